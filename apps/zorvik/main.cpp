@@ -1,0 +1,187 @@
+// zorvik: the app, headless. Loads the first scene and runs the frame loop at
+// the target frame rate (60 by default) of real time until --frames or
+// --seconds is reached, Application::Quit is called, or SIGINT/SIGTERM.
+//
+//   zorvik [--data DIR] [--frames N] [--seconds S] [--device FILE]
+//          [--deep-link URI] [--resources DIR] [+name ...]
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/DeviceDescription.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/engine/SceneManager.h"
+
+namespace {
+
+// Set from the signal handler only; the loop reads it between frames.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int) { g_stopSignal = 1; }
+
+struct CommandLine {
+    std::optional<std::string> dataPath;
+    std::optional<std::string> resourcesPath;
+    std::optional<std::string> deviceFile;
+    std::optional<std::string> deepLink;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    std::vector<std::string> switches;  // the "+name" words
+};
+
+constexpr const char* kUsage =
+    "usage: zorvik [--data DIR] [--frames N] [--seconds S] [--device FILE] [--deep-link URI] [--resources DIR] "
+    "[+name ...]\n";
+
+[[noreturn]] void Fail(const std::string& message) {
+    std::fprintf(stderr, "zorvik: %s\n%s", message.c_str(), kUsage);
+    std::exit(2);
+}
+
+CommandLine Parse(int argc, char** argv) {
+    CommandLine cl;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) Fail(word + " needs a value");
+            return argv[++i];
+        };
+        if (word == "--data") {
+            cl.dataPath = value();
+        } else if (word == "--resources") {
+            cl.resourcesPath = value();
+        } else if (word == "--device") {
+            cl.deviceFile = value();
+        } else if (word == "--deep-link") {
+            cl.deepLink = value();
+        } else if (word == "--frames") {
+            const std::string v = value();
+            char* end = nullptr;
+            const long long n = std::strtoll(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || n < 0) Fail("--frames needs a whole number >= 0, not '" + v + "'");
+            cl.frames = n;
+        } else if (word == "--seconds") {
+            const std::string v = value();
+            char* end = nullptr;
+            const double s = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(s >= 0) || s > 1e9)
+                Fail("--seconds needs a number >= 0, not '" + v + "'");
+            cl.seconds = s;
+        } else if (word == "--help" || word == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else if (word.size() > 1 && word[0] == '+') {
+            cl.switches.push_back(word);
+        } else {
+            Fail("unknown argument '" + word + "'");
+        }
+    }
+    return cl;
+}
+
+std::filesystem::path DefaultDataPath() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "zorvik";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "zorvik";
+    return std::filesystem::temp_directory_path() / "zorvik";
+}
+
+std::string ReadDeviceFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Fail("cannot read device description '" + path + "'");
+    std::ostringstream text;
+    text << in.rdbuf();
+    const auto doc = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded() || !doc.is_object()) Fail("device description '" + path + "' is not a JSON object");
+    return text.str();
+}
+
+std::string Join(const std::vector<std::string>& words) {
+    std::string out;
+    for (const auto& w : words) {
+        if (!out.empty()) out += ' ';
+        out += w;
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const CommandLine cl = Parse(argc, argv);
+
+    Engine::RuntimeOptions options;
+    options.dataPath = cl.dataPath ? std::filesystem::path(*cl.dataPath) : DefaultDataPath();
+    if (cl.resourcesPath) options.resourcesPath = *cl.resourcesPath;
+    if (cl.deviceFile) options.deviceDescription = ReadDeviceFile(*cl.deviceFile);
+    options.arguments = cl.switches;
+    options.simulatedClock = false;
+    options.logToStderr = true;
+    options.name = "zorvik";
+
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+
+    {
+        Engine::Runtime runtime(options);
+        Engine::RuntimeScope scope(runtime);
+
+        // What the start-up code reads from the Android intent.
+        auto& description = runtime.Service<Engine::DeviceDescription>();
+        if (cl.deepLink) description.Set("/android/intent/data", *cl.deepLink);
+        if (!cl.switches.empty()) description.Set("/android/intent/extras/arguments", Join(cl.switches));
+
+        Engine::SceneManager::AddSceneLoaded(
+            [](Engine::Scene scene, Engine::LoadSceneMode) { Engine::Debug::Log("Loaded scene " + scene.name()); });
+
+        const std::string firstScene = description.GetString("settings.firstScene", "Main");
+        if (!runtime.Service<Engine::SceneLoader>().CanLoad(firstScene)) {
+            Engine::Debug::LogError("No first scene '" + firstScene + "'");
+            return 1;
+        }
+        Engine::SceneManager::LoadScene(firstScene);
+
+        auto& loop = runtime.Service<Engine::FrameLoop>();
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        auto previous = start;
+        auto due = start;
+        long long frames = 0;
+        for (;;) {
+            if (g_stopSignal || Engine::Application::IsQuitRequested()) break;
+            if (cl.frames && frames >= *cl.frames) break;
+            const auto now = Clock::now();
+            if (cl.seconds && std::chrono::duration<double>(now - start).count() >= *cl.seconds) break;
+
+            loop.Tick(std::chrono::duration<double>(now - previous).count());
+            previous = now;
+            ++frames;
+
+            const int fps = Engine::Application::targetFrameRate() > 0 ? Engine::Application::targetFrameRate() : 60;
+            due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            // After a long frame, start counting again instead of racing to catch up.
+            if (due < Clock::now()) due = Clock::now();
+            std::this_thread::sleep_until(due);
+        }
+
+        Engine::Debug::Log("Quitting after " + std::to_string(frames) + " frames");
+        // Quit callbacks while everything still exists; the runtime's
+        // teardown then destroys the objects and writes the preferences.
+        Engine::Application::NotifyQuit();
+    }
+    return 0;
+}

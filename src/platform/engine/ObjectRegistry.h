@@ -1,0 +1,114 @@
+#pragma once
+// Owner of every game object of one runtime (a Runtime service) and keeper
+// of the behaviour lifecycle: update lists, the Start queue, load batches,
+// deferred destroys, memory reclaim, and the application broadcasts.
+// App code reaches all of this through GameObject, Behaviour and Object.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Engine {
+
+class Behaviour;
+class Component;
+class GameObject;
+class Object;
+class Runtime;
+struct ObjectLife;
+
+class ObjectRegistry {
+public:
+    explicit ObjectRegistry(Runtime& runtime);
+    ~ObjectRegistry();
+    ObjectRegistry(const ObjectRegistry&) = delete;
+    ObjectRegistry& operator=(const ObjectRegistry&) = delete;
+
+    // --- Load batches ---
+    // Objects created while a batch is open do not wake (no Awake/OnEnable)
+    // until the outermost batch ends; EndBatch then wakes every object of the
+    // batch that is active in the hierarchy, in creation order, each
+    // behaviour Awake then OnEnable. Their Start follows in the next Start
+    // phase. Instantiating a template and loading a scene each use one batch.
+    void BeginBatch();
+    void EndBatch();
+    bool inBatch() const noexcept { return m_batchDepth > 0; }
+
+    // --- Application broadcasts (called by Application) ---
+    // Every woken, not destroyed behaviour whose object is active in the
+    // hierarchy, over all scenes in search order (enabled or not).
+    void BroadcastApplicationPause(bool paused);
+    void BroadcastApplicationFocus(bool focused);
+    void BroadcastApplicationQuit();
+
+    // --- Frame loop phases ---
+    void RunStart();
+    void RunUpdate();
+    void RunLateUpdate();
+    // Performs the deferred destroys that are due at scaled time `now`.
+    void RunDueDestroys(double now);
+    // Frees the memory of destroyed objects. Only call at a safe point (no
+    // engine callback on the stack).
+    void Reclaim();
+
+    // --- Used by Object / GameObject / Behaviour ---
+    int NextInstanceId() noexcept { return m_nextInstanceId++; }
+    GameObject* Adopt(std::unique_ptr<GameObject> go);
+    void ScheduleDestroy(Object* obj, double due);
+    void DestroyNow(Object* obj);
+    // Activation changed for go's subtree (after SetActive / SetParent).
+    void OnActivated(GameObject* go);
+    void OnDeactivated(const std::vector<GameObject*>& wereActive);
+    // A component was attached to go.
+    void OnComponentAdded(GameObject* go, Component* c, bool hasUpdate, bool hasLateUpdate);
+    void OnEnabledChanged(Behaviour* b);
+    // Runs fn, logging an exception it throws.
+    static void Guard(const std::function<void()>& fn);
+
+    // Counts for tests and benchmarks.
+    std::size_t liveObjectCount() const noexcept { return m_objects.size() - m_freeSlots; }
+    std::size_t pendingReclaimCount() const noexcept { return m_graveyard.size(); }
+
+    // Destroys every object (OnDisable/OnDestroy run) and frees them: the
+    // runtime's shutdown, while all other services still exist.
+    void DestroyAll();
+
+private:
+    struct PendingDestroy {
+        std::shared_ptr<ObjectLife> life;
+        Object* obj;
+        double due;
+        std::uint64_t seq;
+    };
+
+    void Wake(GameObject* go);
+    void WakeBehaviour(Behaviour* b);
+    void EnableBehaviour(Behaviour* b);
+    void DisableBehaviour(Behaviour* b);
+    void DestroyGameObject(GameObject* go);
+    void DestroyComponent(Component* c);
+    void RemoveFromLists(Behaviour* b);
+    void QueueStart(Behaviour* b);
+    void Compact(std::vector<Behaviour*>& list, bool late);
+
+    Runtime& m_runtime;
+    int m_nextInstanceId = 1;
+    std::vector<std::unique_ptr<GameObject>> m_objects;  // slots; null = free
+    std::size_t m_freeSlots = 0;
+    std::vector<std::size_t> m_freeList;
+    std::vector<std::unique_ptr<Object>> m_graveyard;
+    std::vector<Behaviour*> m_update;      // null = removed
+    std::vector<Behaviour*> m_lateUpdate;  // null = removed
+    std::size_t m_updateHoles = 0;
+    std::size_t m_lateUpdateHoles = 0;
+    int m_iterating = 0;  // >0 while an update list is walked: no compaction
+    std::vector<std::pair<std::shared_ptr<ObjectLife>, Behaviour*>> m_startQueue;
+    std::vector<std::pair<std::shared_ptr<ObjectLife>, GameObject*>> m_batch;
+    int m_batchDepth = 0;
+    std::vector<PendingDestroy> m_pendingDestroys;
+    std::uint64_t m_nextSeq = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,42 @@
+#pragma once
+// Hardware facts of the current runtime's device, as its description gives
+// them (see DeviceDescription for the keys). Missing facts read as the
+// engine's "unknown" answers: empty or "n/a" texts, zero sizes, false.
+
+#include <string>
+
+namespace Engine {
+
+class SystemInfo {
+public:
+    // What identifiers read as when the device does not report them.
+    static constexpr const char* unsupportedIdentifier = "n/a";
+
+    static std::string deviceModel();
+    static std::string deviceName();
+    static std::string deviceUniqueIdentifier();
+    static std::string deviceType();  // "Handheld", "Console", "Desktop" or "Unknown"
+    static std::string operatingSystem();
+
+    static std::string processorType();
+    static int processorCount();
+    static int processorFrequency();  // MHz
+    static int systemMemorySize();    // MB
+
+    static std::string graphicsDeviceName();
+    static std::string graphicsDeviceVendor();
+    static int graphicsDeviceVendorID();
+    static int graphicsDeviceID();
+    static std::string graphicsDeviceVersion();
+    static std::string graphicsDeviceType();  // the graphics API, e.g. "OpenGLES3", "Vulkan"
+    static int graphicsMemorySize();          // MB
+    static int graphicsShaderLevel();
+    static bool graphicsMultiThreaded();
+
+    static bool supportsAccelerometer();
+    static bool supportsGyroscope();
+    static bool supportsLocationService();
+    static bool supportsVibration();
+};
+
+}  // namespace Engine
