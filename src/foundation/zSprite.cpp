@@ -1,24 +1,13 @@
 #include "foundation/zSprite.h"
 
-#if __has_include("platform/render/Sprite.h")
 #include "platform/render/Sprite.h"
-#define ZORVIK_HAVE_SPRITE 1
-#endif
-
-#include <type_traits>
-
-#include "platform/engine/Object.h"
 
 namespace Zorvik {
 
 namespace {
 // A destroyed sprite is the same as none.
 const Engine::Sprite* Live(const std::shared_ptr<Engine::Sprite>& sprite) {
-#ifdef ZORVIK_HAVE_SPRITE
-    if constexpr (std::is_base_of_v<Engine::Object, Engine::Sprite>) {
-        if (sprite && static_cast<const Engine::Object*>(sprite.get())->IsDestroyed()) return nullptr;
-    }
-#endif
+    if (sprite && sprite->IsDestroyed()) return nullptr;
     return sprite.get();
 }
 }  // namespace

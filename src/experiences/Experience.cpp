@@ -1,0 +1,11 @@
+#include "experiences/Experience.h"
+
+#include "platform/engine/ComponentRegistry.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::Experience, "Zorvik.Experience",
+                          Engine::Field("experienceID", &Zorvik::Experience::experienceID),
+                          Engine::Field("visualFade0", &Zorvik::Experience::visualFade0),
+                          Engine::Field("visualFade1", &Zorvik::Experience::visualFade1),
+                          Engine::Field("audioFade0", &Zorvik::Experience::audioFade0),
+                          Engine::Field("audioFade1", &Zorvik::Experience::audioFade1),
+                          Engine::Field("fadeTime", &Zorvik::Experience::fadeTime));

@@ -1,0 +1,35 @@
+#include "foundation/SceneObjectPool.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Instantiate.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Transform.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::SceneObjectPool, "Zorvik.SceneObjectPool",
+                          Engine::Field("m_template_object", &Zorvik::SceneObjectPool::m_template_object),
+                          Engine::Field("m_pool_size", &Zorvik::SceneObjectPool::m_pool_size),
+                          Engine::Field("m_spawn_rate", &Zorvik::SceneObjectPool::m_spawn_rate),
+                          Engine::Field("m_destroy_rate", &Zorvik::SceneObjectPool::m_destroy_rate));
+
+namespace Zorvik {
+
+Engine::GameObject* SceneObjectPool::getNext(const Engine::Vector3& position, const Engine::Quaternion& rotation,
+                                             bool allow_overflow) {
+    Engine::GameObject* obj = getNext(allow_overflow);
+    if (obj) obj->transform()->SetPositionAndRotation(position, rotation);
+    return obj;
+}
+
+Engine::GameObject* SceneObjectPool::createPoolObject() {
+    Engine::GameObject* obj = Engine::Instantiate(m_template_object.get());
+    if (obj) obj->transform()->SetParent(transform(), true);
+    return obj;
+}
+
+void SceneObjectPool::destroyPoolObject(Engine::GameObject* obj) { Engine::Object::Destroy(obj); }
+
+void SceneObjectPool::disablePoolObject(Engine::GameObject* obj) { obj->SetActive(false); }
+
+void SceneObjectPool::enablePoolObject(Engine::GameObject* obj) { obj->SetActive(true); }
+
+}  // namespace Zorvik

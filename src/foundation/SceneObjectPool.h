@@ -1,0 +1,31 @@
+#pragma once
+// A pool of scene objects cloned from one template (set in the scene data),
+// kept under the pool's own object. At rest an object is inactive; handed
+// out it is active.
+
+#include "foundation/GenericPool.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+namespace Zorvik {
+
+class SceneObjectPool : public GenericPool<Engine::GameObject> {
+public:
+    Engine::Ref<Engine::GameObject> m_template_object;
+
+    using GenericPool<Engine::GameObject>::getNext;
+    // getNext, then the object placed at the world position and rotation.
+    Engine::GameObject* getNext(const Engine::Vector3& position, const Engine::Quaternion& rotation,
+                                bool allow_overflow);
+
+    // Clones the template under this object, keeping its world position; the
+    // clone keeps the template's active state.
+    Engine::GameObject* createPoolObject() override;
+    void destroyPoolObject(Engine::GameObject* obj) override;
+    void disablePoolObject(Engine::GameObject* obj) override;
+    void enablePoolObject(Engine::GameObject* obj) override;
+};
+
+}  // namespace Zorvik

@@ -1,0 +1,25 @@
+#pragma once
+// Base of textures: a size and a name. There is no GPU: what the "GPU" holds
+// is the pixel data last applied (or copied into), kept in memory.
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/Asset.h"
+
+namespace Engine {
+
+class Texture : public Asset {
+public:
+    int width() const noexcept { return m_width; }
+    int height() const noexcept { return m_height; }
+
+protected:
+    Texture(std::string name, int width, int height) : Asset(std::move(name)), m_width(width), m_height(height) {}
+
+private:
+    int m_width;
+    int m_height;
+};
+
+}  // namespace Engine

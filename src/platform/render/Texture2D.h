@@ -1,0 +1,70 @@
+#pragma once
+// A 2D texture as CPU pixel buffers, one per mip level, in the order of the
+// engine: rows bottom-up, pixel (x, y) at y * width + x.
+//
+// SetPixels32 writes the CPU (readable) copy; Apply uploads it: the uploaded
+// data is what Graphics::CopyTexture reads and writes and what a renderer
+// would show. Apply(..., makeNoLongerReadable = true) releases the CPU copy,
+// after which reading or writing pixels throws.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/math/Color32.h"
+#include "platform/render/Texture.h"
+#include "platform/render/TextureFormat.h"
+
+namespace Engine {
+
+class Texture2D : public Texture {
+public:
+    // Throws std::invalid_argument for a size below 1 x 1 or above the cap.
+    Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = true,
+              bool linear = false, std::string name = {});
+
+    // Caps a texture's side against sizes nobody can hold.
+    static constexpr int kMaxSide = 16384;
+
+    TextureFormat format() const noexcept { return m_format; }
+    int mipmapCount() const noexcept { return static_cast<int>(m_levels.size()); }
+    bool linear() const noexcept { return m_linear; }
+    bool isReadable() const noexcept { return m_readable; }
+    int MipWidth(int mip) const;
+    int MipHeight(int mip) const;
+
+    // Exactly MipWidth * MipHeight pixels, else std::invalid_argument;
+    // std::runtime_error once no longer readable; a bad mip is std::out_of_range.
+    void SetPixels32(std::span<const Color32> colors, int miplevel = 0);
+    std::vector<Color32> GetPixels32(int miplevel = 0) const;
+    Color32 GetPixel32(int x, int y, int miplevel = 0) const;
+
+    // Uploads the CPU copy; with updateMipmaps levels 1 and up are first
+    // rebuilt from level 0 (2 x 2 box filter).
+    void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
+
+    // The uploaded data of one level, as pixels (RGB24 reads alpha 255).
+    std::vector<Color32> UploadedPixels32(int miplevel = 0) const;
+    std::uint64_t applyCount() const noexcept { return m_applyCount; }
+
+private:
+    friend class Graphics;
+    struct Level {
+        int width;
+        int height;
+        std::vector<std::uint8_t> cpu;
+        std::vector<std::uint8_t> uploaded;
+    };
+    const Level& CheckedLevel(int mip) const;
+    void CheckReadable() const;
+
+    TextureFormat m_format;
+    bool m_linear;
+    bool m_readable = true;
+    std::vector<Level> m_levels;
+    std::uint64_t m_applyCount = 0;
+};
+
+}  // namespace Engine
