@@ -72,6 +72,19 @@ void LogException(std::exception_ptr e);
 // Logs an assert-type line when condition is false.
 void Assert(bool condition, std::string_view message = "Assertion failed");
 void LogAssert(std::string_view message);
+
+// Runs fn at a dispatch boundary: an exception it throws is logged and goes no
+// further. Returns false when fn threw.
+template <class F>
+bool Guard(F&& fn) noexcept {
+    try {
+        fn();
+        return true;
+    } catch (...) {
+        LogException(std::current_exception());
+        return false;
+    }
+}
 }  // namespace Debug
 
 }  // namespace Engine

@@ -16,13 +16,7 @@ namespace Engine {
 namespace {
 template <class F>
 void Guarded(F&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Debug::LogException(e);
-    } catch (...) {
-        Debug::LogException(std::current_exception());
-    }
+    Debug::Guard(std::forward<F>(fn));
 }
 }  // namespace
 

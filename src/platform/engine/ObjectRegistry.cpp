@@ -19,13 +19,7 @@ namespace {
 // Calls one behaviour callback; an exception is logged and the caller goes on.
 template <class F>
 void Call(F&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Debug::LogException(e);
-    } catch (...) {
-        Debug::LogException(std::current_exception());
-    }
+    Debug::Guard(std::forward<F>(fn));
 }
 
 // Rounds of callbacks that may create more work (objects made in OnDestroy,
@@ -199,13 +193,7 @@ void ObjectRegistry::RunUpdate() {
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = m_update[i];
         if (!b || !b->m_started || !b->m_enableCalled) continue;
-        try {
-            b->Update();
-        } catch (const std::exception& e) {
-            Debug::LogException(e);
-        } catch (...) {
-            Debug::LogException(std::current_exception());
-        }
+        Call([b] { b->Update(); });
     }
     --m_iterating;
     Compact(m_update, false);
@@ -217,13 +205,7 @@ void ObjectRegistry::RunLateUpdate() {
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = m_lateUpdate[i];
         if (!b || !b->m_started || !b->m_enableCalled) continue;
-        try {
-            b->LateUpdate();
-        } catch (const std::exception& e) {
-            Debug::LogException(e);
-        } catch (...) {
-            Debug::LogException(std::current_exception());
-        }
+        Call([b] { b->LateUpdate(); });
     }
     --m_iterating;
     Compact(m_lateUpdate, true);

@@ -17,13 +17,7 @@ template <class H, class... A>
 void Fire(const H& handlers, A... args) {
     const auto entries = handlers.entries;  // a handler may add or remove handlers
     for (const auto& e : entries) {
-        try {
-            e.fn(args...);
-        } catch (const std::exception& ex) {
-            Debug::LogException(ex);
-        } catch (...) {
-            Debug::LogException(std::current_exception());
-        }
+        Debug::Guard([&] { e.fn(args...); });
     }
 }
 
