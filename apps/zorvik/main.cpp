@@ -25,6 +25,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/SceneManager.h"
+#include "startup/Boot.h"
 
 namespace {
 
@@ -110,15 +111,6 @@ std::string ReadDeviceFile(const std::string& path) {
     return text.str();
 }
 
-std::string Join(const std::vector<std::string>& words) {
-    std::string out;
-    for (const auto& w : words) {
-        if (!out.empty()) out += ' ';
-        out += w;
-    }
-    return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,7 +135,7 @@ int main(int argc, char** argv) {
         // What the start-up code reads from the Android intent.
         auto& description = runtime.Service<Engine::DeviceDescription>();
         if (cl.deepLink) description.Set("/android/intent/data", *cl.deepLink);
-        if (!cl.switches.empty()) description.Set("/android/intent/extras/arguments", Join(cl.switches));
+        Zorvik::Boot::SetIntentArguments(cl.switches);
 
         Engine::SceneManager::AddSceneLoaded(
             [](Engine::Scene scene, Engine::LoadSceneMode) { Engine::Debug::Log("Loaded scene " + scene.name()); });

@@ -34,6 +34,11 @@
 
 #include "platform/engine/AsyncOperation.h"
 
+// g++ 12 destroys some temporaries of a co_await full-expression twice (a
+// compiler fault): a lambda or std::function written inside
+// `co_await WaitUntil(...)` is one. Bind such an awaitable to a named local
+// first: `auto ready = WaitUntil([&] { ... }); co_await ready;`.
+
 namespace Engine {
 
 class Coroutine;

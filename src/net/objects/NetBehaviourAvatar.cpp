@@ -1,0 +1,36 @@
+#include "net/objects/NetBehaviourAvatar.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Runtime.h"
+#include "recording/RelayRecord.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::NetBehaviourAvatar, "Zorvik.NetBehaviourAvatar");
+
+namespace Zorvik {
+
+namespace {
+NetBehaviourAvatar::State& StateOf() { return Engine::Runtime::Get().Service<NetBehaviourAvatar::State>(); }
+}  // namespace
+
+NetBehaviourAvatar* NetBehaviourAvatar::localInstance() { return StateOf().localInstance.get(); }
+
+void NetBehaviourAvatar::SetLocalInstance(NetBehaviourAvatar* avatar) {
+    StateOf().localInstance = Engine::Ref<NetBehaviourAvatar>(avatar);
+}
+
+void NetBehaviourAvatar::ForceSyncCameraForMissingAvatar() {
+    try {
+        if (RelayRecord::IsPlayingRecording()) return;
+        Engine::Debug::Log("ForceSyncCameraForMissingAvatar");
+        // No session is tracked by the object layer yet, so this client has
+        // no member record and no seat whose spawn point could take the camera.
+        Engine::Debug::Log(
+            "ForceSyncCameraForMissingAvatar - User has no member info, probably dropped or kicked or connection "
+            "failed. ");
+    } catch (const std::exception& e) {
+        Engine::Debug::LogException(e);
+    }
+}
+
+}  // namespace Zorvik

@@ -1,0 +1,31 @@
+#pragma once
+// The network behaviour of an avatar. The local user's one is reachable as
+// localInstance once the local avatar has spawned.
+
+#include "foundation/BaseComponent.h"
+#include "platform/engine/Ref.h"
+
+namespace Engine {
+class Runtime;
+}
+
+namespace Zorvik {
+
+class NetBehaviourAvatar : public BaseComponent {
+public:
+    struct State {
+        explicit State(Engine::Runtime&) {}
+        Engine::Ref<NetBehaviourAvatar> localInstance;
+    };
+
+    // The local user's avatar behaviour; none before it spawns and after it
+    // is destroyed.
+    static NetBehaviourAvatar* localInstance();
+    static void SetLocalInstance(NetBehaviourAvatar* avatar);
+
+    // Places the camera at this client's spawn point when there is no avatar
+    // to carry it. Does nothing while a recording plays.
+    static void ForceSyncCameraForMissingAvatar();
+};
+
+}  // namespace Zorvik

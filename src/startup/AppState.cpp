@@ -1,0 +1,61 @@
+#include "startup/AppState.h"
+
+#include "foundation/ObjectSync.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Runtime.h"
+#include "startup/DetectedDevice.h"
+#include "ui/ZorvikSpeech.h"
+#include "xr/XRSystemControl.h"
+#include "xr/ZorvikDynamicReality.h"
+
+namespace Zorvik {
+
+namespace {
+AppState::State& StateOf() { return Engine::Runtime::Get().Service<AppState::State>(); }
+using Reality = ZorvikDynamicReality::Reality;
+}  // namespace
+
+bool AppState::isAR() { return ZorvikDynamicReality::TargetReality() == Reality::Augmented; }
+
+bool AppState::isMagicWindow() {
+    switch (ZorvikDynamicReality::CurrentReality()) {
+        case Reality::Virtual:
+        case Reality::MagicWindow:
+            return !XRSystemControl::IsStereo();
+        default:
+            return true;
+    }
+}
+
+bool AppState::SelectionUsesScreenCentre() { return !isMagicWindow(); }
+
+bool AppState::SupportsAvatarStitching() { return !DetectedDevice::isMixedReality; }
+
+bool AppState::UsingSpeechToText() { return ZorvikSpeech::exists() && StateOf().speechToText; }
+
+void AppState::SetUsingSpeechToText(bool on) { StateOf().speechToText = on; }
+
+bool AppState::ShuttingDown() { return StateOf().shuttingDown.load(); }
+
+void AppState::SetShuttingDown(bool value) {
+    if (!value) return;
+    if (StateOf().shuttingDown.exchange(true)) return;
+    // The flag never goes back, so the hub's probe can answer yes from now on.
+    ObjectSync::SetShuttingDownProbe([] { return true; });
+}
+
+void AppState::QuitTo2D() {
+    Engine::Debug::Log("### ### ### Appstate.QuitTo2D");
+    SetShuttingDown(true);
+    Engine::Application::Quit();
+}
+
+void AppState::QuitTo3D() {
+    Engine::Debug::Log("### ### ### Appstate.QuitTo3D");
+    SetShuttingDown(true);
+    Engine::Debug::Log("Application.Quit() now");
+    Engine::Application::Quit();
+}
+
+}  // namespace Zorvik

@@ -1,0 +1,22 @@
+#include "startup/SelfAnimatedSplashItem.h"
+
+namespace Zorvik {
+
+bool SelfAnimatedSplashItem::isRunning() const { return splashIsRunning || IdentPlaying(); }
+
+Engine::Coroutine SelfAnimatedSplashItem::PlayIdent() {
+    if (!identAudio) co_return;
+    identAudio->SetEnabled(true);
+    co_await Engine::NextFrame();
+}
+
+Engine::Coroutine SelfAnimatedSplashItem::ExecuteSplash() {
+    splashIsRunning = true;
+    co_await PlayIdent();
+    co_await ExecuteItem();
+    splashIsRunning = false;
+    co_await Engine::WaitForEndOfFrame();
+    co_await Cleanup();
+}
+
+}  // namespace Zorvik

@@ -1,0 +1,20 @@
+#pragma once
+// A splash item that plays a timeline and runs until it stops playing.
+
+#include "platform/engine/Ref.h"
+#include "startup/SplashItem.h"
+#include "startup/SplashTimeline.h"
+
+namespace Zorvik {
+
+class TimelineSplashItem : public SplashItem {
+public:
+    Engine::Ref<SplashTimeline> timeline;
+
+    bool isRunning() const override;
+    Engine::Coroutine ExecuteSplash() override;
+    Engine::Coroutine ExecuteItem() override;
+    Engine::Coroutine Cleanup() override;
+};
+
+}  // namespace Zorvik

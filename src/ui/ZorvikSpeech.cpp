@@ -1,0 +1,5 @@
+#include "ui/ZorvikSpeech.h"
+
+#include "platform/engine/ComponentRegistry.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::ZorvikSpeech, "Zorvik.ZorvikSpeech");

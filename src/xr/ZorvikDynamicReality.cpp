@@ -1,0 +1,19 @@
+#include "xr/ZorvikDynamicReality.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Runtime.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::ZorvikDynamicReality, "Zorvik.ZorvikDynamicReality");
+
+namespace Zorvik {
+
+namespace {
+ZorvikDynamicReality::State& StateOf() { return Engine::Runtime::Get().Service<ZorvikDynamicReality::State>(); }
+}  // namespace
+
+ZorvikDynamicReality::Reality ZorvikDynamicReality::CurrentReality() { return StateOf().current; }
+ZorvikDynamicReality::Reality ZorvikDynamicReality::TargetReality() { return StateOf().target; }
+void ZorvikDynamicReality::SetCurrentReality(Reality reality) { StateOf().current = reality; }
+void ZorvikDynamicReality::SetTargetReality(Reality reality) { StateOf().target = reality; }
+
+}  // namespace Zorvik

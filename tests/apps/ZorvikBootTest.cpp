@@ -1,0 +1,150 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+#ifdef ZORVIK_APP_BINARY
+
+struct AppRun {
+    int exitCode = -1;
+    std::vector<std::string> lines;  // log messages without the "zorvik [Type] " prefix
+    std::vector<std::string> types;  // "Log", "Warning", "Error", ... ("" for other output)
+};
+
+// Runs the app binary with the arguments, collecting its log from stderr.
+AppRun RunZorvik(const std::string& binary, const std::vector<std::string>& args) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(binary.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (rc != 0) {
+        close(pipeFds[0]);
+        throw std::system_error(rc, std::generic_category(), "posix_spawn " + binary);
+    }
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    AppRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        std::string type;
+        if (line.rfind("zorvik [", 0) == 0) {
+            const std::size_t close = line.find("] ");
+            if (close != std::string::npos) {
+                type = line.substr(8, close - 8);
+                line = line.substr(close + 2);
+            }
+        }
+        run.lines.push_back(std::move(line));
+        run.types.push_back(std::move(type));
+        start = end + 1;
+    }
+    return run;
+}
+
+// The index of the first line equal to text at or after from, or -1.
+long Find(const std::vector<std::string>& lines, const std::string& text, long from = 0) {
+    for (long i = from; i < static_cast<long>(lines.size()); ++i)
+        if (lines[i] == text) return i;
+    return -1;
+}
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zorvik-app-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp");
+        m_path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    const std::filesystem::path& path() const noexcept { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+TEST(ZorvikApp, BootsToTheFirstExperienceOnAFreshDataFolder) {
+    TempFolder data;
+    const AppRun run =
+        RunZorvik(ZORVIK_APP_BINARY, {"--seconds", "8", "--data", (data.path() / "fresh").string(), "+a|+b", "+c"});
+    EXPECT_EQ(run.exitCode, 0);
+
+    const std::vector<std::string> expected = {
+        "Splash: Awake",
+        "PreBoot: BackgroundTasks",
+        "AnimatedSplash.RegisterSplashItems - items found :2",
+        "Load initial scene (Library)",
+        "Splash: Async loading Library",
+        "Splash: Waiting for first scene",
+        "Splash: Activating first scene",
+        "Boot",
+        "Boot: SystemGlobals",
+        "Boot: ExperienceLibrary",
+        "Boot: InitialFadeIn",
+        "InitialFadeIn created",
+    };
+    long at = 0;
+    for (const std::string& line : expected) {
+        const long found = Find(run.lines, line, at);
+        ASSERT_GE(found, 0) << "\"" << line << "\" missing or out of order; log:\n"
+                            << ::testing::PrintToString(run.lines);
+        at = found + 1;
+    }
+    const long boot = Find(run.lines, "Boot");
+    ASSERT_GE(boot + 2, 2);
+    EXPECT_EQ(run.lines[boot + 1].rfind("Model:", 0), 0u) << "the device line follows \"Boot\"";
+    EXPECT_EQ(run.lines[boot + 2].rfind("Screen:", 0), 0u);
+    EXPECT_EQ(Find(run.lines, "Preboot already there, skipping"), -1);
+    for (std::size_t i = 0; i < run.lines.size(); ++i)
+        EXPECT_TRUE(run.types[i] != "Error" && run.types[i] != "Exception") << run.types[i] << ": " << run.lines[i];
+}
+
+#else
+
+TEST(ZorvikApp, BootsToTheFirstExperienceOnAFreshDataFolder) {
+    GTEST_SKIP() << "ZORVIK_APP_BINARY (the path of the zorvik binary) is not defined for this test program";
+}
+
+#endif
+
+}  // namespace

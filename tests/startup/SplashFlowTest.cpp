@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "experiences/ExperienceLibrary.h"
+#include "experiences/MultiSceneLite.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Time.h"
+#include "startup/AnimatedSplash.h"
+#include "startup/Boot.h"
+#include "startup/FirebaseServicesCheck.h"
+#include "startup/Preboot.h"
+#include "startup/TimelineSplashItem.h"
+#include "support/RuntimeHarness.h"
+
+namespace {
+
+// The real first scene, loaded as the app loads it.
+TEST(SplashFlow, FirstSceneRunsTheSplashAndActivatesTheLibrary) {
+    ZorvikTest::RuntimeHarness h;
+    Engine::SceneManager::LoadScene("Main");
+    ASSERT_TRUE(h.RunUntil([] { return Zorvik::Boot::isBooted(); }, 60 * 10));
+    h.ExpectLoggedInOrder({"Splash: Awake", "PreBoot: BackgroundTasks", "VR device not detected", "Mono ",
+                           "AnimatedSplash.RegisterSplashItems - items found :2", "Load initial scene (Library)",
+                           "Splash: Async loading Library", "Splash: Waiting for first scene",
+                           "Splash: Activating first scene", "Boot", "Boot: SystemGlobals"});
+    EXPECT_EQ(Engine::Screen::sleepTimeout(), Engine::SleepTimeout::NeverSleep);
+    EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "Library");
+    EXPECT_FALSE(Engine::SceneManager::GetSceneByName("Main").IsValid()) << "the first scene is replaced";
+    h.StepFrames(2);
+    EXPECT_FALSE(Engine::GameObject::Find("Boot")) << "the boot object is gone after its frame";
+    EXPECT_TRUE(Engine::GameObject::Find("/__PREBOOT__"));
+    EXPECT_TRUE(Engine::GameObject::Find("/__SYSTEM__/SystemGlobals"));
+    h.ExpectNoErrors();
+}
+
+// A first scene with the splash and the sub-scene loader only.
+Zorvik::AnimatedSplash* SplashOnly(ZorvikTest::RuntimeHarness& h) {
+    Zorvik::AnimatedSplash* splash = nullptr;
+    h.LoadScene("Bare", [&](Engine::Scene scene) {
+        Engine::GameObject::CreateInScene("MultiSceneLite", scene)->AddComponent<Zorvik::MultiSceneLite>();
+        splash = Engine::GameObject::CreateInScene("Splash", scene)->AddComponent<Zorvik::AnimatedSplash>();
+    });
+    return splash;
+}
+
+TEST(SplashFlow, WithoutSplashItemsTheSplashGoesStraightToItsClosingPause) {
+    ZorvikTest::RuntimeHarness h;
+    SplashOnly(h);
+    ASSERT_TRUE(h.RunUntil([&] { return h.LogContains("AnimatedSplash.RegisterSplashItems - items found :0"); }));
+    const double registered = Engine::Time::time();
+    ASSERT_TRUE(h.RunUntil([&] { return h.LogContains("Load initial scene (Library)"); }));
+    // 0.2 s, one frame, no items, 1.35 s and the 0.2 s fade of a missing sprite.
+    EXPECT_NEAR(Engine::Time::time() - registered, 0.2 + 1.35 + 0.2, 0.1);
+}
+
+TEST(SplashFlow, AnUnknownDefaultExperienceLeavesTheAppOnTheSplash) {
+    ZorvikTest::RuntimeHarness h;
+    Zorvik::ExperienceLibrary::SetDefaultExperienceIDOverride("Nowhere");
+    SplashOnly(h);
+    ASSERT_TRUE(h.RunUntil([&] { return h.LogContains("Load initial scene (Nowhere)"); }));
+    h.StepFrames(5);
+    h.ExpectLogged("Failed to load initial scene (Nowhere), check your Scenes in Build Settings",
+                   Engine::LogType::Error);
+    h.ExpectNotLogged("Splash: Async loading Nowhere");
+    EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "Bare");
+}
+
+TEST(SplashFlow, ItemsRunByOrderAndEqualOrdersKeepSceneOrder) {
+    ZorvikTest::RuntimeHarness h;
+    Zorvik::AnimatedSplash* splash = nullptr;
+    h.LoadScene("Items", [&](Engine::Scene scene) {
+        for (auto [name, order] : {std::pair{"b1", 1}, {"a0", 0}, {"c1", 1}, {"d0", 0}})
+            Engine::GameObject::CreateInScene(name, scene)->AddComponent<Zorvik::TimelineSplashItem>()->order = order;
+        splash = Engine::GameObject::CreateInScene("Splash", scene)->AddComponent<Zorvik::AnimatedSplash>();
+    });
+    splash->RegisterSplashItems();
+    std::vector<std::string> names;
+    for (const auto& item : splash->splashItems) names.push_back(item->gameObject()->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"a0", "d0", "b1", "c1"}));
+}
+
+TEST(SplashFlow, PlayServicesAreCheckedAboutOnceASecond) {
+    ZorvikTest::RuntimeHarness h;
+    auto* check = Engine::GameObject::Create("Check")->AddComponent<Zorvik::FirebaseServicesCheck>();
+    EXPECT_EQ(check->checkCount(), 1) << "checked when it wakes";
+    h.StepSeconds(3.5);
+    EXPECT_EQ(check->checkCount(), 4);
+    EXPECT_FALSE(Zorvik::FirebaseServicesCheck::PlayServicesAvailable()) << "this build has no play services";
+}
+
+}  // namespace
