@@ -2,7 +2,7 @@
 // the target frame rate (60 by default) of real time until --frames or
 // --seconds is reached, Application::Quit is called, or SIGINT/SIGTERM.
 //
-//   zorvik [--data DIR] [--frames N] [--seconds S] [--device FILE]
+//   zorvik [--data DIR] [--frames N] [--seconds S] [--device FILE] [--backend URL]
 //          [--deep-link URI] [--resources DIR] [+name ...]
 
 #include <chrono>
@@ -39,6 +39,7 @@ struct CommandLine {
     std::optional<std::string> resourcesPath;
     std::optional<std::string> deviceFile;
     std::optional<std::string> deepLink;
+    std::optional<std::string> backendURL;
     std::optional<long long> frames;
     std::optional<double> seconds;
     std::vector<std::string> switches;  // the "+name" words
@@ -46,7 +47,7 @@ struct CommandLine {
 
 constexpr const char* kUsage =
     "usage: zorvik [--data DIR] [--frames N] [--seconds S] [--device FILE] [--deep-link URI] [--resources DIR] "
-    "[+name ...]\n";
+    "[--backend URL] [+name ...]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik: %s\n%s", message.c_str(), kUsage);
@@ -69,6 +70,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.deviceFile = value();
         } else if (word == "--deep-link") {
             cl.deepLink = value();
+        } else if (word == "--backend") {
+            cl.backendURL = value();
         } else if (word == "--frames") {
             const std::string v = value();
             char* end = nullptr;
@@ -135,6 +138,7 @@ int main(int argc, char** argv) {
         // What the start-up code reads from the Android intent.
         auto& description = runtime.Service<Engine::DeviceDescription>();
         if (cl.deepLink) description.Set("/android/intent/data", *cl.deepLink);
+        if (cl.backendURL) description.Set("/settings/backendURL", *cl.backendURL);
         Zorvik::Boot::SetIntentArguments(cl.switches);
 
         Engine::SceneManager::AddSceneLoaded(

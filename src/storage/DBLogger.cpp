@@ -5,10 +5,13 @@
 #include "foundation/BackgroundTasks.h"
 #include "foundation/ObjectSync.h"
 #include "foundation/StrongRandom.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "storage/SQLiteDB.h"
 #include "storage/SQLiteQuery.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::DBLogger, "Zorvik.DBLogger");
 
 namespace Zorvik {
 

@@ -12,6 +12,7 @@
 #include "foundation/ObjectSync.h"
 #include "foundation/StrongRandom.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/TextAsset.h"
@@ -20,6 +21,8 @@
 #include "storage/DatabaseTemplate.h"
 #include "storage/SQLiteDB.h"
 #include "storage/SQLiteQuery.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::Database, "Zorvik.Database");
 
 namespace Zorvik {
 

@@ -1,0 +1,43 @@
+#pragma once
+// Base of the in-app HTTP server's routes. A route claims paths (Matches)
+// and answers the verbs it serves; the others answer 405. The responder
+// must be called exactly once, from any thread; a route that needs the main
+// thread answers later through it.
+//
+// Routes are called on the server's connection threads: they must not touch
+// engine objects there.
+
+#include <functional>
+#include <string>
+
+#include "backend/HttpRequest.h"
+#include "backend/HttpResponse.h"
+#include "foundation/BaseComponent.h"
+
+namespace Zorvik {
+
+class HttpRequestHandler : public BaseComponent {
+public:
+    using Responder = std::function<void(HttpResponse)>;
+
+    explicit HttpRequestHandler(std::string description = {}) : pathDescription(std::move(description)) {}
+
+    virtual bool Matches(const std::string& absolutePath) = 0;
+    virtual void GET(const HttpRequest& request, const Responder& responder);
+    virtual void PUT(const HttpRequest& request, const Responder& responder);
+    virtual void POST(const HttpRequest& request, const Responder& responder);
+    virtual void DELETE(const HttpRequest& request, const Responder& responder);
+
+    // Calls the verb named by the method in any letter case; others get 405.
+    void Dispatch(const HttpRequest& request, const Responder& responder);
+
+    static void MethodNotAllowed(const Responder& responder) { responder(HttpResponse(405)); }
+    static void BadRequest(const Responder& responder) { responder(HttpResponse(400)); }
+    static void Unauthorized(const Responder& responder) { responder(HttpResponse(401)); }
+    static void NotFound(const Responder& responder) { responder(HttpResponse(404)); }
+    static void RangeNotSatisfiable(const Responder& responder) { responder(HttpResponse(416)); }
+
+    const std::string pathDescription;
+};
+
+}  // namespace Zorvik

@@ -1,0 +1,97 @@
+#pragma once
+// The in-app HTTP/1.1 server: session members fetch file chunks from it and
+// developers reach debug pages. It listens on a random port from minPort to
+// maxPort, publishes HttpServer::Port and HttpServer::URL on the hub (from
+// the main thread), reads one request per connection, hands it to the first
+// route whose Matches claims the path and closes the connection after the
+// response.
+//
+// Threads: one accept thread and kConnectionThreads connection threads of
+// the server's own, so a slow peer can only hold one of them, and for at
+// most requestTimeout_ms. Routes run on the connection threads; a response
+// given on the main thread is written by a connection thread.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backend/HttpRequestHandler.h"
+#include "foundation/Singleton.h"
+#include "foundation/WrappedInt.h"
+#include "foundation/WrappedString.h"
+
+namespace Engine {
+class TcpConnection;
+class TcpListener;
+}  // namespace Engine
+
+namespace Zorvik {
+
+class HttpServer : public Singleton<HttpServer> {
+public:
+    class Port : public WrappedInt {
+    public:
+        using WrappedInt::WrappedInt;
+    };
+    class URL : public WrappedString {
+    public:
+        using WrappedString::WrappedString;
+    };
+
+    using Routes = std::vector<HttpRequestHandler*>;
+
+    // Connections served at once; the rest wait in a queue of at most
+    // kMaxPendingConnections, beyond which new ones are closed at once.
+    static constexpr int kConnectionThreads = 4;
+    static constexpr std::size_t kMaxPendingConnections = 32;
+
+    std::int32_t port = 0;            // set before Port is published
+    std::string url;                  // set before URL is published
+    std::optional<std::string> host;  // set before URL is published
+    std::int32_t minPort = 8140;
+    std::int32_t maxPort = 8240;
+    std::int32_t maxRandomAttempts = 100;
+    // Time a peer has to send its request head, and to take the response.
+    int requestTimeout_ms = 5000;
+
+    // Main thread. The array is replaced as a whole, so a request being
+    // routed always sees a complete one.
+    void Add(HttpRequestHandler* route);
+    void Remove(HttpRequestHandler* route);
+    std::shared_ptr<const Routes> routes() const;
+
+    // Text of the first of the best-scoring addresses (1000 IPv4, 100 IPv6,
+    // +1 unless loopback or IPv6 site-local); none for no addresses.
+    static std::optional<std::string> ChooseHost(const std::vector<std::string>& addresses);
+
+    // Blocks until the accept thread listens (true) or has given up or max
+    // has passed (false). The URL is published at the next main-thread
+    // drain. For tests and tools, never for app code.
+    bool WaitForListening(std::chrono::milliseconds max) const;
+
+    struct Core;
+    // Whether core is this server's running one (stale publishes are dropped).
+    bool Owns(const std::shared_ptr<Core>& core) const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Teardown() override;
+
+private:
+    void Stop();
+    std::shared_ptr<Core> m_core;
+    std::shared_ptr<const Routes> m_routes = std::make_shared<Routes>();
+};
+
+}  // namespace Zorvik

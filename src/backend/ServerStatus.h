@@ -1,0 +1,67 @@
+#pragma once
+// The online monitor: whether the backend can be reached, and the kind of
+// network the device is on. Any request that fails at the transport level
+// marks the backend offline (Server::OK calls RequestFailed); while offline
+// the monitor asks "/about" every 5 seconds of wall-clock time until it
+// answers. Changes go out as the event ServerStatus::Changed.
+
+#include <functional>
+#include <string>
+
+#include "foundation/EventArgs.h"
+#include "foundation/LocalizedStrings.h"
+#include "foundation/Singleton.h"
+#include "platform/engine/Coroutine.h"
+
+namespace Zorvik {
+
+class HTTP_Request;
+
+class ServerStatus : public Singleton<ServerStatus> {
+public:
+    // Sent when the online or developer-zone state changes.
+    struct Changed : EventArgs {};
+
+    static constexpr double kCheckInterval_s = 5.0;
+
+    bool online = false;
+    bool inStudio = false;
+    bool notifiedOffline = false;
+    bool startupCheckCompleted = false;
+    bool Wifi = false;
+    bool Cellular = false;
+    bool clientChecked = false;
+    bool forceCheck = false;
+
+    // The online flag of the current runtime's monitor; false without one.
+    static bool Online();
+    // From Server::OK for a request that ended in a transport error.
+    static void RequestFailed(const HTTP_Request& request);
+
+    // Asks for a check now; calls back with the online flag once done.
+    void ForceOnlineCheck(std::function<void(bool)> callback);
+    // Ends once online, or after timeoutSeconds of real time.
+    Engine::Coroutine WaitUntilOnline(double timeoutSeconds);
+    bool NotifiedOffline() const noexcept { return !online && notifiedOffline; }
+    // Reads the device's reachability into Wifi and Cellular; any network at all.
+    bool hasNetworking();
+    // 2 Wi-Fi, 1 mobile data, 0 none (from the last hasNetworking).
+    int GetConnectionType() const noexcept { return Wifi ? 2 : Cellular ? 1 : 0; }
+    bool InStudio() const noexcept { return inStudio; }
+    void SetInStudio(bool value);
+
+protected:
+    void Start() override;
+
+private:
+    Engine::Coroutine Monitor();
+    void OnRequestFailed(const HTTP_Request& request);
+    void SendChanged();
+    // Shows a notification when the notification queue exists.
+    static void Notify(LocalizedStrings message);
+
+    bool m_outageLogged = false;
+    const HTTP_Request* m_check = nullptr;  // the monitor's check being judged
+};
+
+}  // namespace Zorvik

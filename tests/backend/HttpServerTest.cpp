@@ -1,0 +1,329 @@
+#include "backend/HttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/BackgroundTasks.h"
+#include "foundation/Handler.h"
+#include "foundation/ObjectSync.h"
+#include "platform/engine/GameObject.h"
+#include "platform/net/TcpConnection.h"
+#include "platform/net/TcpListener.h"
+#include "platform/net/TcpSocketException.h"
+#include "startup/ProductVersion.h"
+#include "support/RuntimeHarness.h"
+
+namespace {
+
+using Engine::TcpConnection;
+using Zorvik::HttpRequest;
+using Zorvik::HttpRequestHandler;
+using Zorvik::HttpResponse;
+using Zorvik::HttpServer;
+
+TcpConnection::Clock::time_point In(int ms) { return TcpConnection::Clock::now() + std::chrono::milliseconds(ms); }
+
+// Sends request (then, when halfClose, ends the sending side) and reads what
+// comes back until the server closes. A reset counts as a close.
+std::string Exchange(std::uint16_t port, const std::string& request, bool halfClose = false) {
+    TcpConnection c = TcpConnection::Connect("127.0.0.1", port);
+    try {
+        c.WriteAll(request, In(5000));
+        if (halfClose) c.ShutdownSend();
+    } catch (const Engine::TcpSocketException&) {
+        // the server may close on us mid-request
+    }
+    std::string got;
+    std::uint8_t buf[4096];
+    try {
+        for (;;) {
+            const std::size_t n = c.Read(buf, sizeof buf, In(10000));
+            if (n == 0) break;
+            got.append(reinterpret_cast<char*>(buf), n);
+        }
+    } catch (const Engine::TcpSocketException& e) {
+        if (e.Code() == 0) ADD_FAILURE() << "server did not close the connection";
+    }
+    return got;
+}
+
+// Answers GET on /hello* with "hi " + the header X-Name; throws on /hello/boom.
+class HelloRoute : public HttpRequestHandler {
+public:
+    HelloRoute() : HttpRequestHandler("/hello") {}
+    bool Matches(const std::string& path) override { return path.rfind("/hello", 0) == 0; }
+    void GET(const HttpRequest& request, const Responder& respond) override {
+        if (request.path == "/hello/boom") throw std::runtime_error("secret detail at /etc/keys");
+        HttpResponse r;
+        r.Text("hi " + request.headers.Get("X-Name").value_or("?"));
+        respond(std::move(r));
+    }
+};
+
+// Keeps the responder so that the test answers on the main thread.
+class LaterRoute : public HttpRequestHandler {
+public:
+    LaterRoute() : HttpRequestHandler("/later") {}
+    bool Matches(const std::string& path) override { return path == "/later"; }
+    void GET(const HttpRequest&, const Responder& respond) override {
+        std::lock_guard guard(lock);
+        held = respond;
+        called = true;
+    }
+    std::mutex lock;
+    Responder held;
+    std::atomic<bool> called{false};
+};
+
+struct PortWatch {
+    std::optional<int> port;
+    std::optional<std::string> url;
+    std::thread::id portThread, urlThread;
+    void OnPort(const std::shared_ptr<HttpServer::Port>& p) {
+        if (!p) return;
+        port = *p;
+        portThread = std::this_thread::get_id();
+    }
+    void OnURL(const std::shared_ptr<HttpServer::URL>& u) {
+        if (!u) return;
+        url = u->ToString();
+        urlThread = std::this_thread::get_id();
+    }
+};
+
+class HttpServerTest : public ::testing::Test {
+protected:
+    // A server object with the routes as components; enabled unless told.
+    HttpServer* StartServer(std::function<void(HttpServer&)> configure = {}) {
+        Engine::GameObject* tasks = Engine::GameObject::Create("Tasks");
+        tasks->AddComponent<Zorvik::BackgroundTasks>();
+        Zorvik::ObjectSync::Subscribe(Zorvik::MakeHandler(&watch, &PortWatch::OnPort));
+        Zorvik::ObjectSync::Subscribe(Zorvik::MakeHandler(&watch, &PortWatch::OnURL));
+        object = Engine::GameObject::Create("Http");
+        object->SetActive(false);
+        server = object->AddComponent<HttpServer>();
+        hello = object->AddComponent<HelloRoute>();
+        Engine::GameObject* child = Engine::GameObject::Create("Later");
+        child->transform()->SetParent(object->transform(), false);
+        later = child->AddComponent<LaterRoute>();
+        if (configure) configure(*server);
+        object->SetActive(true);
+        return server;
+    }
+    // The accept thread binds and looks up the host in real time; then the
+    // URL is published at the next frame's drain.
+    bool WaitListening() {
+        return server->WaitForListening(std::chrono::seconds(20)) &&
+               h.RunUntil([&] { return watch.url.has_value(); });
+    }
+    std::uint16_t Port() const { return static_cast<std::uint16_t>(server->port); }
+
+    void TearDown() override {
+        if (object) Engine::Object::Destroy(object);
+        h.StepFrames(1);
+        Zorvik::ObjectSync::UnSubscribe(Zorvik::MakeHandler(&watch, &PortWatch::OnPort));
+        Zorvik::ObjectSync::UnSubscribe(Zorvik::MakeHandler(&watch, &PortWatch::OnURL));
+    }
+
+    std::string Version() { return "Server: Zorvik/" + Zorvik::ProductVersion::VERSION() + "\r\n"; }
+
+    ZorvikTest::RuntimeHarness h;
+    PortWatch watch;
+    Engine::GameObject* object = nullptr;
+    HttpServer* server = nullptr;
+    HelloRoute* hello = nullptr;
+    LaterRoute* later = nullptr;
+};
+
+TEST_F(HttpServerTest, BindsInRangeAndPublishesPortAndUrlOnTheMainThread) {
+    StartServer();
+    ASSERT_TRUE(WaitListening());
+    ASSERT_TRUE(watch.port.has_value());
+    EXPECT_GE(*watch.port, 8140);
+    EXPECT_LE(*watch.port, 8240);
+    EXPECT_EQ(server->port, *watch.port);
+    EXPECT_EQ(watch.portThread, std::this_thread::get_id());
+    EXPECT_EQ(watch.urlThread, std::this_thread::get_id());
+    EXPECT_EQ(*watch.url, "http://" + server->host.value_or("") + ":" + std::to_string(*watch.port) + "/");
+    EXPECT_EQ(server->url, *watch.url);
+    EXPECT_EQ(server->routes()->size(), 2u);  // own object, then the child
+}
+
+TEST_F(HttpServerTest, AnswersInTheWireFormat) {
+    StartServer();
+    ASSERT_TRUE(WaitListening());
+    struct Case {
+        std::string request;
+        std::string response;
+    } cases[] = {
+        {"GET /hello HTTP/1.1\r\nX-Name: ann\r\n\r\n",
+         "HTTP/1.1 200 OK\r\nContent-type: text/plain\r\nContent-length: 6\r\nConnection: close\r\n" + Version() +
+             "\r\nhi ann"},
+        {"get /hello?q=1 HTTP/1.1\r\nHost: peer\r\n\r\n",
+         "HTTP/1.1 200 OK\r\nContent-type: text/plain\r\nContent-length: 4\r\nConnection: close\r\n" + Version() +
+             "\r\nhi ?"},
+        {"GET /nothing HTTP/1.1\r\n\r\n",
+         "HTTP/1.1 404 Not Found\r\nContent-type: text/plain\r\nContent-length: 10\r\nConnection: close\r\n" +
+             Version() + "\r\nNot found!"},
+        {"PUT /hello HTTP/1.1\r\n\r\n", "HTTP/1.1 405 Method Not Allowed\r\nConnection: close\r\n" + Version() + "\r\n"},
+        {"PATCH /hello HTTP/1.1\r\n\r\n",
+         "HTTP/1.1 405 Method Not Allowed\r\nConnection: close\r\n" + Version() + "\r\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Exchange(Port(), c.request), c.response) << c.request;
+}
+
+TEST_F(HttpServerTest, RouteFailureAnswersAGeneric500AndLogsTheDetailLocally) {
+    StartServer();
+    ASSERT_TRUE(WaitListening());
+    const std::string got = Exchange(Port(), "GET /hello/boom HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(got, "HTTP/1.1 500 Internal Server Error\r\nContent-type: text/plain\r\nContent-length: 21\r\n"
+                   "Connection: close\r\n" +
+                       Version() + "\r\nInternal server error");
+    EXPECT_EQ(got.find("secret"), std::string::npos);
+    h.ExpectLogged("HttpServer: route /hello failed for /hello/boom: secret detail at /etc/keys",
+                   Engine::LogType::Error);
+}
+
+TEST_F(HttpServerTest, AResponseGivenOnTheMainThreadIsWrittenAndAddRemoveReplaceTheRoutes) {
+    StartServer();
+    ASSERT_TRUE(WaitListening());
+    std::string got;
+    std::thread client([&] { got = Exchange(Port(), "GET /later HTTP/1.1\r\n\r\n"); });
+    ASSERT_TRUE(h.RunUntil([&] { return later->called.load(); }));
+    {
+        HttpResponse r(204);
+        std::lock_guard guard(later->lock);
+        later->held(std::move(r));
+        later->held(HttpResponse(500));  // a second answer is dropped
+    }
+    client.join();
+    // 204 has no phrase in the status table: the phrase is empty.
+    EXPECT_EQ(got, "HTTP/1.1 204 \r\nConnection: close\r\n" + Version() + "\r\n");
+
+    server->Remove(hello);
+    EXPECT_EQ(Exchange(Port(), "GET /hello HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u);
+    server->Add(hello);
+    EXPECT_EQ(Exchange(Port(), "GET /hello HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+}
+
+TEST_F(HttpServerTest, BadRequestsAreClosedWithoutAnAnswerAndOthersAreStillServed) {
+    StartServer([](HttpServer& s) { s.requestTimeout_ms = 300; });
+    ASSERT_TRUE(WaitListening());
+    std::string garbage;
+    for (int i = 0; i < 3000; ++i) garbage.push_back(static_cast<char>((i * 131 + 7) & 0xff));
+    std::string manyHeaders = "GET /hello HTTP/1.1\r\n";
+    for (int i = 0; i < 10000; ++i) manyHeaders += "X" + std::to_string(i) + ": v\r\n";
+    struct Case {
+        std::string name, request;
+        bool halfClose;
+    } cases[] = {
+        {"version 1.0", "GET /hello HTTP/1.0\r\n\r\n", false},
+        {"header without colon", "GET /hello HTTP/1.1\r\nBroken\r\n\r\n", false},
+        {"binary garbage", garbage, false},
+        {"1 MB request line", "GET /" + std::string(1 << 20, 'a'), false},
+        {"10,000 headers", manyHeaders, false},
+        {"nothing, then end of stream", "", true},
+        {"nothing, and silence", "", false},
+        {"half a request, and silence", "GET /hello HT", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Exchange(Port(), c.request, c.halfClose), "") << c.name;
+        EXPECT_EQ(Exchange(Port(), "GET /hello HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << c.name;
+    }
+}
+
+TEST_F(HttpServerTest, SlowAndSilentPeersDoNotStallTheOthers) {
+    StartServer([](HttpServer& s) { s.requestTimeout_ms = 400; });
+    ASSERT_TRUE(WaitListening());
+    // Silent peers hold all but one connection thread.
+    std::vector<TcpConnection> silent;
+    for (int i = 0; i < HttpServer::kConnectionThreads - 1; ++i)
+        silent.push_back(TcpConnection::Connect("127.0.0.1", Port()));
+    EXPECT_EQ(Exchange(Port(), "GET /hello HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+
+    // A peer that drips one byte at a time is cut off at its time-out, long
+    // before it would finish.
+    TcpConnection drip = TcpConnection::Connect("127.0.0.1", Port());
+    const std::string request = "GET /hello HTTP/1.1\r\n" + std::string(2000, 'X');
+    bool closed = false;
+    std::uint8_t buf[64];
+    for (std::size_t i = 0; i < request.size() && !closed; ++i) {
+        try {
+            drip.WriteAll(reinterpret_cast<const std::uint8_t*>(&request[i]), 1, In(1000));
+            if (drip.WaitReadable(In(5))) closed = drip.Read(buf, sizeof buf, In(1000)) == 0;
+        } catch (const Engine::TcpSocketException&) {
+            closed = true;
+        }
+    }
+    EXPECT_TRUE(closed);
+    // The silent ones were closed too.
+    for (auto& s : silent) {
+        std::size_t n = 1;
+        try {
+            n = s.Read(buf, sizeof buf, In(10000));
+        } catch (const Engine::TcpSocketException& e) {
+            if (e.Code() != 0) n = 0;
+        }
+        EXPECT_EQ(n, 0u);
+    }
+    h.ExpectLogged("HttpServer: request timed out", Engine::LogType::Warning);
+}
+
+TEST_F(HttpServerTest, WithEveryPortTakenItGivesUpAndPublishesNothing) {
+    Engine::TcpListener holder;
+    holder.Bind(0);
+    holder.Listen(1);
+    const int taken = holder.LocalPort();
+    StartServer([&](HttpServer& s) {
+        s.minPort = taken;
+        s.maxPort = taken;
+    });
+    const std::string expected =
+        "HttpServer: no port to listen on: TcpListener: bind port " + std::to_string(taken) + ": Address already in use";
+    EXPECT_FALSE(server->WaitForListening(std::chrono::seconds(20)));
+    h.ExpectLogged(expected, Engine::LogType::Error);
+    h.StepFrames(2);
+    EXPECT_FALSE(watch.port.has_value());
+    EXPECT_FALSE(watch.url.has_value());
+    EXPECT_EQ(server->port, 0);
+}
+
+TEST_F(HttpServerTest, EnablingAgainAfterAStopServesAnew) {
+    StartServer();
+    ASSERT_TRUE(WaitListening());
+    const std::uint16_t first = Port();
+    object->SetActive(false);
+    EXPECT_EQ(server->port, 0);
+    EXPECT_THROW(TcpConnection::Connect("127.0.0.1", first, 2000), Engine::TcpSocketException);
+    watch.url.reset();
+    object->SetActive(true);
+    ASSERT_TRUE(WaitListening());
+    EXPECT_GE(server->port, 8140);
+    EXPECT_LE(server->port, 8240);
+    EXPECT_EQ(Exchange(Port(), "GET /hello HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+}
+
+TEST(HttpServerHostTest, PrefersRoutableIPv4InLookUpOrder) {
+    struct Case {
+        std::vector<std::string> addresses;
+        std::optional<std::string> host;
+    } cases[] = {
+        {{}, std::nullopt},
+        {{"127.0.0.1"}, "127.0.0.1"},
+        {{"::1", "fe80::1", "127.0.1.1"}, "127.0.1.1"},
+        {{"127.0.0.1", "192.168.1.4", "10.0.0.2"}, "192.168.1.4"},
+        {{"fec0::5", "2001:db8::1"}, "2001:db8::1"},
+        {{"fec0::5", "::1"}, "fec0::5"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HttpServer::ChooseHost(c.addresses), c.host);
+}
+
+}  // namespace
