@@ -1,22 +1,39 @@
 #include "filecache/FileCacheChunks.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
+#include "backend/ServerTime.h"
 #include "filecache/FileCache.h"
+#include "foundation/Describe.h"
+#include "foundation/Hex.h"
 #include "foundation/StrongRandom.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
-#include "platform/engine/Time.h"
+#include "storage/DBPrefs.h"
 #include "storage/Database.h"
+#include "storage/SHA256.h"
 #include "storage/SQLiteDB.h"
 #include "storage/SQLiteQuery.h"
 
 namespace Zorvik {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int64_t kMB = 1048576;
+
+bool IsLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+bool AllLowerHex(const std::string& s, std::size_t from) {
+    return std::all_of(s.begin() + static_cast<std::ptrdiff_t>(from), s.end(), IsLowerHex);
+}
+
+}  // namespace
 
 FileCacheChunks::State::State(Engine::Runtime&) {}
 FileCacheChunks::State::~State() = default;
@@ -37,13 +54,19 @@ void FileCacheChunks::Init(const std::string& dir) {
     if (created) FileCache::SetCachedFilesAreMissing(true);
 }
 
-std::string FileCacheChunks::GetFilename(const std::string& checksum) {
+bool FileCacheChunks::IsValidChunkID(const std::string& id) {
+    if (id.size() == 7 + 64 && id.compare(0, 7, "sha256:") == 0) return AllLowerHex(id, 7);
+    if (id.size() == 5 + 32 && id.compare(0, 5, "temp_") == 0) return AllLowerHex(id, 5);
+    return false;
+}
+
+std::string FileCacheChunks::ChunkPath(State& s, const std::string& checksum) {
     std::string hex = checksum;
     if (hex.rfind("sha256:", 0) == 0) hex.erase(0, 7);
     const char last = hex.empty() ? '?' : hex.back();
-    if (!((last >= '0' && last <= '9') || (last >= 'a' && last <= 'f')))
-        throw std::runtime_error(std::string("Checksum cannot end in '") + last + "'");
-    State& s = Current();
+    if (!IsLowerHex(last)) throw std::runtime_error(std::string("Checksum cannot end in '") + last + "'");
+    // A name from metadata must never reach outside the cache folder.
+    if (!IsValidChunkID(checksum)) throw std::runtime_error("Bad chunk id");
     // Before the store's start has run Init (the self-test during the
     // opening), chunks go to the default folder; only Init sets the
     // missing-folders flag, which the opening has already read.
@@ -51,6 +74,26 @@ std::string FileCacheChunks::GetFilename(const std::string& checksum) {
     std::error_code ec;
     fs::create_directories(dir / std::string(1, last), ec);
     return (dir / std::string(1, last) / hex).string();
+}
+
+std::string FileCacheChunks::GetFilename(const std::string& checksum) { return ChunkPath(Current(), checksum); }
+
+std::string FileCacheChunks::GetURL(const std::string& checksum) {
+    std::string path = GetFilename(checksum);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (path.rfind("jar:", 0) == 0 || path.rfind("file:", 0) == 0) return path;
+    return (path.rfind('/', 0) == 0 ? "file://" : "file:///") + path;
+}
+
+std::string FileCacheChunks::DescribeChunk(const std::string& checksum, std::span<const std::uint8_t> bytes,
+                                           std::int64_t pos, std::int64_t length) {
+    std::string text = checksum + ", " + Describe::Bytes(length);
+    if (length >= 5 && pos >= 0 && pos + length <= static_cast<std::int64_t>(bytes.size())) {
+        const auto first = bytes.subspan(static_cast<std::size_t>(pos), 4);
+        const auto last = bytes.subspan(static_cast<std::size_t>(pos + length - 4), 4);
+        text += " [" + Hex::FromBytes(first) + "..." + Hex::FromBytes(last) + "]";
+    }
+    return text;
 }
 
 void FileCacheChunks::ReleaseDB() {
@@ -95,53 +138,469 @@ void FileCacheChunks::Bind(State& s, const std::shared_ptr<SQLiteDB>& db) {
     s.db = db;
 }
 
+SQLiteDB& FileCacheChunks::DB(State& s) {
+    if (!s.db) {
+        Database* database = Database::exists() ? Database::instance() : nullptr;
+        std::shared_ptr<SQLiteDB> db = database ? database->GetCacheDB() : nullptr;
+        if (!db) throw std::runtime_error("Database not opened");
+        Bind(s, db);
+    }
+    return *s.db;
+}
+
+bool FileCacheChunks::Ready() { return Current().db != nullptr; }
+
+bool FileCacheChunks::OK() {
+    State& s = Current();
+    std::lock_guard lock(s.files);
+    return s.state == StoreState::OK;
+}
+
+FileCacheChunks::StoreState FileCacheChunks::GetState() {
+    State& s = Current();
+    std::lock_guard lock(s.files);
+    return s.state;
+}
+
+void FileCacheChunks::SetVerbose(bool verbose) { Current().verbose = verbose; }
+
+std::int64_t FileCacheChunks::GetMaxSize() { return static_cast<std::int64_t>(Current().maxSizeMB) * kMB; }
+std::int32_t FileCacheChunks::GetMaxSizeMB() { return Current().maxSizeMB; }
+
+void FileCacheChunks::SetMaxSizeMB(std::int32_t mb) {
+    Current().maxSizeMB = mb;
+    DBPrefs::SetInt(MAX_MB_KEY, mb);
+}
+
+void FileCacheChunks::ReadMaxSize() { Current().maxSizeMB = DBPrefs::GetInt(MAX_MB_KEY, DEFAULT_MAX_MB); }
+
+void FileCacheChunks::Grow(std::int64_t minSizeBytes) {
+    State& s = Current();
+    if (minSizeBytes <= 0) return;
+    std::int64_t n = (minSizeBytes + minSizeBytes / 8 + (kMB - 1)) / kMB;
+    // What the store holds now plus what the disk has free bounds any growth.
+    const fs::path dir = s.dir.empty() ? fs::path(Engine::Application::persistentDataPath()) : fs::path(s.dir);
+    std::error_code ec;
+    const auto space = fs::space(dir, ec);
+    if (!ec) {
+        const std::int64_t cap = (static_cast<std::int64_t>(s.cachedSize) + static_cast<std::int64_t>(space.available)) / kMB;
+        n = std::min(n, cap);
+    }
+    n = std::min<std::int64_t>(n, INT32_MAX);
+    if (s.maxSizeMB < n) s.maxSizeMB = static_cast<std::int32_t>(n);
+}
+
+std::int64_t FileCacheChunks::Size() {
+    State& s = Current();
+    SQLiteDB& db = DB(s);
+    std::lock_guard lock(db);
+    s.calcSize->Reset();
+    std::int64_t size = 0;
+    if (s.calcSize->Step()) {
+        const std::int64_t count = s.calcSize->GetLong(0);
+        const double total = s.calcSize->IsNULL(1) ? 0.0 : s.calcSize->GetDouble(1);
+        size = static_cast<std::int64_t>(total) + count * AVG_BYTES_PER_ROW;
+    }
+    s.calcSize->Reset();
+    return size;
+}
+
+double FileCacheChunks::CachedSize() {
+    State& s = Current();
+    if (!s.db) return s.cachedSize;
+    std::lock_guard lock(*s.db);
+    return s.cachedSize;
+}
+
+void FileCacheChunks::RecountSize() {
+    State& s = Current();
+    const std::int64_t size = Size();
+    std::lock_guard lock(*s.db);
+    s.cachedSize = static_cast<double>(size);
+}
+
+void FileCacheChunks::WriteFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw std::runtime_error("Cannot write " + path);
+}
+
+void FileCacheChunks::Add(const std::string& chunk, std::span<const std::uint8_t> bytes, std::int32_t priority) {
+    State& s = Current();
+    if (s.verbose) Engine::Debug::Log("Storing " + chunk + " (" + Describe::Bytes(static_cast<std::int64_t>(bytes.size())) + ")");
+    {
+        SQLiteDB& db = DB(s);
+        std::lock_guard lock(db);
+        EnsureFreeSpace(static_cast<std::int64_t>(bytes.size()) + AVG_BYTES_PER_ROW);
+    }
+    AddChunk(chunk, bytes, priority);
+}
+
+void FileCacheChunks::AddChunk(const std::string& chunk, std::span<const std::uint8_t> bytes, std::int32_t priority) {
+    State& s = Current();
+    const std::string path = ChunkPath(s, chunk);
+    {
+        std::lock_guard lock(s.files);
+        WriteFile(path, bytes);
+    }
+    SQLiteDB& db = DB(s);
+    std::lock_guard lock(db);
+    s.addChunk->Reset();
+    s.addChunk->Bind(chunk);
+    s.addChunk->Bind(static_cast<std::int64_t>(bytes.size()));
+    s.addChunk->Bind(static_cast<std::int64_t>(ServerTime::NowLocalUnixTime()));
+    s.addChunk->Bind(priority);
+    s.addChunk->Step();
+    s.addChunk->Reset();
+    s.cachedSize += static_cast<double>(bytes.size() + AVG_BYTES_PER_ROW);
+}
+
+std::string FileCacheChunks::Add(std::span<const std::uint8_t> bytes, std::int64_t position, std::int64_t length,
+                                 std::int32_t priority) {
+    State& s = Current();
+    if (position < 0 || length < 0 || position + length > static_cast<std::int64_t>(bytes.size()) ||
+        length > MAX_CHUNK_SIZE)
+        throw std::out_of_range("Chunk range outside the buffer");
+    const auto range = bytes.subspan(static_cast<std::size_t>(position), static_cast<std::size_t>(length));
+    const std::string id = SHA256::Hash(range);
+    if (s.verbose) Engine::Debug::Log("Storing " + DescribeChunk(id, bytes, position, length));
+    const std::int64_t now = ServerTime::NowLocalUnixTime();
+    SQLiteDB& db = DB(s);
+    {
+        std::lock_guard lock(db);
+        EnsureFreeSpace(length + AVG_BYTES_PER_ROW);
+    }
+    const std::string path = ChunkPath(s, id);
+    {
+        std::lock_guard lock(s.files);
+        std::error_code ec;
+        const auto size = fs::file_size(path, ec);
+        if (ec || static_cast<std::int64_t>(size) != length) WriteFile(path, range);
+    }
+    std::lock_guard lock(db);
+    s.addChunk->Reset();
+    s.addChunk->Bind(id);
+    s.addChunk->Bind(length);
+    s.addChunk->Bind(now);
+    s.addChunk->Bind(priority);
+    s.addChunk->Step();
+    s.addChunk->Reset();
+    s.cachedSize += static_cast<double>(length + AVG_BYTES_PER_ROW);
+    return id;
+}
+
+void FileCacheChunks::SetPriority(const std::string& chunk, std::int32_t priority) {
+    State& s = Current();
+    SQLiteDB& db = DB(s);
+    std::lock_guard lock(db);
+    s.setPriority->Reset();
+    s.setPriority->Bind(priority);
+    s.setPriority->Bind(chunk);
+    s.setPriority->Step();
+    s.setPriority->Reset();
+}
+
+void FileCacheChunks::DeleteChunk(const std::string& checksum) {
+    State& s = Current();
+    try {
+        {
+            SQLiteDB& db = DB(s);
+            std::lock_guard lock(db);
+            s.delChunk->Reset();
+            s.delChunk->Bind(checksum);
+            s.delChunk->Step();
+            s.delChunk->Reset();
+        }
+        std::error_code ec;
+        fs::remove(ChunkPath(s, checksum), ec);
+        if (ec) throw std::runtime_error(ec.message());
+    } catch (const std::exception& e) {
+        Engine::Debug::LogWarning("Failed to delete " + checksum + ": " + e.what());
+    }
+    if (s.verbose) Engine::Debug::Log("Deleted chunk " + checksum);
+}
+
+void FileCacheChunks::MarkDamaged(State& s) {
+    std::lock_guard lock(s.files);
+    s.state = StoreState::Damaged;
+}
+
+std::optional<std::vector<std::uint8_t>> FileCacheChunks::Load(const std::string& chunk) {
+    State& s = Current();
+    const std::string path = ChunkPath(s, chunk);
+    {
+        std::lock_guard lock(s.files);
+        if (s.state != StoreState::OK) return std::nullopt;
+        std::error_code ec;
+        if (!fs::exists(path, ec)) {
+            Engine::Debug::LogWarning("Couldn't load " + path + ", file does not exist");
+            DeleteChunk(chunk);
+            s.state = StoreState::Damaged;
+            return std::nullopt;
+        }
+    }
+    {
+        SQLiteDB& db = DB(s);
+        std::lock_guard lock(db);
+        s.touchChunk->Reset();
+        s.touchChunk->Bind(static_cast<std::int64_t>(ServerTime::NowLocalUnixTime()));
+        s.touchChunk->Bind(chunk);
+        s.touchChunk->Step();
+        s.touchChunk->Reset();
+    }
+    try {
+        std::vector<std::uint8_t> bytes;
+        {
+            std::lock_guard lock(s.files);
+            bytes = GetChunk(chunk);
+        }
+        const std::string digest = SHA256::Hash(bytes);
+        if (digest == chunk) return bytes;
+        Engine::Debug::LogWarning("Corrupt chunk: Expected " + chunk + " but got " +
+                                  DescribeChunk(digest, bytes, 0, static_cast<std::int64_t>(bytes.size())));
+    } catch (const std::exception& e) {
+        Engine::Debug::LogWarning("Couldn't load " + path + ": " + e.what());
+    }
+    DeleteChunk(chunk);
+    MarkDamaged(s);
+    return std::nullopt;
+}
+
+std::vector<std::uint8_t> FileCacheChunks::GetChunk(const std::string& chunk) {
+    State& s = Current();
+    const std::string path = ChunkPath(s, chunk);
+    std::lock_guard lock(s.files);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("Cannot open " + path);
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    // A chunk file is never larger than one chunk; anything else is not ours.
+    if (size < 0 || size > MAX_CHUNK_SIZE) throw std::runtime_error("Unexpected size of " + path);
+    in.seekg(0, std::ios::beg);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    if (in.gcount() != size) throw std::runtime_error("Short read of " + path);
+    return bytes;
+}
+
+bool FileCacheChunks::HasChunk(const std::string& chunk) {
+    State& s = Current();
+    SQLiteDB& db = DB(s);
+    std::lock_guard lock(db);
+    s.hasChunk->Reset();
+    s.hasChunk->Bind(chunk);
+    const bool has = s.hasChunk->Step() && s.hasChunk->GetLong(0) > 0;
+    s.hasChunk->Reset();
+    return has;
+}
+
+bool FileCacheChunks::HasAllChunks(const std::vector<std::string>& chunks, std::int32_t& total) {
+    total = 0;
+    if (chunks.empty()) return true;
+    State& s = Current();
+    SQLiteDB& db = DB(s);
+    std::lock_guard lock(db);
+    // Bound in batches under SQLite's parameter limit; distinct ids so that a
+    // list naming one chunk twice counts as complete when it is stored.
+    std::vector<std::string> distinct = chunks;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    std::int64_t found = 0;
+    constexpr std::size_t kBatch = 500;
+    for (std::size_t from = 0; from < distinct.size(); from += kBatch) {
+        const std::size_t n = std::min(kBatch, distinct.size() - from);
+        std::string sql = "SELECT COUNT(*) FROM Chunks WHERE `Checksum` IN (?";
+        for (std::size_t i = 1; i < n; ++i) sql += ",?";
+        sql += ")";
+        SQLiteQuery q(db, sql);
+        for (std::size_t i = 0; i < n; ++i) q.Bind(distinct[from + i]);
+        if (q.Step()) found += q.GetLong(0);
+        q.Release();
+    }
+    total = static_cast<std::int32_t>(found);
+    return found == static_cast<std::int64_t>(distinct.size());
+}
+
+bool FileCacheChunks::HasAll(const std::vector<std::string>& chunks) {
+    std::int32_t total = 0;
+    return HasAllChunks(chunks, total);
+}
+
+Bits FileCacheChunks::GetExisting(const std::vector<std::string>& chunks) {
+    State& s = Current();
+    SQLiteDB& db = DB(s);
+    std::lock_guard lock(db);
+    Bits bits(static_cast<int>(chunks.size()));
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        s.hasChunk->Reset();
+        s.hasChunk->Bind(chunks[i]);
+        bits.Set(static_cast<int>(i), s.hasChunk->Step() && s.hasChunk->GetLong(0) > 0);
+        s.hasChunk->Reset();
+    }
+    return bits;
+}
+
+Bits FileCacheChunks::GetExistingFast(const std::vector<std::string>& chunks) {
+    State& s = Current();
+    SQLiteDB& db = DB(s);
+    std::lock_guard lock(db);
+    auto run = [&](const char* sql) {
+        SQLiteQuery q(db, sql);
+        q.Step();
+        q.Release();
+    };
+    run("DROP TABLE IF EXISTS temp.SearchChecksums");
+    run("CREATE TEMP TABLE SearchChecksums (`Position` INTEGER PRIMARY KEY, `Checksum` TEXT)");
+    {
+        SQLiteQuery insert(db, "INSERT INTO temp.SearchChecksums (`Position`,`Checksum`) VALUES (?,?)");
+        for (std::size_t i = 0; i < chunks.size(); ++i) {
+            insert.Reset();
+            insert.Bind(static_cast<std::int64_t>(i));
+            insert.Bind(chunks[i]);
+            insert.Step();
+        }
+        insert.Release();
+    }
+    Bits bits(static_cast<int>(chunks.size()));
+    {
+        SQLiteQuery q(db,
+                      "SELECT s.`Position`, (c.`Checksum` IS NOT NULL) AS `Exists` FROM temp.SearchChecksums s "
+                      "LEFT JOIN Chunks c ON c.`Checksum` = s.`Checksum` ORDER BY s.`Position`");
+        while (q.Step()) {
+            const auto i = q.GetLong(0);
+            if (i >= 0 && i < static_cast<std::int64_t>(chunks.size())) bits.Set(static_cast<int>(i), q.GetLong(1) != 0);
+        }
+        q.Release();
+    }
+    run("DROP TABLE IF EXISTS temp.SearchChecksums");
+    return bits;
+}
+
+void FileCacheChunks::EnsureFreeSpace(std::int64_t bytes) {
+    State& s = Current();
+    const std::int64_t limit = static_cast<std::int64_t>(s.maxSizeMB) * kMB;
+    if (bytes > limit) return;
+    const std::int64_t free = limit - static_cast<std::int64_t>(s.cachedSize);
+    if (bytes < free) return;
+    const std::int64_t need = bytes - free;
+    try {
+        const std::int64_t rest = need - DeleteOldest(need, GENERATED);
+        if (rest <= 0) return;
+        const std::int64_t rest2 = rest - DeleteOldest(rest, DOWNLOAD);
+        if (rest2 <= 0) return;
+        DeleteOldest(rest2, LIBRARY);
+        Engine::Debug::LogWarning("Cache full of uploads, will be oversized");
+    } catch (const std::exception& e) {
+        Engine::Debug::LogError(std::string("Couldn't delete old items: ") + e.what());
+    }
+}
+
+std::int64_t FileCacheChunks::DeleteOldest(std::int64_t bytesNeeded, std::int32_t maxPriority) {
+    State& s = Current();
+    SQLiteDB& db = DB(s);
+    std::lock_guard lock(db);
+    std::int64_t freed = 0;
+    do {
+        s.oldestChunk->Reset();
+        s.oldestChunk->Bind(maxPriority);
+        if (!s.oldestChunk->Step()) {
+            s.oldestChunk->Reset();
+            break;
+        }
+        const std::string id = s.oldestChunk->GetString(0).value_or("");
+        const std::int64_t length = s.oldestChunk->GetLong(1);
+        s.oldestChunk->Reset();
+        freed += length + AVG_BYTES_PER_ROW;
+        s.cachedSize -= static_cast<double>(length + AVG_BYTES_PER_ROW);
+        DeleteChunk(id);  // drops the row first, so a malformed id cannot stall eviction
+    } while (freed < bytesNeeded);
+    return freed;
+}
+
+void FileCacheChunks::Maintain() {
+    State& s = Current();
+    {
+        std::lock_guard lock(s.files);
+        if (s.state == StoreState::OK) return;
+        if (s.state == StoreState::Damaged) {
+            Engine::Debug::Log("Repairing FileCache");
+            s.state = StoreState::Repairing;
+            s.entriesFixed = 0;
+            s.repairRows.clear();
+            s.repairNext = 0;
+            SQLiteDB& db = DB(s);
+            std::lock_guard dbLock(db);
+            // A snapshot of the rows: the pass then checks one per frame
+            // without holding the database across frames.
+            s.allChunks->Reset();
+            while (s.allChunks->Step())
+                s.repairRows.emplace_back(s.allChunks->GetString(0).value_or(""), s.allChunks->GetLong(1));
+            s.allChunks->Reset();
+            return;
+        }
+    }
+    if (s.repairNext < s.repairRows.size()) {
+        const auto [id, length] = s.repairRows[s.repairNext++];
+        std::lock_guard lock(s.files);
+        bool sound = false;
+        std::string path;
+        try {
+            path = ChunkPath(s, id);
+            std::error_code ec;
+            const auto size = fs::file_size(path, ec);
+            sound = !ec && static_cast<std::int64_t>(size) == length;
+            if (!sound && fs::exists(path, ec)) {
+                std::error_code rm;
+                fs::remove(path, rm);
+                if (rm) Engine::Debug::LogWarning("Error repairing file cache: " + rm.message());
+            }
+        } catch (const std::exception& e) {
+            Engine::Debug::LogWarning(std::string("Error repairing file cache: ") + e.what());
+        }
+        if (!sound) {
+            SQLiteDB& db = DB(s);
+            std::lock_guard dbLock(db);
+            s.delChunk->Reset();
+            s.delChunk->Bind(id);
+            s.delChunk->Step();
+            s.delChunk->Reset();
+            ++s.entriesFixed;
+        }
+        return;
+    }
+    {
+        std::lock_guard lock(s.files);
+        s.state = StoreState::OK;
+        s.repairRows.clear();
+    }
+    Engine::Debug::Log("Repaired FileCache: " + std::to_string(s.entriesFixed) + " entries fixed");
+}
+
 bool FileCacheChunks::Test(const std::shared_ptr<SQLiteDB>& db) {
     State& s = Current();
     try {
         if (!db) throw std::runtime_error("Database not opened");
         Bind(s, db);
-        std::lock_guard lock(*db);
         std::string name;
-        for (;;) {
+        do {
             name = "temp_" + StrongRandom::GetHex(32);
-            s.hasChunk->Reset();
-            s.hasChunk->Bind(name);
-            const bool free = !s.hasChunk->Step() || s.hasChunk->GetInteger(0) == 0;
-            s.hasChunk->Reset();
-            if (free) break;
-        }
+        } while (HasChunk(name));
         const std::uint8_t byte = StrongRandom::GetByte();
-        const std::string path = GetFilename(name);
-        {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out.put(static_cast<char>(byte));
-            if (!out) throw std::runtime_error("Cannot write " + path);
+        const std::uint8_t written[1] = {byte};
+        const double before = s.cachedSize;
+        AddChunk(name, written, GENERATED);
+        std::vector<std::uint8_t> back;
+        try {
+            back = GetChunk(name);
+        } catch (const std::exception&) {
         }
-        const auto now = std::chrono::duration_cast<std::chrono::seconds>(Engine::Time::UtcNow().time_since_epoch()).count();
-        s.addChunk->Reset();
-        s.addChunk->Bind(name);
-        s.addChunk->Bind(std::int32_t{1});
-        s.addChunk->Bind(static_cast<std::int64_t>(now));
-        s.addChunk->Bind(GENERATED);
-        s.addChunk->Step();
-        s.addChunk->Reset();
-
-        std::optional<std::uint8_t> back;
-        {
-            std::ifstream in(path, std::ios::binary);
-            const int c = in.get();
-            if (in) back = static_cast<std::uint8_t>(c);
-        }
-        s.delChunk->Reset();
-        s.delChunk->Bind(name);
-        s.delChunk->Step();
-        s.delChunk->Reset();
-        std::error_code ec;
-        fs::remove(path, ec);
-        if (!back || *back != byte) throw std::runtime_error("Failed to retrieve byte from chunk cache");
-
+        DeleteChunk(name);
+        s.cachedSize = before;  // the test row is gone again
+        if (back.size() != 1 || back[0] != byte) throw std::runtime_error("Failed to retrieve byte from chunk cache");
+        std::lock_guard lock(*db);
         s.oldestChunk->Reset();
-        s.oldestChunk->Bind(UPLOAD);
+        s.oldestChunk->Bind(std::int32_t{0});
         s.oldestChunk->Step();
         s.oldestChunk->Reset();
         return true;

@@ -1,14 +1,25 @@
 #pragma once
-// The chunk store, as far as the database opening needs it: its folders
-// (whose absence tells the opening to drop a stale cache index) and its
-// self-test on the cache database. A chunk lives in
-// <data>/Cache/<last hex digit of its id>/<id without "sha256:">.
+// The chunk store: every cached file's content as chunks of at most 128 KiB,
+// each in <data>/Cache/<last hex digit>/<hex digest> and indexed in the
+// Chunks table of the cache database. Kept under a size limit by evicting
+// by priority class, then least recent access; every checked read verifies
+// the digest, and a damaged chunk sends the store into a repair pass.
+//
+// Only well-formed ids ever become paths: "sha256:" + 64 lower-case hex
+// digits, or the self-test's "temp_" + 32 lower-case hex digits.
+//
+// Locks: `files` (chunk file reads and writes, state) before the database's
+// monitor; nothing takes `files` while holding the monitor.
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "foundation/Bits.h"
 
 namespace Engine {
 class Runtime;
@@ -22,18 +33,35 @@ class SQLiteQuery;
 class FileCacheChunks {
 public:
     static constexpr const char* DB_TABLE = "Chunks";
+    static constexpr std::int64_t MAX_CHUNK_SIZE = 131072;
+    static constexpr std::int64_t AVG_BYTES_PER_ROW = 256;
+    static constexpr std::int32_t DEFAULT_MAX_MB = 256;
+    static constexpr const char* MAX_MB_KEY = "cache.max_mb";
     // Priority classes of chunks and files.
     static constexpr std::int32_t GENERATED = -2, STREAM = -1, DOWNLOAD = 0, LIBRARY = 1, UPLOAD = 2;
+    enum class StoreState { OK = 0, Damaged = 1, Repairing = 2 };
 
     // Per-runtime state (a Runtime service).
     class State {
     public:
         explicit State(Engine::Runtime&);
         ~State();
+        bool verbose = false;
+        StoreState state = StoreState::OK;
+        std::recursive_mutex files;
         std::string dir;
         std::shared_ptr<SQLiteDB> db;
+        std::int32_t maxSizeMB = DEFAULT_MAX_MB;
         std::unique_ptr<SQLiteQuery> hasChunk, calcSize, addChunk, delChunk, oldestChunk, touchChunk, setPriority,
             allChunks;
+        // Estimate of sum(Length + 256), raised by the same allowance on every
+        // store as it is lowered on eviction, so it never drifts below the
+        // real size. Read and changed under the db monitor.
+        double cachedSize = 0;
+        // The repair pass in progress: rows still to check, and fixes so far.
+        std::vector<std::pair<std::string, std::int64_t>> repairRows;
+        std::size_t repairNext = 0;
+        std::int32_t entriesFixed = 0;
     };
 
     // Stores dir and creates it and its sixteen sub-folders; sets
@@ -44,13 +72,69 @@ public:
     // any failure, after unbinding.
     static bool Test(const std::shared_ptr<SQLiteDB>& db);
     static void ReleaseDB();
+    static bool Ready();
+    static bool OK();
+    static StoreState GetState();
+    static void SetVerbose(bool verbose);
+
+    // Limit. Grow raises it for this run only (never persisted: one large
+    // file must not raise it for good) and never past what the disk can hold.
+    static std::int64_t GetMaxSize();
+    static std::int32_t GetMaxSizeMB();
+    static void SetMaxSizeMB(std::int32_t mb);
+    static void ReadMaxSize();
+    static void Grow(std::int64_t minSizeBytes);
+    static std::int64_t Size();
+    static double CachedSize();
+    // Sets the estimate from the table (once the database is there).
+    static void RecountSize();
+
+    // "sha256:" + 64 lower-case hex, or "temp_" + 32 lower-case hex.
+    static bool IsValidChunkID(const std::string& id);
     // Raises "Checksum cannot end in '<c>'" for an id that does not end in a
-    // lower-case hex digit.
+    // lower-case hex digit and "Bad chunk id" for any other malformed id.
     static std::string GetFilename(const std::string& checksum);
+    static std::string GetURL(const std::string& checksum);
+    static std::string DescribeChunk(const std::string& checksum, std::span<const std::uint8_t> bytes, std::int64_t pos,
+                                     std::int64_t length);
+
+    // A chunk whose id the caller has already checked against its bytes.
+    static void Add(const std::string& chunk, std::span<const std::uint8_t> bytes, std::int32_t priority);
+    static void AddChunk(const std::string& chunk, std::span<const std::uint8_t> bytes, std::int32_t priority);
+    // Stores bytes[position, position + length) as one chunk; returns its id.
+    static std::string Add(std::span<const std::uint8_t> bytes, std::int64_t position, std::int64_t length,
+                           std::int32_t priority);
+    static void SetPriority(const std::string& chunk, std::int32_t priority);
+    // Never raises; failures are logged.
+    static void DeleteChunk(const std::string& checksum);
+
+    // Checked read: nothing when damaged, missing or while repairing.
+    static std::optional<std::vector<std::uint8_t>> Load(const std::string& chunk);
+    // Raw read, unchecked; raises on failure.
+    static std::vector<std::uint8_t> GetChunk(const std::string& chunk);
+    static bool HasChunk(const std::string& chunk);
+    static bool HasAllChunks(const std::vector<std::string>& chunks, std::int32_t& total);
+    static bool HasAll(const std::vector<std::string>& chunks);
+    static Bits GetExisting(const std::vector<std::string>& chunks);
+    // The same answer in one pass, through a temporary table.
+    static Bits GetExistingFast(const std::vector<std::string>& chunks);
+
+    // Make room for `bytes` (a chunk's length plus its row allowance); the
+    // caller holds the database monitor.
+    static void EnsureFreeSpace(std::int64_t bytes);
+    static std::int64_t DeleteOldest(std::int64_t bytesNeeded, std::int32_t maxPriority);
+
+    // One step of maintenance, run once a frame: starts a repair pass when
+    // damaged, then checks one row per call until the pass is done.
+    static void Maintain();
 
 private:
     static State& Current();
     static void Bind(State& s, const std::shared_ptr<SQLiteDB>& db);
+    static SQLiteDB& DB(State& s);
+    static std::string ChunkPath(State& s, const std::string& checksum);
+    static void WriteFile(const std::string& path, std::span<const std::uint8_t> bytes);
+    static void MarkDamaged(State& s);
 };
 
 }  // namespace Zorvik

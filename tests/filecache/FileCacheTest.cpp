@@ -85,8 +85,10 @@ TEST(FileCacheChunksStore, FoldersAndFileNames) {
     FileCacheChunks::Init(dir);
     EXPECT_TRUE(FileCache::CachedFilesAreMissing());
 
-    EXPECT_EQ(FileCacheChunks::GetFilename("sha256:ab3f"), (fs::path(dir) / "f" / "ab3f").string());
-    EXPECT_EQ(FileCacheChunks::GetFilename("temp_01"), (fs::path(dir) / "1" / "temp_01").string());
+    const std::string hex = std::string(62, '0') + "3f";
+    EXPECT_EQ(FileCacheChunks::GetFilename("sha256:" + hex), (fs::path(dir) / "f" / hex).string());
+    const std::string temp = "temp_" + std::string(31, '0') + "1";
+    EXPECT_EQ(FileCacheChunks::GetFilename(temp), (fs::path(dir) / "1" / temp).string());
     for (const char* bad : {"sha256:abcG", "", "sha256:", "x/"}) {
         try {
             FileCacheChunks::GetFilename(bad);
@@ -95,6 +97,9 @@ TEST(FileCacheChunksStore, FoldersAndFileNames) {
             EXPECT_EQ(std::string(e.what()).rfind("Checksum cannot end in '", 0), 0u);
         }
     }
+    // Ending in a hex digit is not enough: only whole digest ids become paths.
+    for (const char* bad : {"sha256:ab3f", "temp_01", "sha256:../../../x0"})
+        EXPECT_THROW(FileCacheChunks::GetFilename(bad), std::runtime_error) << bad;
 }
 
 }  // namespace

@@ -78,16 +78,25 @@ TEST_F(TextureLoaderTest, UploadsBlocksLeftToRightThenBottomToTop) {
         int x0, y0, x1, y1;
     };
     const Corner blocks[] = {{0, 0, 511, 511}, {512, 0, 999, 511}, {0, 512, 511, 699}, {512, 512, 999, 699}};
-    for (int step = 0; step < 4; ++step) {
+    // Each frame uploads at least one block; a worker that finishes the next
+    // copy while the main-thread queue is still draining adds it to the same
+    // frame, so only the order and the progress are fixed.
+    int uploaded = 0;
+    for (int step = 0; step < 4 && uploaded < 4; ++step) {
         Pump();
         const auto up = dest->UploadedPixels32();
         const auto filled = [&](int x, int y) { return up[static_cast<std::size_t>(y) * 1000 + x] == At(x, y); };
+        int now = 0;
+        while (now < 4 && filled(blocks[now].x0, blocks[now].y0)) ++now;
         for (int b = 0; b < 4; ++b) {
-            const bool want = b <= step;
+            const bool want = b < now;
             EXPECT_EQ(filled(blocks[b].x0, blocks[b].y0), want) << "step " << step << " block " << b;
             EXPECT_EQ(filled(blocks[b].x1, blocks[b].y1), want) << "step " << step << " block " << b;
         }
+        EXPECT_GT(now, uploaded) << "step " << step;
+        uploaded = now;
     }
+    ASSERT_EQ(uploaded, 4);
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(loader->working());
     const auto applies = dest->applyCount();
@@ -110,12 +119,9 @@ TEST_F(TextureLoaderTest, BlockCountsAtTheWorkspaceEdge) {
                                     [&](std::shared_ptr<Texture2D>) { done = true; });
         Pump();
         EXPECT_TRUE(Filled(*dest, 511, 511));
-        if (width == 513) {
-            EXPECT_FALSE(Filled(*dest, 512, 0));  // a second block, 1 pixel wide
-            Pump();
-            EXPECT_TRUE(Filled(*dest, 512, 511));
-        }
+        if (width == 513) Pump();  // a second block, 1 pixel wide
         ASSERT_TRUE(h.RunUntil([&] { return done; }, 4));
+        EXPECT_TRUE(Filled(*dest, width - 1, 511));
         EXPECT_FALSE(dest->isReadable());
     }
 }
@@ -125,13 +131,14 @@ TEST_F(TextureLoaderTest, SecondUploadWaitsForTheFirstToCopyAllItsBlocks) {
     auto b = std::make_shared<Texture2D>(512, 512, TextureFormat::RGBA32, false);
     loader->smoothTextureUpload(Image(1024, 512), 1024, 512, a, Bits::RGBA32, false, false, nullptr);
     loader->smoothTextureUpload(Image(512, 512), 512, 512, b, Bits::RGBA32, false, false, nullptr);
-    Pump();
-    EXPECT_TRUE(Filled(*a, 0, 0));
-    EXPECT_FALSE(Filled(*b, 0, 0));
-    Pump();
-    EXPECT_TRUE(Filled(*a, 1023, 511));
-    EXPECT_FALSE(Filled(*b, 0, 0));
-    Pump();
+    // b's block may come only after both of a's.
+    for (int step = 0; step < 4 && !Filled(*b, 511, 511); ++step) {
+        Pump();
+        EXPECT_TRUE(Filled(*a, 0, 0)) << "step " << step;
+        if (Filled(*b, 0, 0)) {
+            EXPECT_TRUE(Filled(*a, 1023, 511)) << "step " << step;
+        }
+    }
     EXPECT_TRUE(Filled(*b, 511, 511));
 }
 

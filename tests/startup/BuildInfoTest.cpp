@@ -17,8 +17,20 @@ using Zorvik::BuildInfo;
 
 BuildInfo* MakeInfo() { return Engine::GameObject::Create("BuildInfo")->AddComponent<BuildInfo>(); }
 
+// A runtime whose resources hold no BuildInfo: the build writes one into the
+// app's resources, and these tests feed their own text.
+struct NoBuildInfo {
+    StartupTest::TempResources res;
+    ZorvikTest::RuntimeHarness h{Options(res)};
+    static ZorvikTest::HarnessOptions Options(const StartupTest::TempResources& r) {
+        ZorvikTest::HarnessOptions o;
+        o.resourcesPath = r.path();
+        return o;
+    }
+};
+
 TEST(BuildInfo, ReadsKeyValueLinesAsTheyStand) {
-    ZorvikTest::RuntimeHarness h;
+    NoBuildInfo fixture;
     BuildInfo* info = MakeInfo();
     info->Read("revision=r1234\n=skipped\nno equals sign\na=b=c\nkey with space = v \r\ndate=\ntime=12:00\n");
     const Entries expected = {
@@ -30,7 +42,8 @@ TEST(BuildInfo, ReadsKeyValueLinesAsTheyStand) {
 }
 
 TEST(BuildInfo, ARepeatedKeyEndsTheReadingAndKeepsWhatCameBefore) {
-    ZorvikTest::RuntimeHarness h;
+    NoBuildInfo fixture;
+    auto& h = fixture.h;
     BuildInfo* info = MakeInfo();
     info->Read("build=1\nversion=2.13.0\nbuild=2\ndate=today\n");
     EXPECT_EQ(info->info(), (Entries{{"build", "1"}, {"version", "2.13.0"}}));
@@ -38,7 +51,7 @@ TEST(BuildInfo, ARepeatedKeyEndsTheReadingAndKeepsWhatCameBefore) {
 }
 
 TEST(BuildInfo, RevisionNumber) {
-    ZorvikTest::RuntimeHarness h;
+    NoBuildInfo fixture;
     struct Case {
         const char* text;
         int expected;

@@ -9,6 +9,7 @@
 #include "recording/OrbiqAutoLoader.h"
 #include "startup/BuildInfo.h"
 #include "startup/ProductVersion.h"
+#include "StartupTestSupport.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
@@ -91,7 +92,10 @@ TEST(ProductVersion, VersionNumbersFromTheEnvironment) {
 }
 
 TEST(ProductVersion, VersionComesFromTheBuildInformationWhenItExists) {
-    ZorvikTest::RuntimeHarness h;
+    StartupTest::TempResources res;  // no BuildInfo of the build's: the test feeds its own
+    ZorvikTest::HarnessOptions o;
+    o.resourcesPath = res.path();
+    ZorvikTest::RuntimeHarness h(o);
     auto* go = Engine::GameObject::Create("Info");
     auto* info = go->AddComponent<Zorvik::BuildInfo>();
     EXPECT_EQ(ProductVersion::VERSION(), info->GetVersion());

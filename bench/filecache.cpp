@@ -1,0 +1,88 @@
+// The file cache's store and load of a 10 MiB file (chunking, per-chunk and
+// whole-file digests, chunk files, SQLite rows) against the raw SHA-256 rate
+// of the same bytes. Compare bytes_per_second of the three.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "filecache/FileCache.h"
+#include "filecache/FileCacheChunks.h"
+#include "platform/engine/Runtime.h"
+#include "storage/SHA256.h"
+#include "storage/SQLiteDB.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr std::size_t kFileBytes = 10u * 1024u * 1024u;
+
+struct Fixture {
+    Fixture() {
+        Engine::RuntimeOptions o;
+        o.dataPath = fs::temp_directory_path() / ("zorvik-bench-filecache-" + std::to_string(::getpid()));
+        fs::remove_all(o.dataPath);
+        o.name = "bench";
+        runtime = std::make_unique<Engine::Runtime>(o);
+        scope = std::make_unique<Engine::RuntimeScope>(*runtime);
+        Zorvik::FileCacheChunks::Init((o.dataPath / "Cache").string());
+        db = std::make_shared<Zorvik::SQLiteDB>();
+        db->Open((o.dataPath / "cache.db").string());
+        Zorvik::FileCacheChunks::Test(db);
+        Zorvik::FileCache::Test(db);
+        bytes.resize(kFileBytes);
+        std::mt19937 rng(42);
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
+    }
+    ~Fixture() {
+        Zorvik::FileCache::ReleaseDB();
+        Zorvik::FileCacheChunks::ReleaseDB();
+        db->Close();
+        scope.reset();
+        const auto dir = runtime->Options().dataPath;
+        runtime.reset();
+        fs::remove_all(dir);
+    }
+    std::unique_ptr<Engine::Runtime> runtime;
+    std::unique_ptr<Engine::RuntimeScope> scope;
+    std::shared_ptr<Zorvik::SQLiteDB> db;
+    std::vector<std::uint8_t> bytes;
+};
+
+void BM_RawSha256(benchmark::State& state) {
+    Fixture f;
+    for (auto _ : state) benchmark::DoNotOptimize(Zorvik::SHA256::Hash(f.bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileBytes));
+}
+BENCHMARK(BM_RawSha256)->Unit(benchmark::kMillisecond);
+
+void BM_Store(benchmark::State& state) {
+    Fixture f;
+    int n = 0;
+    for (auto _ : state) {
+        // A fresh file each time: the same bytes would find their chunks stored.
+        state.PauseTiming();
+        f.bytes[0] = static_cast<std::uint8_t>(n);
+        f.bytes[f.bytes.size() / 2] = static_cast<std::uint8_t>(n >> 8);
+        for (std::size_t i = 0; i < f.bytes.size(); i += 131072) f.bytes[i + 1] = static_cast<std::uint8_t>(n >> 4);
+        const std::string id = "bench_file_" + std::to_string(n++);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Zorvik::FileCache::Store(id, f.bytes, "f", "application/octet-stream", 0));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileBytes));
+}
+BENCHMARK(BM_Store)->Unit(benchmark::kMillisecond);
+
+void BM_Load(benchmark::State& state) {
+    Fixture f;
+    Zorvik::FileCache::Store("bench_file_load", f.bytes, "f", "application/octet-stream", 0);
+    for (auto _ : state) benchmark::DoNotOptimize(Zorvik::FileCache::TryLoad("bench_file_load"));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileBytes));
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+
+}  // namespace

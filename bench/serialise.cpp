@@ -1,0 +1,107 @@
+// Cost of writing and reading the two messages every client sends on a
+// timer: the presence record (every 1.93 s) and the session announce of a
+// full four-member session, as typed values on a memory stream.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "foundation/GUIDS.h"
+#include "net/transport/ClientMessages.h"
+#include "net/transport/NetSerialize.h"
+#include "net/transport/SessionMessages.h"
+#include "platform/engine/Runtime.h"
+
+namespace {
+
+using namespace Zorvik;
+
+struct Fixture {
+    Fixture() : runtime(Options()), scope(runtime) {}
+    static Engine::RuntimeOptions Options() {
+        Engine::RuntimeOptions o;
+        o.dataPath = std::filesystem::temp_directory_path() / "zorvik-bench-serialise";
+        o.deviceDescription = "{}";
+        return o;
+    }
+    Engine::Runtime runtime;
+    Engine::RuntimeScope scope;
+};
+
+ClientGUID* Client(std::uint64_t n) { return GUIDS<ClientGUID>::Get(0x1000 + n, 0x2000 + n); }
+
+Wire::NetClient::LiveClientUpdateV2 Presence() {
+    Wire::NetClient::LiveClientUpdateV2 u;
+    u.myAccountID = "5f0c2a6e9b1d4c7f8e3a2b1c";
+    u.myDisplayName = "Ann Example";
+    u.myProductVersion = "2.13.0";
+    u.myCurrentSession = GUIDS<SessionGUID>::Get(0xAAAA, 0xBBBB);
+    u.myCurrentSessionsHost = Client(0);
+    u.sessionBeingJoined = GUIDS<SessionGUID>::GetNull();
+    u.m_payload["OnlineState"] = true;
+    u.m_payload["BusyState"] = false;
+    u.m_payload["RandomMatch"] = true;
+    u.m_payload["Spectate"] = std::int32_t{2};
+    u.m_payload["IsSpectating"] = false;
+    u.m_payload["IsPlayingRecording"] = false;
+    u.m_payload["LastKnownPlatform"] = std::string("Google Cardboard");
+    u.m_payload["fslp"] = std::int32_t{49152};
+    return u;
+}
+
+Wire::NetSession::Info Announce() {
+    Wire::NetSession::Info info;
+    info.m_sessionID = GUIDS<SessionGUID>::Get(0xAAAA, 0xBBBB);
+    info.m_sessionMemberCommsStream = GUIDS<StreamGUID>::Get(0xCCCC, 0xBBBB);
+    info.m_sessionMinProductVersion = "2.3";
+    info.m_sessionName = "Ann Example";
+    info.m_isAcceptingJoins = true;
+    info.m_lastAnnounce = DateTime(638400000000000000);
+    info.m_nextAvailableClientIndex = 4;
+    for (int i = 0; i < 4; ++i) {
+        info.m_members.push_back({"5f0c2a6e9b1d4c7f8e3a2b1" + std::to_string(i), Client(static_cast<unsigned>(i)), i,
+                                  "2.13.0", "Member " + std::to_string(i), i});
+    }
+    info.m_payload["Spectate"] = std::int32_t{2};
+    info.m_payload["Spectators"] = std::int32_t{3};
+    info.m_payload["HTime"] = DateTime(638400000000000000);
+    info.extra.experienceID = "lobby-library";
+    info.extra.OrginialSessionID = "qqq7u7vvvv-qqq7u7vvvvw";
+    info.extra.sessionAgeMsec = 123456;
+    return info;
+}
+
+template <class T>
+void BM_Write(benchmark::State& state, T (*make)()) {
+    Fixture f;
+    const T value = make();
+    MemoryStream s;
+    for (auto _ : state) {
+        s.Clear();
+        NetSerialize::Serialize(s, value);
+        benchmark::DoNotOptimize(s.GetBuffer().data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.Length()));
+    state.counters["bytes"] = static_cast<double>(s.Length());
+}
+
+template <class T>
+void BM_Read(benchmark::State& state, T (*make)()) {
+    Fixture f;
+    MemoryStream s;
+    NetSerialize::Serialize(s, make());
+    for (auto _ : state) {
+        s.SetPosition(0);
+        NetValue v = NetSerialize::Deserialize(s);
+        benchmark::DoNotOptimize(v.Raw());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.Length()));
+}
+
+BENCHMARK_CAPTURE(BM_Write, PresenceRecord, &Presence);
+BENCHMARK_CAPTURE(BM_Read, PresenceRecord, &Presence);
+BENCHMARK_CAPTURE(BM_Write, SessionAnnounce, &Announce);
+BENCHMARK_CAPTURE(BM_Read, SessionAnnounce, &Announce);
+
+}  // namespace

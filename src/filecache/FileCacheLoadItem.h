@@ -1,0 +1,42 @@
+#pragma once
+// One read request of the file cache (FileCache::LoadItem): what to do with
+// a file once its metadata and chunks are here, for whom, and how often to
+// retry.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "filecache/FileData.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+
+namespace Zorvik {
+
+enum class FileCacheLoadType { ToMemory = 0, ToFile = 1, FetchOnly = 2, DataOnly = 3 };
+
+class FileCacheLoadItem {
+public:
+    FileCacheLoadType type = FileCacheLoadType::ToMemory;
+    std::int32_t retries = 0;
+    std::int32_t maxRetries = 6;  // negative: unlimited
+    float timeTillRetry = 1;
+    Engine::Ref<Engine::GameObject> consumer;
+    std::string fileID;
+    std::string filename;
+    std::function<void(const FileData&, const std::vector<std::uint8_t>&)> memoryAction;
+    std::function<void(const FileData&)> fileAction;
+    std::function<void(const FileData&, float)> progress;
+    std::int32_t priority = 0;
+    std::optional<FileData> fileData;
+
+    // 2^retries seconds, at most 8.
+    static float RetryDelayFor(std::int32_t retries) {
+        return retries >= 3 ? 8.0f : static_cast<float>(1 << (retries < 0 ? 0 : retries));
+    }
+    std::string ToString() const { return fileData ? fileID + " - " + fileData->ToString() : fileID; }
+};
+
+}  // namespace Zorvik

@@ -1,0 +1,255 @@
+#include "net/relayserver/RelayServer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <mutex>
+#include <stdexcept>
+
+#include "platform/net/UdpSocketException.h"
+
+namespace Zorvik {
+
+namespace {
+constexpr std::uint8_t kRelayByte = 1;
+constexpr int kPollTimeout_ms = 20;
+constexpr std::size_t kBatch = 64;
+constexpr std::size_t kMaxDatagram_bytes = 65536;
+// Socket buffers sized for bursts from many publishers at once.
+constexpr int kSocketBuffer_bytes = 4 * 1024 * 1024;
+
+Engine::UdpEndpoint BindEndpoint(const std::string& address, std::uint16_t port) {
+    auto e = Engine::UdpEndpoint::Parse(address, port);
+    if (!e) throw std::invalid_argument("Bad bind address '" + address + "'");
+    return *e;
+}
+}  // namespace
+
+RelayServer::RelayServer(RelayServerOptions options) : m_options(std::move(options)) {
+    if (m_options.relayPorts.empty()) throw std::invalid_argument("At least one relay port is needed");
+    if (m_options.relayPorts.size() > RelayPackets::kMaxListEntries)
+        throw std::invalid_argument("At most 255 relays fit in a relay list");
+}
+
+RelayServer::~RelayServer() { Stop(); }
+
+void RelayServer::Start() {
+    if (m_running) return;
+    const auto family = BindEndpoint(m_options.bindAddress, 0).Family();
+    m_master = std::make_unique<Engine::UdpSocket>(family);
+    m_master->Bind(BindEndpoint(m_options.bindAddress, m_options.masterPort));
+    m_relays.clear();
+    for (std::uint16_t port : m_options.relayPorts) {
+        auto relay = std::make_unique<Relay>(Relay{Engine::UdpSocket(family), {}, {}, {}, {}, 0});
+        try {
+            relay->socket.SetBufferSizes(kSocketBuffer_bytes, kSocketBuffer_bytes);
+        } catch (const Engine::UdpSocketException&) {
+            // The system's limits stand.
+        }
+        relay->socket.Bind(BindEndpoint(m_options.bindAddress, port));
+        m_relays.push_back(std::move(relay));
+    }
+    m_running = true;
+    m_masterThread = std::thread([this] { MasterLoop(); });
+    for (std::size_t i = 0; i < m_relays.size(); ++i) m_relays[i]->thread = std::thread([this, i] { RelayLoop(i); });
+}
+
+void RelayServer::Stop() {
+    if (!m_running.exchange(false)) return;
+    if (m_masterThread.joinable()) m_masterThread.join();
+    for (auto& relay : m_relays)
+        if (relay->thread.joinable()) relay->thread.join();
+    m_master->Close();
+    for (auto& relay : m_relays) relay->socket.Close();
+    std::unique_lock lock(m_streamsMutex);
+    m_streams.clear();
+}
+
+std::uint16_t RelayServer::MasterPort() const { return m_master ? m_master->LocalEndpoint().Port() : 0; }
+
+std::uint16_t RelayServer::RelayPort(std::size_t index) const { return m_relays.at(index)->socket.LocalEndpoint().Port(); }
+
+Engine::UdpEndpoint RelayServer::MasterEndpoint() const { return m_master->LocalEndpoint(); }
+
+std::size_t RelayServer::SubscriberCount(const RelayPackets::Id& stream) const {
+    std::shared_lock lock(m_streamsMutex);
+    auto it = m_streams.find(stream);
+    return it == m_streams.end() ? 0 : it->second.size();
+}
+
+std::vector<std::uint8_t> RelayServer::ConfigReply(RelayPacketType type) const {
+    RelayPackets::ConfigReply reply;
+    reply.configId = m_options.configId;
+    std::string address = m_options.advertiseAddress;
+    if (address.empty()) address = m_options.bindAddress == "0.0.0.0" ? "127.0.0.1" : m_options.bindAddress;
+    for (const auto& relay : m_relays) {
+        RelayPackets::RelayEntry e;
+        e.address = address;
+        e.port = relay->socket.LocalEndpoint().Port();
+        reply.relays.push_back(std::move(e));
+    }
+    return RelayPackets::BuildConfigReply(reply, type, kRelayByte);
+}
+
+void RelayServer::Drop(Relay& relay, const char* what, const Engine::UdpEndpoint& from) {
+    m_stats.dropped.fetch_add(1, std::memory_order_relaxed);
+    ++relay.droppedSinceLog;
+    const auto now = Clock::now();
+    // One line a second at most, so a flood of garbage cannot flood the log.
+    if (now - relay.lastDropLog < std::chrono::seconds(1)) return;
+    std::fprintf(stderr, "zorvik-relay: dropped %llu malformed datagram(s); last: %s from %s\n",
+                 static_cast<unsigned long long>(relay.droppedSinceLog), what, from.ToString().c_str());
+    relay.droppedSinceLog = 0;
+    relay.lastDropLog = now;
+}
+
+void RelayServer::MasterLoop() {
+    std::array<std::uint8_t, kMaxDatagram_bytes> buffer{};
+    const auto masterReply = ConfigReply(RelayPacketType::MasterRelayConfig);
+    while (m_running.load(std::memory_order_relaxed)) {
+        try {
+            if (!m_master->WaitReadable(kPollTimeout_ms)) continue;
+            Engine::UdpEndpoint from;
+            while (auto n = m_master->ReceiveFrom(buffer, from)) {
+                const std::span<const std::uint8_t> datagram(buffer.data(), *n);
+                if (!RelayPackets::ParseConfigRequest(datagram)) {
+                    Drop(m_masterLog, "not a configuration request", from);
+                    continue;
+                }
+                m_master->SendTo(masterReply, from);
+                m_stats.configReplies.fetch_add(1, std::memory_order_relaxed);
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "zorvik-relay: master: %s\n", e.what());
+        }
+    }
+}
+
+void RelayServer::RelayLoop(std::size_t index) {
+    Relay& relay = *m_relays[index];
+    std::vector<std::array<std::uint8_t, kMaxDatagram_bytes>> buffers(kBatch);
+    std::vector<Engine::UdpSocket::Datagram> in(kBatch);
+    std::vector<Engine::UdpSocket::Datagram> out;
+    out.reserve(kBatch * 4);
+    relay.lastSweep = Clock::now();
+    while (m_running.load(std::memory_order_relaxed)) {
+        try {
+            const auto now = Clock::now();
+            if (now - relay.lastSweep >= std::chrono::milliseconds(250)) {
+                SweepExpired(index, now);
+                relay.lastSweep = now;
+            }
+            if (!relay.socket.WaitReadable(kPollTimeout_ms)) continue;
+            for (;;) {
+                for (std::size_t i = 0; i < kBatch; ++i) in[i] = {buffers[i], 0, {}};
+                const std::size_t got = relay.socket.ReceiveBatch(in);
+                if (got == 0) break;
+                out.clear();
+                for (std::size_t i = 0; i < got; ++i)
+                    HandleRelayDatagram(index, std::span<std::uint8_t>(buffers[i].data(), in[i].length), in[i].peer, out);
+                if (!out.empty()) relay.socket.SendBatch(out);
+                if (got < kBatch) break;
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "zorvik-relay: relay %zu: %s\n", index, e.what());
+        }
+    }
+}
+
+void RelayServer::HandleRelayDatagram(std::size_t index, std::span<std::uint8_t> datagram,
+                                      const Engine::UdpEndpoint& from, std::vector<Engine::UdpSocket::Datagram>& out) {
+    Relay& relay = *m_relays[index];
+    const auto trailer = RelayPackets::ReadTrailer(datagram);
+    if (!trailer) return Drop(relay, "no trailer", from);
+    switch (trailer->type) {
+        case RelayPacketType::Data: {
+            const auto tail = RelayPackets::ReadDataTail(datagram);
+            if (!tail) return Drop(relay, "data packet shorter than its tail", from);
+            RelayPackets::SetRelayByte(datagram, kRelayByte);
+            std::shared_lock lock(m_streamsMutex);
+            auto it = m_streams.find(tail->first);
+            if (it == m_streams.end()) return;
+            for (const Subscriber& s : it->second) {
+                if (s.relay == index) {
+                    out.push_back({datagram, datagram.size(), s.endpoint});
+                } else {
+                    try {
+                        m_relays[s.relay]->socket.SendTo(datagram, s.endpoint);
+                    } catch (const Engine::UdpSocketException&) {
+                        // A full buffer loses the packet, as UDP may.
+                    }
+                }
+                m_stats.forwarded.fetch_add(1, std::memory_order_relaxed);
+            }
+            return;
+        }
+        case RelayPacketType::ClientInfo: {
+            const auto info = RelayPackets::ParseClientInfo(datagram);
+            if (!info) return Drop(relay, "malformed client information", from);
+            ApplyClientInfo(index, from, *info);
+            return;
+        }
+        case RelayPacketType::RequestRelayConfig: {
+            if (!RelayPackets::ParseConfigRequest(datagram)) return Drop(relay, "malformed configuration request", from);
+            relay.socket.SendTo(ConfigReply(RelayPacketType::GeneralRelayConfig), from);
+            m_stats.configReplies.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
+        default:
+            // Types for other relays and tools, and types no client sends.
+            return;
+    }
+}
+
+void RelayServer::ApplyClientInfo(std::size_t index, const Engine::UdpEndpoint& from,
+                                  const RelayPackets::ClientInfo& info) {
+    Relay& relay = *m_relays[index];
+    ClientState& client = relay.clients[from];
+    client.lastInfo = Clock::now();
+    std::vector<RelayPackets::Id> wanted = info.subscriptions;
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    if (wanted == client.subscriptions) return;
+    std::vector<RelayPackets::Id> removed, added;
+    std::set_difference(client.subscriptions.begin(), client.subscriptions.end(), wanted.begin(), wanted.end(),
+                        std::back_inserter(removed));
+    std::set_difference(wanted.begin(), wanted.end(), client.subscriptions.begin(), client.subscriptions.end(),
+                        std::back_inserter(added));
+    RemoveSubscriptions(index, from, removed);
+    {
+        std::unique_lock lock(m_streamsMutex);
+        for (const auto& stream : added) m_streams[stream].push_back({index, from});
+    }
+    client.subscriptions = std::move(wanted);
+}
+
+void RelayServer::RemoveSubscriptions(std::size_t index, const Engine::UdpEndpoint& from,
+                                      const std::vector<RelayPackets::Id>& streams) {
+    if (streams.empty()) return;
+    std::unique_lock lock(m_streamsMutex);
+    for (const auto& stream : streams) {
+        auto it = m_streams.find(stream);
+        if (it == m_streams.end()) continue;
+        auto& subs = it->second;
+        subs.erase(std::remove_if(subs.begin(), subs.end(),
+                                  [&](const Subscriber& s) { return s.relay == index && s.endpoint == from; }),
+                   subs.end());
+        if (subs.empty()) m_streams.erase(it);
+    }
+}
+
+void RelayServer::SweepExpired(std::size_t index, Clock::time_point now) {
+    Relay& relay = *m_relays[index];
+    const auto expiry = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(m_options.subscriptionExpiry_s));
+    for (auto it = relay.clients.begin(); it != relay.clients.end();) {
+        if (now - it->second.lastInfo > expiry) {
+            RemoveSubscriptions(index, it->first, it->second.subscriptions);
+            it = relay.clients.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace Zorvik

@@ -1,0 +1,67 @@
+#pragma once
+// Little-endian reader over a MemoryStream, moving the stream's position.
+// Every fixed-width read throws EndOfStreamException when the bytes are not
+// all there. Also carries the nesting depth of the typed value being read.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "net/transport/EndOfStreamException.h"
+#include "net/transport/MemoryStream.h"
+
+namespace Zorvik {
+
+class BinaryReader {
+public:
+    explicit BinaryReader(MemoryStream& stream) noexcept : m_stream(stream) {}
+    BinaryReader(const BinaryReader&) = delete;
+    BinaryReader& operator=(const BinaryReader&) = delete;
+
+    MemoryStream& BaseStream() noexcept { return m_stream; }
+    std::size_t Remaining() const noexcept { return m_stream.Remaining(); }
+
+    std::uint8_t ReadByte() {
+        const int b = m_stream.ReadByte();
+        if (b < 0) throw EndOfStreamException();
+        return static_cast<std::uint8_t>(b);
+    }
+    bool ReadBool() { return ReadByte() != 0; }
+    // Exactly n bytes, valid until the stream is next written.
+    std::span<const std::uint8_t> ReadBytes(std::size_t n) {
+        const auto rest = m_stream.RemainingBytes();
+        if (rest.size() < n) throw EndOfStreamException();
+        m_stream.Skip(n);
+        return rest.first(n);
+    }
+    // Up to n bytes: fewer when the stream ends first.
+    std::span<const std::uint8_t> ReadUpTo(std::size_t n) noexcept {
+        auto rest = m_stream.RemainingBytes();
+        if (rest.size() > n) rest = rest.first(n);
+        m_stream.Skip(rest.size());
+        return rest;
+    }
+    std::uint32_t ReadUInt32() {
+        const auto b = ReadBytes(4);
+        return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+               static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+    }
+    std::int32_t ReadInt32() { return static_cast<std::int32_t>(ReadUInt32()); }
+    std::uint64_t ReadUInt64() {
+        const auto b = ReadBytes(8);
+        std::uint64_t v = 0;
+        for (int i = 7; i >= 0; --i) v = (v << 8) | b[static_cast<std::size_t>(i)];
+        return v;
+    }
+    std::int64_t ReadInt64() { return static_cast<std::int64_t>(ReadUInt64()); }
+    float ReadFloat() { return std::bit_cast<float>(ReadUInt32()); }
+
+    // Nesting of typed values inside typed values, kept by the serialiser.
+    int m_depth = 0;
+
+private:
+    MemoryStream& m_stream;
+};
+
+}  // namespace Zorvik

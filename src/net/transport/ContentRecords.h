@@ -1,0 +1,81 @@
+#pragma once
+// Typed-value records of content and experiences: shown-image descriptions
+// and the prefetch status that members exchange before a launch.
+
+#include <cstdint>
+#include <string_view>
+#include <tuple>
+
+#include "net/transport/NetField.h"
+#include "net/transport/NetValue.h"
+
+namespace Zorvik {
+
+enum class ImageType : std::int32_t {
+    Simple = 0,
+    Panorama = 1,
+    ThreeSixty = 2,
+    StereoSBS = 3,
+    Video360 = 4,
+    Video2D = 5
+};
+constexpr std::string_view NetEnumTypeName(ImageType) { return "Zorvik.ImageType"; }
+
+namespace Wire::ContentDescriptionDialog {
+
+// Description of a shown image (a value record).
+struct ImageData {
+    static constexpr std::string_view kNetTypeName = "ContentDescriptionDialog.ImageData";
+    float aspectRatio = 0;
+    NetString fileID;
+    std::int32_t height = 0;
+    ImageType imageType = ImageType::Simple;
+    float playbackStart = 0;
+    NetString thumbnailID;
+    std::int32_t width = 0;
+    static constexpr auto NetFields() {
+        using R = ImageData;
+        return std::tuple{NetField{"aspectRatio", &R::aspectRatio},
+                          NetField{"fileID", &R::fileID},
+                          NetField{"height", &R::height},
+                          NetField{"imageType", &R::imageType},
+                          NetField{"playbackStart", &R::playbackStart},
+                          NetField{"thumbnailID", &R::thumbnailID},
+                          NetField{"width", &R::width}};
+    }
+};
+
+}  // namespace Wire::ContentDescriptionDialog
+
+struct PrefetchingExperience {
+    static constexpr std::string_view kNetTypeName = "PrefetchingExperience";
+    NetString experienceID;
+    static constexpr auto NetFields() {
+        return std::tuple{NetField{"experienceID", &PrefetchingExperience::experienceID}};
+    }
+};
+
+struct PrefetchingProgress {
+    static constexpr std::string_view kNetTypeName = "PrefetchingProgress";
+    NetString accountID;
+    float myProgress = 0;
+    static constexpr auto NetFields() {
+        return std::tuple{NetField{"accountID", &PrefetchingProgress::accountID},
+                          NetField{"myProgress", &PrefetchingProgress::myProgress}};
+    }
+};
+
+struct PrefetchingStatus {
+    static constexpr std::string_view kNetTypeName = "PrefetchingStatus";
+    NetString accountID;
+    bool amHost = false;
+    NetString experienceID;
+    bool isLoaded = false;
+    static constexpr auto NetFields() {
+        using R = PrefetchingStatus;
+        return std::tuple{NetField{"accountID", &R::accountID}, NetField{"amHost", &R::amHost},
+                          NetField{"experienceID", &R::experienceID}, NetField{"isLoaded", &R::isLoaded}};
+    }
+};
+
+}  // namespace Zorvik

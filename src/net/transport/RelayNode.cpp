@@ -1,0 +1,526 @@
+#include "net/transport/RelayNode.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+#include "foundation/GUID.h"
+#include "net/sessions/NetClient.h"
+#include "net/transport/NetSerialize.h"
+#include "net/transport/RelayConfig.h"
+#include "net/transport/StreamGUID.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Time.h"
+#include "platform/net/UdpSocketException.h"
+
+namespace Zorvik {
+
+namespace Debug = Engine::Debug;
+using Engine::UdpEndpoint;
+
+namespace {
+// The relay poll runs before the reliable-channel updater in EarlyUpdate.
+constexpr int kPollHookOrder = -100;
+
+GuidData ToGuidData(const RelayPackets::Id& id) {
+    GuidData d;
+    for (std::size_t i = 0; i < 8; ++i) {
+        d.v1 = (d.v1 << 8) | id[i];
+        d.v2 = (d.v2 << 8) | id[8 + i];
+    }
+    return d;
+}
+
+RelayPackets::Id ToId(const GuidData& d) { return d.Bytes(); }
+
+double Now() { return Engine::Time::realtimeSinceStartup(); }
+}  // namespace
+
+RelayNode::Md5Hasher::Md5Hasher() : m_md(EVP_MD_fetch(nullptr, "MD5", nullptr)), m_ctx(EVP_MD_CTX_new()) {
+    if (!m_md || !m_ctx) {
+        EVP_MD_CTX_free(m_ctx);
+        EVP_MD_free(m_md);
+        throw std::runtime_error("RelayNode: MD5 is not available");
+    }
+}
+
+RelayNode::Md5Hasher::~Md5Hasher() {
+    EVP_MD_CTX_free(m_ctx);
+    EVP_MD_free(m_md);
+}
+
+RelayNode::Md5Hasher::Digest RelayNode::Md5Hasher::ComputeHash(std::span<const std::uint8_t> bytes) {
+    Digest out{};
+    unsigned int size = 0;
+    if (EVP_DigestInit_ex2(m_ctx, m_md, nullptr) != 1 || EVP_DigestUpdate(m_ctx, bytes.data(), bytes.size()) != 1 ||
+        EVP_DigestFinal_ex(m_ctx, out.data(), &size) != 1 || size != out.size())
+        throw std::runtime_error("RelayNode: MD5 digest failed");
+    return out;
+}
+
+RelayNode::ClassState::~ClassState() = default;
+
+RelayNode::ClassState& RelayNode::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
+
+// ---------------------------------------------------------------- lifecycle
+
+void RelayNode::Initialise() {
+    ClassState& s = Class();
+    Debug::Log("RelayNode.Start");
+    NetClient::MyClientID();
+    Debug::Log("RelayNode.Initialise");
+    if (s.Initialised) return;
+    s.Initialised = true;
+    GUID::AddOnGuidChanged(GUID::OnGuidChangedFunc(HandlerKey(&s, 1), [] { RekeyTables(); }));
+    s.m_quitting = false;
+    s.m_frameHook = Engine::Runtime::Get().Service<Engine::FrameLoop>().AddHook(Engine::FramePhase::EarlyUpdate,
+                                                                                kPollHookOrder, [] { FrameUpdate(); });
+    Debug::Log("Started MonitorRelayConfig");
+}
+
+void RelayNode::SetMasterRelay(const std::string& address, bool allowIPv6) {
+    RelayConfig& config = RelayConfig::instance();
+    if (address.empty() || address == config.CurrentConfigServerURL()) return;
+    config.SetMasterConfigURL(address, allowIPv6);
+    PostConfigInit();
+}
+
+void RelayNode::PostConfigInit() {
+    ClassState& s = Class();
+    if (s.m_tasksRunning) {
+        Debug::Log("RelayNode: Shutting down tick routine");
+        Debug::Log("RelayNode: Shutting down config update routine");
+    }
+    s.m_tasksRunning = true;
+    const double now = Now();
+    // The tick's first round comes a full round after it starts.
+    s.m_tickFastPhase = false;
+    s.m_nextTick_s = now + kTickFast_s;
+    s.m_nextStatus_s = now;
+    Debug::Log("RelayNode: Started tick routine");
+    Debug::Log("RelayNode: Started config update routine");
+}
+
+void RelayNode::RekeyTables() {
+    ClassState& s = Class();
+    auto rekey = [](auto& table) {
+        std::remove_reference_t<decltype(table)> fresh;
+        for (auto& [key, info] : table) {
+            if (!fresh.try_emplace(info.m_stream->GetValues(), std::move(info)).second)
+                Debug::LogError("Rebuilt dictionary contains duplicate key");
+        }
+        table.swap(fresh);
+    };
+    {
+        std::lock_guard lock(s.m_subscriptionsLock);
+        rekey(s.m_subscribedStreams);
+    }
+    std::lock_guard lock(s.m_publishedLock);
+    rekey(s.m_allPublishedStreams);
+}
+
+void RelayNode::Shutdown() {
+    ClassState& s = Class();
+    GUID::RemoveOnGuidChanged(GUID::OnGuidChangedFunc(HandlerKey(&s, 1), [] {}));
+    s.m_quitting = true;
+    if (s.m_frameHook) Engine::Runtime::Get().Service<Engine::FrameLoop>().RemoveHook(s.m_frameHook);
+    s.m_frameHook = 0;
+    s.m_tasksRunning = false;
+    s.Initialised = false;
+    {
+        std::lock_guard lock(s.m_socketLock);
+        s.m_sendClient.reset();
+    }
+    RelayConfig::Destroy();
+}
+
+// ---------------------------------------------------------------- switches
+
+void RelayNode::EnableRelayTraffic() {
+    Debug::Log("Relay traffic enabled");
+    Class().enableRelayTraffic = true;
+}
+
+void RelayNode::DisableRelayTraffic() {
+    Debug::Log("Relay traffic disabled");
+    Class().enableRelayTraffic = false;
+}
+
+int RelayNode::AddressFamily() {
+    switch (Class().ipMode) {
+        case IPMode::IPv4:
+            return AF_INET;
+        case IPMode::IPv6:
+            return AF_INET6;
+        default:
+            throw Exception("Can't detemine address family");
+    }
+}
+
+void RelayNode::RequestNewConfig() { RelayConfig::instance().RequestNewConfig(); }
+
+bool RelayNode::IsMuted(StreamGUID* stream) {
+    ClassState& s = Class();
+    std::lock_guard lock(s.m_publishedLock);
+    auto it = s.m_allPublishedStreams.find(stream->GetValues());
+    return it != s.m_allPublishedStreams.end() && it->second.m_muted;
+}
+
+// ---------------------------------------------------------------- publishing
+
+void RelayNode::Publish(StreamGUID* stream, const NetValue& value, bool includeOnLan) {
+    MemoryStream payload;
+    NetSerialize::Serialize(payload, value);
+    PublishRaw(stream, payload, includeOnLan, true);
+}
+
+void RelayNode::AddStreamToPublishList(StreamGUID* stream, bool lanOnly) {
+    if (!stream) return;
+    ClassState& s = Class();
+    std::lock_guard lock(s.m_publishedLock);
+    s.m_allPublishedStreams.try_emplace(stream->GetValues(), PublishedStreamInfo{stream, false, 0, lanOnly});
+}
+
+void RelayNode::PurgeAdvertisedStreams() {
+    ClassState& s = Class();
+    std::lock_guard lock(s.m_publishedLock);
+    s.m_allPublishedStreams.clear();
+}
+
+void RelayNode::PublishRaw(StreamGUID* stream, MemoryStream& payload, bool includeOnLan, bool localLoopBack) {
+    if (!stream) throw std::invalid_argument("stream");
+    ClassState& s = Class();
+    const std::size_t end = payload.Position();
+    const GuidData key = stream->GetValues();
+    if (localLoopBack) {
+        bool has = false;
+        {
+            std::lock_guard lock(s.m_subscriptionsLock);
+            has = s.m_subscribedStreams.count(key) != 0;
+        }
+        if (has) {
+            MemoryStream local(payload.GetBuffer().first(end < payload.Length() ? end : payload.Length()));
+            CallReceivers(key, local);
+        }
+        payload.SetPosition(end);
+    }
+    if (!s.enableRelayTraffic) return;
+    if (includeOnLan) AddStreamToPublishList(stream, false);
+    const auto bytes = payload.GetBuffer();
+    const auto packet = RelayPackets::BuildData(bytes.first(end < bytes.size() ? end : bytes.size()), ToId(key),
+                                                NetClient::MyClientID()->Bytes());
+    try {
+        std::lock_guard lock(s.m_publishedLock);
+        auto it = s.m_allPublishedStreams.find(key);
+        if (it != s.m_allPublishedStreams.end() && it->second.m_muted) return;
+        const UdpEndpoint relay =
+            RelayConfig::instance().GetRelayNodeFromStreamGUID(stream, static_cast<int>(Route::Direct));
+        if (RelayConfig::IsNoRelay(relay)) return;
+        if (it != s.m_allPublishedStreams.end()) it->second.m_sent += static_cast<std::uint32_t>(packet.size());
+        ++s.publishedPackets;
+        s.m_autoMessage = "SentPackets [ " + std::to_string(s.publishedPackets) + " ]";
+        SendData(relay, packet);
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("RelayNode exception : ") + e.what());
+    }
+}
+
+// ---------------------------------------------------------------- subscribing
+
+void RelayNode::BeginSubscribe(StreamGUID* stream, const StreamReceiverCallback& receiver) {
+    if (!stream) throw std::invalid_argument("stream");
+    ClassState& s = Class();
+    std::lock_guard lock(s.m_subscriptionsLock);
+    SubscribedInfo& info = s.m_subscribedStreams[stream->GetValues()];
+    info.m_stream = stream;
+    for (const auto& r : info.m_callbacks)
+        if (r == receiver) return;
+    info.m_callbacks.push_back(receiver);
+    s.m_hasNewSubscribers = true;
+}
+
+void RelayNode::EndSubscribe(StreamGUID* stream, const StreamReceiverCallback& receiver) {
+    if (!stream) return;
+    ClassState& s = Class();
+    std::lock_guard lock(s.m_subscriptionsLock);
+    auto it = s.m_subscribedStreams.find(stream->GetValues());
+    if (it == s.m_subscribedStreams.end()) return;
+    auto& cbs = it->second.m_callbacks;
+    for (auto c = cbs.begin(); c != cbs.end(); ++c)
+        if (*c == receiver) {
+            cbs.erase(c);
+            break;
+        }
+    if (cbs.empty()) s.m_subscribedStreams.erase(it);
+}
+
+void RelayNode::CallReceivers(const GuidData& stream, MemoryStream& packet) {
+    ClassState& s = Class();
+    std::lock_guard lock(s.m_subscriptionsLock);
+    std::vector<StreamReceiverCallback> snapshot;
+    {
+        auto it = s.m_subscribedStreams.find(stream);
+        if (it == s.m_subscribedStreams.end()) return;
+        const auto& cbs = it->second.m_callbacks;
+        snapshot.assign(cbs.begin(), cbs.begin() + static_cast<long>(std::min(cbs.size(), maxReceiversPerStream)));
+    }
+    for (const auto& receiver : snapshot) {
+        packet.SetPosition(0);
+        try {
+            receiver(packet);
+        } catch (const std::exception& e) {
+            Debug::LogError(std::string("Stream receiver exception caught : ") + e.what());
+        }
+    }
+}
+
+// ---------------------------------------------------------------- sending
+
+void RelayNode::SetStreamHeader(PacketType type, std::vector<std::uint8_t>& packet) {
+    RelayPackets::AppendTrailer(packet, type);
+}
+
+void RelayNode::SendDataAndHeader(const UdpEndpoint& destination, PacketType type, std::vector<std::uint8_t>& packet) {
+    SetStreamHeader(type, packet);
+    SendData(destination, packet);
+}
+
+Engine::UdpSocket* RelayNode::SendSocket() {
+    ClassState& s = Class();
+    if (s.m_quitting) return nullptr;
+    if (s.m_sendClient && !s.m_rebindSend) return s.m_sendClient.get();
+    if (s.m_rebindSend && s.m_sendClient) {
+        s.m_sendClient->Close();
+        s.m_sendClient.reset();
+    }
+    s.m_rebindSend = false;
+    const int family = AddressFamily();
+    std::unique_ptr<Engine::UdpSocket> socket;
+    for (int i = 0; i < kBindTries; ++i) {
+        const auto port = static_cast<std::uint16_t>(kFirstTrafficPort + i);
+        Debug::Log("Trying to bind UDPClient on port " + std::to_string(port) + " with " +
+                   (family == AF_INET6 ? "InterNetworkV6" : "InterNetwork"));
+        s.BoundUDPTrafficPort = port;
+        try {
+            socket = std::make_unique<Engine::UdpSocket>(family);
+            socket->SetBroadcast(true);
+            try {
+                socket->SetBufferSizes(kSocketBuffer_bytes, kSocketBuffer_bytes);
+            } catch (const Engine::UdpSocketException&) {
+                // The system's limits stand.
+            }
+            // No address reuse: a second socket on the same port would take
+            // the relays' replies meant for this one.
+            socket->Bind(UdpEndpoint::Any(family, port));
+            Debug::Log("UDPClient successfully bound on port " + std::to_string(port));
+            s.m_sendClient = std::move(socket);
+            return s.m_sendClient.get();
+        } catch (const std::exception& e) {
+            Debug::Log("Binding Send Client failed");
+            if (i == kBindTries - 1) Debug::LogError(std::string("Binding Send Client failed") + e.what());
+        }
+    }
+    // Unbound: the system picks a port at the first send.
+    s.BoundUDPTrafficPort = 0;
+    s.m_sendClient = std::move(socket);
+    return s.m_sendClient.get();
+}
+
+void RelayNode::SendData(const UdpEndpoint& destination, std::span<const std::uint8_t> packet) {
+    ClassState& s = Class();
+    if (s.m_quitting) return;
+    std::lock_guard lock(s.m_socketLock);
+    try {
+        Engine::UdpSocket* socket = SendSocket();
+        if (!socket) return;
+        socket->SendTo(packet, destination);
+    } catch (const Engine::UdpSocketException& e) {
+        s.m_rebindSend = true;
+        Debug::LogError(std::string("Attemting Rebind after SocketException:\n") + e.what());
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("RelayNode exception : ") + e.what());
+    }
+}
+
+// ---------------------------------------------------------------- receiving
+
+void RelayNode::DropMalformed(const std::string& what, const UdpEndpoint& from) {
+    ClassState& s = Class();
+    ++s.m_droppedSinceLog;
+    const double now = Now();
+    // Rate-limited: a flood of garbage must not flood the log.
+    if (now - s.m_lastDropLog_s < kDropLogInterval_s) return;
+    Debug::LogWarning("RelayNode dropped " + std::to_string(s.m_droppedSinceLog) +
+                      " malformed datagram(s); last: " + what + " from " + from.ToString());
+    s.m_droppedSinceLog = 0;
+    s.m_lastDropLog_s = now;
+}
+
+void RelayNode::ApplyMute(std::span<const std::uint8_t> datagram, const UdpEndpoint& from) {
+    // Only a relay of the current list may mute this client's streams.
+    if (!RelayConfig::instance().IsKnownRelay(from)) return DropMalformed("mute request from a stranger", from);
+    const auto entries = RelayPackets::ParseMute(datagram);
+    if (!entries) return DropMalformed("malformed mute request", from);
+    ClassState& s = Class();
+    std::lock_guard lock(s.m_publishedLock);
+    for (const auto& e : *entries) {
+        auto it = s.m_allPublishedStreams.find(ToGuidData(e.stream));
+        if (it != s.m_allPublishedStreams.end()) it->second.m_muted = e.muted;
+    }
+}
+
+void RelayNode::HandleDatagram(std::span<const std::uint8_t> datagram, const UdpEndpoint& from) {
+    ClassState& s = Class();
+    const auto trailer = RelayPackets::ReadTrailer(datagram);
+    if (!trailer) return DropMalformed("no trailer", from);
+    if (trailer->relayByte >= 1) RelayConfig::instance().SignalActivity();
+    switch (trailer->type) {
+        case PacketType::MasterRelayConfig:
+        case PacketType::GeneralRelayConfig:
+            if (RelayConfig::instance().ReceiveRelayConfig(datagram, from) && s.ipMode == IPMode::IPv6 &&
+                !s.hasSignalledIPv6Working) {
+                s.hasSignalledIPv6Working = true;
+                Debug::LogError("NOT AN ERROR : Successfully received relay config in IPv6 mode");
+            }
+            return;
+        case PacketType::RequestMute:
+            return ApplyMute(datagram, from);
+        case PacketType::Data: {
+            if (!s.enableRelayTraffic) return;
+            const auto tail = RelayPackets::ReadDataTail(datagram);
+            if (!tail) return DropMalformed("data packet shorter than its tail", from);
+            if (tail->second == NetClient::MyClientID()->Bytes()) return;
+            std::lock_guard lock(s.m_queueLock);
+            s.m_incomingStreamQueue.emplace_back(datagram.begin(), datagram.end());
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void RelayNode::InjectPlaybackDataPacket(MemoryStream& packet) {
+    ClassState& s = Class();
+    const auto bytes = packet.GetBuffer();
+    if (!RelayPackets::ReadDataTail(bytes)) return;
+    std::lock_guard lock(s.m_queueLock);
+    s.m_incomingStreamQueue.emplace_back(bytes.begin(), bytes.end());
+}
+
+void RelayNode::Poll() {
+    ClassState& s = Class();
+    std::lock_guard lock(s.m_socketLock);
+    Engine::UdpSocket* socket = nullptr;
+    try {
+        socket = SendSocket();
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("RelayNode exception : ") + e.what());
+        return;
+    }
+    if (!socket) return;
+    for (;;) {
+        UdpEndpoint from;
+        std::optional<std::size_t> n;
+        try {
+            if (socket->Available() == 0) break;
+            n = socket->ReceiveFrom(s.m_receiveBuffer, from);
+        } catch (const Engine::UdpSocketException&) {
+            // An unreachable peer reports here; the next read goes on.
+            continue;
+        }
+        if (!n) break;
+        try {
+            HandleDatagram(std::span<const std::uint8_t>(s.m_receiveBuffer.data(), *n), from);
+        } catch (const std::exception& e) {
+            Debug::LogError(std::string("RelayNode exception : ") + e.what());
+        }
+    }
+}
+
+void RelayNode::Dispatch() {
+    ClassState& s = Class();
+    std::deque<std::vector<std::uint8_t>> batch;
+    {
+        std::lock_guard lock(s.m_queueLock);
+        batch.swap(s.m_incomingStreamQueue);
+    }
+    for (auto& bytes : batch) {
+        const auto tail = RelayPackets::ReadDataTail(bytes);
+        if (!tail) continue;
+        MemoryStream packet(std::move(bytes));
+        CallReceivers(ToGuidData(tail->first), packet);
+    }
+}
+
+void RelayNode::ClientTickRound() {
+    ClassState& s = Class();
+    if (!s.enableRelayTraffic || !RelayConfig::instance().IsOnline()) return;
+    try {
+        RelayConfig& config = RelayConfig::instance();
+        std::map<UdpEndpoint, RelayServerAssociations> byRelay;
+        {
+            std::lock_guard lock(s.m_subscriptionsLock);
+            for (auto& [key, info] : s.m_subscribedStreams) {
+                const UdpEndpoint relay =
+                    config.GetRelayNodeFromStreamGUID(info.m_stream, static_cast<int>(Route::Receive));
+                if (!RelayConfig::IsNoRelay(relay)) byRelay[relay].m_subscriptions.push_back(info.m_stream);
+            }
+        }
+        {
+            std::lock_guard lock(s.m_publishedLock);
+            for (auto& [key, info] : s.m_allPublishedStreams) {
+                if (info.m_lanOnly) continue;
+                const UdpEndpoint relay =
+                    config.GetRelayNodeFromStreamGUID(info.m_stream, static_cast<int>(Route::Direct));
+                if (!RelayConfig::IsNoRelay(relay))
+                    byRelay[relay].m_publishedStreams.emplace_back(info.m_stream, info.m_muted);
+            }
+        }
+        for (auto& [relay, assoc] : byRelay) {
+            RelayPackets::ClientInfo info;
+            info.clientId = NetClient::MyClientID()->Bytes();
+            info.configIdLow = static_cast<std::uint8_t>(config.CurrentConfigID() & 0xFF);
+            for (StreamGUID* stream : assoc.m_subscriptions) info.subscriptions.push_back(stream->Bytes());
+            for (auto& [stream, muted] : assoc.m_publishedStreams) info.published.push_back({stream->Bytes(), muted});
+            SendData(relay, RelayPackets::BuildClientInfo(info));
+        }
+    } catch (const Exception& e) {
+        if (!e.SkipLogging) Debug::LogError(std::string("Client broadcast send : ") + e.what());
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("Client broadcast send : ") + e.what());
+    }
+}
+
+void RelayNode::FrameUpdate() {
+    ClassState& s = Class();
+    const double now = Now();
+    if (s.m_tasksRunning && now >= s.m_nextStatus_s)
+        s.m_nextStatus_s = now + RelayConfig::instance().UpdateRelayStatusPass(now);
+    if (s.ipMode != IPMode::Unknown) {
+        Poll();
+        Dispatch();
+    }
+    if (s.m_tasksRunning && now >= s.m_nextTick_s) {
+        // A round follows 0.25 s of waiting when a subscription was added in
+        // it, else 0.25 s plus 0.75 s.
+        if (!s.m_tickFastPhase && !s.m_hasNewSubscribers) {
+            s.m_tickFastPhase = true;
+            s.m_nextTick_s = now + kTickSlow_s;
+        } else {
+            try {
+                ClientTickRound();
+            } catch (const std::exception& e) {
+                Debug::LogError(std::string("Client tick thread : ") + e.what());
+            }
+            s.m_hasNewSubscribers = false;
+            s.m_tickFastPhase = false;
+            s.m_nextTick_s = now + kTickFast_s;
+        }
+    }
+}
+
+}  // namespace Zorvik

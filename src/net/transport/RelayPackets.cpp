@@ -1,0 +1,317 @@
+#include "net/transport/RelayPackets.h"
+
+#include "platform/net/UdpEndpoint.h"
+
+namespace Zorvik {
+
+namespace {
+
+// Reads the body of a datagram (trailer excluded) front to back; every read
+// checks what remains and marks the cursor failed instead of overreading.
+class Cursor {
+public:
+    explicit Cursor(std::span<const std::uint8_t> body) : m_body(body) {}
+    bool ok() const noexcept { return m_ok; }
+    std::size_t remaining() const noexcept { return m_ok ? m_body.size() - m_pos : 0; }
+    bool AtEnd() const noexcept { return m_ok && m_pos == m_body.size(); }
+
+    std::uint8_t Byte() {
+        if (remaining() < 1) return Failed(0);
+        return m_body[m_pos++];
+    }
+    std::int32_t Int32() {
+        if (remaining() < 4) return Failed(0);
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = (v << 8) | m_body[m_pos + static_cast<std::size_t>(i)];
+        m_pos += 4;
+        return static_cast<std::int32_t>(v);
+    }
+    RelayPackets::Id IdBytes() {
+        RelayPackets::Id id{};
+        if (remaining() < 16) return Failed(id);
+        for (std::size_t i = 0; i < 16; ++i) id[i] = m_body[m_pos + i];
+        m_pos += 16;
+        return id;
+    }
+    // Unsigned base-128, lowest group first, high bit on all but the last byte.
+    std::uint32_t VarUInt() {
+        std::uint32_t v = 0;
+        for (int shift = 0; shift < 35; shift += 7) {
+            const std::uint8_t b = Byte();
+            if (!m_ok) return 0;
+            v |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+            if (!(b & 0x80)) return v;
+        }
+        return Failed(0u);
+    }
+    std::span<const std::uint8_t> Bytes(std::size_t n) {
+        if (remaining() < n) return Failed(std::span<const std::uint8_t>{});
+        auto out = m_body.subspan(m_pos, n);
+        m_pos += n;
+        return out;
+    }
+    // A one-byte count of entries of entrySize bytes each, checked against what remains.
+    std::size_t Count(std::size_t entrySize) {
+        const std::size_t n = Byte();
+        if (m_ok && n * entrySize > remaining()) return Failed(std::size_t{0});
+        return n;
+    }
+
+private:
+    template <class T>
+    T Failed(T value) {
+        m_ok = false;
+        return value;
+    }
+    std::span<const std::uint8_t> m_body;
+    std::size_t m_pos = 0;
+    bool m_ok = true;
+};
+
+// The body before the trailer of a datagram of the given type; none when the
+// trailer is missing or names another type.
+std::optional<std::span<const std::uint8_t>> Body(std::span<const std::uint8_t> datagram, RelayPacketType type) {
+    const auto trailer = RelayPackets::ReadTrailer(datagram);
+    if (!trailer || trailer->type != type) return std::nullopt;
+    return datagram.first(datagram.size() - RelayPackets::kTrailerSize);
+}
+
+void AppendInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
+    const auto v = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+void AppendId(std::vector<std::uint8_t>& out, const RelayPackets::Id& id) {
+    out.insert(out.end(), id.begin(), id.end());
+}
+
+std::uint8_t CountByte(std::size_t n) {
+    return static_cast<std::uint8_t>(n < RelayPackets::kMaxListEntries ? n : RelayPackets::kMaxListEntries);
+}
+
+void AppendIds(std::vector<std::uint8_t>& out, const std::vector<RelayPackets::Id>& ids) {
+    const std::uint8_t n = CountByte(ids.size());
+    out.push_back(n);
+    for (std::size_t i = 0; i < n; ++i) AppendId(out, ids[i]);
+}
+
+std::vector<RelayPackets::Id> ReadIds(Cursor& c) {
+    std::vector<RelayPackets::Id> ids;
+    const std::size_t n = c.Count(16);
+    ids.reserve(n);
+    for (std::size_t i = 0; i < n && c.ok(); ++i) ids.push_back(c.IdBytes());
+    return ids;
+}
+
+}  // namespace
+
+std::optional<RelayPackets::Trailer> RelayPackets::ReadTrailer(std::span<const std::uint8_t> datagram) noexcept {
+    if (datagram.size() < kTrailerSize || datagram.back() != ProtocolVersionMagicNumber) return std::nullopt;
+    const std::size_t n = datagram.size();
+    return Trailer{datagram[n - 3], static_cast<RelayPacketType>(datagram[n - 2])};
+}
+
+void RelayPackets::AppendTrailer(std::vector<std::uint8_t>& packet, RelayPacketType type, std::uint8_t relayByte) {
+    packet.push_back(relayByte);
+    packet.push_back(static_cast<std::uint8_t>(type));
+    packet.push_back(ProtocolVersionMagicNumber);
+}
+
+void RelayPackets::SetRelayByte(std::span<std::uint8_t> packet, std::uint8_t relayByte) noexcept {
+    if (packet.size() >= kTrailerSize) packet[packet.size() - 3] = relayByte;
+}
+
+std::vector<std::uint8_t> RelayPackets::BuildData(std::span<const std::uint8_t> payload, const Id& stream,
+                                                  const Id& sender, std::uint8_t relayByte) {
+    std::vector<std::uint8_t> out;
+    out.reserve(payload.size() + kDataTailSize);
+    out.insert(out.end(), payload.begin(), payload.end());
+    AppendId(out, stream);
+    AppendId(out, sender);
+    AppendTrailer(out, RelayPacketType::Data, relayByte);
+    return out;
+}
+
+std::optional<std::pair<RelayPackets::Id, RelayPackets::Id>> RelayPackets::ReadDataTail(
+    std::span<const std::uint8_t> datagram) noexcept {
+    if (datagram.size() < kDataTailSize) return std::nullopt;
+    const auto tail = datagram.last(kDataTailSize);
+    std::pair<Id, Id> ids;
+    for (std::size_t i = 0; i < 16; ++i) {
+        ids.first[i] = tail[i];
+        ids.second[i] = tail[16 + i];
+    }
+    return ids;
+}
+
+std::vector<std::uint8_t> RelayPackets::BuildConfigRequest(std::int32_t configId) {
+    std::vector<std::uint8_t> out;
+    AppendInt32(out, configId);
+    AppendTrailer(out, RelayPacketType::RequestRelayConfig);
+    return out;
+}
+
+std::optional<std::int32_t> RelayPackets::ParseConfigRequest(std::span<const std::uint8_t> datagram) noexcept {
+    const auto body = Body(datagram, RelayPacketType::RequestRelayConfig);
+    if (!body) return std::nullopt;
+    Cursor c(*body);
+    const std::int32_t id = c.Int32();
+    if (!c.ok()) return std::nullopt;
+    return id;
+}
+
+std::vector<std::uint8_t> RelayPackets::BuildConfigReply(const ConfigReply& reply, RelayPacketType type,
+                                                         std::uint8_t relayByte) {
+    std::vector<std::uint8_t> out;
+    AppendInt32(out, reply.configId);
+    AppendInt32(out, static_cast<std::int32_t>(reply.relays.size()));
+    for (const RelayEntry& e : reply.relays) {
+        std::uint32_t len = static_cast<std::uint32_t>(e.address.size());
+        do {
+            std::uint8_t b = len & 0x7F;
+            len >>= 7;
+            if (len) b |= 0x80;
+            out.push_back(b);
+        } while (len);
+        out.insert(out.end(), e.address.begin(), e.address.end());
+        AppendInt32(out, e.port);
+    }
+    for (const RelayEntry& e : reply.relays) AppendId(out, e.ipv6.value_or(Id{}));
+    AppendTrailer(out, type, relayByte);
+    return out;
+}
+
+std::optional<RelayPackets::ConfigReply> RelayPackets::ParseConfigReply(std::span<const std::uint8_t> datagram) {
+    const auto trailer = ReadTrailer(datagram);
+    if (!trailer ||
+        (trailer->type != RelayPacketType::MasterRelayConfig && trailer->type != RelayPacketType::GeneralRelayConfig))
+        return std::nullopt;
+    Cursor c(datagram.first(datagram.size() - kTrailerSize));
+    ConfigReply reply;
+    reply.configId = c.Int32();
+    const std::int32_t count = c.Int32();
+    if (!c.ok()) return std::nullopt;
+    if (count < 1) return reply;
+    // Each entry takes at least 5 bytes (length byte, port): a count the
+    // datagram cannot hold is rejected before anything is reserved.
+    if (static_cast<std::size_t>(count) > kMaxListEntries || static_cast<std::size_t>(count) * 5 > c.remaining())
+        return std::nullopt;
+    reply.relays.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::uint32_t len = c.VarUInt();
+        if (!c.ok() || len > kMaxAddressTextBytes) return std::nullopt;
+        const auto text = c.Bytes(len);
+        const std::int32_t port = c.Int32();
+        if (!c.ok() || port < 0 || port > 65535) return std::nullopt;
+        RelayEntry e;
+        e.address.assign(text.begin(), text.end());
+        e.port = static_cast<std::uint16_t>(port);
+        const auto parsed = Engine::UdpEndpoint::Parse(e.address, e.port);
+        if (!parsed || parsed->Family() != AF_INET) return std::nullopt;
+        reply.relays.push_back(std::move(e));
+    }
+    for (RelayEntry& e : reply.relays) {
+        if (c.remaining() < 16) {
+            e.ipv6Bad = true;
+            continue;
+        }
+        const Id v6 = c.IdBytes();
+        bool zero = true;
+        for (auto b : v6) zero = zero && b == 0;
+        if (zero)
+            e.ipv6Bad = true;
+        else
+            e.ipv6 = v6;
+    }
+    return reply;
+}
+
+std::vector<std::uint8_t> RelayPackets::BuildClientInfo(const ClientInfo& info) {
+    std::vector<std::uint8_t> out;
+    AppendId(out, info.clientId);
+    out.push_back(info.configIdLow);
+    AppendIds(out, info.lanPeers);
+    AppendIds(out, info.subscriptions);
+    const std::uint8_t p = CountByte(info.published.size());
+    out.push_back(p);
+    for (std::size_t i = 0; i < p; ++i) {
+        AppendId(out, info.published[i].stream);
+        out.push_back(info.published[i].muted ? 1 : 0);
+    }
+    AppendTrailer(out, RelayPacketType::ClientInfo);
+    return out;
+}
+
+std::optional<RelayPackets::ClientInfo> RelayPackets::ParseClientInfo(std::span<const std::uint8_t> datagram) {
+    const auto body = Body(datagram, RelayPacketType::ClientInfo);
+    if (!body) return std::nullopt;
+    Cursor c(*body);
+    ClientInfo info;
+    info.clientId = c.IdBytes();
+    info.configIdLow = c.Byte();
+    info.lanPeers = ReadIds(c);
+    info.subscriptions = ReadIds(c);
+    const std::size_t p = c.Count(17);
+    for (std::size_t i = 0; i < p && c.ok(); ++i) {
+        PublishedEntry e;
+        e.stream = c.IdBytes();
+        e.muted = c.Byte() == 1;
+        info.published.push_back(e);
+    }
+    if (!c.AtEnd()) return std::nullopt;
+    return info;
+}
+
+std::vector<std::uint8_t> RelayPackets::BuildMute(const std::vector<PublishedEntry>& entries, std::uint8_t relayByte) {
+    std::vector<std::uint8_t> out;
+    const std::uint8_t n = CountByte(entries.size());
+    out.push_back(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        AppendId(out, entries[i].stream);
+        out.push_back(entries[i].muted ? 1 : 0);
+    }
+    AppendTrailer(out, RelayPacketType::RequestMute, relayByte);
+    return out;
+}
+
+std::optional<std::vector<RelayPackets::PublishedEntry>> RelayPackets::ParseMute(
+    std::span<const std::uint8_t> datagram) {
+    const auto body = Body(datagram, RelayPacketType::RequestMute);
+    if (!body) return std::nullopt;
+    Cursor c(*body);
+    std::vector<PublishedEntry> entries;
+    const std::size_t n = c.Count(17);
+    for (std::size_t i = 0; i < n && c.ok(); ++i) {
+        PublishedEntry e;
+        e.stream = c.IdBytes();
+        e.muted = c.Byte() == 1;
+        entries.push_back(e);
+    }
+    if (!c.ok()) return std::nullopt;
+    return entries;
+}
+
+std::vector<std::uint8_t> RelayPackets::BuildLanClientInfo(const LanClientInfo& info) {
+    std::vector<std::uint8_t> out;
+    AppendId(out, info.clientId);
+    out.push_back(0);
+    AppendIds(out, info.subscriptions);
+    out.push_back(0);
+    AppendTrailer(out, RelayPacketType::LANClientInfo);
+    return out;
+}
+
+std::optional<RelayPackets::LanClientInfo> RelayPackets::ParseLanClientInfo(std::span<const std::uint8_t> datagram) {
+    const auto body = Body(datagram, RelayPacketType::LANClientInfo);
+    if (!body) return std::nullopt;
+    Cursor c(*body);
+    LanClientInfo info;
+    info.clientId = c.IdBytes();
+    ReadIds(c);  // skipped by count
+    info.subscriptions = ReadIds(c);
+    ReadIds(c);
+    if (!c.ok()) return std::nullopt;
+    return info;
+}
+
+}  // namespace Zorvik

@@ -1,0 +1,113 @@
+#pragma once
+// Byte layouts of the relay protocol, built and parsed in one place for the
+// relay client and the relay servers. Every parser checks each count and
+// length against what remains and answers none for a malformed datagram;
+// nothing here logs or throws on bad input. Layouts: RELAY.md.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Zorvik {
+
+enum class RelayPacketType : std::uint8_t {
+    None = 0,
+    RequestRelayConfig = 1,
+    MasterRelayConfig = 2,
+    GeneralRelayConfig = 3,
+    RelayHeartBeatToMaster = 4,
+    ClientInfo = 5,
+    RequestMute = 6,
+    LANClientInfo = 7,
+    Data = 8,
+    RequestLiveRelayMetrics = 9,
+    LiveRelayMetricsData = 10,
+    RequestRelayOffload = 11,
+};
+
+class RelayPackets {
+public:
+    using Id = std::array<std::uint8_t, 16>;
+
+    static constexpr std::uint8_t ProtocolVersionMagicNumber = 1;
+    static constexpr std::size_t kTrailerSize = 3;
+    static constexpr std::size_t kIdSize = 16;
+    // Stream id, sender id, trailer.
+    static constexpr std::size_t kDataTailSize = 2 * kIdSize + kTrailerSize;
+    static_assert(kDataTailSize == 35);
+    // Every list of the protocol has a one-byte count.
+    static constexpr std::size_t kMaxListEntries = 255;
+    // Longest address text accepted in a configuration reply; a numeric IPv6
+    // text is at most 45 bytes, so this only bounds what a sender can make us copy.
+    static constexpr std::size_t kMaxAddressTextBytes = 64;
+
+    struct Trailer {
+        std::uint8_t relayByte = 0;  // 0 from a client, non-zero from a relay
+        RelayPacketType type = RelayPacketType::None;
+    };
+
+    struct RelayEntry {
+        std::string address;  // numeric address text
+        std::uint16_t port = 0;
+        std::optional<Id> ipv6;
+        bool ipv6Bad = false;  // the IPv6 block was missing or unusable for this entry
+    };
+    struct ConfigReply {
+        std::int32_t configId = 0;
+        std::vector<RelayEntry> relays;
+    };
+
+    struct PublishedEntry {
+        Id stream{};
+        bool muted = false;
+    };
+    struct ClientInfo {
+        Id clientId{};
+        std::uint8_t configIdLow = 0;
+        std::vector<Id> lanPeers;
+        std::vector<Id> subscriptions;
+        std::vector<PublishedEntry> published;
+    };
+    struct LanClientInfo {
+        Id clientId{};
+        std::vector<Id> subscriptions;
+    };
+
+    // The trailer of a datagram: none when it is shorter than the trailer or
+    // its last byte is not the protocol byte.
+    static std::optional<Trailer> ReadTrailer(std::span<const std::uint8_t> datagram) noexcept;
+    static void AppendTrailer(std::vector<std::uint8_t>& packet, RelayPacketType type, std::uint8_t relayByte = 0);
+    // Overwrites the first trailer byte of a whole packet (it must have a trailer).
+    static void SetRelayByte(std::span<std::uint8_t> packet, std::uint8_t relayByte) noexcept;
+
+    // Data packet: payload, stream id, sender id, trailer.
+    static std::vector<std::uint8_t> BuildData(std::span<const std::uint8_t> payload, const Id& stream,
+                                               const Id& sender, std::uint8_t relayByte = 0);
+    // Stream and sender of a data packet; none when shorter than its tail.
+    static std::optional<std::pair<Id, Id>> ReadDataTail(std::span<const std::uint8_t> datagram) noexcept;
+
+    static std::vector<std::uint8_t> BuildConfigRequest(std::int32_t configId);
+    static std::optional<std::int32_t> ParseConfigRequest(std::span<const std::uint8_t> datagram) noexcept;
+
+    static std::vector<std::uint8_t> BuildConfigReply(const ConfigReply& reply, RelayPacketType type,
+                                                      std::uint8_t relayByte);
+    // A reply whose entries are all whole and numeric; an IPv6 block cut short
+    // leaves the later entries without IPv6 (ipv6Bad), as an all-zero address does.
+    static std::optional<ConfigReply> ParseConfigReply(std::span<const std::uint8_t> datagram);
+
+    static std::vector<std::uint8_t> BuildClientInfo(const ClientInfo& info);
+    static std::optional<ClientInfo> ParseClientInfo(std::span<const std::uint8_t> datagram);
+
+    static std::vector<std::uint8_t> BuildMute(const std::vector<PublishedEntry>& entries, std::uint8_t relayByte);
+    static std::optional<std::vector<PublishedEntry>> ParseMute(std::span<const std::uint8_t> datagram);
+
+    static std::vector<std::uint8_t> BuildLanClientInfo(const LanClientInfo& info);
+    static std::optional<LanClientInfo> ParseLanClientInfo(std::span<const std::uint8_t> datagram);
+};
+
+}  // namespace Zorvik

@@ -1,0 +1,91 @@
+// libFuzzer target: random bytes into the typed-value reader, both as they
+// come and behind the type id of each registered type in turn. A value that
+// reads is written again, and that writing must be stable: reading and
+// writing it once more gives the same bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "net/transport/EndOfStreamException.h"
+#include "net/transport/NetSerialize.h"
+#include "net/transport/NetSerializeError.h"
+#include "platform/engine/Runtime.h"
+
+namespace {
+
+using namespace Zorvik;
+
+// Identifiers read from the input stay registered for a runtime's life, so a
+// fresh runtime every so often keeps memory flat over a long run.
+constexpr int kRunsPerRuntime = 20000;
+
+struct Host {
+    std::unique_ptr<Engine::Runtime> runtime;
+    std::unique_ptr<Engine::RuntimeScope> scope;
+    int runs = 0;
+
+    void Refresh() {
+        scope.reset();
+        runtime.reset();
+        Engine::RuntimeOptions o;
+        o.dataPath = "/tmp/zorvik-fuzz-typed-value";
+        o.deviceDescription = "{}";
+        runtime = std::make_unique<Engine::Runtime>(o);
+        scope = std::make_unique<Engine::RuntimeScope>(*runtime);
+        runs = 0;
+    }
+};
+
+std::vector<std::uint8_t> Write(const NetValue& v) {
+    MemoryStream out;
+    NetSerialize::Serialize(out, v);
+    return out.ToArray();
+}
+
+void Check(const std::uint8_t* data, std::size_t size) {
+    MemoryStream in(std::span<const std::uint8_t>(data, size));
+    NetValue value;
+    try {
+        value = NetSerialize::Deserialize(in);
+    } catch (const NetSerializeError&) {
+        return;
+    } catch (const EndOfStreamException&) {
+        return;
+    }
+    if (in.Position() > size) __builtin_trap();
+    if (value.IsNull()) return;
+
+    std::vector<std::uint8_t> once;
+    try {
+        once = Write(value);
+    } catch (const NetSerializeError&) {
+        return;  // e.g. a list element that read as null (unknown type id)
+    }
+    MemoryStream again(once);
+    const NetValue reread = NetSerialize::Deserialize(again);
+    if (again.Position() != once.size()) __builtin_trap();
+    if (Write(reread) != once) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Host host;
+    if (!host.runtime || ++host.runs >= kRunsPerRuntime) host.Refresh();
+
+    Check(data, size);
+
+    // The first byte picks a registered type; the rest is its body.
+    if (size >= 1) {
+        const auto& entries = NetSerializers::s_dynamicTypeInfo().m_entries;
+        const auto& entry = entries[data[0] % entries.size()];
+        std::vector<std::uint8_t> typed(4 + size - 1);
+        for (int i = 0; i < 4; ++i)
+            typed[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(entry.typeID >> (8 * i));
+        std::copy(data + 1, data + size, typed.begin() + 4);
+        Check(typed.data(), typed.size());
+    }
+    return 0;
+}

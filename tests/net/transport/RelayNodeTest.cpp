@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "foundation/HandlerKey.h"
+#include "net/relayserver/RelayServer.h"
+#include "net/sessions/NetClient.h"
+#include "net/transport/NetSerialize.h"
+#include "net/transport/RelayConfig.h"
+#include "net/transport/RelayNode.h"
+#include "net/transport/RelayPackets.h"
+#include "net/transport/SessionGUID.h"
+#include "net/transport/StreamGUID.h"
+#include "platform/net/UdpSocket.h"
+#include "support/RuntimeHarness.h"
+
+using Engine::UdpEndpoint;
+using Zorvik::RelayConfig;
+using Zorvik::RelayNode;
+using Zorvik::RelayPackets;
+using Zorvik::StreamGUID;
+using ZorvikTest::RuntimeHarness;
+
+namespace {
+
+// One client: a runtime with its relay client started against the master.
+struct Client {
+    explicit Client(const char* name) : h(ZorvikTest::HarnessOptions{.name = name}) {}
+    RuntimeHarness h;
+    std::vector<int> received;
+    int receiverCalls = 0;
+    RelayNode::StreamReceiverCallback receiver{Zorvik::HandlerKey(this, 1), [this](Zorvik::MemoryStream& s) {
+                                                   ++receiverCalls;
+                                                   const auto v = Zorvik::NetSerialize::Deserialize(s);
+                                                   if (const int* i = v.As<int>()) received.push_back(*i);
+                                               }};
+
+    void Start(std::uint16_t masterPort, bool secondId) {
+        auto scope = h.Enter();
+        // Two runtimes on one simulated clock make equal first ids.
+        if (secondId) Zorvik::NetClient::ChangeClientGUID();
+        RelayNode::Initialise();
+        RelayNode::EnableRelayTraffic();
+        RelayNode::SetMasterRelay("127.0.0.1:" + std::to_string(masterPort), false);
+    }
+    // One frame, first waiting briefly for a datagram on the relay socket so
+    // the relay's thread has had its chance to forward.
+    void Frame() {
+        auto scope = h.Enter();
+        if (auto* socket = RelayNode::Class().m_sendClient.get(); socket && socket->IsBound()) socket->WaitReadable(1);
+        h.StepFrames(1);
+    }
+    bool Online() {
+        auto scope = h.Enter();
+        return RelayConfig::instance().IsOnline() && !RelayConfig::instance().RelayList().empty();
+    }
+};
+
+bool RunBoth(Client& a, Client& b, const std::function<bool()>& cond, int frames = 1200) {
+    for (int i = 0; i < frames; ++i) {
+        if (cond()) return true;
+        a.Frame();
+        b.Frame();
+    }
+    return cond();
+}
+
+RelayPackets::Id Id(Client& c) {
+    auto scope = c.h.Enter();
+    return Zorvik::NetClient::MyClientID()->Bytes();
+}
+
+class RelayNodeTest : public ::testing::Test {
+protected:
+    void StartRelay(std::vector<std::uint16_t> ports, std::uint16_t master = 0) {
+        Zorvik::RelayServerOptions o;
+        o.masterPort = master;
+        o.relayPorts = std::move(ports);
+        relay = std::make_unique<Zorvik::RelayServer>(o);
+        relay->Start();
+    }
+    void SetUp() override {
+        StartRelay({0, 0});
+        a.Start(relay->MasterPort(), false);
+        b.Start(relay->MasterPort(), true);
+        ASSERT_NE(Id(a), Id(b));
+        ASSERT_TRUE(RunBoth(a, b, [&] { return a.Online() && b.Online(); }));
+    }
+    std::unique_ptr<Zorvik::RelayServer> relay;
+    Client a{"client-a"};
+    Client b{"client-b"};
+};
+
+StreamGUID* Stream(Client& c, const char* name) {
+    auto scope = c.h.Enter();
+    return StreamGUID::GetGlobal(name, "2.10");
+}
+
+void Publish(Client& c, StreamGUID* s, int value) {
+    auto scope = c.h.Enter();
+    RelayNode::Publish(s, Zorvik::NetValue(value));
+}
+
+}  // namespace
+
+TEST_F(RelayNodeTest, TwoClientsExchangeStreamsInOrderAndDropTheirOwnEcho) {
+    StreamGUID* fromA = Stream(a, "StreamA");
+    StreamGUID* fromB = Stream(b, "StreamB");
+    StreamGUID* fromAatB = Stream(b, "StreamA");
+    StreamGUID* fromBatA = Stream(a, "StreamB");
+    {
+        auto s = b.h.Enter();
+        RelayNode::BeginSubscribe(fromAatB, b.receiver);
+    }
+    {
+        auto s = a.h.Enter();
+        RelayNode::BeginSubscribe(fromBatA, a.receiver);
+        RelayNode::BeginSubscribe(fromA, a.receiver);  // its own stream too: the relay's copy comes back
+    }
+    // Wait for the relay to know both subscriptions.
+    ASSERT_TRUE(RunBoth(a, b, [&] {
+        return relay->SubscriberCount(fromAatB->Bytes()) == 2 && relay->SubscriberCount(fromB->Bytes()) == 1;
+    }));
+    {
+        auto s = a.h.Enter();
+        for (int i = 0; i < 20; ++i) {
+            Zorvik::MemoryStream payload;
+            Zorvik::NetSerialize::Serialize(payload, Zorvik::NetValue(i));
+            RelayNode::PublishRaw(fromA, payload, false, false);
+        }
+    }
+    for (int i = 100; i < 105; ++i) Publish(b, fromB, i);
+    ASSERT_TRUE(RunBoth(a, b, [&] { return b.received.size() == 20 && a.received.size() == 5; }))
+        << b.received.size() << " " << a.received.size() << " " << a.receiverCalls << " " << b.receiverCalls << " fwd "
+        << relay->GetStats().forwarded << " pub " << [&] { auto s = a.h.Enter(); return RelayNode::Class().publishedPackets; }();
+    std::vector<int> expectB, expectA;
+    for (int i = 0; i < 20; ++i) expectB.push_back(i);
+    for (int i = 100; i < 105; ++i) expectA.push_back(i);
+    EXPECT_EQ(b.received, expectB);
+    EXPECT_EQ(a.received, expectA);  // none of its own 0..19 came back to it
+    a.h.ExpectNoErrors();
+    b.h.ExpectNoErrors();
+}
+
+TEST_F(RelayNodeTest, LoopBackGivesTheBarePayloadEvenWithTrafficDisabled) {
+    StreamGUID* s = Stream(a, "Local");
+    auto scope = a.h.Enter();
+    RelayNode::BeginSubscribe(s, a.receiver);
+    RelayNode::DisableRelayTraffic();
+    std::size_t seenLength = 0;
+    RelayNode::StreamReceiverCallback sizeProbe{Zorvik::HandlerKey(&seenLength, 2),
+                                                [&](Zorvik::MemoryStream& m) { seenLength = m.Length(); }};
+    RelayNode::BeginSubscribe(s, sizeProbe);
+    RelayNode::Publish(s, Zorvik::NetValue(7));
+    EXPECT_EQ(a.received, std::vector<int>{7});
+    Zorvik::MemoryStream expected;
+    Zorvik::NetSerialize::Serialize(expected, Zorvik::NetValue(7));
+    EXPECT_EQ(seenLength, expected.Length());
+}
+
+TEST_F(RelayNodeTest, SpectatorSubscribesAtTheRelayOfItsOwnId) {
+    // A session whose relay differs from the one of b's client id.
+    Zorvik::SessionGUID* session = nullptr;
+    std::uint32_t bPrefix = 0;
+    {
+        auto s = b.h.Enter();
+        bPrefix = Zorvik::NetClient::MyClientID()->GetPrefix();
+    }
+    {
+        auto s = a.h.Enter();
+        std::array<std::uint8_t, 16> bytes{};
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(0x51 + 3 * i);
+        bytes[15] = static_cast<std::uint8_t>((bPrefix % 2) ^ 1);  // the other relay of two
+        session = Zorvik::SessionGUID::FromBytes(bytes);
+    }
+    StreamGUID* atA = nullptr;
+    StreamGUID* atB = nullptr;
+    Zorvik::SessionGUID* sessionAtB = nullptr;
+    {
+        auto s = a.h.Enter();
+        atA = StreamGUID::Get(session, "Spectate", "2.10");
+    }
+    {
+        auto s = b.h.Enter();
+        sessionAtB = Zorvik::SessionGUID::FromBytes(session->Bytes());
+        atB = StreamGUID::Get(sessionAtB, "Spectate", "2.10");
+        RelayNode::SetSpectatingSessionID(sessionAtB);
+        const auto recv = RelayConfig::instance().GetRelayNodeFromStreamGUID(atB, 0);
+        const auto direct = RelayConfig::instance().GetRelayNodeFromStreamGUID(atB, 1);
+        EXPECT_NE(recv, direct);
+        EXPECT_EQ(recv.Port(), relay->RelayPort(bPrefix % 2));
+        RelayNode::BeginSubscribe(atB, b.receiver);
+    }
+    ASSERT_TRUE(RunBoth(a, b, [&] { return relay->SubscriberCount(atB->Bytes()) == 1; }));
+    Publish(a, atA, 55);
+    ASSERT_TRUE(RunBoth(a, b, [&] { return !b.received.empty(); }));
+    EXPECT_EQ(b.received, std::vector<int>{55});
+}
+
+TEST_F(RelayNodeTest, ClientsAskOnceASecondWhileTheRelaysAreDownAndResume) {
+    StreamGUID* s = Stream(a, "Resume");
+    StreamGUID* sAtB = Stream(b, "Resume");
+    {
+        auto scope = b.h.Enter();
+        RelayNode::BeginSubscribe(sAtB, b.receiver);
+    }
+    const std::uint16_t master = relay->MasterPort();
+    const std::vector<std::uint16_t> ports = {relay->RelayPort(0), relay->RelayPort(1)};
+    relay.reset();
+    // Stand in for the master while the relays are down, counting requests.
+    Engine::UdpSocket fake(AF_INET);
+    fake.Bind(UdpEndpoint::Loopback(master));
+    int requests = 0;
+    std::array<std::uint8_t, 2048> buf{};
+    auto drain = [&] {
+        UdpEndpoint from;
+        while (auto n = fake.ReceiveFrom(buf, from))
+            if (RelayPackets::ParseConfigRequest(std::span(buf.data(), *n))) ++requests;
+    };
+    // 5 s of silence, then one request a second from each client.
+    for (int i = 0; i < 60 * 4; ++i) {
+        a.Frame();
+        b.Frame();
+        drain();
+    }
+    EXPECT_EQ(requests, 0);
+    for (int i = 0; i < 60 * 5; ++i) {
+        a.Frame();
+        b.Frame();
+        drain();
+    }
+    EXPECT_GE(requests, 2 * 3);
+    EXPECT_LE(requests, 2 * 5);
+    fake.Close();
+    StartRelay(ports, master);
+    ASSERT_TRUE(RunBoth(a, b, [&] { return relay->SubscriberCount(sAtB->Bytes()) == 1; }));
+    Publish(a, s, 9);
+    ASSERT_TRUE(RunBoth(a, b, [&] { return !b.received.empty(); }));
+    EXPECT_EQ(b.received, std::vector<int>{9});
+}
+
+TEST_F(RelayNodeTest, ConfigAndMuteFromStrangersChangeNothing) {
+    auto scope = a.h.Enter();
+    const auto before = RelayConfig::instance().RelayList();
+    ASSERT_EQ(before.size(), 2u);
+    RelayPackets::ConfigReply evil;
+    evil.configId = 99;
+    evil.relays.push_back({"10.9.9.9", 1234, std::nullopt, false});
+    const auto reply = RelayPackets::BuildConfigReply(evil, Zorvik::RelayPacketType::MasterRelayConfig, 1);
+    RelayNode::HandleDatagram(reply, UdpEndpoint::Loopback(1));
+    EXPECT_EQ(RelayConfig::instance().RelayList().size(), 2u);
+    EXPECT_NE(RelayConfig::instance().CurrentConfigID(), 99);
+
+    // A truncated reply from the master itself keeps the old list whole.
+    auto cut = std::vector<std::uint8_t>(reply.begin(), reply.begin() + 12);
+    RelayPackets::AppendTrailer(cut, Zorvik::RelayPacketType::MasterRelayConfig, 1);
+    // The poll logs what this throws, as it does for every handling error.
+    EXPECT_THROW(RelayNode::HandleDatagram(cut, *RelayConfig::instance().ConfigAddress()), RelayNode::Exception);
+    EXPECT_EQ(RelayConfig::instance().RelayList().size(), 2u);
+
+    StreamGUID* s = StreamGUID::GetGlobal("Muted", "2.10");
+    RelayNode::AddStreamToPublishList(s, false);
+    const auto mute = RelayPackets::BuildMute({{s->Bytes(), true}}, 1);
+    RelayNode::HandleDatagram(mute, UdpEndpoint::Loopback(2));
+    EXPECT_FALSE(RelayNode::IsMuted(s));
+    RelayNode::HandleDatagram(mute, before[0].IPv4EndPoint);
+    EXPECT_TRUE(RelayNode::IsMuted(s));
+}
+
+TEST_F(RelayNodeTest, SubscriptionsFollowTheirStreamWhenItsPrefixIdChanges) {
+    auto scope = a.h.Enter();
+    Zorvik::SessionGUID* session = Zorvik::SessionGUID::MakeNew();
+    StreamGUID* s = StreamGUID::Get(session, "Members", "2.10");
+    RelayNode::BeginSubscribe(s, a.receiver);
+    const auto before = s->GetValues();
+    Zorvik::GuidData fresh = session->GetValues();
+    fresh.v1 ^= 0x0102030405060708ull;
+    ASSERT_TRUE(Zorvik::GUID::ChangeGUIDValues(session->GetValues(), fresh, true));
+    ASSERT_NE(s->GetValues(), before);
+    RelayNode::Publish(s, Zorvik::NetValue(3));
+    EXPECT_EQ(a.received, std::vector<int>{3});
+}

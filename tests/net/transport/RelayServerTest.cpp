@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "net/relayserver/RelayServer.h"
+#include "net/transport/RelayPackets.h"
+#include "platform/net/UdpSocket.h"
+
+using Engine::UdpEndpoint;
+using Engine::UdpSocket;
+using Zorvik::RelayPackets;
+using Zorvik::RelayPacketType;
+using Zorvik::RelayServer;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+RelayPackets::Id IdOf(std::uint8_t seed) {
+    RelayPackets::Id id{};
+    id.fill(seed);
+    return id;
+}
+
+// A raw client socket on loopback.
+struct Peer {
+    UdpSocket socket{AF_INET};
+    Peer() { socket.Bind(UdpEndpoint::Loopback(0)); }
+    void Send(const Bytes& b, std::uint16_t port) { socket.SendTo(b, UdpEndpoint::Loopback(port)); }
+    // The next datagram, waiting at most timeout_ms of real time (loopback
+    // delivery, not a protocol timer).
+    std::optional<Bytes> Receive(int timeout_ms = 2000) {
+        std::array<std::uint8_t, 65536> buf{};
+        UdpEndpoint from;
+        if (!socket.WaitReadable(timeout_ms)) return std::nullopt;
+        auto n = socket.ReceiveFrom(buf, from);
+        if (!n) return std::nullopt;
+        return Bytes(buf.begin(), buf.begin() + static_cast<long>(*n));
+    }
+    void Subscribe(std::uint16_t relayPort, RelayPackets::Id me, std::vector<RelayPackets::Id> streams) {
+        RelayPackets::ClientInfo info;
+        info.clientId = me;
+        info.subscriptions = std::move(streams);
+        Send(RelayPackets::BuildClientInfo(info), relayPort);
+    }
+};
+
+class RelayServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Zorvik::RelayServerOptions o;
+        o.relayPorts = {0, 0};
+        o.subscriptionExpiry_s = 0.3;
+        server = std::make_unique<RelayServer>(o);
+        server->Start();
+    }
+    // Waits until the relay has applied the subscriptions it was sent.
+    void AwaitSubscribers(const RelayPackets::Id& stream, std::size_t n) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (server->SubscriberCount(stream) != n && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        ASSERT_EQ(server->SubscriberCount(stream), n);
+    }
+    std::unique_ptr<RelayServer> server;
+};
+
+}  // namespace
+
+TEST_F(RelayServerTest, MasterListsTheRelaysInOrder) {
+    Peer c;
+    c.Send(RelayPackets::BuildConfigRequest(0), server->MasterPort());
+    auto reply = c.Receive();
+    ASSERT_TRUE(reply);
+    auto trailer = RelayPackets::ReadTrailer(*reply);
+    ASSERT_TRUE(trailer);
+    EXPECT_EQ(trailer->type, RelayPacketType::MasterRelayConfig);
+    EXPECT_NE(trailer->relayByte, 0);
+    auto parsed = RelayPackets::ParseConfigReply(*reply);
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(parsed->relays.size(), 2u);
+    EXPECT_EQ(parsed->relays[0].address, "127.0.0.1");
+    EXPECT_EQ(parsed->relays[0].port, server->RelayPort(0));
+    EXPECT_EQ(parsed->relays[1].port, server->RelayPort(1));
+}
+
+TEST_F(RelayServerTest, ForwardsDataToEverySubscriberMarkedAsRelayed) {
+    Peer pub, a, b, other;
+    const auto stream = IdOf(1);
+    a.Subscribe(server->RelayPort(0), IdOf(10), {stream});
+    b.Subscribe(server->RelayPort(0), IdOf(11), {stream});
+    other.Subscribe(server->RelayPort(0), IdOf(12), {IdOf(2)});
+    AwaitSubscribers(stream, 2);
+    const Bytes sent = RelayPackets::BuildData(Bytes{1, 2, 3}, stream, IdOf(20));
+    pub.Send(sent, server->RelayPort(0));
+    for (Peer* p : {&a, &b}) {
+        auto got = p->Receive();
+        ASSERT_TRUE(got);
+        Bytes expected = sent;
+        RelayPackets::SetRelayByte(expected, 1);
+        EXPECT_EQ(*got, expected);
+    }
+    EXPECT_FALSE(other.Receive(50));
+    EXPECT_FALSE(pub.Receive(50));
+}
+
+TEST_F(RelayServerTest, SubscriberAtAnotherRelayIsServedFromThatRelay) {
+    Peer pub, spectator;
+    const auto stream = IdOf(3);
+    spectator.Subscribe(server->RelayPort(1), IdOf(30), {stream});
+    AwaitSubscribers(stream, 1);
+    pub.Send(RelayPackets::BuildData(Bytes{9}, stream, IdOf(31)), server->RelayPort(0));
+    std::array<std::uint8_t, 256> buf{};
+    UdpEndpoint from;
+    ASSERT_TRUE(spectator.socket.WaitReadable(2000));
+    auto n = spectator.socket.ReceiveFrom(buf, from);
+    ASSERT_TRUE(n);
+    EXPECT_EQ(*n, 1u + 35u);
+    EXPECT_EQ(from.Port(), server->RelayPort(1));
+}
+
+TEST_F(RelayServerTest, SubscriptionsEndWhenUnlistedOrNotRefreshed) {
+    Peer a, b;
+    const auto s1 = IdOf(4), s2 = IdOf(5);
+    a.Subscribe(server->RelayPort(0), IdOf(40), {s1, s2});
+    b.Subscribe(server->RelayPort(0), IdOf(41), {s1});
+    AwaitSubscribers(s1, 2);
+    a.Subscribe(server->RelayPort(0), IdOf(40), {s2});
+    AwaitSubscribers(s1, 1);
+    EXPECT_EQ(server->SubscriberCount(s2), 1u);
+    // Nobody refreshes: everything expires after the configured time.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while ((server->SubscriberCount(s1) || server->SubscriberCount(s2)) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server->SubscriberCount(s1), 0u);
+    EXPECT_EQ(server->SubscriberCount(s2), 0u);
+}
+
+TEST_F(RelayServerTest, GarbageNeverDisturbsAnotherClientsSubscriptions) {
+    Peer victim, attacker, pub;
+    const auto stream = IdOf(6);
+    victim.Subscribe(server->RelayPort(0), IdOf(60), {stream});
+    AwaitSubscribers(stream, 1);
+    std::mt19937 rng(99);
+    RelayPackets::ClientInfo info;
+    info.clientId = IdOf(60);  // even claiming the victim's id
+    info.subscriptions = {IdOf(7)};
+    const Bytes seed = RelayPackets::BuildClientInfo(info);
+    for (int i = 0; i < 2000; ++i) {
+        Bytes d;
+        if (i % 2) {
+            d = seed;
+            d[rng() % d.size()] = static_cast<std::uint8_t>(rng());
+        } else {
+            d.resize(rng() % 80);
+            for (auto& x : d) x = static_cast<std::uint8_t>(rng());
+            if (!d.empty() && i % 4 == 0) d.back() = 1;
+        }
+        attacker.Send(d, server->RelayPort(0));
+        attacker.Send(d, server->MasterPort());
+    }
+    // The attacker's packets are its own endpoint's: the victim still gets the stream.
+    pub.Send(RelayPackets::BuildData(Bytes{42}, stream, IdOf(61)), server->RelayPort(0));
+    std::optional<Bytes> got;
+    while ((got = victim.Receive()) && (*got)[0] != 42) {
+    }
+    ASSERT_TRUE(got);
+    EXPECT_EQ(server->SubscriberCount(stream), 1u);
+    EXPECT_GT(server->GetStats().dropped.load(), 0u);
+}
