@@ -77,12 +77,7 @@ void FileCache::Bind(State& s, const std::shared_ptr<SQLiteDB>& db) {
 }
 
 SQLiteDB& FileCache::DB(State& s) {
-    if (!s.db) {
-        Database* database = Database::exists() ? Database::instance() : nullptr;
-        std::shared_ptr<SQLiteDB> db = database ? database->GetCacheDB() : nullptr;
-        if (!db) throw std::runtime_error("Database not opened");
-        Bind(s, db);
-    }
+    if (!s.db) Bind(s, Database::RequireCacheDB());
     return *s.db;
 }
 

@@ -117,6 +117,13 @@ std::shared_ptr<SQLiteDB> Database::GetCacheDB() const {
     return cache ? cache->db : nullptr;
 }
 
+std::shared_ptr<SQLiteDB> Database::RequireCacheDB() {
+    Database* database = exists() ? instance() : nullptr;
+    std::shared_ptr<SQLiteDB> db = database ? database->GetCacheDB() : nullptr;
+    if (!db) throw std::runtime_error("Database not opened");
+    return db;
+}
+
 std::shared_ptr<SQLiteDB> Database::GetPrefsDB() const {
     std::lock_guard lock(m_recordsLock);
     return prefs ? prefs->db : nullptr;

@@ -76,6 +76,9 @@ public:
     static bool OpenNow();
 
     std::shared_ptr<SQLiteDB> GetCacheDB() const;
+    // The open cache database of the running instance; throws
+    // std::runtime_error("Database not opened") when there is none.
+    static std::shared_ptr<SQLiteDB> RequireCacheDB();
     std::shared_ptr<SQLiteDB> GetPrefsDB() const;
     std::shared_ptr<SQLiteDB> GetLogDB() const;
 

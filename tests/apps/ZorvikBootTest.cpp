@@ -14,7 +14,9 @@ extern char** environ;
 
 namespace {
 
-#ifdef ZORVIK_APP_BINARY
+#ifndef ZORVIK_APP_BINARY
+#error "the build gives this test program the path of the zorvik binary"
+#endif
 
 struct AppRun {
     int exitCode = -1;
@@ -138,13 +140,5 @@ TEST(ZorvikApp, BootsToTheFirstExperienceOnAFreshDataFolder) {
     for (std::size_t i = 0; i < run.lines.size(); ++i)
         EXPECT_TRUE(run.types[i] != "Error" && run.types[i] != "Exception") << run.types[i] << ": " << run.lines[i];
 }
-
-#else
-
-TEST(ZorvikApp, BootsToTheFirstExperienceOnAFreshDataFolder) {
-    GTEST_SKIP() << "ZORVIK_APP_BINARY (the path of the zorvik binary) is not defined for this test program";
-}
-
-#endif
 
 }  // namespace
