@@ -121,7 +121,7 @@ GuidData GUID::ArrayToVals(std::span<const std::uint8_t> array, std::size_t offs
 }
 
 GuidData GUID::StringToVals(std::string_view text) {
-    const auto digest = RelayNode::Class().m_md5.ComputeHash(text);
+    const auto digest = RelayNode::m_md5().ComputeHash(text);
     return ArrayToVals(digest, 0);
 }
 

@@ -48,7 +48,7 @@ struct ChangeCounter {
 // to 15 taken from the session id it is prefixed with.
 GUID::MakeGUIDFunc StreamIdOf(std::string name, SessionGUID* session) {
     return [name, session](const GUID::GUIDRemaps* remaps) {
-        auto digest = Zorvik::RelayNode::Class().m_md5.ComputeHash(name);
+        auto digest = Zorvik::RelayNode::m_md5().ComputeHash(name);
         const auto prefix = session->GetValues(remaps).Bytes();
         std::copy(prefix.begin() + 12, prefix.end(), digest.begin() + 12);
         return GUID::ArrayToVals(digest, 0);

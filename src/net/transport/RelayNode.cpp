@@ -40,28 +40,6 @@ RelayPackets::Id ToId(const GuidData& d) { return d.Bytes(); }
 double Now() { return Engine::Time::realtimeSinceStartup(); }
 }  // namespace
 
-RelayNode::Md5Hasher::Md5Hasher() : m_md(EVP_MD_fetch(nullptr, "MD5", nullptr)), m_ctx(EVP_MD_CTX_new()) {
-    if (!m_md || !m_ctx) {
-        EVP_MD_CTX_free(m_ctx);
-        EVP_MD_free(m_md);
-        throw std::runtime_error("RelayNode: MD5 is not available");
-    }
-}
-
-RelayNode::Md5Hasher::~Md5Hasher() {
-    EVP_MD_CTX_free(m_ctx);
-    EVP_MD_free(m_md);
-}
-
-RelayNode::Md5Hasher::Digest RelayNode::Md5Hasher::ComputeHash(std::span<const std::uint8_t> bytes) {
-    Digest out{};
-    unsigned int size = 0;
-    if (EVP_DigestInit_ex2(m_ctx, m_md, nullptr) != 1 || EVP_DigestUpdate(m_ctx, bytes.data(), bytes.size()) != 1 ||
-        EVP_DigestFinal_ex(m_ctx, out.data(), &size) != 1 || size != out.size())
-        throw std::runtime_error("RelayNode: MD5 digest failed");
-    return out;
-}
-
 RelayNode::ClassState::~ClassState() = default;
 
 RelayNode::ClassState& RelayNode::Class() { return Engine::Runtime::Get().Service<ClassState>(); }

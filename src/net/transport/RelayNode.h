@@ -24,6 +24,7 @@
 #include "foundation/GuidData.h"
 #include "foundation/Handler.h"
 #include "net/transport/MemoryStream.h"
+#include "net/transport/Md5Hasher.h"
 #include "net/transport/NetValue.h"
 #include "net/transport/RelayPackets.h"
 #include "platform/net/UdpEndpoint.h"
@@ -40,24 +41,10 @@ class StreamGUID;
 
 class RelayNode {
 public:
-    // MD5 (RFC 1321) with one context reused for every digest. Main thread only.
-    class Md5Hasher {
-    public:
-        using Digest = std::array<std::uint8_t, 16>;
-        Md5Hasher();
-        ~Md5Hasher();
-        Md5Hasher(const Md5Hasher&) = delete;
-        Md5Hasher& operator=(const Md5Hasher&) = delete;
-
-        Digest ComputeHash(std::span<const std::uint8_t> bytes);
-        Digest ComputeHash(std::string_view text) {
-            return ComputeHash({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-        }
-
-    private:
-        EVP_MD* m_md = nullptr;
-        EVP_MD_CTX* m_ctx = nullptr;
-    };
+    using Md5Hasher = Zorvik::Md5Hasher;
+    // The class-wide MD5 hasher of the relay client (one per runtime), used by
+    // stream ids and GUID.StringToVals.
+    static Md5Hasher& m_md5() { return Md5Hasher::ForRuntime(); }
 
     using PacketType = RelayPacketType;
     enum class IPMode { Unknown = 0, IPv4 = 1, IPv6 = 2 };
@@ -104,7 +91,6 @@ public:
     public:
         explicit ClassState(Engine::Runtime&) {}
         ~ClassState();
-        Md5Hasher m_md5;
 
         using Table = std::unordered_map<GuidData, SubscribedInfo, GuidDataComparer, GuidDataComparer>;
         std::recursive_mutex m_subscriptionsLock;

@@ -49,7 +49,7 @@ GuidData StreamGUID::Derive(const std::vector<GUID*>& prefixes, std::string_view
         if (i == 0) first = prefixBytes;
         bytes.insert(bytes.end(), prefixBytes.begin(), prefixBytes.end());
     }
-    auto digest = RelayNode::Class().m_md5.ComputeHash(std::span<const std::uint8_t>(bytes));
+    auto digest = RelayNode::m_md5().ComputeHash(std::span<const std::uint8_t>(bytes));
     for (std::size_t i = 12; i < 16; ++i) digest[i] = first[i];
     return GUID::ArrayToVals(digest, 0);
 }
