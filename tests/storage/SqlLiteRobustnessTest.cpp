@@ -26,10 +26,11 @@ constexpr const char* kChildPipe = "ZORVIK_SOAK_CHILD_PIPE";
 // below with the soak folder in its environment. It rewrites the eight files
 // and reports every finished rewrite as one byte on the pipe until it is
 // killed. Run on its own, it does nothing.
-TEST(SqlLiteRobustnessChild, RewritesUntilKilled) {
+// Disabled: it runs only as the kill test's child, which asks for it by name.
+TEST(SqlLiteRobustnessChild, DISABLED_RewritesUntilKilled) {
     const char* dir = std::getenv(kChildDir);
     const char* pipeFd = std::getenv(kChildPipe);
-    if (!dir || !pipeFd) GTEST_SKIP() << "only run as the kill test's child";
+    ASSERT_TRUE(dir && pipeFd) << "the kill test gives its child a folder and a pipe";
     Engine::RuntimeOptions options;
     options.dataPath = dir;
     options.name = "soak";
@@ -51,8 +52,9 @@ void RunAndKill(const fs::path& dir, int cycles) {
     ASSERT_EQ(::pipe(fds), 0);
     std::string dirVar = std::string(kChildDir) + "=" + dir.string();
     std::string pipeVar = std::string(kChildPipe) + "=" + std::to_string(fds[1]);
-    std::string filter = "--gtest_filter=SqlLiteRobustnessChild.RewritesUntilKilled";
-    char* argv[] = {const_cast<char*>("/proc/self/exe"), filter.data(), nullptr};
+    std::string filter = "--gtest_filter=SqlLiteRobustnessChild.DISABLED_RewritesUntilKilled";
+    std::string alsoDisabled = "--gtest_also_run_disabled_tests";
+    char* argv[] = {const_cast<char*>("/proc/self/exe"), filter.data(), alsoDisabled.data(), nullptr};
     char* envp[] = {dirVar.data(), pipeVar.data(), nullptr};
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);

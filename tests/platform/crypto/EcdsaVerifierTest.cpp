@@ -74,7 +74,8 @@ TEST(EcdsaVerifier, ReadsIntegersAsMagnitudes) {
         EXPECT_TRUE(Engine::EcdsaVerifier::VerifySha256(k.spki, trimmed, blob));
         return;
     }
-    GTEST_SKIP() << "no signature with a padded r in 64 tries";
+    // r has its top bit set in half of all signatures: 64 misses is a fault.
+    FAIL() << "no signature with a padded r in 64 tries";
 }
 
 TEST(EcdsaVerifier, ThrowsOnWrongKeyKindOrMalformedSignature) {
