@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/engine/DeviceDescription.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/ObjectRegistry.h"
 #include "platform/engine/SceneRegistry.h"
@@ -17,6 +20,21 @@ std::filesystem::path MakeTempFolder(const std::string& name) {
     std::string pattern = (std::filesystem::temp_directory_path() / ("zorvik-" + name + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp");
     return pattern;
+}
+
+// Harnesses alive in this process: the device identifier of each but the
+// first is made its own, so runtimes side by side get distinct client ids.
+std::atomic<int> g_liveHarnesses{0};
+
+// The identifier with its last four hex digits advanced by index.
+std::string DistinctIdentifier(std::string id, int index) {
+    while (id.size() < 4) id.insert(id.begin(), '0');
+    const std::string tail = id.substr(id.size() - 4);
+    const unsigned long value = std::strtoul(tail.c_str(), nullptr, 16);
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04lx", (value + static_cast<unsigned long>(index)) & 0xffffu);
+    id.replace(id.size() - 4, 4, digits);
+    return id;
 }
 
 bool Matches(const Engine::LogEntry& e, std::string_view text, const std::optional<Engine::LogType>& type) {
@@ -35,9 +53,14 @@ RuntimeHarness::RuntimeHarness(HarnessOptions options) : m_dataPath(MakeTempFold
     m_runtime = std::make_unique<Engine::Runtime>(std::move(ro));
     m_runtime->Service<Engine::LogHub>().SetCapture(true);
     m_scope = std::make_unique<Engine::RuntimeScope>(*m_runtime);
+    if (const int index = g_liveHarnesses++; index > 0 && options.deviceDescription.empty()) {
+        auto& device = m_runtime->Service<Engine::DeviceDescription>();
+        device.Set("device.uniqueIdentifier", DistinctIdentifier(device.GetString("device.uniqueIdentifier"), index));
+    }
 }
 
 RuntimeHarness::~RuntimeHarness() {
+    --g_liveHarnesses;
     m_runtime.reset();
     m_scope.reset();
     std::error_code ec;

@@ -41,6 +41,9 @@ class RuntimeHarness {
 public:
     static constexpr double kFrame = 1.0 / 60.0;
 
+    // Each harness alive beside others gets its own device.uniqueIdentifier
+    // (unless it brings its own description), so side-by-side runtimes
+    // get distinct client ids.
     explicit RuntimeHarness(HarnessOptions options = {});
     ~RuntimeHarness();
     RuntimeHarness(const RuntimeHarness&) = delete;

@@ -58,4 +58,11 @@ TEST(NetClient, IdComesFromTheDeviceAndTheClock) {
     EXPECT_NE(NetClient::MyClientID()->ToString(), first);
 }
 
+TEST(NetClient, HarnessesSideBySideGetDistinctIds) {
+    ZorvikTest::RuntimeHarness a;
+    const std::string first = NetClient::MyClientID()->ToString();
+    ZorvikTest::RuntimeHarness b;
+    EXPECT_NE(NetClient::MyClientID()->ToString(), first);
+}
+
 }  // namespace
