@@ -91,21 +91,52 @@ namespace {
 
 // One connection and whether it has been answered: the responder's state.
 struct Exchange {
+    // Caps what a peer can make a connection thread read and throw away
+    // after the response.
+    static constexpr std::size_t kMaxLinger_bytes = 1024 * 1024;
+    // The peer has sent all it will once it has been quiet this long.
+    static constexpr std::chrono::milliseconds kLingerQuiet{250};
+
     std::shared_ptr<HttpServer::Core> core;
     Engine::TcpConnection connection;
     std::atomic<bool> answered{false};
+    // The peer sent, or announced, more than the request head.
+    bool unread = false;
 
     void Write(HttpResponse response) {
         const std::string bytes = response.Serialize(core->serverName);
         try {
             connection.WriteAll(bytes, Clock::now() + core->timeout);
             connection.ShutdownSend();
+            Linger();
         } catch (const std::exception& e) {
             connection.Close();
             Engine::Debug::LogWarning(std::string("HttpServer: writing the response failed: ") + e.what());
             return;
         }
         connection.Close();
+    }
+
+    // The body is never read, and one request is served per connection, so
+    // whatever else the peer sends (a body, a pipelined request) is read
+    // here and dropped: closing with unread bytes resets the connection,
+    // and the peer may then lose the response it has not read yet.
+    void Linger() {
+        if (!unread && !connection.WaitReadable(Clock::now())) return;
+        const auto end = Clock::now() + core->timeout;
+        std::size_t drained = 0;
+        std::uint8_t buffer[4096];
+        try {
+            while (drained < kMaxLinger_bytes && !core->quit.load()) {
+                const auto now = Clock::now();
+                if (now >= end || !connection.WaitReadable(std::min(end, now + kLingerQuiet))) return;
+                const std::size_t n = connection.Read(buffer, sizeof buffer, Clock::now());
+                if (n == 0) return;
+                drained += n;
+            }
+        } catch (const std::exception&) {
+            // The peer has gone: nothing left to protect.
+        }
     }
 };
 
@@ -146,8 +177,8 @@ void Serve(const std::shared_ptr<HttpServer::Core>& core, Engine::TcpConnection 
         const std::size_t n = c.Read(buffer, sizeof buffer, Clock::now());
         if (n == 0)
             reader.Finish();
-        else
-            reader.Feed(buffer, n);
+        else if (reader.Feed(buffer, n) < n)
+            exchange->unread = true;
     }
     if (reader.state() == HttpRequestReader::State::Failed) {
         Engine::Debug::LogError("HttpServer: " + reader.error());
@@ -155,6 +186,8 @@ void Serve(const std::shared_ptr<HttpServer::Core>& core, Engine::TcpConnection 
     }
 
     const HttpRequest& request = reader.request();
+    const auto length = request.headers.Get("Content-Length");
+    if ((length && length != "0") || request.headers.Get("Transfer-Encoding")) exchange->unread = true;
     const auto respond = MakeResponder(exchange);
     const auto routes = core->routes();
     HttpRequestHandler* route = nullptr;

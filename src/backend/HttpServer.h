@@ -4,7 +4,9 @@
 // maxPort, publishes HttpServer::Port and HttpServer::URL on the hub (from
 // the main thread), reads one request per connection, hands it to the first
 // route whose Matches claims the path and closes the connection after the
-// response.
+// response. What the peer sends beyond the request head (a body, a second
+// request) is read and dropped, up to a cap, before the close, so that the
+// close does not reset the connection under the response.
 //
 // Threads: one accept thread and kConnectionThreads connection threads of
 // the server's own, so a slow peer can only hold one of them, and for at

@@ -1,6 +1,7 @@
 #include "backend/HttpServer.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -32,14 +33,23 @@ using Zorvik::HttpServer;
 TcpConnection::Clock::time_point In(int ms) { return TcpConnection::Clock::now() + std::chrono::milliseconds(ms); }
 
 // Sends request (then, when halfClose, ends the sending side) and reads what
-// comes back until the server closes. A reset counts as a close.
-std::string Exchange(std::uint16_t port, const std::string& request, bool halfClose = false) {
+// comes back until the server closes. A reset counts as a close; *reset,
+// when given, tells whether the connection was reset while sending or
+// receiving.
+std::string Exchange(std::uint16_t port, const std::string& request, bool halfClose = false, bool* reset = nullptr) {
     TcpConnection c = TcpConnection::Connect("127.0.0.1", port);
+    if (reset) {
+        // A small send buffer, so that what the server leaves unread stays
+        // in flight rather than hidden in loopback's large buffers.
+        const int size = 4096;
+        ::setsockopt(c.Handle(), SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+    }
     try {
         c.WriteAll(request, In(5000));
         if (halfClose) c.ShutdownSend();
     } catch (const Engine::TcpSocketException&) {
         // the server may close on us mid-request
+        if (reset) *reset = true;
     }
     std::string got;
     std::uint8_t buf[4096];
@@ -51,6 +61,7 @@ std::string Exchange(std::uint16_t port, const std::string& request, bool halfCl
         }
     } catch (const Engine::TcpSocketException& e) {
         if (e.Code() == 0) ADD_FAILURE() << "server did not close the connection";
+        if (reset) *reset = true;
     }
     return got;
 }
@@ -178,6 +189,37 @@ TEST_F(HttpServerTest, AnswersInTheWireFormat) {
          "HTTP/1.1 405 Method Not Allowed\r\nConnection: close\r\n" + Version() + "\r\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(Exchange(Port(), c.request), c.response) << c.request;
+}
+
+TEST_F(HttpServerTest, WhatFollowsTheHeadIsReadAndDroppedSoThePeerGetsItsOneAnswer) {
+    StartServer();
+    ASSERT_TRUE(WaitListening());
+    auto ok = [&](const std::string& text) {
+        return "HTTP/1.1 200 OK\r\nContent-type: text/plain\r\nContent-length: " + std::to_string(text.size()) +
+               "\r\nConnection: close\r\n" + Version() + "\r\n" + text;
+    };
+    // Larger than the socket buffers hold unread: closing on it would reset
+    // the connection under the response.
+    const std::string body(900 * 1024, 'b');
+    const std::string head = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    struct Case {
+        std::string name, request;
+        bool halfClose;
+        std::string response;
+    } cases[] = {
+        {"a body the peer then ends", "GET /hello HTTP/1.1\r\n" + head + body, true, ok("hi ?")},
+        {"a body, and the peer waits", "GET /hello HTTP/1.1\r\nX-Name: ann\r\n" + head + body, false, ok("hi ann")},
+        {"a body to a refused method", "POST /hello HTTP/1.1\r\n" + head + body, false,
+         "HTTP/1.1 405 Method Not Allowed\r\nConnection: close\r\n" + Version() + "\r\n"},
+        {"a pipelined second request",
+         "GET /hello HTTP/1.1\r\nX-Name: ann\r\n\r\nGET /hello HTTP/1.1\r\nX-Name: bob\r\n\r\n", false,
+         ok("hi ann")},
+    };
+    for (const auto& c : cases) {
+        bool reset = false;
+        EXPECT_EQ(Exchange(Port(), c.request, c.halfClose, &reset), c.response) << c.name;
+        EXPECT_FALSE(reset) << c.name << ": the connection must end with a close, not a reset";
+    }
 }
 
 TEST_F(HttpServerTest, RouteFailureAnswersAGeneric500AndLogsTheDetailLocally) {

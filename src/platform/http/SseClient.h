@@ -1,0 +1,96 @@
+#pragma once
+// A server-sent event stream on libcurl (an EventSource). The connection
+// runs on a thread of its own, one curl handle per attempt; its open, message
+// and error callbacks are delivered on the main thread, in the frame loop's
+// EarlyUpdate phase. After an error or a close by the server it connects
+// again once reconnect_s of runtime real time (the simulated clock in
+// tests) have passed, until Close.
+//
+// In tests the stream takes real time while the clock is simulated: wait
+// with WaitForActivity until something is ready, then step a frame.
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/http/SseEvent.h"
+
+namespace Engine {
+
+class Runtime;
+
+struct SseRequest {
+    std::string url;  // absolute http:// or https:// URL
+    // Sent with every attempt; a name or value holding CR, LF or NUL fails it.
+    std::vector<std::pair<std::string, std::string>> headers;
+    double reconnect_s = 5.0;
+    int connectTimeout_s = 20;
+};
+
+// Why a connection ended.
+struct SseFailure {
+    bool closedByServer = false;  // the server ended the stream cleanly
+    int status = 0;               // the status when the server refused the stream
+    std::string message;
+};
+
+class SseClient {
+public:
+    // Caps the events waiting for the main thread: a server that sends faster
+    // than frames handle them has its connection dropped (and retried).
+    static constexpr std::size_t kMaxQueued_bytes = 8u * 1024u * 1024u;
+
+    struct Callbacks {
+        std::function<void()> open;
+        std::function<void(const SseEvent&)> message;
+        std::function<void(const SseFailure&)> error;
+    };
+
+    // Main thread. Connects at once.
+    SseClient(Runtime& runtime, SseRequest request, Callbacks callbacks);
+    ~SseClient();
+    SseClient(const SseClient&) = delete;
+    SseClient& operator=(const SseClient&) = delete;
+
+    // Main thread. Ends the stream; no callback and no reconnection follow.
+    void Close();
+    bool closed() const noexcept { return m_closed; }
+    // The open callback has run and no error since.
+    bool connected() const noexcept { return m_connected; }
+    // Connections attempted so far (the first included).
+    std::size_t attempts() const noexcept { return m_attempts; }
+    const std::string& url() const noexcept { return m_request.url; }
+
+    // Main thread: runs the callbacks of what has arrived; connects again
+    // when the reconnection time has passed. The frame loop calls it.
+    void Deliver();
+    // Blocks until something is ready for Deliver or max has passed; false
+    // at once while waiting to reconnect. For tests and tools.
+    bool WaitForActivity(std::chrono::milliseconds max);
+
+    struct Link;
+
+private:
+    void Connect();
+    void StopLink();
+
+    Runtime& m_runtime;
+    SseRequest m_request;
+    Callbacks m_callbacks;
+    int m_hook = 0;
+    std::shared_ptr<Link> m_link;  // the attempt running, or none
+    std::thread m_thread;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::string m_lastEventId;
+    double m_retryAt_s = 0;
+    std::size_t m_attempts = 0;
+    bool m_connected = false;
+    bool m_closed = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,210 @@
+#include "platform/http/SseClient.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fixtures/backend/BackendStandIn.h"
+#include "support/RuntimeHarness.h"
+
+namespace {
+
+using Engine::SseClient;
+using Engine::SseEvent;
+using Engine::SseFailure;
+using ZorvikTest::AnswerStream;
+using ZorvikTest::ScriptedAnswer;
+
+constexpr std::chrono::milliseconds kWait{10000};
+
+// What the callbacks saw, in order, and on which thread.
+struct Seen {
+    std::vector<std::string> calls;  // "open", "message <type> <data>", "error ..."
+    std::vector<SseFailure> failures;
+    std::vector<SseEvent> events;
+    bool offMainThread = false;
+    std::thread::id main = std::this_thread::get_id();
+
+    SseClient::Callbacks Callbacks() {
+        SseClient::Callbacks c;
+        c.open = [this] {
+            Note();
+            calls.push_back("open");
+        };
+        c.message = [this](const SseEvent& e) {
+            Note();
+            events.push_back(e);
+            calls.push_back("message " + e.type + " " + e.data);
+        };
+        c.error = [this](const SseFailure& f) {
+            Note();
+            failures.push_back(f);
+            calls.push_back(f.closedByServer ? "closed" : "error " + std::to_string(f.status));
+        };
+        return c;
+    }
+    void Note() {
+        if (std::this_thread::get_id() != main) offMainThread = true;
+    }
+};
+
+class SseClientTest : public ::testing::Test {
+protected:
+    void SetUp() override { backend.Start(); }
+
+    std::shared_ptr<AnswerStream> ServeStream() {
+        auto stream = std::make_shared<AnswerStream>();
+        ScriptedAnswer a;
+        a.contentType = "text/event-stream";
+        a.stream = stream;
+        backend.Script("GET", "/events", a);
+        return stream;
+    }
+    Engine::SseRequest Request() {
+        Engine::SseRequest r;
+        r.url = backend.URL() + "/events";
+        r.headers = {{"Authorization", "Zorvik secret"}};
+        return r;
+    }
+    // Frames, each after waiting for the stream to have something, until
+    // cond holds.
+    bool Until(SseClient& client, const std::function<bool()>& cond, int limit = 50) {
+        for (int i = 0; i < limit; ++i) {
+            if (cond()) return true;
+            client.WaitForActivity(kWait);
+            h.StepFrames(1);
+        }
+        return cond();
+    }
+
+    ZorvikTest::RuntimeHarness h;
+    ZorvikTest::BackendStandIn backend;
+    Seen seen;
+};
+
+TEST_F(SseClientTest, OpensThenDeliversEventsInOrderOnTheMainThreadAtTheNextFrame) {
+    auto stream = ServeStream();
+    SseClient client(h.runtime(), Request(), seen.Callbacks());
+    ASSERT_TRUE(Until(client, [&] { return client.connected(); }));
+    stream->Push("event: update\ndata: {\"a\":1}\n\n: comment\ndata: two\ndata: lines\n\n");
+
+    ASSERT_TRUE(client.WaitForActivity(kWait));
+    EXPECT_EQ(seen.calls.size(), 1u) << "nothing is delivered between frames";
+    ASSERT_TRUE(Until(client, [&] { return seen.calls.size() >= 3; }));
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"open", "message update {\"a\":1}", "message message two\nlines"}));
+    EXPECT_FALSE(seen.offMainThread);
+
+    const auto requests = backend.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Header("Authorization"), "Zorvik secret");
+    EXPECT_EQ(requests[0].Header("Accept"), "text/event-stream");
+    EXPECT_FALSE(requests[0].Header("Last-Event-ID"));
+}
+
+TEST_F(SseClientTest, EveryKindOfEndIsReportedAndRetriedAfterTheReconnectionTimeOnly) {
+    struct End {
+        const char* name;
+        std::function<void(const std::shared_ptr<AnswerStream>&)> end;
+        bool refuse;  // the server answers 503 instead of a stream
+        std::string call;
+    };
+    const std::vector<End> ends = {
+        {"closed by the server", [](const auto& s) { s->Close(); }, false, "closed"},
+        {"cut off", [](const auto& s) { s->Break(); }, false, "error 0"},
+        {"refused", nullptr, true, "error 503"},
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.name);
+        backend.ClearScripts();
+        backend.ClearRequests();
+        seen = Seen();
+        std::shared_ptr<AnswerStream> first;
+        if (e.refuse)
+            backend.Script("GET", "/events", {.status = 503, .body = "{}"});
+        else
+            first = ServeStream();
+        auto second = ServeStream();
+
+        SseClient client(h.runtime(), Request(), seen.Callbacks());
+        if (first) {
+            ASSERT_TRUE(Until(client, [&] { return client.connected(); }));
+            first->Push("id: 9\ndata: x\n\n");
+            ASSERT_TRUE(Until(client, [&] { return !seen.events.empty(); }));
+            e.end(first);
+        }
+        ASSERT_TRUE(Until(client, [&] { return !seen.failures.empty(); }));
+        EXPECT_EQ(seen.calls.back(), e.call);
+        EXPECT_FALSE(client.connected());
+
+        // Nothing for just under the reconnection time, however long the wait in real time.
+        h.StepSeconds(4.9);
+        EXPECT_EQ(client.attempts(), 1u);
+        h.StepSeconds(0.2);
+        EXPECT_EQ(client.attempts(), 2u);
+        ASSERT_TRUE(Until(client, [&] { return client.connected(); }));
+        const auto requests = backend.Requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[1].Header("Authorization"), "Zorvik secret") << "a reconnection sends the same authorisation";
+        if (first) {
+            EXPECT_EQ(requests[1].Header("Last-Event-ID"), "9");
+        }
+        client.Close();
+    }
+}
+
+TEST_F(SseClientTest, AfterCloseNothingIsDeliveredAndNothingReconnects) {
+    auto stream = ServeStream();
+    ServeStream();
+    SseClient client(h.runtime(), Request(), seen.Callbacks());
+    ASSERT_TRUE(Until(client, [&] { return client.connected(); }));
+    stream->Push("data: late\n\n");
+    ASSERT_TRUE(client.WaitForActivity(kWait));
+    client.Close();
+    h.StepSeconds(20);
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"open"}));
+    EXPECT_EQ(client.attempts(), 1u);
+    EXPECT_EQ(backend.Count("GET", "/events"), 1u);
+}
+
+TEST_F(SseClientTest, ACallbackMayDestroyItsClient) {
+    auto stream = ServeStream();
+    std::unique_ptr<SseClient> client;
+    int after = 0;
+    SseClient::Callbacks callbacks;
+    callbacks.message = [&](const SseEvent& e) {
+        if (e.data == "stop")
+            client.reset();
+        else
+            ++after;
+    };
+    client = std::make_unique<SseClient>(h.runtime(), Request(), callbacks);
+    ASSERT_TRUE(Until(*client, [&] { return client->connected(); }));
+    stream->Push("data: stop\n\ndata: more\n\n");
+    ASSERT_TRUE(client->WaitForActivity(kWait));
+    h.StepFrames(2);
+    EXPECT_FALSE(client);
+    EXPECT_EQ(after, 0);
+}
+
+TEST_F(SseClientTest, AServerFasterThanTheFramesIsCutOffNotBuffered) {
+    auto stream = ServeStream();
+    SseClient client(h.runtime(), Request(), seen.Callbacks());
+    ASSERT_TRUE(Until(client, [&] { return client.connected(); }));
+    const std::string event = "data: " + std::string(16 * 1024, 'z') + "\n\n";
+    // Pushed without a frame in between: the queue fills past its cap.
+    std::string burst;
+    while (burst.size() <= SseClient::kMaxQueued_bytes + 2 * event.size()) burst += event;
+    stream->Push(burst);
+    // No frame runs until the client has given the connection up.
+    ASSERT_TRUE(stream->WaitFinished(kWait));
+    ASSERT_TRUE(Until(client, [&] { return !seen.failures.empty(); }));
+    ASSERT_EQ(seen.failures.size(), 1u);
+    EXPECT_EQ(seen.failures[0].message, "Events arrive faster than they are handled");
+    EXPECT_LE(seen.events.size() * event.size(), SseClient::kMaxQueued_bytes + 2 * event.size());
+}
+
+}  // namespace
