@@ -1,5 +1,14 @@
 #pragma once
-// Session recording state: whether a recording is being played or made.
+// Session recording state: whether a recording is being played or made, and
+// the relay packets of recordable streams taken while one is being made.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <unordered_set>
+#include <vector>
+
+#include "foundation/GuidData.h"
 
 namespace Engine {
 class Runtime;
@@ -9,16 +18,34 @@ namespace Zorvik {
 
 class RelayRecord {
 public:
+    // One recorded relay packet, tail included.
+    struct PacketEntry {
+        std::int64_t ticks = 0;  // local time
+        std::vector<std::uint8_t> bytes;
+    };
+
     struct State {
         explicit State(Engine::Runtime&) {}
         bool playing = false;
         bool making = false;
+        std::unordered_set<GuidData, GuidDataComparer, GuidDataComparer> recordable;
+        std::vector<PacketEntry> packets;
     };
 
     static bool IsPlayingRecording();
     static bool IsMakingRecording();
     static void SetPlayingRecording(bool playing);
     static void SetMakingRecording(bool making);
+
+    // Marks a stream whose packets go into recordings.
+    static void AddRecordableStream(const GuidData& stream);
+    static bool IsRecordable(const GuidData& stream);
+    // While a recording is being made and none is playing, keeps the whole
+    // packet with the local time when its stream is recordable.
+    static void AddPacketData(std::span<const std::uint8_t> packet, const GuidData& stream);
+    // The packets taken so far (the recorder writes them out and clears them).
+    static const std::vector<PacketEntry>& RecordedPackets();
+    static void ClearRecordedPackets();
 };
 
 }  // namespace Zorvik

@@ -40,7 +40,8 @@ void RelayServer::Start() {
     m_master->Bind(BindEndpoint(m_options.bindAddress, m_options.masterPort));
     m_relays.clear();
     for (std::uint16_t port : m_options.relayPorts) {
-        auto relay = std::make_unique<Relay>(Relay{Engine::UdpSocket(family), {}, {}, {}, {}, 0});
+        auto relay = std::make_unique<Relay>();
+        relay->socket = Engine::UdpSocket(family);
         try {
             relay->socket.SetBufferSizes(kSocketBuffer_bytes, kSocketBuffer_bytes);
         } catch (const Engine::UdpSocketException&) {
@@ -61,6 +62,11 @@ void RelayServer::Stop() {
         if (relay->thread.joinable()) relay->thread.join();
     m_master->Close();
     for (auto& relay : m_relays) relay->socket.Close();
+    {
+        std::lock_guard faultLock(m_faultMutex);
+        for (auto& lane : m_faultLanes) lane.held.clear();
+        m_heldCount = 0;
+    }
     std::unique_lock lock(m_streamsMutex);
     m_streams.clear();
 }
@@ -139,7 +145,11 @@ void RelayServer::RelayLoop(std::size_t index) {
                 SweepExpired(index, now);
                 relay.lastSweep = now;
             }
-            if (!relay.socket.WaitReadable(kPollTimeout_ms)) continue;
+            SendOffloads(index);
+            if (!relay.socket.WaitReadable(kPollTimeout_ms)) {
+                if (m_heldCount.load(std::memory_order_relaxed) != 0) ReleaseHeld(index);
+                continue;
+            }
             for (;;) {
                 for (std::size_t i = 0; i < kBatch; ++i) in[i] = {buffers[i], 0, {}};
                 const std::size_t got = relay.socket.ReceiveBatch(in);
@@ -169,6 +179,10 @@ void RelayServer::HandleRelayDatagram(std::size_t index, std::span<std::uint8_t>
             std::shared_lock lock(m_streamsMutex);
             auto it = m_streams.find(tail->first);
             if (it == m_streams.end()) return;
+            if (m_faultOn.load(std::memory_order_relaxed)) {
+                for (const Subscriber& s : it->second) DeliverWithFault(index, datagram, s);
+                return;
+            }
             for (const Subscriber& s : it->second) {
                 if (s.relay == index) {
                     out.push_back({datagram, datagram.size(), s.endpoint});
@@ -201,11 +215,105 @@ void RelayServer::HandleRelayDatagram(std::size_t index, std::span<std::uint8_t>
     }
 }
 
+void RelayServer::RequestOffload(const RelayPackets::Id& stream) {
+    for (auto& relay : m_relays) {
+        std::lock_guard lock(relay->offloadLock);
+        relay->offloads.push_back(stream);
+    }
+}
+
+void RelayServer::SendOffloads(std::size_t index) {
+    Relay& relay = *m_relays[index];
+    std::vector<RelayPackets::Id> streams;
+    {
+        std::lock_guard lock(relay.offloadLock);
+        if (relay.offloads.empty()) return;
+        streams.swap(relay.offloads);
+    }
+    std::vector<std::uint8_t> request;
+    RelayPackets::AppendTrailer(request, RelayPacketType::RequestRelayOffload, kRelayByte);
+    for (const auto& [endpoint, client] : relay.clients) {
+        const bool publishes = std::any_of(streams.begin(), streams.end(), [&](const RelayPackets::Id& s) {
+            return std::find(client.published.begin(), client.published.end(), s) != client.published.end();
+        });
+        if (publishes) SendOne(index, request, endpoint);
+    }
+}
+
+void RelayServer::SetForwardFault(const RelayForwardFault& fault) {
+    std::lock_guard lock(m_faultMutex);
+    m_fault = fault;
+    if (m_fault.holdBack == 0) m_fault.holdBack = 1;
+    const std::size_t relays = m_options.relayPorts.size();
+    if (m_faultLanes.size() != relays) m_faultLanes.resize(relays);
+    for (std::size_t i = 0; i < relays; ++i)
+        m_faultLanes[i].rng.seed(fault.seed * 0x9E3779B97F4A7C15ull + i);
+    m_faultOn = fault.drop > 0.0 || fault.duplicate > 0.0 || fault.reorder > 0.0;
+}
+
+void RelayServer::SendOne(std::size_t relay, std::span<const std::uint8_t> bytes, const Engine::UdpEndpoint& to) {
+    try {
+        m_relays[relay]->socket.SendTo(bytes, to);
+    } catch (const Engine::UdpSocketException&) {
+        // A full buffer loses the packet, as UDP may.
+    }
+}
+
+void RelayServer::DeliverWithFault(std::size_t index, std::span<const std::uint8_t> datagram, const Subscriber& to) {
+    std::lock_guard lock(m_faultMutex);
+    FaultLane& lane = m_faultLanes[index];
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double roll = unit(lane.rng);
+    int copies = 1;
+    if (roll < m_fault.drop) {
+        copies = 0;
+        m_stats.faultDropped.fetch_add(1, std::memory_order_relaxed);
+    } else if (roll < m_fault.drop + m_fault.reorder) {
+        lane.held.push_back({std::vector<std::uint8_t>(datagram.begin(), datagram.end()), to.relay, to.endpoint,
+                             m_fault.holdBack});
+        m_heldCount.fetch_add(1, std::memory_order_relaxed);
+        m_stats.faultReordered.fetch_add(1, std::memory_order_relaxed);
+        return;
+    } else if (roll < m_fault.drop + m_fault.reorder + m_fault.duplicate) {
+        copies = 2;
+        m_stats.faultDuplicated.fetch_add(1, std::memory_order_relaxed);
+    }
+    for (int c = 0; c < copies; ++c) {
+        SendOne(to.relay, datagram, to.endpoint);
+        m_stats.forwarded.fetch_add(1, std::memory_order_relaxed);
+    }
+    // A delivery went out: held packets come one step nearer their turn.
+    for (auto it = lane.held.begin(); it != lane.held.end();) {
+        if (--it->remaining == 0) {
+            SendOne(it->relay, it->bytes, it->endpoint);
+            m_stats.forwarded.fetch_add(1, std::memory_order_relaxed);
+            it = lane.held.erase(it);
+            m_heldCount.fetch_sub(1, std::memory_order_relaxed);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void RelayServer::ReleaseHeld(std::size_t index) {
+    std::lock_guard lock(m_faultMutex);
+    if (index >= m_faultLanes.size()) return;
+    FaultLane& lane = m_faultLanes[index];
+    for (const HeldPacket& h : lane.held) {
+        SendOne(h.relay, h.bytes, h.endpoint);
+        m_stats.forwarded.fetch_add(1, std::memory_order_relaxed);
+    }
+    m_heldCount.fetch_sub(lane.held.size(), std::memory_order_relaxed);
+    lane.held.clear();
+}
+
 void RelayServer::ApplyClientInfo(std::size_t index, const Engine::UdpEndpoint& from,
                                   const RelayPackets::ClientInfo& info) {
     Relay& relay = *m_relays[index];
     ClientState& client = relay.clients[from];
     client.lastInfo = Clock::now();
+    client.published.clear();
+    for (const auto& p : info.published) client.published.push_back(p.stream);
     std::vector<RelayPackets::Id> wanted = info.subscriptions;
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());

@@ -8,11 +8,24 @@
 //
 // A client's subscriptions at a relay are the ones its latest client
 // information listed; they expire SubscriptionExpiry_s after that packet.
+//
+// Fault injection (tests only; off unless a test turns it on): call
+// SetForwardFault({.seed = 7, .drop = 0.1, .duplicate = 0.05, .reorder = 0.1,
+// .holdBack = 2}) at any time, before or after Start(). Each delivery of a data
+// packet to one subscriber then draws its fate from a generator seeded per
+// relay socket with `seed` (so a run with the same packet order at a relay
+// gives the same fates): dropped, sent twice, or held back and sent after the
+// next `holdBack` deliveries from that relay (or once the relay has had
+// nothing to read for a poll interval, so a held packet is late, never lost).
+// Control packets (client information, configuration) are never touched.
+// SetForwardFault({}) turns it off again; GetStats() counts what it did.
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <random>
 #include <shared_mutex>
 #include <string>
 #include <thread>
@@ -36,6 +49,15 @@ struct RelayServerOptions {
     double subscriptionExpiry_s = 5.0;
 };
 
+// Probabilities per delivery of a data packet; all zero: no faults.
+struct RelayForwardFault {
+    std::uint64_t seed = 1;
+    double drop = 0.0;
+    double duplicate = 0.0;
+    double reorder = 0.0;
+    std::uint32_t holdBack = 1;  // later deliveries a reordered packet waits for
+};
+
 class RelayServer {
 public:
     using Clock = std::chrono::steady_clock;
@@ -44,6 +66,10 @@ public:
         std::atomic<std::uint64_t> forwarded{0};
         std::atomic<std::uint64_t> dropped{0};
         std::atomic<std::uint64_t> configReplies{0};
+        // Injected by SetForwardFault.
+        std::atomic<std::uint64_t> faultDropped{0};
+        std::atomic<std::uint64_t> faultDuplicated{0};
+        std::atomic<std::uint64_t> faultReordered{0};
     };
 
     explicit RelayServer(RelayServerOptions options);
@@ -64,6 +90,12 @@ public:
     Stats& GetStats() noexcept { return m_stats; }
     // Subscribers of a stream across all relays (for tests and tools).
     std::size_t SubscriberCount(const RelayPackets::Id& stream) const;
+    // Asks every client that lists `stream` as published at a relay to move
+    // its session (an offload request); sent by the relays' loops within a
+    // poll interval. Nothing else makes the relays ask.
+    void RequestOffload(const RelayPackets::Id& stream);
+    // Test hook: seeded drop/duplicate/reorder of forwarded data (see above).
+    void SetForwardFault(const RelayForwardFault& fault);
 
 private:
     struct IdHash {
@@ -79,6 +111,7 @@ private:
     };
     struct ClientState {
         std::vector<RelayPackets::Id> subscriptions;
+        std::vector<RelayPackets::Id> published;
         Clock::time_point lastInfo;
     };
     struct Relay {
@@ -90,6 +123,19 @@ private:
         Clock::time_point lastSweep;
         Clock::time_point lastDropLog;
         std::uint64_t droppedSinceLog = 0;
+        std::mutex offloadLock;
+        std::vector<RelayPackets::Id> offloads;  // asked for, not yet sent
+    };
+    struct HeldPacket {
+        std::vector<std::uint8_t> bytes;
+        std::size_t relay;
+        Engine::UdpEndpoint endpoint;
+        std::uint32_t remaining;
+    };
+    // Fault state of one relay socket's deliveries, under m_faultMutex.
+    struct FaultLane {
+        std::mt19937_64 rng;
+        std::vector<HeldPacket> held;
     };
 
     void MasterLoop();
@@ -102,6 +148,10 @@ private:
     void SweepExpired(std::size_t index, Clock::time_point now);
     void Drop(Relay& relay, const char* what, const Engine::UdpEndpoint& from);
     std::vector<std::uint8_t> ConfigReply(RelayPacketType type) const;
+    void SendOne(std::size_t relay, std::span<const std::uint8_t> bytes, const Engine::UdpEndpoint& to);
+    void DeliverWithFault(std::size_t index, std::span<const std::uint8_t> datagram, const Subscriber& to);
+    void ReleaseHeld(std::size_t index);
+    void SendOffloads(std::size_t index);
 
     RelayServerOptions m_options;
     std::unique_ptr<Engine::UdpSocket> m_master;
@@ -112,6 +162,11 @@ private:
     mutable std::shared_mutex m_streamsMutex;
     std::unordered_map<RelayPackets::Id, std::vector<Subscriber>, IdHash> m_streams;
     Stats m_stats;
+    std::atomic<bool> m_faultOn{false};
+    std::atomic<std::size_t> m_heldCount{0};
+    std::mutex m_faultMutex;
+    RelayForwardFault m_fault;
+    std::vector<FaultLane> m_faultLanes;  // one per relay, made on SetForwardFault
 };
 
 }  // namespace Zorvik

@@ -6,16 +6,26 @@
 #include <map>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
+#include "backend/Account.h"
+#include "backend/Server.h"
 #include "foundation/GUID.h"
 #include "net/sessions/NetClient.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayConfig.h"
 #include "net/transport/StreamGUID.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/CoroutineScheduler.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "platform/net/UdpSocketException.h"
+#include "recording/RelayRecord.h"
+#include "storage/Database.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::RelayNode, "Zorvik.RelayNode");
 
 namespace Zorvik {
 
@@ -57,7 +67,60 @@ void RelayNode::Initialise() {
     s.m_quitting = false;
     s.m_frameHook = Engine::Runtime::Get().Service<Engine::FrameLoop>().AddHook(Engine::FramePhase::EarlyUpdate,
                                                                                 kPollHookOrder, [] { FrameUpdate(); });
+    s.m_monitor = Engine::Runtime::Get().Service<Engine::CoroutineScheduler>().Start(MonitorRelayConfig(), &s);
     Debug::Log("Started MonitorRelayConfig");
+}
+
+Engine::Coroutine RelayNode::MonitorRelayConfig() {
+    while (Class().Initialised) {
+        auto run = FindRelayConfigURL();
+        co_await std::move(run);
+        co_await Engine::WaitForSeconds(RELAY_MONITOR_INTERVAL_SECONDS);
+    }
+}
+
+namespace {
+// The backend's answer: the master relay's address text and whether IPv6
+// relays may be used. Throws on an answer that is not the expected JSON.
+std::pair<std::string, bool> ReadRelayConfiguration(const std::string& body) {
+    const auto doc = nlohmann::json::parse(body);
+    const auto& relay = doc.at("relay");
+    std::string address;
+    if (auto it = relay.find("config2-server"); it != relay.end() && !it->is_null()) address = it->get<std::string>();
+    bool allowIPv6 = false;
+    if (auto it = relay.find("enable-ipv6"); it != relay.end() && it->is_string())
+        allowIPv6 = it->get<std::string>() == "true";
+    return {address, allowIPv6};
+}
+}  // namespace
+
+Engine::Coroutine RelayNode::FindRelayConfigURL() {
+    while (!Database::OpenNow() || !Account::exists() || Account::instance()->pending())
+        co_await Engine::NextFrame();
+    for (;;) {
+        co_await Engine::WaitForSecondsRealtime(kConfigFetchDelay_s);
+        auto request = Server::GET(Server::URL() + kConfigurationPath, true);
+        co_await request->Send();
+        co_await Engine::NextFrame();
+        if (!Server::OK(*request)) {
+            Debug::Log("ErrStr = " + Server::DescribeError(*request));
+            co_await Engine::WaitForSecondsRealtime(kConfigFetchRetry_s);
+            continue;
+        }
+        try {
+            const auto [address, allowIPv6] = ReadRelayConfiguration(request->response.Text().value_or(""));
+            Debug::Log("FindRelayConfigURL configURL= '" + address + "' allowIPv6=" + (allowIPv6 ? "True" : "False"));
+            RelayConfig& config = RelayConfig::instance();
+            if (!address.empty() && address != config.CurrentConfigServerURL()) {
+                config.SetMasterConfigURL(address, allowIPv6);
+                PostConfigInit();
+                co_return;
+            }
+            if (!config.CurrentConfigServerURL().empty()) co_return;
+        } catch (const std::exception& e) {
+            Debug::LogError(std::string("FindRelayConfigURL: bad relay configuration: ") + e.what());
+        }
+    }
 }
 
 void RelayNode::SetMasterRelay(const std::string& address, bool allowIPv6) {
@@ -105,10 +168,16 @@ void RelayNode::Shutdown() {
     ClassState& s = Class();
     GUID::RemoveOnGuidChanged(GUID::OnGuidChangedFunc(HandlerKey(&s, 1), [] {}));
     s.m_quitting = true;
+    if (s.m_monitor) {
+        Debug::Log("RelayNode: Shutting down relay monitor");
+        Engine::Runtime::Get().Service<Engine::CoroutineScheduler>().StopAll(&s);
+        s.m_monitor = {};
+    }
     if (s.m_frameHook) Engine::Runtime::Get().Service<Engine::FrameLoop>().RemoveHook(s.m_frameHook);
     s.m_frameHook = 0;
     s.m_tasksRunning = false;
     s.Initialised = false;
+    CloseListener();
     {
         std::lock_guard lock(s.m_socketLock);
         s.m_sendClient.reset();
@@ -192,19 +261,25 @@ void RelayNode::PublishRaw(StreamGUID* stream, MemoryStream& payload, bool inclu
     const auto packet = RelayPackets::BuildData(bytes.first(end < bytes.size() ? end : bytes.size()), ToId(key),
                                                 NetClient::MyClientID()->Bytes());
     try {
+        RelayRecord::AddPacketData(packet, key);
         std::lock_guard lock(s.m_publishedLock);
         auto it = s.m_allPublishedStreams.find(key);
-        if (it != s.m_allPublishedStreams.end() && it->second.m_muted) return;
-        const UdpEndpoint relay =
-            RelayConfig::instance().GetRelayNodeFromStreamGUID(stream, static_cast<int>(Route::Direct));
-        if (RelayConfig::IsNoRelay(relay)) return;
-        if (it != s.m_allPublishedStreams.end()) it->second.m_sent += static_cast<std::uint32_t>(packet.size());
-        ++s.publishedPackets;
-        s.m_autoMessage = "SentPackets [ " + std::to_string(s.publishedPackets) + " ]";
-        SendData(relay, packet);
+        const bool muted = it != s.m_allPublishedStreams.end() && it->second.m_muted;
+        if (!muted) {
+            const UdpEndpoint relay =
+                RelayConfig::instance().GetRelayNodeFromStreamGUID(stream, static_cast<int>(Route::Direct));
+            if (!RelayConfig::IsNoRelay(relay)) {
+                if (it != s.m_allPublishedStreams.end()) it->second.m_sent += static_cast<std::uint32_t>(packet.size());
+                ++s.publishedPackets;
+                s.m_autoMessage = "SentPackets [ " + std::to_string(s.publishedPackets) + " ]";
+                SendData(relay, packet);
+            }
+        }
     } catch (const std::exception& e) {
         Debug::LogError(std::string("RelayNode exception : ") + e.what());
     }
+    // LAN subscribers get it whether or not the relays do.
+    if (s.EnableLANMode) SendToLanSubscribers(key, packet);
 }
 
 // ---------------------------------------------------------------- subscribing
@@ -318,6 +393,7 @@ void RelayNode::SendData(const UdpEndpoint& destination, std::span<const std::ui
         socket->SendTo(packet, destination);
     } catch (const Engine::UdpSocketException& e) {
         s.m_rebindSend = true;
+        s.m_rebindListener = true;
         Debug::LogError(std::string("Attemting Rebind after SocketException:\n") + e.what());
     } catch (const std::exception& e) {
         Debug::LogError(std::string("RelayNode exception : ") + e.what());
@@ -351,6 +427,15 @@ void RelayNode::ApplyMute(std::span<const std::uint8_t> datagram, const UdpEndpo
     }
 }
 
+void RelayNode::HandleOffload(const UdpEndpoint& from) {
+    // Only a relay of the current list may ask to move a session.
+    if (!RelayConfig::instance().IsKnownRelay(from)) return DropMalformed("offload request from a stranger", from);
+    ClassState& s = Class();
+    if (!s.m_offloadHandler) return;
+    const OffloadHandler handler = s.m_offloadHandler;
+    handler(from);
+}
+
 void RelayNode::HandleDatagram(std::span<const std::uint8_t> datagram, const UdpEndpoint& from) {
     ClassState& s = Class();
     const auto trailer = RelayPackets::ReadTrailer(datagram);
@@ -367,6 +452,11 @@ void RelayNode::HandleDatagram(std::span<const std::uint8_t> datagram, const Udp
             return;
         case PacketType::RequestMute:
             return ApplyMute(datagram, from);
+        case PacketType::RequestRelayOffload:
+            return HandleOffload(from);
+        case PacketType::LANClientInfo:
+            if (!s.EnableLANMode) return;
+            return ApplyLanClientInfo(datagram, from);
         case PacketType::Data: {
             if (!s.enableRelayTraffic) return;
             const auto tail = RelayPackets::ReadDataTail(datagram);
@@ -389,23 +479,14 @@ void RelayNode::InjectPlaybackDataPacket(MemoryStream& packet) {
     s.m_incomingStreamQueue.emplace_back(bytes.begin(), bytes.end());
 }
 
-void RelayNode::Poll() {
+void RelayNode::PollSocket(Engine::UdpSocket& socket) {
     ClassState& s = Class();
-    std::lock_guard lock(s.m_socketLock);
-    Engine::UdpSocket* socket = nullptr;
-    try {
-        socket = SendSocket();
-    } catch (const std::exception& e) {
-        Debug::LogError(std::string("RelayNode exception : ") + e.what());
-        return;
-    }
-    if (!socket) return;
     for (;;) {
         UdpEndpoint from;
         std::optional<std::size_t> n;
         try {
-            if (socket->Available() == 0) break;
-            n = socket->ReceiveFrom(s.m_receiveBuffer, from);
+            if (socket.Available() == 0) break;
+            n = socket.ReceiveFrom(s.m_receiveBuffer, from);
         } catch (const Engine::UdpSocketException&) {
             // An unreachable peer reports here; the next read goes on.
             continue;
@@ -419,6 +500,22 @@ void RelayNode::Poll() {
     }
 }
 
+void RelayNode::Poll() {
+    ClassState& s = Class();
+    std::lock_guard lock(s.m_socketLock);
+    Engine::UdpSocket* socket = nullptr;
+    Engine::UdpSocket* listener = nullptr;
+    try {
+        socket = SendSocket();
+        if (s.EnableLANMode) listener = ListenerSocket();
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("RelayNode exception : ") + e.what());
+        return;
+    }
+    if (socket) PollSocket(*socket);
+    if (listener && listener->IsBound()) PollSocket(*listener);
+}
+
 void RelayNode::Dispatch() {
     ClassState& s = Class();
     std::deque<std::vector<std::uint8_t>> batch;
@@ -429,48 +526,238 @@ void RelayNode::Dispatch() {
     for (auto& bytes : batch) {
         const auto tail = RelayPackets::ReadDataTail(bytes);
         if (!tail) continue;
+        const GuidData stream = ToGuidData(tail->first);
+        std::lock_guard lock(s.m_subscriptionsLock);
+        RelayRecord::AddPacketData(bytes, stream);
         MemoryStream packet(std::move(bytes));
-        CallReceivers(ToGuidData(tail->first), packet);
+        CallReceivers(stream, packet);
     }
 }
 
 void RelayNode::ClientTickRound() {
     ClassState& s = Class();
-    if (!s.enableRelayTraffic || !RelayConfig::instance().IsOnline()) return;
+    if (!s.enableRelayTraffic) return;
+    PurgeLAN();
     try {
         RelayConfig& config = RelayConfig::instance();
-        std::map<UdpEndpoint, RelayServerAssociations> byRelay;
-        {
-            std::lock_guard lock(s.m_subscriptionsLock);
-            for (auto& [key, info] : s.m_subscribedStreams) {
-                const UdpEndpoint relay =
-                    config.GetRelayNodeFromStreamGUID(info.m_stream, static_cast<int>(Route::Receive));
-                if (!RelayConfig::IsNoRelay(relay)) byRelay[relay].m_subscriptions.push_back(info.m_stream);
+        if (config.IsOnline()) {
+            std::map<UdpEndpoint, RelayServerAssociations> byRelay;
+            {
+                std::lock_guard lock(s.m_subscriptionsLock);
+                for (auto& [key, info] : s.m_subscribedStreams) {
+                    const UdpEndpoint relay =
+                        config.GetRelayNodeFromStreamGUID(info.m_stream, static_cast<int>(Route::Receive));
+                    if (!RelayConfig::IsNoRelay(relay)) byRelay[relay].m_subscriptions.push_back(info.m_stream);
+                }
+            }
+            {
+                std::lock_guard lock(s.m_publishedLock);
+                for (auto& [key, info] : s.m_allPublishedStreams) {
+                    if (info.m_lanOnly) continue;
+                    const UdpEndpoint relay =
+                        config.GetRelayNodeFromStreamGUID(info.m_stream, static_cast<int>(Route::Direct));
+                    if (!RelayConfig::IsNoRelay(relay))
+                        byRelay[relay].m_publishedStreams.emplace_back(info.m_stream, info.m_muted);
+                }
+            }
+            std::vector<RelayPackets::Id> lanPeers;
+            if (s.EnableLANMode) {
+                std::lock_guard lock(s.m_lanClientsLock);
+                for (const auto& [id, peer] : s.m_lanClients) lanPeers.push_back(ToId(id));
+            }
+            for (auto& [relay, assoc] : byRelay) {
+                RelayPackets::ClientInfo info;
+                info.clientId = NetClient::MyClientID()->Bytes();
+                info.configIdLow = static_cast<std::uint8_t>(config.CurrentConfigID() & 0xFF);
+                info.lanPeers = lanPeers;
+                for (StreamGUID* stream : assoc.m_subscriptions) info.subscriptions.push_back(stream->Bytes());
+                for (auto& [stream, muted] : assoc.m_publishedStreams)
+                    info.published.push_back({stream->Bytes(), muted});
+                SendData(relay, RelayPackets::BuildClientInfo(info));
             }
         }
-        {
-            std::lock_guard lock(s.m_publishedLock);
-            for (auto& [key, info] : s.m_allPublishedStreams) {
-                if (info.m_lanOnly) continue;
-                const UdpEndpoint relay =
-                    config.GetRelayNodeFromStreamGUID(info.m_stream, static_cast<int>(Route::Direct));
-                if (!RelayConfig::IsNoRelay(relay))
-                    byRelay[relay].m_publishedStreams.emplace_back(info.m_stream, info.m_muted);
-            }
-        }
-        for (auto& [relay, assoc] : byRelay) {
-            RelayPackets::ClientInfo info;
-            info.clientId = NetClient::MyClientID()->Bytes();
-            info.configIdLow = static_cast<std::uint8_t>(config.CurrentConfigID() & 0xFF);
-            for (StreamGUID* stream : assoc.m_subscriptions) info.subscriptions.push_back(stream->Bytes());
-            for (auto& [stream, muted] : assoc.m_publishedStreams) info.published.push_back({stream->Bytes(), muted});
-            SendData(relay, RelayPackets::BuildClientInfo(info));
-        }
+        if (s.EnableLANMode) BroadcastLanClientInfo();
     } catch (const Exception& e) {
         if (!e.SkipLogging) Debug::LogError(std::string("Client broadcast send : ") + e.what());
     } catch (const std::exception& e) {
         Debug::LogError(std::string("Client broadcast send : ") + e.what());
     }
+}
+
+// ---------------------------------------------------------------- LAN mode
+
+void RelayNode::SetLANModeEnabled(bool enabled) {
+    ClassState& s = Class();
+    if (s.EnableLANMode == enabled) return;
+    s.EnableLANMode = enabled;
+    if (enabled) return;
+    // Off: nothing of LAN mode stays, so nothing stale comes back with it.
+    CloseListener();
+    ClearLANClients();
+    std::lock_guard lock(s.m_lanStreamsLock);
+    s.m_lanStreamSubscriptions.clear();
+}
+
+void RelayNode::SetLANBroadcastTarget(const std::string& address, std::uint16_t port) {
+    ClassState& s = Class();
+    s.m_lanBroadcastAddress = address;
+    if (s.m_lanPort != port) {
+        s.m_lanPort = port;
+        s.m_rebindListener = true;
+    }
+}
+
+Engine::UdpSocket* RelayNode::ListenerSocket() {
+    ClassState& s = Class();
+    if (s.m_quitting || !s.EnableLANMode) return nullptr;
+    if (s.m_broadcastListenerClient && !s.m_rebindListener) return s.m_broadcastListenerClient.get();
+    CloseListener();
+    s.m_rebindListener = false;
+    auto socket = std::make_unique<Engine::UdpSocket>(AF_INET);
+    try {
+        socket->SetBroadcast(true);
+        socket->SetReuseAddress(true);
+        socket->SetReusePort(true);
+        try {
+            socket->SetBufferSizes(kSocketBuffer_bytes, kSocketBuffer_bytes);
+        } catch (const Engine::UdpSocketException&) {
+            // The system's limits stand.
+        }
+        socket->Bind(UdpEndpoint::Any(AF_INET, s.m_lanPort));
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("Binding broadcast listener client failed") + e.what());
+    }
+    s.m_broadcastListenerClient = std::move(socket);
+    return s.m_broadcastListenerClient.get();
+}
+
+void RelayNode::CloseListener() {
+    ClassState& s = Class();
+    std::lock_guard lock(s.m_socketLock);
+    if (!s.m_broadcastListenerClient) return;
+    s.m_broadcastListenerClient->Close();
+    s.m_broadcastListenerClient.reset();
+}
+
+void RelayNode::Broadcast(std::span<const std::uint8_t> packet) {
+    ClassState& s = Class();
+    if (s.m_quitting || s.ipMode == IPMode::Unknown) return;
+    std::lock_guard lock(s.m_socketLock);
+    try {
+        Engine::UdpSocket* socket = SendSocket();
+        if (!socket) return;
+        const auto target = UdpEndpoint::Parse(s.m_lanBroadcastAddress, s.m_lanPort);
+        if (!target) throw std::invalid_argument("bad LAN broadcast address '" + s.m_lanBroadcastAddress + "'");
+        socket->SendTo(packet, *target);
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("broadcast exception") + e.what());
+    }
+}
+
+void RelayNode::BroadcastData(PacketType type, std::vector<std::uint8_t>& payload) {
+    SetStreamHeader(type, payload);
+    Broadcast(payload);
+}
+
+void RelayNode::BroadcastLanClientInfo() {
+    ClassState& s = Class();
+    RelayPackets::LanClientInfo info;
+    info.clientId = NetClient::MyClientID()->Bytes();
+    {
+        std::lock_guard lock(s.m_subscriptionsLock);
+        for (const auto& [key, sub] : s.m_subscribedStreams) info.subscriptions.push_back(ToId(key));
+    }
+    Broadcast(RelayPackets::BuildLanClientInfo(info));
+}
+
+void RelayNode::PublishLan(StreamGUID* stream, const NetValue& value) {
+    if (!stream) throw std::invalid_argument("stream");
+    ClassState& s = Class();
+    if (!s.enableRelayTraffic || !s.EnableLANMode) return;
+    AddStreamToPublishList(stream, true);
+    MemoryStream payload;
+    NetSerialize::Serialize(payload, value);
+    const auto bytes = payload.GetBuffer();
+    const std::size_t end = std::min(payload.Position(), bytes.size());
+    Broadcast(RelayPackets::BuildData(bytes.first(end), stream->Bytes(), NetClient::MyClientID()->Bytes()));
+}
+
+void RelayNode::SendToLanSubscribers(const GuidData& stream, std::span<const std::uint8_t> packet) {
+    ClassState& s = Class();
+    std::vector<UdpEndpoint> targets;
+    {
+        std::lock_guard lock(s.m_lanStreamsLock);
+        auto it = s.m_lanStreamSubscriptions.find(stream);
+        if (it == s.m_lanStreamSubscriptions.end()) return;
+        for (const auto& [endpoint, when] : it->second.m_subscribers) targets.push_back(endpoint);
+    }
+    std::lock_guard lock(s.m_socketLock);
+    for (const UdpEndpoint& target : targets) {
+        try {
+            Engine::UdpSocket* socket = SendSocket();
+            if (!socket) return;
+            socket->SendTo(packet, target);
+        } catch (const std::exception& e) {
+            Debug::LogError(std::string("Sending to LAN failure ") + e.what());
+        }
+    }
+}
+
+void RelayNode::ApplyLanClientInfo(std::span<const std::uint8_t> datagram, const UdpEndpoint& from) {
+    const auto info = RelayPackets::ParseLanClientInfo(datagram);
+    if (!info) return DropMalformed("malformed LAN client information", from);
+    if (info->clientId == NetClient::MyClientID()->Bytes()) return;
+    ClassState& s = Class();
+    const double now = Now();
+    {
+        std::lock_guard lock(s.m_lanClientsLock);
+        auto it = s.m_lanClients.find(ToGuidData(info->clientId));
+        if (it != s.m_lanClients.end())
+            it->second = {from, now};
+        else if (s.m_lanClients.size() < kMaxLanPeers)
+            s.m_lanClients.emplace(ToGuidData(info->clientId), LANClientInfo{from, now});
+    }
+    std::lock_guard lock(s.m_lanStreamsLock);
+    for (const auto& stream : info->subscriptions) {
+        auto& subscribers = s.m_lanStreamSubscriptions[ToGuidData(stream)].m_subscribers;
+        if (subscribers.size() < kMaxLanSubscribersPerStream || subscribers.count(from)) subscribers[from] = now;
+    }
+}
+
+void RelayNode::PurgeLAN() {
+    ClassState& s = Class();
+    const double now = Now();
+    {
+        std::lock_guard lock(s.m_lanStreamsLock);
+        for (auto it = s.m_lanStreamSubscriptions.begin(); it != s.m_lanStreamSubscriptions.end();) {
+            std::erase_if(it->second.m_subscribers,
+                          [&](const auto& entry) { return now - entry.second > LANStreamDropoutTimeout; });
+            it = it->second.m_subscribers.empty() ? s.m_lanStreamSubscriptions.erase(it) : std::next(it);
+        }
+    }
+    std::lock_guard lock(s.m_lanClientsLock);
+    std::erase_if(s.m_lanClients, [&](const auto& entry) { return now - entry.second.lastSeen > LANClientDropoutTimeout; });
+}
+
+std::optional<UdpEndpoint> RelayNode::GetEndPointForLanClientGUID(const GuidData& client) {
+    ClassState& s = Class();
+    std::lock_guard lock(s.m_lanClientsLock);
+    auto it = s.m_lanClients.find(client);
+    if (it == s.m_lanClients.end()) return std::nullopt;
+    return it->second.endPoint;
+}
+
+void RelayNode::ClearLANClients() {
+    ClassState& s = Class();
+    std::lock_guard lock(s.m_lanClientsLock);
+    s.m_lanClients.clear();
+}
+
+std::size_t RelayNode::LANSubscriberCount(const GuidData& stream) {
+    ClassState& s = Class();
+    std::lock_guard lock(s.m_lanStreamsLock);
+    auto it = s.m_lanStreamSubscriptions.find(stream);
+    return it == s.m_lanStreamSubscriptions.end() ? 0 : it->second.m_subscribers.size();
 }
 
 void RelayNode::FrameUpdate() {

@@ -5,12 +5,17 @@
 // packets to the receivers of their stream; about once a second it tells each
 // relay in use what it subscribes and publishes there. All state is
 // class-wide, one per runtime. Main thread only. Layouts: RELAY.md.
+//
+// As a component ("Zorvik.RelayNode", on a system object kept across scene
+// loads) it initialises the client when it starts and tears it down when it
+// is destroyed.
 
 #include <openssl/types.h>
 
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,12 +26,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/BaseComponent.h"
 #include "foundation/GuidData.h"
 #include "foundation/Handler.h"
 #include "net/transport/MemoryStream.h"
 #include "net/transport/Md5Hasher.h"
 #include "net/transport/NetValue.h"
 #include "net/transport/RelayPackets.h"
+#include "platform/engine/Coroutine.h"
 #include "platform/net/UdpEndpoint.h"
 #include "platform/net/UdpSocket.h"
 
@@ -39,8 +46,11 @@ namespace Zorvik {
 class GUID;
 class StreamGUID;
 
-class RelayNode {
+class RelayNode : public BaseComponent {
 public:
+    void Start() override { Initialise(); }
+    void OnDestroy() override { Shutdown(); }
+
     using Md5Hasher = Zorvik::Md5Hasher;
     // The class-wide MD5 hasher of the relay client (one per runtime), used by
     // stream ids and GUID.StringToVals.
@@ -52,6 +62,8 @@ public:
     // Called with a stream positioned at 0 holding the payload (and, for a
     // packet from the network, the 35-byte tail after it).
     using StreamReceiverCallback = Handler<void(MemoryStream&)>;
+    // Gets the address of a relay that asks this client to move a session.
+    using OffloadHandler = std::function<void(const Engine::UdpEndpoint&)>;
 
     class Exception : public std::runtime_error {
     public:
@@ -70,6 +82,13 @@ public:
         std::uint32_t m_sent = 0;
         bool m_lanOnly = false;
     };
+    struct LANClientInfo {
+        Engine::UdpEndpoint endPoint;
+        double lastSeen = 0;  // local time, s
+    };
+    struct LANStreamInfo {
+        std::unordered_map<Engine::UdpEndpoint, double, Engine::UdpEndpointHash> m_subscribers;
+    };
     struct RelayServerAssociations {
         std::vector<StreamGUID*> m_subscriptions;
         std::vector<std::pair<StreamGUID*, bool>> m_publishedStreams;
@@ -85,6 +104,17 @@ public:
     static constexpr double kTickSlow_s = 0.75;
     // Malformed datagrams: at most one log line per this many seconds.
     static constexpr double kDropLogInterval_s = 1.0;
+    static constexpr std::uint16_t UDP_LAN_Port = 8149;
+    static constexpr double LANClientDropoutTimeout = 10.0;
+    static constexpr double LANStreamDropoutTimeout = 5.0;
+    // Caps what strangers on the local network can make us hold between purges.
+    static constexpr std::size_t kMaxLanPeers = 1024;
+    static constexpr std::size_t kMaxLanSubscribersPerStream = 256;
+    // The backend is asked for the master relay's address this often (app time).
+    static constexpr double RELAY_MONITOR_INTERVAL_SECONDS = 60.0;
+    static constexpr double kConfigFetchDelay_s = 1.0;
+    static constexpr double kConfigFetchRetry_s = 5.0;
+    static constexpr const char* kConfigurationPath = "/configuration/relay";
 
     // Class-wide state of the relay client, one per runtime.
     class ClassState {
@@ -102,6 +132,16 @@ public:
         std::recursive_mutex m_socketLock;
         std::unique_ptr<Engine::UdpSocket> m_sendClient;
         bool m_rebindSend = false;
+        std::unique_ptr<Engine::UdpSocket> m_broadcastListenerClient;
+        bool m_rebindListener = false;
+        std::recursive_mutex m_lanClientsLock;
+        std::unordered_map<GuidData, LANClientInfo, GuidDataComparer, GuidDataComparer> m_lanClients;
+        std::recursive_mutex m_lanStreamsLock;
+        std::unordered_map<GuidData, LANStreamInfo, GuidDataComparer, GuidDataComparer> m_lanStreamSubscriptions;
+        // Where LAN broadcasts go and the listener's port: a setting, so that
+        // tests on one machine can keep to the loopback network.
+        std::string m_lanBroadcastAddress = "255.255.255.255";
+        std::uint16_t m_lanPort = UDP_LAN_Port;
         std::uint16_t BoundUDPTrafficPort = 0;
 
         bool enableRelayTraffic = false;
@@ -113,11 +153,13 @@ public:
         GUID* SpectatingSessionID = nullptr;
         bool Initialised = false;
         bool m_tasksRunning = false;
+        Engine::CoroutineHandle m_monitor;
 
         std::uint64_t publishedPackets = 0;
         std::string m_autoMessage;
         std::vector<std::uint8_t> m_receiveBuffer = std::vector<std::uint8_t>(65536);
 
+        OffloadHandler m_offloadHandler;
         int m_frameHook = 0;
         double m_nextTick_s = 0;
         bool m_tickFastPhase = false;  // true: in the 0.75 s part of a round's wait
@@ -138,6 +180,12 @@ public:
     static void SetMasterRelay(const std::string& address, bool allowIPv6);
     static void Shutdown();
     static bool IsInitialised() { return Class().Initialised; }
+    // While initialised: one FindRelayConfigURL run, then a wait of
+    // RELAY_MONITOR_INTERVAL_SECONDS, for good. Started by Initialise.
+    static Engine::Coroutine MonitorRelayConfig();
+    // Asks the backend for the master relay's address until it has one
+    // (retrying after failures), and applies a changed address.
+    static Engine::Coroutine FindRelayConfigURL();
 
     // --- publishing ---
     static void Publish(StreamGUID* stream, const NetValue& value, bool includeOnLan = false);
@@ -161,6 +209,23 @@ public:
     static void InjectPlaybackDataPacket(MemoryStream& packet);
     static void RequestNewConfig();
     static bool IsMuted(StreamGUID* stream);
+    // The session registry takes relay offload requests through this; none
+    // set: they are ignored.
+    static void SetOffloadHandler(OffloadHandler handler) { Class().m_offloadHandler = std::move(handler); }
+
+    // --- LAN mode ---
+    static void SetLANModeEnabled(bool enabled);
+    static bool LANModeEnabled() { return Class().EnableLANMode; }
+    static void PublishLan(StreamGUID* stream, const NetValue& value);
+    static void BroadcastData(PacketType type, std::vector<std::uint8_t>& payload);
+    static std::optional<Engine::UdpEndpoint> GetEndPointForLanClientGUID(const GuidData& client);
+    static void ClearLANClients();
+    // The broadcast address and listener port (default 255.255.255.255, 8149).
+    static void SetLANBroadcastTarget(const std::string& address, std::uint16_t port);
+    // Endpoints that currently get the stream over the LAN.
+    static std::size_t LANSubscriberCount(const GuidData& stream);
+    // Forgets LAN subscribers and peers not heard from in time.
+    static void PurgeLAN();
 
     // --- sending primitives ---
     static void SetStreamHeader(PacketType type, std::vector<std::uint8_t>& packet);
@@ -180,10 +245,18 @@ public:
 
 private:
     static Engine::UdpSocket* SendSocket();
+    static Engine::UdpSocket* ListenerSocket();
+    static void CloseListener();
+    static void PollSocket(Engine::UdpSocket& socket);
+    static void Broadcast(std::span<const std::uint8_t> packet);
+    static void BroadcastLanClientInfo();
+    static void SendToLanSubscribers(const GuidData& stream, std::span<const std::uint8_t> packet);
+    static void ApplyLanClientInfo(std::span<const std::uint8_t> datagram, const Engine::UdpEndpoint& from);
     static void Poll();
     static void Dispatch();
     static void CallReceivers(const GuidData& stream, MemoryStream& packet);
     static void ApplyMute(std::span<const std::uint8_t> datagram, const Engine::UdpEndpoint& from);
+    static void HandleOffload(const Engine::UdpEndpoint& from);
     static void DropMalformed(const std::string& what, const Engine::UdpEndpoint& from);
 };
 

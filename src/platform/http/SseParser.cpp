@@ -48,14 +48,14 @@ void SseParser::EndOfLine(std::vector<SseEvent>& out) {
         m_eventTooLarge = true;
         return;
     }
-    const std::string line = std::move(m_line);
-    m_line.clear();
-    if (line.empty()) {
+    std::string line;
+    line.swap(m_line);
+    const std::string_view view = line;
+    if (view.empty()) {
         Dispatch(out);
         return;
     }
-    if (line.front() == ':') return;  // comment
-    const std::string_view view = line;
+    if (view.front() == ':') return;  // comment
     const std::size_t colon = view.find(':');
     if (colon == std::string_view::npos) {
         Field(view, {});

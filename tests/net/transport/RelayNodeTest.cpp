@@ -13,6 +13,7 @@
 #include "net/transport/RelayPackets.h"
 #include "net/transport/SessionGUID.h"
 #include "net/transport/StreamGUID.h"
+#include "recording/RelayRecord.h"
 #include "platform/net/UdpSocket.h"
 #include "support/RuntimeHarness.h"
 
@@ -281,4 +282,98 @@ TEST_F(RelayNodeTest, SubscriptionsFollowTheirStreamWhenItsPrefixIdChanges) {
     ASSERT_NE(s->GetValues(), before);
     RelayNode::Publish(s, Zorvik::NetValue(3));
     EXPECT_EQ(a.received, std::vector<int>{3});
+}
+
+TEST_F(RelayNodeTest, OffloadRequestsReachTheHandlerOnlyFromListedRelays) {
+    auto scope = a.h.Enter();
+    const auto relays = RelayConfig::instance().RelayList();
+    ASSERT_EQ(relays.size(), 2u);
+    std::vector<UdpEndpoint> asked;
+    std::vector<std::uint8_t> request;
+    RelayPackets::AppendTrailer(request, Zorvik::RelayPacketType::RequestRelayOffload, 1);
+    // No handler yet (no session registry): ignored.
+    RelayNode::HandleDatagram(request, relays[1].IPv4EndPoint);
+    RelayNode::SetOffloadHandler([&](const UdpEndpoint& from) { asked.push_back(from); });
+    RelayNode::HandleDatagram(request, UdpEndpoint::Loopback(3));
+    RelayNode::HandleDatagram(request, relays[1].IPv4EndPoint);
+    EXPECT_EQ(asked, std::vector<UdpEndpoint>{relays[1].IPv4EndPoint});
+}
+
+TEST_F(RelayNodeTest, RecordableStreamsArePutInTheRecordingBothWays) {
+    StreamGUID* fromA = Stream(a, "Recorded");
+    StreamGUID* atB = Stream(b, "Recorded");
+    StreamGUID* other = Stream(b, "NotRecorded");
+    StreamGUID* otherAtA = Stream(a, "NotRecorded");
+    {
+        auto s = b.h.Enter();
+        RelayNode::BeginSubscribe(atB, b.receiver);
+        RelayNode::BeginSubscribe(other, b.receiver);
+        Zorvik::RelayRecord::AddRecordableStream(atB->GetValues());
+        Zorvik::RelayRecord::SetMakingRecording(true);
+    }
+    {
+        auto s = a.h.Enter();
+        Zorvik::RelayRecord::AddRecordableStream(fromA->GetValues());
+        Zorvik::RelayRecord::SetMakingRecording(true);
+    }
+    ASSERT_TRUE(RunBoth(a, b, [&] {
+        return relay->SubscriberCount(atB->Bytes()) == 1 && relay->SubscriberCount(other->Bytes()) == 1;
+    }));
+    Publish(a, fromA, 1);
+    Publish(a, otherAtA, 2);
+    ASSERT_TRUE(RunBoth(a, b, [&] { return b.received.size() == 2; }));
+    // While a recording plays, nothing is recorded.
+    {
+        auto s = a.h.Enter();
+        Zorvik::RelayRecord::SetPlayingRecording(true);
+    }
+    Publish(a, fromA, 3);
+    ASSERT_TRUE(RunBoth(a, b, [&] { return b.received.size() == 3; }));
+
+    auto recorded = [](Client& c) {
+        auto s = c.h.Enter();
+        std::vector<std::vector<std::uint8_t>> out;
+        for (const auto& e : Zorvik::RelayRecord::RecordedPackets()) {
+            EXPECT_GT(e.ticks, 0);
+            out.push_back(e.bytes);
+        }
+        return out;
+    };
+    // The sender keeps the packet it sent, the receiver the one it got: both
+    // whole, tail included, the receiver's marked by the relay.
+    Zorvik::MemoryStream payload;
+    Zorvik::NetSerialize::Serialize(payload, Zorvik::NetValue(1));
+    const auto sent = RelayPackets::BuildData(payload.GetBuffer().first(payload.Position()), fromA->Bytes(), Id(a));
+    auto forwarded = sent;
+    RelayPackets::SetRelayByte(forwarded, 1);
+    const auto atSender = recorded(a);
+    const auto atReceiver = recorded(b);
+    EXPECT_EQ(atSender, std::vector<std::vector<std::uint8_t>>{sent});
+    ASSERT_EQ(atReceiver.size(), 2u);  // 1 and, as b plays nothing, 3
+    EXPECT_EQ(atReceiver[0], forwarded);
+}
+
+TEST_F(RelayNodeTest, ARelayAsksOnlyThePublisherOfAStreamToOffload) {
+    StreamGUID* announce = Stream(a, "Announce");
+    std::vector<UdpEndpoint> askedA, askedB;
+    UdpEndpoint relayOfStream;
+    {
+        auto s = a.h.Enter();
+        RelayNode::AddStreamToPublishList(announce, false);
+        RelayNode::SetOffloadHandler([&](const UdpEndpoint& from) { askedA.push_back(from); });
+        relayOfStream = RelayConfig::instance().GetRelayNodeFromStreamGUID(announce, 1);
+    }
+    {
+        auto s = b.h.Enter();
+        RelayNode::BeginSubscribe(Stream(b, "Announce"), b.receiver);
+        RelayNode::SetOffloadHandler([&](const UdpEndpoint& from) { askedB.push_back(from); });
+    }
+    // Both clients' client information has reached the relay.
+    ASSERT_TRUE(RunBoth(a, b, [&] { return relay->SubscriberCount(announce->Bytes()) == 1; }));
+    RunBoth(a, b, [] { return false; }, 90);
+    relay->RequestOffload(announce->Bytes());
+    ASSERT_TRUE(RunBoth(a, b, [&] { return !askedA.empty(); }));
+    RunBoth(a, b, [] { return false; }, 10);
+    EXPECT_EQ(askedA, std::vector<UdpEndpoint>{relayOfStream});
+    EXPECT_TRUE(askedB.empty());
 }

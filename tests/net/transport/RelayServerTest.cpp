@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -170,4 +171,80 @@ TEST_F(RelayServerTest, GarbageNeverDisturbsAnotherClientsSubscriptions) {
     ASSERT_TRUE(got);
     EXPECT_EQ(server->SubscriberCount(stream), 1u);
     EXPECT_GT(server->GetStats().dropped.load(), 0u);
+}
+
+namespace {
+// Sends packets 0..count-1 of one stream in small bursts (a burst fits the
+// subscriber's socket buffer) and collects what the subscriber gets until the
+// relay has been quiet for a while. The subscription is refreshed each burst,
+// as the fixture's expiry is short.
+std::vector<int> SendNumbered(Peer& pub, Peer& sub, std::uint16_t port, const RelayPackets::Id& stream, int count) {
+    constexpr int kBurst = 25;
+    std::vector<int> got;
+    for (int start = 0; start < count; start += kBurst) {
+        sub.Subscribe(port, IdOf(90), {stream});
+        for (int i = start; i < std::min(count, start + kBurst); ++i) {
+            const Bytes payload{static_cast<std::uint8_t>(i & 0xff), static_cast<std::uint8_t>(i >> 8)};
+            pub.Send(RelayPackets::BuildData(payload, stream, IdOf(91)), port);
+        }
+        while (auto d = sub.Receive(100)) got.push_back((*d)[0] | ((*d)[1] << 8));
+    }
+    return got;
+}
+}  // namespace
+
+TEST_F(RelayServerTest, ForwardFaultDropsDuplicatesAndReordersReproducibly) {
+    Peer pub, sub;
+    const auto stream = IdOf(8);
+    sub.Subscribe(server->RelayPort(0), IdOf(90), {stream});
+    AwaitSubscribers(stream, 1);
+    const int count = 300;
+    Zorvik::RelayForwardFault fault;
+    fault.seed = 42;
+    fault.drop = 0.1;
+    fault.duplicate = 0.1;
+    fault.reorder = 0.1;
+    fault.holdBack = 3;
+
+    struct Run {
+        std::vector<int> got;
+        std::uint64_t dropped, duplicated, reordered;
+    };
+    auto run = [&] {
+        auto& st = server->GetStats();
+        const auto d0 = st.faultDropped.load(), u0 = st.faultDuplicated.load(), r0 = st.faultReordered.load();
+        server->SetForwardFault(fault);
+        Run r{SendNumbered(pub, sub, server->RelayPort(0), stream, count), 0, 0, 0};
+        r.dropped = st.faultDropped.load() - d0;
+        r.duplicated = st.faultDuplicated.load() - u0;
+        r.reordered = st.faultReordered.load() - r0;
+        return r;
+    };
+    const Run first = run();
+    EXPECT_GT(first.dropped, 0u);
+    EXPECT_GT(first.duplicated, 0u);
+    EXPECT_GT(first.reordered, 0u);
+    // Every packet not dropped arrives, held ones too; duplicates twice.
+    EXPECT_EQ(first.got.size(), count - first.dropped + first.duplicated);
+    std::vector<int> counts(count, 0);
+    for (int n : first.got) ++counts[static_cast<std::size_t>(n)];
+    EXPECT_EQ(static_cast<std::uint64_t>(std::count(counts.begin(), counts.end(), 0)), first.dropped);
+    EXPECT_EQ(static_cast<std::uint64_t>(std::count(counts.begin(), counts.end(), 2)), first.duplicated);
+    EXPECT_FALSE(std::is_sorted(first.got.begin(), first.got.end()));
+
+    // The same seed and packet order give the same fates.
+    const Run second = run();
+    EXPECT_EQ(second.dropped, first.dropped);
+    EXPECT_EQ(second.duplicated, first.duplicated);
+    EXPECT_EQ(second.reordered, first.reordered);
+    auto a = first.got, b = second.got;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    EXPECT_EQ(a, b);
+
+    // Off again: everything once, in order.
+    server->SetForwardFault({});
+    const auto clean = SendNumbered(pub, sub, server->RelayPort(0), stream, count);
+    ASSERT_EQ(clean.size(), static_cast<std::size_t>(count));
+    EXPECT_TRUE(std::is_sorted(clean.begin(), clean.end()));
 }
