@@ -1,0 +1,18 @@
+#pragma once
+// A receiver of one sub-channel: reads the chunk its sender wrote.
+
+#include <cstdint>
+
+#include "net/transport/BinaryReader.h"
+
+namespace Zorvik {
+
+class INetReceiver {
+public:
+    virtual ~INetReceiver() = default;
+    // Must read exactly size bytes (0 to 255). timestamp: the sender's
+    // session age in seconds when it wrote the packet.
+    virtual void readData(BinaryReader& reader, std::uint32_t size, double timestamp) = 0;
+};
+
+}  // namespace Zorvik

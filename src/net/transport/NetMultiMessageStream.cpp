@@ -1,0 +1,898 @@
+#include "net/transport/NetMultiMessageStream.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <exception>
+#include <set>
+#include <stdexcept>
+
+#include "foundation/GUIDComparer.h"
+#include "foundation/HandlerKey.h"
+#include "foundation/MurmurHash.h"
+#include "net/sessions/NetClient.h"
+#include "net/transport/NetReliableUpdater.h"
+#include "net/transport/RelayPackets.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Time.h"
+
+namespace Zorvik {
+
+namespace Debug = Engine::Debug;
+
+namespace {
+
+bool SameId(const ClientGUID* a, const GuidData& b) { return a && a->GetValues() == b; }
+
+const char* ReasonName(NetMultiMessageStream::LeaveReason r) {
+    switch (r) {
+        case NetMultiMessageStream::LeaveReason::Leave:
+            return "Leave";
+        case NetMultiMessageStream::LeaveReason::Kick:
+            return "Kick";
+        case NetMultiMessageStream::LeaveReason::Error:
+            return "Error";
+    }
+    return "Unknown";
+}
+
+const char* StateName(NetMultiMessageStream::State s) {
+    switch (s) {
+        case NetMultiMessageStream::State::Inactive:
+            return "Inactive";
+        case NetMultiMessageStream::State::WaitingToJoin:
+            return "WaitingToJoin";
+        case NetMultiMessageStream::State::Connected:
+            return "Connected";
+        case NetMultiMessageStream::State::Left:
+            return "Left";
+        case NetMultiMessageStream::State::Killed:
+            return "Killed";
+    }
+    return "Unknown";
+}
+
+// Moves every version of a frame into a store, keeping versions already there.
+void MergeInto(NetMultiMessageStream::FrameVersions& into, NetMultiMessageStream::FrameVersions&& from) {
+    for (auto& [hash, set] : from) {
+        auto it = std::find_if(into.begin(), into.end(), [&](const auto& v) { return v.first == hash; });
+        if (it == into.end()) {
+            into.emplace_back(hash, std::move(set));
+        } else {
+            for (auto& c : set) it->second.push_back(std::move(c));
+        }
+    }
+}
+
+}  // namespace
+
+NetMultiMessageStream::ClassState& NetMultiMessageStream::Class() {
+    return Engine::Runtime::Get().Service<ClassState>();
+}
+
+NetMultiMessageStream::NetMultiMessageStream(StreamGUID* stream, ClientGUID* localEndpoint)
+    : m_runtime(&Engine::Runtime::Get()),
+      m_class(&Class()),
+      m_stream(stream),
+      m_localEndpoint(localEndpoint ? localEndpoint : NetClient::MyClientID()),
+      m_receiver(HandlerKey(this, 1), [this](MemoryStream& s) { OnRelayPacket(s); }) {
+    if (!stream) throw std::invalid_argument("stream");
+    RelayNode::BeginSubscribe(m_stream, m_receiver);
+    m_class->m_streams.push_back(this);
+    // The updater ticks every group stream each frame, before the reliable channels.
+    NetReliableUpdater::AddGroupStreamTick(
+        NetReliableUpdater::GroupStreamTick(HandlerKey(m_class, 1), [] { DoUpdates(); }));
+}
+
+NetMultiMessageStream::~NetMultiMessageStream() {
+    Engine::RuntimeScope scope(m_runtime);
+    try {
+        RelayNode::EndSubscribe(m_stream, m_receiver);
+    } catch (const std::exception& e) {
+        Debug::LogException(e);
+    }
+    auto& streams = m_class->m_streams;
+    streams.erase(std::remove(streams.begin(), streams.end(), this), streams.end());
+}
+
+// ---------------------------------------------------------------- membership
+
+void NetMultiMessageStream::Create() {
+    m_state = State::Connected;
+    m_myMemberIndex = 1;
+    Membership m;
+    m.members.push_back(MemberInfo{m_localEndpoint, 1, 0});
+    m.nextMemberIndex = 2;
+    m.blockedFramesHash = 0;
+    m_currentMembership = std::move(m);
+    m_completedFrameHashes[0] = 0;
+    m_nextCompleteFrameIndex = 1;
+}
+
+void NetMultiMessageStream::Join() {
+    if (m_state != State::Inactive) return;
+    // Waiting first: over local loop-back the admitting frame arrives inside the send.
+    m_state = State::WaitingToJoin;
+    m_tickTime = JoinRetryInterval;
+    SendJoinRequest();
+}
+
+void NetMultiMessageStream::SendJoinRequest() {
+    RelayNode::Publish(m_stream, NetValue(JoinRequest{m_localEndpoint}), true);
+}
+
+void NetMultiMessageStream::Leave() { Send(NetValue(RemoveMember{m_localEndpoint, LeaveReason::Leave})); }
+
+void NetMultiMessageStream::ManualKick(ClientGUID* client) {
+    if (!client) throw std::invalid_argument("client");
+    Send(NetValue(RemoveMember{client, LeaveReason::Kick}));
+}
+
+void NetMultiMessageStream::ErrorKick(ClientGUID* client) {
+    if (!client) throw std::invalid_argument("client");
+    Send(NetValue(RemoveMember{client, LeaveReason::Error}));
+}
+
+bool NetMultiMessageStream::HasMember(ClientGUID* client) {
+    if (m_state != State::Connected) {
+        Debug::Log("NetMultiMessageStream.HasMember: Early fail because we're not connected!");
+        return false;
+    }
+    if (!client || !m_currentMembership) return false;
+    for (const auto& m : m_currentMembership->members)
+        if (SameId(m.guid, client->GetValues())) return true;
+    return false;
+}
+
+std::vector<ClientGUID*> NetMultiMessageStream::CurrentMembers() const {
+    std::vector<ClientGUID*> out;
+    if (m_currentMembership)
+        for (const auto& m : m_currentMembership->members) out.push_back(m.guid);
+    return out;
+}
+
+void NetMultiMessageStream::Kill() {
+    m_state = State::Killed;
+    RelayNode::EndSubscribe(m_stream, m_receiver);
+}
+
+void NetMultiMessageStream::Unkill() {
+    m_state = State::Connected;
+    RelayNode::BeginSubscribe(m_stream, m_receiver);
+}
+
+void NetMultiMessageStream::AddOnClientLeave(ClientLeaveFunc handler) { m_onClientLeave.push_back(std::move(handler)); }
+
+void NetMultiMessageStream::RemoveOnClientLeave(const ClientLeaveFunc& handler) {
+    auto it = std::find(m_onClientLeave.begin(), m_onClientLeave.end(), handler);
+    if (it != m_onClientLeave.end()) m_onClientLeave.erase(it);
+}
+
+void NetMultiMessageStream::AddOnReceive(ReceiveFunc handler) { m_onReceive.push_back(std::move(handler)); }
+
+void NetMultiMessageStream::RemoveOnReceive(const ReceiveFunc& handler) {
+    auto it = std::find(m_onReceive.begin(), m_onReceive.end(), handler);
+    if (it != m_onReceive.end()) m_onReceive.erase(it);
+}
+
+const NetMultiMessageStream::MemberInfo* NetMultiMessageStream::MemberByIndex(std::int32_t index) const {
+    if (!m_currentMembership) return nullptr;
+    for (const auto& m : m_currentMembership->members)
+        if (m.index == index) return &m;
+    return nullptr;
+}
+
+const NetMultiMessageStream::MemberInfo* NetMultiMessageStream::HostMember() const {
+    if (!m_currentMembership || m_currentMembership->members.empty()) return nullptr;
+    if (m_host)
+        for (const auto& m : m_currentMembership->members)
+            if (SameId(m.guid, *m_host)) return &m;
+    const MemberInfo* lowest = nullptr;
+    for (const auto& m : m_currentMembership->members)
+        if (!lowest || m.index < lowest->index) lowest = &m;
+    return lowest;
+}
+
+bool NetMultiMessageStream::MayRemoveOthers(const GuidData& contributor) const {
+    const MemberInfo* host = HostMember();
+    return host && SameId(host->guid, contributor);
+}
+
+bool NetMultiMessageStream::AcceptForwarded(const FramePayload& frame, const GuidData& forwarder) {
+    if (frame.m_frameIndex != m_nextCompleteFrameIndex || !m_nextFrameIsPending || !m_currentMembership) return false;
+    const MemberInfo* by = nullptr;
+    for (const auto& m : m_currentMembership->members)
+        if (SameId(m.guid, forwarder)) by = &m;
+    if (!by) return false;
+    auto it = m_pendingFrames.find(frame.m_frameIndex);
+    if (it == m_pendingFrames.end()) return false;
+    const ContributionSet* set = FindSet(it->second, frame.m_frameHash);
+    const Contribution* own = set ? FindBySender(*set, by->index) : nullptr;
+    return own && Verified(*own);
+}
+
+void NetMultiMessageStream::RaiseClientLeave(ClientGUID* client, LeaveReason reason) {
+    const auto handlers = m_onClientLeave;
+    for (const auto& h : handlers) {
+        try {
+            h(client, reason);
+        } catch (const std::exception& e) {
+            Debug::LogError(std::string("Caught exception handling OnClientLeave : ") + e.what());
+        }
+    }
+}
+
+// ---------------------------------------------------------------- join
+
+void NetMultiMessageStream::HandleJoinRequest(const JoinRequest& request, const Sender& from) {
+    if (m_state != State::Connected || !m_currentMembership) return;
+    if (!request.m_memberGUID) return;
+    // A client asks only for itself.
+    if (from && !SameId(request.m_memberGUID, *from)) {
+        Debug::LogWarning("NetMultiMessageStream: ignored a join request for " + request.m_memberGUID->ToString() +
+                          " sent by another client");
+        return;
+    }
+    const GuidData id = request.m_memberGUID->GetValues();
+    for (const auto& m : m_currentMembership->members) {
+        if (!SameId(m.guid, id)) continue;
+        // Already admitted: it missed its join frame, so give it again.
+        auto it = m_completedFrames.find(m.joinFrame);
+        if (it == m_completedFrames.end()) return;
+        const FrameVersions versions = it->second;
+        for (const auto& [hash, set] : versions) SendUnblockingResponses(set, std::nullopt);
+        return;
+    }
+    const bool known = std::any_of(m_pendingJoinRequests.begin(), m_pendingJoinRequests.end(),
+                                   [&](const auto& p) { return p.first == id; });
+    if (!known) {
+        if (m_pendingJoinRequests.size() >= kMaxPendingJoinRequests) return;
+        m_pendingJoinRequests.emplace_back(id, request);
+    }
+    ProcessJoinRequests();
+}
+
+void NetMultiMessageStream::ProcessJoinRequests() {
+    if (m_pendingJoinRequests.empty() || m_nextFrameIsPending || !m_currentMembership) return;
+    std::erase_if(m_pendingJoinRequests, [&](const auto& p) {
+        return std::any_of(m_currentMembership->members.begin(), m_currentMembership->members.end(),
+                           [&](const MemberInfo& m) { return SameId(m.guid, p.first); });
+    });
+    if (m_pendingJoinRequests.empty()) return;
+    Membership proposal = *m_currentMembership;
+    for (const auto& [id, request] : m_pendingJoinRequests)
+        proposal.members.push_back(MemberInfo{request.m_memberGUID, -1, m_nextCompleteFrameIndex});
+    m_pendingJoinRequests.clear();
+    std::vector<NetValue> payloads;
+    payloads.swap(m_sendQueue);
+    payloads.emplace_back(std::move(proposal));
+    MakeContribution(std::move(payloads), *m_currentMembership);
+}
+
+bool NetMultiMessageStream::TryCompleteJoin(std::int32_t frameIndex) {
+    auto it = m_pendingFrames.find(frameIndex);
+    if (it == m_pendingFrames.end() || it->second.empty()) return false;
+    const std::uint32_t hash = it->second.front().first;
+    const ContributionSet set = it->second.front().second;
+
+    // Nothing can be checked before we know the members: the first proposal
+    // whose contributor is listed in it under its own id names them.
+    const Membership* reference = nullptr;
+    for (const auto& c : set) {
+        for (const auto& p : c.payload.m_payloads) {
+            const Membership* m = p.As<Membership>();
+            if (!m) continue;
+            const bool selfConsistent =
+                !c.from || std::any_of(m->members.begin(), m->members.end(), [&](const MemberInfo& e) {
+                    return e.index == c.payload.m_senderIndex && SameId(e.guid, *c.from);
+                });
+            if (selfConsistent) {
+                reference = m;
+                break;
+            }
+        }
+        if (reference) break;
+    }
+    if (!reference) return false;
+    auto listed = [&](const Contribution& c) {
+        if (!c.from) return true;
+        return std::any_of(reference->members.begin(), reference->members.end(), [&](const MemberInfo& e) {
+            return e.index == c.payload.m_senderIndex && SameId(e.guid, *c.from);
+        });
+    };
+    std::vector<Membership> proposals;
+    for (const auto& c : set) {
+        if (!listed(c)) continue;
+        for (const auto& p : c.payload.m_payloads)
+            if (const Membership* m = p.As<Membership>()) proposals.push_back(*m);
+    }
+    for (const auto& e : proposals.front().members) {
+        if (e.index == -1) continue;
+        const bool present = std::any_of(set.begin(), set.end(), [&](const Contribution& c) {
+            return c.payload.m_senderIndex == e.index && listed(c);
+        });
+        if (!present) {
+            Debug::Log("Member is missing - cannot complete join.");
+            return false;
+        }
+    }
+    Membership next = BuildNewMembership(proposals, frameIndex);
+    const MemberInfo* me = nullptr;
+    for (const auto& e : next.members)
+        if (SameId(e.guid, m_localEndpoint->GetValues())) me = &e;
+    if (!me) return false;
+
+    m_state = State::Connected;
+    m_myMemberIndex = me->index;
+    m_currentMembership = std::move(next);
+    m_completedFrameHashes[frameIndex] = hash;
+    m_nextCompleteFrameIndex = frameIndex + 1;
+    m_nextFrameIsPending = false;
+    m_tickTime = IdleUpdateInterval;
+    m_pendingFrameTimeouts.clear();
+    // Now that the members are known, keep only what they sent.
+    auto node = m_pendingFrames.extract(frameIndex);
+    PurgeUnverified(node.mapped());
+    MergeInto(m_completedFrames[frameIndex], std::move(node.mapped()));
+    for (auto p = m_pendingFrames.begin(); p != m_pendingFrames.end();) {
+        if (p->first < m_nextCompleteFrameIndex) {
+            p = m_pendingFrames.erase(p);
+        } else {
+            PurgeUnverified(p->second);
+            ++p;
+        }
+    }
+    SendQueue(false);
+    return true;
+}
+
+NetMultiMessageStream::Membership NetMultiMessageStream::BuildNewMembership(const std::vector<Membership>& proposals,
+                                                                            std::int32_t frameIndex) {
+    std::set<std::int32_t> removed;
+    std::vector<ClientGUID*> joiners;
+    for (const auto& p : proposals) {
+        for (const auto& e : p.members) {
+            if (e.joinFrame == -1) {
+                removed.insert(e.index);
+            } else if (e.index == -1) {
+                const bool seen = std::any_of(joiners.begin(), joiners.end(),
+                                              [&](ClientGUID* j) { return SameId(j, e.guid->GetValues()); });
+                if (!seen) joiners.push_back(e.guid);
+            }
+        }
+    }
+    Membership result = proposals.front();
+    const auto k = std::count_if(result.members.begin(), result.members.end(),
+                                 [](const MemberInfo& e) { return e.index != -1; });
+    result.members.resize(static_cast<std::size_t>(k));
+
+    if (!removed.empty()) {
+        std::vector<MemberInfo> kept;
+        for (const auto& e : result.members) {
+            if (!removed.count(e.index)) {
+                kept.push_back(e);
+                continue;
+            }
+            const bool current = m_currentMembership &&
+                                 std::any_of(m_currentMembership->members.begin(), m_currentMembership->members.end(),
+                                             [&](const MemberInfo& m) { return SameId(m.guid, e.guid->GetValues()); });
+            if (current) {
+                std::erase_if(joiners, [&](ClientGUID* j) { return SameId(j, e.guid->GetValues()); });
+            } else {
+                Debug::LogError("Had to kick member " + std::to_string(e.index) + " on frame " +
+                                std::to_string(frameIndex) + " - couldn't get join frame info");
+            }
+            RaiseClientLeave(e.guid, LeaveReason::Error);
+        }
+        result.members = std::move(kept);
+    }
+
+    std::sort(joiners.begin(), joiners.end(), GUIDComparer<ClientGUID>::Less{});
+    for (ClientGUID* j : joiners) {
+        // Already listed: a contradictory proposal must not list a client twice.
+        const bool listed = std::any_of(result.members.begin(), result.members.end(),
+                                        [&](const MemberInfo& m) { return SameId(m.guid, j->GetValues()); });
+        if (listed) continue;
+        if (result.nextMemberIndex == INT32_MAX) {
+            Debug::LogError("NetMultiMessageStream: member indices exhausted");
+            break;
+        }
+        result.members.push_back(MemberInfo{j, result.nextMemberIndex, frameIndex});
+        ++result.nextMemberIndex;
+        std::erase_if(m_pendingJoinRequests, [&](const auto& p) { return SameId(j, p.first); });
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- frames
+
+void NetMultiMessageStream::Send(const NetValue& payload) {
+    m_sendQueue.push_back(payload);
+    if (m_state == State::Connected && m_pendingJoinRequests.empty() && !m_nextFrameIsPending) SendQueue(false);
+}
+
+void NetMultiMessageStream::SendQueue(bool allowEmpty) {
+    if (m_sendQueue.empty() && !allowEmpty) return;
+    if (!m_currentMembership) return;
+    std::vector<NetValue> payloads;
+    payloads.swap(m_sendQueue);
+    MakeContribution(std::move(payloads), *m_currentMembership);
+}
+
+std::uint32_t NetMultiMessageStream::FrameHash(std::int32_t frameIndex, const Membership& membership) const {
+    if (frameIndex == 0) return 0;
+    std::vector<std::uint8_t> bytes;
+    for (const auto& m : membership.members) {
+        if (m.index == -1 || m.joinFrame == -1 || !m.guid) continue;
+        const auto b = m.guid->Bytes();
+        bytes.insert(bytes.end(), b.begin(), b.end());
+    }
+    std::uint32_t previous = 0;
+    if (auto it = m_completedFrameHashes.find(frameIndex - 1); it != m_completedFrameHashes.end())
+        previous = it->second;
+    return MurmurHash::Hash(bytes, previous ^ static_cast<std::uint32_t>(frameIndex));
+}
+
+void NetMultiMessageStream::Publish(const FramePayload& frame) { RelayNode::Publish(m_stream, NetValue(frame), true); }
+
+void NetMultiMessageStream::MakeContribution(std::vector<NetValue> payloads, const Membership& membership) {
+    const std::int32_t f = m_nextCompleteFrameIndex;
+    const std::uint32_t hash = FrameHash(f, membership);
+    m_nextFrameIsPending = true;
+    const bool timed = std::any_of(m_pendingFrameTimeouts.begin(), m_pendingFrameTimeouts.end(),
+                                   [&](const auto& t) { return t.first == hash; });
+    if (!timed) m_pendingFrameTimeouts.emplace_back(hash, 0);
+    m_tickTime = std::min(m_tickTime, UnblockResendInterval);
+
+    FramePayload frame;
+    frame.m_senderIndex = m_myMemberIndex;
+    frame.m_frameIndex = f;
+    frame.m_frameHash = hash;
+    frame.m_senderType = SenderType::NormalSend;
+    frame.m_payloads = std::move(payloads);
+    Publish(frame);
+    // Loop-back has normally stored it already; this copy then is a duplicate.
+    if (auto copy = DeepCopyViaNetSerialize(frame)) HandleFrame(std::move(*copy), std::nullopt);
+}
+
+void NetMultiMessageStream::OnRelayPacket(MemoryStream& packet) {
+    const auto bytes = packet.GetBuffer();
+    std::size_t payloadSize = bytes.size();
+    Sender from;
+    // A packet from the network ends with its tail: our stream id, the
+    // sender's client id, the data trailer. Local loop-back has no tail.
+    if (bytes.size() >= RelayPackets::kDataTailSize) {
+        const auto tail = RelayPackets::ReadDataTail(bytes);
+        const auto trailer = RelayPackets::ReadTrailer(bytes);
+        if (tail && trailer && trailer->type == RelayPacketType::Data && tail->first == m_stream->Bytes()) {
+            from = GUID::ArrayToVals(tail->second, 0);
+            payloadSize -= RelayPackets::kDataTailSize;
+        }
+    }
+    NetValue value;
+    try {
+        MemoryStream payload(bytes.first(payloadSize));
+        value = NetSerialize::Deserialize(payload);
+    } catch (const std::exception& e) {
+        // At most one line a second: a flood of garbage must not flood the log.
+        ++m_droppedSinceLog;
+        const double now = Engine::Time::realtimeSinceStartup();
+        if (now - m_lastDropLog_s >= kDropLogInterval_s) {
+            Debug::LogWarning("NetMultiMessageStream: dropped " + std::to_string(m_droppedSinceLog) +
+                              " malformed packet(s); last: " + e.what());
+            m_droppedSinceLog = 0;
+            m_lastDropLog_s = now;
+        }
+        return;
+    }
+    if (const auto* request = value.As<JoinRequest>()) {
+        HandleJoinRequest(*request, from);
+    } else if (const auto* frame = value.As<FramePayload>()) {
+        HandleFrame(*frame, from);
+    }
+}
+
+bool NetMultiMessageStream::Verified(const Contribution& c) const {
+    if (!c.from) return true;
+    const MemberInfo* m = MemberByIndex(c.payload.m_senderIndex);
+    return m && SameId(m->guid, *c.from);
+}
+
+void NetMultiMessageStream::PurgeUnverified(FrameVersions& versions) const {
+    for (auto& [hash, set] : versions) {
+        ContributionSet kept;
+        for (auto& c : set) {
+            if (!Verified(c)) continue;
+            if (FindBySender(kept, c.payload.m_senderIndex)) continue;
+            kept.push_back(std::move(c));
+        }
+        set = std::move(kept);
+    }
+}
+
+bool NetMultiMessageStream::AcceptFrame(const FramePayload& frame, const Sender& from) {
+    // Identifiers a frame makes us use must be present.
+    for (const auto& p : frame.m_payloads) {
+        if (const auto* m = p.As<Membership>()) {
+            for (const auto& e : m->members)
+                if (!e.guid) return false;
+        } else if (const auto* r = p.As<RemoveMember>()) {
+            if (!r->memberGUID) return false;
+        }
+    }
+    if (m_state == State::Connected) {
+        if (frame.m_frameIndex > m_nextCompleteFrameIndex + kMaxFramesAhead) return false;
+        if (frame.m_frameIndex < m_nextCompleteFrameIndex) {
+            // A complete frame: the asker may have left since, so check it
+            // against what it contributed to that frame.
+            auto it = m_completedFrames.find(frame.m_frameIndex);
+            if (it == m_completedFrames.end()) return false;
+            const ContributionSet* set = FindSet(it->second, frame.m_frameHash);
+            const Contribution* stored = set ? FindBySender(*set, frame.m_senderIndex) : nullptr;
+            return stored && (!from || stored->from == from);
+        }
+        // Every member speaks only for itself: the sender index must be the
+        // packet sender's. Members re-provide their own contributions; only
+        // the contribution of one that may have gone since (a leaver's last
+        // frame) is taken from another member, and only as an answer to the
+        // frame we are blocked on, from a member we hold a contribution to
+        // that same frame from.
+        if (from) {
+            const MemberInfo* m = MemberByIndex(frame.m_senderIndex);
+            if (!m) return false;
+            if (!SameId(m->guid, *from) &&
+                (frame.m_senderType != SenderType::ProvidingUnblocking || !AcceptForwarded(frame, *from)))
+                return false;
+        }
+        return true;
+    }
+    return m_state == State::WaitingToJoin;
+}
+
+NetMultiMessageStream::ContributionSet* NetMultiMessageStream::FindSet(FrameVersions& versions, std::uint32_t hash) {
+    for (auto& [h, set] : versions)
+        if (h == hash) return &set;
+    return nullptr;
+}
+
+const NetMultiMessageStream::Contribution* NetMultiMessageStream::FindBySender(const ContributionSet& set,
+                                                                               std::int32_t senderIndex) {
+    for (const auto& c : set)
+        if (c.payload.m_senderIndex == senderIndex) return &c;
+    return nullptr;
+}
+
+void NetMultiMessageStream::HandleFrame(FramePayload frame, const Sender& from) {
+    if (!AcceptFrame(frame, from)) return;
+    const std::int32_t f = frame.m_frameIndex;
+    const std::uint32_t hash = frame.m_frameHash;
+
+    // Everyone contributes to a frame as soon as it sees another member start it.
+    if (m_state == State::Connected && frame.m_senderIndex != m_myMemberIndex && !m_nextFrameIsPending &&
+        m_pendingJoinRequests.empty() && f == m_nextCompleteFrameIndex)
+        SendQueue(true);
+
+    if (f >= m_nextCompleteFrameIndex) {
+        auto versionsIt = m_pendingFrames.find(f);
+        if (versionsIt == m_pendingFrames.end()) {
+            if (m_state == State::WaitingToJoin && m_pendingFrames.size() >= kMaxJoinerFrames)
+                m_pendingFrames.erase(m_pendingFrames.begin());
+            versionsIt = m_pendingFrames.emplace(f, FrameVersions{}).first;
+        }
+        if (!FindSet(versionsIt->second, hash)) {
+            if (versionsIt->second.size() >= kMaxHashesPerFrame) return;
+            versionsIt->second.emplace_back(hash, ContributionSet{});
+        }
+        if (frame.m_senderType == SenderType::RequireUnblocking) {
+            const ContributionSet snapshot = *FindSet(versionsIt->second, hash);
+            SendUnblockingResponses(snapshot, frame.m_senderIndex);
+        }
+        // Responses may have run our own handling again: look the set up anew.
+        versionsIt = m_pendingFrames.find(f);
+        if (versionsIt == m_pendingFrames.end()) return;
+        ContributionSet* set = FindSet(versionsIt->second, hash);
+        if (!set) return;
+        const bool duplicate = std::any_of(set->begin(), set->end(), [&](const Contribution& c) {
+            return c.payload.m_senderIndex == frame.m_senderIndex && (m_state == State::Connected || c.from == from);
+        });
+        if (duplicate) return;
+        if (set->size() >= kMaxContributionsPerSet) return;
+        // A forwarded copy, once accepted, is recorded as its contributor's.
+        Sender recorded = from;
+        if (from && m_state == State::Connected)
+            if (const MemberInfo* m = MemberByIndex(frame.m_senderIndex)) recorded = m->guid->GetValues();
+        set->push_back(Contribution{std::move(frame), recorded});
+
+        if (m_state == State::WaitingToJoin) {
+            TryCompleteJoin(f);
+            return;
+        }
+        if (m_state == State::Connected && f == m_nextCompleteFrameIndex) ProcessCompletedFrames();
+        return;
+    }
+
+    if (frame.m_senderType == SenderType::RequireUnblocking) {
+        auto it = m_completedFrames.find(f);
+        if (it == m_completedFrames.end()) return;
+        const ContributionSet* set = FindSet(it->second, hash);
+        if (!set) return;
+        const ContributionSet snapshot = *set;
+        SendUnblockingResponses(snapshot, frame.m_senderIndex);
+    }
+}
+
+void NetMultiMessageStream::SendUnblockingResponses(const ContributionSet& set,
+                                                    std::optional<std::int32_t> excludeSender) {
+    for (const auto& c : set) {
+        if (excludeSender && c.payload.m_senderIndex == *excludeSender) continue;
+        FramePayload again = c.payload;
+        again.m_senderType = SenderType::ProvidingUnblocking;
+        Publish(again);
+    }
+}
+
+std::vector<NetMultiMessageStream::MemberInfo> NetMultiMessageStream::RequiredMembers(const ContributionSet& set) {
+    std::vector<MemberInfo> required;
+    if (!m_currentMembership) return required;
+    std::set<std::int32_t> marked;
+    std::optional<std::uint32_t> blocked;
+    for (const auto& member : m_currentMembership->members) {
+        const Contribution* c = FindBySender(set, member.index);
+        if (!c) continue;
+        for (const auto& p : c->payload.m_payloads) {
+            const Membership* m = p.As<Membership>();
+            if (!m) continue;
+            for (const auto& e : m->members)
+                if (e.joinFrame == -1) marked.insert(e.index);
+            blocked = m->blockedFramesHash;
+        }
+    }
+    // Someone else already timed out on the frame we are blocked on: propose
+    // the same removal on our next tick rather than wait the full time.
+    if (blocked)
+        for (auto& [hash, count] : m_pendingFrameTimeouts)
+            if (hash == *blocked && count >= 41 && count <= 79) count = 79;
+    for (const auto& member : m_currentMembership->members)
+        if (!marked.count(member.index)) required.push_back(member);
+    return required;
+}
+
+void NetMultiMessageStream::ProcessCompletedFrames() {
+    if (!m_nextFrameIsPending) return;
+    const std::int32_t n = m_nextCompleteFrameIndex;
+    if (!TryCompleteNextFrame()) return;
+    if (auto node = m_pendingFrames.extract(n)) MergeInto(m_completedFrames[n], std::move(node.mapped()));
+    m_nextFrameIsPending = false;
+    m_nextCompleteFrameIndex = n + 1;
+    m_tickTime = IdleUpdateInterval;
+    m_pendingFrameTimeouts.clear();
+    if (m_state != State::Connected) return;
+    ProcessJoinRequests();
+    if (!m_nextFrameIsPending) SendQueue(false);
+}
+
+bool NetMultiMessageStream::TryCompleteNextFrame() {
+    const std::int32_t n = m_nextCompleteFrameIndex;
+    auto it = m_pendingFrames.find(n);
+    if (it == m_pendingFrames.end()) return false;
+    std::optional<std::uint32_t> completedHash;
+    ContributionSet set;
+    std::vector<MemberInfo> required;
+    for (const auto& [hash, candidate] : it->second) {
+        auto members = RequiredMembers(candidate);
+        // A version that removes this member is not ours to complete: we are
+        // here to see it, and a lone member must not be able to evict the rest.
+        const bool includesMe = std::any_of(members.begin(), members.end(),
+                                            [&](const MemberInfo& m) { return m.index == m_myMemberIndex; });
+        if (!includesMe) continue;
+        const bool complete = std::all_of(members.begin(), members.end(), [&](const MemberInfo& m) {
+            return FindBySender(candidate, m.index) != nullptr;
+        });
+        if (complete) {
+            completedHash = hash;
+            set = candidate;
+            required = std::move(members);
+            break;
+        }
+    }
+    if (!completedHash) return false;
+    m_completedFrameHashes[n] = *completedHash;
+
+    std::vector<Membership> proposals;
+    std::vector<std::pair<ClientGUID*, LeaveReason>> leavers;
+    for (const auto& member : required) {
+        const Contribution* c = FindBySender(set, member.index);
+        if (!c) continue;
+        for (const auto& p : c->payload.m_payloads) {
+            if (const auto* m = p.As<Membership>()) {
+                proposals.push_back(*m);
+            } else if (const auto* r = p.As<RemoveMember>()) {
+                const GuidData who = r->memberGUID->GetValues();
+                const bool recorded = std::any_of(leavers.begin(), leavers.end(),
+                                                  [&](const auto& l) { return SameId(l.first, who); });
+                if (recorded) continue;
+                // Anyone may leave; only the host may remove someone else.
+                if (!SameId(member.guid, who) && !(member.guid && MayRemoveOthers(member.guid->GetValues()))) {
+                    Debug::LogWarning("Ignoring removal of " + r->memberGUID->ToString() + " asked by member " +
+                                      std::to_string(member.index) + ", who is not the host");
+                    continue;
+                }
+                Debug::Log("Adding " + r->memberGUID->ToString() + " to leavers list because " +
+                           ReasonName(r->reason));
+                leavers.emplace_back(r->memberGUID, r->reason);
+            } else {
+                Deliver(p, member.guid);
+            }
+        }
+    }
+    if (!proposals.empty()) m_currentMembership = BuildNewMembership(proposals, n);
+    if (!leavers.empty()) {
+        std::vector<std::pair<GuidData, LeaveReason>> ids;
+        for (const auto& [who, reason] : leavers) ids.emplace_back(who->GetValues(), reason);
+        // Raise with the identifier objects the frame carried.
+        if (!m_onClientLeave.empty() && m_currentMembership)
+            for (const auto& [who, reason] : leavers) {
+                const bool member = std::any_of(m_currentMembership->members.begin(),
+                                                m_currentMembership->members.end(),
+                                                [&](const MemberInfo& m) { return SameId(m.guid, who->GetValues()); });
+                if (member) RaiseClientLeave(who, reason);
+            }
+        ProcessLeavers(ids);
+    }
+    return true;
+}
+
+void NetMultiMessageStream::ProcessLeavers(const std::vector<std::pair<GuidData, LeaveReason>>& leavers) {
+    Debug::Log("Attempting to purge " + std::to_string(leavers.size()) + " missing members");
+    std::size_t purged = 0;
+    if (m_currentMembership) {
+        auto& members = m_currentMembership->members;
+        purged = static_cast<std::size_t>(std::erase_if(members, [&](const MemberInfo& m) {
+            return std::any_of(leavers.begin(), leavers.end(), [&](const auto& l) { return SameId(m.guid, l.first); });
+        }));
+    }
+    Debug::Log("Purged " + std::to_string(purged) + " members");
+    const GuidData me = m_localEndpoint->GetValues();
+    if (std::any_of(leavers.begin(), leavers.end(), [&](const auto& l) { return l.first == me; })) Kill();
+}
+
+void NetMultiMessageStream::Deliver(const NetValue& payload, ClientGUID* from) {
+    try {
+        const auto handlers = m_onReceive;
+        for (const auto& h : handlers) h(payload, from);
+        if (const DynamicTypeInfo* info = payload.Info()) {
+            auto it = m_typedReceivers.find(info->type);
+            if (it != m_typedReceivers.end()) {
+                const auto receiver = it->second;
+                receiver(payload, from);
+            }
+        }
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("Exception in NetReliable message handler : ") + e.what());
+    }
+}
+
+// ---------------------------------------------------------------- tick
+
+void NetMultiMessageStream::DoUpdates() { DoUpdates(static_cast<float>(Engine::Time::unscaledDeltaTime())); }
+
+void NetMultiMessageStream::DoUpdates(float dt) {
+    ClassState& state = Class();
+    const auto snapshot = state.m_streams;
+    bool anyKilled = false;
+    for (NetMultiMessageStream* s : snapshot) {
+        // A tick may have destroyed a stream later in the list.
+        if (std::find(state.m_streams.begin(), state.m_streams.end(), s) == state.m_streams.end()) continue;
+        if (s->m_state == State::Killed) {
+            anyKilled = true;
+            continue;
+        }
+        s->m_tickTime -= dt;
+        if (s->m_tickTime < 0) {
+            s->m_tickTime = kInitialTickTime;
+            s->Tick();
+        }
+    }
+    if (anyKilled)
+        std::erase_if(state.m_streams, [](NetMultiMessageStream* s) {
+            return s->m_state == State::Killed && s->m_sendQueue.size() > kKilledQueueLimit;
+        });
+}
+
+void NetMultiMessageStream::Tick() {
+    switch (m_state) {
+        case State::Connected:
+            m_tickTime = UnblockResendInterval;
+            ResendBlockedContributions();
+            CheckBlockedMembers();
+            break;
+        case State::WaitingToJoin:
+            SendJoinRequest();
+            m_tickTime = JoinRetryInterval;
+            break;
+        default:
+            break;
+    }
+}
+
+void NetMultiMessageStream::ResendBlockedContributions() {
+    if (!m_nextFrameIsPending) return;
+    auto it = m_pendingFrames.find(m_nextCompleteFrameIndex);
+    if (it == m_pendingFrames.end()) return;
+    std::vector<FramePayload> mine;
+    for (const auto& [hash, set] : it->second)
+        if (const Contribution* c = FindBySender(set, m_myMemberIndex)) mine.push_back(c->payload);
+    for (auto& frame : mine) {
+        frame.m_senderType = SenderType::RequireUnblocking;
+        Publish(frame);
+    }
+}
+
+void NetMultiMessageStream::CheckBlockedMembers() {
+    if (!m_nextFrameIsPending || !m_currentMembership) return;
+    const std::int32_t f = m_nextCompleteFrameIndex;
+    std::vector<std::uint32_t> hashes;
+    for (const auto& t : m_pendingFrameTimeouts) hashes.push_back(t.first);
+    for (std::uint32_t hash : hashes) {
+        // A completion while we proposed clears the timeouts: nothing more to do.
+        if (!m_nextFrameIsPending || m_nextCompleteFrameIndex != f) return;
+        auto t = std::find_if(m_pendingFrameTimeouts.begin(), m_pendingFrameTimeouts.end(),
+                              [&](const auto& e) { return e.first == hash; });
+        if (t == m_pendingFrameTimeouts.end()) continue;
+        if (++t->second != TicksBeforeDisconnect) continue;
+
+        auto versions = m_pendingFrames.find(f);
+        if (versions == m_pendingFrames.end()) continue;
+        const ContributionSet* found = FindSet(versions->second, hash);
+        if (!found) continue;
+        const ContributionSet set = *found;
+        const Contribution* own = FindBySender(set, m_myMemberIndex);
+        if (!own) continue;
+
+        Membership marked = *m_currentMembership;
+        std::vector<std::int32_t> missing;
+        for (auto& m : marked.members)
+            if (!FindBySender(set, m.index)) {
+                missing.push_back(m.index);
+                m.joinFrame = -1;
+            }
+        auto copy = DeepCopyViaNetSerialize(own->payload);
+        if (!copy) continue;
+        std::vector<NetValue> payloads = std::move(copy->m_payloads);
+        std::optional<std::size_t> last;
+        for (std::size_t i = 0; i < payloads.size(); ++i)
+            if (payloads[i].Is<Membership>()) last = i;
+        Membership proposal;
+        if (last) {
+            proposal = *payloads[*last].As<Membership>();
+            for (auto& e : proposal.members)
+                if (std::find(missing.begin(), missing.end(), e.index) != missing.end()) e.joinFrame = -1;
+        } else {
+            proposal = std::move(marked);
+        }
+        proposal.blockedFramesHash = hash;
+        if (last) {
+            payloads[*last] = NetValue(proposal);
+        } else {
+            payloads.emplace_back(proposal);
+        }
+        MakeContribution(std::move(payloads), proposal);
+    }
+}
+
+// ---------------------------------------------------------------- diagnostics
+
+std::string NetMultiMessageStream::MyID() const {
+    return m_localEndpoint->ToShortString() + ":" + (m_myMemberIndex >= 0 ? std::to_string(m_myMemberIndex) : "noMI");
+}
+
+void NetMultiMessageStream::DumpLog() const {
+    char tick[32];
+    std::snprintf(tick, sizeof tick, "%.2f", static_cast<double>(m_tickTime));
+    Debug::Log(MyID() + " " + StateName(m_state) + " " + (m_nextFrameIsPending ? "pending" : "idle") +
+               " nextFrame " + std::to_string(m_nextCompleteFrameIndex) + " tick " + tick + " members " +
+               std::to_string(m_currentMembership ? m_currentMembership->members.size() : 0));
+}
+
+}  // namespace Zorvik

@@ -1,0 +1,85 @@
+#pragma once
+// The listening end of a reliable channel family named by a prefix id and a
+// stream name: it listens on the family's handshake stream, opens one
+// server-end NetReliable for every client end that announces itself, passes
+// on everything they deliver with the sender's remote id, and sends to one
+// remote or to all. Main thread only.
+//
+// Handshakes are free to send, so what they can make a server hold is
+// bounded: at most kMaxConnections channels; a channel whose client end has
+// not connected within kConnectTimeout_s, or that retransmits unanswered
+// for kIdleTimeout_s, is given up; finished channels make room for new ones.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/GUID.h"
+#include "foundation/GUIDComparer.h"
+#include "foundation/Handler.h"
+#include "net/transport/MemoryStream.h"
+#include "net/transport/NetReliable.h"
+#include "net/transport/NetValue.h"
+#include "net/transport/RelayNode.h"
+#include "net/transport/StreamGUID.h"
+
+namespace Engine {
+class Runtime;
+}
+
+namespace Zorvik {
+
+class NetReliableServer {
+public:
+    using ReceiveFunc = Handler<void(const NetValue&, GUID* remote)>;
+    using Connections =
+        std::unordered_map<GUID*, std::shared_ptr<NetReliable>, GUIDComparer<GUID>, GUIDComparer<GUID>>;
+
+    static constexpr std::size_t kMaxConnections = 64;
+    static constexpr double kConnectTimeout_s = 30.0;
+    static constexpr double kIdleTimeout_s = 120.0;
+
+    NetReliableServer(GUID* prefix, std::string_view streamName);
+    ~NetReliableServer();
+    NetReliableServer(const NetReliableServer&) = delete;
+    NetReliableServer& operator=(const NetReliableServer&) = delete;
+
+    void AddOnReceive(ReceiveFunc handler);
+    void RemoveOnReceive(const ReceiveFunc& handler);
+
+    // False when no connection with that remote id exists; true otherwise
+    // (also when that connection has finished and nothing is sent).
+    bool Send(GUID* remote, const NetValue& value);
+    void SendAll(const NetValue& value);
+    // Stops listening and closes every connection with a 2 s final delivery.
+    void Close();
+
+    StreamGUID* HandshakeStream() const noexcept { return m_handshakeStream; }
+    const Connections& connections() const noexcept { return m_connections; }
+    // The server end for this remote id, or null.
+    NetReliable* Connection(GUID* remote) const;
+
+private:
+    void OnHandshake(MemoryStream& packet);
+    void OnGuidChanged();
+    void Unsubscribe();
+    void DropGivenUp();
+
+    Engine::Runtime* m_runtime = nullptr;
+    GUID* m_prefixID = nullptr;
+    std::string m_streamName;
+    StreamGUID* m_handshakeStream = nullptr;
+    RelayNode::StreamReceiverCallback m_handshakeHandler;
+    GUID::OnGuidChangedFunc m_guidChangedHandler;
+    bool m_listening = false;
+    bool m_loggedFull = false;
+    Connections m_connections;
+    std::vector<ReceiveFunc> m_onReceive;
+    // Outlives this server in the handlers it gives its channels.
+    std::shared_ptr<NetReliableServer*> m_self;
+};
+
+}  // namespace Zorvik
