@@ -1,0 +1,454 @@
+#include "net/transport/KeyExchange.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "backend/Server.h"
+#include "backend/User.h"
+#include "backend/Users.h"
+#include "foundation/MurmurHash.h"
+#include "foundation/MurmurHash128.h"
+#include "foundation/ObjectSync.h"
+#include "net/transport/ClientGUID.h"
+#include "net/transport/MemoryStream.h"
+#include "net/transport/NetReliable.h"
+#include "net/transport/NetSerialize.h"
+#include "platform/crypto/Base64.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Time.h"
+#include "storage/KeySignatureValidation.h"
+
+namespace Zorvik {
+
+namespace Debug = Engine::Debug;
+
+namespace {
+
+GuidData ValuesOf(const ClientGUID* id) { return id ? id->GetValues() : GuidData{}; }
+
+std::string TwoDecimals(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+double Now() { return Engine::Time::realtimeSinceStartup(); }
+
+std::string JsonText(const nlohmann::json& j, const char* name, const char* missing) {
+    const auto it = j.find(name);
+    if (it == j.end() || it->is_null()) return missing;
+    return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+// "key" of a JSON answer, Base64-decoded; none when absent or not Base64.
+std::optional<std::vector<std::uint8_t>> DecodedMember(const std::string& text, const char* name) {
+    const auto j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object()) return std::nullopt;
+    const auto it = j.find(name);
+    if (it == j.end() || !it->is_string()) return std::nullopt;
+    try {
+        auto bytes = Engine::Base64::Decode(it->get<std::string>());
+        if (bytes.empty()) return std::nullopt;
+        return bytes;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+// --- Identities ---
+
+bool KeyExchange::ClientKeyComparer::operator()(const AuthID& a, const AuthID& b) const noexcept {
+    return ValuesOf(a.clientID) == ValuesOf(b.clientID) && a.accountID == b.accountID;
+}
+
+std::size_t KeyExchange::ClientKeyComparer::operator()(const AuthID& id) const noexcept {
+    return std::hash<std::string>{}(id.accountID.value_or(std::string()));
+}
+
+int KeyExchange::ClientKeyComparer::Compare(const AuthID& a, const AuthID& b) noexcept {
+    const GuidData x = ValuesOf(a.clientID), y = ValuesOf(b.clientID);
+    if (x.v1 != y.v1) return x.v1 < y.v1 ? -1 : 1;
+    if (x.v2 != y.v2) return x.v2 < y.v2 ? -1 : 1;
+    const auto s = a.accountID.value_or(std::string()).compare(b.accountID.value_or(std::string()));
+    return s < 0 ? -1 : (s > 0 ? 1 : 0);
+}
+
+KeyExchange::AuthID KeyExchange::MakeAuthID(ClientGUID* clientID, const std::string& accountID) {
+    AuthID id;
+    id.clientID = clientID;
+    id.accountID = accountID;
+    return id;
+}
+
+ClientGUID* KeyExchange::MyClientID() const { return NetClient::MyClientID(); }
+
+// --- Lifecycle ---
+
+void KeyExchange::OnEnable() {
+    if (m_subscribed) return;
+    ObjectSync::Subscribe(MakeHandler(this, &KeyExchange::OnAccountID));
+    m_subscribed = true;
+    // Key shares that reach our "ClientComms" server.
+    NetClient::SetKeyShareHandler(
+        [this](ClientGUID* from, const std::string& accountID, const std::vector<std::uint8_t>& blob) {
+            ReceiveKeyShareBlob(MakeAuthID(from, accountID), blob);
+        });
+}
+
+void KeyExchange::OnDisable() {
+    if (!m_subscribed) return;
+    m_subscribed = false;
+    NetClient::SetKeyShareHandler({});
+    try {
+        ObjectSync::UnSubscribe(MakeHandler(this, &KeyExchange::OnAccountID));
+    } catch (const std::exception& e) {
+        Debug::LogException(e);
+    }
+}
+
+void KeyExchange::Teardown() {
+    Singleton<KeyExchange>::Teardown();
+    OnDisable();
+    WaitForKeyThread();
+}
+
+void KeyExchange::WaitForKeyThread() {
+    if (!keyCreateThread) return;
+    // A job still running after this is left to finish on its own: it holds
+    // nothing of ours.
+    keyCreateThread->wait_for(std::chrono::duration<double>(kKeyThreadJoin_s));
+    keyCreateThread.reset();
+}
+
+void KeyExchange::StopEverything() {
+    if (m_setupTask) StopCoroutine(m_setupTask);
+    if (m_purgeTask) StopCoroutine(m_purgeTask);
+    m_setupTask = {};
+    m_purgeTask = {};
+    for (auto& [id, record] : clientInfoStore) {
+        if (record->fetchTask) StopCoroutine(record->fetchTask);
+        record->fetchTask = {};
+    }
+}
+
+void KeyExchange::OnAccountID(const std::shared_ptr<Account::ID>& id) {
+    WaitForKeyThread();
+    StopEverything();
+    myPublicKey.reset();
+    myPrivateKey.reset();
+    myPublicKeyJson.reset();
+    myPublicKeyBlob.reset();
+    myPublicKeyBlobSignature.reset();
+    clientInfoStore.clear();
+    p2pKeyExchangeReady = false;
+    m_accountID.clear();
+    if (!id || !id->value() || id->value()->empty()) return;
+    m_accountID = *id->value();
+
+    // The job gets the account id now: a worker thread reads nothing of the
+    // runtime's objects.
+    std::promise<std::shared_ptr<KeyJob>> promise;
+    keyCreateThread = promise.get_future();
+    std::thread([promise = std::move(promise), accountID = m_accountID]() mutable {
+        try {
+            auto job = std::make_shared<KeyJob>();
+            job->accountID = accountID;
+            RSA::GenerateKeyPair(job->publicKey, job->privateKey);
+            job->keyJson = nlohmann::json{{"accID", accountID}, {"key", job->publicKey.Export()}};
+            promise.set_value(std::move(job));
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
+    }).detach();
+
+    m_setupTask = StartCoroutine(SetupKeyExchange());
+    m_purgeTask = StartCoroutine(PurgeLoop());
+}
+
+bool KeyExchange::WaitForKeyPair(double timeout_s) {
+    if (keyCreateThread) keyCreateThread->wait_for(std::chrono::duration<double>(timeout_s));
+    CollectKeyPair();
+    return myPublicKeyJson.has_value();
+}
+
+void KeyExchange::CollectKeyPair() {
+    if (myPublicKeyJson || !keyCreateThread) return;
+    if (keyCreateThread->wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    std::shared_ptr<KeyJob> job;
+    try {
+        job = keyCreateThread->get();
+    } catch (const std::exception& e) {
+        keyCreateThread.reset();
+        Debug::LogException(e);
+        return;
+    }
+    keyCreateThread.reset();
+    if (!job || job->accountID != m_accountID) return;
+    myPublicKey = job->publicKey;
+    myPrivateKey = job->privateKey;
+    myPublicKeyJson = job->keyJson;
+    Debug::Log("KXCG : Keygen done : " + KeyInfoFromJson(*myPublicKeyJson));
+}
+
+// --- Authority set-up ---
+
+Engine::Coroutine KeyExchange::SetupKeyExchange() {
+    p2pKeyExchangeReady = false;
+    co_await Engine::WaitForSeconds(kSetupRetry_s);
+    for (;;) {
+        auto keyRequest = Server::GET(Server::URL() + "/authority/key", true);
+        co_await keyRequest->Send();
+        if (!Server::OK(*keyRequest)) {
+            const int status = keyRequest->response.status();
+            Debug::LogError(std::string("Get server public key failed ") +
+                            (status == 0 ? "due to null response" : "due to status code: " + std::to_string(status)));
+            co_await Engine::WaitForSeconds(kSetupRetry_s);
+            continue;
+        }
+        const std::string keyText = keyRequest->response.Text().value_or(std::string());
+        Debug::Log(keyText);
+        const auto key = DecodedMember(keyText, "key");
+        if (!key) {
+            Debug::LogError("Get server public key failed : no key in the answer");
+            co_await Engine::WaitForSeconds(kSetupRetry_s);
+            continue;
+        }
+        serverPublicKey = *key;
+
+        co_await Engine::WaitUntil([this] {
+            CollectKeyPair();
+            return myPublicKeyJson.has_value();
+        });
+        const std::string text = myPublicKeyJson->dump();
+
+        auto signRequest = Server::POST(Server::URL() + "/authority/sign", text);
+        co_await signRequest->Send();
+        if (!Server::OK(*signRequest)) {
+            Debug::LogError("Server signing failed : " + Server::DescribeError(*signRequest));
+            co_await Engine::WaitForSeconds(kSetupRetry_s);
+            continue;
+        }
+        const std::string signText = signRequest->response.Text().value_or(std::string());
+        Debug::Log(signText);
+        const auto signature = DecodedMember(signText, "signature");
+        const std::vector<std::uint8_t> blob(text.begin(), text.end());
+        if (!signature || !KeySignatureValidation::IsValid(blob, *signature, serverPublicKey)) {
+            Debug::LogError("Failed to validate server signing of own public key!");
+            co_await Engine::WaitForSeconds(kSetupRetry_s);
+            continue;
+        }
+        myPublicKeyBlob = blob;
+        myPublicKeyBlobSignature = *signature;
+        p2pKeyExchangeReady = true;
+        break;
+    }
+    m_setupTask = {};
+}
+
+// --- Records ---
+
+KeyExchange::ClientInfoPtr KeyExchange::FindClientInfo(const AuthID& theirID) const {
+    const auto it = clientInfoStore.find(theirID);
+    return it == clientInfoStore.end() ? nullptr : it->second;
+}
+
+KeyExchange::ClientInfoPtr KeyExchange::GetClientInfo(const AuthID& theirID, bool autoKeyExchange) {
+    ClientInfoPtr record = FindClientInfo(theirID);
+    if (!record) {
+        record = std::make_shared<ClientInfo>();
+        record->clientID = theirID.clientID;
+        record->accountID = theirID.accountID.value_or(std::string());
+        record->transmissionSendKey = AES::GenerateKey();
+        record->firstRequested = Now();
+        clientInfoStore[theirID] = record;
+        if (autoKeyExchange) record->fetchTask = StartCoroutine(FetchPublicKey(record));
+    }
+    record->lastUsed = Now();
+    return record;
+}
+
+AES::Key KeyExchange::GetTransmissionSendKey(const AuthID& theirID) {
+    return GetClientInfo(theirID, true)->transmissionSendKey;
+}
+
+std::optional<AES::Key> KeyExchange::GetTransmissionReceiveKey(const AuthID& theirID) {
+    return GetClientInfo(theirID, true)->transmissionReceiveKey;
+}
+
+void KeyExchange::PurgeOlderRecords(std::size_t keep) {
+    if (clientInfoStore.size() <= keep) return;
+    std::vector<std::pair<double, AuthID>> byAge;
+    byAge.reserve(clientInfoStore.size());
+    for (const auto& [id, record] : clientInfoStore) byAge.emplace_back(record->lastUsed, id);
+    std::sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const std::size_t drop = clientInfoStore.size() - keep;
+    for (std::size_t i = 0; i < drop; ++i) clientInfoStore.erase(byAge[i].second);
+}
+
+Engine::Coroutine KeyExchange::PurgeLoop() {
+    for (;;) {
+        co_await Engine::WaitForSecondsRealtime(kPurgeInterval_s);
+        PurgeOlderRecords(kMaxRecords);
+    }
+}
+
+// --- Blobs ---
+
+std::vector<std::uint8_t> KeyExchange::CreateOutgoingKeyShareBlob(ClientInfo& record) {
+    CollectKeyPair();
+    if (!myPrivateKey) throw std::runtime_error("KeyExchange: no key pair of our own yet");
+    if (!record.publicKey) throw std::runtime_error("KeyExchange: no public key for " + record.accountID);
+    KeyShareMsg message;
+    message.srcClientID = MyClientID();
+    message.dstClientID = record.clientID;
+    message.transmissionKey = record.transmissionSendKey.key;
+    MemoryStream stream;
+    NetSerialize::Serialize(stream, message);
+    const std::vector<std::uint8_t> plain = stream.ToArray();
+    std::vector<std::uint8_t> blob = RSA::Encrypt(plain, *record.publicKey);
+    Debug::Log("KXCG encrypt for " + (record.clientID ? record.clientID->ToShortString() : std::string("null")) +
+               " key= kj=" + record.keyJsonString);
+    const std::vector<std::uint8_t> signature = RSA::MakeSignature(plain, *myPrivateKey);
+    blob.insert(blob.end(), signature.begin(), signature.end());
+    return blob;
+}
+
+void KeyExchange::DecodeKeyShareBlob(ClientInfo& record) {
+    if (!record.incomingKeyShareBlob) return;
+    const std::vector<std::uint8_t> blob = std::move(*record.incomingKeyShareBlob);
+    record.incomingKeyShareBlob.reset();
+    try {
+        CollectKeyPair();
+        if (!myPrivateKey) throw std::runtime_error("KeyExchange: no key pair of our own yet");
+        if (!record.publicKey) throw std::runtime_error("KeyExchange: no public key for " + record.accountID);
+        if (blob.empty() || blob.size() % 2 != 0)
+            throw std::runtime_error("KeyExchange: key share of " + std::to_string(blob.size()) + " bytes");
+        const std::size_t half = blob.size() / 2;
+        const std::span<const std::uint8_t> bytes(blob);
+        const std::vector<std::uint8_t> plain = RSA::Decrypt(bytes.first(half), *myPrivateKey);
+        const bool valid = RSA::VerifySignature(plain, bytes.subspan(half), *record.publicKey);
+        Debug::Log("KXCG vlsig for " + (record.clientID ? record.clientID->ToShortString() : std::string("null")) +
+                   " kj=" + record.keyJsonString);
+        Debug::Log(std::string("KXCG RSA validate signature ") + (valid ? "Valid" : "INVALID") + " for " +
+                   record.accountID);
+        if (!valid) return;
+        MemoryStream stream(plain);
+        const NetValue value = NetSerialize::Deserialize(stream);
+        const auto* message = value.As<KeyShareMsg>();
+        if (!message) throw std::runtime_error("KeyExchange: key share holds no KeyShareMsg");
+        if (ValuesOf(message->srcClientID) != ValuesOf(record.clientID)) return;
+        if (ValuesOf(message->dstClientID) != ValuesOf(MyClientID())) return;
+        // Every use wraps one AES block with it: another length is no key.
+        if (message->transmissionKey.size() != 16)
+            throw std::runtime_error("KeyExchange: transmission key of " +
+                                     std::to_string(message->transmissionKey.size()) + " bytes");
+        record.transmissionReceiveKey = AES::Key(message->transmissionKey);
+        Debug::Log("Received tranmission key from " + record.accountID + " after " +
+                   TwoDecimals(Now() - record.firstRequested) + " secs");
+    } catch (const std::exception& e) {
+        Debug::LogException(e);
+    }
+}
+
+void KeyExchange::ReceiveKeyShareBlob(const AuthID& theirID, const std::vector<std::uint8_t>& blob) {
+    const ClientInfoPtr record = GetClientInfo(theirID, true);
+    record->incomingKeyShareBlob = blob;
+    if (!record->publicKey) return;
+    Debug::Log("Received key share for account with known public key from " + record->accountID);
+    DecodeKeyShareBlob(*record);
+}
+
+void KeyExchange::SendOutgoingKeyShareBlock(ClientGUID* to, const std::vector<std::uint8_t>& blob) {
+    NetClient::KeyShareMsg message;
+    message.accountID = m_accountID;
+    message.clientID = MyClientID();
+    message.keyShareBlob = blob;
+    if (m_sender) {
+        m_sender(to, message);
+        return;
+    }
+    const auto channel = NetReliable::Create(to, kClientCommsServer);
+    channel->Send(NetValue(message));
+    channel->Close(kShareCloseTimeout_s);
+}
+
+// --- Fetch road ---
+
+Engine::Coroutine KeyExchange::FetchPublicKey(ClientInfoPtr record) {
+    Debug::Log("KXCG : Starting public key fetch for " + record->accountID);
+    const double start = Now();
+    for (;;) {
+        if (record->publicKey) break;
+        if (Now() - start > kFetchTimeout_s) {
+            Debug::LogError("Timed out out waiting for public key for " + record->accountID);
+            const AuthID id = MakeAuthID(record->clientID, record->accountID);
+            if (FindClientInfo(id) == record) clientInfoStore.erase(id);
+            break;
+        }
+        co_await Engine::WaitForSecondsRealtime(kFetchPoll_s);
+        Debug::Log("Starting user fetch after " + TwoDecimals(Now() - start) + " secs");
+        if (!Users::exists()) continue;
+        auto answer = std::make_shared<std::optional<std::optional<User>>>();
+        Users::instance()->Fetch(record->accountID, [answer](const std::optional<User>& u) { *answer = u; },
+                                 kProfileMaxAge_s);
+        co_await Engine::WaitUntil([&] { return answer->has_value() || record->publicKey.has_value(); });
+        if (record->publicKey || !answer->has_value()) continue;
+        const std::optional<User>& user = **answer;
+        if (!user || ValuesOf(user->clientId) != ValuesOf(record->clientID) || !user->clientId) continue;
+        if (!user->publicKey || !user->publicKey->is_object()) continue;
+        const auto key = user->publicKey->find("key");
+        if (key == user->publicKey->end() || !key->is_string()) continue;
+        try {
+            record->publicKey = RSA::PublicKey::Import(key->get<std::string>());
+            record->keyJsonString = KeyInfoFromJson(*user->publicKey);
+            Debug::Log("KXCG : Got key for " + record->accountID + " = " + record->keyJsonString);
+            const bool incoming = record->incomingKeyShareBlob.has_value();
+            SendOutgoingKeyShareBlock(record->clientID, CreateOutgoingKeyShareBlob(*record));
+            if (incoming) DecodeKeyShareBlob(*record);
+            Debug::Log("Completed key handshake in " + TwoDecimals(Now() - start) + " secs " +
+                       (incoming ? "With incoming key" : "Without incoming key"));
+            break;
+        } catch (const std::exception& e) {
+            Debug::LogException(e);
+            if (record->publicKey) break;
+        }
+    }
+    record->fetchTask = {};
+}
+
+// --- Log summaries ---
+
+std::string KeyExchange::KeyInfoFromJson(const nlohmann::json& keyJson) {
+    std::string out = "key(";
+    const auto key = keyJson.is_object() ? keyJson.find("key") : keyJson.end();
+    if (keyJson.is_object() && key != keyJson.end() && key->is_string()) {
+        const auto digest = MurmurHash128::HashString(key->get<std::string>());
+        out += "key=";
+        char pair[4];
+        for (std::size_t i = 0; i < digest.size(); ++i) {
+            std::snprintf(pair, sizeof pair, "%02X", digest[i]);
+            if (i) out += "-";
+            out += pair;
+        }
+    } else {
+        out += "NOKEY";
+    }
+    const nlohmann::json empty = nlohmann::json::object();
+    const nlohmann::json& j = keyJson.is_object() ? keyJson : empty;
+    out += " : accID=" + JsonText(j, "accID", "NOACCID");
+    out += " : cid=" + JsonText(j, "tcid3", "NOCID");
+    out += " : t=" + JsonText(j, "time", "NOTIME");
+    return out + ")";
+}
+
+std::string KeyExchange::SummariseArray(std::span<const std::uint8_t> bytes) {
+    char hash[16];
+    std::snprintf(hash, sizeof hash, "%X", static_cast<unsigned>(MurmurHash::Hash(bytes, 0)));
+    return std::to_string(bytes.size()) + "[" + hash + "]";
+}
+
+}  // namespace Zorvik

@@ -1,0 +1,153 @@
+#pragma once
+// Per-peer transmission keys. Each client gives every peer it deals with a
+// 128-bit AES key of its own making and learns the peer's in return. A key
+// travels in a key-share blob (256 bytes with RSA-1024):
+//
+//   [0, 128)    RSA-OAEP to the receiver of [N][N bytes: KeyShareMsg typed value]
+//   [128, 256)  RSA-PSS signature by the sender over the N bytes (N not signed)
+//
+// The device's RSA pair is made on a worker thread at every account change,
+// and the backend key authority signs its key JSON {"accID", "key"}
+// (GET /authority/key, POST /authority/sign). A peer's public key comes from
+// its profile ("publicKey") on the fetch road; the blob then goes to the
+// peer's "ClientComms" server as a NetClient.KeyShareMsg, and blobs from
+// peers arrive through ReceiveKeyShareBlob. Main thread only, but for the
+// key-pair job.
+
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "backend/Account.h"
+#include "foundation/Singleton.h"
+#include "net/sessions/NetClient.h"
+#include "net/transport/TransportMessages.h"
+#include "platform/engine/Coroutine.h"
+#include "storage/AES.h"
+#include "storage/RSA.h"
+
+namespace Zorvik {
+
+class ClientGUID;
+class User;
+
+class KeyExchange : public Singleton<KeyExchange> {
+public:
+    using AuthID = Wire::KeyExchange::AuthID;
+    using KeyShareMsg = Wire::KeyExchange::KeyShareMsg;
+
+    static constexpr double kKeyThreadJoin_s = 10.0;
+    static constexpr double kSetupRetry_s = 1.0;
+    static constexpr double kFetchTimeout_s = 30.0;
+    static constexpr double kFetchPoll_s = 0.5;
+    static constexpr std::int32_t kProfileMaxAge_s = 5;
+    static constexpr double kPurgeInterval_s = 66.6;
+    // Caps the record store against peers we met once.
+    static constexpr std::size_t kMaxRecords = 50;
+    static constexpr double kShareCloseTimeout_s = 30.0;
+    static constexpr const char* kClientCommsServer = "ClientComms";
+
+    // Equal when both halves of the client ids and the account texts are
+    // equal; the hash is the account text's alone.
+    struct ClientKeyComparer {
+        bool operator()(const AuthID& a, const AuthID& b) const noexcept;
+        std::size_t operator()(const AuthID& id) const noexcept;
+        static int Compare(const AuthID& a, const AuthID& b) noexcept;
+    };
+
+    struct ClientInfo {
+        ClientGUID* clientID = nullptr;
+        std::string accountID;
+        std::optional<RSA::PublicKey> publicKey;
+        std::string keyJsonString = "KeyJsonNotSet";
+        std::optional<AES::Key> transmissionReceiveKey;
+        AES::Key transmissionSendKey;
+        std::optional<std::vector<std::uint8_t>> incomingKeyShareBlob;
+        double lastUsed = 0;
+        double firstRequested = 0;
+        Engine::CoroutineHandle fetchTask;
+    };
+    using ClientInfoPtr = std::shared_ptr<ClientInfo>;
+
+    // How a blob reaches a peer's "ClientComms" server; the default opens a
+    // reliable channel to it. Tests route blobs themselves.
+    using KeyShareSender = std::function<void(ClientGUID* to, const NetClient::KeyShareMsg& message)>;
+
+    static AuthID MakeAuthID(ClientGUID* clientID, const std::string& accountID);
+
+    AES::Key GetTransmissionSendKey(const AuthID& theirID);
+    std::optional<AES::Key> GetTransmissionReceiveKey(const AuthID& theirID);
+    void ReceiveKeyShareBlob(const AuthID& theirID, const std::vector<std::uint8_t>& blob);
+    void SendOutgoingKeyShareBlock(ClientGUID* to, const std::vector<std::uint8_t>& blob);
+    void SetKeyShareSender(KeyShareSender sender) { m_sender = std::move(sender); }
+
+    std::optional<nlohmann::json> GetMyPublicKeyJson() const { return myPublicKeyJson; }
+    // Blocks until the key-pair job has ended (at most timeout_s) and takes
+    // its result; true when our key JSON exists.
+    bool WaitForKeyPair(double timeout_s);
+    bool P2PKeyExchangeReady() const noexcept { return p2pKeyExchangeReady; }
+    // The authority's key as fetched; empty until then. No key is built in.
+    const std::vector<std::uint8_t>& ServerPublicKey() const noexcept { return serverPublicKey; }
+
+    ClientInfoPtr GetClientInfo(const AuthID& theirID, bool autoKeyExchange);
+    // The record without touching it, or null.
+    ClientInfoPtr FindClientInfo(const AuthID& theirID) const;
+    std::size_t RecordCount() const noexcept { return clientInfoStore.size(); }
+
+    std::vector<std::uint8_t> CreateOutgoingKeyShareBlob(ClientInfo& record);
+    void DecodeKeyShareBlob(ClientInfo& record);
+    void PurgeOlderRecords(std::size_t keep);
+
+    static std::string KeyInfoFromJson(const nlohmann::json& keyJson);
+    static std::string SummariseArray(std::span<const std::uint8_t> bytes);
+
+    std::optional<std::vector<std::uint8_t>> myPublicKeyBlob;
+    std::optional<std::vector<std::uint8_t>> myPublicKeyBlobSignature;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Teardown() override;
+
+private:
+    // What the key-pair job hands to the main thread once it is done.
+    struct KeyJob {
+        std::string accountID;
+        RSA::PublicKey publicKey;
+        RSA::PrivateKey privateKey;
+        nlohmann::json keyJson;
+    };
+
+    void OnAccountID(const std::shared_ptr<Account::ID>& id);
+    void StopEverything();
+    void WaitForKeyThread();
+    // Takes the job's result once it is complete.
+    void CollectKeyPair();
+    Engine::Coroutine SetupKeyExchange();
+    Engine::Coroutine FetchPublicKey(ClientInfoPtr record);
+    Engine::Coroutine PurgeLoop();
+    ClientGUID* MyClientID() const;
+
+    std::optional<std::future<std::shared_ptr<KeyJob>>> keyCreateThread;
+    bool p2pKeyExchangeReady = false;
+    std::optional<RSA::PublicKey> myPublicKey;
+    std::optional<RSA::PrivateKey> myPrivateKey;
+    std::optional<nlohmann::json> myPublicKeyJson;
+    std::string m_accountID;
+    std::vector<std::uint8_t> serverPublicKey;
+    std::unordered_map<AuthID, ClientInfoPtr, ClientKeyComparer, ClientKeyComparer> clientInfoStore;
+    Engine::CoroutineHandle m_setupTask;
+    Engine::CoroutineHandle m_purgeTask;
+    KeyShareSender m_sender;
+    bool m_subscribed = false;
+};
+
+}  // namespace Zorvik

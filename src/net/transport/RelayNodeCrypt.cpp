@@ -1,0 +1,429 @@
+#include "net/transport/RelayNodeCrypt.h"
+
+#include <cstring>
+#include <iterator>
+#include <stdexcept>
+
+#include "foundation/GUID.h"
+#include "net/sessions/NetClient.h"
+#include "net/transport/ClientGUID.h"
+#include "net/transport/NetSerialize.h"
+#include "net/transport/RelayPackets.h"
+#include "net/transport/StreamGUID.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Time.h"
+#include "recording/RelayRecord.h"
+
+namespace Zorvik {
+
+namespace {
+
+constexpr std::size_t kIdSize = 16;
+constexpr std::size_t kKeySize = 16;
+
+double Now() { return Engine::Time::realtimeSinceStartup(); }
+
+GuidData MyValues() { return NetClient::MyClientID()->GetValues(); }
+
+GuidData ValuesOf(const ClientGUID* id) { return id ? id->GetValues() : GuidData{}; }
+
+void PutI32(std::vector<std::uint8_t>& out, std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+}
+
+void PutId(std::vector<std::uint8_t>& out, const GuidData& id) {
+    const auto bytes = id.Bytes();
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+// Bounds-checked reads over delivered bytes.
+class Reader {
+public:
+    explicit Reader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
+    std::size_t Remaining() const noexcept { return m_bytes.size() - m_pos; }
+    std::size_t Position() const noexcept { return m_pos; }
+    bool I32(std::int32_t& out) {
+        if (Remaining() < 4) return false;
+        std::uint32_t u = 0;
+        for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(m_bytes[m_pos + i]) << (8 * i);
+        out = static_cast<std::int32_t>(u);
+        m_pos += 4;
+        return true;
+    }
+    bool U16(std::uint16_t& out) {
+        if (Remaining() < 2) return false;
+        out = static_cast<std::uint16_t>(m_bytes[m_pos] | (m_bytes[m_pos + 1] << 8));
+        m_pos += 2;
+        return true;
+    }
+    bool Id(GuidData& out) {
+        if (Remaining() < kIdSize) return false;
+        out = GUID::ArrayToVals(m_bytes, m_pos);
+        m_pos += kIdSize;
+        return true;
+    }
+    bool Bytes(std::size_t n, std::span<const std::uint8_t>& out) {
+        if (Remaining() < n) return false;
+        out = m_bytes.subspan(m_pos, n);
+        m_pos += n;
+        return true;
+    }
+
+private:
+    std::span<const std::uint8_t> m_bytes;
+    std::size_t m_pos = 0;
+};
+
+bool SameAuth(const RelayNodeCrypt::AuthID& a, const RelayNodeCrypt::AuthID& b) {
+    return KeyExchange::ClientKeyComparer{}(a, b);
+}
+
+KeyExchange* Exchange() { return KeyExchange::exists() ? KeyExchange::instance() : nullptr; }
+
+}  // namespace
+
+RelayNodeCrypt::ClassState& RelayNodeCrypt::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
+
+// ---------------------------------------------------------------- key tables
+
+const RelayNodeCrypt::ClientKey* RelayNodeCrypt::ClientKeys::GetKey(std::int32_t id, double now) {
+    lastUsed = now;
+    const auto it = allKeys.find(id);
+    if (it == allKeys.end()) return nullptr;
+    it->second.lastUsed = now;
+    return &it->second;
+}
+
+bool RelayNodeCrypt::ClientKeys::AddKey(std::int32_t id, const AES::Key& key, double now) {
+    lastUsed = now;
+    auto it = allKeys.find(id);
+    // A key id once learnt keeps its bytes: whoever could publish a block
+    // must not swap another member's key.
+    if (it != allKeys.end() && it->second.keyBytes.key != key.key) return false;
+    if (it == allKeys.end()) it = allKeys.emplace(id, ClientKey{id, key, now}).first;
+    it->second.lastUsed = now;
+    return true;
+}
+
+bool RelayNodeCrypt::ClientKeys::HasKey(const AES::Key& key) const {
+    for (const auto& [id, k] : allKeys)
+        if (k.keyBytes.key == key.key) return true;
+    return false;
+}
+
+const RelayNodeCrypt::ClientKeys* RelayNodeCrypt::KeysOf(const GuidData& sender) {
+    const auto& keys = Class().m_clientKeys;
+    const auto it = keys.find(sender);
+    return it == keys.end() ? nullptr : &it->second;
+}
+
+void RelayNodeCrypt::InjectKey(const GuidData& sender, const AES::Key& key, std::int32_t id) {
+    Class().m_clientKeys[sender].AddKey(id, key, Now());
+}
+
+std::int32_t RelayNodeCrypt::IDFromLegacyKey(std::span<const std::uint8_t> key32) {
+    if (key32.size() < 4) throw std::invalid_argument("legacy key of " + std::to_string(key32.size()) + " bytes");
+    const std::uint32_t u = static_cast<std::uint32_t>(key32[0]) | (static_cast<std::uint32_t>(key32[1]) << 8) |
+                            (static_cast<std::uint32_t>(key32[2]) << 16) | (static_cast<std::uint32_t>(key32[3]) << 24);
+    return static_cast<std::int32_t>(u);
+}
+
+void RelayNodeCrypt::InjectLegacyKey(const GuidData& sender, std::span<const std::uint8_t> key32) {
+    if (key32.size() != 32) throw std::invalid_argument("legacy key of " + std::to_string(key32.size()) + " bytes");
+    InjectKey(sender, AES::Key(std::vector<std::uint8_t>(key32.begin(), key32.end())), IDFromLegacyKey(key32));
+}
+
+// ---------------------------------------------------------------- frames
+
+std::vector<std::uint8_t> RelayNodeCrypt::EncryptOneSend(std::span<const std::uint8_t> plain) {
+    ClassState& s = Class();
+    if (!s.currentKey) throw std::runtime_error("RelayNodeCrypt: no sender key yet");
+    if (plain.size() > kMaxPlain_bytes)
+        throw std::length_error("RelayNodeCrypt: plaintext of " + std::to_string(plain.size()) + " bytes");
+    const GuidData me = MyValues();
+    std::vector<std::uint8_t> frame;
+    frame.reserve(kFrameHeader_bytes + 2 + plain.size() + AES::Overhead);
+    PutId(frame, me);
+    PutI32(frame, s.currentKeyID);
+
+    KeyCipher& enc = s.clientEncryptors[me];
+    std::vector<std::uint8_t> sealed;
+    if (enc.Matches(*s.currentKey)) {
+        sealed = AES::Encrypt(plain, *enc.Cipher);
+    } else {
+        enc.Key = *s.currentKey;
+        enc.Cipher.reset();
+        sealed = AES::Encrypt(plain, enc.Key, enc.Cipher);
+    }
+    // Length field and sealed part go through the one copy buffer.
+    const std::size_t total = 2 + sealed.size();
+    s.copyBuffer[0] = static_cast<std::uint8_t>(sealed.size());
+    s.copyBuffer[1] = static_cast<std::uint8_t>(sealed.size() >> 8);
+    std::memcpy(s.copyBuffer.data() + 2, sealed.data(), sealed.size());
+    frame.insert(frame.end(), s.copyBuffer.begin(), s.copyBuffer.begin() + static_cast<std::ptrdiff_t>(total));
+    return frame;
+}
+
+bool RelayNodeCrypt::SenderMatches(std::span<const std::uint8_t> delivered, std::size_t end, StreamGUID* stream,
+                                   const GuidData& claimed) {
+    // Played-back packets were checked when they were live.
+    if (RelayRecord::IsPlayingRecording()) return true;
+    const std::size_t rest = delivered.size() - end;
+    if (rest == 0) return claimed == MyValues();
+    if (rest != RelayPackets::kDataTailSize || !stream) return false;
+    const auto tail = RelayPackets::ReadDataTail(delivered);
+    const auto trailer = RelayPackets::ReadTrailer(delivered);
+    if (!tail || !trailer || trailer->type != RelayPacketType::Data || tail->first != stream->Bytes()) return false;
+    return GUID::ArrayToVals(tail->second, 0) == claimed;
+}
+
+std::optional<std::vector<std::uint8_t>> RelayNodeCrypt::Decrypt(std::span<const std::uint8_t> delivered,
+                                                                 StreamGUID* stream) {
+    ClassState& s = Class();
+    Reader r(delivered);
+    GuidData sender;
+    std::int32_t keyId = 0;
+    if (!r.Id(sender) || !r.I32(keyId)) return std::nullopt;
+    const auto table = s.m_clientKeys.find(sender);
+    if (table == s.m_clientKeys.end()) return std::nullopt;
+    const ClientKey* key = table->second.GetKey(keyId, Now());
+    if (!key) return std::nullopt;
+
+    if (key->keyBytes.IsLegacy()) {
+        std::span<const std::uint8_t> rest = delivered.subspan(r.Position());
+        if (!RelayRecord::IsPlayingRecording() && rest.size() >= RelayPackets::kDataTailSize) {
+            if (!SenderMatches(delivered, delivered.size() - RelayPackets::kDataTailSize, stream, sender))
+                return std::nullopt;
+            rest = rest.first(rest.size() - RelayPackets::kDataTailSize);
+        } else if (!SenderMatches(delivered, delivered.size(), stream, sender)) {
+            return std::nullopt;
+        }
+        return AES::Decrypt_LegacyAES(rest, key->keyBytes.key);
+    }
+    std::uint16_t length = 0;
+    std::span<const std::uint8_t> sealed;
+    if (!r.U16(length) || length < AES::Overhead || !r.Bytes(length, sealed)) return std::nullopt;
+    if (!SenderMatches(delivered, r.Position(), stream, sender)) return std::nullopt;
+
+    KeyCipher& dec = s.clientDecryptors[sender];
+    if (dec.Matches(key->keyBytes)) return AES::Decrypt(sealed, *dec.Cipher);
+    dec.Key = key->keyBytes;
+    dec.Cipher.reset();
+    return AES::Decrypt(sealed, dec.Key, dec.Cipher);
+}
+
+void RelayNodeCrypt::PublishRaw(StreamGUID* stream, MemoryStream& payload, bool includeOnLan, bool localLoopBack) {
+    const auto bytes = payload.GetBuffer();
+    const std::size_t end = payload.Position() < bytes.size() ? payload.Position() : bytes.size();
+    MemoryStream frame(EncryptOneSend(bytes.first(end)));
+    frame.SetPosition(frame.Length());
+    RelayNode::PublishRaw(stream, frame, includeOnLan, localLoopBack);
+}
+
+void RelayNodeCrypt::Publish(StreamGUID* stream, const NetValue& value, bool includeOnLan) {
+    MemoryStream payload;
+    NetSerialize::Serialize(payload, value);
+    PublishRaw(stream, payload, includeOnLan, true);
+}
+
+void RelayNodeCrypt::BeginSubscribe(StreamGUID* stream, const Callback& callback) {
+    if (!stream) throw std::invalid_argument("stream");
+    ClassState& s = Class();
+    auto& sub = s.delegateMap[stream];
+    if (sub.byCallback.count(callback.key())) return;
+    const Callback decrypting(HandlerKey(&s, s.nextCallbackId++), [stream, callback](MemoryStream& delivered) {
+        auto plain = Decrypt(delivered.GetBuffer(), stream);
+        if (!plain) return;
+        MemoryStream out(std::move(*plain));
+        callback(out);
+    });
+    sub.byCallback.emplace(callback.key(), decrypting);
+    RelayNode::BeginSubscribe(stream, decrypting);
+}
+
+void RelayNodeCrypt::EndSubscribe(StreamGUID* stream, const Callback& callback) {
+    ClassState& s = Class();
+    const auto it = s.delegateMap.find(stream);
+    if (it == s.delegateMap.end()) return;
+    const auto entry = it->second.byCallback.find(callback.key());
+    if (entry == it->second.byCallback.end()) return;
+    RelayNode::EndSubscribe(stream, entry->second);
+    it->second.byCallback.erase(entry);
+    if (it->second.byCallback.empty()) s.delegateMap.erase(it);
+}
+
+// ---------------------------------------------------------------- key blocks
+
+void RelayNodeCrypt::SetKeyExchangeStream(StreamGUID* stream) {
+    ClassState& s = Class();
+    if (stream == s.m_keyExchangeStream) return;
+    if (!s.keyReceiver) s.keyReceiver = Callback(HandlerKey(&s, 0), [](MemoryStream& m) { OnReceiveKeys(m); });
+    if (s.m_keyExchangeStream) RelayNode::EndSubscribe(s.m_keyExchangeStream, s.keyReceiver);
+    s.m_keyExchangeStream = stream;
+    if (stream) RelayNode::BeginSubscribe(stream, s.keyReceiver);
+}
+
+bool RelayNodeCrypt::TargetsChanged(const SessionView& session) {
+    const ClassState& s = Class();
+    const GuidData me = MyValues();
+    if (session.members.size() + session.spectators.size() != s.currentTargetClients.size() + 1) return true;
+    auto listed = [&](const SessionMember& m) {
+        const AuthID id = KeyExchange::MakeAuthID(m.clientID, m.accountID);
+        for (const AuthID& t : s.currentTargetClients)
+            if (SameAuth(t, id)) return true;
+        return false;
+    };
+    for (const SessionMember& m : session.members)
+        if (ValuesOf(m.clientID) != me && !listed(m)) return true;
+    for (const SessionMember& m : session.spectators)
+        if (!listed(m)) return true;
+    return false;
+}
+
+void RelayNodeCrypt::CreateNewKey(const SessionView& session, bool spectateOpen, bool sendClearKey) {
+    ClassState& s = Class();
+    const GuidData me = MyValues();
+    s.currentTargetClients.clear();
+    for (const SessionMember& m : session.members)
+        if (ValuesOf(m.clientID) != me) s.currentTargetClients.push_back(KeyExchange::MakeAuthID(m.clientID, m.accountID));
+    for (const SessionMember& m : session.spectators)
+        if (ValuesOf(m.clientID) != me) s.currentTargetClients.push_back(KeyExchange::MakeAuthID(m.clientID, m.accountID));
+
+    const bool clear = spectateOpen || sendClearKey;
+    KeyExchange* exchange = Exchange();
+    // Checked before any state changes: a key nobody can unwrap is no key.
+    if (!clear && !s.currentTargetClients.empty() && !exchange)
+        throw std::runtime_error("RelayNodeCrypt: no key exchange to wrap keys with");
+
+    const AES::Key key = AES::GenerateKey();
+    const std::int32_t id = s.nextKeyID++;
+    const double now = Now();
+    if (s.currentKey) {
+        if (!s.newKey) s.keySwitchTime = now + kKeySwitchDelay_s;
+        s.newKey = key;
+        s.newKeyID = id;
+    } else {
+        s.currentKey = key;
+        s.currentKeyID = id;
+    }
+    s.m_clientKeys[me].AddKey(id, key, now);
+
+    std::vector<std::uint8_t> block;
+    PutI32(block, clear ? 1 : 0);
+    PutId(block, me);
+    PutI32(block, id);
+    if (clear) {
+        block.insert(block.end(), key.key.begin(), key.key.end());
+    } else {
+        PutI32(block, static_cast<std::int32_t>(s.currentTargetClients.size()));
+        for (const AuthID& target : s.currentTargetClients) {
+            PutId(block, ValuesOf(target.clientID));
+            const auto wrapped = AES::EncryptKeyRaw(key, exchange->GetTransmissionSendKey(target));
+            block.insert(block.end(), wrapped.begin(), wrapped.end());
+        }
+    }
+    s.currentKeyBlock = std::move(block);
+}
+
+void RelayNodeCrypt::UpdateAndSendKeys() {
+    ClassState& s = Class();
+    if (!s.sessionSource) return;
+    const std::optional<SessionView> session = s.sessionSource();
+    if (!session) return;
+    const double now = Now();
+    if (s.newKey && s.keySwitchTime <= now) {
+        s.currentKey = s.newKey;
+        s.currentKeyID = s.newKeyID;
+        s.newKey.reset();
+        s.newKeyID = 0;
+    }
+    if (session->isSpectator) return;
+    const bool spectateOpen = session->SpectateOpen();
+    if (!s.currentKey) {
+        CreateNewKey(*session, false, false);
+    } else if (spectateOpen != s.currSpectateState) {
+        s.currSpectateState = spectateOpen;
+        CreateNewKey(*session, spectateOpen, false);
+    } else if (TargetsChanged(*session)) {
+        CreateNewKey(*session, spectateOpen, false);
+    }
+    if ((!s.currentTargetClients.empty() || !session->spectators.empty()) && s.m_keyExchangeStream) {
+        MemoryStream block(s.currentKeyBlock);
+        block.SetPosition(block.Length());
+        RelayNode::PublishRaw(s.m_keyExchangeStream, block, true, true);
+    }
+    PurgeOldClientKeys();
+}
+
+void RelayNodeCrypt::OnReceiveKeys(MemoryStream& delivered) {
+    ClassState& s = Class();
+    const auto bytes = delivered.GetBuffer();
+    Reader r(bytes);
+    std::int32_t mode = -1, keyId = 0;
+    GuidData sender;
+    if (!r.I32(mode) || (mode != 0 && mode != 1) || !r.Id(sender) || !r.I32(keyId)) return;
+    const GuidData me = MyValues();
+    const std::optional<SessionView> session = s.sessionSource ? s.sessionSource() : std::nullopt;
+
+    auto findMember = [&](const std::vector<SessionMember>& list) -> std::optional<AuthID> {
+        std::optional<AuthID> found;
+        for (const SessionMember& m : list)
+            if (ValuesOf(m.clientID) == sender) found = KeyExchange::MakeAuthID(m.clientID, m.accountID);
+        return found;
+    };
+
+    AES::Key key;
+    if (mode == 1) {
+        std::span<const std::uint8_t> clear;
+        if (!r.Bytes(kKeySize, clear)) return;
+        if (!SenderMatches(bytes, r.Position(), s.m_keyExchangeStream, sender)) return;
+        // A key in clear only while the session is announced open, and only
+        // from one of its members (our own block comes back by loop-back).
+        if (sender != me && (!session || !session->SpectateOpen() || !findMember(session->members))) return;
+        key = AES::Key(std::vector<std::uint8_t>(clear.begin(), clear.end()));
+    } else {
+        std::int32_t n = 0;
+        if (!r.I32(n) || n < 0 || n > kMaxBlockRecipients) return;
+        if (r.Remaining() < static_cast<std::size_t>(n) * (kIdSize + kKeySize)) return;
+        std::optional<std::span<const std::uint8_t>> mine;
+        for (std::int32_t i = 0; i < n; ++i) {
+            GuidData recipient;
+            std::span<const std::uint8_t> wrapped;
+            r.Id(recipient);
+            r.Bytes(kKeySize, wrapped);
+            if (!mine && recipient == me) mine = wrapped;
+        }
+        if (!SenderMatches(bytes, r.Position(), s.m_keyExchangeStream, sender)) return;
+        // The sender among our targets, else among the session's announced
+        // members (a spectator keeps no targets of its own).
+        std::optional<AuthID> from;
+        for (const AuthID& t : s.currentTargetClients)
+            if (ValuesOf(t.clientID) == sender) from = t;
+        if (!from && session) from = findMember(session->members);
+        if (!from || !mine) return;
+        KeyExchange* exchange = Exchange();
+        if (!exchange) return;
+        const std::optional<AES::Key> receiveKey = exchange->GetTransmissionReceiveKey(*from);
+        if (!receiveKey) return;
+        key = AES::DecryptKeyRaw(*mine, *receiveKey);
+    }
+    s.m_clientKeys[sender].AddKey(keyId, key, Now());
+}
+
+void RelayNodeCrypt::PurgeOldClientKeys() {
+    if (RelayRecord::IsPlayingRecording()) return;
+    ClassState& s = Class();
+    const double cutoff = Now() - kKeyMaxIdle_s;
+    for (auto it = s.m_clientKeys.begin(); it != s.m_clientKeys.end();) {
+        if (it->second.lastUsed < cutoff) {
+            it = s.m_clientKeys.erase(it);
+            continue;
+        }
+        auto& keys = it->second.allKeys;
+        for (auto k = keys.begin(); k != keys.end();) k = k->second.lastUsed < cutoff ? keys.erase(k) : std::next(k);
+        ++it;
+    }
+}
+
+}  // namespace Zorvik

@@ -1,0 +1,83 @@
+#include "net/transport/ToAllInSession.h"
+
+#include "foundation/HandlerKey.h"
+#include "net/sessions/NetSession.h"
+#include "net/transport/NetSerialize.h"
+#include "net/transport/RelayPackets.h"
+#include "net/transport/StreamGUID.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Runtime.h"
+
+namespace Zorvik {
+
+ToAllInSession::ClassState& ToAllInSession::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
+
+RelayNode::StreamReceiverCallback ToAllInSession::Receiver() {
+    return RelayNode::StreamReceiverCallback(HandlerKey(&Class(), 1), [](MemoryStream& m) { OnReceive(m); });
+}
+
+void ToAllInSession::SetCurrentSession(NetSession* session) {
+    ClassState& s = Class();
+    if (session == s.currentSession) return;
+    if (s.currentStream) RelayNode::EndSubscribe(s.currentStream, Receiver());
+    s.currentSession = session;
+    s.currentStream = nullptr;
+    if (!session || !session->info.m_sessionID) return;
+    s.currentStream = StreamGUID::Get(session->info.m_sessionID, kStreamName, kCompatibility);
+    RelayNode::BeginSubscribe(s.currentStream, Receiver());
+}
+
+void ToAllInSession::AddReceiver(std::string_view typeName, std::function<void(const NetValue&)> receiver) {
+    auto& receivers = Class().receivers;
+    if (receivers.count(std::string(typeName))) {
+        Engine::Debug::LogError("ToAllInSession already has a receiver for " + std::string(typeName));
+        return;
+    }
+    receivers.emplace(std::string(typeName), std::move(receiver));
+}
+
+void ToAllInSession::RemoveReceiver(std::string_view typeName) {
+    auto& receivers = Class().receivers;
+    const auto it = receivers.find(typeName);
+    if (it == receivers.end()) {
+        Engine::Debug::LogError("ToAllInSession doesn't have a receiver for " + std::string(typeName));
+        return;
+    }
+    receivers.erase(it);
+}
+
+void ToAllInSession::Send(const NetValue& value) {
+    ClassState& s = Class();
+    if (!s.currentStream) return;
+    RelayNode::Publish(s.currentStream, value, true);
+}
+
+void ToAllInSession::OnReceive(MemoryStream& packet) {
+    NetValue value;
+    try {
+        // From the network the payload is followed by the relay tail.
+        const auto bytes = packet.GetBuffer();
+        std::size_t size = bytes.size();
+        const ClassState& s = Class();
+        if (size >= RelayPackets::kDataTailSize && s.currentStream) {
+            const auto tail = RelayPackets::ReadDataTail(bytes);
+            const auto trailer = RelayPackets::ReadTrailer(bytes);
+            if (tail && trailer && trailer->type == RelayPacketType::Data && tail->first == s.currentStream->Bytes())
+                size -= RelayPackets::kDataTailSize;
+        }
+        MemoryStream payload(bytes.first(size));
+        value = NetSerialize::Deserialize(payload);
+    } catch (const std::exception&) {
+        Engine::Debug::LogError("Error reading all-to-all message");
+        return;
+    }
+    const auto& receivers = Class().receivers;
+    const auto it = receivers.find(value.TypeName());
+    if (it == receivers.end()) {
+        Engine::Debug::LogError("No handler for all-to-all message " + std::string(value.TypeName()));
+        return;
+    }
+    it->second(value);
+}
+
+}  // namespace Zorvik

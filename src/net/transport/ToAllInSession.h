@@ -1,0 +1,65 @@
+#pragma once
+// One broadcast stream per session ("AllToAll" of the session id): any client
+// publishes a typed value to every member, unencrypted, and each client hands
+// what arrives to the one receiver registered for the value's exact type.
+// Follows the session the client is in. All state is class-wide, one per
+// runtime. Main thread only.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "net/transport/MemoryStream.h"
+#include "net/transport/NetValue.h"
+#include "net/transport/RelayNode.h"
+
+namespace Engine {
+class Runtime;
+}
+
+namespace Zorvik {
+
+class NetSession;
+class StreamGUID;
+
+class ToAllInSession {
+public:
+    static constexpr const char* kStreamName = "AllToAll";
+    static constexpr const char* kCompatibility = "2.10";
+
+    class ClassState {
+    public:
+        explicit ClassState(Engine::Runtime&) {}
+        const NetSession* currentSession = nullptr;
+        StreamGUID* currentStream = nullptr;
+        // Keyed by the value's type name.
+        std::map<std::string, std::function<void(const NetValue&)>, std::less<>> receivers;
+    };
+
+    // Moves the subscription to the session's stream, derived from its id now.
+    static void SetCurrentSession(NetSession* session);
+    template <class T>
+    static void AddReceiver(std::function<void(const T&)> handler) {
+        AddReceiver(NetTypeTraits<T>::kName, [handler = std::move(handler)](const NetValue& v) {
+            if (const T* t = v.As<T>()) handler(*t);
+        });
+    }
+    template <class T>
+    static void RemoveReceiver() {
+        RemoveReceiver(NetTypeTraits<T>::kName);
+    }
+    // Publishes on the current stream, with local loop-back; nothing without one.
+    static void Send(const NetValue& value);
+
+    static StreamGUID* CurrentStream() { return Class().currentStream; }
+    static void OnReceive(MemoryStream& packet);
+    static ClassState& Class();
+
+private:
+    static void AddReceiver(std::string_view typeName, std::function<void(const NetValue&)> receiver);
+    static void RemoveReceiver(std::string_view typeName);
+    static RelayNode::StreamReceiverCallback Receiver();
+};
+
+}  // namespace Zorvik

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/HandlerKey.h"
+#include "net/relayserver/RelayServer.h"
+#include "net/sessions/NetClient.h"
+#include "net/transport/KeyExchange.h"
+#include "net/transport/RelayConfig.h"
+#include "net/transport/RelayNode.h"
+#include "net/transport/RelayNodeCrypt.h"
+#include "net/transport/RelayPackets.h"
+#include "net/transport/StreamGUID.h"
+#include "platform/engine/GameObject.h"
+#include "platform/net/UdpSocket.h"
+#include "support/RuntimeHarness.h"
+
+using Zorvik::KeyExchange;
+using Zorvik::MemoryStream;
+using Zorvik::RelayConfig;
+using Zorvik::RelayNode;
+using Zorvik::StreamGUID;
+using Crypt = Zorvik::RelayNodeCrypt;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+// One client on the relay, with its encrypted voice stream.
+struct Member {
+    explicit Member(const char* name) : h(ZorvikTest::HarnessOptions{.name = name}), account(name) {}
+    void Start(std::uint16_t masterPort) {
+        auto scope = h.Enter();
+        RelayNode::Initialise();
+        RelayNode::EnableRelayTraffic();
+        RelayNode::SetMasterRelay("127.0.0.1:" + std::to_string(masterPort), false);
+        kx = Engine::GameObject::Create("KeyExchange")->AddComponent<KeyExchange>();
+        id = Zorvik::NetClient::MyClientID();
+        keyStream = StreamGUID::GetGlobal("RelayNodeCryptRelayTest.KeyExchange", "2.10");
+        voice = StreamGUID::GetGlobal("RelayNodeCryptRelayTest.Voice", "2.10");
+        Crypt::SetSessionSource([this] { return std::optional<Crypt::SessionView>(view); });
+        Crypt::SetKeyExchangeStream(keyStream);
+        Crypt::BeginSubscribe(voice, Crypt::Callback(Zorvik::HandlerKey(this, 1), [this](MemoryStream& m) {
+            const auto bytes = m.GetBuffer();
+            heard.emplace_back(bytes.begin(), bytes.end());
+        }));
+        // What reaches this client on the stream, sealed.
+        RelayNode::BeginSubscribe(voice, RelayNode::StreamReceiverCallback(Zorvik::HandlerKey(this, 2), [this](MemoryStream& m) {
+            const auto bytes = m.GetBuffer();
+            raw.emplace_back(bytes.begin(), bytes.end());
+        }));
+    }
+    void Frame() {
+        auto scope = h.Enter();
+        if (auto* socket = RelayNode::Class().m_sendClient.get(); socket && socket->IsBound()) socket->WaitReadable(1);
+        h.StepFrames(1);
+    }
+    bool Online() {
+        auto scope = h.Enter();
+        return RelayConfig::instance().IsOnline() && !RelayConfig::instance().RelayList().empty();
+    }
+    template <class F>
+    auto Do(F&& f) {
+        auto scope = h.Enter();
+        return f();
+    }
+    Crypt::SessionMember Me() const { return {id, account}; }
+    KeyExchange::AuthID Auth() const { return KeyExchange::MakeAuthID(id, account); }
+
+    ZorvikTest::RuntimeHarness h;
+    std::string account;
+    KeyExchange* kx = nullptr;
+    Zorvik::ClientGUID* id = nullptr;
+    StreamGUID* keyStream = nullptr;
+    StreamGUID* voice = nullptr;
+    Crypt::SessionView view;
+    std::vector<Bytes> heard;
+    std::vector<Bytes> raw;
+};
+
+// The outcome of the peer key exchange between two members.
+void Exchanged(Member& a, Member& b) {
+    const auto ab = a.Do([&] { return a.kx->GetClientInfo(b.Auth(), false)->transmissionSendKey; });
+    const auto ba = b.Do([&] { return b.kx->GetClientInfo(a.Auth(), false)->transmissionSendKey; });
+    b.Do([&] { return b.kx->GetClientInfo(a.Auth(), false)->transmissionReceiveKey = ab; });
+    a.Do([&] { return a.kx->GetClientInfo(b.Auth(), false)->transmissionReceiveKey = ba; });
+}
+
+}  // namespace
+
+// Three runtimes through a relay on loopback: a and b share a session, c
+// subscribes the same streams from outside it.
+TEST(RelayNodeCryptRelayTest, OnlyTheSessionsMembersHearAnEncryptedStream) {
+    Zorvik::RelayServerOptions o;
+    o.masterPort = 0;
+    o.relayPorts = {0};
+    Zorvik::RelayServer relay(o);
+    relay.Start();
+    Member a("crypt-relay-a"), b("crypt-relay-b"), c("crypt-relay-c");
+    std::vector<Member*> all{&a, &b, &c};
+    for (Member* m : all) m->Start(relay.MasterPort());
+    Exchanged(a, b);
+    Exchanged(a, c);
+    a.view.members = {a.Me(), b.Me()};
+    b.view = a.view;
+    c.view.members = {c.Me()};
+    int frame = 0;
+    auto run = [&](const std::function<bool()>& cond, int frames = 1500) {
+        for (int i = 0; i < frames; ++i) {
+            if (cond()) return true;
+            for (Member* m : all) m->Frame();
+            // The replicated-objects tick drives the key update.
+            if (++frame % 30 == 0)
+                for (Member* m : all) m->Do([] {
+                    Crypt::UpdateAndSendKeys();
+                    return 0;
+                });
+        }
+        return cond();
+    };
+    ASSERT_TRUE(run([&] { return a.Online() && b.Online() && c.Online(); }));
+    ASSERT_TRUE(run([&] {
+        return relay.SubscriberCount(a.voice->Bytes()) == 3 && relay.SubscriberCount(a.keyStream->Bytes()) == 3;
+    }));
+    ASSERT_TRUE(run([&] { return b.Do([&] { return Crypt::KeysOf(a.id->GetValues()) != nullptr; }); }));
+
+    const Bytes voice(200, 0x42);
+    a.Do([&] {
+        MemoryStream payload(voice);
+        payload.SetPosition(payload.Length());
+        Crypt::PublishRaw(a.voice, payload, false, false);
+        return 0;
+    });
+    ASSERT_TRUE(run([&] { return !b.heard.empty() && !c.raw.empty(); }));
+    EXPECT_EQ(b.heard, std::vector<Bytes>{voice});
+    EXPECT_NE(c.raw.front(), voice);
+    EXPECT_EQ(c.raw.front().size(), 16u + 4 + 2 + 200 + 20 + Zorvik::RelayPackets::kDataTailSize);
+    EXPECT_TRUE(c.heard.empty()) << "c is no member: the block holds nothing for it";
+    EXPECT_EQ(c.Do([&] { return Crypt::KeysOf(a.id->GetValues()); }), nullptr);
+
+    // c publishes a's frame again as its own: the relay tail names c.
+    const Bytes captured(c.raw.front().begin(), c.raw.front().end() - Zorvik::RelayPackets::kDataTailSize);
+    const std::size_t rawAtB = b.raw.size();
+    c.Do([&] {
+        MemoryStream payload(captured);
+        payload.SetPosition(payload.Length());
+        RelayNode::PublishRaw(c.voice, payload, false, false);
+        return 0;
+    });
+    ASSERT_TRUE(run([&] { return b.raw.size() > rawAtB; }));
+    EXPECT_EQ(b.heard.size(), 1u) << "a frame with a forged sender is dropped";
+
+    a.h.ExpectNoErrors();
+    b.h.ExpectNoErrors();
+}

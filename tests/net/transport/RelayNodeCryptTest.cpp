@@ -1,0 +1,361 @@
+#include "net/transport/RelayNodeCrypt.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/HandlerKey.h"
+#include "net/sessions/NetClient.h"
+#include "net/transport/ClientGUID.h"
+#include "net/transport/KeyExchange.h"
+#include "net/transport/RelayPackets.h"
+#include "net/transport/StreamGUID.h"
+#include "platform/engine/GameObject.h"
+#include "support/RuntimeHarness.h"
+
+namespace {
+
+using Zorvik::AES;
+using Zorvik::GuidData;
+using Zorvik::KeyExchange;
+using Zorvik::MemoryStream;
+using Crypt = Zorvik::RelayNodeCrypt;
+using Bytes = std::vector<std::uint8_t>;
+
+// One client: its key exchange and the session as it sees it.
+struct Peer {
+    explicit Peer(const char* name) : h(ZorvikTest::HarnessOptions{.name = name}), account(name) {
+        auto scope = h.Enter();
+        kx = Engine::GameObject::Create("KeyExchange")->AddComponent<KeyExchange>();
+        id = Zorvik::NetClient::MyClientID();
+        Crypt::SetSessionSource([this] { return std::optional<Crypt::SessionView>(view); });
+    }
+    GuidData Id() const { return id->GetValues(); }
+    Crypt::SessionMember Member() const { return {id, account}; }
+    KeyExchange::AuthID Auth() const { return KeyExchange::MakeAuthID(id, account); }
+    template <class F>
+    auto Do(F&& f) {
+        auto scope = h.Enter();
+        return f();
+    }
+    // The session's key-exchange stream, as every client derives it.
+    Zorvik::StreamGUID* KeyStream() {
+        return Do([] { return Zorvik::StreamGUID::GetGlobal("RelayNodeCryptTest.KeyExchange", "2.10"); });
+    }
+    Zorvik::StreamGUID* VoiceStream() {
+        return Do([] { return Zorvik::StreamGUID::GetGlobal("RelayNodeCryptTest.Voice", "2.10"); });
+    }
+    Bytes Block() {
+        return Do([] { return Crypt::Class().currentKeyBlock; });
+    }
+    Bytes Seal(const Bytes& plain) {
+        return Do([&] { return Crypt::EncryptOneSend(plain); });
+    }
+
+    ZorvikTest::RuntimeHarness h;
+    std::string account;
+    KeyExchange* kx = nullptr;
+    Zorvik::ClientGUID* id = nullptr;
+    Crypt::SessionView view;
+};
+
+// As the relay delivers a payload of `sender` on `stream`: with its tail.
+Bytes FromRelay(const Bytes& payload, Zorvik::StreamGUID* stream, const GuidData& sender) {
+    return Zorvik::RelayPackets::BuildData(payload, stream->Bytes(), sender.Bytes());
+}
+
+// The peer key exchange done: each gives the other a transmission key.
+void Exchanged(Peer& a, Peer& b) {
+    const AES::Key ab = a.Do([&] { return a.kx->GetClientInfo(b.Auth(), false)->transmissionSendKey; });
+    const AES::Key ba = b.Do([&] { return b.kx->GetClientInfo(a.Auth(), false)->transmissionSendKey; });
+    b.Do([&] { return b.kx->GetClientInfo(a.Auth(), false)->transmissionReceiveKey = ab; });
+    a.Do([&] { return a.kx->GetClientInfo(b.Auth(), false)->transmissionReceiveKey = ba; });
+}
+
+void ReceiveKeys(Peer& to, const Bytes& delivered) {
+    to.Do([&] {
+        MemoryStream m(delivered);
+        Crypt::OnReceiveKeys(m);
+        return 0;
+    });
+}
+
+std::optional<Bytes> Open(Peer& at, const Bytes& delivered, Zorvik::StreamGUID* stream) {
+    return at.Do([&] { return Crypt::Decrypt(delivered, stream); });
+}
+
+void Update(Peer& p) {
+    p.Do([] {
+        Crypt::UpdateAndSendKeys();
+        return 0;
+    });
+}
+
+struct Three : ::testing::Test {
+    void SetUp() override {
+        for (Peer* p : {&a, &b, &c}) p->Do([&] {
+            Crypt::SetKeyExchangeStream(p->KeyStream());
+            return 0;
+        });
+        Exchanged(a, b);
+        Exchanged(a, c);
+        Exchanged(b, c);
+    }
+    Peer a{"crypt-a"}, b{"crypt-b"}, c{"crypt-c"};
+};
+
+TEST_F(Three, AMembersFramesOpenAtAnotherMemberAndNotAtAnOutsider) {
+    for (Peer* p : {&a, &b}) p->view.members = {a.Member(), b.Member()};
+    c.view.members = {c.Member()};
+    Update(a);
+    const Bytes block = a.Block();
+    ASSERT_EQ(block.size(), 4u + 16 + 4 + 4 + 32) << "one wrapped entry, for b";
+    for (Peer* p : {&b, &c}) ReceiveKeys(*p, FromRelay(block, a.KeyStream(), a.Id()));
+
+    const Bytes voice(200, 0x5A);
+    const Bytes frame = a.Seal(voice);
+    ASSERT_EQ(frame.size(), 16u + 4 + 2 + 200 + 16 + 4);
+    EXPECT_EQ(Open(b, FromRelay(frame, a.VoiceStream(), a.Id()), a.VoiceStream()), voice);
+    EXPECT_EQ(Open(c, FromRelay(frame, a.VoiceStream(), a.Id()), a.VoiceStream()), std::nullopt)
+        << "the block holds no entry for a client outside the session";
+    EXPECT_EQ(Open(a, frame, a.VoiceStream()), voice) << "our own frame, by loop-back";
+    // The keyed ciphers are reused frame after frame.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Open(b, FromRelay(a.Seal(voice), a.VoiceStream(), a.Id()), a.VoiceStream()), voice);
+    a.h.ExpectNoErrors();
+}
+
+TEST_F(Three, EveryFlippedBitOfAFrameIsRejected) {
+    for (Peer* p : {&a, &b}) p->view.members = {a.Member(), b.Member()};
+    Update(a);
+    ReceiveKeys(b, FromRelay(a.Block(), a.KeyStream(), a.Id()));
+    const Bytes voice(40, 0x33);
+    const Bytes frame = a.Seal(voice);
+    for (std::size_t bit = 0; bit < frame.size() * 8; ++bit) {
+        Bytes bad = frame;
+        bad[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+        std::optional<Bytes> got;
+        try {
+            got = Open(b, FromRelay(bad, a.VoiceStream(), a.Id()), a.VoiceStream());
+        } catch (const std::exception&) {
+            continue;
+        }
+        EXPECT_NE(got, voice) << "bit " << bit;
+        EXPECT_FALSE(got) << "bit " << bit;
+    }
+    EXPECT_EQ(Open(b, FromRelay(frame, a.VoiceStream(), a.Id()), a.VoiceStream()), voice);
+}
+
+TEST_F(Three, AFrameOrBlockWhoseRelayTailNamesAnotherSenderIsRejected) {
+    for (Peer* p : {&a, &b, &c}) p->view.members = {a.Member(), b.Member(), c.Member()};
+    Update(a);
+    ReceiveKeys(b, FromRelay(a.Block(), a.KeyStream(), a.Id()));
+    const Bytes voice(30, 1);
+    const Bytes frame = a.Seal(voice);
+    // c replays a's frame as its own packet.
+    EXPECT_EQ(Open(b, FromRelay(frame, a.VoiceStream(), c.Id()), a.VoiceStream()), std::nullopt);
+    // No tail at all: only our own frames come by loop-back.
+    EXPECT_EQ(Open(b, frame, a.VoiceStream()), std::nullopt);
+    // A tail of another stream.
+    EXPECT_EQ(Open(b, FromRelay(frame, a.KeyStream(), a.Id()), a.VoiceStream()), std::nullopt);
+    EXPECT_EQ(Open(b, FromRelay(frame, a.VoiceStream(), a.Id()), a.VoiceStream()), voice);
+
+    // A block claiming to be a's, published by c, installs nothing.
+    const std::size_t before = b.Do([&] { return Crypt::KeysOf(a.Id())->allKeys.size(); });
+    Update(a);  // nothing changed: the same block
+    Bytes forged = a.Block();
+    forged[20] ^= 0x40;  // another key id
+    ReceiveKeys(b, FromRelay(forged, a.KeyStream(), c.Id()));
+    EXPECT_EQ(b.Do([&] { return Crypt::KeysOf(a.Id())->allKeys.size(); }), before);
+}
+
+// Mode 1 carries a key in clear: only while the session is announced open,
+// only from a member, and never over a key id already held.
+TEST_F(Three, ClearKeyBlocksAreTakenOnlyFromMembersOfAnOpenSession) {
+    auto clearBlock = [](const GuidData& sender, std::int32_t keyId, const Bytes& key) {
+        Bytes b = {1, 0, 0, 0};
+        const auto id = sender.Bytes();
+        b.insert(b.end(), id.begin(), id.end());
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(keyId) >> (8 * i)));
+        b.insert(b.end(), key.begin(), key.end());
+        return b;
+    };
+    const Bytes k1(16, 0x11), k2(16, 0x22);
+    b.view.members = {a.Member(), b.Member()};
+    const auto held = [&](std::int32_t id) -> std::optional<Bytes> {
+        return b.Do([&]() -> std::optional<Bytes> {
+            const auto* keys = Crypt::KeysOf(a.Id());
+            if (!keys || !keys->allKeys.count(id)) return std::nullopt;
+            return keys->allKeys.at(id).keyBytes.key;
+        });
+    };
+    struct Case {
+        const char* what;
+        std::optional<std::int32_t> spectate;
+        bool takeIt;
+    };
+    const Case cases[] = {
+        {"no spectate entry", std::nullopt, false},
+        {"spectate by permission only", Crypt::AllowSpectate | Crypt::PermissionSpectate, false},
+        {"not allowed", 0, false},
+        {"open", Crypt::AllowSpectate, true},
+    };
+    std::int32_t keyId = 7;
+    for (const Case& t : cases) {
+        b.view.spectate = t.spectate;
+        ReceiveKeys(b, FromRelay(clearBlock(a.Id(), keyId, k1), a.KeyStream(), a.Id()));
+        EXPECT_EQ(held(keyId).has_value(), t.takeIt) << t.what;
+        ++keyId;
+    }
+    const std::int32_t taken = keyId - 1;
+    // From a client that is not a member, even while open.
+    ReceiveKeys(b, FromRelay(clearBlock(c.Id(), 50, k1), a.KeyStream(), c.Id()));
+    EXPECT_FALSE(b.Do([&] { return Crypt::KeysOf(c.Id()) != nullptr && !Crypt::KeysOf(c.Id())->allKeys.empty(); }));
+    // A member's key id is not swapped for other bytes, by it or anyone.
+    ReceiveKeys(b, FromRelay(clearBlock(a.Id(), taken, k2), a.KeyStream(), a.Id()));
+    EXPECT_EQ(held(taken), k1);
+    ReceiveKeys(b, FromRelay(clearBlock(a.Id(), taken, k2), a.KeyStream(), c.Id()));
+    EXPECT_EQ(held(taken), k1);
+}
+
+TEST_F(Three, ASpectatorAdmittedByPermissionUnwrapsTheKeysWrappedForIt) {
+    a.view.members = {a.Member(), b.Member()};
+    a.view.spectators = {c.Member()};
+    a.view.spectate = Crypt::AllowSpectate | Crypt::PermissionSpectate;
+    c.view = a.view;
+    c.view.isSpectator = true;
+    Update(c);
+    EXPECT_TRUE(c.Block().empty()) << "a spectator makes no key";
+    Update(a);
+    const Bytes block = a.Block();
+    ASSERT_EQ(block.size(), 4u + 16 + 4 + 4 + 2 * 32);
+    EXPECT_EQ(block[0], 0) << "wrapped: spectating needs permission";
+    ReceiveKeys(c, FromRelay(block, a.KeyStream(), a.Id()));
+    const Bytes voice(200, 9);
+    EXPECT_EQ(Open(c, FromRelay(a.Seal(voice), a.VoiceStream(), a.Id()), a.VoiceStream()), voice);
+}
+
+TEST_F(Three, ANewRecipientGetsANewKeyThatIsUsedTwoSecondsLater) {
+    a.view.members = {a.Member()};
+    int blocks = 0;
+    a.Do([&] {
+        Zorvik::RelayNode::BeginSubscribe(a.KeyStream(), Crypt::Callback(Zorvik::HandlerKey(&blocks, 1),
+                                                                        [&](MemoryStream&) { ++blocks; }));
+        return 0;
+    });
+    Update(a);
+    EXPECT_EQ(blocks, 0) << "alone: a key, but no block";
+    const auto firstId = a.Do([] { return Crypt::Class().currentKeyID; });
+    EXPECT_EQ(firstId, 1);
+    Update(a);
+    EXPECT_EQ(a.Do([] { return Crypt::Class().nextKeyID; }), 2) << "nothing changed, no new key";
+
+    a.view.members = {a.Member(), b.Member()};
+    Update(a);
+    EXPECT_EQ(blocks, 1);
+    auto ids = [&] { return a.Do([] { return std::make_pair(Crypt::Class().currentKeyID, Crypt::Class().newKeyID); }); };
+    EXPECT_EQ(ids(), std::make_pair(1, 2)) << "announced, not yet used";
+    a.h.StepSeconds(1.0);
+    a.view.members = {a.Member(), b.Member(), c.Member()};
+    Update(a);
+    EXPECT_EQ(ids(), std::make_pair(1, 3)) << "the second change replaces the pending key";
+    a.h.StepSeconds(0.9);
+    Update(a);
+    EXPECT_EQ(ids().first, 1) << "the first change's switch time stands";
+    a.h.StepSeconds(0.2);
+    Update(a);
+    EXPECT_EQ(ids().first, 3);
+    EXPECT_EQ(blocks, 4);
+
+    // Frames of key 3 open at b once its block arrived.
+    b.view.members = a.view.members;
+    ReceiveKeys(b, FromRelay(a.Block(), a.KeyStream(), a.Id()));
+    const Bytes voice(10, 4);
+    EXPECT_EQ(Open(b, FromRelay(a.Seal(voice), a.VoiceStream(), a.Id()), a.VoiceStream()), voice);
+}
+
+TEST_F(Three, OpeningTheSessionForSpectatorsSendsTheNextKeyInClearAndClosingItWrapsAgain) {
+    for (Peer* p : {&a, &b}) p->view.members = {a.Member(), b.Member()};
+    a.view.spectate = Crypt::AllowSpectate;
+    Update(a);
+    EXPECT_EQ(a.Block()[0], 0) << "the very first key is wrapped";
+    Update(a);
+    const Bytes open = a.Block();
+    ASSERT_EQ(open.size(), 4u + 16 + 4 + 16);
+    EXPECT_EQ(open[0], 1);
+    // A spectator outside the target set takes the clear key of an open session.
+    c.view = a.view;
+    c.view.isSpectator = true;
+    ReceiveKeys(c, FromRelay(open, a.KeyStream(), a.Id()));
+    const Bytes voice(20, 3);
+    a.h.StepSeconds(2.1);
+    Update(a);
+    EXPECT_EQ(Open(c, FromRelay(a.Seal(voice), a.VoiceStream(), a.Id()), a.VoiceStream()), voice);
+
+    a.view.spectate = Crypt::AllowSpectate | Crypt::PermissionSpectate;
+    Update(a);
+    EXPECT_EQ(a.Block()[0], 0);
+    EXPECT_EQ(a.Do([] { return Crypt::Class().newKeyID; }), 3);
+}
+
+TEST_F(Three, KeysUnusedForTenSecondsArePurgedAndTheirFramesDropped) {
+    for (Peer* p : {&a, &b}) p->view.members = {a.Member(), b.Member()};
+    Update(a);
+    ReceiveKeys(b, FromRelay(a.Block(), a.KeyStream(), a.Id()));
+    const Bytes frame = a.Seal(Bytes(8, 1));
+    b.h.StepSeconds(10.5);
+    b.Do([] {
+        Crypt::PurgeOldClientKeys();
+        return 0;
+    });
+    EXPECT_EQ(b.Do([&] { return Crypt::KeysOf(a.Id()); }), nullptr);
+    EXPECT_EQ(Open(b, FromRelay(frame, a.VoiceStream(), a.Id()), a.VoiceStream()), std::nullopt);
+}
+
+TEST_F(Three, MalformedKeyBlocksAreIgnored) {
+    b.view.members = {a.Member(), b.Member()};
+    a.view.members = b.view.members;
+    Update(a);
+    const Bytes good = a.Block();
+    std::vector<Bytes> bad;
+    for (std::size_t n = 0; n < good.size(); n += 5) bad.push_back(Bytes(good.begin(), good.begin() + n));
+    Bytes mode = good;
+    mode[0] = 2;
+    bad.push_back(mode);
+    Bytes count = good;
+    count[24] = 0xFF, count[25] = 0xFF, count[26] = 0xFF, count[27] = 0x7F;
+    bad.push_back(count);
+    Bytes negative = good;
+    negative[27] = 0x80;
+    bad.push_back(negative);
+    for (const Bytes& block : bad) ReceiveKeys(b, FromRelay(block, a.KeyStream(), a.Id()));
+    EXPECT_EQ(b.Do([&] { return Crypt::KeysOf(a.Id()); }), nullptr);
+    ReceiveKeys(b, FromRelay(good, a.KeyStream(), a.Id()));
+    EXPECT_NE(b.Do([&] { return Crypt::KeysOf(a.Id()); }), nullptr);
+}
+
+TEST(RelayNodeCryptTest, SealingNeedsAKeyAndAFrameSizedPlaintext) {
+    ZorvikTest::RuntimeHarness h;
+    EXPECT_THROW(Crypt::EncryptOneSend(Bytes(10)), std::runtime_error);
+    Crypt::InjectKey(Zorvik::NetClient::MyClientID()->GetValues(), AES::GenerateKey(), 1);
+    Crypt::Class().currentKey = AES::GenerateKey();
+    Crypt::Class().currentKeyID = 1;
+    EXPECT_EQ(Crypt::EncryptOneSend(Bytes(Crypt::kMaxPlain_bytes)).size(), Crypt::kFrameHeader_bytes + 2048);
+    EXPECT_THROW(Crypt::EncryptOneSend(Bytes(Crypt::kMaxPlain_bytes + 1)), std::length_error);
+}
+
+TEST(RelayNodeCryptTest, AnInjectedLegacyKeyIsFiledUnderTheIdInItsFirstBytes) {
+    ZorvikTest::RuntimeHarness h;
+    Bytes key(32);
+    for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    const GuidData sender = Zorvik::NetClient::MyClientID()->GetValues();
+    Crypt::InjectLegacyKey(sender, key);
+    EXPECT_EQ(Crypt::IDFromLegacyKey(key), 0x160F0801);
+    ASSERT_NE(Crypt::KeysOf(sender), nullptr);
+    EXPECT_TRUE(Crypt::KeysOf(sender)->allKeys.count(0x160F0801));
+    EXPECT_THROW(Crypt::InjectLegacyKey(sender, Bytes(16)), std::invalid_argument);
+}
+
+}  // namespace
