@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 
 #include "filecache/ChunkValidator.h"
@@ -15,8 +16,8 @@ namespace Zorvik {
 
 static_assert(FileData::CHUNK_SIZE == FileCacheChunks::MAX_CHUNK_SIZE);
 
-ChunkDownloader::ChunkDownloader(std::string fileID, FileData fileData, std::int32_t priority, std::int32_t currentTotal,
-                                 Consumer consumer, QueueChecker queueChecker, Clock clock)
+ChunkDownloader::ChunkDownloader(std::string fileID, FileData fileData, std::int32_t priority,
+                                 std::int32_t currentTotal, Consumer consumer, QueueChecker queueChecker, Clock clock)
     : m_fileID(std::move(fileID)),
       m_fileData(std::move(fileData)),
       priority(priority),
@@ -37,6 +38,35 @@ double ChunkDownloader::Now() const {
 void ChunkDownloader::SetRequest(Engine::HttpOperationPtr request) {
     std::lock_guard lock(m_requestMutex);
     m_request = std::move(request);
+}
+
+Engine::Coroutine ChunkDownloader::StartReadTimeout(double seconds) {
+    const std::shared_ptr<ChunkDownloader> self = shared_from_this();  // the task may outlive its caller's hold
+    for (;;) {
+        if (self->WasCancelled()) co_return;
+        double due;
+        {
+            std::lock_guard lock(self->m_lastTimeMutex);
+            due = self->m_lastTimeDataReceived + seconds;
+        }
+        const double wait = std::ceil(due - self->Now());
+        if (wait > 0)
+            co_await Engine::WaitForSecondsRealtime(wait);
+        else
+            co_await Engine::NextFrame();
+        bool expired;
+        {
+            std::lock_guard lock(self->m_lastTimeMutex);
+            expired = self->m_lastTimeDataReceived + seconds < self->Now();
+        }
+        if (expired) {
+            if (!self->WasCancelled()) {
+                Engine::Debug::Log(self->m_fileData.ToString() + ": Timeout");
+                self->Cancel();
+            }
+            co_return;
+        }
+    }
 }
 
 void ChunkDownloader::OnCancel(std::function<void()> action) {
@@ -79,7 +109,8 @@ bool ChunkDownloader::ReceiveData(const std::uint8_t* buffer, std::size_t count)
         }
         if (!haveLength) break;  // the rest of the length field comes with the next block
         if (chunkReset) {
-            const std::uint32_t length = (std::uint32_t{m_chunkLength[0]} << 24) | (std::uint32_t{m_chunkLength[1]} << 16) |
+            const std::uint32_t length = (std::uint32_t{m_chunkLength[0]} << 24) |
+                                         (std::uint32_t{m_chunkLength[1]} << 16) |
                                          (std::uint32_t{m_chunkLength[2]} << 8) | std::uint32_t{m_chunkLength[3]};
             if (length > static_cast<std::uint32_t>(FileCacheChunks::MAX_CHUNK_SIZE)) {
                 if (m_chunkLength[0] == '{' && m_firstChunk) {
@@ -138,7 +169,12 @@ void ChunkDownloader::CompleteContent() {
 }
 
 void ChunkDownloader::Write(std::span<const std::uint8_t> fragment) {
-    if (!ReceiveData(fragment.data(), fragment.size())) throw std::runtime_error("Chunk transfer stopped");
+    if (m_stopped.load()) return;
+    if (ReceiveData(fragment.data(), fragment.size())) return;
+    // A cancel aborts the transfer. An error document is read to its end
+    // instead, so that its status (gone, not found) still reaches the caller.
+    if (WasCancelled()) throw std::runtime_error("Chunk transfer stopped");
+    m_stopped.store(true);
 }
 
 void ChunkDownloader::Close(bool complete) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "filecache/FileData.h"
+#include "platform/engine/Coroutine.h"
 #include "platform/http/HttpBodySink.h"
 #include "platform/http/HttpOperation.h"
 
@@ -33,7 +34,8 @@ class ChunkDownloader : public Engine::HttpBodySink, public std::enable_shared_f
 public:
     static constexpr double INTERRUPT_CHECK_INTERVAL_SECS = 2;
     // (chunk id, chunks held so far, index in the file's list, bytes)
-    using Consumer = std::function<void(const std::string&, std::int32_t, std::int32_t, const std::vector<std::uint8_t>&)>;
+    using Consumer =
+        std::function<void(const std::string&, std::int32_t, std::int32_t, const std::vector<std::uint8_t>&)>;
     using QueueChecker = std::function<bool(ChunkDownloader&)>;
     using Clock = std::function<double()>;  // seconds, any origin
 
@@ -42,6 +44,9 @@ public:
                     Consumer consumer, QueueChecker queueChecker, Clock clock = {});
 
     void SetRequest(Engine::HttpOperationPtr request);
+    // A main-thread task that cancels the download once no data has arrived
+    // for `seconds` (real time); ends when the download is cancelled.
+    Engine::Coroutine StartReadTimeout(double seconds);
     void OnCancel(std::function<void()> action);
     void Cancel();
     bool WasCancelled() const { return m_cancelled.load(); }
@@ -87,6 +92,7 @@ private:
     std::size_t lastChunkLength = 0;
     bool chunkReset = true;
     std::atomic<bool> isComplete{false};
+    std::atomic<bool> m_stopped{false};               // the body is not chunks: the rest is ignored
     std::weak_ptr<ChunkValidatorQueues> m_validator;  // weak: the queues hold their downloaders
 };
 

@@ -1,8 +1,11 @@
 #include "filecache/ChunkValidator.h"
 
 #include "filecache/ChunkDownloader.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::ChunkValidator, "Zorvik.ChunkValidator");
 
 namespace Zorvik {
 

@@ -10,16 +10,26 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "filecache/DownloadQueue.h"
 #include "filecache/FileCacheLoadItem.h"
 #include "filecache/FileData.h"
+#include "foundation/Singleton.h"
+#include "library/GroupUploadParams.h"
+#include "library/PostUploadAction.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Coroutine.h"
+#include "storage/Database.h"
 
 namespace Engine {
 class Runtime;
@@ -29,16 +39,71 @@ namespace Zorvik {
 
 class SQLiteDB;
 class SQLiteQuery;
+class HTTP_Request;
 
-class FileCache {
+// The component (one, for the whole run) runs the pipelines once the
+// databases have opened: metadata, two download queues, assembly, retries,
+// uploads, generated files and the choice of download source. Requests made
+// before then wait in their queues.
+class FileCache : public Singleton<FileCache> {
 public:
     static constexpr const char* DB_TABLE = "Files";
     static constexpr std::int64_t MAX_FILES = 4096;
     static constexpr std::int64_t AVG_BYTES_PER_ROW = 1024;
     static constexpr std::size_t MAX_FILE_ID_LENGTH = 128;
 
+    static constexpr const char* UPLOAD_DB_KEY = "file.uploads";
+    static constexpr const char* UPLOAD_RETRY_DB_KEY = "file.uploads.retry";
+    static constexpr std::int32_t MAX_CHUNK_FAST_QUEUE = 3;
+    static constexpr std::int32_t MAX_DOWNLOADS = 10;
+    static constexpr std::int32_t MAX_REQUESTS = 10;
+    // Seconds without a byte before a chunk download is given up.
+    static constexpr double CHUNK_READ_TIMEOUT_S = 10;
+    static constexpr std::int32_t DERIVED_MAX_RETRIES = 4;
+
     using LoadType = FileCacheLoadType;
     using LoadItem = FileCacheLoadItem;
+    using LoadItemPtr = std::shared_ptr<FileCacheLoadItem>;
+    using Consumer = Engine::Ref<Engine::GameObject>;
+    // Null record: nothing (given up). GoneError() by address: gone.
+    using FileAction = std::function<void(const FileData*)>;
+    using MemoryAction = std::function<void(const FileData*, const std::vector<std::uint8_t>*)>;
+    using ProgressAction = std::function<void(const FileData&, float)>;
+    using RequestPtr = std::shared_ptr<HTTP_Request>;
+
+    struct DerivedItem {
+        std::int32_t retries = 0;
+        float timeTillRetry = 1;
+        Consumer consumer;
+        bool ownedByCache = true;
+        std::string fileID;
+        std::string derivation;
+        std::function<void(const std::string&)> action;
+        bool ConsumerAlive() const { return ownedByCache || static_cast<bool>(consumer); }
+    };
+    struct SaveItem {
+        std::int32_t retries = 0;
+        std::string fileID;
+        std::optional<std::string> usage;
+        bool usageUploaded = false;
+        FileData fileData;
+        PostUploadAction action = PostUploadAction::NO_ACTION;
+        std::optional<GroupUploadParams> postUploadParams;
+        float progress = 0;
+        nlohmann::json ToJSON() const;
+        // Raises on a member of the wrong type.
+        static SaveItem FromJSON(const nlohmann::json& json);
+        std::string ToString() const { return fileID; }
+    };
+    using SaveItemPtr = std::shared_ptr<SaveItem>;
+    struct GenerateItem {
+        Consumer consumer;
+        std::string fileID;
+        // Given a callback for the bytes; returns the task to wait on.
+        std::function<Engine::Coroutine(std::function<void(std::vector<std::uint8_t>)>)> generator;
+        std::function<void(const std::vector<std::uint8_t>&)> action;
+    };
+    using GenerateItemPtr = std::shared_ptr<GenerateItem>;
 
     // Per-runtime binding (a Runtime service).
     class State {
@@ -51,6 +116,25 @@ public:
         std::unique_ptr<SQLiteQuery> numFiles, getData, addData, oldestData, touchData, setPriority, deleteData;
         std::mutex highPriorityLock;
         std::set<std::string> highPriorityFileIds;
+
+        // Fetch pipeline (main thread, apart from the queues' own locks).
+        DownloadQueue infoQueue{"info"}, slowDownloadQueue{"slowDL"}, fastDownloadQueue{"fastDL"}, loadingQueue{"load"};
+        std::vector<LoadItemPtr> retryQueue;
+        std::int32_t CURRENT_DOWNLOADS = 0;
+        std::int32_t CURRENT_REQUESTS = 0;
+        // Derived and generated files.
+        std::deque<std::shared_ptr<DerivedItem>> derivedQueue;
+        std::vector<std::shared_ptr<DerivedItem>> retryDerived;
+        std::deque<GenerateItemPtr> generatingQueue;
+        // Uploads (persisted in the preferences).
+        std::vector<SaveItemPtr> uploadQueue, retryUploads;
+        SaveItemPtr currentlyUploadingItem, lastWarnedTooLarge;
+        // The download source: empty while it is the backend base URL. A
+        // peer source (a session host's in-app server) sets it together with
+        // the authorisation value its requests carry.
+        std::string endpointURL;
+        std::string peerAuthorization;
+        bool tasksStarted = false;
     };
 
     // The shared marker of a gone or unknown file; compare by address.
@@ -100,6 +184,76 @@ public:
     static std::int64_t GetNumFiles();
     static std::int64_t GetTotalSize();
     static std::int64_t BytesPerRow() { return AVG_BYTES_PER_ROW; }
+    static bool HasDB();
+
+    // --- Reading (queued; callbacks later on the main thread) ---
+    // An id of 10 characters or fewer is logged and dropped.
+    static void Load(const Consumer& consumer, const std::string& fileID, MemoryAction action,
+                     ProgressAction progress = {}, std::int32_t priority = 0, std::optional<FileData> fileData = {},
+                     std::int32_t retries = 0);
+    // Already complete: progress(1) and action, before returning.
+    static void Fetch(const Consumer& consumer, const std::string& fileID, FileAction action,
+                      ProgressAction progress = {}, std::int32_t priority = 0, std::optional<FileData> fileData = {},
+                      std::int32_t retries = 0);
+    static void Extract(const Consumer& consumer, const std::string& fileID, const std::string& filename,
+                        FileAction action, ProgressAction progress = {}, std::int32_t priority = 0,
+                        std::optional<FileData> fileData = {}, std::int32_t retries = 0);
+    static void FetchData(const std::string& fileID, FileAction action, std::int32_t retries = 0);
+    static void FetchDerived(const Consumer& consumer, const std::string& fileID, const std::string& derivation,
+                             std::function<void(const std::string&)> action, std::int32_t retries = 0);
+    static void Generate(const Consumer& consumer, const std::string& fileID,
+                         decltype(GenerateItem::generator) generator,
+                         std::function<void(const std::vector<std::uint8_t>&)> action);
+    static Engine::Coroutine WaitForFetch(std::optional<std::string> fileID, double timeoutSeconds);
+
+    static bool IsDownloading(const std::string& fileID);
+    static std::int32_t GetFilePriority(const LoadItemPtr& item);
+    static bool CheckQueue(DownloadQueue& queue, const LoadItemPtr& item);
+
+    // --- Writing and uploading ---
+    static void Save(const std::string& fileID, std::span<const std::uint8_t> bytes, const std::string& filename,
+                     const std::string& mediaType, const std::optional<std::string>& usage, PostUploadAction action,
+                     const std::optional<GroupUploadParams>& postUploadParams);
+    static std::string Save(std::span<const std::uint8_t> bytes, const std::string& filename,
+                            const std::string& mediaType, const std::optional<std::string>& usage,
+                            PostUploadAction action, const std::optional<GroupUploadParams>& postUploadParams);
+    static void Upload(const std::string& fileID, const std::optional<FileData>& fileData,
+                       const std::optional<std::string>& usage, PostUploadAction action,
+                       const std::optional<GroupUploadParams>& postUploadParams, std::int32_t retries = 0);
+    static bool IsUploading(const std::string& fileID);
+    static float GetUploadProgress(const std::string& fileID);
+    static std::int64_t bytesQueuedToUpload();
+    static void LoadUploadQueues();
+    static void SaveUploadQueue();
+
+    // --- Download source ---
+    static std::string EndpointURL();
+    static bool SourceIsBackend();
+    // A peer source and the authorisation its requests carry; an empty url
+    // returns to the backend.
+    static void SetEndpoint(const std::string& url, const std::string& peerAuthorization);
+    // The value a peer source's requests carry: "ClientGUID " + the URL-safe
+    // Base64 of this client's 16-byte id, or "SessionGUID " + that of the
+    // session's id while spectating.
+    static std::string PeerAuthorization(bool spectating, std::span<const std::uint8_t> id16);
+    // GET of source + path, not yet sent.
+    static RequestPtr HTTP_GET(const std::string& path);
+    static RequestPtr HTTP_GET_Streamed(const std::string& path);
+
+    // Matches the address a derived lookup is redirected to; the id is
+    // everything after its last "/file/", and must be a well-formed id.
+    static std::optional<std::string> DerivedIDFromLocation(const std::string& location);
+
+    // The pipelines' tasks; the component starts them when the databases open.
+    void StartTasks();
+
+    // Set in the scene data: the extra log lines.
+    bool m_verbose = false;
+    static void RegisterFields(Engine::ComponentFields<FileCache>& f) { f.Add("verbose", &FileCache::m_verbose); }
+
+protected:
+    void Start() override;
+    void Teardown() override;
 
 private:
     static State& Current();
@@ -108,6 +262,35 @@ private:
     static void WriteRow(State& s, const std::string& fileID, const FileData& data, const std::string& json,
                          std::int32_t priority);
     static void EvictOne(State& s);
+
+    // Fetch pipeline.
+    static void Enqueue(const LoadItemPtr& item);
+    static DownloadQueue* GetDownloadQueue(const std::optional<FileData>& data, LoadType type);
+    static void OnFinished(const LoadItemPtr& item);
+    static void OnGone(const LoadItemPtr& item);
+    static void RetryLoad(const LoadItemPtr& item);
+    static void GiveUp(const LoadItemPtr& item);
+    static void RetryDerived(const std::shared_ptr<DerivedItem>& item);
+    static void RetrySave(const SaveItemPtr& item);
+    static void RemoveSave(const SaveItemPtr& item);
+    static void LoadSaveItems(const char* key, std::vector<SaveItemPtr>& list);
+    static bool RetryPass(State& s);
+
+    Engine::Coroutine InfoLoop();
+    Engine::Coroutine FetchLoadInfo();
+    Engine::Coroutine FetchDerivedInfo();
+    Engine::Coroutine FetchLoop(DownloadQueue* queue);
+    Engine::Coroutine DownloadItem(LoadItemPtr item, DownloadQueue* queue);
+    Engine::Coroutine LoadLoop();
+    Engine::Coroutine AssembleItem(LoadItemPtr item);
+    Engine::Coroutine RetryLoop();
+    Engine::Coroutine UploadLoop();
+    Engine::Coroutine UploadItem(SaveItemPtr item);
+    Engine::Coroutine GenerateLoop();
+    Engine::Coroutine MonitorEndpointsLoop();
+
+    void OnDatabaseOpened(const std::shared_ptr<Database::Opened>& opened);
+    bool m_subscribed = false;
 };
 
 }  // namespace Zorvik

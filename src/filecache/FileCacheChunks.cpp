@@ -7,10 +7,13 @@
 
 #include "backend/ServerTime.h"
 #include "filecache/FileCache.h"
+#include "foundation/BackgroundTasks.h"
 #include "foundation/Describe.h"
+#include "foundation/EventHandlers.h"
 #include "foundation/Hex.h"
 #include "foundation/StrongRandom.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "storage/DBPrefs.h"
@@ -34,6 +37,8 @@ bool AllLowerHex(const std::string& s, std::size_t from) {
 }
 
 }  // namespace
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::FileCacheChunks, "Zorvik.FileCacheChunks");
 
 FileCacheChunks::State::State(Engine::Runtime&) {}
 FileCacheChunks::State::~State() = default;
@@ -70,7 +75,8 @@ std::string FileCacheChunks::ChunkPath(State& s, const std::string& checksum) {
     // Before the store's start has run Init (the self-test during the
     // opening), chunks go to the default folder; only Init sets the
     // missing-folders flag, which the opening has already read.
-    const fs::path dir = s.dir.empty() ? fs::path(Engine::Application::persistentDataPath()) / "Cache" : fs::path(s.dir);
+    const fs::path dir =
+        s.dir.empty() ? fs::path(Engine::Application::persistentDataPath()) / "Cache" : fs::path(s.dir);
     std::error_code ec;
     fs::create_directories(dir / std::string(1, last), ec);
     return (dir / std::string(1, last) / hex).string();
@@ -131,7 +137,8 @@ void FileCacheChunks::Bind(State& s, const std::shared_ptr<SQLiteDB>& db) {
     s.calcSize = make("SELECT COUNT(*), TOTAL(`Length`) FROM Chunks");
     s.addChunk = make("INSERT OR IGNORE INTO Chunks (`Checksum`,`Length`,`LastAccessed`,`Priority`) VALUES (?,?,?,?)");
     s.delChunk = make("DELETE FROM Chunks WHERE `Checksum` = ?");
-    s.oldestChunk = make("SELECT `Checksum`,`Length` FROM Chunks WHERE `Priority` <= ? ORDER BY `LastAccessed` LIMIT 1");
+    s.oldestChunk =
+        make("SELECT `Checksum`,`Length` FROM Chunks WHERE `Priority` <= ? ORDER BY `LastAccessed` LIMIT 1");
     s.touchChunk = make("UPDATE Chunks SET `LastAccessed` = ? WHERE `Checksum` = ?");
     s.setPriority = make("UPDATE Chunks SET `Priority` = ? WHERE `Checksum` = ?");
     s.allChunks = make("SELECT `Checksum`,`Length` FROM Chunks");
@@ -178,7 +185,8 @@ void FileCacheChunks::Grow(std::int64_t minSizeBytes) {
     std::error_code ec;
     const auto space = fs::space(dir, ec);
     if (!ec) {
-        const std::int64_t cap = (static_cast<std::int64_t>(s.cachedSize) + static_cast<std::int64_t>(space.available)) / kMB;
+        const std::int64_t cap =
+            (static_cast<std::int64_t>(s.cachedSize) + static_cast<std::int64_t>(space.available)) / kMB;
         n = std::min(n, cap);
     }
     n = std::min<std::int64_t>(n, INT32_MAX);
@@ -223,7 +231,8 @@ void FileCacheChunks::WriteFile(const std::string& path, std::span<const std::ui
 
 void FileCacheChunks::Add(const std::string& chunk, std::span<const std::uint8_t> bytes, std::int32_t priority) {
     State& s = Current();
-    if (s.verbose) Engine::Debug::Log("Storing " + chunk + " (" + Describe::Bytes(static_cast<std::int64_t>(bytes.size())) + ")");
+    if (s.verbose)
+        Engine::Debug::Log("Storing " + chunk + " (" + Describe::Bytes(static_cast<std::int64_t>(bytes.size())) + ")");
     {
         SQLiteDB& db = DB(s);
         std::lock_guard lock(db);
@@ -464,7 +473,8 @@ Bits FileCacheChunks::GetExistingFast(const std::vector<std::string>& chunks) {
                       "LEFT JOIN Chunks c ON c.`Checksum` = s.`Checksum` ORDER BY s.`Position`");
         while (q.Step()) {
             const auto i = q.GetLong(0);
-            if (i >= 0 && i < static_cast<std::int64_t>(chunks.size())) bits.Set(static_cast<int>(i), q.GetLong(1) != 0);
+            if (i >= 0 && i < static_cast<std::int64_t>(chunks.size()))
+                bits.Set(static_cast<int>(i), q.GetLong(1) != 0);
         }
         q.Release();
     }
@@ -521,6 +531,7 @@ void FileCacheChunks::Maintain() {
         if (s.state == StoreState::Damaged) {
             Engine::Debug::Log("Repairing FileCache");
             s.state = StoreState::Repairing;
+            EventHandlers::Send(Repairing{});
             s.entriesFixed = 0;
             s.repairRows.clear();
             s.repairNext = 0;
@@ -564,12 +575,99 @@ void FileCacheChunks::Maintain() {
         }
         return;
     }
+    Repaired repaired;
+    repaired.entriesFixed = s.entriesFixed;
+    EventHandlers::Send(repaired);
     {
         std::lock_guard lock(s.files);
         s.state = StoreState::OK;
         s.repairRows.clear();
     }
     Engine::Debug::Log("Repaired FileCache: " + std::to_string(s.entriesFixed) + " entries fixed");
+}
+
+Engine::Coroutine FileCacheChunks::LoadAsync(std::string chunk,
+                                             std::function<void(std::optional<std::vector<std::uint8_t>>)> callback) {
+    // The checked read itself: raises on a missing file, a read error or a
+    // wrong digest.
+    auto read = [chunk] {
+        std::vector<std::uint8_t> bytes = GetChunk(chunk);
+        State& s = Current();
+        {
+            SQLiteDB& db = DB(s);
+            std::lock_guard lock(db);
+            s.touchChunk->Reset();
+            s.touchChunk->Bind(static_cast<std::int64_t>(ServerTime::NowLocalUnixTime()));
+            s.touchChunk->Bind(chunk);
+            s.touchChunk->Step();
+            s.touchChunk->Reset();
+        }
+        const std::string digest = SHA256::Hash(bytes);
+        if (digest != chunk) throw std::runtime_error("Corrupt chunk: Expected " + chunk + " but got " + digest);
+        return bytes;
+    };
+    auto failed = [chunk, callback](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& ex) {
+            Engine::Debug::LogException(ex);
+        } catch (...) {
+            Engine::Debug::LogError("Chunk read failed: " + chunk);
+        }
+        DeleteChunk(chunk);
+        if (callback) callback(std::nullopt);
+    };
+    if (!BackgroundTasks::CurrentPool().started()) {
+        std::optional<std::vector<std::uint8_t>> bytes;
+        try {
+            bytes = read();
+        } catch (...) {
+            failed(std::current_exception());
+            co_return;
+        }
+        if (callback) callback(std::move(bytes));
+        co_return;
+    }
+    std::function<void()> work = [read, callback] {
+        auto bytes = read();
+        if (callback) callback(std::move(bytes));
+    };
+    std::function<void(std::exception_ptr)> onFailure = failed;
+    // Named first: g++ 12 mishandles callables made inside a co_await.
+    Engine::Coroutine task = BackgroundTasks::DoBackground(work, onFailure, true);
+    co_await std::move(task);
+}
+
+void FileCacheChunks::Start() {
+    State& s = Current();
+    if (m_verbose) s.verbose = true;
+    if (s.dir.empty()) Init(Engine::Application::persistentDataPath() + "/Cache");
+    Database::OnReady([] { ReadMaxSize(); });
+    StartCoroutine(MaintainLoop());
+    StartCoroutine(ReadFreeDeviceSpaceOnBoot());
+}
+
+Engine::Coroutine FileCacheChunks::MaintainLoop() {
+    for (;;) {
+        try {
+            if (Ready()) Maintain();
+        } catch (const std::exception& e) {
+            Engine::Debug::LogException(e);
+        }
+        co_await Engine::NextFrame();
+    }
+}
+
+Engine::Coroutine FileCacheChunks::ReadFreeDeviceSpaceOnBoot() {
+    for (;;) {
+        co_await Engine::WaitForEndOfFrame();
+        if (FileCache::exists() && FileCache::HasDB()) break;
+    }
+    try {
+        if (CachedSize() <= 1) RecountSize();
+    } catch (const std::exception& e) {
+        Engine::Debug::LogException(e);
+    }
 }
 
 bool FileCacheChunks::Test(const std::shared_ptr<SQLiteDB>& db) {

@@ -12,6 +12,7 @@
 // monitor; nothing takes `files` while holding the monitor.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,10 @@
 #include <vector>
 
 #include "foundation/Bits.h"
+#include "foundation/EventArgs.h"
+#include "foundation/Singleton.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Coroutine.h"
 
 namespace Engine {
 class Runtime;
@@ -30,7 +35,10 @@ namespace Zorvik {
 class SQLiteDB;
 class SQLiteQuery;
 
-class FileCacheChunks {
+// The component (one, for the whole run) starts the store: its folders, its
+// limit once the databases are ready, its size estimate and the repair task.
+// Everything else is reachable without it, through the runtime's State.
+class FileCacheChunks : public Singleton<FileCacheChunks> {
 public:
     static constexpr const char* DB_TABLE = "Chunks";
     static constexpr std::int64_t MAX_CHUNK_SIZE = 131072;
@@ -40,6 +48,12 @@ public:
     // Priority classes of chunks and files.
     static constexpr std::int32_t GENERATED = -2, STREAM = -1, DOWNLOAD = 0, LIBRARY = 1, UPLOAD = 2;
     enum class StoreState { OK = 0, Damaged = 1, Repairing = 2 };
+
+    // Sent on the event bus when a repair pass starts and when it ends.
+    struct Repairing : EventArgs {};
+    struct Repaired : EventArgs {
+        std::int32_t entriesFixed = 0;
+    };
 
     // Per-runtime state (a Runtime service).
     class State {
@@ -110,6 +124,12 @@ public:
 
     // Checked read: nothing when damaged, missing or while repairing.
     static std::optional<std::vector<std::uint8_t>> Load(const std::string& chunk);
+    // The checked read on the slow worker: callback(bytes) there on success;
+    // on failure the chunk is deleted and callback(nothing) runs on the main
+    // thread. Does not touch the store's state. Without a running worker
+    // pool the read runs on the calling (main) thread.
+    static Engine::Coroutine LoadAsync(std::string chunk,
+                                       std::function<void(std::optional<std::vector<std::uint8_t>>)> callback);
     // Raw read, unchecked; raises on failure.
     static std::vector<std::uint8_t> GetChunk(const std::string& chunk);
     static bool HasChunk(const std::string& chunk);
@@ -128,7 +148,19 @@ public:
     // damaged, then checks one row per call until the pass is done.
     static void Maintain();
 
+    // Set in the scene data: the extra log lines.
+    bool m_verbose = false;
+    static void RegisterFields(Engine::ComponentFields<FileCacheChunks>& f) {
+        f.Add("verbose", &FileCacheChunks::m_verbose);
+    }
+
+protected:
+    void Start() override;
+
 private:
+    Engine::Coroutine MaintainLoop();
+    Engine::Coroutine ReadFreeDeviceSpaceOnBoot();
+
     static State& Current();
     static void Bind(State& s, const std::shared_ptr<SQLiteDB>& db);
     static SQLiteDB& DB(State& s);

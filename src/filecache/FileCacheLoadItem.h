@@ -26,11 +26,20 @@ public:
     Engine::Ref<Engine::GameObject> consumer;
     std::string fileID;
     std::string filename;
-    std::function<void(const FileData&, const std::vector<std::uint8_t>&)> memoryAction;
-    std::function<void(const FileData&)> fileAction;
+    // A null record means "nothing" (given up); FileCache::GoneError() by
+    // address means gone or not found. Bytes are null with those.
+    std::function<void(const FileData*, const std::vector<std::uint8_t>*)> memoryAction;
+    std::function<void(const FileData*)> fileAction;
     std::function<void(const FileData&, float)> progress;
     std::int32_t priority = 0;
     std::optional<FileData> fileData;
+    // Owned by the cache itself: never dropped for its consumer.
+    bool ownedByCache = false;
+    // A terminal callback (done, gone, given up) has been made: the request
+    // must not go on anywhere.
+    bool terminated = false;
+
+    bool ConsumerAlive() const { return ownedByCache || static_cast<bool>(consumer); }
 
     // 2^retries seconds, at most 8.
     static float RetryDelayFor(std::int32_t retries) {

@@ -1,0 +1,43 @@
+#include "library/PostUpload.h"
+
+#include <stdexcept>
+
+#include "backend/Profile.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Runtime.h"
+
+namespace Zorvik {
+
+PostUpload::Hooks& PostUpload::GetHooks() { return Engine::Runtime::Get().Service<Hooks>(); }
+
+void PostUpload::OnPostUpload(PostUploadAction action, const std::string& fileID,
+                              const std::optional<GroupUploadParams>& parameters) {
+    Hooks& hooks = GetHooks();
+    auto notify = [&](const std::string& id) {
+        if (hooks.showNotification) hooks.showNotification(id);
+    };
+    switch (action) {
+        case PostUploadAction::NO_ACTION:
+            return;
+        case PostUploadAction::CALL_DELEGATE:
+            if (hooks.callDelegate) hooks.callDelegate(fileID);
+            return;
+        case PostUploadAction::GROUP_PICTURE:
+            if (Profile::exists()) {
+                const GroupUploadParams p = parameters.value_or(GroupUploadParams{});
+                std::vector<Profile::GroupFace> faces;
+                for (const auto& u : p.users) faces.push_back({u.accountID, u.name, u.x, u.y});
+                Profile::instance()->AddGroupPicture(p.timeTaken, fileID, p.experienceID, faces);
+            } else {
+                Engine::Debug::LogWarning("No profile to add group picture /file/" + fileID + " to");
+            }
+            notify("Menu_AddedToTimeline");
+            return;
+        case PostUploadAction::NOTIFY_ORBIQ_UPLOADED:
+            notify("Notifications_Uploaded_Orbiq");
+            return;
+    }
+    throw std::invalid_argument("Unknown post-upload action " + std::to_string(static_cast<int>(action)));
+}
+
+}  // namespace Zorvik

@@ -1,0 +1,37 @@
+#pragma once
+// The after-upload actions. A group picture goes to the profile; the
+// notification queue is reached through a hook that its owner installs in
+// the runtime, so an upload finishing without it still completes.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "library/GroupUploadParams.h"
+#include "library/PostUploadAction.h"
+
+namespace Engine {
+class Runtime;
+}
+
+namespace Zorvik {
+
+class PostUpload {
+public:
+    // Per-runtime hooks (a Runtime service).
+    class Hooks {
+    public:
+        explicit Hooks(Engine::Runtime&) {}
+        // CALL_DELEGATE: the stored callback, with the file id.
+        std::function<void(const std::string&)> callDelegate;
+        // A notification by message id.
+        std::function<void(const std::string&)> showNotification;
+    };
+    static Hooks& GetHooks();
+
+    // Raises std::invalid_argument for a value outside the enumeration.
+    static void OnPostUpload(PostUploadAction action, const std::string& fileID,
+                             const std::optional<GroupUploadParams>& parameters);
+};
+
+}  // namespace Zorvik
