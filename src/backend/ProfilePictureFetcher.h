@@ -1,0 +1,75 @@
+#pragma once
+// Shows a person's profile picture as a round image on the bubble widget of
+// its object, as the icon or as the icon background. Online the backend
+// renders the circle (a derived file "circular?size=N" of the picture, whose
+// id is kept 50 s); offline the original comes from the file cache and the
+// circle is cut here. It can also follow an account and show each new
+// picture of it. Main thread only.
+//
+// Offline cuts share one mipmapped texture and one mask per runtime while
+// pictures keep their size; every 10th picture shown drops both and the
+// assets nobody holds, so a screen of many faces does not pile textures up.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/Users.h"
+#include "foundation/BaseComponent.h"
+#include "foundation/TemporalCache.h"
+#include "platform/render/Texture2D.h"
+
+namespace Engine {
+class Runtime;
+}
+
+namespace Zorvik {
+
+class ProfilePictureFetcher : public BaseComponent {
+public:
+    static constexpr int DEFAULT_SIZE = 64;
+    static constexpr int FORCE_GC_AFTER = 10;
+    static constexpr std::int32_t kCircularIdLifetime_s = 50;
+    static constexpr std::int32_t kCircularIdMaxEntries = 300;
+
+    // Shared by every fetcher of a runtime.
+    class ClassState {
+    public:
+        explicit ClassState(Engine::Runtime&);
+        std::shared_ptr<Engine::Texture2D> mippedSelfieTex;
+        std::optional<std::vector<std::uint8_t>> alphaValues;  // rows from the bottom
+        int numTillGC = FORCE_GC_AFTER;
+        TemporalCache circularIdsCache;
+    };
+    static ClassState& Class();
+
+    std::optional<std::string> watchingAccountID;
+    std::optional<std::string> fetchingFileID;
+    int fetchingSize = DEFAULT_SIZE;
+
+    static bool IsValidPictureID(const std::optional<std::string>& id) { return id && id->size() > 8; }
+    // The derived file that holds the circular rendering at a size.
+    static std::string CircularDerivation(int size) { return "circular?size=" + std::to_string(size); }
+
+    void FetchPicture(const std::string& pictureID, int size, bool asBackground);
+    void FetchAccount(const std::string& accountID);
+
+    // The local cut of encoded picture bytes at about wantedWidth pixels.
+    void CutCircle(const std::vector<std::uint8_t>& bytes, int wantedWidth, bool asBackground);
+    // The mipmap level a cut for wantedWidth takes from a picture fullWidth wide.
+    static int MipLevelFor(int fullWidth, int wantedWidth, int mipCount);
+    // The soft-edged circular mask of a width x height picture, rows from the bottom.
+    static std::vector<std::uint8_t> MakeMask(int width, int height);
+
+protected:
+    void OnDisable() override;
+
+private:
+    void Show(const std::shared_ptr<Engine::Texture2D>& texture, bool asBackground);
+    void OnUserChanged(const void* sender, Users::UserChanged& change);
+    void StopWatching();
+};
+
+}  // namespace Zorvik

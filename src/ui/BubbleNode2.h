@@ -1,0 +1,24 @@
+#pragma once
+// A bubble widget of the menus. For now what others set on it: the icon and
+// the icon background, each a sprite (none clears it).
+
+#include <memory>
+
+#include "foundation/BaseComponent.h"
+#include "platform/render/Sprite.h"
+
+namespace Zorvik {
+
+class BubbleNode2 : public BaseComponent {
+public:
+    void SetIcon(std::shared_ptr<Engine::Sprite> sprite) { m_icon = std::move(sprite); }
+    void SetIconBG(std::shared_ptr<Engine::Sprite> sprite) { m_iconBG = std::move(sprite); }
+    const std::shared_ptr<Engine::Sprite>& icon() const noexcept { return m_icon; }
+    const std::shared_ptr<Engine::Sprite>& iconBG() const noexcept { return m_iconBG; }
+
+private:
+    std::shared_ptr<Engine::Sprite> m_icon;
+    std::shared_ptr<Engine::Sprite> m_iconBG;
+};
+
+}  // namespace Zorvik

@@ -1,0 +1,194 @@
+#include "backend/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backend/ProfileTestApp.h"
+#include "backend/ServerTime.h"
+#include "fixtures/backend/BackendStandIn.h"
+#include "fixtures/backend/HttpPump.h"
+#include "fixtures/backend/StandInProfiles.h"
+#include "foundation/EventHandlers.h"
+#include "foundation/ObjectSync.h"
+#include "storage/DBPrefs.h"
+#include "storage/SQLiteQuery.h"
+#include "support/RuntimeHarness.h"
+
+namespace {
+
+using nlohmann::json;
+using Zorvik::Account;
+using Zorvik::ObjectSync;
+using Zorvik::Profile;
+using ZorvikTest::BackendStandIn;
+using ZorvikTest::PumpSeconds;
+using ZorvikTest::PumpUntil;
+using ZorvikTest::StandInProfiles;
+
+struct Updates {
+    std::vector<bool> ready;
+    void On(const void*, Profile::Updated& e) { ready.push_back(e.ready); }
+};
+
+std::optional<std::string> LoadedValue() {
+    auto v = ObjectSync::Get<Profile::Loaded>();
+    return v ? v->value() : std::nullopt;
+}
+std::optional<std::string> NameValue() {
+    auto v = ObjectSync::Get<Profile::Name>();
+    return v ? v->value() : std::nullopt;
+}
+
+class ProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        backend.Start();
+        app = ZorvikTest::AddProfileBackend(backend.URL(), false);
+        ASSERT_TRUE(PumpUntil(h, [] { return Zorvik::Server::ready(); }, 3000));
+        id = *app.backend.account->id;
+        path = "/user/" + id + "/profile";
+    }
+    StandInProfiles& profiles() { return backend.Area<StandInProfiles>(); }
+
+    BackendStandIn backend;
+    ZorvikTest::RuntimeHarness h;
+    ZorvikTest::ProfileObjects app;
+    std::string id, path;
+};
+
+TEST_F(ProfileTest, TheDocumentIsHeldPublishedAndRefreshedEvery30Seconds) {
+    Updates updates;
+    Zorvik::EventHandlers::Add(Zorvik::MakeHandler(&updates, &Updates::On));
+    EXPECT_EQ(app.backend.documents->Find(path)->syncIntervalSecs, 30);
+    EXPECT_FALSE(LoadedValue());
+    EXPECT_FALSE(app.profile->IsReady());
+
+    profiles().SetProfile(id, {{"name", "Ann"}, {"publishedVisibility", "PRIVATE"}});
+    ASSERT_TRUE(PumpUntil(h, [&] { return LoadedValue() == id; }, 200));
+    EXPECT_EQ(NameValue(), "Ann");
+    EXPECT_EQ(app.profile->GetAccountID(), id);
+    EXPECT_EQ(app.profile->publishedVisibility(), Zorvik::LibraryFileVisibility::PRIVATE);
+    ASSERT_EQ(updates.ready, std::vector<bool>{false}) << "no \"completed\" yet";
+    EXPECT_FALSE(app.profile->IsReady());
+    app.profile->GetCompleted();
+    EXPECT_TRUE(app.profile->IsReady());
+    h.ExpectLogged("Profile: {\"name\":\"Ann\",\"publishedVisibility\":\"PRIVATE\"}");
+
+    // Asked again only once 30 s have passed since the last copy.
+    const std::size_t first = backend.Count("GET", path);
+    PumpSeconds(h, 29);
+    EXPECT_EQ(backend.Count("GET", path), first);
+    PumpSeconds(h, 3);
+    EXPECT_EQ(backend.Count("GET", path), first + 1);
+    profiles().SetProfile(id, {{"name", "Bea"}, {"completed", json::object()}});
+    PumpSeconds(h, 32);
+    EXPECT_EQ(backend.Count("GET", path), first + 2);
+    EXPECT_EQ(NameValue(), "Bea");
+    EXPECT_EQ(updates.ready, (std::vector<bool>{false, true}));
+    Zorvik::EventHandlers::Remove(Zorvik::MakeHandler(&updates, &Updates::On));
+}
+
+TEST_F(ProfileTest, ANewAccountIdLetsGoOfTheOldDocumentAndNoneHoldsNothing) {
+    profiles().SetProfile(id, {{"name", "Ann"}});
+    ASSERT_TRUE(PumpUntil(h, [&] { return LoadedValue() == id; }, 200));
+
+    ObjectSync::Publish(std::shared_ptr<Account::ID>());
+    EXPECT_FALSE(app.backend.documents->IsSubscribed(path));
+    EXPECT_FALSE(LoadedValue());
+    EXPECT_FALSE(NameValue());
+    EXPECT_TRUE(app.backend.documents->SubscribedPaths().empty());
+    EXPECT_EQ(app.profile->GetJSON(), "{}");
+    EXPECT_FALSE(app.profile->GetAccountID());
+
+    const std::string other = "OTHER123";
+    ObjectSync::Publish(std::make_shared<Account::ID>(other));
+    EXPECT_EQ(app.backend.documents->SubscribedPaths(), std::vector<std::string>{"/user/" + other + "/profile"});
+    EXPECT_EQ(app.backend.documents->Find("/user/" + other + "/profile")->syncIntervalSecs, 30);
+}
+
+TEST_F(ProfileTest, LocalChangesApplyAtOnceAndQueueTheirRows) {
+    profiles().SetProfile(id, {{"name", "Ann"}, {"options", {{"SelectSpeed", "TURBO"}}}});
+    ASSERT_TRUE(PumpUntil(h, [&] { return LoadedValue() == id; }, 200));
+    Profile& p = *app.profile;
+
+    EXPECT_FALSE(p.RemoveCompleted("intro")) << "not set";
+    EXPECT_TRUE(p.SetCompleted("intro"));
+    EXPECT_TRUE(p.HasCompleted("intro"));
+    EXPECT_FALSE(p.SetCompleted("intro"));
+    EXPECT_TRUE(p.RemoveCompleted("intro"));
+    EXPECT_FALSE(p.HasCompleted("intro"));
+
+    const std::string definition = "head:round;hair:\xC3\xA9t\xC3\xA9";
+    p.SetAvatar2Spec(definition);
+    EXPECT_EQ(p.avatar2Spec(), definition);
+    EXPECT_EQ(json::parse(p.GetJSON())["avatar2Spec"], "aGVhZDpyb3VuZDtoYWlyOsOpdMOp");
+
+    // An unknown stored name gives the default; a set member reads back.
+    EXPECT_EQ(p.GetOption(Zorvik::SystemOptions::SelectSpeed, Zorvik::SelectSpeed::NORMAL), Zorvik::SelectSpeed::NORMAL);
+    p.SetOption(Zorvik::SystemOptions::SelectSpeed, Zorvik::SelectSpeed::FAST);
+    p.SetOption(Zorvik::SystemOptions::MenuFollow, true);
+    EXPECT_EQ(p.GetOption(Zorvik::SystemOptions::SelectSpeed, Zorvik::SelectSpeed::NORMAL), Zorvik::SelectSpeed::FAST);
+    EXPECT_TRUE(p.GetOption("MenuFollow", false));
+    EXPECT_EQ(p.GetOption("missing", "dflt"), "dflt");
+
+    p.AddGroupPicture(1700000000, "group-file", "exp-1", {{"AAAA0001", "Ann", 0.25f, 0.5f}, {"BBBB0002", "Bo", 0.75f, 0.5f}});
+    p.SetPublicKey({{"n", "abc"}});
+    std::vector<std::string> rows;
+    for (int i = app.pending->rowsStart; i < app.pending->rowsEnd; ++i)
+        rows.push_back(app.pending->GetRow(i).value_or(json()).dump());
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        R"({"id":"intro","type":"cm"})",
+                        R"({"id":"intro","type":"cr"})",
+                        R"({"avatar2Spec":"aGVhZDpyb3VuZDtoYWlyOsOpdMOp","type":"a2"})",
+                        R"({"options":{"MenuFollow":true,"SelectSpeed":"FAST"},"type":"so"})",
+                        R"({"experienceID":"exp-1","fileID":"group-file","timeTaken":1700000000,"type":"gp","users":[{"id":"AAAA0001","name":"Ann","x":0.25,"y":0.5},{"id":"BBBB0002","name":"Bo","x":0.75,"y":0.5}]})",
+                        R"({"key":{"n":"abc"},"type":"pk"})",
+                    }));
+    EXPECT_FALSE(json::parse(p.GetJSON()).contains("publicKey")) << "the held profile keeps no key";
+}
+
+TEST_F(ProfileTest, AHeldPictureIsKeptWhileTheDocumentNamesItAndDroppedWhenItChanges) {
+    profiles().SetProfile(id, {{"name", "Ann"}});
+    ASSERT_TRUE(PumpUntil(h, [&] { return LoadedValue() == id; }, 200));
+    h.ExpectLogged("No profile picture");
+
+    auto texture = std::make_shared<Engine::Texture2D>(4, 4);
+    app.profile->SetPicture("selfie-0000001", texture);
+    h.ExpectLogged("Picture: selfie-0000001");
+    EXPECT_EQ(app.pending->GetHead(), json::parse(R"({"fileID":"selfie-0000001","type":"sp"})"));
+    h.ClearLog();
+    profiles().SetProfile(id, {{"name", "Ann"}, {"picture", "selfie-0000001"}});
+    PumpSeconds(h, 32);
+    ASSERT_EQ(app.profile->profilePicture(), "selfie-0000001");
+    EXPECT_EQ(app.profile->profilePictureTexture, texture);
+    h.ExpectNotLogged("Loading profile picture");
+
+    profiles().SetProfile(id, {{"name", "Ann"}, {"picture", "selfie-0000002"}});
+    PumpSeconds(h, 32);
+    ASSERT_EQ(app.profile->profilePicture(), "selfie-0000002");
+    EXPECT_FALSE(app.profile->profilePictureTexture);
+    EXPECT_FALSE(app.profile->profilePictureLoaded);
+    h.ExpectLogged("Loading profile picture");
+}
+
+TEST(ProfileBeforeAnyAccount, ReadsDefaultsAndOnlyQueues) {
+    ZorvikTest::RuntimeHarness h;
+    auto* object = Engine::GameObject::Create("P");
+    object->AddComponent<Zorvik::Database>();
+    auto* pending = object->AddComponent<Zorvik::ProfilePending>();
+    auto* p = object->AddComponent<Profile>();
+    ASSERT_TRUE(PumpUntil(h, [] { return Zorvik::Database::OpenNow(); }));
+    EXPECT_FALSE(p->loaded());
+    EXPECT_FALSE(p->HasCompleted("x"));
+    EXPECT_EQ(p->birthday(), 0);
+    EXPECT_EQ(p->avatar2Spec(), "");
+    EXPECT_EQ(p->publishedVisibility(), Zorvik::LibraryFileVisibility::FRIENDS);
+    EXPECT_TRUE(p->SetCompleted("x"));
+    p->SetName("N");
+    EXPECT_EQ(pending->rowsEnd - pending->rowsStart, 2);
+    EXPECT_FALSE(p->profileName());
+}
+
+}  // namespace
