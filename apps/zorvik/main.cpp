@@ -25,7 +25,9 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/SceneManager.h"
+#include "startup/AppState.h"
 #include "startup/Boot.h"
+#include "startup/DetectShutdown.h"
 
 namespace {
 
@@ -175,6 +177,9 @@ int main(int argc, char** argv) {
         }
 
         Engine::Debug::Log("Quitting after " + std::to_string(frames) + " frames");
+        // A stop from outside (--frames, --seconds, a signal) quits as the
+        // user's quit does: the managers go down in order first.
+        if (!Zorvik::AppState::ShuttingDown()) Zorvik::DetectShutdown::gracefullShutdown();
         // Quit callbacks while everything still exists; the runtime's
         // teardown then destroys the objects and writes the preferences.
         Engine::Application::NotifyQuit();

@@ -4,6 +4,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
+#include "startup/DetectShutdown.h"
 #include "startup/DetectedDevice.h"
 #include "ui/ZorvikSpeech.h"
 #include "xr/XRSystemControl.h"
@@ -47,13 +48,13 @@ void AppState::SetShuttingDown(bool value) {
 
 void AppState::QuitTo2D() {
     Engine::Debug::Log("### ### ### Appstate.QuitTo2D");
-    SetShuttingDown(true);
+    DetectShutdown::gracefullShutdown();
     Engine::Application::Quit();
 }
 
 void AppState::QuitTo3D() {
     Engine::Debug::Log("### ### ### Appstate.QuitTo3D");
-    SetShuttingDown(true);
+    DetectShutdown::gracefullShutdown();
     Engine::Debug::Log("Application.Quit() now");
     Engine::Application::Quit();
 }

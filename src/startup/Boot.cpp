@@ -3,6 +3,7 @@
 #include <charconv>
 #include <exception>
 
+#include "backend/Server.h"
 #include "media/MovieStreams.h"
 #include "menus/MiniMenu.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -17,7 +18,8 @@
 #include "startup/DetectedDevice.h"
 #include "startup/Preboot.h"
 
-ZORVIK_REGISTER_COMPONENT(Zorvik::Boot, "Zorvik.Boot", Engine::Field("m_templates", &Zorvik::Boot::m_templates));
+ZORVIK_REGISTER_COMPONENT(Zorvik::Boot, "Zorvik.Boot", Engine::Field("m_templates", &Zorvik::Boot::m_templates),
+                          Engine::Field("m_backendTemplates", &Zorvik::Boot::m_backendTemplates));
 
 namespace Zorvik {
 
@@ -140,6 +142,14 @@ void Boot::BootOnce() {
             continue;
         }
         PlaceTemplate(m_templates[i]);
+    }
+    if (!m_backendTemplates.empty()) {
+        if (Server::URL().empty()) {
+            Engine::Debug::Log("Boot: no backend URL, running offline");
+        } else {
+            for (const auto& tmpl : m_backendTemplates)
+                if (tmpl) PlaceTemplate(tmpl);
+        }
     }
 
     try {

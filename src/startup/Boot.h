@@ -36,6 +36,9 @@ public:
 
     // Templates placed under "__SYSTEM__" by the first boot, in order.
     std::vector<std::shared_ptr<Engine::Template>> m_templates;
+    // The backend's managers, placed after m_templates only when a backend
+    // URL is set: without one the app runs offline.
+    std::vector<std::shared_ptr<Engine::Template>> m_backendTemplates;
     // The "__SYSTEM__" object made by the first boot.
     Engine::Ref<Engine::GameObject> m_system;
 

@@ -33,16 +33,30 @@ void InitialFadeIn::OnDbFailed(const std::shared_ptr<Database::OpenFailed>& valu
 void InitialFadeIn::Start() {
     Engine::Debug::Log("InitialFadeIn created");
     fader = ScreenFade::Add(std::make_shared<Fader>(1.0f));
+    m_pairSubscribed = true;
+    ObjectSync::Subscribe(MakeHandler(this, &InitialFadeIn::OnReadyAndLoaded));
     ObjectSync::Subscribe(MakeHandler(this, &InitialFadeIn::OnOffline));
     ObjectSync::Subscribe(MakeHandler(this, &InitialFadeIn::OnDbFailed));
     m_subscribed = true;
 }
 
 void InitialFadeIn::OnDestroy() {
+    if (m_pairSubscribed) {
+        m_pairSubscribed = false;
+        ObjectSync::UnSubscribe(MakeHandler(this, &InitialFadeIn::OnReadyAndLoaded));
+    }
     if (!m_subscribed) return;
     m_subscribed = false;
     ObjectSync::UnSubscribe(MakeHandler(this, &InitialFadeIn::OnOffline));
     ObjectSync::UnSubscribe(MakeHandler(this, &InitialFadeIn::OnDbFailed));
+}
+
+void InitialFadeIn::OnReadyAndLoaded(const std::shared_ptr<Features::Ready>& ready,
+                                     const std::shared_ptr<Profile::Loaded>& loaded) {
+    if (!ready || !loaded || !m_pairSubscribed) return;
+    m_pairSubscribed = false;
+    ObjectSync::UnSubscribe(MakeHandler(this, &InitialFadeIn::OnReadyAndLoaded));
+    OnStart();
 }
 
 void InitialFadeIn::OnStart() { StartCoroutine(FadeInWhenReady(false)); }

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "backend/Account.h"
+#include "backend/Profile.h"
+#include "startup/Features.h"
 #include "foundation/BaseComponent.h"
 #include "platform/engine/Coroutine.h"
 #include "storage/Database.h"
@@ -30,6 +32,8 @@ public:
     void OnStart();
 
 private:
+    void OnReadyAndLoaded(const std::shared_ptr<Features::Ready>& ready,
+                          const std::shared_ptr<Profile::Loaded>& loaded);
     void OnOffline(const std::shared_ptr<Account::Offline>& value);
     void OnDbFailed(const std::shared_ptr<Database::OpenFailed>& value);
     void OnFailed(const char* line);
@@ -38,6 +42,7 @@ private:
     Engine::Coroutine FadeIn();
 
     bool m_subscribed = false;
+    bool m_pairSubscribed = false;
 };
 
 }  // namespace Zorvik

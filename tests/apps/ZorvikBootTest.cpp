@@ -6,9 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "fixtures/backend/BackendStandIn.h"
+#include "fixtures/backend/StandInProfiles.h"
 
 extern char** environ;
 
@@ -139,6 +143,87 @@ TEST(ZorvikApp, BootsToTheFirstExperienceOnAFreshDataFolder) {
     EXPECT_EQ(Find(run.lines, "Preboot already there, skipping"), -1);
     for (std::size_t i = 0; i < run.lines.size(); ++i)
         EXPECT_TRUE(run.types[i] != "Error" && run.types[i] != "Exception") << run.types[i] << ": " << run.lines[i];
+}
+
+// The whole log, a line each, for failure messages.
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines) out += line + "\n";
+    return out;
+}
+
+// The number of lines that begin with prefix.
+int CountStarting(const std::vector<std::string>& lines, const std::string& prefix) {
+    int n = 0;
+    for (const auto& line : lines)
+        if (line.rfind(prefix, 0) == 0) ++n;
+    return n;
+}
+
+TEST(ZorvikApp, ChecksTheAccountWelcomesFollowsTheDeepLinkAndShutsDownInOrder) {
+    // The stand-in makes each new account's profile and features, and
+    // refuses the first account three times once it has been verified.
+    ZorvikTest::BackendStandIn backend;
+    backend.Start();
+    std::mutex mutex;
+    std::vector<std::string> created;
+    backend.SetObserver([&](const ZorvikTest::RecordedRequest& r) {
+        const std::string prefix = "/user/", suffix = "/account";
+        if (r.method != "PUT" || r.path.rfind(prefix, 0) != 0 || r.path.size() <= prefix.size() + suffix.size() ||
+            r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) != 0)
+            return;
+        const std::string id = r.path.substr(prefix.size(), r.path.size() - prefix.size() - suffix.size());
+        bool first = false;
+        {
+            std::lock_guard lock(mutex);
+            first = created.empty();
+            created.push_back(id);
+        }
+        backend.Area<ZorvikTest::StandInProfiles>().SetProfile(id, {{"name", "Tester"}});
+        backend.SetDocument("/user/" + id + "/features", R"({"features": ["Spectate"]})");
+        if (first) {
+            backend.Script("GET", r.path, {.status = 200, .body = "{}"});
+            backend.Script("GET", r.path, {.status = 404, .body = R"({"message": "NOT_FOUND"})"}, 3);
+        }
+    });
+
+    TempFolder data;
+    const AppRun run = RunZorvik(ZORVIK_APP_BINARY, {"--seconds", "30", "--data", (data.path() / "d").string(),
+                                                     "--backend", backend.URL(), "--deep-link",
+                                                     "zorvik://open/experience/Theatre"});
+    backend.Stop();
+    EXPECT_EQ(run.exitCode, 0);
+
+    const std::vector<std::string> expected = {
+        "Boot: Backend",
+        "ProductInit",
+        "ProductInit: PerBootInit",
+        "Intent URI: zorvik://open/experience/Theatre",
+        "Regenerating account",
+        "Account: Resetting",
+        "LaunchParameter: Been told to go to experience ID Theatre",
+        "DETECTSHUTDOWN:gracefullShutdown ...",
+        "DETECTSHUTDOWN:gracefullShutdown ... AcntSync ...",
+        "DETECTSHUTDOWN:gracefullShutdown ... NetOb...",
+        "DETECTSHUTDOWN:gracefullShutdown ... Avtr...",
+        "DETECTSHUTDOWN:gracefullShutdown ... SysMen...",
+        "DETECTSHUTDOWN:gracefullShutdown ... done",
+        "DetectShutdown: application quit",
+    };
+    long at = 0;
+    for (const std::string& line : expected) {
+        const long found = Find(run.lines, line, at);
+        ASSERT_GE(found, 0) << "\"" << line << "\" missing or out of order; log:\n"
+                            << Joined(run.lines);
+        at = found + 1;
+    }
+    EXPECT_EQ(CountStarting(run.lines, "Account not accessible: "), 3);
+    EXPECT_EQ(created.size(), 2u) << "the refused account is replaced";
+    // No avatar is spawned in this build, so the first fade-in gives up waiting for one.
+    const std::string noAvatar = "Timed out waiting for avatar to exist - fade in anyway";
+    for (std::size_t i = 0; i < run.lines.size(); ++i)
+        EXPECT_TRUE((run.types[i] != "Error" || run.lines[i] == noAvatar) && run.types[i] != "Exception")
+            << run.types[i] << ": " << run.lines[i];
 }
 
 }  // namespace

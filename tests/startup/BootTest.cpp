@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "backend/Server.h"
 #include "media/MovieStreams.h"
 #include "menus/MiniMenu.h"
 #include "platform/engine/DeviceDescription.h"
@@ -170,6 +172,26 @@ TEST(Boot, ATemplateWhoseRootExistsIsNotPlacedAgain) {
     EXPECT_FALSE(Engine::GameObject::Find("/__SYSTEM__/Alpha"));
     ASSERT_TRUE(existing);
     EXPECT_EQ(existing->scene(), Engine::SceneManager::GetDontDestroyOnLoadScene()) << "kept across scene loads";
+}
+
+TEST(Boot, BackendManagersArePlacedOnlyWithABackendURL) {
+    ::unsetenv("ZORVIK_BACKEND_URL");
+    for (bool withURL : {false, true}) {
+        ZorvikTest::RuntimeHarness h(Options());
+        if (withURL) Zorvik::Server::SetURL("http://127.0.0.1:9");
+        Engine::Ref<Engine::GameObject> go;
+        h.Build([&] {
+            go = Engine::GameObject::Create("Boot");
+            auto* boot = go->AddComponent<Boot>();
+            boot->m_templates = {Tmpl("Alpha")};
+            boot->m_backendTemplates = {Tmpl("Backend"), Tmpl("ProductInit")};
+        });
+        EXPECT_EQ(h.LogContains("Boot: no backend URL, running offline"), !withURL);
+        EXPECT_EQ(Engine::GameObject::Find("/__SYSTEM__/Backend") != nullptr, withURL);
+        EXPECT_EQ(Engine::GameObject::Find("/__SYSTEM__/ProductInit") != nullptr, withURL);
+        EXPECT_TRUE(Engine::GameObject::Find("/__SYSTEM__/Alpha"));
+        if (withURL) h.ExpectLoggedInOrder({"Boot: Alpha", "Boot: Backend", "Boot: ProductInit"});
+    }
 }
 
 TEST(Boot, ScreenLineWithoutDpi) {

@@ -2,12 +2,14 @@
 
 #include <memory>
 
+#include "backend/Profile.h"
 #include "experiences/Experience.h"
 #include "experiences/ExperienceLibrary.h"
 #include "foundation/ObjectSync.h"
 #include "net/objects/NetBehaviourAvatar.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "startup/Features.h"
 #include "startup/InitialFadeIn.h"
 #include "storage/Database.h"
 #include "support/RuntimeHarness.h"
@@ -101,6 +103,25 @@ TEST(InitialFadeIn, ADatabaseFailureFadesInOnceThereIsAnExperience) {
     h.ExpectLogged("InitialFadeIn starting");
     h.StepSeconds(0.3);
     EXPECT_EQ(s.fade->alpha(), 0.0f);
+}
+
+TEST(InitialFadeIn, StartsOnceFeaturesAreReadyAndTheProfileIsLoaded) {
+    ZorvikTest::RuntimeHarness h;
+    Scene s = Build(h);
+    MakeExperience(s, 0.2f);
+    MakeLocalAvatar();
+    Zorvik::ObjectSync::Publish(Zorvik::Profile::Loaded(std::string("AAAA1111")));
+    h.StepFrames(2);
+    h.ExpectNotLogged("InitialFadeIn waiting");
+    Zorvik::ObjectSync::Publish(std::make_shared<Zorvik::Features::Ready>());
+    h.StepFrames(2);
+    // A second ready marker after the features are rebuilt starts nothing more.
+    Zorvik::ObjectSync::Publish(std::make_shared<Zorvik::Features::Ready>());
+    h.StepSeconds(0.3);
+    EXPECT_EQ(h.LogCount("InitialFadeIn waiting"), 1);
+    h.ExpectLogged("InitialFadeIn finished");
+    EXPECT_EQ(s.fade->alpha(), 0.0f);
+    h.ExpectNoErrors();
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "backend/ServerUtils.h"
+#include "startup/LaunchParameters.h"
+#include "startup/StartupServices.h"
+#include "support/RuntimeHarness.h"
+
+namespace {
+
+using Zorvik::LaunchParameters;
+using Zorvik::StartupServices;
+using Engine::LogType;
+
+constexpr std::array<std::uint8_t, 16> kSession = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef,
+                                                   0xfe, 0xdc, 0xba, 0x98, 0x76, 0x54, 0x32, 0x10};
+const std::string kSessionHex = "0123456789abcdeffedcba9876543210";
+
+std::string SessionText() { return Zorvik::ServerUtils::ToBase64URL(kSession); }
+
+TEST(LaunchParameters, EachPathGoesToItsHandler) {
+    struct Case {
+        std::string resource;
+        std::string line;
+        LogType type;
+    };
+    const std::vector<Case> cases = {
+        {"/friends/online", "LaunchParameter: Been told to view online friends", LogType::Log},
+        {"/friends/online?action=host", "LaunchParameter: Been told to view online friends", LogType::Log},
+        {"/user/AB12CD34", "LaunchParameter: Been told to view user ID AB12CD34", LogType::Log},
+        {"/event/e_1?action=spectate", "LaunchParameter: Been told to spectate event ID e_1", LogType::Log},
+        {"/event/e_1?action=join", "LaunchParameter: Been told to join event ID e_1", LogType::Log},
+        {"/event/e_1?action=host", "LaunchParameter: Been told to host event ID e_1", LogType::Log},
+        {"/event/e_1", "LaunchParameter: Don't know how to none event ID e_1", LogType::Error},
+        {"/event/e_1?action=view", "LaunchParameter: Don't know how to view event ID e_1", LogType::Error},
+        {"/event/e_1?action=Join", "LaunchParameter: Don't know how to none event ID e_1", LogType::Error},
+        {"/events", "LaunchParameter: Been told to view events", LogType::Log},
+        {"/messages/thread/t9", "LaunchParameter: Been told to go to thread ID t9", LogType::Log},
+        {"/file/f00d", "LaunchParameter: Been told to go to file ID f00d", LogType::Log},
+        // Ids outside word characters, wrong queries, no leading slash.
+        {"/user/a-b", "No handler found for resource /user/a-b", LogType::Error},
+        {"/file/a.b", "No handler found for resource /file/a.b", LogType::Error},
+        {"/nowhere", "No handler found for resource /nowhere", LogType::Error},
+        {"/user/x?action=join&y=1", "Resource not recognised: /user/x?action=join&y=1", LogType::Error},
+        {"/user/x?other=join", "Resource not recognised: /user/x?other=join", LogType::Error},
+        {"user/x", "Resource not recognised: user/x", LogType::Error},
+        {"", "Resource not recognised: ", LogType::Error},
+    };
+    for (const Case& c : cases) {
+        ZorvikTest::RuntimeHarness h;
+        LaunchParameters::LaunchResource(c.resource);
+        EXPECT_TRUE(h.LogContains(c.line, c.type)) << c.resource << "\n" << ::testing::PrintToString(h.Messages());
+        EXPECT_EQ(h.Captured().size(), 1u) << c.resource << ": one line only";
+    }
+}
+
+TEST(LaunchParameters, AnExperienceLinkLoadsItWhateverTheAction) {
+    for (const char* resource : {"/experience/Theatre", "/experience/Theatre?action=view"}) {
+        ZorvikTest::RuntimeHarness h;
+        LaunchParameters::LaunchResource(resource);
+        h.ExpectLogged("LaunchParameter: Been told to go to experience ID Theatre");
+        auto& services = StartupServices::Get();
+        EXPECT_EQ(services.experienceLoads(), std::vector<std::string>{"Theatre"}) << resource;
+        EXPECT_EQ(services.shownNotifications(),
+                  std::vector<Zorvik::LocalizedStrings>{Zorvik::LocalizedStrings::Notifications_ViewingDestination});
+    }
+}
+
+TEST(LaunchParameters, ASessionLinkJoinsOrSpectatesTheSixteenByteId) {
+    const std::string padded = SessionText();
+    ASSERT_EQ(padded.substr(padded.size() - 2), "..") << "16 bytes end in two padding characters";
+    const std::string bare = padded.substr(0, padded.size() - 2);
+    for (const std::string& id : {padded, bare}) {
+        ZorvikTest::RuntimeHarness h;
+        LaunchParameters::LaunchResource("/session/" + id + "?action=join");
+        h.ExpectLogged("LaunchParameter: Been told to join session ID " + id);
+        LaunchParameters::LaunchResource("/session/" + id + "?action=spectate");
+        h.ExpectLogged("LaunchParameter: Been told to spectate session ID " + id);
+        auto& services = StartupServices::Get();
+        EXPECT_EQ(services.sessionJoins(), std::vector<std::string>{kSessionHex});
+        EXPECT_EQ(services.sessionSpectates(), std::vector<std::string>{kSessionHex});
+        EXPECT_EQ(services.shownNotifications(),
+                  (std::vector<Zorvik::LocalizedStrings>{Zorvik::LocalizedStrings::Notifications_JoiningSession,
+                                                        Zorvik::LocalizedStrings::Notifications_SpectatingSession}));
+        h.ExpectNoErrors();
+    }
+}
+
+TEST(LaunchParameters, ASessionLinkWithoutJoinOrSpectateDoesNothing) {
+    for (const char* query : {"", "?action=host", "?action=view", "?action=other"}) {
+        ZorvikTest::RuntimeHarness h;
+        LaunchParameters::LaunchResource("/session/" + SessionText() + query);
+        EXPECT_TRUE(h.Captured().empty()) << query << ::testing::PrintToString(h.Messages());
+        EXPECT_TRUE(StartupServices::Get().sessionJoins().empty());
+    }
+}
+
+TEST(LaunchParameters, ASessionIdThatIsNotSixteenBytesOfBase64IsAHandlerError) {
+    const std::array<std::uint8_t, 15> fifteen{};
+    const std::array<std::uint8_t, 17> seventeen{};
+    const std::vector<std::string> ids = {
+        Zorvik::ServerUtils::ToBase64URL(fifteen),
+        Zorvik::ServerUtils::ToBase64URL(seventeen),
+        SessionText().substr(0, 21),   // a length Base64 cannot have
+        "AAAA.AAAAAAAAAAAAAAAAA",      // padding inside the text
+        "AAAAAAAAAAAAAAAAAAAAAA...",   // too much padding
+    };
+    for (const std::string& id : ids) {
+        ZorvikTest::RuntimeHarness h;
+        const std::string resource = "/session/" + id + "?action=join";
+        LaunchParameters::LaunchResource(resource);
+        bool found = false;
+        for (const auto& line : h.Messages(LogType::Error))
+            found = found || line.rfind("Error handling resource " + resource + ": ", 0) == 0;
+        EXPECT_TRUE(found) << id << ::testing::PrintToString(h.Messages());
+        EXPECT_TRUE(StartupServices::Get().sessionJoins().empty()) << id;
+        EXPECT_TRUE(StartupServices::Get().shownNotifications().empty()) << id;
+    }
+}
+
+TEST(LaunchParameters, LaunchFollowsThePendingResourceOnlyWhenSet) {
+    ZorvikTest::RuntimeHarness h;
+    LaunchParameters::Launch();
+    EXPECT_TRUE(h.Captured().empty());
+    LaunchParameters::SetResource("/events");
+    LaunchParameters::Launch();
+    h.ExpectLogged("LaunchParameter: Been told to view events");
+    EXPECT_TRUE(LaunchParameters::resource()) << "kept after it was followed";
+}
+
+TEST(LaunchParameters, AnOverlongLinkIsRejectedUnparsed) {
+    ZorvikTest::RuntimeHarness h;
+    const std::string resource = "/user/" + std::string(200000, 'a');
+    LaunchParameters::LaunchResource(resource);
+    ASSERT_EQ(h.Messages(LogType::Error).size(), 1u);
+    EXPECT_EQ(h.Messages(LogType::Error)[0].rfind("Resource not recognised: ", 0), 0u);
+}
+
+}  // namespace

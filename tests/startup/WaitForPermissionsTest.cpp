@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/EventHandlers.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/DeviceDescription.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "startup/GotAndroidPermissions.h"
+#include "startup/StartupServices.h"
+#include "startup/WaitForAndroidPermissions.h"
+#include "startup/WaitForPermissions.h"
+#include "support/RuntimeHarness.h"
+
+namespace {
+
+using Zorvik::StartupServices;
+using Zorvik::WaitForAndroidPermissions;
+using Zorvik::WaitForPermissions;
+
+const std::vector<std::string> kRequired = {
+    "android.permission.RECORD_AUDIO", "android.permission.WRITE_EXTERNAL_STORAGE",
+    "android.permission.READ_EXTERNAL_STORAGE", "android.permission.ACCESS_NETWORK_STATE"};
+const std::string kAccounts = "android.permission.GET_ACCOUNTS";
+
+ZorvikTest::HarnessOptions Device(const nlohmann::json& granted, const nlohmann::json& prompts) {
+    ZorvikTest::HarnessOptions o;
+    o.deviceDescription =
+        nlohmann::json{{"android", {{"permissionsGranted", granted}, {"permissionPrompts", prompts}}}}.dump();
+    return o;
+}
+
+struct Host : Engine::Behaviour {};
+
+struct Got {
+    int count = 0;
+    void On(const void*, Zorvik::GotAndroidPermissions&) { ++count; }
+};
+
+// Runs RunScreen as a caller's task would.
+struct Screen {
+    explicit Screen(ZorvikTest::RuntimeHarness& harness) : h(harness) {
+        Zorvik::EventHandlers::Add(Zorvik::MakeHandler(&got, &Got::On));
+        Host* host = Engine::GameObject::Create("Caller")->AddComponent<Host>();
+        task = host->StartCoroutine(Run());
+    }
+    Engine::Coroutine Run() { co_await WaitForPermissions::RunScreen(false); }
+    bool running() const { return static_cast<bool>(task); }
+    // Steps until a new dialog is up; null when the screen ended first.
+    std::shared_ptr<StartupServices::Dialog> NextDialog() {
+        const std::size_t before = StartupServices::Get().dialogs().size();
+        h.RunUntil([&] { return StartupServices::Get().dialogs().size() > before || !running(); }, 2000);
+        const auto& dialogs = StartupServices::Get().dialogs();
+        return dialogs.size() > before ? dialogs.back() : nullptr;
+    }
+    ZorvikTest::RuntimeHarness& h;
+    Got got;
+    Engine::CoroutineHandle task;
+};
+
+nlohmann::json Record() { return nlohmann::json::parse(Engine::PlayerPrefs::GetString("AndroidPermissions")); }
+
+nlohmann::json EntryOf(const std::string& name) {
+    const nlohmann::json record = Record();
+    for (const auto& e : record["permissions"])
+        if (e["permission"] == name) return e;
+    return nullptr;
+}
+
+nlohmann::json Rounds() {
+    return Engine::Runtime::Get().Service<Engine::DeviceDescription>().Find("/android/permissionRequests").value_or(
+        nlohmann::json::array());
+}
+
+TEST(WaitForPermissions, RefusedTwiceEndsBlocked) {
+    ZorvikTest::RuntimeHarness h(Device(nlohmann::json::array(), nlohmann::json::object()));
+    Screen screen(h);
+
+    auto first = screen.NextDialog();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->message(), Zorvik::LocalizedStrings::Onboarding_RequiresPermissions);
+    EXPECT_EQ(first->buttons(), StartupServices::Buttons::next);
+    EXPECT_EQ(Record()["permissions"].size(), 4u) << "the first check records the required four";
+    EXPECT_TRUE(Rounds().empty()) << "nothing is asked before the explanation";
+    first->Press(StartupServices::Button::next);
+
+    auto second = screen.NextDialog();
+    ASSERT_TRUE(second);
+    ASSERT_EQ(Rounds().size(), 1u);
+    std::vector<std::string> all = kRequired;
+    all.push_back(kAccounts);
+    EXPECT_EQ(Rounds()[0], nlohmann::json(all)) << "all five at once";
+    EXPECT_EQ(second->message(), Zorvik::LocalizedStrings::Onboarding_RequiresPermissions);
+    second->Press(StartupServices::Button::next);
+
+    auto blocked = screen.NextDialog();
+    ASSERT_TRUE(blocked);
+    EXPECT_EQ(blocked->message(), Zorvik::LocalizedStrings::Onboard_PermissionsBlock);
+    EXPECT_EQ(blocked->buttons(), StartupServices::Buttons::OK);
+    EXPECT_EQ(Rounds().size(), 2u);
+    const auto audio = EntryOf(kRequired[0]);
+    EXPECT_EQ(audio["blocked"], true);
+    EXPECT_EQ(audio["timesAsked"], 2);
+    EXPECT_TRUE(EntryOf(kAccounts).is_null()) << "the optional permission's entry goes at a required check";
+    blocked->Press(StartupServices::Button::OK);
+
+    ASSERT_TRUE(h.RunUntil([&] { return !screen.running(); }, 600));
+    EXPECT_TRUE(WaitForPermissions::PermissionsBlocked());
+    EXPECT_EQ(screen.got.count, 0);
+    h.ExpectLogged("--##### PERMISSIONS BLOCKED!");
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("PermissionsAsked"), 1);
+    h.StepFrames(1);
+    EXPECT_FALSE(Engine::GameObject::Find("WaitForAndroidPermissions")) << "the screen object is destroyed";
+}
+
+TEST(WaitForPermissions, AlreadyGrantedShowsNothing) {
+    ZorvikTest::RuntimeHarness h(Device(kRequired, nlohmann::json::object()));
+    Screen screen(h);
+    ASSERT_TRUE(h.RunUntil([&] { return !screen.running(); }, 600));
+    EXPECT_TRUE(StartupServices::Get().dialogs().empty());
+    EXPECT_EQ(screen.got.count, 1);
+    EXPECT_FALSE(WaitForPermissions::PermissionsBlocked());
+    EXPECT_TRUE(Rounds().empty());
+    h.ExpectLogged("#########   WaitForAndroidPermission .  DoScreen  END");
+}
+
+TEST(WaitForPermissions, GrantingAtThePromptEndsTheScreen) {
+    nlohmann::json prompts = nlohmann::json::object();
+    for (const auto& name : kRequired) prompts[name] = "grant";
+    ZorvikTest::RuntimeHarness h(Device(nlohmann::json::array(), prompts));
+    Screen screen(h);
+    auto first = screen.NextDialog();
+    ASSERT_TRUE(first);
+    first->Press(StartupServices::Button::next);
+    ASSERT_TRUE(h.RunUntil([&] { return !screen.running(); }, 600));
+    EXPECT_EQ(StartupServices::Get().dialogs().size(), 1u);
+    EXPECT_EQ(screen.got.count, 1);
+    const auto audio = EntryOf(kRequired[0]);
+    EXPECT_EQ(audio["status"], 0);
+    EXPECT_EQ(audio["asked"], true);
+    EXPECT_EQ(audio["timesAsked"], 1);
+}
+
+TEST(WaitForPermissions, TheStoredRecordIsKeptInStepWithThePlatform) {
+    ZorvikTest::RuntimeHarness h(Device(nlohmann::json{kRequired[0]}, nlohmann::json::object()));
+    // A stale entry, a blocked permission granted since in the settings, and a broken entry.
+    Engine::PlayerPrefs::SetString("AndroidPermissions", R"({"permissions": [
+        {"permission": "android.permission.CAMERA", "status": 1, "blocked": false, "asked": true, "timesAsked": 1},
+        {"permission": "android.permission.RECORD_AUDIO", "status": 1, "blocked": true, "asked": true, "timesAsked": 2},
+        {"status": 1}, 7]})");
+    WaitForAndroidPermissions* w = nullptr;
+    h.Build([&] { w = Engine::GameObject::Create("W")->AddComponent<WaitForAndroidPermissions>(); });
+    bool ask = false;
+    EXPECT_FALSE(w->HasAllPermissions(ask));
+    EXPECT_TRUE(ask);
+    h.ExpectLogged("Removing stale permission android.permission.CAMERA");
+    h.ExpectLogged("Permissions have been modified since last check, re-saving.");
+    EXPECT_TRUE(EntryOf("android.permission.CAMERA").is_null());
+    const auto audio = EntryOf(kRequired[0]);
+    EXPECT_EQ(audio["status"], 0);
+    EXPECT_EQ(audio["blocked"], false);
+    EXPECT_EQ(Record()["permissions"].size(), 4u);
+
+    // Text that is no record is started again.
+    Engine::PlayerPrefs::SetString("AndroidPermissions", "{not json");
+    EXPECT_FALSE(w->HasAllPermissions(ask));
+    EXPECT_EQ(Record()["permissions"].size(), 4u);
+    h.ExpectNoErrors();
+}
+
+}  // namespace
