@@ -1,10 +1,31 @@
 #pragma once
 // This app as a network client: its client id, which names it on every relay
-// stream, and (with the presence and control channel) its presence record.
-// All state is class-wide, one per runtime. Main thread only.
+// stream; its presence record, published on "<client hex>_ClientUpdate" at
+// each session heartbeat; and its control channel, the reliable-channel
+// server "ClientComms" (invites, invite cancellations, blocking queries, key
+// shares) with the messaging endpoint "ClientCommsEP". All state is
+// class-wide, one per runtime. Main thread only.
+//
+// Who is asking: a NetReliableServer names a channel by the client end's
+// channel id, not by its client id, so the control channel notes the relay
+// sender of each handshake on its handshake stream and takes that as the
+// client behind the channel. Blocking queries and key shares are checked
+// against it.
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/GuidData.h"
+#include "foundation/Handler.h"
 #include "net/transport/ClientGUID.h"
 #include "net/transport/ClientMessages.h"
+#include "net/transport/MemoryStream.h"
+#include "net/transport/SessionMessages.h"
 #include "net/transport/StreamGUID.h"
 
 namespace Engine {
@@ -12,6 +33,11 @@ class Runtime;
 }
 
 namespace Zorvik {
+
+class Endpoint;
+class GUID;
+class NetReliableServer;
+class NetValue;
 
 class NetClient {
 public:
@@ -21,29 +47,114 @@ public:
     using BlockingQueryMsg = Wire::NetClient::BlockingQueryMsg;
     using MessageMsg = Wire::NetClient::MessageMsg;
     using KeyShareMsg = Wire::NetClient::KeyShareMsg;
+    using InviteResponse = Wire::NetSession::InviteResponse;
+
+    using InviteAnswer = std::function<void(InviteResponse)>;
+    using InviteHandler =
+        Handler<void(const std::string& accountID, const std::string& name, SessionGUID* session, InviteAnswer answer)>;
+    using CancelInviteHandler = Handler<void(SessionGUID* session)>;
+    // Hands a verified key share to the key exchange.
+    using KeyShareHandler =
+        std::function<void(ClientGUID* from, const std::string& accountID, const std::vector<std::uint8_t>& blob)>;
+    // The account ids the user has blocked; none while the friends service is absent.
+    using BlockedAccountsSource = std::function<std::optional<std::vector<std::string>>()>;
+
+    static constexpr const char* kCommsName = "ClientComms";
+    static constexpr const char* kEndpointName = "ClientCommsEP";
+    static constexpr const char* kControlCompatibility = "2.10";
+    // A member's host asks about one joiner.
+    static constexpr std::size_t kMaxJoinerAccounts = 1;
 
     class ClassState {
     public:
-        explicit ClassState(Engine::Runtime&) {}
+        explicit ClassState(Engine::Runtime&);
+        ~ClassState();
         bool m_started = false;
         ClientGUID* m_myClientID = nullptr;
         ClientGUID* m_previousClientID = nullptr;
         // The presence stream of the current id, computed at its first publish.
         StreamGUID* clientAccounceStream = nullptr;
+        LiveClientUpdateV2 s_update;
+        bool m_updateMade = false;
+        std::int32_t serverPort = 0;
+        bool isSpectating = false;
+        std::string lastKnownPlatform;
+        std::vector<InviteHandler> OnInvite;
+        std::vector<CancelInviteHandler> OnCancelInvite;
+        KeyShareHandler m_keyShareHandler;
+        BlockedAccountsSource m_blockedAccounts;
     };
 
+    // The running control channel. A service of its own, made when the
+    // channel first starts: the runtime ends it before the id tables that its
+    // streams live in.
+    class CommsState {
+    public:
+        explicit CommsState(Engine::Runtime&);
+        ~CommsState();
+        std::unique_ptr<NetReliableServer> m_clientCommServer;
+        std::unique_ptr<Endpoint> m_clientEndpoint;
+        StreamGUID* m_handshakeStream = nullptr;
+        // Channel id -> client id of the relay sender that opened it.
+        std::unordered_map<GuidData, GuidData, GuidDataComparer, GuidDataComparer> m_channelSenders;
+    };
+
+    // --- identity ---
     // This client's id, made on first use; never null.
     static ClientGUID* MyClientID();
     // The id before the last change, or null while it has never changed.
     static ClientGUID* PreviousClientID();
-    // Gives this client a new id. Streams derived from the old id keep their
-    // values; whoever needs one of the new id derives it again.
+    // Gives this client a new id and restarts a running control channel on
+    // it. Streams derived from the old id keep their values.
     static void ChangeClientGUID();
 
+    // --- control channel ---
+    static void InitClientComms();
+    // Stops the control channel (the session registry's end).
+    static void StopClientComms();
+    static Endpoint* ClientCommsEndpoint() { return Comms().m_clientEndpoint.get(); }
+    static NetReliableServer* ClientCommServer() { return Comms().m_clientCommServer.get(); }
+    static void OnCommsMessage(const NetValue& message, GUID* remote);
+    // The client behind a control-channel connection, when its handshake was seen.
+    static std::optional<GuidData> SenderOfChannel(const GUID* remote);
+    // Notes the relay sender of a handshake on the control channel.
+    static void OnHandshake(MemoryStream& packet);
+    static void RespondToInvite(GUID* remote, SessionGUID* sessionID, InviteResponse response);
+    // The answer owed to a query from asker, or none (see the .cpp).
+    static std::optional<BlockingQueryMsg> AnswerBlockingQuery(const BlockingQueryMsg& query, const GuidData& asker);
+    static void AddOnInvite(InviteHandler h) { Class().OnInvite.push_back(std::move(h)); }
+    static void RemoveOnInvite(const InviteHandler& h);
+    static void AddOnCancelInvite(CancelInviteHandler h) { Class().OnCancelInvite.push_back(std::move(h)); }
+    static void RemoveOnCancelInvite(const CancelInviteHandler& h);
+    static void SetKeyShareHandler(KeyShareHandler h) { Class().m_keyShareHandler = std::move(h); }
+    static void SetBlockedAccountsSource(BlockedAccountsSource s) { Class().m_blockedAccounts = std::move(s); }
+
+    // --- presence ---
+    static StreamGUID* GetClientUpdateStreamID(const ClientGUID* clientID);
+    static LiveClientUpdateV2& update();
+    static void SendLiveClientUpdate();
+    static void SetOnlineState(bool online);
+    static void SetBusyState(bool busy);
+    static void SetRandomMatch(bool on);
+    static void SetSpectateMode(std::int32_t mode);
+    static void SetSpectatIsStpectating(bool spectating);
+    static void SetPlayingRecording(bool playing);
+    static void SetLastKnownPlatform(const std::string& platform);
+    static void SetCurrentJoinSession(SessionGUID* sessionID);
+    static void RemoveCurrentJoinSession();
+    // The in-app HTTP server's port, 0 until known.
+    static void SetServerPort(std::int32_t port) { Class().serverPort = port; }
+
+    // The user's account id (empty when none) and profile name.
+    static std::string MyAccountID();
+    static std::optional<std::string> MyProfileName();
+
     static ClassState& Class();
+    static CommsState& Comms();
 
 private:
     static constexpr const char* kClientIdNonce = "blah";
+    static void SetPayload(const std::string& key, NetValue value);
 };
 
 }  // namespace Zorvik

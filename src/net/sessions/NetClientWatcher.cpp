@@ -1,0 +1,103 @@
+#include "net/sessions/NetClientWatcher.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "foundation/HandlerKey.h"
+#include "net/sessions/RelaySender.h"
+#include "net/transport/NetSerialize.h"
+#include "net/transport/RelayNode.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Time.h"
+#include "recording/RelayRecord.h"
+
+namespace Zorvik {
+
+namespace {
+
+// Keyed by the watched id's values, so a fresh handler unsubscribes the first.
+RelayNode::StreamReceiverCallback Receiver(const GuidData& client) {
+    return RelayNode::StreamReceiverCallback(
+        HandlerKey(&NetClientWatcher::Class(), static_cast<std::uintptr_t>(client.v1 ^ (client.v2 * 31))),
+        [client](MemoryStream& packet) { NetClientWatcher::OnReceive(client, packet); });
+}
+
+}  // namespace
+
+NetClientWatcher::ClassState& NetClientWatcher::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
+
+void NetClientWatcher::WatchClient(ClientGUID* clientID) {
+    if (!clientID || clientID->isNull()) return;
+    ClassState& c = Class();
+    const GuidData key = clientID->GetValues();
+    if (c.s_allUpdates.count(key)) return;
+    ClientWatch watch;
+    watch.client = clientID;
+    watch.stream = NetClient::GetClientUpdateStreamID(clientID);
+    StreamGUID* stream = watch.stream;
+    c.s_allUpdates.emplace(key, std::move(watch));
+    RelayNode::BeginSubscribe(stream, Receiver(key));
+}
+
+void NetClientWatcher::UnwatchClient(const ClientGUID* clientID) {
+    if (!clientID) return;
+    ClassState& c = Class();
+    const auto it = c.s_allUpdates.find(clientID->GetValues());
+    if (it == c.s_allUpdates.end()) return;
+    RelayNode::EndSubscribe(it->second.stream, Receiver(it->first));
+    c.s_allUpdates.erase(it);
+}
+
+void NetClientWatcher::UnwatchAll() {
+    ClassState& c = Class();
+    for (const auto& [key, watch] : c.s_allUpdates) RelayNode::EndSubscribe(watch.stream, Receiver(key));
+    c.s_allUpdates.clear();
+}
+
+bool NetClientWatcher::IsWatching(const ClientGUID* clientID) {
+    return clientID && Class().s_allUpdates.count(clientID->GetValues()) != 0;
+}
+
+const NetClientWatcher::LiveClientUpdateV2* NetClientWatcher::GetLiveClientInfo(const ClientGUID* clientID) {
+    if (!clientID) return nullptr;
+    ClassState& c = Class();
+    const auto it = c.s_allUpdates.find(clientID->GetValues());
+    if (it == c.s_allUpdates.end() || !it->second.info.latestUpdate) return nullptr;
+    return &*it->second.info.latestUpdate;
+}
+
+void NetClientWatcher::RemoveOnReceiveLiveClientInfo(const ReceiveHandler& h) {
+    auto& v = Class().OnReceiveLiveClientInfo;
+    v.erase(std::remove(v.begin(), v.end(), h), v.end());
+}
+
+void NetClientWatcher::OnReceive(const GuidData& client, MemoryStream& packet) {
+    ClassState& c = Class();
+    const auto it = c.s_allUpdates.find(client);
+    if (it == c.s_allUpdates.end()) return;
+    std::optional<LiveClientUpdateV2> record;
+    try {
+        const NetValue value = NetSerialize::Deserialize(packet);
+        if (const auto* u = value.As<LiveClientUpdateV2>()) record = *u;
+    } catch (const std::exception&) {
+        // Unreadable: stored and announced as none.
+    }
+    // Anyone may publish on a client's presence stream; only that client speaks for it.
+    if (record && !RelayRecord::IsPlayingRecording()) {
+        const auto sender = RelaySender::Of(packet, packet.Position(), it->second.stream);
+        if (!sender || *sender != client) {
+            Engine::Debug::LogWarning("Dropped presence record not sent by " + it->second.client->ToString());
+            return;
+        }
+    }
+    it->second.info.latestUpdate = record;
+    it->second.info.lastestUpdateTime = Engine::Time::unscaledTime();
+    ClientGUID* id = it->second.client;
+    // A listener may unwatch; it gets its own copy.
+    const LiveClientUpdateV2* shown = record ? &*record : nullptr;
+    const auto listeners = c.OnReceiveLiveClientInfo;
+    for (const auto& h : listeners) h(id, shown);
+}
+
+}  // namespace Zorvik

@@ -1,0 +1,254 @@
+#include "net/sessions/NetSessions.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "experiences/ExperienceLibrary.h"
+#include "foundation/HandlerKey.h"
+#include "net/sessions/NetClient.h"
+#include "net/sessions/RelaySender.h"
+#include "net/transport/NetSerialize.h"
+#include "net/transport/RelayNode.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Runtime.h"
+#include "recording/RelayRecord.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::NetSessions, "Zorvik.NetSessions");
+
+namespace Zorvik {
+
+namespace {
+
+RelayNode::StreamReceiverCallback AnnounceReceiver(StreamGUID* stream) {
+    return RelayNode::StreamReceiverCallback(HandlerKey(&NetSessions::Class(), reinterpret_cast<std::uintptr_t>(stream)),
+                                             [stream](MemoryStream& data) { NetSessions::ReceiveAnnounce(data, stream); });
+}
+
+RelayNode::StreamReceiverCallback LanReceiver() {
+    return RelayNode::StreamReceiverCallback(HandlerKey(&NetSessions::Class(), 1),
+                                             [](MemoryStream& data) { NetSessions::ReceiveLanAnnounce(data); });
+}
+
+const NetSession::MemberInfo* MemberAt(const NetSession::Info& info, std::int32_t index) {
+    for (const auto& m : info.m_members)
+        if (m.m_clientIndex == index) return &m;
+    return nullptr;
+}
+
+bool IsMember(const NetSession::Info& info, const GuidData& client) {
+    for (const auto& m : info.m_members)
+        if (m.m_clientID && m.m_clientID->GetValues() == client) return true;
+    return false;
+}
+
+// Only a session's host speaks for it. A known session's record may come from
+// the host we know, or from a member of it that has taken the host role;
+// a session first heard of must come from the host it names.
+bool FromItsHost(const NetSession* known, const NetSession::Info& incoming, const GuidData& sender) {
+    const NetSession::MemberInfo* named = MemberAt(incoming, incoming.m_hostClientIndex);
+    if (!named || !named->m_clientID || named->m_clientID->GetValues() != sender) return false;
+    if (!known || known->info.m_members.empty()) return true;
+    if (const NetSession::MemberInfo* host = known->GetHost(); host && host->m_clientID &&
+                                                               host->m_clientID->GetValues() == sender)
+        return true;
+    return IsMember(known->info, sender);
+}
+
+}  // namespace
+
+NetSessions::ClassState& NetSessions::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
+
+const std::vector<std::shared_ptr<NetSession>>& NetSessions::AllSessions() { return Class().m_sessions; }
+
+NetSession* NetSessions::LocalSession() { return Class().m_localSession.get(); }
+
+NetSession* NetSessions::GetSessionInfo(const GUID* sessionID) {
+    if (!sessionID) return nullptr;
+    const GuidData id = sessionID->GetValues();
+    for (const auto& s : Class().m_sessions)
+        if (s->info.m_sessionID && s->info.m_sessionID->GetValues() == id) return s.get();
+    return nullptr;
+}
+
+void NetSessions::AddSession(std::shared_ptr<NetSession> session) {
+    if (!session || GetSessionInfo(session->info.m_sessionID) == session.get()) return;
+    Class().m_sessions.push_back(std::move(session));
+}
+
+void NetSessions::PurgeSessionManually(const GUID* sessionID) {
+    NetSession* session = GetSessionInfo(sessionID);
+    if (!session) return;
+    auto& all = Class().m_sessions;
+    const auto it = std::find_if(all.begin(), all.end(), [&](const auto& s) { return s.get() == session; });
+    std::shared_ptr<NetSession> keep = *it;
+    all.erase(it);
+    keep->SetState(NetSession::State::Ignoring);
+}
+
+NetSession* NetSessions::CreateNewLocalSession(const std::string& experienceID) {
+    ClassState& c = Class();
+    std::shared_ptr<NetSession> session = NetSession::CreateSessionAsHost();
+    c.m_localSession = session;
+    AddSession(session);
+    session->info.extra.experienceID =
+        experienceID.empty() ? ExperienceLibrary::defaultExperienceID() : experienceID;
+    session->info.extra.experienceStartTime = 0;
+    session->info.extra.recordingStartTime = 0;
+    return session.get();
+}
+
+NetSession* NetSessions::ActiveSession() {
+    ClassState& c = Class();
+    return c.m_activeSession ? c.m_activeSession.get() : c.m_localSession.get();
+}
+
+void NetSessions::TriggerAnnounceSend() {
+    if (NetSession* local = LocalSession()) local->SendAnnounce();
+}
+
+// --- watches ---
+
+void NetSessions::WatchSession(SessionGUID* sessionID) {
+    if (!sessionID) return;
+    ClassState& c = Class();
+    int& watches = c.watchedSessions[sessionID->GetValues()];
+    if (watches++ > 0) return;
+    StreamGUID* stream = NetSession::MakeSessionAnnounceStreamID(sessionID);
+    int& subscribed = c.sessionStreamIDs[stream->GetValues()];
+    if (subscribed++ == 0) RelayNode::BeginSubscribe(stream, AnnounceReceiver(stream));
+}
+
+void NetSessions::UnwatchSession(SessionGUID* sessionID) {
+    ClassState& c = Class();
+    const auto it = sessionID ? c.watchedSessions.find(sessionID->GetValues()) : c.watchedSessions.end();
+    if (it == c.watchedSessions.end()) {
+        Engine::Debug::LogError("Unwatching session which we weren't watching");
+        return;
+    }
+    if (--it->second > 0) return;
+    c.watchedSessions.erase(it);
+    StreamGUID* stream = NetSession::MakeSessionAnnounceStreamID(sessionID);
+    const auto s = c.sessionStreamIDs.find(stream->GetValues());
+    if (s == c.sessionStreamIDs.end()) return;
+    if (--s->second > 0) return;
+    c.sessionStreamIDs.erase(s);
+    RelayNode::EndSubscribe(stream, AnnounceReceiver(stream));
+}
+
+int NetSessions::WatchCount(const GUID* sessionID) {
+    if (!sessionID) return 0;
+    const auto& w = Class().watchedSessions;
+    const auto it = w.find(sessionID->GetValues());
+    return it == w.end() ? 0 : it->second;
+}
+
+StreamGUID* NetSessions::LANAnnounceStreamID() {
+    // GetGlobal hands out the same registered id for the same name.
+    return StreamGUID::GetGlobal("LANSessionAnnounceRel1", "2.10");
+}
+
+// --- announces ---
+
+void NetSessions::ReceiveAnnounce(MemoryStream& data, StreamGUID* stream) { ReceiveAnnounce(data, stream, false, {}); }
+
+void NetSessions::ReceiveLanAnnounce(MemoryStream& data) { ReceiveAnnounce(data, LANAnnounceStreamID(), true, {}); }
+
+void NetSessions::ReceiveAnnounce(MemoryStream& data, StreamGUID* stream, bool isLanSession,
+                                  const std::string& streamCompatabilityStringOverride) {
+    NetValue value;
+    try {
+        value = NetSerialize::Deserialize(data);
+    } catch (const std::exception& e) {
+        Engine::Debug::LogWarning(std::string("Dropped unreadable session announce: ") + e.what());
+        return;
+    }
+    const NetSession::Info* incoming = value.As<NetSession::Info>();
+    if (!incoming || !incoming->m_sessionID || incoming->m_sessionID->isNull()) return;
+
+    ClassState& c = Class();
+    NetSession* session = GetSessionInfo(incoming->m_sessionID);
+    // Played-back packets were checked when they were live.
+    if (!RelayRecord::IsPlayingRecording()) {
+        const std::optional<GuidData> sender = RelaySender::Of(data, data.Position(), stream);
+        if (!sender || !FromItsHost(session, *incoming, *sender)) {
+            Engine::Debug::LogWarning("Dropped session announce not sent by its host: " +
+                                      incoming->m_sessionID->ToString());
+            return;
+        }
+    }
+    if (!session) {
+        if (c.m_sessions.size() >= kMaxKnownSessions) {
+            Engine::Debug::LogWarning("Too many known sessions; dropped announce of " +
+                                      incoming->m_sessionID->ToString());
+            return;
+        }
+        auto made = std::make_shared<NetSession>(streamCompatabilityStringOverride);
+        made->info.m_sessionID = incoming->m_sessionID;
+        session = made.get();
+        AddSession(std::move(made));
+    }
+    session->ReceiveAnnounce(*incoming, isLanSession);
+    if (c.onChanged) c.onChanged(*session, NetSessionInfo{session->info});
+}
+
+// --- heartbeat ---
+
+void NetSessions::DoInfrequentUpdates() {
+    try {
+        NetClient::SendLiveClientUpdate();
+        if (NetSession* local = LocalSession(); local && local->info.m_isAcceptingJoins) local->SendAnnounce();
+        PurgeOldSessions();
+    } catch (const std::exception& e) {
+        Engine::Debug::LogWarning(e.what());
+    }
+}
+
+void NetSessions::PurgeOldSessions() {
+    ClassState& c = Class();
+    const DateTime now = DateTime::Now();
+    std::vector<std::shared_ptr<NetSession>> gone;
+    for (const auto& s : c.m_sessions) {
+        if (s == c.m_localSession) continue;
+        if (s->SessionClockPaused) {
+            Engine::Debug::Log("Not purging paused session:  " +
+                               (s->info.m_sessionID ? s->info.m_sessionID->ToString() : std::string()));
+            continue;
+        }
+        if (NetSession::SecondsBetween(now, s->m_lastReceiveTime) > kPurgeAfter_s) gone.push_back(s);
+    }
+    for (const auto& s : gone) {
+        c.m_sessions.erase(std::find(c.m_sessions.begin(), c.m_sessions.end(), s));
+        if (c.m_activeSession == s) c.m_activeSession.reset();
+        s->SetState(NetSession::State::Ignoring);
+    }
+}
+
+// --- component ---
+
+void NetSessions::Start() {
+    NetClient::InitClientComms();
+    std::string experienceID;
+    if (ExperienceLibrary::exists())
+        if (const Experience* current = ExperienceLibrary::instance()->currentExperience.get())
+            experienceID = current->experienceID;
+    CreateNewLocalSession(experienceID);
+    InvokeRepeating("DoInfrequentUpdates", [] { DoInfrequentUpdates(); }, kHeartbeat_s, kHeartbeat_s);
+    ClassState& c = Class();
+    if (!c.m_lanSubscribed) {
+        RelayNode::BeginSubscribe(LANAnnounceStreamID(), LanReceiver());
+        c.m_lanSubscribed = true;
+    }
+}
+
+void NetSessions::Teardown() {
+    Singleton<NetSessions>::Teardown();
+    NetClient::StopClientComms();
+    ClassState& c = Class();
+    if (c.m_lanSubscribed) {
+        RelayNode::EndSubscribe(LANAnnounceStreamID(), LanReceiver());
+        c.m_lanSubscribed = false;
+    }
+}
+
+}  // namespace Zorvik

@@ -1,0 +1,109 @@
+#pragma once
+// The registry of known shared sessions (the local one, which this client
+// hosts from start-up, and every session whose announce arrived), the watch
+// counts of their announce streams, the user's session settings, and the
+// session layer's heartbeat: every 1.93 s presence, the local session's
+// announce and the purge of sessions silent for 45 s.
+//
+// The component ("Zorvik.NetSessions", on a system object kept across scene
+// loads, after the relay client) runs the start-up steps and the heartbeat;
+// the tables are class-wide, one per runtime. Main thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/GuidData.h"
+#include "foundation/Singleton.h"
+#include "net/sessions/NetSession.h"
+#include "net/transport/MemoryStream.h"
+
+namespace Engine {
+class Runtime;
+}
+
+namespace Zorvik {
+
+struct NetSessionInfo {
+    NetSession::Info info;
+};
+
+class NetSessions : public Singleton<NetSessions> {
+public:
+    enum SpectateModes : std::int32_t {
+        NoSpectate = 1,
+        AllowSpectate = 2,
+        FriendsOnly = 4,
+        PermissionSpectate = 16,
+        SpectateCameras = 32,
+        Suspended = 64
+    };
+    using ChangeHandler = std::function<void(NetSession&, const NetSessionInfo&)>;
+
+    static constexpr double kHeartbeat_s = 1.93;
+    static constexpr double kPurgeAfter_s = 45.0;
+    // Caps the sessions strangers can make us hold (LAN announces name any id).
+    static constexpr std::size_t kMaxKnownSessions = 512;
+
+    class ClassState {
+    public:
+        explicit ClassState(Engine::Runtime&) {}
+        bool m_randomMatchesValue = false;
+        bool m_onlineValue = true;
+        std::int32_t m_spectableModeValue = NoSpectate;
+        std::unordered_map<GuidData, int, GuidDataComparer, GuidDataComparer> watchedSessions;
+        std::unordered_map<GuidData, int, GuidDataComparer, GuidDataComparer> sessionStreamIDs;
+        std::vector<std::shared_ptr<NetSession>> m_sessions;  // known sessions, in the order they became known
+        std::shared_ptr<NetSession> m_localSession;
+        std::shared_ptr<NetSession> m_activeSession;  // null: the local session
+        ChangeHandler onChanged;
+        std::int32_t s_nextLocalIndex = 1;
+        bool m_lanSubscribed = false;
+    };
+    static ClassState& Class();
+
+    // --- known sessions ---
+    static const std::vector<std::shared_ptr<NetSession>>& AllSessions();
+    static NetSession* LocalSession();
+    static std::shared_ptr<NetSession> LocalSessionPtr() { return Class().m_localSession; }
+    static NetSession* GetSessionInfo(const GUID* sessionID);
+    static bool HasSessionInfo(const GUID* sessionID) { return GetSessionInfo(sessionID) != nullptr; }
+    static void AddSession(std::shared_ptr<NetSession> session);
+    // Kept for callers that add sessions under their own ids.
+    static void Add(std::shared_ptr<NetSession> session) { AddSession(std::move(session)); }
+    static void PurgeSessionManually(const GUID* sessionID);
+    static NetSession* CreateNewLocalSession(const std::string& experienceID);
+    // The session this client is in: the one set by the object layer, else
+    // the local session.
+    static NetSession* ActiveSession();
+    static void SetActiveSession(std::shared_ptr<NetSession> session) { Class().m_activeSession = std::move(session); }
+    static void TriggerAnnounceSend();
+
+    // --- watches and announces ---
+    static void WatchSession(SessionGUID* sessionID);
+    static void UnwatchSession(SessionGUID* sessionID);
+    static int WatchCount(const GUID* sessionID);
+    static void ReceiveAnnounce(MemoryStream& data, StreamGUID* stream);
+    static void ReceiveLanAnnounce(MemoryStream& data);
+    static void ReceiveAnnounce(MemoryStream& data, StreamGUID* stream, bool isLanSession,
+                                const std::string& streamCompatabilityStringOverride);
+    static void SubscribeToChange(ChangeHandler callback) { Class().onChanged = std::move(callback); }
+    static StreamGUID* LANAnnounceStreamID();
+
+    // --- heartbeat ---
+    static void DoInfrequentUpdates();
+    static void PurgeOldSessions();
+
+    // The component: start-up steps and the heartbeat timer.
+    void Start() override;
+
+protected:
+    void Teardown() override;
+};
+
+}  // namespace Zorvik
