@@ -538,6 +538,25 @@ void FileCache::Enqueue(const LoadItemPtr& item) {
         OnFinished(item);
 }
 
+namespace {
+
+// What the public request entry points share, before their action.
+FileCache::LoadItemPtr NewRequest(FileCache::LoadType type, const FileCache::Consumer& consumer, const std::string& fileID,
+                                  FileCache::ProgressAction progress, std::int32_t priority,
+                                  std::optional<FileData> fileData, std::int32_t retries) {
+    auto item = std::make_shared<FileCache::LoadItem>();
+    item->type = type;
+    item->consumer = consumer;
+    item->fileID = fileID;
+    item->progress = std::move(progress);
+    item->priority = priority;
+    item->fileData = std::move(fileData);
+    item->retries = retries;
+    return item;
+}
+
+}  // namespace
+
 void FileCache::Load(const Consumer& consumer, const std::string& fileID, MemoryAction action, ProgressAction progress,
                      std::int32_t priority, std::optional<FileData> fileData, std::int32_t retries) {
     if (!VerifyFileIDLength(fileID)) {
@@ -547,15 +566,8 @@ void FileCache::Load(const Consumer& consumer, const std::string& fileID, Memory
     CheckFileID(fileID);
     if (!consumer) throw std::invalid_argument("Missing consumer");
     if (Current().verbose) Engine::Debug::Log("Loading " + fileID);
-    auto item = std::make_shared<LoadItem>();
-    item->type = LoadType::ToMemory;
-    item->consumer = consumer;
-    item->fileID = fileID;
+    auto item = NewRequest(LoadType::ToMemory, consumer, fileID, std::move(progress), priority, std::move(fileData), retries);
     item->memoryAction = std::move(action);
-    item->progress = std::move(progress);
-    item->priority = priority;
-    item->fileData = std::move(fileData);
-    item->retries = retries;
     Enqueue(item);
 }
 
@@ -564,15 +576,8 @@ void FileCache::Fetch(const Consumer& consumer, const std::string& fileID, FileA
     if (Current().verbose) Engine::Debug::Log("Fetching " + fileID);
     CheckFileID(fileID);
     if (!consumer) throw std::invalid_argument("Missing consumer");
-    auto item = std::make_shared<LoadItem>();
-    item->type = LoadType::FetchOnly;
-    item->consumer = consumer;
-    item->fileID = fileID;
+    auto item = NewRequest(LoadType::FetchOnly, consumer, fileID, std::move(progress), priority, std::move(fileData), retries);
     item->fileAction = std::move(action);
-    item->progress = std::move(progress);
-    item->priority = priority;
-    item->fileData = std::move(fileData);
-    item->retries = retries;
     Enqueue(item);
 }
 
@@ -583,17 +588,10 @@ void FileCache::Extract(const Consumer& consumer, const std::string& fileID, con
     CheckFileID(fileID);
     if (filename.empty()) throw std::invalid_argument("filename cannot be null");
     if (!consumer) throw std::invalid_argument("Missing consumer");
-    auto item = std::make_shared<LoadItem>();
-    item->type = LoadType::ToFile;
+    auto item = NewRequest(LoadType::ToFile, consumer, fileID, std::move(progress), priority, std::move(fileData), retries);
     item->maxRetries = -1;
-    item->consumer = consumer;
-    item->fileID = fileID;
     item->filename = filename;
     item->fileAction = std::move(action);
-    item->progress = std::move(progress);
-    item->priority = priority;
-    item->fileData = std::move(fileData);
-    item->retries = retries;
     Enqueue(item);
 }
 

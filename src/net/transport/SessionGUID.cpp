@@ -4,14 +4,31 @@
 
 #include "foundation/GUIDS.h"
 #include "net/transport/DateTime.h"
+#include "platform/engine/Runtime.h"
 #include "startup/DetectedDevice.h"
 
 namespace Zorvik {
 
 std::unique_ptr<SessionGUID> SessionGUID::FactoryNew() { return std::make_unique<SessionGUID>(); }
 
+namespace {
+
+// The clock tick of the last id made and how many were made in it: ids made
+// within one tick (a simulated clock, a fast caller) must still differ.
+struct SessionIdTicks {
+    std::int64_t ticks = 0;
+    std::uint32_t sameTick = 0;
+};
+
+}  // namespace
+
 SessionGUID* SessionGUID::MakeNew() {
-    const std::string text = DetectedDevice::uid() + std::to_string(DateTime::Now().Ticks());
+    const std::int64_t ticks = DateTime::Now().Ticks();
+    std::string text = DetectedDevice::uid() + std::to_string(ticks);
+    auto& last = Engine::Runtime::Get().Service<SessionIdTicks>();
+    if (last.ticks == ticks && last.sameTick != 0) text += "." + std::to_string(last.sameTick);
+    last.sameTick = last.ticks == ticks ? last.sameTick + 1 : 1;
+    last.ticks = ticks;
     return GUIDS<SessionGUID>::Get(GUID::StringToVals(text));
 }
 

@@ -14,23 +14,15 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
+#include "platform/http/CurlSupport.h"
 #include "platform/http/SseParser.h"
 
 namespace Engine {
 
 namespace {
 
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            throw std::runtime_error("SseClient: curl_global_init failed");
-    });
-}
-
-bool HasControl(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
-}
+using Curl::GlobalInit;
+using Curl::HasControl;
 
 }  // namespace
 

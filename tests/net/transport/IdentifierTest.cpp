@@ -133,7 +133,12 @@ TEST_F(Identifiers, FreshClientIdsHashDeviceCounterTimeAndNonce) {
 }
 
 TEST_F(Identifiers, FreshSessionIdHashesDeviceAndTime) {
-    EXPECT_EQ(SessionGUID::MakeNew()->Bytes(), Md5("dev-1" + std::to_string(kTicks)));
+    SessionGUID* first = SessionGUID::MakeNew();
+    EXPECT_EQ(first->Bytes(), Md5("dev-1" + std::to_string(kTicks)));
+    // Made in the same tick: still a new session.
+    SessionGUID* second = SessionGUID::MakeNew();
+    EXPECT_NE(second, first);
+    EXPECT_NE(SessionGUID::MakeNew(), second);
 }
 
 TEST_F(Identifiers, LocalTimeTicksIncludeTheZoneOffset) {
