@@ -8,13 +8,17 @@
 #include "backend/Server.h"
 #include "backend/User.h"
 #include "backend/Users.h"
+#include "foundation/GUIDComparer.h"
 #include "foundation/MurmurHash.h"
 #include "foundation/MurmurHash128.h"
 #include "foundation/ObjectSync.h"
 #include "net/transport/ClientGUID.h"
+#include "net/transport/Conversation.h"
+#include "net/transport/Endpoint.h"
 #include "net/transport/MemoryStream.h"
 #include "net/transport/NetReliable.h"
 #include "net/transport/NetSerialize.h"
+#include "net/transport/StreamGUID.h"
 #include "platform/crypto/Base64.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
@@ -133,6 +137,9 @@ void KeyExchange::StopEverything() {
         if (record->fetchTask) StopCoroutine(record->fetchTask);
         record->fetchTask = {};
     }
+    // Whatever else runs here is the service task of an endpoint whose
+    // conversations we host; the endpoint starts it again when needed.
+    StopAllCoroutines();
 }
 
 void KeyExchange::OnAccountID(const std::shared_ptr<Account::ID>& id) {
@@ -247,6 +254,35 @@ Engine::Coroutine KeyExchange::SetupKeyExchange() {
         break;
     }
     m_setupTask = {};
+    DeclareConversation();
+}
+
+void KeyExchange::DeclareConversation() {
+    Endpoint* endpoint = NetClient::ClientCommsEndpoint();
+    if (!endpoint) {
+        Debug::LogWarning("KeyExchange: no messaging endpoint to declare " + std::string(kConversationName) + " at");
+        return;
+    }
+    Engine::Ref<KeyExchange> self(this);
+    endpoint->DeclareConversation<AuthID, AuthID>(
+        this, kConversationName, [self](Conversation& conv, const AuthID& personA, const AuthID& personB) {
+            if (KeyExchange* kx = self.get()) kx->KeyExchangeConversation(conv, personA, personB);
+        });
+}
+
+void KeyExchange::StartConversationWith(const AuthID& theirID) {
+    Endpoint* endpoint = NetClient::ClientCommsEndpoint();
+    ClientGUID* mine = MyClientID();
+    if (!endpoint || !theirID.clientID || !mine) return;
+    // Of two clients only the one whose id orders first starts.
+    if (GUIDComparer<ClientGUID>::Compare(mine, theirID.clientID) > 0) return;
+    try {
+        endpoint->StartConversation(
+            StreamGUID::Get(theirID.clientID, NetClient::kEndpointName, NetClient::kControlCompatibility),
+            kConversationName, NetValue(MakeAuthID(mine, m_accountID)), NetValue(theirID));
+    } catch (const std::exception& e) {
+        Debug::LogException(e);
+    }
 }
 
 // --- Records ---
@@ -265,7 +301,10 @@ KeyExchange::ClientInfoPtr KeyExchange::GetClientInfo(const AuthID& theirID, boo
         record->transmissionSendKey = AES::GenerateKey();
         record->firstRequested = Now();
         clientInfoStore[theirID] = record;
-        if (autoKeyExchange) record->fetchTask = StartCoroutine(FetchPublicKey(record));
+        if (autoKeyExchange) {
+            if (p2pKeyExchangeReady) StartConversationWith(theirID);
+            record->fetchTask = StartCoroutine(FetchPublicKey(record));
+        }
     }
     record->lastUsed = Now();
     return record;
@@ -418,6 +457,109 @@ Engine::Coroutine KeyExchange::FetchPublicKey(ClientInfoPtr record) {
         }
     }
     record->fetchTask = {};
+}
+
+// --- Conversation road ---
+
+bool KeyExchange::CheckPeerKey(Conversation& conv, const AuthID& who, const std::vector<std::uint8_t>& blob,
+                               const std::vector<std::uint8_t>& signature) {
+    if (serverPublicKey.empty() || !KeySignatureValidation::IsValid(blob, signature, serverPublicKey)) {
+        conv.Log("SigFail");
+        return false;
+    }
+    const std::string account = who.accountID.value_or(std::string());
+    const auto keyJson = nlohmann::json::parse(blob.begin(), blob.end(), nullptr, false);
+    const auto accID = keyJson.is_object() ? keyJson.find("accID") : keyJson.end();
+    const bool named = keyJson.is_object() && accID != keyJson.end() && accID->is_string();
+    const std::string claimed = named ? accID->get<std::string>() : std::string("NOACCID");
+    if (!named || claimed != account) {
+        conv.Log("IDFail " + account + " != " + claimed);
+        return false;
+    }
+    const auto key = keyJson.find("key");
+    if (key == keyJson.end() || !key->is_string()) {
+        conv.Log("KeyFail " + account);
+        return false;
+    }
+    RSA::PublicKey publicKey;
+    try {
+        publicKey = RSA::PublicKey::Import(key->get<std::string>());
+    } catch (const std::exception& e) {
+        // Signed by the authority yet no key: the step fails rather than
+        // leaving the other side to repeat until the conversation times out.
+        Debug::LogException(e);
+        conv.Log("KeyFail " + account);
+        return false;
+    }
+    const ClientInfoPtr record = GetClientInfo(who, false);
+    if (record->fetchTask) {
+        conv.Log("FCRT");
+        StopCoroutine(record->fetchTask);
+        record->fetchTask = {};
+    }
+    record->publicKey = publicKey;
+    record->keyJsonString = KeyInfoFromJson(keyJson);
+    return true;
+}
+
+void KeyExchange::KeyExchangeConversation(Conversation& conv, const AuthID& personA, const AuthID& personB) {
+    using Bytes = std::vector<std::uint8_t>;
+    constexpr auto kMain = Conversation::Threading::MainThread;
+    const auto S = [](const std::optional<Bytes>& b) { return SummariseArray(b ? *b : Bytes()); };
+    conv.Log("KXCHG A= " + personA.accountID.value_or(std::string()) + " B=" +
+             personB.accountID.value_or(std::string()));
+    Engine::Ref<KeyExchange> self(this);
+    Conversation* c = &conv;
+
+    conv.Step(kMain, [self, c, S]() -> Conversation::Result {
+        KeyExchange* kx = self.get();
+        if (!kx || !kx->myPublicKeyBlob || !kx->myPublicKeyBlobSignature) return std::nullopt;
+        c->Log("#1 A->B ka=" + S(kx->myPublicKeyBlob) + " sa=" + S(kx->myPublicKeyBlobSignature) +
+               " spk=" + SummariseArray(kx->serverPublicKey));
+        return Conversation::Message(*kx->myPublicKeyBlob, *kx->myPublicKeyBlobSignature);
+    });
+
+    conv.Step<Bytes, Bytes>(kMain, [self, c, S, personA](Bytes blob, Bytes signature) -> Conversation::Result {
+        KeyExchange* kx = self.get();
+        if (!kx) return std::nullopt;
+        c->Log("#2 : ka=" + SummariseArray(blob) + " sa= " + SummariseArray(signature) +
+               " spk= " + SummariseArray(kx->serverPublicKey));
+        // Until our own key is signed there is nothing to show: the starter
+        // repeats, and the step runs again on a later repeat.
+        if (!kx->myPublicKeyBlob || !kx->myPublicKeyBlobSignature)
+            throw std::runtime_error("KeyExchange: no signed key of our own yet");
+        if (!kx->CheckPeerKey(*c, personA, blob, signature)) return std::nullopt;
+        const Bytes share = kx->CreateOutgoingKeyShareBlob(*kx->GetClientInfo(personA, false));
+        c->Log("#2 B->A kb=" + S(kx->myPublicKeyBlob) + " sb=" + S(kx->myPublicKeyBlobSignature) +
+               " spk=" + SummariseArray(kx->serverPublicKey) + " ksb=" + SummariseArray(share));
+        return Conversation::Message(*kx->myPublicKeyBlob, *kx->myPublicKeyBlobSignature, share);
+    });
+
+    conv.Step<Bytes, Bytes, Bytes>(
+        kMain, [self, c, personB](Bytes blob, Bytes signature, Bytes share) -> Conversation::Result {
+            KeyExchange* kx = self.get();
+            if (!kx) return std::nullopt;
+            c->Log("#3 kb=" + SummariseArray(blob) + " sb=" + SummariseArray(signature) +
+                   " spk=" + SummariseArray(kx->serverPublicKey) + " ksb=" + SummariseArray(share));
+            if (!kx->CheckPeerKey(*c, personB, blob, signature)) return std::nullopt;
+            const ClientInfoPtr record = kx->GetClientInfo(personB, false);
+            record->incomingKeyShareBlob = std::move(share);
+            kx->DecodeKeyShareBlob(*record);
+            const Bytes reply = kx->CreateOutgoingKeyShareBlob(*record);
+            c->Log("#3 : A->B ksb=" + SummariseArray(reply));
+            return Conversation::Message(reply);
+        });
+
+    conv.Step<Bytes>(kMain, [self, c, personA](Bytes share) -> Conversation::Result {
+        KeyExchange* kx = self.get();
+        if (!kx) return std::nullopt;
+        c->Log("#4 ksb=" + SummariseArray(share));
+        const ClientInfoPtr record = kx->GetClientInfo(personA, false);
+        record->incomingKeyShareBlob = std::move(share);
+        kx->DecodeKeyShareBlob(*record);
+        c->Log("#4 END");
+        return std::nullopt;
+    });
 }
 
 // --- Log summaries ---

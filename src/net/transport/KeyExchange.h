@@ -11,8 +11,11 @@
 // (GET /authority/key, POST /authority/sign). A peer's public key comes from
 // its profile ("publicKey") on the fetch road; the blob then goes to the
 // peer's "ClientComms" server as a NetClient.KeyShareMsg, and blobs from
-// peers arrive through ReceiveKeyShareBlob. Main thread only, but for the
-// key-pair job.
+// peers arrive through ReceiveKeyShareBlob. The conversation road
+// ("KeyExchangeConversation" between the two clients' messaging endpoints)
+// shows both authority-signed keys and swaps the blobs; it is the only road
+// that checks the authority's signature of a peer's key, and it stops the
+// fetch road once it has. Main thread only, but for the key-pair job.
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +40,7 @@
 namespace Zorvik {
 
 class ClientGUID;
+class Conversation;
 class User;
 
 class KeyExchange : public Singleton<KeyExchange> {
@@ -54,6 +58,7 @@ public:
     static constexpr std::size_t kMaxRecords = 50;
     static constexpr double kShareCloseTimeout_s = 30.0;
     static constexpr const char* kClientCommsServer = "ClientComms";
+    static constexpr const char* kConversationName = "KeyExchangeConversation";
 
     // Equal when both halves of the client ids and the account texts are
     // equal; the hash is the account text's alone.
@@ -106,6 +111,10 @@ public:
     void DecodeKeyShareBlob(ClientInfo& record);
     void PurgeOlderRecords(std::size_t keep);
 
+    // Adds the four steps of the key conversation: personA starts (steps 0
+    // and 2), personB answers (steps 1 and 3).
+    void KeyExchangeConversation(Conversation& conv, const AuthID& personA, const AuthID& personB);
+
     static std::string KeyInfoFromJson(const nlohmann::json& keyJson);
     static std::string SummariseArray(std::span<const std::uint8_t> bytes);
 
@@ -135,6 +144,13 @@ private:
     Engine::Coroutine FetchPublicKey(ClientInfoPtr record);
     Engine::Coroutine PurgeLoop();
     ClientGUID* MyClientID() const;
+    // Declares the key conversation at the client's messaging endpoint.
+    void DeclareConversation();
+    void StartConversationWith(const AuthID& theirID);
+    // The authority's signature of who's key blob, and that it names who's
+    // account; on success the record takes the key and its fetch road stops.
+    bool CheckPeerKey(Conversation& conv, const AuthID& who, const std::vector<std::uint8_t>& blob,
+                      const std::vector<std::uint8_t>& signature);
 
     std::optional<std::future<std::shared_ptr<KeyJob>>> keyCreateThread;
     bool p2pKeyExchangeReady = false;
