@@ -20,6 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "storage/SQLiteQuery.h"
+
 namespace Engine {
 class Runtime;
 }
@@ -27,7 +29,6 @@ class Runtime;
 namespace Zorvik {
 
 class SQLiteDB;
-class SQLiteQuery;
 
 class DBPrefs {
 public:

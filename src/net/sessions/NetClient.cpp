@@ -5,9 +5,11 @@
 #include <set>
 
 #include "backend/Account.h"
+#include "backend/HttpServer.h"
 #include "backend/Profile.h"
 #include "foundation/GUID.h"
 #include "foundation/HandlerKey.h"
+#include "foundation/ObjectSync.h"
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/RelaySender.h"
 #include "net/transport/Endpoint.h"
@@ -44,8 +46,27 @@ bool SameClient(const ClientGUID* a, const GuidData& b) { return a && a->GetValu
 
 }  // namespace
 
-NetClient::ClassState::ClassState(Engine::Runtime&) {}
-NetClient::ClassState::~ClassState() = default;
+namespace {
+
+// Writes into the state being made: going through Class() here would make it again.
+Handler<void(const std::shared_ptr<HttpServer::Port>&)> PortListener(NetClient::ClassState* state) {
+    return Handler<void(const std::shared_ptr<HttpServer::Port>&)>(
+        HandlerKey(state, 1), [state](const std::shared_ptr<HttpServer::Port>& port) {
+            if (port) state->serverPort = *port;
+        });
+}
+
+}  // namespace
+
+NetClient::ClassState::ClassState(Engine::Runtime&) { ObjectSync::Subscribe(PortListener(this)); }
+
+NetClient::ClassState::~ClassState() {
+    try {
+        ObjectSync::UnSubscribe(PortListener(this));
+    } catch (const std::exception& e) {
+        Engine::Debug::LogException(e);
+    }
+}
 
 NetClient::ClassState& NetClient::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
 

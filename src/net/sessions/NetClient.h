@@ -142,7 +142,8 @@ public:
     static void SetLastKnownPlatform(const std::string& platform);
     static void SetCurrentJoinSession(SessionGUID* sessionID);
     static void RemoveCurrentJoinSession();
-    // The in-app HTTP server's port, 0 until known.
+    // The in-app HTTP server's port, 0 until known. The class state follows
+    // the hub's HttpServer::Port from its creation; this sets it directly.
     static void SetServerPort(std::int32_t port) { Class().serverPort = port; }
 
     // The user's account id (empty when none) and profile name.

@@ -5,6 +5,7 @@
 
 #include "experiences/ExperienceLibrary.h"
 #include "foundation/HandlerKey.h"
+#include "foundation/ObjectSync.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/RelaySender.h"
 #include "net/transport/NetSerialize.h"
@@ -13,6 +14,8 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "recording/RelayRecord.h"
+#include "storage/DBPrefs.h"
+#include "storage/SQLiteQuery.h"  // DBPrefs.h needs it complete
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::NetSessions, "Zorvik.NetSessions");
 
@@ -28,6 +31,11 @@ RelayNode::StreamReceiverCallback AnnounceReceiver(StreamGUID* stream) {
 RelayNode::StreamReceiverCallback LanReceiver() {
     return RelayNode::StreamReceiverCallback(HandlerKey(&NetSessions::Class(), 1),
                                              [](MemoryStream& data) { NetSessions::ReceiveLanAnnounce(data); });
+}
+
+Handler<void(const std::shared_ptr<Database::Opened>&)> DatabaseListener() {
+    return Handler<void(const std::shared_ptr<Database::Opened>&)>(HandlerKey(&NetSessions::Class(), 2),
+                                                                     &NetSessions::OnDatabaseOpened);
 }
 
 const NetSession::MemberInfo* MemberAt(const NetSession::Info& info, std::int32_t index) {
@@ -58,6 +66,41 @@ bool FromItsHost(const NetSession* known, const NetSession::Info& incoming, cons
 }  // namespace
 
 NetSessions::ClassState& NetSessions::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
+
+// --- settings ---
+
+void NetSessions::m_randomMatches(bool on) {
+    Class().m_randomMatchesValue = on;
+    SaveRandomMatchPref();
+}
+
+void NetSessions::m_online(bool on) {
+    Class().m_onlineValue = on;
+    SaveOnlinePref();
+}
+
+void NetSessions::m_spectableMode(std::int32_t mode) {
+    Class().m_spectableModeValue = mode;
+    SaveSpectableModePref();
+}
+
+void NetSessions::SaveRandomMatchPref() { DBPrefs::SetInt(RandomMatchKey, Class().m_randomMatchesValue ? 1 : 0); }
+
+void NetSessions::SaveOnlinePref() { DBPrefs::SetInt(OnlineKey, Class().m_onlineValue ? 1 : 0); }
+
+void NetSessions::SaveSpectableModePref() {
+    DBPrefs::SetInt(SpectateModeKey, Class().m_spectableModeValue & ~static_cast<std::int32_t>(Suspended));
+}
+
+void NetSessions::OnDatabaseOpened(const std::shared_ptr<Database::Opened>& opened) {
+    if (!opened || !DBPrefs::ready()) return;
+    if (DBPrefs::HasKey(RandomMatchKey)) m_randomMatches(DBPrefs::GetInt(RandomMatchKey) == 1);
+    if (DBPrefs::HasKey(OnlineKey)) m_online(DBPrefs::GetInt(OnlineKey) == 1);
+    if (DBPrefs::HasKey(SpectateModeKey)) {
+        m_spectableMode(NoSpectate);
+        m_spectableMode(Class().m_spectableModeValue & ~static_cast<std::int32_t>(Suspended));
+    }
+}
 
 const std::vector<std::shared_ptr<NetSession>>& NetSessions::AllSessions() { return Class().m_sessions; }
 
@@ -227,6 +270,11 @@ void NetSessions::PurgeOldSessions() {
 // --- component ---
 
 void NetSessions::Start() {
+    ClassState& c = Class();
+    if (!c.m_databaseSubscribed) {
+        c.m_databaseSubscribed = true;
+        ObjectSync::Subscribe(DatabaseListener());
+    }
     NetClient::InitClientComms();
     std::string experienceID;
     if (ExperienceLibrary::exists())
@@ -234,7 +282,6 @@ void NetSessions::Start() {
             experienceID = current->experienceID;
     CreateNewLocalSession(experienceID);
     InvokeRepeating("DoInfrequentUpdates", [] { DoInfrequentUpdates(); }, kHeartbeat_s, kHeartbeat_s);
-    ClassState& c = Class();
     if (!c.m_lanSubscribed) {
         RelayNode::BeginSubscribe(LANAnnounceStreamID(), LanReceiver());
         c.m_lanSubscribed = true;
@@ -245,6 +292,14 @@ void NetSessions::Teardown() {
     Singleton<NetSessions>::Teardown();
     NetClient::StopClientComms();
     ClassState& c = Class();
+    if (c.m_databaseSubscribed) {
+        c.m_databaseSubscribed = false;
+        try {
+            ObjectSync::UnSubscribe(DatabaseListener());
+        } catch (const std::exception& e) {
+            Engine::Debug::LogException(e);
+        }
+    }
     if (c.m_lanSubscribed) {
         RelayNode::EndSubscribe(LANAnnounceStreamID(), LanReceiver());
         c.m_lanSubscribed = false;

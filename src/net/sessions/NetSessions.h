@@ -22,6 +22,7 @@
 #include "foundation/Singleton.h"
 #include "net/sessions/NetSession.h"
 #include "net/transport/MemoryStream.h"
+#include "storage/Database.h"
 
 namespace Engine {
 class Runtime;
@@ -64,8 +65,29 @@ public:
         ChangeHandler onChanged;
         std::int32_t s_nextLocalIndex = 1;
         bool m_lanSubscribed = false;
+        bool m_databaseSubscribed = false;
     };
     static ClassState& Class();
+
+    // --- the user's session settings (stored in the preferences) ---
+    static constexpr const char* RandomMatchKey = "m_randomMatches";
+    static constexpr const char* OnlineKey = "m_online";
+    static constexpr const char* SpectateModeKey = "m_spectableMode";
+    static bool m_randomMatches() { return Class().m_randomMatchesValue; }
+    static void m_randomMatches(bool on);
+    static bool m_online() { return Class().m_onlineValue; }
+    static void m_online(bool on);
+    static std::int32_t m_spectableMode() { return Class().m_spectableModeValue; }
+    static void m_spectableMode(std::int32_t mode);
+    static std::int32_t spectateFlags() { return Class().m_spectableModeValue; }
+    static void spectateFlags(std::int32_t mode) { m_spectableMode(mode); }
+    static void SaveRandomMatchPref();
+    static void SaveOnlinePref();
+    // Stored without Suspended: a suspension never outlives the run.
+    static void SaveSpectableModePref();
+    // Loads the settings once the preferences database is open. The spectate
+    // mode is not restored: every run starts with spectating off.
+    static void OnDatabaseOpened(const std::shared_ptr<Database::Opened>& opened);
 
     // --- known sessions ---
     static const std::vector<std::shared_ptr<NetSession>>& AllSessions();
