@@ -15,6 +15,9 @@ public:
     // The target's path without query or fragment. Routes are chosen by
     // this, never by the peer's "Host" text, which may hold anything.
     std::string path;
+    // The connection's peer as dotted IPv4, empty when unknown. Unlike the
+    // headers this is not the peer's own word.
+    std::string remoteAddress;
 };
 
 }  // namespace Zorvik

@@ -15,11 +15,14 @@
 #include "foundation/BackgroundTasks.h"
 #include "foundation/ObjectSync.h"
 #include "foundation/StrongRandom.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/net/TcpConnection.h"
 #include "platform/net/TcpListener.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::HttpServer, "Zorvik.HttpServer");
 
 namespace Zorvik {
 
@@ -140,6 +143,14 @@ struct Exchange {
     }
 };
 
+std::string PeerAddress(int fd) {
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0 || peer.sin_family != AF_INET) return {};
+    char text[INET_ADDRSTRLEN] = {};
+    return ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text) ? std::string(text) : std::string();
+}
+
 HttpRequestHandler::Responder MakeResponder(const std::shared_ptr<Exchange>& exchange) {
     return [exchange](HttpResponse response) {
         if (exchange->answered.exchange(true)) {
@@ -185,7 +196,8 @@ void Serve(const std::shared_ptr<HttpServer::Core>& core, Engine::TcpConnection 
         return;  // closed without a response
     }
 
-    const HttpRequest& request = reader.request();
+    HttpRequest request = reader.request();
+    request.remoteAddress = PeerAddress(c.Handle());
     const auto length = request.headers.Get("Content-Length");
     if ((length && length != "0") || request.headers.Get("Transfer-Encoding")) exchange->unread = true;
     const auto respond = MakeResponder(exchange);

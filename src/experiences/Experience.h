@@ -1,10 +1,12 @@
 #pragma once
-// The scene root of an experience. For now the fields others read while it is
-// current: its id and the fade-in settings.
+// The scene root of an experience: its id, the fade-in settings and the
+// places a spectator may be put (any may be missing).
 
 #include <string>
 
 #include "foundation/BaseComponent.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
 
 namespace Zorvik {
 
@@ -16,6 +18,10 @@ public:
     float audioFade0 = 0;
     float audioFade1 = 1;
     float fadeTime = 2;  // seconds
+    Engine::Ref<Engine::GameObject> spectatePoint;
+    Engine::Ref<Engine::GameObject> spectatePoint2;
+    Engine::Ref<Engine::GameObject> spectatePoint3;
+    Engine::Ref<Engine::GameObject> spectatePoint4;
 };
 
 }  // namespace Zorvik

@@ -1,19 +1,252 @@
 #include "experiences/ExperienceLibrary.h"
 
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "devtools/ProfilerLite.h"
+#include "experiences/ExperienceEvents.h"
+#include "foundation/EventHandlers.h"
+#include "foundation/StrongRandom.h"
+#include "net/objects/NetObjects.h"
+#include "net/sessions/ExperienceSession.h"
+#include "net/sessions/LeaveSession.h"
+#include "net/sessions/NetSession.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneManager.h"
+#include "recording/OrbiqAutoLoader.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ExperienceLibrary, "Zorvik.ExperienceLibrary");
 
 namespace Zorvik {
 
+namespace {
+
+ExperienceLibrary::ClassState& ClassOf() { return Engine::Runtime::Get().Service<ExperienceLibrary::ClassState>(); }
+
+// Whether the scene file holds an experience root of that id.
+bool IsExperienceScene(const std::filesystem::path& file, const std::string& id) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    const auto data = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!data.is_object()) return false;
+    const auto objects = data.find("objects");
+    if (objects == data.end() || !objects->is_array()) return false;
+    for (const auto& object : *objects) {
+        if (!object.is_object()) continue;
+        const auto components = object.find("components");
+        if (components == object.end() || !components->is_array()) continue;
+        for (const auto& c : *components) {
+            if (!c.is_object() || c.value("type", std::string()) != "Zorvik.Experience") continue;
+            const auto fields = c.find("fields");
+            if (fields != c.end() && fields->is_object() && fields->value("experienceID", std::string()) == id)
+                return true;
+        }
+    }
+    return false;
+}
+
+Experience* FindExperienceRoot(const Engine::Scene& scene) {
+    for (Engine::GameObject* root : scene.GetRootGameObjects())
+        if (root)
+            if (Experience* e = root->GetComponent<Experience>()) return e;
+    return nullptr;
+}
+
+}  // namespace
+
 std::string ExperienceLibrary::defaultExperienceID() {
-    const auto& o = Engine::Runtime::Get().Service<ClassState>().defaultExperienceIDOverride;
+    const auto& o = ClassOf().defaultExperienceIDOverride;
     return o.empty() ? std::string("Library") : o;
 }
 
+const std::string& ExperienceLibrary::defaultExperienceIDOverride() { return ClassOf().defaultExperienceIDOverride; }
+
 void ExperienceLibrary::SetDefaultExperienceIDOverride(std::string id) {
-    Engine::Runtime::Get().Service<ClassState>().defaultExperienceIDOverride = std::move(id);
+    ClassOf().defaultExperienceIDOverride = std::move(id);
+}
+
+std::vector<std::string> ExperienceLibrary::AvailableExperiences() {
+    std::vector<std::string> ids;
+    const auto folder = Engine::Runtime::Get().Options().resourcesPath / "scenes";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (!entry.is_regular_file(ec) || entry.path().extension() != ".json") continue;
+        const std::string id = entry.path().stem().string();
+        if (IsExperienceScene(entry.path(), id)) ids.push_back(id);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+bool ExperienceLibrary::IsAvailable(const std::string& experienceID) {
+    if (experienceID.empty()) return false;
+    const auto ids = AvailableExperiences();
+    return std::find(ids.begin(), ids.end(), experienceID) != ids.end();
+}
+
+bool ExperienceLibrary::Load(const std::string& experienceID, std::optional<ParamList> paramList,
+                             std::function<void()> postLoad, bool force, bool skipFade,
+                             std::function<void()> failedValidation) {
+    return LoadInternal(experienceID, std::move(paramList), std::move(postLoad), skipFade, force, true,
+                        std::move(failedValidation));
+}
+
+bool ExperienceLibrary::ValidateAndLoad(const std::string& experienceID, std::optional<ParamList> paramList,
+                                        std::function<void()> postLoad, bool skipFade, bool force,
+                                        bool writeSessionInfo, std::function<void()> failedValidation) {
+    return LoadInternal(experienceID, std::move(paramList), std::move(postLoad), skipFade, force, writeSessionInfo,
+                        std::move(failedValidation));
+}
+
+bool ExperienceLibrary::LoadInternal(const std::string& experienceID, std::optional<ParamList> paramList,
+                                     std::function<void()> postLoad, bool /*skipFade*/, bool force,
+                                     bool writeSessionInfo, std::function<void()> failedValidation) {
+    if (!IsAvailable(experienceID)) {
+        // Refused before anything unloads: the user stays where they are.
+        Engine::Debug::LogError("ExperienceLibrary - experience not available: " + experienceID);
+        if (failedValidation) Engine::Debug::Guard([&] { failedValidation(); });
+        return false;
+    }
+    if (IsLoading) {
+        Engine::Debug::LogError("ExperienceLibrary - load called while load active");
+        return false;
+    }
+    // Only an accepted request is announced: members follow what the payload says.
+    if (writeSessionInfo) WriteHostExperienceToSessionInfo(experienceID);
+    Engine::Debug::Log("ExperienceLibrary.LoadInternal " + experienceID);
+    m_experienceParams = std::move(paramList);
+    PreLoadExperience pre;
+    pre.experienceID = experienceID;
+    EventHandlers::Send(this, pre);
+    if (!force && OrbiqAutoLoader::exists()) {
+        const OrbiqAutoLoader* loader = OrbiqAutoLoader::instance();
+        // The cast auto-loader has taken this load over and asks again with force.
+        if (loader->loadingFromCast && loader->firstCastDestinationLoaded) return true;
+    }
+    IsLoading = true;
+    m_loadTask = StartCoroutine(LoadLevel(experienceID, std::move(postLoad)));
+    return true;
+}
+
+Engine::Coroutine ExperienceLibrary::LoadLevel(std::string experienceID, std::function<void()> postLoad) {
+    m_previous = currentExperience;
+    const bool switched = static_cast<bool>(m_previous);
+    ResetWorldEvent reset;
+    EventHandlers::Send(this, reset);
+    Engine::Debug::Log("Calling LoadLevel : " + experienceID + " from " + currentExperienceID);
+
+    // The old place goes first, behind an empty placeholder scene.
+    Engine::Scene blank = Engine::SceneManager::CreateScene(kPlaceholderScene);
+    Engine::SceneManager::SetActiveScene(blank);
+    std::vector<Engine::Scene> old;
+    std::string names;
+    for (int i = 0; i < Engine::SceneManager::sceneCount(); ++i) {
+        Engine::Scene s = Engine::SceneManager::GetSceneAt(i);
+        if (s == blank || !s.isLoaded()) continue;
+        old.push_back(s);
+        names += (names.empty() ? "" : ", ") + s.name();
+    }
+    Engine::Debug::Log("Unloading " + names);
+    for (const Engine::Scene& s : old)
+        if (!Engine::SceneManager::UnloadSceneAsync(s)) Engine::Debug::LogError("Failed to unload " + s.name());
+    co_await Engine::NextFrame();
+
+    ExperienceSwitchover switchover;
+    EventHandlers::Send(this, switchover);
+    SetCurrentExperience(experienceID);
+
+    Engine::AsyncOperationPtr load = Engine::SceneManager::LoadSceneAsync(experienceID, Engine::LoadSceneMode::Single);
+    if (!load) {
+        Engine::Debug::LogWarning("LoadScene failed to load" + experienceID);
+        AbortLoad(experienceID);
+        co_return;
+    }
+    co_await load;
+    Engine::Scene scene = Engine::SceneManager::GetSceneByName(experienceID);
+    Experience* experience = FindExperienceRoot(scene);
+    if (!experience) {
+        Engine::Debug::LogError("ExperienceLibrary: scene " + experienceID + " has no experience root");
+        AbortLoad(experienceID);
+        co_return;
+    }
+    SwitchToExperience(experience);
+    co_await Engine::NextFrame();
+    PostLoadExperience post;
+    post.experience = currentExperience;
+    // The previous root went with its scene: a missing object, not the new one.
+    post.previousExperience = switched ? m_previous : currentExperience;
+    EventHandlers::Send(this, post);
+    if (postLoad) Engine::Debug::Guard([&] { postLoad(); });
+    EndLoad();
+}
+
+void ExperienceLibrary::EndLoad() {
+    IsLoading = false;
+    m_previous.reset();
+}
+
+void ExperienceLibrary::AbortLoad(const std::string& experienceID) {
+    EndLoad();
+    if (experienceID == defaultExperienceID()) {
+        // Nothing to fall back to: asking again would fail the same way.
+        Engine::Debug::LogError("ExperienceLibrary: the default experience " + experienceID + " failed to load");
+        return;
+    }
+    LeaveSession::QuitRemoteSession({});
+}
+
+void ExperienceLibrary::WriteHostExperienceToSessionInfo(const std::string& experienceID) {
+    if (!NetObjects::exists()) return;
+    NetSession* active = NetObjects::ActiveSession();
+    if (!active || !ExperienceSession::GetIsHost()) return;
+    float age = static_cast<float>(active->SessionAgeSeconds());
+    if (!ProfilerLite::IsRunningBenchmark()) {
+        const std::int32_t r = StrongRandom::GetInt(600000);
+        if (experienceID == "SpaceStation")
+            age = static_cast<float>(active->SessionAgeSeconds()) -
+                  static_cast<float>(StrongRandom::GetInt(3600000)) / 1000.0f;
+        else
+            age -= static_cast<float>(r) / 1000.0f;
+    }
+    active->info.extra.experienceID = experienceID;
+    active->info.extra.experienceStartTime = age;
+}
+
+void ExperienceLibrary::SetCurrentExperience(const std::string& experienceID) {
+    Engine::Debug::Log("ExperienceLibrary.SetCurrentExperience " + experienceID + " from " + currentExperienceID);
+    previousExperienceID = currentExperienceID;
+    currentExperienceID = experienceID;
+}
+
+void ExperienceLibrary::SwitchToExperience(Experience* experience) {
+    if (!experience) return;
+    experience->gameObject()->SetActive(true);
+    currentExperience = experience;
+}
+
+void ExperienceLibrary::Wake() {
+    Singleton<ExperienceLibrary>::Wake();
+    for (int i = 0; i < Engine::SceneManager::sceneCount() && currentExperienceID.empty(); ++i)
+        if (Experience* e = FindExperienceRoot(Engine::SceneManager::GetSceneAt(i))) currentExperienceID = e->experienceID;
+    if (currentExperienceID.empty()) currentExperienceID = defaultExperienceID();
+}
+
+void ExperienceLibrary::Teardown() {
+    Singleton<ExperienceLibrary>::Teardown();
+    if (m_loadTask) StopCoroutine(m_loadTask);
+    IsLoading = false;
 }
 
 }  // namespace Zorvik

@@ -22,16 +22,24 @@
 #include "foundation/Bits.h"
 #include "foundation/Describe.h"
 #include "foundation/Handler.h"
+#include "foundation/HandlerKey.h"
 #include "foundation/Hex.h"
 #include "foundation/ObjectSync.h"
 #include "foundation/StringHashExtensions.h"
 #include "foundation/StrongRandom.h"
 #include "library/ContentLibrary.h"
 #include "library/PostUpload.h"
+#include "net/objects/NetObjects.h"
+#include "net/sessions/ExperienceSession.h"
+#include "net/sessions/NetClient.h"
+#include "net/sessions/NetClientWatcher.h"
+#include "net/sessions/NetSession.h"
+#include "net/transport/RelayNode.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
+#include "platform/net/UdpEndpoint.h"
 #include "startup/AppState.h"
 #include "storage/DBPrefs.h"
 #include "storage/Database.h"
@@ -472,12 +480,109 @@ FileCache::RequestPtr FileCache::HTTP_GET_Streamed(const std::string& path) {
     return r;
 }
 
+void FileCache::UseForSession(const std::string& fileID) {
+    NetSession* session = NetObjects::ActiveSession();
+    if (!session || !session->info.m_sessionID) return;
+    const GuidData id = session->info.m_sessionID->GetValues();
+    State& s = Current();
+    std::lock_guard lock(s.sessionFilesLock);
+    if (s.sessionFilesOf != id) {
+        s.sessionFilesOf = id;
+        s.sessionFiles.clear();
+    }
+    if (s.sessionFiles.size() < kMaxSessionFiles) s.sessionFiles.insert(fileID);
+}
+
+bool FileCache::UsedForSession(const std::string& fileID, const GuidData& sessionID) {
+    State& s = Current();
+    std::lock_guard lock(s.sessionFilesLock);
+    return s.sessionFilesOf == sessionID && s.sessionFiles.count(fileID) > 0;
+}
+
+namespace {
+
+// The current session's host member, when this client is not it (or spectates).
+const NetSession::MemberInfo* PeerHost() {
+    if (!NetObjects::exists()) return nullptr;
+    if (!ExperienceSession::GetIsSpectator() && ExperienceSession::GetIsHost()) return nullptr;
+    NetSession* session = NetObjects::instance()->Session();
+    return session ? session->GetHost() : nullptr;
+}
+
+std::optional<GuidData> CurrentHostID() {
+    if (!NetObjects::exists()) return std::nullopt;
+    NetSession* session = NetObjects::instance()->Session();
+    if (!session) return std::nullopt;
+    const NetSession::MemberInfo* host = session->GetHost();
+    if (!host || !host->m_clientID) return std::nullopt;
+    return host->m_clientID->GetValues();
+}
+
+std::string PeerAuthorizationNow() {
+    if (ExperienceSession::GetIsSpectator()) {
+        NetSession* session = NetObjects::ActiveSession();
+        if (session && session->info.m_sessionID) {
+            const auto bytes = session->info.m_sessionID->GetValues().Bytes();
+            return FileCache::PeerAuthorization(true, bytes);
+        }
+    }
+    const auto bytes = NetClient::MyClientID()->GetValues().Bytes();
+    return FileCache::PeerAuthorization(false, bytes);
+}
+
+// Peers are found on the local network only, so LAN mode runs while the
+// backend is out of reach, on the host and on its members alike.
+void SetLanModeForPeers(FileCache::State& s, bool on) {
+    if (on == s.lanModeForPeers) return;
+    if (on && RelayNode::LANModeEnabled()) return;  // someone else's: leave it
+    s.lanModeForPeers = on;
+    RelayNode::SetLANModeEnabled(on);
+}
+
+}  // namespace
+
 Engine::Coroutine FileCache::MonitorEndpointsLoop() {
-    // Only the backend source exists so far: a peer source, once set while
-    // offline, is dropped as soon as the backend answers again.
+    State& s = Current();
+    // Kept for the whole loop: the lookup writes the endpoint it finds here.
+    const auto found = std::make_shared<std::optional<std::string>>();
+    std::optional<GuidData> noted;
     for (;;) {
-        if (ServerStatus::Online() && !SourceIsBackend()) SetEndpoint("", "");
+        if (ServerStatus::Online()) {
+            SetEndpoint("", "");
+            SetLanModeForPeers(s, false);
+            co_await Engine::WaitForSecondsRealtime(1);
+            continue;
+        }
+        SetLanModeForPeers(s, true);
+        noted.reset();
+        found->reset();
+        ClientGUID* hostID = nullptr;
+        if (const NetSession::MemberInfo* host = PeerHost()) hostID = host->m_clientID;
+        if (hostID) {
+            noted = hostID->GetValues();
+            Engine::Debug::Log("Host is client GUID " + hostID->ToString());
+            // Named first: g++ 12 destroys a lambda inside a co_await expression twice.
+            Engine::Coroutine lookup =
+                NetClient::GetHttpEndpointForLanClient(hostID, [found](std::string e) { *found = std::move(e); });
+            co_await std::move(lookup);
+            if (found->has_value()) {
+                const std::string source = "http://" + **found;
+                SetEndpoint(source, PeerAuthorizationNow());
+                Engine::Debug::Log("Connecting to " + source + " for client GUID " + hostID->ToString());
+            }
+            co_await Engine::WaitForSecondsRealtime(2);
+        }
+        if (SourceIsBackend()) {
+            co_await Engine::WaitForSecondsRealtime(1);
+            continue;
+        }
+        const double deadline = Engine::Time::unscaledTime() + 10;
         co_await Engine::WaitForSecondsRealtime(1);
+        while (!ServerStatus::Online() && Engine::Time::unscaledTime() < deadline) {
+            const auto current = CurrentHostID();
+            if (current && current != noted) break;
+            co_await Engine::WaitForSecondsRealtime(1);
+        }
     }
 }
 
@@ -544,6 +649,7 @@ namespace {
 FileCache::LoadItemPtr NewRequest(FileCache::LoadType type, const FileCache::Consumer& consumer, const std::string& fileID,
                                   FileCache::ProgressAction progress, std::int32_t priority,
                                   std::optional<FileData> fileData, std::int32_t retries) {
+    FileCache::UseForSession(fileID);
     auto item = std::make_shared<FileCache::LoadItem>();
     item->type = type;
     item->consumer = consumer;
@@ -598,6 +704,7 @@ void FileCache::Extract(const Consumer& consumer, const std::string& fileID, con
 void FileCache::FetchData(const std::string& fileID, FileAction action, std::int32_t retries) {
     // The id goes into a URL: even here only a well-formed id is accepted.
     CheckFileID(fileID);
+    UseForSession(fileID);
     auto item = std::make_shared<LoadItem>();
     item->type = LoadType::DataOnly;
     item->ownedByCache = true;
@@ -1288,7 +1395,7 @@ Engine::Coroutine FileCache::WaitForFetch(std::optional<std::string> fileID, dou
         Engine::Debug::LogError("Cannot wait for null file ID");
         co_return;
     }
-    const double deadline = Engine::Time::realtimeSinceStartup() + timeoutSeconds;
+    const double deadline = Engine::Time::unscaledTime() + timeoutSeconds;
     auto done = std::make_shared<bool>(false);
     Consumer self;
     if (exists()) self = Consumer(instance()->gameObject());
@@ -1297,7 +1404,7 @@ Engine::Coroutine FileCache::WaitForFetch(std::optional<std::string> fileID, dou
         co_return;
     }
     Fetch(self, *fileID, [done](const FileData*) { *done = true; });
-    while (!*done && Engine::Time::realtimeSinceStartup() < deadline) co_await Engine::NextFrame();
+    while (!*done && Engine::Time::unscaledTime() < deadline) co_await Engine::NextFrame();
 }
 
 // Uploads -------------------------------------------------------------------
@@ -1337,6 +1444,7 @@ void FileCache::Save(const std::string& fileID, std::span<const std::uint8_t> by
                      const std::optional<GroupUploadParams>& postUploadParams) {
     CheckFileID(fileID);
     const FileData data = Store(fileID, bytes, filename, mediaType, FileCacheChunks::UPLOAD);
+    UseForSession(fileID);
     Upload(fileID, data, usage, action, postUploadParams, 0);
 }
 

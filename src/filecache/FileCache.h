@@ -24,6 +24,7 @@
 #include "filecache/DownloadQueue.h"
 #include "filecache/FileCacheLoadItem.h"
 #include "filecache/FileData.h"
+#include "foundation/GuidData.h"
 #include "foundation/Singleton.h"
 #include "library/GroupUploadParams.h"
 #include "library/PostUploadAction.h"
@@ -37,6 +38,7 @@ class Runtime;
 
 namespace Zorvik {
 
+class ClientGUID;
 class SQLiteDB;
 class SQLiteQuery;
 class HTTP_Request;
@@ -134,6 +136,13 @@ public:
         // the authorisation value its requests carry.
         std::string endpointURL;
         std::string peerAuthorization;
+        // LAN mode switched on here while the backend is out of reach.
+        bool lanModeForPeers = false;
+        // Files this client used in its active session: the only ones its
+        // in-app server hands to the session's peers.
+        std::mutex sessionFilesLock;
+        std::optional<GuidData> sessionFilesOf;
+        std::set<std::string> sessionFiles;
         bool tasksStarted = false;
     };
 
@@ -236,6 +245,13 @@ public:
     // Base64 of this client's 16-byte id, or "SessionGUID " + that of the
     // session's id while spectating.
     static std::string PeerAuthorization(bool spectating, std::span<const std::uint8_t> id16);
+    // Notes that the active session uses the file (main thread); loads and
+    // saves note theirs. A new session id starts an empty list.
+    static void UseForSession(const std::string& fileID);
+    // Whether the file was used in the session with this id (any thread).
+    static bool UsedForSession(const std::string& fileID, const GuidData& sessionID);
+    // The session's list stops growing here; it holds ids the host chose.
+    static constexpr std::size_t kMaxSessionFiles = 4 * MAX_FILES;
     // GET of source + path, not yet sent.
     static RequestPtr HTTP_GET(const std::string& path);
     static RequestPtr HTTP_GET_Streamed(const std::string& path);

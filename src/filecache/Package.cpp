@@ -1,5 +1,7 @@
 #include "filecache/Package.h"
 
+#include "experiences/GraphicsQuality.h"
+
 namespace Zorvik {
 
 Package::Package(std::string packageID, const nlohmann::json& json) : id(std::move(packageID)) {
@@ -15,7 +17,12 @@ bool Package::applicable() const {
     // The quality limit only counts on devices that let the user choose the
     // graphics quality; none of this build's do.
     constexpr bool kCanChooseQuality = false;
-    return !kCanChooseQuality || !metadata.contains("quality");
+    if (!kCanChooseQuality) return true;
+    const auto it = metadata.find("quality");
+    if (it == metadata.end()) return true;
+    const std::string quality = it->is_string() ? it->get<std::string>() : std::string();
+    if (quality == "All") return true;
+    return quality == "SD" ? GraphicsQuality::IsSD() : !GraphicsQuality::IsSD();
 }
 
 std::string Package::ToString() const { return "Package " + id + " (" + std::to_string(files.size()) + " files)"; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "experiences/ExperienceLibrary.h"
 #include "filecache/FileCache.h"
 #include "filecache/FileCacheChunks.h"
 #include "foundation/EventHandlers.h"
@@ -12,6 +13,7 @@
 #include "library/PackageFile.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AssetBundle.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -19,6 +21,8 @@
 #include "platform/engine/Time.h"
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::Packages, "Zorvik.Packages");
 
 namespace fs = std::filesystem;
 
@@ -61,6 +65,37 @@ void Packages::Wake() {
     fs::create_directories(installLocation, ec);
     if (ec) Engine::Debug::LogWarning("Failed to create " + installLocation + ": " + ec.message());
     MoveOlderBundles();
+}
+
+namespace {
+
+// Downloadable experiences bring their own packages; the library tells which
+// they are once it knows any (none before then).
+template <class L>
+bool CurrentExperienceIsDynamic(L* library) {
+    if constexpr (requires { L::IsDynamic(library->currentExperienceID); })
+        return L::IsDynamic(library->currentExperienceID);
+    else
+        return false;
+}
+
+}  // namespace
+
+void Packages::OnEnable() {
+    if (m_qualitySubscribed) return;
+    EventHandlers::Add(MakeHandler(this, &Packages::OnQualityChanged));
+    m_qualitySubscribed = true;
+}
+
+void Packages::OnDisable() {
+    if (!m_qualitySubscribed) return;
+    m_qualitySubscribed = false;
+    EventHandlers::Remove(MakeHandler(this, &Packages::OnQualityChanged));
+}
+
+void Packages::OnQualityChanged(const void*, GraphicsQuality::Changed&) {
+    if (ExperienceLibrary::exists() && CurrentExperienceIsDynamic(ExperienceLibrary::instance())) return;
+    CheckPackageFiles();
 }
 
 std::string Packages::InstallFolder() {

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "experiences/GraphicsQuality.h"
 #include "filecache/Package.h"
 #include "foundation/EventArgs.h"
 #include "foundation/Singleton.h"
@@ -149,8 +150,13 @@ public:
 
     std::string installLocation;
 
+    // A change of graphics quality changes which packages apply.
+    void OnQualityChanged(const void* sender, GraphicsQuality::Changed& e);
+
 protected:
     void Wake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     struct InstallFlags {
@@ -165,6 +171,7 @@ private:
 
     std::vector<Package> m_packages;  // in document order
     bool m_initialised = false;
+    bool m_qualitySubscribed = false;
     std::optional<std::map<std::string, std::int32_t>> m_preloadedPackages;
     std::map<std::string, std::int32_t> m_assetBundleReferenceCount;
     std::map<std::string, std::shared_ptr<Engine::AssetBundle>> m_loaded;

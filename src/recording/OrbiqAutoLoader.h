@@ -1,17 +1,36 @@
 #pragma once
 // The welcome cast auto-loader, placed by the first boot when its resource
-// exists. Both flags, once set, stay set for the rest of the run.
+// exists. Both flags firstCastDestinationLoaded and resetSession, once set,
+// stay set for the rest of the run.
+
+#include <memory>
 
 #include "foundation/Singleton.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
 
 namespace Zorvik {
 
 class OrbiqAutoLoader : public Singleton<OrbiqAutoLoader> {
 public:
+    // The cast configuration in use.
+    struct AutoCast {
+        // Where a viewer is placed in the current experience of the cast.
+        Engine::Ref<Engine::GameObject> spawnPosition;
+    };
+
     // An experience finished loading while the welcome cast was playing.
     bool firstCastDestinationLoaded = false;
     // A session switch has begun.
     bool resetSession = false;
+    // The welcome cast plays.
+    bool isPlaying = false;
+    // The user skips the cast.
+    bool skipping = false;
+    // The loader itself loads a destination of the cast.
+    bool loadingFromCast = false;
+    // The cast in use, or none.
+    std::shared_ptr<AutoCast> current;
 };
 
 }  // namespace Zorvik

@@ -1,6 +1,10 @@
 #include "recording/RelayRecord.h"
 
+#include <algorithm>
+
 #include "net/transport/DateTime.h"
+#include "foundation/StrongRandom.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 
 namespace Zorvik {
@@ -25,6 +29,39 @@ void RelayRecord::AddPacketData(std::span<const std::uint8_t> packet, const Guid
 }
 
 const std::vector<RelayRecord::PacketEntry>& RelayRecord::RecordedPackets() { return StateOf().packets; }
+
+void RelayRecord::AddAccountID(const std::string& accountID, const GuidData& clientID) {
+    State& s = StateOf();
+    if (!s.making) return;
+    if (std::find(s.accountIDs.begin(), s.accountIDs.end(), accountID) == s.accountIDs.end())
+        s.accountIDs.push_back(accountID);
+    if (!s.recordingClientIDs.count(clientID)) s.recordingClientIDs.emplace(clientID, GuidData{static_cast<std::uint64_t>(StrongRandom::GetLong()),
+                                                        static_cast<std::uint64_t>(StrongRandom::GetLong())});
+}
+
+const GuidData* RelayRecord::RecordingClientID(const GuidData& clientID) {
+    const State& s = StateOf();
+    auto it = s.recordingClientIDs.find(clientID);
+    return it == s.recordingClientIDs.end() ? nullptr : &it->second;
+}
+
+void RelayRecord::AddClientKey(const GuidData& sender, std::span<const std::uint8_t> key, std::int32_t keyID) {
+    constexpr std::size_t kLegacyKey_bytes = 32;
+    State& s = StateOf();
+    if (!s.making || key.size() == kLegacyKey_bytes) return;
+    auto& keys = s.clientKeys[sender];
+    if (keys.count(keyID)) return;
+    keys.emplace(keyID, std::vector<std::uint8_t>(key.begin(), key.end()));
+    Engine::Debug::Log("Added key ");
+}
+
+const std::vector<std::uint8_t>* RelayRecord::ClientKey(const GuidData& sender, std::int32_t keyID) {
+    const State& s = StateOf();
+    auto it = s.clientKeys.find(sender);
+    if (it == s.clientKeys.end()) return nullptr;
+    auto k = it->second.find(keyID);
+    return k == it->second.end() ? nullptr : &k->second;
+}
 
 void RelayRecord::ClearRecordedPackets() {
     State& s = StateOf();

@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <span>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -30,6 +33,14 @@ public:
         bool making = false;
         std::unordered_set<GuidData, GuidDataComparer, GuidDataComparer> recordable;
         std::vector<PacketEntry> packets;
+        // While recording: the accounts met, and each live client id's
+        // recording client id.
+        std::vector<std::string> accountIDs;
+        std::unordered_map<GuidData, GuidData, GuidDataComparer, GuidDataComparer> recordingClientIDs;
+        // While recording: sender -> key id -> key bytes.
+        std::unordered_map<GuidData, std::map<std::int32_t, std::vector<std::uint8_t>>, GuidDataComparer,
+                           GuidDataComparer>
+            clientKeys;
     };
 
     static bool IsPlayingRecording();
@@ -46,6 +57,15 @@ public:
     // The packets taken so far (the recorder writes them out and clears them).
     static const std::vector<PacketEntry>& RecordedPackets();
     static void ClearRecordedPackets();
+
+    // While recording: notes the account for the recording's trailer and
+    // gives the live client id a fresh recording client id (once).
+    static void AddAccountID(const std::string& accountID, const GuidData& clientID);
+    static const GuidData* RecordingClientID(const GuidData& clientID);
+    // While recording: keeps a sender's key (not of the 32-byte legacy form)
+    // under its key id, once per id.
+    static void AddClientKey(const GuidData& sender, std::span<const std::uint8_t> key, std::int32_t keyID);
+    static const std::vector<std::uint8_t>* ClientKey(const GuidData& sender, std::int32_t keyID);
 };
 
 }  // namespace Zorvik

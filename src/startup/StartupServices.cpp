@@ -1,5 +1,6 @@
 #include "startup/StartupServices.h"
 
+#include "experiences/GraphicsQuality.h"
 #include "net/transport/SessionGUID.h"
 #include "platform/engine/Runtime.h"
 
@@ -106,12 +107,12 @@ bool StartupServices::DestroyNetworkObjectManager() {
 
 void StartupServices::ApplyStoredQuality() {
     ++m_qualityApplies;
-    if (hooks.applyStoredQuality) hooks.applyStoredQuality();
+    GraphicsQuality::Apply(false);
 }
 
 void StartupServices::SetDesiredQuality(const std::string& name) {
     m_desiredQuality = name;
-    if (hooks.setDesiredQuality) hooks.setDesiredQuality(name);
+    GraphicsQuality::SetDesired(name);
 }
 
 }  // namespace Zorvik

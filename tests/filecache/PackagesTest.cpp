@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include "PipelineFixture.h"
+#include "experiences/GraphicsQuality.h"
 #include "filecache/Packages.h"
+#include "foundation/EventHandlers.h"
 #include "fixtures/backend/StandInPackages.h"
 #include "library/ContentLibrary.h"
 #include "library/PackageFile.h"
@@ -290,6 +292,31 @@ TEST_F(PackagesTest, TheCheckReinstallsMissingBundlesAndDeletesOldStrays) {
     EXPECT_TRUE(fs::exists(temp));
     ASSERT_TRUE(Pump([&] { return fs::exists(path); }));
     EXPECT_EQ(packages->InstallState(*file), State::Installed);
+}
+
+// Which packages apply depends on the graphics quality: a change runs the
+// check again, while the component is enabled.
+TEST_F(PackagesTest, AQualityChangeChecksThePackagesAgainWhileEnabled) {
+    const std::string id = "quality00001";
+    auto file = List(id, "Q.bundle", ZorvikTest::MakeSceneBundle("Q", "X"));
+    ASSERT_EQ(Install(file), 1);
+    packages->SetPackages(listed);
+    ASSERT_TRUE(Pump([&] { return packages->Initialised(); }, 100));
+    const std::string path = Packages::GetAssetBundleFilename(*file, false);
+    const std::string missing = "Expected file " + path + " is missing for shared:Package.Q.bundle, re-installing";
+
+    packages->SetEnabled(false);
+    fs::remove(path);
+    h.ClearLog();
+    Zorvik::EventHandlers::Send(Zorvik::GraphicsQuality::Changed{});
+    PumpFor(1);
+    h.ExpectNotLogged(missing);
+    EXPECT_FALSE(fs::exists(path));
+
+    packages->SetEnabled(true);
+    Zorvik::EventHandlers::Send(Zorvik::GraphicsQuality::Changed{});
+    ASSERT_TRUE(Pump([&] { return fs::exists(path); }));
+    h.ExpectLogged(missing);
 }
 
 }  // namespace

@@ -1,9 +1,334 @@
 #include "net/sessions/ExperienceSession.h"
 
+#include <exception>
+
+#include "avatar/live/AvatarSpawner.h"
+#include "experiences/Experience.h"
+#include "experiences/ExperienceEvents.h"
+#include "experiences/ExperienceLibrary.h"
+#include "foundation/EventHandlers.h"
+#include "foundation/Handler.h"
+#include "foundation/ObjectSync.h"
+#include "net/objects/NetObjects.h"
+#include "net/sessions/LeaveSession.h"
+#include "net/sessions/NetClient.h"
+#include "net/sessions/NetSession.h"
+#include "net/sessions/NetSessions.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Transform.h"
+#include "recording/OrbiqAutoLoader.h"
+#include "recording/RelayRecord.h"
+#include "ui/Notifications.h"
+#include "xr/Head.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::ExperienceSession, "Zorvik.ExperienceSession");
+
 namespace Zorvik {
 
-bool ExperienceSession::GetIsHost() { return true; }
+namespace {
 
-bool ExperienceSession::GetIsSpectator() { return false; }
+ExperienceSession::ClassState& ClassOf() { return Engine::Runtime::Get().Service<ExperienceSession::ClassState>(); }
+
+NetObjects* Layer() { return NetObjects::exists() ? NetObjects::instance() : nullptr; }
+
+std::string Text(const NetString& s) { return s ? *s : std::string(); }
+
+GuidData IdOf(const NetSession& session) {
+    return session.info.m_sessionID ? session.info.m_sessionID->GetValues() : GuidData{};
+}
+
+bool IsNullId(const GuidData& id) { return id == GuidData{}; }
+
+NetSession* FindSession(const GuidData& id) {
+    for (const auto& s : NetSessions::AllSessions())
+        if (s && s->info.m_sessionID && s->info.m_sessionID->GetValues() == id) return s.get();
+    return nullptr;
+}
+
+// Spectating is open to anyone: the announced "Spectate" flags allow it
+// without asking permission.
+bool IsOpenSpectate(const NetSession& session) {
+    const auto it = session.info.m_payload.find("Spectate");
+    if (it == session.info.m_payload.end()) return false;
+    const std::int32_t* flags = it->second.As<std::int32_t>();
+    if (!flags) return false;
+    return (*flags & NetSessions::AllowSpectate) != 0 && (*flags & NetSessions::PermissionSpectate) == 0;
+}
+
+// False when the session cannot keep the age (it is then not kept).
+template <class S>
+bool SetLoadAge(S& session, float age) {
+    if constexpr (requires { session.SetLoadAgeForExperience(age); }) {
+        session.SetLoadAgeForExperience(age);
+        return true;
+    } else {
+        return false;
+    }
+}
+
+bool CastPlaying() { return OrbiqAutoLoader::exists() && OrbiqAutoLoader::instance()->isPlaying; }
+
+}  // namespace
+
+ExperienceSession* ExperienceSession::Instance() {
+    if (!ExperienceLibrary::exists()) return nullptr;
+    return ExperienceLibrary::instance()->gameObject()->GetComponent<ExperienceSession>();
+}
+
+// --- queries ---
+
+bool ExperienceSession::InNetSession() { return NetObjects::ActiveSession() != nullptr; }
+
+bool ExperienceSession::GetIsHost() {
+    NetObjects* layer = Layer();
+    if (!layer) return true;
+    NetSession* session = layer->Session();
+    if (!session) return true;
+    return session->info.m_hostClientIndex == layer->m_myClientIndex;
+}
+
+bool ExperienceSession::GetIsSpectator() {
+    NetObjects* layer = Layer();
+    if (!layer) return false;
+    NetSession* active = NetObjects::ActiveSession();
+    if (!active) return false;
+    if (layer->IsSpectator()) return true;
+    return active->FindClientIndex(NetClient::MyClientID()) < 0 && RelayRecord::IsPlayingRecording();
+}
+
+bool ExperienceSession::GetIsAlone() {
+    if (GetIsSpectator()) return false;
+    NetSession* active = NetObjects::ActiveSession();
+    return active && active->GetMemberCount() == 1;
+}
+
+bool ExperienceSession::GetIsSpectatingOpenSession() {
+    if (!GetIsSpectator()) return false;
+    NetSession* active = NetObjects::ActiveSession();
+    return active && IsOpenSpectate(*active);
+}
+
+int ExperienceSession::UsersInSession() {
+    NetSession* active = NetObjects::ActiveSession();
+    return active ? active->GetMemberCount() : 0;
+}
+
+bool ExperienceSession::AddToPayload(const std::string& key, NetValue value) {
+    NetSession* active = NetObjects::ActiveSession();
+    if (!active) {
+        Engine::Debug::LogWarning("ExperienceSession.AddToPayload without an active session: " + key);
+        return false;
+    }
+    active->info.m_payload[key] = std::move(value);
+    return true;
+}
+
+NetValue ExperienceSession::GetFromPayload(const std::string& key) {
+    NetSession* active = NetObjects::ActiveSession();
+    if (!active) throw PayloadKeyMissing(key);
+    const auto it = active->info.m_payload.find(key);
+    if (it == active->info.m_payload.end()) throw PayloadKeyMissing(key);
+    return it->second;
+}
+
+void ExperienceSession::SetOverride(bool over) { ClassOf().OverrideExperience = over; }
+
+bool ExperienceSession::OverrideExperience() { return ClassOf().OverrideExperience; }
+
+// --- switching ---
+
+ExperienceSession::SwitchSessionResult ExperienceSession::SwitchActiveSession(NetSession* session,
+                                                                              std::function<void()> postLoad,
+                                                                              const std::string& experienceID,
+                                                                              std::function<void()> failedValidation) {
+    if (!experienceID.empty()) ExperienceLibrary::SetDefaultExperienceIDOverride(experienceID);
+    ExperienceLibrary* library = ExperienceLibrary::exists() ? ExperienceLibrary::instance() : nullptr;
+    if (session) {
+        const std::string id = Text(session->info.extra.experienceID);
+        if (id == kCustomisationID) return SwitchSessionResult::HostWentToCustomisation;
+        nextSessionID = IdOf(*session);
+        if (!OverrideExperience()) {
+            Engine::Debug::Log("ExperienceSession loading experience " + id + " on join");
+            // A refused load has no switchover: the request must not wait
+            // for some later, unrelated load.
+            if (!library || !library->Load(id, std::nullopt, std::move(postLoad), false, false, std::move(failedValidation)))
+                nextSessionID.reset();
+        }
+    } else {
+        nextSessionID = GuidData{};
+        if (!library || !library->Load(ExperienceLibrary::defaultExperienceID(), std::nullopt, std::move(postLoad), true))
+            nextSessionID.reset();
+    }
+    return SwitchSessionResult::Success;
+}
+
+void ExperienceSession::SwitchActiveSession(const std::string& experienceID, const GuidData& sessionID, bool skipFade) {
+    if (OverrideExperience()) return;
+    nextSessionID = sessionID;
+    ExperienceLibrary* library = ExperienceLibrary::exists() ? ExperienceLibrary::instance() : nullptr;
+    if (!library || !library->Load(experienceID, std::nullopt, {}, false, skipFade)) nextSessionID.reset();
+}
+
+// --- load events ---
+
+void ExperienceSession::OnExperienceSwitchover(const void*, ExperienceSwitchover&) {
+    if (!NetObjects::ActiveSession()) {
+        Engine::Debug::LogError("PostLoad experience happened without a NetObjects.ActiveSession");
+        return;
+    }
+    if (nextSessionID) ClientSwitchSession();
+    if (NetSession* active = NetObjects::ActiveSession())
+        if (!SetLoadAge(*active, active->info.extra.experienceStartTime) && !m_warnedLoadAge) {
+            m_warnedLoadAge = true;
+            Engine::Debug::LogWarning("ExperienceSession: the session does not keep its age at experience load");
+        }
+}
+
+void ExperienceSession::ClientSwitchSession() {
+    if (!nextSessionID) return;
+    NetObjects* layer = Layer();
+    if (!layer) {
+        Engine::Debug::LogError("ClientSwitchSession without the object layer");
+        nextSessionID.reset();
+        return;
+    }
+    if (std::shared_ptr<NetSession> attached = layer->SessionPtr()) {
+        if (IdOf(*attached) == *nextSessionID) {
+            nextSessionID.reset();
+            return;
+        }
+        Engine::Debug::Log("NetObject LeaveSession");
+        layer->LeaveSession();
+        if (attached->IsJoined()) attached->LeaveSession();
+    }
+    if (IsNullId(*nextSessionID)) {
+        NetSession* local = NetSessions::CreateNewLocalSession({});
+        local->info.m_isAcceptingJoins = true;
+        nextSessionID = IdOf(*local);
+    }
+    NetSession* session = FindSession(*nextSessionID);
+    if (!session) Engine::Debug::LogWarning("Switching session but session was null, assuming its spectate?");
+
+    if (GetIsSpectator()) {
+        layer->JoinSession(session, NetObjects::JoinMode::Spectator);
+    } else {
+        if (!layer->JoinSession(session, NetObjects::JoinMode::Normal)) {
+            if (session && session->IsJoined()) session->LeaveSession();
+            Engine::Debug::LogError("ClientSwitchSession join failed - dropping back to local session");
+            NetSession* local = NetSessions::CreateNewLocalSession({});
+            local->info.m_isAcceptingJoins = true;
+            if (!layer->JoinSession(local, NetObjects::JoinMode::Normal))
+                Engine::Debug::LogError("Failed panic join of new LocalSession after failed ClientSwitchSession");
+        }
+        Engine::Debug::Log("NetObject JoinSession");
+        Engine::Debug::Log("Do spawn player");
+        AvatarSpawner::instance().SpawnPlayerAvatar();
+    }
+    nextSessionID.reset();
+}
+
+void ExperienceSession::OnPostLoadExperience(const void*, PostLoadExperience& e) {
+    const bool cast = CastPlaying();
+    Engine::GameObject* place = nullptr;
+    if (cast) {
+        if (const auto& current = OrbiqAutoLoader::instance()->current) place = current->spawnPosition.get();
+    } else if (Experience* experience = e.experience.get()) {
+        place = experience->spectatePoint.get();
+    }
+    JoinedSession joined;
+    if (GetIsSpectator()) {
+        joined.m_is_spectator = true;
+        if (place) {
+            Engine::Transform* at = place->transform();
+            if (Head::exists()) {
+                Head* head = Head::instance();
+                Engine::Transform* body = head->Body();
+                const Engine::Vector3 position = cast ? at->position() + specOffset : at->position();
+                body->SetPositionAndRotation(position, at->rotation());
+                Engine::Transform* own = head->transform();
+                if (own != body) {
+                    own->SetLocalPosition(Engine::Vector3{});
+                    own->SetLocalRotation(Engine::Quaternion::identity);
+                }
+            }
+            joined.m_spectate_location = at;
+        } else {
+            Engine::Debug::LogError("Spectate point not found when switching session");
+        }
+    }
+    EventHandlers::Send(this, joined);
+}
+
+void ExperienceSession::OnSubdomainChanged(const std::shared_ptr<Subdomain::Changed>& changed) {
+    if (!changed) return;
+    std::string shown = "Subdomain changed to {0}";
+    shown.replace(shown.find("{0}"), 3, changed->Subdomain);
+    Notifications::Show(shown);
+    if (NetObjects* layer = Layer(); layer && NetObjects::ActiveSession()) layer->LeaveSession();
+}
+
+// --- following the host ---
+
+void ExperienceSession::Update() {
+    if (!InNetSession() || !ExperienceLibrary::exists()) return;
+    if (ExperienceLibrary::instance()->IsLoading || GetIsHost()) return;
+    ClientUpdate();
+}
+
+void ExperienceSession::ClientUpdate() {
+    if (OverrideExperience()) return;
+    NetSession* active = NetObjects::ActiveSession();
+    if (!active || !ExperienceLibrary::exists()) return;
+    ExperienceLibrary* library = ExperienceLibrary::instance();
+    const std::string host = Text(active->info.extra.experienceID);
+    const std::string& current = library->currentExperienceID;
+    if (host.empty() || current.empty() || current == host) {
+        m_refusedFollow.reset();
+        return;
+    }
+    // A follow that was refused (an experience this build lacks) is not
+    // asked again every frame; a new target of the host is.
+    const FollowTarget target{IdOf(*active), host};
+    if (m_refusedFollow && *m_refusedFollow == target) return;
+
+    if (host == kCustomisationID) {
+        if (!LeaveSession::QuitRemoteSession({})) m_refusedFollow = target;
+        return;
+    }
+    std::string id = host;
+    if (CastPlaying()) {
+        OrbiqAutoLoader* loader = OrbiqAutoLoader::instance();
+        if (loader->skipping) {
+            ExperienceLibrary::SetDefaultExperienceIDOverride({});
+            id = ExperienceLibrary::defaultExperienceID();
+        }
+        if (loader->loadingFromCast || id == current) return;
+    }
+    if (!library->Load(id, std::nullopt, {}, false, false)) {
+        Engine::Debug::LogWarning("ExperienceSession cannot follow the host to " + id + ", leaving the session");
+        if (!LeaveSession::QuitRemoteSession({})) m_refusedFollow = target;
+    }
+}
+
+// --- life cycle ---
+
+void ExperienceSession::Awake() {
+    EventHandlers::Add(MakeHandler(this, &ExperienceSession::OnExperienceSwitchover));
+    EventHandlers::Add(MakeHandler(this, &ExperienceSession::OnPostLoadExperience));
+    ObjectSync::Subscribe(MakeHandler(this, &ExperienceSession::OnSubdomainChanged));
+    m_subscribed = true;
+}
+
+void ExperienceSession::OnDestroy() {
+    if (!m_subscribed) return;
+    m_subscribed = false;
+    EventHandlers::Remove(MakeHandler(this, &ExperienceSession::OnExperienceSwitchover));
+    EventHandlers::Remove(MakeHandler(this, &ExperienceSession::OnPostLoadExperience));
+    // The hub's subscriber would outlive this component.
+    ObjectSync::UnSubscribe(MakeHandler(this, &ExperienceSession::OnSubdomainChanged));
+}
 
 }  // namespace Zorvik

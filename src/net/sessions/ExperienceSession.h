@@ -1,14 +1,126 @@
 #pragma once
-// This client's role in the active shared session. Without the replicated
-// object layer (not in this build yet) there is no attached session, and a
-// client alone is its own host and no spectator.
+// Ties the loaded experience (the place) to the active session. A member
+// always shows the host's experience: switching session means loading that
+// session's experience, and the object layer changes session at the
+// experience switchover, when the old place is gone and the new one is about
+// to appear. Also the questions asked all the time: host, alone, spectator,
+// and the session payload.
+//
+// The component sits on the experience registry's object; reach it through
+// ExperienceSession::Instance(). The static queries work without it.
+// Main thread only.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "foundation/EventArgs.h"
+#include "foundation/GuidData.h"
+#include "foundation/BaseComponent.h"
+#include "backend/Subdomain.h"
+#include "net/transport/NetValue.h"
+#include "platform/engine/Ref.h"
+#include "platform/math/Vector3.h"
+
+namespace Engine {
+class Runtime;
+class Transform;
+}  // namespace Engine
 
 namespace Zorvik {
 
-class ExperienceSession {
+class NetSession;
+struct ExperienceSwitchover;
+struct PostLoadExperience;
+
+class ExperienceSession : public BaseComponent {
 public:
+    enum class SwitchSessionResult { Success = 0, HostWentToCustomisation = 1 };
+
+    // The avatar customisation place: a session whose host is there cannot be
+    // joined or followed.
+    static constexpr const char* kCustomisationID = "Customisation";
+
+    // Sent after each experience load; the camera rig places the user from it.
+    struct JoinedSession : EventArgs {
+        bool m_is_spectator = false;
+        Engine::Ref<Engine::Transform> m_spectate_location;  // none: no place
+    };
+
+    // A payload key that is not there (GetFromPayload).
+    class PayloadKeyMissing : public std::runtime_error {
+    public:
+        explicit PayloadKeyMissing(const std::string& key)
+            : std::runtime_error("Session payload has no entry \"" + key + "\""), m_key(key) {}
+        const std::string& key() const noexcept { return m_key; }
+
+    private:
+        std::string m_key;
+    };
+
+    // Per-runtime class-wide state.
+    class ClassState {
+    public:
+        explicit ClassState(Engine::Runtime&) {}
+        bool OverrideExperience = false;
+    };
+
+    // The component on the experience registry's object, or null.
+    static ExperienceSession* Instance();
+
+    // --- static queries over the object layer's state ---
+    static bool InNetSession();
     static bool GetIsHost();
     static bool GetIsSpectator();
+    static bool GetIsAlone();
+    static bool GetIsSpectatingOpenSession();
+    static int UsersInSession();
+    // Sets or adds the entry in the active session's payload; false when
+    // there is no active session.
+    static bool AddToPayload(const std::string& key, NetValue value);
+    // The entry; throws PayloadKeyMissing for a key that is not there (and
+    // when there is no active session).
+    static NetValue GetFromPayload(const std::string& key);
+    static void SetOverride(bool over);
+    static bool OverrideExperience();
+
+    // --- switching ---
+    // With a session: load its experience and attach to it at the
+    // switchover. Without (null): load the default experience forced, and at
+    // its switchover attach to a new local session accepting joins.
+    SwitchSessionResult SwitchActiveSession(NetSession* session, std::function<void()> postLoad,
+                                            const std::string& experienceID = {},
+                                            std::function<void()> failedValidation = {});
+    // Used by the playback of recorded sessions.
+    void SwitchActiveSession(const std::string& experienceID, const GuidData& sessionID, bool skipFade);
+
+    // Session to switch to at the next switchover; {0,0}: a new local session.
+    std::optional<GuidData> nextSessionID;
+    Engine::Vector3 specOffset{0.0f, 1.25f, 0.0f};
+
+    // Event handlers (public for the event bus and tests).
+    void OnExperienceSwitchover(const void* sender, ExperienceSwitchover& e);
+    void OnPostLoadExperience(const void* sender, PostLoadExperience& e);
+    void OnSubdomainChanged(const std::shared_ptr<Subdomain::Changed>& changed);
+    void ClientSwitchSession();
+    // Following the host (each frame).
+    void ClientUpdate();
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    struct FollowTarget {
+        GuidData session;
+        std::string experienceID;
+        bool operator==(const FollowTarget&) const = default;
+    };
+    bool m_subscribed = false;
+    bool m_warnedLoadAge = false;
+    std::optional<FollowTarget> m_refusedFollow;
 };
 
 }  // namespace Zorvik

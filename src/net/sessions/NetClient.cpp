@@ -1,5 +1,7 @@
 #include "net/sessions/NetClient.h"
 
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <array>
 #include <set>
@@ -10,27 +12,23 @@
 #include "foundation/GUID.h"
 #include "foundation/HandlerKey.h"
 #include "foundation/ObjectSync.h"
+#include "net/sessions/NetClientWatcher.h"
 #include "net/sessions/NetSessions.h"
-#include "net/sessions/RelaySender.h"
+#include "net/sessions/SessionConnector.h"
+#include "people/Friends.h"
 #include "net/transport/Endpoint.h"
 #include "net/transport/NetReliableServer.h"
 #include "net/transport/NetValue.h"
 #include "net/transport/RelayNode.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Time.h"
 #include "recording/RelayRecord.h"
 #include "startup/ProductVersion.h"
 
 namespace Zorvik {
 
 namespace {
-
-constexpr std::size_t kIdBytes = 16;
-
-RelayNode::StreamReceiverCallback HandshakeTap() {
-    return RelayNode::StreamReceiverCallback(HandlerKey(&NetClient::Comms(), 1),
-                                             [](MemoryStream& packet) { NetClient::OnHandshake(packet); });
-}
 
 NetReliableServer::ReceiveFunc CommsReceiver() {
     return NetReliableServer::ReceiveFunc(HandlerKey(&NetClient::Comms(), 2), &NetClient::OnCommsMessage);
@@ -110,9 +108,6 @@ void NetClient::InitClientComms() {
     ClientGUID* me = MyClientID();
     state.m_clientCommServer = std::make_unique<NetReliableServer>(me, kCommsName);
     state.m_clientCommServer->AddOnReceive(CommsReceiver());
-    state.m_handshakeStream = state.m_clientCommServer->HandshakeStream();
-    // After the server's own handshake receiver, so the channel exists first.
-    if (state.m_handshakeStream) RelayNode::BeginSubscribe(state.m_handshakeStream, HandshakeTap());
     state.m_clientEndpoint = std::make_unique<Endpoint>();
     state.m_clientEndpoint->Start(StreamGUID::Get(me, kEndpointName, kControlCompatibility));
 }
@@ -124,44 +119,16 @@ void NetClient::StopClientComms() {
         state.m_clientCommServer->Close();
         state.m_clientCommServer.reset();
     }
-    if (state.m_handshakeStream) {
-        RelayNode::EndSubscribe(state.m_handshakeStream, HandshakeTap());
-        state.m_handshakeStream = nullptr;
-    }
-    state.m_channelSenders.clear();
     if (state.m_clientEndpoint) {
         state.m_clientEndpoint->Stop();
         state.m_clientEndpoint.reset();
     }
 }
 
-void NetClient::OnHandshake(MemoryStream& packet) {
-    CommsState& state = Comms();
-    const auto bytes = packet.GetBuffer();
-    if (bytes.size() < kIdBytes) return;
-    const std::optional<GuidData> sender = RelaySender::Of(packet, kIdBytes, state.m_handshakeStream);
-    if (!sender) return;
-    const GuidData channel = GUID::ArrayToVals(bytes, 0);
-    // Caps the table against a stream of handshakes: forget channels the
-    // server no longer holds.
-    if (state.m_channelSenders.size() >= 2 * NetReliableServer::kMaxConnections && state.m_clientCommServer) {
-        std::erase_if(state.m_channelSenders, [&](const auto& entry) {
-            for (const auto& [remote, conn] : state.m_clientCommServer->connections())
-                if (remote && remote->GetValues() == entry.first) return false;
-            return true;
-        });
-        if (state.m_channelSenders.size() >= 2 * NetReliableServer::kMaxConnections) return;
-    }
-    // The first handshake opened the channel; later ones do not re-own it.
-    state.m_channelSenders.emplace(channel, *sender);
-}
-
 std::optional<GuidData> NetClient::SenderOfChannel(const GUID* remote) {
-    if (!remote) return std::nullopt;
-    const auto& senders = Comms().m_channelSenders;
-    const auto it = senders.find(remote->GetValues());
-    if (it == senders.end()) return std::nullopt;
-    return it->second;
+    NetReliableServer* server = ClientCommServer();
+    if (!server) return std::nullopt;
+    return server->SenderOf(remote);
 }
 
 void NetClient::RemoveOnInvite(const InviteHandler& h) {
@@ -192,8 +159,14 @@ void NetClient::RespondToInvite(GUID* remote, SessionGUID* sessionID, InviteResp
 std::optional<NetClient::BlockingQueryMsg> NetClient::AnswerBlockingQuery(const BlockingQueryMsg& query,
                                                                           const GuidData& asker) {
     ClassState& state = Class();
-    if (!query.m_blockFlags.empty() || !state.m_blockedAccounts) return std::nullopt;
-    const std::optional<std::vector<std::string>> blocked = state.m_blockedAccounts();
+    if (!query.m_blockFlags.empty()) return std::nullopt;
+    std::optional<std::vector<std::string>> blocked;
+    if (Friends::exists()) {
+        blocked.emplace();
+        for (const Friend& f : Friends::GetBlocked()) blocked->push_back(f.id);
+    } else if (state.m_blockedAccounts) {
+        blocked = state.m_blockedAccounts();
+    }
     if (!blocked) return std::nullopt;
 
     std::vector<std::string> asked;
@@ -311,8 +284,16 @@ void NetClient::SendLiveClientUpdate() {
     RelayNode::Publish(state.clientAccounceStream, NetValue(u), true);
 }
 
-void NetClient::SetOnlineState(bool online) { SetPayload("OnlineState", NetValue(online)); }
-void NetClient::SetBusyState(bool busy) { SetPayload("BusyState", NetValue(busy)); }
+void NetClient::SetOnlineState(bool online) {
+    SetPayload("OnlineState", NetValue(online));
+    // Going offline ends every invite and join under way.
+    if (!online) SessionConnector::CancelAllPending();
+}
+
+void NetClient::SetBusyState(bool busy) {
+    SetPayload("BusyState", NetValue(busy));
+    if (busy) SessionConnector::CancelAllPending();
+}
 void NetClient::SetRandomMatch(bool on) { SetPayload("RandomMatch", NetValue(on)); }
 void NetClient::SetSpectateMode(std::int32_t mode) { SetPayload("Spectate", NetValue(mode)); }
 void NetClient::SetSpectatIsStpectating(bool spectating) {
@@ -335,6 +316,36 @@ void NetClient::RemoveCurrentJoinSession() {
     LiveClientUpdateV2& u = update();
     u.isWaitingToJoin = false;
     u.sessionBeingJoined = NullSessionID();
+}
+
+std::optional<Engine::UdpEndpoint> NetClient::TryGetLANClientEndPoint(const ClientGUID* client) {
+    if (!client) return std::nullopt;
+    return RelayNode::GetEndPointForLanClientGUID(client->GetValues());
+}
+
+Engine::Coroutine NetClient::GetHttpEndpointForLanClient(ClientGUID* client, std::function<void(std::string)> found) {
+    const auto lan = TryGetLANClientEndPoint(client);
+    if (!lan || lan->Family() != AF_INET) co_return;
+    auto port = std::make_shared<std::int32_t>(-1);
+    const GuidData wanted = client->GetValues();
+    const NetClientWatcher::ReceiveHandler receiver(
+        HandlerKey(port.get(), 1), [port, wanted](ClientGUID* from, const NetClientWatcher::LiveClientUpdateV2* update) {
+            if (!from || !update || from->GetValues() != wanted) return;
+            const auto it = update->m_payload.find("fslp");
+            if (it == update->m_payload.end()) return;
+            if (const std::int32_t* p = it->second.As<std::int32_t>()) *port = *p;
+        });
+    NetClientWatcher::AddOnReceiveLiveClientInfo(receiver);
+    const double end = Engine::Time::unscaledTime() + kHttpEndpointLookup_s;
+    while (*port < 0 && Engine::Time::unscaledTime() < end) {
+        NetClientWatcher::WatchClient(client);
+        co_await Engine::NextFrame();
+    }
+    NetClientWatcher::UnwatchClient(client);
+    NetClientWatcher::RemoveOnReceiveLiveClientInfo(receiver);
+    if (*port <= 0 || *port > 65535) co_return;
+    const std::string address = lan->ToString();
+    found(address.substr(0, address.rfind(':')) + ":" + std::to_string(*port));
 }
 
 }  // namespace Zorvik

@@ -7,10 +7,9 @@
 // class-wide, one per runtime. Main thread only.
 //
 // Who is asking: a NetReliableServer names a channel by the client end's
-// channel id, not by its client id, so the control channel notes the relay
-// sender of each handshake on its handshake stream and takes that as the
-// client behind the channel. Blocking queries and key shares are checked
-// against it.
+// channel id, not by its client id; the server notes the relay sender of the
+// handshake that opened each channel, and that is the client behind it.
+// Blocking queries and key shares are checked against it.
 
 #include <cstdint>
 #include <functional>
@@ -27,6 +26,8 @@
 #include "net/transport/MemoryStream.h"
 #include "net/transport/SessionMessages.h"
 #include "net/transport/StreamGUID.h"
+#include "platform/engine/Coroutine.h"
+#include "platform/net/UdpEndpoint.h"
 
 namespace Engine {
 class Runtime;
@@ -56,7 +57,8 @@ public:
     // Hands a verified key share to the key exchange.
     using KeyShareHandler =
         std::function<void(ClientGUID* from, const std::string& accountID, const std::vector<std::uint8_t>& blob)>;
-    // The account ids the user has blocked; none while the friends service is absent.
+    // The account ids the user has blocked, asked only while there is no
+    // Friends component (which answers itself); none: no answer.
     using BlockedAccountsSource = std::function<std::optional<std::vector<std::string>>()>;
 
     static constexpr const char* kCommsName = "ClientComms";
@@ -94,9 +96,6 @@ public:
         ~CommsState();
         std::unique_ptr<NetReliableServer> m_clientCommServer;
         std::unique_ptr<Endpoint> m_clientEndpoint;
-        StreamGUID* m_handshakeStream = nullptr;
-        // Channel id -> client id of the relay sender that opened it.
-        std::unordered_map<GuidData, GuidData, GuidDataComparer, GuidDataComparer> m_channelSenders;
     };
 
     // --- identity ---
@@ -117,8 +116,6 @@ public:
     static void OnCommsMessage(const NetValue& message, GUID* remote);
     // The client behind a control-channel connection, when its handshake was seen.
     static std::optional<GuidData> SenderOfChannel(const GUID* remote);
-    // Notes the relay sender of a handshake on the control channel.
-    static void OnHandshake(MemoryStream& packet);
     static void RespondToInvite(GUID* remote, SessionGUID* sessionID, InviteResponse response);
     // The answer owed to a query from asker, or none (see the .cpp).
     static std::optional<BlockingQueryMsg> AnswerBlockingQuery(const BlockingQueryMsg& query, const GuidData& asker);
@@ -145,6 +142,16 @@ public:
     // The in-app HTTP server's port, 0 until known. The class state follows
     // the hub's HttpServer::Port from its creation; this sets it directly.
     static void SetServerPort(std::int32_t port) { Class().serverPort = port; }
+
+    // --- peers on the local network ---
+    // How long a peer's presence is watched for its in-app server's port.
+    static constexpr double kHttpEndpointLookup_s = 15;
+    // Where the peer's last LAN client information came from, if heard.
+    static std::optional<Engine::UdpEndpoint> TryGetLANClientEndPoint(const ClientGUID* client);
+    // Finds the in-app HTTP server of a peer heard on the local network:
+    // calls back with "address:port" once its presence names the port, or
+    // not at all after 15 s. Ends any watch of that peer when it is done.
+    static Engine::Coroutine GetHttpEndpointForLanClient(ClientGUID* client, std::function<void(std::string)> found);
 
     // The user's account id (empty when none) and profile name.
     static std::string MyAccountID();

@@ -3,10 +3,16 @@
 #include <cmath>
 
 #include "backend/ServerUtils.h"
+#include "experiences/ExperienceLibrary.h"
+#include "experiences/SceneDefinition.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSessions.h"
+#include "net/transport/NetMultiMessageStream.h"
+#include "net/transport/NetReliable.h"
+#include "net/transport/NetReliableServer.h"
 #include "net/transport/RelayNode.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Runtime.h"
 #include "startup/ProductVersion.h"
 
 namespace Zorvik {
@@ -27,17 +33,28 @@ double NetSession::SecondsBetween(const DateTime& later, const DateTime& earlier
 }
 
 NetSession::NetSession(std::string streamCompatabilityStringOverride)
-    : m_streamCompatabilityStringOverride(std::move(streamCompatabilityStringOverride)) {
+    : m_self(std::make_shared<NetSession*>(this)),
+      m_streamCompatabilityStringOverride(std::move(streamCompatabilityStringOverride)) {
     const DateTime now = Now();
     sessionStartTime = AddSeconds(now, kUnannouncedAge_s);
     m_lastReceiveTime = now;
     m_lastSessionPauseTime = now;
-    m_localIndex = NetSessions::Class().s_nextLocalIndex++;
+    NetSessions::ClassState& registry = NetSessions::Class();
+    m_localIndex = registry.s_nextLocalIndex++;
+    registry.m_liveSessions.push_back(this);
 }
 
 // The registry sets a session it forgets to Ignoring first, so that its
-// watch ends with it; at the end of a runtime nothing is left to unwatch.
-NetSession::~NetSession() = default;
+// watch ends with it; at the end of a runtime nothing is left to unwatch, and
+// the registry has released every stream and channel before the services go.
+NetSession::~NetSession() {
+    *m_self = nullptr;
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (!runtime) return;
+    if (auto* registry = runtime->FindService<NetSessions::ClassState>())
+        std::erase(registry->m_liveSessions, this);
+    if (!m_released) Engine::Debug::Guard([&] { ReleaseComms(); });
+}
 
 std::shared_ptr<NetSession> NetSession::CreateSessionAsHost() {
     auto session = std::make_shared<NetSession>();
@@ -60,16 +77,23 @@ void NetSession::InitSessionAsHost() {
     me.m_displayName = NetClient::MyProfileName().value_or("Not yet set");
     me.m_clientProductVersion = ProductVersion::VERSION();
     me.m_accountID = NetClient::MyAccountID();
-    me.m_seatingIndex = 0;
+    const SceneDefinition* scene = SceneDefinition::Find();
+    me.m_seatingIndex = scene ? scene->defaultSpawnPoint : 0;
     info.m_members.push_back(std::move(me));
 
+    StartSessionCommServer();
     info.m_sessionMemberCommsStream = StreamGUID::GetGlobal(info.m_sessionID->ToString() + "MemberComms", "2.10");
+    m_sessionMemberComms = std::make_unique<NetMultiMessageStream>(info.m_sessionMemberCommsStream);
+    SetupSessionComms();
+    m_sessionMemberComms->Create();
+    SubscribeAccountAndProfile();
 
     sessionStartTime = Now();
     info.extra.sessionAgeMsec = 0;
     SetPayload("Spectate", NetValue(static_cast<std::int32_t>(NetSessions::Class().m_spectableModeValue)));
     UpdateHostClockTime(false);
     SetState(State::Joined);
+    m_wasKicked = false;
 }
 
 void NetSession::SetPayload(const std::string& key, NetValue value) { info.m_payload[key] = std::move(value); }
@@ -219,6 +243,11 @@ void NetSession::ReceiveAnnounce(const Info& incomingInfo, bool isLanSession) {
     }
     info.m_lastAnnounce = now;
     m_lastReceiveTime = now;
+    if (IsJoining() && ExperienceLibrary::exists() && !ExperienceLibrary::instance()->IsLoading) CheckForJoin();
 }
+
+NetSession::Events& NetSession::AllSessions() { return Engine::Runtime::Get().Service<Events>(); }
+void NetSession::TriggerLeaveSessionEvent(NetSession* session) { AllSessions().OnLeaveSession.Raise(session); }
+void NetSession::TriggerSpectateSessionEvent(NetSession* session) { AllSessions().OnSpectateSession.Raise(session); }
 
 }  // namespace Zorvik

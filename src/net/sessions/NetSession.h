@@ -6,22 +6,42 @@
 //
 // Announce stream: StreamGUID::Get(session id, "Announce", the session's
 // compatibility string); payload one typed NetSession.Info (WIRE.md).
+//
+// Join and spectate requests arrive on the reliable-channel server
+// "SessionMembership" on the session id. A request is bound to its sender:
+// the client id it names must be the client whose handshake opened the
+// channel, and the account id it names must be the one in that client's
+// presence record. Until the presence record is known the request stays
+// pending (answered Pending, nobody asked); no record within kPresenceWait_s
+// or a different account id denies it.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/GuidData.h"
+#include "foundation/Multicast.h"
 #include "net/sessions/NetStringJson.h"
 #include "net/transport/ClientGUID.h"
 #include "net/transport/DateTime.h"
 #include "net/transport/SessionGUID.h"
 #include "net/transport/SessionMessages.h"
 #include "net/transport/StreamGUID.h"
+#include "platform/net/UdpEndpoint.h"
 
 namespace Zorvik {
+
+class MemoryStream;
+class NetMultiMessageStream;
+class NetReliable;
+class NetReliableServer;
+class NetValue;
 
 class NetSession {
 public:
@@ -31,8 +51,71 @@ public:
     using Info = Wire::NetSession::Info;
     using InviteResponse = Wire::NetSession::InviteResponse;
     using InviteResponseMsg = Wire::NetSession::InviteResponseMsg;
+    using JoinResponse = Wire::NetSession::JoinResponse;
+    using SpectateResponse = Wire::NetSession::SpectateResponse;
+    using JoinRequestMsg = Wire::NetSession::JoinRequestMsg;
+    using SpectateRequestMsg = Wire::NetSession::SpectateRequestMsg;
+    using CancelJoinMsg = Wire::NetSession::CancelJoinMsg;
+    using JoinResponseMsg = Wire::NetSession::JoinResponseMsg;
+    using SpectateResponseMsg = Wire::NetSession::SpectateResponseMsg;
+    using ProfileChangedMsg = Wire::NetSession::ProfileChangedMsg;
+    using SpectateMemberInfo = Wire::NetSession::SpectateMemberInfo;
+    using ChangeHostMsg = Wire::NetSession::ChangeHostMsg;
+    using SessionIDChangeMsg = Wire::NetSession::SessionIDChangeMsg;
+
+    enum class ForceLeaveReason : std::int32_t { ManualKick = 0, Error = 1 };
+
+    // The host's answer to one request; calling it decides that request.
+    using JoinResponseFunc = std::function<void(JoinResponse response, std::int32_t preferredSeatingIndex)>;
+    using SpectateResponseFunc = std::function<void(SpectateResponse response)>;
+    // What the joining side hears back.
+    using JoinRequestDelegate = std::function<void(JoinResponse result, std::optional<std::string> message)>;
+    using SpectateRequestDelegate = std::function<void(SpectateResponse result)>;
+
+    // --- events of all sessions (class-wide, per runtime) ---
+    using JoinMessage = Multicast<void(NetSession* session, std::string joiningAccountID, std::string joinName,
+                                       ClientGUID* clientID, JoinResponseFunc respondTo)>;
+    using SpectateMessage = Multicast<void(NetSession* session, std::string joiningAccountID, std::string joinName,
+                                           ClientGUID* clientID, SpectateResponseFunc respondTo)>;
+    using JoinCancelMessage = Multicast<void(NetSession* session, ClientGUID* clientID)>;
+    using ClientJoinFunc = Multicast<void(NetSession* session, ClientGUID* clientID, std::int32_t clientIndex)>;
+    using SessionEvent = Multicast<void(NetSession* session)>;
+    using HostChangedFunc = Multicast<void(NetSession* session, std::int32_t oldHostIndex, std::int32_t newHostIndex,
+                                           bool oldHostHasLeft)>;
+    // --- events of one session ---
+    using ClientDisconnectFunc = Multicast<void(ClientGUID* clientID, std::int32_t clientIndex)>;
+    using KickedFunc = Multicast<void(std::int32_t leaveReason)>;  // NetMultiMessageStream::LeaveReason
+    using MemberInfoChangedFunc = Multicast<void(ClientGUID* clientID)>;
+
+    struct Events {
+        JoinMessage OnJoinRequest;
+        SpectateMessage OnSpectateRequest;
+        JoinCancelMessage OnJoinRequestCancel;
+        ClientJoinFunc OnClientJoin;
+        SessionEvent OnJoinedSession;
+        SessionEvent OnLeaveSession;
+        SessionEvent OnSpectateSession;
+        HostChangedFunc OnHostChanged;
+        HostChangedFunc OnBecomeHost;
+    };
+    // The class-wide events of the current runtime.
+    static Events& AllSessions();
+    ClientDisconnectFunc OnClientDisconnect;
+    KickedFunc OnKickedFromSession;
+    MemberInfoChangedFunc OnMemberInfoChanged;
+    static void TriggerLeaveSessionEvent(NetSession* session);
+    static void TriggerSpectateSessionEvent(NetSession* session);
 
     static constexpr int MaxPlayers = 4;
+    static constexpr const char* kMembershipName = "SessionMembership";
+    // How long a request waits for the requester's presence record.
+    static constexpr double kPresenceWait_s = 10.0;
+    // Caps the requests strangers can make a host hold (joins and spectates).
+    static constexpr std::size_t kMaxPendingRequests = 32;
+    // A request nobody decided and nobody cancelled is forgotten after this;
+    // the requester's own wait is far shorter.
+    static constexpr double kPendingLifetime_s = 120.0;
+    static constexpr double kRequestCloseTimeout_s = 2.0;
     static constexpr const char* kMinProductVersion = "2.3";
     static constexpr const char* kAnnounceStreamName = "Announce";
     // A session known before its first announce reads this far in the past.
@@ -99,6 +182,78 @@ public:
     // Applies one received record whose host member is its sender.
     void ReceiveAnnounce(const Info& incomingInfo, bool isLanSession);
 
+    // --- join and spectate protocol, host side ---
+    // Opens m_sessionCommServer ("SessionMembership" on the session id).
+    void StartSessionCommServer();
+    void StopSessionCommServer();
+    void OnSessionCommsMsg(const NetValue& obj, GUID* remoteID);
+    void HandleJoinRequestMsg(const JoinRequestMsg& msg, GUID* remoteID);
+    void HandleSpectateRequestMsg(const SpectateRequestMsg& msg, GUID* remoteID);
+    void HandleCancelJoinMsg(const CancelJoinMsg& msg, GUID* remoteID);
+    // Presence checks and lifetimes of pending requests; every frame.
+    void UpdatePendingRequests();
+    // Destroys member group streams ended from inside their own callbacks.
+    void DropRetiredStreams();
+    // Host: removes from the member group every client that was never accepted.
+    void CheckMemberGroup();
+    bool HasPendingRequest(const ClientGUID* clientID) const;
+    std::size_t PendingRequestCount() const noexcept { return m_pendingJoins.size(); }
+    NetReliableServer* SessionCommServer() const noexcept { return m_sessionCommServer.get(); }
+    // Spectators admitted by permission: client id -> record.
+    std::unordered_map<GuidData, SpectateMemberInfo, GuidDataComparer, GuidDataComparer> m_SpectateMembers;
+    void JoinRequestRespond(const JoinRequestMsg& req, JoinResponse response, std::int32_t preferredSeatingIndex);
+    void SpectateRequestRespond(const SpectateRequestMsg& req, SpectateResponse response);
+    std::vector<bool> GetSeatAvailableFlags() const;
+    std::int32_t GetSeatingIndexForNewPlayer(const MemberInfo& newMember, const std::vector<MemberInfo>& currentMembers,
+                                             float newPlayerSeatHeading) const;
+    static float GetCurrentSelfCompassHeading();
+
+    // --- joining side and membership ---
+    bool RequestJoin(JoinRequestDelegate resultFunc);
+    bool RequestSpectate(SpectateRequestDelegate resultFunc);
+    void CancelJoin();
+    void OnMsgFromRemoteServer(const NetValue& obj);
+    void HandleClientProfileChange(const ProfileChangedMsg& msg, ClientGUID* sender);
+    // Ends every stream and channel of this session while the runtime's
+    // services still exist (runtime shutdown).
+    void ReleaseComms();
+    void CheckForJoin();
+    void CompleteJoin();
+    void LeaveSession();
+    void LeaveSessionAfterKick();
+    void SendClientDisconnect();
+    void HandleClientLeave(ClientGUID* clientID, std::int32_t reason);
+    void ForceClientLeave(ClientGUID* clientID, ForceLeaveReason reason);
+    void OnAccountAndProfile(const std::string& id, const std::optional<std::string>& name);
+    void OnAppQuit();
+    void OnAppPause(bool paused);
+    void HandlePause(bool pauseStatus);
+    NetMultiMessageStream* MemberComms() const noexcept { return m_sessionMemberComms.get(); }
+    bool m_privateSpectate = false;
+    bool m_wasKicked = false;
+
+    // --- host migration and session id change ---
+    // Copies of the new-id packet sent to spectators; the relays may drop some.
+    static constexpr int kBurstCopies = 10;
+    static constexpr std::size_t kBurstSize_bytes = 32;
+    static constexpr int kOffloadSeeds = 10;
+    // Host: hands the host role to a member over the member group.
+    void MakeHost(ClientGUID* clientID);
+    void HandleChangeHostMsg(const ChangeHostMsg& msg, ClientGUID* sender);
+    // Every member runs it with the same inputs and reaches the same host
+    // and id. Without newHost the old host left: the lowest remaining index.
+    void DoHostMigrate(bool removeOldHost, ClientGUID* newHost);
+    static void BurstSendNewSession(StreamGUID* guid, const std::vector<std::uint8_t>& data);
+    // A spectator's reader of the new-id packet (old id, new id; 32 bytes).
+    void OnSpectateHostMigrateMessage(MemoryStream& data);
+    void HandleSessionIDChange(const SessionIDChangeMsg& msg, ClientGUID* sender);
+    // Host: asks the members to move to an id whose relay is not avoidRelay.
+    void OffloadSession(const Engine::UdpEndpoint& avoidRelay);
+    // Developer hook: a new id here only.
+    void ForceSessionIDChange();
+    static GuidData MigratedSessionID(const GUID& oldID, const GUID& newHost);
+    static GuidData ChangedSessionID(const GUID& sessionID, const std::string& seed);
+
     bool WasSeenOnLan = false;
     DateTime TimeLastSeenOnLan;
     std::int32_t m_localIndex = 0;
@@ -107,7 +262,57 @@ public:
     static double SecondsBetween(const DateTime& later, const DateTime& earlier) noexcept;
 
 private:
+    // One join or spectate request answered Pending.
+    struct PendingRequest {
+        GUID* channel = nullptr;
+        bool spectate = false;
+        JoinRequestMsg join;              // account id without its flags
+        SpectateRequestMsg spectateRequest;
+        std::vector<std::string> flags;   // the account id's flags
+        bool coordinated = false;         // carries "0cj"
+        bool verified = false;            // the presence record matched
+        bool startedWatch = false;        // the presence watch is ours
+        double presenceDeadline_s = 0;
+        double expires_s = 0;
+        std::uint64_t token = 0;
+    };
+
     void InitSessionAsHost();
+    // Gives the session id its new value everywhere, re-keying the registry.
+    void ChangeSessionID(const GuidData& newValue);
+    // Opens the request channel to the host; false (logged) when this client
+    // cannot ask: not idle, or without an account id or profile name.
+    bool OpenRequestChannel(std::string& accountID, std::string& profileName);
+    void SetupSessionComms();
+    void ClearSessionComms();
+    void RetireMemberComms();
+    void SendJoinResponse(GUID* remote, JoinResponse response);
+    void SendSpectateResponse(GUID* remote, SpectateResponse response);
+    // The client behind the channel is the one the request names.
+    bool FromNamedClient(GUID* remote, const ClientGUID* named) const;
+    void AddPending(const GuidData& key, PendingRequest request);
+    // The presence record arrived and matched: ask the user (or decide).
+    void OnRequestVerified(const GuidData& key);
+    void DropPending(const GuidData& key, bool unwatch);
+    void SubscribeAccountAndProfile();
+    void UnsubscribeAccountAndProfile();
+    MemberInfo* FindMember(const ClientGUID* clientID);
+    void CloseRequestChannel();
+
+    std::unique_ptr<NetReliableServer> m_sessionCommServer;
+    std::unordered_map<GuidData, PendingRequest, GuidDataComparer, GuidDataComparer> m_pendingJoins;  // by requester
+    std::uint64_t m_nextPendingToken = 1;
+    // Outlives this session in the handlers it gives out.
+    std::shared_ptr<NetSession*> m_self;
+    // Streams ended from inside their own callbacks; destroyed later.
+    std::vector<std::unique_ptr<NetMultiMessageStream>> m_retiredMemberComms;
+    bool m_accountSubscribed = false;
+    bool m_released = false;
+    std::unordered_set<GuidData, GuidDataComparer, GuidDataComparer> m_removedFromGroup;
+    std::shared_ptr<NetReliable> m_sessionCommClient;
+    JoinRequestDelegate m_joinRequestDelegate;
+    SpectateRequestDelegate m_spectateRequestDelegate;
+    std::unique_ptr<NetMultiMessageStream> m_sessionMemberComms;
     void SetPayload(const std::string& key, NetValue value);
 
     std::string m_streamCompatabilityStringOverride;

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <exception>
 
+#include "backend/AccountSync.h"
 #include "experiences/ExperienceLibrary.h"
+#include "foundation/LocalString.h"
 #include "foundation/HandlerKey.h"
 #include "foundation/ObjectSync.h"
+#include "net/objects/NetObjects.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/RelaySender.h"
 #include "net/transport/NetSerialize.h"
+#include "net/transport/RelayConfig.h"
 #include "net/transport/RelayNode.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
@@ -16,6 +20,7 @@
 #include "recording/RelayRecord.h"
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"  // DBPrefs.h needs it complete
+#include "ui/Notifications.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::NetSessions, "Zorvik.NetSessions");
 
@@ -63,7 +68,32 @@ bool FromItsHost(const NetSession* known, const NetSession::Info& incoming, cons
     return IsMember(known->info, sender);
 }
 
+NetSession::HostChangedFunc::HandlerType BecomeHostHandler() {
+    return NetSession::HostChangedFunc::HandlerType(HandlerKey(&NetSessions::Class(), 3), &NetSessions::HandleOnBecomeHost);
+}
+
+NetSession::HostChangedFunc::HandlerType HostChangedHandler() {
+    return NetSession::HostChangedFunc::HandlerType(HandlerKey(&NetSessions::Class(), 4), &NetSessions::HandleOnHostChanged);
+}
+
+template <class Map>
+void Rekey(Map& table, const GuidData& from, const GuidData& to) {
+    if (from == to) return;
+    const auto it = table.find(from);
+    if (it == table.end()) return;
+    const auto count = it->second;
+    table.erase(it);
+    table[to] += count;
+}
+
 }  // namespace
+
+NetSessions::ClassState::ClassState(Engine::Runtime& runtime) {
+    runtime.AddShutdownCallback([this] {
+        const auto live = m_liveSessions;
+        for (NetSession* s : live) Engine::Debug::Guard([&] { s->ReleaseComms(); });
+    });
+}
 
 NetSessions::ClassState& NetSessions::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
 
@@ -186,6 +216,72 @@ int NetSessions::WatchCount(const GUID* sessionID) {
     return it == w.end() ? 0 : it->second;
 }
 
+void NetSessions::RekeySession(const GuidData& oldID, const GuidData& newID, const GuidData& oldAnnounce,
+                               const GuidData& newAnnounce) {
+    ClassState& c = Class();
+    Rekey(c.watchedSessions, oldID, newID);
+    Rekey(c.sessionStreamIDs, oldAnnounce, newAnnounce);
+}
+
+// --- host changes ---
+
+void NetSessions::RequestRelayOffload(const Engine::UdpEndpoint& requester) {
+    ClassState& c = Class();
+    const DateTime now = DateTime::Now();
+    if (now.Ticks() < c.ignoreOffloadRequestsUntil.Ticks()) return;
+    NetSession* session = NetObjects::ActiveSession();
+    if (!session || !session->AmHost()) return;
+    // Only the relay that carries the session may ask to move it.
+    StreamGUID* announce = session->MakeSessionAnnounceStreamID();
+    if (!(RelayConfig::instance().GetRelayNodeFromStreamGUID(announce, static_cast<int>(RelayNode::Route::Direct)) ==
+          requester))
+        return;
+    c.ignoreOffloadRequestsUntil =
+        DateTime(now.Ticks() + static_cast<std::int64_t>(kOffloadQuiet_s * DateTime::kTicksPerSecond), DateTimeKind::Local);
+    session->OffloadSession(requester);
+}
+
+void NetSessions::HandleOnBecomeHost(NetSession* session, std::int32_t, std::int32_t, bool) {
+    if (!session) return;
+    ClassState& c = Class();
+    std::shared_ptr<NetSession> adopted;
+    for (const auto& s : c.m_sessions)
+        if (s.get() == session) adopted = s;
+    if (!adopted) {
+        Engine::Debug::LogError("Became host of a session the registry does not know");
+        return;
+    }
+    if (c.m_localSession && c.m_localSession != adopted) c.m_localSession->info.m_isAcceptingJoins = false;
+    c.m_localSession = adopted;
+    adopted->info.m_isAcceptingJoins = true;
+    if (const auto it = session->info.m_payload.find("Spectate"); it != session->info.m_payload.end()) {
+        const std::int32_t myPref = c.m_spectableModeValue;
+        const std::int32_t* announced = it->second.As<std::int32_t>();
+        const std::int32_t newPref = announced ? *announced : myPref;
+        m_spectableMode(newPref);
+        std::int32_t count = 0;
+        if (const auto n = session->info.m_payload.find("Spectators"); n != session->info.m_payload.end())
+            if (const std::int32_t* v = n->second.As<std::int32_t>()) count = *v;
+        if (count < 1) {
+            // Nobody watches: the new host keeps its own mode.
+            m_spectableMode(myPref);
+            session->info.m_payload["Spectate"] = NetValue(myPref);
+        }
+    }
+    Notifications::Show(LocalizedStrings::Notifications_YouHost);
+}
+
+void NetSessions::HandleOnHostChanged(NetSession* session, std::int32_t oldHostClientIndex, std::int32_t, bool) {
+    if (!session) return;
+    if (AccountSync::exists()) AccountSync::instance()->SyncNow();
+    const NetSession::MemberInfo* oldHost = session->GetMemberByIndex(oldHostClientIndex);
+    if (!oldHost || !oldHost->m_clientID) return;
+    if (oldHost->m_clientID->GetValues() != NetClient::MyClientID()->GetValues() || session != LocalSession()) return;
+    // Handed the role over: this client hosts a fresh, closed session of its own.
+    NetSession* fresh = CreateNewLocalSession(ExperienceLibrary::defaultExperienceID());
+    fresh->info.m_isAcceptingJoins = false;
+}
+
 StreamGUID* NetSessions::LANAnnounceStreamID() {
     // GetGlobal hands out the same registered id for the same name.
     return StreamGUID::GetGlobal("LANSessionAnnounceRel1", "2.10");
@@ -281,10 +377,30 @@ void NetSessions::Start() {
         if (const Experience* current = ExperienceLibrary::instance()->currentExperience.get())
             experienceID = current->experienceID;
     CreateNewLocalSession(experienceID);
+    if (!c.m_hostHandlersAdded) {
+        c.m_hostHandlersAdded = true;
+        NetSession::AllSessions().OnBecomeHost.Add(BecomeHostHandler());
+        NetSession::AllSessions().OnHostChanged.Add(HostChangedHandler());
+        RelayNode::SetOffloadHandler([](const Engine::UdpEndpoint& from) { RequestRelayOffload(from); });
+    }
     InvokeRepeating("DoInfrequentUpdates", [] { DoInfrequentUpdates(); }, kHeartbeat_s, kHeartbeat_s);
     if (!c.m_lanSubscribed) {
         RelayNode::BeginSubscribe(LANAnnounceStreamID(), LanReceiver());
         c.m_lanSubscribed = true;
+    }
+}
+
+void NetSessions::Update() {
+    const auto live = Class().m_liveSessions;
+    for (NetSession* s : live) {
+        // A session may go while another's requests are handled.
+        const auto& now = Class().m_liveSessions;
+        if (std::find(now.begin(), now.end(), s) == now.end()) continue;
+        Engine::Debug::Guard([&] {
+            s->DropRetiredStreams();
+            s->UpdatePendingRequests();
+            s->CheckMemberGroup();
+        });
     }
 }
 
@@ -299,6 +415,12 @@ void NetSessions::Teardown() {
         } catch (const std::exception& e) {
             Engine::Debug::LogException(e);
         }
+    }
+    if (c.m_hostHandlersAdded) {
+        c.m_hostHandlersAdded = false;
+        NetSession::AllSessions().OnBecomeHost.Remove(BecomeHostHandler());
+        NetSession::AllSessions().OnHostChanged.Remove(HostChangedHandler());
+        RelayNode::SetOffloadHandler(nullptr);
     }
     if (c.m_lanSubscribed) {
         RelayNode::EndSubscribe(LANAnnounceStreamID(), LanReceiver());

@@ -50,10 +50,14 @@ public:
     static constexpr double kPurgeAfter_s = 45.0;
     // Caps the sessions strangers can make us hold (LAN announces name any id).
     static constexpr std::size_t kMaxKnownSessions = 512;
+    // A relay's offload requests are honoured at most this often.
+    static constexpr double kOffloadQuiet_s = 60.0;
 
     class ClassState {
     public:
-        explicit ClassState(Engine::Runtime&) {}
+        // Releases every session's streams and channels at shutdown, while
+        // the services they live in still exist.
+        explicit ClassState(Engine::Runtime& runtime);
         bool m_randomMatchesValue = false;
         bool m_onlineValue = true;
         std::int32_t m_spectableModeValue = NoSpectate;
@@ -66,6 +70,10 @@ public:
         std::int32_t s_nextLocalIndex = 1;
         bool m_lanSubscribed = false;
         bool m_databaseSubscribed = false;
+        // Every session object of this runtime, known to the registry or not.
+        std::vector<NetSession*> m_liveSessions;
+        DateTime ignoreOffloadRequestsUntil = DateTime::Now();
+        bool m_hostHandlersAdded = false;
     };
     static ClassState& Class();
 
@@ -116,6 +124,17 @@ public:
                                 const std::string& streamCompatabilityStringOverride);
     static void SubscribeToChange(ChangeHandler callback) { Class().onChanged = std::move(callback); }
     static StreamGUID* LANAnnounceStreamID();
+    // A session id took a new value: the watch tables follow it.
+    static void RekeySession(const GuidData& oldID, const GuidData& newID, const GuidData& oldAnnounce,
+                             const GuidData& newAnnounce);
+
+    // --- host changes ---
+    // From the relay client: the relay at requester asks to move a session.
+    static void RequestRelayOffload(const Engine::UdpEndpoint& requester);
+    static void HandleOnBecomeHost(NetSession* session, std::int32_t oldHostIndex, std::int32_t newHostIndex,
+                                   bool oldHostHasLeft);
+    static void HandleOnHostChanged(NetSession* session, std::int32_t oldHostIndex, std::int32_t newHostIndex,
+                                    bool oldHostHasLeft);
 
     // --- heartbeat ---
     static void DoInfrequentUpdates();
@@ -123,6 +142,8 @@ public:
 
     // The component: start-up steps and the heartbeat timer.
     void Start() override;
+    // Pending join and spectate requests of hosted sessions.
+    void Update() override;
 
 protected:
     void Teardown() override;

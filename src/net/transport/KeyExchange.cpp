@@ -20,9 +20,12 @@
 #include "net/transport/NetSerialize.h"
 #include "net/transport/StreamGUID.h"
 #include "platform/crypto/Base64.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
 #include "storage/KeySignatureValidation.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::KeyExchange, "Zorvik.KeyExchange");
 
 namespace Zorvik {
 
@@ -292,7 +295,24 @@ KeyExchange::ClientInfoPtr KeyExchange::FindClientInfo(const AuthID& theirID) co
     return it == clientInfoStore.end() ? nullptr : it->second;
 }
 
+void KeyExchange::FollowClientID() {
+    ClientGUID* mine = MyClientID();
+    if (mine == m_recordsClientID) return;
+    const bool changed = m_recordsClientID != nullptr;
+    m_recordsClientID = mine;
+    if (!changed) return;
+    Debug::Log("KXCG : client id changed to " + mine->ToShortString() + ", dropping " +
+               std::to_string(clientInfoStore.size()) + " records");
+    for (auto& [id, record] : clientInfoStore) {
+        if (record->fetchTask) StopCoroutine(record->fetchTask);
+        record->fetchTask = {};
+    }
+    clientInfoStore.clear();
+    if (p2pKeyExchangeReady) DeclareConversation();
+}
+
 KeyExchange::ClientInfoPtr KeyExchange::GetClientInfo(const AuthID& theirID, bool autoKeyExchange) {
+    FollowClientID();
     ClientInfoPtr record = FindClientInfo(theirID);
     if (!record) {
         record = std::make_shared<ClientInfo>();

@@ -124,6 +124,7 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override { FollowClientID(); }
     void Teardown() override;
 
 private:
@@ -144,6 +145,11 @@ private:
     Engine::Coroutine FetchPublicKey(ClientInfoPtr record);
     Engine::Coroutine PurgeLoop();
     ClientGUID* MyClientID() const;
+    // Every record was exchanged with our client id of the time: when it has
+    // changed, peers hold our send keys under the old id and gave theirs to
+    // it, so the records start over, and the conversation is declared at the
+    // new id's endpoint.
+    void FollowClientID();
     // Declares the key conversation at the client's messaging endpoint.
     void DeclareConversation();
     void StartConversationWith(const AuthID& theirID);
@@ -164,6 +170,7 @@ private:
     Engine::CoroutineHandle m_purgeTask;
     KeyShareSender m_sender;
     bool m_subscribed = false;
+    ClientGUID* m_recordsClientID = nullptr;  // our id when the records were made
 };
 
 }  // namespace Zorvik

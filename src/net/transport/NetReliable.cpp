@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "net/sessions/NetClient.h"
+#include "net/sessions/RelaySender.h"
 #include "net/transport/NetReliableUpdater.h"
 #include "net/transport/NetSerialize.h"
 #include "platform/engine/Debug.h"
@@ -37,6 +38,8 @@ double NetReliable::Now_s() { return Engine::Time::realtimeSinceStartup(); }
 
 std::shared_ptr<NetReliable> NetReliable::Create(GUID* prefix, std::string_view streamName) {
     std::shared_ptr<NetReliable> channel(new NetReliable());
+    // Bound before it opens: a loop-back answer may arrive within Open.
+    if (streamName == NetClient::kCommsName) channel->m_expectedSenderID = prefix;
     channel->Open(prefix, streamName, nullptr);
     return channel;
 }
@@ -111,6 +114,17 @@ void NetReliable::AddOnReceive(ReceiveFunc handler) {
 
 void NetReliable::RemoveOnReceive(const ReceiveFunc& handler) {
     m_onReceive.erase(std::remove(m_onReceive.begin(), m_onReceive.end(), handler), m_onReceive.end());
+}
+
+void NetReliable::SetExpectedSender(const GuidData& client) {
+    m_expectedSender = client;
+    m_expectedSenderID = nullptr;
+}
+
+std::optional<GuidData> NetReliable::ExpectedSender() const {
+    if (m_expectedSender) return m_expectedSender;
+    if (m_expectedSenderID) return m_expectedSenderID->GetValues();
+    return std::nullopt;
 }
 
 double NetReliable::SilentFor_s() const { return Now_s() - m_lastHeard_s; }
@@ -211,8 +225,27 @@ void NetReliable::Close(double finalDeliveryTimeout_s) {
 
 // ---------------------------------------------------------------- receiving
 
+bool NetReliable::FromExpectedSender(const MemoryStream& packet, std::size_t payloadEnd) {
+    const std::optional<GuidData> expected = ExpectedSender();
+    if (!expected) return true;
+    const std::optional<GuidData> sender = RelaySender::Of(packet, payloadEnd, m_incomingStream);
+    if (sender && *sender == *expected) return true;
+    ++m_droppedFromOthers;
+    ++m_droppedSinceLog;
+    const double now = Now_s();
+    if (!m_loggedDrop || now - m_lastDropLog_s >= kDropLogInterval_s) {
+        Engine::Debug::LogWarning("NetReliable " + m_streamName + " to " + m_remoteID->ToShortString() + " dropped " +
+                                  std::to_string(m_droppedSinceLog) + " packet(s) not sent by its peer");
+        m_loggedDrop = true;
+        m_lastDropLog_s = now;
+        m_droppedSinceLog = 0;
+    }
+    return false;
+}
+
 void NetReliable::OnPacket(MemoryStream& packet) {
     if (m_removeMe) return;
+    const std::size_t start = packet.Position();
     const auto data = packet.RemainingBytes();
     if (data.size() < static_cast<std::size_t>(kAckHeader_bytes)) {
         Engine::Debug::LogWarning("NetReliable dropped a packet of " + std::to_string(data.size()) + " bytes");
@@ -221,6 +254,8 @@ void NetReliable::OnPacket(MemoryStream& packet) {
     const std::int32_t sequence = GetInt32(data, 0);
     const auto type = static_cast<PacketType>(data[4]);
     if (type == PacketType::Ack) {
+        // A forged ack would stop a fragment's resends before the peer has it.
+        if (!FromExpectedSender(packet, start + static_cast<std::size_t>(kAckHeader_bytes))) return;
         m_lastHeard_s = Now_s();
         m_awaitingAck.erase(sequence);
         return;
@@ -242,6 +277,7 @@ void NetReliable::OnPacket(MemoryStream& packet) {
                                   ", size " + std::to_string(size) + ")");
         return;
     }
+    if (!FromExpectedSender(packet, start + static_cast<std::size_t>(kHeader_bytes + size))) return;
     m_lastHeard_s = Now_s();
     OnFragment(sequence, offsetField, data.subspan(static_cast<std::size_t>(kHeader_bytes), static_cast<std::size_t>(size)));
 }

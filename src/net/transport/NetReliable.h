@@ -17,6 +17,11 @@
 //              or offset (later ones) | int32 n (1..512) | n bytes
 //   Ack:       int32 sequence | u8 1
 //   Handshake: the client end's this id, 16 bytes (on the handshake stream)
+//
+// The channel id travels in the clear on the handshake stream, so anyone may
+// publish on a channel's streams. A channel bound to a sender (the server end
+// to the sender of its opening handshake, a client end to ExpectedSender)
+// drops every packet whose relay tail names anyone else.
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +34,7 @@
 #include <vector>
 
 #include "foundation/GUID.h"
+#include "foundation/GuidData.h"
 #include "foundation/Handler.h"
 #include "net/transport/MemoryStream.h"
 #include "net/transport/NetValue.h"
@@ -84,8 +90,12 @@ public:
     static_assert(kMaxMessage_bytes / kMaxFragment_bytes >= 1, "a message is at least one fragment");
     static constexpr const char* kCompatibility = "2.10";
     static constexpr const char* kAliveText = "Alive";
+    // Packets from the wrong sender are logged at most once per this period.
+    static constexpr double kDropLogInterval_s = 5.0;
 
     // The client end of a channel to the server listening on (prefix, name).
+    // A client's own control channel ("ClientComms") is served by the client
+    // whose id is the prefix: the channel only takes packets sent by it.
     static std::shared_ptr<NetReliable> Create(GUID* prefix, std::string_view streamName);
     // The server end for the one client end whose this id is remote. prepare
     // runs before the channel opens (its "Alive" may be answered at once by
@@ -106,6 +116,14 @@ public:
 
     void AddOnReceive(ReceiveFunc handler);
     void RemoveOnReceive(const ReceiveFunc& handler);
+
+    // Binds the channel to one client: packets whose relay sender is anyone
+    // else are dropped (loop-back counts as this client's own).
+    void SetExpectedSender(const GuidData& client);
+    // The client the channel is bound to; none when unbound.
+    std::optional<GuidData> ExpectedSender() const;
+    // Packets dropped because their sender was not the expected one.
+    std::uint64_t DroppedFromOthers() const noexcept { return m_droppedFromOthers; }
 
     bool IsConnected() const noexcept { return m_connected; }
     bool IsOpen() const noexcept { return m_connectionOpen; }
@@ -146,6 +164,9 @@ private:
     NetReliable() = default;
     void Open(GUID* prefix, std::string_view streamName, GUID* remote);
     void OnPacket(MemoryStream& packet);
+    // False (and the packet counted and logged) when the payload ending at
+    // payloadEnd was not sent by the expected sender.
+    bool FromExpectedSender(const MemoryStream& packet, std::size_t payloadEnd);
     void OnFragment(std::int32_t sequence, std::int32_t offsetField, std::span<const std::uint8_t> bytes);
     void DeliverFragment(std::int32_t sequence, std::int32_t offsetField, std::span<const std::uint8_t> bytes);
     void HandOver(std::int32_t sequence, const NetValue& value);
@@ -190,6 +211,14 @@ private:
     double m_awaitingSince_s = 0;
     double m_connectTimeout_s = 0;
     double m_idleTimeout_s = 0;
+    // Bound by SetExpectedSender, or to a GUID whose value is followed (the
+    // prefix of a "ClientComms" channel) so that a changed client id still binds.
+    std::optional<GuidData> m_expectedSender;
+    GUID* m_expectedSenderID = nullptr;
+    std::uint64_t m_droppedFromOthers = 0;
+    std::uint64_t m_droppedSinceLog = 0;
+    double m_lastDropLog_s = 0;
+    bool m_loggedDrop = false;
 };
 
 }  // namespace Zorvik

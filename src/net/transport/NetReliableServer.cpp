@@ -4,8 +4,10 @@
 #include <exception>
 
 #include "foundation/GUIDS.h"
+#include "net/sessions/RelaySender.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Time.h"
 
 namespace Zorvik {
 
@@ -52,6 +54,13 @@ void NetReliableServer::RemoveOnReceive(const ReceiveFunc& handler) {
     m_onReceive.erase(std::remove(m_onReceive.begin(), m_onReceive.end(), handler), m_onReceive.end());
 }
 
+std::optional<GuidData> NetReliableServer::SenderOf(const GUID* remote) const {
+    if (!remote) return std::nullopt;
+    const auto it = m_senders.find(remote);
+    if (it == m_senders.end()) return std::nullopt;
+    return it->second;
+}
+
 NetReliable* NetReliableServer::Connection(GUID* remote) const {
     if (!remote) return nullptr;
     auto it = m_connections.find(remote);
@@ -79,26 +88,36 @@ void NetReliableServer::Close() {
     closing.swap(m_connections);
     // The updater keeps each channel for its final delivery period.
     for (auto& [remote, channel] : closing) channel->Close(NetReliable::kCloseOnReceive_s);
+    m_senders.clear();
 }
 
 void NetReliableServer::DropGivenUp() {
     for (auto it = m_connections.begin(); it != m_connections.end();)
-        if (it->second->RemoveMe())
+        if (it->second->RemoveMe()) {
+            m_senders.erase(it->first);
             it = m_connections.erase(it);
-        else
+        } else
             ++it;
 }
 
 void NetReliableServer::OnHandshake(MemoryStream& packet) {
     if (!m_listening) return;
     GUID* remote = nullptr;
+    const std::size_t start = packet.Position();
     try {
         remote = GUIDS<GUID>::ReadFrom(packet);
     } catch (const std::out_of_range&) {
         Engine::Debug::LogWarning("NetReliableServer " + m_streamName + " dropped a handshake cut short");
         return;
     }
-    if (m_connections.count(remote)) return;
+    // The first handshake opens the channel and names its client; a later
+    // one for the same channel does not re-own it.
+    const std::optional<GuidData> sender = RelaySender::Of(packet, start + 16, m_handshakeStream);
+    if (m_connections.count(remote)) {
+        const auto bound = m_senders.find(remote);
+        if (bound != m_senders.end() && sender != bound->second) LogForeignHandshake();
+        return;
+    }
     if (m_connections.size() >= kMaxConnections) DropGivenUp();
     if (m_connections.size() >= kMaxConnections) {
         if (!m_loggedFull)
@@ -111,6 +130,8 @@ void NetReliableServer::OnHandshake(MemoryStream& packet) {
     std::shared_ptr<NetReliableServer*> self = m_self;
     NetReliable::Create(m_prefixID, m_streamName, remote, [&](const std::shared_ptr<NetReliable>& channel) {
         channel->SetGiveUpTimeouts(kConnectTimeout_s, kIdleTimeout_s);
+        // Only the handshake's sender may speak on the channel it opened.
+        if (sender) channel->SetExpectedSender(*sender);
         channel->AddOnReceive(NetReliable::ReceiveFunc(HandlerKey(this, 3), [self, remote](const NetValue& value) {
             if (!*self) return;
             const auto handlers = (*self)->m_onReceive;
@@ -118,7 +139,23 @@ void NetReliableServer::OnHandshake(MemoryStream& packet) {
         }));
         // Listed before it opens: a loop-back peer may be answered at once.
         m_connections.emplace(remote, channel);
+        if (sender)
+            m_senders[remote] = *sender;
+        else
+            m_senders.erase(remote);
     });
+}
+
+void NetReliableServer::LogForeignHandshake() {
+    ++m_foreignHandshakes;
+    ++m_foreignSinceLog;
+    const double now = Engine::Time::realtimeSinceStartup();
+    if (m_loggedForeign && now - m_lastForeignLog_s < NetReliable::kDropLogInterval_s) return;
+    Engine::Debug::LogWarning("NetReliableServer " + m_streamName + " dropped " + std::to_string(m_foreignSinceLog) +
+                              " handshake(s) for a channel opened by another client");
+    m_loggedForeign = true;
+    m_lastForeignLog_s = now;
+    m_foreignSinceLog = 0;
 }
 
 void NetReliableServer::OnGuidChanged() { GUID::RebuildDictionary(m_connections); }

@@ -9,9 +9,17 @@
 // bounded: at most kMaxConnections channels; a channel whose client end has
 // not connected within kConnectTimeout_s, or that retransmits unanswered
 // for kIdleTimeout_s, is given up; finished channels make room for new ones.
+//
+// A channel is named by the client end's channel id, not by its client id:
+// the server notes the relay sender of the handshake that opened each channel
+// (SenderOf), so that what arrives on it can be checked against the client it
+// claims to come from. The channel itself takes nothing (handshake, data,
+// ack) from any other sender.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,6 +27,7 @@
 
 #include "foundation/GUID.h"
 #include "foundation/GUIDComparer.h"
+#include "foundation/GuidData.h"
 #include "foundation/Handler.h"
 #include "net/transport/MemoryStream.h"
 #include "net/transport/NetReliable.h"
@@ -61,12 +70,18 @@ public:
     const Connections& connections() const noexcept { return m_connections; }
     // The server end for this remote id, or null.
     NetReliable* Connection(GUID* remote) const;
+    // The client id of the relay sender whose handshake opened the channel
+    // with this remote id; none when unknown or no such channel is held.
+    std::optional<GuidData> SenderOf(const GUID* remote) const;
+    // Handshakes dropped because another client had opened that channel.
+    std::uint64_t ForeignHandshakes() const noexcept { return m_foreignHandshakes; }
 
 private:
     void OnHandshake(MemoryStream& packet);
     void OnGuidChanged();
     void Unsubscribe();
     void DropGivenUp();
+    void LogForeignHandshake();
 
     Engine::Runtime* m_runtime = nullptr;
     GUID* m_prefixID = nullptr;
@@ -77,7 +92,13 @@ private:
     bool m_listening = false;
     bool m_loggedFull = false;
     Connections m_connections;
+    // Channel (its registered id object) -> client id of the handshake's sender.
+    std::unordered_map<const GUID*, GuidData> m_senders;
     std::vector<ReceiveFunc> m_onReceive;
+    std::uint64_t m_foreignHandshakes = 0;
+    std::uint64_t m_foreignSinceLog = 0;
+    double m_lastForeignLog_s = 0;
+    bool m_loggedForeign = false;
     // Outlives this server in the handlers it gives its channels.
     std::shared_ptr<NetReliableServer*> m_self;
 };

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <stdexcept>
 
@@ -49,6 +50,17 @@ RelayPackets::Id ToId(const GuidData& d) { return d.Bytes(); }
 
 double Now() { return Engine::Time::realtimeSinceStartup(); }
 }  // namespace
+
+RelayNode::ClassState::ClassState(Engine::Runtime&) {
+    if (const char* port = std::getenv("ZORVIK_RELAY_CLIENT_PORT")) {
+        char* end = nullptr;
+        const long value = std::strtol(port, &end, 10);
+        if (end != port && *end == '\0' && value >= 0 && value <= 65535)
+            m_firstTrafficPort = static_cast<std::uint16_t>(value);
+        else
+            Debug::LogError("ZORVIK_RELAY_CLIENT_PORT is not a port: " + std::string(port));
+    }
+}
 
 RelayNode::ClassState::~ClassState() = default;
 
@@ -353,8 +365,9 @@ Engine::UdpSocket* RelayNode::SendSocket() {
     s.m_rebindSend = false;
     const int family = AddressFamily();
     std::unique_ptr<Engine::UdpSocket> socket;
-    for (int i = 0; i < kBindTries; ++i) {
-        const auto port = static_cast<std::uint16_t>(kFirstTrafficPort + i);
+    const int tries = s.m_firstTrafficPort == 0 ? 1 : kBindTries;
+    for (int i = 0; i < tries; ++i) {
+        const auto port = static_cast<std::uint16_t>(s.m_firstTrafficPort + i);
         Debug::Log("Trying to bind UDPClient on port " + std::to_string(port) + " with " +
                    (family == AF_INET6 ? "InterNetworkV6" : "InterNetwork"));
         s.BoundUDPTrafficPort = port;
@@ -374,7 +387,7 @@ Engine::UdpSocket* RelayNode::SendSocket() {
             return s.m_sendClient.get();
         } catch (const std::exception& e) {
             Debug::Log("Binding Send Client failed");
-            if (i == kBindTries - 1) Debug::LogError(std::string("Binding Send Client failed") + e.what());
+            if (i == tries - 1) Debug::LogError(std::string("Binding Send Client failed") + e.what());
         }
     }
     // Unbound: the system picks a port at the first send.

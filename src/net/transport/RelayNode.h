@@ -119,7 +119,11 @@ public:
     // Class-wide state of the relay client, one per runtime.
     class ClassState {
     public:
-        explicit ClassState(Engine::Runtime&) {}
+        explicit ClassState(Engine::Runtime&);
+        // The first port the traffic socket tries (a setting: the environment
+        // variable ZORVIK_RELAY_CLIENT_PORT); 0 lets the system choose, which
+        // test runs use so that many clients on one machine never collide.
+        std::uint16_t m_firstTrafficPort = kFirstTrafficPort;
         ~ClassState();
 
         using Table = std::unordered_map<GuidData, SubscribedInfo, GuidDataComparer, GuidDataComparer>;

@@ -5,7 +5,10 @@
 #include <stdexcept>
 
 #include "foundation/GUID.h"
+#include "net/objects/NetObjects.h"
+#include "net/sessions/ExperienceSession.h"
 #include "net/sessions/NetClient.h"
+#include "net/sessions/NetSession.h"
 #include "net/transport/ClientGUID.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayPackets.h"
@@ -116,6 +119,15 @@ const RelayNodeCrypt::ClientKeys* RelayNodeCrypt::KeysOf(const GuidData& sender)
     const auto& keys = Class().m_clientKeys;
     const auto it = keys.find(sender);
     return it == keys.end() ? nullptr : &it->second;
+}
+
+void RelayNodeCrypt::CaptureCurrentRecordingKeys() {
+    const ClassState& s = Class();
+    const GuidData me = MyValues();
+    if (s.newKey) RelayRecord::AddClientKey(me, s.newKey->key, s.newKeyID);
+    if (s.currentKey) RelayRecord::AddClientKey(me, s.currentKey->key, s.currentKeyID);
+    for (const auto& [sender, table] : s.m_clientKeys)
+        for (const auto& [id, key] : table.allKeys) RelayRecord::AddClientKey(sender, key.keyBytes.key, id);
 }
 
 void RelayNodeCrypt::InjectKey(const GuidData& sender, const AES::Key& key, std::int32_t id) {
@@ -264,31 +276,60 @@ void RelayNodeCrypt::SetKeyExchangeStream(StreamGUID* stream) {
     if (stream) RelayNode::BeginSubscribe(stream, s.keyReceiver);
 }
 
+RelayNodeCrypt::SessionView RelayNodeCrypt::ViewOf(const NetSession& session) {
+    SessionView view;
+    // A member without an id (a damaged announce) can be no recipient.
+    for (const NetSession::MemberInfo& m : session.info.m_members)
+        if (m.m_clientID) view.members.push_back({m.m_clientID, m.m_accountID.value_or(std::string())});
+    // Spectator records join the view once sessions keep them.
+    const auto spectate = session.info.m_payload.find("Spectate");
+    if (spectate != session.info.m_payload.end())
+        if (const auto* flags = spectate->second.As<std::int32_t>()) view.spectate = *flags;
+    view.isSpectator = ExperienceSession::GetIsSpectator();
+    return view;
+}
+
+StreamGUID* RelayNodeCrypt::KeyExchangeStreamOf(const NetSession& session) {
+    if (!session.info.m_sessionID) return nullptr;
+    return StreamGUID::Get(session.info.m_sessionID, kKeyExchangeStreamName, kCompatibility);
+}
+
+std::optional<RelayNodeCrypt::SessionView> RelayNodeCrypt::CurrentSession() {
+    const ClassState& s = Class();
+    if (s.sessionSource) return s.sessionSource();
+    const NetSession* session = NetObjects::exists() ? NetObjects::ActiveSession() : nullptr;
+    if (!session) return std::nullopt;
+    return ViewOf(*session);
+}
+
+std::vector<RelayNodeCrypt::AuthID> RelayNodeCrypt::TargetsOf(const SessionView& session) {
+    const GuidData me = MyValues();
+    std::vector<AuthID> targets;
+    for (const SessionMember& m : session.members)
+        if (ValuesOf(m.clientID) != me) targets.push_back(KeyExchange::MakeAuthID(m.clientID, m.accountID));
+    for (const SessionMember& m : session.spectators)
+        if (ValuesOf(m.clientID) != me) targets.push_back(KeyExchange::MakeAuthID(m.clientID, m.accountID));
+    return targets;
+}
+
+// Compared as the recipients the next key would have: a member list that
+// lacks this client (it changed its id) must not make a new key every update.
 bool RelayNodeCrypt::TargetsChanged(const SessionView& session) {
     const ClassState& s = Class();
-    const GuidData me = MyValues();
-    if (session.members.size() + session.spectators.size() != s.currentTargetClients.size() + 1) return true;
-    auto listed = [&](const SessionMember& m) {
-        const AuthID id = KeyExchange::MakeAuthID(m.clientID, m.accountID);
-        for (const AuthID& t : s.currentTargetClients)
-            if (SameAuth(t, id)) return true;
-        return false;
-    };
-    for (const SessionMember& m : session.members)
-        if (ValuesOf(m.clientID) != me && !listed(m)) return true;
-    for (const SessionMember& m : session.spectators)
-        if (!listed(m)) return true;
+    const std::vector<AuthID> targets = TargetsOf(session);
+    if (targets.size() != s.currentTargetClients.size()) return true;
+    for (const AuthID& id : targets) {
+        bool listed = false;
+        for (const AuthID& t : s.currentTargetClients) listed = listed || SameAuth(t, id);
+        if (!listed) return true;
+    }
     return false;
 }
 
 void RelayNodeCrypt::CreateNewKey(const SessionView& session, bool spectateOpen, bool sendClearKey) {
     ClassState& s = Class();
     const GuidData me = MyValues();
-    s.currentTargetClients.clear();
-    for (const SessionMember& m : session.members)
-        if (ValuesOf(m.clientID) != me) s.currentTargetClients.push_back(KeyExchange::MakeAuthID(m.clientID, m.accountID));
-    for (const SessionMember& m : session.spectators)
-        if (ValuesOf(m.clientID) != me) s.currentTargetClients.push_back(KeyExchange::MakeAuthID(m.clientID, m.accountID));
+    s.currentTargetClients = TargetsOf(session);
 
     const bool clear = spectateOpen || sendClearKey;
     KeyExchange* exchange = Exchange();
@@ -307,7 +348,9 @@ void RelayNodeCrypt::CreateNewKey(const SessionView& session, bool spectateOpen,
         s.currentKey = key;
         s.currentKeyID = id;
     }
+    s.keyOwner = me;
     s.m_clientKeys[me].AddKey(id, key, now);
+    RelayRecord::AddClientKey(me, key.key, id);
 
     std::vector<std::uint8_t> block;
     PutI32(block, clear ? 1 : 0);
@@ -328,10 +371,21 @@ void RelayNodeCrypt::CreateNewKey(const SessionView& session, bool spectateOpen,
 
 void RelayNodeCrypt::UpdateAndSendKeys() {
     ClassState& s = Class();
-    if (!s.sessionSource) return;
-    const std::optional<SessionView> session = s.sessionSource();
+    const std::optional<SessionView> session = CurrentSession();
     if (!session) return;
     const double now = Now();
+    // Our id changed: receivers know our keys under the old one and our
+    // block names it. Start over with a key announced under the new id, in
+    // use at once, since frames under the new id open with no older key.
+    if (s.currentKey && s.keyOwner != MyValues()) {
+        s.currentKey.reset();
+        s.currentKeyID = 0;
+        s.newKey.reset();
+        s.newKeyID = 0;
+        s.currentKeyBlock.clear();
+        s.currentTargetClients.clear();
+        s.currSpectateState = false;  // as for the very first key
+    }
     if (s.newKey && s.keySwitchTime <= now) {
         s.currentKey = s.newKey;
         s.currentKeyID = s.newKeyID;
@@ -364,7 +418,7 @@ void RelayNodeCrypt::OnReceiveKeys(MemoryStream& delivered) {
     GuidData sender;
     if (!r.I32(mode) || (mode != 0 && mode != 1) || !r.Id(sender) || !r.I32(keyId)) return;
     const GuidData me = MyValues();
-    const std::optional<SessionView> session = s.sessionSource ? s.sessionSource() : std::nullopt;
+    const std::optional<SessionView> session = CurrentSession();
 
     auto findMember = [&](const std::vector<SessionMember>& list) -> std::optional<AuthID> {
         std::optional<AuthID> found;
@@ -408,7 +462,7 @@ void RelayNodeCrypt::OnReceiveKeys(MemoryStream& delivered) {
         if (!receiveKey) return;
         key = AES::DecryptKeyRaw(*mine, *receiveKey);
     }
-    s.m_clientKeys[sender].AddKey(keyId, key, Now());
+    if (s.m_clientKeys[sender].AddKey(keyId, key, Now())) RelayRecord::AddClientKey(sender, key.key, keyId);
 }
 
 void RelayNodeCrypt::PurgeOldClientKeys() {

@@ -44,6 +44,7 @@ class Runtime;
 namespace Zorvik {
 
 class ClientGUID;
+class NetSession;
 class StreamGUID;
 
 class RelayNodeCrypt {
@@ -78,7 +79,7 @@ public:
             return spectate && (*spectate & AllowSpectate) && !(*spectate & PermissionSpectate);
         }
     };
-    // The active session of the replicated-objects layer; none without one.
+    // The active session; none without one.
     using SessionSource = std::function<std::optional<SessionView>()>;
 
     struct ClientKey {
@@ -106,6 +107,8 @@ public:
         struct Subscription {
             std::unordered_map<HandlerKey, Callback> byCallback;  // subscriber's key -> decrypting callback
         };
+        // Keyed by the identifier objects themselves: a session id change
+        // changes their values in place, so the map needs no re-keying.
         std::unordered_map<StreamGUID*, Subscription> delegateMap;
         std::vector<std::uint8_t> copyBuffer = std::vector<std::uint8_t>(kCopyBuffer_bytes);
         StreamGUID* m_keyExchangeStream = nullptr;
@@ -113,6 +116,8 @@ public:
         std::unordered_map<GuidData, ClientKeys, GuidDataComparer, GuidDataComparer> m_clientKeys;
         std::optional<AES::Key> currentKey;
         std::int32_t currentKeyID = 0;
+        // The client id our current and pending keys were announced under.
+        GuidData keyOwner;
         std::vector<std::uint8_t> currentKeyBlock;
         std::optional<AES::Key> newKey;
         std::int32_t newKeyID = 0;
@@ -126,7 +131,16 @@ public:
         std::uintptr_t nextCallbackId = 1;
     };
 
+    // Replaces the object layer's active session as the source (tests).
     static void SetSessionSource(SessionSource source) { Class().sessionSource = std::move(source); }
+    // The session as the key update reads it: its announced members, its
+    // "Spectate" entry and whether we spectate it (spectator records once
+    // sessions keep them).
+    static SessionView ViewOf(const NetSession& session);
+    // The stream of a session's key blocks ("KeyExchange" of its id).
+    static StreamGUID* KeyExchangeStreamOf(const NetSession& session);
+    static constexpr const char* kKeyExchangeStreamName = "KeyExchange";
+    static constexpr const char* kCompatibility = "2.10";
 
     // Seals payload from its start up to its position and publishes the frame.
     static void PublishRaw(StreamGUID* stream, MemoryStream& payload, bool includeOnLan, bool localLoopBack);
@@ -137,6 +151,8 @@ public:
     static void SetKeyExchangeStream(StreamGUID* stream);
     static void UpdateAndSendKeys();
 
+    // Hands the recorder our pending and current keys, then every key held.
+    static void CaptureCurrentRecordingKeys();
     static void InjectKey(const GuidData& sender, const AES::Key& key, std::int32_t id);
     static void InjectLegacyKey(const GuidData& sender, std::span<const std::uint8_t> key32);
     static std::int32_t IDFromLegacyKey(std::span<const std::uint8_t> key32);
@@ -156,7 +172,11 @@ public:
     static ClassState& Class();
 
 private:
+    // The injected source's view, else the object layer's active session's.
+    static std::optional<SessionView> CurrentSession();
     static void CreateNewKey(const SessionView& session, bool spectateOpen, bool sendClearKey);
+    // The other members, then the spectators other than this client.
+    static std::vector<AuthID> TargetsOf(const SessionView& session);
     static bool TargetsChanged(const SessionView& session);
     // The sender the relay tail names (none: no tail, local loop-back), and
     // whether the bytes after `end` are exactly that tail (or nothing).

@@ -154,6 +154,57 @@ TEST(KeyExchangeConversationTest, TwoRuntimesSwapSignedKeysAndBlobsAndStopTheirF
     EXPECT_EQ(y.h.LogCount("Timed out out waiting for public key for " + x.account, Engine::LogType::Error), 0);
 }
 
+// A client id change drops the records made with the old id and declares the
+// conversation at the new id's endpoint: a peer that starts the exchange with
+// the new id is answered, and both learn fresh transmission keys.
+TEST(KeyExchangeConversationTest, AfterAClientIdChangeThePeersExchangeKeysWithTheNewId) {
+    ZorvikTest::BackendStandIn backend;
+    backend.Start();
+    Zorvik::RelayServerOptions o;
+    o.masterPort = 0;
+    o.relayPorts = {0};
+    Zorvik::RelayServer relay(o);
+    relay.Start();
+    App x(backend, "kxid-a", relay.MasterPort()), y(backend, "kxid-b", relay.MasterPort());
+    std::vector<App*> all{&x, &y};
+    ASSERT_TRUE(RunAll(all, [&] { return x.Online() && y.Online(); }));
+    ASSERT_TRUE(RunAll(all, [&] { return x.Ready() && y.Ready(); }));
+    auto receiveKey = [](App& at, App& from) {
+        return at.Do([&](KeyExchange& k) {
+            auto key = k.GetTransmissionReceiveKey(from.Auth());
+            return key ? key->key : Bytes();
+        });
+    };
+    x.Do([&](KeyExchange& k) { return k.GetTransmissionSendKey(y.Auth()); });
+    y.Do([&](KeyExchange& k) { return k.GetTransmissionSendKey(x.Auth()); });
+    ASSERT_TRUE(RunAll(all, [&] { return !receiveKey(x, y).empty() && !receiveKey(y, x).empty(); }));
+    const Bytes oldFromY = receiveKey(x, y);
+    const int answeredBefore = x.h.LogCount("Initiating conversation KeyExchangeConversation");
+
+    // New ids until x orders after y: then y starts, and x must answer at its new endpoint.
+    const bool ordered = x.Do([&](KeyExchange&) {
+        for (int i = 0; i < 64; ++i) {
+            Zorvik::NetClient::ChangeClientGUID();
+            if (Zorvik::GUIDComparer<Zorvik::ClientGUID>::Compare(Zorvik::NetClient::MyClientID(), y.id) > 0)
+                return true;
+        }
+        return false;
+    });
+    ASSERT_TRUE(ordered);
+    x.id = x.Do([](KeyExchange&) { return Zorvik::NetClient::MyClientID(); });
+    ASSERT_TRUE(RunAll(all, [&] { return x.Do([](KeyExchange& k) { return k.RecordCount() == 0; }); }, 2))
+        << "x dropped the records of its old id";
+
+    const auto xForY = x.Do([&](KeyExchange& k) { return k.GetTransmissionSendKey(y.Auth()); });
+    const auto yForX = y.Do([&](KeyExchange& k) { return k.GetTransmissionSendKey(x.Auth()); });
+    ASSERT_TRUE(RunAll(all, [&] { return !receiveKey(x, y).empty() && !receiveKey(y, x).empty(); }));
+    EXPECT_EQ(receiveKey(y, x), xForY.key);
+    EXPECT_EQ(receiveKey(x, y), yForX.key);
+    EXPECT_NE(receiveKey(x, y), oldFromY);
+    EXPECT_EQ(x.h.LogCount("Initiating conversation KeyExchangeConversation"), answeredBefore + 1)
+        << "x answered y's conversation at its new endpoint";
+}
+
 // The steps alone, fed what a peer might show.
 class KeyExchangeStepsTest : public ::testing::Test {
 protected:

@@ -57,6 +57,10 @@ struct App {
             const auto bytes = m.GetBuffer();
             heard.emplace_back(bytes.begin(), bytes.end());
         }));
+        // What reaches this client on the stream, sealed.
+        RelayNode::BeginSubscribe(voice, RelayNode::StreamReceiverCallback(Zorvik::HandlerKey(this, 2), [this](MemoryStream&) {
+            ++rawCount;
+        }));
     }
     void Frame() {
         auto scope = h.Enter();
@@ -88,13 +92,27 @@ struct App {
     Zorvik::StreamGUID* voice = nullptr;
     Crypt::SessionView view;
     std::vector<Bytes> heard;
+    int rawCount = 0;
 };
+
+void Publish(App& from, const Bytes& voice) {
+    from.Do([&] {
+        MemoryStream payload(voice);
+        payload.SetPosition(payload.Length());
+        Crypt::PublishRaw(from.voice, payload, false, false);
+        return 0;
+    });
+}
 
 }  // namespace
 
 // Keys made, signed by the stand-in's authority, exchanged as key shares over
 // reliable channels to each other's "ClientComms" server through the relay,
-// then used to wrap the sender key of an encrypted stream.
+// then used to wrap the sender key of an encrypted stream. A third runtime
+// that has exchanged keys with the sender but is not in the session receives
+// the sealed frames and cannot open them, until it joins: then the sender
+// makes a new key for the new recipient set, and the newcomer opens what
+// follows.
 TEST(KeyExchangeRelayTest, TwoRuntimesExchangeKeysAndHearEachOtherThroughTheRelay) {
     ZorvikTest::BackendStandIn backend;
     backend.Start();
@@ -103,13 +121,14 @@ TEST(KeyExchangeRelayTest, TwoRuntimesExchangeKeysAndHearEachOtherThroughTheRela
     o.relayPorts = {0};
     Zorvik::RelayServer relay(o);
     relay.Start();
-    App a(backend, relay.MasterPort(), "kxr-a"), b(backend, relay.MasterPort(), "kxr-b");
-    std::vector<App*> all{&a, &b};
+    App a(backend, relay.MasterPort(), "kxr-a"), b(backend, relay.MasterPort(), "kxr-b"),
+        c(backend, relay.MasterPort(), "kxr-c");
+    std::vector<App*> all{&a, &b, &c};
     auto& profiles = backend.Area<ZorvikTest::StandInProfiles>();
-    profiles.SetProfile(a.account, a.Profile());
-    profiles.SetProfile(b.account, b.Profile());
+    for (App* m : all) profiles.SetProfile(m->account, m->Profile());
     a.view.members = {a.Me(), b.Me()};
     b.view = a.view;
+    c.view.members = {c.Me()};
     int frame = 0;
     auto run = [&](const std::function<bool()>& cond, int frames = 3000) {
         for (int i = 0; i < frames; ++i) {
@@ -124,25 +143,45 @@ TEST(KeyExchangeRelayTest, TwoRuntimesExchangeKeysAndHearEachOtherThroughTheRela
         }
         return cond();
     };
-    ASSERT_TRUE(run([&] { return a.Online() && b.Online(); }));
-    ASSERT_TRUE(run([&] { return a.Do([&] { return a.kx->P2PKeyExchangeReady(); }) &&
-                                 b.Do([&] { return b.kx->P2PKeyExchangeReady(); }); }));
-    // The first key update asks for the peers' keys, which starts the exchange.
+    auto hasReceiveKey = [](App& at, App& from) {
+        return at.Do([&] { return at.kx->GetTransmissionReceiveKey(from.Auth()).has_value(); });
+    };
+    ASSERT_TRUE(run([&] { return a.Online() && b.Online() && c.Online(); }));
     ASSERT_TRUE(run([&] {
-        return a.Do([&] { return a.kx->GetTransmissionReceiveKey(b.Auth()).has_value(); }) &&
-               b.Do([&] { return b.kx->GetTransmissionReceiveKey(a.Auth()).has_value(); });
+        return a.Do([&] { return a.kx->P2PKeyExchangeReady(); }) && b.Do([&] { return b.kx->P2PKeyExchangeReady(); });
     }));
+    // The first key update asks for the peers' keys, which starts the exchange.
+    ASSERT_TRUE(run([&] { return hasReceiveKey(a, b) && hasReceiveKey(b, a); }));
     ASSERT_TRUE(run([&] { return b.Do([&] { return Crypt::KeysOf(a.id->GetValues()) != nullptr; }); }));
+    // c and a know each other (as friends do), yet c is not in the session.
+    ASSERT_TRUE(run([&] { return hasReceiveKey(c, a) && hasReceiveKey(a, c); }));
+    ASSERT_TRUE(run([&] { return relay.SubscriberCount(a.voice->Bytes()) == 3; }));
 
     const Bytes voice(200, 0x42);
-    a.Do([&] {
-        MemoryStream payload(voice);
-        payload.SetPosition(payload.Length());
-        Crypt::PublishRaw(a.voice, payload, false, false);
-        return 0;
-    });
-    ASSERT_TRUE(run([&] { return !b.heard.empty(); }));
+    Publish(a, voice);
+    ASSERT_TRUE(run([&] { return !b.heard.empty() && c.rawCount > 0; }));
     EXPECT_EQ(b.heard, std::vector<Bytes>{voice});
-    a.h.ExpectNoErrors();
-    b.h.ExpectNoErrors();
+    EXPECT_TRUE(c.heard.empty()) << "c is no member: a's key block holds nothing for it";
+    EXPECT_EQ(c.Do([&] { return Crypt::KeysOf(a.id->GetValues()); }), nullptr);
+
+    // c joins: a new key for {b, c}, sealed with once its switch time has passed.
+    for (App* m : all) m->view.members = {a.Me(), b.Me(), c.Me()};
+    const std::int32_t next = a.Do([] { return Crypt::Class().nextKeyID; });
+    ASSERT_TRUE(run([&] {
+        return a.Do([&] { return Crypt::Class().currentKeyID == next; }) &&
+               c.Do([&] {
+                   const auto* keys = Crypt::KeysOf(a.id->GetValues());
+                   return keys && keys->allKeys.count(next);
+               }) &&
+               b.Do([&] {
+                   const auto* keys = Crypt::KeysOf(a.id->GetValues());
+                   return keys && keys->allKeys.count(next);
+               });
+    }));
+    const Bytes later(200, 0x43);
+    Publish(a, later);
+    ASSERT_TRUE(run([&] { return !c.heard.empty() && b.heard.size() == 2; }));
+    EXPECT_EQ(c.heard, std::vector<Bytes>{later});
+    EXPECT_EQ(b.heard.back(), later);
+    for (App* m : all) m->h.ExpectNoErrors();
 }

@@ -10,6 +10,7 @@
 
 #include "foundation/GUIDS.h"
 #include "foundation/HandlerKey.h"
+#include "net/sessions/NetClient.h"
 #include "net/transport/NetReliable.h"
 #include "net/transport/NetReliableServer.h"
 #include "net/transport/NetReliableUpdater.h"
@@ -37,7 +38,9 @@ class NetReliableServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         updater = Engine::GameObject::Create("NetReliableUpdater")->AddComponent<NetReliableUpdater>();
-        prefix = GUIDS<GUID>::Get(0x0102030405060708ull, 0x1112131415161718ull);
+        // A client's control channel is listened on by that client: its ends
+        // only take what that client sends, here by loop-back.
+        prefix = Zorvik::NetClient::MyClientID();
         server = std::make_unique<NetReliableServer>(prefix, "ClientComms");
         server->AddOnReceive(NetReliableServer::ReceiveFunc(Zorvik::HandlerKey(this, 1),
                                                             [this](const NetValue& v, GUID* remote) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/GUID.h"
 #include "foundation/HandlerKey.h"
 #include "net/sessions/NetClient.h"
 #include "net/transport/ClientGUID.h"
@@ -13,6 +14,8 @@
 #include "net/transport/RelayPackets.h"
 #include "net/transport/StreamGUID.h"
 #include "platform/engine/GameObject.h"
+#include "recording/RelayRecord.h"
+#include "storage/LegacyAES.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
@@ -21,6 +24,7 @@ using Zorvik::AES;
 using Zorvik::GuidData;
 using Zorvik::KeyExchange;
 using Zorvik::MemoryStream;
+using Zorvik::RelayRecord;
 using Crypt = Zorvik::RelayNodeCrypt;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -276,6 +280,21 @@ TEST_F(Three, ANewRecipientGetsANewKeyThatIsUsedTwoSecondsLater) {
     EXPECT_EQ(Open(b, FromRelay(a.Seal(voice), a.VoiceStream(), a.Id()), a.VoiceStream()), voice);
 }
 
+// The recipients are compared as the next key would have them: a member list
+// that does not list this client (as after an id change) is no change.
+TEST_F(Three, AMemberListWithoutThisClientMakesOneKeyNotOnePerUpdate) {
+    a.view.members = {b.Member(), c.Member()};
+    Update(a);
+    for (int i = 0; i < 3; ++i) Update(a);
+    EXPECT_EQ(a.Do([] { return Crypt::Class().nextKeyID; }), 2);
+    a.view.members = {b.Member()};
+    Update(a);
+    EXPECT_EQ(a.Do([] { return Crypt::Class().nextKeyID; }), 3) << "one recipient fewer";
+    a.view.members = {a.Member(), b.Member()};
+    Update(a);
+    EXPECT_EQ(a.Do([] { return Crypt::Class().nextKeyID; }), 3) << "listing ourselves changes no recipient";
+}
+
 TEST_F(Three, OpeningTheSessionForSpectatorsSendsTheNextKeyInClearAndClosingItWrapsAgain) {
     for (Peer* p : {&a, &b}) p->view.members = {a.Member(), b.Member()};
     a.view.spectate = Crypt::AllowSpectate;
@@ -336,6 +355,103 @@ TEST_F(Three, MalformedKeyBlocksAreIgnored) {
     EXPECT_NE(b.Do([&] { return Crypt::KeysOf(a.Id()); }), nullptr);
 }
 
+// While a recording is made the recorder gets every key this client makes or
+// accepts, and every key it held when the recording started; nothing else.
+TEST_F(Three, TheRecorderGetsTheKeysMadeOrAcceptedWhileRecording) {
+    const auto recorded = [](Peer& p, const GuidData& sender, std::int32_t id) {
+        return p.Do([&]() -> std::optional<Bytes> {
+            const auto* key = RelayRecord::ClientKey(sender, id);
+            return key ? std::optional<Bytes>(*key) : std::nullopt;
+        });
+    };
+    const auto keyBytes = [](Peer& p, bool pending) {
+        return p.Do([pending] { return (pending ? *Crypt::Class().newKey : *Crypt::Class().currentKey).key; });
+    };
+    const auto members = [&](std::vector<Crypt::SessionMember> list) {
+        for (Peer* p : {&a, &b}) p->view.members = list;
+    };
+
+    // Before the recording: key 1 current, key 2 pending, both held at b.
+    members({a.Member(), b.Member()});
+    Update(a);
+    const Bytes key1 = keyBytes(a, false);
+    ReceiveKeys(b, FromRelay(a.Block(), a.KeyStream(), a.Id()));
+    members({a.Member(), b.Member(), c.Member()});
+    Update(a);
+    const Bytes key2 = keyBytes(a, true);
+    ReceiveKeys(b, FromRelay(a.Block(), a.KeyStream(), a.Id()));
+    for (std::int32_t id : {1, 2}) {
+        EXPECT_EQ(recorded(a, a.Id(), id), std::nullopt) << "not recording";
+        EXPECT_EQ(recorded(b, a.Id(), id), std::nullopt) << "not recording";
+    }
+
+    // The recording starts: what is held is captured.
+    for (Peer* p : {&a, &b}) p->Do([] {
+        RelayRecord::SetMakingRecording(true);
+        Crypt::CaptureCurrentRecordingKeys();
+        return 0;
+    });
+    EXPECT_EQ(recorded(a, a.Id(), 1), key1);
+    EXPECT_EQ(recorded(a, a.Id(), 2), key2);
+    EXPECT_EQ(recorded(b, a.Id(), 1), key1);
+    EXPECT_EQ(recorded(b, a.Id(), 2), key2);
+
+    // Made and accepted during the recording.
+    members({a.Member(), b.Member()});
+    Update(a);
+    const Bytes key3 = keyBytes(a, true);
+    EXPECT_EQ(recorded(a, a.Id(), 3), key3);
+    ReceiveKeys(b, FromRelay(a.Block(), a.KeyStream(), a.Id()));
+    EXPECT_EQ(recorded(b, a.Id(), 3), key3);
+    // A block the reader refuses (a clear key while the session is not open) is not recorded.
+    Bytes clear = {1, 0, 0, 0};
+    const auto aId = a.Id().Bytes();
+    clear.insert(clear.end(), aId.begin(), aId.end());
+    clear.insert(clear.end(), {9, 0, 0, 0});
+    clear.insert(clear.end(), 16, 0x77);
+    ReceiveKeys(b, FromRelay(clear, a.KeyStream(), a.Id()));
+    EXPECT_EQ(recorded(b, a.Id(), 9), std::nullopt);
+}
+
+// A new client id: the receivers know our keys under the old one, so a new
+// key is announced under the new id and sealed with at once; the
+// transmission keys exchanged with the old id do not carry over.
+TEST_F(Three, AfterOurClientIdChangesTheNextUpdateAnnouncesAKeyUnderTheNewId) {
+    for (Peer* p : {&a, &b}) p->view.members = {a.Member(), b.Member()};
+    Update(a);
+    ReceiveKeys(b, FromRelay(a.Block(), a.KeyStream(), a.Id()));
+    const Bytes voice(50, 0x21);
+    ASSERT_EQ(Open(b, FromRelay(a.Seal(voice), a.VoiceStream(), a.Id()), a.VoiceStream()), voice);
+    const Bytes oldSendKey = a.Do([&] { return a.kx->FindClientInfo(b.Auth())->transmissionSendKey.key; });
+
+    const GuidData oldId = a.Id();
+    a.Do([] {
+        Zorvik::NetClient::ChangeClientGUID();
+        return 0;
+    });
+    a.id = a.Do([] { return Zorvik::NetClient::MyClientID(); });
+    ASSERT_NE(a.Id(), oldId);
+    // The session lists the new id (as after joining again).
+    for (Peer* p : {&a, &b}) p->view.members = {a.Member(), b.Member()};
+    Update(a);
+    const Bytes block = a.Block();
+    ASSERT_GE(block.size(), 24u);
+    EXPECT_EQ(Zorvik::GUID::ArrayToVals(block, 4), a.Id()) << "the block names the new id";
+    EXPECT_FALSE(a.Do([] { return Crypt::Class().newKey.has_value(); })) << "in use at once";
+    EXPECT_EQ(a.Do([] { return Crypt::Class().currentKeyID; }), 2);
+    const Bytes frame = a.Seal(voice);
+    EXPECT_EQ(Open(a, frame, a.VoiceStream()), voice) << "our own frame, by loop-back, under the new id";
+    EXPECT_NE(a.Do([&] { return a.kx->FindClientInfo(b.Auth())->transmissionSendKey.key; }), oldSendKey)
+        << "the records of the old id were dropped";
+
+    // b exchanged keys with the old id only: the block needs a new exchange.
+    ReceiveKeys(b, FromRelay(block, a.KeyStream(), a.Id()));
+    EXPECT_EQ(Open(b, FromRelay(frame, a.VoiceStream(), a.Id()), a.VoiceStream()), std::nullopt);
+    Exchanged(a, b);
+    ReceiveKeys(b, FromRelay(block, a.KeyStream(), a.Id()));  // as re-sent at the next update
+    EXPECT_EQ(Open(b, FromRelay(frame, a.VoiceStream(), a.Id()), a.VoiceStream()), voice);
+}
+
 TEST(RelayNodeCryptTest, SealingNeedsAKeyAndAFrameSizedPlaintext) {
     ZorvikTest::RuntimeHarness h;
     EXPECT_THROW(Crypt::EncryptOneSend(Bytes(10)), std::runtime_error);
@@ -356,6 +472,43 @@ TEST(RelayNodeCryptTest, AnInjectedLegacyKeyIsFiledUnderTheIdInItsFirstBytes) {
     ASSERT_NE(Crypt::KeysOf(sender), nullptr);
     EXPECT_TRUE(Crypt::KeysOf(sender)->allKeys.count(0x160F0801));
     EXPECT_THROW(Crypt::InjectLegacyKey(sender, Bytes(16)), std::invalid_argument);
+}
+
+}  // namespace
+
+namespace {
+
+// Frames of a recording made by an older version, played back: sealed in the
+// legacy form under a key the player injected, and kept while it plays.
+TEST(RelayNodeCryptTest, ARecordingsLegacyKeysOpenItsFramesAndAreKeptWhileItPlays) {
+    ZorvikTest::RuntimeHarness h;
+    const GuidData sender{0x0102030405060708ull, 0x1112131415161718ull};
+    Bytes legacyKey = Zorvik::LegacyAES::GenerateKey();
+    ASSERT_EQ(legacyKey.size(), 32u);
+    const std::int32_t keyId = Crypt::IDFromLegacyKey(legacyKey);
+    Zorvik::StreamGUID* stream = Zorvik::StreamGUID::GetGlobal("RelayNodeCryptTest.Played", "2.10");
+    RelayRecord::SetPlayingRecording(true);
+    Crypt::InjectLegacyKey(sender, legacyKey);
+
+    const Bytes voice(120, 0x6B);
+    Bytes frame;
+    const auto id = sender.Bytes();
+    frame.insert(frame.end(), id.begin(), id.end());
+    for (int i = 0; i < 4; ++i) frame.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(keyId) >> (8 * i)));
+    const auto sealed = Zorvik::LegacyAES::Encrypt(legacyKey, voice);
+    ASSERT_TRUE(sealed);
+    frame.insert(frame.end(), sealed->begin(), sealed->end());
+    const Bytes played = FromRelay(frame, stream, sender);  // as recorded, with its tail
+    EXPECT_EQ(Crypt::Decrypt(played, stream), voice);
+
+    h.StepSeconds(11);
+    Crypt::PurgeOldClientKeys();
+    EXPECT_EQ(Crypt::Decrypt(played, stream), voice) << "kept while the recording plays";
+    RelayRecord::SetPlayingRecording(false);
+    h.StepSeconds(11);
+    Crypt::PurgeOldClientKeys();
+    EXPECT_EQ(Crypt::KeysOf(sender), nullptr);
+    EXPECT_EQ(Crypt::Decrypt(played, stream), std::nullopt);
 }
 
 }  // namespace

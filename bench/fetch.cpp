@@ -1,0 +1,168 @@
+// The fetch pipeline against a plain download: a 10 MiB file fetched through
+// the file cache from the backend stand-in on loopback (metadata, framed
+// chunk download, per-chunk checks, chunk files and rows, assembly into
+// memory), and the same chunk answer's bytes fetched with one libcurl easy
+// handle. BM_FetchThroughCache reports x_plain_download: its time per file
+// over the plain download's (run the plain one first, as registered).
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "backend/BackendTestApp.h"
+#include "filecache/ChunkValidator.h"
+#include "filecache/FileCache.h"
+#include "filecache/FileCacheChunks.h"
+#include "fixtures/backend/BackendStandIn.h"
+#include "fixtures/backend/StandInFiles.h"
+#include "foundation/BackgroundTasks.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/GameObject.h"
+#include "platform/http/HttpClient.h"
+#include "support/RuntimeHarness.h"
+
+namespace {
+
+constexpr std::size_t kFileBytes = 10u * 1024u * 1024u;
+double g_plainSecondsPerFile = 0;
+
+std::string Content(unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string s(kFileBytes, '\0');
+    for (auto& c : s) c = static_cast<char>(rng());
+    return s;
+}
+
+// One app run against the stand-in, as the pipeline tests set it up.
+struct Fixture {
+    Fixture() {
+        backend.Start();
+        auto scope = h.Enter();
+        objects = ZorvikTest::AddBackend(backend.URL(), {.status = true, .account = true});
+        Engine::GameObject* cache = Engine::GameObject::Create("FileCache");
+        cache->AddComponent<Zorvik::BackgroundTasks>();
+        cache->AddComponent<Zorvik::ChunkValidator>();
+        cache->AddComponent<Zorvik::FileCacheChunks>();
+        cache->AddComponent<Zorvik::FileCache>();
+        consumer = Engine::GameObject::Create("Consumer");
+        if (!Pump([] { return Zorvik::Server::ready() && Zorvik::FileCache::HasDB(); }))
+            throw std::runtime_error("the file cache did not start");
+        Zorvik::FileCacheChunks::SetMaxSizeMB(1024);
+    }
+    // Frames until cond holds, for at most a minute of real time (worker
+    // threads take real time however fast frames go); requests in flight
+    // are answered first.
+    bool Pump(const std::function<bool()>& cond) {
+        auto scope = h.Enter();
+        auto& loop = h.runtime().Service<Engine::FrameLoop>();
+        auto& client = h.runtime().Service<Engine::HttpClient>();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (std::chrono::steady_clock::now() < end) {
+            if (cond()) return true;
+            if (client.InFlight() > 0) client.WaitForCompletion(std::chrono::seconds(30));
+            loop.Tick(0.02);
+        }
+        return cond();
+    }
+    std::string Token() {
+        auto scope = h.Enter();
+        return *objects.account->token;
+    }
+
+    ZorvikTest::BackendStandIn backend;
+    ZorvikTest::RuntimeHarness h;
+    ZorvikTest::BackendObjects objects;
+    Engine::GameObject* consumer = nullptr;
+};
+
+std::size_t Append(char* data, std::size_t size, std::size_t n, void* out) {
+    static_cast<std::string*>(out)->append(data, size * n);
+    return size * n;
+}
+
+// Timed by hand as well, so that the fetch benchmark can give the ratio.
+void BM_PlainDownload(benchmark::State& state) {
+    Fixture f;
+    const std::string id = "benchplain002";
+    f.backend.Area<ZorvikTest::StandInFiles>().AddFile(id, Content(2));
+    const std::string url = f.backend.URL() + "/file/" + id + "/chunks?got=0";
+    curl_slist* headers = curl_slist_append(nullptr, ("Authorization: Zorvik " + f.Token()).c_str());
+    CURL* curl = curl_easy_init();
+    std::string body;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    double total = 0;
+    for (auto _ : state) {
+        body.clear();
+        const auto start = std::chrono::steady_clock::now();
+        const CURLcode rc = curl_easy_perform(curl);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (rc != CURLE_OK || body.size() < kFileBytes) {
+            state.SkipWithError("plain download failed");
+            break;
+        }
+    }
+    curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
+    if (state.iterations() > 0) g_plainSecondsPerFile = total / static_cast<double>(state.iterations());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileBytes));
+}
+
+void BM_FetchThroughCache(benchmark::State& state) {
+    Fixture f;
+    auto& files = f.backend.Area<ZorvikTest::StandInFiles>();
+    unsigned n = 100;
+    double total = 0;
+    for (auto _ : state) {
+        // A new file each time: chunks already held would not be fetched.
+        state.PauseTiming();
+        const std::string id = "benchfetch" + std::to_string(n);
+        files.AddFile(id, Content(n++));
+        std::optional<std::size_t> got;
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        {
+            auto scope = f.h.Enter();
+            Zorvik::FileCache::Load(f.consumer, id, [&](const Zorvik::FileData*, const std::vector<std::uint8_t>* b) {
+                got = b ? b->size() : 0;
+            });
+        }
+        const bool done = f.Pump([&] { return got.has_value(); });
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!done || *got != kFileBytes) {
+            const std::string why = !done ? "fetch failed: no answer" : "fetch failed: " + std::to_string(*got) + " bytes";
+            {
+                auto scope = f.h.Enter();
+                for (const auto& line : f.h.Messages()) fprintf(stderr, "%s\n", line.c_str());
+            }
+            state.SkipWithError(why.c_str());
+            break;
+        }
+        state.PauseTiming();
+        {
+            auto scope = f.h.Enter();
+            Zorvik::FileCache::Delete(id);
+        }
+        files.RemoveFile(id);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileBytes));
+    if (state.iterations() > 0 && g_plainSecondsPerFile > 0)
+        state.counters["x_plain_download"] = total / static_cast<double>(state.iterations()) / g_plainSecondsPerFile;
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlainDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FetchThroughCache)->Unit(benchmark::kMillisecond)->UseRealTime();

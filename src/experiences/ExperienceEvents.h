@@ -1,0 +1,31 @@
+#pragma once
+// The events sent around one experience load, in this order:
+// PreLoadExperience, ResetWorldEvent, (old scenes unloaded)
+// ExperienceSwitchover, (new scene loaded) PostLoadExperience. A load that
+// fails after the switchover sends no PostLoadExperience.
+
+#include <string>
+
+#include "foundation/EventArgs.h"
+#include "platform/engine/Ref.h"
+
+namespace Zorvik {
+
+class Experience;
+
+struct PreLoadExperience : EventArgs {
+    std::string experienceID;
+};
+
+struct ResetWorldEvent : EventArgs {};
+
+struct ExperienceSwitchover : EventArgs {};
+
+struct PostLoadExperience : EventArgs {
+    Engine::Ref<Experience> experience;
+    // The current experience before the switch (the same as experience when
+    // no switch happened).
+    Engine::Ref<Experience> previousExperience;
+};
+
+}  // namespace Zorvik

@@ -1,0 +1,24 @@
+#pragma once
+// The seats of an experience scene, on its object named "SceneData": the
+// host's seat (defaultSpawnPoint) and every spawn point in seat order.
+
+#include <cstdint>
+#include <vector>
+
+#include "experiences/SpawnDefinition.h"
+#include "foundation/BaseComponent.h"
+
+namespace Zorvik {
+
+class SceneDefinition : public BaseComponent {
+public:
+    static constexpr const char* kSceneObjectName = "SceneData";
+
+    std::int32_t defaultSpawnPoint = 0;
+    std::vector<SpawnDefinition> spawnPoints;
+
+    // The scene definition on the active object named "SceneData", or null.
+    static SceneDefinition* Find();
+};
+
+}  // namespace Zorvik

@@ -1,0 +1,49 @@
+#include "experiences/Session.h"
+
+#include "backend/Account.h"
+#include "experiences/ExperienceEvents.h"
+#include "foundation/EventHandlers.h"
+#include "foundation/Handler.h"
+#include "platform/engine/ComponentRegistry.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::Session, "Zorvik.Session");
+
+namespace Zorvik {
+
+void Session::SetString(const std::string& name, const std::string& value) { m_strings[name] = value; }
+
+bool Session::ReadString(const std::string& name, std::string& value) const {
+    const auto it = m_strings.find(name);
+    if (it == m_strings.end()) return false;
+    value = it->second;
+    return true;
+}
+
+void Session::ReadSessionData() {
+    std::string id;
+    if (Account::exists())
+        if (const auto& known = Account::instance()->id) id = *known;
+    SetString(kHubName, id);
+}
+
+void Session::OnPostLoadExperience(const void*, PostLoadExperience&) {
+    ReadSessionData();
+    SessionDataChanged changed;
+    changed.session = this;
+    EventHandlers::Send(this, changed);
+}
+
+void Session::Wake() {
+    Singleton<Session>::Wake();
+    EventHandlers::Add(MakeHandler(this, &Session::OnPostLoadExperience));
+    m_subscribed = true;
+}
+
+void Session::Teardown() {
+    Singleton<Session>::Teardown();
+    if (!m_subscribed) return;
+    m_subscribed = false;
+    EventHandlers::Remove(MakeHandler(this, &Session::OnPostLoadExperience));
+}
+
+}  // namespace Zorvik

@@ -1,0 +1,136 @@
+// SessionConnector::IncomingInviteProcess: an invite received from another user.
+
+#include <algorithm>
+
+#include "backend/Analytics.h"
+#include "foundation/LocalString.h"
+#include "menus/SystemMenu.h"
+#include "net/sessions/NetSessions.h"
+#include "net/sessions/SessionConnector.h"
+#include "people/FeaturedPeople.h"
+#include "people/Friends.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Time.h"
+#include "startup/Features.h"
+#include "ui/Notifications.h"
+#include "voice/DetectHeadphones.h"
+
+namespace Zorvik {
+
+namespace {
+
+std::string Text(LocalizedStrings id) { return LocalString::Get(id).value_or(std::string()); }
+
+std::string IdText(const GUID* id) { return id ? id->ToString() : std::string("null"); }
+
+double Now() { return Engine::Time::realtimeSinceStartup(); }
+
+}  // namespace
+
+void SessionConnector::InviteRequestReceived(const std::string& accountID, const std::string& inviteName,
+                                             SessionGUID* sessionID, NetClient::InviteAnswer respondFunc) {
+    auto process = std::make_shared<IncomingInviteProcess>();
+    Class().m_incomingInvites.push_back(process);
+    process->BeginIncomingInvite(accountID, inviteName, sessionID, std::move(respondFunc));
+}
+
+void SessionConnector::InviteCancelReceived(SessionGUID* sessionID) {
+    for (const auto& invite : std::vector(Class().m_incomingInvites)) {
+        if (SameId(invite->sessionID, sessionID)) {
+            invite->CancelIncomingInvite();
+            return;
+        }
+    }
+}
+
+void SessionConnector::IncomingInviteProcess::BeginIncomingInvite(const std::string& inviterAccountID,
+                                                                  const std::string& inviterName, SessionGUID* id,
+                                                                  RespondFunc respond) {
+    accountID = inviterAccountID;
+    inviteName = inviterName;
+    sessionID = id;
+    respondFunc = std::move(respond);
+
+    if (Features::IsEnabled(Feature::ForceHeadsetRequired) && !DetectHeadphones::HeadphonesConnected()) {
+        Finish(NetSession::InviteResponse::Decline);
+        ShowDeclineMessage(LocalizedStrings::Connections_ReceivedAnInvite, inviteName, accountID);
+        Analytics::InviteUserFailed(accountID, std::string("TargetMic"));
+        return;
+    }
+    SessionConnector* host = TaskHost();
+    if (!host) {
+        // Nowhere to run the task: answer rather than leave the inviter waiting.
+        Finish(NetSession::InviteResponse::Decline);
+        return;
+    }
+    auto started = host->StartCoroutine(IncomingInviteTask(shared_from_this()));
+    if (!finished) task = started;
+}
+
+Engine::Coroutine SessionConnector::IncomingInviteProcess::IncomingInviteTask(
+    std::shared_ptr<IncomingInviteProcess> self) {
+    if (SystemMenu::IsBusy() || !NetSessions::m_online()) {
+        self->Finish(NetSession::InviteResponse::Decline);
+        co_return;
+    }
+    // Someone this user has blocked gets a plain Decline, and no notification.
+    if (Friends::IsBlocked(self->accountID)) {
+        Engine::Debug::Log("Declining an invite from a blocked account");
+        self->Finish(NetSession::InviteResponse::Decline);
+        co_return;
+    }
+    if (!self->sessionID || self->sessionID->isNull()) {
+        Engine::Debug::LogError("Received an invitation from " + IdText(self->sessionID) +
+                                " but session info is not available.");
+        self->Finish(NetSession::InviteResponse::Error);
+        co_return;
+    }
+
+    const NetSession* session = NetSessions::GetSessionInfo(self->sessionID);
+    NetSessions::WatchSession(self->sessionID);
+    self->watchedSessionID = self->sessionID;
+    const double deadline = Now() + kSessionInfoWait_s;
+    while (!session && Now() < deadline) {
+        session = NetSessions::GetSessionInfo(self->sessionID);
+        if (session) break;
+        co_await Engine::WaitForSecondsRealtime(kSessionInfoPoll_s);
+    }
+    if (!session) session = NetSessions::GetSessionInfo(self->sessionID);
+    if (!session) {
+        Engine::Debug::LogError("Received an invitation from " + self->sessionID->ToString() +
+                                " but session info is not available.");
+        self->Finish(NetSession::InviteResponse::Error);
+        co_return;
+    }
+
+    const NetSession::MemberInfo* hostMember = session->GetHost();
+    const std::string hostAccount = hostMember ? hostMember->m_accountID.value_or(std::string()) : std::string();
+    if (!hostMember || Friends::IsBlocked(hostAccount)) {
+        self->Finish(NetSession::InviteResponse::Decline);
+        co_return;
+    }
+
+    const std::string message = FeaturedPeople::IsFeaturedPerson(self->accountID)
+                                    ? Text(LocalizedStrings::Notifications_AmbassadorJoin)
+                                    : Text(LocalizedStrings::Notifications_JoinInvite) + self->inviteName;
+    std::weak_ptr<IncomingInviteProcess> weak = self;
+    self->notification = Notifications::Show(
+        NotificationParams(message)
+            .WithResponse1Text(LocalizedStrings::Notifications_Join)
+            .WithResponse2Text(LocalizedStrings::Notifications_Decline)
+            .WithTimeout(kPromptTimeout_s)
+            .WithResponder1([weak] {
+                auto p = weak.lock();
+                if (!p || p->finished) return;
+                SessionGUID* id = p->sessionID;
+                p->Finish(NetSession::InviteResponse::Accept);
+                SessionConnector::Join(id);
+            })
+            .WithResponder2([weak] {
+                if (auto p = weak.lock(); p && !p->finished) p->Finish(NetSession::InviteResponse::Decline);
+            }));
+    co_await Engine::WaitForSecondsRealtime(kPromptTimeout_s);
+    if (!self->finished) self->Finish(NetSession::InviteResponse::Timeout);
+}
+
+}  // namespace Zorvik

@@ -1,0 +1,207 @@
+// SessionConnector::JoinProcess: the outgoing join.
+
+#include <algorithm>
+
+#include "backend/Analytics.h"
+#include "experiences/ExperienceLibrary.h"
+#include "foundation/LocalString.h"
+#include "menus/SystemMenu.h"
+#include "net/sessions/ExperienceSession.h"
+#include "net/sessions/NetClient.h"
+#include "net/sessions/NetSessions.h"
+#include "net/sessions/SessionConnector.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Time.h"
+#include "startup/ProductVersion.h"
+#include "ui/DialogBox.h"
+#include "ui/NodeUI.h"
+#include "ui/Notifications.h"
+
+namespace Zorvik {
+
+namespace {
+
+std::string Text(LocalizedStrings id) { return LocalString::Get(id).value_or(std::string()); }
+
+double Now() { return Engine::Time::realtimeSinceStartup(); }
+
+}  // namespace
+
+void SessionConnector::JoinProcess::BeginJoinProcess(SessionGUID* id) {
+    sessionID = id;
+    SessionConnector* host = TaskHost();
+    if (!host) {
+        // Nowhere to run the task: say so rather than leave a join that never ends.
+        Notifications::Show(LocalizedStrings::Notifications_JoinFailed);
+        Finish();
+        return;
+    }
+    auto started = host->StartCoroutine(DoJoin(shared_from_this(), JoinMode::NormalSession));
+    if (!finished) task = started;
+}
+
+Engine::Coroutine SessionConnector::JoinProcess::DoJoin(std::shared_ptr<JoinProcess> self, JoinMode joinMode) {
+    const bool normal = joinMode == JoinMode::NormalSession;
+    Analytics::LogScreen("Joining User");
+    Analytics::LogEvent("JoinUser", "Attempted");
+    if (normal) Analytics::JoinUserAttempted(self->accountID);
+
+    if (!self->sessionID || self->sessionID->isNull()) {
+        Notifications::Show(LocalizedStrings::Notifications_CantFindUser);
+        self->Finish();
+        if (normal) Analytics::JoinUserFailed(self->accountID, "CantFindUser");
+        co_return;
+    }
+
+    SystemMenu::PlayLoop(UISFX::waiting);
+
+    self->joinSession = SharedSession(NetSessions::GetSessionInfo(self->sessionID));
+    NetSessions::WatchSession(self->sessionID);
+    self->watchedSessionID = self->sessionID;
+    const double deadline = Now() + kSessionInfoWait_s;
+    while (!self->joinSession && Now() < deadline) {
+        co_await Engine::WaitForSecondsRealtime(kSessionInfoPoll_s);
+        self->joinSession = SharedSession(NetSessions::GetSessionInfo(self->sessionID));
+    }
+    self->StopWatching();
+
+    if (!self->joinSession) {
+        Engine::Debug::Log("Couldn't find info for session " + self->sessionID->ToString());
+        Engine::Debug::Log("NetSession join failed");
+        self->Fail(LocalizedStrings::Notifications_JoinFailedNoUser, "NoUser", joinMode);
+        co_return;
+    }
+    const NetSession::Info& info = self->joinSession->info;
+    const std::string ownVersion = ProductVersion::MAJOR_MINOR_VERSION();
+    const std::string minVersion = info.m_sessionMinProductVersion.value_or(std::string());
+    if (ProductVersion::CompareVersions(ownVersion, minVersion) < 0) {
+        Engine::Debug::LogError("Join failed : version " + ownVersion + " not compatible with session min " +
+                                minVersion);
+        Notifications::Show(Text(LocalizedStrings::Notifications_JoinFailedVersion) + minVersion +
+                            Text(LocalizedStrings::Notifications_Required));
+        self->Finish();
+        if (normal) Analytics::JoinUserFailed(self->accountID, "Version");
+        co_return;
+    }
+    const std::string experienceID = info.extra.experienceID.value_or(std::string());
+    const std::vector<std::string> available = ExperienceLibrary::AvailableExperiences();
+    if (std::find(available.begin(), available.end(), experienceID) == available.end()) {
+        Engine::Debug::LogError("Join failed : Lacking permission for experience " + experienceID);
+        self->Fail(LocalizedStrings::Notifications_JoinFailedExperience, "Experience", joinMode);
+        co_return;
+    }
+
+    NetClient::SetCurrentJoinSession(self->sessionID);
+    const NetSession::MemberInfo* hostMember = self->joinSession->GetHost();
+    self->accountID = hostMember ? hostMember->m_accountID.value_or(std::string()) : std::string();
+    std::weak_ptr<JoinProcess> weak = self;
+    const bool sent = self->joinSession->RequestJoin(
+        [weak](NetSession::JoinResponse response, std::optional<std::string> message) {
+            if (auto process = weak.lock()) process->OnJoinResult(response, std::move(message));
+        });
+    if (!sent) {
+        Engine::Debug::Log("NetSession join failed");
+        Notifications::Show(LocalizedStrings::Notifications_JoinFailed);
+        self->Finish();
+        SystemMenu::Play(UISFX::failure);
+        co_return;
+    }
+    self->m_requestSent = true;
+    Engine::Debug::Log("Join request succeeded");
+    co_await Engine::WaitForSecondsRealtime(kJoinAnswerWait_s);
+    if (self->joinSession->IsJoining()) self->joinSession->CancelJoin();
+    self->m_requestSent = false;
+    self->Finish();
+    Notifications::Show(LocalizedStrings::Notifications_JoinTimeOut);
+}
+
+void SessionConnector::JoinProcess::Fail(LocalizedStrings notification, const char* reason, JoinMode mode) {
+    Notifications::Show(notification);
+    Finish();
+    if (mode == JoinMode::NormalSession) Analytics::JoinUserFailed(accountID, reason);
+}
+
+void SessionConnector::JoinProcess::OnJoinResult(NetSession::JoinResponse response,
+                                                 std::optional<std::string> message) {
+    // A late answer (after a time-out or a cancel) changes nothing.
+    if (finished) return;
+    using R = NetSession::JoinResponse;
+    if (response == R::Accept) {
+        m_requestSent = false;
+        auto keep = shared_from_this();
+        auto postLoad = [message] {
+            if (message && !message->empty())
+                DialogBox::ui().Dialog(DialogBoxParams(*message).WithButtons(DialogBox::Buttons::OK));
+        };
+        ExperienceSession* experienceSession = ExperienceSession::Instance();
+        if (!experienceSession) Engine::Debug::LogError("Join accepted but there is no ExperienceSession to switch with");
+        const auto result = experienceSession
+                                ? experienceSession->SwitchActiveSession(joinSession.get(), postLoad)
+                                : ExperienceSession::SwitchSessionResult::HostWentToCustomisation;
+        if (result == ExperienceSession::SwitchSessionResult::HostWentToCustomisation) {
+            SystemMenu::Play(UISFX::failure);
+            Analytics::JoinUserFailed(accountID, "SwitchActiveSessionError");
+        } else {
+            Analytics::LogEvent("Join", "User", std::string("Succeeded"));
+            SystemMenu::Play(UISFX::success);
+            Analytics::JoinUserSucceeded(accountID);
+        }
+        Finish();
+        return;
+    }
+    LocalizedStrings notification;
+    const char* reason = nullptr;
+    switch (response) {
+        case R::Deny:
+            notification = LocalizedStrings::Notifications_JoinDenied;
+            reason = "Denied";
+            break;
+        case R::Full:
+            notification = LocalizedStrings::Notifications_FullSession;
+            reason = "Full";
+            break;
+        case R::Timeout:
+            notification = LocalizedStrings::Notifications_JoinTimeOut;
+            reason = "TimeOut";
+            break;
+        case R::Cancelled:
+            notification = LocalizedStrings::Notifications_JoinCancelled;
+            reason = "Cancelled";
+            break;
+        default:
+            return;  // Pending or unknown: keep waiting
+    }
+    m_requestSent = false;
+    Notifications::Show(notification);
+    Finish();
+    SystemMenu::Play(UISFX::failure);
+    Analytics::JoinUserFailed(accountID, reason);
+}
+
+void SessionConnector::JoinProcess::StopWatching() {
+    if (!watchedSessionID) return;
+    NetSessions::UnwatchSession(watchedSessionID);
+    watchedSessionID = nullptr;
+}
+
+void SessionConnector::JoinProcess::Finish() {
+    if (finished) return;
+    auto keep = shared_from_this();
+    finished = true;
+    if (task && SessionConnector::exists()) SessionConnector::instance()->StopCoroutine(task);
+    SystemMenu::StopLoop(UISFX::waiting);
+    NetClient::RemoveCurrentJoinSession();
+    ClassState& state = Class();
+    if (state.m_currentJoinProcess == keep) state.m_currentJoinProcess.reset();
+    StopWatching();
+}
+
+void SessionConnector::JoinProcess::Cancel() {
+    if (finished) return;
+    // Only a request still waiting for its answer is withdrawn.
+    if (joinSession && m_requestSent && joinSession->IsJoining()) joinSession->CancelJoin();
+    m_requestSent = false;
+    Finish();
+}
+
+}  // namespace Zorvik

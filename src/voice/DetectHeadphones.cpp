@@ -1,0 +1,17 @@
+#include "voice/DetectHeadphones.h"
+
+#include "platform/engine/DeviceDescription.h"
+#include "platform/engine/Runtime.h"
+
+namespace Zorvik {
+
+DetectHeadphones::ClassState& DetectHeadphones::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
+
+bool DetectHeadphones::HeadphonesConnected() {
+    if (auto set = Class().connected) return *set;
+    return Engine::Runtime::Get().Service<Engine::DeviceDescription>().GetBool(DeviceKey, true);
+}
+
+void DetectHeadphones::SetHeadphonesConnected(std::optional<bool> connected) { Class().connected = connected; }
+
+}  // namespace Zorvik

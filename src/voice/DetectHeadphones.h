@@ -1,0 +1,31 @@
+#pragma once
+// Whether headphones or a headset are connected, class-wide per runtime.
+// Read from the device description ("audio.headphonesConnected"); a device
+// that does not say has no open speaker that could echo into the microphone,
+// so it counts as connected. The audio route can set it when it changes.
+
+#include <optional>
+
+namespace Engine {
+class Runtime;
+}
+
+namespace Zorvik {
+
+class DetectHeadphones {
+public:
+    static constexpr const char* DeviceKey = "audio.headphonesConnected";
+
+    static bool HeadphonesConnected();
+    // Overrides the device's answer; none returns to it.
+    static void SetHeadphonesConnected(std::optional<bool> connected);
+
+    class ClassState {
+    public:
+        explicit ClassState(Engine::Runtime&) {}
+        std::optional<bool> connected;
+    };
+    static ClassState& Class();
+};
+
+}  // namespace Zorvik

@@ -1,0 +1,198 @@
+// The experience registry's loads: which experiences this build has, the
+// order of the load events against the scenes, refused requests, and the
+// host's start time in the session payload.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "experiences/ExperienceEvents.h"
+#include "experiences/ExperienceWorld.h"
+#include "foundation/EventHandlers.h"
+#include "foundation/HandlerKey.h"
+#include "experiences/Session.h"
+#include "recording/OrbiqAutoLoader.h"
+
+namespace {
+
+using namespace Zorvik;
+using ZorvikTest::ExperienceWorld;
+using ZorvikTest::RemoteSession;
+
+// Notes each load event with what the scenes looked like then.
+struct EventLog {
+    ExperienceWorld& w;
+    std::vector<std::string> seen;
+    explicit EventLog(ExperienceWorld& world) : w(world) {
+        EventHandlers::Add(Handler<void(const void*, PreLoadExperience&)>(
+            HandlerKey(this, 1), [this](const void*, PreLoadExperience& e) { Note("PreLoad " + e.experienceID); }));
+        EventHandlers::Add(Handler<void(const void*, ResetWorldEvent&)>(
+            HandlerKey(this, 2), [this](const void*, ResetWorldEvent&) { Note("ResetWorld"); }));
+        EventHandlers::Add(Handler<void(const void*, ExperienceSwitchover&)>(
+            HandlerKey(this, 3), [this](const void*, ExperienceSwitchover&) { Note("Switchover"); }));
+        EventHandlers::Add(Handler<void(const void*, PostLoadExperience&)>(
+            HandlerKey(this, 4), [this](const void*, PostLoadExperience& e) {
+                Note("PostLoad " + (e.experience ? e.experience->experienceID : std::string("-")) + " after " +
+                     (e.previousExperience ? e.previousExperience->experienceID : std::string("-")));
+            }));
+    }
+    void Note(const std::string& what) {
+        std::string scenes;
+        for (const char* name : {"Lounge", "Beach"})
+            if (w.SceneOf(name).IsValid()) scenes += std::string(" ") + name;
+        seen.push_back(what + " [" + scenes + " ]" + (w.library->IsLoading ? " loading" : ""));
+    }
+};
+
+TEST(ExperienceLibrary, TheAvailableExperiencesAreTheScenesWithTheirOwnExperienceRoot) {
+    ExperienceWorld w;
+    EXPECT_EQ(ExperienceLibrary::AvailableExperiences(),
+              (std::vector<std::string>{"Beach", "Cave", "Hall", "Library", "Lounge"}));
+    EXPECT_FALSE(ExperienceLibrary::IsAvailable("Odd"));
+    EXPECT_FALSE(ExperienceLibrary::IsAvailable("Main"));
+    EXPECT_FALSE(ExperienceLibrary::IsAvailable(""));
+}
+
+TEST(ExperienceLibrary, TheAppsOwnStartExperienceIsAvailable) {
+    ZorvikTest::RuntimeHarness h;
+    const auto ids = ExperienceLibrary::AvailableExperiences();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "Library"), ids.end());
+    EXPECT_EQ(std::find(ids.begin(), ids.end(), "Main"), ids.end());
+}
+
+TEST(ExperienceLibrary, ALoadSwitchesBetweenTheOldPlaceGoingAndTheNewOneAppearing) {
+    ExperienceWorld w;
+    EventLog events(w);
+    EXPECT_TRUE(w.library->Load("Beach", std::nullopt, [&] { events.Note("postLoad"); }));
+    w.Settle();
+    EXPECT_EQ(events.seen, (std::vector<std::string>{
+                               "PreLoad Beach [ Lounge ]",
+                               "ResetWorld [ Lounge ] loading",
+                               "Switchover [ ] loading",
+                               "PostLoad Beach after - [ Beach ] loading",  // the old root went with its scene
+                               "postLoad [ Beach ] loading",
+                           }));
+    EXPECT_FALSE(w.library->IsLoading);
+    EXPECT_EQ(w.library->currentExperienceID, "Beach");
+    EXPECT_EQ(w.library->previousExperienceID, "Lounge");
+    ASSERT_TRUE(w.library->currentExperience);
+    EXPECT_EQ(w.library->currentExperience->experienceID, "Beach");
+    w.h.ExpectNoErrors();
+}
+
+TEST(ExperienceLibrary, RefusedRequestsChangeNothingAndNeverCallThePostLoadAction) {
+    ExperienceWorld w;
+    EventLog events(w);
+    int postLoads = 0, failed = 0;
+    // Not in this build: refused before anything unloads.
+    EXPECT_FALSE(w.library->Load("Mars", std::nullopt, [&] { ++postLoads; }, false, false, [&] { ++failed; }));
+    EXPECT_EQ(failed, 1);
+    EXPECT_FALSE(w.library->IsLoading);
+    w.h.ExpectLogged("ExperienceLibrary - experience not available: Mars", Engine::LogType::Error);
+    // While a load runs.
+    EXPECT_TRUE(w.library->Load("Beach"));
+    EXPECT_FALSE(w.library->Load("Cave", std::nullopt, [&] { ++postLoads; }));
+    w.h.ExpectLogged("ExperienceLibrary - load called while load active", Engine::LogType::Error);
+    w.Settle();
+    EXPECT_EQ(postLoads, 0);
+    EXPECT_EQ(w.library->currentExperienceID, "Beach");
+    EXPECT_EQ(events.seen.front(), "PreLoad Beach [ Lounge ]");
+    EXPECT_EQ(w.h.LogCount("ExperienceLibrary.LoadInternal Cave"), 0);
+}
+
+TEST(ExperienceLibrary, ATakenOverLoadWaitsForTheCastLoaderToAskWithForce) {
+    ExperienceWorld w;
+    OrbiqAutoLoader* loader = nullptr;
+    w.h.Build([&] {
+        loader = Engine::GameObject::Create("Cast")->AddComponent<OrbiqAutoLoader>();
+        Engine::Object::DontDestroyOnLoad(loader->gameObject());
+    });
+    loader->loadingFromCast = true;
+    loader->firstCastDestinationLoaded = true;
+    EventLog events(w);
+    EXPECT_TRUE(w.library->Load("Beach"));
+    w.h.StepFrames(5);
+    EXPECT_EQ(events.seen, (std::vector<std::string>{"PreLoad Beach [ Lounge ]"}));
+    EXPECT_EQ(w.library->currentExperienceID, "Lounge");
+    EXPECT_TRUE(w.library->Load("Beach", std::nullopt, {}, true));
+    w.Settle();
+    EXPECT_EQ(w.library->currentExperienceID, "Beach");
+}
+
+TEST(ExperienceLibrary, TheHostsStartTimeLiesWithinItsWindowBeforeTheSessionAge) {
+    ExperienceWorld w;
+    NetSession* local = NetSessions::LocalSession();
+    local->SetSessionAgeOffset(5000);
+    struct Case {
+        const char* id;
+        float window_s;
+    };
+    for (const Case& c : {Case{"Beach", 600}, Case{"SpaceStation", 3600}}) {
+        SCOPED_TRACE(c.id);
+        float earliest = 1e9f;
+        for (int i = 0; i < 200; ++i) {
+            const float age = static_cast<float>(local->SessionAgeSeconds());
+            ExperienceLibrary::WriteHostExperienceToSessionInfo(c.id);
+            EXPECT_EQ(local->info.extra.experienceID, std::string(c.id));
+            const float start = local->info.extra.experienceStartTime;
+            EXPECT_LE(start, age + 0.01f);
+            EXPECT_GE(start, age - c.window_s - 0.01f);
+            earliest = std::min(earliest, start - age);
+        }
+        // Spread over the window, not pinned to its end.
+        EXPECT_LT(earliest, -c.window_s / 4);
+    }
+}
+
+TEST(ExperienceLibrary, AMembersLoadNeverWritesThePayload) {
+    ExperienceWorld w;
+    auto remote = RemoteSession("Beach");
+    ASSERT_TRUE(w.layer->JoinSession(remote.get(), NetObjects::JoinMode::Normal));
+    EXPECT_TRUE(w.library->Load("Cave"));
+    w.Settle();
+    EXPECT_EQ(remote->info.extra.experienceID, std::string("Beach"));
+}
+
+TEST(ExperienceLibrary, TheHostAnnouncesOnlyTheLoadsItMakes) {
+    ExperienceWorld w;
+    NetSession* local = NetSessions::LocalSession();
+    EXPECT_TRUE(w.library->Load("Cave"));
+    EXPECT_EQ(local->info.extra.experienceID, std::string("Cave"));
+    const float start = local->info.extra.experienceStartTime;
+    // Refused while loading, and not in this build: members must not follow.
+    EXPECT_FALSE(w.library->Load("Beach"));
+    EXPECT_FALSE(w.library->Load("Mars"));
+    EXPECT_EQ(local->info.extra.experienceID, std::string("Cave"));
+    EXPECT_EQ(local->info.extra.experienceStartTime, start);
+    w.Settle();
+}
+
+TEST(SceneSessionData, EachLoadReadsTheDataAgainAndAnnouncesIt) {
+    ExperienceWorld w;
+    Session* data = nullptr;
+    w.h.Build([&] {
+        data = Engine::GameObject::Create("SessionData")->AddComponent<Session>();
+        Engine::Object::DontDestroyOnLoad(data->gameObject());
+    });
+    std::string value;
+    EXPECT_FALSE(data->ReadString(Session::kHubName, value));
+    data->SetString("motto", "one");
+    data->SetString("motto", "two");
+    ASSERT_TRUE(data->ReadString("motto", value));
+    EXPECT_EQ(value, "two");
+    int changes = 0;
+    EventHandlers::Add(Handler<void(const void*, SessionDataChanged&)>(
+        HandlerKey(&changes, 1), [&](const void*, SessionDataChanged& e) {
+            EXPECT_EQ(e.session, data);
+            ++changes;
+        }));
+    w.library->Load("Beach");
+    w.Settle();
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(data->ReadString(Session::kHubName, value));
+    EXPECT_EQ(value, "") << "no account in this world";
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#pragma once
+// One client's world for the experience and session tests: a resources copy
+// with small experience scenes ("Lounge", "Beach", "Cave", "Hall" with two
+// seats, and "Library" in place of the boot scene; "Cave" has no spectate
+// point), the experience registry with its experience session on
+// one kept object, the object layer attached to the local session, and
+// "Lounge" loaded as the start experience.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "experiences/ExperienceLibrary.h"
+#include "net/objects/NetObjects.h"
+#include "net/sessions/ExperienceSession.h"
+#include "net/sessions/NetClient.h"
+#include "net/sessions/NetSession.h"
+#include "net/sessions/NetSessions.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/SceneManager.h"
+#include "support/RuntimeHarness.h"
+
+namespace ZorvikTest {
+
+// A copy of the app's resources with the test scenes added.
+class ExperienceResources {
+public:
+    ExperienceResources() {
+        static std::atomic<int> serial{0};
+        m_path = std::filesystem::temp_directory_path() /
+                 ("zorvik-exp-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+        std::filesystem::remove_all(m_path);
+        std::filesystem::copy(ZORVIK_RESOURCES_DIR, m_path, std::filesystem::copy_options::recursive);
+        WriteScene("Lounge", true);
+        WriteScene("Beach", true);
+        WriteScene("Cave", false);
+        // The start experience without the app's boot objects.
+        WriteScene("Library", true);
+        // Two seats, on an object "SceneData".
+        Write("scenes/Hall.json",
+              R"({"name":"Hall","objects":[{"name":"Hall","components":[{"type":"Zorvik.Experience","fields":{"experienceID":"Hall"}}]},)"
+              R"({"name":"SceneData","components":[{"type":"Zorvik.SceneDefinition","fields":{"defaultSpawnPoint":0,)"
+              R"("spawnPoints":[{"centerOfSpawnPoint":{"ref":"/SceneData/Seat0"}},{"centerOfSpawnPoint":{"ref":"/SceneData/Seat1"}}]}}],)"
+              R"("children":[{"name":"Seat0","transform":{"position":[0,0,2]}},{"name":"Seat1","transform":{"position":[2,0,0],"euler":[0,-90,0]}}]}]})");
+        // Names an experience root of another id: not the experience "Odd".
+        Write("scenes/Odd.json",
+              R"({"name":"Odd","objects":[{"name":"Odd","components":[{"type":"Zorvik.Experience","fields":{"experienceID":"Lounge"}}]}]})");
+    }
+    ~ExperienceResources() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    const std::filesystem::path& path() const { return m_path; }
+
+    void Write(const std::string& relative, const std::string& text) {
+        std::ofstream(m_path / relative, std::ios::binary) << text;
+    }
+
+private:
+    void WriteScene(const std::string& id, bool spectatePoint) {
+        const std::string point = spectatePoint ? R"(,"spectatePoint":{"ref":"/)" + id + R"(/Spectate"})" : "";
+        Write("scenes/" + id + ".json",
+              R"({"name":")" + id + R"(","objects":[{"name":")" + id +
+                  R"(","components":[{"type":"Zorvik.Experience","fields":{"experienceID":")" + id + "\"" + point +
+                  R"(}}],"children":[{"name":"Spectate","transform":{"position":[1,2,3],"euler":[0,90,0]}}]}]})");
+    }
+    std::filesystem::path m_path;
+};
+
+struct ExperienceWorld {
+    ExperienceResources resources;
+    RuntimeHarness h;
+    Zorvik::ExperienceLibrary* library = nullptr;
+    Zorvik::ExperienceSession* binding = nullptr;
+    Zorvik::NetObjects* layer = nullptr;
+
+    static HarnessOptions Options(const ExperienceResources& r) {
+        HarnessOptions o;
+        o.resourcesPath = r.path();
+        return o;
+    }
+
+    explicit ExperienceWorld(bool withLayer = true) : h(Options(resources)) {
+        Zorvik::ExperienceLibrary::SetDefaultExperienceIDOverride("Lounge");
+        h.Build([&] {
+            auto* go = Engine::GameObject::Create("ExperienceLibrary");
+            Engine::Object::DontDestroyOnLoad(go);
+            library = go->AddComponent<Zorvik::ExperienceLibrary>();
+            binding = go->AddComponent<Zorvik::ExperienceSession>();
+            if (withLayer) {
+                auto* objects = Engine::GameObject::Create("NetObjects");
+                Engine::Object::DontDestroyOnLoad(objects);
+                layer = objects->AddComponent<Zorvik::NetObjects>();
+            }
+        });
+        Zorvik::NetSession* local = Zorvik::NetSessions::CreateNewLocalSession("Lounge");
+        local->info.m_isAcceptingJoins = true;
+        if (layer) {
+            EXPECT_TRUE(layer->JoinSession(local, Zorvik::NetObjects::JoinMode::Normal));
+        }
+        EXPECT_TRUE(library->Load("Lounge"));
+        Settle();
+        h.ClearLog();
+    }
+
+    // Steps until no load runs.
+    void Settle() {
+        h.RunUntil([&] { return !library->IsLoading; }, 120);
+    }
+
+    Engine::Scene SceneOf(const std::string& name) { return Engine::SceneManager::GetSceneByName(name); }
+};
+
+// A session hosted by another client, with this client as member 1 when
+// `member`; known to the registry. The host is in `experienceID`.
+inline std::shared_ptr<Zorvik::NetSession> RemoteSession(const std::string& experienceID, bool member = true,
+                                                         const std::string& hostName = "Host") {
+    using namespace Zorvik;
+    auto session = std::make_shared<NetSession>();
+    session->info.m_sessionID = SessionGUID::MakeNew();
+    session->info.m_sessionName = hostName;
+    session->info.m_hostClientIndex = 0;
+    session->info.m_nextAvailableClientIndex = member ? 2 : 1;
+    session->info.m_isAcceptingJoins = true;
+    NetSession::MemberInfo host;
+    host.m_clientID = ClientGUID::MakeNew("remote-host-" + hostName);
+    host.m_clientIndex = 0;
+    host.m_accountID = std::string("HOSTACCT");
+    host.m_displayName = hostName;
+    session->info.m_members.push_back(host);
+    if (member) {
+        NetSession::MemberInfo me;
+        me.m_clientID = NetClient::MyClientID();
+        me.m_clientIndex = 1;
+        me.m_seatingIndex = 1;
+        me.m_accountID = std::string("MEACCT");
+        me.m_displayName = std::string("Me");
+        session->info.m_members.push_back(me);
+        session->SetState(NetSession::State::Joined);
+    }
+    session->info.extra.experienceID = experienceID;
+    NetSessions::AddSession(session);
+    return session;
+}
+
+}  // namespace ZorvikTest

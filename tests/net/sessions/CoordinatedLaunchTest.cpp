@@ -1,0 +1,631 @@
+// Coordinated launch: the backend key, the stored proposal, the launch task's
+// waits and failures through the backend stand-in, and which join requests a
+// launch host admits without asking.
+
+#include "net/sessions/CoordinatedSessionLaunch.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/ProfileTestApp.h"
+#include "experiences/ExperienceLibrary.h"
+#include "experiences/ExperienceWorld.h"
+#include "fixtures/backend/StandInProfiles.h"
+#include "net/relayserver/RelayServer.h"
+#include "net/sessions/ExperienceSession.h"
+#include "net/sessions/NetClientWatcher.h"
+#include "net/transport/NetReliableUpdater.h"
+#include "net/transport/RelayConfig.h"
+#include "net/transport/RelayNode.h"
+#include "people/Friends.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Time.h"
+#include "platform/net/UdpSocket.h"
+#include "ui/Notification.h"
+#include "fixtures/backend/BackendStandIn.h"
+#include "fixtures/backend/HttpPump.h"
+#include "fixtures/backend/StandInConcurrency.h"
+#include "net/objects/NetBehaviourAvatar.h"
+#include "net/objects/NetObjects.h"
+#include "net/sessions/NetClient.h"
+#include "net/sessions/NetSession.h"
+#include "net/sessions/NetSessions.h"
+#include "net/sessions/SessionConnector.h"
+#include "net/transport/ClientGUID.h"
+#include "net/transport/NetMultiMessageStream.h"
+#include "net/transport/SessionGUID.h"
+#include "platform/crypto/Base64.h"
+#include "platform/crypto/HmacSha256.h"
+#include "platform/engine/GameObject.h"
+#include "support/RuntimeHarness.h"
+#include "ui/Notifications.h"
+
+using namespace Zorvik;
+using Launch = Zorvik::CoordinatedSessionLaunch;
+using Status = Zorvik::CoordinatedSessionLaunch::LaunchStatus;
+using ZorvikTest::BackendStandIn;
+using ZorvikTest::PumpUntil;
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+std::string Hex(std::span<const std::uint8_t> bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (auto b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+const std::string kLaunch = "launch-2026-12-27";
+const std::string kFailText = "There was a problem with your coordinated launch";
+
+bool Shown(const std::string& text) {
+    for (const auto& t : Notifications::ShownTexts())
+        if (t == text) return true;
+    return false;
+}
+
+// "acct:0cj:lxyz" -> {"0cj", "lxyz"}: the flags as the host splits them.
+std::vector<std::string> FlagsOf(const std::string& accountWithFlags) {
+    std::vector<std::string> flags;
+    std::size_t at = accountWithFlags.find(':');
+    while (at != std::string::npos) {
+        const std::size_t next = accountWithFlags.find(':', at + 1);
+        flags.push_back(accountWithFlags.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+        at = next;
+    }
+    return flags;
+}
+
+// One signed-in app run with what the launch task waits for: a loaded
+// profile, the local avatar, the object layer with its local session and the
+// online monitor. The avatar or the finished onboarding can be held back
+// to stop the task at a wait.
+struct LaunchApp {
+    struct Options {
+        bool completed = true;  // onboarding and avatar_2
+        bool avatar = true;
+    };
+
+    LaunchApp(BackendStandIn& backend, const char* name, Options options)
+        : h(ZorvikTest::HarnessOptions{.name = name}) {
+        auto scope = h.Enter();
+        app = ZorvikTest::AddProfileBackend(backend.URL(), false);
+        EXPECT_TRUE(PumpUntil(h, [&] { return Server::ready() && app.backend.account->id; }, 3000));
+        backend.AddAccount({*app.backend.account->id, app.backend.account->token.value_or(""),
+                            std::string(name) + "@example.org", true});
+        nlohmann::json profile = {{"name", name}};
+        if (options.completed) profile["completed"] = {{"onboarding", true}, {"avatar_2", true}};
+        else profile["completed"] = {{"onboarding", true}};
+        app.profile->profile = profile;
+        auto* sessions = Engine::GameObject::Create("NetSessions");
+        sessions->AddComponent<NetSessions>();
+        sessions->AddComponent<NetObjects>();
+        sessions->AddComponent<SessionConnector>();
+        if (options.avatar) AddAvatar();
+        h.StepFrames(1);
+        if (!options.avatar) {
+            // The object layer spawns the avatar once it holds the local
+            // session; these launches start without one.
+            EXPECT_TRUE(PumpUntil(h, [] { return NetObjects::instance()->Initialised; }));
+            NetBehaviourAvatar::SetLocalInstance(nullptr);
+        }
+    }
+    void AddAvatar() {
+        auto scope = h.Enter();
+        NetBehaviourAvatar::SetLocalInstance(Engine::GameObject::Create("Avatar")->AddComponent<NetBehaviourAvatar>());
+    }
+    std::string OwnSessionText() {
+        auto scope = h.Enter();
+        const auto bytes = NetSessions::LocalSession()->info.m_sessionID->Bytes();
+        return Engine::Base64::Encode(bytes);
+    }
+    bool Pump(const std::function<bool()>& cond, int frames = 600) { return PumpUntil(h, cond, frames); }
+
+    ZorvikTest::RuntimeHarness h;
+    ZorvikTest::ProfileObjects app;
+};
+
+class CoordinatedLaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override { backend.Start(); }
+    std::string Path() const { return std::string("/concurrency/setnx/") + Launch::LaunchKey(kLaunch); }
+    ZorvikTest::StandInConcurrency& store() { return backend.Area<ZorvikTest::StandInConcurrency>(); }
+
+    BackendStandIn backend;
+};
+
+}  // namespace
+
+TEST(CoordinatedLaunchKeys, TheKeyIsTheUpperCaseMd5OfTheLaunchIdsUtf8) {
+    ZorvikTest::RuntimeHarness h;
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "D41D8CD98F00B204E9800998ECF8427E"},
+        {"abc", "900150983CD24FB0D6963F7D28E17F72"},
+        {kLaunch, "D98F1448044A8B46245DFF925B5B363F"},
+        {"Café ☕", "8115B087C76FD3C4A8C7855EB86BDD1C"},
+    };
+    for (const auto& [id, key] : cases) {
+        EXPECT_EQ(Launch::LaunchKey(id), key) << id;
+        EXPECT_EQ(Launch::LaunchKey(id), Launch::LaunchKey(id));
+    }
+}
+
+TEST(CoordinatedLaunchKeys, HmacSha256MatchesTheReferenceVectors) {
+    // RFC 4231 case 2, and the empty key over the empty message.
+    EXPECT_EQ(Hex(Engine::HmacSha256::Compute(Bytes("Jefe"), Bytes("what do ya want for nothing?"))),
+              "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+    EXPECT_EQ(Hex(Engine::HmacSha256::Compute({}, {})),
+              "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad");
+}
+
+TEST(CoordinatedLaunchKeys, TheJoinProofIsTheTruncatedHmacOfTheClientIdUnderTheLaunchId) {
+    ZorvikTest::RuntimeHarness h;
+    std::array<std::uint8_t, 16> id{};
+    for (std::size_t i = 0; i < id.size(); ++i) id[i] = static_cast<std::uint8_t>(i);
+    ClientGUID* client = ClientGUID::FromBytes(id);
+    EXPECT_EQ(Launch::JoinProof(kLaunch, *client), "516b12a83e234eebd775cb98dc3eba19");
+    EXPECT_EQ(Launch::JoinProof("Café ☕", *client), "5d28148430bb8023659e9c0b970df29b");
+    id[15] ^= 1;
+    EXPECT_NE(Launch::JoinProof(kLaunch, *ClientGUID::FromBytes(id)), "516b12a83e234eebd775cb98dc3eba19");
+}
+
+TEST(CoordinatedLaunchKeys, AStoredValueIsExactlySixteenBytesOfBase64) {
+    const std::vector<std::uint8_t> sixteen(16, 0xab);
+    const struct {
+        std::string text;
+        bool ok;
+    } cases[] = {
+        {Engine::Base64::Encode(sixteen), true},
+        {Engine::Base64::Encode(std::vector<std::uint8_t>(15, 1)), false},
+        {Engine::Base64::Encode(std::vector<std::uint8_t>(17, 1)), false},
+        {"", false},
+        {"not base64 at all!!", false},
+        {Engine::Base64::Encode(sixteen).substr(1), false},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = Launch::ParseLaunchValue(c.text);
+        EXPECT_EQ(bytes.has_value(), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(*bytes, sixteen);
+        }
+    }
+}
+
+TEST_F(CoordinatedLaunchTest, TheStoreKeepsTheFirstProposalUntilItExpires) {
+    LaunchApp a(backend, "launch-store", {});
+    auto scope = a.h.Enter();
+    auto put = [&](const std::string& body, const std::string& expiry) {
+        auto r = Server::PUT(backend.URL() + Path() + "?expiry=" + expiry, body, "application/octet-stream");
+        auto op = r->Send();
+        EXPECT_TRUE(PumpUntil(a.h, [&] { return op->isDone(); }));
+        return std::make_pair(Server::StatusCode(*r), r->response.Text().value_or(""));
+    };
+    EXPECT_EQ(put("first", "120"), std::make_pair(200, std::string(R"({"value":"first"})")));
+    EXPECT_EQ(put("second", "120"), std::make_pair(200, std::string(R"({"value":"first"})")));
+    EXPECT_EQ(put("third", "0").first, 400);
+    EXPECT_EQ(put("", "120").first, 400);
+    store().Advance(std::chrono::seconds(121));
+    EXPECT_EQ(put("fourth", "120"), std::make_pair(200, std::string(R"({"value":"fourth"})")));
+}
+
+TEST_F(CoordinatedLaunchTest, TheFirstProposerIsHostAndItsLaunchEndsWithTheWindow) {
+    LaunchApp a(backend, "launch-host", {.avatar = false});
+    auto scope = a.h.Enter();
+    const std::string own = a.OwnSessionText();
+    Launch::Run(kLaunch);
+    a.h.StepFrames(5);
+    EXPECT_EQ(Launch::Status(), Status::Pending) << "waits for the avatar";
+    EXPECT_EQ(backend.Count("PUT", Path()), 0u);
+    a.h.ExpectLogged("Running coorindated launch : " + kLaunch);
+    a.AddAvatar();
+    ASSERT_TRUE(a.Pump([] { return Shown("You are the session host"); }));
+
+    const auto requests = backend.Requests();
+    const ZorvikTest::RecordedRequest* put = nullptr;
+    for (const auto& r : requests)
+        if (r.method == "PUT" && r.path == Path()) put = &r;
+    ASSERT_NE(put, nullptr);
+    EXPECT_EQ(put->body, own);
+    EXPECT_EQ(put->body.size(), 24u);
+    EXPECT_EQ(put->Header("Content-Type"), "application/octet-stream");
+    ASSERT_EQ(put->query.size(), 1u);
+    EXPECT_EQ(put->query[0], std::make_pair(std::string("expiry"), std::string("120")));
+    a.h.ExpectLogged("Got launch sessionID : " + own);
+    EXPECT_EQ(Launch::Status(), Status::Confirmed);
+    a.h.StepFrames(2);
+    EXPECT_EQ(Engine::GameObject::Find("CoordinateSessionLaunch"), nullptr);
+
+    // Still confirmed inside the window; over and forgotten after it.
+    a.h.StepSeconds(100, 0.5);
+    EXPECT_EQ(Launch::Status(), Status::Confirmed);
+    a.h.StepSeconds(25, 0.5);
+    EXPECT_EQ(Launch::Status(), Status::NotStarted);
+    EXPECT_FALSE(Launch::Class().launchID);
+    EXPECT_EQ(Launch::JoinRequestFlags(), "");
+    a.h.ExpectNoErrors();
+}
+
+TEST_F(CoordinatedLaunchTest, OnlyAProvenParticipantIsAdmittedAndOnlyInsideTheHostsWindow) {
+    LaunchApp a(backend, "launch-admit", {});
+    auto scope = a.h.Enter();
+    Launch::Run(kLaunch);
+    ASSERT_TRUE(a.Pump([] { return Shown("You are the session host"); }));
+
+    std::array<std::uint8_t, 16> joinerBytes{}, otherBytes{};
+    joinerBytes.fill(0x11);
+    otherBytes.fill(0x22);
+    ClientGUID* joiner = ClientGUID::FromBytes(joinerBytes);
+    ClientGUID* other = ClientGUID::FromBytes(otherBytes);
+    const std::string proof = "l" + Launch::JoinProof(kLaunch, *joiner);
+    const struct {
+        const char* what;
+        std::vector<std::string> flags;
+        ClientGUID* who;
+        bool admitted;
+    } cases[] = {
+        {"marker and proof", {"0cj", proof}, joiner, true},
+        {"proof before marker", {proof, "0cj"}, joiner, true},
+        {"forged marker alone", {"0cj"}, joiner, false},
+        {"proof without marker", {proof}, joiner, false},
+        {"another client's proof", {"0cj", "l" + Launch::JoinProof(kLaunch, *other)}, joiner, false},
+        {"proof presented by another client", {"0cj", proof}, other, false},
+        {"proof for another launch", {"0cj", "l" + Launch::JoinProof(kLaunch + "x", *joiner)}, joiner, false},
+        {"proof in capitals", {"0cj", "L" + Launch::JoinProof(kLaunch, *joiner)}, joiner, false},
+        {"proof with a tail", {"0cj", proof + "0"}, joiner, false},
+        {"truncated proof", {"0cj", proof.substr(0, proof.size() - 1)}, joiner, false},
+        {"no joiner", {"0cj", proof}, nullptr, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Launch::AdmitsCoordinatedJoin(c.flags, c.who), c.admitted) << c.what;
+
+    // What this client would send as a joiner passes its own check.
+    const std::string flags = Launch::JoinRequestFlags();
+    EXPECT_EQ(flags, ":0cj:l" + Launch::JoinProof(kLaunch, *NetClient::MyClientID()));
+    EXPECT_TRUE(Launch::AdmitsCoordinatedJoin(FlagsOf("acct" + flags), NetClient::MyClientID()));
+
+    a.h.StepSeconds(121, 0.5);
+    EXPECT_FALSE(Launch::AdmitsCoordinatedJoin({"0cj", proof}, joiner)) << "after the window";
+    EXPECT_EQ(Launch::Status(), Status::NotStarted);
+}
+
+TEST_F(CoordinatedLaunchTest, NothingIsAdmittedWithoutARunningLaunch) {
+    LaunchApp a(backend, "launch-none", {.avatar = false});
+    auto scope = a.h.Enter();
+    ClientGUID* me = NetClient::MyClientID();
+    EXPECT_FALSE(Launch::AdmitsCoordinatedJoin({"0cj", "l" + Launch::JoinProof(kLaunch, *me)}, me));
+    EXPECT_EQ(Launch::JoinRequestFlags(), "");
+    // Pending: no session confirmed yet.
+    Launch::Run(kLaunch);
+    EXPECT_EQ(Launch::JoinRequestFlags(), "");
+    EXPECT_FALSE(Launch::AdmitsCoordinatedJoin({"0cj", "l" + Launch::JoinProof(kLaunch, *me)}, me));
+}
+
+TEST_F(CoordinatedLaunchTest, AnotherSessionWinsTheJoinerJoinsAndItsLaunchEndsWithTheJoin) {
+    LaunchApp a(backend, "launch-joiner", {});
+    auto scope = a.h.Enter();
+    std::array<std::uint8_t, 16> winner{};
+    winner.fill(0x5a);
+    const std::string winnerText = Engine::Base64::Encode(winner);
+    backend.Script("PUT", Path(), {.body = nlohmann::json{{"value", winnerText}}.dump()});
+    Launch::Run(kLaunch);
+    ASSERT_TRUE(a.Pump([] { return Shown("Joining session..."); }));
+    a.h.ExpectLogged("Got launch sessionID : " + winnerText);
+    // It waits for the session's announce as long as a join would; nothing
+    // announces it here, so the join ends at once (the connector says why)
+    // and with it the launch.
+    a.h.StepSeconds(9, 0.5);
+    EXPECT_EQ(Launch::Status(), Status::Confirmed);
+    EXPECT_NE(Launch::JoinRequestFlags(), "");
+    a.h.StepSeconds(2, 0.5);
+    EXPECT_EQ(Launch::Status(), Status::NotStarted);
+    EXPECT_EQ(Launch::JoinRequestFlags(), "");
+    EXPECT_FALSE(Shown(kFailText)) << "the launch itself did not fail";
+    EXPECT_FALSE(Shown("You are the session host"));
+}
+
+TEST_F(CoordinatedLaunchTest, AFailedOrMalformedAnswerFailsTheLaunch) {
+    const struct {
+        const char* what;
+        ZorvikTest::ScriptedAnswer answer;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"server error", {.status = 500, .body = R"({"message":"boom"})"}, {"Error fetching launch sessionID"}},
+        {"no value", {.body = R"({"other":"x"})"}, {"Error fetching launch sessionID"}},
+        {"value not text", {.body = R"({"value":16})"}, {"Error fetching launch sessionID"}},
+        {"not JSON", {.body = "value"}, {"Error fetching launch sessionID"}},
+        {"15 bytes", {.body = nlohmann::json{{"value", Engine::Base64::Encode(std::vector<std::uint8_t>(15, 7))}}.dump()},
+         {"Error parsing launch sessionID"}},
+        {"17 bytes", {.body = nlohmann::json{{"value", Engine::Base64::Encode(std::vector<std::uint8_t>(17, 7))}}.dump()},
+         {"Error parsing launch sessionID"}},
+        {"not Base64", {.body = R"({"value":"%%%%"})"}, {"Error parsing launch sessionID"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        backend.ClearRequests();
+        LaunchApp a(backend, "launch-fail", {});
+        auto scope = a.h.Enter();
+        backend.Script("PUT", Path(), c.answer);
+        Launch::Run(kLaunch);
+        ASSERT_TRUE(a.Pump([] { return Shown(kFailText); }));
+        for (const auto& e : c.errors) a.h.ExpectLogged(e, Engine::LogType::Error);
+        if (c.answer.status == 500) a.h.ExpectLogged("Coordinated start : Server not OK");
+        EXPECT_EQ(Launch::Status(), Status::NotStarted);
+        EXPECT_FALSE(Launch::Class().launchID);
+        EXPECT_FALSE(Shown("Joining session..."));
+        a.h.StepFrames(2);
+        EXPECT_EQ(Engine::GameObject::Find("CoordinateSessionLaunch"), nullptr);
+    }
+}
+
+TEST_F(CoordinatedLaunchTest, ALaunchOlderThanTheWindowWhenReadyFailsWithoutAsking) {
+    LaunchApp a(backend, "launch-late", {.avatar = false});
+    auto scope = a.h.Enter();
+    Launch::Run(kLaunch);
+    a.h.StepSeconds(119, 0.5);
+    EXPECT_EQ(Launch::Status(), Status::Pending) << "still waiting for the avatar";
+    a.h.StepSeconds(2, 0.5);
+    a.AddAvatar();
+    ASSERT_TRUE(a.Pump([] { return Shown(kFailText); }));
+    EXPECT_EQ(backend.Count("PUT", Path()), 0u);
+    EXPECT_EQ(Launch::Status(), Status::NotStarted);
+}
+
+TEST_F(CoordinatedLaunchTest, ASecondRunIsRefusedAndTheFirstGoesOn) {
+    LaunchApp a(backend, "launch-twice", {});
+    auto scope = a.h.Enter();
+    Launch::Run(kLaunch);
+    Launch::Run("other-launch");
+    a.h.ExpectLogged("Trying to do coordinated launch 'other-launch' but '" + kLaunch + "' is already running",
+                     Engine::LogType::Error);
+    EXPECT_EQ(Launch::Class().launchID, kLaunch);
+    ASSERT_TRUE(a.Pump([] { return Shown("You are the session host"); }));
+    EXPECT_EQ(backend.Count("PUT", Path()), 1u);
+    EXPECT_EQ(backend.Count("PUT", std::string("/concurrency/setnx/") + Launch::LaunchKey("other-launch")), 0u);
+}
+
+TEST_F(CoordinatedLaunchTest, IncompleteOnboardingEndsTheLaunchSilently) {
+    LaunchApp a(backend, "launch-new-user", {.completed = false});
+    auto scope = a.h.Enter();
+    Launch::Run(kLaunch);
+    a.h.StepFrames(10);
+    EXPECT_EQ(Launch::Status(), Status::NotStarted);
+    EXPECT_EQ(backend.Count("PUT", Path()), 0u);
+    EXPECT_TRUE(Notifications::ShownTexts().empty());
+    a.h.ExpectNoErrors();
+}
+
+TEST_F(CoordinatedLaunchTest, AJoinByHandEndsTheLaunchForGood) {
+    LaunchApp a(backend, "launch-manual", {.avatar = false});
+    auto scope = a.h.Enter();
+    Launch::Run(kLaunch);
+    a.h.StepFrames(3);
+    std::array<std::uint8_t, 16> elsewhere{};
+    elsewhere.fill(0x33);
+    SessionConnector::Join(SessionGUID::FromBytes(elsewhere));
+    EXPECT_EQ(Launch::Status(), Status::NotStarted);
+    // The launch's task must not bring the launch back once it can go on.
+    a.AddAvatar();
+    a.h.StepFrames(30);
+    EXPECT_EQ(Launch::Status(), Status::NotStarted);
+    EXPECT_EQ(Launch::JoinRequestFlags(), "");
+    EXPECT_EQ(backend.Count("PUT", Path()), 0u);
+    // A new launch can start afterwards.
+    Launch::Run(kLaunch);
+    ASSERT_TRUE(a.Pump([] { return Shown("You are the session host"); }));
+}
+
+namespace {
+
+// One signed-in app on the relay, ready for a launch: its profile has
+// finished onboarding, its avatar is there, the object layer holds its local
+// session in "Lounge".
+struct RelayApp {
+    RelayApp(BackendStandIn& backend, std::uint16_t masterPort, const std::string& name)
+        : h(ZorvikTest::HarnessOptions{.name = name, .resourcesPath = resources.path()}), name(name) {
+        auto scope = h.Enter();
+        h.Log().SetCapture(true);
+        ExperienceLibrary::SetDefaultExperienceIDOverride("Lounge");
+        app = ZorvikTest::AddProfileBackend(backend.URL(), false);
+        Engine::Object::DontDestroyOnLoad(app.backend.object);
+        EXPECT_TRUE(PumpUntil(h, [&] { return Server::ready() && app.backend.account->id; }, 3000));
+        account = *app.backend.account->id;
+        backend.AddAccount({account, app.backend.account->token.value_or(""), name + "@example.org", true});
+        backend.Area<ZorvikTest::StandInProfiles>().SetProfile(
+            account, {{"name", name}, {"completed", {{"onboarding", true}, {"avatar_2", true}}}});
+        EXPECT_TRUE(PumpUntil(h, [&] { return NetClient::MyProfileName() == name; }, 3000));
+        app.backend.object->AddComponent<NetReliableUpdater>();
+        RelayNode::Initialise();
+        RelayNode::EnableRelayTraffic();
+        RelayNode::SetMasterRelay("127.0.0.1:" + std::to_string(masterPort), false);
+        h.Build([&] {
+            auto* experiences = Engine::GameObject::Create("ExperienceLibrary");
+            Engine::Object::DontDestroyOnLoad(experiences);
+            library = experiences->AddComponent<ExperienceLibrary>();
+            experiences->AddComponent<ExperienceSession>();
+            auto* sessions = Engine::GameObject::Create("Sessions");
+            Engine::Object::DontDestroyOnLoad(sessions);
+            sessions->AddComponent<NetSessions>();
+            layer = sessions->AddComponent<NetObjects>();
+            sessions->AddComponent<SessionConnector>();
+            sessions->AddComponent<Friends>();
+            auto* avatar = Engine::GameObject::Create("Avatar");
+            Engine::Object::DontDestroyOnLoad(avatar);
+            NetBehaviourAvatar::SetLocalInstance(avatar->AddComponent<NetBehaviourAvatar>());
+        });
+        h.StepFrames(1);
+        NetSession* local = NetSessions::LocalSession();
+        local->info.m_isAcceptingJoins = true;
+        EXPECT_TRUE(layer->JoinSession(local, NetObjects::JoinMode::Normal));
+        EXPECT_TRUE(library->Load("Lounge"));
+        EXPECT_TRUE(h.RunUntil([&] { return !library->IsLoading; }, 240));
+        id = NetClient::MyClientID()->Bytes();
+        session = NetSessions::LocalSession()->info.m_sessionID->Bytes();
+    }
+
+    void Frame() {
+        auto scope = h.Enter();
+        if (auto* socket = RelayNode::Class().m_sendClient.get(); socket && socket->IsBound()) socket->WaitReadable(1);
+        PumpUntil(h, [n = 0]() mutable { return n++ > 0; }, 2);
+    }
+    template <class F>
+    auto Do(F&& f) {
+        auto scope = h.Enter();
+        return f();
+    }
+    bool Online() {
+        return Do([] { return RelayConfig::instance().IsOnline() && !RelayConfig::instance().RelayList().empty(); });
+    }
+    static ClientGUID* Id(const RelayApp& other) { return ClientGUID::FromBytes(other.id); }
+    static SessionGUID* Session(const RelayApp& other) { return SessionGUID::FromBytes(other.session); }
+    std::vector<std::string> Notes() {
+        return Do([] { return Notifications::ShownTexts(); });
+    }
+    // The host user's open join prompt, if one is up.
+    std::shared_ptr<Notification> OpenPrompt() {
+        return Do([]() -> std::shared_ptr<Notification> {
+            for (const auto& n : Notifications::Shown())
+                if (!n->closed() && n->params().m_responder1) return n;
+            return nullptr;
+        });
+    }
+    bool Idle() {
+        return Do([] { return SessionConnector::Class().m_currentJoinProcess == nullptr; });
+    }
+    Status LaunchStatus() {
+        return Do([] { return Launch::Status(); });
+    }
+
+    ZorvikTest::ExperienceResources resources;
+    ZorvikTest::RuntimeHarness h;
+    std::string name;
+    ZorvikTest::ProfileObjects app;
+    std::string account;
+    ExperienceLibrary* library = nullptr;
+    NetObjects* layer = nullptr;
+    std::array<std::uint8_t, 16> id{};
+    std::array<std::uint8_t, 16> session{};
+};
+
+class CoordinatedLaunchRelayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        backend.Start();
+        RelayServerOptions o;
+        o.masterPort = 0;
+        o.relayPorts = {0};
+        relay = std::make_unique<RelayServer>(o);
+        relay->Start();
+        a = std::make_unique<RelayApp>(backend, relay->MasterPort(), "Ada");
+        b = std::make_unique<RelayApp>(backend, relay->MasterPort(), "Bea");
+        c = std::make_unique<RelayApp>(backend, relay->MasterPort(), "Cal");
+        all = {a.get(), b.get(), c.get()};
+        ASSERT_TRUE(Run([&] { return a->Online() && b->Online() && c->Online(); }));
+    }
+    bool Run(const std::function<bool()>& cond, int frames = 3000) {
+        for (int i = 0; i < frames; ++i) {
+            if (cond()) return true;
+            for (RelayApp* m : all) m->Frame();
+        }
+        Dump();
+        return cond();
+    }
+    bool MemberOf(RelayApp& m, const RelayApp& host, const RelayApp& who) {
+        return m.Do([&] {
+            const NetSession* s = NetSessions::GetSessionInfo(RelayApp::Session(host));
+            return s && s->GetMember(RelayApp::Id(who)) != nullptr;
+        });
+    }
+    // The join request has gone out (the session layer asks for the flags then).
+    static bool MarkedRequestSent(RelayApp& m) {
+        return m.Do([] {
+            const auto& join = SessionConnector::Class().m_currentJoinProcess;
+            return join && !join->accountID.empty();
+        });
+    }
+    static bool Has(const std::vector<std::string>& notes, const std::string& text) {
+        return std::find(notes.begin(), notes.end(), text) != notes.end();
+    }
+    void Dump() {
+        for (RelayApp* m : all)
+            for (const auto& line : m->h.Messages()) std::cerr << m->name << ": " << line << "\n";
+    }
+
+    BackendStandIn backend;
+    std::unique_ptr<RelayServer> relay;
+    std::unique_ptr<RelayApp> a, b, c;
+    std::vector<RelayApp*> all;
+};
+
+}  // namespace
+
+TEST_F(CoordinatedLaunchRelayTest, ClientsStartedWithOneLaunchIdMeetInOneSessionWithoutBeingAsked) {
+    a->Do([] {
+        Launch::Run(kLaunch);
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return Has(a->Notes(), "You are the session host"); }));
+    b->Do([] {
+        Launch::Run(kLaunch);
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return Has(b->Notes(), "Joining session..."); }));
+    // B knew nothing of A's session: it listens for the announce, joins, and
+    // A admits it with no prompt.
+    bool prompted = false;
+    ASSERT_TRUE(Run([&] {
+        prompted = prompted || a->OpenPrompt() != nullptr;
+        return b->Idle() && MemberOf(*a, *a, *b) && MemberOf(*b, *a, *b);
+    }));
+    EXPECT_FALSE(prompted);
+    EXPECT_TRUE(Run([&] {
+        return b->Do([&] {
+            return !b->library->IsLoading && NetObjects::ActiveSession() &&
+                   NetObjects::ActiveSession()->info.m_sessionID == RelayApp::Session(*a);
+        });
+    }));
+    EXPECT_FALSE(Has(b->Notes(), kFailText));
+    EXPECT_EQ(b->LaunchStatus(), Status::NotStarted) << "the joiner's launch ended with its join";
+    EXPECT_EQ(a->LaunchStatus(), Status::Confirmed) << "the host's window is still open";
+
+    // Someone who sends the marker with a proof for another launch id is
+    // asked about like anyone else.
+    c->Do([&] {
+        NetSessions::WatchSession(RelayApp::Session(*a));
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] {
+        return c->Do([&] { return NetSessions::GetSessionInfo(RelayApp::Session(*a)) != nullptr; });
+    }));
+    c->Do([&] {
+        auto& state = Launch::Class();
+        state.launchID = std::string("not-the-launch");
+        state.myStatus = Status::Confirmed;
+        state.launchStart_s = Engine::Time::realtimeSinceStartup();
+        state.joiningForLaunch = true;  // as a launch's own join: the marker stays on
+        EXPECT_EQ(Launch::JoinRequestFlags().rfind(":0cj:l", 0), 0u);
+        SessionConnector::Join(RelayApp::Session(*a));
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return MarkedRequestSent(*c); }));
+    c->Do([] {
+        Launch::Class().joiningForLaunch = false;
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return a->OpenPrompt() != nullptr; }));
+    a->Do([&] { return a->OpenPrompt()->Respond(2); });
+    ASSERT_TRUE(Run([&] { return c->Idle(); }));
+    EXPECT_FALSE(MemberOf(*a, *a, *c));
+}

@@ -1,0 +1,574 @@
+// Invites on one client: what the invitee does with an invite (refusals
+// without a notification, the 10 s wait for the session record, the Join /
+// Decline notification and its 30 s limit, the inviter's withdrawal, the
+// headset rule) and the inviter's checks before anything is sent. The
+// exchange between two clients over a relay is in InvitesEndToEndTest below.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "backend/ProfileTestApp.h"
+#include "experiences/ExperienceLibrary.h"
+#include "experiences/ExperienceWorld.h"
+#include "fixtures/backend/BackendStandIn.h"
+#include "fixtures/backend/HttpPump.h"
+#include "fixtures/backend/StandInProfiles.h"
+#include "net/objects/NetObjects.h"
+#include "net/relayserver/RelayServer.h"
+#include "net/sessions/ExperienceSession.h"
+#include "net/sessions/NetClientWatcher.h"
+#include "platform/engine/Object.h"
+#include "support/RelayPeer.h"
+#include "foundation/LocalString.h"
+#include "menus/SystemMenu.h"
+#include "net/sessions/NetClient.h"
+#include "net/sessions/NetSession.h"
+#include "net/sessions/NetSessions.h"
+#include "net/sessions/SessionConnector.h"
+#include "people/FeaturedPeople.h"
+#include "people/Friends.h"
+#include "platform/engine/GameObject.h"
+#include "startup/Features.h"
+#include "startup/ProductVersion.h"
+#include "support/RuntimeHarness.h"
+#include "ui/DialogBox.h"
+#include "ui/NodeUI.h"
+#include "ui/Notifications.h"
+#include "voice/DetectHeadphones.h"
+
+using namespace Zorvik;
+
+namespace {
+
+using R = NetSession::InviteResponse;
+
+std::string Text(LocalizedStrings id) { return LocalString::Get(id).value_or(std::string()); }
+
+class InviteFlowTest : public ::testing::Test {
+public:
+    ZorvikTest::ExperienceResources resources;
+
+    InviteFlowTest() : h(ZorvikTest::HarnessOptions{.name = "invites", .resourcesPath = resources.path()}) {
+        h.Log().SetCapture(true);
+        auto* object = Engine::GameObject::Create("Sessions");
+        object->AddComponent<NetSessions>();
+        object->AddComponent<SessionConnector>();
+        friends = object->AddComponent<Friends>();
+        h.StepFrames(1);
+    }
+
+    // A session known to the registry, hosted by "HOSTACCT".
+    SessionGUID* KnownSession() {
+        auto s = std::make_shared<NetSession>();
+        SessionGUID* id = SessionGUID::MakeNew();
+        s->info.m_sessionID = id;
+        s->info.m_sessionMinProductVersion = ProductVersion::MAJOR_MINOR_VERSION();
+        s->info.extra.experienceID = std::string("Lounge");
+        s->info.m_hostClientIndex = 0;
+        NetSession::MemberInfo host;
+        host.m_clientID = ClientGUID::MakeNew("remote-host");
+        host.m_clientIndex = 0;
+        host.m_accountID = std::string("HOSTACCT");
+        host.m_displayName = std::string("Hana");
+        s->info.m_members.push_back(host);
+        NetSessions::AddSession(s);
+        return id;
+    }
+
+    // An invite as the control channel raises it; answers land in `answers`.
+    void Receive(SessionGUID* session, const std::string& inviter = "INVITER") {
+        NetClient::InviteAnswer answer = [this](R r) { answers.push_back(r); };
+        for (const auto& handler : std::vector(NetClient::Class().OnInvite)) handler(inviter, "Ivy", session, answer);
+    }
+    void Withdraw(SessionGUID* session) {
+        for (const auto& handler : std::vector(NetClient::Class().OnCancelInvite)) handler(session);
+    }
+    std::shared_ptr<Notification> Prompt() {
+        for (const auto& n : Notifications::Shown())
+            if (!n->closed() && n->params().m_responder1) return n;
+        return nullptr;
+    }
+    SessionConnector::ClassState& Sets() { return SessionConnector::Class(); }
+
+    ZorvikTest::RuntimeHarness h;
+    Friends* friends = nullptr;
+    std::vector<R> answers;
+};
+
+TEST_F(InviteFlowTest, InvitesTheUserCannotTakeAreAnsweredWithoutANotification) {
+    struct Case {
+        const char* name;
+        std::function<void(InviteFlowTest&)> arrange;
+        bool knownSession;
+        double wait_s;
+        R expected;
+    };
+    const std::vector<Case> cases = {
+        {"busy", [](InviteFlowTest&) { SystemMenu::SetBusy(true); }, true, 0.0, R::Decline},
+        {"offline", [](InviteFlowTest&) { NetSessions::m_online(false); }, true, 0.0, R::Decline},
+        {"inviter blocked", [](InviteFlowTest& t) { t.friends->SetState("INVITER", FriendState::BLOCKED); }, true, 0.0,
+         R::Decline},
+        {"host blocked", [](InviteFlowTest& t) { t.friends->SetState("HOSTACCT", FriendState::BLOCKED); }, true, 0.0,
+         R::Decline},
+        {"session never announced", [](InviteFlowTest&) {}, false, 10.0, R::Error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemMenu::SetBusy(false);
+        NetSessions::m_online(true);
+        friends->SetState("INVITER", FriendState::UNKNOWN);
+        friends->SetState("HOSTACCT", FriendState::UNKNOWN);
+        c.arrange(*this);
+        answers.clear();
+        const std::size_t shown = Notifications::Shown().size();
+        SessionGUID* session = c.knownSession ? KnownSession() : SessionGUID::MakeNew();
+        Receive(session);
+        if (c.wait_s > 0) {
+            h.StepSeconds(c.wait_s - 1);
+            EXPECT_TRUE(answers.empty()) << "answered before the wait was over";
+        }
+        h.StepSeconds(1.6);
+        EXPECT_EQ(answers, std::vector<R>{c.expected});
+        EXPECT_EQ(Notifications::Shown().size(), shown);
+        EXPECT_TRUE(Sets().m_incomingInvites.empty());
+        EXPECT_EQ(NetSessions::WatchCount(session), 0);
+        if (c.expected == R::Error)
+            h.ExpectLogged("Received an invitation from " + session->ToString() + " but session info is not available.",
+                           Engine::LogType::Error);
+    }
+}
+
+TEST_F(InviteFlowTest, AnInviteWithoutASessionIdIsAnError) {
+    Receive(nullptr);
+    EXPECT_EQ(answers, std::vector<R>{R::Error});
+    EXPECT_TRUE(Sets().m_incomingInvites.empty());
+}
+
+TEST_F(InviteFlowTest, ARecordArrivingDuringTheWaitShowsTheNotification) {
+    SessionGUID* session = SessionGUID::MakeNew();
+    Receive(session);
+    EXPECT_EQ(NetSessions::WatchCount(session), 1);  // the announce stream is followed meanwhile
+    h.StepSeconds(4);
+    auto s = std::make_shared<NetSession>();
+    s->info.m_sessionID = session;
+    NetSession::MemberInfo host;
+    host.m_clientID = ClientGUID::MakeNew("remote-host");
+    host.m_accountID = std::string("HOSTACCT");
+    s->info.m_members.push_back(host);
+    NetSessions::AddSession(s);
+    h.StepSeconds(0.5);
+    ASSERT_NE(Prompt(), nullptr);
+    EXPECT_EQ(Prompt()->text(), Text(LocalizedStrings::Notifications_JoinInvite) + "Ivy");
+    EXPECT_EQ(Prompt()->params().m_response1Text, Text(LocalizedStrings::Notifications_Join));
+    EXPECT_EQ(Prompt()->params().m_response2Text, Text(LocalizedStrings::Notifications_Decline));
+    EXPECT_TRUE(answers.empty());
+}
+
+TEST_F(InviteFlowTest, TheNotificationEndsInExactlyOneAnswer) {
+    struct Case {
+        const char* name;
+        std::function<void(InviteFlowTest&, SessionGUID*)> act;
+        R expected;
+    };
+    const std::vector<Case> cases = {
+        {"join", [](InviteFlowTest& t, SessionGUID*) { t.Prompt()->Respond(1); }, R::Accept},
+        {"decline", [](InviteFlowTest& t, SessionGUID*) { t.Prompt()->Respond(2); }, R::Decline},
+        {"no answer in 30 s", [](InviteFlowTest& t, SessionGUID*) { t.h.StepSeconds(30.2); }, R::Timeout},
+        {"withdrawn by the inviter", [](InviteFlowTest& t, SessionGUID* s) { t.Withdraw(s); }, R::Decline},
+        {"cancel all pending", [](InviteFlowTest&, SessionGUID*) { SessionConnector::CancelAllPending(); },
+         R::Decline},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.clear();
+        SessionGUID* session = KnownSession();
+        Receive(session);
+        auto prompt = Prompt();
+        ASSERT_NE(prompt, nullptr);
+        h.StepSeconds(1);
+        c.act(*this, session);
+        EXPECT_EQ(answers, std::vector<R>{c.expected});
+        EXPECT_TRUE(prompt->closed());
+        EXPECT_TRUE(Sets().m_incomingInvites.empty());
+        // Nothing answers again: not the other button, not the time limit.
+        prompt->Respond(1);
+        prompt->Respond(2);
+        h.StepSeconds(35);
+        EXPECT_EQ(answers, std::vector<R>{c.expected});
+        EXPECT_EQ(NetSessions::WatchCount(session), 0);
+        SessionConnector::CancelAllPending();
+    }
+}
+
+TEST_F(InviteFlowTest, JoinOnTheNotificationStartsTheJoinOfThatSession) {
+    SessionGUID* session = KnownSession();
+    Receive(session);
+    ASSERT_NE(Prompt(), nullptr);
+    Prompt()->Respond(1);
+    EXPECT_EQ(answers, std::vector<R>{R::Accept});
+    // The join ran up to the request (which this client, not signed in, cannot send).
+    h.ExpectLoggedInOrder({"Notification : " + Text(LocalizedStrings::Notifications_JoinInvite) + "Ivy",
+                           "Trying to join a session with bad account ID or profileName"});
+    h.ExpectNotLogged("Trying to cancel an incoming invite which has already finished");
+}
+
+TEST_F(InviteFlowTest, AWithdrawalCancelsOnlyAnInviteToThatSession) {
+    SessionGUID* first = KnownSession();
+    SessionGUID* second = KnownSession();
+    Receive(first);
+    Receive(second);
+    Withdraw(SessionGUID::MakeNew());
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(Sets().m_incomingInvites.size(), 2u);
+    Withdraw(second);
+    EXPECT_EQ(answers, std::vector<R>{R::Decline});
+    ASSERT_EQ(Sets().m_incomingInvites.size(), 1u);
+    EXPECT_EQ(Sets().m_incomingInvites.front()->sessionID, first);
+}
+
+TEST_F(InviteFlowTest, AFeaturedInviterIsAnnouncedAsSuch) {
+    FeaturedPeople::SetFeatured({"INVITER"});
+    Receive(KnownSession());
+    ASSERT_NE(Prompt(), nullptr);
+    EXPECT_EQ(Prompt()->text(), Text(LocalizedStrings::Notifications_AmbassadorJoin));
+}
+
+TEST_F(InviteFlowTest, MissingHeadsetDeclinesAndShowsTheDeclineDialog) {
+    auto* features = Engine::GameObject::Create("Features")->AddComponent<Features>();
+    h.StepFrames(1);
+    features->enabledFeatures = std::set<Feature>{Feature::ForceHeadsetRequired};
+    DetectHeadphones::SetHeadphonesConnected(false);
+    Receive(KnownSession());
+    EXPECT_EQ(answers, std::vector<R>{R::Decline});
+    EXPECT_TRUE(Notifications::Shown().empty());
+    ASSERT_EQ(DialogBox::ui().Shown().size(), 1u);
+    EXPECT_EQ(DialogBox::ui().Shown()[0]->text(), Text(LocalizedStrings::Connections_ReceivedAnInvite) + " Ivy " +
+                                                      Text(LocalizedStrings::Connections_UnableToAccept) + "\n\n" +
+                                                      Text(LocalizedStrings::Connections_ConnectMicrophone) + "\n");
+}
+
+// --- the inviting side, before anything is sent ---
+
+TEST_F(InviteFlowTest, InvitingWhileJoiningDoesNothingButLog) {
+    auto join = std::make_shared<SessionConnector::JoinProcess>();
+    Sets().m_currentJoinProcess = join;
+    SessionConnector::Invite("BOB", ClientGUID::MakeNew("bob"));
+    h.ExpectLogged("Tried to invite with a join pending");
+    EXPECT_TRUE(Sets().m_currentInviteProcesses.empty());
+}
+
+TEST_F(InviteFlowTest, InvitingSomeoneWhoseJoinRequestWaitsLetsThatRequestIn) {
+    ClientGUID* bob = ClientGUID::MakeNew("bob");
+    std::vector<NetSession::JoinResponse> joinAnswers;
+    NetSession::AllSessions().OnJoinRequest.Raise(
+        NetSessions::LocalSession(), std::string("BOB"), std::string("Bob"), bob,
+        NetSession::JoinResponseFunc([&](NetSession::JoinResponse r, std::int32_t) { joinAnswers.push_back(r); }));
+    h.StepSeconds(2);  // the blocking query runs (nobody answers it here)
+    SessionConnector::Invite("BOB", bob);
+    EXPECT_TRUE(Sets().m_currentInviteProcesses.empty());
+    h.StepSeconds(8.5);
+    EXPECT_EQ(joinAnswers, std::vector<NetSession::JoinResponse>{NetSession::JoinResponse::Accept});
+    EXPECT_EQ(Prompt(), nullptr);
+}
+
+TEST_F(InviteFlowTest, AnInviteThatCannotBeSentEndsAtOnceWithItsNotification) {
+    struct Case {
+        const char* name;
+        ClientGUID* client;
+        LocalizedStrings notification;
+    };
+    const std::vector<Case> cases = {
+        {"no client id", nullptr, LocalizedStrings::Notifications_NoUser},
+        {"null client id", ClientGUID::FromBytes(std::array<std::uint8_t, 16>{}), LocalizedStrings::Notifications_NoUser},
+        {"not signed in", ClientGUID::MakeNew("bob"), LocalizedStrings::Notifications_CantInviteNoAccount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionConnector::Invite("BOB", c.client);
+        EXPECT_EQ(Notifications::ShownTexts().back(), Text(c.notification));
+        EXPECT_TRUE(Sets().m_currentInviteProcesses.empty());
+        EXPECT_EQ(SystemMenu::LoopingSound(), std::nullopt);
+    }
+    h.ExpectLogged("Preventing invite send with invalid account id or profile name", Engine::LogType::Error);
+}
+
+}  // namespace
+
+namespace {
+
+// --- two signed-in clients on a relay: the invite between them ---
+
+// A signed-in app on the relay with the session layer, the connector, the
+// friends list and the experience registry, hosting its own session in
+// "Lounge". Everything lives across scene loads (a join loads the host's
+// experience).
+class InviteApp : public ZorvikTest::RelayPeer {
+public:
+    InviteApp(const char* name, const std::string& resourcesPath)
+        : RelayPeer(name, Options(resourcesPath)), name(name) {}
+
+    void Begin(ZorvikTest::BackendStandIn& backend, std::uint16_t masterPort) {
+        {
+            auto scope = h.Enter();
+            h.Log().SetCapture(true);
+            ExperienceLibrary::SetDefaultExperienceIDOverride("Lounge");
+            profile = ZorvikTest::AddProfileBackend(backend.URL(), false);
+            Engine::Object::DontDestroyOnLoad(profile.backend.object);
+            EXPECT_TRUE(ZorvikTest::PumpUntil(h, [&] { return Server::ready() && profile.backend.account->id; }, 3000));
+            account = *profile.backend.account->id;
+            backend.AddAccount({account, profile.backend.account->token.value_or(""), name + "@example.org", true});
+            backend.Area<ZorvikTest::StandInProfiles>().SetProfile(account, {{"name", name}});
+            EXPECT_TRUE(ZorvikTest::PumpUntil(h, [&] { return NetClient::MyProfileName() == name; }, 3000));
+        }
+        Start(masterPort, [&] {
+            if (auto* updater = Engine::GameObject::Find("NetReliableUpdater")) Engine::Object::DontDestroyOnLoad(updater);
+            h.Build([&] {
+                auto* experiences = Engine::GameObject::Create("ExperienceLibrary");
+                Engine::Object::DontDestroyOnLoad(experiences);
+                library = experiences->AddComponent<ExperienceLibrary>();
+                experiences->AddComponent<ExperienceSession>();
+                auto* sessions = Engine::GameObject::Create("Sessions");
+                Engine::Object::DontDestroyOnLoad(sessions);
+                sessions->AddComponent<NetSessions>();
+                layer = sessions->AddComponent<NetObjects>();
+                connector = sessions->AddComponent<SessionConnector>();
+                friends = sessions->AddComponent<Friends>();
+            });
+        });
+        Do([&] {
+            NetSession* local = NetSessions::LocalSession();
+            local->info.m_isAcceptingJoins = true;
+            EXPECT_TRUE(layer->JoinSession(local, NetObjects::JoinMode::Normal));
+            EXPECT_TRUE(library->Load("Lounge"));
+            EXPECT_TRUE(h.RunUntil([&] { return !library->IsLoading; }, 240));
+            session = local->info.m_sessionID->Bytes();
+            return 0;
+        });
+    }
+
+    // One frame, answering the backend's HTTP calls as they come.
+    void Frame(double dt = ZorvikTest::RuntimeHarness::kFrame) {
+        auto scope = h.Enter();
+        if (auto* socket = RelayNode::Class().m_sendClient.get(); socket && socket->IsBound()) socket->WaitReadable(1);
+        ZorvikTest::PumpUntil(h, [n = 0]() mutable { return n++ > 0; }, 2, dt);
+    }
+
+    std::vector<std::string> Notes() {
+        return Do([] { return Notifications::ShownTexts(); });
+    }
+    std::shared_ptr<Notification> OpenPrompt() {
+        return Do([]() -> std::shared_ptr<Notification> {
+            for (const auto& n : Notifications::Shown())
+                if (!n->closed() && n->params().m_responder1) return n;
+            return nullptr;
+        });
+    }
+    // A log line starting with the text.
+    bool LoggedStarting(const std::string& head) {
+        for (const auto& m : h.Messages())
+            if (m.rfind(head, 0) == 0) return true;
+        return false;
+    }
+    std::size_t Invites() {
+        return Do([] { return SessionConnector::Class().m_currentInviteProcesses.size(); });
+    }
+
+    std::string name;
+    ZorvikTest::ProfileObjects profile;
+    std::string account;
+    ExperienceLibrary* library = nullptr;
+    NetObjects* layer = nullptr;
+    SessionConnector* connector = nullptr;
+    Friends* friends = nullptr;
+
+private:
+    static ZorvikTest::RelayPeerOptions Options(const std::string& resourcesPath) {
+        ZorvikTest::RelayPeerOptions o;
+        o.sessions = false;  // added here, kept across the experience's scene load
+        o.harness.resourcesPath = resourcesPath;
+        return o;
+    }
+};
+
+class InvitesEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        backend.Start();
+        RelayServerOptions o;
+        o.masterPort = 0;
+        o.relayPorts = {0};
+        relay = std::make_unique<RelayServer>(o);
+        relay->Start();
+        a = std::make_unique<InviteApp>("Ada", resources.path());
+        b = std::make_unique<InviteApp>("Bea", resources.path());
+        a->Begin(backend, relay->MasterPort());
+        b->Begin(backend, relay->MasterPort());
+        all = {a.get(), b.get()};
+        ASSERT_TRUE(Run([&] { return a->Online() && b->Online(); }));
+        // B may capture each invite's answer function, to answer a second time.
+        b->Do([&] {
+            NetClient::AddOnInvite(NetClient::InviteHandler(
+                HandlerKey(this, 1), [this](const std::string&, const std::string&, SessionGUID*,
+                                           NetClient::InviteAnswer answer) { bAnswer = std::move(answer); }));
+            return 0;
+        });
+    }
+    void TearDown() override {
+        if (HasFailure())
+            for (InviteApp* m : all)
+                for (const auto& line : m->h.Messages()) std::cerr << m->name << ": " << line << "\n";
+    }
+
+    bool Run(const std::function<bool()>& cond, int frames = 3000, double dt = ZorvikTest::RuntimeHarness::kFrame) {
+        return ZorvikTest::RunPeers(all, cond, frames, dt);
+    }
+    void AInvitesB() {
+        a->Do([&] {
+            SessionConnector::Invite(b->account, InviteApp::Id(*b));
+            return 0;
+        });
+    }
+    bool MemberOfA(InviteApp& m, const InviteApp& who) {
+        return m.Do([&] {
+            const NetSession* s = NetSessions::GetSessionInfo(InviteApp::Session(*a));
+            return s && s->GetMember(InviteApp::Id(who)) != nullptr;
+        });
+    }
+    std::vector<UISFX> Played(InviteApp& m) {
+        return m.Do([] { return SystemMenu::Played(); });
+    }
+
+    ZorvikTest::ExperienceResources resources;
+    ZorvikTest::BackendStandIn backend;
+    std::unique_ptr<RelayServer> relay;
+    std::unique_ptr<InviteApp> a, b;
+    std::unique_ptr<InviteApp> c;  // made by the tests that need a third client
+    std::vector<InviteApp*> all;
+    NetClient::InviteAnswer bAnswer;
+};
+
+TEST_F(InvitesEndToEndTest, AnAcceptedInviteJoinsWithoutAPromptAfterTheHostsQuery) {
+    AInvitesB();
+    ASSERT_EQ(a->Invites(), 1u);
+    EXPECT_EQ(a->Do([] { return SystemMenu::LoopingSound(); }), UISFX::waiting);
+    ASSERT_TRUE(Run([&] { return b->OpenPrompt() != nullptr; }));
+    EXPECT_EQ(b->OpenPrompt()->text(), Text(LocalizedStrings::Notifications_JoinInvite) + "Ada");
+    b->Do([&] { return b->OpenPrompt()->Respond(1); });
+
+    ASSERT_TRUE(Run([&] { return MemberOfA(*a, *b) && MemberOfA(*b, *b); }));
+    EXPECT_TRUE(Run([&] { return a->Invites() == 0; }));  // the join completed the invite
+    const auto played = Played(*a);
+    EXPECT_NE(std::find(played.begin(), played.end(), UISFX::success), played.end());
+    EXPECT_EQ(a->OpenPrompt(), nullptr);  // no prompt on the host
+    EXPECT_TRUE(a->Notes().empty());
+    // The host still asked the joiner whom it blocks before letting it in.
+    EXPECT_TRUE(a->LoggedStarting("Blocking responses gathered after "));
+    EXPECT_EQ(a->Do([] { return SystemMenu::LoopingSound(); }), std::nullopt);
+}
+
+// The invite lets the join in without a prompt only when nobody objects: a
+// member who blocks the invitee still turns it into the host's kick prompt.
+TEST_F(InvitesEndToEndTest, AnAcceptedInviteStillMeetsTheMembersBlocks) {
+    c = std::make_unique<InviteApp>("Cal", resources.path());
+    c->Begin(backend, relay->MasterPort());
+    all.push_back(c.get());
+    ASSERT_TRUE(Run([&] { return c->Online(); }));
+    c->Do([&] {
+        NetSessions::WatchSession(InviteApp::Session(*a));
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return c->Do([&] { return NetSessions::HasSessionInfo(InviteApp::Session(*a)); }); }));
+    c->Do([&] {
+        SessionConnector::Join(InviteApp::Session(*a));
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return a->OpenPrompt() != nullptr; }));
+    a->Do([&] { return a->OpenPrompt()->Respond(1); });
+    ASSERT_TRUE(Run([&] { return MemberOfA(*a, *c) && MemberOfA(*c, *c); }));
+    const std::string bAccount = b->account;
+    c->Do([&] {
+        c->friends->SetState(bAccount, FriendState::BLOCKED);
+        return 0;
+    });
+
+    AInvitesB();
+    ASSERT_TRUE(Run([&] { return b->OpenPrompt() != nullptr; }));
+    b->Do([&] { return b->OpenPrompt()->Respond(1); });
+    ASSERT_TRUE(Run([&] { return a->OpenPrompt() != nullptr; }));
+    EXPECT_EQ(a->OpenPrompt()->text(), "Bea " + Text(LocalizedStrings::Notifications_JoinKick) + "Cal");
+    EXPECT_FALSE(MemberOfA(*a, *b));
+    EXPECT_EQ(a->Invites(), 0u);  // the join arrived: the invite is complete either way
+}
+
+TEST_F(InvitesEndToEndTest, ASecondAnswerToTheSameInviteChangesNothing) {
+    // B accepts (without joining yet), then a Decline follows for the same invite.
+    AInvitesB();
+    ASSERT_TRUE(Run([&] { return b->OpenPrompt() != nullptr && bAnswer != nullptr; }));
+    b->Do([&] {
+        SessionConnector::Class().m_incomingInvites.front()->Finish(NetSession::InviteResponse::Accept);
+        bAnswer(NetSession::InviteResponse::Decline);
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return a->LoggedStarting("Ignoring a second answer to the invite sent to"); }));
+    EXPECT_EQ(a->Invites(), 1u);  // still waiting for the join of an accepted invite
+    EXPECT_TRUE(a->Notes().empty());
+    a->Do([] {
+        const auto& sent = SessionConnector::Class().m_currentInviteProcesses;
+        EXPECT_TRUE(sent.size() == 1u && sent.front()->acceptedButWaitingForJoin);
+        return 0;
+    });
+    // No join comes: 45 s after sending, the inviter gives up.
+    ASSERT_TRUE(Run([&] { return a->Invites() == 0; }, 1200, 0.05));
+    EXPECT_EQ(a->Notes(), std::vector<std::string>{Text(LocalizedStrings::Notifications_InviteAcceptTimeOut)});
+    EXPECT_EQ(Played(*a).back(), UISFX::failure);
+}
+
+TEST_F(InvitesEndToEndTest, DeclinedAndUnansweredInvitesEndOnTheInviterWithTheirNotification) {
+    struct Case {
+        const char* name;
+        bool press;  // Decline pressed; else nobody answers
+        LocalizedStrings notification;
+    };
+    const std::vector<Case> cases = {
+        {"declined", true, LocalizedStrings::Notifications_InviteDeclined},
+        {"timed out on the invitee", false, LocalizedStrings::Notifications_InviteTimeOut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        a->Do([] {
+            Notifications::Class().shown.clear();
+            return 0;
+        });
+        AInvitesB();
+        ASSERT_TRUE(Run([&] { return b->OpenPrompt() != nullptr; }));
+        if (c.press) b->Do([&] { return b->OpenPrompt()->Respond(2); });
+        ASSERT_TRUE(Run([&] { return a->Invites() == 0; }, 1000, 0.05));
+        EXPECT_EQ(a->Notes(), std::vector<std::string>{Text(c.notification)});
+        EXPECT_EQ(Played(*a).back(), UISFX::failure);
+        EXPECT_FALSE(MemberOfA(*a, *b));
+        EXPECT_EQ(b->OpenPrompt(), nullptr);
+    }
+}
+
+TEST_F(InvitesEndToEndTest, AnInviteNobodyAnswersIsWithdrawnAfter35Seconds) {
+    // B has no connector: the invite is never answered.
+    b->Do([&] {
+        Engine::Object::DestroyImmediate(b->connector);
+        return 0;
+    });
+    AInvitesB();
+    ASSERT_TRUE(Run([&] { return bAnswer != nullptr; }));
+    ASSERT_TRUE(Run([&] { return a->Invites() == 0; }, 1000, 0.05));
+    EXPECT_EQ(a->Notes(), std::vector<std::string>{Text(LocalizedStrings::Notifications_InviteNoResponse)});
+    EXPECT_EQ(Played(*a).back(), UISFX::failure);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#pragma once
+// One app instance on a relay on loopback, for multi-client tests: its own
+// runtime harness, the relay client pointed at the master relay, the
+// reliable-channel updater and (optionally) the session registry.
+//
+//   RelayServer relay(options); relay.Start();
+//   ZorvikTest::RelayPeer a("a"), b("b");
+//   a.Start(relay.MasterPort()); b.Start(relay.MasterPort());
+//   ASSERT_TRUE(ZorvikTest::RunPeers({&a, &b}, [&] { return a.Online() && b.Online(); }));
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "net/sessions/NetClient.h"
+#include "net/sessions/NetSessions.h"
+#include "net/transport/NetReliableUpdater.h"
+#include "net/transport/RelayConfig.h"
+#include "net/transport/RelayNode.h"
+#include "platform/engine/GameObject.h"
+#include "platform/net/UdpSocket.h"
+#include "support/RuntimeHarness.h"
+
+namespace ZorvikTest {
+
+struct RelayPeerOptions {
+    // Adds the session registry (presence, the local session, the heartbeat).
+    bool sessions = true;
+    HarnessOptions harness;
+};
+
+class RelayPeer {
+public:
+    explicit RelayPeer(const char* name, RelayPeerOptions options = {})
+        : h(WithName(std::move(options.harness), name)), m_sessions(options.sessions) {}
+    virtual ~RelayPeer() = default;
+
+    // Starts the relay client on the master relay at 127.0.0.1:masterPort,
+    // then `more` (components of the test's own) in this runtime.
+    void Start(std::uint16_t masterPort, const std::function<void()>& more = {}) {
+        auto scope = h.Enter();
+        h.Log().SetCapture(true);
+        Zorvik::RelayNode::Initialise();
+        Zorvik::RelayNode::EnableRelayTraffic();
+        Zorvik::RelayNode::SetMasterRelay("127.0.0.1:" + std::to_string(masterPort), false);
+        Engine::GameObject::Create("NetReliableUpdater")->AddComponent<Zorvik::NetReliableUpdater>();
+        if (m_sessions) Engine::GameObject::Create("NetSessions")->AddComponent<Zorvik::NetSessions>();
+        if (more) more();
+        h.StepFrames(1);
+        id = Zorvik::NetClient::MyClientID()->Bytes();
+        if (m_sessions) session = Zorvik::NetSessions::LocalSession()->info.m_sessionID->Bytes();
+    }
+
+    // One frame; waits up to 1 ms for a datagram first so that loopback
+    // traffic of the previous frame is in before the poll.
+    void Frame(double dt = RuntimeHarness::kFrame) {
+        auto scope = h.Enter();
+        if (auto* socket = Zorvik::RelayNode::Class().m_sendClient.get(); socket && socket->IsBound())
+            socket->WaitReadable(1);
+        h.StepFrames(1, dt);
+    }
+
+    template <class F>
+    auto Do(F&& f) {
+        auto scope = h.Enter();
+        return f();
+    }
+
+    bool Online() {
+        return Do([] {
+            return Zorvik::RelayConfig::instance().IsOnline() && !Zorvik::RelayConfig::instance().RelayList().empty();
+        });
+    }
+
+    // Run in the scope of the runtime that asks: the other peer's ids as that
+    // runtime holds them.
+    static Zorvik::ClientGUID* Id(const RelayPeer& other) { return Zorvik::ClientGUID::FromBytes(other.id); }
+    static Zorvik::SessionGUID* Session(const RelayPeer& other) { return Zorvik::SessionGUID::FromBytes(other.session); }
+
+    RuntimeHarness h;
+    std::array<std::uint8_t, 16> id{};
+    std::array<std::uint8_t, 16> session{};
+
+private:
+    static HarnessOptions WithName(HarnessOptions o, const char* name) {
+        o.name = name;
+        return o;
+    }
+    bool m_sessions;
+};
+
+// Frames every peer in turn until cond holds; false after `frames` rounds.
+template <class Peer>
+bool RunPeers(const std::vector<Peer*>& peers, const std::function<bool()>& cond, int frames = 1500,
+              double dt = RuntimeHarness::kFrame) {
+    for (int i = 0; i < frames; ++i) {
+        if (cond()) return true;
+        for (Peer* p : peers) p->Frame(dt);
+    }
+    return cond();
+}
+
+}  // namespace ZorvikTest
