@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -85,11 +86,20 @@ public:
     LaterRoute() : HttpRequestHandler("/later") {}
     bool Matches(const std::string& path) override { return path == "/later"; }
     void GET(const HttpRequest&, const Responder& respond) override {
-        std::lock_guard guard(lock);
-        held = respond;
-        called = true;
+        {
+            std::lock_guard guard(lock);
+            held = respond;
+            called = true;
+        }
+        calledChanged.notify_all();
+    }
+    // The route runs on a server thread, not in a frame: wait for it there.
+    bool WaitCalled() {
+        std::unique_lock guard(lock);
+        return calledChanged.wait_for(guard, std::chrono::seconds(30), [&] { return called.load(); });
     }
     std::mutex lock;
+    std::condition_variable calledChanged;
     Responder held;
     std::atomic<bool> called{false};
 };
@@ -239,7 +249,7 @@ TEST_F(HttpServerTest, AResponseGivenOnTheMainThreadIsWrittenAndAddRemoveReplace
     ASSERT_TRUE(WaitListening());
     std::string got;
     std::thread client([&] { got = Exchange(Port(), "GET /later HTTP/1.1\r\n\r\n"); });
-    ASSERT_TRUE(h.RunUntil([&] { return later->called.load(); }));
+    ASSERT_TRUE(later->WaitCalled());
     {
         HttpResponse r(204);
         std::lock_guard guard(later->lock);
