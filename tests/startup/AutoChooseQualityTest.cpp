@@ -91,11 +91,19 @@ TEST(AutoChooseQuality, AFailureOrAnAnswerWithoutQualityLeavesItForNextTime) {
         c.backend.Script("GET", AutoChooseQuality::PATH, k.answer);
         c.StartChoosing();
         ASSERT_TRUE(PumpUntil(c.h, [&] { return c.QualityRequests().size() == 1; }, 3000));
-        c.h.StepFrames(3);
-        bool warned = false;
-        for (const auto& m : c.h.Messages(Engine::LogType::Warning))
-            warned = warned || m.rfind("Failed to auto-choose quality: ", 0) == 0;
-        EXPECT_EQ(warned, k.warns) << k.answer.status;
+        auto warned = [&] {
+            for (const auto& m : c.h.Messages(Engine::LogType::Warning))
+                if (m.rfind("Failed to auto-choose quality: ", 0) == 0) return true;
+            return false;
+        };
+        // The answer comes back through the HTTP client's thread: wait for
+        // its effect rather than a fixed number of frames.
+        if (k.warns) {
+            EXPECT_TRUE(PumpUntil(c.h, warned, 3000)) << k.answer.status;
+        } else {
+            c.h.StepFrames(3);
+            EXPECT_FALSE(warned()) << k.answer.status;
+        }
         EXPECT_NE(Zorvik::DBPrefs::GetInt(AutoChooseQuality::PREF_KEY, 0), 1);
         EXPECT_FALSE(StartupServices::Get().desiredQuality());
     }
