@@ -173,6 +173,13 @@ protected:
         return ZorvikTest::RunPeers(std::vector<RelayPeer*>{&peers...}, cond, frames);
     }
 
+    // Starts each peer on the relay; true once all of them are online.
+    template <class... P>
+    bool StartOnline(P&... peers) {
+        (peers.Begin(relay.MasterPort()), ...);
+        return Run([&] { return (peers.Online() && ...); }, 1500, peers...);
+    }
+
     // joiner knows host's session (its announce has arrived).
     template <class... P>
     void Discover(JoinPeer& joiner, JoinPeer& host, P&... others) {
@@ -214,9 +221,7 @@ protected:
 
 TEST_F(SessionJoinProtocolTest, AcceptedJoinerBecomesAMemberSharesTheGroupAndLeaves) {
     JoinPeer a("join-a", "aaaa0001", "Alice"), b("join-b", "bbbb0002", "Bob");
-    a.Begin(relay.MasterPort());
-    b.Begin(relay.MasterPort());
-    ASSERT_TRUE(Run([&] { return a.Online() && b.Online(); }, 1500, a, b));
+    ASSERT_TRUE(StartOnline(a, b));
     HostInbox inbox;
     inbox.Listen(a);
     Discover(b, a);
@@ -391,9 +396,7 @@ TEST_F(SessionJoinProtocolTest, AKickedMemberIsToldWhyAndEndsInIgnoring) {
 
 TEST_F(SessionJoinProtocolTest, RefusalsComeAtOnceOrAfterThePromptAndLeaveTheJoinerIgnoring) {
     JoinPeer a("deny-a", "aaaa0001", "Alice"), b("deny-b", "bbbb0002", "Bob");
-    a.Begin(relay.MasterPort());
-    b.Begin(relay.MasterPort());
-    ASSERT_TRUE(Run([&] { return a.Online() && b.Online(); }, 1500, a, b));
+    ASSERT_TRUE(StartOnline(a, b));
     HostInbox inbox;
     inbox.Listen(a);
     Discover(b, a);
@@ -472,9 +475,7 @@ TEST_F(SessionJoinProtocolTest, RefusalsComeAtOnceOrAfterThePromptAndLeaveTheJoi
 
 TEST_F(SessionJoinProtocolTest, AccountFlagsVersionsAndRepeatsFollowTheHostsRules) {
     JoinPeer a("flags-a", "aaaa0001", "Alice"), c("flags-c", "cccc0003", "Carol");
-    a.Begin(relay.MasterPort());
-    c.Begin(relay.MasterPort());
-    ASSERT_TRUE(Run([&] { return a.Online() && c.Online(); }, 1500, a, c));
+    ASSERT_TRUE(StartOnline(a, c));
     HostInbox inbox;
     inbox.Listen(a);
     RawRequester raw;
@@ -599,9 +600,7 @@ TEST_F(SessionJoinProtocolTest, ARequestIsBoundToItsSenderAndItsPresence) {
 
 TEST_F(SessionJoinProtocolTest, ADecisionAfterTheCancelAddsNobodyAndAFullSessionIsToldAtDecision) {
     JoinPeer a("cancel-a", "aaaa0001", "Alice"), c("cancel-c", "cccc0003", "Carol");
-    a.Begin(relay.MasterPort());
-    c.Begin(relay.MasterPort());
-    ASSERT_TRUE(Run([&] { return a.Online() && c.Online(); }, 1500, a, c));
+    ASSERT_TRUE(StartOnline(a, c));
     HostInbox inbox;
     inbox.Listen(a);
     RawRequester raw;
@@ -693,9 +692,7 @@ TEST_F(SessionJoinProtocolTest, APermittedSpectatorIsJoinedWithoutTheMemberGroup
 
 TEST_F(SessionJoinProtocolTest, AConfirmedLaunchMarksTheRequestAndTheHostStripsTheFlags) {
     JoinPeer a("launch-a", "aaaa0001", "Alice"), b("launch-b", "bbbb0002", "Bob");
-    a.Begin(relay.MasterPort());
-    b.Begin(relay.MasterPort());
-    ASSERT_TRUE(Run([&] { return a.Online() && b.Online(); }, 1500, a, b));
+    ASSERT_TRUE(StartOnline(a, b));
     HostInbox inbox;
     inbox.Listen(a);
     Discover(b, a);
@@ -720,9 +717,7 @@ TEST_F(SessionJoinProtocolTest, AConfirmedLaunchMarksTheRequestAndTheHostStripsT
 
 TEST_F(SessionJoinProtocolTest, TheHostRemovesFromTheMemberGroupWhomeverItNeverAccepted) {
     JoinPeer a("rogue-a", "aaaa0001", "Alice"), c("rogue-c", "cccc0003", "Carol");
-    a.Begin(relay.MasterPort());
-    c.Begin(relay.MasterPort());
-    ASSERT_TRUE(Run([&] { return a.Online() && c.Online(); }, 1500, a, c));
+    ASSERT_TRUE(StartOnline(a, c));
     Discover(c, a);
     // c skips the request and joins the group stream it read in the announce.
     std::unique_ptr<NetMultiMessageStream> rogue;
@@ -748,9 +743,7 @@ TEST_F(SessionJoinProtocolTest, TheHostRemovesFromTheMemberGroupWhomeverItNeverA
 
 TEST_F(SessionJoinProtocolTest, PausingInAnotherClientsSessionLeavesItsGroupOnce) {
     JoinPeer a("pause-a", "aaaa0001", "Alice"), b("pause-b", "bbbb0002", "Bob");
-    a.Begin(relay.MasterPort());
-    b.Begin(relay.MasterPort());
-    ASSERT_TRUE(Run([&] { return a.Online() && b.Online(); }, 1500, a, b));
+    ASSERT_TRUE(StartOnline(a, b));
     HostInbox inbox;
     inbox.Listen(a);
     Discover(b, a);
@@ -774,9 +767,7 @@ TEST_F(SessionJoinProtocolTest, PausingInAnotherClientsSessionLeavesItsGroupOnce
 
 TEST_F(SessionJoinProtocolTest, ARequestNobodyDecidesIsForgottenInTime) {
     JoinPeer a("forget-a", "aaaa0001", "Alice"), c("forget-c", "cccc0003", "Carol");
-    a.Begin(relay.MasterPort());
-    c.Begin(relay.MasterPort());
-    ASSERT_TRUE(Run([&] { return a.Online() && c.Online(); }, 1500, a, c));
+    ASSERT_TRUE(StartOnline(a, c));
     HostInbox inbox;
     inbox.Listen(a);
     RawRequester raw;
