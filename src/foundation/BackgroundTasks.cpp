@@ -64,6 +64,8 @@ void BackgroundTasks::Pool::Enqueue(Queue queue, TaskTodo task) {
         if (!single && q.todo.size() >= kMaxQueued)
             throw std::length_error("BackgroundTasks: " + std::to_string(kMaxQueued) + " tasks are waiting already");
         q.todo.push_back(std::move(task));
+        std::lock_guard idle(m_idleLock);
+        ++m_queuedJobs;
     }
     q.itemOrFinish.notify_one();
     if (!single && verbose)
@@ -112,6 +114,9 @@ void BackgroundTasks::Pool::WorkerLoop(WorkQueue& q) {
                     Engine::Debug::LogException(e);
                     continue;
                 }
+                std::lock_guard idle(m_idleLock);
+                --m_queuedJobs;
+                ++m_runningJobs;
             }
             if (verbose) Engine::Debug::Log("BackgroundTasks: Doing " + task.text);
             try {
@@ -121,11 +126,27 @@ void BackgroundTasks::Pool::WorkerLoop(WorkQueue& q) {
             } catch (...) {
                 Engine::Debug::LogError("BackgroundTasks: task failed");
             }
+            JobEnded();
         }
     } catch (const std::exception& e) {
         Engine::Debug::LogError(e.what());
     }
     if (verbose) Engine::Debug::Log("BackgroundTasks: Worker Finished");
+}
+
+void BackgroundTasks::Pool::JobEnded() {
+    {
+        std::lock_guard lock(m_idleLock);
+        --m_runningJobs;
+        if (!IdleLocked()) return;
+    }
+    m_idle.notify_all();
+}
+
+// Queued jobs stop counting once quit is set: nothing will run them.
+void BackgroundTasks::Pool::WakeIdleWaiters() {
+    { std::lock_guard lock(m_idleLock); }
+    m_idle.notify_all();
 }
 
 void BackgroundTasks::Pool::Shutdown() {
@@ -135,6 +156,7 @@ void BackgroundTasks::Pool::Shutdown() {
         { std::lock_guard lock(q.lock); }
         q.itemOrFinish.notify_all();
     }
+    WakeIdleWaiters();
     // The single ordered worker ends after its current task; nobody waits for it.
     std::lock_guard lock(m_threadsLock);
     for (int i = 0; i < NUM_THREADS; ++i) {
@@ -154,6 +176,7 @@ void BackgroundTasks::Pool::Stop(bool joinSingle) {
         { std::lock_guard lock(q.lock); }
         q.itemOrFinish.notify_all();
     }
+    WakeIdleWaiters();
     std::lock_guard lock(m_threadsLock);
     if (!threads) return;
     for (std::size_t i = 0; i < threads->size(); ++i) {

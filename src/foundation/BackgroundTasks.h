@@ -17,6 +17,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -75,6 +76,20 @@ public:
         void EnqueueMainThread(std::function<void()> action);
         void DrainMainThread();
 
+        // Jobs of the three queues that are queued or running. Jobs that can
+        // never run (queued before Init or after Shutdown) do not count.
+        // Inline, so that callers outside the app library can wait on a pool.
+        std::size_t InFlight() {
+            std::lock_guard lock(m_idleLock);
+            return m_runningJobs + (QueuedCanRun() ? m_queuedJobs : 0);
+        }
+        // Blocks until no job is in flight; false if some still are after
+        // `limit` of real time. Main-thread consumers are the frame's business.
+        bool WaitIdle(std::chrono::milliseconds limit) {
+            std::unique_lock lock(m_idleLock);
+            return m_idle.wait_for(lock, limit, [this] { return IdleLocked(); });
+        }
+
         std::atomic<bool> verbose{false};
 
     private:
@@ -85,6 +100,10 @@ public:
         };
         void WorkerLoop(WorkQueue& queue);
         void Stop(bool joinSingle);
+        void JobEnded();
+        void WakeIdleWaiters();
+        bool QueuedCanRun() const { return started() && !quitting(); }
+        bool IdleLocked() const { return m_runningJobs == 0 && (m_queuedJobs == 0 || !QueuedCanRun()); }
 
         Engine::Runtime& m_runtime;
         std::array<WorkQueue, 3> m_queues;  // indexed by Queue
@@ -96,6 +115,11 @@ public:
         std::atomic<bool> m_quit{false};
         std::atomic<bool> m_finish{false};
         std::atomic<std::thread::id> m_mainThread{};
+        // Taken after a queue's lock, never before it.
+        std::mutex m_idleLock;
+        std::condition_variable m_idle;
+        std::size_t m_queuedJobs = 0;
+        std::size_t m_runningJobs = 0;
     };
 
     // Set from scene data.

@@ -1,6 +1,7 @@
 #include "startup/StartupServices.h"
 
 #include "experiences/GraphicsQuality.h"
+#include "net/sessions/SessionConnector.h"
 #include "net/transport/SessionGUID.h"
 #include "platform/engine/Runtime.h"
 
@@ -93,12 +94,18 @@ void StartupServices::LoadExperience(const std::string& experienceId) {
 
 void StartupServices::JoinSession(const SessionGUID& session) {
     m_joins.push_back(session.ToString());
-    if (hooks.joinSession) hooks.joinSession(session);
+    if (hooks.joinSession)
+        hooks.joinSession(session);
+    else if (SessionConnector::exists())
+        SessionConnector::Join(SessionGUID::FromBytes(session.Bytes()));
 }
 
 void StartupServices::SpectateSession(const SessionGUID& session) {
     m_spectates.push_back(session.ToString());
-    if (hooks.spectateSession) hooks.spectateSession(session);
+    if (hooks.spectateSession)
+        hooks.spectateSession(session);
+    else if (SessionConnector::exists())
+        SessionConnector::Spectate(SessionGUID::FromBytes(session.Bytes()));
 }
 
 bool StartupServices::DestroyNetworkObjectManager() {

@@ -20,4 +20,11 @@ Engine::Coroutine NodeUI::DialogTask(DialogBoxParams params) {
     co_await closed;
 }
 
+void NodeUI::CreateBox(const VRBox::Params& params) {
+    VRBox::ClassState& box = VRBox::Class();
+    box.open = params;
+    box.waitingForButton = true;
+    Engine::Debug::Log("Box : " + params.name);
+}
+
 }  // namespace Zorvik

@@ -9,6 +9,7 @@
 #include "platform/engine/Coroutine.h"
 #include "ui/DialogBox.h"
 #include "ui/DialogBoxParams.h"
+#include "ui/VRBox.h"
 
 namespace Engine {
 class Runtime;
@@ -26,6 +27,9 @@ public:
     std::shared_ptr<DialogBox> Dialog(const DialogBoxParams& params);
     // A task that shows a dialog and ends when a button has closed it.
     Engine::Coroutine DialogTask(DialogBoxParams params);
+
+    // Opens a box panel (VRBox); it waits for a button until one is pressed.
+    void CreateBox(const VRBox::Params& params);
 
     // Every dialog shown in this runtime, oldest first.
     const std::vector<std::shared_ptr<DialogBox>>& Shown() const noexcept { return m_shown; }

@@ -4,6 +4,8 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <latch>
 #include <memory>
 #include <stdexcept>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "foundation/ComponentExt.h"
+#include "fixtures/backend/HttpPump.h"
 #include "foundation/WaitManual.h"
 #include "platform/engine/CoroutineScheduler.h"
 #include "platform/engine/GameObject.h"
@@ -345,6 +348,92 @@ TEST_F(BackgroundTasksTest, DoBackgroundEndsAfterTheActionAndPassesItsFailure) {
     h.StepFrames(1);
     EXPECT_TRUE(ended);
     EXPECT_EQ(log, std::vector<std::string>{"thrown:upload failed"});
+}
+
+// --- waiting for the workers ---
+
+using Queue = BackgroundTasks::Pool::Queue;
+
+void Add(Queue queue, std::function<void()> run) {
+    BackgroundTasks::TaskTodo task;
+    task.run = std::move(run);
+    BackgroundTasks::CurrentPool().Enqueue(queue, std::move(task));
+}
+
+constexpr std::chrono::milliseconds kNoWait{0};
+constexpr std::chrono::milliseconds kLongWait{20000};
+
+TEST_F(BackgroundTasksTest, WaitIdleReturnsOnlyOnceEveryQueuedAndRunningJobHasEnded) {
+    auto& pool = BackgroundTasks::CurrentPool();
+    StartPool();
+    EXPECT_EQ(pool.InFlight(), 0u);
+    EXPECT_TRUE(pool.WaitIdle(kNoWait));
+    for (Queue queue : {Queue::Fast, Queue::Slow, Queue::Single}) {
+        SCOPED_TRACE(static_cast<int>(queue));
+        std::latch busy(1), release(1);
+        std::atomic<int> ran{0};
+        Add(queue, [&] {
+            busy.count_down();
+            release.wait();
+            ++ran;
+        });
+        Add(queue, [] { throw std::runtime_error("bad file"); });  // a failed job ends too
+        Add(queue, [&] { ++ran; });
+        busy.wait();
+        EXPECT_EQ(pool.InFlight(), 3u);
+        EXPECT_FALSE(pool.WaitIdle(kNoWait));
+        std::thread releaser([&] { release.count_down(); });
+        EXPECT_TRUE(pool.WaitIdle(kLongWait));
+        EXPECT_EQ(ran.load(), 2);
+        EXPECT_EQ(pool.InFlight(), 0u);
+        releaser.join();
+    }
+}
+
+TEST_F(BackgroundTasksTest, WaitIdleIgnoresJobsThatCannotRunYetOrAnyMore) {
+    auto& pool = BackgroundTasks::CurrentPool();
+    std::atomic<bool> earlyRan{false};
+    BackgroundTasks::EnqueueSingleThredead([&] { earlyRan = true; });
+    EXPECT_EQ(pool.InFlight(), 0u) << "nothing runs it before the pool starts";
+    EXPECT_TRUE(pool.WaitIdle(kNoWait));
+    BackgroundTasks* component = StartPool();
+    EXPECT_TRUE(pool.WaitIdle(kLongWait));
+    EXPECT_TRUE(earlyRan.load()) << "waited for once the pool runs it";
+
+    // Shut down while the ordered worker is busy: the job behind it never
+    // runs, so only the running one is waited for.
+    std::latch busy(1), release(1);
+    std::atomic<bool> leftRan{false};
+    BackgroundTasks::EnqueueSingleThredead([&] {
+        busy.count_down();
+        release.wait();
+    });
+    BackgroundTasks::EnqueueSingleThredead([&] { leftRan = true; });
+    busy.wait();
+    component->SetEnabled(false);
+    EXPECT_EQ(pool.InFlight(), 1u);
+    EXPECT_FALSE(pool.WaitIdle(kNoWait));
+    std::thread releaser([&] { release.count_down(); });
+    EXPECT_TRUE(pool.WaitIdle(kLongWait));
+    releaser.join();
+    EXPECT_FALSE(leftRan.load());
+}
+
+// The simulated clock stands still while a worker job runs: one frame is
+// enough however long the job takes in real time.
+TEST_F(BackgroundTasksTest, PumpUntilHoldsTheFrameUntilTheWorkerJobsHaveEnded) {
+    StartPool();
+    std::latch release(1);
+    bool consumed = false;
+    BackgroundTasks::Enqueue<int>(
+        [&] {
+            release.wait();
+            return 7;
+        },
+        [&](int) { consumed = true; }, true);
+    std::thread releaser([&] { release.count_down(); });
+    EXPECT_TRUE(ZorvikTest::PumpUntil(h, [&] { return consumed; }, 1));
+    releaser.join();
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "backend/ServerUtils.h"
+#include "net/sessions/NetSessions.h"
+#include "net/sessions/SessionConnector.h"
+#include "platform/engine/GameObject.h"
 #include "startup/LaunchParameters.h"
 #include "startup/StartupServices.h"
 #include "support/RuntimeHarness.h"
@@ -87,6 +90,30 @@ TEST(LaunchParameters, ASessionLinkJoinsOrSpectatesTheSixteenByteId) {
                   (std::vector<Zorvik::LocalizedStrings>{Zorvik::LocalizedStrings::Notifications_JoiningSession,
                                                         Zorvik::LocalizedStrings::Notifications_SpectatingSession}));
         h.ExpectNoErrors();
+    }
+}
+
+TEST(LaunchParameters, ASessionLinkGoesToTheSessionConnector) {
+    for (const std::string action : {"join", "spectate"}) {
+        SCOPED_TRACE(action);
+        ZorvikTest::RuntimeHarness h;
+        auto* object = Engine::GameObject::Create("Sessions");
+        object->AddComponent<Zorvik::NetSessions>();
+        object->AddComponent<Zorvik::SessionConnector>();
+        h.StepFrames(1);
+        LaunchParameters::LaunchResource("/session/" + SessionText() + "?action=" + action);
+        const auto& process = Zorvik::SessionConnector::Class().m_currentJoinProcess;
+        if (action == "join") {
+            // Joining needs the session's record, which a link at start-up precedes.
+            h.ExpectLogged("Trying to join session ID " + std::string(kSessionHex) +
+                           ", but client hasn't received the session info");
+            EXPECT_EQ(process, nullptr);
+        } else {
+            // Spectating waits for the record.
+            ASSERT_NE(process, nullptr);
+            ASSERT_NE(process->sessionID, nullptr);
+            EXPECT_EQ(process->sessionID->ToString(), kSessionHex);
+        }
     }
 }
 

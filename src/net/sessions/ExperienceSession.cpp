@@ -48,27 +48,6 @@ NetSession* FindSession(const GuidData& id) {
     return nullptr;
 }
 
-// Spectating is open to anyone: the announced "Spectate" flags allow it
-// without asking permission.
-bool IsOpenSpectate(const NetSession& session) {
-    const auto it = session.info.m_payload.find("Spectate");
-    if (it == session.info.m_payload.end()) return false;
-    const std::int32_t* flags = it->second.As<std::int32_t>();
-    if (!flags) return false;
-    return (*flags & NetSessions::AllowSpectate) != 0 && (*flags & NetSessions::PermissionSpectate) == 0;
-}
-
-// False when the session cannot keep the age (it is then not kept).
-template <class S>
-bool SetLoadAge(S& session, float age) {
-    if constexpr (requires { session.SetLoadAgeForExperience(age); }) {
-        session.SetLoadAgeForExperience(age);
-        return true;
-    } else {
-        return false;
-    }
-}
-
 bool CastPlaying() { return OrbiqAutoLoader::exists() && OrbiqAutoLoader::instance()->isPlaying; }
 
 }  // namespace
@@ -108,7 +87,7 @@ bool ExperienceSession::GetIsAlone() {
 bool ExperienceSession::GetIsSpectatingOpenSession() {
     if (!GetIsSpectator()) return false;
     NetSession* active = NetObjects::ActiveSession();
-    return active && IsOpenSpectate(*active);
+    return active && active->IsOpenSpectate();
 }
 
 int ExperienceSession::UsersInSession() {
@@ -181,10 +160,7 @@ void ExperienceSession::OnExperienceSwitchover(const void*, ExperienceSwitchover
     }
     if (nextSessionID) ClientSwitchSession();
     if (NetSession* active = NetObjects::ActiveSession())
-        if (!SetLoadAge(*active, active->info.extra.experienceStartTime) && !m_warnedLoadAge) {
-            m_warnedLoadAge = true;
-            Engine::Debug::LogWarning("ExperienceSession: the session does not keep its age at experience load");
-        }
+        active->SetLoadAgeForExperience(active->info.extra.experienceStartTime);
 }
 
 void ExperienceSession::ClientSwitchSession() {
@@ -212,7 +188,11 @@ void ExperienceSession::ClientSwitchSession() {
     NetSession* session = FindSession(*nextSessionID);
     if (!session) Engine::Debug::LogWarning("Switching session but session was null, assuming its spectate?");
 
-    if (GetIsSpectator()) {
+    // A session this client watches by the host's permission is not one it
+    // is a member of: attach as its spectator, not as a member.
+    const bool permittedSpectator = session && session->m_privateSpectate && session->IsJoined() &&
+                                    session->FindClientIndex(NetClient::MyClientID()) < 0;
+    if (GetIsSpectator() || permittedSpectator) {
         layer->JoinSession(session, NetObjects::JoinMode::Spectator);
     } else {
         if (!layer->JoinSession(session, NetObjects::JoinMode::Normal)) {

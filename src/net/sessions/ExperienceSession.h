@@ -119,7 +119,6 @@ private:
         bool operator==(const FollowTarget&) const = default;
     };
     bool m_subscribed = false;
-    bool m_warnedLoadAge = false;
     std::optional<FollowTarget> m_refusedFollow;
 };
 

@@ -1,4 +1,5 @@
-// SessionConnector::IncomingJoinProcess: a join request received as host.
+// SessionConnector::IncomingJoinProcess: a join or spectate request received
+// as host.
 
 #include <algorithm>
 #include <sstream>
@@ -49,6 +50,13 @@ void SessionConnector::JoinRequestReceived(NetSession* session, std::string acco
                                std::move(respondTo));
 }
 
+void SessionConnector::SpectateRequestReceived(NetSession* session, std::string accountID, std::string joinName,
+                                               ClientGUID* clientID, NetSession::SpectateResponseFunc respondTo) {
+    auto process = std::make_shared<IncomingJoinProcess>();
+    Class().m_incomingJoins.push_back(process);
+    process->BeginIncomingSpectate(SharedSession(session), accountID, joinName, clientID, std::move(respondTo));
+}
+
 void SessionConnector::JoinRequestCancelled(NetSession* session, ClientGUID* clientID) {
     for (const auto& process : std::vector(Class().m_incomingJoins)) {
         if (process->session.get() == session && SameId(process->joinersClientID, clientID)) {
@@ -82,6 +90,58 @@ void SessionConnector::IncomingJoinProcess::BeginIncomingJoin(std::shared_ptr<Ne
     }
     auto started = host->StartCoroutine(DoJoinTask(shared_from_this()));
     if (!finished) task = started;
+}
+
+void SessionConnector::IncomingJoinProcess::BeginIncomingSpectate(std::shared_ptr<NetSession> spectateSession,
+                                                                  const std::string& requesterAccountID,
+                                                                  const std::string& joinName, ClientGUID* clientID,
+                                                                  NetSession::SpectateResponseFunc respond) {
+    session = std::move(spectateSession);
+    joinersAccountID = requesterAccountID;
+    joinersName = joinName;
+    joinersClientID = clientID;
+    spectrespondTo = std::move(respond);
+    SessionConnector* host = TaskHost();
+    if (!host) {
+        // Nowhere to run the task: answer rather than leave the requester waiting.
+        SpectateFinish(NetSession::SpectateResponse::Deny);
+        return;
+    }
+    auto started = host->StartCoroutine(DoSpectateTask(shared_from_this()));
+    if (!finished && started) spectatetask = started;
+}
+
+Engine::Coroutine SessionConnector::IncomingJoinProcess::DoSpectateTask(std::shared_ptr<IncomingJoinProcess> self) {
+    if (SystemMenu::IsBusy() || !NetSessions::m_online()) {
+        self->SpectateFinish(NetSession::SpectateResponse::Deny);
+        co_return;
+    }
+    const std::int32_t flags = NetSessions::spectateFlags();
+    const bool permissionMode =
+        (flags & NetSessions::AllowSpectate) != 0 && (flags & NetSessions::PermissionSpectate) != 0;
+    if (permissionMode && self->session) {
+        // Requests waiting (this one included) and admitted spectators share the places.
+        const std::size_t taken = Class().m_incomingJoins.size() + self->session->m_SpectateMembers.size();
+        if (taken > static_cast<std::size_t>(MAX_PRIVATE_SPECTATE_MEMBERS)) {
+            self->SpectateFinish(NetSession::SpectateResponse::Full);
+            co_return;
+        }
+    }
+    std::weak_ptr<IncomingJoinProcess> weak = self;
+    self->notification = Notifications::Show(
+        NotificationParams(self->joinersName)
+            .WithSuffix(Text(LocalizedStrings::Notification_WouldLikeToWatch))
+            .WithTimeout(kPromptTimeout_s)
+            .WithResponse1Text(LocalizedStrings::Notifications_Allow)
+            .WithResponse2Text(LocalizedStrings::Notifications_Deny)
+            .WithResponder1([weak] {
+                if (auto p = weak.lock(); p && !p->finished) p->SpectateFinish(NetSession::SpectateResponse::Accept);
+            })
+            .WithResponder2([weak] {
+                if (auto p = weak.lock(); p && !p->finished) p->SpectateFinish(NetSession::SpectateResponse::Deny);
+            }));
+    // No time limit here: the request stays until answered or cancelled.
+    self->spectatetask = {};
 }
 
 Engine::Coroutine SessionConnector::IncomingJoinProcess::DoJoinTask(std::shared_ptr<IncomingJoinProcess> self) {
@@ -296,6 +356,25 @@ void SessionConnector::IncomingJoinProcess::Finish(std::optional<NetSession::Joi
         auto respond = std::move(respondTo);
         respondTo = nullptr;
         respond(*response, -1);
+    }
+}
+
+void SessionConnector::IncomingJoinProcess::SpectateFinish(std::optional<NetSession::SpectateResponse> response) {
+    if (finished) return;
+    auto keep = shared_from_this();
+    finished = true;
+    if (SessionConnector::exists()) {
+        SessionConnector* host = SessionConnector::instance();
+        host->StopCoroutine(task);
+        host->StopCoroutine(spectatetask);
+    }
+    Notifications::Cancel(notification);
+    auto& joins = Class().m_incomingJoins;
+    joins.erase(std::remove(joins.begin(), joins.end(), keep), joins.end());
+    if (response && spectrespondTo) {
+        auto respond = std::move(spectrespondTo);
+        spectrespondTo = nullptr;
+        respond(*response);
     }
 }
 

@@ -1,4 +1,4 @@
-// SessionConnector::JoinProcess: the outgoing join.
+// SessionConnector::JoinProcess: the outgoing join or private spectate.
 
 #include <algorithm>
 
@@ -27,7 +27,11 @@ double Now() { return Engine::Time::realtimeSinceStartup(); }
 
 }  // namespace
 
-void SessionConnector::JoinProcess::BeginJoinProcess(SessionGUID* id) {
+void SessionConnector::JoinProcess::BeginJoinProcess(SessionGUID* id) { Begin(id, JoinMode::NormalSession); }
+
+void SessionConnector::JoinProcess::BeginSpectateProcess(SessionGUID* id) { Begin(id, JoinMode::PrivateSpectate); }
+
+void SessionConnector::JoinProcess::Begin(SessionGUID* id, JoinMode joinMode) {
     sessionID = id;
     SessionConnector* host = TaskHost();
     if (!host) {
@@ -36,7 +40,7 @@ void SessionConnector::JoinProcess::BeginJoinProcess(SessionGUID* id) {
         Finish();
         return;
     }
-    auto started = host->StartCoroutine(DoJoin(shared_from_this(), JoinMode::NormalSession));
+    auto started = host->StartCoroutine(DoJoin(shared_from_this(), joinMode));
     if (!finished) task = started;
 }
 
@@ -95,10 +99,14 @@ Engine::Coroutine SessionConnector::JoinProcess::DoJoin(std::shared_ptr<JoinProc
     const NetSession::MemberInfo* hostMember = self->joinSession->GetHost();
     self->accountID = hostMember ? hostMember->m_accountID.value_or(std::string()) : std::string();
     std::weak_ptr<JoinProcess> weak = self;
-    const bool sent = self->joinSession->RequestJoin(
-        [weak](NetSession::JoinResponse response, std::optional<std::string> message) {
-            if (auto process = weak.lock()) process->OnJoinResult(response, std::move(message));
-        });
+    const bool sent =
+        normal ? self->joinSession->RequestJoin(
+                     [weak](NetSession::JoinResponse response, std::optional<std::string> message) {
+                         if (auto process = weak.lock()) process->OnJoinResult(response, std::move(message));
+                     })
+               : self->joinSession->RequestSpectate([weak](NetSession::SpectateResponse response) {
+                     if (auto process = weak.lock()) process->OnSpectateResult(response);
+                 });
     if (!sent) {
         Engine::Debug::Log("NetSession join failed");
         Notifications::Show(LocalizedStrings::Notifications_JoinFailed);
@@ -176,6 +184,41 @@ void SessionConnector::JoinProcess::OnJoinResult(NetSession::JoinResponse respon
     Finish();
     SystemMenu::Play(UISFX::failure);
     Analytics::JoinUserFailed(accountID, reason);
+}
+
+void SessionConnector::JoinProcess::OnSpectateResult(NetSession::SpectateResponse response) {
+    // A late answer (after a time-out or a cancel) changes nothing.
+    if (finished) return;
+    using R = NetSession::SpectateResponse;
+    if (response == R::Accept) {
+        m_requestSent = false;
+        auto keep = shared_from_this();
+        ExperienceSession* experienceSession = ExperienceSession::Instance();
+        if (!experienceSession)
+            Engine::Debug::LogError("Spectate accepted but there is no ExperienceSession to switch with");
+        const auto result = experienceSession ? experienceSession->SwitchActiveSession(joinSession.get(), {})
+                                              : ExperienceSession::SwitchSessionResult::HostWentToCustomisation;
+        if (result == ExperienceSession::SwitchSessionResult::Success) {
+            Analytics::LogEvent("Join", "User", std::string("Succeeded"));
+            SystemMenu::Play(UISFX::success);
+        } else {
+            SystemMenu::Play(UISFX::failure);
+        }
+        Finish();
+        return;
+    }
+    LocalizedStrings notification;
+    switch (response) {
+        case R::Deny: notification = LocalizedStrings::Notifcation_OrbiqDeclined; break;
+        case R::Full: notification = LocalizedStrings::Notifcation_OrbiqFull; break;
+        case R::Timeout: notification = LocalizedStrings::Notifcation_OrbiqTimedOut; break;
+        case R::Cancelled: notification = LocalizedStrings::Notifcation_OrbiqCancelled; break;
+        default: return;  // Pending or unknown: keep waiting
+    }
+    m_requestSent = false;
+    Notifications::Show(notification);
+    Finish();
+    SystemMenu::Play(UISFX::failure);
 }
 
 void SessionConnector::JoinProcess::StopWatching() {

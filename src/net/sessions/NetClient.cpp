@@ -24,6 +24,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "recording/RelayRecord.h"
+#include "startup/Features.h"
 #include "startup/ProductVersion.h"
 
 namespace Zorvik {
@@ -282,6 +283,7 @@ void NetClient::SendLiveClientUpdate() {
     SetPayload("LastKnownPlatform", NetValue(state.lastKnownPlatform));
     if (!state.clientAccounceStream) state.clientAccounceStream = GetClientUpdateStreamID(MyClientID());
     RelayNode::Publish(state.clientAccounceStream, NetValue(u), true);
+    if (Features::IsEnabled(Feature::Spectate)) session->PingSpectatedSession();
 }
 
 void NetClient::SetOnlineState(bool online) {
@@ -292,7 +294,13 @@ void NetClient::SetOnlineState(bool online) {
 
 void NetClient::SetBusyState(bool busy) {
     SetPayload("BusyState", NetValue(busy));
-    if (busy) SessionConnector::CancelAllPending();
+    // Nobody watches a busy user.
+    if (busy) {
+        SessionConnector::CancelAllPending();
+        NetSession::DisableSpectateForSession();
+    } else {
+        NetSession::EnableSpectateForSession();
+    }
 }
 void NetClient::SetRandomMatch(bool on) { SetPayload("RandomMatch", NetValue(on)); }
 void NetClient::SetSpectateMode(std::int32_t mode) { SetPayload("Spectate", NetValue(mode)); }

@@ -5,6 +5,7 @@
 #include "backend/ServerUtils.h"
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/SceneDefinition.h"
+#include "net/objects/NetObjects.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/NetMultiMessageStream.h"
@@ -13,7 +14,9 @@
 #include "net/transport/RelayNode.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
+#include "startup/Features.h"
 #include "startup/ProductVersion.h"
+#include "ui/Notifications.h"
 
 namespace Zorvik {
 
@@ -39,6 +42,10 @@ NetSession::NetSession(std::string streamCompatabilityStringOverride)
     sessionStartTime = AddSeconds(now, kUnannouncedAge_s);
     m_lastReceiveTime = now;
     m_lastSessionPauseTime = now;
+    m_rateCapUpdateTime = now;
+    m_hostPingInfo.m_clientID = NetClient::MyClientID();
+    m_hostPingInfo.m_rateCap = 1.0f;
+    m_hostPingInfo.m_recTime = now;
     NetSessions::ClassState& registry = NetSessions::Class();
     m_localIndex = registry.s_nextLocalIndex++;
     registry.m_liveSessions.push_back(this);
@@ -87,6 +94,10 @@ void NetSession::InitSessionAsHost() {
     SetupSessionComms();
     m_sessionMemberComms->Create();
     SubscribeAccountAndProfile();
+    if (Features::IsEnabled(Feature::Spectate)) {
+        SubscribeSpectatorList();
+        SubscribeSpectatorPings();
+    }
 
     sessionStartTime = Now();
     info.extra.sessionAgeMsec = 0;
@@ -211,8 +222,13 @@ void NetSession::RefreshInfo() {
     info.extra.hostHasRandomMatchOn = NetSessions::Class().m_randomMatchesValue;
     info.extra.recordingStartTime = SessionAgeAtRecordingStart;
     SetPayload("Spectate", NetValue(static_cast<std::int32_t>(NetSessions::Class().m_spectableModeValue)));
-    // Nobody spectates until spectators exist in this build.
-    if (!info.m_payload.count("Spectators")) SetPayload("Spectators", NetValue(std::int32_t{0}));
+    const std::int32_t count = GetSpectatorCount();
+    if (const auto it = info.m_payload.find("Spectators"); it != info.m_payload.end()) {
+        const std::int32_t* held = it->second.As<std::int32_t>();
+        if (held && *held > 0 && count == 0) Notifications::Show(LocalizedStrings::Menu_NotBeingSpectated);
+        if (held && *held == 0 && count > 0) Notifications::Show(LocalizedStrings::Menu_BeingSpectated);
+    }
+    SetPayload("Spectators", NetValue(count));
 }
 
 void NetSession::SendAnnounce() {
@@ -228,6 +244,12 @@ void NetSession::SendAnnounce() {
 void NetSession::ReceiveAnnounce(const Info& incomingInfo, bool isLanSession) {
     const bool amHost = AmHost();
     const DateTime now = Now();
+    if (Features::IsEnabled(Feature::Spectate) && info.m_sessionID) {
+        NetSession* active = NetObjects::ActiveSession();
+        if (active && active->info.m_sessionID &&
+            active->info.m_sessionID->GetValues() == info.m_sessionID->GetValues())
+            SpectateChecksOnAnnounce(incomingInfo);
+    }
     if (!amHost) {
         if (isLanSession) {
             WasSeenOnLan = true;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "foundation/GuidData.h"
+#include "foundation/LocalizedStrings.h"
 #include "foundation/Multicast.h"
 #include "net/sessions/NetStringJson.h"
 #include "net/transport/ClientGUID.h"
@@ -163,6 +164,9 @@ public:
     bool SessionClockPaused = false;
     float SessionAgeAtRecordingStart = 0;
     void SetRecordingAge(float value) { SessionAgeAtRecordingStart = value; }
+    // The session age at which the current experience counts as loaded.
+    float SessionAgeAtExperienceLoad = 0;
+    void SetLoadAgeForExperience(float value) { SessionAgeAtExperienceLoad = value; }
     // Stamps payload "HTime" with the local date-time.
     void UpdateHostClockTime(bool setLibraryUpdateFlag);
     bool updateHostTime = false;
@@ -231,6 +235,65 @@ public:
     NetMultiMessageStream* MemberComms() const noexcept { return m_sessionMemberComms.get(); }
     bool m_privateSpectate = false;
     bool m_wasKicked = false;
+
+    // --- spectators ---
+    using SpectatePingInfo = Wire::NetSession::SpectatePingInfo;
+    using SpectatePingHostInfo = Wire::NetSession::SpectatePingHostInfo;
+    // A host silent this long ends spectating.
+    static constexpr double m_offlineTimeout = 15.0;
+    static constexpr double SPECTATOR_PURGE_TIMEOUT = 10.0;
+    static constexpr double rateCapExpiryTime = 30.0;
+    static constexpr int targettedPingMax = 20;
+    // Open pingers from which the host caps their rate.
+    static constexpr std::size_t kRateCapFrom = 21;
+    // Permitted spectators a list packet may name; the host admits at most 20.
+    static constexpr std::int32_t kMaxListedSpectators = 256;
+    static constexpr const char* kSpectatorListName = "Spectator";
+    static constexpr const char* kSpectatorPingName = "SpecPings";
+    static constexpr const char* kHostPingName = "Host_SpecPings";
+
+    // On the announced "Spectate" flags; false without them.
+    bool IsOpenSpectate() const;
+    bool IsPrivateSpectate() const;
+    int GetSpectatorCount() const;
+    int PublicSpectatorCount() const;
+    const SpectateMemberInfo* GetSpectator(const ClientGUID* clientID) const;
+    void AddSpectator(ClientGUID* guid, const std::string& accountID);
+    void RemoveSpectator(ClientGUID* guid, const std::string& accountID);
+    void ClearSpectatorList() { m_SpectateMembers.clear(); }
+    // Suspend / resume spectating in the registry's stored mode.
+    static void DisableSpectateForSession();
+    static void EnableSpectateForSession();
+    // Host: publishes the permitted-spectator list.
+    void UpdateSpectateList();
+    // Reader of the list; only the host's list is taken.
+    void ReceiveSessionSpectateList(MemoryStream& data);
+    // The per-heartbeat pings of spectators and of the host.
+    void PingSpectatedSession();
+    void SubscribeToSpectateHost();
+    void ReceiveSpectatePings(MemoryStream& data);
+    void ReceiveHostSpectatePings(MemoryStream& data);
+    void PurgeOldSpectators();
+    void CalculateRateCap();
+    StreamGUID* GetSessionSpectatorListStream();
+    StreamGUID* GetSessionSpectatorPingStream();
+    StreamGUID* GetSessionSpectatorHostPingStream();
+    // Subscribes the list reader (not for the host, the list's author).
+    void SubscribeSpectatorList();
+    void SubscribeSpectatorPings();
+    // Ends the list, ping and host-ping subscriptions; forgets the host-ping stream.
+    void EndSpectatorSubscriptions();
+    // Notices to members and leaving for spectators, before an announce of
+    // the active session is copied.
+    void SpectateChecksOnAnnounce(const Info& incomingInfo);
+
+    std::unordered_map<GuidData, SpectatePingInfo, GuidDataComparer, GuidDataComparer> m_publicSpectators;
+    float m_currentRateCap = 1.0f;
+    DateTime m_rateCapUpdateTime;
+    SpectatePingHostInfo m_hostPingInfo;
+    bool m_publicSpectatePinger = true;
+    StreamGUID* m_spectatorStream = nullptr;
+    StreamGUID* m_spectatorHostPings = nullptr;
 
     // --- host migration and session id change ---
     // Copies of the new-id packet sent to spectators; the relays may drop some.
@@ -308,6 +371,10 @@ private:
     std::vector<std::unique_ptr<NetMultiMessageStream>> m_retiredMemberComms;
     bool m_accountSubscribed = false;
     bool m_released = false;
+    bool m_listSubscribed = false;
+    bool m_pingsSubscribed = false;
+    // Leaves the spectated session with a dialog of the message after the load.
+    void QuitSpectating(LocalizedStrings message);
     std::unordered_set<GuidData, GuidDataComparer, GuidDataComparer> m_removedFromGroup;
     std::shared_ptr<NetReliable> m_sessionCommClient;
     JoinRequestDelegate m_joinRequestDelegate;

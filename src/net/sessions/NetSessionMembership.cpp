@@ -19,8 +19,11 @@
 #include "net/transport/NetValue.h"
 #include "net/transport/RelayConfig.h"
 #include "platform/engine/Debug.h"
+#include "startup/Features.h"
 #include "startup/ProductVersion.h"
 #include "ui/Notifications.h"
+
+#include "startup/Features.h"
 
 namespace Zorvik {
 
@@ -139,6 +142,7 @@ void NetSession::OnMsgFromRemoteServer(const NetValue& obj) {
                 SpectateRequestDelegate result = m_spectateRequestDelegate;
                 if (result) Engine::Debug::Guard([&] { result(SpectateResponse::Accept); });
                 SetState(State::Joined);
+                SubscribeSpectatorList();
                 Engine::Debug::Log("Receive JoinResponse.Accept and waiting for correct sessioninfo");
                 // Not used again once the answer is in.
                 CloseRequestChannel();
@@ -165,6 +169,8 @@ void NetSession::CancelJoin() {
     }
     m_joinRequestDelegate = nullptr;
     m_spectateRequestDelegate = nullptr;
+    // A refused or withdrawn request leaves no permission behind.
+    m_privateSpectate = false;
     if (m_sessionCommClient) {
         CancelJoinMsg msg;
         msg.m_joiningClientID = NetClient::MyClientID();
@@ -206,6 +212,10 @@ void NetSession::CompleteJoin() {
     }
     CloseRequestChannel();
     SetState(State::Joined);
+    if (Features::IsEnabled(Feature::Spectate)) {
+        SubscribeSpectatorList();
+        SubscribeSpectatorPings();
+    }
     m_wasKicked = false;
     AllSessions().OnJoinedSession.Raise(this);
 }
@@ -263,6 +273,7 @@ void NetSession::ReleaseComms() {
     }
     m_sessionCommServer.reset();
     m_pendingJoins.clear();
+    EndSpectatorSubscriptions();
 }
 
 void NetSession::HandleClientProfileChange(const ProfileChangedMsg& msg, ClientGUID* sender) {
@@ -330,6 +341,8 @@ void NetSession::LeaveSession() {
         m_wasKicked = false;
     } else {
         SendClientDisconnect();
+        EndSpectatorSubscriptions();
+        ClearSpectatorList();
     }
     m_joinRequestDelegate = nullptr;
     m_spectateRequestDelegate = nullptr;
@@ -340,6 +353,7 @@ void NetSession::SendClientDisconnect() {
     if (m_sessionMemberComms) {
         m_sessionMemberComms->Leave();
         ClearSessionComms();
+        EndSpectatorSubscriptions();
     }
     if (AmHost())
         if (MemberInfo* me = FindMember(NetClient::MyClientID())) {
@@ -351,6 +365,7 @@ void NetSession::SendClientDisconnect() {
 void NetSession::LeaveSessionAfterKick() {
     m_privateSpectate = false;
     ClearSessionComms();
+    EndSpectatorSubscriptions();
     m_joinRequestDelegate = nullptr;
     m_spectateRequestDelegate = nullptr;
     SetState(State::Ignoring);

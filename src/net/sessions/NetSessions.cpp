@@ -20,7 +20,10 @@
 #include "recording/RelayRecord.h"
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"  // DBPrefs.h needs it complete
+#include "ui/DialogBox.h"
+#include "ui/NodeUI.h"
 #include "ui/Notifications.h"
+#include "ui/VRBox.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::NetSessions, "Zorvik.NetSessions");
 
@@ -259,16 +262,88 @@ void NetSessions::HandleOnBecomeHost(NetSession* session, std::int32_t, std::int
         const std::int32_t* announced = it->second.As<std::int32_t>();
         const std::int32_t newPref = announced ? *announced : myPref;
         m_spectableMode(newPref);
-        std::int32_t count = 0;
-        if (const auto n = session->info.m_payload.find("Spectators"); n != session->info.m_payload.end())
-            if (const std::int32_t* v = n->second.As<std::int32_t>()) count = *v;
+        const std::int32_t count = session->GetSpectatorCount();
         if (count < 1) {
             // Nobody watches: the new host keeps its own mode.
             m_spectableMode(myPref);
             session->info.m_payload["Spectate"] = NetValue(myPref);
+        } else if (myPref != newPref) {
+            ShowSpectatePrefChangeDialog(count, myPref, newPref);
+            return;
         }
     }
     Notifications::Show(LocalizedStrings::Notifications_YouHost);
+}
+
+// --- spectate mode dialogs ---
+
+void NetSessions::PromptToSaveChanges(std::int32_t newSpectateMode, OnPromptResponse func) {
+    if (!exists()) {
+        Engine::Debug::LogError("PromptToSaveChanges without the session registry");
+        return;
+    }
+    instance()->StartCoroutine(PromptTask(newSpectateMode, std::move(func)));
+}
+
+Engine::Coroutine NetSessions::PromptTask(std::int32_t newSpectateMode, OnPromptResponse func) {
+    ClassState& c = Class();
+    ++c.attempt;
+    if (c.m_spectableModeValue == newSpectateMode || c.showingprompt) co_return;
+    c.showingprompt = true;
+    NetSession* active = NetObjects::ActiveSession();
+    const bool nobodyWatches = !active || active->GetSpectatorCount() == 0;
+    const LocalizedStrings message = (newSpectateMode & AllowSpectate) != 0 || nobodyWatches
+                                         ? LocalizedStrings::Notifications_DoYouAcceptSettings
+                                         : LocalizedStrings::Menu_ConfirmSpectateDisable;
+    std::shared_ptr<DialogBox> dialog =
+        DialogBox::ui().Dialog(DialogBoxParams(message).WithButtons(DialogBox::Buttons::yesNo));
+    auto answered = Engine::WaitUntil([dialog] { return dialog->closed(); });
+    co_await answered;
+    if (func) Engine::Debug::Guard([&] { func(); });
+    Class().showingprompt = false;
+    if (dialog->m_buttonPressed == DialogBox::Buttons::yes) m_spectableMode(newSpectateMode);
+}
+
+void NetSessions::ShowSpectatePrefChangeDialog(std::int32_t spectatorCount, std::int32_t myPref,
+                                               std::int32_t newPref) {
+    if (!exists()) {
+        Engine::Debug::LogError("ShowSpectatePrefChangeDialog without the session registry");
+        return;
+    }
+    instance()->StartCoroutine(PrefChangeTask(spectatorCount, myPref, newPref));
+}
+
+void NetSessions::DebugShowMessage() {
+    ShowSpectatePrefChangeDialog(100, Class().debugmyPref, Class().debugnewPref);
+}
+
+Engine::Coroutine NetSessions::PrefChangeTask(std::int32_t spectatorCount, std::int32_t myPref,
+                                              std::int32_t newPref) {
+    ClassState& c = Class();
+    c.dialog_spectateCount = spectatorCount;
+    c.dialog_mySpectatePref = myPref;
+    c.dialog_newSpectatePref = newPref;
+    VRBox::Params box;
+    box.name = "NewHost";
+    box.width = 500;
+    box.height = 325;
+    box.buttons = DialogButtons::yesNo;
+    box.contentsIndex = 3;
+    box.automaticPosition = true;
+    DialogBox::ui().CreateBox(box);
+    auto pressedOne = Engine::WaitUntil([] { return !VRBox::waitingForButton(); });
+    co_await pressedOne;
+    const DialogButtons pressed = VRBox::buttonPressed();
+    if (pressed == DialogButtons::yes) {
+        Engine::Debug::Log("Accept the new spectate preferences");
+        m_spectableMode(newPref);
+        auto applied = DialogBox::ui().DialogTask(
+            DialogBoxParams(LocalizedStrings::Notification_SettingsApplied).WithButtons(DialogBox::Buttons::OK));
+        co_await std::move(applied);
+    } else if (pressed == DialogButtons::no) {
+        m_spectableMode(myPref);
+        if (NetSession* local = LocalSession()) local->info.m_payload["Spectate"] = NetValue(myPref);
+    }
 }
 
 void NetSessions::HandleOnHostChanged(NetSession* session, std::int32_t oldHostClientIndex, std::int32_t, bool) {
@@ -336,7 +411,10 @@ void NetSessions::ReceiveAnnounce(MemoryStream& data, StreamGUID* stream, bool i
 void NetSessions::DoInfrequentUpdates() {
     try {
         NetClient::SendLiveClientUpdate();
-        if (NetSession* local = LocalSession(); local && local->info.m_isAcceptingJoins) local->SendAnnounce();
+        if (NetSession* local = LocalSession(); local && local->info.m_isAcceptingJoins) {
+            local->SendAnnounce();
+            local->UpdateSpectateList();
+        }
         PurgeOldSessions();
     } catch (const std::exception& e) {
         Engine::Debug::LogWarning(e.what());

@@ -22,6 +22,7 @@
 #include "foundation/Singleton.h"
 #include "net/sessions/NetSession.h"
 #include "net/transport/MemoryStream.h"
+#include "platform/engine/Coroutine.h"
 #include "storage/Database.h"
 
 namespace Engine {
@@ -74,6 +75,15 @@ public:
         std::vector<NetSession*> m_liveSessions;
         DateTime ignoreOffloadRequestsUntil = DateTime::Now();
         bool m_hostHandlersAdded = false;
+        // The spectate-mode prompt.
+        bool showingprompt = false;
+        std::uint32_t attempt = 0;
+        // The host-change dialog and its developer hook.
+        std::int32_t debugmyPref = 1;
+        std::int32_t debugnewPref = 71;
+        std::int32_t dialog_mySpectatePref = 0;
+        std::int32_t dialog_newSpectatePref = 0;
+        std::int32_t dialog_spectateCount = 0;
     };
     static ClassState& Class();
 
@@ -136,6 +146,16 @@ public:
     static void HandleOnHostChanged(NetSession* session, std::int32_t oldHostIndex, std::int32_t newHostIndex,
                                     bool oldHostHasLeft);
 
+    // --- spectate mode dialogs ---
+    using OnPromptResponse = std::function<void()>;
+    // Asks the user to confirm a new spectate mode; func is called once the
+    // user answered (not when nothing was asked). The mode is stored on yes.
+    static void PromptToSaveChanges(std::int32_t newSpectateMode, OnPromptResponse func);
+    // Asks a new host whose session has spectators which mode to keep.
+    static void ShowSpectatePrefChangeDialog(std::int32_t spectatorCount, std::int32_t myPref, std::int32_t newPref);
+    // Developer hook: the host-change dialog with 100 spectators.
+    static void DebugShowMessage();
+
     // --- heartbeat ---
     static void DoInfrequentUpdates();
     static void PurgeOldSessions();
@@ -147,6 +167,10 @@ public:
 
 protected:
     void Teardown() override;
+
+private:
+    static Engine::Coroutine PromptTask(std::int32_t newSpectateMode, OnPromptResponse func);
+    static Engine::Coroutine PrefChangeTask(std::int32_t spectatorCount, std::int32_t myPref, std::int32_t newPref);
 };
 
 }  // namespace Zorvik

@@ -27,7 +27,13 @@ namespace {
 
 // Keys of the session-layer handlers this component adds (owner: the
 // runtime's class state, so a second component replaces nothing).
-enum HandlerId : std::uintptr_t { kJoinRequest = 1, kJoinCancel = 2, kInvite = 3, kInviteCancel = 4 };
+enum HandlerId : std::uintptr_t {
+    kJoinRequest = 1,
+    kJoinCancel = 2,
+    kInvite = 3,
+    kInviteCancel = 4,
+    kSpectateRequest = 5
+};
 
 std::string Text(LocalizedStrings id) { return LocalString::Get(id).value_or(std::string()); }
 
@@ -57,6 +63,8 @@ void SessionConnector::Wake() {
     if (!exists() || instance() != this) return;
     NetSession::Events& events = NetSession::AllSessions();
     events.OnJoinRequest.Add(NetSession::JoinMessage::HandlerType(HandlerKey(&Class(), kJoinRequest), &JoinRequestReceived));
+    events.OnSpectateRequest.Add(
+        NetSession::SpectateMessage::HandlerType(HandlerKey(&Class(), kSpectateRequest), &SpectateRequestReceived));
     events.OnJoinRequestCancel.Add(
         NetSession::JoinCancelMessage::HandlerType(HandlerKey(&Class(), kJoinCancel), &JoinRequestCancelled));
     NetClient::AddOnInvite(NetClient::InviteHandler(HandlerKey(&Class(), kInvite), &InviteRequestReceived));
@@ -70,6 +78,8 @@ void SessionConnector::Teardown() {
     if (!registered) return;
     NetSession::Events& events = NetSession::AllSessions();
     events.OnJoinRequest.Remove(NetSession::JoinMessage::HandlerType(HandlerKey(&Class(), kJoinRequest), {}));
+    events.OnSpectateRequest.Remove(
+        NetSession::SpectateMessage::HandlerType(HandlerKey(&Class(), kSpectateRequest), {}));
     events.OnJoinRequestCancel.Remove(NetSession::JoinCancelMessage::HandlerType(HandlerKey(&Class(), kJoinCancel), {}));
     NetClient::RemoveOnInvite(NetClient::InviteHandler(HandlerKey(&Class(), kInvite), {}));
     NetClient::RemoveOnCancelInvite(NetClient::CancelInviteHandler(HandlerKey(&Class(), kInviteCancel), {}));
@@ -79,7 +89,7 @@ SessionConnector* SessionConnector::TaskHost() { return instance(); }
 
 // --- bulk operations ---
 
-void SessionConnector::Join(SessionGUID* sessionID) {
+void SessionConnector::CancelOtherProcesses(SessionGUID* sessionID) {
     CoordinatedSessionLaunch::ResetCoordinatedLaunch();
     ClassState& state = Class();
     if (auto current = state.m_currentJoinProcess) {
@@ -94,7 +104,11 @@ void SessionConnector::Join(SessionGUID* sessionID) {
     }
     for (const auto& join : std::vector(state.m_incomingJoins)) join->Cancel();
     for (const auto& invite : std::vector(state.m_currentInviteProcesses)) invite->CancelInvite();
+}
 
+void SessionConnector::Join(SessionGUID* sessionID) {
+    CancelOtherProcesses(sessionID);
+    ClassState& state = Class();
     if (sessionID && NetSessions::HasSessionInfo(sessionID)) {
         auto process = std::make_shared<JoinProcess>();
         state.m_currentJoinProcess = process;
@@ -104,6 +118,14 @@ void SessionConnector::Join(SessionGUID* sessionID) {
                                 ", but client hasn't received the session info");
         Notifications::Show(LocalizedStrings::Notifications_JoinFailedNoUser);
     }
+}
+
+void SessionConnector::Spectate(SessionGUID* sessionID) {
+    CancelOtherProcesses(sessionID);
+    // The process itself waits for the session's record.
+    auto process = std::make_shared<JoinProcess>();
+    Class().m_currentJoinProcess = process;
+    process->BeginSpectateProcess(sessionID);
 }
 
 void SessionConnector::CancelAllPending() {

@@ -1,10 +1,11 @@
 #pragma once
 // The user-level processes between this client and other people's sessions:
-// the outgoing join (JoinProcess), join requests received as host
-// (IncomingJoinProcess), and the registry of invites sent and received that
-// the invite and spectate flows share. A component singleton: its processes
-// are tasks started on it and wait in real time. All process state is
-// class-wide, one set per runtime. Main thread only.
+// the outgoing join or private spectate (JoinProcess), join and spectate
+// requests received as host (IncomingJoinProcess), and the registry of
+// invites sent and received that the invite and spectate flows share. A
+// component singleton: its processes are tasks started on it and wait in
+// real time. All process state is class-wide, one set per runtime. Main
+// thread only.
 //
 // Every outgoing failure is told to the user (a notification, or the failure
 // sound when the host has gone to customisation); every incoming request ends
@@ -75,6 +76,9 @@ public:
 
     // Cancels every other process and starts joining the session.
     static void Join(SessionGUID* sessionID);
+    // Cancels every other process and asks the session's host to let this
+    // client watch it. The session need not be known yet.
+    static void Spectate(SessionGUID* sessionID);
     // Cancels the outgoing join, every incoming invite (Decline), every
     // incoming join (Cancelled) and spectate request, and every outgoing invite.
     static void CancelAllPending();
@@ -91,6 +95,8 @@ public:
     static void JoinRequestReceived(NetSession* session, std::string accountID, std::string joinName,
                                     ClientGUID* clientID, NetSession::JoinResponseFunc respondTo);
     static void JoinRequestCancelled(NetSession* session, ClientGUID* clientID);
+    static void SpectateRequestReceived(NetSession* session, std::string accountID, std::string joinName,
+                                        ClientGUID* clientID, NetSession::SpectateResponseFunc respondTo);
 
     // Invites the user (account id, client id) to this client's local session.
     static void Invite(const std::string& id, ClientGUID* clientId);
@@ -108,6 +114,10 @@ protected:
     void Teardown() override;
 
 private:
+    // What a new join or spectate ends first: the coordinated launch, the
+    // outgoing join, incoming invites (the one to sessionID accepted), incoming
+    // join and spectate requests and outgoing invites.
+    static void CancelOtherProcesses(SessionGUID* sessionID);
     // Same identifier (both null counts as the same).
     static bool SameId(const GUID* a, const GUID* b);
     // The registry's owning pointer of a session it holds; null for any other.
@@ -120,6 +130,7 @@ public:
     enum class JoinMode { NormalSession = 0, PrivateSpectate = 1 };
 
     void BeginJoinProcess(SessionGUID* sessionID);
+    void BeginSpectateProcess(SessionGUID* sessionID);
     void Cancel();
     void Finish();
 
@@ -131,15 +142,18 @@ public:
     bool finished = false;
 
 private:
+    void Begin(SessionGUID* sessionID, JoinMode joinMode);
     static Engine::Coroutine DoJoin(std::shared_ptr<JoinProcess> self, JoinMode joinMode);
     void OnJoinResult(NetSession::JoinResponse response, std::optional<std::string> message);
+    void OnSpectateResult(NetSession::SpectateResponse response);
     void Fail(LocalizedStrings notification, const char* reason, JoinMode mode);
     void StopWatching();
 
     bool m_requestSent = false;
 };
 
-// One join request received by this client as host.
+// One join or spectate request received by this client as host. A spectate
+// request has spectrespondTo and no respondTo.
 class SessionConnector::IncomingJoinProcess : public std::enable_shared_from_this<IncomingJoinProcess> {
 public:
     struct ConflictInfo {
@@ -151,10 +165,14 @@ public:
 
     void BeginIncomingJoin(std::shared_ptr<NetSession> session, const std::string& accountID, const std::string& joinName,
                            ClientGUID* clientID, NetSession::JoinResponseFunc respondTo);
+    void BeginIncomingSpectate(std::shared_ptr<NetSession> session, const std::string& accountID,
+                               const std::string& joinName, ClientGUID* clientID,
+                               NetSession::SpectateResponseFunc respondTo);
     // Display names of the members at the indices: "A", "A and B", "A, B and C".
     std::string GetNameList(const std::set<std::int32_t>& clientIndices) const;
     void FinishAcceptWithKicks(const std::set<std::int32_t>& kickClientIndices);
     void Finish(std::optional<NetSession::JoinResponse> response);
+    void SpectateFinish(std::optional<NetSession::SpectateResponse> response);
     void Cancel();
     void AutoAcceptJoin() { m_autoAcceptRequested = true; }
 
@@ -175,6 +193,7 @@ public:
 private:
     friend class SessionConnector;
     static Engine::Coroutine DoJoinTask(std::shared_ptr<IncomingJoinProcess> self);
+    static Engine::Coroutine DoSpectateTask(std::shared_ptr<IncomingJoinProcess> self);
     static Engine::Coroutine FindBlockingConflicts(std::shared_ptr<IncomingJoinProcess> self,
                                                    std::set<std::int32_t>* conflictedClientIndices);
     void AddBlockingConflictsForMember(const NetSession::MemberInfo& member, const std::shared_ptr<ConflictInfo>& info);

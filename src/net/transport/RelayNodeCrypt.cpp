@@ -281,7 +281,9 @@ RelayNodeCrypt::SessionView RelayNodeCrypt::ViewOf(const NetSession& session) {
     // A member without an id (a damaged announce) can be no recipient.
     for (const NetSession::MemberInfo& m : session.info.m_members)
         if (m.m_clientID) view.members.push_back({m.m_clientID, m.m_accountID.value_or(std::string())});
-    // Spectator records join the view once sessions keep them.
+    for (const auto& [key, spectator] : session.m_SpectateMembers)
+        if (spectator.m_clientID)
+            view.spectators.push_back({spectator.m_clientID, spectator.m_accountID.value_or(std::string())});
     const auto spectate = session.info.m_payload.find("Spectate");
     if (spectate != session.info.m_payload.end())
         if (const auto* flags = spectate->second.As<std::int32_t>()) view.spectate = *flags;

@@ -134,8 +134,7 @@ public:
     // Replaces the object layer's active session as the source (tests).
     static void SetSessionSource(SessionSource source) { Class().sessionSource = std::move(source); }
     // The session as the key update reads it: its announced members, its
-    // "Spectate" entry and whether we spectate it (spectator records once
-    // sessions keep them).
+    // permitted spectators, its "Spectate" entry and whether we spectate it.
     static SessionView ViewOf(const NetSession& session);
     // The stream of a session's key blocks ("KeyExchange" of its id).
     static StreamGUID* KeyExchangeStreamOf(const NetSession& session);

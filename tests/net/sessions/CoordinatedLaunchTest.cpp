@@ -6,31 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
-#include <functional>
-#include <iostream>
-#include <memory>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "backend/ProfileTestApp.h"
-#include "experiences/ExperienceLibrary.h"
-#include "experiences/ExperienceWorld.h"
-#include "fixtures/backend/StandInProfiles.h"
-#include "net/relayserver/RelayServer.h"
-#include "net/sessions/ExperienceSession.h"
-#include "net/sessions/NetClientWatcher.h"
-#include "net/transport/NetReliableUpdater.h"
-#include "net/transport/RelayConfig.h"
-#include "net/transport/RelayNode.h"
-#include "people/Friends.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Time.h"
-#include "platform/net/UdpSocket.h"
-#include "ui/Notification.h"
 #include "fixtures/backend/BackendStandIn.h"
 #include "fixtures/backend/HttpPump.h"
 #include "fixtures/backend/StandInConcurrency.h"
@@ -41,12 +27,14 @@
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
 #include "net/transport/ClientGUID.h"
-#include "net/transport/NetMultiMessageStream.h"
 #include "net/transport/SessionGUID.h"
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/HmacSha256.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Time.h"
 #include "support/RuntimeHarness.h"
+#include "support/SessionApp.h"
 #include "ui/Notifications.h"
 
 using namespace Zorvik;
@@ -54,6 +42,7 @@ using Launch = Zorvik::CoordinatedSessionLaunch;
 using Status = Zorvik::CoordinatedSessionLaunch::LaunchStatus;
 using ZorvikTest::BackendStandIn;
 using ZorvikTest::PumpUntil;
+using ZorvikTest::SessionApp;
 
 namespace {
 
@@ -429,127 +418,25 @@ TEST_F(CoordinatedLaunchTest, AJoinByHandEndsTheLaunchForGood) {
 
 namespace {
 
-// One signed-in app on the relay, ready for a launch: its profile has
-// finished onboarding, its avatar is there, the object layer holds its local
-// session in "Lounge".
-struct RelayApp {
-    RelayApp(BackendStandIn& backend, std::uint16_t masterPort, const std::string& name)
-        : h(ZorvikTest::HarnessOptions{.name = name, .resourcesPath = resources.path()}), name(name) {
-        auto scope = h.Enter();
-        h.Log().SetCapture(true);
-        ExperienceLibrary::SetDefaultExperienceIDOverride("Lounge");
-        app = ZorvikTest::AddProfileBackend(backend.URL(), false);
-        Engine::Object::DontDestroyOnLoad(app.backend.object);
-        EXPECT_TRUE(PumpUntil(h, [&] { return Server::ready() && app.backend.account->id; }, 3000));
-        account = *app.backend.account->id;
-        backend.AddAccount({account, app.backend.account->token.value_or(""), name + "@example.org", true});
-        backend.Area<ZorvikTest::StandInProfiles>().SetProfile(
-            account, {{"name", name}, {"completed", {{"onboarding", true}, {"avatar_2", true}}}});
-        EXPECT_TRUE(PumpUntil(h, [&] { return NetClient::MyProfileName() == name; }, 3000));
-        app.backend.object->AddComponent<NetReliableUpdater>();
-        RelayNode::Initialise();
-        RelayNode::EnableRelayTraffic();
-        RelayNode::SetMasterRelay("127.0.0.1:" + std::to_string(masterPort), false);
-        h.Build([&] {
-            auto* experiences = Engine::GameObject::Create("ExperienceLibrary");
-            Engine::Object::DontDestroyOnLoad(experiences);
-            library = experiences->AddComponent<ExperienceLibrary>();
-            experiences->AddComponent<ExperienceSession>();
-            auto* sessions = Engine::GameObject::Create("Sessions");
-            Engine::Object::DontDestroyOnLoad(sessions);
-            sessions->AddComponent<NetSessions>();
-            layer = sessions->AddComponent<NetObjects>();
-            sessions->AddComponent<SessionConnector>();
-            sessions->AddComponent<Friends>();
-            auto* avatar = Engine::GameObject::Create("Avatar");
-            Engine::Object::DontDestroyOnLoad(avatar);
-            NetBehaviourAvatar::SetLocalInstance(avatar->AddComponent<NetBehaviourAvatar>());
-        });
-        h.StepFrames(1);
-        NetSession* local = NetSessions::LocalSession();
-        local->info.m_isAcceptingJoins = true;
-        EXPECT_TRUE(layer->JoinSession(local, NetObjects::JoinMode::Normal));
-        EXPECT_TRUE(library->Load("Lounge"));
-        EXPECT_TRUE(h.RunUntil([&] { return !library->IsLoading; }, 240));
-        id = NetClient::MyClientID()->Bytes();
-        session = NetSessions::LocalSession()->info.m_sessionID->Bytes();
-    }
-
-    void Frame() {
-        auto scope = h.Enter();
-        if (auto* socket = RelayNode::Class().m_sendClient.get(); socket && socket->IsBound()) socket->WaitReadable(1);
-        PumpUntil(h, [n = 0]() mutable { return n++ > 0; }, 2);
-    }
-    template <class F>
-    auto Do(F&& f) {
-        auto scope = h.Enter();
-        return f();
-    }
-    bool Online() {
-        return Do([] { return RelayConfig::instance().IsOnline() && !RelayConfig::instance().RelayList().empty(); });
-    }
-    static ClientGUID* Id(const RelayApp& other) { return ClientGUID::FromBytes(other.id); }
-    static SessionGUID* Session(const RelayApp& other) { return SessionGUID::FromBytes(other.session); }
-    std::vector<std::string> Notes() {
-        return Do([] { return Notifications::ShownTexts(); });
-    }
-    // The host user's open join prompt, if one is up.
-    std::shared_ptr<Notification> OpenPrompt() {
-        return Do([]() -> std::shared_ptr<Notification> {
-            for (const auto& n : Notifications::Shown())
-                if (!n->closed() && n->params().m_responder1) return n;
-            return nullptr;
-        });
-    }
-    bool Idle() {
-        return Do([] { return SessionConnector::Class().m_currentJoinProcess == nullptr; });
-    }
-    Status LaunchStatus() {
-        return Do([] { return Launch::Status(); });
-    }
-
-    ZorvikTest::ExperienceResources resources;
-    ZorvikTest::RuntimeHarness h;
-    std::string name;
-    ZorvikTest::ProfileObjects app;
-    std::string account;
-    ExperienceLibrary* library = nullptr;
-    NetObjects* layer = nullptr;
-    std::array<std::uint8_t, 16> id{};
-    std::array<std::uint8_t, 16> session{};
-};
-
-class CoordinatedLaunchRelayTest : public ::testing::Test {
+// Signed-in apps on the relay, ready for a launch: their profiles have
+// finished onboarding, their avatars are there, the object layer holds each
+// one's local session in "Lounge".
+class CoordinatedLaunchRelayTest : public ZorvikTest::SessionAppsTest {
 protected:
     void SetUp() override {
-        backend.Start();
-        RelayServerOptions o;
-        o.masterPort = 0;
-        o.relayPorts = {0};
-        relay = std::make_unique<RelayServer>(o);
-        relay->Start();
-        a = std::make_unique<RelayApp>(backend, relay->MasterPort(), "Ada");
-        b = std::make_unique<RelayApp>(backend, relay->MasterPort(), "Bea");
-        c = std::make_unique<RelayApp>(backend, relay->MasterPort(), "Cal");
-        all = {a.get(), b.get(), c.get()};
-        ASSERT_TRUE(Run([&] { return a->Online() && b->Online() && c->Online(); }));
+        SessionAppsTest::SetUp();
+        const ZorvikTest::SessionAppOptions ready{
+            .profile = {{"completed", {{"onboarding", true}, {"avatar_2", true}}}}, .avatar = true};
+        a = &AddApp("Ada", ready);
+        b = &AddApp("Bea", ready);
+        c = &AddApp("Cal", ready);
+        ASSERT_TRUE(AllOnline());
     }
-    bool Run(const std::function<bool()>& cond, int frames = 3000) {
-        for (int i = 0; i < frames; ++i) {
-            if (cond()) return true;
-            for (RelayApp* m : all) m->Frame();
-        }
-        Dump();
-        return cond();
-    }
-    bool MemberOf(RelayApp& m, const RelayApp& host, const RelayApp& who) {
-        return m.Do([&] {
-            const NetSession* s = NetSessions::GetSessionInfo(RelayApp::Session(host));
-            return s && s->GetMember(RelayApp::Id(who)) != nullptr;
-        });
+    static Status LaunchStatus(SessionApp& m) {
+        return m.Do([] { return Launch::Status(); });
     }
     // The join request has gone out (the session layer asks for the flags then).
-    static bool MarkedRequestSent(RelayApp& m) {
+    static bool MarkedRequestSent(SessionApp& m) {
         return m.Do([] {
             const auto& join = SessionConnector::Class().m_currentJoinProcess;
             return join && !join->accountID.empty();
@@ -558,15 +445,10 @@ protected:
     static bool Has(const std::vector<std::string>& notes, const std::string& text) {
         return std::find(notes.begin(), notes.end(), text) != notes.end();
     }
-    void Dump() {
-        for (RelayApp* m : all)
-            for (const auto& line : m->h.Messages()) std::cerr << m->name << ": " << line << "\n";
-    }
 
-    BackendStandIn backend;
-    std::unique_ptr<RelayServer> relay;
-    std::unique_ptr<RelayApp> a, b, c;
-    std::vector<RelayApp*> all;
+    SessionApp* a = nullptr;
+    SessionApp* b = nullptr;
+    SessionApp* c = nullptr;
 };
 
 }  // namespace
@@ -593,21 +475,21 @@ TEST_F(CoordinatedLaunchRelayTest, ClientsStartedWithOneLaunchIdMeetInOneSession
     EXPECT_TRUE(Run([&] {
         return b->Do([&] {
             return !b->library->IsLoading && NetObjects::ActiveSession() &&
-                   NetObjects::ActiveSession()->info.m_sessionID == RelayApp::Session(*a);
+                   NetObjects::ActiveSession()->info.m_sessionID == SessionApp::Session(*a);
         });
     }));
     EXPECT_FALSE(Has(b->Notes(), kFailText));
-    EXPECT_EQ(b->LaunchStatus(), Status::NotStarted) << "the joiner's launch ended with its join";
-    EXPECT_EQ(a->LaunchStatus(), Status::Confirmed) << "the host's window is still open";
+    EXPECT_EQ(LaunchStatus(*b), Status::NotStarted) << "the joiner's launch ended with its join";
+    EXPECT_EQ(LaunchStatus(*a), Status::Confirmed) << "the host's window is still open";
 
     // Someone who sends the marker with a proof for another launch id is
     // asked about like anyone else.
     c->Do([&] {
-        NetSessions::WatchSession(RelayApp::Session(*a));
+        NetSessions::WatchSession(SessionApp::Session(*a));
         return 0;
     });
     ASSERT_TRUE(Run([&] {
-        return c->Do([&] { return NetSessions::GetSessionInfo(RelayApp::Session(*a)) != nullptr; });
+        return c->Do([&] { return NetSessions::GetSessionInfo(SessionApp::Session(*a)) != nullptr; });
     }));
     c->Do([&] {
         auto& state = Launch::Class();
@@ -616,7 +498,7 @@ TEST_F(CoordinatedLaunchRelayTest, ClientsStartedWithOneLaunchIdMeetInOneSession
         state.launchStart_s = Engine::Time::realtimeSinceStartup();
         state.joiningForLaunch = true;  // as a launch's own join: the marker stays on
         EXPECT_EQ(Launch::JoinRequestFlags().rfind(":0cj:l", 0), 0u);
-        SessionConnector::Join(RelayApp::Session(*a));
+        SessionConnector::Join(SessionApp::Session(*a));
         return 0;
     });
     ASSERT_TRUE(Run([&] { return MarkedRequestSent(*c); }));

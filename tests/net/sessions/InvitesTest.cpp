@@ -9,24 +9,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "backend/ProfileTestApp.h"
-#include "experiences/ExperienceLibrary.h"
 #include "experiences/ExperienceWorld.h"
-#include "fixtures/backend/BackendStandIn.h"
-#include "fixtures/backend/HttpPump.h"
-#include "fixtures/backend/StandInProfiles.h"
-#include "net/objects/NetObjects.h"
-#include "net/relayserver/RelayServer.h"
-#include "net/sessions/ExperienceSession.h"
-#include "net/sessions/NetClientWatcher.h"
-#include "platform/engine/Object.h"
-#include "support/RelayPeer.h"
 #include "foundation/LocalString.h"
 #include "menus/SystemMenu.h"
 #include "net/sessions/NetClient.h"
@@ -36,15 +24,18 @@
 #include "people/FeaturedPeople.h"
 #include "people/Friends.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
 #include "startup/Features.h"
 #include "startup/ProductVersion.h"
 #include "support/RuntimeHarness.h"
+#include "support/SessionApp.h"
 #include "ui/DialogBox.h"
 #include "ui/NodeUI.h"
 #include "ui/Notifications.h"
 #include "voice/DetectHeadphones.h"
 
 using namespace Zorvik;
+using ZorvikTest::SessionApp;
 
 namespace {
 
@@ -306,113 +297,13 @@ namespace {
 
 // --- two signed-in clients on a relay: the invite between them ---
 
-// A signed-in app on the relay with the session layer, the connector, the
-// friends list and the experience registry, hosting its own session in
-// "Lounge". Everything lives across scene loads (a join loads the host's
-// experience).
-class InviteApp : public ZorvikTest::RelayPeer {
-public:
-    InviteApp(const char* name, const std::string& resourcesPath)
-        : RelayPeer(name, Options(resourcesPath)), name(name) {}
-
-    void Begin(ZorvikTest::BackendStandIn& backend, std::uint16_t masterPort) {
-        {
-            auto scope = h.Enter();
-            h.Log().SetCapture(true);
-            ExperienceLibrary::SetDefaultExperienceIDOverride("Lounge");
-            profile = ZorvikTest::AddProfileBackend(backend.URL(), false);
-            Engine::Object::DontDestroyOnLoad(profile.backend.object);
-            EXPECT_TRUE(ZorvikTest::PumpUntil(h, [&] { return Server::ready() && profile.backend.account->id; }, 3000));
-            account = *profile.backend.account->id;
-            backend.AddAccount({account, profile.backend.account->token.value_or(""), name + "@example.org", true});
-            backend.Area<ZorvikTest::StandInProfiles>().SetProfile(account, {{"name", name}});
-            EXPECT_TRUE(ZorvikTest::PumpUntil(h, [&] { return NetClient::MyProfileName() == name; }, 3000));
-        }
-        Start(masterPort, [&] {
-            if (auto* updater = Engine::GameObject::Find("NetReliableUpdater")) Engine::Object::DontDestroyOnLoad(updater);
-            h.Build([&] {
-                auto* experiences = Engine::GameObject::Create("ExperienceLibrary");
-                Engine::Object::DontDestroyOnLoad(experiences);
-                library = experiences->AddComponent<ExperienceLibrary>();
-                experiences->AddComponent<ExperienceSession>();
-                auto* sessions = Engine::GameObject::Create("Sessions");
-                Engine::Object::DontDestroyOnLoad(sessions);
-                sessions->AddComponent<NetSessions>();
-                layer = sessions->AddComponent<NetObjects>();
-                connector = sessions->AddComponent<SessionConnector>();
-                friends = sessions->AddComponent<Friends>();
-            });
-        });
-        Do([&] {
-            NetSession* local = NetSessions::LocalSession();
-            local->info.m_isAcceptingJoins = true;
-            EXPECT_TRUE(layer->JoinSession(local, NetObjects::JoinMode::Normal));
-            EXPECT_TRUE(library->Load("Lounge"));
-            EXPECT_TRUE(h.RunUntil([&] { return !library->IsLoading; }, 240));
-            session = local->info.m_sessionID->Bytes();
-            return 0;
-        });
-    }
-
-    // One frame, answering the backend's HTTP calls as they come.
-    void Frame(double dt = ZorvikTest::RuntimeHarness::kFrame) {
-        auto scope = h.Enter();
-        if (auto* socket = RelayNode::Class().m_sendClient.get(); socket && socket->IsBound()) socket->WaitReadable(1);
-        ZorvikTest::PumpUntil(h, [n = 0]() mutable { return n++ > 0; }, 2, dt);
-    }
-
-    std::vector<std::string> Notes() {
-        return Do([] { return Notifications::ShownTexts(); });
-    }
-    std::shared_ptr<Notification> OpenPrompt() {
-        return Do([]() -> std::shared_ptr<Notification> {
-            for (const auto& n : Notifications::Shown())
-                if (!n->closed() && n->params().m_responder1) return n;
-            return nullptr;
-        });
-    }
-    // A log line starting with the text.
-    bool LoggedStarting(const std::string& head) {
-        for (const auto& m : h.Messages())
-            if (m.rfind(head, 0) == 0) return true;
-        return false;
-    }
-    std::size_t Invites() {
-        return Do([] { return SessionConnector::Class().m_currentInviteProcesses.size(); });
-    }
-
-    std::string name;
-    ZorvikTest::ProfileObjects profile;
-    std::string account;
-    ExperienceLibrary* library = nullptr;
-    NetObjects* layer = nullptr;
-    SessionConnector* connector = nullptr;
-    Friends* friends = nullptr;
-
-private:
-    static ZorvikTest::RelayPeerOptions Options(const std::string& resourcesPath) {
-        ZorvikTest::RelayPeerOptions o;
-        o.sessions = false;  // added here, kept across the experience's scene load
-        o.harness.resourcesPath = resourcesPath;
-        return o;
-    }
-};
-
-class InvitesEndToEndTest : public ::testing::Test {
+class InvitesEndToEndTest : public ZorvikTest::SessionAppsTest {
 protected:
     void SetUp() override {
-        backend.Start();
-        RelayServerOptions o;
-        o.masterPort = 0;
-        o.relayPorts = {0};
-        relay = std::make_unique<RelayServer>(o);
-        relay->Start();
-        a = std::make_unique<InviteApp>("Ada", resources.path());
-        b = std::make_unique<InviteApp>("Bea", resources.path());
-        a->Begin(backend, relay->MasterPort());
-        b->Begin(backend, relay->MasterPort());
-        all = {a.get(), b.get()};
-        ASSERT_TRUE(Run([&] { return a->Online() && b->Online(); }));
+        SessionAppsTest::SetUp();
+        a = &AddApp("Ada");
+        b = &AddApp("Bea");
+        ASSERT_TRUE(AllOnline());
         // B may capture each invite's answer function, to answer a second time.
         b->Do([&] {
             NetClient::AddOnInvite(NetClient::InviteHandler(
@@ -421,50 +312,38 @@ protected:
             return 0;
         });
     }
-    void TearDown() override {
-        if (HasFailure())
-            for (InviteApp* m : all)
-                for (const auto& line : m->h.Messages()) std::cerr << m->name << ": " << line << "\n";
-    }
 
-    bool Run(const std::function<bool()>& cond, int frames = 3000, double dt = ZorvikTest::RuntimeHarness::kFrame) {
-        return ZorvikTest::RunPeers(all, cond, frames, dt);
-    }
     void AInvitesB() {
         a->Do([&] {
-            SessionConnector::Invite(b->account, InviteApp::Id(*b));
+            SessionConnector::Invite(b->account, SessionApp::Id(*b));
             return 0;
         });
     }
-    bool MemberOfA(InviteApp& m, const InviteApp& who) {
-        return m.Do([&] {
-            const NetSession* s = NetSessions::GetSessionInfo(InviteApp::Session(*a));
-            return s && s->GetMember(InviteApp::Id(who)) != nullptr;
-        });
-    }
-    std::vector<UISFX> Played(InviteApp& m) {
+    bool MemberOfA(SessionApp& m, const SessionApp& who) { return MemberOf(m, *a, who); }
+    std::vector<UISFX> Played(SessionApp& m) {
         return m.Do([] { return SystemMenu::Played(); });
     }
+    // The invites m has sent that are still going on.
+    static std::size_t Invites(SessionApp& m) {
+        return m.Do([] { return SessionConnector::Class().m_currentInviteProcesses.size(); });
+    }
 
-    ZorvikTest::ExperienceResources resources;
-    ZorvikTest::BackendStandIn backend;
-    std::unique_ptr<RelayServer> relay;
-    std::unique_ptr<InviteApp> a, b;
-    std::unique_ptr<InviteApp> c;  // made by the tests that need a third client
-    std::vector<InviteApp*> all;
+    SessionApp* a = nullptr;
+    SessionApp* b = nullptr;
+    SessionApp* c = nullptr;  // made by the tests that need a third client
     NetClient::InviteAnswer bAnswer;
 };
 
 TEST_F(InvitesEndToEndTest, AnAcceptedInviteJoinsWithoutAPromptAfterTheHostsQuery) {
     AInvitesB();
-    ASSERT_EQ(a->Invites(), 1u);
+    ASSERT_EQ(Invites(*a), 1u);
     EXPECT_EQ(a->Do([] { return SystemMenu::LoopingSound(); }), UISFX::waiting);
     ASSERT_TRUE(Run([&] { return b->OpenPrompt() != nullptr; }));
     EXPECT_EQ(b->OpenPrompt()->text(), Text(LocalizedStrings::Notifications_JoinInvite) + "Ada");
     b->Do([&] { return b->OpenPrompt()->Respond(1); });
 
     ASSERT_TRUE(Run([&] { return MemberOfA(*a, *b) && MemberOfA(*b, *b); }));
-    EXPECT_TRUE(Run([&] { return a->Invites() == 0; }));  // the join completed the invite
+    EXPECT_TRUE(Run([&] { return Invites(*a) == 0; }));  // the join completed the invite
     const auto played = Played(*a);
     EXPECT_NE(std::find(played.begin(), played.end(), UISFX::success), played.end());
     EXPECT_EQ(a->OpenPrompt(), nullptr);  // no prompt on the host
@@ -477,17 +356,15 @@ TEST_F(InvitesEndToEndTest, AnAcceptedInviteJoinsWithoutAPromptAfterTheHostsQuer
 // The invite lets the join in without a prompt only when nobody objects: a
 // member who blocks the invitee still turns it into the host's kick prompt.
 TEST_F(InvitesEndToEndTest, AnAcceptedInviteStillMeetsTheMembersBlocks) {
-    c = std::make_unique<InviteApp>("Cal", resources.path());
-    c->Begin(backend, relay->MasterPort());
-    all.push_back(c.get());
+    c = &AddApp("Cal");
     ASSERT_TRUE(Run([&] { return c->Online(); }));
     c->Do([&] {
-        NetSessions::WatchSession(InviteApp::Session(*a));
+        NetSessions::WatchSession(SessionApp::Session(*a));
         return 0;
     });
-    ASSERT_TRUE(Run([&] { return c->Do([&] { return NetSessions::HasSessionInfo(InviteApp::Session(*a)); }); }));
+    ASSERT_TRUE(Run([&] { return c->Do([&] { return NetSessions::HasSessionInfo(SessionApp::Session(*a)); }); }));
     c->Do([&] {
-        SessionConnector::Join(InviteApp::Session(*a));
+        SessionConnector::Join(SessionApp::Session(*a));
         return 0;
     });
     ASSERT_TRUE(Run([&] { return a->OpenPrompt() != nullptr; }));
@@ -505,7 +382,7 @@ TEST_F(InvitesEndToEndTest, AnAcceptedInviteStillMeetsTheMembersBlocks) {
     ASSERT_TRUE(Run([&] { return a->OpenPrompt() != nullptr; }));
     EXPECT_EQ(a->OpenPrompt()->text(), "Bea " + Text(LocalizedStrings::Notifications_JoinKick) + "Cal");
     EXPECT_FALSE(MemberOfA(*a, *b));
-    EXPECT_EQ(a->Invites(), 0u);  // the join arrived: the invite is complete either way
+    EXPECT_EQ(Invites(*a), 0u);  // the join arrived: the invite is complete either way
 }
 
 TEST_F(InvitesEndToEndTest, ASecondAnswerToTheSameInviteChangesNothing) {
@@ -518,7 +395,7 @@ TEST_F(InvitesEndToEndTest, ASecondAnswerToTheSameInviteChangesNothing) {
         return 0;
     });
     ASSERT_TRUE(Run([&] { return a->LoggedStarting("Ignoring a second answer to the invite sent to"); }));
-    EXPECT_EQ(a->Invites(), 1u);  // still waiting for the join of an accepted invite
+    EXPECT_EQ(Invites(*a), 1u);  // still waiting for the join of an accepted invite
     EXPECT_TRUE(a->Notes().empty());
     a->Do([] {
         const auto& sent = SessionConnector::Class().m_currentInviteProcesses;
@@ -526,7 +403,7 @@ TEST_F(InvitesEndToEndTest, ASecondAnswerToTheSameInviteChangesNothing) {
         return 0;
     });
     // No join comes: 45 s after sending, the inviter gives up.
-    ASSERT_TRUE(Run([&] { return a->Invites() == 0; }, 1200, 0.05));
+    ASSERT_TRUE(Run([&] { return Invites(*a) == 0; }, 1200, 0.05));
     EXPECT_EQ(a->Notes(), std::vector<std::string>{Text(LocalizedStrings::Notifications_InviteAcceptTimeOut)});
     EXPECT_EQ(Played(*a).back(), UISFX::failure);
 }
@@ -550,7 +427,7 @@ TEST_F(InvitesEndToEndTest, DeclinedAndUnansweredInvitesEndOnTheInviterWithTheir
         AInvitesB();
         ASSERT_TRUE(Run([&] { return b->OpenPrompt() != nullptr; }));
         if (c.press) b->Do([&] { return b->OpenPrompt()->Respond(2); });
-        ASSERT_TRUE(Run([&] { return a->Invites() == 0; }, 1000, 0.05));
+        ASSERT_TRUE(Run([&] { return Invites(*a) == 0; }, 1000, 0.05));
         EXPECT_EQ(a->Notes(), std::vector<std::string>{Text(c.notification)});
         EXPECT_EQ(Played(*a).back(), UISFX::failure);
         EXPECT_FALSE(MemberOfA(*a, *b));
@@ -566,7 +443,7 @@ TEST_F(InvitesEndToEndTest, AnInviteNobodyAnswersIsWithdrawnAfter35Seconds) {
     });
     AInvitesB();
     ASSERT_TRUE(Run([&] { return bAnswer != nullptr; }));
-    ASSERT_TRUE(Run([&] { return a->Invites() == 0; }, 1000, 0.05));
+    ASSERT_TRUE(Run([&] { return Invites(*a) == 0; }, 1000, 0.05));
     EXPECT_EQ(a->Notes(), std::vector<std::string>{Text(LocalizedStrings::Notifications_InviteNoResponse)});
     EXPECT_EQ(Played(*a).back(), UISFX::failure);
 }

@@ -7,23 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <functional>
-#include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "backend/ProfileTestApp.h"
 #include "experiences/ExperienceLibrary.h"
-#include "experiences/ExperienceWorld.h"
-#include "fixtures/backend/BackendStandIn.h"
-#include "fixtures/backend/HttpPump.h"
-#include "fixtures/backend/StandInProfiles.h"
 #include "foundation/LocalString.h"
 #include "menus/SystemMenu.h"
 #include "net/objects/NetObjects.h"
-#include "net/relayserver/RelayServer.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetClientWatcher.h"
@@ -31,171 +22,46 @@
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
 #include "net/transport/NetMultiMessageStream.h"
-#include "net/transport/NetReliableUpdater.h"
-#include "net/transport/RelayConfig.h"
-#include "net/transport/RelayNode.h"
 #include "people/Friends.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
-#include "platform/net/UdpSocket.h"
-#include "support/RuntimeHarness.h"
+#include "support/SessionApp.h"
 #include "ui/Notifications.h"
 
 using namespace Zorvik;
+using ZorvikTest::SessionApp;
 
 namespace {
 
 std::string Text(LocalizedStrings id) { return LocalString::Get(id).value_or(std::string()); }
 
-// One signed-in app on the relay with the session layer, the join processes,
-// the friends list, the experience registry and the object layer, in "Lounge".
-struct App {
-    App(ZorvikTest::BackendStandIn& backend, std::uint16_t masterPort, const std::string& name)
-        : h(ZorvikTest::HarnessOptions{.name = name, .resourcesPath = resources.path()}), name(name) {
-        auto scope = h.Enter();
-        h.Log().SetCapture(true);
-        ExperienceLibrary::SetDefaultExperienceIDOverride("Lounge");
-        app = ZorvikTest::AddProfileBackend(backend.URL(), false);
-        Engine::Object::DontDestroyOnLoad(app.backend.object);
-        EXPECT_TRUE(ZorvikTest::PumpUntil(h, [&] { return Server::ready() && app.backend.account->id; }, 3000));
-        account = *app.backend.account->id;
-        backend.AddAccount({account, app.backend.account->token.value_or(""), name + "@example.org", true});
-        backend.Area<ZorvikTest::StandInProfiles>().SetProfile(account, {{"name", name}});
-        EXPECT_TRUE(ZorvikTest::PumpUntil(h, [&] { return NetClient::MyProfileName() == name; }, 3000));
-        app.backend.object->AddComponent<NetReliableUpdater>();
-        RelayNode::Initialise();
-        RelayNode::EnableRelayTraffic();
-        RelayNode::SetMasterRelay("127.0.0.1:" + std::to_string(masterPort), false);
-        h.Build([&] {
-            auto* experiences = Engine::GameObject::Create("ExperienceLibrary");
-            Engine::Object::DontDestroyOnLoad(experiences);
-            library = experiences->AddComponent<ExperienceLibrary>();
-            experiences->AddComponent<ExperienceSession>();
-            auto* sessions = Engine::GameObject::Create("Sessions");
-            Engine::Object::DontDestroyOnLoad(sessions);
-            sessions->AddComponent<NetSessions>();
-            layer = sessions->AddComponent<NetObjects>();
-            sessions->AddComponent<SessionConnector>();
-            friends = sessions->AddComponent<Friends>();
-        });
-        h.StepFrames(1);
-        NetSession* local = NetSessions::LocalSession();
-        local->info.m_isAcceptingJoins = true;
-        EXPECT_TRUE(layer->JoinSession(local, NetObjects::JoinMode::Normal));
-        EXPECT_TRUE(library->Load("Lounge"));
-        EXPECT_TRUE(h.RunUntil([&] { return !library->IsLoading; }, 240));
-        id = NetClient::MyClientID()->Bytes();
-        session = NetSessions::LocalSession()->info.m_sessionID->Bytes();
-    }
-
-    void Frame(double dt = ZorvikTest::RuntimeHarness::kFrame) {
-        auto scope = h.Enter();
-        if (auto* socket = RelayNode::Class().m_sendClient.get(); socket && socket->IsBound()) socket->WaitReadable(1);
-        ZorvikTest::PumpUntil(h, [n = 0]() mutable { return n++ > 0; }, 2, dt);
-    }
-    template <class F>
-    auto Do(F&& f) {
-        auto scope = h.Enter();
-        return f();
-    }
-    bool Online() {
-        return Do([] { return RelayConfig::instance().IsOnline() && !RelayConfig::instance().RelayList().empty(); });
-    }
-    // In this runtime's scope: another app's ids as this runtime holds them.
-    static ClientGUID* Id(const App& other) { return ClientGUID::FromBytes(other.id); }
-    static SessionGUID* Session(const App& other) { return SessionGUID::FromBytes(other.session); }
-
-    std::vector<std::string> Notes() {
-        return Do([] { return Notifications::ShownTexts(); });
-    }
-    std::shared_ptr<Notification> OpenPrompt() {
-        return Do([]() -> std::shared_ptr<Notification> {
-            for (const auto& n : Notifications::Shown())
-                if (!n->closed() && n->params().m_responder1) return n;
-            return nullptr;
-        });
-    }
-
-    ZorvikTest::ExperienceResources resources;
-    ZorvikTest::RuntimeHarness h;
-    std::string name;
-    ZorvikTest::ProfileObjects app;
-    std::string account;
-    ExperienceLibrary* library = nullptr;
-    NetObjects* layer = nullptr;
-    Friends* friends = nullptr;
-    std::array<std::uint8_t, 16> id{};
-    std::array<std::uint8_t, 16> session{};
-};
-
-class JoinEndToEndTest : public ::testing::Test {
+// Ada hosts; Bea and Cal follow her presence and session, as the
+// connections screen would.
+class JoinEndToEndTest : public ZorvikTest::SessionAppsTest {
 protected:
     void SetUp() override {
-        backend.Start();
-        RelayServerOptions o;
-        o.masterPort = 0;
-        o.relayPorts = {0};
-        relay = std::make_unique<RelayServer>(o);
-        relay->Start();
-        a = std::make_unique<App>(backend, relay->MasterPort(), "Ada");
-        b = std::make_unique<App>(backend, relay->MasterPort(), "Bea");
-        c = std::make_unique<App>(backend, relay->MasterPort(), "Cal");
-        all = {a.get(), b.get(), c.get()};
-        ASSERT_TRUE(Run([&] { return a->Online() && b->Online() && c->Online(); }));
-        // Everyone follows A's presence and session, as the connections screen would.
-        for (App* m : {b.get(), c.get()})
+        SessionAppsTest::SetUp();
+        a = &AddApp("Ada");
+        b = &AddApp("Bea");
+        c = &AddApp("Cal");
+        ASSERT_TRUE(AllOnline());
+        for (SessionApp* m : {b, c})
             m->Do([&] {
-                NetClientWatcher::WatchClient(App::Id(*a));
-                NetSessions::WatchSession(App::Session(*a));
+                NetClientWatcher::WatchClient(SessionApp::Id(*a));
+                NetSessions::WatchSession(SessionApp::Session(*a));
                 return 0;
             });
         ASSERT_TRUE(Run([&] { return Knows(*b, *a) && Knows(*c, *a); }));
     }
 
-    bool Run(const std::function<bool()>& cond, int frames = 3000, double dt = ZorvikTest::RuntimeHarness::kFrame) {
-        for (int i = 0; i < frames; ++i) {
-            if (cond()) return true;
-            for (App* m : all) m->Frame(dt);
-        }
-        return cond();
-    }
-    static bool Knows(App& m, const App& host) {
-        return m.Do([&] { return NetSessions::GetSessionInfo(App::Session(host)) != nullptr; });
-    }
-    static void Join(App& joiner, const App& host) {
+    static void Join(SessionApp& joiner, const SessionApp& host) {
         joiner.Do([&] {
-            SessionConnector::Join(App::Session(host));
+            SessionConnector::Join(SessionApp::Session(host));
             return 0;
         });
     }
-    static bool Idle(App& m) {
-        return m.Do([] { return SessionConnector::Class().m_currentJoinProcess == nullptr; });
-    }
-    static bool MemberOf(App& m, const App& host, const App& who) {
-        return m.Do([&] {
-            const NetSession* s = NetSessions::GetSessionInfo(App::Session(host));
-            return s && s->GetMember(App::Id(who)) != nullptr;
-        });
-    }
-    // Waits for the host's prompt and presses a button on it.
-    void Answer(App& host, int button) {
-        const bool prompted = Run([&] { return host.OpenPrompt() != nullptr; });
-        if (!prompted) Dump();
-        ASSERT_TRUE(prompted);
-        auto prompt = host.OpenPrompt();
-        host.Do([&] { return prompt->Respond(button); });
-    }
 
-    // The apps' logs, for a failure's report.
-    void Dump() {
-        for (App* m : all)
-            for (const auto& line : m->h.Messages()) std::cerr << m->name << ": " << line << "\n";
-    }
-
-    ZorvikTest::BackendStandIn backend;
-    std::unique_ptr<RelayServer> relay;
-    std::unique_ptr<App> a, b, c;
-    std::vector<App*> all;
+    SessionApp* a = nullptr;
+    SessionApp* b = nullptr;
+    SessionApp* c = nullptr;
 };
 
 }  // namespace
@@ -204,26 +70,26 @@ TEST_F(JoinEndToEndTest, AllowedJoinerBecomesAMemberWithASeatInTheGroupStreamAnd
     Join(*b, *a);
     ASSERT_NO_FATAL_FAILURE(Answer(*a, 1));
     EXPECT_EQ(a->OpenPrompt(), nullptr);
-    ASSERT_TRUE(Run([&] { return Idle(*b) && MemberOf(*a, *a, *b) && MemberOf(*b, *a, *b); }));
+    ASSERT_TRUE(Run([&] { return b->Idle() && MemberOf(*a, *a, *b) && MemberOf(*b, *a, *b); }));
     EXPECT_TRUE(b->Do([] { return SessionConnector::Class().m_currentJoinProcess == nullptr; }));
 
-    const auto seat = a->Do([&] { return NetSessions::LocalSession()->GetMember(App::Id(*b))->m_seatingIndex; });
+    const auto seat = a->Do([&] { return NetSessions::LocalSession()->GetMember(SessionApp::Id(*b))->m_seatingIndex; });
     const auto hostSeat = a->Do([&] { return NetSessions::LocalSession()->GetHost()->m_seatingIndex; });
     EXPECT_GE(seat, 0);
     EXPECT_NE(seat, hostSeat);
 
     // Both in the member group stream, both in the host's experience.
-    auto inStream = [&](App& m) {
+    auto inStream = [&](SessionApp& m) {
         return m.Do([&] {
-            const NetSession* s = NetSessions::GetSessionInfo(App::Session(*a));
+            const NetSession* s = NetSessions::GetSessionInfo(SessionApp::Session(*a));
             NetMultiMessageStream* stream = s ? s->MemberComms() : nullptr;
-            return stream && stream->HasMember(App::Id(*a)) && stream->HasMember(App::Id(*b));
+            return stream && stream->HasMember(SessionApp::Id(*a)) && stream->HasMember(SessionApp::Id(*b));
         });
     };
     EXPECT_TRUE(Run([&] { return inStream(*a) && inStream(*b); }));
     EXPECT_TRUE(Run([&] {
         return b->Do([&] { return !b->library->IsLoading && NetObjects::ActiveSession() &&
-                                  NetObjects::ActiveSession()->info.m_sessionID == App::Session(*a); });
+                                  NetObjects::ActiveSession()->info.m_sessionID == SessionApp::Session(*a); });
     }));
     EXPECT_EQ(a->Do([] { return ExperienceLibrary::instance()->currentExperienceID; }), "Lounge");
     EXPECT_EQ(b->Do([] { return ExperienceLibrary::instance()->currentExperienceID; }), "Lounge");
@@ -240,7 +106,7 @@ TEST_F(JoinEndToEndTest, HostRefusalsReachTheJoinerAsTheirNotifications) {
     // The host user says no.
     Join(*c, *a);
     ASSERT_NO_FATAL_FAILURE(Answer(*a, 2));
-    ASSERT_TRUE(Run([&] { return Idle(*c); }));
+    ASSERT_TRUE(Run([&] { return c->Idle(); }));
     EXPECT_EQ(c->Notes(), std::vector<std::string>{Text(LocalizedStrings::Notifications_JoinDenied)});
     EXPECT_FALSE(MemberOf(*a, *a, *c));
 
@@ -252,7 +118,7 @@ TEST_F(JoinEndToEndTest, HostRefusalsReachTheJoinerAsTheirNotifications) {
     });
     const std::size_t promptsBefore = a->Do([] { return Notifications::Shown().size(); });
     Join(*c, *a);
-    ASSERT_TRUE(Run([&] { return Idle(*c); }));
+    ASSERT_TRUE(Run([&] { return c->Idle(); }));
     EXPECT_EQ(c->Notes().back(), Text(LocalizedStrings::Notifications_JoinDenied));
     EXPECT_EQ(a->Do([] { return Notifications::Shown().size(); }), promptsBefore);
     a->Do([&] {
@@ -263,7 +129,7 @@ TEST_F(JoinEndToEndTest, HostRefusalsReachTheJoinerAsTheirNotifications) {
     // A session of four has no room.
     Join(*b, *a);
     ASSERT_NO_FATAL_FAILURE(Answer(*a, 1));
-    ASSERT_TRUE(Run([&] { return Idle(*b) && MemberOf(*a, *a, *b); }));
+    ASSERT_TRUE(Run([&] { return b->Idle() && MemberOf(*a, *a, *b); }));
     a->Do([] {
         NetSession* s = NetSessions::LocalSession();
         for (int i = 0; i < 2; ++i) {
@@ -278,7 +144,7 @@ TEST_F(JoinEndToEndTest, HostRefusalsReachTheJoinerAsTheirNotifications) {
         return 0;
     });
     Join(*c, *a);
-    ASSERT_TRUE(Run([&] { return Idle(*c); }));
+    ASSERT_TRUE(Run([&] { return c->Idle(); }));
     EXPECT_EQ(c->Notes().back(), Text(LocalizedStrings::Notifications_FullSession));
 }
 
@@ -289,7 +155,8 @@ TEST_F(JoinEndToEndTest, TheJoinerRefusesANewerSessionAndAMissingExperienceItsel
     };
     const std::vector<Case> cases = {
         {[](NetSession& s) { s.info.m_sessionMinProductVersion = std::string("99.0"); },
-         Text(LocalizedStrings::Notifications_JoinFailedVersion) + "99.0" + Text(LocalizedStrings::Notifications_Required)},
+         Text(LocalizedStrings::Notifications_JoinFailedVersion) + "99.0" +
+             Text(LocalizedStrings::Notifications_Required)},
         {[](NetSession& s) {
              s.info.m_sessionMinProductVersion = std::string(NetSession::kMinProductVersion);
              s.info.extra.experienceID = std::string("Nowhere");
@@ -304,21 +171,23 @@ TEST_F(JoinEndToEndTest, TheJoinerRefusesANewerSessionAndAMissingExperienceItsel
         });
         ASSERT_TRUE(Run([&] {
             return c->Do([&] {
-                const NetSession* s = NetSessions::GetSessionInfo(App::Session(*a));
+                const NetSession* s = NetSessions::GetSessionInfo(SessionApp::Session(*a));
                 return s && s->info.m_sessionMinProductVersion == a->Do([] {
                     return NetSessions::LocalSession()->info.m_sessionMinProductVersion;
-                }) && s->info.extra.experienceID == a->Do([] { return NetSessions::LocalSession()->info.extra.experienceID; });
+                }) && s->info.extra.experienceID == a->Do([] {
+                    return NetSessions::LocalSession()->info.extra.experienceID;
+                });
             });
         }));
         const std::size_t before = c->Notes().size();
         Join(*c, *a);
-        ASSERT_TRUE(Run([&] { return Idle(*c); }, 10));
+        ASSERT_TRUE(Run([&] { return c->Idle(); }, 10));
         ASSERT_EQ(c->Notes().size(), before + 1);
         EXPECT_EQ(c->Notes().back(), k.notification);
     }
     // No request was sent, so nothing reached the host.
     EXPECT_EQ(a->OpenPrompt(), nullptr);
-    const std::string sessionText = c->Do([&] { return App::Session(*a)->ToString(); });
+    const std::string sessionText = c->Do([&] { return SessionApp::Session(*a)->ToString(); });
     EXPECT_FALSE(c->h.LogContains("Sending join request to session " + sessionText));
 }
 
@@ -328,7 +197,7 @@ TEST_F(JoinEndToEndTest, TheJoinerRefusesANewerSessionAndAMissingExperienceItsel
 TEST_F(JoinEndToEndTest, ConflictsFoundByTheBlockingQueryAreNamedAndKickedOnAllow) {
     Join(*c, *a);
     ASSERT_NO_FATAL_FAILURE(Answer(*a, 1));
-    ASSERT_TRUE(Run([&] { return Idle(*c) && MemberOf(*a, *a, *c) && MemberOf(*c, *a, *c); }));
+    ASSERT_TRUE(Run([&] { return c->Idle() && MemberOf(*a, *a, *c) && MemberOf(*c, *a, *c); }));
     const std::string bAccount = b->account;
     c->Do([&] {
         c->friends->SetState(bAccount, FriendState::BLOCKED);
@@ -340,7 +209,7 @@ TEST_F(JoinEndToEndTest, ConflictsFoundByTheBlockingQueryAreNamedAndKickedOnAllo
     auto prompt = a->OpenPrompt();
     EXPECT_EQ(prompt->text(), "Bea " + Text(LocalizedStrings::Notifications_JoinReqKick) + "Cal");
     a->Do([&] { return prompt->Respond(1); });
-    ASSERT_TRUE(Run([&] { return Idle(*b) && MemberOf(*a, *a, *b) && !MemberOf(*a, *a, *c); }));
+    ASSERT_TRUE(Run([&] { return b->Idle() && MemberOf(*a, *a, *b) && !MemberOf(*a, *a, *c); }));
     EXPECT_TRUE(b->Do([] { return SystemMenu::Played().back() == UISFX::success; }));
 }
 
@@ -355,7 +224,7 @@ TEST_F(JoinEndToEndTest, AJoinerWhoBlocksTheHostIsLetInBesideItOnAllow) {
     auto prompt = a->OpenPrompt();
     EXPECT_EQ(prompt->text(), "Bea " + Text(LocalizedStrings::Notifications_JoinReqKick) + "Ada");
     a->Do([&] { return prompt->Respond(1); });
-    ASSERT_TRUE(Run([&] { return Idle(*b) && MemberOf(*a, *a, *b); }));
+    ASSERT_TRUE(Run([&] { return b->Idle() && MemberOf(*a, *a, *b); }));
     EXPECT_TRUE(MemberOf(*a, *a, *a));
     EXPECT_TRUE(a->Do([] { return NetSessions::LocalSession()->AmHost(); }));
     a->h.ExpectNotLogged("ForceClientLeave called for the host. Can't do this.");
@@ -374,7 +243,7 @@ TEST_F(JoinEndToEndTest, ASecondJoinInARowWithdrawsTheFirstRequest) {
     auto second = a->OpenPrompt();
     EXPECT_NE(second, first);
     a->Do([&] { return second->Respond(1); });
-    ASSERT_TRUE(Run([&] { return Idle(*b) && MemberOf(*a, *a, *b) && MemberOf(*b, *a, *b); }));
+    ASSERT_TRUE(Run([&] { return b->Idle() && MemberOf(*a, *a, *b) && MemberOf(*b, *a, *b); }));
     EXPECT_EQ(b->Notes(), std::vector<std::string>{});
 }
 
@@ -388,9 +257,10 @@ TEST_F(JoinEndToEndTest, AnUnansweredPromptEndsAsATimeOutOnTheJoiner) {
     const std::string bAccount = b->account;
     EXPECT_TRUE(Run([&] { return a->Do([&] { return SessionConnector::GetAllInProgressIDs().count(bAccount) == 1; }); },
                     100, 0.1));
-    ASSERT_TRUE(Run([&] { return Idle(*b); }, 1000, 0.1));
+    ASSERT_TRUE(Run([&] { return b->Idle(); }, 1000, 0.1));
     EXPECT_EQ(b->Notes(), std::vector<std::string>{Text(LocalizedStrings::Notifications_JoinTimeOut)});
-    EXPECT_TRUE(b->Do([] { return SystemMenu::LoopingSound() == std::nullopt && !NetClient::update().isWaitingToJoin; }));
+    EXPECT_TRUE(
+        b->Do([] { return SystemMenu::LoopingSound() == std::nullopt && !NetClient::update().isWaitingToJoin; }));
     ASSERT_TRUE(Run([&] { return a->Do([] { return SessionConnector::Class().m_incomingJoins.empty(); }); }, 200, 0.1));
     EXPECT_TRUE(prompt->closed());
     EXPECT_FALSE(MemberOf(*a, *a, *b));
@@ -399,9 +269,9 @@ TEST_F(JoinEndToEndTest, AnUnansweredPromptEndsAsATimeOutOnTheJoiner) {
 // The host answers Accept while it is in the customisation place: the joiner
 // does not follow, hears the failure sound and sees no notification.
 TEST_F(JoinEndToEndTest, AnAcceptFromAHostInCustomisationEndsWithTheFailureSoundOnly) {
-    b->resources.Write("scenes/Customisation.json",
-                       R"({"name":"Customisation","objects":[{"name":"Customisation","components":[)"
-                       R"({"type":"Zorvik.Experience","fields":{"experienceID":"Customisation"}}]}]})");
+    b->Resources().Write("scenes/Customisation.json",
+                         R"({"name":"Customisation","objects":[{"name":"Customisation","components":[)"
+                         R"({"type":"Zorvik.Experience","fields":{"experienceID":"Customisation"}}]}]})");
     a->Do([] {
         NetSessions::LocalSession()->info.extra.experienceID = std::string(ExperienceSession::kCustomisationID);
         NetSessions::LocalSession()->SendAnnounce();
@@ -409,13 +279,13 @@ TEST_F(JoinEndToEndTest, AnAcceptFromAHostInCustomisationEndsWithTheFailureSound
     });
     ASSERT_TRUE(Run([&] {
         return b->Do([&] {
-            const NetSession* s = NetSessions::GetSessionInfo(App::Session(*a));
+            const NetSession* s = NetSessions::GetSessionInfo(SessionApp::Session(*a));
             return s && s->info.extra.experienceID == std::string(ExperienceSession::kCustomisationID);
         });
     }));
     Join(*b, *a);
     ASSERT_NO_FATAL_FAILURE(Answer(*a, 1));
-    ASSERT_TRUE(Run([&] { return Idle(*b); }));
+    ASSERT_TRUE(Run([&] { return b->Idle(); }));
     EXPECT_TRUE(b->Notes().empty());
     b->Do([] {
         EXPECT_EQ(SystemMenu::Played().back(), UISFX::failure);

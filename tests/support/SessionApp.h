@@ -1,0 +1,230 @@
+#pragma once
+// A signed-in app on a relay on loopback, for session tests between several
+// runtimes: the backend client signed in at the stand-in with a profile name,
+// the relay client, the session registry, the object layer on its local
+// session, the session connector, the friends list and the experience
+// registry in "Lounge". Everything lives across scene loads, since a join
+// loads the host's experience.
+//
+//   class MyTest : public ZorvikTest::SessionAppsTest {};
+//   TEST_F(MyTest, X) {
+//       auto& a = AddApp("Ada"); auto& b = AddApp("Bea");
+//       ASSERT_TRUE(StartAll());
+//       ...
+//   }
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "backend/ProfileTestApp.h"
+#include "experiences/ExperienceLibrary.h"
+#include "experiences/ExperienceWorld.h"
+#include "fixtures/backend/BackendStandIn.h"
+#include "fixtures/backend/HttpPump.h"
+#include "fixtures/backend/StandInProfiles.h"
+#include "net/objects/NetBehaviourAvatar.h"
+#include "net/objects/NetObjects.h"
+#include "net/relayserver/RelayServer.h"
+#include "net/sessions/ExperienceSession.h"
+#include "net/sessions/NetClient.h"
+#include "net/sessions/NetSessions.h"
+#include "net/sessions/SessionConnector.h"
+#include "people/Friends.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "support/RelayPeer.h"
+#include "ui/Notification.h"
+#include "ui/Notifications.h"
+
+namespace ZorvikTest {
+
+struct SessionAppOptions {
+    // Profile fields beyond the name (for example finished onboarding).
+    nlohmann::json profile = nlohmann::json::object();
+    // A local avatar behaviour, as a launch needs.
+    bool avatar = false;
+};
+
+namespace detail {
+// Built before the harness that reads its path.
+struct SessionAppResources {
+    ExperienceResources resources;
+};
+}  // namespace detail
+
+class SessionApp : private detail::SessionAppResources, public RelayPeer {
+public:
+    explicit SessionApp(const char* name, SessionAppOptions options = {})
+        : RelayPeer(name, PeerOptions(resources.path())), name(name), m_options(std::move(options)) {}
+
+    // Signs in at the backend, then starts the relay client and the session
+    // layer on the master relay, and loads "Lounge" with the local session.
+    void Begin(BackendStandIn& backend, std::uint16_t masterPort) {
+        {
+            auto scope = h.Enter();
+            h.Log().SetCapture(true);
+            Zorvik::ExperienceLibrary::SetDefaultExperienceIDOverride("Lounge");
+            profile = AddProfileBackend(backend.URL(), false);
+            Engine::Object::DontDestroyOnLoad(profile.backend.object);
+            EXPECT_TRUE(PumpUntil(h, [&] { return Zorvik::Server::ready() && profile.backend.account->id; }, 3000));
+            account = *profile.backend.account->id;
+            backend.AddAccount({account, profile.backend.account->token.value_or(""), name + "@example.org", true});
+            nlohmann::json fields = m_options.profile;
+            fields["name"] = name;
+            backend.Area<StandInProfiles>().SetProfile(account, fields);
+            EXPECT_TRUE(PumpUntil(h, [&] { return Zorvik::NetClient::MyProfileName() == name; }, 3000));
+        }
+        Start(masterPort, [&] {
+            if (auto* updater = Engine::GameObject::Find("NetReliableUpdater"))
+                Engine::Object::DontDestroyOnLoad(updater);
+            h.Build([&] {
+                auto* experiences = Engine::GameObject::Create("ExperienceLibrary");
+                Engine::Object::DontDestroyOnLoad(experiences);
+                library = experiences->AddComponent<Zorvik::ExperienceLibrary>();
+                experiences->AddComponent<Zorvik::ExperienceSession>();
+                auto* sessions = Engine::GameObject::Create("Sessions");
+                Engine::Object::DontDestroyOnLoad(sessions);
+                sessions->AddComponent<Zorvik::NetSessions>();
+                layer = sessions->AddComponent<Zorvik::NetObjects>();
+                connector = sessions->AddComponent<Zorvik::SessionConnector>();
+                friends = sessions->AddComponent<Zorvik::Friends>();
+                if (m_options.avatar) {
+                    auto* avatar = Engine::GameObject::Create("Avatar");
+                    Engine::Object::DontDestroyOnLoad(avatar);
+                    Zorvik::NetBehaviourAvatar::SetLocalInstance(avatar->AddComponent<Zorvik::NetBehaviourAvatar>());
+                }
+            });
+        });
+        Do([&] {
+            Zorvik::NetSession* local = Zorvik::NetSessions::LocalSession();
+            local->info.m_isAcceptingJoins = true;
+            EXPECT_TRUE(layer->JoinSession(local, Zorvik::NetObjects::JoinMode::Normal));
+            EXPECT_TRUE(library->Load("Lounge"));
+            EXPECT_TRUE(h.RunUntil([&] { return !library->IsLoading; }, 240));
+            session = local->info.m_sessionID->Bytes();
+            return 0;
+        });
+    }
+
+    // One frame, answering the backend's HTTP calls as they come.
+    void Frame(double dt = RuntimeHarness::kFrame) {
+        auto scope = h.Enter();
+        if (auto* socket = Zorvik::RelayNode::Class().m_sendClient.get(); socket && socket->IsBound())
+            socket->WaitReadable(1);
+        PumpUntil(h, [n = 0]() mutable { return n++ > 0; }, 2, dt);
+    }
+
+    std::vector<std::string> Notes() {
+        return Do([] { return Zorvik::Notifications::ShownTexts(); });
+    }
+    // The open notification with buttons (a prompt), if one is up.
+    std::shared_ptr<Zorvik::Notification> OpenPrompt() {
+        return Do([]() -> std::shared_ptr<Zorvik::Notification> {
+            for (const auto& n : Zorvik::Notifications::Shown())
+                if (!n->closed() && n->params().m_responder1) return n;
+            return nullptr;
+        });
+    }
+    // A log line starting with the text.
+    bool LoggedStarting(const std::string& head) {
+        for (const auto& m : h.Messages())
+            if (m.rfind(head, 0) == 0) return true;
+        return false;
+    }
+    // This app's copy of the resources, for scenes a test adds.
+    ExperienceResources& Resources() { return resources; }
+    // No outgoing join or spectate is running.
+    bool Idle() {
+        return Do([] { return Zorvik::SessionConnector::Class().m_currentJoinProcess == nullptr; });
+    }
+
+    std::string name;
+    ProfileObjects profile;
+    std::string account;
+    Zorvik::ExperienceLibrary* library = nullptr;
+    Zorvik::NetObjects* layer = nullptr;
+    Zorvik::SessionConnector* connector = nullptr;
+    Zorvik::Friends* friends = nullptr;
+
+private:
+    static RelayPeerOptions PeerOptions(const std::string& resourcesPath) {
+        RelayPeerOptions o;
+        o.sessions = false;  // added with the rest, kept across the experience's scene load
+        o.harness.resourcesPath = resourcesPath;
+        return o;
+    }
+    SessionAppOptions m_options;
+};
+
+// The backend stand-in and a relay on loopback, and the apps on them. The
+// apps' logs are printed when a test fails.
+class SessionAppsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        backend.Start();
+        Zorvik::RelayServerOptions o;
+        o.masterPort = 0;
+        o.relayPorts = {0};
+        relay = std::make_unique<Zorvik::RelayServer>(o);
+        relay->Start();
+    }
+    void TearDown() override {
+        if (HasFailure()) Dump();
+    }
+
+    // Signs one more app in and starts it on the relay.
+    SessionApp& AddApp(const char* name, SessionAppOptions options = {}) {
+        apps.push_back(std::make_unique<SessionApp>(name, std::move(options)));
+        apps.back()->Begin(backend, relay->MasterPort());
+        all.push_back(apps.back().get());
+        return *apps.back();
+    }
+    // Every app is online on the relay.
+    bool AllOnline() {
+        return Run([&] {
+            for (SessionApp* m : all)
+                if (!m->Online()) return false;
+            return true;
+        });
+    }
+
+    bool Run(const std::function<bool()>& cond, int frames = 3000, double dt = RuntimeHarness::kFrame) {
+        return RunPeers(all, cond, frames, dt);
+    }
+    // The session of `host` is known to m.
+    static bool Knows(SessionApp& m, const SessionApp& host) {
+        return m.Do([&] { return Zorvik::NetSessions::GetSessionInfo(SessionApp::Session(host)) != nullptr; });
+    }
+    // m's copy of host's session lists who as a member.
+    static bool MemberOf(SessionApp& m, const SessionApp& host, const SessionApp& who) {
+        return m.Do([&] {
+            const Zorvik::NetSession* s = Zorvik::NetSessions::GetSessionInfo(SessionApp::Session(host));
+            return s && s->GetMember(SessionApp::Id(who)) != nullptr;
+        });
+    }
+    // Waits for the host user's prompt and presses a button on it.
+    void Answer(SessionApp& host, int button) {
+        ASSERT_TRUE(Run([&] { return host.OpenPrompt() != nullptr; })) << host.name << " was never asked";
+        auto prompt = host.OpenPrompt();
+        host.Do([&] { return prompt->Respond(button); });
+    }
+    void Dump() {
+        for (SessionApp* m : all)
+            for (const auto& line : m->h.Messages()) std::cerr << m->name << ": " << line << "\n";
+    }
+
+    BackendStandIn backend;
+    std::unique_ptr<Zorvik::RelayServer> relay;
+    std::vector<std::unique_ptr<SessionApp>> apps;
+    std::vector<SessionApp*> all;
+};
+
+}  // namespace ZorvikTest
