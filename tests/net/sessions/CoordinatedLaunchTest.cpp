@@ -511,3 +511,35 @@ TEST_F(CoordinatedLaunchRelayTest, ClientsStartedWithOneLaunchIdMeetInOneSession
     ASSERT_TRUE(Run([&] { return c->Idle(); }));
     EXPECT_FALSE(MemberOf(*a, *a, *c));
 }
+
+TEST_F(CoordinatedLaunchRelayTest, ThreeClientsStartedTogetherWithOneLaunchIdMeetInOneSession) {
+    // All three start within the same frames; whoever wins the backend's
+    // race hosts, the other two join it unasked.
+    for (SessionApp* m : {a, b, c})
+        m->Do([] {
+            Launch::Run(kLaunch);
+            return 0;
+        });
+    std::vector<SessionApp*> hosts;
+    ASSERT_TRUE(Run([&] {
+        hosts.clear();
+        for (SessionApp* m : {a, b, c})
+            if (Has(m->Notes(), "You are the session host")) hosts.push_back(m);
+        return hosts.size() == 1;
+    }));
+    SessionApp& host = *hosts.front();
+    bool prompted = false;
+    ASSERT_TRUE(Run([&] {
+        prompted = prompted || host.OpenPrompt() != nullptr;
+        for (SessionApp* m : {a, b, c})
+            for (SessionApp* who : {a, b, c})
+                if (!MemberOf(*m, host, *who)) return false;
+        return a->Idle() && b->Idle() && c->Idle();
+    }));
+    EXPECT_FALSE(prompted);
+    for (SessionApp* m : {a, b, c}) {
+        SCOPED_TRACE(m->name);
+        EXPECT_FALSE(Has(m->Notes(), kFailText));
+        EXPECT_EQ(m->Do([&] { return NetSessions::GetSessionInfo(SessionApp::Session(host))->GetMemberCount(); }), 3);
+    }
+}

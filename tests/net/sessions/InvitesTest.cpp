@@ -28,6 +28,7 @@
 #include "startup/Features.h"
 #include "startup/ProductVersion.h"
 #include "support/RuntimeHarness.h"
+#include "support/SessionRecords.h"
 #include "support/SessionApp.h"
 #include "ui/DialogBox.h"
 #include "ui/NodeUI.h"
@@ -58,19 +59,8 @@ public:
 
     // A session known to the registry, hosted by "HOSTACCT".
     SessionGUID* KnownSession() {
-        auto s = std::make_shared<NetSession>();
         SessionGUID* id = SessionGUID::MakeNew();
-        s->info.m_sessionID = id;
-        s->info.m_sessionMinProductVersion = ProductVersion::MAJOR_MINOR_VERSION();
-        s->info.extra.experienceID = std::string("Lounge");
-        s->info.m_hostClientIndex = 0;
-        NetSession::MemberInfo host;
-        host.m_clientID = ClientGUID::MakeNew("remote-host");
-        host.m_clientIndex = 0;
-        host.m_accountID = std::string("HOSTACCT");
-        host.m_displayName = std::string("Hana");
-        s->info.m_members.push_back(host);
-        NetSessions::AddSession(s);
+        NetSessions::AddSession(ZorvikTest::OtherHostsSession(id, {.hostName = "Hana"}));
         return id;
     }
 

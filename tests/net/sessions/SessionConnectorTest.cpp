@@ -23,6 +23,7 @@
 #include "startup/Features.h"
 #include "startup/ProductVersion.h"
 #include "support/RuntimeHarness.h"
+#include "support/SessionRecords.h"
 #include "ui/DialogBox.h"
 #include "ui/NodeUI.h"
 #include "ui/Notifications.h"
@@ -78,19 +79,9 @@ protected:
 
     // A session known to the registry, hosted by another client.
     SessionGUID* KnownSession(const std::string& minVersion, const std::string& experienceID) {
-        auto s = std::make_shared<NetSession>();
         SessionGUID* id = SessionGUID::MakeNew();
-        s->info.m_sessionID = id;
-        s->info.m_sessionMinProductVersion = minVersion;
-        s->info.extra.experienceID = experienceID;
-        s->info.m_hostClientIndex = 0;
-        NetSession::MemberInfo host;
-        host.m_clientID = ClientGUID::MakeNew("remote-host");
-        host.m_clientIndex = 0;
-        host.m_accountID = std::string("HOSTACCT");
-        host.m_displayName = std::string("Remote");
-        s->info.m_members.push_back(host);
-        NetSessions::AddSession(s);
+        NetSessions::AddSession(
+            ZorvikTest::OtherHostsSession(id, {.minVersion = minVersion, .experienceID = experienceID}));
         return id;
     }
 

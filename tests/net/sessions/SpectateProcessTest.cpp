@@ -25,6 +25,7 @@
 #include "platform/engine/GameObject.h"
 #include "startup/ProductVersion.h"
 #include "support/RuntimeHarness.h"
+#include "support/SessionRecords.h"
 #include "ui/Notifications.h"
 
 using namespace Zorvik;
@@ -82,21 +83,6 @@ protected:
             s.m_accountID = "WATCH" + std::to_string(i);
             Local()->m_SpectateMembers[s.m_clientID->GetValues()] = s;
         }
-    }
-    // A session known to the registry, hosted by another client.
-    std::shared_ptr<NetSession> RemoteSession(SessionGUID* id) {
-        auto s = std::make_shared<NetSession>();
-        s->info.m_sessionID = id;
-        s->info.m_sessionMinProductVersion = ProductVersion::MAJOR_MINOR_VERSION();
-        s->info.extra.experienceID = std::string("Lounge");
-        s->info.m_hostClientIndex = 0;
-        NetSession::MemberInfo host;
-        host.m_clientID = ClientGUID::MakeNew("remote-host");
-        host.m_clientIndex = 0;
-        host.m_accountID = std::string("HOSTACCT");
-        host.m_displayName = std::string("Remote");
-        s->info.m_members.push_back(host);
-        return s;
     }
     bool Recorded(const std::string& call) {
         return std::find(provider->calls.begin(), provider->calls.end(), call) != provider->calls.end();
@@ -274,7 +260,7 @@ TEST_F(SpectateProcessTest, ARecordArrivingWhileWaitingLetsTheSpectateGoOnToItsR
     SessionGUID* id = SessionGUID::MakeNew();
     SessionConnector::Spectate(id);
     h.StepSeconds(5);
-    NetSessions::AddSession(RemoteSession(id));
+    NetSessions::AddSession(ZorvikTest::OtherHostsSession(id));
     h.StepSeconds(0.5);
     // The record is found and checked; this client (without an account) cannot send the request.
     EXPECT_EQ(Sets().m_currentJoinProcess, nullptr);
@@ -306,7 +292,7 @@ TEST_F(SpectateProcessTest, SpectateAndJoinShareTheOneOutgoingProcess) {
 
     // A join of a known session ends the spectate before it starts.
     SessionGUID* known = SessionGUID::MakeNew();
-    NetSessions::AddSession(RemoteSession(known));
+    NetSessions::AddSession(ZorvikTest::OtherHostsSession(known));
     SessionConnector::Join(known);
     EXPECT_TRUE(again->finished);
     EXPECT_EQ(NetSessions::WatchCount(second), 0);
