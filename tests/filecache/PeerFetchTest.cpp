@@ -29,6 +29,7 @@
 #include "platform/http/HttpClient.h"
 #include "platform/net/TcpConnection.h"
 #include "platform/net/UdpSocket.h"
+#include "support/RelayPeer.h"
 
 namespace {
 
@@ -101,10 +102,7 @@ class PeerFetchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         backend.Start();
-        RelayServerOptions o;
-        o.relayPorts = {0};
-        relay = std::make_unique<RelayServer>(o);
-        relay->Start();
+        relay = ZorvikTest::StartLoopbackRelay();
         host.Start(backend.URL(), relay->MasterPort(), lan.port(), false);
         member.Start(backend.URL(), relay->MasterPort(), lan.port(), true);
         ASSERT_NE(host.id, member.id);

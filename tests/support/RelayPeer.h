@@ -9,11 +9,13 @@
 //   ASSERT_TRUE(ZorvikTest::RunPeers({&a, &b}, [&] { return a.Online() && b.Online(); }));
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "net/relayserver/RelayServer.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/NetReliableUpdater.h"
@@ -90,6 +92,19 @@ private:
     }
     bool m_sessions;
 };
+
+// A relay on loopback, master and one traffic port chosen by the system.
+inline Zorvik::RelayServerOptions LoopbackRelayOptions() {
+    Zorvik::RelayServerOptions o;
+    o.masterPort = 0;
+    o.relayPorts = {0};
+    return o;
+}
+inline std::unique_ptr<Zorvik::RelayServer> StartLoopbackRelay() {
+    auto relay = std::make_unique<Zorvik::RelayServer>(LoopbackRelayOptions());
+    relay->Start();
+    return relay;
+}
 
 // Frames every peer in turn until cond holds; false after `frames` rounds.
 template <class Peer>

@@ -170,11 +170,7 @@ class SessionAppsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         backend.Start();
-        Zorvik::RelayServerOptions o;
-        o.masterPort = 0;
-        o.relayPorts = {0};
-        relay = std::make_unique<Zorvik::RelayServer>(o);
-        relay->Start();
+        relay = StartLoopbackRelay();
     }
     void TearDown() override {
         if (HasFailure()) Dump();

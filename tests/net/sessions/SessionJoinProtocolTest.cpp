@@ -160,13 +160,7 @@ struct RawRequester {
 
 class SessionJoinProtocolTest : public ::testing::Test {
 protected:
-    SessionJoinProtocolTest() : relay(Options()) { relay.Start(); }
-    static RelayServerOptions Options() {
-        RelayServerOptions o;
-        o.masterPort = 0;
-        o.relayPorts = {0};
-        return o;
-    }
+    SessionJoinProtocolTest() : relay(ZorvikTest::LoopbackRelayOptions()) { relay.Start(); }
 
     template <class... P>
     bool Run(const std::function<bool()>& cond, int frames, P&... peers) {

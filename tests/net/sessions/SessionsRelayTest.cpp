@@ -21,59 +21,22 @@
 #include "net/transport/RelayNode.h"
 #include "platform/engine/GameObject.h"
 #include "platform/net/UdpSocket.h"
+#include "support/RelayPeer.h"
 #include "support/RuntimeHarness.h"
 
 using namespace Zorvik;
 
 namespace {
 
-struct Client {
-    explicit Client(const char* name) : h(ZorvikTest::HarnessOptions{.name = name}) {}
-    void Start(std::uint16_t masterPort) {
-        auto scope = h.Enter();
-        h.Log().SetCapture(true);
-        RelayNode::Initialise();
-        RelayNode::EnableRelayTraffic();
-        RelayNode::SetMasterRelay("127.0.0.1:" + std::to_string(masterPort), false);
-        Engine::GameObject::Create("NetReliableUpdater")->AddComponent<NetReliableUpdater>();
-        Engine::GameObject::Create("NetSessions")->AddComponent<NetSessions>();
-        h.StepFrames(1);
-        id = NetClient::MyClientID()->Bytes();
-        session = NetSessions::LocalSession()->info.m_sessionID->Bytes();
-    }
-    void Frame(double dt = ZorvikTest::RuntimeHarness::kFrame) {
-        auto scope = h.Enter();
-        if (auto* socket = RelayNode::Class().m_sendClient.get(); socket && socket->IsBound()) socket->WaitReadable(1);
-        h.StepFrames(1, dt);
-    }
-    template <class F>
-    auto Do(F&& f) {
-        auto scope = h.Enter();
-        return f();
-    }
-    bool Online() {
-        return Do([] { return RelayConfig::instance().IsOnline() && !RelayConfig::instance().RelayList().empty(); });
-    }
-    // Runs in this client's scope: the other client's id as this runtime holds it.
-    static ClientGUID* Id(const Client& other) { return ClientGUID::FromBytes(other.id); }
-    static SessionGUID* Session(const Client& other) { return SessionGUID::FromBytes(other.session); }
-
-    ZorvikTest::RuntimeHarness h;
-    std::array<std::uint8_t, 16> id{};
-    std::array<std::uint8_t, 16> session{};
-};
+using Client = ZorvikTest::RelayPeer;
 
 }  // namespace
 
 TEST(SessionsRelayTest, ThreeClientsSeePresenceDiscoverSessionsAndForgetASilentOne) {
-    RelayServerOptions o;
-    o.masterPort = 0;
-    o.relayPorts = {0};
-    RelayServer relay(o);
-    relay.Start();
+    const auto relay = ZorvikTest::StartLoopbackRelay();
     Client a("sessions-a"), b("sessions-b"), c("sessions-c");
     std::vector<Client*> all{&a, &b, &c};
-    for (Client* m : all) m->Start(relay.MasterPort());
+    for (Client* m : all) m->Start(relay->MasterPort());
     ASSERT_NE(a.id, b.id);
     ASSERT_NE(a.session, b.session);
     auto run = [&](const std::vector<Client*>& who, const std::function<bool()>& cond, int frames = 1500,
@@ -189,14 +152,10 @@ TEST(SessionsRelayTest, ThreeClientsSeePresenceDiscoverSessionsAndForgetASilentO
 // handshake: a joiner tells the host of the session it joins whom it blocks,
 // and tells nobody else.
 TEST(SessionsRelayTest, BlockingQueryOverTheControlChannelIsAnsweredOnlyToTheJoinsHost) {
-    RelayServerOptions o;
-    o.masterPort = 0;
-    o.relayPorts = {0};
-    RelayServer relay(o);
-    relay.Start();
+    const auto relay = ZorvikTest::StartLoopbackRelay();
     Client joiner("query-joiner"), host("query-host"), other("query-other");
     std::vector<Client*> all{&joiner, &host, &other};
-    for (Client* m : all) m->Start(relay.MasterPort());
+    for (Client* m : all) m->Start(relay->MasterPort());
     auto run = [&](const std::function<bool()>& cond, int frames = 1500) {
         for (int i = 0; i < frames; ++i) {
             if (cond()) return true;

@@ -24,6 +24,7 @@
 #include "net/transport/RelayConfig.h"
 #include "net/transport/RelayNode.h"
 #include "platform/net/UdpSocket.h"
+#include "support/RelayPeer.h"
 #include "support/RuntimeHarness.h"
 
 using Zorvik::Conversation;
@@ -95,12 +96,8 @@ bool RunAll(const std::vector<App*>& apps, const std::function<bool()>& cond, in
 TEST(KeyExchangeConversationTest, TwoRuntimesSwapSignedKeysAndBlobsAndStopTheirFetchRoads) {
     ZorvikTest::BackendStandIn backend;
     backend.Start();
-    Zorvik::RelayServerOptions o;
-    o.masterPort = 0;
-    o.relayPorts = {0};
-    Zorvik::RelayServer relay(o);
-    relay.Start();
-    App x(backend, "kxc-a", relay.MasterPort()), y(backend, "kxc-b", relay.MasterPort());
+    const auto relay = ZorvikTest::StartLoopbackRelay();
+    App x(backend, "kxc-a", relay->MasterPort()), y(backend, "kxc-b", relay->MasterPort());
     const bool xFirst = Zorvik::GUIDComparer<Zorvik::ClientGUID>::Compare(x.id, y.id) <= 0;
     App& starter = xFirst ? x : y;
     App& answerer = xFirst ? y : x;
@@ -160,12 +157,8 @@ TEST(KeyExchangeConversationTest, TwoRuntimesSwapSignedKeysAndBlobsAndStopTheirF
 TEST(KeyExchangeConversationTest, AfterAClientIdChangeThePeersExchangeKeysWithTheNewId) {
     ZorvikTest::BackendStandIn backend;
     backend.Start();
-    Zorvik::RelayServerOptions o;
-    o.masterPort = 0;
-    o.relayPorts = {0};
-    Zorvik::RelayServer relay(o);
-    relay.Start();
-    App x(backend, "kxid-a", relay.MasterPort()), y(backend, "kxid-b", relay.MasterPort());
+    const auto relay = ZorvikTest::StartLoopbackRelay();
+    App x(backend, "kxid-a", relay->MasterPort()), y(backend, "kxid-b", relay->MasterPort());
     std::vector<App*> all{&x, &y};
     ASSERT_TRUE(RunAll(all, [&] { return x.Online() && y.Online(); }));
     ASSERT_TRUE(RunAll(all, [&] { return x.Ready() && y.Ready(); }));

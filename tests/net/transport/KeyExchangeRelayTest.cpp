@@ -21,6 +21,7 @@
 #include "net/transport/RelayNodeCrypt.h"
 #include "net/transport/StreamGUID.h"
 #include "platform/net/UdpSocket.h"
+#include "support/RelayPeer.h"
 #include "support/RuntimeHarness.h"
 
 using Zorvik::KeyExchange;
@@ -116,13 +117,9 @@ void Publish(App& from, const Bytes& voice) {
 TEST(KeyExchangeRelayTest, TwoRuntimesExchangeKeysAndHearEachOtherThroughTheRelay) {
     ZorvikTest::BackendStandIn backend;
     backend.Start();
-    Zorvik::RelayServerOptions o;
-    o.masterPort = 0;
-    o.relayPorts = {0};
-    Zorvik::RelayServer relay(o);
-    relay.Start();
-    App a(backend, relay.MasterPort(), "kxr-a"), b(backend, relay.MasterPort(), "kxr-b"),
-        c(backend, relay.MasterPort(), "kxr-c");
+    const auto relay = ZorvikTest::StartLoopbackRelay();
+    App a(backend, relay->MasterPort(), "kxr-a"), b(backend, relay->MasterPort(), "kxr-b"),
+        c(backend, relay->MasterPort(), "kxr-c");
     std::vector<App*> all{&a, &b, &c};
     auto& profiles = backend.Area<ZorvikTest::StandInProfiles>();
     for (App* m : all) profiles.SetProfile(m->account, m->Profile());
@@ -155,7 +152,7 @@ TEST(KeyExchangeRelayTest, TwoRuntimesExchangeKeysAndHearEachOtherThroughTheRela
     ASSERT_TRUE(run([&] { return b.Do([&] { return Crypt::KeysOf(a.id->GetValues()) != nullptr; }); }));
     // c and a know each other (as friends do), yet c is not in the session.
     ASSERT_TRUE(run([&] { return hasReceiveKey(c, a) && hasReceiveKey(a, c); }));
-    ASSERT_TRUE(run([&] { return relay.SubscriberCount(a.voice->Bytes()) == 3; }));
+    ASSERT_TRUE(run([&] { return relay->SubscriberCount(a.voice->Bytes()) == 3; }));
 
     const Bytes voice(200, 0x42);
     Publish(a, voice);

@@ -13,6 +13,7 @@
 #include "net/transport/RelayNode.h"
 #include "net/transport/StreamGUID.h"
 #include "platform/net/UdpSocket.h"
+#include "support/RelayPeer.h"
 #include "support/RuntimeHarness.h"
 
 using Zorvik::ClientGUID;
@@ -72,14 +73,10 @@ struct Member {
 // read from the relay tail, so contributions and join requests pass the
 // sender checks only when the tail is read right.
 TEST(NetMultiMessageStreamRelayTest, ThreeClientsFormAGroupAndAgreeOnOneOrderThroughTheRelay) {
-    Zorvik::RelayServerOptions o;
-    o.masterPort = 0;
-    o.relayPorts = {0};
-    Zorvik::RelayServer relay(o);
-    relay.Start();
+    const auto relay = ZorvikTest::StartLoopbackRelay();
     Member a("relay-a"), b("relay-b"), c("relay-c");
     std::vector<Member*> all{&a, &b, &c};
-    for (Member* m : all) m->Start(relay.MasterPort());
+    for (Member* m : all) m->Start(relay->MasterPort());
     ASSERT_NE(a.id, b.id);
     ASSERT_NE(b.id, c.id);
     auto run = [&](const std::function<bool()>& cond, int frames = 1500) {
@@ -90,7 +87,7 @@ TEST(NetMultiMessageStreamRelayTest, ThreeClientsFormAGroupAndAgreeOnOneOrderThr
         return cond();
     };
     ASSERT_TRUE(run([&] { return a.Online() && b.Online() && c.Online(); }));
-    ASSERT_TRUE(run([&] { return relay.SubscriberCount(a.streamId->Bytes()) == 3; }));
+    ASSERT_TRUE(run([&] { return relay->SubscriberCount(a.streamId->Bytes()) == 3; }));
 
     a.Do([](NMS& s) {
         s.Create();

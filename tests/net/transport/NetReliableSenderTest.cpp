@@ -83,7 +83,7 @@ std::vector<std::uint8_t> Ack(std::int32_t sequence) {
 // only publishes.
 class NetReliableSenderTest : public ::testing::Test {
 protected:
-    NetReliableSenderTest() : relay(Options()), host("host", Peers()), joiner("joiner", Peers()), intruder("intruder", Peers()) {
+    NetReliableSenderTest() : relay(ZorvikTest::LoopbackRelayOptions()), host("host", Peers()), joiner("joiner", Peers()), intruder("intruder", Peers()) {
         relay.Start();
         for (RelayPeer* p : {&host, &joiner, &intruder}) p->Start(relay.MasterPort());
         EXPECT_TRUE(Run([&] { return host.Online() && joiner.Online() && intruder.Online(); }));
@@ -93,12 +93,6 @@ protected:
     ~NetReliableSenderTest() override {
         host.Do([&] { return server.reset(), 0; });
         joiner.Do([&] { return client.reset(), 0; });
-    }
-    static RelayServerOptions Options() {
-        RelayServerOptions o;
-        o.masterPort = 0;
-        o.relayPorts = {0};
-        return o;
     }
     static ZorvikTest::RelayPeerOptions Peers() { return {.sessions = false}; }
 

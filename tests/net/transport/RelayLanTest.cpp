@@ -14,6 +14,7 @@
 #include "net/transport/StreamGUID.h"
 #include "platform/engine/Time.h"
 #include "platform/net/UdpSocket.h"
+#include "support/RelayPeer.h"
 #include "support/RuntimeHarness.h"
 
 using Engine::UdpEndpoint;
@@ -73,10 +74,7 @@ struct Client {
 class RelayLanTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Zorvik::RelayServerOptions o;
-        o.relayPorts = {0};
-        relay = std::make_unique<Zorvik::RelayServer>(o);
-        relay->Start();
+        relay = ZorvikTest::StartLoopbackRelay();
         // The relay forwards nothing: whatever arrives came over the LAN.
         Zorvik::RelayForwardFault none;
         none.drop = 1.0;

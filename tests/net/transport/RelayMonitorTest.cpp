@@ -15,6 +15,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
+#include "support/RelayPeer.h"
 #include "support/RuntimeHarness.h"
 
 using Zorvik::RelayConfig;
@@ -25,13 +26,7 @@ namespace {
 
 double Now() { return Engine::Time::realtimeSinceStartup(); }
 
-std::unique_ptr<Zorvik::RelayServer> StartRelay() {
-    Zorvik::RelayServerOptions o;
-    o.relayPorts = {0};
-    auto server = std::make_unique<Zorvik::RelayServer>(o);
-    server->Start();
-    return server;
-}
+std::unique_ptr<Zorvik::RelayServer> StartRelay() { return ZorvikTest::StartLoopbackRelay(); }
 
 std::string MasterText(const Zorvik::RelayServer& server) { return "127.0.0.1:" + std::to_string(server.MasterPort()); }
 

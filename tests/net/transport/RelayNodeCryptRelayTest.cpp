@@ -19,6 +19,7 @@
 #include "net/transport/StreamGUID.h"
 #include "platform/engine/GameObject.h"
 #include "platform/net/UdpSocket.h"
+#include "support/RelayPeer.h"
 #include "support/RuntimeHarness.h"
 
 using Zorvik::KeyExchange;
@@ -109,30 +110,15 @@ void Publish(Member& m, const Bytes& voice) {
     });
 }
 
-}  // namespace
-
-// Three runtimes through a relay on loopback: a and b share a session, c
-// subscribes the same streams from outside it.
-TEST(RelayNodeCryptRelayTest, OnlyTheSessionsMembersHearAnEncryptedStream) {
-    Zorvik::RelayServerOptions o;
-    o.masterPort = 0;
-    o.relayPorts = {0};
-    Zorvik::RelayServer relay(o);
-    relay.Start();
-    Member a("crypt-relay-a"), b("crypt-relay-b"), c("crypt-relay-c");
-    std::vector<Member*> all{&a, &b, &c};
-    for (Member* m : all) m->Start(relay.MasterPort());
-    Exchanged(a, b);
-    Exchanged(a, c);
-    a.view.members = {a.Me(), b.Me()};
-    b.view = a.view;
-    c.view.members = {c.Me()};
+// Frames every member; every 30th frame runs the key update, as the
+// replicated-objects tick does.
+struct KeyedRun {
+    std::vector<Member*> all;
     int frame = 0;
-    auto run = [&](const std::function<bool()>& cond, int frames = 1500) {
+    bool operator()(const std::function<bool()>& cond, int frames = 1500) {
         for (int i = 0; i < frames; ++i) {
             if (cond()) return true;
             for (Member* m : all) m->Frame();
-            // The replicated-objects tick drives the key update.
             if (++frame % 30 == 0)
                 for (Member* m : all) m->Do([] {
                     Crypt::UpdateAndSendKeys();
@@ -140,10 +126,27 @@ TEST(RelayNodeCryptRelayTest, OnlyTheSessionsMembersHearAnEncryptedStream) {
                 });
         }
         return cond();
-    };
+    }
+};
+
+}  // namespace
+
+// Three runtimes through a relay on loopback: a and b share a session, c
+// subscribes the same streams from outside it.
+TEST(RelayNodeCryptRelayTest, OnlyTheSessionsMembersHearAnEncryptedStream) {
+    const auto relay = ZorvikTest::StartLoopbackRelay();
+    Member a("crypt-relay-a"), b("crypt-relay-b"), c("crypt-relay-c");
+    std::vector<Member*> all{&a, &b, &c};
+    for (Member* m : all) m->Start(relay->MasterPort());
+    Exchanged(a, b);
+    Exchanged(a, c);
+    a.view.members = {a.Me(), b.Me()};
+    b.view = a.view;
+    c.view.members = {c.Me()};
+    KeyedRun run{all};
     ASSERT_TRUE(run([&] { return a.Online() && b.Online() && c.Online(); }));
     ASSERT_TRUE(run([&] {
-        return relay.SubscriberCount(a.voice->Bytes()) == 3 && relay.SubscriberCount(a.keyStream->Bytes()) == 3;
+        return relay->SubscriberCount(a.voice->Bytes()) == 3 && relay->SubscriberCount(a.keyStream->Bytes()) == 3;
     }));
     ASSERT_TRUE(run([&] { return b.Do([&] { return Crypt::KeysOf(a.id->GetValues()) != nullptr; }); }));
 
@@ -182,35 +185,19 @@ TEST(RelayNodeCryptRelayTest, OnlyTheSessionsMembersHearAnEncryptedStream) {
 // follow, and the next key, made for a new member, reaches every member on
 // the new stream ids.
 TEST(RelayNodeCryptRelayTest, KeyBlocksAndEncryptedStreamsFollowASessionIdChange) {
-    Zorvik::RelayServerOptions o;
-    o.masterPort = 0;
-    o.relayPorts = {0};
-    Zorvik::RelayServer relay(o);
-    relay.Start();
+    const auto relay = ZorvikTest::StartLoopbackRelay();
     const Zorvik::GuidData sessionId{0x1122334455667788ull, 0x99AABBCCDDEEFF00ull};
     Member a("crypt-sid-a"), b("crypt-sid-b"), c("crypt-sid-c");
     std::vector<Member*> all{&a, &b, &c};
-    for (Member* m : all) m->Start(relay.MasterPort(), sessionId);
+    for (Member* m : all) m->Start(relay->MasterPort(), sessionId);
     Exchanged(a, b);
     Exchanged(a, c);
     Exchanged(b, c);
     for (Member* m : {&a, &b}) m->view.members = {a.Me(), b.Me()};
     c.view.members = {c.Me()};
-    int frame = 0;
-    auto run = [&](const std::function<bool()>& cond, int frames = 1500) {
-        for (int i = 0; i < frames; ++i) {
-            if (cond()) return true;
-            for (Member* m : all) m->Frame();
-            if (++frame % 30 == 0)
-                for (Member* m : all) m->Do([] {
-                    Crypt::UpdateAndSendKeys();
-                    return 0;
-                });
-        }
-        return cond();
-    };
+    KeyedRun run{all};
     auto subscribed = [&](std::size_t n) {
-        return relay.SubscriberCount(a.voice->Bytes()) == n && relay.SubscriberCount(a.keyStream->Bytes()) == n;
+        return relay->SubscriberCount(a.voice->Bytes()) == n && relay->SubscriberCount(a.keyStream->Bytes()) == n;
     };
     ASSERT_TRUE(run([&] { return a.Online() && b.Online() && c.Online(); }));
     ASSERT_TRUE(run([&] { return subscribed(3); }));
