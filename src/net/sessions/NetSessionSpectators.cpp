@@ -220,10 +220,9 @@ void NetSession::UpdateSpectateList() {
         w.WriteBytes(std::span(reinterpret_cast<const std::uint8_t*>(account.data()), account.size()));
     }
     WriteId(w, info.m_sessionID);
-    if (!m_spectatorStream) {
-        SubscribeSpectatorList();
-        SubscribeSpectatorPings();
-    }
+    // Sets the stream (the host reads no list) and hears the pings.
+    SubscribeSpectatorList();
+    SubscribeSpectatorPings();
     // Sent up to the write position.
     RelayNode::PublishRaw(m_spectatorStream, packet, true, false);
 }
@@ -290,9 +289,6 @@ void NetSession::PingSpectatedSession() {
         if (AgeOf(m_hostPingInfo.m_recTime) > m_offlineTimeout && sameSession && !RelayRecord::IsPlayingRecording()) {
             Engine::Debug::LogWarning("Host hasnt been heard from in over 10 seconds. Leaving spectate");
             QuitSpectating(LocalizedStrings::Menu_SpectateNotAvailable);
-            if (m_spectatorHostPings)
-                RelayNode::EndSubscribe(m_spectatorHostPings, Reader(this, kHostPingReader, {}, nullptr));
-            m_spectatorHostPings = nullptr;
         }
     }
     if ((Has(Mode(), NetSessions::AllowSpectate) || Has(Mode(), NetSessions::FriendsOnly)) && AmHost()) {
@@ -408,6 +404,10 @@ void NetSession::QuitSpectating(LocalizedStrings message) {
     LeaveSession::QuitRemoteSession([message] {
         DialogBox::ui().Dialog(DialogBoxParams(message).WithButtons(DialogBox::Buttons::OK));
     });
+    // Host pings are for spectators only.
+    if (m_spectatorHostPings)
+        RelayNode::EndSubscribe(m_spectatorHostPings, Reader(this, kHostPingReader, {}, nullptr));
+    m_spectatorHostPings = nullptr;
 }
 
 void NetSession::SpectateChecksOnAnnounce(const Info& incoming) {
