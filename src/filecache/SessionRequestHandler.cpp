@@ -13,7 +13,6 @@
 #include "filecache/FileCache.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/NetSession.h"
-#include "net/sessions/NetSessions.h"
 #include "net/transport/RelayNode.h"
 #include "platform/engine/Debug.h"
 #include "platform/net/UdpEndpoint.h"
@@ -33,13 +32,6 @@ std::string LanAddressOf(const ClientGUID* client) {
     raw.s_addr = htonl(endpoint->IPv4Address());
     char text[INET_ADDRSTRLEN] = {};
     return ::inet_ntop(AF_INET, &raw, text, sizeof text) ? std::string(text) : std::string();
-}
-
-bool OpenToAnySpectator(const NetSession& session) {
-    const auto it = session.info.m_payload.find("Spectate");
-    if (it == session.info.m_payload.end()) return false;
-    const std::int32_t* flags = it->second.As<std::int32_t>();
-    return flags && (*flags & NetSessions::AllowSpectate) != 0 && (*flags & NetSessions::PermissionSpectate) == 0;
 }
 
 GuidData IdFromText(std::string_view text) {
@@ -66,7 +58,7 @@ SessionRequestHandler::Peers SessionRequestHandler::ReadSession() {
     if (!session || !session->info.m_sessionID) return peers;
     peers.hasSession = true;
     peers.sessionID = session->info.m_sessionID->GetValues();
-    peers.openSpectate = OpenToAnySpectator(*session);
+    peers.openSpectate = session->IsOpenSpectate();
     for (const auto& m : session->info.m_members)
         if (m.m_clientID) peers.members.push_back({m.m_clientID->GetValues(), LanAddressOf(m.m_clientID)});
     for (const auto& [id, s] : session->m_SpectateMembers)

@@ -94,6 +94,8 @@ public:
     void CheckRegistered() const;
 
     bool Equals(const GUID* other) const;
+    // Both present and of equal value (no registration check).
+    static bool SameValue(const GUID* a, const GUID* b) noexcept { return a && b && a->GetValues() == b->GetValues(); }
     bool isNull() const;
     std::array<std::uint8_t, 16> Bytes() const;
     // Writes the 16-byte form at offset; std::out_of_range when it does not fit.

@@ -109,6 +109,13 @@ void NetSession::InitSessionAsHost() {
 
 void NetSession::SetPayload(const std::string& key, NetValue value) { info.m_payload[key] = std::move(value); }
 
+std::optional<std::int32_t> NetSession::PayloadInt(const Info& record, const std::string& key) {
+    const auto it = record.m_payload.find(key);
+    if (it == record.m_payload.end()) return std::nullopt;
+    if (const std::int32_t* v = it->second.As<std::int32_t>()) return *v;
+    return std::nullopt;
+}
+
 void NetSession::SetState(State state) {
     if (state != CurrentState && info.m_sessionID) {
         if (state == State::Ignoring && hasWatch) {
@@ -223,10 +230,9 @@ void NetSession::RefreshInfo() {
     info.extra.recordingStartTime = SessionAgeAtRecordingStart;
     SetPayload("Spectate", NetValue(static_cast<std::int32_t>(NetSessions::Class().m_spectableModeValue)));
     const std::int32_t count = GetSpectatorCount();
-    if (const auto it = info.m_payload.find("Spectators"); it != info.m_payload.end()) {
-        const std::int32_t* held = it->second.As<std::int32_t>();
-        if (held && *held > 0 && count == 0) Notifications::Show(LocalizedStrings::Menu_NotBeingSpectated);
-        if (held && *held == 0 && count > 0) Notifications::Show(LocalizedStrings::Menu_BeingSpectated);
+    if (const auto held = PayloadInt(info, "Spectators")) {
+        if (*held > 0 && count == 0) Notifications::Show(LocalizedStrings::Menu_NotBeingSpectated);
+        if (*held == 0 && count > 0) Notifications::Show(LocalizedStrings::Menu_BeingSpectated);
     }
     SetPayload("Spectators", NetValue(count));
 }

@@ -252,6 +252,8 @@ public:
     static constexpr const char* kSpectatorPingName = "SpecPings";
     static constexpr const char* kHostPingName = "Host_SpecPings";
 
+    // A 32-bit payload entry ("Spectate", "Spectators"); none when missing or of another type.
+    static std::optional<std::int32_t> PayloadInt(const Info& info, const std::string& key);
     // On the announced "Spectate" flags; false without them.
     bool IsOpenSpectate() const;
     bool IsPrivateSpectate() const;

@@ -55,8 +55,6 @@ std::pair<std::string, std::vector<std::string>> SplitAccountID(const std::strin
 // A flag that is empty, or reserved (leading '0') and not one we know.
 bool IsRefusingFlag(const std::string& flag) { return flag.empty() || (flag[0] == '0' && flag != kCoordinatedJoinFlag); }
 
-bool SameClient(const ClientGUID* a, const ClientGUID* b) { return a && b && a->GetValues() == b->GetValues(); }
-
 std::string WithLocalText(const std::string& name, LocalizedStrings id) {
     return name + " " + LocalString::Get(id).value_or(std::string());
 }
@@ -523,7 +521,7 @@ std::int32_t NetSession::GetSeatingIndexForNewPlayer(const MemberInfo& newMember
     for (const auto& m : currentMembers) {
         const int seat = SeatModulo(m.m_seatingIndex, count);
         occupied[static_cast<std::size_t>(seat)] = true;
-        if (SameClient(m.m_clientID, me)) {
+        if (GUID::SameValue(m.m_clientID, me)) {
             meSeated = true;
             myCentre = static_cast<bool>(scene->spawnPoints[static_cast<std::size_t>(seat)].centerOfSpawnPoint);
         }

@@ -35,10 +35,6 @@ void AppendId(std::vector<std::uint8_t>& data, const GuidData& value) {
     for (int i = 7; i >= 0; --i) data.push_back(static_cast<std::uint8_t>(value.v2 >> (8 * i)));
 }
 
-bool SameClient(const ClientGUID* a, const ClientGUID* b) {
-    return a && b && a->GetValues() == b->GetValues();
-}
-
 // "seed" and one decimal digit.
 bool IsSeed(const std::string& seed) {
     return seed.size() == 5 && seed.compare(0, 4, "seed") == 0 && seed[4] >= '0' && seed[4] <= '9';
@@ -84,7 +80,7 @@ void NetSession::MakeHost(ClientGUID* clientID) {
 void NetSession::HandleChangeHostMsg(const ChangeHostMsg& msg, ClientGUID* sender) {
     // Only the host gives its role away, and only to a member that is not it.
     const MemberInfo* host = GetHost();
-    if (!host || !SameClient(sender, host->m_clientID)) {
+    if (!host || !GUID::SameValue(sender, host->m_clientID)) {
         Engine::Debug::LogWarning("Dropped host change not sent by the host");
         return;
     }
@@ -122,7 +118,7 @@ void NetSession::DoHostMigrate(bool removeOldHost, ClientGUID* newHost) {
         return;
     }
     const std::int32_t newIndex = next->m_clientIndex;
-    const bool iAmNewHost = SameClient(next->m_clientID, NetClient::MyClientID());
+    const bool iAmNewHost = GUID::SameValue(next->m_clientID, NetClient::MyClientID());
     const std::string newHostName = next->m_displayName.value_or(std::string());
 
     StreamGUID* burst = StreamGUID::GetGlobal(info.m_sessionID->ToString(), kBurstCompatibility);
@@ -209,7 +205,7 @@ void NetSession::OffloadSession(const Engine::UdpEndpoint& avoidRelay) {
 
 void NetSession::HandleSessionIDChange(const SessionIDChangeMsg& msg, ClientGUID* sender) {
     const MemberInfo* host = GetHost();
-    if (!host || !SameClient(sender, host->m_clientID)) {
+    if (!host || !GUID::SameValue(sender, host->m_clientID)) {
         Engine::Debug::LogWarning("Dropped session id change not sent by the host");
         return;
     }

@@ -55,20 +55,8 @@ std::int32_t Mode() { return NetSessions::Class().m_spectableModeValue; }
 bool Has(std::int32_t flags, NetSessions::SpectateModes flag) { return (flags & flag) != 0; }
 
 std::optional<std::int32_t> SpectateFlags(const NetSession::Info& info) {
-    const auto it = info.m_payload.find("Spectate");
-    if (it == info.m_payload.end()) return std::nullopt;
-    if (const std::int32_t* v = it->second.As<std::int32_t>()) return *v;
-    return std::nullopt;
+    return NetSession::PayloadInt(info, "Spectate");
 }
-
-std::optional<std::int32_t> SpectatorsCount(const NetSession::Info& info) {
-    const auto it = info.m_payload.find("Spectators");
-    if (it == info.m_payload.end()) return std::nullopt;
-    if (const std::int32_t* v = it->second.As<std::int32_t>()) return *v;
-    return std::nullopt;
-}
-
-bool SameId(const GUID* a, const GUID* b) { return a && b && a->GetValues() == b->GetValues(); }
 
 double AgeOf(const DateTime& t) { return NetSession::SecondsBetween(DateTime::Now(), t); }
 
@@ -285,7 +273,8 @@ void NetSession::PingSpectatedSession() {
         }
         if (send) RelayNode::Publish(GetSessionSpectatorPingStream(), NetValue(ping), true);
         SubscribeToSpectateHost();
-        const bool sameSession = !m_hostPingInfo.m_sessionID || SameId(m_hostPingInfo.m_sessionID, info.m_sessionID);
+        const bool sameSession =
+            !m_hostPingInfo.m_sessionID || GUID::SameValue(m_hostPingInfo.m_sessionID, info.m_sessionID);
         if (AgeOf(m_hostPingInfo.m_recTime) > m_offlineTimeout && sameSession && !RelayRecord::IsPlayingRecording()) {
             Engine::Debug::LogWarning("Host hasnt been heard from in over 10 seconds. Leaving spectate");
             QuitSpectating(LocalizedStrings::Menu_SpectateNotAvailable);
@@ -350,7 +339,7 @@ void NetSession::ReceiveHostSpectatePings(MemoryStream& data) {
     const std::optional<GuidData> sender =
         RelaySender::Of(data, data.Position(), GetSessionSpectatorHostPingStream());
     if (!host || !host->m_clientID || !sender || !(*sender == host->m_clientID->GetValues()) ||
-        !SameId(ping.m_clientID, host->m_clientID)) {
+        !GUID::SameValue(ping.m_clientID, host->m_clientID)) {
         Engine::Debug::LogWarning("Dropped host ping not sent by the session's host");
         return;
     }
@@ -423,8 +412,8 @@ void NetSession::SpectateChecksOnAnnounce(const Info& incoming) {
             Engine::Debug::LogWarning("Netsession -  'Spectate' not found in info.. for session :" +
                                       (info.m_sessionID ? info.m_sessionID->ToString() : std::string()));
         if (member) {
-            const auto ownCount = SpectatorsCount(info);
-            const auto receivedCount = SpectatorsCount(incoming);
+            const auto ownCount = NetSession::PayloadInt(info, "Spectators");
+            const auto receivedCount = NetSession::PayloadInt(incoming, "Spectators");
             if (ownCount && receivedCount) {
                 if (*ownCount == 0 && *receivedCount > 0) Notifications::Show(LocalizedStrings::Menu_BeingSpectated);
                 if (*ownCount > 0 && *receivedCount == 0)

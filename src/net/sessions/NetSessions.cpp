@@ -257,10 +257,9 @@ void NetSessions::HandleOnBecomeHost(NetSession* session, std::int32_t, std::int
     if (c.m_localSession && c.m_localSession != adopted) c.m_localSession->info.m_isAcceptingJoins = false;
     c.m_localSession = adopted;
     adopted->info.m_isAcceptingJoins = true;
-    if (const auto it = session->info.m_payload.find("Spectate"); it != session->info.m_payload.end()) {
+    if (session->info.m_payload.count("Spectate")) {
         const std::int32_t myPref = c.m_spectableModeValue;
-        const std::int32_t* announced = it->second.As<std::int32_t>();
-        const std::int32_t newPref = announced ? *announced : myPref;
+        const std::int32_t newPref = NetSession::PayloadInt(session->info, "Spectate").value_or(myPref);
         m_spectableMode(newPref);
         const std::int32_t count = session->GetSpectatorCount();
         if (count < 1) {

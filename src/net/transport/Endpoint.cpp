@@ -13,10 +13,6 @@ namespace Zorvik {
 
 namespace {
 
-bool SameStream(const StreamGUID* a, const StreamGUID* b) {
-    return a && b && a->GetValues() == b->GetValues();
-}
-
 std::string Ms(std::chrono::steady_clock::duration d) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", std::chrono::duration<double, std::milli>(d).count());
@@ -129,12 +125,12 @@ void Endpoint::OnIncoming(MemoryStream& payload) {
     const ConvMsg* found = value.As<ConvMsg>();
     if (!found || !found->replyTo || !m_streamID) return;
     const ConvMsg& msg = *found;
-    if (SameStream(msg.replyTo, m_streamID)) return;  // our own message coming back
+    if (GUID::SameValue(msg.replyTo, m_streamID)) return;  // our own message coming back
 
     Conversation* conv = nullptr;
     for (const auto& c : m_currentConversations)
         if (c->m_conversationID == msg.conversationID &&
-            (SameStream(c->m_remoteEndpoint, msg.replyTo) || SameStream(c->m_originEndpoint, msg.replyTo))) {
+            (GUID::SameValue(c->m_remoteEndpoint, msg.replyTo) || GUID::SameValue(c->m_originEndpoint, msg.replyTo))) {
             conv = c.get();
             break;
         }

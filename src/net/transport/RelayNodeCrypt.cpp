@@ -284,9 +284,7 @@ RelayNodeCrypt::SessionView RelayNodeCrypt::ViewOf(const NetSession& session) {
     for (const auto& [key, spectator] : session.m_SpectateMembers)
         if (spectator.m_clientID)
             view.spectators.push_back({spectator.m_clientID, spectator.m_accountID.value_or(std::string())});
-    const auto spectate = session.info.m_payload.find("Spectate");
-    if (spectate != session.info.m_payload.end())
-        if (const auto* flags = spectate->second.As<std::int32_t>()) view.spectate = *flags;
+    view.spectate = NetSession::PayloadInt(session.info, "Spectate");
     view.isSpectator = ExperienceSession::GetIsSpectator();
     return view;
 }
