@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "backend/Analytics.h"
+#include "backend/Profile.h"
 #include "backend/Server.h"
 #include "backend/ServerUtils.h"
 #include "foundation/Hex.h"
@@ -91,6 +93,7 @@ Engine::Coroutine Account::Verify() {
         co_return;
     }
     Engine::Debug::Log("User ID " + id.value_or(""));
+    SetAnalyticsUser();
     if (const auto stored = DBPrefs::GetString(KEY_EMAIL)) {
         email = *stored;
         emailVerified = DBPrefs::GetInt(KEY_EMAIL_VERIFIED, 0) == 1;
@@ -210,6 +213,7 @@ Engine::Coroutine Account::Reset() {
     }
 
     if (id && !pending()) {
+        SetAnalyticsUser();
         PublishIdentity();
         if (hidBall) SetMenuBallHidden(false);
     } else {
@@ -244,6 +248,7 @@ void Account::SetIDToken(const std::string& newId, const std::string& newToken) 
     if (const auto sealed = Seal(newToken)) DBPrefs::SetString(KEY_TOKEN, *sealed);
     id = newId;
     token = newToken;
+    SetAnalyticsUser();
     ObjectSync::Publish(std::make_shared<ID>(newId));
 }
 
@@ -290,6 +295,12 @@ void Account::StoreCredentials() {
     }
     it->token = token;
     it->email = email;
+    // Only the profile of this account names the login.
+    if (Profile::exists() && Profile::instance()->path == Profile::PathOf(*id)) {
+        const Profile* profile = Profile::instance();
+        it->name = profile->profileName();
+        it->picture = profile->profilePicture();
+    }
     WriteCredentials(list);
 }
 
@@ -338,10 +349,31 @@ std::optional<std::string> Account::Unseal(const std::string& stored) {
     return opened;
 }
 
-bool Account::SetMenuBallHidden(bool) { return false; }
+void Account::SetMenuBallSource(std::function<bool(bool hidden)> source) {
+    Engine::Runtime::Get().Service<Sources>().menuBall = std::move(source);
+}
 
-void Account::ShowNotification(const std::string&) {}
+void Account::SetNotificationSource(std::function<bool(const std::string& text)> source) {
+    Engine::Runtime::Get().Service<Sources>().notify = std::move(source);
+}
 
-void Account::SendSwitchingUser() {}
+void Account::SetSwitchingUserSource(std::function<void()> source) {
+    Engine::Runtime::Get().Service<Sources>().switchingUser = std::move(source);
+}
+
+bool Account::SetMenuBallHidden(bool hidden) {
+    const auto& source = Engine::Runtime::Get().Service<Sources>().menuBall;
+    return source && source(hidden);
+}
+
+void Account::ShowNotification(const std::string& text) {
+    if (const auto& source = Engine::Runtime::Get().Service<Sources>().notify) source(text);
+}
+
+void Account::SendSwitchingUser() {
+    if (const auto& source = Engine::Runtime::Get().Service<Sources>().switchingUser) source();
+}
+
+void Account::SetAnalyticsUser() const { Analytics::SetUser(GetAnonymisedID("ga")); }
 
 }  // namespace Zorvik
