@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "backend/Analytics.h"
+#include "backend/DocumentSync.h"
 #include "backend/Profile.h"
 #include "backend/Server.h"
 #include "backend/ServerUtils.h"
@@ -295,11 +296,20 @@ void Account::StoreCredentials() {
     }
     it->token = token;
     it->email = email;
-    // Only the profile of this account names the login.
-    if (Profile::exists() && Profile::instance()->path == Profile::PathOf(*id)) {
+    // Only this account's profile names the login: the loaded one, else the
+    // copy kept from an earlier run (a refusal comes before the profile loads).
+    const std::string profilePath = Profile::PathOf(*id);
+    if (Profile::exists() && Profile::instance()->loaded() && Profile::instance()->path == profilePath) {
         const Profile* profile = Profile::instance();
         it->name = profile->profileName();
         it->picture = profile->profilePicture();
+    } else if (const auto stored = DocumentSync::StoredDocument(profilePath)) {
+        const auto text = [&](const char* key) -> std::optional<std::string> {
+            const auto m = stored->find(key);
+            return m != stored->end() && m->is_string() ? std::optional(m->get<std::string>()) : std::nullopt;
+        };
+        it->name = text("name");
+        it->picture = text("picture");
     }
     WriteCredentials(list);
 }

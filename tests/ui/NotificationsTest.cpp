@@ -17,6 +17,7 @@
 #include "menus/SystemMenu.h"
 #include "support/RuntimeHarness.h"
 #include "ui/DialogBox.h"
+#include "ui/InteractionController.h"
 #include "ui/NodeUI.h"
 #include "ui/Notifications.h"
 
@@ -130,6 +131,18 @@ TEST(Notifications, AHeldNotificationCancelledDuringThePauseNeverShows) {
     Notifications::Pause(false);
     EXPECT_EQ(Notifications::ShownTexts(), std::vector<std::string>{"kept"});
     EXPECT_TRUE(Notifications::Held().empty());
+}
+
+TEST(InteractionController, InputIsBlockedWhileAnyBlockIsHeldAndAnExtraReleaseBanksNothing) {
+    ZorvikTest::RuntimeHarness h;
+    InteractionController::EnableInput();
+    InteractionController::DisableInput();
+    InteractionController::DisableInput();
+    InteractionController::EnableInput();
+    EXPECT_TRUE(InteractionController::InputDisabled());
+    InteractionController::EnableInput();
+    EXPECT_FALSE(InteractionController::InputDisabled());
+    EXPECT_EQ(InteractionController::inputDisabledCount(), 0);
 }
 
 TEST(DialogBox, OnlyTheButtonsOfItsSetCloseIt) {
