@@ -179,7 +179,12 @@ int main(int argc, char** argv) {
         Engine::Debug::Log("Quitting after " + std::to_string(frames) + " frames");
         // A stop from outside (--frames, --seconds, a signal) quits as the
         // user's quit does: the managers go down in order first.
-        if (!Zorvik::AppState::ShuttingDown()) Zorvik::DetectShutdown::gracefullShutdown();
+        if (!Zorvik::AppState::ShuttingDown()) {
+            Zorvik::DetectShutdown::gracefullShutdown();
+            // One more frame, as a quit from inside a frame has, so that the
+            // managers the shutdown destroyed are gone before the quit.
+            loop.Tick(std::chrono::duration<double>(Clock::now() - previous).count());
+        }
         // Quit callbacks while everything still exists; the runtime's
         // teardown then destroys the objects and writes the preferences.
         Engine::Application::NotifyQuit();

@@ -2,6 +2,9 @@
 
 #include <exception>
 
+#include "backend/Analytics.h"
+#include "backend/DocumentSync.h"
+#include "backend/Profile.h"
 #include "backend/Server.h"
 #include "backend/ServerUtils.h"
 #include "foundation/Hex.h"
@@ -91,6 +94,7 @@ Engine::Coroutine Account::Verify() {
         co_return;
     }
     Engine::Debug::Log("User ID " + id.value_or(""));
+    SetAnalyticsUser();
     if (const auto stored = DBPrefs::GetString(KEY_EMAIL)) {
         email = *stored;
         emailVerified = DBPrefs::GetInt(KEY_EMAIL_VERIFIED, 0) == 1;
@@ -210,6 +214,7 @@ Engine::Coroutine Account::Reset() {
     }
 
     if (id && !pending()) {
+        SetAnalyticsUser();
         PublishIdentity();
         if (hidBall) SetMenuBallHidden(false);
     } else {
@@ -244,6 +249,7 @@ void Account::SetIDToken(const std::string& newId, const std::string& newToken) 
     if (const auto sealed = Seal(newToken)) DBPrefs::SetString(KEY_TOKEN, *sealed);
     id = newId;
     token = newToken;
+    SetAnalyticsUser();
     ObjectSync::Publish(std::make_shared<ID>(newId));
 }
 
@@ -290,6 +296,21 @@ void Account::StoreCredentials() {
     }
     it->token = token;
     it->email = email;
+    // Only this account's profile names the login: the loaded one, else the
+    // copy kept from an earlier run (a refusal comes before the profile loads).
+    const std::string profilePath = Profile::PathOf(*id);
+    if (Profile::exists() && Profile::instance()->loaded() && Profile::instance()->path == profilePath) {
+        const Profile* profile = Profile::instance();
+        it->name = profile->profileName();
+        it->picture = profile->profilePicture();
+    } else if (const auto stored = DocumentSync::StoredDocument(profilePath)) {
+        const auto text = [&](const char* key) -> std::optional<std::string> {
+            const auto m = stored->find(key);
+            return m != stored->end() && m->is_string() ? std::optional(m->get<std::string>()) : std::nullopt;
+        };
+        it->name = text("name");
+        it->picture = text("picture");
+    }
     WriteCredentials(list);
 }
 
@@ -338,10 +359,31 @@ std::optional<std::string> Account::Unseal(const std::string& stored) {
     return opened;
 }
 
-bool Account::SetMenuBallHidden(bool) { return false; }
+void Account::SetMenuBallSource(std::function<bool(bool hidden)> source) {
+    Engine::Runtime::Get().Service<Sources>().menuBall = std::move(source);
+}
 
-void Account::ShowNotification(const std::string&) {}
+void Account::SetNotificationSource(std::function<bool(const std::string& text)> source) {
+    Engine::Runtime::Get().Service<Sources>().notify = std::move(source);
+}
 
-void Account::SendSwitchingUser() {}
+void Account::SetSwitchingUserSource(std::function<void()> source) {
+    Engine::Runtime::Get().Service<Sources>().switchingUser = std::move(source);
+}
+
+bool Account::SetMenuBallHidden(bool hidden) {
+    const auto& source = Engine::Runtime::Get().Service<Sources>().menuBall;
+    return source && source(hidden);
+}
+
+void Account::ShowNotification(const std::string& text) {
+    if (const auto& source = Engine::Runtime::Get().Service<Sources>().notify) source(text);
+}
+
+void Account::SendSwitchingUser() {
+    if (const auto& source = Engine::Runtime::Get().Service<Sources>().switchingUser) source();
+}
+
+void Account::SetAnalyticsUser() const { Analytics::SetUser(GetAnonymisedID("ga")); }
 
 }  // namespace Zorvik

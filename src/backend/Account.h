@@ -10,7 +10,13 @@
 // Tokens never reach the log and are sealed at rest by the device key store;
 // a stored token that is not sealed (older data) is still accepted and is
 // sealed when next written.
+//
+// The menus and the UI sit above the backend: the system menu installs the
+// way to hide and show its ball and to send its SwitchingUser event, the
+// notification queue the way to show a notice, each when it wakes. Without
+// them (no menu, no queue) those steps are skipped.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +28,10 @@
 #include "foundation/WrappedString.h"
 #include "platform/engine/Coroutine.h"
 #include "storage/Database.h"
+
+namespace Engine {
+class Runtime;
+}
 
 namespace Zorvik {
 
@@ -38,6 +48,21 @@ public:
     // Account creations a reset tries, 1 s of real time apart.
     static constexpr int kResetAttempts = 5;
     static constexpr double kAccountKeyTimeout_s = 3.0;
+
+    // The ways up to the menus and the UI (see above); per runtime.
+    class Sources {
+    public:
+        explicit Sources(Engine::Runtime&) {}
+        std::function<bool(bool hidden)> menuBall;
+        std::function<bool(const std::string& text)> notify;
+        std::function<void()> switchingUser;
+    };
+    // Hides or shows the system menu's ball; false when there is no system menu.
+    static void SetMenuBallSource(std::function<bool(bool hidden)> source);
+    // Shows a notification with the text; false when there is no queue.
+    static void SetNotificationSource(std::function<bool(const std::string& text)> source);
+    // Sends the system menu's SwitchingUser event.
+    static void SetSwitchingUserSource(std::function<void()> source);
 
     // Hub values.
     struct ID : WrappedString {
@@ -70,7 +95,8 @@ public:
     Engine::Coroutine DeleteAccount();
 
     std::vector<StoredCredential> GetStoredCredentials() const;
-    // Adds or updates the saved login of the current account.
+    // Adds or updates the saved login of the current account: its id, token
+    // and e-mail, and the profile's name and picture.
     void StoreCredentials();
     // Removes every saved login with c's id and token.
     void RemoveStoredCredentials(const StoredCredential& c);
@@ -88,8 +114,10 @@ private:
     void PublishNone();
     void WriteCredentials(const std::vector<StoredCredential>& list);
     // The system menu and notification queue, when they exist. Hiding
-    // returns whether this call hid the menu ball.
+    // returns whether there was a menu ball to hide.
     static bool SetMenuBallHidden(bool hidden);
+    // The analytics user: the account's anonymised id for "ga".
+    void SetAnalyticsUser() const;
     static void ShowNotification(const std::string& text);
     static void SendSwitchingUser();
     // Wipes every preference whose key does not begin "shared", at once.

@@ -4,6 +4,7 @@
 
 #include "backend/Account.h"
 #include "backend/FirebaseProvider.h"
+#include "backend/GAProvider.h"
 #include "backend/NullProvider.h"
 #include "backend/Server.h"
 #include "backend/ServerStatus.h"
@@ -80,6 +81,8 @@ void Analytics::LogScreen(const std::string& screen) {
 
 void Analytics::SetUser(const std::string& userId) {
     auto& s = Class();
+    if (s.gaEnabled)
+        if (auto* ga = dynamic_cast<GAProvider*>(s.instance.get())) ga->SetUserIDOverride(userId);
     if (auto* firebase = dynamic_cast<FirebaseProvider*>(s.instance.get())) firebase->SetUserIDOverride(userId);
 }
 

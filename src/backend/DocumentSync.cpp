@@ -73,6 +73,12 @@ DocumentSync::Stored DocumentSync::LoadStored(const std::string& path) {
     return s;
 }
 
+std::optional<nlohmann::json> DocumentSync::StoredDocument(const std::string& path) {
+    if (!DBPrefs::ready()) return std::nullopt;
+    const auto text = DBPrefs::GetString(Key(path));
+    return text ? ParseObject(*text) : std::nullopt;
+}
+
 void DocumentSync::Store(const std::string& path, const nlohmann::json& document,
                          const std::optional<std::string>& etag, std::int32_t now) {
     DBPrefs::SetString(Key(path), JsonText(document));

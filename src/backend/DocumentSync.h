@@ -54,6 +54,8 @@ public:
     std::shared_ptr<Subscription> Find(const std::string& path) const;
     // Subscribed paths, in the order they were first subscribed.
     std::vector<std::string> SubscribedPaths() const;
+    // The copy of a path kept in the preferences, or none.
+    static std::optional<nlohmann::json> StoredDocument(const std::string& path);
 
     // One-shot read: the stored copy when younger than maxAgeSeconds, else
     // the backend's. The consumer is always called once: with the document,

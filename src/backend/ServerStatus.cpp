@@ -6,6 +6,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ServerStatus, "Zorvik.ServerStatus");
@@ -28,7 +29,19 @@ void ServerStatus::OnRequestFailed(const HTTP_Request& request) {
     SendChanged();
 }
 
-void ServerStatus::Notify(LocalizedStrings) {}
+namespace {
+struct NotifySource {
+    std::function<bool(LocalizedStrings)> show;
+};
+}  // namespace
+
+void ServerStatus::SetNotificationSource(std::function<bool(LocalizedStrings message)> source) {
+    Engine::Runtime::Get().Service<NotifySource>().show = std::move(source);
+}
+
+void ServerStatus::Notify(LocalizedStrings message) {
+    if (const auto& show = Engine::Runtime::Get().Service<NotifySource>().show) show(message);
+}
 
 void ServerStatus::SendChanged() { EventHandlers::Send(this, Changed{}); }
 

@@ -4,6 +4,11 @@
 // marks the backend offline (Server::OK calls RequestFailed); while offline
 // the monitor asks "/about" every 5 seconds of wall-clock time until it
 // answers. Changes go out as the event ServerStatus::Changed.
+//
+// The user is told of an outage and of the return (Notifications_ServerOff,
+// Notifications_ServerOn) through the notification queue, which sits above
+// the backend and installs its way to show them when it wakes
+// (SetNotificationSource); without a queue nobody is told.
 
 #include <functional>
 #include <string>
@@ -33,6 +38,11 @@ public:
     bool clientChecked = false;
     bool forceCheck = false;
 
+    // Shows a notification; false when there is no notification queue.
+    static void SetNotificationSource(std::function<bool(LocalizedStrings message)> source);
+    // Shows a notification when the notification queue exists.
+    static void Notify(LocalizedStrings message);
+
     // The online flag of the current runtime's monitor; false without one.
     static bool Online();
     // From Server::OK for a request that ended in a transport error.
@@ -57,8 +67,6 @@ private:
     Engine::Coroutine Monitor();
     void OnRequestFailed(const HTTP_Request& request);
     void SendChanged();
-    // Shows a notification when the notification queue exists.
-    static void Notify(LocalizedStrings message);
 
     bool m_outageLogged = false;
     const HTTP_Request* m_check = nullptr;  // the monitor's check being judged

@@ -1,11 +1,12 @@
 #include "devtools/ProfilerLite.h"
 
 #include "experiences/ExperienceLibrary.h"
+#include "menus/SystemMenu.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
-#include "startup/StartupServices.h"
+#include "ui/InteractionController.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ProfilerLite, "Zorvik.ProfilerLite",
                           Engine::Field("benchmarkDuration_s", &Zorvik::ProfilerLite::benchmarkDuration_s));
@@ -38,9 +39,8 @@ Engine::Coroutine ProfilerLite::overnightWeeklyBenchmarkRun(bool, bool) {
     co_await Engine::WaitForSeconds(benchmarkDuration_s);
     mode = Mode::Idle;
     Engine::Debug::Log("ProfilerLite: weekly benchmark finished");
-    auto& services = StartupServices::Get();
-    services.SetMenuBallHidden(false);
-    services.EnableInput();
+    if (SystemMenu::exists()) SystemMenu::SetMenuBallHidden(false);
+    InteractionController::EnableInput();
 }
 
 }  // namespace Zorvik

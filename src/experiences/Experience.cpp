@@ -1,5 +1,6 @@
 #include "experiences/Experience.h"
 
+#include "backend/Analytics.h"
 #include "platform/engine/ComponentRegistry.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::Experience, "Zorvik.Experience",
@@ -13,3 +14,9 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::Experience, "Zorvik.Experience",
                           Engine::Field("spectatePoint2", &Zorvik::Experience::spectatePoint2),
                           Engine::Field("spectatePoint3", &Zorvik::Experience::spectatePoint3),
                           Engine::Field("spectatePoint4", &Zorvik::Experience::spectatePoint4));
+
+namespace Zorvik {
+
+void Experience::Start() { Analytics::LogScreen(experienceID); }
+
+}  // namespace Zorvik

@@ -1,6 +1,7 @@
 #pragma once
 // The scene root of an experience: its id, the fade-in settings and the
-// places a spectator may be put (any may be missing).
+// places a spectator may be put (any may be missing). When it starts it
+// reports the experience as an analytics screen view under its id.
 
 #include <string>
 
@@ -22,6 +23,8 @@ public:
     Engine::Ref<Engine::GameObject> spectatePoint2;
     Engine::Ref<Engine::GameObject> spectatePoint3;
     Engine::Ref<Engine::GameObject> spectatePoint4;
+
+    void Start() override;
 };
 
 }  // namespace Zorvik

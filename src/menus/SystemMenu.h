@@ -1,11 +1,27 @@
 #pragma once
-// The system menu: lives for the whole run. Headless: its sounds and its
-// open, closed and hidden states are kept so that others can read them.
+// The system menu: one per run, placed at boot from the template
+// "System/SystemMenu" with its menu ball and menu controller objects.
+// Headless: its sounds and its open, closed and hidden states are kept so
+// that others can read them.
+//
+// When it wakes it becomes the host of the backend analytics events'
+// requests (Analytics::SetTaskHost) and gives the layers below the menus
+// (the databases, the account) their way to hide or show its ball and to
+// send SwitchingUser. The graceful shutdown destroys its object.
+//
+// The menu ball: hiding is not counted, so one show undoes any number of
+// hides. Hiding (when not already hiding) makes the ball and the controller
+// inactive; showing (when hiding, and only while the ball is allowed) makes
+// the controller active, tells it the menu closed, and makes the ball active
+// unless the view is a magic window (no stereo), which has no ball.
 
 #include <optional>
 #include <vector>
 
+#include "foundation/EventArgs.h"
 #include "foundation/Singleton.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
 #include "ui/UISFX.h"
 
 namespace Engine {
@@ -16,6 +32,13 @@ namespace Zorvik {
 
 class SystemMenu : public Singleton<SystemMenu> {
 public:
+    // Sent after an account was deleted and reset, once the new account exists.
+    struct SwitchingUser : EventArgs {};
+
+    // Scene data: the ball and the menu controller's object.
+    Engine::Ref<Engine::GameObject> m_menuBall;
+    Engine::Ref<Engine::GameObject> m_menuController;
+
     // True while the user has set the busy state.
     static bool IsBusy() { return Class().busy; }
     static void SetBusy(bool busy) { Class().busy = busy; }
@@ -35,9 +58,15 @@ public:
     static void Close() { Class().open = false; }
     static bool IsOpen() { return Class().open; }
     static void Open() { Class().open = true; }
-    // Hides or shows the menu ball.
-    static void SetMenuBallHidden(bool hidden) { Class().ballHidden = hidden; }
+    // Hides or shows the menu ball (see above).
+    static void SetMenuBallHidden(bool hidden);
     static bool IsMenuBallHidden() { return Class().ballHidden; }
+    // While not allowed, showing the ball is refused.
+    static void SetMenuBallAllowed(bool allowed) { Class().ballAllowed = allowed; }
+    static bool IsMenuBallAllowed() { return Class().ballAllowed; }
+
+    // Sends SwitchingUser on the event bus.
+    static void SendSwitchingUser();
 
     class ClassState {
     public:
@@ -45,10 +74,19 @@ public:
         bool busy = false;
         bool open = false;
         bool ballHidden = false;
+        bool ballAllowed = true;
         std::optional<UISFX> looping;
         std::vector<UISFX> played;
     };
     static ClassState& Class();
+
+protected:
+    void Wake() override;
+    void Teardown() override;
+
+private:
+    // Brings the ball and controller objects in line with the hidden flag.
+    void ApplyBall();
 };
 
 }  // namespace Zorvik

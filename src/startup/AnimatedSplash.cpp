@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "audio/AudioSystem.h"
+#include "backend/Analytics.h"
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/MultiSceneLite.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -33,6 +34,7 @@ Engine::Coroutine AnimatedSplash::InitSplash() {
     Engine::Debug::Log("Splash: Awake");
     Preboot::Init();
     Engine::Debug::Log(XRSystemControl::HeadsetPresent() ? "VR device present" : "VR device not detected");
+    Analytics::LogScreen("Splash");
     co_await Engine::NextFrame();
 }
 
@@ -42,7 +44,10 @@ void AnimatedSplash::Start() {
         const bool mono =
             Engine::Runtime::Get().Service<Engine::DeviceDescription>().GetBool("/android/metaData/monoMode", false);
         Engine::Debug::LogWarning("Mono ");
-        if (mono) Engine::Debug::LogWarning("Is Mono ");
+        if (mono) {
+            Engine::Debug::LogWarning("Is Mono ");
+            XRSystemControl::LoadDeviceByName("");
+        }
     } catch (const std::exception& e) {
         Engine::Debug::LogException(e);
     }
@@ -86,6 +91,7 @@ Engine::Coroutine AnimatedSplash::RunSplash() {
 Engine::Coroutine AnimatedSplash::DoSplash() {
     co_await WaitForMultiScene();
     co_await Engine::WaitForSeconds(START_DELAY);
+    Analytics::LogScreen("Splash: Playing animation");
     co_await Engine::NextFrame();
     co_await RunSplash();
     co_await Engine::WaitForSeconds(FADE_OUT_DELAY);

@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "backend/Server.h"
+#include "experiences/GraphicsQuality.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/SystemInfo.h"
-#include "startup/StartupServices.h"
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"  // DBPrefs.h needs it complete
 
@@ -17,15 +17,14 @@ namespace Zorvik {
 void AutoChooseQuality::Start() { StartCoroutine(Choose()); }
 
 Engine::Coroutine AutoChooseQuality::Choose() {
-    auto& services = StartupServices::Get();
     if (!canChooseQuality) {
-        services.ApplyStoredQuality();
+        GraphicsQuality::Apply(false);
         co_return;
     }
     Engine::WaitUntil ready([] { return Server::ready(); });
     co_await ready;
     if (DBPrefs::GetInt(PREF_KEY, 0) == 1) {
-        services.ApplyStoredQuality();
+        GraphicsQuality::Apply(false);
         co_return;
     }
 
@@ -46,8 +45,8 @@ Engine::Coroutine AutoChooseQuality::Choose() {
     if (quality == answer.end() || !quality->is_string()) co_return;
     const std::string name = quality->get<std::string>();
     Engine::Debug::Log("Auto choice of quality: " + name);
-    services.SetDesiredQuality(name);
-    services.ApplyStoredQuality();
+    GraphicsQuality::SetDesired(name);
+    GraphicsQuality::Apply(false);
     DBPrefs::SetInt(PREF_KEY, 1);
 }
 

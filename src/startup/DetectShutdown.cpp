@@ -3,12 +3,17 @@
 #include "avatar/live/ZorvikAvatar.h"
 #include "backend/AccountSync.h"
 #include "backend/Analytics.h"
+#include "foundation/SceneObjectExt.h"
+#include "menus/SystemMenu.h"
+#include "net/objects/NetObjects.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "startup/AppState.h"
-#include "startup/StartupServices.h"
+#include "ui/DialogBox.h"
+#include "ui/DialogBoxParams.h"
+#include "ui/NodeUI.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::DetectShutdown, "Zorvik.DetectShutdown");
 
@@ -26,20 +31,21 @@ void DetectShutdown::gracefullShutdown() {
     Engine::Debug::Log("DETECTSHUTDOWN:gracefullShutdown ...");
     AppState::SetShuttingDown(true);
     Analytics::Shutdown();
-    auto& services = StartupServices::Get();
 
     Engine::Debug::Log("DETECTSHUTDOWN:gracefullShutdown ... AcntSync ...");
     if (AccountSync::exists()) AccountSync::instance()->finalise();
 
     Engine::Debug::Log("DETECTSHUTDOWN:gracefullShutdown ... NetOb...");
-    services.DestroyNetworkObjectManager();
+    if (NetObjects::exists())
+        if (Engine::GameObject* go = NetObjects::instance()->gameObject()) SceneObjectExt::Destroy(go);
 
     Engine::Debug::Log("DETECTSHUTDOWN:gracefullShutdown ... Avtr...");
     if (ZorvikAvatar* avatar = ZorvikAvatar::LocalInstance())
         if (Engine::GameObject* go = avatar->gameObject()) Engine::Object::Destroy(go);
 
     Engine::Debug::Log("DETECTSHUTDOWN:gracefullShutdown ... SysMen...");
-    services.DestroySystemMenu();
+    if (SystemMenu::exists())
+        if (Engine::GameObject* go = SystemMenu::instance()->gameObject()) SceneObjectExt::Destroy(go);
 
     Engine::Debug::Log("DETECTSHUTDOWN:gracefullShutdown ... done");
 }
@@ -54,18 +60,18 @@ void DetectShutdown::HandleOptionsMenuQuit() {
 }
 
 Engine::Coroutine DetectShutdown::HandleExit() {
-    using Services = StartupServices;
     Engine::Debug::Log("OptionsMenu.HandleExit");
-    Services::Get().CloseSystemMenu();
+    if (SystemMenu::exists()) SystemMenu::Close();
     co_await Engine::WaitFrames(2);
-    auto dialog = Services::Get().ShowDialog(LocalizedStrings::Menu_ConfirmExit, Services::Buttons::yesNo);
+    const std::shared_ptr<DialogBox> dialog =
+        DialogBox::ui().Dialog(DialogBoxParams(LocalizedStrings::Menu_ConfirmExit).WithButtons(DialogBox::Buttons::yesNo));
     Engine::Debug::Log("OptionsMenu.HandleExit - waiting for dialog box result");
-    // Closed without a press (by another screen) counts as no.
-    Engine::WaitUntil pressed([dialog] { return !dialog->open(); });
+    // Closed without a press (by another screen) reports none: the app goes on.
+    Engine::WaitUntil pressed([dialog] { return dialog->closed(); });
     co_await pressed;
     Engine::Debug::Log(std::string("OptionsMenu.HandleExit - Dialog box result was") +
-                       Services::ButtonName(dialog->pressed()));
-    if (dialog->pressed() == Services::Button::yes) AppState::QuitTo3D();
+                       DialogButtonName(dialog->m_buttonPressed));
+    if (dialog->m_buttonPressed == DialogBox::Buttons::yes) AppState::QuitTo3D();
 }
 
 void DetectShutdown::OnApplicationQuit() {

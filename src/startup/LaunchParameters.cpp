@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "backend/ServerUtils.h"
+#include "experiences/ExperienceLibrary.h"
+#include "net/sessions/SessionConnector.h"
 #include "net/transport/SessionGUID.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
-#include "startup/StartupServices.h"
+#include "ui/Notifications.h"
 
 namespace Zorvik {
 
@@ -152,9 +154,9 @@ void LaunchParameters::OnMessagesThreadID(const std::string&, Action, const std:
 void LaunchParameters::OnExperienceID(const std::string&, Action, const std::smatch& match) {
     const std::string id = match[1].str();
     Log("Been told to go to experience ID " + id);
-    auto& services = StartupServices::Get();
-    services.ShowNotification(LocalizedStrings::Notifications_ViewingDestination);
-    services.LoadExperience(id);
+    if (!ExperienceLibrary::exists()) throw std::runtime_error("no experience library to load " + id);
+    Notifications::Show(LocalizedStrings::Notifications_ViewingDestination);
+    ExperienceLibrary::instance()->Load(id);
 }
 
 void LaunchParameters::OnFileID(const std::string&, Action, const std::smatch& match) {
@@ -167,15 +169,15 @@ void LaunchParameters::OnSessionID(const std::string&, Action action, const std:
     const auto bytes = DecodeSessionId(id);
     SessionGUID* session = SessionGUID::FromBytes(bytes);
     if (!session) throw std::invalid_argument("session id: no identifier");
-    auto& services = StartupServices::Get();
+    if (!SessionConnector::exists()) throw std::runtime_error("no session connector");
     if (action == Action::spectate) {
         Log("Been told to spectate session ID " + id);
-        services.ShowNotification(LocalizedStrings::Notifications_SpectatingSession);
-        services.SpectateSession(*session);
+        Notifications::Show(LocalizedStrings::Notifications_SpectatingSession);
+        SessionConnector::Spectate(session);
     } else {
         Log("Been told to join session ID " + id);
-        services.ShowNotification(LocalizedStrings::Notifications_JoiningSession);
-        services.JoinSession(*session);
+        Notifications::Show(LocalizedStrings::Notifications_JoiningSession);
+        SessionConnector::Join(session);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "backend/Server.h"
 #include "backend/ServerUtils.h"
 #include "devtools/ProfilerLite.h"
+#include "library/ContentLibraryDisclaimer.h"
+#include "menus/SystemMenu.h"
 #include "experiences/ExperienceLibrary.h"
 #include "foundation/ObjectSync.h"
 #include "onboarding/OnboardingDirector.h"
@@ -21,6 +23,12 @@
 #include "startup/AppState.h"
 #include "startup/Boot.h"
 #include "startup/LaunchParameters.h"
+#include "ui/BubbleGaze.h"
+#include "ui/DialogBoxParams.h"
+#include "ui/GazeInputModule.h"
+#include "ui/InteractionController.h"
+#include "ui/NodeUI.h"
+#include "ui/Notifications.h"
 #include "xr/Head.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ProductInit, "Zorvik.ProductInit",
@@ -61,10 +69,9 @@ std::optional<std::string> ProductInit::ResourceOfURI(std::string_view uri) {
 }
 
 void ProductInit::Start() {
-    auto& services = StartupServices::Get();
-    services.DisableInput();
+    InteractionController::DisableInput();
     m_inputBlocked = true;
-    services.SetMenuBallHidden(true);
+    SetMenuBallHidden(true);
     Engine::Application::SetRunInBackground(true);
     Engine::Debug::Log("ProductInit");
     m_subscribed = true;
@@ -106,10 +113,9 @@ Engine::Coroutine ProductInit::PerBootInit() {
         failed = true;
     }
     // Whatever way the steps ended, the user gets input and the menu ball back.
-    auto& services = StartupServices::Get();
-    if (failed) services.PauseNotifications(false);
+    if (failed) Notifications::Pause(false);
     ReleaseInputBlock();
-    services.SetMenuBallHidden(false);
+    SetMenuBallHidden(false);
 }
 
 Engine::Coroutine ProductInit::PerBootSteps() {
@@ -117,8 +123,7 @@ Engine::Coroutine ProductInit::PerBootSteps() {
     Engine::WaitUntil ready([] { return HasCurrentExperience() && (DatabasesOpen() || !Head::exists()); });
     co_await ready;
 
-    auto& services = StartupServices::Get();
-    services.PauseNotifications(true);
+    Notifications::Pause(true);
     CheckAndroidIntent();
 
     if (Boot::HasCommandLineArg(BENCHMARK_SWITCH)) {
@@ -137,7 +142,7 @@ Engine::Coroutine ProductInit::PerBootSteps() {
         co_await CheckAccount(true);
     }
 
-    services.PauseNotifications(false);
+    Notifications::Pause(false);
     if (LaunchParameters::resource()) LaunchParameters::Launch();
 }
 
@@ -164,9 +169,10 @@ void ProductInit::CheckAndroidIntent() {
 }
 
 Engine::Coroutine ProductInit::CheckAccount(bool onboarding) {
-    auto& services = StartupServices::Get();
-    services.SetMenuBallHidden(true);
+    SetMenuBallHidden(true);
     bool regenerate = true;
+    // The account a 401 refused; kept as a saved login before it is replaced.
+    std::optional<std::string> refused;
     if (!Account::exists() || !Account::instance()->id) {
         Engine::Debug::LogWarning("Error checking account exists: no account");
         regenerate = false;
@@ -181,6 +187,7 @@ Engine::Coroutine ProductInit::CheckAccount(bool onboarding) {
                 break;
             }
             if (!request->exception() && (Server::NotFound(*request) || Server::UnAuthorized(*request))) {
+                if (Server::UnAuthorized(*request)) refused = id;
                 Engine::Debug::Log("Account not accessible: " + Server::DescribeError(*request));
                 co_await Engine::WaitForSeconds(kAccountRetryDelay_s);
                 ++tries;
@@ -193,13 +200,19 @@ Engine::Coroutine ProductInit::CheckAccount(bool onboarding) {
     }
 
     if (regenerate) {
+        Account* account = Account::instance();
+        // A refusal may be the server's fault: keep the login so that it can be used again.
+        if (refused && account->id == refused) {
+            account->StoreCredentials();
+            Engine::Debug::Log("Kept account " + *refused + " as a saved login");
+        }
         Engine::Debug::Log("Regenerating account");
-        co_await Account::instance()->Reset();
+        co_await account->Reset();
         co_return;
     }
     if (onboarding) {
         co_await OnboardOrWelcome();
-        services.SetMenuBallHidden(false);
+        SetMenuBallHidden(false);
     }
 }
 
@@ -208,7 +221,7 @@ Engine::Coroutine ProductInit::OnboardOrWelcome() {
         co_await OnboardingDirector::instance()->StartOnboarding(false);
     else
         Engine::Debug::LogWarning("ProductInit: no onboarding director, nothing to run");
-    StartupServices::Get().CloseSystemMenu();
+    if (SystemMenu::exists()) SystemMenu::Close();
     ReleaseInputBlock();
     co_await Engine::NextFrame();
 }
@@ -216,7 +229,11 @@ Engine::Coroutine ProductInit::OnboardOrWelcome() {
 void ProductInit::ReleaseInputBlock() {
     if (!m_inputBlocked) return;
     m_inputBlocked = false;
-    StartupServices::Get().EnableInput();
+    InteractionController::EnableInput();
+}
+
+void ProductInit::SetMenuBallHidden(bool hidden) {
+    if (SystemMenu::exists()) SystemMenu::SetMenuBallHidden(hidden);
 }
 
 Engine::Coroutine ProductInit::runWeeklyBenchmarkFromCommandLine() {
@@ -224,10 +241,12 @@ Engine::Coroutine ProductInit::runWeeklyBenchmarkFromCommandLine() {
     while (ExperienceLibrary::exists() && ExperienceLibrary::instance()->IsLoading)
         co_await Engine::WaitForSeconds(0.1);
 
-    auto& services = StartupServices::Get();
-    services.CloseSystemMenu();
-    services.SetMenuBallHidden(true);
-    services.DisableInput();
+    if (SystemMenu::exists()) SystemMenu::Close();
+    SetMenuBallHidden(true);
+    InteractionController::DisableInput();
+    if (GazeInputModule::exists()) GazeInputModule::instance()->SetEnabled(false);
+    BubbleGaze::SetLookingAt(nullptr);
+    if (ContentLibraryDisclaimer::exists()) ContentLibraryDisclaimer::instance()->accepted = true;
     ProfilerLite::createIfMissing();
     if (ProfilerLite* profiler = ProfilerLite::Find())
         profiler->StartCoroutine(profiler->overnightWeeklyBenchmarkRun(true, true));
@@ -251,24 +270,25 @@ void ProductInit::PlaceBubbleUI(bool keep) {
     }
 }
 
+std::shared_ptr<DialogBox> ProductInit::ShowStopDialog(LocalizedStrings message) {
+    return DialogBox::ui().Dialog(DialogBoxParams(message).WithButtons(DialogBox::Buttons::none).WithModal(true));
+}
+
 void ProductInit::OnDatabaseOpenFailed(const std::shared_ptr<Database::OpenFailed>& failed) {
     if (!failed) return;
     Analytics::LogScreen("StopDatabaseCorrupt");
-    auto& services = StartupServices::Get();
-    services.SetMenuBallHidden(true);
+    SetMenuBallHidden(true);
     PlaceBubbleUI(false);
-    services.ShowDialog(LocalizedStrings::Onboarding_DatabaseCorrupt, StartupServices::Buttons::none);
+    ShowStopDialog(LocalizedStrings::Onboarding_DatabaseCorrupt);
 }
 
 void ProductInit::OnAccountOffline(const std::shared_ptr<Account::Offline>& offline) {
     if (!offline) return;
     Analytics::LogScreen("StopAccountOffline");
-    auto& services = StartupServices::Get();
-    services.SetMenuBallHidden(true);
+    SetMenuBallHidden(true);
     if (!showingAccountOfflineDialog) {
         PlaceBubbleUI(true);
-        accountOfflineDialog =
-            services.ShowDialog(LocalizedStrings::Onboarding_AccountOffline, StartupServices::Buttons::none);
+        accountOfflineDialog = ShowStopDialog(LocalizedStrings::Onboarding_AccountOffline);
         showingAccountOfflineDialog = true;
         if (!m_idSubscribed) {
             m_idSubscribed = true;

@@ -7,6 +7,11 @@
 // it), runs onboarding or the welcome, then follows the deep link and gives
 // input and the menu ball back. It also shows the stop dialogs when the
 // databases cannot be opened or the account cannot be reached.
+//
+// A refusal (401) of the stored account is not proof that the backend has
+// lost it: before such an account is regenerated it is kept as a saved login
+// (id, token, e-mail, profile name and picture) so that the user can sign in
+// with it again.
 
 #include <memory>
 #include <optional>
@@ -18,8 +23,8 @@
 #include "foundation/BaseComponent.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Template.h"
-#include "startup/StartupServices.h"
 #include "storage/Database.h"
+#include "ui/DialogBox.h"
 
 namespace Zorvik {
 
@@ -37,7 +42,7 @@ public:
 
     bool started = false;
     bool showingAccountOfflineDialog = false;
-    std::shared_ptr<StartupServices::Dialog> accountOfflineDialog;
+    std::shared_ptr<DialogBox> accountOfflineDialog;
     Engine::CoroutineHandle resetRoutine;
 
     // The path and query of a data URI ("scheme://host/a/b?c#d" -> "/a/b?c");
@@ -61,8 +66,12 @@ private:
     Engine::Coroutine OnboardOrWelcome();
     Engine::Coroutine runWeeklyBenchmarkFromCommandLine();
     void PlaceBubbleUI(bool keep);
+    // A modal dialog without buttons on the bubble UI.
+    static std::shared_ptr<DialogBox> ShowStopDialog(LocalizedStrings message);
     // Gives back the input block raised at start, once.
     void ReleaseInputBlock();
+    // The system menu's ball, when there is a system menu.
+    static void SetMenuBallHidden(bool hidden);
 
     bool m_subscribed = false;
     bool m_idSubscribed = false;

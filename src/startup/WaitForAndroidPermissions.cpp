@@ -10,7 +10,9 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "startup/GotAndroidPermissions.h"
-#include "startup/StartupServices.h"
+#include "ui/DialogBox.h"
+#include "ui/DialogBoxParams.h"
+#include "ui/NodeUI.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::WaitForAndroidPermissions, "Zorvik.WaitForAndroidPermissions");
 
@@ -236,17 +238,20 @@ void WaitForAndroidPermissions::RequestPermissions() {
 }
 
 Engine::Coroutine WaitForAndroidPermissions::DoScreen() {
-    using Services = StartupServices;
     Engine::Debug::Log("#########   WaitForAndroidPermission .  DoScreen  START");
     co_await Engine::WaitForSecondsRealtime(kStartDelay_s);
     bool ask = true;
     for (;;) {
         if (HasAllPermissions(ask)) break;
         PermissionsBlocked = !ask;
-        auto dialog = ask ? Services::Get().ShowDialog(LocalizedStrings::Onboarding_RequiresPermissions,
-                                                       Services::Buttons::next)
-                          : Services::Get().ShowDialog(LocalizedStrings::Onboard_PermissionsBlock, Services::Buttons::OK);
-        Engine::WaitUntil pressed([dialog] { return !dialog->open(); });
+        DialogBoxParams params = ask ? DialogBoxParams(LocalizedStrings::Onboarding_RequiresPermissions)
+                                           .WithButtons(DialogBox::Buttons::next)
+                                     : DialogBoxParams(LocalizedStrings::Onboard_PermissionsBlock)
+                                           .WithButtons(DialogBox::Buttons::OK);
+        params.WithAnalyticsOverride({{DialogBox::Buttons::next, SKIP_ANALYTICS_NAME},
+                                      {DialogBox::Buttons::OK, ACCEPT_ANALYTICS_NAME}});
+        const std::shared_ptr<DialogBox> dialog = DialogBox::ui().Dialog(params);
+        Engine::WaitUntil pressed([dialog] { return dialog->m_buttonPressed != DialogBox::Buttons::none; });
         co_await pressed;
         if (!ask) break;
         Engine::Debug::Log("About to Ask Permissions");

@@ -31,6 +31,9 @@ public:
     static constexpr const char* COMPLETED_KEY = "permissions";
     static constexpr double kStartDelay_s = 0.5;
     static constexpr double kAfterRequest_s = 3.0;
+    // The analytics names of the dialog's buttons (next, OK).
+    static constexpr const char* SKIP_ANALYTICS_NAME = "Button Permissions Skip";
+    static constexpr const char* ACCEPT_ANALYTICS_NAME = "Button Permissions Accept";
 
     // One permission of the record.
     struct AndroidPermission {

@@ -4,7 +4,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Runtime.h"
+#include "startup/DetectedDevice.h"
 #include "startup/WaitForAndroidPermissions.h"
+#include "startup/WaitForIOSPermissions.h"
 
 namespace Zorvik {
 
@@ -14,7 +16,11 @@ WaitForPermissions::State& StateOf() { return Engine::Runtime::Get().Service<Wai
 
 bool WaitForPermissions::PermissionsBlocked() { return StateOf().permissionsBlocked; }
 
-Engine::Coroutine WaitForPermissions::RunScreen(bool) {
+Engine::Coroutine WaitForPermissions::RunScreen(bool RequireARPermissions) {
+    if (DetectedDevice::isIOS) {
+        co_await RunIOSScreen(RequireARPermissions);
+        co_return;
+    }
     Engine::Debug::LogWarning("########  WaitForAndroidPermissions.RunScreen");
     Engine::GameObject* go = Engine::GameObject::Create("WaitForAndroidPermissions");
     Engine::Ref<Engine::GameObject> object(go);
@@ -22,6 +28,17 @@ Engine::Coroutine WaitForPermissions::RunScreen(bool) {
     const Engine::CoroutineHandle task = screen->StartCoroutine(screen->DoScreen());
     if (task) co_await task;
     if (screen) StateOf().permissionsBlocked = screen->PermissionsBlocked;
+    if (object) Engine::Object::Destroy(object);
+}
+
+Engine::Coroutine WaitForPermissions::RunIOSScreen(bool RequireARPermissions) {
+    Engine::GameObject* go = Engine::GameObject::Create("WaitForIOSPermissions");
+    Engine::Ref<Engine::GameObject> object(go);
+    Engine::Ref<WaitForIOSPermissions> screen(go->AddComponent<WaitForIOSPermissions>());
+    const Engine::CoroutineHandle task = screen->StartCoroutine(screen->DoScreen(RequireARPermissions));
+    if (task) co_await task;
+    // The iOS wait ends only once what is needed is granted.
+    StateOf().permissionsBlocked = false;
     if (object) Engine::Object::Destroy(object);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Makes sure of the run-time permissions voice chat, recordings and media
-// need: puts up a temporary WaitForAndroidPermissions and waits for it.
+// need: puts up a temporary WaitForAndroidPermissions (WaitForIOSPermissions
+// when the device profile is iOS) and waits for it.
 
 #include "platform/engine/Coroutine.h"
 
@@ -21,6 +22,8 @@ public:
     // permission is blocked. The flag changes nothing on Android.
     static Engine::Coroutine RunScreen(bool RequireARPermissions);
     static bool PermissionsBlocked();
+    // The iOS family's wait; RunScreen takes it on iOS devices.
+    static Engine::Coroutine RunIOSScreen(bool RequireARPermissions);
 };
 
 }  // namespace Zorvik

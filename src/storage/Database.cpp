@@ -52,6 +52,12 @@ std::optional<std::string> TemplateBytesNow(const std::string& templateName) {
 
 Database::Shared& Database::State() { return Engine::Runtime::Get().Service<Shared>(); }
 
+void Database::SetMenuBallSource(std::function<bool(bool hidden)> source) { State().menuBall = std::move(source); }
+
+void Database::SetNotificationSource(std::function<bool(LocalizedStrings message)> source) {
+    State().notify = std::move(source);
+}
+
 std::string Database::GetFilename(std::string_view base) {
     return (fs::path(Engine::Application::persistentDataPath()) / (std::string(base) + ".db")).string();
 }
@@ -354,8 +360,7 @@ Engine::Coroutine Database::MaintainDatabase(std::shared_ptr<NamedDB> named, std
     if (!named->db) {
         Engine::Debug::LogError("Fatal: " + path + " could not be created");
     } else if (tellUser) {
-        // Telling the user (notification Onboarding_DatabaseCorruptReset)
-        // waits for the notification queue, which this build does not have yet.
+        if (const auto& notify = State().notify) notify(LocalizedStrings::Onboarding_DatabaseCorruptReset);
     }
 }
 
@@ -368,6 +373,7 @@ Engine::Coroutine Database::OpenDB() {
     }
     co_await Engine::WaitForEndOfFrame();
     co_await Engine::WaitForEndOfFrame();
+    const bool hidBall = shared.menuBall && shared.menuBall(true);
 
     const std::string cachePath = GetCacheFilename();
     if (FileCache::CachedFilesAreMissing() && FileExists(cachePath)) {
@@ -403,6 +409,7 @@ Engine::Coroutine Database::OpenDB() {
         for (const char* table : {"Log", "Files", "Chunks"}) DropTableIfExists(*p->db, table);
         DBPrefs::SetString("Split", "1");
     }
+    if (hidBall && shared.menuBall) shared.menuBall(false);
     Engine::Debug::Log("Database Opened");
     shared.opened.store(true, std::memory_order_release);
 

@@ -10,6 +10,11 @@
 //
 // A database file is never replaced or deleted without its companion files:
 // a stale "-wal" beside a different database would be replayed into it.
+//
+// The menus and the UI sit above storage: the system menu installs the way
+// to hide and show its ball (SetMenuBallSource) and the notification queue
+// the way to tell the user that the preferences were reset
+// (SetNotificationSource), each when it wakes.
 
 #include <atomic>
 #include <cstdint>
@@ -21,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/LocalizedStrings.h"
 #include "foundation/Singleton.h"
 #include "platform/engine/Coroutine.h"
 
@@ -60,7 +66,15 @@ public:
         std::mutex readyLock;
         enum class Phase { Before, Opening, Opened, Failed } phase = Phase::Before;
         std::vector<std::function<void()>> onReady;
+        // Installed by the system menu and the notification queue (main thread only).
+        std::function<bool(bool hidden)> menuBall;
+        std::function<bool(LocalizedStrings message)> notify;
     };
+
+    // Hides or shows the system menu's ball; false when there is no system menu.
+    static void SetMenuBallSource(std::function<bool(bool hidden)> source);
+    // Shows a notification; false when there is no notification queue.
+    static void SetNotificationSource(std::function<bool(LocalizedStrings message)> source);
 
     static std::string GetFilename(std::string_view base);
     static std::string GetPrefsFilename() { return GetFilename(NEW_PREFS); }

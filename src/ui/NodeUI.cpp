@@ -1,9 +1,19 @@
 #include "ui/NodeUI.h"
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/FrameLoop.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Time.h"
 
 namespace Zorvik {
+
+NodeUI::NodeUI(Engine::Runtime& runtime) : m_runtime(runtime) {
+    m_hook = runtime.Service<Engine::FrameLoop>().AddHook(Engine::FramePhase::Update, 0, [this] { TickTimers(); });
+}
+
+NodeUI::~NodeUI() {
+    if (auto* loop = m_runtime.FindService<Engine::FrameLoop>()) loop->RemoveHook(m_hook);
+}
 
 NodeUI& NodeUI::Current() { return Engine::Runtime::Get().Service<NodeUI>(); }
 
@@ -16,8 +26,21 @@ std::shared_ptr<DialogBox> NodeUI::Dialog(const DialogBoxParams& params) {
 
 Engine::Coroutine NodeUI::DialogTask(DialogBoxParams params) {
     std::shared_ptr<DialogBox> dialog = Dialog(params);
-    auto closed = Engine::WaitUntil([dialog] { return dialog->closed(); });
-    co_await closed;
+    auto reported = Engine::WaitUntil([dialog] { return dialog->m_buttonPressed != DialogBox::Buttons::none; });
+    co_await reported;
+}
+
+std::vector<std::shared_ptr<DialogBox>> NodeUI::OpenDialogs() const {
+    std::vector<std::shared_ptr<DialogBox>> open;
+    for (const auto& d : m_shown)
+        if (d->open()) open.push_back(d);
+    return open;
+}
+
+void NodeUI::TickTimers() {
+    // A time-out's callback may show dialogs: walk a copy.
+    const float dt = static_cast<float>(Engine::Time::deltaTime());
+    for (const auto& d : OpenDialogs()) d->TickTimer(dt);
 }
 
 void NodeUI::CreateBox(const VRBox::Params& params) {

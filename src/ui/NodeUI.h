@@ -1,7 +1,9 @@
 #pragma once
-// The UI owner that shows dialogs. Headless: every dialog shown in this
-// runtime is kept in order (Shown) so that a test or a headless run can read
-// and answer it.
+// The bubble UI that hosts dialogs (the system menu's modal dialog layer,
+// DialogBox::ui()). Headless: every dialog shown in this runtime is kept in
+// order (Shown) so that a test or a headless run can read and answer it;
+// the time-outs of open dialogs run once a frame, after the behaviours'
+// updates.
 
 #include <memory>
 #include <vector>
@@ -19,13 +21,18 @@ namespace Zorvik {
 
 class NodeUI {
 public:
-    explicit NodeUI(Engine::Runtime&) {}
-    // This runtime's owner.
+    explicit NodeUI(Engine::Runtime& runtime);
+    ~NodeUI();
+    NodeUI(const NodeUI&) = delete;
+    NodeUI& operator=(const NodeUI&) = delete;
+
+    // This runtime's host.
     static NodeUI& Current();
 
-    // Shows a dialog and returns it.
+    // Sets a dialog up (m_lastButtonPressed back to none) and shows it.
     std::shared_ptr<DialogBox> Dialog(const DialogBoxParams& params);
-    // A task that shows a dialog and ends when a button has closed it.
+    // A task that shows a dialog and ends in the first frame in which a
+    // button has been reported on it.
     Engine::Coroutine DialogTask(DialogBoxParams params);
 
     // Opens a box panel (VRBox); it waits for a button until one is pressed.
@@ -33,8 +40,14 @@ public:
 
     // Every dialog shown in this runtime, oldest first.
     const std::vector<std::shared_ptr<DialogBox>>& Shown() const noexcept { return m_shown; }
+    // The dialogs still open, oldest first.
+    std::vector<std::shared_ptr<DialogBox>> OpenDialogs() const;
 
 private:
+    void TickTimers();
+
+    Engine::Runtime& m_runtime;
+    int m_hook = 0;
     std::vector<std::shared_ptr<DialogBox>> m_shown;
 };
 

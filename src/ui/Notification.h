@@ -2,6 +2,7 @@
 // One notification shown to the user. Headless: it keeps what it shows and
 // lets a caller press its response buttons (Respond).
 
+#include <optional>
 #include <string>
 
 #include "ui/NotificationParams.h"
@@ -16,8 +17,10 @@ public:
     const std::string& text() const noexcept { return m_text; }
     const NotificationParams& params() const noexcept { return m_params; }
     bool cancelled() const noexcept { return m_cancelled; }
-    // Closed by a response, a cancel or its display time running out.
+    // Closed by a response, a cancel or its display time running out. A
+    // notification held back by a pause is not shown yet and not closed.
     bool closed() const;
+    bool held() const noexcept { return m_held; }
     // 0 until a response has been pressed, then 1 or 2.
     int response() const noexcept { return m_response; }
     float height() const noexcept { return m_height; }
@@ -36,6 +39,9 @@ private:
     NotificationParams m_params;
     std::string m_text;
     double m_shownAt_s = 0;
+    // While the queue is paused, how long the front notification had shown.
+    std::optional<double> m_frozenElapsed_s;
+    bool m_held = false;
     float m_height = 0;
     bool m_cancelled = false;
     bool m_closed = false;

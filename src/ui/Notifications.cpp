@@ -1,20 +1,31 @@
 #include "ui/Notifications.h"
 
+#include "backend/Account.h"
+#include "backend/ServerStatus.h"
+#include "foundation/StrongRandom.h"
 #include "menus/SystemMenu.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
+#include "storage/Database.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::Notifications, "Zorvik.Notifications");
 
 namespace Zorvik {
 
 bool Notification::closed() const {
     if (m_closed) return true;
+    if (m_held) return false;
     const float timeout = m_params.m_timeout_s;
-    return timeout > 0 && Engine::Time::realtimeSinceStartup() >= m_shownAt_s + timeout;
+    if (timeout <= 0) return false;
+    const double elapsed =
+        m_frozenElapsed_s ? *m_frozenElapsed_s : Engine::Time::realtimeSinceStartup() - m_shownAt_s;
+    return elapsed >= timeout;
 }
 
 bool Notification::Respond(int which) {
-    if (closed() || (which != 1 && which != 2)) return false;
+    if (m_held || closed() || (which != 1 && which != 2)) return false;
     const auto& responder = which == 1 ? m_params.m_responder1 : m_params.m_responder2;
     const auto& label = which == 1 ? m_params.m_response1Text : m_params.m_response2Text;
     if (!responder && !label) return false;
@@ -34,6 +45,26 @@ bool Notification::Respond(int which) {
 
 Notifications::ClassState& Notifications::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
 
+void Notifications::Wake() {
+    Singleton<Notifications>::Wake();
+    // The layers below the UI show their notices through the queue while it exists.
+    Database::SetNotificationSource([](LocalizedStrings id) {
+        if (!exists()) return false;
+        Show(id);
+        return true;
+    });
+    ServerStatus::SetNotificationSource([](LocalizedStrings id) {
+        if (!exists()) return false;
+        Show(id);
+        return true;
+    });
+    Account::SetNotificationSource([](const std::string& text) {
+        if (!exists()) return false;
+        Show(text);
+        return true;
+    });
+}
+
 std::shared_ptr<Notification> Notifications::Show(LocalizedStrings id) {
     return Show(NotificationParams().WithMessage(id));
 }
@@ -42,16 +73,56 @@ std::shared_ptr<Notification> Notifications::Show(const std::string& text) { ret
 
 std::shared_ptr<Notification> Notifications::Show(const NotificationParams& params) {
     auto notification = std::make_shared<Notification>(params, Engine::Time::realtimeSinceStartup());
+    ClassState& c = Class();
+    if (c.paused) {
+        notification->m_held = true;
+        c.held.push_back(notification);
+        return notification;
+    }
+    Present(notification);
+    return notification;
+}
+
+void Notifications::Present(const std::shared_ptr<Notification>& notification) {
+    notification->m_held = false;
+    notification->m_shownAt_s = Engine::Time::realtimeSinceStartup();
     Class().shown.push_back(notification);
     Engine::Debug::Log("Notification : " + notification->text());
-    if (params.m_sfx && SystemMenu::exists()) SystemMenu::Play(*params.m_sfx);
-    return notification;
+    if (!SystemMenu::exists()) return;
+    const auto& sfx = notification->params().m_sfx;
+    SystemMenu::Play(sfx ? *sfx : UISFXSet::notify[StrongRandom::GetInt(static_cast<int>(UISFXSet::notify.size()))]);
 }
 
 void Notifications::Cancel(const std::shared_ptr<Notification>& notification) {
     if (!notification || notification->closed()) return;
     notification->m_cancelled = true;
     notification->m_closed = true;
+    std::erase(Class().held, notification);
+}
+
+void Notifications::Pause(bool paused) {
+    ClassState& c = Class();
+    if (paused == c.paused) return;
+    c.paused = paused;
+    const double now = Engine::Time::realtimeSinceStartup();
+    if (paused) {
+        for (const auto& n : c.shown)
+            if (!n->closed()) {
+                n->m_frozenElapsed_s = now - n->m_shownAt_s;
+                c.frozenFront = n;
+                break;
+            }
+        return;
+    }
+    if (const auto front = std::move(c.frozenFront)) {
+        // The front one goes on with the time it had left.
+        front->m_shownAt_s = now - front->m_frozenElapsed_s.value_or(0);
+        front->m_frozenElapsed_s.reset();
+    }
+    std::vector<std::shared_ptr<Notification>> held;
+    held.swap(c.held);
+    for (const auto& n : held)
+        if (!n->m_closed) Present(n);
 }
 
 const std::vector<std::shared_ptr<Notification>>& Notifications::Shown() {

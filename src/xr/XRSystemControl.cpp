@@ -12,4 +12,13 @@ bool XRSystemControl::HeadsetPresent() { return StateOf().displayRunning; }
 bool XRSystemControl::IsStereo() { return StateOf().displayRunning; }
 void XRSystemControl::SetDisplayRunning(bool running) { StateOf().displayRunning = running; }
 
+void XRSystemControl::LoadDeviceByName(const std::string& name) {
+    State& s = StateOf();
+    s.loadedDeviceName = name;
+    // No device, no display: nothing renders in stereo.
+    if (name.empty()) s.displayRunning = false;
+}
+
+const std::optional<std::string>& XRSystemControl::loadedDeviceName() { return StateOf().loadedDeviceName; }
+
 }  // namespace Zorvik

@@ -1,6 +1,9 @@
 #pragma once
 // Start and stop of the XR runtime and the stereo and headset queries.
 
+#include <optional>
+#include <string>
+
 namespace Engine {
 class Runtime;
 }
@@ -15,6 +18,8 @@ public:
     struct State {
         explicit State(Engine::Runtime&) {}
         bool displayRunning = false;
+        // The device the XR runtime was last asked to load; "" is none.
+        std::optional<std::string> loadedDeviceName;
     };
 
     // True while any XR display subsystem is running.
@@ -22,6 +27,11 @@ public:
     static bool IsStereo();
 
     static void SetDisplayRunning(bool running);
+
+    // Asks the XR runtime to load the named device; the empty name loads
+    // none, so the app runs without a stereo display.
+    static void LoadDeviceByName(const std::string& name);
+    static const std::optional<std::string>& loadedDeviceName();
 };
 
 }  // namespace Zorvik

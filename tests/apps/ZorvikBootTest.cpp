@@ -219,10 +219,13 @@ TEST(ZorvikApp, ChecksTheAccountWelcomesFollowsTheDeepLinkAndShutsDownInOrder) {
     }
     EXPECT_EQ(CountStarting(run.lines, "Account not accessible: "), 3);
     EXPECT_EQ(created.size(), 2u) << "the refused account is replaced";
-    // No avatar is spawned in this build, so the first fade-in gives up waiting for one.
+    // No avatar is spawned in this build, so the first fade-in gives up waiting for one;
+    // the linked experience is not one this build has, so the loader refuses it.
     const std::string noAvatar = "Timed out waiting for avatar to exist - fade in anyway";
+    const std::string noTheatre = "ExperienceLibrary - experience not available: Theatre";
     for (std::size_t i = 0; i < run.lines.size(); ++i)
-        EXPECT_TRUE((run.types[i] != "Error" || run.lines[i] == noAvatar) && run.types[i] != "Exception")
+        EXPECT_TRUE((run.types[i] != "Error" || run.lines[i] == noAvatar || run.lines[i] == noTheatre) &&
+                    run.types[i] != "Exception")
             << run.types[i] << ": " << run.lines[i];
 }
 

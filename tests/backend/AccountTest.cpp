@@ -6,10 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "backend/Analytics.h"
 #include "backend/BackendTestApp.h"
+#include "backend/GAProvider.h"
+#include "backend/Profile.h"
 #include "fixtures/backend/BackendStandIn.h"
 #include "fixtures/backend/HttpPump.h"
+#include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
+#include "foundation/LocalString.h"
+#include "menus/SystemMenu.h"
 #include "foundation/ObjectSync.h"
 #include "platform/engine/CoroutineScheduler.h"
 #include "platform/engine/Time.h"
@@ -17,6 +23,7 @@
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"
 #include "support/RuntimeHarness.h"
+#include "ui/Notifications.h"
 
 namespace {
 
@@ -26,6 +33,19 @@ using Zorvik::ObjectSync;
 using ZorvikTest::BackendStandIn;
 using ZorvikTest::PumpUntil;
 using ZorvikTest::RecordedRequest;
+using Zorvik::Notifications;
+using Zorvik::SystemMenu;
+
+// The system menu and the notification queue as the app places them.
+void PlaceMenuAndQueue() {
+    Engine::GameObject::Create("Notifications")->AddComponent<Notifications>();
+    Engine::GameObject::Create("SystemMenu")->AddComponent<SystemMenu>();
+}
+
+struct SwitchingUserHeard {
+    int count = 0;
+    void On(const void*, SystemMenu::SwitchingUser&) { ++count; }
+};
 
 // The requests other than the monitor's.
 std::vector<RecordedRequest> AppRequests(const BackendStandIn& backend) {
@@ -137,6 +157,8 @@ TEST_F(AccountTest, ATokenRefusedOnVerificationIsKeptAsASavedLoginBeforeTheReset
     const std::string id = CreateFirstAccount();
     const std::string token = backend.Account(id)->token;
     DBPrefs::SetString("shared:quality", "HD");
+    // The profile document kept from the earlier run ("doc:" + its path).
+    DBPrefs::SetString("doc:" + Zorvik::Profile::PathOf(id), R"({"name":"Ann","picture":"PIC9"})");
     EndFirstRun();
 
     // A fault on the backend's side refuses the token once.
@@ -152,6 +174,8 @@ TEST_F(AccountTest, ATokenRefusedOnVerificationIsKeptAsASavedLoginBeforeTheReset
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].id, id);
     EXPECT_EQ(saved[0].token, token);
+    EXPECT_EQ(saved[0].name, "Ann") << "the login keeps the profile's name and picture";
+    EXPECT_EQ(saved[0].picture, "PIC9");
     const auto raw = DBPrefs::GetString(Account::KEY_CREDENTIALS).value_or("");
     EXPECT_EQ(raw.find(token), std::string::npos) << "saved tokens are sealed too";
     EXPECT_EQ(DBPrefs::GetString("shared:quality"), "HD");
@@ -229,6 +253,45 @@ TEST_F(AccountTest, WithoutABackendFiveCreationsAreTriedASecondApartThenOffline)
     EXPECT_GE(Engine::Time::realtimeSinceStartup() - start, 5.0);
     EXPECT_LT(Engine::Time::realtimeSinceStartup() - start, 5.5);
     EXPECT_FALSE(DBPrefs::HasKey(Account::KEY_ID));
+}
+
+// A reset hides the system menu's ball; it shows again once the new account
+// exists, and stays hidden when none could be made.
+TEST_F(AccountTest, AResetHidesTheMenuBallUntilTheNewAccountExists) {
+    for (const bool reachable : {true, false}) {
+        SCOPED_TRACE(reachable ? "backend reachable" : "no backend");
+        ZorvikTest::BackendStandIn local;
+        local.Start();
+        const std::string url = local.URL();
+        if (!reachable) local.Stop();
+        ZorvikTest::RuntimeHarness run;
+        PlaceMenuAndQueue();
+        objects = ZorvikTest::AddBackend(url);
+        bool hiddenWhileResetting = false;
+        ASSERT_TRUE(PumpUntil(run, [&] {
+            hiddenWhileResetting = hiddenWhileResetting || SystemMenu::IsMenuBallHidden();
+            return ZorvikTest::CountOf(run.runtime(), "Account: Resetting") > 0;
+        }, 600));
+        ASSERT_TRUE(Settle(run.runtime(), 9000));
+        hiddenWhileResetting = hiddenWhileResetting || SystemMenu::IsMenuBallHidden();
+        EXPECT_TRUE(hiddenWhileResetting);
+        EXPECT_EQ(SystemMenu::IsMenuBallHidden(), !reachable);
+        if (reachable) local.Stop();
+        objects = {};
+    }
+}
+
+// The analytics user follows each identity: the anonymised id for "ga".
+TEST_F(AccountTest, TheAnalyticsUserIsTheAnonymisedIdOfTheAccount) {
+    Zorvik::GAProvider* ga = Engine::GameObject::Create("GA")->AddComponent<Zorvik::GAProvider>();
+    // The provider lives on its object; the front only borrows it.
+    Zorvik::Analytics::SetProvider(std::shared_ptr<Zorvik::IAnalyticsProvider>(std::shared_ptr<void>(), ga));
+    const std::string id = CreateFirstAccount();
+    ASSERT_TRUE(ga->userIDOverride());
+    EXPECT_EQ(*ga->userIDOverride(), Account::GetAnonymisedID("ga", id));
+    EXPECT_EQ(ga->userIDOverride()->size(), 16u);
+    EXPECT_EQ(ga->userIDOverride()->find(id), std::string::npos) << "anonymised";
+    Zorvik::Analytics::SetProvider(nullptr);
 }
 
 TEST_F(AccountTest, AResetKeepsTheSharedPreferencesByteForByteAndNothingElse) {
@@ -312,6 +375,9 @@ TEST_F(AccountTest, SavedLoginsAreUpdatedInPlaceAndRemovedOnlyWhenIdAndTokenMatc
 }
 
 TEST_F(AccountTest, DeletingRemovesTheAccountItsSavedLoginAndMakesANewOne) {
+    PlaceMenuAndQueue();
+    SwitchingUserHeard heard;
+    Zorvik::EventHandlers::Add(Zorvik::MakeHandler(&heard, &SwitchingUserHeard::On));
     const std::string id = CreateFirstAccount();
     auto* account = objects.account;
     account->StoreCredentials();
@@ -325,10 +391,17 @@ TEST_F(AccountTest, DeletingRemovesTheAccountItsSavedLoginAndMakesANewOne) {
     EXPECT_EQ(account->id, id);
     EXPECT_TRUE(backend.Account(id));
     EXPECT_EQ(account->GetStoredCredentials().size(), 1u);
+    EXPECT_EQ(Notifications::ShownTexts(), std::vector<std::string>{"Could not delete account, please try again"});
+    EXPECT_EQ(heard.count, 0);
 
     ASSERT_TRUE(PumpUntil(h, [] { return Zorvik::ServerStatus::Online(); }, 2000));
     account->StartCoroutine(account->DeleteAccount());
-    ASSERT_TRUE(PumpUntil(h, [&] { return account->id && *account->id != id && !account->pending(); }, 3000));
+    ASSERT_TRUE(PumpUntil(h, [&] { return heard.count > 0; }, 3000));
+    EXPECT_TRUE(account->id && *account->id != id && !account->pending()) << "the switch follows the new account";
+    EXPECT_EQ(heard.count, 1);
+    EXPECT_EQ(Notifications::ShownTexts(),
+              (std::vector<std::string>{"Could not delete account, please try again", "Account Deleted"}));
+    EXPECT_FALSE(SystemMenu::IsMenuBallHidden()) << "shown again after the reset";
     EXPECT_FALSE(backend.Account(id));
     EXPECT_TRUE(account->GetStoredCredentials().empty());
     const auto& body = backend.Requests();
@@ -336,6 +409,7 @@ TEST_F(AccountTest, DeletingRemovesTheAccountItsSavedLoginAndMakesANewOne) {
     ASSERT_NE(del, body.rend());
     EXPECT_EQ(del->body, R"({"accountID":")" + id + R"(","why":"XR Menu deletion"})");
     EXPECT_EQ(del->Header("Content-Type"), "application/json");
+    Zorvik::EventHandlers::Remove(Zorvik::MakeHandler(&heard, &SwitchingUserHeard::On));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "fixtures/backend/BackendStandIn.h"
 #include "fixtures/backend/HttpPump.h"
 #include "fixtures/backend/StandInReports.h"
-#include "foundation/BaseComponent.h"
+#include "menus/SystemMenu.h"
 #include "storage/SQLiteDB.h"
 #include "storage/SQLiteQuery.h"
 #include "support/RuntimeHarness.h"
@@ -22,9 +22,6 @@ using Zorvik::AnalyticsMap;
 using ZorvikTest::BackendStandIn;
 using ZorvikTest::PumpUntil;
 using ZorvikTest::StandInReports;
-
-// Stands in for the system menu, whose tasks carry the events.
-class MenuHost : public Zorvik::BaseComponent {};
 
 struct RecordingProvider : Zorvik::IAnalyticsProvider {
     std::vector<std::string> calls;
@@ -44,10 +41,14 @@ protected:
     void SetUp() override {
         backend.Start();
         objects = ZorvikTest::AddBackend(backend.URL());
-        host = Engine::GameObject::Create("SystemMenu")->AddComponent<MenuHost>();
-        Analytics::SetTaskHost(host);
+        // The system menu hosts the events' requests once it is there.
+        PlaceMenu();
         ASSERT_TRUE(PumpUntil(h, [] { return Zorvik::Server::ready(); }, 3000));
         id = *objects.account->id;
+    }
+    void PlaceMenu() {
+        host = Engine::GameObject::Create("SystemMenu")->AddComponent<Zorvik::SystemMenu>();
+        ASSERT_EQ(Analytics::TaskHost(), host);
     }
     StandInReports& reports() { return backend.Area<StandInReports>(); }
     // Runs the call and waits for its one event to arrive.
@@ -63,7 +64,7 @@ protected:
     BackendStandIn backend;
     ZorvikTest::RuntimeHarness h;
     ZorvikTest::BackendObjects objects;
-    MenuHost* host = nullptr;
+    Zorvik::SystemMenu* host = nullptr;
     std::string id;
 };
 
@@ -126,7 +127,7 @@ TEST_F(AnalyticsTest, NothingIsSentOrLoggedWithoutAnOnlineBackendAnAccountOrTheM
         {"offline", [&] { objects.status->online = false; }, [&] { objects.status->online = true; }},
         {"pending account", [&] { objects.account->token.reset(); },
          [&, token = objects.account->token] { objects.account->token = token; }},
-        {"no menu", [&] { Analytics::SetTaskHost(nullptr); }, [&] { Analytics::SetTaskHost(host); }},
+        {"no menu", [&] { Engine::Object::DestroyImmediate(host->gameObject()); }, [&] { PlaceMenu(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

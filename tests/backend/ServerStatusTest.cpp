@@ -2,18 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "backend/BackendTestApp.h"
 #include "backend/Server.h"
+#include "backend/ServerStatusNotifier.h"
 #include "fixtures/backend/BackendStandIn.h"
 #include "fixtures/backend/HttpPump.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
+#include "foundation/LocalString.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/DeviceDescription.h"
 #include "platform/engine/Time.h"
 #include "support/RuntimeHarness.h"
+#include "ui/Notifications.h"
 
 namespace {
 
@@ -22,6 +27,13 @@ using Zorvik::ServerStatus;
 using ZorvikTest::BackendStandIn;
 using ZorvikTest::PumpSeconds;
 using ZorvikTest::PumpUntil;
+using Zorvik::LocalizedStrings;
+using Zorvik::Notifications;
+
+std::string Text(LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or(""); }
+
+// The notification queue as the pre-boot places it.
+void PlaceQueue() { Engine::GameObject::Create("Notifications")->AddComponent<Notifications>(); }
 
 // When each ServerStatus::Changed arrived (real seconds since start).
 struct ChangedLog {
@@ -70,6 +82,7 @@ TEST_F(ServerStatusTest, AReachableBackendIsOnlineAfterTheFirstCheckAndTheChange
 }
 
 TEST_F(ServerStatusTest, AnOutageIsLoggedOnceAndCheckedEvery5sUntilItEnds) {
+    PlaceQueue();
     backend.Script("GET", "/about", {.status = 503}, -1);
     auto* status = StartMonitor();
     PumpSeconds(h, 16);
@@ -80,12 +93,62 @@ TEST_F(ServerStatusTest, AnOutageIsLoggedOnceAndCheckedEvery5sUntilItEnds) {
     EXPECT_EQ(ZorvikTest::LinesContaining(h.runtime(), "Server offline: "),
               (std::vector<std::string>{"Server offline: Status code 503"}));
     EXPECT_TRUE(changed.at.empty()) << "an error status is not a transport failure";
+    EXPECT_EQ(Notifications::ShownTexts(), std::vector<std::string>{Text(LocalizedStrings::Notifications_ServerOff)})
+        << "told once";
 
     backend.ClearScripts();
     ASSERT_TRUE(PumpUntil(h, [&] { return status->online; }, 400));
     PumpSeconds(h, 6);
     EXPECT_EQ(changed.at.size(), 1u);
     EXPECT_FALSE(status->notifiedOffline);
+    EXPECT_EQ(Notifications::ShownTexts(), (std::vector<std::string>{Text(LocalizedStrings::Notifications_ServerOff),
+                                                                     Text(LocalizedStrings::Notifications_ServerOn)}));
+}
+
+TEST_F(ServerStatusTest, AReachableBackendAndAnOutageWithoutAQueueShowNothing) {
+    {
+        PlaceQueue();
+        auto* status = StartMonitor();
+        ASSERT_TRUE(PumpUntil(h, [&] { return status->online; }));
+        PumpSeconds(h, 6);
+        EXPECT_TRUE(Notifications::ShownTexts().empty()) << "nothing to tell while it stays reachable";
+    }
+    ZorvikTest::RuntimeHarness other;
+    backend.Script("GET", "/about", {.status = 503}, -1);
+    objects = ZorvikTest::AddBackend(backend.URL(), {.status = true, .account = false});
+    PumpSeconds(other, 6);
+    EXPECT_TRUE(objects.status->notifiedOffline);
+    EXPECT_TRUE(Notifications::ShownTexts().empty()) << "no queue, nobody told";
+}
+
+// Each change event compares the network with the last one seen.
+TEST_F(ServerStatusTest, TheNotifierTellsOfEachChangeOfNetworkAndOnlyOfAChange) {
+    struct Step {
+        const char* reachability;
+        std::optional<LocalizedStrings> notice;
+    };
+    const std::vector<Step> steps = {
+        {"ReachableViaLocalAreaNetwork", std::nullopt},  // as it was at start
+        {"ReachableViaCarrierDataNetwork", LocalizedStrings::Notifications_Cellular},
+        {"ReachableViaCarrierDataNetwork", std::nullopt},
+        {"ReachableViaLocalAreaNetwork", LocalizedStrings::Notifications_Wifi},  // a phone
+        {"NotReachable", LocalizedStrings::Notifications_LostInternet},
+        {"NotReachable", std::nullopt},
+        {"ReachableViaCarrierDataNetwork", LocalizedStrings::Notifications_Cellular},
+    };
+    auto& device = h.runtime().Service<Engine::DeviceDescription>();
+    device.Set("network.reachability", "ReachableViaLocalAreaNetwork");
+    PlaceQueue();
+    auto* status = StartMonitor();
+    objects.object->AddComponent<Zorvik::ServerStatusNotifier>();
+    std::vector<std::string> expected;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.reachability);
+        device.Set("network.reachability", step.reachability);
+        status->SetInStudio(!status->InStudio());  // a change event
+        if (step.notice) expected.push_back(Text(*step.notice));
+        EXPECT_EQ(Notifications::ShownTexts(), expected);
+    }
 }
 
 TEST_F(ServerStatusTest, StoppingTheBackendGoesOfflineAndRestartingComesBackWithinACycle) {

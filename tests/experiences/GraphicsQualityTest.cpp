@@ -11,7 +11,6 @@
 #include "foundation/EventHandlers.h"
 #include "foundation/HandlerKey.h"
 #include "platform/engine/GameObject.h"
-#include "startup/StartupServices.h"
 #include "storage/DBPrefs.h"
 #include "storage/Database.h"
 #include "storage/SQLiteQuery.h"
@@ -115,14 +114,6 @@ TEST(GraphicsQuality, ApplySelectsTheEngineLevelOfTheStoredQuality) {
             p.h.ExpectLogged(std::string("Quality level '") + c.stored + "' not found", Engine::LogType::Error);
         }
     }
-}
-
-TEST(GraphicsQuality, StartUpsQualityChoiceIsTheStoredQuality) {
-    Prefs p;
-    StartupServices::Get().SetDesiredQuality("HD");
-    StartupServices::Get().ApplyStoredQuality();
-    EXPECT_EQ(GraphicsQuality::Get(), "HD");
-    EXPECT_EQ(GraphicsQuality::CurrentQualityLevelName(), "HD");
 }
 
 }  // namespace

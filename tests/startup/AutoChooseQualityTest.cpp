@@ -7,11 +7,11 @@
 #include "backend/Account.h"
 #include "backend/Server.h"
 #include "backend/ServerStatus.h"
+#include "experiences/GraphicsQuality.h"
 #include "fixtures/backend/BackendStandIn.h"
 #include "fixtures/backend/HttpPump.h"
 #include "platform/engine/GameObject.h"
 #include "startup/AutoChooseQuality.h"
-#include "startup/StartupServices.h"
 #include "storage/DBPrefs.h"
 #include "storage/Database.h"
 #include "storage/SQLiteQuery.h"
@@ -20,15 +20,16 @@
 namespace {
 
 using Zorvik::AutoChooseQuality;
-using Zorvik::StartupServices;
+using Zorvik::GraphicsQuality;
 using ZorvikTest::PumpUntil;
 
 TEST(AutoChooseQuality, ThisEditionOnlyAppliesTheStoredQuality) {
     ZorvikTest::RuntimeHarness h;
     h.Build([] { Engine::GameObject::Create("Quality")->AddComponent<AutoChooseQuality>(); });
     h.StepFrames(10);
-    EXPECT_EQ(StartupServices::Get().storedQualityApplies(), 1);
-    EXPECT_FALSE(StartupServices::Get().desiredQuality());
+    // Before the databases open the stored quality reads as "SD", the level "Good".
+    EXPECT_EQ(h.LogCount("Applying Good quality"), 1);
+    EXPECT_EQ(GraphicsQuality::CurrentQualityLevelName(), "Good");
     h.ExpectNoErrors();
 }
 
@@ -62,23 +63,24 @@ struct Choosing {
 
 TEST(AutoChooseQuality, AsksOnceWhenReadyAndStoresTheAnswer) {
     Choosing c;
-    c.backend.Script("GET", AutoChooseQuality::PATH, {.body = R"({"quality": "Ultra"})"});
+    c.backend.Script("GET", AutoChooseQuality::PATH, {.body = R"({"quality": "HD"})"});
     c.StartChoosing();
-    ASSERT_TRUE(PumpUntil(c.h, [&] { return c.h.LogContains("Auto choice of quality: Ultra"); }, 3000));
+    ASSERT_TRUE(PumpUntil(c.h, [&] { return c.h.LogContains("Auto choice of quality: HD"); }, 3000));
     const auto requests = c.QualityRequests();
     ASSERT_EQ(requests.size(), 1u);
     using Pair = std::pair<std::string, std::string>;
     EXPECT_EQ(requests[0].query, (std::vector<Pair>{{"gpu", "Mali-G710"}, {"vram", "2048"}, {"cpu", "ARM64 FP ASIMD AES"}}));
     EXPECT_TRUE(requests[0].Header("Authorization")) << "authorised";
-    EXPECT_EQ(StartupServices::Get().desiredQuality(), "Ultra");
-    EXPECT_EQ(StartupServices::Get().storedQualityApplies(), 1);
+    EXPECT_EQ(GraphicsQuality::Get(), "HD") << "stored as the desired quality";
+    EXPECT_EQ(GraphicsQuality::CurrentQualityLevelName(), "HD") << "and applied";
+    EXPECT_EQ(c.h.LogCount("Applying HD quality"), 1);
     EXPECT_EQ(Zorvik::DBPrefs::GetInt(AutoChooseQuality::PREF_KEY), 1);
 
     // The next start of this installation does not ask again.
     c.StartChoosing();
     c.h.StepFrames(5);
     EXPECT_EQ(c.QualityRequests().size(), 1u);
-    EXPECT_EQ(StartupServices::Get().storedQualityApplies(), 2);
+    EXPECT_EQ(c.h.LogCount("Applying HD quality"), 2) << "the stored choice is applied again";
 }
 
 TEST(AutoChooseQuality, AFailureOrAnAnswerWithoutQualityLeavesItForNextTime) {
@@ -105,7 +107,7 @@ TEST(AutoChooseQuality, AFailureOrAnAnswerWithoutQualityLeavesItForNextTime) {
             EXPECT_FALSE(warned()) << k.answer.status;
         }
         EXPECT_NE(Zorvik::DBPrefs::GetInt(AutoChooseQuality::PREF_KEY, 0), 1);
-        EXPECT_FALSE(StartupServices::Get().desiredQuality());
+        EXPECT_FALSE(Zorvik::DBPrefs::GetString("shared:quality")) << "no quality was chosen";
     }
 }
 

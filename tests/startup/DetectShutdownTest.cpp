@@ -3,20 +3,26 @@
 #include <string>
 #include <vector>
 
+#include "StartupTestSupport.h"
 #include "avatar/live/ZorvikAvatar.h"
+#include "foundation/LocalString.h"
+#include "menus/SystemMenu.h"
+#include "net/objects/NetObjects.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "startup/AppState.h"
 #include "startup/DetectShutdown.h"
-#include "startup/StartupServices.h"
+#include "ui/DialogBox.h"
+#include "ui/NodeUI.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
 
 using Zorvik::AppState;
 using Zorvik::DetectShutdown;
-using Zorvik::StartupServices;
+using Zorvik::DialogBox;
+using Zorvik::SystemMenu;
 
 const std::vector<std::string> kShutdownLines = {
     "DETECTSHUTDOWN:gracefullShutdown ...",
@@ -30,35 +36,36 @@ const std::vector<std::string> kShutdownLines = {
 std::vector<std::string> ShutdownLines(ZorvikTest::RuntimeHarness& h) {
     std::vector<std::string> out;
     for (const auto& m : h.Messages())
-        if (m.rfind("DETECTSHUTDOWN:", 0) == 0 || m.rfind("destroy ", 0) == 0) out.push_back(m);
+        if (m.rfind("DETECTSHUTDOWN:", 0) == 0 || m.find(" destroyed") != std::string::npos) out.push_back(m);
     return out;
 }
 
 TEST(DetectShutdown, TakesTheManagersDownInOrder) {
     ZorvikTest::RuntimeHarness h;
-    auto& services = StartupServices::Get();
-    // Each manager's destruction logs where it falls in the order.
-    services.hooks.destroyNetworkObjectManager = [] {
-        Engine::Debug::Log("destroy net objects");
-        return true;
-    };
-    services.hooks.destroySystemMenu = [] {
-        Engine::Debug::Log("destroy system menu");
-        return true;
-    };
-    Engine::Ref<Engine::GameObject> avatar;
+    Engine::Ref<Engine::GameObject> objects, avatar, menu;
     h.Build([&] {
+        objects = Engine::GameObject::Create("NetObjects");
+        objects->AddComponent<Zorvik::NetObjects>();
         avatar = Engine::GameObject::Create("LocalAvatar");
         Zorvik::ZorvikAvatar::SetLocalInstance(avatar->AddComponent<Zorvik::ZorvikAvatar>());
+        menu = StartupTest::PlaceSystemMenu()->gameObject();
     });
+    h.StepFrames(1);
+    ASSERT_TRUE(Zorvik::NetObjects::exists() && SystemMenu::exists());
 
     DetectShutdown::gracefullShutdown();
     EXPECT_TRUE(AppState::ShuttingDown());
-    EXPECT_EQ(ShutdownLines(h), (std::vector<std::string>{kShutdownLines[0], kShutdownLines[1], kShutdownLines[2],
-                                                          "destroy net objects", kShutdownLines[3], kShutdownLines[4],
-                                                          "destroy system menu", kShutdownLines[5]}));
+    EXPECT_EQ(ShutdownLines(h), kShutdownLines) << "the destroys take effect at the end of the frame";
     h.StepFrames(1);
+    std::vector<std::string> expected = kShutdownLines;
+    expected.push_back("NetObjects: destroyed");
+    expected.push_back("SystemMenu: destroyed");
+    EXPECT_EQ(ShutdownLines(h), expected) << "the object layer goes before the system menu";
+    EXPECT_FALSE(objects) << "the object layer's object is destroyed";
     EXPECT_FALSE(avatar) << "the local avatar's object is destroyed";
+    EXPECT_FALSE(menu) << "the system menu's object is destroyed";
+    EXPECT_FALSE(Zorvik::NetObjects::exists());
+    EXPECT_FALSE(SystemMenu::exists());
     EXPECT_FALSE(Zorvik::ZorvikAvatar::LocalInstance());
     EXPECT_FALSE(Engine::Application::IsQuitRequested()) << "the shutdown itself does not quit";
 }
@@ -82,46 +89,62 @@ TEST(DetectShutdown, QuittingRunsTheShutdownFirst) {
 
 struct ExitRun {
     std::unique_ptr<ZorvikTest::RuntimeHarness> h = std::make_unique<ZorvikTest::RuntimeHarness>();
-    std::shared_ptr<StartupServices::Dialog> dialog;
+    std::shared_ptr<DialogBox> dialog;
 };
 
-// Starts the exit confirmation and steps until its dialog is up.
+// Starts the exit confirmation from an open system menu and steps until its
+// dialog is up.
 ExitRun StartExit() {
     ExitRun run;
-    run.h->Build([] { Engine::GameObject::Create("DetectShutdown")->AddComponent<DetectShutdown>(); });
+    run.h->Build([] {
+        Engine::GameObject::Create("DetectShutdown")->AddComponent<DetectShutdown>();
+        StartupTest::PlaceSystemMenu();
+    });
     run.h->StepFrames(1);
+    SystemMenu::Open();
     DetectShutdown::HandleOptionsMenuQuit();
-    auto& services = StartupServices::Get();
-    EXPECT_EQ(services.systemMenuCloses(), 1);
-    EXPECT_TRUE(services.dialogs().empty()) << "two frames pass before the question";
+    EXPECT_FALSE(SystemMenu::IsOpen()) << "the menu closes first";
+    EXPECT_TRUE(DialogBox::ui().Shown().empty()) << "two frames pass before the question";
     run.h->StepFrames(2);
-    EXPECT_EQ(services.dialogs().size(), 1u);
-    if (!services.dialogs().empty()) run.dialog = services.dialogs().back();
+    EXPECT_EQ(DialogBox::ui().Shown().size(), 1u);
+    if (!DialogBox::ui().Shown().empty()) run.dialog = DialogBox::ui().Shown().back();
     return run;
 }
 
 TEST(DetectShutdown, ExitConfirmationNoKeepsTheAppRunning) {
     ExitRun run = StartExit();
     ASSERT_TRUE(run.dialog);
-    EXPECT_EQ(run.dialog->message(), Zorvik::LocalizedStrings::Menu_ConfirmExit);
-    EXPECT_EQ(run.dialog->buttons(), StartupServices::Buttons::yesNo);
+    EXPECT_EQ(run.dialog->text(), Zorvik::LocalString::Get(Zorvik::LocalizedStrings::Menu_ConfirmExit).value());
+    EXPECT_EQ(run.dialog->params().Button, DialogBox::Buttons::yesNo);
+    EXPECT_EQ(run.dialog->params().m_leftButton, DialogBox::Buttons::yes);
+    EXPECT_EQ(run.dialog->params().m_rightButton, DialogBox::Buttons::no);
     run.h->StepFrames(5);
     run.h->ExpectLoggedInOrder({"OptionsMenu.HandleExit", "OptionsMenu.HandleExit - waiting for dialog box result"});
-    run.dialog->Press(StartupServices::Button::no);
+    ASSERT_TRUE(run.dialog->Press(DialogBox::Buttons::no));
     run.h->StepFrames(2);
     run.h->ExpectLogged("OptionsMenu.HandleExit - Dialog box result wasno");
     EXPECT_FALSE(AppState::ShuttingDown());
     EXPECT_FALSE(Engine::Application::IsQuitRequested());
+    EXPECT_TRUE(SystemMenu::exists());
 }
 
 TEST(DetectShutdown, ExitConfirmationYesQuits) {
     ExitRun run = StartExit();
     ASSERT_TRUE(run.dialog);
-    run.dialog->Press(StartupServices::Button::yes);
+    ASSERT_TRUE(run.dialog->Press(DialogBox::Buttons::yes));
     run.h->StepFrames(2);
     run.h->ExpectLoggedInOrder({"OptionsMenu.HandleExit - Dialog box result wasyes", "### ### ### Appstate.QuitTo3D",
-                                "DETECTSHUTDOWN:gracefullShutdown ... done"});
+                                "DETECTSHUTDOWN:gracefullShutdown ... done", "SystemMenu: destroyed"});
     EXPECT_TRUE(Engine::Application::IsQuitRequested());
+}
+
+TEST(DetectShutdown, AnExitDialogClosedWithoutAnAnswerLeavesTheAppRunning) {
+    ExitRun run = StartExit();
+    ASSERT_TRUE(run.dialog);
+    run.dialog->Close();
+    run.h->StepFrames(2);
+    run.h->ExpectLogged("OptionsMenu.HandleExit - Dialog box result wasnone");
+    EXPECT_FALSE(Engine::Application::IsQuitRequested());
 }
 
 TEST(DetectShutdown, ApplicationQuitSetsTheFlag) {

@@ -6,17 +6,22 @@
 #include <vector>
 
 #include "backend/ServerUtils.h"
+#include "experiences/ExperienceLibrary.h"
+#include "experiences/ExperienceWorld.h"
+#include "foundation/LocalString.h"
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/SceneManager.h"
 #include "startup/LaunchParameters.h"
-#include "startup/StartupServices.h"
+#include "ui/Notifications.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
 
 using Zorvik::LaunchParameters;
-using Zorvik::StartupServices;
+using Zorvik::Notifications;
 using Engine::LogType;
 
 constexpr std::array<std::uint8_t, 16> kSession = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef,
@@ -24,6 +29,18 @@ constexpr std::array<std::uint8_t, 16> kSession = {0x01, 0x23, 0x45, 0x67, 0x89,
 const std::string kSessionHex = "0123456789abcdeffedcba9876543210";
 
 std::string SessionText() { return Zorvik::ServerUtils::ToBase64URL(kSession); }
+
+std::string Text(Zorvik::LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or(""); }
+
+// The session registry and connector, as the backend template places them.
+void PlaceSessionConnector(ZorvikTest::RuntimeHarness& h) {
+    h.Build([] {
+        auto* object = Engine::GameObject::Create("Sessions");
+        object->AddComponent<Zorvik::NetSessions>();
+        object->AddComponent<Zorvik::SessionConnector>();
+    });
+    h.StepFrames(1);
+}
 
 TEST(LaunchParameters, EachPathGoesToItsHandler) {
     struct Case {
@@ -62,57 +79,73 @@ TEST(LaunchParameters, EachPathGoesToItsHandler) {
 }
 
 TEST(LaunchParameters, AnExperienceLinkLoadsItWhateverTheAction) {
-    for (const char* resource : {"/experience/Theatre", "/experience/Theatre?action=view"}) {
-        ZorvikTest::RuntimeHarness h;
+    for (const char* resource : {"/experience/Lounge", "/experience/Lounge?action=view"}) {
+        SCOPED_TRACE(resource);
+        ZorvikTest::ExperienceResources resources;
+        ZorvikTest::RuntimeHarness h(ZorvikTest::HarnessOptions{.resourcesPath = resources.path()});
+        Zorvik::ExperienceLibrary* library = nullptr;
+        h.Build([&] {
+            auto* go = Engine::GameObject::Create("ExperienceLibrary");
+            Engine::Object::DontDestroyOnLoad(go);
+            library = go->AddComponent<Zorvik::ExperienceLibrary>();
+        });
+        h.StepFrames(1);
         LaunchParameters::LaunchResource(resource);
-        h.ExpectLogged("LaunchParameter: Been told to go to experience ID Theatre");
-        auto& services = StartupServices::Get();
-        EXPECT_EQ(services.experienceLoads(), std::vector<std::string>{"Theatre"}) << resource;
-        EXPECT_EQ(services.shownNotifications(),
-                  std::vector<Zorvik::LocalizedStrings>{Zorvik::LocalizedStrings::Notifications_ViewingDestination});
-    }
-}
-
-TEST(LaunchParameters, ASessionLinkJoinsOrSpectatesTheSixteenByteId) {
-    const std::string padded = SessionText();
-    ASSERT_EQ(padded.substr(padded.size() - 2), "..") << "16 bytes end in two padding characters";
-    const std::string bare = padded.substr(0, padded.size() - 2);
-    for (const std::string& id : {padded, bare}) {
-        ZorvikTest::RuntimeHarness h;
-        LaunchParameters::LaunchResource("/session/" + id + "?action=join");
-        h.ExpectLogged("LaunchParameter: Been told to join session ID " + id);
-        LaunchParameters::LaunchResource("/session/" + id + "?action=spectate");
-        h.ExpectLogged("LaunchParameter: Been told to spectate session ID " + id);
-        auto& services = StartupServices::Get();
-        EXPECT_EQ(services.sessionJoins(), std::vector<std::string>{kSessionHex});
-        EXPECT_EQ(services.sessionSpectates(), std::vector<std::string>{kSessionHex});
-        EXPECT_EQ(services.shownNotifications(),
-                  (std::vector<Zorvik::LocalizedStrings>{Zorvik::LocalizedStrings::Notifications_JoiningSession,
-                                                        Zorvik::LocalizedStrings::Notifications_SpectatingSession}));
+        h.ExpectLogged("LaunchParameter: Been told to go to experience ID Lounge");
+        EXPECT_EQ(Notifications::ShownTexts(),
+                  std::vector<std::string>{Text(Zorvik::LocalizedStrings::Notifications_ViewingDestination)});
+        EXPECT_TRUE(library->IsLoading);
+        ASSERT_TRUE(h.RunUntil([&] { return !library->IsLoading; }, 120));
+        EXPECT_EQ(library->currentExperienceID, "Lounge");
+        ASSERT_TRUE(library->currentExperience);
+        EXPECT_EQ(library->currentExperience->experienceID, "Lounge");
+        EXPECT_TRUE(Engine::SceneManager::GetSceneByName("Lounge").isLoaded());
         h.ExpectNoErrors();
     }
 }
 
-TEST(LaunchParameters, ASessionLinkGoesToTheSessionConnector) {
-    for (const std::string action : {"join", "spectate"}) {
-        SCOPED_TRACE(action);
-        ZorvikTest::RuntimeHarness h;
-        auto* object = Engine::GameObject::Create("Sessions");
-        object->AddComponent<Zorvik::NetSessions>();
-        object->AddComponent<Zorvik::SessionConnector>();
-        h.StepFrames(1);
-        LaunchParameters::LaunchResource("/session/" + SessionText() + "?action=" + action);
-        const auto& process = Zorvik::SessionConnector::Class().m_currentJoinProcess;
-        if (action == "join") {
-            // Joining needs the session's record, which a link at start-up precedes.
-            h.ExpectLogged("Trying to join session ID " + std::string(kSessionHex) +
-                           ", but client hasn't received the session info");
-            EXPECT_EQ(process, nullptr);
-        } else {
-            // Spectating waits for the record.
-            ASSERT_NE(process, nullptr);
-            ASSERT_NE(process->sessionID, nullptr);
-            EXPECT_EQ(process->sessionID->ToString(), kSessionHex);
+TEST(LaunchParameters, AnExperienceLinkThisBuildCannotLoadChangesNothing) {
+    ZorvikTest::RuntimeHarness h;
+    LaunchParameters::LaunchResource("/experience/Lounge");
+    h.ExpectLogged("Error handling resource /experience/Lounge: no experience library to load Lounge",
+                   LogType::Error);
+    Zorvik::ExperienceLibrary* library = nullptr;
+    h.Build([&] { library = Engine::GameObject::Create("ExperienceLibrary")->AddComponent<Zorvik::ExperienceLibrary>(); });
+    h.StepFrames(1);
+    const std::string before = library->currentExperienceID;
+    LaunchParameters::LaunchResource("/experience/Nowhere");
+    h.ExpectLogged("ExperienceLibrary - experience not available: Nowhere", LogType::Error);
+    EXPECT_FALSE(library->IsLoading);
+    EXPECT_EQ(library->currentExperienceID, before);
+}
+
+TEST(LaunchParameters, ASessionLinkGoesToTheSessionConnectorWithOrWithoutPadding) {
+    const std::string padded = SessionText();
+    ASSERT_EQ(padded.substr(padded.size() - 2), "..") << "16 bytes end in two padding characters";
+    const std::string bare = padded.substr(0, padded.size() - 2);
+    for (const std::string& id : {padded, bare}) {
+        for (const std::string action : {"join", "spectate"}) {
+            SCOPED_TRACE(action + " " + id);
+            ZorvikTest::RuntimeHarness h;
+            PlaceSessionConnector(h);
+            LaunchParameters::LaunchResource("/session/" + id + "?action=" + action);
+            const auto& process = Zorvik::SessionConnector::Class().m_currentJoinProcess;
+            if (action == "join") {
+                h.ExpectLogged("LaunchParameter: Been told to join session ID " + id);
+                // Joining needs the session's record, which a link at start-up precedes.
+                h.ExpectLogged("Trying to join session ID " + std::string(kSessionHex) +
+                               ", but client hasn't received the session info");
+                EXPECT_EQ(process, nullptr);
+                EXPECT_EQ(Notifications::ShownTexts().front(), Text(Zorvik::LocalizedStrings::Notifications_JoiningSession));
+            } else {
+                h.ExpectLogged("LaunchParameter: Been told to spectate session ID " + id);
+                // Spectating waits for the record.
+                ASSERT_NE(process, nullptr);
+                ASSERT_NE(process->sessionID, nullptr);
+                EXPECT_EQ(process->sessionID->ToString(), kSessionHex);
+                EXPECT_EQ(Notifications::ShownTexts(),
+                          std::vector<std::string>{Text(Zorvik::LocalizedStrings::Notifications_SpectatingSession)});
+            }
         }
     }
 }
@@ -120,9 +153,12 @@ TEST(LaunchParameters, ASessionLinkGoesToTheSessionConnector) {
 TEST(LaunchParameters, ASessionLinkWithoutJoinOrSpectateDoesNothing) {
     for (const char* query : {"", "?action=host", "?action=view", "?action=other"}) {
         ZorvikTest::RuntimeHarness h;
+        PlaceSessionConnector(h);
+        h.ClearLog();
         LaunchParameters::LaunchResource("/session/" + SessionText() + query);
         EXPECT_TRUE(h.Captured().empty()) << query << ::testing::PrintToString(h.Messages());
-        EXPECT_TRUE(StartupServices::Get().sessionJoins().empty());
+        EXPECT_EQ(Zorvik::SessionConnector::Class().m_currentJoinProcess, nullptr);
+        EXPECT_TRUE(Notifications::ShownTexts().empty());
     }
 }
 
@@ -144,8 +180,7 @@ TEST(LaunchParameters, ASessionIdThatIsNotSixteenBytesOfBase64IsAHandlerError) {
         for (const auto& line : h.Messages(LogType::Error))
             found = found || line.rfind("Error handling resource " + resource + ": ", 0) == 0;
         EXPECT_TRUE(found) << id << ::testing::PrintToString(h.Messages());
-        EXPECT_TRUE(StartupServices::Get().sessionJoins().empty()) << id;
-        EXPECT_TRUE(StartupServices::Get().shownNotifications().empty()) << id;
+        EXPECT_TRUE(Notifications::ShownTexts().empty()) << id;
     }
 }
 

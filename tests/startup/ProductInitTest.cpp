@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "StartupTestSupport.h"
 #include "backend/Account.h"
 #include "backend/DocumentSync.h"
 #include "backend/Profile.h"
@@ -16,6 +17,9 @@
 #include "devtools/ProfilerLite.h"
 #include "experiences/Experience.h"
 #include "experiences/ExperienceLibrary.h"
+#include "experiences/ExperienceWorld.h"
+#include "library/ContentLibraryDisclaimer.h"
+#include "menus/SystemMenu.h"
 #include "fixtures/backend/BackendStandIn.h"
 #include "fixtures/backend/HttpPump.h"
 #include "fixtures/backend/StandInProfiles.h"
@@ -29,14 +33,23 @@
 #include "startup/Boot.h"
 #include "startup/LaunchParameters.h"
 #include "startup/ProductInit.h"
-#include "startup/StartupServices.h"
 #include "storage/Database.h"
 #include "support/RuntimeHarness.h"
+#include "ui/BubbleGaze.h"
+#include "ui/BubbleNode2.h"
+#include "ui/DialogBox.h"
+#include "ui/GazeInputModule.h"
+#include "ui/InteractionController.h"
+#include "ui/NodeUI.h"
+#include "ui/Notifications.h"
 
 namespace {
 
+using Zorvik::DialogBox;
+using Zorvik::InteractionController;
+using Zorvik::Notifications;
 using Zorvik::ProductInit;
-using Zorvik::StartupServices;
+using Zorvik::SystemMenu;
 using ZorvikTest::BackendStandIn;
 using ZorvikTest::PumpUntil;
 
@@ -47,23 +60,31 @@ int CountStarting(ZorvikTest::RuntimeHarness& h, const std::string& prefix) {
     return n;
 }
 
-// The current experience and the product init, as the boot leaves them.
+// The current experience, the system menu and the product init, as the boot
+// leaves them (the managers kept across scene loads).
 struct Scene {
     Zorvik::ExperienceLibrary* library = nullptr;
     ProductInit* init = nullptr;
     Zorvik::OnboardingDirector* onboarding = nullptr;
+    SystemMenu* menu = nullptr;
 };
 
 Scene BuildScene(ZorvikTest::RuntimeHarness& h) {
     Scene s;
     h.Build([&] {
+        s.menu = StartupTest::PlaceSystemMenu();
         auto* libraryObject = Engine::GameObject::Create("ExperienceLibrary");
+        Engine::Object::DontDestroyOnLoad(libraryObject);
         s.library = libraryObject->AddComponent<Zorvik::ExperienceLibrary>();
         auto* experience = Engine::GameObject::Create("Library")->AddComponent<Zorvik::Experience>();
         experience->experienceID = "Library";
         s.library->currentExperience = experience;
-        s.onboarding = Engine::GameObject::Create("Onboarding")->AddComponent<Zorvik::OnboardingDirector>();
-        s.init = Engine::GameObject::Create("ProductInit")->AddComponent<ProductInit>();
+        auto* onboarding = Engine::GameObject::Create("Onboarding");
+        Engine::Object::DontDestroyOnLoad(onboarding);
+        s.onboarding = onboarding->AddComponent<Zorvik::OnboardingDirector>();
+        auto* init = Engine::GameObject::Create("ProductInit");
+        Engine::Object::DontDestroyOnLoad(init);
+        s.init = init->AddComponent<ProductInit>();
     });
     return s;
 }
@@ -97,6 +118,7 @@ public:
         Zorvik::Server::SetURL(m_backend.URL());
         h.Build([&] {
             auto* go = Engine::GameObject::Create("Backend");
+            Engine::Object::DontDestroyOnLoad(go);
             go->AddComponent<Zorvik::Database>();
             go->AddComponent<Zorvik::ServerStatus>();
             go->AddComponent<Zorvik::DocumentSync>();
@@ -129,14 +151,17 @@ private:
 };
 
 const nlohmann::json kNewProfile = {{"name", "New"}};
-const nlohmann::json kReturningProfile = {{"name", "Back"}, {"completed", {{"onboarding", true}}}};
+const nlohmann::json kReturningProfile = {
+    {"name", "Back"}, {"picture", "PIC1"}, {"completed", {{"onboarding", true}}}};
 
-// The per-boot init has run to its end.
+// The per-boot init has run to its end: the system menu shows its ball
+// again, the input block is gone and notifications flow.
 bool Done(ZorvikTest::RuntimeHarness& h) {
-    auto& s = StartupServices::Get();
-    return h.LogContains("ProductInit: PerBootInit") && !s.menuBallHidden() && s.inputDisabledCount() == 0 &&
-           !s.notificationsPaused();
+    return h.LogContains("ProductInit: PerBootInit") && !SystemMenu::IsMenuBallHidden() &&
+           InteractionController::inputDisabledCount() == 0 && !Notifications::NotificationsPaused();
 }
+
+std::string Text(Zorvik::LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or(""); }
 
 TEST(ProductInit, TheDeepLinkIsThePathAndQueryOfTheDataURI) {
     struct Case {
@@ -169,20 +194,24 @@ TEST(ProductInit, AnUnreadableDataURILeavesNoDeepLink) {
 
 TEST(ProductInit, BlocksInputAndHidesTheBallUntilTheProfileLoads) {
     ZorvikTest::RuntimeHarness h;
-    BuildScene(h);
+    Scene scene = BuildScene(h);
     h.StepFrames(3);
-    auto& s = StartupServices::Get();
-    EXPECT_EQ(s.inputDisabledCount(), 1);
-    EXPECT_TRUE(s.menuBallHidden());
+    EXPECT_EQ(InteractionController::inputDisabledCount(), 1);
+    EXPECT_TRUE(InteractionController::InputDisabled());
+    EXPECT_TRUE(SystemMenu::IsMenuBallHidden());
+    ASSERT_TRUE(scene.menu->m_menuBall && scene.menu->m_menuController);
+    EXPECT_FALSE(scene.menu->m_menuBall->activeSelf()) << "the ball's object is off";
+    EXPECT_FALSE(scene.menu->m_menuController->activeSelf());
     EXPECT_TRUE(Engine::Application::runInBackground());
     h.ExpectLogged("ProductInit");
     h.ExpectNotLogged("ProductInit: PerBootInit");
 }
 
 TEST(ProductInit, NewUserIsCheckedWelcomedAndTheDeepLinkFollowedLast) {
-    ZorvikTest::RuntimeHarness h;
-    Engine::Runtime::Get().Service<Engine::DeviceDescription>().Set(
-        "/android/intent/data", "https://zorvik.example/experience/Theatre#top");
+    ZorvikTest::ExperienceResources resources;
+    ZorvikTest::RuntimeHarness h(ZorvikTest::HarnessOptions{.resourcesPath = resources.path()});
+    Engine::Runtime::Get().Service<Engine::DeviceDescription>().Set("/android/intent/data",
+                                                                    "https://zorvik.example/experience/Lounge#top");
     Backed backed(kNewProfile);
     Scene scene = BuildScene(h);
     bool flowRan = false;
@@ -190,21 +219,31 @@ TEST(ProductInit, NewUserIsCheckedWelcomedAndTheDeepLinkFollowedLast) {
     scene.onboarding->flow = [&](Zorvik::OnboardingDirector& d) -> Engine::Coroutine {
         flowRan = true;
         firstLoad = d.configuration.value("FIRST_LOAD", false);
-        EXPECT_TRUE(StartupServices::Get().notificationsPaused()) << "notifications wait for the welcome";
+        EXPECT_TRUE(Notifications::NotificationsPaused()) << "notifications wait for the welcome";
+        Notifications::Show(std::string("during the welcome"));
+        EXPECT_TRUE(Notifications::ShownTexts().empty()) << "held back";
+        SystemMenu::Open();
         co_return;
     };
     backed.Start(h);
     ASSERT_TRUE(PumpUntil(h, [&] { return Done(h); }, 3000));
 
     h.ExpectLoggedInOrder({"ProductInit", "ProductInit: PerBootInit", "Intent action: android.intent.action.MAIN",
-                           "Intent URI: https://zorvik.example/experience/Theatre#top", "No Intent extras",
-                           "Account exists", "LaunchParameter: Been told to go to experience ID Theatre"});
-    EXPECT_EQ(Zorvik::LaunchParameters::resource(), "/experience/Theatre");
+                           "Intent URI: https://zorvik.example/experience/Lounge#top", "No Intent extras",
+                           "Account exists", "Notification : during the welcome",
+                           "LaunchParameter: Been told to go to experience ID Lounge"});
+    EXPECT_EQ(Zorvik::LaunchParameters::resource(), "/experience/Lounge");
     EXPECT_TRUE(flowRan);
     EXPECT_TRUE(firstLoad);
-    auto& s = StartupServices::Get();
-    EXPECT_EQ(s.experienceLoads(), std::vector<std::string>{"Theatre"});
-    EXPECT_GE(s.systemMenuCloses(), 1);
+    EXPECT_FALSE(SystemMenu::IsOpen()) << "the welcome closes the system menu";
+    EXPECT_EQ(Notifications::ShownTexts(), (std::vector<std::string>{"during the welcome",
+                                                                     Text(Zorvik::LocalizedStrings::Notifications_ViewingDestination)}));
+    // The deep link loads the experience itself.
+    ASSERT_TRUE(PumpUntil(h, [&] { return !scene.library->IsLoading; }, 600));
+    EXPECT_EQ(scene.library->currentExperienceID, "Lounge");
+    ASSERT_TRUE(scene.library->currentExperience);
+    EXPECT_EQ(scene.library->currentExperience->experienceID, "Lounge");
+    EXPECT_TRUE(Engine::SceneManager::GetSceneByName("Lounge").isLoaded());
     ASSERT_EQ(backed.created().size(), 1u);
     EXPECT_EQ(backed.backend().Count("GET", Backed::CheckPath()), 2u) << "the account's own check, then ours";
     h.ExpectNotLogged("Regenerating account");
@@ -231,46 +270,71 @@ TEST(ProductInit, TwoRefusalsThenSuccessKeepTheAccount) {
     EXPECT_EQ(backed.created().size(), 1u);
 }
 
-TEST(ProductInit, ThreeRefusalsOfAReturningUserRegenerateAndStillGiveInputBack) {
-    ZorvikTest::RuntimeHarness h;
-    Backed backed(kReturningProfile);
-    Scene scene = BuildScene(h);
-    bool flowRan = false;
-    scene.onboarding->flow = [&](Zorvik::OnboardingDirector&) -> Engine::Coroutine {
-        flowRan = true;
-        co_return;
+// The account check's answers, what they log, whether the account is
+// regenerated and whether the refused account is kept as a saved login.
+TEST(ProductInit, AnAccountIsRegeneratedOnlyAfterThreeRefusalsAndARefusedOneIsKeptAsASavedLogin) {
+    using Answer = ZorvikTest::ScriptedAnswer;
+    const Answer gone{.status = 404, .body = R"({"message": "NOT_FOUND"})"};
+    const Answer refused{.status = 401, .body = R"({"message": "UNAUTHORIZED"})"};
+    const Answer fine{.status = 200, .body = "{}"};
+    const Answer broken{.status = 500, .body = R"({"message": "BROKEN"})"};
+    struct Case {
+        const char* name;
+        std::vector<Answer> answers;
+        int notAccessible;
+        bool exists;
+        bool otherError;
+        bool regenerated;
+        bool kept;
     };
-    backed.Start(h);
-    backed.ScriptCheck(h, {{.status = 401}, {.status = 401}, {.status = 401}});
-    const std::string checked = Backed::CheckPath();
-    ASSERT_TRUE(PumpUntil(h, [&] { return h.LogContains("Regenerating account"); }, 3000));
-    EXPECT_EQ(CountStarting(h, "Account not accessible: "), 3);
-    ASSERT_TRUE(PumpUntil(h, [&] { return Done(h) && backed.created().size() == 2; }, 3000));
-    ASSERT_EQ(backed.created().size(), 2u);
-    EXPECT_EQ(backed.backend().Count("GET", checked), 4u) << "the account's own check, then three";
-    EXPECT_FALSE(flowRan) << "a returning user whose account was regenerated is not onboarded in this run";
-    EXPECT_EQ(StartupServices::Get().inputDisabledCount(), 0) << "the start's input block is released";
-    EXPECT_FALSE(StartupServices::Get().menuBallHidden());
-}
+    const std::vector<Case> cases = {
+        {"three not-founds", {gone, gone, gone}, 3, false, false, true, false},
+        {"three refusals", {refused, refused, refused}, 3, false, false, true, true},
+        {"a refusal among not-founds", {gone, refused, gone}, 3, false, false, true, true},
+        {"a refusal, then the account", {refused, fine}, 1, true, false, false, false},
+        {"a refusal, then another failure", {refused, broken}, 1, false, true, false, false},
+        {"another failure at once", {broken}, 0, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZorvikTest::RuntimeHarness h;
+        Backed backed(kReturningProfile);
+        Scene scene = BuildScene(h);
+        bool welcomed = false;
+        scene.onboarding->flow = [&](Zorvik::OnboardingDirector&) -> Engine::Coroutine {
+            welcomed = true;
+            co_return;
+        };
+        backed.Start(h);
+        backed.ScriptCheck(h, c.answers);
+        ASSERT_TRUE(PumpUntil(h, [&] { return Zorvik::Profile::exists() && Zorvik::Profile::instance()->loaded(); }, 600));
+        Zorvik::Account* account = Zorvik::Account::instance();
+        const std::string oldId = *account->id;
+        const std::string oldToken = account->token.value_or("");
+        ASSERT_TRUE(PumpUntil(h, [&] { return Done(h) && backed.created().size() == (c.regenerated ? 2u : 1u); },
+                              3000));
 
-TEST(ProductInit, AnyOtherFailureIsLoggedOnceAndTheStartGoesOn) {
-    ZorvikTest::RuntimeHarness h;
-    Backed backed(kReturningProfile);
-    Scene scene = BuildScene(h);
-    bool flowRan = false;
-    scene.onboarding->flow = [&](Zorvik::OnboardingDirector&) -> Engine::Coroutine {
-        flowRan = true;
-        co_return;
-    };
-    backed.Start(h);
-    backed.ScriptCheck(h, {{.status = 500, .body = R"({"message": "BROKEN"})"}});
-    ASSERT_TRUE(PumpUntil(h, [&] { return Done(h); }, 3000));
-    EXPECT_EQ(CountStarting(h, "Error checking account exists: "), 1);
-    EXPECT_EQ(CountStarting(h, "Account not accessible: "), 0);
-    ASSERT_EQ(backed.created().size(), 1u);
-    EXPECT_EQ(backed.backend().Count("GET", Backed::CheckPath()), 2u) << "the account's own check, then one";
-    EXPECT_TRUE(flowRan) << "a returning user is welcomed";
-    h.ExpectNotLogged("Regenerating account");
+        EXPECT_EQ(CountStarting(h, "Account not accessible: "), c.notAccessible);
+        EXPECT_EQ(h.LogCount("Account exists"), c.exists ? 1 : 0);
+        EXPECT_EQ(CountStarting(h, "Error checking account exists: "), c.otherError ? 1 : 0);
+        EXPECT_EQ(h.LogCount("Regenerating account"), c.regenerated ? 1 : 0);
+        EXPECT_EQ(h.LogCount("Kept account " + oldId + " as a saved login"), c.kept ? 1 : 0);
+        EXPECT_EQ(*account->id != oldId, c.regenerated);
+        EXPECT_EQ(backed.backend().Count("GET", "/user/" + oldId + "/account"), 1 + c.answers.size())
+            << "the account's own check, then at most three of ours";
+        EXPECT_EQ(welcomed, !c.regenerated) << "a regenerated returning user is not welcomed in this run";
+        EXPECT_EQ(InteractionController::inputDisabledCount(), 0) << "the start's input block is released";
+
+        const auto saved = account->GetStoredCredentials();
+        ASSERT_EQ(saved.size(), c.kept ? 1u : 0u);
+        if (c.kept) {
+            EXPECT_EQ(saved[0].id, oldId);
+            EXPECT_EQ(saved[0].token, oldToken);
+            EXPECT_FALSE(oldToken.empty());
+            EXPECT_EQ(saved[0].name, "Back");
+            EXPECT_EQ(saved[0].picture, "PIC1");
+        }
+    }
 }
 
 TEST(ProductInit, PerBootInitRunsOnceAndWithoutIntentDataFollowsNoLink) {
@@ -291,25 +355,32 @@ TEST(ProductInit, StopDialogs) {
     ZorvikTest::RuntimeHarness h;
     Scene scene = BuildScene(h);
     h.StepFrames(1);
-    auto& s = StartupServices::Get();
     Zorvik::ObjectSync::Publish(std::make_shared<Zorvik::Database::OpenFailed>());
-    ASSERT_EQ(s.dialogs().size(), 1u);
-    EXPECT_EQ(s.dialogs()[0]->message(), Zorvik::LocalizedStrings::Onboarding_DatabaseCorrupt);
-    EXPECT_EQ(s.dialogs()[0]->buttons(), StartupServices::Buttons::none);
+    const auto& shown = DialogBox::ui().Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    auto corrupt = shown[0];
+    EXPECT_EQ(corrupt->text(), Text(Zorvik::LocalizedStrings::Onboarding_DatabaseCorrupt));
+    EXPECT_EQ(corrupt->params().Button, DialogBox::Buttons::none);
+    EXPECT_TRUE(corrupt->params().Modal);
+    EXPECT_FALSE(corrupt->Press(DialogBox::Buttons::OK)) << "no button to press";
+    EXPECT_TRUE(SystemMenu::IsMenuBallHidden());
 
     Zorvik::ObjectSync::Publish(std::make_shared<Zorvik::Account::Offline>());
     Zorvik::ObjectSync::Publish(std::make_shared<Zorvik::Account::Offline>());
-    ASSERT_EQ(s.dialogs().size(), 2u) << "one offline dialog however often the account is offline";
-    auto offline = s.dialogs()[1];
-    EXPECT_EQ(offline->message(), Zorvik::LocalizedStrings::Onboarding_AccountOffline);
+    ASSERT_EQ(shown.size(), 2u) << "one offline dialog however often the account is offline";
+    auto offline = shown[1];
+    EXPECT_EQ(offline->text(), Text(Zorvik::LocalizedStrings::Onboarding_AccountOffline));
+    EXPECT_EQ(scene.init->accountOfflineDialog, offline);
     EXPECT_TRUE(scene.init->showingAccountOfflineDialog);
 
     Zorvik::ObjectSync::Publish(std::shared_ptr<Zorvik::Account::ID>());
     EXPECT_TRUE(offline->open()) << "a cleared id is no account";
     Zorvik::ObjectSync::Publish(Zorvik::Account::ID(std::string("CCCC3333")));
-    EXPECT_FALSE(offline->open());
+    EXPECT_TRUE(offline->closed());
+    EXPECT_EQ(offline->m_buttonPressed, DialogBox::Buttons::none) << "closed, not answered";
     EXPECT_FALSE(scene.init->showingAccountOfflineDialog);
-    EXPECT_TRUE(s.dialogs()[0]->open()) << "the database dialog has no way out";
+    EXPECT_TRUE(corrupt->open()) << "the database dialog has no way out";
+    EXPECT_EQ(DialogBox::ui().OpenDialogs(), std::vector<std::shared_ptr<DialogBox>>{corrupt});
 }
 
 TEST(ProductInit, CommandLineBenchmarkQuitsAtTheFirstCheckAfterItEnds) {
@@ -324,11 +395,22 @@ TEST(ProductInit, CommandLineBenchmarkQuitsAtTheFirstCheckAfterItEnds) {
         Scene scene = BuildScene(h);
         scene.library->gameObject()->AddComponent<Zorvik::ProfilerLite>()->benchmarkDuration_s = c.benchmark_s;
         h.StepFrames(1);
+        Engine::Ref<Zorvik::BubbleNode2> gazed(
+            Engine::GameObject::Create("Bubble")->AddComponent<Zorvik::BubbleNode2>());
+        Zorvik::BubbleGaze::SetLookingAt(gazed.get());
+        SystemMenu::Open();
+        ASSERT_TRUE(Zorvik::GazeInputModule::exists() && Zorvik::ContentLibraryDisclaimer::exists());
         const double start = Engine::Time::time();
         Zorvik::ObjectSync::Publish(Zorvik::Profile::Loaded(std::string("AAAA1111")));
         constexpr double dt = 0.05;
         h.StepSeconds(64, dt);
         EXPECT_FALSE(Engine::Application::IsQuitRequested()) << "never before the first 60 s";
+        // The run is left undisturbed: menu closed, ball hidden, no input, no gaze, no prompt.
+        EXPECT_FALSE(SystemMenu::IsOpen());
+        EXPECT_EQ(SystemMenu::IsMenuBallHidden(), 5 + c.benchmark_s > 64);
+        EXPECT_FALSE(Zorvik::GazeInputModule::instance()->enabled());
+        EXPECT_EQ(Zorvik::BubbleGaze::lookingAt(), nullptr);
+        EXPECT_TRUE(Zorvik::ContentLibraryDisclaimer::instance()->accepted);
         EXPECT_EQ(Zorvik::ProfilerLite::IsRunningBenchmark(), 5 + c.benchmark_s > 64);
         h.StepSeconds(c.quitsAfter_s - 1 - 64, dt);
         EXPECT_FALSE(Engine::Application::IsQuitRequested()) << c.benchmark_s;

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "backend/Analytics.h"
+#include "backend/IAnalyticsProvider.h"
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/MultiSceneLite.h"
+#include "platform/engine/DeviceDescription.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Screen.h"
@@ -16,6 +22,7 @@
 #include "startup/Preboot.h"
 #include "startup/TimelineSplashItem.h"
 #include "support/RuntimeHarness.h"
+#include "xr/XRSystemControl.h"
 
 namespace {
 
@@ -46,6 +53,33 @@ Zorvik::AnimatedSplash* SplashOnly(ZorvikTest::RuntimeHarness& h) {
         splash = Engine::GameObject::CreateInScene("Splash", scene)->AddComponent<Zorvik::AnimatedSplash>();
     });
     return splash;
+}
+
+// The screens the provider hears, in order.
+struct Screens : Zorvik::IAnalyticsProvider {
+    std::vector<std::string> names;
+    void LogScreen(const std::string& screen) override { names.push_back(screen); }
+    void LogEvent(const std::string&, const std::string&, const std::optional<std::string>&, std::int64_t) override {}
+    void Dispose() override {}
+};
+
+TEST(SplashFlow, TheSplashReportsItsTwoScreensAndMonoModeLoadsNoXRDevice) {
+    for (const bool mono : {false, true}) {
+        SCOPED_TRACE(mono ? "mono" : "stereo allowed");
+        ZorvikTest::RuntimeHarness h;
+        Engine::Runtime::Get().Service<Engine::DeviceDescription>().Set("/android/metaData/monoMode", mono);
+        auto screens = std::make_shared<Screens>();
+        Zorvik::Analytics::SetProvider(screens);
+        SplashOnly(h);
+        EXPECT_EQ(screens->names, std::vector<std::string>{"Splash"}) << "sent while the splash wakes";
+        ASSERT_TRUE(h.RunUntil([&] { return h.LogContains("Load initial scene (Library)"); }));
+        EXPECT_EQ(screens->names, (std::vector<std::string>{"Splash", "Splash: Playing animation"}));
+        EXPECT_EQ(h.LogCount("Is Mono ", Engine::LogType::Warning), mono ? 1 : 0);
+        EXPECT_EQ(Zorvik::XRSystemControl::loadedDeviceName(), mono ? std::optional<std::string>("") : std::nullopt);
+        if (mono) {
+            EXPECT_FALSE(Zorvik::XRSystemControl::IsStereo());
+        }
+    }
 }
 
 TEST(SplashFlow, WithoutSplashItemsTheSplashGoesStraightToItsClosingPause) {

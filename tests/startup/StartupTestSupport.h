@@ -1,5 +1,6 @@
 #pragma once
-// Helpers shared by the start-up tests: a resources folder made for one test.
+// Helpers shared by the start-up tests: a resources folder made for one test,
+// and the system menu as the boot places it.
 
 #include <stdlib.h>
 
@@ -7,6 +8,12 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+
+#include "menus/SystemMenu.h"
+#include "platform/engine/Instantiate.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Template.h"
 
 namespace StartupTest {
 
@@ -36,5 +43,13 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// The app's system menu from its template, kept across scene loads (call
+// inside a harness Build so that it wakes with the rest).
+inline Zorvik::SystemMenu* PlaceSystemMenu() {
+    Engine::GameObject* menu = Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/SystemMenu"));
+    Engine::Object::DontDestroyOnLoad(menu);
+    return menu->GetComponent<Zorvik::SystemMenu>();
+}
 
 }  // namespace StartupTest

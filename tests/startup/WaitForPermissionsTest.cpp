@@ -1,25 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "backend/Analytics.h"
+#include "backend/IAnalyticsProvider.h"
 #include "foundation/EventHandlers.h"
+#include "foundation/LocalString.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/DeviceDescription.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "startup/GotAndroidPermissions.h"
-#include "startup/StartupServices.h"
 #include "startup/WaitForAndroidPermissions.h"
 #include "startup/WaitForPermissions.h"
+#include "startup/WaitForIOSPermissions.h"
 #include "support/RuntimeHarness.h"
+#include "ui/DialogBox.h"
+#include "ui/NodeUI.h"
 
 namespace {
 
-using Zorvik::StartupServices;
+using Zorvik::DialogBox;
 using Zorvik::WaitForAndroidPermissions;
 using Zorvik::WaitForPermissions;
 
@@ -52,15 +59,28 @@ struct Screen {
     Engine::Coroutine Run() { co_await WaitForPermissions::RunScreen(false); }
     bool running() const { return static_cast<bool>(task); }
     // Steps until a new dialog is up; null when the screen ended first.
-    std::shared_ptr<StartupServices::Dialog> NextDialog() {
-        const std::size_t before = StartupServices::Get().dialogs().size();
-        h.RunUntil([&] { return StartupServices::Get().dialogs().size() > before || !running(); }, 2000);
-        const auto& dialogs = StartupServices::Get().dialogs();
+    std::shared_ptr<DialogBox> NextDialog() {
+        const std::size_t before = DialogBox::ui().Shown().size();
+        h.RunUntil([&] { return DialogBox::ui().Shown().size() > before || !running(); }, 2000);
+        const auto& dialogs = DialogBox::ui().Shown();
         return dialogs.size() > before ? dialogs.back() : nullptr;
     }
     ZorvikTest::RuntimeHarness& h;
     Got got;
     Engine::CoroutineHandle task;
+};
+
+std::string Text(Zorvik::LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or(""); }
+
+// What the analytics provider hears of the dialogs' presses.
+struct HeardProvider : Zorvik::IAnalyticsProvider {
+    std::vector<std::string> labels;
+    void LogScreen(const std::string&) override {}
+    void LogEvent(const std::string&, const std::string&, const std::optional<std::string>& label,
+                  std::int64_t) override {
+        labels.push_back(label.value_or(""));
+    }
+    void Dispose() override {}
 };
 
 nlohmann::json Record() { return nlohmann::json::parse(Engine::PlayerPrefs::GetString("AndroidPermissions")); }
@@ -79,15 +99,18 @@ nlohmann::json Rounds() {
 
 TEST(WaitForPermissions, RefusedTwiceEndsBlocked) {
     ZorvikTest::RuntimeHarness h(Device(nlohmann::json::array(), nlohmann::json::object()));
+    auto heard = std::make_shared<HeardProvider>();
+    Zorvik::Analytics::SetProvider(heard);
     Screen screen(h);
 
     auto first = screen.NextDialog();
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->message(), Zorvik::LocalizedStrings::Onboarding_RequiresPermissions);
-    EXPECT_EQ(first->buttons(), StartupServices::Buttons::next);
+    EXPECT_EQ(first->text(), Text(Zorvik::LocalizedStrings::Onboarding_RequiresPermissions));
+    EXPECT_EQ(first->params().Button, DialogBox::Buttons::next);
+    EXPECT_TRUE(first->params().Modal);
     EXPECT_EQ(Record()["permissions"].size(), 4u) << "the first check records the required four";
     EXPECT_TRUE(Rounds().empty()) << "nothing is asked before the explanation";
-    first->Press(StartupServices::Button::next);
+    ASSERT_TRUE(first->Press(DialogBox::Buttons::next));
 
     auto second = screen.NextDialog();
     ASSERT_TRUE(second);
@@ -95,19 +118,22 @@ TEST(WaitForPermissions, RefusedTwiceEndsBlocked) {
     std::vector<std::string> all = kRequired;
     all.push_back(kAccounts);
     EXPECT_EQ(Rounds()[0], nlohmann::json(all)) << "all five at once";
-    EXPECT_EQ(second->message(), Zorvik::LocalizedStrings::Onboarding_RequiresPermissions);
-    second->Press(StartupServices::Button::next);
+    EXPECT_EQ(second->text(), Text(Zorvik::LocalizedStrings::Onboarding_RequiresPermissions));
+    ASSERT_TRUE(second->Press(DialogBox::Buttons::next));
 
     auto blocked = screen.NextDialog();
     ASSERT_TRUE(blocked);
-    EXPECT_EQ(blocked->message(), Zorvik::LocalizedStrings::Onboard_PermissionsBlock);
-    EXPECT_EQ(blocked->buttons(), StartupServices::Buttons::OK);
+    EXPECT_EQ(blocked->text(), Text(Zorvik::LocalizedStrings::Onboard_PermissionsBlock));
+    EXPECT_EQ(blocked->params().Button, DialogBox::Buttons::OK);
     EXPECT_EQ(Rounds().size(), 2u);
     const auto audio = EntryOf(kRequired[0]);
     EXPECT_EQ(audio["blocked"], true);
     EXPECT_EQ(audio["timesAsked"], 2);
     EXPECT_TRUE(EntryOf(kAccounts).is_null()) << "the optional permission's entry goes at a required check";
-    blocked->Press(StartupServices::Button::OK);
+    ASSERT_TRUE(blocked->Press(DialogBox::Buttons::OK));
+    EXPECT_EQ(heard->labels, (std::vector<std::string>{"Button Permissions Skip", "Button Permissions Skip",
+                                                        "Button Permissions Accept"}))
+        << "each press is logged under the dialog's analytics name";
 
     ASSERT_TRUE(h.RunUntil([&] { return !screen.running(); }, 600));
     EXPECT_TRUE(WaitForPermissions::PermissionsBlocked());
@@ -122,7 +148,7 @@ TEST(WaitForPermissions, AlreadyGrantedShowsNothing) {
     ZorvikTest::RuntimeHarness h(Device(kRequired, nlohmann::json::object()));
     Screen screen(h);
     ASSERT_TRUE(h.RunUntil([&] { return !screen.running(); }, 600));
-    EXPECT_TRUE(StartupServices::Get().dialogs().empty());
+    EXPECT_TRUE(DialogBox::ui().Shown().empty());
     EXPECT_EQ(screen.got.count, 1);
     EXPECT_FALSE(WaitForPermissions::PermissionsBlocked());
     EXPECT_TRUE(Rounds().empty());
@@ -136,9 +162,9 @@ TEST(WaitForPermissions, GrantingAtThePromptEndsTheScreen) {
     Screen screen(h);
     auto first = screen.NextDialog();
     ASSERT_TRUE(first);
-    first->Press(StartupServices::Button::next);
+    ASSERT_TRUE(first->Press(DialogBox::Buttons::next));
     ASSERT_TRUE(h.RunUntil([&] { return !screen.running(); }, 600));
-    EXPECT_EQ(StartupServices::Get().dialogs().size(), 1u);
+    EXPECT_EQ(DialogBox::ui().Shown().size(), 1u);
     EXPECT_EQ(screen.got.count, 1);
     const auto audio = EntryOf(kRequired[0]);
     EXPECT_EQ(audio["status"], 0);
@@ -171,6 +197,49 @@ TEST(WaitForPermissions, TheStoredRecordIsKeptInStepWithThePlatform) {
     EXPECT_FALSE(w->HasAllPermissions(ask));
     EXPECT_EQ(Record()["permissions"].size(), 4u);
     h.ExpectNoErrors();
+}
+
+// The iOS family's wait: the plug-in's answers move it on; a denial turns the
+// dialog into one without a button that no press can end.
+TEST(WaitForIOSPermissions, AsksUntilTheMicrophoneAndTheCameraForARAreAuthorised) {
+    ZorvikTest::RuntimeHarness h;
+    Zorvik::WaitForIOSPermissions* w = nullptr;
+    h.Build([&] { w = Engine::GameObject::Create("W")->AddComponent<Zorvik::WaitForIOSPermissions>(); });
+    Engine::CoroutineHandle task = w->StartCoroutine(w->DoScreen(true));
+    h.StepSeconds(0.6);
+    ASSERT_EQ(w->callBackCount, 2) << "the microphone and, for AR, the camera are verified";
+    w->onRequestPermissionResult("mic notDetermined");
+    w->onRequestPermissionResult("cam notDetermined");
+    h.ExpectLogged("Permission request failed: mic notDetermined", Engine::LogType::Error);
+    ASSERT_TRUE(h.RunUntil([] { return !DialogBox::ui().Shown().empty(); }, 60));
+    auto ask = DialogBox::ui().Shown().back();
+    EXPECT_EQ(ask->text(), Text(Zorvik::LocalizedStrings::Onboarding_RequiresPermissions));
+    EXPECT_EQ(ask->params().Button, DialogBox::Buttons::next);
+    h.StepSeconds(3);
+    h.ExpectNotLogged("About to Ask Permissions");  // nothing is asked before the press
+    ASSERT_TRUE(ask->Press(DialogBox::Buttons::next));
+    ASSERT_TRUE(h.RunUntil([&] { return h.LogContains("About to Ask Permissions"); }, 120));
+    ASSERT_EQ(w->callBackCount, 2);
+    w->onRequestPermissionResult("mic authorised");
+    w->onRequestPermissionResult("cam denied");
+    EXPECT_FALSE(w->canAskForPermissions);
+    ASSERT_TRUE(h.RunUntil([] { return DialogBox::ui().Shown().size() == 2; }, 60));
+    auto blocked = DialogBox::ui().Shown().back();
+    EXPECT_EQ(blocked->text(), Text(Zorvik::LocalizedStrings::Onboarding_IOSPermissionsBlock));
+    EXPECT_EQ(blocked->params().Button, DialogBox::Buttons::none);
+    EXPECT_FALSE(blocked->Press(DialogBox::Buttons::next));
+
+    // Granted in the settings: the next verify ends the wait.
+    ASSERT_TRUE(h.RunUntil([&] { return w->callBackCount == 2; }, 60));
+    w->onRequestPermissionResult("mic authorised");
+    w->onRequestPermissionResult("cam authorised");
+    ASSERT_TRUE(h.RunUntil([&] { return !task.IsRunning(); }, 60));
+    EXPECT_TRUE(w->hasMicPermission && w->hasCamPermission);
+    EXPECT_EQ(DialogBox::ui().Shown().size(), 2u) << "the blocked dialog is shown once";
+    w->onRequestPermissionResult("mic");
+    h.ExpectLogged("Abnormal output from IOSPermissions Plugin", Engine::LogType::Error);
+    w->onRequestPermissionResult("mic maybe");
+    h.ExpectLogged("Recieved unknown state string: \"maybe\"", Engine::LogType::Error);
 }
 
 }  // namespace

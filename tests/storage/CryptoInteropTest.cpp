@@ -175,8 +175,13 @@ TEST(CryptoInterop, LegacyCbcFormReadsWhatOpensslWritesAndTheReverse) {
     for (std::size_t len : {5u, 128u, 200u}) {
         SCOPED_TRACE(len);
         const Bytes payload = Random(len, static_cast<unsigned>(len));
-        Bytes inner = {static_cast<std::uint8_t>(len), static_cast<std::uint8_t>(len >> 8)};
-        inner.insert(inner.end(), payload.begin(), payload.end());
+        // Built up element by element: g++ 12 at -O3 misreads an insert after a
+        // two-element list as out of bounds.
+        Bytes inner;
+        inner.reserve(2 + payload.size());
+        inner.push_back(static_cast<std::uint8_t>(len));
+        inner.push_back(static_cast<std::uint8_t>(len >> 8));
+        for (std::uint8_t byte : payload) inner.push_back(byte);
         if (len < 128) inner.resize(130, 0xAA);
         cli.Write("inner", inner);
         ASSERT_EQ(cli.Run({"enc", "-aes-256-cbc", "-K", OpensslCli::Hex(key), "-iv", OpensslCli::Hex(iv), "-in",
@@ -225,8 +230,10 @@ TEST(CryptoInterop, RsaOaepAndPssAgreeWithOpenssl) {
 
     // openssl encrypts the [n][data] block for our key; we decrypt it.
     const Bytes data = Random(40, 3);
-    Bytes block = {static_cast<std::uint8_t>(data.size())};
-    block.insert(block.end(), data.begin(), data.end());
+    Bytes block;
+    block.reserve(1 + data.size());
+    block.push_back(static_cast<std::uint8_t>(data.size()));
+    for (std::uint8_t byte : data) block.push_back(byte);
     cli.Write("block", block);
     ASSERT_EQ(cli.Run(Join({"pkeyutl", "-encrypt", "-pubin", "-keyform", "DER", "-inkey", ourPub, "-in",
                             cli.File("block").string(), "-out", cli.File("enc").string()},

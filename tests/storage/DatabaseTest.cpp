@@ -10,18 +10,33 @@
 #include "StorageTestUtil.h"
 #include "filecache/FileCache.h"
 #include "foundation/Describe.h"
+#include "foundation/LocalString.h"
 #include "foundation/ObjectSync.h"
+#include "menus/SystemMenu.h"
 #include "platform/engine/GameObject.h"
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"
 #include "support/RuntimeHarness.h"
+#include "ui/Notifications.h"
 
 namespace {
 
 using Zorvik::Database;
 using Zorvik::DBPrefs;
 using Zorvik::ObjectSync;
+using Zorvik::Notifications;
+using Zorvik::SystemMenu;
 namespace fs = std::filesystem;
+
+std::string ResetNotice() {
+    return Zorvik::LocalString::Get(Zorvik::LocalizedStrings::Onboarding_DatabaseCorruptReset).value_or("");
+}
+
+// The system menu and the notification queue, as boot and pre-boot place them.
+void PlaceMenuAndQueue() {
+    Engine::GameObject::Create("Notifications")->AddComponent<Notifications>();
+    Engine::GameObject::Create("SystemMenu")->AddComponent<SystemMenu>();
+}
 
 void Exec(Zorvik::SQLiteDB& db, const std::string& sql) {
     std::lock_guard lock(db);
@@ -150,6 +165,7 @@ const Damage kDamages[] = {
 };
 
 TEST_F(DatabaseTest, DamagedFilesAreRebuiltFromTheirTemplates) {
+    PlaceMenuAndQueue();
     ASSERT_TRUE(Open());
     DBPrefs::SetString("lost", "soon");
     Engine::Object::DestroyImmediate(go);
@@ -159,7 +175,13 @@ TEST_F(DatabaseTest, DamagedFilesAreRebuiltFromTheirTemplates) {
             SCOPED_TRACE(std::string(damage.name) + " " + file);
             damage.apply(file, h.dataPath());
             h.ClearLog();
+            const std::size_t noticesBefore = Notifications::ShownTexts().size();
             ASSERT_TRUE(Open());
+            // Only the rebuilt preferences are the user's loss to be told of, once.
+            std::vector<std::string> told = Notifications::ShownTexts();
+            told.erase(told.begin(), told.begin() + static_cast<std::ptrdiff_t>(noticesBefore));
+            EXPECT_EQ(told, file == Database::GetPrefsFilename() ? std::vector<std::string>{ResetNotice()}
+                                                                 : std::vector<std::string>{});
             h.ExpectLoggedInOrder({"Maintaining " + fs::path(file).filename().string(), "Deleting " + file,
                                    "Copying default database: " + Database::TemplateFor(file) + " to " + file,
                                    "Checked " + file + ": OK", "Database Opened"});
@@ -174,6 +196,22 @@ TEST_F(DatabaseTest, DamagedFilesAreRebuiltFromTheirTemplates) {
     }
     ASSERT_TRUE(Open());
     EXPECT_EQ(DBPrefs::GetString("lost"), std::nullopt);  // the rebuilt preferences start empty
+}
+
+// The menu ball is hidden from the start of the opening; a successful opening
+// shows it again, a failed one leaves it hidden (see the broken-template test).
+TEST_F(DatabaseTest, TheMenuBallIsHiddenWhileTheDatabasesOpen) {
+    PlaceMenuAndQueue();
+    go = Engine::GameObject::Create("Database");
+    database = go->AddComponent<Database>();
+    bool hiddenBeforeOpened = false;
+    ASSERT_TRUE(h.RunUntil([&] {
+        if (!ObjectSync::Get<Database::Opened>()) hiddenBeforeOpened = hiddenBeforeOpened || SystemMenu::IsMenuBallHidden();
+        return ObjectSync::Get<Database::Opened>() != nullptr;
+    }));
+    EXPECT_TRUE(hiddenBeforeOpened);
+    EXPECT_FALSE(SystemMenu::IsMenuBallHidden());
+    EXPECT_TRUE(Notifications::ShownTexts().empty()) << "nothing was lost";
 }
 
 TEST_F(DatabaseTest, AStaleWalNeverReachesARebuiltDatabase) {
@@ -270,7 +308,10 @@ protected:
 };
 
 TEST_F(DatabaseBrokenTemplateTest, AFatalDatabaseFailsTheOpening) {
+    PlaceMenuAndQueue();
     EXPECT_FALSE(Open());
+    EXPECT_TRUE(SystemMenu::IsMenuBallHidden()) << "a failed opening leaves the ball hidden";
+    EXPECT_TRUE(Notifications::ShownTexts().empty()) << "no reset to tell of";
     h.ExpectLogged("Fatal: " + Database::GetPrefsFilename() + " could not be created", Engine::LogType::Error);
     EXPECT_TRUE(ObjectSync::Get<Database::OpenFailed>());
     EXPECT_FALSE(database->HasOpened());

@@ -1,15 +1,23 @@
 // Headless notifications and dialogs: the text shown, one answer per
-// notification, closing by cancel or display time, and dialog buttons.
+// notification, closing by cancel or display time, the pause, and dialog
+// buttons, time-outs, callbacks and analytics names.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "backend/Analytics.h"
+#include "backend/IAnalyticsProvider.h"
 #include "foundation/LocalString.h"
 #include "menus/SystemMenu.h"
 #include "support/RuntimeHarness.h"
 #include "ui/DialogBox.h"
+#include "ui/InteractionController.h"
 #include "ui/NodeUI.h"
 #include "ui/Notifications.h"
 
@@ -73,12 +81,68 @@ TEST(Notifications, CancelOrTheDisplayTimeClosesItAndNoAnswerFollows) {
     EXPECT_EQ(answers, 0);
 }
 
-TEST(Notifications, ASoundGivenPlaysAsItShows) {
+TEST(Notifications, ASoundGivenPlaysAsItShowsAndAnyOtherPingsFromTheNotifySet) {
     ZorvikTest::RuntimeHarness h;
+    Notifications::Show(NotificationParams("before the menu"));
+    EXPECT_TRUE(SystemMenu::Played().empty()) << "no menu, no sound";
     Engine::GameObject::Create("SystemMenu")->AddComponent<SystemMenu>();
     Notifications::Show(NotificationParams("done").WithSFX(UISFX::success));
-    Notifications::Show(NotificationParams("quiet"));
-    EXPECT_EQ(SystemMenu::Played(), std::vector<UISFX>{UISFX::success});
+    Notifications::Show(NotificationParams("plain"));
+    ASSERT_EQ(SystemMenu::Played().size(), 2u);
+    EXPECT_EQ(SystemMenu::Played()[0], UISFX::success);
+    const auto& set = UISFXSet::notify;
+    EXPECT_NE(std::find(set.begin(), set.end(), SystemMenu::Played()[1]), set.end());
+}
+
+TEST(Notifications, APauseHoldsNewOnesBackAndKeepsTheFrontOnesRemainingTime) {
+    ZorvikTest::RuntimeHarness h;
+    auto front = Notifications::Show(NotificationParams("front").WithTimeout(5));
+    h.StepSeconds(2);
+    Notifications::Pause(true);
+    EXPECT_TRUE(Notifications::NotificationsPaused());
+    auto b = Notifications::Show(std::string("b"));
+    auto c = Notifications::Show(std::string("c"));
+    EXPECT_TRUE(b->held());
+    EXPECT_FALSE(b->closed());
+    EXPECT_EQ(Notifications::ShownTexts(), std::vector<std::string>{"front"});
+    h.ExpectNotLogged("Notification : b");
+
+    h.StepSeconds(10);
+    EXPECT_FALSE(front->closed()) << "the front one's time stands still while paused";
+    Notifications::Pause(false);
+    EXPECT_FALSE(Notifications::NotificationsPaused());
+    EXPECT_EQ(Notifications::ShownTexts(), (std::vector<std::string>{"front", "b", "c"}));
+    h.ExpectLoggedInOrder({"Notification : front", "Notification : b", "Notification : c"});
+    EXPECT_FALSE(b->held());
+    h.StepSeconds(2.9);
+    EXPECT_FALSE(front->closed()) << "3 s were left when the pause began";
+    h.StepSeconds(0.2);
+    EXPECT_TRUE(front->closed());
+    EXPECT_FALSE(b->closed()) << "a held one's time starts when it shows";
+}
+
+TEST(Notifications, AHeldNotificationCancelledDuringThePauseNeverShows) {
+    ZorvikTest::RuntimeHarness h;
+    Notifications::Pause(true);
+    Notifications::Pause(true);
+    auto gone = Notifications::Show(std::string("gone"));
+    Notifications::Show(std::string("kept"));
+    Notifications::Cancel(gone);
+    Notifications::Pause(false);
+    EXPECT_EQ(Notifications::ShownTexts(), std::vector<std::string>{"kept"});
+    EXPECT_TRUE(Notifications::Held().empty());
+}
+
+TEST(InteractionController, InputIsBlockedWhileAnyBlockIsHeldAndAnExtraReleaseBanksNothing) {
+    ZorvikTest::RuntimeHarness h;
+    InteractionController::EnableInput();
+    InteractionController::DisableInput();
+    InteractionController::DisableInput();
+    InteractionController::EnableInput();
+    EXPECT_TRUE(InteractionController::InputDisabled());
+    InteractionController::EnableInput();
+    EXPECT_FALSE(InteractionController::InputDisabled());
+    EXPECT_EQ(InteractionController::inputDisabledCount(), 0);
 }
 
 TEST(DialogBox, OnlyTheButtonsOfItsSetCloseIt) {
@@ -90,20 +154,133 @@ TEST(DialogBox, OnlyTheButtonsOfItsSetCloseIt) {
         bool closes;
     };
     const std::vector<Case> cases = {
-        {B::yesNo, B::yes, true}, {B::yesNo, B::no, true},  {B::yesNo, B::OK, false},
-        {B::OK, B::OK, true},     {B::OK, B::yes, false},   {B::yes, B::yes, true},
-        {B::no, B::no, true},     {B::no, B::yesNo, false},
+        {B::yesNo, B::yes, true}, {B::yesNo, B::no, true},   {B::yesNo, B::OK, false}, {B::yesNo, B::yesNo, false},
+        {B::OK, B::OK, true},     {B::OK, B::yes, false},    {B::next, B::next, true}, {B::skip, B::skip, true},
+        {B::yes, B::yes, true},   {B::no, B::yesNo, false},  {B::none, B::none, false}, {B::none, B::OK, false},
     };
     for (const Case& c : cases) {
         auto dialog = DialogBox::ui().Dialog(DialogBoxParams("?").WithButtons(c.set));
         EXPECT_EQ(dialog->Press(c.pressed), c.closes) << static_cast<int>(c.set) << "/" << static_cast<int>(c.pressed);
-        EXPECT_EQ(dialog->m_buttonPressed.has_value(), c.closes);
+        EXPECT_EQ(dialog->closed(), c.closes);
+        EXPECT_EQ(dialog->m_buttonPressed, c.closes ? c.pressed : B::none);
         if (c.closes) {
-            EXPECT_EQ(*dialog->m_buttonPressed, c.pressed);
             EXPECT_FALSE(dialog->Press(c.pressed));  // closed
         }
     }
     EXPECT_EQ(DialogBox::ui().Shown().size(), cases.size());
+}
+
+TEST(DialogBox, TheButtonSetNamesTheButtonsBehindItsElements) {
+    using B = DialogBox::Buttons;
+    struct Case {
+        B set, left, middle, right;
+    };
+    for (const Case& c : {Case{B::yesNo, B::yes, B::none, B::no}, Case{B::next, B::none, B::next, B::none},
+                          Case{B::skip, B::none, B::skip, B::none}, Case{B::OK, B::none, B::OK, B::none},
+                          Case{B::none, B::none, B::none, B::none}, Case{B::yes, B::none, B::none, B::none}}) {
+        ZorvikTest::RuntimeHarness h;
+        const DialogBoxParams p = DialogBoxParams("?").WithButtons(c.set);
+        EXPECT_EQ(p.Button, c.set);
+        EXPECT_EQ(p.m_leftButton, c.left) << DialogButtonName(c.set);
+        EXPECT_EQ(p.m_button, c.middle) << DialogButtonName(c.set);
+        EXPECT_EQ(p.m_rightButton, c.right) << DialogButtonName(c.set);
+        EXPECT_TRUE(p.Modal) << "modal unless told";
+    }
+}
+
+// A press or the time-out reports a button; the callback hears it only
+// through its filter; a close from code reports nothing.
+TEST(DialogBox, AReportedButtonIsRecordedClosesTheDialogAndPassesTheCallbacksFilter) {
+    using B = DialogBox::Buttons;
+    struct Case {
+        const char* name;
+        B set;
+        std::optional<B> filter;  // none: no callback
+        std::optional<B> press;   // none: wait for the time-out
+        B reported;
+        int calls;
+    };
+    const std::vector<Case> cases = {
+        {"any button", B::yesNo, B::none, B::no, B::no, 1},
+        {"filtered in", B::yesNo, B::yes, B::yes, B::yes, 1},
+        {"filtered out", B::yesNo, B::yes, B::no, B::no, 0},
+        {"no callback", B::OK, std::nullopt, B::OK, B::OK, 0},
+        {"time-out of OK", B::OK, B::none, std::nullopt, B::OK, 1},
+        {"time-out of yesNo", B::yesNo, B::none, std::nullopt, B::yesNo, 1},
+        {"time-out without buttons", B::none, B::none, std::nullopt, B::none, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZorvikTest::RuntimeHarness h;
+        int calls = 0;
+        B heard = B::none;
+        DialogBoxParams params = DialogBoxParams("?").WithButtons(c.set).WithTime(c.press ? 0.f : 2.f);
+        if (c.filter) params.WithButtonAction(*c.filter, [&](B b) {
+            ++calls;
+            heard = b;
+        });
+        auto dialog = DialogBox::ui().Dialog(params);
+        EXPECT_EQ(DialogBox::m_lastButtonPressed(), B::none);
+        if (c.press) {
+            ASSERT_TRUE(dialog->Press(*c.press));
+        } else {
+            h.StepSeconds(1.9);
+            EXPECT_TRUE(dialog->open()) << "not before its time";
+            h.StepSeconds(0.2);
+        }
+        EXPECT_TRUE(dialog->closed());
+        EXPECT_EQ(dialog->m_buttonPressed, c.reported);
+        EXPECT_EQ(DialogBox::m_lastButtonPressed(), c.reported);
+        EXPECT_EQ(calls, c.calls);
+        if (c.calls) {
+            EXPECT_EQ(heard, c.reported);
+        }
+        // The next dialog's set-up clears the class-wide record.
+        DialogBox::ui().Dialog(DialogBoxParams("next"));
+        EXPECT_EQ(DialogBox::m_lastButtonPressed(), B::none);
+        EXPECT_EQ(dialog->m_buttonPressed, c.reported) << "stays readable after the close";
+    }
+}
+
+TEST(DialogBox, CloseReportsNothingAndStopsTheTimeOut) {
+    ZorvikTest::RuntimeHarness h;
+    int calls = 0;
+    auto dialog = DialogBox::ui().Dialog(DialogBoxParams("?")
+                                             .WithButtons(DialogBox::Buttons::OK)
+                                             .WithTime(1)
+                                             .WithButtonAction([&](DialogBox::Buttons) { ++calls; }));
+    dialog->Close();
+    h.StepSeconds(2);
+    EXPECT_TRUE(dialog->closed());
+    EXPECT_EQ(dialog->m_buttonPressed, DialogBox::Buttons::none);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(dialog->Press(DialogBox::Buttons::OK));
+    EXPECT_TRUE(DialogBox::ui().OpenDialogs().empty());
+}
+
+// What the provider hears of a press: the override's name, or nothing.
+struct HeardProvider : IAnalyticsProvider {
+    std::vector<std::string> events;
+    void LogScreen(const std::string&) override {}
+    void LogEvent(const std::string& category, const std::string& action, const std::optional<std::string>& label,
+                  std::int64_t) override {
+        events.push_back(category + "/" + action + "/" + label.value_or(""));
+    }
+    void Dispose() override {}
+};
+
+TEST(DialogBox, APressIsLoggedUnderItsAnalyticsNameWhenOneIsGiven) {
+    ZorvikTest::RuntimeHarness h;
+    auto provider = std::make_shared<HeardProvider>();
+    Analytics::SetProvider(provider);
+    using B = DialogBox::Buttons;
+    const std::vector<DialogBoxParams::ButtonAnalyticsOverride> names = {{B::yes, "Button Yes"}, {B::no, "Button No"}};
+    DialogBox::ui().Dialog(DialogBoxParams("?").WithButtons(B::yesNo).WithAnalyticsOverride(names))->Press(B::no);
+    DialogBox::ui().Dialog(DialogBoxParams("?").WithButtons(B::OK).WithAnalyticsOverride(names))->Press(B::OK);
+    DialogBox::ui().Dialog(DialogBoxParams("?").WithButtons(B::OK).WithTime(0.1f).WithAnalyticsOverride(
+        {{B::OK, "Timed"}}));
+    h.StepSeconds(0.5);
+    EXPECT_EQ(provider->events, std::vector<std::string>{"UI/SELECT/Button No"}) << "a time-out is no press";
 }
 
 TEST(DialogBox, DialogTaskEndsWhenAButtonIsPressed) {

@@ -213,12 +213,14 @@ void NetObjects::UnsubscribeSessionEvents() {
 }
 
 void NetObjects::Teardown() {
+    const bool registered = exists() && instance() == this;
     try {
         LeaveSession();
     } catch (const std::exception& e) {
         Engine::Debug::LogException(e);
     }
     Singleton<NetObjects>::Teardown();
+    if (registered) Engine::Debug::Log("NetObjects: destroyed");
 }
 
 }  // namespace Zorvik

@@ -339,7 +339,7 @@ TEST_F(SessionConnectorTest, MissingHeadsetDeniesAndShowsTheDeclineDialogOncePer
     EXPECT_EQ(dialogs[0]->text(), Text(LocalizedStrings::Connections_RecievedJoinRequest) + " Bob " +
                                       Text(LocalizedStrings::Connections_UnableToAccept) + "\n\n" +
                                       Text(LocalizedStrings::Connections_ConnectMicrophone) + "\n");
-    EXPECT_EQ(dialogs[0]->params().m_buttons, DialogBox::Buttons::OK);
+    EXPECT_EQ(dialogs[0]->params().Button, DialogBox::Buttons::OK);
     EXPECT_FLOAT_EQ(dialogs[0]->params().m_minWidth, 600.0f);
     EXPECT_TRUE(dialogs[0]->params().m_fitToMinWidth);
 
