@@ -175,8 +175,11 @@ TEST(CryptoInterop, LegacyCbcFormReadsWhatOpensslWritesAndTheReverse) {
     for (std::size_t len : {5u, 128u, 200u}) {
         SCOPED_TRACE(len);
         const Bytes payload = Random(len, static_cast<unsigned>(len));
-        Bytes inner = {static_cast<std::uint8_t>(len), static_cast<std::uint8_t>(len >> 8)};
-        inner.insert(inner.end(), payload.begin(), payload.end());
+        // Built in one go: g++ 12 misreads an insert after a short initialiser list.
+        Bytes inner(2 + payload.size());
+        inner[0] = static_cast<std::uint8_t>(len);
+        inner[1] = static_cast<std::uint8_t>(len >> 8);
+        std::copy(payload.begin(), payload.end(), inner.begin() + 2);
         if (len < 128) inner.resize(130, 0xAA);
         cli.Write("inner", inner);
         ASSERT_EQ(cli.Run({"enc", "-aes-256-cbc", "-K", OpensslCli::Hex(key), "-iv", OpensslCli::Hex(iv), "-in",
@@ -225,8 +228,9 @@ TEST(CryptoInterop, RsaOaepAndPssAgreeWithOpenssl) {
 
     // openssl encrypts the [n][data] block for our key; we decrypt it.
     const Bytes data = Random(40, 3);
-    Bytes block = {static_cast<std::uint8_t>(data.size())};
-    block.insert(block.end(), data.begin(), data.end());
+    Bytes block(1 + data.size());
+    block[0] = static_cast<std::uint8_t>(data.size());
+    std::copy(data.begin(), data.end(), block.begin() + 1);
     cli.Write("block", block);
     ASSERT_EQ(cli.Run(Join({"pkeyutl", "-encrypt", "-pubin", "-keyform", "DER", "-inkey", ourPub, "-in",
                             cli.File("block").string(), "-out", cli.File("enc").string()},
