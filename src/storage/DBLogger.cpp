@@ -183,6 +183,17 @@ void DBLogger::Write(Writer& w, std::string message, std::string level, const st
         }
         if (!db || !w.append || !Database::OpenNow()) return;
         try {
+            if (SQLite::ShuttingDown()) {
+                // Statements are not reset while the app quits, so the kept one
+                // cannot take a second row: each row gets a statement of its own.
+                SQLiteQuery once(*db, w.append->ToString());
+                once.Bind(message);
+                once.Bind(level);
+                once.Bind(when);
+                once.Step();
+                once.Release();
+                return;
+            }
             w.append->Reset();
             w.append->Bind(message);
             w.append->Bind(level);
@@ -265,7 +276,10 @@ void DBLogger::OnDisable() {
         ObjectSync::UnSubscribe(MakeHandler(this, &DBLogger::OnDatabaseOpened));
         m_subscribedToHub = false;
     }
-    if (auto db = Current()->db.load()) db->Close();
+    if (auto db = Current()->db.load()) {
+        StopAndDrain();  // the rows taken so far go in before the close
+        db->Close();
+    }
 }
 
 void DBLogger::OnDatabaseOpened(const std::shared_ptr<Database::Opened>& opened) {

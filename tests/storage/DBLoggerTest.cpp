@@ -12,6 +12,7 @@
 #include "foundation/ObjectSync.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "startup/AppState.h"
 #include "startup/BuildInfo.h"
 #include "storage/Database.h"
 #include "storage/SQLiteDB.h"
@@ -228,6 +229,16 @@ TEST_F(DBLoggerTest, BindingToALogDatabaseTakesTheSessionStartAndTheBuild) {
     EXPECT_EQ(rows[1].level, "Log");
     DBLogger::Prepare(database->GetLogDB());
     other->Close();
+}
+
+TEST_F(DBLoggerTest, RowsLoggedWhileTheAppShutsDownAreStillStored) {
+    Start(true);
+    Engine::Debug::Log("before");
+    Zorvik::AppState::SetShuttingDown(true);  // statements are no longer reset
+    for (const char* m : {"quitting 1", "quitting 2", "quitting 3"}) Engine::Debug::Log(m);
+    const auto rows = Rows();
+    for (const char* m : {"before", "quitting 1", "quitting 2", "quitting 3"}) EXPECT_TRUE(Has(rows, m)) << m;
+    h.ExpectNoErrors();
 }
 
 TEST_F(DBLoggerTest, ClosingWhileThreadsLogIsSafe) {
