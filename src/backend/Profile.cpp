@@ -5,7 +5,6 @@
 #include "backend/DocumentSync.h"
 #include "backend/ProfilePending.h"
 #include "backend/ServerUtils.h"
-#include "filecache/FileCache.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/ObjectSync.h"
 #include "foundation/TextureLoader.h"
@@ -97,15 +96,12 @@ void Profile::LoadPicture() {
     if (!TextureLoader::exists()) return;
     Engine::Ref<Profile> self(this);
     try {
-        FileCache::Load(FileCache::Consumer(gameObject()), *picture,
-                        [self](const FileData*, const std::vector<std::uint8_t>* bytes) {
-                            if (!self || !bytes || !TextureLoader::exists()) return;
-                            TextureLoader::instance()->FromEncoded(*bytes, [self](std::shared_ptr<Engine::Texture2D> t) {
-                                if (!self || !t) return;
-                                self->profilePictureTexture = std::move(t);
-                                self->profilePictureLoaded = self->profilePicture();
-                            });
-                        });
+        TextureLoader::instance()->FromFileCache(this, *picture,
+                                                 [self](const FileData*, std::shared_ptr<Engine::Texture2D> t) {
+                                                     if (!self || !t) return;
+                                                     self->profilePictureTexture = std::move(t);
+                                                     self->profilePictureLoaded = self->profilePicture();
+                                                 });
     } catch (const std::exception& e) {
         Engine::Debug::LogException(e);
     }

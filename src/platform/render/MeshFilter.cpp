@@ -1,0 +1,5 @@
+#include "platform/render/MeshFilter.h"
+
+#include "platform/engine/ComponentRegistry.h"
+
+ZORVIK_REGISTER_COMPONENT(Engine::MeshFilter, "Engine.MeshFilter");

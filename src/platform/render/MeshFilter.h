@@ -1,0 +1,18 @@
+#pragma once
+// Gives its object a mesh to draw. Scene data names it "Engine.MeshFilter";
+// its mesh is set in code.
+
+#include <memory>
+
+#include "platform/engine/Component.h"
+#include "platform/render/Mesh.h"
+
+namespace Engine {
+
+class MeshFilter : public Component {
+public:
+    MeshFilter() = default;
+    std::shared_ptr<Mesh> sharedMesh;
+};
+
+}  // namespace Engine
