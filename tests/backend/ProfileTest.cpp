@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backend/ProfileTestApp.h"
+#include "avatar/assembly/ChangeClothes.h"
 #include "backend/ServerTime.h"
 #include "filecache/PipelineFixture.h"
 #include "fixtures/backend/BackendStandIn.h"
@@ -14,6 +15,7 @@
 #include "foundation/EventHandlers.h"
 #include "foundation/ObjectSync.h"
 #include "foundation/TextureLoader.h"
+#include "net/objects/NetBehaviourAvatar.h"
 #include "platform/native/NativeImageCodec.h"
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"
@@ -174,6 +176,35 @@ TEST_F(ProfileTest, AHeldPictureIsKeptWhileTheDocumentNamesItAndDroppedWhenItCha
     EXPECT_FALSE(app.profile->profilePictureTexture);
     EXPECT_FALSE(app.profile->profilePictureLoaded);
     h.ExpectLogged("Loading profile picture");
+}
+
+TEST_F(ProfileTest, AnArrivingDocumentTellsTheLocalAvatarsClothesThatTheCustomisationIsValid) {
+    struct Case {
+        const char* name;
+        bool avatar, clothes;
+    };
+    int documents = 0;
+    for (const Case& c : {Case{"no local avatar", false, false}, Case{"an avatar with clothes", true, true},
+                          Case{"an avatar without clothes", true, false}}) {
+        SCOPED_TRACE(c.name);
+        h.ClearLog();
+        Engine::GameObject* avatar = nullptr;
+        Zorvik::ChangeClothes* clothes = nullptr;
+        if (c.avatar) {
+            avatar = Engine::GameObject::Create("LocalAvatar");
+            Zorvik::NetBehaviourAvatar::SetLocalInstance(avatar->AddComponent<Zorvik::NetBehaviourAvatar>());
+            if (c.clothes)
+                clothes = Engine::GameObject::Create("Body", avatar->transform())->AddComponent<Zorvik::ChangeClothes>();
+        }
+        profiles().SetProfile(id, {{"name", "Ann " + std::to_string(++documents)}});
+        ASSERT_TRUE(PumpUntil(h, [&] { return NameValue() == "Ann " + std::to_string(documents); }, 60 * 60));
+        if (clothes) {
+            EXPECT_TRUE(clothes->m_hasValidCustomisation);
+        }
+        EXPECT_EQ(h.LogCount("Can't find ChangeClothes! :(", Engine::LogType::Error), c.avatar && !c.clothes ? 1 : 0);
+        Zorvik::NetBehaviourAvatar::SetLocalInstance(nullptr);
+        if (avatar) Engine::Object::DestroyImmediate(avatar);
+    }
 }
 
 TEST(ProfilePicture, ThePictureTheDocumentNamesComesFromTheFileCacheAsATexture) {
