@@ -14,6 +14,8 @@ ZORVIK_REGISTER_COMPONENT(Engine::LODGroup, "Engine.LODGroup",
 
 namespace Engine {
 
+LODGroup::~LODGroup() = default;
+
 void LODGroup::RecalculateBounds() {
     Transform* own = gameObject()->transform();
     bool any = false;

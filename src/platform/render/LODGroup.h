@@ -13,6 +13,8 @@ namespace Engine {
 class LODGroup : public Component {
 public:
     LODGroup() = default;
+    // Out of line: it keeps the type's registration in every link that uses the type.
+    ~LODGroup() override;
 
     // The region's centre in the group's own space, and its largest edge.
     Vector3 localReferencePoint;

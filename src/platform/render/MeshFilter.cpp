@@ -3,3 +3,9 @@
 #include "platform/engine/ComponentRegistry.h"
 
 ZORVIK_REGISTER_COMPONENT(Engine::MeshFilter, "Engine.MeshFilter");
+
+namespace Engine {
+
+MeshFilter::~MeshFilter() = default;
+
+}  // namespace Engine

@@ -12,6 +12,8 @@ namespace Engine {
 class MeshFilter : public Component {
 public:
     MeshFilter() = default;
+    // Out of line: it keeps the type's registration in every link that uses the type.
+    ~MeshFilter() override;
     std::shared_ptr<Mesh> sharedMesh;
 };
 
