@@ -168,11 +168,14 @@ int main(int argc, char** argv) {
             loop.Tick(std::chrono::duration<double>(now - previous).count());
             previous = now;
             ++frames;
+            // The last frame: stop at once rather than wait for a frame that never comes.
+            if (cl.frames && frames >= *cl.frames) break;
 
             const int fps = Engine::Application::targetFrameRate() > 0 ? Engine::Application::targetFrameRate() : 60;
             due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
             // After a long frame, start counting again instead of racing to catch up.
             if (due < Clock::now()) due = Clock::now();
+            if (cl.seconds && std::chrono::duration<double>(due - start).count() >= *cl.seconds) break;
             std::this_thread::sleep_until(due);
         }
 

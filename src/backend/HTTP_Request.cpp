@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "backend/ServerUtils.h"
@@ -98,10 +97,6 @@ Engine::HttpOperationPtr HTTP_Request::Send() {
     r.timeout_s = std::isfinite(timeout) && timeout > 0 ? static_cast<int>(std::min(timeout, 86400.0f)) : 0;
     r.maxRedirects = maximumRedirects;
     r.receiver = receiver;
-    // A caller that asked for JSON gets a failure, not a page, from a
-    // captive portal or a broken proxy.
-    const auto accept = headers.Get("accept");
-    m_expectJson = !receiver && accept && Lower(*accept) == "application/json";
     m_op = Engine::Runtime::Get().Service<Engine::HttpClient>().Send(std::move(r));
     return m_op;
 }
@@ -115,10 +110,10 @@ void HTTP_Request::ReadOutcome() const {
     m_outcomeRead = true;
     const auto& r = m_op->response();
     if (receiver) return;  // a streamed request shows its failure as a missing response
+    // Only the transport decides here: an answer that arrived, whatever its
+    // body, is the backend's answer (a body that is not the JSON a caller
+    // expects fails that caller's reading, not the connection).
     m_exception = ErrorOf(r);
-    if (!m_exception && m_expectJson && r.responded && r.status >= 200 && r.status <= 209 && !r.body.empty() &&
-        !nlohmann::json::accept(r.body.begin(), r.body.end()))
-        m_exception = TransportError(TransportError::Kind::Other, "Response is not JSON");
 }
 
 const std::optional<TransportError>& HTTP_Request::exception() const {

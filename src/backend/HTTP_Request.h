@@ -77,7 +77,6 @@ private:
     Engine::HttpMethod m_method;
     bool m_hasBody = false;
     std::vector<std::uint8_t> m_body;
-    bool m_expectJson = false;
     Engine::HttpOperationPtr m_op;
     mutable bool m_outcomeRead = false;
     mutable std::optional<TransportError> m_exception;

@@ -2,12 +2,18 @@
 
 #include <cctype>
 
+#include "backend/HttpServer.h"
+
 namespace Zorvik {
 
 void HttpRequestHandler::GET(const HttpRequest&, const Responder& responder) { MethodNotAllowed(responder); }
 void HttpRequestHandler::PUT(const HttpRequest&, const Responder& responder) { MethodNotAllowed(responder); }
 void HttpRequestHandler::POST(const HttpRequest&, const Responder& responder) { MethodNotAllowed(responder); }
 void HttpRequestHandler::DELETE(const HttpRequest&, const Responder& responder) { MethodNotAllowed(responder); }
+
+void HttpRequestHandler::OnDestroy() {
+    if (HttpServer::exists()) HttpServer::instance()->Remove(this);
+}
 
 void HttpRequestHandler::Dispatch(const HttpRequest& request, const Responder& responder) {
     std::string method = request.method;

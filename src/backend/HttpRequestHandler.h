@@ -5,7 +5,8 @@
 // thread answers later through it.
 //
 // Routes are called on the server's connection threads: they must not touch
-// engine objects there.
+// engine objects there, nor wait there for the main thread (removing a route
+// waits for the calls inside it).
 
 #include <functional>
 #include <string>
@@ -38,6 +39,11 @@ public:
     static void RangeNotSatisfiable(const Responder& responder) { responder(HttpResponse(416)); }
 
     const std::string pathDescription;
+
+protected:
+    // Leaves the server's routes before the route goes, once no connection
+    // thread is inside it. A route that overrides this calls it.
+    void OnDestroy() override;
 };
 
 }  // namespace Zorvik

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <map>
 #include <utility>
 
 #include "backend/HttpRequestReader.h"
@@ -28,6 +29,44 @@ namespace Zorvik {
 
 using Clock = Engine::TcpConnection::Clock;
 
+struct HttpServer::RouteTable {
+    std::mutex lock;
+    std::condition_variable released;
+    std::shared_ptr<const Routes> routes = std::make_shared<Routes>();
+    std::map<const HttpRequestHandler*, int> inUse;  // calls inside each route
+
+    std::shared_ptr<const Routes> Current() {
+        std::lock_guard guard(lock);
+        return routes;
+    }
+    void Replace(Routes next) {
+        std::lock_guard guard(lock);
+        routes = std::make_shared<const Routes>(std::move(next));
+    }
+    // Marks a call into the route; false when it has been removed since the
+    // caller's snapshot (it may be gone).
+    bool Enter(const HttpRequestHandler* route) {
+        std::lock_guard guard(lock);
+        if (std::find(routes->begin(), routes->end(), route) == routes->end()) return false;
+        ++inUse[route];
+        return true;
+    }
+    void Leave(const HttpRequestHandler* route) {
+        std::lock_guard guard(lock);
+        auto it = inUse.find(route);
+        if (it == inUse.end() || --it->second > 0) return;
+        inUse.erase(it);
+        released.notify_all();
+    }
+    void Remove(const HttpRequestHandler* route) {
+        std::unique_lock guard(lock);
+        auto next = std::make_shared<Routes>(*routes);
+        next->erase(std::remove(next->begin(), next->end(), route), next->end());
+        routes = std::move(next);
+        released.wait(guard, [&] { return !inUse.count(route); });
+    }
+};
+
 // What the server's threads share; outlives the component while a late
 // responder still holds it.
 struct HttpServer::Core {
@@ -35,7 +74,7 @@ struct HttpServer::Core {
     std::int32_t minPort = 0, maxPort = 0, attempts = 0;
     std::chrono::milliseconds timeout{5000};
     std::string serverName;
-    std::function<std::shared_ptr<const Routes>()> routes;
+    std::shared_ptr<RouteTable> table;
 
     std::atomic<bool> quit{false};
     std::unique_ptr<Engine::TcpListener> listener;
@@ -201,14 +240,27 @@ void Serve(const std::shared_ptr<HttpServer::Core>& core, Engine::TcpConnection 
     const auto length = request.headers.Get("Content-Length");
     if ((length && length != "0") || request.headers.Get("Transfer-Encoding")) exchange->unread = true;
     const auto respond = MakeResponder(exchange);
-    const auto routes = core->routes();
+    const auto routes = core->table->Current();
     HttpRequestHandler* route = nullptr;
+    // Holds the route this thread is inside, so that its removal waits.
+    struct Inside {
+        HttpServer::RouteTable& table;
+        const HttpRequestHandler* route = nullptr;
+        ~Inside() {
+            if (route) table.Leave(route);
+        }
+    } inside{*core->table};
     try {
-        for (HttpRequestHandler* r : *routes)
-            if (r && r->Matches(request.path)) {
+        for (HttpRequestHandler* r : *routes) {
+            if (!r || !core->table->Enter(r)) continue;
+            inside.route = r;
+            if (r->Matches(request.path)) {
                 route = r;
                 break;
             }
+            core->table->Leave(r);
+            inside.route = nullptr;
+        }
         if (!route) {
             HttpResponse notFound(404);
             notFound.Text("Not found!");
@@ -359,24 +411,21 @@ std::optional<std::string> HttpServer::ChooseHost(const std::vector<std::string>
     return best;
 }
 
+HttpServer::HttpServer() : m_table(std::make_shared<RouteTable>()) {}
+
 void HttpServer::Add(HttpRequestHandler* route) {
-    auto next = std::make_shared<Routes>(*m_routes);
-    next->push_back(route);
-    std::atomic_store(&m_routes, std::shared_ptr<const Routes>(std::move(next)));
+    Routes next = *m_table->Current();
+    next.push_back(route);
+    m_table->Replace(std::move(next));
 }
 
-void HttpServer::Remove(HttpRequestHandler* route) {
-    auto next = std::make_shared<Routes>(*m_routes);
-    next->erase(std::remove(next->begin(), next->end(), route), next->end());
-    std::atomic_store(&m_routes, std::shared_ptr<const Routes>(std::move(next)));
-}
+void HttpServer::Remove(HttpRequestHandler* route) { m_table->Remove(route); }
 
-std::shared_ptr<const HttpServer::Routes> HttpServer::routes() const { return std::atomic_load(&m_routes); }
+std::shared_ptr<const HttpServer::Routes> HttpServer::routes() const { return m_table->Current(); }
 
 void HttpServer::OnEnable() {
     Stop();
-    std::atomic_store(&m_routes, std::shared_ptr<const Routes>(std::make_shared<Routes>(
-                                     gameObject()->GetComponentsInChildren<HttpRequestHandler>(false))));
+    m_table->Replace(gameObject()->GetComponentsInChildren<HttpRequestHandler>(false));
     auto core = std::make_shared<Core>();
     core->runtime = &Engine::Runtime::Get();
     core->minPort = minPort;
@@ -384,7 +433,7 @@ void HttpServer::OnEnable() {
     core->attempts = maxRandomAttempts;
     core->timeout = std::chrono::milliseconds(requestTimeout_ms);
     core->serverName = HttpResponse::ServerName();
-    core->routes = [this] { return routes(); };
+    core->table = m_table;
     try {
         core->listener = std::make_unique<Engine::TcpListener>();
     } catch (const std::exception& e) {

@@ -52,6 +52,8 @@ public:
 
     using Routes = std::vector<HttpRequestHandler*>;
 
+    HttpServer();
+
     // Connections served at once; the rest wait in a queue of at most
     // kMaxPendingConnections, beyond which new ones are closed at once.
     static constexpr int kConnectionThreads = 4;
@@ -67,10 +69,17 @@ public:
     int requestTimeout_ms = 5000;
 
     // Main thread. The array is replaced as a whole, so a request being
-    // routed always sees a complete one.
+    // routed always sees a complete one. Remove returns once no connection
+    // thread is inside the route any more (in Matches or a verb), so the
+    // route may be destroyed right after it; a route therefore never waits
+    // for the main thread inside those calls (it answers later instead).
     void Add(HttpRequestHandler* route);
     void Remove(HttpRequestHandler* route);
     std::shared_ptr<const Routes> routes() const;
+
+    // The routes and the calls of connection threads inside them; shared
+    // with the server's threads.
+    struct RouteTable;
 
     // Text of the first of the best-scoring addresses (1000 IPv4, 100 IPv6,
     // +1 unless loopback or IPv6 site-local); none for no addresses.
@@ -93,7 +102,7 @@ protected:
 private:
     void Stop();
     std::shared_ptr<Core> m_core;
-    std::shared_ptr<const Routes> m_routes = std::make_shared<Routes>();
+    std::shared_ptr<RouteTable> m_table;
 };
 
 }  // namespace Zorvik

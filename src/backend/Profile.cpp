@@ -2,13 +2,14 @@
 
 #include <exception>
 
+#include "avatar/assembly/ChangeClothes.h"
 #include "backend/DocumentSync.h"
 #include "backend/ProfilePending.h"
 #include "backend/ServerUtils.h"
-#include "filecache/FileCache.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/ObjectSync.h"
 #include "foundation/TextureLoader.h"
+#include "net/objects/NetBehaviourAvatar.h"
 #include "platform/crypto/Base64.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
@@ -75,6 +76,12 @@ void Profile::OnDocument(const void*, DocumentState& state) {
     accountID = Account::instance()->id;
     profile = *member;
     Engine::Debug::Log("Profile: " + JsonText(*profile));
+    if (NetBehaviourAvatar* avatar = NetBehaviourAvatar::localInstance()) {
+        if (auto* clothes = avatar->gameObject()->GetComponentInChildren<ChangeClothes>())
+            clothes->m_hasValidCustomisation = true;
+        else
+            Engine::Debug::LogError("Can't find ChangeClothes! :(");
+    }
     ObjectSync::Publish(std::make_shared<Loaded>(*accountID));
     const auto name = profileName();
     ObjectSync::Publish(name ? std::make_shared<Name>(*name) : std::shared_ptr<Name>());
@@ -97,15 +104,12 @@ void Profile::LoadPicture() {
     if (!TextureLoader::exists()) return;
     Engine::Ref<Profile> self(this);
     try {
-        FileCache::Load(FileCache::Consumer(gameObject()), *picture,
-                        [self](const FileData*, const std::vector<std::uint8_t>* bytes) {
-                            if (!self || !bytes || !TextureLoader::exists()) return;
-                            TextureLoader::instance()->FromEncoded(*bytes, [self](std::shared_ptr<Engine::Texture2D> t) {
-                                if (!self || !t) return;
-                                self->profilePictureTexture = std::move(t);
-                                self->profilePictureLoaded = self->profilePicture();
-                            });
-                        });
+        TextureLoader::instance()->FromFileCache(this, *picture,
+                                                 [self](const FileData*, std::shared_ptr<Engine::Texture2D> t) {
+                                                     if (!self || !t) return;
+                                                     self->profilePictureTexture = std::move(t);
+                                                     self->profilePictureLoaded = self->profilePicture();
+                                                 });
     } catch (const std::exception& e) {
         Engine::Debug::LogException(e);
     }

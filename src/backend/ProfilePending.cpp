@@ -76,8 +76,10 @@ void ProfilePending::AppendRow(const nlohmann::json& row) {
         return;
     }
     Load();
+    const std::string text = JsonText(row);
+    Engine::Debug::Log("Pending State += " + text);
     // The row first, then the end: a kill in between leaves the queue as it was.
-    DBPrefs::SetString(RowKey(rowsEnd), JsonText(row));
+    DBPrefs::SetString(RowKey(rowsEnd), text);
     ++rowsEnd;
     DBPrefs::SetInt(KEY_END, rowsEnd);
 }

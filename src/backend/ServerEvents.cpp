@@ -2,10 +2,15 @@
 
 #include "backend/DocumentSync.h"
 #include "backend/ServerUtils.h"
-#include "foundation/EventHandlers.h"
+#include "foundation/GUID.h"
 #include "foundation/Handler.h"
 #include "foundation/LocalString.h"
 #include "foundation/ObjectSync.h"
+#include "net/objects/NetObjects.h"
+#include "net/sessions/EventConnector.h"
+#include "net/sessions/LeaveSession.h"
+#include "net/sessions/NetSession.h"
+#include "people/MessageHandler.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "startup/ProductVersion.h"
@@ -76,9 +81,7 @@ void ServerEvents::OnAccountID(const std::shared_ptr<Account::ID>& id) {
 void ServerEvents::Dispatch(const nlohmann::json& data) {
     const std::string type = Text(data, "type");
     if (type == "message") {
-        MessageReceived e;
-        e.message = data;
-        EventHandlers::Send(this, e);
+        if (MessageHandler::exists()) MessageHandler::instance()->ReceivedMessage(data);
     } else if (type == "update") {
         const std::string path = Text(data, "path");
         if (DocumentSync::exists()) DocumentSync::instance()->Refresh(path);
@@ -96,34 +99,34 @@ void ServerEvents::Dispatch(const nlohmann::json& data) {
     }
 }
 
+std::string ServerEvents::SessionKilledMessage(const std::optional<std::string>& reason) {
+    if (!reason || reason->empty())
+        return LocalString::Get(LocalizedStrings::Notifications_Session_Killed_Reason_Unknown).value_or("");
+    std::string message = LocalString::Get(LocalizedStrings::Notifications_Session_Killed_Reason).value_or("{0}");
+    const auto at = message.find("{0}");
+    if (at != std::string::npos) message.replace(at, 3, *reason);
+    return message;
+}
+
 void ServerEvents::SessionKill(const nlohmann::json& data) {
     const std::string host = Text(data, "host");
     const std::string session = Text(data, "session");
-    const std::string reason = Optional(data, "reason").value_or(std::string());
-
-    std::string message;
-    if (!reason.empty()) {
-        message = LocalString::Get(LocalizedStrings::Notifications_Session_Killed_Reason).value_or("{0}");
-        const auto at = message.find("{0}");
-        if (at != std::string::npos) message.replace(at, 3, reason);
-    } else {
-        message = LocalString::Get(LocalizedStrings::Notifications_Session_Killed_Reason_Unknown).value_or("");
-    }
-    Engine::Debug::Log("Session " + session + " hosted by " + host + " was killed by the server. Reason: " + reason);
+    const std::optional<std::string> reason = Optional(data, "reason");
+    Engine::Debug::Log("Session " + session + " hosted by " + host +
+                       " was killed by the server. Reason: " + reason.value_or(std::string()));
 
     bool concerned = Account::exists() && Account::instance()->id == host;
     if (!concerned) {
-        FindActiveSession active;
-        EventHandlers::Send(this, active);
-        concerned = active.sessionID && ServerUtils::ToBase64URL(*active.sessionID) == session;
+        // Session ids travel in events in their URL-safe Base64 form.
+        const NetSession* active = NetObjects::ActiveSession();
+        concerned = active && active->info.m_sessionID &&
+                    ServerUtils::ToBase64URL(active->info.m_sessionID->Bytes()) == session;
     }
     if (!concerned) return;
-    SessionKilled e;
-    e.host = host;
-    e.session = session;
-    e.reason = reason;
-    e.message = message;
-    EventHandlers::Send(this, e);
+    // Once back in this client's own session the user is to see
+    // SessionKilledMessage(reason) in a dialog with the single button OK;
+    // that dialog comes with the system menu's dialog box.
+    LeaveSession::QuitRemoteSession([] {});
 }
 
 void ServerEvents::EventStarted(const nlohmann::json& data) {
@@ -137,19 +140,19 @@ void ServerEvents::EventStarted(const nlohmann::json& data) {
 }
 
 void ServerEvents::EventDueNow(const nlohmann::json& data) {
-    EventDue e;
-    e.event = Text(data, "event");
-    e.name = Text(data, "name");
-    e.destination = Text(data, "destination");
-    e.guests = Texts(data, "guests");
-    Engine::Debug::Log("EventDue " + e.event + " (" + e.name + ") in " + e.destination + " and featuring " +
-                       Joined(e.guests) + " is due");
-    EventHandlers::Send(this, e);
+    const std::string event = Text(data, "event");
+    const std::string name = Text(data, "name");
+    const std::string destination = Text(data, "destination");
+    const std::vector<std::string> guests = Texts(data, "guests");
+    Engine::Debug::Log("EventDue " + event + " (" + name + ") in " + destination + " and featuring " +
+                       Joined(guests) + " is due");
+    EventConnector* connector = EventConnector::exists() ? EventConnector::instance() : nullptr;
+    if (!connector) connector = gameObject()->AddComponent<EventConnector>();
+    connector->SignalEventDue(event, name, destination, guests);
 }
 
 void ServerEvents::BroadcastText(const nlohmann::json& data) {
-    Broadcast e;
-    e.text = Text(data, "text");
+    const std::string text = Text(data, "text");
     if (const auto minVer = Optional(data, "minVer"); minVer && !ProductVersion::IsAtLeast(*minVer)) {
         Engine::Debug::Log("Ignoring broadcast: " + ProductVersion::VERSION() + " is not later than or equal to" +
                            *minVer);
@@ -160,7 +163,10 @@ void ServerEvents::BroadcastText(const nlohmann::json& data) {
                            *maxVer);
         return;
     }
-    EventHandlers::Send(this, e);
+    // A broadcast for this version is to play a notification sound through
+    // the system menu and show `text` (in the avatar customisation menu's
+    // box when that menu exists, else in a dialog); both come with the
+    // system menu and its dialog box.
 }
 
 }  // namespace Zorvik

@@ -3,6 +3,7 @@
 #include "foundation/BackgroundTasks.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Instantiate.h"
+#include "platform/engine/LayerMask.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
@@ -146,6 +147,20 @@ void SceneObjectExt::Destroy(Engine::GameObject* obj, double delay_s) {
 }
 
 std::vector<Engine::Ref<Engine::GameObject>> SceneObjectExt::GetSavedObjects() { return Saved().m_saved_objects; }
+
+std::string SceneObjectExt::LayerName(Engine::GameObject* obj) {
+    if (!Engine::Ref<Engine::GameObject>(obj)) return {};
+    return Engine::LayerMask::LayerToName(obj->layer());
+}
+
+void SceneObjectExt::ChangeLayersRecursively(Engine::Transform* transform, std::string_view layerName) {
+    const int layer = Engine::LayerMask::NameToLayer(layerName);
+    if (layer < 0) {
+        Engine::Debug::LogError("ChangeLayersRecursively: no layer is named '" + std::string(layerName) + "'");
+        return;
+    }
+    ChangeLayersRecursively(transform, layer);
+}
 
 void SceneObjectExt::ChangeLayersRecursively(Engine::Transform* transform, int layer) {
     if (!transform) return;

@@ -80,8 +80,14 @@ public:
     static void Destroy(Engine::GameObject* obj, double delay_s = 0);
     static std::vector<Engine::Ref<Engine::GameObject>> GetSavedObjects();
 
+    // The name of the object's layer (empty for a missing object or an
+    // unnamed layer).
+    static std::string LayerName(Engine::GameObject* obj);
+
     // The layer of the transform's object, then of each child's subtree.
     static void ChangeLayersRecursively(Engine::Transform* transform, int layer);
+    // By the layer's name; a name no layer has logs an error and changes nothing.
+    static void ChangeLayersRecursively(Engine::Transform* transform, std::string_view layerName);
 
     template <class T>
     static T* GetComponentInChildren(Engine::GameObject* obj, bool includeInactive) {

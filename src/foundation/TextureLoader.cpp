@@ -5,9 +5,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "filecache/FileCache.h"
+#include "filecache/FileData.h"
 #include "foundation/BackgroundTasks.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
 #include "platform/native/ZorvikNative.h"
 #include "platform/render/Graphics.h"
 
@@ -303,6 +307,30 @@ Engine::Coroutine TextureLoader::FromBytesRGBATask(std::vector<std::uint8_t> rgb
     auto texture = std::make_shared<Engine::Texture2D>(width, height, format, use_mipmaps);
     co_await smoothTextureUploadTask(**pixels, width, height, texture, bits, use_mipmaps, keep_readable,
                                      std::move(on_finished));
+}
+
+void TextureLoader::FromFileCache(Engine::Component* consumer, const std::string& fileID, FileTextureAction action,
+                                  FileProgressAction progress) {
+    FromFileCache(consumer ? consumer->gameObject() : nullptr, fileID, std::move(action), std::move(progress));
+}
+
+void TextureLoader::FromFileCache(Engine::GameObject* consumer, const std::string& fileID, FileTextureAction action,
+                                  FileProgressAction progress) {
+    Engine::Ref<TextureLoader> self(this);
+    FileCache::Load(
+        FileCache::Consumer(consumer), fileID,
+        [self, action = std::move(action)](const FileData* data, const std::vector<std::uint8_t>* bytes) {
+            if (!bytes || !self) {
+                if (action) action(data, nullptr);
+                return;
+            }
+            // The metadata is the cache's for the call only: the decode keeps a copy.
+            auto kept = data ? std::make_shared<FileData>(*data) : nullptr;
+            self->FromEncoded(*bytes, [kept, action](std::shared_ptr<Engine::Texture2D> texture) {
+                if (action) action(kept.get(), std::move(texture));
+            });
+        },
+        std::move(progress));
 }
 
 void TextureLoader::FromEncoded(std::vector<std::uint8_t> bytes, TextureAction action) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "foundation/Singleton.h"
@@ -24,7 +25,14 @@
 #include "platform/render/Texture2D.h"
 #include "platform/render/TextureFormat.h"
 
+namespace Engine {
+class Component;
+class GameObject;
+}  // namespace Engine
+
 namespace Zorvik {
+
+class FileData;
 
 class TextureLoader : public Singleton<TextureLoader> {
 public:
@@ -50,6 +58,19 @@ public:
 
     // 1024 on HD devices, which this build has none of.
     static int WorkspaceSize() { return 512; }
+
+    using FileTextureAction = std::function<void(const FileData*, std::shared_ptr<Engine::Texture2D>)>;
+    using FileProgressAction = std::function<void(const FileData&, float)>;
+
+    // Loads the file through the file cache for the consumer (dropped when
+    // the consumer goes first) and decodes it as FromEncoded does; action
+    // gets the file's metadata and the texture. Without bytes (gone, blocked,
+    // given up) it gets the metadata as the cache gave it and no texture at
+    // once; an image that does not decode gives no texture.
+    void FromFileCache(Engine::GameObject* consumer, const std::string& fileID, FileTextureAction action,
+                       FileProgressAction progress = {});
+    void FromFileCache(Engine::Component* consumer, const std::string& fileID, FileTextureAction action,
+                       FileProgressAction progress = {});
 
     // Decodes JPEG or PNG bytes on the slow worker into an RGB24 texture
     // without mipmaps whose CPU copy is released; action gets it (or none).

@@ -1,6 +1,7 @@
 #include "storage/DBLogger.h"
 
 #include <ctime>
+#include <utility>
 
 #include "foundation/BackgroundTasks.h"
 #include "foundation/ObjectSync.h"
@@ -8,6 +9,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
+#include "startup/BuildInfo.h"
 #include "storage/SQLiteDB.h"
 #include "storage/SQLiteQuery.h"
 
@@ -16,8 +18,9 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::DBLogger, "Zorvik.DBLogger");
 namespace Zorvik {
 
 namespace {
-// How long a close waits for queued log writes (the worker may be gone at quit).
-constexpr auto kDrainTimeout = std::chrono::seconds(2);
+// The writer whose rows this thread is writing, if any: a line logged while
+// writing joins the queue instead of writing itself in the middle.
+thread_local const DBLogger::Writer* t_writing = nullptr;
 }  // namespace
 
 DBLogger::State::State(Engine::Runtime& runtime) : writer(std::make_shared<Writer>()) { writer->runtime = &runtime; }
@@ -93,6 +96,7 @@ void DBLogger::Prepare(const std::shared_ptr<SQLiteDB>& db) {
         w->stopped = false;
     }
     Append(w, "---- Session Started ----", "Log", FormatDate(Now()));
+    if (BuildInfo::exists()) Append(w, "Build: " + BuildInfo::instance()->GetBuildID(), "Log", FormatDate(Now()));
     Subscribe(w);
 }
 
@@ -103,27 +107,59 @@ void DBLogger::OnLogMessage(std::string message, const std::optional<std::string
 
 void DBLogger::Append(const std::shared_ptr<Writer>& w, std::string message, std::string level, std::string when) {
     auto* pool = w->runtime->FindService<BackgroundTasks::Pool>();
-    if (pool && pool->started() && !pool->quitting()) {
-        {
-            std::lock_guard lock(w->pendingLock);
-            ++w->pending;
-        }
+    const bool worker = pool && pool->started() && !pool->quitting();
+    bool queueFlush = false;
+    {
+        std::lock_guard lock(w->pendingLock);
+        w->rows.push_back({std::move(message), std::move(level), std::move(when)});
+        if (worker && !w->flushQueued) queueFlush = w->flushQueued = true;
+    }
+    if (worker) {
+        if (!queueFlush) return;  // the queued flush takes this row too
         try {
             // The single ordered worker keeps rows in the order they were taken.
-            BackgroundTasks::EnqueueSingleThredead(
-                [w, message = std::move(message), level = std::move(level), when = std::move(when)]() mutable {
-                    Write(*w, std::move(message), std::move(level), when);
-                    std::lock_guard lock(w->pendingLock);
-                    if (--w->pending == 0) w->pendingDone.notify_all();
-                });
+            BackgroundTasks::EnqueueSingleThredead([w] { Flush(*w); });
             return;
         } catch (...) {
             std::lock_guard lock(w->pendingLock);
-            if (--w->pending == 0) w->pendingDone.notify_all();
-            return;  // logging never raises into the code that logged
+            w->flushQueued = false;  // logging never raises into the code that logged
         }
     }
-    Write(*w, std::move(message), std::move(level), when);
+    // No worker: the caller writes, unless it is writing rows already.
+    if (t_writing != w.get()) Flush(*w);
+}
+
+void DBLogger::Flush(Writer& w) {
+    // Never waits for another writer (a logging thread may hold the log
+    // database's monitor): the writer that holds the lock looks again once
+    // it has let go, and so takes rows added meanwhile.
+    for (;;) {
+        {
+            std::unique_lock lock(w.writeLock, std::try_to_lock);
+            if (!lock) return;
+            FlushLocked(w);
+        }
+        std::lock_guard lock(w.pendingLock);
+        if (w.rows.empty()) return;
+    }
+}
+
+void DBLogger::FlushLocked(Writer& w, std::size_t maxRows) {
+    const Writer* outer = std::exchange(t_writing, &w);
+    for (std::size_t written = 0; written < maxRows; ++written) {
+        Writer::Row row;
+        {
+            std::lock_guard lock(w.pendingLock);
+            if (w.rows.empty()) {
+                w.flushQueued = false;
+                break;
+            }
+            row = std::move(w.rows.front());
+            w.rows.pop_front();
+        }
+        Write(w, std::move(row.message), std::move(row.level), row.when);
+    }
+    t_writing = outer;
 }
 
 void DBLogger::Write(Writer& w, std::string message, std::string level, const std::string& when) {
@@ -147,6 +183,17 @@ void DBLogger::Write(Writer& w, std::string message, std::string level, const st
         }
         if (!db || !w.append || !Database::OpenNow()) return;
         try {
+            if (SQLite::ShuttingDown()) {
+                // Statements are not reset while the app quits, so the kept one
+                // cannot take a second row: each row gets a statement of its own.
+                SQLiteQuery once(*db, w.append->ToString());
+                once.Bind(message);
+                once.Bind(level);
+                once.Bind(when);
+                once.Step();
+                once.Release();
+                return;
+            }
             w.append->Reset();
             w.append->Bind(message);
             w.append->Bind(level);
@@ -204,9 +251,18 @@ void DBLogger::StopAndDrain() {
     auto* state = rt ? rt->FindService<State>() : nullptr;
     if (!state) return;
     auto w = state->writer;
-    std::unique_lock lock(w->pendingLock);
+    // At quit the single ordered worker may be gone with a flush still
+    // queued: what it has not written is written here, none left behind.
+    std::lock_guard write(w->writeLock);
+    std::size_t taken = 0;
+    {
+        std::lock_guard lock(w->pendingLock);
+        taken = w->rows.size();
+    }
+    // Rows logged while this drains come after the close: not waited for.
+    FlushLocked(*w, taken);
+    std::lock_guard lock(w->pendingLock);
     w->stopped = true;
-    w->pendingDone.wait_for(lock, kDrainTimeout, [&] { return w->pending == 0; });
 }
 
 void DBLogger::OnEnable() {
@@ -220,7 +276,10 @@ void DBLogger::OnDisable() {
         ObjectSync::UnSubscribe(MakeHandler(this, &DBLogger::OnDatabaseOpened));
         m_subscribedToHub = false;
     }
-    if (auto db = Current()->db.load()) db->Close();
+    if (auto db = Current()->db.load()) {
+        StopAndDrain();  // the rows taken so far go in before the close
+        db->Close();
+    }
 }
 
 void DBLogger::OnDatabaseOpened(const std::shared_ptr<Database::Opened>& opened) {

@@ -11,8 +11,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -42,11 +43,20 @@ public:
         std::atomic<bool> writtenTruncated{false};    // the stop row has been taken
         int listenerId = 0;               // engine log subscription, 0 when none
         std::mutex listenerLock;
-        // Writes queued and not yet run, and whether writing has stopped.
+        // Rows taken and not yet written, in the order they were taken;
+        // whether a flush of them is queued on the single ordered worker;
+        // whether writing has stopped (later rows are counted, not stored).
+        struct Row {
+            std::string message, level, when;
+        };
         std::mutex pendingLock;
-        std::condition_variable pendingDone;
-        int pending = 0;
+        std::deque<Row> rows;
+        bool flushQueued = false;
         bool stopped = false;
+        // Held by whoever writes rows (the worker, a caller while the pool is
+        // gone, the final drain), so rows reach the table in order. Taken
+        // before the log database's monitor.
+        std::mutex writeLock;
     };
 
     // Per-runtime holder of the writer (a Runtime service).
@@ -64,7 +74,8 @@ public:
     // "yyyy-MM-dd HH:mm:ss.ff" in local time; sorts in time order as text.
     static std::string FormatDate(std::chrono::system_clock::time_point time);
     static void Release();
-    // Stops taking rows and waits (boundedly) for queued writes to finish.
+    // Writes every row taken so far (on this thread when the worker has not
+    // got to them), then stops storing rows. Called before the databases close.
     static void StopAndDrain();
 
 protected:
@@ -74,6 +85,10 @@ protected:
 private:
     void OnDatabaseOpened(const std::shared_ptr<Database::Opened>& opened);
     static void Append(const std::shared_ptr<Writer>& w, std::string message, std::string level, std::string when);
+    // Writes queued rows, oldest first, until none is left or maxRows are
+    // written; writeLock held.
+    static void FlushLocked(Writer& w, std::size_t maxRows = SIZE_MAX);
+    static void Flush(Writer& w);
     static void Write(Writer& w, std::string message, std::string level, const std::string& when);
     static void Subscribe(const std::shared_ptr<Writer>& w);
     static void Unsubscribe(Writer& w);

@@ -90,11 +90,11 @@ void Database::Teardown() {
 void Database::OnApplicationQuit() { Close(); }
 
 void Database::Close() {
-    State().opened.store(false, std::memory_order_release);
-    // The log writer stops and drains first: no row write is left to step a
-    // statement that the close finalises (each close also holds the
-    // database's monitor).
+    // The log writer drains and stops first, while the databases still count
+    // as open (it stores rows only then): every row taken so far is written,
+    // and no row write is left to step a statement that the close finalises.
     DBLogger::StopAndDrain();
+    State().opened.store(false, std::memory_order_release);
     std::shared_ptr<NamedDB> p, l, c;
     {
         std::lock_guard lock(m_recordsLock);

@@ -1,8 +1,18 @@
 #include "storage/SQLite.h"
 
+#include "platform/engine/Runtime.h"
+#include "startup/AppState.h"
+
 namespace Zorvik {
 
 std::atomic<bool> SQLite::verbose{false};
+
+bool SQLite::ShuttingDown() {
+    // Looked up, never made: statements also go while a runtime is torn down.
+    auto* runtime = Engine::Runtime::Current();
+    auto* state = runtime ? runtime->FindService<AppState::State>() : nullptr;
+    return state && state->shuttingDown.load();
+}
 
 std::string SQLite::DescribeCode(int code) {
     switch (code) {

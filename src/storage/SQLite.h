@@ -36,6 +36,10 @@ public:
 
     // Diagnostics only; nothing in the app turns it on.
     static std::atomic<bool> verbose;
+
+    // The app is shutting down (the app state's flag of the current
+    // runtime); false on a thread without a runtime. Any thread.
+    static bool ShuttingDown();
 };
 
 }  // namespace Zorvik

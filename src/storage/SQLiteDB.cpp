@@ -12,7 +12,7 @@ SQLiteDB::SQLiteDB() = default;
 
 SQLiteDB::~SQLiteDB() {
     if (IsOpen()) {
-        Engine::Debug::LogWarning("Failed to Close DB: " + filename);
+        if (!ShuttingDown()) Engine::Debug::LogWarning("Failed to Close DB: " + filename);
         Close();
     }
 }

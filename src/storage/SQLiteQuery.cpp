@@ -40,7 +40,7 @@ SQLiteQuery::SQLiteQuery(SQLiteDB& database, std::string sql) : query(std::move(
 
 SQLiteQuery::~SQLiteQuery() {
     if (pStmt) {
-        Engine::Debug::LogWarning("Failed to Release query: " + query);
+        if (!ShuttingDown()) Engine::Debug::LogWarning("Failed to Release query: " + query);
         Release();
     }
 }
@@ -105,6 +105,8 @@ bool SQLiteQuery::Step() {
 
 void SQLiteQuery::Reset() {
     index = 1;
+    // While the app quits, statements are left as they are.
+    if (ShuttingDown()) return;
     NativeSqlite::sqlite3_reset(pStmt);
     NativeSqlite::sqlite3_clear_bindings(pStmt);
 }

@@ -39,6 +39,8 @@ public:
 
     // True while a row is available; false once the statement has finished.
     bool Step();
+    // The next bind goes to parameter 1 again; while the app shuts down that
+    // is all (no native call), so the statement keeps its last state.
     void Reset();
     // Finalises; a second call does nothing.
     void Release();

@@ -1,10 +1,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -227,6 +229,44 @@ TEST(ZorvikApp, ChecksTheAccountWelcomesFollowsTheDeepLinkAndShutsDownInOrder) {
         EXPECT_TRUE((run.types[i] != "Error" || run.lines[i] == noAvatar || run.lines[i] == noTheatre) &&
                     run.types[i] != "Exception")
             << run.types[i] << ": " << run.lines[i];
+}
+
+// The Message column of the log table, in order.
+std::vector<std::string> LogTable(const std::filesystem::path& file) {
+    std::vector<std::string> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        ADD_FAILURE() << "cannot open " << file;
+        return out;
+    }
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT `Message` FROM Log ORDER BY rowid", -1, &q, nullptr) == SQLITE_OK)
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            const auto* text = sqlite3_column_text(q, 0);
+            out.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+        }
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    return out;
+}
+
+TEST(ZorvikApp, EveryLineFromTheOpeningOfTheDatabasesToTheQuitIsInTheLogTable) {
+    TempFolder data;
+    const auto folder = data.path() / "d";
+    const AppRun run = RunZorvik(ZORVIK_APP_BINARY, {"--frames", "30", "--data", folder.string()});
+    EXPECT_EQ(run.exitCode, 0);
+    const long opened = Find(run.lines, "Database Opened");
+    const long done = Find(run.lines, "DETECTSHUTDOWN:gracefullShutdown ... done");
+    ASSERT_GE(opened, 0);
+    ASSERT_GT(done, opened);
+    const std::vector<std::string> logged(run.lines.begin() + opened, run.lines.begin() + done + 1);
+
+    const auto table = LogTable(folder / "Zorvik.Log.db");
+    const auto from = std::find(table.begin(), table.end(), "Database Opened");
+    ASSERT_NE(from, table.end()) << Joined(table);
+    ASSERT_GE(table.end() - from, static_cast<long>(logged.size())) << Joined(table);
+    EXPECT_EQ(std::vector<std::string>(from, from + static_cast<long>(logged.size())), logged);
 }
 
 }  // namespace

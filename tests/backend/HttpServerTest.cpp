@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -102,6 +103,52 @@ public:
     std::condition_variable calledChanged;
     Responder held;
     std::atomic<bool> called{false};
+};
+
+// Stays inside GET until it has been taken off the server's routes, then
+// gives a removal that did not wait the time to destroy it, then answers from
+// its own state: a route destroyed under it would be read after free.
+struct SlowRouteState {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool entered = false;
+    bool destroyed = false;
+    std::optional<bool> aliveWhenAnswering;
+};
+SlowRouteState g_slow;
+
+class SlowRoute : public HttpRequestHandler {
+public:
+    SlowRoute() : HttpRequestHandler("/slow") {}
+    ~SlowRoute() override {
+        std::lock_guard guard(g_slow.lock);
+        g_slow.destroyed = true;
+        g_slow.changed.notify_all();
+    }
+    bool Matches(const std::string& path) override { return path == "/slow"; }
+    void GET(const HttpRequest&, const Responder& respond) override {
+        {
+            std::lock_guard guard(g_slow.lock);
+            g_slow.entered = true;
+        }
+        g_slow.changed.notify_all();
+        const auto listed = [&] {
+            const auto routes = server->routes();
+            return std::find(routes->begin(), routes->end(), this) != routes->end();
+        };
+        while (listed()) std::this_thread::yield();
+        std::unique_lock guard(g_slow.lock);
+        g_slow.changed.wait_for(guard, std::chrono::milliseconds(300), [] { return g_slow.destroyed; });
+        g_slow.aliveWhenAnswering = !g_slow.destroyed;
+        guard.unlock();
+        HttpResponse r;
+        r.Text(m_reply);
+        respond(std::move(r));
+    }
+    HttpServer* server = nullptr;
+
+private:
+    std::string m_reply = "still here";
 };
 
 struct PortWatch {
@@ -264,6 +311,42 @@ TEST_F(HttpServerTest, AResponseGivenOnTheMainThreadIsWrittenAndAddRemoveReplace
     EXPECT_EQ(Exchange(Port(), "GET /hello HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u);
     server->Add(hello);
     EXPECT_EQ(Exchange(Port(), "GET /hello HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+}
+
+TEST_F(HttpServerTest, ARouteTakenAwayWhileARequestIsInsideItLivesUntilTheRequestLeaves) {
+    StartServer();
+    ASSERT_TRUE(WaitListening());
+    struct Case {
+        const char* name;
+        bool removeFirst;  // as the developer pages do when disabled; else destroyed while listed
+    };
+    for (const Case& c : {Case{"removed, then destroyed", true}, Case{"destroyed while listed", false}}) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard guard(g_slow.lock);
+            g_slow.entered = g_slow.destroyed = false;
+            g_slow.aliveWhenAnswering.reset();
+        }
+        Engine::GameObject* holder = Engine::GameObject::Create("Slow");
+        SlowRoute* slow = holder->AddComponent<SlowRoute>();
+        slow->server = server;
+        server->Add(slow);
+        std::string got;
+        std::thread client([&] { got = Exchange(Port(), "GET /slow HTTP/1.1\r\n\r\n"); });
+        {
+            std::unique_lock guard(g_slow.lock);
+            ASSERT_TRUE(g_slow.changed.wait_for(guard, std::chrono::seconds(30), [] { return g_slow.entered; }));
+        }
+        if (c.removeFirst) server->Remove(slow);
+        Engine::Object::DestroyImmediate(holder);
+        h.StepFrames(1);  // the engine frees destroyed objects at the end of the frame
+        client.join();
+        EXPECT_EQ(g_slow.aliveWhenAnswering, true);
+        EXPECT_TRUE(g_slow.destroyed);
+        EXPECT_NE(got.find("\r\n\r\nstill here"), std::string::npos) << got;
+        EXPECT_EQ(server->routes()->size(), 2u);
+        EXPECT_EQ(Exchange(Port(), "GET /slow HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u);
+    }
 }
 
 TEST_F(HttpServerTest, BadRequestsAreClosedWithoutAnAnswerAndOthersAreStillServed) {

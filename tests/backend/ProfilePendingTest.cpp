@@ -58,6 +58,19 @@ TEST(ProfilePendingTest, RowsAppendReplaceAndCancelInPlace) {
                                  R"({"fileID":"home-file-1","type":"sh"})",
                              }));
     EXPECT_EQ(DBPrefs::GetInt(ProfilePending::KEY_END), 7);
+    // Every appended row is logged as it goes in; a replacement is not an append.
+    std::vector<std::string> appended;
+    for (const auto& m : h.Messages(Engine::LogType::Log))
+        if (m.rfind("Pending State += ", 0) == 0) appended.push_back(m);
+    EXPECT_EQ(appended, (std::vector<std::string>{
+                            R"(Pending State += {"name":"Ann","type":"sn"})",
+                            R"(Pending State += {"id":"onboarding","type":"cm"})",
+                            R"(Pending State += {"id":"FRIEND01","state":"REQUESTED","type":"fs"})",
+                            R"(Pending State += {"id":"FRIEND01","message":"hi","type":"sm"})",
+                            R"(Pending State += {"id":"OTHER002","state":"BLOCKED","type":"fs"})",
+                            R"(Pending State += {"id":"tutorial","type":"cm"})",
+                            R"(Pending State += {"fileID":"home-file-1","type":"sh"})",
+                        }));
 
     // Dropping the head moves the start on and deletes its row.
     EXPECT_EQ(q.GetHead(), json::parse(R"({"name":"Bea","type":"sn"})"));
@@ -91,7 +104,10 @@ TEST(ProfilePendingTest, TransactionsCollectRowsIntoOneAndRefuseMisuse) {
     q.Append("cm", {{"id", "a"}});
     q.Set("sn", {{"name", "Bea"}});  // a stored row of the type is still replaced
     q.Set("sh", {{"fileID", "h"}});  // none stored: goes into the transaction
+    h.ExpectNotLogged(R"(Pending State += {"id":"a","type":"cm"})");  // inside the transaction
     q.EndTransaction();
+    h.ExpectLogged(
+        R"(Pending State += {"name":"move","type":"tx","updates":[{"id":"a","type":"cm"},{"fileID":"h","type":"sh"}]})");
     EXPECT_EQ(StoredRows(q), (std::vector<std::string>{
                                  R"({"name":"Bea","type":"sn"})",
                                  R"({"name":"move","type":"tx","updates":[{"id":"a","type":"cm"},{"fileID":"h","type":"sh"}]})",

@@ -6,12 +6,17 @@
 #include <vector>
 
 #include "backend/ProfileTestApp.h"
+#include "avatar/assembly/ChangeClothes.h"
 #include "backend/ServerTime.h"
+#include "filecache/PipelineFixture.h"
 #include "fixtures/backend/BackendStandIn.h"
 #include "fixtures/backend/HttpPump.h"
 #include "fixtures/backend/StandInProfiles.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/ObjectSync.h"
+#include "foundation/TextureLoader.h"
+#include "net/objects/NetBehaviourAvatar.h"
+#include "platform/native/NativeImageCodec.h"
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"
 #include "support/RuntimeHarness.h"
@@ -171,6 +176,59 @@ TEST_F(ProfileTest, AHeldPictureIsKeptWhileTheDocumentNamesItAndDroppedWhenItCha
     EXPECT_FALSE(app.profile->profilePictureTexture);
     EXPECT_FALSE(app.profile->profilePictureLoaded);
     h.ExpectLogged("Loading profile picture");
+}
+
+TEST_F(ProfileTest, AnArrivingDocumentTellsTheLocalAvatarsClothesThatTheCustomisationIsValid) {
+    struct Case {
+        const char* name;
+        bool avatar, clothes;
+    };
+    int documents = 0;
+    for (const Case& c : {Case{"no local avatar", false, false}, Case{"an avatar with clothes", true, true},
+                          Case{"an avatar without clothes", true, false}}) {
+        SCOPED_TRACE(c.name);
+        h.ClearLog();
+        Engine::GameObject* avatar = nullptr;
+        Zorvik::ChangeClothes* clothes = nullptr;
+        if (c.avatar) {
+            avatar = Engine::GameObject::Create("LocalAvatar");
+            Zorvik::NetBehaviourAvatar::SetLocalInstance(avatar->AddComponent<Zorvik::NetBehaviourAvatar>());
+            if (c.clothes)
+                clothes = Engine::GameObject::Create("Body", avatar->transform())->AddComponent<Zorvik::ChangeClothes>();
+        }
+        profiles().SetProfile(id, {{"name", "Ann " + std::to_string(++documents)}});
+        ASSERT_TRUE(PumpUntil(h, [&] { return NameValue() == "Ann " + std::to_string(documents); }, 60 * 60));
+        if (clothes) {
+            EXPECT_TRUE(clothes->m_hasValidCustomisation);
+        }
+        EXPECT_EQ(h.LogCount("Can't find ChangeClothes! :(", Engine::LogType::Error), c.avatar && !c.clothes ? 1 : 0);
+        Zorvik::NetBehaviourAvatar::SetLocalInstance(nullptr);
+        if (avatar) Engine::Object::DestroyImmediate(avatar);
+    }
+}
+
+TEST(ProfilePicture, ThePictureTheDocumentNamesComesFromTheFileCacheAsATexture) {
+    BackendStandIn backend;
+    backend.Start();
+    ZorvikTest::RuntimeHarness h;
+    CacheTest::CacheApp cache;
+    cache.Start(backend.URL(), true);
+    cache.cacheObject->AddComponent<Zorvik::TextureLoader>();
+    cache.backend.object->AddComponent<Zorvik::ProfilePending>();
+    auto* profile = cache.backend.object->AddComponent<Profile>();
+    ASSERT_TRUE(PumpUntil(h, [&] { return cache.Ready(); }, 3000));
+    const std::string id = *cache.backend.account->id;
+
+    std::vector<std::uint8_t> rgb(24 * 16 * 3, 200), jpeg;
+    ASSERT_TRUE(Engine::NativeImageCodec::EncodeJpeg(rgb.data(), 24, 16, 24 * 3, 90, jpeg));
+    backend.Area<ZorvikTest::StandInFiles>().AddFile("selfie-0000003", std::string(jpeg.begin(), jpeg.end()));
+    backend.Area<StandInProfiles>().SetProfile(id, {{"picture", "selfie-0000003"}});
+    ASSERT_TRUE(PumpUntil(h, [&] { return profile->profilePictureTexture != nullptr; }, 60 * 60, 0.05));
+    EXPECT_EQ(profile->profilePictureTexture->width(), 24);
+    EXPECT_EQ(profile->profilePictureTexture->height(), 16);
+    EXPECT_EQ(profile->profilePictureLoaded, "selfie-0000003");
+    h.ExpectLogged("Loading profile picture");
+    h.ExpectNoErrors();
 }
 
 TEST(ProfileBeforeAnyAccount, ReadsDefaultsAndOnlyQueues) {

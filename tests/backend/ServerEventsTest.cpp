@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -9,50 +10,31 @@
 
 #include "backend/BackendTestApp.h"
 #include "backend/ServerUtils.h"
+#include "backend/Users.h"
 #include "fixtures/backend/BackendStandIn.h"
 #include "fixtures/backend/StandInEvents.h"
-#include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
 #include "foundation/ObjectSync.h"
+#include "net/sessions/EventConnector.h"
+#include "people/Friends.h"
+#include "people/MessageHandler.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/SseClient.h"
+#include "startup/Features.h"
 #include "startup/ProductVersion.h"
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"
 #include "support/RuntimeHarness.h"
+#include "ui/Notifications.h"
 
 namespace {
 
 using Zorvik::Account;
 using Zorvik::DBPrefs;
-using Zorvik::EventHandlers;
 using Zorvik::ObjectSync;
 using Zorvik::ServerEvents;
 using ZorvikTest::BackendStandIn;
 using ZorvikTest::StandInEvents;
-
-// What the subsystems behind the event bus would get.
-struct Consumers {
-    std::vector<nlohmann::json> messages;
-    std::vector<ServerEvents::SessionKilled> kills;
-    std::vector<ServerEvents::EventDue> due;
-    std::vector<std::string> broadcasts;
-    std::optional<std::vector<std::uint8_t>> activeSession;
-
-    void OnMessage(const void*, ServerEvents::MessageReceived& e) { messages.push_back(e.message); }
-    void OnKill(const void*, ServerEvents::SessionKilled& e) { kills.push_back(e); }
-    void OnDue(const void*, ServerEvents::EventDue& e) { due.push_back(e); }
-    void OnBroadcast(const void*, ServerEvents::Broadcast& e) { broadcasts.push_back(e.text); }
-    void OnFind(const void*, ServerEvents::FindActiveSession& e) { e.sessionID = activeSession; }
-
-    void Add() {
-        EventHandlers::Add(Zorvik::MakeHandler(this, &Consumers::OnMessage));
-        EventHandlers::Add(Zorvik::MakeHandler(this, &Consumers::OnKill));
-        EventHandlers::Add(Zorvik::MakeHandler(this, &Consumers::OnDue));
-        EventHandlers::Add(Zorvik::MakeHandler(this, &Consumers::OnBroadcast));
-        EventHandlers::Add(Zorvik::MakeHandler(this, &Consumers::OnFind));
-    }
-};
 
 class ServerEventsTest : public ::testing::Test {
 protected:
@@ -65,7 +47,13 @@ protected:
         }, 3000));
         id = *objects.account->id;
         path = "/user/" + id + "/events";
-        consumers.Add();
+        // The receivers of the events, as the app has them.
+        backend.SetDocument("/user/" + id + "/features", R"({"features":["Messaging"]})");
+        objects.object->AddComponent<Zorvik::Features>();
+        objects.object->AddComponent<Zorvik::Users>();
+        friends = objects.object->AddComponent<Zorvik::Friends>();
+        messages = objects.object->AddComponent<Zorvik::MessageHandler>();
+        ASSERT_TRUE(Until([] { return Zorvik::Features::IsEnabled(Zorvik::Feature::Messaging); }));
         events = objects.object->AddComponent<ServerEvents>();
         ASSERT_TRUE(Until([&] { return h.LogContains("Subscribed to " + path); }));
     }
@@ -90,19 +78,23 @@ protected:
     }
     // Sends each event, then a marker, and waits for the marker to arrive.
     void SendAll(const std::vector<std::string>& data) {
+        const std::string marker = "marker" + std::to_string(++markers);
         std::string text;
         for (const auto& d : data) text += "data: " + d + "\n\n";
-        text += "data: {\"type\":\"message\",\"marker\":true}\n\n";
+        text += R"(data: {"type":"event-started","event":")" + marker +
+                R"(","name":"m","host":"h","guests":[],"session":"s"})" + "\n\n";
         ASSERT_EQ(stream().SendRaw(id, text), 1u);
-        ASSERT_TRUE(Until([&] { return !consumers.messages.empty() && consumers.messages.back().contains("marker"); }));
+        ASSERT_TRUE(Until([&] { return h.LogContains("Event " + marker + " (m) hosted by h and featuring  has started as session s"); }));
     }
 
     BackendStandIn backend;
     ZorvikTest::RuntimeHarness h;
     ZorvikTest::BackendObjects objects;
     ServerEvents* events = nullptr;
-    Consumers consumers;
+    Zorvik::Friends* friends = nullptr;
+    Zorvik::MessageHandler* messages = nullptr;
     std::string id, path;
+    int markers = 0;
 };
 
 TEST_F(ServerEventsTest, OpensTheAccountsStreamWithItsTokenAndFollowsTheAccountId) {
@@ -128,12 +120,16 @@ TEST_F(ServerEventsTest, OpensTheAccountsStreamWithItsTokenAndFollowsTheAccountI
     EXPECT_EQ(backend.Count("GET", path), 1u);
 }
 
-TEST_F(ServerEventsTest, EachEventTypeReachesItsEffect) {
+TEST_F(ServerEventsTest, EachEventTypeReachesItsReceiver) {
     const std::string version = Zorvik::ProductVersion::VERSION();
     DBPrefs::SetString("doc:/user/" + id + "/profile#time", "1000");
     DBPrefs::SetString("doc:/user/" + id + "X/profile#time", "1000");
+    DBPrefs::SetString("doc:/user/FRIEND01/profile", R"({"profile":{"name":"Fran"}})");
+    friends->SetState("FRIEND01", Zorvik::FriendState::FRIEND);
+    EXPECT_FALSE(Zorvik::EventConnector::exists());
     SendAll({
         R"({"type":"message","sender":"FRIEND01","thread":"t1","text":"hi"})",
+        R"({"type":"message","sender":")" + id + R"(","thread":"own"})",
         R"({"type":"update","path":"/user/)" + id + R"(/"})",
         R"({"type":"event-started","event":"e1","name":"Quiz","host":"HOST0001","guests":["G1","G2"],"session":"s1"})",
         R"({"type":"event-due","event":"e2","name":"Talk","destination":"Hall","guests":["G3"]})",
@@ -144,46 +140,38 @@ TEST_F(ServerEventsTest, EachEventTypeReachesItsEffect) {
         R"({"type":"keep-alive"})",
     });
 
-    ASSERT_EQ(consumers.messages.size(), 2u);
-    EXPECT_EQ(consumers.messages[0], nlohmann::json::parse(R"({"type":"message","sender":"FRIEND01","thread":"t1","text":"hi"})"));
+    // The message handler has the message: the friend is named in a notification.
+    EXPECT_EQ(messages->FriendRequestMessage("FRIEND01"), "t1");
+    EXPECT_FALSE(messages->FriendRequestMessage(id)) << "this account's own message is ignored";
+    const auto notes = Zorvik::Notifications::ShownTexts();
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), "Message from Fran"), 1) << ::testing::PrintToString(notes);
 
     EXPECT_EQ(DBPrefs::GetString("doc:/user/" + id + "/profile#time"), "0");
     EXPECT_EQ(DBPrefs::GetString("doc:/user/" + id + "X/profile#time"), "1000");
 
     h.ExpectLogged("Event e1 (Quiz) hosted by HOST0001 and featuring G1, G2 has started as session s1");
     h.ExpectLogged("EventDue e2 (Talk) in Hall and featuring G3 is due");
-    ASSERT_EQ(consumers.due.size(), 1u);
-    EXPECT_EQ(consumers.due[0].event, "e2");
-    EXPECT_EQ(consumers.due[0].name, "Talk");
-    EXPECT_EQ(consumers.due[0].destination, "Hall");
-    EXPECT_EQ(consumers.due[0].guests, std::vector<std::string>{"G3"});
+    // With no scheduled-event connector, one is added to the stream's object and asks the user.
+    ASSERT_TRUE(Zorvik::EventConnector::exists());
+    EXPECT_EQ(Zorvik::EventConnector::instance()->gameObject(), events->gameObject());
+    EXPECT_TRUE(Zorvik::EventConnector::instance()->eventsDue.contains("e2"));
+    EXPECT_EQ(std::count_if(notes.begin(), notes.end(),
+                            [](const std::string& n) { return n.find("Talk is due to start.") != std::string::npos; }),
+              1)
+        << ::testing::PrintToString(notes);
 
     h.ExpectLogged("Ignoring broadcast: " + version + " is not later than or equal to99.0");
     h.ExpectLogged("Ignoring broadcast: " + version + " is not earlier than or equal to 1.0");
-    EXPECT_EQ(consumers.broadcasts, std::vector<std::string>{"for this version"});
+    EXPECT_EQ(ZorvikTest::LinesContaining(h.runtime(), "Ignoring broadcast").size(), 2u);
     h.ExpectNoErrors();
     EXPECT_TRUE(h.Messages(Engine::LogType::Warning).empty());
 }
 
-TEST_F(ServerEventsTest, AKilledSessionIsLeftOnlyWhenItIsThisClientsOwn) {
-    consumers.activeSession = std::vector<std::uint8_t>(16, 0xfb);
-    const std::string mine = Zorvik::ServerUtils::ToBase64URL(*consumers.activeSession);
-    SendAll({
-        R"({"type":"session-kill","host":"SOMEONE1","session":"not-ours","reason":"late"})",
-        R"({"type":"session-kill","host":")" + id + R"(","session":"hosted-here","reason":"maintenance"})",
-        R"({"type":"session-kill","host":"SOMEONE1","session":")" + mine + R"(","reason":""})",
-        R"({"type":"session-kill","host":"SOMEONE1","session":")" + mine + R"("})",
-    });
-    h.ExpectLogged("Session not-ours hosted by SOMEONE1 was killed by the server. Reason: late");
-    h.ExpectLogged("Session hosted-here hosted by " + id + " was killed by the server. Reason: maintenance");
-    EXPECT_EQ(h.LogCount("Session " + mine + " hosted by SOMEONE1 was killed by the server. Reason: "), 2);
-    ASSERT_EQ(consumers.kills.size(), 3u);
-    EXPECT_EQ(consumers.kills[0].session, "hosted-here");
-    EXPECT_EQ(consumers.kills[0].message, "The session was closed: maintenance");
-    for (int i : {1, 2}) {
-        EXPECT_EQ(consumers.kills[i].session, mine);
-        EXPECT_EQ(consumers.kills[i].message, "The session was closed.");
-    }
+TEST(ServerEventsText, AKilledSessionIsExplainedByItsReasonOrAsUnknown) {
+    ZorvikTest::RuntimeHarness h;
+    EXPECT_EQ(ServerEvents::SessionKilledMessage("maintenance"), "The session was closed: maintenance");
+    EXPECT_EQ(ServerEvents::SessionKilledMessage(""), "The session was closed.");
+    EXPECT_EQ(ServerEvents::SessionKilledMessage(std::nullopt), "The session was closed.");
 }
 
 TEST_F(ServerEventsTest, BadEventsAreLoggedAndTheStreamGoesOn) {
@@ -199,8 +187,7 @@ TEST_F(ServerEventsTest, BadEventsAreLoggedAndTheStreamGoesOn) {
     h.ExpectLogged("Unknown server event type: party", Engine::LogType::Warning);
     // A missing member or a wrong type is an error of that event only.
     EXPECT_EQ(h.Messages(Engine::LogType::Exception).size(), 3u);
-    EXPECT_TRUE(consumers.due.empty());
-    EXPECT_EQ(consumers.messages.size(), 1u);
+    EXPECT_FALSE(Zorvik::EventConnector::exists()) << "a broken event-due reaches no connector";
     EXPECT_EQ(stream().OpenStreams(id), 1u);
 }
 

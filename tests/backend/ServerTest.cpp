@@ -193,7 +193,6 @@ TEST_F(ServerTest, BadAnswersEndInAFailureWithADescriptionWithinTheTimeOut) {
         std::string described;
     };
     const std::vector<Case> cases = {
-        {"not JSON", {.body = "<html>captive portal</html>", .contentType = "text/html"}, "Response is not JSON"},
         {"truncated", {.body = std::string(4000, ' ') + "{}", .truncateAt = 100}, kTls},
         {"10 MB", {.generatedBody_bytes = 10'000'000}, "Response body larger than 8388608 bytes"},
         {"stalled", {.stall = true}, kTls},

@@ -120,8 +120,7 @@ TEST_F(SubdomainTest, UnreadableRepliesAndFailuresChangeNothing) {
         EXPECT_EQ(Checks(), before + 1);
         EXPECT_EQ(s->CurrentSubdomain(), "eu-2");
     }
-    // A body that is not JSON at all is refused by the REST client itself.
-    EXPECT_EQ(h.LogCount("Subdomain: unreadable status reply", Engine::LogType::Warning), 2)
+    EXPECT_EQ(h.LogCount("Subdomain: unreadable status reply", Engine::LogType::Warning), 3)
         << ::testing::PrintToString(h.Messages());
     EXPECT_EQ(announced.values.size(), 1u);
 }

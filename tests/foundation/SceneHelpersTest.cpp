@@ -11,6 +11,7 @@
 #include "experiences/Experience.h"
 #include "experiences/ExperienceLibrary.h"
 #include "foundation/BackgroundTasks.h"
+#include "foundation/BoundsExpander.h"
 #include "foundation/ComponentExt.h"
 #include "foundation/DelayStartExt.h"
 #include "foundation/DisableAfterDuration.h"
@@ -22,6 +23,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TextAsset.h"
 #include "platform/engine/Transform.h"
+#include "platform/render/LODGroup.h"
+#include "platform/render/MeshFilter.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
@@ -231,6 +234,62 @@ TEST_F(SceneHelpersTest, DisableAfterDurationCountsFromEachEnable) {
     EXPECT_TRUE(d->gameObject()->activeSelf());
     h.StepFrames(2, 0.2);
     EXPECT_FALSE(d->gameObject()->activeSelf());
+}
+
+TEST_F(SceneHelpersTest, LayersByName) {
+    GameObject* root = GameObject::Create("Root");
+    GameObject* child = Child("Child", root);
+    GameObject* grandchild = Child("Grandchild", child);
+    EXPECT_EQ(SceneObjectExt::LayerName(root), "Default");
+    root->SetLayer(8);
+    EXPECT_EQ(SceneObjectExt::LayerName(root), "Environment");  // the app's layer, from the resource "Layers"
+    root->SetLayer(3);
+    EXPECT_EQ(SceneObjectExt::LayerName(root), "");
+    EXPECT_EQ(SceneObjectExt::LayerName(nullptr), "");
+
+    SceneObjectExt::ChangeLayersRecursively(root->transform(), "UI");
+    for (GameObject* g : {root, child, grandchild}) EXPECT_EQ(SceneObjectExt::LayerName(g), "UI");
+    h.ClearLog();
+    SceneObjectExt::ChangeLayersRecursively(child->transform(), "No Such Layer");
+    EXPECT_EQ(grandchild->layer(), 5);
+    h.ExpectLogged("ChangeLayersRecursively: no layer is named 'No Such Layer'", Engine::LogType::Error);
+}
+
+TEST_F(SceneHelpersTest, BoundsExpanderGrowsEachSharedMeshOnceAndRevertsTheTotal) {
+    auto a = std::make_shared<Engine::Mesh>("A", Engine::Bounds(Engine::Vector3(0, 1, 0), Engine::Vector3(2, 2, 2)));
+    auto b = std::make_shared<Engine::Mesh>("B", Engine::Bounds(Engine::Vector3::zero, Engine::Vector3(1, 1, 1)));
+    GameObject* root = GameObject::Create("Rock");
+    auto* group = root->AddComponent<Engine::LODGroup>();
+    for (auto [name, mesh] : {std::pair{"A1", a}, std::pair{"A2", a}, std::pair{"B", b}})
+        Child(name, root)->AddComponent<Engine::MeshFilter>()->sharedMesh = mesh;
+    root->transform()->Find("B")->gameObject()->SetActive(false);  // inactive ones count too
+    auto* expander = root->AddComponent<Zorvik::BoundsExpander>();
+    expander->boundsExtension = Engine::Vector3(1, 0, 0.5f);
+    expander->doAtStart = true;
+
+    h.StepFrames(1);
+    EXPECT_EQ(a->bounds.extents, Engine::Vector3(2, 1, 1.5f));
+    EXPECT_EQ(a->bounds.center, Engine::Vector3(0, 1, 0));
+    EXPECT_EQ(b->bounds.extents, Engine::Vector3(1.5f, 0.5f, 1));
+    EXPECT_EQ(h.LogCount("Mesh A bounds (1.0, 1.0, 1.0) -> (2.0, 1.0, 1.5)"), 1) << "once per shared mesh";
+    h.ExpectLogged("Mesh B bounds (0.5, 0.5, 0.5) -> (1.5, 0.5, 1.0)");
+    EXPECT_EQ(expander->totalExtension, Engine::Vector3(1, 0, 0.5f));
+    EXPECT_FLOAT_EQ(group->size, 4);  // the LOD region follows the meshes
+    EXPECT_EQ(group->localReferencePoint, Engine::Vector3(0, 0.75f, 0));  // A over y 0..2, B over -0.5..0.5
+
+    expander->doBounds = true;
+    h.StepFrames(2);  // one step, then the flag is clear
+    EXPECT_EQ(a->bounds.extents, Engine::Vector3(3, 1, 2));
+    EXPECT_FALSE(expander->doBounds);
+    EXPECT_FLOAT_EQ(group->size, 6);
+
+    expander->revertBounds = true;
+    h.StepFrames(2);
+    EXPECT_EQ(a->bounds.extents, Engine::Vector3(1, 1, 1));
+    EXPECT_EQ(b->bounds.extents, Engine::Vector3(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(expander->totalExtension, Engine::Vector3::zero);
+    EXPECT_FALSE(expander->revertBounds);
+    EXPECT_FLOAT_EQ(group->size, 2.5f);  // now the height is the largest edge
 }
 
 // --- Dynamic resources, over a resources folder of the test's own ---

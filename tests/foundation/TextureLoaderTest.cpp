@@ -7,9 +7,11 @@
 #include <iterator>
 #include <latch>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "filecache/PipelineFixture.h"
 #include "foundation/BackgroundTasks.h"
 #include "foundation/TextureExt.h"
 #include "platform/engine/DeviceDescription.h"
@@ -225,6 +227,75 @@ TEST_F(TextureLoaderTest, FromEncodedMakesAnUnreadableRgb24TextureBottomRowFirst
     const auto px = tex->UploadedPixels32();
     EXPECT_EQ(px[0].r, 40);  // pixel (0, 0) is the bottom-left one
     EXPECT_EQ(px[5].r, 30);
+}
+
+// Files come from the stand-in through the file cache.
+class TextureFromFileCacheTest : public CacheTest::PipelineFixture {
+protected:
+    void SetUp() override {
+        CacheTest::PipelineFixture::SetUp();
+        loader = app.cacheObject->AddComponent<TextureLoader>();
+    }
+    static std::string Jpeg(int width, int height) {
+        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3, 90);
+        std::vector<std::uint8_t> out;
+        EXPECT_TRUE(Engine::NativeImageCodec::EncodeJpeg(rgb.data(), width, height, width * 3, 90, out));
+        return {out.begin(), out.end()};
+    }
+    TextureLoader* loader = nullptr;
+};
+
+TEST_F(TextureFromFileCacheTest, TheActionGetsTheFilesMetadataAndItsDecodedTexture) {
+    struct Case {
+        const char* name;
+        std::string id;
+        std::optional<std::string> bytes;  // none: the backend does not know the file
+        bool texture;
+    };
+    const std::vector<Case> cases = {
+        {"an image", "picture00001", Jpeg(40, 30), true},
+        {"not an image", "notimage0001", std::string("plain words"), false},
+        {"unknown to the backend", "missing00001", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bytes) Files().AddFile(c.id, *c.bytes, "f.jpg", "image/jpeg");
+        bool called = false;
+        bool gone = false;
+        std::optional<Zorvik::FileData> meta;
+        std::shared_ptr<Texture2D> tex;
+        loader->FromFileCache(app.consumer, c.id, [&](const Zorvik::FileData* data, std::shared_ptr<Texture2D> t) {
+            called = true;
+            gone = data == &Zorvik::FileCache::GoneError();
+            if (data && !gone) meta = *data;
+            tex = std::move(t);
+        });
+        ASSERT_TRUE(Pump([&] { return called; }));
+        EXPECT_EQ(static_cast<bool>(tex), c.texture);
+        if (c.texture) {
+            EXPECT_EQ(tex->width(), 40);
+            EXPECT_EQ(tex->height(), 30);
+            EXPECT_EQ(tex->format(), TextureFormat::RGB24);
+        }
+        if (c.bytes) {
+            ASSERT_TRUE(meta);
+            EXPECT_EQ(meta->filename, "f.jpg");
+            EXPECT_EQ(meta->length, static_cast<std::int64_t>(c.bytes->size()));
+        } else {
+            EXPECT_TRUE(gone);
+        }
+    }
+}
+
+TEST_F(TextureFromFileCacheTest, AConsumerGoneFirstGetsNothing) {
+    Files().AddFile("picture00002", Jpeg(8, 8), "f.jpg", "image/jpeg");
+    Engine::GameObject* consumer = Engine::GameObject::Create("Short-lived");
+    bool called = false;
+    loader->FromFileCache(consumer, "picture00002", [&](const Zorvik::FileData*, std::shared_ptr<Texture2D>) { called = true; });
+    Engine::Object::DestroyImmediate(consumer);
+    PumpFor(5);
+    EXPECT_FALSE(called);
+    h.ExpectNoErrors();
 }
 
 TEST(TextureLoaderHelpers, ConversionsAndCopyBounds) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <latch>
 #include <regex>
 #include <thread>
@@ -11,7 +12,10 @@
 #include "foundation/ObjectSync.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "startup/AppState.h"
+#include "startup/BuildInfo.h"
 #include "storage/Database.h"
+#include "storage/SQLiteDB.h"
 #include "storage/SQLiteQuery.h"
 #include "support/RuntimeHarness.h"
 
@@ -159,6 +163,82 @@ TEST_F(DBLoggerTest, DatesSortAsText) {
     EXPECT_EQ(a.substr(a.size() - 3), ".23");
     EXPECT_LT(a, b);
     EXPECT_LT(b, c);
+}
+
+// Rows of the log file as it is on disk, once the app has closed it.
+std::vector<Row> RowsOnDisk(const fs::path& file) {
+    Zorvik::SQLiteDB db;
+    db.Open(file.string());
+    std::vector<Row> rows;
+    {
+        std::lock_guard lock(db);
+        Zorvik::SQLiteQuery q(db, "SELECT `Message`, `Level`, `When` FROM Log ORDER BY rowid");
+        while (q.Step()) rows.push_back({q.GetString(0).value_or(""), q.GetString(1).value_or(""), q.GetString(2).value_or("")});
+        q.Release();
+    }
+    db.Close();
+    return rows;
+}
+
+TEST_F(DBLoggerTest, TheCloseWritesEveryRowTheWorkerLeftWhenThePoolWentFirst) {
+    Start(true);
+    // The single ordered worker is busy while the rows are taken, and the
+    // pool quits before it gets to them, as at the app's quit.
+    auto& pool = h.runtime().Service<Zorvik::BackgroundTasks::Pool>();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    Zorvik::BackgroundTasks::EnqueueSingleThredead([released] { released.wait(); });
+    for (int i = 0; i < 50; ++i) Engine::Debug::Log("row " + std::to_string(i));
+    std::thread quit([&] { pool.Shutdown(); });
+    while (!pool.quitting()) std::this_thread::yield();
+    release.set_value();
+    quit.join();
+
+    const fs::path file = h.dataPath() / "Zorvik.Log.db";
+    Engine::Object::DestroyImmediate(go);  // closes the databases
+    go = nullptr;
+    Engine::Debug::Log("after the close");
+    std::vector<std::string> stored;
+    for (const auto& r : RowsOnDisk(file))
+        if (r.message.rfind("row ", 0) == 0 || r.message == "after the close") stored.push_back(r.message);
+    ASSERT_EQ(stored.size(), 50u) << "every row taken before the close, in order, and none after it";
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(stored[static_cast<std::size_t>(i)], "row " + std::to_string(i));
+    h.ExpectNoErrors();
+}
+
+TEST_F(DBLoggerTest, BindingToALogDatabaseTakesTheSessionStartAndTheBuild) {
+    Engine::GameObject* build = Engine::GameObject::Create("Build");
+    auto* info = build->AddComponent<Zorvik::BuildInfo>();
+    Start(false);
+    // Bound during the opening check, the two rows came before the databases
+    // were open and were not stored; a later bind, with them open, stores them.
+    EXPECT_FALSE(Has(Rows(), "---- Session Started ----"));
+    auto other = std::make_shared<Zorvik::SQLiteDB>();
+    other->Open((h.dataPath() / "other.db").string());
+    DBLogger::Prepare(other);
+    std::vector<Row> rows;
+    {
+        std::lock_guard lock(*other);
+        Zorvik::SQLiteQuery q(*other, "SELECT `Message`, `Level` FROM Log ORDER BY rowid");
+        while (q.Step()) rows.push_back({q.GetString(0).value_or(""), q.GetString(1).value_or(""), ""});
+        q.Release();
+    }
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0].message, "---- Session Started ----");
+    EXPECT_EQ(rows[1].message, "Build: " + info->GetBuildID());
+    EXPECT_EQ(rows[1].level, "Log");
+    DBLogger::Prepare(database->GetLogDB());
+    other->Close();
+}
+
+TEST_F(DBLoggerTest, RowsLoggedWhileTheAppShutsDownAreStillStored) {
+    Start(true);
+    Engine::Debug::Log("before");
+    Zorvik::AppState::SetShuttingDown(true);  // statements are no longer reset
+    for (const char* m : {"quitting 1", "quitting 2", "quitting 3"}) Engine::Debug::Log(m);
+    const auto rows = Rows();
+    for (const char* m : {"before", "quitting 1", "quitting 2", "quitting 3"}) EXPECT_TRUE(Has(rows, m)) << m;
+    h.ExpectNoErrors();
 }
 
 TEST_F(DBLoggerTest, ClosingWhileThreadsLogIsSafe) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "startup/AppState.h"
 #include "storage/SQLiteDB.h"
 #include "storage/SQLiteQuery.h"
 #include "support/RuntimeHarness.h"
@@ -177,6 +178,32 @@ TEST(SQLiteBinding, FailuresLeaveThingsClosedAndWarnOnLeaks) {
     }
     kept->Release();
     db.Close();
+}
+
+TEST_F(SQLiteTest, WhileTheAppShutsDownResetTouchesNothingAndLeaksGoQuietly) {
+    const std::string sql = "INSERT INTO T (a, b) VALUES (?, ?)";
+    SQLiteQuery insert(db, sql);
+    insert.Bind("x");
+    insert.Bind(std::int32_t{1});
+    EXPECT_FALSE(insert.Step());
+    Zorvik::AppState::SetShuttingDown(true);
+
+    // The statement is not reset: it keeps its finished state, so a new bind
+    // is refused by SQLite (which a native reset would have allowed).
+    insert.Reset();
+    EXPECT_EQ(ErrorOf([&] { insert.Bind("y"); }), "Couldn't set parameter 1 to 'y' in " + sql);
+    insert.Release();
+
+    h.ClearLog();
+    {
+        SQLiteQuery leaked(db, "SELECT 1");
+        auto owner = std::make_unique<SQLiteDB>();
+        owner->Open((h.dataPath() / "leak.db").string());
+        SQLiteQuery alsoLeaked(*owner, "SELECT 2");
+        owner.reset();
+        EXPECT_TRUE(alsoLeaked.IsReleased());
+    }
+    EXPECT_TRUE(h.Messages(Engine::LogType::Warning).empty()) << ::testing::PrintToString(h.Messages());
 }
 
 TEST(SQLiteBinding, DescribesCodesAndTypes) {

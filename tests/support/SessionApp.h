@@ -24,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "avatar/assembly/ChangeClothes.h"
 #include "backend/ProfileTestApp.h"
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/ExperienceWorld.h"
@@ -100,6 +101,7 @@ public:
                     auto* avatar = Engine::GameObject::Create("Avatar");
                     Engine::Object::DontDestroyOnLoad(avatar);
                     Zorvik::NetBehaviourAvatar::SetLocalInstance(avatar->AddComponent<Zorvik::NetBehaviourAvatar>());
+                    avatar->AddComponent<Zorvik::ChangeClothes>();
                 }
             });
         });

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "avatar/assembly/ChangeClothes.h"
 #include "experiences/ExperienceEvents.h"
 #include "experiences/SceneDefinition.h"
 #include "foundation/EventHandlers.h"
@@ -37,6 +38,8 @@ NetBehaviourAvatar* AvatarSpawner::SpawnPlayerAvatar() {
     // Spawned at the switchover, before the new place loads: it must outlive that load.
     Engine::Object::DontDestroyOnLoad(go);
     auto* avatar = go->AddComponent<NetBehaviourAvatar>();
+    // Its clothing, which the profile tells when the customisation is known.
+    go->AddComponent<ChangeClothes>();
     NetBehaviourAvatar::SetLocalInstance(avatar);
     m_placed = PlaceAtSeat(avatar);
     return avatar;

@@ -3,7 +3,6 @@
 #include "backend/Server.h"
 #include "backend/ServerUtils.h"
 #include "experiences/ExperienceLibrary.h"
-#include "foundation/EventHandlers.h"
 #include "foundation/LocalString.h"
 #include "foundation/LocalizedStrings.h"
 #include "menus/SystemMenu.h"
@@ -40,23 +39,6 @@ void ShowProblem(const std::string& eventName) {
 }
 
 }  // namespace
-
-void EventConnector::Wake() {
-    Singleton<EventConnector>::Wake();
-    EventHandlers::Add(MakeHandler(this, &EventConnector::OnEventDue));
-    m_subscribed = true;
-}
-
-void EventConnector::Teardown() {
-    Singleton<EventConnector>::Teardown();
-    if (!m_subscribed) return;
-    m_subscribed = false;
-    EventHandlers::Remove(MakeHandler(this, &EventConnector::OnEventDue));
-}
-
-void EventConnector::OnEventDue(const void*, ServerEvents::EventDue& e) {
-    SignalEventDue(e.event, e.name, e.destination, e.guests);
-}
 
 std::string EventConnector::ServerURL() {
     std::string url = Engine::Runtime::Get().Service<Engine::DeviceDescription>().GetString("settings.productionBackendURL");

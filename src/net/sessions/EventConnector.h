@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "backend/ServerEvents.h"
 #include "foundation/Singleton.h"
 #include "platform/engine/Coroutine.h"
 
@@ -53,15 +52,6 @@ public:
     static std::string ServerURL();
 
     void Update() override;
-
-protected:
-    void Wake() override;
-    void Teardown() override;
-
-private:
-    // The server event stream's event-due message.
-    void OnEventDue(const void* sender, ServerEvents::EventDue& e);
-    bool m_subscribed = false;
 };
 
 }  // namespace Zorvik

@@ -1,5 +1,6 @@
 #include "platform/math/Vector3.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/math/Mathf.h"
@@ -103,6 +104,13 @@ Vector3 Vector3::SmoothDamp(const Vector3& current, const Vector3& target, Vecto
         currentVelocity = zero;
     }
     return output;
+}
+
+std::string Vector3::ToString() const {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f)", static_cast<double>(x), static_cast<double>(y),
+                  static_cast<double>(z));
+    return text;
 }
 
 }  // namespace Engine

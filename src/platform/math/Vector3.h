@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "platform/math/Vector2.h"
 
@@ -49,6 +50,8 @@ struct Vector3 {
     // Unit vector in the same direction; zero for vectors shorter than 1e-5.
     Vector3 normalized() const;
     void Normalize();
+    // The engine's text form: "(1.0, -2.5, 0.0)", one decimal each.
+    std::string ToString() const;
     void Scale(const Vector3& s) { x *= s.x; y *= s.y; z *= s.z; }
 
     static float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "avatar/assembly/ChangeClothes.h"
 #include "backend/ProfileTestApp.h"
 #include "fixtures/backend/BackendStandIn.h"
 #include "fixtures/backend/HttpPump.h"
@@ -115,7 +116,9 @@ struct LaunchApp {
     }
     void AddAvatar() {
         auto scope = h.Enter();
-        NetBehaviourAvatar::SetLocalInstance(Engine::GameObject::Create("Avatar")->AddComponent<NetBehaviourAvatar>());
+        Engine::GameObject* avatar = Engine::GameObject::Create("Avatar");
+        avatar->AddComponent<Zorvik::ChangeClothes>();
+        NetBehaviourAvatar::SetLocalInstance(avatar->AddComponent<NetBehaviourAvatar>());
     }
     std::string OwnSessionText() {
         auto scope = h.Enter();

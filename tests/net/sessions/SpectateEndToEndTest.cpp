@@ -61,13 +61,16 @@ protected:
         host = &AddApp("Ada");
         viewer = &AddApp("Bea");
         ASSERT_TRUE(AllOnline());
-        for (SessionApp* app : all)
+        for (SessionApp* app : all) {
+            // The backend turns the feature on in the account's features document.
+            backend.SetDocument("/user/" + app->account + "/features", R"({"features":["Spectate"]})");
             app->Do([] {
                 auto* features = Engine::GameObject::Create("Features");
                 Engine::Object::DontDestroyOnLoad(features);
                 features->AddComponent<Features>()->enabledFeatures = std::set<Feature>{Feature::Spectate};
                 return 0;
             });
+        }
         viewer->Do([&] {
             Analytics::SetProvider(provider);
             auto* events = Engine::GameObject::Create("EventHost");

@@ -34,8 +34,11 @@ std::string Text(LocalizedStrings id) { return LocalString::Get(id).value_or(std
 
 class SpectatorsEndToEndTest : public ZorvikTest::SessionAppsTest {
 protected:
-    // Spectating is a feature the backend turns on.
-    static void EnableSpectating(SessionApp& m) {
+    // Spectating is a feature the backend turns on (in the account's
+    // features document, which the stand-in otherwise gives a new account
+    // with none on).
+    void EnableSpectating(SessionApp& m) {
+        backend.SetDocument("/user/" + m.account + "/features", R"({"features":["Spectate","Orbiq2"]})");
         m.Do([] {
             auto* go = Engine::GameObject::Create("Features");
             Engine::Object::DontDestroyOnLoad(go);

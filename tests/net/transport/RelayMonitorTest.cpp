@@ -152,13 +152,14 @@ INSTANTIATE_TEST_SUITE_P(
         RetryCase{"EmptyAddress",
                   [](ZorvikTest::BackendStandIn& b) { b.Area<StandInRelays>().SetMaster(""); }, 1.0,
                   "FindRelayConfigURL configURL= '' allowIPv6=False"},
+        // An answer that is not JSON fails its reading, not the request.
         RetryCase{"NotJson",
                   [](ZorvikTest::BackendStandIn& b) {
                       ZorvikTest::ScriptedAnswer a;
                       a.body = "{\"relay\": ";
                       b.Script("GET", StandInRelays::kPath, a);
                   },
-                  6.0, "ErrStr = "},
+                  1.0, "FindRelayConfigURL: bad relay configuration"},
         RetryCase{"NoRelayMember",
                   [](ZorvikTest::BackendStandIn& b) { b.Area<StandInRelays>().SetAnswer({{"other", 1}}); }, 1.0,
                   "FindRelayConfigURL: bad relay configuration"},

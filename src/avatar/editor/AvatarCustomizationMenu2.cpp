@@ -1,0 +1,25 @@
+#include "avatar/editor/AvatarCustomizationMenu2.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Debug.h"
+#include "ui/NodeUI.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::AvatarCustomizationMenu2, "Zorvik.AvatarCustomizationMenu2",
+                          Engine::Field("m_on_avatar_canvas_group",
+                                        &Zorvik::AvatarCustomizationMenu2::m_on_avatar_canvas_group));
+
+namespace Zorvik {
+
+Engine::Coroutine AvatarCustomizationMenu2::showMessageBox(DialogBoxParams params) {
+    if (m_box) {
+        Engine::Debug::LogWarning("ExistingBox != null, no box for you ");
+        co_return;
+    }
+    m_box = DialogBox::ui().Dialog(params);
+    const std::shared_ptr<DialogBox> box = m_box;
+    auto pressed = Engine::WaitUntil([box] { return box->m_buttonPressed.has_value(); });
+    co_await pressed;
+    m_box.reset();
+}
+
+}  // namespace Zorvik

@@ -1,0 +1,34 @@
+#pragma once
+// The avatar customisation menu. So far what others ask of it: its message
+// box (one at a time, shown on the dialog UI) and the canvas group over the
+// avatar, which a caller fades while a box is up.
+
+#include <memory>
+
+#include "foundation/Singleton.h"
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/CanvasGroup.h"
+#include "ui/DialogBox.h"
+#include "ui/DialogBoxParams.h"
+
+namespace Zorvik {
+
+class AvatarCustomizationMenu2 : public Singleton<AvatarCustomizationMenu2> {
+public:
+    // The menu's canvas group over the avatar; set in scene data.
+    Engine::Ref<Engine::CanvasGroup> m_on_avatar_canvas_group;
+
+    // A task: shows the dialog on the dialog UI as this menu's box and ends
+    // once one of its buttons has been pressed; with a box of this menu up
+    // already it logs a warning and ends at once.
+    Engine::Coroutine showMessageBox(DialogBoxParams params);
+
+    // The box up now, if any.
+    const std::shared_ptr<DialogBox>& box() const noexcept { return m_box; }
+
+private:
+    std::shared_ptr<DialogBox> m_box;
+};
+
+}  // namespace Zorvik

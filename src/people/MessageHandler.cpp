@@ -1,0 +1,51 @@
+#include "people/MessageHandler.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "backend/Account.h"
+#include "backend/Users.h"
+#include "foundation/LocalString.h"
+#include "menus/SystemMenu.h"
+#include "people/Friends.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "startup/Features.h"
+#include "ui/NotificationParams.h"
+#include "ui/Notifications.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::MessageHandler, "Zorvik.MessageHandler");
+
+namespace Zorvik {
+
+void MessageHandler::ReceivedMessage(const nlohmann::json& event) {
+    const std::string sender = event.at("sender").get<std::string>();
+    const std::string thread = event.at("thread").get<std::string>();
+    if (Account::exists() && Account::instance()->id == sender) return;
+    m_friendRequestMessages[sender] = thread;
+    // The open conversation's own stream brings the message.
+    if (ConversationOpen && m_personAccount == sender) return;
+
+    const std::optional<User> user = Users::exists() ? Users::instance()->Get(sender) : std::nullopt;
+    if (SystemMenu::IsBusy() || !Friends::IsFriend(sender)) return;
+    if (std::find(m_unreadMessages.begin(), m_unreadMessages.end(), sender) != m_unreadMessages.end()) return;
+    if (!Features::IsEnabled(Feature::Messaging)) return;
+
+    std::string text;
+    if (user) {
+        // The name follows the text; a blank between them unless the text ends with one.
+        text = LocalString::Get(LocalizedStrings::Notifications_MessageFrom).value_or("");
+        if (!text.empty() && !std::isspace(static_cast<unsigned char>(text.back()))) text += ' ';
+        text += user->name;
+    } else {
+        text = LocalString::Get(LocalizedStrings::Notifications_MessageReceived).value_or("");
+    }
+    Notifications::Show(NotificationParams(text).WithTimeout(kNotificationTime_s));
+}
+
+std::optional<std::string> MessageHandler::FriendRequestMessage(const std::string& accountID) const {
+    const auto it = m_friendRequestMessages.find(accountID);
+    if (it == m_friendRequestMessages.end()) return std::nullopt;
+    return it->second;
+}
+
+}  // namespace Zorvik

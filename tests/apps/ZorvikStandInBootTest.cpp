@@ -1,0 +1,266 @@
+// The hand-run of the README, as a new user makes it: the backend stand-in
+// program, then the app on a fresh data folder pointed at it. The app must
+// get through product init and fade the view in.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+#if !defined(ZORVIK_APP_BINARY) || !defined(ZORVIK_STANDIN_BINARY)
+#error "the build gives this test program the paths of the zorvik and stand-in binaries"
+#endif
+
+// Generous: a loaded machine under the sanitizers boots slowly.
+constexpr auto kBound = std::chrono::seconds(120);
+
+// A child process whose stdout and stderr come through one pipe.
+class Child {
+public:
+    Child(const std::string& binary, const std::vector<std::string>& args) {
+        int fds[2];
+        if (pipe(fds) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addclose(&actions, fds[1]);
+        std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const int rc = posix_spawn(&m_pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0) {
+            close(fds[0]);
+            throw std::system_error(rc, std::generic_category(), "posix_spawn " + binary);
+        }
+        m_out = fds[0];
+    }
+    ~Child() {
+        Stop();
+        if (m_out >= 0) close(m_out);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // The next line of output; false at the end of the output or once the
+    // deadline has passed.
+    bool ReadLine(std::string& line, std::chrono::steady_clock::time_point deadline) {
+        for (;;) {
+            if (const auto end = m_buffer.find('\n'); end != std::string::npos) {
+                line = m_buffer.substr(0, end);
+                m_buffer.erase(0, end + 1);
+                return true;
+            }
+            if (m_eof) {
+                if (m_buffer.empty()) return false;
+                line = std::exchange(m_buffer, {});
+                return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd p{m_out, POLLIN, 0};
+            const int ready = poll(&p, 1, static_cast<int>(left.count()));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) return false;
+            char chunk[4096];
+            const ssize_t n = read(m_out, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0)
+                m_eof = true;
+            else
+                m_buffer.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+
+    void Signal(int signal) {
+        if (m_pid > 0) kill(m_pid, signal);
+    }
+
+    // Waits for the exit; the exit code, or -1 for a death by signal.
+    int Wait() {
+        if (m_pid <= 0) return m_exitCode;
+        int status = 0;
+        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_pid = 0;
+        m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return m_exitCode;
+    }
+
+    // Ends the child if it still runs (SIGKILL: a test that got here failed).
+    void Stop() {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGKILL);
+        Wait();
+    }
+
+private:
+    pid_t m_pid = 0;
+    int m_out = -1;
+    int m_exitCode = -1;
+    std::string m_buffer;
+    bool m_eof = false;
+};
+
+// The stand-in program, its output read on a thread of its own so that its
+// line per request never fills the pipe.
+class StandInProgram {
+public:
+    StandInProgram() : m_child(ZORVIK_STANDIN_BINARY, {"--port", "0"}) {
+        m_reader = std::thread([this] {
+            std::string line;
+            const auto forever = std::chrono::steady_clock::now() + std::chrono::hours(24);
+            while (m_child.ReadLine(line, forever)) {
+                static const std::string kPrefix = "Backend stand-in on ";
+                std::lock_guard lock(m_mutex);
+                if (line.rfind(kPrefix, 0) == 0) m_url = line.substr(kPrefix.size());
+                m_lines.push_back(line);
+                m_changed.notify_all();
+            }
+            std::lock_guard lock(m_mutex);
+            m_ended = true;
+            m_changed.notify_all();
+        });
+    }
+    ~StandInProgram() {
+        m_child.Signal(SIGTERM);
+        m_exitCode = m_child.Wait();
+        m_reader.join();
+    }
+
+    // The URL it serves on, once it says so; empty if it ended or the bound passed.
+    std::string WaitForURL() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, kBound, [&] { return !m_url.empty() || m_ended; });
+        return m_url;
+    }
+    std::vector<std::string> Lines() {
+        std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    Child m_child;
+    std::thread m_reader;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::string m_url;
+    std::vector<std::string> m_lines;
+    bool m_ended = false;
+    int m_exitCode = -1;
+};
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zorvik-standin-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp");
+        m_path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    const std::filesystem::path& path() const noexcept { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+struct LogLine {
+    std::string type;  // "Log", "Warning", "Error", ...; empty for other output
+    std::string text;
+};
+
+LogLine Parse(const std::string& raw) {
+    static const std::string kPrefix = "zorvik [";
+    if (raw.rfind(kPrefix, 0) == 0)
+        if (const auto close = raw.find("] "); close != std::string::npos)
+            return {raw.substr(kPrefix.size(), close - kPrefix.size()), raw.substr(close + 2)};
+    return {"", raw};
+}
+
+std::string Joined(const std::vector<LogLine>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += "[" + l.type + "] " + l.text + "\n";
+    return out;
+}
+
+// Runs the app until each of `expected` has been logged, in order, then stops
+// it as Ctrl-C would. Returns the whole log, the shutdown included.
+std::vector<LogLine> RunUntilLogged(const std::vector<std::string>& args, const std::vector<std::string>& expected,
+                                    bool& allSeen, int& exitCode) {
+    Child app(ZORVIK_APP_BINARY, args);
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    std::vector<LogLine> lines;
+    std::size_t next = 0;
+    std::string raw;
+    while (next < expected.size() && app.ReadLine(raw, deadline)) {
+        lines.push_back(Parse(raw));
+        if (lines.back().text == expected[next]) ++next;
+    }
+    allSeen = next == expected.size();
+    app.Signal(SIGTERM);
+    const auto shutdownDeadline = std::chrono::steady_clock::now() + kBound;
+    while (app.ReadLine(raw, shutdownDeadline)) lines.push_back(Parse(raw));
+    exitCode = app.Wait();
+    return lines;
+}
+
+TEST(ZorvikStandIn, AFreshAppOnTheStandInGetsThroughProductInitAndFadesIn) {
+    StandInProgram standIn;
+    const std::string url = standIn.WaitForURL();
+    ASSERT_FALSE(url.empty()) << "the stand-in did not start";
+
+    TempFolder data;
+    bool allSeen = false;
+    int exitCode = -1;
+    const auto lines = RunUntilLogged({"--data", (data.path() / "fresh").string(), "--backend", url},
+                                      {"ProductInit: PerBootInit", "InitialFadeIn finished"}, allSeen, exitCode);
+    ASSERT_TRUE(allSeen) << "no product init or fade-in; log:\n" << Joined(lines);
+    EXPECT_EQ(exitCode, 0);
+
+    bool profileLoaded = false;
+    // No avatar is spawned in this build, so the fade-in gives up waiting for one.
+    const std::string noAvatar = "Timed out waiting for avatar to exist - fade in anyway";
+    for (const auto& l : lines) {
+        profileLoaded = profileLoaded || l.text.rfind("Profile: {\"id\":", 0) == 0;
+        EXPECT_EQ(l.text.find("Can't sync"), std::string::npos) << l.text;
+        EXPECT_TRUE((l.type != "Error" || l.text == noAvatar) && l.type != "Exception") << l.type << ": " << l.text;
+    }
+    EXPECT_TRUE(profileLoaded) << "the fresh account's profile document";
+
+    // The stand-in served the account it created its profile and features.
+    bool servedProfile = false, servedFeatures = false;
+    for (const auto& line : standIn.Lines()) {
+        const bool get = line.rfind("GET /user/", 0) == 0;
+        servedProfile = servedProfile || (get && line.find("/profile (authorised)") != std::string::npos);
+        servedFeatures = servedFeatures || (get && line.find("/features (authorised)") != std::string::npos);
+    }
+    EXPECT_TRUE(servedProfile);
+    EXPECT_TRUE(servedFeatures);
+}
+
+}  // namespace
