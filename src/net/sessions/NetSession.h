@@ -185,6 +185,10 @@ public:
     void RefreshInfo();
     // Applies one received record whose host member is its sender.
     void ReceiveAnnounce(const Info& incomingInfo, bool isLanSession);
+    // The member a host migration made host while this client's copy still
+    // names the old one (a spectator that followed the new-id packet): its
+    // announce is taken, and no other member's.
+    std::optional<GuidData> m_hostByMigration;
 
     // --- join and spectate protocol, host side ---
     // Opens m_sessionCommServer ("SessionMembership" on the session id).

@@ -206,6 +206,8 @@ void NetSession::CompleteJoin() {
     if (info.m_sessionMemberCommsStream) {
         m_sessionMemberComms = std::make_unique<NetMultiMessageStream>(info.m_sessionMemberCommsStream);
         SetupSessionComms();
+        // The announced host admits us and holds the group's membership changes.
+        if (const MemberInfo* host = GetHost()) m_sessionMemberComms->SetHostClientID(host->m_clientID);
         m_sessionMemberComms->Join();
     } else {
         Engine::Debug::LogError("Joined a session without a member group stream");
