@@ -1,6 +1,7 @@
 // What the relay checks of who sends: an endpoint speaks only as the client
 // its client information named, one endpoint per live id, and a relay port
-// answers configuration requests only to endpoints that receive there.
+// answers configuration requests only to endpoints that receive there; and
+// the relay client names itself before it sends.
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,12 @@
 #include <vector>
 
 #include "net/relayserver/RelayServer.h"
+#include "net/sessions/NetClient.h"
+#include "net/transport/RelayNode.h"
+#include "net/transport/StreamGUID.h"
 #include "net/transport/RelayPackets.h"
 #include "platform/net/UdpSocket.h"
+#include "support/RelayPeer.h"
 
 using Engine::UdpEndpoint;
 using Engine::UdpSocket;
@@ -177,4 +182,41 @@ TEST_F(RelayServerBindingTest, ARelayPortAnswersConfigurationRequestsOnlyFromNam
 
     stranger.Send(request, server->MasterPort());
     EXPECT_TRUE(stranger.Receive(2000));
+}
+
+// The relay client names itself to a relay before its first packet there,
+// and again under a new client id: a client that subscribes nothing at a relay
+// (so its rounds list nothing there) is still heard from its first packet on.
+TEST(RelayClientNamingTest, AClientsFirstPacketAtARelayAndItsFirstUnderANewIdAreForwarded) {
+    const auto relay = ZorvikTest::StartLoopbackRelay();
+    ZorvikTest::RelayPeer a("naming-a", {.sessions = false});
+    a.Start(relay->MasterPort());
+    ASSERT_TRUE(ZorvikTest::RunPeers<ZorvikTest::RelayPeer>({&a}, [&] { return a.Online(); }));
+    Socket sub;
+    Zorvik::StreamGUID* stream = a.Do([] { return Zorvik::StreamGUID::GetGlobal("RelayClientNamingTest", "2.10"); });
+    sub.Info(relay->RelayPort(0), IdOf(70), {stream->Bytes()});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (relay->SubscriberCount(stream->Bytes()) != 1 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    const UdpEndpoint endpoint =
+        a.Do([] { return UdpEndpoint::Loopback(Zorvik::RelayNode::Class().m_sendClient->LocalEndpoint().Port()); });
+    ASSERT_EQ(relay->BoundClient(endpoint), std::nullopt) << "nothing to list: no client information yet";
+
+    auto publish = [&](std::uint8_t mark) {
+        a.Do([&] {
+            Zorvik::MemoryStream m(Bytes{mark});
+            m.SetPosition(1);
+            Zorvik::RelayNode::PublishRaw(stream, m, false, false);
+            return 0;
+        });
+        const auto got = sub.Receive(2000);
+        return got && got->front() == mark ? std::optional(RelayPackets::ReadDataTail(*got)->second) : std::nullopt;
+    };
+    EXPECT_EQ(publish(1), a.id);
+    const auto renamed = a.Do([] {
+        Zorvik::NetClient::ChangeClientGUID();
+        return Zorvik::NetClient::MyClientID()->Bytes();
+    });
+    EXPECT_EQ(publish(2), renamed);
+    EXPECT_EQ(relay->GetStats().senderDropped.load(), 0u);
 }
