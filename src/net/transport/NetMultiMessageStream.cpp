@@ -806,8 +806,8 @@ bool NetMultiMessageStream::TryCompleteNextFrame() {
     if (!completedHash) return false;
     m_completedFrameHashes[n] = *completedHash;
 
-    // Membership changes are the host's (see the header); computed before
-    // the frame's payloads are delivered, which may change the host.
+    // Membership changes are the host's (see the header), judged by the host
+    // of the frame's start: delivering its payloads may change the host.
     const MemberInfo* host = HostMember();
     std::vector<const Contribution*> contributions;
     std::vector<const Membership*> hostProposals;
@@ -827,9 +827,6 @@ bool NetMultiMessageStream::TryCompleteNextFrame() {
     const std::set<std::int32_t> removed = Removals(contributions, host, OurTimeoutIn(set));
     for (const auto& [m, by] : others) WarnIgnoredProposal(*m, by, removed, hostProposals, n);
     const bool anyProposal = !hostProposals.empty() || !others.empty();
-    // Delivery below may replace the frame's payloads' owners: keep copies.
-    std::vector<Membership> hostCopies;
-    for (const Membership* m : hostProposals) hostCopies.push_back(*m);
 
     std::vector<std::pair<ClientGUID*, LeaveReason>> leavers;
     for (const auto& member : required) {
@@ -858,10 +855,8 @@ bool NetMultiMessageStream::TryCompleteNextFrame() {
         }
     }
     if (anyProposal && m_currentMembership) {
-        std::vector<const Membership*> fromHost;
-        for (const auto& m : hostCopies) fromHost.push_back(&m);
         const Membership base = *m_currentMembership;
-        m_currentMembership = BuildNewMembership(base, removed, fromHost, n);
+        m_currentMembership = BuildNewMembership(base, removed, hostProposals, n);
     }
     if (!leavers.empty()) {
         std::vector<std::pair<GuidData, LeaveReason>> ids;

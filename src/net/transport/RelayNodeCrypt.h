@@ -16,7 +16,10 @@
 //   mode 1: key (16)
 //   mode 0: n (i32 LE) | n x (recipient client id (16) | raw AES block of the key (16))
 // A block or frame from the network must name the sender that the relay tail
-// names; one without a tail (local loop-back) must be our own.
+// names; one without a tail (local loop-back) must be our own. A key id is
+// held at most kKeyIdWindow from the sender's known ids, and keeps the bytes
+// that open the sender's frames: a block that named the id first with other
+// bytes cannot keep the sender unheard.
 
 #include <cstdint>
 #include <functional>
