@@ -2,7 +2,7 @@
 //
 //   BM_BuildData / BM_ReadDataTail / BM_ParseClientInfo: packet write and parse.
 //   BM_RelayForward: one relay socket (one thread) forwarding 4 streams, each
-//     published by its own publisher and subscribed by the same 4 clients, with
+//     published by its own (registered) publisher and subscribed by the same 4 clients, with
 //     200-byte packets offered by a load generator faster than the relay can
 //     take them. forwarded_per_s: datagrams the relay hands to the kernel.
 //   BM_PlainEcho: the limit of this machine for the same work without the
@@ -67,6 +67,11 @@ public:
         for (int i = 0; i < kStreams; ++i) {
             m_publishers.emplace_back(std::make_unique<UdpSocket>(AF_INET));
             m_publishers.back()->Bind(UdpEndpoint::Loopback(0));
+            // Each publisher first names itself, as a client's information does:
+            // the relay forwards only packets whose tail names their endpoint's client.
+            RelayPackets::ClientInfo info;
+            info.clientId = IdOf(static_cast<std::uint8_t>(100 + i));
+            m_publishers.back()->SendTo(RelayPackets::BuildClientInfo(info), to);
         }
         m_thread = std::thread([this] { Run(); });
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 
 #include "platform/net/UdpSocketException.h"
 
@@ -97,16 +98,90 @@ std::vector<std::uint8_t> RelayServer::ConfigReply(RelayPacketType type) const {
     return RelayPackets::BuildConfigReply(reply, type, kRelayByte);
 }
 
+bool RelayServer::LogDue(DropLog& log) {
+    ++log.since;
+    const auto now = Clock::now();
+    if (log.last != Clock::time_point{} && now - log.last < std::chrono::seconds(1)) return false;
+    log.last = now;
+    return true;
+}
+
 void RelayServer::Drop(Relay& relay, const char* what, const Engine::UdpEndpoint& from) {
     m_stats.dropped.fetch_add(1, std::memory_order_relaxed);
-    ++relay.droppedSinceLog;
-    const auto now = Clock::now();
-    // One line a second at most, so a flood of garbage cannot flood the log.
-    if (now - relay.lastDropLog < std::chrono::seconds(1)) return;
+    if (!LogDue(relay.malformed)) return;
     std::fprintf(stderr, "zorvik-relay: dropped %llu malformed datagram(s); last: %s from %s\n",
-                 static_cast<unsigned long long>(relay.droppedSinceLog), what, from.ToString().c_str());
-    relay.droppedSinceLog = 0;
-    relay.lastDropLog = now;
+                 static_cast<unsigned long long>(relay.malformed.since), what, from.ToString().c_str());
+    relay.malformed.since = 0;
+}
+
+namespace {
+std::string Hex(const RelayPackets::Id& id) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (auto b : id) {
+        out.push_back(digits[b >> 4]);
+        out.push_back(digits[b & 15]);
+    }
+    return out;
+}
+}  // namespace
+
+RelayServer::Clock::duration RelayServer::Expiry() const {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(m_options.subscriptionExpiry_s));
+}
+
+bool RelayServer::Bind(const Engine::UdpEndpoint& from, const RelayPackets::Id& client, Clock::time_point now) {
+    std::unique_lock lock(m_bindingsMutex);
+    if (auto owner = m_boundEndpoints.find(client); owner != m_boundEndpoints.end() && !(owner->second == from)) {
+        const auto held = m_bindings.find(owner->second);
+        if (held != m_bindings.end() && now - held->second.lastInfo <= Expiry()) return false;
+        // That claim has lapsed: its endpoint no longer speaks for the id.
+        if (held != m_bindings.end()) m_bindings.erase(held);
+        m_boundEndpoints.erase(owner);
+    }
+    Binding& binding = m_bindings[from];
+    // The same endpoint may move to another id (a client that changed its
+    // id); the old id is then free.
+    if (binding.client != client) {
+        if (auto old = m_boundEndpoints.find(binding.client); old != m_boundEndpoints.end() && old->second == from)
+            m_boundEndpoints.erase(old);
+    }
+    binding.client = client;
+    binding.lastInfo = now;
+    m_boundEndpoints[client] = from;
+    return true;
+}
+
+bool RelayServer::SenderIsBound(const Engine::UdpEndpoint& from, const RelayPackets::Id& sender) const {
+    std::shared_lock lock(m_bindingsMutex);
+    const auto it = m_bindings.find(from);
+    return it != m_bindings.end() && it->second.client == sender;
+}
+
+bool RelayServer::IsBound(const Engine::UdpEndpoint& from) const {
+    std::shared_lock lock(m_bindingsMutex);
+    return m_bindings.count(from) != 0;
+}
+
+std::optional<RelayPackets::Id> RelayServer::BoundClient(const Engine::UdpEndpoint& endpoint) const {
+    std::shared_lock lock(m_bindingsMutex);
+    const auto it = m_bindings.find(endpoint);
+    if (it == m_bindings.end()) return std::nullopt;
+    return it->second.client;
+}
+
+void RelayServer::SweepBindings(Clock::time_point now) {
+    std::unique_lock lock(m_bindingsMutex);
+    for (auto it = m_bindings.begin(); it != m_bindings.end();) {
+        if (now - it->second.lastInfo > Expiry()) {
+            if (auto back = m_boundEndpoints.find(it->second.client);
+                back != m_boundEndpoints.end() && back->second == it->first)
+                m_boundEndpoints.erase(back);
+            it = m_bindings.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void RelayServer::MasterLoop() {
@@ -175,6 +250,19 @@ void RelayServer::HandleRelayDatagram(std::size_t index, std::span<std::uint8_t>
         case RelayPacketType::Data: {
             const auto tail = RelayPackets::ReadDataTail(datagram);
             if (!tail) return Drop(relay, "data packet shorter than its tail", from);
+            // Receivers trust the tail's sender id: it must be the client this endpoint named.
+            if (!SenderIsBound(from, tail->second)) {
+                m_stats.senderDropped.fetch_add(1, std::memory_order_relaxed);
+                if (LogDue(relay.forged)) {
+                    std::fprintf(stderr,
+                                 "zorvik-relay: dropped %llu data packet(s) whose sender is not the client of their "
+                                 "endpoint; last: claiming %s from %s\n",
+                                 static_cast<unsigned long long>(relay.forged.since), Hex(tail->second).c_str(),
+                                 from.ToString().c_str());
+                    relay.forged.since = 0;
+                }
+                return;
+            }
             RelayPackets::SetRelayByte(datagram, kRelayByte);
             std::shared_lock lock(m_streamsMutex);
             auto it = m_streams.find(tail->first);
@@ -205,6 +293,12 @@ void RelayServer::HandleRelayDatagram(std::size_t index, std::span<std::uint8_t>
         }
         case RelayPacketType::RequestRelayConfig: {
             if (!RelayPackets::ParseConfigRequest(datagram)) return Drop(relay, "malformed configuration request", from);
+            // The reply is larger than the request: only for endpoints that
+            // have shown they receive here, never for a forged address.
+            if (!IsBound(from)) {
+                m_stats.configRefused.fetch_add(1, std::memory_order_relaxed);
+                return;
+            }
             relay.socket.SendTo(ConfigReply(RelayPacketType::GeneralRelayConfig), from);
             m_stats.configReplies.fetch_add(1, std::memory_order_relaxed);
             return;
@@ -310,8 +404,21 @@ void RelayServer::ReleaseHeld(std::size_t index) {
 void RelayServer::ApplyClientInfo(std::size_t index, const Engine::UdpEndpoint& from,
                                   const RelayPackets::ClientInfo& info) {
     Relay& relay = *m_relays[index];
+    const auto now = Clock::now();
+    if (!Bind(from, info.clientId, now)) {
+        m_stats.claimsRefused.fetch_add(1, std::memory_order_relaxed);
+        if (LogDue(relay.refused)) {
+            std::fprintf(stderr,
+                         "zorvik-relay: refused %llu client information(s) claiming an id another endpoint holds; "
+                         "last: %s from %s\n",
+                         static_cast<unsigned long long>(relay.refused.since), Hex(info.clientId).c_str(),
+                         from.ToString().c_str());
+            relay.refused.since = 0;
+        }
+        return;
+    }
     ClientState& client = relay.clients[from];
-    client.lastInfo = Clock::now();
+    client.lastInfo = now;
     client.published.clear();
     for (const auto& p : info.published) client.published.push_back(p.stream);
     std::vector<RelayPackets::Id> wanted = info.subscriptions;
@@ -348,8 +455,8 @@ void RelayServer::RemoveSubscriptions(std::size_t index, const Engine::UdpEndpoi
 
 void RelayServer::SweepExpired(std::size_t index, Clock::time_point now) {
     Relay& relay = *m_relays[index];
-    const auto expiry = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(m_options.subscriptionExpiry_s));
+    const auto expiry = Expiry();
+    SweepBindings(now);
     for (auto it = relay.clients.begin(); it != relay.clients.end();) {
         if (now - it->second.lastInfo > expiry) {
             RemoveSubscriptions(index, it->first, it->second.subscriptions);

@@ -9,6 +9,18 @@
 // A client's subscriptions at a relay are the ones its latest client
 // information listed; they expire SubscriptionExpiry_s after that packet.
 //
+// Senders: the client information an endpoint (address and port) sends binds
+// it to the client id it lists, for the whole process, until
+// SubscriptionExpiry_s after its latest one. A data packet is forwarded only
+// when the sender id in its tail is the id bound to the endpoint it came
+// from; others are dropped and counted (senderDropped). Another endpoint's
+// client information that claims a live binding's id is refused (claimsRefused)
+// until that binding expires. A relay port answers a configuration request
+// only from a bound endpoint: the reply is ten times the request, and an
+// unbound sender may be forging its address. Without a shared secret the
+// first endpoint to claim an id keeps it; the relay cannot tell which claim
+// is true.
+//
 // Fault injection (tests only; off unless a test turns it on): call
 // SetForwardFault({.seed = 7, .drop = 0.1, .duplicate = 0.05, .reorder = 0.1,
 // .holdBack = 2}) at any time, before or after Start(). Each delivery of a data
@@ -25,6 +37,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <shared_mutex>
 #include <string>
@@ -66,6 +79,13 @@ public:
         std::atomic<std::uint64_t> forwarded{0};
         std::atomic<std::uint64_t> dropped{0};
         std::atomic<std::uint64_t> configReplies{0};
+        // Data whose tail names a sender other than its endpoint's client,
+        // or from an endpoint bound to none.
+        std::atomic<std::uint64_t> senderDropped{0};
+        // Client information claiming an id bound to another live endpoint.
+        std::atomic<std::uint64_t> claimsRefused{0};
+        // Configuration requests at a relay port from an unbound endpoint.
+        std::atomic<std::uint64_t> configRefused{0};
         // Injected by SetForwardFault.
         std::atomic<std::uint64_t> faultDropped{0};
         std::atomic<std::uint64_t> faultDuplicated{0};
@@ -90,6 +110,8 @@ public:
     Stats& GetStats() noexcept { return m_stats; }
     // Subscribers of a stream across all relays (for tests and tools).
     std::size_t SubscriberCount(const RelayPackets::Id& stream) const;
+    // The client id an endpoint is bound to, if any (for tests and tools).
+    std::optional<RelayPackets::Id> BoundClient(const Engine::UdpEndpoint& endpoint) const;
     // Asks every client that lists `stream` as published at a relay to move
     // its session (an offload request); sent by the relays' loops within a
     // poll interval. Nothing else makes the relays ask.
@@ -114,6 +136,16 @@ private:
         std::vector<RelayPackets::Id> published;
         Clock::time_point lastInfo;
     };
+    // The client id an endpoint named in its latest client information.
+    struct Binding {
+        RelayPackets::Id client{};
+        Clock::time_point lastInfo;
+    };
+    // Rate-limited log lines of one kind of drop.
+    struct DropLog {
+        Clock::time_point last;
+        std::uint64_t since = 0;
+    };
     struct Relay {
         Engine::UdpSocket socket;
         std::thread thread;
@@ -121,8 +153,9 @@ private:
         // is under m_streamsMutex.
         std::unordered_map<Engine::UdpEndpoint, ClientState, Engine::UdpEndpointHash> clients;
         Clock::time_point lastSweep;
-        Clock::time_point lastDropLog;
-        std::uint64_t droppedSinceLog = 0;
+        DropLog malformed;
+        DropLog forged;
+        DropLog refused;
         std::mutex offloadLock;
         std::vector<RelayPackets::Id> offloads;  // asked for, not yet sent
     };
@@ -147,6 +180,14 @@ private:
                              const std::vector<RelayPackets::Id>& streams);
     void SweepExpired(std::size_t index, Clock::time_point now);
     void Drop(Relay& relay, const char* what, const Engine::UdpEndpoint& from);
+    // One line a second at most per kind, so a flood cannot flood the log.
+    static bool LogDue(DropLog& log);
+    // Binds from to client unless another live endpoint holds that id.
+    bool Bind(const Engine::UdpEndpoint& from, const RelayPackets::Id& client, Clock::time_point now);
+    bool SenderIsBound(const Engine::UdpEndpoint& from, const RelayPackets::Id& sender) const;
+    bool IsBound(const Engine::UdpEndpoint& from) const;
+    void SweepBindings(Clock::time_point now);
+    Clock::duration Expiry() const;
     std::vector<std::uint8_t> ConfigReply(RelayPacketType type) const;
     void SendOne(std::size_t relay, std::span<const std::uint8_t> bytes, const Engine::UdpEndpoint& to);
     void DeliverWithFault(std::size_t index, std::span<const std::uint8_t> datagram, const Subscriber& to);
@@ -161,6 +202,10 @@ private:
     std::atomic<bool> m_running{false};
     mutable std::shared_mutex m_streamsMutex;
     std::unordered_map<RelayPackets::Id, std::vector<Subscriber>, IdHash> m_streams;
+    // Endpoint -> client and back, for every relay of the process.
+    mutable std::shared_mutex m_bindingsMutex;
+    std::unordered_map<Engine::UdpEndpoint, Binding, Engine::UdpEndpointHash> m_bindings;
+    std::unordered_map<RelayPackets::Id, Engine::UdpEndpoint, IdHash> m_boundEndpoints;
     Stats m_stats;
     std::atomic<bool> m_faultOn{false};
     std::atomic<std::size_t> m_heldCount{0};

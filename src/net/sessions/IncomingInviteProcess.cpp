@@ -7,6 +7,7 @@
 #include "menus/SystemMenu.h"
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
+#include "net/transport/KeyExchange.h"
 #include "people/FeaturedPeople.h"
 #include "people/Friends.h"
 #include "platform/engine/Debug.h"
@@ -28,15 +29,17 @@ double Now() { return Engine::Time::realtimeSinceStartup(); }
 }  // namespace
 
 void SessionConnector::InviteRequestReceived(const std::string& accountID, const std::string& inviteName,
-                                             SessionGUID* sessionID, NetClient::InviteAnswer respondFunc) {
+                                             SessionGUID* sessionID, NetClient::InviteAnswer respondFunc,
+                                             ClientGUID* inviter) {
     auto process = std::make_shared<IncomingInviteProcess>();
     Class().m_incomingInvites.push_back(process);
-    process->BeginIncomingInvite(accountID, inviteName, sessionID, std::move(respondFunc));
+    process->BeginIncomingInvite(accountID, inviteName, sessionID, std::move(respondFunc), inviter);
 }
 
-void SessionConnector::InviteCancelReceived(SessionGUID* sessionID) {
+void SessionConnector::InviteCancelReceived(SessionGUID* sessionID, ClientGUID* inviter) {
     for (const auto& invite : std::vector(Class().m_incomingInvites)) {
-        if (SameId(invite->sessionID, sessionID)) {
+        // Only the inviter withdraws its invite.
+        if (SameId(invite->sessionID, sessionID) && SameId(invite->inviterClient, inviter)) {
             invite->CancelIncomingInvite();
             return;
         }
@@ -45,11 +48,12 @@ void SessionConnector::InviteCancelReceived(SessionGUID* sessionID) {
 
 void SessionConnector::IncomingInviteProcess::BeginIncomingInvite(const std::string& inviterAccountID,
                                                                   const std::string& inviterName, SessionGUID* id,
-                                                                  RespondFunc respond) {
+                                                                  RespondFunc respond, ClientGUID* inviter) {
     accountID = inviterAccountID;
     inviteName = inviterName;
     sessionID = id;
     respondFunc = std::move(respond);
+    inviterClient = inviter;
 
     if (Features::IsEnabled(Feature::ForceHeadsetRequired) && !DetectHeadphones::HeadphonesConnected()) {
         Finish(NetSession::InviteResponse::Decline);
@@ -108,6 +112,31 @@ Engine::Coroutine SessionConnector::IncomingInviteProcess::IncomingInviteTask(
     if (!hostMember || Friends::IsBlocked(hostAccount)) {
         self->Finish(NetSession::InviteResponse::Decline);
         co_return;
+    }
+    // An invite is to the inviter's own session: it comes from that session's host.
+    if (!hostMember->m_clientID || !SameId(hostMember->m_clientID, self->inviterClient)) {
+        Engine::Debug::LogWarning("Declining an invite to " + self->sessionID->ToString() +
+                                  " that its host did not send");
+        self->Finish(NetSession::InviteResponse::Decline);
+        co_return;
+    }
+    // And it shows the inviter's account: the key exchange must have seen that
+    // client hold the account's signed key.
+    if (KeyExchange::exists()) {
+        const double keyDeadline = Now() + kInviterKeyWait_s;
+        KeyExchange::Claim claim = KeyExchange::Claim::Unknown;
+        while (!self->finished && KeyExchange::exists()) {
+            claim = KeyExchange::instance()->CheckClaim(self->inviterClient, self->accountID);
+            if (claim != KeyExchange::Claim::Unknown || Now() >= keyDeadline) break;
+            co_await Engine::WaitForSecondsRealtime(kSessionInfoPoll_s);
+        }
+        if (self->finished) co_return;
+        if (claim != KeyExchange::Claim::Proven) {
+            Engine::Debug::LogWarning("Declining an invite whose sender did not show the signed key of " +
+                                      self->accountID);
+            self->Finish(NetSession::InviteResponse::Decline);
+            co_return;
+        }
     }
 
     const std::string message = FeaturedPeople::IsFeaturedPerson(self->accountID)

@@ -7,6 +7,7 @@
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
+#include "net/transport/KeyExchange.h"
 #include "net/transport/NetReliable.h"
 #include "net/transport/NetValue.h"
 #include "platform/engine/Debug.h"
@@ -100,6 +101,9 @@ Engine::Coroutine SessionConnector::InviteProcess::InviteTask(std::shared_ptr<In
     }));
     self->inviteComms->Send(NetValue(invite));
     self->inviteSent = true;
+    // The invitee takes the invite once the key exchange has shown it our
+    // account: ask for its key, which starts the exchange from this side too.
+    if (KeyExchange::exists()) KeyExchange::instance()->GetTransmissionSendKey(KeyExchange::MakeAuthID(clientId, self->accountID));
 
     co_await Engine::WaitForSecondsRealtime(kAnswerWait_s);
     if (self->acceptedButWaitingForJoin) co_await Engine::WaitForSecondsRealtime(kJoinAfterAcceptWait_s);

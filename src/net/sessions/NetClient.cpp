@@ -202,15 +202,27 @@ void NetClient::OnCommsMessage(const NetValue& message, GUID* remote) {
     ClassState& state = Class();
     if (const auto* invite = message.As<InviteMsg>()) {
         if (state.OnInvite.empty()) return;
+        // An invite speaks for the client at the other end of its channel:
+        // the invite process holds it to that client (its session's host,
+        // the account it shows).
+        const std::optional<GuidData> sender = SenderOfChannel(remote);
+        if (!sender) {
+            Engine::Debug::LogWarning("Dropped an invite on a channel without a known sender");
+            return;
+        }
+        ClientGUID* inviter = ClientGUID::FromBytes(sender->Bytes());
         SessionGUID* session = invite->m_sessionID;
         InviteAnswer answer = [remote, session](InviteResponse r) { RespondToInvite(remote, session, r); };
         const auto listeners = state.OnInvite;
         for (const auto& h : listeners)
             h(invite->m_accountID.value_or(std::string()), invite->m_inviterName.value_or(std::string()), session,
-              answer);
+              answer, inviter);
     } else if (const auto* cancel = message.As<CancelInviteMsg>()) {
+        const std::optional<GuidData> sender = SenderOfChannel(remote);
+        if (!sender) return;
+        ClientGUID* inviter = ClientGUID::FromBytes(sender->Bytes());
         const auto listeners = state.OnCancelInvite;
-        for (const auto& h : listeners) h(cancel->m_sessionID);
+        for (const auto& h : listeners) h(cancel->m_sessionID, inviter);
     } else if (const auto* query = message.As<BlockingQueryMsg>()) {
         const std::optional<GuidData> asker = SenderOfChannel(remote);
         if (!asker) return;

@@ -51,9 +51,10 @@ public:
     using InviteResponse = Wire::NetSession::InviteResponse;
 
     using InviteAnswer = std::function<void(InviteResponse)>;
-    using InviteHandler =
-        Handler<void(const std::string& accountID, const std::string& name, SessionGUID* session, InviteAnswer answer)>;
-    using CancelInviteHandler = Handler<void(SessionGUID* session)>;
+    // inviter: the client at the other end of the channel the invite came on.
+    using InviteHandler = Handler<void(const std::string& accountID, const std::string& name, SessionGUID* session,
+                                       InviteAnswer answer, ClientGUID* inviter)>;
+    using CancelInviteHandler = Handler<void(SessionGUID* session, ClientGUID* inviter)>;
     // Hands a verified key share to the key exchange.
     using KeyShareHandler =
         std::function<void(ClientGUID* from, const std::string& accountID, const std::vector<std::uint8_t>& blob)>;

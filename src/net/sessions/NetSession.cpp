@@ -92,6 +92,7 @@ void NetSession::InitSessionAsHost() {
     info.m_sessionMemberCommsStream = StreamGUID::GetGlobal(info.m_sessionID->ToString() + "MemberComms", "2.10");
     m_sessionMemberComms = std::make_unique<NetMultiMessageStream>(info.m_sessionMemberCommsStream);
     SetupSessionComms();
+    m_sessionMemberComms->SetHostClientID(NetClient::MyClientID());
     m_sessionMemberComms->Create();
     SubscribeAccountAndProfile();
     if (Features::IsEnabled(Feature::Spectate)) {

@@ -109,8 +109,10 @@ public:
 
     static constexpr int MaxPlayers = 4;
     static constexpr const char* kMembershipName = "SessionMembership";
-    // How long a request waits for the requester's presence record.
+    // How long a request waits for the requester's presence record (no key
+    // exchange in this app) or for the key exchange to show its account.
     static constexpr double kPresenceWait_s = 10.0;
+    static constexpr double kKeyCheckWait_s = 20.0;
     // Caps the requests strangers can make a host hold (joins and spectates).
     static constexpr std::size_t kMaxPendingRequests = 32;
     // A request nobody decided and nobody cancelled is forgotten after this;
@@ -185,6 +187,10 @@ public:
     void RefreshInfo();
     // Applies one received record whose host member is its sender.
     void ReceiveAnnounce(const Info& incomingInfo, bool isLanSession);
+    // The member a host migration made host while this client's copy still
+    // names the old one (a spectator that followed the new-id packet): its
+    // announce is taken, and no other member's.
+    std::optional<GuidData> m_hostByMigration;
 
     // --- join and spectate protocol, host side ---
     // Opens m_sessionCommServer ("SessionMembership" on the session id).
@@ -335,9 +341,9 @@ private:
         SpectateRequestMsg spectateRequest;
         std::vector<std::string> flags;   // the account id's flags
         bool coordinated = false;         // carries "0cj"
-        bool verified = false;            // the presence record matched
+        bool verified = false;            // the claimed account is the requester's
         bool startedWatch = false;        // the presence watch is ours
-        double presenceDeadline_s = 0;
+        double claimDeadline_s = 0;
         double expires_s = 0;
         std::uint64_t token = 0;
     };

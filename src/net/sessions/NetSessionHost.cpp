@@ -15,6 +15,7 @@
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetClientWatcher.h"
 #include "net/sessions/NetSession.h"
+#include "net/transport/KeyExchange.h"
 #include "net/transport/NetReliableServer.h"
 #include "net/transport/NetValue.h"
 #include "people/Friends.h"
@@ -121,7 +122,7 @@ void NetSession::AddPending(const GuidData& key, PendingRequest request) {
     ClientGUID* client = request.spectate ? request.spectateRequest.m_spectatorClientID : request.join.m_joiningClientID;
     request.token = m_nextPendingToken++;
     const double now = Now_s();
-    request.presenceDeadline_s = now + kPresenceWait_s;
+    request.claimDeadline_s = now + (KeyExchange::exists() ? kKeyCheckWait_s : kPresenceWait_s);
     request.expires_s = now + kPendingLifetime_s;
     request.startedWatch = !NetClientWatcher::IsWatching(client);
     if (request.startedWatch) NetClientWatcher::WatchClient(client);
@@ -266,7 +267,32 @@ void NetSession::UpdatePendingRequests() {
     for (auto& [key, pending] : m_pendingJoins) {
         const bool spectate = pending.spectate;
         ClientGUID* client = spectate ? pending.spectateRequest.m_spectatorClientID : pending.join.m_joiningClientID;
-        if (!pending.verified) {
+        if (!pending.verified && KeyExchange::exists()) {
+            // The account a request claims must be the one whose
+            // authority-signed key the requester has shown us: a presence
+            // record says only what its sender claims.
+            const std::string claimed =
+                Text(spectate ? pending.spectateRequest.m_accountID : pending.join.m_accountID);
+            const std::string kind = spectate ? "Spectate" : "Join";
+            switch (claimed.empty() ? KeyExchange::Claim::Refuted
+                                    : KeyExchange::instance()->CheckClaim(client, claimed)) {
+                case KeyExchange::Claim::Proven:
+                    verified.push_back(key);
+                    break;
+                case KeyExchange::Claim::Refuted:
+                    Engine::Debug::LogWarning(kind + " request denied: the account id is not the one " +
+                                              client->ToString() + " holds the key of");
+                    dropped.emplace_back(key, spectate);
+                    break;
+                case KeyExchange::Claim::Unknown:
+                    if (now >= pending.claimDeadline_s) {
+                        Engine::Debug::LogWarning(kind + " request denied: no signed key of the account came from " +
+                                                  client->ToString());
+                        dropped.emplace_back(key, spectate);
+                    }
+                    break;
+            }
+        } else if (!pending.verified) {
             const std::string claimed =
                 Text(spectate ? pending.spectateRequest.m_accountID : pending.join.m_accountID);
             if (const auto* presence = NetClientWatcher::GetLiveClientInfo(client)) {
@@ -278,7 +304,7 @@ void NetSession::UpdatePendingRequests() {
                 } else {
                     verified.push_back(key);
                 }
-            } else if (now >= pending.presenceDeadline_s) {
+            } else if (now >= pending.claimDeadline_s) {
                 Engine::Debug::LogWarning(std::string(spectate ? "Spectate" : "Join") +
                                           " request denied: no presence heard from " + client->ToString());
                 dropped.emplace_back(key, spectate);

@@ -13,6 +13,7 @@
 #include "net/sessions/CoordinatedSessionLaunch.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
+#include "net/transport/KeyExchange.h"
 #include "net/transport/NetMultiMessageStream.h"
 #include "net/transport/NetReliable.h"
 #include "net/transport/NetReliableServer.h"
@@ -74,6 +75,12 @@ bool NetSession::OpenRequestChannel(std::string& accountID, std::string& profile
     m_sessionCommClient->AddOnReceive(NetReliable::ReceiveFunc(HandlerKey(this, 2), [self](const NetValue& v) {
         if (auto s = self.lock(); s && *s) (*s)->OnMsgFromRemoteServer(v);
     }));
+    // The host decides once the key exchange has shown it our account: ask
+    // for the host's key, which starts the exchange from this side too.
+    if (const MemberInfo* host = GetHost();
+        host && host->m_clientID && host->m_accountID && !host->m_accountID->empty() && KeyExchange::exists())
+        KeyExchange::instance()->GetTransmissionSendKey(
+            KeyExchange::MakeAuthID(host->m_clientID, host->m_accountID.value_or(std::string())));
     return true;
 }
 
@@ -206,6 +213,8 @@ void NetSession::CompleteJoin() {
     if (info.m_sessionMemberCommsStream) {
         m_sessionMemberComms = std::make_unique<NetMultiMessageStream>(info.m_sessionMemberCommsStream);
         SetupSessionComms();
+        // The announced host admits us and holds the group's membership changes.
+        if (const MemberInfo* host = GetHost()) m_sessionMemberComms->SetHostClientID(host->m_clientID);
         m_sessionMemberComms->Join();
     } else {
         Engine::Debug::LogError("Joined a session without a member group stream");

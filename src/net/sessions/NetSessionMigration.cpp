@@ -132,6 +132,10 @@ void NetSession::DoHostMigrate(bool removeOldHost, ClientGUID* newHost) {
 
     info.m_hostClientIndex = newIndex;
     if (!newHost) info.m_members = std::move(remaining);
+    m_hostByMigration.reset();
+    // Membership changes of the group are the new host's from here on, at
+    // every member alike (this runs in the group's frame order).
+    if (m_sessionMemberComms) m_sessionMemberComms->SetHostClientID(GetHost() ? GetHost()->m_clientID : nullptr);
 
     if (iAmNewHost) {
         UpdateHostClockTime(true);
@@ -183,7 +187,9 @@ void NetSession::OnSpectateHostMigrateMessage(MemoryStream& data) {
         Engine::Debug::LogWarning("Dropped a session id change not sent by the session's new host");
         return;
     }
+    const GuidData newHost = from->m_clientID->GetValues();
     ChangeSessionID(newValue);
+    m_hostByMigration = newHost;
 }
 
 // --- moving to other relays ---

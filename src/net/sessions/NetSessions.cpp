@@ -58,9 +58,11 @@ bool IsMember(const NetSession::Info& info, const GuidData& client) {
     return false;
 }
 
-// Only a session's host speaks for it. A known session's record may come from
-// the host we know, or from a member of it that has taken the host role;
-// a session first heard of must come from the host it names.
+// Only a session's host speaks for it. A known session's record comes from
+// the host we know; a member of it only when the host migration that gave
+// this session its current id made that member host (the new-id packet a
+// spectator followed); a session first heard of must come from the host it
+// names.
 bool FromItsHost(const NetSession* known, const NetSession::Info& incoming, const GuidData& sender) {
     const NetSession::MemberInfo* named = MemberAt(incoming, incoming.m_hostClientIndex);
     if (!named || !named->m_clientID || named->m_clientID->GetValues() != sender) return false;
@@ -68,7 +70,7 @@ bool FromItsHost(const NetSession* known, const NetSession::Info& incoming, cons
     if (const NetSession::MemberInfo* host = known->GetHost(); host && host->m_clientID &&
                                                                host->m_clientID->GetValues() == sender)
         return true;
-    return IsMember(known->info, sender);
+    return known->m_hostByMigration && *known->m_hostByMigration == sender && IsMember(known->info, sender);
 }
 
 NetSession::HostChangedFunc::HandlerType BecomeHostHandler() {
@@ -402,6 +404,10 @@ void NetSessions::ReceiveAnnounce(MemoryStream& data, StreamGUID* stream, bool i
         AddSession(std::move(made));
     }
     session->ReceiveAnnounce(*incoming, isLanSession);
+    // The migrated host is now the host we know.
+    if (const NetSession::MemberInfo* host = session->GetHost();
+        session->m_hostByMigration && host && host->m_clientID && host->m_clientID->GetValues() == *session->m_hostByMigration)
+        session->m_hostByMigration.reset();
     if (c.onChanged) c.onChanged(*session, NetSessionInfo{session->info});
 }
 

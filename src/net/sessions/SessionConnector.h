@@ -51,6 +51,8 @@ public:
     // --- limits of the processes, in real seconds ---
     static constexpr double kSessionInfoWait_s = 10.0;
     static constexpr double kSessionInfoPoll_s = 0.25;
+    // How long an invite waits for the key exchange to show the inviter's account.
+    static constexpr double kInviterKeyWait_s = 20.0;
     static constexpr double kJoinAnswerWait_s = 35.0;
     static constexpr double kBlockingQueryWait_s = 10.0;
     static constexpr double kBlockingQueryPoll_s = 0.2;
@@ -101,9 +103,10 @@ public:
     // Invites the user (account id, client id) to this client's local session.
     static void Invite(const std::string& id, ClientGUID* clientId);
     // Handlers of the control channel's invite messages.
+    // inviter: the client the invite came from; only its own withdrawal cancels it.
     static void InviteRequestReceived(const std::string& accountID, const std::string& inviteName,
-                                      SessionGUID* sessionID, NetClient::InviteAnswer respondFunc);
-    static void InviteCancelReceived(SessionGUID* sessionID);
+                                      SessionGUID* sessionID, NetClient::InviteAnswer respondFunc, ClientGUID* inviter);
+    static void InviteCancelReceived(SessionGUID* sessionID, ClientGUID* inviter);
 
     // The component tasks run on: the registered one. Null (after an error
     // log) when none exists.
@@ -236,7 +239,7 @@ public:
     using RespondFunc = std::function<void(NetSession::InviteResponse)>;
 
     void BeginIncomingInvite(const std::string& accountID, const std::string& inviteName, SessionGUID* sessionID,
-                             RespondFunc respondFunc);
+                             RespondFunc respondFunc, ClientGUID* inviter);
     void CancelIncomingInvite();
     void ForceAcceptIncomingInvite();
     void Finish(std::optional<NetSession::InviteResponse> response);
@@ -249,6 +252,9 @@ public:
     std::string inviteName;
     SessionGUID* sessionID = nullptr;
     RespondFunc respondFunc;
+    // The client the invite came from: the invited session's host, holding
+    // accountID's signed key where the key exchange runs.
+    ClientGUID* inviterClient = nullptr;
 
 private:
     static Engine::Coroutine IncomingInviteTask(std::shared_ptr<IncomingInviteProcess> self);

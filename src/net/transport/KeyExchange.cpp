@@ -406,6 +406,7 @@ void KeyExchange::DecodeKeyShareBlob(ClientInfo& record) {
             throw std::runtime_error("KeyExchange: transmission key of " +
                                      std::to_string(message->transmissionKey.size()) + " bytes");
         record.transmissionReceiveKey = AES::Key(message->transmissionKey);
+        record.receiveKeyFromAuthority = record.keyFromAuthority;
         Debug::Log("Received tranmission key from " + record.accountID + " after " +
                    TwoDecimals(Now() - record.firstRequested) + " secs");
     } catch (const std::exception& e) {
@@ -463,6 +464,7 @@ Engine::Coroutine KeyExchange::FetchPublicKey(ClientInfoPtr record) {
         if (key == user->publicKey->end() || !key->is_string()) continue;
         try {
             record->publicKey = RSA::PublicKey::Import(key->get<std::string>());
+            record->keyFromAuthority = false;
             record->keyJsonString = KeyInfoFromJson(*user->publicKey);
             Debug::Log("KXCG : Got key for " + record->accountID + " = " + record->keyJsonString);
             const bool incoming = record->incomingKeyShareBlob.has_value();
@@ -518,8 +520,21 @@ bool KeyExchange::CheckPeerKey(Conversation& conv, const AuthID& who, const std:
         record->fetchTask = {};
     }
     record->publicKey = publicKey;
+    record->keyFromAuthority = true;
     record->keyJsonString = KeyInfoFromJson(keyJson);
     return true;
+}
+
+KeyExchange::Claim KeyExchange::CheckClaim(ClientGUID* client, const std::string& accountID) {
+    if (!client) return Claim::Refuted;
+    for (const auto& [id, record] : clientInfoStore)
+        if (record->transmissionReceiveKey && record->receiveKeyFromAuthority &&
+            ValuesOf(record->clientID) == ValuesOf(client))
+            return record->accountID == accountID ? Claim::Proven : Claim::Refuted;
+    // Asking for the peer's key starts both roads; of the two clients the one
+    // whose id orders first opens the conversation.
+    if (!accountID.empty()) GetClientInfo(MakeAuthID(client, accountID), true);
+    return Claim::Unknown;
 }
 
 void KeyExchange::KeyExchangeConversation(Conversation& conv, const AuthID& personA, const AuthID& personB) {

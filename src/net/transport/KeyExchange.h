@@ -79,6 +79,11 @@ public:
         double lastUsed = 0;
         double firstRequested = 0;
         Engine::CoroutineHandle fetchTask;
+        // publicKey came from a key JSON the authority signed for accountID.
+        bool keyFromAuthority = false;
+        // transmissionReceiveKey was read from a blob signed under such a key:
+        // the peer at clientID holds accountID's key.
+        bool receiveKeyFromAuthority = false;
     };
     using ClientInfoPtr = std::shared_ptr<ClientInfo>;
 
@@ -87,6 +92,14 @@ public:
     using KeyShareSender = std::function<void(ClientGUID* to, const NetClient::KeyShareMsg& message)>;
 
     static AuthID MakeAuthID(ClientGUID* clientID, const std::string& accountID);
+
+    // What the exchange has shown of a client's account.
+    enum class Claim { Unknown, Proven, Refuted };
+    // Proven: the client sent us a key share signed under accountID's
+    // authority-signed key. Refuted: it did so under another account's.
+    // Unknown: neither yet; the exchange for the claim is started, and a
+    // later call tells.
+    Claim CheckClaim(ClientGUID* client, const std::string& accountID);
 
     AES::Key GetTransmissionSendKey(const AuthID& theirID);
     std::optional<AES::Key> GetTransmissionReceiveKey(const AuthID& theirID);

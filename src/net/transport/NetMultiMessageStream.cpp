@@ -6,6 +6,7 @@
 #include <exception>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 
 #include "foundation/GUIDComparer.h"
 #include "foundation/HandlerKey.h"
@@ -183,15 +184,85 @@ const NetMultiMessageStream::MemberInfo* NetMultiMessageStream::MemberByIndex(st
     return nullptr;
 }
 
-const NetMultiMessageStream::MemberInfo* NetMultiMessageStream::HostMember() const {
-    if (!m_currentMembership || m_currentMembership->members.empty()) return nullptr;
+const NetMultiMessageStream::MemberInfo* NetMultiMessageStream::HostOf(const Membership& membership) const {
     if (m_host)
-        for (const auto& m : m_currentMembership->members)
-            if (SameId(m.guid, *m_host)) return &m;
+        for (const auto& m : membership.members)
+            if (m.index != -1 && SameId(m.guid, *m_host)) return &m;
     const MemberInfo* lowest = nullptr;
-    for (const auto& m : m_currentMembership->members)
-        if (!lowest || m.index < lowest->index) lowest = &m;
+    for (const auto& m : membership.members)
+        if (m.index != -1 && (!lowest || m.index < lowest->index)) lowest = &m;
     return lowest;
+}
+
+const NetMultiMessageStream::MemberInfo* NetMultiMessageStream::HostMember() const {
+    return m_currentMembership ? HostOf(*m_currentMembership) : nullptr;
+}
+
+bool NetMultiMessageStream::OurTimeoutIn(const ContributionSet& set) const {
+    const Contribution* own = FindBySender(set, m_myMemberIndex);
+    return own && m_timeoutProposals.count(own->payload.m_frameHash) != 0;
+}
+
+std::set<std::int32_t> NetMultiMessageStream::Removals(const std::vector<const Contribution*>& contributions,
+                                                       const MemberInfo* host, bool ourTimeout) {
+    // The marks of a contribution's proposals; none when it carries none.
+    auto marksOf = [](const Contribution& c) -> std::optional<std::set<std::int32_t>> {
+        std::optional<std::set<std::int32_t>> marks;
+        for (const auto& p : c.payload.m_payloads)
+            if (const Membership* m = p.As<Membership>()) {
+                if (!marks) marks.emplace();
+                for (const auto& e : m->members)
+                    if (e.joinFrame == -1) marks->insert(e.index);
+            }
+        return marks;
+    };
+    if (host)
+        for (const Contribution* c : contributions)
+            if (c->payload.m_senderIndex == host->index) return marksOf(*c).value_or(std::set<std::int32_t>{});
+    // No word from the host in this version: only what everyone proposes,
+    // as members that all waited out the same silence do, we among them.
+    if (!ourTimeout) return {};
+    std::optional<std::set<std::int32_t>> common;
+    for (const Contribution* c : contributions) {
+        const auto marks = marksOf(*c);
+        if (!marks) return {};
+        if (!common) {
+            common = *marks;
+            continue;
+        }
+        std::set<std::int32_t> both;
+        std::set_intersection(common->begin(), common->end(), marks->begin(), marks->end(),
+                              std::inserter(both, both.end()));
+        common = std::move(both);
+    }
+    return common.value_or(std::set<std::int32_t>{});
+}
+
+void NetMultiMessageStream::WarnIgnoredProposal(const Membership& proposal, const MemberInfo& by,
+                                                const std::set<std::int32_t>& removed,
+                                                const std::vector<const Membership*>& hostProposals,
+                                                std::int32_t frameIndex) {
+    if (!m_currentMembership) return;
+    auto hostProposes = [&](const GuidData& joiner) {
+        for (const Membership* h : hostProposals)
+            for (const auto& e : h->members)
+                if (e.index == -1 && e.joinFrame != -1 && SameId(e.guid, joiner)) return true;
+        return false;
+    };
+    std::set<std::tuple<std::uint64_t, std::uint64_t, std::int32_t>> listed, current;
+    for (const auto& m : m_currentMembership->members)
+        if (m.guid) current.emplace(m.guid->GetValues().v1, m.guid->GetValues().v2, m.index);
+    bool changes = false;
+    for (const auto& e : proposal.members) {
+        if (!e.guid) continue;
+        if (e.joinFrame == -1 && !removed.count(e.index)) changes = true;
+        if (e.index == -1 && e.joinFrame != -1 && !hostProposes(e.guid->GetValues())) changes = true;
+        if (e.index != -1) listed.emplace(e.guid->GetValues().v1, e.guid->GetValues().v2, e.index);
+    }
+    if (listed != current) changes = true;
+    if (!changes) return;
+    Debug::LogWarning("NetMultiMessageStream: ignored the membership proposal of member " + std::to_string(by.index) +
+                      " on frame " + std::to_string(frameIndex) + ": only the host changes the members");
 }
 
 bool NetMultiMessageStream::MayRemoveOthers(const GuidData& contributor) const {
@@ -201,6 +272,13 @@ bool NetMultiMessageStream::MayRemoveOthers(const GuidData& contributor) const {
 
 bool NetMultiMessageStream::AcceptForwarded(const FramePayload& frame, const GuidData& forwarder) {
     if (frame.m_frameIndex != m_nextCompleteFrameIndex || !m_nextFrameIsPending || !m_currentMembership) return false;
+    // A contributor that is still there answers our resends itself; only
+    // once it has had the time to is another member's copy taken, and only
+    // for a version we contributed to ourselves (so never in our own name:
+    // ours is there already).
+    const auto waited = std::find_if(m_pendingFrameTimeouts.begin(), m_pendingFrameTimeouts.end(),
+                                     [&](const auto& t) { return t.first == frame.m_frameHash; });
+    if (waited == m_pendingFrameTimeouts.end() || waited->second < kForwardedAfterTicks) return false;
     const MemberInfo* by = nullptr;
     for (const auto& m : m_currentMembership->members)
         if (SameId(m.guid, forwarder)) by = &m;
@@ -276,38 +354,73 @@ bool NetMultiMessageStream::TryCompleteJoin(std::int32_t frameIndex) {
     const std::uint32_t hash = it->second.front().first;
     const ContributionSet set = it->second.front().second;
 
-    // Nothing can be checked before we know the members: the first proposal
-    // whose contributor is listed in it under its own id names them.
-    const Membership* reference = nullptr;
+    // Nothing can be checked before we know the members. A proposal whose
+    // contributor is listed in it under its own id names them; the host's
+    // is the one taken (the host named by SetHostClientID, else the lowest
+    // index of a list every such proposal agrees on).
+    struct Candidate {
+        const Contribution* c;
+        const Membership* m;
+        GuidData contributor;
+    };
+    std::vector<Candidate> candidates;
     for (const auto& c : set) {
         for (const auto& p : c.payload.m_payloads) {
             const Membership* m = p.As<Membership>();
             if (!m) continue;
-            const bool selfConsistent =
-                !c.from || std::any_of(m->members.begin(), m->members.end(), [&](const MemberInfo& e) {
-                    return e.index == c.payload.m_senderIndex && SameId(e.guid, *c.from);
-                });
-            if (selfConsistent) {
-                reference = m;
+            for (const auto& e : m->members)
+                if (e.index == c.payload.m_senderIndex && e.guid && (!c.from || SameId(e.guid, *c.from))) {
+                    candidates.push_back({&c, m, e.guid->GetValues()});
+                    break;
+                }
+        }
+    }
+    if (candidates.empty()) return false;
+    const Candidate* chosen = nullptr;
+    if (m_host) {
+        for (const auto& k : candidates)
+            if (k.contributor == *m_host) {
+                chosen = &k;
                 break;
             }
-        }
-        if (reference) break;
+    } else {
+        auto baseOf = [](const Membership& m) {
+            std::set<std::tuple<std::uint64_t, std::uint64_t, std::int32_t>> base;
+            for (const auto& e : m.members)
+                if (e.index != -1 && e.guid) base.emplace(e.guid->GetValues().v1, e.guid->GetValues().v2, e.index);
+            return base;
+        };
+        const auto base = baseOf(*candidates.front().m);
+        for (const auto& k : candidates)
+            if (baseOf(*k.m) != base) return false;  // conflicting member lists: wait for a frame without
+        const MemberInfo* lowest = HostOf(*candidates.front().m);
+        for (const auto& k : candidates)
+            if (lowest && k.c->payload.m_senderIndex == lowest->index) {
+                chosen = &k;
+                break;
+            }
     }
-    if (!reference) return false;
+    if (!chosen) return false;
+    const Membership* reference = chosen->m;
+    const MemberInfo* host = nullptr;
+    for (const auto& e : reference->members)
+        if (e.index == chosen->c->payload.m_senderIndex) host = &e;
     auto listed = [&](const Contribution& c) {
         if (!c.from) return true;
         return std::any_of(reference->members.begin(), reference->members.end(), [&](const MemberInfo& e) {
             return e.index == c.payload.m_senderIndex && SameId(e.guid, *c.from);
         });
     };
-    std::vector<Membership> proposals;
+    std::vector<const Contribution*> trusted;
+    std::vector<const Membership*> hostProposals;
     for (const auto& c : set) {
         if (!listed(c)) continue;
-        for (const auto& p : c.payload.m_payloads)
-            if (const Membership* m = p.As<Membership>()) proposals.push_back(*m);
+        trusted.push_back(&c);
+        if (host && c.payload.m_senderIndex == host->index)
+            for (const auto& p : c.payload.m_payloads)
+                if (const Membership* m = p.As<Membership>()) hostProposals.push_back(m);
     }
-    for (const auto& e : proposals.front().members) {
+    for (const auto& e : reference->members) {
         if (e.index == -1) continue;
         const bool present = std::any_of(set.begin(), set.end(), [&](const Contribution& c) {
             return c.payload.m_senderIndex == e.index && listed(c);
@@ -317,7 +430,7 @@ bool NetMultiMessageStream::TryCompleteJoin(std::int32_t frameIndex) {
             return false;
         }
     }
-    Membership next = BuildNewMembership(proposals, frameIndex);
+    Membership next = BuildNewMembership(*reference, Removals(trusted, host, false), hostProposals, frameIndex);
     const MemberInfo* me = nullptr;
     for (const auto& e : next.members)
         if (SameId(e.guid, m_localEndpoint->GetValues())) me = &e;
@@ -331,6 +444,7 @@ bool NetMultiMessageStream::TryCompleteJoin(std::int32_t frameIndex) {
     m_nextFrameIsPending = false;
     m_tickTime = IdleUpdateInterval;
     m_pendingFrameTimeouts.clear();
+    m_timeoutProposals.clear();
     // Now that the members are known, keep only what they sent.
     auto node = m_pendingFrames.extract(frameIndex);
     PurgeUnverified(node.mapped());
@@ -347,25 +461,20 @@ bool NetMultiMessageStream::TryCompleteJoin(std::int32_t frameIndex) {
     return true;
 }
 
-NetMultiMessageStream::Membership NetMultiMessageStream::BuildNewMembership(const std::vector<Membership>& proposals,
-                                                                            std::int32_t frameIndex) {
-    std::set<std::int32_t> removed;
+NetMultiMessageStream::Membership NetMultiMessageStream::BuildNewMembership(
+    const Membership& base, const std::set<std::int32_t>& removed, const std::vector<const Membership*>& hostProposals,
+    std::int32_t frameIndex) {
     std::vector<ClientGUID*> joiners;
-    for (const auto& p : proposals) {
-        for (const auto& e : p.members) {
-            if (e.joinFrame == -1) {
-                removed.insert(e.index);
-            } else if (e.index == -1) {
-                const bool seen = std::any_of(joiners.begin(), joiners.end(),
-                                              [&](ClientGUID* j) { return SameId(j, e.guid->GetValues()); });
-                if (!seen) joiners.push_back(e.guid);
-            }
+    for (const Membership* p : hostProposals) {
+        for (const auto& e : p->members) {
+            if (e.index != -1 || e.joinFrame == -1 || !e.guid) continue;
+            const bool seen = std::any_of(joiners.begin(), joiners.end(),
+                                          [&](ClientGUID* j) { return SameId(j, e.guid->GetValues()); });
+            if (!seen) joiners.push_back(e.guid);
         }
     }
-    Membership result = proposals.front();
-    const auto k = std::count_if(result.members.begin(), result.members.end(),
-                                 [](const MemberInfo& e) { return e.index != -1; });
-    result.members.resize(static_cast<std::size_t>(k));
+    Membership result = base;
+    std::erase_if(result.members, [](const MemberInfo& e) { return e.index == -1; });
 
     if (!removed.empty()) {
         std::vector<MemberInfo> kept;
@@ -635,19 +744,16 @@ void NetMultiMessageStream::SendUnblockingResponses(const ContributionSet& set,
 std::vector<NetMultiMessageStream::MemberInfo> NetMultiMessageStream::RequiredMembers(const ContributionSet& set) {
     std::vector<MemberInfo> required;
     if (!m_currentMembership) return required;
-    std::set<std::int32_t> marked;
     std::optional<std::uint32_t> blocked;
+    std::vector<const Contribution*> contributions;
     for (const auto& member : m_currentMembership->members) {
         const Contribution* c = FindBySender(set, member.index);
         if (!c) continue;
-        for (const auto& p : c->payload.m_payloads) {
-            const Membership* m = p.As<Membership>();
-            if (!m) continue;
-            for (const auto& e : m->members)
-                if (e.joinFrame == -1) marked.insert(e.index);
-            blocked = m->blockedFramesHash;
-        }
+        contributions.push_back(c);
+        for (const auto& p : c->payload.m_payloads)
+            if (const Membership* m = p.As<Membership>()) blocked = m->blockedFramesHash;
     }
+    const std::set<std::int32_t> marked = Removals(contributions, HostMember(), OurTimeoutIn(set));
     // Someone else already timed out on the frame we are blocked on: propose
     // the same removal on our next tick rather than wait the full time.
     if (blocked)
@@ -667,6 +773,7 @@ void NetMultiMessageStream::ProcessCompletedFrames() {
     m_nextCompleteFrameIndex = n + 1;
     m_tickTime = IdleUpdateInterval;
     m_pendingFrameTimeouts.clear();
+    m_timeoutProposals.clear();
     if (m_state != State::Connected) return;
     ProcessJoinRequests();
     if (!m_nextFrameIsPending) SendQueue(false);
@@ -699,14 +806,35 @@ bool NetMultiMessageStream::TryCompleteNextFrame() {
     if (!completedHash) return false;
     m_completedFrameHashes[n] = *completedHash;
 
-    std::vector<Membership> proposals;
+    // Membership changes are the host's (see the header), judged by the host
+    // of the frame's start: delivering its payloads may change the host.
+    const MemberInfo* host = HostMember();
+    std::vector<const Contribution*> contributions;
+    std::vector<const Membership*> hostProposals;
+    std::vector<std::pair<const Membership*, MemberInfo>> others;
+    for (const auto& member : required) {
+        const Contribution* c = FindBySender(set, member.index);
+        if (!c) continue;
+        contributions.push_back(c);
+        for (const auto& p : c->payload.m_payloads)
+            if (const auto* m = p.As<Membership>()) {
+                if (host && member.index == host->index)
+                    hostProposals.push_back(m);
+                else
+                    others.emplace_back(m, member);
+            }
+    }
+    const std::set<std::int32_t> removed = Removals(contributions, host, OurTimeoutIn(set));
+    for (const auto& [m, by] : others) WarnIgnoredProposal(*m, by, removed, hostProposals, n);
+    const bool anyProposal = !hostProposals.empty() || !others.empty();
+
     std::vector<std::pair<ClientGUID*, LeaveReason>> leavers;
     for (const auto& member : required) {
         const Contribution* c = FindBySender(set, member.index);
         if (!c) continue;
         for (const auto& p : c->payload.m_payloads) {
-            if (const auto* m = p.As<Membership>()) {
-                proposals.push_back(*m);
+            if (p.As<Membership>()) {
+                continue;
             } else if (const auto* r = p.As<RemoveMember>()) {
                 const GuidData who = r->memberGUID->GetValues();
                 const bool recorded = std::any_of(leavers.begin(), leavers.end(),
@@ -726,7 +854,10 @@ bool NetMultiMessageStream::TryCompleteNextFrame() {
             }
         }
     }
-    if (!proposals.empty()) m_currentMembership = BuildNewMembership(proposals, n);
+    if (anyProposal && m_currentMembership) {
+        const Membership base = *m_currentMembership;
+        m_currentMembership = BuildNewMembership(base, removed, hostProposals, n);
+    }
     if (!leavers.empty()) {
         std::vector<std::pair<GuidData, LeaveReason>> ids;
         for (const auto& [who, reason] : leavers) ids.emplace_back(who->GetValues(), reason);
@@ -877,6 +1008,7 @@ void NetMultiMessageStream::CheckBlockedMembers() {
         } else {
             payloads.emplace_back(proposal);
         }
+        m_timeoutProposals.insert(FrameHash(f, proposal));
         MakeContribution(std::move(payloads), proposal);
     }
 }

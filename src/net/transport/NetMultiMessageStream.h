@@ -12,10 +12,18 @@
 // sender index is not the packet sender's member index is dropped, but for a
 // forwarded copy answering the frame this member is blocked on, from a
 // member that contributed to that frame (a leaver's last contribution can
-// come from no one else); a JoinRequest must name its sender; a RemoveMember
-// takes effect only for the contributor itself or when the contributor is
-// the group's host (SetHostClientID; by default the member with the lowest index).
-// A member never completes a frame version whose proposals remove itself.
+// come from no one else), once the contributor has had kForwardedAfterTicks
+// ticks to answer for itself; a JoinRequest must
+// name its sender; a RemoveMember takes effect only for the contributor
+// itself or when the contributor is the group's host (SetHostClientID; by
+// default the member with the lowest index).
+//
+// Membership changes are the host's: joiners come only from the host's
+// proposal, and members marked for removal only from it, or, in a frame
+// version without the host's contribution (the host is gone), when every
+// contribution's proposal marks them and ours does from our own 20 s wait. The members of the next frame are the
+// current ones, whatever a proposal lists. A member never completes a frame
+// version whose proposals remove itself.
 //
 // The packet sender is the client id in the relay tail; a packet without a
 // tail came by local loop-back from this process and is trusted.
@@ -28,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -89,6 +98,9 @@ public:
     static constexpr std::size_t kMaxPendingJoinRequests = 64;
     // Malformed packets: at most one log line per this many seconds.
     static constexpr double kDropLogInterval_s = 1.0;
+    // Blocked ticks before another member's copy of a contribution is taken:
+    // a member still there re-sends its own every tick we ask.
+    static constexpr std::int32_t kForwardedAfterTicks = 4;
 
     // One stored contribution and the client id of the packet it came in
     // (none: from this process, through local loop-back).
@@ -198,7 +210,25 @@ private:
     void HandleJoinRequest(const JoinRequest& request, const Sender& from);
     void ProcessJoinRequests();
     bool TryCompleteJoin(std::int32_t frameIndex);
-    Membership BuildNewMembership(const std::vector<Membership>& proposals, std::int32_t frameIndex);
+    // The next membership: base's members less the removed indices, then the
+    // joiners of the host's proposals in client-id order.
+    Membership BuildNewMembership(const Membership& base, const std::set<std::int32_t>& removed,
+                                  const std::vector<const Membership*>& hostProposals, std::int32_t frameIndex);
+    // The member indices a frame version removes, given its trusted
+    // contributions and the host among members. Without the host's
+    // contribution only marks every contribution carries count, and only
+    // when we agree from our own wait (ourTimeout: our contribution to the
+    // version is a proposal our blocked ticks made).
+    static std::set<std::int32_t> Removals(const std::vector<const Contribution*>& contributions,
+                                           const MemberInfo* host, bool ourTimeout);
+    // Whether our contribution to a version is one our blocked ticks made.
+    bool OurTimeoutIn(const ContributionSet& set) const;
+    // The host among a membership's members (SetHostClientID, else the lowest index).
+    const MemberInfo* HostOf(const Membership& membership) const;
+    // Warns once per frame about a member's proposal that would change the
+    // members without being the host's.
+    void WarnIgnoredProposal(const Membership& proposal, const MemberInfo& by, const std::set<std::int32_t>& removed,
+                             const std::vector<const Membership*>& hostProposals, std::int32_t frameIndex);
 
     void SendQueue(bool allowEmpty);
     void MakeContribution(std::vector<NetValue> payloads, const Membership& membership);
@@ -242,6 +272,8 @@ private:
     std::int32_t m_nextCompleteFrameIndex = 0;
     bool m_nextFrameIsPending = false;
     std::vector<std::pair<std::uint32_t, std::int32_t>> m_pendingFrameTimeouts;
+    // Hashes of the removal proposals our own blocked ticks made for the frame we are on.
+    std::set<std::uint32_t> m_timeoutProposals;
     FrameStore m_pendingFrames;
     FrameStore m_completedFrames;
     std::map<std::int32_t, std::uint32_t> m_completedFrameHashes;

@@ -284,6 +284,7 @@ void RelayNode::PublishRaw(StreamGUID* stream, MemoryStream& payload, bool inclu
                 if (it != s.m_allPublishedStreams.end()) it->second.m_sent += static_cast<std::uint32_t>(packet.size());
                 ++s.publishedPackets;
                 s.m_autoMessage = "SentPackets [ " + std::to_string(s.publishedPackets) + " ]";
+                InformBeforePublish(relay);
                 SendData(relay, packet);
             }
         }
@@ -547,6 +548,72 @@ void RelayNode::Dispatch() {
     }
 }
 
+std::map<UdpEndpoint, RelayNode::RelayServerAssociations> RelayNode::Associations(double now) {
+    ClassState& s = Class();
+    RelayConfig& config = RelayConfig::instance();
+    std::map<UdpEndpoint, RelayServerAssociations> byRelay;
+    {
+        std::lock_guard lock(s.m_subscriptionsLock);
+        for (auto& [key, info] : s.m_subscribedStreams) {
+            const UdpEndpoint relay = config.GetRelayNodeFromStreamGUID(info.m_stream, static_cast<int>(Route::Receive));
+            if (!RelayConfig::IsNoRelay(relay)) byRelay[relay].m_subscriptions.push_back(info.m_stream);
+        }
+    }
+    {
+        std::lock_guard lock(s.m_publishedLock);
+        for (auto& [key, info] : s.m_allPublishedStreams) {
+            if (info.m_lanOnly) continue;
+            const UdpEndpoint relay = config.GetRelayNodeFromStreamGUID(info.m_stream, static_cast<int>(Route::Direct));
+            if (!RelayConfig::IsNoRelay(relay)) byRelay[relay].m_publishedStreams.emplace_back(info.m_stream, info.m_muted);
+        }
+    }
+    for (auto it = s.m_relaysInUse.begin(); it != s.m_relaysInUse.end();) {
+        if (now - it->second.lastPublish_s > kRelayInUse_s) {
+            it = s.m_relaysInUse.erase(it);
+            continue;
+        }
+        byRelay[it->first];
+        ++it;
+    }
+    return byRelay;
+}
+
+void RelayNode::SendClientInfo(const UdpEndpoint& relay, const RelayServerAssociations& assoc,
+                               const std::vector<RelayPackets::Id>& lanPeers, double now) {
+    ClassState& s = Class();
+    RelayPackets::ClientInfo info;
+    ClientGUID* me = NetClient::MyClientID();
+    info.clientId = me->Bytes();
+    info.configIdLow = static_cast<std::uint8_t>(RelayConfig::instance().CurrentConfigID() & 0xFF);
+    info.lanPeers = lanPeers;
+    for (StreamGUID* stream : assoc.m_subscriptions) info.subscriptions.push_back(stream->Bytes());
+    for (auto& [stream, muted] : assoc.m_publishedStreams) info.published.push_back({stream->Bytes(), muted});
+    SendData(relay, RelayPackets::BuildClientInfo(info));
+    if (auto it = s.m_relaysInUse.find(relay); it != s.m_relaysInUse.end()) {
+        it->second.lastInfo_s = now;
+        it->second.informedAs = me->GetValues();
+    }
+}
+
+void RelayNode::InformBeforePublish(const UdpEndpoint& relay) {
+    ClassState& s = Class();
+    const double now = Now();
+    RelayInUse& use = s.m_relaysInUse[relay];
+    use.lastPublish_s = now;
+    if (now - use.lastInfo_s <= kInfoRefresh_s && use.informedAs == NetClient::MyClientID()->GetValues()) return;
+    try {
+        auto byRelay = Associations(now);
+        std::vector<RelayPackets::Id> lanPeers;
+        if (s.EnableLANMode) {
+            std::lock_guard lock(s.m_lanClientsLock);
+            for (const auto& [id, peer] : s.m_lanClients) lanPeers.push_back(ToId(id));
+        }
+        SendClientInfo(relay, byRelay[relay], lanPeers, now);
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("Client broadcast send : ") + e.what());
+    }
+}
+
 void RelayNode::ClientTickRound() {
     ClassState& s = Class();
     if (!s.enableRelayTraffic) return;
@@ -554,40 +621,14 @@ void RelayNode::ClientTickRound() {
     try {
         RelayConfig& config = RelayConfig::instance();
         if (config.IsOnline()) {
-            std::map<UdpEndpoint, RelayServerAssociations> byRelay;
-            {
-                std::lock_guard lock(s.m_subscriptionsLock);
-                for (auto& [key, info] : s.m_subscribedStreams) {
-                    const UdpEndpoint relay =
-                        config.GetRelayNodeFromStreamGUID(info.m_stream, static_cast<int>(Route::Receive));
-                    if (!RelayConfig::IsNoRelay(relay)) byRelay[relay].m_subscriptions.push_back(info.m_stream);
-                }
-            }
-            {
-                std::lock_guard lock(s.m_publishedLock);
-                for (auto& [key, info] : s.m_allPublishedStreams) {
-                    if (info.m_lanOnly) continue;
-                    const UdpEndpoint relay =
-                        config.GetRelayNodeFromStreamGUID(info.m_stream, static_cast<int>(Route::Direct));
-                    if (!RelayConfig::IsNoRelay(relay))
-                        byRelay[relay].m_publishedStreams.emplace_back(info.m_stream, info.m_muted);
-                }
-            }
+            const double now = Now();
+            const auto byRelay = Associations(now);
             std::vector<RelayPackets::Id> lanPeers;
             if (s.EnableLANMode) {
                 std::lock_guard lock(s.m_lanClientsLock);
                 for (const auto& [id, peer] : s.m_lanClients) lanPeers.push_back(ToId(id));
             }
-            for (auto& [relay, assoc] : byRelay) {
-                RelayPackets::ClientInfo info;
-                info.clientId = NetClient::MyClientID()->Bytes();
-                info.configIdLow = static_cast<std::uint8_t>(config.CurrentConfigID() & 0xFF);
-                info.lanPeers = lanPeers;
-                for (StreamGUID* stream : assoc.m_subscriptions) info.subscriptions.push_back(stream->Bytes());
-                for (auto& [stream, muted] : assoc.m_publishedStreams)
-                    info.published.push_back({stream->Bytes(), muted});
-                SendData(relay, RelayPackets::BuildClientInfo(info));
-            }
+            for (auto& [relay, assoc] : byRelay) SendClientInfo(relay, assoc, lanPeers, now);
         }
         if (s.EnableLANMode) BroadcastLanClientInfo();
     } catch (const Exception& e) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -93,6 +94,14 @@ public:
         std::vector<StreamGUID*> m_subscriptions;
         std::vector<std::pair<StreamGUID*, bool>> m_publishedStreams;
     };
+    // A relay this client sends to: a relay forwards data only from an
+    // endpoint whose client information named the sender, so each one hears
+    // from us before our first packet and at every round while we use it.
+    struct RelayInUse {
+        double lastPublish_s = -1e9;
+        double lastInfo_s = -1e9;
+        GuidData informedAs;
+    };
 
     static constexpr std::size_t maxReceiversPerStream = 32;
     static constexpr int GetHeaderSize() { return 3; }
@@ -102,6 +111,11 @@ public:
     static constexpr int kSocketBuffer_bytes = 524288;
     static constexpr double kTickFast_s = 0.25;
     static constexpr double kTickSlow_s = 0.75;
+    // A relay published to within this long gets client information each round.
+    static constexpr double kRelayInUse_s = 10.0;
+    // Client information older than this is sent again before the next packet
+    // (relays forget an endpoint's id 5 s after its last).
+    static constexpr double kInfoRefresh_s = 2.5;
     // Malformed datagrams: at most one log line per this many seconds.
     static constexpr double kDropLogInterval_s = 1.0;
     static constexpr std::uint16_t UDP_LAN_Port = 8149;
@@ -162,6 +176,8 @@ public:
         std::uint64_t publishedPackets = 0;
         std::string m_autoMessage;
         std::vector<std::uint8_t> m_receiveBuffer = std::vector<std::uint8_t>(65536);
+
+        std::unordered_map<Engine::UdpEndpoint, RelayInUse, Engine::UdpEndpointHash> m_relaysInUse;
 
         OffloadHandler m_offloadHandler;
         int m_frameHook = 0;
@@ -261,6 +277,13 @@ private:
     static void CallReceivers(const GuidData& stream, MemoryStream& packet);
     static void ApplyMute(std::span<const std::uint8_t> datagram, const Engine::UdpEndpoint& from);
     static void HandleOffload(const Engine::UdpEndpoint& from);
+    // What this client subscribes and publishes at each relay, with every
+    // relay in use (possibly with nothing listed).
+    static std::map<Engine::UdpEndpoint, RelayServerAssociations> Associations(double now);
+    static void SendClientInfo(const Engine::UdpEndpoint& relay, const RelayServerAssociations& assoc,
+                               const std::vector<RelayPackets::Id>& lanPeers, double now);
+    // Client information to relay first unless it is fresh and in our current id.
+    static void InformBeforePublish(const Engine::UdpEndpoint& relay);
     static void DropMalformed(const std::string& what, const Engine::UdpEndpoint& from);
 };
 

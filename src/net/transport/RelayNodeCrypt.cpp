@@ -1,5 +1,6 @@
 #include "net/transport/RelayNodeCrypt.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
@@ -90,7 +91,7 @@ RelayNodeCrypt::ClassState& RelayNodeCrypt::Class() { return Engine::Runtime::Ge
 
 // ---------------------------------------------------------------- key tables
 
-const RelayNodeCrypt::ClientKey* RelayNodeCrypt::ClientKeys::GetKey(std::int32_t id, double now) {
+RelayNodeCrypt::ClientKey* RelayNodeCrypt::ClientKeys::GetKey(std::int32_t id, double now) {
     lastUsed = now;
     const auto it = allKeys.find(id);
     if (it == allKeys.end()) return nullptr;
@@ -101,12 +102,30 @@ const RelayNodeCrypt::ClientKey* RelayNodeCrypt::ClientKeys::GetKey(std::int32_t
 bool RelayNodeCrypt::ClientKeys::AddKey(std::int32_t id, const AES::Key& key, double now) {
     lastUsed = now;
     auto it = allKeys.find(id);
-    // A key id once learnt keeps its bytes: whoever could publish a block
-    // must not swap another member's key.
-    if (it != allKeys.end() && it->second.keyBytes.key != key.key) return false;
-    if (it == allKeys.end()) it = allKeys.emplace(id, ClientKey{id, key, now}).first;
-    it->second.lastUsed = now;
-    return true;
+    if (it == allKeys.end()) {
+        allKeys.emplace(id, ClientKey{id, key, now});
+        return true;
+    }
+    ClientKey& held = it->second;
+    held.lastUsed = now;
+    if (held.keyBytes.key == key.key) return true;
+    // A key that opened frames keeps its id; before that, whoever announced
+    // first need not be the sender, so the sender's own bytes wait beside.
+    if (held.proven) return false;
+    const bool known = std::any_of(held.candidates.begin(), held.candidates.end(),
+                                   [&](const AES::Key& k) { return k.key == key.key; });
+    if (!known && held.candidates.size() < kMaxKeyCandidates) held.candidates.push_back(key);
+    return false;
+}
+
+bool RelayNodeCrypt::ClientKeys::Admits(std::int32_t id) const {
+    if (allKeys.empty()) return true;
+    std::optional<std::int32_t> reference;
+    for (const auto& [keyId, key] : allKeys)
+        if (key.proven) reference = keyId;  // ascending: the last is the highest
+    if (!reference) reference = allKeys.rbegin()->first;
+    const std::int64_t distance = static_cast<std::int64_t>(id) - *reference;
+    return distance <= kKeyIdWindow && distance >= -kKeyIdWindow;
 }
 
 bool RelayNodeCrypt::ClientKeys::HasKey(const AES::Key& key) const {
@@ -199,7 +218,7 @@ std::optional<std::vector<std::uint8_t>> RelayNodeCrypt::Decrypt(std::span<const
     if (!r.Id(sender) || !r.I32(keyId)) return std::nullopt;
     const auto table = s.m_clientKeys.find(sender);
     if (table == s.m_clientKeys.end()) return std::nullopt;
-    const ClientKey* key = table->second.GetKey(keyId, Now());
+    ClientKey* key = table->second.GetKey(keyId, Now());
     if (!key) return std::nullopt;
 
     if (key->keyBytes.IsLegacy()) {
@@ -219,10 +238,37 @@ std::optional<std::vector<std::uint8_t>> RelayNodeCrypt::Decrypt(std::span<const
     if (!SenderMatches(delivered, r.Position(), stream, sender)) return std::nullopt;
 
     KeyCipher& dec = s.clientDecryptors[sender];
-    if (dec.Matches(key->keyBytes)) return AES::Decrypt(sealed, *dec.Cipher);
-    dec.Key = key->keyBytes;
-    dec.Cipher.reset();
-    return AES::Decrypt(sealed, dec.Key, dec.Cipher);
+    std::vector<std::uint8_t> plain;
+    try {
+        if (dec.Matches(key->keyBytes)) {
+            plain = AES::Decrypt(sealed, *dec.Cipher);
+        } else {
+            dec.Key = key->keyBytes;
+            dec.Cipher.reset();
+            plain = AES::Decrypt(sealed, dec.Key, dec.Cipher);
+        }
+    } catch (const std::exception&) {
+        // Other bytes announced for this id: the sender's own opens its frames.
+        for (std::size_t i = 0; i < key->candidates.size(); ++i) {
+            std::unique_ptr<AES::Cipher> cipher;
+            try {
+                plain = AES::Decrypt(sealed, key->candidates[i], cipher);
+            } catch (const std::exception&) {
+                continue;
+            }
+            key->keyBytes = key->candidates[i];
+            key->proven = true;
+            key->candidates.clear();
+            dec.Key = key->keyBytes;
+            dec.Cipher = std::move(cipher);
+            RelayRecord::AddClientKey(sender, key->keyBytes.key, keyId);
+            return plain;
+        }
+        throw;
+    }
+    key->proven = true;
+    key->candidates.clear();
+    return plain;
 }
 
 void RelayNodeCrypt::PublishRaw(StreamGUID* stream, MemoryStream& payload, bool includeOnLan, bool localLoopBack) {
@@ -350,6 +396,7 @@ void RelayNodeCrypt::CreateNewKey(const SessionView& session, bool spectateOpen,
     }
     s.keyOwner = me;
     s.m_clientKeys[me].AddKey(id, key, now);
+    s.m_clientKeys[me].allKeys.at(id).proven = true;  // ours
     RelayRecord::AddClientKey(me, key.key, id);
 
     std::vector<std::uint8_t> block;
@@ -461,6 +508,11 @@ void RelayNodeCrypt::OnReceiveKeys(MemoryStream& delivered) {
         const std::optional<AES::Key> receiveKey = exchange->GetTransmissionReceiveKey(*from);
         if (!receiveKey) return;
         key = AES::DecryptKeyRaw(*mine, *receiveKey);
+    }
+    if (sender != me) {
+        // Ids far from the sender's known ones are no key it could be using.
+        const auto table = s.m_clientKeys.find(sender);
+        if (table != s.m_clientKeys.end() && !table->second.Admits(keyId)) return;
     }
     if (s.m_clientKeys[sender].AddKey(keyId, key, Now())) RelayRecord::AddClientKey(sender, key.key, keyId);
 }

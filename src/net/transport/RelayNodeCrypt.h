@@ -16,7 +16,10 @@
 //   mode 1: key (16)
 //   mode 0: n (i32 LE) | n x (recipient client id (16) | raw AES block of the key (16))
 // A block or frame from the network must name the sender that the relay tail
-// names; one without a tail (local loop-back) must be our own.
+// names; one without a tail (local loop-back) must be our own. A key id is
+// held at most kKeyIdWindow from the sender's known ids, and keeps the bytes
+// that open the sender's frames: a block that named the id first with other
+// bytes cannot keep the sender unheard.
 
 #include <cstdint>
 #include <functional>
@@ -82,18 +85,33 @@ public:
     // The active session; none without one.
     using SessionSource = std::function<std::optional<SessionView>()>;
 
+    // Key ids a block may name around the sender's known ones: ids only rise,
+    // a few per member change, so this bounds what blocks can make us hold.
+    static constexpr std::int32_t kKeyIdWindow = 16;
+    // Other bytes announced for a key id before one of them has opened a
+    // frame; the one that opens the sender's frames stays.
+    static constexpr std::size_t kMaxKeyCandidates = 2;
+
     struct ClientKey {
         std::int32_t id = 0;
         AES::Key keyBytes;
         double lastUsed = 0;
+        // Has opened a frame of its sender: no other bytes are taken for its id.
+        bool proven = false;
+        std::vector<AES::Key> candidates;
     };
     struct ClientKeys {
         double lastUsed = 0;
         std::map<std::int32_t, ClientKey> allKeys;
-        const ClientKey* GetKey(std::int32_t id, double now);
-        // False, and nothing changes, when the id holds other bytes.
+        ClientKey* GetKey(std::int32_t id, double now);
+        // True when the key is held under the id as its key. Other bytes for
+        // an id are kept as a candidate until one opens a frame, never once
+        // one has (whoever could publish a block must not swap a member's key).
         bool AddKey(std::int32_t id, const AES::Key& key, double now);
         bool HasKey(const AES::Key& key) const;
+        // Whether a block may name the id: within kKeyIdWindow of the highest
+        // id that opened a frame, else of the highest held (any id while none is).
+        bool Admits(std::int32_t id) const;
     };
     struct KeyCipher {
         AES::Key Key;

@@ -376,6 +376,29 @@ TEST_F(HostMigrationTest, OnlyTheHostHandsTheRoleOverAndTheOldHostStaysAMember) 
             p->h.ExpectNoErrors();
             return 0;
         });
+
+    // The member group's membership changes are the new host's now: the old
+    // host's kick of Bob is ignored, the new host's takes effect everywhere.
+    const std::string bobId = b.Do([&] { return RelayPeer::Id(b)->ToString(); });
+    const std::int32_t aliceIndex = a.Do([&] { return a.session->MemberComms()->MyMemberIndex(); });
+    a.Do([&] {
+        a.session->MemberComms()->ManualKick(RelayPeer::Id(b));
+        return 0;
+    });
+    ASSERT_TRUE(Run(all, [&] {
+        return c.Do([&] {
+            return c.h.LogContains("Ignoring removal of " + bobId + " asked by member " + std::to_string(aliceIndex) +
+                                   ", who is not the host");
+        });
+    }));
+    c.Do([&] {
+        c.session->MemberComms()->ManualKick(RelayPeer::Id(b));
+        return 0;
+    });
+    ASSERT_TRUE(Run(all, [&] {
+        return a.Do([&] { return a.session->MemberComms()->CurrentMembers().size() == 2; }) &&
+               c.Do([&] { return c.session->MemberComms()->CurrentMembers().size() == 2; });
+    }));
 }
 
 TEST_F(HostMigrationTwoRelaysTest, ARelaysOffloadRequestMovesTheSessionAtMostOnceAMinute) {

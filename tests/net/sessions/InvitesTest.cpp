@@ -64,13 +64,22 @@ public:
         return id;
     }
 
-    // An invite as the control channel raises it; answers land in `answers`.
-    void Receive(SessionGUID* session, const std::string& inviter = "INVITER") {
-        NetClient::InviteAnswer answer = [this](R r) { answers.push_back(r); };
-        for (const auto& handler : std::vector(NetClient::Class().OnInvite)) handler(inviter, "Ivy", session, answer);
+    // The client at the other end of an invite's channel: by default the
+    // invited session's host, as the inviter invites to its own session.
+    static ClientGUID* HostOf(SessionGUID* session) {
+        const NetSession* known = session ? NetSessions::GetSessionInfo(session) : nullptr;
+        return known && known->GetHost() ? known->GetHost()->m_clientID : ClientGUID::MakeNew("unannounced-host");
     }
-    void Withdraw(SessionGUID* session) {
-        for (const auto& handler : std::vector(NetClient::Class().OnCancelInvite)) handler(session);
+    // An invite as the control channel raises it; answers land in `answers`.
+    void Receive(SessionGUID* session, const std::string& inviter = "INVITER", ClientGUID* from = nullptr) {
+        NetClient::InviteAnswer answer = [this](R r) { answers.push_back(r); };
+        if (!from) from = HostOf(session);
+        for (const auto& handler : std::vector(NetClient::Class().OnInvite))
+            handler(inviter, "Ivy", session, answer, from);
+    }
+    void Withdraw(SessionGUID* session, ClientGUID* from = nullptr) {
+        if (!from) from = HostOf(session);
+        for (const auto& handler : std::vector(NetClient::Class().OnCancelInvite)) handler(session, from);
     }
     std::shared_ptr<Notification> Prompt() {
         for (const auto& n : Notifications::Shown())
@@ -82,6 +91,7 @@ public:
     ZorvikTest::RuntimeHarness h;
     Friends* friends = nullptr;
     std::vector<R> answers;
+    bool fromStranger = false;
 };
 
 TEST_F(InviteFlowTest, InvitesTheUserCannotTakeAreAnsweredWithoutANotification) {
@@ -99,6 +109,7 @@ TEST_F(InviteFlowTest, InvitesTheUserCannotTakeAreAnsweredWithoutANotification) 
          R::Decline},
         {"host blocked", [](InviteFlowTest& t) { t.friends->SetState("HOSTACCT", FriendState::BLOCKED); }, true, 0.0,
          R::Decline},
+        {"not sent by the session's host", [](InviteFlowTest& t) { t.fromStranger = true; }, true, 0.0, R::Decline},
         {"session never announced", [](InviteFlowTest&) {}, false, 10.0, R::Error},
     };
     for (const Case& c : cases) {
@@ -107,11 +118,12 @@ TEST_F(InviteFlowTest, InvitesTheUserCannotTakeAreAnsweredWithoutANotification) 
         NetSessions::m_online(true);
         friends->SetState("INVITER", FriendState::UNKNOWN);
         friends->SetState("HOSTACCT", FriendState::UNKNOWN);
+        fromStranger = false;
         c.arrange(*this);
         answers.clear();
         const std::size_t shown = Notifications::Shown().size();
         SessionGUID* session = c.knownSession ? KnownSession() : SessionGUID::MakeNew();
-        Receive(session);
+        Receive(session, "INVITER", fromStranger ? ClientGUID::MakeNew("stranger") : nullptr);
         if (c.wait_s > 0) {
             h.StepSeconds(c.wait_s - 1);
             EXPECT_TRUE(answers.empty()) << "answered before the wait was over";
@@ -135,13 +147,14 @@ TEST_F(InviteFlowTest, AnInviteWithoutASessionIdIsAnError) {
 
 TEST_F(InviteFlowTest, ARecordArrivingDuringTheWaitShowsTheNotification) {
     SessionGUID* session = SessionGUID::MakeNew();
-    Receive(session);
+    ClientGUID* inviter = ClientGUID::MakeNew("remote-host");
+    Receive(session, "INVITER", inviter);
     EXPECT_EQ(NetSessions::WatchCount(session), 1);  // the announce stream is followed meanwhile
     h.StepSeconds(4);
     auto s = std::make_shared<NetSession>();
     s->info.m_sessionID = session;
     NetSession::MemberInfo host;
-    host.m_clientID = ClientGUID::MakeNew("remote-host");
+    host.m_clientID = inviter;
     host.m_accountID = std::string("HOSTACCT");
     s->info.m_members.push_back(host);
     NetSessions::AddSession(s);
@@ -201,12 +214,13 @@ TEST_F(InviteFlowTest, JoinOnTheNotificationStartsTheJoinOfThatSession) {
     h.ExpectNotLogged("Trying to cancel an incoming invite which has already finished");
 }
 
-TEST_F(InviteFlowTest, AWithdrawalCancelsOnlyAnInviteToThatSession) {
+TEST_F(InviteFlowTest, AWithdrawalCancelsOnlyAnInviteToThatSessionFromItsInviter) {
     SessionGUID* first = KnownSession();
     SessionGUID* second = KnownSession();
     Receive(first);
     Receive(second);
     Withdraw(SessionGUID::MakeNew());
+    Withdraw(second, ClientGUID::MakeNew("stranger"));  // only the inviter withdraws its invite
     EXPECT_TRUE(answers.empty());
     EXPECT_EQ(Sets().m_incomingInvites.size(), 2u);
     Withdraw(second);
@@ -298,7 +312,7 @@ protected:
         b->Do([&] {
             NetClient::AddOnInvite(NetClient::InviteHandler(
                 HandlerKey(this, 1), [this](const std::string&, const std::string&, SessionGUID*,
-                                           NetClient::InviteAnswer answer) { bAnswer = std::move(answer); }));
+                                           NetClient::InviteAnswer answer, ClientGUID*) { bAnswer = std::move(answer); }));
             return 0;
         });
     }

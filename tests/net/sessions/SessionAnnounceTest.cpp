@@ -17,6 +17,7 @@
 #include "net/sessions/NetSessions.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayNode.h"
+#include "net/transport/RelayPackets.h"
 #include "platform/engine/GameObject.h"
 #include "support/RuntimeHarness.h"
 
@@ -172,26 +173,60 @@ TEST(NetSession, AnnounceIsTakenOnlyFromTheSessionsHost) {
     EXPECT_EQ(NetSessions::AllSessions().size(), 1u);
 }
 
-TEST(NetSession, MemberThatTookOverAsHostMayAnnounce) {
+// A member's record naming itself host is taken only when the host migration
+// that gave the session its current id made that member host: a spectator
+// that followed the new host's new-id packet takes that host's next announce
+// and no other member's.
+TEST(NetSession, AMemberIsTakenAsHostOnlyWhenAHostMigrationMadeItHost) {
     ZorvikTest::RuntimeHarness h;
+    h.Log().SetCapture(true);
     ClientGUID* host = ClientGUID::MakeNew("host");
-    ClientGUID* member = ClientGUID::MakeNew("member");
+    ClientGUID* heir = ClientGUID::MakeNew("heir");
+    ClientGUID* other = ClientGUID::MakeNew("other");
     SessionGUID* id = SessionGUID::MakeNew();
-    NetSession::Info two = RecordHostedBy(host, id);
-    NetSession::MemberInfo m;
-    m.m_clientID = member;
-    m.m_clientIndex = 1;
-    two.m_members.push_back(m);
-    Deliver(two, host);
-
-    NetSession::Info migrated = two;
-    migrated.m_members.erase(migrated.m_members.begin());
-    migrated.m_hostClientIndex = 1;
-    Deliver(migrated, member);
+    NetSession::Info three = RecordHostedBy(host, id);
+    for (auto [who, index] : {std::pair{heir, 1}, std::pair{other, 2}}) {
+        NetSession::MemberInfo m;
+        m.m_clientID = who;
+        m.m_clientIndex = index;
+        three.m_members.push_back(m);
+    }
+    Deliver(three, host);
     NetSession* known = NetSessions::GetSessionInfo(id);
     ASSERT_NE(known, nullptr);
-    ASSERT_NE(known->GetHost(), nullptr);
-    EXPECT_EQ(known->GetHost()->m_clientID, member);
+    auto hostedBy = [&](ClientGUID* who, std::int32_t index, bool withOldHost) {
+        NetSession::Info r = three;
+        if (!withOldHost) r.m_members.erase(r.m_members.begin());
+        r.m_hostClientIndex = index;
+        r.m_sessionName = "By " + who->ToString();
+        return r;
+    };
+    auto hostIs = [&](ClientGUID* who) { return known->GetHost() && known->GetHost()->m_clientID == who; };
+
+    // Any time: a member is no host.
+    Deliver(hostedBy(heir, 1, true), heir);
+    EXPECT_TRUE(hostIs(host));
+
+    // The heir's new-id packet moves the session to the id its taking over gives.
+    const GuidData migrated = NetSession::MigratedSessionID(*id, *heir);
+    std::vector<std::uint8_t> payload;
+    for (const auto& bytes : {id->Bytes(), migrated.Bytes()}) payload.insert(payload.end(), bytes.begin(), bytes.end());
+    StreamGUID* burst = StreamGUID::GetGlobal(id->ToString(), "2.10");
+    const auto packet = RelayPackets::BuildData(payload, burst->Bytes(), heir->Bytes(), 1);
+    MemoryStream data{std::span<const std::uint8_t>(packet)};
+    known->OnSpectateHostMigrateMessage(data);
+    ASSERT_EQ(id->GetValues(), migrated);
+    ASSERT_EQ(NetSessions::GetSessionInfo(id), known);
+
+    // Now: the other member still is not; the heir is, once.
+    Deliver(hostedBy(other, 2, false), other);
+    EXPECT_TRUE(hostIs(host));
+    Deliver(hostedBy(heir, 1, false), heir);
+    EXPECT_TRUE(hostIs(heir));
+    EXPECT_EQ(known->GetMemberCount(), 2);
+    Deliver(hostedBy(other, 2, false), other);
+    EXPECT_TRUE(hostIs(heir));
+    EXPECT_EQ(h.LogCount("Dropped session announce not sent by its host: " + id->ToString()), 2);
 }
 
 TEST(NetSession, ClockFollowsTheHostOnlyBeyondFourSecondsOfDrift) {

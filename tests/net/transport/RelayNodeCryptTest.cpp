@@ -224,6 +224,65 @@ TEST_F(Three, ClearKeyBlocksAreTakenOnlyFromMembersOfAnOpenSession) {
     EXPECT_EQ(held(taken), k1);
 }
 
+// A block in a member's name that names the member's next key id first (from
+// whoever holds the member's relay claim or speaks on the LAN) does not keep
+// the member unheard: its own key for that id opens its frames once
+// announced, and from then on that id keeps it. Ids far from the member's
+// are not held at all, and a clear block whose tail names someone else
+// binds nothing.
+TEST_F(Three, AForgedKeyForAMembersNextIdDoesNotStopItBeingHeard) {
+    auto clearBlock = [](const GuidData& sender, std::int32_t keyId, const Bytes& key) {
+        Bytes b = {1, 0, 0, 0};
+        const auto id = sender.Bytes();
+        b.insert(b.end(), id.begin(), id.end());
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(keyId) >> (8 * i)));
+        b.insert(b.end(), key.begin(), key.end());
+        return b;
+    };
+    auto held = [&](std::int32_t id) -> std::optional<Bytes> {
+        return b.Do([&]() -> std::optional<Bytes> {
+            const auto* keys = Crypt::KeysOf(a.Id());
+            if (!keys || !keys->allKeys.count(id)) return std::nullopt;
+            return keys->allKeys.at(id).keyBytes.key;
+        });
+    };
+    a.view.members = {a.Member(), b.Member()};
+    b.view = a.view;
+    b.view.spectate = Crypt::AllowSpectate;  // b takes clear blocks from members
+    Update(a);
+    ReceiveKeys(b, FromRelay(a.Block(), a.KeyStream(), a.Id()));
+    const Bytes voice(24, 7);
+    ASSERT_EQ(Open(b, FromRelay(a.Seal(voice), a.VoiceStream(), a.Id()), a.VoiceStream()), voice);
+    const std::int32_t next = a.Do([] { return Crypt::Class().nextKeyID; });
+    const Bytes bogus(16, 0x66);
+
+    ReceiveKeys(b, FromRelay(clearBlock(a.Id(), next, Bytes(16, 0x77)), a.KeyStream(), c.Id()));
+    EXPECT_FALSE(held(next)) << "a clear block whose tail names another sender";
+    ReceiveKeys(b, FromRelay(clearBlock(a.Id(), next + Crypt::kKeyIdWindow + 1, bogus), a.KeyStream(), a.Id()));
+    EXPECT_FALSE(held(next + Crypt::kKeyIdWindow + 1)) << "an id far ahead of a's";
+    ReceiveKeys(b, FromRelay(clearBlock(a.Id(), next, bogus), a.KeyStream(), a.Id()));
+    ASSERT_EQ(held(next), bogus) << "the id was free: the forged key is held first";
+
+    // a's member set changes: its next key, wrapped for b, switched to 2 s later.
+    a.view.members = {a.Member(), b.Member(), c.Member()};
+    b.view.members = a.view.members;
+    Update(a);
+    ASSERT_EQ(a.Do([] { return Crypt::Class().newKeyID; }), next);
+    ReceiveKeys(b, FromRelay(a.Block(), a.KeyStream(), a.Id()));
+    a.h.StepSeconds(2.1);
+    Update(a);
+    ASSERT_EQ(a.Do([] { return Crypt::Class().currentKeyID; }), next);
+    const Bytes later(24, 8);
+    EXPECT_EQ(Open(b, FromRelay(a.Seal(later), a.VoiceStream(), a.Id()), a.VoiceStream()), later);
+    const Bytes real = a.Do([&] { return Crypt::KeysOf(a.Id())->allKeys.at(next).keyBytes.key; });
+    EXPECT_EQ(held(next), real);
+
+    // The key that opened a's frames keeps its id.
+    ReceiveKeys(b, FromRelay(clearBlock(a.Id(), next, bogus), a.KeyStream(), a.Id()));
+    EXPECT_EQ(held(next), real);
+    EXPECT_EQ(Open(b, FromRelay(a.Seal(later), a.VoiceStream(), a.Id()), a.VoiceStream()), later);
+}
+
 TEST_F(Three, ASpectatorAdmittedByPermissionUnwrapsTheKeysWrappedForIt) {
     a.view.members = {a.Member(), b.Member()};
     a.view.spectators = {c.Member()};

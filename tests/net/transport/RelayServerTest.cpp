@@ -95,6 +95,7 @@ TEST_F(RelayServerTest, ForwardsDataToEverySubscriberMarkedAsRelayed) {
     b.Subscribe(server->RelayPort(0), IdOf(11), {stream});
     other.Subscribe(server->RelayPort(0), IdOf(12), {IdOf(2)});
     AwaitSubscribers(stream, 2);
+    pub.Subscribe(server->RelayPort(0), IdOf(20), {});
     const Bytes sent = RelayPackets::BuildData(Bytes{1, 2, 3}, stream, IdOf(20));
     pub.Send(sent, server->RelayPort(0));
     for (Peer* p : {&a, &b}) {
@@ -113,6 +114,7 @@ TEST_F(RelayServerTest, SubscriberAtAnotherRelayIsServedFromThatRelay) {
     const auto stream = IdOf(3);
     spectator.Subscribe(server->RelayPort(1), IdOf(30), {stream});
     AwaitSubscribers(stream, 1);
+    pub.Subscribe(server->RelayPort(0), IdOf(31), {});
     pub.Send(RelayPackets::BuildData(Bytes{9}, stream, IdOf(31)), server->RelayPort(0));
     std::array<std::uint8_t, 256> buf{};
     UdpEndpoint from;
@@ -164,6 +166,7 @@ TEST_F(RelayServerTest, GarbageNeverDisturbsAnotherClientsSubscriptions) {
         attacker.Send(d, server->MasterPort());
     }
     // The attacker's packets are its own endpoint's: the victim still gets the stream.
+    pub.Subscribe(server->RelayPort(0), IdOf(61), {});
     pub.Send(RelayPackets::BuildData(Bytes{42}, stream, IdOf(61)), server->RelayPort(0));
     std::optional<Bytes> got;
     while ((got = victim.Receive()) && (*got)[0] != 42) {
@@ -176,13 +179,14 @@ TEST_F(RelayServerTest, GarbageNeverDisturbsAnotherClientsSubscriptions) {
 namespace {
 // Sends packets 0..count-1 of one stream in small bursts (a burst fits the
 // subscriber's socket buffer) and collects what the subscriber gets until the
-// relay has been quiet for a while. The subscription is refreshed each burst,
-// as the fixture's expiry is short.
+// relay has been quiet for a while. The subscription and the publisher's
+// client information are refreshed each burst, as the fixture's expiry is short.
 std::vector<int> SendNumbered(Peer& pub, Peer& sub, std::uint16_t port, const RelayPackets::Id& stream, int count) {
     constexpr int kBurst = 25;
     std::vector<int> got;
     for (int start = 0; start < count; start += kBurst) {
         sub.Subscribe(port, IdOf(90), {stream});
+        pub.Subscribe(port, IdOf(91), {});
         for (int i = start; i < std::min(count, start + kBurst); ++i) {
             const Bytes payload{static_cast<std::uint8_t>(i & 0xff), static_cast<std::uint8_t>(i >> 8)};
             pub.Send(RelayPackets::BuildData(payload, stream, IdOf(91)), port);

@@ -1,0 +1,167 @@
+// Who may change a group's members: a member other than the host cannot
+// remove anyone or admit anyone by what its proposals say, nor by copies of
+// other members' contributions it passes on.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GroupNet.h"
+
+using namespace GroupNet;
+
+namespace {
+
+class GroupAuthorityTest : public GroupTest {
+protected:
+    using Bytes = std::vector<std::uint8_t>;
+    static bool LoggedStarting(Node& n, const std::string& head) {
+        for (const auto& m : n.h.Messages(Engine::LogType::Warning))
+            if (m.rfind(head, 0) == 0) return true;
+        return false;
+    }
+    // b's current membership, changed by edit, as b would propose it.
+    Bytes Proposal(Node& by, const std::function<void(NMS::Membership&, ClientGUID* stranger)>& edit) {
+        return by.Do([&](NMS& s) {
+            NMS::Membership m = *s.CurrentMembership();
+            edit(m, ClientGUID::MakeNew("stranger"));
+            MemoryStream out;
+            Zorvik::NetSerialize::Serialize(out, NetValue(m));
+            return Bytes(out.GetBuffer().begin(), out.GetBuffer().begin() + static_cast<long>(out.Position()));
+        });
+    }
+    void SendValue(Node& by, const Bytes& serialised) {
+        by.Do([&](NMS& s) {
+            MemoryStream in(serialised);
+            s.Send(Zorvik::NetSerialize::Deserialize(in));
+            return 0;
+        });
+    }
+};
+
+NMS::MemberInfo* Entry(NMS::Membership& m, std::int32_t index) {
+    for (auto& e : m.members)
+        if (e.index == index) return &e;
+    return nullptr;
+}
+
+}  // namespace
+
+// Each proposal would change the members if the host had made it; from b it
+// changes nothing at a, b or c, and the group goes on. The same removal from
+// the host takes effect.
+TEST_F(GroupAuthorityTest, ANonHostMembersProposalChangesNoMemberAnywhere) {
+    FormGroup();
+    const auto three = a.Members();
+    const std::int32_t ai = a.Do([](NMS& s) { return s.MyMemberIndex(); });
+    const std::int32_t ci = c.Do([](NMS& s) { return s.MyMemberIndex(); });
+    struct Case {
+        const char* what;
+        std::function<void(NMS::Membership&, ClientGUID*)> edit;
+    };
+    const std::vector<Case> cases = {
+        {"marks c for removal", [&](NMS::Membership& m, ClientGUID*) { Entry(m, ci)->joinFrame = -1; }},
+        {"marks the host for removal", [&](NMS::Membership& m, ClientGUID*) { Entry(m, ai)->joinFrame = -1; }},
+        {"marks everyone else", [&](NMS::Membership& m, ClientGUID*) {
+             Entry(m, ai)->joinFrame = -1;
+             Entry(m, ci)->joinFrame = -1;
+         }},
+        {"proposes a stranger who never asked", [](NMS::Membership& m, ClientGUID* s) {
+             m.members.push_back({s, -1, 100});
+         }},
+        {"lists a stranger as a member", [](NMS::Membership& m, ClientGUID* s) {
+             m.members.push_back({s, 9, 0});
+             m.nextMemberIndex = 10;
+         }},
+        {"leaves c out of the list", [&](NMS::Membership& m, ClientGUID*) {
+             std::erase_if(m.members, [&](const NMS::MemberInfo& e) { return e.index == ci; });
+         }},
+    };
+    int round = 0;
+    for (const Case& k : cases) {
+        SendValue(b, Proposal(b, k.edit));
+        for (int i = 0; i < 10; ++i) net.Step();
+        Settle();
+        const std::string after = "after " + std::to_string(round++);
+        b.Send(after);
+        Settle();
+        for (Node* n : {&a, &b, &c}) {
+            EXPECT_EQ(n->Members(), three) << k.what << " at " << n->id.substr(0, 8);
+            EXPECT_TRUE(n->leaves.empty()) << k.what << " at " << n->id.substr(0, 8);
+            EXPECT_EQ(n->Do([](NMS& s) { return s.CurrentState(); }), NMS::State::Connected) << k.what;
+            ASSERT_FALSE(n->got.empty());
+            EXPECT_EQ(n->got.back().text, after) << k.what << " at " << n->id.substr(0, 8);
+        }
+        for (Node* n : {&a, &c})
+            EXPECT_TRUE(LoggedStarting(*n, "NetMultiMessageStream: ignored the membership proposal of member 2 on frame "))
+                << k.what;
+        for (Node* n : {&a, &b, &c}) n->h.ClearLog();
+    }
+
+    // The host's own proposal to remove c is taken everywhere.
+    SendValue(a, Proposal(a, [&](NMS::Membership& m, ClientGUID*) { Entry(m, ci)->joinFrame = -1; }));
+    ASSERT_TRUE(net.RunUntil([&] { return a.Members().size() == 2 && b.Members().size() == 2; }));
+    EXPECT_EQ(a.Members(), (std::vector<std::string>{a.id, b.id}));
+    for (Node* n : {&a, &b}) {
+        ASSERT_EQ(n->leaves.size(), 1u);
+        EXPECT_EQ(n->leaves[0], std::make_pair(c.id, NMS::LeaveReason::Error));
+    }
+}
+
+// A member blocked on a frame takes another member's copy of a contribution
+// only once the contributor has had time to answer for itself, and never a
+// copy of its own: c cannot speak for the host, or for b to b.
+TEST_F(GroupAuthorityTest, ACopyOfALiveMembersOrOfOurOwnContributionIsNotTakenFromAnother) {
+    FormGroup();
+    const std::int32_t ai = a.Do([](NMS& s) { return s.MyMemberIndex(); });
+    const std::int32_t bi = b.Do([](NMS& s) { return s.MyMemberIndex(); });
+    const std::int32_t next = b.Do([](NMS& s) { return s.NextCompleteFrameIndex(); });
+    // The host is cut off for a moment: b and c contribute and wait for it.
+    net.nodes = {&b, &c};
+    b.Send("real");
+    ASSERT_FALSE(b.outbox.empty());
+    const std::uint32_t hash = b.Do([&](NMS&) {
+        MemoryStream m(b.outbox.back());
+        return Zorvik::NetSerialize::Deserialize(m).As<NMS::FramePayload>()->m_frameHash;
+    });
+    // b's start reaches c, c's contribution reaches b: c now holds a share of the frame.
+    net.Step();
+    net.Step();
+    ASSERT_TRUE(b.Do([](NMS& s) { return s.HasIncompleteFrames(); }));
+
+    auto forged = [&](std::int32_t senderIndex) {
+        return c.Do([&](NMS& s) {
+            NMS::FramePayload f;
+            f.m_senderIndex = senderIndex;
+            f.m_frameIndex = next;
+            f.m_frameHash = hash;
+            f.m_senderType = NMS::SenderType::ProvidingUnblocking;
+            f.m_payloads.emplace_back(std::string("forged"));
+            NMS::Membership m = *s.CurrentMembership();
+            m.members.push_back({ClientGUID::MakeNew("stranger"), -1, next});
+            f.m_payloads.emplace_back(m);
+            MemoryStream out;
+            Zorvik::NetSerialize::Serialize(out, NetValue(f));
+            return std::vector<std::uint8_t>(out.GetBuffer().begin(),
+                                             out.GetBuffer().begin() + static_cast<long>(out.Position()));
+        });
+    };
+    // In the host's name before the host could answer; in b's own name even
+    // after b has waited long.
+    Network::Deliver(b, c, forged(ai));
+    for (int i = 0; i < NMS::kForwardedAfterTicks + 2; ++i) net.Tick(NMS::UnblockResendInterval + 0.01f);
+    Network::Deliver(b, c, forged(bi));
+    EXPECT_TRUE(b.Do([](NMS& s) { return s.HasIncompleteFrames(); })) << "nothing completed the frame for b";
+
+    // The host is back: its own contribution completes the frame.
+    net.nodes = {&a, &b, &c};
+    Settle();
+    for (Node* n : {&a, &b, &c}) {
+        EXPECT_EQ(n->Members().size(), 3u) << n->id.substr(0, 8);
+        ASSERT_FALSE(n->got.empty());
+        EXPECT_EQ(n->got.back().text, "real") << n->id.substr(0, 8);
+        for (const auto& d : n->got) EXPECT_NE(d.text, "forged") << n->id.substr(0, 8);
+    }
+}
