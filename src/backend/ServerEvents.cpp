@@ -13,6 +13,7 @@
 #include "people/MessageHandler.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Runtime.h"
 #include "startup/ProductVersion.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ServerEvents, "Zorvik.ServerEvents");
@@ -43,7 +44,17 @@ std::optional<std::string> Optional(const nlohmann::json& data, const char* memb
     return it->get<std::string>();
 }
 
+ServerEvents::Sources& SourcesHere() { return Engine::Runtime::Get().Service<ServerEvents::Sources>(); }
+
 }  // namespace
+
+void ServerEvents::SetBroadcastSource(std::function<void(const std::string& text)> source) {
+    SourcesHere().broadcast = std::move(source);
+}
+
+void ServerEvents::SetDialogSource(std::function<void(const std::string& text)> source) {
+    SourcesHere().dialog = std::move(source);
+}
 
 void ServerEvents::OnEnable() {
     if (m_subscribed) return;
@@ -123,10 +134,10 @@ void ServerEvents::SessionKill(const nlohmann::json& data) {
                     ServerUtils::ToBase64URL(active->info.m_sessionID->Bytes()) == session;
     }
     if (!concerned) return;
-    // Once back in this client's own session the user is to see
-    // SessionKilledMessage(reason) in a dialog with the single button OK;
-    // that dialog comes with the system menu's dialog box.
-    LeaveSession::QuitRemoteSession([] {});
+    // The user is told once back in this client's own session.
+    LeaveSession::QuitRemoteSession([message = SessionKilledMessage(reason)] {
+        if (const auto& dialog = SourcesHere().dialog) dialog(message);
+    });
 }
 
 void ServerEvents::EventStarted(const nlohmann::json& data) {
@@ -163,10 +174,7 @@ void ServerEvents::BroadcastText(const nlohmann::json& data) {
                            *maxVer);
         return;
     }
-    // A broadcast for this version is to play a notification sound through
-    // the system menu and show `text` (in the avatar customisation menu's
-    // box when that menu exists, else in a dialog); both come with the
-    // system menu and its dialog box.
+    if (const auto& broadcast = SourcesHere().broadcast) broadcast(text);
 }
 
 }  // namespace Zorvik

@@ -4,10 +4,16 @@
 // the message handler, stale documents to the document sync, a killed
 // session this client is in (by host or by id) is left for this client's own
 // local session, a due scheduled event goes to the scheduled-event
-// connector, and broadcasts are checked against the app's version. Follows
+// connector, and a broadcast for this app's version is presented. Follows
 // Account::ID on the hub while enabled; a new id replaces the stream, none
 // closes it.
+//
+// Presenting a broadcast (a notification sound and the text) and the dialog
+// that explains a killed session belong to the menus and the UI above this
+// layer: the system menu installs both ways up when it wakes. Without them
+// neither is shown.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +25,10 @@
 #include "backend/ServerSentEvents.h"
 #include "foundation/Singleton.h"
 
+namespace Engine {
+class Runtime;
+}
+
 namespace Zorvik {
 
 class ServerEvents : public Singleton<ServerEvents> {
@@ -26,6 +36,18 @@ public:
     // The text a killed session is explained with: the reason in its place,
     // or the unknown-reason text when the reason is missing or empty.
     static std::string SessionKilledMessage(const std::optional<std::string>& reason);
+
+    // The ways up to the menus and the UI (see above); per runtime.
+    class Sources {
+    public:
+        explicit Sources(Engine::Runtime&) {}
+        std::function<void(const std::string& text)> broadcast;
+        std::function<void(const std::string& text)> dialog;
+    };
+    // Plays a notification sound and shows a broadcast's text.
+    static void SetBroadcastSource(std::function<void(const std::string& text)> source);
+    // Shows a dialog with the text and the single button OK.
+    static void SetDialogSource(std::function<void(const std::string& text)> source);
 
     // The open stream, or none.
     std::unique_ptr<ServerSentEvents> sse;

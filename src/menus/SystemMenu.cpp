@@ -1,12 +1,18 @@
 #include "menus/SystemMenu.h"
 
+#include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "backend/Account.h"
 #include "backend/Analytics.h"
+#include "backend/ServerEvents.h"
 #include "foundation/EventHandlers.h"
+#include "foundation/StrongRandom.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "storage/Database.h"
+#include "ui/DialogBox.h"
+#include "ui/DialogBoxParams.h"
+#include "ui/NodeUI.h"
 #include "xr/XRSystemControl.h"
 #include "xr/ZorvikDynamicReality.h"
 
@@ -36,6 +42,33 @@ bool MenuBallFromBelow(bool hidden) {
     return true;
 }
 
+// A broadcast from the backend: a notification ping, then the text in the
+// avatar customisation menu's box while that menu exists (the avatar behind
+// it faded and out of pointer input until skip), else in a passing dialog.
+void PresentBroadcast(const std::string& text) {
+    if (SystemMenu::exists()) SystemMenu::Play(StrongRandom::GetOne(UISFXSet::notify));
+    if (!AvatarCustomizationMenu2::exists()) {
+        DialogBox::ui().Dialog(
+            DialogBoxParams(text).WithButtons(DialogButtons::skip).WithTime(10).WithModal(false));
+        return;
+    }
+    AvatarCustomizationMenu2* menu = AvatarCustomizationMenu2::instance();
+    Engine::Ref<Engine::CanvasGroup> group = menu->m_on_avatar_canvas_group;
+    auto params = DialogBoxParams(text).WithButtons(DialogButtons::skip).WithButtonAction(
+        DialogButtons::skip, [group](DialogButtons) {
+            if (!group) return;
+            group->alpha = 1.0f;
+            group->blocksRaycasts = true;
+        });
+    // The menu refuses a second box while one is up; that one keeps the fade
+    // and restores it when skipped.
+    if (!menu->box() && group) {
+        group->alpha = 0.33f;
+        group->blocksRaycasts = false;
+    }
+    menu->StartCoroutine(menu->showMessageBox(std::move(params)));
+}
+
 }  // namespace
 
 SystemMenu::ClassState& SystemMenu::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
@@ -48,6 +81,10 @@ void SystemMenu::Wake() {
     Account::SetMenuBallSource(&MenuBallFromBelow);
     Account::SetSwitchingUserSource([] {
         if (SystemMenu::exists()) SystemMenu::SendSwitchingUser();
+    });
+    ServerEvents::SetBroadcastSource(&PresentBroadcast);
+    ServerEvents::SetDialogSource([](const std::string& text) {
+        DialogBox::ui().Dialog(DialogBoxParams(text).WithButtons(DialogButtons::OK));
     });
     ApplyBall();
 }

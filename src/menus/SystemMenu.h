@@ -7,7 +7,8 @@
 // When it wakes it becomes the host of the backend analytics events'
 // requests (Analytics::SetTaskHost) and gives the layers below the menus
 // (the databases, the account) their way to hide or show its ball and to
-// send SwitchingUser. The graceful shutdown destroys its object.
+// send SwitchingUser, and the server events their way to present a
+// broadcast and to show a dialog. The graceful shutdown destroys its object.
 //
 // The menu ball: hiding is not counted, so one show undoes any number of
 // hides. Hiding (when not already hiding) makes the ball and the controller

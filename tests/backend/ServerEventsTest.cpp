@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "backend/BackendTestApp.h"
 #include "backend/ServerUtils.h"
 #include "backend/Users.h"
@@ -15,24 +16,33 @@
 #include "fixtures/backend/StandInEvents.h"
 #include "foundation/Handler.h"
 #include "foundation/ObjectSync.h"
+#include "foundation/StrongRandom.h"
+#include "menus/SystemMenu.h"
 #include "net/sessions/EventConnector.h"
 #include "people/Friends.h"
 #include "people/MessageHandler.h"
+#include "platform/engine/GameObject.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/SseClient.h"
+#include "platform/ui/CanvasGroup.h"
 #include "startup/Features.h"
 #include "startup/ProductVersion.h"
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"
 #include "support/RuntimeHarness.h"
+#include "ui/DialogBox.h"
+#include "ui/NodeUI.h"
 #include "ui/Notifications.h"
 
 namespace {
 
 using Zorvik::Account;
 using Zorvik::DBPrefs;
+using Zorvik::DialogButtons;
 using Zorvik::ObjectSync;
 using Zorvik::ServerEvents;
+using Zorvik::SystemMenu;
+using Zorvik::UISFX;
 using ZorvikTest::BackendStandIn;
 using ZorvikTest::StandInEvents;
 
@@ -59,6 +69,11 @@ protected:
     }
 
     StandInEvents& stream() { return backend.Area<StandInEvents>(); }
+    // The system menu, as the boot places it; it gives the events their way up.
+    void PlaceSystemMenu() { Engine::GameObject::Create("SystemMenu")->AddComponent<SystemMenu>(); }
+    static std::string Broadcast(const std::string& text) {
+        return nlohmann::json{{"type", "broadcast"}, {"text", text}}.dump();
+    }
     Engine::SseClient* Source() {
         return ServerEvents::exists() && events->sse ? events->sse->source() : nullptr;
     }
@@ -127,6 +142,7 @@ TEST_F(ServerEventsTest, EachEventTypeReachesItsReceiver) {
     DBPrefs::SetString("doc:/user/FRIEND01/profile", R"({"profile":{"name":"Fran"}})");
     friends->SetState("FRIEND01", Zorvik::FriendState::FRIEND);
     EXPECT_FALSE(Zorvik::EventConnector::exists());
+    PlaceSystemMenu();
     SendAll({
         R"({"type":"message","sender":"FRIEND01","thread":"t1","text":"hi"})",
         R"({"type":"message","sender":")" + id + R"(","thread":"own"})",
@@ -163,8 +179,79 @@ TEST_F(ServerEventsTest, EachEventTypeReachesItsReceiver) {
     h.ExpectLogged("Ignoring broadcast: " + version + " is not later than or equal to99.0");
     h.ExpectLogged("Ignoring broadcast: " + version + " is not earlier than or equal to 1.0");
     EXPECT_EQ(ZorvikTest::LinesContaining(h.runtime(), "Ignoring broadcast").size(), 2u);
+    const auto& dialogs = Zorvik::DialogBox::ui().Shown();
+    ASSERT_EQ(dialogs.size(), 1u) << "only the broadcast for this version is shown";
+    EXPECT_EQ(dialogs[0]->text(), "for this version");
     h.ExpectNoErrors();
     EXPECT_TRUE(h.Messages(Engine::LogType::Warning).empty());
+}
+
+TEST_F(ServerEventsTest, ABroadcastPingsThroughTheSystemMenuAndPassesInADialog) {
+    PlaceSystemMenu();
+    // Each notification sound, as the strong generator picks it.
+    const struct {
+        std::uint8_t byte;
+        UISFX sound;
+    } picks[] = {{0, UISFX::notify1}, {1, UISFX::notify2}, {2, UISFX::notify3}};
+    for (const auto& pick : picks) {
+        SCOPED_TRACE(static_cast<int>(pick.byte));
+        Zorvik::StrongRandom::Current().SetByteSource(
+            [b = pick.byte](std::uint8_t* data, std::size_t size) { std::fill_n(data, size, b); });
+        SendAll({Broadcast("News " + std::to_string(pick.byte))});
+        Zorvik::StrongRandom::Current().SetByteSource({});
+        ASSERT_FALSE(SystemMenu::Played().empty());
+        EXPECT_EQ(SystemMenu::Played().back(), pick.sound);
+    }
+    EXPECT_EQ(SystemMenu::Played().size(), 3u);
+
+    const auto& dialogs = Zorvik::DialogBox::ui().Shown();
+    ASSERT_EQ(dialogs.size(), 3u);
+    const auto dialog = dialogs.back();
+    EXPECT_EQ(dialog->text(), "News 2");
+    EXPECT_EQ(dialog->params().Button, DialogButtons::skip);
+    EXPECT_FALSE(dialog->params().Modal);
+    // Passes by itself after 10 s, as if skipped.
+    h.StepSeconds(9.8);
+    EXPECT_TRUE(dialog->open());
+    h.StepSeconds(0.4);
+    EXPECT_TRUE(dialog->closed());
+    EXPECT_EQ(dialog->m_buttonPressed, DialogButtons::skip);
+    h.ExpectNoErrors();
+}
+
+TEST_F(ServerEventsTest, ABroadcastWhileTheAvatarMenuIsUpIsShownInItsBoxOverTheFadedAvatar) {
+    PlaceSystemMenu();
+    auto* menu = Engine::GameObject::Create("AvatarMenu")->AddComponent<Zorvik::AvatarCustomizationMenu2>();
+    auto* group = Engine::GameObject::Create("OnAvatar")->AddComponent<Engine::CanvasGroup>();
+    menu->m_on_avatar_canvas_group = group;
+    const auto& dialogs = Zorvik::DialogBox::ui().Shown();
+
+    SendAll({Broadcast("Welcome")});
+    ASSERT_TRUE(menu->box());
+    EXPECT_EQ(menu->box()->text(), "Welcome");
+    EXPECT_EQ(menu->box()->params().Button, DialogButtons::skip);
+    EXPECT_EQ(dialogs.size(), 1u) << "the box only, no dialog of its own";
+    ASSERT_EQ(SystemMenu::Played().size(), 1u);
+    EXPECT_NE(std::ranges::find(Zorvik::UISFXSet::notify, SystemMenu::Played()[0]), Zorvik::UISFXSet::notify.end());
+    EXPECT_FLOAT_EQ(group->alpha, 0.33f);
+    EXPECT_FALSE(group->blocksRaycasts);
+    h.StepSeconds(12);
+    EXPECT_TRUE(menu->box()) << "the box waits for skip";
+
+    ASSERT_TRUE(menu->box()->Press(DialogButtons::skip));
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+    EXPECT_TRUE(group->blocksRaycasts);
+    h.StepFrames(1);
+    EXPECT_FALSE(menu->box());
+
+    // With a box of the menu's own up, the broadcast gets none and the avatar
+    // is not faded (nothing would bring it back).
+    menu->StartCoroutine(menu->showMessageBox(Zorvik::DialogBoxParams(std::string("Pick")).WithButtons(DialogButtons::OK)));
+    SendAll({Broadcast("Later")});
+    EXPECT_EQ(menu->box()->text(), "Pick");
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+    EXPECT_TRUE(group->blocksRaycasts);
+    EXPECT_EQ(dialogs.size(), 2u);
 }
 
 TEST(ServerEventsText, AKilledSessionIsExplainedByItsReasonOrAsUnknown) {
