@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <random>
 
 #include "OpensslCli.h"
@@ -27,6 +28,13 @@ Bytes Random(std::size_t n, unsigned seed) {
     Bytes b(n);
     for (auto& x : b) x = static_cast<std::uint8_t>(rng());
     return b;
+}
+
+// head then tail, in one buffer of their joint size.
+Bytes Prefixed(std::initializer_list<std::uint8_t> head, const Bytes& tail) {
+    Bytes out(head.size() + tail.size());
+    std::copy(tail.begin(), tail.end(), std::copy(head.begin(), head.end(), out.begin()));
+    return out;
 }
 
 // GCM per NIST SP 800-38D written out here, with the AES block function
@@ -175,8 +183,7 @@ TEST(CryptoInterop, LegacyCbcFormReadsWhatOpensslWritesAndTheReverse) {
     for (std::size_t len : {5u, 128u, 200u}) {
         SCOPED_TRACE(len);
         const Bytes payload = Random(len, static_cast<unsigned>(len));
-        Bytes inner = {static_cast<std::uint8_t>(len), static_cast<std::uint8_t>(len >> 8)};
-        inner.insert(inner.end(), payload.begin(), payload.end());
+        Bytes inner = Prefixed({static_cast<std::uint8_t>(len), static_cast<std::uint8_t>(len >> 8)}, payload);
         if (len < 128) inner.resize(130, 0xAA);
         cli.Write("inner", inner);
         ASSERT_EQ(cli.Run({"enc", "-aes-256-cbc", "-K", OpensslCli::Hex(key), "-iv", OpensslCli::Hex(iv), "-in",
@@ -225,8 +232,7 @@ TEST(CryptoInterop, RsaOaepAndPssAgreeWithOpenssl) {
 
     // openssl encrypts the [n][data] block for our key; we decrypt it.
     const Bytes data = Random(40, 3);
-    Bytes block = {static_cast<std::uint8_t>(data.size())};
-    block.insert(block.end(), data.begin(), data.end());
+    const Bytes block = Prefixed({static_cast<std::uint8_t>(data.size())}, data);
     cli.Write("block", block);
     ASSERT_EQ(cli.Run(Join({"pkeyutl", "-encrypt", "-pubin", "-keyform", "DER", "-inkey", ourPub, "-in",
                             cli.File("block").string(), "-out", cli.File("enc").string()},
