@@ -31,6 +31,7 @@
 #include "foundation/Singleton.h"
 #include "foundation/WrappedInt.h"
 #include "foundation/WrappedString.h"
+#include "platform/engine/RealWork.h"
 
 namespace Engine {
 class TcpConnection;
@@ -94,6 +95,7 @@ private:
     void Stop();
     std::shared_ptr<Core> m_core;
     std::shared_ptr<const Routes> m_routes = std::make_shared<Routes>();
+    Engine::RealWork::Registration m_realWork;
 };
 
 }  // namespace Zorvik

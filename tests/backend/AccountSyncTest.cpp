@@ -185,7 +185,14 @@ TEST_F(AccountSyncTest, RowsQueuedOfflineSurviveAKillAndReachTheBackendInOrderAt
     ZorvikTest::NextRun next(h.dataPath());
     StartRun(next.runtime());
     EXPECT_EQ(id, firstId);
-    ASSERT_TRUE(PumpUntil(next.runtime(), [&] { return profiles().Updates().size() >= 3; }, 15 * 60));
+    // Until the rows are in and their answers taken.
+    ASSERT_TRUE(PumpUntil(
+        next.runtime(),
+        [&] {
+            return profiles().Updates().size() >= 3 &&
+                   next.runtime().Service<Engine::HttpClient>().InFlight() == 0;
+        },
+        15 * 60));
     const auto updates = profiles().Updates();
     ASSERT_EQ(updates.size(), 3u);
     EXPECT_EQ(updates[0].second, json::parse(R"({"id":"onboarding","type":"cm"})"));

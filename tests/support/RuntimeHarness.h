@@ -1,6 +1,14 @@
 #pragma once
 // A fresh Engine::Runtime for one test: its own temporary data folder (removed
-// afterwards), a simulated clock, log capture on. The harness makes its
+// afterwards), a simulated clock, log capture on.
+//
+// Simulated time stands still while real work is in flight: before every
+// frame the harness waits until the runtime's Engine::RealWork has settled
+// (HTTP answers, worker jobs, the relay address look-up, a key pair, the
+// in-app server starting, relay servers on loopback forwarding what they
+// were sent), so a test sees the same frames on any machine at any load.
+//
+// The harness makes its
 // runtime current for its lifetime (restoring the previous one at the end);
 // every step also makes it current while it runs, so several harnesses in
 // one test can be ticked in turn. Use Enter() to run test code against one
@@ -11,6 +19,7 @@
 //   h.StepFrames(3);
 //   h.ExpectLogged("Player ready");
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -50,6 +59,8 @@ public:
     RuntimeHarness& operator=(const RuntimeHarness&) = delete;
 
     Engine::Runtime& runtime() noexcept { return *m_runtime; }
+    // The live harness whose runtime rt is, or null.
+    static RuntimeHarness* Of(Engine::Runtime& rt);
     const std::filesystem::path& dataPath() const noexcept { return m_dataPath; }
 
     // Makes this harness's runtime current until the returned scope ends.
@@ -57,10 +68,14 @@ public:
 
     // n frames of dt seconds each.
     void StepFrames(int n = 1, double dt = kFrame);
+    // n frames without waiting for real work first: for a test that acts
+    // while a request it made slow on purpose is still out.
+    void StepFramesUnsettled(int n = 1, double dt = kFrame);
     // Frames of dt until at least `seconds` of frame time have passed.
     void StepSeconds(double seconds, double dt = kFrame);
-    // Steps frames until cond() holds (tested before each frame); true when it
-    // did. At frameLimit frames it fails the test (ADD_FAILURE) and returns false.
+    // Steps frames until cond() holds (tested before each frame, once real
+    // work has settled); true when it did. At frameLimit frames it fails the
+    // test (ADD_FAILURE) and returns false.
     bool RunUntil(const std::function<bool()>& cond, int frameLimit = 600, double dt = kFrame);
 
     // Builds objects as one load batch: everything made inside fn wakes
@@ -84,6 +99,19 @@ public:
     // Each text logged, in this order (other lines may come between).
     void ExpectLoggedInOrder(std::initializer_list<std::string_view> texts,
                              std::optional<Engine::LogType> type = std::nullopt);
+    // The clock of relays on loopback (RelayServerOptions::clock): the
+    // simulated time of the harness that has gone furthest, each counted
+    // from where this clock stood when it was made. Peers stepped in turn
+    // thus share it with the relay, and a relay times out subscriptions by
+    // the tests' time, never by how fast the machine is.
+    static std::chrono::steady_clock::time_point FrameClock();
+
+    // Waits until no real work is in flight (see above); done before every
+    // frame. A source still busy after kRealWorkLimit fails the test, and
+    // the harness waits no more after that.
+    void Settle();
+    static constexpr std::chrono::milliseconds kRealWorkLimit{20000};
+
     // Fails the test for every error or exception line logged so far.
     void ExpectNoErrors();
     void ClearLog();
@@ -92,6 +120,18 @@ private:
     std::filesystem::path m_dataPath;
     std::unique_ptr<Engine::Runtime> m_runtime;
     std::unique_ptr<Engine::RuntimeScope> m_scope;
+    void Tick(double dt);
+
+    bool m_gaveUpWaiting = false;
+    double m_epoch_s = 0;    // FrameClock when made
+    double m_elapsed_s = 0;  // frame time stepped since
 };
+
+// The harness's stepping for a runtime made without one (a later start of
+// the app on the same data folder, say): real work settles before every
+// frame and before every test of cond, as RuntimeHarness::RunUntil does.
+bool RunUntil(Engine::Runtime& rt, const std::function<bool()>& cond, int frameLimit = 600,
+              double dt = RuntimeHarness::kFrame);
+void StepSeconds(Engine::Runtime& rt, double seconds, double dt = RuntimeHarness::kFrame);
 
 }  // namespace ZorvikTest
