@@ -6,7 +6,6 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "net/transport/RelayPackets.h"
 #include "net/transport/StreamGUID.h"
 #include "support/RuntimeHarness.h"
+#include "support/SimulatedLink.h"
 
 using Zorvik::ClientGUID;
 using Zorvik::MemoryStream;
@@ -102,17 +102,10 @@ struct Node {
 };
 
 // Carries what each node publishes to every other node as a relay would,
-// with seeded loss, duplication and reordering.
+// through the seeded simulated link (clean unless the test sets faults).
 struct Network {
     std::vector<Node*> nodes;
-    std::mt19937 rng{12345};
-    double drop = 0, duplicate = 0;
-    bool reorder = false;
-
-    struct Packet {
-        std::size_t from;
-        std::vector<std::uint8_t> payload;
-    };
+    ZorvikTest::SimulatedLink link;
 
     static void Deliver(Node& to, const Node& from, const std::vector<std::uint8_t>& payload) {
         auto scope = to.h.Enter();
@@ -123,26 +116,21 @@ struct Network {
     }
 
     void Pump() {
-        std::vector<Packet> batch;
         for (std::size_t i = 0; i < nodes.size(); ++i) {
-            for (auto& p : nodes[i]->outbox) batch.push_back({i, std::move(p)});
+            for (auto& p : nodes[i]->outbox)
+                for (std::size_t j = 0; j < nodes.size(); ++j)
+                    if (j != i) link.Send(j, p, i);
             nodes[i]->outbox.clear();
         }
-        if (reorder) std::shuffle(batch.begin(), batch.end(), rng);
-        std::uniform_real_distribution<double> u(0, 1);
-        for (const auto& p : batch)
-            for (std::size_t j = 0; j < nodes.size(); ++j) {
-                if (j == p.from) continue;
-                if (u(rng) < drop) continue;
-                const int copies = u(rng) < duplicate ? 2 : 1;
-                for (int c = 0; c < copies; ++c) Deliver(*nodes[j], *nodes[p.from], p.payload);
-            }
+        for (std::size_t j = 0; j < nodes.size(); ++j)
+            for (const auto& p : link.Receive(j)) Deliver(*nodes[j], *nodes[p.from], p.bytes);
     }
     void Tick(float dt) {
         for (Node* n : nodes) {
             auto scope = n->h.Enter();
             NMS::DoUpdates(dt);
         }
+        link.Advance(dt);
     }
     void Step(float dt = 0.05f) {
         Pump();
@@ -301,10 +289,7 @@ protected:
 class LossyGroupTest : public GroupTest, public ::testing::WithParamInterface<unsigned> {};
 
 TEST_P(LossyGroupTest, ThreeMembersAgreeOnOneOrderThroughLossJoinsAndLeaves) {
-    net.rng.seed(GetParam());
-    net.drop = 0.2;
-    net.duplicate = 0.05;
-    net.reorder = true;
+    net.link = ZorvikTest::SimulatedLink({.drop = 0.2, .duplicate = 0.05, .reorder = 0.2, .holdBack = 3}, GetParam());
     FormGroup();
     EXPECT_EQ(a.Members(), b.Members());
     EXPECT_EQ(a.Members(), c.Members());
