@@ -231,9 +231,7 @@ TEST_F(AccountSyncTest, ARowReplacedWhileOnItsWayIsSentAgainNotDropped) {
     app.profile->SetName("Dee");
     // Frame by frame until the row is out; its answer is only taken in a
     // later frame, so the change below lands while it is on its way.
-    auto& loop = h.runtime().Service<Engine::FrameLoop>();
-    for (int i = 0; i < 600 && h.runtime().Service<Engine::HttpClient>().InFlight() == 0; ++i)
-        loop.Tick(ZorvikTest::RuntimeHarness::kFrame);
+    ASSERT_TRUE(h.RunUntil([&] { return h.runtime().Service<Engine::HttpClient>().InFlight() > 0; }));
     ASSERT_EQ(arrival.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     app.profile->SetName("Eve");
     ASSERT_TRUE(PumpUntil(h, [&] { return app.pending->empty(); }, 600));

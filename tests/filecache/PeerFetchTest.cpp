@@ -65,7 +65,6 @@ struct Peer {
         RelayNode::SetLANBroadcastTarget("127.255.255.255", lanPort);
         RelayNode::SetMasterRelay("127.0.0.1:" + std::to_string(masterPort), false);
     }
-    void Frame(double dt = 0.05) { h.StepFrames(1, dt); }
 };
 
 NetSession::MemberInfo Member(ClientGUID* id, std::int32_t index, const char* account) {

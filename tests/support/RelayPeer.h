@@ -103,30 +103,4 @@ inline std::unique_ptr<Zorvik::RelayServer> StartLoopbackRelay() {
     return relay;
 }
 
-// Frames every peer in turn (Peer::Frame(dt), Peer::h the harness) until
-// cond holds, tested before each round once every peer has settled; false
-// after `rounds` rounds. afterRound, if given, runs after each round with its
-// number, from 1.
-template <class Peer>
-bool RunPeers(const std::vector<Peer*>& peers, const std::function<bool()>& cond, int rounds = 1500,
-              double dt = RuntimeHarness::kFrame, const std::function<void(int)>& afterRound = {}) {
-    auto settled = [&] {
-        for (Peer* p : peers) p->h.Settle();
-        return cond();
-    };
-    for (int i = 1; i <= rounds; ++i) {
-        if (settled()) return true;
-        for (Peer* p : peers) p->Frame(dt);
-        if (afterRound) afterRound(i);
-    }
-    return settled();
-}
-
-// `rounds` rounds of every peer's frame in turn.
-template <class Peer>
-void StepPeers(const std::vector<Peer*>& peers, int rounds, double dt = RuntimeHarness::kFrame) {
-    for (int i = 0; i < rounds; ++i)
-        for (Peer* p : peers) p->Frame(dt);
-}
-
 }  // namespace ZorvikTest

@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/Debug.h"
@@ -133,5 +134,48 @@ private:
 bool RunUntil(Engine::Runtime& rt, const std::function<bool()>& cond, int frameLimit = 600,
               double dt = RuntimeHarness::kFrame);
 void StepSeconds(Engine::Runtime& rt, double seconds, double dt = RuntimeHarness::kFrame);
+
+namespace detail {
+template <class Peer>
+RuntimeHarness& HarnessOf(Peer& p) {
+    if constexpr (std::is_same_v<Peer, RuntimeHarness>)
+        return p;
+    else
+        return p.h;
+}
+template <class Peer>
+void FrameOf(Peer& p, double dt) {
+    if constexpr (requires { p.Frame(dt); })
+        p.Frame(dt);
+    else
+        HarnessOf(p).StepFrames(1, dt);
+}
+}  // namespace detail
+
+// Frames every peer in turn until cond holds, tested before each round once
+// every peer has settled; false after `rounds` rounds. A peer is a harness
+// or has one as `h`; its frame is its own Frame(dt) if it has one.
+// afterRound, if given, runs after each round with its number, from 1.
+template <class Peer>
+bool RunPeers(const std::vector<Peer*>& peers, const std::function<bool()>& cond, int rounds = 1500,
+              double dt = RuntimeHarness::kFrame, const std::function<void(int)>& afterRound = {}) {
+    auto settled = [&] {
+        for (Peer* p : peers) detail::HarnessOf(*p).Settle();
+        return cond();
+    };
+    for (int i = 1; i <= rounds; ++i) {
+        if (settled()) return true;
+        for (Peer* p : peers) detail::FrameOf(*p, dt);
+        if (afterRound) afterRound(i);
+    }
+    return settled();
+}
+
+// `rounds` rounds of every peer's frame in turn.
+template <class Peer>
+void StepPeers(const std::vector<Peer*>& peers, int rounds, double dt = RuntimeHarness::kFrame) {
+    for (int i = 0; i < rounds; ++i)
+        for (Peer* p : peers) detail::FrameOf(*p, dt);
+}
 
 }  // namespace ZorvikTest

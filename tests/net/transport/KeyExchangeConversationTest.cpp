@@ -55,7 +55,6 @@ struct App {
         kx = app.backend.object->AddComponent<KeyExchange>();
         EXPECT_TRUE(kx->WaitForKeyPair(30));
     }
-    void Frame(double dt = ZorvikTest::RuntimeHarness::kFrame) { h.StepFrames(1, dt); }
     bool Online() {
         auto scope = h.Enter();
         return Zorvik::RelayConfig::instance().IsOnline() && !Zorvik::RelayConfig::instance().RelayList().empty();

@@ -62,7 +62,6 @@ struct App {
             ++rawCount;
         }));
     }
-    void Frame(double dt = ZorvikTest::RuntimeHarness::kFrame) { h.StepFrames(1, dt); }
     bool Online() {
         auto scope = h.Enter();
         return Zorvik::RelayConfig::instance().IsOnline() && !Zorvik::RelayConfig::instance().RelayList().empty();

@@ -86,7 +86,6 @@ struct Side {
         auto scope = h.Enter();
         Engine::GameObject::Create("NetReliableUpdater")->AddComponent<NetReliableUpdater>();
     }
-    void Frame(double dt) { h.StepFrames(1, dt); }
     RuntimeHarness h;
     std::vector<NetValue> received;
 };

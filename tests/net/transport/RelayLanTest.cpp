@@ -56,7 +56,6 @@ struct Client {
         RelayNode::SetLANModeEnabled(true);
         RelayNode::SetMasterRelay("127.0.0.1:" + std::to_string(masterPort), false);
     }
-    void Frame(double dt = RuntimeHarness::kFrame) { h.StepFrames(1, dt); }
     GuidData Id() {
         auto scope = h.Enter();
         return Zorvik::NetClient::MyClientID()->GetValues();

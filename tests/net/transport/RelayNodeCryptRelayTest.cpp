@@ -64,7 +64,6 @@ struct Member {
             raw.emplace_back(bytes.begin(), bytes.end());
         }));
     }
-    void Frame(double dt = ZorvikTest::RuntimeHarness::kFrame) { h.StepFrames(1, dt); }
     bool Online() {
         auto scope = h.Enter();
         return RelayConfig::instance().IsOnline() && !RelayConfig::instance().RelayList().empty();

@@ -48,7 +48,6 @@ struct Client {
         RelayNode::EnableRelayTraffic();
         RelayNode::SetMasterRelay("127.0.0.1:" + std::to_string(masterPort), false);
     }
-    void Frame(double dt = RuntimeHarness::kFrame) { h.StepFrames(1, dt); }
     bool Online() {
         auto scope = h.Enter();
         return RelayConfig::instance().IsOnline() && !RelayConfig::instance().RelayList().empty();
