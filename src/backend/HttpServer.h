@@ -11,7 +11,9 @@
 // Threads: one accept thread and kConnectionThreads connection threads of
 // the server's own, so a slow peer can only hold one of them, and for at
 // most requestTimeout_ms. Routes run on the connection threads; a response
-// given on the main thread is written by a connection thread.
+// given on the main thread is written by a connection thread. While it starts
+// to listen or a connection thread has work, the server is busy in its
+// runtime's RealWork.
 
 #include <atomic>
 #include <chrono>

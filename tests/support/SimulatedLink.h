@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -29,6 +30,12 @@ struct LinkFaults {
     double delay_s = 0;          // every packet's delay
     double jitter_s = 0;         // plus a uniform 0..jitter_s, drawn per copy
 };
+
+// For test names and failure messages.
+inline void PrintTo(const LinkFaults& f, std::ostream* os) {
+    *os << "{drop " << f.drop << ", duplicate " << f.duplicate << ", reorder " << f.reorder << " behind " << f.holdBack
+        << ", delay " << f.delay_s << " s + " << f.jitter_s << " s}";
+}
 
 class SimulatedLink {
 public:
