@@ -144,16 +144,16 @@ void RelayServer::RelayLoop(std::size_t index) {
     SweepExpired(index, Now());
     while (m_running.load(std::memory_order_relaxed)) {
         try {
-            const auto now = Now();
-            if (now > relay.nextSweep.load()) {
-                SweepExpired(index, now);
-                NotifyIdleWaiters();
+            {
+                const Handling handling(*this);
+                const auto now = Now();
+                if (now > relay.nextSweep.load()) SweepExpired(index, now);
+                SendOffloads(index);
             }
-            SendOffloads(index);
             if (!relay.socket.WaitReadable(kPollTimeout_ms)) {
                 if (m_heldCount.load(std::memory_order_relaxed) != 0) {
+                    const Handling handling(*this);
                     ReleaseHeld(index);
-                    NotifyIdleWaiters();
                 }
                 continue;
             }
@@ -237,19 +237,19 @@ void RelayServer::NotifyIdleWaiters() const {
 
 bool RelayServer::Busy() const {
     if (!m_running.load()) return false;
-    // Sockets first: a loop counts itself handling before it reads, so a
-    // datagram is either still queued or counted.
+    // Work waiting first, the loops' count last: a loop counts itself
+    // handling before it takes work, so work is either still waiting or counted.
     if (m_master->WaitReadable(0)) return true;
     for (const auto& relay : m_relays)
         if (relay->socket.WaitReadable(0)) return true;
-    if (m_handling.load() != 0 || m_heldCount.load() != 0) return true;
+    if (m_heldCount.load() != 0) return true;
     const auto now = Now();
     for (const auto& relay : m_relays) {
         if (now > relay->nextSweep.load()) return true;
         std::lock_guard lock(relay->offloadLock);
         if (!relay->offloads.empty()) return true;
     }
-    return false;
+    return m_handling.load() != 0;
 }
 
 bool RelayServer::WaitIdle(Clock::time_point deadline) const {
