@@ -5,8 +5,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/DeviceDescription.h"
 #include "platform/engine/FrameLoop.h"
