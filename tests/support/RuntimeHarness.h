@@ -5,14 +5,14 @@
 // Simulated time stands still while real work is in flight: before every
 // frame the harness waits until the runtime's Engine::RealWork has settled
 // (HTTP answers, worker jobs, the relay address look-up, a key pair, the
-// in-app server starting, relay servers on loopback forwarding what they
-// were sent), so a test sees the same frames on any machine at any load.
+// in-app server starting or serving, relay servers on loopback forwarding
+// what they were sent), so a test sees the same frames on any machine at any
+// load. RunPeers below steps several harnesses in turn the same way.
 //
-// The harness makes its
-// runtime current for its lifetime (restoring the previous one at the end);
-// every step also makes it current while it runs, so several harnesses in
-// one test can be ticked in turn. Use Enter() to run test code against one
-// harness while another is current.
+// The harness makes its runtime current for its lifetime (restoring the
+// previous one at the end); every step also makes it current while it runs,
+// so several harnesses in one test can be ticked in turn. Use Enter() to run
+// test code against one harness while another is current.
 //
 //   ZorvikTest::RuntimeHarness h;
 //   auto* go = Engine::GameObject::Create("Player");
@@ -79,6 +79,19 @@ public:
     // test (ADD_FAILURE) and returns false.
     bool RunUntil(const std::function<bool()>& cond, int frameLimit = 600, double dt = kFrame);
 
+    // Waits until no real work is in flight (see above); done before every
+    // frame. A source still busy after kRealWorkLimit fails the test, and
+    // the harness waits no more after that.
+    void Settle();
+    static constexpr std::chrono::milliseconds kRealWorkLimit{20000};
+
+    // The clock of relays on loopback (RelayServerOptions::clock): the
+    // simulated time of the harness that has gone furthest, each counted
+    // from where this clock stood when it was made. Peers stepped in turn
+    // thus share it with the relay, and a relay times out subscriptions by
+    // the tests' time, never by how fast the machine is.
+    static std::chrono::steady_clock::time_point FrameClock();
+
     // Builds objects as one load batch: everything made inside fn wakes
     // together when fn returns (as an instantiate does).
     void Build(const std::function<void()>& fn);
@@ -100,29 +113,16 @@ public:
     // Each text logged, in this order (other lines may come between).
     void ExpectLoggedInOrder(std::initializer_list<std::string_view> texts,
                              std::optional<Engine::LogType> type = std::nullopt);
-    // The clock of relays on loopback (RelayServerOptions::clock): the
-    // simulated time of the harness that has gone furthest, each counted
-    // from where this clock stood when it was made. Peers stepped in turn
-    // thus share it with the relay, and a relay times out subscriptions by
-    // the tests' time, never by how fast the machine is.
-    static std::chrono::steady_clock::time_point FrameClock();
-
-    // Waits until no real work is in flight (see above); done before every
-    // frame. A source still busy after kRealWorkLimit fails the test, and
-    // the harness waits no more after that.
-    void Settle();
-    static constexpr std::chrono::milliseconds kRealWorkLimit{20000};
-
     // Fails the test for every error or exception line logged so far.
     void ExpectNoErrors();
     void ClearLog();
 
 private:
+    void Tick(double dt);
+
     std::filesystem::path m_dataPath;
     std::unique_ptr<Engine::Runtime> m_runtime;
     std::unique_ptr<Engine::RuntimeScope> m_scope;
-    void Tick(double dt);
-
     bool m_gaveUpWaiting = false;
     double m_epoch_s = 0;    // FrameClock when made
     double m_elapsed_s = 0;  // frame time stepped since
