@@ -64,6 +64,6 @@ function(zorvik_tests module dir)
     target_link_libraries(${target} PRIVATE ${module} zorvik_test_support GTest::gtest_main)
   endif()
   target_compile_definitions(${target} PRIVATE ZORVIK_TEST_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
-  # Relay clients of parallel tests take system-chosen ports, never the app's fixed range.
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ENVIRONMENT ZORVIK_RELAY_CLIENT_PORT=0)
+  # No environment of its own: a test program run directly behaves as under CTest.
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()

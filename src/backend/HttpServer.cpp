@@ -88,13 +88,25 @@ struct HttpServer::Core {
 
     enum class Phase { Starting, Listening, Failed };
     Phase phase = Phase::Starting;  // under lock
-    std::condition_variable phaseChanged;
+    std::size_t serving = 0;        // tasks running on connection threads, under lock
+    std::condition_variable phaseChanged;  // also when a task ends
     void SetPhase(Phase p) {
         {
             std::lock_guard guard(lock);
             phase = p;
         }
         phaseChanged.notify_all();
+    }
+    // Starting to listen, or a connection or response waiting for or on a
+    // connection thread (the runtime's real work).
+    bool BusyLocked() const { return !quit.load() && (phase == Phase::Starting || !tasks.empty() || serving > 0); }
+    bool Busy() {
+        std::lock_guard guard(lock);
+        return BusyLocked();
+    }
+    bool WaitSettled(std::chrono::steady_clock::time_point deadline) {
+        std::unique_lock guard(lock);
+        return phaseChanged.wait_until(guard, deadline, [&] { return !BusyLocked(); });
     }
 
     // Queues work for the connection threads; false once stopping.
@@ -119,12 +131,18 @@ struct HttpServer::Core {
                 if (quit.load()) return;
                 task = std::move(tasks.front());
                 tasks.pop_front();
+                ++serving;
             }
             try {
                 task();
             } catch (const std::exception& e) {
                 Engine::Debug::LogException(e);
             }
+            {
+                std::lock_guard guard(lock);
+                --serving;
+            }
+            phaseChanged.notify_all();
         }
     }
 };
@@ -441,6 +459,16 @@ void HttpServer::OnEnable() {
         return;
     }
     m_core = core;
+    std::weak_ptr<Core> weak = core;
+    m_realWork = core->runtime->Service<Engine::RealWork>().Add(
+        "in-app HTTP server", {[weak] {
+                                   auto c = weak.lock();
+                                   return c && c->Busy();
+                               },
+                               [weak](Engine::RealWork::Clock::time_point deadline) {
+                                   auto c = weak.lock();
+                                   return !c || c->WaitSettled(deadline);
+                               }});
     for (int i = 0; i < kConnectionThreads; ++i)
         core->workers.push_back(core->runtime->StartThread("http." + std::to_string(i), [core] { core->WorkerLoop(); }));
     core->acceptThread = core->runtime->StartThread("http.accept", [core] { AcceptLoop(core); });
@@ -456,6 +484,7 @@ void HttpServer::Teardown() {
 void HttpServer::Stop() {
     auto core = std::exchange(m_core, nullptr);
     if (!core) return;
+    m_realWork.Reset();
     {
         std::lock_guard guard(core->lock);
         core->quit = true;

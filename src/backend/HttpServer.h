@@ -11,7 +11,9 @@
 // Threads: one accept thread and kConnectionThreads connection threads of
 // the server's own, so a slow peer can only hold one of them, and for at
 // most requestTimeout_ms. Routes run on the connection threads; a response
-// given on the main thread is written by a connection thread.
+// given on the main thread is written by a connection thread. While it starts
+// to listen or a connection thread has work, the server is busy in its
+// runtime's RealWork.
 
 #include <atomic>
 #include <chrono>
@@ -31,6 +33,7 @@
 #include "foundation/Singleton.h"
 #include "foundation/WrappedInt.h"
 #include "foundation/WrappedString.h"
+#include "platform/engine/RealWork.h"
 
 namespace Engine {
 class TcpConnection;
@@ -103,6 +106,7 @@ private:
     void Stop();
     std::shared_ptr<Core> m_core;
     std::shared_ptr<RouteTable> m_table;
+    Engine::RealWork::Registration m_realWork;
 };
 
 }  // namespace Zorvik

@@ -28,6 +28,9 @@ void LowerPriority() {
 BackgroundTasks::Pool::Pool(Engine::Runtime& runtime) : m_runtime(runtime) {
     // Workers run app code: stop them before any other service goes.
     runtime.AddShutdownCallback([this] { Stop(true); });
+    m_realWork = runtime.Service<Engine::RealWork>().Add(
+        "worker jobs", {[this] { return InFlight() > 0; },
+                        [this](Engine::RealWork::Clock::time_point deadline) { return WaitIdleUntil(deadline); }});
 }
 
 BackgroundTasks::Pool::~Pool() { Stop(true); }

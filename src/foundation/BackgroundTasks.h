@@ -32,6 +32,7 @@
 
 #include "foundation/Singleton.h"
 #include "platform/engine/Coroutine.h"
+#include "platform/engine/RealWork.h"
 
 namespace Engine {
 class Runtime;
@@ -85,9 +86,10 @@ public:
         }
         // Blocks until no job is in flight; false if some still are after
         // `limit` of real time. Main-thread consumers are the frame's business.
-        bool WaitIdle(std::chrono::milliseconds limit) {
+        bool WaitIdle(std::chrono::milliseconds limit) { return WaitIdleUntil(std::chrono::steady_clock::now() + limit); }
+        bool WaitIdleUntil(std::chrono::steady_clock::time_point deadline) {
             std::unique_lock lock(m_idleLock);
-            return m_idle.wait_for(lock, limit, [this] { return IdleLocked(); });
+            return m_idle.wait_until(lock, deadline, [this] { return IdleLocked(); });
         }
 
         std::atomic<bool> verbose{false};
@@ -120,6 +122,7 @@ public:
         std::condition_variable m_idle;
         std::size_t m_queuedJobs = 0;
         std::size_t m_runningJobs = 0;
+        Engine::RealWork::Registration m_realWork;  // last: goes first
     };
 
     // Set from scene data.

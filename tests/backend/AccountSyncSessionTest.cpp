@@ -27,6 +27,7 @@
 #include "net/transport/SessionGUID.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SystemInfo.h"
+#include "platform/http/HttpClient.h"
 #include "recording/RelayRecord.h"
 #include "support/RuntimeHarness.h"
 
@@ -182,7 +183,9 @@ TEST_F(AccountSyncSessionTest, AFailedReportWaits10SecondsUnlessSyncNowMakesItDu
     EXPECT_EQ(SessionEvents(), (std::vector<std::string>{"Session/Participants/Avatars/1"}));
     PumpSeconds(h, 7);  // at least two rounds, all within 10 s of the failure
     EXPECT_TRUE(Reports().empty());
-    ASSERT_TRUE(PumpUntil(h, [&] { return Reports().size() == 1; }, 400));
+    // The report is in and its answer taken: the round has ended.
+    ASSERT_TRUE(PumpUntil(
+        h, [&] { return Reports().size() == 1 && h.runtime().Service<Engine::HttpClient>().InFlight() == 0; }, 400));
 
     // The host changed: the next round reports at once.
     app.sync->SyncNow();

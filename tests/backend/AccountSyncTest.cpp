@@ -185,7 +185,14 @@ TEST_F(AccountSyncTest, RowsQueuedOfflineSurviveAKillAndReachTheBackendInOrderAt
     ZorvikTest::NextRun next(h.dataPath());
     StartRun(next.runtime());
     EXPECT_EQ(id, firstId);
-    ASSERT_TRUE(PumpUntil(next.runtime(), [&] { return profiles().Updates().size() >= 3; }, 15 * 60));
+    // Until the rows are in and their answers taken.
+    ASSERT_TRUE(PumpUntil(
+        next.runtime(),
+        [&] {
+            return profiles().Updates().size() >= 3 &&
+                   next.runtime().Service<Engine::HttpClient>().InFlight() == 0;
+        },
+        15 * 60));
     const auto updates = profiles().Updates();
     ASSERT_EQ(updates.size(), 3u);
     EXPECT_EQ(updates[0].second, json::parse(R"({"id":"onboarding","type":"cm"})"));
@@ -224,9 +231,7 @@ TEST_F(AccountSyncTest, ARowReplacedWhileOnItsWayIsSentAgainNotDropped) {
     app.profile->SetName("Dee");
     // Frame by frame until the row is out; its answer is only taken in a
     // later frame, so the change below lands while it is on its way.
-    auto& loop = h.runtime().Service<Engine::FrameLoop>();
-    for (int i = 0; i < 600 && h.runtime().Service<Engine::HttpClient>().InFlight() == 0; ++i)
-        loop.Tick(ZorvikTest::RuntimeHarness::kFrame);
+    ASSERT_TRUE(h.RunUntil([&] { return h.runtime().Service<Engine::HttpClient>().InFlight() > 0; }));
     ASSERT_EQ(arrival.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     app.profile->SetName("Eve");
     ASSERT_TRUE(PumpUntil(h, [&] { return app.pending->empty(); }, 600));

@@ -77,19 +77,17 @@ protected:
     Engine::SseClient* Source() {
         return ServerEvents::exists() && events->sse ? events->sse->source() : nullptr;
     }
-    // Frames until cond holds; before each, waits for whatever is under way
-    // (an HTTP answer, or the event stream) to have something to deliver.
+    // Frames until cond holds. What the stand-in pushes on the event stream
+    // is on its way unseen by the harness: before each frame, the stream is
+    // given time to have something to deliver.
     bool Until(const std::function<bool()>& cond, int frames = 100) {
-        auto& client = h.runtime().Service<Engine::HttpClient>();
-        for (int i = 0; i < frames; ++i) {
-            if (cond()) return true;
-            if (client.InFlight() > 0)
-                client.WaitForCompletion(std::chrono::seconds(20));
-            else if (auto* s = Source())
-                s->WaitForActivity(std::chrono::seconds(2));
-            h.StepFrames(1);
-        }
-        return cond();
+        return h.RunUntil(
+            [&] {
+                if (cond()) return true;
+                if (auto* s = Source()) s->WaitForActivity(std::chrono::seconds(2));
+                return false;
+            },
+            frames);
     }
     // Sends each event, then a marker, and waits for the marker to arrive.
     void SendAll(const std::vector<std::string>& data) {

@@ -382,10 +382,11 @@ TEST_F(FetchBackoffTest, AConsumerDestroyedMidDownloadCancelsItWithoutAnAnswer) 
                     .delay_ms = 3000});
     Answers a;
     FileCache::Load(app.consumer, id, a.Memory());
-    h.StepFrames(3);  // the chunk request is out
+    // Frames while the slow answer is still out.
+    h.StepFramesUnsettled(3);
     ASSERT_EQ(h.runtime().Service<FileCache::State>().CURRENT_REQUESTS, 1);
     Engine::Object::Destroy(app.consumer);
-    h.StepFrames(3);
+    h.StepFramesUnsettled(3);
     h.ExpectLogged("/file/" + id + " download cancelled (/Consumer destroyed)");
     PumpFor(20, 0.1);
     EXPECT_EQ(a.calls, 0);

@@ -65,14 +65,6 @@ struct Peer {
         RelayNode::SetLANBroadcastTarget("127.255.255.255", lanPort);
         RelayNode::SetMasterRelay("127.0.0.1:" + std::to_string(masterPort), false);
     }
-    // One frame; requests in flight are answered first, as the pump does.
-    void Frame(double dt = 0.05) {
-        auto scope = h.Enter();
-        if (auto* socket = RelayNode::Class().m_sendClient.get(); socket && socket->IsBound()) socket->WaitReadable(1);
-        auto& client = h.runtime().Service<Engine::HttpClient>();
-        if (client.InFlight() > 0) client.WaitForCompletion(ZorvikTest::kHttpAnswerLimit);
-        h.runtime().Service<Engine::FrameLoop>().Tick(dt);
-    }
 };
 
 NetSession::MemberInfo Member(ClientGUID* id, std::int32_t index, const char* account) {
@@ -120,16 +112,12 @@ protected:
         return p.app.Ready();
     }
     bool Run(const std::function<bool()>& cond, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            if (cond()) return true;
-            host.Frame();
-            member.Frame();
-            if (i % 20 == 0 && presence) {
+        return ZorvikTest::RunPeers(std::vector<Peer*>{&host, &member}, cond, frames, 0.05, [&](int round) {
+            if (round % 20 == 1 && presence) {
                 auto scope = host.h.Enter();
                 NetClient::SendLiveClientUpdate();
             }
-        }
-        return cond();
+        });
     }
 
     ZorvikTest::BackendStandIn backend;

@@ -10,6 +10,8 @@
 #include "experiences/GraphicsQuality.h"
 #include "fixtures/backend/BackendStandIn.h"
 #include "fixtures/backend/HttpPump.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/CoroutineScheduler.h"
 #include "platform/engine/GameObject.h"
 #include "startup/AutoChooseQuality.h"
 #include "storage/DBPrefs.h"
@@ -51,8 +53,17 @@ struct Choosing {
     ~Choosing() { backend.Stop(); }
 
     void StartChoosing() {
-        h.Build([] { Engine::GameObject::Create("Quality")->AddComponent<AutoChooseQuality>()->canChooseQuality = true; });
+        h.Build([&] {
+            chooser = Engine::GameObject::Create("Quality")->AddComponent<AutoChooseQuality>();
+            chooser->canChooseQuality = true;
+        });
     }
+    // The last chooser started has no task left (once it has started).
+    bool Done() {
+        return chooser && h.runtime().Service<Engine::CoroutineScheduler>().RunningCount(
+                              static_cast<Engine::Behaviour*>(chooser)) == 0;
+    }
+    AutoChooseQuality* chooser = nullptr;
     std::vector<ZorvikTest::RecordedRequest> QualityRequests() const {
         std::vector<ZorvikTest::RecordedRequest> out;
         for (const auto& r : backend.Requests())
@@ -92,20 +103,14 @@ TEST(AutoChooseQuality, AFailureOrAnAnswerWithoutQualityLeavesItForNextTime) {
         Choosing c;
         c.backend.Script("GET", AutoChooseQuality::PATH, k.answer);
         c.StartChoosing();
-        ASSERT_TRUE(PumpUntil(c.h, [&] { return c.QualityRequests().size() == 1; }, 3000));
+        // Until the chooser has asked and taken the answer, whatever it was.
+        ASSERT_TRUE(PumpUntil(c.h, [&] { return c.QualityRequests().size() == 1 && c.Done(); }, 3000));
         auto warned = [&] {
             for (const auto& m : c.h.Messages(Engine::LogType::Warning))
                 if (m.rfind("Failed to auto-choose quality: ", 0) == 0) return true;
             return false;
         };
-        // The answer comes back through the HTTP client's thread: wait for
-        // its effect rather than a fixed number of frames.
-        if (k.warns) {
-            EXPECT_TRUE(PumpUntil(c.h, warned, 3000)) << k.answer.status;
-        } else {
-            c.h.StepFrames(3);
-            EXPECT_FALSE(warned()) << k.answer.status;
-        }
+        EXPECT_EQ(warned(), k.warns) << k.answer.status;
         EXPECT_NE(Zorvik::DBPrefs::GetInt(AutoChooseQuality::PREF_KEY, 0), 1);
         EXPECT_FALSE(Zorvik::DBPrefs::GetString("shared:quality")) << "no quality was chosen";
     }

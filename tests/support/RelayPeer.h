@@ -55,14 +55,9 @@ public:
         if (m_sessions) session = Zorvik::NetSessions::LocalSession()->info.m_sessionID->Bytes();
     }
 
-    // One frame; waits up to 1 ms for a datagram first so that loopback
-    // traffic of the previous frame is in before the poll.
-    void Frame(double dt = RuntimeHarness::kFrame) {
-        auto scope = h.Enter();
-        if (auto* socket = Zorvik::RelayNode::Class().m_sendClient.get(); socket && socket->IsBound())
-            socket->WaitReadable(1);
-        h.StepFrames(1, dt);
-    }
+    // One frame, once the relay has forwarded what it was sent and this
+    // runtime's other real work has settled (see RuntimeHarness).
+    void Frame(double dt = RuntimeHarness::kFrame) { h.StepFrames(1, dt); }
 
     template <class F>
     auto Do(F&& f) {
@@ -93,28 +88,19 @@ private:
     bool m_sessions;
 };
 
-// A relay on loopback, master and one traffic port chosen by the system.
+// A relay on loopback, master and one traffic port chosen by the system, on
+// the harnesses' frame clock.
 inline Zorvik::RelayServerOptions LoopbackRelayOptions() {
     Zorvik::RelayServerOptions o;
     o.masterPort = 0;
     o.relayPorts = {0};
+    o.clock = &RuntimeHarness::FrameClock;
     return o;
 }
 inline std::unique_ptr<Zorvik::RelayServer> StartLoopbackRelay() {
     auto relay = std::make_unique<Zorvik::RelayServer>(LoopbackRelayOptions());
     relay->Start();
     return relay;
-}
-
-// Frames every peer in turn until cond holds; false after `frames` rounds.
-template <class Peer>
-bool RunPeers(const std::vector<Peer*>& peers, const std::function<bool()>& cond, int frames = 1500,
-              double dt = RuntimeHarness::kFrame) {
-    for (int i = 0; i < frames; ++i) {
-        if (cond()) return true;
-        for (Peer* p : peers) p->Frame(dt);
-    }
-    return cond();
 }
 
 }  // namespace ZorvikTest

@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/DeviceDescription.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/ObjectRegistry.h"
+#include "platform/engine/RealWork.h"
 #include "platform/engine/SceneRegistry.h"
 #include "platform/engine/Time.h"
 
@@ -25,6 +28,8 @@ std::filesystem::path MakeTempFolder(const std::string& name) {
 // Harnesses alive in this process: the device identifier of each but the
 // first is made its own, so runtimes side by side get distinct client ids.
 std::atomic<int> g_liveHarnesses{0};
+// The same, by runtime (test thread only).
+std::vector<std::pair<Engine::Runtime*, RuntimeHarness*>> g_harnesses;
 
 // The identifier with its last four hex digits advanced by index.
 std::string DistinctIdentifier(std::string id, int index) {
@@ -37,12 +42,28 @@ std::string DistinctIdentifier(std::string id, int index) {
     return id;
 }
 
+// Relay clients of tests take system-chosen ports, never the app's fixed
+// range, so tests running side by side never compete for them. Set before
+// main, while no thread can read the environment; a value given by whoever
+// runs the test stands.
+[[maybe_unused]] const bool g_relayClientPort = ::setenv("ZORVIK_RELAY_CLIENT_PORT", "0", 0) == 0;
+
+// FrameClock, in seconds: only ever moves forward.
+std::atomic<double> g_frameClock_s{0};
+
+void AdvanceFrameClock(double to_s) {
+    double now = g_frameClock_s.load();
+    while (to_s > now && !g_frameClock_s.compare_exchange_weak(now, to_s)) {
+    }
+}
+
 bool Matches(const Engine::LogEntry& e, std::string_view text, const std::optional<Engine::LogType>& type) {
     return e.message == text && (!type || e.type == *type);
 }
 }  // namespace
 
-RuntimeHarness::RuntimeHarness(HarnessOptions options) : m_dataPath(MakeTempFolder(options.name)) {
+RuntimeHarness::RuntimeHarness(HarnessOptions options)
+    : m_dataPath(MakeTempFolder(options.name)), m_epoch_s(g_frameClock_s.load()) {
     Engine::RuntimeOptions ro;
     ro.dataPath = m_dataPath;
     ro.resourcesPath = options.resourcesPath;
@@ -53,6 +74,7 @@ RuntimeHarness::RuntimeHarness(HarnessOptions options) : m_dataPath(MakeTempFold
     m_runtime = std::make_unique<Engine::Runtime>(std::move(ro));
     m_runtime->Service<Engine::LogHub>().SetCapture(true);
     m_scope = std::make_unique<Engine::RuntimeScope>(*m_runtime);
+    g_harnesses.emplace_back(m_runtime.get(), this);
     if (const int index = g_liveHarnesses++; index > 0 && options.deviceDescription.empty()) {
         auto& device = m_runtime->Service<Engine::DeviceDescription>();
         device.Set("device.uniqueIdentifier", DistinctIdentifier(device.GetString("device.uniqueIdentifier"), index));
@@ -61,36 +83,102 @@ RuntimeHarness::RuntimeHarness(HarnessOptions options) : m_dataPath(MakeTempFold
 
 RuntimeHarness::~RuntimeHarness() {
     --g_liveHarnesses;
+    std::erase_if(g_harnesses, [this](const auto& e) { return e.second == this; });
     m_runtime.reset();
     m_scope.reset();
     std::error_code ec;
     std::filesystem::remove_all(m_dataPath, ec);
 }
 
+RuntimeHarness* RuntimeHarness::Of(Engine::Runtime& rt) {
+    for (const auto& [runtime, harness] : g_harnesses)
+        if (runtime == &rt) return harness;
+    return nullptr;
+}
+
 std::unique_ptr<Engine::RuntimeScope> RuntimeHarness::Enter() { return std::make_unique<Engine::RuntimeScope>(*m_runtime); }
+
+std::chrono::steady_clock::time_point RuntimeHarness::FrameClock() {
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(g_frameClock_s.load())));
+}
+
+void RuntimeHarness::Tick(double dt) {
+    m_runtime->Service<Engine::FrameLoop>().Tick(dt);
+    m_elapsed_s += dt;
+    AdvanceFrameClock(m_epoch_s + m_elapsed_s);
+}
+
+namespace {
+// Waits for rt's real work unless an earlier wait already gave up; true
+// when it gave up now.
+bool SettleRuntime(Engine::Runtime& rt, bool gaveUp) {
+    if (gaveUp) return false;
+    Engine::RuntimeScope scope(rt);
+    const auto busy = rt.Service<Engine::RealWork>().WaitSettled(Engine::RealWork::Clock::now() +
+                                                                 RuntimeHarness::kRealWorkLimit);
+    if (!busy) return false;
+    ADD_FAILURE() << "real work still in flight after " << RuntimeHarness::kRealWorkLimit.count() << " ms: " << *busy;
+    return true;
+}
+}  // namespace
+
+void RuntimeHarness::Settle() {
+    if (SettleRuntime(*m_runtime, m_gaveUpWaiting)) m_gaveUpWaiting = true;
+}
+
+bool RunUntil(Engine::Runtime& rt, const std::function<bool()>& cond, int frameLimit, double dt) {
+    if (RuntimeHarness* h = RuntimeHarness::Of(rt)) return h->RunUntil(cond, frameLimit, dt);
+    Engine::RuntimeScope scope(rt);
+    auto& loop = rt.Service<Engine::FrameLoop>();
+    bool gaveUp = false;
+    for (int i = 0; i < frameLimit; ++i) {
+        gaveUp = gaveUp || SettleRuntime(rt, gaveUp);
+        if (cond()) return true;
+        loop.Tick(dt);
+    }
+    SettleRuntime(rt, gaveUp);
+    if (cond()) return true;
+    ADD_FAILURE() << "RunUntil: condition still false after " << frameLimit << " frames";
+    return false;
+}
+
+void StepSeconds(Engine::Runtime& rt, double seconds, double dt) {
+    if (dt <= 0) dt = RuntimeHarness::kFrame;
+    const int frames = static_cast<int>(seconds / dt + 0.5);
+    int done = 0;
+    RunUntil(rt, [&] { return done++ >= frames; }, frames + 1, dt);
+}
 
 void RuntimeHarness::StepFrames(int n, double dt) {
     Engine::RuntimeScope scope(*m_runtime);
-    auto& loop = m_runtime->Service<Engine::FrameLoop>();
-    for (int i = 0; i < n; ++i) loop.Tick(dt);
+    for (int i = 0; i < n; ++i) {
+        Settle();
+        Tick(dt);
+    }
+}
+
+void RuntimeHarness::StepFramesUnsettled(int n, double dt) {
+    Engine::RuntimeScope scope(*m_runtime);
+    for (int i = 0; i < n; ++i) Tick(dt);
 }
 
 void RuntimeHarness::StepSeconds(double seconds, double dt) {
     if (dt <= 0) dt = kFrame;
-    Engine::RuntimeScope scope(*m_runtime);
-    auto& loop = m_runtime->Service<Engine::FrameLoop>();
     // Counted in whole frames so that rounding never adds or drops one.
-    const auto frames = static_cast<long long>(seconds / dt + 0.5);
-    for (long long i = 0; i < frames; ++i) loop.Tick(dt);
+    StepFrames(static_cast<int>(seconds / dt + 0.5), dt);
 }
 
 bool RuntimeHarness::RunUntil(const std::function<bool()>& cond, int frameLimit, double dt) {
     Engine::RuntimeScope scope(*m_runtime);
-    auto& loop = m_runtime->Service<Engine::FrameLoop>();
+    // Settled before each test too: a condition may read what real work
+    // changes (requests a stand-in has seen), so it is read at rest.
     for (int i = 0; i < frameLimit; ++i) {
+        Settle();
         if (cond()) return true;
-        loop.Tick(dt);
+        Tick(dt);
     }
+    Settle();
     if (cond()) return true;
     ADD_FAILURE() << "RunUntil: condition still false after " << frameLimit << " frames";
     return false;

@@ -1,16 +1,25 @@
 #pragma once
 // A fresh Engine::Runtime for one test: its own temporary data folder (removed
-// afterwards), a simulated clock, log capture on. The harness makes its
-// runtime current for its lifetime (restoring the previous one at the end);
-// every step also makes it current while it runs, so several harnesses in
-// one test can be ticked in turn. Use Enter() to run test code against one
-// harness while another is current.
+// afterwards), a simulated clock, log capture on.
+//
+// Simulated time stands still while real work is in flight: before every
+// frame the harness waits until the runtime's Engine::RealWork has settled
+// (HTTP answers, worker jobs, the relay address look-up, a key pair, the
+// in-app server starting or serving, relay servers on loopback forwarding
+// what they were sent), so a test sees the same frames on any machine at any
+// load. RunPeers below steps several harnesses in turn the same way.
+//
+// The harness makes its runtime current for its lifetime (restoring the
+// previous one at the end); every step also makes it current while it runs,
+// so several harnesses in one test can be ticked in turn. Use Enter() to run
+// test code against one harness while another is current.
 //
 //   ZorvikTest::RuntimeHarness h;
 //   auto* go = Engine::GameObject::Create("Player");
 //   h.StepFrames(3);
 //   h.ExpectLogged("Player ready");
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -18,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/Debug.h"
@@ -50,6 +60,8 @@ public:
     RuntimeHarness& operator=(const RuntimeHarness&) = delete;
 
     Engine::Runtime& runtime() noexcept { return *m_runtime; }
+    // The live harness whose runtime rt is, or null.
+    static RuntimeHarness* Of(Engine::Runtime& rt);
     const std::filesystem::path& dataPath() const noexcept { return m_dataPath; }
 
     // Makes this harness's runtime current until the returned scope ends.
@@ -57,11 +69,28 @@ public:
 
     // n frames of dt seconds each.
     void StepFrames(int n = 1, double dt = kFrame);
+    // n frames without waiting for real work first: for a test that acts
+    // while a request it made slow on purpose is still out.
+    void StepFramesUnsettled(int n = 1, double dt = kFrame);
     // Frames of dt until at least `seconds` of frame time have passed.
     void StepSeconds(double seconds, double dt = kFrame);
-    // Steps frames until cond() holds (tested before each frame); true when it
-    // did. At frameLimit frames it fails the test (ADD_FAILURE) and returns false.
+    // Steps frames until cond() holds (tested before each frame, once real
+    // work has settled); true when it did. At frameLimit frames it fails the
+    // test (ADD_FAILURE) and returns false.
     bool RunUntil(const std::function<bool()>& cond, int frameLimit = 600, double dt = kFrame);
+
+    // Waits until no real work is in flight (see above); done before every
+    // frame. A source still busy after kRealWorkLimit fails the test, and
+    // the harness waits no more after that.
+    void Settle();
+    static constexpr std::chrono::milliseconds kRealWorkLimit{20000};
+
+    // The clock of relays on loopback (RelayServerOptions::clock): the
+    // simulated time of the harness that has gone furthest, each counted
+    // from where this clock stood when it was made. Peers stepped in turn
+    // thus share it with the relay, and a relay times out subscriptions by
+    // the tests' time, never by how fast the machine is.
+    static std::chrono::steady_clock::time_point FrameClock();
 
     // Builds objects as one load batch: everything made inside fn wakes
     // together when fn returns (as an instantiate does).
@@ -89,9 +118,64 @@ public:
     void ClearLog();
 
 private:
+    void Tick(double dt);
+
     std::filesystem::path m_dataPath;
     std::unique_ptr<Engine::Runtime> m_runtime;
     std::unique_ptr<Engine::RuntimeScope> m_scope;
+    bool m_gaveUpWaiting = false;
+    double m_epoch_s = 0;    // FrameClock when made
+    double m_elapsed_s = 0;  // frame time stepped since
 };
+
+// The harness's stepping for a runtime made without one (a later start of
+// the app on the same data folder, say): real work settles before every
+// frame and before every test of cond, as RuntimeHarness::RunUntil does.
+bool RunUntil(Engine::Runtime& rt, const std::function<bool()>& cond, int frameLimit = 600,
+              double dt = RuntimeHarness::kFrame);
+void StepSeconds(Engine::Runtime& rt, double seconds, double dt = RuntimeHarness::kFrame);
+
+namespace detail {
+template <class Peer>
+RuntimeHarness& HarnessOf(Peer& p) {
+    if constexpr (std::is_same_v<Peer, RuntimeHarness>)
+        return p;
+    else
+        return p.h;
+}
+template <class Peer>
+void FrameOf(Peer& p, double dt) {
+    if constexpr (requires { p.Frame(dt); })
+        p.Frame(dt);
+    else
+        HarnessOf(p).StepFrames(1, dt);
+}
+}  // namespace detail
+
+// Frames every peer in turn until cond holds, tested before each round once
+// every peer has settled; false after `rounds` rounds. A peer is a harness
+// or has one as `h`; its frame is its own Frame(dt) if it has one.
+// afterRound, if given, runs after each round with its number, from 1.
+template <class Peer>
+bool RunPeers(const std::vector<Peer*>& peers, const std::function<bool()>& cond, int rounds = 1500,
+              double dt = RuntimeHarness::kFrame, const std::function<void(int)>& afterRound = {}) {
+    auto settled = [&] {
+        for (Peer* p : peers) detail::HarnessOf(*p).Settle();
+        return cond();
+    };
+    for (int i = 1; i <= rounds; ++i) {
+        if (settled()) return true;
+        for (Peer* p : peers) detail::FrameOf(*p, dt);
+        if (afterRound) afterRound(i);
+    }
+    return settled();
+}
+
+// `rounds` rounds of every peer's frame in turn.
+template <class Peer>
+void StepPeers(const std::vector<Peer*>& peers, int rounds, double dt = RuntimeHarness::kFrame) {
+    for (int i = 0; i < rounds; ++i)
+        for (Peer* p : peers) detail::FrameOf(*p, dt);
+}
 
 }  // namespace ZorvikTest

@@ -116,14 +116,6 @@ public:
         });
     }
 
-    // One frame, answering the backend's HTTP calls as they come.
-    void Frame(double dt = RuntimeHarness::kFrame) {
-        auto scope = h.Enter();
-        if (auto* socket = Zorvik::RelayNode::Class().m_sendClient.get(); socket && socket->IsBound())
-            socket->WaitReadable(1);
-        PumpUntil(h, [n = 0]() mutable { return n++ > 0; }, 2, dt);
-    }
-
     std::vector<std::string> Notes() {
         return Do([] { return Zorvik::Notifications::ShownTexts(); });
     }

@@ -52,12 +52,15 @@ void RelayServer::Start() {
         m_relays.push_back(std::move(relay));
     }
     m_running = true;
+    m_realWork = Engine::RealWork::Process().Add(
+        "relay server", {[this] { return Busy(); }, [this](Clock::time_point deadline) { return WaitIdle(deadline); }});
     m_masterThread = std::thread([this] { MasterLoop(); });
     for (std::size_t i = 0; i < m_relays.size(); ++i) m_relays[i]->thread = std::thread([this, i] { RelayLoop(i); });
 }
 
 void RelayServer::Stop() {
     if (!m_running.exchange(false)) return;
+    m_realWork.Reset();
     if (m_masterThread.joinable()) m_masterThread.join();
     for (auto& relay : m_relays)
         if (relay->thread.joinable()) relay->thread.join();
@@ -190,6 +193,7 @@ void RelayServer::MasterLoop() {
     while (m_running.load(std::memory_order_relaxed)) {
         try {
             if (!m_master->WaitReadable(kPollTimeout_ms)) continue;
+            const Handling handling(*this);
             Engine::UdpEndpoint from;
             while (auto n = m_master->ReceiveFrom(buffer, from)) {
                 const std::span<const std::uint8_t> datagram(buffer.data(), *n);
@@ -212,19 +216,23 @@ void RelayServer::RelayLoop(std::size_t index) {
     std::vector<Engine::UdpSocket::Datagram> in(kBatch);
     std::vector<Engine::UdpSocket::Datagram> out;
     out.reserve(kBatch * 4);
-    relay.lastSweep = Clock::now();
+    SweepExpired(index, Now());
     while (m_running.load(std::memory_order_relaxed)) {
         try {
-            const auto now = Clock::now();
-            if (now - relay.lastSweep >= std::chrono::milliseconds(250)) {
-                SweepExpired(index, now);
-                relay.lastSweep = now;
+            {
+                const Handling handling(*this);
+                const auto now = Now();
+                if (now > relay.nextSweep.load()) SweepExpired(index, now);
+                SendOffloads(index);
             }
-            SendOffloads(index);
             if (!relay.socket.WaitReadable(kPollTimeout_ms)) {
-                if (m_heldCount.load(std::memory_order_relaxed) != 0) ReleaseHeld(index);
+                if (m_heldCount.load(std::memory_order_relaxed) != 0) {
+                    const Handling handling(*this);
+                    ReleaseHeld(index);
+                }
                 continue;
             }
+            const Handling handling(*this);
             for (;;) {
                 for (std::size_t i = 0; i < kBatch; ++i) in[i] = {buffers[i], 0, {}};
                 const std::size_t got = relay.socket.ReceiveBatch(in);
@@ -306,6 +314,46 @@ void RelayServer::HandleRelayDatagram(std::size_t index, std::span<std::uint8_t>
         default:
             // Types for other relays and tools, and types no client sends.
             return;
+    }
+}
+
+RelayServer::Handling::Handling(const RelayServer& s) : server(s) { ++server.m_handling; }
+
+RelayServer::Handling::~Handling() {
+    --server.m_handling;
+    server.NotifyIdleWaiters();
+}
+
+void RelayServer::NotifyIdleWaiters() const {
+    { std::lock_guard lock(m_idleLock); }
+    m_idleChanged.notify_all();
+}
+
+bool RelayServer::Busy() const {
+    if (!m_running.load()) return false;
+    // Work waiting first, the loops' count last: a loop counts itself
+    // handling before it takes work, so work is either still waiting or counted.
+    if (m_master->WaitReadable(0)) return true;
+    for (const auto& relay : m_relays)
+        if (relay->socket.WaitReadable(0)) return true;
+    if (m_heldCount.load() != 0) return true;
+    const auto now = Now();
+    for (const auto& relay : m_relays) {
+        if (now > relay->nextSweep.load()) return true;
+        std::lock_guard lock(relay->offloadLock);
+        if (!relay->offloads.empty()) return true;
+    }
+    return m_handling.load() != 0;
+}
+
+bool RelayServer::WaitIdle(Clock::time_point deadline) const {
+    for (;;) {
+        if (!Busy()) return true;
+        const auto now = Clock::now();
+        if (now >= deadline) return false;
+        // Loops notify when a batch ends; a datagram's arrival is seen on the next look.
+        std::unique_lock lock(m_idleLock);
+        m_idleChanged.wait_until(lock, std::min(deadline, now + std::chrono::milliseconds(1)));
     }
 }
 
@@ -404,7 +452,7 @@ void RelayServer::ReleaseHeld(std::size_t index) {
 void RelayServer::ApplyClientInfo(std::size_t index, const Engine::UdpEndpoint& from,
                                   const RelayPackets::ClientInfo& info) {
     Relay& relay = *m_relays[index];
-    const auto now = Clock::now();
+    const auto now = Now();
     if (!Bind(from, info.clientId, now)) {
         m_stats.claimsRefused.fetch_add(1, std::memory_order_relaxed);
         if (LogDue(relay.refused)) {
@@ -457,14 +505,18 @@ void RelayServer::SweepExpired(std::size_t index, Clock::time_point now) {
     Relay& relay = *m_relays[index];
     const auto expiry = Expiry();
     SweepBindings(now);
+    // A client heard from after now expires after now + expiry.
+    Clock::time_point next = now + expiry;
     for (auto it = relay.clients.begin(); it != relay.clients.end();) {
         if (now - it->second.lastInfo > expiry) {
             RemoveSubscriptions(index, it->first, it->second.subscriptions);
             it = relay.clients.erase(it);
         } else {
+            next = std::min(next, it->second.lastInfo + expiry);
             ++it;
         }
     }
+    relay.nextSweep = next;
 }
 
 }  // namespace Zorvik

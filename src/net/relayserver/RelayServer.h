@@ -7,7 +7,8 @@
 // their own client id).
 //
 // A client's subscriptions at a relay are the ones its latest client
-// information listed; they expire SubscriptionExpiry_s after that packet.
+// information listed; they expire SubscriptionExpiry_s after that packet, by
+// the relay's clock (an option: tests pass their own).
 //
 // Senders: the client information an endpoint (address and port) sends binds
 // it to the client id it lists, for the whole process, until
@@ -34,7 +35,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -46,6 +49,7 @@
 #include <vector>
 
 #include "net/transport/RelayPackets.h"
+#include "platform/engine/RealWork.h"
 #include "platform/net/UdpEndpoint.h"
 #include "platform/net/UdpSocket.h"
 
@@ -60,6 +64,9 @@ struct RelayServerOptions {
     std::vector<std::uint16_t> relayPorts;    // in list order; 0: any free port
     std::int32_t configId = 1;
     double subscriptionExpiry_s = 5.0;
+    // The relay's time (subscription expiry, sweeps, the pace of drop logs);
+    // empty: the steady clock. Tests pass a clock they advance.
+    std::function<std::chrono::steady_clock::time_point()> clock;
 };
 
 // Probabilities per delivery of a data packet; all zero: no faults.
@@ -119,6 +126,14 @@ public:
     // Test hook: seeded drop/duplicate/reorder of forwarded data (see above).
     void SetForwardFault(const RelayForwardFault& fault);
 
+    // Whether a datagram waits at a socket or is being handled, a held-back
+    // packet or an offload request waits to go out, or a sweep is due. While
+    // it runs the server is a source of RealWork::Process(), so a harness on
+    // a simulated clock steps no frame while the relay has work in hand.
+    bool Busy() const;
+    // Blocks until not Busy(); false if still busy at the deadline.
+    bool WaitIdle(Clock::time_point deadline) const;
+
 private:
     struct IdHash {
         std::size_t operator()(const RelayPackets::Id& id) const noexcept {
@@ -152,7 +167,8 @@ private:
         // Only this relay's loop touches its clients; the shared stream table
         // is under m_streamsMutex.
         std::unordered_map<Engine::UdpEndpoint, ClientState, Engine::UdpEndpointHash> clients;
-        Clock::time_point lastSweep;
+        // No subscription can expire before then (a refresh makes it later).
+        std::atomic<Clock::time_point> nextSweep{};
         DropLog malformed;
         DropLog forged;
         DropLog refused;
@@ -212,6 +228,19 @@ private:
     std::mutex m_faultMutex;
     RelayForwardFault m_fault;
     std::vector<FaultLane> m_faultLanes;  // one per relay, made on SetForwardFault
+    // A loop handling what it received, from before its first read to after
+    // its last send (see Busy).
+    struct Handling {
+        explicit Handling(const RelayServer& s);
+        ~Handling();
+        const RelayServer& server;
+    };
+    mutable std::atomic<int> m_handling{0};
+    mutable std::mutex m_idleLock;
+    mutable std::condition_variable m_idleChanged;
+    Engine::RealWork::Registration m_realWork;
+    Clock::time_point Now() const { return m_options.clock ? m_options.clock() : Clock::now(); }
+    void NotifyIdleWaiters() const;
 };
 
 }  // namespace Zorvik

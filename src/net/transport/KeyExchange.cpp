@@ -22,6 +22,7 @@
 #include "platform/crypto/Base64.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "storage/KeySignatureValidation.h"
 
@@ -129,6 +130,7 @@ void KeyExchange::WaitForKeyThread() {
     // nothing of ours.
     keyCreateThread->wait_for(std::chrono::duration<double>(kKeyThreadJoin_s));
     keyCreateThread.reset();
+    m_keyWork.Reset();
 }
 
 void KeyExchange::StopEverything() {
@@ -174,6 +176,14 @@ void KeyExchange::OnAccountID(const std::shared_ptr<Account::ID>& id) {
             promise.set_exception(std::current_exception());
         }
     }).detach();
+    m_keyWork = Engine::Runtime::Get().Service<Engine::RealWork>().Add(
+        "key pair", {[this] {
+                         return keyCreateThread &&
+                                keyCreateThread->wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+                     },
+                     [this](Engine::RealWork::Clock::time_point deadline) {
+                         return !keyCreateThread || keyCreateThread->wait_until(deadline) == std::future_status::ready;
+                     }});
 
     m_setupTask = StartCoroutine(SetupKeyExchange());
     m_purgeTask = StartCoroutine(PurgeLoop());

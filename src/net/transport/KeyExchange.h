@@ -34,6 +34,7 @@
 #include "net/sessions/NetClient.h"
 #include "net/transport/TransportMessages.h"
 #include "platform/engine/Coroutine.h"
+#include "platform/engine/RealWork.h"
 #include "storage/AES.h"
 #include "storage/RSA.h"
 
@@ -172,6 +173,7 @@ private:
                       const std::vector<std::uint8_t>& signature);
 
     std::optional<std::future<std::shared_ptr<KeyJob>>> keyCreateThread;
+    Engine::RealWork::Registration m_keyWork;  // while keyCreateThread runs
     bool p2pKeyExchangeReady = false;
     std::optional<RSA::PublicKey> myPublicKey;
     std::optional<RSA::PrivateKey> myPrivateKey;

@@ -13,6 +13,15 @@ namespace Zorvik {
 namespace Debug = Engine::Debug;
 using Engine::UdpEndpoint;
 
+RelayConfig::RelayConfig(Engine::Runtime& runtime) {
+    m_realWork = runtime.Service<Engine::RealWork>().Add(
+        "relay address look-up",
+        {[this] { return m_lookup && m_lookup->wait_for(std::chrono::seconds(0)) != std::future_status::ready; },
+         [this](Engine::RealWork::Clock::time_point deadline) {
+             return !m_lookup || m_lookup->wait_until(deadline) == std::future_status::ready;
+         }});
+}
+
 RelayConfig& RelayConfig::instance() { return Engine::Runtime::Get().Service<RelayConfig>(); }
 
 void RelayConfig::Destroy() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/RealWork.h"
 #include "platform/net/UdpEndpoint.h"
 
 namespace Engine {
@@ -43,7 +44,7 @@ public:
         std::int32_t m_currentConfigID = NullConfigID;
     };
 
-    explicit RelayConfig(Engine::Runtime&) {}
+    explicit RelayConfig(Engine::Runtime& runtime);
 
     static RelayConfig& instance();
 
@@ -87,6 +88,7 @@ private:
     bool m_isOnline = false;
     bool m_badIPv6Logged = false;
     std::optional<std::future<Engine::UdpEndpoint>> m_lookup;
+    Engine::RealWork::Registration m_realWork;  // the look-up; last: goes first
 };
 
 }  // namespace Zorvik

@@ -311,6 +311,13 @@ HttpClient::HttpClient(Runtime& runtime) : m_runtime(runtime), m_waker(std::make
     GlobalInit();
     m_hook = runtime.Service<FrameLoop>().AddHook(FramePhase::EarlyUpdate, 0, [this] { DeliverCompletions(); });
     runtime.AddShutdownCallback([this] { Shutdown(); });
+    m_realWork = runtime.Service<RealWork>().Add(
+        "HTTP requests", {[this] { return Unanswered() > 0; },
+                          [this](RealWork::Clock::time_point deadline) {
+                              std::unique_lock lock(m_mutex);
+                              return m_ready.wait_until(lock, deadline,
+                                                        [&] { return m_stopped || m_done.size() >= m_inFlight; });
+                          }});
 }
 
 HttpClient::~HttpClient() {
@@ -447,6 +454,12 @@ bool HttpClient::WaitForCompletion(std::chrono::milliseconds max) {
 std::size_t HttpClient::InFlight() const {
     std::lock_guard lock(m_mutex);
     return m_inFlight;
+}
+
+std::size_t HttpClient::Unanswered() const {
+    std::lock_guard lock(m_mutex);
+    // A stopped client answers nothing more.
+    return m_stopped ? 0 : m_inFlight - std::min(m_inFlight, m_done.size());
 }
 
 void HttpClient::Shutdown() {

@@ -5,9 +5,9 @@
 // frame loop's EarlyUpdate phase. Streamed bodies are written to their
 // receiver on the client's thread as they arrive.
 //
-// In tests the frame clock is simulated while requests take real time: wait
-// for an answer with WaitForCompletion (it blocks until one is ready to be
-// delivered) and then step a frame, rather than stepping frames blindly.
+// In tests the frame clock is simulated while requests take real time: the
+// client is a source of the runtime's RealWork, busy while a request sent has
+// no answer ready, so a harness steps no frame while one is out.
 
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/RealWork.h"
 #include "platform/http/HttpClientRequest.h"
 #include "platform/http/HttpOperation.h"
 
@@ -48,6 +49,8 @@ public:
     bool WaitForCompletion(std::chrono::milliseconds max);
     // Requests sent and not yet delivered.
     std::size_t InFlight() const;
+    // Requests sent whose answer is not yet ready for delivery.
+    std::size_t Unanswered() const;
 
     // Stops the thread; requests still running end without completing.
     void Shutdown();
@@ -69,6 +72,7 @@ private:
     bool m_stopped = false;
     std::shared_ptr<HttpOperation::Waker> m_waker;
     std::unique_ptr<Worker> m_worker;
+    RealWork::Registration m_realWork;  // last: goes first
 };
 
 }  // namespace Engine

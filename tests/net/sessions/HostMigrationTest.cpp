@@ -111,8 +111,7 @@ class HostMigrationTest : public ::testing::Test {
 protected:
     explicit HostMigrationTest(int relays = 1) : relay(Options(relays)) { relay.Start(); }
     static RelayServerOptions Options(int relays) {
-        RelayServerOptions o;
-        o.masterPort = 0;
+        RelayServerOptions o = ZorvikTest::LoopbackRelayOptions();
         o.relayPorts = std::vector<std::uint16_t>(static_cast<std::size_t>(relays), 0);
         return o;
     }

@@ -56,19 +56,18 @@ protected:
     ZorvikTest::RuntimeHarness& h() { return world->h; }
     StandInEvents& stream() { return backend.Area<StandInEvents>(); }
 
-    // Frames until cond holds; before each, waits for whatever is under way
-    // (an HTTP answer, or the event stream) to have something to deliver.
+    // Frames until cond holds. What the stand-in pushes on the event stream
+    // is on its way unseen by the harness: before each frame, the stream is
+    // given a moment to have something to deliver.
     bool Until(const std::function<bool()>& cond, int frames = 200) {
-        auto& client = h().runtime().Service<Engine::HttpClient>();
-        for (int i = 0; i < frames; ++i) {
-            if (cond()) return true;
-            if (client.InFlight() > 0)
-                client.WaitForCompletion(std::chrono::seconds(20));
-            else if (auto* s = events->sse ? events->sse->source() : nullptr)
-                s->WaitForActivity(std::chrono::milliseconds(50));
-            h().StepFrames(1);
-        }
-        return cond();
+        return h().RunUntil(
+            [&] {
+                if (cond()) return true;
+                if (auto* s = events->sse ? events->sse->source() : nullptr)
+                    s->WaitForActivity(std::chrono::milliseconds(50));
+                return false;
+            },
+            frames);
     }
 
     // Sends the event-due message and waits until the connector has seen it.

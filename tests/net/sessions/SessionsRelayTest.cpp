@@ -40,13 +40,7 @@ TEST(SessionsRelayTest, ThreeClientsSeePresenceDiscoverSessionsAndForgetASilentO
     ASSERT_NE(a.id, b.id);
     ASSERT_NE(a.session, b.session);
     auto run = [&](const std::vector<Client*>& who, const std::function<bool()>& cond, int frames = 1500,
-                   double dt = ZorvikTest::RuntimeHarness::kFrame) {
-        for (int i = 0; i < frames; ++i) {
-            if (cond()) return true;
-            for (Client* m : who) m->Frame(dt);
-        }
-        return cond();
-    };
+                   double dt = ZorvikTest::RuntimeHarness::kFrame) { return ZorvikTest::RunPeers(who, cond, frames, dt); };
     ASSERT_TRUE(run(all, [&] { return a.Online() && b.Online() && c.Online(); }));
 
     // Each watches the other two; a record arrives about every 1.93 s.
@@ -156,13 +150,7 @@ TEST(SessionsRelayTest, BlockingQueryOverTheControlChannelIsAnsweredOnlyToTheJoi
     Client joiner("query-joiner"), host("query-host"), other("query-other");
     std::vector<Client*> all{&joiner, &host, &other};
     for (Client* m : all) m->Start(relay->MasterPort());
-    auto run = [&](const std::function<bool()>& cond, int frames = 1500) {
-        for (int i = 0; i < frames; ++i) {
-            if (cond()) return true;
-            for (Client* m : all) m->Frame();
-        }
-        return cond();
-    };
+    auto run = [&](const std::function<bool()>& cond, int frames = 1500) { return ZorvikTest::RunPeers(all, cond, frames); };
     ASSERT_TRUE(run([&] { return joiner.Online() && host.Online() && other.Online(); }));
 
     joiner.Do([&] {

@@ -55,11 +55,6 @@ struct App {
         kx = app.backend.object->AddComponent<KeyExchange>();
         EXPECT_TRUE(kx->WaitForKeyPair(30));
     }
-    void Frame() {
-        auto scope = h.Enter();
-        if (auto* socket = RelayNode::Class().m_sendClient.get(); socket && socket->IsBound()) socket->WaitReadable(1);
-        ZorvikTest::PumpUntil(h, [n = 0]() mutable { return n++ > 0; }, 2);
-    }
     bool Online() {
         auto scope = h.Enter();
         return Zorvik::RelayConfig::instance().IsOnline() && !Zorvik::RelayConfig::instance().RelayList().empty();
@@ -82,11 +77,7 @@ struct App {
 };
 
 bool RunAll(const std::vector<App*>& apps, const std::function<bool()>& cond, int frames = 3000) {
-    for (int i = 0; i < frames; ++i) {
-        if (cond()) return true;
-        for (App* a : apps) a->Frame();
-    }
-    return cond();
+    return ZorvikTest::RunPeers(apps, cond, frames);
 }
 
 }  // namespace

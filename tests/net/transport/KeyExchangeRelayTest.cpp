@@ -20,7 +20,6 @@
 #include "net/transport/RelayNode.h"
 #include "net/transport/RelayNodeCrypt.h"
 #include "net/transport/StreamGUID.h"
-#include "platform/net/UdpSocket.h"
 #include "support/RelayPeer.h"
 #include "support/RuntimeHarness.h"
 
@@ -62,11 +61,6 @@ struct App {
         RelayNode::BeginSubscribe(voice, RelayNode::StreamReceiverCallback(Zorvik::HandlerKey(this, 2), [this](MemoryStream&) {
             ++rawCount;
         }));
-    }
-    void Frame() {
-        auto scope = h.Enter();
-        if (auto* socket = RelayNode::Class().m_sendClient.get(); socket && socket->IsBound()) socket->WaitReadable(1);
-        ZorvikTest::PumpUntil(h, [n = 0]() mutable { return n++ > 0; }, 2);
     }
     bool Online() {
         auto scope = h.Enter();
@@ -128,17 +122,14 @@ TEST(KeyExchangeRelayTest, TwoRuntimesExchangeKeysAndHearEachOtherThroughTheRela
     c.view.members = {c.Me()};
     int frame = 0;
     auto run = [&](const std::function<bool()>& cond, int frames = 3000) {
-        for (int i = 0; i < frames; ++i) {
-            if (cond()) return true;
-            for (App* m : all) m->Frame();
+        return ZorvikTest::RunPeers(all, cond, frames, ZorvikTest::RuntimeHarness::kFrame, [&](int) {
             if (++frame % 30 == 0)
                 for (App* m : all)
                     m->Do([] {
                         Crypt::UpdateAndSendKeys();
                         return 0;
                     });
-        }
-        return cond();
+        });
     };
     auto hasReceiveKey = [](App& at, App& from) {
         return at.Do([&] { return at.kx->GetTransmissionReceiveKey(from.Auth()).has_value(); });

@@ -63,13 +63,8 @@ struct Client {
     KeyExchange* kx = nullptr;
 };
 
-// Steps every client until cond holds, answering HTTP as PumpUntil does.
 bool RunAll(const std::vector<Client*>& clients, const std::function<bool()>& cond, int rounds = 3000) {
-    for (int i = 0; i < rounds; ++i) {
-        if (cond()) return true;
-        for (Client* c : clients) PumpUntil(c->h, [n = 0]() mutable { return n++ > 0; }, 2);
-    }
-    return cond();
+    return ZorvikTest::RunPeers(clients, cond, rounds);
 }
 
 // Blobs go straight to the other client's control channel entry.

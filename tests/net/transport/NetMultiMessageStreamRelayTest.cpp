@@ -44,10 +44,9 @@ struct Member {
             if (const auto* s = v.As<std::string>()) got.push_back(from->ToString() + ":" + *s);
         }));
     }
-    void Frame() {
+    void Frame(double dt = ZorvikTest::RuntimeHarness::kFrame) {
+        h.StepFrames(1, dt);
         auto scope = h.Enter();
-        if (auto* socket = RelayNode::Class().m_sendClient.get(); socket && socket->IsBound()) socket->WaitReadable(1);
-        h.StepFrames(1);
         NMS::DoUpdates();
     }
     bool Online() {
@@ -79,13 +78,7 @@ TEST(NetMultiMessageStreamRelayTest, ThreeClientsFormAGroupAndAgreeOnOneOrderThr
     for (Member* m : all) m->Start(relay->MasterPort());
     ASSERT_NE(a.id, b.id);
     ASSERT_NE(b.id, c.id);
-    auto run = [&](const std::function<bool()>& cond, int frames = 1500) {
-        for (int i = 0; i < frames; ++i) {
-            if (cond()) return true;
-            for (Member* m : all) m->Frame();
-        }
-        return cond();
-    };
+    auto run = [&](const std::function<bool()>& cond, int frames = 1500) { return ZorvikTest::RunPeers(all, cond, frames); };
     ASSERT_TRUE(run([&] { return a.Online() && b.Online() && c.Online(); }));
     ASSERT_TRUE(run([&] { return relay->SubscriberCount(a.streamId->Bytes()) == 3; }));
 

@@ -1,6 +1,6 @@
-// Two runtimes joined by a seeded lossy link that drops, duplicates and
-// reorders packets, standing in for the relay; and once over the real relay
-// on loopback.
+// Two runtimes joined by the seeded simulated link, which drops, duplicates,
+// delays and reorders packets, standing in for the relay; and once over the
+// real relay on loopback.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,8 @@
 #include "net/transport/RelayNode.h"
 #include "net/transport/StreamGUID.h"
 #include "platform/engine/GameObject.h"
+#include "support/LinkedStreams.h"
+#include "support/RelayPeer.h"
 #include "support/RuntimeHarness.h"
 
 using Zorvik::GUID;
@@ -40,98 +42,6 @@ using ZorvikTest::RuntimeHarness;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
-
-// Packets published on tapped streams of one runtime arrive, after a random
-// number of frames, on the same stream of the other; each may be dropped or
-// duplicated. Deterministic for a seed.
-class LossyLink {
-public:
-    struct Settings {
-        double drop = 0;
-        double duplicate = 0;
-        int maxDelayFrames = 0;  // delays spread over 0..max frames reorder packets
-    };
-    LossyLink(Settings settings, std::uint32_t seed) : m_settings(settings), m_rng(seed) {}
-
-    // Taps `stream` (a value) in from's runtime and delivers it in to's.
-    void Tap(RuntimeHarness& from, RuntimeHarness& to, GuidData stream) {
-        auto scope = from.Enter();
-        StreamGUID* s = GUIDS<StreamGUID>::Get(stream);
-        m_taps.push_back(std::make_unique<TapInfo>());
-        TapInfo* tap = m_taps.back().get();
-        tap->from = &from;
-        tap->stream = s;
-        tap->handler = RelayNode::StreamReceiverCallback(Zorvik::HandlerKey(tap, 1), [this, &to, stream](MemoryStream& m) {
-            const auto b = m.RemainingBytes();
-            Carry(to, stream, Bytes(b.begin(), b.end()));
-        });
-        RelayNode::BeginSubscribe(s, tap->handler);
-    }
-    void Untap() {
-        for (auto& t : m_taps) {
-            auto scope = t->from->Enter();
-            RelayNode::EndSubscribe(t->stream, t->handler);
-        }
-        m_taps.clear();
-    }
-    // Delivers what is due for `to` at this frame.
-    void Deliver(RuntimeHarness& to) {
-        auto scope = to.Enter();
-        std::vector<InFlight> due, later;
-        for (auto& p : m_inFlight) (p.to == &to && p.dueFrame <= m_frame ? due : later).push_back(std::move(p));
-        m_inFlight = std::move(later);
-        std::stable_sort(due.begin(), due.end(), [](const InFlight& a, const InFlight& b) {
-            return a.dueFrame != b.dueFrame ? a.dueFrame < b.dueFrame : a.order < b.order;
-        });
-        for (auto& p : due) {
-            MemoryStream payload{std::move(p.bytes)};
-            payload.SetPosition(payload.Length());
-            RelayNode::PublishRaw(GUIDS<StreamGUID>::Get(p.stream), payload, false, true);
-            ++delivered;
-        }
-    }
-    void NextFrame() { ++m_frame; }
-
-    std::uint64_t carried = 0, dropped = 0, duplicated = 0, delivered = 0;
-
-private:
-    struct TapInfo {
-        RuntimeHarness* from = nullptr;
-        StreamGUID* stream = nullptr;
-        RelayNode::StreamReceiverCallback handler;
-    };
-    struct InFlight {
-        RuntimeHarness* to;
-        GuidData stream;
-        Bytes bytes;
-        std::int64_t dueFrame;
-        std::uint64_t order;
-    };
-    double Uniform() { return static_cast<double>(m_rng()) / 4294967296.0; }
-    int Delay() {
-        return m_settings.maxDelayFrames > 0 ? static_cast<int>(m_rng() % static_cast<std::uint32_t>(m_settings.maxDelayFrames + 1))
-                                             : 0;
-    }
-    void Carry(RuntimeHarness& to, GuidData stream, Bytes bytes) {
-        ++carried;
-        if (Uniform() < m_settings.drop) {
-            ++dropped;
-            return;
-        }
-        if (Uniform() < m_settings.duplicate) {
-            ++duplicated;
-            m_inFlight.push_back({&to, stream, bytes, m_frame + Delay(), m_order++});
-        }
-        m_inFlight.push_back({&to, stream, std::move(bytes), m_frame + Delay(), m_order++});
-    }
-
-    Settings m_settings;
-    std::mt19937 m_rng;
-    std::int64_t m_frame = 0;
-    std::uint64_t m_order = 0;
-    std::vector<InFlight> m_inFlight;
-    std::vector<std::unique_ptr<TapInfo>> m_taps;
-};
 
 Bytes Encode(const NetValue& v) {
     MemoryStream s;
@@ -180,7 +90,7 @@ struct Side {
     std::vector<NetValue> received;
 };
 
-class NetReliableLossyTest : public ::testing::TestWithParam<LossyLink::Settings> {};
+class NetReliableLossyTest : public ::testing::TestWithParam<ZorvikTest::LinkFaults> {};
 
 TEST_P(NetReliableLossyTest, EveryMessageArrivesOnceAndInOrderBothWays) {
     Side a("client-a"), b("client-b");
@@ -189,7 +99,7 @@ TEST_P(NetReliableLossyTest, EveryMessageArrivesOnceAndInOrderBothWays) {
         Zorvik::NetClient::ChangeClientGUID();  // distinct client ids on one simulated clock
     }
     const GuidData prefixValue{0xabcdef0123456789ull, 0x0f1e2d3c4b5a6978ull};
-    LossyLink link(GetParam(), 20261227);
+    ZorvikTest::LinkedStreams link(GetParam(), 20261227);
 
     std::unique_ptr<NetReliableServer> server;
     std::vector<GUID*> remotes;
@@ -210,9 +120,9 @@ TEST_P(NetReliableLossyTest, EveryMessageArrivesOnceAndInOrderBothWays) {
             StreamGUID::GetGlobal(Zorvik::NetClient::MyClientID()->ToString() + std::to_string(nonce), "2.10")->GetValues();
         GUID* prefix = GUIDS<GUID>::Get(prefixValue);
         GUID* self = GUIDS<GUID>::Get(thisId);
-        link.Tap(a.h, b.h, StreamGUID::Get(prefix, "ReliableFHandhake_Lossy", "2.10")->GetValues());
-        link.Tap(a.h, b.h, StreamGUID::Get({prefix, prefix, self}, "ReliableF_Lossy", "2.10")->GetValues());
-        link.Tap(b.h, a.h, StreamGUID::Get({prefix, self, prefix}, "ReliableF_Lossy", "2.10")->GetValues());
+        link.Carry(a.h, b.h, StreamGUID::Get(prefix, "ReliableFHandhake_Lossy", "2.10")->GetValues());
+        link.Carry(a.h, b.h, StreamGUID::Get({prefix, prefix, self}, "ReliableF_Lossy", "2.10")->GetValues());
+        link.Carry(b.h, a.h, StreamGUID::Get({prefix, self, prefix}, "ReliableF_Lossy", "2.10")->GetValues());
         client = NetReliable::Create(prefix, "Lossy");
         ASSERT_EQ(client->ThisID()->GetValues(), thisId);
         client->AddOnReceive(
@@ -229,6 +139,13 @@ TEST_P(NetReliableLossyTest, EveryMessageArrivesOnceAndInOrderBothWays) {
     for (std::size_t i = 0; i < sizes.size(); ++i) toB.push_back(Message(static_cast<std::uint32_t>(i), sizes[i]));
     for (std::size_t i = 0; i < 40; ++i) toA.push_back(Message(static_cast<std::uint32_t>(1000 + i), 1 + i * 61));
 
+    auto frame = [&] {
+        link.Deliver(b.h);
+        b.h.StepFrames(1);
+        link.Deliver(a.h);
+        a.h.StepFrames(1);
+        link.Advance(RuntimeHarness::kFrame);
+    };
     // Sent in bursts while frames go by, before and after the two ends connect.
     std::size_t nextB = 0, nextA = 0;
     int frames = 0;
@@ -242,11 +159,7 @@ TEST_P(NetReliableLossyTest, EveryMessageArrivesOnceAndInOrderBothWays) {
             auto scope = b.h.Enter();
             for (int k = 0; k < 2 && nextA < toA.size(); ++k) ASSERT_TRUE(server->Send(remotes[0], toA[nextA++]));
         }
-        link.Deliver(b.h);
-        b.h.StepFrames(1);
-        link.Deliver(a.h);
-        a.h.StepFrames(1);
-        link.NextFrame();
+        frame();
         ++frames;
     }
     ASSERT_EQ(b.received.size(), toB.size()) << "after " << frames << " frames";
@@ -255,11 +168,15 @@ TEST_P(NetReliableLossyTest, EveryMessageArrivesOnceAndInOrderBothWays) {
         EXPECT_EQ(Encode(b.received[i]), Encode(toB[i])) << "message " << i << " of " << sizes[i] << " bytes";
     for (std::size_t i = 0; i < toA.size(); ++i) EXPECT_EQ(Encode(a.received[i]), Encode(toA[i])) << i;
     EXPECT_EQ(remotes.size(), 1u);
+    const auto& stats = link.link().stats();
     if (GetParam().drop > 0) {
-        EXPECT_GT(link.dropped, 0u);
+        EXPECT_GT(stats.dropped, 0u);
     }
     if (GetParam().duplicate > 0) {
-        EXPECT_GT(link.duplicated, 0u);
+        EXPECT_GT(stats.duplicated, 0u);
+    }
+    if (GetParam().reorder > 0) {
+        EXPECT_GT(stats.reordered, 0u);
     }
 
     // Nothing more arrives later (no late duplicate is delivered), and the
@@ -268,13 +185,7 @@ TEST_P(NetReliableLossyTest, EveryMessageArrivesOnceAndInOrderBothWays) {
         auto scope = a.h.Enter();
         client->Close(5.0);
     }
-    for (int i = 0; i < 60 * 6; ++i) {
-        link.Deliver(b.h);
-        b.h.StepFrames(1);
-        link.Deliver(a.h);
-        a.h.StepFrames(1);
-        link.NextFrame();
-    }
+    for (int i = 0; i < 60 * 6; ++i) frame();
     EXPECT_EQ(b.received.size(), toB.size());
     EXPECT_EQ(a.received.size(), toA.size());
     {
@@ -298,20 +209,24 @@ TEST_P(NetReliableLossyTest, EveryMessageArrivesOnceAndInOrderBothWays) {
     }
 }
 
-std::string LinkName(const ::testing::TestParamInfo<LossyLink::Settings>& info) {
-    const char* names[] = {"Clean", "Drop20Dup5Reorder", "Drop5LongReorder"};
+std::string LinkName(const ::testing::TestParamInfo<ZorvikTest::LinkFaults>& info) {
+    const char* names[] = {"Clean", "Drop20Dup5Jitter", "Drop5LongJitter", "Drop10HoldBackDelay"};
     return names[info.index];
 }
 
+// Jitter of up to n frames reorders what is sent within n frames.
 INSTANTIATE_TEST_SUITE_P(Links, NetReliableLossyTest,
-                         ::testing::Values(LossyLink::Settings{0, 0, 0}, LossyLink::Settings{0.2, 0.05, 6},
-                                           LossyLink::Settings{0.05, 0.0, 20}),
+                         ::testing::Values(ZorvikTest::LinkFaults{},
+                                           ZorvikTest::LinkFaults{.drop = 0.2, .duplicate = 0.05, .jitter_s = 6.0 / 60},
+                                           ZorvikTest::LinkFaults{.drop = 0.05, .jitter_s = 20.0 / 60},
+                                           ZorvikTest::LinkFaults{.drop = 0.1, .duplicate = 0.05, .reorder = 0.1,
+                                                                  .holdBack = 3, .delay_s = 0.1, .jitter_s = 0.05}),
                          LinkName);
 
 // The same channel over the relay server on loopback, both runtimes online;
 // the relay's forwarding faults (if any) are turned on once both are online.
 void RunOverRelay(const Zorvik::RelayForwardFault& fault, const std::vector<std::size_t>& sizes) {
-    Zorvik::RelayServerOptions o;
+    auto o = ZorvikTest::LoopbackRelayOptions();
     o.relayPorts = {0, 0};
     Zorvik::RelayServer relay(o);
     relay.Start();
@@ -325,18 +240,8 @@ void RunOverRelay(const Zorvik::RelayForwardFault& fault, const std::vector<std:
     };
     start(a, false);
     start(b, true);
-    auto frame = [](Side& s) {
-        auto scope = s.h.Enter();
-        // Waits briefly for a datagram so the relay's thread has its turn (loopback delivery, not a protocol timer).
-        if (auto* socket = RelayNode::Class().m_sendClient.get(); socket && socket->IsBound()) socket->WaitReadable(1);
-        s.h.StepFrames(1);
-    };
     auto run = [&](const std::function<bool()>& cond, int limit) {
-        for (int i = 0; i < limit && !cond(); ++i) {
-            frame(a);
-            frame(b);
-        }
-        return cond();
+        return ZorvikTest::RunPeers(std::vector<Side*>{&a, &b}, cond, limit);
     };
     auto online = [](Side& s) {
         auto scope = s.h.Enter();

@@ -56,11 +56,6 @@ struct Client {
         RelayNode::SetLANModeEnabled(true);
         RelayNode::SetMasterRelay("127.0.0.1:" + std::to_string(masterPort), false);
     }
-    void Frame() {
-        auto scope = h.Enter();
-        if (auto* socket = RelayNode::Class().m_sendClient.get(); socket && socket->IsBound()) socket->WaitReadable(1);
-        h.StepFrames(1);
-    }
     GuidData Id() {
         auto scope = h.Enter();
         return Zorvik::NetClient::MyClientID()->GetValues();
@@ -83,21 +78,8 @@ protected:
         b.Start(relay->MasterPort(), lan.port(), true);
         ASSERT_NE(a.Id(), b.Id());
     }
-    bool Run(const std::function<bool()>& cond, int frames = 600) {
-        for (int i = 0; i < frames; ++i) {
-            if (cond()) return true;
-            a.Frame();
-            b.Frame();
-        }
-        return cond();
-    }
-    void RunSeconds(double seconds) {
-        const int frames = static_cast<int>(seconds * 60);
-        for (int i = 0; i < frames; ++i) {
-            a.Frame();
-            b.Frame();
-        }
-    }
+    bool Run(const std::function<bool()>& cond, int frames = 600) { return ZorvikTest::RunPeers(both, cond, frames); }
+    void RunSeconds(double seconds) { ZorvikTest::StepPeers(both, static_cast<int>(seconds * 60)); }
     static void Publish(Client& c, StreamGUID* s, int v) {
         auto scope = c.h.Enter();
         RelayNode::Publish(s, Zorvik::NetValue(v));
@@ -115,6 +97,7 @@ protected:
     std::unique_ptr<Zorvik::RelayServer> relay;
     Client a{"lan-a"};
     Client b{"lan-b"};
+    std::vector<Client*> both{&a, &b};
 };
 
 }  // namespace

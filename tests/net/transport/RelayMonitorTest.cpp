@@ -46,19 +46,11 @@ protected:
         RelayNode::Initialise();
         RelayNode::EnableRelayTraffic();
     }
-    // Frames of 50 ms until cond holds, answering HTTP requests first and
-    // giving the relay's datagrams a moment to arrive.
+    // Frames of 50 ms until cond holds.
     bool Pump(const std::function<bool()>& cond, double limit_s) {
-        return ZorvikTest::PumpUntil(
-            h,
-            [&] {
-                if (auto* socket = RelayNode::Class().m_sendClient.get(); socket && socket->IsBound())
-                    socket->WaitReadable(1);
-                return cond();
-            },
-            static_cast<int>(limit_s / kStep_s), kStep_s);
+        return h.RunUntil(cond, static_cast<int>(limit_s / kStep_s), kStep_s);
     }
-    void PumpFor(double seconds) { ZorvikTest::PumpSeconds(h, seconds, kStep_s); }
+    void PumpFor(double seconds) { h.StepSeconds(seconds, kStep_s); }
     static bool Online() { return RelayConfig::instance().IsOnline() && !RelayConfig::instance().RelayList().empty(); }
 
     static constexpr double kStep_s = 0.05;

@@ -64,11 +64,6 @@ struct Member {
             raw.emplace_back(bytes.begin(), bytes.end());
         }));
     }
-    void Frame() {
-        auto scope = h.Enter();
-        if (auto* socket = RelayNode::Class().m_sendClient.get(); socket && socket->IsBound()) socket->WaitReadable(1);
-        h.StepFrames(1);
-    }
     bool Online() {
         auto scope = h.Enter();
         return RelayConfig::instance().IsOnline() && !RelayConfig::instance().RelayList().empty();
@@ -116,16 +111,13 @@ struct KeyedRun {
     std::vector<Member*> all;
     int frame = 0;
     bool operator()(const std::function<bool()>& cond, int frames = 1500) {
-        for (int i = 0; i < frames; ++i) {
-            if (cond()) return true;
-            for (Member* m : all) m->Frame();
+        return ZorvikTest::RunPeers(all, cond, frames, ZorvikTest::RuntimeHarness::kFrame, [&](int) {
             if (++frame % 30 == 0)
                 for (Member* m : all) m->Do([] {
                     Crypt::UpdateAndSendKeys();
                     return 0;
                 });
-        }
-        return cond();
+        });
     }
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "net/transport/StreamGUID.h"
 #include "recording/RelayRecord.h"
 #include "platform/net/UdpSocket.h"
+#include "support/RelayPeer.h"
 #include "support/RuntimeHarness.h"
 
 using Engine::UdpEndpoint;
@@ -46,26 +48,15 @@ struct Client {
         RelayNode::EnableRelayTraffic();
         RelayNode::SetMasterRelay("127.0.0.1:" + std::to_string(masterPort), false);
     }
-    // One frame, first waiting briefly for a datagram on the relay socket so
-    // the relay's thread has had its chance to forward.
-    void Frame() {
-        auto scope = h.Enter();
-        if (auto* socket = RelayNode::Class().m_sendClient.get(); socket && socket->IsBound()) socket->WaitReadable(1);
-        h.StepFrames(1);
-    }
     bool Online() {
         auto scope = h.Enter();
         return RelayConfig::instance().IsOnline() && !RelayConfig::instance().RelayList().empty();
     }
 };
 
-bool RunBoth(Client& a, Client& b, const std::function<bool()>& cond, int frames = 1200) {
-    for (int i = 0; i < frames; ++i) {
-        if (cond()) return true;
-        a.Frame();
-        b.Frame();
-    }
-    return cond();
+bool RunBoth(Client& a, Client& b, const std::function<bool()>& cond, int frames = 1200,
+             const std::function<void(int)>& afterRound = {}) {
+    return ZorvikTest::RunPeers(std::vector<Client*>{&a, &b}, cond, frames, RuntimeHarness::kFrame, afterRound);
 }
 
 RelayPackets::Id Id(Client& c) {
@@ -76,7 +67,7 @@ RelayPackets::Id Id(Client& c) {
 class RelayNodeTest : public ::testing::Test {
 protected:
     void StartRelay(std::vector<std::uint16_t> ports, std::uint16_t master = 0) {
-        Zorvik::RelayServerOptions o;
+        auto o = ZorvikTest::LoopbackRelayOptions();
         o.masterPort = master;
         o.relayPorts = std::move(ports);
         relay = std::make_unique<Zorvik::RelayServer>(o);
@@ -221,17 +212,10 @@ TEST_F(RelayNodeTest, ClientsAskOnceASecondWhileTheRelaysAreDownAndResume) {
             if (RelayPackets::ParseConfigRequest(std::span(buf.data(), *n))) ++requests;
     };
     // 5 s of silence, then one request a second from each client.
-    for (int i = 0; i < 60 * 4; ++i) {
-        a.Frame();
-        b.Frame();
-        drain();
-    }
+    const auto never = [] { return false; };
+    RunBoth(a, b, never, 60 * 4, [&](int) { drain(); });
     EXPECT_EQ(requests, 0);
-    for (int i = 0; i < 60 * 5; ++i) {
-        a.Frame();
-        b.Frame();
-        drain();
-    }
+    RunBoth(a, b, never, 60 * 5, [&](int) { drain(); });
     EXPECT_GE(requests, 2 * 3);
     EXPECT_LE(requests, 2 * 5);
     fake.Close();

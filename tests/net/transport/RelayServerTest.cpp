@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -27,17 +28,30 @@ RelayPackets::Id IdOf(std::uint8_t seed) {
     return id;
 }
 
-// A raw client socket on loopback.
+// The relay's time, which the tests advance.
+struct ManualClock {
+    std::atomic<RelayServer::Clock::time_point> now{RelayServer::Clock::time_point{} + std::chrono::hours(1)};
+    void Advance(double seconds) {
+        now = now.load() + std::chrono::duration_cast<RelayServer::Clock::duration>(std::chrono::duration<double>(seconds));
+    }
+};
+
+// Real time the relay may take to handle what it was sent (not a protocol timer).
+constexpr std::chrono::seconds kRelayLimit{20};
+
+// A raw client socket on loopback, on a relay.
 struct Peer {
+    static RelayServer* relay;
     UdpSocket socket{AF_INET};
     Peer() { socket.Bind(UdpEndpoint::Loopback(0)); }
     void Send(const Bytes& b, std::uint16_t port) { socket.SendTo(b, UdpEndpoint::Loopback(port)); }
-    // The next datagram, waiting at most timeout_ms of real time (loopback
-    // delivery, not a protocol timer).
-    std::optional<Bytes> Receive(int timeout_ms = 2000) {
+    // The next datagram once the relay has handled everything it was sent;
+    // none if nothing waits then.
+    std::optional<Bytes> Receive() {
+        EXPECT_TRUE(relay->WaitIdle(RelayServer::Clock::now() + kRelayLimit));
         std::array<std::uint8_t, 65536> buf{};
         UdpEndpoint from;
-        if (!socket.WaitReadable(timeout_ms)) return std::nullopt;
+        if (!socket.WaitReadable(0)) return std::nullopt;
         auto n = socket.ReceiveFrom(buf, from);
         if (!n) return std::nullopt;
         return Bytes(buf.begin(), buf.begin() + static_cast<long>(*n));
@@ -50,22 +64,26 @@ struct Peer {
     }
 };
 
+RelayServer* Peer::relay = nullptr;
+
 class RelayServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Zorvik::RelayServerOptions o;
         o.relayPorts = {0, 0};
-        o.subscriptionExpiry_s = 0.3;
+        o.subscriptionExpiry_s = 5;
+        o.clock = [this] { return clock.now.load(); };
         server = std::make_unique<RelayServer>(o);
         server->Start();
+        Peer::relay = server.get();
     }
-    // Waits until the relay has applied the subscriptions it was sent.
+    void TearDown() override { Peer::relay = nullptr; }
+    // Once the relay has handled what it was sent.
     void AwaitSubscribers(const RelayPackets::Id& stream, std::size_t n) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (server->SubscriberCount(stream) != n && std::chrono::steady_clock::now() < until)
-            std::this_thread::yield();
+        ASSERT_TRUE(server->WaitIdle(RelayServer::Clock::now() + kRelayLimit));
         ASSERT_EQ(server->SubscriberCount(stream), n);
     }
+    ManualClock clock;
     std::unique_ptr<RelayServer> server;
 };
 
@@ -105,8 +123,8 @@ TEST_F(RelayServerTest, ForwardsDataToEverySubscriberMarkedAsRelayed) {
         RelayPackets::SetRelayByte(expected, 1);
         EXPECT_EQ(*got, expected);
     }
-    EXPECT_FALSE(other.Receive(50));
-    EXPECT_FALSE(pub.Receive(50));
+    EXPECT_FALSE(other.Receive());
+    EXPECT_FALSE(pub.Receive());
 }
 
 TEST_F(RelayServerTest, SubscriberAtAnotherRelayIsServedFromThatRelay) {
@@ -116,9 +134,10 @@ TEST_F(RelayServerTest, SubscriberAtAnotherRelayIsServedFromThatRelay) {
     AwaitSubscribers(stream, 1);
     pub.Subscribe(server->RelayPort(0), IdOf(31), {});
     pub.Send(RelayPackets::BuildData(Bytes{9}, stream, IdOf(31)), server->RelayPort(0));
+    ASSERT_TRUE(server->WaitIdle(RelayServer::Clock::now() + kRelayLimit));
     std::array<std::uint8_t, 256> buf{};
     UdpEndpoint from;
-    ASSERT_TRUE(spectator.socket.WaitReadable(2000));
+    ASSERT_TRUE(spectator.socket.WaitReadable(0));
     auto n = spectator.socket.ReceiveFrom(buf, from);
     ASSERT_TRUE(n);
     EXPECT_EQ(*n, 1u + 35u);
@@ -134,12 +153,16 @@ TEST_F(RelayServerTest, SubscriptionsEndWhenUnlistedOrNotRefreshed) {
     a.Subscribe(server->RelayPort(0), IdOf(40), {s2});
     AwaitSubscribers(s1, 1);
     EXPECT_EQ(server->SubscriberCount(s2), 1u);
-    // Nobody refreshes: everything expires after the configured time.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while ((server->SubscriberCount(s1) || server->SubscriberCount(s2)) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(server->SubscriberCount(s1), 0u);
-    EXPECT_EQ(server->SubscriberCount(s2), 0u);
+    // b refreshes at 4 s; a does not. Each expires 5 s after its last word.
+    clock.Advance(4);
+    b.Subscribe(server->RelayPort(0), IdOf(41), {s1});
+    AwaitSubscribers(s1, 1);
+    EXPECT_EQ(server->SubscriberCount(s2), 1u);
+    clock.Advance(1.001);
+    AwaitSubscribers(s2, 0);
+    EXPECT_EQ(server->SubscriberCount(s1), 1u);
+    clock.Advance(4);
+    AwaitSubscribers(s1, 0);
 }
 
 TEST_F(RelayServerTest, GarbageNeverDisturbsAnotherClientsSubscriptions) {
@@ -178,9 +201,9 @@ TEST_F(RelayServerTest, GarbageNeverDisturbsAnotherClientsSubscriptions) {
 
 namespace {
 // Sends packets 0..count-1 of one stream in small bursts (a burst fits the
-// subscriber's socket buffer) and collects what the subscriber gets until the
-// relay has been quiet for a while. The subscription and the publisher's
-// client information are refreshed each burst, as the fixture's expiry is short.
+// subscriber's socket buffer) and collects what the subscriber has once the
+// relay has handled each burst, held packets included. The publisher names
+// itself each burst: the relay forwards only from named endpoints.
 std::vector<int> SendNumbered(Peer& pub, Peer& sub, std::uint16_t port, const RelayPackets::Id& stream, int count) {
     constexpr int kBurst = 25;
     std::vector<int> got;
@@ -191,7 +214,7 @@ std::vector<int> SendNumbered(Peer& pub, Peer& sub, std::uint16_t port, const Re
             const Bytes payload{static_cast<std::uint8_t>(i & 0xff), static_cast<std::uint8_t>(i >> 8)};
             pub.Send(RelayPackets::BuildData(payload, stream, IdOf(91)), port);
         }
-        while (auto d = sub.Receive(100)) got.push_back((*d)[0] | ((*d)[1] << 8));
+        while (auto d = sub.Receive()) got.push_back((*d)[0] | ((*d)[1] << 8));
     }
     return got;
 }

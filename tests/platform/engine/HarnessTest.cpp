@@ -3,9 +3,17 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/RealWork.h"
 #include "platform/engine/Time.h"
 
 namespace {
@@ -60,6 +68,101 @@ TEST(Harness, EachHarnessHasItsOwnDataFolderRemovedAfterwards) {
     }
     EXPECT_FALSE(std::filesystem::exists(first));
     EXPECT_EQ(Engine::Runtime::Current(), nullptr);
+}
+
+// Work a frame starts on another thread, and the frame that reads its result.
+struct BackgroundSum {
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    std::uint64_t sum = 0;
+    std::thread thread;
+    int seenAtFrame = -1;
+
+    void Start() {
+        thread = std::thread([this] {
+            std::uint64_t s = 0;
+            for (std::uint64_t i = 0; i < 20'000'000; ++i) s += i ^ (s >> 3);
+            std::lock_guard guard(lock);
+            sum = s;
+            done = true;
+            finished.notify_all();
+        });
+    }
+    bool Busy() {
+        std::lock_guard guard(lock);
+        return thread.joinable() && !done;
+    }
+    bool Wait(std::chrono::steady_clock::time_point deadline) {
+        std::unique_lock guard(lock);
+        return finished.wait_until(guard, deadline, [&] { return done; });
+    }
+    ~BackgroundSum() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+TEST(Harness, SimulatedTimeStandsStillWhileRealWorkIsInFlight) {
+    ZorvikTest::RuntimeHarness h;
+    BackgroundSum work;
+    auto registration = h.runtime().Service<Engine::RealWork>().Add(
+        "sum", {[&] { return work.Busy(); }, [&](auto deadline) { return work.Wait(deadline); }});
+    h.runtime().Service<Engine::FrameLoop>().AddHook(Engine::FramePhase::Update, 0, [&] {
+        if (Engine::Time::frameCount() == 1) work.Start();
+        std::lock_guard guard(work.lock);
+        if (work.done && work.seenAtFrame < 0) work.seenAtFrame = Engine::Time::frameCount();
+    });
+    h.StepFrames(3);
+    // However long the sum takes, the next frame sees it.
+    EXPECT_EQ(work.seenAtFrame, 2);
+
+    // A condition is read at rest too: once the work is over.
+    BackgroundSum again;
+    auto second = h.runtime().Service<Engine::RealWork>().Add(
+        "sum again", {[&] { return again.Busy(); }, [&](auto deadline) { return again.Wait(deadline); }});
+    again.Start();
+    const int frame = Engine::Time::frameCount();
+    EXPECT_TRUE(h.RunUntil([&] {
+        std::lock_guard guard(again.lock);
+        return again.done;
+    }));
+    EXPECT_EQ(Engine::Time::frameCount(), frame);
+}
+
+TEST(Harness, WorkStillInFlightAtTheLimitFailsTheTestOnceAndIsNotWaitedForAgain) {
+    ZorvikTest::RuntimeHarness h;
+    int waits = 0;
+    auto registration = h.runtime().Service<Engine::RealWork>().Add(
+        "stuck", {[] { return true; }, [&](auto) {
+                      ++waits;
+                      return false;
+                  }});
+    h.StepFramesUnsettled(2);
+    EXPECT_EQ(waits, 0) << "frames on purpose while work is out";
+    EXPECT_NONFATAL_FAILURE(h.StepFrames(3), "real work still in flight after 20000 ms: stuck");
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(Engine::Time::frameCount(), 5) << "the frames still run";
+}
+
+TEST(Harness, TheFrameClockFollowsTheHarnessThatHasGoneFurthest) {
+    using namespace std::chrono;
+    const auto start = ZorvikTest::RuntimeHarness::FrameClock();
+    auto since = [&] { return duration<double>(ZorvikTest::RuntimeHarness::FrameClock() - start).count(); };
+    ZorvikTest::RuntimeHarness a;
+    a.StepSeconds(1.0, 0.25);
+    EXPECT_NEAR(since(), 1.0, 1e-9);
+    // b counts from where the clock stood when it was made.
+    ZorvikTest::RuntimeHarness b;
+    b.StepSeconds(0.5, 0.25);
+    EXPECT_NEAR(since(), 1.5, 1e-9);
+    a.StepSeconds(0.25, 0.25);
+    EXPECT_NEAR(since(), 1.5, 1e-9) << "a is behind b: the clock waits";
+    // Stepped in turn, the two move it by one frame a round.
+    for (int i = 0; i < 4; ++i) {
+        a.StepFrames(1, 0.25);
+        b.StepFrames(1, 0.25);
+    }
+    EXPECT_NEAR(since(), 2.5, 1e-9);
 }
 
 }  // namespace

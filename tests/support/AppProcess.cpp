@@ -1,0 +1,154 @@
+#include "support/AppProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+extern char** environ;
+
+namespace ZorvikTest {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+int RemainingMs(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+}
+}  // namespace
+
+AppProcess::AppProcess(const std::string& binary, std::vector<std::string> args) {
+    if (std::find(args.begin(), args.end(), "--seconds") == args.end() &&
+        std::find(args.begin(), args.end(), "--frames") == args.end()) {
+        args.insert(args.begin(), {"--seconds", std::to_string(2 * kLimit.count())});
+    }
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(binary.c_str()));
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int rc = posix_spawn(&m_pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (rc != 0) {
+        close(pipeFds[0]);
+        m_pid = -1;
+        throw std::system_error(rc, std::generic_category(), "posix_spawn " + binary);
+    }
+    m_fd = pipeFds[0];
+}
+
+AppProcess::~AppProcess() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        int status = 0;
+        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (m_fd >= 0) close(m_fd);
+}
+
+bool AppProcess::ReadSome(Clock::time_point deadline) {
+    if (m_fd < 0) return false;
+    pollfd p{m_fd, POLLIN, 0};
+    const int ready = poll(&p, 1, RemainingMs(deadline));
+    if (ready < 0 && errno == EINTR) return true;
+    if (ready <= 0) return true;  // nothing yet
+    char buffer[4096];
+    const ssize_t n = read(m_fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) return true;
+    if (n <= 0) {
+        if (!m_partial.empty()) AddLine(std::exchange(m_partial, {}));
+        close(m_fd);
+        m_fd = -1;
+        return false;
+    }
+    m_partial.append(buffer, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = m_partial.find('\n')) != std::string::npos;) {
+        AddLine(m_partial.substr(0, end));
+        m_partial.erase(0, end + 1);
+    }
+    return true;
+}
+
+void AppProcess::AddLine(std::string line) {
+    std::string type;
+    if (line.rfind("zorvik [", 0) == 0) {
+        const std::size_t close = line.find("] ");
+        if (close != std::string::npos) {
+            type = line.substr(8, close - 8);
+            line = line.substr(close + 2);
+        }
+    }
+    m_lines.push_back(std::move(line));
+    m_types.push_back(std::move(type));
+}
+
+bool AppProcess::WaitUntil(const std::function<bool()>& cond, std::chrono::seconds limit) {
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+        if (cond()) return true;
+        if (Clock::now() >= deadline || !ReadSome(deadline)) return cond();
+    }
+}
+
+bool AppProcess::WaitForLine(const std::string& text, std::chrono::seconds limit) {
+    std::size_t checked = 0;
+    return WaitUntil(
+        [&] {
+            for (; checked < m_lines.size(); ++checked)
+                if (m_lines[checked] == text) return true;
+            return false;
+        },
+        limit);
+}
+
+int AppProcess::Reap(Clock::time_point deadline) {
+    // The log ends when the app closes stderr, at its exit.
+    while (Clock::now() < deadline && ReadSome(deadline)) {
+    }
+    if (m_pid <= 0) return m_exitCode;
+    int status = 0;
+    pid_t done = 0;
+    // Its stderr is closed: the exit follows at once.
+    while ((done = waitpid(m_pid, &status, m_fd < 0 ? 0 : WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (done != m_pid) return -1;
+    m_pid = -1;
+    m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return m_exitCode;
+}
+
+int AppProcess::Stop(std::chrono::seconds limit) {
+    if (m_pid > 0) kill(m_pid, SIGTERM);
+    return Reap(Clock::now() + limit);
+}
+
+int AppProcess::Wait(std::chrono::seconds limit) { return Reap(Clock::now() + limit); }
+
+long AppProcess::Find(const std::string& text, long from) const {
+    for (long i = from; i < static_cast<long>(m_lines.size()); ++i)
+        if (m_lines[static_cast<std::size_t>(i)] == text) return i;
+    return -1;
+}
+
+std::string AppProcess::Joined() const {
+    std::string out;
+    for (const auto& line : m_lines) out += line + "\n";
+    return out;
+}
+
+}  // namespace ZorvikTest
