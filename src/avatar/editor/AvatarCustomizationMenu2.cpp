@@ -17,7 +17,7 @@ Engine::Coroutine AvatarCustomizationMenu2::showMessageBox(DialogBoxParams param
     }
     m_box = DialogBox::ui().Dialog(params);
     const std::shared_ptr<DialogBox> box = m_box;
-    auto pressed = Engine::WaitUntil([box] { return box->m_buttonPressed.has_value(); });
+    auto pressed = Engine::WaitUntil([box] { return box->m_buttonPressed != DialogBox::Buttons::none; });
     co_await pressed;
     m_box.reset();
 }
