@@ -77,6 +77,10 @@ NetSession::HostChangedFunc::HandlerType BecomeHostHandler() {
     return NetSession::HostChangedFunc::HandlerType(HandlerKey(&NetSessions::Class(), 3), &NetSessions::HandleOnBecomeHost);
 }
 
+NetSession::SessionEvent::HandlerType JoinedSessionHandler() {
+    return NetSession::SessionEvent::HandlerType(HandlerKey(&NetSessions::Class(), 5), &NetSessions::HandleOnJoinedSession);
+}
+
 NetSession::HostChangedFunc::HandlerType HostChangedHandler() {
     return NetSession::HostChangedFunc::HandlerType(HandlerKey(&NetSessions::Class(), 4), &NetSessions::HandleOnHostChanged);
 }
@@ -244,6 +248,13 @@ void NetSessions::RequestRelayOffload(const Engine::UdpEndpoint& requester) {
     c.ignoreOffloadRequestsUntil =
         DateTime(now.Ticks() + static_cast<std::int64_t>(kOffloadQuiet_s * DateTime::kTicksPerSecond), DateTimeKind::Local);
     session->OffloadSession(requester);
+}
+
+void NetSessions::HandleOnJoinedSession(NetSession* session) {
+    // Sitting in another session, this client cannot host its own: the
+    // heartbeat stops announcing it and the host side refuses joins.
+    NetSession* local = LocalSession();
+    if (local && local != session) local->info.m_isAcceptingJoins = false;
 }
 
 void NetSessions::HandleOnBecomeHost(NetSession* session, std::int32_t, std::int32_t, bool) {
@@ -464,6 +475,7 @@ void NetSessions::Start() {
         c.m_hostHandlersAdded = true;
         NetSession::AllSessions().OnBecomeHost.Add(BecomeHostHandler());
         NetSession::AllSessions().OnHostChanged.Add(HostChangedHandler());
+        NetSession::AllSessions().OnJoinedSession.Add(JoinedSessionHandler());
         RelayNode::SetOffloadHandler([](const Engine::UdpEndpoint& from) { RequestRelayOffload(from); });
     }
     InvokeRepeating("DoInfrequentUpdates", [] { DoInfrequentUpdates(); }, kHeartbeat_s, kHeartbeat_s);
@@ -503,6 +515,7 @@ void NetSessions::Teardown() {
         c.m_hostHandlersAdded = false;
         NetSession::AllSessions().OnBecomeHost.Remove(BecomeHostHandler());
         NetSession::AllSessions().OnHostChanged.Remove(HostChangedHandler());
+        NetSession::AllSessions().OnJoinedSession.Remove(JoinedSessionHandler());
         RelayNode::SetOffloadHandler(nullptr);
     }
     if (c.m_lanSubscribed) {

@@ -141,6 +141,9 @@ public:
     // --- host changes ---
     // From the relay client: the relay at requester asks to move a session.
     static void RequestRelayOffload(const Engine::UdpEndpoint& requester);
+    // This client joined another session: the local session stops
+    // accepting joins and is no longer announced.
+    static void HandleOnJoinedSession(NetSession* session);
     static void HandleOnBecomeHost(NetSession* session, std::int32_t oldHostIndex, std::int32_t newHostIndex,
                                    bool oldHostHasLeft);
     static void HandleOnHostChanged(NetSession* session, std::int32_t oldHostIndex, std::int32_t newHostIndex,
