@@ -382,6 +382,9 @@ void NetSessions::ReceiveLanAnnounce(MemoryStream& data) { ReceiveAnnounce(data,
 
 void NetSessions::ReceiveAnnounce(MemoryStream& data, StreamGUID* stream, bool isLanSession,
                                   const std::string& streamCompatabilityStringOverride) {
+    // Anyone can send an announce full of new ids: they are kept only once
+    // it has passed the sender check (declared first: outlives the value).
+    GUID::Tentative tentative;
     NetValue value;
     try {
         value = NetSerialize::Deserialize(data);
@@ -409,11 +412,13 @@ void NetSessions::ReceiveAnnounce(MemoryStream& data, StreamGUID* stream, bool i
                                       incoming->m_sessionID->ToString());
             return;
         }
+        tentative.Keep();
         auto made = std::make_shared<NetSession>(streamCompatabilityStringOverride);
         made->info.m_sessionID = incoming->m_sessionID;
         session = made.get();
         AddSession(std::move(made));
     }
+    tentative.Keep();
     session->ReceiveAnnounce(*incoming, isLanSession);
     // The migrated host is now the host we know.
     if (const NetSession::MemberInfo* host = session->GetHost();
