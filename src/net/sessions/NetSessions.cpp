@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_set>
 
 #include "backend/AccountSync.h"
 #include "experiences/ExperienceLibrary.h"
@@ -22,7 +23,9 @@
 #include "storage/SQLiteQuery.h"  // DBPrefs.h needs it complete
 #include "ui/DialogBox.h"
 #include "ui/NodeUI.h"
+#include "ui/NotificationParams.h"
 #include "ui/Notifications.h"
+#include "ui/UISFX.h"
 #include "ui/VRBox.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::NetSessions, "Zorvik.NetSessions");
@@ -250,6 +253,43 @@ void NetSessions::RequestRelayOffload(const Engine::UdpEndpoint& requester) {
     session->OffloadSession(requester);
 }
 
+void NetSessions::StartRecordingCountdown() {
+    if (!exists()) return;
+    instance()->StartCoroutine(ShowRecordingNotifications());
+}
+
+Engine::Coroutine NetSessions::ShowRecordingNotifications() {
+    auto left = [] {
+        NetSession* active = ActiveSession();
+        return active ? active->SessionAgeAtRecordingStart - active->SessionAgeSeconds() : 0.0;
+    };
+    auto note = [](const std::string& text, float timeout_s, UISFX sound) {
+        Notifications::Show(NotificationParams(text).WithTimeout(timeout_s).WithSFX(sound));
+    };
+    double last = left();
+    for (bool finished = false; !finished;) {
+        const double d = left();
+        if (d <= 0 && last >= 0) {
+            note("Recording started", 1.5f, UISFX::recordStart);
+            finished = true;
+        } else if (d <= 0) {
+            finished = true;  // it began before we heard of it: nothing to count down
+        } else if (d <= 1 && last >= 1) {
+            note("Recording starts in 1", 0.5f, UISFX::recordCountdownPings);
+        } else if (d <= 2 && last >= 2) {
+            note("Recording starts in 2", 0.5f, UISFX::recordCountdownPings);
+        } else if (d <= 3 && last >= 3) {
+            note("Recording starts in 3", 0.5f, UISFX::recordCountdownPings);
+        }
+        last = d;
+        if (RelayRecord::cancelRecording()) {
+            note("Recording Cancelled", 0.5f, UISFX::recordCountdownPings);
+            co_return;
+        }
+        co_await Engine::NextFrame();
+    }
+}
+
 void NetSessions::HandleOnJoinedSession(NetSession* session) {
     // Sitting in another session, this client cannot host its own: the
     // heartbeat stops announcing it and the host side refuses joins.
@@ -376,12 +416,25 @@ StreamGUID* NetSessions::LANAnnounceStreamID() {
 
 // --- announces ---
 
+void NetSessions::CheckKnownSessionsIntegrity() {
+    // A session whose id another known session has taken (ids remapped to
+    // equal values) cannot be found under its own id any more.
+    std::unordered_set<GuidData, GuidDataComparer, GuidDataComparer> seen;
+    for (const auto& s : Class().m_sessions) {
+        if (!s->info.m_sessionID) continue;
+        if (!seen.insert(s->info.m_sessionID->GetValues()).second)
+            Engine::Debug::Log("Dictionary doesn't appear to contain its own key! : " +
+                               s->info.m_sessionID->ToShortString());
+    }
+}
+
 void NetSessions::ReceiveAnnounce(MemoryStream& data, StreamGUID* stream) { ReceiveAnnounce(data, stream, false, {}); }
 
 void NetSessions::ReceiveLanAnnounce(MemoryStream& data) { ReceiveAnnounce(data, LANAnnounceStreamID(), true, {}); }
 
 void NetSessions::ReceiveAnnounce(MemoryStream& data, StreamGUID* stream, bool isLanSession,
                                   const std::string& streamCompatabilityStringOverride) {
+    CheckKnownSessionsIntegrity();
     // Anyone can send an announce full of new ids: they are kept only once
     // it has passed the sender check (declared first: outlives the value).
     GUID::Tentative tentative;
