@@ -32,6 +32,49 @@ GUID::ClassState::~ClassState() {
     owned.clear();
 }
 
+GUID::Tentative::Tentative() : m_state(&State()), m_depth(m_state->m_tentative.size()) {
+    m_state->m_tentative.push_back({m_state->m_owned.size(), m_state->m_made.size()});
+}
+
+GUID::Tentative::~Tentative() {
+    if (!m_open) return;
+    const ClassState::TentativeMark mark = m_state->m_tentative.back();
+    if (mark.pinned) {
+        Keep();
+        return;
+    }
+    m_open = false;
+    m_state->m_tentative.pop_back();
+    for (std::size_t i = m_state->m_made.size(); i > mark.made; --i) {
+        const ClassState::Made& made = m_state->m_made[i - 1];
+        made.forget(made.guid);
+    }
+    m_state->m_made.resize(mark.made);
+    // Only registries make objects, each appended: the scope's are the tail.
+    m_state->m_owned.resize(mark.owned);
+}
+
+void GUID::Tentative::Keep() {
+    if (!m_open) return;
+    m_open = false;
+    const bool pinned = m_state->m_tentative.back().pinned;
+    m_state->m_tentative.pop_back();
+    if (m_state->m_tentative.empty())
+        m_state->m_made.clear();
+    else if (pinned)
+        m_state->m_tentative.back().pinned = true;
+}
+
+void GUID::NoteMade(GUID* guid, void (*forget)(GUID*)) {
+    ClassState& state = State();
+    if (!state.m_tentative.empty()) state.m_made.push_back({guid, forget});
+}
+
+void GUID::PinTentative() {
+    ClassState& state = State();
+    if (!state.m_tentative.empty()) state.m_tentative.back().pinned = true;
+}
+
 GUID::ClassState& GUID::State() { return Engine::Runtime::Get().Service<ClassState>(); }
 
 GUID::GUID() : m_state(&State()) { m_state->s_allGUIDS.insert(this); }

@@ -62,6 +62,20 @@ public:
         std::vector<OnNewGUID> s_onNewGUID;
         std::vector<std::unique_ptr<GUID>> m_owned;  // every object a registry made
 
+        // Objects made under an open Tentative scope, with how their registry
+        // forgets them; the scopes as marks into m_owned and m_made.
+        struct Made {
+            GUID* guid;
+            void (*forget)(GUID*);
+        };
+        struct TentativeMark {
+            std::size_t owned;
+            std::size_t made;
+            bool pinned = false;
+        };
+        std::vector<Made> m_made;
+        std::vector<TentativeMark> m_tentative;
+
         // Subscriptions are atomic: the list is replaced, never changed in place.
         std::mutex m_handlersMutex;
         std::shared_ptr<const std::vector<OnGuidChangedFunc>> OnGuidChanged;
@@ -138,6 +152,32 @@ public:
     static void RemoveOnNewGUID(const OnNewGUID& handler);
     // Called by the registries with each object they create.
     static void NotifyNewGUID(GUID& guid);
+
+    // Identifiers read from outside input are only worth keeping once the
+    // message that carries them has been checked: objects a registry makes
+    // while a scope is open are forgotten again when it ends without Keep.
+    // Nothing may hold them past the scope then (the read message itself
+    // must be gone first). Scopes nest; an inner one kept passes its objects
+    // to the outer one.
+    class Tentative {
+    public:
+        Tentative();
+        ~Tentative();
+        Tentative(const Tentative&) = delete;
+        Tentative& operator=(const Tentative&) = delete;
+        void Keep();
+
+    private:
+        ClassState* m_state;
+        std::size_t m_depth;
+        bool m_open = true;
+    };
+    // For the registries: note an object just made, and that one has gone
+    // somewhere a scope cannot take it back from.
+    static void NoteMade(GUID* guid, void (*forget)(GUID*));
+    static void PinTentative();
+    // Objects the registries hold, all kinds together.
+    static std::size_t RegisteredCount() { return State().m_owned.size(); }
 
     // Re-keys a map whose keys are identifiers after values changed. Two keys
     // now equal: with mergeFunc, it gets (stored, incoming) and the stored

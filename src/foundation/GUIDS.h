@@ -61,6 +61,7 @@ public:
         made->rebuildFunc = std::move(func);
         self.m_allGUIDSByType.emplace(value, made);
         self.m_order.push_back(made);
+        GUID::NoteMade(made, &GUIDS::Forget);
         GUID::NotifyNewGUID(*made);
         return made;
     }
@@ -70,8 +71,11 @@ public:
     // the values it depends on change.
     static T* Get(GUID::MakeGUIDFunc func) {
         const GuidData value = func(nullptr);
+        const std::size_t before = Self().m_allGUIDSByType.size();
         T* guid = Get(value.v1, value.v2, std::move(func));
         GUID::RegisterPrefixedGuid(guid);
+        // A derived id made now is kept by whoever asked for it.
+        if (Self().m_allGUIDSByType.size() != before) GUID::PinTentative();
         return guid;
     }
 
@@ -126,6 +130,17 @@ public:
 
 private:
     static GUIDS& Self() { return Engine::Runtime::Get().Service<GUIDS>(); }
+    // Undoes Get's registration of an object made under a Tentative scope
+    // (newest first, so it is the last in registration order).
+    static void Forget(GUID* guid) {
+        GUIDS& self = Self();
+        auto it = self.m_allGUIDSByType.find(guid->GetValues());
+        if (it != self.m_allGUIDSByType.end() && it->second == guid) self.m_allGUIDSByType.erase(it);
+        if (!self.m_order.empty() && self.m_order.back() == guid)
+            self.m_order.pop_back();
+        else
+            std::erase(self.m_order, static_cast<T*>(guid));
+    }
 
     std::unordered_map<GuidData, T*, GuidDataComparer, GuidDataComparer> m_allGUIDSByType;
     std::vector<T*> m_order;  // map order: registration order

@@ -18,6 +18,10 @@ bool RelayRecord::IsMakingRecording() { return StateOf().making; }
 void RelayRecord::SetPlayingRecording(bool playing) { StateOf().playing = playing; }
 void RelayRecord::SetMakingRecording(bool making) { StateOf().making = making; }
 
+bool RelayRecord::cancelRecording() { return StateOf().cancelRecording; }
+
+void RelayRecord::SetCancelRecording(bool cancelled) { StateOf().cancelRecording = cancelled; }
+
 void RelayRecord::AddRecordableStream(const GuidData& stream) { StateOf().recordable.insert(stream); }
 
 bool RelayRecord::IsRecordable(const GuidData& stream) { return StateOf().recordable.count(stream) != 0; }

@@ -31,6 +31,7 @@ public:
         explicit State(Engine::Runtime&) {}
         bool playing = false;
         bool making = false;
+        bool cancelRecording = false;
         std::unordered_set<GuidData, GuidDataComparer, GuidDataComparer> recordable;
         std::vector<PacketEntry> packets;
         // While recording: the accounts met, and each live client id's
@@ -47,6 +48,9 @@ public:
     static bool IsMakingRecording();
     static void SetPlayingRecording(bool playing);
     static void SetMakingRecording(bool making);
+    // Set when the countdown of a recording was cancelled.
+    static bool cancelRecording();
+    static void SetCancelRecording(bool cancelled);
 
     // Marks a stream whose packets go into recordings.
     static void AddRecordableStream(const GuidData& stream);

@@ -147,6 +147,8 @@ inline std::shared_ptr<Zorvik::NetSession> RemoteSession(const std::string& expe
     }
     session->info.extra.experienceID = experienceID;
     NetSessions::AddSession(session);
+    // What a completed join tells the registry (whose component this world lacks).
+    if (member) NetSessions::HandleOnJoinedSession(session.get());
     return session;
 }
 

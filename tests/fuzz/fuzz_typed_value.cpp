@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/GUID.h"
 #include "net/transport/EndOfStreamException.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/NetSerializeError.h"
@@ -17,24 +18,18 @@ namespace {
 
 using namespace Zorvik;
 
-// Identifiers read from the input stay registered for a runtime's life, so a
-// fresh runtime every so often keeps memory flat over a long run.
-constexpr int kRunsPerRuntime = 20000;
-
+// One runtime for the whole run: the identifiers an input makes are
+// forgotten with its values (see Check), so memory stays flat.
 struct Host {
     std::unique_ptr<Engine::Runtime> runtime;
     std::unique_ptr<Engine::RuntimeScope> scope;
-    int runs = 0;
 
-    void Refresh() {
-        scope.reset();
-        runtime.reset();
+    Host() {
         Engine::RuntimeOptions o;
         o.dataPath = "/tmp/zorvik-fuzz-typed-value";
         o.deviceDescription = "{}";
         runtime = std::make_unique<Engine::Runtime>(o);
         scope = std::make_unique<Engine::RuntimeScope>(*runtime);
-        runs = 0;
     }
 };
 
@@ -45,6 +40,8 @@ std::vector<std::uint8_t> Write(const NetValue& v) {
 }
 
 void Check(const std::uint8_t* data, std::size_t size) {
+    // Nothing read here is kept: the ids go with the values (declared first).
+    GUID::Tentative nothingKept;
     MemoryStream in(std::span<const std::uint8_t>(data, size));
     NetValue value;
     try {
@@ -73,7 +70,7 @@ void Check(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Host host;
-    if (!host.runtime || ++host.runs >= kRunsPerRuntime) host.Refresh();
+    const std::size_t ids = GUID::RegisteredCount();
 
     Check(data, size);
 
@@ -87,5 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::copy(data + 1, data + size, typed.begin() + 4);
         Check(typed.data(), typed.size());
     }
+    if (GUID::RegisteredCount() != ids) __builtin_trap();  // an input's ids outlived it
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "net/transport/RelayNode.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
+#include "recording/RelayRecord.h"
 #include "startup/Features.h"
 #include "startup/ProductVersion.h"
 #include "ui/Notifications.h"
@@ -236,6 +237,7 @@ void NetSession::RefreshInfo() {
         if (*held == 0 && count > 0) Notifications::Show(LocalizedStrings::Menu_BeingSpectated);
     }
     SetPayload("Spectators", NetValue(count));
+    info.m_isRecording = RelayRecord::IsMakingRecording();
 }
 
 void NetSession::SendAnnounce() {
@@ -254,8 +256,18 @@ void NetSession::ReceiveAnnounce(const Info& incomingInfo, bool isLanSession) {
     if (Features::IsEnabled(Feature::Spectate) && info.m_sessionID) {
         NetSession* active = NetObjects::ActiveSession();
         if (active && active->info.m_sessionID &&
-            active->info.m_sessionID->GetValues() == info.m_sessionID->GetValues())
+            active->info.m_sessionID->GetValues() == info.m_sessionID->GetValues()) {
+            // A recording is only announced live, never by one played back.
+            if (!RelayRecord::IsPlayingRecording()) {
+                if (incomingInfo.m_isRecording && !info.m_isRecording) {
+                    SessionAgeAtRecordingStart = incomingInfo.extra.recordingStartTime;
+                    NetSessions::StartRecordingCountdown();
+                } else if (!incomingInfo.m_isRecording && info.m_isRecording) {
+                    Notifications::Show(LocalizedStrings::Menu_RecordingEnded);
+                }
+            }
             SpectateChecksOnAnnounce(incomingInfo);
+        }
     }
     if (!amHost) {
         if (isLanSession) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_set>
 
 #include "backend/AccountSync.h"
 #include "experiences/ExperienceLibrary.h"
@@ -22,7 +23,9 @@
 #include "storage/SQLiteQuery.h"  // DBPrefs.h needs it complete
 #include "ui/DialogBox.h"
 #include "ui/NodeUI.h"
+#include "ui/NotificationParams.h"
 #include "ui/Notifications.h"
+#include "ui/UISFX.h"
 #include "ui/VRBox.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::NetSessions, "Zorvik.NetSessions");
@@ -75,6 +78,10 @@ bool FromItsHost(const NetSession* known, const NetSession::Info& incoming, cons
 
 NetSession::HostChangedFunc::HandlerType BecomeHostHandler() {
     return NetSession::HostChangedFunc::HandlerType(HandlerKey(&NetSessions::Class(), 3), &NetSessions::HandleOnBecomeHost);
+}
+
+NetSession::SessionEvent::HandlerType JoinedSessionHandler() {
+    return NetSession::SessionEvent::HandlerType(HandlerKey(&NetSessions::Class(), 5), &NetSessions::HandleOnJoinedSession);
 }
 
 NetSession::HostChangedFunc::HandlerType HostChangedHandler() {
@@ -246,6 +253,50 @@ void NetSessions::RequestRelayOffload(const Engine::UdpEndpoint& requester) {
     session->OffloadSession(requester);
 }
 
+void NetSessions::StartRecordingCountdown() {
+    if (!exists()) return;
+    instance()->StartCoroutine(ShowRecordingNotifications());
+}
+
+Engine::Coroutine NetSessions::ShowRecordingNotifications() {
+    auto left = [] {
+        NetSession* active = ActiveSession();
+        return active ? active->SessionAgeAtRecordingStart - active->SessionAgeSeconds() : 0.0;
+    };
+    auto note = [](const std::string& text, float timeout_s, UISFX sound) {
+        Notifications::Show(NotificationParams(text).WithTimeout(timeout_s).WithSFX(sound));
+    };
+    double last = left();
+    for (bool finished = false; !finished;) {
+        const double d = left();
+        if (d <= 0 && last >= 0) {
+            note("Recording started", 1.5f, UISFX::recordStart);
+            finished = true;
+        } else if (d <= 0) {
+            finished = true;  // it began before we heard of it: nothing to count down
+        } else if (d <= 1 && last >= 1) {
+            note("Recording starts in 1", 0.5f, UISFX::recordCountdownPings);
+        } else if (d <= 2 && last >= 2) {
+            note("Recording starts in 2", 0.5f, UISFX::recordCountdownPings);
+        } else if (d <= 3 && last >= 3) {
+            note("Recording starts in 3", 0.5f, UISFX::recordCountdownPings);
+        }
+        last = d;
+        if (RelayRecord::cancelRecording()) {
+            note("Recording Cancelled", 0.5f, UISFX::recordCountdownPings);
+            co_return;
+        }
+        co_await Engine::NextFrame();
+    }
+}
+
+void NetSessions::HandleOnJoinedSession(NetSession* session) {
+    // Sitting in another session, this client cannot host its own: the
+    // heartbeat stops announcing it and the host side refuses joins.
+    NetSession* local = LocalSession();
+    if (local && local != session) local->info.m_isAcceptingJoins = false;
+}
+
 void NetSessions::HandleOnBecomeHost(NetSession* session, std::int32_t, std::int32_t, bool) {
     if (!session) return;
     ClassState& c = Class();
@@ -365,12 +416,28 @@ StreamGUID* NetSessions::LANAnnounceStreamID() {
 
 // --- announces ---
 
+void NetSessions::CheckKnownSessionsIntegrity() {
+    // A session whose id another known session has taken (ids remapped to
+    // equal values) cannot be found under its own id any more.
+    std::unordered_set<GuidData, GuidDataComparer, GuidDataComparer> seen;
+    for (const auto& s : Class().m_sessions) {
+        if (!s->info.m_sessionID) continue;
+        if (!seen.insert(s->info.m_sessionID->GetValues()).second)
+            Engine::Debug::Log("Dictionary doesn't appear to contain its own key! : " +
+                               s->info.m_sessionID->ToShortString());
+    }
+}
+
 void NetSessions::ReceiveAnnounce(MemoryStream& data, StreamGUID* stream) { ReceiveAnnounce(data, stream, false, {}); }
 
 void NetSessions::ReceiveLanAnnounce(MemoryStream& data) { ReceiveAnnounce(data, LANAnnounceStreamID(), true, {}); }
 
 void NetSessions::ReceiveAnnounce(MemoryStream& data, StreamGUID* stream, bool isLanSession,
                                   const std::string& streamCompatabilityStringOverride) {
+    CheckKnownSessionsIntegrity();
+    // Anyone can send an announce full of new ids: they are kept only once
+    // it has passed the sender check (declared first: outlives the value).
+    GUID::Tentative tentative;
     NetValue value;
     try {
         value = NetSerialize::Deserialize(data);
@@ -398,11 +465,13 @@ void NetSessions::ReceiveAnnounce(MemoryStream& data, StreamGUID* stream, bool i
                                       incoming->m_sessionID->ToString());
             return;
         }
+        tentative.Keep();
         auto made = std::make_shared<NetSession>(streamCompatabilityStringOverride);
         made->info.m_sessionID = incoming->m_sessionID;
         session = made.get();
         AddSession(std::move(made));
     }
+    tentative.Keep();
     session->ReceiveAnnounce(*incoming, isLanSession);
     // The migrated host is now the host we know.
     if (const NetSession::MemberInfo* host = session->GetHost();
@@ -464,6 +533,7 @@ void NetSessions::Start() {
         c.m_hostHandlersAdded = true;
         NetSession::AllSessions().OnBecomeHost.Add(BecomeHostHandler());
         NetSession::AllSessions().OnHostChanged.Add(HostChangedHandler());
+        NetSession::AllSessions().OnJoinedSession.Add(JoinedSessionHandler());
         RelayNode::SetOffloadHandler([](const Engine::UdpEndpoint& from) { RequestRelayOffload(from); });
     }
     InvokeRepeating("DoInfrequentUpdates", [] { DoInfrequentUpdates(); }, kHeartbeat_s, kHeartbeat_s);
@@ -503,6 +573,7 @@ void NetSessions::Teardown() {
         c.m_hostHandlersAdded = false;
         NetSession::AllSessions().OnBecomeHost.Remove(BecomeHostHandler());
         NetSession::AllSessions().OnHostChanged.Remove(HostChangedHandler());
+        NetSession::AllSessions().OnJoinedSession.Remove(JoinedSessionHandler());
         RelayNode::SetOffloadHandler(nullptr);
     }
     if (c.m_lanSubscribed) {

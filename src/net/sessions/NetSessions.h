@@ -141,6 +141,16 @@ public:
     // --- host changes ---
     // From the relay client: the relay at requester asks to move a session.
     static void RequestRelayOffload(const Engine::UdpEndpoint& requester);
+    // The countdown to a recording the active session's host announced:
+    // "Recording starts in 3", 2, 1, then "Recording started" (or
+    // "Recording Cancelled"). Runs on the registry, one step a frame.
+    static void StartRecordingCountdown();
+    // Logs each known session that its own id no longer finds.
+    static void CheckKnownSessionsIntegrity();
+    static Engine::Coroutine ShowRecordingNotifications();
+    // This client joined another session: the local session stops
+    // accepting joins and is no longer announced.
+    static void HandleOnJoinedSession(NetSession* session);
     static void HandleOnBecomeHost(NetSession* session, std::int32_t oldHostIndex, std::int32_t newHostIndex,
                                    bool oldHostHasLeft);
     static void HandleOnHostChanged(NetSession* session, std::int32_t oldHostIndex, std::int32_t newHostIndex,

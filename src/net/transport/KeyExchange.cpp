@@ -1,6 +1,7 @@
 #include "net/transport/KeyExchange.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -603,6 +604,51 @@ void KeyExchange::KeyExchangeConversation(Conversation& conv, const AuthID& pers
         record->incomingKeyShareBlob = std::move(share);
         kx->DecodeKeyShareBlob(*record);
         c->Log("#4 END");
+        return std::nullopt;
+    });
+}
+
+// --- Developer aids ---
+
+namespace {
+// Shortest text that reads back as the same float ("15" for 15).
+std::string FloatText(float value) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
+}  // namespace
+
+Engine::Coroutine KeyExchange::CheckKeyExchange() {
+    for (;;) {
+        co_await Engine::WaitForSecondsRealtime(1.0);
+        if (m_accountID.empty() || !myPublicKeyJson) continue;
+        const auto acc = myPublicKeyJson->find("accID");
+        const std::string blockAccount = acc != myPublicKeyJson->end() && acc->is_string() ? acc->get<std::string>()
+                                                                                          : std::string();
+        Debug::Log("myAccountID = " + m_accountID + " Block account ID = " + blockAccount +
+                   " hasSignature= " + (myPublicKeyBlobSignature ? "True" : "False"));
+    }
+}
+
+void KeyExchange::TestConversation(Conversation& conv, const AuthID& personA, const AuthID&) {
+    constexpr auto kMain = Conversation::Threading::MainThread;
+    const std::string id = personA.accountID.value_or(std::string());
+    Debug::Log("Calling TestConversation with id = " + id);
+    conv.Step(kMain, [id]() -> Conversation::Result {
+        Debug::Log("Step 0 has id : " + id);
+        return Conversation::Message(std::string("Just the first string"));
+    });
+    conv.Step<std::string>(kMain, [id](std::string resp) -> Conversation::Result {
+        Debug::Log("Step 1 has id : " + id + " and resp " + resp);
+        return Conversation::Message(std::string("Just the next string"), 15.0f);
+    });
+    conv.Step<std::string, float>(kMain, [id](std::string next, float number) -> Conversation::Result {
+        Debug::Log("Step 2 has id : " + id + " and next " + next + " with float " + FloatText(number));
+        return Conversation::Message(std::int32_t{12345});
+    });
+    conv.Step<std::int32_t>(kMain, [](std::int32_t value) -> Conversation::Result {
+        Debug::Log("Step 3 has run " + std::to_string(value));
         return std::nullopt;
     });
 }

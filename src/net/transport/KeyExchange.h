@@ -129,6 +129,14 @@ public:
     // and 2), personB answers (steps 1 and 3).
     void KeyExchangeConversation(Conversation& conv, const AuthID& personA, const AuthID& personB);
 
+    // Developer aids that nothing starts. CheckKeyExchange logs, every
+    // second of real time while the account has an id and our key JSON
+    // exists, the account id, the key JSON's account and whether the
+    // authority's signature is held. TestConversation is a four-step
+    // demonstration of a conversation function.
+    Engine::Coroutine CheckKeyExchange();
+    static void TestConversation(Conversation& conv, const AuthID& personA, const AuthID& personB);
+
     static std::string KeyInfoFromJson(const nlohmann::json& keyJson);
     static std::string SummariseArray(std::span<const std::uint8_t> bytes);
 

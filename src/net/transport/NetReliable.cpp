@@ -194,6 +194,16 @@ void NetReliable::PublishPacket(StreamGUID* stream, std::vector<std::uint8_t>& b
     RelayNode::PublishRaw(stream, payload, true, true);
 }
 
+void NetReliable::Probe(double now_s) {
+    MemoryStream encoded;
+    NetSerialize::Serialize(encoded, NetValue(std::string(kAliveText)));
+    MessageInfo record;
+    record.sequenceIndex = 0;
+    record.message = std::make_shared<const std::vector<std::uint8_t>>(encoded.ToArray());
+    record.size = static_cast<std::int32_t>(record.message->size());
+    Transmit(record, now_s);
+}
+
 void NetReliable::PublishAck(std::int32_t sequence) {
     std::vector<std::uint8_t> packet;
     PutInt32(packet, sequence);
@@ -413,13 +423,24 @@ void NetReliable::Tick(double dt_s) {
         Abandon();
         return;
     }
-    if (m_idleTimeout_s > 0 && !m_awaitingAck.empty() &&
-        Now_s() - std::max(m_lastHeard_s, m_awaitingSince_s) > m_idleTimeout_s) {
+    // Silence counts from the last packet heard, or from when the oldest
+    // unacknowledged fragment was sent after a long quiet spell; a connected
+    // channel with nothing outstanding is given up too (its peer may be gone).
+    const double silentSince =
+        m_awaitingAck.empty() ? m_lastHeard_s : std::max(m_lastHeard_s, m_awaitingSince_s);
+    if (m_idleTimeout_s > 0 && Now_s() - silentSince > m_idleTimeout_s) {
         Engine::Debug::LogWarning("NetReliable " + m_streamName + " to " + m_remoteID->ToShortString() +
                                   " gave up: nothing heard for " + std::to_string(static_cast<int>(m_idleTimeout_s)) +
                                   " s");
         Abandon();
         return;
+    }
+    if (m_idleTimeout_s > 0 && m_connected && m_awaitingAck.empty()) {
+        const double now = Now_s();
+        if (now - m_lastHeard_s >= m_idleTimeout_s / 2 && now - m_lastProbe_s >= kProbeInterval_s) {
+            m_lastProbe_s = now;
+            Probe(now);
+        }
     }
     if (verbose)
         Engine::Debug::Log("m_connected=" + Bool(m_connected) + " rsi=" + std::to_string(m_receiveSequenceIndex) +

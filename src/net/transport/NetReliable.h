@@ -90,6 +90,7 @@ public:
     static_assert(kMaxMessage_bytes / kMaxFragment_bytes >= 1, "a message is at least one fragment");
     static constexpr const char* kCompatibility = "2.10";
     static constexpr const char* kAliveText = "Alive";
+    static constexpr double kProbeInterval_s = 10.0;
     // Packets from the wrong sender are logged at most once per this period.
     static constexpr double kDropLogInterval_s = 5.0;
 
@@ -154,7 +155,12 @@ public:
     // Ends the channel at once without the final delivery period.
     void Abandon();
     // Gives up (Abandon) when not connected within connect_s of opening, or
-    // when fragments wait unacknowledged with nothing heard for idle_s; 0
+    // when nothing has been heard for idle_s (counted from the send of the
+    // oldest unacknowledged fragment if that is later). A connected channel
+    // with nothing to send that has heard nothing for half of idle_s sends
+    // its first fragment again every kProbeInterval_s: the other end
+    // acknowledges a duplicate and drops it, so a live but quiet peer keeps
+    // its channel and a vanished one is given up; 0
     // turns either off (the default: callers decide when to give up).
     void SetGiveUpTimeouts(double connect_s, double idle_s);
 
@@ -172,6 +178,8 @@ private:
     void HandOver(std::int32_t sequence, const NetValue& value);
     void Transmit(MessageInfo& record, double now_s);
     void PublishAck(std::int32_t sequence);
+    // Sends the "Alive" fragment (sequence 0) again, without waiting for its ack.
+    void Probe(double now_s);
     void PublishHandshake();
     void PublishPacket(StreamGUID* stream, std::vector<std::uint8_t>& bytes);
     void Finish();
@@ -209,6 +217,7 @@ private:
     bool m_delivering = false;
     double m_opened_s = 0;
     double m_awaitingSince_s = 0;
+    double m_lastProbe_s = 0;
     double m_connectTimeout_s = 0;
     double m_idleTimeout_s = 0;
     // Bound by SetExpectedSender, or to a GUID whose value is followed (the

@@ -100,6 +100,23 @@ void NetReliableServer::DropGivenUp() {
             ++it;
 }
 
+bool NetReliableServer::EvictSilentLongest() {
+    auto longest = m_connections.end();
+    for (auto it = m_connections.begin(); it != m_connections.end(); ++it)
+        if (longest == m_connections.end() || it->second->SilentFor_s() > longest->second->SilentFor_s())
+            longest = it;
+    if (longest == m_connections.end() || longest->second->SilentFor_s() < kEvictSilent_s) return false;
+    Engine::Debug::LogWarning("NetReliableServer " + m_streamName + " dropped " +
+                              longest->first->ToShortString() + ", silent for " +
+                              std::to_string(static_cast<int>(longest->second->SilentFor_s())) +
+                              " s, to make room");
+    const std::shared_ptr<NetReliable> channel = longest->second;
+    m_senders.erase(longest->first);
+    m_connections.erase(longest);
+    channel->Abandon();
+    return true;
+}
+
 void NetReliableServer::OnHandshake(MemoryStream& packet) {
     if (!m_listening) return;
     GUID* remote = nullptr;
@@ -119,7 +136,7 @@ void NetReliableServer::OnHandshake(MemoryStream& packet) {
         return;
     }
     if (m_connections.size() >= kMaxConnections) DropGivenUp();
-    if (m_connections.size() >= kMaxConnections) {
+    if (m_connections.size() >= kMaxConnections && !EvictSilentLongest()) {
         if (!m_loggedFull)
             Engine::Debug::LogWarning("NetReliableServer " + m_streamName + " has " +
                                       std::to_string(kMaxConnections) + " connections; new handshakes ignored");

@@ -7,8 +7,11 @@
 //
 // Handshakes are free to send, so what they can make a server hold is
 // bounded: at most kMaxConnections channels; a channel whose client end has
-// not connected within kConnectTimeout_s, or that retransmits unanswered
-// for kIdleTimeout_s, is given up; finished channels make room for new ones.
+// not connected within kConnectTimeout_s, or from which nothing has been
+// heard for kIdleTimeout_s, is given up; finished channels make room for new
+// ones. When all are taken, the channel silent longest makes room for a
+// newcomer once it has been silent kEvictSilent_s: a crashed peer (or one
+// that connected and went quiet) never locks newcomers out.
 //
 // A channel is named by the client end's channel id, not by its client id:
 // the server notes the relay sender of the handshake that opened each channel
@@ -50,6 +53,9 @@ public:
     static constexpr std::size_t kMaxConnections = 64;
     static constexpr double kConnectTimeout_s = 30.0;
     static constexpr double kIdleTimeout_s = 120.0;
+    // Below this, a channel is not evicted for a newcomer: a burst of
+    // handshakes cannot push out peers that are talking.
+    static constexpr double kEvictSilent_s = 10.0;
 
     NetReliableServer(GUID* prefix, std::string_view streamName);
     ~NetReliableServer();
@@ -81,6 +87,7 @@ private:
     void OnGuidChanged();
     void Unsubscribe();
     void DropGivenUp();
+    bool EvictSilentLongest();
     void LogForeignHandshake();
 
     Engine::Runtime* m_runtime = nullptr;

@@ -245,13 +245,13 @@ TEST(ExperienceSessionSwitch, ARefusedLoadLeavesNoSwitchWaitingForALaterLoad) {
     EXPECT_EQ(w.layer->Session(), NetSessions::LocalSession());
 }
 
-TEST(ExperienceSessionSwitch, QuitRemoteSessionEndsInANewLocalSessionAndTheOldOneRefusesJoins) {
+TEST(ExperienceSessionSwitch, AMembersLocalSessionRefusesJoinsAndQuittingEndsInANewOneThatTakesThem) {
     ExperienceWorld w;
     auto remote = RemoteSession("Beach");
     w.binding->SwitchActiveSession(remote.get(), {});
     w.Settle();
     NetSession* oldLocal = NetSessions::LocalSession();
-    ASSERT_TRUE(oldLocal->info.m_isAcceptingJoins);
+    EXPECT_FALSE(oldLocal->info.m_isAcceptingJoins) << "a member of another session hosts no joins";
     int postLoads = 0;
     EXPECT_TRUE(LeaveSession::QuitRemoteSession([&] { ++postLoads; }));
     EXPECT_FALSE(oldLocal->info.m_isAcceptingJoins);
@@ -352,7 +352,7 @@ TEST(ExperienceSessionFollow, WhenNeitherTheHostsPlaceNorHomeCanLoadTheMemberSta
     EXPECT_EQ(w.h.LogCount("ExperienceLibrary - experience not available: Mars"), 1);
     EXPECT_EQ(w.h.LogCount("ExperienceLibrary - experience not available: Nowhere"), 1);
     EXPECT_EQ(w.layer->Session(), w.remote.get());
-    EXPECT_EQ(local->info.m_isAcceptingJoins, true);
+    EXPECT_FALSE(local->info.m_isAcceptingJoins) << "still a member of the host's session";
     // A new place of the host is tried again.
     w.remote->info.extra.experienceID = std::string("Cave");
     w.h.StepFrames(1);

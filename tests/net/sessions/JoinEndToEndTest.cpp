@@ -102,6 +102,40 @@ TEST_F(JoinEndToEndTest, AllowedJoinerBecomesAMemberWithASeatInTheGroupStreamAnd
     EXPECT_TRUE(b->Notes().empty());
 }
 
+// A member of another session hosts nothing: its own local session is
+// neither announced nor joinable any more.
+TEST_F(JoinEndToEndTest, TheJoinersOwnLocalSessionIsNeitherAnnouncedNorJoinableAfterTheJoin) {
+    c->Do([&] {
+        NetSessions::WatchSession(SessionApp::Session(*b));
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return Knows(*c, *b); }));
+    Join(*b, *a);
+    ASSERT_NO_FATAL_FAILURE(Answer(*a, 1));
+    ASSERT_TRUE(Run([&] { return b->Idle() && MemberOf(*b, *a, *b); }));
+    EXPECT_FALSE(b->Do([&] {
+        NetSession* local = NetSessions::LocalSession();
+        EXPECT_EQ(local->info.m_sessionID, SessionApp::Session(*b));
+        return local->info.m_isAcceptingJoins;
+    }));
+
+    // Several heartbeats on, Cal has heard no announce of it.
+    auto lastHeard = [&] {
+        return c->Do([&] { return NetSessions::GetSessionInfo(SessionApp::Session(*b))->m_lastReceiveTime.Ticks(); });
+    };
+    const auto before = lastHeard();
+    int frames = 0;
+    Run([&] { return ++frames > 400; });  // about 6.7 s: three heartbeats
+    EXPECT_EQ(lastHeard(), before);
+
+    // Asked anyway, it refuses.
+    Join(*c, *b);
+    ASSERT_TRUE(Run([&] { return c->Idle(); }));
+    ASSERT_FALSE(c->Notes().empty());
+    EXPECT_EQ(c->Notes().back(), Text(LocalizedStrings::Notifications_JoinDenied));
+    EXPECT_FALSE(MemberOf(*b, *b, *c));
+}
+
 TEST_F(JoinEndToEndTest, HostRefusalsReachTheJoinerAsTheirNotifications) {
     // The host user says no.
     Join(*c, *a);

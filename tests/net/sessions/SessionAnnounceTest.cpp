@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "backend/ServerUtils.h"
+#include "foundation/GUIDS.h"
 #include "foundation/HandlerKey.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
@@ -318,3 +320,98 @@ TEST(NetSessions, HeartbeatAnnouncesTheLocalSessionAndForgetsSilentOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bytes of an announce for `id` naming `host` and `members` more
+// members, with where each member's id sits, so that every copy can carry
+// fresh ids without this test registering them.
+struct AnnounceTemplate {
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::size_t> idAt;
+};
+
+// An identifier inside a typed value: each half little-endian.
+std::array<std::uint8_t, 16> WireId(std::uint64_t v1, std::uint64_t v2) {
+    std::array<std::uint8_t, 16> out{};
+    for (int b = 0; b < 8; ++b) {
+        out[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(v1 >> (8 * b));
+        out[8 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(v2 >> (8 * b));
+    }
+    return out;
+}
+
+AnnounceTemplate MakeAnnounceTemplate(ClientGUID* host, SessionGUID* id, std::size_t members) {
+    AnnounceTemplate t;
+    GUID::Tentative placeholders;  // forgotten again once written
+    NetSession::Info info = RecordHostedBy(host, id);
+    for (std::size_t i = 0; i < members; ++i) {
+        NetSession::MemberInfo m;
+        m.m_clientID = GUIDS<ClientGUID>::Get(0x7e57000000000000ull + i, 0x1d5ull);
+        m.m_clientIndex = static_cast<std::int32_t>(i + 1);
+        info.m_members.push_back(m);
+    }
+    MemoryStream s;
+    NetSerialize::Serialize(s, NetValue(info));
+    t.bytes = s.ToArray();
+    for (std::size_t i = 1; i < info.m_members.size(); ++i) {
+        const ClientGUID* member = info.m_members[i].m_clientID;
+        const auto want = WireId(member->val1(), member->val2());
+        const auto at = std::search(t.bytes.begin(), t.bytes.end(), want.begin(), want.end());
+        if (at == t.bytes.end()) {
+            ADD_FAILURE() << "member id " << i << " not found in the announce";
+            return {};
+        }
+        t.idAt.push_back(static_cast<std::size_t>(at - t.bytes.begin()));
+    }
+    return t;
+}
+
+}  // namespace
+
+// Ids read from an announce that fails the sender check are not kept: a
+// stranger cannot grow the id registries with datagrams full of new ids.
+TEST(NetSession, AnnouncesFromAStrangerLeaveTheIdRegistriesAsTheyWere) {
+    ZorvikTest::RuntimeHarness h;
+    h.Log().SetCapture(true);
+    ClientGUID* host = ClientGUID::MakeNew("host");
+    ClientGUID* forger = ClientGUID::MakeNew("forger");
+    SessionGUID* id = SessionGUID::MakeNew();
+    Deliver(RecordHostedBy(host, id), host);
+    ASSERT_TRUE(NetSessions::HasSessionInfo(id));
+    StreamGUID* stream = NetSession::MakeSessionAnnounceStreamID(id);
+    auto deliver = [&](std::vector<std::uint8_t> packet, ClientGUID* sender) {
+        for (const auto& part : {stream->Bytes(), sender->Bytes()}) packet.insert(packet.end(), part.begin(), part.end());
+        for (const std::uint8_t b : {1, 8, 1}) packet.push_back(b);  // from a relay, data, end mark
+        MemoryStream in{std::span<const std::uint8_t>(packet)};
+        NetSessions::ReceiveAnnounce(in, stream);
+    };
+    auto setId = [](AnnounceTemplate& t, std::size_t i, std::uint64_t v1, std::uint64_t v2) {
+        const auto bytes = WireId(v1, v2);
+        std::copy(bytes.begin(), bytes.end(), t.bytes.begin() + static_cast<std::ptrdiff_t>(t.idAt[i]));
+    };
+
+    AnnounceTemplate t = MakeAnnounceTemplate(host, id, 3000);
+    ASSERT_EQ(t.idAt.size(), 3000u);
+    EXPECT_GT(t.bytes.size(), 60000u) << "about one datagram's worth";
+    const std::size_t all = GUID::RegisteredCount();
+    const std::size_t clients = GUIDS<ClientGUID>::Count();
+    std::uint64_t next = 1;
+    for (int n = 0; n < 10000; ++n) {
+        for (std::size_t i = 0; i < t.idAt.size(); ++i) setId(t, i, next++, 0xf0f0);
+        deliver(t.bytes, forger);
+    }
+    EXPECT_EQ(h.LogCount("Dropped session announce not sent by its host: " + id->ToString()), 10000);
+    EXPECT_EQ(GUID::RegisteredCount(), all);
+    EXPECT_EQ(GUIDS<ClientGUID>::Count(), clients);
+
+    // The host's own announce keeps the new member's id it carries.
+    AnnounceTemplate one = MakeAnnounceTemplate(host, id, 1);
+    ASSERT_EQ(one.idAt.size(), 1u);
+    setId(one, 0, 0x5eed, 0x5eed);
+    deliver(one.bytes, host);
+    EXPECT_EQ(GUIDS<ClientGUID>::Count(), clients + 1);
+    NetSession* known = NetSessions::GetSessionInfo(id);
+    ASSERT_EQ(known->GetMemberCount(), 2);
+    EXPECT_EQ(known->info.m_members[1].m_clientID->GetValues(), (GuidData{0x5eed, 0x5eed}));
+}

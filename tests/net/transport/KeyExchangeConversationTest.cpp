@@ -301,3 +301,32 @@ TEST_F(KeyExchangeStepsTest, WithoutASignedKeyOfItsOwnTheAnswerFailsWithAnError)
     // Thrown, the step stays to run again on the starter's next repeat.
     EXPECT_THROW(Step(b, *conv, 1, {NetValue(aBlob), NetValue(aSig)}), std::runtime_error);
 }
+
+// The developer aids: the four-step demonstration passes its values on, and
+// the key check reports the account and the signature each second.
+TEST_F(KeyExchangeStepsTest, TheDeveloperAidsLogTheirStepsAndTheKeysAccount) {
+    App a(backend, "kxs-dev");
+    a.h.Log().SetCapture(true);
+    ASSERT_TRUE(RunAll({&a}, [&] { return a.Ready(); }));
+    a.Do([&](KeyExchange&) {
+        Conversation conv(nullptr, nullptr, 1, 1);
+        KeyExchange::TestConversation(conv, a.Auth(), a.Auth());
+        Conversation::Result r = conv.StageAt(0)({});
+        for (std::size_t i = 1; r && i < 4; ++i) r = conv.StageAt(i)(*r);
+        EXPECT_FALSE(r) << "the last step returns nothing";
+        return 0;
+    });
+    a.h.ExpectLoggedInOrder({"Calling TestConversation with id = " + a.account, "Step 0 has id : " + a.account,
+                             "Step 1 has id : " + a.account + " and resp Just the first string",
+                             "Step 2 has id : " + a.account + " and next Just the next string with float 15",
+                             "Step 3 has run 12345"});
+
+    a.Do([](KeyExchange& k) {
+        k.StartCoroutine(k.CheckKeyExchange());
+        return 0;
+    });
+    const std::string line = "myAccountID = " + a.account + " Block account ID = " + a.account + " hasSignature= True";
+    EXPECT_EQ(a.h.LogCount(line), 0);
+    a.h.StepSeconds(3.05);
+    EXPECT_EQ(a.h.LogCount(line), 3);
+}

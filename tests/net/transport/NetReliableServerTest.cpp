@@ -161,6 +161,65 @@ TEST_F(NetReliableServerTest, HandshakeFloodIsCappedAndUnconnectedChannelsAreGiv
     EXPECT_EQ(server->connections().size(), 1u);
 }
 
+// Peers that connected and went silent (crashed, or a handshake, a fragment
+// and an ack) must not lock newcomers out of a full server: the session
+// host's membership server and every client's control server alike.
+TEST_F(NetReliableServerTest, SilentConnectedPeersMakeRoomForAGenuineNewcomer) {
+    GUID* session = GUIDS<GUID>::Get(0x5e55, 1);
+    auto membership = std::make_unique<NetReliableServer>(session, "SessionMembership");
+    struct Case {
+        NetReliableServer* target;
+        GUID* prefix;
+        const char* name;
+    };
+    for (const Case& c : {Case{server.get(), prefix, "ClientComms"}, Case{membership.get(), session, "SessionMembership"}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::shared_ptr<NetReliable>> silent;
+        for (std::size_t i = 0; i < NetReliableServer::kMaxConnections; ++i) {
+            silent.push_back(NetReliable::Create(c.prefix, c.name));
+            ASSERT_TRUE(silent.back()->IsConnected());
+        }
+        ASSERT_EQ(c.target->connections().size(), NetReliableServer::kMaxConnections);
+        for (const auto& peer : silent) peer->Abandon();  // gone without a close message
+        for (const auto& [remote, channel] : c.target->connections())
+            EXPECT_EQ(channel->AwaitingAcknowledgement(), 0u);
+
+        // Right away, a newcomer pushes out nobody.
+        auto early = NetReliable::Create(c.prefix, c.name);
+        EXPECT_FALSE(early->IsConnected());
+        early->Abandon();
+
+        ASSERT_LT(NetReliableServer::kEvictSilent_s + 1, NetReliableServer::kIdleTimeout_s);
+        h.StepSeconds(NetReliableServer::kEvictSilent_s + 1);
+        auto joiner = NetReliable::Create(c.prefix, c.name);
+        EXPECT_TRUE(joiner->IsConnected());
+        ASSERT_NE(c.target->Connection(joiner->ThisID()), nullptr);
+        EXPECT_EQ(c.target->connections().size(), NetReliableServer::kMaxConnections);
+        // A peer that stays connected but says nothing.
+        auto quiet = NetReliable::Create(c.prefix, c.name);
+        ASSERT_TRUE(quiet->IsConnected());
+
+        // Past the idle time every silent channel is given up although
+        // nothing awaits an ack; the joiner keeps talking and stays, and the
+        // quiet one answers the server's probes and stays too.
+        for (int s = 0; s < 13; ++s) {
+            h.StepSeconds(10.0);
+            joiner->Send(NetValue(s));
+        }
+        std::size_t live = 0;
+        for (const auto& [remote, channel] : c.target->connections())
+            if (!channel->RemoveMe()) ++live;
+        EXPECT_EQ(live, 2u);
+        EXPECT_FALSE(c.target->Connection(joiner->ThisID())->RemoveMe());
+        ASSERT_NE(c.target->Connection(quiet->ThisID()), nullptr);
+        EXPECT_FALSE(c.target->Connection(quiet->ThisID())->RemoveMe());
+        EXPECT_TRUE(c.target->Send(quiet->ThisID(), NetValue(7)));
+        EXPECT_EQ(c.target->Connection(quiet->ThisID())->AwaitingAcknowledgement(), 0u) << "the quiet end still answers";
+        joiner->Close(0.1);
+        quiet->Close(0.1);
+    }
+}
+
 TEST_F(NetReliableServerTest, ConnectionsFollowTheirRemoteIdWhenIdsChangeValue) {
     std::vector<int> atA;
     auto a = Client(&atA);
