@@ -1,8 +1,7 @@
 #pragma once
 // Group stream test network: clients in their own runtimes, each with one
 // group stream, and a network that carries what each publishes to the
-// others as a relay would (tail included), with seeded loss, duplication
-// and reordering. GroupTest forms a group of three: a (the creator, and so
+// others as a relay would (tail included), through the seeded simulated link. GroupTest forms a group of three: a (the creator, and so
 // the host), b and c.
 
 #include <gtest/gtest.h>
@@ -23,6 +22,7 @@
 #include "net/transport/RelayPackets.h"
 #include "net/transport/StreamGUID.h"
 #include "support/RuntimeHarness.h"
+#include "support/SimulatedLink.h"
 
 namespace GroupNet {
 
@@ -106,17 +106,10 @@ struct Node {
 };
 
 // Carries what each node publishes to every other node as a relay would,
-// with seeded loss, duplication and reordering.
+// through the seeded simulated link (clean unless the test sets faults).
 struct Network {
     std::vector<Node*> nodes;
-    std::mt19937 rng{12345};
-    double drop = 0, duplicate = 0;
-    bool reorder = false;
-
-    struct Packet {
-        std::size_t from;
-        std::vector<std::uint8_t> payload;
-    };
+    ZorvikTest::SimulatedLink link;
 
     static void Deliver(Node& to, const Node& from, const std::vector<std::uint8_t>& payload) {
         auto scope = to.h.Enter();
@@ -127,26 +120,21 @@ struct Network {
     }
 
     void Pump() {
-        std::vector<Packet> batch;
         for (std::size_t i = 0; i < nodes.size(); ++i) {
-            for (auto& p : nodes[i]->outbox) batch.push_back({i, std::move(p)});
+            for (auto& p : nodes[i]->outbox)
+                for (std::size_t j = 0; j < nodes.size(); ++j)
+                    if (j != i) link.Send(j, p, i);
             nodes[i]->outbox.clear();
         }
-        if (reorder) std::shuffle(batch.begin(), batch.end(), rng);
-        std::uniform_real_distribution<double> u(0, 1);
-        for (const auto& p : batch)
-            for (std::size_t j = 0; j < nodes.size(); ++j) {
-                if (j == p.from) continue;
-                if (u(rng) < drop) continue;
-                const int copies = u(rng) < duplicate ? 2 : 1;
-                for (int c = 0; c < copies; ++c) Deliver(*nodes[j], *nodes[p.from], p.payload);
-            }
+        for (std::size_t j = 0; j < nodes.size(); ++j)
+            for (const auto& p : link.Receive(j)) Deliver(*nodes[j], *nodes[p.from], p.bytes);
     }
     void Tick(float dt) {
         for (Node* n : nodes) {
             auto scope = n->h.Enter();
             NMS::DoUpdates(dt);
         }
+        link.Advance(dt);
     }
     void Step(float dt = 0.05f) {
         Pump();

@@ -99,10 +99,7 @@ TEST(NetMultiMessageStreamTest, StatesAndTicksOfAStreamThatIsNotAMember) {
 class LossyGroupTest : public GroupTest, public ::testing::WithParamInterface<unsigned> {};
 
 TEST_P(LossyGroupTest, ThreeMembersAgreeOnOneOrderThroughLossJoinsAndLeaves) {
-    net.rng.seed(GetParam());
-    net.drop = 0.2;
-    net.duplicate = 0.05;
-    net.reorder = true;
+    net.link = ZorvikTest::SimulatedLink({.drop = 0.2, .duplicate = 0.05, .reorder = 0.2, .holdBack = 3}, GetParam());
     FormGroup();
     EXPECT_EQ(a.Members(), b.Members());
     EXPECT_EQ(a.Members(), c.Members());
