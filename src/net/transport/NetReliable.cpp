@@ -437,7 +437,8 @@ void NetReliable::Tick(double dt_s) {
     }
     if (m_idleTimeout_s > 0 && m_connected && m_awaitingAck.empty()) {
         const double now = Now_s();
-        if (now - m_lastHeard_s >= m_idleTimeout_s / 2 && now - m_lastProbe_s >= kProbeInterval_s) {
+        if (now - m_lastHeard_s >= m_idleTimeout_s / 2 &&
+            now - m_lastProbe_s >= std::min(kProbeInterval_s, m_idleTimeout_s / 4)) {
             m_lastProbe_s = now;
             Probe(now);
         }

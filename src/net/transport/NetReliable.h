@@ -158,7 +158,8 @@ public:
     // when nothing has been heard for idle_s (counted from the send of the
     // oldest unacknowledged fragment if that is later). A connected channel
     // with nothing to send that has heard nothing for half of idle_s sends
-    // its first fragment again every kProbeInterval_s: the other end
+    // its first fragment again every kProbeInterval_s (a quarter of idle_s
+    // when that is shorter): the other end
     // acknowledges a duplicate and drops it, so a live but quiet peer keeps
     // its channel and a vanished one is given up; 0
     // turns either off (the default: callers decide when to give up).

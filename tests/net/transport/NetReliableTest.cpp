@@ -471,13 +471,38 @@ TEST_F(NetReliableTest, GivesUpWhenSetToAndThePeerNeverConnects) {
     h.StepSeconds(0.2);
     EXPECT_TRUE(channel->RemoveMe());
     EXPECT_FALSE(updater->Contains(channel.get()));
+    // One whose peer connected and has nothing to say: it is probed with
+    // the first fragment again, and stays while the probes are answered.
+    OpenServerEnd();
+    channel->SetGiveUpTimeouts(5.0, 3.0);
+    Inject(Whole(0, NetValue("Alive")));
+    Inject(Ack(0));
+    sent.clear();
+    int probes = 0;
+    for (int i = 0; i < 100; ++i) {
+        h.StepSeconds(0.1);
+        for (const auto& f : Fragments()) {
+            EXPECT_EQ(f.seq, 0);
+            ++probes;
+            Inject(Ack(0));
+        }
+        sent.clear();
+    }
+    EXPECT_GT(probes, 0);
+    EXPECT_FALSE(channel->RemoveMe());
+    EXPECT_EQ(channel->AwaitingAcknowledgement(), 0u) << "a probe waits for no ack";
+    // Probes unanswered from now: given up once nothing has been heard for 3 s.
+    Inject(Ack(0));
+    h.StepSeconds(2.9);
+    EXPECT_FALSE(channel->RemoveMe());
+    h.StepSeconds(0.2);
+    EXPECT_TRUE(channel->RemoveMe());
     // And one whose peer connected but went silent with data unacknowledged.
     OpenServerEnd();
     channel->SetGiveUpTimeouts(5.0, 3.0);
     Inject(Whole(0, NetValue("Alive")));
     Inject(Ack(0));
-    h.StepSeconds(10.0);
-    EXPECT_FALSE(channel->RemoveMe());  // nothing awaited: quiet is fine
+    h.StepSeconds(1.0);
     channel->Send(NetValue(1));
     h.StepSeconds(2.9);
     EXPECT_FALSE(channel->RemoveMe());
