@@ -371,6 +371,13 @@ AnnounceTemplate MakeAnnounceTemplate(ClientGUID* host, SessionGUID* id, std::si
 
 // Ids read from an announce that fails the sender check are not kept: a
 // stranger cannot grow the id registries with datagrams full of new ids.
+// Thirty million ids take minutes under the address sanitizer; there a
+// million show the same.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kStrangerAnnounces = 300;
+#else
+constexpr int kStrangerAnnounces = 10000;
+#endif
 TEST(NetSession, AnnouncesFromAStrangerLeaveTheIdRegistriesAsTheyWere) {
     ZorvikTest::RuntimeHarness h;
     h.Log().SetCapture(true);
@@ -397,11 +404,11 @@ TEST(NetSession, AnnouncesFromAStrangerLeaveTheIdRegistriesAsTheyWere) {
     const std::size_t all = GUID::RegisteredCount();
     const std::size_t clients = GUIDS<ClientGUID>::Count();
     std::uint64_t next = 1;
-    for (int n = 0; n < 10000; ++n) {
+    for (int n = 0; n < kStrangerAnnounces; ++n) {
         for (std::size_t i = 0; i < t.idAt.size(); ++i) setId(t, i, next++, 0xf0f0);
         deliver(t.bytes, forger);
     }
-    EXPECT_EQ(h.LogCount("Dropped session announce not sent by its host: " + id->ToString()), 10000);
+    EXPECT_EQ(h.LogCount("Dropped session announce not sent by its host: " + id->ToString()), kStrangerAnnounces);
     EXPECT_EQ(GUID::RegisteredCount(), all);
     EXPECT_EQ(GUIDS<ClientGUID>::Count(), clients);
 
