@@ -20,23 +20,7 @@ namespace {
 #endif
 
 using ZorvikTest::AppProcess;
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zorvik-app-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp");
-        m_path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::filesystem::path& path() const noexcept { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using ZorvikTest::TempFolder;
 
 TEST(ZorvikApp, BootsToTheFirstExperienceOnAFreshDataFolder) {
     TempFolder data;

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/AppProcess.h"
+
 extern char** environ;
 
 namespace {
@@ -30,10 +32,13 @@ namespace {
 #error "the build gives this test program the paths of the zorvik and stand-in binaries"
 #endif
 
+using ZorvikTest::AppProcess;
+using ZorvikTest::TempFolder;
+
 // Generous: a loaded machine under the sanitizers boots slowly.
 constexpr auto kBound = std::chrono::seconds(120);
 
-// A child process whose stdout and stderr come through one pipe.
+// The stand-in program as a child process, its stdout and stderr through one pipe.
 class Child {
 public:
     Child(const std::string& binary, const std::vector<std::string>& args) {
@@ -172,83 +177,27 @@ private:
     int m_exitCode = -1;
 };
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zorvik-standin-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp");
-        m_path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::filesystem::path& path() const noexcept { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
-
-struct LogLine {
-    std::string type;  // "Log", "Warning", "Error", ...; empty for other output
-    std::string text;
-};
-
-LogLine Parse(const std::string& raw) {
-    static const std::string kPrefix = "zorvik [";
-    if (raw.rfind(kPrefix, 0) == 0)
-        if (const auto close = raw.find("] "); close != std::string::npos)
-            return {raw.substr(kPrefix.size(), close - kPrefix.size()), raw.substr(close + 2)};
-    return {"", raw};
-}
-
-std::string Joined(const std::vector<LogLine>& lines) {
-    std::string out;
-    for (const auto& l : lines) out += "[" + l.type + "] " + l.text + "\n";
-    return out;
-}
-
-// Runs the app until each of `expected` has been logged, in order, then stops
-// it as Ctrl-C would. Returns the whole log, the shutdown included.
-std::vector<LogLine> RunUntilLogged(const std::vector<std::string>& args, const std::vector<std::string>& expected,
-                                    bool& allSeen, int& exitCode) {
-    Child app(ZORVIK_APP_BINARY, args);
-    const auto deadline = std::chrono::steady_clock::now() + kBound;
-    std::vector<LogLine> lines;
-    std::size_t next = 0;
-    std::string raw;
-    while (next < expected.size() && app.ReadLine(raw, deadline)) {
-        lines.push_back(Parse(raw));
-        if (lines.back().text == expected[next]) ++next;
-    }
-    allSeen = next == expected.size();
-    app.Signal(SIGTERM);
-    const auto shutdownDeadline = std::chrono::steady_clock::now() + kBound;
-    while (app.ReadLine(raw, shutdownDeadline)) lines.push_back(Parse(raw));
-    exitCode = app.Wait();
-    return lines;
-}
-
 TEST(ZorvikStandIn, AFreshAppOnTheStandInGetsThroughProductInitAndFadesIn) {
     StandInProgram standIn;
     const std::string url = standIn.WaitForURL();
     ASSERT_FALSE(url.empty()) << "the stand-in did not start";
 
     TempFolder data;
-    bool allSeen = false;
-    int exitCode = -1;
-    const auto lines = RunUntilLogged({"--data", (data.path() / "fresh").string(), "--backend", url},
-                                      {"ProductInit: PerBootInit", "InitialFadeIn finished"}, allSeen, exitCode);
-    ASSERT_TRUE(allSeen) << "no product init or fade-in; log:\n" << Joined(lines);
-    EXPECT_EQ(exitCode, 0);
+    AppProcess app(ZORVIK_APP_BINARY, {"--data", (data.path() / "fresh").string(), "--backend", url});
+    // Each in order, then a stop as Ctrl-C would.
+    const bool allSeen = app.WaitForLine("ProductInit: PerBootInit") && app.WaitForLine("InitialFadeIn finished");
+    EXPECT_EQ(app.Stop(), 0);
+    ASSERT_TRUE(allSeen) << "no product init or fade-in; log:\n" << app.Joined();
 
     bool profileLoaded = false;
     // No avatar is spawned in this build, so the fade-in gives up waiting for one.
     const std::string noAvatar = "Timed out waiting for avatar to exist - fade in anyway";
-    for (const auto& l : lines) {
-        profileLoaded = profileLoaded || l.text.rfind("Profile: {\"id\":", 0) == 0;
-        EXPECT_EQ(l.text.find("Can't sync"), std::string::npos) << l.text;
-        EXPECT_TRUE((l.type != "Error" || l.text == noAvatar) && l.type != "Exception") << l.type << ": " << l.text;
+    for (std::size_t i = 0; i < app.lines().size(); ++i) {
+        const std::string& text = app.lines()[i];
+        const std::string& type = app.types()[i];
+        profileLoaded = profileLoaded || text.rfind("Profile: {\"id\":", 0) == 0;
+        EXPECT_EQ(text.find("Can't sync"), std::string::npos) << text;
+        EXPECT_TRUE((type != "Error" || text == noAvatar) && type != "Exception") << type << ": " << text;
     }
     EXPECT_TRUE(profileLoaded) << "the fresh account's profile document";
 

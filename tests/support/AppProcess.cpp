@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,7 +102,9 @@ bool AppProcess::WaitUntil(const std::function<bool()>& cond, std::chrono::secon
     const auto deadline = Clock::now() + limit;
     for (;;) {
         if (cond()) return true;
-        if (Clock::now() >= deadline || !ReadSome(deadline)) return cond();
+        // Looked at again at least every 100 ms: cond may watch more than the log.
+        const auto now = Clock::now();
+        if (now >= deadline || !ReadSome(std::min(deadline, now + std::chrono::milliseconds(100)))) return cond();
     }
 }
 
@@ -149,6 +152,18 @@ std::string AppProcess::Joined() const {
     std::string out;
     for (const auto& line : m_lines) out += line + "\n";
     return out;
+}
+
+
+TempFolder::TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zorvik-app-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp");
+    m_path = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
 }
 
 }  // namespace ZorvikTest

@@ -12,6 +12,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,8 +33,8 @@ public:
     AppProcess(const AppProcess&) = delete;
     AppProcess& operator=(const AppProcess&) = delete;
 
-    // Reads the log until cond() holds (tested after each line read), the
-    // app exits or limit passes; true when cond held.
+    // Reads the log until cond() holds (tested after each line read and at
+    // least every 100 ms), the app exits or limit passes; true when cond held.
     bool WaitUntil(const std::function<bool()>& cond, std::chrono::seconds limit = kLimit);
     // Until a message equal to text has been logged.
     bool WaitForLine(const std::string& text, std::chrono::seconds limit = kLimit);
@@ -65,6 +66,21 @@ private:
     std::vector<std::string> m_lines;
     std::vector<std::string> m_types;
     int m_exitCode = -1;
+};
+
+
+// A fresh folder under the system's temporary folder, removed with everything
+// in it when the object goes.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const noexcept { return m_path; }
+
+private:
+    std::filesystem::path m_path;
 };
 
 }  // namespace ZorvikTest
