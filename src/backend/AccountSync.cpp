@@ -33,7 +33,7 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/SystemInfo.h"
 #include "recording/RelayRecord.h"
-#include "startup/DetectedDevice.h"
+#include "foundation/DetectedDevice.h"
 #include "storage/Database.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::AccountSync, "Zorvik.AccountSync");

@@ -4,7 +4,7 @@
 #include "backend/Server.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
-#include "startup/DetectedDevice.h"
+#include "foundation/DetectedDevice.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::DebugMessage, "Zorvik.DebugMessage");
 

@@ -11,8 +11,8 @@
 #include "net/sessions/NetSessions.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Runtime.h"
-#include "startup/BuildInfo.h"
-#include "startup/DetectedDevice.h"
+#include "foundation/BuildInfo.h"
+#include "foundation/DetectedDevice.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ErrorReporter, "Zorvik.ErrorReporter");
 

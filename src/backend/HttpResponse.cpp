@@ -1,7 +1,7 @@
 #include "backend/HttpResponse.h"
 
 #include "backend/Server.h"
-#include "startup/ProductVersion.h"
+#include "foundation/ProductVersion.h"
 
 namespace Zorvik {
 

@@ -12,9 +12,9 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/DeviceDescription.h"
 #include "platform/engine/Runtime.h"
-#include "startup/BuildInfo.h"
-#include "startup/DetectedDevice.h"
-#include "startup/ProductVersion.h"
+#include "foundation/BuildInfo.h"
+#include "foundation/DetectedDevice.h"
+#include "foundation/ProductVersion.h"
 #include "storage/Database.h"
 
 namespace Zorvik {

@@ -14,7 +14,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
-#include "startup/ProductVersion.h"
+#include "foundation/ProductVersion.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ServerEvents, "Zorvik.ServerEvents");
 

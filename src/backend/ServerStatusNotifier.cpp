@@ -3,7 +3,7 @@
 #include "foundation/EventHandlers.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/ComponentRegistry.h"
-#include "startup/DetectedDevice.h"
+#include "foundation/DetectedDevice.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ServerStatusNotifier, "Zorvik.ServerStatusNotifier");
 

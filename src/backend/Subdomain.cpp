@@ -8,7 +8,7 @@
 #include "foundation/ObjectSync.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
-#include "startup/DetectedDevice.h"
+#include "foundation/DetectedDevice.h"
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteDB.h"
 #include "storage/SQLiteQuery.h"

@@ -9,7 +9,7 @@
 #include "menus/SystemMenu.h"
 #include "people/Friends.h"
 #include "platform/engine/ComponentRegistry.h"
-#include "startup/Features.h"
+#include "backend/Features.h"
 #include "ui/NotificationParams.h"
 #include "ui/Notifications.h"
 

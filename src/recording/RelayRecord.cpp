@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "net/transport/DateTime.h"
+#include "foundation/DateTime.h"
 #include "foundation/StrongRandom.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"

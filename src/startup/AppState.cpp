@@ -5,7 +5,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "startup/DetectShutdown.h"
-#include "startup/DetectedDevice.h"
+#include "foundation/DetectedDevice.h"
 #include "ui/ZorvikSpeech.h"
 #include "xr/XRSystemControl.h"
 #include "xr/ZorvikDynamicReality.h"

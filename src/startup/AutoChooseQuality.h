@@ -5,7 +5,7 @@
 
 #include "foundation/BaseComponent.h"
 #include "platform/engine/Coroutine.h"
-#include "startup/DetectedDevice.h"
+#include "foundation/DetectedDevice.h"
 
 namespace Zorvik {
 

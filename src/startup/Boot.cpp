@@ -15,7 +15,7 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/SystemInfo.h"
 #include "platform/engine/Transform.h"
-#include "startup/DetectedDevice.h"
+#include "foundation/DetectedDevice.h"
 #include "startup/Preboot.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::Boot, "Zorvik.Boot", Engine::Field("m_templates", &Zorvik::Boot::m_templates),

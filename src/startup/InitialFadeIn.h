@@ -8,7 +8,7 @@
 
 #include "backend/Account.h"
 #include "backend/Profile.h"
-#include "startup/Features.h"
+#include "backend/Features.h"
 #include "foundation/BaseComponent.h"
 #include "platform/engine/Coroutine.h"
 #include "storage/Database.h"

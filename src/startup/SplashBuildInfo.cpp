@@ -3,7 +3,7 @@
 #include "foundation/LocalString.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/SystemInfo.h"
-#include "startup/BuildInfo.h"
+#include "foundation/BuildInfo.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::SplashBuildInfo, "Zorvik.SplashBuildInfo");
 

@@ -4,7 +4,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Runtime.h"
-#include "startup/DetectedDevice.h"
+#include "foundation/DetectedDevice.h"
 #include "startup/WaitForAndroidPermissions.h"
 #include "startup/WaitForIOSPermissions.h"
 

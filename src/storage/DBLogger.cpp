@@ -9,7 +9,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
-#include "startup/BuildInfo.h"
+#include "foundation/BuildInfo.h"
 #include "storage/SQLiteDB.h"
 #include "storage/SQLiteQuery.h"
 

@@ -17,7 +17,7 @@
 #include "fixtures/backend/StandInProfiles.h"
 #include "fixtures/backend/StandInReports.h"
 #include "net/sessions/NetSessions.h"
-#include "startup/BuildInfo.h"
+#include "foundation/BuildInfo.h"
 #include "storage/SQLiteDB.h"
 #include "storage/SQLiteQuery.h"
 #include "support/RuntimeHarness.h"

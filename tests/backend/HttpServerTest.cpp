@@ -21,7 +21,7 @@
 #include "platform/net/TcpConnection.h"
 #include "platform/net/TcpListener.h"
 #include "platform/net/TcpSocketException.h"
-#include "startup/ProductVersion.h"
+#include "foundation/ProductVersion.h"
 #include "support/RuntimeHarness.h"
 
 namespace {

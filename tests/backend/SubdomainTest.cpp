@@ -12,7 +12,7 @@
 #include "fixtures/backend/StandInReports.h"
 #include "foundation/Handler.h"
 #include "foundation/ObjectSync.h"
-#include "startup/DetectedDevice.h"
+#include "foundation/DetectedDevice.h"
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteDB.h"
 #include "storage/SQLiteQuery.h"

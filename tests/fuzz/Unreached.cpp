@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "startup/DetectedDevice.h"
-#include "startup/ProductVersion.h"
+#include "foundation/DetectedDevice.h"
+#include "foundation/ProductVersion.h"
 
 namespace Zorvik {
 

@@ -13,7 +13,7 @@
 #include "menus/SystemMenu.h"
 #include "people/Friends.h"
 #include "platform/engine/Object.h"
-#include "startup/Features.h"
+#include "backend/Features.h"
 #include "storage/DBPrefs.h"
 #include "support/RuntimeHarness.h"
 #include "ui/Notifications.h"

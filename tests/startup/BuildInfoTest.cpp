@@ -6,7 +6,7 @@
 
 #include "StartupTestSupport.h"
 #include "platform/engine/GameObject.h"
-#include "startup/BuildInfo.h"
+#include "foundation/BuildInfo.h"
 #include "startup/SplashBuildInfo.h"
 #include "support/RuntimeHarness.h"
 

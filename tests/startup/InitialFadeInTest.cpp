@@ -9,7 +9,7 @@
 #include "net/objects/NetBehaviourAvatar.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
-#include "startup/Features.h"
+#include "backend/Features.h"
 #include "startup/InitialFadeIn.h"
 #include "storage/Database.h"
 #include "support/RuntimeHarness.h"

@@ -7,8 +7,8 @@
 
 #include "platform/engine/GameObject.h"
 #include "recording/OrbiqAutoLoader.h"
-#include "startup/BuildInfo.h"
-#include "startup/ProductVersion.h"
+#include "foundation/BuildInfo.h"
+#include "foundation/ProductVersion.h"
 #include "StartupTestSupport.h"
 #include "support/RuntimeHarness.h"
 

@@ -13,7 +13,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "startup/AppState.h"
-#include "startup/BuildInfo.h"
+#include "foundation/BuildInfo.h"
 #include "storage/Database.h"
 #include "storage/SQLiteDB.h"
 #include "storage/SQLiteQuery.h"

@@ -8,7 +8,7 @@
 #include "net/sessions/NetSession.h"
 #include "net/transport/ClientGUID.h"
 #include "net/transport/SessionGUID.h"
-#include "startup/ProductVersion.h"
+#include "foundation/ProductVersion.h"
 
 namespace ZorvikTest {
 

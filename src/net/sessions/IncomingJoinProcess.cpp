@@ -16,7 +16,7 @@
 #include "people/FeaturedPeople.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
-#include "startup/Features.h"
+#include "backend/Features.h"
 #include "ui/Notifications.h"
 #include "voice/DetectHeadphones.h"
 

@@ -12,7 +12,7 @@
 #include "net/sessions/SessionConnector.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
-#include "startup/ProductVersion.h"
+#include "foundation/ProductVersion.h"
 #include "ui/DialogBox.h"
 #include "ui/NodeUI.h"
 #include "ui/Notifications.h"

@@ -24,8 +24,8 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "recording/RelayRecord.h"
-#include "startup/Features.h"
-#include "startup/ProductVersion.h"
+#include "backend/Features.h"
+#include "foundation/ProductVersion.h"
 
 namespace Zorvik {
 

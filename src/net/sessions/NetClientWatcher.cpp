@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "foundation/HandlerKey.h"
-#include "net/sessions/RelaySender.h"
+#include "net/transport/RelaySender.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayNode.h"
 #include "platform/engine/Debug.h"

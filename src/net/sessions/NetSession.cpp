@@ -15,8 +15,8 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "recording/RelayRecord.h"
-#include "startup/Features.h"
-#include "startup/ProductVersion.h"
+#include "backend/Features.h"
+#include "foundation/ProductVersion.h"
 #include "ui/Notifications.h"
 
 namespace Zorvik {

@@ -30,7 +30,7 @@
 #include "foundation/Multicast.h"
 #include "net/sessions/NetStringJson.h"
 #include "net/transport/ClientGUID.h"
-#include "net/transport/DateTime.h"
+#include "foundation/DateTime.h"
 #include "net/transport/SessionGUID.h"
 #include "net/transport/SessionMessages.h"
 #include "net/transport/StreamGUID.h"

@@ -23,8 +23,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "recording/RelayRecord.h"
-#include "startup/Features.h"
-#include "startup/ProductVersion.h"
+#include "backend/Features.h"
+#include "foundation/ProductVersion.h"
 #include "ui/Notifications.h"
 #include "xr/MagnetometerDirectionHinting.h"
 

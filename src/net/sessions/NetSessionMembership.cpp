@@ -20,11 +20,11 @@
 #include "net/transport/NetValue.h"
 #include "net/transport/RelayConfig.h"
 #include "platform/engine/Debug.h"
-#include "startup/Features.h"
-#include "startup/ProductVersion.h"
+#include "backend/Features.h"
+#include "foundation/ProductVersion.h"
 #include "ui/Notifications.h"
 
-#include "startup/Features.h"
+#include "backend/Features.h"
 
 namespace Zorvik {
 

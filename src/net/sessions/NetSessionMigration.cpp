@@ -14,7 +14,7 @@
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
-#include "net/sessions/RelaySender.h"
+#include "net/transport/RelaySender.h"
 #include "net/transport/MemoryStream.h"
 #include "net/transport/NetMultiMessageStream.h"
 #include "net/transport/NetValue.h"

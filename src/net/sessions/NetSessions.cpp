@@ -11,7 +11,7 @@
 #include "foundation/ObjectSync.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/NetClient.h"
-#include "net/sessions/RelaySender.h"
+#include "net/transport/RelaySender.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayConfig.h"
 #include "net/transport/RelayNode.h"

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "net/sessions/NetClient.h"
-#include "net/sessions/RelaySender.h"
+#include "net/transport/RelaySender.h"
 #include "net/transport/NetReliableUpdater.h"
 #include "net/transport/NetSerialize.h"
 #include "platform/engine/Debug.h"

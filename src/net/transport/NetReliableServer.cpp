@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "foundation/GUIDS.h"
-#include "net/sessions/RelaySender.h"
+#include "net/transport/RelaySender.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"

@@ -27,7 +27,7 @@
 #include "net/transport/BinaryReader.h"
 #include "net/transport/BinaryWriter.h"
 #include "net/transport/ClientGUID.h"
-#include "net/transport/DateTime.h"
+#include "foundation/DateTime.h"
 #include "net/transport/DynamicTypeInfo.h"
 #include "net/transport/EndOfStreamException.h"
 #include "net/transport/NetField.h"

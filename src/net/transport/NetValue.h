@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "net/transport/DateTime.h"
+#include "foundation/DateTime.h"
 #include "net/transport/DynamicTypeInfo.h"
 
 namespace Engine {

@@ -31,7 +31,7 @@
 #include "foundation/GuidData.h"
 #include "foundation/Handler.h"
 #include "net/transport/MemoryStream.h"
-#include "net/transport/Md5Hasher.h"
+#include "foundation/Md5Hasher.h"
 #include "net/transport/NetValue.h"
 #include "net/transport/RelayPackets.h"
 #include "platform/engine/Coroutine.h"

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "foundation/GUIDS.h"
-#include "net/transport/DateTime.h"
+#include "foundation/DateTime.h"
 #include "platform/engine/Runtime.h"
-#include "startup/DetectedDevice.h"
+#include "foundation/DetectedDevice.h"
 
 namespace Zorvik {
 

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "net/transport/DateTime.h"
+#include "foundation/DateTime.h"
 #include "net/transport/NetField.h"
 #include "net/transport/NetValue.h"
 

@@ -5,7 +5,7 @@
 
 #include "foundation/GUIDS.h"
 #include "net/transport/RelayNode.h"
-#include "startup/ProductVersion.h"
+#include "foundation/ProductVersion.h"
 
 namespace Zorvik {
 

@@ -24,7 +24,7 @@
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
-#include "net/transport/DateTime.h"
+#include "foundation/DateTime.h"
 #include "net/transport/MemoryStream.h"
 #include "net/transport/NetMultiMessageStream.h"
 #include "net/transport/NetValue.h"

@@ -18,7 +18,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "recording/RelayRecord.h"
-#include "startup/Features.h"
+#include "backend/Features.h"
 #include "support/SessionApp.h"
 
 namespace {

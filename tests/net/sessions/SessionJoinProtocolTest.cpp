@@ -30,8 +30,8 @@
 #include "net/transport/NetReliable.h"
 #include "people/Friends.h"
 #include "platform/engine/GameObject.h"
-#include "startup/Features.h"
-#include "startup/ProductVersion.h"
+#include "backend/Features.h"
+#include "foundation/ProductVersion.h"
 #include "support/RelayPeer.h"
 #include "ui/Notifications.h"
 

@@ -21,7 +21,7 @@
 #include "people/Friends.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
-#include "startup/ProductVersion.h"
+#include "foundation/ProductVersion.h"
 #include "support/SessionApp.h"
 #include "ui/Notifications.h"
 

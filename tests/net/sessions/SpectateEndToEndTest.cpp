@@ -30,7 +30,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
-#include "startup/Features.h"
+#include "backend/Features.h"
 #include "support/SessionApp.h"
 #include "ui/Notifications.h"
 

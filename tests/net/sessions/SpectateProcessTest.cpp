@@ -23,7 +23,7 @@
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
 #include "platform/engine/GameObject.h"
-#include "startup/ProductVersion.h"
+#include "foundation/ProductVersion.h"
 #include "support/RuntimeHarness.h"
 #include "support/SessionRecords.h"
 #include "ui/Notifications.h"

@@ -19,7 +19,7 @@
 #include "net/sessions/SessionConnector.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
-#include "startup/Features.h"
+#include "backend/Features.h"
 #include "support/SessionApp.h"
 #include "ui/DialogBox.h"
 #include "ui/NodeUI.h"

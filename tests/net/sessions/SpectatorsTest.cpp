@@ -31,7 +31,7 @@
 #include "recording/RelayRecord.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
-#include "startup/Features.h"
+#include "backend/Features.h"
 #include "ui/DialogBox.h"
 #include "ui/NodeUI.h"
 #include "ui/Notifications.h"

@@ -11,7 +11,7 @@
 
 #include "foundation/GUIDS.h"
 #include "net/transport/ClientGUID.h"
-#include "net/transport/DateTime.h"
+#include "foundation/DateTime.h"
 #include "net/transport/Md5.h"
 #include "net/transport/SessionGUID.h"
 #include "net/transport/StreamGUID.h"

@@ -1,4 +1,4 @@
-#include "startup/Features.h"
+#include "backend/Features.h"
 
 #include "backend/DocumentSync.h"
 #include "foundation/EventHandlers.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/engine/Screen.h"
-#include "startup/DetectedDevice.h"
+#include "foundation/DetectedDevice.h"
 #include "support/RuntimeHarness.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "foundation/EventHandlers.h"
 #include "foundation/ObjectSync.h"
 #include "platform/engine/GameObject.h"
-#include "startup/Features.h"
+#include "backend/Features.h"
 #include "support/RuntimeHarness.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "net/sessions/RelaySender.h"
+#include "net/transport/RelaySender.h"
 
 #include "foundation/GUID.h"
 #include "net/sessions/NetClient.h"

@@ -1,4 +1,4 @@
-#include "net/transport/DateTime.h"
+#include "foundation/DateTime.h"
 
 #include <ctime>
 #include <stdexcept>

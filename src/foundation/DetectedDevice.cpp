@@ -1,4 +1,4 @@
-#include "startup/DetectedDevice.h"
+#include "foundation/DetectedDevice.h"
 
 #include <algorithm>
 #include <cctype>

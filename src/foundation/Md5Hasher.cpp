@@ -1,4 +1,4 @@
-#include "net/transport/Md5Hasher.h"
+#include "foundation/Md5Hasher.h"
 
 #include <stdexcept>
 

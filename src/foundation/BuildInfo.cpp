@@ -1,4 +1,4 @@
-#include "startup/BuildInfo.h"
+#include "foundation/BuildInfo.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "startup/ProductVersion.h"
+#include "foundation/ProductVersion.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "recording/OrbiqAutoLoader.h"
-#include "startup/BuildInfo.h"
+#include "foundation/BuildInfo.h"
 
 namespace Zorvik {
 
