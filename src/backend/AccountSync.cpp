@@ -10,7 +10,7 @@
 #include "backend/Account.h"
 #include "backend/Analytics.h"
 #include "backend/DocumentSync.h"
-#include "experiences/ExperienceLibrary.h"
+#include "backend/Presence.h"
 #include "backend/ProfilePending.h"
 #include "backend/Server.h"
 #include "backend/ServerStatus.h"
@@ -18,13 +18,6 @@
 #include "backend/ServerUtils.h"
 #include "foundation/DetectCulture.h"
 #include "foundation/ObjectSync.h"
-#include "net/sessions/ExperienceSession.h"
-#include "net/sessions/NetClient.h"
-#include "net/sessions/NetSession.h"
-#include "net/sessions/NetSessions.h"
-#include "net/transport/ClientGUID.h"
-#include "net/transport/KeyExchange.h"
-#include "net/transport/SessionGUID.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
@@ -32,7 +25,6 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/SystemInfo.h"
-#include "recording/RelayRecord.h"
 #include "foundation/DetectedDevice.h"
 #include "storage/Database.h"
 
@@ -278,33 +270,31 @@ Engine::Coroutine AccountSync::SendUpdates() {
     if (accepted && DocumentSync::exists()) DocumentSync::instance()->Refresh(Profile::PathOf(id));
 }
 
-std::optional<AccountSync::SessionReport> AccountSync::BuildSessionReport(const NetSession& session) {
+std::optional<AccountSync::SessionReport> AccountSync::BuildSessionReport(const SessionPresence& presence,
+                                                                          const SessionPresence::Active& session) {
     try {
-        if (!session.info.m_sessionID) throw std::runtime_error("the session has no id");
-        if (!session.info.extra.OrginialSessionID) throw std::runtime_error("the session has no original id");
+        if (!session.sessionID) throw std::runtime_error("the session has no id");
+        if (!session.originalSessionID) throw std::runtime_error("the session has no original id");
         const Account* account = CurrentAccount();
         if (!account || !account->id) throw std::runtime_error("no account");
-        const auto& registry = NetSessions::Class();
         SessionReport report;
-        report.sessionID = ServerUtils::ToBase64URL(session.info.m_sessionID->Bytes());
+        report.sessionID = ServerUtils::ToBase64URL(*session.sessionID);
         report.form = {{"id", *account->id},
-                       {"client", ServerUtils::ToBase64URL(NetClient::MyClientID()->Bytes())},
-                       {"conversation", *session.info.extra.OrginialSessionID},
-                       {"random", registry.m_randomMatchesValue && registry.m_onlineValue ? "true" : "false"},
+                       {"client", ServerUtils::ToBase64URL(presence.myClientIDBytes())},
+                       {"conversation", *session.originalSessionID},
+                       {"random", presence.randomMatches() && presence.online() ? "true" : "false"},
                        {"device", Engine::SystemInfo::deviceUniqueIdentifier()}};
-        const Experience* experience = ExperienceLibrary::exists()
-                                           ? ExperienceLibrary::instance()->currentExperience.get()
-                                           : nullptr;
-        if (RelayRecord::IsPlayingRecording()) {
+        const std::optional<std::string> experience = ExperiencePresence::CurrentExperienceID();
+        if (RecordingPresence::IsPlaying()) {
             report.form.emplace_back("replaying", "true");
-        } else if (ExperienceSession::GetIsSpectator()) {
+        } else if (presence.isSpectator()) {
             report.form.emplace_back("spectating", "true");
-        } else if (ExperienceSession::GetIsHost() && experience) {
-            nlohmann::json metadata = {{"experience", experience->experienceID},
-                                       {"spectatable", registry.m_spectableModeValue},
-                                       {"recording", RelayRecord::IsMakingRecording()}};
+        } else if (presence.isHost() && experience) {
+            nlohmann::json metadata = {{"experience", *experience},
+                                       {"spectatable", presence.spectatableMode()},
+                                       {"recording", RecordingPresence::IsMaking()}};
             // Only a session the object layer holds can say whether it takes joins.
-            if (registry.m_activeSession) metadata["joinable"] = registry.m_activeSession->info.m_isAcceptingJoins;
+            if (session.acceptingJoins) metadata["joinable"] = *session.acceptingJoins;
             report.form.emplace_back("metadata", JsonText(metadata));
         }
         return report;
@@ -315,16 +305,17 @@ std::optional<AccountSync::SessionReport> AccountSync::BuildSessionReport(const 
 }
 
 Engine::Coroutine AccountSync::SyncSession() {
-    if (const NetSession* session = NetSessions::ActiveSession()) {
-        const auto report = BuildSessionReport(*session);
+    const auto presence = ObjectSync::Get<SessionPresence>();
+    if (const auto session = presence ? presence->active() : std::nullopt) {
+        const auto report = BuildSessionReport(*presence, *session);
         if (!report) co_return;  // tried again at the next round
         auto request = Server::POST(Server::URL() + "/session/" + report->sessionID + "/join", report->form, true);
         co_await request->Send();
         if (!Server::OK(*request))
             Engine::Debug::LogWarning("Problem syncing session: " + report->sessionID + ", " +
                                       Server::DescribeError(*request));
-        if (const NetSession* still = NetSessions::ActiveSession())
-            Analytics::LogEvent("Session", "Participants", std::string("Avatars"), still->GetMemberCount());
+        if (const auto still = presence->active())
+            Analytics::LogEvent("Session", "Participants", std::string("Avatars"), still->memberCount);
     }
     nextSessionSyncMs = ServerTime::NowLocalUnixTimeMs() + SESSION_SYNC_INTERVAL_SECS * 1000;
 }
@@ -332,15 +323,18 @@ Engine::Coroutine AccountSync::SyncSession() {
 bool AccountSync::PublicKeyNeeded() const {
     const Account* account = CurrentAccount();
     if (!account || !account->id || !Profile::exists() || !Profile::instance()->loaded()) return false;
-    if (clientGUIDForSetPublicKey == NetClient::MyClientID() && accountIDForSetPublicKey == *account->id) return false;
-    if (!KeyExchange::exists()) return false;
-    const auto key = KeyExchange::instance()->GetMyPublicKeyJson();
+    // Without the client state no key exchange has started.
+    const auto client = ObjectSync::Get<ClientPresence>();
+    if (!client) return false;
+    if (clientGUIDForSetPublicKey == client->myClientID() && accountIDForSetPublicKey == *account->id) return false;
+    const auto key = client->myPublicKey();
     return key && key->is_object();
 }
 
 void AccountSync::QueuePublicKey() {
-    const auto key = KeyExchange::instance()->GetMyPublicKeyJson();
-    clientGUIDForSetPublicKey = NetClient::MyClientID();
+    const auto client = ObjectSync::Get<ClientPresence>();
+    const auto key = client->myPublicKey();
+    clientGUIDForSetPublicKey = client->myClientID();
     accountIDForSetPublicKey = *CurrentAccount()->id;
     Profile::instance()->SetPublicKey(*key);
 }

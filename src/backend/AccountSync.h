@@ -5,7 +5,9 @@
 // time, the shared session reported every 10 s, and this client's public key
 // put into the profile. One task does it all, in that order, every 3 s of
 // real time; it starts at each Profile::Loaded of an account and stops at a
-// profile reset. Main thread only, at most one request in flight.
+// profile reset. Main thread only, at most one request in flight. The
+// session, the experience, the recording and this client's id and key are
+// read from what those layers publish on the hub (backend/Presence.h).
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backend/HTTP_Request.h"
+#include "backend/Presence.h"
 #include "backend/Profile.h"
 #include "foundation/Singleton.h"
 #include "platform/engine/Coroutine.h"
@@ -22,7 +25,6 @@
 namespace Zorvik {
 
 class ClientGUID;
-class NetSession;
 
 class AccountSync : public Singleton<AccountSync> {
 public:
@@ -53,13 +55,14 @@ public:
     static std::optional<nlohmann::json> BuildDeviceRecord();
     static std::optional<nlohmann::json> BuildCapabilities();
 
-    // The session report of a session: its id as the path names it, and the form.
+    // The session report of the active session: its id as the path names it, and the form.
     struct SessionReport {
         std::string sessionID;
         HTTP_Request::Form form;
     };
     // None (after an error line) when building failed.
-    static std::optional<SessionReport> BuildSessionReport(const NetSession& session);
+    static std::optional<SessionReport> BuildSessionReport(const SessionPresence& presence,
+                                                           const SessionPresence::Active& session);
     bool PublicKeyNeeded() const;
 
 protected:

@@ -6,10 +6,10 @@
 #include "backend/FirebaseProvider.h"
 #include "backend/GAProvider.h"
 #include "backend/NullProvider.h"
+#include "backend/Presence.h"
 #include "backend/Server.h"
 #include "backend/ServerStatus.h"
 #include "backend/ServerUtils.h"
-#include "net/sessions/ExperienceSession.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Resources.h"
@@ -182,14 +182,14 @@ void Analytics::MediaEventDownloadComplete(const std::string& mediaType, const s
 void Analytics::MediaEvent(MediaEventType event, const std::string& mediaType, const std::string& fileId,
                            std::int64_t instance) {
     Send(MediaEventName(event), {"EventType", mediaType, "FileId", fileId, "FileInstance", std::to_string(instance),
-                                 "ConversationHostState", ExperienceSession::GetIsHost()});
+                                 "ConversationHostState", SessionPresence::IsHost()});
 }
 
 void Analytics::MediaEvent(MediaEventType event, const std::string& mediaType, const std::string& fileId,
                            std::int64_t instance, float elapsed_s) {
     Send(MediaEventName(event),
          {"EventType", mediaType, "FileId", fileId, "FileInstance", std::to_string(instance), "ConversationHostState",
-          ExperienceSession::GetIsHost(), "Elapsed", DecimalText(elapsed_s)});
+          SessionPresence::IsHost(), "Elapsed", DecimalText(elapsed_s)});
 }
 
 void Analytics::MediaHeartbeat(bool paused, const std::string& mediaType, const std::string& fileId,
@@ -199,7 +199,7 @@ void Analytics::MediaHeartbeat(bool paused, const std::string& mediaType, const 
     Send(paused ? "MediaPaused" : "MediaPlaying",
          {"EventType", mediaType, "FileId", fileId, "FileInstance", std::to_string(instance), "Elapsed",
           DecimalText(elapsed_s), "PlayTimeInSeconds", playTime_s, "DwellTimeInSeconds", dwellTime_s,
-          "ConversationHostState", ExperienceSession::GetIsHost()});
+          "ConversationHostState", SessionPresence::IsHost()});
 }
 
 void Analytics::MediaSegment(std::int32_t segment, const std::string& mediaType, const std::string& fileId,

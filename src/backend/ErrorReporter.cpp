@@ -5,10 +5,10 @@
 
 #include "backend/Account.h"
 #include "backend/Analytics.h"
+#include "backend/Presence.h"
 #include "backend/Profile.h"
 #include "backend/Server.h"
-#include "experiences/ExperienceLibrary.h"
-#include "net/sessions/NetSessions.h"
+#include "foundation/ObjectSync.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Runtime.h"
 #include "foundation/BuildInfo.h"
@@ -157,28 +157,9 @@ std::string ErrorReporter::AccountText() {
 nlohmann::json ErrorReporter::BuildReport(const std::string& logString, const std::string& stackTrace) {
     const std::string text = Redact(logString);
     const std::string trace = Redact(TidyStacktrace(stackTrace));
-    std::string experience = "?";
-    if (ExperienceLibrary::exists())
-        if (const Experience* current = ExperienceLibrary::instance()->currentExperience.get())
-            experience = current->experienceID;
-
-    nlohmann::json sessions = nlohmann::json::array();
-    for (const auto& session : NetSessions::AllSessions()) {
-        if (!session || session->CurrentState == NetSession::State::Ignoring) continue;
-        nlohmann::json members = nlohmann::json::array();
-        for (const auto& m : session->info.m_members) {
-            members.push_back({{"accountID", m.m_accountID},
-                               {"clientID", m.m_clientID ? m.m_clientID->ToString() : std::string()},
-                               {"displayName", m.m_displayName},
-                               {"clientIndex", m.m_clientIndex},
-                               {"seatingIndex", m.m_seatingIndex},
-                               {"clientProductVersion", m.m_clientProductVersion}});
-        }
-        sessions.push_back({{"sessionID", session->info.m_sessionID ? session->info.m_sessionID->ToString() : ""},
-                            {"state", NetSession::StateName(session->CurrentState)},
-                            {"memberCount", session->info.m_members.size()},
-                            {"members", std::move(members)}});
-    }
+    const std::string experience = ExperiencePresence::CurrentExperienceID().value_or("?");
+    const auto presence = ObjectSync::Get<SessionPresence>();
+    nlohmann::json sessions = presence ? presence->sessions() : nlohmann::json::array();
 
     return {{"product", DetectedDevice::bundleID()},
             {"platform", DetectedDevice::GetDescription()},

@@ -1,7 +1,8 @@
 #pragma once
 // Turns an error or exception of the app's log into a report for the
 // backend (POST /debug/error, JSON): the build, the account, the current
-// experience and the state of every session, at most 8 reports per run.
+// experience and the state of every session (as those layers publish them
+// on the hub, backend/Presence.h), at most 8 reports per run.
 // Nothing feeds it by default; a log listener calls ErrorLogger.
 //
 // Known secrets (the account's token and the saved logins' tokens) and the

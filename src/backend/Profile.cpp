@@ -2,14 +2,12 @@
 
 #include <exception>
 
-#include "avatar/assembly/ChangeClothes.h"
 #include "backend/DocumentSync.h"
 #include "backend/ProfilePending.h"
 #include "backend/ServerUtils.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/ObjectSync.h"
 #include "foundation/TextureLoader.h"
-#include "net/objects/NetBehaviourAvatar.h"
 #include "platform/crypto/Base64.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
@@ -76,12 +74,9 @@ void Profile::OnDocument(const void*, DocumentState& state) {
     accountID = Account::instance()->id;
     profile = *member;
     Engine::Debug::Log("Profile: " + JsonText(*profile));
-    if (NetBehaviourAvatar* avatar = NetBehaviourAvatar::localInstance()) {
-        if (auto* clothes = avatar->gameObject()->GetComponentInChildren<ChangeClothes>())
-            clothes->m_hasValidCustomisation = true;
-        else
-            Engine::Debug::LogError("Can't find ChangeClothes! :(");
-    }
+    DocumentArrived arrived;
+    EventHandlers::Send(this, arrived);
+    if (arrived.localAvatar && !arrived.clothed) Engine::Debug::LogError("Can't find ChangeClothes! :(");
     ObjectSync::Publish(std::make_shared<Loaded>(*accountID));
     const auto name = profileName();
     ObjectSync::Publish(name ? std::make_shared<Name>(*name) : std::shared_ptr<Name>());

@@ -47,6 +47,13 @@ public:
         explicit Updated(bool r) : ready(r) {}
         bool ready;
     };
+    // Sent as a document arrives, before it is published: the local avatar
+    // (above this layer) says it is there, and its clothing that it now takes
+    // the customisation as valid.
+    struct DocumentArrived : EventArgs {
+        bool localAvatar = false;
+        bool clothed = false;
+    };
     // One face tagged in a group picture: head position in viewport units.
     struct GroupFace {
         std::string id;

@@ -161,8 +161,8 @@ void ProfilePending::EndTransaction() {
     Append("tx", {{"name", name}, {"updates", std::move(updates)}});
 }
 
-void ProfilePending::AppendSetFriendState(const std::string& accountId, FriendState state) {
-    Append("fs", {{"id", accountId}, {"state", ToString(state)}});
+void ProfilePending::AppendSetFriendStateNamed(const std::string& accountId, const std::string& state) {
+    Append("fs", {{"id", accountId}, {"state", state}});
 }
 
 void ProfilePending::RemoveSetFriendState(const std::string& accountId) { Remove("fs", {{"id", accountId}}); }

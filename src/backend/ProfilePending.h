@@ -12,6 +12,7 @@
 // takes over (SetOwner), never merely because the same id was published
 // again at start. Main thread only.
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,7 +23,6 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/Singleton.h"
-#include "people/FriendState.h"
 #include "storage/Database.h"
 
 namespace Zorvik {
@@ -63,7 +63,16 @@ public:
     // Throws std::logic_error("Ended no transaction!?") when none is open.
     void EndTransaction();
 
-    void AppendSetFriendState(const std::string& accountId, FriendState state);
+    // The friend state (the friends list's type, above this layer) goes by
+    // the name the backend gives it.
+    template <class State>
+        requires requires(State state) {
+            { ToString(state) } -> std::convertible_to<std::string>;
+        }
+    void AppendSetFriendState(const std::string& accountId, State state) {
+        AppendSetFriendStateNamed(accountId, ToString(state));
+    }
+    void AppendSetFriendStateNamed(const std::string& accountId, const std::string& state);
     void RemoveSetFriendState(const std::string& accountId);
     void AppendSendMessage(const std::string& accountId, const std::string& message);
     void AppendSetInterests(const nlohmann::json& interests);

@@ -5,7 +5,6 @@
 #include <exception>
 
 #include "backend/ServerStatus.h"
-#include "filecache/FileCache.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
 #include "foundation/TextureExt.h"
@@ -15,7 +14,6 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/native/NativeImageCodec.h"
-#include "ui/BubbleNode2.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ProfilePictureFetcher, "Zorvik.ProfilePictureFetcher");
 
@@ -56,47 +54,64 @@ ProfilePictureFetcher::ClassState& ProfilePictureFetcher::Class() {
     return Engine::Runtime::Get().Service<ClassState>();
 }
 
+void ProfilePictureFetcher::SetFileSource(FileSource source) {
+    // Removing looks the state up only: the cache may go while its runtime is torn down.
+    if (!source.load && !source.fetchDerived) {
+        if (auto* rt = Engine::Runtime::Current())
+            if (auto* s = rt->FindService<ClassState>()) s->files = {};
+        return;
+    }
+    Class().files = std::move(source);
+}
+
+bool ProfilePictureFetcher::HasBubble() const {
+    FindBubble find(gameObject());
+    EventHandlers::Send(this, find);
+    return find.found;
+}
+
 void ProfilePictureFetcher::FetchPicture(const std::string& pictureID, int size, bool asBackground) {
     fetchingFileID = pictureID;
     fetchingSize = size;
     const Engine::Ref<Engine::GameObject> consumer(gameObject());
     const Engine::Ref<ProfilePictureFetcher> self(this);
+    const FileSource& files = Class().files;
     if (!ServerStatus::Online()) {
-        FileCache::Load(consumer, pictureID,
-                        [self, size, asBackground](const FileData*, const std::vector<std::uint8_t>* bytes) {
-                            if (self && bytes) self->CutCircle(*bytes, size, asBackground);
-                        });
+        if (files.load)
+            files.load(consumer, pictureID, [self, size, asBackground](const std::vector<std::uint8_t>* bytes) {
+                if (self && bytes) self->CutCircle(*bytes, size, asBackground);
+            });
         return;
     }
     const std::string derivation = CircularDerivation(size);
     Class().circularIdsCache.Get(
         pictureID + "/" + derivation,
         [consumer, pictureID, derivation](TemporalCache::Completion done) {
-            FileCache::FetchDerived(consumer, pictureID, derivation, std::move(done));
+            if (const auto& fetch = Class().files.fetchDerived) fetch(consumer, pictureID, derivation, std::move(done));
         },
         [self, consumer, asBackground](const std::string& circularID) {
             if (!self || circularID.empty()) return;
-            FileCache::Load(consumer, circularID,
-                            [self, asBackground](const FileData*, const std::vector<std::uint8_t>* bytes) {
-                                if (!self || !bytes) return;
-                                const auto pixels = Decode(*bytes);
-                                if (!pixels) {
-                                    Engine::Debug::LogWarning("ProfilePictureFetcher: not a picture");
-                                    return;
-                                }
-                                auto texture = std::make_shared<Engine::Texture2D>(
-                                    pixels->width, pixels->height, Engine::TextureFormat::RGBA32, true);
-                                texture->SetPixels32(pixels->colors);
-                                texture->Apply(true);
-                                self->Show(texture, asBackground);
-                            });
+            const auto& load = Class().files.load;
+            if (!load) return;
+            load(consumer, circularID, [self, asBackground](const std::vector<std::uint8_t>* bytes) {
+                if (!self || !bytes) return;
+                const auto pixels = Decode(*bytes);
+                if (!pixels) {
+                    Engine::Debug::LogWarning("ProfilePictureFetcher: not a picture");
+                    return;
+                }
+                auto texture = std::make_shared<Engine::Texture2D>(pixels->width, pixels->height,
+                                                                   Engine::TextureFormat::RGBA32, true);
+                texture->SetPixels32(pixels->colors);
+                texture->Apply(true);
+                self->Show(texture, asBackground);
+            });
         });
 }
 
 void ProfilePictureFetcher::Show(const std::shared_ptr<Engine::Texture2D>& texture, bool asBackground) {
     if (!texture || !gameObject()) return;
-    auto* bubble = GetComponent<BubbleNode2>();
-    if (!bubble) return;
+    if (!HasBubble()) return;
     ClassState& s = Class();
     if (s.numTillGC-- <= 1) {
         s.mippedSelfieTex.reset();
@@ -104,11 +119,7 @@ void ProfilePictureFetcher::Show(const std::shared_ptr<Engine::Texture2D>& textu
         Engine::Resources::UnloadUnusedAssets();
         s.numTillGC = FORCE_GC_AFTER;
     }
-    auto sprite = TextureExt::ToSprite(texture);
-    if (asBackground)
-        bubble->SetIconBG(std::move(sprite));
-    else
-        bubble->SetIcon(std::move(sprite));
+    EventHandlers::Send(this, ShowOnBubble(gameObject(), TextureExt::ToSprite(texture), asBackground));
 }
 
 int ProfilePictureFetcher::MipLevelFor(int fullWidth, int wantedWidth, int mipCount) {
@@ -134,7 +145,7 @@ std::vector<std::uint8_t> ProfilePictureFetcher::MakeMask(int width, int height)
 }
 
 void ProfilePictureFetcher::CutCircle(const std::vector<std::uint8_t>& bytes, int wantedWidth, bool asBackground) {
-    if (bytes.empty() || !gameObject() || !GetComponent<BubbleNode2>()) return;
+    if (bytes.empty() || !gameObject() || !HasBubble()) return;
     const auto decoded = Decode(bytes);
     if (!decoded) {
         Engine::Debug::LogWarning("ProfilePictureFetcher: not a picture");

@@ -1,16 +1,12 @@
 #include "backend/ServerEvents.h"
 
 #include "backend/DocumentSync.h"
+#include "backend/Presence.h"
 #include "backend/ServerUtils.h"
 #include "foundation/GUID.h"
 #include "foundation/Handler.h"
 #include "foundation/LocalString.h"
 #include "foundation/ObjectSync.h"
-#include "net/objects/NetObjects.h"
-#include "net/sessions/EventConnector.h"
-#include "net/sessions/LeaveSession.h"
-#include "net/sessions/NetSession.h"
-#include "people/MessageHandler.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
@@ -56,6 +52,16 @@ void ServerEvents::SetDialogSource(std::function<void(const std::string& text)> 
     SourcesHere().dialog = std::move(source);
 }
 
+void ServerEvents::SetMessageSource(std::function<void(const nlohmann::json& event)> source) {
+    // Removing looks the sources up only: the handler may go while its runtime is torn down.
+    if (!source) {
+        if (auto* rt = Engine::Runtime::Current())
+            if (auto* sources = rt->FindService<Sources>()) sources->message = nullptr;
+        return;
+    }
+    SourcesHere().message = std::move(source);
+}
+
 void ServerEvents::OnEnable() {
     if (m_subscribed) return;
     m_subscribed = true;
@@ -92,7 +98,7 @@ void ServerEvents::OnAccountID(const std::shared_ptr<Account::ID>& id) {
 void ServerEvents::Dispatch(const nlohmann::json& data) {
     const std::string type = Text(data, "type");
     if (type == "message") {
-        if (MessageHandler::exists()) MessageHandler::instance()->ReceivedMessage(data);
+        if (const auto& message = SourcesHere().message) message(data);
     } else if (type == "update") {
         const std::string path = Text(data, "path");
         if (DocumentSync::exists()) DocumentSync::instance()->Refresh(path);
@@ -126,16 +132,16 @@ void ServerEvents::SessionKill(const nlohmann::json& data) {
     Engine::Debug::Log("Session " + session + " hosted by " + host +
                        " was killed by the server. Reason: " + reason.value_or(std::string()));
 
+    const auto presence = ObjectSync::Get<SessionPresence>();
     bool concerned = Account::exists() && Account::instance()->id == host;
-    if (!concerned) {
+    if (!concerned && presence) {
         // Session ids travel in events in their URL-safe Base64 form.
-        const NetSession* active = NetObjects::ActiveSession();
-        concerned = active && active->info.m_sessionID &&
-                    ServerUtils::ToBase64URL(active->info.m_sessionID->Bytes()) == session;
+        const auto active = presence->objectSessionID();
+        concerned = active && ServerUtils::ToBase64URL(*active) == session;
     }
-    if (!concerned) return;
+    if (!concerned || !presence) return;
     // The user is told once back in this client's own session.
-    LeaveSession::QuitRemoteSession([message = SessionKilledMessage(reason)] {
+    presence->quitRemoteSession([message = SessionKilledMessage(reason)] {
         if (const auto& dialog = SourcesHere().dialog) dialog(message);
     });
 }
@@ -157,9 +163,9 @@ void ServerEvents::EventDueNow(const nlohmann::json& data) {
     const std::vector<std::string> guests = Texts(data, "guests");
     Engine::Debug::Log("EventDue " + event + " (" + name + ") in " + destination + " and featuring " +
                        Joined(guests) + " is due");
-    EventConnector* connector = EventConnector::exists() ? EventConnector::instance() : nullptr;
-    if (!connector) connector = gameObject()->AddComponent<EventConnector>();
-    connector->SignalEventDue(event, name, destination, guests);
+    // The connector is made on this object when there is none.
+    if (const auto presence = ObjectSync::Get<SessionPresence>())
+        presence->eventDue(gameObject(), event, name, destination, guests);
 }
 
 void ServerEvents::BroadcastText(const nlohmann::json& data) {

@@ -11,7 +11,9 @@
 // Presenting a broadcast (a notification sound and the text) and the dialog
 // that explains a killed session belong to the menus and the UI above this
 // layer: the system menu installs both ways up when it wakes. Without them
-// neither is shown.
+// neither is shown. The message handler, above too, installs the way to its
+// messages when it wakes; the session layer's part (leaving a killed session,
+// the scheduled-event connector) comes with its presence on the hub.
 
 #include <functional>
 #include <memory>
@@ -43,11 +45,14 @@ public:
         explicit Sources(Engine::Runtime&) {}
         std::function<void(const std::string& text)> broadcast;
         std::function<void(const std::string& text)> dialog;
+        std::function<void(const nlohmann::json& event)> message;
     };
     // Plays a notification sound and shows a broadcast's text.
     static void SetBroadcastSource(std::function<void(const std::string& text)> source);
     // Shows a dialog with the text and the single button OK.
     static void SetDialogSource(std::function<void(const std::string& text)> source);
+    // Hands a "message" event to the message handler (which throws on a bad one).
+    static void SetMessageSource(std::function<void(const nlohmann::json& event)> source);
 
     // The open stream, or none.
     std::unique_ptr<ServerSentEvents> sse;

@@ -8,9 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/Presence.h"
 #include "devtools/ProfilerLite.h"
+#include "experiences/AssetReferenceStub.h"
 #include "experiences/ExperienceEvents.h"
+#include "foundation/DelayStartExt.h"
+#include "foundation/DynamicResource.h"
 #include "foundation/EventHandlers.h"
+#include "foundation/ObjectSync.h"
 #include "foundation/StrongRandom.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/ExperienceSession.h"
@@ -236,15 +241,51 @@ void ExperienceLibrary::SwitchToExperience(Experience* experience) {
     currentExperience = experience;
 }
 
+namespace {
+
+// Downloadable experiences bring their own packages; the library tells which
+// they are once it knows any (none before then).
+template <class L>
+bool CurrentExperienceIsDynamic(L* library) {
+    if constexpr (requires { L::IsDynamic(library->currentExperienceID); })
+        return L::IsDynamic(library->currentExperienceID);
+    else
+        return false;
+}
+
+}  // namespace
+
+void ExperienceLibrary::InstallSources() {
+    DelayStartExt::SetExperienceSource([] { return exists() && instance()->currentExperience; });
+    DynamicResource::SetStubReader(&AssetReferenceStub::ReadFrom);
+    auto presence = std::make_shared<ExperiencePresence>();
+    presence->currentExperienceID = []() -> std::optional<std::string> {
+        if (!exists()) return std::nullopt;
+        if (const Experience* current = instance()->currentExperience.get()) return current->experienceID;
+        return std::nullopt;
+    };
+    presence->currentIsDynamic = [] { return exists() && CurrentExperienceIsDynamic(instance()); };
+    ObjectSync::Publish(std::move(presence));
+}
+
+void ExperienceLibrary::RemoveSources() {
+    DelayStartExt::SetExperienceSource({});
+    DynamicResource::SetStubReader({});
+    ObjectSync::Publish(std::shared_ptr<ExperiencePresence>());
+}
+
 void ExperienceLibrary::Wake() {
     Singleton<ExperienceLibrary>::Wake();
+    if (instance() == this) InstallSources();
     for (int i = 0; i < Engine::SceneManager::sceneCount() && currentExperienceID.empty(); ++i)
         if (Experience* e = FindExperienceRoot(Engine::SceneManager::GetSceneAt(i))) currentExperienceID = e->experienceID;
     if (currentExperienceID.empty()) currentExperienceID = defaultExperienceID();
 }
 
 void ExperienceLibrary::Teardown() {
+    const bool registered = exists() && instance() == this;
     Singleton<ExperienceLibrary>::Teardown();
+    if (registered) RemoveSources();
     if (m_loadTask) StopCoroutine(m_loadTask);
     IsLoading = false;
 }

@@ -79,6 +79,9 @@ protected:
     void Teardown() override;
 
 private:
+    // What the lower layers ask of the library while it is registered.
+    static void InstallSources();
+    static void RemoveSources();
     bool LoadInternal(const std::string& experienceID, std::optional<ParamList> paramList,
                       std::function<void()> postLoad, bool skipFade, bool force, bool writeSessionInfo,
                       std::function<void()> failedValidation);

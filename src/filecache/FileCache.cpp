@@ -11,6 +11,7 @@
 
 #include "backend/Account.h"
 #include "backend/HTTP_Request.h"
+#include "backend/ProfilePictureFetcher.h"
 #include "backend/Server.h"
 #include "backend/ServerStatus.h"
 #include "backend/ServerTime.h"
@@ -21,29 +22,23 @@
 #include "foundation/BackgroundTasks.h"
 #include "foundation/Bits.h"
 #include "foundation/Describe.h"
+#include "foundation/GUID.h"
 #include "foundation/Handler.h"
 #include "foundation/HandlerKey.h"
 #include "foundation/Hex.h"
 #include "foundation/ObjectSync.h"
 #include "foundation/StringHashExtensions.h"
 #include "foundation/StrongRandom.h"
-#include "library/ContentLibrary.h"
-#include "library/PostUpload.h"
-#include "net/objects/NetObjects.h"
-#include "net/sessions/ExperienceSession.h"
-#include "net/sessions/NetClient.h"
-#include "net/sessions/NetClientWatcher.h"
-#include "net/sessions/NetSession.h"
-#include "net/transport/RelayNode.h"
+#include "foundation/TextureLoader.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "platform/net/UdpEndpoint.h"
-#include "startup/AppState.h"
 #include "storage/DBPrefs.h"
 #include "storage/Database.h"
 #include "storage/SHA256.h"
+#include "storage/SQLite.h"
 #include "storage/SQLiteDB.h"
 #include "storage/SQLiteQuery.h"
 
@@ -69,9 +64,9 @@ const FileData& FileCache::GoneError() {
     return gone;
 }
 
-bool FileCache::CachedFilesAreMissing() { return Current().cachedFilesAreMissing.load(); }
+bool FileCache::CachedFilesAreMissing() { return Database::CachedFilesAreMissing(); }
 
-void FileCache::SetCachedFilesAreMissing(bool missing) { Current().cachedFilesAreMissing.store(missing); }
+void FileCache::SetCachedFilesAreMissing(bool missing) { Database::SetCachedFilesAreMissing(missing); }
 
 void FileCache::SetVerbose(bool verbose) { Current().verbose = verbose; }
 
@@ -404,6 +399,37 @@ std::int64_t FileCache::GetTotalSize() { return FileCacheChunks::Size() + GetNum
 // ---------------------------------------------------------------------------
 // Component and start-up
 
+void FileCache::Wake() {
+    Singleton<FileCache>::Wake();
+    if (instance() != this) return;
+    Database::SetCacheTest([](const std::shared_ptr<SQLiteDB>& db) {
+        // The chunk store raises its failures; the check counts them as failed.
+        if (!FileCacheChunks::Test(db)) return false;
+        return Test(db);
+    });
+    TextureLoader::SetFileSource([](Engine::GameObject* consumer, const std::string& fileID,
+                                    TextureLoader::FileBytesAction action, TextureLoader::FileProgressAction progress) {
+        Load(
+            Consumer(consumer), fileID,
+            [action = std::move(action)](const FileData* data, const std::vector<std::uint8_t>* bytes) {
+                // The metadata is the cache's for the call only: a decode keeps a copy.
+                action(data, bytes && data ? std::make_shared<const FileData>(*data) : nullptr, bytes);
+            },
+            std::move(progress));
+    });
+    ProfilePictureFetcher::FileSource pictures;
+    pictures.load = [](const Consumer& consumer, const std::string& fileID,
+                       std::function<void(const std::vector<std::uint8_t>*)> done) {
+        Load(consumer, fileID,
+             [done = std::move(done)](const FileData*, const std::vector<std::uint8_t>* bytes) { done(bytes); });
+    };
+    pictures.fetchDerived = [](const Consumer& consumer, const std::string& fileID, const std::string& derivation,
+                               std::function<void(const std::string&)> done) {
+        FetchDerived(consumer, fileID, derivation, std::move(done));
+    };
+    ProfilePictureFetcher::SetFileSource(std::move(pictures));
+}
+
 void FileCache::Start() {
     if (m_verbose) SetVerbose(true);
     ObjectSync::Subscribe(MakeHandler(this, &FileCache::OnDatabaseOpened));
@@ -411,7 +437,13 @@ void FileCache::Start() {
 }
 
 void FileCache::Teardown() {
+    const bool registered = exists() && instance() == this;
     Singleton<FileCache>::Teardown();
+    if (registered) {
+        Database::SetCacheTest({});
+        TextureLoader::SetFileSource({});
+        ProfilePictureFetcher::SetFileSource({});
+    }
     if (m_subscribed) {
         m_subscribed = false;
         try {
@@ -480,11 +512,33 @@ FileCache::RequestPtr FileCache::HTTP_GET_Streamed(const std::string& path) {
     return r;
 }
 
+void FileCache::SetSessionSource(SessionSource source) {
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (!runtime) return;
+    // Removing looks the state up only: the object layer may go while its runtime is torn down.
+    if (!source.activeSessionID) {
+        if (State* s = runtime->FindService<State>()) s->session = {};
+        return;
+    }
+    runtime->Service<State>().session = std::move(source);
+}
+
+void FileCache::SetLibrarySource(LibrarySource source) {
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (!runtime) return;
+    // Removing looks the state up only: the library may go while its runtime is torn down.
+    if (!source.freeSpaceBytes) {
+        if (State* s = runtime->FindService<State>()) s->library = {};
+        return;
+    }
+    runtime->Service<State>().library = std::move(source);
+}
+
 void FileCache::UseForSession(const std::string& fileID) {
-    NetSession* session = NetObjects::ActiveSession();
-    if (!session || !session->info.m_sessionID) return;
-    const GuidData id = session->info.m_sessionID->GetValues();
     State& s = Current();
+    const std::optional<GuidData> active = s.session.activeSessionID ? s.session.activeSessionID() : std::nullopt;
+    if (!active) return;
+    const GuidData id = *active;
     std::lock_guard lock(s.sessionFilesLock);
     if (s.sessionFilesOf != id) {
         s.sessionFilesOf = id;
@@ -501,42 +555,27 @@ bool FileCache::UsedForSession(const std::string& fileID, const GuidData& sessio
 
 namespace {
 
-// The current session's host member, when this client is not it (or spectates).
-const NetSession::MemberInfo* PeerHost() {
-    if (!NetObjects::exists()) return nullptr;
-    if (!ExperienceSession::GetIsSpectator() && ExperienceSession::GetIsHost()) return nullptr;
-    NetSession* session = NetObjects::instance()->Session();
-    return session ? session->GetHost() : nullptr;
+// The current session's host, when this client is not it (or spectates).
+std::optional<FileCache::SessionSource::Host> PeerHost(const FileCache::State& s) {
+    return s.session.peerHost ? s.session.peerHost() : std::nullopt;
 }
 
-std::optional<GuidData> CurrentHostID() {
-    if (!NetObjects::exists()) return std::nullopt;
-    NetSession* session = NetObjects::instance()->Session();
-    if (!session) return std::nullopt;
-    const NetSession::MemberInfo* host = session->GetHost();
-    if (!host || !host->m_clientID) return std::nullopt;
-    return host->m_clientID->GetValues();
+std::optional<GuidData> CurrentHostID(const FileCache::State& s) {
+    return s.session.currentHostID ? s.session.currentHostID() : std::nullopt;
 }
 
-std::string PeerAuthorizationNow() {
-    if (ExperienceSession::GetIsSpectator()) {
-        NetSession* session = NetObjects::ActiveSession();
-        if (session && session->info.m_sessionID) {
-            const auto bytes = session->info.m_sessionID->GetValues().Bytes();
-            return FileCache::PeerAuthorization(true, bytes);
-        }
-    }
-    const auto bytes = NetClient::MyClientID()->GetValues().Bytes();
-    return FileCache::PeerAuthorization(false, bytes);
+std::string PeerAuthorizationNow(const FileCache::State& s) {
+    const auto [spectating, bytes] = s.session.authorization();
+    return FileCache::PeerAuthorization(spectating, bytes);
 }
 
 // Peers are found on the local network only, so LAN mode runs while the
 // backend is out of reach, on the host and on its members alike.
 void SetLanModeForPeers(FileCache::State& s, bool on) {
-    if (on == s.lanModeForPeers) return;
-    if (on && RelayNode::LANModeEnabled()) return;  // someone else's: leave it
+    if (on == s.lanModeForPeers || !s.session.lanModeEnabled) return;
+    if (on && s.session.lanModeEnabled()) return;  // someone else's: leave it
     s.lanModeForPeers = on;
-    RelayNode::SetLANModeEnabled(on);
+    s.session.setLanModeEnabled(on);
 }
 
 }  // namespace
@@ -556,18 +595,17 @@ Engine::Coroutine FileCache::MonitorEndpointsLoop() {
         SetLanModeForPeers(s, true);
         noted.reset();
         found->reset();
-        ClientGUID* hostID = nullptr;
-        if (const NetSession::MemberInfo* host = PeerHost()) hostID = host->m_clientID;
+        const std::optional<SessionSource::Host> host = PeerHost(s);
+        GUID* hostID = host ? host->id : nullptr;
         if (hostID) {
             noted = hostID->GetValues();
             Engine::Debug::Log("Host is client GUID " + hostID->ToString());
             // Named first: g++ 12 destroys a lambda inside a co_await expression twice.
-            Engine::Coroutine lookup =
-                NetClient::GetHttpEndpointForLanClient(hostID, [found](std::string e) { *found = std::move(e); });
+            Engine::Coroutine lookup = host->lookup([found](std::string e) { *found = std::move(e); });
             co_await std::move(lookup);
             if (found->has_value()) {
                 const std::string source = "http://" + **found;
-                SetEndpoint(source, PeerAuthorizationNow());
+                SetEndpoint(source, PeerAuthorizationNow(s));
                 Engine::Debug::Log("Connecting to " + source + " for client GUID " + hostID->ToString());
             }
             co_await Engine::WaitForSecondsRealtime(2);
@@ -579,7 +617,7 @@ Engine::Coroutine FileCache::MonitorEndpointsLoop() {
         const double deadline = Engine::Time::unscaledTime() + 10;
         co_await Engine::WaitForSecondsRealtime(1);
         while (!ServerStatus::Online() && Engine::Time::unscaledTime() < deadline) {
-            const auto current = CurrentHostID();
+            const auto current = CurrentHostID(s);
             if (current && current != noted) break;
             co_await Engine::WaitForSecondsRealtime(1);
         }
@@ -606,7 +644,7 @@ void LogCallbackError(const char* prefix) {
     }
 }
 
-bool IsShuttingDown() { return AppState::ShuttingDown(); }
+bool IsShuttingDown() { return SQLite::ShuttingDown(); }
 
 }  // namespace
 
@@ -1582,17 +1620,16 @@ Engine::Coroutine FileCache::UploadLoop() {
     for (;;) {
         auto ready = Engine::WaitUntil([&s] {
             return !s.uploadQueue.empty() && Account::exists() && Account::instance()->signedUp() &&
-                   ServerStatus::Online() && ContentLibrary::exists();
+                   ServerStatus::Online() && s.library.freeSpaceBytes;
         });
         co_await ready;
         const SaveItemPtr item = s.uploadQueue.front();
-        const std::int64_t freeSpace = ContentLibrary::instance()->freeSpaceBytes();
+        const std::int64_t freeSpace = s.library.freeSpaceBytes();
         if (freeSpace < item->fileData.length) {
             if (s.lastWarnedTooLarge != item) {
                 const std::string need = Describe::Bytes(bytesQueuedToUpload() - freeSpace);
                 Engine::Debug::LogWarning("Content_LibraryFull: " + need);
-                auto& hooks = PostUpload::GetHooks();
-                if (hooks.showNotification) hooks.showNotification("Content_LibraryFull");
+                s.library.showNotification("Content_LibraryFull");
                 s.lastWarnedTooLarge = item;
             }
             co_await Engine::WaitForSecondsRealtime(10);
@@ -1612,6 +1649,8 @@ Engine::Coroutine FileCache::UploadLoop() {
 
 Engine::Coroutine FileCache::UploadItem(SaveItemPtr item) {
     State& s = Current();
+    // Taken as the upload starts: it completes even if the library goes meanwhile.
+    const auto postUpload = s.library.onPostUpload;
     const std::string& id = item->fileID;
     const std::string base = Server::URL() + FilePath(id);
     const auto& chunks = *item->fileData.chunks;
@@ -1714,7 +1753,7 @@ Engine::Coroutine FileCache::UploadItem(SaveItemPtr item) {
     Engine::Debug::Log("All chunks of /file/" + id + " uploaded");
     SetPriority(id, FileCacheChunks::LIBRARY);
     try {
-        PostUpload::OnPostUpload(item->action, id, item->postUploadParams);
+        if (postUpload) postUpload(item->action, id, item->postUploadParams);
     } catch (const std::exception& e) {
         Engine::Debug::LogError(std::string("OnPostUpload failed: ") + e.what());
     }

@@ -8,6 +8,7 @@
 // checked operation accepts only ids of 11 to 128 characters from
 // [A-Za-z0-9_-].
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -19,6 +20,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "filecache/DownloadQueue.h"
@@ -39,6 +41,7 @@ class Runtime;
 namespace Zorvik {
 
 class ClientGUID;
+class GUID;
 class SQLiteDB;
 class SQLiteQuery;
 class HTTP_Request;
@@ -107,12 +110,47 @@ public:
     };
     using GenerateItemPtr = std::shared_ptr<GenerateItem>;
 
+    // The session layer's part of the download source, above this layer: its
+    // object layer installs it while it is registered. Without it there is
+    // no session, no peer to fetch from and no LAN mode to switch.
+    struct SessionSource {
+        // A session host to fetch from, and the look-up of its in-app server.
+        struct Host {
+            GUID* id = nullptr;
+            std::function<Engine::Coroutine(std::function<void(std::string endpoint)> found)> lookup;
+        };
+        // The active session's id, when it has one.
+        std::function<std::optional<GuidData>()> activeSessionID;
+        // The current session's host when this client is not it (or spectates).
+        std::function<std::optional<Host>()> peerHost;
+        std::function<std::optional<GuidData>()> currentHostID;
+        // What this client names itself by at a host: whether it spectates,
+        // and the 16 bytes of the session's id (spectating) or of its own.
+        std::function<std::pair<bool, std::array<std::uint8_t, 16>>()> authorization;
+        // The realtime transport's LAN mode.
+        std::function<bool()> lanModeEnabled;
+        std::function<void(bool on)> setLanModeEnabled;
+    };
+    static void SetSessionSource(SessionSource source);
+
+    // The content library's part of uploads, above this layer: the library
+    // installs it while it is registered. Uploads wait while there is none.
+    struct LibrarySource {
+        std::function<std::int64_t()> freeSpaceBytes;
+        // A notification by message id.
+        std::function<void(const std::string& id)> showNotification;
+        // The after-upload action; raises std::invalid_argument for an unknown one.
+        std::function<void(PostUploadAction action, const std::string& fileID,
+                           const std::optional<GroupUploadParams>& parameters)>
+            onPostUpload;
+    };
+    static void SetLibrarySource(LibrarySource source);
+
     // Per-runtime binding (a Runtime service).
     class State {
     public:
         explicit State(Engine::Runtime&);
         ~State();
-        std::atomic<bool> cachedFilesAreMissing{false};
         bool verbose = false;
         std::shared_ptr<SQLiteDB> db;
         std::unique_ptr<SQLiteQuery> numFiles, getData, addData, oldestData, touchData, setPriority, deleteData;
@@ -144,6 +182,8 @@ public:
         std::optional<GuidData> sessionFilesOf;
         std::set<std::string> sessionFiles;
         bool tasksStarted = false;
+        SessionSource session;
+        LibrarySource library;
     };
 
     // The shared marker of a gone or unknown file; compare by address.
@@ -268,6 +308,8 @@ public:
     static void RegisterFields(Engine::ComponentFields<FileCache>& f) { f.Add("verbose", &FileCache::m_verbose); }
 
 protected:
+    // While registered: the database's cache test and the texture loader's file reads.
+    void Wake() override;
     void Start() override;
     void Teardown() override;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "experiences/ExperienceLibrary.h"
+#include "backend/Presence.h"
 #include "filecache/FileCache.h"
 #include "filecache/FileCacheChunks.h"
 #include "foundation/EventHandlers.h"
@@ -67,20 +67,6 @@ void Packages::Wake() {
     MoveOlderBundles();
 }
 
-namespace {
-
-// Downloadable experiences bring their own packages; the library tells which
-// they are once it knows any (none before then).
-template <class L>
-bool CurrentExperienceIsDynamic(L* library) {
-    if constexpr (requires { L::IsDynamic(library->currentExperienceID); })
-        return L::IsDynamic(library->currentExperienceID);
-    else
-        return false;
-}
-
-}  // namespace
-
 void Packages::OnEnable() {
     if (m_qualitySubscribed) return;
     EventHandlers::Add(MakeHandler(this, &Packages::OnQualityChanged));
@@ -94,7 +80,8 @@ void Packages::OnDisable() {
 }
 
 void Packages::OnQualityChanged(const void*, GraphicsQuality::Changed&) {
-    if (ExperienceLibrary::exists() && CurrentExperienceIsDynamic(ExperienceLibrary::instance())) return;
+    // Downloadable experiences bring their own packages.
+    if (ExperiencePresence::CurrentIsDynamic()) return;
     CheckPackageFiles();
 }
 

@@ -1,8 +1,5 @@
 #include "filecache/SessionRequestHandler.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <span>
@@ -11,11 +8,8 @@
 
 #include "backend/ServerUtils.h"
 #include "filecache/FileCache.h"
-#include "net/objects/NetObjects.h"
-#include "net/sessions/NetSession.h"
-#include "net/transport/RelayNode.h"
 #include "platform/engine/Debug.h"
-#include "platform/net/UdpEndpoint.h"
+#include "platform/engine/Runtime.h"
 
 namespace Zorvik {
 
@@ -23,16 +17,6 @@ namespace {
 
 constexpr std::string_view kClientScheme = "ClientGUID";
 constexpr std::string_view kSessionScheme = "SessionGUID";
-
-std::string LanAddressOf(const ClientGUID* client) {
-    if (!client) return {};
-    const auto endpoint = RelayNode::GetEndPointForLanClientGUID(client->GetValues());
-    if (!endpoint || endpoint->Family() != AF_INET) return {};
-    in_addr raw{};
-    raw.s_addr = htonl(endpoint->IPv4Address());
-    char text[INET_ADDRSTRLEN] = {};
-    return ::inet_ntop(AF_INET, &raw, text, sizeof text) ? std::string(text) : std::string();
-}
 
 GuidData IdFromText(std::string_view text) {
     const std::vector<std::uint8_t> bytes = ServerUtils::FromBase64URL(text);
@@ -50,20 +34,27 @@ bool HeardFrom(const std::vector<SessionRequestHandler::Peer>& peers, const std:
     return std::any_of(peers.begin(), peers.end(), [&](const auto& p) { return p.address == address; });
 }
 
+struct SessionReading {
+    explicit SessionReading(Engine::Runtime&) {}
+    SessionRequestHandler::SessionSource source;
+};
+
 }  // namespace
 
+void SessionRequestHandler::SetSessionSource(SessionSource source) {
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (!runtime) return;
+    // Removing looks the slot up only: the object layer may go while its runtime is torn down.
+    if (!source) {
+        if (auto* reading = runtime->FindService<SessionReading>()) reading->source = nullptr;
+        return;
+    }
+    runtime->Service<SessionReading>().source = std::move(source);
+}
+
 SessionRequestHandler::Peers SessionRequestHandler::ReadSession() {
-    Peers peers;
-    NetSession* session = NetObjects::ActiveSession();
-    if (!session || !session->info.m_sessionID) return peers;
-    peers.hasSession = true;
-    peers.sessionID = session->info.m_sessionID->GetValues();
-    peers.openSpectate = session->IsOpenSpectate();
-    for (const auto& m : session->info.m_members)
-        if (m.m_clientID) peers.members.push_back({m.m_clientID->GetValues(), LanAddressOf(m.m_clientID)});
-    for (const auto& [id, s] : session->m_SpectateMembers)
-        if (s.m_clientID) peers.spectators.push_back({id, LanAddressOf(s.m_clientID)});
-    return peers;
+    const SessionSource& source = Engine::Runtime::Get().Service<SessionReading>().source;
+    return source ? source() : Peers{};
 }
 
 void SessionRequestHandler::Refresh() { SetPeers(ReadSession()); }

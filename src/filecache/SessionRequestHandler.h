@@ -14,8 +14,11 @@
 //
 // Requests are served on the server's threads, which must not read the
 // session layer: the main thread copies what the check needs into a
-// snapshot each frame, under a lock.
+// snapshot each frame, under a lock. The session layer sits above this one:
+// its object layer installs the reading of the active session when it wakes
+// (SetSessionSource); without it there is no session.
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <regex>
@@ -47,6 +50,8 @@ public:
 
     // Main thread: the active session as the check sees it.
     static Peers ReadSession();
+    using SessionSource = std::function<Peers()>;
+    static void SetSessionSource(SessionSource source);
     // Main thread: takes a fresh snapshot (also done every frame).
     void Refresh();
     // Replaces the snapshot (the main thread's copy, or a test's).

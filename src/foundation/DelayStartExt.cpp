@@ -1,12 +1,22 @@
 #include "foundation/DelayStartExt.h"
 
-#include "experiences/ExperienceLibrary.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 
 namespace Zorvik {
 
 DelayStartExt::State& DelayStartExt::Current() { return Engine::Runtime::Get().Service<State>(); }
+
+void DelayStartExt::SetExperienceSource(std::function<bool()> source) {
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (!runtime) return;
+    // Removing looks the state up only: the library may go while its runtime is torn down.
+    if (!source) {
+        if (State* s = runtime->FindService<State>()) s->experienceCurrent = nullptr;
+        return;
+    }
+    runtime->Service<State>().experienceCurrent = std::move(source);
+}
 
 bool DelayStartExt::sceneLoadActive() { return Current().sceneLoadActive; }
 
@@ -67,8 +77,7 @@ void DelayStartExt::DelayStartForFrames(Engine::Behaviour* behaviour, int numDel
 Engine::Coroutine DelayStartExt::EnableOnSceneLoad(Engine::Ref<Engine::Behaviour> behaviour) {
     co_await Engine::NextFrame();
     while (sceneLoadActive()) co_await Engine::NextFrame();
-    while (!(ExperienceLibrary::exists() && ExperienceLibrary::instance()->currentExperience))
-        co_await Engine::NextFrame();
+    while (!(Current().experienceCurrent && Current().experienceCurrent())) co_await Engine::NextFrame();
     if (behaviour) behaviour->SetEnabled(true);
 }
 

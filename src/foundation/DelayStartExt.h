@@ -3,6 +3,7 @@
 // and an experience is current (or for a number of frames). The sub-scene
 // loader brackets its loads with SignalSceneLoadBegin / SignalSceneLoadComplete.
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -29,7 +30,12 @@ public:
         bool sceneLoadActive = false;
         std::mutex m_handlersMutex;
         std::shared_ptr<const std::vector<Handler>> OnSubsceneLoadCompleted;
+        std::function<bool()> experienceCurrent;
     };
+
+    // Whether an experience is current; the experience library installs it
+    // while it is registered. Without it no experience counts as current.
+    static void SetExperienceSource(std::function<bool()> source);
 
     // An enabled behaviour is disabled and enabled again once no sub-scene
     // load is active and an experience is current (no earlier than the next

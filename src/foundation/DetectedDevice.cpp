@@ -9,7 +9,6 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/SystemInfo.h"
-#include "startup/AppState.h"
 
 namespace Zorvik {
 
@@ -60,8 +59,6 @@ bool DetectedDevice::isPixelSeries() {
 }
 
 bool DetectedDevice::supportsDivev() { return !isLenovoMirageSolo(); }
-
-bool DetectedDevice::EnableMenuOptionRecenter() { return !AppState::isAR(); }
 
 std::string DetectedDevice::PrettyPlatform() { return TitleCase(platform) + " " + TitleCase(hmd); }
 

@@ -84,7 +84,8 @@ public:
     static bool isLenovoMirageSolo();
     static bool isPixelSeries();
     static bool supportsDivev();
-    static bool EnableMenuOptionRecenter();
+    // The recenter menu option is offered outside augmented reality only.
+    static bool EnableMenuOptionRecenter(bool isAR) { return !isAR; }
 
     // "Google Cardboard": platform and hmd in title case.
     static std::string PrettyPlatform();

@@ -7,6 +7,7 @@
 // A prefetch writes back into this object later; a copy is a new resource
 // that the prefetch does not reach, and a destroyed one is never written to.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,9 +15,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "experiences/AssetReferenceStub.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/ResourceRequest.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
 
@@ -24,6 +25,22 @@ namespace Zorvik {
 
 class DynamicResource {
 public:
+    // How a background load asks for the resource's type.
+    struct PrefetchLoad {
+        std::function<Engine::ResourceRequestPtr(const std::string& path)> load;
+        std::function<std::shared_ptr<Engine::Asset>(std::shared_ptr<Engine::Asset>)> convert;
+    };
+    // Queues a background load; the avatar customisation database installs
+    // it while it is registered.
+    using Prefetcher = std::function<void(DynamicResource&, PrefetchLoad)>;
+    static void SetPrefetcher(Prefetcher prefetcher);
+    // The asset a stub template stands for (none without a stub); the
+    // experience library, whose component the stub is, installs it while it
+    // is registered. Without it a stub gives none.
+    using StubReader = std::function<std::shared_ptr<Engine::Asset>(const std::shared_ptr<Engine::Template>&)>;
+    static void SetStubReader(StubReader reader);
+    static std::shared_ptr<Engine::Asset> ReadStub(const std::shared_ptr<Engine::Template>& stubTemplate);
+
     bool m_is_weak = false;
     std::shared_ptr<Engine::Asset> m_prefetched;
     std::shared_ptr<Engine::Asset> m_resource;
@@ -76,7 +93,7 @@ public:
             return nullptr;
         }
         return std::dynamic_pointer_cast<T>(
-            AssetReferenceStub::ReadFrom(Engine::Resources::Load<Engine::Template>(StubPath(m_path, name))));
+            ReadStub(Engine::Resources::Load<Engine::Template>(StubPath(m_path, name))));
     }
 
     // Asks the avatar customisation database to load it in the background;
@@ -113,6 +130,7 @@ public:
     }
 
 private:
+    static bool Prefetch(DynamicResource& resource, PrefetchLoad load);
     void CopyFields(const DynamicResource& o) {
         m_is_weak = o.m_is_weak;
         m_prefetched = o.m_prefetched;
@@ -142,14 +160,16 @@ void from_json(const nlohmann::json& j, DynamicResource& r);
 
 }  // namespace Zorvik
 
-#include "avatar/assembly/AvatarCustomizationDatabase.h"
-
 namespace Zorvik {
 template <class T>
 DynamicResource* DynamicResource::prefetch() {
     if (empty()) return nullptr;
-    if (AvatarCustomizationDatabase* db = AvatarCustomizationDatabase::instance())
-        db->template prefetchResource<T>(*this);
+    PrefetchLoad load;
+    load.load = [](const std::string& path) { return Engine::Resources::LoadAsync<T>(path); };
+    load.convert = [](std::shared_ptr<Engine::Asset> a) -> std::shared_ptr<Engine::Asset> {
+        return std::dynamic_pointer_cast<T>(a);
+    };
+    Prefetch(*this, std::move(load));
     return this;
 }
 }  // namespace Zorvik

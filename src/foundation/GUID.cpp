@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "foundation/Hex.h"
-#include "net/transport/RelayNode.h"
+#include "foundation/Md5Hasher.h"
 #include "platform/engine/Runtime.h"
 
 namespace Zorvik {
@@ -164,7 +164,7 @@ GuidData GUID::ArrayToVals(std::span<const std::uint8_t> array, std::size_t offs
 }
 
 GuidData GUID::StringToVals(std::string_view text) {
-    const auto digest = RelayNode::m_md5().ComputeHash(text);
+    const auto digest = Md5Hasher::ForRuntime().ComputeHash(text);
     return ArrayToVals(digest, 0);
 }
 

@@ -6,12 +6,17 @@
 #include <stdexcept>
 #include <vector>
 
-#include "recording/OrbiqAutoLoader.h"
 #include "foundation/BuildInfo.h"
+#include "platform/engine/Runtime.h"
 
 namespace Zorvik {
 
 namespace {
+
+struct WelcomeCast {
+    explicit WelcomeCast(Engine::Runtime&) {}
+    ProductVersion::StreamCompatibility::WelcomeCastSource restricted;
+};
 
 // A whole number as the platform's integer parse reads it: optional white
 // space around an optional sign and decimal digits that fit an int.
@@ -95,14 +100,23 @@ bool ProductVersion::IsAtLeast(std::string_view version) { return CompareVersion
 
 bool ProductVersion::IsAtMost(std::string_view version) { return CompareVersions(VERSION(), version) <= 0; }
 
+void ProductVersion::StreamCompatibility::SetWelcomeCastSource(WelcomeCastSource source) {
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (!runtime) return;
+    // Removing looks the slot up only: the loader may go while its runtime is torn down.
+    if (!source) {
+        if (auto* cast = runtime->FindService<WelcomeCast>()) cast->restricted = nullptr;
+        return;
+    }
+    runtime->Service<WelcomeCast>().restricted = std::move(source);
+}
+
 std::string ProductVersion::StreamCompatibility::GetCompatibilityString() {
     const std::string majorMinor = MAJOR_MINOR_VERSION();
     if (majorMinor != NamedVersion::XR && majorMinor != NamedVersion::XR_POST_GIT)
         return GetFallbackCompatibilityString();
-    if (OrbiqAutoLoader::exists()) {
-        const OrbiqAutoLoader* loader = OrbiqAutoLoader::instance();
-        if (loader->firstCastDestinationLoaded && !loader->resetSession) return RESTRICTED_DESTINATIONS_29b;
-    }
+    const auto& cast = Engine::Runtime::Get().Service<WelcomeCast>().restricted;
+    if (cast && cast()) return RESTRICTED_DESTINATIONS_29b;
     return XR;
 }
 

@@ -3,6 +3,7 @@
 // compatibility labels mixed into relay stream ids, so that clients whose
 // message formats differ never meet on a stream.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,12 @@ public:
         static constexpr const char* RESTRICTED_DESTINATIONS_29b = "2.9b";
         static constexpr const char* DIVEV = "2.9j360";
         static constexpr const char* PRESENTATION = "2.7";
+
+        // Whether the welcome cast has loaded its first destination and no
+        // session switch has begun since; the cast's loader installs it while
+        // it is registered.
+        using WelcomeCastSource = std::function<bool()>;
+        static void SetWelcomeCastSource(WelcomeCastSource source);
 
         // The label of this client's session streams.
         static std::string GetCompatibilityString();

@@ -5,13 +5,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "filecache/FileCache.h"
-#include "filecache/FileData.h"
 #include "foundation/BackgroundTasks.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Runtime.h"
 #include "platform/native/ZorvikNative.h"
 #include "platform/render/Graphics.h"
 
@@ -314,19 +313,41 @@ void TextureLoader::FromFileCache(Engine::Component* consumer, const std::string
     FromFileCache(consumer ? consumer->gameObject() : nullptr, fileID, std::move(action), std::move(progress));
 }
 
+namespace {
+struct FileReads {
+    explicit FileReads(Engine::Runtime&) {}
+    TextureLoader::FileSource source;
+};
+}  // namespace
+
+void TextureLoader::SetFileSource(FileSource source) {
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (!runtime) return;
+    // Removing looks the slot up only: the cache may go while its runtime is torn down.
+    if (!source) {
+        if (auto* reads = runtime->FindService<FileReads>()) reads->source = nullptr;
+        return;
+    }
+    runtime->Service<FileReads>().source = std::move(source);
+}
+
 void TextureLoader::FromFileCache(Engine::GameObject* consumer, const std::string& fileID, FileTextureAction action,
                                   FileProgressAction progress) {
+    const FileSource& source = Engine::Runtime::Get().Service<FileReads>().source;
+    if (!source) {
+        if (action) action(nullptr, nullptr);
+        return;
+    }
     Engine::Ref<TextureLoader> self(this);
-    FileCache::Load(
-        FileCache::Consumer(consumer), fileID,
-        [self, action = std::move(action)](const FileData* data, const std::vector<std::uint8_t>* bytes) {
+    source(
+        consumer, fileID,
+        [self, action = std::move(action)](const FileData* data, std::shared_ptr<const FileData> kept,
+                                           const std::vector<std::uint8_t>* bytes) {
             if (!bytes || !self) {
                 if (action) action(data, nullptr);
                 return;
             }
-            // The metadata is the cache's for the call only: the decode keeps a copy.
-            auto kept = data ? std::make_shared<FileData>(*data) : nullptr;
-            self->FromEncoded(*bytes, [kept, action](std::shared_ptr<Engine::Texture2D> texture) {
+            self->FromEncoded(*bytes, [kept = std::move(kept), action](std::shared_ptr<Engine::Texture2D> texture) {
                 if (action) action(kept.get(), std::move(texture));
             });
         },

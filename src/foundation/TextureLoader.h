@@ -61,6 +61,16 @@ public:
 
     using FileTextureAction = std::function<void(const FileData*, std::shared_ptr<Engine::Texture2D>)>;
     using FileProgressAction = std::function<void(const FileData&, float)>;
+    // The file cache's read: the metadata as the cache gave it, a copy of it
+    // that may be kept when there are bytes, and the bytes (none: gone,
+    // blocked, given up).
+    using FileBytesAction =
+        std::function<void(const FileData*, std::shared_ptr<const FileData>, const std::vector<std::uint8_t>*)>;
+    using FileSource = std::function<void(Engine::GameObject* consumer, const std::string& fileID, FileBytesAction,
+                                          FileProgressAction)>;
+    // The file cache, above this layer, installs its read while it is
+    // registered; without it a file read gets nothing at once.
+    static void SetFileSource(FileSource source);
 
     // Loads the file through the file cache for the consumer (dropped when
     // the consumer goes first) and decodes it as FromEncoded does; action

@@ -1,10 +1,31 @@
 #include "library/ContentLibrary.h"
 
+#include "filecache/FileCache.h"
+#include "library/PostUpload.h"
 #include "platform/engine/ComponentRegistry.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ContentLibrary, "Zorvik.ContentLibrary");
 
 namespace Zorvik {
+
+void ContentLibrary::Wake() {
+    Singleton<ContentLibrary>::Wake();
+    if (instance() != this) return;
+    FileCache::LibrarySource source;
+    source.freeSpaceBytes = [] { return exists() ? instance()->freeSpaceBytes() : std::int64_t{0}; };
+    source.showNotification = [](const std::string& id) {
+        const auto& hooks = PostUpload::GetHooks();
+        if (hooks.showNotification) hooks.showNotification(id);
+    };
+    source.onPostUpload = &PostUpload::OnPostUpload;
+    FileCache::SetLibrarySource(std::move(source));
+}
+
+void ContentLibrary::Teardown() {
+    const bool registered = exists() && instance() == this;
+    Singleton<ContentLibrary>::Teardown();
+    if (registered) FileCache::SetLibrarySource({});
+}
 
 std::shared_ptr<LibraryFile> ContentLibrary::GetLibObjFromID(const std::string& fileID) const {
     for (const auto& f : m_files)

@@ -25,6 +25,11 @@ public:
     const std::vector<std::shared_ptr<LibraryFile>>& GetAllFiles() const { return m_files; }
     void SetFiles(std::vector<std::shared_ptr<LibraryFile>> files) { m_files = std::move(files); }
 
+protected:
+    // While registered, the file cache's uploads see the quota and run the after-upload actions here.
+    void Wake() override;
+    void Teardown() override;
+
 private:
     std::vector<std::shared_ptr<LibraryFile>> m_files;
 };

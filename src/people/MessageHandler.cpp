@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "backend/Account.h"
+#include "backend/ServerEvents.h"
 #include "backend/Users.h"
 #include "foundation/LocalString.h"
 #include "menus/SystemMenu.h"
@@ -16,6 +17,20 @@
 ZORVIK_REGISTER_COMPONENT(Zorvik::MessageHandler, "Zorvik.MessageHandler");
 
 namespace Zorvik {
+
+void MessageHandler::Wake() {
+    Singleton<MessageHandler>::Wake();
+    if (instance() != this) return;
+    ServerEvents::SetMessageSource([](const nlohmann::json& event) {
+        if (exists()) instance()->ReceivedMessage(event);
+    });
+}
+
+void MessageHandler::Teardown() {
+    const bool registered = exists() && instance() == this;
+    Singleton<MessageHandler>::Teardown();
+    if (registered) ServerEvents::SetMessageSource({});
+}
 
 void MessageHandler::ReceivedMessage(const nlohmann::json& event) {
     const std::string sender = event.at("sender").get<std::string>();

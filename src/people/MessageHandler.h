@@ -35,6 +35,11 @@ public:
     bool ConversationOpen = false;
     std::optional<std::string> m_personAccount;
 
+protected:
+    // While registered, the server event stream hands its messages here.
+    void Wake() override;
+    void Teardown() override;
+
 private:
     std::map<std::string, std::string> m_friendRequestMessages;
 };

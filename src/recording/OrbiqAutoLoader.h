@@ -31,6 +31,11 @@ public:
     bool loadingFromCast = false;
     // The cast in use, or none.
     std::shared_ptr<AutoCast> current;
+
+protected:
+    // While registered, tells the stream labels whether the cast restricts destinations.
+    void Wake() override;
+    void Teardown() override;
 };
 
 }  // namespace Zorvik

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "backend/Presence.h"
 #include "foundation/DateTime.h"
+#include "foundation/ObjectSync.h"
 #include "foundation/StrongRandom.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
@@ -12,6 +14,15 @@ namespace Zorvik {
 namespace {
 RelayRecord::State& StateOf() { return Engine::Runtime::Get().Service<RelayRecord::State>(); }
 }  // namespace
+
+RelayRecord::State::State(Engine::Runtime&) {
+    // Nothing subscribes to it: readers take it when they ask, so publishing
+    // while this state is being made calls nothing back.
+    auto presence = std::make_shared<RecordingPresence>();
+    presence->playing = [] { return IsPlayingRecording(); };
+    presence->making = [] { return IsMakingRecording(); };
+    ObjectSync::Publish(std::move(presence));
+}
 
 bool RelayRecord::IsPlayingRecording() { return StateOf().playing; }
 bool RelayRecord::IsMakingRecording() { return StateOf().making; }

@@ -28,7 +28,8 @@ public:
     };
 
     struct State {
-        explicit State(Engine::Runtime&) {}
+        // Publishes whether a recording is played or made, for the reports below.
+        explicit State(Engine::Runtime&);
         bool playing = false;
         bool making = false;
         bool cancelRecording = false;

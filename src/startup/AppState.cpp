@@ -5,6 +5,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "startup/DetectShutdown.h"
+#include "storage/SQLite.h"
 #include "foundation/DetectedDevice.h"
 #include "ui/ZorvikSpeech.h"
 #include "xr/XRSystemControl.h"
@@ -42,6 +43,7 @@ bool AppState::ShuttingDown() { return StateOf().shuttingDown.load(); }
 void AppState::SetShuttingDown(bool value) {
     if (!value) return;
     if (StateOf().shuttingDown.exchange(true)) return;
+    SQLite::SetShuttingDown();
     // The flag never goes back, so the hub's probe can answer yes from now on.
     ObjectSync::SetShuttingDownProbe([] { return true; });
 }

@@ -6,8 +6,6 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "filecache/FileCache.h"
-#include "filecache/FileCacheChunks.h"
 #include "foundation/Describe.h"
 #include "foundation/ObjectSync.h"
 #include "foundation/StrongRandom.h"
@@ -57,6 +55,20 @@ void Database::SetMenuBallSource(std::function<bool(bool hidden)> source) { Stat
 void Database::SetNotificationSource(std::function<bool(LocalizedStrings message)> source) {
     State().notify = std::move(source);
 }
+
+void Database::SetCacheTest(Test test) {
+    // Removing looks the state up only: the cache may go while its runtime is torn down.
+    if (!test) {
+        if (auto* rt = Engine::Runtime::Current())
+            if (auto* shared = rt->FindService<Shared>()) shared->cacheTest = nullptr;
+        return;
+    }
+    State().cacheTest = std::move(test);
+}
+
+bool Database::CachedFilesAreMissing() { return State().cachedFilesAreMissing.load(); }
+
+void Database::SetCachedFilesAreMissing(bool missing) { State().cachedFilesAreMissing.store(missing); }
 
 std::string Database::GetFilename(std::string_view base) {
     return (fs::path(Engine::Application::persistentDataPath()) / (std::string(base) + ".db")).string();
@@ -273,9 +285,8 @@ bool Database::CopyOldPrefs(const std::string& from, const std::string& to) {
 }
 
 bool Database::CacheTest(const std::shared_ptr<SQLiteDB>& db) {
-    // The chunk store raises its failures; the check counts them as failed.
-    if (!FileCacheChunks::Test(db)) return false;
-    return FileCache::Test(db);
+    const Test& test = State().cacheTest;
+    return !test || test(db);
 }
 
 Engine::Coroutine Database::TestDatabase(std::shared_ptr<NamedDB> named, std::string table, Test test) {
@@ -376,7 +387,7 @@ Engine::Coroutine Database::OpenDB() {
     const bool hidBall = shared.menuBall && shared.menuBall(true);
 
     const std::string cachePath = GetCacheFilename();
-    if (FileCache::CachedFilesAreMissing() && FileExists(cachePath)) {
+    if (CachedFilesAreMissing() && FileExists(cachePath)) {
         Engine::Debug::LogWarning("CACHE Folder not present, deleting cache db");
         DeleteWithCompanions(cachePath);
     }

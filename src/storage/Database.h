@@ -14,7 +14,9 @@
 // The menus and the UI sit above storage: the system menu installs the way
 // to hide and show its ball (SetMenuBallSource) and the notification queue
 // the way to tell the user that the preferences were reset
-// (SetNotificationSource), each when it wakes.
+// (SetNotificationSource), each when it wakes. The file cache, above it too,
+// installs the write-read test of the cache database (SetCacheTest) and
+// tells when its chunk folders had to be made (SetCachedFilesAreMissing).
 
 #include <atomic>
 #include <cstdint>
@@ -69,12 +71,22 @@ public:
         // Installed by the system menu and the notification queue (main thread only).
         std::function<bool(bool hidden)> menuBall;
         std::function<bool(LocalizedStrings message)> notify;
+        // Installed by the file cache (main thread only).
+        Test cacheTest;
+        std::atomic<bool> cachedFilesAreMissing{false};
     };
 
     // Hides or shows the system menu's ball; false when there is no system menu.
     static void SetMenuBallSource(std::function<bool(bool hidden)> source);
     // Shows a notification; false when there is no notification queue.
     static void SetNotificationSource(std::function<bool(LocalizedStrings message)> source);
+    // The cache database's own write-read test, after its quick check; none
+    // passes every database that has its table.
+    static void SetCacheTest(Test test);
+    // Whether the chunk folders had to be made; read once before the cache
+    // database is opened (a cache index without its chunks goes).
+    static bool CachedFilesAreMissing();
+    static void SetCachedFilesAreMissing(bool missing);
 
     static std::string GetFilename(std::string_view base);
     static std::string GetPrefsFilename() { return GetFilename(NEW_PREFS); }

@@ -1,17 +1,28 @@
 #include "storage/SQLite.h"
 
 #include "platform/engine/Runtime.h"
-#include "startup/AppState.h"
 
 namespace Zorvik {
 
 std::atomic<bool> SQLite::verbose{false};
 
+namespace {
+struct Shutdown {
+    explicit Shutdown(Engine::Runtime&) {}
+    // Read from worker threads too (prepared statements skip their reset).
+    std::atomic<bool> shuttingDown{false};
+};
+}  // namespace
+
 bool SQLite::ShuttingDown() {
     // Looked up, never made: statements also go while a runtime is torn down.
     auto* runtime = Engine::Runtime::Current();
-    auto* state = runtime ? runtime->FindService<AppState::State>() : nullptr;
+    auto* state = runtime ? runtime->FindService<Shutdown>() : nullptr;
     return state && state->shuttingDown.load();
+}
+
+void SQLite::SetShuttingDown() {
+    if (auto* runtime = Engine::Runtime::Current()) runtime->Service<Shutdown>().shuttingDown.store(true);
 }
 
 std::string SQLite::DescribeCode(int code) {

@@ -40,6 +40,8 @@ public:
     // The app is shutting down (the app state's flag of the current
     // runtime); false on a thread without a runtime. Any thread.
     static bool ShuttingDown();
+    // The app state tells it once, when its flag goes up; it never goes back.
+    static void SetShuttingDown();
 };
 
 }  // namespace Zorvik

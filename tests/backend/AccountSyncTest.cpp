@@ -13,6 +13,7 @@
 #include "fixtures/backend/HttpPump.h"
 #include "fixtures/backend/StandInProfiles.h"
 #include "foundation/ObjectSync.h"
+#include "people/FriendState.h"
 #include "platform/engine/DeviceDescription.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SystemInfo.h"

@@ -8,6 +8,7 @@
 
 #include "backend/BackendTestApp.h"
 #include "fixtures/backend/HttpPump.h"
+#include "people/FriendState.h"
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"
 #include "support/RuntimeHarness.h"

@@ -184,6 +184,14 @@ TEST_F(SceneHelpersTest, DelayedStartWaitsForTheGateAndAnExperience) {
     DelayStartExt::SignalSceneLoadBegin();
     h.ExpectLogged("Scene load was already tagged active", Engine::LogType::Warning);
     DelayStartExt::RemoveOnSubsceneLoadCompleted(Zorvik::MakeHandler(&listener, &Listener::OnDone));
+
+    // Once the library is gone no experience is current.
+    DelayStartExt::SignalSceneLoadComplete();
+    Engine::Object::DestroyImmediate(library->gameObject());
+    auto* after = GameObject::Create("After")->AddComponent<Probe>();
+    DelayStartExt::DelayStartForSceneLoad(after);
+    h.StepFrames(3);
+    EXPECT_FALSE(after->enabled());
 }
 
 TEST_F(SceneHelpersTest, DelayedStartForFramesAndDeactivation) {
@@ -347,8 +355,12 @@ TEST_F(DynamicResourceTest, GetsKeepsAndNames) {
     EXPECT_EQ(set.getNamed<Engine::TextAsset>(), nullptr);
     h.ExpectLogged("Dynamic Resource - resource name not specified!", Engine::LogType::Error);
     Zorvik::DynamicResource stubbed("Avatars/Hair");
+    EXPECT_EQ(stubbed.getNamed<Engine::TextAsset>("Long"), nullptr) << "no library to read the stub";
+    auto* library = GameObject::Create("Library")->AddComponent<Zorvik::ExperienceLibrary>();
     EXPECT_EQ(Text(stubbed.getNamed<Engine::TextAsset>("Long")), "long hair");  // through the stub
     EXPECT_EQ(stubbed.getNamed<Engine::TextAsset>("Missing"), nullptr);
+    Engine::Object::DestroyImmediate(library->gameObject());
+    EXPECT_EQ(stubbed.getNamed<Engine::TextAsset>("Long"), nullptr) << "the library took its reader with it";
 }
 
 TEST_F(DynamicResourceTest, PrefetchLoadsOneAtATimeIntoTheRightField) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
 #include "recording/OrbiqAutoLoader.h"
 #include "foundation/BuildInfo.h"
 #include "foundation/ProductVersion.h"
@@ -117,6 +118,9 @@ TEST(ProductVersion, WelcomeCastSwitchesTheCurrentLabel) {
     EXPECT_EQ(SC::GetCompatibilityString(), "2.9b");
     loader->resetSession = true;
     EXPECT_EQ(SC::GetCompatibilityString(), "2.10") << "a session switch has begun";
+    loader->resetSession = false;
+    Engine::Object::DestroyImmediate(loader->gameObject());
+    EXPECT_EQ(SC::GetCompatibilityString(), "2.10") << "the loader took its flags with it";
 }
 
 TEST(ProductVersion, LabelsOfRecordedClientVersions) {

@@ -11,6 +11,24 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::AvatarCustomizationDatabase, "Zorvik.AvatarCus
 
 namespace Zorvik {
 
+void AvatarCustomizationDatabase::Wake() {
+    Singleton<AvatarCustomizationDatabase>::Wake();
+    if (instance() != this) return;
+    DynamicResource::SetPrefetcher([](DynamicResource& resource, DynamicResource::PrefetchLoad load) {
+        if (!exists()) return;
+        Prefetch entry;
+        entry.load = std::move(load.load);
+        entry.convert = std::move(load.convert);
+        instance()->Queue(resource, std::move(entry));
+    });
+}
+
+void AvatarCustomizationDatabase::Teardown() {
+    const bool registered = exists() && instance() == this;
+    Singleton<AvatarCustomizationDatabase>::Teardown();
+    if (registered) DynamicResource::SetPrefetcher({});
+}
+
 void AvatarCustomizationDatabase::Queue(DynamicResource& resource, Prefetch entry) {
     if (resource.empty()) {
         Engine::Debug::LogError("Trying to prefetch an empty resource! (" + resource.m_name + ")");

@@ -31,6 +31,11 @@ public:
 
     void Update() override;
 
+protected:
+    // While registered, queues the prefetches of dynamic resources.
+    void Wake() override;
+    void Teardown() override;
+
 private:
     struct Prefetch {
         std::weak_ptr<DynamicResource*> target;

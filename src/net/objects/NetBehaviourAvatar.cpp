@@ -1,5 +1,9 @@
 #include "net/objects/NetBehaviourAvatar.h"
 
+#include "backend/Profile.h"
+#include "foundation/EventHandlers.h"
+#include "foundation/Handler.h"
+#include "foundation/HandlerKey.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
@@ -17,6 +21,25 @@ NetBehaviourAvatar* NetBehaviourAvatar::localInstance() { return StateOf().local
 
 void NetBehaviourAvatar::SetLocalInstance(NetBehaviourAvatar* avatar) {
     StateOf().localInstance = Engine::Ref<NetBehaviourAvatar>(avatar);
+}
+
+namespace {
+Handler<void(const void*, Profile::DocumentArrived&)> ProfileDocumentHandler(NetBehaviourAvatar* avatar) {
+    return {HandlerKey(avatar, 1), [avatar](const void*, Profile::DocumentArrived& arrived) {
+                if (NetBehaviourAvatar::localInstance() == avatar) arrived.localAvatar = true;
+            }};
+}
+}  // namespace
+
+void NetBehaviourAvatar::Awake() {
+    EventHandlers::Add(ProfileDocumentHandler(this));
+    m_listening = true;
+}
+
+void NetBehaviourAvatar::OnDestroy() {
+    if (!m_listening) return;
+    m_listening = false;
+    EventHandlers::Remove(ProfileDocumentHandler(this));
 }
 
 void NetBehaviourAvatar::ForceSyncCameraForMissingAvatar() {

@@ -26,6 +26,13 @@ public:
     // Places the camera at this client's spawn point when there is no avatar
     // to carry it. Does nothing while a recording plays.
     static void ForceSyncCameraForMissingAvatar();
+
+    // While it exists it tells an arriving profile document whether it is the local avatar.
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    bool m_listening = false;
 };
 
 }  // namespace Zorvik

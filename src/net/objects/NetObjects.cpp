@@ -1,18 +1,27 @@
 #include "net/objects/NetObjects.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <exception>
+#include <string>
 
 #include "avatar/live/AvatarSpawner.h"
+#include "filecache/FileCache.h"
+#include "filecache/SessionRequestHandler.h"
 #include "foundation/HandlerKey.h"
+#include "net/sessions/ExperienceSession.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/KeyExchange.h"
+#include "net/transport/RelayNode.h"
 #include "net/transport/RelayNodeCrypt.h"
 #include "net/transport/StreamGUID.h"
 #include "net/transport/ToAllInSession.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
+#include "platform/net/UdpEndpoint.h"
 #include "storage/Database.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::NetObjects, "Zorvik.NetObjects");
@@ -103,6 +112,80 @@ bool NetObjects::JoinSession(NetSession* session, JoinMode mode) {
     m_keyExchangeStream = RelayNodeCrypt::KeyExchangeStreamOf(*session);
     InvokeRepeating(kTickName, [this] { DoTickUpdate(); }, kFirstTick_s, kTick_s);
     return true;
+}
+
+namespace {
+
+std::string LanAddressOf(const ClientGUID* client) {
+    if (!client) return {};
+    const auto endpoint = RelayNode::GetEndPointForLanClientGUID(client->GetValues());
+    if (!endpoint || endpoint->Family() != AF_INET) return {};
+    in_addr raw{};
+    raw.s_addr = htonl(endpoint->IPv4Address());
+    char text[INET_ADDRSTRLEN] = {};
+    return ::inet_ntop(AF_INET, &raw, text, sizeof text) ? std::string(text) : std::string();
+}
+
+SessionRequestHandler::Peers PeersOfActiveSession() {
+    SessionRequestHandler::Peers peers;
+    NetSession* session = NetObjects::ActiveSession();
+    if (!session || !session->info.m_sessionID) return peers;
+    peers.hasSession = true;
+    peers.sessionID = session->info.m_sessionID->GetValues();
+    peers.openSpectate = session->IsOpenSpectate();
+    for (const auto& m : session->info.m_members)
+        if (m.m_clientID) peers.members.push_back({m.m_clientID->GetValues(), LanAddressOf(m.m_clientID)});
+    for (const auto& [id, s] : session->m_SpectateMembers)
+        if (s.m_clientID) peers.spectators.push_back({id, LanAddressOf(s.m_clientID)});
+    return peers;
+}
+
+// What the file cache's download source reads of the sessions and the transport.
+FileCache::SessionSource CacheSessionSource() {
+    FileCache::SessionSource source;
+    source.activeSessionID = []() -> std::optional<GuidData> {
+        NetSession* session = NetObjects::ActiveSession();
+        if (!session || !session->info.m_sessionID) return std::nullopt;
+        return session->info.m_sessionID->GetValues();
+    };
+    source.peerHost = []() -> std::optional<FileCache::SessionSource::Host> {
+        if (!NetObjects::exists()) return std::nullopt;
+        if (!ExperienceSession::GetIsSpectator() && ExperienceSession::GetIsHost()) return std::nullopt;
+        NetSession* session = NetObjects::instance()->Session();
+        const NetSession::MemberInfo* host = session ? session->GetHost() : nullptr;
+        if (!host || !host->m_clientID) return std::nullopt;
+        ClientGUID* id = host->m_clientID;
+        return FileCache::SessionSource::Host{id, [id](std::function<void(std::string)> found) {
+                                                  return NetClient::GetHttpEndpointForLanClient(id, std::move(found));
+                                              }};
+    };
+    source.currentHostID = []() -> std::optional<GuidData> {
+        if (!NetObjects::exists()) return std::nullopt;
+        NetSession* session = NetObjects::instance()->Session();
+        if (!session) return std::nullopt;
+        const NetSession::MemberInfo* host = session->GetHost();
+        if (!host || !host->m_clientID) return std::nullopt;
+        return host->m_clientID->GetValues();
+    };
+    source.authorization = []() -> std::pair<bool, std::array<std::uint8_t, 16>> {
+        if (ExperienceSession::GetIsSpectator()) {
+            NetSession* session = NetObjects::ActiveSession();
+            if (session && session->info.m_sessionID) return {true, session->info.m_sessionID->GetValues().Bytes()};
+        }
+        return {false, NetClient::MyClientID()->GetValues().Bytes()};
+    };
+    source.lanModeEnabled = [] { return RelayNode::LANModeEnabled(); };
+    source.setLanModeEnabled = [](bool on) { RelayNode::SetLANModeEnabled(on); };
+    return source;
+}
+
+}  // namespace
+
+void NetObjects::Wake() {
+    Singleton<NetObjects>::Wake();
+    if (instance() != this) return;
+    SessionRequestHandler::SetSessionSource(&PeersOfActiveSession);
+    FileCache::SetSessionSource(CacheSessionSource());
 }
 
 void NetObjects::Start() { StartCoroutine(LocalSessionJoin()); }
@@ -220,7 +303,11 @@ void NetObjects::Teardown() {
         Engine::Debug::LogException(e);
     }
     Singleton<NetObjects>::Teardown();
-    if (registered) Engine::Debug::Log("NetObjects: destroyed");
+    if (registered) {
+        SessionRequestHandler::SetSessionSource({});
+        FileCache::SetSessionSource({});
+        Engine::Debug::Log("NetObjects: destroyed");
+    }
 }
 
 }  // namespace Zorvik

@@ -15,6 +15,7 @@
 #include "net/sessions/NetClientWatcher.h"
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
+#include "net/sessions/SessionPresencePublisher.h"
 #include "people/Friends.h"
 #include "net/transport/Endpoint.h"
 #include "net/transport/NetReliableServer.h"
@@ -57,7 +58,11 @@ Handler<void(const std::shared_ptr<HttpServer::Port>&)> PortListener(NetClient::
 
 }  // namespace
 
-NetClient::ClassState::ClassState(Engine::Runtime&) { ObjectSync::Subscribe(PortListener(this)); }
+NetClient::ClassState::ClassState(Engine::Runtime&) {
+    ObjectSync::Subscribe(PortListener(this));
+    PublishClientPresence();
+    PublishSessionPresence();
+}
 
 NetClient::ClassState::~ClassState() {
     try {

@@ -11,6 +11,7 @@
 #include "foundation/ObjectSync.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/NetClient.h"
+#include "net/sessions/SessionPresencePublisher.h"
 #include "net/transport/RelaySender.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayConfig.h"
@@ -105,6 +106,7 @@ NetSessions::ClassState::ClassState(Engine::Runtime& runtime) {
         const auto live = m_liveSessions;
         for (NetSession* s : live) Engine::Debug::Guard([&] { s->ReleaseComms(); });
     });
+    PublishSessionPresence();
 }
 
 NetSessions::ClassState& NetSessions::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
