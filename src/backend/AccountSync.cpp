@@ -19,7 +19,7 @@
 #include "foundation/DetectCulture.h"
 #include "foundation/ObjectSync.h"
 #include "net/sessions/ExperienceSession.h"
-#include "net/sessions/NetClient.h"
+#include "net/transport/MyClientID.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/ClientGUID.h"
@@ -288,7 +288,7 @@ std::optional<AccountSync::SessionReport> AccountSync::BuildSessionReport(const 
         SessionReport report;
         report.sessionID = ServerUtils::ToBase64URL(session.info.m_sessionID->Bytes());
         report.form = {{"id", *account->id},
-                       {"client", ServerUtils::ToBase64URL(NetClient::MyClientID()->Bytes())},
+                       {"client", ServerUtils::ToBase64URL(MyClientID()->Bytes())},
                        {"conversation", *session.info.extra.OrginialSessionID},
                        {"random", registry.m_randomMatchesValue && registry.m_onlineValue ? "true" : "false"},
                        {"device", Engine::SystemInfo::deviceUniqueIdentifier()}};
@@ -332,7 +332,7 @@ Engine::Coroutine AccountSync::SyncSession() {
 bool AccountSync::PublicKeyNeeded() const {
     const Account* account = CurrentAccount();
     if (!account || !account->id || !Profile::exists() || !Profile::instance()->loaded()) return false;
-    if (clientGUIDForSetPublicKey == NetClient::MyClientID() && accountIDForSetPublicKey == *account->id) return false;
+    if (clientGUIDForSetPublicKey == MyClientID() && accountIDForSetPublicKey == *account->id) return false;
     if (!KeyExchange::exists()) return false;
     const auto key = KeyExchange::instance()->GetMyPublicKeyJson();
     return key && key->is_object();
@@ -340,7 +340,7 @@ bool AccountSync::PublicKeyNeeded() const {
 
 void AccountSync::QueuePublicKey() {
     const auto key = KeyExchange::instance()->GetMyPublicKeyJson();
-    clientGUIDForSetPublicKey = NetClient::MyClientID();
+    clientGUIDForSetPublicKey = MyClientID();
     accountIDForSetPublicKey = *CurrentAccount()->id;
     Profile::instance()->SetPublicKey(*key);
 }

@@ -34,6 +34,7 @@
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetClientWatcher.h"
 #include "net/sessions/NetSession.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/RelayNode.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
@@ -526,7 +527,7 @@ std::string PeerAuthorizationNow() {
             return FileCache::PeerAuthorization(true, bytes);
         }
     }
-    const auto bytes = NetClient::MyClientID()->GetValues().Bytes();
+    const auto bytes = MyClientID()->GetValues().Bytes();
     return FileCache::PeerAuthorization(false, bytes);
 }
 

@@ -4,6 +4,7 @@
 
 #include "foundation/DateTime.h"
 #include "foundation/StrongRandom.h"
+#include "net/transport/RelayNode.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 
@@ -12,6 +13,10 @@ namespace Zorvik {
 namespace {
 RelayRecord::State& StateOf() { return Engine::Runtime::Get().Service<RelayRecord::State>(); }
 }  // namespace
+
+RelayRecord::State::State(Engine::Runtime&) { RelayNode::RegisterPacketTap(this); }
+
+RelayRecord::State::~State() { RelayNode::UnregisterPacketTap(this); }
 
 bool RelayRecord::IsPlayingRecording() { return StateOf().playing; }
 bool RelayRecord::IsMakingRecording() { return StateOf().making; }
@@ -26,10 +31,9 @@ void RelayRecord::AddRecordableStream(const GuidData& stream) { StateOf().record
 
 bool RelayRecord::IsRecordable(const GuidData& stream) { return StateOf().recordable.count(stream) != 0; }
 
-void RelayRecord::AddPacketData(std::span<const std::uint8_t> packet, const GuidData& stream) {
-    State& s = StateOf();
-    if (!s.making || s.playing || !s.recordable.count(stream)) return;
-    s.packets.push_back({DateTime::Now().Ticks(), std::vector<std::uint8_t>(packet.begin(), packet.end())});
+void RelayRecord::State::AddPacketData(std::span<const std::uint8_t> packet, const GuidData& stream) {
+    if (!making || playing || !recordable.count(stream)) return;
+    packets.push_back({DateTime::Now().Ticks(), std::vector<std::uint8_t>(packet.begin(), packet.end())});
 }
 
 const std::vector<RelayRecord::PacketEntry>& RelayRecord::RecordedPackets() { return StateOf().packets; }
@@ -49,11 +53,10 @@ const GuidData* RelayRecord::RecordingClientID(const GuidData& clientID) {
     return it == s.recordingClientIDs.end() ? nullptr : &it->second;
 }
 
-void RelayRecord::AddClientKey(const GuidData& sender, std::span<const std::uint8_t> key, std::int32_t keyID) {
+void RelayRecord::State::AddClientKey(const GuidData& sender, std::span<const std::uint8_t> key, std::int32_t keyID) {
     constexpr std::size_t kLegacyKey_bytes = 32;
-    State& s = StateOf();
-    if (!s.making || key.size() == kLegacyKey_bytes) return;
-    auto& keys = s.clientKeys[sender];
+    if (!making || key.size() == kLegacyKey_bytes) return;
+    auto& keys = clientKeys[sender];
     if (keys.count(keyID)) return;
     keys.emplace(keyID, std::vector<std::uint8_t>(key.begin(), key.end()));
     Engine::Debug::Log("Added key ");

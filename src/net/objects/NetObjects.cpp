@@ -4,7 +4,8 @@
 
 #include "avatar/live/AvatarSpawner.h"
 #include "foundation/HandlerKey.h"
-#include "net/sessions/NetClient.h"
+#include "net/transport/MyClientID.h"
+#include "net/sessions/ExperienceSession.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/KeyExchange.h"
@@ -41,6 +42,27 @@ std::shared_ptr<NetSession> SharedOf(NetSession* session) {
     return nullptr;
 }
 
+// The session as the key update reads it: its announced members, its
+// permitted spectators, its "Spectate" entry and whether we spectate it.
+RelayNodeCrypt::SessionView CryptViewOf(const NetSession& session) {
+    RelayNodeCrypt::SessionView view;
+    // A member without an id (a damaged announce) can be no recipient.
+    for (const NetSession::MemberInfo& m : session.info.m_members)
+        if (m.m_clientID) view.members.push_back({m.m_clientID, m.m_accountID.value_or(std::string())});
+    for (const auto& [key, spectator] : session.m_SpectateMembers)
+        if (spectator.m_clientID)
+            view.spectators.push_back({spectator.m_clientID, spectator.m_accountID.value_or(std::string())});
+    view.spectate = NetSession::PayloadInt(session.info, "Spectate");
+    view.isSpectator = ExperienceSession::GetIsSpectator();
+    return view;
+}
+
+std::optional<RelayNodeCrypt::SessionView> ActiveSessionView() {
+    const NetSession* session = NetObjects::ActiveSession();
+    if (!session) return std::nullopt;
+    return CryptViewOf(*session);
+}
+
 }  // namespace
 
 const char* NetObjects::JoinModeName(JoinMode mode) noexcept {
@@ -67,7 +89,7 @@ GUID* NetObjects::SessionID() const {
 
 bool NetObjects::JoinSession(NetSession* session, JoinMode mode) {
     if (!session) return false;
-    ClientGUID* me = NetClient::MyClientID();
+    ClientGUID* me = MyClientID();
     if (mode != JoinMode::Spectator) {
         const bool joinedMember = session->IsJoined() && session->GetMember(me) != nullptr;
         if (!joinedMember && !session->MemberComms()) return false;
@@ -82,7 +104,7 @@ bool NetObjects::JoinSession(NetSession* session, JoinMode mode) {
 
     m_currentSession = shared;
     NetSessions::SetActiveSession(shared);
-    ToAllInSession::SetCurrentSession(session);
+    ToAllInSession::SetCurrentSession(session->info.m_sessionID);
     m_myClientIndex = session->FindClientIndex(me);
     if (m_myClientIndex < 0 && mode != JoinMode::Spectator)
         Engine::Debug::LogError("NetObjects joined session with m_myClientIndex= " + std::to_string(m_myClientIndex));
@@ -100,9 +122,14 @@ bool NetObjects::JoinSession(NetSession* session, JoinMode mode) {
         RelayNode::SetSpectatingSessionID(nullptr);
         SubscribeSessionEvents();
     }
-    m_keyExchangeStream = RelayNodeCrypt::KeyExchangeStreamOf(*session);
+    m_keyExchangeStream = RelayNodeCrypt::KeyExchangeStreamOf(session->info.m_sessionID);
     InvokeRepeating(kTickName, [this] { DoTickUpdate(); }, kFirstTick_s, kTick_s);
     return true;
+}
+
+void NetObjects::Wake() {
+    Singleton<NetObjects>::Wake();
+    if (exists() && instance() == this) RelayNodeCrypt::SetSessionSource(ActiveSessionView);
 }
 
 void NetObjects::Start() { StartCoroutine(LocalSessionJoin()); }
@@ -220,7 +247,10 @@ void NetObjects::Teardown() {
         Engine::Debug::LogException(e);
     }
     Singleton<NetObjects>::Teardown();
-    if (registered) Engine::Debug::Log("NetObjects: destroyed");
+    if (registered) {
+        RelayNodeCrypt::SetSessionSource({});
+        Engine::Debug::Log("NetObjects: destroyed");
+    }
 }
 
 }  // namespace Zorvik

@@ -62,6 +62,8 @@ public:
     void HandleClientDisconnect(ClientGUID* clientID, std::int32_t clientIndex);
 
 protected:
+    // The registered layer is the key update's source of the active session.
+    void Wake() override;
     void Start() override;
     void Teardown() override;
 

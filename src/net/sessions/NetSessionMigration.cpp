@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "foundation/LocalString.h"
-#include "net/sessions/NetClient.h"
+#include "net/transport/MyClientID.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/RelaySender.h"
@@ -95,7 +95,7 @@ void NetSession::HandleChangeHostMsg(const ChangeHostMsg& msg, ClientGUID* sende
 // --- the migration step ---
 
 void NetSession::DoHostMigrate(bool removeOldHost, ClientGUID* newHost) {
-    const MemberInfo* me = GetMember(NetClient::MyClientID());
+    const MemberInfo* me = GetMember(MyClientID());
     if (!me) {
         Engine::Debug::LogError("Trying to host migrate a session I'm not in - ignoring");
         return;
@@ -118,7 +118,7 @@ void NetSession::DoHostMigrate(bool removeOldHost, ClientGUID* newHost) {
         return;
     }
     const std::int32_t newIndex = next->m_clientIndex;
-    const bool iAmNewHost = GUID::SameValue(next->m_clientID, NetClient::MyClientID());
+    const bool iAmNewHost = GUID::SameValue(next->m_clientID, MyClientID());
     const std::string newHostName = next->m_displayName.value_or(std::string());
 
     StreamGUID* burst = StreamGUID::GetGlobal(info.m_sessionID->ToString(), kBurstCompatibility);

@@ -5,7 +5,8 @@
 #include <exception>
 #include <limits>
 
-#include "net/sessions/NetClient.h"
+#include "net/transport/MyClientID.h"
+#include "net/transport/ClientMessages.h"
 #include "net/transport/RelaySender.h"
 #include "net/transport/NetReliableUpdater.h"
 #include "net/transport/NetSerialize.h"
@@ -39,7 +40,7 @@ double NetReliable::Now_s() { return Engine::Time::realtimeSinceStartup(); }
 std::shared_ptr<NetReliable> NetReliable::Create(GUID* prefix, std::string_view streamName) {
     std::shared_ptr<NetReliable> channel(new NetReliable());
     // Bound before it opens: a loop-back answer may arrive within Open.
-    if (streamName == NetClient::kCommsName) channel->m_expectedSenderID = prefix;
+    if (streamName == Wire::NetClient::kCommsName) channel->m_expectedSenderID = prefix;
     channel->Open(prefix, streamName, nullptr);
     return channel;
 }
@@ -68,7 +69,7 @@ void NetReliable::Open(GUID* prefix, std::string_view streamName, GUID* remote) 
 
     if (m_clientEnd) {
         const std::int32_t nonce = Class().m_handshakeNonce++;
-        m_thisID = StreamGUID::GetGlobal(NetClient::MyClientID()->ToString() + std::to_string(nonce), kCompatibility);
+        m_thisID = StreamGUID::GetGlobal(MyClientID()->ToString() + std::to_string(nonce), kCompatibility);
         m_remoteID = prefix;
     } else {
         m_thisID = prefix;

@@ -1,7 +1,7 @@
 #include "net/transport/RelayConfig.h"
 
 #include "foundation/GUID.h"
-#include "net/sessions/NetClient.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/RelayNode.h"
 #include "net/transport/RelayPackets.h"
 #include "net/transport/StreamGUID.h"
@@ -49,7 +49,7 @@ UdpEndpoint RelayConfig::GetRelayNodeFromStreamGUID(StreamGUID* stream, int rout
     if (!stream) return NoRelay();
     std::uint32_t prefix = stream->GetPrefix();
     if (route == static_cast<int>(RelayNode::Route::Receive) && StreamIsForSpectateSession(stream))
-        prefix = NetClient::MyClientID()->GetPrefix();
+        prefix = MyClientID()->GetPrefix();
     return GetRelayNodeFromStreamGUIDPrefix(prefix);
 }
 

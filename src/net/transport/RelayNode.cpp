@@ -12,7 +12,7 @@
 #include "backend/Account.h"
 #include "backend/Server.h"
 #include "foundation/GUID.h"
-#include "net/sessions/NetClient.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayConfig.h"
 #include "net/transport/StreamGUID.h"
@@ -23,7 +23,6 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "platform/net/UdpSocketException.h"
-#include "recording/RelayRecord.h"
 #include "storage/Database.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::RelayNode, "Zorvik.RelayNode");
@@ -66,12 +65,38 @@ RelayNode::ClassState::~ClassState() = default;
 
 RelayNode::ClassState& RelayNode::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
 
+namespace {
+// The tap's slot, a service of its own: made when a tap first registers, so
+// it outlasts the tap's owner.
+struct PacketTapSlot {
+    RelayPacketTap* tap = nullptr;
+};
+}  // namespace
+
+void RelayNode::RegisterPacketTap(RelayPacketTap* tap) { Engine::Runtime::Get().Service<PacketTapSlot>().tap = tap; }
+
+void RelayNode::UnregisterPacketTap(RelayPacketTap* tap) {
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    PacketTapSlot* slot = runtime ? runtime->FindService<PacketTapSlot>() : nullptr;
+    if (slot && slot->tap == tap) slot->tap = nullptr;
+}
+
+RelayPacketTap* RelayNode::PacketTap() {
+    const PacketTapSlot* slot = Engine::Runtime::Get().FindService<PacketTapSlot>();
+    return slot ? slot->tap : nullptr;
+}
+
+bool RelayNode::IsPlayingRecording() {
+    const RelayPacketTap* tap = PacketTap();
+    return tap && tap->IsPlayingRecording();
+}
+
 // ---------------------------------------------------------------- lifecycle
 
 void RelayNode::Initialise() {
     ClassState& s = Class();
     Debug::Log("RelayNode.Start");
-    NetClient::MyClientID();
+    MyClientID();
     Debug::Log("RelayNode.Initialise");
     if (s.Initialised) return;
     s.Initialised = true;
@@ -271,9 +296,9 @@ void RelayNode::PublishRaw(StreamGUID* stream, MemoryStream& payload, bool inclu
     if (includeOnLan) AddStreamToPublishList(stream, false);
     const auto bytes = payload.GetBuffer();
     const auto packet = RelayPackets::BuildData(bytes.first(end < bytes.size() ? end : bytes.size()), ToId(key),
-                                                NetClient::MyClientID()->Bytes());
+                                                MyClientID()->Bytes());
     try {
-        RelayRecord::AddPacketData(packet, key);
+        if (RelayPacketTap* tap = PacketTap()) tap->AddPacketData(packet, key);
         std::lock_guard lock(s.m_publishedLock);
         auto it = s.m_allPublishedStreams.find(key);
         const bool muted = it != s.m_allPublishedStreams.end() && it->second.m_muted;
@@ -475,7 +500,7 @@ void RelayNode::HandleDatagram(std::span<const std::uint8_t> datagram, const Udp
             if (!s.enableRelayTraffic) return;
             const auto tail = RelayPackets::ReadDataTail(datagram);
             if (!tail) return DropMalformed("data packet shorter than its tail", from);
-            if (tail->second == NetClient::MyClientID()->Bytes()) return;
+            if (tail->second == MyClientID()->Bytes()) return;
             std::lock_guard lock(s.m_queueLock);
             s.m_incomingStreamQueue.emplace_back(datagram.begin(), datagram.end());
             return;
@@ -542,7 +567,7 @@ void RelayNode::Dispatch() {
         if (!tail) continue;
         const GuidData stream = ToGuidData(tail->first);
         std::lock_guard lock(s.m_subscriptionsLock);
-        RelayRecord::AddPacketData(bytes, stream);
+        if (RelayPacketTap* tap = PacketTap()) tap->AddPacketData(bytes, stream);
         MemoryStream packet(std::move(bytes));
         CallReceivers(stream, packet);
     }
@@ -582,7 +607,7 @@ void RelayNode::SendClientInfo(const UdpEndpoint& relay, const RelayServerAssoci
                                const std::vector<RelayPackets::Id>& lanPeers, double now) {
     ClassState& s = Class();
     RelayPackets::ClientInfo info;
-    ClientGUID* me = NetClient::MyClientID();
+    ClientGUID* me = MyClientID();
     info.clientId = me->Bytes();
     info.configIdLow = static_cast<std::uint8_t>(RelayConfig::instance().CurrentConfigID() & 0xFF);
     info.lanPeers = lanPeers;
@@ -600,7 +625,7 @@ void RelayNode::InformBeforePublish(const UdpEndpoint& relay) {
     const double now = Now();
     RelayInUse& use = s.m_relaysInUse[relay];
     use.lastPublish_s = now;
-    if (now - use.lastInfo_s <= kInfoRefresh_s && use.informedAs == NetClient::MyClientID()->GetValues()) return;
+    if (now - use.lastInfo_s <= kInfoRefresh_s && use.informedAs == MyClientID()->GetValues()) return;
     try {
         auto byRelay = Associations(now);
         std::vector<RelayPackets::Id> lanPeers;
@@ -716,7 +741,7 @@ void RelayNode::BroadcastData(PacketType type, std::vector<std::uint8_t>& payloa
 void RelayNode::BroadcastLanClientInfo() {
     ClassState& s = Class();
     RelayPackets::LanClientInfo info;
-    info.clientId = NetClient::MyClientID()->Bytes();
+    info.clientId = MyClientID()->Bytes();
     {
         std::lock_guard lock(s.m_subscriptionsLock);
         for (const auto& [key, sub] : s.m_subscribedStreams) info.subscriptions.push_back(ToId(key));
@@ -733,7 +758,7 @@ void RelayNode::PublishLan(StreamGUID* stream, const NetValue& value) {
     NetSerialize::Serialize(payload, value);
     const auto bytes = payload.GetBuffer();
     const std::size_t end = std::min(payload.Position(), bytes.size());
-    Broadcast(RelayPackets::BuildData(bytes.first(end), stream->Bytes(), NetClient::MyClientID()->Bytes()));
+    Broadcast(RelayPackets::BuildData(bytes.first(end), stream->Bytes(), MyClientID()->Bytes()));
 }
 
 void RelayNode::SendToLanSubscribers(const GuidData& stream, std::span<const std::uint8_t> packet) {
@@ -760,7 +785,7 @@ void RelayNode::SendToLanSubscribers(const GuidData& stream, std::span<const std
 void RelayNode::ApplyLanClientInfo(std::span<const std::uint8_t> datagram, const UdpEndpoint& from) {
     const auto info = RelayPackets::ParseLanClientInfo(datagram);
     if (!info) return DropMalformed("malformed LAN client information", from);
-    if (info->clientId == NetClient::MyClientID()->Bytes()) return;
+    if (info->clientId == MyClientID()->Bytes()) return;
     ClassState& s = Class();
     const double now = Now();
     {

@@ -33,6 +33,7 @@
 #include "net/transport/MemoryStream.h"
 #include "foundation/Md5Hasher.h"
 #include "net/transport/NetValue.h"
+#include "net/transport/RelayPacketTap.h"
 #include "net/transport/RelayPackets.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/net/UdpEndpoint.h"
@@ -232,6 +233,13 @@ public:
     // The session registry takes relay offload requests through this; none
     // set: they are ignored.
     static void SetOffloadHandler(OffloadHandler handler) { Class().m_offloadHandler = std::move(handler); }
+    // The recorder's tap (none: null). Its owner registers it while it exists
+    // and unregisters it when it goes; unregistering another's does nothing.
+    static void RegisterPacketTap(RelayPacketTap* tap);
+    static void UnregisterPacketTap(RelayPacketTap* tap);
+    static RelayPacketTap* PacketTap();
+    // A recording plays (the tap says so).
+    static bool IsPlayingRecording();
 
     // --- LAN mode ---
     static void SetLANModeEnabled(bool enabled);

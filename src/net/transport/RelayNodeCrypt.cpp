@@ -6,17 +6,13 @@
 #include <stdexcept>
 
 #include "foundation/GUID.h"
-#include "net/objects/NetObjects.h"
-#include "net/sessions/ExperienceSession.h"
-#include "net/sessions/NetClient.h"
-#include "net/sessions/NetSession.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/ClientGUID.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayPackets.h"
 #include "net/transport/StreamGUID.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
-#include "recording/RelayRecord.h"
 
 namespace Zorvik {
 
@@ -27,7 +23,12 @@ constexpr std::size_t kKeySize = 16;
 
 double Now() { return Engine::Time::realtimeSinceStartup(); }
 
-GuidData MyValues() { return NetClient::MyClientID()->GetValues(); }
+GuidData MyValues() { return MyClientID()->GetValues(); }
+
+// The recorder keeps the keys that open what it records.
+void AddRecordingKey(const GuidData& sender, std::span<const std::uint8_t> key, std::int32_t keyID) {
+    if (RelayPacketTap* tap = RelayNode::PacketTap()) tap->AddClientKey(sender, key, keyID);
+}
 
 GuidData ValuesOf(const ClientGUID* id) { return id ? id->GetValues() : GuidData{}; }
 
@@ -143,10 +144,10 @@ const RelayNodeCrypt::ClientKeys* RelayNodeCrypt::KeysOf(const GuidData& sender)
 void RelayNodeCrypt::CaptureCurrentRecordingKeys() {
     const ClassState& s = Class();
     const GuidData me = MyValues();
-    if (s.newKey) RelayRecord::AddClientKey(me, s.newKey->key, s.newKeyID);
-    if (s.currentKey) RelayRecord::AddClientKey(me, s.currentKey->key, s.currentKeyID);
+    if (s.newKey) AddRecordingKey(me, s.newKey->key, s.newKeyID);
+    if (s.currentKey) AddRecordingKey(me, s.currentKey->key, s.currentKeyID);
     for (const auto& [sender, table] : s.m_clientKeys)
-        for (const auto& [id, key] : table.allKeys) RelayRecord::AddClientKey(sender, key.keyBytes.key, id);
+        for (const auto& [id, key] : table.allKeys) AddRecordingKey(sender, key.keyBytes.key, id);
 }
 
 void RelayNodeCrypt::InjectKey(const GuidData& sender, const AES::Key& key, std::int32_t id) {
@@ -199,7 +200,7 @@ std::vector<std::uint8_t> RelayNodeCrypt::EncryptOneSend(std::span<const std::ui
 bool RelayNodeCrypt::SenderMatches(std::span<const std::uint8_t> delivered, std::size_t end, StreamGUID* stream,
                                    const GuidData& claimed) {
     // Played-back packets were checked when they were live.
-    if (RelayRecord::IsPlayingRecording()) return true;
+    if (RelayNode::IsPlayingRecording()) return true;
     const std::size_t rest = delivered.size() - end;
     if (rest == 0) return claimed == MyValues();
     if (rest != RelayPackets::kDataTailSize || !stream) return false;
@@ -223,7 +224,7 @@ std::optional<std::vector<std::uint8_t>> RelayNodeCrypt::Decrypt(std::span<const
 
     if (key->keyBytes.IsLegacy()) {
         std::span<const std::uint8_t> rest = delivered.subspan(r.Position());
-        if (!RelayRecord::IsPlayingRecording() && rest.size() >= RelayPackets::kDataTailSize) {
+        if (!RelayNode::IsPlayingRecording() && rest.size() >= RelayPackets::kDataTailSize) {
             if (!SenderMatches(delivered, delivered.size() - RelayPackets::kDataTailSize, stream, sender))
                 return std::nullopt;
             rest = rest.first(rest.size() - RelayPackets::kDataTailSize);
@@ -261,7 +262,7 @@ std::optional<std::vector<std::uint8_t>> RelayNodeCrypt::Decrypt(std::span<const
             key->candidates.clear();
             dec.Key = key->keyBytes;
             dec.Cipher = std::move(cipher);
-            RelayRecord::AddClientKey(sender, key->keyBytes.key, keyId);
+            AddRecordingKey(sender, key->keyBytes.key, keyId);
             return plain;
         }
         throw;
@@ -322,30 +323,15 @@ void RelayNodeCrypt::SetKeyExchangeStream(StreamGUID* stream) {
     if (stream) RelayNode::BeginSubscribe(stream, s.keyReceiver);
 }
 
-RelayNodeCrypt::SessionView RelayNodeCrypt::ViewOf(const NetSession& session) {
-    SessionView view;
-    // A member without an id (a damaged announce) can be no recipient.
-    for (const NetSession::MemberInfo& m : session.info.m_members)
-        if (m.m_clientID) view.members.push_back({m.m_clientID, m.m_accountID.value_or(std::string())});
-    for (const auto& [key, spectator] : session.m_SpectateMembers)
-        if (spectator.m_clientID)
-            view.spectators.push_back({spectator.m_clientID, spectator.m_accountID.value_or(std::string())});
-    view.spectate = NetSession::PayloadInt(session.info, "Spectate");
-    view.isSpectator = ExperienceSession::GetIsSpectator();
-    return view;
-}
-
-StreamGUID* RelayNodeCrypt::KeyExchangeStreamOf(const NetSession& session) {
-    if (!session.info.m_sessionID) return nullptr;
-    return StreamGUID::Get(session.info.m_sessionID, kKeyExchangeStreamName, kCompatibility);
+StreamGUID* RelayNodeCrypt::KeyExchangeStreamOf(GUID* sessionID) {
+    if (!sessionID) return nullptr;
+    return StreamGUID::Get(sessionID, kKeyExchangeStreamName, kCompatibility);
 }
 
 std::optional<RelayNodeCrypt::SessionView> RelayNodeCrypt::CurrentSession() {
     const ClassState& s = Class();
     if (s.sessionSource) return s.sessionSource();
-    const NetSession* session = NetObjects::exists() ? NetObjects::ActiveSession() : nullptr;
-    if (!session) return std::nullopt;
-    return ViewOf(*session);
+    return std::nullopt;
 }
 
 std::vector<RelayNodeCrypt::AuthID> RelayNodeCrypt::TargetsOf(const SessionView& session) {
@@ -397,7 +383,7 @@ void RelayNodeCrypt::CreateNewKey(const SessionView& session, bool spectateOpen,
     s.keyOwner = me;
     s.m_clientKeys[me].AddKey(id, key, now);
     s.m_clientKeys[me].allKeys.at(id).proven = true;  // ours
-    RelayRecord::AddClientKey(me, key.key, id);
+    AddRecordingKey(me, key.key, id);
 
     std::vector<std::uint8_t> block;
     PutI32(block, clear ? 1 : 0);
@@ -514,11 +500,11 @@ void RelayNodeCrypt::OnReceiveKeys(MemoryStream& delivered) {
         const auto table = s.m_clientKeys.find(sender);
         if (table != s.m_clientKeys.end() && !table->second.Admits(keyId)) return;
     }
-    if (s.m_clientKeys[sender].AddKey(keyId, key, Now())) RelayRecord::AddClientKey(sender, key.key, keyId);
+    if (s.m_clientKeys[sender].AddKey(keyId, key, Now())) AddRecordingKey(sender, key.key, keyId);
 }
 
 void RelayNodeCrypt::PurgeOldClientKeys() {
-    if (RelayRecord::IsPlayingRecording()) return;
+    if (RelayNode::IsPlayingRecording()) return;
     ClassState& s = Class();
     const double cutoff = Now() - kKeyMaxIdle_s;
     for (auto it = s.m_clientKeys.begin(); it != s.m_clientKeys.end();) {

@@ -8,7 +8,7 @@
 
 #include "foundation/GUID.h"
 #include "net/objects/NetObjects.h"
-#include "net/sessions/NetClient.h"
+#include "net/transport/MyClientID.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/ClientGUID.h"
@@ -34,7 +34,7 @@ TEST(RelayNodeCryptSessionTest, TheKeyUpdateReadsTheMembersAndSpectateStateOfThe
     Engine::GameObject::Create("NetObjects")->AddComponent<Zorvik::NetObjects>();
     NetSession* local = NetSessions::CreateNewLocalSession("");
     ASSERT_EQ(Zorvik::NetObjects::ActiveSession(), local);
-    Zorvik::StreamGUID* keys = Crypt::KeyExchangeStreamOf(*local);
+    Zorvik::StreamGUID* keys = Crypt::KeyExchangeStreamOf(local->info.m_sessionID);
     EXPECT_EQ(keys, Zorvik::StreamGUID::Get(local->info.m_sessionID, "KeyExchange", "2.10"));
     Crypt::SetKeyExchangeStream(keys);
 
@@ -59,7 +59,7 @@ TEST(RelayNodeCryptSessionTest, TheKeyUpdateReadsTheMembersAndSpectateStateOfThe
     std::vector<std::uint8_t> block = Crypt::Class().currentKeyBlock;
     ASSERT_EQ(block.size(), 4u + 16 + 4 + 4 + 32);
     EXPECT_EQ(block[0], 0);
-    EXPECT_EQ(Zorvik::GUID::ArrayToVals(block, 4), Zorvik::NetClient::MyClientID()->GetValues());
+    EXPECT_EQ(Zorvik::GUID::ArrayToVals(block, 4), Zorvik::MyClientID()->GetValues());
     EXPECT_EQ(Zorvik::GUID::ArrayToVals(block, 28), peer.m_clientID->GetValues());
     EXPECT_EQ(Crypt::Class().newKeyID, 2);
 
