@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "net/relayserver/RelayServer.h"
-#include "net/transport/MyClientID.h"
 #include "net/sessions/NetSessions.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetReliableUpdater.h"
 #include "net/transport/RelayConfig.h"
 #include "net/transport/RelayNode.h"

@@ -4,11 +4,11 @@
 
 #include "avatar/live/AvatarSpawner.h"
 #include "foundation/HandlerKey.h"
-#include "net/transport/MyClientID.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/KeyExchange.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/RelayNodeCrypt.h"
 #include "net/transport/StreamGUID.h"
 #include "net/transport/ToAllInSession.h"

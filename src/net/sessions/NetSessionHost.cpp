@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetMultiMessageStream.h"
 
 #include "experiences/ExperienceLibrary.h"
@@ -12,7 +13,6 @@
 #include "foundation/LocalString.h"
 #include "net/objects/NetBehaviourAvatar.h"
 #include "net/sessions/CoordinatedSessionLaunch.h"
-#include "net/transport/MyClientID.h"
 #include "net/sessions/NetClientWatcher.h"
 #include "net/sessions/NetSession.h"
 #include "net/transport/KeyExchange.h"

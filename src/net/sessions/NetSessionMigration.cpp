@@ -11,10 +11,11 @@
 #include <limits>
 
 #include "foundation/LocalString.h"
-#include "net/transport/MyClientID.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/RelaySender.h"
+#include "net/transport/ByteCursor.h"
 #include "net/transport/MemoryStream.h"
 #include "net/transport/NetMultiMessageStream.h"
 #include "net/transport/NetValue.h"
@@ -29,11 +30,6 @@ namespace Zorvik {
 namespace {
 
 constexpr const char* kBurstCompatibility = "2.10";
-
-void AppendId(std::vector<std::uint8_t>& data, const GuidData& value) {
-    for (int i = 7; i >= 0; --i) data.push_back(static_cast<std::uint8_t>(value.v1 >> (8 * i)));
-    for (int i = 7; i >= 0; --i) data.push_back(static_cast<std::uint8_t>(value.v2 >> (8 * i)));
-}
 
 // "seed" and one decimal digit.
 bool IsSeed(const std::string& seed) {

@@ -75,6 +75,11 @@ std::vector<RelayConfig::EndPointPair> RelayConfig::RelayList() {
 }
 
 bool RelayConfig::ReceiveRelayConfig(std::span<const std::uint8_t> datagram, const UdpEndpoint& from) {
+    // Without a trailer it is of type None, which no reply has; the master check still comes first.
+    return ReceiveRelayConfig(RelayPackets::Read(datagram).value_or(RelayPackets::Datagram{datagram, {}, {}}), from);
+}
+
+bool RelayConfig::ReceiveRelayConfig(const RelayPackets::Datagram& datagram, const UdpEndpoint& from) {
     // Only the master may hand out relays: anyone else could redirect all
     // realtime traffic with one datagram.
     if (!configAddress || !(from == *configAddress)) {

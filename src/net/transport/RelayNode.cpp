@@ -12,6 +12,7 @@
 #include "backend/Account.h"
 #include "backend/Server.h"
 #include "foundation/GUID.h"
+#include "net/transport/ByteCursor.h"
 #include "net/transport/MyClientID.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayConfig.h"
@@ -36,14 +37,7 @@ namespace {
 // The relay poll runs before the reliable-channel updater in EarlyUpdate.
 constexpr int kPollHookOrder = -100;
 
-GuidData ToGuidData(const RelayPackets::Id& id) {
-    GuidData d;
-    for (std::size_t i = 0; i < 8; ++i) {
-        d.v1 = (d.v1 << 8) | id[i];
-        d.v2 = (d.v2 << 8) | id[8 + i];
-    }
-    return d;
-}
+GuidData ToGuidData(const RelayPackets::Id& id) { return ByteCursor(id).Guid(); }
 
 RelayPackets::Id ToId(const GuidData& d) { return d.Bytes(); }
 
@@ -453,7 +447,7 @@ void RelayNode::DropMalformed(const std::string& what, const UdpEndpoint& from) 
     s.m_lastDropLog_s = now;
 }
 
-void RelayNode::ApplyMute(std::span<const std::uint8_t> datagram, const UdpEndpoint& from) {
+void RelayNode::ApplyMute(const RelayPackets::Datagram& datagram, const UdpEndpoint& from) {
     // Only a relay of the current list may mute this client's streams.
     if (!RelayConfig::instance().IsKnownRelay(from)) return DropMalformed("mute request from a stranger", from);
     const auto entries = RelayPackets::ParseMute(datagram);
@@ -475,12 +469,13 @@ void RelayNode::HandleOffload(const UdpEndpoint& from) {
     handler(from);
 }
 
-void RelayNode::HandleDatagram(std::span<const std::uint8_t> datagram, const UdpEndpoint& from) {
+void RelayNode::HandleDatagram(std::span<const std::uint8_t> bytes, const UdpEndpoint& from) {
     ClassState& s = Class();
-    const auto trailer = RelayPackets::ReadTrailer(datagram);
-    if (!trailer) return DropMalformed("no trailer", from);
-    if (trailer->relayByte >= 1) RelayConfig::instance().SignalActivity();
-    switch (trailer->type) {
+    const auto read = RelayPackets::Read(bytes);
+    if (!read) return DropMalformed("no trailer", from);
+    const RelayPackets::Datagram& datagram = *read;
+    if (datagram.trailer.relayByte >= 1) RelayConfig::instance().SignalActivity();
+    switch (datagram.trailer.type) {
         case PacketType::MasterRelayConfig:
         case PacketType::GeneralRelayConfig:
             if (RelayConfig::instance().ReceiveRelayConfig(datagram, from) && s.ipMode == IPMode::IPv6 &&
@@ -498,11 +493,11 @@ void RelayNode::HandleDatagram(std::span<const std::uint8_t> datagram, const Udp
             return ApplyLanClientInfo(datagram, from);
         case PacketType::Data: {
             if (!s.enableRelayTraffic) return;
-            const auto tail = RelayPackets::ReadDataTail(datagram);
+            const auto tail = RelayPackets::ReadDataTail(bytes);
             if (!tail) return DropMalformed("data packet shorter than its tail", from);
             if (tail->second == MyClientID()->Bytes()) return;
             std::lock_guard lock(s.m_queueLock);
-            s.m_incomingStreamQueue.emplace_back(datagram.begin(), datagram.end());
+            s.m_incomingStreamQueue.push_back({std::vector<std::uint8_t>(bytes.begin(), bytes.end()), ToGuidData(tail->first)});
             return;
         }
         default:
@@ -513,9 +508,10 @@ void RelayNode::HandleDatagram(std::span<const std::uint8_t> datagram, const Udp
 void RelayNode::InjectPlaybackDataPacket(MemoryStream& packet) {
     ClassState& s = Class();
     const auto bytes = packet.GetBuffer();
-    if (!RelayPackets::ReadDataTail(bytes)) return;
+    const auto tail = RelayPackets::ReadDataTail(bytes);
+    if (!tail) return;
     std::lock_guard lock(s.m_queueLock);
-    s.m_incomingStreamQueue.emplace_back(bytes.begin(), bytes.end());
+    s.m_incomingStreamQueue.push_back({std::vector<std::uint8_t>(bytes.begin(), bytes.end()), ToGuidData(tail->first)});
 }
 
 void RelayNode::PollSocket(Engine::UdpSocket& socket) {
@@ -557,19 +553,16 @@ void RelayNode::Poll() {
 
 void RelayNode::Dispatch() {
     ClassState& s = Class();
-    std::deque<std::vector<std::uint8_t>> batch;
+    std::deque<IncomingPacket> batch;
     {
         std::lock_guard lock(s.m_queueLock);
         batch.swap(s.m_incomingStreamQueue);
     }
-    for (auto& bytes : batch) {
-        const auto tail = RelayPackets::ReadDataTail(bytes);
-        if (!tail) continue;
-        const GuidData stream = ToGuidData(tail->first);
+    for (IncomingPacket& incoming : batch) {
         std::lock_guard lock(s.m_subscriptionsLock);
-        if (RelayPacketTap* tap = PacketTap()) tap->AddPacketData(bytes, stream);
-        MemoryStream packet(std::move(bytes));
-        CallReceivers(stream, packet);
+        if (RelayPacketTap* tap = PacketTap()) tap->AddPacketData(incoming.bytes, incoming.stream);
+        MemoryStream packet(std::move(incoming.bytes));
+        CallReceivers(incoming.stream, packet);
     }
 }
 
@@ -782,7 +775,7 @@ void RelayNode::SendToLanSubscribers(const GuidData& stream, std::span<const std
     }
 }
 
-void RelayNode::ApplyLanClientInfo(std::span<const std::uint8_t> datagram, const UdpEndpoint& from) {
+void RelayNode::ApplyLanClientInfo(const RelayPackets::Datagram& datagram, const UdpEndpoint& from) {
     const auto info = RelayPackets::ParseLanClientInfo(datagram);
     if (!info) return DropMalformed("malformed LAN client information", from);
     if (info->clientId == MyClientID()->Bytes()) return;

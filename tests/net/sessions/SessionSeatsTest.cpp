@@ -11,8 +11,8 @@
 
 #include "experiences/SceneDefinition.h"
 #include "net/objects/NetBehaviourAvatar.h"
-#include "net/transport/MyClientID.h"
 #include "net/sessions/NetSession.h"
+#include "net/transport/MyClientID.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Instantiate.h"

@@ -8,11 +8,11 @@
 
 #include "foundation/GUID.h"
 #include "net/objects/NetObjects.h"
-#include "net/transport/MyClientID.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/ClientGUID.h"
 #include "net/transport/KeyExchange.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/RelayNodeCrypt.h"
 #include "net/transport/StreamGUID.h"
 #include "platform/engine/GameObject.h"
