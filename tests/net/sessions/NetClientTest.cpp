@@ -7,6 +7,7 @@
 #include "net/sessions/NetClient.h"
 #include "net/transport/MyClientID.h"
 #include "net/transport/StreamGUID.h"
+#include "platform/engine/Runtime.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
@@ -15,7 +16,7 @@ using namespace Zorvik;
 
 TEST(NetClient, IdIsMadeOnceOnFirstUse) {
     ZorvikTest::RuntimeHarness h;
-    EXPECT_FALSE(NetClient::Class().m_started);
+    EXPECT_EQ(Engine::Runtime::Get().FindService<Zorvik::MyClientIDState>(), nullptr);
     ClientGUID* id = Zorvik::MyClientID();
     ASSERT_NE(id, nullptr);
     EXPECT_FALSE(id->isNull());

@@ -16,6 +16,7 @@
 #include "net/transport/RelayNodeCrypt.h"
 #include "net/transport/StreamGUID.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
@@ -31,7 +32,8 @@ TEST(RelayNodeCryptSessionTest, TheKeyUpdateReadsTheMembersAndSpectateStateOfThe
     Crypt::UpdateAndSendKeys();
     EXPECT_FALSE(Crypt::Class().currentKey) << "no object layer: no session, no key";
 
-    Engine::GameObject::Create("NetObjects")->AddComponent<Zorvik::NetObjects>();
+    Engine::GameObject* layer = Engine::GameObject::Create("NetObjects");
+    layer->AddComponent<Zorvik::NetObjects>();
     NetSession* local = NetSessions::CreateNewLocalSession("");
     ASSERT_EQ(Zorvik::NetObjects::ActiveSession(), local);
     Zorvik::StreamGUID* keys = Crypt::KeyExchangeStreamOf(local->info.m_sessionID);
@@ -74,6 +76,14 @@ TEST(RelayNodeCryptSessionTest, TheKeyUpdateReadsTheMembersAndSpectateStateOfThe
     block = Crypt::Class().currentKeyBlock;
     ASSERT_EQ(block.size(), 4u + 16 + 4 + 16);
     EXPECT_EQ(block[0], 1);
+
+    // The layer gone, the key update reads no session: nothing changes.
+    Engine::Object::DestroyImmediate(layer);
+    EXPECT_FALSE(Crypt::Class().sessionSource);
+    const std::int32_t next = Crypt::Class().nextKeyID;
+    local->info.m_payload["Spectate"] = NetValue(std::int32_t{NetSessions::NoSpectate});
+    Crypt::UpdateAndSendKeys();
+    EXPECT_EQ(Crypt::Class().nextKeyID, next);
     h.ExpectNoErrors();
 }
 
