@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "net/sessions/NetClient.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/RelayNodeCrypt.h"
 #include "net/transport/RelayPackets.h"
 #include "net/transport/StreamGUID.h"
@@ -46,7 +46,7 @@ void SetSenderKey(const AES::Key& key) {
     auto& s = RelayNodeCrypt::Class();
     s.currentKey = key;
     s.currentKeyID = 1;
-    RelayNodeCrypt::InjectKey(NetClient::MyClientID()->GetValues(), key, 1);
+    RelayNodeCrypt::InjectKey(Zorvik::MyClientID()->GetValues(), key, 1);
 }
 
 void BM_SealVoiceFrame(benchmark::State& state) {
@@ -66,7 +66,7 @@ void BM_OpenVoiceFrame(benchmark::State& state) {
     StreamGUID* stream = StreamGUID::GetGlobal("BenchVoice", "2.10");
     const Bytes frame = RelayNodeCrypt::EncryptOneSend(Bytes(kVoice_bytes, 0x5A));
     const Bytes delivered =
-        RelayPackets::BuildData(frame, stream->Bytes(), NetClient::MyClientID()->GetValues().Bytes());
+        RelayPackets::BuildData(frame, stream->Bytes(), Zorvik::MyClientID()->GetValues().Bytes());
     for (auto _ : state) benchmark::DoNotOptimize(RelayNodeCrypt::Decrypt(delivered, stream));
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kVoice_bytes));

@@ -24,6 +24,7 @@
 #include "foundation/GUIDS.h"
 #include "foundation/HandlerKey.h"
 #include "net/sessions/NetClient.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetReliable.h"
 #include "net/transport/NetReliableServer.h"
 #include "net/transport/NetReliableUpdater.h"
@@ -144,7 +145,7 @@ struct Pair {
         const std::int32_t nonce = NetReliable::Class().m_handshakeNonce;
         GUID* prefix = GUIDS<GUID>::Get(prefixValue);
         GUID* self = GUIDS<GUID>::Get(
-            StreamGUID::GetGlobal(NetClient::MyClientID()->ToString() + std::to_string(nonce), "2.10")->GetValues());
+            StreamGUID::GetGlobal(Zorvik::MyClientID()->ToString() + std::to_string(nonce), "2.10")->GetValues());
         link.Tap(a, b, StreamGUID::Get(prefix, "ReliableFHandhake_Bench", "2.10")->GetValues());
         link.Tap(a, b, StreamGUID::Get({prefix, prefix, self}, "ReliableF_Bench", "2.10")->GetValues());
         link.Tap(b, a, StreamGUID::Get({prefix, self, prefix}, "ReliableF_Bench", "2.10")->GetValues());

@@ -6,6 +6,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/ObjectSync.h"
 #include "foundation/StrongRandom.h"
+#include "net/transport/RelayNode.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 
@@ -16,6 +17,7 @@ RelayRecord::State& StateOf() { return Engine::Runtime::Get().Service<RelayRecor
 }  // namespace
 
 RelayRecord::State::State(Engine::Runtime&) {
+    RelayNode::RegisterPacketTap(this);
     // Nothing subscribes to it: readers take it when they ask, so publishing
     // while this state is being made calls nothing back.
     auto presence = std::make_shared<RecordingPresence>();
@@ -23,6 +25,8 @@ RelayRecord::State::State(Engine::Runtime&) {
     presence->making = [] { return IsMakingRecording(); };
     ObjectSync::Publish(std::move(presence));
 }
+
+RelayRecord::State::~State() { RelayNode::UnregisterPacketTap(this); }
 
 bool RelayRecord::IsPlayingRecording() { return StateOf().playing; }
 bool RelayRecord::IsMakingRecording() { return StateOf().making; }
@@ -37,10 +41,9 @@ void RelayRecord::AddRecordableStream(const GuidData& stream) { StateOf().record
 
 bool RelayRecord::IsRecordable(const GuidData& stream) { return StateOf().recordable.count(stream) != 0; }
 
-void RelayRecord::AddPacketData(std::span<const std::uint8_t> packet, const GuidData& stream) {
-    State& s = StateOf();
-    if (!s.making || s.playing || !s.recordable.count(stream)) return;
-    s.packets.push_back({DateTime::Now().Ticks(), std::vector<std::uint8_t>(packet.begin(), packet.end())});
+void RelayRecord::State::AddPacketData(std::span<const std::uint8_t> packet, const GuidData& stream) {
+    if (!making || playing || !recordable.count(stream)) return;
+    packets.push_back({DateTime::Now().Ticks(), std::vector<std::uint8_t>(packet.begin(), packet.end())});
 }
 
 const std::vector<RelayRecord::PacketEntry>& RelayRecord::RecordedPackets() { return StateOf().packets; }
@@ -60,11 +63,10 @@ const GuidData* RelayRecord::RecordingClientID(const GuidData& clientID) {
     return it == s.recordingClientIDs.end() ? nullptr : &it->second;
 }
 
-void RelayRecord::AddClientKey(const GuidData& sender, std::span<const std::uint8_t> key, std::int32_t keyID) {
+void RelayRecord::State::AddClientKey(const GuidData& sender, std::span<const std::uint8_t> key, std::int32_t keyID) {
     constexpr std::size_t kLegacyKey_bytes = 32;
-    State& s = StateOf();
-    if (!s.making || key.size() == kLegacyKey_bytes) return;
-    auto& keys = s.clientKeys[sender];
+    if (!making || key.size() == kLegacyKey_bytes) return;
+    auto& keys = clientKeys[sender];
     if (keys.count(keyID)) return;
     keys.emplace(keyID, std::vector<std::uint8_t>(key.begin(), key.end()));
     Engine::Debug::Log("Added key ");

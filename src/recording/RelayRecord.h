@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/GuidData.h"
+#include "net/transport/RelayPacketTap.h"
 
 namespace Engine {
 class Runtime;
@@ -27,9 +28,20 @@ public:
         std::vector<std::uint8_t> bytes;
     };
 
-    struct State {
-        // Publishes whether a recording is played or made, for the reports below.
+    // The runtime's recording state; the relay client's tap while it exists.
+    // Publishes whether a recording is played or made, for the reports.
+    struct State final : RelayPacketTap {
         explicit State(Engine::Runtime&);
+        ~State() override;
+        State(const State&) = delete;
+        State& operator=(const State&) = delete;
+        // While a recording is being made and none is playing, keeps the
+        // whole packet with the local time when its stream is recordable.
+        void AddPacketData(std::span<const std::uint8_t> packet, const GuidData& stream) override;
+        // While recording: keeps a sender's key (not of the 32-byte legacy
+        // form) under its key id, once per id.
+        void AddClientKey(const GuidData& sender, std::span<const std::uint8_t> key, std::int32_t keyID) override;
+        bool IsPlayingRecording() const override { return playing; }
         bool playing = false;
         bool making = false;
         bool cancelRecording = false;
@@ -56,9 +68,6 @@ public:
     // Marks a stream whose packets go into recordings.
     static void AddRecordableStream(const GuidData& stream);
     static bool IsRecordable(const GuidData& stream);
-    // While a recording is being made and none is playing, keeps the whole
-    // packet with the local time when its stream is recordable.
-    static void AddPacketData(std::span<const std::uint8_t> packet, const GuidData& stream);
     // The packets taken so far (the recorder writes them out and clears them).
     static const std::vector<PacketEntry>& RecordedPackets();
     static void ClearRecordedPackets();
@@ -67,9 +76,6 @@ public:
     // gives the live client id a fresh recording client id (once).
     static void AddAccountID(const std::string& accountID, const GuidData& clientID);
     static const GuidData* RecordingClientID(const GuidData& clientID);
-    // While recording: keeps a sender's key (not of the 32-byte legacy form)
-    // under its key id, once per id.
-    static void AddClientKey(const GuidData& sender, std::span<const std::uint8_t> key, std::int32_t keyID);
     static const std::vector<std::uint8_t>* ClientKey(const GuidData& sender, std::int32_t keyID);
 };
 

@@ -16,6 +16,7 @@
 #include "platform/engine/SystemInfo.h"
 #include "platform/engine/Transform.h"
 #include "foundation/DetectedDevice.h"
+#include "startup/PlaceTemplate.h"
 #include "startup/Preboot.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::Boot, "Zorvik.Boot", Engine::Field("m_templates", &Zorvik::Boot::m_templates),
@@ -141,14 +142,14 @@ void Boot::BootOnce() {
             Engine::Debug::LogWarning("Boot: entry " + std::to_string(i) + " of the template list is empty");
             continue;
         }
-        PlaceTemplate(m_templates[i]);
+        PlaceTemplate(m_templates[i], m_system ? m_system->transform() : nullptr, "Boot", "booting");
     }
     if (!m_backendTemplates.empty()) {
         if (Server::URL().empty()) {
             Engine::Debug::Log("Boot: no backend URL, running offline");
         } else {
             for (const auto& tmpl : m_backendTemplates)
-                if (tmpl) PlaceTemplate(tmpl);
+                if (tmpl) PlaceTemplate(tmpl, m_system ? m_system->transform() : nullptr, "Boot", "booting");
         }
     }
 
@@ -178,23 +179,6 @@ void Boot::BootOnce() {
     }
 
     AddPlatform("OrbiqAutoLoader");
-}
-
-void Boot::PlaceTemplate(const std::shared_ptr<Engine::Template>& tmpl) {
-    const std::string name = tmpl->name();
-    try {
-        if (Engine::GameObject* existing = Engine::GameObject::Find("/" + name)) {
-            Engine::Debug::LogWarning(name + " is already instantiated, its template is not used");
-            Engine::Object::DontDestroyOnLoad(existing);
-            return;
-        }
-        Engine::Debug::Log("Boot: " + name);
-        Engine::GameObject* go = Engine::Instantiate(tmpl, m_system ? m_system->transform() : nullptr);
-        if (go) go->SetName(name);
-    } catch (const std::exception& e) {
-        Engine::Debug::LogWarning("Error thrown booting " + name);
-        Engine::Debug::LogException(e);
-    }
 }
 
 void Boot::AddPlatform(const char* path) {

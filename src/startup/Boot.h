@@ -64,7 +64,6 @@ public:
 private:
     void ReadCommandLine();
     void BootOnce();
-    void PlaceTemplate(const std::shared_ptr<Engine::Template>& tmpl);
     // Loads the platform resource at path and places it under "__SYSTEM__"
     // when it is an object template; a missing one is skipped silently.
     void AddPlatform(const char* path);

@@ -11,6 +11,7 @@
 #include "platform/engine/Instantiate.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
+#include "startup/PlaceTemplate.h"
 #include "storage/Native.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::Preboot, "Zorvik.Preboot",
@@ -56,7 +57,7 @@ void Preboot::Awake() {
             Engine::Debug::LogWarning("PreBoot: entry " + std::to_string(i) + " of the template list is empty");
             continue;
         }
-        PlaceTemplate(m_templates[i]);
+        PlaceTemplate(m_templates[i], transform(), "PreBoot", "prebooting");
     }
 }
 
@@ -74,23 +75,6 @@ void Preboot::LoadNative() {
         Native::SetTempPath(temp);
     } catch (const std::exception& e) {
         Engine::Debug::LogError(std::string("Native library did not initialise: ") + e.what());
-    }
-}
-
-void Preboot::PlaceTemplate(const std::shared_ptr<Engine::Template>& tmpl) {
-    const std::string name = tmpl->name();
-    try {
-        if (Engine::GameObject* existing = Engine::GameObject::Find("/" + name)) {
-            Engine::Debug::LogWarning(name + " is already instantiated, its template is not used");
-            Engine::Object::DontDestroyOnLoad(existing);
-            return;
-        }
-        Engine::Debug::Log("PreBoot: " + name);
-        Engine::GameObject* go = Engine::Instantiate(tmpl, transform());
-        if (go) go->SetName(name);
-    } catch (const std::exception& e) {
-        Engine::Debug::LogWarning("Error thrown prebooting " + name);
-        Engine::Debug::LogException(e);
     }
 }
 

@@ -43,7 +43,6 @@ public:
 private:
     void AddAudioSystem();
     void LoadNative();
-    void PlaceTemplate(const std::shared_ptr<Engine::Template>& tmpl);
 };
 
 }  // namespace Zorvik

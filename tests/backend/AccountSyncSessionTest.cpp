@@ -24,6 +24,7 @@
 #include "net/sessions/NetSessions.h"
 #include "net/transport/ClientGUID.h"
 #include "net/transport/KeyExchange.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/SessionGUID.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SystemInfo.h"
@@ -123,7 +124,7 @@ TEST_F(AccountSyncSessionTest, TheHostReportsItsSessionEvery10SecondsOnceSignedU
     const auto [sid, form] = Reports()[0];
     EXPECT_EQ(sid, Base64Of(session->info.m_sessionID));
     EXPECT_EQ(form.at("id"), id);
-    EXPECT_EQ(form.at("client"), Base64Of(Zorvik::NetClient::MyClientID()));
+    EXPECT_EQ(form.at("client"), Base64Of(Zorvik::MyClientID()));
     EXPECT_EQ(form.at("conversation"), *session->info.extra.OrginialSessionID);
     EXPECT_EQ(form.at("random"), "false");
     EXPECT_EQ(form.at("device"), Engine::SystemInfo::deviceUniqueIdentifier());
@@ -223,7 +224,7 @@ TEST_F(AccountSyncSessionTest, ThePublicKeyGoesIntoTheProfileOncePerClientIdAndA
     };
     ASSERT_TRUE(PumpUntil(h, [&] { return keyRows() == 1; }, 1200));
     EXPECT_EQ((*profiles().Profile(id))["publicKey"], key);
-    EXPECT_EQ(app.sync->clientGUIDForSetPublicKey, Zorvik::NetClient::MyClientID());
+    EXPECT_EQ(app.sync->clientGUIDForSetPublicKey, Zorvik::MyClientID());
     EXPECT_EQ(app.sync->accountIDForSetPublicKey, id);
     PumpSeconds(h, 10);
     EXPECT_EQ(keyRows(), 1);
@@ -231,7 +232,7 @@ TEST_F(AccountSyncSessionTest, ThePublicKeyGoesIntoTheProfileOncePerClientIdAndA
     // A new client id needs the key queued again.
     Zorvik::NetClient::ChangeClientGUID();
     ASSERT_TRUE(PumpUntil(h, [&] { return keyRows() == 2; }, 1200));
-    EXPECT_EQ(app.sync->clientGUIDForSetPublicKey, Zorvik::NetClient::MyClientID());
+    EXPECT_EQ(app.sync->clientGUIDForSetPublicKey, Zorvik::MyClientID());
 }
 
 }  // namespace

@@ -19,9 +19,9 @@
 #include "experiences/ExperienceLibrary.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/ExperienceSession.h"
-#include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
+#include "net/transport/MyClientID.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneManager.h"
@@ -137,7 +137,7 @@ inline std::shared_ptr<Zorvik::NetSession> RemoteSession(const std::string& expe
     session->info.m_members.push_back(host);
     if (member) {
         NetSession::MemberInfo me;
-        me.m_clientID = NetClient::MyClientID();
+        me.m_clientID = Zorvik::MyClientID();
         me.m_clientIndex = 1;
         me.m_seatingIndex = 1;
         me.m_accountID = std::string("MEACCT");

@@ -22,6 +22,7 @@
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/ClientGUID.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayNode.h"
 #include "net/transport/SessionGUID.h"
@@ -52,7 +53,7 @@ protected:
         session->info.m_hostClientIndex = 0;
         NetSession::MemberInfo host, me;
         host.m_clientID = hostID;
-        me.m_clientID = NetClient::MyClientID();
+        me.m_clientID = Zorvik::MyClientID();
         me.m_clientIndex = 1;
         session->info.m_members = {host};
         if (mode == NetObjects::JoinMode::Normal) session->info.m_members.push_back(me);
@@ -102,7 +103,7 @@ TEST_F(DownloadSourceTest, AMemberOrSpectatorSwitchesToItsHostAndNamesItselfAsIt
         const auto request = FileCache::HTTP_GET("/file/abcdefghijk/metadata");
         EXPECT_EQ(request->uri, "http://10.1.2.3:8177/file/abcdefghijk/metadata") << c.name;
         const auto idBytes = c.mode == NetObjects::JoinMode::Spectator ? session->info.m_sessionID->Bytes()
-                                                                       : NetClient::MyClientID()->Bytes();
+                                                                       : Zorvik::MyClientID()->Bytes();
         const std::string expected = std::string(c.mode == NetObjects::JoinMode::Spectator ? "SessionGUID " : "ClientGUID ") +
                                      ServerUtils::ToBase64URL(idBytes);
         EXPECT_EQ(request->headers.Get("Authorization"), expected) << c.name;

@@ -23,6 +23,7 @@
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/ClientGUID.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/RelayNode.h"
 #include "net/transport/SessionGUID.h"
 #include "platform/engine/FrameLoop.h"
@@ -57,7 +58,7 @@ struct Peer {
     void Start(const std::string& backendURL, std::uint16_t masterPort, std::uint16_t lanPort, bool newId) {
         auto scope = h.Enter();
         if (newId) NetClient::ChangeClientGUID();
-        id = NetClient::MyClientID()->Bytes();
+        id = Zorvik::MyClientID()->Bytes();
         app.Start(backendURL);
         Engine::GameObject::Create("NetObjects")->AddComponent<NetObjects>();
         RelayNode::Initialise();
@@ -160,7 +161,7 @@ TEST_F(PeerFetchTest, WithTheBackendGoneAMemberFetchesFromItsHostAndAStrangerIsR
         session->info.m_sessionID = SessionGUID::FromBytes(sessionID);
         session->info.m_hostClientIndex = 0;
         session->info.m_members = {Member(ClientGUID::FromBytes(host.id), 0, "HOST"),
-                                   Member(NetClient::MyClientID(), 1, "MEMBER")};
+                                   Member(Zorvik::MyClientID(), 1, "MEMBER")};
         session->SetState(NetSession::State::Joined);
         NetSessions::AddSession(session);
         ASSERT_TRUE(NetObjects::instance()->JoinSession(session.get(), NetObjects::JoinMode::Normal));

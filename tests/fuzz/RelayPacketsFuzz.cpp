@@ -32,6 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> d(data, size);
     const auto trailer = RelayPackets::ReadTrailer(d);
     Check(!trailer || size >= RelayPackets::kTrailerSize);
+    // The datagram read once answers as the readers of the whole datagram do.
+    const auto read = RelayPackets::Read(d);
+    Check(read.has_value() == trailer.has_value());
+    if (read) {
+        Check(read->trailer.type == trailer->type && read->trailer.relayByte == trailer->relayByte);
+        Check(read->body.size() + RelayPackets::kTrailerSize == size);
+        Check(RelayPackets::ParseConfigReply(*read).has_value() == RelayPackets::ParseConfigReply(d).has_value());
+        Check(RelayPackets::ParseMute(*read).has_value() == RelayPackets::ParseMute(d).has_value());
+        Check(RelayPackets::ParseLanClientInfo(*read).has_value() == RelayPackets::ParseLanClientInfo(d).has_value());
+    }
 
     if (const auto tail = RelayPackets::ReadDataTail(d)) {
         Check(size >= RelayPackets::kDataTailSize);

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "net/relayserver/RelayServer.h"
-#include "net/sessions/NetClient.h"
 #include "net/sessions/NetSessions.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetReliableUpdater.h"
 #include "net/transport/RelayConfig.h"
 #include "net/transport/RelayNode.h"
@@ -51,7 +51,7 @@ public:
         if (m_sessions) Engine::GameObject::Create("NetSessions")->AddComponent<Zorvik::NetSessions>();
         if (more) more();
         h.StepFrames(1);
-        id = Zorvik::NetClient::MyClientID()->Bytes();
+        id = Zorvik::MyClientID()->Bytes();
         if (m_sessions) session = Zorvik::NetSessions::LocalSession()->info.m_sessionID->Bytes();
     }
 

@@ -9,8 +9,8 @@
 #include "foundation/HandlerKey.h"
 #include "net/objects/NetBehaviourAvatar.h"
 #include "net/objects/NetObjects.h"
-#include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
+#include "net/transport/MyClientID.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -51,7 +51,7 @@ bool AvatarSpawner::PlaceAtSeat(NetBehaviourAvatar* avatar) {
     if (!scene || scene->spawnPoints.empty()) return false;
     std::int32_t seat = scene->defaultSpawnPoint;
     if (NetSession* session = NetObjects::ActiveSession())
-        if (const NetSession::MemberInfo* me = session->GetMember(NetClient::MyClientID())) seat = me->m_seatingIndex;
+        if (const NetSession::MemberInfo* me = session->GetMember(MyClientID())) seat = me->m_seatingIndex;
     const auto count = static_cast<std::int64_t>(scene->spawnPoints.size());
     const auto index = static_cast<std::size_t>(((static_cast<std::int64_t>(seat) % count) + count) % count);
     Engine::Transform* centre = scene->spawnPoints[index].centerOfSpawnPoint.get();

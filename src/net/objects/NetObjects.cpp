@@ -16,6 +16,7 @@
 #include "net/sessions/NetSessions.h"
 #include "net/transport/KeyExchange.h"
 #include "net/transport/RelayNode.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/RelayNodeCrypt.h"
 #include "net/transport/StreamGUID.h"
 #include "net/transport/ToAllInSession.h"
@@ -50,6 +51,27 @@ std::shared_ptr<NetSession> SharedOf(NetSession* session) {
     return nullptr;
 }
 
+// The session as the key update reads it: its announced members, its
+// permitted spectators, its "Spectate" entry and whether we spectate it.
+RelayNodeCrypt::SessionView CryptViewOf(const NetSession& session) {
+    RelayNodeCrypt::SessionView view;
+    // A member without an id (a damaged announce) can be no recipient.
+    for (const NetSession::MemberInfo& m : session.info.m_members)
+        if (m.m_clientID) view.members.push_back({m.m_clientID, m.m_accountID.value_or(std::string())});
+    for (const auto& [key, spectator] : session.m_SpectateMembers)
+        if (spectator.m_clientID)
+            view.spectators.push_back({spectator.m_clientID, spectator.m_accountID.value_or(std::string())});
+    view.spectate = NetSession::PayloadInt(session.info, "Spectate");
+    view.isSpectator = ExperienceSession::GetIsSpectator();
+    return view;
+}
+
+std::optional<RelayNodeCrypt::SessionView> ActiveSessionView() {
+    const NetSession* session = NetObjects::ActiveSession();
+    if (!session) return std::nullopt;
+    return CryptViewOf(*session);
+}
+
 }  // namespace
 
 const char* NetObjects::JoinModeName(JoinMode mode) noexcept {
@@ -76,7 +98,7 @@ GUID* NetObjects::SessionID() const {
 
 bool NetObjects::JoinSession(NetSession* session, JoinMode mode) {
     if (!session) return false;
-    ClientGUID* me = NetClient::MyClientID();
+    ClientGUID* me = MyClientID();
     if (mode != JoinMode::Spectator) {
         const bool joinedMember = session->IsJoined() && session->GetMember(me) != nullptr;
         if (!joinedMember && !session->MemberComms()) return false;
@@ -91,7 +113,7 @@ bool NetObjects::JoinSession(NetSession* session, JoinMode mode) {
 
     m_currentSession = shared;
     NetSessions::SetActiveSession(shared);
-    ToAllInSession::SetCurrentSession(session);
+    ToAllInSession::SetCurrentSession(session->info.m_sessionID);
     m_myClientIndex = session->FindClientIndex(me);
     if (m_myClientIndex < 0 && mode != JoinMode::Spectator)
         Engine::Debug::LogError("NetObjects joined session with m_myClientIndex= " + std::to_string(m_myClientIndex));
@@ -109,7 +131,7 @@ bool NetObjects::JoinSession(NetSession* session, JoinMode mode) {
         RelayNode::SetSpectatingSessionID(nullptr);
         SubscribeSessionEvents();
     }
-    m_keyExchangeStream = RelayNodeCrypt::KeyExchangeStreamOf(*session);
+    m_keyExchangeStream = RelayNodeCrypt::KeyExchangeStreamOf(session->info.m_sessionID);
     InvokeRepeating(kTickName, [this] { DoTickUpdate(); }, kFirstTick_s, kTick_s);
     return true;
 }
@@ -172,7 +194,7 @@ FileCache::SessionSource CacheSessionSource() {
             NetSession* session = NetObjects::ActiveSession();
             if (session && session->info.m_sessionID) return {true, session->info.m_sessionID->GetValues().Bytes()};
         }
-        return {false, NetClient::MyClientID()->GetValues().Bytes()};
+        return {false, MyClientID()->GetValues().Bytes()};
     };
     source.lanModeEnabled = [] { return RelayNode::LANModeEnabled(); };
     source.setLanModeEnabled = [](bool on) { RelayNode::SetLANModeEnabled(on); };
@@ -186,6 +208,7 @@ void NetObjects::Wake() {
     if (instance() != this) return;
     SessionRequestHandler::SetSessionSource(&PeersOfActiveSession);
     FileCache::SetSessionSource(CacheSessionSource());
+    RelayNodeCrypt::SetSessionSource(ActiveSessionView);
 }
 
 void NetObjects::Start() { StartCoroutine(LocalSessionJoin()); }
@@ -306,6 +329,7 @@ void NetObjects::Teardown() {
     if (registered) {
         SessionRequestHandler::SetSessionSource({});
         FileCache::SetSessionSource({});
+        RelayNodeCrypt::SetSessionSource({});
         Engine::Debug::Log("NetObjects: destroyed");
     }
 }

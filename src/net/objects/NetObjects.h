@@ -62,7 +62,8 @@ public:
     void HandleClientDisconnect(ClientGUID* clientID, std::int32_t clientIndex);
 
 protected:
-    // While registered, the file cache's session routes read the active session here.
+    // While registered, the file cache's session routes and the key update read
+    // the active session here.
     void Wake() override;
     void Start() override;
     void Teardown() override;

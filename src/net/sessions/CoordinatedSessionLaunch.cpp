@@ -12,11 +12,11 @@
 #include "foundation/StringHashExtensions.h"
 #include "net/objects/NetBehaviourAvatar.h"
 #include "net/objects/NetObjects.h"
-#include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
 #include "net/transport/ClientGUID.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/SessionGUID.h"
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/CryptoError.h"
@@ -101,7 +101,7 @@ std::string CoordinatedSessionLaunch::JoinProof(const std::string& launchID, con
 std::string CoordinatedSessionLaunch::JoinRequestFlags() {
     if (Status() != LaunchStatus::Confirmed || !InWindow()) return "";
     const auto& state = Class();
-    ClientGUID* me = NetClient::MyClientID();
+    ClientGUID* me = MyClientID();
     if (!state.launchID || !me) return "";
     return std::string(":") + kMarkerFlag + ":" + kProofFlagPrefix + JoinProof(*state.launchID, *me);
 }

@@ -11,9 +11,9 @@
 #include "foundation/ObjectSync.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/LeaveSession.h"
-#include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
+#include "net/transport/MyClientID.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -75,7 +75,7 @@ bool ExperienceSession::GetIsSpectator() {
     NetSession* active = NetObjects::ActiveSession();
     if (!active) return false;
     if (layer->IsSpectator()) return true;
-    return active->FindClientIndex(NetClient::MyClientID()) < 0 && RelayRecord::IsPlayingRecording();
+    return active->FindClientIndex(MyClientID()) < 0 && RelayRecord::IsPlayingRecording();
 }
 
 bool ExperienceSession::GetIsAlone() {
@@ -191,7 +191,7 @@ void ExperienceSession::ClientSwitchSession() {
     // A session this client watches by the host's permission is not one it
     // is a member of: attach as its spectator, not as a member.
     const bool permittedSpectator = session && session->m_privateSpectate && session->IsJoined() &&
-                                    session->FindClientIndex(NetClient::MyClientID()) < 0;
+                                    session->FindClientIndex(MyClientID()) < 0;
     if (GetIsSpectator() || permittedSpectator) {
         layer->JoinSession(session, NetObjects::JoinMode::Spectator);
     } else {

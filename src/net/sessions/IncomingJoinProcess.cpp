@@ -11,6 +11,7 @@
 #include "net/sessions/NetClientWatcher.h"
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetReliable.h"
 #include "net/transport/NetValue.h"
 #include "people/FeaturedPeople.h"
@@ -239,7 +240,7 @@ Engine::Coroutine SessionConnector::IncomingJoinProcess::FindBlockingConflicts(
     int expected = 0;
     const std::vector<NetSession::MemberInfo> members = self->session->info.m_members;
     for (const auto& member : members) {
-        if (SameId(member.m_clientID, NetClient::MyClientID())) continue;
+        if (SameId(member.m_clientID, MyClientID())) continue;
         self->AddBlockingConflictsForMember(member, info);
         ++expected;
     }
@@ -329,7 +330,7 @@ void SessionConnector::IncomingJoinProcess::FinishAcceptWithKicks(const std::set
     for (std::int32_t index : kickClientIndices) {
         const auto* member = session ? session->GetMemberByIndex(index) : nullptr;
         // The host never removes itself: a joiner who blocks the host is let in beside it.
-        if (!member || SameId(member->m_clientID, NetClient::MyClientID())) continue;
+        if (!member || SameId(member->m_clientID, MyClientID())) continue;
         session->ForceClientLeave(member->m_clientID, NetSession::ForceLeaveReason::ManualKick);
     }
     Finish(NetSession::JoinResponse::Accept);

@@ -18,6 +18,7 @@
 #include "net/sessions/SessionPresencePublisher.h"
 #include "people/Friends.h"
 #include "net/transport/Endpoint.h"
+#include "net/transport/KeyExchange.h"
 #include "net/transport/NetReliableServer.h"
 #include "net/transport/NetValue.h"
 #include "net/transport/RelayNode.h"
@@ -74,8 +75,12 @@ NetClient::ClassState::~ClassState() {
 
 NetClient::ClassState& NetClient::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
 
-NetClient::CommsState::CommsState(Engine::Runtime&) {}
-NetClient::CommsState::~CommsState() = default;
+// The key exchange declares its conversation at this channel's endpoint.
+NetClient::CommsState::CommsState(Engine::Runtime&) {
+    KeyExchange::SetEndpointSource([this] { return m_clientEndpoint.get(); });
+}
+
+NetClient::CommsState::~CommsState() { KeyExchange::SetEndpointSource({}); }
 
 NetClient::CommsState& NetClient::Comms() {
     MyClientID();  // the id tables exist before the channel's state
@@ -84,24 +89,12 @@ NetClient::CommsState& NetClient::Comms() {
 
 // --- identity ---
 
-ClientGUID* NetClient::MyClientID() {
-    ClassState& state = Class();
-    if (!state.m_started) {
-        state.m_started = true;
-        state.m_myClientID = ClientGUID::MakeNew(kClientIdNonce);
-    }
-    return state.m_myClientID;
-}
-
-ClientGUID* NetClient::PreviousClientID() { return Class().m_previousClientID; }
-
 void NetClient::ChangeClientGUID() {
     Engine::Debug::Log("ChangeClientGUID");
     ClassState& state = Class();
     const bool commsRunning = Comms().m_clientCommServer != nullptr;
     StopClientComms();
-    state.m_previousClientID = MyClientID();
-    state.m_myClientID = ClientGUID::MakeNew(kClientIdNonce);
+    NewMyClientID();
     state.clientAccounceStream = nullptr;
     if (commsRunning) InitClientComms();
 }
@@ -243,8 +236,7 @@ void NetClient::OnCommsMessage(const NetValue& message, GUID* remote) {
             Engine::Debug::LogWarning("Dropped key share not sent by the client it names");
             return;
         }
-        if (state.m_keyShareHandler)
-            state.m_keyShareHandler(share->clientID, share->accountID.value_or(std::string()), share->keyShareBlob);
+        KeyExchange::TakeKeyShare(share->clientID, share->accountID.value_or(std::string()), share->keyShareBlob);
     }
     // Text messages and anything else: ignored.
 }

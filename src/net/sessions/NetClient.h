@@ -24,6 +24,7 @@
 #include "net/transport/ClientGUID.h"
 #include "net/transport/ClientMessages.h"
 #include "net/transport/MemoryStream.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/SessionMessages.h"
 #include "net/transport/StreamGUID.h"
 #include "platform/engine/Coroutine.h"
@@ -55,16 +56,13 @@ public:
     using InviteHandler = Handler<void(const std::string& accountID, const std::string& name, SessionGUID* session,
                                        InviteAnswer answer, ClientGUID* inviter)>;
     using CancelInviteHandler = Handler<void(SessionGUID* session, ClientGUID* inviter)>;
-    // Hands a verified key share to the key exchange.
-    using KeyShareHandler =
-        std::function<void(ClientGUID* from, const std::string& accountID, const std::vector<std::uint8_t>& blob)>;
     // The account ids the user has blocked, asked only while there is no
     // Friends component (which answers itself); none: no answer.
     using BlockedAccountsSource = std::function<std::optional<std::vector<std::string>>()>;
 
-    static constexpr const char* kCommsName = "ClientComms";
-    static constexpr const char* kEndpointName = "ClientCommsEP";
-    static constexpr const char* kControlCompatibility = "2.10";
+    static constexpr const char* kCommsName = Wire::NetClient::kCommsName;
+    static constexpr const char* kEndpointName = Wire::NetClient::kEndpointName;
+    static constexpr const char* kControlCompatibility = Wire::NetClient::kControlCompatibility;
     // A member's host asks about one joiner.
     static constexpr std::size_t kMaxJoinerAccounts = 1;
 
@@ -72,9 +70,6 @@ public:
     public:
         explicit ClassState(Engine::Runtime&);
         ~ClassState();
-        bool m_started = false;
-        ClientGUID* m_myClientID = nullptr;
-        ClientGUID* m_previousClientID = nullptr;
         // The presence stream of the current id, computed at its first publish.
         StreamGUID* clientAccounceStream = nullptr;
         LiveClientUpdateV2 s_update;
@@ -84,7 +79,6 @@ public:
         std::string lastKnownPlatform;
         std::vector<InviteHandler> OnInvite;
         std::vector<CancelInviteHandler> OnCancelInvite;
-        KeyShareHandler m_keyShareHandler;
         BlockedAccountsSource m_blockedAccounts;
     };
 
@@ -99,11 +93,7 @@ public:
         std::unique_ptr<Endpoint> m_clientEndpoint;
     };
 
-    // --- identity ---
-    // This client's id, made on first use; never null.
-    static ClientGUID* MyClientID();
-    // The id before the last change, or null while it has never changed.
-    static ClientGUID* PreviousClientID();
+    // --- identity (the id itself: net/transport/MyClientID.h) ---
     // Gives this client a new id and restarts a running control channel on
     // it. Streams derived from the old id keep their values.
     static void ChangeClientGUID();
@@ -124,7 +114,6 @@ public:
     static void RemoveOnInvite(const InviteHandler& h);
     static void AddOnCancelInvite(CancelInviteHandler h) { Class().OnCancelInvite.push_back(std::move(h)); }
     static void RemoveOnCancelInvite(const CancelInviteHandler& h);
-    static void SetKeyShareHandler(KeyShareHandler h) { Class().m_keyShareHandler = std::move(h); }
     static void SetBlockedAccountsSource(BlockedAccountsSource s) { Class().m_blockedAccounts = std::move(s); }
 
     // --- presence ---
@@ -162,7 +151,6 @@ public:
     static CommsState& Comms();
 
 private:
-    static constexpr const char* kClientIdNonce = "blah";
     static void SetPayload(const std::string& key, NetValue value);
 };
 

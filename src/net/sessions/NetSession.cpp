@@ -8,6 +8,7 @@
 #include "net/objects/NetObjects.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSessions.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetMultiMessageStream.h"
 #include "net/transport/NetReliable.h"
 #include "net/transport/NetReliableServer.h"
@@ -44,7 +45,7 @@ NetSession::NetSession(std::string streamCompatabilityStringOverride)
     m_lastReceiveTime = now;
     m_lastSessionPauseTime = now;
     m_rateCapUpdateTime = now;
-    m_hostPingInfo.m_clientID = NetClient::MyClientID();
+    m_hostPingInfo.m_clientID = MyClientID();
     m_hostPingInfo.m_rateCap = 1.0f;
     m_hostPingInfo.m_recTime = now;
     NetSessions::ClassState& registry = NetSessions::Class();
@@ -80,7 +81,7 @@ void NetSession::InitSessionAsHost() {
     info.extra.OrginialSessionID = ServerUtils::ToBase64URL(idBytes);
 
     MemberInfo me;
-    me.m_clientID = NetClient::MyClientID();
+    me.m_clientID = MyClientID();
     me.m_clientIndex = index;
     me.m_displayName = NetClient::MyProfileName().value_or("Not yet set");
     me.m_clientProductVersion = ProductVersion::VERSION();
@@ -93,7 +94,7 @@ void NetSession::InitSessionAsHost() {
     info.m_sessionMemberCommsStream = StreamGUID::GetGlobal(info.m_sessionID->ToString() + "MemberComms", "2.10");
     m_sessionMemberComms = std::make_unique<NetMultiMessageStream>(info.m_sessionMemberCommsStream);
     SetupSessionComms();
-    m_sessionMemberComms->SetHostClientID(NetClient::MyClientID());
+    m_sessionMemberComms->SetHostClientID(MyClientID());
     m_sessionMemberComms->Create();
     SubscribeAccountAndProfile();
     if (Features::IsEnabled(Feature::Spectate)) {
@@ -176,7 +177,7 @@ void NetSession::RemoveMember(const ClientGUID* clientID) {
 }
 
 bool NetSession::AmHost() const {
-    const MemberInfo* me = GetMember(NetClient::MyClientID());
+    const MemberInfo* me = GetMember(MyClientID());
     return me && me->m_clientIndex == info.m_hostClientIndex;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetMultiMessageStream.h"
 
 #include "experiences/ExperienceLibrary.h"
@@ -12,7 +13,6 @@
 #include "foundation/LocalString.h"
 #include "net/objects/NetBehaviourAvatar.h"
 #include "net/sessions/CoordinatedSessionLaunch.h"
-#include "net/sessions/NetClient.h"
 #include "net/sessions/NetClientWatcher.h"
 #include "net/sessions/NetSession.h"
 #include "net/transport/KeyExchange.h"
@@ -543,7 +543,7 @@ std::int32_t NetSession::GetSeatingIndexForNewPlayer(const MemberInfo& newMember
     std::vector<bool> occupied(static_cast<std::size_t>(count), false);
     bool meSeated = false;
     bool myCentre = false;
-    const ClientGUID* me = NetClient::MyClientID();
+    const ClientGUID* me = MyClientID();
     for (const auto& m : currentMembers) {
         const int seat = SeatModulo(m.m_seatingIndex, count);
         occupied[static_cast<std::size_t>(seat)] = true;

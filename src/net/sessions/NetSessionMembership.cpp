@@ -14,6 +14,7 @@
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
 #include "net/transport/KeyExchange.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetMultiMessageStream.h"
 #include "net/transport/NetReliable.h"
 #include "net/transport/NetReliableServer.h"
@@ -35,8 +36,8 @@ using AccountAndProfileHandler =
 
 bool IsMe(const ClientGUID* client) {
     if (!client) return false;
-    if (client->GetValues() == NetClient::MyClientID()->GetValues()) return true;
-    const ClientGUID* previous = NetClient::PreviousClientID();
+    if (client->GetValues() == MyClientID()->GetValues()) return true;
+    const ClientGUID* previous = PreviousClientID();
     return previous && previous->GetValues() == client->GetValues();
 }
 
@@ -88,7 +89,7 @@ bool NetSession::RequestJoin(JoinRequestDelegate resultFunc) {
     std::string accountID, profileName;
     if (!OpenRequestChannel(accountID, profileName)) return false;
     JoinRequestMsg msg;
-    msg.m_joiningClientID = NetClient::MyClientID();
+    msg.m_joiningClientID = MyClientID();
     msg.m_accountID = accountID + CoordinatedSessionLaunch::JoinRequestFlags();
     msg.m_displayName = profileName;
     msg.m_clientProductVersion = ProductVersion::VERSION();
@@ -106,7 +107,7 @@ bool NetSession::RequestSpectate(SpectateRequestDelegate resultFunc) {
     if (!OpenRequestChannel(accountID, profileName)) return false;
     m_privateSpectate = true;
     SpectateRequestMsg msg;
-    msg.m_spectatorClientID = NetClient::MyClientID();
+    msg.m_spectatorClientID = MyClientID();
     msg.m_accountID = accountID;
     msg.m_displayName = profileName;
     msg.m_clientProductVersion = ProductVersion::VERSION();
@@ -180,7 +181,7 @@ void NetSession::CancelJoin() {
     m_privateSpectate = false;
     if (m_sessionCommClient) {
         CancelJoinMsg msg;
-        msg.m_joiningClientID = NetClient::MyClientID();
+        msg.m_joiningClientID = MyClientID();
         msg.m_accountID = OrUnknown(NetClient::MyAccountID());
         msg.m_displayName = OrUnknown(NetClient::MyProfileName());
         m_sessionCommClient->Send(NetValue(msg), NetReliable::SendMode::Normal);
@@ -193,7 +194,7 @@ void NetSession::CancelJoin() {
 
 void NetSession::CheckForJoin() {
     if (CurrentState != State::Joining) return;
-    if (FindMember(NetClient::MyClientID())) CompleteJoin();
+    if (FindMember(MyClientID())) CompleteJoin();
 }
 
 void NetSession::CompleteJoin() {
@@ -319,14 +320,14 @@ void NetSession::UnsubscribeAccountAndProfile() {
 }
 
 void NetSession::OnAccountAndProfile(const std::string& id, const std::optional<std::string>& name) {
-    MemberInfo* me = FindMember(NetClient::MyClientID());
+    MemberInfo* me = FindMember(MyClientID());
     if (!me) return;
     if (!id.empty()) {
         me->m_accountID = id;
         me->m_displayName = name;
         if (m_sessionMemberComms) {
             ProfileChangedMsg msg;
-            msg.m_clientID = NetClient::MyClientID();
+            msg.m_clientID = MyClientID();
             msg.m_displayName = name;
             m_sessionMemberComms->Send(NetValue(msg));
         }
@@ -365,7 +366,7 @@ void NetSession::SendClientDisconnect() {
         EndSpectatorSubscriptions();
     }
     if (AmHost())
-        if (MemberInfo* me = FindMember(NetClient::MyClientID())) {
+        if (MemberInfo* me = FindMember(MyClientID())) {
             const std::array<std::uint8_t, 16> zero{};
             me->m_clientID = ClientGUID::FromBytes(zero);
         }

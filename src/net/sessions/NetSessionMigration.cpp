@@ -11,10 +11,11 @@
 #include <limits>
 
 #include "foundation/LocalString.h"
-#include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/RelaySender.h"
+#include "net/transport/ByteCursor.h"
 #include "net/transport/MemoryStream.h"
 #include "net/transport/NetMultiMessageStream.h"
 #include "net/transport/NetValue.h"
@@ -29,11 +30,6 @@ namespace Zorvik {
 namespace {
 
 constexpr const char* kBurstCompatibility = "2.10";
-
-void AppendId(std::vector<std::uint8_t>& data, const GuidData& value) {
-    for (int i = 7; i >= 0; --i) data.push_back(static_cast<std::uint8_t>(value.v1 >> (8 * i)));
-    for (int i = 7; i >= 0; --i) data.push_back(static_cast<std::uint8_t>(value.v2 >> (8 * i)));
-}
 
 // "seed" and one decimal digit.
 bool IsSeed(const std::string& seed) {
@@ -95,7 +91,7 @@ void NetSession::HandleChangeHostMsg(const ChangeHostMsg& msg, ClientGUID* sende
 // --- the migration step ---
 
 void NetSession::DoHostMigrate(bool removeOldHost, ClientGUID* newHost) {
-    const MemberInfo* me = GetMember(NetClient::MyClientID());
+    const MemberInfo* me = GetMember(MyClientID());
     if (!me) {
         Engine::Debug::LogError("Trying to host migrate a session I'm not in - ignoring");
         return;
@@ -118,7 +114,7 @@ void NetSession::DoHostMigrate(bool removeOldHost, ClientGUID* newHost) {
         return;
     }
     const std::int32_t newIndex = next->m_clientIndex;
-    const bool iAmNewHost = GUID::SameValue(next->m_clientID, NetClient::MyClientID());
+    const bool iAmNewHost = GUID::SameValue(next->m_clientID, MyClientID());
     const std::string newHostName = next->m_displayName.value_or(std::string());
 
     StreamGUID* burst = StreamGUID::GetGlobal(info.m_sessionID->ToString(), kBurstCompatibility);

@@ -21,9 +21,9 @@
 #include "net/objects/NetObjects.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/LeaveSession.h"
-#include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/RelaySender.h"
 #include "net/transport/BinaryReader.h"
 #include "net/transport/BinaryWriter.h"
@@ -260,7 +260,7 @@ void NetSession::PingSpectatedSession() {
     if (!Features::IsEnabled(Feature::Orbiq2) || !info.m_sessionID) return;
     if (ExperienceSession::GetIsSpectator()) {
         SpectatePingInfo ping;
-        ping.m_clientID = NetClient::MyClientID();
+        ping.m_clientID = MyClientID();
         ping.m_recTime = DateTime::Now();
         bool send = true;
         if (m_privateSpectate) {
@@ -284,7 +284,7 @@ void NetSession::PingSpectatedSession() {
         PurgeOldSpectators();
         CalculateRateCap();
         SpectatePingHostInfo ping;
-        ping.m_clientID = NetClient::MyClientID();
+        ping.m_clientID = MyClientID();
         ping.m_sessionID = info.m_sessionID;
         ping.m_recTime = DateTime::Now();
         ping.m_rateCap = m_currentRateCap;
@@ -402,7 +402,7 @@ void NetSession::QuitSpectating(LocalizedStrings message) {
 void NetSession::SpectateChecksOnAnnounce(const Info& incoming) {
     const std::optional<std::int32_t> received = SpectateFlags(incoming);
     const std::optional<std::int32_t> own = SpectateFlags(info);
-    const bool member = GetMember(NetClient::MyClientID()) != nullptr;
+    const bool member = GetMember(MyClientID()) != nullptr;
 
     if (received && Has(*received, NetSessions::AllowSpectate)) {
         std::int32_t before = 1;

@@ -11,6 +11,7 @@
 #include "foundation/ObjectSync.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/NetClient.h"
+#include "net/transport/MyClientID.h"
 #include "net/sessions/SessionPresencePublisher.h"
 #include "net/transport/RelaySender.h"
 #include "net/transport/NetSerialize.h"
@@ -405,7 +406,7 @@ void NetSessions::HandleOnHostChanged(NetSession* session, std::int32_t oldHostC
     if (AccountSync::exists()) AccountSync::instance()->SyncNow();
     const NetSession::MemberInfo* oldHost = session->GetMemberByIndex(oldHostClientIndex);
     if (!oldHost || !oldHost->m_clientID) return;
-    if (oldHost->m_clientID->GetValues() != NetClient::MyClientID()->GetValues() || session != LocalSession()) return;
+    if (oldHost->m_clientID->GetValues() != MyClientID()->GetValues() || session != LocalSession()) return;
     // Handed the role over: this client hosts a fresh, closed session of its own.
     NetSession* fresh = CreateNewLocalSession(ExperienceLibrary::defaultExperienceID());
     fresh->info.m_isAcceptingJoins = false;

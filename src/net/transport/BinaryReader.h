@@ -1,13 +1,14 @@
 #pragma once
-// Little-endian reader over a MemoryStream, moving the stream's position.
-// Every fixed-width read throws EndOfStreamException when the bytes are not
-// all there. Also carries the nesting depth of the typed value being read.
+// Little-endian reader over a MemoryStream, moving the stream's position;
+// the layouts are ByteCursor's. Every fixed-width read throws
+// EndOfStreamException when the bytes are not all there. Also carries the nesting depth of the typed value being read.
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "net/transport/ByteCursor.h"
 #include "net/transport/EndOfStreamException.h"
 #include "net/transport/MemoryStream.h"
 
@@ -42,18 +43,9 @@ public:
         m_stream.Skip(rest.size());
         return rest;
     }
-    std::uint32_t ReadUInt32() {
-        const auto b = ReadBytes(4);
-        return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-               static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
-    }
+    std::uint32_t ReadUInt32() { return ByteCursor(ReadBytes(4)).UInt32(); }
     std::int32_t ReadInt32() { return static_cast<std::int32_t>(ReadUInt32()); }
-    std::uint64_t ReadUInt64() {
-        const auto b = ReadBytes(8);
-        std::uint64_t v = 0;
-        for (int i = 7; i >= 0; --i) v = (v << 8) | b[static_cast<std::size_t>(i)];
-        return v;
-    }
+    std::uint64_t ReadUInt64() { return ByteCursor(ReadBytes(8)).UInt64(); }
     std::int64_t ReadInt64() { return static_cast<std::int64_t>(ReadUInt64()); }
     float ReadFloat() { return std::bit_cast<float>(ReadUInt32()); }
 

@@ -1,11 +1,12 @@
 #pragma once
-// Little-endian writer over a MemoryStream: writes go straight into the
-// stream at its position, so Flush has nothing to do.
+// Little-endian writer over a MemoryStream (ByteCursor's layouts): writes go
+// straight into the stream at its position, so Flush has nothing to do.
 
 #include <bit>
 #include <cstdint>
 #include <span>
 
+#include "net/transport/ByteCursor.h"
 #include "net/transport/MemoryStream.h"
 
 namespace Zorvik {
@@ -21,17 +22,9 @@ public:
     void WriteByte(std::uint8_t b) { m_stream.WriteByte(b); }
     void WriteBytes(std::span<const std::uint8_t> bytes) { m_stream.Write(bytes); }
     void WriteBool(bool v) { m_stream.WriteByte(v ? 1 : 0); }
-    void WriteUInt32(std::uint32_t v) {
-        const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                                   static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
-        m_stream.Write(b);
-    }
+    void WriteUInt32(std::uint32_t v) { m_stream.Write(LittleEndianBytes(v)); }
     void WriteInt32(std::int32_t v) { WriteUInt32(static_cast<std::uint32_t>(v)); }
-    void WriteUInt64(std::uint64_t v) {
-        std::uint8_t b[8];
-        for (int i = 0; i < 8; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
-        m_stream.Write(b);
-    }
+    void WriteUInt64(std::uint64_t v) { m_stream.Write(LittleEndianBytes(v)); }
     void WriteInt64(std::int64_t v) { WriteUInt64(static_cast<std::uint64_t>(v)); }
     void WriteFloat(float v) { WriteUInt32(std::bit_cast<std::uint32_t>(v)); }
 

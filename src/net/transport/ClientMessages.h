@@ -14,6 +14,12 @@
 
 namespace Zorvik::Wire::NetClient {
 
+// Each client's control channel: its reliable-channel server and its
+// messaging endpoint.
+inline constexpr const char* kCommsName = "ClientComms";
+inline constexpr const char* kEndpointName = "ClientCommsEP";
+inline constexpr const char* kControlCompatibility = "2.10";
+
 // The presence record.
 struct LiveClientUpdateV2 {
     static constexpr std::string_view kNetTypeName = "NetClient.LiveClientUpdateV2";

@@ -17,6 +17,7 @@
 #include "net/transport/Conversation.h"
 #include "net/transport/Endpoint.h"
 #include "net/transport/MemoryStream.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetReliable.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/StreamGUID.h"
@@ -93,7 +94,21 @@ KeyExchange::AuthID KeyExchange::MakeAuthID(ClientGUID* clientID, const std::str
     return id;
 }
 
-ClientGUID* KeyExchange::MyClientID() const { return NetClient::MyClientID(); }
+ClientGUID* KeyExchange::MyClientID() const { return Zorvik::MyClientID(); }
+
+namespace {
+KeyExchange::ChannelLinks& Links() { return Engine::Runtime::Get().Service<KeyExchange::ChannelLinks>(); }
+Endpoint* CommsEndpoint() {
+    const KeyExchange::ChannelLinks& links = Links();
+    return links.endpoint ? links.endpoint() : nullptr;
+}
+}  // namespace
+
+void KeyExchange::SetEndpointSource(EndpointSource source) { Links().endpoint = std::move(source); }
+
+void KeyExchange::TakeKeyShare(ClientGUID* from, const std::string& accountID, const std::vector<std::uint8_t>& blob) {
+    if (KeyExchange* taker = Links().shareTaker) taker->ReceiveKeyShareBlob(MakeAuthID(from, accountID), blob);
+}
 
 // --- Lifecycle ---
 
@@ -102,16 +117,13 @@ void KeyExchange::OnEnable() {
     ObjectSync::Subscribe(MakeHandler(this, &KeyExchange::OnAccountID));
     m_subscribed = true;
     // Key shares that reach our "ClientComms" server.
-    NetClient::SetKeyShareHandler(
-        [this](ClientGUID* from, const std::string& accountID, const std::vector<std::uint8_t>& blob) {
-            ReceiveKeyShareBlob(MakeAuthID(from, accountID), blob);
-        });
+    Links().shareTaker = this;
 }
 
 void KeyExchange::OnDisable() {
     if (!m_subscribed) return;
     m_subscribed = false;
-    NetClient::SetKeyShareHandler({});
+    Links().shareTaker = nullptr;
     try {
         ObjectSync::UnSubscribe(MakeHandler(this, &KeyExchange::OnAccountID));
     } catch (const std::exception& e) {
@@ -272,7 +284,7 @@ Engine::Coroutine KeyExchange::SetupKeyExchange() {
 }
 
 void KeyExchange::DeclareConversation() {
-    Endpoint* endpoint = NetClient::ClientCommsEndpoint();
+    Endpoint* endpoint = CommsEndpoint();
     if (!endpoint) {
         Debug::LogWarning("KeyExchange: no messaging endpoint to declare " + std::string(kConversationName) + " at");
         return;
@@ -285,14 +297,14 @@ void KeyExchange::DeclareConversation() {
 }
 
 void KeyExchange::StartConversationWith(const AuthID& theirID) {
-    Endpoint* endpoint = NetClient::ClientCommsEndpoint();
+    Endpoint* endpoint = CommsEndpoint();
     ClientGUID* mine = MyClientID();
     if (!endpoint || !theirID.clientID || !mine) return;
     // Of two clients only the one whose id orders first starts.
     if (GUIDComparer<ClientGUID>::Compare(mine, theirID.clientID) > 0) return;
     try {
         endpoint->StartConversation(
-            StreamGUID::Get(theirID.clientID, NetClient::kEndpointName, NetClient::kControlCompatibility),
+            StreamGUID::Get(theirID.clientID, Wire::NetClient::kEndpointName, Wire::NetClient::kControlCompatibility),
             kConversationName, NetValue(MakeAuthID(mine, m_accountID)), NetValue(theirID));
     } catch (const std::exception& e) {
         Debug::LogException(e);
@@ -434,7 +446,7 @@ void KeyExchange::ReceiveKeyShareBlob(const AuthID& theirID, const std::vector<s
 }
 
 void KeyExchange::SendOutgoingKeyShareBlock(ClientGUID* to, const std::vector<std::uint8_t>& blob) {
-    NetClient::KeyShareMsg message;
+    Wire::NetClient::KeyShareMsg message;
     message.accountID = m_accountID;
     message.clientID = MyClientID();
     message.keyShareBlob = blob;

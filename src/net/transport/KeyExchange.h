@@ -31,7 +31,7 @@
 
 #include "backend/Account.h"
 #include "foundation/Singleton.h"
-#include "net/sessions/NetClient.h"
+#include "net/transport/ClientMessages.h"
 #include "net/transport/TransportMessages.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/RealWork.h"
@@ -42,6 +42,7 @@ namespace Zorvik {
 
 class ClientGUID;
 class Conversation;
+class Endpoint;
 class User;
 
 class KeyExchange : public Singleton<KeyExchange> {
@@ -90,7 +91,22 @@ public:
 
     // How a blob reaches a peer's "ClientComms" server; the default opens a
     // reliable channel to it. Tests route blobs themselves.
-    using KeyShareSender = std::function<void(ClientGUID* to, const NetClient::KeyShareMsg& message)>;
+    using KeyShareSender = std::function<void(ClientGUID* to, const Wire::NetClient::KeyShareMsg& message)>;
+
+    // The messaging endpoint of this client's control channel; null while
+    // none runs. The session layer's client installs it with its channel's
+    // state and resets it when that goes.
+    using EndpointSource = std::function<Endpoint*()>;
+    static void SetEndpointSource(EndpointSource source);
+    // A key share that reached our "ClientComms" server from the client it
+    // names; taken by the enabled exchange, else dropped.
+    static void TakeKeyShare(ClientGUID* from, const std::string& accountID, const std::vector<std::uint8_t>& blob);
+    // The runtime's links with the control channel.
+    struct ChannelLinks {
+        explicit ChannelLinks(Engine::Runtime&) {}
+        EndpointSource endpoint;
+        KeyExchange* shareTaker = nullptr;
+    };
 
     static AuthID MakeAuthID(ClientGUID* clientID, const std::string& accountID);
 

@@ -11,7 +11,7 @@
 #include "foundation/GUIDComparer.h"
 #include "foundation/HandlerKey.h"
 #include "foundation/MurmurHash.h"
-#include "net/sessions/NetClient.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetReliableUpdater.h"
 #include "net/transport/RelayPackets.h"
 #include "platform/engine/Debug.h"
@@ -76,7 +76,7 @@ NetMultiMessageStream::NetMultiMessageStream(StreamGUID* stream, ClientGUID* loc
     : m_runtime(&Engine::Runtime::Get()),
       m_class(&Class()),
       m_stream(stream),
-      m_localEndpoint(localEndpoint ? localEndpoint : NetClient::MyClientID()),
+      m_localEndpoint(localEndpoint ? localEndpoint : MyClientID()),
       m_receiver(HandlerKey(this, 1), [this](MemoryStream& s) { OnRelayPacket(s); }) {
     if (!stream) throw std::invalid_argument("stream");
     RelayNode::BeginSubscribe(m_stream, m_receiver);

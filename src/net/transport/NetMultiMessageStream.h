@@ -47,6 +47,7 @@
 #include "foundation/Handler.h"
 #include "net/transport/ClientGUID.h"
 #include "net/transport/MemoryStream.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/NetValue.h"
 #include "net/transport/RelayNode.h"
@@ -123,7 +124,7 @@ public:
     };
     static ClassState& Class();
 
-    // localEndpoint: this member's client id; null: NetClient::MyClientID().
+    // localEndpoint: this member's client id; null: MyClientID().
     // Several members in one client (the stress harness) need ids of their own.
     explicit NetMultiMessageStream(StreamGUID* stream, ClientGUID* localEndpoint = nullptr);
     ~NetMultiMessageStream();

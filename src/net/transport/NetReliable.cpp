@@ -5,7 +5,9 @@
 #include <exception>
 #include <limits>
 
-#include "net/sessions/NetClient.h"
+#include "net/transport/ByteCursor.h"
+#include "net/transport/ClientMessages.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/RelaySender.h"
 #include "net/transport/NetReliableUpdater.h"
 #include "net/transport/NetSerialize.h"
@@ -16,17 +18,6 @@
 namespace Zorvik {
 
 namespace {
-
-void PutInt32(std::vector<std::uint8_t>& out, std::int32_t v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
-}
-
-std::int32_t GetInt32(std::span<const std::uint8_t> in, std::size_t at) {
-    std::uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(in[at + static_cast<std::size_t>(i)]) << (8 * i);
-    return static_cast<std::int32_t>(u);
-}
 
 std::string Bool(bool b) { return b ? "True" : "False"; }
 
@@ -39,7 +30,7 @@ double NetReliable::Now_s() { return Engine::Time::realtimeSinceStartup(); }
 std::shared_ptr<NetReliable> NetReliable::Create(GUID* prefix, std::string_view streamName) {
     std::shared_ptr<NetReliable> channel(new NetReliable());
     // Bound before it opens: a loop-back answer may arrive within Open.
-    if (streamName == NetClient::kCommsName) channel->m_expectedSenderID = prefix;
+    if (streamName == Wire::NetClient::kCommsName) channel->m_expectedSenderID = prefix;
     channel->Open(prefix, streamName, nullptr);
     return channel;
 }
@@ -68,7 +59,7 @@ void NetReliable::Open(GUID* prefix, std::string_view streamName, GUID* remote) 
 
     if (m_clientEnd) {
         const std::int32_t nonce = Class().m_handshakeNonce++;
-        m_thisID = StreamGUID::GetGlobal(NetClient::MyClientID()->ToString() + std::to_string(nonce), kCompatibility);
+        m_thisID = StreamGUID::GetGlobal(MyClientID()->ToString() + std::to_string(nonce), kCompatibility);
         m_remoteID = prefix;
     } else {
         m_thisID = prefix;
@@ -174,10 +165,10 @@ void NetReliable::Send(const NetValue& value, SendMode mode) {
 void NetReliable::Transmit(MessageInfo& record, double now_s) {
     std::vector<std::uint8_t> packet;
     packet.reserve(static_cast<std::size_t>(kHeader_bytes + record.size));
-    PutInt32(packet, record.sequenceIndex);
+    AppendInt32(packet, record.sequenceIndex);
     packet.push_back(static_cast<std::uint8_t>(PacketType::Send));
-    PutInt32(packet, record.offset == 0 ? -static_cast<std::int32_t>(record.message->size()) : record.offset);
-    PutInt32(packet, record.size);
+    AppendInt32(packet, record.offset == 0 ? -static_cast<std::int32_t>(record.message->size()) : record.offset);
+    AppendInt32(packet, record.size);
     const auto* begin = record.message->data() + record.offset;
     packet.insert(packet.end(), begin, begin + record.size);
     record.lastSent_s = now_s;  // stamped before the publish, which may erase the record
@@ -206,7 +197,7 @@ void NetReliable::Probe(double now_s) {
 
 void NetReliable::PublishAck(std::int32_t sequence) {
     std::vector<std::uint8_t> packet;
-    PutInt32(packet, sequence);
+    AppendInt32(packet, sequence);
     packet.push_back(static_cast<std::uint8_t>(PacketType::Ack));
     try {
         PublishPacket(m_outgoingStream, packet);
@@ -261,8 +252,9 @@ void NetReliable::OnPacket(MemoryStream& packet) {
         Engine::Debug::LogWarning("NetReliable dropped a packet of " + std::to_string(data.size()) + " bytes");
         return;
     }
-    const std::int32_t sequence = GetInt32(data, 0);
-    const auto type = static_cast<PacketType>(data[4]);
+    ByteCursor header(data);
+    const std::int32_t sequence = header.Int32();
+    const auto type = static_cast<PacketType>(header.Byte());
     if (type == PacketType::Ack) {
         // A forged ack would stop a fragment's resends before the peer has it.
         if (!FromExpectedSender(packet, start + static_cast<std::size_t>(kAckHeader_bytes))) return;
@@ -275,8 +267,8 @@ void NetReliable::OnPacket(MemoryStream& packet) {
         Engine::Debug::LogWarning("NetReliable dropped a fragment cut short");
         return;
     }
-    const std::int32_t offsetField = GetInt32(data, 5);
-    const std::int32_t size = GetInt32(data, 9);
+    const std::int32_t offsetField = header.Int32();
+    const std::int32_t size = header.Int32();
     const bool sizeOk = size >= 1 && size <= kMaxFragment_bytes &&
                         static_cast<std::size_t>(size) <= data.size() - static_cast<std::size_t>(kHeader_bytes);
     const std::int64_t total = -static_cast<std::int64_t>(offsetField);

@@ -1,7 +1,7 @@
 #include "net/transport/RelayConfig.h"
 
 #include "foundation/GUID.h"
-#include "net/sessions/NetClient.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/RelayNode.h"
 #include "net/transport/RelayPackets.h"
 #include "net/transport/StreamGUID.h"
@@ -49,7 +49,7 @@ UdpEndpoint RelayConfig::GetRelayNodeFromStreamGUID(StreamGUID* stream, int rout
     if (!stream) return NoRelay();
     std::uint32_t prefix = stream->GetPrefix();
     if (route == static_cast<int>(RelayNode::Route::Receive) && StreamIsForSpectateSession(stream))
-        prefix = NetClient::MyClientID()->GetPrefix();
+        prefix = MyClientID()->GetPrefix();
     return GetRelayNodeFromStreamGUIDPrefix(prefix);
 }
 
@@ -75,6 +75,11 @@ std::vector<RelayConfig::EndPointPair> RelayConfig::RelayList() {
 }
 
 bool RelayConfig::ReceiveRelayConfig(std::span<const std::uint8_t> datagram, const UdpEndpoint& from) {
+    // Without a trailer it is of type None, which no reply has; the master check still comes first.
+    return ReceiveRelayConfig(RelayPackets::Read(datagram).value_or(RelayPackets::Datagram{datagram, {}, {}}), from);
+}
+
+bool RelayConfig::ReceiveRelayConfig(const RelayPackets::Datagram& datagram, const UdpEndpoint& from) {
     // Only the master may hand out relays: anyone else could redirect all
     // realtime traffic with one datagram.
     if (!configAddress || !(from == *configAddress)) {

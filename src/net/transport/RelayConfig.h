@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "net/transport/RelayPackets.h"
 #include "platform/engine/RealWork.h"
 #include "platform/net/UdpEndpoint.h"
 
@@ -59,6 +60,8 @@ public:
     // A configuration reply from `from`. Accepted only from the resolved master;
     // a malformed reply leaves the list as it was. True when the list was replaced.
     bool ReceiveRelayConfig(std::span<const std::uint8_t> datagram, const Engine::UdpEndpoint& from);
+    // The same for a datagram whose trailer the relay client has read.
+    bool ReceiveRelayConfig(const RelayPackets::Datagram& datagram, const Engine::UdpEndpoint& from);
     void SetMasterConfigURL(const std::string& address, bool allowIPv6);
     void SignalActivity();
     // Whether `from` is one of the relays of the current list.

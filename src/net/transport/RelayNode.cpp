@@ -12,7 +12,8 @@
 #include "backend/Account.h"
 #include "backend/Server.h"
 #include "foundation/GUID.h"
-#include "net/sessions/NetClient.h"
+#include "net/transport/ByteCursor.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayConfig.h"
 #include "net/transport/StreamGUID.h"
@@ -23,7 +24,6 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "platform/net/UdpSocketException.h"
-#include "recording/RelayRecord.h"
 #include "storage/Database.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::RelayNode, "Zorvik.RelayNode");
@@ -37,14 +37,7 @@ namespace {
 // The relay poll runs before the reliable-channel updater in EarlyUpdate.
 constexpr int kPollHookOrder = -100;
 
-GuidData ToGuidData(const RelayPackets::Id& id) {
-    GuidData d;
-    for (std::size_t i = 0; i < 8; ++i) {
-        d.v1 = (d.v1 << 8) | id[i];
-        d.v2 = (d.v2 << 8) | id[8 + i];
-    }
-    return d;
-}
+GuidData ToGuidData(const RelayPackets::Id& id) { return ByteCursor(id).Guid(); }
 
 RelayPackets::Id ToId(const GuidData& d) { return d.Bytes(); }
 
@@ -66,12 +59,38 @@ RelayNode::ClassState::~ClassState() = default;
 
 RelayNode::ClassState& RelayNode::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
 
+namespace {
+// The tap's slot, a service of its own: made when a tap first registers, so
+// it outlasts the tap's owner.
+struct PacketTapSlot {
+    RelayPacketTap* tap = nullptr;
+};
+}  // namespace
+
+void RelayNode::RegisterPacketTap(RelayPacketTap* tap) { Engine::Runtime::Get().Service<PacketTapSlot>().tap = tap; }
+
+void RelayNode::UnregisterPacketTap(RelayPacketTap* tap) {
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    PacketTapSlot* slot = runtime ? runtime->FindService<PacketTapSlot>() : nullptr;
+    if (slot && slot->tap == tap) slot->tap = nullptr;
+}
+
+RelayPacketTap* RelayNode::PacketTap() {
+    const PacketTapSlot* slot = Engine::Runtime::Get().FindService<PacketTapSlot>();
+    return slot ? slot->tap : nullptr;
+}
+
+bool RelayNode::IsPlayingRecording() {
+    const RelayPacketTap* tap = PacketTap();
+    return tap && tap->IsPlayingRecording();
+}
+
 // ---------------------------------------------------------------- lifecycle
 
 void RelayNode::Initialise() {
     ClassState& s = Class();
     Debug::Log("RelayNode.Start");
-    NetClient::MyClientID();
+    MyClientID();
     Debug::Log("RelayNode.Initialise");
     if (s.Initialised) return;
     s.Initialised = true;
@@ -271,9 +290,9 @@ void RelayNode::PublishRaw(StreamGUID* stream, MemoryStream& payload, bool inclu
     if (includeOnLan) AddStreamToPublishList(stream, false);
     const auto bytes = payload.GetBuffer();
     const auto packet = RelayPackets::BuildData(bytes.first(end < bytes.size() ? end : bytes.size()), ToId(key),
-                                                NetClient::MyClientID()->Bytes());
+                                                MyClientID()->Bytes());
     try {
-        RelayRecord::AddPacketData(packet, key);
+        if (RelayPacketTap* tap = PacketTap()) tap->AddPacketData(packet, key);
         std::lock_guard lock(s.m_publishedLock);
         auto it = s.m_allPublishedStreams.find(key);
         const bool muted = it != s.m_allPublishedStreams.end() && it->second.m_muted;
@@ -428,7 +447,7 @@ void RelayNode::DropMalformed(const std::string& what, const UdpEndpoint& from) 
     s.m_lastDropLog_s = now;
 }
 
-void RelayNode::ApplyMute(std::span<const std::uint8_t> datagram, const UdpEndpoint& from) {
+void RelayNode::ApplyMute(const RelayPackets::Datagram& datagram, const UdpEndpoint& from) {
     // Only a relay of the current list may mute this client's streams.
     if (!RelayConfig::instance().IsKnownRelay(from)) return DropMalformed("mute request from a stranger", from);
     const auto entries = RelayPackets::ParseMute(datagram);
@@ -450,12 +469,13 @@ void RelayNode::HandleOffload(const UdpEndpoint& from) {
     handler(from);
 }
 
-void RelayNode::HandleDatagram(std::span<const std::uint8_t> datagram, const UdpEndpoint& from) {
+void RelayNode::HandleDatagram(std::span<const std::uint8_t> bytes, const UdpEndpoint& from) {
     ClassState& s = Class();
-    const auto trailer = RelayPackets::ReadTrailer(datagram);
-    if (!trailer) return DropMalformed("no trailer", from);
-    if (trailer->relayByte >= 1) RelayConfig::instance().SignalActivity();
-    switch (trailer->type) {
+    const auto read = RelayPackets::Read(bytes);
+    if (!read) return DropMalformed("no trailer", from);
+    const RelayPackets::Datagram& datagram = *read;
+    if (datagram.trailer.relayByte >= 1) RelayConfig::instance().SignalActivity();
+    switch (datagram.trailer.type) {
         case PacketType::MasterRelayConfig:
         case PacketType::GeneralRelayConfig:
             if (RelayConfig::instance().ReceiveRelayConfig(datagram, from) && s.ipMode == IPMode::IPv6 &&
@@ -473,11 +493,11 @@ void RelayNode::HandleDatagram(std::span<const std::uint8_t> datagram, const Udp
             return ApplyLanClientInfo(datagram, from);
         case PacketType::Data: {
             if (!s.enableRelayTraffic) return;
-            const auto tail = RelayPackets::ReadDataTail(datagram);
+            const auto tail = RelayPackets::ReadDataTail(bytes);
             if (!tail) return DropMalformed("data packet shorter than its tail", from);
-            if (tail->second == NetClient::MyClientID()->Bytes()) return;
+            if (tail->second == MyClientID()->Bytes()) return;
             std::lock_guard lock(s.m_queueLock);
-            s.m_incomingStreamQueue.emplace_back(datagram.begin(), datagram.end());
+            s.m_incomingStreamQueue.push_back({std::vector<std::uint8_t>(bytes.begin(), bytes.end()), ToGuidData(tail->first)});
             return;
         }
         default:
@@ -488,9 +508,10 @@ void RelayNode::HandleDatagram(std::span<const std::uint8_t> datagram, const Udp
 void RelayNode::InjectPlaybackDataPacket(MemoryStream& packet) {
     ClassState& s = Class();
     const auto bytes = packet.GetBuffer();
-    if (!RelayPackets::ReadDataTail(bytes)) return;
+    const auto tail = RelayPackets::ReadDataTail(bytes);
+    if (!tail) return;
     std::lock_guard lock(s.m_queueLock);
-    s.m_incomingStreamQueue.emplace_back(bytes.begin(), bytes.end());
+    s.m_incomingStreamQueue.push_back({std::vector<std::uint8_t>(bytes.begin(), bytes.end()), ToGuidData(tail->first)});
 }
 
 void RelayNode::PollSocket(Engine::UdpSocket& socket) {
@@ -532,19 +553,16 @@ void RelayNode::Poll() {
 
 void RelayNode::Dispatch() {
     ClassState& s = Class();
-    std::deque<std::vector<std::uint8_t>> batch;
+    std::deque<IncomingPacket> batch;
     {
         std::lock_guard lock(s.m_queueLock);
         batch.swap(s.m_incomingStreamQueue);
     }
-    for (auto& bytes : batch) {
-        const auto tail = RelayPackets::ReadDataTail(bytes);
-        if (!tail) continue;
-        const GuidData stream = ToGuidData(tail->first);
+    for (IncomingPacket& incoming : batch) {
         std::lock_guard lock(s.m_subscriptionsLock);
-        RelayRecord::AddPacketData(bytes, stream);
-        MemoryStream packet(std::move(bytes));
-        CallReceivers(stream, packet);
+        if (RelayPacketTap* tap = PacketTap()) tap->AddPacketData(incoming.bytes, incoming.stream);
+        MemoryStream packet(std::move(incoming.bytes));
+        CallReceivers(incoming.stream, packet);
     }
 }
 
@@ -582,7 +600,7 @@ void RelayNode::SendClientInfo(const UdpEndpoint& relay, const RelayServerAssoci
                                const std::vector<RelayPackets::Id>& lanPeers, double now) {
     ClassState& s = Class();
     RelayPackets::ClientInfo info;
-    ClientGUID* me = NetClient::MyClientID();
+    ClientGUID* me = MyClientID();
     info.clientId = me->Bytes();
     info.configIdLow = static_cast<std::uint8_t>(RelayConfig::instance().CurrentConfigID() & 0xFF);
     info.lanPeers = lanPeers;
@@ -600,7 +618,7 @@ void RelayNode::InformBeforePublish(const UdpEndpoint& relay) {
     const double now = Now();
     RelayInUse& use = s.m_relaysInUse[relay];
     use.lastPublish_s = now;
-    if (now - use.lastInfo_s <= kInfoRefresh_s && use.informedAs == NetClient::MyClientID()->GetValues()) return;
+    if (now - use.lastInfo_s <= kInfoRefresh_s && use.informedAs == MyClientID()->GetValues()) return;
     try {
         auto byRelay = Associations(now);
         std::vector<RelayPackets::Id> lanPeers;
@@ -716,7 +734,7 @@ void RelayNode::BroadcastData(PacketType type, std::vector<std::uint8_t>& payloa
 void RelayNode::BroadcastLanClientInfo() {
     ClassState& s = Class();
     RelayPackets::LanClientInfo info;
-    info.clientId = NetClient::MyClientID()->Bytes();
+    info.clientId = MyClientID()->Bytes();
     {
         std::lock_guard lock(s.m_subscriptionsLock);
         for (const auto& [key, sub] : s.m_subscribedStreams) info.subscriptions.push_back(ToId(key));
@@ -733,7 +751,7 @@ void RelayNode::PublishLan(StreamGUID* stream, const NetValue& value) {
     NetSerialize::Serialize(payload, value);
     const auto bytes = payload.GetBuffer();
     const std::size_t end = std::min(payload.Position(), bytes.size());
-    Broadcast(RelayPackets::BuildData(bytes.first(end), stream->Bytes(), NetClient::MyClientID()->Bytes()));
+    Broadcast(RelayPackets::BuildData(bytes.first(end), stream->Bytes(), MyClientID()->Bytes()));
 }
 
 void RelayNode::SendToLanSubscribers(const GuidData& stream, std::span<const std::uint8_t> packet) {
@@ -757,10 +775,10 @@ void RelayNode::SendToLanSubscribers(const GuidData& stream, std::span<const std
     }
 }
 
-void RelayNode::ApplyLanClientInfo(std::span<const std::uint8_t> datagram, const UdpEndpoint& from) {
+void RelayNode::ApplyLanClientInfo(const RelayPackets::Datagram& datagram, const UdpEndpoint& from) {
     const auto info = RelayPackets::ParseLanClientInfo(datagram);
     if (!info) return DropMalformed("malformed LAN client information", from);
-    if (info->clientId == NetClient::MyClientID()->Bytes()) return;
+    if (info->clientId == MyClientID()->Bytes()) return;
     ClassState& s = Class();
     const double now = Now();
     {

@@ -33,6 +33,7 @@
 #include "net/transport/MemoryStream.h"
 #include "foundation/Md5Hasher.h"
 #include "net/transport/NetValue.h"
+#include "net/transport/RelayPacketTap.h"
 #include "net/transport/RelayPackets.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/net/UdpEndpoint.h"
@@ -73,6 +74,12 @@ public:
         bool SkipLogging;
     };
 
+    // A data packet waiting for its receivers, its tail read once: the
+    // stream it came on.
+    struct IncomingPacket {
+        std::vector<std::uint8_t> bytes;  // tail included
+        GuidData stream;
+    };
     struct SubscribedInfo {
         StreamGUID* m_stream = nullptr;
         std::vector<StreamReceiverCallback> m_callbacks;
@@ -146,7 +153,7 @@ public:
         std::recursive_mutex m_publishedLock;
         std::unordered_map<GuidData, PublishedStreamInfo, GuidDataComparer, GuidDataComparer> m_allPublishedStreams;
         std::mutex m_queueLock;
-        std::deque<std::vector<std::uint8_t>> m_incomingStreamQueue;
+        std::deque<IncomingPacket> m_incomingStreamQueue;
         std::recursive_mutex m_socketLock;
         std::unique_ptr<Engine::UdpSocket> m_sendClient;
         bool m_rebindSend = false;
@@ -232,6 +239,13 @@ public:
     // The session registry takes relay offload requests through this; none
     // set: they are ignored.
     static void SetOffloadHandler(OffloadHandler handler) { Class().m_offloadHandler = std::move(handler); }
+    // The recorder's tap (none: null). Its owner registers it while it exists
+    // and unregisters it when it goes; unregistering another's does nothing.
+    static void RegisterPacketTap(RelayPacketTap* tap);
+    static void UnregisterPacketTap(RelayPacketTap* tap);
+    static RelayPacketTap* PacketTap();
+    // A recording plays (the tap says so).
+    static bool IsPlayingRecording();
 
     // --- LAN mode ---
     static void SetLANModeEnabled(bool enabled);
@@ -271,11 +285,11 @@ private:
     static void Broadcast(std::span<const std::uint8_t> packet);
     static void BroadcastLanClientInfo();
     static void SendToLanSubscribers(const GuidData& stream, std::span<const std::uint8_t> packet);
-    static void ApplyLanClientInfo(std::span<const std::uint8_t> datagram, const Engine::UdpEndpoint& from);
+    static void ApplyLanClientInfo(const RelayPackets::Datagram& datagram, const Engine::UdpEndpoint& from);
     static void Poll();
     static void Dispatch();
     static void CallReceivers(const GuidData& stream, MemoryStream& packet);
-    static void ApplyMute(std::span<const std::uint8_t> datagram, const Engine::UdpEndpoint& from);
+    static void ApplyMute(const RelayPackets::Datagram& datagram, const Engine::UdpEndpoint& from);
     static void HandleOffload(const Engine::UdpEndpoint& from);
     // What this client subscribes and publishes at each relay, with every
     // relay in use (possibly with nothing listed).

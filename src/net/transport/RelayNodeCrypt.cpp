@@ -6,17 +6,14 @@
 #include <stdexcept>
 
 #include "foundation/GUID.h"
-#include "net/objects/NetObjects.h"
-#include "net/sessions/ExperienceSession.h"
-#include "net/sessions/NetClient.h"
-#include "net/sessions/NetSession.h"
+#include "net/transport/ByteCursor.h"
 #include "net/transport/ClientGUID.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayPackets.h"
 #include "net/transport/StreamGUID.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
-#include "recording/RelayRecord.h"
 
 namespace Zorvik {
 
@@ -27,57 +24,14 @@ constexpr std::size_t kKeySize = 16;
 
 double Now() { return Engine::Time::realtimeSinceStartup(); }
 
-GuidData MyValues() { return NetClient::MyClientID()->GetValues(); }
+GuidData MyValues() { return MyClientID()->GetValues(); }
+
+// The recorder keeps the keys that open what it records.
+void AddRecordingKey(const GuidData& sender, std::span<const std::uint8_t> key, std::int32_t keyID) {
+    if (RelayPacketTap* tap = RelayNode::PacketTap()) tap->AddClientKey(sender, key, keyID);
+}
 
 GuidData ValuesOf(const ClientGUID* id) { return id ? id->GetValues() : GuidData{}; }
-
-void PutI32(std::vector<std::uint8_t>& out, std::int32_t v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
-}
-
-void PutId(std::vector<std::uint8_t>& out, const GuidData& id) {
-    const auto bytes = id.Bytes();
-    out.insert(out.end(), bytes.begin(), bytes.end());
-}
-
-// Bounds-checked reads over delivered bytes.
-class Reader {
-public:
-    explicit Reader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
-    std::size_t Remaining() const noexcept { return m_bytes.size() - m_pos; }
-    std::size_t Position() const noexcept { return m_pos; }
-    bool I32(std::int32_t& out) {
-        if (Remaining() < 4) return false;
-        std::uint32_t u = 0;
-        for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(m_bytes[m_pos + i]) << (8 * i);
-        out = static_cast<std::int32_t>(u);
-        m_pos += 4;
-        return true;
-    }
-    bool U16(std::uint16_t& out) {
-        if (Remaining() < 2) return false;
-        out = static_cast<std::uint16_t>(m_bytes[m_pos] | (m_bytes[m_pos + 1] << 8));
-        m_pos += 2;
-        return true;
-    }
-    bool Id(GuidData& out) {
-        if (Remaining() < kIdSize) return false;
-        out = GUID::ArrayToVals(m_bytes, m_pos);
-        m_pos += kIdSize;
-        return true;
-    }
-    bool Bytes(std::size_t n, std::span<const std::uint8_t>& out) {
-        if (Remaining() < n) return false;
-        out = m_bytes.subspan(m_pos, n);
-        m_pos += n;
-        return true;
-    }
-
-private:
-    std::span<const std::uint8_t> m_bytes;
-    std::size_t m_pos = 0;
-};
 
 bool SameAuth(const RelayNodeCrypt::AuthID& a, const RelayNodeCrypt::AuthID& b) {
     return KeyExchange::ClientKeyComparer{}(a, b);
@@ -143,10 +97,10 @@ const RelayNodeCrypt::ClientKeys* RelayNodeCrypt::KeysOf(const GuidData& sender)
 void RelayNodeCrypt::CaptureCurrentRecordingKeys() {
     const ClassState& s = Class();
     const GuidData me = MyValues();
-    if (s.newKey) RelayRecord::AddClientKey(me, s.newKey->key, s.newKeyID);
-    if (s.currentKey) RelayRecord::AddClientKey(me, s.currentKey->key, s.currentKeyID);
+    if (s.newKey) AddRecordingKey(me, s.newKey->key, s.newKeyID);
+    if (s.currentKey) AddRecordingKey(me, s.currentKey->key, s.currentKeyID);
     for (const auto& [sender, table] : s.m_clientKeys)
-        for (const auto& [id, key] : table.allKeys) RelayRecord::AddClientKey(sender, key.keyBytes.key, id);
+        for (const auto& [id, key] : table.allKeys) AddRecordingKey(sender, key.keyBytes.key, id);
 }
 
 void RelayNodeCrypt::InjectKey(const GuidData& sender, const AES::Key& key, std::int32_t id) {
@@ -155,9 +109,7 @@ void RelayNodeCrypt::InjectKey(const GuidData& sender, const AES::Key& key, std:
 
 std::int32_t RelayNodeCrypt::IDFromLegacyKey(std::span<const std::uint8_t> key32) {
     if (key32.size() < 4) throw std::invalid_argument("legacy key of " + std::to_string(key32.size()) + " bytes");
-    const std::uint32_t u = static_cast<std::uint32_t>(key32[0]) | (static_cast<std::uint32_t>(key32[1]) << 8) |
-                            (static_cast<std::uint32_t>(key32[2]) << 16) | (static_cast<std::uint32_t>(key32[3]) << 24);
-    return static_cast<std::int32_t>(u);
+    return ByteCursor(key32).Int32();
 }
 
 void RelayNodeCrypt::InjectLegacyKey(const GuidData& sender, std::span<const std::uint8_t> key32) {
@@ -175,8 +127,8 @@ std::vector<std::uint8_t> RelayNodeCrypt::EncryptOneSend(std::span<const std::ui
     const GuidData me = MyValues();
     std::vector<std::uint8_t> frame;
     frame.reserve(kFrameHeader_bytes + 2 + plain.size() + AES::Overhead);
-    PutId(frame, me);
-    PutI32(frame, s.currentKeyID);
+    AppendId(frame, me);
+    AppendInt32(frame, s.currentKeyID);
 
     KeyCipher& enc = s.clientEncryptors[me];
     std::vector<std::uint8_t> sealed;
@@ -199,7 +151,7 @@ std::vector<std::uint8_t> RelayNodeCrypt::EncryptOneSend(std::span<const std::ui
 bool RelayNodeCrypt::SenderMatches(std::span<const std::uint8_t> delivered, std::size_t end, StreamGUID* stream,
                                    const GuidData& claimed) {
     // Played-back packets were checked when they were live.
-    if (RelayRecord::IsPlayingRecording()) return true;
+    if (RelayNode::IsPlayingRecording()) return true;
     const std::size_t rest = delivered.size() - end;
     if (rest == 0) return claimed == MyValues();
     if (rest != RelayPackets::kDataTailSize || !stream) return false;
@@ -212,18 +164,18 @@ bool RelayNodeCrypt::SenderMatches(std::span<const std::uint8_t> delivered, std:
 std::optional<std::vector<std::uint8_t>> RelayNodeCrypt::Decrypt(std::span<const std::uint8_t> delivered,
                                                                  StreamGUID* stream) {
     ClassState& s = Class();
-    Reader r(delivered);
-    GuidData sender;
-    std::int32_t keyId = 0;
-    if (!r.Id(sender) || !r.I32(keyId)) return std::nullopt;
+    ByteCursor c(delivered);
+    const GuidData sender = c.Guid();
+    const std::int32_t keyId = c.Int32();
+    if (!c.ok()) return std::nullopt;
     const auto table = s.m_clientKeys.find(sender);
     if (table == s.m_clientKeys.end()) return std::nullopt;
     ClientKey* key = table->second.GetKey(keyId, Now());
     if (!key) return std::nullopt;
 
     if (key->keyBytes.IsLegacy()) {
-        std::span<const std::uint8_t> rest = delivered.subspan(r.Position());
-        if (!RelayRecord::IsPlayingRecording() && rest.size() >= RelayPackets::kDataTailSize) {
+        std::span<const std::uint8_t> rest = delivered.subspan(c.position());
+        if (!RelayNode::IsPlayingRecording() && rest.size() >= RelayPackets::kDataTailSize) {
             if (!SenderMatches(delivered, delivered.size() - RelayPackets::kDataTailSize, stream, sender))
                 return std::nullopt;
             rest = rest.first(rest.size() - RelayPackets::kDataTailSize);
@@ -232,10 +184,11 @@ std::optional<std::vector<std::uint8_t>> RelayNodeCrypt::Decrypt(std::span<const
         }
         return AES::Decrypt_LegacyAES(rest, key->keyBytes.key);
     }
-    std::uint16_t length = 0;
-    std::span<const std::uint8_t> sealed;
-    if (!r.U16(length) || length < AES::Overhead || !r.Bytes(length, sealed)) return std::nullopt;
-    if (!SenderMatches(delivered, r.Position(), stream, sender)) return std::nullopt;
+    const std::uint16_t length = c.UInt16();
+    if (!c.ok() || length < AES::Overhead) return std::nullopt;
+    const std::span<const std::uint8_t> sealed = c.Bytes(length);
+    if (!c.ok()) return std::nullopt;
+    if (!SenderMatches(delivered, c.position(), stream, sender)) return std::nullopt;
 
     KeyCipher& dec = s.clientDecryptors[sender];
     std::vector<std::uint8_t> plain;
@@ -261,7 +214,7 @@ std::optional<std::vector<std::uint8_t>> RelayNodeCrypt::Decrypt(std::span<const
             key->candidates.clear();
             dec.Key = key->keyBytes;
             dec.Cipher = std::move(cipher);
-            RelayRecord::AddClientKey(sender, key->keyBytes.key, keyId);
+            AddRecordingKey(sender, key->keyBytes.key, keyId);
             return plain;
         }
         throw;
@@ -322,30 +275,15 @@ void RelayNodeCrypt::SetKeyExchangeStream(StreamGUID* stream) {
     if (stream) RelayNode::BeginSubscribe(stream, s.keyReceiver);
 }
 
-RelayNodeCrypt::SessionView RelayNodeCrypt::ViewOf(const NetSession& session) {
-    SessionView view;
-    // A member without an id (a damaged announce) can be no recipient.
-    for (const NetSession::MemberInfo& m : session.info.m_members)
-        if (m.m_clientID) view.members.push_back({m.m_clientID, m.m_accountID.value_or(std::string())});
-    for (const auto& [key, spectator] : session.m_SpectateMembers)
-        if (spectator.m_clientID)
-            view.spectators.push_back({spectator.m_clientID, spectator.m_accountID.value_or(std::string())});
-    view.spectate = NetSession::PayloadInt(session.info, "Spectate");
-    view.isSpectator = ExperienceSession::GetIsSpectator();
-    return view;
-}
-
-StreamGUID* RelayNodeCrypt::KeyExchangeStreamOf(const NetSession& session) {
-    if (!session.info.m_sessionID) return nullptr;
-    return StreamGUID::Get(session.info.m_sessionID, kKeyExchangeStreamName, kCompatibility);
+StreamGUID* RelayNodeCrypt::KeyExchangeStreamOf(GUID* sessionID) {
+    if (!sessionID) return nullptr;
+    return StreamGUID::Get(sessionID, kKeyExchangeStreamName, kCompatibility);
 }
 
 std::optional<RelayNodeCrypt::SessionView> RelayNodeCrypt::CurrentSession() {
     const ClassState& s = Class();
     if (s.sessionSource) return s.sessionSource();
-    const NetSession* session = NetObjects::exists() ? NetObjects::ActiveSession() : nullptr;
-    if (!session) return std::nullopt;
-    return ViewOf(*session);
+    return std::nullopt;
 }
 
 std::vector<RelayNodeCrypt::AuthID> RelayNodeCrypt::TargetsOf(const SessionView& session) {
@@ -397,18 +335,18 @@ void RelayNodeCrypt::CreateNewKey(const SessionView& session, bool spectateOpen,
     s.keyOwner = me;
     s.m_clientKeys[me].AddKey(id, key, now);
     s.m_clientKeys[me].allKeys.at(id).proven = true;  // ours
-    RelayRecord::AddClientKey(me, key.key, id);
+    AddRecordingKey(me, key.key, id);
 
     std::vector<std::uint8_t> block;
-    PutI32(block, clear ? 1 : 0);
-    PutId(block, me);
-    PutI32(block, id);
+    AppendInt32(block, clear ? 1 : 0);
+    AppendId(block, me);
+    AppendInt32(block, id);
     if (clear) {
         block.insert(block.end(), key.key.begin(), key.key.end());
     } else {
-        PutI32(block, static_cast<std::int32_t>(s.currentTargetClients.size()));
+        AppendInt32(block, static_cast<std::int32_t>(s.currentTargetClients.size()));
         for (const AuthID& target : s.currentTargetClients) {
-            PutId(block, ValuesOf(target.clientID));
+            AppendId(block, ValuesOf(target.clientID));
             const auto wrapped = AES::EncryptKeyRaw(key, exchange->GetTransmissionSendKey(target));
             block.insert(block.end(), wrapped.begin(), wrapped.end());
         }
@@ -460,10 +398,12 @@ void RelayNodeCrypt::UpdateAndSendKeys() {
 void RelayNodeCrypt::OnReceiveKeys(MemoryStream& delivered) {
     ClassState& s = Class();
     const auto bytes = delivered.GetBuffer();
-    Reader r(bytes);
-    std::int32_t mode = -1, keyId = 0;
-    GuidData sender;
-    if (!r.I32(mode) || (mode != 0 && mode != 1) || !r.Id(sender) || !r.I32(keyId)) return;
+    ByteCursor c(bytes);
+    const std::int32_t mode = c.Int32();
+    if (!c.ok() || (mode != 0 && mode != 1)) return;
+    const GuidData sender = c.Guid();
+    const std::int32_t keyId = c.Int32();
+    if (!c.ok()) return;
     const GuidData me = MyValues();
     const std::optional<SessionView> session = CurrentSession();
 
@@ -476,26 +416,24 @@ void RelayNodeCrypt::OnReceiveKeys(MemoryStream& delivered) {
 
     AES::Key key;
     if (mode == 1) {
-        std::span<const std::uint8_t> clear;
-        if (!r.Bytes(kKeySize, clear)) return;
-        if (!SenderMatches(bytes, r.Position(), s.m_keyExchangeStream, sender)) return;
+        const std::span<const std::uint8_t> clear = c.Bytes(kKeySize);
+        if (!c.ok()) return;
+        if (!SenderMatches(bytes, c.position(), s.m_keyExchangeStream, sender)) return;
         // A key in clear only while the session is announced open, and only
         // from one of its members (our own block comes back by loop-back).
         if (sender != me && (!session || !session->SpectateOpen() || !findMember(session->members))) return;
         key = AES::Key(std::vector<std::uint8_t>(clear.begin(), clear.end()));
     } else {
-        std::int32_t n = 0;
-        if (!r.I32(n) || n < 0 || n > kMaxBlockRecipients) return;
-        if (r.Remaining() < static_cast<std::size_t>(n) * (kIdSize + kKeySize)) return;
+        const std::int32_t n = c.Int32();
+        if (!c.ok() || n < 0 || n > kMaxBlockRecipients) return;
+        if (c.remaining() < static_cast<std::size_t>(n) * (kIdSize + kKeySize)) return;
         std::optional<std::span<const std::uint8_t>> mine;
         for (std::int32_t i = 0; i < n; ++i) {
-            GuidData recipient;
-            std::span<const std::uint8_t> wrapped;
-            r.Id(recipient);
-            r.Bytes(kKeySize, wrapped);
+            const GuidData recipient = c.Guid();
+            const std::span<const std::uint8_t> wrapped = c.Bytes(kKeySize);
             if (!mine && recipient == me) mine = wrapped;
         }
-        if (!SenderMatches(bytes, r.Position(), s.m_keyExchangeStream, sender)) return;
+        if (!SenderMatches(bytes, c.position(), s.m_keyExchangeStream, sender)) return;
         // The sender among our targets, else among the session's announced
         // members (a spectator keeps no targets of its own).
         std::optional<AuthID> from;
@@ -514,11 +452,11 @@ void RelayNodeCrypt::OnReceiveKeys(MemoryStream& delivered) {
         const auto table = s.m_clientKeys.find(sender);
         if (table != s.m_clientKeys.end() && !table->second.Admits(keyId)) return;
     }
-    if (s.m_clientKeys[sender].AddKey(keyId, key, Now())) RelayRecord::AddClientKey(sender, key.key, keyId);
+    if (s.m_clientKeys[sender].AddKey(keyId, key, Now())) AddRecordingKey(sender, key.key, keyId);
 }
 
 void RelayNodeCrypt::PurgeOldClientKeys() {
-    if (RelayRecord::IsPlayingRecording()) return;
+    if (RelayNode::IsPlayingRecording()) return;
     ClassState& s = Class();
     const double cutoff = Now() - kKeyMaxIdle_s;
     for (auto it = s.m_clientKeys.begin(); it != s.m_clientKeys.end();) {

@@ -47,7 +47,7 @@ class Runtime;
 namespace Zorvik {
 
 class ClientGUID;
-class NetSession;
+class GUID;
 class StreamGUID;
 
 class RelayNodeCrypt {
@@ -149,13 +149,11 @@ public:
         std::uintptr_t nextCallbackId = 1;
     };
 
-    // Replaces the object layer's active session as the source (tests).
+    // The active session as the key update reads it; the object layer
+    // (NetObjects) installs it when it wakes and resets it when it goes.
     static void SetSessionSource(SessionSource source) { Class().sessionSource = std::move(source); }
-    // The session as the key update reads it: its announced members, its
-    // permitted spectators, its "Spectate" entry and whether we spectate it.
-    static SessionView ViewOf(const NetSession& session);
     // The stream of a session's key blocks ("KeyExchange" of its id).
-    static StreamGUID* KeyExchangeStreamOf(const NetSession& session);
+    static StreamGUID* KeyExchangeStreamOf(GUID* sessionID);
     static constexpr const char* kKeyExchangeStreamName = "KeyExchange";
     static constexpr const char* kCompatibility = "2.10";
 
@@ -189,7 +187,7 @@ public:
     static ClassState& Class();
 
 private:
-    // The injected source's view, else the object layer's active session's.
+    // The installed source's view; none without a source.
     static std::optional<SessionView> CurrentSession();
     static void CreateNewKey(const SessionView& session, bool spectateOpen, bool sendClearKey);
     // The other members, then the spectators other than this client.

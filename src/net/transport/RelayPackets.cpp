@@ -1,88 +1,23 @@
 #include "net/transport/RelayPackets.h"
 
+#include "net/transport/ByteCursor.h"
 #include "platform/net/UdpEndpoint.h"
 
 namespace Zorvik {
 
 namespace {
 
-// Reads the body of a datagram (trailer excluded) front to back; every read
-// checks what remains and marks the cursor failed instead of overreading.
-class Cursor {
-public:
-    explicit Cursor(std::span<const std::uint8_t> body) : m_body(body) {}
-    bool ok() const noexcept { return m_ok; }
-    std::size_t remaining() const noexcept { return m_ok ? m_body.size() - m_pos : 0; }
-    bool AtEnd() const noexcept { return m_ok && m_pos == m_body.size(); }
-
-    std::uint8_t Byte() {
-        if (remaining() < 1) return Failed(0);
-        return m_body[m_pos++];
-    }
-    std::int32_t Int32() {
-        if (remaining() < 4) return Failed(0);
-        std::uint32_t v = 0;
-        for (int i = 3; i >= 0; --i) v = (v << 8) | m_body[m_pos + static_cast<std::size_t>(i)];
-        m_pos += 4;
-        return static_cast<std::int32_t>(v);
-    }
-    RelayPackets::Id IdBytes() {
-        RelayPackets::Id id{};
-        if (remaining() < 16) return Failed(id);
-        for (std::size_t i = 0; i < 16; ++i) id[i] = m_body[m_pos + i];
-        m_pos += 16;
-        return id;
-    }
-    // Unsigned base-128, lowest group first, high bit on all but the last byte.
-    std::uint32_t VarUInt() {
-        std::uint32_t v = 0;
-        for (int shift = 0; shift < 35; shift += 7) {
-            const std::uint8_t b = Byte();
-            if (!m_ok) return 0;
-            v |= static_cast<std::uint32_t>(b & 0x7F) << shift;
-            if (!(b & 0x80)) return v;
-        }
-        return Failed(0u);
-    }
-    std::span<const std::uint8_t> Bytes(std::size_t n) {
-        if (remaining() < n) return Failed(std::span<const std::uint8_t>{});
-        auto out = m_body.subspan(m_pos, n);
-        m_pos += n;
-        return out;
-    }
-    // A one-byte count of entries of entrySize bytes each, checked against what remains.
-    std::size_t Count(std::size_t entrySize) {
-        const std::size_t n = Byte();
-        if (m_ok && n * entrySize > remaining()) return Failed(std::size_t{0});
-        return n;
-    }
-
-private:
-    template <class T>
-    T Failed(T value) {
-        m_ok = false;
-        return value;
-    }
-    std::span<const std::uint8_t> m_body;
-    std::size_t m_pos = 0;
-    bool m_ok = true;
-};
-
 // The body before the trailer of a datagram of the given type; none when the
 // trailer is missing or names another type.
+std::optional<std::span<const std::uint8_t>> Body(const RelayPackets::Datagram& datagram, RelayPacketType type) {
+    if (datagram.trailer.type != type) return std::nullopt;
+    return datagram.body;
+}
+
 std::optional<std::span<const std::uint8_t>> Body(std::span<const std::uint8_t> datagram, RelayPacketType type) {
-    const auto trailer = RelayPackets::ReadTrailer(datagram);
-    if (!trailer || trailer->type != type) return std::nullopt;
-    return datagram.first(datagram.size() - RelayPackets::kTrailerSize);
-}
-
-void AppendInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
-    const auto v = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-void AppendId(std::vector<std::uint8_t>& out, const RelayPackets::Id& id) {
-    out.insert(out.end(), id.begin(), id.end());
+    const auto read = RelayPackets::Read(datagram);
+    if (!read) return std::nullopt;
+    return Body(*read, type);
 }
 
 std::uint8_t CountByte(std::size_t n) {
@@ -95,7 +30,7 @@ void AppendIds(std::vector<std::uint8_t>& out, const std::vector<RelayPackets::I
     for (std::size_t i = 0; i < n; ++i) AppendId(out, ids[i]);
 }
 
-std::vector<RelayPackets::Id> ReadIds(Cursor& c) {
+std::vector<RelayPackets::Id> ReadIds(ByteCursor& c) {
     std::vector<RelayPackets::Id> ids;
     const std::size_t n = c.Count(16);
     ids.reserve(n);
@@ -109,6 +44,12 @@ std::optional<RelayPackets::Trailer> RelayPackets::ReadTrailer(std::span<const s
     if (datagram.size() < kTrailerSize || datagram.back() != ProtocolVersionMagicNumber) return std::nullopt;
     const std::size_t n = datagram.size();
     return Trailer{datagram[n - 3], static_cast<RelayPacketType>(datagram[n - 2])};
+}
+
+std::optional<RelayPackets::Datagram> RelayPackets::Read(std::span<const std::uint8_t> datagram) noexcept {
+    const auto trailer = ReadTrailer(datagram);
+    if (!trailer) return std::nullopt;
+    return Datagram{datagram, *trailer, datagram.first(datagram.size() - kTrailerSize)};
 }
 
 void RelayPackets::AppendTrailer(std::vector<std::uint8_t>& packet, RelayPacketType type, std::uint8_t relayByte) {
@@ -135,12 +76,10 @@ std::vector<std::uint8_t> RelayPackets::BuildData(std::span<const std::uint8_t> 
 std::optional<std::pair<RelayPackets::Id, RelayPackets::Id>> RelayPackets::ReadDataTail(
     std::span<const std::uint8_t> datagram) noexcept {
     if (datagram.size() < kDataTailSize) return std::nullopt;
-    const auto tail = datagram.last(kDataTailSize);
+    ByteCursor tail(datagram.last(kDataTailSize));
     std::pair<Id, Id> ids;
-    for (std::size_t i = 0; i < 16; ++i) {
-        ids.first[i] = tail[i];
-        ids.second[i] = tail[16 + i];
-    }
+    ids.first = tail.IdBytes();
+    ids.second = tail.IdBytes();
     return ids;
 }
 
@@ -154,7 +93,7 @@ std::vector<std::uint8_t> RelayPackets::BuildConfigRequest(std::int32_t configId
 std::optional<std::int32_t> RelayPackets::ParseConfigRequest(std::span<const std::uint8_t> datagram) noexcept {
     const auto body = Body(datagram, RelayPacketType::RequestRelayConfig);
     if (!body) return std::nullopt;
-    Cursor c(*body);
+    ByteCursor c(*body);
     const std::int32_t id = c.Int32();
     if (!c.ok()) return std::nullopt;
     return id;
@@ -166,13 +105,7 @@ std::vector<std::uint8_t> RelayPackets::BuildConfigReply(const ConfigReply& repl
     AppendInt32(out, reply.configId);
     AppendInt32(out, static_cast<std::int32_t>(reply.relays.size()));
     for (const RelayEntry& e : reply.relays) {
-        std::uint32_t len = static_cast<std::uint32_t>(e.address.size());
-        do {
-            std::uint8_t b = len & 0x7F;
-            len >>= 7;
-            if (len) b |= 0x80;
-            out.push_back(b);
-        } while (len);
+        AppendVarUInt(out, static_cast<std::uint32_t>(e.address.size()));
         out.insert(out.end(), e.address.begin(), e.address.end());
         AppendInt32(out, e.port);
     }
@@ -182,11 +115,15 @@ std::vector<std::uint8_t> RelayPackets::BuildConfigReply(const ConfigReply& repl
 }
 
 std::optional<RelayPackets::ConfigReply> RelayPackets::ParseConfigReply(std::span<const std::uint8_t> datagram) {
-    const auto trailer = ReadTrailer(datagram);
-    if (!trailer ||
-        (trailer->type != RelayPacketType::MasterRelayConfig && trailer->type != RelayPacketType::GeneralRelayConfig))
-        return std::nullopt;
-    Cursor c(datagram.first(datagram.size() - kTrailerSize));
+    const auto read = Read(datagram);
+    if (!read) return std::nullopt;
+    return ParseConfigReply(*read);
+}
+
+std::optional<RelayPackets::ConfigReply> RelayPackets::ParseConfigReply(const Datagram& datagram) {
+    const RelayPacketType type = datagram.trailer.type;
+    if (type != RelayPacketType::MasterRelayConfig && type != RelayPacketType::GeneralRelayConfig) return std::nullopt;
+    ByteCursor c(datagram.body);
     ConfigReply reply;
     reply.configId = c.Int32();
     const std::int32_t count = c.Int32();
@@ -245,7 +182,7 @@ std::vector<std::uint8_t> RelayPackets::BuildClientInfo(const ClientInfo& info) 
 std::optional<RelayPackets::ClientInfo> RelayPackets::ParseClientInfo(std::span<const std::uint8_t> datagram) {
     const auto body = Body(datagram, RelayPacketType::ClientInfo);
     if (!body) return std::nullopt;
-    Cursor c(*body);
+    ByteCursor c(*body);
     ClientInfo info;
     info.clientId = c.IdBytes();
     info.configIdLow = c.Byte();
@@ -276,9 +213,15 @@ std::vector<std::uint8_t> RelayPackets::BuildMute(const std::vector<PublishedEnt
 
 std::optional<std::vector<RelayPackets::PublishedEntry>> RelayPackets::ParseMute(
     std::span<const std::uint8_t> datagram) {
+    const auto read = Read(datagram);
+    if (!read) return std::nullopt;
+    return ParseMute(*read);
+}
+
+std::optional<std::vector<RelayPackets::PublishedEntry>> RelayPackets::ParseMute(const Datagram& datagram) {
     const auto body = Body(datagram, RelayPacketType::RequestMute);
     if (!body) return std::nullopt;
-    Cursor c(*body);
+    ByteCursor c(*body);
     std::vector<PublishedEntry> entries;
     const std::size_t n = c.Count(17);
     for (std::size_t i = 0; i < n && c.ok(); ++i) {
@@ -302,9 +245,15 @@ std::vector<std::uint8_t> RelayPackets::BuildLanClientInfo(const LanClientInfo& 
 }
 
 std::optional<RelayPackets::LanClientInfo> RelayPackets::ParseLanClientInfo(std::span<const std::uint8_t> datagram) {
+    const auto read = Read(datagram);
+    if (!read) return std::nullopt;
+    return ParseLanClientInfo(*read);
+}
+
+std::optional<RelayPackets::LanClientInfo> RelayPackets::ParseLanClientInfo(const Datagram& datagram) {
     const auto body = Body(datagram, RelayPacketType::LANClientInfo);
     if (!body) return std::nullopt;
-    Cursor c(*body);
+    ByteCursor c(*body);
     LanClientInfo info;
     info.clientId = c.IdBytes();
     ReadIds(c);  // skipped by count

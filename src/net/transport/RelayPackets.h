@@ -78,9 +78,19 @@ public:
         std::vector<Id> subscriptions;
     };
 
+    // A datagram whose trailer has been read once: parsers take it so that
+    // nothing reads the trailer again.
+    struct Datagram {
+        std::span<const std::uint8_t> bytes;  // the whole datagram
+        Trailer trailer;
+        std::span<const std::uint8_t> body;  // everything before the trailer
+    };
+
     // The trailer of a datagram: none when it is shorter than the trailer or
     // its last byte is not the protocol byte.
     static std::optional<Trailer> ReadTrailer(std::span<const std::uint8_t> datagram) noexcept;
+    // The datagram with its trailer read; none when ReadTrailer finds none.
+    static std::optional<Datagram> Read(std::span<const std::uint8_t> datagram) noexcept;
     static void AppendTrailer(std::vector<std::uint8_t>& packet, RelayPacketType type, std::uint8_t relayByte = 0);
     // Overwrites the first trailer byte of a whole packet (it must have a trailer).
     static void SetRelayByte(std::span<std::uint8_t> packet, std::uint8_t relayByte) noexcept;
@@ -99,15 +109,18 @@ public:
     // A reply whose entries are all whole and numeric; an IPv6 block cut short
     // leaves the later entries without IPv6 (ipv6Bad), as an all-zero address does.
     static std::optional<ConfigReply> ParseConfigReply(std::span<const std::uint8_t> datagram);
+    static std::optional<ConfigReply> ParseConfigReply(const Datagram& datagram);
 
     static std::vector<std::uint8_t> BuildClientInfo(const ClientInfo& info);
     static std::optional<ClientInfo> ParseClientInfo(std::span<const std::uint8_t> datagram);
 
     static std::vector<std::uint8_t> BuildMute(const std::vector<PublishedEntry>& entries, std::uint8_t relayByte);
     static std::optional<std::vector<PublishedEntry>> ParseMute(std::span<const std::uint8_t> datagram);
+    static std::optional<std::vector<PublishedEntry>> ParseMute(const Datagram& datagram);
 
     static std::vector<std::uint8_t> BuildLanClientInfo(const LanClientInfo& info);
     static std::optional<LanClientInfo> ParseLanClientInfo(std::span<const std::uint8_t> datagram);
+    static std::optional<LanClientInfo> ParseLanClientInfo(const Datagram& datagram);
 };
 
 }  // namespace Zorvik

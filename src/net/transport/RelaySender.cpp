@@ -1,7 +1,7 @@
 #include "net/transport/RelaySender.h"
 
 #include "foundation/GUID.h"
-#include "net/sessions/NetClient.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/RelayPackets.h"
 #include "net/transport/StreamGUID.h"
 
@@ -11,7 +11,7 @@ std::optional<GuidData> RelaySender::Of(const MemoryStream& packet, std::size_t 
     const auto bytes = packet.GetBuffer();
     if (payloadEnd > bytes.size()) return std::nullopt;
     const std::size_t rest = bytes.size() - payloadEnd;
-    if (rest == 0) return NetClient::MyClientID()->GetValues();
+    if (rest == 0) return MyClientID()->GetValues();
     if (rest != RelayPackets::kDataTailSize) return std::nullopt;
     const auto tail = RelayPackets::ReadDataTail(bytes);
     const auto trailer = RelayPackets::ReadTrailer(bytes);

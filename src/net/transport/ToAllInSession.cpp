@@ -1,9 +1,9 @@
 #include "net/transport/ToAllInSession.h"
 
 #include "foundation/HandlerKey.h"
-#include "net/sessions/NetSession.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayPackets.h"
+#include "net/transport/SessionGUID.h"
 #include "net/transport/StreamGUID.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
@@ -16,14 +16,14 @@ RelayNode::StreamReceiverCallback ToAllInSession::Receiver() {
     return RelayNode::StreamReceiverCallback(HandlerKey(&Class(), 1), [](MemoryStream& m) { OnReceive(m); });
 }
 
-void ToAllInSession::SetCurrentSession(NetSession* session) {
+void ToAllInSession::SetCurrentSession(SessionGUID* sessionID) {
     ClassState& s = Class();
-    if (session == s.currentSession) return;
+    if (sessionID == s.currentSession) return;
     if (s.currentStream) RelayNode::EndSubscribe(s.currentStream, Receiver());
-    s.currentSession = session;
+    s.currentSession = sessionID;
     s.currentStream = nullptr;
-    if (!session || !session->info.m_sessionID) return;
-    s.currentStream = StreamGUID::Get(session->info.m_sessionID, kStreamName, kCompatibility);
+    if (!sessionID) return;
+    s.currentStream = StreamGUID::Get(sessionID, kStreamName, kCompatibility);
     RelayNode::BeginSubscribe(s.currentStream, Receiver());
 }
 

@@ -20,7 +20,7 @@ class Runtime;
 
 namespace Zorvik {
 
-class NetSession;
+class SessionGUID;
 class StreamGUID;
 
 class ToAllInSession {
@@ -31,14 +31,15 @@ public:
     class ClassState {
     public:
         explicit ClassState(Engine::Runtime&) {}
-        const NetSession* currentSession = nullptr;
+        const SessionGUID* currentSession = nullptr;
         StreamGUID* currentStream = nullptr;
         // Keyed by the value's type name.
         std::map<std::string, std::function<void(const NetValue&)>, std::less<>> receivers;
     };
 
-    // Moves the subscription to the session's stream, derived from its id now.
-    static void SetCurrentSession(NetSession* session);
+    // Moves the subscription to the stream of the session with this id,
+    // derived from the id's value now.
+    static void SetCurrentSession(SessionGUID* sessionID);
     template <class T>
     static void AddReceiver(std::function<void(const T&)> handler) {
         AddReceiver(NetTypeTraits<T>::kName, [handler = std::move(handler)](const NetValue& v) {

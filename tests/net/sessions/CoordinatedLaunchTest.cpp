@@ -23,11 +23,11 @@
 #include "fixtures/backend/StandInConcurrency.h"
 #include "net/objects/NetBehaviourAvatar.h"
 #include "net/objects/NetObjects.h"
-#include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
 #include "net/transport/ClientGUID.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/SessionGUID.h"
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/HmacSha256.h"
@@ -285,8 +285,8 @@ TEST_F(CoordinatedLaunchTest, OnlyAProvenParticipantIsAdmittedAndOnlyInsideTheHo
 
     // What this client would send as a joiner passes its own check.
     const std::string flags = Launch::JoinRequestFlags();
-    EXPECT_EQ(flags, ":0cj:l" + Launch::JoinProof(kLaunch, *NetClient::MyClientID()));
-    EXPECT_TRUE(Launch::AdmitsCoordinatedJoin(FlagsOf("acct" + flags), NetClient::MyClientID()));
+    EXPECT_EQ(flags, ":0cj:l" + Launch::JoinProof(kLaunch, *Zorvik::MyClientID()));
+    EXPECT_TRUE(Launch::AdmitsCoordinatedJoin(FlagsOf("acct" + flags), Zorvik::MyClientID()));
 
     a.h.StepSeconds(121, 0.5);
     EXPECT_FALSE(Launch::AdmitsCoordinatedJoin({"0cj", proof}, joiner)) << "after the window";
@@ -296,7 +296,7 @@ TEST_F(CoordinatedLaunchTest, OnlyAProvenParticipantIsAdmittedAndOnlyInsideTheHo
 TEST_F(CoordinatedLaunchTest, NothingIsAdmittedWithoutARunningLaunch) {
     LaunchApp a(backend, "launch-none", {.avatar = false});
     auto scope = a.h.Enter();
-    ClientGUID* me = NetClient::MyClientID();
+    ClientGUID* me = Zorvik::MyClientID();
     EXPECT_FALSE(Launch::AdmitsCoordinatedJoin({"0cj", "l" + Launch::JoinProof(kLaunch, *me)}, me));
     EXPECT_EQ(Launch::JoinRequestFlags(), "");
     // Pending: no session confirmed yet.

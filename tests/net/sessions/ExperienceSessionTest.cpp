@@ -16,6 +16,7 @@
 #include "foundation/ObjectSync.h"
 #include "net/objects/NetBehaviourAvatar.h"
 #include "net/sessions/LeaveSession.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetValue.h"
 #include "platform/engine/Transform.h"
 #include "recording/OrbiqAutoLoader.h"
@@ -94,8 +95,8 @@ TEST(ExperienceSessionQueries, ANonMemberCountsAsSpectatorOnlyWhileARecordingPla
     ExperienceWorld w;
     NetSession* local = NetSessions::LocalSession();
     // A recorded session seen from outside: this client holds no member record.
-    local->RemoveMember(NetClient::MyClientID());
-    ASSERT_LT(local->FindClientIndex(NetClient::MyClientID()), 0);
+    local->RemoveMember(Zorvik::MyClientID());
+    ASSERT_LT(local->FindClientIndex(Zorvik::MyClientID()), 0);
     EXPECT_FALSE(ExperienceSession::GetIsSpectator());
     RelayRecord::SetPlayingRecording(true);
     EXPECT_TRUE(ExperienceSession::GetIsSpectator());

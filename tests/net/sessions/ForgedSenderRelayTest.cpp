@@ -208,7 +208,7 @@ TEST_F(ForgedSenderRelayTest, EveryPacketInAnotherClientsNameFromABareSocketIsDr
              });
          }},
         {"mode-1 key block", b, a,
-         [&](SessionApp& at) { return at.Do([&] { return RelayNodeCrypt::KeyExchangeStreamOf(*SessionAt(at, *a)); }); },
+         [&](SessionApp& at) { return at.Do([&] { return RelayNodeCrypt::KeyExchangeStreamOf(SessionAt(at, *a)->info.m_sessionID); }); },
          [&] {
              Bytes block;
              Append(block, {1, 0, 0, 0});

@@ -10,6 +10,7 @@
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetReliableServer.h"
 #include "net/transport/NetReliableUpdater.h"
 #include "net/transport/NetSerialize.h"
@@ -83,7 +84,7 @@ TEST(NetClientBlockingQuery, AnsweredOnlyToTheHostOfAJoinInvolvingThisUserAboutT
     EXPECT_EQ(Ask(host, {"A", "B", "C"}), std::nullopt) << "no join under way any more";
     h.StepFrames(1);
     ClientGUID* otherHost = ClientGUID::MakeNew("otherHost");
-    auto active = SessionOf({Member(otherHost, 0, "H"), Member(NetClient::MyClientID(), 1, "ME")});
+    auto active = SessionOf({Member(otherHost, 0, "H"), Member(Zorvik::MyClientID(), 1, "ME")});
     NetSessions::SetActiveSession(active);
     const std::vector<Case> memberCases = {
         {"host about a joiner", otherHost, {"J"}, {}, std::vector<bool>{false}},
@@ -101,7 +102,7 @@ TEST(NetClientBlockingQuery, AnsweredOnlyToTheHostOfAJoinInvolvingThisUserAboutT
 
 // Records what this client publishes on its presence stream (loop-back).
 struct PresenceTap {
-    PresenceTap() : stream(NetClient::GetClientUpdateStreamID(NetClient::MyClientID())) {
+    PresenceTap() : stream(NetClient::GetClientUpdateStreamID(Zorvik::MyClientID())) {
         RelayNode::BeginSubscribe(stream, RelayNode::StreamReceiverCallback(HandlerKey(this, 1), [this](MemoryStream& d) {
                                       const NetValue v = NetSerialize::Deserialize(d);
                                       if (const auto* u = v.As<NetClient::LiveClientUpdateV2>()) got.push_back(*u);
@@ -125,7 +126,7 @@ TEST(NetClientPresence, RecordNamesTheSessionAndItsHostAndCarriesThePortOnceKnow
         NetClient::SendLiveClientUpdate();
         ASSERT_EQ(tap.got.size(), 2u);
         EXPECT_EQ(tap.got[0].myCurrentSession, local->info.m_sessionID);
-        EXPECT_EQ(tap.got[0].myCurrentSessionsHost, NetClient::MyClientID());
+        EXPECT_EQ(tap.got[0].myCurrentSessionsHost, Zorvik::MyClientID());
         EXPECT_FALSE(tap.got[0].isWaitingToJoin);
         ASSERT_NE(tap.got[0].sessionBeingJoined, nullptr);
         EXPECT_TRUE(tap.got[0].sessionBeingJoined->isNull());
@@ -141,7 +142,7 @@ TEST(NetClientComms, ChangeOfIdMovesTheControlChannelAndThePresenceStream) {
     h.Log().SetCapture(true);
     Engine::GameObject::Create("NetReliableUpdater")->AddComponent<NetReliableUpdater>();
     NetClient::InitClientComms();
-    ClientGUID* old = NetClient::MyClientID();
+    ClientGUID* old = Zorvik::MyClientID();
     StreamGUID* oldHandshake = NetClient::ClientCommServer()->HandshakeStream();
     ASSERT_NE(NetClient::ClientCommsEndpoint(), nullptr);
     NetSessions::CreateNewLocalSession("");
@@ -150,7 +151,7 @@ TEST(NetClientComms, ChangeOfIdMovesTheControlChannelAndThePresenceStream) {
 
     NetClient::ChangeClientGUID();
     h.ExpectLogged("ChangeClientGUID");
-    EXPECT_EQ(NetClient::PreviousClientID(), old);
+    EXPECT_EQ(Zorvik::PreviousClientID(), old);
     ASSERT_NE(NetClient::ClientCommServer(), nullptr);
     StreamGUID* newHandshake = NetClient::ClientCommServer()->HandshakeStream();
     EXPECT_NE(newHandshake->GetValues(), oldHandshake->GetValues());
@@ -162,7 +163,7 @@ TEST(NetClientComms, ChangeOfIdMovesTheControlChannelAndThePresenceStream) {
     NetClient::SendLiveClientUpdate();
     EXPECT_EQ(tap.got.size(), 1u);
     EXPECT_EQ(NetClient::Class().clientAccounceStream,
-              StreamGUID::GetGlobal(NetClient::MyClientID()->ToString() + "_ClientUpdate", "2.10"));
+              StreamGUID::GetGlobal(Zorvik::MyClientID()->ToString() + "_ClientUpdate", "2.10"));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "net/sessions/NetClient.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/StreamGUID.h"
+#include "platform/engine/Runtime.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
@@ -14,28 +16,28 @@ using namespace Zorvik;
 
 TEST(NetClient, IdIsMadeOnceOnFirstUse) {
     ZorvikTest::RuntimeHarness h;
-    EXPECT_FALSE(NetClient::Class().m_started);
-    ClientGUID* id = NetClient::MyClientID();
+    EXPECT_EQ(Engine::Runtime::Get().FindService<Zorvik::MyClientIDState>(), nullptr);
+    ClientGUID* id = Zorvik::MyClientID();
     ASSERT_NE(id, nullptr);
     EXPECT_FALSE(id->isNull());
-    EXPECT_EQ(NetClient::MyClientID(), id);
-    EXPECT_EQ(NetClient::PreviousClientID(), nullptr);
+    EXPECT_EQ(Zorvik::MyClientID(), id);
+    EXPECT_EQ(Zorvik::PreviousClientID(), nullptr);
 }
 
 TEST(NetClient, ChangeInOneTickGivesANewIdAndForgetsThePresenceStream) {
     ZorvikTest::RuntimeHarness h;
-    ClientGUID* old = NetClient::MyClientID();
+    ClientGUID* old = Zorvik::MyClientID();
     NetClient::Class().clientAccounceStream = StreamGUID::GetGlobal(old->ToString(), "2.10");
 
     NetClient::ChangeClientGUID();  // the clock has not moved
-    ClientGUID* now = NetClient::MyClientID();
-    EXPECT_EQ(NetClient::PreviousClientID(), old);
+    ClientGUID* now = Zorvik::MyClientID();
+    EXPECT_EQ(Zorvik::PreviousClientID(), old);
     EXPECT_NE(now, old);
     EXPECT_FALSE(now->Equals(old));
     EXPECT_EQ(NetClient::Class().clientAccounceStream, nullptr);
 
     NetClient::ChangeClientGUID();
-    EXPECT_EQ(NetClient::PreviousClientID(), now);
+    EXPECT_EQ(Zorvik::PreviousClientID(), now);
 }
 
 ZorvikTest::HarnessOptions Device(const std::string& uid) {
@@ -50,19 +52,19 @@ TEST(NetClient, IdComesFromTheDeviceAndTheClock) {
     std::string first;
     {
         ZorvikTest::RuntimeHarness a(Device("device-a"));
-        first = NetClient::MyClientID()->ToString();
+        first = Zorvik::MyClientID()->ToString();
     }
     ZorvikTest::RuntimeHarness again(Device("device-a"));
-    EXPECT_EQ(NetClient::MyClientID()->ToString(), first);
+    EXPECT_EQ(Zorvik::MyClientID()->ToString(), first);
     ZorvikTest::RuntimeHarness b(Device("device-b"));
-    EXPECT_NE(NetClient::MyClientID()->ToString(), first);
+    EXPECT_NE(Zorvik::MyClientID()->ToString(), first);
 }
 
 TEST(NetClient, HarnessesSideBySideGetDistinctIds) {
     ZorvikTest::RuntimeHarness a;
-    const std::string first = NetClient::MyClientID()->ToString();
+    const std::string first = Zorvik::MyClientID()->ToString();
     ZorvikTest::RuntimeHarness b;
-    EXPECT_NE(NetClient::MyClientID()->ToString(), first);
+    EXPECT_NE(Zorvik::MyClientID()->ToString(), first);
 }
 
 }  // namespace

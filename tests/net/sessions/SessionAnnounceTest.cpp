@@ -14,9 +14,9 @@
 #include "backend/ServerUtils.h"
 #include "foundation/GUIDS.h"
 #include "foundation/HandlerKey.h"
-#include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayNode.h"
 #include "net/transport/RelayPackets.h"
@@ -73,7 +73,7 @@ TEST(NetSession, FreshHostSessionHasTheHostAtIndexZeroAndWatchesItsAnnounces) {
     EXPECT_EQ(s->info.m_hostClientIndex, 0);
     EXPECT_EQ(s->info.m_nextAvailableClientIndex, 1);
     ASSERT_EQ(s->GetMemberCount(), 1);
-    EXPECT_EQ(s->FindClientIndex(NetClient::MyClientID()), 0);
+    EXPECT_EQ(s->FindClientIndex(Zorvik::MyClientID()), 0);
     EXPECT_TRUE(s->AmHost());
     EXPECT_EQ(s->info.m_sessionMinProductVersion, std::string("2.3"));
     EXPECT_TRUE(s->info.m_payload.count("Spectate"));

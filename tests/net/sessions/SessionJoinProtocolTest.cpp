@@ -23,9 +23,9 @@
 #include "foundation/LocalString.h"
 #include "net/relayserver/RelayServer.h"
 #include "net/sessions/CoordinatedSessionLaunch.h"
-#include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetMultiMessageStream.h"
 #include "net/transport/NetReliable.h"
 #include "people/Friends.h"
@@ -669,7 +669,7 @@ TEST_F(SessionJoinProtocolTest, APermittedSpectatorIsJoinedWithoutTheMemberGroup
         EXPECT_TRUE(s->IsJoined());
         EXPECT_TRUE(s->m_privateSpectate);
         EXPECT_EQ(s->MemberComms(), nullptr);
-        EXPECT_EQ(s->GetMember(NetClient::MyClientID()), nullptr);
+        EXPECT_EQ(s->GetMember(Zorvik::MyClientID()), nullptr);
         return 0;
     });
     a.Do([&] {

@@ -11,8 +11,8 @@
 
 #include "experiences/SceneDefinition.h"
 #include "net/objects/NetBehaviourAvatar.h"
-#include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
+#include "net/transport/MyClientID.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Instantiate.h"
@@ -55,7 +55,7 @@ TEST(SessionSeats, ANewcomerTakesTheFirstFreeSeatFromTheHighestTakenOne) {
     auto scope = h.Enter();
     MakeScene(4);
     NetSession session;
-    ClientGUID* me = NetClient::MyClientID();
+    ClientGUID* me = Zorvik::MyClientID();
     ClientGUID* other = ClientGUID::MakeNew("other");
     ClientGUID* third = ClientGUID::MakeNew("third");
     const NetSession::MemberInfo newcomer = Member(ClientGUID::MakeNew("new"), 7, 0);
@@ -82,7 +82,7 @@ TEST(SessionSeats, WithoutAUsableSceneTheSeatIsTheClientIndex) {
     ZorvikTest::RuntimeHarness h;
     auto scope = h.Enter();
     NetSession session;
-    const std::vector<NetSession::MemberInfo> members = {Member(NetClient::MyClientID(), 0, 0)};
+    const std::vector<NetSession::MemberInfo> members = {Member(Zorvik::MyClientID(), 0, 0)};
     const NetSession::MemberInfo newcomer = Member(ClientGUID::MakeNew("new"), 5, 0);
     // No scene definition: all four flags set, whatever the members.
     session.info.m_members = members;

@@ -15,6 +15,7 @@
 #include "foundation/ObjectSync.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSessions.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayNode.h"
 #include "platform/engine/GameObject.h"
@@ -114,7 +115,7 @@ TEST(NetSessionsSettings, EachChangeIsStoredAtOnceAndASuspensionNever) {
 
 // Records what this client publishes on its presence stream (loop-back).
 struct PresenceTap {
-    PresenceTap() : stream(NetClient::GetClientUpdateStreamID(NetClient::MyClientID())) {
+    PresenceTap() : stream(NetClient::GetClientUpdateStreamID(Zorvik::MyClientID())) {
         RelayNode::BeginSubscribe(stream, RelayNode::StreamReceiverCallback(HandlerKey(this, 1), [this](MemoryStream& d) {
                                       const NetValue v = NetSerialize::Deserialize(d);
                                       if (const auto* u = v.As<NetClient::LiveClientUpdateV2>()) got.push_back(*u);

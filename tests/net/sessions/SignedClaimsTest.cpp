@@ -17,6 +17,7 @@
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
 #include "net/transport/KeyExchange.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetReliable.h"
 #include "people/Friends.h"
 #include "platform/engine/GameObject.h"
@@ -118,7 +119,7 @@ TEST_F(SignedClaimsTest, AJoinRequestInAnotherAccountsNameIsRefusedWithoutAPromp
                 if (const auto* r = v.As<NetSession::JoinResponseMsg>()) answers->push_back(r->m_response);
             }));
             NetSession::JoinRequestMsg forged;
-            forged.m_joiningClientID = NetClient::MyClientID();
+            forged.m_joiningClientID = Zorvik::MyClientID();
             forged.m_accountID = bAccount;
             forged.m_displayName = std::string("Bea");
             forged.m_clientProductVersion = ProductVersion::VERSION();

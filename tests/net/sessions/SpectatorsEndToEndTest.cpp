@@ -17,6 +17,7 @@
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
+#include "net/transport/MyClientID.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "backend/Features.h"
@@ -107,7 +108,7 @@ TEST_F(SpectatorsEndToEndTest, APermittedSpectatorIsListedCountedAndLeavesWhenTh
     // The host lists Bea, and Bea reads the host's list with itself in it.
     ASSERT_TRUE(Run([&] {
         return a.Do([&] { return NetSessions::LocalSession()->GetSpectator(SessionApp::Id(b)) != nullptr; }) &&
-               b.Do([&] { return SessionOf(b, a)->GetSpectator(NetClient::MyClientID()) != nullptr; });
+               b.Do([&] { return SessionOf(b, a)->GetSpectator(Zorvik::MyClientID()) != nullptr; });
     }));
     // Bea's pings keep it listed well past the purge time; the members see the count.
     Run([] { return false; }, 15 * 60);

@@ -23,6 +23,7 @@
 #include "net/sessions/NetSessions.h"
 #include "net/transport/BinaryWriter.h"
 #include "net/transport/MemoryStream.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/NetSerializers.h"
 #include "net/transport/NetValue.h"
@@ -260,7 +261,7 @@ TEST_F(SpectatorsTest, PingsCountOnlyTheClientThatSentThem) {
 TEST_F(SpectatorsTest, AListIsTakenOnlyFromTheHostAndOnlyForThisSession) {
     auto watched = RemoteSession("Lounge", false);
     const ClientGUID* hostID = watched->GetHost()->m_clientID;
-    ClientGUID* me = NetClient::MyClientID();
+    ClientGUID* me = Zorvik::MyClientID();
     ClientGUID* other = ClientGUID::MakeNew("other");
     StreamGUID* stream = watched->GetSessionSpectatorListStream();
     watched->SubscribeSpectatorList();

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "foundation/HandlerKey.h"
-#include "net/sessions/NetClient.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetMultiMessageStream.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayNode.h"
@@ -48,8 +48,8 @@ struct Delivery {
 struct Node {
     explicit Node(const std::string& name) : h(ZorvikTest::HarnessOptions{.name = name}) {
         auto scope = h.Enter();
-        id = Zorvik::NetClient::MyClientID()->ToString();
-        idBytes = Zorvik::NetClient::MyClientID()->Bytes();
+        id = Zorvik::MyClientID()->ToString();
+        idBytes = Zorvik::MyClientID()->Bytes();
         streamId = StreamGUID::GetGlobal("GroupStreamTest", "2.10");
         stream = std::make_unique<NMS>(streamId);
         RelayNode::BeginSubscribe(streamId, tap);

@@ -20,6 +20,7 @@
 #include "net/transport/Conversation.h"
 #include "net/transport/Endpoint.h"
 #include "net/transport/KeyExchange.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetReliableUpdater.h"
 #include "net/transport/RelayConfig.h"
 #include "net/transport/RelayNode.h"
@@ -51,7 +52,7 @@ struct App {
             RelayNode::SetMasterRelay("127.0.0.1:" + std::to_string(masterPort), false);
             Zorvik::NetClient::InitClientComms();
         }
-        id = Zorvik::NetClient::MyClientID();
+        id = Zorvik::MyClientID();
         kx = app.backend.object->AddComponent<KeyExchange>();
         EXPECT_TRUE(kx->WaitForKeyPair(30));
     }
@@ -169,13 +170,13 @@ TEST(KeyExchangeConversationTest, AfterAClientIdChangeThePeersExchangeKeysWithTh
     const bool ordered = x.Do([&](KeyExchange&) {
         for (int i = 0; i < 64; ++i) {
             Zorvik::NetClient::ChangeClientGUID();
-            if (Zorvik::GUIDComparer<Zorvik::ClientGUID>::Compare(Zorvik::NetClient::MyClientID(), y.id) > 0)
+            if (Zorvik::GUIDComparer<Zorvik::ClientGUID>::Compare(Zorvik::MyClientID(), y.id) > 0)
                 return true;
         }
         return false;
     });
     ASSERT_TRUE(ordered);
-    x.id = x.Do([](KeyExchange&) { return Zorvik::NetClient::MyClientID(); });
+    x.id = x.Do([](KeyExchange&) { return Zorvik::MyClientID(); });
     ASSERT_TRUE(RunAll(all, [&] { return x.Do([](KeyExchange& k) { return k.RecordCount() == 0; }); }, 2))
         << "x dropped the records of its old id";
 

@@ -15,6 +15,7 @@
 #include "net/sessions/NetClient.h"
 #include "net/transport/ClientGUID.h"
 #include "net/transport/KeyExchange.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetReliableUpdater.h"
 #include "net/transport/RelayConfig.h"
 #include "net/transport/RelayNode.h"
@@ -45,7 +46,7 @@ struct App {
         RelayNode::Initialise();
         RelayNode::EnableRelayTraffic();
         RelayNode::SetMasterRelay("127.0.0.1:" + std::to_string(masterPort), false);
-        id = Zorvik::NetClient::MyClientID();
+        id = Zorvik::MyClientID();
         Zorvik::NetClient::InitClientComms();
         kx = app.backend.object->AddComponent<KeyExchange>();
         EXPECT_TRUE(kx->WaitForKeyPair(30));

@@ -16,6 +16,7 @@
 #include "foundation/ObjectSync.h"
 #include "net/sessions/NetClient.h"
 #include "net/transport/ClientGUID.h"
+#include "net/transport/MyClientID.h"
 #include "platform/crypto/Base64.h"
 #include "storage/KeySignatureValidation.h"
 #include "support/RuntimeHarness.h"
@@ -35,7 +36,7 @@ struct Client {
         EXPECT_TRUE(PumpUntil(h, [&] { return Zorvik::Server::ready() && app.backend.account->id; }, 3000));
         id = *app.backend.account->id;
         backend.AddAccount({id, app.backend.account->token.value_or(""), std::string(name) + "@example.org", true});
-        clientID = Zorvik::NetClient::MyClientID();
+        clientID = Zorvik::MyClientID();
         kx = app.backend.object->AddComponent<KeyExchange>();
         EXPECT_TRUE(kx->WaitForKeyPair(30));
     }

@@ -7,7 +7,7 @@
 
 #include "foundation/HandlerKey.h"
 #include "net/relayserver/RelayServer.h"
-#include "net/sessions/NetClient.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetMultiMessageStream.h"
 #include "net/transport/RelayConfig.h"
 #include "net/transport/RelayNode.h"
@@ -37,7 +37,7 @@ struct Member {
         RelayNode::Initialise();
         RelayNode::EnableRelayTraffic();
         RelayNode::SetMasterRelay("127.0.0.1:" + std::to_string(masterPort), false);
-        id = Zorvik::NetClient::MyClientID()->ToString();
+        id = Zorvik::MyClientID()->ToString();
         streamId = StreamGUID::GetGlobal("RelayGroupStreamTest", "2.10");
         stream = std::make_unique<NMS>(streamId);
         stream->AddOnReceive(NMS::ReceiveFunc(Zorvik::HandlerKey(this, 1), [this](const NetValue& v, ClientGUID* from) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "foundation/HandlerKey.h"
-#include "net/sessions/NetClient.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetMultiMessageStream.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayNode.h"
@@ -63,7 +63,7 @@ TEST(NetMultiMessageStreamTest, StatesAndTicksOfAStreamThatIsNotAMember) {
     Network net{{&a}};
     a.Do([](NMS& s) {
         EXPECT_EQ(s.CurrentState(), NMS::State::Inactive);
-        EXPECT_FALSE(s.HasMember(Zorvik::NetClient::MyClientID()));
+        EXPECT_FALSE(s.HasMember(Zorvik::MyClientID()));
         EXPECT_EQ(s.MyID().substr(8), ":noMI");
         return 0;
     });
@@ -272,7 +272,7 @@ TEST_F(GroupTest, AContributionOrJoinRequestInAnotherMembersNameIsDropped) {
     Node e("e");
     const auto request = e.Do([&](NMS&) {
         MemoryStream m;
-        Zorvik::NetSerialize::Serialize(m, NetValue(NMS::JoinRequest{Zorvik::NetClient::MyClientID()}));
+        Zorvik::NetSerialize::Serialize(m, NetValue(NMS::JoinRequest{Zorvik::MyClientID()}));
         return std::vector<std::uint8_t>(m.GetBuffer().begin(), m.GetBuffer().end());
     });
     Network::Deliver(a, b, request);

@@ -16,6 +16,7 @@
 #include "foundation/HandlerKey.h"
 #include "net/relayserver/RelayServer.h"
 #include "net/sessions/NetClient.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetReliable.h"
 #include "net/transport/NetReliableServer.h"
 #include "net/transport/NetReliableUpdater.h"
@@ -117,7 +118,7 @@ TEST_P(NetReliableLossyTest, EveryMessageArrivesOnceAndInOrderBothWays) {
         const std::int32_t nonce = NetReliable::Class().m_handshakeNonce;
         // The client end's streams follow from its id: tap them before it opens.
         const GuidData thisId =
-            StreamGUID::GetGlobal(Zorvik::NetClient::MyClientID()->ToString() + std::to_string(nonce), "2.10")->GetValues();
+            StreamGUID::GetGlobal(Zorvik::MyClientID()->ToString() + std::to_string(nonce), "2.10")->GetValues();
         GUID* prefix = GUIDS<GUID>::Get(prefixValue);
         GUID* self = GUIDS<GUID>::Get(thisId);
         link.Carry(a.h, b.h, StreamGUID::Get(prefix, "ReliableFHandhake_Lossy", "2.10")->GetValues());

@@ -10,7 +10,7 @@
 
 #include "foundation/GUIDS.h"
 #include "foundation/HandlerKey.h"
-#include "net/sessions/NetClient.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetReliable.h"
 #include "net/transport/NetReliableServer.h"
 #include "net/transport/NetReliableUpdater.h"
@@ -40,7 +40,7 @@ protected:
         updater = Engine::GameObject::Create("NetReliableUpdater")->AddComponent<NetReliableUpdater>();
         // A client's control channel is listened on by that client: its ends
         // only take what that client sends, here by loop-back.
-        prefix = Zorvik::NetClient::MyClientID();
+        prefix = Zorvik::MyClientID();
         server = std::make_unique<NetReliableServer>(prefix, "ClientComms");
         server->AddOnReceive(NetReliableServer::ReceiveFunc(Zorvik::HandlerKey(this, 1),
                                                             [this](const NetValue& v, GUID* remote) {

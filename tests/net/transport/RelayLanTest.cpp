@@ -7,6 +7,7 @@
 #include "foundation/HandlerKey.h"
 #include "net/relayserver/RelayServer.h"
 #include "net/sessions/NetClient.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayConfig.h"
 #include "net/transport/RelayNode.h"
@@ -58,7 +59,7 @@ struct Client {
     }
     GuidData Id() {
         auto scope = h.Enter();
-        return Zorvik::NetClient::MyClientID()->GetValues();
+        return Zorvik::MyClientID()->GetValues();
     }
     StreamGUID* Stream(const char* name) {
         auto scope = h.Enter();

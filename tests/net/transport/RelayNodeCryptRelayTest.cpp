@@ -9,8 +9,8 @@
 #include "foundation/GUID.h"
 #include "foundation/HandlerKey.h"
 #include "net/relayserver/RelayServer.h"
-#include "net/sessions/NetClient.h"
 #include "net/transport/KeyExchange.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/RelayConfig.h"
 #include "net/transport/RelayNode.h"
 #include "net/transport/RelayNodeCrypt.h"
@@ -42,7 +42,7 @@ struct Member {
         RelayNode::EnableRelayTraffic();
         RelayNode::SetMasterRelay("127.0.0.1:" + std::to_string(masterPort), false);
         kx = Engine::GameObject::Create("KeyExchange")->AddComponent<KeyExchange>();
-        id = Zorvik::NetClient::MyClientID();
+        id = Zorvik::MyClientID();
         if (sessionId) {
             const auto bytes = sessionId->Bytes();
             session = Zorvik::SessionGUID::FromBytes(bytes);

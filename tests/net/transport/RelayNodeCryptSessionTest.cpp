@@ -8,14 +8,15 @@
 
 #include "foundation/GUID.h"
 #include "net/objects/NetObjects.h"
-#include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/ClientGUID.h"
 #include "net/transport/KeyExchange.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/RelayNodeCrypt.h"
 #include "net/transport/StreamGUID.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
@@ -31,10 +32,11 @@ TEST(RelayNodeCryptSessionTest, TheKeyUpdateReadsTheMembersAndSpectateStateOfThe
     Crypt::UpdateAndSendKeys();
     EXPECT_FALSE(Crypt::Class().currentKey) << "no object layer: no session, no key";
 
-    Engine::GameObject::Create("NetObjects")->AddComponent<Zorvik::NetObjects>();
+    Engine::GameObject* layer = Engine::GameObject::Create("NetObjects");
+    layer->AddComponent<Zorvik::NetObjects>();
     NetSession* local = NetSessions::CreateNewLocalSession("");
     ASSERT_EQ(Zorvik::NetObjects::ActiveSession(), local);
-    Zorvik::StreamGUID* keys = Crypt::KeyExchangeStreamOf(*local);
+    Zorvik::StreamGUID* keys = Crypt::KeyExchangeStreamOf(local->info.m_sessionID);
     EXPECT_EQ(keys, Zorvik::StreamGUID::Get(local->info.m_sessionID, "KeyExchange", "2.10"));
     Crypt::SetKeyExchangeStream(keys);
 
@@ -59,7 +61,7 @@ TEST(RelayNodeCryptSessionTest, TheKeyUpdateReadsTheMembersAndSpectateStateOfThe
     std::vector<std::uint8_t> block = Crypt::Class().currentKeyBlock;
     ASSERT_EQ(block.size(), 4u + 16 + 4 + 4 + 32);
     EXPECT_EQ(block[0], 0);
-    EXPECT_EQ(Zorvik::GUID::ArrayToVals(block, 4), Zorvik::NetClient::MyClientID()->GetValues());
+    EXPECT_EQ(Zorvik::GUID::ArrayToVals(block, 4), Zorvik::MyClientID()->GetValues());
     EXPECT_EQ(Zorvik::GUID::ArrayToVals(block, 28), peer.m_clientID->GetValues());
     EXPECT_EQ(Crypt::Class().newKeyID, 2);
 
@@ -74,6 +76,14 @@ TEST(RelayNodeCryptSessionTest, TheKeyUpdateReadsTheMembersAndSpectateStateOfThe
     block = Crypt::Class().currentKeyBlock;
     ASSERT_EQ(block.size(), 4u + 16 + 4 + 16);
     EXPECT_EQ(block[0], 1);
+
+    // The layer gone, the key update reads no session: nothing changes.
+    Engine::Object::DestroyImmediate(layer);
+    EXPECT_FALSE(Crypt::Class().sessionSource);
+    const std::int32_t next = Crypt::Class().nextKeyID;
+    local->info.m_payload["Spectate"] = NetValue(std::int32_t{NetSessions::NoSpectate});
+    Crypt::UpdateAndSendKeys();
+    EXPECT_EQ(Crypt::Class().nextKeyID, next);
     h.ExpectNoErrors();
 }
 

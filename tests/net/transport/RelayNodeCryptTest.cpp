@@ -1,3 +1,4 @@
+#include "net/transport/MyClientID.h"
 #include "net/transport/RelayNodeCrypt.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ struct Peer {
     explicit Peer(const char* name) : h(ZorvikTest::HarnessOptions{.name = name}), account(name) {
         auto scope = h.Enter();
         kx = Engine::GameObject::Create("KeyExchange")->AddComponent<KeyExchange>();
-        id = Zorvik::NetClient::MyClientID();
+        id = Zorvik::MyClientID();
         Crypt::SetSessionSource([this] { return std::optional<Crypt::SessionView>(view); });
     }
     GuidData Id() const { return id->GetValues(); }
@@ -488,7 +489,7 @@ TEST_F(Three, AfterOurClientIdChangesTheNextUpdateAnnouncesAKeyUnderTheNewId) {
         Zorvik::NetClient::ChangeClientGUID();
         return 0;
     });
-    a.id = a.Do([] { return Zorvik::NetClient::MyClientID(); });
+    a.id = a.Do([] { return Zorvik::MyClientID(); });
     ASSERT_NE(a.Id(), oldId);
     // The session lists the new id (as after joining again).
     for (Peer* p : {&a, &b}) p->view.members = {a.Member(), b.Member()};
@@ -514,7 +515,7 @@ TEST_F(Three, AfterOurClientIdChangesTheNextUpdateAnnouncesAKeyUnderTheNewId) {
 TEST(RelayNodeCryptTest, SealingNeedsAKeyAndAFrameSizedPlaintext) {
     ZorvikTest::RuntimeHarness h;
     EXPECT_THROW(Crypt::EncryptOneSend(Bytes(10)), std::runtime_error);
-    Crypt::InjectKey(Zorvik::NetClient::MyClientID()->GetValues(), AES::GenerateKey(), 1);
+    Crypt::InjectKey(Zorvik::MyClientID()->GetValues(), AES::GenerateKey(), 1);
     Crypt::Class().currentKey = AES::GenerateKey();
     Crypt::Class().currentKeyID = 1;
     EXPECT_EQ(Crypt::EncryptOneSend(Bytes(Crypt::kMaxPlain_bytes)).size(), Crypt::kFrameHeader_bytes + 2048);
@@ -525,7 +526,7 @@ TEST(RelayNodeCryptTest, AnInjectedLegacyKeyIsFiledUnderTheIdInItsFirstBytes) {
     ZorvikTest::RuntimeHarness h;
     Bytes key(32);
     for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(i * 7 + 1);
-    const GuidData sender = Zorvik::NetClient::MyClientID()->GetValues();
+    const GuidData sender = Zorvik::MyClientID()->GetValues();
     Crypt::InjectLegacyKey(sender, key);
     EXPECT_EQ(Crypt::IDFromLegacyKey(key), 0x160F0801);
     ASSERT_NE(Crypt::KeysOf(sender), nullptr);

@@ -8,6 +8,7 @@
 #include "foundation/HandlerKey.h"
 #include "net/relayserver/RelayServer.h"
 #include "net/sessions/NetClient.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayConfig.h"
 #include "net/transport/RelayNode.h"
@@ -61,7 +62,7 @@ bool RunBoth(Client& a, Client& b, const std::function<bool()>& cond, int frames
 
 RelayPackets::Id Id(Client& c) {
     auto scope = c.h.Enter();
-    return Zorvik::NetClient::MyClientID()->Bytes();
+    return Zorvik::MyClientID()->Bytes();
 }
 
 class RelayNodeTest : public ::testing::Test {
@@ -158,7 +159,7 @@ TEST_F(RelayNodeTest, SpectatorSubscribesAtTheRelayOfItsOwnId) {
     std::uint32_t bPrefix = 0;
     {
         auto s = b.h.Enter();
-        bPrefix = Zorvik::NetClient::MyClientID()->GetPrefix();
+        bPrefix = Zorvik::MyClientID()->GetPrefix();
     }
     {
         auto s = a.h.Enter();

@@ -16,6 +16,7 @@
 
 #include "net/relayserver/RelayServer.h"
 #include "net/sessions/NetClient.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/RelayNode.h"
 #include "net/transport/StreamGUID.h"
 #include "net/transport/RelayPackets.h"
@@ -215,7 +216,7 @@ TEST(RelayClientNamingTest, AClientsFirstPacketAtARelayAndItsFirstUnderANewIdAre
     EXPECT_EQ(publish(1), a.id);
     const auto renamed = a.Do([] {
         Zorvik::NetClient::ChangeClientGUID();
-        return Zorvik::NetClient::MyClientID()->Bytes();
+        return Zorvik::MyClientID()->Bytes();
     });
     EXPECT_EQ(publish(2), renamed);
     EXPECT_EQ(relay->GetStats().senderDropped.load(), 0u);

@@ -21,11 +21,11 @@ TEST(ToAllInSessionTest, ValuesReachTheReceiverOfTheirExactTypeOnly) {
     ZorvikTest::RuntimeHarness h;
     Zorvik::NetSession session;
     session.info.m_sessionID = Zorvik::SessionGUID::MakeNew();
-    ToAllInSession::SetCurrentSession(&session);
+    ToAllInSession::SetCurrentSession(session.info.m_sessionID);
     Zorvik::StreamGUID* stream = ToAllInSession::CurrentStream();
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream, Zorvik::StreamGUID::Get(session.info.m_sessionID, "AllToAll", "2.10"));
-    ToAllInSession::SetCurrentSession(&session);
+    ToAllInSession::SetCurrentSession(session.info.m_sessionID);
     EXPECT_EQ(ToAllInSession::CurrentStream(), stream) << "the same session keeps its stream";
 
     std::vector<std::string> texts;
@@ -57,9 +57,9 @@ TEST(ToAllInSessionTest, MovingToAnotherSessionMovesTheSubscription) {
     second.info.m_sessionID = Zorvik::SessionGUID::FromBytes(std::vector<std::uint8_t>(16, 2));
     int got = 0;
     ToAllInSession::AddReceiver<std::string>([&](const std::string&) { ++got; });
-    ToAllInSession::SetCurrentSession(&first);
+    ToAllInSession::SetCurrentSession(first.info.m_sessionID);
     Zorvik::StreamGUID* old = ToAllInSession::CurrentStream();
-    ToAllInSession::SetCurrentSession(&second);
+    ToAllInSession::SetCurrentSession(second.info.m_sessionID);
     EXPECT_NE(ToAllInSession::CurrentStream(), old);
     // A value on the old stream no longer reaches us.
     Zorvik::RelayNode::Publish(old, NetValue(std::string("stale")), false);
