@@ -31,6 +31,11 @@ public:
     bool loadingFromCast = false;
     // The cast in use, or none.
     std::shared_ptr<AutoCast> current;
+
+protected:
+    // The registered loader tells the sessions about the cast while it exists.
+    void Wake() override;
+    void Teardown() override;
 };
 
 }  // namespace Zorvik

@@ -4,6 +4,7 @@
 
 #include "foundation/DateTime.h"
 #include "foundation/StrongRandom.h"
+#include "net/sessions/SessionRecorder.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 
@@ -11,7 +12,21 @@ namespace Zorvik {
 
 namespace {
 RelayRecord::State& StateOf() { return Engine::Runtime::Get().Service<RelayRecord::State>(); }
+
+class Recorder final : public SessionRecorder {
+public:
+    bool IsPlayingRecording() const override { return RelayRecord::IsPlayingRecording(); }
+    bool IsMakingRecording() const override { return RelayRecord::IsMakingRecording(); }
+    bool cancelRecording() const override { return RelayRecord::cancelRecording(); }
+    void AddAccountID(const std::string& accountID, const GuidData& clientID) override {
+        RelayRecord::AddAccountID(accountID, clientID);
+    }
+};
 }  // namespace
+
+RelayRecord::State::State(Engine::Runtime&) { SessionRecorder::Install(std::make_shared<Recorder>()); }
+
+RelayRecord::State::~State() { SessionRecorder::Install(nullptr); }
 
 bool RelayRecord::IsPlayingRecording() { return StateOf().playing; }
 bool RelayRecord::IsMakingRecording() { return StateOf().making; }

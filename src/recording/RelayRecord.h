@@ -27,8 +27,12 @@ public:
         std::vector<std::uint8_t> bytes;
     };
 
+    // While it exists the sessions ask it (SessionRecorder).
     struct State {
-        explicit State(Engine::Runtime&) {}
+        explicit State(Engine::Runtime&);
+        ~State();
+        State(const State&) = delete;
+        State& operator=(const State&) = delete;
         bool playing = false;
         bool making = false;
         bool cancelRecording = false;

@@ -15,7 +15,7 @@
 #include "net/sessions/NetClientWatcher.h"
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
-#include "people/Friends.h"
+#include "net/sessions/SessionRecorder.h"
 #include "net/transport/Endpoint.h"
 #include "net/transport/NetReliableServer.h"
 #include "net/transport/NetValue.h"
@@ -23,7 +23,6 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
-#include "recording/RelayRecord.h"
 #include "backend/Features.h"
 #include "foundation/ProductVersion.h"
 
@@ -68,6 +67,26 @@ NetClient::ClassState::~ClassState() {
 }
 
 NetClient::ClassState& NetClient::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
+
+bool NetClient::IsBlocked(const std::string& accountID) {
+    const AccountQuery& q = Class().m_isBlocked;
+    return q && q(accountID);
+}
+
+bool NetClient::IsFriend(const std::string& accountID) {
+    const AccountQuery& q = Class().m_isFriend;
+    return q && q(accountID);
+}
+
+bool NetClient::IsFeaturedPerson(const std::string& accountID) {
+    const AccountQuery& q = Class().m_isFeatured;
+    return q && q(accountID);
+}
+
+bool NetClient::HeadphonesConnected() {
+    const HeadphonesSource& s = Class().m_headphones;
+    return !s || s();
+}
 
 NetClient::CommsState::CommsState(Engine::Runtime&) {}
 NetClient::CommsState::~CommsState() = default;
@@ -162,12 +181,7 @@ std::optional<NetClient::BlockingQueryMsg> NetClient::AnswerBlockingQuery(const 
     ClassState& state = Class();
     if (!query.m_blockFlags.empty()) return std::nullopt;
     std::optional<std::vector<std::string>> blocked;
-    if (Friends::exists()) {
-        blocked.emplace();
-        for (const Friend& f : Friends::GetBlocked()) blocked->push_back(f.id);
-    } else if (state.m_blockedAccounts) {
-        blocked = state.m_blockedAccounts();
-    }
+    if (state.m_blockedAccounts) blocked = state.m_blockedAccounts();
     if (!blocked) return std::nullopt;
 
     std::vector<std::string> asked;
@@ -291,7 +305,7 @@ void NetClient::SendLiveClientUpdate() {
     SetPayload("RandomMatch", NetValue(settings.m_randomMatchesValue));
     SetPayload("Spectate", NetValue(settings.m_spectableModeValue));
     SetPayload("IsSpectating", NetValue(state.isSpectating));
-    SetPayload("IsPlayingRecording", NetValue(RelayRecord::IsPlayingRecording()));
+    SetPayload("IsPlayingRecording", NetValue(SessionRecorder::Playing()));
     SetPayload("LastKnownPlatform", NetValue(state.lastKnownPlatform));
     if (!state.clientAccounceStream) state.clientAccounceStream = GetClientUpdateStreamID(MyClientID());
     RelayNode::Publish(state.clientAccounceStream, NetValue(u), true);

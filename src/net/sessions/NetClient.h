@@ -58,9 +58,15 @@ public:
     // Hands a verified key share to the key exchange.
     using KeyShareHandler =
         std::function<void(ClientGUID* from, const std::string& accountID, const std::vector<std::uint8_t>& blob)>;
-    // The account ids the user has blocked, asked only while there is no
-    // Friends component (which answers itself); none: no answer.
+    // The account ids the user has blocked, installed by the friends list;
+    // none (or no answer): no answer.
     using BlockedAccountsSource = std::function<std::optional<std::vector<std::string>>()>;
+    // A fact about one account, installed by the list that knows it (the
+    // friends list: blocked, friend; the featured list: featured); none: no.
+    using AccountQuery = std::function<bool(const std::string& accountID)>;
+    // Whether headphones or a headset are connected, installed by the
+    // headphone detection; none: connected.
+    using HeadphonesSource = std::function<bool()>;
 
     static constexpr const char* kCommsName = "ClientComms";
     static constexpr const char* kEndpointName = "ClientCommsEP";
@@ -86,6 +92,10 @@ public:
         std::vector<CancelInviteHandler> OnCancelInvite;
         KeyShareHandler m_keyShareHandler;
         BlockedAccountsSource m_blockedAccounts;
+        AccountQuery m_isBlocked;
+        AccountQuery m_isFriend;
+        AccountQuery m_isFeatured;
+        HeadphonesSource m_headphones;
     };
 
     // The running control channel. A service of its own, made when the
@@ -126,6 +136,15 @@ public:
     static void RemoveOnCancelInvite(const CancelInviteHandler& h);
     static void SetKeyShareHandler(KeyShareHandler h) { Class().m_keyShareHandler = std::move(h); }
     static void SetBlockedAccountsSource(BlockedAccountsSource s) { Class().m_blockedAccounts = std::move(s); }
+    static void SetBlockedQuery(AccountQuery q) { Class().m_isBlocked = std::move(q); }
+    static void SetFriendQuery(AccountQuery q) { Class().m_isFriend = std::move(q); }
+    static void SetFeaturedQuery(AccountQuery q) { Class().m_isFeatured = std::move(q); }
+    static void SetHeadphonesSource(HeadphonesSource s) { Class().m_headphones = std::move(s); }
+    // The installed answers.
+    static bool IsBlocked(const std::string& accountID);
+    static bool IsFriend(const std::string& accountID);
+    static bool IsFeaturedPerson(const std::string& accountID);
+    static bool HeadphonesConnected();
 
     // --- presence ---
     static StreamGUID* GetClientUpdateStreamID(const ClientGUID* clientID);
