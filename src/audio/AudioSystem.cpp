@@ -1,8 +1,8 @@
 #include "audio/AudioSystem.h"
 
 #include "platform/engine/ComponentRegistry.h"
-#include "voice/DetectHeadphones.h"
 #include "platform/engine/Transform.h"
+#include "voice/DetectHeadphones.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::AudioSystem, "Zorvik.AudioSystem");
 

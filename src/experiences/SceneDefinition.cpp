@@ -14,11 +14,11 @@ namespace Zorvik {
 namespace {
 
 // The scene definitions awake in this runtime.
-struct Awake {
-    explicit Awake(Engine::Runtime&) {}
+struct AwakeDefinitions {
+    explicit AwakeDefinitions(Engine::Runtime&) {}
     int count = 0;
 };
-int& AwakeCount() { return Engine::Runtime::Get().Service<Awake>().count; }
+int& AwakeCount() { return Engine::Runtime::Get().Service<AwakeDefinitions>().count; }
 
 std::optional<NetSession::Seats> FoundSeats() {
     const SceneDefinition* scene = SceneDefinition::Find();
