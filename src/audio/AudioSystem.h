@@ -15,6 +15,11 @@ public:
     Engine::Ref<Engine::GameObject> spatializer;
 
     void Start() override;
+
+protected:
+    // Starts the headphone detection, so that the sessions' invite and join
+    // rules hear the route from the start of the run.
+    void Wake() override;
 };
 
 }  // namespace Zorvik

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/EventArgs.h"
+#include "net/sessions/ExperienceCatalogue.h"
 #include "platform/engine/Ref.h"
 
 namespace Zorvik {
@@ -19,9 +20,13 @@ struct PreLoadExperience : EventArgs {
 
 struct ResetWorldEvent : EventArgs {};
 
-struct ExperienceSwitchover : EventArgs {};
+struct ExperienceSwitchover : ExperienceCatalogue::Switchover {
+    using Base = ExperienceCatalogue::Switchover;
+};
 
-struct PostLoadExperience : EventArgs {
+// Its spectatePoint (the base's) is the new experience's first spectate point.
+struct PostLoadExperience : ExperienceCatalogue::Loaded {
+    using Base = ExperienceCatalogue::Loaded;
     Engine::Ref<Experience> experience;
     // The current experience before the switch (the same as experience when
     // no switch happened).

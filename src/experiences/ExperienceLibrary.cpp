@@ -2,11 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "backend/Presence.h"
 #include "devtools/ProfilerLite.h"
@@ -18,6 +13,7 @@
 #include "foundation/ObjectSync.h"
 #include "foundation/StrongRandom.h"
 #include "net/objects/NetObjects.h"
+#include "net/sessions/ExperienceCatalogue.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/LeaveSession.h"
 #include "net/sessions/NetSession.h"
@@ -36,32 +32,6 @@ namespace Zorvik {
 
 namespace {
 
-ExperienceLibrary::ClassState& ClassOf() { return Engine::Runtime::Get().Service<ExperienceLibrary::ClassState>(); }
-
-// Whether the scene file holds an experience root of that id.
-bool IsExperienceScene(const std::filesystem::path& file, const std::string& id) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    const auto data = nlohmann::json::parse(text.str(), nullptr, false);
-    if (!data.is_object()) return false;
-    const auto objects = data.find("objects");
-    if (objects == data.end() || !objects->is_array()) return false;
-    for (const auto& object : *objects) {
-        if (!object.is_object()) continue;
-        const auto components = object.find("components");
-        if (components == object.end() || !components->is_array()) continue;
-        for (const auto& c : *components) {
-            if (!c.is_object() || c.value("type", std::string()) != "Zorvik.Experience") continue;
-            const auto fields = c.find("fields");
-            if (fields != c.end() && fields->is_object() && fields->value("experienceID", std::string()) == id)
-                return true;
-        }
-    }
-    return false;
-}
-
 Experience* FindExperienceRoot(const Engine::Scene& scene) {
     for (Engine::GameObject* root : scene.GetRootGameObjects())
         if (root)
@@ -69,36 +39,61 @@ Experience* FindExperienceRoot(const Engine::Scene& scene) {
     return nullptr;
 }
 
+// The registered registry as the sessions see it.
+class SessionCatalogue final : public ExperienceCatalogue {
+public:
+    Engine::GameObject* Home() const override { return Library() ? Library()->gameObject() : nullptr; }
+    bool IsLoading() const override { return Library() && Library()->IsLoading; }
+    std::string CurrentExperienceID() const override {
+        return Library() ? Library()->currentExperienceID : std::string();
+    }
+    std::optional<std::string> CurrentRootID() const override {
+        const Experience* e = Root();
+        return e ? std::optional<std::string>(e->experienceID) : std::nullopt;
+    }
+    Engine::GameObject* SpectatePoint(int n) const override {
+        const Experience* e = Root();
+        if (!e) return nullptr;
+        switch (n) {
+            case 1: return e->spectatePoint.get();
+            case 2: return e->spectatePoint2.get();
+            case 3: return e->spectatePoint3.get();
+            case 4: return e->spectatePoint4.get();
+            default: return nullptr;
+        }
+    }
+    bool Load(const std::string& experienceID, std::function<void()> postLoad, bool force, bool skipFade,
+              std::function<void()> failedValidation) override {
+        ExperienceLibrary* library = Library();
+        return library &&
+               library->Load(experienceID, std::nullopt, std::move(postLoad), force, skipFade, std::move(failedValidation));
+    }
+    bool ValidateAndLoad(const std::string& experienceID) override {
+        ExperienceLibrary* library = Library();
+        return library && library->ValidateAndLoad(experienceID, std::nullopt, {}, false, false);
+    }
+
+private:
+    static ExperienceLibrary* Library() { return ExperienceLibrary::exists() ? ExperienceLibrary::instance() : nullptr; }
+    static const Experience* Root() { return Library() ? Library()->currentExperience.get() : nullptr; }
+};
+
 }  // namespace
 
-std::string ExperienceLibrary::defaultExperienceID() {
-    const auto& o = ClassOf().defaultExperienceIDOverride;
-    return o.empty() ? std::string("Library") : o;
-}
+std::string ExperienceLibrary::defaultExperienceID() { return ExperienceCatalogue::DefaultExperienceID(); }
 
-const std::string& ExperienceLibrary::defaultExperienceIDOverride() { return ClassOf().defaultExperienceIDOverride; }
+const std::string& ExperienceLibrary::defaultExperienceIDOverride() {
+    return ExperienceCatalogue::DefaultExperienceIDOverride();
+}
 
 void ExperienceLibrary::SetDefaultExperienceIDOverride(std::string id) {
-    ClassOf().defaultExperienceIDOverride = std::move(id);
+    ExperienceCatalogue::SetDefaultExperienceIDOverride(std::move(id));
 }
 
-std::vector<std::string> ExperienceLibrary::AvailableExperiences() {
-    std::vector<std::string> ids;
-    const auto folder = Engine::Runtime::Get().Options().resourcesPath / "scenes";
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (!entry.is_regular_file(ec) || entry.path().extension() != ".json") continue;
-        const std::string id = entry.path().stem().string();
-        if (IsExperienceScene(entry.path(), id)) ids.push_back(id);
-    }
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
+std::vector<std::string> ExperienceLibrary::AvailableExperiences() { return ExperienceCatalogue::AvailableExperiences(); }
 
 bool ExperienceLibrary::IsAvailable(const std::string& experienceID) {
-    if (experienceID.empty()) return false;
-    const auto ids = AvailableExperiences();
-    return std::find(ids.begin(), ids.end(), experienceID) != ids.end();
+    return ExperienceCatalogue::IsAvailable(experienceID);
 }
 
 bool ExperienceLibrary::Load(const std::string& experienceID, std::optional<ParamList> paramList,
@@ -190,6 +185,7 @@ Engine::Coroutine ExperienceLibrary::LoadLevel(std::string experienceID, std::fu
     co_await Engine::NextFrame();
     PostLoadExperience post;
     post.experience = currentExperience;
+    if (const Experience* e = currentExperience.get()) post.spectatePoint = e->spectatePoint;
     // The previous root went with its scene: a missing object, not the new one.
     post.previousExperience = switched ? m_previous : currentExperience;
     EventHandlers::Send(this, post);
@@ -280,12 +276,16 @@ void ExperienceLibrary::Wake() {
     for (int i = 0; i < Engine::SceneManager::sceneCount() && currentExperienceID.empty(); ++i)
         if (Experience* e = FindExperienceRoot(Engine::SceneManager::GetSceneAt(i))) currentExperienceID = e->experienceID;
     if (currentExperienceID.empty()) currentExperienceID = defaultExperienceID();
+    if (exists() && instance() == this) ExperienceCatalogue::Install(std::make_shared<SessionCatalogue>());
 }
 
 void ExperienceLibrary::Teardown() {
     const bool registered = exists() && instance() == this;
     Singleton<ExperienceLibrary>::Teardown();
-    if (registered) RemoveSources();
+    if (registered) {
+        RemoveSources();
+        ExperienceCatalogue::Install(nullptr);
+    }
     if (m_loadTask) StopCoroutine(m_loadTask);
     IsLoading = false;
 }

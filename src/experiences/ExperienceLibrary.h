@@ -28,13 +28,6 @@ class ExperienceLibrary : public Singleton<ExperienceLibrary> {
 public:
     using ParamList = std::map<std::string, std::string>;
 
-    // Per-runtime class-wide state.
-    class ClassState {
-    public:
-        explicit ClassState(Engine::Runtime&) {}
-        std::string defaultExperienceIDOverride;
-    };
-
     // Name of the scene that stands in while the old place is unloaded.
     static constexpr const char* kPlaceholderScene = "ExperienceLoading";
 
@@ -48,7 +41,8 @@ public:
     // The parameter list of the last accepted request.
     std::optional<ParamList> m_experienceParams;
 
-    // The override when one is set, else "Library" (also that experience's scene name).
+    // The override when one is set, else "Library" (also that experience's
+    // scene name); kept by the sessions, which choose the start experience.
     static std::string defaultExperienceID();
     static const std::string& defaultExperienceIDOverride();
     static void SetDefaultExperienceIDOverride(std::string id);
@@ -75,6 +69,8 @@ public:
     void SwitchToExperience(Experience* experience);
 
 protected:
+    // The registered registry answers the sessions (ExperienceCatalogue)
+    // while it exists.
     void Wake() override;
     void Teardown() override;
 

@@ -1,7 +1,9 @@
 #include "experiences/SceneDefinition.h"
 
+#include "net/sessions/NetSession.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::SceneDefinition, "Zorvik.SceneDefinition",
                           Engine::Field("defaultSpawnPoint", &Zorvik::SceneDefinition::defaultSpawnPoint),
@@ -9,9 +11,41 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::SceneDefinition, "Zorvik.SceneDefinition",
 
 namespace Zorvik {
 
+namespace {
+
+// The scene definitions awake in this runtime.
+struct AwakeDefinitions {
+    explicit AwakeDefinitions(Engine::Runtime&) {}
+    int count = 0;
+};
+int& AwakeCount() { return Engine::Runtime::Get().Service<AwakeDefinitions>().count; }
+
+std::optional<NetSession::Seats> FoundSeats() {
+    const SceneDefinition* scene = SceneDefinition::Find();
+    if (!scene) return std::nullopt;
+    NetSession::Seats seats;
+    seats.defaultSpawnPoint = scene->defaultSpawnPoint;
+    for (const SpawnDefinition& point : scene->spawnPoints) seats.centres.push_back(point.centerOfSpawnPoint.get());
+    return seats;
+}
+
+}  // namespace
+
 SceneDefinition* SceneDefinition::Find() {
     Engine::GameObject* go = Engine::GameObject::Find(kSceneObjectName);
     return go ? go->GetComponent<SceneDefinition>() : nullptr;
+}
+
+void SceneDefinition::Awake() {
+    if (m_counted) return;
+    m_counted = true;
+    if (AwakeCount()++ == 0) NetSession::SetSeatsSource(&FoundSeats);
+}
+
+void SceneDefinition::OnDestroy() {
+    if (!m_counted) return;
+    m_counted = false;
+    if (--AwakeCount() == 0) NetSession::SetSeatsSource({});
 }
 
 }  // namespace Zorvik

@@ -1,6 +1,8 @@
 #pragma once
 // The seats of an experience scene, on its object named "SceneData": the
-// host's seat (defaultSpawnPoint) and every spawn point in seat order.
+// host's seat (defaultSpawnPoint) and every spawn point in seat order. While
+// any scene definition is awake, the sessions read the seats of the one
+// found (NetSession::SceneSeats).
 
 #include <cstdint>
 #include <vector>
@@ -19,6 +21,12 @@ public:
 
     // The scene definition on the active object named "SceneData", or null.
     static SceneDefinition* Find();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    bool m_counted = false;
 };
 
 }  // namespace Zorvik

@@ -1,8 +1,15 @@
 #include "people/FeaturedPeople.h"
 
+#include "net/sessions/NetClient.h"
 #include "platform/engine/Runtime.h"
 
 namespace Zorvik {
+
+FeaturedPeople::ClassState::ClassState(Engine::Runtime&) {
+    NetClient::SetFeaturedQuery([](const std::string& accountID) { return IsFeaturedPerson(accountID); });
+}
+
+FeaturedPeople::ClassState::~ClassState() { NetClient::SetFeaturedQuery({}); }
 
 FeaturedPeople::ClassState& FeaturedPeople::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
 

@@ -17,9 +17,13 @@ public:
     // Replaces the list with the synced one.
     static void SetFeatured(const std::vector<std::string>& accountIDs);
 
+    // While it exists the sessions ask it who is featured.
     class ClassState {
     public:
-        explicit ClassState(Engine::Runtime&) {}
+        explicit ClassState(Engine::Runtime&);
+        ~ClassState();
+        ClassState(const ClassState&) = delete;
+        ClassState& operator=(const ClassState&) = delete;
         std::set<std::string> featured;
     };
     static ClassState& Class();

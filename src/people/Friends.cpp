@@ -28,12 +28,24 @@ std::vector<Friend> Friends::GetBlocked() {
 
 void Friends::Wake() {
     Singleton<Friends>::Wake();
+    if (!exists() || instance() != this) return;
     NetClient::SetBlockedAccountsSource([]() -> std::optional<std::vector<std::string>> {
         if (!exists()) return std::nullopt;
         std::vector<std::string> ids;
         for (const Friend& f : GetBlocked()) ids.push_back(f.id);
         return ids;
     });
+    NetClient::SetBlockedQuery([](const std::string& accountID) { return IsBlocked(accountID); });
+    NetClient::SetFriendQuery([](const std::string& accountID) { return IsFriend(accountID); });
+}
+
+void Friends::Teardown() {
+    const bool registered = exists() && instance() == this;
+    Singleton<Friends>::Teardown();
+    if (!registered) return;
+    NetClient::SetBlockedAccountsSource({});
+    NetClient::SetBlockedQuery({});
+    NetClient::SetFriendQuery({});
 }
 
 void Friends::SetState(const std::string& accountID, FriendState state) { m_states[accountID] = state; }

@@ -33,8 +33,10 @@ public:
 
 protected:
     // Hands the blocked list to the control channel, which answers the
-    // blocking queries of hosts from it.
+    // blocking queries of hosts from it, and the blocked and friend states
+    // to the sessions; the registered list takes them back when it goes.
     void Wake() override;
+    void Teardown() override;
 
 private:
     std::map<std::string, FriendState> m_states;

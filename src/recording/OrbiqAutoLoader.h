@@ -33,7 +33,8 @@ public:
     std::shared_ptr<AutoCast> current;
 
 protected:
-    // While registered, tells the stream labels whether the cast restricts destinations.
+    // While registered, tells the stream labels whether the cast restricts
+    // destinations, and the sessions about the cast.
     void Wake() override;
     void Teardown() override;
 };

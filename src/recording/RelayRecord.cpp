@@ -7,6 +7,7 @@
 #include "foundation/ObjectSync.h"
 #include "foundation/StrongRandom.h"
 #include "net/transport/RelayNode.h"
+#include "net/sessions/SessionRecorder.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 
@@ -14,10 +15,21 @@ namespace Zorvik {
 
 namespace {
 RelayRecord::State& StateOf() { return Engine::Runtime::Get().Service<RelayRecord::State>(); }
+
+class Recorder final : public SessionRecorder {
+public:
+    bool IsPlayingRecording() const override { return RelayRecord::IsPlayingRecording(); }
+    bool IsMakingRecording() const override { return RelayRecord::IsMakingRecording(); }
+    bool cancelRecording() const override { return RelayRecord::cancelRecording(); }
+    void AddAccountID(const std::string& accountID, const GuidData& clientID) override {
+        RelayRecord::AddAccountID(accountID, clientID);
+    }
+};
 }  // namespace
 
 RelayRecord::State::State(Engine::Runtime&) {
     RelayNode::RegisterPacketTap(this);
+    SessionRecorder::Install(std::make_shared<Recorder>());
     // Nothing subscribes to it: readers take it when they ask, so publishing
     // while this state is being made calls nothing back.
     auto presence = std::make_shared<RecordingPresence>();
@@ -26,7 +38,10 @@ RelayRecord::State::State(Engine::Runtime&) {
     ObjectSync::Publish(std::move(presence));
 }
 
-RelayRecord::State::~State() { RelayNode::UnregisterPacketTap(this); }
+RelayRecord::State::~State() {
+    SessionRecorder::Install(nullptr);
+    RelayNode::UnregisterPacketTap(this);
+}
 
 bool RelayRecord::IsPlayingRecording() { return StateOf().playing; }
 bool RelayRecord::IsMakingRecording() { return StateOf().making; }

@@ -29,7 +29,8 @@ public:
     };
 
     // The runtime's recording state; the relay client's tap while it exists.
-    // Publishes whether a recording is played or made, for the reports.
+    // Publishes whether a recording is played or made, for the reports; while
+    // it exists the sessions ask it (SessionRecorder).
     struct State final : RelayPacketTap {
         explicit State(Engine::Runtime&);
         ~State() override;

@@ -1,9 +1,14 @@
 #include "voice/DetectHeadphones.h"
 
+#include "net/sessions/NetClient.h"
 #include "platform/engine/DeviceDescription.h"
 #include "platform/engine/Runtime.h"
 
 namespace Zorvik {
+
+DetectHeadphones::ClassState::ClassState(Engine::Runtime&) { NetClient::SetHeadphonesSource(&HeadphonesConnected); }
+
+DetectHeadphones::ClassState::~ClassState() { NetClient::SetHeadphonesSource({}); }
 
 DetectHeadphones::ClassState& DetectHeadphones::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
 

@@ -20,9 +20,13 @@ public:
     // Overrides the device's answer; none returns to it.
     static void SetHeadphonesConnected(std::optional<bool> connected);
 
+    // While it exists the sessions ask it (their invite and join rules).
     class ClassState {
     public:
-        explicit ClassState(Engine::Runtime&) {}
+        explicit ClassState(Engine::Runtime&);
+        ~ClassState();
+        ClassState(const ClassState&) = delete;
+        ClassState& operator=(const ClassState&) = delete;
         std::optional<bool> connected;
     };
     static ClassState& Class();

@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "experiences/Experience.h"
-#include "experiences/ExperienceLibrary.h"
 #include "foundation/StrongRandom.h"
 #include "net/objects/NetBehaviourAvatar.h"
+#include "net/sessions/ExperienceCatalogue.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Object.h"
@@ -51,16 +50,8 @@ DemoCamera* DemoCamera::OfHead() {
 }
 
 Engine::GameObject* DemoCamera::SpectatePoint(int pos) {
-    if (!ExperienceLibrary::exists()) return nullptr;
-    Experience* experience = ExperienceLibrary::instance()->currentExperience.get();
-    if (!experience) return nullptr;
-    switch (pos) {
-        case 1: return experience->spectatePoint.get();
-        case 2: return experience->spectatePoint2.get();
-        case 3: return experience->spectatePoint3.get();
-        case 4: return experience->spectatePoint4.get();
-        default: return nullptr;
-    }
+    const auto catalogue = ExperienceCatalogue::Installed();
+    return catalogue ? catalogue->SpectatePoint(pos) : nullptr;
 }
 
 void DemoCamera::SetManualSpectatePosition(int pos) {

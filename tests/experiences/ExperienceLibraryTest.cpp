@@ -13,6 +13,8 @@
 #include "foundation/EventHandlers.h"
 #include "foundation/HandlerKey.h"
 #include "experiences/Session.h"
+#include "net/sessions/ExperienceCatalogue.h"
+#include "platform/engine/Runtime.h"
 #include "recording/OrbiqAutoLoader.h"
 
 namespace {
@@ -60,6 +62,45 @@ TEST(ExperienceLibrary, TheAppsOwnStartExperienceIsAvailable) {
     const auto ids = ExperienceLibrary::AvailableExperiences();
     EXPECT_NE(std::find(ids.begin(), ids.end(), "Library"), ids.end());
     EXPECT_EQ(std::find(ids.begin(), ids.end(), "Main"), ids.end());
+}
+
+TEST(ExperienceLibrary, TheSessionsHearTheRegistryAndTheCastLoaderOnlyWhileTheyExist) {
+    ExperienceWorld w;
+    const auto catalogue = ExperienceCatalogue::Installed();
+    ASSERT_TRUE(catalogue);
+    EXPECT_EQ(catalogue->Home(), w.library->gameObject());
+    EXPECT_EQ(ExperienceSession::Instance(), w.binding);
+    EXPECT_FALSE(catalogue->IsLoading());
+    EXPECT_EQ(catalogue->CurrentExperienceID(), "Lounge");
+    EXPECT_EQ(catalogue->CurrentRootID(), std::optional<std::string>("Lounge"));
+    ASSERT_NE(catalogue->SpectatePoint(1), nullptr);
+    EXPECT_EQ(catalogue->SpectatePoint(1)->name(), "Spectate");
+    EXPECT_EQ(catalogue->SpectatePoint(2), nullptr);
+
+    auto& cast = Engine::Runtime::Get().Service<ExperienceSession::ClassState>().castSource;
+    EXPECT_FALSE(cast);
+    auto* loaderObject = Engine::GameObject::Create("OrbiqAutoLoader");
+    auto* loader = loaderObject->AddComponent<OrbiqAutoLoader>();
+    ASSERT_TRUE(cast);
+    loader->isPlaying = true;
+    loader->current = std::make_shared<OrbiqAutoLoader::AutoCast>();
+    loader->current->spawnPosition = Engine::Ref<Engine::GameObject>(loaderObject);
+    ASSERT_TRUE(cast());
+    EXPECT_TRUE(cast()->isPlaying);
+    EXPECT_EQ(cast()->spawnPosition, loaderObject);
+    Engine::Object::DestroyImmediate(loaderObject);
+    EXPECT_FALSE(cast);
+
+    // A second registry stays unregistered: its end takes nothing away.
+    auto* second = Engine::GameObject::Create("ExperienceLibrary2");
+    second->AddComponent<ExperienceLibrary>();
+    Engine::Object::DestroyImmediate(second);
+    EXPECT_EQ(ExperienceCatalogue::Installed(), catalogue);
+
+    Engine::Object::DestroyImmediate(w.library->gameObject());
+    EXPECT_FALSE(ExperienceCatalogue::Installed());
+    EXPECT_EQ(ExperienceSession::Instance(), nullptr);
+    EXPECT_EQ(catalogue->Home(), nullptr);
 }
 
 TEST(ExperienceLibrary, ALoadSwitchesBetweenTheOldPlaceGoingAndTheNewOneAppearing) {

@@ -34,15 +34,33 @@ TEST(Friends, APendingChangeCountsBeforeTheSyncedState) {
     EXPECT_EQ(blocked, (std::vector<std::string>{"A", "D"}));
 }
 
-TEST(Friends, TheBlockedListAnswersBlockingQueriesOnlyWhileFriendsExists) {
+TEST(Friends, TheSessionsHearTheRegisteredListOnlyWhileItExists) {
     ZorvikTest::RuntimeHarness h;
+    EXPECT_FALSE(NetClient::IsBlocked("A"));
     auto* go = Engine::GameObject::Create("Friends");
-    go->AddComponent<Friends>()->SetState("A", FriendState::BLOCKED);
+    auto* friends = go->AddComponent<Friends>();
+    friends->SetState("A", FriendState::BLOCKED);
+    friends->SetState("B", FriendState::FRIEND);
     auto& source = NetClient::Class().m_blockedAccounts;
     ASSERT_TRUE(source);
     EXPECT_EQ(source(), std::optional<std::vector<std::string>>(std::vector<std::string>{"A"}));
+    EXPECT_TRUE(NetClient::IsBlocked("A"));
+    EXPECT_FALSE(NetClient::IsFriend("A"));
+    EXPECT_TRUE(NetClient::IsFriend("B"));
+    EXPECT_FALSE(NetClient::IsBlocked("B"));
+
+    // A second list stays unregistered: its end takes nothing away.
+    auto* second = Engine::GameObject::Create("Friends2");
+    second->AddComponent<Friends>();
+    Engine::Object::DestroyImmediate(second);
+    ASSERT_TRUE(source);
+    EXPECT_TRUE(NetClient::IsBlocked("A"));
+    EXPECT_TRUE(NetClient::IsFriend("B"));
+
     Engine::Object::DestroyImmediate(go);
-    EXPECT_EQ(source(), std::nullopt);
+    EXPECT_FALSE(source);
+    EXPECT_FALSE(NetClient::IsBlocked("A"));
+    EXPECT_FALSE(NetClient::IsFriend("B"));
 }
 
 TEST(FeaturedPeople, TheSyncedListReplacesTheOldOne) {
@@ -53,6 +71,9 @@ TEST(FeaturedPeople, TheSyncedListReplacesTheOldOne) {
     EXPECT_FALSE(FeaturedPeople::IsFeaturedPerson("A"));
     EXPECT_TRUE(FeaturedPeople::IsFeaturedPerson("B"));
     EXPECT_FALSE(FeaturedPeople::IsFeaturedPerson(""));
+    // The sessions ask the same list.
+    EXPECT_TRUE(NetClient::IsFeaturedPerson("B"));
+    EXPECT_FALSE(NetClient::IsFeaturedPerson("A"));
 }
 
 }  // namespace

@@ -2,13 +2,14 @@
 // Spawns the local user's avatar. For now the avatar is an object carrying
 // the network behaviour (NetBehaviourAvatar), made the local instance, and
 // placed at the centre of this client's seat in the loaded scene's
-// SceneDefinition. A spawn made at the experience switchover, before the new
-// scene exists, is placed once that experience has loaded. One spawner per
-// runtime (static instance).
+// SceneDefinition (NetSession::SceneSeats). A spawn made at the experience
+// switchover, before the new scene exists, is placed once that experience
+// has loaded. One spawner per runtime (static instance).
 
 #include <cstdint>
 
 #include "foundation/Handler.h"
+#include "net/sessions/ExperienceCatalogue.h"
 #include "platform/engine/Ref.h"
 
 namespace Engine {
@@ -18,7 +19,6 @@ class Runtime;
 namespace Zorvik {
 
 class NetBehaviourAvatar;
-struct PostLoadExperience;
 
 class AvatarSpawner {
 public:
@@ -37,9 +37,11 @@ public:
 
     // Name of the spawned object.
     static constexpr const char* kAvatarObjectName = "LocalAvatar";
+    // The registered type of the avatar's clothing component.
+    static constexpr const char* kClothesType = "Zorvik.ChangeClothes";
 
 private:
-    void OnPostLoadExperience(const void* sender, PostLoadExperience& e);
+    void OnPostLoadExperience(const void* sender, ExperienceCatalogue::Loaded& e);
     bool m_placed = false;
 };
 

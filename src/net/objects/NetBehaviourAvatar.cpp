@@ -4,10 +4,10 @@
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
 #include "foundation/HandlerKey.h"
+#include "net/sessions/SessionRecorder.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
-#include "recording/RelayRecord.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::NetBehaviourAvatar, "Zorvik.NetBehaviourAvatar");
 
@@ -44,7 +44,7 @@ void NetBehaviourAvatar::OnDestroy() {
 
 void NetBehaviourAvatar::ForceSyncCameraForMissingAvatar() {
     try {
-        if (RelayRecord::IsPlayingRecording()) return;
+        if (SessionRecorder::Playing()) return;
         Engine::Debug::Log("ForceSyncCameraForMissingAvatar");
         // No session is tracked by the object layer yet, so this client has
         // no member record and no seat whose spawn point could take the camera.

@@ -2,11 +2,11 @@
 
 #include "backend/Server.h"
 #include "backend/ServerUtils.h"
-#include "experiences/ExperienceLibrary.h"
 #include "foundation/LocalString.h"
 #include "foundation/LocalizedStrings.h"
 #include "menus/SystemMenu.h"
 #include "net/objects/NetObjects.h"
+#include "net/sessions/ExperienceCatalogue.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/LeaveSession.h"
 #include "net/sessions/NetSession.h"
@@ -32,7 +32,10 @@ namespace {
 
 double Now_s() { return Engine::Time::realtimeSinceStartup(); }
 
-bool ExperienceLoading() { return ExperienceLibrary::exists() && ExperienceLibrary::instance()->IsLoading; }
+bool ExperienceLoading() {
+    const auto catalogue = ExperienceCatalogue::Installed();
+    return catalogue && catalogue->IsLoading();
+}
 
 void ShowProblem(const std::string& eventName) {
     Notifications::Show(std::string("There was a problem starting your event '") + eventName + "'");
@@ -115,11 +118,11 @@ Engine::Coroutine EventConnector::AcceptEventHosting(std::string eventID, std::s
         }
     }
 
-    if (!destination.empty() && ExperienceLibrary::exists() &&
-        destination != ExperienceLibrary::instance()->currentExperienceID) {
-        if (ExperienceLibrary::IsAvailable(destination)) {
+    const auto catalogue = ExperienceCatalogue::Installed();
+    if (!destination.empty() && catalogue && destination != catalogue->CurrentExperienceID()) {
+        if (ExperienceCatalogue::IsAvailable(destination)) {
             Engine::Debug::Log("Switching experience to " + destination + " to host event...");
-            ExperienceLibrary::instance()->ValidateAndLoad(destination, std::nullopt, {}, false, false);
+            catalogue->ValidateAndLoad(destination);
             auto switched = Engine::WaitWhile(ExperienceLoading);
             co_await switched;
         } else {

@@ -3,9 +3,6 @@
 #include <exception>
 
 #include "avatar/live/AvatarSpawner.h"
-#include "experiences/Experience.h"
-#include "experiences/ExperienceEvents.h"
-#include "experiences/ExperienceLibrary.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
 #include "foundation/ObjectSync.h"
@@ -14,13 +11,12 @@
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/MyClientID.h"
+#include "net/sessions/SessionRecorder.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
-#include "recording/OrbiqAutoLoader.h"
-#include "recording/RelayRecord.h"
 #include "ui/Notifications.h"
 #include "xr/Head.h"
 
@@ -48,14 +44,20 @@ NetSession* FindSession(const GuidData& id) {
     return nullptr;
 }
 
-bool CastPlaying() { return OrbiqAutoLoader::exists() && OrbiqAutoLoader::instance()->isPlaying; }
+std::optional<ExperienceSession::Cast> CastNow() {
+    const auto& source = ClassOf().castSource;
+    return source ? source() : std::nullopt;
+}
 
 }  // namespace
 
 ExperienceSession* ExperienceSession::Instance() {
-    if (!ExperienceLibrary::exists()) return nullptr;
-    return ExperienceLibrary::instance()->gameObject()->GetComponent<ExperienceSession>();
+    const auto catalogue = ExperienceCatalogue::Installed();
+    Engine::GameObject* home = catalogue ? catalogue->Home() : nullptr;
+    return home ? home->GetComponent<ExperienceSession>() : nullptr;
 }
+
+void ExperienceSession::SetCastSource(CastSource source) { ClassOf().castSource = std::move(source); }
 
 // --- queries ---
 
@@ -75,7 +77,7 @@ bool ExperienceSession::GetIsSpectator() {
     NetSession* active = NetObjects::ActiveSession();
     if (!active) return false;
     if (layer->IsSpectator()) return true;
-    return active->FindClientIndex(MyClientID()) < 0 && RelayRecord::IsPlayingRecording();
+    return active->FindClientIndex(MyClientID()) < 0 && SessionRecorder::Playing();
 }
 
 bool ExperienceSession::GetIsAlone() {
@@ -123,8 +125,8 @@ ExperienceSession::SwitchSessionResult ExperienceSession::SwitchActiveSession(Ne
                                                                               std::function<void()> postLoad,
                                                                               const std::string& experienceID,
                                                                               std::function<void()> failedValidation) {
-    if (!experienceID.empty()) ExperienceLibrary::SetDefaultExperienceIDOverride(experienceID);
-    ExperienceLibrary* library = ExperienceLibrary::exists() ? ExperienceLibrary::instance() : nullptr;
+    if (!experienceID.empty()) ExperienceCatalogue::SetDefaultExperienceIDOverride(experienceID);
+    const auto library = ExperienceCatalogue::Installed();
     if (session) {
         const std::string id = Text(session->info.extra.experienceID);
         if (id == kCustomisationID) return SwitchSessionResult::HostWentToCustomisation;
@@ -133,12 +135,12 @@ ExperienceSession::SwitchSessionResult ExperienceSession::SwitchActiveSession(Ne
             Engine::Debug::Log("ExperienceSession loading experience " + id + " on join");
             // A refused load has no switchover: the request must not wait
             // for some later, unrelated load.
-            if (!library || !library->Load(id, std::nullopt, std::move(postLoad), false, false, std::move(failedValidation)))
+            if (!library || !library->Load(id, std::move(postLoad), false, false, std::move(failedValidation)))
                 nextSessionID.reset();
         }
     } else {
         nextSessionID = GuidData{};
-        if (!library || !library->Load(ExperienceLibrary::defaultExperienceID(), std::nullopt, std::move(postLoad), true))
+        if (!library || !library->Load(ExperienceCatalogue::DefaultExperienceID(), std::move(postLoad), true, false, {}))
             nextSessionID.reset();
     }
     return SwitchSessionResult::Success;
@@ -147,13 +149,13 @@ ExperienceSession::SwitchSessionResult ExperienceSession::SwitchActiveSession(Ne
 void ExperienceSession::SwitchActiveSession(const std::string& experienceID, const GuidData& sessionID, bool skipFade) {
     if (OverrideExperience()) return;
     nextSessionID = sessionID;
-    ExperienceLibrary* library = ExperienceLibrary::exists() ? ExperienceLibrary::instance() : nullptr;
-    if (!library || !library->Load(experienceID, std::nullopt, {}, false, skipFade)) nextSessionID.reset();
+    const auto library = ExperienceCatalogue::Installed();
+    if (!library || !library->Load(experienceID, {}, false, skipFade, {})) nextSessionID.reset();
 }
 
 // --- load events ---
 
-void ExperienceSession::OnExperienceSwitchover(const void*, ExperienceSwitchover&) {
+void ExperienceSession::OnExperienceSwitchover(const void*, ExperienceCatalogue::Switchover&) {
     if (!NetObjects::ActiveSession()) {
         Engine::Debug::LogError("PostLoad experience happened without a NetObjects.ActiveSession");
         return;
@@ -210,14 +212,10 @@ void ExperienceSession::ClientSwitchSession() {
     nextSessionID.reset();
 }
 
-void ExperienceSession::OnPostLoadExperience(const void*, PostLoadExperience& e) {
-    const bool cast = CastPlaying();
-    Engine::GameObject* place = nullptr;
-    if (cast) {
-        if (const auto& current = OrbiqAutoLoader::instance()->current) place = current->spawnPosition.get();
-    } else if (Experience* experience = e.experience.get()) {
-        place = experience->spectatePoint.get();
-    }
+void ExperienceSession::OnPostLoadExperience(const void*, ExperienceCatalogue::Loaded& e) {
+    const auto castNow = CastNow();
+    const bool cast = castNow && castNow->isPlaying;
+    Engine::GameObject* place = cast ? castNow->spawnPosition : e.spectatePoint.get();
     JoinedSession joined;
     if (GetIsSpectator()) {
         joined.m_is_spectator = true;
@@ -253,18 +251,19 @@ void ExperienceSession::OnSubdomainChanged(const std::shared_ptr<Subdomain::Chan
 // --- following the host ---
 
 void ExperienceSession::Update() {
-    if (!InNetSession() || !ExperienceLibrary::exists()) return;
-    if (ExperienceLibrary::instance()->IsLoading || GetIsHost()) return;
+    const auto library = ExperienceCatalogue::Installed();
+    if (!InNetSession() || !library) return;
+    if (library->IsLoading() || GetIsHost()) return;
     ClientUpdate();
 }
 
 void ExperienceSession::ClientUpdate() {
     if (OverrideExperience()) return;
     NetSession* active = NetObjects::ActiveSession();
-    if (!active || !ExperienceLibrary::exists()) return;
-    ExperienceLibrary* library = ExperienceLibrary::instance();
+    const auto library = ExperienceCatalogue::Installed();
+    if (!active || !library) return;
     const std::string host = Text(active->info.extra.experienceID);
-    const std::string& current = library->currentExperienceID;
+    const std::string current = library->CurrentExperienceID();
     if (host.empty() || current.empty() || current == host) {
         m_refusedFollow.reset();
         return;
@@ -279,15 +278,14 @@ void ExperienceSession::ClientUpdate() {
         return;
     }
     std::string id = host;
-    if (CastPlaying()) {
-        OrbiqAutoLoader* loader = OrbiqAutoLoader::instance();
-        if (loader->skipping) {
-            ExperienceLibrary::SetDefaultExperienceIDOverride({});
-            id = ExperienceLibrary::defaultExperienceID();
+    if (const auto cast = CastNow(); cast && cast->isPlaying) {
+        if (cast->skipping) {
+            ExperienceCatalogue::SetDefaultExperienceIDOverride({});
+            id = ExperienceCatalogue::DefaultExperienceID();
         }
-        if (loader->loadingFromCast || id == current) return;
+        if (cast->loadingFromCast || id == current) return;
     }
-    if (!library->Load(id, std::nullopt, {}, false, false)) {
+    if (!library->Load(id, {}, false, false, {})) {
         Engine::Debug::LogWarning("ExperienceSession cannot follow the host to " + id + ", leaving the session");
         if (!LeaveSession::QuitRemoteSession({})) m_refusedFollow = target;
     }

@@ -20,6 +20,7 @@
 #include "foundation/GuidData.h"
 #include "foundation/BaseComponent.h"
 #include "backend/Subdomain.h"
+#include "net/sessions/ExperienceCatalogue.h"
 #include "net/transport/NetValue.h"
 #include "platform/engine/Ref.h"
 #include "platform/math/Vector3.h"
@@ -32,8 +33,6 @@ class Transform;
 namespace Zorvik {
 
 class NetSession;
-struct ExperienceSwitchover;
-struct PostLoadExperience;
 
 class ExperienceSession : public BaseComponent {
 public:
@@ -60,12 +59,28 @@ public:
         std::string m_key;
     };
 
+    // The welcome cast as the sessions see it.
+    struct Cast {
+        bool isPlaying = false;
+        // The user skips the cast.
+        bool skipping = false;
+        // The cast's loader itself loads a destination of the cast.
+        bool loadingFromCast = false;
+        // Where a viewer is placed in the current experience of the cast, or null.
+        Engine::GameObject* spawnPosition = nullptr;
+    };
+    // Installed by the cast's loader while it exists; none (or no answer): no cast.
+    using CastSource = std::function<std::optional<Cast>()>;
+
     // Per-runtime class-wide state.
     class ClassState {
     public:
         explicit ClassState(Engine::Runtime&) {}
         bool OverrideExperience = false;
+        CastSource castSource;
     };
+
+    static void SetCastSource(CastSource source);
 
     // The component on the experience registry's object, or null.
     static ExperienceSession* Instance();
@@ -101,8 +116,8 @@ public:
     Engine::Vector3 specOffset{0.0f, 1.25f, 0.0f};
 
     // Event handlers (public for the event bus and tests).
-    void OnExperienceSwitchover(const void* sender, ExperienceSwitchover& e);
-    void OnPostLoadExperience(const void* sender, PostLoadExperience& e);
+    void OnExperienceSwitchover(const void* sender, ExperienceCatalogue::Switchover& e);
+    void OnPostLoadExperience(const void* sender, ExperienceCatalogue::Loaded& e);
     void OnSubdomainChanged(const std::shared_ptr<Subdomain::Changed>& changed);
     void ClientSwitchSession();
     // Following the host (each frame).

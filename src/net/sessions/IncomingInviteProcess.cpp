@@ -8,13 +8,10 @@
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
 #include "net/transport/KeyExchange.h"
-#include "people/FeaturedPeople.h"
-#include "people/Friends.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
 #include "backend/Features.h"
 #include "ui/Notifications.h"
-#include "voice/DetectHeadphones.h"
 
 namespace Zorvik {
 
@@ -55,7 +52,7 @@ void SessionConnector::IncomingInviteProcess::BeginIncomingInvite(const std::str
     respondFunc = std::move(respond);
     inviterClient = inviter;
 
-    if (Features::IsEnabled(Feature::ForceHeadsetRequired) && !DetectHeadphones::HeadphonesConnected()) {
+    if (Features::IsEnabled(Feature::ForceHeadsetRequired) && !NetClient::HeadphonesConnected()) {
         Finish(NetSession::InviteResponse::Decline);
         ShowDeclineMessage(LocalizedStrings::Connections_ReceivedAnInvite, inviteName, accountID);
         Analytics::InviteUserFailed(accountID, std::string("TargetMic"));
@@ -78,7 +75,7 @@ Engine::Coroutine SessionConnector::IncomingInviteProcess::IncomingInviteTask(
         co_return;
     }
     // Someone this user has blocked gets a plain Decline, and no notification.
-    if (Friends::IsBlocked(self->accountID)) {
+    if (NetClient::IsBlocked(self->accountID)) {
         Engine::Debug::Log("Declining an invite from a blocked account");
         self->Finish(NetSession::InviteResponse::Decline);
         co_return;
@@ -109,7 +106,7 @@ Engine::Coroutine SessionConnector::IncomingInviteProcess::IncomingInviteTask(
 
     const NetSession::MemberInfo* hostMember = session->GetHost();
     const std::string hostAccount = hostMember ? hostMember->m_accountID.value_or(std::string()) : std::string();
-    if (!hostMember || Friends::IsBlocked(hostAccount)) {
+    if (!hostMember || NetClient::IsBlocked(hostAccount)) {
         self->Finish(NetSession::InviteResponse::Decline);
         co_return;
     }
@@ -139,7 +136,7 @@ Engine::Coroutine SessionConnector::IncomingInviteProcess::IncomingInviteTask(
         }
     }
 
-    const std::string message = FeaturedPeople::IsFeaturedPerson(self->accountID)
+    const std::string message = NetClient::IsFeaturedPerson(self->accountID)
                                     ? Text(LocalizedStrings::Notifications_AmbassadorJoin)
                                     : Text(LocalizedStrings::Notifications_JoinInvite) + self->inviteName;
     std::weak_ptr<IncomingInviteProcess> weak = self;

@@ -14,12 +14,10 @@
 #include "net/transport/MyClientID.h"
 #include "net/transport/NetReliable.h"
 #include "net/transport/NetValue.h"
-#include "people/FeaturedPeople.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
 #include "backend/Features.h"
 #include "ui/Notifications.h"
-#include "voice/DetectHeadphones.h"
 
 namespace Zorvik {
 
@@ -77,7 +75,7 @@ void SessionConnector::IncomingJoinProcess::BeginIncomingJoin(std::shared_ptr<Ne
     joinersClientID = clientID;
     respondTo = std::move(respond);
 
-    if (Features::IsEnabled(Feature::ForceHeadsetRequired) && !DetectHeadphones::HeadphonesConnected()) {
+    if (Features::IsEnabled(Feature::ForceHeadsetRequired) && !NetClient::HeadphonesConnected()) {
         Finish(NetSession::JoinResponse::Deny);
         ShowDeclineMessage(LocalizedStrings::Connections_RecievedJoinRequest, joinersName, joinersAccountID);
         Analytics::JoinUserFailed(joinersAccountID, "TargetMic");
@@ -201,7 +199,7 @@ Engine::Coroutine SessionConnector::IncomingJoinProcess::DoJoinTask(std::shared_
     } else if (self->m_autoAcceptRequested) {
         self->Finish(NetSession::JoinResponse::Accept);
     } else {
-        const std::string message = FeaturedPeople::IsFeaturedPerson(self->joinersAccountID)
+        const std::string message = NetClient::IsFeaturedPerson(self->joinersAccountID)
                                         ? Text(LocalizedStrings::Notifications_AmbassadorJoin)
                                         : self->joinersName + Text(LocalizedStrings::Notifications_JoinReq);
         self->notification = Notifications::Show(

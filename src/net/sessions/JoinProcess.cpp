@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "backend/Analytics.h"
-#include "experiences/ExperienceLibrary.h"
 #include "foundation/LocalString.h"
 #include "menus/SystemMenu.h"
 #include "net/sessions/ExperienceSession.h"
@@ -88,7 +87,7 @@ Engine::Coroutine SessionConnector::JoinProcess::DoJoin(std::shared_ptr<JoinProc
         co_return;
     }
     const std::string experienceID = info.extra.experienceID.value_or(std::string());
-    const std::vector<std::string> available = ExperienceLibrary::AvailableExperiences();
+    const std::vector<std::string> available = ExperienceCatalogue::AvailableExperiences();
     if (std::find(available.begin(), available.end(), experienceID) == available.end()) {
         Engine::Debug::LogError("Join failed : Lacking permission for experience " + experienceID);
         self->Fail(LocalizedStrings::Notifications_JoinFailedExperience, "Experience", joinMode);

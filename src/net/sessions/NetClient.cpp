@@ -17,6 +17,7 @@
 #include "net/sessions/SessionConnector.h"
 #include "net/sessions/SessionPresencePublisher.h"
 #include "people/Friends.h"
+#include "net/sessions/SessionRecorder.h"
 #include "net/transport/Endpoint.h"
 #include "net/transport/KeyExchange.h"
 #include "net/transport/NetReliableServer.h"
@@ -25,7 +26,6 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
-#include "recording/RelayRecord.h"
 #include "backend/Features.h"
 #include "foundation/ProductVersion.h"
 
@@ -74,6 +74,27 @@ NetClient::ClassState::~ClassState() {
 }
 
 NetClient::ClassState& NetClient::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
+
+bool NetClient::IsBlocked(const std::string& accountID) {
+    const AccountQuery& q = Class().m_isBlocked;
+    return q && q(accountID);
+}
+
+bool NetClient::IsFriend(const std::string& accountID) {
+    const AccountQuery& q = Class().m_isFriend;
+    return q && q(accountID);
+}
+
+bool NetClient::IsFeaturedPerson(const std::string& accountID) {
+    const AccountQuery& q = Class().m_isFeatured;
+    return q && q(accountID);
+}
+
+bool NetClient::HeadphonesConnected() {
+    const HeadphonesSource& s = Class().m_headphones;
+    return !s || s();
+}
+
 
 // The key exchange declares its conversation at this channel's endpoint.
 NetClient::CommsState::CommsState(Engine::Runtime&) {
@@ -160,12 +181,7 @@ std::optional<NetClient::BlockingQueryMsg> NetClient::AnswerBlockingQuery(const 
     ClassState& state = Class();
     if (!query.m_blockFlags.empty()) return std::nullopt;
     std::optional<std::vector<std::string>> blocked;
-    if (Friends::exists()) {
-        blocked.emplace();
-        for (const Friend& f : Friends::GetBlocked()) blocked->push_back(f.id);
-    } else if (state.m_blockedAccounts) {
-        blocked = state.m_blockedAccounts();
-    }
+    if (state.m_blockedAccounts) blocked = state.m_blockedAccounts();
     if (!blocked) return std::nullopt;
 
     std::vector<std::string> asked;
@@ -288,7 +304,7 @@ void NetClient::SendLiveClientUpdate() {
     SetPayload("RandomMatch", NetValue(settings.m_randomMatchesValue));
     SetPayload("Spectate", NetValue(settings.m_spectableModeValue));
     SetPayload("IsSpectating", NetValue(state.isSpectating));
-    SetPayload("IsPlayingRecording", NetValue(RelayRecord::IsPlayingRecording()));
+    SetPayload("IsPlayingRecording", NetValue(SessionRecorder::Playing()));
     SetPayload("LastKnownPlatform", NetValue(state.lastKnownPlatform));
     if (!state.clientAccounceStream) state.clientAccounceStream = GetClientUpdateStreamID(MyClientID());
     RelayNode::Publish(state.clientAccounceStream, NetValue(u), true);

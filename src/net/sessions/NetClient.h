@@ -56,9 +56,15 @@ public:
     using InviteHandler = Handler<void(const std::string& accountID, const std::string& name, SessionGUID* session,
                                        InviteAnswer answer, ClientGUID* inviter)>;
     using CancelInviteHandler = Handler<void(SessionGUID* session, ClientGUID* inviter)>;
-    // The account ids the user has blocked, asked only while there is no
-    // Friends component (which answers itself); none: no answer.
+    // The account ids the user has blocked, installed by the friends list;
+    // none (or no answer): no answer.
     using BlockedAccountsSource = std::function<std::optional<std::vector<std::string>>()>;
+    // A fact about one account, installed by the list that knows it (the
+    // friends list: blocked, friend; the featured list: featured); none: no.
+    using AccountQuery = std::function<bool(const std::string& accountID)>;
+    // Whether headphones or a headset are connected, installed by the
+    // headphone detection; none: connected.
+    using HeadphonesSource = std::function<bool()>;
 
     static constexpr const char* kCommsName = Wire::NetClient::kCommsName;
     static constexpr const char* kEndpointName = Wire::NetClient::kEndpointName;
@@ -80,6 +86,10 @@ public:
         std::vector<InviteHandler> OnInvite;
         std::vector<CancelInviteHandler> OnCancelInvite;
         BlockedAccountsSource m_blockedAccounts;
+        AccountQuery m_isBlocked;
+        AccountQuery m_isFriend;
+        AccountQuery m_isFeatured;
+        HeadphonesSource m_headphones;
     };
 
     // The running control channel. A service of its own, made when the
@@ -115,6 +125,15 @@ public:
     static void AddOnCancelInvite(CancelInviteHandler h) { Class().OnCancelInvite.push_back(std::move(h)); }
     static void RemoveOnCancelInvite(const CancelInviteHandler& h);
     static void SetBlockedAccountsSource(BlockedAccountsSource s) { Class().m_blockedAccounts = std::move(s); }
+    static void SetBlockedQuery(AccountQuery q) { Class().m_isBlocked = std::move(q); }
+    static void SetFriendQuery(AccountQuery q) { Class().m_isFriend = std::move(q); }
+    static void SetFeaturedQuery(AccountQuery q) { Class().m_isFeatured = std::move(q); }
+    static void SetHeadphonesSource(HeadphonesSource s) { Class().m_headphones = std::move(s); }
+    // The installed answers.
+    static bool IsBlocked(const std::string& accountID);
+    static bool IsFriend(const std::string& accountID);
+    static bool IsFeaturedPerson(const std::string& accountID);
+    static bool HeadphonesConnected();
 
     // --- presence ---
     static StreamGUID* GetClientUpdateStreamID(const ClientGUID* clientID);

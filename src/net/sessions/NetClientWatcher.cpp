@@ -4,13 +4,13 @@
 #include <exception>
 
 #include "foundation/HandlerKey.h"
+#include "net/sessions/SessionRecorder.h"
 #include "net/transport/RelaySender.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayNode.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
-#include "recording/RelayRecord.h"
 
 namespace Zorvik {
 
@@ -84,7 +84,7 @@ void NetClientWatcher::OnReceive(const GuidData& client, MemoryStream& packet) {
         // Unreadable: stored and announced as none.
     }
     // Anyone may publish on a client's presence stream; only that client speaks for it.
-    if (record && !RelayRecord::IsPlayingRecording()) {
+    if (record && !SessionRecorder::Playing()) {
         const auto sender = RelaySender::Of(packet, packet.Position(), it->second.stream);
         if (!sender || *sender != client) {
             Engine::Debug::LogWarning("Dropped presence record not sent by " + it->second.client->ToString());

@@ -3,19 +3,18 @@
 #include <cmath>
 
 #include "backend/ServerUtils.h"
-#include "experiences/ExperienceLibrary.h"
-#include "experiences/SceneDefinition.h"
 #include "net/objects/NetObjects.h"
+#include "net/sessions/ExperienceCatalogue.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/MyClientID.h"
+#include "net/sessions/SessionRecorder.h"
 #include "net/transport/NetMultiMessageStream.h"
 #include "net/transport/NetReliable.h"
 #include "net/transport/NetReliableServer.h"
 #include "net/transport/RelayNode.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
-#include "recording/RelayRecord.h"
 #include "backend/Features.h"
 #include "foundation/ProductVersion.h"
 #include "ui/Notifications.h"
@@ -86,8 +85,8 @@ void NetSession::InitSessionAsHost() {
     me.m_displayName = NetClient::MyProfileName().value_or("Not yet set");
     me.m_clientProductVersion = ProductVersion::VERSION();
     me.m_accountID = NetClient::MyAccountID();
-    const SceneDefinition* scene = SceneDefinition::Find();
-    me.m_seatingIndex = scene ? scene->defaultSpawnPoint : 0;
+    const auto seats = SceneSeats();
+    me.m_seatingIndex = seats ? seats->defaultSpawnPoint : 0;
     info.m_members.push_back(std::move(me));
 
     StartSessionCommServer();
@@ -238,7 +237,7 @@ void NetSession::RefreshInfo() {
         if (*held == 0 && count > 0) Notifications::Show(LocalizedStrings::Menu_BeingSpectated);
     }
     SetPayload("Spectators", NetValue(count));
-    info.m_isRecording = RelayRecord::IsMakingRecording();
+    info.m_isRecording = SessionRecorder::Making();
 }
 
 void NetSession::SendAnnounce() {
@@ -259,7 +258,7 @@ void NetSession::ReceiveAnnounce(const Info& incomingInfo, bool isLanSession) {
         if (active && active->info.m_sessionID &&
             active->info.m_sessionID->GetValues() == info.m_sessionID->GetValues()) {
             // A recording is only announced live, never by one played back.
-            if (!RelayRecord::IsPlayingRecording()) {
+            if (!SessionRecorder::Playing()) {
                 if (incomingInfo.m_isRecording && !info.m_isRecording) {
                     SessionAgeAtRecordingStart = incomingInfo.extra.recordingStartTime;
                     NetSessions::StartRecordingCountdown();
@@ -285,10 +284,28 @@ void NetSession::ReceiveAnnounce(const Info& incomingInfo, bool isLanSession) {
     }
     info.m_lastAnnounce = now;
     m_lastReceiveTime = now;
-    if (IsJoining() && ExperienceLibrary::exists() && !ExperienceLibrary::instance()->IsLoading) CheckForJoin();
+    if (IsJoining()) {
+        const auto catalogue = ExperienceCatalogue::Installed();
+        if (catalogue && !catalogue->IsLoading()) CheckForJoin();
+    }
 }
 
 NetSession::Events& NetSession::AllSessions() { return Engine::Runtime::Get().Service<Events>(); }
+
+namespace {
+struct SeatsState {
+    explicit SeatsState(Engine::Runtime&) {}
+    NetSession::SeatsSource source;
+};
+SeatsState& SeatsOf() { return Engine::Runtime::Get().Service<SeatsState>(); }
+}  // namespace
+
+void NetSession::SetSeatsSource(SeatsSource source) { SeatsOf().source = std::move(source); }
+
+std::optional<NetSession::Seats> NetSession::SceneSeats() {
+    const SeatsSource& source = SeatsOf().source;
+    return source ? source() : std::nullopt;
+}
 void NetSession::TriggerLeaveSessionEvent(NetSession* session) { AllSessions().OnLeaveSession.Raise(session); }
 void NetSession::TriggerSpectateSessionEvent(NetSession* session) { AllSessions().OnSpectateSession.Raise(session); }
 

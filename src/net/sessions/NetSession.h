@@ -36,6 +36,10 @@
 #include "net/transport/StreamGUID.h"
 #include "platform/net/UdpEndpoint.h"
 
+namespace Engine {
+class Transform;
+}
+
 namespace Zorvik {
 
 class MemoryStream;
@@ -106,6 +110,19 @@ public:
     MemberInfoChangedFunc OnMemberInfoChanged;
     static void TriggerLeaveSessionEvent(NetSession* session);
     static void TriggerSpectateSessionEvent(NetSession* session);
+
+    // --- the seats of the loaded scene ---
+    // The host's seat and the centre of every seat in seat order (null: a
+    // seat with no fixed place).
+    struct Seats {
+        std::int32_t defaultSpawnPoint = 0;
+        std::vector<Engine::Transform*> centres;
+    };
+    // Installed by the scene's seat list while one exists; none (or no
+    // answer): the scene has no seat list.
+    using SeatsSource = std::function<std::optional<Seats>()>;
+    static void SetSeatsSource(SeatsSource source);
+    static std::optional<Seats> SceneSeats();
 
     static constexpr int MaxPlayers = 4;
     static constexpr const char* kMembershipName = "SessionMembership";

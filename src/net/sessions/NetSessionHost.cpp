@@ -7,22 +7,21 @@
 #include "net/transport/MyClientID.h"
 #include "net/transport/NetMultiMessageStream.h"
 
-#include "experiences/ExperienceLibrary.h"
-#include "experiences/SceneDefinition.h"
 #include "foundation/HandlerKey.h"
 #include "foundation/LocalString.h"
 #include "net/objects/NetBehaviourAvatar.h"
 #include "net/sessions/CoordinatedSessionLaunch.h"
+#include "net/sessions/ExperienceCatalogue.h"
+#include "net/sessions/NetClient.h"
 #include "net/sessions/NetClientWatcher.h"
 #include "net/sessions/NetSession.h"
+#include "net/sessions/SessionRecorder.h"
 #include "net/transport/KeyExchange.h"
 #include "net/transport/NetReliableServer.h"
 #include "net/transport/NetValue.h"
-#include "people/Friends.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
-#include "recording/RelayRecord.h"
 #include "backend/Features.h"
 #include "foundation/ProductVersion.h"
 #include "ui/Notifications.h"
@@ -183,7 +182,7 @@ void NetSession::HandleJoinRequestMsg(const JoinRequestMsg& msg, GUID* remoteID)
     }
     const std::string name = Text(msg.m_displayName);
     if (name == "Unknown") Engine::Debug::LogError("Blocking join request because the requester is 'Unknown'");
-    if (name == "Unknown" || (Friends::exists() && Friends::IsBlocked(accountID))) {
+    if (name == "Unknown" || NetClient::IsBlocked(accountID)) {
         SendJoinResponse(remoteID, JoinResponse::Deny);
         return;
     }
@@ -227,7 +226,7 @@ void NetSession::HandleSpectateRequestMsg(const SpectateRequestMsg& msg, GUID* r
     }
     const std::string name = Text(msg.m_displayName);
     if (name == "Unknown") Engine::Debug::LogError("Blocking spectate request because the requester is 'Unknown'");
-    if (name == "Unknown" || (Friends::exists() && Friends::IsBlocked(Text(msg.m_accountID)))) {
+    if (name == "Unknown" || NetClient::IsBlocked(Text(msg.m_accountID))) {
         SendSpectateResponse(remoteID, SpectateResponse::Deny);
         return;
     }
@@ -473,7 +472,7 @@ void NetSession::JoinRequestRespond(const JoinRequestMsg& req, JoinResponse resp
     info.m_members.push_back(std::move(member));
     SendJoinResponse(channel, JoinResponse::Accept);
     DropPending(key, false);
-    RelayRecord::AddAccountID(Text(request.m_accountID), client->GetValues());
+    SessionRecorder::NoteAccount(Text(request.m_accountID), client->GetValues());
     SendAnnounce();
     AllSessions().OnClientJoin.Raise(this, client, index);
     Engine::Debug::Log("Server ACCEPTED NEW : " + name + " idx=" + std::to_string(index) +
@@ -519,10 +518,11 @@ void NetSession::SpectateRequestRespond(const SpectateRequestMsg& req, SpectateR
 // --- seats ---
 
 std::vector<bool> NetSession::GetSeatAvailableFlags() const {
-    const SceneDefinition* scene = nullptr;
-    if (ExperienceLibrary::exists() && ExperienceLibrary::instance()->currentExperience) scene = SceneDefinition::Find();
-    if (!scene || scene->spawnPoints.empty()) return std::vector<bool>(4, true);
-    const int count = static_cast<int>(scene->spawnPoints.size());
+    std::optional<Seats> scene;
+    const auto catalogue = ExperienceCatalogue::Installed();
+    if (catalogue && catalogue->CurrentRootID()) scene = SceneSeats();
+    if (!scene || scene->centres.empty()) return std::vector<bool>(4, true);
+    const int count = static_cast<int>(scene->centres.size());
     std::vector<bool> flags(static_cast<std::size_t>(count), true);
     for (const auto& m : info.m_members) flags[static_cast<std::size_t>(SeatModulo(m.m_seatingIndex, count))] = false;
     return flags;
@@ -531,15 +531,15 @@ std::vector<bool> NetSession::GetSeatAvailableFlags() const {
 std::int32_t NetSession::GetSeatingIndexForNewPlayer(const MemberInfo& newMember,
                                                      const std::vector<MemberInfo>& currentMembers,
                                                      float /*newPlayerSeatHeading*/) const {
-    const SceneDefinition* scene = SceneDefinition::Find();
+    const auto scene = SceneSeats();
     if (!scene) return newMember.m_clientIndex;
-    if (scene->spawnPoints.empty()) {
+    if (scene->centres.empty()) {
         std::string experienceID;
-        if (ExperienceLibrary::exists()) experienceID = ExperienceLibrary::instance()->currentExperienceID;
+        if (const auto catalogue = ExperienceCatalogue::Installed()) experienceID = catalogue->CurrentExperienceID();
         Engine::Debug::LogError("Scene has no spawn points : " + experienceID);
         return newMember.m_clientIndex;
     }
-    const int count = static_cast<int>(scene->spawnPoints.size());
+    const int count = static_cast<int>(scene->centres.size());
     std::vector<bool> occupied(static_cast<std::size_t>(count), false);
     bool meSeated = false;
     bool myCentre = false;
@@ -549,7 +549,7 @@ std::int32_t NetSession::GetSeatingIndexForNewPlayer(const MemberInfo& newMember
         occupied[static_cast<std::size_t>(seat)] = true;
         if (GUID::SameValue(m.m_clientID, me)) {
             meSeated = true;
-            myCentre = static_cast<bool>(scene->spawnPoints[static_cast<std::size_t>(seat)].centerOfSpawnPoint);
+            myCentre = scene->centres[static_cast<std::size_t>(seat)] != nullptr;
         }
     }
     if (!meSeated || !myCentre) return newMember.m_clientIndex;

@@ -15,15 +15,16 @@
 #include <cstdio>
 #include <exception>
 
-#include "experiences/ExperienceLibrary.h"
 #include "foundation/LocalString.h"
 #include "foundation/StrongRandom.h"
 #include "net/objects/NetObjects.h"
+#include "net/sessions/ExperienceCatalogue.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/LeaveSession.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/MyClientID.h"
+#include "net/sessions/SessionRecorder.h"
 #include "net/transport/RelaySender.h"
 #include "net/transport/BinaryReader.h"
 #include "net/transport/BinaryWriter.h"
@@ -32,9 +33,7 @@
 #include "net/transport/NetSerializers.h"
 #include "net/transport/NetValue.h"
 #include "net/transport/RelayNode.h"
-#include "people/Friends.h"
 #include "platform/engine/Debug.h"
-#include "recording/RelayRecord.h"
 #include "backend/Features.h"
 #include "ui/DialogBox.h"
 #include "ui/NodeUI.h"
@@ -275,7 +274,7 @@ void NetSession::PingSpectatedSession() {
         SubscribeToSpectateHost();
         const bool sameSession =
             !m_hostPingInfo.m_sessionID || GUID::SameValue(m_hostPingInfo.m_sessionID, info.m_sessionID);
-        if (AgeOf(m_hostPingInfo.m_recTime) > m_offlineTimeout && sameSession && !RelayRecord::IsPlayingRecording()) {
+        if (AgeOf(m_hostPingInfo.m_recTime) > m_offlineTimeout && sameSession && !SessionRecorder::Playing()) {
             Engine::Debug::LogWarning("Host hasnt been heard from in over 10 seconds. Leaving spectate");
             QuitSpectating(LocalizedStrings::Menu_SpectateNotAvailable);
         }
@@ -389,7 +388,7 @@ void NetSession::CalculateRateCap() {
 // --- checks on an announce of the active session ---
 
 void NetSession::QuitSpectating(LocalizedStrings message) {
-    if (RelayRecord::IsPlayingRecording()) return;
+    if (SessionRecorder::Playing()) return;
     LeaveSession::QuitRemoteSession([message] {
         DialogBox::ui().Dialog(DialogBoxParams(message).WithButtons(DialogBox::Buttons::OK));
     });
@@ -443,7 +442,7 @@ void NetSession::SpectateChecksOnAnnounce(const Info& incoming) {
         if (Has(f, NetSessions::FriendsOnly)) {
             const MemberInfo* host = GetHost();
             const std::string hostAccount = host && host->m_accountID ? *host->m_accountID : std::string();
-            if (!Friends::IsFriend(hostAccount)) {
+            if (!NetClient::IsFriend(hostAccount)) {
                 Engine::Debug::Log("I am no longer friends with the host, leaving spectate");
                 leave = LocalizedStrings::Menu_SpectatePreferencesChanged;
             }
@@ -454,7 +453,7 @@ void NetSession::SpectateChecksOnAnnounce(const Info& incoming) {
     Engine::Debug::Log("Netsession.ReceiveAnnounce - Session (" +
                        (active && active->info.m_sessionID ? active->info.m_sessionID->ToString() : std::string()) +
                        ") should quit ");
-    if (ExperienceLibrary::exists() && ExperienceLibrary::instance()->IsLoading) {
+    if (const auto catalogue = ExperienceCatalogue::Installed(); catalogue && catalogue->IsLoading()) {
         Engine::Debug::LogWarning("Unable to quit session because state isnt Joined ( we are still loading)");
         return;
     }

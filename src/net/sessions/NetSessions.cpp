@@ -5,14 +5,15 @@
 #include <unordered_set>
 
 #include "backend/AccountSync.h"
-#include "experiences/ExperienceLibrary.h"
 #include "foundation/LocalString.h"
 #include "foundation/HandlerKey.h"
 #include "foundation/ObjectSync.h"
 #include "net/objects/NetObjects.h"
+#include "net/sessions/ExperienceCatalogue.h"
 #include "net/sessions/NetClient.h"
 #include "net/transport/MyClientID.h"
 #include "net/sessions/SessionPresencePublisher.h"
+#include "net/sessions/SessionRecorder.h"
 #include "net/transport/RelaySender.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayConfig.h"
@@ -20,7 +21,6 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
-#include "recording/RelayRecord.h"
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"  // DBPrefs.h needs it complete
 #include "ui/DialogBox.h"
@@ -180,7 +180,7 @@ NetSession* NetSessions::CreateNewLocalSession(const std::string& experienceID) 
     c.m_localSession = session;
     AddSession(session);
     session->info.extra.experienceID =
-        experienceID.empty() ? ExperienceLibrary::defaultExperienceID() : experienceID;
+        experienceID.empty() ? ExperienceCatalogue::DefaultExperienceID() : experienceID;
     session->info.extra.experienceStartTime = 0;
     session->info.extra.recordingStartTime = 0;
     return session.get();
@@ -285,7 +285,7 @@ Engine::Coroutine NetSessions::ShowRecordingNotifications() {
             note("Recording starts in 3", 0.5f, UISFX::recordCountdownPings);
         }
         last = d;
-        if (RelayRecord::cancelRecording()) {
+        if (SessionRecorder::Cancelled()) {
             note("Recording Cancelled", 0.5f, UISFX::recordCountdownPings);
             co_return;
         }
@@ -408,7 +408,7 @@ void NetSessions::HandleOnHostChanged(NetSession* session, std::int32_t oldHostC
     if (!oldHost || !oldHost->m_clientID) return;
     if (oldHost->m_clientID->GetValues() != MyClientID()->GetValues() || session != LocalSession()) return;
     // Handed the role over: this client hosts a fresh, closed session of its own.
-    NetSession* fresh = CreateNewLocalSession(ExperienceLibrary::defaultExperienceID());
+    NetSession* fresh = CreateNewLocalSession(ExperienceCatalogue::DefaultExperienceID());
     fresh->info.m_isAcceptingJoins = false;
 }
 
@@ -454,7 +454,7 @@ void NetSessions::ReceiveAnnounce(MemoryStream& data, StreamGUID* stream, bool i
     ClassState& c = Class();
     NetSession* session = GetSessionInfo(incoming->m_sessionID);
     // Played-back packets were checked when they were live.
-    if (!RelayRecord::IsPlayingRecording()) {
+    if (!SessionRecorder::Playing()) {
         const std::optional<GuidData> sender = RelaySender::Of(data, data.Position(), stream);
         if (!sender || !FromItsHost(session, *incoming, *sender)) {
             Engine::Debug::LogWarning("Dropped session announce not sent by its host: " +
@@ -528,9 +528,7 @@ void NetSessions::Start() {
     }
     NetClient::InitClientComms();
     std::string experienceID;
-    if (ExperienceLibrary::exists())
-        if (const Experience* current = ExperienceLibrary::instance()->currentExperience.get())
-            experienceID = current->experienceID;
+    if (const auto catalogue = ExperienceCatalogue::Installed()) experienceID = catalogue->CurrentRootID().value_or("");
     CreateNewLocalSession(experienceID);
     if (!c.m_hostHandlersAdded) {
         c.m_hostHandlersAdded = true;

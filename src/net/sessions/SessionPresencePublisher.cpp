@@ -55,7 +55,7 @@ nlohmann::json SessionsReport() {
 }
 
 std::vector<std::uint8_t> MyClientIDBytes() {
-    const auto bytes = NetClient::MyClientID()->Bytes();
+    const auto bytes = MyClientID()->Bytes();
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
@@ -96,7 +96,7 @@ void PublishSessionPresence() {
 void PublishClientPresence() {
     // As above: published while the client state is being made.
     auto presence = std::make_shared<ClientPresence>();
-    presence->myClientID = []() -> const ClientGUID* { return NetClient::MyClientID(); };
+    presence->myClientID = []() -> const ClientGUID* { return MyClientID(); };
     presence->myClientIDBytes = &MyClientIDBytes;
     presence->myPublicKey = []() -> std::optional<nlohmann::json> {
         if (!KeyExchange::exists()) return std::nullopt;

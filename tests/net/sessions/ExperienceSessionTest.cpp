@@ -35,8 +35,8 @@ using Result = ExperienceSession::SwitchSessionResult;
 // Runs fn at every switchover, after the experience session's own handler.
 struct SwitchoverProbe {
     std::function<void()> fn;
-    Handler<void(const void*, ExperienceSwitchover&)> handler{HandlerKey(this, 1),
-                                                              [this](const void*, ExperienceSwitchover&) { fn(); }};
+    Handler<void(const void*, ExperienceCatalogue::Switchover&)> handler{
+        HandlerKey(this, 1), [this](const void*, ExperienceCatalogue::Switchover&) { fn(); }};
     explicit SwitchoverProbe(std::function<void()> f) : fn(std::move(f)) { EventHandlers::Add(handler); }
     ~SwitchoverProbe() { EventHandlers::Remove(handler); }
 };

@@ -131,6 +131,25 @@ TEST(SessionSeats, SceneDataReadsTheSeatList) {
     EXPECT_EQ(seats->spawnPoints[1].centerOfSpawnPoint->position(), Engine::Vector3(2, 0, 0));
 }
 
+TEST(SessionSeats, TheSessionsSeeTheSeatsWhileAnySceneDefinitionIsAwake) {
+    ZorvikTest::RuntimeHarness h;
+    auto scope = h.Enter();
+    EXPECT_FALSE(NetSession::SceneSeats());
+    SceneDefinition* found = MakeScene(2, false);
+    found->defaultSpawnPoint = 1;
+    auto seats = NetSession::SceneSeats();
+    ASSERT_TRUE(seats);
+    EXPECT_EQ(seats->defaultSpawnPoint, 1);
+    EXPECT_EQ(seats->centres, (std::vector<Engine::Transform*>{nullptr, nullptr}));
+    // Another definition goes: the found one still answers.
+    Engine::GameObject* other = Engine::GameObject::Create("Elsewhere");
+    other->AddComponent<SceneDefinition>();
+    Engine::Object::DestroyImmediate(other);
+    ASSERT_TRUE(NetSession::SceneSeats());
+    Engine::Object::DestroyImmediate(found->gameObject());
+    EXPECT_FALSE(NetSession::SceneSeats());
+}
+
 TEST(SessionSeats, TheSeatHeadingIsTheLocalAvatarsHint) {
     ZorvikTest::RuntimeHarness h;
     auto scope = h.Enter();

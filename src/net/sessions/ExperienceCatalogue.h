@@ -1,0 +1,83 @@
+#pragma once
+// The experience registry as the session layer sees it. The registry
+// installs one while it exists and removes it when it goes; with none
+// installed there is no registry: nothing loads.
+//
+// What the build offers (its experience scenes) and the start experience
+// (the default id and its override) are kept here: the sessions choose and
+// check them, with or without a registry, and the registry loads them.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/EventArgs.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Runtime.h"
+
+namespace Zorvik {
+
+class ExperienceCatalogue {
+public:
+    // The registry's load events as the sessions take them: its own
+    // switchover and post-load events derive from these, so their handlers
+    // run after those of the registry's events.
+    struct Switchover : EventArgs {};
+    struct Loaded : EventArgs {
+        // Where a spectator is put in the new experience; none: nowhere.
+        Engine::Ref<Engine::GameObject> spectatePoint;
+    };
+
+    virtual ~ExperienceCatalogue() = default;
+
+    // The registry's own object (the experience session sits on it).
+    virtual Engine::GameObject* Home() const = 0;
+    virtual bool IsLoading() const = 0;
+    // The id being loaded or loaded; empty before the registry's first load.
+    virtual std::string CurrentExperienceID() const = 0;
+    // The loaded experience root's own id; none while no root is current.
+    virtual std::optional<std::string> CurrentRootID() const = 0;
+    // Spectate point n (1 to 4) of the current experience root, or null.
+    virtual Engine::GameObject* SpectatePoint(int n) const = 0;
+    // The registry's common request (it writes the host's experience into
+    // the session); true when accepted.
+    virtual bool Load(const std::string& experienceID, std::function<void()> postLoad, bool force, bool skipFade,
+                      std::function<void()> failedValidation) = 0;
+    // A request that leaves the session info alone; true when accepted.
+    virtual bool ValidateAndLoad(const std::string& experienceID) = 0;
+
+    // Per-runtime: the installed catalogue and the start experience override.
+    struct State {
+        explicit State(Engine::Runtime&) {}
+        std::shared_ptr<ExperienceCatalogue> installed;
+        std::string defaultExperienceIDOverride;
+    };
+
+    // The installed catalogue, or null. Held by the caller for the call: a
+    // request may end the registry.
+    static std::shared_ptr<ExperienceCatalogue> Installed() { return StateOf().installed; }
+    // Null removes it.
+    static void Install(std::shared_ptr<ExperienceCatalogue> catalogue) { StateOf().installed = std::move(catalogue); }
+
+    // A new list of the ids of the experiences this build has (sorted): an
+    // experience is available when the build has its scene, the scene
+    // resource "scenes/<id>.json" with an experience root of that id.
+    static std::vector<std::string> AvailableExperiences();
+    static bool IsAvailable(const std::string& experienceID);
+
+    // The override when one is set, else "Library" (also that experience's scene name).
+    static std::string DefaultExperienceID() {
+        const std::string& o = StateOf().defaultExperienceIDOverride;
+        return o.empty() ? std::string("Library") : o;
+    }
+    static const std::string& DefaultExperienceIDOverride() { return StateOf().defaultExperienceIDOverride; }
+    static void SetDefaultExperienceIDOverride(std::string id) { StateOf().defaultExperienceIDOverride = std::move(id); }
+
+private:
+    static State& StateOf() { return Engine::Runtime::Get().Service<State>(); }
+};
+
+}  // namespace Zorvik

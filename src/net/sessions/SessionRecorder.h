@@ -1,0 +1,57 @@
+#pragma once
+// The session recorder as the session layer sees it. The recording state
+// installs one while it exists and removes it when it goes; with none
+// installed nothing is played or made.
+
+#include <memory>
+#include <string>
+
+#include "foundation/GuidData.h"
+#include "platform/engine/Runtime.h"
+
+namespace Zorvik {
+
+class SessionRecorder {
+public:
+    virtual ~SessionRecorder() = default;
+
+    virtual bool IsPlayingRecording() const = 0;
+    virtual bool IsMakingRecording() const = 0;
+    // Set when the countdown of a recording was cancelled.
+    virtual bool cancelRecording() const = 0;
+    // While recording: notes the account and gives the live client id a
+    // recording client id.
+    virtual void AddAccountID(const std::string& accountID, const GuidData& clientID) = 0;
+
+    // Per-runtime: the installed recorder.
+    struct State {
+        explicit State(Engine::Runtime&) {}
+        std::shared_ptr<SessionRecorder> installed;
+    };
+
+    // Null removes it.
+    static void Install(std::shared_ptr<SessionRecorder> recorder) { StateOf().installed = std::move(recorder); }
+    static std::shared_ptr<SessionRecorder> Installed() { return StateOf().installed; }
+
+    // The installed recorder's answers; false with none.
+    static bool Playing() {
+        const auto r = Installed();
+        return r && r->IsPlayingRecording();
+    }
+    static bool Making() {
+        const auto r = Installed();
+        return r && r->IsMakingRecording();
+    }
+    static bool Cancelled() {
+        const auto r = Installed();
+        return r && r->cancelRecording();
+    }
+    static void NoteAccount(const std::string& accountID, const GuidData& clientID) {
+        if (const auto r = Installed()) r->AddAccountID(accountID, clientID);
+    }
+
+private:
+    static State& StateOf() { return Engine::Runtime::Get().Service<State>(); }
+};
+
+}  // namespace Zorvik
