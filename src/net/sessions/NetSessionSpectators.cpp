@@ -21,6 +21,7 @@
 #include "net/sessions/ExperienceCatalogue.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/LeaveSession.h"
+#include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/MyClientID.h"
