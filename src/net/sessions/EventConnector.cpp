@@ -5,13 +5,13 @@
 #include "experiences/ExperienceLibrary.h"
 #include "foundation/LocalString.h"
 #include "foundation/LocalizedStrings.h"
-#include "menus/SystemMenu.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/LeaveSession.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
+#include "net/sessions/SessionUI.h"
 #include "net/transport/NetMultiMessageStream.h"
 #include "net/transport/SessionGUID.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -20,9 +20,8 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
-#include "ui/Notification.h"
-#include "ui/NotificationParams.h"
-#include "ui/Notifications.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationParams.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::EventConnector, "Zorvik.EventConnector");
 
@@ -35,7 +34,7 @@ double Now_s() { return Engine::Time::realtimeSinceStartup(); }
 bool ExperienceLoading() { return ExperienceLibrary::exists() && ExperienceLibrary::instance()->IsLoading; }
 
 void ShowProblem(const std::string& eventName) {
-    Notifications::Show(std::string("There was a problem starting your event '") + eventName + "'");
+    SessionUI::Show(std::string("There was a problem starting your event '") + eventName + "'");
 }
 
 }  // namespace
@@ -63,7 +62,7 @@ void EventConnector::SignalEventDue(const std::string& eventID, const std::strin
             if (self) self->MarkNotificationDismissed(eventID);
         })
         .WithTimeout(static_cast<float>(NotificationTimeout));
-    auto notification = Notifications::Show(params);
+    auto notification = SessionUI::Show(params);
     if (notification) notification->SetHeight(NotificationHeight);
     eventsDue[eventID] = EventDueInfo{eventID, Now_s(), notification};
 }
@@ -81,7 +80,7 @@ void EventConnector::Update() {
         const double elapsed = now - info.timeLastNotified;
         if (info.notification) {
             if (elapsed > NotificationTimeout) {
-                Notifications::Cancel(info.notification);
+                SessionUI::Cancel(info.notification);
                 info.notification.reset();
             }
         } else if (elapsed > MinimumNotifyInterval) {
@@ -96,7 +95,7 @@ Engine::Coroutine EventConnector::AcceptEventHosting(std::string eventID, std::s
                                                      std::string destination) {
     MarkNotificationDismissed(eventID);
     SessionConnector::CancelAllPending();
-    SystemMenu::Close();
+    SessionUI::CloseMenu();
 
     auto loaded = Engine::WaitWhile(ExperienceLoading);
     co_await loaded;
@@ -147,7 +146,7 @@ Engine::Coroutine EventConnector::PostEventStarted(std::string eventID, std::str
     auto request = Server::POST(url, form, true);
     co_await request->Send();
     if (Server::OK(*request)) {
-        Notifications::Show(std::string("Your event '") + eventName + "' is now live");
+        SessionUI::Show(std::string("Your event '") + eventName + "' is now live");
     } else {
         ShowProblem(eventName);
         Engine::Debug::LogError("Problem posting session start");

@@ -14,6 +14,7 @@
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
+#include "net/sessions/SessionUI.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -21,7 +22,6 @@
 #include "platform/engine/Transform.h"
 #include "recording/OrbiqAutoLoader.h"
 #include "recording/RelayRecord.h"
-#include "ui/Notifications.h"
 #include "xr/Head.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ExperienceSession, "Zorvik.ExperienceSession");
@@ -246,7 +246,7 @@ void ExperienceSession::OnSubdomainChanged(const std::shared_ptr<Subdomain::Chan
     if (!changed) return;
     std::string shown = "Subdomain changed to {0}";
     shown.replace(shown.find("{0}"), 3, changed->Subdomain);
-    Notifications::Show(shown);
+    SessionUI::Show(shown);
     if (NetObjects* layer = Layer(); layer && NetObjects::ActiveSession()) layer->LeaveSession();
 }
 

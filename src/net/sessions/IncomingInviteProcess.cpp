@@ -4,16 +4,15 @@
 
 #include "backend/Analytics.h"
 #include "foundation/LocalString.h"
-#include "menus/SystemMenu.h"
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
+#include "net/sessions/SessionUI.h"
 #include "net/transport/KeyExchange.h"
 #include "people/FeaturedPeople.h"
 #include "people/Friends.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
 #include "backend/Features.h"
-#include "ui/Notifications.h"
 #include "voice/DetectHeadphones.h"
 
 namespace Zorvik {
@@ -73,7 +72,7 @@ void SessionConnector::IncomingInviteProcess::BeginIncomingInvite(const std::str
 
 Engine::Coroutine SessionConnector::IncomingInviteProcess::IncomingInviteTask(
     std::shared_ptr<IncomingInviteProcess> self) {
-    if (SystemMenu::IsBusy() || !NetSessions::m_online()) {
+    if (SessionUI::IsBusy() || !NetSessions::m_online()) {
         self->Finish(NetSession::InviteResponse::Decline);
         co_return;
     }
@@ -143,21 +142,21 @@ Engine::Coroutine SessionConnector::IncomingInviteProcess::IncomingInviteTask(
                                     ? Text(LocalizedStrings::Notifications_AmbassadorJoin)
                                     : Text(LocalizedStrings::Notifications_JoinInvite) + self->inviteName;
     std::weak_ptr<IncomingInviteProcess> weak = self;
-    self->notification = Notifications::Show(
-        NotificationParams(message)
-            .WithResponse1Text(LocalizedStrings::Notifications_Join)
-            .WithResponse2Text(LocalizedStrings::Notifications_Decline)
-            .WithTimeout(kPromptTimeout_s)
-            .WithResponder1([weak] {
-                auto p = weak.lock();
-                if (!p || p->finished) return;
-                SessionGUID* id = p->sessionID;
-                p->Finish(NetSession::InviteResponse::Accept);
-                SessionConnector::Join(id);
-            })
-            .WithResponder2([weak] {
-                if (auto p = weak.lock(); p && !p->finished) p->Finish(NetSession::InviteResponse::Decline);
-            }));
+    self->notification = SessionUI::Show(NotificationParams(message)
+                                             .WithResponse1Text(LocalizedStrings::Notifications_Join)
+                                             .WithResponse2Text(LocalizedStrings::Notifications_Decline)
+                                             .WithTimeout(kPromptTimeout_s)
+                                             .WithResponder1([weak] {
+                                                 auto p = weak.lock();
+                                                 if (!p || p->finished) return;
+                                                 SessionGUID* id = p->sessionID;
+                                                 p->Finish(NetSession::InviteResponse::Accept);
+                                                 SessionConnector::Join(id);
+                                             })
+                                             .WithResponder2([weak] {
+                                                 if (auto p = weak.lock(); p && !p->finished)
+                                                     p->Finish(NetSession::InviteResponse::Decline);
+                                             }));
     co_await Engine::WaitForSecondsRealtime(kPromptTimeout_s);
     if (!self->finished) self->Finish(NetSession::InviteResponse::Timeout);
 }

@@ -6,18 +6,17 @@
 
 #include "backend/Analytics.h"
 #include "foundation/LocalString.h"
-#include "menus/SystemMenu.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetClientWatcher.h"
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
+#include "net/sessions/SessionUI.h"
 #include "net/transport/NetReliable.h"
 #include "net/transport/NetValue.h"
 #include "people/FeaturedPeople.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
 #include "backend/Features.h"
-#include "ui/Notifications.h"
 #include "voice/DetectHeadphones.h"
 
 namespace Zorvik {
@@ -112,7 +111,7 @@ void SessionConnector::IncomingJoinProcess::BeginIncomingSpectate(std::shared_pt
 }
 
 Engine::Coroutine SessionConnector::IncomingJoinProcess::DoSpectateTask(std::shared_ptr<IncomingJoinProcess> self) {
-    if (SystemMenu::IsBusy() || !NetSessions::m_online()) {
+    if (SessionUI::IsBusy() || !NetSessions::m_online()) {
         self->SpectateFinish(NetSession::SpectateResponse::Deny);
         co_return;
     }
@@ -128,18 +127,19 @@ Engine::Coroutine SessionConnector::IncomingJoinProcess::DoSpectateTask(std::sha
         }
     }
     std::weak_ptr<IncomingJoinProcess> weak = self;
-    self->notification = Notifications::Show(
-        NotificationParams(self->joinersName)
-            .WithSuffix(Text(LocalizedStrings::Notification_WouldLikeToWatch))
-            .WithTimeout(kPromptTimeout_s)
-            .WithResponse1Text(LocalizedStrings::Notifications_Allow)
-            .WithResponse2Text(LocalizedStrings::Notifications_Deny)
-            .WithResponder1([weak] {
-                if (auto p = weak.lock(); p && !p->finished) p->SpectateFinish(NetSession::SpectateResponse::Accept);
-            })
-            .WithResponder2([weak] {
-                if (auto p = weak.lock(); p && !p->finished) p->SpectateFinish(NetSession::SpectateResponse::Deny);
-            }));
+    self->notification = SessionUI::Show(NotificationParams(self->joinersName)
+                                             .WithSuffix(Text(LocalizedStrings::Notification_WouldLikeToWatch))
+                                             .WithTimeout(kPromptTimeout_s)
+                                             .WithResponse1Text(LocalizedStrings::Notifications_Allow)
+                                             .WithResponse2Text(LocalizedStrings::Notifications_Deny)
+                                             .WithResponder1([weak] {
+                                                 if (auto p = weak.lock(); p && !p->finished)
+                                                     p->SpectateFinish(NetSession::SpectateResponse::Accept);
+                                             })
+                                             .WithResponder2([weak] {
+                                                 if (auto p = weak.lock(); p && !p->finished)
+                                                     p->SpectateFinish(NetSession::SpectateResponse::Deny);
+                                             }));
     // No time limit here: the request stays until answered or cancelled.
     self->spectatetask = {};
 }
@@ -175,7 +175,7 @@ Engine::Coroutine SessionConnector::IncomingJoinProcess::DoJoinTask(std::shared_
             self->Finish(NetSession::JoinResponse::Accept);
             co_return;
         }
-    } else if (SystemMenu::IsBusy() || !NetSessions::m_online()) {
+    } else if (SessionUI::IsBusy() || !NetSessions::m_online()) {
         self->Finish(NetSession::JoinResponse::Deny);
         co_return;
     }
@@ -185,35 +185,37 @@ Engine::Coroutine SessionConnector::IncomingJoinProcess::DoJoinTask(std::shared_
     if (!conflicts.empty() && !nameList.empty()) {
         const LocalizedStrings kick =
             acceptedInvite ? LocalizedStrings::Notifications_JoinKick : LocalizedStrings::Notifications_JoinReqKick;
-        self->notification = Notifications::Show(
-            NotificationParams(self->joinersName)
-                .WithSuffix(Text(kick) + nameList)
-                .WithTimeout(kPromptTimeout_s)
-                .WithResponse1Text(LocalizedStrings::Notifications_Allow)
-                .WithResponse2Text(LocalizedStrings::Notifications_Deny)
-                .WithResponder1([weak, conflicts] {
-                    if (auto p = weak.lock(); p && !p->finished) p->FinishAcceptWithKicks(conflicts);
-                })
-                .WithResponder2([weak] {
-                    if (auto p = weak.lock(); p && !p->finished) p->Finish(NetSession::JoinResponse::Deny);
-                }));
+        self->notification = SessionUI::Show(NotificationParams(self->joinersName)
+                                                 .WithSuffix(Text(kick) + nameList)
+                                                 .WithTimeout(kPromptTimeout_s)
+                                                 .WithResponse1Text(LocalizedStrings::Notifications_Allow)
+                                                 .WithResponse2Text(LocalizedStrings::Notifications_Deny)
+                                                 .WithResponder1([weak, conflicts] {
+                                                     if (auto p = weak.lock(); p && !p->finished)
+                                                         p->FinishAcceptWithKicks(conflicts);
+                                                 })
+                                                 .WithResponder2([weak] {
+                                                     if (auto p = weak.lock(); p && !p->finished)
+                                                         p->Finish(NetSession::JoinResponse::Deny);
+                                                 }));
     } else if (self->m_autoAcceptRequested) {
         self->Finish(NetSession::JoinResponse::Accept);
     } else {
         const std::string message = FeaturedPeople::IsFeaturedPerson(self->joinersAccountID)
                                         ? Text(LocalizedStrings::Notifications_AmbassadorJoin)
                                         : self->joinersName + Text(LocalizedStrings::Notifications_JoinReq);
-        self->notification = Notifications::Show(
-            NotificationParams(message)
-                .WithTimeout(kPromptTimeout_s)
-                .WithResponse1Text(LocalizedStrings::Notifications_Allow)
-                .WithResponse2Text(LocalizedStrings::Notifications_Deny)
-                .WithResponder1([weak] {
-                    if (auto p = weak.lock(); p && !p->finished) p->Finish(NetSession::JoinResponse::Accept);
-                })
-                .WithResponder2([weak] {
-                    if (auto p = weak.lock(); p && !p->finished) p->Finish(NetSession::JoinResponse::Deny);
-                }));
+        self->notification = SessionUI::Show(NotificationParams(message)
+                                                 .WithTimeout(kPromptTimeout_s)
+                                                 .WithResponse1Text(LocalizedStrings::Notifications_Allow)
+                                                 .WithResponse2Text(LocalizedStrings::Notifications_Deny)
+                                                 .WithResponder1([weak] {
+                                                     if (auto p = weak.lock(); p && !p->finished)
+                                                         p->Finish(NetSession::JoinResponse::Accept);
+                                                 })
+                                                 .WithResponder2([weak] {
+                                                     if (auto p = weak.lock(); p && !p->finished)
+                                                         p->Finish(NetSession::JoinResponse::Deny);
+                                                 }));
     }
 
     const double deadline = Now() + kPromptLimit_s;
@@ -349,7 +351,7 @@ void SessionConnector::IncomingJoinProcess::Finish(std::optional<NetSession::Joi
         host->StopCoroutine(task);
         host->StopCoroutine(spectatetask);
     }
-    Notifications::Cancel(notification);
+    SessionUI::Cancel(notification);
     auto& joins = state.m_incomingJoins;
     joins.erase(std::remove(joins.begin(), joins.end(), keep), joins.end());
     if (response && respondTo) {
@@ -368,7 +370,7 @@ void SessionConnector::IncomingJoinProcess::SpectateFinish(std::optional<NetSess
         host->StopCoroutine(task);
         host->StopCoroutine(spectatetask);
     }
-    Notifications::Cancel(notification);
+    SessionUI::Cancel(notification);
     auto& joins = Class().m_incomingJoins;
     joins.erase(std::remove(joins.begin(), joins.end(), keep), joins.end());
     if (response && spectrespondTo) {

@@ -15,6 +15,7 @@
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetClientWatcher.h"
 #include "net/sessions/NetSession.h"
+#include "net/sessions/SessionUI.h"
 #include "net/transport/KeyExchange.h"
 #include "net/transport/NetReliableServer.h"
 #include "net/transport/NetValue.h"
@@ -25,7 +26,6 @@
 #include "recording/RelayRecord.h"
 #include "backend/Features.h"
 #include "foundation/ProductVersion.h"
-#include "ui/Notifications.h"
 #include "xr/MagnetometerDirectionHinting.h"
 
 namespace Zorvik {
@@ -453,7 +453,7 @@ void NetSession::JoinRequestRespond(const JoinRequestMsg& req, JoinResponse resp
     if (GetMemberCount() >= MaxPlayers) {
         SendJoinResponse(channel, JoinResponse::Full);
         DropPending(key, true);
-        Notifications::Show(WithLocalText(name, LocalizedStrings::Notifications_FullSession));
+        SessionUI::Show(WithLocalText(name, LocalizedStrings::Notifications_FullSession));
         return;
     }
     MemberInfo member;

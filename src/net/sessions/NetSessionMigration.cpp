@@ -14,6 +14,7 @@
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
+#include "net/sessions/SessionUI.h"
 #include "net/transport/RelaySender.h"
 #include "net/transport/MemoryStream.h"
 #include "net/transport/NetMultiMessageStream.h"
@@ -22,7 +23,6 @@
 #include "net/transport/RelayNode.h"
 #include "net/transport/RelayPackets.h"
 #include "platform/engine/Debug.h"
-#include "ui/Notifications.h"
 
 namespace Zorvik {
 
@@ -144,8 +144,8 @@ void NetSession::DoHostMigrate(bool removeOldHost, ClientGUID* newHost) {
         AllSessions().OnHostChanged.Raise(this, old, newIndex, removeOldHost);
         AllSessions().OnBecomeHost.Raise(this, old, newIndex, removeOldHost);
     } else {
-        Notifications::Show(newHostName + " " +
-                            LocalString::Get(LocalizedStrings::Notifications_IsHost).value_or(std::string()));
+        SessionUI::Show(newHostName + " " +
+                        LocalString::Get(LocalizedStrings::Notifications_IsHost).value_or(std::string()));
         AllSessions().OnHostChanged.Raise(this, old, newIndex, removeOldHost);
     }
 }

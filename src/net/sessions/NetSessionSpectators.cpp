@@ -24,6 +24,7 @@
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
+#include "net/sessions/SessionUI.h"
 #include "net/transport/RelaySender.h"
 #include "net/transport/BinaryReader.h"
 #include "net/transport/BinaryWriter.h"
@@ -36,9 +37,6 @@
 #include "platform/engine/Debug.h"
 #include "recording/RelayRecord.h"
 #include "backend/Features.h"
-#include "ui/DialogBox.h"
-#include "ui/NodeUI.h"
-#include "ui/Notifications.h"
 
 namespace Zorvik {
 
@@ -390,9 +388,8 @@ void NetSession::CalculateRateCap() {
 
 void NetSession::QuitSpectating(LocalizedStrings message) {
     if (RelayRecord::IsPlayingRecording()) return;
-    LeaveSession::QuitRemoteSession([message] {
-        DialogBox::ui().Dialog(DialogBoxParams(message).WithButtons(DialogBox::Buttons::OK));
-    });
+    LeaveSession::QuitRemoteSession(
+        [message] { SessionUI::Dialog(DialogBoxParams(message).WithButtons(DialogButtons::OK)); });
     // Host pings are for spectators only.
     if (m_spectatorHostPings)
         RelayNode::EndSubscribe(m_spectatorHostPings, Reader(this, kHostPingReader, {}, nullptr));
@@ -415,12 +412,11 @@ void NetSession::SpectateChecksOnAnnounce(const Info& incoming) {
             const auto ownCount = NetSession::PayloadInt(info, "Spectators");
             const auto receivedCount = NetSession::PayloadInt(incoming, "Spectators");
             if (ownCount && receivedCount) {
-                if (*ownCount == 0 && *receivedCount > 0) Notifications::Show(LocalizedStrings::Menu_BeingSpectated);
-                if (*ownCount > 0 && *receivedCount == 0)
-                    Notifications::Show(LocalizedStrings::Menu_NotBeingSpectated);
+                if (*ownCount == 0 && *receivedCount > 0) SessionUI::Show(LocalizedStrings::Menu_BeingSpectated);
+                if (*ownCount > 0 && *receivedCount == 0) SessionUI::Show(LocalizedStrings::Menu_NotBeingSpectated);
             }
             if (!Has(before, NetSessions::AllowSpectate))
-                Notifications::Show(LocalizedStrings::Menu_ConfirmSpectateEnabled);
+                SessionUI::Show(LocalizedStrings::Menu_ConfirmSpectateEnabled);
         }
     }
 
