@@ -142,21 +142,21 @@ Engine::Coroutine SessionConnector::IncomingInviteProcess::IncomingInviteTask(
                                     ? Text(LocalizedStrings::Notifications_AmbassadorJoin)
                                     : Text(LocalizedStrings::Notifications_JoinInvite) + self->inviteName;
     std::weak_ptr<IncomingInviteProcess> weak = self;
-    self->notification = SessionUI::Show(NotificationParams(message)
-                                             .WithResponse1Text(LocalizedStrings::Notifications_Join)
-                                             .WithResponse2Text(LocalizedStrings::Notifications_Decline)
-                                             .WithTimeout(kPromptTimeout_s)
-                                             .WithResponder1([weak] {
-                                                 auto p = weak.lock();
-                                                 if (!p || p->finished) return;
-                                                 SessionGUID* id = p->sessionID;
-                                                 p->Finish(NetSession::InviteResponse::Accept);
-                                                 SessionConnector::Join(id);
-                                             })
-                                             .WithResponder2([weak] {
-                                                 if (auto p = weak.lock(); p && !p->finished)
-                                                     p->Finish(NetSession::InviteResponse::Decline);
-                                             }));
+    self->notification = SessionUI::Show(
+        NotificationParams(message)
+            .WithResponse1Text(LocalizedStrings::Notifications_Join)
+            .WithResponse2Text(LocalizedStrings::Notifications_Decline)
+            .WithTimeout(kPromptTimeout_s)
+            .WithResponder1([weak] {
+                auto p = weak.lock();
+                if (!p || p->finished) return;
+                SessionGUID* id = p->sessionID;
+                p->Finish(NetSession::InviteResponse::Accept);
+                SessionConnector::Join(id);
+            })
+            .WithResponder2([weak] {
+                if (auto p = weak.lock(); p && !p->finished) p->Finish(NetSession::InviteResponse::Decline);
+            }));
     co_await Engine::WaitForSecondsRealtime(kPromptTimeout_s);
     if (!self->finished) self->Finish(NetSession::InviteResponse::Timeout);
 }

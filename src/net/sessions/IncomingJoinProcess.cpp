@@ -127,19 +127,18 @@ Engine::Coroutine SessionConnector::IncomingJoinProcess::DoSpectateTask(std::sha
         }
     }
     std::weak_ptr<IncomingJoinProcess> weak = self;
-    self->notification = SessionUI::Show(NotificationParams(self->joinersName)
-                                             .WithSuffix(Text(LocalizedStrings::Notification_WouldLikeToWatch))
-                                             .WithTimeout(kPromptTimeout_s)
-                                             .WithResponse1Text(LocalizedStrings::Notifications_Allow)
-                                             .WithResponse2Text(LocalizedStrings::Notifications_Deny)
-                                             .WithResponder1([weak] {
-                                                 if (auto p = weak.lock(); p && !p->finished)
-                                                     p->SpectateFinish(NetSession::SpectateResponse::Accept);
-                                             })
-                                             .WithResponder2([weak] {
-                                                 if (auto p = weak.lock(); p && !p->finished)
-                                                     p->SpectateFinish(NetSession::SpectateResponse::Deny);
-                                             }));
+    self->notification = SessionUI::Show(
+        NotificationParams(self->joinersName)
+            .WithSuffix(Text(LocalizedStrings::Notification_WouldLikeToWatch))
+            .WithTimeout(kPromptTimeout_s)
+            .WithResponse1Text(LocalizedStrings::Notifications_Allow)
+            .WithResponse2Text(LocalizedStrings::Notifications_Deny)
+            .WithResponder1([weak] {
+                if (auto p = weak.lock(); p && !p->finished) p->SpectateFinish(NetSession::SpectateResponse::Accept);
+            })
+            .WithResponder2([weak] {
+                if (auto p = weak.lock(); p && !p->finished) p->SpectateFinish(NetSession::SpectateResponse::Deny);
+            }));
     // No time limit here: the request stays until answered or cancelled.
     self->spectatetask = {};
 }
@@ -185,37 +184,35 @@ Engine::Coroutine SessionConnector::IncomingJoinProcess::DoJoinTask(std::shared_
     if (!conflicts.empty() && !nameList.empty()) {
         const LocalizedStrings kick =
             acceptedInvite ? LocalizedStrings::Notifications_JoinKick : LocalizedStrings::Notifications_JoinReqKick;
-        self->notification = SessionUI::Show(NotificationParams(self->joinersName)
-                                                 .WithSuffix(Text(kick) + nameList)
-                                                 .WithTimeout(kPromptTimeout_s)
-                                                 .WithResponse1Text(LocalizedStrings::Notifications_Allow)
-                                                 .WithResponse2Text(LocalizedStrings::Notifications_Deny)
-                                                 .WithResponder1([weak, conflicts] {
-                                                     if (auto p = weak.lock(); p && !p->finished)
-                                                         p->FinishAcceptWithKicks(conflicts);
-                                                 })
-                                                 .WithResponder2([weak] {
-                                                     if (auto p = weak.lock(); p && !p->finished)
-                                                         p->Finish(NetSession::JoinResponse::Deny);
-                                                 }));
+        self->notification = SessionUI::Show(
+            NotificationParams(self->joinersName)
+                .WithSuffix(Text(kick) + nameList)
+                .WithTimeout(kPromptTimeout_s)
+                .WithResponse1Text(LocalizedStrings::Notifications_Allow)
+                .WithResponse2Text(LocalizedStrings::Notifications_Deny)
+                .WithResponder1([weak, conflicts] {
+                    if (auto p = weak.lock(); p && !p->finished) p->FinishAcceptWithKicks(conflicts);
+                })
+                .WithResponder2([weak] {
+                    if (auto p = weak.lock(); p && !p->finished) p->Finish(NetSession::JoinResponse::Deny);
+                }));
     } else if (self->m_autoAcceptRequested) {
         self->Finish(NetSession::JoinResponse::Accept);
     } else {
         const std::string message = FeaturedPeople::IsFeaturedPerson(self->joinersAccountID)
                                         ? Text(LocalizedStrings::Notifications_AmbassadorJoin)
                                         : self->joinersName + Text(LocalizedStrings::Notifications_JoinReq);
-        self->notification = SessionUI::Show(NotificationParams(message)
-                                                 .WithTimeout(kPromptTimeout_s)
-                                                 .WithResponse1Text(LocalizedStrings::Notifications_Allow)
-                                                 .WithResponse2Text(LocalizedStrings::Notifications_Deny)
-                                                 .WithResponder1([weak] {
-                                                     if (auto p = weak.lock(); p && !p->finished)
-                                                         p->Finish(NetSession::JoinResponse::Accept);
-                                                 })
-                                                 .WithResponder2([weak] {
-                                                     if (auto p = weak.lock(); p && !p->finished)
-                                                         p->Finish(NetSession::JoinResponse::Deny);
-                                                 }));
+        self->notification = SessionUI::Show(
+            NotificationParams(message)
+                .WithTimeout(kPromptTimeout_s)
+                .WithResponse1Text(LocalizedStrings::Notifications_Allow)
+                .WithResponse2Text(LocalizedStrings::Notifications_Deny)
+                .WithResponder1([weak] {
+                    if (auto p = weak.lock(); p && !p->finished) p->Finish(NetSession::JoinResponse::Accept);
+                })
+                .WithResponder2([weak] {
+                    if (auto p = weak.lock(); p && !p->finished) p->Finish(NetSession::JoinResponse::Deny);
+                }));
     }
 
     const double deadline = Now() + kPromptLimit_s;

@@ -416,7 +416,8 @@ void NetSession::HandleClientLeave(ClientGUID* clientID, std::int32_t reason) {
     const bool wasHost = index == info.m_hostClientIndex;
     const std::string name = member->m_displayName.value_or(std::string());
     OnClientDisconnect.Raise(clientID, index);
-    SessionUI::Show(name + " " + LocalString::Get(LocalizedStrings::Notifications_HasLeft).value_or(std::string()));
+    SessionUI::Show(name + " " +
+                    LocalString::Get(LocalizedStrings::Notifications_HasLeft).value_or(std::string()));
     std::weak_ptr<NetSession*> self = m_self;
     auto onChecked = [self, clientID, wasHost](bool online) {
         const auto s = self.lock();
@@ -461,7 +462,8 @@ void NetSession::ForceClientLeave(ClientGUID* clientID, ForceLeaveReason reason)
     const std::int32_t index = member->m_clientIndex;
     const std::string name = member->m_displayName.value_or(std::string());
     OnClientDisconnect.Raise(clientID, index);
-    SessionUI::Show(name + " " + LocalString::Get(LocalizedStrings::Notifications_HasLeft).value_or(std::string()));
+    SessionUI::Show(name + " " +
+                    LocalString::Get(LocalizedStrings::Notifications_HasLeft).value_or(std::string()));
     RemoveMember(clientID);
 }
 

@@ -388,8 +388,9 @@ void NetSession::CalculateRateCap() {
 
 void NetSession::QuitSpectating(LocalizedStrings message) {
     if (RelayRecord::IsPlayingRecording()) return;
-    LeaveSession::QuitRemoteSession(
-        [message] { SessionUI::Dialog(DialogBoxParams(message).WithButtons(DialogButtons::OK)); });
+    LeaveSession::QuitRemoteSession([message] {
+        SessionUI::Dialog(DialogBoxParams(message).WithButtons(DialogButtons::OK));
+    });
     // Host pings are for spectators only.
     if (m_spectatorHostPings)
         RelayNode::EndSubscribe(m_spectatorHostPings, Reader(this, kHostPingReader, {}, nullptr));
@@ -413,7 +414,8 @@ void NetSession::SpectateChecksOnAnnounce(const Info& incoming) {
             const auto receivedCount = NetSession::PayloadInt(incoming, "Spectators");
             if (ownCount && receivedCount) {
                 if (*ownCount == 0 && *receivedCount > 0) SessionUI::Show(LocalizedStrings::Menu_BeingSpectated);
-                if (*ownCount > 0 && *receivedCount == 0) SessionUI::Show(LocalizedStrings::Menu_NotBeingSpectated);
+                if (*ownCount > 0 && *receivedCount == 0)
+                    SessionUI::Show(LocalizedStrings::Menu_NotBeingSpectated);
             }
             if (!Has(before, NetSessions::AllowSpectate))
                 SessionUI::Show(LocalizedStrings::Menu_ConfirmSpectateEnabled);

@@ -170,7 +170,8 @@ void SessionConnector::ShowDeclineMessage(const std::string& message, const std:
     if (!Class().m_inviteJoinHistory.insert(accountID).second) return;
     const std::string text = message + " " + name + " " + Text(LocalizedStrings::Connections_UnableToAccept) + "\n\n" +
                              Text(LocalizedStrings::Connections_ConnectMicrophone) + "\n";
-    SessionUI::Dialog(DialogBoxParams(text).WithButtons(DialogButtons::OK).WithMinWidth(kDeclineDialogMinWidth, true));
+    SessionUI::Dialog(
+        DialogBoxParams(text).WithButtons(DialogButtons::OK).WithMinWidth(kDeclineDialogMinWidth, true));
 }
 
 // --- outgoing invites: the registry's side of their lifecycle ---
