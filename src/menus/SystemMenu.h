@@ -21,9 +21,9 @@
 
 #include "foundation/EventArgs.h"
 #include "foundation/Singleton.h"
+#include "foundation/UISFX.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
-#include "ui/UISFX.h"
 
 namespace Engine {
 class Runtime;

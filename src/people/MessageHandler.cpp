@@ -7,11 +7,11 @@
 #include "backend/ServerEvents.h"
 #include "backend/Users.h"
 #include "foundation/LocalString.h"
+#include "foundation/NotificationParams.h"
 #include "menus/SystemMenu.h"
 #include "people/Friends.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "backend/Features.h"
-#include "ui/NotificationParams.h"
 #include "ui/Notifications.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::MessageHandler, "Zorvik.MessageHandler");

@@ -3,6 +3,7 @@
 #include "avatar/live/ZorvikAvatar.h"
 #include "backend/AccountSync.h"
 #include "backend/Analytics.h"
+#include "foundation/DialogBoxParams.h"
 #include "foundation/SceneObjectExt.h"
 #include "menus/SystemMenu.h"
 #include "net/objects/NetObjects.h"
@@ -12,7 +13,6 @@
 #include "platform/engine/Runtime.h"
 #include "startup/AppState.h"
 #include "ui/DialogBox.h"
-#include "ui/DialogBoxParams.h"
 #include "ui/NodeUI.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::DetectShutdown, "Zorvik.DetectShutdown");

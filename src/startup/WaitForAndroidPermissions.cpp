@@ -5,13 +5,13 @@
 #include <stdexcept>
 
 #include "backend/Profile.h"
+#include "foundation/DialogBoxParams.h"
 #include "foundation/EventHandlers.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "startup/GotAndroidPermissions.h"
 #include "ui/DialogBox.h"
-#include "ui/DialogBoxParams.h"
 #include "ui/NodeUI.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::WaitForAndroidPermissions, "Zorvik.WaitForAndroidPermissions");

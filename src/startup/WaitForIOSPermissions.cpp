@@ -4,10 +4,10 @@
 #include <sstream>
 #include <vector>
 
+#include "foundation/DialogBoxParams.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "ui/DialogBox.h"
-#include "ui/DialogBoxParams.h"
 #include "ui/NodeUI.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::WaitForIOSPermissions, "Zorvik.WaitForIOSPermissions");

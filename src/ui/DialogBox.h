@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "ui/DialogBoxParams.h"
+#include "foundation/DialogBoxParams.h"
 
 namespace Engine {
 class Runtime;

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/DialogBoxParams.h"
 #include "platform/engine/Coroutine.h"
 #include "ui/DialogBox.h"
-#include "ui/DialogBoxParams.h"
 #include "ui/VRBox.h"
 
 namespace Engine {

@@ -4,44 +4,61 @@
 #include "backend/ServerStatus.h"
 #include "foundation/StrongRandom.h"
 #include "menus/SystemMenu.h"
+#include "net/sessions/SessionUI.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "storage/Database.h"
+#include "ui/DialogBox.h"
+#include "ui/NodeUI.h"
+#include "ui/VRBox.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::Notifications, "Zorvik.Notifications");
 
 namespace Zorvik {
 
-bool Notification::closed() const {
-    if (m_closed) return true;
-    if (m_held) return false;
-    const float timeout = m_params.m_timeout_s;
-    if (timeout <= 0) return false;
-    const double elapsed =
-        m_frozenElapsed_s ? *m_frozenElapsed_s : Engine::Time::realtimeSinceStartup() - m_shownAt_s;
-    return elapsed >= timeout;
+namespace {
+
+// A dialog as the sessions see it.
+class DialogAnswer final : public SessionUI::Answer {
+public:
+    explicit DialogAnswer(std::shared_ptr<DialogBox> dialog) : m_dialog(std::move(dialog)) {}
+    bool closed() const override { return m_dialog->closed(); }
+    DialogButtons buttonPressed() const override { return m_dialog->m_buttonPressed; }
+
+private:
+    std::shared_ptr<DialogBox> m_dialog;
+};
+
+// The open box as the sessions see it: one box at a time, so its state is class-wide.
+class BoxAnswer final : public SessionUI::Answer {
+public:
+    bool closed() const override { return !VRBox::waitingForButton(); }
+    DialogButtons buttonPressed() const override { return VRBox::buttonPressed(); }
+};
+
+SessionUI::Source SessionSide() {
+    SessionUI::Source source;
+    source.show = [](const NotificationParams& params) { return Notifications::Show(params); };
+    source.cancel = [](const std::shared_ptr<Notification>& notification) { Notifications::Cancel(notification); };
+    source.dialog = [](const DialogBoxParams& params) -> std::shared_ptr<const SessionUI::Answer> {
+        return std::make_shared<DialogAnswer>(DialogBox::ui().Dialog(params));
+    };
+    source.box = [](const VRBoxParams& params) -> std::shared_ptr<const SessionUI::Answer> {
+        DialogBox::ui().CreateBox(params);
+        return std::make_shared<BoxAnswer>();
+    };
+    source.play = [](UISFX sound) { SystemMenu::Play(sound); };
+    source.playLoop = [](UISFX sound) { SystemMenu::PlayLoop(sound); };
+    source.stopLoop = [](UISFX sound) { SystemMenu::StopLoop(sound); };
+    source.busy = [] { return SystemMenu::IsBusy(); };
+    source.setMenuBallHidden = [](bool hidden) { SystemMenu::SetMenuBallHidden(hidden); };
+    source.closeMenu = [] { SystemMenu::Close(); };
+    return source;
 }
 
-bool Notification::Respond(int which) {
-    if (m_held || closed() || (which != 1 && which != 2)) return false;
-    const auto& responder = which == 1 ? m_params.m_responder1 : m_params.m_responder2;
-    const auto& label = which == 1 ? m_params.m_response1Text : m_params.m_response2Text;
-    if (!responder && !label) return false;
-    m_closed = true;
-    m_response = which;
-    if (responder) {
-        // The responder may cancel or show notifications: run a copy.
-        auto run = responder;
-        try {
-            run();
-        } catch (const std::exception& e) {
-            Engine::Debug::LogException(e);
-        }
-    }
-    return true;
-}
+}  // namespace
 
 Notifications::ClassState& Notifications::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
 
@@ -63,6 +80,13 @@ void Notifications::Wake() {
         Show(text);
         return true;
     });
+    if (instance() == this) SessionUI::SetSource(SessionSide());
+}
+
+void Notifications::Teardown() {
+    const bool registered = exists() && instance() == this;
+    Singleton<Notifications>::Teardown();
+    if (registered) SessionUI::SetSource({});
 }
 
 std::shared_ptr<Notification> Notifications::Show(LocalizedStrings id) {

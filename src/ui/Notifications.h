@@ -8,8 +8,10 @@
 // The queue's component (placed by the pre-boot, before the databases open)
 // is what "the notification queue exists" means to the layers below the UI:
 // when it wakes it gives the databases, the account and the online monitor
-// their way to show a notification. The static operations work with or
-// without it.
+// their way to show a notification, and the sessions their way to the user
+// interface (notifications, dialogs, boxes, the system menu's sounds, busy
+// state and ball), which it takes back when destroyed. The static
+// operations work with or without it.
 //
 // Pause(true) holds new notifications back and freezes the front one's
 // display time; Pause(false) lets the front one go on with the time it had
@@ -21,9 +23,9 @@
 #include <vector>
 
 #include "foundation/LocalizedStrings.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationParams.h"
 #include "foundation/Singleton.h"
-#include "ui/Notification.h"
-#include "ui/NotificationParams.h"
 
 namespace Engine {
 class Runtime;
@@ -65,6 +67,7 @@ public:
 
 protected:
     void Wake() override;
+    void Teardown() override;
 
 private:
     static void Present(const std::shared_ptr<Notification>& notification);

@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "ui/DialogBoxParams.h"
+#include "foundation/DialogBoxParams.h"
+#include "foundation/VRBoxParams.h"
 
 namespace Engine {
 class Runtime;
@@ -17,14 +18,7 @@ namespace Zorvik {
 
 class VRBox {
 public:
-    struct Params {
-        std::string name;
-        float x = 0, y = 0;
-        float width = 0, height = 0;
-        DialogButtons buttons = DialogButtons::OK;
-        int contentsIndex = 0;
-        bool automaticPosition = true;
-    };
+    using Params = VRBoxParams;
 
     class ClassState {
     public:

@@ -1,7 +1,8 @@
 // The app binary, wired to its real owners: a deep-linked experience is
 // loaded and reported to the backend's analytics, the graceful shutdown takes
-// the object layer and the system menu down before the app quits, and a
-// damaged preferences database repaired at start tells the user once. Each
+// the object layer and the system menu down before the app quits, a deep-linked
+// join of an unknown session is told to the user, and a damaged preferences
+// database repaired at start tells the user once. Each
 // run is stopped from outside (as a user's stop would) as soon as the line
 // or backend state it waits for has appeared.
 
@@ -111,6 +112,33 @@ TEST(ZorvikWiring, ADeepLinkedExperienceLoadsIsReportedAndTheShutdownTakesTheMan
     EXPECT_EQ(Count(run.lines(), "SystemMenu: destroyed"), 1);
     for (std::size_t i = 0; i < run.lines().size(); ++i)
         EXPECT_NE(run.types()[i], "Exception") << run.lines()[i];
+}
+
+TEST(ZorvikWiring, ADeepLinkedJoinOfAnUnknownSessionIsToldThroughTheNotificationQueue) {
+    ZorvikTest::BackendStandIn backend;
+    backend.Start();
+    backend.SetObserver([&](const ZorvikTest::RecordedRequest& r) {
+        const std::string prefix = "/user/", suffix = "/account";
+        if (r.method != "PUT" || r.path.rfind(prefix, 0) != 0 || r.path.size() <= prefix.size() + suffix.size() ||
+            r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) != 0)
+            return;
+        const std::string id = r.path.substr(prefix.size(), r.path.size() - prefix.size() - suffix.size());
+        backend.Area<ZorvikTest::StandInProfiles>().SetProfile(id, {{"name", "Tester"}});
+    });
+    TempFolder folder;
+    const std::string id = "AAECAwQFBgcICQoLDA0ODw";  // sixteen bytes no session record names
+    const std::string told = "Notification : " + English("Notifications_JoinFailedNoUser");
+    AppProcess run(ZORVIK_APP_BINARY, {"--data", (folder.path() / "data").string(), "--backend", backend.URL(),
+                                       "--deep-link", "zorvik://open/session/" + id + "?action=join"});
+    const bool shown = run.WaitForLine(told);
+    EXPECT_EQ(run.Stop(), 0);
+    backend.Stop();
+    ASSERT_TRUE(shown) << run.Joined();
+    // The session connector tells the user through the queue the pre-boot placed.
+    ExpectInOrder(run,
+                  {"PreBoot: Notifications", "Boot: SystemMenu", "LaunchParameter: Been told to join session ID " + id,
+                   "Notification : " + English("Notifications_JoiningSession"), told});
+    EXPECT_EQ(Count(run.lines(), told), 1);
 }
 
 TEST(ZorvikWiring, ADamagedPreferencesDatabaseIsRebuiltAndTheUserIsToldOnce) {

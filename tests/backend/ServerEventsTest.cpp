@@ -59,6 +59,7 @@ protected:
         path = "/user/" + id + "/events";
         // The receivers of the events, as the app has them.
         backend.SetDocument("/user/" + id + "/features", R"({"features":["Messaging"]})");
+        Engine::GameObject::Create("Notifications")->AddComponent<Zorvik::Notifications>();
         objects.object->AddComponent<Zorvik::Features>();
         objects.object->AddComponent<Zorvik::Users>();
         friends = objects.object->AddComponent<Zorvik::Friends>();

@@ -2,9 +2,9 @@
 // One client's world for the experience and session tests: a resources copy
 // with small experience scenes ("Lounge", "Beach", "Cave", "Hall" with two
 // seats, and "Library" in place of the boot scene; "Cave" has no spectate
-// point), the experience registry with its experience session on
-// one kept object, the object layer attached to the local session, and
-// "Lounge" loaded as the start experience.
+// point), the notification queue, the experience registry with its
+// experience session on one kept object, the object layer attached to the
+// local session, and "Lounge" loaded as the start experience.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneManager.h"
 #include "support/RuntimeHarness.h"
+#include "ui/Notifications.h"
 
 namespace ZorvikTest {
 
@@ -90,6 +91,9 @@ struct ExperienceWorld {
     explicit ExperienceWorld(bool withLayer = true) : h(Options(resources)) {
         Zorvik::ExperienceLibrary::SetDefaultExperienceIDOverride("Lounge");
         h.Build([&] {
+            auto* notifications = Engine::GameObject::Create("Notifications");
+            Engine::Object::DontDestroyOnLoad(notifications);
+            notifications->AddComponent<Zorvik::Notifications>();
             auto* go = Engine::GameObject::Create("ExperienceLibrary");
             Engine::Object::DontDestroyOnLoad(go);
             library = go->AddComponent<Zorvik::ExperienceLibrary>();

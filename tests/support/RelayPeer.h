@@ -1,7 +1,8 @@
 #pragma once
 // One app instance on a relay on loopback, for multi-client tests: its own
 // runtime harness, the relay client pointed at the master relay, the
-// reliable-channel updater and (optionally) the session registry.
+// reliable-channel updater and (optionally) the session registry with the
+// notification queue that shows the sessions' notices and prompts.
 //
 //   RelayServer relay(options); relay.Start();
 //   ZorvikTest::RelayPeer a("a"), b("b");
@@ -22,13 +23,16 @@
 #include "net/transport/RelayConfig.h"
 #include "net/transport/RelayNode.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
 #include "platform/net/UdpSocket.h"
 #include "support/RuntimeHarness.h"
+#include "ui/Notifications.h"
 
 namespace ZorvikTest {
 
 struct RelayPeerOptions {
-    // Adds the session registry (presence, the local session, the heartbeat).
+    // Adds the session registry (presence, the local session, the heartbeat)
+    // and the notification queue.
     bool sessions = true;
     HarnessOptions harness;
 };
@@ -48,7 +52,10 @@ public:
         Zorvik::RelayNode::EnableRelayTraffic();
         Zorvik::RelayNode::SetMasterRelay("127.0.0.1:" + std::to_string(masterPort), false);
         Engine::GameObject::Create("NetReliableUpdater")->AddComponent<Zorvik::NetReliableUpdater>();
-        if (m_sessions) Engine::GameObject::Create("NetSessions")->AddComponent<Zorvik::NetSessions>();
+        if (m_sessions) {
+            AddNotifications();
+            Engine::GameObject::Create("NetSessions")->AddComponent<Zorvik::NetSessions>();
+        }
         if (more) more();
         h.StepFrames(1);
         id = Zorvik::MyClientID()->Bytes();
@@ -75,6 +82,13 @@ public:
     // runtime holds them.
     static Zorvik::ClientGUID* Id(const RelayPeer& other) { return Zorvik::ClientGUID::FromBytes(other.id); }
     static Zorvik::SessionGUID* Session(const RelayPeer& other) { return Zorvik::SessionGUID::FromBytes(other.session); }
+
+    // The notification queue, kept across scene loads as the pre-boot keeps it.
+    static void AddNotifications() {
+        auto* go = Engine::GameObject::Create("Notifications");
+        Engine::Object::DontDestroyOnLoad(go);
+        go->AddComponent<Zorvik::Notifications>();
+    }
 
     RuntimeHarness h;
     std::array<std::uint8_t, 16> id{};

@@ -1,10 +1,10 @@
 #pragma once
 // A signed-in app on a relay on loopback, for session tests between several
 // runtimes: the backend client signed in at the stand-in with a profile name,
-// the relay client, the session registry, the object layer on its local
-// session, the session connector, the friends list and the experience
-// registry in "Lounge". Everything lives across scene loads, since a join
-// loads the host's experience.
+// the relay client, the notification queue, the session registry, the object
+// layer on its local session, the session connector, the friends list and the
+// experience registry in "Lounge". Everything lives across scene loads, since
+// a join loads the host's experience.
 //
 //   class MyTest : public ZorvikTest::SessionAppsTest {};
 //   TEST_F(MyTest, X) {
@@ -31,6 +31,7 @@
 #include "fixtures/backend/BackendStandIn.h"
 #include "fixtures/backend/HttpPump.h"
 #include "fixtures/backend/StandInProfiles.h"
+#include "foundation/Notification.h"
 #include "net/objects/NetBehaviourAvatar.h"
 #include "net/objects/NetObjects.h"
 #include "net/relayserver/RelayServer.h"
@@ -42,7 +43,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "support/RelayPeer.h"
-#include "ui/Notification.h"
 #include "ui/Notifications.h"
 
 namespace ZorvikTest {
@@ -87,6 +87,7 @@ public:
             if (auto* updater = Engine::GameObject::Find("NetReliableUpdater"))
                 Engine::Object::DontDestroyOnLoad(updater);
             h.Build([&] {
+                AddNotifications();
                 auto* experiences = Engine::GameObject::Create("ExperienceLibrary");
                 Engine::Object::DontDestroyOnLoad(experiences);
                 library = experiences->AddComponent<Zorvik::ExperienceLibrary>();

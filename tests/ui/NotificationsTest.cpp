@@ -1,6 +1,7 @@
 // Headless notifications and dialogs: the text shown, one answer per
-// notification, closing by cancel or display time, the pause, and dialog
-// buttons, time-outs, callbacks and analytics names.
+// notification, closing by cancel or display time, the pause, the sessions'
+// way to the user interface, and dialog buttons, time-outs, callbacks and
+// analytics names.
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,15 @@
 #include "backend/IAnalyticsProvider.h"
 #include "foundation/LocalString.h"
 #include "menus/SystemMenu.h"
+#include "net/sessions/SessionUI.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
 #include "support/RuntimeHarness.h"
 #include "ui/DialogBox.h"
 #include "ui/InteractionController.h"
 #include "ui/NodeUI.h"
 #include "ui/Notifications.h"
+#include "ui/VRBox.h"
 
 using namespace Zorvik;
 
@@ -92,6 +97,70 @@ TEST(Notifications, ASoundGivenPlaysAsItShowsAndAnyOtherPingsFromTheNotifySet) {
     EXPECT_EQ(SystemMenu::Played()[0], UISFX::success);
     const auto& set = UISFXSet::notify;
     EXPECT_NE(std::find(set.begin(), set.end(), SystemMenu::Played()[1]), set.end());
+}
+
+TEST(Notifications, TheQueueGivesTheSessionsTheUserInterfaceUntilItIsDestroyed) {
+    ZorvikTest::RuntimeHarness h;
+    auto* queue = Engine::GameObject::Create("Notifications");
+    queue->AddComponent<Notifications>();
+    auto* second = Engine::GameObject::Create("Second");
+    second->AddComponent<Notifications>();
+    Engine::Object::DestroyImmediate(second);
+    ASSERT_TRUE(SessionUI::HasSource()) << "a second queue neither takes the sessions' side nor removes it";
+
+    auto shown = SessionUI::Show(NotificationParams("Ada").WithSuffix(std::string("is here")).WithSFX(UISFX::success));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(Notifications::Shown().back(), shown);
+    h.ExpectLogged("Notification : Ada is here");
+    SessionUI::Cancel(shown);
+    EXPECT_TRUE(shown->cancelled());
+
+    auto dialog = SessionUI::Dialog(DialogBoxParams("Keep?").WithButtons(DialogButtons::yesNo));
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(DialogBox::ui().Shown().size(), 1u);
+    EXPECT_FALSE(dialog->closed());
+    EXPECT_EQ(dialog->buttonPressed(), DialogButtons::none);
+    DialogBox::ui().Shown()[0]->Press(DialogButtons::no);
+    EXPECT_TRUE(dialog->closed());
+    EXPECT_EQ(dialog->buttonPressed(), DialogButtons::no);
+
+    VRBoxParams params;
+    params.name = "NewHost";
+    params.buttons = DialogButtons::yesNo;
+    auto box = SessionUI::Box(params);
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box->closed());
+    ASSERT_TRUE(VRBox::Press(DialogButtons::yes));
+    EXPECT_TRUE(box->closed());
+    EXPECT_EQ(box->buttonPressed(), DialogButtons::yes);
+
+    SessionUI::PlayLoop(UISFX::waiting);
+    EXPECT_EQ(SystemMenu::LoopingSound(), UISFX::waiting);
+    SessionUI::StopLoop(UISFX::failure);
+    EXPECT_EQ(SystemMenu::LoopingSound(), UISFX::waiting) << "only that sound stops the loop";
+    SessionUI::StopLoop(UISFX::waiting);
+    EXPECT_EQ(SystemMenu::LoopingSound(), std::nullopt);
+    SessionUI::Play(UISFX::failure);
+    EXPECT_EQ(SystemMenu::Played(), std::vector<UISFX>{UISFX::failure}) << "no menu: the notification did not ping";
+    SystemMenu::SetBusy(true);
+    EXPECT_TRUE(SessionUI::IsBusy());
+    SessionUI::SetMenuBallHidden(true);
+    EXPECT_TRUE(SystemMenu::IsMenuBallHidden());
+    SystemMenu::Open();
+    SessionUI::CloseMenu();
+    EXPECT_FALSE(SystemMenu::IsOpen());
+
+    Engine::Object::DestroyImmediate(queue);
+    EXPECT_FALSE(SessionUI::HasSource());
+    const auto count = Notifications::Shown().size();
+    EXPECT_EQ(SessionUI::Show(std::string("gone")), nullptr);
+    EXPECT_EQ(Notifications::Shown().size(), count);
+    EXPECT_EQ(SessionUI::Dialog(DialogBoxParams("gone").WithButtons(DialogButtons::OK)), nullptr);
+    EXPECT_EQ(SessionUI::Box(params), nullptr);
+    EXPECT_EQ(DialogBox::ui().Shown().size(), 1u);
+    EXPECT_FALSE(SessionUI::IsBusy()) << "without the user interface nobody is busy";
+    SessionUI::Play(UISFX::success);
+    EXPECT_EQ(SystemMenu::Played().size(), 1u);
 }
 
 TEST(Notifications, APauseHoldsNewOnesBackAndKeepsTheFrontOnesRemainingTime) {

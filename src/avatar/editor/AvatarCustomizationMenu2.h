@@ -5,12 +5,12 @@
 
 #include <memory>
 
+#include "foundation/DialogBoxParams.h"
 #include "foundation/Singleton.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/CanvasGroup.h"
 #include "ui/DialogBox.h"
-#include "ui/DialogBoxParams.h"
 
 namespace Zorvik {
 

@@ -15,6 +15,7 @@
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
+#include "net/sessions/SessionUI.h"
 #include "net/transport/ClientGUID.h"
 #include "net/transport/MyClientID.h"
 #include "net/transport/SessionGUID.h"
@@ -22,7 +23,6 @@
 #include "platform/crypto/CryptoError.h"
 #include "platform/crypto/HmacSha256.h"
 #include "platform/engine/DeviceDescription.h"
-#include "ui/Notifications.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -252,7 +252,7 @@ Engine::Coroutine CoordinatedSessionLaunch::DoCoordinatedLaunch(std::string glob
 
     SessionGUID* winner = SessionGUID::FromBytes(*bytes);
     if (winner->GetValues() == proposed) {
-        Notifications::Show(std::string("You are the session host"));
+        SessionUI::Show(std::string("You are the session host"));
         Class().isLaunchHost = true;
         Class().answered = true;
         Class().myStatus = LaunchStatus::Confirmed;
@@ -261,7 +261,7 @@ Engine::Coroutine CoordinatedSessionLaunch::DoCoordinatedLaunch(std::string glob
         co_return;
     }
 
-    Notifications::Show(std::string("Joining session..."));
+    SessionUI::Show(std::string("Joining session..."));
     // The join needs the session's announced record, and a launch hands us
     // only its id: listen for the announce first, as long as a join would.
     NetSessions::WatchSession(winner);
@@ -300,7 +300,7 @@ Engine::Coroutine CoordinatedSessionLaunch::DoCoordinatedLaunch(std::string glob
 }
 
 void CoordinatedSessionLaunch::DoFail() {
-    Notifications::Show(std::string("There was a problem with your coordinated launch"));
+    SessionUI::Show(std::string("There was a problem with your coordinated launch"));
     ResetCoordinatedLaunch();
     Engine::Object::Destroy(gameObject());
 }

@@ -4,7 +4,6 @@
 #include "backend/ServerUtils.h"
 #include "foundation/LocalString.h"
 #include "foundation/LocalizedStrings.h"
-#include "menus/SystemMenu.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/ExperienceCatalogue.h"
 #include "net/sessions/ExperienceSession.h"
@@ -12,6 +11,7 @@
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
+#include "net/sessions/SessionUI.h"
 #include "net/transport/NetMultiMessageStream.h"
 #include "net/transport/SessionGUID.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -20,9 +20,8 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
-#include "ui/Notification.h"
-#include "ui/NotificationParams.h"
-#include "ui/Notifications.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationParams.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::EventConnector, "Zorvik.EventConnector");
 
@@ -38,7 +37,7 @@ bool ExperienceLoading() {
 }
 
 void ShowProblem(const std::string& eventName) {
-    Notifications::Show(std::string("There was a problem starting your event '") + eventName + "'");
+    SessionUI::Show(std::string("There was a problem starting your event '") + eventName + "'");
 }
 
 }  // namespace
@@ -66,7 +65,7 @@ void EventConnector::SignalEventDue(const std::string& eventID, const std::strin
             if (self) self->MarkNotificationDismissed(eventID);
         })
         .WithTimeout(static_cast<float>(NotificationTimeout));
-    auto notification = Notifications::Show(params);
+    auto notification = SessionUI::Show(params);
     if (notification) notification->SetHeight(NotificationHeight);
     eventsDue[eventID] = EventDueInfo{eventID, Now_s(), notification};
 }
@@ -84,7 +83,7 @@ void EventConnector::Update() {
         const double elapsed = now - info.timeLastNotified;
         if (info.notification) {
             if (elapsed > NotificationTimeout) {
-                Notifications::Cancel(info.notification);
+                SessionUI::Cancel(info.notification);
                 info.notification.reset();
             }
         } else if (elapsed > MinimumNotifyInterval) {
@@ -99,7 +98,7 @@ Engine::Coroutine EventConnector::AcceptEventHosting(std::string eventID, std::s
                                                      std::string destination) {
     MarkNotificationDismissed(eventID);
     SessionConnector::CancelAllPending();
-    SystemMenu::Close();
+    SessionUI::CloseMenu();
 
     auto loaded = Engine::WaitWhile(ExperienceLoading);
     co_await loaded;
@@ -150,7 +149,7 @@ Engine::Coroutine EventConnector::PostEventStarted(std::string eventID, std::str
     auto request = Server::POST(url, form, true);
     co_await request->Send();
     if (Server::OK(*request)) {
-        Notifications::Show(std::string("Your event '") + eventName + "' is now live");
+        SessionUI::Show(std::string("Your event '") + eventName + "' is now live");
     } else {
         ShowProblem(eventName);
         Engine::Debug::LogError("Problem posting session start");

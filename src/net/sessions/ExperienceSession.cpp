@@ -12,12 +12,12 @@
 #include "net/sessions/NetSessions.h"
 #include "net/transport/MyClientID.h"
 #include "net/sessions/SessionRecorder.h"
+#include "net/sessions/SessionUI.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
-#include "ui/Notifications.h"
 #include "xr/Head.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ExperienceSession, "Zorvik.ExperienceSession");
@@ -244,7 +244,7 @@ void ExperienceSession::OnSubdomainChanged(const std::shared_ptr<Subdomain::Chan
     if (!changed) return;
     std::string shown = "Subdomain changed to {0}";
     shown.replace(shown.find("{0}"), 3, changed->Subdomain);
-    Notifications::Show(shown);
+    SessionUI::Show(shown);
     if (NetObjects* layer = Layer(); layer && NetObjects::ActiveSession()) layer->LeaveSession();
 }
 

@@ -4,14 +4,13 @@
 
 #include "backend/Analytics.h"
 #include "foundation/LocalString.h"
-#include "menus/SystemMenu.h"
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
+#include "net/sessions/SessionUI.h"
 #include "net/transport/KeyExchange.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
 #include "backend/Features.h"
-#include "ui/Notifications.h"
 
 namespace Zorvik {
 
@@ -70,7 +69,7 @@ void SessionConnector::IncomingInviteProcess::BeginIncomingInvite(const std::str
 
 Engine::Coroutine SessionConnector::IncomingInviteProcess::IncomingInviteTask(
     std::shared_ptr<IncomingInviteProcess> self) {
-    if (SystemMenu::IsBusy() || !NetSessions::m_online()) {
+    if (SessionUI::IsBusy() || !NetSessions::m_online()) {
         self->Finish(NetSession::InviteResponse::Decline);
         co_return;
     }
@@ -140,7 +139,7 @@ Engine::Coroutine SessionConnector::IncomingInviteProcess::IncomingInviteTask(
                                     ? Text(LocalizedStrings::Notifications_AmbassadorJoin)
                                     : Text(LocalizedStrings::Notifications_JoinInvite) + self->inviteName;
     std::weak_ptr<IncomingInviteProcess> weak = self;
-    self->notification = Notifications::Show(
+    self->notification = SessionUI::Show(
         NotificationParams(message)
             .WithResponse1Text(LocalizedStrings::Notifications_Join)
             .WithResponse2Text(LocalizedStrings::Notifications_Decline)

@@ -6,18 +6,17 @@
 
 #include "backend/Analytics.h"
 #include "foundation/LocalString.h"
-#include "menus/SystemMenu.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetClientWatcher.h"
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
 #include "net/transport/MyClientID.h"
+#include "net/sessions/SessionUI.h"
 #include "net/transport/NetReliable.h"
 #include "net/transport/NetValue.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
 #include "backend/Features.h"
-#include "ui/Notifications.h"
 
 namespace Zorvik {
 
@@ -111,7 +110,7 @@ void SessionConnector::IncomingJoinProcess::BeginIncomingSpectate(std::shared_pt
 }
 
 Engine::Coroutine SessionConnector::IncomingJoinProcess::DoSpectateTask(std::shared_ptr<IncomingJoinProcess> self) {
-    if (SystemMenu::IsBusy() || !NetSessions::m_online()) {
+    if (SessionUI::IsBusy() || !NetSessions::m_online()) {
         self->SpectateFinish(NetSession::SpectateResponse::Deny);
         co_return;
     }
@@ -127,7 +126,7 @@ Engine::Coroutine SessionConnector::IncomingJoinProcess::DoSpectateTask(std::sha
         }
     }
     std::weak_ptr<IncomingJoinProcess> weak = self;
-    self->notification = Notifications::Show(
+    self->notification = SessionUI::Show(
         NotificationParams(self->joinersName)
             .WithSuffix(Text(LocalizedStrings::Notification_WouldLikeToWatch))
             .WithTimeout(kPromptTimeout_s)
@@ -174,7 +173,7 @@ Engine::Coroutine SessionConnector::IncomingJoinProcess::DoJoinTask(std::shared_
             self->Finish(NetSession::JoinResponse::Accept);
             co_return;
         }
-    } else if (SystemMenu::IsBusy() || !NetSessions::m_online()) {
+    } else if (SessionUI::IsBusy() || !NetSessions::m_online()) {
         self->Finish(NetSession::JoinResponse::Deny);
         co_return;
     }
@@ -184,7 +183,7 @@ Engine::Coroutine SessionConnector::IncomingJoinProcess::DoJoinTask(std::shared_
     if (!conflicts.empty() && !nameList.empty()) {
         const LocalizedStrings kick =
             acceptedInvite ? LocalizedStrings::Notifications_JoinKick : LocalizedStrings::Notifications_JoinReqKick;
-        self->notification = Notifications::Show(
+        self->notification = SessionUI::Show(
             NotificationParams(self->joinersName)
                 .WithSuffix(Text(kick) + nameList)
                 .WithTimeout(kPromptTimeout_s)
@@ -202,7 +201,7 @@ Engine::Coroutine SessionConnector::IncomingJoinProcess::DoJoinTask(std::shared_
         const std::string message = NetClient::IsFeaturedPerson(self->joinersAccountID)
                                         ? Text(LocalizedStrings::Notifications_AmbassadorJoin)
                                         : self->joinersName + Text(LocalizedStrings::Notifications_JoinReq);
-        self->notification = Notifications::Show(
+        self->notification = SessionUI::Show(
             NotificationParams(message)
                 .WithTimeout(kPromptTimeout_s)
                 .WithResponse1Text(LocalizedStrings::Notifications_Allow)
@@ -348,7 +347,7 @@ void SessionConnector::IncomingJoinProcess::Finish(std::optional<NetSession::Joi
         host->StopCoroutine(task);
         host->StopCoroutine(spectatetask);
     }
-    Notifications::Cancel(notification);
+    SessionUI::Cancel(notification);
     auto& joins = state.m_incomingJoins;
     joins.erase(std::remove(joins.begin(), joins.end(), keep), joins.end());
     if (response && respondTo) {
@@ -367,7 +366,7 @@ void SessionConnector::IncomingJoinProcess::SpectateFinish(std::optional<NetSess
         host->StopCoroutine(task);
         host->StopCoroutine(spectatetask);
     }
-    Notifications::Cancel(notification);
+    SessionUI::Cancel(notification);
     auto& joins = Class().m_incomingJoins;
     joins.erase(std::remove(joins.begin(), joins.end(), keep), joins.end());
     if (response && spectrespondTo) {

@@ -3,15 +3,14 @@
 #include <algorithm>
 
 #include "backend/Analytics.h"
-#include "menus/SystemMenu.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
+#include "net/sessions/SessionUI.h"
 #include "net/transport/KeyExchange.h"
 #include "net/transport/NetReliable.h"
 #include "net/transport/NetValue.h"
 #include "platform/engine/Debug.h"
-#include "ui/Notifications.h"
 
 namespace Zorvik {
 
@@ -45,7 +44,7 @@ void SessionConnector::InviteProcess::StartInvite(const std::string& id, ClientG
     SessionConnector* host = TaskHost();
     if (!host) {
         // Nowhere to run the task: say so rather than leave an invite that never ends.
-        Notifications::Show(LocalizedStrings::Notifications_CantInvite);
+        SessionUI::Show(LocalizedStrings::Notifications_CantInvite);
         Finish();
         return;
     }
@@ -59,7 +58,7 @@ Engine::Coroutine SessionConnector::InviteProcess::InviteTask(std::shared_ptr<In
     Analytics::InviteUserAttempted(self->accountID);
 
     if (!clientId || clientId->isNull()) {
-        Notifications::Show(LocalizedStrings::Notifications_NoUser);
+        SessionUI::Show(LocalizedStrings::Notifications_NoUser);
         self->Finish();
         Analytics::InviteUserFailed(self->accountID, std::string("NoUser"));
         co_return;
@@ -68,14 +67,14 @@ Engine::Coroutine SessionConnector::InviteProcess::InviteTask(std::shared_ptr<In
     const std::optional<std::string> myName = NetClient::MyProfileName();
     if (myAccount.empty() || !myName || myName->empty()) {
         Engine::Debug::LogError("Preventing invite send with invalid account id or profile name");
-        Notifications::Show(LocalizedStrings::Notifications_CantInviteNoAccount);
+        SessionUI::Show(LocalizedStrings::Notifications_CantInviteNoAccount);
         self->Finish();
         Analytics::InviteUserFailed(self->accountID, std::string("NoAccount"));
         co_return;
     }
 
     self->m_clientGUID = clientId;
-    SystemMenu::PlayLoop(UISFX::waiting);
+    SessionUI::PlayLoop(UISFX::waiting);
 
     NetSession* local = NetSessions::LocalSession();
     self->inviteSessionID = local ? local->info.m_sessionID : nullptr;
@@ -83,9 +82,9 @@ Engine::Coroutine SessionConnector::InviteProcess::InviteTask(std::shared_ptr<In
     if (!self->inviteSessionID || !self->inviteComms) {
         // No session to invite to, or no channel to the invitee: nothing can be sent.
         Engine::Debug::LogError("Invite to " + IdText(clientId) + " not sent: no local session or channel");
-        Notifications::Show(LocalizedStrings::Notifications_InviteError);
+        SessionUI::Show(LocalizedStrings::Notifications_InviteError);
         self->Finish();
-        SystemMenu::Play(UISFX::failure);
+        SessionUI::Play(UISFX::failure);
         Analytics::InviteUserFailed(self->accountID, std::string("Error"));
         co_return;
     }
@@ -109,13 +108,13 @@ Engine::Coroutine SessionConnector::InviteProcess::InviteTask(std::shared_ptr<In
     if (self->acceptedButWaitingForJoin) co_await Engine::WaitForSecondsRealtime(kJoinAfterAcceptWait_s);
     if (self->finished) co_return;
     if (self->acceptedButWaitingForJoin) {
-        Notifications::Show(LocalizedStrings::Notifications_InviteAcceptTimeOut);
+        SessionUI::Show(LocalizedStrings::Notifications_InviteAcceptTimeOut);
         self->Finish();
     } else {
-        Notifications::Show(LocalizedStrings::Notifications_InviteNoResponse);
+        SessionUI::Show(LocalizedStrings::Notifications_InviteNoResponse);
         self->CancelInvite();
     }
-    SystemMenu::Play(UISFX::failure);
+    SessionUI::Play(UISFX::failure);
 }
 
 void SessionConnector::InviteProcess::OnInviteResponse(const NetValue& value) {
@@ -141,7 +140,7 @@ void SessionConnector::InviteProcess::OnInviteResponse(const NetValue& value) {
         case R::Accept:
             inviteAccepted = true;
             Analytics::LogEvent("InviteUser", "Succeeded");
-            SystemMenu::Play(UISFX::success);
+            SessionUI::Play(UISFX::success);
             Analytics::InviteUserSucceeded(accountID);
             acceptedButWaitingForJoin = true;
             return;
@@ -161,8 +160,8 @@ void SessionConnector::InviteProcess::OnInviteResponse(const NetValue& value) {
             Finish();
             return;
     }
-    Notifications::Show(notification);
-    SystemMenu::Play(UISFX::failure);
+    SessionUI::Show(notification);
+    SessionUI::Play(UISFX::failure);
     Analytics::InviteUserFailed(accountID, std::string(reason));
     Finish();
 }

@@ -4,17 +4,14 @@
 
 #include "backend/Analytics.h"
 #include "foundation/LocalString.h"
-#include "menus/SystemMenu.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
+#include "net/sessions/SessionUI.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
 #include "foundation/ProductVersion.h"
-#include "ui/DialogBox.h"
-#include "ui/NodeUI.h"
-#include "ui/Notifications.h"
 
 namespace Zorvik {
 
@@ -35,7 +32,7 @@ void SessionConnector::JoinProcess::Begin(SessionGUID* id, JoinMode joinMode) {
     SessionConnector* host = TaskHost();
     if (!host) {
         // Nowhere to run the task: say so rather than leave a join that never ends.
-        Notifications::Show(LocalizedStrings::Notifications_JoinFailed);
+        SessionUI::Show(LocalizedStrings::Notifications_JoinFailed);
         Finish();
         return;
     }
@@ -50,13 +47,13 @@ Engine::Coroutine SessionConnector::JoinProcess::DoJoin(std::shared_ptr<JoinProc
     if (normal) Analytics::JoinUserAttempted(self->accountID);
 
     if (!self->sessionID || self->sessionID->isNull()) {
-        Notifications::Show(LocalizedStrings::Notifications_CantFindUser);
+        SessionUI::Show(LocalizedStrings::Notifications_CantFindUser);
         self->Finish();
         if (normal) Analytics::JoinUserFailed(self->accountID, "CantFindUser");
         co_return;
     }
 
-    SystemMenu::PlayLoop(UISFX::waiting);
+    SessionUI::PlayLoop(UISFX::waiting);
 
     self->joinSession = SharedSession(NetSessions::GetSessionInfo(self->sessionID));
     NetSessions::WatchSession(self->sessionID);
@@ -80,8 +77,8 @@ Engine::Coroutine SessionConnector::JoinProcess::DoJoin(std::shared_ptr<JoinProc
     if (ProductVersion::CompareVersions(ownVersion, minVersion) < 0) {
         Engine::Debug::LogError("Join failed : version " + ownVersion + " not compatible with session min " +
                                 minVersion);
-        Notifications::Show(Text(LocalizedStrings::Notifications_JoinFailedVersion) + minVersion +
-                            Text(LocalizedStrings::Notifications_Required));
+        SessionUI::Show(Text(LocalizedStrings::Notifications_JoinFailedVersion) + minVersion +
+                        Text(LocalizedStrings::Notifications_Required));
         self->Finish();
         if (normal) Analytics::JoinUserFailed(self->accountID, "Version");
         co_return;
@@ -108,9 +105,9 @@ Engine::Coroutine SessionConnector::JoinProcess::DoJoin(std::shared_ptr<JoinProc
                  });
     if (!sent) {
         Engine::Debug::Log("NetSession join failed");
-        Notifications::Show(LocalizedStrings::Notifications_JoinFailed);
+        SessionUI::Show(LocalizedStrings::Notifications_JoinFailed);
         self->Finish();
-        SystemMenu::Play(UISFX::failure);
+        SessionUI::Play(UISFX::failure);
         co_return;
     }
     self->m_requestSent = true;
@@ -119,11 +116,11 @@ Engine::Coroutine SessionConnector::JoinProcess::DoJoin(std::shared_ptr<JoinProc
     if (self->joinSession->IsJoining()) self->joinSession->CancelJoin();
     self->m_requestSent = false;
     self->Finish();
-    Notifications::Show(LocalizedStrings::Notifications_JoinTimeOut);
+    SessionUI::Show(LocalizedStrings::Notifications_JoinTimeOut);
 }
 
 void SessionConnector::JoinProcess::Fail(LocalizedStrings notification, const char* reason, JoinMode mode) {
-    Notifications::Show(notification);
+    SessionUI::Show(notification);
     Finish();
     if (mode == JoinMode::NormalSession) Analytics::JoinUserFailed(accountID, reason);
 }
@@ -138,7 +135,7 @@ void SessionConnector::JoinProcess::OnJoinResult(NetSession::JoinResponse respon
         auto keep = shared_from_this();
         auto postLoad = [message] {
             if (message && !message->empty())
-                DialogBox::ui().Dialog(DialogBoxParams(*message).WithButtons(DialogBox::Buttons::OK));
+                SessionUI::Dialog(DialogBoxParams(*message).WithButtons(DialogButtons::OK));
         };
         ExperienceSession* experienceSession = ExperienceSession::Instance();
         if (!experienceSession) Engine::Debug::LogError("Join accepted but there is no ExperienceSession to switch with");
@@ -146,11 +143,11 @@ void SessionConnector::JoinProcess::OnJoinResult(NetSession::JoinResponse respon
                                 ? experienceSession->SwitchActiveSession(joinSession.get(), postLoad)
                                 : ExperienceSession::SwitchSessionResult::HostWentToCustomisation;
         if (result == ExperienceSession::SwitchSessionResult::HostWentToCustomisation) {
-            SystemMenu::Play(UISFX::failure);
+            SessionUI::Play(UISFX::failure);
             Analytics::JoinUserFailed(accountID, "SwitchActiveSessionError");
         } else {
             Analytics::LogEvent("Join", "User", std::string("Succeeded"));
-            SystemMenu::Play(UISFX::success);
+            SessionUI::Play(UISFX::success);
             Analytics::JoinUserSucceeded(accountID);
         }
         Finish();
@@ -179,9 +176,9 @@ void SessionConnector::JoinProcess::OnJoinResult(NetSession::JoinResponse respon
             return;  // Pending or unknown: keep waiting
     }
     m_requestSent = false;
-    Notifications::Show(notification);
+    SessionUI::Show(notification);
     Finish();
-    SystemMenu::Play(UISFX::failure);
+    SessionUI::Play(UISFX::failure);
     Analytics::JoinUserFailed(accountID, reason);
 }
 
@@ -199,9 +196,9 @@ void SessionConnector::JoinProcess::OnSpectateResult(NetSession::SpectateRespons
                                               : ExperienceSession::SwitchSessionResult::HostWentToCustomisation;
         if (result == ExperienceSession::SwitchSessionResult::Success) {
             Analytics::LogEvent("Join", "User", std::string("Succeeded"));
-            SystemMenu::Play(UISFX::success);
+            SessionUI::Play(UISFX::success);
         } else {
-            SystemMenu::Play(UISFX::failure);
+            SessionUI::Play(UISFX::failure);
         }
         Finish();
         return;
@@ -215,9 +212,9 @@ void SessionConnector::JoinProcess::OnSpectateResult(NetSession::SpectateRespons
         default: return;  // Pending or unknown: keep waiting
     }
     m_requestSent = false;
-    Notifications::Show(notification);
+    SessionUI::Show(notification);
     Finish();
-    SystemMenu::Play(UISFX::failure);
+    SessionUI::Play(UISFX::failure);
 }
 
 void SessionConnector::JoinProcess::StopWatching() {
@@ -231,7 +228,7 @@ void SessionConnector::JoinProcess::Finish() {
     auto keep = shared_from_this();
     finished = true;
     if (task && SessionConnector::exists()) SessionConnector::instance()->StopCoroutine(task);
-    SystemMenu::StopLoop(UISFX::waiting);
+    SessionUI::StopLoop(UISFX::waiting);
     NetClient::RemoveCurrentJoinSession();
     ClassState& state = Class();
     if (state.m_currentJoinProcess == keep) state.m_currentJoinProcess.reset();

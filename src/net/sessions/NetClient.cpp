@@ -16,7 +16,6 @@
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
 #include "net/sessions/SessionPresencePublisher.h"
-#include "people/Friends.h"
 #include "net/sessions/SessionRecorder.h"
 #include "net/transport/Endpoint.h"
 #include "net/transport/KeyExchange.h"

@@ -9,6 +9,7 @@
 #include "net/sessions/NetSessions.h"
 #include "net/transport/MyClientID.h"
 #include "net/sessions/SessionRecorder.h"
+#include "net/sessions/SessionUI.h"
 #include "net/transport/NetMultiMessageStream.h"
 #include "net/transport/NetReliable.h"
 #include "net/transport/NetReliableServer.h"
@@ -17,7 +18,6 @@
 #include "platform/engine/Runtime.h"
 #include "backend/Features.h"
 #include "foundation/ProductVersion.h"
-#include "ui/Notifications.h"
 
 namespace Zorvik {
 
@@ -233,8 +233,8 @@ void NetSession::RefreshInfo() {
     SetPayload("Spectate", NetValue(static_cast<std::int32_t>(NetSessions::Class().m_spectableModeValue)));
     const std::int32_t count = GetSpectatorCount();
     if (const auto held = PayloadInt(info, "Spectators")) {
-        if (*held > 0 && count == 0) Notifications::Show(LocalizedStrings::Menu_NotBeingSpectated);
-        if (*held == 0 && count > 0) Notifications::Show(LocalizedStrings::Menu_BeingSpectated);
+        if (*held > 0 && count == 0) SessionUI::Show(LocalizedStrings::Menu_NotBeingSpectated);
+        if (*held == 0 && count > 0) SessionUI::Show(LocalizedStrings::Menu_BeingSpectated);
     }
     SetPayload("Spectators", NetValue(count));
     info.m_isRecording = SessionRecorder::Making();
@@ -263,7 +263,7 @@ void NetSession::ReceiveAnnounce(const Info& incomingInfo, bool isLanSession) {
                     SessionAgeAtRecordingStart = incomingInfo.extra.recordingStartTime;
                     NetSessions::StartRecordingCountdown();
                 } else if (!incomingInfo.m_isRecording && info.m_isRecording) {
-                    Notifications::Show(LocalizedStrings::Menu_RecordingEnded);
+                    SessionUI::Show(LocalizedStrings::Menu_RecordingEnded);
                 }
             }
             SpectateChecksOnAnnounce(incomingInfo);

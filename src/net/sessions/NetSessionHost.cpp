@@ -16,6 +16,7 @@
 #include "net/sessions/NetClientWatcher.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/SessionRecorder.h"
+#include "net/sessions/SessionUI.h"
 #include "net/transport/KeyExchange.h"
 #include "net/transport/NetReliableServer.h"
 #include "net/transport/NetValue.h"
@@ -24,7 +25,6 @@
 #include "platform/engine/Time.h"
 #include "backend/Features.h"
 #include "foundation/ProductVersion.h"
-#include "ui/Notifications.h"
 #include "xr/MagnetometerDirectionHinting.h"
 
 namespace Zorvik {
@@ -452,7 +452,7 @@ void NetSession::JoinRequestRespond(const JoinRequestMsg& req, JoinResponse resp
     if (GetMemberCount() >= MaxPlayers) {
         SendJoinResponse(channel, JoinResponse::Full);
         DropPending(key, true);
-        Notifications::Show(WithLocalText(name, LocalizedStrings::Notifications_FullSession));
+        SessionUI::Show(WithLocalText(name, LocalizedStrings::Notifications_FullSession));
         return;
     }
     MemberInfo member;

@@ -13,6 +13,7 @@
 #include "net/sessions/CoordinatedSessionLaunch.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
+#include "net/sessions/SessionUI.h"
 #include "net/transport/KeyExchange.h"
 #include "net/transport/MyClientID.h"
 #include "net/transport/NetMultiMessageStream.h"
@@ -23,7 +24,6 @@
 #include "platform/engine/Debug.h"
 #include "backend/Features.h"
 #include "foundation/ProductVersion.h"
-#include "ui/Notifications.h"
 
 #include "backend/Features.h"
 
@@ -417,8 +417,8 @@ void NetSession::HandleClientLeave(ClientGUID* clientID, std::int32_t reason) {
     const bool wasHost = index == info.m_hostClientIndex;
     const std::string name = member->m_displayName.value_or(std::string());
     OnClientDisconnect.Raise(clientID, index);
-    Notifications::Show(name + " " +
-                        LocalString::Get(LocalizedStrings::Notifications_HasLeft).value_or(std::string()));
+    SessionUI::Show(name + " " +
+                    LocalString::Get(LocalizedStrings::Notifications_HasLeft).value_or(std::string()));
     std::weak_ptr<NetSession*> self = m_self;
     auto onChecked = [self, clientID, wasHost](bool online) {
         const auto s = self.lock();
@@ -463,8 +463,8 @@ void NetSession::ForceClientLeave(ClientGUID* clientID, ForceLeaveReason reason)
     const std::int32_t index = member->m_clientIndex;
     const std::string name = member->m_displayName.value_or(std::string());
     OnClientDisconnect.Raise(clientID, index);
-    Notifications::Show(name + " " +
-                        LocalString::Get(LocalizedStrings::Notifications_HasLeft).value_or(std::string()));
+    SessionUI::Show(name + " " +
+                    LocalString::Get(LocalizedStrings::Notifications_HasLeft).value_or(std::string()));
     RemoveMember(clientID);
 }
 

@@ -14,6 +14,7 @@
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/MyClientID.h"
+#include "net/sessions/SessionUI.h"
 #include "net/transport/RelaySender.h"
 #include "net/transport/ByteCursor.h"
 #include "net/transport/MemoryStream.h"
@@ -23,7 +24,6 @@
 #include "net/transport/RelayNode.h"
 #include "net/transport/RelayPackets.h"
 #include "platform/engine/Debug.h"
-#include "ui/Notifications.h"
 
 namespace Zorvik {
 
@@ -140,8 +140,8 @@ void NetSession::DoHostMigrate(bool removeOldHost, ClientGUID* newHost) {
         AllSessions().OnHostChanged.Raise(this, old, newIndex, removeOldHost);
         AllSessions().OnBecomeHost.Raise(this, old, newIndex, removeOldHost);
     } else {
-        Notifications::Show(newHostName + " " +
-                            LocalString::Get(LocalizedStrings::Notifications_IsHost).value_or(std::string()));
+        SessionUI::Show(newHostName + " " +
+                        LocalString::Get(LocalizedStrings::Notifications_IsHost).value_or(std::string()));
         AllSessions().OnHostChanged.Raise(this, old, newIndex, removeOldHost);
     }
 }

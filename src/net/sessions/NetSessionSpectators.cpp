@@ -26,6 +26,7 @@
 #include "net/sessions/NetSessions.h"
 #include "net/transport/MyClientID.h"
 #include "net/sessions/SessionRecorder.h"
+#include "net/sessions/SessionUI.h"
 #include "net/transport/RelaySender.h"
 #include "net/transport/BinaryReader.h"
 #include "net/transport/BinaryWriter.h"
@@ -36,9 +37,6 @@
 #include "net/transport/RelayNode.h"
 #include "platform/engine/Debug.h"
 #include "backend/Features.h"
-#include "ui/DialogBox.h"
-#include "ui/NodeUI.h"
-#include "ui/Notifications.h"
 
 namespace Zorvik {
 
@@ -391,7 +389,7 @@ void NetSession::CalculateRateCap() {
 void NetSession::QuitSpectating(LocalizedStrings message) {
     if (SessionRecorder::Playing()) return;
     LeaveSession::QuitRemoteSession([message] {
-        DialogBox::ui().Dialog(DialogBoxParams(message).WithButtons(DialogBox::Buttons::OK));
+        SessionUI::Dialog(DialogBoxParams(message).WithButtons(DialogButtons::OK));
     });
     // Host pings are for spectators only.
     if (m_spectatorHostPings)
@@ -415,12 +413,12 @@ void NetSession::SpectateChecksOnAnnounce(const Info& incoming) {
             const auto ownCount = NetSession::PayloadInt(info, "Spectators");
             const auto receivedCount = NetSession::PayloadInt(incoming, "Spectators");
             if (ownCount && receivedCount) {
-                if (*ownCount == 0 && *receivedCount > 0) Notifications::Show(LocalizedStrings::Menu_BeingSpectated);
+                if (*ownCount == 0 && *receivedCount > 0) SessionUI::Show(LocalizedStrings::Menu_BeingSpectated);
                 if (*ownCount > 0 && *receivedCount == 0)
-                    Notifications::Show(LocalizedStrings::Menu_NotBeingSpectated);
+                    SessionUI::Show(LocalizedStrings::Menu_NotBeingSpectated);
             }
             if (!Has(before, NetSessions::AllowSpectate))
-                Notifications::Show(LocalizedStrings::Menu_ConfirmSpectateEnabled);
+                SessionUI::Show(LocalizedStrings::Menu_ConfirmSpectateEnabled);
         }
     }
 

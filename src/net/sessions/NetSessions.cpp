@@ -14,6 +14,7 @@
 #include "net/transport/MyClientID.h"
 #include "net/sessions/SessionPresencePublisher.h"
 #include "net/sessions/SessionRecorder.h"
+#include "net/sessions/SessionUI.h"
 #include "net/transport/RelaySender.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayConfig.h"
@@ -23,12 +24,8 @@
 #include "platform/engine/Runtime.h"
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"  // DBPrefs.h needs it complete
-#include "ui/DialogBox.h"
-#include "ui/NodeUI.h"
-#include "ui/NotificationParams.h"
-#include "ui/Notifications.h"
-#include "ui/UISFX.h"
-#include "ui/VRBox.h"
+#include "foundation/NotificationParams.h"
+#include "foundation/UISFX.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::NetSessions, "Zorvik.NetSessions");
 
@@ -267,7 +264,7 @@ Engine::Coroutine NetSessions::ShowRecordingNotifications() {
         return active ? active->SessionAgeAtRecordingStart - active->SessionAgeSeconds() : 0.0;
     };
     auto note = [](const std::string& text, float timeout_s, UISFX sound) {
-        Notifications::Show(NotificationParams(text).WithTimeout(timeout_s).WithSFX(sound));
+        SessionUI::Show(NotificationParams(text).WithTimeout(timeout_s).WithSFX(sound));
     };
     double last = left();
     for (bool finished = false; !finished;) {
@@ -327,7 +324,7 @@ void NetSessions::HandleOnBecomeHost(NetSession* session, std::int32_t, std::int
             return;
         }
     }
-    Notifications::Show(LocalizedStrings::Notifications_YouHost);
+    SessionUI::Show(LocalizedStrings::Notifications_YouHost);
 }
 
 // --- spectate mode dialogs ---
@@ -350,13 +347,12 @@ Engine::Coroutine NetSessions::PromptTask(std::int32_t newSpectateMode, OnPrompt
     const LocalizedStrings message = (newSpectateMode & AllowSpectate) != 0 || nobodyWatches
                                          ? LocalizedStrings::Notifications_DoYouAcceptSettings
                                          : LocalizedStrings::Menu_ConfirmSpectateDisable;
-    std::shared_ptr<DialogBox> dialog =
-        DialogBox::ui().Dialog(DialogBoxParams(message).WithButtons(DialogBox::Buttons::yesNo));
-    auto answered = Engine::WaitUntil([dialog] { return dialog->closed(); });
+    const auto dialog = SessionUI::Dialog(DialogBoxParams(message).WithButtons(DialogButtons::yesNo));
+    auto answered = Engine::WaitUntil([dialog] { return !dialog || dialog->closed(); });
     co_await answered;
     if (func) Engine::Debug::Guard([&] { func(); });
     Class().showingprompt = false;
-    if (dialog->m_buttonPressed == DialogBox::Buttons::yes) m_spectableMode(newSpectateMode);
+    if (dialog && dialog->buttonPressed() == DialogButtons::yes) m_spectableMode(newSpectateMode);
 }
 
 void NetSessions::ShowSpectatePrefChangeDialog(std::int32_t spectatorCount, std::int32_t myPref,
@@ -378,23 +374,25 @@ Engine::Coroutine NetSessions::PrefChangeTask(std::int32_t spectatorCount, std::
     c.dialog_spectateCount = spectatorCount;
     c.dialog_mySpectatePref = myPref;
     c.dialog_newSpectatePref = newPref;
-    VRBox::Params box;
+    VRBoxParams box;
     box.name = "NewHost";
     box.width = 500;
     box.height = 325;
     box.buttons = DialogButtons::yesNo;
     box.contentsIndex = 3;
     box.automaticPosition = true;
-    DialogBox::ui().CreateBox(box);
-    auto pressedOne = Engine::WaitUntil([] { return !VRBox::waitingForButton(); });
+    const auto opened = SessionUI::Box(box);
+    auto pressedOne = Engine::WaitUntil([opened] { return !opened || opened->closed(); });
     co_await pressedOne;
-    const DialogButtons pressed = VRBox::buttonPressed();
+    const DialogButtons pressed = opened ? opened->buttonPressed() : DialogButtons::none;
     if (pressed == DialogButtons::yes) {
         Engine::Debug::Log("Accept the new spectate preferences");
         m_spectableMode(newPref);
-        auto applied = DialogBox::ui().DialogTask(
-            DialogBoxParams(LocalizedStrings::Notification_SettingsApplied).WithButtons(DialogBox::Buttons::OK));
-        co_await std::move(applied);
+        const auto applied = SessionUI::Dialog(
+            DialogBoxParams(LocalizedStrings::Notification_SettingsApplied).WithButtons(DialogButtons::OK));
+        auto reported =
+            Engine::WaitUntil([applied] { return !applied || applied->buttonPressed() != DialogButtons::none; });
+        co_await reported;
     } else if (pressed == DialogButtons::no) {
         m_spectableMode(myPref);
         if (NetSession* local = LocalSession()) local->info.m_payload["Spectate"] = NetValue(myPref);

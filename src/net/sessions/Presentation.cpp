@@ -1,8 +1,8 @@
 #include "net/sessions/Presentation.h"
 
 #include "foundation/StrongRandom.h"
-#include "menus/SystemMenu.h"
 #include "net/sessions/ExperienceSession.h"
+#include "net/sessions/SessionUI.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Instantiate.h"
@@ -28,7 +28,7 @@ Presentation::Presentation() : spectatePos(StrongRandom::GetInt(kPointCount)) {}
 void Presentation::Update() {
     if (ExperienceSession::GetIsSpectator()) {
         if (!isSpectating) {
-            SystemMenu::SetMenuBallHidden(true);
+            SessionUI::SetMenuBallHidden(true);
             hidmenu = true;
             EnableSpheres(false);
             isSpectating = true;
@@ -94,7 +94,7 @@ void Presentation::EnableSphere(Engine::GameObject* sphere, bool active) {
 
 void Presentation::Close() {
     if (hidmenu) {
-        SystemMenu::SetMenuBallHidden(false);
+        SessionUI::SetMenuBallHidden(false);
         hidmenu = false;
     }
     EnableSpheres(false);

@@ -6,18 +6,15 @@
 #include "backend/Analytics.h"
 #include "foundation/HandlerKey.h"
 #include "foundation/LocalString.h"
-#include "menus/SystemMenu.h"
 #include "net/sessions/CoordinatedSessionLaunch.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSessions.h"
+#include "net/sessions/SessionUI.h"
 #include "net/transport/NetReliable.h"
 #include "net/transport/NetValue.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
-#include "ui/DialogBox.h"
-#include "ui/NodeUI.h"
-#include "ui/Notifications.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::SessionConnector, "Zorvik.SessionConnector");
 
@@ -116,7 +113,7 @@ void SessionConnector::Join(SessionGUID* sessionID) {
     } else {
         Engine::Debug::LogError("Trying to join session ID " + IdText(sessionID) +
                                 ", but client hasn't received the session info");
-        Notifications::Show(LocalizedStrings::Notifications_JoinFailedNoUser);
+        SessionUI::Show(LocalizedStrings::Notifications_JoinFailedNoUser);
     }
 }
 
@@ -173,8 +170,8 @@ void SessionConnector::ShowDeclineMessage(const std::string& message, const std:
     if (!Class().m_inviteJoinHistory.insert(accountID).second) return;
     const std::string text = message + " " + name + " " + Text(LocalizedStrings::Connections_UnableToAccept) + "\n\n" +
                              Text(LocalizedStrings::Connections_ConnectMicrophone) + "\n";
-    DialogBox::ui().Dialog(
-        DialogBoxParams(text).WithButtons(DialogBox::Buttons::OK).WithMinWidth(kDeclineDialogMinWidth, true));
+    SessionUI::Dialog(
+        DialogBoxParams(text).WithButtons(DialogButtons::OK).WithMinWidth(kDeclineDialogMinWidth, true));
 }
 
 // --- outgoing invites: the registry's side of their lifecycle ---
@@ -184,7 +181,7 @@ void SessionConnector::InviteProcess::Finish() {
     auto keep = shared_from_this();
     finished = true;
     if (SessionConnector::exists()) SessionConnector::instance()->StopCoroutine(task);
-    SystemMenu::StopLoop(UISFX::waiting);
+    SessionUI::StopLoop(UISFX::waiting);
     if (inviteComms) {
         inviteComms->Close(kQueryCloseTimeout_s);
         inviteComms.reset();
@@ -218,7 +215,7 @@ void SessionConnector::IncomingInviteProcess::Finish(std::optional<NetSession::I
     auto keep = shared_from_this();
     finished = true;
     if (SessionConnector::exists()) SessionConnector::instance()->StopCoroutine(task);
-    Notifications::Cancel(notification);
+    SessionUI::Cancel(notification);
     if (watchedSessionID) {
         NetSessions::UnwatchSession(watchedSessionID);
         watchedSessionID = nullptr;
@@ -242,7 +239,7 @@ void SessionConnector::IncomingInviteProcess::CancelIncomingInvite() {
 
 void SessionConnector::IncomingInviteProcess::ForceAcceptIncomingInvite() {
     if (notification && !notification->closed()) {
-        Notifications::Cancel(notification);
+        SessionUI::Cancel(notification);
         Finish(NetSession::InviteResponse::Accept);
     } else {
         Finish(std::nullopt);

@@ -101,6 +101,7 @@ struct LaunchApp {
         if (options.completed) profile["completed"] = {{"onboarding", true}, {"avatar_2", true}};
         else profile["completed"] = {{"onboarding", true}};
         app.profile->profile = profile;
+        Engine::GameObject::Create("Notifications")->AddComponent<Notifications>();
         auto* sessions = Engine::GameObject::Create("NetSessions");
         sessions->AddComponent<NetSessions>();
         sessions->AddComponent<NetObjects>();

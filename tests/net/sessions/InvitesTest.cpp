@@ -50,6 +50,7 @@ public:
 
     InviteFlowTest() : h(ZorvikTest::HarnessOptions{.name = "invites", .resourcesPath = resources.path()}) {
         h.Log().SetCapture(true);
+        Engine::GameObject::Create("Notifications")->AddComponent<Notifications>();
         auto* object = Engine::GameObject::Create("Sessions");
         object->AddComponent<NetSessions>();
         object->AddComponent<SessionConnector>();

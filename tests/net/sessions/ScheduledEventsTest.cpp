@@ -18,13 +18,13 @@
 #include "experiences/ExperienceWorld.h"
 #include "fixtures/backend/BackendStandIn.h"
 #include "fixtures/backend/StandInEvents.h"
+#include "foundation/Notification.h"
 #include "foundation/ObjectSync.h"
 #include "menus/SystemMenu.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/NetMultiMessageStream.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/SseClient.h"
-#include "ui/Notification.h"
 #include "ui/Notifications.h"
 
 using namespace Zorvik;

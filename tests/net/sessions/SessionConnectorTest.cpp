@@ -48,6 +48,7 @@ protected:
 
     SessionConnectorTest() : h(ZorvikTest::HarnessOptions{.name = "connector", .resourcesPath = resources.path()}) {
         h.Log().SetCapture(true);
+        Engine::GameObject::Create("Notifications")->AddComponent<Notifications>();
         Engine::GameObject::Create("NetSessions")->AddComponent<NetSessions>();
         Engine::GameObject::Create("SessionConnector")->AddComponent<SessionConnector>();
         h.StepFrames(1);

@@ -53,6 +53,7 @@ protected:
     SpectateProcessTest() : h(ZorvikTest::HarnessOptions{.name = "spectate", .resourcesPath = resources.path()}) {
         h.Log().SetCapture(true);
         Analytics::SetProvider(provider);
+        Engine::GameObject::Create("Notifications")->AddComponent<Notifications>();
         Engine::GameObject::Create("NetSessions")->AddComponent<NetSessions>();
         Engine::GameObject::Create("SessionConnector")->AddComponent<SessionConnector>();
         h.StepFrames(1);

@@ -10,7 +10,7 @@
 
 #include "foundation/LocalString.h"
 #include "foundation/LocalizedStrings.h"
-#include "ui/UISFX.h"
+#include "foundation/UISFX.h"
 
 namespace Zorvik {
 

@@ -1,4 +1,4 @@
-#include "ui/DialogBoxParams.h"
+#include "foundation/DialogBoxParams.h"
 
 namespace Zorvik {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/NotificationParams.h"
+#include "foundation/NotificationParams.h"
 
 namespace Zorvik {
 

@@ -1,0 +1,66 @@
+#include "net/sessions/SessionUI.h"
+
+#include <utility>
+
+#include "platform/engine/Runtime.h"
+
+namespace Zorvik {
+
+SessionUI::ClassState& SessionUI::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
+
+void SessionUI::SetSource(Source source) { Class().source = std::move(source); }
+
+bool SessionUI::HasSource() { return static_cast<bool>(Class().source.show); }
+
+std::shared_ptr<Notification> SessionUI::Show(LocalizedStrings id) {
+    return Show(NotificationParams().WithMessage(id));
+}
+
+std::shared_ptr<Notification> SessionUI::Show(const std::string& text) { return Show(NotificationParams(text)); }
+
+std::shared_ptr<Notification> SessionUI::Show(const NotificationParams& params) {
+    const auto& show = Class().source.show;
+    return show ? show(params) : nullptr;
+}
+
+void SessionUI::Cancel(const std::shared_ptr<Notification>& notification) {
+    if (!notification) return;
+    if (const auto& cancel = Class().source.cancel) cancel(notification);
+}
+
+std::shared_ptr<const SessionUI::Answer> SessionUI::Dialog(const DialogBoxParams& params) {
+    const auto& dialog = Class().source.dialog;
+    return dialog ? dialog(params) : nullptr;
+}
+
+std::shared_ptr<const SessionUI::Answer> SessionUI::Box(const VRBoxParams& params) {
+    const auto& box = Class().source.box;
+    return box ? box(params) : nullptr;
+}
+
+void SessionUI::Play(UISFX sound) {
+    if (const auto& play = Class().source.play) play(sound);
+}
+
+void SessionUI::PlayLoop(UISFX sound) {
+    if (const auto& playLoop = Class().source.playLoop) playLoop(sound);
+}
+
+void SessionUI::StopLoop(UISFX sound) {
+    if (const auto& stopLoop = Class().source.stopLoop) stopLoop(sound);
+}
+
+bool SessionUI::IsBusy() {
+    const auto& busy = Class().source.busy;
+    return busy && busy();
+}
+
+void SessionUI::SetMenuBallHidden(bool hidden) {
+    if (const auto& set = Class().source.setMenuBallHidden) set(hidden);
+}
+
+void SessionUI::CloseMenu() {
+    if (const auto& close = Class().source.closeMenu) close();
+}
+
+}  // namespace Zorvik

@@ -1,0 +1,84 @@
+#pragma once
+// What the sessions ask of the user interface: notifications (prompts among
+// them), dialogs and box panels, the interface sounds, and the system menu's
+// busy state, ball and close. The user interface installs its side
+// (SetSource) when its notification queue wakes and removes it when the
+// queue goes. Without it nothing is shown or played: a notification, a
+// dialog or a box comes back null, and nobody is busy.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/DialogBoxParams.h"
+#include "foundation/LocalizedStrings.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationParams.h"
+#include "foundation/UISFX.h"
+#include "foundation/VRBoxParams.h"
+
+namespace Engine {
+class Runtime;
+}
+
+namespace Zorvik {
+
+class SessionUI {
+public:
+    // A dialog or box put up for the sessions: open until a button is
+    // reported on it or it is closed without one.
+    class Answer {
+    public:
+        virtual ~Answer() = default;
+        virtual bool closed() const = 0;
+        // none until a button is reported.
+        virtual DialogButtons buttonPressed() const = 0;
+    };
+
+    struct Source {
+        std::function<std::shared_ptr<Notification>(const NotificationParams&)> show;
+        std::function<void(const std::shared_ptr<Notification>&)> cancel;
+        std::function<std::shared_ptr<const Answer>(const DialogBoxParams&)> dialog;
+        std::function<std::shared_ptr<const Answer>(const VRBoxParams&)> box;
+        std::function<void(UISFX)> play;
+        // The looping menu sound: started unless it plays already, stopped only when it is that sound.
+        std::function<void(UISFX)> playLoop;
+        std::function<void(UISFX)> stopLoop;
+        std::function<bool()> busy;
+        std::function<void(bool hidden)> setMenuBallHidden;
+        std::function<void()> closeMenu;
+    };
+
+    // Installs the user interface's side; an empty source removes it.
+    static void SetSource(Source source);
+    static bool HasSource();
+
+    // A plain notification (text of the id, or a literal text) for the default time.
+    static std::shared_ptr<Notification> Show(LocalizedStrings id);
+    static std::shared_ptr<Notification> Show(const std::string& text);
+    static std::shared_ptr<Notification> Show(const NotificationParams& params);
+    // Withdraws a shown or held notification; a closed one or null is left alone.
+    static void Cancel(const std::shared_ptr<Notification>& notification);
+
+    static std::shared_ptr<const Answer> Dialog(const DialogBoxParams& params);
+    static std::shared_ptr<const Answer> Box(const VRBoxParams& params);
+
+    static void Play(UISFX sound);
+    static void PlayLoop(UISFX sound);
+    static void StopLoop(UISFX sound);
+
+    // True while the user has set the busy state.
+    static bool IsBusy();
+    static void SetMenuBallHidden(bool hidden);
+    // Closes the system menu back to its ball.
+    static void CloseMenu();
+
+    class ClassState {
+    public:
+        explicit ClassState(Engine::Runtime&) {}
+        Source source;
+    };
+    static ClassState& Class();
+};
+
+}  // namespace Zorvik
