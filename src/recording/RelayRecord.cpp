@@ -33,8 +33,8 @@ RelayRecord::State::State(Engine::Runtime&) {
     // Nothing subscribes to it: readers take it when they ask, so publishing
     // while this state is being made calls nothing back.
     auto presence = std::make_shared<RecordingPresence>();
-    presence->playing = [] { return IsPlayingRecording(); };
-    presence->making = [] { return IsMakingRecording(); };
+    presence->playing = [] { return RelayRecord::IsPlayingRecording(); };
+    presence->making = [] { return RelayRecord::IsMakingRecording(); };
     ObjectSync::Publish(std::move(presence));
 }
 

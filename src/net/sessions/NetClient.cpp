@@ -60,7 +60,6 @@ Handler<void(const std::shared_ptr<HttpServer::Port>&)> PortListener(NetClient::
 
 NetClient::ClassState::ClassState(Engine::Runtime&) {
     ObjectSync::Subscribe(PortListener(this));
-    PublishClientPresence();
     PublishSessionPresence();
 }
 

@@ -12,7 +12,6 @@
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/ClientGUID.h"
-#include "net/transport/KeyExchange.h"
 #include "platform/engine/GameObject.h"
 
 namespace Zorvik {
@@ -89,18 +88,6 @@ void PublishSessionPresence() {
         EventConnector* connector = EventConnector::exists() ? EventConnector::instance() : nullptr;
         if (!connector) connector = host->AddComponent<EventConnector>();
         connector->SignalEventDue(event, name, destination, guests);
-    };
-    ObjectSync::Publish(std::move(presence));
-}
-
-void PublishClientPresence() {
-    // As above: published while the client state is being made.
-    auto presence = std::make_shared<ClientPresence>();
-    presence->myClientID = []() -> const ClientGUID* { return MyClientID(); };
-    presence->myClientIDBytes = &MyClientIDBytes;
-    presence->myPublicKey = []() -> std::optional<nlohmann::json> {
-        if (!KeyExchange::exists()) return std::nullopt;
-        return KeyExchange::instance()->GetMyPublicKeyJson();
     };
     ObjectSync::Publish(std::move(presence));
 }

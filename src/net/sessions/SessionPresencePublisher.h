@@ -1,11 +1,10 @@
 #pragma once
 // Publishes this client's sessions on the hub for the reports below the
-// session layer (backend/Presence.h): the session registry and the client
-// state each publish theirs once, when their state is made.
+// session layer (backend/Presence.h), once, when the session registry's or
+// the client's state is made (whichever comes first).
 
 namespace Zorvik {
 
 void PublishSessionPresence();
-void PublishClientPresence();
 
 }  // namespace Zorvik

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "backend/Presence.h"
 #include "backend/Server.h"
 #include "backend/User.h"
 #include "backend/Users.h"
@@ -112,8 +113,29 @@ void KeyExchange::TakeKeyShare(ClientGUID* from, const std::string& accountID, c
 
 // --- Lifecycle ---
 
+namespace {
+
+// The account sync puts this client's public key into the profile; it reads
+// the id and the key here when it asks.
+void PublishClientPresence() {
+    auto presence = std::make_shared<ClientPresence>();
+    presence->myClientID = []() -> const ClientGUID* { return MyClientID(); };
+    presence->myClientIDBytes = [] {
+        const auto bytes = MyClientID()->Bytes();
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    };
+    presence->myPublicKey = []() -> std::optional<nlohmann::json> {
+        if (!KeyExchange::exists()) return std::nullopt;
+        return KeyExchange::instance()->GetMyPublicKeyJson();
+    };
+    ObjectSync::Publish(std::move(presence));
+}
+
+}  // namespace
+
 void KeyExchange::OnEnable() {
     if (m_subscribed) return;
+    PublishClientPresence();
     ObjectSync::Subscribe(MakeHandler(this, &KeyExchange::OnAccountID));
     m_subscribed = true;
     // Key shares that reach our "ClientComms" server.
