@@ -1,6 +1,5 @@
 #include "backend/BackendComponents.h"
 
-#include "platform/engine/ComponentRegistry.h"
 #include "backend/Account.h"
 #include "backend/AccountSync.h"
 #include "backend/DebugMessage.h"
@@ -18,26 +17,27 @@
 #include "backend/ServerStatusNotifier.h"
 #include "backend/Subdomain.h"
 #include "backend/Users.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "storage/StorageComponents.h"
 
 // Each type is registered by the macro in its own .cpp.
-#define ZORVIK_BACKEND_COMPONENTS(X)  \
-    X(Zorvik::Account)                \
-    X(Zorvik::AccountSync)            \
-    X(Zorvik::DebugMessage)           \
-    X(Zorvik::DocumentSync)           \
-    X(Zorvik::ErrorReporter)          \
-    X(Zorvik::Facebook)               \
-    X(Zorvik::Features)               \
-    X(Zorvik::GAProvider)             \
-    X(Zorvik::HttpServer)             \
-    X(Zorvik::Profile)                \
-    X(Zorvik::ProfilePending)         \
-    X(Zorvik::ProfilePictureFetcher)  \
-    X(Zorvik::ServerEvents)           \
-    X(Zorvik::ServerStatus)           \
-    X(Zorvik::ServerStatusNotifier)   \
-    X(Zorvik::Subdomain)              \
+#define ZORVIK_BACKEND_COMPONENTS(X) \
+    X(Zorvik::Account)               \
+    X(Zorvik::AccountSync)           \
+    X(Zorvik::DebugMessage)          \
+    X(Zorvik::DocumentSync)          \
+    X(Zorvik::ErrorReporter)         \
+    X(Zorvik::Facebook)              \
+    X(Zorvik::Features)              \
+    X(Zorvik::GAProvider)            \
+    X(Zorvik::HttpServer)            \
+    X(Zorvik::Profile)               \
+    X(Zorvik::ProfilePending)        \
+    X(Zorvik::ProfilePictureFetcher) \
+    X(Zorvik::ServerEvents)          \
+    X(Zorvik::ServerStatus)          \
+    X(Zorvik::ServerStatusNotifier)  \
+    X(Zorvik::Subdomain)             \
     X(Zorvik::Users)
 
 ZORVIK_BACKEND_COMPONENTS(ZORVIK_DECLARE_COMPONENT)

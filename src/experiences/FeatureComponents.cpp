@@ -1,6 +1,5 @@
 #include "experiences/FeatureComponents.h"
 
-#include "platform/engine/ComponentRegistry.h"
 #include "audio/AudioSystem.h"
 #include "avatar/assembly/AvatarCustomizationDatabase.h"
 #include "avatar/assembly/ChangeClothes.h"
@@ -21,6 +20,7 @@
 #include "onboarding/OnboardingDirector.h"
 #include "people/Friends.h"
 #include "people/MessageHandler.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "recording/OrbiqAutoLoader.h"
 #include "ui/BubbleNode2.h"
 #include "ui/GazeInputModule.h"
@@ -28,30 +28,30 @@
 #include "ui/ZorvikSpeech.h"
 
 // Each type is registered by the macro in its own .cpp.
-#define ZORVIK_FEATURES_COMPONENTS(X)       \
-    X(Zorvik::AssetReferenceStub)           \
-    X(Zorvik::AudioSystem)                  \
-    X(Zorvik::AvatarCustomizationDatabase)  \
-    X(Zorvik::AvatarCustomizationMenu2)     \
-    X(Zorvik::BubbleNode2)                  \
-    X(Zorvik::ChangeClothes)                \
-    X(Zorvik::ContentLibrary)               \
-    X(Zorvik::ContentLibraryDisclaimer)     \
-    X(Zorvik::Experience)                   \
-    X(Zorvik::ExperienceLibrary)            \
-    X(Zorvik::Friends)                      \
-    X(Zorvik::GazeInputModule)              \
-    X(Zorvik::MessageHandler)               \
-    X(Zorvik::MiniMenu)                     \
-    X(Zorvik::MovieStreams)                 \
-    X(Zorvik::MultiSceneLite)               \
-    X(Zorvik::Notifications)                \
-    X(Zorvik::OnboardingDirector)           \
-    X(Zorvik::OrbiqAutoLoader)              \
-    X(Zorvik::ProfilerLite)                 \
-    X(Zorvik::SceneDefinition)              \
-    X(Zorvik::Session)                      \
-    X(Zorvik::SystemMenu)                   \
+#define ZORVIK_FEATURES_COMPONENTS(X)      \
+    X(Zorvik::AssetReferenceStub)          \
+    X(Zorvik::AudioSystem)                 \
+    X(Zorvik::AvatarCustomizationDatabase) \
+    X(Zorvik::AvatarCustomizationMenu2)    \
+    X(Zorvik::BubbleNode2)                 \
+    X(Zorvik::ChangeClothes)               \
+    X(Zorvik::ContentLibrary)              \
+    X(Zorvik::ContentLibraryDisclaimer)    \
+    X(Zorvik::Experience)                  \
+    X(Zorvik::ExperienceLibrary)           \
+    X(Zorvik::Friends)                     \
+    X(Zorvik::GazeInputModule)             \
+    X(Zorvik::MessageHandler)              \
+    X(Zorvik::MiniMenu)                    \
+    X(Zorvik::MovieStreams)                \
+    X(Zorvik::MultiSceneLite)              \
+    X(Zorvik::Notifications)               \
+    X(Zorvik::OnboardingDirector)          \
+    X(Zorvik::OrbiqAutoLoader)             \
+    X(Zorvik::ProfilerLite)                \
+    X(Zorvik::SceneDefinition)             \
+    X(Zorvik::Session)                     \
+    X(Zorvik::SystemMenu)                  \
     X(Zorvik::ZorvikSpeech)
 
 ZORVIK_FEATURES_COMPONENTS(ZORVIK_DECLARE_COMPONENT)

@@ -1,6 +1,5 @@
 #include "filecache/FileComponents.h"
 
-#include "platform/engine/ComponentRegistry.h"
 #include "backend/BackendComponents.h"
 #include "filecache/ChunkValidator.h"
 #include "filecache/FileCache.h"
@@ -9,15 +8,16 @@
 #include "filecache/FileMetadataServer.h"
 #include "filecache/Packages.h"
 #include "filecache/PrefetchFiles.h"
+#include "platform/engine/ComponentRegistry.h"
 
 // Each type is registered by the macro in its own .cpp.
-#define ZORVIK_FILES_COMPONENTS(X)  \
-    X(Zorvik::ChunkValidator)       \
-    X(Zorvik::FileCache)            \
-    X(Zorvik::FileCacheChunks)      \
-    X(Zorvik::FileChunkServer)      \
-    X(Zorvik::FileMetadataServer)   \
-    X(Zorvik::Packages)             \
+#define ZORVIK_FILES_COMPONENTS(X) \
+    X(Zorvik::ChunkValidator)      \
+    X(Zorvik::FileCache)           \
+    X(Zorvik::FileCacheChunks)     \
+    X(Zorvik::FileChunkServer)     \
+    X(Zorvik::FileMetadataServer)  \
+    X(Zorvik::Packages)            \
     X(Zorvik::PrefetchFiles)
 
 ZORVIK_FILES_COMPONENTS(ZORVIK_DECLARE_COMPONENT)

@@ -1,8 +1,5 @@
 #include "foundation/FoundationComponents.h"
 
-#include "platform/engine/ComponentRegistry.h"
-#include "platform/render/RenderComponents.h"
-#include "platform/ui/UiComponents.h"
 #include "foundation/BackgroundTasks.h"
 #include "foundation/BoundsExpander.h"
 #include "foundation/BuildInfo.h"
@@ -10,15 +7,18 @@
 #include "foundation/DisableAfterDuration.h"
 #include "foundation/SceneObjectPool.h"
 #include "foundation/TextureLoader.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/ui/UiComponents.h"
 
 // Each type is registered by the macro in its own .cpp.
-#define ZORVIK_FOUNDATION_COMPONENTS(X)  \
-    X(Zorvik::BackgroundTasks)           \
-    X(Zorvik::BoundsExpander)            \
-    X(Zorvik::BuildInfo)                 \
-    X(Zorvik::CrossSceneObject)          \
-    X(Zorvik::DisableAfterDuration)      \
-    X(Zorvik::SceneObjectPool)           \
+#define ZORVIK_FOUNDATION_COMPONENTS(X) \
+    X(Zorvik::BackgroundTasks)          \
+    X(Zorvik::BoundsExpander)           \
+    X(Zorvik::BuildInfo)                \
+    X(Zorvik::CrossSceneObject)         \
+    X(Zorvik::DisableAfterDuration)     \
+    X(Zorvik::SceneObjectPool)          \
     X(Zorvik::TextureLoader)
 
 ZORVIK_FOUNDATION_COMPONENTS(ZORVIK_DECLARE_COMPONENT)

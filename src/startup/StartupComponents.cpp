@@ -1,7 +1,7 @@
 #include "startup/StartupComponents.h"
 
-#include "platform/engine/ComponentRegistry.h"
 #include "experiences/FeatureComponents.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "startup/AnimatedSplash.h"
 #include "startup/AutoChooseQuality.h"
 #include "startup/Boot.h"
@@ -26,28 +26,28 @@
 #include "startup/WaitForIOSPermissions.h"
 
 // Each type is registered by the macro in its own .cpp.
-#define ZORVIK_STARTUP_COMPONENTS(X)      \
-    X(Zorvik::AnimatedSplash)             \
-    X(Zorvik::AutoChooseQuality)          \
-    X(Zorvik::Boot)                       \
-    X(Zorvik::DetectShutdown)             \
-    X(Zorvik::FirebaseServicesCheck)      \
-    X(Zorvik::ForceSingleInstance)        \
-    X(Zorvik::ImageLogo)                  \
-    X(Zorvik::InitialExperience)          \
-    X(Zorvik::InitialFadeIn)              \
-    X(Zorvik::LogoOverlay)                \
-    X(Zorvik::LozengeLogo)                \
-    X(Zorvik::Preboot)                    \
-    X(Zorvik::ProductInit)                \
-    X(Zorvik::SplashAudioSource)          \
-    X(Zorvik::SplashBuildInfo)            \
-    X(Zorvik::SplashSpriteRenderer)       \
-    X(Zorvik::SplashTimeline)             \
-    X(Zorvik::SystemComponents)           \
-    X(Zorvik::SystemGlobals)              \
-    X(Zorvik::TimelineSplashItem)         \
-    X(Zorvik::WaitForAndroidPermissions)  \
+#define ZORVIK_STARTUP_COMPONENTS(X)     \
+    X(Zorvik::AnimatedSplash)            \
+    X(Zorvik::AutoChooseQuality)         \
+    X(Zorvik::Boot)                      \
+    X(Zorvik::DetectShutdown)            \
+    X(Zorvik::FirebaseServicesCheck)     \
+    X(Zorvik::ForceSingleInstance)       \
+    X(Zorvik::ImageLogo)                 \
+    X(Zorvik::InitialExperience)         \
+    X(Zorvik::InitialFadeIn)             \
+    X(Zorvik::LogoOverlay)               \
+    X(Zorvik::LozengeLogo)               \
+    X(Zorvik::Preboot)                   \
+    X(Zorvik::ProductInit)               \
+    X(Zorvik::SplashAudioSource)         \
+    X(Zorvik::SplashBuildInfo)           \
+    X(Zorvik::SplashSpriteRenderer)      \
+    X(Zorvik::SplashTimeline)            \
+    X(Zorvik::SystemComponents)          \
+    X(Zorvik::SystemGlobals)             \
+    X(Zorvik::TimelineSplashItem)        \
+    X(Zorvik::WaitForAndroidPermissions) \
     X(Zorvik::WaitForIOSPermissions)
 
 ZORVIK_STARTUP_COMPONENTS(ZORVIK_DECLARE_COMPONENT)

@@ -1,13 +1,13 @@
 #include "storage/StorageComponents.h"
 
-#include "platform/engine/ComponentRegistry.h"
 #include "foundation/FoundationComponents.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "storage/DBLogger.h"
 #include "storage/Database.h"
 
 // Each type is registered by the macro in its own .cpp.
-#define ZORVIK_STORAGE_COMPONENTS(X)  \
-    X(Zorvik::DBLogger)               \
+#define ZORVIK_STORAGE_COMPONENTS(X) \
+    X(Zorvik::DBLogger)              \
     X(Zorvik::Database)
 
 ZORVIK_STORAGE_COMPONENTS(ZORVIK_DECLARE_COMPONENT)

@@ -1,6 +1,5 @@
 #include "net/sessions/SessionCoreComponents.h"
 
-#include "platform/engine/ComponentRegistry.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "net/objects/NetBehaviourAvatar.h"
 #include "net/objects/NetObjects.h"
@@ -13,6 +12,7 @@
 #include "net/sessions/SessionConnector.h"
 #include "net/sessions/SpectatorCameraLocator.h"
 #include "net/transport/TransportComponents.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "xr/DemoCamera.h"
 #include "xr/Head.h"
 #include "xr/MagnetometerDirectionHinting.h"
@@ -20,22 +20,22 @@
 #include "xr/ZorvikDynamicReality.h"
 
 // Each type is registered by the macro in its own .cpp.
-#define ZORVIK_SESSION_CORE_COMPONENTS(X)    \
-    X(Zorvik::AutoJoinLeave)                 \
-    X(Zorvik::CoordinatedSessionLaunch)      \
-    X(Zorvik::DemoCamera)                    \
-    X(Zorvik::EventConnector)                \
-    X(Zorvik::ExperienceSession)             \
-    X(Zorvik::Head)                          \
-    X(Zorvik::MagnetometerDirectionHinting)  \
-    X(Zorvik::NetBehaviourAvatar)            \
-    X(Zorvik::NetObjects)                    \
-    X(Zorvik::NetSessions)                   \
-    X(Zorvik::Presentation)                  \
-    X(Zorvik::ScreenFade)                    \
-    X(Zorvik::SessionConnector)              \
-    X(Zorvik::SpectatorCameraLocator)        \
-    X(Zorvik::ZorvikAvatar)                  \
+#define ZORVIK_SESSION_CORE_COMPONENTS(X)   \
+    X(Zorvik::AutoJoinLeave)                \
+    X(Zorvik::CoordinatedSessionLaunch)     \
+    X(Zorvik::DemoCamera)                   \
+    X(Zorvik::EventConnector)               \
+    X(Zorvik::ExperienceSession)            \
+    X(Zorvik::Head)                         \
+    X(Zorvik::MagnetometerDirectionHinting) \
+    X(Zorvik::NetBehaviourAvatar)           \
+    X(Zorvik::NetObjects)                   \
+    X(Zorvik::NetSessions)                  \
+    X(Zorvik::Presentation)                 \
+    X(Zorvik::ScreenFade)                   \
+    X(Zorvik::SessionConnector)             \
+    X(Zorvik::SpectatorCameraLocator)       \
+    X(Zorvik::ZorvikAvatar)                 \
     X(Zorvik::ZorvikDynamicReality)
 
 ZORVIK_SESSION_CORE_COMPONENTS(ZORVIK_DECLARE_COMPONENT)

@@ -1,15 +1,15 @@
 #include "net/transport/TransportComponents.h"
 
-#include "platform/engine/ComponentRegistry.h"
 #include "filecache/FileComponents.h"
 #include "net/transport/KeyExchange.h"
 #include "net/transport/NetReliableUpdater.h"
 #include "net/transport/RelayNode.h"
+#include "platform/engine/ComponentRegistry.h"
 
 // Each type is registered by the macro in its own .cpp.
-#define ZORVIK_TRANSPORT_COMPONENTS(X)  \
-    X(Zorvik::KeyExchange)              \
-    X(Zorvik::NetReliableUpdater)       \
+#define ZORVIK_TRANSPORT_COMPONENTS(X) \
+    X(Zorvik::KeyExchange)             \
+    X(Zorvik::NetReliableUpdater)      \
     X(Zorvik::RelayNode)
 
 ZORVIK_TRANSPORT_COMPONENTS(ZORVIK_DECLARE_COMPONENT)

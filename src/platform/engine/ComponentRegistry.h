@@ -119,19 +119,18 @@ void RegisterComponentAs(std::string name, Specs... specs) {
     ComponentFields<C> fields;
     (fields.Add(std::move(specs)), ...);
     if constexpr (requires(ComponentFields<C> & f) { C::RegisterFields(f); }) C::RegisterFields(fields);
-    ComponentRegistry::Register(ComponentType{std::move(name), typeid(C),
-                                              [](GameObject& go) -> Component* { return go.AddComponent<C>(); },
-                                              fields.Take()});
+    ComponentRegistry::Register(ComponentType{
+        std::move(name), typeid(C), [](GameObject& go) -> Component* { return go.AddComponent<C>(); }, fields.Take()});
 }
 
 }  // namespace Engine
 
 // At namespace scope in the component's .cpp (see the top of this file).
-#define ZORVIK_REGISTER_COMPONENT(Type, ...)                                 \
-    template <>                                                              \
-    void ::Engine::RegisterComponentType<Type>() {                           \
-        ::Engine::RegisterComponentAs<Type>(__VA_ARGS__);                    \
-    }                                                                        \
+#define ZORVIK_REGISTER_COMPONENT(Type, ...)              \
+    template <>                                           \
+    void ::Engine::RegisterComponentType<Type>() {        \
+        ::Engine::RegisterComponentAs<Type>(__VA_ARGS__); \
+    }                                                     \
     static_assert(true, "ZORVIK_REGISTER_COMPONENT is followed by a semicolon")
 
 // In a module's RegisterComponents file: a registration that the macro above

@@ -6,9 +6,9 @@
 #include "platform/render/MeshRenderer.h"
 
 // Each type is registered by the macro in its own .cpp.
-#define ZORVIK_RENDER_COMPONENTS(X)  \
-    X(Engine::LODGroup)              \
-    X(Engine::MeshFilter)            \
+#define ZORVIK_RENDER_COMPONENTS(X) \
+    X(Engine::LODGroup)             \
+    X(Engine::MeshFilter)           \
     X(Engine::MeshRenderer)
 
 ZORVIK_RENDER_COMPONENTS(ZORVIK_DECLARE_COMPONENT)

@@ -4,8 +4,7 @@
 #include "platform/ui/CanvasGroup.h"
 
 // Each type is registered by the macro in its own .cpp.
-#define ZORVIK_UI_COMPONENTS(X)  \
-    X(Engine::CanvasGroup)
+#define ZORVIK_UI_COMPONENTS(X) X(Engine::CanvasGroup)
 
 ZORVIK_UI_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 

@@ -55,7 +55,8 @@ ZORVIK_REGISTER_COMPONENT(DataTest::Secretive, "Test.Secretive");
 namespace {
 
 // The test types register as the program starts.
-[[maybe_unused]] const bool kTestTypesRegistered = (Engine::RegisterComponentType<DataTest::Fields>(), Engine::RegisterComponentType<DataTest::Secretive>(), true);
+[[maybe_unused]] const bool kTestTypesRegistered =
+    (Engine::RegisterComponentType<DataTest::Fields>(), Engine::RegisterComponentType<DataTest::Secretive>(), true);
 
 using DataTest::World;
 using Engine::ComponentRegistry;
