@@ -1,52 +1,98 @@
-# zorvik_module(name dir deps...): a library of every .cpp under dir.
-# A folder with no sources yet is an interface library, so dependants link either way.
+# zorvik_module(name FOLDERS dir... [LINK dep...] [COMPONENTS header function]):
+# a static library of every .cpp under its folders, linking what is below it.
+#
+# A module sees only its own folders and those of the modules it links
+# (transitively): its sources compile against an include root in the build
+# tree that holds links to those folders of src/ and nothing else, so an
+# include of a higher folder fails with "file not found". Modules export no
+# include path; tests and apps add src/ themselves.
+#
+# COMPONENTS names the module's component registration (header under src/ and
+# function), which its test program calls before any test runs.
 set(ZORVIK_ALL_MODULES "" CACHE INTERNAL "")
 
-function(zorvik_module name dir)
-  cmake_parse_arguments(PARSE_ARGV 2 ZM "" "EXCLUDE" "")
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  if(ZM_EXCLUDE)
-    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${ZM_EXCLUDE}/")
-  endif()
-  set(deps ${ZM_UNPARSED_ARGUMENTS})
+function(zorvik_module name)
+  cmake_parse_arguments(PARSE_ARGV 1 ZM "" "" "FOLDERS;LINK;COMPONENTS")
+  set(sources "")
+  foreach(folder IN LISTS ZM_FOLDERS)
+    file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND sources ${folder_sources})
+  endforeach()
+  set(visible ${ZM_FOLDERS})
+  foreach(dep IN LISTS ZM_LINK)
+    if(dep IN_LIST ZORVIK_ALL_MODULES)
+      get_property(below GLOBAL PROPERTY ZORVIK_VISIBLE_${dep})
+      list(APPEND visible ${below})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES visible)
+  set_property(GLOBAL PROPERTY ZORVIK_VISIBLE_${name} ${visible})
+  set_property(GLOBAL PROPERTY ZORVIK_COMPONENTS_${name} ${ZM_COMPONENTS})
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC ${deps})
+    target_link_libraries(${name} PUBLIC ${ZM_LINK})
     target_compile_definitions(${name} PUBLIC ZORVIK_RESOURCES_DIR="${ZORVIK_RESOURCES_DIR}")
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(${name} INTERFACE ${deps})
+    target_link_libraries(${name} INTERFACE ${ZM_LINK})
     target_compile_definitions(${name} INTERFACE ZORVIK_RESOURCES_DIR="${ZORVIK_RESOURCES_DIR}")
   endif()
   set(ZORVIK_ALL_MODULES ${ZORVIK_ALL_MODULES} ${name} CACHE INTERNAL "")
-  if(NOT TARGET zorvik_all)
-    add_library(zorvik_all INTERFACE)
-  endif()
-  if(NOT name STREQUAL "zorvik_app")
-    target_link_libraries(zorvik_all INTERFACE ${name})
-  endif()
+endfunction()
+
+# zorvik_reach_up(lower higher): lets module `lower` see and link module
+# `higher`, for upward includes not yet removed. Only CMakeLists.txt's one
+# list of such pairs calls it.
+function(zorvik_reach_up lower higher)
+  get_property(visible GLOBAL PROPERTY ZORVIK_VISIBLE_${lower})
+  get_property(above GLOBAL PROPERTY ZORVIK_VISIBLE_${higher})
+  list(APPEND visible ${above})
+  list(REMOVE_DUPLICATES visible)
+  set_property(GLOBAL PROPERTY ZORVIK_VISIBLE_${lower} ${visible})
+  # The two libraries then depend on each other; the linker needs the cycle
+  # repeated a few times to resolve it.
+  target_link_libraries(${lower} PUBLIC ${higher})
+  set_property(TARGET ${lower} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
+endfunction()
+
+# Makes each module's include root (build/include-roots/<module>/) once all
+# modules and reaches are known.
+function(zorvik_module_roots)
+  foreach(name IN LISTS ZORVIK_ALL_MODULES)
+    get_target_property(type ${name} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    get_property(visible GLOBAL PROPERTY ZORVIK_VISIBLE_${name})
+    set(root ${CMAKE_BINARY_DIR}/include-roots/${name})
+    # Removes the links, not what they point to.
+    file(REMOVE_RECURSE ${root})
+    foreach(folder IN LISTS visible)
+      string(REGEX REPLACE "^src/" "" rel ${folder})
+      get_filename_component(parent ${root}/${rel} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
+      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${rel} SYMBOLIC)
+    endforeach()
+    target_include_directories(${name} PRIVATE ${root})
+  endforeach()
 endfunction()
 
 # The test harness and the test peers: tests/support/ and tests/fixtures/,
-# linked into every test program.
+# linked into every test program. TestMain.cpp is compiled into each program.
 function(zorvik_test_support)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp ${CMAKE_SOURCE_DIR}/tests/fixtures/*.cpp)
-  if(sources)
-    add_library(zorvik_test_support STATIC ${sources})
-    target_link_libraries(zorvik_test_support PUBLIC platform_engine platform_crypto PkgConfig::MHD OpenSSL::Crypto GTest::gtest GTest::gmock)
-    target_include_directories(zorvik_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
-  else()
-    add_library(zorvik_test_support INTERFACE)
-    target_link_libraries(zorvik_test_support INTERFACE platform_engine platform_crypto PkgConfig::MHD OpenSSL::Crypto GTest::gtest GTest::gmock)
-    target_include_directories(zorvik_test_support INTERFACE ${CMAKE_SOURCE_DIR}/tests)
-  endif()
+  list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+  add_library(zorvik_test_support STATIC ${sources})
+  target_link_libraries(zorvik_test_support PUBLIC platform_engine platform_crypto PkgConfig::MHD OpenSSL::Crypto GTest::gtest GTest::gmock)
+  target_include_directories(zorvik_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
 endfunction()
 
-# zorvik_tests(module dir): one test program per module, each test its own CTest process.
+# zorvik_tests(module dir [NAME name] [LINK module...]): one test program per
+# test folder, each test its own CTest process. It links its own module and
+# the modules in LINK (higher ones its tests use), and registers the
+# components of all of them before its tests run.
 function(zorvik_tests module dir)
-  cmake_parse_arguments(PARSE_ARGV 2 ZT "" "NAME" "")
+  cmake_parse_arguments(PARSE_ARGV 2 ZT "" "NAME" "LINK")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT sources)
     return()
@@ -55,14 +101,26 @@ function(zorvik_tests module dir)
   if(ZT_NAME)
     set(target test_${ZT_NAME})
   endif()
-  add_executable(${target} ${sources})
-  if(module STREQUAL "zorvik_app")
-    # Whole archive: components register their type names from static
-    # initialisers that nothing else references.
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,zorvik_app>" zorvik_test_support GTest::gtest_main)
-  else()
-    target_link_libraries(${target} PRIVATE ${module} zorvik_test_support GTest::gtest_main)
-  endif()
+  set(headers "")
+  set(calls "")
+  foreach(linked IN ITEMS ${module} ${ZT_LINK})
+    get_property(components GLOBAL PROPERTY ZORVIK_COMPONENTS_${linked})
+    if(components)
+      list(GET components 0 header)
+      list(GET components 1 function)
+      string(APPEND headers "#include \"${header}\"\n")
+      string(APPEND calls "    ${function}();\n")
+    endif()
+  endforeach()
+  set(register ${CMAKE_CURRENT_BINARY_DIR}/test-components/${target}.cpp)
+  file(CONFIGURE OUTPUT ${register} CONTENT
+"// Made by the build: the components of the modules ${target} links.
+${headers}
+void ZorvikRegisterTestComponents() {
+${calls}}
+")
+  add_executable(${target} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp ${register})
+  target_link_libraries(${target} PRIVATE ${module} ${ZT_LINK} zorvik_test_support GTest::gtest)
   target_compile_definitions(${target} PRIVATE ZORVIK_TEST_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
   # No environment of its own: a test program run directly behaves as under CTest.
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

@@ -28,6 +28,7 @@
 #include "startup/AppState.h"
 #include "startup/Boot.h"
 #include "startup/DetectShutdown.h"
+#include "startup/StartupComponents.h"
 
 namespace {
 
@@ -132,6 +133,9 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
+
+    // Scenes name their components by type; every type is known before the first loads.
+    Zorvik::RegisterStartupComponents();
 
     {
         Engine::Runtime runtime(options);

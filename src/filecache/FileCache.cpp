@@ -42,6 +42,8 @@
 #include "storage/SQLiteDB.h"
 #include "storage/SQLiteQuery.h"
 
+ZORVIK_REGISTER_COMPONENT(Zorvik::FileCache, "Zorvik.FileCache");
+
 namespace Zorvik {
 
 namespace {
@@ -51,8 +53,6 @@ std::string Dump(const nlohmann::json& json) {
 }
 
 }  // namespace
-
-ZORVIK_REGISTER_COMPONENT(Zorvik::FileCache, "Zorvik.FileCache");
 
 FileCache::State::State(Engine::Runtime&) {}
 FileCache::State::~State() = default;

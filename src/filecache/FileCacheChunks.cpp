@@ -22,6 +22,8 @@
 #include "storage/SQLiteDB.h"
 #include "storage/SQLiteQuery.h"
 
+ZORVIK_REGISTER_COMPONENT(Zorvik::FileCacheChunks, "Zorvik.FileCacheChunks");
+
 namespace Zorvik {
 
 namespace fs = std::filesystem;
@@ -37,8 +39,6 @@ bool AllLowerHex(const std::string& s, std::size_t from) {
 }
 
 }  // namespace
-
-ZORVIK_REGISTER_COMPONENT(Zorvik::FileCacheChunks, "Zorvik.FileCacheChunks");
 
 FileCacheChunks::State::State(Engine::Runtime&) {}
 FileCacheChunks::State::~State() = default;

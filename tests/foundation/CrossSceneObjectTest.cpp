@@ -27,6 +27,9 @@ ZORVIK_REGISTER_COMPONENT(ReferenceHolder, "ZorvikTest.ReferenceHolder",
 
 namespace {
 
+// The test types register as the program starts.
+[[maybe_unused]] const bool kTestTypesRegistered = (Engine::RegisterComponentType<ReferenceHolder>(), true);
+
 TEST(CrossSceneObject, FindsByNameAcrossLoadedScenes) {
     ZorvikTest::RuntimeHarness h;
     CrossSceneObject* lamp = nullptr;

@@ -2,7 +2,7 @@
 // Component types by name, so that scenes and templates are data: each type
 // registers once (a factory that adds it to a game object, and readers and
 // writers of its fields). Registrations are immutable type data shared by all
-// runtimes; make them at start-up with the macro, in the component's .cpp:
+// runtimes. Define a type's registration with the macro, in the component's .cpp:
 //
 //   ZORVIK_REGISTER_COMPONENT(Zorvik::Splash, "Zorvik.Splash",
 //                             Engine::Field("m_items", &Zorvik::Splash::m_items),
@@ -12,8 +12,10 @@
 //   static void RegisterFields(Engine::ComponentFields<Splash>& f) { f.Add("m_items", &Splash::m_items); }
 // and the macro without a field list calls it (the two forms combine).
 //
-// The library holding the .cpp must be linked whole (the registrar is not
-// referenced from elsewhere), or the registration is dropped by the linker.
+// The macro defines Engine::RegisterComponentType<Splash>(); nothing runs
+// until it is called. Each module lists its types in one RegisterComponents
+// function (see its *Components.cpp), which the program calls before it loads
+// a scene, so a library need not be linked whole.
 
 #include <functional>
 #include <memory>
@@ -105,29 +107,36 @@ public:
     static nlohmann::json WriteFields(const ComponentType& type, const Component& component, FieldWriteContext& ctx);
 };
 
-// Registers C under `name` when constructed (a static object per class).
+// Registers component class C: defined for each class by ZORVIK_REGISTER_COMPONENT.
 template <class C>
-class ComponentRegistrar {
-public:
-    template <class... Specs>
-    explicit ComponentRegistrar(std::string name, Specs... specs) {
-        static_assert(std::is_base_of_v<Component, C>, "registered components derive from Engine::Component");
-        static_assert(std::is_default_constructible_v<C>, "registered components are default-constructible");
-        ComponentFields<C> fields;
-        (fields.Add(std::move(specs)), ...);
-        if constexpr (requires(ComponentFields<C> & f) { C::RegisterFields(f); }) C::RegisterFields(fields);
-        ComponentRegistry::Register(ComponentType{std::move(name), typeid(C),
-                                                  [](GameObject& go) -> Component* { return go.AddComponent<C>(); },
-                                                  fields.Take()});
-    }
-};
+void RegisterComponentType();
+
+// Registers C under `name` with the given fields (and its RegisterFields).
+template <class C, class... Specs>
+void RegisterComponentAs(std::string name, Specs... specs) {
+    static_assert(std::is_base_of_v<Component, C>, "registered components derive from Engine::Component");
+    static_assert(std::is_default_constructible_v<C>, "registered components are default-constructible");
+    ComponentFields<C> fields;
+    (fields.Add(std::move(specs)), ...);
+    if constexpr (requires(ComponentFields<C> & f) { C::RegisterFields(f); }) C::RegisterFields(fields);
+    ComponentRegistry::Register(ComponentType{
+        std::move(name), typeid(C), [](GameObject& go) -> Component* { return go.AddComponent<C>(); }, fields.Take()});
+}
 
 }  // namespace Engine
 
-#define ZORVIK_REGISTRAR_CONCAT2(a, b) a##b
-#define ZORVIK_REGISTRAR_CONCAT(a, b) ZORVIK_REGISTRAR_CONCAT2(a, b)
-#define ZORVIK_REGISTER_COMPONENT(Type, ...)                                                  \
-    [[maybe_unused]] static const ::Engine::ComponentRegistrar<Type> ZORVIK_REGISTRAR_CONCAT( \
-        zorvikComponentRegistrar_, __LINE__) {                                                \
-        __VA_ARGS__                                                                           \
-    }
+// At namespace scope in the component's .cpp (see the top of this file).
+#define ZORVIK_REGISTER_COMPONENT(Type, ...)              \
+    template <>                                           \
+    void ::Engine::RegisterComponentType<Type>() {        \
+        ::Engine::RegisterComponentAs<Type>(__VA_ARGS__); \
+    }                                                     \
+    static_assert(true, "ZORVIK_REGISTER_COMPONENT is followed by a semicolon")
+
+// In a module's RegisterComponents file: a registration that the macro above
+// defines in another .cpp (so the call below it names a declared specialisation).
+#define ZORVIK_DECLARE_COMPONENT(Type) \
+    template <>                        \
+    void ::Engine::RegisterComponentType<Type>();
+// Calls it.
+#define ZORVIK_CALL_COMPONENT(Type) ::Engine::RegisterComponentType<Type>();

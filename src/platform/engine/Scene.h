@@ -3,6 +3,7 @@
 // A default-constructed Scene, or one whose scene has been unloaded, is not
 // valid; its getters then give empty values.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,12 @@ public:
 private:
     int m_handle = 0;
 };
+
+enum class LoadSceneMode { Single, Additive };
+
+// The scene events' handlers (SceneManager::AddSceneLoaded and the others).
+using SceneLoadedHandler = std::function<void(Scene, LoadSceneMode)>;
+using SceneUnloadedHandler = std::function<void(Scene)>;
+using ActiveSceneChangedHandler = std::function<void(Scene previous, Scene next)>;
 
 }  // namespace Engine

@@ -15,13 +15,11 @@ namespace Engine {
 
 class GameObject;
 
-enum class LoadSceneMode { Single, Additive };
-
 class SceneManager {
 public:
-    using LoadedHandler = std::function<void(Scene, LoadSceneMode)>;
-    using UnloadedHandler = std::function<void(Scene)>;
-    using ActiveChangedHandler = std::function<void(Scene previous, Scene next)>;
+    using LoadedHandler = SceneLoadedHandler;
+    using UnloadedHandler = SceneUnloadedHandler;
+    using ActiveChangedHandler = ActiveSceneChangedHandler;
 
     // Loads the scene resource `name` (see SceneLoader.h for when it completes).
     // An unknown name logs an error: LoadScene does nothing, LoadSceneAsync

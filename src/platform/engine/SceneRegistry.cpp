@@ -197,19 +197,19 @@ AsyncOperationPtr SceneRegistry::UnloadScene(Scene scene) {
     return DoneOperation();
 }
 
-int SceneRegistry::AddSceneLoaded(SceneManager::LoadedHandler handler) {
+int SceneRegistry::AddSceneLoaded(SceneLoadedHandler handler) {
     m_loaded.entries.push_back({m_nextHandlerId, std::move(handler)});
     return m_nextHandlerId++;
 }
 void SceneRegistry::RemoveSceneLoaded(int id) { Erase(m_loaded, id); }
 
-int SceneRegistry::AddSceneUnloaded(SceneManager::UnloadedHandler handler) {
+int SceneRegistry::AddSceneUnloaded(SceneUnloadedHandler handler) {
     m_unloaded.entries.push_back({m_nextHandlerId, std::move(handler)});
     return m_nextHandlerId++;
 }
 void SceneRegistry::RemoveSceneUnloaded(int id) { Erase(m_unloaded, id); }
 
-int SceneRegistry::AddActiveSceneChanged(SceneManager::ActiveChangedHandler handler) {
+int SceneRegistry::AddActiveSceneChanged(ActiveSceneChangedHandler handler) {
     m_activeChanged.entries.push_back({m_nextHandlerId, std::move(handler)});
     return m_nextHandlerId++;
 }

@@ -27,7 +27,6 @@
 
 #include "platform/engine/AsyncOperation.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/SceneManager.h"
 
 namespace Engine {
 
@@ -59,11 +58,11 @@ public:
     void MoveGameObjectToScene(GameObject* go, Scene scene);
     AsyncOperationPtr UnloadScene(Scene scene);
 
-    int AddSceneLoaded(SceneManager::LoadedHandler handler);
+    int AddSceneLoaded(SceneLoadedHandler handler);
     void RemoveSceneLoaded(int id);
-    int AddSceneUnloaded(SceneManager::UnloadedHandler handler);
+    int AddSceneUnloaded(SceneUnloadedHandler handler);
     void RemoveSceneUnloaded(int id);
-    int AddActiveSceneChanged(SceneManager::ActiveChangedHandler handler);
+    int AddActiveSceneChanged(ActiveSceneChangedHandler handler);
     void RemoveActiveSceneChanged(int id);
 
     // --- Scene getters ---
@@ -117,9 +116,9 @@ private:
     int m_active = 0;
     int m_kept = 0;
     int m_nextHandlerId = 1;
-    Handlers<SceneManager::LoadedHandler> m_loaded;
-    Handlers<SceneManager::UnloadedHandler> m_unloaded;
-    Handlers<SceneManager::ActiveChangedHandler> m_activeChanged;
+    Handlers<SceneLoadedHandler> m_loaded;
+    Handlers<SceneUnloadedHandler> m_unloaded;
+    Handlers<ActiveSceneChangedHandler> m_activeChanged;
 };
 
 }  // namespace Engine

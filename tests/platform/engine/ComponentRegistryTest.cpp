@@ -54,6 +54,10 @@ ZORVIK_REGISTER_COMPONENT(DataTest::Secretive, "Test.Secretive");
 
 namespace {
 
+// The test types register as the program starts.
+[[maybe_unused]] const bool kTestTypesRegistered =
+    (Engine::RegisterComponentType<DataTest::Fields>(), Engine::RegisterComponentType<DataTest::Secretive>(), true);
+
 using DataTest::World;
 using Engine::ComponentRegistry;
 using Engine::LogType;

@@ -24,6 +24,9 @@ ZORVIK_REGISTER_COMPONENT(DataTest::Throws, "Test.Throws");
 
 namespace {
 
+// The test types register as the program starts.
+[[maybe_unused]] const bool kTestTypesRegistered = (Engine::RegisterComponentType<DataTest::Throws>(), true);
+
 using DataTest::Probe;
 using DataTest::World;
 using Engine::GameObject;

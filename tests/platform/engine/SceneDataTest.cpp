@@ -15,6 +15,9 @@ ZORVIK_REGISTER_COMPONENT(DataTest::Probe, "Test.Probe", Engine::Field("m_label"
 
 namespace {
 
+// The test types register as the program starts.
+[[maybe_unused]] const bool kTestTypesRegistered = (Engine::RegisterComponentType<DataTest::Probe>(), true);
+
 using DataTest::Probe;
 using DataTest::World;
 using Engine::GameObject;

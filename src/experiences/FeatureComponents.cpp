@@ -1,0 +1,71 @@
+#include "experiences/FeatureComponents.h"
+
+#include "audio/AudioSystem.h"
+#include "avatar/assembly/AvatarCustomizationDatabase.h"
+#include "avatar/assembly/ChangeClothes.h"
+#include "avatar/editor/AvatarCustomizationMenu2.h"
+#include "devtools/ProfilerLite.h"
+#include "experiences/AssetReferenceStub.h"
+#include "experiences/Experience.h"
+#include "experiences/ExperienceLibrary.h"
+#include "experiences/MultiSceneLite.h"
+#include "experiences/SceneDefinition.h"
+#include "experiences/Session.h"
+#include "library/ContentLibrary.h"
+#include "library/ContentLibraryDisclaimer.h"
+#include "media/MovieStreams.h"
+#include "menus/MiniMenu.h"
+#include "menus/SystemMenu.h"
+#include "net/sessions/SessionCoreComponents.h"
+#include "onboarding/OnboardingDirector.h"
+#include "people/Friends.h"
+#include "people/MessageHandler.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "recording/OrbiqAutoLoader.h"
+#include "ui/BubbleNode2.h"
+#include "ui/GazeInputModule.h"
+#include "ui/Notifications.h"
+#include "ui/ZorvikSpeech.h"
+
+// Each type is registered by the macro in its own .cpp.
+#define ZORVIK_FEATURES_COMPONENTS(X)      \
+    X(Zorvik::AssetReferenceStub)          \
+    X(Zorvik::AudioSystem)                 \
+    X(Zorvik::AvatarCustomizationDatabase) \
+    X(Zorvik::AvatarCustomizationMenu2)    \
+    X(Zorvik::BubbleNode2)                 \
+    X(Zorvik::ChangeClothes)               \
+    X(Zorvik::ContentLibrary)              \
+    X(Zorvik::ContentLibraryDisclaimer)    \
+    X(Zorvik::Experience)                  \
+    X(Zorvik::ExperienceLibrary)           \
+    X(Zorvik::Friends)                     \
+    X(Zorvik::GazeInputModule)             \
+    X(Zorvik::MessageHandler)              \
+    X(Zorvik::MiniMenu)                    \
+    X(Zorvik::MovieStreams)                \
+    X(Zorvik::MultiSceneLite)              \
+    X(Zorvik::Notifications)               \
+    X(Zorvik::OnboardingDirector)          \
+    X(Zorvik::OrbiqAutoLoader)             \
+    X(Zorvik::ProfilerLite)                \
+    X(Zorvik::SceneDefinition)             \
+    X(Zorvik::Session)                     \
+    X(Zorvik::SystemMenu)                  \
+    X(Zorvik::ZorvikSpeech)
+
+ZORVIK_FEATURES_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
+
+namespace Zorvik {
+
+void RegisterFeatureComponents() {
+    // Once: the first registration of a type wins and a second is only reported.
+    static const bool registered = [] {
+        RegisterSessionCoreComponents();
+        ZORVIK_FEATURES_COMPONENTS(ZORVIK_CALL_COMPONENT)
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace Zorvik

@@ -1,0 +1,39 @@
+#include "foundation/FoundationComponents.h"
+
+#include "foundation/BackgroundTasks.h"
+#include "foundation/BoundsExpander.h"
+#include "foundation/BuildInfo.h"
+#include "foundation/CrossSceneObject.h"
+#include "foundation/DisableAfterDuration.h"
+#include "foundation/SceneObjectPool.h"
+#include "foundation/TextureLoader.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/ui/UiComponents.h"
+
+// Each type is registered by the macro in its own .cpp.
+#define ZORVIK_FOUNDATION_COMPONENTS(X) \
+    X(Zorvik::BackgroundTasks)          \
+    X(Zorvik::BoundsExpander)           \
+    X(Zorvik::BuildInfo)                \
+    X(Zorvik::CrossSceneObject)         \
+    X(Zorvik::DisableAfterDuration)     \
+    X(Zorvik::SceneObjectPool)          \
+    X(Zorvik::TextureLoader)
+
+ZORVIK_FOUNDATION_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
+
+namespace Zorvik {
+
+void RegisterFoundationComponents() {
+    // Once: the first registration of a type wins and a second is only reported.
+    static const bool registered = [] {
+        Engine::RegisterRenderComponents();
+        Engine::RegisterUiComponents();
+        ZORVIK_FOUNDATION_COMPONENTS(ZORVIK_CALL_COMPONENT)
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace Zorvik
