@@ -1,6 +1,7 @@
 #include "platform/net/TcpListener.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -60,6 +61,31 @@ TcpConnection TcpListener::Accept() {
             }
             return TcpConnection(fd);
         }
+        if (errno != EINTR) Fail("TcpListener: accept", errno);
+    }
+}
+
+void TcpListener::SetNonBlocking() {
+    const int fd = m_fd.load();
+    const int flags = ::fcntl(fd, F_GETFL, 0);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) Fail("TcpListener: non-blocking", errno);
+}
+
+std::optional<TcpListener::Accepted> TcpListener::TryAccept() {
+    for (;;) {
+        if (m_shutdown.load()) Fail("TcpListener: accept after shutdown", EBADF);
+        sockaddr_in peer{};
+        socklen_t size = sizeof peer;
+        const int fd = ::accept4(m_fd.load(), reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd >= 0) {
+            Accepted a{TcpConnection(fd), 0, 0};
+            if (peer.sin_family == AF_INET) {
+                a.peerAddress = ntohl(peer.sin_addr.s_addr);
+                a.peerPort = ntohs(peer.sin_port);
+            }
+            return a;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return std::nullopt;
         if (errno != EINTR) Fail("TcpListener: accept", errno);
     }
 }
