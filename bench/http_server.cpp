@@ -4,6 +4,11 @@
 // (libmicrohttpd, a thread per connection) in the same run. BM_InAppServer
 // reports x_standin: its requests per second over the stand-in's at the
 // same concurrency (run the stand-in first, as registered).
+//
+// The in-app server listens with a backlog of 5, the stand-in with the
+// system's maximum: connects that come faster than the accept thread takes
+// them off are dropped by the system and retried a second later, which is
+// what the ratio at 64 and 512 clients mostly measures on a busy machine.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -50,7 +55,7 @@ public:
 // Keeps `concurrency` requests in flight on one thread until `total` have
 // been answered; answers how many were answered 200.
 int Load(std::uint16_t port, int concurrency, int total) {
-    const std::string request = "GET /about HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const std::string request = "GET /about HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
     struct Client {
         int fd = -1;
         std::size_t sent = 0;
@@ -92,7 +97,8 @@ int Load(std::uint16_t port, int concurrency, int total) {
     for (std::size_t i = 0; i < clients.size() && started < total; ++i) start(i);
     std::vector<epoll_event> ready(1024);
     while (finished < total) {
-        const int n = ::epoll_wait(epoll, ready.data(), static_cast<int>(ready.size()), 10000);
+        const int n = ::epoll_wait(epoll, ready.data(), static_cast<int>(ready.size()), 60000);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;  // stalled: the rest count as failed
         for (int i = 0; i < n; ++i) {
             const std::size_t slot = ready[static_cast<std::size_t>(i)].data.u64;

@@ -88,12 +88,15 @@ struct HttpServer::Core {
     std::atomic<bool> quit{false};
     std::unique_ptr<Engine::TcpListener> listener;
     std::unique_ptr<Engine::SocketPoller> poller;
-    std::thread loopThread;
+    std::thread acceptThread;
+    std::thread loopThread;  // started and joined by the accept thread
     std::vector<std::thread> workers;
 
     std::mutex lock;
     std::condition_variable wake;             // route threads
     std::deque<std::function<void()>> tasks;  // requests to route
+    // Connections accepted, for the loop to take in order.
+    std::deque<Engine::TcpListener::Accepted> incoming;
     // Responses for the loop to write, by connection; none: close unanswered.
     std::deque<std::pair<std::uint64_t, std::optional<std::string>>> answers;
 
@@ -237,12 +240,7 @@ std::string DottedAddress(std::uint32_t address) {
 class ConnectionLoop {
 public:
     ConnectionLoop(std::shared_ptr<HttpServer::Core> core, std::optional<std::string> host)
-        : m_core(std::move(core)), m_host(host.value_or(std::string())) {
-        m_reserve = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    }
-    ~ConnectionLoop() {
-        if (m_reserve >= 0) ::close(m_reserve);
-    }
+        : m_core(std::move(core)), m_host(host.value_or(std::string())) {}
     ConnectionLoop(const ConnectionLoop&) = delete;
     ConnectionLoop& operator=(const ConnectionLoop&) = delete;
 
@@ -256,7 +254,7 @@ private:
     // Reads of one connection per wake, so that a fast sender cannot hold
     // the loop from the others.
     static constexpr int kReadsPerWake = 16;
-    static constexpr std::uint64_t kListenerKey = 0;
+    static constexpr std::uint64_t kFirstId = 1;
     // Caps the system's buffer of each connection's answer (else it grows
     // to megabytes): a reader that stops leaves the rest with us, where its
     // deadline can see it.
@@ -280,7 +278,7 @@ private:
         explicit Connection(const std::string& host) : reader(host) {}
     };
 
-    void Accept();
+    void TakeIncoming();
     void Admit(Engine::TcpListener::Accepted accepted);
     void Refuse(std::uint32_t address, bool perAddress);
     void OnEvent(Connection& c, const Engine::SocketPoller::Event& e);
@@ -299,20 +297,14 @@ private:
 
     std::shared_ptr<HttpServer::Core> m_core;
     std::string m_host;
-    std::uint64_t m_nextId = kListenerKey + 1;
+    std::uint64_t m_nextId = kFirstId;
     std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> m_open;
     std::unordered_map<std::uint32_t, std::size_t> m_perAddress;
     std::set<std::pair<Clock::time_point, std::uint64_t>> m_deadlines;
-    // Held so that an accept can still take (and refuse) a connection when
-    // the process is out of file descriptors; otherwise the waiting
-    // connection would wake the loop for ever.
-    int m_reserve = -1;
     Clock::time_point m_lastRefusalLog{};
 };
 
 void ConnectionLoop::Run() {
-    m_core->listener->SetNonBlocking();
-    m_core->poller->Add(m_core->listener->Handle(), Engine::SocketPoller::Readable, kListenerKey);
     std::vector<Engine::SocketPoller::Event> events;
     while (!m_core->quit.load()) {
         int timeout_ms = -1;
@@ -325,46 +317,28 @@ void ConnectionLoop::Run() {
         }
         m_core->poller->Wait(events, timeout_ms);
         if (m_core->quit.load()) break;
+        TakeIncoming();
         for (const auto& e : events) {
-            if (e.key == kListenerKey) {
-                Accept();
-                continue;
-            }
             auto it = m_open.find(e.key);
             if (it != m_open.end()) OnEvent(*it->second, e);
         }
         TakeAnswers();
         Expire();
     }
-    m_core->poller->Remove(m_core->listener->Handle());
     for (auto& [id, c] : m_open)
         if (c->watched) m_core->poller->Remove(c->socket.Handle());
     m_open.clear();
     CountOpen();
 }
 
-// Drains the backlog at once, so that a burst does not find it full.
-void ConnectionLoop::Accept() {
-    for (;;) {
-        std::optional<Engine::TcpListener::Accepted> accepted;
-        try {
-            accepted = m_core->listener->TryAccept();
-        } catch (const Engine::TcpSocketException& e) {
-            if ((e.Code() == EMFILE || e.Code() == ENFILE) && m_reserve >= 0) {
-                ::close(m_reserve);
-                try {
-                    m_core->listener->TryAccept();  // taken and closed
-                } catch (const std::exception&) {
-                }
-                m_reserve = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-                Refuse(0, false);
-                return;
-            }
-            if (e.Code() == ECONNABORTED || e.Code() == EPROTO || e.Code() == EPERM) continue;  // that peer only
-            return;
-        }
-        if (!accepted) return;
-        Admit(std::move(*accepted));
+void ConnectionLoop::TakeIncoming() {
+    std::deque<Engine::TcpListener::Accepted> taken;
+    {
+        std::lock_guard guard(m_core->lock);
+        taken.swap(m_core->incoming);
+    }
+    for (auto& accepted : taken) {
+        Admit(std::move(accepted));
         // Counted once admitted (and counted open) or refused (and closed).
         std::lock_guard guard(m_core->lock);
         ++m_core->accepted;
@@ -618,6 +592,40 @@ void ConnectionLoop::CountOpen() {
     m_core->open = m_open.size();
 }
 
+// Takes connections off the backlog as soon as they arrive, on a thread
+// that does nothing else, so that a burst finds the backlog of 5 empty; the
+// loop admits or refuses them.
+void Accept(const std::shared_ptr<HttpServer::Core>& core) {
+    // Held so that an accept can still take (and refuse) a connection when
+    // the process is out of file descriptors; otherwise that connection
+    // would wait in the backlog and every accept fail at once, for ever.
+    int reserve = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    while (!core->quit.load()) {
+        try {
+            Engine::TcpListener::Accepted accepted = core->listener->AcceptPeer();
+            {
+                std::lock_guard guard(core->lock);
+                if (core->quit.load()) break;
+                // Caps what a flood makes us hold before the loop sees it.
+                if (core->incoming.size() >= core->maxOpen) continue;  // closed as it goes
+                core->incoming.push_back(std::move(accepted));
+            }
+            core->poller->Wake();
+        } catch (const Engine::TcpSocketException& e) {
+            if ((e.Code() == EMFILE || e.Code() == ENFILE) && reserve >= 0 && !core->quit.load()) {
+                ::close(reserve);
+                try {
+                    core->listener->AcceptPeer();  // taken and closed
+                } catch (const std::exception&) {
+                }
+                reserve = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            }
+            // Any other failed accept is not the listener's end; a stop sets quit first.
+        }
+    }
+    if (reserve >= 0) ::close(reserve);
+}
+
 void Listen(const std::shared_ptr<HttpServer::Core>& core);
 
 void AcceptLoop(const std::shared_ptr<HttpServer::Core>& core) {
@@ -678,10 +686,8 @@ void Listen(const std::shared_ptr<HttpServer::Core>& core) {
     const std::optional<std::string> host = HttpServer::ChooseHost(addresses);
     const std::string url = "http://" + host.value_or(std::string()) + ":" + std::to_string(bound) + "/";
 
-    std::unique_ptr<ConnectionLoop> loop;
     try {
         listener.Listen(5);
-        loop = std::make_unique<ConnectionLoop>(core, host);
     } catch (const std::exception& e) {
         Engine::Debug::LogError(std::string("HttpServer: ") + e.what());
         return;
@@ -693,13 +699,17 @@ void Listen(const std::shared_ptr<HttpServer::Core>& core) {
         HttpServer::instance()->url = url;
         ObjectSync::Publish(HttpServer::URL(url));
     });
+    core->loopThread = core->runtime->StartThread("http.loop", [core, host] {
+        try {
+            ConnectionLoop(core, host).Run();
+        } catch (const std::exception& e) {
+            // Only the poller itself failing ends serving.
+            Engine::Debug::LogError(std::string("HttpServer: ") + e.what());
+        }
+    });
     core->SetPhase(HttpServer::Core::Phase::Listening);
-    try {
-        loop->Run();
-    } catch (const std::exception& e) {
-        // Only the poller itself failing ends serving.
-        Engine::Debug::LogError(std::string("HttpServer: ") + e.what());
-    }
+    Accept(core);
+    core->loopThread.join();
 }
 
 int Score(const std::string& address) {
@@ -799,7 +809,7 @@ void HttpServer::OnEnable() {
                                }});
     for (int i = 0; i < kConnectionThreads; ++i)
         core->workers.push_back(core->runtime->StartThread("http." + std::to_string(i), [core] { core->WorkerLoop(); }));
-    core->loopThread = core->runtime->StartThread("http.accept", [core] { AcceptLoop(core); });
+    core->acceptThread = core->runtime->StartThread("http.accept", [core] { AcceptLoop(core); });
 }
 
 void HttpServer::OnDisable() { Stop(); }
@@ -826,7 +836,7 @@ void HttpServer::Stop() {
     core->phaseChanged.notify_all();
     core->poller->Wake();
     core->listener->Shutdown();
-    if (core->loopThread.joinable()) core->loopThread.join();
+    if (core->acceptThread.joinable()) core->acceptThread.join();
     for (auto& t : core->workers)
         if (t.joinable()) t.join();
     core->listener->Close();

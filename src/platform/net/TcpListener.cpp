@@ -1,7 +1,6 @@
 #include "platform/net/TcpListener.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -65,13 +64,7 @@ TcpConnection TcpListener::Accept() {
     }
 }
 
-void TcpListener::SetNonBlocking() {
-    const int fd = m_fd.load();
-    const int flags = ::fcntl(fd, F_GETFL, 0);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) Fail("TcpListener: non-blocking", errno);
-}
-
-std::optional<TcpListener::Accepted> TcpListener::TryAccept() {
+TcpListener::Accepted TcpListener::AcceptPeer() {
     for (;;) {
         if (m_shutdown.load()) Fail("TcpListener: accept after shutdown", EBADF);
         sockaddr_in peer{};
@@ -79,13 +72,13 @@ std::optional<TcpListener::Accepted> TcpListener::TryAccept() {
         const int fd = ::accept4(m_fd.load(), reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd >= 0) {
             Accepted a{TcpConnection(fd), 0, 0};
+            if (m_shutdown.load()) Fail("TcpListener: accept after shutdown", EBADF);
             if (peer.sin_family == AF_INET) {
                 a.peerAddress = ntohl(peer.sin_addr.s_addr);
                 a.peerPort = ntohs(peer.sin_port);
             }
             return a;
         }
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return std::nullopt;
         if (errno != EINTR) Fail("TcpListener: accept", errno);
     }
 }

@@ -1,12 +1,10 @@
 #pragma once
 // A listening IPv4 TCP socket. Accept blocks until a peer connects or the
 // listener is shut down from another thread, which is how a server's accept
-// loop is stopped. An event loop instead makes it non-blocking, watches
-// Handle() and drains it with TryAccept. Errors throw TcpSocketException.
+// loop is stopped. Errors throw TcpSocketException.
 
 #include <atomic>
 #include <cstdint>
-#include <optional>
 
 #include "platform/net/TcpConnection.h"
 
@@ -32,17 +30,14 @@ public:
     // The next connection; throws when accepting fails, and once Shutdown
     // has been called.
     TcpConnection Accept();
-    // A connection and its peer, without waiting; needs SetNonBlocking.
+    // The next connection and its peer, the connection non-blocking (for an
+    // event loop); as Accept otherwise (the code tells EMFILE, ...).
     struct Accepted {
-        TcpConnection connection;  // non-blocking
+        TcpConnection connection;
         std::uint32_t peerAddress = 0;  // IPv4, host order
         std::uint16_t peerPort = 0;
     };
-    // The next waiting connection, none when none is waiting; throws on
-    // other errors (the code tells EMFILE, a peer that reset first, ...).
-    std::optional<Accepted> TryAccept();
-    void SetNonBlocking();
-    int Handle() const noexcept { return m_fd.load(); }
+    Accepted AcceptPeer();
 
     // Wakes a blocked Accept (which then throws); safe from any thread,
     // errors ignored. The socket stays open until Close, so that its number
