@@ -235,8 +235,9 @@ std::string DottedAddress(std::uint32_t address) {
     return ::inet_ntop(AF_INET, &raw, text, sizeof text) ? std::string(text) : std::string();
 }
 
-// Accepts, reads and writes every connection on one thread without waiting
-// on any of them; routing is handed to the route threads.
+// Admits the connections the accept thread hands over, then reads and
+// writes all of them on one thread without waiting on any; routing is
+// handed to the route threads.
 class ConnectionLoop {
 public:
     ConnectionLoop(std::shared_ptr<HttpServer::Core> core, std::optional<std::string> host)

@@ -8,10 +8,11 @@
 // request) is read and dropped, up to a cap, before the close, so that the
 // close does not reset the connection under the response.
 //
-// Threads: one event-loop thread of the server's own accepts, reads and
-// writes every connection without blocking (epoll), so a slow or silent
-// peer holds only its connection, never a thread; kConnectionThreads route
-// threads call the routes. A response, given on any thread, is written by
+// Threads, all the server's own: the accept thread binds, listens (backlog
+// 5) and takes each connection off the backlog as it comes; one event-loop
+// thread reads and writes every connection without blocking (epoll), so a
+// slow or silent peer holds only its connection, never a thread; and
+// kConnectionThreads route threads call the routes. A response, given on any thread, is written by
 // the loop. A peer has requestTimeout_ms from its accept to send its request
 // head; a response it leaves untaken for responseTimeout_ms is dropped.
 // Open connections are capped per peer address and in all: the newest over
