@@ -1,15 +1,19 @@
 #include "backend/HttpServer.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <exception>
 #include <map>
+#include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "backend/HttpRequestReader.h"
@@ -20,14 +24,16 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
+#include "platform/net/SocketPoller.h"
 #include "platform/net/TcpConnection.h"
 #include "platform/net/TcpListener.h"
+#include "platform/net/TcpSocketException.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::HttpServer, "Zorvik.HttpServer");
 
 namespace Zorvik {
 
-using Clock = Engine::TcpConnection::Clock;
+using Clock = std::chrono::steady_clock;
 
 struct HttpServer::RouteTable {
     std::mutex lock;
@@ -72,24 +78,35 @@ struct HttpServer::RouteTable {
 struct HttpServer::Core {
     Engine::Runtime* runtime = nullptr;
     std::int32_t minPort = 0, maxPort = 0, attempts = 0;
-    std::chrono::milliseconds timeout{5000};
+    std::chrono::milliseconds headTimeout{2000};
+    std::chrono::milliseconds responseTimeout{10000};
+    std::size_t maxPerAddress = kMaxConnectionsPerAddress;
+    std::size_t maxOpen = kMaxConnections;
     std::string serverName;
     std::shared_ptr<RouteTable> table;
 
     std::atomic<bool> quit{false};
     std::unique_ptr<Engine::TcpListener> listener;
+    std::unique_ptr<Engine::SocketPoller> poller;
     std::thread acceptThread;
+    std::thread loopThread;  // started and joined by the accept thread
     std::vector<std::thread> workers;
 
     std::mutex lock;
-    std::condition_variable wake;
-    std::deque<std::function<void()>> tasks;  // connections to serve, responses to write
-    std::size_t pendingConnections = 0;
+    std::condition_variable wake;             // route threads
+    std::deque<std::function<void()>> tasks;  // requests to route
+    // Connections accepted, for the loop to take in order.
+    std::deque<Engine::TcpListener::Accepted> incoming;
+    // Responses for the loop to write, by connection; none: close unanswered.
+    std::deque<std::pair<std::uint64_t, std::optional<std::string>>> answers;
 
     enum class Phase { Starting, Listening, Failed };
     Phase phase = Phase::Starting;  // under lock
-    std::size_t serving = 0;        // tasks running on connection threads, under lock
-    std::condition_variable phaseChanged;  // also when a task ends
+    // Connections whose request has begun and is not yet answered; under lock.
+    std::size_t inFlight = 0;
+    std::size_t open = 0;                  // under lock
+    std::uint64_t accepted = 0;            // under lock
+    std::condition_variable phaseChanged;  // also when inFlight drops
     void SetPhase(Phase p) {
         {
             std::lock_guard guard(lock);
@@ -97,9 +114,9 @@ struct HttpServer::Core {
         }
         phaseChanged.notify_all();
     }
-    // Starting to listen, or a connection or response waiting for or on a
-    // connection thread (the runtime's real work).
-    bool BusyLocked() const { return !quit.load() && (phase == Phase::Starting || !tasks.empty() || serving > 0); }
+    // Starting to listen, or a request begun and not answered (the
+    // runtime's real work). A peer that has sent nothing is not work.
+    bool BusyLocked() const { return !quit.load() && (phase == Phase::Starting || inFlight > 0); }
     bool Busy() {
         std::lock_guard guard(lock);
         return BusyLocked();
@@ -109,17 +126,19 @@ struct HttpServer::Core {
         return phaseChanged.wait_until(guard, deadline, [&] { return !BusyLocked(); });
     }
 
-    // Queues work for the connection threads; false once stopping.
-    bool Post(std::function<void()> task, bool isConnection) {
+    void Route(std::function<void()> task) {
         std::lock_guard guard(lock);
-        if (quit.load()) return false;
-        if (isConnection) {
-            if (pendingConnections >= kMaxPendingConnections) return false;
-            ++pendingConnections;
-        }
+        if (quit.load()) return;
         tasks.push_back(std::move(task));
         wake.notify_one();
-        return true;
+    }
+    void Deliver(std::uint64_t connection, std::optional<std::string> bytes) {
+        {
+            std::lock_guard guard(lock);
+            if (quit.load()) return;
+            answers.emplace_back(connection, std::move(bytes));
+        }
+        poller->Wake();
     }
 
     void WorkerLoop() {
@@ -131,133 +150,44 @@ struct HttpServer::Core {
                 if (quit.load()) return;
                 task = std::move(tasks.front());
                 tasks.pop_front();
-                ++serving;
             }
             try {
                 task();
             } catch (const std::exception& e) {
                 Engine::Debug::LogException(e);
             }
-            {
-                std::lock_guard guard(lock);
-                --serving;
-            }
-            phaseChanged.notify_all();
         }
     }
 };
 
 namespace {
 
-// One connection and whether it has been answered: the responder's state.
-struct Exchange {
-    // Caps what a peer can make a connection thread read and throw away
-    // after the response.
-    static constexpr std::size_t kMaxLinger_bytes = 1024 * 1024;
-    // The peer has sent all it will once it has been quiet this long.
-    static constexpr std::chrono::milliseconds kLingerQuiet{250};
-
+// The responder's state: a connection waiting for its one answer. Dropped
+// unanswered (every copy of the responder gone), it closes the connection.
+struct Answer {
     std::shared_ptr<HttpServer::Core> core;
-    Engine::TcpConnection connection;
+    std::uint64_t connection = 0;
     std::atomic<bool> answered{false};
-    // The peer sent, or announced, more than the request head.
-    bool unread = false;
-
-    void Write(HttpResponse response) {
-        const std::string bytes = response.Serialize(core->serverName);
-        try {
-            connection.WriteAll(bytes, Clock::now() + core->timeout);
-            connection.ShutdownSend();
-            Linger();
-        } catch (const std::exception& e) {
-            connection.Close();
-            Engine::Debug::LogWarning(std::string("HttpServer: writing the response failed: ") + e.what());
-            return;
-        }
-        connection.Close();
-    }
-
-    // The body is never read, and one request is served per connection, so
-    // whatever else the peer sends (a body, a pipelined request) is read
-    // here and dropped: closing with unread bytes resets the connection,
-    // and the peer may then lose the response it has not read yet.
-    void Linger() {
-        if (!unread && !connection.WaitReadable(Clock::now())) return;
-        const auto end = Clock::now() + core->timeout;
-        std::size_t drained = 0;
-        std::uint8_t buffer[4096];
-        try {
-            while (drained < kMaxLinger_bytes && !core->quit.load()) {
-                const auto now = Clock::now();
-                if (now >= end || !connection.WaitReadable(std::min(end, now + kLingerQuiet))) return;
-                const std::size_t n = connection.Read(buffer, sizeof buffer, Clock::now());
-                if (n == 0) return;
-                drained += n;
-            }
-        } catch (const std::exception&) {
-            // The peer has gone: nothing left to protect.
-        }
+    ~Answer() {
+        if (!answered.load()) core->Deliver(connection, std::nullopt);
     }
 };
 
-std::string PeerAddress(int fd) {
-    sockaddr_in peer{};
-    socklen_t size = sizeof peer;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0 || peer.sin_family != AF_INET) return {};
-    char text[INET_ADDRSTRLEN] = {};
-    return ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text) ? std::string(text) : std::string();
-}
-
-HttpRequestHandler::Responder MakeResponder(const std::shared_ptr<Exchange>& exchange) {
-    return [exchange](HttpResponse response) {
-        if (exchange->answered.exchange(true)) {
+HttpRequestHandler::Responder MakeResponder(const std::shared_ptr<Answer>& answer) {
+    return [answer](HttpResponse response) {
+        if (answer->answered.exchange(true)) {
             Engine::Debug::LogWarning("HttpServer: a route answered twice; the second answer is dropped");
             return;
         }
-        if (Engine::Runtime::Get().IsMainThread()) {
-            auto shared = std::make_shared<HttpResponse>(std::move(response));
-            exchange->core->Post([exchange, shared] { exchange->Write(std::move(*shared)); }, false);
-            return;
-        }
-        exchange->Write(std::move(response));
+        // Written by the loop, whichever thread answers.
+        answer->core->Deliver(answer->connection, response.Serialize(answer->core->serverName));
     };
 }
 
-void Serve(const std::shared_ptr<HttpServer::Core>& core, Engine::TcpConnection connection,
-           const std::optional<std::string>& host) {
-    auto exchange = std::make_shared<Exchange>();
-    exchange->core = core;
-    exchange->connection = std::move(connection);
-    Engine::TcpConnection& c = exchange->connection;
-
-    HttpRequestReader reader(host.value_or(std::string()));
-    const auto deadline = Clock::now() + core->timeout;
-    std::uint8_t buffer[4096];
-    while (reader.state() == HttpRequestReader::State::Reading) {
-        if (core->quit.load()) return;
-        const auto now = Clock::now();
-        if (now >= deadline) {
-            Engine::Debug::LogWarning("HttpServer: request timed out");
-            return;
-        }
-        // Short waits, so that a stop is not held up by a silent peer.
-        if (!c.WaitReadable(std::min(deadline, now + std::chrono::milliseconds(100)))) continue;
-        const std::size_t n = c.Read(buffer, sizeof buffer, Clock::now());
-        if (n == 0)
-            reader.Finish();
-        else if (reader.Feed(buffer, n) < n)
-            exchange->unread = true;
-    }
-    if (reader.state() == HttpRequestReader::State::Failed) {
-        Engine::Debug::LogError("HttpServer: " + reader.error());
-        return;  // closed without a response
-    }
-
-    HttpRequest request = reader.request();
-    request.remoteAddress = PeerAddress(c.Handle());
-    const auto length = request.headers.Get("Content-Length");
-    if ((length && length != "0") || request.headers.Get("Transfer-Encoding")) exchange->unread = true;
-    const auto respond = MakeResponder(exchange);
+// On a route thread.
+void RouteRequest(const std::shared_ptr<HttpServer::Core>& core, const HttpRequest& request,
+                  const std::shared_ptr<Answer>& answer) {
+    const auto respond = MakeResponder(answer);
     const auto routes = core->table->Current();
     HttpRequestHandler* route = nullptr;
     // Holds the route this thread is inside, so that its removal waits.
@@ -290,12 +220,411 @@ void Serve(const std::shared_ptr<HttpServer::Core>& core, Engine::TcpConnection 
         // The detail stays here: a peer learns only that it failed.
         Engine::Debug::LogError("HttpServer: route " + (route ? route->pathDescription : std::string("?")) +
                                 " failed for " + request.path + ": " + e.what());
-        if (!exchange->answered.load()) {
+        if (!answer->answered.load()) {
             HttpResponse failed(500);
             failed.Text("Internal server error");
             respond(std::move(failed));
         }
     }
+}
+
+std::string DottedAddress(std::uint32_t address) {
+    in_addr raw{};
+    raw.s_addr = htonl(address);
+    char text[INET_ADDRSTRLEN] = {};
+    return ::inet_ntop(AF_INET, &raw, text, sizeof text) ? std::string(text) : std::string();
+}
+
+// Admits the connections the accept thread hands over, then reads and
+// writes all of them on one thread without waiting on any; routing is
+// handed to the route threads.
+class ConnectionLoop {
+public:
+    ConnectionLoop(std::shared_ptr<HttpServer::Core> core, std::optional<std::string> host)
+        : m_core(std::move(core)), m_host(host.value_or(std::string())) {}
+    ConnectionLoop(const ConnectionLoop&) = delete;
+    ConnectionLoop& operator=(const ConnectionLoop&) = delete;
+
+    void Run();
+
+private:
+    // Caps what a peer can make us read and throw away after the response.
+    static constexpr std::size_t kMaxLinger_bytes = 1024 * 1024;
+    // The peer has sent all it will once it has been quiet this long.
+    static constexpr std::chrono::milliseconds kLingerQuiet{250};
+    // Reads of one connection per wake, so that a fast sender cannot hold
+    // the loop from the others.
+    static constexpr int kReadsPerWake = 16;
+    static constexpr std::uint64_t kFirstId = 1;
+    // Caps the system's buffer of each connection's answer (else it grows
+    // to megabytes): a reader that stops leaves the rest with us, where its
+    // deadline can see it.
+    static constexpr int kSendBuffer_bytes = 64 * 1024;
+
+    enum class Stage { Head, Routing, Writing, Lingering };
+    struct Connection {
+        std::uint64_t id = 0;
+        Engine::TcpConnection socket;
+        std::uint32_t address = 0;
+        Stage stage = Stage::Head;
+        HttpRequestReader reader;
+        bool unread = false;  // the peer sent, or announced, more than the head
+        bool inFlight = false;
+        bool watched = false;
+        std::string out;
+        std::size_t sent = 0;
+        std::optional<Clock::time_point> deadline;
+        Clock::time_point lingerEnd;
+        std::size_t drained = 0;
+        explicit Connection(const std::string& host) : reader(host) {}
+    };
+
+    void TakeIncoming();
+    void Admit(Engine::TcpListener::Accepted accepted);
+    void Refuse(std::uint32_t address, bool perAddress);
+    void OnEvent(Connection& c, const Engine::SocketPoller::Event& e);
+    void ReadHead(Connection& c);
+    void StartRouting(Connection& c);
+    void TakeAnswers();
+    void Write(Connection& c);
+    void Linger(Connection& c);
+    void Expire();
+    void Watch(Connection& c, std::uint32_t interest);
+    void Unwatch(Connection& c);
+    void SetDeadline(Connection& c, std::optional<Clock::time_point> when);
+    void SetInFlight(Connection& c, bool inFlight);
+    void Close(Connection& c);
+    void CountOpen();
+
+    std::shared_ptr<HttpServer::Core> m_core;
+    std::string m_host;
+    std::uint64_t m_nextId = kFirstId;
+    std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> m_open;
+    std::unordered_map<std::uint32_t, std::size_t> m_perAddress;
+    std::set<std::pair<Clock::time_point, std::uint64_t>> m_deadlines;
+    Clock::time_point m_lastRefusalLog{};
+};
+
+void ConnectionLoop::Run() {
+    std::vector<Engine::SocketPoller::Event> events;
+    while (!m_core->quit.load()) {
+        int timeout_ms = -1;
+        if (!m_deadlines.empty()) {
+            const auto left = m_deadlines.begin()->first - Clock::now();
+            // Rounded up, so that the loop does not spin before a deadline.
+            timeout_ms = left.count() <= 0
+                             ? 0
+                             : static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count() + 1);
+        }
+        m_core->poller->Wait(events, timeout_ms);
+        if (m_core->quit.load()) break;
+        TakeIncoming();
+        for (const auto& e : events) {
+            auto it = m_open.find(e.key);
+            if (it != m_open.end()) OnEvent(*it->second, e);
+        }
+        TakeAnswers();
+        Expire();
+    }
+    for (auto& [id, c] : m_open)
+        if (c->watched) m_core->poller->Remove(c->socket.Handle());
+    m_open.clear();
+    CountOpen();
+}
+
+void ConnectionLoop::TakeIncoming() {
+    std::deque<Engine::TcpListener::Accepted> taken;
+    {
+        std::lock_guard guard(m_core->lock);
+        taken.swap(m_core->incoming);
+    }
+    for (auto& accepted : taken) {
+        Admit(std::move(accepted));
+        // Counted once admitted (and counted open) or refused (and closed).
+        std::lock_guard guard(m_core->lock);
+        ++m_core->accepted;
+    }
+}
+
+void ConnectionLoop::Admit(Engine::TcpListener::Accepted accepted) {
+    std::size_t& fromAddress = m_perAddress[accepted.peerAddress];
+    if (fromAddress >= m_core->maxPerAddress || m_open.size() >= m_core->maxOpen) {
+        const bool perAddress = fromAddress >= m_core->maxPerAddress;
+        if (fromAddress == 0) m_perAddress.erase(accepted.peerAddress);
+        Refuse(accepted.peerAddress, perAddress);
+        return;  // closed as it goes
+    }
+    auto c = std::make_unique<Connection>(m_host);
+    c->id = m_nextId++;
+    c->socket = std::move(accepted.connection);
+    c->address = accepted.peerAddress;
+    c->socket.SetSendBuffer(kSendBuffer_bytes);
+    ++fromAddress;
+    Connection& added = *c;
+    m_open.emplace(c->id, std::move(c));
+    CountOpen();
+    try {
+        Watch(added, Engine::SocketPoller::Readable);
+    } catch (const std::exception& e) {
+        Engine::Debug::LogWarning(std::string("HttpServer: ") + e.what());
+        Close(added);
+        return;
+    }
+    SetDeadline(added, Clock::now() + m_core->headTimeout);
+}
+
+void ConnectionLoop::Refuse(std::uint32_t address, bool perAddress) {
+    // One line a second at most: a flood must not flood the log too.
+    const auto now = Clock::now();
+    if (now - m_lastRefusalLog < std::chrono::seconds(1)) return;
+    m_lastRefusalLog = now;
+    Engine::Debug::LogWarning(perAddress ? "HttpServer: too many connections from " + DottedAddress(address) +
+                                               "; the newest are refused"
+                                         : std::string("HttpServer: too many connections; the newest are refused"));
+}
+
+void ConnectionLoop::OnEvent(Connection& c, const Engine::SocketPoller::Event& e) {
+    // An error or hang-up shows in the next read or write.
+    switch (c.stage) {
+        case Stage::Head:
+            if (e.readable || e.failed) ReadHead(c);
+            break;
+        case Stage::Writing:
+            if (e.writable || e.failed) Write(c);
+            break;
+        case Stage::Lingering:
+            if (e.readable || e.failed) Linger(c);
+            break;
+        case Stage::Routing: break;
+    }
+}
+
+void ConnectionLoop::ReadHead(Connection& c) {
+    std::uint8_t buffer[4096];
+    try {
+        for (int i = 0; i < kReadsPerWake && c.reader.state() == HttpRequestReader::State::Reading; ++i) {
+            const std::optional<std::size_t> n = c.socket.TryRead(buffer, sizeof buffer);
+            if (!n) break;
+            if (*n == 0) {
+                c.reader.Finish();
+                break;
+            }
+            SetInFlight(c, true);
+            if (c.reader.Feed(buffer, *n) < *n) c.unread = true;
+        }
+    } catch (const std::exception&) {
+        Close(c);  // reset: nobody to answer
+        return;
+    }
+    if (c.reader.state() == HttpRequestReader::State::Failed) {
+        Engine::Debug::LogError("HttpServer: " + c.reader.error());
+        Close(c);  // without a response
+        return;
+    }
+    if (c.reader.state() == HttpRequestReader::State::Done) StartRouting(c);
+}
+
+void ConnectionLoop::StartRouting(Connection& c) {
+    c.stage = Stage::Routing;
+    Unwatch(c);
+    SetDeadline(c, std::nullopt);
+    SetInFlight(c, true);
+    HttpRequest request = c.reader.request();
+    request.remoteAddress = DottedAddress(c.address);
+    const auto length = request.headers.Get("Content-Length");
+    if ((length && length != "0") || request.headers.Get("Transfer-Encoding")) c.unread = true;
+    auto answer = std::make_shared<Answer>();
+    answer->core = m_core;
+    answer->connection = c.id;
+    auto shared = std::make_shared<HttpRequest>(std::move(request));
+    std::weak_ptr<HttpServer::Core> weak = m_core;
+    m_core->Route([weak, shared, answer] {
+        if (auto core = weak.lock()) RouteRequest(core, *shared, answer);
+    });
+}
+
+void ConnectionLoop::TakeAnswers() {
+    std::deque<std::pair<std::uint64_t, std::optional<std::string>>> taken;
+    {
+        std::lock_guard guard(m_core->lock);
+        taken.swap(m_core->answers);
+    }
+    for (auto& [id, bytes] : taken) {
+        auto it = m_open.find(id);
+        if (it == m_open.end() || it->second->stage != Stage::Routing) continue;
+        Connection& c = *it->second;
+        if (!bytes) {
+            Close(c);
+            continue;
+        }
+        c.out = std::move(*bytes);
+        c.sent = 0;
+        c.stage = Stage::Writing;
+        SetDeadline(c, Clock::now() + m_core->responseTimeout);
+        Write(c);
+    }
+}
+
+void ConnectionLoop::Write(Connection& c) {
+    try {
+        while (c.sent < c.out.size()) {
+            const std::size_t n =
+                c.socket.TryWrite(reinterpret_cast<const std::uint8_t*>(c.out.data()) + c.sent, c.out.size() - c.sent);
+            if (n == 0) break;
+            c.sent += n;
+            SetDeadline(c, Clock::now() + m_core->responseTimeout);
+        }
+        if (c.sent < c.out.size()) {
+            Watch(c, Engine::SocketPoller::Writable);
+            return;
+        }
+        c.out = std::string();
+        SetInFlight(c, false);
+        c.socket.ShutdownSend();
+        // The body is never read, and one request is served per connection,
+        // so whatever else the peer sends (a body, a pipelined request) is
+        // read and dropped before the close: closing with unread bytes
+        // resets the connection, and the peer may lose the response it has
+        // not read yet.
+        if (!c.unread) {
+            std::uint8_t probe[4096];
+            const std::optional<std::size_t> n = c.socket.TryRead(probe, sizeof probe);
+            if (!n || *n == 0) {
+                Close(c);
+                return;
+            }
+            c.drained = *n;
+        }
+        c.stage = Stage::Lingering;
+        c.lingerEnd = Clock::now() + m_core->headTimeout;
+        SetDeadline(c, std::min(c.lingerEnd, Clock::now() + kLingerQuiet));
+        Watch(c, Engine::SocketPoller::Readable);
+    } catch (const std::exception& e) {
+        if (c.stage == Stage::Writing)
+            Engine::Debug::LogWarning(std::string("HttpServer: writing the response failed: ") + e.what());
+        Close(c);
+    }
+}
+
+void ConnectionLoop::Linger(Connection& c) {
+    std::uint8_t buffer[4096];
+    try {
+        for (int i = 0; i < kReadsPerWake; ++i) {
+            const std::optional<std::size_t> n = c.socket.TryRead(buffer, sizeof buffer);
+            if (!n) break;
+            c.drained += *n;
+            if (*n == 0 || c.drained >= kMaxLinger_bytes) {
+                Close(c);
+                return;
+            }
+        }
+    } catch (const std::exception&) {
+        Close(c);  // the peer has gone: nothing left to protect
+        return;
+    }
+    SetDeadline(c, std::min(c.lingerEnd, Clock::now() + kLingerQuiet));
+}
+
+void ConnectionLoop::Expire() {
+    const auto now = Clock::now();
+    while (!m_deadlines.empty() && m_deadlines.begin()->first <= now) {
+        auto it = m_open.find(m_deadlines.begin()->second);
+        if (it == m_open.end()) {
+            m_deadlines.erase(m_deadlines.begin());
+            continue;
+        }
+        Connection& c = *it->second;
+        if (c.stage == Stage::Head)
+            Engine::Debug::LogWarning("HttpServer: request timed out");
+        else if (c.stage == Stage::Writing) {
+            Engine::Debug::LogWarning("HttpServer: writing the response failed: the peer took nothing for " +
+                                      std::to_string(m_core->responseTimeout.count()) + " ms");
+            Unwatch(c);
+            c.socket.Abort();  // the rest would only keep the system's buffer busy
+        }
+        Close(c);
+    }
+}
+
+void ConnectionLoop::Watch(Connection& c, std::uint32_t interest) {
+    if (c.watched)
+        m_core->poller->Modify(c.socket.Handle(), interest, c.id);
+    else
+        m_core->poller->Add(c.socket.Handle(), interest, c.id);
+    c.watched = true;
+}
+
+void ConnectionLoop::Unwatch(Connection& c) {
+    if (c.watched) m_core->poller->Remove(c.socket.Handle());
+    c.watched = false;
+}
+
+void ConnectionLoop::SetDeadline(Connection& c, std::optional<Clock::time_point> when) {
+    if (c.deadline) m_deadlines.erase({*c.deadline, c.id});
+    c.deadline = when;
+    if (when) m_deadlines.insert({*when, c.id});
+}
+
+void ConnectionLoop::SetInFlight(Connection& c, bool inFlight) {
+    if (c.inFlight == inFlight) return;
+    c.inFlight = inFlight;
+    {
+        std::lock_guard guard(m_core->lock);
+        if (inFlight)
+            ++m_core->inFlight;
+        else
+            --m_core->inFlight;
+    }
+    if (!inFlight) m_core->phaseChanged.notify_all();
+}
+
+void ConnectionLoop::Close(Connection& c) {
+    Unwatch(c);
+    SetDeadline(c, std::nullopt);
+    SetInFlight(c, false);
+    auto count = m_perAddress.find(c.address);
+    if (count != m_perAddress.end() && --count->second == 0) m_perAddress.erase(count);
+    m_open.erase(c.id);  // closes the socket
+    CountOpen();
+}
+
+void ConnectionLoop::CountOpen() {
+    std::lock_guard guard(m_core->lock);
+    m_core->open = m_open.size();
+}
+
+// Takes connections off the backlog as soon as they arrive, on a thread
+// that does nothing else, so that a burst finds the backlog of 5 empty; the
+// loop admits or refuses them.
+void Accept(const std::shared_ptr<HttpServer::Core>& core) {
+    // Held so that an accept can still take (and refuse) a connection when
+    // the process is out of file descriptors; otherwise that connection
+    // would wait in the backlog and every accept fail at once, for ever.
+    int reserve = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    while (!core->quit.load()) {
+        try {
+            Engine::TcpListener::Accepted accepted = core->listener->AcceptPeer();
+            {
+                std::lock_guard guard(core->lock);
+                if (core->quit.load()) break;
+                // Caps what a flood makes us hold before the loop sees it.
+                if (core->incoming.size() >= core->maxOpen) continue;  // closed as it goes
+                core->incoming.push_back(std::move(accepted));
+            }
+            core->poller->Wake();
+        } catch (const Engine::TcpSocketException& e) {
+            if ((e.Code() == EMFILE || e.Code() == ENFILE) && reserve >= 0 && !core->quit.load()) {
+                ::close(reserve);
+                try {
+                    core->listener->AcceptPeer();  // taken and closed
+                } catch (const std::exception&) {
+                }
+                reserve = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            }
+            // Any other failed accept is not the listener's end; a stop sets quit first.
+        }
+    }
+    if (reserve >= 0) ::close(reserve);
 }
 
 void Listen(const std::shared_ptr<HttpServer::Core>& core);
@@ -371,25 +700,17 @@ void Listen(const std::shared_ptr<HttpServer::Core>& core) {
         HttpServer::instance()->url = url;
         ObjectSync::Publish(HttpServer::URL(url));
     });
-    core->SetPhase(HttpServer::Core::Phase::Listening);
-
-    while (!core->quit.load()) {
+    core->loopThread = core->runtime->StartThread("http.loop", [core, host] {
         try {
-            auto connection = std::make_shared<Engine::TcpConnection>(listener.Accept());
-            const bool queued = core->Post(
-                [core, connection, host] {
-                    {
-                        std::lock_guard guard(core->lock);
-                        --core->pendingConnections;
-                    }
-                    Serve(core, std::move(*connection), host);
-                },
-                true);
-            if (!queued) connection->Close();
-        } catch (const std::exception&) {
-            // A failed accept is not the listener's end; a stop sets quit first.
+            ConnectionLoop(core, host).Run();
+        } catch (const std::exception& e) {
+            // Only the poller itself failing ends serving.
+            Engine::Debug::LogError(std::string("HttpServer: ") + e.what());
         }
-    }
+    });
+    core->SetPhase(HttpServer::Core::Phase::Listening);
+    Accept(core);
+    core->loopThread.join();
 }
 
 int Score(const std::string& address) {
@@ -412,6 +733,20 @@ bool HttpServer::WaitForListening(std::chrono::milliseconds max) const {
     std::unique_lock guard(core->lock);
     core->phaseChanged.wait_for(guard, max, [&] { return core->phase != Core::Phase::Starting; });
     return core->phase == Core::Phase::Listening;
+}
+
+std::size_t HttpServer::OpenConnections() const {
+    const std::shared_ptr<Core> core = m_core;
+    if (!core) return 0;
+    std::lock_guard guard(core->lock);
+    return core->open;
+}
+
+std::uint64_t HttpServer::AcceptedConnections() const {
+    const std::shared_ptr<Core> core = m_core;
+    if (!core) return 0;
+    std::lock_guard guard(core->lock);
+    return core->accepted;
 }
 
 bool HttpServer::Owns(const std::shared_ptr<Core>& core) const { return m_core == core; }
@@ -449,11 +784,15 @@ void HttpServer::OnEnable() {
     core->minPort = minPort;
     core->maxPort = maxPort;
     core->attempts = maxRandomAttempts;
-    core->timeout = std::chrono::milliseconds(requestTimeout_ms);
+    core->headTimeout = std::chrono::milliseconds(requestTimeout_ms);
+    core->responseTimeout = std::chrono::milliseconds(responseTimeout_ms);
+    core->maxPerAddress = maxConnectionsPerAddress;
+    core->maxOpen = maxConnections;
     core->serverName = HttpResponse::ServerName();
     core->table = m_table;
     try {
         core->listener = std::make_unique<Engine::TcpListener>();
+        core->poller = std::make_unique<Engine::SocketPoller>();
     } catch (const std::exception& e) {
         Engine::Debug::LogError(std::string("HttpServer: ") + e.what());
         return;
@@ -485,12 +824,18 @@ void HttpServer::Stop() {
     auto core = std::exchange(m_core, nullptr);
     if (!core) return;
     m_realWork.Reset();
+    // Dropped outside the lock: a dropped request's responder reports to it.
+    std::deque<std::function<void()>> dropped;
     {
         std::lock_guard guard(core->lock);
         core->quit = true;
-        core->tasks.clear();
+        dropped.swap(core->tasks);
+        core->answers.clear();
     }
+    dropped.clear();
     core->wake.notify_all();
+    core->phaseChanged.notify_all();
+    core->poller->Wake();
     core->listener->Shutdown();
     if (core->acceptThread.joinable()) core->acceptThread.join();
     for (auto& t : core->workers)

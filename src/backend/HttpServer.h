@@ -8,12 +8,17 @@
 // request) is read and dropped, up to a cap, before the close, so that the
 // close does not reset the connection under the response.
 //
-// Threads: one accept thread and kConnectionThreads connection threads of
-// the server's own, so a slow peer can only hold one of them, and for at
-// most requestTimeout_ms. Routes run on the connection threads; a response
-// given on the main thread is written by a connection thread. While it starts
-// to listen or a connection thread has work, the server is busy in its
-// runtime's RealWork.
+// Threads, all the server's own: the accept thread binds, listens (backlog
+// 5) and takes each connection off the backlog as it comes; one event-loop
+// thread reads and writes every connection without blocking (epoll), so a
+// slow or silent peer holds only its connection, never a thread; and
+// kConnectionThreads route threads call the routes. A response, given on any thread, is written by
+// the loop. A peer has requestTimeout_ms from its accept to send its request
+// head; a response it leaves untaken for responseTimeout_ms is dropped.
+// Open connections are capped per peer address and in all: the newest over
+// either cap is closed at once, so one address cannot starve the others.
+// While it starts to listen, or a connection has begun a request that has
+// not been answered yet, the server is busy in its runtime's RealWork.
 
 #include <atomic>
 #include <chrono>
@@ -57,10 +62,13 @@ public:
 
     HttpServer();
 
-    // Connections served at once; the rest wait in a queue of at most
-    // kMaxPendingConnections, beyond which new ones are closed at once.
+    // Threads that call the routes.
     static constexpr int kConnectionThreads = 4;
-    static constexpr std::size_t kMaxPendingConnections = 32;
+    // Cap the sockets and buffers peers can make us hold: open connections
+    // from one IPv4 address, and from all.
+    static constexpr std::size_t kMaxConnectionsPerAddress = 64;
+    static constexpr std::size_t kMaxConnections = 1024;
+    static_assert(kMaxConnectionsPerAddress <= kMaxConnections);
 
     std::int32_t port = 0;            // set before Port is published
     std::string url;                  // set before URL is published
@@ -68,8 +76,13 @@ public:
     std::int32_t minPort = 8140;
     std::int32_t maxPort = 8240;
     std::int32_t maxRandomAttempts = 100;
-    // Time a peer has to send its request head, and to take the response.
-    int requestTimeout_ms = 5000;
+    // Time a peer has, from its accept, to send its request head; also how
+    // long what it sends after the response is read and dropped at most.
+    int requestTimeout_ms = 2000;
+    // Longest a peer may leave the response untaken (no byte of it written).
+    int responseTimeout_ms = 10000;
+    std::size_t maxConnectionsPerAddress = kMaxConnectionsPerAddress;
+    std::size_t maxConnections = kMaxConnections;
 
     // Main thread. The array is replaced as a whole, so a request being
     // routed always sees a complete one. Remove returns once no connection
@@ -87,6 +100,11 @@ public:
     // Text of the first of the best-scoring addresses (1000 IPv4, 100 IPv6,
     // +1 unless loopback or IPv6 site-local); none for no addresses.
     static std::optional<std::string> ChooseHost(const std::vector<std::string>& addresses);
+
+    // Open connections now, and connections taken from the backlog since
+    // listening (refused ones too). For tests and tools.
+    std::size_t OpenConnections() const;
+    std::uint64_t AcceptedConnections() const;
 
     // Blocks until the accept thread listens (true) or has given up or max
     // has passed (false). The URL is published at the next main-thread

@@ -113,6 +113,34 @@ TEST(HttpRequestReaderTest, HoldsAtMostItsCapsOfAnEndlessPeer) {
     EXPECT_EQ(head.error(), "Request head too long");
 }
 
+TEST(HttpRequestReaderTest, TheHeaderCountCapHoldsExactlyAtItsLimit) {
+    // Host counts like any other header line, and so does the line that ends
+    // the stream without an empty line.
+    const std::size_t cap = HttpRequestReader::kMaxHeaderCount;
+    struct Case {
+        std::size_t headers;
+        bool host, eof;
+        State state;
+    } cases[] = {
+        {cap, false, false, State::Done},       {cap + 1, false, false, State::Failed},
+        {cap, true, false, State::Done},        {cap + 1, true, false, State::Failed},
+        {cap, false, true, State::Done},        {cap + 1, false, true, State::Failed},
+    };
+    for (const auto& c : cases) {
+        std::string head = "GET / HTTP/1.1\r\n";
+        for (std::size_t i = 0; i < c.headers; ++i)
+            head += (c.host && i == 0 ? std::string("Host: h") : "X" + std::to_string(i) + ": v") + "\r\n";
+        if (!c.eof) head += "\r\n";
+        const auto r = Read(c.eof ? head.substr(0, head.size() - 2) : head, c.eof);
+        EXPECT_EQ(r.state(), c.state) << c.headers << (c.host ? " with Host" : "") << (c.eof ? " to the end" : "");
+        if (c.state == State::Failed) {
+            EXPECT_EQ(r.error(), "Too many request headers");
+        } else {
+            EXPECT_EQ(r.request().headers.Count(), c.headers - (c.host ? 1 : 0));
+        }
+    }
+}
+
 // Seeded random input: garbage and mutated requests never crash, never take
 // more than they are given and always end in a definite state at end of stream.
 TEST(HttpRequestReaderTest, RandomAndMutatedInputEndsCleanly) {

@@ -1,7 +1,11 @@
 #include "backend/HttpServer.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -68,6 +72,60 @@ std::string Exchange(std::uint16_t port, const std::string& request, bool halfCl
     return got;
 }
 
+// A connection from another loopback address (127.0.0.x): the server caps
+// connections per peer address.
+TcpConnection From(const std::string& address, std::uint16_t port) {
+    return TcpConnection::Connect("127.0.0.1", port, 5000, address);
+}
+
+// Whether the server closes c (end of stream or a reset) within ms; bytes
+// that come first are added to *got.
+bool ClosedWithin(TcpConnection& c, int ms, std::string* got = nullptr) {
+    std::uint8_t buf[4096];
+    const auto deadline = In(ms);
+    try {
+        for (;;) {
+            const std::size_t n = c.Read(buf, sizeof buf, deadline);
+            if (n == 0) return true;
+            if (got) got->append(reinterpret_cast<char*>(buf), n);
+        }
+    } catch (const Engine::TcpSocketException& e) {
+        return e.Code() != 0;
+    }
+}
+
+std::string AskFrom(const std::string& address, std::uint16_t port, const std::string& request) {
+    TcpConnection c = From(address, port);
+    c.WriteAll(request, In(5000));
+    std::string got;
+    EXPECT_TRUE(ClosedWithin(c, 10000, &got)) << "server did not close the connection";
+    return got;
+}
+
+bool IsOk(const std::string& answer, const std::string& body) {
+    return answer.rfind("HTTP/1.1 200 OK\r\n", 0) == 0 && answer.size() >= body.size() &&
+           answer.compare(answer.size() - body.size(), body.size(), body) == 0;
+}
+
+// The server's threads work in real time: waits (without sleeping) until
+// cond holds, at most 30 s.
+bool Eventually(const std::function<bool()>& cond) {
+    const auto end = In(30000);
+    while (!cond()) {
+        if (TcpConnection::Clock::now() > end) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// Many connections are open at once in these tests: server and client ends.
+void RaiseOpenFileLimit(rlim_t wanted) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= wanted) return;
+    limit.rlim_cur = std::min(wanted, limit.rlim_max);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 // Answers GET on /hello* with "hi " + the header X-Name; throws on /hello/boom.
 class HelloRoute : public HttpRequestHandler {
 public:
@@ -77,6 +135,19 @@ public:
         if (request.path == "/hello/boom") throw std::runtime_error("secret detail at /etc/keys");
         HttpResponse r;
         r.Text("hi " + request.headers.Get("X-Name").value_or("?"));
+        respond(std::move(r));
+    }
+};
+
+// Answers GET /big with kSize bytes.
+class BigRoute : public HttpRequestHandler {
+public:
+    static constexpr std::size_t kSize = 3 * 1024 * 1024;
+    BigRoute() : HttpRequestHandler("/big") {}
+    bool Matches(const std::string& path) override { return path == "/big"; }
+    void GET(const HttpRequest&, const Responder& respond) override {
+        HttpResponse r;
+        r.Bytes = std::vector<std::uint8_t>(kSize, 'z');
         respond(std::move(r));
     }
 };
@@ -199,6 +270,17 @@ protected:
         h.StepFrames(1);
         Zorvik::ObjectSync::UnSubscribe(Zorvik::MakeHandler(&watch, &PortWatch::OnPort));
         Zorvik::ObjectSync::UnSubscribe(Zorvik::MakeHandler(&watch, &PortWatch::OnURL));
+    }
+
+    // A new connection from address, once the server has taken it from its
+    // backlog: the backlog holds 5, and a client on a loaded machine can
+    // outrun the server's thread; an overrun would stall the next connect
+    // in the kernel for a second or more.
+    TcpConnection Open(const std::string& address) {
+        const std::uint64_t before = server->AcceptedConnections();
+        TcpConnection c = From(address, Port());
+        EXPECT_TRUE(Eventually([&] { return server->AcceptedConnections() > before; }));
+        return c;
     }
 
     std::string Version() { return "Server: Zorvik/" + Zorvik::ProductVersion::VERSION() + "\r\n"; }
@@ -444,6 +526,171 @@ TEST_F(HttpServerTest, EnablingAgainAfterAStopServesAnew) {
     EXPECT_GE(server->port, 8140);
     EXPECT_LE(server->port, 8240);
     EXPECT_EQ(Exchange(Port(), "GET /hello HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+}
+
+TEST_F(HttpServerTest, HalfRequestsHeldOpenFromOneAddressHoldUpNoneOfAnothersRequests) {
+    // Long enough for what follows on a loaded machine: the held connections
+    // must still be open when the last real answer arrives.
+    StartServer([](HttpServer& s) { s.requestTimeout_ms = 4000; });
+    ASSERT_TRUE(WaitListening());
+    RaiseOpenFileLimit(4096);
+    std::vector<TcpConnection> idle;
+    for (int i = 0; i < 200; ++i) {
+        idle.push_back(Open("127.0.0.1"));
+        try {
+            idle.back().WriteAll(std::string("GET /hello HT"), In(5000));
+        } catch (const Engine::TcpSocketException&) {
+            // refused already
+        }
+    }
+    // The newest over the address's cap were closed at once, unanswered.
+    constexpr std::size_t held = HttpServer::kMaxConnectionsPerAddress;
+    for (std::size_t i = held; i < idle.size(); ++i) {
+        std::string got;
+        EXPECT_TRUE(ClosedWithin(idle[i], 10000, &got)) << i;
+        EXPECT_EQ(got, "") << i;
+    }
+    EXPECT_EQ(server->OpenConnections(), held);
+
+    std::chrono::steady_clock::duration slowest{};
+    for (int i = 0; i < 50; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::string answer =
+            AskFrom("127.0.0.2", Port(), "GET /hello HTTP/1.1\r\nX-Name: n" + std::to_string(i) + "\r\n\r\n");
+        slowest = std::max(slowest, std::chrono::steady_clock::now() - start);
+        EXPECT_TRUE(IsOk(answer, "hi n" + std::to_string(i))) << answer;
+    }
+    // Every answer came while the idle ones were still held.
+    EXPECT_EQ(h.LogCount("HttpServer: request timed out"), 0);
+    RecordProperty("slowest_answer_us",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(slowest).count()));
+
+    // Then their deadline, counted from their accept, closes them unanswered.
+    for (std::size_t i = 0; i < held; ++i) {
+        std::string got;
+        EXPECT_TRUE(ClosedWithin(idle[i], 20000, &got)) << i;
+        EXPECT_EQ(got, "") << i;
+    }
+    EXPECT_EQ(h.LogCount("HttpServer: request timed out"), static_cast<int>(held));
+    EXPECT_TRUE(Eventually([&] { return server->OpenConnections() == 0; }));
+}
+
+TEST_F(HttpServerTest, AThousandRequestsAtOnceAreAllAnsweredAndABurstOfConnectsLeavesItServing) {
+    StartServer([](HttpServer& s) { s.requestTimeout_ms = 30000; });
+    ASSERT_TRUE(WaitListening());
+    RaiseOpenFileLimit(12000);
+    // From twenty addresses, fifty each: every request is in before the
+    // first answer is read.
+    std::vector<TcpConnection> clients;
+    for (int i = 0; i < 1000; ++i) {
+        clients.push_back(Open("127.0.0." + std::to_string(10 + i % 20)));
+        clients.back().WriteAll("GET /hello HTTP/1.1\r\nX-Name: c" + std::to_string(i) + "\r\n\r\n", In(5000));
+    }
+    for (int i = 0; i < 1000; ++i) {
+        std::string got;
+        EXPECT_TRUE(ClosedWithin(clients[static_cast<std::size_t>(i)], 20000, &got)) << i;
+        EXPECT_TRUE(IsOk(got, "hi c" + std::to_string(i))) << i << ": " << got;
+    }
+    clients.clear();
+
+    // Ten thousand connection attempts at once, then all dropped.
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(Port());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::vector<int> burst;
+    for (int i = 0; i < 10000; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) break;
+        burst.push_back(fd);
+        [[maybe_unused]] const int r = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    }
+    EXPECT_EQ(burst.size(), 10000u);
+    for (const int fd : burst) ::close(fd);
+    for (const char* from : {"127.0.0.1", "127.0.0.2"})
+        EXPECT_TRUE(IsOk(AskFrom(from, Port(), "GET /hello HTTP/1.1\r\nX-Name: after\r\n\r\n"), "hi after")) << from;
+}
+
+TEST_F(HttpServerTest, SlowReadersOfALargeAnswerDelayNoOneAndOneThatStopsIsDroppedAtTheDeadline) {
+    StartServer([](HttpServer& s) { s.responseTimeout_ms = 500; });
+    ASSERT_TRUE(WaitListening());
+    Engine::GameObject* holder = Engine::GameObject::Create("Big");
+    server->Add(holder->AddComponent<BigRoute>());
+    // More slow readers than route threads: none of them holds one.
+    std::vector<TcpConnection> slow;
+    std::vector<std::size_t> taken;
+    for (int i = 0; i < 2 * HttpServer::kConnectionThreads; ++i) {
+        slow.push_back(Open("127.0.0.1"));
+        // Small buffers, so that the answer cannot hide in them.
+        const int size = 4096;
+        ::setsockopt(slow.back().Handle(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        slow.back().WriteAll(std::string("GET /big HTTP/1.1\r\n\r\n"), In(5000));
+        taken.push_back(0);
+    }
+    // Each takes 1 KiB between two other clients' whole answers.
+    std::uint8_t kib[1024];
+    for (int round = 0; round < 20; ++round) {
+        for (std::size_t i = 0; i < slow.size(); ++i) {
+            std::size_t got = 0;
+            while (got < sizeof kib) {
+                const std::size_t n = slow[i].Read(kib + got, sizeof kib - got, In(10000));
+                ASSERT_GT(n, 0u) << "slow reader " << i << " was closed early";
+                got += n;
+            }
+            taken[i] += got;
+        }
+        EXPECT_TRUE(IsOk(AskFrom("127.0.0.2", Port(), "GET /hello HTTP/1.1\r\n\r\n"), "hi ?")) << round;
+    }
+    // Now they stop: each is dropped once it has taken nothing for the
+    // deadline, long before its answer is through.
+    const std::string dropped = "HttpServer: writing the response failed: the peer took nothing for 500 ms";
+    EXPECT_TRUE(Eventually([&] { return h.LogCount(dropped) == static_cast<int>(slow.size()); }));
+    for (std::size_t i = 0; i < slow.size(); ++i) {
+        std::string rest;
+        ASSERT_TRUE(ClosedWithin(slow[i], 20000, &rest));
+        EXPECT_LT(taken[i] + rest.size(), BigRoute::kSize) << i;
+    }
+    Engine::Object::Destroy(holder);
+}
+
+TEST_F(HttpServerTest, OpenConnectionCapsHoldExactlyAtTheirLimits) {
+    constexpr std::size_t perAddress = HttpServer::kMaxConnectionsPerAddress;
+    constexpr std::size_t total = perAddress + 10;
+    StartServer([](HttpServer& s) {
+        s.requestTimeout_ms = 30000;
+        s.maxConnections = total;
+    });
+    ASSERT_TRUE(WaitListening());
+    const std::string request = "GET /hello HTTP/1.1\r\n\r\n";
+    std::vector<TcpConnection> open;
+    struct Case {
+        const char* cap;
+        std::string address;
+        std::size_t count;  // that fill the cap
+    } cases[] = {{"per address", "127.0.0.3", perAddress}, {"in all", "127.0.0.4", total - perAddress}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cap);
+        for (std::size_t i = 0; i < c.count; ++i) open.push_back(Open(c.address));
+        EXPECT_EQ(server->OpenConnections(), open.size());
+        // The next is refused: closed at once, unanswered, its request whole.
+        TcpConnection next = Open(c.address);
+        try {
+            next.WriteAll(request, In(5000));
+        } catch (const Engine::TcpSocketException&) {
+        }
+        std::string got;
+        EXPECT_TRUE(ClosedWithin(next, 10000, &got));
+        EXPECT_EQ(got, "");
+        // The last allowed was accepted and is answered; its place is then
+        // free again.
+        open.back().WriteAll(request, In(5000));
+        got.clear();
+        EXPECT_TRUE(ClosedWithin(open.back(), 10000, &got));
+        EXPECT_TRUE(IsOk(got, "hi ?")) << got;
+        open.pop_back();
+        open.push_back(Open(c.address));
+        EXPECT_EQ(server->OpenConnections(), open.size());
+    }
 }
 
 TEST(HttpServerHostTest, PrefersRoutableIPv4InLookUpOrder) {

@@ -40,7 +40,8 @@ TcpConnection& TcpConnection::operator=(TcpConnection&& other) noexcept {
     return *this;
 }
 
-TcpConnection TcpConnection::Connect(const std::string& address, std::uint16_t port, int timeout_ms) {
+TcpConnection TcpConnection::Connect(const std::string& address, std::uint16_t port, int timeout_ms,
+                                     const std::string& localAddress) {
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(port);
@@ -48,6 +49,14 @@ TcpConnection TcpConnection::Connect(const std::string& address, std::uint16_t p
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) Fail("TcpConnection: socket", errno);
     TcpConnection c(fd);
+    if (!localAddress.empty()) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        if (inet_pton(AF_INET, localAddress.c_str(), &local.sin_addr) != 1)
+            Fail("TcpConnection: bad address " + localAddress, EINVAL);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
+            Fail("TcpConnection: bind " + localAddress, errno);
+    }
     if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
         if (errno != EINPROGRESS) Fail("TcpConnection: connect", errno);
         if (!c.WaitFor(POLLOUT, Clock::now() + std::chrono::milliseconds(timeout_ms)))
@@ -96,8 +105,39 @@ void TcpConnection::WriteAll(const std::uint8_t* data, std::size_t size, Clock::
     }
 }
 
+std::optional<std::size_t> TcpConnection::TryRead(std::uint8_t* data, std::size_t size) {
+    if (m_fd < 0) Fail("TcpConnection: read on a closed socket", EBADF);
+    for (;;) {
+        const ssize_t n = ::recv(m_fd, data, size, MSG_DONTWAIT);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return std::nullopt;
+        if (errno != EINTR) Fail("TcpConnection: read", errno);
+    }
+}
+
+std::size_t TcpConnection::TryWrite(const std::uint8_t* data, std::size_t size) {
+    if (m_fd < 0) Fail("TcpConnection: write on a closed socket", EBADF);
+    for (;;) {
+        const ssize_t n = ::send(m_fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+        if (errno != EINTR) Fail("TcpConnection: write", errno);
+    }
+}
+
 void TcpConnection::ShutdownSend() noexcept {
     if (m_fd >= 0) ::shutdown(m_fd, SHUT_WR);
+}
+
+void TcpConnection::SetSendBuffer(int size_bytes) noexcept {
+    if (m_fd >= 0) ::setsockopt(m_fd, SOL_SOCKET, SO_SNDBUF, &size_bytes, sizeof size_bytes);
+}
+
+void TcpConnection::Abort() noexcept {
+    if (m_fd < 0) return;
+    const linger now{1, 0};
+    ::setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    Close();
 }
 
 void TcpConnection::Close() noexcept {

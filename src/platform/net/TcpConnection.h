@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Engine {
@@ -23,8 +24,10 @@ public:
     TcpConnection(TcpConnection&& other) noexcept;
     TcpConnection& operator=(TcpConnection&& other) noexcept;
 
-    // Connects to a dotted IPv4 address, waiting at most timeout_ms.
-    static TcpConnection Connect(const std::string& address, std::uint16_t port, int timeout_ms = 5000);
+    // Connects to a dotted IPv4 address, waiting at most timeout_ms. A
+    // localAddress binds our end first (another loopback address, say).
+    static TcpConnection Connect(const std::string& address, std::uint16_t port, int timeout_ms = 5000,
+                                 const std::string& localAddress = {});
 
     bool IsOpen() const noexcept { return m_fd >= 0; }
     int Handle() const noexcept { return m_fd; }
@@ -39,8 +42,21 @@ public:
     void WriteAll(const std::string& text, Clock::time_point deadline) {
         WriteAll(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), deadline);
     }
+    // Without waiting (the socket is non-blocking, as accepted by
+    // TcpListener::TryAccept): the bytes read, 0 at the end of the stream,
+    // none when nothing has arrived; throws on a reset or other error.
+    std::optional<std::size_t> TryRead(std::uint8_t* data, std::size_t size);
+    // Without waiting: how many bytes the socket took (0 when its buffer is
+    // full); throws when the peer has gone.
+    std::size_t TryWrite(const std::uint8_t* data, std::size_t size);
+
     // Ends our sending side; the peer reads end of stream.
     void ShutdownSend() noexcept;
+    // Caps the system's send buffer of this socket (which then no longer
+    // grows by itself); errors ignored.
+    void SetSendBuffer(int size_bytes) noexcept;
+    // Closes with a reset, dropping whatever is still unsent.
+    void Abort() noexcept;
     // Closes the socket (idempotent, errors ignored).
     void Close() noexcept;
 

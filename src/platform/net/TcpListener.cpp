@@ -64,6 +64,25 @@ TcpConnection TcpListener::Accept() {
     }
 }
 
+TcpListener::Accepted TcpListener::AcceptPeer() {
+    for (;;) {
+        if (m_shutdown.load()) Fail("TcpListener: accept after shutdown", EBADF);
+        sockaddr_in peer{};
+        socklen_t size = sizeof peer;
+        const int fd = ::accept4(m_fd.load(), reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd >= 0) {
+            Accepted a{TcpConnection(fd), 0, 0};
+            if (m_shutdown.load()) Fail("TcpListener: accept after shutdown", EBADF);
+            if (peer.sin_family == AF_INET) {
+                a.peerAddress = ntohl(peer.sin_addr.s_addr);
+                a.peerPort = ntohs(peer.sin_port);
+            }
+            return a;
+        }
+        if (errno != EINTR) Fail("TcpListener: accept", errno);
+    }
+}
+
 void TcpListener::Shutdown() noexcept {
     m_shutdown = true;
     const int fd = m_fd.load();

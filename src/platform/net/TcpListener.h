@@ -30,6 +30,15 @@ public:
     // The next connection; throws when accepting fails, and once Shutdown
     // has been called.
     TcpConnection Accept();
+    // The next connection and its peer, the connection non-blocking (for an
+    // event loop); as Accept otherwise (the code tells EMFILE, ...).
+    struct Accepted {
+        TcpConnection connection;
+        std::uint32_t peerAddress = 0;  // IPv4, host order
+        std::uint16_t peerPort = 0;
+    };
+    Accepted AcceptPeer();
+
     // Wakes a blocked Accept (which then throws); safe from any thread,
     // errors ignored. The socket stays open until Close, so that its number
     // cannot be reused under a thread still inside Accept.
