@@ -421,8 +421,9 @@ Engine::Coroutine Database::OpenDB() {
         DBPrefs::SetString("Split", "1");
     }
     if (hidBall && shared.menuBall) shared.menuBall(false);
-    Engine::Debug::Log("Database Opened");
+    // Open before the line is logged: the log worker drops rows while it is not.
     shared.opened.store(true, std::memory_order_release);
+    Engine::Debug::Log("Database Opened");
 
     for (;;) {
         std::vector<std::function<void()>> actions;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -184,6 +185,64 @@ TEST_F(AccountTest, ATokenRefusedOnVerificationIsKeptAsASavedLoginBeforeTheReset
     EXPECT_LT(at("Authentication failed, resetting credentials"), at("Kept account " + id + " as a saved login"));
     EXPECT_LT(at("Kept account " + id + " as a saved login"), at("Account: Resetting"));
 }
+
+// Keys of the preferences whose value is the token, in clear or sealed
+// (the saved logins' list apart).
+std::vector<std::string> PrefsHoldingToken(const std::string& token) {
+    std::vector<std::string> out;
+    auto& keys = Engine::Runtime::Get().Service<Engine::KeyStore>();
+    for (const std::string& key : DBPrefs::GetKeys("%")) {
+        if (key == Account::KEY_CREDENTIALS) continue;
+        const auto value = DBPrefs::GetString(key).value_or("");
+        if (value.find(token) != std::string::npos ||
+            (Engine::KeyStore::IsSealed(value) && keys.Unseal(value) == token))
+            out.push_back(key);
+    }
+    return out;
+}
+
+// The parameter: the reset after the refusal cannot make an account.
+class AccountRefusedTokenTest : public AccountTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AccountRefusedTokenTest, ATokenRefusedOnVerificationLeavesThePreferencesAndIsNotTriedAgain) {
+    const bool newAccountRefused = GetParam();
+    const std::string id = CreateFirstAccount();
+    const std::string token = backend.Account(id)->token;
+    ASSERT_EQ(PrefsHoldingToken(token), std::vector<std::string>{Account::KEY_TOKEN});
+    EndFirstRun();
+
+    backend.Script("GET", "/user/me", {.status = 401, .body = R"({"message":"UNAUTHORIZED"})"});
+    if (newAccountRefused) backend.Script("POST", "/user/account/key", {.status = 500}, -1);
+    {
+        ZorvikTest::NextRun next(h.dataPath());
+        auto again = ZorvikTest::AddBackend(backend.URL());
+        ASSERT_TRUE(Settle(next.runtime(), 6000));
+        EXPECT_EQ(again.account->pending(), newAccountRefused);
+        EXPECT_EQ(PrefsHoldingToken(token), std::vector<std::string>{}) << "the refused token is still stored";
+        EXPECT_EQ(DBPrefs::GetString(Account::KEY_CREDENTIALS).value_or("").find(token), std::string::npos);
+        const auto saved = again.account->GetStoredCredentials();
+        ASSERT_EQ(saved.size(), 1u) << "kept apart, as a saved login";
+        EXPECT_EQ(saved[0].id, id);
+        EXPECT_EQ(saved[0].token, token);
+        Engine::Object::DestroyImmediate(again.object);
+    }
+
+    // The next start never offers the refused token again.
+    backend.ClearScripts();
+    backend.ClearRequests();
+    ZorvikTest::NextRun next(h.dataPath(), "third-run");
+    auto third = ZorvikTest::AddBackend(backend.URL());
+    ASSERT_TRUE(Settle(next.runtime()));
+    for (const auto& r : backend.Requests())
+        EXPECT_NE(r.Header("Authorization"), "Zorvik " + token) << r.method << " " << r.path;
+    EXPECT_EQ(backend.Count("GET", "/user/me"), newAccountRefused ? 0u : 1u);
+    EXPECT_FALSE(third.account->pending());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reset, AccountRefusedTokenTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "NoNewAccountCanBeMade" : "ANewAccountIsMade";
+                         });
 
 TEST_F(AccountTest, OnlyA401ReplacesTheStoredIdentity) {
     const std::string id = CreateFirstAccount();

@@ -11,6 +11,7 @@
 #include "fixtures/backend/BackendStandIn.h"
 #include "fixtures/backend/HttpPump.h"
 #include "foundation/Handler.h"
+#include "platform/engine/Behaviour.h"
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"
 #include "support/RuntimeHarness.h"
@@ -206,6 +207,80 @@ TEST_F(DocumentSyncTest, RefreshMarksOnlyThePrefixStaleAndResetClearsTheCache) {
     EXPECT_TRUE(DBPrefs::GetKeys("doc:%").empty());
     EXPECT_EQ(DBPrefs::GetString("shared:keep"), "1");
     h.ExpectLogged("Document cache cleared");
+}
+
+// Runs an action in its Update: between a request's arrival at the stand-in
+// and the frame pass that resumes the task waiting for its answer.
+class OnUpdate : public Engine::Behaviour {
+public:
+    std::function<void()> action;
+    void Update() override {
+        if (action) action();
+    }
+};
+
+TEST_F(DocumentSyncTest, AnAnswerThatComesAfterTheAccountWentPendingIsNeitherStoredNorDelivered) {
+    enum class Read { Subscription, OneShot };
+    enum class Change { Reset, Switch };
+    const struct {
+        const char* name;
+        Read read;
+        Change change;
+    } cases[] = {
+        {"subscription, reset", Read::Subscription, Change::Reset},
+        {"subscription, switch", Read::Subscription, Change::Switch},
+        {"one-shot read, reset", Read::OneShot, Change::Reset},
+        {"one-shot read, switch", Read::OneShot, Change::Switch},
+    };
+    StartApp(h.runtime());
+    auto* hook = objects.object->AddComponent<OnUpdate>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case starts signed in, as the account the path belongs to.
+        const std::string accountPath = path;
+        backend.SetDocument(accountPath, R"({"name":"Ann"})");
+        ASSERT_FALSE(objects.account->pending());
+        ASSERT_FALSE(DBPrefs::HasKey("doc:" + accountPath));
+        const std::size_t getsBefore = backend.Count("GET", accountPath);
+        bool changed = false;
+        hook->action = [&] {
+            if (changed || backend.Count("GET", accountPath) == getsBefore) return;
+            changed = true;
+            if (c.change == Change::Reset)
+                objects.account->StartCoroutine(objects.account->Reset());
+            else
+                objects.account->SetIDToken(Zorvik::Account::GenerateID(), "");
+            EXPECT_TRUE(objects.account->pending());
+        };
+
+        Received got;
+        int consumed = 0;
+        std::optional<nlohmann::json> document;
+        if (c.read == Read::Subscription)
+            docs().Subscribe(accountPath, 30, got.Handler());
+        else
+            docs().Fetch(accountPath, [&](const std::optional<nlohmann::json>& d) { ++consumed, document = d; }, 3600);
+        ASSERT_TRUE(PumpUntil(h, [&] { return changed; }, 300));
+        // Less than the loop's second: once signed in again it may rightly ask anew.
+        PumpSeconds(h, 0.5);
+        EXPECT_TRUE(got.states.empty()) << "a subscriber was handed the answer";
+        EXPECT_FALSE(document) << "the consumer was handed the answer";
+        EXPECT_LE(consumed, 1);
+        EXPECT_FALSE(DBPrefs::HasKey("doc:" + accountPath)) << "stored after the account went pending";
+        EXPECT_FALSE(DBPrefs::HasKey("doc:" + accountPath + "#etag"));
+        hook->action = nullptr;
+        if (c.read == Read::Subscription) docs().UnsubscribeFull(accountPath);
+
+        // Signed in again (the reset's new account, or back from the switch) for the next case.
+        if (c.change == Change::Switch) {
+            const auto account = backend.Account(accountPath.substr(6, Zorvik::Account::ID_LENGTH));
+            ASSERT_TRUE(account);
+            objects.account->SetIDToken(account->id, account->token);
+        }
+        ASSERT_TRUE(PumpUntil(h, [&] { return !objects.account->pending(); }, 600));
+        path = "/user/" + *objects.account->id + "/profile";
+        if (path == accountPath) path = "/user/" + *objects.account->id + "/friends";
+    }
 }
 
 }  // namespace

@@ -198,6 +198,57 @@ TEST_F(ChunkTransferTest, DataAfterCompletionStops) {
     h.ExpectLogged("Receive data for f.bin but request claims it's complete.");
 }
 
+TEST_F(ChunkTransferTest, ADeliveryThatThrowsCancelsTheDownloadAndTellsItsConsumer) {
+    enum class Fault { Consumer, Store };
+    const struct {
+        const char* name;
+        Fault fault;
+    } cases[] = {{"the consumer throws", Fault::Consumer}, {"the store fails", Fault::Store}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestFile f(RandomBytes(3 * 131072, c.fault == Fault::Consumer ? 11 : 12));
+        std::string body;
+        for (const int i : {0, 1, 2}) AppendFrame(body, f.pieces[static_cast<std::size_t>(i)]);
+        int delivered = 0, told = 0;
+        auto d = std::make_shared<ChunkDownloader>(
+            fileID, f.data, FileCacheChunks::DOWNLOAD, 0,
+            [&](const std::string&, std::int32_t, std::int32_t, const std::vector<std::uint8_t>&) {
+                ++delivered;
+                if (c.fault == Fault::Consumer) throw std::runtime_error("consumer failed");
+            },
+            nullptr);
+        d->OnCancel([&] { ++told; });
+        if (c.fault == Fault::Store) Exec("DROP TABLE Chunks");
+        EXPECT_TRUE(Feed(*d, body, {}));
+        h.ClearLog();
+        EXPECT_NO_THROW(Validate());
+        EXPECT_TRUE(d->WasCancelled());
+        EXPECT_EQ(told, 1) << "the consumer learns of the cancel once";
+        EXPECT_EQ(delivered, c.fault == Fault::Consumer ? 1 : 0) << "no chunk after the failure";
+        EXPECT_FALSE(h.Messages(Engine::LogType::Exception).empty()) << "the failure is logged";
+        h.ExpectLogged("f.bin (application/octet-stream, 384 KB): Cancelled");
+        // Its queued chunks are dropped and later data is refused: nothing waits on it.
+        const std::uint8_t more[4] = {0, 0, 0, 1};
+        EXPECT_FALSE(d->ReceiveData(more, sizeof more));
+        Validate();
+        EXPECT_EQ(Zorvik::ChunkValidator::Queues()->QueueCount(), 0u);
+        EXPECT_EQ(told, 1);
+        if (c.fault == Fault::Store)  // the store's statements prepare afresh against the new table
+            Exec("CREATE TABLE Chunks (`Checksum` TEXT PRIMARY KEY, `Length` INTEGER, `LastAccessed` INTEGER, "
+                 "`Priority` INTEGER)");
+    }
+    // Another file's download goes on as before.
+    received.clear();
+    const TestFile g(RandomBytes(1000, 13));
+    std::string body;
+    AppendFrame(body, g.pieces[0]);
+    auto d = Make(g.data);
+    EXPECT_TRUE(Feed(*d, body, {}));
+    Validate();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_FALSE(d->WasCancelled());
+}
+
 TEST_F(ChunkTransferTest, ChunksOfABackendAnswerAreCheckedAndStoredOnTheMainThread) {
     ZorvikTest::BackendStandIn backend;
     backend.Start();

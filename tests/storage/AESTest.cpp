@@ -161,4 +161,32 @@ TEST(AES, LegacyLengthFieldIsCheckedAgainstTheMessage) {
     EXPECT_THROW(AES::Decrypt_LegacyAES(Bytes(32), key), Engine::CryptoError);
 }
 
+TEST(AES, ALengthFieldOneOrTwoBytesPastThePayloadIsRefused) {
+    ZorvikTest::RuntimeHarness h;
+    const Bytes key(32, 7);
+    // Claims of held + 1 and + 2 still imply a ciphertext the message has: only
+    // the payload count itself can tell them from a whole message.
+    const struct {
+        std::size_t held;
+        std::size_t claimed;
+    } cases[] = {
+        {128, 128}, {128, 129}, {128, 130}, {200, 200}, {200, 201}, {200, 202},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.held) + " held, " + std::to_string(c.claimed) + " claimed");
+        Bytes inner(2 + c.held);
+        for (std::size_t i = 2; i < inner.size(); ++i) inner[i] = static_cast<std::uint8_t>(i);
+        inner[0] = static_cast<std::uint8_t>(c.claimed & 0xff);
+        inner[1] = static_cast<std::uint8_t>(c.claimed >> 8);
+        const Bytes message = LegacyMessage(key, inner);
+        if (c.claimed == c.held) {
+            EXPECT_EQ(AES::Decrypt_LegacyAES(message, key), Bytes(inner.begin() + 2, inner.end()));
+            EXPECT_EQ(Zorvik::LegacyAES::Decrypt(key, message), Bytes(inner.begin() + 2, inner.end()));
+        } else {
+            EXPECT_THROW(AES::Decrypt_LegacyAES(message, key), Engine::CryptoError);
+            EXPECT_FALSE(Zorvik::LegacyAES::Decrypt(key, message));
+        }
+    }
+}
+
 }  // namespace

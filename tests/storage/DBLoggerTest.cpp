@@ -4,6 +4,7 @@
 
 #include <future>
 #include <latch>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -91,6 +92,20 @@ TEST_F(DBLoggerTest, RowsKeepTheOrderMessagesWereLoggedInFromEveryThread) {
     EXPECT_TRUE(Has(rows, "---- Session Started ----") || !Has(rows, "TEST"));
     EXPECT_FALSE(Has(rows, "TEST"));  // the opening's check row is taken before the databases are open
     for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_LE(rows[i - 1].when, rows[i].when);
+}
+
+// The log worker writes a row only while the databases are open; the line
+// that says they are is no exception, whenever the worker gets to it.
+TEST_F(DBLoggerTest, TheOpeningsOwnLineIsInTheLogTable) {
+    std::optional<bool> openWhenLogged;
+    const int listener = h.runtime().Service<Engine::LogHub>().AddListener([&](const Engine::LogEntry& e) {
+        if (e.message == "Database Opened") openWhenLogged = Database::OpenNow();
+    });
+    Start(true);
+    h.runtime().Service<Engine::LogHub>().RemoveListener(listener);
+    ASSERT_TRUE(openWhenLogged.has_value());
+    EXPECT_TRUE(*openWhenLogged) << "logged while the worker would still drop it";
+    EXPECT_TRUE(Has(Rows(), "Database Opened"));
 }
 
 TEST_F(DBLoggerTest, MessagesLevelsAndStackTraces) {

@@ -198,6 +198,53 @@ TEST_F(DatabaseTest, DamagedFilesAreRebuiltFromTheirTemplates) {
     EXPECT_EQ(DBPrefs::GetString("lost"), std::nullopt);  // the rebuilt preferences start empty
 }
 
+// A cache index that SQLite finds sound but whose chunk table the chunk store
+// cannot use fails its check like a damaged file, and is rebuilt; a table from
+// before chunk priorities is brought up to date instead and keeps its rows.
+TEST_F(DatabaseTest, ACacheWhoseChunkTableLacksAColumnIsRebuilt) {
+    const struct {
+        const char* name;
+        const char* chunks;
+        bool rebuilt;
+    } cases[] = {
+        {"no LastAccessed", "CREATE TABLE Chunks (`Checksum` TEXT PRIMARY KEY, `Length` INTEGER, `Priority` INTEGER)",
+         true},
+        {"no Length", "CREATE TABLE Chunks (`Checksum` TEXT PRIMARY KEY, `LastAccessed` INTEGER, `Priority` INTEGER)",
+         true},
+        {"no Checksum", "CREATE TABLE Chunks (`Length` INTEGER, `LastAccessed` INTEGER, `Priority` INTEGER)", true},
+        {"no Priority yet", "CREATE TABLE Chunks (`Checksum` TEXT PRIMARY KEY, `Length` INTEGER, `LastAccessed` INTEGER)",
+         false},
+    };
+    const std::string file = Database::GetCacheFilename();
+    ASSERT_TRUE(Open());
+    Engine::Object::DestroyImmediate(go);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            Zorvik::SQLiteDB db;
+            db.Open(file);
+            Exec(db, "INSERT OR REPLACE INTO Files VALUES ('marker', '{}', 1, 1, 0)");
+            Exec(db, "DROP TABLE Chunks");
+            Exec(db, c.chunks);
+            ASSERT_EQ(StorageTest::QuickCheck(db), "ok");
+            db.Close();
+        }
+        h.ClearLog();
+        ASSERT_TRUE(Open());
+        if (c.rebuilt)
+            h.ExpectLoggedInOrder({"Maintaining Zorvik.Cache.db", "Deleting " + file,
+                                   "Copying default database: Zorvik.Cache.db to " + file, "Checked " + file + ": OK",
+                                   "Database Opened"});
+        else
+            h.ExpectLoggedInOrder({"Maintaining Zorvik.Cache.db", "Checked " + file + ": OK", "Database Opened"});
+        auto cache = database->GetCacheDB();
+        EXPECT_EQ(StorageTest::Count(*cache, "SELECT COUNT(*) FROM Files WHERE `id` = 'marker'"), c.rebuilt ? 0 : 1);
+        for (const char* column : {"Checksum", "Length", "LastAccessed", "Priority"})
+            EXPECT_TRUE(Database::TableHasColumn(*cache, "Chunks", column)) << column;
+        Engine::Object::DestroyImmediate(go);
+    }
+}
+
 // The menu ball is hidden from the start of the opening; a successful opening
 // shows it again, a failed one leaves it hidden (see the broken-template test).
 TEST_F(DatabaseTest, TheMenuBallIsHiddenWhileTheDatabasesOpen) {

@@ -119,4 +119,38 @@ TEST_F(MalformedInput, DeepNestingIsRejectedBeforeTheStackRunsOut) {
     EXPECT_TRUE(ReadTyped(Typed(v)).Is<std::vector<NetValue>>());
 }
 
+TEST_F(MalformedInput, NestingExactlyAtTheCapIsReadAndOneDeeperIsRefused) {
+    const int cap = NetSerializers::kMaxTypedValueDepth;
+    // `levels` typed values, each but the innermost holding the next.
+    const struct {
+        const char* name;
+        Bytes (*make)(int levels);
+    } shapes[] = {
+        {"lists",
+         [](int levels) {
+             NetValue v = std::int32_t{1};
+             for (int i = 1; i < levels; ++i) v = std::vector<NetValue>{v};
+             return Typed(v);
+         }},
+        {"object entries",
+         [](int levels) {
+             Bytes b;
+             for (int i = 1; i < levels; ++i) b.insert(b.end(), {0x0B, 0x3E, 0x32, 0xF2});
+             const Bytes inner = Typed(NetValue(std::int32_t{1}));
+             b.insert(b.end(), inner.begin(), inner.end());
+             return b;
+         }},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        EXPECT_NO_THROW(ReadTyped(shape.make(cap))) << "exactly at the cap";
+        try {
+            ReadTyped(shape.make(cap + 1));
+            ADD_FAILURE() << "one level past the cap was read";
+        } catch (const NetSerializeError& e) {
+            EXPECT_NE(std::string(e.what()).find("nested too deeply"), std::string::npos) << e.what();
+        }
+    }
+}
+
 }  // namespace

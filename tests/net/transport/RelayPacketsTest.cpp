@@ -144,6 +144,34 @@ TEST(RelayPackets, ClientInfoRoundTripsAndRejectsBadCounts) {
     EXPECT_FALSE(RelayPackets::ParseClientInfo(shortPacket));
 }
 
+TEST(RelayPackets, ClientInfoWithBytesLeftBeforeTheTrailerIsRefused) {
+    RelayPackets::ClientInfo full;
+    full.clientId = IdOf(1);
+    full.lanPeers = {IdOf(2)};
+    full.subscriptions = {IdOf(3)};
+    full.published = {{IdOf(5), true}};
+    RelayPackets::ClientInfo bare;
+    bare.clientId = IdOf(7);
+    const struct {
+        const char* name;
+        const RelayPackets::ClientInfo* info;
+        std::size_t extra;
+    } cases[] = {
+        {"one byte", &full, 1},   {"two bytes", &full, 2},       {"an id", &full, 16},
+        {"a published entry", &full, 17}, {"one past an entry", &full, 18}, {"one byte, empty lists", &bare, 1},
+        {"an entry, empty lists", &bare, 17},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes packet = RelayPackets::BuildClientInfo(*c.info);
+        ASSERT_TRUE(RelayPackets::ParseClientInfo(packet));
+        Bytes longer = packet;
+        longer.insert(longer.end() - RelayPackets::kTrailerSize, c.extra, 1);
+        ASSERT_EQ(RelayPackets::ReadTrailer(longer)->type, RelayPacketType::ClientInfo);
+        EXPECT_FALSE(RelayPackets::ParseClientInfo(longer));
+    }
+}
+
 TEST(RelayPackets, ListsAreCappedAtTheOneByteCount) {
     RelayPackets::ClientInfo info;
     for (int i = 0; i < 300; ++i) info.subscriptions.push_back(IdOf(static_cast<std::uint8_t>(i)));

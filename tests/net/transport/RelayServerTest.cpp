@@ -275,3 +275,41 @@ TEST_F(RelayServerTest, ForwardFaultDropsDuplicatesAndReordersReproducibly) {
     ASSERT_EQ(clean.size(), static_cast<std::size_t>(count));
     EXPECT_TRUE(std::is_sorted(clean.begin(), clean.end()));
 }
+
+TEST_F(RelayServerTest, AStreamListedTwiceIsDeliveredOnce) {
+    Peer pub, sub;
+    const auto s = IdOf(6), s2 = IdOf(7);
+    pub.Subscribe(server->RelayPort(0), IdOf(61), {});
+    // Each listing in turn, as the subscriber's client information; the
+    // earlier ones are already held when the next comes.
+    const std::vector<std::vector<RelayPackets::Id>> listings = {
+        {s, s}, {s, s}, {s2, s, s2, s}, {s}, {s, s2, s},
+    };
+    std::uint8_t seq = 0;
+    for (std::size_t i = 0; i < listings.size(); ++i) {
+        SCOPED_TRACE("listing " + std::to_string(i));
+        sub.Subscribe(server->RelayPort(0), IdOf(60), listings[i]);
+        AwaitSubscribers(s, 1);
+        for (int k = 0; k < 3; ++k) pub.Send(RelayPackets::BuildData(Bytes{++seq}, s, IdOf(61)), server->RelayPort(0));
+        for (int k = 0; k < 3; ++k) {
+            auto got = sub.Receive();
+            ASSERT_TRUE(got) << k;
+            EXPECT_EQ((*got)[0], seq - 2 + k);
+        }
+        EXPECT_FALSE(sub.Receive()) << "a datagram came twice";
+    }
+}
+
+TEST_F(RelayServerTest, AClientInformationWithBytesLeftBeforeTheTrailerSubscribesNothing) {
+    Peer sub;
+    const auto s = IdOf(8);
+    RelayPackets::ClientInfo info;
+    info.clientId = IdOf(80);
+    info.subscriptions = {s};
+    Bytes packet = RelayPackets::BuildClientInfo(info);
+    packet.insert(packet.end() - RelayPackets::kTrailerSize, std::uint8_t{0});
+    sub.Send(packet, server->RelayPort(0));
+    AwaitSubscribers(s, 0);
+    sub.Subscribe(server->RelayPort(0), IdOf(80), {s});
+    AwaitSubscribers(s, 1);
+}

@@ -1,7 +1,10 @@
 #include "platform/crypto/EcdsaVerifier.h"
 
 #include <gtest/gtest.h>
+#include <openssl/bn.h>
+#include <openssl/ec.h>
 #include <openssl/evp.h>
+#include <openssl/sha.h>
 #include <openssl/x509.h>
 
 #include <vector>
@@ -18,7 +21,7 @@ struct EcKey {
     Engine::PkeyPtr key;
     Bytes spki;
 
-    EcKey() : key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256")) {
+    explicit EcKey(const char* curve = "P-256") : key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", curve)) {
         unsigned char* out = nullptr;
         const int n = i2d_PUBKEY(key.get(), &out);
         spki.assign(out, out + n);
@@ -78,6 +81,80 @@ TEST(EcdsaVerifier, ReadsIntegersAsMagnitudes) {
     FAIL() << "no signature with a padded r in 64 tries";
 }
 
+Engine::BignumPtr KeyNumber(const EcKey& k, const char* which) {
+    BIGNUM* bn = nullptr;
+    EVP_PKEY_get_bn_param(k.key.get(), which, &bn);
+    return Engine::BignumPtr(bn);
+}
+
+// DER of the signature (r, s); takes both numbers.
+Bytes SignatureOf(Engine::BignumPtr r, Engine::BignumPtr s) {
+    Engine::EcdsaSigPtr sig(ECDSA_SIG_new());
+    ECDSA_SIG_set0(sig.get(), r.release(), s.release());
+    unsigned char* der = nullptr;
+    const int n = i2d_ECDSA_SIG(sig.get(), &der);
+    Bytes out(der, der + n);
+    OPENSSL_free(der);
+    return out;
+}
+
+Engine::BignumPtr Number(unsigned long v) {
+    Engine::BignumPtr bn(BN_new());
+    BN_set_word(bn.get(), v);
+    return bn;
+}
+
+TEST(EcdsaVerifier, ASignatureTheLibraryCannotCheckIsFalse) {
+    EcKey k;
+    const Bytes blob = {'k', 'e', 'y', ' ', 'r', 'e', 'c', 'o', 'r', 'd'};
+    const Engine::BignumPtr order = KeyNumber(k, "order");
+    ASSERT_TRUE(order);
+    auto orderPlus = [&](unsigned long add) {
+        Engine::BignumPtr bn(BN_dup(order.get()));
+        BN_add_word(bn.get(), add);
+        return bn;
+    };
+    // r = -e/d mod n with s = 1 makes u1*G + u2*Q the point at infinity: the
+    // library fails (-1) there instead of answering "no match" (0).
+    auto rAtInfinity = [&] {
+        unsigned char digest[SHA256_DIGEST_LENGTH];
+        SHA256(blob.data(), blob.size(), digest);
+        Engine::BignumPtr e(BN_bin2bn(digest, sizeof digest, nullptr));
+        const Engine::BignumPtr d = KeyNumber(k, "priv");
+        std::unique_ptr<BN_CTX, decltype(&BN_CTX_free)> ctx(BN_CTX_new(), BN_CTX_free);
+        Engine::BignumPtr dInverse(BN_mod_inverse(nullptr, d.get(), order.get(), ctx.get()));
+        Engine::BignumPtr r(BN_new());
+        BN_mod_mul(r.get(), e.get(), dInverse.get(), order.get(), ctx.get());
+        BN_sub(r.get(), order.get(), r.get());
+        return r;
+    };
+    Engine::BignumPtr huge(BN_new());
+    BN_lshift(huge.get(), order.get(), 512);
+
+    const EcKey otherCurve("P-384");
+    const struct {
+        const char* name;
+        Bytes key;
+        Bytes signature;
+    } cases[] = {
+        {"sum at infinity", k.spki, SignatureOf(rAtInfinity(), Number(1))},
+        {"r zero", k.spki, SignatureOf(Number(0), Number(1))},
+        {"s zero", k.spki, SignatureOf(Number(1), Number(0))},
+        {"r the order", k.spki, SignatureOf(orderPlus(0), Number(1))},
+        {"s the order", k.spki, SignatureOf(Number(1), orderPlus(0))},
+        {"r past the order", k.spki, SignatureOf(orderPlus(1), Number(1))},
+        {"s far past the order", k.spki, SignatureOf(Number(1), Engine::BignumPtr(BN_dup(huge.get())))},
+        {"key on another curve", otherCurve.spki, k.Sign(blob)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool valid = true;
+        EXPECT_NO_THROW(valid = Engine::EcdsaVerifier::VerifySha256(c.key, c.signature, blob));
+        EXPECT_FALSE(valid);
+    }
+    EXPECT_TRUE(Engine::EcdsaVerifier::VerifySha256(k.spki, k.Sign(blob), blob)) << "the control";
+}
+
 TEST(EcdsaVerifier, ThrowsOnWrongKeyKindOrMalformedSignature) {
     EcKey k;
     const Bytes blob = {9};
@@ -85,6 +162,7 @@ TEST(EcdsaVerifier, ThrowsOnWrongKeyKindOrMalformedSignature) {
     const Bytes rsaSpki = Engine::RsaKey::Generate(1024).PublicSpkiDer();
     EXPECT_THROW(Engine::EcdsaVerifier::VerifySha256(rsaSpki, sig, blob), Engine::CryptoError);
     EXPECT_THROW(Engine::EcdsaVerifier::VerifySha256(Bytes{1, 2, 3}, sig, blob), Engine::CryptoError);
+    EXPECT_THROW(Engine::EcdsaVerifier::VerifySha256(Bytes{}, sig, blob), Engine::CryptoError);
 
     const Bytes malformed[] = {
         {},                                  // nothing

@@ -164,6 +164,79 @@ TEST(Destroy, ATaskMayDestroyItsOwnObject) {
     EXPECT_EQ(Only(j, "Owner.OnDestroy").size(), 1u);
 }
 
+// Reads its owner at every step, so a step after the owner is freed is a
+// use-after-free under the address sanitizer as well as a wrong count.
+Engine::Coroutine CountOwnerFrames(Probe* owner, int* steps, bool destroyOwnerAtSecondStep) {
+    for (;;) {
+        if (owner->name() != "Holder") ADD_FAILURE() << "owner's name changed";
+        ++*steps;
+        if (destroyOwnerAtSecondStep && *steps == 2) Object::Destroy(owner);
+        co_await Engine::NextFrame{};
+    }
+}
+
+TEST(Destroy, DestroyingOnlyAComponentStopsTheTasksItStarted) {
+    enum class How { Deferred, Delayed, Immediate, FromItsOwnTask };
+    const struct {
+        const char* name;
+        How how;
+    } cases[] = {
+        {"deferred", How::Deferred},
+        {"after a delay", How::Delayed},
+        {"at once", How::Immediate},
+        {"by its own task", How::FromItsOwnTask},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journal j;
+        ZorvikTest::RuntimeHarness h;
+        auto& tasks = h.runtime().Service<Engine::CoroutineScheduler>();
+        auto* holder = GameObject::Create("Holder");
+        Ref<GameObject> holderRef = holder;
+        auto* keep = holder->AddComponent<Probe>(&j);
+        auto* p = holder->AddComponent<Probe>(&j);
+        Ref<Probe> pRef = p;
+        int kept = 0, first = 0, second = 0;
+        keep->StartCoroutine(CountOwnerFrames(keep, &kept, false));
+        // The first task's second step (in the next frame) destroys its component when asked to.
+        Engine::CoroutineHandle firstTask =
+            p->StartCoroutine(CountOwnerFrames(p, &first, c.how == How::FromItsOwnTask));
+        Engine::CoroutineHandle secondTask = p->StartCoroutine(CountOwnerFrames(p, &second, false));
+        ASSERT_TRUE(firstTask);
+        ASSERT_EQ(tasks.RunningCount(p), 2u);
+        h.StepFrames(1);
+
+        switch (c.how) {
+            case How::Deferred:
+                Object::Destroy(p);
+                h.StepFrames(1);  // it goes at the end of this frame
+                break;
+            case How::Delayed:
+                Object::Destroy(p, 0.5);
+                h.StepFrames(2);
+                ASSERT_TRUE(pRef) << "not due yet";
+                ASSERT_EQ(second, 4) << "until it is due its tasks run on";
+                h.StepSeconds(1);
+                break;
+            case How::Immediate: Object::DestroyImmediate(p); break;
+            case How::FromItsOwnTask: break;
+        }
+        ASSERT_FALSE(pRef);
+        const int firstAt = first, secondAt = second;
+        h.StepFrames(5);
+        EXPECT_EQ(first, firstAt) << "a destroyed component's task resumed";
+        EXPECT_EQ(second, secondAt) << "a destroyed component's task resumed";
+        EXPECT_FALSE(firstTask);
+        EXPECT_FALSE(secondTask);
+        EXPECT_EQ(tasks.RunningCount(), 1u) << "only the other component's task is left";
+        EXPECT_TRUE(holderRef) << "the object itself lives on";
+        const int keptAt = kept;
+        h.StepFrames(2);
+        EXPECT_EQ(kept, keptAt + 2) << "the other component's task goes on";
+        EXPECT_EQ(Only(j, "Holder.OnDestroy").size(), 1u);
+    }
+}
+
 TEST(Ref, HandlesTestFalseAndCompareAsMissingOnceDestroyed) {
     Journal j;
     ZorvikTest::RuntimeHarness h;
