@@ -21,7 +21,7 @@ void Usage(FILE* out) {
     std::fputs(
         "usage: zorvik-relay --bind ADDRESS [--master-port PORT] [--relay-ports PORT,PORT,...]\n"
         "                    [--master HOST:PORT] [--relays HOST:PORT,...] [--fleet-key-file FILE]\n"
-        "                    [--advertise ADDRESS] [--config-id N] [--expiry-seconds S]\n"
+        "                    [--advertise ADDRESS] [--config-id N] [--expiry-seconds S] [--seconds S]\n"
         "\n"
         "Runs the master relay on ADDRESS:PORT (--master-port), one relay per port of\n"
         "--relay-ports, or both. The master lists this process's relays first, in the\n"
@@ -34,7 +34,8 @@ void Usage(FILE* out) {
         "and of --relays. --advertise must be the address the relays send from.\n"
         "A client's subscriptions at a relay expire --expiry-seconds (default 5)\n"
         "after its last client information. Port 0 takes a free port; the ports\n"
-        "taken are printed on start. SIGINT or SIGTERM stops the servers.\n",
+        "taken are printed on start. SIGINT or SIGTERM stops the servers, as does\n"
+        "the end of --seconds when given.\n",
         out);
 }
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     Zorvik::RelayServerOptions options;
     options.bindAddress.clear();
     bool haveMaster = false;
+    double runFor_s = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -133,6 +135,12 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "zorvik-relay: the fleet key file must hold at least 16 bytes\n");
                 return 2;
             }
+        } else if (arg == "--seconds") {
+            runFor_s = std::atof(value().c_str());
+            if (!(runFor_s > 0)) {
+                std::fprintf(stderr, "zorvik-relay: bad seconds\n");
+                return 2;
+            }
         } else if (arg == "--config-id") {
             options.configId = std::atoi(value().c_str());
         } else if (arg == "--expiry-seconds") {
@@ -164,7 +172,9 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         std::signal(SIGINT, OnSignal);
         std::signal(SIGTERM, OnSignal);
-        while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(runFor_s);
+        while (!g_stop && (runFor_s <= 0 || std::chrono::steady_clock::now() < end))
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         server.Stop();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zorvik-relay: %s\n", e.what());

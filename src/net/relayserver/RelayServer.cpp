@@ -596,6 +596,8 @@ void RelayServer::RelayLoop(std::size_t index) {
                 for (std::size_t i = 0; i < got; ++i)
                     HandleRelayDatagram(index, std::span<std::uint8_t>(buffers[i].data(), in[i].length), in[i].peer, out);
                 if (!out.empty()) relay.socket.SendBatch(out);
+                for (const auto& to : relay.metricsAsked) AnswerMetrics(relay.socket, to);
+                relay.metricsAsked.clear();
                 if (got < kBatch) break;
             }
         } catch (const std::exception& e) {
@@ -669,7 +671,9 @@ void RelayServer::HandleRelayDatagram(std::size_t index, std::span<std::uint8_t>
         case RelayPacketType::GeneralRelayConfig:
             return TakeMasterReply(datagram, from);
         case RelayPacketType::RequestLiveRelayMetrics:
-            if (RelayFleetPackets::IsMetricsRequest(datagram)) AnswerMetrics(relay.socket, from);
+            // After the batch's own sends: the answer then also says that
+            // everything sent here before it has been forwarded.
+            if (RelayFleetPackets::IsMetricsRequest(datagram)) relay.metricsAsked.push_back(from);
             return;
         case RelayPacketType::RequestRelayConfig: {
             if (!RelayPackets::ParseConfigRequest(datagram)) return Drop(relay, "malformed configuration request", from);

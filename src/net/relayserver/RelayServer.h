@@ -239,6 +239,7 @@ private:
         std::mutex offloadLock;
         std::vector<RelayPackets::Id> offloads;  // asked for, not yet sent
         std::atomic<std::size_t> clientCount{0};  // clients.size(), for other threads
+        std::vector<Engine::UdpEndpoint> metricsAsked;  // answered after the batch
     };
     struct HeldPacket {
         std::vector<std::uint8_t> bytes;
