@@ -119,20 +119,24 @@ std::optional<RelayFleetPackets::Heartbeat> RelayFleetPackets::ParseHeartbeat(st
     return beat;
 }
 
-std::vector<std::uint8_t> RelayFleetPackets::BuildMetricsRequest() {
+std::vector<std::uint8_t> RelayFleetPackets::BuildMetricsRequest(std::uint32_t token) {
     std::vector<std::uint8_t> out(kMetricsPacketSize - RelayPackets::kTrailerSize, 0);
+    for (std::size_t i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(token >> (8 * i));
     RelayPackets::AppendTrailer(out, RelayPacketType::RequestLiveRelayMetrics);
     return out;
 }
 
-bool RelayFleetPackets::IsMetricsRequest(std::span<const std::uint8_t> datagram) noexcept {
+std::optional<std::uint32_t> RelayFleetPackets::ParseMetricsRequest(std::span<const std::uint8_t> datagram) noexcept {
     const auto trailer = RelayPackets::ReadTrailer(datagram);
-    return trailer && trailer->type == RelayPacketType::RequestLiveRelayMetrics &&
-           datagram.size() >= kMetricsPacketSize;
+    if (!trailer || trailer->type != RelayPacketType::RequestLiveRelayMetrics || datagram.size() < kMetricsPacketSize)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(datagram[0] | (datagram[1] << 8) | (datagram[2] << 16) |
+                                      (static_cast<std::uint32_t>(datagram[3]) << 24));
 }
 
 std::vector<std::uint8_t> RelayFleetPackets::BuildMetrics(const Metrics& m) {
     std::vector<std::uint8_t> out;
+    PutInt(out, m.token, 4);
     out.push_back(static_cast<std::uint8_t>(m.role));
     PutInt(out, static_cast<std::uint32_t>(m.configId), 4);
     PutInt(out, m.relaysListed, 4);
@@ -153,6 +157,7 @@ std::optional<RelayFleetPackets::Metrics> RelayFleetPackets::ParseMetrics(std::s
     if (!body) return std::nullopt;
     Reader r(*body);
     Metrics m;
+    m.token = static_cast<std::uint32_t>(r.Int(4));
     const auto role = r.Int(1);
     if (role < 1 || role > 3) return std::nullopt;
     m.role = static_cast<Role>(role);

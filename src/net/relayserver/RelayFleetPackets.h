@@ -19,7 +19,7 @@ public:
     // A metrics request is padded to this size with its trailer, so the
     // answer is never larger than the request (no amplifier toward a forged
     // address).
-    static constexpr std::size_t kMetricsPacketSize = 64;
+    static constexpr std::size_t kMetricsPacketSize = 72;
 
     struct Heartbeat {
         std::int32_t configId = 0;      // the list the relay holds
@@ -33,6 +33,7 @@ public:
 
     enum class Role : std::uint8_t { Master = 1, Relay = 2, Both = 3 };
     struct Metrics {
+        std::uint32_t token = 0;          // the request's, echoed
         Role role = Role::Relay;
         std::int32_t configId = 0;
         std::uint32_t relaysListed = 0;
@@ -53,8 +54,10 @@ public:
     static std::optional<Heartbeat> ParseHeartbeat(std::span<const std::uint8_t> datagram,
                                                    std::span<const std::uint8_t> key, bool& macValid);
 
-    static std::vector<std::uint8_t> BuildMetricsRequest();
-    static bool IsMetricsRequest(std::span<const std::uint8_t> datagram) noexcept;
+    // The token comes back in the answer, telling answers to earlier requests apart.
+    static std::vector<std::uint8_t> BuildMetricsRequest(std::uint32_t token = 0);
+    // The token of a metrics request; none when it is not one or is too short.
+    static std::optional<std::uint32_t> ParseMetricsRequest(std::span<const std::uint8_t> datagram) noexcept;
     static std::vector<std::uint8_t> BuildMetrics(const Metrics& metrics);
     static std::optional<Metrics> ParseMetrics(std::span<const std::uint8_t> datagram);
 };

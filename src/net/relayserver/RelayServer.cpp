@@ -144,9 +144,11 @@ RelayFleetPackets::Metrics RelayServer::Metrics() const {
     return m;
 }
 
-void RelayServer::AnswerMetrics(Engine::UdpSocket& socket, const Engine::UdpEndpoint& to) {
+void RelayServer::AnswerMetrics(Engine::UdpSocket& socket, const Engine::UdpEndpoint& to, std::uint32_t token) {
+    auto m = Metrics();
+    m.token = token;
     try {
-        socket.SendTo(RelayFleetPackets::BuildMetrics(Metrics()), to);
+        socket.SendTo(RelayFleetPackets::BuildMetrics(m), to);
     } catch (const Engine::UdpSocketException&) {
         // As UDP may.
     }
@@ -299,7 +301,7 @@ void RelayServer::HandleMasterDatagram(std::span<const std::uint8_t> datagram, c
     const auto trailer = RelayPackets::ReadTrailer(datagram);
     if (trailer && trailer->type == RelayPacketType::RelayHeartBeatToMaster) return HandleHeartbeat(datagram, from);
     if (trailer && trailer->type == RelayPacketType::RequestLiveRelayMetrics) {
-        if (RelayFleetPackets::IsMetricsRequest(datagram)) AnswerMetrics(*m_master, from);
+        if (const auto token = RelayFleetPackets::ParseMetricsRequest(datagram)) AnswerMetrics(*m_master, from, *token);
         return;
     }
     if (!RelayPackets::ParseConfigRequest(datagram)) return Drop(m_masterLog, "not a configuration request", from);
@@ -596,7 +598,7 @@ void RelayServer::RelayLoop(std::size_t index) {
                 for (std::size_t i = 0; i < got; ++i)
                     HandleRelayDatagram(index, std::span<std::uint8_t>(buffers[i].data(), in[i].length), in[i].peer, out);
                 if (!out.empty()) relay.socket.SendBatch(out);
-                for (const auto& to : relay.metricsAsked) AnswerMetrics(relay.socket, to);
+                for (const auto& [to, token] : relay.metricsAsked) AnswerMetrics(relay.socket, to, token);
                 relay.metricsAsked.clear();
                 if (got < kBatch) break;
             }
@@ -673,7 +675,8 @@ void RelayServer::HandleRelayDatagram(std::size_t index, std::span<std::uint8_t>
         case RelayPacketType::RequestLiveRelayMetrics:
             // After the batch's own sends: the answer then also says that
             // everything sent here before it has been forwarded.
-            if (RelayFleetPackets::IsMetricsRequest(datagram)) relay.metricsAsked.push_back(from);
+            if (const auto token = RelayFleetPackets::ParseMetricsRequest(datagram))
+                relay.metricsAsked.emplace_back(from, *token);
             return;
         case RelayPacketType::RequestRelayConfig: {
             if (!RelayPackets::ParseConfigRequest(datagram)) return Drop(relay, "malformed configuration request", from);

@@ -239,7 +239,7 @@ private:
         std::mutex offloadLock;
         std::vector<RelayPackets::Id> offloads;  // asked for, not yet sent
         std::atomic<std::size_t> clientCount{0};  // clients.size(), for other threads
-        std::vector<Engine::UdpEndpoint> metricsAsked;  // answered after the batch
+        std::vector<std::pair<Engine::UdpEndpoint, std::uint32_t>> metricsAsked;  // answered after the batch
     };
     struct HeldPacket {
         std::vector<std::uint8_t> bytes;
@@ -269,7 +269,7 @@ private:
     // Heartbeat to the master and subscriptions at other relays (loop 0).
     void FleetTick(Clock::time_point now);
     void SendUpstream();
-    void AnswerMetrics(Engine::UdpSocket& socket, const Engine::UdpEndpoint& to);
+    void AnswerMetrics(Engine::UdpSocket& socket, const Engine::UdpEndpoint& to, std::uint32_t token);
     std::string AdvertisedAddress() const;
     void RelayLoop(std::size_t index);
     void HandleRelayDatagram(std::size_t index, std::span<std::uint8_t> datagram, const Engine::UdpEndpoint& from,

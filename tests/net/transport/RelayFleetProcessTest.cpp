@@ -162,7 +162,8 @@ public:
 
 private:
     bool Ask(const UdpEndpoint& target, Clock::time_point deadline) {
-        m_probe.SendTo(RelayFleetPackets::BuildMetricsRequest(), target);
+        const std::uint32_t token = ++m_token;
+        m_probe.SendTo(RelayFleetPackets::BuildMetricsRequest(token), target);
         std::array<std::uint8_t, 2048> buffer{};
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -176,10 +177,11 @@ private:
             const auto m = RelayFleetPackets::ParseMetrics(std::span<const std::uint8_t>(buffer.data(), *n));
             if (!m) continue;
             m_latest[from.ToString()] = *m;
-            if (from == target) return true;
+            if (from == target && m->token == token) return true;
         }
     }
     Engine::UdpSocket m_probe{AF_INET};
+    std::uint32_t m_token = 0;
     std::vector<UdpEndpoint> m_targets;
     std::chrono::steady_clock::time_point m_settledAt{};
     std::map<std::string, RelayFleetPackets::Metrics> m_latest;

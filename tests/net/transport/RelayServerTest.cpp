@@ -544,8 +544,8 @@ TEST_F(RelayFleetTest, ASubscriptionAtARelayNotCarryingTheStreamIsFedByTheStream
 
     // Live metrics from each server, only for a request as large as the answer.
     FleetPeer tool;
-    tool.Send(RelayFleetPackets::BuildMetricsRequest(), r1.RelayEndpoint(0));
-    tool.Send(RelayFleetPackets::BuildMetricsRequest(), UdpEndpoint::Loopback(master->MasterPort()));
+    tool.Send(RelayFleetPackets::BuildMetricsRequest(7), r1.RelayEndpoint(0));
+    tool.Send(RelayFleetPackets::BuildMetricsRequest(8), UdpEndpoint::Loopback(master->MasterPort()));
     Bytes shortRequest;
     RelayPackets::AppendTrailer(shortRequest, Zorvik::RelayPacketType::RequestLiveRelayMetrics);
     tool.Send(shortRequest, r2.RelayEndpoint(0));
@@ -553,9 +553,12 @@ TEST_F(RelayFleetTest, ASubscriptionAtARelayNotCarryingTheStreamIsFedByTheStream
     const auto answers = tool.Drain();
     ASSERT_EQ(answers.size(), 2u);
     for (const Bytes& a : answers) EXPECT_LE(a.size(), RelayFleetPackets::kMetricsPacketSize);
-    const auto relayMetrics = RelayFleetPackets::ParseMetrics(answers[0]);
-    const auto masterMetrics = RelayFleetPackets::ParseMetrics(answers[1]);
+    auto relayMetrics = RelayFleetPackets::ParseMetrics(answers[0]);
+    auto masterMetrics = RelayFleetPackets::ParseMetrics(answers[1]);
     ASSERT_TRUE(relayMetrics && masterMetrics);
+    if (relayMetrics->token == 8) std::swap(relayMetrics, masterMetrics);
+    EXPECT_EQ(relayMetrics->token, 7u);
+    EXPECT_EQ(masterMetrics->token, 8u);
     EXPECT_EQ(relayMetrics->role, RelayFleetPackets::Role::Relay);
     EXPECT_EQ(relayMetrics->clients, 3u);  // publisher, member, r2
     EXPECT_EQ(relayMetrics->streams, 1u);
