@@ -648,3 +648,61 @@ TEST(RelayCapsTest, ARelayKeepsNoMoreClientsThanItsCap) {
     EXPECT_FALSE(server.BoundClient(c.Endpoint()));
     EXPECT_EQ(server.SubscriberCount(stream), 1u);
 }
+
+namespace {
+Bytes FromHex(const std::string& text) {
+    Bytes out;
+    for (std::size_t i = 0; i + 1 < text.size();) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        out.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
+        i += 2;
+    }
+    return out;
+}
+}  // namespace
+
+TEST(RelayFleetPacketsTest, TheHeartbeatAndTheMastersListAreLaidOutAsDocumented) {
+    RelayFleetPackets::Heartbeat beat;
+    beat.configId = 3;
+    beat.address = "10.0.0.3";
+    beat.ports = {9001, 9002};
+    beat.clients = 2;
+    beat.streams = 5;
+    beat.load = 120;
+    beat.sequence = 0x0000018D2A3B4C5Dull;
+    const Bytes wire = FromHex(
+        "03000000 08 31302e302e302e33 02 29230000 2a230000 02000000 05000000 78000000 5d4c3b2a8d010000 "
+        "00000000000000000000000000000000 010401");
+    EXPECT_EQ(RelayFleetPackets::BuildHeartbeat(beat, {}), wire);
+    bool macValid = true;
+    const auto parsed = RelayFleetPackets::ParseHeartbeat(wire, {}, macValid);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->ports, beat.ports);
+    EXPECT_EQ(parsed->sequence, beat.sequence);
+    // Under a key: valid with it, not with another or after any byte changed.
+    const Bytes keyed = RelayFleetPackets::BuildHeartbeat(beat, KeyBytes(kFleetKey));
+    RelayFleetPackets::ParseHeartbeat(keyed, KeyBytes(kFleetKey), macValid);
+    EXPECT_TRUE(macValid);
+    RelayFleetPackets::ParseHeartbeat(keyed, KeyBytes("another key of sixteen"), macValid);
+    EXPECT_FALSE(macValid);
+    Bytes changed = keyed;
+    changed[26] ^= 1;  // the stream count
+    ASSERT_TRUE(RelayFleetPackets::ParseHeartbeat(changed, KeyBytes(kFleetKey), macValid));
+    EXPECT_FALSE(macValid);
+    // Cut anywhere: no heartbeat.
+    for (std::size_t cut = 1; cut < wire.size() - 3; ++cut) {
+        Bytes shorter(wire.begin(), wire.end() - static_cast<long>(cut) - 3);
+        shorter.insert(shorter.end(), {1, 4, 1});
+        EXPECT_FALSE(RelayFleetPackets::ParseHeartbeat(shorter, {}, macValid)) << cut;
+    }
+
+    RelayPackets::ConfigReply list;
+    list.configId = 4;
+    list.relays = {{"10.0.0.3", 9001, std::nullopt, false}, {"10.0.0.4", 9001, std::nullopt, false}};
+    EXPECT_EQ(RelayPackets::BuildConfigReply(list, Zorvik::RelayPacketType::MasterRelayConfig, 1),
+              FromHex("04000000 02000000 08 31302e302e302e33 29230000 08 31302e302e302e34 29230000 " +
+                      std::string(64, '0') + " 010201"));
+}
