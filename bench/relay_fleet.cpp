@@ -15,7 +15,8 @@
 //   ratio_to_linear: sessions / (relays x the one-relay figure of this run).
 //   cross_share: deliveries to another relay / all deliveries.
 //
-// The zorvik-relay binary is the one this build made.
+// The zorvik-relay binary is the one this build made. RELAY_FLEET_CORES=0-14
+// (a taskset list) runs every relay on those cores instead, to compare.
 
 #include <benchmark/benchmark.h>
 
@@ -264,10 +265,6 @@ void BM_RelayFleet(benchmark::State& state) {
             if (!after || !before[i]) continue;
             const double forwarded = static_cast<double>(after->forwarded - before[i]->forwarded);
             const double fromRelays = static_cast<double>(after->fromRelays - before[i]->fromRelays);
-            if (std::getenv("RELAY_FLEET_DEBUG"))
-                std::fprintf(stderr, "relay %zu: received %llu forwarded %.0f from relays %.0f senderDropped %llu\n", i,
-                             static_cast<unsigned long long>(after->received - before[i]->received), forwarded,
-                             fromRelays, static_cast<unsigned long long>(after->senderDropped));
             owned += forwarded - fromRelays;  // each packet from a relay goes to one spectator here
             all += forwarded;
             cross += static_cast<double>(after->crossForwarded - before[i]->crossForwarded);
