@@ -27,7 +27,8 @@ Engine::UdpEndpoint BindEndpoint(const std::string& address, std::uint16_t port)
 }  // namespace
 
 RelayServer::RelayServer(RelayServerOptions options) : m_options(std::move(options)) {
-    if (m_options.relayPorts.empty()) throw std::invalid_argument("At least one relay port is needed");
+    if (m_options.relayPorts.empty() && !m_options.master)
+        throw std::invalid_argument("A master or at least one relay port is needed");
     if (m_options.relayPorts.size() > RelayPackets::kMaxListEntries)
         throw std::invalid_argument("At most 255 relays fit in a relay list");
 }
@@ -37,8 +38,10 @@ RelayServer::~RelayServer() { Stop(); }
 void RelayServer::Start() {
     if (m_running) return;
     const auto family = BindEndpoint(m_options.bindAddress, 0).Family();
-    m_master = std::make_unique<Engine::UdpSocket>(family);
-    m_master->Bind(BindEndpoint(m_options.bindAddress, m_options.masterPort));
+    if (m_options.master) {
+        m_master = std::make_unique<Engine::UdpSocket>(family);
+        m_master->Bind(BindEndpoint(m_options.bindAddress, m_options.masterPort));
+    }
     m_relays.clear();
     for (std::uint16_t port : m_options.relayPorts) {
         auto relay = std::make_unique<Relay>();
@@ -51,10 +54,26 @@ void RelayServer::Start() {
         relay->socket.Bind(BindEndpoint(m_options.bindAddress, port));
         m_relays.push_back(std::move(relay));
     }
+    m_ownRelays.clear();
+    for (std::size_t i = 0; i < m_relays.size(); ++i) m_ownRelays.push_back(RelayEndpoint(i));
+    {
+        std::unique_lock lock(m_listMutex);
+        m_haveList = false;
+        m_list.clear();
+        m_olderConfigLows.clear();
+    }
+    if (m_options.master) {
+        std::lock_guard lock(m_fleetMutex);
+        m_remote.clear();
+        m_nextConfigId = m_options.configId;
+        m_masterReply.clear();
+    }
+    if (m_options.master) UpdateMasterList(Now());
+    m_nextFleetTick = Clock::time_point{};
     m_running = true;
     m_realWork = Engine::RealWork::Process().Add(
         "relay server", {[this] { return Busy(); }, [this](Clock::time_point deadline) { return WaitIdle(deadline); }});
-    m_masterThread = std::thread([this] { MasterLoop(); });
+    if (m_master) m_masterThread = std::thread([this] { MasterLoop(); });
     for (std::size_t i = 0; i < m_relays.size(); ++i) m_relays[i]->thread = std::thread([this, i] { RelayLoop(i); });
 }
 
@@ -64,8 +83,10 @@ void RelayServer::Stop() {
     if (m_masterThread.joinable()) m_masterThread.join();
     for (auto& relay : m_relays)
         if (relay->thread.joinable()) relay->thread.join();
-    m_master->Close();
+    if (m_master) m_master->Close();
     for (auto& relay : m_relays) relay->socket.Close();
+    m_upstream.clear();
+    m_upstreamCount = 0;
     {
         std::lock_guard faultLock(m_faultMutex);
         for (auto& lane : m_faultLanes) lane.held.clear();
@@ -77,9 +98,65 @@ void RelayServer::Stop() {
 
 std::uint16_t RelayServer::MasterPort() const { return m_master ? m_master->LocalEndpoint().Port() : 0; }
 
+std::string RelayServer::AdvertisedAddress() const {
+    if (!m_options.advertiseAddress.empty()) return m_options.advertiseAddress;
+    return m_options.bindAddress == "0.0.0.0" ? "127.0.0.1" : m_options.bindAddress;
+}
+
+Engine::UdpEndpoint RelayServer::RelayEndpoint(std::size_t index) const {
+    const auto e = Engine::UdpEndpoint::Parse(AdvertisedAddress(), RelayPort(index));
+    if (!e) throw std::invalid_argument("Bad advertised address '" + AdvertisedAddress() + "'");
+    return *e;
+}
+
+std::vector<Engine::UdpEndpoint> RelayServer::RelayList() const {
+    std::shared_lock lock(m_listMutex);
+    return m_list;
+}
+
+std::int32_t RelayServer::ConfigId() const {
+    std::shared_lock lock(m_listMutex);
+    return m_listConfigId;
+}
+
+std::size_t RelayServer::UpstreamCount() const { return m_upstreamCount.load(); }
+
+RelayFleetPackets::Metrics RelayServer::Metrics() const {
+    RelayFleetPackets::Metrics m;
+    m.role = m_master ? (m_relays.empty() ? RelayFleetPackets::Role::Master : RelayFleetPackets::Role::Both)
+                      : RelayFleetPackets::Role::Relay;
+    {
+        std::shared_lock lock(m_listMutex);
+        m.configId = m_listConfigId;
+        m.relaysListed = static_cast<std::uint32_t>(m_list.size());
+    }
+    for (const auto& relay : m_relays) m.clients += static_cast<std::uint32_t>(relay->clientCount.load());
+    {
+        std::shared_lock lock(m_streamsMutex);
+        m.streams = static_cast<std::uint32_t>(m_streams.size());
+    }
+    m.upstream = static_cast<std::uint32_t>(m_upstreamCount.load());
+    m.received = m_stats.received.load();
+    m.forwarded = m_stats.forwarded.load();
+    m.crossForwarded = m_stats.crossForwarded.load();
+    m.fromRelays = m_stats.fromRelays.load();
+    m.senderDropped = m_stats.senderDropped.load();
+    return m;
+}
+
+void RelayServer::AnswerMetrics(Engine::UdpSocket& socket, const Engine::UdpEndpoint& to, std::uint32_t token) {
+    auto m = Metrics();
+    m.token = token;
+    try {
+        socket.SendTo(RelayFleetPackets::BuildMetrics(m), to);
+    } catch (const Engine::UdpSocketException&) {
+        // As UDP may.
+    }
+}
+
 std::uint16_t RelayServer::RelayPort(std::size_t index) const { return m_relays.at(index)->socket.LocalEndpoint().Port(); }
 
-Engine::UdpEndpoint RelayServer::MasterEndpoint() const { return m_master->LocalEndpoint(); }
+Engine::UdpEndpoint RelayServer::MasterEndpoint() const { return m_master ? m_master->LocalEndpoint() : Engine::UdpEndpoint{}; }
 
 std::size_t RelayServer::SubscriberCount(const RelayPackets::Id& stream) const {
     std::shared_lock lock(m_streamsMutex);
@@ -87,18 +164,33 @@ std::size_t RelayServer::SubscriberCount(const RelayPackets::Id& stream) const {
     return it == m_streams.end() ? 0 : it->second.size();
 }
 
-std::vector<std::uint8_t> RelayServer::ConfigReply(RelayPacketType type) const {
+namespace {
+std::vector<std::uint8_t> ListReply(const std::vector<Engine::UdpEndpoint>& list, std::int32_t configId,
+                                    RelayPacketType type) {
     RelayPackets::ConfigReply reply;
-    reply.configId = m_options.configId;
-    std::string address = m_options.advertiseAddress;
-    if (address.empty()) address = m_options.bindAddress == "0.0.0.0" ? "127.0.0.1" : m_options.bindAddress;
-    for (const auto& relay : m_relays) {
+    reply.configId = configId;
+    for (const auto& endpoint : list) {
         RelayPackets::RelayEntry e;
-        e.address = address;
-        e.port = relay->socket.LocalEndpoint().Port();
+        const std::string text = endpoint.ToString();
+        e.address = text.substr(0, text.rfind(':'));
+        e.port = endpoint.Port();
         reply.relays.push_back(std::move(e));
     }
     return RelayPackets::BuildConfigReply(reply, type, kRelayByte);
+}
+
+std::uint32_t Prefix(const RelayPackets::Id& id) {
+    return (std::uint32_t{id[12]} << 24) | (std::uint32_t{id[13]} << 16) | (std::uint32_t{id[14]} << 8) | id[15];
+}
+}  // namespace
+
+std::vector<std::uint8_t> RelayServer::ConfigReply(RelayPacketType type) const {
+    {
+        std::shared_lock lock(m_listMutex);
+        if (m_haveList) return ListReply(m_list, m_listConfigId, type);
+    }
+    // No list from a master yet: this process's own relays.
+    return ListReply(m_ownRelays, m_options.configId, type);
 }
 
 bool RelayServer::LogDue(DropLog& log) {
@@ -189,25 +281,288 @@ void RelayServer::SweepBindings(Clock::time_point now) {
 
 void RelayServer::MasterLoop() {
     std::array<std::uint8_t, kMaxDatagram_bytes> buffer{};
-    const auto masterReply = ConfigReply(RelayPacketType::MasterRelayConfig);
     while (m_running.load(std::memory_order_relaxed)) {
         try {
-            if (!m_master->WaitReadable(kPollTimeout_ms)) continue;
+            const bool readable = m_master->WaitReadable(kPollTimeout_ms);
             const Handling handling(*this);
-            Engine::UdpEndpoint from;
-            while (auto n = m_master->ReceiveFrom(buffer, from)) {
-                const std::span<const std::uint8_t> datagram(buffer.data(), *n);
-                if (!RelayPackets::ParseConfigRequest(datagram)) {
-                    Drop(m_masterLog, "not a configuration request", from);
-                    continue;
-                }
-                m_master->SendTo(masterReply, from);
-                m_stats.configReplies.fetch_add(1, std::memory_order_relaxed);
+            if (readable) {
+                Engine::UdpEndpoint from;
+                while (auto n = m_master->ReceiveFrom(buffer, from))
+                    HandleMasterDatagram(std::span<const std::uint8_t>(buffer.data(), *n), from);
             }
+            UpdateMasterList(Now());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "zorvik-relay: master: %s\n", e.what());
         }
     }
+}
+
+void RelayServer::HandleMasterDatagram(std::span<const std::uint8_t> datagram, const Engine::UdpEndpoint& from) {
+    const auto trailer = RelayPackets::ReadTrailer(datagram);
+    if (trailer && trailer->type == RelayPacketType::RelayHeartBeatToMaster) return HandleHeartbeat(datagram, from);
+    if (trailer && trailer->type == RelayPacketType::RequestLiveRelayMetrics) {
+        if (const auto token = RelayFleetPackets::ParseMetricsRequest(datagram)) AnswerMetrics(*m_master, from, *token);
+        return;
+    }
+    if (!RelayPackets::ParseConfigRequest(datagram)) return Drop(m_masterLog, "not a configuration request", from);
+    std::vector<std::uint8_t> reply;
+    {
+        std::lock_guard lock(m_fleetMutex);
+        reply = m_masterReply;
+    }
+    m_master->SendTo(reply, from);
+    m_stats.configReplies.fetch_add(1, std::memory_order_relaxed);
+}
+
+void RelayServer::HandleHeartbeat(std::span<const std::uint8_t> datagram, const Engine::UdpEndpoint& from) {
+    const auto key = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(m_options.fleetKey.data()),
+                                                   m_options.fleetKey.size());
+    bool macValid = false;
+    const auto beat = RelayFleetPackets::ParseHeartbeat(datagram, key, macValid);
+    if (!beat) return Drop(m_masterLog, "malformed heartbeat", from);
+    const auto refuse = [&](const char* why) {
+        m_stats.heartbeatsRefused.fetch_add(1, std::memory_order_relaxed);
+        if (!LogDue(m_masterLog.refused)) return;
+        std::fprintf(stderr, "zorvik-relay: refused %llu heartbeat(s); last: %s from %s\n",
+                     static_cast<unsigned long long>(m_masterLog.refused.since), why, from.ToString().c_str());
+        m_masterLog.refused.since = 0;
+    };
+    const auto configured = [&](const Engine::UdpEndpoint& e) {
+        return std::find(m_options.relays.begin(), m_options.relays.end(), e) != m_options.relays.end();
+    };
+    // A relay speaks for the endpoints of its own address only, and sends
+    // from the first of them.
+    const auto self = Engine::UdpEndpoint::Parse(beat->address, from.Port());
+    if (!self || !(*self == from)) return refuse("not sent from the address it names");
+    const bool isConfigured = configured(from);
+    if (!key.empty() ? !macValid : !isConfigured) return refuse(key.empty() ? "not a configured relay" : "bad MAC");
+    std::vector<Engine::UdpEndpoint> endpoints;
+    for (std::uint16_t port : beat->ports) {
+        const auto e = Engine::UdpEndpoint::Parse(beat->address, port);
+        if (!e || (isConfigured && key.empty() && !configured(*e)) || IsOwnRelay(*e)) continue;
+        if (std::find(endpoints.begin(), endpoints.end(), *e) == endpoints.end()) endpoints.push_back(*e);
+    }
+    if (std::find(endpoints.begin(), endpoints.end(), from) == endpoints.end())
+        return refuse("its ports do not include the one it sent from");
+    const auto now = Now();
+    {
+        std::lock_guard lock(m_fleetMutex);
+        auto it = m_remote.find(from);
+        if (it == m_remote.end()) {
+            std::size_t listed = m_ownRelays.size();
+            for (const auto& [_, r] : m_remote) listed += r.endpoints.size();
+            if (listed + endpoints.size() > m_options.maxRelays) return refuse("the list is full");
+            it = m_remote.emplace(from, RemoteRelay{}).first;
+        } else if (beat->sequence <= it->second.sequence) {
+            return refuse("an old heartbeat again");
+        }
+        RemoteRelay& r = it->second;
+        if (r.endpoints.empty())
+            std::fprintf(stderr, "zorvik-relay: relay %s joined the list\n", from.ToString().c_str());
+        r.endpoints = std::move(endpoints);
+        r.lastHeartbeat = now;
+        r.sequence = beat->sequence;
+        r.configured = isConfigured;
+        r.order = isConfigured ? static_cast<std::size_t>(
+                                     std::find(m_options.relays.begin(), m_options.relays.end(), from) -
+                                     m_options.relays.begin())
+                               : m_options.relays.size();
+        r.load = *beat;
+    }
+    UpdateMasterList(now);
+    std::vector<std::uint8_t> reply;
+    {
+        std::lock_guard lock(m_fleetMutex);
+        reply = m_masterReply;
+    }
+    m_master->SendTo(reply, from);
+}
+
+void RelayServer::UpdateMasterList(Clock::time_point now) {
+    const auto liveness =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(m_options.relayLiveness_s));
+    std::vector<Engine::UdpEndpoint> list = m_ownRelays;
+    std::int32_t configId = 0;
+    std::vector<Engine::UdpEndpoint> tell;
+    std::vector<std::uint8_t> reply;
+    bool first = false;
+    {
+        std::lock_guard lock(m_fleetMutex);
+        auto next = Clock::time_point::max();
+        std::vector<const std::pair<const Engine::UdpEndpoint, RemoteRelay>*> live;
+        for (auto it = m_remote.begin(); it != m_remote.end();) {
+            if (now - it->second.lastHeartbeat > liveness) {
+                std::fprintf(stderr, "zorvik-relay: relay %s left the list: no heartbeat for %.1f s\n",
+                             it->first.ToString().c_str(),
+                             std::chrono::duration<double>(now - it->second.lastHeartbeat).count());
+                it = m_remote.erase(it);
+                continue;
+            }
+            next = std::min(next, it->second.lastHeartbeat + liveness);
+            live.push_back(&*it);
+            ++it;
+        }
+        m_nextListCheck = next;
+        // Configured relays in their order, then the others by address.
+        std::sort(live.begin(), live.end(), [](const auto* a, const auto* b) {
+            if (a->second.order != b->second.order) return a->second.order < b->second.order;
+            return a->first < b->first;
+        });
+        for (const auto* r : live) list.insert(list.end(), r->second.endpoints.begin(), r->second.endpoints.end());
+        {
+            std::shared_lock listLock(m_listMutex);
+            if (m_haveList && list == m_list) return;
+            first = !m_haveList;
+        }
+        configId = m_nextConfigId++;
+        m_masterReply = ListReply(list, configId, RelayPacketType::MasterRelayConfig);
+        reply = m_masterReply;
+        for (const auto& [from, _] : m_remote) tell.push_back(from);
+    }
+    if (!first)
+        std::fprintf(stderr, "zorvik-relay: list %d has %zu relay(s)\n", static_cast<int>(configId), list.size());
+    SetList(std::move(list), configId);
+    // The relays hear of a change at once, not at their next heartbeat.
+    for (const auto& to : tell) {
+        try {
+            m_master->SendTo(reply, to);
+        } catch (const Engine::UdpSocketException&) {
+            // Their next heartbeat's answer carries it.
+        }
+    }
+}
+
+void RelayServer::SetList(std::vector<Engine::UdpEndpoint> list, std::int32_t configId) {
+    bool others = false;
+    for (const auto& e : list) others = others || !IsOwnRelay(e);
+    {
+        std::unique_lock lock(m_listMutex);
+        m_listHeard = Now();
+        if (m_haveList && configId == m_listConfigId && list == m_list) return;
+        if (m_haveList && configId != m_listConfigId) {
+            const auto low = static_cast<std::uint8_t>(m_listConfigId & 0xFF);
+            m_olderConfigLows.erase(std::remove(m_olderConfigLows.begin(), m_olderConfigLows.end(), low),
+                                    m_olderConfigLows.end());
+            m_olderConfigLows.push_back(low);
+            if (m_olderConfigLows.size() > 8) m_olderConfigLows.erase(m_olderConfigLows.begin());
+        }
+        const auto newLow = static_cast<std::uint8_t>(configId & 0xFF);
+        m_olderConfigLows.erase(std::remove(m_olderConfigLows.begin(), m_olderConfigLows.end(), newLow),
+                                m_olderConfigLows.end());
+        m_list = std::move(list);
+        m_listConfigId = configId;
+        m_haveList = true;
+        m_listReply = ListReply(m_list, configId, RelayPacketType::GeneralRelayConfig);
+    }
+    m_fleetHasOthers = others;
+    // Streams may have other relays now.
+    if (!m_relays.empty()) m_upstreamDirty = true;
+}
+
+void RelayServer::TakeMasterReply(std::span<const std::uint8_t> datagram, const Engine::UdpEndpoint& from) {
+    if (m_options.master || !m_options.masterRelay || !(from == *m_options.masterRelay)) return;
+    const auto reply = RelayPackets::ParseConfigReply(datagram);
+    if (!reply) return;
+    std::vector<Engine::UdpEndpoint> list;
+    for (const auto& entry : reply->relays) list.push_back(*Engine::UdpEndpoint::Parse(entry.address, entry.port));
+    SetList(std::move(list), reply->configId);
+}
+
+bool RelayServer::IsOwnRelay(const Engine::UdpEndpoint& e) const {
+    return std::find(m_ownRelays.begin(), m_ownRelays.end(), e) != m_ownRelays.end();
+}
+
+bool RelayServer::IsRelayPeer(const Engine::UdpEndpoint& from) const {
+    if (IsOwnRelay(from)) return false;
+    if (std::find(m_options.relays.begin(), m_options.relays.end(), from) != m_options.relays.end()) return true;
+    std::shared_lock lock(m_listMutex);
+    return std::find(m_list.begin(), m_list.end(), from) != m_list.end();
+}
+
+bool RelayServer::HoldsOlderList(std::uint8_t configIdLow) const {
+    std::shared_lock lock(m_listMutex);
+    if (!m_haveList || configIdLow == static_cast<std::uint8_t>(m_listConfigId & 0xFF)) return false;
+    // A relay whose master went quiet may itself hold an old list.
+    const auto liveness =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(m_options.relayLiveness_s));
+    if (!m_options.master && Now() - m_listHeard > liveness) return false;
+    return std::find(m_olderConfigLows.begin(), m_olderConfigLows.end(), configIdLow) != m_olderConfigLows.end();
+}
+
+void RelayServer::FleetTick(Clock::time_point now) {
+    const bool due = now >= m_nextFleetTick.load();
+    if (!due && !m_upstreamDirty.load()) return;
+    m_upstreamDirty = false;
+    if (!due) return SendUpstream();
+    m_nextFleetTick = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(m_options.heartbeat_s));
+    if (!m_options.master && m_options.masterRelay) {
+        RelayFleetPackets::Heartbeat beat;
+        beat.configId = ConfigId();
+        beat.address = AdvertisedAddress();
+        for (std::size_t i = 0; i < m_relays.size(); ++i) beat.ports.push_back(RelayPort(i));
+        const auto m = Metrics();
+        beat.clients = m.clients;
+        beat.streams = m.streams;
+        const double elapsed = std::chrono::duration<double>(now - m_lastBeat).count();
+        const std::uint64_t received = m.received - m_receivedAtBeat.exchange(m.received);
+        beat.load = m_lastBeat == Clock::time_point{} || elapsed <= 0
+                        ? 0
+                        : static_cast<std::uint32_t>(static_cast<double>(received) / elapsed);
+        m_lastBeat = now;
+        beat.sequence = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                       std::chrono::system_clock::now().time_since_epoch())
+                                                       .count());
+        if (beat.sequence <= m_lastSequence) beat.sequence = m_lastSequence + 1;
+        m_lastSequence = beat.sequence;
+        const auto key = std::span<const std::uint8_t>(
+            reinterpret_cast<const std::uint8_t*>(m_options.fleetKey.data()), m_options.fleetKey.size());
+        SendOne(0, RelayFleetPackets::BuildHeartbeat(beat, key), *m_options.masterRelay);
+    }
+    SendUpstream();
+}
+
+void RelayServer::SendUpstream() {
+    std::vector<Engine::UdpEndpoint> list;
+    {
+        std::shared_lock lock(m_listMutex);
+        if (!m_haveList) return;
+        list = m_list;
+    }
+    std::unordered_map<Engine::UdpEndpoint, std::vector<RelayPackets::Id>, Engine::UdpEndpointHash> want;
+    std::size_t total = 0;
+    if (!list.empty()) {
+        std::shared_lock lock(m_streamsMutex);
+        for (const auto& [stream, subs] : m_streams) {
+            // Only local clients' subscriptions go on: never a relay's, so no loop.
+            const bool local = std::any_of(subs.begin(), subs.end(), [](const Subscriber& s) { return !s.relayPeer; });
+            if (!local) continue;
+            const Engine::UdpEndpoint& owner = list[Prefix(stream) % list.size()];
+            if (IsOwnRelay(owner) || total >= m_options.maxRelaySubscriptions) continue;
+            want[owner].push_back(stream);
+            ++total;
+        }
+    }
+    for (auto& [owner, streams] : want) std::sort(streams.begin(), streams.end());
+    const auto send = [&](const Engine::UdpEndpoint& owner, const std::vector<RelayPackets::Id>& streams) {
+        // Pages of a full list each; a shorter page (maybe empty) ends the set.
+        std::size_t at = 0;
+        std::uint8_t page = 0;
+        for (;;) {
+            RelayPackets::ClientInfo info;
+            info.configIdLow = page++;
+            const std::size_t n = std::min(RelayPackets::kMaxListEntries, streams.size() - at);
+            info.subscriptions.assign(streams.begin() + static_cast<long>(at), streams.begin() + static_cast<long>(at + n));
+            at += n;
+            SendOne(0, RelayPackets::BuildClientInfo(info), owner);
+            if (n < RelayPackets::kMaxListEntries) break;
+        }
+    };
+    for (const auto& [owner, streams] : want) send(owner, streams);
+    // Relays no longer needed hear an empty set: the subscription ends there now.
+    for (const auto& [owner, streams] : m_upstream)
+        if (!want.count(owner)) send(owner, {});
+    m_upstream = std::move(want);
+    m_upstreamCount = total;
 }
 
 void RelayServer::RelayLoop(std::size_t index) {
@@ -224,6 +579,7 @@ void RelayServer::RelayLoop(std::size_t index) {
                 const auto now = Now();
                 if (now > relay.nextSweep.load()) SweepExpired(index, now);
                 SendOffloads(index);
+                if (index == 0) FleetTick(now);
             }
             if (!relay.socket.WaitReadable(kPollTimeout_ms)) {
                 if (m_heldCount.load(std::memory_order_relaxed) != 0) {
@@ -237,10 +593,13 @@ void RelayServer::RelayLoop(std::size_t index) {
                 for (std::size_t i = 0; i < kBatch; ++i) in[i] = {buffers[i], 0, {}};
                 const std::size_t got = relay.socket.ReceiveBatch(in);
                 if (got == 0) break;
+                m_stats.received.fetch_add(got, std::memory_order_relaxed);
                 out.clear();
                 for (std::size_t i = 0; i < got; ++i)
                     HandleRelayDatagram(index, std::span<std::uint8_t>(buffers[i].data(), in[i].length), in[i].peer, out);
                 if (!out.empty()) relay.socket.SendBatch(out);
+                for (const auto& [to, token] : relay.metricsAsked) AnswerMetrics(relay.socket, to, token);
+                relay.metricsAsked.clear();
                 if (got < kBatch) break;
             }
         } catch (const std::exception& e) {
@@ -258,8 +617,12 @@ void RelayServer::HandleRelayDatagram(std::size_t index, std::span<std::uint8_t>
         case RelayPacketType::Data: {
             const auto tail = RelayPackets::ReadDataTail(datagram);
             if (!tail) return Drop(relay, "data packet shorter than its tail", from);
-            // Receivers trust the tail's sender id: it must be the client this endpoint named.
-            if (!SenderIsBound(from, tail->second)) {
+            // Receivers trust the tail's sender id: it must be the client this
+            // endpoint named, or a relay of the list forwarded it (and checked it).
+            const bool fromRelay = !SenderIsBound(from, tail->second) && IsRelayPeer(from);
+            if (fromRelay) {
+                m_stats.fromRelays.fetch_add(1, std::memory_order_relaxed);
+            } else if (!SenderIsBound(from, tail->second)) {
                 m_stats.senderDropped.fetch_add(1, std::memory_order_relaxed);
                 if (LogDue(relay.forged)) {
                     std::fprintf(stderr,
@@ -276,10 +639,16 @@ void RelayServer::HandleRelayDatagram(std::size_t index, std::span<std::uint8_t>
             auto it = m_streams.find(tail->first);
             if (it == m_streams.end()) return;
             if (m_faultOn.load(std::memory_order_relaxed)) {
-                for (const Subscriber& s : it->second) DeliverWithFault(index, datagram, s);
+                for (const Subscriber& s : it->second)
+                    if (!(fromRelay && s.relayPeer)) DeliverWithFault(index, datagram, s);
                 return;
             }
             for (const Subscriber& s : it->second) {
+                // What came from a relay goes to clients only: never back or on.
+                if (s.relayPeer) {
+                    if (fromRelay) continue;
+                    m_stats.crossForwarded.fetch_add(1, std::memory_order_relaxed);
+                }
                 if (s.relay == index) {
                     out.push_back({datagram, datagram.size(), s.endpoint});
                 } else {
@@ -296,9 +665,19 @@ void RelayServer::HandleRelayDatagram(std::size_t index, std::span<std::uint8_t>
         case RelayPacketType::ClientInfo: {
             const auto info = RelayPackets::ParseClientInfo(datagram);
             if (!info) return Drop(relay, "malformed client information", from);
+            if (IsRelayPeer(from)) return ApplyPeerInfo(index, from, *info);
             ApplyClientInfo(index, from, *info);
             return;
         }
+        case RelayPacketType::MasterRelayConfig:
+        case RelayPacketType::GeneralRelayConfig:
+            return TakeMasterReply(datagram, from);
+        case RelayPacketType::RequestLiveRelayMetrics:
+            // After the batch's own sends: the answer then also says that
+            // everything sent here before it has been forwarded.
+            if (const auto token = RelayFleetPackets::ParseMetricsRequest(datagram))
+                relay.metricsAsked.emplace_back(from, *token);
+            return;
         case RelayPacketType::RequestRelayConfig: {
             if (!RelayPackets::ParseConfigRequest(datagram)) return Drop(relay, "malformed configuration request", from);
             // The reply is larger than the request: only for endpoints that
@@ -333,11 +712,17 @@ bool RelayServer::Busy() const {
     if (!m_running.load()) return false;
     // Work waiting first, the loops' count last: a loop counts itself
     // handling before it takes work, so work is either still waiting or counted.
-    if (m_master->WaitReadable(0)) return true;
+    if (m_master && m_master->WaitReadable(0)) return true;
     for (const auto& relay : m_relays)
         if (relay->socket.WaitReadable(0)) return true;
     if (m_heldCount.load() != 0) return true;
     const auto now = Now();
+    if (m_master && now > m_nextListCheck.load()) return true;
+    if (!m_relays.empty()) {
+        const bool fleetWork = (!m_options.master && m_options.masterRelay) || m_upstreamCount.load() != 0 ||
+                               m_fleetHasOthers.load();
+        if (fleetWork && (m_upstreamDirty.load() || now >= m_nextFleetTick.load())) return true;
+    }
     for (const auto& relay : m_relays) {
         if (now > relay->nextSweep.load()) return true;
         std::lock_guard lock(relay->offloadLock);
@@ -453,6 +838,10 @@ void RelayServer::ApplyClientInfo(std::size_t index, const Engine::UdpEndpoint& 
                                   const RelayPackets::ClientInfo& info) {
     Relay& relay = *m_relays[index];
     const auto now = Now();
+    if (relay.clients.size() >= m_options.maxClients && !relay.clients.count(from)) {
+        m_stats.capRefused.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
     if (!Bind(from, info.clientId, now)) {
         m_stats.claimsRefused.fetch_add(1, std::memory_order_relaxed);
         if (LogDue(relay.refused)) {
@@ -466,9 +855,21 @@ void RelayServer::ApplyClientInfo(std::size_t index, const Engine::UdpEndpoint& 
         return;
     }
     ClientState& client = relay.clients[from];
+    relay.clientCount = relay.clients.size();
     client.lastInfo = now;
     client.published.clear();
     for (const auto& p : info.published) client.published.push_back(p.stream);
+    // A client on an older list maps streams to relays that may be gone.
+    if (HoldsOlderList(info.configIdLow) && now - client.lastListPush >= std::chrono::seconds(1)) {
+        client.lastListPush = now;
+        std::vector<std::uint8_t> list;
+        {
+            std::shared_lock lock(m_listMutex);
+            list = m_listReply;
+        }
+        SendOne(index, list, from);
+        m_stats.listsPushed.fetch_add(1, std::memory_order_relaxed);
+    }
     std::vector<RelayPackets::Id> wanted = info.subscriptions;
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
@@ -483,7 +884,45 @@ void RelayServer::ApplyClientInfo(std::size_t index, const Engine::UdpEndpoint& 
         std::unique_lock lock(m_streamsMutex);
         for (const auto& stream : added) m_streams[stream].push_back({index, from});
     }
+    if (!added.empty() && m_fleetHasOthers.load()) m_upstreamDirty = true;
     client.subscriptions = std::move(wanted);
+}
+
+void RelayServer::ApplyPeerInfo(std::size_t index, const Engine::UdpEndpoint& from,
+                                const RelayPackets::ClientInfo& info) {
+    Relay& relay = *m_relays[index];
+    if (relay.clients.size() >= m_options.maxClients && !relay.clients.count(from)) {
+        m_stats.capRefused.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    ClientState& peer = relay.clients[from];
+    relay.clientCount = relay.clients.size();
+    peer.relayPeer = true;
+    peer.lastInfo = Now();
+    // A relay's set comes in pages of full lists, numbered in the byte a
+    // client puts its configuration id in; a shorter page ends it.
+    if (info.configIdLow == 0) peer.pending.clear();
+    for (const auto& stream : info.subscriptions) {
+        if (peer.pending.size() >= m_options.maxRelaySubscriptions) break;
+        peer.pending.push_back(stream);
+    }
+    if (info.subscriptions.size() == RelayPackets::kMaxListEntries) return;
+    std::vector<RelayPackets::Id> wanted;
+    wanted.swap(peer.pending);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    if (wanted == peer.subscriptions) return;
+    std::vector<RelayPackets::Id> removed, added;
+    std::set_difference(peer.subscriptions.begin(), peer.subscriptions.end(), wanted.begin(), wanted.end(),
+                        std::back_inserter(removed));
+    std::set_difference(wanted.begin(), wanted.end(), peer.subscriptions.begin(), peer.subscriptions.end(),
+                        std::back_inserter(added));
+    RemoveSubscriptions(index, from, removed);
+    {
+        std::unique_lock lock(m_streamsMutex);
+        for (const auto& stream : added) m_streams[stream].push_back({index, from, true});
+    }
+    peer.subscriptions = std::move(wanted);
 }
 
 void RelayServer::RemoveSubscriptions(std::size_t index, const Engine::UdpEndpoint& from,
@@ -499,6 +938,8 @@ void RelayServer::RemoveSubscriptions(std::size_t index, const Engine::UdpEndpoi
                    subs.end());
         if (subs.empty()) m_streams.erase(it);
     }
+    // The last local subscriber of a stream held elsewhere may have gone.
+    if (m_fleetHasOthers.load()) m_upstreamDirty = true;
 }
 
 void RelayServer::SweepExpired(std::size_t index, Clock::time_point now) {
@@ -511,6 +952,7 @@ void RelayServer::SweepExpired(std::size_t index, Clock::time_point now) {
         if (now - it->second.lastInfo > expiry) {
             RemoveSubscriptions(index, it->first, it->second.subscriptions);
             it = relay.clients.erase(it);
+            relay.clientCount = relay.clients.size();
         } else {
             next = std::min(next, it->second.lastInfo + expiry);
             ++it;

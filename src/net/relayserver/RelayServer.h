@@ -1,10 +1,21 @@
 #pragma once
-// The relay servers in one process: a master relay that hands out the relay
-// list, and relays that forward data packets by stream id to the clients
-// listing the stream in their client information. One event loop (thread)
+// The relay servers of one process: a master relay that hands out the relay
+// list, relays that forward data packets by stream id to the clients listing
+// the stream in their client information, or both. One event loop (thread)
 // per socket; the stream table is shared, so a stream published at one relay
-// reaches subscribers at every relay (spectators subscribe at the relay of
-// their own client id).
+// of the process reaches subscribers at every relay of it.
+//
+// A fleet: relays of other processes heartbeat to the master (type 4), which
+// lists each while its heartbeats keep coming (relayLiveness_s) and answers
+// every heartbeat with the list. A relay trusts as relays only the endpoints
+// of that list (and the configured ones). A local client subscribing a stream
+// whose relay, by the list, is in another process (a spectator subscribes at
+// the relay of its own client id) makes this process subscribe to it there
+// with an ordinary client information; the data that relay forwards here
+// goes to the local clients only, never on to another relay, and keeps its
+// sender. The subscription there ends when its last local subscriber goes.
+// A client whose client information names a configuration id older than the
+// current list is sent the list (type 3), so it maps its streams anew.
 //
 // A client's subscriptions at a relay are the ones its latest client
 // information listed; they expire SubscriptionExpiry_s after that packet, by
@@ -48,6 +59,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "net/relayserver/RelayFleetPackets.h"
 #include "net/transport/RelayPackets.h"
 #include "platform/engine/RealWork.h"
 #include "platform/net/UdpEndpoint.h"
@@ -60,10 +72,29 @@ struct RelayServerOptions {
     // Address put in the relay list; empty: the bind address (127.0.0.1 when
     // bound to any address).
     std::string advertiseAddress;
+    // Whether this process runs the master relay.
+    bool master = true;
     std::uint16_t masterPort = 0;             // 0: any free port
     std::vector<std::uint16_t> relayPorts;    // in list order; 0: any free port
+    // The first configuration id; every change of the list takes the next.
     std::int32_t configId = 1;
     double subscriptionExpiry_s = 5.0;
+    // Relays of other processes, in list order. The master lists each while
+    // it heartbeats; every relay trusts them as relays.
+    std::vector<Engine::UdpEndpoint> relays;
+    // The master to heartbeat to (relays without a master of their own).
+    std::optional<Engine::UdpEndpoint> masterRelay;
+    // Shared by the fleet: with it the master also lists relays it was not
+    // configured with whose heartbeats carry its MAC; without it only
+    // configured relays are taken.
+    std::string fleetKey;
+    double heartbeat_s = 1.0;
+    // A relay silent this long leaves the master's list.
+    double relayLiveness_s = 5.0;
+    // What one peer can make a relay keep.
+    std::size_t maxClients = 65536;            // endpoints per relay port
+    std::size_t maxRelaySubscriptions = 65536; // streams per relay peer
+    std::size_t maxRelays = 255;               // relays in the master's list
     // The relay's time (subscription expiry, sweeps, the pace of drop logs);
     // empty: the steady clock. Tests pass a clock they advance.
     std::function<std::chrono::steady_clock::time_point()> clock;
@@ -93,6 +124,17 @@ public:
         std::atomic<std::uint64_t> claimsRefused{0};
         // Configuration requests at a relay port from an unbound endpoint.
         std::atomic<std::uint64_t> configRefused{0};
+        // Datagrams received at the relay ports.
+        std::atomic<std::uint64_t> received{0};
+        // Deliveries to relays of other processes, and data from them.
+        std::atomic<std::uint64_t> crossForwarded{0};
+        std::atomic<std::uint64_t> fromRelays{0};
+        // Heartbeats from an endpoint neither configured nor proving the key.
+        std::atomic<std::uint64_t> heartbeatsRefused{0};
+        // Client information refused because a cap was reached.
+        std::atomic<std::uint64_t> capRefused{0};
+        // Lists sent to clients holding an older one.
+        std::atomic<std::uint64_t> listsPushed{0};
         // Injected by SetForwardFault.
         std::atomic<std::uint64_t> faultDropped{0};
         std::atomic<std::uint64_t> faultDuplicated{0};
@@ -114,6 +156,14 @@ public:
     std::uint16_t RelayPort(std::size_t index) const;
     std::size_t RelayCount() const noexcept { return m_relays.size(); }
     Engine::UdpEndpoint MasterEndpoint() const;
+    // The endpoint of a relay port as the list names it (advertised address).
+    Engine::UdpEndpoint RelayEndpoint(std::size_t index) const;
+    // The list this process hands out or holds, and its configuration id.
+    std::vector<Engine::UdpEndpoint> RelayList() const;
+    std::int32_t ConfigId() const;
+    // Streams this process subscribes at relays of other processes.
+    std::size_t UpstreamCount() const;
+    RelayFleetPackets::Metrics Metrics() const;
     Stats& GetStats() noexcept { return m_stats; }
     // Subscribers of a stream across all relays (for tests and tools).
     std::size_t SubscriberCount(const RelayPackets::Id& stream) const;
@@ -145,11 +195,25 @@ private:
     struct Subscriber {
         std::size_t relay;
         Engine::UdpEndpoint endpoint;
+        bool relayPeer = false;  // a relay of another process
     };
     struct ClientState {
         std::vector<RelayPackets::Id> subscriptions;
         std::vector<RelayPackets::Id> published;
         Clock::time_point lastInfo;
+        Clock::time_point lastListPush;
+        // A relay peer's subscriptions come in pages; this one is being filled.
+        std::vector<RelayPackets::Id> pending;
+        bool relayPeer = false;
+    };
+    // A relay of another process the master heard from.
+    struct RemoteRelay {
+        std::vector<Engine::UdpEndpoint> endpoints;
+        Clock::time_point lastHeartbeat;
+        std::uint64_t sequence = 0;
+        bool configured = false;
+        std::size_t order = 0;  // configured position
+        RelayFleetPackets::Heartbeat load;
     };
     // The client id an endpoint named in its latest client information.
     struct Binding {
@@ -174,6 +238,8 @@ private:
         DropLog refused;
         std::mutex offloadLock;
         std::vector<RelayPackets::Id> offloads;  // asked for, not yet sent
+        std::atomic<std::size_t> clientCount{0};  // clients.size(), for other threads
+        std::vector<std::pair<Engine::UdpEndpoint, std::uint32_t>> metricsAsked;  // answered after the batch
     };
     struct HeldPacket {
         std::vector<std::uint8_t> bytes;
@@ -188,6 +254,23 @@ private:
     };
 
     void MasterLoop();
+    void HandleMasterDatagram(std::span<const std::uint8_t> datagram, const Engine::UdpEndpoint& from);
+    void HandleHeartbeat(std::span<const std::uint8_t> datagram, const Engine::UdpEndpoint& from);
+    // Drops silent relays and takes a new configuration id when the list changed.
+    void UpdateMasterList(Clock::time_point now);
+    // The relay list changed (from the master or this process's master).
+    void SetList(std::vector<Engine::UdpEndpoint> list, std::int32_t configId);
+    void TakeMasterReply(std::span<const std::uint8_t> datagram, const Engine::UdpEndpoint& from);
+    bool IsRelayPeer(const Engine::UdpEndpoint& from) const;
+    bool IsOwnRelay(const Engine::UdpEndpoint& e) const;
+    // The client's configuration id byte names a list older than ours.
+    bool HoldsOlderList(std::uint8_t configIdLow) const;
+    void ApplyPeerInfo(std::size_t index, const Engine::UdpEndpoint& from, const RelayPackets::ClientInfo& info);
+    // Heartbeat to the master and subscriptions at other relays (loop 0).
+    void FleetTick(Clock::time_point now);
+    void SendUpstream();
+    void AnswerMetrics(Engine::UdpSocket& socket, const Engine::UdpEndpoint& to, std::uint32_t token);
+    std::string AdvertisedAddress() const;
     void RelayLoop(std::size_t index);
     void HandleRelayDatagram(std::size_t index, std::span<std::uint8_t> datagram, const Engine::UdpEndpoint& from,
                              std::vector<Engine::UdpSocket::Datagram>& out);
@@ -222,6 +305,31 @@ private:
     mutable std::shared_mutex m_bindingsMutex;
     std::unordered_map<Engine::UdpEndpoint, Binding, Engine::UdpEndpointHash> m_bindings;
     std::unordered_map<RelayPackets::Id, Engine::UdpEndpoint, IdHash> m_boundEndpoints;
+    // The fleet's list: what the master hands out, or what it handed us.
+    mutable std::shared_mutex m_listMutex;
+    std::vector<Engine::UdpEndpoint> m_list;
+    std::int32_t m_listConfigId = 0;
+    bool m_haveList = false;
+    std::vector<std::uint8_t> m_listReply;       // the list as a type 3 reply
+    std::vector<std::uint8_t> m_olderConfigLows;  // low bytes of ids before it, newest last
+    Clock::time_point m_listHeard;                // the master's latest answer
+    std::vector<Engine::UdpEndpoint> m_ownRelays;
+    // The master's view of the fleet (master loop only, but read by Metrics).
+    mutable std::mutex m_fleetMutex;
+    std::unordered_map<Engine::UdpEndpoint, RemoteRelay, Engine::UdpEndpointHash> m_remote;
+    std::int32_t m_nextConfigId = 0;
+    std::vector<std::uint8_t> m_masterReply;
+    // Streams subscribed at other relays, by relay (loop 0 only, size read by tools).
+    std::unordered_map<Engine::UdpEndpoint, std::vector<RelayPackets::Id>, Engine::UdpEndpointHash> m_upstream;
+    std::atomic<std::size_t> m_upstreamCount{0};
+    std::atomic<bool> m_upstreamDirty{false};
+    std::atomic<Clock::time_point> m_nextFleetTick{};
+    std::atomic<Clock::time_point> m_nextListCheck{Clock::time_point::max()};
+    // The list names relays of other processes (upstream work is possible).
+    std::atomic<bool> m_fleetHasOthers{false};
+    std::atomic<std::uint64_t> m_receivedAtBeat{0};
+    Clock::time_point m_lastBeat{};
+    std::uint64_t m_lastSequence = 0;
     Stats m_stats;
     std::atomic<bool> m_faultOn{false};
     std::atomic<std::size_t> m_heldCount{0};

@@ -75,19 +75,24 @@ std::vector<RelayConfig::EndPointPair> RelayConfig::RelayList() {
 }
 
 bool RelayConfig::ReceiveRelayConfig(std::span<const std::uint8_t> datagram, const UdpEndpoint& from) {
-    // Without a trailer it is of type None, which no reply has; the master check still comes first.
+    // Without a trailer it is of type None, which no reply has; the sender check still comes first.
     return ReceiveRelayConfig(RelayPackets::Read(datagram).value_or(RelayPackets::Datagram{datagram, {}, {}}), from);
 }
 
 bool RelayConfig::ReceiveRelayConfig(const RelayPackets::Datagram& datagram, const UdpEndpoint& from) {
-    // Only the master may hand out relays: anyone else could redirect all
-    // realtime traffic with one datagram.
-    if (!configAddress || !(from == *configAddress)) {
+    // Only the master may hand out relays, or a relay of the current list
+    // passing its newer list on (it carries our traffic already): anyone else
+    // could redirect all realtime traffic with one datagram.
+    const bool fromMaster = configAddress && from == *configAddress;
+    const bool fromRelay =
+        !fromMaster && datagram.trailer.type == RelayPacketType::GeneralRelayConfig && IsKnownRelay(from);
+    if (!fromMaster && !fromRelay) {
         Debug::LogWarning("Relay config from " + from.ToString() + " ignored: not the master relay");
         return false;
     }
     const auto reply = RelayPackets::ParseConfigReply(datagram);
     if (!reply) throw RelayNode::Exception("Malformed relay config from " + from.ToString());
+    if (fromRelay && reply->configId == m_config.m_currentConfigID) return false;
     std::vector<EndPointPair> list;
     list.reserve(reply->relays.size());
     for (const auto& entry : reply->relays) {

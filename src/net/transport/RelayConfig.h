@@ -57,8 +57,10 @@ public:
     static bool IsNoRelay(const Engine::UdpEndpoint& e) { return e == NoRelay() || !e.IsValid(); }
     bool StreamIsForSpectateSession(StreamGUID* stream) const;
 
-    // A configuration reply from `from`. Accepted only from the resolved master;
-    // a malformed reply leaves the list as it was. True when the list was replaced.
+    // A configuration reply from `from`. Accepted from the resolved master, and
+    // as a general reply (3) with another configuration id from a relay of the
+    // current list; a malformed reply leaves the list as it was. True when the
+    // list was replaced.
     bool ReceiveRelayConfig(std::span<const std::uint8_t> datagram, const Engine::UdpEndpoint& from);
     // The same for a datagram whose trailer the relay client has read.
     bool ReceiveRelayConfig(const RelayPackets::Datagram& datagram, const Engine::UdpEndpoint& from);

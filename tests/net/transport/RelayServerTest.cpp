@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <cstring>
+#include <span>
 #include <vector>
 
+#include "net/relayserver/RelayFleetPackets.h"
 #include "net/relayserver/RelayServer.h"
 #include "net/transport/RelayPackets.h"
 #include "platform/net/UdpSocket.h"
@@ -312,4 +315,432 @@ TEST_F(RelayServerTest, AClientInformationWithBytesLeftBeforeTheTrailerSubscribe
     AwaitSubscribers(s, 0);
     sub.Subscribe(server->RelayPort(0), IdOf(80), {s});
     AwaitSubscribers(s, 1);
+}
+
+// ---- Relays of separate processes: a master, relays that heartbeat to it.
+
+namespace {
+
+using Zorvik::RelayFleetPackets;
+
+constexpr const char* kFleetKey = "a fleet key of this test only";
+
+std::span<const std::uint8_t> KeyBytes(const char* key) {
+    return {reinterpret_cast<const std::uint8_t*>(key), std::strlen(key)};
+}
+
+// A stream id whose relay is entry `entry` of a list of `of` relays.
+RelayPackets::Id StreamAt(std::uint8_t seed, std::uint32_t entry, std::uint32_t of) {
+    RelayPackets::Id id = IdOf(seed);
+    std::uint32_t prefix = 1000u * seed;
+    prefix += (entry + of - prefix % of) % of;
+    for (int i = 0; i < 4; ++i) id[static_cast<std::size_t>(12 + i)] = static_cast<std::uint8_t>(prefix >> (24 - 8 * i));
+    return id;
+}
+
+// A socket on loopback talking to several servers; reads once all of them
+// have handled what they were sent.
+struct FleetPeer {
+    UdpSocket socket{AF_INET};
+    FleetPeer() { socket.Bind(UdpEndpoint::Loopback(0)); }
+    UdpEndpoint Endpoint() const { return socket.LocalEndpoint(); }
+    void Send(const Bytes& b, const UdpEndpoint& to) { socket.SendTo(b, to); }
+    void Name(const UdpEndpoint& relay, const RelayPackets::Id& me, std::vector<RelayPackets::Id> streams = {},
+              std::uint8_t configIdLow = 0) {
+        RelayPackets::ClientInfo info;
+        info.clientId = me;
+        info.configIdLow = configIdLow;
+        info.subscriptions = std::move(streams);
+        Send(RelayPackets::BuildClientInfo(info), relay);
+    }
+    std::vector<Bytes> Drain() {
+        std::vector<Bytes> got;
+        std::array<std::uint8_t, 65536> buf{};
+        UdpEndpoint from;
+        while (socket.WaitReadable(0)) {
+            auto n = socket.ReceiveFrom(buf, from);
+            if (!n) break;
+            got.emplace_back(buf.begin(), buf.begin() + static_cast<long>(*n));
+        }
+        return got;
+    }
+};
+
+class RelayFleetTest : public ::testing::Test {
+protected:
+    // A master without relays of its own, taking relays that prove the key.
+    void StartMaster(std::vector<UdpEndpoint> configured = {}, std::string key = kFleetKey) {
+        Zorvik::RelayServerOptions o;
+        o.master = true;
+        o.relays = std::move(configured);
+        o.fleetKey = std::move(key);
+        o.clock = [this] { return clock.now.load(); };
+        master = std::make_unique<RelayServer>(o);
+        master->Start();
+    }
+    RelayServer& AddRelay(std::uint16_t port = 0, std::string key = kFleetKey) {
+        Zorvik::RelayServerOptions o;
+        o.master = false;
+        o.relayPorts = {port};
+        o.masterRelay = UdpEndpoint::Loopback(master->MasterPort());
+        o.fleetKey = std::move(key);
+        o.clock = [this] { return clock.now.load(); };
+        relays.push_back(std::make_unique<RelayServer>(o));
+        relays.back()->Start();
+        return *relays.back();
+    }
+    // Until every server has handled everything, twice round (an answer
+    // from one is work for another).
+    void Settle() {
+        for (int quiet = 0; quiet < 2;) {
+            bool busy = false;
+            for (RelayServer* s : Servers()) {
+                busy = busy || s->Busy();
+                ASSERT_TRUE(s->WaitIdle(RelayServer::Clock::now() + kRelayLimit));
+            }
+            quiet = busy ? 0 : quiet + 1;
+        }
+    }
+    // Heartbeat rounds of `seconds` one second apart.
+    void Seconds(int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            clock.Advance(1);
+            Settle();
+        }
+    }
+    std::vector<RelayServer*> Servers() {
+        std::vector<RelayServer*> all;
+        if (master) all.push_back(master.get());
+        for (auto& r : relays)
+            if (r->Running()) all.push_back(r.get());
+        return all;
+    }
+    std::vector<UdpEndpoint> MasterList(FleetPeer& asker) {
+        asker.Send(RelayPackets::BuildConfigRequest(0), UdpEndpoint::Loopback(master->MasterPort()));
+        Settle();
+        for (const Bytes& d : asker.Drain()) {
+            if (auto reply = RelayPackets::ParseConfigReply(d)) {
+                std::vector<UdpEndpoint> list;
+                for (const auto& e : reply->relays) list.push_back(*UdpEndpoint::Parse(e.address, e.port));
+                return list;
+            }
+        }
+        ADD_FAILURE() << "no reply from the master";
+        return {};
+    }
+    ManualClock clock;
+    std::unique_ptr<RelayServer> master;
+    std::vector<std::unique_ptr<RelayServer>> relays;
+};
+
+}  // namespace
+
+TEST_F(RelayFleetTest, TheMasterListsRelaysWhileTheyHeartbeatAndDropsOneSilentForMoreThanTheLiveness) {
+    StartMaster();
+    FleetPeer client;
+    EXPECT_TRUE(MasterList(client).empty());
+    RelayServer& r1 = AddRelay();
+    RelayServer& r2 = AddRelay();
+    Settle();
+    std::vector<UdpEndpoint> both{r1.RelayEndpoint(0), r2.RelayEndpoint(0)};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(MasterList(client), both);
+    // The relays hold the master's list and id.
+    EXPECT_EQ(r1.RelayList(), both);
+    EXPECT_EQ(r2.RelayList(), both);
+    EXPECT_EQ(r1.ConfigId(), master->ConfigId());
+    const std::int32_t firstId = master->ConfigId();
+    const std::uint16_t r2Port = r2.RelayPort(0);
+
+    r2.Stop();
+    // Its last heartbeat was at 0: still listed at exactly 5 s, gone after.
+    Seconds(5);
+    EXPECT_EQ(MasterList(client), both);
+    clock.Advance(0.001);
+    Settle();
+    const std::vector<UdpEndpoint> one{r1.RelayEndpoint(0)};
+    EXPECT_EQ(MasterList(client), one);
+    EXPECT_NE(master->ConfigId(), firstId);
+    Seconds(1);
+    EXPECT_EQ(r1.RelayList(), one);
+    EXPECT_EQ(r1.ConfigId(), master->ConfigId());
+    // Back again: listed again under a newer id.
+    RelayServer& again = AddRelay(r2Port);
+    Settle();
+    EXPECT_EQ(MasterList(client), both);
+    EXPECT_EQ(again.RelayList(), both);
+}
+
+TEST_F(RelayFleetTest, NoHeartbeatFromABareSocketPutsItInTheList) {
+    StartMaster();
+    RelayServer& r1 = AddRelay();
+    Settle();
+    FleetPeer bare, client;
+    const UdpEndpoint masterAt = UdpEndpoint::Loopback(master->MasterPort());
+    struct Case {
+        const char* what;
+        const char* key;
+        std::string address;
+        bool ownPort;
+    };
+    const std::vector<Case> cases = {
+        {"no key", "", "127.0.0.1", true},
+        {"another key", "not the fleet key at all", "127.0.0.1", true},
+        {"another host's address", kFleetKey, "127.0.0.2", true},
+        {"ports without its own", kFleetKey, "127.0.0.1", false},
+    };
+    std::uint64_t sequence = 1;
+    for (const Case& c : cases) {
+        RelayFleetPackets::Heartbeat beat;
+        beat.address = c.address;
+        beat.ports = {c.ownPort ? bare.Endpoint().Port() : static_cast<std::uint16_t>(bare.Endpoint().Port() + 1)};
+        beat.sequence = sequence++;
+        const auto before = master->GetStats().heartbeatsRefused.load();
+        bare.Send(RelayFleetPackets::BuildHeartbeat(beat, KeyBytes(c.key)), masterAt);
+        Settle();
+        EXPECT_EQ(master->GetStats().heartbeatsRefused.load(), before + 1) << c.what;
+        EXPECT_TRUE(bare.Drain().empty()) << c.what;
+        EXPECT_EQ(MasterList(client), std::vector<UdpEndpoint>{r1.RelayEndpoint(0)}) << c.what;
+    }
+    // Its own valid heartbeat once more (a replay) is refused too.
+    RelayFleetPackets::Heartbeat beat;
+    beat.address = "127.0.0.1";
+    beat.ports = {bare.Endpoint().Port()};
+    beat.sequence = 100;
+    bare.Send(RelayFleetPackets::BuildHeartbeat(beat, KeyBytes(kFleetKey)), masterAt);
+    Settle();
+    EXPECT_EQ(MasterList(client).size(), 2u);
+    const auto before = master->GetStats().heartbeatsRefused.load();
+    bare.Send(RelayFleetPackets::BuildHeartbeat(beat, KeyBytes(kFleetKey)), masterAt);
+    Settle();
+    EXPECT_EQ(master->GetStats().heartbeatsRefused.load(), before + 1);
+}
+
+TEST_F(RelayFleetTest, WithoutAKeyTheMasterTakesOnlyItsConfiguredRelays) {
+    // Ports taken for the relays before the master is told them.
+    std::uint16_t ports[2];
+    for (auto& p : ports) {
+        UdpSocket s(AF_INET);
+        s.Bind(UdpEndpoint::Loopback(0));
+        p = s.LocalEndpoint().Port();
+    }
+    StartMaster({UdpEndpoint::Loopback(ports[1])}, "");
+    RelayServer& unlisted = AddRelay(ports[0], "");
+    RelayServer& listed = AddRelay(ports[1], "");
+    Settle();
+    FleetPeer client;
+    EXPECT_EQ(MasterList(client), std::vector<UdpEndpoint>{listed.RelayEndpoint(0)});
+    EXPECT_GT(master->GetStats().heartbeatsRefused.load(), 0u);
+    // The unlisted relay never got a list, so it trusts no relay.
+    EXPECT_TRUE(unlisted.RelayList().empty());
+}
+
+TEST_F(RelayFleetTest, ASubscriptionAtARelayNotCarryingTheStreamIsFedByTheStreamsRelayUntilItsLastSubscriberGoes) {
+    StartMaster();
+    RelayServer& r1 = AddRelay();
+    RelayServer& r2 = AddRelay();
+    Settle();
+    const auto list = r1.RelayList();
+    ASSERT_EQ(list.size(), 2u);
+    const std::size_t at1 = list[0] == r1.RelayEndpoint(0) ? 0 : 1;
+    // Carried by r1; subscribed at r2 (a spectator on the relay of its own id) and at r1.
+    const auto stream = StreamAt(3, static_cast<std::uint32_t>(at1), 2);
+    FleetPeer publisher, spectator, spectator2, member;
+    const auto pubId = IdOf(31);
+    publisher.Name(r1.RelayEndpoint(0), pubId);
+    spectator.Name(r2.RelayEndpoint(0), IdOf(32), {stream});
+    spectator2.Name(r2.RelayEndpoint(0), IdOf(33), {stream});
+    member.Name(r1.RelayEndpoint(0), IdOf(34), {stream});
+    Settle();
+    EXPECT_EQ(r2.UpstreamCount(), 1u);
+    EXPECT_EQ(r1.SubscriberCount(stream), 2u);  // the member and r2
+
+    const Bytes sent = RelayPackets::BuildData(Bytes{7, 7, 7}, stream, pubId);
+    publisher.Send(sent, r1.RelayEndpoint(0));
+    Settle();
+    Bytes expected = sent;
+    RelayPackets::SetRelayByte(expected, 1);
+    // Each gets it once, its sender unchanged; nothing goes back to r1.
+    for (FleetPeer* p : {&spectator, &spectator2, &member}) EXPECT_EQ(p->Drain(), std::vector<Bytes>{expected});
+    EXPECT_TRUE(publisher.Drain().empty());
+    EXPECT_EQ(r1.GetStats().crossForwarded.load(), 1u);
+    EXPECT_EQ(r2.GetStats().fromRelays.load(), 1u);
+    EXPECT_EQ(r2.GetStats().crossForwarded.load(), 0u);
+
+    // The first spectator goes: r2 still subscribes. The second goes: it ends at r1 at once.
+    spectator.Name(r2.RelayEndpoint(0), IdOf(32));
+    Settle();
+    EXPECT_EQ(r1.SubscriberCount(stream), 2u);
+    spectator2.Name(r2.RelayEndpoint(0), IdOf(33));
+    Settle();
+    EXPECT_EQ(r2.UpstreamCount(), 0u);
+    EXPECT_EQ(r1.SubscriberCount(stream), 1u);
+    publisher.Send(sent, r1.RelayEndpoint(0));
+    Settle();
+    EXPECT_EQ(member.Drain().size(), 1u);
+    EXPECT_TRUE(spectator2.Drain().empty());
+
+    // Live metrics from each server, only for a request as large as the answer.
+    FleetPeer tool;
+    tool.Send(RelayFleetPackets::BuildMetricsRequest(7), r1.RelayEndpoint(0));
+    tool.Send(RelayFleetPackets::BuildMetricsRequest(8), UdpEndpoint::Loopback(master->MasterPort()));
+    Bytes shortRequest;
+    RelayPackets::AppendTrailer(shortRequest, Zorvik::RelayPacketType::RequestLiveRelayMetrics);
+    tool.Send(shortRequest, r2.RelayEndpoint(0));
+    Settle();
+    const auto answers = tool.Drain();
+    ASSERT_EQ(answers.size(), 2u);
+    for (const Bytes& a : answers) EXPECT_LE(a.size(), RelayFleetPackets::kMetricsPacketSize);
+    auto relayMetrics = RelayFleetPackets::ParseMetrics(answers[0]);
+    auto masterMetrics = RelayFleetPackets::ParseMetrics(answers[1]);
+    ASSERT_TRUE(relayMetrics && masterMetrics);
+    if (relayMetrics->token == 8) std::swap(relayMetrics, masterMetrics);
+    EXPECT_EQ(relayMetrics->token, 7u);
+    EXPECT_EQ(masterMetrics->token, 8u);
+    EXPECT_EQ(relayMetrics->role, RelayFleetPackets::Role::Relay);
+    EXPECT_EQ(relayMetrics->clients, 3u);  // publisher, member, r2
+    EXPECT_EQ(relayMetrics->streams, 1u);
+    EXPECT_EQ(relayMetrics->crossForwarded, 1u);
+    EXPECT_EQ(masterMetrics->role, RelayFleetPackets::Role::Master);
+    EXPECT_EQ(masterMetrics->relaysListed, 2u);
+}
+
+TEST_F(RelayFleetTest, OnlyRelaysOfTheListAreTrustedAsRelays) {
+    StartMaster();
+    RelayServer& r1 = AddRelay();
+    RelayServer& r2 = AddRelay();
+    Settle();
+    const auto stream = StreamAt(4, 0, 2);
+    FleetPeer spectator, bare;
+    spectator.Name(r2.RelayEndpoint(0), IdOf(41), {stream});
+    Settle();
+    // A bare socket sends data in a client's name marked as relayed, and a list of its own.
+    Bytes forged = RelayPackets::BuildData(Bytes{1}, stream, IdOf(42), 1);
+    bare.Send(forged, r2.RelayEndpoint(0));
+    bare.Send(forged, r1.RelayEndpoint(0));
+    RelayPackets::ConfigReply fake;
+    fake.configId = 99;
+    fake.relays.push_back({"127.0.0.1", bare.Endpoint().Port(), std::nullopt, false});
+    bare.Send(RelayPackets::BuildConfigReply(fake, Zorvik::RelayPacketType::MasterRelayConfig, 1), r2.RelayEndpoint(0));
+    // And names itself as a client, then forwards as if it were a relay.
+    bare.Name(r2.RelayEndpoint(0), IdOf(43));
+    Settle();
+    bare.Send(forged, r2.RelayEndpoint(0));
+    Settle();
+    EXPECT_TRUE(spectator.Drain().empty());
+    EXPECT_EQ(r2.GetStats().senderDropped.load(), 2u);
+    EXPECT_EQ(r2.GetStats().fromRelays.load(), 0u);
+    EXPECT_NE(r2.ConfigId(), 99);
+    EXPECT_EQ(r2.RelayList().size(), 2u);
+}
+
+TEST_F(RelayFleetTest, AClientOnAnOlderListIsSentTheCurrentOne) {
+    StartMaster();
+    RelayServer& r1 = AddRelay();
+    RelayServer& r2 = AddRelay();
+    Settle();
+    const auto oldId = static_cast<std::uint8_t>(r1.ConfigId() & 0xFF);
+    r2.Stop();
+    Seconds(7);
+    const auto newId = static_cast<std::uint8_t>(r1.ConfigId() & 0xFF);
+    ASSERT_NE(oldId, newId);
+    struct Case {
+        std::uint8_t held;
+        bool sent;
+    };
+    std::uint8_t n = 50;
+    for (const Case c : {Case{oldId, true}, Case{newId, false}, Case{static_cast<std::uint8_t>(newId + 7), false}}) {
+        FleetPeer client;
+        client.Name(r1.RelayEndpoint(0), IdOf(n++), {}, c.held);
+        Settle();
+        const auto got = client.Drain();
+        ASSERT_EQ(got.size(), c.sent ? 1u : 0u) << int(c.held);
+        if (!c.sent) continue;
+        EXPECT_EQ(RelayPackets::ReadTrailer(got[0])->type, Zorvik::RelayPacketType::GeneralRelayConfig);
+        const auto reply = RelayPackets::ParseConfigReply(got[0]);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->configId, r1.ConfigId());
+        ASSERT_EQ(reply->relays.size(), 1u);
+        EXPECT_EQ(reply->relays[0].port, r1.RelayPort(0));
+        // Not again within the second.
+        client.Name(r1.RelayEndpoint(0), IdOf(static_cast<std::uint8_t>(n - 1)), {}, c.held);
+        Settle();
+        EXPECT_TRUE(client.Drain().empty());
+    }
+}
+
+TEST(RelayCapsTest, ARelayKeepsNoMoreClientsThanItsCap) {
+    Zorvik::RelayServerOptions o;
+    o.relayPorts = {0};
+    o.maxClients = 2;
+    RelayServer server(o);
+    server.Start();
+    FleetPeer a, b, c, sub;
+    const auto stream = IdOf(9);
+    const UdpEndpoint at = UdpEndpoint::Loopback(server.RelayPort(0));
+    a.Name(at, IdOf(1), {stream});
+    b.Name(at, IdOf(2));
+    c.Name(at, IdOf(3), {stream});
+    ASSERT_TRUE(server.WaitIdle(RelayServer::Clock::now() + kRelayLimit));
+    EXPECT_EQ(server.GetStats().capRefused.load(), 1u);
+    EXPECT_FALSE(server.BoundClient(c.Endpoint()));
+    EXPECT_EQ(server.SubscriberCount(stream), 1u);
+}
+
+namespace {
+Bytes FromHex(const std::string& text) {
+    Bytes out;
+    for (std::size_t i = 0; i + 1 < text.size();) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        out.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
+        i += 2;
+    }
+    return out;
+}
+}  // namespace
+
+TEST(RelayFleetPacketsTest, TheHeartbeatAndTheMastersListAreLaidOutAsDocumented) {
+    RelayFleetPackets::Heartbeat beat;
+    beat.configId = 3;
+    beat.address = "10.0.0.3";
+    beat.ports = {9001, 9002};
+    beat.clients = 2;
+    beat.streams = 5;
+    beat.load = 120;
+    beat.sequence = 0x0000018D2A3B4C5Dull;
+    const Bytes wire = FromHex(
+        "03000000 08 31302e302e302e33 02 29230000 2a230000 02000000 05000000 78000000 5d4c3b2a8d010000 "
+        "00000000000000000000000000000000 010401");
+    EXPECT_EQ(RelayFleetPackets::BuildHeartbeat(beat, {}), wire);
+    bool macValid = true;
+    const auto parsed = RelayFleetPackets::ParseHeartbeat(wire, {}, macValid);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->ports, beat.ports);
+    EXPECT_EQ(parsed->sequence, beat.sequence);
+    // Under a key: valid with it, not with another or after any byte changed.
+    const Bytes keyed = RelayFleetPackets::BuildHeartbeat(beat, KeyBytes(kFleetKey));
+    RelayFleetPackets::ParseHeartbeat(keyed, KeyBytes(kFleetKey), macValid);
+    EXPECT_TRUE(macValid);
+    RelayFleetPackets::ParseHeartbeat(keyed, KeyBytes("another key of sixteen"), macValid);
+    EXPECT_FALSE(macValid);
+    Bytes changed = keyed;
+    changed[26] ^= 1;  // the stream count
+    ASSERT_TRUE(RelayFleetPackets::ParseHeartbeat(changed, KeyBytes(kFleetKey), macValid));
+    EXPECT_FALSE(macValid);
+    // Cut anywhere: no heartbeat.
+    for (std::size_t cut = 1; cut < wire.size() - 3; ++cut) {
+        Bytes shorter(wire.begin(), wire.end() - static_cast<long>(cut) - 3);
+        shorter.insert(shorter.end(), {1, 4, 1});
+        EXPECT_FALSE(RelayFleetPackets::ParseHeartbeat(shorter, {}, macValid)) << cut;
+    }
+
+    RelayPackets::ConfigReply list;
+    list.configId = 4;
+    list.relays = {{"10.0.0.3", 9001, std::nullopt, false}, {"10.0.0.4", 9001, std::nullopt, false}};
+    EXPECT_EQ(RelayPackets::BuildConfigReply(list, Zorvik::RelayPacketType::MasterRelayConfig, 1),
+              FromHex("04000000 02000000 08 31302e302e302e33 29230000 08 31302e302e302e34 29230000 " +
+                      std::string(64, '0') + " 010201"));
 }

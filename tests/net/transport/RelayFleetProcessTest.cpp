@@ -1,0 +1,363 @@
+// Relay processes on hosts of their own: network namespaces this test makes
+// (named after its process id, so parallel runs never meet), joined by a
+// bridge of its own in the test's namespace, where the clients run. The
+// master on one host, a relay process with two relay ports on each of two
+// others; three runtimes' relay clients on the bridge's address. The relay
+// processes run on real time; before every frame the harness has each of
+// them answer a live metrics request (see FleetSettle), so simulated time
+// stands still while they have work in hand.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/HandlerKey.h"
+#include "net/relayserver/RelayFleetPackets.h"
+#include "net/sessions/NetClient.h"
+#include "net/transport/ClientGUID.h"
+#include "net/transport/NetSerialize.h"
+#include "net/transport/RelayConfig.h"
+#include "net/transport/RelayNode.h"
+#include "net/transport/RelayPackets.h"
+#include "net/transport/SessionGUID.h"
+#include "net/transport/StreamGUID.h"
+#include "platform/engine/RealWork.h"
+#include "platform/net/UdpSocket.h"
+#include "support/AppProcess.h"
+#include "support/RuntimeHarness.h"
+
+extern char** environ;
+
+namespace {
+
+using Engine::UdpEndpoint;
+using Zorvik::RelayFleetPackets;
+using Zorvik::RelayNode;
+using Zorvik::StreamGUID;
+using ZorvikTest::AppProcess;
+using ZorvikTest::RuntimeHarness;
+using Clock = std::chrono::steady_clock;
+
+// Real time a relay process may take to answer or to start (a bound, not a pace).
+constexpr std::chrono::seconds kProcessLimit{20};
+
+// Runs a command to its end; its exit code (-1 when it could not run).
+int Run(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+const char* kIp = "/usr/sbin/ip";
+
+// Hosts 2, 3, 4 in namespaces of their own, host 1 the bridge here.
+class Hosts {
+public:
+    Hosts() {
+        const auto pid = static_cast<unsigned>(getpid());
+        m_tag = std::to_string(pid);
+        m_subnet = "10." + std::to_string(100 + (pid >> 8) % 150) + "." + std::to_string(pid & 0xFF) + ".";
+    }
+    ~Hosts() { Remove(); }
+    Hosts(const Hosts&) = delete;
+    Hosts& operator=(const Hosts&) = delete;
+
+    // Empty when made, else what failed.
+    std::string Create() {
+        m_made = true;
+        if (Run({kIp, "link", "add", Bridge(), "type", "bridge"}) != 0) return "cannot add a bridge";
+        if (Run({kIp, "addr", "add", Address(1) + "/24", "dev", Bridge()}) != 0 ||
+            Run({kIp, "link", "set", Bridge(), "up"}) != 0)
+            return "cannot set the bridge up";
+        for (int host = 2; host <= 4; ++host) {
+            if (Run({kIp, "netns", "add", Namespace(host)}) != 0) return "cannot add a network namespace";
+            if (Run({kIp, "link", "add", Veth(host), "type", "veth", "peer", "name", "eth0", "netns", Namespace(host)}) !=
+                    0 ||
+                Run({kIp, "link", "set", Veth(host), "master", Bridge(), "up"}) != 0 ||
+                Run({kIp, "-n", Namespace(host), "addr", "add", Address(host) + "/24", "dev", "eth0"}) != 0 ||
+                Run({kIp, "-n", Namespace(host), "link", "set", "eth0", "up"}) != 0 ||
+                Run({kIp, "-n", Namespace(host), "link", "set", "lo", "up"}) != 0)
+                return "cannot link host " + std::to_string(host);
+        }
+        return {};
+    }
+    void Remove() {
+        if (!m_made) return;
+        m_made = false;
+        for (int host = 2; host <= 4; ++host) {
+            Run({kIp, "netns", "del", Namespace(host)});
+            Run({kIp, "link", "del", Veth(host)});
+        }
+        Run({kIp, "link", "del", Bridge()});
+    }
+    std::string Address(int host) const { return m_subnet + std::to_string(host); }
+    std::string Namespace(int host) const { return "zvk" + m_tag + "h" + std::to_string(host); }
+    UdpEndpoint At(int host, std::uint16_t port) const { return *UdpEndpoint::Parse(Address(host), port); }
+
+    // The relay binary on a host.
+    std::unique_ptr<AppProcess> Start(int host, std::vector<std::string> args) const {
+        std::vector<std::string> all{"netns", "exec", Namespace(host), ZORVIK_RELAY_BINARY, "--bind", Address(host),
+                                     "--seconds", "600"};
+        all.insert(all.end(), args.begin(), args.end());
+        return std::make_unique<AppProcess>(kIp, all);
+    }
+
+private:
+    std::string Bridge() const { return "zvb" + m_tag; }
+    std::string Veth(int host) const { return "zv" + m_tag + "h" + std::to_string(host); }
+    std::string m_tag;
+    std::string m_subnet;
+    bool m_made = false;
+};
+
+// Settles the relay processes before each frame: every socket of theirs
+// answers a live metrics request, after the datagrams it had, in two rounds
+// (one relay's forwarding is another's work).
+class FleetSettle {
+public:
+    FleetSettle() {
+        m_probe.Bind(UdpEndpoint::Any(AF_INET, 0));
+        m_registration = Engine::RealWork::Process().Add(
+            "relay processes", {[this] { return !m_targets.empty() && RuntimeHarness::FrameClock() != m_settledAt; },
+                                [this](Engine::RealWork::Clock::time_point deadline) { return Settle(deadline); }});
+    }
+    void Add(const UdpEndpoint& e) { m_targets.push_back(e); }
+    void Forget(const UdpEndpoint& e) { m_targets.erase(std::remove(m_targets.begin(), m_targets.end(), e), m_targets.end()); }
+    bool Settle(Clock::time_point deadline) {
+        for (int round = 0; round < 2; ++round)
+            for (const auto& target : m_targets)
+                if (!Ask(target, deadline)) return false;
+        m_settledAt = RuntimeHarness::FrameClock();
+        return true;
+    }
+    // The latest answer of one endpoint.
+    std::optional<RelayFleetPackets::Metrics> Metrics(const UdpEndpoint& e, Clock::time_point deadline) {
+        if (!Ask(e, deadline)) return std::nullopt;
+        return m_latest[e.ToString()];
+    }
+
+private:
+    bool Ask(const UdpEndpoint& target, Clock::time_point deadline) {
+        const std::uint32_t token = ++m_token;
+        m_probe.SendTo(RelayFleetPackets::BuildMetricsRequest(token), target);
+        std::array<std::uint8_t, 2048> buffer{};
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0 || !m_probe.WaitReadable(static_cast<int>(std::min<long long>(left, 1000)))) {
+                if (Clock::now() >= deadline) return false;
+                continue;
+            }
+            UdpEndpoint from;
+            const auto n = m_probe.ReceiveFrom(buffer, from);
+            if (!n) continue;
+            const auto m = RelayFleetPackets::ParseMetrics(std::span<const std::uint8_t>(buffer.data(), *n));
+            if (!m) continue;
+            m_latest[from.ToString()] = *m;
+            if (from == target && m->token == token) return true;
+        }
+    }
+    Engine::UdpSocket m_probe{AF_INET};
+    std::uint32_t m_token = 0;
+    std::vector<UdpEndpoint> m_targets;
+    std::chrono::steady_clock::time_point m_settledAt{};
+    std::map<std::string, RelayFleetPackets::Metrics> m_latest;
+    Engine::RealWork::Registration m_registration;
+};
+
+// One app's relay client, on its own runtime, with an id chosen so that it
+// lands on a given entry of the four-relay list.
+struct Client {
+    explicit Client(const char* name) : h(ZorvikTest::HarnessOptions{.name = name}) {}
+    RuntimeHarness h;
+    std::array<std::uint8_t, 16> id{};
+    std::map<std::string, std::vector<int>> received;
+    std::vector<std::unique_ptr<RelayNode::StreamReceiverCallback>> receivers;
+
+    void Start(const std::string& master, std::uint32_t entry) {
+        auto scope = h.Enter();
+        h.Log().SetCapture(true);
+        while (Zorvik::NetClient::MyClientID()->GetPrefix() % 4 != entry) Zorvik::NetClient::ChangeClientGUID();
+        id = Zorvik::NetClient::MyClientID()->Bytes();
+        RelayNode::Initialise();
+        RelayNode::EnableRelayTraffic();
+        RelayNode::SetMasterRelay(master, false);
+    }
+    template <class F>
+    auto Do(F&& f) {
+        auto scope = h.Enter();
+        return f();
+    }
+    void Subscribe(const std::string& name, StreamGUID* stream) {
+        receivers.push_back(std::make_unique<RelayNode::StreamReceiverCallback>(
+            Zorvik::HandlerKey(this, receivers.size() + 1), [this, name](Zorvik::MemoryStream& s) {
+                const auto v = Zorvik::NetSerialize::Deserialize(s);
+                if (const int* i = v.As<int>()) received[name].push_back(*i);
+            }));
+        Do([&] {
+            RelayNode::BeginSubscribe(stream, *receivers.back());
+            return 0;
+        });
+    }
+    std::size_t ListSize() {
+        return Do([] { return Zorvik::RelayConfig::instance().RelayList().size(); });
+    }
+    std::size_t Heard(const std::string& name) { return received[name].size(); }
+};
+
+StreamGUID* OwnStream(Client& c, const std::array<std::uint8_t, 16>& owner, const char* name) {
+    return c.Do([&] { return StreamGUID::Get(Zorvik::ClientGUID::FromBytes(owner), name, "2.10"); });
+}
+StreamGUID* SessionStream(Client& c, const std::array<std::uint8_t, 16>& session, const char* name) {
+    return c.Do([&] { return StreamGUID::Get(Zorvik::SessionGUID::FromBytes(session), name, "2.10"); });
+}
+
+// The master's list as a client gets it.
+std::vector<UdpEndpoint> MasterList(const UdpEndpoint& master) {
+    Engine::UdpSocket s(AF_INET);
+    s.Bind(UdpEndpoint::Any(AF_INET, 0));
+    s.SendTo(Zorvik::RelayPackets::BuildConfigRequest(0), master);
+    std::array<std::uint8_t, 4096> buffer{};
+    if (!s.WaitReadable(static_cast<int>(std::chrono::milliseconds(kProcessLimit).count()))) return {};
+    UdpEndpoint from;
+    const auto n = s.ReceiveFrom(buffer, from);
+    if (!n) return {};
+    const auto reply = Zorvik::RelayPackets::ParseConfigReply(std::span<const std::uint8_t>(buffer.data(), *n));
+    std::vector<UdpEndpoint> list;
+    if (reply)
+        for (const auto& e : reply->relays) list.push_back(*UdpEndpoint::Parse(e.address, e.port));
+    return list;
+}
+
+}  // namespace
+
+TEST(RelayFleetProcessTest, MembersOnTwoRelayHostsAndASpectatorOnNeitherHearEachOtherAndGoOnWhenOneHostStops) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make network namespaces (ip netns)";
+    Hosts hosts;
+    if (const std::string why = hosts.Create(); !why.empty())
+        GTEST_SKIP() << "network namespaces unavailable here: " << why;
+
+    constexpr std::uint16_t kMasterPort = 9000, kPortA = 9001, kPortB = 9002;
+    // The list, in this order: r1 a, r1 b (host 3), r2 a, r2 b (host 4).
+    const std::vector<UdpEndpoint> four{hosts.At(3, kPortA), hosts.At(3, kPortB), hosts.At(4, kPortA),
+                                        hosts.At(4, kPortB)};
+    std::string relays;
+    for (const auto& e : four) relays += (relays.empty() ? "" : ",") + e.ToString();
+    const UdpEndpoint master = hosts.At(2, kMasterPort);
+    auto masterProcess = hosts.Start(2, {"--master-port", std::to_string(kMasterPort), "--relays", relays});
+    const std::vector<std::string> relayArgs{"--relay-ports", std::to_string(kPortA) + "," + std::to_string(kPortB),
+                                             "--master", master.ToString()};
+    auto r1 = hosts.Start(3, relayArgs);
+    auto r2 = hosts.Start(4, relayArgs);
+    // Bounded waits on the processes: until the master lists all four.
+    ASSERT_TRUE(masterProcess->WaitUntil([&] { return MasterList(master) == four; }, kProcessLimit))
+        << masterProcess->Joined() << r1->Joined() << r2->Joined();
+
+    FleetSettle settle;
+    settle.Add(master);
+    for (const auto& e : four) settle.Add(e);
+
+    // Members on r1 a and r2 a; their session on r1 b; the spectator's own id on r2 b.
+    Client ada("ada"), bea("bea"), spec("spectator");
+    ada.Start(master.ToString(), 0);
+    bea.Start(master.ToString(), 2);
+    spec.Start(master.ToString(), 3);
+    std::array<std::uint8_t, 16> session{};
+    for (std::size_t i = 0; i < 16; ++i) session[i] = static_cast<std::uint8_t>(0x31 + 7 * i);
+    session[15] = static_cast<std::uint8_t>(session[15] - session[15] % 4 + 1);
+    std::vector<Client*> all{&ada, &bea, &spec};
+    ASSERT_TRUE(ZorvikTest::RunPeers(all, [&] { return ada.ListSize() == 4 && bea.ListSize() == 4 && spec.ListSize() == 4; }));
+
+    // Ada hosts: her voice and the session's avatars; Bea speaks; the spectator watches the session.
+    StreamGUID* adaVoice = OwnStream(ada, ada.id, "Voice");
+    StreamGUID* avatars = SessionStream(ada, session, "Avatars");
+    StreamGUID* beaVoice = OwnStream(bea, bea.id, "Voice");
+    ada.Subscribe("bea voice", OwnStream(ada, bea.id, "Voice"));
+    bea.Subscribe("ada voice", OwnStream(bea, ada.id, "Voice"));
+    bea.Subscribe("avatars", SessionStream(bea, session, "Avatars"));
+    StreamGUID* watched = SessionStream(spec, session, "Avatars");
+    spec.Do([&] {
+        RelayNode::SetSpectatingSessionID(Zorvik::SessionGUID::FromBytes(session));
+        // Subscribed at the relay of its own id, which carries none of these streams.
+        EXPECT_EQ(Zorvik::RelayConfig::instance().GetRelayNodeFromStreamGUID(watched, 0), four[3]);
+        return 0;
+    });
+    spec.Subscribe("avatars", watched);
+
+    int n = 0;
+    const auto talk = [&](int round) {
+        if (round % 6) return;
+        ++n;
+        ada.Do([&] {
+            RelayNode::Publish(adaVoice, Zorvik::NetValue(n));
+            RelayNode::Publish(avatars, Zorvik::NetValue(n));
+            return 0;
+        });
+        bea.Do([&] {
+            RelayNode::Publish(beaVoice, Zorvik::NetValue(n));
+            return 0;
+        });
+    };
+    const auto everyoneHeardMoreThan = [&](std::size_t a, std::size_t b, std::size_t av, std::size_t s) {
+        return ada.Heard("bea voice") > a && bea.Heard("ada voice") > b && bea.Heard("avatars") > av &&
+               spec.Heard("avatars") > s;
+    };
+    ASSERT_TRUE(ZorvikTest::RunPeers(all, [&] { return everyoneHeardMoreThan(2, 2, 2, 2); }, 1800,
+                                     RuntimeHarness::kFrame, talk))
+        << ada.Heard("bea voice") << " " << bea.Heard("ada voice") << " " << bea.Heard("avatars") << " "
+        << spec.Heard("avatars");
+    // The spectator's copies came across from the other host.
+    const auto r2Metrics = settle.Metrics(four[3], Clock::now() + kProcessLimit);
+    ASSERT_TRUE(r2Metrics);
+    EXPECT_GT(r2Metrics->fromRelays, 0u);
+    EXPECT_GT(r2Metrics->upstream, 0u);
+
+    // Host 3's relay process stops. Once the master has dropped it (a bounded
+    // wait on the processes; simulated time stands still meanwhile), the
+    // clients move its streams to host 4 within a few of their seconds.
+    settle.Forget(four[0]);
+    settle.Forget(four[1]);
+    EXPECT_EQ(r1->Stop(), 0);
+    const std::vector<UdpEndpoint> two{four[2], four[3]};
+    ASSERT_TRUE(masterProcess->WaitUntil([&] { return MasterList(master) == two; }, kProcessLimit))
+        << masterProcess->Joined();
+    const auto dropDeadline = Clock::now() + kProcessLimit;
+    std::optional<RelayFleetPackets::Metrics> seen;
+    while (Clock::now() < dropDeadline && (!(seen = settle.Metrics(four[2], dropDeadline)) || seen->relaysListed != 2)) {
+    }
+    ASSERT_TRUE(seen && seen->relaysListed == 2);
+    const std::size_t a = ada.Heard("bea voice"), b = bea.Heard("ada voice"), av = bea.Heard("avatars"),
+                      s = spec.Heard("avatars");
+    constexpr int kSecondsToMove = 5;
+    EXPECT_TRUE(ZorvikTest::RunPeers(all, [&] { return everyoneHeardMoreThan(a + 2, b + 2, av + 2, s + 2); },
+                                     kSecondsToMove * 60, RuntimeHarness::kFrame, talk))
+        << ada.Heard("bea voice") - a << " " << bea.Heard("ada voice") - b << " " << bea.Heard("avatars") - av << " "
+        << spec.Heard("avatars") - s << "\n"
+        << masterProcess->Joined() << r2->Joined();
+    for (Client* c : all) EXPECT_EQ(c->ListSize(), 2u);
+    EXPECT_EQ(r2->Stop(), 0);
+    EXPECT_EQ(masterProcess->Stop(), 0);
+}
