@@ -215,6 +215,8 @@ TEST_F(DatabaseTest, ACacheWhoseChunkTableLacksAColumnIsRebuilt) {
         {"no Priority yet", "CREATE TABLE Chunks (`Checksum` TEXT PRIMARY KEY, `Length` INTEGER, `LastAccessed` INTEGER)",
          false},
     };
+    // The chunk store's table test is the file cache's, as in the app.
+    Engine::GameObject::Create("FileCache")->AddComponent<Zorvik::FileCache>();
     const std::string file = Database::GetCacheFilename();
     ASSERT_TRUE(Open());
     Engine::Object::DestroyImmediate(go);

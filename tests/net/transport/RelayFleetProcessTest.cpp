@@ -25,7 +25,7 @@
 
 #include "foundation/HandlerKey.h"
 #include "net/relayserver/RelayFleetPackets.h"
-#include "net/sessions/NetClient.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/ClientGUID.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayConfig.h"
@@ -200,8 +200,8 @@ struct Client {
     void Start(const std::string& master, std::uint32_t entry) {
         auto scope = h.Enter();
         h.Log().SetCapture(true);
-        while (Zorvik::NetClient::MyClientID()->GetPrefix() % 4 != entry) Zorvik::NetClient::ChangeClientGUID();
-        id = Zorvik::NetClient::MyClientID()->Bytes();
+        while (Zorvik::MyClientID()->GetPrefix() % 4 != entry) Zorvik::NewMyClientID();
+        id = Zorvik::MyClientID()->Bytes();
         RelayNode::Initialise();
         RelayNode::EnableRelayTraffic();
         RelayNode::SetMasterRelay(master, false);
