@@ -1,5 +1,6 @@
-# zorvik_module(name FOLDERS dir... [LINK dep...] [COMPONENTS header function]):
-# a static library of every .cpp under its folders, linking what is below it.
+# zorvik_module(name FOLDERS dir... [EXCLUDE dir...] [LINK dep...] [COMPONENTS header function]):
+# a static library of every .cpp under its folders but the excluded ones (a
+# nested folder that a lower module holds), linking what is below it.
 #
 # A module sees only its own folders and those of the modules it links
 # (transitively): its sources compile against an include root in the build
@@ -12,11 +13,14 @@
 set(ZORVIK_ALL_MODULES "" CACHE INTERNAL "")
 
 function(zorvik_module name)
-  cmake_parse_arguments(PARSE_ARGV 1 ZM "" "" "FOLDERS;LINK;COMPONENTS")
+  cmake_parse_arguments(PARSE_ARGV 1 ZM "" "" "FOLDERS;EXCLUDE;LINK;COMPONENTS")
   set(sources "")
   foreach(folder IN LISTS ZM_FOLDERS)
     file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
     list(APPEND sources ${folder_sources})
+  endforeach()
+  foreach(folder IN LISTS ZM_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${folder}/")
   endforeach()
   set(visible ${ZM_FOLDERS})
   foreach(dep IN LISTS ZM_LINK)
@@ -40,21 +44,6 @@ function(zorvik_module name)
   set(ZORVIK_ALL_MODULES ${ZORVIK_ALL_MODULES} ${name} CACHE INTERNAL "")
 endfunction()
 
-# zorvik_reach_up(lower higher): lets module `lower` see and link module
-# `higher`, for upward includes not yet removed. Only CMakeLists.txt's one
-# list of such pairs calls it.
-function(zorvik_reach_up lower higher)
-  get_property(visible GLOBAL PROPERTY ZORVIK_VISIBLE_${lower})
-  get_property(above GLOBAL PROPERTY ZORVIK_VISIBLE_${higher})
-  list(APPEND visible ${above})
-  list(REMOVE_DUPLICATES visible)
-  set_property(GLOBAL PROPERTY ZORVIK_VISIBLE_${lower} ${visible})
-  # The two libraries then depend on each other; the linker needs the cycle
-  # repeated a few times to resolve it.
-  target_link_libraries(${lower} PUBLIC ${higher})
-  set_property(TARGET ${lower} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
-endfunction()
-
 # Makes each module's include root (build/include-roots/<module>/) once all
 # modules and reaches are known.
 function(zorvik_module_roots)
@@ -68,6 +57,17 @@ function(zorvik_module_roots)
     # Removes the links, not what they point to.
     file(REMOVE_RECURSE ${root})
     foreach(folder IN LISTS visible)
+      # A folder inside another visible one is reached through that one's link.
+      set(covered FALSE)
+      foreach(other IN LISTS visible)
+        string(FIND "${folder}" "${other}/" at)
+        if(at EQUAL 0)
+          set(covered TRUE)
+        endif()
+      endforeach()
+      if(covered)
+        continue()
+      endif()
       string(REGEX REPLACE "^src/" "" rel ${folder})
       get_filename_component(parent ${root}/${rel} DIRECTORY)
       file(MAKE_DIRECTORY ${parent})

@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace Zorvik {
+#include "foundation/GuidData.h"
 
-class ClientGUID;
+namespace Zorvik {
 
 class User {
 public:
@@ -25,7 +25,7 @@ public:
     std::optional<std::string> handle;
     std::optional<std::string> picture;
     std::optional<std::string> avatarSpec;  // Base64 of the UTF-8 definition, as stored
-    ClientGUID* clientId = nullptr;          // shared identifier object; null when absent or unreadable
+    std::optional<GuidData> clientId;        // the client id; none when absent or unreadable
     std::int32_t lastSeen = 0;
     std::int32_t published = 0;
     std::set<std::string> flags;

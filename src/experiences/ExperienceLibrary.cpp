@@ -7,6 +7,7 @@
 #include "devtools/ProfilerLite.h"
 #include "experiences/AssetReferenceStub.h"
 #include "experiences/ExperienceEvents.h"
+#include "experiences/GraphicsQuality.h"
 #include "foundation/DelayStartExt.h"
 #include "foundation/DynamicResource.h"
 #include "foundation/EventHandlers.h"
@@ -254,6 +255,7 @@ bool CurrentExperienceIsDynamic(L* library) {
 void ExperienceLibrary::InstallSources() {
     DelayStartExt::SetExperienceSource([] { return exists() && instance()->currentExperience; });
     DynamicResource::SetStubReader(&AssetReferenceStub::ReadFrom);
+    Package::SetQualitySource(&GraphicsQuality::IsSD);
     auto presence = std::make_shared<ExperiencePresence>();
     presence->currentExperienceID = []() -> std::optional<std::string> {
         if (!exists()) return std::nullopt;
@@ -267,6 +269,7 @@ void ExperienceLibrary::InstallSources() {
 void ExperienceLibrary::RemoveSources() {
     DelayStartExt::SetExperienceSource({});
     DynamicResource::SetStubReader({});
+    Package::SetQualitySource({});
     ObjectSync::Publish(std::shared_ptr<ExperiencePresence>());
 }
 

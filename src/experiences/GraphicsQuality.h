@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "filecache/Package.h"
 #include "foundation/EventArgs.h"
 
 namespace Engine {
@@ -28,7 +29,9 @@ public:
     static constexpr const char* OLD_KEY = "quality";
 
     // Sent after the stored quality changed.
-    struct Changed : EventArgs {};
+    struct Changed : Package::QualityChanged {
+        using Base = Package::QualityChanged;
+    };
 
     // The engine's quality levels of one runtime.
     class Levels {

@@ -534,6 +534,12 @@ void FileCache::SetLibrarySource(LibrarySource source) {
     runtime->Service<State>().library = std::move(source);
 }
 
+const FileCache::LibrarySource* FileCache::Library() {
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    State* s = runtime ? runtime->FindService<State>() : nullptr;
+    return s && s->library.freeSpaceBytes ? &s->library : nullptr;
+}
+
 void FileCache::UseForSession(const std::string& fileID) {
     State& s = Current();
     const std::optional<GuidData> active = s.session.activeSessionID ? s.session.activeSessionID() : std::nullopt;

@@ -28,8 +28,8 @@
 #include "filecache/FileData.h"
 #include "foundation/GuidData.h"
 #include "foundation/Singleton.h"
-#include "library/GroupUploadParams.h"
-#include "library/PostUploadAction.h"
+#include "library/records/GroupUploadParams.h"
+#include "library/records/PostUploadAction.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Coroutine.h"
 #include "storage/Database.h"
@@ -39,6 +39,8 @@ class Runtime;
 }
 
 namespace Zorvik {
+
+class LibraryFile;
 
 class ClientGUID;
 class GUID;
@@ -143,8 +145,13 @@ public:
         std::function<void(PostUploadAction action, const std::string& fileID,
                            const std::optional<GroupUploadParams>& parameters)>
             onPostUpload;
+        // Whether the library lists any file, and its record of a file id (none: not listed).
+        std::function<bool()> hasFiles;
+        std::function<std::shared_ptr<LibraryFile>(const std::string& fileID)> fileByID;
     };
     static void SetLibrarySource(LibrarySource source);
+    // The installed library source of this runtime; null while no content library exists.
+    static const LibrarySource* Library();
 
     // Per-runtime binding (a Runtime service).
     class State {

@@ -2,9 +2,12 @@
 // One content package of the user's files document: its id, whether the
 // user owns it, its metadata and the file ids of its bundles.
 
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "foundation/EventArgs.h"
 
 namespace Zorvik {
 
@@ -24,6 +27,14 @@ public:
     // devices cannot choose their quality, so every package applies.
     bool applicable() const;
     std::string ToString() const;
+
+    // The graphics quality as packages see it: the experiences' quality
+    // setting installs whether SD is chosen (none installed: SD, the default)
+    // and sends its change event as a QualityChanged.
+    struct QualityChanged : EventArgs {};
+    using QualitySource = std::function<bool()>;
+    static void SetQualitySource(QualitySource isSD);
+    static bool QualityIsSD();
 };
 
 }  // namespace Zorvik

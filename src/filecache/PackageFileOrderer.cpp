@@ -1,7 +1,7 @@
 #include "filecache/PackageFileOrderer.h"
 
 #include "filecache/Packages.h"
-#include "library/PackageFile.h"
+#include "library/records/PackageFile.h"
 
 namespace Zorvik {
 

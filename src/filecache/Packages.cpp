@@ -9,8 +9,7 @@
 #include "foundation/EventHandlers.h"
 #include "foundation/StringHashExtensions.h"
 #include "foundation/StrongRandom.h"
-#include "library/ContentLibrary.h"
-#include "library/PackageFile.h"
+#include "library/records/PackageFile.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AssetBundle.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -79,7 +78,7 @@ void Packages::OnDisable() {
     EventHandlers::Remove(MakeHandler(this, &Packages::OnQualityChanged));
 }
 
-void Packages::OnQualityChanged(const void*, GraphicsQuality::Changed&) {
+void Packages::OnQualityChanged(const void*, Package::QualityChanged&) {
     // Downloadable experiences bring their own packages.
     if (ExperiencePresence::CurrentIsDynamic()) return;
     CheckPackageFiles();
@@ -142,7 +141,8 @@ void Packages::SetPackages(const nlohmann::json& packagesJSON) {
 }
 
 void Packages::CheckPackageFiles() {
-    if (m_packages.empty() || !ContentLibrary::exists() || ContentLibrary::instance()->GetAllFiles().empty()) return;
+    const FileCache::LibrarySource* library = FileCache::Library();
+    if (m_packages.empty() || !library || !library->hasFiles()) return;
     StartCoroutine(RegisterCachedPackages([this] { RunPackageFileCheck(); }));
 }
 
@@ -201,11 +201,11 @@ void Packages::RunPackageFileCheck() {
     Engine::Debug::Log("Asset bundle directory: " + installLocation);
     std::vector<std::string> unrecognised = BundlesIn(installLocation);
     Engine::Debug::Log("Existing asset bundles: " + Join(unrecognised, " "));
-    auto* library = ContentLibrary::exists() ? ContentLibrary::instance() : nullptr;
+    const FileCache::LibrarySource* library = FileCache::Library();
     for (const auto& package : m_packages) {
         if (!package.applicable()) continue;
         for (const auto& [fileID, text] : package.files) {
-            auto file = library ? std::dynamic_pointer_cast<PackageFile>(library->GetLibObjFromID(fileID)) : nullptr;
+            auto file = library ? std::dynamic_pointer_cast<PackageFile>(library->fileByID(fileID)) : nullptr;
             if (!file) continue;
             if (m_preloadedPackages && m_preloadedPackages->contains(fileID)) {
                 if (InstalledVersion(*file) == CACHED_VERSION) {
@@ -252,8 +252,9 @@ void Packages::RunPackageFileCheck() {
 std::shared_ptr<PackageFile> Packages::GetPackageFile(const std::string& fileID) const {
     for (const auto& package : m_packages) {
         if (!package.applicable() || !package.files.contains(fileID)) continue;
-        if (!ContentLibrary::exists()) return nullptr;
-        return std::dynamic_pointer_cast<PackageFile>(ContentLibrary::instance()->GetLibObjFromID(fileID));
+        const FileCache::LibrarySource* library = FileCache::Library();
+        if (!library) return nullptr;
+        return std::dynamic_pointer_cast<PackageFile>(library->fileByID(fileID));
     }
     return nullptr;
 }
@@ -745,10 +746,9 @@ void Packages::PrefetchAssetBundle(const Engine::Ref<Engine::GameObject>& consum
 
 Engine::Coroutine Packages::PreloadPackageTask(Package package) {
     std::shared_ptr<PackageFile> file;
-    if (ContentLibrary::exists())
+    if (const FileCache::LibrarySource* library = FileCache::Library())
         for (const auto& [fileID, text] : package.files)
-            if ((file = std::dynamic_pointer_cast<PackageFile>(ContentLibrary::instance()->GetLibObjFromID(fileID))))
-                break;
+            if ((file = std::dynamic_pointer_cast<PackageFile>(library->fileByID(fileID)))) break;
     if (!file || UpdateReferenceCount(file->id, +1) != 1) co_return;
     const std::string path = GetAssetBundleFilename(*file, false);
     if (auto bundle = path.empty() ? nullptr : TryLoadAssetBundle(path)) {

@@ -25,7 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "experiences/GraphicsQuality.h"
 #include "filecache/Package.h"
 #include "foundation/EventArgs.h"
 #include "foundation/Singleton.h"
@@ -151,7 +150,7 @@ public:
     std::string installLocation;
 
     // A change of graphics quality changes which packages apply.
-    void OnQualityChanged(const void* sender, GraphicsQuality::Changed& e);
+    void OnQualityChanged(const void* sender, Package::QualityChanged& e);
 
 protected:
     void Wake() override;

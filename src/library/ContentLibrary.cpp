@@ -18,6 +18,10 @@ void ContentLibrary::Wake() {
         if (hooks.showNotification) hooks.showNotification(id);
     };
     source.onPostUpload = &PostUpload::OnPostUpload;
+    source.hasFiles = [] { return exists() && !instance()->GetAllFiles().empty(); };
+    source.fileByID = [](const std::string& fileID) {
+        return exists() ? instance()->GetLibObjFromID(fileID) : nullptr;
+    };
     FileCache::SetLibrarySource(std::move(source));
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/Singleton.h"
-#include "library/LibraryFile.h"
+#include "library/records/LibraryFile.h"
 
 namespace Zorvik {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "library/GroupUploadParams.h"
-#include "library/PostUploadAction.h"
+#include "library/records/GroupUploadParams.h"
+#include "library/records/PostUploadAction.h"
 
 namespace Engine {
 class Runtime;

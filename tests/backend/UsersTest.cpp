@@ -49,14 +49,14 @@ TEST(UserTest, ARecordReadsItsProfileMembersAndDefaults) {
     EXPECT_EQ(u.published, 12);
     EXPECT_EQ(u.flags, std::set<std::string>{"AmbassadorMet"});
     EXPECT_EQ(u.publicKey, json({{"n", "k"}}));
-    ASSERT_NE(u.clientId, nullptr);
-    EXPECT_EQ(u.clientId, Zorvik::ClientGUID::FromBytes(bytes)) << "one shared object per value";
+    ASSERT_TRUE(u.clientId);
+    EXPECT_EQ(*u.clientId, Zorvik::ClientGUID::FromBytes(bytes)->GetValues());
 
     const User bare("BBBB0002", json::object());
     EXPECT_EQ(bare.name, "User BBBB0002");
     EXPECT_TRUE(bare.flags.empty());
     EXPECT_FALSE(bare.picture);
-    EXPECT_EQ(bare.clientId, nullptr);
+    EXPECT_FALSE(bare.clientId);
     EXPECT_EQ(bare.lastSeen, 0);
     EXPECT_LT(bare.CompareTo(User(json{{"id", "CCCC0003"}})), 0);
 
@@ -64,7 +64,7 @@ TEST(UserTest, ARecordReadsItsProfileMembersAndDefaults) {
     const User odd("DDDD0004", {{"name", 5}, {"flags", "x"}, {"clientID", "not base64!"}, {"lastSeen", "soon"}});
     EXPECT_EQ(odd.name, "User DDDD0004");
     EXPECT_TRUE(odd.flags.empty());
-    EXPECT_EQ(odd.clientId, nullptr);
+    EXPECT_FALSE(odd.clientId);
     EXPECT_EQ(odd.lastSeen, 0);
 }
 

@@ -10,7 +10,7 @@
 #include "filecache/PackageFileAsset.h"
 #include "filecache/PackageFileOrderer.h"
 #include "filecache/PlatformDefinition.h"
-#include "library/PackageFile.h"
+#include "library/records/PackageFile.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "foundation/EventHandlers.h"
 #include "fixtures/backend/StandInPackages.h"
 #include "library/ContentLibrary.h"
-#include "library/PackageFile.h"
+#include "library/records/PackageFile.h"
 #include "platform/engine/AssetBundle.h"
 #include "platform/engine/SceneManager.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "library/ContentLibrary.h"
-#include "library/LibraryFile.h"
-#include "library/PackageFile.h"
+#include "library/records/LibraryFile.h"
+#include "library/records/PackageFile.h"
 #include "library/PostUpload.h"
 #include "platform/engine/GameObject.h"
 #include "support/RuntimeHarness.h"

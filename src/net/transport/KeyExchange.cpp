@@ -503,7 +503,7 @@ Engine::Coroutine KeyExchange::FetchPublicKey(ClientInfoPtr record) {
         co_await Engine::WaitUntil([&] { return answer->has_value() || record->publicKey.has_value(); });
         if (record->publicKey || !answer->has_value()) continue;
         const std::optional<User>& user = **answer;
-        if (!user || ValuesOf(user->clientId) != ValuesOf(record->clientID) || !user->clientId) continue;
+        if (!user || !user->clientId || *user->clientId != ValuesOf(record->clientID)) continue;
         if (!user->publicKey || !user->publicKey->is_object()) continue;
         const auto key = user->publicKey->find("key");
         if (key == user->publicKey->end() || !key->is_string()) continue;

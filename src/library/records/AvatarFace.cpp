@@ -1,4 +1,4 @@
-#include "library/AvatarFace.h"
+#include "library/records/AvatarFace.h"
 
 namespace Zorvik {
 

@@ -1,4 +1,4 @@
-#include "library/GroupUploadParams.h"
+#include "library/records/GroupUploadParams.h"
 
 #include <limits>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "library/AvatarFace.h"
+#include "library/records/AvatarFace.h"
 
 namespace Zorvik {
 

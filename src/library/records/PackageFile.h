@@ -1,7 +1,7 @@
 #pragma once
 // A library file that is a content package bundle.
 
-#include "library/LibraryFile.h"
+#include "library/records/LibraryFile.h"
 
 namespace Zorvik {
 

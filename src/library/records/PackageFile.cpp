@@ -1,0 +1,1 @@
+#include "library/records/PackageFile.h"
