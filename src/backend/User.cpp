@@ -4,7 +4,7 @@
 
 #include "backend/Server.h"
 #include "backend/ServerUtils.h"
-#include "net/transport/ClientGUID.h"
+#include "foundation/GUID.h"
 #include "platform/engine/Debug.h"
 
 namespace Zorvik {
@@ -42,7 +42,7 @@ void User::Read(const nlohmann::json& profile) {
     if (const auto client = Text(profile, "clientID")) {
         try {
             const auto bytes = ServerUtils::FromBase64URL(*client);
-            if (bytes.size() == 16) clientId = ClientGUID::FromBytes(bytes);
+            if (bytes.size() == 16) clientId = GUID::ArrayToVals(bytes, 0);
             else Engine::Debug::LogWarning("User " + id + ": a clientID of " + std::to_string(bytes.size()) + " bytes");
         } catch (const std::exception& e) {
             Engine::Debug::LogWarning("User " + id + ": unreadable clientID: " + e.what());

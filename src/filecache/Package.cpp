@@ -1,8 +1,31 @@
 #include "filecache/Package.h"
 
-#include "experiences/GraphicsQuality.h"
+#include "platform/engine/Runtime.h"
 
 namespace Zorvik {
+
+namespace {
+struct QualityState {
+    explicit QualityState(Engine::Runtime&) {}
+    Package::QualitySource isSD;
+};
+}  // namespace
+
+void Package::SetQualitySource(QualitySource isSD) {
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (!runtime) return;
+    if (!isSD) {
+        if (QualityState* s = runtime->FindService<QualityState>()) s->isSD = {};
+        return;
+    }
+    runtime->Service<QualityState>().isSD = std::move(isSD);
+}
+
+bool Package::QualityIsSD() {
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    QualityState* s = runtime ? runtime->FindService<QualityState>() : nullptr;
+    return !s || !s->isSD || s->isSD();
+}
 
 Package::Package(std::string packageID, const nlohmann::json& json) : id(std::move(packageID)) {
     if (!json.is_object()) return;
@@ -22,7 +45,7 @@ bool Package::applicable() const {
     if (it == metadata.end()) return true;
     const std::string quality = it->is_string() ? it->get<std::string>() : std::string();
     if (quality == "All") return true;
-    return quality == "SD" ? GraphicsQuality::IsSD() : !GraphicsQuality::IsSD();
+    return quality == "SD" ? QualityIsSD() : !QualityIsSD();
 }
 
 std::string Package::ToString() const { return "Package " + id + " (" + std::to_string(files.size()) + " files)"; }
