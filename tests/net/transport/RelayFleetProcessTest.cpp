@@ -453,7 +453,7 @@ TEST_F(RelayFleetProcessTest, AppsInASessionOnBothRelayHostsAndASpectatorOnNeith
     // Ada's own streams on entry 0 (host 3). Her session's streams go by ids
     // derived from its id, made with her local session: Cal's own id goes on
     // an entry none of them uses, Bea's on host 4 beside it. Ada starts anew
-    // in the rare case her session's streams use every other entry.
+    // when her session's streams use every other entry.
     std::unique_ptr<SessionApp> ada;
     std::set<std::uint32_t> sessionEntries;
     std::uint32_t calEntry = 0;
@@ -624,5 +624,11 @@ TEST_F(RelayFleetProcessTest, AppsInASessionOnBothRelayHostsAndASpectatorOnNeith
         << masterProcess->Joined() << r2->Joined() << dump();
     for (SessionApp* m : all) EXPECT_EQ(m->Do([] { return Zorvik::RelayConfig::instance().RelayList().size(); }), 2u) << m->name;
     EXPECT_FALSE(memberOf(*ada, *cal));
+    // And stays so past the host's purge of silent spectators and the
+    // spectator's own timeout on a silent host: the pings go on both ways.
+    ZorvikTest::RunPeers(all, [] { return false; }, 15 * 60, RuntimeHarness::kFrame, say);
+    EXPECT_TRUE(spectating());
+    EXPECT_TRUE(twoMembers());
+    EXPECT_TRUE(heardMoreThan(before));
     StopTheRest();
 }
