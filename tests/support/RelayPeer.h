@@ -46,11 +46,15 @@ public:
     // Starts the relay client on the master relay at 127.0.0.1:masterPort,
     // then `more` (components of the test's own) in this runtime.
     void Start(std::uint16_t masterPort, const std::function<void()>& more = {}) {
+        Start("127.0.0.1:" + std::to_string(masterPort), more);
+    }
+    // The same on the master relay at "HOST:PORT".
+    void Start(const std::string& master, const std::function<void()>& more = {}) {
         auto scope = h.Enter();
         h.Log().SetCapture(true);
         Zorvik::RelayNode::Initialise();
         Zorvik::RelayNode::EnableRelayTraffic();
-        Zorvik::RelayNode::SetMasterRelay("127.0.0.1:" + std::to_string(masterPort), false);
+        Zorvik::RelayNode::SetMasterRelay(master, false);
         Engine::GameObject::Create("NetReliableUpdater")->AddComponent<Zorvik::NetReliableUpdater>();
         if (m_sessions) {
             AddNotifications();

@@ -69,6 +69,10 @@ public:
     // Signs in at the backend, then starts the relay client and the session
     // layer on the master relay, and loads "Lounge" with the local session.
     void Begin(BackendStandIn& backend, std::uint16_t masterPort) {
+        Begin(backend, "127.0.0.1:" + std::to_string(masterPort));
+    }
+    // The same on the master relay at "HOST:PORT".
+    void Begin(BackendStandIn& backend, const std::string& master) {
         {
             auto scope = h.Enter();
             h.Log().SetCapture(true);
@@ -83,7 +87,7 @@ public:
             backend.Area<StandInProfiles>().SetProfile(account, fields);
             EXPECT_TRUE(PumpUntil(h, [&] { return Zorvik::NetClient::MyProfileName() == name; }, 3000));
         }
-        Start(masterPort, [&] {
+        Start(master, [&] {
             if (auto* updater = Engine::GameObject::Find("NetReliableUpdater"))
                 Engine::Object::DontDestroyOnLoad(updater);
             h.Build([&] {

@@ -18,25 +18,37 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "backend/Features.h"
+#include "fixtures/backend/BackendStandIn.h"
 #include "foundation/HandlerKey.h"
+#include "net/objects/NetObjects.h"
 #include "net/relayserver/RelayFleetPackets.h"
+#include "net/sessions/NetSession.h"
+#include "net/sessions/NetSessions.h"
+#include "net/sessions/SessionConnector.h"
 #include "net/transport/MyClientID.h"
 #include "net/transport/ClientGUID.h"
+#include "net/transport/NetMultiMessageStream.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayConfig.h"
 #include "net/transport/RelayNode.h"
 #include "net/transport/RelayPackets.h"
 #include "net/transport/SessionGUID.h"
 #include "net/transport/StreamGUID.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/RealWork.h"
 #include "platform/net/UdpSocket.h"
 #include "support/AppProcess.h"
 #include "support/RuntimeHarness.h"
+#include "support/SessionApp.h"
 
 extern char** environ;
 
@@ -252,34 +264,67 @@ std::vector<UdpEndpoint> MasterList(const UdpEndpoint& master) {
     return list;
 }
 
+// The fleet: the master on host 2, a relay process with two relay ports on
+// each of hosts 3 and 4, settled before every frame.
+class RelayFleetProcessTest : public ::testing::Test {
+protected:
+    static constexpr std::uint16_t kMasterPort = 9000, kPortA = 9001, kPortB = 9002;
+    // Simulated seconds the clients have to move their streams once the master dropped a relay.
+    static constexpr int kSecondsToMove = 5;
+
+    void SetUp() override {
+        if (geteuid() != 0) GTEST_SKIP() << "needs root to make network namespaces (ip netns)";
+        if (const std::string why = hosts.Create(); !why.empty())
+            GTEST_SKIP() << "network namespaces unavailable here: " << why;
+        // The list, in this order: r1 a, r1 b (host 3), r2 a, r2 b (host 4).
+        four = {hosts.At(3, kPortA), hosts.At(3, kPortB), hosts.At(4, kPortA), hosts.At(4, kPortB)};
+        std::string relays;
+        for (const auto& e : four) relays += (relays.empty() ? "" : ",") + e.ToString();
+        master = hosts.At(2, kMasterPort);
+        masterProcess = hosts.Start(2, {"--master-port", std::to_string(kMasterPort), "--relays", relays});
+        const std::vector<std::string> relayArgs{"--relay-ports", std::to_string(kPortA) + "," + std::to_string(kPortB),
+                                                 "--master", master.ToString()};
+        r1 = hosts.Start(3, relayArgs);
+        r2 = hosts.Start(4, relayArgs);
+        // Bounded waits on the processes: until the master lists all four.
+        ASSERT_TRUE(masterProcess->WaitUntil([&] { return MasterList(master) == four; }, kProcessLimit))
+            << masterProcess->Joined() << r1->Joined() << r2->Joined();
+        settle.Add(master);
+        for (const auto& e : four) settle.Add(e);
+    }
+
+    // Host 3's relay process stops; returns once the master and host 4's
+    // relays list only host 4 (a bounded wait on the processes; simulated
+    // time stands still meanwhile).
+    void StopHost3() {
+        settle.Forget(four[0]);
+        settle.Forget(four[1]);
+        EXPECT_EQ(r1->Stop(), 0);
+        const std::vector<UdpEndpoint> two{four[2], four[3]};
+        ASSERT_TRUE(masterProcess->WaitUntil([&] { return MasterList(master) == two; }, kProcessLimit))
+            << masterProcess->Joined();
+        const auto dropDeadline = Clock::now() + kProcessLimit;
+        std::optional<RelayFleetPackets::Metrics> seen;
+        while (Clock::now() < dropDeadline &&
+               (!(seen = settle.Metrics(four[2], dropDeadline)) || seen->relaysListed != 2)) {
+        }
+        ASSERT_TRUE(seen && seen->relaysListed == 2);
+    }
+    void StopTheRest() {
+        EXPECT_EQ(r2->Stop(), 0);
+        EXPECT_EQ(masterProcess->Stop(), 0);
+    }
+
+    Hosts hosts;
+    std::vector<UdpEndpoint> four;
+    UdpEndpoint master;
+    std::unique_ptr<AppProcess> masterProcess, r1, r2;
+    FleetSettle settle;
+};
+
 }  // namespace
 
-TEST(RelayFleetProcessTest, MembersOnTwoRelayHostsAndASpectatorOnNeitherHearEachOtherAndGoOnWhenOneHostStops) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to make network namespaces (ip netns)";
-    Hosts hosts;
-    if (const std::string why = hosts.Create(); !why.empty())
-        GTEST_SKIP() << "network namespaces unavailable here: " << why;
-
-    constexpr std::uint16_t kMasterPort = 9000, kPortA = 9001, kPortB = 9002;
-    // The list, in this order: r1 a, r1 b (host 3), r2 a, r2 b (host 4).
-    const std::vector<UdpEndpoint> four{hosts.At(3, kPortA), hosts.At(3, kPortB), hosts.At(4, kPortA),
-                                        hosts.At(4, kPortB)};
-    std::string relays;
-    for (const auto& e : four) relays += (relays.empty() ? "" : ",") + e.ToString();
-    const UdpEndpoint master = hosts.At(2, kMasterPort);
-    auto masterProcess = hosts.Start(2, {"--master-port", std::to_string(kMasterPort), "--relays", relays});
-    const std::vector<std::string> relayArgs{"--relay-ports", std::to_string(kPortA) + "," + std::to_string(kPortB),
-                                             "--master", master.ToString()};
-    auto r1 = hosts.Start(3, relayArgs);
-    auto r2 = hosts.Start(4, relayArgs);
-    // Bounded waits on the processes: until the master lists all four.
-    ASSERT_TRUE(masterProcess->WaitUntil([&] { return MasterList(master) == four; }, kProcessLimit))
-        << masterProcess->Joined() << r1->Joined() << r2->Joined();
-
-    FleetSettle settle;
-    settle.Add(master);
-    for (const auto& e : four) settle.Add(e);
-
+TEST_F(RelayFleetProcessTest, MembersOnTwoRelayHostsAndASpectatorOnNeitherHearEachOtherAndGoOnWhenOneHostStops) {
     // Members on r1 a and r2 a; their session on r1 b; the spectator's own id on r2 b.
     Client ada("ada"), bea("bea"), spec("spectator");
     ada.Start(master.ToString(), 0);
@@ -335,29 +380,255 @@ TEST(RelayFleetProcessTest, MembersOnTwoRelayHostsAndASpectatorOnNeitherHearEach
     EXPECT_GT(r2Metrics->fromRelays, 0u);
     EXPECT_GT(r2Metrics->upstream, 0u);
 
-    // Host 3's relay process stops. Once the master has dropped it (a bounded
-    // wait on the processes; simulated time stands still meanwhile), the
-    // clients move its streams to host 4 within a few of their seconds.
-    settle.Forget(four[0]);
-    settle.Forget(four[1]);
-    EXPECT_EQ(r1->Stop(), 0);
-    const std::vector<UdpEndpoint> two{four[2], four[3]};
-    ASSERT_TRUE(masterProcess->WaitUntil([&] { return MasterList(master) == two; }, kProcessLimit))
-        << masterProcess->Joined();
-    const auto dropDeadline = Clock::now() + kProcessLimit;
-    std::optional<RelayFleetPackets::Metrics> seen;
-    while (Clock::now() < dropDeadline && (!(seen = settle.Metrics(four[2], dropDeadline)) || seen->relaysListed != 2)) {
-    }
-    ASSERT_TRUE(seen && seen->relaysListed == 2);
+    // Host 3's relay process stops; the clients move its streams to host 4.
+    ASSERT_NO_FATAL_FAILURE(StopHost3());
     const std::size_t a = ada.Heard("bea voice"), b = bea.Heard("ada voice"), av = bea.Heard("avatars"),
                       s = spec.Heard("avatars");
-    constexpr int kSecondsToMove = 5;
     EXPECT_TRUE(ZorvikTest::RunPeers(all, [&] { return everyoneHeardMoreThan(a + 2, b + 2, av + 2, s + 2); },
                                      kSecondsToMove * 60, RuntimeHarness::kFrame, talk))
         << ada.Heard("bea voice") - a << " " << bea.Heard("ada voice") - b << " " << bea.Heard("avatars") - av << " "
         << spec.Heard("avatars") - s << "\n"
         << masterProcess->Joined() << r2->Joined();
     for (Client* c : all) EXPECT_EQ(c->ListSize(), 2u);
-    EXPECT_EQ(r2->Stop(), 0);
-    EXPECT_EQ(masterProcess->Stop(), 0);
+    StopTheRest();
+}
+
+namespace {
+
+using Zorvik::NetSession;
+using Zorvik::NetSessions;
+using ZorvikTest::SessionApp;
+
+// An app signed in at the backend stand-in, on the fleet's master, its
+// client id chosen so that its own streams land on a given entry of the
+// four-relay list.
+std::unique_ptr<SessionApp> AppOn(ZorvikTest::BackendStandIn& backend, const UdpEndpoint& master, const char* name,
+                                  std::uint32_t entry) {
+    auto app = std::make_unique<SessionApp>(name);
+    app->Do([&] {
+        while (Zorvik::MyClientID()->GetPrefix() % 4 != entry) Zorvik::NewMyClientID();
+        return 0;
+    });
+    app->Begin(backend, master.ToString());
+    return app;
+}
+
+// Spectating is a feature the backend turns on.
+void EnableSpectating(ZorvikTest::BackendStandIn& backend, SessionApp& m) {
+    backend.SetDocument("/user/" + m.account + "/features", R"({"features":["Spectate"]})");
+    m.Do([] {
+        auto* go = Engine::GameObject::Create("Features");
+        Engine::Object::DontDestroyOnLoad(go);
+        go->AddComponent<Zorvik::Features>()->enabledFeatures = std::set<Zorvik::Feature>{Zorvik::Feature::Spectate};
+        return 0;
+    });
+}
+
+// The entries of the four-relay list the host's session's own streams go
+// to: its announces, member group and spectator streams.
+std::set<std::uint32_t> SessionEntries(SessionApp& host) {
+    return host.Do([] {
+        NetSession* s = NetSessions::LocalSession();
+        std::set<std::uint32_t> entries;
+        for (StreamGUID* stream : {s->MakeSessionAnnounceStreamID(), s->GetSessionSpectatorListStream(),
+                                   s->GetSessionSpectatorPingStream(), s->GetSessionSpectatorHostPingStream()})
+            entries.insert(stream->GetPrefix() % 4);
+        if (s->MemberComms()) entries.insert(s->MemberComms()->Stream()->GetPrefix() % 4);
+        return entries;
+    });
+}
+
+NetSession* SessionOf(SessionApp& m, const SessionApp& host) {
+    return m.Do([&] { return NetSessions::GetSessionInfo(SessionApp::Session(host)); });
+}
+
+}  // namespace
+
+// The same fleet under signed-in apps: Bea joins Ada's session, Cal watches
+// it as a spectator; Ada's, Bea's and the session's streams on relays of
+// both hosts, Cal's own relay carrying none of them.
+TEST_F(RelayFleetProcessTest, AppsInASessionOnBothRelayHostsAndASpectatorOnNeitherGoOnWhenOneHostStops) {
+    ZorvikTest::BackendStandIn backend;
+    backend.Start();
+    // Ada's own streams on entry 0 (host 3). Her session's streams go by ids
+    // derived from its id, made with her local session: Cal's own id goes on
+    // an entry none of them uses, Bea's on host 4 beside it. Ada starts anew
+    // when her session's streams use every other entry.
+    std::unique_ptr<SessionApp> ada;
+    std::set<std::uint32_t> sessionEntries;
+    std::uint32_t calEntry = 0;
+    for (int attempt = 0; attempt < 12 && calEntry == 0; ++attempt) {
+        ada = AppOn(backend, master, "Ada", 0);
+        sessionEntries = SessionEntries(*ada);
+        for (std::uint32_t e : {3u, 1u, 2u})
+            if (!sessionEntries.count(e)) {
+                calEntry = e;
+                break;
+            }
+    }
+    ASSERT_NE(calEntry, 0u);
+    const std::uint32_t beaEntry = calEntry == 2 ? 3 : 2;
+    auto bea = AppOn(backend, master, "Bea", beaEntry);
+    auto cal = AppOn(backend, master, "Cal", calEntry);
+    std::vector<SessionApp*> all{ada.get(), bea.get(), cal.get()};
+    const auto dump = [&] {
+        std::string out;
+        for (SessionApp* m : all)
+            for (const auto& line : m->h.Messages()) out += m->name + ": " + line + "\n";
+        return out;
+    };
+    const auto run = [&](const std::function<bool()>& cond, int rounds = 3000) {
+        return ZorvikTest::RunPeers(all, cond, rounds);
+    };
+    ASSERT_TRUE(run([&] {
+        for (SessionApp* m : all)
+            if (!m->Online() || m->Do([] { return Zorvik::RelayConfig::instance().RelayList().size(); }) != 4)
+                return false;
+        return true;
+    })) << dump();
+    for (SessionApp* m : all) EXPECT_EQ(m->Do([] { return Zorvik::MyClientID()->GetPrefix() % 4; }),
+                                        m == ada.get() ? 0u : m == bea.get() ? beaEntry : calEntry) << m->name;
+
+    // Bea asks to join; Ada's user lets her in.
+    bea->Do([&] {
+        NetSessions::WatchSession(SessionApp::Session(*ada));
+        return 0;
+    });
+    ASSERT_TRUE(run([&] { return SessionOf(*bea, *ada) != nullptr; })) << dump();
+    bea->Do([&] {
+        Zorvik::SessionConnector::Join(SessionApp::Session(*ada));
+        return 0;
+    });
+    ASSERT_TRUE(run([&] { return ada->OpenPrompt() != nullptr; })) << "Ada was never asked\n" << dump();
+    auto prompt = ada->OpenPrompt();
+    ada->Do([&] { return prompt->Respond(1); });
+    const auto memberOf = [&](SessionApp& m, const SessionApp& who) {
+        return m.Do([&] {
+            const NetSession* s = NetSessions::GetSessionInfo(SessionApp::Session(*ada));
+            return s && s->GetMember(SessionApp::Id(who)) != nullptr;
+        });
+    };
+    const auto inGroup = [&](SessionApp& m) {
+        return m.Do([&] {
+            const NetSession* s = NetSessions::GetSessionInfo(SessionApp::Session(*ada));
+            Zorvik::NetMultiMessageStream* g = s ? s->MemberComms() : nullptr;
+            return g && g->HasMember(SessionApp::Id(*ada)) && g->HasMember(SessionApp::Id(*bea));
+        });
+    };
+    const auto twoMembers = [&] {
+        return bea->Idle() && memberOf(*ada, *bea) && memberOf(*bea, *bea) && memberOf(*bea, *ada) &&
+               inGroup(*ada) && inGroup(*bea) &&
+               ada->Do([] { return NetSessions::LocalSession()->GetMemberCount(); }) == 2 &&
+               bea->Do([&] { return SessionOf(*bea, *ada)->GetMemberCount(); }) == 2;
+    };
+    ASSERT_TRUE(run(twoMembers)) << dump();
+
+    // Cal asks to watch the session; Ada's user lets Cal in.
+    EnableSpectating(backend, *ada);
+    EnableSpectating(backend, *cal);
+    ada->Do([] {
+        NetSessions::m_spectableMode(NetSessions::SpectateModes::NoSpectate | NetSessions::SpectateModes::AllowSpectate |
+                                     NetSessions::SpectateModes::PermissionSpectate);
+        return 0;
+    });
+    cal->Do([&] {
+        NetSessions::WatchSession(SessionApp::Session(*ada));
+        return 0;
+    });
+    ASSERT_TRUE(run([&] { return SessionOf(*cal, *ada) && SessionOf(*cal, *ada)->IsPrivateSpectate(); })) << dump();
+    cal->Do([&] {
+        Zorvik::SessionConnector::Spectate(SessionApp::Session(*ada));
+        return 0;
+    });
+    ASSERT_TRUE(run([&] { return ada->OpenPrompt() != nullptr; })) << "Ada was never asked\n" << dump();
+    prompt = ada->OpenPrompt();
+    ada->Do([&] { return prompt->Respond(1); });
+    const auto spectating = [&] {
+        return cal->Do([&] {
+                   NetSession* active = Zorvik::NetObjects::ActiveSession();
+                   return cal->layer->IsSpectator() && active && active == NetSessions::GetSessionInfo(SessionApp::Session(*ada));
+               }) &&
+               ada->Do([&] { return NetSessions::LocalSession()->GetSpectator(SessionApp::Id(*cal)) != nullptr; }) &&
+               cal->Do([&] { return SessionOf(*cal, *ada)->GetSpectator(Zorvik::MyClientID()) != nullptr; }) &&
+               ada->Do([] { return NetSessions::LocalSession()->GetSpectatorCount(); }) == 1;
+    };
+    ASSERT_TRUE(run(spectating)) << cal->Do([&] { return cal->layer->IsSpectator(); })
+                                 << ada->Do([&] { return NetSessions::LocalSession()->GetSpectator(SessionApp::Id(*cal)) != nullptr; })
+                                 << cal->Do([&] { return SessionOf(*cal, *ada)->GetSpectator(Zorvik::MyClientID()) != nullptr; }) << ada->Do([] { return NetSessions::LocalSession()->GetSpectatorCount(); }) << dump();
+    EXPECT_FALSE(memberOf(*ada, *cal));
+
+    // Where the streams are: Ada's and Bea's own on hosts 3 and 4, the
+    // session's on its entry; Cal receives the session at its own relay.
+    const auto relayOf = [](SessionApp& m, const std::function<StreamGUID*()>& stream, RelayNode::Route route) {
+        return m.Do([&] { return Zorvik::RelayConfig::instance().GetRelayNodeFromStreamGUID(stream(), static_cast<int>(route)); });
+    };
+    const auto voiceOf = [](const SessionApp& who) {
+        return [&who] { return StreamGUID::Get(SessionApp::Id(who), "Voice", "2.10"); };
+    };
+    EXPECT_EQ(relayOf(*ada, voiceOf(*ada), RelayNode::Route::Direct), four[0]);
+    EXPECT_EQ(relayOf(*bea, voiceOf(*bea), RelayNode::Route::Direct), four[beaEntry]);
+    const auto groupAt = [&](SessionApp& m) {
+        return [&m, &ada] { return SessionOf(m, *ada)->MemberComms()->Stream(); };
+    };
+    const std::uint32_t groupEntry = ada->Do([&] { return SessionOf(*ada, *ada)->MemberComms()->Stream()->GetPrefix() % 4; });
+    EXPECT_TRUE(sessionEntries.count(groupEntry));
+    EXPECT_EQ(relayOf(*ada, groupAt(*ada), RelayNode::Route::Direct), four[groupEntry]);
+    EXPECT_EQ(relayOf(*bea, groupAt(*bea), RelayNode::Route::Receive), four[groupEntry]);
+    const UdpEndpoint calRelay = four[calEntry];
+    EXPECT_EQ(relayOf(*cal, [&] { return StreamGUID::Get(SessionApp::Session(*ada), "Avatars", "2.10"); },
+                      RelayNode::Route::Receive),
+              calRelay);
+    EXPECT_NE(calRelay, four[0]);
+    EXPECT_NE(calRelay, four[beaEntry]);
+    for (std::uint32_t e : sessionEntries) EXPECT_NE(calRelay, four[e]);
+
+    // The session's own traffic flows: Ada's announces and a group message
+    // reach Bea, her announces Cal, through relays on both hosts.
+    int said = 0;
+    const auto say = [&](int round) {
+        if (round % 30) return;
+        ada->Do([&] {
+            SessionOf(*ada, *ada)->MemberComms()->Send(Zorvik::NetValue(std::string("still here ") + std::to_string(++said)));
+            return 0;
+        });
+    };
+    struct Heard {
+        std::int64_t beaAnnounce, calAnnounce;
+        std::int32_t beaFrame;
+    };
+    const auto heard = [&] {
+        return Heard{bea->Do([&] { return SessionOf(*bea, *ada)->m_lastReceiveTime.Ticks(); }),
+                     cal->Do([&] { return SessionOf(*cal, *ada)->m_lastReceiveTime.Ticks(); }),
+                     bea->Do([&] { return SessionOf(*bea, *ada)->MemberComms()->NextCompleteFrameIndex(); })};
+    };
+    const auto heardMoreThan = [&](const Heard& before) {
+        const Heard now = heard();
+        return now.beaAnnounce > before.beaAnnounce && now.calAnnounce > before.calAnnounce &&
+               now.beaFrame > before.beaFrame;
+    };
+    Heard before = heard();
+    ASSERT_TRUE(ZorvikTest::RunPeers(all, [&] { return heardMoreThan(before); }, 600, RuntimeHarness::kFrame, say))
+        << dump();
+    // Cal's copies came across from the session's relay on the other host.
+    const auto calMetrics = settle.Metrics(calRelay, Clock::now() + kProcessLimit);
+    ASSERT_TRUE(calMetrics);
+    EXPECT_GT(calMetrics->fromRelays, 0u);
+    EXPECT_GT(calMetrics->upstream, 0u);
+
+    // Host 3's relay process stops; within the liveness window the apps
+    // move its streams to host 4 and the session goes on as it was.
+    ASSERT_NO_FATAL_FAILURE(StopHost3());
+    before = heard();
+    EXPECT_TRUE(ZorvikTest::RunPeers(all, [&] { return heardMoreThan(before) && twoMembers() && spectating(); },
+                                     kSecondsToMove * 60, RuntimeHarness::kFrame, say))
+        << masterProcess->Joined() << r2->Joined() << dump();
+    for (SessionApp* m : all) EXPECT_EQ(m->Do([] { return Zorvik::RelayConfig::instance().RelayList().size(); }), 2u) << m->name;
+    EXPECT_FALSE(memberOf(*ada, *cal));
+    // And stays so past the host's purge of silent spectators and the
+    // spectator's own timeout on a silent host: the pings go on both ways.
+    ZorvikTest::RunPeers(all, [] { return false; }, 15 * 60, RuntimeHarness::kFrame, say);
+    EXPECT_TRUE(spectating());
+    EXPECT_TRUE(twoMembers());
+    EXPECT_TRUE(heardMoreThan(before));
+    StopTheRest();
 }
