@@ -61,11 +61,9 @@ std::filesystem::path ResourcesWithLounge(const TempFolder& folder) {
     return resources;
 }
 
-TEST(ZorvikWiring, ADeepLinkedExperienceLoadsIsReportedAndTheShutdownTakesTheManagersDown) {
-    // The stand-in makes each new account's profile, as the backend does.
-    ZorvikTest::BackendStandIn backend;
-    backend.Start();
-    backend.SetObserver([&](const ZorvikTest::RecordedRequest& r) {
+// The stand-in makes each new account's profile, as the backend does.
+void GiveNewAccountsAProfile(ZorvikTest::BackendStandIn& backend) {
+    backend.SetObserver([&backend](const ZorvikTest::RecordedRequest& r) {
         const std::string prefix = "/user/", suffix = "/account";
         if (r.method != "PUT" || r.path.rfind(prefix, 0) != 0 || r.path.size() <= prefix.size() + suffix.size() ||
             r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) != 0)
@@ -73,6 +71,12 @@ TEST(ZorvikWiring, ADeepLinkedExperienceLoadsIsReportedAndTheShutdownTakesTheMan
         const std::string id = r.path.substr(prefix.size(), r.path.size() - prefix.size() - suffix.size());
         backend.Area<ZorvikTest::StandInProfiles>().SetProfile(id, {{"name", "Tester"}});
     });
+}
+
+TEST(ZorvikWiring, ADeepLinkedExperienceLoadsIsReportedAndTheShutdownTakesTheManagersDown) {
+    ZorvikTest::BackendStandIn backend;
+    backend.Start();
+    GiveNewAccountsAProfile(backend);
     auto& reports = backend.Area<ZorvikTest::StandInReports>();
     auto loungeReported = [&] {
         for (const auto& e : reports.Analytics())
@@ -117,14 +121,7 @@ TEST(ZorvikWiring, ADeepLinkedExperienceLoadsIsReportedAndTheShutdownTakesTheMan
 TEST(ZorvikWiring, ADeepLinkedJoinOfAnUnknownSessionIsToldThroughTheNotificationQueue) {
     ZorvikTest::BackendStandIn backend;
     backend.Start();
-    backend.SetObserver([&](const ZorvikTest::RecordedRequest& r) {
-        const std::string prefix = "/user/", suffix = "/account";
-        if (r.method != "PUT" || r.path.rfind(prefix, 0) != 0 || r.path.size() <= prefix.size() + suffix.size() ||
-            r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) != 0)
-            return;
-        const std::string id = r.path.substr(prefix.size(), r.path.size() - prefix.size() - suffix.size());
-        backend.Area<ZorvikTest::StandInProfiles>().SetProfile(id, {{"name", "Tester"}});
-    });
+    GiveNewAccountsAProfile(backend);
     TempFolder folder;
     const std::string id = "AAECAwQFBgcICQoLDA0ODw";  // sixteen bytes no session record names
     const std::string told = "Notification : " + English("Notifications_JoinFailedNoUser");
