@@ -1,6 +1,8 @@
 #include "experiences/FeatureComponents.h"
 
 #include "audio/AudioSystem.h"
+#include "audio/ZorvikAudioListener.h"
+#include "audio/ZorvikMixer.h"
 #include "avatar/assembly/AvatarCustomizationDatabase.h"
 #include "avatar/assembly/ChangeClothes.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
@@ -52,6 +54,8 @@
     X(Zorvik::SceneDefinition)             \
     X(Zorvik::Session)                     \
     X(Zorvik::SystemMenu)                  \
+    X(Zorvik::ZorvikAudioListener)         \
+    X(Zorvik::ZorvikMixer)                 \
     X(Zorvik::ZorvikSpeech)
 
 ZORVIK_FEATURES_COMPONENTS(ZORVIK_DECLARE_COMPONENT)

@@ -3,7 +3,7 @@
 #include "backend/Account.h"
 #include "experiences/ExperienceLibrary.h"
 #include "foundation/ObjectSync.h"
-#include "net/objects/NetBehaviourAvatar.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"

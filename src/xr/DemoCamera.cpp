@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/StrongRandom.h"
-#include "net/objects/NetBehaviourAvatar.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/sessions/ExperienceCatalogue.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"

@@ -15,7 +15,7 @@
 #include "foundation/EventHandlers.h"
 #include "foundation/ObjectSync.h"
 #include "foundation/TextureLoader.h"
-#include "net/objects/NetBehaviourAvatar.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "platform/native/NativeImageCodec.h"
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"

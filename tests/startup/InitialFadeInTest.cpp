@@ -6,7 +6,7 @@
 #include "experiences/Experience.h"
 #include "experiences/ExperienceLibrary.h"
 #include "foundation/ObjectSync.h"
-#include "net/objects/NetBehaviourAvatar.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "backend/Features.h"

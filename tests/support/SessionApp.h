@@ -32,7 +32,7 @@
 #include "fixtures/backend/HttpPump.h"
 #include "fixtures/backend/StandInProfiles.h"
 #include "foundation/Notification.h"
-#include "net/objects/NetBehaviourAvatar.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/objects/NetObjects.h"
 #include "net/relayserver/RelayServer.h"
 #include "net/sessions/ExperienceSession.h"

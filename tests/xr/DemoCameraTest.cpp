@@ -13,7 +13,7 @@
 
 #include "experiences/ExperienceWorld.h"
 #include "foundation/StrongRandom.h"
-#include "net/objects/NetBehaviourAvatar.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "xr/DemoCamera.h"

@@ -4,7 +4,7 @@
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
 #include "foundation/HandlerKey.h"
-#include "net/objects/NetBehaviourAvatar.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "platform/engine/ComponentRegistry.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ChangeClothes, "Zorvik.ChangeClothes");

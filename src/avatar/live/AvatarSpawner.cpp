@@ -4,7 +4,7 @@
 
 #include "foundation/EventHandlers.h"
 #include "foundation/HandlerKey.h"
-#include "net/objects/NetBehaviourAvatar.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/NetSession.h"
 #include "net/transport/MyClientID.h"

@@ -1,6 +1,7 @@
 #pragma once
-// The root component of a spawned avatar. Start-up only needs the local
-// user's one: the graceful shutdown destroys its object.
+// The root component of every avatar: the one place from which the rest of
+// the system reaches the avatar's parts. It also keeps the local user's
+// avatar (start-up's graceful shutdown destroys its object).
 
 #include "foundation/BaseComponent.h"
 #include "platform/engine/Ref.h"
@@ -11,8 +12,12 @@ class Runtime;
 
 namespace Zorvik {
 
+class NetBehaviourAvatar;
+
 class ZorvikAvatar : public BaseComponent {
 public:
+    enum class Type : int { None = 0, Live = 1, NonLive = 2 };
+
     struct State {
         explicit State(Engine::Runtime&) {}
         Engine::Ref<ZorvikAvatar> local;
@@ -21,6 +26,22 @@ public:
     // The local user's avatar root, or null (none, or destroyed).
     static ZorvikAvatar* LocalInstance();
     static void SetLocalInstance(ZorvikAvatar* avatar);
+
+    Type _m_type = Type::None;
+    Engine::Ref<NetBehaviourAvatar> m_net_behaviour_avatar;
+    // The customisation parts belong to avatar assembly, a higher layer, so
+    // the root holds them as plain components; their owners cast.
+    Engine::Ref<BaseComponent> m_change_clothes;
+    Engine::Ref<BaseComponent> m_customization;
+
+    Type AvatarType() const { return _m_type; }
+    NetBehaviourAvatar* GetNetBehaviourAvatar() const { return m_net_behaviour_avatar.get(); }
+    BaseComponent* GetChangeClothes() const { return m_change_clothes.get(); }
+    BaseComponent* GetAvatarCustomisation() const { return m_customization.get(); }
+
+    // True when this is not the local user's avatar (its network behaviour
+    // is not the local one).
+    bool IsRemote() const;
 };
 
 }  // namespace Zorvik

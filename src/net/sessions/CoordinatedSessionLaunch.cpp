@@ -10,7 +10,7 @@
 #include "backend/Server.h"
 #include "backend/ServerStatus.h"
 #include "foundation/StringHashExtensions.h"
-#include "net/objects/NetBehaviourAvatar.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"

@@ -9,7 +9,7 @@
 
 #include "foundation/HandlerKey.h"
 #include "foundation/LocalString.h"
-#include "net/objects/NetBehaviourAvatar.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/sessions/CoordinatedSessionLaunch.h"
 #include "net/sessions/ExperienceCatalogue.h"
 #include "net/sessions/NetClient.h"

@@ -1,8 +1,9 @@
 #include "net/sessions/SessionCoreComponents.h"
 
 #include "avatar/live/ZorvikAvatar.h"
-#include "net/objects/NetBehaviourAvatar.h"
+#include "net/objects/NetIdentity.h"
 #include "net/objects/NetObjects.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/sessions/AutoJoinLeave.h"
 #include "net/sessions/CoordinatedSessionLaunch.h"
 #include "net/sessions/EventConnector.h"
@@ -29,6 +30,7 @@
     X(Zorvik::Head)                         \
     X(Zorvik::MagnetometerDirectionHinting) \
     X(Zorvik::NetBehaviourAvatar)           \
+    X(Zorvik::NetIdentity)                  \
     X(Zorvik::NetObjects)                   \
     X(Zorvik::NetSessions)                  \
     X(Zorvik::Presentation)                 \

@@ -21,7 +21,7 @@
 #include "fixtures/backend/BackendStandIn.h"
 #include "fixtures/backend/HttpPump.h"
 #include "fixtures/backend/StandInConcurrency.h"
-#include "net/objects/NetBehaviourAvatar.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"

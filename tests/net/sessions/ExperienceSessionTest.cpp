@@ -14,7 +14,7 @@
 #include "foundation/EventHandlers.h"
 #include "foundation/HandlerKey.h"
 #include "foundation/ObjectSync.h"
-#include "net/objects/NetBehaviourAvatar.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/sessions/LeaveSession.h"
 #include "net/transport/MyClientID.h"
 #include "net/transport/NetValue.h"

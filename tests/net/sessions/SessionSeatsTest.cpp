@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "experiences/SceneDefinition.h"
-#include "net/objects/NetBehaviourAvatar.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/sessions/NetSession.h"
 #include "net/transport/MyClientID.h"
 #include "platform/engine/ComponentRegistry.h"

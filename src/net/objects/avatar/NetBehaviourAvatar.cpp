@@ -1,4 +1,4 @@
-#include "net/objects/NetBehaviourAvatar.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
 
 #include "backend/Profile.h"
 #include "foundation/EventHandlers.h"

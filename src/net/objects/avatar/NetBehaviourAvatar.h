@@ -3,11 +3,13 @@
 // localInstance once the local avatar has spawned.
 
 #include "foundation/BaseComponent.h"
+#include "foundation/EventArgs.h"
 #include "platform/engine/Ref.h"
 
 namespace Engine {
 class Runtime;
-}
+class Transform;
+}  // namespace Engine
 
 namespace Zorvik {
 
@@ -17,6 +19,14 @@ public:
         explicit State(Engine::Runtime&) {}
         Engine::Ref<NetBehaviourAvatar> localInstance;
     };
+
+    // Sent on the bus when the local avatar has spawned.
+    struct LocalAvatarSpawned : EventArgs {
+        Engine::Ref<Engine::Transform> spawnPoint;
+    };
+    // Sent on the bus once the local avatar stands at its seat's spawn point
+    // and the camera and head have been re-aligned.
+    struct LocalAvatarMoved : EventArgs {};
 
     // The local user's avatar behaviour; none before it spawns and after it
     // is destroyed.
