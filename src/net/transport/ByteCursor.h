@@ -121,6 +121,9 @@ inline void AppendUInt32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     // Byte by byte: g++ 12 misjudges a 4-byte insert as an overflow.
     for (const std::uint8_t b : LittleEndianBytes(v)) out.push_back(b);
 }
+inline void AppendUInt64(std::vector<std::uint8_t>& out, std::uint64_t v) {
+    for (const std::uint8_t b : LittleEndianBytes(v)) out.push_back(b);
+}
 inline void AppendInt32(std::vector<std::uint8_t>& out, std::int32_t v) {
     AppendUInt32(out, static_cast<std::uint32_t>(v));
 }

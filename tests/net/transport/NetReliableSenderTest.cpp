@@ -139,7 +139,7 @@ protected:
 };
 
 TEST_F(NetReliableSenderTest, ServerEndTakesOnlyFromTheClientThatOpenedIt) {
-    Connect(kName, kPrefix);
+    ASSERT_NO_FATAL_FAILURE(Connect(kName, kPrefix));
     const std::int32_t next = host.Do([&] { return HostEnd()->ReceiveSequenceIndex(); });
     const std::int32_t pending = host.Do([&] { return HostEnd()->SendSequenceIndex(); });
     intruder.Do([&] {
@@ -196,7 +196,7 @@ TEST_F(NetReliableSenderTest, ClientEndTakesOnlyFromItsExpectedSender) {
         SCOPED_TRACE(c.bind ? "bound" : "unbound");
         atHost.clear();
         atJoiner.ints.clear();
-        Connect(kName, kPrefix);
+        ASSERT_NO_FATAL_FAILURE(Connect(kName, kPrefix));
         if (c.bind) joiner.Do([&] { return client->SetExpectedSender(HostId()), 0; });
         const std::int32_t next = joiner.Do([&] { return client->ReceiveSequenceIndex(); });
         intruder.Do([&] { return Publish({kPrefix, channel, kPrefix}, Fragment(next, kForged), false), 0; });
@@ -224,7 +224,7 @@ TEST_F(NetReliableSenderTest, ClientEndTakesOnlyFromItsExpectedSender) {
 // its client ends are bound to that client without being told.
 TEST_F(NetReliableSenderTest, ControlChannelIsBoundToTheClientItIsFor) {
     const GuidData hostId = HostId();
-    Connect(NetClient::kCommsName, hostId);
+    ASSERT_NO_FATAL_FAILURE(Connect(NetClient::kCommsName, hostId));
     EXPECT_EQ(joiner.Do([&] { return client->ExpectedSender(); }), std::optional<GuidData>(hostId));
     const std::int32_t next = joiner.Do([&] { return client->ReceiveSequenceIndex(); });
     intruder.Do([&] { return Publish({hostId, channel, hostId}, Fragment(next, kForged), false, NetClient::kCommsName), 0; });

@@ -413,13 +413,15 @@ std::unique_ptr<SessionApp> AppOn(ZorvikTest::BackendStandIn& backend, const Udp
     return app;
 }
 
-// Spectating is a feature the backend turns on.
+// Spectating, and the pings that keep a spectator listed, are features the
+// backend turns on.
 void EnableSpectating(ZorvikTest::BackendStandIn& backend, SessionApp& m) {
-    backend.SetDocument("/user/" + m.account + "/features", R"({"features":["Spectate"]})");
+    backend.SetDocument("/user/" + m.account + "/features", R"({"features":["Spectate","Orbiq2"]})");
     m.Do([] {
         auto* go = Engine::GameObject::Create("Features");
         Engine::Object::DontDestroyOnLoad(go);
-        go->AddComponent<Zorvik::Features>()->enabledFeatures = std::set<Zorvik::Feature>{Zorvik::Feature::Spectate};
+        go->AddComponent<Zorvik::Features>()->enabledFeatures =
+            std::set<Zorvik::Feature>{Zorvik::Feature::Spectate, Zorvik::Feature::Orbiq2};
         return 0;
     });
 }
