@@ -98,7 +98,8 @@ void RenderLoop::RenderPassOf(Camera& camera, CameraEye eye) {
     if (live()) RunOwn(Stage::PreCull, camera);
     if (live()) RunStatic(Stage::PreRender, camera);
     if (live()) RunOwn(Stage::PreRender, camera);
-    if (live()) {
+    const bool rendered = live();
+    if (rendered) {
         pass.clearFlags = camera.clearFlags;
         pass.backgroundColor = camera.backgroundColor;
         if (camera.clearFlags == CameraClearFlags::Skybox) {
@@ -122,6 +123,7 @@ void RenderLoop::RenderPassOf(Camera& camera, CameraEye eye) {
     m_current = nullptr;
     if (!alive) return;
     camera.m_activeEye = CameraEye::Mono;
+    if (!rendered) return;
     if (camera.m_lastFrame != pass.frame) {
         camera.m_passes.clear();
         camera.m_lastFrame = pass.frame;
