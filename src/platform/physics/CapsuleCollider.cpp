@@ -90,7 +90,8 @@ bool CapsuleCollider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance
         float t = 0;
         if (detail::EnterSphere(ray, end, r, t)) best = std::min(best, t);
     }
-    if (!(best <= maxDistance)) return false;
+    // No entry found stays infinite, which an unbounded cast would otherwise take.
+    if (std::isinf(best) || !(best <= maxDistance)) return false;
     hit.point = ray.GetPoint(best);
     hit.normal = (hit.point - ClosestOnSegment(hit.point, a, b)).normalized();
     hit.distance = best;
