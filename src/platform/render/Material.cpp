@@ -38,17 +38,22 @@ Vector4 Numbers4(const nlohmann::json& j, const std::string& what) {
 
 }  // namespace
 
-Material::Material(std::shared_ptr<Shader> shader) : Asset(shader ? shader->name() : std::string()), m_shader(shader) {
+Material::Material(std::shared_ptr<Shader> shader) : Asset(shader ? shader->name() : std::string()) {
+    UseShader(std::move(shader));
+}
+
+void Material::UseShader(std::shared_ptr<Shader> shader) {
+    m_shader = std::move(shader);
     if (!m_shader) return;
     for (const auto& [property, p] : m_shader->properties()) {
         if (!p.defaultValue) continue;
         const Vector4& d = *p.defaultValue;
         switch (p.type) {
-            case ShaderPropertyType::Color: m_colours.emplace(property, Color(d.x, d.y, d.z, d.w)); break;
-            case ShaderPropertyType::Vector: m_vectors.emplace(property, d); break;
+            case ShaderPropertyType::Color: Put(m_colours, property, Color(d.x, d.y, d.z, d.w)); break;
+            case ShaderPropertyType::Vector: Put(m_vectors, property, d); break;
             case ShaderPropertyType::Float:
             case ShaderPropertyType::Range:
-            case ShaderPropertyType::Int: m_floats.emplace(property, d.x); break;
+            case ShaderPropertyType::Int: Put(m_floats, property, d.x); break;
             case ShaderPropertyType::Texture: break;
         }
     }
@@ -114,13 +119,9 @@ std::shared_ptr<Asset> Material::FromFile(const ResourceFile& file) {
         shader = Shader::Find(s->get<std::string>());
         if (!shader) throw std::invalid_argument("no shader '" + s->get<std::string>() + "'");
     }
-    auto m = std::make_shared<Material>(shader);
     // Named after its file, as a material asset is.
     auto named = std::make_shared<Material>(file.name);
-    named->m_shader = m->m_shader;
-    named->m_colours = std::move(m->m_colours);
-    named->m_floats = std::move(m->m_floats);
-    named->m_vectors = std::move(m->m_vectors);
+    named->UseShader(std::move(shader));
     auto section = [&](const char* key) -> const nlohmann::json* {
         auto it = j.find(key);
         if (it == j.end()) return nullptr;

@@ -82,6 +82,9 @@ public:
     static std::shared_ptr<Asset> FromFile(const ResourceFile& file);
 
 private:
+    // Takes the shader and its property defaults.
+    void UseShader(std::shared_ptr<Shader> shader);
+
     std::shared_ptr<Shader> m_shader;
     std::map<std::string, Color, std::less<>> m_colours;
     std::map<std::string, float, std::less<>> m_floats;
