@@ -8,6 +8,7 @@
 #include "foundation/SceneObjectPool.h"
 #include "foundation/TextureLoader.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/UiComponents.h"
 
@@ -29,6 +30,7 @@ void RegisterFoundationComponents() {
     // Once: the first registration of a type wins and a second is only reported.
     static const bool registered = [] {
         Engine::RegisterRenderComponents();
+        Engine::RegisterPhysicsComponents();
         Engine::RegisterUiComponents();
         ZORVIK_FOUNDATION_COMPONENTS(ZORVIK_CALL_COMPONENT)
         return true;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/math/Bounds.h"
 
@@ -15,6 +16,12 @@ public:
 
     std::string name;
     Bounds bounds;
+
+    // The engine's built-in meshes by name, shared: "Cube" (bounds 1 x 1 x 1),
+    // "Sphere" (diameter 1), "Capsule" (1 x 2 x 1), "Cylinder" (1 x 2 x 1),
+    // "Plane" (10 x 0 x 10), "Quad" (1 x 1 x 0), all centred on the origin;
+    // null for another name.
+    static std::shared_ptr<Mesh> Builtin(std::string_view name);
 };
 
 }  // namespace Engine

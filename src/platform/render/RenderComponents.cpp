@@ -1,15 +1,27 @@
 #include "platform/render/RenderComponents.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Resources.h"
+#include "platform/render/Camera.h"
+#include "platform/render/FlareLayer.h"
 #include "platform/render/LODGroup.h"
+#include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Shader.h"
+#include "platform/render/Skybox.h"
+#include "platform/render/TextMesh.h"
+#include "platform/xr/XrComponents.h"
 
 // Each type is registered by the macro in its own .cpp.
 #define ZORVIK_RENDER_COMPONENTS(X) \
+    X(Engine::Camera)               \
+    X(Engine::FlareLayer)           \
     X(Engine::LODGroup)             \
     X(Engine::MeshFilter)           \
-    X(Engine::MeshRenderer)
+    X(Engine::MeshRenderer)         \
+    X(Engine::Skybox)               \
+    X(Engine::TextMesh)
 
 ZORVIK_RENDER_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 
@@ -18,7 +30,11 @@ namespace Engine {
 void RegisterRenderComponents() {
     // Once: the first registration of a type wins and a second is only reported.
     static const bool registered = [] {
+        RegisterXrComponents();
         ZORVIK_RENDER_COMPONENTS(ZORVIK_CALL_COMPONENT)
+        // Shaders before materials: a material names its shader.
+        Resources::RegisterKind({"Shader", 50, [](std::string_view e) { return e == ".shader"; }, &Shader::FromFile});
+        Resources::RegisterKind({"Material", 60, [](std::string_view e) { return e == ".mat"; }, &Material::FromFile});
         return true;
     }();
     (void)registered;

@@ -1,0 +1,23 @@
+#pragma once
+// A box in its object's space: centre and full edge lengths, turned and
+// scaled with the transform. Scene data names it "Engine.BoxCollider"
+// ("center", "size", "isTrigger", "enabled").
+
+#include "platform/physics/Collider.h"
+
+namespace Engine {
+
+class BoxCollider : public Collider {
+public:
+    BoxCollider() = default;
+    ~BoxCollider() override;
+
+    Vector3 center;
+    Vector3 size{1, 1, 1};
+
+    Bounds bounds() const override;
+    bool Raycast(const Ray& ray, RaycastHit& hit,
+                 float maxDistance = std::numeric_limits<float>::infinity()) const override;
+};
+
+}  // namespace Engine

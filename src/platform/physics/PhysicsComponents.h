@@ -1,0 +1,9 @@
+#pragma once
+// Registers the component types of the physics module, once per process
+// (later calls do nothing). Programs call it before their first scene loads.
+
+namespace Engine {
+
+void RegisterPhysicsComponents();
+
+}  // namespace Engine

@@ -1,0 +1,192 @@
+#pragma once
+// A camera: what it sees (culling mask, clip planes, field of view, its
+// viewport), how it clears (skybox, solid colour, depth only or nothing),
+// which eye it renders for in stereo, and its matrices. Scene data names it
+// "Engine.Camera" with the fields below by the same names.
+//
+// Headless rendering: in the frame loop's render phase (FrameLoop.h, step 11)
+// every enabled camera of an active object renders, by ascending depth, then
+// in the order the cameras were enabled. A camera renders one pass per eye:
+// two (left, then right) when stereo is on (XRDisplay running) and its target
+// is both eyes; one for a single target eye; one mono pass otherwise (or
+// with the target None). Each pass, in order:
+//   1. OnPreCull, then OnPreRender: the static callbacks (AddOnPreCull,
+//      AddOnPreRender) in order of addition, then the CameraCallbacks of the
+//      enabled behaviours on the camera's own object, in component order;
+//   2. the pass is recorded (RenderPass: its clear mode, background, skybox,
+//      viewport, matrices as they are now);
+//   3. OnPostRender: the camera's own CameraCallbacks, then the static ones.
+// Immediate-mode drawing (GL.h) during a pass is recorded in that pass.
+// Camera::current() is the camera of the running pass. A callback that
+// throws is logged (Debug::LogException) and the others still run; a camera
+// disabled or destroyed by a callback renders no further pass.
+//
+// Nothing is drawn: tests read what each camera rendered (renderedPasses)
+// and the order of the frame's passes (RenderLoop::Instance().lastFrame()).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Ref.h"
+#include "platform/math/Color.h"
+#include "platform/math/Matrix4x4.h"
+#include "platform/math/Rect.h"
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
+
+namespace Engine {
+
+class Camera;
+class Material;
+
+// The engine's values.
+enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+enum class StereoTargetEyeMask { None = 0, Left = 1, Right = 2, Both = 3 };
+// The eye of one render pass.
+enum class CameraEye { Mono, Left, Right };
+
+// Primitive kinds of immediate-mode drawing (the engine's values).
+enum class GLMode { Lines = 1, LineStrip = 2, Triangles = 4, TriangleStrip = 5, Quads = 7 };
+
+struct GLVertex {
+    Vector3 position;
+    Color color;
+    Vector2 uv;
+};
+
+// One GL.Begin ... GL.End.
+struct ImmediateDraw {
+    GLMode mode = GLMode::Quads;
+    // The material of the last SetPass, as it was then (null when none).
+    std::shared_ptr<const Material> material;
+    // GL.LoadOrtho was in effect (unit square, x and y from 0 to 1).
+    bool ortho = false;
+    Matrix4x4 projection;
+    Matrix4x4 modelView;
+    std::vector<GLVertex> vertices;
+};
+
+// One pass of one camera.
+struct RenderPass {
+    std::int64_t frame = 0;
+    CameraEye eye = CameraEye::Mono;
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    Color backgroundColor;
+    // The skybox cleared to (the camera object's enabled Skybox, else the
+    // scene's RenderSettings skybox), only when clearing to the skybox.
+    std::shared_ptr<Material> skybox;
+    int cullingMask = -1;
+    Rect rect;
+    float nearClipPlane = 0;
+    float farClipPlane = 0;
+    float fieldOfView = 0;
+    bool allowHDR = false;
+    Matrix4x4 projectionMatrix;
+    Matrix4x4 worldToCameraMatrix;
+    std::vector<ImmediateDraw> draws;
+};
+
+// Render callbacks of a component on a camera's object: derive a behaviour
+// from it as well; called only while that behaviour is enabled and active.
+class CameraCallbacks {
+public:
+    virtual ~CameraCallbacks() = default;
+    virtual void OnPreCull() {}
+    virtual void OnPreRender() {}
+    virtual void OnPostRender() {}
+};
+
+class Camera : public Behaviour {
+public:
+    Camera();
+    ~Camera() override;
+
+    // --- Settings (the engine's defaults) ---
+    int cullingMask = -1;  // every layer
+    float depth = 0;
+    Color backgroundColor{0.19215687f, 0.3019608f, 0.4745098f, 0.019607844f};
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+    float fieldOfView = 60.0f;  // vertical, degrees
+    bool allowHDR = true;
+    StereoTargetEyeMask stereoTargetEye = StereoTargetEyeMask::Both;
+    // Viewport in normalised screen units.
+    Rect rect{0, 0, 1, 1};
+
+    // The viewport in pixels of the screen (Screen::width, height).
+    Rect pixelRect() const;
+    int pixelWidth() const;
+    int pixelHeight() const;
+
+    // Width over height: the viewport's pixels unless set; ResetAspect
+    // returns to that.
+    float aspect() const;
+    void SetAspect(float aspect);
+    void ResetAspect();
+
+    // Perspective from fieldOfView, aspect and the clip planes, unless set;
+    // ResetProjectionMatrix returns to that.
+    Matrix4x4 projectionMatrix() const;
+    void SetProjectionMatrix(const Matrix4x4& m);
+    void ResetProjectionMatrix();
+    bool hasCustomProjection() const noexcept { return m_customProjection; }
+
+    // World to camera space (camera space looks down -z, as the engine's
+    // does): from the transform unless set; ResetWorldToCameraMatrix returns
+    // to that.
+    Matrix4x4 worldToCameraMatrix() const;
+    void SetWorldToCameraMatrix(const Matrix4x4& m);
+    void ResetWorldToCameraMatrix();
+    bool hasCustomWorldToCamera() const noexcept { return m_customWorldToCamera; }
+    Matrix4x4 cameraToWorldMatrix() const { return worldToCameraMatrix().inverse(); }
+
+    // Stereo is on (XRDisplay running) and the camera targets an eye.
+    bool stereoEnabled() const;
+    // The eye of the running pass; Mono outside a pass.
+    CameraEye stereoActiveEye() const noexcept { return m_activeEye; }
+
+    // The passes of the last frame this camera rendered, in order.
+    const std::vector<RenderPass>& renderedPasses() const noexcept { return m_passes; }
+    // That frame (Time::frameCount), -1 before the first.
+    std::int64_t lastRenderedFrame() const noexcept { return m_lastFrame; }
+
+    // The first enabled camera of an active object tagged "MainCamera", in
+    // the order the cameras were enabled; null when none.
+    static Camera* main();
+    // The camera of the running pass; null outside one.
+    static Camera* current();
+    // Enabled cameras of active objects, in the order they were enabled.
+    static std::vector<Camera*> allCameras();
+    static int allCamerasCount() { return static_cast<int>(allCameras().size()); }
+
+    // Static callbacks for every camera's passes (see the top). Each returns
+    // an id for RemoveCallback.
+    using Callback = std::function<void(Camera&)>;
+    static int AddOnPreCull(Callback fn);
+    static int AddOnPreRender(Callback fn);
+    static int AddOnPostRender(Callback fn);
+    static void RemoveCallback(int id);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderLoop;
+
+    bool m_customAspect = false;
+    float m_aspect = 1.0f;
+    bool m_customProjection = false;
+    Matrix4x4 m_projection;
+    bool m_customWorldToCamera = false;
+    Matrix4x4 m_worldToCamera;
+    CameraEye m_activeEye = CameraEye::Mono;
+    std::vector<RenderPass> m_passes;
+    std::int64_t m_lastFrame = -1;
+};
+
+}  // namespace Engine
