@@ -83,7 +83,7 @@ void AudioSource::PlayDelayed(float delay_s) {
 void AudioSource::Stop() {
     m_playing = false;
     m_paused = false;
-    m_position = 0;
+    m_ticks = 0;
     m_delayLeft_s = 0;
     m_oneShots.clear();
 }
@@ -101,7 +101,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
     }
     if (m_oneShots.size() >= kMaxOneShots) m_oneShots.erase(m_oneShots.begin());
     OneShot o;
-    o.position = pitch < 0 ? double(oneShot->samples() - 1) : 0.0;
+    o.ticks = pitch < 0 ? std::int64_t(oneShot->samples() - 1) * SoftwareMixer::kTicksPerFrame : 0;
     o.volumeScale = std::isfinite(volumeScale) ? std::max(0.0f, volumeScale) : 0.0f;
     o.clip = std::move(oneShot);
     m_oneShots.push_back(std::move(o));
@@ -110,15 +110,16 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
 
 bool AudioSource::isPlaying() const noexcept { return (m_playing && clip) || !m_oneShots.empty(); }
 
-int AudioSource::timeSamples() const noexcept { return static_cast<int>(std::floor(m_position)); }
+int AudioSource::timeSamples() const noexcept { return static_cast<int>(m_ticks / SoftwareMixer::kTicksPerFrame); }
 
 void AudioSource::SetTimeSamples(int position) {
     const int len = clip ? clip->samples() : 0;
-    m_position = len > 0 ? std::clamp(position, 0, len - 1) : 0;
+    m_ticks = len > 0 ? std::int64_t(std::clamp(position, 0, len - 1)) * SoftwareMixer::kTicksPerFrame : 0;
 }
 
 float AudioSource::time() const noexcept {
-    return clip && clip->frequency() > 0 ? float(m_position / clip->frequency()) : 0.0f;
+    if (!clip || clip->frequency() <= 0) return 0.0f;
+    return float(double(m_ticks) / double(SoftwareMixer::kTicksPerFrame) / clip->frequency());
 }
 
 void AudioSource::SetTime(float seconds) {

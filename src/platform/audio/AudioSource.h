@@ -103,14 +103,14 @@ private:
     friend class SoftwareMixer;
     struct OneShot {
         std::shared_ptr<AudioClip> clip;
-        double position = 0;
+        std::int64_t ticks = 0;  // see SoftwareMixer::kTicksPerFrame
         float volumeScale = 1;
     };
 
     bool m_playing = false;
     bool m_paused = false;
     bool m_playedOnAwake = false;
-    double m_position = 0;       // sample frames of the clip, fraction carried
+    std::int64_t m_ticks = 0;    // play position (SoftwareMixer::kTicksPerFrame per clip frame)
     double m_delayLeft_s = 0;    // PlayDelayed
     std::vector<OneShot> m_oneShots;
     AnimationCurve m_curves[4];

@@ -71,42 +71,63 @@ Gains ConstantPower(float p) {
     return {1.41421356237309505f * std::cos(a), 1.41421356237309505f * std::sin(a)};
 }
 
-// Adds `frames` frames of the clip from `pos` on (linear interpolation
-// between sample frames), advancing pos by step per frame. Returns false when
-// a clip that does not loop ran out (pos is then past its end). Mono clips
-// feed both sides; the first two channels of wider clips feed left and right.
-bool MixVoice(const AudioClip& clip, double& pos, double step, bool loop, Gains g, float* out, int frames) {
+// Adds `frames` frames of the clip from `ticks` on (linear interpolation
+// between sample frames), advancing ticks by step per frame. Returns false
+// when a clip that does not loop ran out. Mono clips feed both sides; the
+// first two channels of wider clips feed left and right. The position is
+// integer ticks, so no rounding builds up; inside a run without a wrap each
+// frame's position is computed from the run's start, not summed.
+bool MixVoice(const AudioClip& clip, std::int64_t& ticks, std::int64_t step, bool loop, Gains g, float* out,
+              int frames) {
+    constexpr std::int64_t unit = SoftwareMixer::kTicksPerFrame;
     const int len = clip.samples();
     const int ch = clip.channels();
     const float* data = clip.data();
     const int right = ch > 1 ? 1 : 0;
-    const double dlen = len;
-    for (int i = 0; i < frames; ++i) {
-        if (pos >= dlen || pos < 0) {
+    const std::int64_t lenTicks = std::int64_t(len) * unit;
+    int i = 0;
+    while (i < frames) {
+        if (ticks >= lenTicks || ticks < 0) {
             if (!loop) return false;
-            pos = std::fmod(pos, dlen);
-            if (pos < 0) pos += dlen;
+            ticks %= lenTicks;
+            if (ticks < 0) ticks += lenTicks;
         }
-        const int i0 = static_cast<int>(pos);
-        const float frac = static_cast<float>(pos - i0);
-        int i1 = i0 + 1;
-        const float* a = data + std::size_t(i0) * ch;
-        float bL = 0, bR = 0;
-        if (i1 < len) {
-            const float* b = a + ch;
-            bL = b[0];
-            bR = b[right];
-        } else if (loop) {
-            bL = data[0];
-            bR = data[right];
+        // Frames until the position leaves the clip.
+        std::int64_t n = frames - i;
+        if (step > 0)
+            n = std::min<std::int64_t>(n, (lenTicks - ticks + step - 1) / step);
+        else if (step < 0)
+            n = std::min<std::int64_t>(n, ticks / -step + 1);
+        const double base = double(ticks) / double(unit);
+        const double stepd = double(step) / double(unit);
+        float* o = out + 2 * i;
+        for (std::int64_t k = 0; k < n; ++k) {
+            const double p = base + double(k) * stepd;
+            int i0 = static_cast<int>(p);
+            if (i0 >= len) i0 = len - 1;
+            if (i0 < 0) i0 = 0;
+            const float frac = static_cast<float>(p - double(i0));
+            const float* a = data + std::size_t(i0) * ch;
+            float bL = 0, bR = 0;
+            if (i0 + 1 < len) {
+                bL = a[ch];
+                bR = a[ch + right];
+            } else if (loop) {
+                bL = data[0];
+                bR = data[right];
+            }
+            o[2 * k] += (a[0] + (bL - a[0]) * frac) * g.left;
+            o[2 * k + 1] += (a[right] + (bR - a[right]) * frac) * g.right;
         }
-        const float l = a[0] + (bL - a[0]) * frac;
-        const float r = a[right] + (bR - a[right]) * frac;
-        out[2 * i] += l * g.left;
-        out[2 * i + 1] += r * g.right;
-        pos += step;
+        ticks += n * step;
+        i += int(n);
+        if (step == 0) break;
     }
-    if (!loop && (pos >= dlen || pos < 0)) return false;
+    if (ticks >= lenTicks || ticks < 0) {
+        if (!loop) return false;
+        ticks %= lenTicks;
+        if (ticks < 0) ticks += lenTicks;
+    }
     return true;
 }
 
@@ -157,7 +178,9 @@ void SoftwareMixer::Render(double duration_s) {
     if (!(duration_s > 0) || !std::isfinite(duration_s)) return;
     // Whole frames of this duration plus what earlier frames left over.
     m_carry += duration_s * kSampleRate;
-    const double whole = std::floor(m_carry);
+    // A hair of tolerance, so that 70 frames of 1/70 s make 48,000 frames
+    // and not 47,999 and a sliver.
+    const double whole = std::floor(m_carry + 1e-6);
     m_carry -= whole;
     auto frames = static_cast<std::int64_t>(whole);
     while (frames > 0) {
@@ -242,18 +265,18 @@ void SoftwareMixer::RenderBlock(int frames) {
                 s->m_delayLeft_s = std::max(0.0, s->m_delayLeft_s - dt);
             }
             if (skip < frames) {
-                const double step = double(s->clip->frequency()) * pitch / kSampleRate;
-                if (!MixVoice(*s->clip, s->m_position, step, s->loop, g, im.voice.data() + 2 * skip, frames - skip)) {
+                const auto step = std::llround(double(s->clip->frequency()) * pitch * 4096.0);
+                if (!MixVoice(*s->clip, s->m_ticks, step, s->loop, g, im.voice.data() + 2 * skip, frames - skip)) {
                     s->m_playing = false;
-                    s->m_position = 0;
+                    s->m_ticks = 0;
                 }
             }
         }
         for (auto& o : s->m_oneShots) {
             if (!o.clip) continue;
-            const double step = double(o.clip->frequency()) * pitch / kSampleRate;
+            const auto step = std::llround(double(o.clip->frequency()) * pitch * 4096.0);
             const Gains og{g.left * o.volumeScale, g.right * o.volumeScale};
-            if (!MixVoice(*o.clip, o.position, step, false, og, im.voice.data(), frames)) o.clip.reset();
+            if (!MixVoice(*o.clip, o.ticks, step, false, og, im.voice.data(), frames)) o.clip.reset();
         }
         std::erase_if(s->m_oneShots, [](const AudioSource::OneShot& o) { return !o.clip; });
 

@@ -40,6 +40,11 @@ public:
     static constexpr int kSampleRate = 48000;
     static constexpr int kChannels = 2;
     static constexpr int kBlockFrames = 1024;
+    // Play positions are counted in ticks: one sample frame of a clip is
+    // kTicksPerFrame ticks and one output frame advances a source by
+    // clip rate × pitch × 4096 ticks, so whole rates and pitches in steps of
+    // 1/4096 advance exactly, whatever the clip's rate.
+    static constexpr std::int64_t kTicksPerFrame = std::int64_t(kSampleRate) * 4096;
     // Order of the hook in the render phase (after cameras' callbacks).
     static constexpr int kRenderHookOrder = 1000;
 
