@@ -1,6 +1,6 @@
 // One second of output from the software mixer with 8, 32 and 128 playing 3D
 // sources (44.1 kHz clips, so every source resamples; a cave reverb on every
-// fourth), as a real-time factor ("rtf": seconds of audio per second of
+// fourth; one run of 128 without reverbs shows the mixer alone), as a real-time factor ("rtf": seconds of audio per second of
 // work) and as a ratio to a plain multiply-add of the same samples into one
 // stereo buffer ("x_plain": mixer time / plain time).
 
@@ -54,8 +54,10 @@ double PlainMultiplyAdd_s(int sources) {
     return best;
 }
 
+// range(0) sources; range(1) 1: a reverb on every fourth, 0: none.
 void BM_MixOneSecond(benchmark::State& state) {
     const int count = int(state.range(0));
+    const bool reverbs = state.range(1) != 0;
     Engine::Runtime rt({.name = "bench"});
     Engine::RuntimeScope scope(rt);
     Engine::GameObject::Create("Ears")->AddComponent<Engine::AudioListener>();
@@ -69,7 +71,7 @@ void BM_MixOneSecond(benchmark::State& state) {
         s->loop = true;
         s->spatialBlend = 1.0f;
         s->pitch = 1.0f + 0.01f * float(i % 7);
-        if (i % 4 == 0) go->AddComponent<Engine::AudioReverbFilter>()->SetReverbPreset(Engine::AudioReverbPreset::Cave);
+        if (reverbs && i % 4 == 0) go->AddComponent<Engine::AudioReverbFilter>()->SetReverbPreset(Engine::AudioReverbPreset::Cave);
         s->Play();
     }
     auto& mixer = Engine::SoftwareMixer::Instance();
@@ -82,6 +84,11 @@ void BM_MixOneSecond(benchmark::State& state) {
     state.counters["x_plain"] = perSecond / PlainMultiplyAdd_s(count);
 }
 
-BENCHMARK(BM_MixOneSecond)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixOneSecond)
+    ->Args({8, 1})
+    ->Args({32, 1})
+    ->Args({128, 1})
+    ->Args({128, 0})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

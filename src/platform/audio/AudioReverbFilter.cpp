@@ -52,34 +52,73 @@ struct Delay {
     }
 };
 
+// Feedback comb: y = delayed; delayed slot = in + lowpass(y) × feedback.
+// Runs over a block in segments that do not wrap the ring; within such a
+// segment every slot is read once and then written once, so the undamped
+// loop has no dependency from one sample to the next and vectorises.
 struct Comb {
     Delay d;
     float feedback = 0;
     float damp = 0;  // one-pole low-pass in the loop
     float store = 0;
-    float Tick(float in) {
-        float& slot = d.buf[std::size_t(d.at)];
-        const float out = slot;
-        store = out * (1.0f - damp) + store * damp;
-        if (std::fabs(store) < 1e-25f) store = 0.0f;  // keeps the tail out of denormals
-        slot = in + store * feedback;
-        if (++d.at == int(d.buf.size())) d.at = 0;
-        return out;
+    void Run(const float* in, float* acc, int frames) {
+        const int len = int(d.buf.size());
+        int i = 0;
+        while (i < frames) {
+            const int n = std::min(frames - i, len - d.at);
+            float* slot = d.buf.data() + d.at;
+            const float* x = in + i;
+            float* y = acc + i;
+            if (damp == 0.0f) {
+                for (int k = 0; k < n; ++k) {
+                    const float out = slot[k];
+                    y[k] += out;
+                    slot[k] = x[k] + out * feedback;
+                }
+            } else {
+                float z = store;
+                for (int k = 0; k < n; ++k) {
+                    const float out = slot[k];
+                    y[k] += out;
+                    z = out * (1.0f - damp) + z * damp;
+                    slot[k] = x[k] + z * feedback;
+                }
+                store = z;
+            }
+            d.at += n;
+            if (d.at == len) d.at = 0;
+            i += n;
+        }
     }
 };
 
+// Schroeder all-pass, in place over a block, in the same non-wrapping segments.
 struct AllPass {
     Delay d;
-    float Tick(float in, float g) {
-        float& slot = d.buf[std::size_t(d.at)];
-        const float delayed = slot;
-        const float out = delayed - g * in;
-        slot = in + g * out;
-        if (std::fabs(slot) < 1e-25f) slot = 0.0f;
-        if (++d.at == int(d.buf.size())) d.at = 0;
-        return out;
+    void Run(float* io, int frames, float g) {
+        const int len = int(d.buf.size());
+        int i = 0;
+        while (i < frames) {
+            const int n = std::min(frames - i, len - d.at);
+            float* slot = d.buf.data() + d.at;
+            float* x = io + i;
+            for (int k = 0; k < n; ++k) {
+                const float delayed = slot[k];
+                const float out = delayed - g * x[k];
+                slot[k] = x[k] + g * out;
+                x[k] = out;
+            }
+            d.at += n;
+            if (d.at == len) d.at = 0;
+            i += n;
+        }
     }
 };
+
+constexpr int kChunk = 1024;
+// Added to the tail's input: keeps the recirculating loops out of denormal
+// numbers in long silences (a DC far below anything audible).
+constexpr float kAntiDenormal = 1e-20f;
 
 }  // namespace
 
@@ -93,6 +132,10 @@ struct AudioReverbFilter::State {
     int lateTap = 0;
     Comb combs[2][8];
     AllPass allPasses[2][4];
+    std::vector<float> lateIn = std::vector<float>(kChunk);
+    std::vector<float> earlyL = std::vector<float>(kChunk);
+    std::vector<float> earlyR = std::vector<float>(kChunk);
+    std::vector<float> wet[2] = {std::vector<float>(kChunk), std::vector<float>(kChunk)};
 };
 
 AudioReverbFilter::AudioReverbFilter() : m_params(PresetParameters(AudioReverbPreset::Generic)) {}
@@ -227,41 +270,40 @@ void AudioReverbFilter::Process(float* io, int frames, int sampleRate) {
     State& s = *m_state;
     const int preLen = int(s.pre.buf.size());
     float* pre = s.pre.buf.data();
-    for (int i = 0; i < frames; ++i) {
-        const float l = io[2 * i];
-        const float r = io[2 * i + 1];
-        // Room input: mono, high frequencies cut to roomHF at hfReference,
-        // low frequencies scaled to roomLF below lfReference.
-        float x = 0.5f * (l + r);
-        s.hfZ = x * (1.0f - s.hfA) + s.hfZ * s.hfA;
-        x = s.hfZ;
-        s.lfZ = x * (1.0f - s.lfA) + s.lfZ * s.lfA;
-        x += (s.lfGain - 1.0f) * s.lfZ;
-        if (std::fabs(s.hfZ) < 1e-25f) s.hfZ = 0.0f;
-        if (std::fabs(s.lfZ) < 1e-25f) s.lfZ = 0.0f;
-
-        pre[s.pre.at] = x;
-        auto tap = [&](int back) {
-            int at = s.pre.at - back;
-            if (at < 0) at += preLen;
-            return pre[at];
-        };
-        const float e0 = tap(s.earlyTaps[0]), e1 = tap(s.earlyTaps[1]);
-        const float e2 = tap(s.earlyTaps[2]), e3 = tap(s.earlyTaps[3]);
-        const float lateIn = tap(s.lateTap) * s.late;
-        if (++s.pre.at == preLen) s.pre.at = 0;
-
-        float out[2];
-        for (int ch = 0; ch < 2; ++ch) {
-            float acc = 0.0f;
-            for (auto& comb : s.combs[ch]) acc += comb.Tick(lateIn);
-            for (auto& ap : s.allPasses[ch]) acc = ap.Tick(acc, s.diffusion);
-            out[ch] = acc;
+    for (int start = 0; start < frames; start += kChunk) {
+        const int n = std::min(kChunk, frames - start);
+        float* block = io + 2 * start;
+        for (int i = 0; i < n; ++i) {
+            // Room input: mono, high frequencies cut to roomHF at hfReference,
+            // low frequencies scaled to roomLF below lfReference.
+            float x = 0.5f * (block[2 * i] + block[2 * i + 1]);
+            s.hfZ = x * (1.0f - s.hfA) + s.hfZ * s.hfA + kAntiDenormal;
+            x = s.hfZ;
+            s.lfZ = x * (1.0f - s.lfA) + s.lfZ * s.lfA;
+            x += (s.lfGain - 1.0f) * s.lfZ;
+            pre[s.pre.at] = x;
+            auto tap = [&](int back) {
+                int at = s.pre.at - back;
+                if (at < 0) at += preLen;
+                return pre[at];
+            };
+            const float e0 = tap(s.earlyTaps[0]), e1 = tap(s.earlyTaps[1]);
+            const float e2 = tap(s.earlyTaps[2]), e3 = tap(s.earlyTaps[3]);
+            s.earlyL[std::size_t(i)] = (e0 + e1 - e2 + e3) * s.early;
+            s.earlyR[std::size_t(i)] = (e0 - e1 + e2 + e3) * s.early;
+            s.lateIn[std::size_t(i)] = tap(s.lateTap) * s.late;
+            if (++s.pre.at == preLen) s.pre.at = 0;
         }
-        const float earlyL = (e0 + e1 - e2 + e3) * s.early;
-        const float earlyR = (e0 - e1 + e2 + e3) * s.early;
-        io[2 * i] = l * s.dry + earlyL + out[0];
-        io[2 * i + 1] = r * s.dry + earlyR + out[1];
+        for (int ch = 0; ch < 2; ++ch) {
+            float* wet = s.wet[ch].data();
+            std::fill(wet, wet + n, 0.0f);
+            for (auto& comb : s.combs[ch]) comb.Run(s.lateIn.data(), wet, n);
+            for (auto& ap : s.allPasses[ch]) ap.Run(wet, n, s.diffusion);
+        }
+        for (int i = 0; i < n; ++i) {
+            block[2 * i] = block[2 * i] * s.dry + s.earlyL[std::size_t(i)] + s.wet[0][std::size_t(i)];
+            block[2 * i + 1] = block[2 * i + 1] * s.dry + s.earlyR[std::size_t(i)] + s.wet[1][std::size_t(i)];
+        }
     }
 }
 

@@ -101,23 +101,33 @@ bool MixVoice(const AudioClip& clip, std::int64_t& ticks, std::int64_t step, boo
         const double base = double(ticks) / double(unit);
         const double stepd = double(step) / double(unit);
         float* o = out + 2 * i;
-        for (std::int64_t k = 0; k < n; ++k) {
-            const double p = base + double(k) * stepd;
-            int i0 = static_cast<int>(p);
-            if (i0 >= len) i0 = len - 1;
-            if (i0 < 0) i0 = 0;
-            const float frac = static_cast<float>(p - double(i0));
-            const float* a = data + std::size_t(i0) * ch;
-            float bL = 0, bR = 0;
-            if (i0 + 1 < len) {
-                bL = a[ch];
-                bR = a[ch + right];
-            } else if (loop) {
-                bL = data[0];
-                bR = data[right];
+        // The last frame of the clip interpolates toward the first (looping)
+        // or toward silence; every earlier one toward its successor.
+        const float wrapL = loop ? data[0] : 0.0f;
+        const float wrapR = loop ? data[right] : 0.0f;
+        if (ch == 1) {
+            for (std::int64_t k = 0; k < n; ++k) {
+                const double p = base + double(k) * stepd;
+                const int i0 = std::clamp(static_cast<int>(p), 0, len - 1);
+                const float frac = static_cast<float>(p - double(i0));
+                const float a = data[i0];
+                const float b = i0 + 1 < len ? data[i0 + 1] : wrapL;
+                const float v = a + (b - a) * frac;
+                o[2 * k] += v * g.left;
+                o[2 * k + 1] += v * g.right;
             }
-            o[2 * k] += (a[0] + (bL - a[0]) * frac) * g.left;
-            o[2 * k + 1] += (a[right] + (bR - a[right]) * frac) * g.right;
+        } else {
+            for (std::int64_t k = 0; k < n; ++k) {
+                const double p = base + double(k) * stepd;
+                const int i0 = std::clamp(static_cast<int>(p), 0, len - 1);
+                const float frac = static_cast<float>(p - double(i0));
+                const float* a = data + std::size_t(i0) * ch;
+                const bool last = i0 + 1 >= len;
+                const float bL = last ? wrapL : a[ch];
+                const float bR = last ? wrapR : a[ch + right];
+                o[2 * k] += (a[0] + (bL - a[0]) * frac) * g.left;
+                o[2 * k + 1] += (a[right] + (bR - a[right]) * frac) * g.right;
+            }
         }
         ticks += n * step;
         i += int(n);
