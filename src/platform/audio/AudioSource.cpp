@@ -69,6 +69,10 @@ void AudioSource::OnDestroy() {
 
 void AudioSource::Play() {
     if (!clip) return;
+    if (!isActiveAndEnabled()) {
+        Debug::LogWarning("AudioSource on '" + name() + "' is disabled or inactive: not playing");
+        return;
+    }
     // Play restarts from the position set last (0 after Stop or an end).
     m_playing = true;
     m_paused = false;
@@ -97,6 +101,10 @@ void AudioSource::UnPause() { m_paused = false; }
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
     if (!oneShot) {
         Debug::LogError("PlayOneShot was called without a clip");
+        return;
+    }
+    if (!isActiveAndEnabled()) {
+        Debug::LogWarning("AudioSource on '" + name() + "' is disabled or inactive: not playing");
         return;
     }
     if (m_oneShots.size() >= kMaxOneShots) m_oneShots.erase(m_oneShots.begin());

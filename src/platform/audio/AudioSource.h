@@ -24,7 +24,8 @@
 // settings and filters; it does not touch clip, timeSamples or loop. Stop
 // ends one-shots too; isPlaying is true while the clip or a one-shot plays.
 //
-// Disabling the source (or its object) stops it. dopplerLevel, spread,
+// Disabling the source (or its object) stops it; Play and PlayOneShot on a
+// source that is not enabled on an active object log a warning and do nothing. dopplerLevel, spread,
 // reverbZoneMix, priority, bypass flags and spatialize are kept for callers;
 // this mixer has no voice limit, Doppler shift or reverb zones.
 

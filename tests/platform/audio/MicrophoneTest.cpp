@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "AudioTestScene.h"
 #include "platform/audio/Microphone.h"
 #include "platform/audio/WavCodec.h"
+#include "support/AppProcess.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
@@ -32,10 +31,8 @@ TEST(Microphone, AWavFedMicrophoneDeliversItsSamplesInOrder) {
     for (int rate : {16000, 48000}) {
         SCOPED_TRACE(rate);
         const auto input = Ramp(rate * 3 / 2);  // 1.5 s
-        const auto dir = std::filesystem::temp_directory_path() / ("zorvik-mic-" + std::to_string(rate) + "-" +
-                                                                     std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        const std::string wav = WriteWav(dir / "voice.wav", input, rate);
+        ZorvikTest::TempFolder dir;
+        const std::string wav = WriteWav(dir.path() / "voice.wav", input, rate);
         ZorvikTest::HarnessOptions options;
         options.deviceDescription = nlohmann::json{{"audio", {{"microphones", {{{"name", "Built-in Microphone"},
                                                                                 {"minFrequency", 8000},
@@ -71,7 +68,6 @@ TEST(Microphone, AWavFedMicrophoneDeliversItsSamplesInOrder) {
         }
         Engine::Microphone::End("");
         EXPECT_FALSE(Engine::Microphone::IsRecording(""));
-        std::filesystem::remove_all(dir);
     }
 }
 

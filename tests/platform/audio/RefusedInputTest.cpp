@@ -187,3 +187,29 @@ TEST(AudioMixer, ExposedParametersAndGroupPaths) {
     EXPECT_FALSE(weak.expired());
     EXPECT_EQ(group->audioMixer()->name(), "Scene");
 }
+
+TEST(WavCodec, MutatedFilesDecodeWithinTheCapsOrAreRefused) {
+    // A seeded stand-in for the fuzz target in builds without libFuzzer.
+    std::vector<float> s(64);
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = float(i) / 64.0f;
+    const auto good16 = Engine::WavCodec::Encode(s, 2, 44100, Engine::WavSampleFormat::Pcm16);
+    const auto goodF = Engine::WavCodec::Encode(s, 1, 8000, Engine::WavSampleFormat::Float32);
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 4000; ++round) {
+        auto bytes = round % 2 ? good16 : goodF;
+        const int flips = 1 + int(next() % 4);
+        for (int f = 0; f < flips; ++f) bytes[next() % bytes.size()] = std::uint8_t(next() >> 24);
+        if (next() % 4 == 0) bytes.resize(next() % bytes.size());
+        std::string error;
+        const auto wav = Engine::WavCodec::Decode(bytes, error);
+        if (!wav) {
+            ASSERT_FALSE(error.empty());
+            continue;
+        }
+        ASSERT_GE(wav->channels, 1);
+        ASSERT_LE(wav->channels, Engine::WavCodec::kMaxChannels);
+        ASSERT_EQ(wav->samples.size() % std::size_t(wav->channels), 0u);
+        ASSERT_LE(wav->samples.size() * 2, bytes.size());
+    }
+}

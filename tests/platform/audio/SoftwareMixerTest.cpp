@@ -239,3 +239,28 @@ TEST(SoftwareMixer, OneShotsPlayOnceBesideTheClipAndStopEndsThem) {
     s->Stop();
     EXPECT_FALSE(s->isPlaying());
 }
+
+TEST(SoftwareMixer, ADisabledSourceStopsAndDoesNotStartAgain) {
+    ZorvikTest::RuntimeHarness h;
+    Scene scene(h);
+    auto* s = scene.Source(Sine(1000, 1));
+    h.StepFrames(3);
+    s->SetEnabled(false);
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(s->timeSamples(), 0);
+    s->Play();
+    EXPECT_FALSE(s->isPlaying());
+    h.ExpectLogged("AudioSource on 'Source' is disabled or inactive: not playing", Engine::LogType::Warning);
+    s->SetEnabled(true);
+    s->Play();
+    EXPECT_TRUE(s->isPlaying());
+    // Pause holds the position; UnPause goes on from it.
+    h.StepFrames(2);
+    s->Pause();
+    const int held = s->timeSamples();
+    h.StepFrames(5);
+    EXPECT_EQ(s->timeSamples(), held);
+    s->UnPause();
+    h.StepFrames(1);
+    EXPECT_EQ(s->timeSamples(), held + 800);
+}
