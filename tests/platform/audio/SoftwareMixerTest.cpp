@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <functional>
 
 #include "AudioTestScene.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/WavCodec.h"
+#include "platform/audio/WavFileAudioSink.h"
 #include "platform/audio/SpatialAudioListener.h"
 #include "platform/audio/SpatialAudioSource.h"
+#include "support/AppProcess.h"
 #include "support/RuntimeHarness.h"
 
 using namespace AudioTest;
@@ -263,4 +268,37 @@ TEST(SoftwareMixer, ADisabledSourceStopsAndDoesNotStartAgain) {
     s->UnPause();
     h.StepFrames(1);
     EXPECT_EQ(s->timeSamples(), held + 800);
+}
+
+TEST(SoftwareMixer, TheWavFileSinkKeepsAWholeFileAfterEveryFrame) {
+    ZorvikTest::TempFolder folder;
+    const auto path = folder.path() / "out.wav";
+    auto readBack = [&] {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string error;
+        auto wav = Engine::WavCodec::Decode(bytes, error);
+        EXPECT_TRUE(wav) << error;
+        return wav ? *wav : Engine::WavData{};
+    };
+    {
+        ZorvikTest::RuntimeHarness h;
+        Scene scene(h);
+        Engine::SoftwareMixer::Instance().SetSink(std::make_shared<Engine::WavFileAudioSink>(path));
+        scene.Source(Sine(1000, 1))->volume = 0.5f;
+        h.StepFrames(30);
+        // Complete while the app still runs: the header follows each frame.
+        const auto midway = readBack();
+        EXPECT_EQ(midway.frames(), 30 * 800);
+        h.StepFrames(30);
+        EXPECT_FALSE(Engine::WavFileAudioSink(folder.path() / "no" / "such.wav").isOpen());
+        h.ExpectLogged("Cannot write audio to '" + (folder.path() / "no" / "such.wav").string() + "'",
+                       Engine::LogType::Error);
+    }
+    const auto wav = readBack();
+    EXPECT_EQ(wav.channels, 2);
+    EXPECT_EQ(wav.frequency, 48000);
+    ASSERT_EQ(wav.frames(), 60 * 800);
+    const auto left = ZorvikTest::Channel(wav.samples, 2, 0, 4800, 24000);
+    EXPECT_NEAR(ZorvikTest::RmsDbfs(left) - kFullScaleSine_dB, -6.02, 0.05);
 }
