@@ -3,7 +3,9 @@
 // --seconds is reached, Application::Quit is called, or SIGINT/SIGTERM.
 //
 //   zorvik [--data DIR] [--frames N] [--seconds S] [--device FILE] [--backend URL]
-//          [--deep-link URI] [--resources DIR] [+name ...]
+//          [--deep-link URI] [--resources DIR] [--audio-out PATH] [+name ...]
+//
+// --audio-out writes what the listener hears (48 kHz stereo, 16-bit) to a WAV file.
 
 #include <chrono>
 #include <csignal>
@@ -18,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/SoftwareMixer.h"
+#include "platform/audio/WavFileAudioSink.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/DeviceDescription.h"
@@ -43,6 +47,7 @@ struct CommandLine {
     std::optional<std::string> deviceFile;
     std::optional<std::string> deepLink;
     std::optional<std::string> backendURL;
+    std::optional<std::string> audioOut;
     std::optional<long long> frames;
     std::optional<double> seconds;
     std::vector<std::string> switches;  // the "+name" words
@@ -50,7 +55,7 @@ struct CommandLine {
 
 constexpr const char* kUsage =
     "usage: zorvik [--data DIR] [--frames N] [--seconds S] [--device FILE] [--deep-link URI] [--resources DIR] "
-    "[--backend URL] [+name ...]\n";
+    "[--backend URL] [--audio-out PATH] [+name ...]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik: %s\n%s", message.c_str(), kUsage);
@@ -75,6 +80,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.deepLink = value();
         } else if (word == "--backend") {
             cl.backendURL = value();
+        } else if (word == "--audio-out") {
+            cl.audioOut = value();
         } else if (word == "--frames") {
             const std::string v = value();
             char* end = nullptr;
@@ -146,6 +153,12 @@ int main(int argc, char** argv) {
         if (cl.deepLink) description.Set("/android/intent/data", *cl.deepLink);
         if (cl.backendURL) description.Set("/settings/backendURL", *cl.backendURL);
         Zorvik::Boot::SetIntentArguments(cl.switches);
+
+        if (cl.audioOut) {
+            auto sink = std::make_shared<Engine::WavFileAudioSink>(*cl.audioOut);
+            if (!sink->isOpen()) Fail("cannot write audio to '" + *cl.audioOut + "'");
+            runtime.Service<Engine::SoftwareMixer>().SetSink(std::move(sink));
+        }
 
         Engine::SceneManager::AddSceneLoaded(
             [](Engine::Scene scene, Engine::LoadSceneMode) { Engine::Debug::Log("Loaded scene " + scene.name()); });

@@ -7,6 +7,7 @@
 #include "foundation/DisableAfterDuration.h"
 #include "foundation/SceneObjectPool.h"
 #include "foundation/TextureLoader.h"
+#include "platform/audio/AudioComponents.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
@@ -32,6 +33,7 @@ void RegisterFoundationComponents() {
         Engine::RegisterRenderComponents();
         Engine::RegisterPhysicsComponents();
         Engine::RegisterUiComponents();
+        Engine::RegisterAudioComponents();
         ZORVIK_FOUNDATION_COMPONENTS(ZORVIK_CALL_COMPONENT)
         return true;
     }();

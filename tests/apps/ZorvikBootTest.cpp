@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -11,6 +13,7 @@
 
 #include "fixtures/backend/BackendStandIn.h"
 #include "fixtures/backend/StandInProfiles.h"
+#include "platform/audio/WavCodec.h"
 #include "support/AppProcess.h"
 
 namespace {
@@ -183,6 +186,33 @@ TEST(ZorvikApp, EveryLineFromTheOpeningOfTheDatabasesToTheQuitIsInTheLogTable) {
     ASSERT_NE(from, table.end()) << Lines(table);
     ASSERT_GE(table.end() - from, static_cast<long>(logged.size())) << Lines(table);
     EXPECT_EQ(std::vector<std::string>(from, from + static_cast<long>(logged.size())), logged);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZorvikApp, AudioOutWritesWhatTheListenerHearsAsAWavFile) {
+    TempFolder data;
+    const auto wav = data.path() / "heard.wav";
+    AppProcess run(ZORVIK_APP_BINARY, {"--data", (data.path() / "d").string(), "--frames", "30", "--audio-out",
+                                       wav.string()});
+    EXPECT_EQ(run.Wait(), 0) << run.Joined();
+    std::ifstream in(wav, std::ios::binary);
+    ASSERT_TRUE(in) << "no file at " << wav;
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    const auto decoded = Engine::WavCodec::Decode(bytes, error);
+    ASSERT_TRUE(decoded) << error;
+    EXPECT_EQ(decoded->channels, 2);
+    EXPECT_EQ(decoded->frequency, 48000);
+    // 30 frames of real time, the first of them without duration.
+    EXPECT_GT(decoded->frames(), 48000 / 60 * 20);
+    EXPECT_EQ(bytes.size(), 44u + std::size_t(decoded->frames()) * 4);
+
+    AppProcess bad(ZORVIK_APP_BINARY, {"--data", (data.path() / "d").string(), "--frames", "1", "--audio-out",
+                                       (data.path() / "no" / "such" / "dir.wav").string()});
+    EXPECT_EQ(bad.Wait(), 2);
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+// One second of output from the software mixer with 8, 32 and 128 playing 3D
+// sources (44.1 kHz clips, so every source resamples; a cave reverb on every
+// fourth; one run of 128 without reverbs shows the mixer alone), as a real-time factor ("rtf": seconds of audio per second of
+// work) and as a ratio to a plain multiply-add of the same samples into one
+// stereo buffer ("x_plain": mixer time / plain time).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioReverbFilter.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SoftwareMixer.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Transform.h"
+
+namespace {
+
+constexpr int kClipRate = 44100;
+
+std::shared_ptr<Engine::AudioClip> Tone(int i) {
+    std::vector<float> s(kClipRate);
+    for (std::size_t n = 0; n < s.size(); ++n)
+        s[n] = 0.25f * float(std::sin(2.0 * M_PI * (110.0 + 37.0 * i) * double(n) / kClipRate));
+    return Engine::AudioClip::FromSamples("tone", std::move(s), 1, kClipRate);
+}
+
+// The same number of samples, each source's 48,000 frames times a gain per
+// ear added into one stereo buffer.
+double PlainMultiplyAdd_s(int sources) {
+    std::vector<float> in(48000);
+    for (std::size_t n = 0; n < in.size(); ++n) in[n] = float(n % 100) * 0.01f;
+    std::vector<float> out(96000);
+    double best = 1e9;
+    for (int rep = 0; rep < 20; ++rep) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int s = 0; s < sources; ++s) {
+            const float gl = 0.5f + 0.001f * float(s), gr = 0.5f - 0.001f * float(s);
+            for (std::size_t n = 0; n < in.size(); ++n) {
+                out[2 * n] += in[n] * gl;
+                out[2 * n + 1] += in[n] * gr;
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
+// range(0) sources; range(1) 1: a reverb on every fourth, 0: none.
+void BM_MixOneSecond(benchmark::State& state) {
+    const int count = int(state.range(0));
+    const bool reverbs = state.range(1) != 0;
+    Engine::Runtime rt({.name = "bench"});
+    Engine::RuntimeScope scope(rt);
+    Engine::GameObject::Create("Ears")->AddComponent<Engine::AudioListener>();
+    for (int i = 0; i < count; ++i) {
+        auto* go = Engine::GameObject::Create("Source");
+        const float a = float(i) * 0.7f;
+        go->transform()->SetPosition({3.0f * std::cos(a), 0.5f, 3.0f * std::sin(a) + float(i % 5)});
+        auto* s = go->AddComponent<Engine::AudioSource>();
+        s->playOnAwake = false;
+        s->clip = Tone(i);
+        s->loop = true;
+        s->spatialBlend = 1.0f;
+        s->pitch = 1.0f + 0.01f * float(i % 7);
+        if (reverbs && i % 4 == 0) go->AddComponent<Engine::AudioReverbFilter>()->SetReverbPreset(Engine::AudioReverbPreset::Cave);
+        s->Play();
+    }
+    auto& mixer = Engine::SoftwareMixer::Instance();
+    mixer.Render(0.1);  // reverbs set up their delay lines
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) mixer.Render(1.0);
+    const double perSecond =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(state.iterations());
+    state.counters["rtf"] = 1.0 / perSecond;
+    state.counters["x_plain"] = perSecond / PlainMultiplyAdd_s(count);
+}
+
+BENCHMARK(BM_MixOneSecond)
+    ->Args({8, 1})
+    ->Args({32, 1})
+    ->Args({128, 1})
+    ->Args({128, 0})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
