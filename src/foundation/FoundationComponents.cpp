@@ -7,6 +7,7 @@
 #include "foundation/DisableAfterDuration.h"
 #include "foundation/SceneObjectPool.h"
 #include "foundation/TextureLoader.h"
+#include "platform/audio/AudioComponents.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/UiComponents.h"
@@ -30,6 +31,7 @@ void RegisterFoundationComponents() {
     static const bool registered = [] {
         Engine::RegisterRenderComponents();
         Engine::RegisterUiComponents();
+        Engine::RegisterAudioComponents();
         ZORVIK_FOUNDATION_COMPONENTS(ZORVIK_CALL_COMPONENT)
         return true;
     }();

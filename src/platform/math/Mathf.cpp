@@ -77,6 +77,17 @@ float Mathf::Round(float f) {
     return static_cast<float>(RoundHalfEven(f));
 }
 
+float Mathf::RoundToEven(float value, int digits) {
+    if (!std::isfinite(value)) return value;
+    digits = digits < 0 ? 0 : (digits > 15 ? 15 : digits);
+    double scale = 1.0;
+    for (int i = 0; i < digits; ++i) scale *= 10.0;
+    const double scaled = static_cast<double>(value) * scale;
+    // Beyond 2^52 a double has no fraction left to round.
+    if (std::fabs(scaled) >= 4503599627370496.0) return value;
+    return static_cast<float>(RoundHalfEven(scaled) / scale);
+}
+
 int Mathf::RoundToInt(float f) {
     if (!std::isfinite(f)) return std::isnan(f) ? 0 : (f > 0 ? INT_MAX : INT_MIN);
     return SaturateToInt(RoundHalfEven(f));

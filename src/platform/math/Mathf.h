@@ -55,6 +55,12 @@ struct Mathf {
 
     // Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
     static float Round(float f);
+    // value rounded to `digits` decimal places (0..15), halves to even: the
+    // float is widened to double, scaled by 10^digits, rounded to the nearest
+    // integer (halves to even) and scaled back, then narrowed to float
+    // (0.66666 -> 0.6667 at 4). NaN and infinities come back unchanged;
+    // digits outside 0..15 are clamped.
+    static float RoundToEven(float value, int digits);
     // As Round/Floor/Ceil, saturated to the int range; NaN gives 0.
     static int RoundToInt(float f);
     static int FloorToInt(float f);

@@ -1,0 +1,101 @@
+#include "platform/audio/AudioClip.h"
+
+#include <string>
+
+#include "platform/audio/WavCodec.h"
+#include "platform/engine/Debug.h"
+
+namespace Engine {
+
+namespace {
+bool CheckShape(const std::string& name, std::int64_t frames, int channels, int frequency) {
+    if (frames < 1 || channels < 1 || channels > WavCodec::kMaxChannels || frequency < WavCodec::kMinFrequency ||
+        frequency > WavCodec::kMaxFrequency || frames > WavCodec::kMaxFrames) {
+        Debug::LogError("AudioClip '" + name + "': refused " + std::to_string(frames) + " frames, " +
+                        std::to_string(channels) + " channels at " + std::to_string(frequency) + " Hz");
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+AudioClip::AudioClip(std::string name, int frames, int channels, int frequency, bool stream, std::vector<float> data)
+    : Asset(std::move(name)),
+      m_frames(frames),
+      m_channels(channels),
+      m_frequency(frequency),
+      m_stream(stream),
+      m_data(std::move(data)) {}
+
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int lengthSamples, int channels, int frequency,
+                                             bool stream) {
+    if (!CheckShape(name, lengthSamples, channels, frequency)) return nullptr;
+    std::vector<float> data(std::size_t(lengthSamples) * std::size_t(channels), 0.0f);
+    return std::make_shared<AudioClip>(std::move(name), lengthSamples, channels, frequency, stream, std::move(data));
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::span<const std::uint8_t> bytes) {
+    std::string error;
+    auto wav = WavCodec::Decode(bytes, error);
+    if (!wav) {
+        Debug::LogError("AudioClip '" + name + "': WAV refused: " + error);
+        return nullptr;
+    }
+    const int frames = wav->frames();
+    if (frames < 1) {
+        Debug::LogError("AudioClip '" + name + "': WAV refused: no sample frames");
+        return nullptr;
+    }
+    return FromSamples(std::move(name), std::move(wav->samples), wav->channels, wav->frequency);
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> interleaved, int channels,
+                                                  int frequency) {
+    const std::int64_t frames = channels > 0 ? std::int64_t(interleaved.size() / std::size_t(channels)) : 0;
+    if (!CheckShape(name, frames, channels, frequency)) return nullptr;
+    if (interleaved.size() % std::size_t(channels) != 0) {
+        Debug::LogError("AudioClip '" + name + "': refused a partial sample frame");
+        return nullptr;
+    }
+    return std::make_shared<AudioClip>(std::move(name), int(frames), channels, frequency, false,
+                                       std::move(interleaved));
+}
+
+bool AudioClip::LoadAudioData() { return true; }
+
+bool AudioClip::CheckRange(std::size_t count, int offsetSamples, const char* op) const {
+    if (offsetSamples < 0 || offsetSamples >= m_frames) {
+        Debug::LogError(std::string("AudioClip.") + op + " on '" + name() + "': offset " +
+                        std::to_string(offsetSamples) + " outside the clip's " + std::to_string(m_frames) +
+                        " sample frames");
+        return false;
+    }
+    if (count > m_data.size() || count % std::size_t(m_channels) != 0) {
+        Debug::LogError(std::string("AudioClip.") + op + " on '" + name() + "': " + std::to_string(count) +
+                        " samples do not fit the clip's " + std::to_string(m_data.size()));
+        return false;
+    }
+    return true;
+}
+
+bool AudioClip::SetData(std::span<const float> data, int offsetSamples) {
+    if (!CheckRange(data.size(), offsetSamples, "SetData")) return false;
+    std::size_t at = std::size_t(offsetSamples) * std::size_t(m_channels);
+    for (float f : data) {
+        m_data[at] = f;
+        if (++at == m_data.size()) at = 0;
+    }
+    return true;
+}
+
+bool AudioClip::GetData(std::span<float> data, int offsetSamples) const {
+    if (!CheckRange(data.size(), offsetSamples, "GetData")) return false;
+    std::size_t at = std::size_t(offsetSamples) * std::size_t(m_channels);
+    for (float& f : data) {
+        f = m_data[at];
+        if (++at == m_data.size()) at = 0;
+    }
+    return true;
+}
+
+}  // namespace Engine

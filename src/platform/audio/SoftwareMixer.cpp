@@ -1,0 +1,358 @@
+#include "platform/audio/SoftwareMixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/AudioFilter.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/MicrophoneState.h"
+#include "platform/audio/NullAudioSink.h"
+#include "platform/audio/SpatialAudioListener.h"
+#include "platform/audio/SpatialAudioSource.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr int kBlockSamples = SoftwareMixer::kBlockFrames * SoftwareMixer::kChannels;
+
+struct Gains {
+    float left = 0;
+    float right = 0;
+};
+
+// Distance law (d = distance from listener to source, min/max = the source's
+// distances, all in world units):
+//   Logarithmic: 1 for d <= min, else min / d with d clamped to max
+//                (twice min distance = half amplitude = -6 dB);
+//   Linear:      1 for d <= min, falling in a straight line to 0 at max;
+//   Custom:      the CustomRolloff curve at d, clamped to 0..1 (no keys:
+//                the logarithmic law).
+float DistanceGain(const AudioSource& s, float d) {
+    const float minD = std::max(s.minDistance, 1e-6f);
+    const float maxD = std::max(s.maxDistance, minD);
+    switch (s.rolloffMode) {
+        case AudioRolloffMode::Linear:
+            if (d <= minD) return 1.0f;
+            if (maxD <= minD) return 0.0f;
+            return std::clamp((maxD - d) / (maxD - minD), 0.0f, 1.0f);
+        case AudioRolloffMode::Custom: {
+            const auto& curve = s.GetCustomCurve(AudioSourceCurveType::CustomRolloff);
+            if (curve.length() > 0) return std::clamp(curve.Evaluate(d), 0.0f, 1.0f);
+            [[fallthrough]];
+        }
+        case AudioRolloffMode::Logarithmic:
+            if (d <= minD) return 1.0f;
+            return minD / std::min(d, maxD);
+    }
+    return 1.0f;
+}
+
+// Pan laws. 2D (panStereo p in -1..1) is a balance: the far side falls
+// linearly to 0 and the near side stays at 1, so a centred 2D sound plays at
+// unity in both ears. 3D (p = the direction's component along the
+// listener's right, -1..1) is constant power normalised to unity at the
+// centre: L = sqrt2 cos((p+1) pi/4), R = sqrt2 sin((p+1) pi/4), so a source
+// straight ahead matches a centred 2D sound and L^2 + R^2 stays 2 all round.
+Gains Balance(float p) {
+    p = std::clamp(p, -1.0f, 1.0f);
+    return p <= 0 ? Gains{1.0f, 1.0f + p} : Gains{1.0f - p, 1.0f};
+}
+Gains ConstantPower(float p) {
+    p = std::clamp(p, -1.0f, 1.0f);
+    const float a = (p + 1.0f) * 0.78539816339744831f;
+    return {1.41421356237309505f * std::cos(a), 1.41421356237309505f * std::sin(a)};
+}
+
+// Adds `frames` frames of the clip from `ticks` on (linear interpolation
+// between sample frames), advancing ticks by step per frame. Returns false
+// when a clip that does not loop ran out. Mono clips feed both sides; the
+// first two channels of wider clips feed left and right. The position is
+// integer ticks, so no rounding builds up; inside a run without a wrap each
+// frame's position is computed from the run's start, not summed.
+bool MixVoice(const AudioClip& clip, std::int64_t& ticks, std::int64_t step, bool loop, Gains g, float* out,
+              int frames) {
+    constexpr std::int64_t unit = SoftwareMixer::kTicksPerFrame;
+    const int len = clip.samples();
+    const int ch = clip.channels();
+    const float* data = clip.data();
+    const int right = ch > 1 ? 1 : 0;
+    const std::int64_t lenTicks = std::int64_t(len) * unit;
+    int i = 0;
+    while (i < frames) {
+        if (ticks >= lenTicks || ticks < 0) {
+            if (!loop) return false;
+            ticks %= lenTicks;
+            if (ticks < 0) ticks += lenTicks;
+        }
+        // Frames until the position leaves the clip.
+        std::int64_t n = frames - i;
+        if (step > 0)
+            n = std::min<std::int64_t>(n, (lenTicks - ticks + step - 1) / step);
+        else if (step < 0)
+            n = std::min<std::int64_t>(n, ticks / -step + 1);
+        const double base = double(ticks) / double(unit);
+        const double stepd = double(step) / double(unit);
+        float* o = out + 2 * i;
+        for (std::int64_t k = 0; k < n; ++k) {
+            const double p = base + double(k) * stepd;
+            int i0 = static_cast<int>(p);
+            if (i0 >= len) i0 = len - 1;
+            if (i0 < 0) i0 = 0;
+            const float frac = static_cast<float>(p - double(i0));
+            const float* a = data + std::size_t(i0) * ch;
+            float bL = 0, bR = 0;
+            if (i0 + 1 < len) {
+                bL = a[ch];
+                bR = a[ch + right];
+            } else if (loop) {
+                bL = data[0];
+                bR = data[right];
+            }
+            o[2 * k] += (a[0] + (bL - a[0]) * frac) * g.left;
+            o[2 * k + 1] += (a[right] + (bR - a[right]) * frac) * g.right;
+        }
+        ticks += n * step;
+        i += int(n);
+        if (step == 0) break;
+    }
+    if (ticks >= lenTicks || ticks < 0) {
+        if (!loop) return false;
+        ticks %= lenTicks;
+        if (ticks < 0) ticks += lenTicks;
+    }
+    return true;
+}
+
+}  // namespace
+
+struct SoftwareMixer::Impl {
+    struct MixerBuses {
+        std::weak_ptr<AudioMixer> mixer;
+        AudioMixer* raw = nullptr;
+        std::vector<float> buses;  // groups × kBlockSamples
+        bool used = false;
+    };
+    std::vector<AudioSource*> sources;
+    std::vector<AudioListener*> listeners;
+    std::vector<SpatialAudioListener*> spatialListeners;
+    std::vector<MixerBuses> mixers;
+    std::vector<float> master = std::vector<float>(kBlockSamples);
+    std::vector<float> voice = std::vector<float>(kBlockSamples);
+    std::vector<AudioFilter*> filters;
+
+    MixerBuses* BusesOf(AudioMixer* m) {
+        for (auto& b : mixers)
+            if (b.raw == m && !b.mixer.expired()) return &b;
+        return nullptr;
+    }
+};
+
+SoftwareMixer::SoftwareMixer(Runtime& runtime)
+    : m_runtime(runtime), m_sink(std::make_shared<NullAudioSink>()), m_impl(std::make_unique<Impl>()) {
+    m_impl->filters.reserve(16);
+    m_hookId = runtime.Service<FrameLoop>().AddHook(FramePhase::Render, kRenderHookOrder,
+                                                     [this] { Render(m_runtime.Service<TimeState>().unscaledDeltaTime); });
+}
+
+SoftwareMixer::~SoftwareMixer() {
+    if (auto* loop = m_runtime.FindService<FrameLoop>()) loop->RemoveHook(m_hookId);
+    if (m_sink) m_sink->Flush();
+}
+
+SoftwareMixer& SoftwareMixer::Instance() { return Runtime::Get().Service<SoftwareMixer>(); }
+
+void SoftwareMixer::SetSink(std::shared_ptr<AudioSink> sink) {
+    if (m_sink) m_sink->Flush();
+    m_sink = sink ? std::move(sink) : std::make_shared<NullAudioSink>();
+}
+
+void SoftwareMixer::Render(double duration_s) {
+    if (!(duration_s > 0) || !std::isfinite(duration_s)) return;
+    // Whole frames of this duration plus what earlier frames left over.
+    m_carry += duration_s * kSampleRate;
+    // A hair of tolerance, so that 70 frames of 1/70 s make 48,000 frames
+    // and not 47,999 and a sliver.
+    const double whole = std::floor(m_carry + 1e-6);
+    m_carry -= whole;
+    auto frames = static_cast<std::int64_t>(whole);
+    while (frames > 0) {
+        const int n = int(std::min<std::int64_t>(frames, kBlockFrames));
+        RenderBlock(n);
+        frames -= n;
+    }
+    m_sink->Flush();
+}
+
+void SoftwareMixer::RenderBlock(int frames) {
+    Impl& im = *m_impl;
+    const double dt = double(frames) / kSampleRate;
+    const std::size_t samples = std::size_t(frames) * kChannels;
+
+    // Mixers' clocks and microphones move with audio time.
+    for (auto& b : im.mixers) {
+        b.used = false;
+        if (auto m = b.mixer.lock()) m->Advance(dt);
+    }
+    std::erase_if(im.mixers, [](const Impl::MixerBuses& b) { return b.mixer.expired(); });
+    if (auto* mics = m_runtime.FindService<MicrophoneState>()) mics->Advance(dt);
+
+    std::fill(im.master.begin(), im.master.begin() + std::ptrdiff_t(samples), 0.0f);
+
+    AudioListener* listener = nullptr;
+    for (auto* l : im.listeners)
+        if (l->isActiveAndEnabled()) {
+            listener = l;
+            break;
+        }
+    SpatialAudioListener* spatial = nullptr;
+    for (auto* l : im.spatialListeners)
+        if (l->isActiveAndEnabled()) {
+            spatial = l;
+            break;
+        }
+    Vector3 ears, right(1, 0, 0);
+    if (listener) {
+        ears = listener->transform()->position();
+        right = listener->transform()->right();
+    }
+
+    for (AudioSource* s : im.sources) {
+        const bool main = s->m_playing && s->clip;
+        if (!main && s->m_oneShots.empty()) continue;
+        if (s->m_paused) continue;
+        if (listenerPaused && !s->ignoreListenerPause) continue;
+
+        // Gains (see the laws above).
+        auto* spatialObj = s->gameObject()->GetComponent<SpatialAudioSource>();
+        if (spatialObj && !spatialObj->isActiveAndEnabled()) spatialObj = nullptr;
+        bool heard = listener != nullptr && !(spatialObj && !spatial);
+        Gains g;
+        if (heard) {
+            const float blend = std::clamp(s->spatialBlend, 0.0f, 1.0f);
+            float dist = 1.0f;
+            Gains pan = Balance(s->panStereo);
+            if (blend > 0) {
+                const Vector3 to = s->transform()->position() - ears;
+                const float d = to.magnitude();
+                float dg = DistanceGain(*s, d);
+                if (spatialObj && spatialObj->maxAttenuation > 0)
+                    dg = std::max(dg, std::pow(10.0f, -spatialObj->maxAttenuation / 20.0f));
+                dist = 1.0f + (dg - 1.0f) * blend;
+                const float p3 = d > 1e-6f ? Vector3::Dot(to, right) / d : 0.0f;
+                const Gains p = ConstantPower(p3);
+                pan.left += (p.left - pan.left) * blend;
+                pan.right += (p.right - pan.right) * blend;
+            }
+            float level = std::clamp(s->volume, 0.0f, 1.0f) * dist * (s->mute ? 0.0f : 1.0f);
+            if (!s->ignoreListenerVolume) level *= listenerVolume;
+            g = {level * pan.left, level * pan.right};
+        }
+
+        std::fill(im.voice.begin(), im.voice.begin() + std::ptrdiff_t(samples), 0.0f);
+        const float pitch = std::clamp(s->pitch, -3.0f, 3.0f);
+        if (main) {
+            int skip = 0;
+            if (s->m_delayLeft_s > 0) {
+                skip = int(std::min<double>(frames, std::ceil(s->m_delayLeft_s * kSampleRate - 1e-9)));
+                s->m_delayLeft_s = std::max(0.0, s->m_delayLeft_s - dt);
+            }
+            if (skip < frames) {
+                const auto step = std::llround(double(s->clip->frequency()) * pitch * 4096.0);
+                if (!MixVoice(*s->clip, s->m_ticks, step, s->loop, g, im.voice.data() + 2 * skip, frames - skip)) {
+                    s->m_playing = false;
+                    s->m_ticks = 0;
+                }
+            }
+        }
+        for (auto& o : s->m_oneShots) {
+            if (!o.clip) continue;
+            const auto step = std::llround(double(o.clip->frequency()) * pitch * 4096.0);
+            const Gains og{g.left * o.volumeScale, g.right * o.volumeScale};
+            if (!MixVoice(*o.clip, o.ticks, step, false, og, im.voice.data(), frames)) o.clip.reset();
+        }
+        std::erase_if(s->m_oneShots, [](const AudioSource::OneShot& o) { return !o.clip; });
+
+        if (!heard) continue;
+        if (!s->bypassEffects) {
+            GameObject* go = s->gameObject();
+            const int count = go->componentCount();
+            for (int i = 0; i < count; ++i)
+                if (auto* f = dynamic_cast<AudioFilter*>(go->GetComponentAt(i)); f && f->isActiveAndEnabled())
+                    f->Process(im.voice.data(), frames, kSampleRate);
+        }
+
+        AudioMixerGroup* group = s->outputAudioMixerGroup.get();
+        if (spatialObj && spatial && spatial->outputAudioMixerGroup) group = spatial->outputAudioMixerGroup.get();
+        float* target = im.master.data();
+        if (group && group->audioMixer()) {
+            Impl::MixerBuses* b = im.BusesOf(group->audioMixer());
+            if (!b) {
+                AddMixer(group->audioMixer()->shared_from_this());
+                b = im.BusesOf(group->audioMixer());
+            }
+            if (!b->used) {
+                std::fill(b->buses.begin(), b->buses.end(), 0.0f);
+                b->used = true;
+            }
+            const auto& groups = group->audioMixer()->groups();
+            std::size_t index = 0;
+            while (index < groups.size() && groups[index].get() != group) ++index;
+            target = b->buses.data() + index * kBlockSamples;
+        }
+        const float* v = im.voice.data();
+        for (std::size_t i = 0; i < samples; ++i) target[i] += v[i];
+    }
+
+    // Group buses, children (later in the list) before parents.
+    for (auto& b : im.mixers) {
+        if (!b.used) continue;
+        auto m = b.mixer.lock();
+        if (!m) continue;
+        const auto& groups = m->groups();
+        for (std::size_t gi = groups.size(); gi-- > 0;) {
+            const AudioMixerGroup* grp = groups[gi].get();
+            const float gain = grp->gain();
+            float* bus = b.buses.data() + gi * kBlockSamples;
+            float* to = im.master.data();
+            if (auto* parent = grp->parent()) {
+                std::size_t pi = 0;
+                while (pi < groups.size() && groups[pi].get() != parent) ++pi;
+                to = b.buses.data() + pi * kBlockSamples;
+            }
+            for (std::size_t i = 0; i < samples; ++i) to[i] += bus[i] * gain;
+        }
+    }
+
+    m_framesRendered += frames;
+    m_sink->Write(std::span<const float>(im.master.data(), samples));
+}
+
+void SoftwareMixer::AddSource(AudioSource* source) { m_impl->sources.push_back(source); }
+void SoftwareMixer::RemoveSource(AudioSource* source) { std::erase(m_impl->sources, source); }
+void SoftwareMixer::AddListener(AudioListener* listener) { m_impl->listeners.push_back(listener); }
+void SoftwareMixer::RemoveListener(AudioListener* listener) { std::erase(m_impl->listeners, listener); }
+void SoftwareMixer::AddSpatialListener(SpatialAudioListener* listener) {
+    m_impl->spatialListeners.push_back(listener);
+}
+void SoftwareMixer::RemoveSpatialListener(SpatialAudioListener* listener) {
+    std::erase(m_impl->spatialListeners, listener);
+}
+
+void SoftwareMixer::AddMixer(const std::shared_ptr<AudioMixer>& mixer) {
+    if (!mixer || m_impl->BusesOf(mixer.get())) return;
+    Impl::MixerBuses b;
+    b.mixer = mixer;
+    b.raw = mixer.get();
+    b.buses.assign(mixer->groups().size() * kBlockSamples, 0.0f);
+    m_impl->mixers.push_back(std::move(b));
+}
+
+}  // namespace Engine

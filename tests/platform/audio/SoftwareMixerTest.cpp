@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "AudioTestScene.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/SpatialAudioListener.h"
+#include "platform/audio/SpatialAudioSource.h"
+#include "support/RuntimeHarness.h"
+
+using namespace AudioTest;
+
+namespace {
+
+constexpr const char* kMixer = R"({
+  "groups": [{"name": "Master", "volume": 0}, {"name": "SFX", "parent": "Master", "volume": 0}],
+  "snapshots": [{"name": "Normal"}, {"name": "Quiet", "volumes": {"SFX": -20}}],
+  "exposed": [{"name": "SFXVolume", "group": "SFX"}]
+})";
+
+// A full-scale sine reads -3.01 dBFS RMS; levels below are relative to it.
+constexpr double kFullScaleSine_dB = -3.0103;
+
+struct HeardCase {
+    const char* name;
+    std::function<void(Engine::AudioSource&)> setup;
+    double level_dB;      // relative to a full-scale sine
+    double frequency_Hz;
+};
+
+}  // namespace
+
+TEST(SoftwareMixer, WhatTheListenerHearsFollowsVolumePitchDistanceAndGroups) {
+    const HeardCase cases[] = {
+        {"volume 1", [](Engine::AudioSource&) {}, 0.0, 1000},
+        {"volume 0.5", [](Engine::AudioSource& s) { s.volume = 0.5f; }, -6.02, 1000},
+        {"pitch 2", [](Engine::AudioSource& s) { s.pitch = 2.0f; }, 0.0, 2000},
+        {"3D at twice minDistance",
+         [](Engine::AudioSource& s) {
+             s.spatialBlend = 1;
+             s.minDistance = 2;
+             s.transform()->SetPosition({0, 0, 4});
+         },
+         -6.02, 1000},
+        {"3D linear half way",
+         [](Engine::AudioSource& s) {
+             s.spatialBlend = 1;
+             s.rolloffMode = Engine::AudioRolloffMode::Linear;
+             s.minDistance = 1;
+             s.maxDistance = 3;
+             s.transform()->SetPosition({0, 0, 2});
+         },
+         -6.02, 1000},
+        {"3D custom curve keyed by distance",
+         [](Engine::AudioSource& s) {
+             s.spatialBlend = 1;
+             s.rolloffMode = Engine::AudioRolloffMode::Custom;
+             s.SetCustomCurve(Engine::AudioSourceCurveType::CustomRolloff,
+                              Engine::AnimationCurve::Linear(0, 1, 10, 0));
+             s.transform()->SetPosition({0, 0, 7.5f});
+         },
+         -12.04, 1000},
+        {"spatial blend 0 ignores distance",
+         [](Engine::AudioSource& s) {
+             s.spatialBlend = 0;
+             s.transform()->SetPosition({0, 0, 40});
+         },
+         0.0, 1000},
+        {"-6 dB group parameter",
+         [](Engine::AudioSource& s) {
+             auto mixer = Engine::AudioMixer::FromJson("Scene", kMixer);
+             s.outputAudioMixerGroup = mixer->FindGroup("SFX");
+             ASSERT_TRUE(mixer->SetFloat("SFXVolume", -6.0206f));
+         },
+         -6.02, 1000},
+        {"muted", [](Engine::AudioSource& s) { s.mute = true; }, ZorvikTest::kSilence_dB, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZorvikTest::RuntimeHarness h;
+        Scene scene(h);
+        auto* s = scene.Source(Sine(1000, 1));
+        c.setup(*s);
+        h.StepFrames(60);
+        const auto left = scene.Left(0.1, 0.5);
+        const auto right = ZorvikTest::Channel(scene.sink->samples(), 2, 1, std::size_t(0.1 * kRate), 24000);
+        if (c.level_dB <= ZorvikTest::kSilence_dB) {
+            EXPECT_EQ(ZorvikTest::Peak(left), 0.0);
+            continue;
+        }
+        EXPECT_NEAR(ZorvikTest::RmsDbfs(left) - kFullScaleSine_dB, c.level_dB, 0.05);
+        EXPECT_NEAR(ZorvikTest::RmsDbfs(right) - kFullScaleSine_dB, c.level_dB, 0.05);
+        EXPECT_NEAR(ZorvikTest::StrongestFrequency(left, kRate), c.frequency_Hz, 2.0);
+    }
+}
+
+TEST(SoftwareMixer, EachFrameRendersItsDurationAtFortyEightKilohertz) {
+    ZorvikTest::RuntimeHarness h;
+    Scene scene(h);
+    // 1/60 s is 800 frames; a frame of 1/70 s is 685.71..., the fraction carried.
+    h.StepFrames(60);
+    EXPECT_EQ(scene.sink->frames(), 48000u);
+    h.StepFrames(70, 1.0 / 70);
+    EXPECT_EQ(scene.sink->frames(), 96000u);
+}
+
+TEST(SoftwareMixer, PlayPositionAdvancesByFrameTimeRatePitchHeardOrNotAndWrapsWhenLooping) {
+    ZorvikTest::RuntimeHarness h;
+    Scene scene(h);
+    // 22050 Hz: 367.5 frames of the clip per 1/60 s frame.
+    auto* looping = scene.Source(Sine(440, 0.1, 22050));  // 2205 frames
+    auto* muted = scene.Source(Sine(440, 10, 22050));
+    muted->mute = true;
+    auto* far = scene.Source(Sine(440, 10, 22050), {0, 0, 1e6f});
+    far->spatialBlend = 1;
+    auto* fast = scene.Source(Sine(440, 10, 22050));
+    fast->pitch = 1.5f;
+    auto* once = scene.Source(Sine(440, 0.1, 22050));
+    once->loop = false;
+
+    h.StepFrames(2);
+    EXPECT_EQ(looping->timeSamples(), 735);
+    EXPECT_EQ(muted->timeSamples(), 735);
+    EXPECT_EQ(far->timeSamples(), 735);
+    EXPECT_EQ(fast->timeSamples(), 1102);  // 1102.5
+    h.StepFrames(4);                        // 6 frames: 2205 = the whole clip
+    EXPECT_EQ(looping->timeSamples(), 0);
+    EXPECT_FALSE(once->isPlaying());
+    EXPECT_EQ(once->timeSamples(), 0);
+    h.StepFrames(1);
+    EXPECT_EQ(looping->timeSamples(), 367);  // 367.5, wrapped
+    EXPECT_TRUE(looping->isPlaying());
+}
+
+TEST(SoftwareMixer, ASnapshotTransitionArrivesAfterItsTime) {
+    ZorvikTest::RuntimeHarness h;
+    Scene scene(h);
+    auto mixer = Engine::AudioMixer::FromJson("Scene", kMixer);
+    ASSERT_TRUE(mixer);
+    auto* s = scene.Source(Sine(1000, 1));
+    s->outputAudioMixerGroup = mixer->FindGroup("SFX");
+    h.StepFrames(6);
+    mixer->FindSnapshot("Quiet")->TransitionTo(1.0f);
+    h.StepFrames(30);
+    EXPECT_NEAR(mixer->FindGroup("SFX")->volume_dB(), -10.0f, 0.01f);
+    h.StepFrames(29);
+    EXPECT_GT(mixer->FindGroup("SFX")->volume_dB(), -20.0f);
+    EXPECT_TRUE(mixer->inTransition());
+    h.StepFrames(1);
+    EXPECT_FLOAT_EQ(mixer->FindGroup("SFX")->volume_dB(), -20.0f);
+    EXPECT_FALSE(mixer->inTransition());
+    float exposed = 0;
+    ASSERT_TRUE(mixer->GetFloat("SFXVolume", exposed));
+    EXPECT_FLOAT_EQ(exposed, -20.0f);
+    h.StepFrames(30);
+    EXPECT_NEAR(ZorvikTest::RmsDbfs(scene.Left(1.2, 0.3)) - kFullScaleSine_dB, -20.0, 0.05);
+    EXPECT_EQ(mixer->currentSnapshot()->name(), "Quiet");
+}
+
+TEST(SoftwareMixer, TwoRunsGiveTheSameBytes) {
+    auto run = [] {
+        ZorvikTest::RuntimeHarness h;
+        Scene scene(h);
+        scene.ears->transform()->SetEulerAngles({0, 30, 0});
+        for (int i = 0; i < 8; ++i) {
+            auto* s = scene.Source(Sine(200 + 110 * i, 0.37 + 0.1 * i), {float(i) - 4, 0, float(i % 3) + 1});
+            s->spatialBlend = i % 2 ? 1.0f : 0.4f;
+            s->pitch = 0.8f + 0.07f * float(i);
+        }
+        h.StepFrames(90, 1.0 / 61);
+        return scene.sink->samples();
+    };
+    const auto a = run();
+    const auto b = run();
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+    EXPECT_GT(ZorvikTest::Peak(a), 0.1);
+}
+
+TEST(SoftwareMixer, ThreeDimensionalSourcesPanTowardTheirSide) {
+    ZorvikTest::RuntimeHarness h;
+    Scene scene(h);
+    auto* s = scene.Source(Sine(1000, 1), {3, 0, 0});
+    s->spatialBlend = 1;
+    s->minDistance = 5;
+    h.StepFrames(30);
+    const auto left = scene.Left(0.1, 0.3);
+    const auto right = ZorvikTest::Channel(scene.sink->samples(), 2, 1, 4800, 14400);
+    EXPECT_EQ(ZorvikTest::Peak(left) < 1e-6, true);
+    // Hard right: the whole power in one ear, +3 dB.
+    EXPECT_NEAR(ZorvikTest::RmsDbfs(right) - kFullScaleSine_dB, 3.01, 0.05);
+}
+
+TEST(SoftwareMixer, NothingIsHeardWithoutAnEnabledListenerButSourcesAdvance) {
+    ZorvikTest::RuntimeHarness h;
+    Scene scene(h);
+    auto* s = scene.Source(Sine(1000, 1));
+    scene.ears->GetComponent<Engine::AudioListener>()->SetEnabled(false);
+    h.StepFrames(6);
+    EXPECT_EQ(ZorvikTest::Peak(scene.sink->samples()), 0.0);
+    EXPECT_EQ(s->timeSamples(), 4800);
+    scene.ears->GetComponent<Engine::AudioListener>()->SetEnabled(true);
+    h.StepFrames(6);
+    EXPECT_GT(ZorvikTest::Peak(scene.Left(0.1, 0.1)), 0.9);
+}
+
+TEST(SoftwareMixer, SpatialisedSourcesPlayThroughTheSpatialListenerOnly) {
+    ZorvikTest::RuntimeHarness h;
+    Scene scene(h);
+    auto mixer = Engine::AudioMixer::FromJson("Scene", kMixer);
+    auto* spatial = scene.ears->AddComponent<Engine::SpatialAudioListener>();
+    spatial->outputAudioMixerGroup = mixer->FindGroup("SFX");
+    ASSERT_TRUE(mixer->SetFloat("SFXVolume", -6.0206f));
+    auto* s = scene.Source(Sine(1000, 1));
+    s->gameObject()->AddComponent<Engine::SpatialAudioSource>();
+    h.StepFrames(12);
+    EXPECT_NEAR(ZorvikTest::RmsDbfs(scene.Left(0.05, 0.1)) - kFullScaleSine_dB, -6.02, 0.05);
+    spatial->SetEnabled(false);
+    scene.sink->Clear();
+    h.StepFrames(6);
+    EXPECT_EQ(ZorvikTest::Peak(scene.sink->samples()), 0.0);
+}
+
+TEST(SoftwareMixer, OneShotsPlayOnceBesideTheClipAndStopEndsThem) {
+    ZorvikTest::RuntimeHarness h;
+    Scene scene(h);
+    auto* s = scene.Source(Sine(1000, 1), {}, /*play=*/false);
+    s->PlayOneShot(Sine(500, 0.1), 0.5f);
+    EXPECT_TRUE(s->isPlaying());
+    h.StepFrames(3);
+    EXPECT_NEAR(ZorvikTest::StrongestFrequency(scene.Left(0.0, 0.05), kRate), 500, 3);
+    EXPECT_NEAR(ZorvikTest::RmsDbfs(scene.Left(0.01, 0.05)) - kFullScaleSine_dB, -6.02, 0.1);
+    EXPECT_EQ(s->timeSamples(), 0);
+    h.StepFrames(4);
+    EXPECT_FALSE(s->isPlaying());
+    s->PlayOneShot(Sine(500, 1), 1.0f);
+    s->Stop();
+    EXPECT_FALSE(s->isPlaying());
+}
