@@ -32,6 +32,7 @@
 #include "platform/engine/Transform.h"
 #include "storage/DBPrefs.h"
 #include "storage/Database.h"
+#include "support/AudioMeasure.h"
 #include "support/RuntimeHarness.h"
 #include "voice/NetVoiceReceive.h"
 
@@ -53,12 +54,9 @@ std::shared_ptr<Engine::AudioClip> Tone(float hz, float seconds = 1.0f) {
 // The loudest sample of one channel (0 left, 1 right) in [from_s, to_s) of
 // what the sink got since `origin` frames.
 float Peak(const Engine::BufferAudioSink& sink, std::size_t origin, int channel, double from_s, double to_s) {
-    const auto& s = sink.samples();
-    const std::size_t a = origin + static_cast<std::size_t>(from_s * kRate);
-    const std::size_t b = std::min(sink.frames(), origin + static_cast<std::size_t>(to_s * kRate));
-    float peak = 0;
-    for (std::size_t f = a; f < b; ++f) peak = std::max(peak, std::fabs(s[f * 2 + static_cast<std::size_t>(channel)]));
-    return peak;
+    const std::size_t start = origin + static_cast<std::size_t>(from_s * kRate);
+    const auto frames = static_cast<std::size_t>((to_s - from_s) * kRate);
+    return static_cast<float>(ZorvikTest::Peak(ZorvikTest::Channel(sink.samples(), 2, channel, start, frames)));
 }
 
 // The FadedOut events the scene's mixer sends, with their time.
