@@ -330,3 +330,63 @@ TEST(ZorvikMixer, TheSlooshParameterIsScaledByTheSfxMultiplierOnlyInAnExperience
 }
 
 }  // namespace
+
+namespace {
+
+// The group state outlives the scene's mixer: a change made in a group is
+// replaced by the level noted when the group began.
+TEST(ZorvikMixer, LeavingAGroupRestoresTheSfxLevelNotedWhenItBegan) {
+    MixerScene s;
+    s.Load({}, {});
+    s.ProfileLoaded();
+    s.mixer->SetSfxVolume(70, true);
+    s.h.StepFrames(1);
+    Zorvik::AudioSystem* audio = Zorvik::AudioSystem::instance();
+    EXPECT_FALSE(audio->inGroupSession);
+    s.mixer->debugTestSession = true;  // as with a second member
+    s.h.StepFrames(1);
+    EXPECT_TRUE(audio->inGroupSession);
+    EXPECT_EQ(audio->cachedSoloSessionVol, 70.0f);
+    s.mixer->SetSfxVolume(20, true);
+    s.h.StepFrames(1);
+    EXPECT_EQ(s.mixer->finalSFXVolumeMultiplier(), 0.2f) << "the change applies while in the group";
+    s.mixer->debugTestSession = false;
+    s.h.StepFrames(1);
+    EXPECT_FALSE(audio->inGroupSession);
+    EXPECT_EQ(s.mixer->finalSFXVolumeMultiplier(), 0.7f);
+    EXPECT_EQ(Zorvik::DBPrefs::GetFloat(ZorvikMixer::sfxVolumeKey, -1), 70.0f) << "and is stored";
+}
+
+TEST(ZorvikMixer, TheVoiceWalksDropDestroyedReceiversAndTheArVoiceMultiplierAlwaysReapplies) {
+    MixerScene s;
+    std::vector<Zorvik::NetVoiceReceive*> receivers;
+    s.Load(
+        [&](Engine::GameObject* audio) {
+            for (const char* name : {"Ada", "Bea", "Cal"}) {
+                auto* voice = Engine::GameObject::Create(name, audio->transform());
+                auto* r = voice->AddComponent<Zorvik::NetVoiceReceive>();
+                r->m_audioSource = voice->AddComponent<Engine::AudioSource>();
+                receivers.push_back(r);
+            }
+        },
+        {});
+    for (auto* r : receivers)
+        if (!s.mixer->CheckIfNetVoiceIsInList(r)) s.mixer->AddNetVoiceRecieve(r);
+    Engine::Object::DestroyImmediate(receivers[1]->gameObject());
+    s.mixer->SetVoipVolume(50);
+    EXPECT_EQ(s.mixer->netVoiceReceives.size(), 2u) << "the destroyed one is dropped, silently";
+    s.h.StepSeconds(1);
+    EXPECT_FLOAT_EQ(receivers[0]->audioSourceVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(receivers[2]->audioSourceVolume(), 0.5f);
+
+    receivers[0]->m_audioSource->volume = 0.9f;  // someone else wrote the source
+    s.mixer->SetArVOIPVolumeMultiplier(1.0f);
+    EXPECT_FLOAT_EQ(receivers[0]->m_audioSource->volume, 0.5f) << "an equal multiplier still re-applies";
+    s.mixer->SetArVOIPVolumeMultiplier(0.5f);
+    EXPECT_FLOAT_EQ(receivers[2]->m_audioSource->volume, 0.25f);
+    s.mixer->RemoveNetVoiceRecieve(receivers[0]);
+    EXPECT_FALSE(s.mixer->CheckIfNetVoiceIsInList(receivers[0]));
+    s.h.ExpectNoErrors();
+}
+
+}  // namespace
