@@ -390,3 +390,19 @@ TEST(ZorvikMixer, TheVoiceWalksDropDestroyedReceiversAndTheArVoiceMultiplierAlwa
 }
 
 }  // namespace
+
+namespace {
+
+// After the first experience the profile is there when the next scene's mixer
+// wakes: the hub hands it over at once and the placement runs from the wake.
+TEST(ZorvikMixer, AProfileLoadedBeforeTheSceneIsAppliedWhenTheMixerWakes) {
+    MixerScene s;
+    s.ProfileLoaded();
+    s.Load({}, {});
+    EXPECT_EQ(Zorvik::DBPrefs::GetFloat(ZorvikMixer::commsVolumeKey, -1), 100.0f) << "applied inside the wake";
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.mixer->spatializerPositioned; }, 10));
+    EXPECT_EQ(s.Listener()->position(), Engine::Vector3(3, 0, 4));
+    s.h.ExpectNoErrors();
+}
+
+}  // namespace

@@ -65,11 +65,20 @@ TEST(SplashFlow, TheIdentIsHeardAndTheFirstExperiencesMixerPlacesTheListener) {
     ASSERT_TRUE(Zorvik::ZorvikMixer::exists());
     Zorvik::ZorvikMixer* mixer = Zorvik::ZorvikMixer::instance();
     EXPECT_EQ(mixer->gameObject()->scene().name(), "Library");
+    EXPECT_TRUE(mixer->mixer) << "the scene's engine mixer with its exposed parameters";
+    EXPECT_TRUE(mixer->voipGroup);
     EXPECT_FALSE(mixer->spatializerPositioned) << "not before the profile";
     Zorvik::ObjectSync::Publish(Zorvik::Profile::Loaded(std::string("AAAA1111")));
     ASSERT_TRUE(h.RunUntil([&] { return mixer->spatializerPositioned; }, 10));
     EXPECT_TRUE(Zorvik::AudioSystem::instance()->spatializer);
     EXPECT_EQ(Zorvik::AudioSystem::instance()->AudioState(), Zorvik::AudioLifeCycleStates::Default);
+    // The library has no scene centre: the listener goes to the mixer's root, said once.
+    EXPECT_EQ(h.LogCount("ZorvikMixer: the scene has no \"SceneData\" centre; the listener is placed at /Audio",
+                         Engine::LogType::Warning),
+              1);
+    h.ExpectNotLogged(
+        "ZorvikMixer: no sub-scene loader in this scene; its audio is ready once the audio system exists",
+        Engine::LogType::Warning);
     h.ExpectNoErrors();
 }
 
