@@ -1,7 +1,13 @@
 #include "audio/AudioSystem.h"
 
+#include "audio/DTSAudioSpatializer.h"
+#include "audio/ZorvikAudioListener.h"
+#include "experiences/ExperienceEvents.h"
+#include "foundation/EventHandlers.h"
 #include "platform/engine/ComponentRegistry.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "recording/OrbiqAutoLoader.h"
 #include "voice/DetectHeadphones.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::AudioSystem, "Zorvik.AudioSystem");
@@ -9,12 +15,85 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::AudioSystem, "Zorvik.AudioSystem");
 namespace Zorvik {
 
 void AudioSystem::Wake() {
+    LoadSpatializerListener();
+    // Under the pre-boot it is kept already; a root object is moved to the kept scene.
+    if (!transform()->parent()) Engine::Object::DontDestroyOnLoad(gameObject());
     Singleton<AudioSystem>::Wake();
+    if (instance() != this) return;
     DetectHeadphones::Class();
+    EventHandlers::Add(MakeHandler(this, &AudioSystem::OnPreLoadExperience));
+    EventHandlers::Add(MakeHandler(this, &AudioSystem::OnAudioLifeCycleEvent));
+    EventHandlers::Add(MakeHandler(this, &AudioSystem::OnPostLoadExperience));
+    m_handlersAdded = true;
 }
 
-void AudioSystem::Start() {
-    if (!spatializer) spatializer = Engine::GameObject::Create("Spatializer", transform());
+void AudioSystem::Teardown() {
+    Singleton<AudioSystem>::Teardown();
+    // The app keeps it to the end; a runtime torn down in a test must not
+    // call into it afterwards.
+    if (!m_handlersAdded) return;
+    m_handlersAdded = false;
+    EventHandlers::Remove(MakeHandler(this, &AudioSystem::OnPreLoadExperience));
+    EventHandlers::Remove(MakeHandler(this, &AudioSystem::OnAudioLifeCycleEvent));
+    EventHandlers::Remove(MakeHandler(this, &AudioSystem::OnPostLoadExperience));
+}
+
+void AudioSystem::LoadSpatializerListener() {
+    spatializer = std::make_unique<DTSAudioSpatializer>();
+    spatializer->Initialise(transform(), _mixerGroup);
+}
+
+void AudioSystem::SetTrackedTransform(Engine::Transform* value) {
+    _trackedTransform = Engine::Ref<Engine::Transform>(value);
+    if (spatializer) spatializer->Track(value);
+}
+
+void AudioSystem::SetOutputMixerGroup(std::shared_ptr<Engine::AudioMixerGroup> value) {
+    _mixerGroup = value;
+    if (spatializer) spatializer->SetAudioMixerGroup(std::move(value));
+}
+
+void AudioSystem::UpdateSpatializerPosition(const Engine::Vector3& pos) {
+    if (spatializer) spatializer->Reposition(pos);
+}
+
+void AudioSystem::OnPreLoadExperience(const void*, PreLoadExperience&) {
+    if (OrbiqAutoLoader::exists()) {
+        const OrbiqAutoLoader* cast = OrbiqAutoLoader::instance();
+        // The welcome cast switches its later destinations under its own control.
+        if (cast->isPlaying && !cast->skipping && cast->firstCastDestinationLoaded && !cast->loadingFromCast) return;
+    }
+    _audioState = AudioLifeCycleStates::FadingOut;
+    AudioSystemLifeCycleEvent e(AudioLifeCycleStates::FadingOut);
+    EventHandlers::Send(this, e);
+}
+
+void AudioSystem::OnPostLoadExperience(const void*, PostLoadExperience&) {
+    AudioSystemLifeCycleEvent e(AudioLifeCycleStates::Default);
+    EventHandlers::Send(this, e);
+}
+
+void AudioSystem::OnAudioLifeCycleEvent(const void*, AudioSystemLifeCycleEvent& e) {
+    if (e.AudioState == AudioLifeCycleStates::Default || e.AudioState == AudioLifeCycleStates::FadedOut)
+        _audioState = e.AudioState;
+    if (spatializer) spatializer->OnStateUpdated(e.AudioState);
+}
+
+void AudioSystem::OnViewModeChanged() { StartCoroutine(WaitForSpatialiserParentChange()); }
+
+Engine::Coroutine AudioSystem::WaitForSpatialiserParentChange() {
+    co_await Engine::WaitForEndOfFrame();
+    for (ZorvikAudioListener* listener : Engine::Object::FindObjectsOfType<ZorvikAudioListener>()) {
+        if (!listener->gameObject()->activeInHierarchy()) continue;
+        SetTrackedTransform(listener->transform());
+        co_return;
+    }
+    co_await Engine::NextFrame();
+}
+
+void AudioSystem::Update() {
+    // A tracked transform that has been destroyed counts as not set.
+    if (Engine::Transform* tracked = _trackedTransform.get(); tracked && spatializer) spatializer->Track(tracked);
 }
 
 }  // namespace Zorvik

@@ -1,7 +1,13 @@
 #include "experiences/FeatureComponents.h"
 
 #include "audio/AudioSystem.h"
+#include "audio/GetDTSSpatialParamsMultiplier.h"
+#include "audio/SceneSpatialParams.h"
+#include "audio/SpatialParams.h"
+#include "audio/Stub_TBE.h"
+#include "audio/ZorvikAudioClip.h"
 #include "audio/ZorvikAudioListener.h"
+#include "audio/ZorvikAudioSequenceContainer.h"
 #include "audio/ZorvikMixer.h"
 #include "avatar/assembly/AvatarCustomizationDatabase.h"
 #include "avatar/assembly/ChangeClothes.h"
@@ -28,6 +34,7 @@
 #include "ui/GazeInputModule.h"
 #include "ui/Notifications.h"
 #include "ui/ZorvikSpeech.h"
+#include "voice/NetVoiceReceive.h"
 
 // Each type is registered by the macro in its own .cpp.
 #define ZORVIK_FEATURES_COMPONENTS(X)      \
@@ -42,19 +49,28 @@
     X(Zorvik::Experience)                  \
     X(Zorvik::ExperienceLibrary)           \
     X(Zorvik::Friends)                     \
+    X(Zorvik::GetDTSSpatialParamsMultiplier) \
     X(Zorvik::GazeInputModule)             \
     X(Zorvik::MessageHandler)              \
     X(Zorvik::MiniMenu)                    \
     X(Zorvik::MovieStreams)                \
     X(Zorvik::MultiSceneLite)              \
+    X(Zorvik::NetVoiceReceive)             \
     X(Zorvik::Notifications)               \
     X(Zorvik::OnboardingDirector)          \
     X(Zorvik::OrbiqAutoLoader)             \
     X(Zorvik::ProfilerLite)                \
     X(Zorvik::SceneDefinition)             \
+    X(Zorvik::SceneSpatialParams)          \
     X(Zorvik::Session)                     \
+    X(Zorvik::SpatialParams)               \
+    X(Zorvik::Stub_TBE_Initialise)         \
+    X(Zorvik::Stub_TBE_InitialiseRoomModelling) \
+    X(Zorvik::Stub_TBE_SourceControl)      \
     X(Zorvik::SystemMenu)                  \
+    X(Zorvik::ZorvikAudioClip)             \
     X(Zorvik::ZorvikAudioListener)         \
+    X(Zorvik::ZorvikAudioSequenceContainer) \
     X(Zorvik::ZorvikMixer)                 \
     X(Zorvik::ZorvikSpeech)
 

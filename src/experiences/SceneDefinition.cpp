@@ -7,7 +7,8 @@
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::SceneDefinition, "Zorvik.SceneDefinition",
                           Engine::Field("defaultSpawnPoint", &Zorvik::SceneDefinition::defaultSpawnPoint),
-                          Engine::Field("spawnPoints", &Zorvik::SceneDefinition::spawnPoints));
+                          Engine::Field("spawnPoints", &Zorvik::SceneDefinition::spawnPoints),
+                          Engine::Field("centreOfScene", &Zorvik::SceneDefinition::centreOfScene));
 
 namespace Zorvik {
 

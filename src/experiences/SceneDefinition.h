@@ -9,6 +9,8 @@
 
 #include "experiences/SpawnDefinition.h"
 #include "foundation/BaseComponent.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Transform.h"
 
 namespace Zorvik {
 
@@ -18,6 +20,9 @@ public:
 
     std::int32_t defaultSpawnPoint = 0;
     std::vector<SpawnDefinition> spawnPoints;
+    // The centre of the scene; the scene's mixer first places the audio
+    // listener there.
+    Engine::Ref<Engine::Transform> centreOfScene;
 
     // The scene definition on the active object named "SceneData", or null.
     static SceneDefinition* Find();

@@ -7,6 +7,7 @@
 #include "foundation/DialogBoxParams.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/StrongRandom.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
@@ -18,7 +19,8 @@
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::SystemMenu, "Zorvik.SystemMenu",
                           Engine::Field("m_menuBall", &Zorvik::SystemMenu::m_menuBall),
-                          Engine::Field("m_menuController", &Zorvik::SystemMenu::m_menuController));
+                          Engine::Field("m_menuController", &Zorvik::SystemMenu::m_menuController),
+                          Engine::Field("singleShotSound", &Zorvik::SystemMenu::singleShotSound));
 
 namespace Zorvik {
 

@@ -26,8 +26,9 @@
 #include "platform/engine/Ref.h"
 
 namespace Engine {
+class AudioSource;
 class Runtime;
-}
+}  // namespace Engine
 
 namespace Zorvik {
 
@@ -39,6 +40,9 @@ public:
     // Scene data: the ball and the menu controller's object.
     Engine::Ref<Engine::GameObject> m_menuBall;
     Engine::Ref<Engine::GameObject> m_menuController;
+    // Scene data: the engine source of one-shot interface sounds; the scene
+    // mixer counts it as playing sound during a scene fade-out.
+    Engine::Ref<Engine::AudioSource> singleShotSound;
 
     // True while the user has set the busy state.
     static bool IsBusy() { return Class().busy; }

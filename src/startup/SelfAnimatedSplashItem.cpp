@@ -6,7 +6,9 @@ bool SelfAnimatedSplashItem::isRunning() const { return splashIsRunning || Ident
 
 Engine::Coroutine SelfAnimatedSplashItem::PlayIdent() {
     if (!identAudio) co_return;
+    // An enabled source plays on awake; one that does not is started.
     identAudio->SetEnabled(true);
+    if (!identAudio->isPlaying()) identAudio->Play();
     co_await Engine::NextFrame();
 }
 

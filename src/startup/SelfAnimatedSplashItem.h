@@ -3,14 +3,15 @@
 // counts as running until the sound has finished too.
 
 #include "platform/engine/Ref.h"
-#include "startup/SplashAudioSource.h"
+#include "platform/audio/AudioSource.h"
 #include "startup/SplashItem.h"
 
 namespace Zorvik {
 
 class SelfAnimatedSplashItem : public SplashItem {
 public:
-    Engine::Ref<SplashAudioSource> identAudio;
+    // The ident sound: an engine source with its clip, played when the item runs.
+    Engine::Ref<Engine::AudioSource> identAudio;
     float fadeDuration = 0.5f;
 
     bool isRunning() const override;

@@ -15,7 +15,6 @@
 #include "startup/LozengeLogo.h"
 #include "startup/Preboot.h"
 #include "startup/ProductInit.h"
-#include "startup/SplashAudioSource.h"
 #include "startup/SplashBuildInfo.h"
 #include "startup/SplashSpriteRenderer.h"
 #include "startup/SplashTimeline.h"
@@ -40,7 +39,6 @@
     X(Zorvik::LozengeLogo)               \
     X(Zorvik::Preboot)                   \
     X(Zorvik::ProductInit)               \
-    X(Zorvik::SplashAudioSource)         \
     X(Zorvik::SplashBuildInfo)           \
     X(Zorvik::SplashSpriteRenderer)      \
     X(Zorvik::SplashTimeline)            \

@@ -7,10 +7,16 @@
 #include <utility>
 #include <vector>
 
+#include "audio/AudioSystem.h"
+#include "audio/ZorvikMixer.h"
 #include "backend/Analytics.h"
+#include "backend/Profile.h"
+#include "foundation/ObjectSync.h"
 #include "backend/IAnalyticsProvider.h"
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/MultiSceneLite.h"
+#include "platform/audio/BufferAudioSink.h"
+#include "platform/audio/SoftwareMixer.h"
 #include "platform/engine/DeviceDescription.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
@@ -21,6 +27,7 @@
 #include "startup/FirebaseServicesCheck.h"
 #include "startup/Preboot.h"
 #include "startup/TimelineSplashItem.h"
+#include "support/AudioMeasure.h"
 #include "support/RuntimeHarness.h"
 #include "xr/XRSystemControl.h"
 
@@ -42,6 +49,36 @@ TEST(SplashFlow, FirstSceneRunsTheSplashAndActivatesTheLibrary) {
     EXPECT_FALSE(Engine::GameObject::Find("Boot")) << "the boot object is gone after its frame";
     EXPECT_TRUE(Engine::GameObject::Find("/__PREBOOT__"));
     EXPECT_TRUE(Engine::GameObject::Find("/__SYSTEM__/SystemGlobals"));
+    h.ExpectNoErrors();
+}
+
+// What the ear gets on the way in: the splash's ident, then the first
+// experience's mixer places the renderer's listener once the profile is there.
+TEST(SplashFlow, TheIdentIsHeardAndTheFirstExperiencesMixerPlacesTheListener) {
+    ZorvikTest::RuntimeHarness h;
+    auto sink = std::make_shared<Engine::BufferAudioSink>();
+    Engine::SoftwareMixer::Instance().SetSink(sink);
+    Engine::SceneManager::LoadScene("Main");
+    ASSERT_TRUE(h.RunUntil([] { return Zorvik::Boot::isBooted(); }, 60 * 10));
+    EXPECT_GT(ZorvikTest::Peak(sink->samples()), 0.05) << "the ident sound of the logo";
+
+    ASSERT_TRUE(Zorvik::ZorvikMixer::exists());
+    Zorvik::ZorvikMixer* mixer = Zorvik::ZorvikMixer::instance();
+    EXPECT_EQ(mixer->gameObject()->scene().name(), "Library");
+    EXPECT_TRUE(mixer->mixer) << "the scene's engine mixer with its exposed parameters";
+    EXPECT_TRUE(mixer->voipGroup);
+    EXPECT_FALSE(mixer->spatializerPositioned) << "not before the profile";
+    Zorvik::ObjectSync::Publish(Zorvik::Profile::Loaded(std::string("AAAA1111")));
+    ASSERT_TRUE(h.RunUntil([&] { return mixer->spatializerPositioned; }, 10));
+    EXPECT_TRUE(Zorvik::AudioSystem::instance()->spatializer);
+    EXPECT_EQ(Zorvik::AudioSystem::instance()->AudioState(), Zorvik::AudioLifeCycleStates::Default);
+    // The library has no scene centre: the listener goes to the mixer's root, said once.
+    EXPECT_EQ(h.LogCount("ZorvikMixer: the scene has no \"SceneData\" centre; the listener is placed at /Audio",
+                         Engine::LogType::Warning),
+              1);
+    h.ExpectNotLogged(
+        "ZorvikMixer: no sub-scene loader in this scene; its audio is ready once the audio system exists",
+        Engine::LogType::Warning);
     h.ExpectNoErrors();
 }
 

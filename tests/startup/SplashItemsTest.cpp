@@ -12,7 +12,8 @@
 #include "startup/ImageLogo.h"
 #include "startup/LogoOverlay.h"
 #include "startup/LozengeLogo.h"
-#include "startup/SplashAudioSource.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "startup/SplashSpriteRenderer.h"
 #include "startup/SplashTimeline.h"
 #include "startup/TimelineSplashItem.h"
@@ -123,9 +124,9 @@ TEST(SplashItems, ImageLogoHoldsUntilALongIdentSoundEnds) {
         go = Engine::GameObject::Create("Logo");
         logo = go->AddComponent<ImageLogo>();
         auto* image = Engine::GameObject::Create("Image", go->transform())->AddComponent<SplashSpriteRenderer>();
-        auto* ident = Engine::GameObject::Create("Ident", go->transform())->AddComponent<Zorvik::SplashAudioSource>();
+        auto* ident = Engine::GameObject::Create("Ident", go->transform())->AddComponent<Engine::AudioSource>();
         ident->SetEnabled(false);
-        ident->clipLength_s = 4.0;
+        ident->clip = Engine::AudioClip::Create("Ident", 4 * 48000, 1, 48000, false);
         logo->image = image;
         logo->identAudio = ident;
         logo->fadeDuration = 0.5f;
