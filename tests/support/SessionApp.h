@@ -2,9 +2,11 @@
 // A signed-in app on a relay on loopback, for session tests between several
 // runtimes: the backend client signed in at the stand-in with a profile name,
 // the relay client, the notification queue, the session registry, the object
-// layer on its local session, the session connector, the friends list and the
-// experience registry in "Lounge". Everything lives across scene loads, since
-// a join loads the host's experience.
+// layer on its local session (placed from the app's own "System/NetObjects",
+// with its avatar spawner and avatar template, plus a prop template), the
+// session connector, the friends list and the experience registry in
+// "Lounge". Everything lives across scene loads, since a join loads the
+// host's experience.
 //
 //   class MyTest : public ZorvikTest::SessionAppsTest {};
 //   TEST_F(MyTest, X) {
@@ -25,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "avatar/assembly/ChangeClothes.h"
+#include "avatar/live/AvatarSpawner.h"
 #include "backend/ProfileTestApp.h"
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/ExperienceWorld.h"
@@ -41,6 +44,8 @@
 #include "net/sessions/SessionConnector.h"
 #include "people/Friends.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Instantiate.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Object.h"
 #include "support/RelayPeer.h"
 #include "ui/Notifications.h"
@@ -50,8 +55,6 @@ namespace ZorvikTest {
 struct SessionAppOptions {
     // Profile fields beyond the name (for example finished onboarding).
     nlohmann::json profile = nlohmann::json::object();
-    // A local avatar behaviour, as a launch needs.
-    bool avatar = false;
 };
 
 namespace detail {
@@ -99,15 +102,15 @@ public:
                 auto* sessions = Engine::GameObject::Create("Sessions");
                 Engine::Object::DontDestroyOnLoad(sessions);
                 sessions->AddComponent<Zorvik::NetSessions>();
-                layer = sessions->AddComponent<Zorvik::NetObjects>();
+                auto* objects = Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/NetObjects"));
+                Engine::Object::DontDestroyOnLoad(objects);
+                layer = objects->GetComponent<Zorvik::NetObjects>();
+                spawner = objects->GetComponent<Zorvik::AvatarSpawner>();
+                prop = Engine::Template::FromJson(
+                    {{"name", "Prop"}, {"components", nlohmann::json::array({{{"type", "Zorvik.NetIdentity"}}})}});
+                layer->m_networkPrefabs.push_back(prop);
                 connector = sessions->AddComponent<Zorvik::SessionConnector>();
                 friends = sessions->AddComponent<Zorvik::Friends>();
-                if (m_options.avatar) {
-                    auto* avatar = Engine::GameObject::Create("Avatar");
-                    Engine::Object::DontDestroyOnLoad(avatar);
-                    Zorvik::NetBehaviourAvatar::SetLocalInstance(avatar->AddComponent<Zorvik::NetBehaviourAvatar>());
-                    avatar->AddComponent<Zorvik::ChangeClothes>();
-                }
             });
         });
         Do([&] {
@@ -150,6 +153,9 @@ public:
     std::string account;
     Zorvik::ExperienceLibrary* library = nullptr;
     Zorvik::NetObjects* layer = nullptr;
+    Zorvik::AvatarSpawner* spawner = nullptr;
+    // A networked template beside the avatar (index 1 of the layer's templates).
+    std::shared_ptr<Engine::Template> prop;
     Zorvik::SessionConnector* connector = nullptr;
     Zorvik::Friends* friends = nullptr;
 
