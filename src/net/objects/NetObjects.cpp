@@ -915,7 +915,10 @@ void NetObjects::KickInactiveMembers() {
             }
         }
     }
-    for (ClientGUID* client : kick) session->ForceClientLeave(client, NetSession::ForceLeaveReason::Error);
+    for (ClientGUID* client : kick) {
+        Engine::Debug::Log("Kicked inactive member " + client->ToString());
+        session->ForceClientLeave(client, NetSession::ForceLeaveReason::Error);
+    }
     if (inactive.empty())
         badMemberKickTimeouts.reset();
     else

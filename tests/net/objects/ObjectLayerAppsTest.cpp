@@ -63,6 +63,8 @@ protected:
         for (SessionApp* app : all) {
             backend.SetDocument("/user/" + app->account + "/features", R"({"features":["Spectate"]})");
             app->Do([] {
+                // Watched by permission, also once another member hosts.
+                NetSessions::spectateFlags(NetSessions::AllowSpectate | NetSessions::PermissionSpectate);
                 auto* features = Engine::GameObject::Create("Features");
                 Engine::Object::DontDestroyOnLoad(features);
                 features->AddComponent<Features>()->enabledFeatures = std::set<Feature>{Feature::Spectate};
@@ -70,8 +72,6 @@ protected:
             });
         }
         a->Do([&] {
-            // Watched by permission.
-            NetSessions::spectateFlags(NetSessions::AllowSpectate | NetSessions::PermissionSpectate);
             EXPECT_TRUE(a->library->Load("Hall"));
             return 0;
         });
@@ -407,17 +407,21 @@ TEST_F(ObjectLayerAppsTest, ASilentMemberIsKickedOnTheMonotonicClockAndAForeignL
     }
     ASSERT_TRUE(MemberOf(*a, *a, *b));
 
-    // Silent from now: kicked at the first tick past 20 s after the first tick that found it quiet.
+    // Silent from now: the last signal was 2 s ago; the first tick past that
+    // finds Bea quiet and gives her 20 s; the first tick past those kicks her.
     const double quiet = a->Do([] { return Engine::Time::realtimeSinceStartup(); });
+    const std::string kickLine = "Kicked inactive member " + a->Do([&] { return SessionApp::Id(*b)->ToString(); });
     double kicked = 0;
     ASSERT_TRUE(Run([&] {
-        if (MemberOf(*a, *a, *b)) return false;
-        kicked = a->Do([] { return Engine::Time::realtimeSinceStartup(); });
-        return true;
+        return a->Do([&] {
+            if (!a->h.LogContains(kickLine)) return false;
+            kicked = Engine::Time::realtimeSinceStartup();
+            return true;
+        });
     }, 60 * 40));
-    // Active until 2 s after the last signal, then found quiet at a tick, then 20 s.
-    EXPECT_GT(kicked - quiet, 22.0);
-    EXPECT_LT(kicked - quiet, 23.5);
+    EXPECT_GT(kicked - quiet, 20.0);
+    EXPECT_LE(kicked - quiet, 21.0 + 2 * ZorvikTest::RuntimeHarness::kFrame);
+    ASSERT_TRUE(Run([&] { return !MemberOf(*a, *a, *b); }));
     const std::string byError = LocalString::Get(LocalizedStrings::Notifications_KickedByError).value_or("");
     ASSERT_TRUE(Run([&] {
         const auto notes = b->Notes();
