@@ -840,7 +840,9 @@ void NetObjects::SpawnMissingAvatars() {
                    r.sceneObject;
         });
         if (hasAvatar) continue;
-        if (!comms || !member.m_clientID || !comms->HasMember(member.m_clientID)) continue;
+        // The host is always in its own session, with or without a member group.
+        const bool self = member.m_clientIndex == m_myClientIndex;
+        if (!self && (!comms || !member.m_clientID || !comms->HasMember(member.m_clientID))) continue;
         Engine::Transform* spawn = AvatarSpawner::FindSpawnPoint(member.m_seatingIndex);
         if (!spawn) {
             Engine::Debug::LogError("Trying to spawn avatar but missing spawn point " +

@@ -11,6 +11,7 @@
 #include "foundation/HandlerKey.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetObjects.h"
+#include "net/sessions/ExperienceCatalogue.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/SessionRecorder.h"
 #include "net/transport/MyClientID.h"
@@ -28,6 +29,13 @@ namespace Zorvik {
 namespace {
 NetBehaviourAvatar::State& StateOf() { return Engine::Runtime::Get().Service<NetBehaviourAvatar::State>(); }
 constexpr const char* kSpawnPointReport = "UpdateSpawnPoint";
+constexpr const char* kSnap = "SnapToCorrectSeat";
+// The scene's seats may settle over the frames after a load.
+constexpr double kSnapDelays_s[] = {0.1, 0.2, 0.5};
+
+Handler<void(const void*, ExperienceCatalogue::Loaded&)> PostLoadHandler(NetBehaviourAvatar* avatar) {
+    return {HandlerKey(avatar, 2), [avatar](const void*, ExperienceCatalogue::Loaded&) { avatar->OnPostLoadExperience(); }};
+}
 }  // namespace
 
 NetBehaviourAvatar* NetBehaviourAvatar::localInstance() { return StateOf().localInstance.get(); }
@@ -52,6 +60,8 @@ void NetBehaviourAvatar::Awake() {
 }
 
 void NetBehaviourAvatar::OnDestroy() {
+    if (m_postLoad) EventHandlers::Remove(PostLoadHandler(this));
+    m_postLoad = false;
     if (!m_listening) return;
     m_listening = false;
     EventHandlers::Remove(ProfileDocumentHandler(this));
@@ -83,12 +93,24 @@ void NetBehaviourAvatar::OnNetworkInit(NetIdentity* ident) {
             InvokeRepeating(kSpawnPointReport, [this] { UpdateSpawnPoint(); }, kSpawnPointReport_s,
                             kSpawnPointReport_s);
         }
+        if (!m_postLoad) EventHandlers::Add(PostLoadHandler(this));
+        m_postLoad = true;
     } catch (const std::exception& e) {
         Engine::Debug::Log(std::string("Caught exception do avatar init : ") + e.what());
     }
 }
 
-void NetBehaviourAvatar::OnNetworkShutdown(NetIdentity*) { CancelInvoke(kSpawnPointReport); }
+void NetBehaviourAvatar::OnNetworkShutdown(NetIdentity*) {
+    CancelInvoke(kSpawnPointReport);
+    CancelInvoke(kSnap);
+    if (m_postLoad) EventHandlers::Remove(PostLoadHandler(this));
+    m_postLoad = false;
+}
+
+void NetBehaviourAvatar::OnPostLoadExperience() {
+    for (const double delay_s : kSnapDelays_s) Invoke(kSnap, [this] { SnapToCorrectSeat(); }, delay_s);
+    SnapToCorrectSeat();
+}
 
 void NetBehaviourAvatar::UpdateSeatingIndex() {
     NetIdentity* ident = GetNetIdentity();

@@ -61,6 +61,8 @@ public:
     void MoveWithRezOutRezIn(const Engine::Vector3& position, const Engine::Quaternion& rotation, std::int32_t seat);
     // The owner tells the host where its avatar stands.
     void UpdateSpawnPoint();
+    // A place has loaded: onto the seat now and a few times more.
+    void OnPostLoadExperience();
 
     // While it exists it tells an arriving profile document whether it is the local avatar.
     void Awake() override;
@@ -72,6 +74,7 @@ protected:
 
 private:
     bool m_listening = false;
+    bool m_postLoad = false;
 };
 
 }  // namespace Zorvik
