@@ -116,7 +116,9 @@ struct ExperienceWorld {
         EXPECT_TRUE(library->Load("Lounge"));
         Settle();
         // The host (this client) spawns its own avatar at the layer's first tick.
-        if (layer) EXPECT_TRUE(h.RunUntil([] { return Zorvik::NetBehaviourAvatar::localInstance() != nullptr; }, 60));
+        if (layer) {
+            EXPECT_TRUE(h.RunUntil([] { return Zorvik::NetBehaviourAvatar::localInstance() != nullptr; }, 60));
+        }
         h.ClearLog();
     }
 

@@ -475,3 +475,29 @@ TEST_F(ObjectLayerAppsTest, ANewHostDestroysTheOldHostsObjectsAndCountsOnFromThe
     ASSERT_TRUE(Run([&] { return Ids(*b).size() == 2u && Ids(*c) == Ids(*b); }));
     EXPECT_EQ(Ids(*b).back(), highest + 1);
 }
+
+TEST_F(ObjectLayerAppsTest, ARecordOfATemplateAClientLacksIsWarnedOnceAndSpawnedOnceItHasIt) {
+    ASSERT_TRUE(JoinB());
+    const std::int32_t bIndex = Index(*b);
+    ASSERT_TRUE(Run([&] { return AvatarOf(*a, bIndex) > 0 && Ids(*b) == Ids(*a); }));
+    b->Do([&] {
+        b->layer->m_networkPrefabs.pop_back();  // no prop template
+        return 0;
+    });
+    a->Do([&] {
+        a->layer->NetworkSpawnOwn(a->prop, Engine::Vector3(0, 1, 0), Engine::Quaternion::identity, 0);
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return Ids(*a).size() == 3u; }));
+    const std::int32_t propID = Ids(*a).back();
+    const std::string warning = "NetObject " + std::to_string(propID) + " names template 1 which this client does not have";
+    ASSERT_TRUE(Run([&] { return b->Do([&] { return b->h.LogContains(warning); }); }));
+    RunFor(2);  // four more lists
+    EXPECT_EQ(b->Do([&] { return b->h.LogCount(warning); }), 1);
+    EXPECT_EQ(Ids(*b).size(), 2u);
+    b->Do([&] {
+        b->layer->m_networkPrefabs.push_back(b->prop);
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return Ids(*b) == Ids(*a); }));
+}

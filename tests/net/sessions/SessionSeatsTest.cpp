@@ -157,7 +157,7 @@ TEST(SessionSeats, TheSeatHeadingIsTheLocalAvatarsHint) {
         auto scope = h.Enter();
         EXPECT_EQ(NetSession::GetCurrentSelfCompassHeading(), 0.0f);  // no avatar
     }
-    ExperienceWorld w;  // the host spawns this client's avatar in its local session
+    ZorvikTest::ExperienceWorld w;  // the host spawns this client's avatar in its local session
     NetBehaviourAvatar* avatar = NetBehaviourAvatar::localInstance();
     ASSERT_NE(avatar, nullptr);
     EXPECT_EQ(NetSession::GetCurrentSelfCompassHeading(), 0.0f);  // no hint component
