@@ -326,14 +326,17 @@ void NetObjects::DoTickUpdate() {
     // Our own local session is never dropped out of.
     if (session == NetSessions::LocalSession()) return;
     NetMultiMessageStream* comms = session->MemberComms();
+    // Without a member group there is nothing to be missing from: a kick
+    // clears it and comes with its own event.
+    if (!comms) return;
     const bool inSession = session->GetMember(MyClientID()) != nullptr;
-    const bool inComms = comms && comms->HasMember(MyClientID());
+    const bool inComms = comms->HasMember(MyClientID());
     if (inSession && inComms) return;
     // A member group still being joined has not lost us yet.
-    if (inSession && comms && comms->CurrentState() == NetMultiMessageStream::State::WaitingToJoin) return;
+    if (inSession && comms->CurrentState() == NetMultiMessageStream::State::WaitingToJoin) return;
     if (m_poisonCurrentSession) return;
     static const char* const kStates[] = {"Inactive", "WaitingToJoin", "Connected", "Left", "Killed"};
-    const char* state = comms ? kStates[static_cast<int>(comms->CurrentState())] : "None";
+    const char* state = kStates[static_cast<int>(comms->CurrentState())];
     Engine::Debug::LogError(std::string("Post-hoc leave session: ExperienceLibrary Is Loading: ") + Bool(loading) +
                             ", I'm In Session: " + Bool(inSession) + ", I'm in Comms: " + Bool(inComms) +
                             ", State: " + state);
