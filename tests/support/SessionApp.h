@@ -35,6 +35,7 @@
 #include "fixtures/backend/HttpPump.h"
 #include "fixtures/backend/StandInProfiles.h"
 #include "foundation/Notification.h"
+#include "net/objects/NetIdentity.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/objects/NetObjects.h"
 #include "net/relayserver/RelayServer.h"
@@ -55,6 +56,20 @@ namespace ZorvikTest {
 struct SessionAppOptions {
     // Profile fields beyond the name (for example finished onboarding).
     nlohmann::json profile = nlohmann::json::object();
+    // Every remote avatar is heard each frame (see VoiceTrafficStandIn).
+    bool voice = true;
+};
+
+// The rig has no voice chat; its receivers would signal each remote
+// avatar's identity for every packet. This does so every frame, so that the
+// host's inactivity kick leaves the members of long tests alone.
+class VoiceTrafficStandIn : public Engine::Behaviour {
+public:
+    void Update() override {
+        for (Zorvik::NetIdentity* ident : Engine::Object::FindObjectsOfType<Zorvik::NetIdentity>())
+            if (ident->m_owner == Zorvik::NetOwner::Remote && ident->gameObject()->GetComponent<Zorvik::NetBehaviourAvatar>())
+                ident->SignalActivity();
+    }
 };
 
 namespace detail {
@@ -109,6 +124,7 @@ public:
                 prop = Engine::Template::FromJson(
                     {{"name", "Prop"}, {"components", nlohmann::json::array({{{"type", "Zorvik.NetIdentity"}}})}});
                 layer->m_networkPrefabs.push_back(prop);
+                if (m_options.voice) objects->AddComponent<VoiceTrafficStandIn>();
                 connector = sessions->AddComponent<Zorvik::SessionConnector>();
                 friends = sessions->AddComponent<Zorvik::Friends>();
             });

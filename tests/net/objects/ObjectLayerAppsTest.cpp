@@ -56,9 +56,10 @@ class ObjectLayerAppsTest : public ZorvikTest::SessionAppsTest {
 protected:
     void SetUp() override {
         SessionAppsTest::SetUp();
-        a = &AddApp("Ada");
-        b = &AddApp("Bea");
-        c = &AddApp("Cal");
+        // No voice: the test says when a member is heard.
+        a = &AddApp("Ada", {.voice = false});
+        b = &AddApp("Bea", {.voice = false});
+        c = &AddApp("Cal", {.voice = false});
         ASSERT_TRUE(AllOnline());
         for (SessionApp* app : all) {
             backend.SetDocument("/user/" + app->account + "/features", R"({"features":["Spectate"]})");
