@@ -228,7 +228,9 @@ TEST(DemoCamera, AMissingPointKeepsThePreviousPose) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ExperienceWorld w(false);  // no object layer: nobody's avatar in the scene
+        ExperienceWorld w;
+        // Nobody's avatar in the scene (the host's own goes; no frame runs for it to come back).
+        Engine::Object::DestroyImmediate(NetBehaviourAvatar::localInstance()->gameObject());
         if (c.loadExperience) LoadShow(w, "Show", c.present);
         CameraRig rig(w.h);
         if (!c.loadExperience) w.library->currentExperience = nullptr;
