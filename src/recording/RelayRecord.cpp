@@ -7,6 +7,7 @@
 #include "foundation/ObjectSync.h"
 #include "foundation/StrongRandom.h"
 #include "net/transport/RelayNode.h"
+#include "foundation/EventHandlers.h"
 #include "net/sessions/SessionRecorder.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
@@ -24,6 +25,7 @@ public:
     void AddAccountID(const std::string& accountID, const GuidData& clientID) override {
         RelayRecord::AddAccountID(accountID, clientID);
     }
+    void AddRecordableStream(const GuidData& stream) override { RelayRecord::AddRecordableStream(stream); }
 };
 }  // namespace
 
@@ -46,7 +48,15 @@ RelayRecord::State::~State() {
 bool RelayRecord::IsPlayingRecording() { return StateOf().playing; }
 bool RelayRecord::IsMakingRecording() { return StateOf().making; }
 void RelayRecord::SetPlayingRecording(bool playing) { StateOf().playing = playing; }
-void RelayRecord::SetMakingRecording(bool making) { StateOf().making = making; }
+void RelayRecord::SetMakingRecording(bool making) {
+    State& state = StateOf();
+    const bool started = making && !state.making;
+    state.making = making;
+    if (started) {
+        OnRecordingStarted event;
+        EventHandlers::Send(nullptr, event);
+    }
+}
 
 bool RelayRecord::cancelRecording() { return StateOf().cancelRecording; }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/GuidData.h"
+#include "net/sessions/SessionRecorder.h"
 #include "net/transport/RelayPacketTap.h"
 
 namespace Engine {
@@ -22,6 +23,11 @@ namespace Zorvik {
 
 class RelayRecord {
 public:
+    // Sent on the bus when a recording starts (making goes from off to on).
+    struct OnRecordingStarted : SessionRecorder::RecordingStarted {
+        using Base = SessionRecorder::RecordingStarted;
+    };
+
     // One recorded relay packet, tail included.
     struct PacketEntry {
         std::int64_t ticks = 0;  // local time

@@ -18,11 +18,14 @@
 
 #include "experiences/ExperienceLibrary.h"
 #include "net/objects/NetObjects.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/MyClientID.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Instantiate.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneManager.h"
 #include "support/RuntimeHarness.h"
@@ -99,9 +102,10 @@ struct ExperienceWorld {
             library = go->AddComponent<Zorvik::ExperienceLibrary>();
             binding = go->AddComponent<Zorvik::ExperienceSession>();
             if (withLayer) {
-                auto* objects = Engine::GameObject::Create("NetObjects");
+                // The app's own object layer, with its avatar spawner and template.
+                auto* objects = Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/NetObjects"));
                 Engine::Object::DontDestroyOnLoad(objects);
-                layer = objects->AddComponent<Zorvik::NetObjects>();
+                layer = objects->GetComponent<Zorvik::NetObjects>();
             }
         });
         Zorvik::NetSession* local = Zorvik::NetSessions::CreateNewLocalSession("Lounge");
@@ -111,6 +115,10 @@ struct ExperienceWorld {
         }
         EXPECT_TRUE(library->Load("Lounge"));
         Settle();
+        // The host (this client) spawns its own avatar at the layer's first tick.
+        if (layer) {
+            EXPECT_TRUE(h.RunUntil([] { return Zorvik::NetBehaviourAvatar::localInstance() != nullptr; }, 60));
+        }
         h.ClearLog();
     }
 

@@ -2,9 +2,11 @@
 // A signed-in app on a relay on loopback, for session tests between several
 // runtimes: the backend client signed in at the stand-in with a profile name,
 // the relay client, the notification queue, the session registry, the object
-// layer on its local session, the session connector, the friends list and the
-// experience registry in "Lounge". Everything lives across scene loads, since
-// a join loads the host's experience.
+// layer on its local session (placed from the app's own "System/NetObjects",
+// with its avatar spawner and avatar template, plus a prop template), the
+// session connector, the friends list and the experience registry in
+// "Lounge". Everything lives across scene loads, since a join loads the
+// host's experience.
 //
 //   class MyTest : public ZorvikTest::SessionAppsTest {};
 //   TEST_F(MyTest, X) {
@@ -25,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "avatar/assembly/ChangeClothes.h"
+#include "avatar/live/AvatarSpawner.h"
 #include "backend/ProfileTestApp.h"
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/ExperienceWorld.h"
@@ -32,6 +35,7 @@
 #include "fixtures/backend/HttpPump.h"
 #include "fixtures/backend/StandInProfiles.h"
 #include "foundation/Notification.h"
+#include "net/objects/NetIdentity.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/objects/NetObjects.h"
 #include "net/relayserver/RelayServer.h"
@@ -41,6 +45,8 @@
 #include "net/sessions/SessionConnector.h"
 #include "people/Friends.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Instantiate.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Object.h"
 #include "support/RelayPeer.h"
 #include "ui/Notifications.h"
@@ -50,8 +56,20 @@ namespace ZorvikTest {
 struct SessionAppOptions {
     // Profile fields beyond the name (for example finished onboarding).
     nlohmann::json profile = nlohmann::json::object();
-    // A local avatar behaviour, as a launch needs.
-    bool avatar = false;
+    // Every remote avatar is heard each frame (see VoiceTrafficStandIn).
+    bool voice = true;
+};
+
+// The rig has no voice chat; its receivers would signal each remote
+// avatar's identity for every packet. This does so every frame, so that the
+// host's inactivity kick leaves the members of long tests alone.
+class VoiceTrafficStandIn : public Engine::Behaviour {
+public:
+    void Update() override {
+        for (Zorvik::NetIdentity* ident : Engine::Object::FindObjectsOfType<Zorvik::NetIdentity>())
+            if (ident->m_owner == Zorvik::NetOwner::Remote && ident->gameObject()->GetComponent<Zorvik::NetBehaviourAvatar>())
+                ident->SignalActivity();
+    }
 };
 
 namespace detail {
@@ -99,15 +117,16 @@ public:
                 auto* sessions = Engine::GameObject::Create("Sessions");
                 Engine::Object::DontDestroyOnLoad(sessions);
                 sessions->AddComponent<Zorvik::NetSessions>();
-                layer = sessions->AddComponent<Zorvik::NetObjects>();
+                auto* objects = Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/NetObjects"));
+                Engine::Object::DontDestroyOnLoad(objects);
+                layer = objects->GetComponent<Zorvik::NetObjects>();
+                spawner = objects->GetComponent<Zorvik::AvatarSpawner>();
+                prop = Engine::Template::FromJson(
+                    {{"name", "Prop"}, {"components", nlohmann::json::array({{{"type", "Zorvik.NetIdentity"}}})}});
+                layer->m_networkPrefabs.push_back(prop);
+                if (m_options.voice) objects->AddComponent<VoiceTrafficStandIn>();
                 connector = sessions->AddComponent<Zorvik::SessionConnector>();
                 friends = sessions->AddComponent<Zorvik::Friends>();
-                if (m_options.avatar) {
-                    auto* avatar = Engine::GameObject::Create("Avatar");
-                    Engine::Object::DontDestroyOnLoad(avatar);
-                    Zorvik::NetBehaviourAvatar::SetLocalInstance(avatar->AddComponent<Zorvik::NetBehaviourAvatar>());
-                    avatar->AddComponent<Zorvik::ChangeClothes>();
-                }
             });
         });
         Do([&] {
@@ -150,6 +169,9 @@ public:
     std::string account;
     Zorvik::ExperienceLibrary* library = nullptr;
     Zorvik::NetObjects* layer = nullptr;
+    Zorvik::AvatarSpawner* spawner = nullptr;
+    // A networked template beside the avatar (index 1 of the layer's templates).
+    std::shared_ptr<Engine::Template> prop;
     Zorvik::SessionConnector* connector = nullptr;
     Zorvik::Friends* friends = nullptr;
 

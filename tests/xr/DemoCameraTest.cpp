@@ -110,7 +110,7 @@ TEST(DemoCamera, AutomaticShotsGoToAnotherPositionAndHoldForTheShot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start * 10 + static_cast<int>(c.draw));
-        ExperienceWorld w;
+        ExperienceWorld w(false);  // no object layer: nobody's avatar in the scene
         LoadShow(w, "Show", {true, true, true, true});
         CameraRig rig(w.h);
         rig.camera->spectatePos = c.start;
@@ -229,6 +229,8 @@ TEST(DemoCamera, AMissingPointKeepsThePreviousPose) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExperienceWorld w;
+        // Nobody's avatar in the scene (the host's own goes; no frame runs for it to come back).
+        Engine::Object::DestroyImmediate(NetBehaviourAvatar::localInstance()->gameObject());
         if (c.loadExperience) LoadShow(w, "Show", c.present);
         CameraRig rig(w.h);
         if (!c.loadExperience) w.library->currentExperience = nullptr;

@@ -207,7 +207,7 @@ void ExperienceSession::ClientSwitchSession() {
         }
         Engine::Debug::Log("NetObject JoinSession");
         Engine::Debug::Log("Do spawn player");
-        AvatarSpawner::instance().SpawnPlayerAvatar();
+        if (AvatarSpawner* spawner = AvatarSpawner::instance()) spawner->SpawnPlayerAvatar();
     }
     nextSessionID.reset();
 }

@@ -1,5 +1,6 @@
 #include "net/sessions/SessionCoreComponents.h"
 
+#include "avatar/live/AvatarSpawner.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetObjects.h"
@@ -23,6 +24,7 @@
 // Each type is registered by the macro in its own .cpp.
 #define ZORVIK_SESSION_CORE_COMPONENTS(X)   \
     X(Zorvik::AutoJoinLeave)                \
+    X(Zorvik::AvatarSpawner)                \
     X(Zorvik::CoordinatedSessionLaunch)     \
     X(Zorvik::DemoCamera)                   \
     X(Zorvik::EventConnector)               \
@@ -31,6 +33,7 @@
     X(Zorvik::MagnetometerDirectionHinting) \
     X(Zorvik::NetBehaviourAvatar)           \
     X(Zorvik::NetIdentity)                  \
+    X(Zorvik::NetObjectIdentity)            \
     X(Zorvik::NetObjects)                   \
     X(Zorvik::NetSessions)                  \
     X(Zorvik::Presentation)                 \

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/EventArgs.h"
 #include "foundation/GuidData.h"
 #include "platform/engine/Runtime.h"
 
@@ -22,6 +23,11 @@ public:
     // While recording: notes the account and gives the live client id a
     // recording client id.
     virtual void AddAccountID(const std::string& accountID, const GuidData& clientID) = 0;
+    // Marks a stream whose packets go into recordings.
+    virtual void AddRecordableStream(const GuidData& stream) = 0;
+
+    // Sent on the bus when a recording starts.
+    struct RecordingStarted : EventArgs {};
 
     // Per-runtime: the installed recorder.
     struct State {
@@ -45,6 +51,9 @@ public:
     static bool Cancelled() {
         const auto r = Installed();
         return r && r->cancelRecording();
+    }
+    static void MarkRecordable(const GuidData& stream) {
+        if (const auto r = Installed()) r->AddRecordableStream(stream);
     }
     static void NoteAccount(const std::string& accountID, const GuidData& clientID) {
         if (const auto r = Installed()) r->AddAccountID(accountID, clientID);

@@ -25,7 +25,7 @@ struct NetObjectInfo {
     std::int32_t objectID = 0;
     std::int32_t ownerClientIndex = -1;
     SVector3 position;
-    std::int32_t protoIndex = 0;
+    std::int32_t prefabIndex = 0;
     SQuaternion rotation;
     std::int32_t seatingIndex = 0;
     // Local only, never serialised: a read record has them empty.
@@ -37,7 +37,7 @@ struct NetObjectInfo {
                           NetField{"objectID", &R::objectID},
                           NetField{"ownerClientIndex", &R::ownerClientIndex},
                           NetField{"position", &R::position},
-                          NetField{"protoIndex", &R::protoIndex},
+                          NetField{"prefabIndex", &R::prefabIndex},
                           NetField{"rotation", &R::rotation},
                           NetField{"seatingIndex", &R::seatingIndex}};
     }

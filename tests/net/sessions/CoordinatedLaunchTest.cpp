@@ -32,6 +32,8 @@
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/HmacSha256.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Instantiate.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "support/RuntimeHarness.h"
@@ -104,23 +106,24 @@ struct LaunchApp {
         Engine::GameObject::Create("Notifications")->AddComponent<Notifications>();
         auto* sessions = Engine::GameObject::Create("NetSessions");
         sessions->AddComponent<NetSessions>();
-        sessions->AddComponent<NetObjects>();
+        // The app's own object layer: the host (this app, in its local
+        // session) spawns the avatar at its first tick.
+        auto* objects = Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/NetObjects"));
         sessions->AddComponent<SessionConnector>();
-        if (options.avatar) AddAvatar();
-        h.StepFrames(1);
-        if (!options.avatar) {
-            // The object layer spawns the avatar once it holds the local
-            // session; these launches start without one.
-            EXPECT_TRUE(PumpUntil(h, [] { return NetObjects::instance()->Initialised; }));
-            NetBehaviourAvatar::SetLocalInstance(nullptr);
-        }
+        EXPECT_TRUE(objects && objects->GetComponent<NetObjects>());
+        EXPECT_TRUE(PumpUntil(h, [] {
+            return NetObjects::instance()->Initialised && NetBehaviourAvatar::localInstance() != nullptr;
+        }));
+        spawned = NetBehaviourAvatar::localInstance();
+        // These launches start without one.
+        if (!options.avatar) NetBehaviourAvatar::SetLocalInstance(nullptr);
     }
+    // The host-spawned avatar becomes the local one again.
     void AddAvatar() {
         auto scope = h.Enter();
-        Engine::GameObject* avatar = Engine::GameObject::Create("Avatar");
-        avatar->AddComponent<Zorvik::ChangeClothes>();
-        NetBehaviourAvatar::SetLocalInstance(avatar->AddComponent<NetBehaviourAvatar>());
+        NetBehaviourAvatar::SetLocalInstance(spawned.get());
     }
+    Engine::Ref<NetBehaviourAvatar> spawned;
     std::string OwnSessionText() {
         auto scope = h.Enter();
         const auto bytes = NetSessions::LocalSession()->info.m_sessionID->Bytes();
@@ -430,7 +433,7 @@ protected:
     void SetUp() override {
         SessionAppsTest::SetUp();
         const ZorvikTest::SessionAppOptions ready{
-            .profile = {{"completed", {{"onboarding", true}, {"avatar_2", true}}}}, .avatar = true};
+            .profile = {{"completed", {{"onboarding", true}, {"avatar_2", true}}}}};
         a = &AddApp("Ada", ready);
         b = &AddApp("Bea", ready);
         c = &AddApp("Cal", ready);

@@ -14,6 +14,7 @@
 #include "foundation/EventHandlers.h"
 #include "foundation/HandlerKey.h"
 #include "foundation/ObjectSync.h"
+#include "net/objects/NetIdentity.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/sessions/LeaveSession.h"
 #include "net/transport/MyClientID.h"
@@ -169,27 +170,37 @@ TEST(ExperienceSessionSwitch, JoiningLoadsTheHostsExperienceAndAttachesAtTheSwit
     EXPECT_EQ(NetSessions::ActiveSession(), remote.get());
     EXPECT_EQ(w.layer->m_myClientIndex, 1);
     EXPECT_FALSE(oldLocal->IsJoined()) << "the old local session is left";
-    EXPECT_NE(NetBehaviourAvatar::localInstance(), nullptr);
+    // The old avatar went with the old session; only the host spawns the
+    // new one (this stand-in host has no object layer), not the request.
+    EXPECT_EQ(NetBehaviourAvatar::localInstance(), nullptr);
     EXPECT_FALSE(w.binding->nextSessionID);
     w.h.ExpectLoggedInOrder({"ExperienceSession loading experience Beach on join", "NetObject LeaveSession",
                              "NetObject JoinSession", "Do spawn player"});
     w.h.ExpectNoErrors();
 }
 
-TEST(ExperienceSessionSwitch, TheSpawnedAvatarTakesItsSeatOnceThePlaceHasLoaded) {
+TEST(ExperienceSessionSwitch, TheHostSpawnedAvatarTakesItsSeatOnceThePlaceHasLoaded) {
     ExperienceWorld w;
-    auto remote = RemoteSession("Hall");  // this client sits in seat 1
-    w.binding->SwitchActiveSession(remote.get(), {});
-    w.Settle();
     NetBehaviourAvatar* avatar = NetBehaviourAvatar::localInstance();
     ASSERT_NE(avatar, nullptr);
-    EXPECT_EQ(avatar->transform()->position(), Engine::Vector3(2, 0, 0));
-    EXPECT_NEAR(avatar->transform()->eulerAngles().y, 270.0f, 0.01f);
-    // Back home the host's seat of a scene without seats: no place to go.
+    EXPECT_EQ(avatar->GetNetIdentity()->m_owner, NetOwner::Local);
+    // "Lounge" has no seat list: the avatar stands at the generated spawn point.
+    EXPECT_EQ(avatar->transform()->position(), Engine::Vector3(0, 0, 0));
+    EXPECT_TRUE(w.library->Load("Hall"));
+    w.Settle();
+    w.h.StepFrames(40);
+    // The host's seat 0 of "Hall".
+    EXPECT_EQ(NetBehaviourAvatar::localInstance(), avatar);
+    EXPECT_EQ(avatar->transform()->position(), Engine::Vector3(0, 0, 2));
+    // Away to a session whose host spawns nothing here, then back home: a new avatar of the new local session.
+    auto remote = RemoteSession("Beach");
+    w.binding->SwitchActiveSession(remote.get(), {});
+    w.Settle();
+    EXPECT_EQ(NetBehaviourAvatar::localInstance(), nullptr);
     LeaveSession::QuitRemoteSession({});
     w.Settle();
-    EXPECT_NE(NetBehaviourAvatar::localInstance(), avatar);
-    EXPECT_EQ(NetBehaviourAvatar::localInstance()->transform()->position(), Engine::Vector3(0, 0, 0));
+    ASSERT_TRUE(w.h.RunUntil([] { return NetBehaviourAvatar::localInstance() != nullptr; }, 60));
+    EXPECT_NE(NetBehaviourAvatar::localInstance()->GetNetIdentity(), nullptr);
 }
 
 TEST(ExperienceSessionSwitch, AHostInCustomisationCannotBeJoined) {
@@ -230,7 +241,7 @@ TEST(ExperienceSessionSwitch, AFailedAttachFallsBackToANewLocalSession) {
     EXPECT_EQ(now, NetSessions::LocalSession());
     EXPECT_NE(now, oldLocal);
     EXPECT_TRUE(now->info.m_isAcceptingJoins);
-    EXPECT_NE(NetBehaviourAvatar::localInstance(), nullptr);
+    EXPECT_TRUE(w.h.RunUntil([] { return NetBehaviourAvatar::localInstance() != nullptr; }, 60));
 }
 
 TEST(ExperienceSessionSwitch, ARefusedLoadLeavesNoSwitchWaitingForALaterLoad) {

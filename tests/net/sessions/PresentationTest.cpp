@@ -75,6 +75,7 @@ struct ShowWorld {
             remote = RemoteSession("Show", role == Role::Member);
             EXPECT_TRUE(w.layer->JoinSession(remote.get(), role == Role::Spectator ? NetObjects::JoinMode::Spectator
                                                                                    : NetObjects::JoinMode::Normal));
+            w.h.StepFrames(1);  // the local session's avatar goes with it at the end of the frame
         }
         EXPECT_EQ(ExperienceSession::GetIsHost(), role == Role::Host);
         EXPECT_EQ(ExperienceSession::GetIsSpectator(), role == Role::Spectator);

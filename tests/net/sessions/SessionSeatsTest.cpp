@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "experiences/ExperienceWorld.h"
 #include "experiences/SceneDefinition.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/sessions/NetSession.h"
@@ -151,13 +152,15 @@ TEST(SessionSeats, TheSessionsSeeTheSeatsWhileAnySceneDefinitionIsAwake) {
 }
 
 TEST(SessionSeats, TheSeatHeadingIsTheLocalAvatarsHint) {
-    ZorvikTest::RuntimeHarness h;
-    auto scope = h.Enter();
-    EXPECT_EQ(NetSession::GetCurrentSelfCompassHeading(), 0.0f);
-    Engine::GameObject* avatar = Engine::GameObject::Create("Avatar");
-    auto* behaviour = avatar->AddComponent<NetBehaviourAvatar>();
-    NetBehaviourAvatar::SetLocalInstance(behaviour);
+    {
+        ZorvikTest::RuntimeHarness h;
+        auto scope = h.Enter();
+        EXPECT_EQ(NetSession::GetCurrentSelfCompassHeading(), 0.0f);  // no avatar
+    }
+    ZorvikTest::ExperienceWorld w;  // the host spawns this client's avatar in its local session
+    NetBehaviourAvatar* avatar = NetBehaviourAvatar::localInstance();
+    ASSERT_NE(avatar, nullptr);
     EXPECT_EQ(NetSession::GetCurrentSelfCompassHeading(), 0.0f);  // no hint component
-    avatar->AddComponent<MagnetometerDirectionHinting>()->m_realWorldSeatHeading = 123.5f;
+    avatar->gameObject()->AddComponent<MagnetometerDirectionHinting>()->m_realWorldSeatHeading = 123.5f;
     EXPECT_EQ(NetSession::GetCurrentSelfCompassHeading(), 123.5f);
 }

@@ -290,7 +290,7 @@ TEST_F(NetTypeTable, RecordFieldsInWireOrderWithTheirKinds) {
         {Signature<NS::ChangeHostMsg>(), "newHost:ClientGUID"},
         {Signature<NS::SessionIDChangeMsg>(), "seedString:string"},
         {Signature<W::NetObjects::NetObjectInfo>(),
-         "exists:bool objectID:int ownerClientIndex:int position:SVector3 protoIndex:int rotation:SQuaternion "
+         "exists:bool objectID:int ownerClientIndex:int position:SVector3 prefabIndex:int rotation:SQuaternion "
          "seatingIndex:int"},
         {Signature<W::NetObjects::RPCInfo>(), "m_args:list<typed> m_methodName:string m_objID:int"},
         {Signature<W::NetAutoObject::FieldUpdates>(), "nonNullFields:dict<uint,typed> nullFields:list<uint>"},

@@ -117,7 +117,7 @@ TEST_F(WireLayout, ObjectInfoWritesRotationWFirstAndDropsLocalFields) {
     o.objectID = 3;
     o.ownerClientIndex = 0;
     o.position = {1, 2, 3};
-    o.protoIndex = 4;
+    o.prefabIndex = 4;
     o.rotation = {0, 0, 0, 1};  // x, y, z, w
     o.seatingIndex = 1;
     o.objectName = "Avatar(Clone)";
