@@ -15,6 +15,11 @@ public:
     bool shouldDelayPlaying = false;
     // Per-frame decay of the head-turn level.
     float m_headSlooshfadeRate = 0.0f;
+
+protected:
+    // While the mixer exists the screen fade writes sfxFadeDB through it.
+    void Wake() override;
+    void Teardown() override;
 };
 
 }  // namespace Zorvik
