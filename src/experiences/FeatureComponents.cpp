@@ -15,7 +15,10 @@
 #include "experiences/Session.h"
 #include "library/ContentLibrary.h"
 #include "library/ContentLibraryDisclaimer.h"
+#include "library/capture/Gyrolume.h"
+#include "library/capture/SelfieCam.h"
 #include "media/MovieStreams.h"
+#include "media/StereoCubemaps.h"
 #include "menus/MiniMenu.h"
 #include "menus/SystemMenu.h"
 #include "net/sessions/SessionCoreComponents.h"
@@ -27,6 +30,8 @@
 #include "ui/BubbleNode2.h"
 #include "ui/GazeInputModule.h"
 #include "ui/Notifications.h"
+#include "ui/input/InputHandler.h"
+#include "ui/input/Reticule.h"
 #include "ui/ZorvikSpeech.h"
 
 // Each type is registered by the macro in its own .cpp.
@@ -43,6 +48,8 @@
     X(Zorvik::ExperienceLibrary)           \
     X(Zorvik::Friends)                     \
     X(Zorvik::GazeInputModule)             \
+    X(Zorvik::Gyrolume)                    \
+    X(Zorvik::InputHandler)                \
     X(Zorvik::MessageHandler)              \
     X(Zorvik::MiniMenu)                    \
     X(Zorvik::MovieStreams)                \
@@ -51,8 +58,11 @@
     X(Zorvik::OnboardingDirector)          \
     X(Zorvik::OrbiqAutoLoader)             \
     X(Zorvik::ProfilerLite)                \
+    X(Zorvik::Reticule)                    \
     X(Zorvik::SceneDefinition)             \
+    X(Zorvik::SelfieCam)                   \
     X(Zorvik::Session)                     \
+    X(Zorvik::StereoCubemaps)              \
     X(Zorvik::SystemMenu)                  \
     X(Zorvik::ZorvikAudioListener)         \
     X(Zorvik::ZorvikMixer)                 \
