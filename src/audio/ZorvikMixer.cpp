@@ -28,6 +28,7 @@
 #include "storage/SQLite.h"
 #include "voice/NetVoiceReceive.h"
 #include "xr/ZorvikDynamicReality.h"
+#include "xr/fade/ScreenFade.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ZorvikMixer, "Zorvik.ZorvikMixer",
     Engine::Field("debugTestSession", &Zorvik::ZorvikMixer::debugTestSession),
@@ -277,6 +278,7 @@ void ZorvikMixer::OnAudioLifeCycleEvent(const void*, AudioSystemLifeCycleEvent& 
 void ZorvikMixer::Wake() {
     Singleton<ZorvikMixer>::Wake();
     if (instance() != this) return;
+    ScreenFade::SetMixerFadeLevelSink(this, [](float db) { sfxFadeDB = db; });
     multiSceneLite = MultiSceneLite::instance();
     if (!multiSceneLite) {
         m_noSubSceneLoader = true;
@@ -302,6 +304,7 @@ void ZorvikMixer::Start() {
 
 void ZorvikMixer::Teardown() {
     Singleton<ZorvikMixer>::Teardown();
+    ScreenFade::RemoveMixerFadeLevelSink(this);
     if (m_subscribed) {
         m_subscribed = false;
         ObjectSync::UnSubscribe(MakeHandler(this, &ZorvikMixer::OnProfileLoaded));

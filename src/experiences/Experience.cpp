@@ -13,7 +13,8 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::Experience, "Zorvik.Experience",
                           Engine::Field("spectatePoint", &Zorvik::Experience::spectatePoint),
                           Engine::Field("spectatePoint2", &Zorvik::Experience::spectatePoint2),
                           Engine::Field("spectatePoint3", &Zorvik::Experience::spectatePoint3),
-                          Engine::Field("spectatePoint4", &Zorvik::Experience::spectatePoint4));
+                          Engine::Field("spectatePoint4", &Zorvik::Experience::spectatePoint4),
+                          Engine::Field("modelCamera", &Zorvik::Experience::modelCamera));
 
 namespace Zorvik {
 

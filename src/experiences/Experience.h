@@ -8,6 +8,7 @@
 #include "foundation/BaseComponent.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "platform/render/Camera.h"
 
 namespace Zorvik {
 
@@ -23,6 +24,9 @@ public:
     Engine::Ref<Engine::GameObject> spectatePoint2;
     Engine::Ref<Engine::GameObject> spectatePoint3;
     Engine::Ref<Engine::GameObject> spectatePoint4;
+    // The scene's camera whose settings the camera rig copies; none keeps
+    // the rig's own.
+    Engine::Ref<Engine::Camera> modelCamera;
 
     void Start() override;
 };

@@ -18,7 +18,9 @@ struct PreLoadExperience : EventArgs {
     std::string experienceID;
 };
 
-struct ResetWorldEvent : EventArgs {};
+struct ResetWorldEvent : ExperienceCatalogue::ResetWorld {
+    using Base = ExperienceCatalogue::ResetWorld;
+};
 
 struct ExperienceSwitchover : ExperienceCatalogue::Switchover {
     using Base = ExperienceCatalogue::Switchover;

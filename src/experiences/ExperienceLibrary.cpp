@@ -186,7 +186,10 @@ Engine::Coroutine ExperienceLibrary::LoadLevel(std::string experienceID, std::fu
     co_await Engine::NextFrame();
     PostLoadExperience post;
     post.experience = currentExperience;
-    if (const Experience* e = currentExperience.get()) post.spectatePoint = e->spectatePoint;
+    if (const Experience* e = currentExperience.get()) {
+        post.spectatePoint = e->spectatePoint;
+        post.modelCamera = e->modelCamera;
+    }
     // The previous root went with its scene: a missing object, not the new one.
     post.previousExperience = switched ? m_previous : currentExperience;
     EventHandlers::Send(this, post);

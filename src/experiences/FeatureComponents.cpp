@@ -21,7 +21,10 @@
 #include "experiences/Session.h"
 #include "library/ContentLibrary.h"
 #include "library/ContentLibraryDisclaimer.h"
+#include "library/capture/Gyrolume.h"
+#include "library/capture/SelfieCam.h"
 #include "media/MovieStreams.h"
+#include "media/StereoCubemaps.h"
 #include "menus/MiniMenu.h"
 #include "menus/SystemMenu.h"
 #include "net/sessions/SessionCoreComponents.h"
@@ -34,44 +37,51 @@
 #include "ui/GazeInputModule.h"
 #include "ui/Notifications.h"
 #include "ui/ZorvikSpeech.h"
+#include "ui/input/InputHandler.h"
+#include "ui/input/Reticule.h"
 #include "voice/NetVoiceReceive.h"
 
 // Each type is registered by the macro in its own .cpp.
-#define ZORVIK_FEATURES_COMPONENTS(X)      \
-    X(Zorvik::AssetReferenceStub)          \
-    X(Zorvik::AudioSystem)                 \
-    X(Zorvik::AvatarCustomizationDatabase) \
-    X(Zorvik::AvatarCustomizationMenu2)    \
-    X(Zorvik::BubbleNode2)                 \
-    X(Zorvik::ChangeClothes)               \
-    X(Zorvik::ContentLibrary)              \
-    X(Zorvik::ContentLibraryDisclaimer)    \
-    X(Zorvik::Experience)                  \
-    X(Zorvik::ExperienceLibrary)           \
-    X(Zorvik::Friends)                     \
-    X(Zorvik::GetDTSSpatialParamsMultiplier) \
-    X(Zorvik::GazeInputModule)             \
-    X(Zorvik::MessageHandler)              \
-    X(Zorvik::MiniMenu)                    \
-    X(Zorvik::MovieStreams)                \
-    X(Zorvik::MultiSceneLite)              \
-    X(Zorvik::NetVoiceReceive)             \
-    X(Zorvik::Notifications)               \
-    X(Zorvik::OnboardingDirector)          \
-    X(Zorvik::OrbiqAutoLoader)             \
-    X(Zorvik::ProfilerLite)                \
-    X(Zorvik::SceneDefinition)             \
-    X(Zorvik::SceneSpatialParams)          \
-    X(Zorvik::Session)                     \
-    X(Zorvik::SpatialParams)               \
-    X(Zorvik::Stub_TBE_Initialise)         \
+#define ZORVIK_FEATURES_COMPONENTS(X)           \
+    X(Zorvik::AssetReferenceStub)               \
+    X(Zorvik::AudioSystem)                      \
+    X(Zorvik::AvatarCustomizationDatabase)      \
+    X(Zorvik::AvatarCustomizationMenu2)         \
+    X(Zorvik::BubbleNode2)                      \
+    X(Zorvik::ChangeClothes)                    \
+    X(Zorvik::ContentLibrary)                   \
+    X(Zorvik::ContentLibraryDisclaimer)         \
+    X(Zorvik::Experience)                       \
+    X(Zorvik::ExperienceLibrary)                \
+    X(Zorvik::Friends)                          \
+    X(Zorvik::GazeInputModule)                  \
+    X(Zorvik::GetDTSSpatialParamsMultiplier)    \
+    X(Zorvik::Gyrolume)                         \
+    X(Zorvik::InputHandler)                     \
+    X(Zorvik::MessageHandler)                   \
+    X(Zorvik::MiniMenu)                         \
+    X(Zorvik::MovieStreams)                     \
+    X(Zorvik::MultiSceneLite)                   \
+    X(Zorvik::NetVoiceReceive)                  \
+    X(Zorvik::Notifications)                    \
+    X(Zorvik::OnboardingDirector)               \
+    X(Zorvik::OrbiqAutoLoader)                  \
+    X(Zorvik::ProfilerLite)                     \
+    X(Zorvik::Reticule)                         \
+    X(Zorvik::SceneDefinition)                  \
+    X(Zorvik::SceneSpatialParams)               \
+    X(Zorvik::SelfieCam)                        \
+    X(Zorvik::Session)                          \
+    X(Zorvik::SpatialParams)                    \
+    X(Zorvik::StereoCubemaps)                   \
+    X(Zorvik::Stub_TBE_Initialise)              \
     X(Zorvik::Stub_TBE_InitialiseRoomModelling) \
-    X(Zorvik::Stub_TBE_SourceControl)      \
-    X(Zorvik::SystemMenu)                  \
-    X(Zorvik::ZorvikAudioClip)             \
-    X(Zorvik::ZorvikAudioListener)         \
-    X(Zorvik::ZorvikAudioSequenceContainer) \
-    X(Zorvik::ZorvikMixer)                 \
+    X(Zorvik::Stub_TBE_SourceControl)           \
+    X(Zorvik::SystemMenu)                       \
+    X(Zorvik::ZorvikAudioClip)                  \
+    X(Zorvik::ZorvikAudioListener)              \
+    X(Zorvik::ZorvikAudioSequenceContainer)     \
+    X(Zorvik::ZorvikMixer)                      \
     X(Zorvik::ZorvikSpeech)
 
 ZORVIK_FEATURES_COMPONENTS(ZORVIK_DECLARE_COMPONENT)

@@ -8,27 +8,17 @@
 #include "storage/SQLite.h"
 #include "foundation/DetectedDevice.h"
 #include "ui/ZorvikSpeech.h"
-#include "xr/XRSystemControl.h"
 #include "xr/ZorvikDynamicReality.h"
 
 namespace Zorvik {
 
 namespace {
 AppState::State& StateOf() { return Engine::Runtime::Get().Service<AppState::State>(); }
-using Reality = ZorvikDynamicReality::Reality;
 }  // namespace
 
-bool AppState::isAR() { return ZorvikDynamicReality::TargetReality() == Reality::Augmented; }
+bool AppState::isAR() { return ZorvikDynamicReality::isAR(); }
 
-bool AppState::isMagicWindow() {
-    switch (ZorvikDynamicReality::CurrentReality()) {
-        case Reality::Virtual:
-        case Reality::MagicWindow:
-            return !XRSystemControl::IsStereo();
-        default:
-            return true;
-    }
-}
+bool AppState::isMagicWindow() { return ZorvikDynamicReality::isMagicWindow(); }
 
 bool AppState::SelectionUsesScreenCentre() { return !isMagicWindow(); }
 

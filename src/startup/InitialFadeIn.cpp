@@ -8,8 +8,8 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
 #include "storage/Database.h"
-#include "xr/FadeParams.h"
-#include "xr/ScreenFade.h"
+#include "xr/fade/FadeParams.h"
+#include "xr/fade/ScreenFade.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::InitialFadeIn, "Zorvik.InitialFadeIn");
 

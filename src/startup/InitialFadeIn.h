@@ -12,7 +12,7 @@
 #include "foundation/BaseComponent.h"
 #include "platform/engine/Coroutine.h"
 #include "storage/Database.h"
-#include "xr/Fader.h"
+#include "xr/fade/Fader.h"
 
 namespace Zorvik {
 

@@ -29,7 +29,7 @@
 #include "ui/InteractionController.h"
 #include "ui/NodeUI.h"
 #include "ui/Notifications.h"
-#include "xr/Head.h"
+#include "xr/head/Head.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ProductInit, "Zorvik.ProductInit",
                           Engine::Field("m_bubbleTemplate", &Zorvik::ProductInit::m_bubbleTemplate));

@@ -13,7 +13,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
-#include "xr/Head.h"
+#include "xr/head/Head.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::DemoCamera, "Zorvik.DemoCamera",
                           Engine::Field("m_manualCameraSwitch", &Zorvik::DemoCamera::m_manualCameraSwitch),

@@ -25,6 +25,13 @@ public:
     static Reality TargetReality();
     static void SetCurrentReality(Reality reality);
     static void SetTargetReality(Reality reality);
+
+    // The view-mode queries (AppState's isAR and isMagicWindow read these):
+    // AR when the target reality is augmented; magic window in the virtual
+    // or magic-window reality while no XR display runs, and in any other
+    // reality (augmented, switching, invalid).
+    static bool isAR();
+    static bool isMagicWindow();
 };
 
 }  // namespace Zorvik

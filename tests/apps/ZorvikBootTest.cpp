@@ -29,6 +29,8 @@ TEST(ZorvikApp, BootsToTheFirstExperienceOnAFreshDataFolder) {
     TempFolder data;
     AppProcess run(ZORVIK_APP_BINARY, {"--data", (data.path() / "fresh").string(), "+a|+b", "+c"});
     ASSERT_TRUE(run.WaitForLine("InitialFadeIn created")) << run.Joined();
+    // The placed platform's head: its rig shows the magic window's mono camera.
+    ASSERT_TRUE(run.WaitForLine("Head initialised, active camera MonoRig")) << run.Joined();
     EXPECT_EQ(run.Stop(), 0);
 
     const std::vector<std::string> expected = {

@@ -13,11 +13,15 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Template.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/render/Camera.h"
 #include "recording/OrbiqAutoLoader.h"
 #include "startup/Boot.h"
 #include "startup/Preboot.h"
 #include "support/RuntimeHarness.h"
+#include "xr/head/CameraRig.h"
+#include "xr/head/Head.h"
 
 namespace {
 
@@ -135,6 +139,16 @@ TEST(Boot, FirstBootBuildsTheSystemObjects) {
     h.StepFrames(1);
     EXPECT_FALSE(boot);
     ASSERT_TRUE(Engine::GameObject::Find("/__SYSTEM__/Alpha")) << "what it placed stays";
+
+    // The head of the placed platform runs its rig: before any reality is
+    // chosen the view is the magic window's, through the mono camera.
+    ASSERT_TRUE(Zorvik::Head::exists());
+    Zorvik::Head* head = Zorvik::Head::instance();
+    EXPECT_TRUE(head->Initialised());
+    ASSERT_TRUE(head->CameraRig);
+    EXPECT_EQ(head->CameraRig->ActiveCamera(), head->MonoCamera());
+    EXPECT_EQ(Engine::Camera::main(), head->MonoCamera());
+    EXPECT_EQ(head->MonoCamera()->lastRenderedFrame(), Engine::Time::frameCount());
 }
 
 TEST(Boot, ALaterBootOnlyRereadsTheSwitches) {

@@ -9,11 +9,13 @@
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "platform/render/Camera.h"
 #include "backend/Features.h"
 #include "startup/InitialFadeIn.h"
 #include "storage/Database.h"
 #include "support/RuntimeHarness.h"
-#include "xr/ScreenFade.h"
+#include "xr/fade/ScreenFade.h"
+#include "xr/head/CameraPostRender.h"
 
 namespace {
 
@@ -29,6 +31,10 @@ struct Scene {
 Scene Build(ZorvikTest::RuntimeHarness& h) {
     Scene s;
     s.fade = Engine::GameObject::Create("Head")->AddComponent<ScreenFade>();
+    // A camera that draws the fade, so the combined alpha is the view's.
+    auto* eye = Engine::GameObject::Create("Eye");
+    eye->AddComponent<Engine::Camera>();
+    eye->AddComponent<Zorvik::CameraPostRender>();
     s.library = Engine::GameObject::Create("ExperienceLibrary")->AddComponent<Zorvik::ExperienceLibrary>();
     s.fadeIn = Engine::GameObject::Create("InitialFadeIn")->AddComponent<InitialFadeIn>();
     h.StepFrames(2);
@@ -53,18 +59,18 @@ TEST(InitialFadeIn, CoversTheViewFromItsStartUntilAvatarAndExperienceExist) {
     Scene s = Build(h);
     h.ExpectLogged("InitialFadeIn created");
     ASSERT_TRUE(s.fadeIn->fader);
-    EXPECT_EQ(s.fade->alpha(), 1.0f);
+    EXPECT_EQ(s.fade->GetCurrentAlpha(), 1.0f);
 
     s.fadeIn->OnStart();
     h.StepFrames(30);
-    EXPECT_EQ(s.fade->alpha(), 1.0f) << "no avatar, no experience yet";
+    EXPECT_EQ(s.fade->GetCurrentAlpha(), 1.0f) << "no avatar, no experience yet";
     MakeExperience(s, 0.5f);
     MakeLocalAvatar();
     h.StepFrames(2);
     h.ExpectLoggedInOrder({"InitialFadeIn waiting", "InitialFadeIn starting"});
     h.StepSeconds(0.55);
     h.ExpectLogged("InitialFadeIn finished");
-    EXPECT_EQ(s.fade->alpha(), 0.0f);
+    EXPECT_EQ(s.fade->GetCurrentAlpha(), 0.0f);
     EXPECT_TRUE(s.fade->stack().empty()) << "the fader leaves the stack";
     h.ExpectNoErrors();
 }
@@ -82,7 +88,7 @@ TEST(InitialFadeIn, FadesInAfterEightUnscaledSecondsWithoutAnAvatar) {
     h.ExpectLogged("ForceSyncCameraForMissingAvatar");
     h.StepSeconds(0.3);
     h.ExpectLogged("InitialFadeIn finished");
-    EXPECT_EQ(s.fade->alpha(), 0.0f);
+    EXPECT_EQ(s.fade->GetCurrentAlpha(), 0.0f);
 }
 
 TEST(InitialFadeIn, ADatabaseFailureFadesInOnceThereIsAnExperience) {
@@ -94,7 +100,7 @@ TEST(InitialFadeIn, ADatabaseFailureFadesInOnceThereIsAnExperience) {
     h.ExpectLogged("InitialFadeIn waiting");
     h.StepSeconds(8.2);
     h.ExpectLogged("Fade in When Ready Has Failed = true");
-    EXPECT_EQ(s.fade->alpha(), 1.0f) << "waits for an experience without a time-out";
+    EXPECT_EQ(s.fade->GetCurrentAlpha(), 1.0f) << "waits for an experience without a time-out";
 
     MakeExperience(s, 0.2f);
     h.StepSeconds(2.9);
@@ -102,7 +108,7 @@ TEST(InitialFadeIn, ADatabaseFailureFadesInOnceThereIsAnExperience) {
     h.StepSeconds(0.2);
     h.ExpectLogged("InitialFadeIn starting");
     h.StepSeconds(0.3);
-    EXPECT_EQ(s.fade->alpha(), 0.0f);
+    EXPECT_EQ(s.fade->GetCurrentAlpha(), 0.0f);
 }
 
 TEST(InitialFadeIn, StartsOnceFeaturesAreReadyAndTheProfileIsLoaded) {
@@ -120,7 +126,7 @@ TEST(InitialFadeIn, StartsOnceFeaturesAreReadyAndTheProfileIsLoaded) {
     h.StepSeconds(0.3);
     EXPECT_EQ(h.LogCount("InitialFadeIn waiting"), 1);
     h.ExpectLogged("InitialFadeIn finished");
-    EXPECT_EQ(s.fade->alpha(), 0.0f);
+    EXPECT_EQ(s.fade->GetCurrentAlpha(), 0.0f);
     h.ExpectNoErrors();
 }
 

@@ -17,7 +17,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "xr/DemoCamera.h"
-#include "xr/Head.h"
+#include "xr/head/Head.h"
 
 namespace {
 

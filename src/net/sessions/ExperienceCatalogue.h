@@ -17,6 +17,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Runtime.h"
+#include "platform/render/Camera.h"
 
 namespace Zorvik {
 
@@ -29,7 +30,12 @@ public:
     struct Loaded : EventArgs {
         // Where a spectator is put in the new experience; none: nowhere.
         Engine::Ref<Engine::GameObject> spectatePoint;
+        // The new experience's model camera, whose settings the camera rig
+        // takes; none: the rig's own.
+        Engine::Ref<Engine::Camera> modelCamera;
     };
+    // Sent before the current scenes are unloaded for a level load.
+    struct ResetWorld : EventArgs {};
 
     virtual ~ExperienceCatalogue() = default;
 

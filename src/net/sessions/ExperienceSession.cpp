@@ -18,7 +18,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
-#include "xr/Head.h"
+#include "xr/head/Head.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ExperienceSession, "Zorvik.ExperienceSession");
 

@@ -25,7 +25,7 @@
 #include "platform/engine/Time.h"
 #include "backend/Features.h"
 #include "foundation/ProductVersion.h"
-#include "xr/MagnetometerDirectionHinting.h"
+#include "xr/view/MagnetometerDirectionHinting.h"
 
 namespace Zorvik {
 

@@ -1,5 +1,6 @@
 #include "net/sessions/SessionCoreComponents.h"
 
+#include "avatar/live/AvatarIK.h"
 #include "avatar/live/AvatarSpawner.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "net/objects/NetIdentity.h"
@@ -16,20 +17,43 @@
 #include "net/transport/TransportComponents.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "xr/DemoCamera.h"
-#include "xr/Head.h"
-#include "xr/MagnetometerDirectionHinting.h"
-#include "xr/ScreenFade.h"
 #include "xr/ZorvikDynamicReality.h"
+#include "xr/fade/ScreenFade.h"
+#include "xr/head/CameraClearCallbacks.h"
+#include "xr/head/CameraPostRender.h"
+#include "xr/head/CameraRig.h"
+#include "xr/head/CameraStereoSkybox.h"
+#include "xr/head/CameraTeleport.h"
+#include "xr/head/Head.h"
+#include "xr/head/Scissor.h"
+#include "xr/input/ZorvikInput.h"
+#include "xr/view/CardboardMenu.h"
+#include "xr/view/CullForCardboard.h"
+#include "xr/view/EditorLook.h"
+#include "xr/view/MagneticCompass.h"
+#include "xr/view/MagnetometerDirectionHinting.h"
+#include "xr/view/VRPostReprojection.h"
+#include "xr/view/WorldAlignedTransform.h"
 
 // Each type is registered by the macro in its own .cpp.
 #define ZORVIK_SESSION_CORE_COMPONENTS(X)   \
     X(Zorvik::AutoJoinLeave)                \
+    X(Zorvik::AvatarIK)                     \
     X(Zorvik::AvatarSpawner)                \
+    X(Zorvik::CameraClearCallbacks)         \
+    X(Zorvik::CameraPostRender)             \
+    X(Zorvik::CameraRig)                    \
+    X(Zorvik::CameraStereoSkybox)           \
+    X(Zorvik::CameraTeleport)               \
+    X(Zorvik::CardboardMenu)                \
     X(Zorvik::CoordinatedSessionLaunch)     \
+    X(Zorvik::CullForCardboard)             \
     X(Zorvik::DemoCamera)                   \
+    X(Zorvik::EditorLook)                   \
     X(Zorvik::EventConnector)               \
     X(Zorvik::ExperienceSession)            \
     X(Zorvik::Head)                         \
+    X(Zorvik::MagneticCompass)              \
     X(Zorvik::MagnetometerDirectionHinting) \
     X(Zorvik::NetBehaviourAvatar)           \
     X(Zorvik::NetIdentity)                  \
@@ -37,11 +61,15 @@
     X(Zorvik::NetObjects)                   \
     X(Zorvik::NetSessions)                  \
     X(Zorvik::Presentation)                 \
+    X(Zorvik::Scissor)                      \
     X(Zorvik::ScreenFade)                   \
     X(Zorvik::SessionConnector)             \
     X(Zorvik::SpectatorCameraLocator)       \
+    X(Zorvik::VRPostReprojection)           \
+    X(Zorvik::WorldAlignedTransform)        \
     X(Zorvik::ZorvikAvatar)                 \
-    X(Zorvik::ZorvikDynamicReality)
+    X(Zorvik::ZorvikDynamicReality)         \
+    X(Zorvik::ZorvikInput)
 
 ZORVIK_SESSION_CORE_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 

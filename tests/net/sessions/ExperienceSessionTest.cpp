@@ -23,7 +23,7 @@
 #include "recording/OrbiqAutoLoader.h"
 #include "recording/RelayRecord.h"
 #include "ui/Notifications.h"
-#include "xr/Head.h"
+#include "xr/head/Head.h"
 
 namespace {
 

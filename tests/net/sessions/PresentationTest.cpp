@@ -23,7 +23,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/render/MeshRenderer.h"
 #include "xr/DemoCamera.h"
-#include "xr/Head.h"
+#include "xr/head/Head.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "platform/engine/Instantiate.h"
 #include "platform/engine/Template.h"
 #include "support/RuntimeHarness.h"
-#include "xr/MagnetometerDirectionHinting.h"
+#include "xr/view/MagnetometerDirectionHinting.h"
 
 using namespace Zorvik;
 

@@ -1,4 +1,4 @@
-#include "xr/MagnetometerDirectionHinting.h"
+#include "xr/view/MagnetometerDirectionHinting.h"
 
 #include "platform/engine/ComponentRegistry.h"
 

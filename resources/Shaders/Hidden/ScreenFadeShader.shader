@@ -1,0 +1,1 @@
+{"properties": {"_Color": {"type": "Color", "default": [1, 1, 1, 1]}, "Tiling": "Texture"}}

@@ -1,0 +1,26 @@
+#pragma once
+// The avatar's inverse kinematics, on the object of its customisation. Here
+// so far: the neck chain and the head bone found below it, where the AR
+// listener rides.
+
+#include "foundation/BaseComponent.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Transform.h"
+
+namespace Zorvik {
+
+class AvatarIK : public BaseComponent {
+public:
+    // The neck chain's transform (template data).
+    Engine::Ref<Engine::Transform> m_neck_chain;
+    // The descendant named "Head" of the neck chain, found when it wakes.
+    Engine::Ref<Engine::Transform> m_head;
+
+    // m_head, or the neck chain's "Head" when the chain came after the wake;
+    // null without either.
+    Engine::Transform* NeckChainHead();
+
+    void Awake() override;
+};
+
+}  // namespace Zorvik

@@ -1,0 +1,28 @@
+#pragma once
+// One value per view for the UI's layouts: the phone's magic window (with
+// its own value on the Cardboard profile) and stereo.
+
+#include "foundation/DetectedDevice.h"
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
+#include "xr/ZorvikDynamicReality.h"
+
+namespace Zorvik {
+
+template <class T>
+struct MonoStereoCardboardSet {
+    T m_mono{};
+    T m_mono_cardboard{};
+    T m_stereo{};
+
+    // The value for the current view mode.
+    const T& Get() const {
+        if (ZorvikDynamicReality::isMagicWindow()) return DetectedDevice::isCardboard ? m_mono_cardboard : m_mono;
+        return m_stereo;
+    }
+};
+
+using Vector2Set = MonoStereoCardboardSet<Engine::Vector2>;
+using Vector3Set = MonoStereoCardboardSet<Engine::Vector3>;
+
+}  // namespace Zorvik
