@@ -3,9 +3,14 @@
 #include "audio/AudioSystem.h"
 #include "audio/ZorvikAudioListener.h"
 #include "audio/ZorvikMixer.h"
-#include "avatar/assembly/AvatarCustomizationDatabase.h"
-#include "avatar/assembly/ChangeClothes.h"
+#include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
+#include "avatar/assembly/catalogue/AvatarCustomizationPackage.h"
+#include "avatar/assembly/catalogue/AvatarCustomizationPackageItemList.h"
+#include "avatar/assembly/catalogue/AvatarSetupBaseMaterials.h"
+#include "avatar/assembly/definition/AvatarCustomisation.h"
+#include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
+#include "avatar/editor/ColorWheelColorSetList.h"
 #include "devtools/ProfilerLite.h"
 #include "experiences/AssetReferenceStub.h"
 #include "experiences/Experience.h"
@@ -56,6 +61,11 @@
     X(Zorvik::SystemMenu)                  \
     X(Zorvik::ZorvikAudioListener)         \
     X(Zorvik::ZorvikMixer)                 \
+    X(Zorvik::AvatarCustomizationPackage)  \
+    X(Zorvik::AvatarCustomizationPackageItemList) \
+    X(Zorvik::AvatarSetupBaseMaterials)    \
+    X(Zorvik::AvatarCustomisation)         \
+    X(Zorvik::ColorWheelColorSetList)      \
     X(Zorvik::ZorvikSpeech)
 
 ZORVIK_FEATURES_COMPONENTS(ZORVIK_DECLARE_COMPONENT)

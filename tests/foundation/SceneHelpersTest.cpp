@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "avatar/assembly/AvatarCustomizationDatabase.h"
+#include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
 #include "experiences/Experience.h"
 #include "experiences/ExperienceLibrary.h"
 #include "foundation/BackgroundTasks.h"

@@ -24,7 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "avatar/assembly/ChangeClothes.h"
+#include "avatar/assembly/definition/ChangeClothes.h"
 #include "backend/ProfileTestApp.h"
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/ExperienceWorld.h"

@@ -1,5 +1,7 @@
 #include "net/sessions/SessionCoreComponents.h"
 
+#include "avatar/live/AvatarGestureList.h"
+#include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetObjects.h"
@@ -38,6 +40,8 @@
     X(Zorvik::SessionConnector)             \
     X(Zorvik::SpectatorCameraLocator)       \
     X(Zorvik::ZorvikAvatar)                 \
+    X(Zorvik::AvatarRezFx)                  \
+    X(Zorvik::AvatarGestureList)            \
     X(Zorvik::ZorvikDynamicReality)
 
 ZORVIK_SESSION_CORE_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
