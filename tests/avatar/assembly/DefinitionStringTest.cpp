@@ -129,6 +129,9 @@ TEST_F(DefinitionString, MalformedAndEdgeStringsLandInAWellDefinedState) {
              EXPECT_EQ(c.m_headwear.m_colors[0].m_main.ToString(), "R:") << "the default headwear's colours";
              EXPECT_EQ(c.CustomizationVersion(), 2);
          }},
+        // A one-character rest never shrinks: the colour search ends there instead of spinning.
+        {"a version-2 tail ending in one character", "V2!" + Body(v4).substr(3) + "Base_Package_Beanie!XXX!x", true,
+         nullptr, false, [](auto& c) { EXPECT_EQ(c.m_headwear.m_colors[0].m_main.ToString(), "R:"); }},
         {"archetype out of range", Replace("V3!" + v4.substr(3), "!0!1!NULL!", "!9!1!NULL!"), true, nullptr, false,
          [](auto& c) { EXPECT_EQ(c.CustomizationVersion(), 3); }},
         {"invalid UTF-8", "V4!\xFF\xFE!", false, "Avatar definition is not valid UTF-8! Ignoring it.", false,
