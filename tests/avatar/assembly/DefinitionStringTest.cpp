@@ -246,6 +246,18 @@ TEST_F(ProfileAvatar, ProfileChangesApplyTheDefinitionOnceAndOnlyToTheOnboardedL
     EXPECT_EQ(custom->m_current2Data.avatar2Data, other);
 }
 
+TEST_F(ProfileAvatar, TheTestAvatarGoesThroughTheProfileUnchanged) {
+    Flags(true);
+    // The version-4 test avatar with the empty-slot accents: U+00FE and U+00FF both.
+    const std::string both = Replace(TestAvatarV4(), "\":!\":!", kFF + kFF + "!" + kFF + kFF + "!");
+    profile->SetAvatar2Spec(both);
+    const auto bytes = Engine::Base64::Decode(Stored());
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), both) << "stored as Base64 of its UTF-8";
+    Avatar local = MakeAvatar(true);
+    local.root->gameObject()->AddComponent<Zorvik::AvatarCustomisation>()->SetFromProfile();
+    EXPECT_EQ(local.clothes->getDefinition(), both);
+}
+
 TEST_F(ProfileAvatar, AFailingReadIsLoggedWithItsError) {
     Flags(true);
     profile->SetAvatar2Spec("V4!300!");
