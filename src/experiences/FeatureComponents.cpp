@@ -9,9 +9,14 @@
 #include "audio/ZorvikAudioListener.h"
 #include "audio/ZorvikAudioSequenceContainer.h"
 #include "audio/ZorvikMixer.h"
-#include "avatar/assembly/AvatarCustomizationDatabase.h"
-#include "avatar/assembly/ChangeClothes.h"
+#include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
+#include "avatar/assembly/catalogue/AvatarCustomizationPackage.h"
+#include "avatar/assembly/catalogue/AvatarCustomizationPackageItemList.h"
+#include "avatar/assembly/catalogue/AvatarSetupBaseMaterials.h"
+#include "avatar/assembly/definition/AvatarCustomisation.h"
+#include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
+#include "avatar/editor/ColorWheelColorSetList.h"
 #include "devtools/ProfilerLite.h"
 #include "experiences/AssetReferenceStub.h"
 #include "experiences/Experience.h"
@@ -81,7 +86,38 @@
     X(Zorvik::ZorvikAudioClip)                  \
     X(Zorvik::ZorvikAudioListener)              \
     X(Zorvik::ZorvikAudioSequenceContainer)     \
-    X(Zorvik::ZorvikMixer)                      \
+    X(Zorvik::ZorvikMixer)
+#define ZORVIK_FEATURES_COMPONENTS(X)             \
+    X(Zorvik::AssetReferenceStub)                 \
+    X(Zorvik::AudioSystem)                        \
+    X(Zorvik::AvatarCustomisation)                \
+    X(Zorvik::AvatarCustomizationDatabase)        \
+    X(Zorvik::AvatarCustomizationMenu2)           \
+    X(Zorvik::AvatarCustomizationPackage)         \
+    X(Zorvik::AvatarCustomizationPackageItemList) \
+    X(Zorvik::AvatarSetupBaseMaterials)           \
+    X(Zorvik::BubbleNode2)                        \
+    X(Zorvik::ChangeClothes)                      \
+    X(Zorvik::ColorWheelColorSetList)             \
+    X(Zorvik::ContentLibrary)                     \
+    X(Zorvik::ContentLibraryDisclaimer)           \
+    X(Zorvik::Experience)                         \
+    X(Zorvik::ExperienceLibrary)                  \
+    X(Zorvik::Friends)                            \
+    X(Zorvik::GazeInputModule)                    \
+    X(Zorvik::MessageHandler)                     \
+    X(Zorvik::MiniMenu)                           \
+    X(Zorvik::MovieStreams)                       \
+    X(Zorvik::MultiSceneLite)                     \
+    X(Zorvik::Notifications)                      \
+    X(Zorvik::OnboardingDirector)                 \
+    X(Zorvik::OrbiqAutoLoader)                    \
+    X(Zorvik::ProfilerLite)                       \
+    X(Zorvik::SceneDefinition)                    \
+    X(Zorvik::Session)                            \
+    X(Zorvik::SystemMenu)                         \
+    X(Zorvik::ZorvikAudioListener)                \
+    X(Zorvik::ZorvikMixer)                        \
     X(Zorvik::ZorvikSpeech)
 
 ZORVIK_FEATURES_COMPONENTS(ZORVIK_DECLARE_COMPONENT)

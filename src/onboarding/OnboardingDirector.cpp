@@ -1,6 +1,7 @@
 #include "onboarding/OnboardingDirector.h"
 
 #include "experiences/ExperienceLibrary.h"
+#include "onboarding/Onboarding.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"  // DBPrefs.h needs it complete
@@ -22,9 +23,13 @@ Engine::Coroutine OnboardingDirector::StartOnboarding(bool skipFirstOpenSteps) {
     configuration["FIRST_LOAD"] = !skipFirstOpenSteps;
     const Engine::CoroutineHandle stage = StartCoroutine(flow(*this));
     m_stage = stage;
+    Onboarding::SetState(Onboarding::OnboardingState::StartedOnboarding);
     if (stage) co_await stage;
     // A later StartOnboarding may have replaced this stage with its own.
-    if (m_stage == stage) m_stage = {};
+    if (m_stage == stage) {
+        m_stage = {};
+        Onboarding::SetState(Onboarding::OnboardingState::EndOnboarding);
+    }
 }
 
 }  // namespace Zorvik

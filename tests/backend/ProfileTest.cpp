@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "backend/ProfileTestApp.h"
-#include "avatar/assembly/ChangeClothes.h"
+#include "avatar/assembly/definition/ChangeClothes.h"
 #include "backend/ServerTime.h"
 #include "filecache/PipelineFixture.h"
 #include "fixtures/backend/BackendStandIn.h"

@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "avatar/assembly/AvatarCustomizationDatabase.h"
+#include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
 #include "experiences/Experience.h"
 #include "experiences/ExperienceLibrary.h"
 #include "foundation/BackgroundTasks.h"
@@ -378,14 +378,16 @@ TEST_F(DynamicResourceTest, PrefetchLoadsOneAtATimeIntoTheRightField) {
     EXPECT_EQ(h.Messages(Engine::LogType::Error).size(), 1u);
     EXPECT_EQ(h.Messages(Engine::LogType::Error)[0].rfind("Trying to prefetch an empty resource!", 0), 0u);
 
-    ASSERT_TRUE(h.RunUntil([&] { return db->prefetchQueueLength() == 1; }, 10));
+    // The database's own start-up prefetches queue behind these two.
+    ASSERT_TRUE(h.RunUntil([&] { return weak.m_prefetched != nullptr; }, 10));
     EXPECT_EQ(Text(weak.m_prefetched), "short hair");
     EXPECT_EQ(weak.m_resource, nullptr);
     EXPECT_FALSE(strong.loaded());
     // A moved resource still receives its prefetch.
     Zorvik::DynamicResource moved = std::move(strong);
-    ASSERT_TRUE(h.RunUntil([&] { return db->prefetchQueueLength() == 0; }, 10));
+    ASSERT_TRUE(h.RunUntil([&] { return moved.m_resource != nullptr; }, 10));
     EXPECT_EQ(Text(moved.m_resource), "long hair");
+    ASSERT_TRUE(h.RunUntil([&] { return db->prefetchQueueLength() == 0; }, 20));
 
     // One destroyed before its load is simply dropped.
     {

@@ -11,6 +11,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DZORVIK_SANITIZE=ON -DZORVIK_WERROR=OFF -DZORVIK_TESTS=OFF >/dev/null
 targets=(fuzz_typed_value fuzz_http_request fuzz_relay_packets fuzz_sse_parser fuzz_wav_reader)
+# fuzz_avatar_definition (the app's features layer) also needs lambdas capturing structured bindings: clang 16 or later.
+[ "$(clang++ -dumpversion | cut -d. -f1)" -ge 16 ] && targets+=(fuzz_avatar_definition)
 cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
@@ -18,6 +20,8 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 for target in "${targets[@]}"; do
   mkdir -p "$corpus/$target"
+  seeds=()
+  [ -d "$root/tests/fuzz/seeds/$target" ] && seeds=("$root/tests/fuzz/seeds/$target")
   "$build/tests/fuzz/$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$build/$target-" "$corpus/$target"
+    -artifact_prefix="$build/$target-" "$corpus/$target" "${seeds[@]}"
 done

@@ -26,7 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "avatar/assembly/ChangeClothes.h"
+#include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/live/AvatarSpawner.h"
 #include "backend/ProfileTestApp.h"
 #include "experiences/ExperienceLibrary.h"

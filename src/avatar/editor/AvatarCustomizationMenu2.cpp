@@ -2,6 +2,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Runtime.h"
 #include "ui/NodeUI.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::AvatarCustomizationMenu2, "Zorvik.AvatarCustomizationMenu2",
@@ -9,6 +10,22 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::AvatarCustomizationMenu2, "Zorvik.AvatarCustom
                                         &Zorvik::AvatarCustomizationMenu2::m_on_avatar_canvas_group));
 
 namespace Zorvik {
+
+namespace {
+struct EditorState {
+    explicit EditorState(Engine::Runtime&) {}
+    int open = 0;
+};
+EditorState& Editor() { return Engine::Runtime::Get().Service<EditorState>(); }
+}  // namespace
+
+bool AvatarCustomizationMenu2::IsEditingAvatar() { return Editor().open > 0; }
+
+void AvatarCustomizationMenu2::OnEnable() { ++Editor().open; }
+
+void AvatarCustomizationMenu2::OnDisable() {
+    if (Editor().open > 0) --Editor().open;
+}
 
 Engine::Coroutine AvatarCustomizationMenu2::showMessageBox(DialogBoxParams params) {
     if (m_box) {

@@ -1,7 +1,7 @@
 #pragma once
 // The avatar customisation menu. So far what others ask of it: its message
 // box (one at a time, shown on the dialog UI) and the canvas group over the
-// avatar, which a caller fades while a box is up.
+// avatar, which a caller fades while a box is up; whether the editor is open.
 
 #include <memory>
 
@@ -24,8 +24,16 @@ public:
     // already it logs a warning and ends at once.
     Engine::Coroutine showMessageBox(DialogBoxParams params);
 
+    // True while the avatar editor is open (its menu is enabled); the
+    // profile avatar leaves profile changes alone meanwhile.
+    static bool IsEditingAvatar();
+
     // The box up now, if any.
     const std::shared_ptr<DialogBox>& box() const noexcept { return m_box; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     std::shared_ptr<DialogBox> m_box;

@@ -12,6 +12,7 @@ class Runtime;
 
 namespace Zorvik {
 
+class AvatarRezFx;
 class NetBehaviourAvatar;
 
 class ZorvikAvatar : public BaseComponent {
@@ -33,6 +34,7 @@ public:
     // the root holds them as plain components; their owners cast.
     Engine::Ref<BaseComponent> m_change_clothes;
     Engine::Ref<BaseComponent> m_customization;
+    Engine::Ref<AvatarRezFx> m_rez_fx;
 
     Type AvatarType() const { return _m_type; }
     NetBehaviourAvatar* GetNetBehaviourAvatar() const { return m_net_behaviour_avatar.get(); }

@@ -1,6 +1,8 @@
 #include "net/sessions/SessionCoreComponents.h"
 
+#include "avatar/live/AvatarGestureList.h"
 #include "avatar/live/AvatarIK.h"
+#include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/AvatarSpawner.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "net/objects/NetIdentity.h"
@@ -38,7 +40,9 @@
 // Each type is registered by the macro in its own .cpp.
 #define ZORVIK_SESSION_CORE_COMPONENTS(X)   \
     X(Zorvik::AutoJoinLeave)                \
+    X(Zorvik::AvatarGestureList)            \
     X(Zorvik::AvatarIK)                     \
+    X(Zorvik::AvatarRezFx)                  \
     X(Zorvik::AvatarSpawner)                \
     X(Zorvik::CameraClearCallbacks)         \
     X(Zorvik::CameraPostRender)             \

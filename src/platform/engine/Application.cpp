@@ -57,6 +57,8 @@ NetworkReachability Application::internetReachability() {
 
 int Application::targetFrameRate() { return St().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { St().targetFrameRate = fps <= 0 ? -1 : fps; }
+ThreadPriority Application::backgroundLoadingPriority() { return St().backgroundLoadingPriority; }
+void Application::SetBackgroundLoadingPriority(ThreadPriority priority) { St().backgroundLoadingPriority = priority; }
 
 void Application::SimulatePause(bool paused) {
     St().paused = paused;

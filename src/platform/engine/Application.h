@@ -19,6 +19,9 @@ class Runtime;
 
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
 
+// Priorities of background work, as the engine numbers them.
+enum class ThreadPriority : int { Low = 0, BelowNormal = 1, Normal = 2, High = 4 };
+
 class Application {
 public:
     class State {
@@ -30,6 +33,7 @@ public:
         bool focused = true;
         bool paused = false;
         int targetFrameRate = -1;  // -1: the platform's default
+        ThreadPriority backgroundLoadingPriority = ThreadPriority::Normal;
     };
 
     // Folders, without a trailing separator.
@@ -63,6 +67,10 @@ public:
     static NetworkReachability internetReachability();
 
     static int targetFrameRate();
+    // How hard asynchronous resource loads compete with the frame; the
+    // avatar prefetch lowers it while its load is in flight.
+    static ThreadPriority backgroundLoadingPriority();
+    static void SetBackgroundLoadingPriority(ThreadPriority priority);
     static void SetTargetFrameRate(int fps);
 
     static void SimulatePause(bool paused);

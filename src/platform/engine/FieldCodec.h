@@ -33,6 +33,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -335,6 +336,75 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, 
     }
     static nlohmann::json Write(const std::shared_ptr<T>& value, FieldWriteContext& ctx) {
         return ctx.WriteAsset(value);
+    }
+};
+
+// Plain records nested in fields (package items, colour sets, ...): a record
+// type lists its members once,
+//   template <> struct Engine::FieldRecord<Pattern> {
+//       static constexpr auto members = std::tuple{RecordMember{"m_name", &Pattern::m_name}, ...};
+//   };
+// and is read from a JSON object key by key (an absent key keeps the
+// member's default) and written back as one. Held by std::shared_ptr, a
+// record is read as a new one (null stays none). Records hold no object
+// references: the read builds a copy and moves it in.
+template <class T>
+struct FieldRecord;
+
+template <class O, class M>
+struct RecordMember {
+    const char* name;
+    M O::*member;
+};
+
+template <class T>
+concept FieldRecordType = requires { FieldRecord<T>::members; };
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<FieldRecordType<T>>> {
+    static void Read(const nlohmann::json& j, T& value, FieldReadContext& ctx) {
+        if (!j.is_object()) throw FieldFormatError("expected an object");
+        T out = value;
+        std::apply(
+            [&](const auto&... m) {
+                (
+                    [&] {
+                        if (auto it = j.find(m.name); it != j.end()) {
+                            using M = std::remove_reference_t<decltype(out.*(m.member))>;
+                            FieldCodec<M>::Read(*it, out.*(m.member), ctx);
+                        }
+                    }(),
+                    ...);
+            },
+            FieldRecord<T>::members);
+        value = std::move(out);
+    }
+    static nlohmann::json Write(const T& value, FieldWriteContext& ctx) {
+        nlohmann::json out = nlohmann::json::object();
+        std::apply(
+            [&](const auto&... m) {
+                ((out[m.name] = FieldCodec<std::remove_cvref_t<decltype(value.*(m.member))>>::Write(value.*(m.member), ctx)),
+                 ...);
+            },
+            FieldRecord<T>::members);
+        return out;
+    }
+};
+
+template <class T>
+struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<FieldRecordType<T>>> {
+    static void Read(const nlohmann::json& j, std::shared_ptr<T>& value, FieldReadContext& ctx) {
+        if (j.is_null()) {
+            value.reset();
+            return;
+        }
+        auto out = std::make_shared<T>();
+        FieldCodec<T>::Read(j, *out, ctx);
+        value = std::move(out);
+    }
+    static nlohmann::json Write(const std::shared_ptr<T>& value, FieldWriteContext& ctx) {
+        if (!value) return nullptr;
+        return FieldCodec<T>::Write(*value, ctx);
     }
 };
 

@@ -182,7 +182,7 @@ void ObjectRegistry::RunStart() {
             // Not enabled and active now: queued again by its next OnEnable.
             if (b->m_started || !b->m_enableCalled || b->m_destroying) continue;
             b->m_started = true;
-            Call([b] { b->Start(); });
+            Call([behaviour = b] { behaviour->Start(); });
         }
     }
 }

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "avatar/assembly/ChangeClothes.h"
+#include "avatar/assembly/definition/ChangeClothes.h"
 #include "backend/ProfileTestApp.h"
 #include "fixtures/backend/BackendStandIn.h"
 #include "fixtures/backend/HttpPump.h"

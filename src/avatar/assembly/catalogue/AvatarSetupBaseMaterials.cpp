@@ -1,0 +1,12 @@
+#include "avatar/assembly/catalogue/AvatarSetupBaseMaterials.h"
+
+#include "platform/engine/ComponentRegistry.h"
+
+using M = Zorvik::AvatarSetupBaseMaterials;
+ZORVIK_REGISTER_COMPONENT(M, "Zorvik.AvatarSetupBaseMaterials", Engine::Field("skin", &M::skin),
+                          Engine::Field("skin_accent", &M::skin_accent), Engine::Field("clothing", &M::clothing),
+                          Engine::Field("eyes", &M::eyes), Engine::Field("hair_lashes", &M::hair_lashes),
+                          Engine::Field("skin_brows", &M::skin_brows), Engine::Field("skin_scalp", &M::skin_scalp),
+                          Engine::Field("skin_head", &M::skin_head), Engine::Field("skin_teeth", &M::skin_teeth),
+                          Engine::Field("hair", &M::hair), Engine::Field("glasses_lenses", &M::glasses_lenses),
+                          Engine::Field("AvatarHighlight", &M::AvatarHighlight));

@@ -1,0 +1,30 @@
+#include "avatar/assembly/catalogue/MeshBoneSet.h"
+
+#include "platform/render/Texture2D.h"
+
+namespace Zorvik {
+
+std::shared_ptr<Engine::Texture2D> MeshBoneSet::getUniqueTexture() { return m_unique_texture_res.get<Engine::Texture2D>(); }
+
+std::shared_ptr<Engine::Texture2D> MeshBoneSet::getUniqueDecal() { return m_unique_decal_res.get<Engine::Texture2D>(); }
+
+std::shared_ptr<Engine::Asset> MeshBoneSet::getMesh() const { return m_mesh_res.getNamed<Engine::Asset>(); }
+
+std::string MeshBoneSet::getBoneName(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_bone_list.size()) return {};
+    return m_bone_list[static_cast<std::size_t>(index)];
+}
+
+void MeshBoneSet::prefetch(std::vector<DynamicResource*>* addTo) {
+    // Meshes are no asset kind of their own yet: they load as plain assets.
+    for (DynamicResource* r : {&m_mesh_res, &m_unique_texture_res, &m_unique_decal_res}) {
+        if (r->empty()) continue;
+        if (r == &m_mesh_res)
+            r->prefetch<Engine::Asset>();
+        else
+            r->prefetch<Engine::Texture2D>();
+        if (addTo) addTo->push_back(r);
+    }
+}
+
+}  // namespace Zorvik

@@ -1,0 +1,6 @@
+#include "avatar/editor/ColorWheelColorSetList.h"
+
+#include "platform/engine/ComponentRegistry.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::ColorWheelColorSetList, "Zorvik.ColorWheelColorSetList",
+                          Engine::Field("m_color_sets", &Zorvik::ColorWheelColorSetList::m_color_sets));

@@ -1,0 +1,28 @@
+#include "onboarding/Onboarding.h"
+
+#include "foundation/EventHandlers.h"
+#include "platform/engine/Runtime.h"
+
+namespace Zorvik {
+
+namespace {
+struct FlowState {
+    explicit FlowState(Engine::Runtime&) {}
+    Onboarding::OnboardingState state = Onboarding::OnboardingState::NotStarted;
+};
+FlowState& Flow() { return Engine::Runtime::Get().Service<FlowState>(); }
+}  // namespace
+
+bool Onboarding::IsRunning() {
+    const OnboardingState s = Flow().state;
+    return s != OnboardingState::NotStarted && s != OnboardingState::EndOnboarding;
+}
+
+Onboarding::OnboardingState Onboarding::State() { return Flow().state; }
+
+void Onboarding::SetState(OnboardingState state) {
+    Flow().state = state;
+    EventHandlers::Send(OnboardingStateChange(state));
+}
+
+}  // namespace Zorvik

@@ -1,0 +1,31 @@
+#pragma once
+// The onboarding flow's state as others see it: whether it runs, and an
+// event on the bus at each change of state.
+
+#include "foundation/EventArgs.h"
+
+namespace Zorvik {
+
+class Onboarding {
+public:
+    enum class OnboardingState : int {
+        NotStarted = 0,
+        StartedOnboarding = 1,
+        StartTutorial = 2,
+        EndTutorial = 3,
+        EndOnboarding = 4
+    };
+
+    struct OnboardingStateChange : EventArgs {
+        explicit OnboardingStateChange(OnboardingState s) : state(s) {}
+        OnboardingState state;
+    };
+
+    // True while the flow runs (from its start until it ends).
+    static bool IsRunning();
+    static OnboardingState State();
+    // The flow enters a state: sets IsRunning and sends the change on the bus.
+    static void SetState(OnboardingState state);
+};
+
+}  // namespace Zorvik
