@@ -194,11 +194,7 @@ void DBLogger::Write(Writer& w, std::string message, std::string level, const st
                 once.Release();
                 return;
             }
-            w.append->Reset();
-            w.append->Bind(message);
-            w.append->Bind(level);
-            w.append->Bind(when);
-            w.append->Step();
+            w.append->Exec(message, level, when);
         } catch (...) {
             // A failing row write is dropped: logging never raises.
         }
