@@ -1,7 +1,8 @@
 #pragma once
-// Checks downloaded chunks on the main thread, once a frame: each against
-// its file's chunk list by digest, then stores it and reports it. Chunks
-// arrive from the HTTP client's thread through AddToCheckQueue.
+// Checks downloaded chunks once a frame: what has arrived for each file is
+// hashed on the worker pool against its chunk list, stored together and
+// reported on the main thread. Chunks arrive from the HTTP client's thread
+// through AddToCheckQueue.
 
 #include <deque>
 #include <memory>
@@ -27,9 +28,9 @@ public:
         bool Any() const { return !ValidationQueue.empty(); }
     };
 
-    // Any thread: copies the chunk into the queue of the downloader's file.
-    void AddToCheckQueue(const std::shared_ptr<ChunkDownloader>& downloader, const std::vector<std::uint8_t>& chunk);
-    // Main thread: purge, then check every queued chunk.
+    // Any thread: the chunk joins the queue of the downloader's file.
+    void AddToCheckQueue(const std::shared_ptr<ChunkDownloader>& downloader, std::vector<std::uint8_t> chunk);
+    // Main thread: purge, then check every chunk queued so far.
     void Run();
     std::size_t QueueCount();
 
