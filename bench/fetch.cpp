@@ -4,12 +4,18 @@
 // memory), and the same chunk answer's bytes fetched with one libcurl easy
 // handle. BM_FetchThroughCache reports x_plain_download: its time per file
 // over the plain download's (run the plain one first, as registered).
+// Built from the stand-in's sources and the app's modules only (no test
+// harness), so it builds with the tests off too; the app's frames run back
+// to back, on a simulated clock, as fast as the work allows.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
@@ -26,8 +32,9 @@
 #include "foundation/BackgroundTasks.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Runtime.h"
 #include "platform/http/HttpClient.h"
-#include "support/RuntimeHarness.h"
 
 namespace {
 
@@ -40,6 +47,35 @@ std::string Content(unsigned seed) {
     for (auto& c : s) c = static_cast<char>(rng());
     return s;
 }
+
+// A runtime of its own, with its data folder, on a simulated clock.
+class BenchRuntime {
+public:
+    BenchRuntime() {
+        Engine::RuntimeOptions o;
+        o.dataPath = std::filesystem::temp_directory_path() /
+                     ("zorvik-bench-fetch-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count));
+        std::filesystem::remove_all(o.dataPath);
+        o.simulatedClock = true;
+        o.name = "bench";
+        m_dir = o.dataPath;
+        m_runtime = std::make_unique<Engine::Runtime>(o);
+        m_runtime->Service<Engine::LogHub>().SetCapture(true);
+    }
+    ~BenchRuntime() {
+        m_runtime.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    std::unique_ptr<Engine::RuntimeScope> Enter() { return std::make_unique<Engine::RuntimeScope>(*m_runtime); }
+    Engine::Runtime& runtime() { return *m_runtime; }
+    std::vector<std::string> Messages() { return ZorvikTest::MessagesOf(*m_runtime); }
+
+private:
+    static inline int s_count = 0;
+    std::filesystem::path m_dir;
+    std::unique_ptr<Engine::Runtime> m_runtime;
+};
 
 // One app run against the stand-in, as the pipeline tests set it up.
 struct Fixture {
@@ -78,7 +114,7 @@ struct Fixture {
     }
 
     ZorvikTest::BackendStandIn backend;
-    ZorvikTest::RuntimeHarness h;
+    BenchRuntime h;
     ZorvikTest::BackendObjects objects;
     Engine::GameObject* consumer = nullptr;
 };

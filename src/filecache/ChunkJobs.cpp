@@ -51,7 +51,10 @@ void ChunkJobs::Run(std::size_t count, const std::function<void(std::size_t)>& j
         Engine::Runtime* runtime = Engine::Runtime::Current();
         BackgroundTasks::Pool* pool = runtime ? runtime->FindService<BackgroundTasks::Pool>() : nullptr;
         if (pool && pool->started() && !pool->quitting()) {
-            for (const auto queue : {BackgroundTasks::Pool::Queue::Fast, BackgroundTasks::Pool::Queue::Slow}) {
+            // All three workers: the ordered queue's next job waits at most
+            // for one chunk's work, as its helper never waits for anything.
+            for (const auto queue : {BackgroundTasks::Pool::Queue::Fast, BackgroundTasks::Pool::Queue::Slow,
+                                     BackgroundTasks::Pool::Queue::Single}) {
                 BackgroundTasks::TaskTodo task;
                 task.run = [shared] { shared->Take(); };
                 task.text = "ChunkJobs";

@@ -267,8 +267,12 @@ void FileCacheChunks::WriteFile(const std::string& path, std::span<const std::ui
     if (::close(fd) != 0 || put != bytes.size()) throw std::runtime_error("Cannot write " + path);
 }
 
+std::mutex& FileCacheChunks::FileLock(State& s, const std::string& path) {
+    return s.fileLocks[std::hash<std::string>{}(path) % s.fileLocks.size()];
+}
+
 void FileCacheChunks::WriteIfDiffers(State& s, const std::string& path, std::span<const std::uint8_t> bytes) {
-    std::lock_guard lock(s.files);
+    std::lock_guard lock(FileLock(s, path));
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
     if (ec || size != bytes.size()) WriteFile(path, bytes);
@@ -290,7 +294,7 @@ void FileCacheChunks::AddChunk(const std::string& chunk, std::span<const std::ui
     State& s = Current();
     const std::string path = ChunkPath(s, chunk);
     {
-        std::lock_guard lock(s.files);
+        std::lock_guard lock(FileLock(s, path));
         WriteFile(path, bytes);
     }
     SQLiteDB& db = DB(s);
@@ -327,12 +331,7 @@ std::vector<std::string> FileCacheChunks::WriteAll(std::span<const std::uint8_t>
     State& s = Current();
     const std::int64_t length = static_cast<std::int64_t>(bytes.size());
     const std::size_t n = static_cast<std::size_t>((length + MAX_CHUNK_SIZE - 1) / MAX_CHUNK_SIZE);
-    {
-        // Room for the whole file at once, before any of its chunks is written.
-        SQLiteDB& db = DB(s);
-        std::lock_guard lock(db);
-        EnsureFreeSpace(length + static_cast<std::int64_t>(n) * AVG_BYTES_PER_ROW);
-    }
+    MakeRoom(s, length + static_cast<std::int64_t>(n) * AVG_BYTES_PER_ROW);
     std::vector<std::string> ids(n);
     const bool verbose = s.verbose;
     ChunkJobs::Run(
@@ -353,6 +352,34 @@ std::vector<std::string> FileCacheChunks::WriteAll(std::span<const std::uint8_t>
     return ids;
 }
 
+void FileCacheChunks::MakeRoom(State& s, std::int64_t bytes) {
+    // Room for all of them at once, before any is written, so none of them
+    // is evicted for another; more than the whole limit empties what can go.
+    SQLiteDB& db = DB(s);
+    std::vector<std::string> evicted;
+    {
+        SQLiteTransaction rows(db);
+        s.evicting = &evicted;
+        EnsureFreeSpace(std::min(bytes, static_cast<std::int64_t>(s.maxSizeMB) * kMB));
+        s.evicting = nullptr;
+        rows.Commit();
+    }
+    std::vector<std::string> failed(evicted.size());
+    ChunkJobs::Run(evicted.size(), [&](std::size_t i) {
+        try {
+            std::error_code ec;
+            fs::remove(ChunkPath(s, evicted[i]), ec);
+            if (ec) failed[i] = ec.message();
+        } catch (const std::exception& e) {
+            failed[i] = e.what();
+        }
+    });
+    for (std::size_t i = 0; i < evicted.size(); ++i) {
+        if (!failed[i].empty()) Engine::Debug::LogWarning("Failed to delete " + evicted[i] + ": " + failed[i]);
+        if (s.verbose) Engine::Debug::Log("Deleted chunk " + evicted[i]);
+    }
+}
+
 void FileCacheChunks::AddChecked(const std::vector<std::string>& chunks,
                                  const std::vector<std::span<const std::uint8_t>>& bytes, std::int32_t priority) {
     if (chunks.size() != bytes.size()) throw std::invalid_argument("One chunk per id");
@@ -365,13 +392,10 @@ void FileCacheChunks::AddChecked(const std::vector<std::string>& chunks,
         if (s.verbose) Engine::Debug::Log("Storing " + chunks[lengths.size() - 1] + " (" + Describe::Bytes(lengths.back()) + ")");
     }
     SQLiteDB& db = DB(s);
-    {
-        std::lock_guard lock(db);
-        EnsureFreeSpace(total);
-    }
+    MakeRoom(s, total);
     ChunkJobs::Run(chunks.size(), [&](std::size_t i) {
         const std::string path = ChunkPath(s, chunks[i]);
-        std::lock_guard lock(s.files);
+        std::lock_guard lock(FileLock(s, path));
         WriteFile(path, bytes[i]);
     });
     SQLiteTransaction rows(db);
@@ -500,6 +524,7 @@ std::vector<std::uint8_t> FileCacheChunks::GetChunk(const std::string& chunk) {
     State& s = Current();
     const std::string path = ChunkPath(s, chunk);
     std::lock_guard lock(s.files);
+    std::lock_guard file(FileLock(s, path));
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("Cannot open " + path);
     in.seekg(0, std::ios::end);
@@ -630,7 +655,18 @@ std::int64_t FileCacheChunks::DeleteOldest(std::int64_t bytesNeeded, std::int32_
             break;
         freed += length + AVG_BYTES_PER_ROW;
         s.cachedSize -= static_cast<double>(length + AVG_BYTES_PER_ROW);
-        DeleteChunk(id);  // drops the row first, so a malformed id cannot stall eviction
+        if (!s.evicting) {
+            DeleteChunk(id);  // drops the row first, so a malformed id cannot stall eviction
+            continue;
+        }
+        // Room made for a whole file: the rows go in its transaction, the
+        // files together once it has committed.
+        try {
+            s.delChunk->Exec(id);
+            s.evicting->push_back(id);
+        } catch (const std::exception& e) {
+            Engine::Debug::LogWarning("Failed to delete " + id + ": " + e.what());
+        }
     } while (freed < bytesNeeded);
     return freed;
 }
@@ -663,6 +699,7 @@ void FileCacheChunks::Maintain() {
         std::string path;
         try {
             path = ChunkPath(s, id);
+            std::lock_guard file(FileLock(s, path));
             std::error_code ec;
             const auto size = fs::file_size(path, ec);
             sound = !ec && static_cast<std::int64_t>(size) == length;

@@ -8,9 +8,14 @@
 // Only well-formed ids ever become paths: "sha256:" + 64 lower-case hex
 // digits, or the self-test's "temp_" + 32 lower-case hex digits.
 //
-// Locks: `files` (chunk file reads and writes, state) before the database's
-// monitor; nothing takes `files` while holding the monitor.
+// Locks: `files` (checked chunk file reads, the repair pass, state), then
+// the file's own lock of `fileLocks` (one of 16 by path: writes take only
+// it, so chunks of one file are written at once), then the database's
+// monitor; nothing takes `files` while holding the monitor. The unlocked
+// whole-file read (ReadAll) proves each chunk by its digest and leaves any
+// doubt to the checked read.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,6 +68,7 @@ public:
         bool verbose = false;
         StoreState state = StoreState::OK;
         std::recursive_mutex files;
+        std::array<std::mutex, 16> fileLocks;
         std::string dir;
         std::shared_ptr<SQLiteDB> db;
         std::int32_t maxSizeMB = DEFAULT_MAX_MB;
@@ -76,6 +82,9 @@ public:
         std::vector<std::pair<std::string, std::int64_t>> repairRows;
         std::size_t repairNext = 0;
         std::int32_t entriesFixed = 0;
+        // While room is made for a whole file (under the db monitor): the
+        // evicted chunks whose files are still to be removed.
+        std::vector<std::string>* evicting = nullptr;
     };
 
     // Stores dir and creates it and its sixteen sub-folders; sets
@@ -191,6 +200,8 @@ private:
     // Under the files lock; a file of the right size is the chunk already.
     static void WriteIfDiffers(State& s, const std::string& path, std::span<const std::uint8_t> bytes);
     static void MarkDamaged(State& s);
+    static std::mutex& FileLock(State& s, const std::string& path);
+    static void MakeRoom(State& s, std::int64_t bytes);
 };
 
 }  // namespace Zorvik
