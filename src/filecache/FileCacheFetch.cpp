@@ -524,7 +524,9 @@ Engine::Coroutine FileCacheFetch::AssembleItem(LoadItemPtr item) {
             }
         };
         if (BackgroundTasks::CurrentPool().started()) {
-            Engine::Coroutine work = BackgroundTasks::DoBackground(readAll, readFailed, true);
+            // On the fast worker: the chunks spread over every worker, and
+            // the job is as short as one chunk's share.
+            Engine::Coroutine work = BackgroundTasks::DoBackground(readAll, readFailed, false);
             co_await std::move(work);
         } else {
             try {
