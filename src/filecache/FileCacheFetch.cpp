@@ -1,55 +1,32 @@
 #include "filecache/FileCacheFetch.h"
 
-#include "filecache/FileCache.h"
-#include "filecache/FileCacheDerived.h"
-#include "filecache/FileCacheFiles.h"
-#include "filecache/FileCacheSource.h"
-#include "filecache/FileCacheUploads.h"
-#include "platform/engine/Behaviour.h"
-
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <stdexcept>
-#include <thread>
 
-#include "backend/Account.h"
-#include "backend/HTTP_Request.h"
-#include "backend/ProfilePictureFetcher.h"
 #include "backend/Server.h"
 #include "backend/ServerStatus.h"
-#include "backend/ServerTime.h"
-#include "backend/ServerUtils.h"
 #include "filecache/ChunkDownloader.h"
 #include "filecache/ChunkValidator.h"
+#include "filecache/FileCache.h"
 #include "filecache/FileCacheChunks.h"
+#include "filecache/FileCacheDerived.h"
+#include "filecache/FileCacheFiles.h"
+#include "filecache/FileCacheSource.h"
+#include "filecache/FileCacheUploads.h"
 #include "foundation/BackgroundTasks.h"
 #include "foundation/BaseComponent.h"
 #include "foundation/Bits.h"
 #include "foundation/Describe.h"
-#include "foundation/GUID.h"
-#include "foundation/Handler.h"
-#include "foundation/HandlerKey.h"
 #include "foundation/Hex.h"
-#include "foundation/ObjectSync.h"
-#include "foundation/StringHashExtensions.h"
-#include "foundation/StrongRandom.h"
-#include "foundation/TextureLoader.h"
-#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Behaviour.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
-#include "platform/net/UdpEndpoint.h"
-#include "storage/DBPrefs.h"
 #include "storage/Database.h"
-#include "storage/SHA256.h"
 #include "storage/SQLite.h"
-#include "storage/SQLiteDB.h"
-#include "storage/SQLiteQuery.h"
-#include "storage/SQLiteTransaction.h"
 
 namespace Zorvik {
 
@@ -209,6 +186,7 @@ void FileCacheFetch::OnGone(const LoadItemPtr& item) {
 }
 
 void FileCacheFetch::RetryLoad(const LoadItemPtr& item) {
+    item->downloaded.reset();  // the retry is a request of its own
     if (item->terminated) return;
     Current().retryQueue.push_back(item);
 }
@@ -415,8 +393,24 @@ Engine::Coroutine FileCacheFetch::DownloadItem(LoadItemPtr item, DownloadQueue* 
         if (FileCacheFiles::Verbose()) Engine::Debug::Log("Fetching chunks of /file/" + id);
         const std::string consumerName = BaseComponent::QualifiedName(item->consumer);  // while it is there to name
         const std::size_t chunkCount = data.chunks->size();
-        auto consumer = [item, data, chunkCount](const std::string&, std::int32_t total, std::int32_t,
-                                                 const std::vector<std::uint8_t>&) {
+        if (item->type == LoadType::ToMemory && !item->downloaded) {
+            item->downloaded = std::make_shared<LoadItem::Downloaded>();
+            item->downloaded->bytes.resize(static_cast<std::size_t>(data.length));
+            item->downloaded->have.assign(chunkCount, 0);
+        }
+        // Main thread (the validator), for each chunk checked and stored.
+        auto consumer = [item, data, chunkCount](const std::string&, std::int32_t total, std::int32_t index,
+                                                 const std::vector<std::uint8_t>& bytes) {
+            if (const auto& got = item->downloaded; got && index >= 0 && static_cast<std::size_t>(index) < chunkCount) {
+                const std::size_t pos = static_cast<std::size_t>(index) * static_cast<std::size_t>(FileData::CHUNK_SIZE);
+                const std::size_t expected =
+                    std::min(static_cast<std::size_t>(FileData::CHUNK_SIZE), got->bytes.size() - pos);
+                if (!got->have[static_cast<std::size_t>(index)] && bytes.size() == expected) {
+                    std::memcpy(got->bytes.data() + pos, bytes.data(), expected);
+                    got->have[static_cast<std::size_t>(index)] = 1;
+                    ++got->count;
+                }
+            }
             if (IsShuttingDown() || !item->progress) return;
             const float fraction = static_cast<float>(total) / static_cast<float>(chunkCount);
             BackgroundTasks::EnqueueMainThread([item, data, fraction] {
@@ -508,9 +502,18 @@ Engine::Coroutine FileCacheFetch::AssembleItem(LoadItemPtr item) {
     if (FileCacheFiles::Verbose()) Engine::Debug::Log("Downloading /file/" + id);
     if (item->type == LoadType::ToMemory) {
         // The metadata is valid, so length is exactly what its chunks hold.
-        auto bytes = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(data.length));
-        // The whole file in one job, its chunks read and checked at once.
+        auto bytes = std::make_shared<std::vector<std::uint8_t>>();
         auto whole = std::make_shared<bool>(false);
+        // Every chunk came with this load's download, checked: the file is
+        // in memory already, and is read back only when some were here before.
+        if (const auto got = std::move(item->downloaded); got && got->count == data.chunks->size()) {
+            *bytes = std::move(got->bytes);
+            FileCacheChunks::TouchAll(*data.chunks);
+            *whole = true;
+        } else {
+            bytes->resize(static_cast<std::size_t>(data.length));
+        }
+        // Else the whole file in one job, its chunks read and checked at once.
         std::function<void()> readAll = [bytes, whole, chunks = *data.chunks] {
             if (!FileCacheChunks::ReadAll(chunks, *bytes)) return;
             FileCacheChunks::TouchAll(chunks);
@@ -523,12 +526,13 @@ Engine::Coroutine FileCacheFetch::AssembleItem(LoadItemPtr item) {
                 LogCallbackError(nullptr);
             }
         };
-        if (BackgroundTasks::CurrentPool().started()) {
+        const bool pooled = BackgroundTasks::CurrentPool().started();
+        if (!*whole && pooled) {
             // On the fast worker: the chunks spread over every worker, and
             // the job is as short as one chunk's share.
             Engine::Coroutine work = BackgroundTasks::DoBackground(readAll, readFailed, false);
             co_await std::move(work);
-        } else {
+        } else if (!*whole) {
             try {
                 readAll();
             } catch (...) {

@@ -1,51 +1,22 @@
 #include "filecache/FileCacheUploads.h"
 
-#include "filecache/FileCache.h"
-#include "filecache/FileCacheFiles.h"
-#include "filecache/FileCacheSource.h"
-
-#include <chrono>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <stdexcept>
-#include <thread>
 
 #include "backend/Account.h"
 #include "backend/HTTP_Request.h"
-#include "backend/ProfilePictureFetcher.h"
 #include "backend/Server.h"
 #include "backend/ServerStatus.h"
-#include "backend/ServerTime.h"
-#include "backend/ServerUtils.h"
-#include "filecache/ChunkDownloader.h"
-#include "filecache/ChunkValidator.h"
+#include "filecache/FileCache.h"
 #include "filecache/FileCacheChunks.h"
-#include "foundation/BackgroundTasks.h"
+#include "filecache/FileCacheFiles.h"
+#include "filecache/FileCacheSource.h"
 #include "foundation/Bits.h"
 #include "foundation/Describe.h"
-#include "foundation/GUID.h"
-#include "foundation/Handler.h"
-#include "foundation/HandlerKey.h"
 #include "foundation/Hex.h"
-#include "foundation/ObjectSync.h"
-#include "foundation/StringHashExtensions.h"
-#include "foundation/StrongRandom.h"
-#include "foundation/TextureLoader.h"
-#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
-#include "platform/engine/Time.h"
-#include "platform/net/UdpEndpoint.h"
 #include "storage/DBPrefs.h"
-#include "storage/Database.h"
-#include "storage/SHA256.h"
-#include "storage/SQLite.h"
-#include "storage/SQLiteDB.h"
-#include "storage/SQLiteQuery.h"
-#include "storage/SQLiteTransaction.h"
 
 namespace Zorvik {
 
