@@ -3,13 +3,20 @@
 // chunk download, per-chunk checks, chunk files and rows, assembly into
 // memory), and the same chunk answer's bytes fetched with one libcurl easy
 // handle. BM_FetchThroughCache reports x_plain_download: its time per file
-// over the plain download's (run the plain one first, as registered).
+// over the plain download's (run the plain one first, as registered);
+// BM_FetchBesidePlain alternates the two on each file, for a busy machine.
+// Built from the stand-in's sources and the app's modules only (no test
+// harness), so it builds with the tests off too; the app's frames run back
+// to back, on a simulated clock, as fast as the work allows.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
@@ -26,8 +33,9 @@
 #include "foundation/BackgroundTasks.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Runtime.h"
 #include "platform/http/HttpClient.h"
-#include "support/RuntimeHarness.h"
 
 namespace {
 
@@ -40,6 +48,35 @@ std::string Content(unsigned seed) {
     for (auto& c : s) c = static_cast<char>(rng());
     return s;
 }
+
+// A runtime of its own, with its data folder, on a simulated clock.
+class BenchRuntime {
+public:
+    BenchRuntime() {
+        Engine::RuntimeOptions o;
+        o.dataPath = std::filesystem::temp_directory_path() /
+                     ("zorvik-bench-fetch-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count));
+        std::filesystem::remove_all(o.dataPath);
+        o.simulatedClock = true;
+        o.name = "bench";
+        m_dir = o.dataPath;
+        m_runtime = std::make_unique<Engine::Runtime>(o);
+        m_runtime->Service<Engine::LogHub>().SetCapture(true);
+    }
+    ~BenchRuntime() {
+        m_runtime.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    std::unique_ptr<Engine::RuntimeScope> Enter() { return std::make_unique<Engine::RuntimeScope>(*m_runtime); }
+    Engine::Runtime& runtime() { return *m_runtime; }
+    std::vector<std::string> Messages() { return ZorvikTest::MessagesOf(*m_runtime); }
+
+private:
+    static inline int s_count = 0;
+    std::filesystem::path m_dir;
+    std::unique_ptr<Engine::Runtime> m_runtime;
+};
 
 // One app run against the stand-in, as the pipeline tests set it up.
 struct Fixture {
@@ -78,7 +115,7 @@ struct Fixture {
     }
 
     ZorvikTest::BackendStandIn backend;
-    ZorvikTest::RuntimeHarness h;
+    BenchRuntime h;
     ZorvikTest::BackendObjects objects;
     Engine::GameObject* consumer = nullptr;
 };
@@ -86,6 +123,15 @@ struct Fixture {
 std::size_t Append(char* data, std::size_t size, std::size_t n, void* out) {
     static_cast<std::string*>(out)->append(data, size * n);
     return size * n;
+}
+
+// One plain download of a URL with one libcurl easy handle; the seconds it took.
+double PlainGet(CURL* curl, std::string& body) {
+    body.clear();
+    const auto start = std::chrono::steady_clock::now();
+    const CURLcode rc = curl_easy_perform(curl);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return rc == CURLE_OK && body.size() >= kFileBytes ? took : -1;
 }
 
 // Timed by hand as well, so that the fetch benchmark can give the ratio.
@@ -162,7 +208,59 @@ void BM_FetchThroughCache(benchmark::State& state) {
         state.counters["x_plain_download"] = total / static_cast<double>(state.iterations()) / g_plainSecondsPerFile;
 }
 
+// Both in turn on each new file, the plain download of its chunk answer and
+// the fetch through the cache, so that both meet the same load of a busy
+// machine: x_plain_download is the sum of the fetches over the sum of the
+// plain downloads. Its time is the fetch's.
+void BM_FetchBesidePlain(benchmark::State& state) {
+    Fixture f;
+    auto& files = f.backend.Area<ZorvikTest::StandInFiles>();
+    curl_slist* headers = curl_slist_append(nullptr, ("Authorization: Zorvik " + f.Token()).c_str());
+    CURL* curl = curl_easy_init();
+    std::string body;
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    unsigned n = 500;
+    double plain = 0, cached = 0;
+    for (auto _ : state) {
+        const std::string id = "benchbeside" + std::to_string(n);
+        files.AddFile(id, Content(n++));
+        const std::string url = f.backend.URL() + "/file/" + id + "/chunks?got=0";
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        const double p = PlainGet(curl, body);
+        std::optional<std::size_t> got;
+        const auto start = std::chrono::steady_clock::now();
+        {
+            auto scope = f.h.Enter();
+            Zorvik::FileCache::Load(f.consumer, id, [&](const Zorvik::FileData*, const std::vector<std::uint8_t>* b) {
+                got = b ? b->size() : 0;
+            });
+        }
+        const bool done = f.Pump([&] { return got.has_value(); });
+        const double c = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (p < 0 || !done || *got != kFileBytes) {
+            state.SkipWithError("plain download or fetch failed");
+            break;
+        }
+        plain += p;
+        cached += c;
+        state.SetIterationTime(c);
+        {
+            auto scope = f.h.Enter();
+            Zorvik::FileCache::Delete(id);
+        }
+        files.RemoveFile(id);
+    }
+    curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileBytes));
+    if (plain > 0) state.counters["x_plain_download"] = cached / plain;
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlainDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FetchThroughCache)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FetchBesidePlain)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);

@@ -1,17 +1,21 @@
 // The file cache's store and load of a 10 MiB file (chunking, per-chunk and
 // whole-file digests, chunk files, SQLite rows) against the raw SHA-256 rate
-// of the same bytes. Compare bytes_per_second of the three.
+// of the same bytes on one core, with the app's worker pool running as it
+// does in the app. Store and Load report x_sha256: their speed over that
+// of the one-core digest (run BM_RawSha256 first, as registered).
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
 
 #include "filecache/FileCache.h"
 #include "filecache/FileCacheChunks.h"
+#include "foundation/BackgroundTasks.h"
 #include "platform/engine/Runtime.h"
 #include "storage/SHA256.h"
 #include "storage/SQLiteDB.h"
@@ -20,6 +24,17 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr std::size_t kFileBytes = 10u * 1024u * 1024u;
+double g_shaSecondsPerFile = 0;
+
+double Since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Report(benchmark::State& state, double total) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileBytes));
+    if (state.iterations() > 0 && g_shaSecondsPerFile > 0 && total > 0)
+        state.counters["x_sha256"] = g_shaSecondsPerFile / (total / static_cast<double>(state.iterations()));
+}
 
 struct Fixture {
     Fixture() {
@@ -29,6 +44,7 @@ struct Fixture {
         o.name = "bench";
         runtime = std::make_unique<Engine::Runtime>(o);
         scope = std::make_unique<Engine::RuntimeScope>(*runtime);
+        Zorvik::BackgroundTasks::CurrentPool().Init();
         Zorvik::FileCacheChunks::Init((o.dataPath / "Cache").string());
         db = std::make_shared<Zorvik::SQLiteDB>();
         db->Open((o.dataPath / "cache.db").string());
@@ -42,6 +58,7 @@ struct Fixture {
         Zorvik::FileCache::ReleaseDB();
         Zorvik::FileCacheChunks::ReleaseDB();
         db->Close();
+        Zorvik::BackgroundTasks::CurrentPool().Shutdown();
         scope.reset();
         const auto dir = runtime->Options().dataPath;
         runtime.reset();
@@ -55,14 +72,21 @@ struct Fixture {
 
 void BM_RawSha256(benchmark::State& state) {
     Fixture f;
-    for (auto _ : state) benchmark::DoNotOptimize(Zorvik::SHA256::Hash(f.bytes));
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(Zorvik::SHA256::Hash(f.bytes));
+        total += Since(start);
+    }
+    if (state.iterations() > 0) g_shaSecondsPerFile = total / static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileBytes));
 }
-BENCHMARK(BM_RawSha256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSha256)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Store(benchmark::State& state) {
     Fixture f;
     int n = 0;
+    double total = 0;
     for (auto _ : state) {
         // A fresh file each time: the same bytes would find their chunks stored.
         state.PauseTiming();
@@ -71,18 +95,25 @@ void BM_Store(benchmark::State& state) {
         for (std::size_t i = 0; i < f.bytes.size(); i += 131072) f.bytes[i + 1] = static_cast<std::uint8_t>(n >> 4);
         const std::string id = "bench_file_" + std::to_string(n++);
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(Zorvik::FileCache::Store(id, f.bytes, "f", "application/octet-stream", 0));
+        total += Since(start);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileBytes));
+    Report(state, total);
 }
-BENCHMARK(BM_Store)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Store)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Load(benchmark::State& state) {
     Fixture f;
     Zorvik::FileCache::Store("bench_file_load", f.bytes, "f", "application/octet-stream", 0);
-    for (auto _ : state) benchmark::DoNotOptimize(Zorvik::FileCache::TryLoad("bench_file_load"));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileBytes));
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(Zorvik::FileCache::TryLoad("bench_file_load"));
+        total += Since(start);
+    }
+    Report(state, total);
 }
-BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

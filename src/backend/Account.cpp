@@ -185,7 +185,7 @@ void Account::DeleteUnsharedPreferences() {
     try {
         std::lock_guard lock(*db);
         SQLiteQuery query(*db, "DELETE FROM Prefs WHERE `Key` NOT LIKE 'shared%'");
-        query.Step();
+        query.Exec();
         query.Release();
     } catch (const std::exception& e) {
         Engine::Debug::LogError(std::string("Account: could not clear the preferences: ") + e.what());

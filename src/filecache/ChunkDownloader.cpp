@@ -124,24 +124,22 @@ bool ChunkDownloader::ReceiveData(const std::uint8_t* buffer, std::size_t count)
                 Cancel();
                 return false;
             }
-            // Reused while successive chunks have the same length; the
-            // validator takes its own copy.
-            if (m_chunk.size() != length || lastChunkLength != length) {
-                m_chunk.assign(length, 0);
-                lastChunkLength = length;
-            }
+            // Each chunk its own buffer, handed to the validator whole: its
+            // bytes are copied once, from the fragments.
+            m_chunk = std::vector<std::uint8_t>();
+            m_chunk.reserve(length);
+            m_chunkExpected = length;
             chunkReset = false;
-            m_chunkPos = 0;
             m_chunkLengthPos = 0;
         }
-        const std::size_t take = std::min(count - pos, m_chunk.size() - m_chunkPos);
-        std::copy_n(buffer + pos, take, m_chunk.begin() + static_cast<std::ptrdiff_t>(m_chunkPos));
+        const std::size_t take = std::min(count - pos, m_chunkExpected - m_chunk.size());
+        m_chunk.insert(m_chunk.end(), buffer + pos, buffer + pos + take);
         pos += take;
-        m_chunkPos += take;
-        if (m_chunkPos == m_chunk.size()) {
+        if (m_chunk.size() == m_chunkExpected) {
             const auto validator = m_validator.lock();
             if (!validator) return false;  // the runtime is going away
-            validator->AddToCheckQueue(shared_from_this(), m_chunk);
+            validator->AddToCheckQueue(shared_from_this(), std::move(m_chunk));
+            m_chunk = std::vector<std::uint8_t>();
             chunkReset = true;
             m_firstChunk = false;
         }
@@ -184,13 +182,25 @@ void ChunkDownloader::Close(bool complete) {
 bool ChunkDownloader::Validate(const std::vector<std::uint8_t>& chunk, std::string& checksum,
                                std::int32_t& chunkIndex) const {
     checksum = SHA256::Hash(chunk);
-    chunkIndex = -1;
-    if (!m_fileData.chunks) return false;
+    chunkIndex = IndexOf(checksum);
+    return chunkIndex >= 0;
+}
+
+std::int32_t ChunkDownloader::IndexOf(const std::string& checksum) const {
+    if (!m_fileData.chunks) return -1;
     const auto& list = *m_fileData.chunks;
     const auto it = std::find(list.begin(), list.end(), checksum);
-    if (it == list.end()) return false;
-    chunkIndex = static_cast<std::int32_t>(it - list.begin());
-    return true;
+    return it == list.end() ? -1 : static_cast<std::int32_t>(it - list.begin());
+}
+
+void ChunkDownloader::DeliverAll(const std::vector<std::vector<std::uint8_t>>& chunks,
+                                 const std::vector<std::int32_t>& indexes, const std::vector<std::string>& checksums) {
+    std::vector<std::span<const std::uint8_t>> bytes(chunks.begin(), chunks.end());
+    FileCacheChunks::AddChecked(checksums, bytes, priority);
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        ++totalAtStart;
+        if (m_consumer) m_consumer(checksums[i], totalAtStart, indexes[i], chunks[i]);
+    }
 }
 
 void ChunkDownloader::Deliver(const std::vector<std::uint8_t>& chunk, std::int32_t chunkIndex,

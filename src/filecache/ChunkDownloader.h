@@ -6,9 +6,10 @@
 //   [u32 BE L][L bytes] [u32 BE L][L bytes] ...      L <= 131072
 //
 // A body whose first byte is "{" is a JSON error document instead. Frames
-// are not aligned with the HTTP client's fragments. Each complete chunk is
-// copied to the ChunkValidator, which checks its digest against the file's
-// list on the main thread, stores it and reports it to the consumer.
+// are not aligned with the HTTP client's fragments. Each complete chunk goes
+// whole (moved, not copied) to the ChunkValidator, which checks the digests
+// of what has arrived on the worker pool against the file's list, stores
+// them and reports them to the consumer on the main thread.
 //
 // Called on the HTTP client's thread (Write, Close) and the main thread.
 
@@ -59,6 +60,12 @@ public:
     // Main thread (the validator).
     bool Validate(const std::vector<std::uint8_t>& chunk, std::string& checksum, std::int32_t& chunkIndex) const;
     void Deliver(const std::vector<std::uint8_t>& chunk, std::int32_t chunkIndex, const std::string& checksum);
+    // The index of a digest in the file's list, or -1.
+    std::int32_t IndexOf(const std::string& checksum) const;
+    // Checked chunks stored together (files on the worker pool, rows in one
+    // transaction), then each reported in order, counted in totalAtStart.
+    void DeliverAll(const std::vector<std::vector<std::uint8_t>>& chunks, const std::vector<std::int32_t>& indexes,
+                    const std::vector<std::string>& checksums);
     void Reject(const std::vector<std::uint8_t>& chunk, const std::string& checksum);
 
     // The HTTP client's body sink: a stop from ReceiveData aborts the request.
@@ -76,7 +83,7 @@ private:
     std::uint8_t m_chunkLength[4] = {};
     std::size_t m_chunkLengthPos = 0;
     std::vector<std::uint8_t> m_chunk;
-    std::size_t m_chunkPos = 0;
+    std::size_t m_chunkExpected = 0;
     std::atomic<bool> m_cancelled{false};
     bool m_firstChunk = true;
     Engine::HttpOperationPtr m_request;
@@ -89,7 +96,6 @@ private:
     double m_queueCheck;
     mutable std::mutex m_lastTimeMutex;
     double m_lastTimeDataReceived;
-    std::size_t lastChunkLength = 0;
     bool chunkReset = true;
     std::atomic<bool> isComplete{false};
     std::atomic<bool> m_stopped{false};               // the body is not chunks: the rest is ignored

@@ -1,11 +1,18 @@
 #include "filecache/FileCacheChunks.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
 #include "backend/ServerTime.h"
+#include "filecache/ChunkJobs.h"
 #include "filecache/FileCache.h"
 #include "foundation/BackgroundTasks.h"
 #include "foundation/Describe.h"
@@ -21,6 +28,7 @@
 #include "storage/SHA256.h"
 #include "storage/SQLiteDB.h"
 #include "storage/SQLiteQuery.h"
+#include "storage/SQLiteTransaction.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::FileCacheChunks, "Zorvik.FileCacheChunks");
 
@@ -36,6 +44,33 @@ bool IsLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'
 
 bool AllLowerHex(const std::string& s, std::size_t from) {
     return std::all_of(s.begin() + static_cast<std::ptrdiff_t>(from), s.end(), IsLowerHex);
+}
+
+// One open, one read: true when the file holds exactly out.size() bytes and
+// all of them were read into out.
+bool ReadExact(const std::string& path, std::span<std::uint8_t> out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && st.st_size == static_cast<off_t>(out.size());
+    std::size_t got = 0;
+    while (ok && got < out.size()) {
+        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Statements over a list of chunk ids, bound in batches under SQLite's
+// parameter limit: "<head>?,?,...?)" with `extra` leading binds first.
+constexpr std::size_t kIdBatch = 500;
+std::string InList(const std::string& head, std::size_t n) {
+    std::string sql = head + "?";
+    for (std::size_t i = 1; i < n; ++i) sql += ",?";
+    return sql + ")";
 }
 
 }  // namespace
@@ -119,7 +154,7 @@ void FileCacheChunks::Bind(State& s, const std::shared_ptr<SQLiteDB>& db) {
     std::lock_guard lock(*db);
     auto run = [&](const std::string& sql) {
         SQLiteQuery q(*db, sql);
-        q.Step();
+        q.Exec();
         q.Release();
     };
     run("CREATE TABLE IF NOT EXISTS Chunks (`Checksum` TEXT PRIMARY KEY, `Length` INTEGER, `LastAccessed` INTEGER, "
@@ -195,16 +230,13 @@ void FileCacheChunks::Grow(std::int64_t minSizeBytes) {
 
 std::int64_t FileCacheChunks::Size() {
     State& s = Current();
-    SQLiteDB& db = DB(s);
-    std::lock_guard lock(db);
-    s.calcSize->Reset();
+    DB(s);
     std::int64_t size = 0;
-    if (s.calcSize->Step()) {
-        const std::int64_t count = s.calcSize->GetLong(0);
-        const double total = s.calcSize->IsNULL(1) ? 0.0 : s.calcSize->GetDouble(1);
+    s.calcSize->ExecRow([&](SQLiteQuery& q) {
+        const std::int64_t count = q.GetLong(0);
+        const double total = q.IsNULL(1) ? 0.0 : q.GetDouble(1);
         size = static_cast<std::int64_t>(total) + count * AVG_BYTES_PER_ROW;
-    }
-    s.calcSize->Reset();
+    });
     return size;
 }
 
@@ -223,10 +255,27 @@ void FileCacheChunks::RecountSize() {
 }
 
 void FileCacheChunks::WriteFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw std::runtime_error("Cannot write " + path);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("Cannot write " + path);
+    std::size_t put = 0;
+    while (put < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        put += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 || put != bytes.size()) throw std::runtime_error("Cannot write " + path);
+}
+
+std::mutex& FileCacheChunks::FileLock(State& s, const std::string& path) {
+    return s.fileLocks[std::hash<std::string>{}(path) % s.fileLocks.size()];
+}
+
+void FileCacheChunks::WriteIfDiffers(State& s, const std::string& path, std::span<const std::uint8_t> bytes) {
+    std::lock_guard lock(FileLock(s, path));
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec || size != bytes.size()) WriteFile(path, bytes);
 }
 
 void FileCacheChunks::Add(const std::string& chunk, std::span<const std::uint8_t> bytes, std::int32_t priority) {
@@ -245,18 +294,13 @@ void FileCacheChunks::AddChunk(const std::string& chunk, std::span<const std::ui
     State& s = Current();
     const std::string path = ChunkPath(s, chunk);
     {
-        std::lock_guard lock(s.files);
+        std::lock_guard lock(FileLock(s, path));
         WriteFile(path, bytes);
     }
     SQLiteDB& db = DB(s);
     std::lock_guard lock(db);
-    s.addChunk->Reset();
-    s.addChunk->Bind(chunk);
-    s.addChunk->Bind(static_cast<std::int64_t>(bytes.size()));
-    s.addChunk->Bind(static_cast<std::int64_t>(ServerTime::NowLocalUnixTime()));
-    s.addChunk->Bind(priority);
-    s.addChunk->Step();
-    s.addChunk->Reset();
+    s.addChunk->Exec(chunk, static_cast<std::int64_t>(bytes.size()),
+                     static_cast<std::int64_t>(ServerTime::NowLocalUnixTime()), priority);
     s.cachedSize += static_cast<double>(bytes.size() + AVG_BYTES_PER_ROW);
 }
 
@@ -275,47 +319,114 @@ std::string FileCacheChunks::Add(std::span<const std::uint8_t> bytes, std::int64
         std::lock_guard lock(db);
         EnsureFreeSpace(length + AVG_BYTES_PER_ROW);
     }
-    const std::string path = ChunkPath(s, id);
-    {
-        std::lock_guard lock(s.files);
-        std::error_code ec;
-        const auto size = fs::file_size(path, ec);
-        if (ec || static_cast<std::int64_t>(size) != length) WriteFile(path, range);
-    }
+    WriteIfDiffers(s, ChunkPath(s, id), range);
     std::lock_guard lock(db);
-    s.addChunk->Reset();
-    s.addChunk->Bind(id);
-    s.addChunk->Bind(length);
-    s.addChunk->Bind(now);
-    s.addChunk->Bind(priority);
-    s.addChunk->Step();
-    s.addChunk->Reset();
+    s.addChunk->Exec(id, length, now, priority);
     s.cachedSize += static_cast<double>(length + AVG_BYTES_PER_ROW);
     return id;
 }
 
-void FileCacheChunks::SetPriority(const std::string& chunk, std::int32_t priority) {
+std::vector<std::string> FileCacheChunks::WriteAll(std::span<const std::uint8_t> bytes,
+                                                   const std::function<void()>& alongside) {
+    State& s = Current();
+    const std::int64_t length = static_cast<std::int64_t>(bytes.size());
+    const std::size_t n = static_cast<std::size_t>((length + MAX_CHUNK_SIZE - 1) / MAX_CHUNK_SIZE);
+    MakeRoom(s, length + static_cast<std::int64_t>(n) * AVG_BYTES_PER_ROW);
+    std::vector<std::string> ids(n);
+    const bool verbose = s.verbose;
+    ChunkJobs::Run(
+        n,
+        [&](std::size_t i) {
+            const std::int64_t pos = static_cast<std::int64_t>(i) * MAX_CHUNK_SIZE;
+            const auto range =
+                bytes.subspan(static_cast<std::size_t>(pos), static_cast<std::size_t>(std::min(MAX_CHUNK_SIZE, length - pos)));
+            ids[i] = SHA256::Hash(range);
+            WriteIfDiffers(s, ChunkPath(s, ids[i]), range);
+        },
+        alongside);
+    if (verbose)
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::int64_t pos = static_cast<std::int64_t>(i) * MAX_CHUNK_SIZE;
+            Engine::Debug::Log("Storing " + DescribeChunk(ids[i], bytes, pos, std::min(MAX_CHUNK_SIZE, length - pos)));
+        }
+    return ids;
+}
+
+void FileCacheChunks::MakeRoom(State& s, std::int64_t bytes) {
+    // Room for all of them at once, before any is written, so none of them
+    // is evicted for another; more than the whole limit empties what can go.
+    SQLiteDB& db = DB(s);
+    std::vector<std::string> evicted;
+    {
+        SQLiteTransaction rows(db);
+        s.evicting = &evicted;
+        EnsureFreeSpace(std::min(bytes, static_cast<std::int64_t>(s.maxSizeMB) * kMB));
+        s.evicting = nullptr;
+        rows.Commit();
+    }
+    std::vector<std::string> failed(evicted.size());
+    ChunkJobs::Run(evicted.size(), [&](std::size_t i) {
+        try {
+            std::error_code ec;
+            fs::remove(ChunkPath(s, evicted[i]), ec);
+            if (ec) failed[i] = ec.message();
+        } catch (const std::exception& e) {
+            failed[i] = e.what();
+        }
+    });
+    for (std::size_t i = 0; i < evicted.size(); ++i) {
+        if (!failed[i].empty()) Engine::Debug::LogWarning("Failed to delete " + evicted[i] + ": " + failed[i]);
+        if (s.verbose) Engine::Debug::Log("Deleted chunk " + evicted[i]);
+    }
+}
+
+void FileCacheChunks::AddChecked(const std::vector<std::string>& chunks,
+                                 const std::vector<std::span<const std::uint8_t>>& bytes, std::int32_t priority) {
+    if (chunks.size() != bytes.size()) throw std::invalid_argument("One chunk per id");
+    State& s = Current();
+    std::vector<std::int64_t> lengths;
+    std::int64_t total = 0;
+    for (const auto& b : bytes) {
+        lengths.push_back(static_cast<std::int64_t>(b.size()));
+        total += lengths.back() + AVG_BYTES_PER_ROW;
+        if (s.verbose) Engine::Debug::Log("Storing " + chunks[lengths.size() - 1] + " (" + Describe::Bytes(lengths.back()) + ")");
+    }
+    SQLiteDB& db = DB(s);
+    MakeRoom(s, total);
+    ChunkJobs::Run(chunks.size(), [&](std::size_t i) {
+        const std::string path = ChunkPath(s, chunks[i]);
+        std::lock_guard lock(FileLock(s, path));
+        WriteFile(path, bytes[i]);
+    });
+    SQLiteTransaction rows(db);
+    AddRows(chunks, lengths, priority);
+    rows.Commit();
+}
+
+void FileCacheChunks::AddRows(const std::vector<std::string>& chunks, const std::vector<std::int64_t>& lengths,
+                              std::int32_t priority) {
+    if (chunks.size() != lengths.size()) throw std::invalid_argument("One length per chunk");
     State& s = Current();
     SQLiteDB& db = DB(s);
     std::lock_guard lock(db);
-    s.setPriority->Reset();
-    s.setPriority->Bind(priority);
-    s.setPriority->Bind(chunk);
-    s.setPriority->Step();
-    s.setPriority->Reset();
+    const std::int64_t now = ServerTime::NowLocalUnixTime();
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        s.addChunk->Exec(chunks[i], lengths[i], now, priority);
+        s.cachedSize += static_cast<double>(lengths[i] + AVG_BYTES_PER_ROW);
+    }
+}
+
+void FileCacheChunks::SetPriority(const std::string& chunk, std::int32_t priority) {
+    State& s = Current();
+    DB(s);
+    s.setPriority->Exec(priority, chunk);
 }
 
 void FileCacheChunks::DeleteChunk(const std::string& checksum) {
     State& s = Current();
     try {
-        {
-            SQLiteDB& db = DB(s);
-            std::lock_guard lock(db);
-            s.delChunk->Reset();
-            s.delChunk->Bind(checksum);
-            s.delChunk->Step();
-            s.delChunk->Reset();
-        }
+        DB(s);
+        s.delChunk->Exec(checksum);
         std::error_code ec;
         fs::remove(ChunkPath(s, checksum), ec);
         if (ec) throw std::runtime_error(ec.message());
@@ -344,15 +455,8 @@ std::optional<std::vector<std::uint8_t>> FileCacheChunks::Load(const std::string
             return std::nullopt;
         }
     }
-    {
-        SQLiteDB& db = DB(s);
-        std::lock_guard lock(db);
-        s.touchChunk->Reset();
-        s.touchChunk->Bind(static_cast<std::int64_t>(ServerTime::NowLocalUnixTime()));
-        s.touchChunk->Bind(chunk);
-        s.touchChunk->Step();
-        s.touchChunk->Reset();
-    }
+    DB(s);
+    s.touchChunk->Exec(static_cast<std::int64_t>(ServerTime::NowLocalUnixTime()), chunk);
     try {
         std::vector<std::uint8_t> bytes;
         {
@@ -371,10 +475,56 @@ std::optional<std::vector<std::uint8_t>> FileCacheChunks::Load(const std::string
     return std::nullopt;
 }
 
+bool FileCacheChunks::ReadAll(const std::vector<std::string>& chunks, std::span<std::uint8_t> out) {
+    State& s = Current();
+    {
+        std::lock_guard lock(s.files);
+        if (s.state != StoreState::OK) return false;
+    }
+    const std::size_t n = chunks.size();
+    if (static_cast<std::int64_t>(n) * MAX_CHUNK_SIZE < static_cast<std::int64_t>(out.size()) ||
+        (n > 0 && static_cast<std::int64_t>(n - 1) * MAX_CHUNK_SIZE >= static_cast<std::int64_t>(out.size())))
+        return false;
+    // Read without the files lock: the digest proves each range, so a file
+    // written or removed meanwhile only sends the caller to the careful path.
+    std::vector<char> sound(n, 0);
+    ChunkJobs::Run(n, [&](std::size_t i) {
+        const std::size_t pos = i * static_cast<std::size_t>(MAX_CHUNK_SIZE);
+        const auto range = out.subspan(pos, std::min(static_cast<std::size_t>(MAX_CHUNK_SIZE), out.size() - pos));
+        try {
+            sound[i] = ReadExact(ChunkPath(s, chunks[i]), range) && SHA256::Hash(range) == chunks[i];
+        } catch (const std::exception&) {
+            sound[i] = 0;
+        }
+    });
+    return std::all_of(sound.begin(), sound.end(), [](char c) { return c != 0; });
+}
+
+void FileCacheChunks::TouchAll(const std::vector<std::string>& chunks) {
+    if (chunks.empty()) return;
+    State& s = Current();
+    SQLiteDB& db = DB(s);
+    SQLiteTransaction rows(db);
+    const std::int64_t now = ServerTime::NowLocalUnixTime();
+    for (std::size_t from = 0; from < chunks.size(); from += kIdBatch) {
+        const std::size_t n = std::min(kIdBatch, chunks.size() - from);
+        SQLiteQuery q(db, InList("UPDATE Chunks SET `LastAccessed` = ? WHERE `Checksum` IN (", n));
+        try {
+            q.Exec(now, std::span<const std::string>(chunks).subspan(from, n));
+        } catch (...) {
+            q.Release();
+            throw;
+        }
+        q.Release();
+    }
+    rows.Commit();
+}
+
 std::vector<std::uint8_t> FileCacheChunks::GetChunk(const std::string& chunk) {
     State& s = Current();
     const std::string path = ChunkPath(s, chunk);
     std::lock_guard lock(s.files);
+    std::lock_guard file(FileLock(s, path));
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("Cannot open " + path);
     in.seekg(0, std::ios::end);
@@ -390,12 +540,9 @@ std::vector<std::uint8_t> FileCacheChunks::GetChunk(const std::string& chunk) {
 
 bool FileCacheChunks::HasChunk(const std::string& chunk) {
     State& s = Current();
-    SQLiteDB& db = DB(s);
-    std::lock_guard lock(db);
-    s.hasChunk->Reset();
-    s.hasChunk->Bind(chunk);
-    const bool has = s.hasChunk->Step() && s.hasChunk->GetLong(0) > 0;
-    s.hasChunk->Reset();
+    DB(s);
+    bool has = false;
+    s.hasChunk->ExecRow([&](SQLiteQuery& q) { has = q.GetLong(0) > 0; }, chunk);
     return has;
 }
 
@@ -411,15 +558,11 @@ bool FileCacheChunks::HasAllChunks(const std::vector<std::string>& chunks, std::
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     std::int64_t found = 0;
-    constexpr std::size_t kBatch = 500;
-    for (std::size_t from = 0; from < distinct.size(); from += kBatch) {
-        const std::size_t n = std::min(kBatch, distinct.size() - from);
-        std::string sql = "SELECT COUNT(*) FROM Chunks WHERE `Checksum` IN (?";
-        for (std::size_t i = 1; i < n; ++i) sql += ",?";
-        sql += ")";
-        SQLiteQuery q(db, sql);
-        for (std::size_t i = 0; i < n; ++i) q.Bind(distinct[from + i]);
-        if (q.Step()) found += q.GetLong(0);
+    for (std::size_t from = 0; from < distinct.size(); from += kIdBatch) {
+        const std::size_t n = std::min(kIdBatch, distinct.size() - from);
+        SQLiteQuery q(db, InList("SELECT COUNT(*) FROM Chunks WHERE `Checksum` IN (", n));
+        q.ExecRow([&](SQLiteQuery& row) { found += row.GetLong(0); },
+                  std::span<const std::string>(distinct).subspan(from, n));
         q.Release();
     }
     total = static_cast<std::int32_t>(found);
@@ -437,10 +580,9 @@ Bits FileCacheChunks::GetExisting(const std::vector<std::string>& chunks) {
     std::lock_guard lock(db);
     Bits bits(static_cast<int>(chunks.size()));
     for (std::size_t i = 0; i < chunks.size(); ++i) {
-        s.hasChunk->Reset();
-        s.hasChunk->Bind(chunks[i]);
-        bits.Set(static_cast<int>(i), s.hasChunk->Step() && s.hasChunk->GetLong(0) > 0);
-        s.hasChunk->Reset();
+        bool has = false;
+        s.hasChunk->ExecRow([&](SQLiteQuery& q) { has = q.GetLong(0) > 0; }, chunks[i]);
+        bits.Set(static_cast<int>(i), has);
     }
     return bits;
 }
@@ -451,19 +593,14 @@ Bits FileCacheChunks::GetExistingFast(const std::vector<std::string>& chunks) {
     std::lock_guard lock(db);
     auto run = [&](const char* sql) {
         SQLiteQuery q(db, sql);
-        q.Step();
+        q.Exec();
         q.Release();
     };
     run("DROP TABLE IF EXISTS temp.SearchChecksums");
     run("CREATE TEMP TABLE SearchChecksums (`Position` INTEGER PRIMARY KEY, `Checksum` TEXT)");
     {
         SQLiteQuery insert(db, "INSERT INTO temp.SearchChecksums (`Position`,`Checksum`) VALUES (?,?)");
-        for (std::size_t i = 0; i < chunks.size(); ++i) {
-            insert.Reset();
-            insert.Bind(static_cast<std::int64_t>(i));
-            insert.Bind(chunks[i]);
-            insert.Step();
-        }
+        for (std::size_t i = 0; i < chunks.size(); ++i) insert.Exec(static_cast<std::int64_t>(i), chunks[i]);
         insert.Release();
     }
     Bits bits(static_cast<int>(chunks.size()));
@@ -471,11 +608,11 @@ Bits FileCacheChunks::GetExistingFast(const std::vector<std::string>& chunks) {
         SQLiteQuery q(db,
                       "SELECT s.`Position`, (c.`Checksum` IS NOT NULL) AS `Exists` FROM temp.SearchChecksums s "
                       "LEFT JOIN Chunks c ON c.`Checksum` = s.`Checksum` ORDER BY s.`Position`");
-        while (q.Step()) {
-            const auto i = q.GetLong(0);
+        q.ExecRows([&](SQLiteQuery& row) {
+            const auto i = row.GetLong(0);
             if (i >= 0 && i < static_cast<std::int64_t>(chunks.size()))
-                bits.Set(static_cast<int>(i), q.GetLong(1) != 0);
-        }
+                bits.Set(static_cast<int>(i), row.GetLong(1) != 0);
+        });
         q.Release();
     }
     run("DROP TABLE IF EXISTS temp.SearchChecksums");
@@ -507,18 +644,29 @@ std::int64_t FileCacheChunks::DeleteOldest(std::int64_t bytesNeeded, std::int32_
     std::lock_guard lock(db);
     std::int64_t freed = 0;
     do {
-        s.oldestChunk->Reset();
-        s.oldestChunk->Bind(maxPriority);
-        if (!s.oldestChunk->Step()) {
-            s.oldestChunk->Reset();
+        std::string id;
+        std::int64_t length = 0;
+        if (!s.oldestChunk->ExecRow(
+                [&](SQLiteQuery& q) {
+                    id = q.GetString(0).value_or("");
+                    length = q.GetLong(1);
+                },
+                maxPriority))
             break;
-        }
-        const std::string id = s.oldestChunk->GetString(0).value_or("");
-        const std::int64_t length = s.oldestChunk->GetLong(1);
-        s.oldestChunk->Reset();
         freed += length + AVG_BYTES_PER_ROW;
         s.cachedSize -= static_cast<double>(length + AVG_BYTES_PER_ROW);
-        DeleteChunk(id);  // drops the row first, so a malformed id cannot stall eviction
+        if (!s.evicting) {
+            DeleteChunk(id);  // drops the row first, so a malformed id cannot stall eviction
+            continue;
+        }
+        // Room made for a whole file: the rows go in its transaction, the
+        // files together once it has committed.
+        try {
+            s.delChunk->Exec(id);
+            s.evicting->push_back(id);
+        } catch (const std::exception& e) {
+            Engine::Debug::LogWarning("Failed to delete " + id + ": " + e.what());
+        }
     } while (freed < bytesNeeded);
     return freed;
 }
@@ -539,10 +687,8 @@ void FileCacheChunks::Maintain() {
             std::lock_guard dbLock(db);
             // A snapshot of the rows: the pass then checks one per frame
             // without holding the database across frames.
-            s.allChunks->Reset();
-            while (s.allChunks->Step())
-                s.repairRows.emplace_back(s.allChunks->GetString(0).value_or(""), s.allChunks->GetLong(1));
-            s.allChunks->Reset();
+            s.allChunks->ExecRows(
+                [&](SQLiteQuery& q) { s.repairRows.emplace_back(q.GetString(0).value_or(""), q.GetLong(1)); });
             return;
         }
     }
@@ -553,6 +699,7 @@ void FileCacheChunks::Maintain() {
         std::string path;
         try {
             path = ChunkPath(s, id);
+            std::lock_guard file(FileLock(s, path));
             std::error_code ec;
             const auto size = fs::file_size(path, ec);
             sound = !ec && static_cast<std::int64_t>(size) == length;
@@ -565,12 +712,8 @@ void FileCacheChunks::Maintain() {
             Engine::Debug::LogWarning(std::string("Error repairing file cache: ") + e.what());
         }
         if (!sound) {
-            SQLiteDB& db = DB(s);
-            std::lock_guard dbLock(db);
-            s.delChunk->Reset();
-            s.delChunk->Bind(id);
-            s.delChunk->Step();
-            s.delChunk->Reset();
+            DB(s);
+            s.delChunk->Exec(id);
             ++s.entriesFixed;
         }
         return;
@@ -593,15 +736,8 @@ Engine::Coroutine FileCacheChunks::LoadAsync(std::string chunk,
     auto read = [chunk] {
         std::vector<std::uint8_t> bytes = GetChunk(chunk);
         State& s = Current();
-        {
-            SQLiteDB& db = DB(s);
-            std::lock_guard lock(db);
-            s.touchChunk->Reset();
-            s.touchChunk->Bind(static_cast<std::int64_t>(ServerTime::NowLocalUnixTime()));
-            s.touchChunk->Bind(chunk);
-            s.touchChunk->Step();
-            s.touchChunk->Reset();
-        }
+        DB(s);
+        s.touchChunk->Exec(static_cast<std::int64_t>(ServerTime::NowLocalUnixTime()), chunk);
         const std::string digest = SHA256::Hash(bytes);
         if (digest != chunk) throw std::runtime_error("Corrupt chunk: Expected " + chunk + " but got " + digest);
         return bytes;
@@ -691,11 +827,7 @@ bool FileCacheChunks::Test(const std::shared_ptr<SQLiteDB>& db) {
         DeleteChunk(name);
         s.cachedSize = before;  // the test row is gone again
         if (back.size() != 1 || back[0] != byte) throw std::runtime_error("Failed to retrieve byte from chunk cache");
-        std::lock_guard lock(*db);
-        s.oldestChunk->Reset();
-        s.oldestChunk->Bind(std::int32_t{0});
-        s.oldestChunk->Step();
-        s.oldestChunk->Reset();
+        s.oldestChunk->Exec(std::int32_t{0});
         return true;
     } catch (...) {
         ReleaseDB();

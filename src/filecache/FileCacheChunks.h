@@ -8,9 +8,14 @@
 // Only well-formed ids ever become paths: "sha256:" + 64 lower-case hex
 // digits, or the self-test's "temp_" + 32 lower-case hex digits.
 //
-// Locks: `files` (chunk file reads and writes, state) before the database's
-// monitor; nothing takes `files` while holding the monitor.
+// Locks: `files` (checked chunk file reads, the repair pass, state), then
+// the file's own lock of `fileLocks` (one of 16 by path: writes take only
+// it, so chunks of one file are written at once), then the database's
+// monitor; nothing takes `files` while holding the monitor. The unlocked
+// whole-file read (ReadAll) proves each chunk by its digest and leaves any
+// doubt to the checked read.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,6 +68,7 @@ public:
         bool verbose = false;
         StoreState state = StoreState::OK;
         std::recursive_mutex files;
+        std::array<std::mutex, 16> fileLocks;
         std::string dir;
         std::shared_ptr<SQLiteDB> db;
         std::int32_t maxSizeMB = DEFAULT_MAX_MB;
@@ -76,6 +82,9 @@ public:
         std::vector<std::pair<std::string, std::int64_t>> repairRows;
         std::size_t repairNext = 0;
         std::int32_t entriesFixed = 0;
+        // While room is made for a whole file (under the db monitor): the
+        // evicted chunks whose files are still to be removed.
+        std::vector<std::string>* evicting = nullptr;
     };
 
     // Stores dir and creates it and its sixteen sub-folders; sets
@@ -118,6 +127,20 @@ public:
     // Stores bytes[position, position + length) as one chunk; returns its id.
     static std::string Add(std::span<const std::uint8_t> bytes, std::int64_t position, std::int64_t length,
                            std::int32_t priority);
+    // A whole file's bytes as its chunks, in order: room made for all of them
+    // at once, then each hashed and its file written on the worker pool while
+    // `alongside` runs on this thread; returns their ids. No rows: AddRows
+    // adds them, in the caller's transaction with the file's own row.
+    static std::vector<std::string> WriteAll(std::span<const std::uint8_t> bytes,
+                                             const std::function<void()>& alongside = {});
+    // Chunks whose ids the caller has checked against their bytes, as Add
+    // stores one: room made once, files written on the worker pool, the rows
+    // in one transaction.
+    static void AddChecked(const std::vector<std::string>& chunks,
+                           const std::vector<std::span<const std::uint8_t>>& bytes, std::int32_t priority);
+    // Rows for chunks whose files are written (lengths in the same order).
+    static void AddRows(const std::vector<std::string>& chunks, const std::vector<std::int64_t>& lengths,
+                        std::int32_t priority);
     static void SetPriority(const std::string& chunk, std::int32_t priority);
     // Never raises; failures are logged.
     static void DeleteChunk(const std::string& checksum);
@@ -130,6 +153,14 @@ public:
     // pool the read runs on the calling (main) thread.
     static Engine::Coroutine LoadAsync(std::string chunk,
                                        std::function<void(std::optional<std::vector<std::uint8_t>>)> callback);
+    // A whole file's chunks read into out (chunk i at i * MAX_CHUNK_SIZE) and
+    // checked on the worker pool; nothing else. False, with no change to the
+    // store, unless the store is sound and every chunk is exactly as listed:
+    // the caller then reads chunk by chunk (Load), which reports and mends.
+    static bool ReadAll(const std::vector<std::string>& chunks, std::span<std::uint8_t> out);
+    // One access time for all the chunks, in one statement per 500 ids and
+    // one transaction.
+    static void TouchAll(const std::vector<std::string>& chunks);
     // Raw read, unchecked; raises on failure.
     static std::vector<std::uint8_t> GetChunk(const std::string& chunk);
     static bool HasChunk(const std::string& chunk);
@@ -166,7 +197,11 @@ private:
     static SQLiteDB& DB(State& s);
     static std::string ChunkPath(State& s, const std::string& checksum);
     static void WriteFile(const std::string& path, std::span<const std::uint8_t> bytes);
+    // Under the files lock; a file of the right size is the chunk already.
+    static void WriteIfDiffers(State& s, const std::string& path, std::span<const std::uint8_t> bytes);
     static void MarkDamaged(State& s);
+    static std::mutex& FileLock(State& s, const std::string& path);
+    static void MakeRoom(State& s, std::int64_t bytes);
 };
 
 }  // namespace Zorvik

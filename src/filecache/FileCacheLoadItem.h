@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,14 @@ public:
     // A terminal callback (done, gone, given up) has been made: the request
     // must not go on anywhere.
     bool terminated = false;
+    // A load into memory: the chunks its download brought, each at its place
+    // in the file (main thread), so that the assembly need not read them back.
+    struct Downloaded {
+        std::vector<std::uint8_t> bytes;
+        std::vector<char> have;
+        std::size_t count = 0;
+    };
+    std::shared_ptr<Downloaded> downloaded;
 
     bool ConsumerAlive() const { return ownedByCache || static_cast<bool>(consumer); }
 

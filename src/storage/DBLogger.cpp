@@ -80,8 +80,10 @@ void DBLogger::Prepare(const std::shared_ptr<SQLiteDB>& db) {
         const std::string table = DB_TABLE;
         auto run = [&](const std::string& sql, const std::optional<std::string>& arg) {
             SQLiteQuery q(*db, sql);
-            if (arg) q.Bind(*arg);
-            q.Step();
+            if (arg)
+                q.Exec(*arg);
+            else
+                q.Exec();
             q.Release();
         };
         run("CREATE TABLE IF NOT EXISTS " + table + " (`Message` TEXT, `Level` TEXT, `When` TEXT)", std::nullopt);
@@ -187,18 +189,11 @@ void DBLogger::Write(Writer& w, std::string message, std::string level, const st
                 // Statements are not reset while the app quits, so the kept one
                 // cannot take a second row: each row gets a statement of its own.
                 SQLiteQuery once(*db, w.append->ToString());
-                once.Bind(message);
-                once.Bind(level);
-                once.Bind(when);
-                once.Step();
+                once.Exec(message, level, when);
                 once.Release();
                 return;
             }
-            w.append->Reset();
-            w.append->Bind(message);
-            w.append->Bind(level);
-            w.append->Bind(when);
-            w.append->Step();
+            w.append->Exec(message, level, when);
         } catch (...) {
             // A failing row write is dropped: logging never raises.
         }
@@ -223,8 +218,7 @@ bool DBLogger::Test(const std::shared_ptr<SQLiteDB>& db) {
         Append(w, "TEST", "TEST", when);
         std::lock_guard lock(*db);
         cleanup = std::make_unique<SQLiteQuery>(*db, "DELETE FROM " + std::string(DB_TABLE) + " WHERE `When` = ?");
-        cleanup->Bind(when);
-        cleanup->Step();
+        cleanup->Exec(when);
         cleanup->Release();
         return true;
     } catch (const std::exception& e) {

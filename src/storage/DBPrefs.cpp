@@ -65,12 +65,10 @@ bool DBPrefs::ready() { return static_cast<bool>(Current().db.load()); }
 
 bool DBPrefs::HasKey(std::string_view key) {
     return WithDB(Current(), false, [&](State& s) {
-        Use(s.hasKey).Reset();
-        Use(s.hasKey).Bind(key);
-        const bool one = Use(s.hasKey).Step() && Use(s.hasKey).GetInteger(0) == 1;
-        // Reset after reading too: a statement left on a row blocks schema
-        // changes (DROP TABLE) on the connection.
-        Use(s.hasKey).Reset();
+        // Reset after reading too (Exec's way): a statement left on a row
+        // blocks schema changes (DROP TABLE) on the connection.
+        bool one = false;
+        Use(s.hasKey).ExecRow([&](SQLiteQuery& q) { one = q.GetInteger(0) == 1; }, key);
         return one;
     });
 }
@@ -79,11 +77,8 @@ std::optional<std::string> DBPrefs::GetString(std::string_view key) { return Get
 
 std::optional<std::string> DBPrefs::GetString(std::string_view key, std::optional<std::string> def) {
     return WithDB(Current(), def, [&](State& s) -> std::optional<std::string> {
-        Use(s.getValue).Reset();
-        Use(s.getValue).Bind(key);
         std::optional<std::string> value = def;
-        if (Use(s.getValue).Step()) value = Use(s.getValue).GetString(0);
-        Use(s.getValue).Reset();
+        Use(s.getValue).ExecRow([&](SQLiteQuery& q) { value = q.GetString(0); }, key);
         return value;
     });
 }
@@ -91,14 +86,8 @@ std::optional<std::string> DBPrefs::GetString(std::string_view key, std::optiona
 void DBPrefs::SetString(std::string_view key, const std::optional<std::string>& value) {
     WithDB(Current(), 0, [&](State& s) {
         // Both under one hold: nothing of this process runs between them.
-        Use(s.setString1).Reset();
-        Use(s.setString1).Bind(value);
-        Use(s.setString1).Bind(key);
-        Use(s.setString1).Step();
-        Use(s.setString2).Reset();
-        Use(s.setString2).Bind(key);
-        Use(s.setString2).Bind(value);
-        Use(s.setString2).Step();
+        Use(s.setString1).Exec(value, key);
+        Use(s.setString2).Exec(key, value);
         return 0;
     });
 }
@@ -200,17 +189,14 @@ nlohmann::json DBPrefs::GetObject(std::string_view key, const std::function<nloh
 
 void DBPrefs::DeleteKey(std::string_view key) {
     WithDB(Current(), 0, [&](State& s) {
-        Use(s.deleteKey).Reset();
-        Use(s.deleteKey).Bind(key);
-        Use(s.deleteKey).Step();
+        Use(s.deleteKey).Exec(key);
         return 0;
     });
 }
 
 void DBPrefs::DeleteAll() {
     WithDB(Current(), 0, [&](State& s) {
-        Use(s.deleteKeys).Reset();
-        Use(s.deleteKeys).Step();
+        Use(s.deleteKeys).Exec();
         return 0;
     });
 }
@@ -218,11 +204,11 @@ void DBPrefs::DeleteAll() {
 std::vector<std::string> DBPrefs::GetKeys(std::string_view pattern) {
     return WithDB(Current(), std::vector<std::string>{}, [&](State& s) {
         std::vector<std::string> keys;
-        Use(s.getKeys).Reset();
-        Use(s.getKeys).Bind(pattern);
-        while (Use(s.getKeys).Step())
-            if (auto k = Use(s.getKeys).GetString(0)) keys.push_back(std::move(*k));
-        Use(s.getKeys).Reset();
+        Use(s.getKeys).ExecRows(
+            [&](SQLiteQuery& q) {
+                if (auto k = q.GetString(0)) keys.push_back(std::move(*k));
+            },
+            pattern);
         return keys;
     });
 }

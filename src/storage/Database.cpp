@@ -195,7 +195,7 @@ void Database::DropTableIfExists(SQLiteDB& db, std::string_view table) {
     std::lock_guard lock(db);
     if (!TableExists(db, table)) return;
     SQLiteQuery q(db, "DROP TABLE `" + std::string(table) + "`");
-    q.Step();
+    q.Exec();
     q.Release();
 }
 
@@ -273,8 +273,7 @@ bool Database::CopyOldPrefs(const std::string& from, const std::string& to) {
     old.Open(from);
     try {
         SQLiteQuery copy(old, "VACUUM INTO ?");
-        copy.Bind(to);
-        copy.Step();
+        copy.Exec(to);
         copy.Release();
     } catch (...) {
         old.Close();

@@ -19,7 +19,7 @@ SQLiteDB::~SQLiteDB() {
 
 void SQLiteDB::Exec(const std::string& sql) {
     SQLiteQuery q(*this, sql);
-    q.Step();
+    q.Exec();
     q.Release();
 }
 

@@ -111,6 +111,8 @@ void SQLiteQuery::Reset() {
     NativeSqlite::sqlite3_clear_bindings(pStmt);
 }
 
+std::recursive_mutex& SQLiteQuery::Monitor() { return db->m_monitor; }
+
 void SQLiteQuery::Release() {
     // A released query is never in its database's list and may outlive the
     // database object, so it touches nothing once its handle is gone.

@@ -1,11 +1,17 @@
 #pragma once
 // One prepared statement: positional binds (from 1), stepping and
-// type-checked column getters (from 0). Prepared once, then for every use:
-// Reset, Bind in parameter order, Step, read columns; finally Release (or
-// the database's Close). Callers hold the database's monitor throughout.
+// type-checked column getters (from 0). Prepared once, then for every use
+// one call: Exec(args...) for a statement whose rows are not read,
+// ExecRow(read, args...) for the first row, ExecRows(read, args...) for
+// each; they hold the database's monitor, reset, bind in parameter order,
+// step and reset again (also when a step raises). Finally Release (or the
+// database's Close). Callers of the single steps (Reset, Bind, Step) hold
+// the monitor throughout.
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +42,32 @@ public:
     void Bind(const std::optional<std::string>& text);
     void Bind(std::int32_t value);
     void Bind(std::int64_t value);
+    // Each text in turn.
+    void Bind(std::span<const std::string> texts) {
+        for (const auto& t : texts) Bind(t);
+    }
+
+    template <class... Args>
+    void Exec(const Args&... args) {
+        Use use(*this, args...);
+        Step();
+    }
+    // read(*this) on the first row, if there is one; true when there was.
+    template <class Read, class... Args>
+    bool ExecRow(Read&& read, const Args&... args) {
+        Use use(*this, args...);
+        if (!Step()) return false;
+        read(*this);
+        return true;
+    }
+    // read(*this) on every row; the number of rows.
+    template <class Read, class... Args>
+    std::int64_t ExecRows(Read&& read, const Args&... args) {
+        Use use(*this, args...);
+        std::int64_t rows = 0;
+        for (; Step(); ++rows) read(*this);
+        return rows;
+    }
 
     // True while a row is available; false once the statement has finished.
     bool Step();
@@ -67,6 +99,23 @@ public:
     SQLiteDB* GetDB() const noexcept { return db; }
 
 private:
+    // One use of the statement: the monitor held, reset, bound; reset again on the way out.
+    class Use {
+    public:
+        template <class... Args>
+        Use(SQLiteQuery& q, const Args&... args) : m_q(q), m_lock(q.Monitor()) {
+            m_q.Reset();
+            (m_q.Bind(args), ...);
+        }
+        ~Use() { m_q.Reset(); }
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+
+    private:
+        SQLiteQuery& m_q;
+        std::unique_lock<std::recursive_mutex> m_lock;
+    };
+    std::recursive_mutex& Monitor();
     void BindText(const char* text, std::size_t bytes, const std::string& shown);
 
     std::string query;

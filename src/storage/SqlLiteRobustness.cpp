@@ -29,23 +29,14 @@ SqlLiteRobustness::DBAccess::~DBAccess() {
 }
 
 std::string SqlLiteRobustness::DBAccess::Get(const std::string& key) {
-    get->Reset();
-    get->Bind(key);
     std::string value;
-    if (get->Step()) value = get->GetString(0).value_or("");
-    get->Reset();
+    get->ExecRow([&](SQLiteQuery& q) { value = q.GetString(0).value_or(""); }, key);
     return value;
 }
 
 void SqlLiteRobustness::DBAccess::Set(const std::string& key, const std::string& value) {
-    set1->Reset();
-    set1->Bind(value);
-    set1->Bind(key);
-    set1->Step();
-    set2->Reset();
-    set2->Bind(key);
-    set2->Bind(value);
-    set2->Step();
+    set1->Exec(value, key);
+    set2->Exec(key, value);
 }
 
 void SqlLiteRobustness::SoakTester::Fill() {

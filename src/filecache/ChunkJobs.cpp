@@ -1,0 +1,84 @@
+#include "filecache/ChunkJobs.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include "foundation/BackgroundTasks.h"
+#include "platform/engine/Runtime.h"
+
+namespace Zorvik {
+
+namespace {
+
+struct Shared {
+    explicit Shared(std::size_t n, const std::function<void(std::size_t)>& j) : count(n), job(&j) {}
+    const std::size_t count;
+    // Valid while the caller waits, which it does until every claimed job has run.
+    const std::function<void(std::size_t)>* const job;
+    std::atomic<std::size_t> next{0};
+    std::mutex lock;
+    std::condition_variable allDone;
+    std::size_t done = 0;
+    std::exception_ptr error;
+
+    // Runs jobs until none is left to claim.
+    void Take() {
+        for (;;) {
+            const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
+            if (i >= count) return;
+            std::exception_ptr failed;
+            try {
+                (*job)(i);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            std::lock_guard guard(lock);
+            if (failed && !error) error = failed;
+            if (++done == count) allDone.notify_all();
+        }
+    }
+};
+
+}  // namespace
+
+void ChunkJobs::Run(std::size_t count, const std::function<void(std::size_t)>& job, const std::function<void()>& first) {
+    auto shared = std::make_shared<Shared>(count, job);
+    if (count > 1) {
+        Engine::Runtime* runtime = Engine::Runtime::Current();
+        BackgroundTasks::Pool* pool = runtime ? runtime->FindService<BackgroundTasks::Pool>() : nullptr;
+        if (pool && pool->started() && !pool->quitting()) {
+            // All three workers: the ordered queue's next job waits at most
+            // for one chunk's work, as its helper never waits for anything.
+            for (const auto queue : {BackgroundTasks::Pool::Queue::Fast, BackgroundTasks::Pool::Queue::Slow,
+                                     BackgroundTasks::Pool::Queue::Single}) {
+                BackgroundTasks::TaskTodo task;
+                task.run = [shared] { shared->Take(); };
+                task.text = "ChunkJobs";
+                try {
+                    pool->Enqueue(queue, std::move(task));
+                } catch (const std::length_error&) {
+                    // A full queue: this thread does that share.
+                }
+            }
+        }
+    }
+    std::exception_ptr firstFailed;
+    if (first) {
+        try {
+            first();
+        } catch (...) {
+            firstFailed = std::current_exception();
+        }
+    }
+    shared->Take();
+    std::unique_lock guard(shared->lock);
+    shared->allDone.wait(guard, [&] { return shared->done == count; });
+    if (firstFailed) std::rethrow_exception(firstFailed);
+    if (shared->error) std::rethrow_exception(shared->error);
+}
+
+}  // namespace Zorvik
