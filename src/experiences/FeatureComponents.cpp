@@ -47,46 +47,6 @@
 #include "voice/NetVoiceReceive.h"
 
 // Each type is registered by the macro in its own .cpp.
-#define ZORVIK_FEATURES_COMPONENTS(X)           \
-    X(Zorvik::AssetReferenceStub)               \
-    X(Zorvik::AudioSystem)                      \
-    X(Zorvik::AvatarCustomizationDatabase)      \
-    X(Zorvik::AvatarCustomizationMenu2)         \
-    X(Zorvik::BubbleNode2)                      \
-    X(Zorvik::ChangeClothes)                    \
-    X(Zorvik::ContentLibrary)                   \
-    X(Zorvik::ContentLibraryDisclaimer)         \
-    X(Zorvik::Experience)                       \
-    X(Zorvik::ExperienceLibrary)                \
-    X(Zorvik::Friends)                          \
-    X(Zorvik::GazeInputModule)                  \
-    X(Zorvik::GetDTSSpatialParamsMultiplier)    \
-    X(Zorvik::Gyrolume)                         \
-    X(Zorvik::InputHandler)                     \
-    X(Zorvik::MessageHandler)                   \
-    X(Zorvik::MiniMenu)                         \
-    X(Zorvik::MovieStreams)                     \
-    X(Zorvik::MultiSceneLite)                   \
-    X(Zorvik::NetVoiceReceive)                  \
-    X(Zorvik::Notifications)                    \
-    X(Zorvik::OnboardingDirector)               \
-    X(Zorvik::OrbiqAutoLoader)                  \
-    X(Zorvik::ProfilerLite)                     \
-    X(Zorvik::Reticule)                         \
-    X(Zorvik::SceneDefinition)                  \
-    X(Zorvik::SceneSpatialParams)               \
-    X(Zorvik::SelfieCam)                        \
-    X(Zorvik::Session)                          \
-    X(Zorvik::SpatialParams)                    \
-    X(Zorvik::StereoCubemaps)                   \
-    X(Zorvik::Stub_TBE_Initialise)              \
-    X(Zorvik::Stub_TBE_InitialiseRoomModelling) \
-    X(Zorvik::Stub_TBE_SourceControl)           \
-    X(Zorvik::SystemMenu)                       \
-    X(Zorvik::ZorvikAudioClip)                  \
-    X(Zorvik::ZorvikAudioListener)              \
-    X(Zorvik::ZorvikAudioSequenceContainer)     \
-    X(Zorvik::ZorvikMixer)
 #define ZORVIK_FEATURES_COMPONENTS(X)             \
     X(Zorvik::AssetReferenceStub)                 \
     X(Zorvik::AudioSystem)                        \
@@ -105,18 +65,32 @@
     X(Zorvik::ExperienceLibrary)                  \
     X(Zorvik::Friends)                            \
     X(Zorvik::GazeInputModule)                    \
+    X(Zorvik::GetDTSSpatialParamsMultiplier)      \
+    X(Zorvik::Gyrolume)                           \
+    X(Zorvik::InputHandler)                       \
     X(Zorvik::MessageHandler)                     \
     X(Zorvik::MiniMenu)                           \
     X(Zorvik::MovieStreams)                       \
     X(Zorvik::MultiSceneLite)                     \
+    X(Zorvik::NetVoiceReceive)                    \
     X(Zorvik::Notifications)                      \
     X(Zorvik::OnboardingDirector)                 \
     X(Zorvik::OrbiqAutoLoader)                    \
     X(Zorvik::ProfilerLite)                       \
+    X(Zorvik::Reticule)                           \
     X(Zorvik::SceneDefinition)                    \
+    X(Zorvik::SceneSpatialParams)                 \
+    X(Zorvik::SelfieCam)                          \
     X(Zorvik::Session)                            \
+    X(Zorvik::SpatialParams)                      \
+    X(Zorvik::StereoCubemaps)                     \
+    X(Zorvik::Stub_TBE_Initialise)                \
+    X(Zorvik::Stub_TBE_InitialiseRoomModelling)   \
+    X(Zorvik::Stub_TBE_SourceControl)             \
     X(Zorvik::SystemMenu)                         \
+    X(Zorvik::ZorvikAudioClip)                    \
     X(Zorvik::ZorvikAudioListener)                \
+    X(Zorvik::ZorvikAudioSequenceContainer)       \
     X(Zorvik::ZorvikMixer)                        \
     X(Zorvik::ZorvikSpeech)
 
