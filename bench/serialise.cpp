@@ -1,11 +1,14 @@
 // Cost of writing and reading the two messages every client sends on a
 // timer: the presence record (every 1.93 s) and the session announce of a
-// full four-member session, as typed values on a memory stream.
+// full four-member session, as typed values on a memory stream. Beside them,
+// a plain copy of the same bytes: the floor a writer is measured against.
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "foundation/GUIDS.h"
 #include "net/transport/ClientMessages.h"
@@ -99,8 +102,28 @@ void BM_Read(benchmark::State& state, T (*make)()) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.Length()));
 }
 
+// memcpy of the bytes the writer produces, between two buffers of their size.
+template <class T>
+void BM_Memcpy(benchmark::State& state, T (*make)()) {
+    Fixture f;
+    MemoryStream s;
+    NetSerialize::Serialize(s, make());
+    const std::vector<std::uint8_t> from = s.ToArray();
+    std::vector<std::uint8_t> to(from.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(from.data());
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * from.size()));
+    state.counters["bytes"] = static_cast<double>(from.size());
+}
+
+BENCHMARK_CAPTURE(BM_Memcpy, PresenceRecord, &Presence);
 BENCHMARK_CAPTURE(BM_Write, PresenceRecord, &Presence);
 BENCHMARK_CAPTURE(BM_Read, PresenceRecord, &Presence);
+BENCHMARK_CAPTURE(BM_Memcpy, SessionAnnounce, &Announce);
 BENCHMARK_CAPTURE(BM_Write, SessionAnnounce, &Announce);
 BENCHMARK_CAPTURE(BM_Read, SessionAnnounce, &Announce);
 

@@ -1,5 +1,6 @@
 #include "net/transport/NetSerializers.h"
 
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -18,61 +19,88 @@ namespace Zorvik {
 
 namespace {
 
+// Length of the well-formed UTF-8 sequence at b[i] (1 to 4), or 0 when the
+// bytes there are not one; ASCII is handled by the caller.
+std::size_t WellFormedAt(std::span<const std::uint8_t> b, std::size_t i, std::size_t* maximalSubpart) {
+    const std::size_t n = b.size();
+    const std::uint8_t c = b[i];
+    std::size_t need = 0;
+    std::uint8_t lo = 0x80, hi = 0xBF;  // range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        need = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        need = 2;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        need = 3;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        *maximalSubpart = 1;
+        return 0;
+    }
+    std::size_t j = i + 1;
+    for (std::size_t k = 0; k < need; ++k, ++j) {
+        const std::uint8_t lower = k == 0 ? lo : 0x80;
+        const std::uint8_t upper = k == 0 ? hi : 0xBF;
+        if (j >= n || b[j] < lower || b[j] > upper) {
+            *maximalSubpart = j - i;
+            return 0;
+        }
+    }
+    return need + 1;
+}
+
+// Where the well-formed run that starts at i ends: ASCII eight bytes at a
+// time, other sequences one by one.
+std::size_t WellFormedRunEnd(std::span<const std::uint8_t> b, std::size_t i) {
+    const std::size_t n = b.size();
+    const std::uint8_t* p = b.data();
+    std::size_t unused = 0;
+    while (i < n) {
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (word & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        while (i < n && p[i] < 0x80) ++i;
+        if (i == n) break;
+        const std::size_t len = WellFormedAt(b, i, &unused);
+        if (len == 0) break;
+        i += len;
+    }
+    return i;
+}
+
 // Appends the UTF-8 text of bytes, each maximal invalid subpart replaced by
-// U+FFFD (the replacement a standard decoder makes).
+// U+FFFD (the replacement a standard decoder makes). Well-formed runs, the
+// whole string in the common case, go in one piece.
 void AppendUtf8Sanitised(std::string& out, std::span<const std::uint8_t> b) {
     static constexpr char kReplacement[] = "\xEF\xBF\xBD";
     const std::size_t n = b.size();
     std::size_t i = 0;
     while (i < n) {
-        const std::uint8_t c = b[i];
-        if (c < 0x80) {
-            // Runs of ASCII, the common case, go in one piece.
-            std::size_t end = i + 1;
-            while (end < n && b[end] < 0x80) ++end;
-            out.append(reinterpret_cast<const char*>(b.data() + i), end - i);
-            i = end;
-            continue;
-        }
-        std::size_t need = 0;
-        std::uint8_t lo = 0x80, hi = 0xBF;  // range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            need = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            need = 2;
-            if (c == 0xE0) lo = 0xA0;
-            if (c == 0xED) hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            need = 3;
-            if (c == 0xF0) lo = 0x90;
-            if (c == 0xF4) hi = 0x8F;
-        } else {
-            out.append(kReplacement, 3);
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        bool ok = true;
-        for (std::size_t k = 0; k < need; ++k, ++j) {
-            const std::uint8_t lower = k == 0 ? lo : 0x80;
-            const std::uint8_t upper = k == 0 ? hi : 0xBF;
-            if (j >= n || b[j] < lower || b[j] > upper) {
-                ok = false;
-                break;
-            }
-        }
-        if (ok) {
-            out.append(reinterpret_cast<const char*>(b.data() + i), need + 1);
-        } else {
-            out.append(kReplacement, 3);
-        }
-        i = j;
+        const std::size_t end = WellFormedRunEnd(b, i);
+        out.append(reinterpret_cast<const char*>(b.data() + i), end - i);
+        i = end;
+        if (i == n) break;
+        std::size_t subpart = 1;
+        WellFormedAt(b, i, &subpart);
+        out.append(kReplacement, 3);
+        i += subpart;
     }
 }
 
 template <class T>
 void WriteErased(BinaryWriter& w, const void* value) {
-    NetBody<T>::Write(w, *static_cast<const T*>(value));
+    NetSerializers::NetSerializeWrite(w, *static_cast<const T*>(value));
+}
+
+template <class T>
+std::uint8_t* PutErased(std::uint8_t* p, std::uint8_t* end, const void* value) {
+    return NetBody<T>::Put(p, end, *static_cast<const T*>(value));
 }
 
 template <class T>
@@ -90,9 +118,16 @@ NetValue ReadErased<std::string>(BinaryReader& r) {
 
 // The object entry: its body is a further typed value. Writing one would
 // write the same value again without end.
+constexpr const char* kBareObject = "NetSerialize: a bare object value cannot be written";
+
 template <>
 void WriteErased<NetValue>(BinaryWriter&, const void*) {
-    throw NetSerializeError("NetSerialize: a bare object value cannot be written");
+    throw NetSerializeError(kBareObject);
+}
+
+template <>
+std::uint8_t* PutErased<NetValue>(std::uint8_t* p, std::uint8_t*, const void*) {
+    throw detail::NetWriteFailure(kBareObject, p);
 }
 
 template <>
@@ -104,12 +139,25 @@ template <class T>
 DynamicTypeInfo MakeEntry() {
     constexpr std::string_view name = NetTypeTraits<T>::kName;
     static_assert(!name.empty(), "every entry has a type-id string");
-    return DynamicTypeInfo{typeid(T), StringHashExtensions::GetMurmurHash(name), &WriteErased<T>, &ReadErased<T>, name};
+    NetCommonKind kind = NetCommonKind::Other;
+    if constexpr (std::is_same_v<T, bool>) kind = NetCommonKind::Bool;
+    if constexpr (std::is_same_v<T, std::int32_t>) kind = NetCommonKind::Int32;
+    if constexpr (std::is_same_v<T, std::string>) kind = NetCommonKind::String;
+    return DynamicTypeInfo{typeid(T), StringHashExtensions::GetMurmurHash(name),
+                           &WriteErased<T>, &ReadErased<T>,
+                           name, NetHeldInline<T>,
+                           &PutErased<T>, kind};
 }
 
 template <class... T>
 std::vector<DynamicTypeInfo> MakeEntries() {
     return {MakeEntry<T>()...};
+}
+
+// The home slot of a type id in a table of n (a power of two) slots. The ids
+// are hashes already; the multiply spreads their top bits.
+std::size_t IdSlot(std::uint32_t typeID, std::size_t n) {
+    return static_cast<std::size_t>((typeID * 0x9E3779B1u) >> 16) & (n - 1);
 }
 
 // Typed-value nesting of one read.
@@ -170,6 +218,15 @@ NetSerializers::DynamicInfo NetSerializers::BuildTypeDictionaries() {
         if (!info.m_fromID.emplace(e.typeID, &e).second)
             throw std::logic_error("NetSerializers: type id registered twice: " + std::string(e.name));
     }
+    // At most a quarter full, so probes are short.
+    std::size_t slots = 16;
+    while (slots < info.m_entries.size() * 4) slots *= 2;
+    info.m_idSlots.assign(slots, nullptr);
+    for (const DynamicTypeInfo& e : info.m_entries) {
+        std::size_t i = IdSlot(e.typeID, slots);
+        while (info.m_idSlots[i]) i = (i + 1) & (slots - 1);
+        info.m_idSlots[i] = &e;
+    }
     return info;
 }
 
@@ -187,9 +244,11 @@ const DynamicTypeInfo* NetSerializers::GetNetTypeInfo(std::type_index type, std:
 }
 
 const DynamicTypeInfo* NetSerializers::GetNetTypeInfo(std::uint32_t typeID) noexcept {
-    const auto& table = s_dynamicTypeInfo().m_fromID;
-    auto it = table.find(typeID);
-    return it == table.end() ? nullptr : it->second;
+    const auto& slots = s_dynamicTypeInfo().m_idSlots;
+    for (std::size_t i = IdSlot(typeID, slots.size());; i = (i + 1) & (slots.size() - 1)) {
+        const DynamicTypeInfo* e = slots[i];
+        if (!e || e->typeID == typeID) return e;
+    }
 }
 
 const DynamicTypeInfo& NetTypeTable::Entry(std::type_index type, std::string_view name) {
@@ -198,54 +257,17 @@ const DynamicTypeInfo& NetTypeTable::Entry(std::type_index type, std::string_vie
     return *entry;
 }
 
-std::uint32_t NetSerializers::CountOf(std::size_t n) {
-    if (n > std::numeric_limits<std::uint32_t>::max() - 1)
-        throw NetSerializeError("NetSerialize: too many elements to write: " + std::to_string(n));
-    return static_cast<std::uint32_t>(n);
+void NetSerializers::TooManyToWrite(std::size_t n) {
+    throw NetSerializeError("NetSerialize: too many elements to write: " + std::to_string(n));
 }
 
-void NetSerializers::Write7BitEncoded(std::uint32_t value, BinaryWriter& writer) {
-    for (;;) {
-        const auto low = static_cast<std::uint8_t>(value & 0x7F);
-        value >>= 7;
-        if (value == 0) {
-            writer.WriteByte(low | 0x80);
-            return;
-        }
-        writer.WriteByte(low);
-    }
-}
-
-std::uint32_t NetSerializers::Read7BitEncoded(BinaryReader& reader) {
-    // Groups past the fifth land on low bits again (shift taken modulo 32),
-    // as peers write and read them; only the end of the stream stops a run
-    // without a final byte.
-    std::uint32_t result = 0;
-    unsigned shift = 0;
-    for (;;) {
-        const std::uint8_t b = reader.ReadByte();
-        result |= static_cast<std::uint32_t>(b & 0x7F) << (shift % 32);
-        shift += 7;
-        if (b & 0x80) return result;
-    }
-}
-
-void NetSerializers::Write7BitEncodedInt(std::int32_t value, BinaryWriter& writer) {
-    const auto v = static_cast<std::uint32_t>(value);
-    const std::uint32_t zigzag = (v << 1) ^ static_cast<std::uint32_t>(value >> 31);
-    Write7BitEncoded(zigzag, writer);
-}
-
-std::int32_t NetSerializers::Read7BitEncodedInt(BinaryReader& reader) {
-    const std::uint32_t u = Read7BitEncoded(reader);
-    return static_cast<std::int32_t>((u >> 1) ^ (0u - (u & 1u)));
+void detail::CountTooLarge(NetOut p, std::size_t n) {
+    throw NetWriteFailure("NetSerialize: too many elements to write: " + std::to_string(n), p);
 }
 
 void NetSerializers::NetSerializeWrite(BinaryWriter& writer, const NetValue& value) {
-    const DynamicTypeInfo* entry = value.Info();
-    if (!entry || !value.Raw()) throw NetSerializeError("NetSerialize: null value where a typed value is required");
-    writer.WriteUInt32(entry->typeID);
-    entry->serializeFunc(writer, value.Raw());
+    WriteWith(writer.BaseStream(),
+              [&](detail::NetOut p, detail::NetOut end) { return PutTyped(p, end, value); });
 }
 
 NetValue NetSerializers::NetSerializeRead(BinaryReader& reader) {
@@ -253,15 +275,17 @@ NetValue NetSerializers::NetSerializeRead(BinaryReader& reader) {
     const std::uint32_t typeID = reader.ReadUInt32();
     const DynamicTypeInfo* entry = GetNetTypeInfo(typeID);
     if (!entry) return NetValue();
-    return entry->deserializeFunc(reader);
-}
-
-void NetBody<NetString>::Write(BinaryWriter& w, const NetString& v) {
-    if (!v) {
-        NetSerializers::Write7BitEncoded(0, w);
-        return;
+    switch (entry->kind) {
+        case NetCommonKind::Bool:
+            return ReadErased<bool>(reader);
+        case NetCommonKind::Int32:
+            return ReadErased<std::int32_t>(reader);
+        case NetCommonKind::String:
+            return ReadErased<std::string>(reader);
+        case NetCommonKind::Other:
+            break;
     }
-    NetBody<std::string>::Write(w, *v);
+    return entry->deserializeFunc(reader);
 }
 
 NetString NetBody<NetString>::Read(BinaryReader& r) {
@@ -270,15 +294,11 @@ NetString NetBody<NetString>::Read(BinaryReader& r) {
     if (count > NetSerializers::kMaxStringCount)
         throw NetSerializeError("String suspiciously long : " + std::to_string(count) + " bytes");
     const auto bytes = r.ReadUpTo(count - 1);
-    std::string out;
-    out.reserve(bytes.size());
-    AppendUtf8Sanitised(out, bytes);
+    const std::size_t valid = WellFormedRunEnd(bytes, 0);
+    NetString out(std::in_place, reinterpret_cast<const char*>(bytes.data()), valid);
+    // Only text with invalid sequences takes the slow way.
+    if (valid != bytes.size()) AppendUtf8Sanitised(*out, bytes.subspan(valid));
     return out;
-}
-
-void NetBody<std::string>::Write(BinaryWriter& w, const std::string& v) {
-    NetSerializers::Write7BitEncoded(NetSerializers::CountOf(v.size()) + 1, w);
-    w.WriteBytes({reinterpret_cast<const std::uint8_t*>(v.data()), v.size()});
 }
 
 std::string NetBody<std::string>::Read(BinaryReader& r) {

@@ -8,12 +8,23 @@
 // at the end of the stream, and nesting of typed values is bounded. A failed
 // read throws (EndOfStreamException or NetSerializeError); the stream
 // position is then undefined.
+//
+// Writers put bytes straight into the stream's storage through a pointer
+// that each body codec passes on (no call, no stored position per byte).
+// Every put checks the room left; when it runs out the value is written
+// again into a larger room. A write that fails (a null where a value is
+// required) leaves the bytes before the failure in the stream, as a writer
+// byte by byte would.
 
 #include <algorithm>
+#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -30,6 +41,7 @@
 #include "foundation/DateTime.h"
 #include "net/transport/DynamicTypeInfo.h"
 #include "net/transport/EndOfStreamException.h"
+#include "net/transport/MemoryStream.h"
 #include "net/transport/NetField.h"
 #include "net/transport/NetSerializeError.h"
 #include "net/transport/NetValue.h"
@@ -42,7 +54,7 @@
 
 namespace Zorvik {
 
-// Body codec of one kind: Write, Read and kMinSize (the fewest bytes a body
+// Body codec of one kind: Put, Read and kMinSize (the fewest bytes a body
 // can take, which bounds how many elements the bytes left can hold).
 template <class T>
 struct NetBody;
@@ -58,6 +70,90 @@ concept NetRecordType = requires {
     T::NetFields();
 };
 
+namespace detail {
+
+// Where the next byte goes. A put takes it and the end of the room and gives
+// where the byte after its own goes, or null when the room ends first.
+using NetOut = std::uint8_t*;
+
+// A write failed part-way: at is where the failing value would have begun.
+class NetWriteFailure : public NetSerializeError {
+public:
+    NetWriteFailure(const std::string& what, NetOut where) : NetSerializeError(what), at(where) {}
+    NetOut at;
+};
+
+inline NetOut PutByte(NetOut p, NetOut end, std::uint8_t b) noexcept {
+    if (p == end) return nullptr;
+    *p = b;
+    return p + 1;
+}
+
+template <class U>
+inline NetOut PutLittle(NetOut p, NetOut end, U v) noexcept {
+    static_assert(std::is_unsigned_v<U>);
+    if (static_cast<std::size_t>(end - p) < sizeof(U)) return nullptr;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, sizeof v);
+    } else {
+        for (std::size_t i = 0; i < sizeof(U); ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+    return p + sizeof(U);
+}
+
+inline NetOut PutFloat(NetOut p, NetOut end, float v) noexcept {
+    return PutLittle(p, end, std::bit_cast<std::uint32_t>(v));
+}
+
+// 7-bit groups, lowest first, bit 7 on the last byte only (at most 5 bytes).
+inline NetOut PutGroups(NetOut p, NetOut end, std::uint32_t v) noexcept {
+    if (end - p < 5) return nullptr;
+    while (v >= 0x80) {
+        *p++ = static_cast<std::uint8_t>(v & 0x7F);
+        v >>= 7;
+    }
+    *p++ = static_cast<std::uint8_t>(v | 0x80);
+    return p;
+}
+
+inline std::uint32_t Zigzag(std::int32_t value) noexcept {
+    return (static_cast<std::uint32_t>(value) << 1) ^ static_cast<std::uint32_t>(value >> 31);
+}
+
+inline NetOut PutBytes(NetOut p, NetOut end, const void* bytes, std::size_t n) noexcept {
+    if (static_cast<std::size_t>(end - p) < n) return nullptr;
+    const auto* from = static_cast<const std::uint8_t*>(bytes);
+    // Short runs (most strings) as two overlapping fixed-size copies, with
+    // no call; neither reads or writes outside the n bytes.
+    if (n >= 8 && n <= 16) {
+        std::memcpy(p, from, 8);
+        std::memcpy(p + n - 8, from + n - 8, 8);
+    } else if (n > 16 && n <= 32) {
+        std::memcpy(p, from, 16);
+        std::memcpy(p + n - 16, from + n - 16, 16);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(p, from, 4);
+        std::memcpy(p + n - 4, from + n - 4, 4);
+    } else if (n > 32) {
+        std::memcpy(p, from, n);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) p[i] = from[i];
+    }
+    return p + n;
+}
+
+[[noreturn]] void CountTooLarge(NetOut p, std::size_t n);
+
+// A count (plus one for strings) as written on the wire; a failure at p
+// when it does not fit 32 bits.
+inline NetOut PutCount(NetOut p, NetOut end, std::size_t n, std::uint32_t plus = 0) {
+    if (n > std::numeric_limits<std::uint32_t>::max() - 1) [[unlikely]]
+        CountTooLarge(p, n);
+    return PutGroups(p, end, static_cast<std::uint32_t>(n) + plus);
+}
+
+}  // namespace detail
+
 class NetSerializers {
 public:
     using DynamicTypeInfo = Zorvik::DynamicTypeInfo;
@@ -68,6 +164,8 @@ public:
         std::vector<DynamicTypeInfo> m_entries;  // in registration order
         std::unordered_map<std::type_index, const DynamicTypeInfo*> m_fromType;
         std::unordered_map<std::uint32_t, const DynamicTypeInfo*> m_fromID;
+        // m_fromID again, open-addressed for the reader's one look-up per value.
+        std::vector<const DynamicTypeInfo*> m_idSlots;  // a power of two long
     };
 
     // Caps what a peer can make a reader allocate.
@@ -76,6 +174,9 @@ public:
     // Caps typed values nested in typed values, so a hostile message cannot
     // exhaust the stack; real messages nest fewer than ten deep.
     static constexpr int kMaxTypedValueDepth = 32;
+    // The room a write asks the stream for first; a message that needs more
+    // is written again into twice the room.
+    static constexpr std::size_t kFirstWriteRoom_bytes = 512;
 
     static const DynamicInfo& s_dynamicTypeInfo();
 
@@ -85,10 +186,37 @@ public:
     // The entry of an id; null, silently, for an unknown id.
     static const DynamicTypeInfo* GetNetTypeInfo(std::uint32_t typeID) noexcept;
 
-    static void Write7BitEncoded(std::uint32_t value, BinaryWriter& writer);
-    static std::uint32_t Read7BitEncoded(BinaryReader& reader);
-    static void Write7BitEncodedInt(std::int32_t value, BinaryWriter& writer);
-    static std::int32_t Read7BitEncodedInt(BinaryReader& reader);
+    static void Write7BitEncoded(std::uint32_t value, BinaryWriter& writer) {
+        for (;;) {
+            const auto low = static_cast<std::uint8_t>(value & 0x7F);
+            value >>= 7;
+            if (value == 0) {
+                writer.WriteByte(low | 0x80);
+                return;
+            }
+            writer.WriteByte(low);
+        }
+    }
+    static std::uint32_t Read7BitEncoded(BinaryReader& reader) {
+        // Groups past the fifth land on low bits again (shift taken modulo 32),
+        // as peers write and read them; only the end of the stream stops a run
+        // without a final byte.
+        std::uint32_t result = 0;
+        unsigned shift = 0;
+        for (;;) {
+            const std::uint8_t b = reader.ReadByte();
+            result |= static_cast<std::uint32_t>(b & 0x7F) << (shift % 32);
+            shift += 7;
+            if (b & 0x80) return result;
+        }
+    }
+    static void Write7BitEncodedInt(std::int32_t value, BinaryWriter& writer) {
+        Write7BitEncoded(detail::Zigzag(value), writer);
+    }
+    static std::int32_t Read7BitEncodedInt(BinaryReader& reader) {
+        const std::uint32_t u = Read7BitEncoded(reader);
+        return static_cast<std::int32_t>((u >> 1) ^ (0u - (u & 1u)));
+    }
 
     // A typed value: type id (4 bytes) then the body. A null value throws.
     static void NetSerializeWrite(BinaryWriter& writer, const NetValue& value);
@@ -98,7 +226,11 @@ public:
     // Body only, of a statically known kind.
     template <class T>
     requires NetHasBody<T>
-    static void NetSerializeWrite(BinaryWriter& writer, const T& value) { NetBody<T>::Write(writer, value); }
+    static void NetSerializeWrite(BinaryWriter& writer, const T& value) {
+        WriteWith(writer.BaseStream(), [&](detail::NetOut p, detail::NetOut end) {
+            return NetBody<T>::Put(p, end, value);
+        });
+    }
     template <class T>
     requires NetHasBody<T>
     static T NetSerializeRead(BinaryReader& reader) { return NetBody<T>::Read(reader); }
@@ -107,12 +239,21 @@ public:
     template <class T>
     requires(NetRegistered<T>&& NetHasBody<T> &&
              !std::is_same_v<T, NetValue>) static void NetSerializeWriteTyped(BinaryWriter& writer, const T& value) {
-        writer.WriteUInt32(NetTypeEntry<T>().typeID);
-        NetBody<T>::Write(writer, value);
+        const std::uint32_t typeID = NetTypeEntry<T>().typeID;  // a missing entry throws before any byte
+        WriteWith(writer.BaseStream(), [&](detail::NetOut p, detail::NetOut end) {
+            p = detail::PutLittle(p, end, typeID);
+            return p ? NetBody<T>::Put(p, end, value) : nullptr;
+        });
     }
 
+    // A typed value put at p (the body codecs' form of NetSerializeWrite).
+    static detail::NetOut PutTyped(detail::NetOut p, detail::NetOut end, const NetValue& value);
+
     // Counts of collections and strings as written on the wire.
-    static std::uint32_t CountOf(std::size_t n);
+    static std::uint32_t CountOf(std::size_t n) {
+        if (n > std::numeric_limits<std::uint32_t>::max() - 1) TooManyToWrite(n);
+        return static_cast<std::uint32_t>(n);
+    }
 
     // A record that holds one field of several list and vector kinds; nothing sends it.
     struct ForceKnownRootLevelGenerics {
@@ -132,6 +273,30 @@ public:
 
 private:
     static DynamicInfo BuildTypeDictionaries();
+    [[noreturn]] static void TooManyToWrite(std::size_t n);
+
+    // Runs put over the room at the stream's position and keeps what it
+    // wrote; again with more room while it runs out.
+    template <class Put>
+    static void WriteWith(MemoryStream& stream, const Put& put) {
+        std::size_t room = kFirstWriteRoom_bytes;
+        for (;;) {
+            const std::span<std::uint8_t> window = stream.WritableAtPosition(room);
+            detail::NetOut const begin = window.data();
+            detail::NetOut done;
+            try {
+                done = put(begin, begin + window.size());
+            } catch (const detail::NetWriteFailure& e) {
+                stream.CommitWrite(static_cast<std::size_t>(e.at - begin));
+                throw;
+            }
+            if (done) {
+                stream.CommitWrite(static_cast<std::size_t>(done - begin));
+                return;
+            }
+            room = window.size() * 2;
+        }
+    }
 };
 
 // ---- Scalars --------------------------------------------------------------
@@ -139,49 +304,63 @@ private:
 template <>
 struct NetBody<std::uint8_t> {
     static constexpr std::size_t kMinSize = 1;
-    static void Write(BinaryWriter& w, std::uint8_t v) { w.WriteByte(v); }
+    static detail::NetOut Put(detail::NetOut p, detail::NetOut end, std::uint8_t v) noexcept {
+        return detail::PutByte(p, end, v);
+    }
     static std::uint8_t Read(BinaryReader& r) { return r.ReadByte(); }
 };
 
 template <>
 struct NetBody<bool> {
     static constexpr std::size_t kMinSize = 1;
-    static void Write(BinaryWriter& w, bool v) { w.WriteBool(v); }
+    static detail::NetOut Put(detail::NetOut p, detail::NetOut end, bool v) noexcept {
+        return detail::PutByte(p, end, v ? 1 : 0);
+    }
     static bool Read(BinaryReader& r) { return r.ReadBool(); }
 };
 
 template <>
 struct NetBody<std::int32_t> {
     static constexpr std::size_t kMinSize = 1;
-    static void Write(BinaryWriter& w, std::int32_t v) { NetSerializers::Write7BitEncodedInt(v, w); }
+    static detail::NetOut Put(detail::NetOut p, detail::NetOut end, std::int32_t v) noexcept {
+        return detail::PutGroups(p, end, detail::Zigzag(v));
+    }
     static std::int32_t Read(BinaryReader& r) { return NetSerializers::Read7BitEncodedInt(r); }
 };
 
 template <>
 struct NetBody<std::uint32_t> {
     static constexpr std::size_t kMinSize = 4;
-    static void Write(BinaryWriter& w, std::uint32_t v) { w.WriteUInt32(v); }
+    static detail::NetOut Put(detail::NetOut p, detail::NetOut end, std::uint32_t v) noexcept {
+        return detail::PutLittle(p, end, v);
+    }
     static std::uint32_t Read(BinaryReader& r) { return r.ReadUInt32(); }
 };
 
 template <>
 struct NetBody<std::int64_t> {
     static constexpr std::size_t kMinSize = 8;
-    static void Write(BinaryWriter& w, std::int64_t v) { w.WriteInt64(v); }
+    static detail::NetOut Put(detail::NetOut p, detail::NetOut end, std::int64_t v) noexcept {
+        return detail::PutLittle(p, end, static_cast<std::uint64_t>(v));
+    }
     static std::int64_t Read(BinaryReader& r) { return r.ReadInt64(); }
 };
 
 template <>
 struct NetBody<std::uint64_t> {
     static constexpr std::size_t kMinSize = 8;
-    static void Write(BinaryWriter& w, std::uint64_t v) { w.WriteUInt64(v); }
+    static detail::NetOut Put(detail::NetOut p, detail::NetOut end, std::uint64_t v) noexcept {
+        return detail::PutLittle(p, end, v);
+    }
     static std::uint64_t Read(BinaryReader& r) { return r.ReadUInt64(); }
 };
 
 template <>
 struct NetBody<float> {
     static constexpr std::size_t kMinSize = 4;
-    static void Write(BinaryWriter& w, float v) { w.WriteFloat(v); }
+    static detail::NetOut Put(detail::NetOut p, detail::NetOut end, float v) noexcept {
+        return detail::PutFloat(p, end, v);
+    }
     static float Read(BinaryReader& r) { return r.ReadFloat(); }
 };
 
@@ -190,36 +369,65 @@ requires std::is_enum_v<E>
 struct NetBody<E> {
     static_assert(std::is_same_v<std::underlying_type_t<E>, std::int32_t>, "enumerations travel as int");
     static constexpr std::size_t kMinSize = 1;
-    static void Write(BinaryWriter& w, E v) { NetSerializers::Write7BitEncodedInt(static_cast<std::int32_t>(v), w); }
+    static detail::NetOut Put(detail::NetOut p, detail::NetOut end, E v) noexcept {
+        return detail::PutGroups(p, end, detail::Zigzag(static_cast<std::int32_t>(v)));
+    }
     // Any int is taken: peers may know members we do not.
     static E Read(BinaryReader& r) { return static_cast<E>(NetSerializers::Read7BitEncodedInt(r)); }
 };
 
 // ---- Strings --------------------------------------------------------------
 
+// A string that may not be null (boxed strings, dictionary keys).
+template <>
+struct NetBody<std::string> {
+    static constexpr std::size_t kMinSize = 1;
+    static detail::NetOut Put(detail::NetOut p, detail::NetOut end, const std::string& v) {
+        p = detail::PutCount(p, end, v.size(), 1);
+        return p ? detail::PutBytes(p, end, v.data(), v.size()) : nullptr;
+    }
+    static std::string Read(BinaryReader& r);  // NetSerializeError on null
+};
+
 template <>
 struct NetBody<NetString> {
     static constexpr std::size_t kMinSize = 1;
-    static void Write(BinaryWriter& w, const NetString& v);
+    static detail::NetOut Put(detail::NetOut p, detail::NetOut end, const NetString& v) {
+        return v ? NetBody<std::string>::Put(p, end, *v) : detail::PutGroups(p, end, 0);
+    }
     // Null for count 0. Bytes cut short by the end of the stream are decoded
     // as they are; invalid UTF-8 decodes to U+FFFD.
     static NetString Read(BinaryReader& r);
 };
 
-// A string that may not be null (boxed strings, dictionary keys).
-template <>
-struct NetBody<std::string> {
-    static constexpr std::size_t kMinSize = 1;
-    static void Write(BinaryWriter& w, const std::string& v);
-    static std::string Read(BinaryReader& r);  // NetSerializeError on null
-};
+inline detail::NetOut NetSerializers::PutTyped(detail::NetOut p, detail::NetOut end, const NetValue& value) {
+    const DynamicTypeInfo* entry = value.Info();
+    if (!entry || !value.Raw())
+        throw detail::NetWriteFailure("NetSerialize: null value where a typed value is required", p);
+    p = detail::PutLittle(p, end, entry->typeID);
+    if (!p) return nullptr;
+    const void* raw = value.Raw();
+    switch (entry->kind) {
+        case NetCommonKind::Bool:
+            return NetBody<bool>::Put(p, end, *static_cast<const bool*>(raw));
+        case NetCommonKind::Int32:
+            return NetBody<std::int32_t>::Put(p, end, *static_cast<const std::int32_t*>(raw));
+        case NetCommonKind::String:
+            return NetBody<std::string>::Put(p, end, *static_cast<const std::string*>(raw));
+        case NetCommonKind::Other:
+            break;
+    }
+    return entry->putFunc(p, end, raw);
+}
 
 // ---- Date-time, identifiers, vectors --------------------------------------
 
 template <>
 struct NetBody<DateTime> {
     static constexpr std::size_t kMinSize = 8;
-    static void Write(BinaryWriter& w, const DateTime& v) { w.WriteInt64(v.Ticks()); }
+    static detail::NetOut Put(detail::NetOut p, detail::NetOut end, const DateTime& v) noexcept {
+        return detail::PutLittle(p, end, static_cast<std::uint64_t>(v.Ticks()));
+    }
     static DateTime Read(BinaryReader& r);
 };
 
@@ -229,10 +437,10 @@ template <class K>
 requires std::derived_from<K, GUID>
 struct NetBody<K*> {
     static constexpr std::size_t kMinSize = 16;
-    static void Write(BinaryWriter& w, const K* v) {
-        if (!v) throw NetSerializeError("NetSerialize: null identifier");
-        w.WriteUInt64(v->m_val1);
-        w.WriteUInt64(v->m_val2);
+    static detail::NetOut Put(detail::NetOut p, detail::NetOut end, const K* v) {
+        if (!v) throw detail::NetWriteFailure("NetSerialize: null identifier", p);
+        p = detail::PutLittle(p, end, v->m_val1);
+        return p ? detail::PutLittle(p, end, v->m_val2) : nullptr;
     }
     static K* Read(BinaryReader& r) {
         const std::uint64_t first = r.ReadUInt64();
@@ -244,10 +452,11 @@ struct NetBody<K*> {
 template <>
 struct NetBody<Engine::Vector3> {
     static constexpr std::size_t kMinSize = 12;
-    static void Write(BinaryWriter& w, const Engine::Vector3& v) {
-        w.WriteFloat(v.x);
-        w.WriteFloat(v.y);
-        w.WriteFloat(v.z);
+    static detail::NetOut Put(detail::NetOut p, detail::NetOut end, const Engine::Vector3& v) noexcept {
+        if (end - p < 12) return nullptr;
+        p = detail::PutFloat(p, end, v.x);
+        p = detail::PutFloat(p, end, v.y);
+        return detail::PutFloat(p, end, v.z);
     }
     static Engine::Vector3 Read(BinaryReader& r) {
         Engine::Vector3 v;
@@ -261,11 +470,12 @@ struct NetBody<Engine::Vector3> {
 template <class V>
 requires(std::is_same_v<V, Engine::Quaternion> || std::is_same_v<V, Engine::Vector4>) struct NetBody<V> {
     static constexpr std::size_t kMinSize = 16;
-    static void Write(BinaryWriter& w, const V& v) {
-        w.WriteFloat(v.w);
-        w.WriteFloat(v.x);
-        w.WriteFloat(v.y);
-        w.WriteFloat(v.z);
+    static detail::NetOut Put(detail::NetOut p, detail::NetOut end, const V& v) noexcept {
+        if (end - p < 16) return nullptr;
+        p = detail::PutFloat(p, end, v.w);
+        p = detail::PutFloat(p, end, v.x);
+        p = detail::PutFloat(p, end, v.y);
+        return detail::PutFloat(p, end, v.z);
     }
     static V Read(BinaryReader& r) {
         V v;
@@ -282,7 +492,9 @@ requires(std::is_same_v<V, Engine::Quaternion> || std::is_same_v<V, Engine::Vect
 template <>
 struct NetBody<NetValue> {
     static constexpr std::size_t kMinSize = 4;
-    static void Write(BinaryWriter& w, const NetValue& v) { NetSerializers::NetSerializeWrite(w, v); }
+    static detail::NetOut Put(detail::NetOut p, detail::NetOut end, const NetValue& v) {
+        return NetSerializers::PutTyped(p, end, v);
+    }
     static NetValue Read(BinaryReader& r) { return NetSerializers::NetSerializeRead(r); }
 };
 
@@ -299,9 +511,10 @@ inline void CheckFits(const BinaryReader& r, std::uint32_t count, std::size_t mi
 template <class E>
 struct NetBody<std::vector<E>> {
     static constexpr std::size_t kMinSize = 1;
-    static void Write(BinaryWriter& w, const std::vector<E>& v) {
-        NetSerializers::Write7BitEncoded(NetSerializers::CountOf(v.size()), w);
-        for (const auto& e : v) NetBody<E>::Write(w, e);
+    static detail::NetOut Put(detail::NetOut p, detail::NetOut end, const std::vector<E>& v) {
+        p = detail::PutCount(p, end, v.size());
+        for (auto it = v.begin(); p && it != v.end(); ++it) p = NetBody<E>::Put(p, end, *it);
+        return p;
     }
     static std::vector<E> Read(BinaryReader& r) {
         const std::uint32_t count = NetSerializers::Read7BitEncoded(r);
@@ -318,12 +531,13 @@ struct NetBody<std::vector<E>> {
 template <class K, class V>
 struct NetBody<std::map<K, V>> {
     static constexpr std::size_t kMinSize = 1;
-    static void Write(BinaryWriter& w, const std::map<K, V>& m) {
-        NetSerializers::Write7BitEncoded(NetSerializers::CountOf(m.size()), w);
-        for (const auto& [k, v] : m) {
-            NetBody<K>::Write(w, k);
-            NetBody<V>::Write(w, v);
+    static detail::NetOut Put(detail::NetOut p, detail::NetOut end, const std::map<K, V>& m) {
+        p = detail::PutCount(p, end, m.size());
+        for (auto it = m.begin(); p && it != m.end(); ++it) {
+            p = NetBody<K>::Put(p, end, it->first);
+            if (p) p = NetBody<V>::Put(p, end, it->second);
         }
+        return p;
     }
     static std::map<K, V> Read(BinaryReader& r) {
         const std::uint32_t count = NetSerializers::Read7BitEncoded(r);
@@ -334,8 +548,11 @@ struct NetBody<std::map<K, V>> {
         for (std::uint32_t i = 0; i < count; ++i) {
             K key = ReadKey(r);
             V value = NetBody<V>::Read(r);
-            if (!out.emplace(std::move(key), std::move(value)).second)
-                throw NetSerializeError("Dictionary has a repeated key");
+            // Writers send entries in key order: hinted at the end, each
+            // takes one compare and no search (any order still reads).
+            const std::size_t before = out.size();
+            out.emplace_hint(out.end(), std::move(key), std::move(value));
+            if (out.size() == before) throw NetSerializeError("Dictionary has a repeated key");
         }
         return out;
     }
@@ -360,9 +577,13 @@ struct NetBody<T> {
         [](auto... f) { return (std::size_t{0} + ... + NetBody<typename decltype(f)::member_type>::kMinSize); },
         T::NetFields());
 
-    static void Write(BinaryWriter& w, const T& v) {
-        std::apply([&](const auto&... f) { (NetBody<MemberOf<decltype(f)>>::Write(w, v.*(f.member)), ...); },
-                   T::NetFields());
+    static detail::NetOut Put(detail::NetOut p, detail::NetOut end, const T& v) {
+        std::apply(
+            [&](const auto&... f) {
+                ((p = p ? NetBody<MemberOf<decltype(f)>>::Put(p, end, v.*(f.member)) : nullptr), ...);
+            },
+            T::NetFields());
+        return p;
     }
     // A fresh record; fields that are not serialised keep their defaults.
     static T Read(BinaryReader& r) {

@@ -1,6 +1,9 @@
 #pragma once
 // A value of any registered serialisable type (the universal object type of
 // typed values), or null. Values are immutable once boxed and shared on copy.
+// Small plain values (numbers, flags, identifiers, date-times, vectors) are
+// held in place instead, copied with the NetValue: what As gives for them
+// lives as long as that NetValue.
 //
 //   NetValue v = 5;                       // System.Int32
 //   NetValue s = std::string("hi");       // System.String
@@ -11,7 +14,9 @@
 
 #include <cstdint>
 #include <map>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -100,6 +105,12 @@ namespace NetTypeTable {
 const DynamicTypeInfo& Entry(std::type_index type, std::string_view name);
 }  // namespace NetTypeTable
 
+// Types a NetValue holds in place: no heap box for numbers and the like.
+inline constexpr std::size_t kNetValueInlineSize = 16;
+template <class T>
+inline constexpr bool NetHeldInline = std::is_trivially_copyable_v<T> && sizeof(T) <= kNetValueInlineSize &&
+                                      alignof(T) <= 8;
+
 template <class T>
 const DynamicTypeInfo& NetTypeEntry() {
     static const DynamicTypeInfo& entry = NetTypeTable::Entry(typeid(T), NetTypeTraits<T>::kName);
@@ -108,15 +119,58 @@ const DynamicTypeInfo& NetTypeEntry() {
 
 class NetValue {
 public:
-    NetValue() noexcept = default;
-    NetValue(std::nullptr_t) noexcept {}
+    NetValue() noexcept : m_inline{} {}
+    NetValue(std::nullptr_t) noexcept : m_inline{} {}
     template <class T, class U = std::remove_cvref_t<T>>
-    requires(NetRegistered<U> && !std::is_same_v<U, NetValue>) NetValue(T&& value)
-        : m_info(&NetTypeEntry<U>()), m_value(std::make_shared<const U>(std::forward<T>(value))) {}
+    requires(NetRegistered<U> && !std::is_same_v<U, NetValue>) NetValue(T&& value) : m_info(&NetTypeEntry<U>()) {
+        if constexpr (NetHeldInline<U>) {
+            std::memset(m_inline, 0, sizeof m_inline);  // copies take all 16 bytes
+            ::new (static_cast<void*>(m_inline)) U(std::forward<T>(value));
+        } else {
+            ::new (static_cast<void*>(&m_box)) Box(std::make_shared<const U>(std::forward<T>(value)));
+        }
+    }
     NetValue(const char* text) : NetValue(std::string(text)) {}
 
-    bool IsNull() const noexcept { return !m_value; }
-    explicit operator bool() const noexcept { return static_cast<bool>(m_value); }
+    NetValue(const NetValue& other) noexcept : m_info(other.m_info) {
+        if (Boxed())
+            ::new (static_cast<void*>(&m_box)) Box(other.m_box);
+        else
+            std::memcpy(m_inline, other.m_inline, sizeof m_inline);
+    }
+    // Leaves other null.
+    NetValue(NetValue&& other) noexcept : m_info(other.m_info) {
+        if (Boxed()) {
+            ::new (static_cast<void*>(&m_box)) Box(std::move(other.m_box));
+            other.m_box.~Box();
+        } else {
+            std::memcpy(m_inline, other.m_inline, sizeof m_inline);
+        }
+        other.m_info = nullptr;
+    }
+    // Through a copy first: other may live inside this value's own box.
+    NetValue& operator=(const NetValue& other) noexcept {
+        if (this != &other) {
+            NetValue copy(other);
+            this->~NetValue();
+            ::new (static_cast<void*>(this)) NetValue(std::move(copy));
+        }
+        return *this;
+    }
+    NetValue& operator=(NetValue&& other) noexcept {
+        if (this != &other) {
+            NetValue moved(std::move(other));
+            this->~NetValue();
+            ::new (static_cast<void*>(this)) NetValue(std::move(moved));
+        }
+        return *this;
+    }
+    ~NetValue() {
+        if (Boxed()) m_box.~Box();
+    }
+
+    bool IsNull() const noexcept { return !m_info; }
+    explicit operator bool() const noexcept { return m_info != nullptr; }
 
     // The entry of the value's type; null for a null value.
     const DynamicTypeInfo* Info() const noexcept { return m_info; }
@@ -130,13 +184,21 @@ public:
     // The value when it has exactly type T, else null.
     template <class T>
     const T* As() const noexcept {
-        return Is<T>() ? static_cast<const T*>(m_value.get()) : nullptr;
+        return Is<T>() ? static_cast<const T*>(Raw()) : nullptr;
     }
-    const void* Raw() const noexcept { return m_value.get(); }
+    const void* Raw() const noexcept {
+        if (!m_info) return nullptr;
+        return m_info->heldInline ? static_cast<const void*>(m_inline) : m_box.get();
+    }
 
 private:
+    using Box = std::shared_ptr<const void>;
+    bool Boxed() const noexcept { return m_info && !m_info->heldInline; }
     const DynamicTypeInfo* m_info = nullptr;
-    std::shared_ptr<const void> m_value;
+    union {
+        Box m_box;
+        alignas(8) unsigned char m_inline[kNetValueInlineSize];
+    };
 };
 
 }  // namespace Zorvik
