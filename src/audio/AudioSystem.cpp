@@ -9,6 +9,7 @@
 #include "platform/engine/Object.h"
 #include "recording/OrbiqAutoLoader.h"
 #include "voice/DetectHeadphones.h"
+#include "xr/head/CameraRig.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::AudioSystem, "Zorvik.AudioSystem");
 
@@ -21,10 +22,13 @@ void AudioSystem::Wake() {
     Singleton<AudioSystem>::Wake();
     if (instance() != this) return;
     DetectHeadphones::Class();
+    EventHandlers::Add(MakeHandler(this, &AudioSystem::OnViewModeChanged));
     EventHandlers::Add(MakeHandler(this, &AudioSystem::OnPreLoadExperience));
     EventHandlers::Add(MakeHandler(this, &AudioSystem::OnAudioLifeCycleEvent));
     EventHandlers::Add(MakeHandler(this, &AudioSystem::OnPostLoadExperience));
     m_handlersAdded = true;
+    // The camera rig's AR listener is made at run time; it is followed from then on.
+    CameraRig::SetListenerTransformSink(this, [this](Engine::Transform* t) { SetTrackedTransform(t); });
 }
 
 void AudioSystem::Teardown() {
@@ -33,6 +37,8 @@ void AudioSystem::Teardown() {
     // call into it afterwards.
     if (!m_handlersAdded) return;
     m_handlersAdded = false;
+    CameraRig::RemoveListenerTransformSink(this);
+    EventHandlers::Remove(MakeHandler(this, &AudioSystem::OnViewModeChanged));
     EventHandlers::Remove(MakeHandler(this, &AudioSystem::OnPreLoadExperience));
     EventHandlers::Remove(MakeHandler(this, &AudioSystem::OnAudioLifeCycleEvent));
     EventHandlers::Remove(MakeHandler(this, &AudioSystem::OnPostLoadExperience));
@@ -79,7 +85,7 @@ void AudioSystem::OnAudioLifeCycleEvent(const void*, AudioSystemLifeCycleEvent& 
     if (spatializer) spatializer->OnStateUpdated(e.AudioState);
 }
 
-void AudioSystem::OnViewModeChanged() { StartCoroutine(WaitForSpatialiserParentChange()); }
+void AudioSystem::OnViewModeChanged(const void*, ViewModeChanged&) { StartCoroutine(WaitForSpatialiserParentChange()); }
 
 Engine::Coroutine AudioSystem::WaitForSpatialiserParentChange() {
     co_await Engine::WaitForEndOfFrame();

@@ -20,6 +20,7 @@
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
+#include "xr/reality/ViewModeChanged.h"
 
 namespace Engine {
 class AudioMixerGroup;
@@ -53,7 +54,7 @@ public:
     void OnAudioLifeCycleEvent(const void* sender, AudioSystemLifeCycleEvent& e);
     // A view-mode change (mono or stereo): the listener follows the active
     // listener component once the frame is over.
-    void OnViewModeChanged();
+    void OnViewModeChanged(const void* sender, ViewModeChanged& e);
     void LoadSpatializerListener();
     Engine::Coroutine WaitForSpatialiserParentChange();
 

@@ -12,12 +12,11 @@ namespace Zorvik {
 
 class XRSystemControl {
 public:
-    // Per-runtime state: whether an XR display subsystem is running. Nothing
-    // starts one in the headless build, so it stays false until the XR
-    // runtime does.
+    // Per-runtime state. Whether the display runs is the engine's XR display
+    // (the cameras render stereo from it); nothing starts one in the headless
+    // build, so it stays off until the XR runtime does.
     struct State {
         explicit State(Engine::Runtime&) {}
-        bool displayRunning = false;
         // The device the XR runtime was last asked to load; "" is none.
         std::optional<std::string> loadedDeviceName;
     };

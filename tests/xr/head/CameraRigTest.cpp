@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioSystem.h"
 #include "audio/ZorvikAudioListener.h"
 #include "avatar/live/AvatarIK.h"
 #include "avatar/live/ZorvikAvatar.h"
@@ -321,6 +322,8 @@ Engine::Transform* MakeLocalAvatar() {
 TEST(CameraRig, InARTheMonoRigIsLiveAtOnceAndTheListenerComesWithTheAvatarsIK) {
     ZorvikTest::RuntimeHarness h;
     Rig r(h);
+    Zorvik::AudioSystem* audio = nullptr;
+    h.Build([&] { audio = Engine::GameObject::Create("AudioSystem")->AddComponent<Zorvik::AudioSystem>(); });
     SetMode(Mode::AR);
     EventHandlers::Send(Zorvik::ViewModeChanged(Zorvik::ViewModeChanged::ViewMode::Mono));
     EXPECT_TRUE(r.rig->MonoRig->activeSelf());
@@ -343,6 +346,7 @@ TEST(CameraRig, InARTheMonoRigIsLiveAtOnceAndTheListenerComesWithTheAvatarsIK) {
     EXPECT_TRUE(dynamic_cast<Zorvik::ZorvikAudioListener*>(r.rig->ARListener.get()));
     EXPECT_TRUE(r.rig->ARListener->enabled()) << "the AR listener is the live one in AR";
     EXPECT_FALSE(r.rig->MonoCameraListener->enabled());
+    EXPECT_EQ(audio->TrackedTransform(), listener->transform()) << "spatialised sound is heard at the AR head";
 
     // Back in the magic window the AR listener goes quiet and stays.
     SetMode(Mode::MagicWindow);
@@ -352,6 +356,8 @@ TEST(CameraRig, InARTheMonoRigIsLiveAtOnceAndTheListenerComesWithTheAvatarsIK) {
     h.StepFrames(2);
     EXPECT_EQ(Engine::Object::FindObjectsOfType<Zorvik::ZorvikAudioListener>().size(), 2u)
         << "the mono one and the AR one (the stereo rig is inactive)";
+    EXPECT_EQ(audio->TrackedTransform(), r.rig->MonoCameraListener->transform())
+        << "after the view change the sound follows the first active listener";
 }
 
 TEST(CameraRig, StereoPreRenderListenersRunPerEyeInOrderAndLeaveByEquality) {
