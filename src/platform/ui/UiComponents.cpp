@@ -1,10 +1,16 @@
 #include "platform/ui/UiComponents.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
 
 // Each type is registered by the macro in its own .cpp.
-#define ZORVIK_UI_COMPONENTS(X) X(Engine::CanvasGroup)
+#define ZORVIK_UI_COMPONENTS(X) \
+    X(Engine::CanvasGroup)      \
+    X(Engine::RectTransform)    \
+    X(Engine::Canvas)
 
 ZORVIK_UI_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 
@@ -13,6 +19,8 @@ namespace Engine {
 void RegisterUiComponents() {
     // Once: the first registration of a type wins and a second is only reported.
     static const bool registered = [] {
+        // A canvas names its camera.
+        RegisterRenderComponents();
         ZORVIK_UI_COMPONENTS(ZORVIK_CALL_COMPONENT)
         return true;
     }();
