@@ -4,13 +4,19 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 
 // Each type is registered by the macro in its own .cpp.
 #define ZORVIK_UI_COMPONENTS(X) \
     X(Engine::CanvasGroup)      \
     X(Engine::RectTransform)    \
-    X(Engine::Canvas)
+    X(Engine::Canvas)           \
+    X(Engine::Image)            \
+    X(Engine::Mask)             \
+    X(Engine::RectMask2D)
 
 ZORVIK_UI_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 
