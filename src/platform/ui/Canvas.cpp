@@ -4,6 +4,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
+#include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/RectTransform.h"
 
 ZORVIK_REGISTER_COMPONENT(Engine::Canvas, "Engine.Canvas", Engine::Field("renderMode", &Engine::Canvas::renderMode),
@@ -78,9 +79,18 @@ void Canvas::UpdateScreenRect() {
     rt->SetAnchoredPosition3D({w / 2.0f, h / 2.0f, 0.0f});
 }
 
+void Canvas::LateUpdate() {
+    if (isRootCanvas()) LayOut();
+}
+
+void Canvas::LayOut() {
+    UpdateScreenRect();
+    LayoutRebuilder::ForceRebuildLayoutImmediate(GetComponent<RectTransform>());
+}
+
 void Canvas::ForceUpdateCanvases() {
     for (Canvas* c : Object::FindObjectsOfType<Canvas>()) {
-        if (c->enabled()) c->UpdateScreenRect();
+        if (c->enabled() && c->isRootCanvas()) c->LayOut();
     }
 }
 

@@ -49,13 +49,18 @@ public:
     // Brings a screen-space root's rectangle up to the screen.
     void UpdateScreenRect();
 
+    // A root canvas lays out its tree each frame, after the updates.
     void Awake() override;
+    void LateUpdate() override;
 
     // The canvas an element draws on: the nearest enabled canvas over it.
     static Canvas* Of(const GameObject* go);
     // Lays out every enabled canvas of the running runtime (layout groups,
     // size fitters, screen rectangles); size reads after it are current.
     static void ForceUpdateCanvases();
+
+private:
+    void LayOut();
 };
 
 }  // namespace Engine

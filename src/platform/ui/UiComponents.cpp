@@ -4,10 +4,14 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutElement.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 
 // Each type is registered by the macro in its own .cpp.
 #define ZORVIK_UI_COMPONENTS(X) \
@@ -16,7 +20,11 @@
     X(Engine::Canvas)           \
     X(Engine::Image)            \
     X(Engine::Mask)             \
-    X(Engine::RectMask2D)
+    X(Engine::RectMask2D)       \
+    X(Engine::LayoutElement)    \
+    X(Engine::HorizontalLayoutGroup) \
+    X(Engine::VerticalLayoutGroup) \
+    X(Engine::ContentSizeFitter)
 
 ZORVIK_UI_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 
