@@ -1,13 +1,32 @@
 #include "platform/ui/CanvasGroup.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
 
 ZORVIK_REGISTER_COMPONENT(Engine::CanvasGroup, "Engine.CanvasGroup", Engine::Field("alpha", &Engine::CanvasGroup::alpha),
                           Engine::Field("interactable", &Engine::CanvasGroup::interactable),
-                          Engine::Field("blocksRaycasts", &Engine::CanvasGroup::blocksRaycasts));
+                          Engine::Field("blocksRaycasts", &Engine::CanvasGroup::blocksRaycasts),
+                          Engine::Field("ignoreParentGroups", &Engine::CanvasGroup::ignoreParentGroups));
 
 namespace Engine {
 
 CanvasGroup::~CanvasGroup() = default;
+
+CanvasGroup::Resolved CanvasGroup::Resolve(const GameObject* go) {
+    Resolved r;
+    for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
+        bool stop = false;
+        for (CanvasGroup* group : t->gameObject()->GetComponents<CanvasGroup>()) {
+            if (!group->enabled() || !group->gameObject()->activeInHierarchy()) continue;
+            r.alpha *= group->alpha;
+            r.interactable = r.interactable && group->interactable;
+            r.blocksRaycasts = r.blocksRaycasts && group->blocksRaycasts;
+            stop = stop || group->ignoreParentGroups;
+        }
+        if (stop) break;
+    }
+    return r;
+}
 
 }  // namespace Engine

@@ -1,10 +1,30 @@
 #include "platform/ui/UiComponents.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LayoutElement.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 
 // Each type is registered by the macro in its own .cpp.
-#define ZORVIK_UI_COMPONENTS(X) X(Engine::CanvasGroup)
+#define ZORVIK_UI_COMPONENTS(X) \
+    X(Engine::CanvasGroup)      \
+    X(Engine::RectTransform)    \
+    X(Engine::Canvas)           \
+    X(Engine::Image)            \
+    X(Engine::Mask)             \
+    X(Engine::RectMask2D)       \
+    X(Engine::LayoutElement)    \
+    X(Engine::HorizontalLayoutGroup) \
+    X(Engine::VerticalLayoutGroup) \
+    X(Engine::ContentSizeFitter)
 
 ZORVIK_UI_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 
@@ -13,6 +33,8 @@ namespace Engine {
 void RegisterUiComponents() {
     // Once: the first registration of a type wins and a second is only reported.
     static const bool registered = [] {
+        // A canvas names its camera.
+        RegisterRenderComponents();
         ZORVIK_UI_COMPONENTS(ZORVIK_CALL_COMPONENT)
         return true;
     }();

@@ -1,0 +1,97 @@
+#include "platform/ui/Canvas.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/LayoutRebuilder.h"
+#include "platform/ui/RectTransform.h"
+
+ZORVIK_REGISTER_COMPONENT(Engine::Canvas, "Engine.Canvas", Engine::Field("renderMode", &Engine::Canvas::renderMode),
+                          Engine::Field("sortingOrder", &Engine::Canvas::sortingOrder),
+                          Engine::Field("overrideSorting", &Engine::Canvas::overrideSorting),
+                          Engine::Field("worldCamera", &Engine::Canvas::worldCamera),
+                          Engine::Field("scaleFactor", &Engine::Canvas::scaleFactor),
+                          Engine::Field("planeDistance", &Engine::Canvas::planeDistance),
+                          Engine::Field("referencePixelsPerUnit", &Engine::Canvas::referencePixelsPerUnit));
+
+namespace Engine {
+
+Canvas::~Canvas() = default;
+
+void Canvas::Awake() { UpdateScreenRect(); }
+
+Canvas* Canvas::Of(const GameObject* go) {
+    for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
+        for (Canvas* c : t->gameObject()->GetComponents<Canvas>()) {
+            if (c->enabled()) return c;
+        }
+    }
+    return nullptr;
+}
+
+Canvas* Canvas::rootCanvas() const {
+    Canvas* root = const_cast<Canvas*>(this);
+    const Transform* t = transform();
+    for (t = t ? t->parent() : nullptr; t; t = t->parent()) {
+        for (Canvas* c : t->gameObject()->GetComponents<Canvas>()) {
+            if (c->enabled()) {
+                root = c;
+                break;
+            }
+        }
+    }
+    return root;
+}
+
+int Canvas::renderOrder() const {
+    const Canvas* root = rootCanvas();
+    return (root == this || overrideSorting) ? sortingOrder : root->sortingOrder;
+}
+
+Camera* Canvas::eventCamera() const {
+    const Canvas* root = rootCanvas();
+    switch (root->renderMode) {
+        case RenderMode::ScreenSpaceOverlay: return nullptr;
+        case RenderMode::ScreenSpaceCamera: return root->worldCamera.get();
+        case RenderMode::WorldSpace:
+            if (Camera* c = root->worldCamera.get()) return c;
+            return Camera::main();
+    }
+    return nullptr;
+}
+
+void Canvas::UpdateScreenRect() {
+    if (!isRootCanvas() || renderMode == RenderMode::WorldSpace) return;
+    auto* rt = GetComponent<RectTransform>();
+    Transform* t = transform();
+    if (!rt || !t) return;
+    // A zero or negative factor would make the rectangle infinite.
+    const float scale = scaleFactor > 0.0f ? scaleFactor : 1.0f;
+    const float w = static_cast<float>(Screen::width());
+    const float h = static_cast<float>(Screen::height());
+    t->SetLocalScale({scale, scale, scale});
+    t->SetLocalRotation(Quaternion::identity);
+    rt->SetAnchorMin(Vector2::zero);
+    rt->SetAnchorMax(Vector2::zero);
+    rt->SetPivot({0.5f, 0.5f});
+    rt->SetSizeDelta({w / scale, h / scale});
+    rt->SetAnchoredPosition3D({w / 2.0f, h / 2.0f, 0.0f});
+}
+
+void Canvas::LateUpdate() {
+    if (isRootCanvas()) LayOut();
+}
+
+void Canvas::LayOut() {
+    UpdateScreenRect();
+    LayoutRebuilder::ForceRebuildLayoutImmediate(GetComponent<RectTransform>());
+}
+
+void Canvas::ForceUpdateCanvases() {
+    for (Canvas* c : Object::FindObjectsOfType<Canvas>()) {
+        if (c->enabled() && c->isRootCanvas()) c->LayOut();
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,41 @@
+#pragma once
+// Something an interface element shows: a colour over the element's
+// rectangle, possibly a target for pointer rays. Headless: nothing is drawn;
+// what would be drawn is computed and kept for the code that reads it.
+
+#include "platform/engine/Behaviour.h"
+#include "platform/math/Color.h"
+#include "platform/math/Vector3.h"
+
+namespace Engine {
+
+class Canvas;
+class RectTransform;
+
+class Graphic : public Behaviour {
+public:
+    ~Graphic() override;
+
+    Color color = Color::white;
+    // Whether pointer rays stop at it.
+    bool raycastTarget = true;
+
+    RectTransform* rectTransform() const;
+    // The canvas it draws on (null when none is over it).
+    Canvas* canvas() const;
+
+    // color.a times the alpha of the canvas groups over it.
+    float effectiveAlpha() const;
+    // Shown at all: enabled, active, on a canvas, with a rectangle.
+    bool IsShown() const;
+    // Whether a world point, taken into the element's plane, lies inside its
+    // rectangle and inside every enabled mask over it.
+    bool ContainsWorldPoint(const Vector3& worldPoint) const;
+    // Only the masks over it (not its own rectangle).
+    bool PassesMasks(const Vector3& worldPoint) const;
+
+protected:
+    Graphic() = default;
+};
+
+}  // namespace Engine
