@@ -115,7 +115,7 @@ void ChunkValidatorQueues::Run() {
             // then, in arrival order, the chunks up to the first that is not
             // in the file's list.
             std::vector<std::string> sums(batch.size());
-            ChunkJobs::Run(batch.size(), [&](std::size_t i) { sums[i] = batch[i]->Digest(); });
+            ChunkJobs::Run(batch.size(), [&sums, &b = batch](std::size_t i) { sums[i] = b[i]->Digest(); });
             std::vector<std::int32_t> indexes;
             std::size_t good = 0;
             for (; good < batch.size(); ++good) {

@@ -760,8 +760,8 @@ void RelayServer::SendOffloads(std::size_t index) {
     std::vector<std::uint8_t> request;
     RelayPackets::AppendTrailer(request, RelayPacketType::RequestRelayOffload, kRelayByte);
     for (const auto& [endpoint, client] : relay.clients) {
-        const bool publishes = std::any_of(streams.begin(), streams.end(), [&](const RelayPackets::Id& s) {
-            return std::find(client.published.begin(), client.published.end(), s) != client.published.end();
+        const bool publishes = std::any_of(streams.begin(), streams.end(), [&c = client](const RelayPackets::Id& s) {
+            return std::find(c.published.begin(), c.published.end(), s) != c.published.end();
         });
         if (publishes) SendOne(index, request, endpoint);
     }

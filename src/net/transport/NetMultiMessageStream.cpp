@@ -57,7 +57,7 @@ const char* StateName(NetMultiMessageStream::State s) {
 // Moves every version of a frame into a store, keeping versions already there.
 void MergeInto(NetMultiMessageStream::FrameVersions& into, NetMultiMessageStream::FrameVersions&& from) {
     for (auto& [hash, set] : from) {
-        auto it = std::find_if(into.begin(), into.end(), [&](const auto& v) { return v.first == hash; });
+        auto it = std::find_if(into.begin(), into.end(), [&h = hash](const auto& v) { return v.first == h; });
         if (it == into.end()) {
             into.emplace_back(hash, std::move(set));
         } else {
@@ -793,8 +793,8 @@ bool NetMultiMessageStream::TryCompleteNextFrame() {
         const bool includesMe = std::any_of(members.begin(), members.end(),
                                             [&](const MemberInfo& m) { return m.index == m_myMemberIndex; });
         if (!includesMe) continue;
-        const bool complete = std::all_of(members.begin(), members.end(), [&](const MemberInfo& m) {
-            return FindBySender(candidate, m.index) != nullptr;
+        const bool complete = std::all_of(members.begin(), members.end(), [&, &c = candidate](const MemberInfo& m) {
+            return FindBySender(c, m.index) != nullptr;
         });
         if (complete) {
             completedHash = hash;
@@ -866,7 +866,7 @@ bool NetMultiMessageStream::TryCompleteNextFrame() {
             for (const auto& [who, reason] : leavers) {
                 const bool member = std::any_of(m_currentMembership->members.begin(),
                                                 m_currentMembership->members.end(),
-                                                [&](const MemberInfo& m) { return SameId(m.guid, who->GetValues()); });
+                                                [&w = who](const MemberInfo& m) { return SameId(m.guid, w->GetValues()); });
                 if (member) RaiseClientLeave(who, reason);
             }
         ProcessLeavers(ids);

@@ -356,6 +356,9 @@ struct RecordMember {
     const char* name;
     M O::*member;
 };
+// Spelled out for compilers without aggregate deduction.
+template <class O, class M>
+RecordMember(const char*, M O::*) -> RecordMember<O, M>;
 
 template <class T>
 concept FieldRecordType = requires { FieldRecord<T>::members; };

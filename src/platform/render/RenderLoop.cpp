@@ -60,7 +60,7 @@ void RenderLoop::RunStatic(Stage stage, Camera& camera) {
         const bool stillThere =
             std::any_of(m_callbacks.begin(), m_callbacks.end(), [id = id](const CallbackEntry& e) { return e.id == id; });
         if (!stillThere) continue;
-        Debug::Guard([&] { fn(camera); });
+        Debug::Guard([&f = fn, &camera] { f(camera); });
     }
 }
 
