@@ -2,17 +2,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 
-ZORVIK_REGISTER_COMPONENT(Engine::HorizontalLayoutGroup, "Engine.HorizontalLayoutGroup",
-                          Engine::Field("padding", &Engine::HorizontalOrVerticalLayoutGroup::padding),
-                          Engine::Field("spacing", &Engine::HorizontalOrVerticalLayoutGroup::spacing),
-                          Engine::Field("childAlignment", &Engine::HorizontalOrVerticalLayoutGroup::childAlignment),
-                          Engine::Field("childControlWidth", &Engine::HorizontalOrVerticalLayoutGroup::childControlWidth),
-                          Engine::Field("childControlHeight", &Engine::HorizontalOrVerticalLayoutGroup::childControlHeight),
-                          Engine::Field("childForceExpandWidth",
-                                        &Engine::HorizontalOrVerticalLayoutGroup::childForceExpandWidth),
-                          Engine::Field("childForceExpandHeight",
-                                        &Engine::HorizontalOrVerticalLayoutGroup::childForceExpandHeight),
-                          Engine::Field("reverseArrangement", &Engine::HorizontalOrVerticalLayoutGroup::reverseArrangement));
+ZORVIK_REGISTER_COMPONENT(Engine::HorizontalLayoutGroup, "Engine.HorizontalLayoutGroup", ENGINE_LAYOUT_GROUP_FIELDS);
 
 namespace Engine {
 

@@ -71,3 +71,14 @@ private:
 };
 
 }  // namespace Engine
+
+// The scene-data fields both layout groups register.
+#define ENGINE_LAYOUT_GROUP_FIELDS                                                                                 \
+    Engine::Field("padding", &Engine::HorizontalOrVerticalLayoutGroup::padding),                                   \
+        Engine::Field("spacing", &Engine::HorizontalOrVerticalLayoutGroup::spacing),                               \
+        Engine::Field("childAlignment", &Engine::HorizontalOrVerticalLayoutGroup::childAlignment),                 \
+        Engine::Field("childControlWidth", &Engine::HorizontalOrVerticalLayoutGroup::childControlWidth),           \
+        Engine::Field("childControlHeight", &Engine::HorizontalOrVerticalLayoutGroup::childControlHeight),         \
+        Engine::Field("childForceExpandWidth", &Engine::HorizontalOrVerticalLayoutGroup::childForceExpandWidth),   \
+        Engine::Field("childForceExpandHeight", &Engine::HorizontalOrVerticalLayoutGroup::childForceExpandHeight), \
+        Engine::Field("reverseArrangement", &Engine::HorizontalOrVerticalLayoutGroup::reverseArrangement)
