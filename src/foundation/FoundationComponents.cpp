@@ -7,6 +7,7 @@
 #include "foundation/DisableAfterDuration.h"
 #include "foundation/SceneObjectPool.h"
 #include "foundation/TextureLoader.h"
+#include "platform/animation/AnimationComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/physics/PhysicsComponents.h"
@@ -34,6 +35,7 @@ void RegisterFoundationComponents() {
         Engine::RegisterPhysicsComponents();
         Engine::RegisterUiComponents();
         Engine::RegisterAudioComponents();
+        Engine::RegisterAnimationComponents();
         ZORVIK_FOUNDATION_COMPONENTS(ZORVIK_CALL_COMPONENT)
         return true;
     }();

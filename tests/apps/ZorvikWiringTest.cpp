@@ -7,6 +7,7 @@
 // or backend state it waits for has appeared.
 
 #include <gtest/gtest.h>
+#include "ResourcesDir.h"
 
 #include <filesystem>
 #include <fstream>

@@ -7,6 +7,7 @@
 // local session, and "Lounge" loaded as the start experience.
 
 #include <gtest/gtest.h>
+#include "ResourcesDir.h"
 
 #include <atomic>
 #include <filesystem>

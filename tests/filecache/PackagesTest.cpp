@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "ResourcesDir.h"
 
 #include <filesystem>
 #include <fstream>

@@ -2,6 +2,7 @@
 // type missing from its module's list would load as a missing script.
 
 #include <gtest/gtest.h>
+#include "ResourcesDir.h"
 
 #include <filesystem>
 #include <fstream>

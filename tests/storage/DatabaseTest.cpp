@@ -1,4 +1,5 @@
 #include "storage/Database.h"
+#include "ResourcesDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "platform/engine/Runtime.h"
 
+#include "ResourcesDir.h"
+
 #include <pthread.h>
 
 #include <system_error>
@@ -11,11 +13,7 @@ thread_local Runtime* t_current = nullptr;
 std::atomic<std::size_t> g_nextSlot{0};
 
 std::filesystem::path DefaultResources() {
-#ifdef ZORVIK_RESOURCES_DIR
     return ZORVIK_RESOURCES_DIR;
-#else
-    return "resources";
-#endif
 }
 }  // namespace
 

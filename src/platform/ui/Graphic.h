@@ -7,6 +7,8 @@
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 
+#include <string>
+
 namespace Engine {
 
 class Canvas;
@@ -33,6 +35,10 @@ public:
     bool ContainsWorldPoint(const Vector3& worldPoint) const;
     // Only the masks over it (not its own rectangle).
     bool PassesMasks(const Vector3& worldPoint) const;
+
+    // What it shows as text, tags resolved (empty for graphics without
+    // text); read-backs list it.
+    virtual std::string ReadBackText() const { return {}; }
 
 protected:
     Graphic() = default;

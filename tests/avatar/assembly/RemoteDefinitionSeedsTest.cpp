@@ -4,6 +4,7 @@
 // and what the avatar writes can be read again.
 
 #include <gtest/gtest.h>
+#include "ResourcesDir.h"
 
 #include <filesystem>
 #include <fstream>
