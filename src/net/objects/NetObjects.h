@@ -184,16 +184,8 @@ protected:
     void Teardown() override;
 
 private:
-    struct Sender {
-        std::int32_t index = -1;  // member index in the session, -1 when none
-        bool isHost = false;
-    };
-    using RPCHandler = void (NetObjects::*)(const std::vector<NetValue>& args, const Sender& sender);
-    struct RPCEntry {
-        const char* name;
-        RPCHandler handler;
-    };
-    static const RPCEntry kRPCTable[];
+    // The six handlers of remote calls and their checks.
+    friend class NetObjectsRemoteCalls;
 
     Engine::Coroutine LocalSessionJoin();
     void DoTickUpdate();
@@ -201,15 +193,6 @@ private:
     void OnNetObject_Client(MemoryStream& packet);
     void ApplyList(std::vector<NetObjectInfo> list);
 
-    // The six handlers; each checks its arguments and the sender's authority.
-    void NetworkSpawnRPC(const std::vector<NetValue>& args, const Sender& sender);
-    void NetworkDestroyRPC(const std::vector<NetValue>& args, const Sender& sender);
-    void NetworkMoveSeatRPC(const std::vector<NetValue>& args, const Sender& sender);
-    void NetworkMoveRPC(const std::vector<NetValue>& args, const Sender& sender);
-    void NetworkMoveSpawnRPC(const std::vector<NetValue>& args, const Sender& sender);
-    void NetworkClientLagRPC(const std::vector<NetValue>& args, const Sender& sender);
-    // The owner of the object or the host; else logged, false.
-    bool MayActOn(const char* method, std::int32_t id, const Sender& sender);
 
     void DestroyAbandonedNetObjects();
     void SpawnMissingAvatars();
