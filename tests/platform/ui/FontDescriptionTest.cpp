@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Resources.h"
+#include "platform/engine/Template.h"
 #include "platform/ui/UiComponents.h"
 #include "support/RuntimeHarness.h"
 
@@ -104,6 +107,34 @@ TEST(FontDescription, LoadsAsAResourceWithTheDocumentedNumbers) {
     EXPECT_NEAR(font->GetAdvance(U'W', 100, FontStyle::BoldAndItalic), 88, kTol);
     EXPECT_TRUE(font->HasCharacter(U'\u2026'));
     EXPECT_GT(font->characters().size(), 150u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FontDescription, OnlyMarkedJsonLoadsAsAFontAndABadOneIsLoggedNotLoaded) {
+    std::filesystem::path folder;
+    {
+        ZorvikTest::RuntimeHarness scratch;
+        folder = scratch.dataPath().parent_path() / (scratch.dataPath().filename().string() + "-res");
+    }
+    std::filesystem::create_directories(folder / "Fonts");
+    std::ofstream(folder / "Fonts" / "Bad.json") << R"({"fontDescription": 1, "referenceSize": -1})";
+    std::ofstream(folder / "Card.json")
+        << R"({"name": "Card", "components": [{"type": "Engine.RectTransform", "fields": {}}], "note": "fontDescription"})";
+    {
+        ZorvikTest::HarnessOptions options;
+        options.resourcesPath = folder;
+        ZorvikTest::RuntimeHarness h(options);
+        Engine::RegisterUiComponents();
+        EXPECT_NE(Engine::Resources::Load<Engine::Template>("Card"), nullptr) << "a template that only mentions the key";
+        EXPECT_EQ(Engine::Resources::Load<FontDescription>("Card"), nullptr);
+        EXPECT_EQ(Engine::Resources::Load<FontDescription>("Fonts/Bad"), nullptr);
+        h.ExpectLogged("Font description 'Bad': font description: \"referenceSize\" out of range", Engine::LogType::Error);
+        EXPECT_EQ(h.Messages(Engine::LogType::Error).size(), 1u) << "the template is no font and logs nothing";
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
