@@ -10,7 +10,11 @@ namespace Engine {
 
 RichTextBase::~RichTextBase() = default;
 
-std::shared_ptr<FontDescription> RichTextBase::activeFont() const { return font ? font : FontDescription::Default(); }
+std::shared_ptr<FontDescription> RichTextBase::activeFont() const {
+    if (font) return font;
+    if (!m_defaultFont) m_defaultFont = FontDescription::Default();
+    return m_defaultFont;
+}
 
 RichTextLayoutSettings RichTextBase::settings() const {
     RichTextLayoutSettings s;

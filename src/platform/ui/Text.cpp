@@ -49,7 +49,11 @@ FontStyles ToStyles(FontStyle s) {
 
 Text::~Text() = default;
 
-std::shared_ptr<FontDescription> Text::activeFont() const { return font ? font : FontDescription::Default(); }
+std::shared_ptr<FontDescription> Text::activeFont() const {
+    if (font) return font;
+    if (!m_defaultFont) m_defaultFont = FontDescription::Default();
+    return m_defaultFont;
+}
 
 RichTextLayoutSettings Text::settings() const {
     RichTextLayoutSettings s;
