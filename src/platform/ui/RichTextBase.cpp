@@ -58,7 +58,9 @@ Vector2 RichTextBase::GetPreferredValues(float width, float height) const {
     return GetPreferredValues(text, width, height);
 }
 
-Vector2 RichTextBase::GetPreferredValues() const { return GetPreferredValues(text); }
+Vector2 RichTextBase::GetPreferredValues() const {
+    return m_cache.Preferred(text, settings(), activeFont(), layoutRect().width);
+}
 
 float RichTextBase::preferredWidth() const { return GetPreferredValues().x; }
 float RichTextBase::preferredHeight() const { return GetPreferredValues().y; }

@@ -85,15 +85,9 @@ const TextInfo& Text::textInfo() const {
     return m_cache.Get(text, settings(), activeFont(), {r.x, r.y}, {r.width, r.height});
 }
 
-float Text::preferredWidth() const {
-    const Rect r = layoutRect();
-    return RichTextLayout::PreferredValues(text, settings(), *activeFont(), r.width, r.height).x;
-}
+float Text::preferredWidth() const { return m_cache.Preferred(text, settings(), activeFont(), layoutRect().width).x; }
 
-float Text::preferredHeight() const {
-    const Rect r = layoutRect();
-    return RichTextLayout::PreferredValues(text, settings(), *activeFont(), r.width, r.height).y;
-}
+float Text::preferredHeight() const { return m_cache.Preferred(text, settings(), activeFont(), layoutRect().width).y; }
 
 std::string Text::ReadBackText() const { return textInfo().shownText; }
 
