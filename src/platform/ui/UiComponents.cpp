@@ -12,6 +12,11 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "platform/ui/FontDescription.h"
+#include "platform/ui/RichTextLabel.h"
+#include "platform/ui/RichTextLabel3D.h"
+#include "platform/ui/Text.h"
+#include "platform/engine/Resources.h"
 
 // Each type is registered by the macro in its own .cpp.
 #define ZORVIK_UI_COMPONENTS(X) \
@@ -24,7 +29,10 @@
     X(Engine::LayoutElement)    \
     X(Engine::HorizontalLayoutGroup) \
     X(Engine::VerticalLayoutGroup) \
-    X(Engine::ContentSizeFitter)
+    X(Engine::ContentSizeFitter) \
+    X(Engine::RichTextLabel)     \
+    X(Engine::RichTextLabel3D)   \
+    X(Engine::Text)
 
 ZORVIK_UI_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 
@@ -36,6 +44,9 @@ void RegisterUiComponents() {
         // A canvas names its camera.
         RegisterRenderComponents();
         ZORVIK_UI_COMPONENTS(ZORVIK_CALL_COMPONENT)
+        // Before templates: a font description is a .json file too.
+        Resources::RegisterKind(
+            ResourceKind{"FontDescription", 90, &FontDescription::AcceptsExtension, &FontDescription::FromFile});
         return true;
     }();
     (void)registered;
