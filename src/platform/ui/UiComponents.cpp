@@ -13,6 +13,9 @@
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Scrollbar.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TestInputModule.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 
@@ -30,7 +33,10 @@
     X(Engine::ContentSizeFitter)    \
     X(Engine::EventSystem)          \
     X(Engine::GraphicRaycaster)     \
-    X(Engine::TestInputModule)
+    X(Engine::TestInputModule)      \
+    X(Engine::Selectable)           \
+    X(Engine::Slider)               \
+    X(Engine::Scrollbar)
 
 ZORVIK_UI_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 
