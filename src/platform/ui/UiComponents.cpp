@@ -18,6 +18,11 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/TestInputModule.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "platform/ui/FontDescription.h"
+#include "platform/ui/RichTextLabel.h"
+#include "platform/ui/RichTextLabel3D.h"
+#include "platform/ui/Text.h"
+#include "platform/engine/Resources.h"
 
 // Each type is registered by the macro in its own .cpp.
 #define ZORVIK_UI_COMPONENTS(X) \
@@ -30,12 +35,15 @@
     X(Engine::LayoutElement)    \
     X(Engine::HorizontalLayoutGroup) \
     X(Engine::VerticalLayoutGroup) \
-    X(Engine::ContentSizeFitter)    \
-    X(Engine::EventSystem)          \
-    X(Engine::GraphicRaycaster)     \
-    X(Engine::TestInputModule)      \
-    X(Engine::Selectable)           \
-    X(Engine::Slider)               \
+    X(Engine::ContentSizeFitter) \
+    X(Engine::RichTextLabel)     \
+    X(Engine::RichTextLabel3D)   \
+    X(Engine::Text)              \
+    X(Engine::EventSystem)       \
+    X(Engine::GraphicRaycaster)  \
+    X(Engine::TestInputModule)   \
+    X(Engine::Selectable)        \
+    X(Engine::Slider)            \
     X(Engine::Scrollbar)
 
 ZORVIK_UI_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
@@ -48,6 +56,9 @@ void RegisterUiComponents() {
         // A canvas names its camera.
         RegisterRenderComponents();
         ZORVIK_UI_COMPONENTS(ZORVIK_CALL_COMPONENT)
+        // Before templates: a font description is a .json file too.
+        Resources::RegisterKind(
+            ResourceKind{"FontDescription", 90, &FontDescription::AcceptsExtension, &FontDescription::FromFile});
         return true;
     }();
     (void)registered;
