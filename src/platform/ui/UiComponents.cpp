@@ -9,6 +9,7 @@
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectMask2D.h"
@@ -44,7 +45,8 @@
     X(Engine::TestInputModule)   \
     X(Engine::Selectable)        \
     X(Engine::Slider)            \
-    X(Engine::Scrollbar)
+    X(Engine::Scrollbar)         \
+    X(Engine::InputField)
 
 ZORVIK_UI_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 
