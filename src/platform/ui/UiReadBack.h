@@ -15,9 +15,8 @@
 //
 // Draw order: camera and world canvases of one camera by sorting order, then
 // farthest first; overlays by sorting order; a nested canvas that overrides
-// sorting draws with its own order among its root canvas's batches; inside a
-// canvas, hierarchy order (a
-// parent under its children), components in order.
+// sorting draws with its own order among its root canvas's batches; inside
+// a canvas, hierarchy order (a parent under its children), components in order.
 //
 // An item is listed when its graphic draws (enabled, active, on a canvas,
 // not the hidden graphic of a mask). `visible` adds: some alpha left, and not
