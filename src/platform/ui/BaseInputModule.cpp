@@ -212,7 +212,8 @@ bool BaseInputModule::SendSubmitEventToSelectedObject() {
 }
 
 AxisEventData& BaseInputModule::GetAxisEventData(float x, float y, float moveDeadZone) {
-    if (!m_AxisEventData) m_AxisEventData = std::make_unique<AxisEventData>(eventSystem());
+    if (!m_AxisEventData || m_AxisEventData->eventSystem() != eventSystem())
+        m_AxisEventData = std::make_unique<AxisEventData>(eventSystem());
     m_AxisEventData->Reset();
     m_AxisEventData->moveVector = Vector2(x, y);
     m_AxisEventData->moveDir = DetermineMoveDirection(x, y, moveDeadZone);
@@ -220,7 +221,8 @@ AxisEventData& BaseInputModule::GetAxisEventData(float x, float y, float moveDea
 }
 
 BaseEventData& BaseInputModule::GetBaseEventData() {
-    if (!m_BaseEventData) m_BaseEventData = std::make_unique<BaseEventData>(eventSystem());
+    if (!m_BaseEventData || m_BaseEventData->eventSystem() != eventSystem())
+        m_BaseEventData = std::make_unique<BaseEventData>(eventSystem());
     m_BaseEventData->Reset();
     return *m_BaseEventData;
 }
