@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,44 @@ TEST(EventSystem, AClickIsAPressAndReleaseOverTheSameHandlerAndAThrowingHandlerI
     EXPECT_EQ(log, (std::vector<std::string>{"B submit", "B submit"}));
     h.ExpectLogged("submit went wrong", Engine::LogType::Exception);
     (void)icon;
+}
+
+// Destroys an object (its own parent, say) when the pointer enters or presses it.
+class Destroyer : public Engine::Behaviour, public Engine::IPointerEnterHandler, public Engine::IPointerDownHandler {
+public:
+    GameObject* onEnter = nullptr;
+    GameObject* onDown = nullptr;
+    void OnPointerEnter(Engine::PointerEventData&) override {
+        if (onEnter) Engine::Object::DestroyImmediate(std::exchange(onEnter, nullptr));
+    }
+    void OnPointerDown(Engine::PointerEventData&) override {
+        if (onDown) Engine::Object::DestroyImmediate(std::exchange(onDown, nullptr));
+    }
+};
+
+TEST(EventSystem, HandlersThatDestroyWhatTheEventsGoToEndTheRoundSafely) {
+    std::vector<std::string> log;
+    ZorvikTest::RuntimeHarness h;
+    auto pointer = MakeEventSystem();
+    Canvas* screen = MakeCanvas("Screen", RenderMode::ScreenSpaceOverlay);
+    Image* card = MakeImage("Card", screen->gameObject(), {0, 0}, {100, 100});
+    Image* icon = MakeImage("Icon", card->gameObject(), {10, 10}, {20, 20});
+    UiTest::Listen(card->gameObject(), log);
+    // Entering the icon destroys the card above it (and the icon with it).
+    icon->gameObject()->AddComponent<Destroyer>()->onEnter = card->gameObject();
+    pointer.module->SetPointerPosition({20, 20});
+    h.StepFrames(1);
+    EXPECT_TRUE(log.empty());
+    h.StepFrames(1);
+    EXPECT_EQ(NameOf(pointer.module->lookingAt()), "none");
+
+    // A press whose handler destroys the pressed object: no up, no click, nothing left pressed.
+    Image* button = MakeImage("Button", screen->gameObject(), {0, 0}, {100, 100});
+    button->gameObject()->AddComponent<Destroyer>()->onDown = button->gameObject();
+    pointer.module->Click();
+    h.StepFrames(2);
+    EXPECT_EQ(pointer.module->pointerData()->pointerPress.get(), nullptr);
+    EXPECT_EQ(pointer.module->lookingAt(), nullptr);
 }
 
 // Selects another object from inside its own select handler.
