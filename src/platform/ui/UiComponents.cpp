@@ -5,12 +5,19 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Scrollbar.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/TestInputModule.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 #include "platform/ui/FontDescription.h"
 #include "platform/ui/RichTextLabel.h"
@@ -32,7 +39,14 @@
     X(Engine::ContentSizeFitter) \
     X(Engine::RichTextLabel)     \
     X(Engine::RichTextLabel3D)   \
-    X(Engine::Text)
+    X(Engine::Text)              \
+    X(Engine::EventSystem)       \
+    X(Engine::GraphicRaycaster)  \
+    X(Engine::TestInputModule)   \
+    X(Engine::Selectable)        \
+    X(Engine::Slider)            \
+    X(Engine::Scrollbar)         \
+    X(Engine::InputField)
 
 ZORVIK_UI_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 
