@@ -104,8 +104,9 @@ inline std::shared_ptr<Engine::Mesh> StockMesh(const std::string& name) {
     if (name == "Tshirt_Neck") return MakeMesh(name, Garment({"neck_jacket", "neck_sls", "Neck_Hoodie"}));
     if (name == "Hoodie") return MakeMesh(name, Garment({"Hoodie_Hair"}));
     if (name == "Jeans_Base")
-        return MakeMesh(name, Garment({"heels", "boots", "Jeans_TrainersSocks", "Jeans_Boots", "Jeans_Jacket"}));
-    if (name == "Shorts") return MakeMesh(name, Garment({"heels", "Shorts_Jacket"}));
+        // Long bottoms: 3 heels and 4 boots (a tall pair would have breasts at 3 first).
+        return MakeMesh(name, {"male_female", "thin", "fat", "heels", "boots", "Jeans_TrainersSocks", "Jeans_Boots", "Jeans_Jacket"});
+    if (name == "Shorts") return MakeMesh(name, {"male_female", "thin", "fat", "Shorts_Jacket"});
     if (name == "TrainersSocks" || name == "Boots")
         return MakeMesh(name, {"male_female", "thin", "fat", name + "_Jeans_Base", name + "_Shorts"});
     if (name.rfind("Hair_", 0) == 0 && name.find("_Band") == std::string::npos)
@@ -114,7 +115,7 @@ inline std::shared_ptr<Engine::Mesh> StockMesh(const std::string& name) {
     if (name.rfind("Beard_", 0) == 0)
         return MakeMesh(name, {name + "_face_1", name + "_hair_Hair_ShortPartR", name + "_hair_Hair_FringeSweep"});
     if (name == "Beanie") return MakeMesh(name, {"Beanie_Hair_FringeSweep", "Beanie_Hair_ShortPartR"});
-    if (name == "Glasses_Brains" || name == "Lenses_Brains") return MakeMesh(name, {name + "_face_1"});
+    if (name == "Glasses_Brains" || name == "Lenses_Brains") return MakeMesh(name, {name + "_face_1", name + "_tilt"});
     return MakeMesh(name, {});
 }
 
