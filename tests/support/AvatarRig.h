@@ -4,8 +4,9 @@
 //
 //   Avatar   ZorvikAvatar, AvatarRezFx, NetBehaviourAvatar, AvatarAnimation,
 //            Animator ("SittingType", "ThinFat"), AvatarEyeMovement
-//   └ Body   ChangeClothes
-//     ├ Hips/Spine/Chest/Neck/Head/{Eye_L, Eye_R (EyeOffset), Jaw/{Chin_1, Chin_2 (ChinOffset)}}
+//   └ Body   ChangeClothes, AvatarIK
+//     ├ Hips/Spine/Chest/Neck/Head/{Eye_L (EyeOffset; EyeLook: HandleLooking), Eye_R (EyeOffset),
+//     │                             Jaw/{Chin_1, Chin_2 (ChinOffset)}}
 //     │  and legs and arms: every bone name unique
 //     ├ BodyPieces   13 body pieces in HideType order ("Body_ARMS" ...)
 //     ├ Outfit       neckwear, undertop, overtop, tie belt, bottoms, footwear
@@ -31,9 +32,11 @@
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/live/AvatarAnimation.h"
 #include "avatar/live/AvatarEyeMovement.h"
+#include "avatar/live/AvatarIK.h"
 #include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/ChinOffset.h"
 #include "avatar/live/EyeOffset.h"
+#include "avatar/live/HandleLooking.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "platform/animation/Animator.h"
@@ -147,6 +150,8 @@ struct Rig {
     Zorvik::EyeOffset* eyeR = nullptr;
     Zorvik::ChinOffset* chin1 = nullptr;
     Zorvik::ChinOffset* chin2 = nullptr;
+    Zorvik::HandleLooking* look = nullptr;
+    Zorvik::AvatarIK* ik = nullptr;
     Engine::Transform* headBone = nullptr;
     Engine::GameObject* headGrp = nullptr;
     std::map<std::string, Engine::SkinnedMeshRenderer*> rends;
@@ -210,6 +215,7 @@ inline Rig Build(bool local, const std::string& name = "Avatar", const Shaders& 
     Engine::Transform* eyeR = child("Eye_R", r.headBone);
     r.eyeL = eyeL->gameObject()->AddComponent<Zorvik::EyeOffset>();
     r.eyeR = eyeR->gameObject()->AddComponent<Zorvik::EyeOffset>();
+    r.look = child("EyeLook", eyeL)->gameObject()->AddComponent<Zorvik::HandleLooking>();
     Engine::Transform* jaw = child("Jaw", r.headBone);
     r.chin1 = child("Chin_1", jaw)->gameObject()->AddComponent<Zorvik::ChinOffset>();
     r.chin2 = child("Chin_2", jaw)->gameObject()->AddComponent<Zorvik::ChinOffset>();
@@ -245,6 +251,8 @@ inline Rig Build(bool local, const std::string& name = "Avatar", const Shaders& 
     r["eyesRend"]->SetSharedMesh(MakeMesh("Eyes", {}));
     r["lashesRend"]->SetSharedMesh(MakeMesh("Lashes", {"Lashes_face_1"}));
 
+    r.ik = body->AddComponent<Zorvik::AvatarIK>();
+    r.ik->m_neck_chain = Engine::Ref<Engine::Transform>(neck);
     auto* c = body->AddComponent<Zorvik::ChangeClothes>();
     r.clothes = c;
     c->shader = shaders.plain;

@@ -1,5 +1,7 @@
 #include "avatar/live/AvatarAnimation.h"
 
+#include "avatar/live/AvatarIK.h"
+#include "avatar/live/ZorvikAvatar.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Runtime.h"
 
@@ -42,6 +44,10 @@ void AvatarAnimation::updateCrossedLegs(bool cross_legs) {
 
 void AvatarAnimation::updateThinFatInfo(float body_size) {
     if (Engine::Animator* a = animator()) a->SetFloat(kThinFat, body_size);
+    // The IK sits on the customisation's object, under the avatar root.
+    ZorvikAvatar* root = gameObject()->GetComponentInParent<ZorvikAvatar>(true);
+    Engine::GameObject* avatar = root ? root->gameObject() : gameObject();
+    if (AvatarIK* ik = avatar->GetComponentInChildren<AvatarIK>(true)) ik->queueHandResync();
 }
 
 }  // namespace Zorvik

@@ -28,7 +28,8 @@ public:
 
     // "SittingType" = x + 1 with crossed legs, else x; x is 2 with floating feet, else 0.
     void updateCrossedLegs(bool cross_legs);
-    // "ThinFat" = the body size (0 to 1) of the avatar's current body type.
+    // "ThinFat" = the body size (0 to 1) of the avatar's current body type;
+    // the avatar's IK then resyncs the hands.
     void updateThinFatInfo(float body_size);
 
     void Awake() override;

@@ -8,6 +8,7 @@
 #include "avatar/live/AvatarSpawner.h"
 #include "avatar/live/ChinOffset.h"
 #include "avatar/live/EyeOffset.h"
+#include "avatar/live/HandleLooking.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetObjects.h"
@@ -64,6 +65,7 @@
     X(Zorvik::EventConnector)               \
     X(Zorvik::ExperienceSession)            \
     X(Zorvik::EyeOffset)                    \
+    X(Zorvik::HandleLooking)                \
     X(Zorvik::Head)                         \
     X(Zorvik::MagneticCompass)              \
     X(Zorvik::MagnetometerDirectionHinting) \

@@ -48,6 +48,7 @@ TEST_F(RejigTest, AFootwearOnlyMaskAlsoRedoesBodyTypeEyeHeightAndThinFat) {
     EXPECT_FLOAT_EQ(rig.headBone->localScale().y, 1.08f);
     EXPECT_FLOAT_EQ(rig.net->m_vertical_camera_offset, 0);
     EXPECT_FLOAT_EQ(rig.animator->GetFloat("ThinFat"), 0.8f);
+    EXPECT_TRUE(rig.ik->handResyncQueued());
     // Glasses were not in the mask.
     EXPECT_EQ(MeshName(rig["glassesAddRend"]), "Lenses_Brains");
 }
@@ -139,7 +140,7 @@ TEST_F(RejigTest, HeadVisibilityCastsShadowsOnlyWhileTheHeadIsNotShown) {
     };
     auto facesEnabled = [&](bool on) {
         return rig.eyeL->enabled() == on && rig.eyeR->enabled() == on && rig.chin1->enabled() == on &&
-               rig.chin2->enabled() == on && rig.eyeMovement->enabled() == on;
+               rig.chin2->enabled() == on && rig.eyeMovement->enabled() == on && rig.look->enabled() == on;
     };
     EXPECT_TRUE(clothes->isHeadVisible());
     clothes->setHeadVisible(true);  // unchanged: nothing

@@ -9,6 +9,7 @@
 #include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/ChinOffset.h"
 #include "avatar/live/EyeOffset.h"
+#include "avatar/live/HandleLooking.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "backend/Profile.h"
 #include "foundation/EventHandlers.h"
@@ -435,6 +436,8 @@ void ChangeClothes::setHeadVisible(bool visible) {
     }
     for (EyeOffset* eye : {m_Eye_L_Base.get(), m_Eye_R_Base.get()})
         if (eye) eye->SetEnabled(shown);
+    if (EyeOffset* left = m_Eye_L_Base.get())
+        if (auto* look = left->gameObject()->GetComponentInChildren<HandleLooking>(true)) look->SetEnabled(shown);
     for (ChinOffset* chin : {m_JawOffset1.get(), m_JawOffset2.get()})
         if (chin) chin->SetEnabled(shown);
     if (AvatarEyeMovement* eyes = m_eye_movement.get()) eyes->SetEnabled(shown);
