@@ -425,7 +425,7 @@ void ChangeClothes::setHeadVisible(bool visible) {
             grp->SetActive(false);
             grp->SetActive(true);
         }
-        rejigHairBand(true);
+        rejigHairBand(RejigMask::None, true);
     } else if (isLocalAvatar()) {
         if (auto* lenses = m_stitching.GlassesLenses()) lenses->shadowCastingMode = mode;
         if (auto* head = m_stitching.Head()) {

@@ -208,8 +208,8 @@ public:
     void doThaRejig(std::uint32_t mask);
     void rejigEyes();
     void rejigFaceLength();
-    // The hair band; forced, it runs whatever the mask.
-    void rejigHairBand(bool forced);
+    // The hair band, when the mask has Headwear or Hair or when forced.
+    void rejigHairBand(std::uint32_t mask, bool forced);
     void updateSizeDependentClothing();
 
     // Primitives of the steps.

@@ -113,7 +113,7 @@ void ChangeClothes::doThaRejig(std::uint32_t mask) {
     if (mask & RejigMask::Footwear) rejigGarment(footWearRend.get(), m_footwear);
     if (mask & RejigMask::FacialHair) rejigFacialHair();
     rejigHair(mask);
-    if (mask & (RejigMask::Headwear | RejigMask::Hair)) rejigHairBand(false);
+    rejigHairBand(mask, false);
     rejigBodyHide();
     if (mask & (RejigMask::Headwear | RejigMask::Hair)) rejigHeadwearBlends();
     if (mask & (RejigMask::Jacket | RejigMask::Footwear)) rejigJacketBlends();
@@ -433,8 +433,8 @@ void ChangeClothes::rejigHair(std::uint32_t mask) {
     }
 }
 
-void ChangeClothes::rejigHairBand(bool forced) {
-    (void)forced;  // the caller tests the mask; forced runs whatever it is
+void ChangeClothes::rejigHairBand(std::uint32_t mask, bool forced) {
+    if (!forced && !(mask & (RejigMask::Headwear | RejigMask::Hair))) return;
     SkinnedMeshRenderer* band = hairBandRend.get();
     if (!band) return;
     const MeshBoneSet* hairMesh = m_hair.getMeshBoneSet(0);
