@@ -9,6 +9,8 @@
 
 #include "RejigFixture.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Instantiate.h"
+#include "platform/engine/Template.h"
 #include "platform/engine/Object.h"
 
 namespace AvatarTest {
@@ -333,6 +335,41 @@ TEST_F(RejigTest, EyeAndChinOffsetsHoldTheirPlaceLateInEveryFrame) {
     EXPECT_FLOAT_EQ(rig.chin1->transform()->localPosition().x, rig.chin1->yOff);
     EXPECT_FLOAT_EQ(rig.chin1->transform()->localPosition().y, rig.chin1->zOff);
     EXPECT_FLOAT_EQ(rig.chin1->transform()->localPosition().z, 0.25f);
+}
+
+}  // namespace
+}  // namespace AvatarTest
+
+namespace AvatarTest {
+namespace {
+
+TEST(CustomisationTemplate, AvatarTemplatesSetTheRenderersOffsetsAndRanges) {
+    ZorvikTest::RuntimeHarness h;
+    auto tmpl = Engine::Template::FromJson(nlohmann::json::parse(R"({
+        "name": "Avatar",
+        "components": [{"type": "Zorvik.ZorvikAvatar"}],
+        "children": [{"name": "Body", "components": [{"type": "Zorvik.ChangeClothes", "fields": {
+            "headRend": {"ref": "/Avatar/Body/Head"},
+            "BodyRend": [{"ref": "/Avatar/Body/Arms"}, null],
+            "m_Eye_L_Base": {"ref": "/Avatar/Body/Eye_L"},
+            "m_eye_shape_offset_range": [0.1, 0.2],
+            "headGrp": {"ref": "/Avatar/Body"}}}],
+          "children": [
+            {"name": "Head", "components": [{"type": "Engine.SkinnedMeshRenderer", "fields": {"shadowCastingMode": 1}}]},
+            {"name": "Arms", "components": [{"type": "Engine.SkinnedMeshRenderer"}]},
+            {"name": "Eye_L", "components": [{"type": "Zorvik.EyeOffset"}]}]}]})"));
+    auto* go = Engine::Instantiate(tmpl);
+    ASSERT_NE(go, nullptr);
+    auto* clothes = go->GetComponentInChildren<Zorvik::ChangeClothes>(true);
+    ASSERT_NE(clothes, nullptr);
+    EXPECT_EQ(clothes->headRend.get(), go->transform()->Find("Body/Head")->gameObject()->GetComponent<Engine::SkinnedMeshRenderer>());
+    ASSERT_EQ(clothes->BodyRend.size(), 2u);
+    EXPECT_TRUE(clothes->BodyRend[0]);
+    EXPECT_FALSE(clothes->BodyRend[1]);
+    EXPECT_TRUE(clothes->m_Eye_L_Base);
+    EXPECT_FLOAT_EQ(clothes->m_eye_shape_offset_range.x, 0.1f);
+    EXPECT_FLOAT_EQ(clothes->m_eye_shape_scale_range.x, 0.75f);  // construction value kept
+    EXPECT_EQ(clothes->m_owner.get(), go->GetComponent<Zorvik::ZorvikAvatar>());
 }
 
 }  // namespace
