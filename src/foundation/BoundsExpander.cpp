@@ -43,7 +43,7 @@ void BoundsExpander::ExpandBounds() {
     for (const auto& mesh : meshes) {
         const Engine::Vector3 before = mesh->bounds.extents;
         const Engine::Vector3 after = before + step;
-        Engine::Debug::Log("Mesh " + mesh->name + " bounds " + before.ToString() + " -> " + after.ToString());
+        Engine::Debug::Log("Mesh " + mesh->name() + " bounds " + before.ToString() + " -> " + after.ToString());
         mesh->bounds.extents = after;
     }
     for (Engine::LODGroup* group : gameObject()->GetComponentsInChildren<Engine::LODGroup>(true))

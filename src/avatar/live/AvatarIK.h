@@ -20,7 +20,15 @@ public:
     // null without either.
     Engine::Transform* NeckChainHead();
 
+    // Asks for the hands to be placed again at the next solve (after the
+    // body's shape changed).
+    void queueHandResync() { m_hand_resync_queued = true; }
+    bool handResyncQueued() const { return m_hand_resync_queued; }
+
     void Awake() override;
+
+private:
+    bool m_hand_resync_queued = false;
 };
 
 }  // namespace Zorvik

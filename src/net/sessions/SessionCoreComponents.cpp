@@ -1,9 +1,14 @@
 #include "net/sessions/SessionCoreComponents.h"
 
+#include "avatar/live/AvatarAnimation.h"
+#include "avatar/live/AvatarEyeMovement.h"
 #include "avatar/live/AvatarGestureList.h"
 #include "avatar/live/AvatarIK.h"
 #include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/AvatarSpawner.h"
+#include "avatar/live/ChinOffset.h"
+#include "avatar/live/EyeOffset.h"
+#include "avatar/live/HandleLooking.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetObjects.h"
@@ -40,6 +45,8 @@
 // Each type is registered by the macro in its own .cpp.
 #define ZORVIK_SESSION_CORE_COMPONENTS(X)   \
     X(Zorvik::AutoJoinLeave)                \
+    X(Zorvik::AvatarAnimation)              \
+    X(Zorvik::AvatarEyeMovement)            \
     X(Zorvik::AvatarGestureList)            \
     X(Zorvik::AvatarIK)                     \
     X(Zorvik::AvatarRezFx)                  \
@@ -50,12 +57,15 @@
     X(Zorvik::CameraStereoSkybox)           \
     X(Zorvik::CameraTeleport)               \
     X(Zorvik::CardboardMenu)                \
+    X(Zorvik::ChinOffset)                   \
     X(Zorvik::CoordinatedSessionLaunch)     \
     X(Zorvik::CullForCardboard)             \
     X(Zorvik::DemoCamera)                   \
     X(Zorvik::EditorLook)                   \
     X(Zorvik::EventConnector)               \
     X(Zorvik::ExperienceSession)            \
+    X(Zorvik::EyeOffset)                    \
+    X(Zorvik::HandleLooking)                \
     X(Zorvik::Head)                         \
     X(Zorvik::MagneticCompass)              \
     X(Zorvik::MagnetometerDirectionHinting) \

@@ -59,6 +59,25 @@ void Material::UseShader(std::shared_ptr<Shader> shader) {
     }
 }
 
+void Material::SetShader(std::shared_ptr<Shader> shader) {
+    m_shader = std::move(shader);
+    if (!m_shader) return;
+    for (const auto& [property, p] : m_shader->properties()) {
+        if (!p.defaultValue) continue;
+        const Vector4& d = *p.defaultValue;
+        switch (p.type) {
+            case ShaderPropertyType::Color: m_colours.emplace(property, Color(d.x, d.y, d.z, d.w)); break;
+            case ShaderPropertyType::Vector: m_vectors.emplace(property, d); break;
+            case ShaderPropertyType::Float:
+            case ShaderPropertyType::Range:
+            case ShaderPropertyType::Int: m_floats.emplace(property, d.x); break;
+            case ShaderPropertyType::Texture: break;
+        }
+    }
+}
+
+std::string Material::shaderName() const { return m_shader ? m_shader->name() : std::string(); }
+
 Material::Material(const Material& other)
     : Asset(other.name()),
       m_shader(other.m_shader),

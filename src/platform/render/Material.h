@@ -43,6 +43,11 @@ public:
 
     const std::string& name() const noexcept { return Asset::name(); }
     const std::shared_ptr<Shader>& shader() const noexcept { return m_shader; }
+    // Changes the shader and keeps every value set; properties the new
+    // shader declares and this material lacks take the shader's defaults.
+    void SetShader(std::shared_ptr<Shader> shader);
+    // The shader's name; empty without one.
+    std::string shaderName() const;
 
     // Declared by the shader, or set on this material.
     bool HasProperty(std::string_view property) const;

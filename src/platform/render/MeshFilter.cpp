@@ -21,7 +21,7 @@ struct FieldCodec<std::shared_ptr<Mesh>> {
         value = std::move(mesh);
     }
     static nlohmann::json Write(const std::shared_ptr<Mesh>& value, FieldWriteContext&) {
-        if (value && Mesh::Builtin(value->name) == value) return {{"builtin", value->name}};
+        if (value && Mesh::Builtin(value->name()) == value) return {{"builtin", value->name()}};
         return nullptr;
     }
 };

@@ -9,6 +9,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Shader.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Skybox.h"
 #include "platform/render/TextMesh.h"
 #include "platform/xr/XrComponents.h"
@@ -20,6 +21,7 @@
     X(Engine::LODGroup)             \
     X(Engine::MeshFilter)           \
     X(Engine::MeshRenderer)         \
+    X(Engine::SkinnedMeshRenderer)  \
     X(Engine::Skybox)               \
     X(Engine::TextMesh)
 

@@ -30,7 +30,7 @@ public:
     bool hasUniqueDecal() const { return !m_unique_decal_res.empty(); }
     std::shared_ptr<Engine::Texture2D> getUniqueTexture();
     std::shared_ptr<Engine::Texture2D> getUniqueDecal();
-    // The mesh: the named sub-asset of the mesh resource.
+    // The mesh: the resource when it has loaded as a mesh, else its named sub-asset.
     std::shared_ptr<Engine::Asset> getMesh() const;
     bool usesGroup(const std::string& pattern_group) const { return m_pattern_group == pattern_group; }
 

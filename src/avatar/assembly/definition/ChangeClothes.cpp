@@ -4,7 +4,12 @@
 #include "avatar/assembly/definition/DefinitionReadError.h"
 #include "avatar/assembly/definition/DefinitionText.h"
 #include "avatar/editor/ColorWheelColorSet.h"
+#include "avatar/live/AvatarAnimation.h"
+#include "avatar/live/AvatarEyeMovement.h"
 #include "avatar/live/AvatarRezFx.h"
+#include "avatar/live/ChinOffset.h"
+#include "avatar/live/EyeOffset.h"
+#include "avatar/live/HandleLooking.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "backend/Profile.h"
 #include "foundation/EventHandlers.h"
@@ -13,9 +18,24 @@
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Object.h"
 
-ZORVIK_REGISTER_COMPONENT(Zorvik::ChangeClothes, "Zorvik.ChangeClothes",
-                          Engine::Field("m_owner", &Zorvik::ChangeClothes::m_owner));
+#define ZORVIK_CC_FIELD(name) Engine::Field(#name, &Zorvik::ChangeClothes::name)
+ZORVIK_REGISTER_COMPONENT(
+    Zorvik::ChangeClothes, "Zorvik.ChangeClothes", ZORVIK_CC_FIELD(m_owner), ZORVIK_CC_FIELD(m_eye_shape_offset_range),
+    ZORVIK_CC_FIELD(m_eye_shape_y_offset_range), ZORVIK_CC_FIELD(m_eye_shape_rotation_range),
+    ZORVIK_CC_FIELD(m_eye_shape_scale_range), ZORVIK_CC_FIELD(m_Eye_L_Base), ZORVIK_CC_FIELD(m_Eye_R_Base),
+    ZORVIK_CC_FIELD(m_jaw_shape_yoffset1_range), ZORVIK_CC_FIELD(m_jaw_shape_zoffset1_range),
+    ZORVIK_CC_FIELD(m_jaw_shape_yoffset2_range), ZORVIK_CC_FIELD(m_jaw_shape_zoffset2_range),
+    ZORVIK_CC_FIELD(m_JawOffset1), ZORVIK_CC_FIELD(m_JawOffset2), ZORVIK_CC_FIELD(shader_Decal_NoClip),
+    ZORVIK_CC_FIELD(shader_Decal), ZORVIK_CC_FIELD(shader_NoClip), ZORVIK_CC_FIELD(shader), ZORVIK_CC_FIELD(lashesRend),
+    ZORVIK_CC_FIELD(neckwearRend), ZORVIK_CC_FIELD(underTopRend), ZORVIK_CC_FIELD(overTopRend),
+    ZORVIK_CC_FIELD(tieBeltRend), ZORVIK_CC_FIELD(bottomsRend), ZORVIK_CC_FIELD(footWearRend), ZORVIK_CC_FIELD(hairRend),
+    ZORVIK_CC_FIELD(hairBandRend), ZORVIK_CC_FIELD(facialHairRend), ZORVIK_CC_FIELD(facialTacheRend),
+    ZORVIK_CC_FIELD(glassesRend), ZORVIK_CC_FIELD(glassesAddRend), ZORVIK_CC_FIELD(headRend),
+    ZORVIK_CC_FIELD(headWearRend), ZORVIK_CC_FIELD(headWearAddRend), ZORVIK_CC_FIELD(eyesRend), ZORVIK_CC_FIELD(BodyRend),
+    ZORVIK_CC_FIELD(fatThinClothing), ZORVIK_CC_FIELD(headGrp), ZORVIK_CC_FIELD(m_head_bone), ZORVIK_CC_FIELD(m_neck_bone));
+#undef ZORVIK_CC_FIELD
 
 namespace Zorvik {
 
@@ -62,13 +82,22 @@ void ChangeClothes::Awake() {
     if (ZorvikAvatar* owner = m_owner.get()) {
         m_rez_fx = owner->m_rez_fx ? owner->m_rez_fx : Engine::Ref<AvatarRezFx>(owner->gameObject()->GetComponent<AvatarRezFx>());
         if (!owner->m_change_clothes) owner->m_change_clothes = Engine::Ref<BaseComponent>(this);
+        Engine::GameObject* root = owner->gameObject();
+        m_eye_movement = Engine::Ref<AvatarEyeMovement>(root->GetComponentInChildren<AvatarEyeMovement>(true));
+        m_avatar_animation = Engine::Ref<AvatarAnimation>(root->GetComponentInChildren<AvatarAnimation>(true));
     }
     _m_customization_version = AVATAR_VERSION;
     for (Customizable* part : partsInPrefetchOrder()) part->init();
     AvatarCustomizationDatabase* db = Catalogue();
     m_skin_color_set = db ? db->getColorSet("SkinColors") : nullptr;
     bodyHide = kBodyHideOnWake;
-    if (m_owner && db) db->setDefaultAvatar(this);
+    if (m_owner) {
+        m_head_blend_name_list.clear();
+        if (Engine::SkinnedMeshRenderer* head = headRend.get(); head && head->sharedMesh())
+            for (int i = 0; i < head->sharedMesh()->blendShapeCount(); ++i)
+                m_head_blend_name_list.push_back(head->sharedMesh()->GetBlendShapeName(i));
+        if (db) db->setDefaultAvatar(this);
+    }
 }
 
 void ChangeClothes::OnDestroy() {
@@ -330,15 +359,161 @@ void ChangeClothes::queueRejig(std::uint32_t mask) {
 }
 
 void ChangeClothes::DoRejig(std::uint32_t mask) {
+    if (IsStitched()) Engine::Debug::LogWarning("Rejigging on a stitched avatar, this will have no effect!");
     m_next_rejig_mask |= mask;
     if (m_next_rejig_mask == 0) return;
     ++m_rejig_count;
+    try {
+        doThaRejig(m_next_rejig_mask);
+    } catch (const std::exception& e) {
+        Engine::Debug::LogException(e);
+    }
+    notifySubscribers();
     m_next_rejig_mask = 0;
 }
 
 void ChangeClothes::cancelRejig() {
     m_next_rejig_mask = 0;
     rejig = false;
+}
+
+void ChangeClothes::addOnRejig(IRejiggable* r) {
+    if (!r) return;
+    for (const Subscriber& s : m_on_rejig_subscribers)
+        if (s.rejiggable == r) return;
+    Subscriber s;
+    s.rejiggable = r;
+    if (auto* obj = dynamic_cast<Engine::Object*>(r)) {
+        s.object = Engine::Ref<Engine::Object>(obj);
+        s.isObject = true;
+    }
+    m_on_rejig_subscribers.push_back(std::move(s));
+}
+
+void ChangeClothes::removeOnRejig(IRejiggable* r) {
+    std::erase_if(m_on_rejig_subscribers, [r](const Subscriber& s) { return s.rejiggable == r; });
+}
+
+void ChangeClothes::notifySubscribers() {
+    if (m_on_rejig_subscribers.empty()) return;
+    // A copy: a subscriber may unsubscribe (itself or another) while told.
+    const std::vector<Subscriber> copy = m_on_rejig_subscribers;
+    for (const Subscriber& s : copy) {
+        if (s.isObject && !s.object) continue;
+        try {
+            s.rejiggable->onRejig(*this);
+        } catch (const std::exception& e) {
+            Engine::Debug::LogError(std::string("Exception caught in OnRejig call:\n") + e.what());
+        }
+    }
+}
+
+bool ChangeClothes::isLocalAvatar() const {
+    const ZorvikAvatar* owner = m_owner.get();
+    return owner && !owner->IsRemote();
+}
+
+void ChangeClothes::setHeadVisible(bool visible) {
+    if (visible == m_head_visible) return;
+    m_head_visible = visible;
+    const bool shown = visible && !m_hidden;
+    const auto mode = shown ? Engine::ShadowCastingMode::On : Engine::ShadowCastingMode::ShadowsOnly;
+    if (!IsStitched()) {
+        if (Engine::GameObject* grp = headGrp.get()) {
+            for (auto* rend : grp->GetComponentsInChildren<Engine::SkinnedMeshRenderer>(true)) rend->shadowCastingMode = mode;
+            // Off and on again, so that the renderers take the change.
+            grp->SetActive(false);
+            grp->SetActive(true);
+        }
+        rejigHairBand(RejigMask::None, true);
+    } else if (isLocalAvatar()) {
+        if (auto* lenses = m_stitching.GlassesLenses()) lenses->shadowCastingMode = mode;
+        if (auto* head = m_stitching.Head()) {
+            head->shadowCastingMode = mode;
+            head->gameObject()->SetActive(false);
+            head->gameObject()->SetActive(true);
+        }
+    }
+    for (EyeOffset* eye : {m_Eye_L_Base.get(), m_Eye_R_Base.get()})
+        if (eye) eye->SetEnabled(shown);
+    if (EyeOffset* left = m_Eye_L_Base.get())
+        if (auto* look = left->gameObject()->GetComponentInChildren<HandleLooking>(true)) look->SetEnabled(shown);
+    for (ChinOffset* chin : {m_JawOffset1.get(), m_JawOffset2.get()})
+        if (chin) chin->SetEnabled(shown);
+    if (AvatarEyeMovement* eyes = m_eye_movement.get()) eyes->SetEnabled(shown);
+}
+
+void ChangeClothes::setHidden(bool hidden, bool force_state) {
+    if (hidden == m_hidden && !force_state) return;
+    m_hidden = hidden;
+    if (IsStitched()) {
+        for (Engine::SkinnedMeshRenderer* rend : {m_stitching.Head(), m_stitching.Body(), m_stitching.GlassesLenses()})
+            if (rend) rend->enabled = !hidden;
+        return;
+    }
+    for (auto* rend : gameObject()->GetComponentsInChildren<Engine::SkinnedMeshRenderer>(true)) rend->enabled = !hidden;
+}
+
+void ChangeClothes::SetLightingAnchor(Engine::Transform* trans) {
+    for (auto* rend : gameObject()->GetComponentsInChildren<Engine::SkinnedMeshRenderer>(true))
+        rend->probeAnchor = Engine::Ref<Engine::Transform>(trans);
+}
+
+void ChangeClothes::setStitching(const std::vector<Rend>& stitching) {
+    if (IsStitched()) m_stitching.destroyAll();
+    m_stitching.setNew(stitching);
+    updateRenderersBasedOnStitching();
+}
+
+void ChangeClothes::clearStitching() {
+    if (!IsStitched()) return;
+    m_stitching.destroyAll();
+    updateRenderersBasedOnStitching();
+}
+
+void ChangeClothes::updateRenderersBasedOnStitching() {
+    const bool separate = !IsStitched();
+    auto parentObject = [](const Rend& r) -> Engine::GameObject* {
+        Engine::SkinnedMeshRenderer* rend = r.get();
+        Engine::Transform* parent = rend ? rend->transform()->parent() : nullptr;
+        return parent ? parent->gameObject() : nullptr;
+    };
+    if (!BodyRend.empty())
+        if (Engine::GameObject* go = parentObject(BodyRend.front())) go->SetActive(separate);
+    if (Engine::GameObject* go = parentObject(overTopRend)) go->SetActive(separate);
+    if (Engine::GameObject* grp = headGrp.get()) grp->SetActive(separate);
+    if (separate || !isLocalAvatar()) return;
+    const auto mode = m_head_visible ? Engine::ShadowCastingMode::On : Engine::ShadowCastingMode::ShadowsOnly;
+    if (auto* lenses = m_stitching.GlassesLenses()) lenses->shadowCastingMode = mode;
+    if (auto* head = m_stitching.Head()) {
+        head->shadowCastingMode = mode;
+        head->gameObject()->SetActive(false);
+        head->gameObject()->SetActive(true);
+    }
+}
+
+const std::unordered_map<std::string, Engine::Ref<Engine::Transform>>& ChangeClothes::allChildren() {
+    if (!m_bone_cache_built) ResetBoneCache();
+    return _boneCache;
+}
+
+void ChangeClothes::ResetBoneCache() {
+    _boneCache.clear();
+    // Pre-order, so a repeated name keeps the first found depth-first.
+    _boneCache.emplace(gameObject()->name(), Engine::Ref<Engine::Transform>(transform()));
+    for (Engine::Transform* t : GetChildrenRecurse(Engine::Ref<Engine::Transform>(transform())))
+        _boneCache.emplace(t->gameObject()->name(), Engine::Ref<Engine::Transform>(t));
+    m_bone_cache_built = true;
+}
+
+Engine::Transform* ChangeClothes::FindAChildBone(const std::string& findme) {
+    const auto& table = allChildren();
+    auto it = table.find(findme);
+    if (it == table.end() || !it->second) {
+        Engine::Debug::Log("Can't find " + findme);
+        return nullptr;
+    }
+    return it->second.get();
 }
 
 }  // namespace Zorvik

@@ -50,7 +50,13 @@ public:
     static void ForceSyncCameraForMissingAvatar();
 
     std::int32_t m_mySeatingIndex = 0;
+    // How far the camera sits above or below the avatar's eyes (metres).
+    float m_vertical_camera_offset = 0;
     Engine::Ref<ZorvikAvatar> zorvikAvatar;
+
+    // Stores the vertical camera offset. Re-aligning the camera with the
+    // head belongs to the camera-to-head sync, which is not here yet.
+    void SetVerticalCameraOffset(float offset) { m_vertical_camera_offset = offset; }
 
     // The seat of the owner's member record.
     void UpdateSeatingIndex();

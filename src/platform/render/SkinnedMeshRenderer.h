@@ -1,0 +1,64 @@
+#pragma once
+// Draws a mesh deformed by bones and blend shapes. Headless: it holds what a
+// renderer would draw with (mesh, bones, materials, blend weights, shadow
+// mode) so that others can read it back. Scene data names it
+// "Engine.SkinnedMeshRenderer".
+//
+// Blend-shape weights are per renderer, one per blend shape of its mesh (0
+// until set); a new mesh starts them at 0 again. An index the mesh lacks is
+// ignored when set and reads as 0.
+//
+// materials() are this renderer's own copies (made from the shared ones on
+// first use and kept from then on, so sharedMaterials() returns them too);
+// SetSharedMaterials / SetMaterials replace the list.
+
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Transform.h"
+#include "platform/math/Bounds.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace Engine {
+
+enum class ShadowCastingMode : int { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
+
+class SkinnedMeshRenderer : public Component {
+public:
+    SkinnedMeshRenderer() = default;
+    // Out of line: it keeps the type's registration in every link that uses the type.
+    ~SkinnedMeshRenderer() override;
+
+    bool enabled = true;
+    ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
+    Ref<Transform> rootBone;
+    std::vector<Ref<Transform>> bones;
+    // The transform whose place light probes are sampled at (none: the renderer's own).
+    Ref<Transform> probeAnchor;
+    Bounds localBounds;
+
+    const std::shared_ptr<Mesh>& sharedMesh() const noexcept { return m_mesh; }
+    void SetSharedMesh(std::shared_ptr<Mesh> mesh);
+
+    void SetBlendShapeWeight(int index, float weight);
+    float GetBlendShapeWeight(int index) const;
+
+    const std::vector<std::shared_ptr<Material>>& sharedMaterials() const noexcept { return m_materials; }
+    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
+    const std::vector<std::shared_ptr<Material>>& materials();
+    void SetMaterials(std::vector<std::shared_ptr<Material>> materials);
+    // The first of materials(); null without any.
+    Material* material();
+    int materialCount() const noexcept { return static_cast<int>(m_materials.size()); }
+
+private:
+    std::shared_ptr<Mesh> m_mesh;
+    std::vector<float> m_weights;
+    std::vector<std::shared_ptr<Material>> m_materials;
+    bool m_own = false;
+};
+
+}  // namespace Engine
