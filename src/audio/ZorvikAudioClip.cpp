@@ -253,7 +253,7 @@ bool ZorvikAudioClip::AudioSystemInitialised() const {
     if (multiSceneLite && !multiSceneLite->LoadHasFinished) return false;
     if (ExperienceLibrary::exists()) {
         const ExperienceLibrary* library = ExperienceLibrary::instance();
-        const std::string id =
+        const std::string& id =
             library->currentExperience ? library->currentExperience->experienceID : library->currentExperienceID;
         if (id != "Customisation" && !m->avatarInSeatProperly) return false;
     }
@@ -733,7 +733,12 @@ void ZorvikAudioClip::AssignAndTrackExternalObject() {
 }
 
 void ZorvikAudioClip::Update() {
-    if (!AudioSystemInitialised()) return;
+    // Per-frame work starts once the scene's audio has been ready; it stays
+    // so for the clip's scene.
+    if (!m_audioReadySeen) {
+        if (!AudioSystemInitialised()) return;
+        m_audioReadySeen = true;
+    }
     Engine::AudioSource* src = m_audioSourceToUse.get();
     if (m_shouldTrackExternalSceneObject && m_isPlaying) AssignAndTrackExternalObject();
     if (src && src->clip) {

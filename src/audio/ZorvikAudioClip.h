@@ -221,6 +221,7 @@ private:
     float m_randomLevelDraw = -1;         // this play's random level before multipliers; < 0: none
     bool m_wasPlaying = false;            // for telling a loop's wrap from a new play
     float m_lastPosition = 0;
+    bool m_audioReadySeen = false;        // the scene's audio has been ready once
 };
 
 }  // namespace Zorvik
