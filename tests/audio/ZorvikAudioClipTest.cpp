@@ -333,10 +333,14 @@ TEST(ZorvikAudioClip, ADipDuringAFadeInThenAStopAndARestartAllComplete) {
     clip->PlaySingleShotAudio();
     p.r.h.StepSeconds(0.5);
     ASSERT_TRUE(clip->isFadingIn());
+    // A stop's halt is breaking the fade-in when the dip stops every task.
+    clip->StopSingleShotAudio(2, false);
     p.r.mixer->m_dipFadeTime = 0.2f;
     p.r.mixer->EnableDip();
     p.r.h.StepSeconds(0.5);
     EXPECT_FALSE(clip->isFadingIn()) << "the dip stopped the fade-in, and its mark with it";
+    EXPECT_FALSE(clip->FORCE_FADE_BREAK) << "and the halt's break";
+    EXPECT_TRUE(clip->IsPlaying()) << "the dipped sound plays on";
 
     clip->StopSingleShotAudio(0.3f, false);
     ASSERT_TRUE(p.r.h.RunUntil([&] { return !clip->IsPlaying() && !clip->IsFadingOut(); }, 120))
