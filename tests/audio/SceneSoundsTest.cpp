@@ -6,12 +6,15 @@
 #include "SceneSoundRig.h"
 #include "audio/ZorvikAudioActivationTrack.h"
 #include "audio/ZorvikAudioAnimEvent.h"
+#include "audio/ZorvikAudioContainerSpawner.h"
+#include "audio/ZorvikAudioMiniProfiler.h"
 #include "experiences/ExperienceEvents.h"
 #include "foundation/EventHandlers.h"
 #include "platform/animation/AnimationEventPlayer.h"
 #include "platform/animation/PlayableDirector.h"
 #include "platform/animation/TimelineAsset.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Template.h"
 
 namespace {
 
@@ -177,6 +180,42 @@ TEST(SceneSounds, AnimationEventsPlayTheNamedObjectLookingItUpOnce) {
     EXPECT_TRUE(bell->IsPlaying()) << "the second event plays the remembered object";
     r.h.StepSeconds(0.3);
     r.h.ExpectLogged("can't find audioClip or sequence container to trigger an event on", Engine::LogType::Error);
+}
+
+TEST(SceneSounds, TheSpawnerBuildsNamedClipAndContainerObjectsAndTheProfilerListsThem) {
+    Rig r;
+    Zorvik::ZorvikAudioContainerSpawner* spawner = nullptr;
+    r.Load([&](Engine::GameObject* audio) {
+        spawner = audio->AddComponent<Zorvik::ZorvikAudioContainerSpawner>();
+        spawner->m_sceneMixerRef = audio->transform();
+        spawner->p_singleshotContainer = Engine::Template::FromJson(
+            {{"name", "Clip"}, {"components", {{{"type", "Engine.AudioSource"}}, {{"type", "Zorvik.ZorvikAudioClip"}}}}});
+        spawner->p_sequenceContainerParent =
+            Engine::Template::FromJson({{"name", "Seq"}, {"components", {{{"type", "Zorvik.ZorvikAudioSequenceContainer"}}}}});
+        spawner->p_activationTrackTemplate = Engine::Template::FromJson(
+            {{"name", "Track"}, {"components", {{{"type", "Zorvik.ZorvikAudioActivationTrack"}}}}});
+    });
+    const int before = r.audio->transform()->childCount();
+    spawner->m_templateParentName = "Rain";
+    spawner->m_shouldIncludeActivationTracks = true;
+    spawner->SpawnSingleShotContainer();
+    EXPECT_TRUE(r.audio->transform()->Find("Rain " + std::to_string(before + 1))) << "named by the new child count";
+    spawner->SpawnSequenceContainer(2);
+    Engine::Transform* seq = r.audio->transform()->Find("Rain");
+    ASSERT_TRUE(seq);
+    auto* container = seq->gameObject()->GetComponent<ZorvikAudioSequenceContainer>();
+    ASSERT_EQ(container->m_audioClips.size(), 2u);
+    EXPECT_EQ(container->m_audioClips[1]->name(), "Rain1");
+    EXPECT_EQ(container->m_audioClips[0]->m_containerType, ZorvikAudioClip::ContainerType::Sequence);
+    EXPECT_EQ(spawner->m_listActivationTracks.size(), 3u);
+    spawner->m_templateParentName.clear();
+    spawner->SpawnSequenceContainer(0);
+    r.h.ExpectLogged("Name is blank, you need to enter a name before spawning", Engine::LogType::Error);
+
+    Zorvik::ZorvikAudioMiniProfiler* profiler = nullptr;
+    r.h.Build([&] { profiler = r.audio->AddComponent<Zorvik::ZorvikAudioMiniProfiler>(); });
+    r.h.StepFrames(1);
+    EXPECT_EQ(profiler->m_listOfZorvikAudioClips.size(), 3u);
 }
 
 }  // namespace
