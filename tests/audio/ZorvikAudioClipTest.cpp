@@ -294,6 +294,51 @@ TEST(ZorvikAudioClip, TheNewestHaltWinsAndOnlyItsContinuationRuns) {
     EXPECT_FALSE(p.clip->IsFadingOut());
 }
 
+TEST(ZorvikAudioClip, TheAutomaticFadeOutStartsBeforeTheEndAndItsLineIsRateLimited) {
+    Rig r;
+    ZorvikAudioClip* clip = nullptr;
+    ZorvikAudioClip* member = nullptr;
+    r.Load([&](Engine::GameObject* audio) {
+        clip = r.Clip(audio, "Wave", 1.0f);
+        auto* seq = Engine::GameObject::Create("Seq", audio->transform());
+        seq->AddComponent<Zorvik::ZorvikAudioSequenceContainer>();
+        member = r.Clip(seq, "Seq0", 1.0f);
+        member->m_containerType = ZorvikAudioClip::ContainerType::Sequence;
+    });
+    r.h.StepFrames(2);
+    for (ZorvikAudioClip* c : {clip, member}) {
+        c->m_shouldFadeOut = true;
+        c->m_triggerFadeOutTime = 0.5f;
+        c->m_audioFadeOutTime = 0.4f;
+        c->PlaySingleShotAudio();
+    }
+    r.h.StepSeconds(0.45);
+    EXPECT_FALSE(clip->IsFadingOut());
+    r.h.StepSeconds(0.1);
+    EXPECT_TRUE(clip->IsFadingOut()) << "0.5 s before the end";
+    EXPECT_TRUE(member->m_crossfadeTrigger) << "a member tells its container to move on";
+    EXPECT_FALSE(clip->m_crossfadeTrigger);
+    r.h.StepSeconds(0.4);
+    EXPECT_TRUE(clip->IsPlaying()) << "it plays on, silent, to its end";
+    EXPECT_EQ(clip->m_audioSourceToUse->volume, 0.0f);
+
+    // Looping, it triggers at every pass: one line per 10 s, with the count between.
+    r.h.ClearLog();
+    clip->m_audioSourceToUse->loop = true;
+    clip->lastLog = -100;
+    clip->PlaySingleShotAudio();
+    r.h.StepSeconds(12);
+    int lines = 0;
+    std::string last;
+    for (const std::string& m : r.h.Messages(Engine::LogType::Log))
+        if (m.rfind("ZorvikAudioClip /Audio/Wave: fade-out triggered in the frame step (", 0) == 0) {
+            ++lines;
+            last = m;
+        }
+    EXPECT_EQ(lines, 2);
+    EXPECT_NE(last, "ZorvikAudioClip /Audio/Wave: fade-out triggered in the frame step (0 more since the last line)");
+}
+
 // --- Mended faults ---
 
 TEST(ZorvikAudioClip, ReplaysUnderSfxFiftyKeepTheirLevel) {
