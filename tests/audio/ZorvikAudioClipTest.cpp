@@ -413,4 +413,12 @@ TEST(ZorvikAudioClip, ZeroLengthEqualPowerFadesJumpToTheirEndWithoutNaN) {
     EXPECT_EQ(clip->m_audioSourceToUse->volume, 0.0f);
 }
 
+TEST(ZorvikAudioClip, AFadeInToAboveFullLevelEndsAtFullLevel) {
+    PlayingClip p;
+    p.clip->FadeInAudio(0.2f, 1.5f, false);
+    p.r.h.StepSeconds(0.4);
+    EXPECT_FALSE(p.clip->isFadingIn()) << "the level stops at 1, so the target is 1";
+    EXPECT_EQ(p.clip->m_audioSourceToUse->volume, 1.0f);
+}
+
 }  // namespace

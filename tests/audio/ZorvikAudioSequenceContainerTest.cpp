@@ -5,6 +5,7 @@
 
 #include "SceneSoundRig.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
 
 namespace {
 
@@ -163,6 +164,24 @@ TEST(ZorvikAudioSequenceContainer, AStepByStepRandomRoundEndsWhenOnlyUndrawableM
     for (int i = 0; i < 6; ++i) {
         const int played = s.TriggerAndSee();
         EXPECT_TRUE(played == 0 || played == 3) << "trigger " << i << " played " << played;
+    }
+}
+
+TEST(ZorvikAudioSequenceContainer, AnEndlessLoopWithNothingToSoundGivesTheFrameBack) {
+    for (int members : {0, 1}) {
+        SCOPED_TRACE(members);
+        ContainerScene s(members, "Hum", 0.1f, [](ZorvikAudioSequenceContainer* seq) {
+            seq->m_loopSequence = true;
+            seq->m_infiniteLoop = true;
+        });
+        if (members == 1) {
+            s.seq->m_isStepByStep = true;     // a pass ends with its one step
+            s.members[0]->doNotPlayInAR = true;  // whose member never sounds
+        }
+        const auto before = Engine::Time::frameCount();
+        s.seq->TriggerSequence();  // returns: the pass gives the frame back
+        s.r.h.StepFrames(3);
+        EXPECT_EQ(Engine::Time::frameCount(), before + 3);
     }
 }
 
