@@ -746,7 +746,7 @@ void ZorvikAudioClip::Update() {
         shouldTriggerFadeOut =
             src->isPlaying() && m_shouldFadeOut && checkTriggerTime && !m_fadeOutInitialised && !overrideBehaviour;
     }
-    if (!FORCE_FADE_BREAK && AudioStateIsDefault() && shouldTriggerFadeOut && !FadeOutRoutine) {
+    if (shouldTriggerFadeOut && !FORCE_FADE_BREAK && !FadeOutRoutine && AudioStateIsDefault()) {
         if (m_containerType == ContainerType::Sequence) m_crossfadeTrigger = true;
         const float now = static_cast<float>(Engine::Time::time());
         if (now - lastLog >= logInterval) {
