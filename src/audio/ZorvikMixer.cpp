@@ -394,8 +394,8 @@ void ZorvikMixer::ActivateSingularFadesOnSceneInitialEntry(bool useOriginalVolum
 void ZorvikMixer::ResetFades(ZorvikAudioClip* clip, bool useOriginalVolume) {
     if (!clip || !clip->m_playSequenceOnAwake || clip->m_shouldFadeIn) return;
     clip->m_shouldFadeIn = true;
-    if (useOriginalVolume) clip->audioSourceVolume = clip->MaxVolumeAtStart;
-    clip->finalSummedTargetVolumeValue = std::clamp(clip->audioSourceVolume, 0.0f, 1.0f);
+    if (useOriginalVolume) clip->SetAudioSourceVolume(clip->MaxVolumeAtStart);
+    clip->finalSummedTargetVolumeValue = std::clamp(clip->audioSourceVolume(), 0.0f, 1.0f);
     const float length = clip->SoundLength();
     if (length != 0 && length > sceneFadeInTime) clip->m_audioFadeInTime = sceneFadeInTime;
     clip->m_shouldClearFadeInFlag = true;

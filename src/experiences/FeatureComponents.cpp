@@ -5,8 +5,12 @@
 #include "audio/SceneSpatialParams.h"
 #include "audio/SpatialParams.h"
 #include "audio/Stub_TBE.h"
+#include "audio/ZorvikAudioActivationTrack.h"
+#include "audio/ZorvikAudioAnimEvent.h"
 #include "audio/ZorvikAudioClip.h"
+#include "audio/ZorvikAudioContainerSpawner.h"
 #include "audio/ZorvikAudioListener.h"
+#include "audio/ZorvikAudioMiniProfiler.h"
 #include "audio/ZorvikAudioSequenceContainer.h"
 #include "audio/ZorvikMixer.h"
 #include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
@@ -88,8 +92,12 @@
     X(Zorvik::Stub_TBE_InitialiseRoomModelling)   \
     X(Zorvik::Stub_TBE_SourceControl)             \
     X(Zorvik::SystemMenu)                         \
+    X(Zorvik::ZorvikAudioActivationTrack)         \
+    X(Zorvik::ZorvikAudioAnimEvent)               \
     X(Zorvik::ZorvikAudioClip)                    \
+    X(Zorvik::ZorvikAudioContainerSpawner)        \
     X(Zorvik::ZorvikAudioListener)                \
+    X(Zorvik::ZorvikAudioMiniProfiler)            \
     X(Zorvik::ZorvikAudioSequenceContainer)       \
     X(Zorvik::ZorvikMixer)                        \
     X(Zorvik::ZorvikSpeech)

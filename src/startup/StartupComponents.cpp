@@ -17,7 +17,6 @@
 #include "startup/ProductInit.h"
 #include "startup/SplashBuildInfo.h"
 #include "startup/SplashSpriteRenderer.h"
-#include "startup/SplashTimeline.h"
 #include "startup/SystemComponents.h"
 #include "startup/SystemGlobals.h"
 #include "startup/TimelineSplashItem.h"
@@ -41,7 +40,6 @@
     X(Zorvik::ProductInit)               \
     X(Zorvik::SplashBuildInfo)           \
     X(Zorvik::SplashSpriteRenderer)      \
-    X(Zorvik::SplashTimeline)            \
     X(Zorvik::SystemComponents)          \
     X(Zorvik::SystemGlobals)             \
     X(Zorvik::TimelineSplashItem)        \

@@ -8,7 +8,7 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::TimelineSplashItem, "Zorvik.TimelineSplashItem
 
 namespace Zorvik {
 
-bool TimelineSplashItem::isRunning() const { return splashIsRunning || (timeline && timeline->isPlaying()); }
+bool TimelineSplashItem::isRunning() const { return splashIsRunning || (timeline && timeline->state() == Engine::PlayState::Playing); }
 
 Engine::Coroutine TimelineSplashItem::ExecuteSplash() {
     splashIsRunning = true;

@@ -1,15 +1,15 @@
 #pragma once
 // A splash item that plays a timeline and runs until it stops playing.
 
+#include "platform/animation/PlayableDirector.h"
 #include "platform/engine/Ref.h"
 #include "startup/SplashItem.h"
-#include "startup/SplashTimeline.h"
 
 namespace Zorvik {
 
 class TimelineSplashItem : public SplashItem {
 public:
-    Engine::Ref<SplashTimeline> timeline;
+    Engine::Ref<Engine::PlayableDirector> timeline;
 
     bool isRunning() const override;
     Engine::Coroutine ExecuteSplash() override;

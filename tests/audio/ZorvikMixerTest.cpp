@@ -188,10 +188,17 @@ TEST(ZorvikMixer, TheSfxSliderIsAMultiplierRoundedToFourPlacesThatSparesIgnoredC
                 src->loop = true;
                 src->volume = 0.8f;
                 (*clip)->m_audioSourceToUse = src;
-                (*clip)->audioSourceVolume = 0.8f;
+                (*clip)->SetAudioSourceVolume(0.8f);
             }
         },
         {});
+    // The clips start (taking 0.8 as their reference level) once an experience is current.
+    s.h.Build([&] {
+        auto* library = Engine::GameObject::Create("Library")->AddComponent<Zorvik::ExperienceLibrary>();
+        library->currentExperience = Engine::GameObject::Create("Root")->AddComponent<Zorvik::Experience>();
+    });
+    s.h.StepFrames(3);
+    ASSERT_EQ(plain->MaxVolumeAtStart, 0.8f);
     s.mixer->m_clipsToIgnoreList.emplace_back(ignored);
     struct Case {
         float slider, multiplier;
@@ -200,6 +207,7 @@ TEST(ZorvikMixer, TheSfxSliderIsAMultiplierRoundedToFourPlacesThatSparesIgnoredC
         SCOPED_TRACE(c.slider);
         s.h.ClearLog();
         s.mixer->SetSfxVolume(c.slider, true);
+        s.h.StepFrames(4);  // a playing clip takes the new level one frame after the change
         EXPECT_EQ(s.mixer->finalSFXVolumeMultiplier(), c.multiplier);
         EXPECT_FLOAT_EQ(plain->m_audioSourceToUse->volume, 0.8f * c.multiplier);
         EXPECT_FLOAT_EQ(ignored->m_audioSourceToUse->volume, 0.8f) << "an ignored clip keeps its level";

@@ -15,7 +15,6 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "startup/SplashSpriteRenderer.h"
-#include "startup/SplashTimeline.h"
 #include "startup/TimelineSplashItem.h"
 #include "support/RuntimeHarness.h"
 
@@ -105,8 +104,10 @@ TEST(SplashItems, TimelineItemWithoutATimelineStopsAfterItsFrames) {
     h.StepFrames(2);
     EXPECT_FALSE(item->isRunning());
 
-    auto* timeline = item->gameObject()->AddComponent<Zorvik::SplashTimeline>();
-    timeline->duration_s = 0.5;
+    auto* timeline = item->gameObject()->AddComponent<Engine::PlayableDirector>();
+    timeline->playOnAwake = false;
+    timeline->playableAsset = std::make_shared<Engine::TimelineAsset>("Title");
+    timeline->playableAsset->duration = 0.5;
     item->timeline = timeline;
     item->Run();
     h.StepFrames(3);

@@ -3,7 +3,9 @@
 #include <span>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioHighPassFilter.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioLowPassFilter.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioReverbFilter.h"
 #include "platform/audio/AudioSource.h"
@@ -17,6 +19,8 @@
     X(Engine::AudioListener)          \
     X(Engine::AudioReverbFilter)      \
     X(Engine::AudioSource)            \
+    X(Engine::AudioLowPassFilter)     \
+    X(Engine::AudioHighPassFilter)    \
     X(Engine::SpatialAudioListener)   \
     X(Engine::SpatialAudioSource)
 

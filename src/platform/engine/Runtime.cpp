@@ -1,6 +1,7 @@
 #include "platform/engine/Runtime.h"
 
 #include "ResourcesDir.h"
+#include "platform/engine/RuntimeRandom.h"
 
 #include <pthread.h>
 
@@ -31,6 +32,8 @@ Runtime::Runtime(RuntimeOptions options) : m_options(std::move(options)), m_main
     std::error_code ec;
     std::filesystem::create_directories(m_options.dataPath, ec);
     std::filesystem::create_directories(m_options.temporaryCachePath, ec);
+    // Random draws from the current runtime's generator.
+    Random::SetStateSource(&RuntimeRandom::CurrentState);
 }
 
 Runtime::~Runtime() {

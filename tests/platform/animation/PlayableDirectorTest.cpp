@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/animation/AnimationEventPlayer.h"
+#include "platform/animation/AnimationEventReceiver.h"
+#include "platform/animation/PlayableDirector.h"
+#include "platform/animation/TimelineAsset.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Time.h"
+#include "support/RuntimeHarness.h"
+
+namespace {
+
+std::shared_ptr<Engine::TimelineAsset> Show(double duration) {
+    auto asset = std::make_shared<Engine::TimelineAsset>("Show");
+    asset->duration = duration;
+    Engine::TrackAsset& lights = asset->AddTrack("Lights", Engine::TrackKind::Activation);
+    lights.AddClip({"Lamp", 0.5, 1.0});
+    lights.AddClip({"Lamp again", 1.5, 2.0});
+    return asset;
+}
+
+Engine::PlayableDirector* Director(std::shared_ptr<Engine::TimelineAsset> asset, Engine::DirectorWrapMode mode) {
+    auto* d = Engine::GameObject::Create("Director")->AddComponent<Engine::PlayableDirector>();
+    d->playOnAwake = false;
+    d->playableAsset = std::move(asset);
+    d->extrapolationMode = mode;
+    return d;
+}
+
+}  // namespace
+
+TEST(PlayableDirector, TimeFollowsGameTimeAndTheEndStopsHoldsOrLoops) {
+    struct Case {
+        Engine::DirectorWrapMode mode;
+        Engine::PlayState after;
+        double timeAfter;  // after 2.5 s of a 2 s timeline
+    };
+    for (const Case& c : {Case{Engine::DirectorWrapMode::None, Engine::PlayState::Paused, 0.0},
+                          Case{Engine::DirectorWrapMode::Hold, Engine::PlayState::Playing, 2.0},
+                          Case{Engine::DirectorWrapMode::Loop, Engine::PlayState::Playing, 0.5}}) {
+        SCOPED_TRACE(int(c.mode));
+        ZorvikTest::RuntimeHarness h;
+        auto* d = Director(Show(2.0), c.mode);
+        h.StepFrames(1);
+        d->Play();
+        h.StepSeconds(1.0, 0.05);
+        EXPECT_NEAR(d->time(), 1.0, 1e-9);
+        EXPECT_EQ(d->state(), Engine::PlayState::Playing);
+        h.StepSeconds(1.5, 0.05);
+        EXPECT_EQ(d->state(), c.after);
+        EXPECT_NEAR(d->time(), c.timeAfter, 1e-6);
+    }
+}
+
+TEST(PlayableDirector, ItsActivationTrackSwitchesTheBoundObjectWithinItsClips) {
+    ZorvikTest::RuntimeHarness h;
+    auto* lamp = Engine::GameObject::Create("Lamp");
+    auto* d = Director(Show(3.0), Engine::DirectorWrapMode::None);
+    d->SetGenericBinding("Lights", lamp);
+    h.StepFrames(1);
+    d->Play();
+    EXPECT_FALSE(lamp->activeSelf()) << "before the first clip";
+    std::vector<std::pair<double, bool>> expected = {{0.45, false}, {0.55, true}, {1.2, false}, {1.6, true}, {2.5, false}};
+    for (auto [t, active] : expected) {
+        h.StepSeconds(t - d->time(), 0.01);
+        EXPECT_EQ(lamp->activeSelf(), active) << t;
+    }
+    d->SetTime(0.75);
+    d->Evaluate();
+    EXPECT_TRUE(lamp->activeSelf()) << "a seek applies at once when evaluated";
+}
+
+TEST(TimelineAsset, ReadsItsResourceAndRefusesMalformedOnes) {
+    ZorvikTest::RuntimeHarness h;
+    auto asset = Engine::TimelineAsset::FromJson(
+        "T", R"({"tracks": [{"name": "A", "clips": [{"displayName": "x", "start": 2, "end": 3},
+                                                    {"displayName": "y", "start": 1, "end": 1.5}]}]})");
+    ASSERT_TRUE(asset);
+    EXPECT_EQ(asset->duration, 3.0) << "the last clip's end";
+    ASSERT_EQ(asset->GetOutputTracks().size(), 1u);
+    EXPECT_EQ(asset->GetOutputTracks()[0]->GetClips()[0].displayName, "y") << "clips in time order";
+    for (const char* bad : {R"({"tracks": [{"clips": [{"start": 2, "end": 1}]}]})", R"({"duration": -1})",
+                            R"({"tracks": [{"kind": "Teleport"}]})", "[1, 2", R"({"tracks": 7})"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(Engine::TimelineAsset::FromJson("Bad", bad));
+    }
+    auto splash = Engine::Resources::Load<Engine::TimelineAsset>("Timelines/SplashTitle");
+    ASSERT_TRUE(splash);
+    EXPECT_EQ(splash->duration, 0.5);
+}
+
+namespace {
+struct Listener : Engine::Behaviour, Engine::AnimationEventReceiver {
+    std::vector<std::string> heard;
+    bool ReceiveAnimationEvent(std::string_view functionName, const std::string& value) override {
+        if (functionName != "Say") return false;
+        heard.push_back(value + "@" + std::to_string(int(Engine::Time::time() * 10 + 0.5)));
+        return true;
+    }
+};
+}  // namespace
+
+TEST(AnimationEventPlayer, CallsTheNamedMethodWithItsTextOncePerPass) {
+    ZorvikTest::RuntimeHarness h;
+    auto* go = Engine::GameObject::Create("Animated");
+    auto* listener = go->AddComponent<Listener>();
+    auto* player = go->AddComponent<Engine::AnimationEventPlayer>();
+    player->playOnEnable = false;
+    player->length = 1.0f;
+    player->loop = true;
+    player->events = {{0.6f, "Say", "b"}, {0.2f, "Say", "a"}, {0.4f, "Shout", "c"}};
+    h.StepFrames(1, 0.1);
+    player->Play();
+    h.StepSeconds(2.0, 0.1);
+    EXPECT_EQ(listener->heard, (std::vector<std::string>{"a@3", "b@7", "a@13", "b@17"}));
+    EXPECT_EQ(h.LogCount("AnimationEvent 'Shout' on 'Animated' has no receiver", Engine::LogType::Error), 2);
+}
