@@ -30,6 +30,7 @@
 #include "library/capture/SelfieCam.h"
 #include "media/MovieStreams.h"
 #include "media/StereoCubemaps.h"
+#include "menus/MenuBallController.h"
 #include "menus/MiniMenu.h"
 #include "menus/SystemMenu.h"
 #include "net/sessions/SessionCoreComponents.h"
@@ -41,9 +42,10 @@
 #include "ui/BubbleNode2.h"
 #include "ui/GazeInputModule.h"
 #include "ui/Notifications.h"
-#include "ui/ZorvikSpeech.h"
+#include "ui/bubbles/UISFX.h"
 #include "ui/input/InputHandler.h"
 #include "ui/input/Reticule.h"
+#include "ui/input/ZorvikSpeech.h"
 #include "voice/NetVoiceReceive.h"
 
 // Each type is registered by the macro in its own .cpp.
@@ -68,6 +70,7 @@
     X(Zorvik::GetDTSSpatialParamsMultiplier)      \
     X(Zorvik::Gyrolume)                           \
     X(Zorvik::InputHandler)                       \
+    X(Zorvik::MenuBallController)                 \
     X(Zorvik::MessageHandler)                     \
     X(Zorvik::MiniMenu)                           \
     X(Zorvik::MovieStreams)                       \
@@ -88,6 +91,7 @@
     X(Zorvik::Stub_TBE_InitialiseRoomModelling)   \
     X(Zorvik::Stub_TBE_SourceControl)             \
     X(Zorvik::SystemMenu)                         \
+    X(Zorvik::UISFX)                              \
     X(Zorvik::ZorvikAudioClip)                    \
     X(Zorvik::ZorvikAudioListener)                \
     X(Zorvik::ZorvikAudioSequenceContainer)       \
