@@ -44,6 +44,12 @@
 #include "ui/Notifications.h"
 #include "ui/bubbles/UISFX.h"
 #include "ui/input/InputHandler.h"
+#include "ui/input/InteractionController.h"
+#include "ui/input/Outline.h"
+#include "ui/input/OutlineInstance.h"
+#include "ui/input/OutlineInstancePool.h"
+#include "ui/input/OutlineInteractable.h"
+#include "ui/input/OutlineSceneDefaults.h"
 #include "ui/input/Reticule.h"
 #include "ui/input/ZorvikSpeech.h"
 #include "voice/NetVoiceReceive.h"
@@ -70,6 +76,7 @@
     X(Zorvik::GetDTSSpatialParamsMultiplier)      \
     X(Zorvik::Gyrolume)                           \
     X(Zorvik::InputHandler)                       \
+    X(Zorvik::InteractionController)              \
     X(Zorvik::MenuBallController)                 \
     X(Zorvik::MessageHandler)                     \
     X(Zorvik::MiniMenu)                           \
@@ -79,6 +86,11 @@
     X(Zorvik::Notifications)                      \
     X(Zorvik::OnboardingDirector)                 \
     X(Zorvik::OrbiqAutoLoader)                    \
+    X(Zorvik::Outline)                            \
+    X(Zorvik::OutlineInstance)                    \
+    X(Zorvik::OutlineInstancePool)                \
+    X(Zorvik::OutlineInteractable)                \
+    X(Zorvik::OutlineSceneDefaults)               \
     X(Zorvik::ProfilerLite)                       \
     X(Zorvik::Reticule)                           \
     X(Zorvik::SceneDefinition)                    \

@@ -22,7 +22,7 @@
 #include "support/RuntimeHarness.h"
 #include "support/UISounds.h"
 #include "ui/DialogBox.h"
-#include "ui/InteractionController.h"
+#include "ui/input/InteractionController.h"
 #include "ui/NodeUI.h"
 #include "ui/Notifications.h"
 #include "ui/VRBox.h"
@@ -217,9 +217,9 @@ TEST(InteractionController, InputIsBlockedWhileAnyBlockIsHeldAndAnExtraReleaseBa
     InteractionController::DisableInput();
     InteractionController::DisableInput();
     InteractionController::EnableInput();
-    EXPECT_TRUE(InteractionController::InputDisabled());
+    EXPECT_TRUE(InteractionController::inputDisabled());
     InteractionController::EnableInput();
-    EXPECT_FALSE(InteractionController::InputDisabled());
+    EXPECT_FALSE(InteractionController::inputDisabled());
     EXPECT_EQ(InteractionController::inputDisabledCount(), 0);
 }
 
