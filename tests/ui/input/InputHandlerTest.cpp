@@ -141,7 +141,7 @@ TEST(InputHandler, SwipesStartStrictlyPastTheThresholdAndEndDone) {
         ASSERT_GT(Engine::Screen::dpi(), 0.0f) << "the device reports its density";
         ASSERT_FLOAT_EQ(t, Engine::Screen::dpi() * 0.05f) << "0.05 inch";
         const Engine::Vector2 move{c.x * t, c.y * t};
-        const Engine::Vector2 start{500, 500};
+        const Engine::Vector2 start{0, 0};  // sums stay exact in floats
         g.device().TouchDown(3, start);
         g.device().SetButton("Fire1", true);
         g.h.StepFrames(1, kDt);
