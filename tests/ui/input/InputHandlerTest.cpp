@@ -231,7 +231,7 @@ TEST(InputHandler, TheFingersRayFollowsThePointerInsideTheMonoCameraOnly) {
     ZorvikTest::RuntimeHarness h;
     SetStereo(false);
     Engine::Instantiate(Engine::Resources::Load<Engine::Template>("ZorvikGoogleVR"));
-    auto* input = Engine::GameObject::Create("Input")->AddComponent<InputHandler>();
+    InputHandler* input = InputHandler::instance();
     h.StepFrames(1);
     Engine::Camera* mono = Zorvik::Head::instance()->MonoCamera();
     ASSERT_NE(mono, nullptr);

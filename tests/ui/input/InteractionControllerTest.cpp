@@ -11,6 +11,7 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Instantiate.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
 #include "platform/input/InputDevice.h"
@@ -56,11 +57,9 @@ struct World {
         Zorvik::ZorvikDynamicReality::SetCurrentReality(r);
         Zorvik::ZorvikDynamicReality::SetTargetReality(r);
         Zorvik::XRSystemControl::SetDisplayRunning(view == View::Stereo);
+        // The app's rig, with its gesture reader and interaction controller.
         Engine::Instantiate(Engine::Resources::Load<Engine::Template>("ZorvikGoogleVR"));
-        auto* input = Engine::GameObject::Create("Input");
-        input->AddComponent<Zorvik::InputHandler>();
-        controller = input->AddComponent<InteractionController>();
-        controller->HitLayers = ~0;
+        controller = InteractionController::instance();
         h.StepFrames(1);
         Engine::Camera* mono = Zorvik::Head::instance()->MonoCamera();
         device.SetMousePosition({mono->pixelWidth() / 2.0f, mono->pixelHeight() / 2.0f, 0});
@@ -79,6 +78,7 @@ struct World {
         auto* go = Engine::GameObject::Create(name);
         go->transform()->SetPosition(at);
         go->AddComponent<Engine::BoxCollider>();
+        go->SetLayer(InteractionController::InteractionLayer());
         return go;
     }
     Journal* Listen(Engine::GameObject* go, const std::string& tag) {
@@ -236,6 +236,23 @@ TEST(InteractionController, TheOneCountSwitchesSelectionOffAndNeverGoesBelowZero
     Zorvik::InputHandler::enableAllInput();
     w.Frame();
     EXPECT_EQ(w.Take(), V{"enter"});
+}
+
+TEST(InteractionController, TheRigsControllerHitsBothInteractionLayersOnly) {
+    World w(View::Stereo);
+    const int layers[] = {0, InteractionController::InteractionLayer(), InteractionController::InteractionNoReticuleLayer()};
+    const V expected[] = {V{}, V{"enter"}, V{"enter"}};
+    for (int i = 0; i < 3; ++i) {
+        auto* box = w.Box("Box" + std::to_string(i), w.Ahead(5.0f + i * 3.0f));
+        box->SetLayer(layers[i]);
+        Journal* j = w.Listen(box, "");
+        w.controller->RegisterObject(box, j);
+        w.Frame();
+        EXPECT_EQ(w.Take(), expected[i]) << "layer " << layers[i];
+        w.controller->UnregisterObject(box, j);
+        w.Take();
+        Engine::Object::DestroyImmediate(box);
+    }
 }
 
 TEST(InteractionController, TheCountAndLayersBelongToTheRuntime) {
