@@ -80,6 +80,7 @@ std::string Material::shaderName() const { return m_shader ? m_shader->name() : 
 
 Material::Material(const Material& other)
     : Asset(other.name()),
+      renderQueue(other.renderQueue),
       m_shader(other.m_shader),
       m_colours(other.m_colours),
       m_floats(other.m_floats),

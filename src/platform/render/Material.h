@@ -49,6 +49,9 @@ public:
     // The shader's name; empty without one.
     std::string shaderName() const;
 
+    // Draw order among materials; 2000 is the engine's default geometry queue.
+    int renderQueue = 2000;
+
     // Declared by the shader, or set on this material.
     bool HasProperty(std::string_view property) const;
 
