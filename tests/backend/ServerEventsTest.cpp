@@ -30,9 +30,11 @@
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"
 #include "support/RuntimeHarness.h"
+#include "support/UISounds.h"
 #include "ui/DialogBox.h"
 #include "ui/NodeUI.h"
 #include "ui/Notifications.h"
+#include "ui/bubbles/UISFX.h"
 
 namespace {
 
@@ -42,7 +44,6 @@ using Zorvik::DialogButtons;
 using Zorvik::ObjectSync;
 using Zorvik::ServerEvents;
 using Zorvik::SystemMenu;
-using Zorvik::UISFX;
 using ZorvikTest::BackendStandIn;
 using ZorvikTest::StandInEvents;
 
@@ -71,7 +72,7 @@ protected:
 
     StandInEvents& stream() { return backend.Area<StandInEvents>(); }
     // The system menu, as the boot places it; it gives the events their way up.
-    void PlaceSystemMenu() { Engine::GameObject::Create("SystemMenu")->AddComponent<SystemMenu>(); }
+    void PlaceSystemMenu() { ZorvikTest::AddSystemMenuSounds(); }
     static std::string Broadcast(const std::string& text) {
         return nlohmann::json{{"type", "broadcast"}, {"text", text}}.dump();
     }
@@ -188,20 +189,20 @@ TEST_F(ServerEventsTest, EachEventTypeReachesItsReceiver) {
 TEST_F(ServerEventsTest, ABroadcastPingsThroughTheSystemMenuAndPassesInADialog) {
     PlaceSystemMenu();
     // Each notification sound, as the strong generator picks it.
-    const struct {
-        std::uint8_t byte;
-        UISFX sound;
-    } picks[] = {{0, UISFX::notify1}, {1, UISFX::notify2}, {2, UISFX::notify3}};
-    for (const auto& pick : picks) {
-        SCOPED_TRACE(static_cast<int>(pick.byte));
+    const auto& notify = Zorvik::UISFX::instance()->notify;
+    ASSERT_EQ(notify.size(), 3u);
+    for (std::uint8_t byte = 0; byte < 3; ++byte) {
+        SCOPED_TRACE(static_cast<int>(byte));
         Zorvik::StrongRandom::Current().SetByteSource(
-            [b = pick.byte](std::uint8_t* data, std::size_t size) { std::fill_n(data, size, b); });
-        SendAll({Broadcast("News " + std::to_string(pick.byte))});
+            [byte](std::uint8_t* data, std::size_t size) { std::fill_n(data, size, byte); });
+        SendAll({Broadcast("News " + std::to_string(byte))});
         Zorvik::StrongRandom::Current().SetByteSource({});
-        ASSERT_FALSE(SystemMenu::Played().empty());
-        EXPECT_EQ(SystemMenu::Played().back(), pick.sound);
+        const auto played = ZorvikTest::UISoundsPlayed();
+        ASSERT_FALSE(played.empty());
+        ASSERT_TRUE(notify[byte].audio);
+        EXPECT_EQ(played.back(), notify[byte].audio->name());
     }
-    EXPECT_EQ(SystemMenu::Played().size(), 3u);
+    EXPECT_EQ(ZorvikTest::UISoundsPlayed().size(), 3u);
 
     const auto& dialogs = Zorvik::DialogBox::ui().Shown();
     ASSERT_EQ(dialogs.size(), 3u);
@@ -230,8 +231,10 @@ TEST_F(ServerEventsTest, ABroadcastWhileTheAvatarMenuIsUpIsShownInItsBoxOverTheF
     EXPECT_EQ(menu->box()->text(), "Welcome");
     EXPECT_EQ(menu->box()->params().Button, DialogButtons::skip);
     EXPECT_EQ(dialogs.size(), 1u) << "the box only, no dialog of its own";
-    ASSERT_EQ(SystemMenu::Played().size(), 1u);
-    EXPECT_NE(std::ranges::find(Zorvik::UISFXSet::notify, SystemMenu::Played()[0]), Zorvik::UISFXSet::notify.end());
+    const auto played = ZorvikTest::UISoundsPlayed();
+    ASSERT_EQ(played.size(), 1u);
+    const auto& notify = Zorvik::UISFX::instance()->notify;
+    EXPECT_TRUE(std::ranges::any_of(notify, [&](const auto& sfx) { return sfx.audio && sfx.audio->name() == played[0]; }));
     EXPECT_FLOAT_EQ(group->alpha, 0.33f);
     EXPECT_FALSE(group->blocksRaycasts);
     h.StepSeconds(12);
