@@ -12,6 +12,8 @@
 #include "experiences/ExperienceWorld.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/HandlerKey.h"
+#include "foundation/LocalString.h"
+#include "foundation/LocalizedStrings.h"
 #include "experiences/Session.h"
 #include "net/sessions/ExperienceCatalogue.h"
 #include "platform/engine/Runtime.h"
@@ -44,24 +46,23 @@ struct EventLog {
         std::string scenes;
         for (const char* name : {"Lounge", "Beach"})
             if (w.SceneOf(name).IsValid()) scenes += std::string(" ") + name;
-        seen.push_back(what + " [" + scenes + " ]" + (w.library->IsLoading ? " loading" : ""));
+        seen.push_back(what + " [" + scenes + " ]" + (w.library->IsLoading() ? " loading" : ""));
     }
 };
 
-TEST(ExperienceLibrary, TheAvailableExperiencesAreTheScenesWithTheirOwnExperienceRoot) {
+TEST(ExperienceLibrary, TheAvailableExperiencesAreTheRegistrysListAsTheSessionsSeeIt) {
     ExperienceWorld w;
-    EXPECT_EQ(ExperienceLibrary::AvailableExperiences(),
-              (std::vector<std::string>{"Beach", "Cave", "Hall", "Library", "Lounge"}));
-    EXPECT_FALSE(ExperienceLibrary::IsAvailable("Odd"));
-    EXPECT_FALSE(ExperienceLibrary::IsAvailable("Main"));
-    EXPECT_FALSE(ExperienceLibrary::IsAvailable(""));
-}
-
-TEST(ExperienceLibrary, TheAppsOwnStartExperienceIsAvailable) {
-    ZorvikTest::RuntimeHarness h;
-    const auto ids = ExperienceLibrary::AvailableExperiences();
-    EXPECT_NE(std::find(ids.begin(), ids.end(), "Library"), ids.end());
-    EXPECT_EQ(std::find(ids.begin(), ids.end(), "Main"), ids.end());
+    const std::vector<std::string> listed{"Library", "Arctic", "VuzIvorada360", "Lounge", "Beach", "Cave", "Hall"};
+    EXPECT_EQ(w.library->AvailableExperiences(), listed);
+    EXPECT_EQ(ExperienceCatalogue::AvailableExperiences(), listed);
+    EXPECT_FALSE(ExperienceCatalogue::IsAvailable("Odd")) << "a scene is not an experience the registry lists";
+    EXPECT_FALSE(ExperienceCatalogue::IsAvailable(""));
+    EXPECT_EQ(w.library->AvailableTheatreExperiences(), (std::vector<std::string>{"VuzIvorada360"}));
+    EXPECT_TRUE(w.library->GetFeatureSet("Arctic").notAR);
+    EXPECT_EQ(w.library->GetFeatureSet("Arctic").name, std::optional<std::string>("Arctic"));
+    // Listed without a record: listed all the same, with defaults.
+    EXPECT_FALSE(w.library->GetFeatureSet("Beach").canView2D);
+    EXPECT_EQ(w.library->GetFeatureSet("Beach").name, std::nullopt);
 }
 
 TEST(ExperienceLibrary, TheSessionsHearTheRegistryAndTheCastLoaderOnlyWhileTheyExist) {
@@ -112,10 +113,10 @@ TEST(ExperienceLibrary, ALoadSwitchesBetweenTheOldPlaceGoingAndTheNewOneAppearin
                                "PreLoad Beach [ Lounge ]",
                                "ResetWorld [ Lounge ] loading",
                                "Switchover [ ] loading",
-                               "PostLoad Beach after - [ Beach ] loading",  // the old root went with its scene
                                "postLoad [ Beach ] loading",
+                               "PostLoad Beach after - [ Beach ] loading",  // the old root went with its scene
                            }));
-    EXPECT_FALSE(w.library->IsLoading);
+    EXPECT_FALSE(w.library->IsLoading());
     EXPECT_EQ(w.library->currentExperienceID, "Beach");
     EXPECT_EQ(w.library->previousExperienceID, "Lounge");
     ASSERT_TRUE(w.library->currentExperience);
@@ -123,24 +124,42 @@ TEST(ExperienceLibrary, ALoadSwitchesBetweenTheOldPlaceGoingAndTheNewOneAppearin
     w.h.ExpectNoErrors();
 }
 
-TEST(ExperienceLibrary, RefusedRequestsChangeNothingAndNeverCallThePostLoadAction) {
+TEST(ExperienceLibrary, ARequestDuringALoadChangesNothingAndNeverCallsItsPostLoadAction) {
     ExperienceWorld w;
     EventLog events(w);
-    int postLoads = 0, failed = 0;
-    // Not in this build: refused before anything unloads.
-    EXPECT_FALSE(w.library->Load("Mars", std::nullopt, [&] { ++postLoads; }, false, false, [&] { ++failed; }));
-    EXPECT_EQ(failed, 1);
-    EXPECT_FALSE(w.library->IsLoading);
-    w.h.ExpectLogged("ExperienceLibrary - experience not available: Mars", Engine::LogType::Error);
-    // While a load runs.
+    int postLoads = 0;
     EXPECT_TRUE(w.library->Load("Beach"));
     EXPECT_FALSE(w.library->Load("Cave", std::nullopt, [&] { ++postLoads; }));
     w.h.ExpectLogged("ExperienceLibrary - load called while load active", Engine::LogType::Error);
+    w.h.StepFrames(100);
+    EXPECT_FALSE(w.library->Load("Cave", std::nullopt, [&] { ++postLoads; }));
     w.Settle();
     EXPECT_EQ(postLoads, 0);
     EXPECT_EQ(w.library->currentExperienceID, "Beach");
     EXPECT_EQ(events.seen.front(), "PreLoad Beach [ Lounge ]");
     EXPECT_EQ(w.h.LogCount("ExperienceLibrary.LoadInternal Cave"), 0);
+}
+
+TEST(ExperienceLibrary, AnUnknownIdAbortsToTheDefaultExperienceInANewLocalSession) {
+    ExperienceWorld w;
+    ExperienceLibrary::SetDefaultExperienceIDOverride("");
+    NetSession* before = NetSessions::LocalSession();
+    ASSERT_NE(before, nullptr);
+    const auto beforeID = before->info.m_sessionID;
+    int postLoads = 0;
+    EXPECT_TRUE(w.library->Load("Mars", std::nullopt, [&] { ++postLoads; }));
+    ASSERT_TRUE(w.h.RunUntil([&] {
+        return w.library->currentExperience && w.library->currentExperience->experienceID == "Library" &&
+               !w.library->IsLoading();
+    }, 2 * ExperienceWorld::kLoadFrames));
+    w.h.ExpectLogged("LoadScene failed to loadMars", Engine::LogType::Warning);
+    w.h.StepFrames(2);
+    EXPECT_EQ(postLoads, 0);
+    const auto shown = Notifications::ShownTexts();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), LocalString::Get(LocalizedStrings::Notifications_ExperienceLoadFailed).value_or("?")), 1);
+    NetSession* after = NetSessions::LocalSession();
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after->info.m_sessionID, beforeID) << "a new local session";
 }
 
 TEST(ExperienceLibrary, ATakenOverLoadWaitsForTheCastLoaderToAskWithForce) {

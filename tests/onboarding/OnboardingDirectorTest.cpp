@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "experiences/ExperienceLibrary.h"
+#include "experiences/ExperienceLoader.h"
 #include "platform/engine/GameObject.h"
 #include "support/RuntimeHarness.h"
 
@@ -71,7 +72,7 @@ TEST_F(OnboardingDirectorTest, TheFlowRunsWithFirstLoadAsTheNegationOfSkipAndEnd
 
 TEST_F(OnboardingDirectorTest, ItWaitsWhileAnExperienceLoadsAndThePreferencesAreNotReady) {
     auto* library = Engine::GameObject::Create("Library")->AddComponent<Zorvik::ExperienceLibrary>();
-    library->IsLoading = true;
+    Zorvik::ExperienceLoader::instance()->IsLoading = true;
     int runs = 0;
     director->flow = [&](OnboardingDirector&) -> Engine::Coroutine {
         ++runs;
@@ -80,7 +81,7 @@ TEST_F(OnboardingDirectorTest, ItWaitsWhileAnExperienceLoadsAndThePreferencesAre
     auto ended = Start(false);
     h.StepFrames(5);
     EXPECT_EQ(runs, 0);
-    library->IsLoading = false;
+    Zorvik::ExperienceLoader::instance()->IsLoading = false;
     h.StepFrames(2);
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(*ended);

@@ -94,8 +94,8 @@ TEST(LaunchParameters, AnExperienceLinkLoadsItWhateverTheAction) {
         h.ExpectLogged("LaunchParameter: Been told to go to experience ID Lounge");
         EXPECT_EQ(Notifications::ShownTexts(),
                   std::vector<std::string>{Text(Zorvik::LocalizedStrings::Notifications_ViewingDestination)});
-        EXPECT_TRUE(library->IsLoading);
-        ASSERT_TRUE(h.RunUntil([&] { return !library->IsLoading; }, 120));
+        EXPECT_TRUE(library->IsLoading());
+        ASSERT_TRUE(h.RunUntil([&] { return !library->IsLoading(); }, 120));
         EXPECT_EQ(library->currentExperienceID, "Lounge");
         ASSERT_TRUE(library->currentExperience);
         EXPECT_EQ(library->currentExperience->experienceID, "Lounge");
@@ -115,7 +115,7 @@ TEST(LaunchParameters, AnExperienceLinkThisBuildCannotLoadChangesNothing) {
     const std::string before = library->currentExperienceID;
     LaunchParameters::LaunchResource("/experience/Nowhere");
     h.ExpectLogged("ExperienceLibrary - experience not available: Nowhere", LogType::Error);
-    EXPECT_FALSE(library->IsLoading);
+    EXPECT_FALSE(library->IsLoading());
     EXPECT_EQ(library->currentExperienceID, before);
 }
 

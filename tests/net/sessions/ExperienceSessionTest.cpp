@@ -161,7 +161,7 @@ TEST(ExperienceSessionSwitch, JoiningLoadsTheHostsExperienceAndAttachesAtTheSwit
     });
     int postLoads = 0;
     EXPECT_EQ(w.binding->SwitchActiveSession(remote.get(), [&] { ++postLoads; }), Result::Success);
-    EXPECT_TRUE(w.library->IsLoading);
+    EXPECT_TRUE(w.library->IsLoading());
     w.Settle();
     EXPECT_TRUE(checked);
     EXPECT_EQ(postLoads, 1);
@@ -209,7 +209,7 @@ TEST(ExperienceSessionSwitch, AHostInCustomisationCannotBeJoined) {
     bool failed = false;
     EXPECT_EQ(w.binding->SwitchActiveSession(remote.get(), {}, {}, [&] { failed = true; }),
               Result::HostWentToCustomisation);
-    EXPECT_FALSE(w.library->IsLoading);
+    EXPECT_FALSE(w.library->IsLoading());
     EXPECT_FALSE(w.binding->nextSessionID);
     w.h.StepFrames(5);
     EXPECT_EQ(w.layer->Session(), NetSessions::LocalSession());
@@ -314,11 +314,11 @@ TEST(ExperienceSessionFollow, AMemberFollowsTheHostInTheFirstFrameWithoutALoad) 
     // The host moves while a load of ours runs: nothing until it has ended.
     w.library->Load("Lounge");
     w.remote->info.extra.experienceID = std::string("Cave");
-    w.h.RunUntil([&] { return !w.library->IsLoading; }, 120);
+    w.h.RunUntil([&] { return !w.library->IsLoading(); }, 120);
     EXPECT_EQ(w.library->currentExperienceID, "Lounge");
     EXPECT_EQ(w.h.LogCount("ExperienceLibrary.LoadInternal Cave"), 0);
     w.h.StepFrames(1);
-    EXPECT_TRUE(w.library->IsLoading);
+    EXPECT_TRUE(w.library->IsLoading());
     EXPECT_EQ(w.h.LogCount("ExperienceLibrary.LoadInternal Cave"), 1);
     w.Settle();
     w.h.StepFrames(10);
@@ -377,12 +377,12 @@ TEST(ExperienceSessionFollow, WithTheOverrideClientsStayWhileTheHostMoves) {
     ExperienceSession::SetOverride(true);
     w.remote->info.extra.experienceID = std::string("Cave");
     w.h.StepFrames(30);
-    EXPECT_FALSE(w.library->IsLoading);
+    EXPECT_FALSE(w.library->IsLoading());
     EXPECT_EQ(w.library->currentExperienceID, "Beach");
     // A switch asked meanwhile starts no load but waits for the next one.
     auto other = RemoteSession("Lounge", true, "Other");
     w.binding->SwitchActiveSession(other.get(), {});
-    EXPECT_FALSE(w.library->IsLoading);
+    EXPECT_FALSE(w.library->IsLoading());
     EXPECT_TRUE(w.binding->nextSessionID);
     ExperienceSession::SetOverride(false);
     w.library->Load("Lounge");

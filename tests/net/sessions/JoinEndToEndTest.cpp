@@ -88,7 +88,7 @@ TEST_F(JoinEndToEndTest, AllowedJoinerBecomesAMemberWithASeatInTheGroupStreamAnd
     };
     EXPECT_TRUE(Run([&] { return inStream(*a) && inStream(*b); }));
     EXPECT_TRUE(Run([&] {
-        return b->Do([&] { return !b->library->IsLoading && NetObjects::ActiveSession() &&
+        return b->Do([&] { return !b->library->IsLoading() && NetObjects::ActiveSession() &&
                                   NetObjects::ActiveSession()->info.m_sessionID == SessionApp::Session(*a); });
     }));
     EXPECT_EQ(a->Do([] { return ExperienceLibrary::instance()->currentExperienceID; }), "Lounge");
