@@ -8,6 +8,7 @@
 #include "backend/Analytics.h"
 #include "backend/Features.h"
 #include "backend/Profile.h"
+#include "devtools/ProfilerLite.h"
 #include "experiences/Experience.h"
 #include "experiences/ExperienceDownloader.h"
 #include "experiences/ExperienceEvents.h"
@@ -88,7 +89,7 @@ std::optional<std::string> ExperienceLoader::StubBundleFile(const std::string& s
     const std::string name = stubID + "." + safeID + "_stub.assetbundle";
     const fs::path folder = fs::path(Packages::InstallFolder()).lexically_normal();
     const fs::path full = (folder / name).lexically_normal();
-    if (safeID.empty() || safeID == "." || safeID == ".." || name.find('/') != std::string::npos ||
+    if (safeID.empty() || name.find('/') != std::string::npos ||
         name.find('\\') != std::string::npos || full.parent_path() != folder.parent_path() ||
         full.filename() != name) {
         Engine::Debug::LogError("Refusing stub bundle name for " + experienceID + ": " + name);
@@ -119,6 +120,7 @@ Engine::Coroutine ExperienceLoader::LoadLevel(std::string experienceID, std::fun
         co_return;
     }
     IsLoading = true;
+    m_loadingID = experienceID;
     ExperienceLibrary* library = Library();
     if (!library) {
         IsLoading = false;
@@ -253,7 +255,9 @@ Engine::Coroutine ExperienceLoader::PrepareDLCAssetBundle(std::string experience
         Engine::Debug::Log("Downloading stub " + stubID);
         auto done = std::make_shared<bool>(false);
         FileCache::Extract(
-            Engine::Ref<Engine::GameObject>(gameObject()), stubID, *stubFile, [done](const FileData*) { *done = true; },
+            Engine::Ref<Engine::GameObject>(gameObject()), stubID, *stubFile,
+            // A failed extract is no stub: only the file in place counts.
+            [done](const FileData* data) { *done = data && data != &FileCache::GoneError(); },
             {}, 0);
         const double until = Engine::Time::realtimeSinceStartup() + DESTINATION_LOAD_TIMEOUT;
         auto extracted = Engine::WaitUntil([done, until] { return *done || Engine::Time::realtimeSinceStartup() >= until; });
@@ -369,9 +373,15 @@ Engine::Coroutine ExperienceLoader::UnloadBlank() {
 Engine::Coroutine ExperienceLoader::AbortLoad() {
     IsLoading = false;
     Engine::Application::SetBackgroundLoadingPriority(Engine::ThreadPriority::Normal);
-    ExperienceLibrary* library = Library();
-    const std::string failed = library ? library->currentExperienceID : std::string();
+    const std::string failed = m_loadingID;
     const std::string fallback = ExperienceLibrary::defaultExperienceID();
+    if (failed == fallback) {
+        // Asking again would fail the same way, for ever.
+        Engine::Debug::LogError("ExperienceLoader: the default experience " + fallback + " failed to load");
+        std::shared_ptr<Fader> dark = std::move(fader);
+        if (dark && ScreenFade::exists()) co_await ScreenFade::FadeIn(dark);
+        co_return;
+    }
     if (!LeaveSession::QuitRemoteSession({})) {
         Engine::Debug::LogError("ExperienceLoader: could not return to " + fallback);
         co_return;
@@ -476,7 +486,8 @@ Engine::Coroutine ExperienceLoader::FadeInOnceAvatarExists(Engine::Ref<Experienc
     }
     if (!fader) {
         IsLoading = false;
-        if (SystemMenu::exists()) SystemMenu::SetMenuBallHidden(false);
+        // A running benchmark keeps the ball it hid.
+        if (SystemMenu::exists() && !ProfilerLite::IsRunningBenchmark()) SystemMenu::SetMenuBallHidden(false);
         co_return;
     }
     Engine::Debug::Log("ExperienceLoader.FadeInOnceAvatarExists - Fading in  ");

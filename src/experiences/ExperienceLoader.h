@@ -80,6 +80,8 @@ protected:
 private:
     void ReleasePreviousBundle(ExperienceLibrary* library);
     Engine::CoroutineHandle m_prepareTask;
+    // The id the running load asked for.
+    std::string m_loadingID;
 };
 
 }  // namespace Zorvik

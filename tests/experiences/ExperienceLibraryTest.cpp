@@ -14,7 +14,10 @@
 #include "foundation/HandlerKey.h"
 #include "foundation/LocalString.h"
 #include "foundation/LocalizedStrings.h"
+#include "experiences/Home.h"
+#include "experiences/SceneDefinition.h"
 #include "experiences/Session.h"
+#include "platform/engine/Time.h"
 #include "net/sessions/ExperienceCatalogue.h"
 #include "platform/engine/Runtime.h"
 #include "recording/OrbiqAutoLoader.h"
@@ -253,6 +256,73 @@ TEST(SceneSessionData, EachLoadReadsTheDataAgainAndAnnouncesIt) {
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(data->ReadString(Session::kHubName, value));
     EXPECT_EQ(value, "") << "no account in this world";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExperienceLoader, WithoutALocalAvatarTheFadeInComesAfterEightSecondsAnyway) {
+    ExperienceWorld w(false);
+    EXPECT_TRUE(w.library->Load("Beach"));
+    ASSERT_TRUE(w.h.RunUntil([&] { return w.h.LogContains("PLL: Send event"); }, ExperienceWorld::kLoadFrames));
+    const double posted = Engine::Time::unscaledTime();
+    ASSERT_TRUE(w.h.RunUntil(
+        [&] { return w.h.LogContains("Timed out waiting for avatar to exist - fade in anyway"); },
+        ExperienceWorld::kLoadFrames));
+    EXPECT_NEAR(Engine::Time::unscaledTime() - posted, 8.0, 0.2);
+    w.Settle();
+    EXPECT_FALSE(w.library->IsLoading());
+    w.h.ExpectLogged("ExperienceLoader.FadeInOnceAvatarExists - Fading in  ");
+}
+
+TEST(ExperienceLoader, SkipFadeFadesInWithoutWaitingForTheAvatar) {
+    ExperienceWorld w(false);
+    EXPECT_TRUE(w.library->Load("Beach", std::nullopt, {}, false, true));
+    w.Settle();
+    w.h.ExpectNotLogged("Timed out waiting for avatar to exist - fade in anyway");
+    EXPECT_EQ(w.library->currentExperienceID, "Beach");
+}
+
+// A member that is not the host and has no home file: the home counts as
+// prepared with the scene's own seats, and the load ends.
+TEST(ExperienceLoader, AMembersHomeWithoutAFileIsPreparedAndTheLoadEnds) {
+    ExperienceWorld w;
+    w.resources.Write("scenes/Den.json",
+                      R"({"name":"Den","objects":[{"name":"Den","components":[{"type":"Zorvik.Experience",)"
+                      R"("fields":{"experienceID":"Den"}}],"children":[{"name":"Home","components":[{"type":"Zorvik.Home"}]}]}]})");
+    auto remote = ZorvikTest::RemoteSession("Den");
+    w.binding->SwitchActiveSession(remote.get(), {});
+    ASSERT_TRUE(w.h.RunUntil([&] { return w.library->currentExperienceID == "Den" && !w.library->IsLoading(); },
+                             ExperienceWorld::kLoadFrames));
+    Home* home = w.library->currentExperience->gameObject()->GetComponentInChildren<Home>();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->state, Home::State::prepared);
+    w.h.ExpectLogged("PLL: Send event");
+    // And the next request is accepted.
+    EXPECT_TRUE(w.library->Load("Lounge"));
+}
+
+TEST(Home, AHomeFileRecoloursTheSkyAndMovesOnlyTheSeatsItHas) {
+    ExperienceWorld w;
+    ASSERT_TRUE(w.library->Load("Hall"));
+    w.Settle();
+    SceneDefinition* definition = SceneDefinition::Find();
+    ASSERT_NE(definition, nullptr);
+    ASSERT_EQ(definition->spawnPoints.size(), 2u);
+    const Engine::Vector3 second = definition->spawnPoints[1].centerOfSpawnPoint->position();
+    Home* home = nullptr;
+    w.h.Build([&] { home = Engine::GameObject::Create("Home")->AddComponent<Home>(); });
+    home->PrepareHome(R"({"sky":{"colour":"FF8000AA"},"seats":[{"location":"1.5,0,-2","direction":"0,90,0"}]})");
+    EXPECT_EQ(home->state, Home::State::prepared);
+    EXPECT_EQ(definition->spawnPoints[0].centerOfSpawnPoint->position(), Engine::Vector3(1.5f, 0, -2));
+    EXPECT_EQ(definition->spawnPoints[1].centerOfSpawnPoint->position(), second);
+    home->state = Home::State::unready;
+    home->PrepareHome(R"({"sky":{"colour":"FF"},"seats":[]})");
+    EXPECT_EQ(home->state, Home::State::prepared) << "a malformed home still counts as prepared";
+    EXPECT_TRUE(ZorvikTest::LoggedStarting(w.h, "Home preparation failed: ", Engine::LogType::Error));
+    home->StartPreparing();
+    w.h.ExpectLogged("Told to start preparing but state was prepared", Engine::LogType::Error);
 }
 
 }  // namespace

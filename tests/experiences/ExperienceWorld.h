@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -33,6 +35,14 @@
 #include "ui/Notifications.h"
 
 namespace ZorvikTest {
+
+// A captured log line beginning with head.
+inline bool LoggedStarting(RuntimeHarness& h, std::string_view head,
+                           std::optional<Engine::LogType> type = std::nullopt) {
+    for (const auto& m : h.Messages(type))
+        if (m.rfind(head, 0) == 0) return true;
+    return false;
+}
 
 // A copy of the app's resources with the test scenes added.
 class ExperienceResources {

@@ -71,7 +71,8 @@ TEST_F(OnboardingDirectorTest, TheFlowRunsWithFirstLoadAsTheNegationOfSkipAndEnd
 }
 
 TEST_F(OnboardingDirectorTest, ItWaitsWhileAnExperienceLoadsAndThePreferencesAreNotReady) {
-    auto* library = Engine::GameObject::Create("Library")->AddComponent<Zorvik::ExperienceLibrary>();
+    // The registry brings its loader.
+    Engine::GameObject::Create("Library")->AddComponent<Zorvik::ExperienceLibrary>();
     Zorvik::ExperienceLoader::instance()->IsLoading = true;
     int runs = 0;
     director->flow = [&](OnboardingDirector&) -> Engine::Coroutine {

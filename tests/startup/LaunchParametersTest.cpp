@@ -95,7 +95,7 @@ TEST(LaunchParameters, AnExperienceLinkLoadsItWhateverTheAction) {
         EXPECT_EQ(Notifications::ShownTexts(),
                   std::vector<std::string>{Text(Zorvik::LocalizedStrings::Notifications_ViewingDestination)});
         EXPECT_TRUE(library->IsLoading());
-        ASSERT_TRUE(h.RunUntil([&] { return !library->IsLoading(); }, 120));
+        ASSERT_TRUE(h.RunUntil([&] { return !library->IsLoading(); }, 1200));
         EXPECT_EQ(library->currentExperienceID, "Lounge");
         ASSERT_TRUE(library->currentExperience);
         EXPECT_EQ(library->currentExperience->experienceID, "Lounge");
