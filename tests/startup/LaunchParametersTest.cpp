@@ -100,7 +100,9 @@ TEST(LaunchParameters, AnExperienceLinkLoadsItWhateverTheAction) {
         ASSERT_TRUE(library->currentExperience);
         EXPECT_EQ(library->currentExperience->experienceID, "Lounge");
         EXPECT_TRUE(Engine::SceneManager::GetSceneByName("Lounge").isLoaded());
-        h.ExpectNoErrors();
+        // This world has no avatar: the loader fades in without one.
+        EXPECT_EQ(h.Messages(LogType::Error),
+                  std::vector<std::string>{"Timed out waiting for avatar to exist - fade in anyway"});
     }
 }
 

@@ -306,6 +306,12 @@ TEST_F(JoinEndToEndTest, AnAcceptFromAHostInCustomisationEndsWithTheFailureSound
     b->Resources().Write("scenes/Customisation.json",
                          R"({"name":"Customisation","objects":[{"name":"Customisation","components":[)"
                          R"({"type":"Zorvik.Experience","fields":{"experienceID":"Customisation"}}]}]})");
+    // Listed with the registry, so that only the customisation rule refuses it.
+    b->Resources().Write("ExperienceLibraryFixed.txt", "Library\nLounge\nBeach\nCave\nHall\nCustomisation\n");
+    b->Do([&] {
+        b->library->LoadAllExperiences();
+        return 0;
+    });
     a->Do([] {
         NetSessions::LocalSession()->info.extra.experienceID = std::string(ExperienceSession::kCustomisationID);
         NetSessions::LocalSession()->SendAnnounce();

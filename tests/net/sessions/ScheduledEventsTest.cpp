@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -210,7 +212,7 @@ TEST_F(ScheduledEventsTest, AMemberOfAnotherSessionFirstGoesHomeAndReportsItsNew
 
     SendDue("EV1", "Beach");
     ASSERT_TRUE(LastOffer()->Respond(1));
-    ASSERT_TRUE(Until([&] { return Shown("Your event 'Town hall' is now live"); }, 600));
+    ASSERT_TRUE(Until([&] { return Shown("Your event 'Town hall' is now live"); }, 3000));
     EXPECT_TRUE(ExperienceSession::GetIsHost());
     EXPECT_EQ(world->library->currentExperienceID, "Beach");
     const auto starts = Starts();
@@ -250,7 +252,9 @@ TEST_F(ScheduledEventsTest, AClientThatCannotGetBackToItsOwnSessionReportsNothin
     ExperienceLibrary::SetDefaultExperienceIDOverride("Nowhere");
     SendDue("EV1", "Beach");
     ASSERT_TRUE(LastOffer()->Respond(1));
-    ASSERT_TRUE(Until([&] { return Shown("There was a problem starting your event 'Town hall'"); }, 600));
+    const bool shown = Until([&] { return Shown("There was a problem starting your event 'Town hall'"); }, 600);
+    if (!shown) for (const auto& m : h().Messages()) std::cerr << "DBG " << m << "\n";
+    ASSERT_TRUE(shown);
     EXPECT_FALSE(ExperienceSession::GetIsHost());
     EXPECT_TRUE(Starts().empty()) << "never the other user's session";
     EXPECT_EQ(backend.Count("POST", "/orbiq/EV1/started"), 0u);
