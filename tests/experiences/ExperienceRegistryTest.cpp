@@ -10,9 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "experiences/ExperienceWorld.h"
+#include "experiences/GraphicsQuality.h"
 #include "filecache/Packages.h"
 #include "library/ContentLibrary.h"
 #include "library/records/PackageFile.h"
+#include "storage/DBPrefs.h"
+#include "storage/Database.h"
+#include "storage/SQLiteQuery.h"
 
 namespace {
 
@@ -104,6 +108,22 @@ TEST(ExperienceRegistry, APackageScanLogsDuplicatesMissingFilesAndMalformedEntri
     w.h.ExpectLogged("Duplicate experience: Glacier", Engine::LogType::Warning);
     w.h.ExpectLogged("Package PK1 contains FILEC0000003(gone), but file not in library", Engine::LogType::Warning);
     EXPECT_TRUE(ZorvikTest::LoggedStarting(w.h, "Bad Dynamic Experience: PK1 : FILEB0000002, ", Engine::LogType::Error));
+}
+
+TEST(ExperienceRegistry, AQualityChangeInABuiltInExperienceReappliesTheLevelWithoutALoad) {
+    ExperienceWorld w(false);
+    w.h.Build([] {
+        auto* db = Engine::GameObject::Create("Database");
+        Engine::Object::DontDestroyOnLoad(db);
+        db->AddComponent<Database>();
+    });
+    ASSERT_TRUE(w.h.RunUntil([] { return Database::instance()->HasOpened() && DBPrefs::ready(); }));
+    w.h.ClearLog();
+    ASSERT_TRUE(GraphicsQuality::Set(false));
+    w.h.ExpectLogged("Applying HD quality");
+    EXPECT_EQ(GraphicsQuality::CurrentQualityLevelName(), "HD");
+    EXPECT_FALSE(w.library->IsLoading());
+    EXPECT_EQ(w.h.LogCount("ExperienceLibrary.LoadInternal Lounge"), 0);
 }
 
 }  // namespace
