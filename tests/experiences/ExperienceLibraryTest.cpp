@@ -14,6 +14,8 @@
 #include "foundation/HandlerKey.h"
 #include "foundation/LocalString.h"
 #include "foundation/LocalizedStrings.h"
+#include "experiences/ExperienceLoader.h"
+#include "experiences/ExperiencePreparer.h"
 #include "experiences/Home.h"
 #include "experiences/SceneDefinition.h"
 #include "experiences/Session.h"
@@ -323,6 +325,39 @@ TEST(Home, AHomeFileRecoloursTheSkyAndMovesOnlyTheSeatsItHas) {
     EXPECT_TRUE(ZorvikTest::LoggedStarting(w.h, "Home preparation failed: ", Engine::LogType::Error));
     home->StartPreparing();
     w.h.ExpectLogged("Told to start preparing but state was prepared", Engine::LogType::Error);
+}
+
+}  // namespace
+
+namespace {
+
+// A preparer that never finishes.
+class NeverReady : public Zorvik::ExperiencePreparer {
+public:
+    void StartPreparing() override { ++started; }
+    bool HasPrepared() override { return false; }
+    int started = 0;
+};
+
+TEST(ExperienceLoader, APreparerThatNeverFinishesIsGivenUpOnWithAnErrorAndTheLoadEnds) {
+    ExperienceWorld w;
+    NeverReady* preparer = nullptr;
+    Engine::SceneManager::AddSceneLoaded([&](Engine::Scene s, Engine::LoadSceneMode) {
+        if (s.name() != "Beach") return;
+        for (Engine::GameObject* root : s.GetRootGameObjects())
+            if (root->GetComponent<Experience>()) preparer = root->AddComponent<NeverReady>();
+    });
+    ASSERT_TRUE(w.library->Load("Beach"));
+    ASSERT_TRUE(w.h.RunUntil([&] { return w.h.LogContains("PLL: PrepareExperience"); }, ExperienceWorld::kLoadFrames));
+    const double began = Engine::Time::realtimeSinceStartup();
+    ASSERT_TRUE(w.h.RunUntil([&] { return w.h.LogContains("PLL: Send event"); }, 3 * ExperienceWorld::kLoadFrames));
+    EXPECT_NEAR(Engine::Time::realtimeSinceStartup() - began, Zorvik::ExperienceLoader::PREPARER_TIMEOUT_S, 0.2);
+    ASSERT_NE(preparer, nullptr);
+    EXPECT_EQ(preparer->started, 1);
+    EXPECT_TRUE(ZorvikTest::LoggedStarting(w.h, "ExperienceLoader: preparer ", Engine::LogType::Error));
+    w.Settle();
+    EXPECT_FALSE(w.library->IsLoading());
+    EXPECT_TRUE(w.library->Load("Cave")) << "later requests are accepted again";
 }
 
 }  // namespace
