@@ -11,7 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -39,7 +39,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Thread CPU time: the ratios stay meaningful on a loaded machine.
+double CpuNow() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 constexpr int kFiles = 20;
 constexpr int kPerFile = 10;
@@ -97,17 +102,17 @@ void BM_RegistryRebuild(benchmark::State& state) {
     std::vector<std::string> texts;
     for (const auto& f : files) texts.push_back(f->metadata.dump());
     const int baselineRounds = 200;
-    const auto b0 = Clock::now();
+    const double b0 = CpuNow();
     for (int r = 0; r < baselineRounds; ++r)
         for (const std::string& t : texts) benchmark::DoNotOptimize(nlohmann::json::parse(t));
-    const double parse_s = std::chrono::duration<double>(Clock::now() - b0).count() / baselineRounds;
+    const double parse_s = (CpuNow() - b0) / baselineRounds;
 
-    const auto t0 = Clock::now();
+    const double t0 = CpuNow();
     for (auto _ : state) {
         library->LoadAllExperiences();
         benchmark::DoNotOptimize(library->availableExperiences);
     }
-    const double rebuild_s = std::chrono::duration<double>(Clock::now() - t0).count() /
+    const double rebuild_s = (CpuNow() - t0) /
                              static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["x_json_parse"] = rebuild_s / parse_s;
     state.counters["experiences"] = kFiles * kPerFile;
@@ -159,22 +164,22 @@ void BM_LoaderOwnCost(benchmark::State& state) {
 
     // The bare engine work: an additive load and an unload of "Big".
     const int bareRounds = 5;
-    const auto b0 = Clock::now();
+    const double b0 = CpuNow();
     for (int r = 0; r < bareRounds; ++r) {
         auto op = Engine::SceneManager::LoadSceneAsync("Big", Engine::LoadSceneMode::Additive);
         while (!op->isDone()) tick();
         Engine::SceneManager::UnloadSceneAsync("Big");
         tick();
     }
-    const double bare_s = std::chrono::duration<double>(Clock::now() - b0).count() / bareRounds;
+    const double bare_s = (CpuNow() - b0) / bareRounds;
 
     // Idle frames with "Big" loaded: what the loader's waits cost on their own.
     int frames = 0;
     library->Load("Big", std::nullopt, {}, false, true);
     settle(frames);
-    const auto i0 = Clock::now();
+    const double i0 = CpuNow();
     for (int i = 0; i < 200; ++i) tick();
-    const double idleFrame_s = std::chrono::duration<double>(Clock::now() - i0).count() / 200;
+    const double idleFrame_s = (CpuNow() - i0) / 200;
 
     double own_s = 0;
     int rounds = 0;
@@ -184,10 +189,10 @@ void BM_LoaderOwnCost(benchmark::State& state) {
         library->Load("Small", std::nullopt, {}, false, true);
         settle(frames);
         state.ResumeTiming();
-        const auto t0 = Clock::now();
+        const double t0 = CpuNow();
         library->Load("Big", std::nullopt, {}, false, true);
         settle(frames);
-        own_s += std::chrono::duration<double>(Clock::now() - t0).count() - frames * idleFrame_s;
+        own_s += (CpuNow() - t0) - frames * idleFrame_s;
         ++rounds;
     }
     if (library->currentExperienceID != "Big") state.SkipWithError("the loader did not end in Big");
