@@ -14,6 +14,9 @@ namespace Zorvik {
 
 class Experience;
 
+// The registry has woken and built its tables.
+struct ExperienceLibraryLoaded : EventArgs {};
+
 struct PreLoadExperience : EventArgs {
     std::string experienceID;
 };

@@ -1,93 +1,172 @@
 #pragma once
-// The registry of experiences: the loaded experience, the start experience
-// and the load requests. An experience is available when this build has its
-// scene: the scene resource "scenes/<id>.json" (the id is the scene name).
-// A load unloads the current scenes behind a placeholder scene, sends
-// ExperienceSwitchover, loads the experience's scene, sends
-// PostLoadExperience and then runs the caller's post-load action; IsLoading
-// holds from the request to the end. Main thread only.
+// The experience registry: every experience the user can enter (the built-in
+// ones named by the list resource, each with its feature record resource,
+// and those declared by the content packages the user owns), the current
+// experience, and the load requests, which the loader (ExperienceLoader)
+// carries out. Lives for the whole run; main thread only.
+//
+// The tables are rebuilt at wake and on every package, content-library,
+// feature or quality change, and replaced whole each time: a reader holding
+// one keeps a consistent snapshot.
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "backend/Features.h"
 #include "experiences/Experience.h"
+#include "experiences/ExperienceFeatures.h"
+#include "experiences/GraphicsQuality.h"
+#include "filecache/Package.h"
+#include "filecache/Packages.h"
 #include "foundation/Singleton.h"
+#include "library/ContentLibrary.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Ref.h"
 
-namespace Engine {
-class Runtime;
-}
-
 namespace Zorvik {
+
+class PackageFile;
+
+// Experiences by id, in insertion order.
+class ExperienceTable {
+public:
+    using Entry = std::pair<std::string, ExperienceFeatures>;
+    const ExperienceFeatures* Find(const std::string& id) const;
+    bool Contains(const std::string& id) const { return Find(id) != nullptr; }
+    // False (nothing changed) when the id is already there.
+    bool Add(std::string id, ExperienceFeatures features);
+    const std::vector<Entry>& entries() const noexcept { return m_entries; }
+    std::size_t size() const noexcept { return m_entries.size(); }
+
+private:
+    std::vector<Entry> m_entries;
+    std::map<std::string, std::size_t> m_index;
+};
 
 class ExperienceLibrary : public Singleton<ExperienceLibrary> {
 public:
     using ParamList = std::map<std::string, std::string>;
+    using Table = std::shared_ptr<const ExperienceTable>;
 
-    // Name of the scene that stands in while the old place is unloaded.
-    static constexpr const char* kPlaceholderScene = "ExperienceLoading";
+    enum class Version { Dev = 0, Release = 1, Dlc = 2 };
 
-    // The experience component of the loaded experience scene, or none.
+    static constexpr const char* DEFAULT_EXPERIENCE_ID = "Library";
+    static constexpr const char* DTS_FRIG_ASSET = "Experiences/DTSVoiceLevels.json";
+    static constexpr const char* Experience360Viewer = "VuzIvorada360";
+    // Keys of a load's parameter list.
+    static constexpr const char* ShowImageInExperience = "ShowImage";
+    static constexpr const char* PlayMovieInExperience = "PlayMovie";
+    static constexpr const char* Thumbnail = "Thumbnail";
+    static constexpr const char* ImageWidth = "Width";
+    static constexpr const char* ImageHeight = "Height";
+    static constexpr const char* ImageType = "Type";
+    static constexpr const char* ImageVisibility = "Visibility";
+    static constexpr const char* Filename = "Filename";
+
+    // Sent with the parameter list of the last request, after PostLoadExperience.
+    struct ExperienceParms : EventArgs {
+        ParamList m_experienceParams;
+    };
+
+    Table staticExperiences = std::make_shared<ExperienceTable>();
+    Table dynamicExperiences = std::make_shared<ExperienceTable>();
+    // None until the first rebuild.
+    Table availableExperiences;
     Engine::Ref<Experience> currentExperience;
-    // The id of the experience being loaded or loaded; empty before the first
-    // load this registry made.
     std::string currentExperienceID;
     std::string previousExperienceID;
-    bool IsLoading = false;
-    // The parameter list of the last accepted request.
+    std::string currentExperienceQuality = "SD";
+    bool currentExperienceIsStub = false;
     std::optional<ParamList> m_experienceParams;
+    nlohmann::json dtsFrigs;
 
-    // The override when one is set, else "Library" (also that experience's
-    // scene name); kept by the sessions, which choose the start experience.
+    // The override when it is set, else "Library".
     static std::string defaultExperienceID();
+    static std::string GetDefaultExperienceID(bool withOverride = false);
     static const std::string& defaultExperienceIDOverride();
     static void SetDefaultExperienceIDOverride(std::string id);
 
-    // A new list of the ids of the experiences this build has (sorted).
-    static std::vector<std::string> AvailableExperiences();
-    static bool IsAvailable(const std::string& experienceID);
+    bool ExperienceIsStub() const { return currentExperienceIsStub; }
+    bool ExperienceIsAvatarCustomization() const { return currentExperienceID == "Customisation"; }
+    bool experienceIsActive() const { return static_cast<bool>(currentExperience); }
+    // The loader's flag.
+    bool IsLoading() const;
 
-    // The common request (writes the host's experience into the session).
-    // An id this build does not have is refused before anything unloads:
-    // error log, failedValidation called, no load. True when the request
-    // was accepted (a refused one never calls postLoad).
+    std::vector<std::string> AvailableExperiences() const;
+    std::vector<std::string> Available2DExperiences() const;
+    std::vector<std::string> Available3DExperiences() const;
+    std::vector<std::string> AvailableTheatreExperiences() const;
+    // Ids the "ExperienceLibrary" list does not name first (reverse table
+    // order), then the listed ones in list order; theatres left out.
+    std::vector<std::string> AvailableExperiencesSorted() const;
+    // The ids of the "ExperienceLibrary" list, lower-cased.
+    static std::vector<std::string> GetExperienceNames();
+    bool IsAvailable(const std::string& id) const;
+
+    ExperienceFeatures GetFeatureSet() const;
+    // A new empty record for an id this registry does not know.
+    ExperienceFeatures GetFeatureSet(const std::string& id) const;
+    bool IsDynamic(const std::string& id) const;
+    std::optional<std::string> GetFileID(const std::string& id) const;
+    bool IsPreloaded(const std::string& id) const;
+    bool NeedsDownload(const std::string& id, bool forceCacheCheck = false) const;
+    bool IsInstalled(const std::string& id) const;
+    bool IsCached(const std::string& id) const;
+    bool IsInstalledOrCached(const std::string& id) const;
+    std::optional<std::string> GetCurrentAssetBundle() const;
+    // The record resource parsed; "No JSON for <id>" (no call) when missing.
+    void AsyncLoadData(const std::string& id, std::function<void(const nlohmann::json&)> consumer);
+    float GetVoiceFrig() const;
+
+    // Rebuilds the three tables.
+    void LoadAllExperiences();
+    static Table LoadExperienceLibrary(Version version);
+    static Table GetDynamicExperiences();
+
+    // --- Load requests ---
+    // The common request, writing the host's payload for an accepted one;
+    // true when accepted. failedValidation is kept for the session layer's
+    // callers: requests are no longer refused by id (an unknown one aborts
+    // in the loader).
     bool Load(const std::string& experienceID, std::optional<ParamList> paramList = std::nullopt,
               std::function<void()> postLoad = {}, bool force = false, bool skipFade = false,
               std::function<void()> failedValidation = {});
     bool ValidateAndLoad(const std::string& experienceID, std::optional<ParamList> paramList,
                          std::function<void()> postLoad = {}, bool skipFade = false, bool force = false,
-                         bool writeSessionInfo = false, std::function<void()> failedValidation = {});
-    // The host's payload write: experienceID and a start time up to 600 s
-    // (3600 s for "SpaceStation") before the session age.
+                         bool writeSessionInfo = false);
+    void CouldLoad(const std::string& experienceID, const std::function<void(bool, const std::string&)>& callback);
     static void WriteHostExperienceToSessionInfo(const std::string& experienceID);
-
-    void SetCurrentExperience(const std::string& experienceID);
+    void SetCurrentExperience(const std::string& experienceID, bool useStub = false,
+                              const std::optional<std::string>& nextQualityLevel = std::nullopt);
+    void RegisterLoadedExperience(Experience* experience);
     void SwitchToExperience(Experience* experience);
 
+    // Bus handlers.
+    void OnPackagesUpdated(const void* sender, Packages::Updated& e);
+    void OnFeaturesUpdated(const void* sender, Features::Updated& e);
+    void OnContentLibraryUpdated(const void* sender, ContentLibrary::Updated& e);
+    void OnQualityChanged(const void* sender, GraphicsQuality::Changed& e);
+
 protected:
-    // The registered registry answers the sessions (ExperienceCatalogue)
-    // while it exists.
     void Wake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Teardown() override;
 
 private:
-    // What the lower layers ask of the library while it is registered.
-    static void InstallSources();
-    static void RemoveSources();
     bool LoadInternal(const std::string& experienceID, std::optional<ParamList> paramList,
-                      std::function<void()> postLoad, bool skipFade, bool force, bool writeSessionInfo,
-                      std::function<void()> failedValidation);
-    Engine::Coroutine LoadLevel(std::string experienceID, std::function<void()> postLoad);
-    void EndLoad();
-    // A load that failed after the old place was gone: back to the default
-    // experience in a new local session (unless the default itself failed).
-    void AbortLoad(const std::string& experienceID);
-    Engine::CoroutineHandle m_loadTask;
-    Engine::Ref<Experience> m_previous;
+                      std::function<void()> postLoad, bool skipFade, bool force, bool writeSessionInfo);
+    void InstallSources();
+    static void RemoveSources();
+    void DeleteLegacyBundles();
+    bool m_subscribed = false;
 };
 
 }  // namespace Zorvik

@@ -24,8 +24,14 @@
 #include "devtools/ProfilerLite.h"
 #include "experiences/AssetReferenceStub.h"
 #include "experiences/Experience.h"
+#include "experiences/ExperienceDownloader.h"
 #include "experiences/ExperienceLibrary.h"
+#include "experiences/ExperienceLoader.h"
+#include "experiences/HDEnvironment.h"
+#include "experiences/Home.h"
+#include "experiences/HostSceneBehaviour.h"
 #include "experiences/MultiSceneLite.h"
+#include "experiences/SceneCameraTemplate.h"
 #include "experiences/SceneDefinition.h"
 #include "experiences/Session.h"
 #include "library/ContentLibrary.h"
@@ -74,10 +80,17 @@
     X(Zorvik::ContentLibrary)                     \
     X(Zorvik::ContentLibraryDisclaimer)           \
     X(Zorvik::Experience)                         \
+    X(Zorvik::ExperienceDownloader)               \
     X(Zorvik::ExperienceLibrary)                  \
+    X(Zorvik::ExperienceLoader)                   \
     X(Zorvik::Friends)                            \
     X(Zorvik::GazeInputModule)                    \
     X(Zorvik::GetDTSSpatialParamsMultiplier)      \
+    X(Zorvik::HDEnvironment)                      \
+    X(Zorvik::HighDefOnly)                        \
+    X(Zorvik::Home)                               \
+    X(Zorvik::HostMaterial)                       \
+    X(Zorvik::HostText)                           \
     X(Zorvik::Gyrolume)                           \
     X(Zorvik::InputHandler)                       \
     X(Zorvik::InteractionController)              \
@@ -95,13 +108,16 @@
     X(Zorvik::OutlineInstancePool)                \
     X(Zorvik::OutlineInteractable)                \
     X(Zorvik::OutlineSceneDefaults)               \
+    X(Zorvik::PerExperienceLodBiasControl)        \
     X(Zorvik::ProfilerLite)                       \
     X(Zorvik::Reticule)                           \
+    X(Zorvik::SceneCameraTemplate)                \
     X(Zorvik::SceneDefinition)                    \
     X(Zorvik::SceneSpatialParams)                 \
     X(Zorvik::SelfieCam)                          \
     X(Zorvik::Session)                            \
     X(Zorvik::SpatialParams)                      \
+    X(Zorvik::StandardDefOnly)                    \
     X(Zorvik::StereoCubemaps)                     \
     X(Zorvik::Stub_TBE_Initialise)                \
     X(Zorvik::Stub_TBE_InitialiseRoomModelling)   \

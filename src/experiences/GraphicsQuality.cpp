@@ -2,11 +2,11 @@
 
 #include <exception>
 
-#include "experiences/ExperienceLibrary.h"
+#include "experiences/ExperienceLoader.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/LocalizedStrings.h"
 #include "platform/engine/Debug.h"
-#include "platform/engine/DeviceDescription.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/engine/Runtime.h"
 #include "storage/DBPrefs.h"
 #include "storage/Database.h"
@@ -17,27 +17,9 @@ namespace Zorvik {
 
 namespace {
 
-const std::vector<std::string> kDefaultLevels{"Low", "Good", "HD"};
-
-GraphicsQuality::Levels& LevelsOf() { return Engine::Runtime::Get().Service<GraphicsQuality::Levels>(); }
-
 bool DatabasesOpen() { return Database::exists() && Database::instance()->HasOpened() && DBPrefs::ready(); }
 
 }  // namespace
-
-GraphicsQuality::Levels::Levels(Engine::Runtime& runtime) {
-    try {
-        const auto found = runtime.Service<Engine::DeviceDescription>().Find("/render/qualityLevels");
-        if (found && found->is_array())
-            for (const auto& n : *found)
-                if (n.is_string()) names.push_back(n.get<std::string>());
-    } catch (const std::exception& e) {
-        Engine::Debug::LogException(e);
-    }
-    if (names.empty()) names = kDefaultLevels;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == "Good") current = static_cast<int>(i);
-}
 
 std::string GraphicsQuality::Get() {
     if (!DatabasesOpen()) {
@@ -57,7 +39,7 @@ bool GraphicsQuality::IsHD() { return Get() == HD; }
 
 bool GraphicsQuality::Set(bool sd) {
     if (IsSD() == sd) return false;
-    if (ExperienceLibrary::exists() && ExperienceLibrary::instance()->IsLoading) {
+    if (ExperienceLoader::exists() && ExperienceLoader::instance()->IsLoading) {
         Notifications::Show(LocalizedStrings::Menu_QualityNotChangedDueToLoading);
         return false;
     }
@@ -84,24 +66,24 @@ void GraphicsQuality::SetDesired(const std::string& name) {
 void GraphicsQuality::Apply(bool /*expensiveChanges*/) {
     const std::string stored = Get();
     const std::string name = stored == SD ? std::string("Good") : stored;
-    Levels& levels = LevelsOf();
-    for (std::size_t i = 0; i < levels.names.size(); ++i) {
-        if (levels.names[i] != name) continue;
+    const std::vector<std::string>& names = Engine::QualitySettings::names();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] != name) continue;
         Engine::Debug::Log("Applying " + name + " quality");
-        levels.current = static_cast<int>(i);
+        Engine::QualitySettings::SetQualityLevel(static_cast<int>(i), false);
         return;
     }
     Engine::Debug::LogError("Quality level '" + name + "' not found");
 }
 
-const std::vector<std::string>& GraphicsQuality::QualityLevelNames() { return LevelsOf().names; }
+const std::vector<std::string>& GraphicsQuality::QualityLevelNames() { return Engine::QualitySettings::names(); }
 
-int GraphicsQuality::CurrentQualityLevel() { return LevelsOf().current; }
+int GraphicsQuality::CurrentQualityLevel() { return Engine::QualitySettings::GetQualityLevel(); }
 
 std::string GraphicsQuality::CurrentQualityLevelName() {
-    const Levels& levels = LevelsOf();
-    return levels.current >= 0 && levels.current < static_cast<int>(levels.names.size()) ? levels.names[levels.current]
-                                                                                          : std::string();
+    const auto& names = Engine::QualitySettings::names();
+    const int current = Engine::QualitySettings::GetQualityLevel();
+    return current >= 0 && current < static_cast<int>(names.size()) ? names[current] : std::string();
 }
 
 }  // namespace Zorvik

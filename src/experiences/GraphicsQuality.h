@@ -1,12 +1,8 @@
 #pragma once
 // The user's graphics quality, "SD" or "HD", kept in the preferences, and the
 // engine quality level it selects ("Good" for SD, "HD" for HD). Changes are
-// announced with GraphicsQuality::Changed on the event bus. Main thread only.
-//
-// The engine's quality levels are kept here per runtime until the platform
-// layer has its own quality settings: the names come from the device
-// description's "/render/qualityLevels" (an array of names), else
-// kDefaultLevels.
+// announced with GraphicsQuality::Changed on the event bus. The levels are
+// the engine's (Engine::QualitySettings). Main thread only.
 
 #include <string>
 #include <vector>
@@ -31,14 +27,6 @@ public:
     // Sent after the stored quality changed.
     struct Changed : Package::QualityChanged {
         using Base = Package::QualityChanged;
-    };
-
-    // The engine's quality levels of one runtime.
-    class Levels {
-    public:
-        explicit Levels(Engine::Runtime& runtime);
-        std::vector<std::string> names;
-        int current = 0;
     };
 
     // The stored quality; "SD" (nothing stored) before the databases are open.

@@ -8,6 +8,7 @@
 ZORVIK_REGISTER_COMPONENT(Zorvik::SceneDefinition, "Zorvik.SceneDefinition",
                           Engine::Field("defaultSpawnPoint", &Zorvik::SceneDefinition::defaultSpawnPoint),
                           Engine::Field("spawnPoints", &Zorvik::SceneDefinition::spawnPoints),
+                          Engine::Field("interestPoints", &Zorvik::SceneDefinition::interestPoints),
                           Engine::Field("centreOfScene", &Zorvik::SceneDefinition::centreOfScene));
 
 namespace Zorvik {
@@ -35,6 +36,17 @@ std::optional<NetSession::Seats> FoundSeats() {
 SceneDefinition* SceneDefinition::Find() {
     Engine::GameObject* go = Engine::GameObject::Find(kSceneObjectName);
     return go ? go->GetComponent<SceneDefinition>() : nullptr;
+}
+
+Engine::Vector3 SceneDefinition::CenterOfSpawnPoints() const {
+    Engine::Vector3 sum(0, 0, 0);
+    int n = 0;
+    for (const SpawnDefinition& point : spawnPoints)
+        if (const Engine::Transform* t = point.centerOfSpawnPoint.get()) {
+            sum = sum + t->position();
+            ++n;
+        }
+    return n ? sum / static_cast<float>(n) : sum;
 }
 
 void SceneDefinition::Awake() {

@@ -20,12 +20,17 @@ public:
 
     std::int32_t defaultSpawnPoint = 0;
     std::vector<SpawnDefinition> spawnPoints;
+    std::vector<PointOfInterest> interestPoints;
     // The centre of the scene; the scene's mixer first places the audio
     // listener there.
     Engine::Ref<Engine::Transform> centreOfScene;
 
     // The scene definition on the active object named "SceneData", or null.
     static SceneDefinition* Find();
+
+    // The average position of the seats that have a centre (the origin
+    // when none has).
+    Engine::Vector3 CenterOfSpawnPoints() const;
 
     void Awake() override;
     void OnDestroy() override;

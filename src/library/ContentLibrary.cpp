@@ -1,12 +1,19 @@
 #include "library/ContentLibrary.h"
 
 #include "filecache/FileCache.h"
+#include "foundation/EventHandlers.h"
 #include "library/PostUpload.h"
 #include "platform/engine/ComponentRegistry.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ContentLibrary, "Zorvik.ContentLibrary");
 
 namespace Zorvik {
+
+void ContentLibrary::SetFiles(std::vector<std::shared_ptr<LibraryFile>> files) {
+    m_files = std::move(files);
+    Updated updated;
+    EventHandlers::Send(this, updated);
+}
 
 void ContentLibrary::Wake() {
     Singleton<ContentLibrary>::Wake();

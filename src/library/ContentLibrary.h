@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/EventArgs.h"
 #include "foundation/Singleton.h"
 #include "library/records/LibraryFile.h"
 
@@ -14,6 +15,9 @@ namespace Zorvik {
 
 class ContentLibrary : public Singleton<ContentLibrary> {
 public:
+    // Sent after the list of files changed, with the library as sender.
+    struct Updated : EventArgs {};
+
     std::int64_t quotaBytes = 0;
     std::int64_t usedBytes = 0;
 
@@ -23,7 +27,7 @@ public:
     std::shared_ptr<LibraryFile> GetLibObjFromID(const std::string& fileID) const;
     // The local and server library files.
     const std::vector<std::shared_ptr<LibraryFile>>& GetAllFiles() const { return m_files; }
-    void SetFiles(std::vector<std::shared_ptr<LibraryFile>> files) { m_files = std::move(files); }
+    void SetFiles(std::vector<std::shared_ptr<LibraryFile>> files);
 
 protected:
     // While registered, the file cache's uploads see the quota and run the after-upload actions here.

@@ -5,6 +5,13 @@
 
 namespace Zorvik {
 
-class MovieStreams : public BaseComponent {};
+class MovieStreams : public BaseComponent {
+public:
+    static constexpr const char* PlayerSceneID = "VideoBowl";
+    static constexpr const char* SceneID_MagicShow = "CESDemo";
+    // The movie player is offered: its feature is on (every device of this
+    // build supports the video service).
+    static bool PlayerFeatureEnabled();
+};
 
 }  // namespace Zorvik

@@ -16,7 +16,7 @@ Engine::Coroutine OnboardingDirector::StartOnboarding(bool skipFirstOpenSteps) {
         co_await Engine::WaitWhile([this] { return static_cast<bool>(m_stage); });
     }
     co_await Engine::WaitUntil([] {
-        const bool loading = ExperienceLibrary::exists() && ExperienceLibrary::instance()->IsLoading;
+        const bool loading = ExperienceLibrary::exists() && ExperienceLibrary::instance()->IsLoading();
         return !loading || DBPrefs::ready();
     });
     if (!flow) co_return;

@@ -155,8 +155,14 @@ void LaunchParameters::OnExperienceID(const std::string&, Action, const std::sma
     const std::string id = match[1].str();
     Log("Been told to go to experience ID " + id);
     if (!ExperienceLibrary::exists()) throw std::runtime_error("no experience library to load " + id);
+    ExperienceLibrary* library = ExperienceLibrary::instance();
+    // A link from outside names only experiences the user can enter.
+    if (!library->IsAvailable(id)) {
+        Engine::Debug::LogError("ExperienceLibrary - experience not available: " + id);
+        return;
+    }
     Notifications::Show(LocalizedStrings::Notifications_ViewingDestination);
-    ExperienceLibrary::instance()->Load(id);
+    library->Load(id);
 }
 
 void LaunchParameters::OnFileID(const std::string&, Action, const std::smatch& match) {

@@ -238,7 +238,7 @@ void ProductInit::SetMenuBallHidden(bool hidden) {
 
 Engine::Coroutine ProductInit::runWeeklyBenchmarkFromCommandLine() {
     co_await Engine::WaitForSeconds(kBenchmarkStartDelay_s);
-    while (ExperienceLibrary::exists() && ExperienceLibrary::instance()->IsLoading)
+    while (ExperienceLibrary::exists() && ExperienceLibrary::instance()->IsLoading())
         co_await Engine::WaitForSeconds(0.1);
 
     if (SystemMenu::exists()) SystemMenu::Close();

@@ -59,6 +59,8 @@ std::filesystem::path ResourcesWithLounge(const TempFolder& folder) {
     std::ofstream(resources / "scenes" / "Lounge.json")
         << R"({"name": "Lounge", "objects": [{"name": "Lounge", "components": [)"
         << R"({"type": "Zorvik.Experience", "fields": {"experienceID": "Lounge"}}]}]})";
+    // Listed with the registry, as a built-in experience.
+    std::ofstream(resources / "ExperienceLibraryFixed.txt", std::ios::app) << "Lounge\n";
     return resources;
 }
 

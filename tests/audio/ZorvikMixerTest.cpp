@@ -105,7 +105,10 @@ struct MixerScene {
     void Load(const std::function<void(Engine::GameObject*)>& sounds, Options o) {
         h.LoadScene("Place", [&](Engine::Scene scene) {
             if (o.subSceneLoader)
-                Engine::GameObject::CreateInScene("MultiSceneLite", scene)->AddComponent<Zorvik::MultiSceneLite>();
+                // No registry in this world: the pass does not wait for one.
+                Engine::GameObject::CreateInScene("MultiSceneLite", scene)
+                    ->AddComponent<Zorvik::MultiSceneLite>()
+                    ->SkipExperienceLibrary = true;
             auto* data = Engine::GameObject::CreateInScene("SceneData", scene);
             auto* definition = data->AddComponent<Zorvik::SceneDefinition>();
             if (o.sceneCentre) {

@@ -78,7 +78,11 @@ protected:
             return 0;
         });
         ASSERT_NO_FATAL_FAILURE(Answer(*a, 1));
-        ASSERT_TRUE(Run([&] { return b->Idle() && MemberOf(*a, *a, *b) && ActiveSessionOf(*b) == a->session; }));
+        // In the host's session and done loading its experience.
+        ASSERT_TRUE(Run([&] {
+            return b->Idle() && MemberOf(*a, *a, *b) && ActiveSessionOf(*b) == a->session &&
+                   !b->Do([&] { return b->library->IsLoading(); });
+        }));
     }
 
     // Frames of every app until cond holds; before each, the app's event

@@ -12,7 +12,14 @@
 #include "experiences/ExperienceWorld.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/HandlerKey.h"
+#include "foundation/LocalString.h"
+#include "foundation/LocalizedStrings.h"
+#include "experiences/ExperienceLoader.h"
+#include "experiences/ExperiencePreparer.h"
+#include "experiences/Home.h"
+#include "experiences/SceneDefinition.h"
 #include "experiences/Session.h"
+#include "platform/engine/Time.h"
 #include "net/sessions/ExperienceCatalogue.h"
 #include "platform/engine/Runtime.h"
 #include "recording/OrbiqAutoLoader.h"
@@ -44,24 +51,23 @@ struct EventLog {
         std::string scenes;
         for (const char* name : {"Lounge", "Beach"})
             if (w.SceneOf(name).IsValid()) scenes += std::string(" ") + name;
-        seen.push_back(what + " [" + scenes + " ]" + (w.library->IsLoading ? " loading" : ""));
+        seen.push_back(what + " [" + scenes + " ]" + (w.library->IsLoading() ? " loading" : ""));
     }
 };
 
-TEST(ExperienceLibrary, TheAvailableExperiencesAreTheScenesWithTheirOwnExperienceRoot) {
+TEST(ExperienceLibrary, TheAvailableExperiencesAreTheRegistrysListAsTheSessionsSeeIt) {
     ExperienceWorld w;
-    EXPECT_EQ(ExperienceLibrary::AvailableExperiences(),
-              (std::vector<std::string>{"Beach", "Cave", "Hall", "Library", "Lounge"}));
-    EXPECT_FALSE(ExperienceLibrary::IsAvailable("Odd"));
-    EXPECT_FALSE(ExperienceLibrary::IsAvailable("Main"));
-    EXPECT_FALSE(ExperienceLibrary::IsAvailable(""));
-}
-
-TEST(ExperienceLibrary, TheAppsOwnStartExperienceIsAvailable) {
-    ZorvikTest::RuntimeHarness h;
-    const auto ids = ExperienceLibrary::AvailableExperiences();
-    EXPECT_NE(std::find(ids.begin(), ids.end(), "Library"), ids.end());
-    EXPECT_EQ(std::find(ids.begin(), ids.end(), "Main"), ids.end());
+    const std::vector<std::string> listed{"Library", "Arctic", "VuzIvorada360", "Lounge", "Beach", "Cave", "Hall"};
+    EXPECT_EQ(w.library->AvailableExperiences(), listed);
+    EXPECT_EQ(ExperienceCatalogue::AvailableExperiences(), listed);
+    EXPECT_FALSE(ExperienceCatalogue::IsAvailable("Odd")) << "a scene is not an experience the registry lists";
+    EXPECT_FALSE(ExperienceCatalogue::IsAvailable(""));
+    EXPECT_EQ(w.library->AvailableTheatreExperiences(), (std::vector<std::string>{"VuzIvorada360"}));
+    EXPECT_TRUE(w.library->GetFeatureSet("Arctic").notAR);
+    EXPECT_EQ(w.library->GetFeatureSet("Arctic").name, std::optional<std::string>("Arctic"));
+    // Listed without a record: listed all the same, with defaults.
+    EXPECT_FALSE(w.library->GetFeatureSet("Beach").canView2D);
+    EXPECT_EQ(w.library->GetFeatureSet("Beach").name, std::nullopt);
 }
 
 TEST(ExperienceLibrary, TheSessionsHearTheRegistryAndTheCastLoaderOnlyWhileTheyExist) {
@@ -112,10 +118,10 @@ TEST(ExperienceLibrary, ALoadSwitchesBetweenTheOldPlaceGoingAndTheNewOneAppearin
                                "PreLoad Beach [ Lounge ]",
                                "ResetWorld [ Lounge ] loading",
                                "Switchover [ ] loading",
-                               "PostLoad Beach after - [ Beach ] loading",  // the old root went with its scene
                                "postLoad [ Beach ] loading",
+                               "PostLoad Beach after - [ Beach ] loading",  // the old root went with its scene
                            }));
-    EXPECT_FALSE(w.library->IsLoading);
+    EXPECT_FALSE(w.library->IsLoading());
     EXPECT_EQ(w.library->currentExperienceID, "Beach");
     EXPECT_EQ(w.library->previousExperienceID, "Lounge");
     ASSERT_TRUE(w.library->currentExperience);
@@ -123,24 +129,42 @@ TEST(ExperienceLibrary, ALoadSwitchesBetweenTheOldPlaceGoingAndTheNewOneAppearin
     w.h.ExpectNoErrors();
 }
 
-TEST(ExperienceLibrary, RefusedRequestsChangeNothingAndNeverCallThePostLoadAction) {
+TEST(ExperienceLibrary, ARequestDuringALoadChangesNothingAndNeverCallsItsPostLoadAction) {
     ExperienceWorld w;
     EventLog events(w);
-    int postLoads = 0, failed = 0;
-    // Not in this build: refused before anything unloads.
-    EXPECT_FALSE(w.library->Load("Mars", std::nullopt, [&] { ++postLoads; }, false, false, [&] { ++failed; }));
-    EXPECT_EQ(failed, 1);
-    EXPECT_FALSE(w.library->IsLoading);
-    w.h.ExpectLogged("ExperienceLibrary - experience not available: Mars", Engine::LogType::Error);
-    // While a load runs.
+    int postLoads = 0;
     EXPECT_TRUE(w.library->Load("Beach"));
     EXPECT_FALSE(w.library->Load("Cave", std::nullopt, [&] { ++postLoads; }));
     w.h.ExpectLogged("ExperienceLibrary - load called while load active", Engine::LogType::Error);
+    w.h.StepFrames(100);
+    EXPECT_FALSE(w.library->Load("Cave", std::nullopt, [&] { ++postLoads; }));
     w.Settle();
     EXPECT_EQ(postLoads, 0);
     EXPECT_EQ(w.library->currentExperienceID, "Beach");
     EXPECT_EQ(events.seen.front(), "PreLoad Beach [ Lounge ]");
     EXPECT_EQ(w.h.LogCount("ExperienceLibrary.LoadInternal Cave"), 0);
+}
+
+TEST(ExperienceLibrary, AnUnknownIdAbortsToTheDefaultExperienceInANewLocalSession) {
+    ExperienceWorld w;
+    ExperienceLibrary::SetDefaultExperienceIDOverride("");
+    NetSession* before = NetSessions::LocalSession();
+    ASSERT_NE(before, nullptr);
+    const auto beforeID = before->info.m_sessionID;
+    int postLoads = 0;
+    EXPECT_TRUE(w.library->Load("Mars", std::nullopt, [&] { ++postLoads; }));
+    ASSERT_TRUE(w.h.RunUntil([&] {
+        return w.library->currentExperience && w.library->currentExperience->experienceID == "Library" &&
+               !w.library->IsLoading();
+    }, 2 * ExperienceWorld::kLoadFrames));
+    w.h.ExpectLogged("LoadScene failed to loadMars", Engine::LogType::Warning);
+    w.h.StepFrames(2);
+    EXPECT_EQ(postLoads, 0);
+    const auto shown = Notifications::ShownTexts();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), LocalString::Get(LocalizedStrings::Notifications_ExperienceLoadFailed).value_or("?")), 1);
+    NetSession* after = NetSessions::LocalSession();
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after->info.m_sessionID, beforeID) << "a new local session";
 }
 
 TEST(ExperienceLibrary, ATakenOverLoadWaitsForTheCastLoaderToAskWithForce) {
@@ -234,6 +258,106 @@ TEST(SceneSessionData, EachLoadReadsTheDataAgainAndAnnouncesIt) {
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(data->ReadString(Session::kHubName, value));
     EXPECT_EQ(value, "") << "no account in this world";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExperienceLoader, WithoutALocalAvatarTheFadeInComesAfterEightSecondsAnyway) {
+    ExperienceWorld w(false);
+    EXPECT_TRUE(w.library->Load("Beach"));
+    ASSERT_TRUE(w.h.RunUntil([&] { return w.h.LogContains("PLL: Send event"); }, ExperienceWorld::kLoadFrames));
+    const double posted = Engine::Time::unscaledTime();
+    ASSERT_TRUE(w.h.RunUntil(
+        [&] { return w.h.LogContains("Timed out waiting for avatar to exist - fade in anyway"); },
+        ExperienceWorld::kLoadFrames));
+    EXPECT_NEAR(Engine::Time::unscaledTime() - posted, 8.0, 0.2);
+    w.Settle();
+    EXPECT_FALSE(w.library->IsLoading());
+    w.h.ExpectLogged("ExperienceLoader.FadeInOnceAvatarExists - Fading in  ");
+}
+
+TEST(ExperienceLoader, SkipFadeFadesInWithoutWaitingForTheAvatar) {
+    ExperienceWorld w(false);
+    EXPECT_TRUE(w.library->Load("Beach", std::nullopt, {}, false, true));
+    w.Settle();
+    w.h.ExpectNotLogged("Timed out waiting for avatar to exist - fade in anyway");
+    EXPECT_EQ(w.library->currentExperienceID, "Beach");
+}
+
+// A member that is not the host and has no home file: the home counts as
+// prepared with the scene's own seats, and the load ends.
+TEST(ExperienceLoader, AMembersHomeWithoutAFileIsPreparedAndTheLoadEnds) {
+    ExperienceWorld w;
+    w.resources.Write("scenes/Den.json",
+                      R"({"name":"Den","objects":[{"name":"Den","components":[{"type":"Zorvik.Experience",)"
+                      R"("fields":{"experienceID":"Den"}}],"children":[{"name":"Home","components":[{"type":"Zorvik.Home"}]}]}]})");
+    auto remote = ZorvikTest::RemoteSession("Den");
+    w.binding->SwitchActiveSession(remote.get(), {});
+    ASSERT_TRUE(w.h.RunUntil([&] { return w.library->currentExperienceID == "Den" && !w.library->IsLoading(); },
+                             ExperienceWorld::kLoadFrames));
+    Home* home = w.library->currentExperience->gameObject()->GetComponentInChildren<Home>();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->state, Home::State::prepared);
+    w.h.ExpectLogged("PLL: Send event");
+    // And the next request is accepted.
+    EXPECT_TRUE(w.library->Load("Lounge"));
+}
+
+TEST(Home, AHomeFileRecoloursTheSkyAndMovesOnlyTheSeatsItHas) {
+    ExperienceWorld w;
+    ASSERT_TRUE(w.library->Load("Hall"));
+    w.Settle();
+    SceneDefinition* definition = SceneDefinition::Find();
+    ASSERT_NE(definition, nullptr);
+    ASSERT_EQ(definition->spawnPoints.size(), 2u);
+    const Engine::Vector3 second = definition->spawnPoints[1].centerOfSpawnPoint->position();
+    Home* home = nullptr;
+    w.h.Build([&] { home = Engine::GameObject::Create("Home")->AddComponent<Home>(); });
+    home->PrepareHome(R"({"sky":{"colour":"FF8000AA"},"seats":[{"location":"1.5,0,-2","direction":"0,90,0"}]})");
+    EXPECT_EQ(home->state, Home::State::prepared);
+    EXPECT_EQ(definition->spawnPoints[0].centerOfSpawnPoint->position(), Engine::Vector3(1.5f, 0, -2));
+    EXPECT_EQ(definition->spawnPoints[1].centerOfSpawnPoint->position(), second);
+    home->state = Home::State::unready;
+    home->PrepareHome(R"({"sky":{"colour":"FF"},"seats":[]})");
+    EXPECT_EQ(home->state, Home::State::prepared) << "a malformed home still counts as prepared";
+    EXPECT_TRUE(ZorvikTest::LoggedStarting(w.h, "Home preparation failed: ", Engine::LogType::Error));
+    home->StartPreparing();
+    w.h.ExpectLogged("Told to start preparing but state was prepared", Engine::LogType::Error);
+}
+
+}  // namespace
+
+namespace {
+
+// A preparer that never finishes.
+class NeverReady : public Zorvik::ExperiencePreparer {
+public:
+    void StartPreparing() override { ++started; }
+    bool HasPrepared() override { return false; }
+    int started = 0;
+};
+
+TEST(ExperienceLoader, APreparerThatNeverFinishesIsGivenUpOnWithAnErrorAndTheLoadEnds) {
+    ExperienceWorld w;
+    NeverReady* preparer = nullptr;
+    Engine::SceneManager::AddSceneLoaded([&](Engine::Scene s, Engine::LoadSceneMode) {
+        if (s.name() != "Beach") return;
+        for (Engine::GameObject* root : s.GetRootGameObjects())
+            if (root->GetComponent<Experience>()) preparer = root->AddComponent<NeverReady>();
+    });
+    ASSERT_TRUE(w.library->Load("Beach"));
+    ASSERT_TRUE(w.h.RunUntil([&] { return w.h.LogContains("PLL: PrepareExperience"); }, ExperienceWorld::kLoadFrames));
+    const double began = Engine::Time::realtimeSinceStartup();
+    ASSERT_TRUE(w.h.RunUntil([&] { return w.h.LogContains("PLL: Send event"); }, 3 * ExperienceWorld::kLoadFrames));
+    EXPECT_NEAR(Engine::Time::realtimeSinceStartup() - began, Zorvik::ExperienceLoader::PREPARER_TIMEOUT_S, 0.2);
+    ASSERT_NE(preparer, nullptr);
+    EXPECT_EQ(preparer->started, 1);
+    EXPECT_TRUE(ZorvikTest::LoggedStarting(w.h, "ExperienceLoader: preparer ", Engine::LogType::Error));
+    w.Settle();
+    EXPECT_FALSE(w.library->IsLoading());
+    EXPECT_TRUE(w.library->Load("Cave")) << "later requests are accepted again";
 }
 
 }  // namespace

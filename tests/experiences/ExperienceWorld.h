@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -33,6 +35,14 @@
 #include "ui/Notifications.h"
 
 namespace ZorvikTest {
+
+// A captured log line beginning with head.
+inline bool LoggedStarting(RuntimeHarness& h, std::string_view head,
+                           std::optional<Engine::LogType> type = std::nullopt) {
+    for (const auto& m : h.Messages(type))
+        if (m.rfind(head, 0) == 0) return true;
+    return false;
+}
 
 // A copy of the app's resources with the test scenes added.
 class ExperienceResources {
@@ -54,7 +64,9 @@ public:
               R"({"name":"SceneData","components":[{"type":"Zorvik.SceneDefinition","fields":{"defaultSpawnPoint":0,)"
               R"("spawnPoints":[{"centerOfSpawnPoint":{"ref":"/SceneData/Seat0"}},{"centerOfSpawnPoint":{"ref":"/SceneData/Seat1"}}]}}],)"
               R"("children":[{"name":"Seat0","transform":{"position":[0,0,2]}},{"name":"Seat1","transform":{"position":[2,0,0],"euler":[0,-90,0]}}]}]})");
-        // Names an experience root of another id: not the experience "Odd".
+        // The registry's list: the app's own experiences and the test scenes.
+        Write("ExperienceLibraryFixed.txt", "Library\nArctic\nVuzIvorada360\nLounge\nBeach\nCave\nHall\n");
+        // A scene whose root names another id.
         Write("scenes/Odd.json",
               R"({"name":"Odd","objects":[{"name":"Odd","components":[{"type":"Zorvik.Experience","fields":{"experienceID":"Lounge"}}]}]})");
     }
@@ -123,10 +135,12 @@ struct ExperienceWorld {
         h.ClearLog();
     }
 
-    // Steps until no load runs.
+    // Steps until no load runs (a load fades out for 1 s and in for the
+    // root's fade time, 2 s here, and waits up to 3 s for the features).
     void Settle() {
-        h.RunUntil([&] { return !library->IsLoading; }, 120);
+        h.RunUntil([&] { return !library->IsLoading(); }, kLoadFrames);
     }
+    static constexpr int kLoadFrames = 1200;
 
     Engine::Scene SceneOf(const std::string& name) { return Engine::SceneManager::GetSceneByName(name); }
 };

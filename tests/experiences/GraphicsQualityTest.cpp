@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "experiences/ExperienceLibrary.h"
+#include "experiences/ExperienceLoader.h"
 #include "experiences/GraphicsQuality.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/HandlerKey.h"
@@ -82,12 +83,12 @@ TEST(GraphicsQuality, SetWhileAnExperienceLoadsIsRefusedWithANotification) {
     Prefs p;
     ExperienceLibrary* library = nullptr;
     p.h.Build([&] { library = Engine::GameObject::Create("Library")->AddComponent<ExperienceLibrary>(); });
-    library->IsLoading = true;
+    Zorvik::ExperienceLoader::instance()->IsLoading = true;
     EXPECT_FALSE(GraphicsQuality::Set(false));
     EXPECT_EQ(GraphicsQuality::Get(), "SD");
     EXPECT_EQ(p.changes, 0);
     ASSERT_FALSE(Notifications::Shown().empty());
-    library->IsLoading = false;
+    Zorvik::ExperienceLoader::instance()->IsLoading = false;
     EXPECT_TRUE(GraphicsQuality::Set(false));
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "experiences/ExperienceLibrary.h"
+#include "experiences/ExperienceLoader.h"
 #include "platform/engine/GameObject.h"
 #include "support/RuntimeHarness.h"
 
@@ -70,8 +71,9 @@ TEST_F(OnboardingDirectorTest, TheFlowRunsWithFirstLoadAsTheNegationOfSkipAndEnd
 }
 
 TEST_F(OnboardingDirectorTest, ItWaitsWhileAnExperienceLoadsAndThePreferencesAreNotReady) {
-    auto* library = Engine::GameObject::Create("Library")->AddComponent<Zorvik::ExperienceLibrary>();
-    library->IsLoading = true;
+    // The registry brings its loader.
+    Engine::GameObject::Create("Library")->AddComponent<Zorvik::ExperienceLibrary>();
+    Zorvik::ExperienceLoader::instance()->IsLoading = true;
     int runs = 0;
     director->flow = [&](OnboardingDirector&) -> Engine::Coroutine {
         ++runs;
@@ -80,7 +82,7 @@ TEST_F(OnboardingDirectorTest, ItWaitsWhileAnExperienceLoadsAndThePreferencesAre
     auto ended = Start(false);
     h.StepFrames(5);
     EXPECT_EQ(runs, 0);
-    library->IsLoading = false;
+    Zorvik::ExperienceLoader::instance()->IsLoading = false;
     h.StepFrames(2);
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(*ended);

@@ -239,7 +239,7 @@ TEST(ProductInit, NewUserIsCheckedWelcomedAndTheDeepLinkFollowedLast) {
     EXPECT_EQ(Notifications::ShownTexts(), (std::vector<std::string>{"during the welcome",
                                                                      Text(Zorvik::LocalizedStrings::Notifications_ViewingDestination)}));
     // The deep link loads the experience itself.
-    ASSERT_TRUE(PumpUntil(h, [&] { return !scene.library->IsLoading; }, 600));
+    ASSERT_TRUE(PumpUntil(h, [&] { return !scene.library->IsLoading(); }, 600));
     EXPECT_EQ(scene.library->currentExperienceID, "Lounge");
     ASSERT_TRUE(scene.library->currentExperience);
     EXPECT_EQ(scene.library->currentExperience->experienceID, "Lounge");

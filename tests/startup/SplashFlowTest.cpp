@@ -72,10 +72,9 @@ TEST(SplashFlow, TheIdentIsHeardAndTheFirstExperiencesMixerPlacesTheListener) {
     ASSERT_TRUE(h.RunUntil([&] { return mixer->spatializerPositioned; }, 10));
     EXPECT_TRUE(Zorvik::AudioSystem::instance()->spatializer);
     EXPECT_EQ(Zorvik::AudioSystem::instance()->AudioState(), Zorvik::AudioLifeCycleStates::Default);
-    // The library has no scene centre: the listener goes to the mixer's root, said once.
-    EXPECT_EQ(h.LogCount("ZorvikMixer: the scene has no \"SceneData\" centre; the listener is placed at /Audio",
-                         Engine::LogType::Warning),
-              1);
+    // The library's scene data has its centre: the listener goes there.
+    h.ExpectNotLogged("ZorvikMixer: the scene has no \"SceneData\" centre; the listener is placed at /Audio",
+                      Engine::LogType::Warning);
     h.ExpectNotLogged(
         "ZorvikMixer: no sub-scene loader in this scene; its audio is ready once the audio system exists",
         Engine::LogType::Warning);
@@ -86,7 +85,10 @@ TEST(SplashFlow, TheIdentIsHeardAndTheFirstExperiencesMixerPlacesTheListener) {
 Zorvik::AnimatedSplash* SplashOnly(ZorvikTest::RuntimeHarness& h) {
     Zorvik::AnimatedSplash* splash = nullptr;
     h.LoadScene("Bare", [&](Engine::Scene scene) {
-        Engine::GameObject::CreateInScene("MultiSceneLite", scene)->AddComponent<Zorvik::MultiSceneLite>();
+        // As in the app's first scene: the splash runs before there is a registry.
+        Engine::GameObject::CreateInScene("MultiSceneLite", scene)
+            ->AddComponent<Zorvik::MultiSceneLite>()
+            ->SkipExperienceLibrary = true;
         splash = Engine::GameObject::CreateInScene("Splash", scene)->AddComponent<Zorvik::AnimatedSplash>();
     });
     return splash;

@@ -134,7 +134,7 @@ public:
             local->info.m_isAcceptingJoins = true;
             EXPECT_TRUE(layer->JoinSession(local, Zorvik::NetObjects::JoinMode::Normal));
             EXPECT_TRUE(library->Load("Lounge"));
-            EXPECT_TRUE(h.RunUntil([&] { return !library->IsLoading; }, 240));
+            EXPECT_TRUE(h.RunUntil([&] { return !library->IsLoading(); }, 240));
             session = local->info.m_sessionID->Bytes();
             return 0;
         });

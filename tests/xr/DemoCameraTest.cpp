@@ -229,9 +229,9 @@ TEST(DemoCamera, AMissingPointKeepsThePreviousPose) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExperienceWorld w;
+        if (c.loadExperience) LoadShow(w, "Show", c.present);
         // Nobody's avatar in the scene (the host's own goes; no frame runs for it to come back).
         Engine::Object::DestroyImmediate(NetBehaviourAvatar::localInstance()->gameObject());
-        if (c.loadExperience) LoadShow(w, "Show", c.present);
         CameraRig rig(w.h);
         if (!c.loadExperience) w.library->currentExperience = nullptr;
         rig.camera->SetManualSpectatePosition(3);  // a pose to keep

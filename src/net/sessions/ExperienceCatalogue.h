@@ -3,9 +3,9 @@
 // installs one while it exists and removes it when it goes; with none
 // installed there is no registry: nothing loads.
 //
-// What the build offers (its experience scenes) and the start experience
-// (the default id and its override) are kept here: the sessions choose and
-// check them, with or without a registry, and the registry loads them.
+// The start experience (the default id and its override) is kept here: the
+// sessions choose it, with or without a registry, and the registry loads it.
+// What the user can enter is the registry's table: none without a registry.
 
 #include <functional>
 #include <memory>
@@ -54,6 +54,8 @@ public:
                       std::function<void()> failedValidation) = 0;
     // A request that leaves the session info alone; true when accepted.
     virtual bool ValidateAndLoad(const std::string& experienceID) = 0;
+    // The ids of every available experience, in the registry's table order.
+    virtual std::vector<std::string> Available() const = 0;
 
     // Per-runtime: the installed catalogue and the start experience override.
     struct State {
@@ -68,9 +70,7 @@ public:
     // Null removes it.
     static void Install(std::shared_ptr<ExperienceCatalogue> catalogue) { StateOf().installed = std::move(catalogue); }
 
-    // A new list of the ids of the experiences this build has (sorted): an
-    // experience is available when the build has its scene, the scene
-    // resource "scenes/<id>.json" with an experience root of that id.
+    // The installed registry's available ids (none without one).
     static std::vector<std::string> AvailableExperiences();
     static bool IsAvailable(const std::string& experienceID);
 

@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/FlareLayer.h"
 #include "platform/render/LODGroup.h"
+#include "platform/render/LightProbeGroup.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -19,6 +20,7 @@
     X(Engine::Camera)               \
     X(Engine::FlareLayer)           \
     X(Engine::LODGroup)             \
+    X(Engine::LightProbeGroup)      \
     X(Engine::MeshFilter)           \
     X(Engine::MeshRenderer)         \
     X(Engine::SkinnedMeshRenderer)  \

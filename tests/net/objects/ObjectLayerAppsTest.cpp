@@ -76,7 +76,7 @@ protected:
             EXPECT_TRUE(a->library->Load("Hall"));
             return 0;
         });
-        ASSERT_TRUE(Run([&] { return a->Do([&] { return !a->library->IsLoading; }); }));
+        ASSERT_TRUE(Run([&] { return a->Do([&] { return !a->library->IsLoading(); }); }));
         for (SessionApp* m : {b, c})
             m->Do([&] {
                 NetClientWatcher::WatchClient(SessionApp::Id(*a));

@@ -481,7 +481,7 @@ TEST_F(CoordinatedLaunchRelayTest, ClientsStartedWithOneLaunchIdMeetInOneSession
     EXPECT_FALSE(prompted);
     EXPECT_TRUE(Run([&] {
         return b->Do([&] {
-            return !b->library->IsLoading && NetObjects::ActiveSession() &&
+            return !b->library->IsLoading() && NetObjects::ActiveSession() &&
                    NetObjects::ActiveSession()->info.m_sessionID == SessionApp::Session(*a);
         });
     }));

@@ -161,7 +161,7 @@ TEST(ExperienceSessionSwitch, JoiningLoadsTheHostsExperienceAndAttachesAtTheSwit
     });
     int postLoads = 0;
     EXPECT_EQ(w.binding->SwitchActiveSession(remote.get(), [&] { ++postLoads; }), Result::Success);
-    EXPECT_TRUE(w.library->IsLoading);
+    EXPECT_TRUE(w.library->IsLoading());
     w.Settle();
     EXPECT_TRUE(checked);
     EXPECT_EQ(postLoads, 1);
@@ -176,7 +176,9 @@ TEST(ExperienceSessionSwitch, JoiningLoadsTheHostsExperienceAndAttachesAtTheSwit
     EXPECT_FALSE(w.binding->nextSessionID);
     w.h.ExpectLoggedInOrder({"ExperienceSession loading experience Beach on join", "NetObject LeaveSession",
                              "NetObject JoinSession", "Do spawn player"});
-    w.h.ExpectNoErrors();
+    // No avatar comes from this stand-in host: the loader fades in anyway.
+    EXPECT_EQ(w.h.Messages(Engine::LogType::Error),
+              std::vector<std::string>{"Timed out waiting for avatar to exist - fade in anyway"});
 }
 
 TEST(ExperienceSessionSwitch, TheHostSpawnedAvatarTakesItsSeatOnceThePlaceHasLoaded) {
@@ -209,7 +211,7 @@ TEST(ExperienceSessionSwitch, AHostInCustomisationCannotBeJoined) {
     bool failed = false;
     EXPECT_EQ(w.binding->SwitchActiveSession(remote.get(), {}, {}, [&] { failed = true; }),
               Result::HostWentToCustomisation);
-    EXPECT_FALSE(w.library->IsLoading);
+    EXPECT_FALSE(w.library->IsLoading());
     EXPECT_FALSE(w.binding->nextSessionID);
     w.h.StepFrames(5);
     EXPECT_EQ(w.layer->Session(), NetSessions::LocalSession());
@@ -244,17 +246,20 @@ TEST(ExperienceSessionSwitch, AFailedAttachFallsBackToANewLocalSession) {
     EXPECT_TRUE(w.h.RunUntil([] { return NetBehaviourAvatar::localInstance() != nullptr; }, 60));
 }
 
-TEST(ExperienceSessionSwitch, ARefusedLoadLeavesNoSwitchWaitingForALaterLoad) {
+TEST(ExperienceSessionSwitch, AHostInAPlaceThisBuildLacksAbortsTheJoinIntoANewLocalSession) {
     ExperienceWorld w;
+    NetSession* oldLocal = NetSessions::LocalSession();
     auto remote = RemoteSession("Mars");  // not in this build
-    bool failed = false;
-    w.binding->SwitchActiveSession(remote.get(), {}, {}, [&] { failed = true; });
-    EXPECT_TRUE(failed);
-    EXPECT_FALSE(w.binding->nextSessionID);
-    // A later, unrelated load must not carry the user into that session.
-    w.library->Load("Cave");
-    w.Settle();
+    w.binding->SwitchActiveSession(remote.get(), {});
+    ASSERT_TRUE(w.h.RunUntil([&] {
+        return w.library->currentExperience && w.library->currentExperience->experienceID == "Lounge" &&
+               !w.library->IsLoading() && w.h.LogContains("LoadScene failed to loadMars");
+    }, 3 * ExperienceWorld::kLoadFrames));
     EXPECT_EQ(w.layer->Session(), NetSessions::LocalSession());
+    EXPECT_NE(w.layer->Session(), remote.get());
+    EXPECT_NE(w.layer->Session(), oldLocal);
+    EXPECT_FALSE(w.binding->nextSessionID);
+    EXPECT_EQ(w.h.LogCount("ExperienceLibrary.LoadInternal Mars"), 1);
 }
 
 TEST(ExperienceSessionSwitch, AMembersLocalSessionRefusesJoinsAndQuittingEndsInANewOneThatTakesThem) {
@@ -280,13 +285,15 @@ TEST(ExperienceSessionSwitch, AMembersLocalSessionRefusesJoinsAndQuittingEndsInA
     EXPECT_FALSE(oldLocal->info.m_isAcceptingJoins);
 }
 
-TEST(ExperienceSessionSwitch, AQuitThatCannotLoadKeepsTheLocalSessionOpen) {
+TEST(ExperienceSessionSwitch, ADefaultExperienceThatCannotLoadEndsItsLoadWithoutAskingAgain) {
     ExperienceWorld w;
     ExperienceLibrary::SetDefaultExperienceIDOverride("Mars");
-    NetSession* local = NetSessions::LocalSession();
-    EXPECT_FALSE(LeaveSession::QuitRemoteSession({}));
-    EXPECT_TRUE(local->info.m_isAcceptingJoins);
-    EXPECT_FALSE(w.binding->nextSessionID);
+    EXPECT_TRUE(LeaveSession::QuitRemoteSession({}));
+    ASSERT_TRUE(w.h.RunUntil([&] { return w.h.LogContains("ExperienceLoader: the default experience Mars failed to load"); },
+                             ExperienceWorld::kLoadFrames));
+    w.h.StepFrames(60);
+    EXPECT_FALSE(w.library->IsLoading());
+    EXPECT_EQ(w.h.LogCount("ExperienceLibrary.LoadInternal Mars"), 1);
 }
 
 TEST(ExperienceSessionSwitch, ASwitchoverWithoutAnActiveSessionIsLoggedAndIgnored) {
@@ -314,11 +321,11 @@ TEST(ExperienceSessionFollow, AMemberFollowsTheHostInTheFirstFrameWithoutALoad) 
     // The host moves while a load of ours runs: nothing until it has ended.
     w.library->Load("Lounge");
     w.remote->info.extra.experienceID = std::string("Cave");
-    w.h.RunUntil([&] { return !w.library->IsLoading; }, 120);
+    w.h.RunUntil([&] { return !w.library->IsLoading(); }, ExperienceWorld::kLoadFrames);
     EXPECT_EQ(w.library->currentExperienceID, "Lounge");
     EXPECT_EQ(w.h.LogCount("ExperienceLibrary.LoadInternal Cave"), 0);
     w.h.StepFrames(1);
-    EXPECT_TRUE(w.library->IsLoading);
+    EXPECT_TRUE(w.library->IsLoading());
     EXPECT_EQ(w.h.LogCount("ExperienceLibrary.LoadInternal Cave"), 1);
     w.Settle();
     w.h.StepFrames(10);
@@ -348,28 +355,26 @@ TEST(ExperienceSessionFollow, AHostInCustomisationSendsTheMemberToANewLocalSessi
 TEST(ExperienceSessionFollow, AHostInAPlaceThisBuildLacksIsLeftOnceNotRetriedEveryFrame) {
     Member w;
     w.remote->info.extra.experienceID = std::string("Mars");
-    w.h.StepFrames(1);
-    w.Settle();
+    ASSERT_TRUE(w.h.RunUntil([&] {
+        return w.h.LogContains("LoadScene failed to loadMars") && !w.library->IsLoading() &&
+               w.library->currentExperience && w.library->currentExperience->experienceID == "Lounge";
+    }, 3 * ExperienceWorld::kLoadFrames));
     w.h.StepFrames(30);
-    EXPECT_EQ(w.h.LogCount("ExperienceLibrary - experience not available: Mars"), 1);
+    EXPECT_EQ(w.h.LogCount("ExperienceLibrary.LoadInternal Mars"), 1);
     EXPECT_EQ(w.layer->Session(), NetSessions::LocalSession());
 }
 
-TEST(ExperienceSessionFollow, WhenNeitherTheHostsPlaceNorHomeCanLoadTheMemberStaysAndStopsAsking) {
+TEST(ExperienceSessionFollow, WhenNeitherTheHostsPlaceNorHomeCanLoadTheMemberStopsAsking) {
     Member w;
     ExperienceLibrary::SetDefaultExperienceIDOverride("Nowhere");
-    NetSession* local = NetSessions::LocalSession();
     w.remote->info.extra.experienceID = std::string("Mars");
-    w.h.StepFrames(30);
-    EXPECT_EQ(w.h.LogCount("ExperienceLibrary - experience not available: Mars"), 1);
-    EXPECT_EQ(w.h.LogCount("ExperienceLibrary - experience not available: Nowhere"), 1);
-    EXPECT_EQ(w.layer->Session(), w.remote.get());
-    EXPECT_FALSE(local->info.m_isAcceptingJoins) << "still a member of the host's session";
-    // A new place of the host is tried again.
-    w.remote->info.extra.experienceID = std::string("Cave");
-    w.h.StepFrames(1);
-    w.Settle();
-    EXPECT_EQ(w.library->currentExperienceID, "Cave");
+    ASSERT_TRUE(w.h.RunUntil([&] { return w.h.LogContains("ExperienceLoader: the default experience Nowhere failed to load"); },
+                             3 * ExperienceWorld::kLoadFrames));
+    w.h.StepFrames(60);
+    EXPECT_EQ(w.h.LogCount("ExperienceLibrary.LoadInternal Mars"), 1);
+    EXPECT_EQ(w.h.LogCount("ExperienceLibrary.LoadInternal Nowhere"), 1);
+    EXPECT_FALSE(w.library->IsLoading());
+    EXPECT_NE(w.layer->Session(), w.remote.get()) << "the abort ends the follow";
 }
 
 TEST(ExperienceSessionFollow, WithTheOverrideClientsStayWhileTheHostMoves) {
@@ -377,12 +382,12 @@ TEST(ExperienceSessionFollow, WithTheOverrideClientsStayWhileTheHostMoves) {
     ExperienceSession::SetOverride(true);
     w.remote->info.extra.experienceID = std::string("Cave");
     w.h.StepFrames(30);
-    EXPECT_FALSE(w.library->IsLoading);
+    EXPECT_FALSE(w.library->IsLoading());
     EXPECT_EQ(w.library->currentExperienceID, "Beach");
     // A switch asked meanwhile starts no load but waits for the next one.
     auto other = RemoteSession("Lounge", true, "Other");
     w.binding->SwitchActiveSession(other.get(), {});
-    EXPECT_FALSE(w.library->IsLoading);
+    EXPECT_FALSE(w.library->IsLoading());
     EXPECT_TRUE(w.binding->nextSessionID);
     ExperienceSession::SetOverride(false);
     w.library->Load("Lounge");

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "experiences/ExperienceLibrary.h"
 #include "experiences/ExperienceWorld.h"
 #include "foundation/LocalString.h"
 #include "menus/SystemMenu.h"
@@ -56,6 +57,8 @@ public:
         object->AddComponent<NetSessions>();
         object->AddComponent<SessionConnector>();
         friends = object->AddComponent<Friends>();
+        // The registry answers which experiences the joiner can enter.
+        Engine::GameObject::Create("ExperienceLibrary")->AddComponent<ExperienceLibrary>();
         h.StepFrames(1);
     }
 

@@ -89,7 +89,7 @@ TEST_F(JoinEndToEndTest, AllowedJoinerBecomesAMemberWithASeatInTheGroupStreamAnd
     };
     EXPECT_TRUE(Run([&] { return inStream(*a) && inStream(*b); }));
     EXPECT_TRUE(Run([&] {
-        return b->Do([&] { return !b->library->IsLoading && NetObjects::ActiveSession() &&
+        return b->Do([&] { return !b->library->IsLoading() && NetObjects::ActiveSession() &&
                                   NetObjects::ActiveSession()->info.m_sessionID == SessionApp::Session(*a); });
     }));
     EXPECT_EQ(a->Do([] { return ExperienceLibrary::instance()->currentExperienceID; }), "Lounge");
@@ -307,6 +307,12 @@ TEST_F(JoinEndToEndTest, AnAcceptFromAHostInCustomisationEndsWithTheFailureSound
     b->Resources().Write("scenes/Customisation.json",
                          R"({"name":"Customisation","objects":[{"name":"Customisation","components":[)"
                          R"({"type":"Zorvik.Experience","fields":{"experienceID":"Customisation"}}]}]})");
+    // Listed with the registry, so that only the customisation rule refuses it.
+    b->Resources().Write("ExperienceLibraryFixed.txt", "Library\nLounge\nBeach\nCave\nHall\nCustomisation\n");
+    b->Do([&] {
+        b->library->LoadAllExperiences();
+        return 0;
+    });
     a->Do([] {
         NetSessions::LocalSession()->info.extra.experienceID = std::string(ExperienceSession::kCustomisationID);
         NetSessions::LocalSession()->SendAnnounce();

@@ -61,7 +61,7 @@ TEST_F(RecordingNoticesTest, AMemberSeesTheCountdownAndTheEndOfTheHostsRecording
     ASSERT_NO_FATAL_FAILURE(Answer(a, 1));
     ASSERT_TRUE(Run([&] {
         return b.Idle() && b.Do([&] {
-            return !b.library->IsLoading && NetObjects::ActiveSession() &&
+            return !b.library->IsLoading() && NetObjects::ActiveSession() &&
                    NetObjects::ActiveSession()->info.m_sessionID == SessionApp::Session(a);
         });
     }));

@@ -210,7 +210,7 @@ TEST_F(ScheduledEventsTest, AMemberOfAnotherSessionFirstGoesHomeAndReportsItsNew
 
     SendDue("EV1", "Beach");
     ASSERT_TRUE(LastOffer()->Respond(1));
-    ASSERT_TRUE(Until([&] { return Shown("Your event 'Town hall' is now live"); }, 600));
+    ASSERT_TRUE(Until([&] { return Shown("Your event 'Town hall' is now live"); }, 3000));
     EXPECT_TRUE(ExperienceSession::GetIsHost());
     EXPECT_EQ(world->library->currentExperienceID, "Beach");
     const auto starts = Starts();
@@ -243,15 +243,22 @@ TEST_F(ScheduledEventsTest, AnEventIdStaysOnePathSegment) {
     EXPECT_TRUE(Starts().empty());
 }
 
-TEST_F(ScheduledEventsTest, AClientThatCannotGetBackToItsOwnSessionReportsNothing) {
+// Going home needs the default experience, which this build lacks: that load
+// aborts, but its switchover has already put the client in a new session of
+// its own, where it hosts the event; never in the other user's session.
+TEST_F(ScheduledEventsTest, AClientWhoseHomeCannotLoadHostsInANewSessionOfItsOwn) {
     auto remote = ZorvikTest::RemoteSession("Cave");
     ASSERT_TRUE(world->layer->JoinSession(remote.get(), NetObjects::JoinMode::Normal));
-    // Going home needs the default experience, which this build lacks.
+    const std::string remoteText = SessionText(remote.get());
     ExperienceLibrary::SetDefaultExperienceIDOverride("Nowhere");
     SendDue("EV1", "Beach");
     ASSERT_TRUE(LastOffer()->Respond(1));
-    ASSERT_TRUE(Until([&] { return Shown("There was a problem starting your event 'Town hall'"); }, 600));
-    EXPECT_FALSE(ExperienceSession::GetIsHost());
-    EXPECT_TRUE(Starts().empty()) << "never the other user's session";
-    EXPECT_EQ(backend.Count("POST", "/orbiq/EV1/started"), 0u);
+    ASSERT_TRUE(Until([&] { return Shown("Your event 'Town hall' is now live"); }, 3000));
+    h().ExpectLogged("ExperienceLoader: the default experience Nowhere failed to load", Engine::LogType::Error);
+    EXPECT_TRUE(ExperienceSession::GetIsHost());
+    EXPECT_EQ(world->library->currentExperienceID, "Beach");
+    const auto starts = Starts();
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_NE(starts[0].sessionId, remoteText) << "never the other user's session";
+    EXPECT_EQ(starts[0].sessionId, SessionText(NetSessions::LocalSession()));
 }

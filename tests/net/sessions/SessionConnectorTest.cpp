@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "experiences/ExperienceLibrary.h"
 #include "experiences/ExperienceWorld.h"
 #include "foundation/LocalString.h"
 #include "menus/SystemMenu.h"
@@ -53,6 +54,8 @@ protected:
         ZorvikTest::AddSystemMenuSounds();
         Engine::GameObject::Create("NetSessions")->AddComponent<NetSessions>();
         Engine::GameObject::Create("SessionConnector")->AddComponent<SessionConnector>();
+        // The registry answers which experiences the joiner can enter.
+        Engine::GameObject::Create("ExperienceLibrary")->AddComponent<ExperienceLibrary>();
         h.StepFrames(1);
     }
 

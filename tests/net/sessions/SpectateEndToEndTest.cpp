@@ -20,6 +20,7 @@
 #include "foundation/BaseComponent.h"
 #include "foundation/LocalString.h"
 #include "menus/SystemMenu.h"
+#include "experiences/ExperienceLibrary.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetClientWatcher.h"
@@ -229,6 +230,10 @@ TEST_F(SpectateEndToEndTest, AnAcceptFromAHostInCustomisationPlaysOnlyTheFailure
         std::ofstream(Engine::Runtime::Get().Options().resourcesPath / "scenes" / "Customisation.json")
             << R"({"name":"Customisation","objects":[{"name":"Customisation","components":[)"
                R"({"type":"Zorvik.Experience","fields":{"experienceID":"Customisation"}}]}]})";
+        // Listed with the registry, so that only the customisation rule refuses it.
+        std::ofstream(Engine::Runtime::Get().Options().resourcesPath / "ExperienceLibraryFixed.txt")
+            << "Library\nLounge\nBeach\nCave\nHall\nCustomisation\n";
+        ExperienceLibrary::instance()->LoadAllExperiences();
         return 0;
     });
     host->Do([] {

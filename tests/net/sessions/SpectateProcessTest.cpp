@@ -15,6 +15,7 @@
 
 #include "backend/Analytics.h"
 #include "backend/IAnalyticsProvider.h"
+#include "experiences/ExperienceLibrary.h"
 #include "experiences/ExperienceWorld.h"
 #include "foundation/LocalString.h"
 #include "menus/SystemMenu.h"
@@ -58,6 +59,8 @@ protected:
         ZorvikTest::AddSystemMenuSounds();
         Engine::GameObject::Create("NetSessions")->AddComponent<NetSessions>();
         Engine::GameObject::Create("SessionConnector")->AddComponent<SessionConnector>();
+        // The registry answers which experiences the joiner can enter.
+        Engine::GameObject::Create("ExperienceLibrary")->AddComponent<ExperienceLibrary>();
         h.StepFrames(1);
     }
 

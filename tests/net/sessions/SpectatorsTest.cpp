@@ -416,7 +416,7 @@ TEST_F(SpectatorsTest, ASpectatorThatIsStillLoadingStaysAndSaysSo) {
     watched->info.m_payload["Spectate"] = NetValue(Open);
     ASSERT_TRUE(w.layer->JoinSession(watched.get(), NetObjects::JoinMode::Spectator));
     ASSERT_TRUE(w.library->Load("Beach"));
-    ASSERT_TRUE(w.library->IsLoading);
+    ASSERT_TRUE(w.library->IsLoading());
     NetSession::Info record = watched->info;
     record.m_payload["Spectate"] = NetValue(std::int32_t{Modes::NoSpectate});
     watched->ReceiveAnnounce(record, false);
