@@ -1,30 +1,16 @@
 #include "experiences/HostSceneBehaviour.h"
 
-#include <typeindex>
-
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/ui/Text.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::HostMaterial, "Zorvik.HostMaterial",
                           Engine::Field("reference", &Zorvik::HostMaterial::reference));
 ZORVIK_REGISTER_COMPONENT(Zorvik::HostText, "Zorvik.HostText", Engine::Field("reference", &Zorvik::HostText::reference));
 
 namespace Zorvik {
-
-namespace {
-
-constexpr const char* kUiTextType = "Engine.Text";
-
-const Engine::ComponentField* TextField(const Engine::ComponentType* type) {
-    if (!type) return nullptr;
-    for (const auto& f : type->fields)
-        if (f.name == "text") return &f;
-    return nullptr;
-}
-
-}  // namespace
 
 void HostSceneBehaviour::OnSessionDataChanged(const void*, SessionDataChanged& e) {
     if (e.session) SetFromSession(*e.session);
@@ -41,22 +27,13 @@ void HostMaterial::SetFromSession(const Session& session) {
 
 void HostText::Awake() {
     textMesh = gameObject()->GetComponent<Engine::TextMesh>();
-    if (const auto* type = Engine::ComponentRegistry::Find(kUiTextType))
-        for (Engine::Component* c : gameObject()->GetComponents<Engine::Component>())
-            if (std::type_index(typeid(*c)) == type->type) {
-                text = c;
-                break;
-            }
+    text = gameObject()->GetComponent<Engine::Text>();
 }
 
 void HostText::SetFromSession(const Session& session) {
     std::string value;
     if (!session.ReadString(reference, value)) return;
-    if (Engine::Component* ui = text.get())
-        if (const auto* field = TextField(Engine::ComponentRegistry::Find(kUiTextType))) {
-            Engine::FieldReadContext ctx;
-            field->read(*ui, nlohmann::json(value), ctx);
-        }
+    if (Engine::Text* ui = text.get()) ui->text = value;
     if (Engine::TextMesh* mesh = textMesh.get()) mesh->text = value;
 }
 

@@ -12,7 +12,7 @@
 #include "platform/engine/Ref.h"
 
 namespace Engine {
-class Component;
+class Text;
 class MeshRenderer;
 class TextMesh;
 }  // namespace Engine
@@ -37,9 +37,8 @@ public:
 
 class HostText : public HostSceneBehaviour {
 public:
-    // The UI text (a higher area's component, found by its registered name)
-    // and the 3D text of the object; either may be absent.
-    Engine::Ref<Engine::Component> text;
+    // The UI text and the 3D text of the object; either may be absent.
+    Engine::Ref<Engine::Text> text;
     Engine::Ref<Engine::TextMesh> textMesh;
 
     void Awake() override;

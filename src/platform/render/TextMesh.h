@@ -6,10 +6,9 @@
 
 #include "platform/engine/Component.h"
 #include "platform/math/Color.h"
+#include "platform/render/TextAnchor.h"
 
 namespace Engine {
-
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
 class TextMesh : public Component {
 public:

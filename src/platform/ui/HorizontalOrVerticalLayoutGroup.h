@@ -22,7 +22,7 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/ui/RectOffset.h"
-#include "platform/ui/TextAnchor.h"
+#include "platform/render/TextAnchor.h"
 
 namespace Engine {
 

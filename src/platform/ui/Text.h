@@ -19,7 +19,7 @@
 #include "platform/ui/FontDescription.h"
 #include "platform/ui/FontStyles.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/TextAnchor.h"
+#include "platform/render/TextAnchor.h"
 #include "platform/ui/TextInfo.h"
 #include "platform/ui/TextLayoutCache.h"
 
