@@ -1,40 +1,18 @@
 #pragma once
-// A resonant low-pass filter on its object's source (see AudioFilter.h):
-// cutoffFrequency 10..22000 Hz (default 5000) and lowpassResonanceQ 1..10
-// (default 1), the gain at the cutoff; values outside are clamped. On and off
-// with the component's enabled flag. Scene data names it
+// A resonant low-pass filter (see ResonantFilter.h). Scene data names it
 // "Engine.AudioLowPassFilter", with "cutoffFrequency" and
 // "lowpassResonanceQ".
 
-#include "platform/audio/AudioFilter.h"
-#include "platform/audio/Biquad.h"
+#include "platform/audio/ResonantFilter.h"
 
 namespace Engine {
 
-class AudioLowPassFilter : public AudioFilter {
+class AudioLowPassFilter : public ResonantFilter {
 public:
-    static constexpr float kMinCutoff_Hz = 10.0f;
-    static constexpr float kMaxCutoff_Hz = 22000.0f;
-    static constexpr float kMinQ = 1.0f;
-    static constexpr float kMaxQ = 10.0f;
+    AudioLowPassFilter() : ResonantFilter(Biquad::Kind::LowPass) {}
 
-    float cutoffFrequency() const noexcept { return m_cutoff; }
-    void SetCutoffFrequency(float hz);
-    float lowpassResonanceQ() const noexcept { return m_q; }
-    void SetLowpassResonanceQ(float q);
-
-    void Process(float* interleavedStereo, int frames, int sampleRate) override;
-    void Reset() override { m_section.Reset(); }
-    void Awake() override;
-
-    // Scene data, applied when it wakes (the setters keep them in step).
-    float cutoffField = 5000.0f;
-    float qField = 1.0f;
-
-private:
-    float m_cutoff = 5000.0f;
-    float m_q = 1.0f;
-    Biquad m_section{Biquad::Kind::LowPass};
+    float lowpassResonanceQ() const noexcept { return resonanceQ(); }
+    void SetLowpassResonanceQ(float q) { SetResonanceQ(q); }
 };
 
 }  // namespace Engine

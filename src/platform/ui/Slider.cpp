@@ -143,17 +143,8 @@ void Slider::OnInitializePotentialDrag(PointerEventData& eventData) { eventData.
 void Slider::OnMove(AxisEventData& eventData) {
     if (!isActiveAndEnabled() || !IsInteractable()) return;
     const float step = m_WholeNumbers ? 1.0f : (m_MaxValue - m_MinValue) * 0.1f;
-    const bool h = horizontal();
-    float sign = 0.0f;
-    switch (eventData.moveDir) {
-        case MoveDirection::Left: sign = h ? -1.0f : 0.0f; break;
-        case MoveDirection::Right: sign = h ? 1.0f : 0.0f; break;
-        case MoveDirection::Up: sign = h ? 0.0f : 1.0f; break;
-        case MoveDirection::Down: sign = h ? 0.0f : -1.0f; break;
-        case MoveDirection::None: break;
-    }
+    const float sign = MoveStepSign(eventData.moveDir, m_Direction);
     if (sign == 0.0f) return;
-    if (reverse()) sign = -sign;
     SetValue(value() + sign * step);
     eventData.Use();
 }

@@ -14,6 +14,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/ui/EngineEvent.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/SlideDirection.h"
 
 namespace Engine {
 
@@ -23,7 +24,7 @@ class Slider : public Selectable,
                public IDragHandler,
                public IInitializePotentialDragHandler {
 public:
-    enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
+    using Direction = SlideDirection;
 
     Slider() = default;
     ~Slider() override;
@@ -66,8 +67,8 @@ public:
 private:
     void Set(float input, bool sendCallback);
     float ClampValue(float input) const;
-    bool horizontal() const { return m_Direction == Direction::LeftToRight || m_Direction == Direction::RightToLeft; }
-    bool reverse() const { return m_Direction == Direction::RightToLeft || m_Direction == Direction::TopToBottom; }
+    bool horizontal() const { return IsHorizontal(m_Direction); }
+    bool reverse() const { return IsReversed(m_Direction); }
     void UpdateDrag(const PointerEventData& eventData, const Camera* cam);
     RectTransform* clickRect() const;
 
