@@ -31,7 +31,7 @@
 #include "storage/SQLiteQuery.h"
 #include "support/RuntimeHarness.h"
 #include "ui/DialogBox.h"
-#include "ui/NodeUI.h"
+#include "ui/bubbles/NodeUI.h"
 #include "ui/Notifications.h"
 
 namespace {

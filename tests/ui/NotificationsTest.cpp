@@ -22,7 +22,7 @@
 #include "support/RuntimeHarness.h"
 #include "ui/DialogBox.h"
 #include "ui/InteractionController.h"
-#include "ui/NodeUI.h"
+#include "ui/bubbles/NodeUI.h"
 #include "ui/Notifications.h"
 #include "ui/VRBox.h"
 

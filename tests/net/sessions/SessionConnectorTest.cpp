@@ -25,7 +25,7 @@
 #include "support/RuntimeHarness.h"
 #include "support/SessionRecords.h"
 #include "ui/DialogBox.h"
-#include "ui/NodeUI.h"
+#include "ui/bubbles/NodeUI.h"
 #include "ui/Notifications.h"
 #include "voice/DetectHeadphones.h"
 
