@@ -111,7 +111,7 @@ void BubbleLabel::SetText(const std::string* text) {
         label->SetEnabled(false);
         return;
     }
-    label->SetText(*text);
+    label->text = *text;
     label->SetEnabled(true);
 }
 

@@ -149,7 +149,7 @@ void BubbleNode2::SetTitleFontScale(float fontScale) {
 // ---- label ----
 
 void BubbleNode2::EmptyPlaceholderLabel() {
-    if (m_label && m_label->text() == kLabelPlaceholder) m_label->SetText("");
+    if (m_label && m_label->text == kLabelPlaceholder) m_label->SetText("");
 }
 
 void BubbleNode2::SetLabelText(const std::string& text, bool usesSpeech) {
@@ -173,11 +173,11 @@ void BubbleNode2::RemoveLabelText() {
     removedLabel = true;
 }
 
-std::string BubbleNode2::GetLabelText() const { return m_label ? m_label->text() : std::string(); }
+std::string BubbleNode2::GetLabelText() const { return m_label ? m_label->text : std::string(); }
 
 void BubbleNode2::SetLabelAlpha(float alpha) {
     if (removedLabel || !m_label) return;
-    const float effective = m_label->text().empty() ? 0.0f : (labelAlwaysVisible ? 1.0f : alpha);
+    const float effective = m_label->text.empty() ? 0.0f : (labelAlwaysVisible ? 1.0f : alpha);
     const bool shown = effective > 0;
     Show(m_label.get(), shown);
     Show(labelBG.get(), shown);
