@@ -3,9 +3,13 @@
 // looks at. Switching it off (enabled false) stops gaze selection.
 
 #include "foundation/Singleton.h"
+#include "platform/ui/BaseInputModule.h"
 
 namespace Zorvik {
 
-class GazeInputModule : public Singleton<GazeInputModule> {};
+class GazeInputModule : public Singleton<GazeInputModule>, public Engine::BaseInputModule {
+public:
+    void Process() override {}
+};
 
 }  // namespace Zorvik

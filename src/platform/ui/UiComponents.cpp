@@ -5,12 +5,15 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/TestInputModule.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 
 // Each type is registered by the macro in its own .cpp.
@@ -24,7 +27,10 @@
     X(Engine::LayoutElement)    \
     X(Engine::HorizontalLayoutGroup) \
     X(Engine::VerticalLayoutGroup) \
-    X(Engine::ContentSizeFitter)
+    X(Engine::ContentSizeFitter)    \
+    X(Engine::EventSystem)          \
+    X(Engine::GraphicRaycaster)     \
+    X(Engine::TestInputModule)
 
 ZORVIK_UI_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 

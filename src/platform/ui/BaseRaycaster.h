@@ -1,0 +1,40 @@
+#pragma once
+// Something pointer casts go through (a canvas's GraphicRaycaster). Enabled
+// raycasters of a runtime are the ones EventSystem::RaycastAll asks, in the
+// order they were enabled.
+
+#include <climits>
+#include <vector>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/ui/RaycastResult.h"
+
+namespace Engine {
+
+class Camera;
+class PointerEventData;
+
+class BaseRaycaster : public Behaviour {
+public:
+    ~BaseRaycaster() override;
+
+    // Appends the hits of the pointer's cast (its screen position, or its
+    // world ray when set).
+    virtual void Raycast(PointerEventData& eventData, std::vector<RaycastResult>& resultAppendList) = 0;
+    // The camera its screen positions belong to (null: screen pixels directly).
+    virtual Camera* eventCamera() const = 0;
+    // Hits of raycasters with higher priorities sort first.
+    virtual int sortOrderPriority() const { return INT_MIN; }
+    virtual int renderOrderPriority() const { return INT_MIN; }
+    // The outermost raycaster above it (itself when none): depths compare only
+    // within one root.
+    BaseRaycaster* rootRaycaster() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    BaseRaycaster() = default;
+};
+
+}  // namespace Engine

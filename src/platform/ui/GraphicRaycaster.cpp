@@ -1,0 +1,129 @@
+#include "platform/ui/GraphicRaycaster.h"
+
+#include <algorithm>
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/PointerEventData.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectTransformUtility.h"
+
+ZORVIK_REGISTER_COMPONENT(Engine::GraphicRaycaster, "Engine.GraphicRaycaster",
+                          Engine::Field("ignoreReversedGraphics", &Engine::GraphicRaycaster::ignoreReversedGraphics));
+
+namespace Engine {
+
+namespace {
+
+bool HasOwnRaycaster(const GameObject* go) {
+    for (GraphicRaycaster* r : go->GetComponents<GraphicRaycaster>()) {
+        if (r->isActiveAndEnabled()) return true;
+    }
+    return false;
+}
+
+// Depth-first, in hierarchy and component order; nested canvases that cast
+// for themselves are left to their own raycaster.
+void Collect(const Transform* t, const Canvas* own, std::vector<Graphic*>& out) {
+    const GameObject* go = t->gameObject();
+    if (!go->activeSelf()) return;
+    if (Canvas* c = go->GetComponent<Canvas>(); c && c != own && c->enabled() && HasOwnRaycaster(go)) return;
+    for (Graphic* g : go->GetComponents<Graphic>()) out.push_back(g);
+    for (const Transform* child : t->children()) Collect(child, own, out);
+}
+
+}  // namespace
+
+GraphicRaycaster::~GraphicRaycaster() = default;
+
+Canvas* GraphicRaycaster::canvas() const { return GetComponent<Canvas>(); }
+
+Camera* GraphicRaycaster::eventCamera() const {
+    const Canvas* c = canvas();
+    return c ? c->eventCamera() : nullptr;
+}
+
+int GraphicRaycaster::sortOrderPriority() const {
+    const Canvas* c = canvas();
+    if (c && c->effectiveRenderMode() == RenderMode::ScreenSpaceOverlay) return c->renderOrder();
+    return BaseRaycaster::sortOrderPriority();
+}
+
+int GraphicRaycaster::renderOrderPriority() const {
+    const Canvas* c = canvas();
+    if (c && c->effectiveRenderMode() == RenderMode::ScreenSpaceOverlay) return c->rootCanvas()->renderOrder();
+    return BaseRaycaster::renderOrderPriority();
+}
+
+std::vector<Graphic*> GraphicRaycaster::CandidateGraphics() const {
+    std::vector<Graphic*> out;
+    const Canvas* c = canvas();
+    if (c && c->enabled() && transform()) Collect(transform(), c, out);
+    return out;
+}
+
+void GraphicRaycaster::Raycast(PointerEventData& eventData, std::vector<RaycastResult>& resultAppendList) {
+    Canvas* c = canvas();
+    if (!c || !c->enabled() || !gameObject()->activeInHierarchy()) return;
+    Camera* cam = eventCamera();
+    const bool overlay = cam == nullptr;
+
+    Ray ray;
+    if (eventData.worldRay) {
+        ray = *eventData.worldRay;
+    } else {
+        if (cam) {
+            // Outside the camera's viewport nothing of this canvas is under the pointer.
+            const Rect px = cam->pixelRect();
+            if (!px.Contains(eventData.position)) return;
+        }
+        ray = RectTransformUtility::ScreenPointToRay(cam, eventData.position);
+    }
+
+    m_scratch.clear();
+    Collect(transform(), c, m_scratch);
+    struct Hit {
+        Graphic* graphic;
+        int depth;
+        float distance;
+        Vector3 point;
+    };
+    std::vector<Hit> hits;
+    for (std::size_t i = 0; i < m_scratch.size(); ++i) {
+        Graphic* g = m_scratch[i];
+        if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
+        RectTransform* rt = g->rectTransform();
+        if (!rt) continue;
+        float distance = 0;
+        Vector3 point;
+        if (!RectTransformUtility::RayToWorldPointInPlane(*rt, ray, distance, point)) continue;
+        if (!g->ContainsWorldPoint(point)) continue;
+        if (!CanvasGroup::Resolve(g->gameObject()).blocksRaycasts) continue;
+        if (ignoreReversedGraphics && Vector3::Dot(ray.direction(), g->transform()->forward()) <= 0.0f) continue;
+        hits.push_back({g, static_cast<int>(i), distance, point});
+    }
+    // On top first.
+    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.depth > b.depth; });
+    for (const Hit& h : hits) {
+        RaycastResult r;
+        r.gameObject = Ref<GameObject>(h.graphic->gameObject());
+        r.module = Ref<BaseRaycaster>(this);
+        r.distance = overlay && !eventData.worldRay ? 0.0f : h.distance;
+        r.index = static_cast<float>(resultAppendList.size());
+        r.depth = h.depth;
+        const Canvas* gc = h.graphic->canvas();
+        r.sortingOrder = gc ? gc->renderOrder() : c->renderOrder();
+        r.worldPosition = h.point;
+        r.worldNormal = h.graphic->transform()->rotation() * Vector3::back;
+        const Vector3 s = RectTransformUtility::WorldToScreenPoint(cam, h.point);
+        r.screenPosition = eventData.worldRay ? Vector2(s.x, s.y) : eventData.position;
+        resultAppendList.push_back(std::move(r));
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,36 @@
+#pragma once
+// Screen and world geometry of interface elements. A null camera means a
+// screen overlay: screen pixels are world x and y.
+
+#include <array>
+
+#include "platform/math/Ray.h"
+#include "platform/math/Rect.h"
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
+
+namespace Engine {
+
+class Camera;
+class RectTransform;
+
+class RectTransformUtility {
+public:
+    // Through a screen pixel: from the camera's near plane, or, without a
+    // camera, from 100 units in front of the point straight along +z.
+    static Ray ScreenPointToRay(const Camera* cam, const Vector2& screenPos);
+    // The screen pixel a world point is seen at (x, y) and its depth in front
+    // of the camera (z; negative behind it). Without a camera, x and y as they are.
+    static Vector3 WorldToScreenPoint(const Camera* cam, const Vector3& worldPoint);
+    // Where a ray meets the element's plane: false when it runs parallel or
+    // the plane lies behind its origin.
+    static bool RayToWorldPointInPlane(const RectTransform& rect, const Ray& ray, float& distance, Vector3& worldPoint);
+    static bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, const Vector2& screenPoint,
+                                                   const Camera* cam, Vector3& worldPoint);
+    // Whether the screen point falls inside the element's rectangle.
+    static bool RectangleContainsScreenPoint(const RectTransform& rect, const Vector2& screenPoint, const Camera* cam);
+    // The rectangle on screen that holds the element's four corners.
+    static Rect ScreenRect(const RectTransform& rect, const Camera* cam);
+};
+
+}  // namespace Engine

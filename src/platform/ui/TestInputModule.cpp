@@ -1,0 +1,144 @@
+#include "platform/ui/TestInputModule.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/ExecuteEvents.h"
+
+ZORVIK_REGISTER_COMPONENT(Engine::TestInputModule, "Engine.TestInputModule");
+
+namespace Engine {
+
+namespace {
+
+// Decodes UTF-8; a malformed byte becomes U+FFFD.
+std::vector<char32_t> Decode(const std::string& s) {
+    std::vector<char32_t> out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        int n = -1;
+        char32_t c = 0;
+        if (b < 0x80) {
+            n = 0;
+            c = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            n = 1;
+            c = b & 0x1F;
+        } else if ((b & 0xF0) == 0xE0) {
+            n = 2;
+            c = b & 0x0F;
+        } else if ((b & 0xF8) == 0xF0) {
+            n = 3;
+            c = b & 0x07;
+        }
+        bool ok = n >= 0 && i + static_cast<std::size_t>(n) < s.size();
+        for (int k = 1; ok && k <= n; ++k) {
+            const auto cont = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+            ok = (cont & 0xC0) == 0x80;
+            c = (c << 6) | (cont & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(c);
+        i += static_cast<std::size_t>(n) + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+TestInputModule::~TestInputModule() = default;
+
+PointerEventData& TestInputModule::Pointer() {
+    if (!m_pointer) m_pointer = std::make_unique<PointerEventData>(eventSystem());
+    return *m_pointer;
+}
+
+void TestInputModule::SetPointerPosition(const Vector2& screenPosition) {
+    m_position = screenPosition;
+    m_ray.reset();
+}
+
+void TestInputModule::SetPointerRay(const Ray& worldRay) { m_ray = worldRay; }
+
+void TestInputModule::Press() { m_pressQueued = true; }
+void TestInputModule::Release() { m_releaseQueued = true; }
+void TestInputModule::Click() { m_pressQueued = m_releaseQueued = true; }
+void TestInputModule::Submit() { ++m_submits; }
+void TestInputModule::Move(const Vector2& direction) { m_moves.push_back(direction); }
+
+void TestInputModule::Type(const std::string& utf8Text) {
+    for (char32_t c : Decode(utf8Text)) m_keys.push_back({KeyEvent::Key::None, c});
+}
+
+void TestInputModule::PressKey(KeyEvent::Key key) { m_keys.push_back({key, 0}); }
+
+bool TestInputModule::PopKeyEvent(KeyEvent& keyEvent) {
+    if (m_keys.empty()) return false;
+    keyEvent = m_keys.front();
+    m_keys.pop_front();
+    return true;
+}
+
+GameObject* TestInputModule::CastNow() {
+    PointerEventData& p = Pointer();
+    p.position = m_position;
+    p.worldRay = m_ray;
+    return CastPointer(p);
+}
+
+GameObject* TestInputModule::lookingAt() const { return m_pointer ? m_pointer->pointerEnter.get() : nullptr; }
+
+bool TestInputModule::IsPointerOverGameObject(int pointerId) const {
+    if (!m_pointer || (pointerId != -1 && pointerId != m_pointer->pointerId)) return false;
+    return m_pointer->pointerEnter.get() != nullptr;
+}
+
+void TestInputModule::DeactivateModule() {
+    if (m_pointer) HandlePointerExitAndEnter(*m_pointer, nullptr);
+}
+
+void TestInputModule::Process() {
+    m_submitHandlers.clear();
+    SendUpdateEventToSelectedObject();
+    // Keys nobody read this frame are dropped, as a keyboard's would be.
+    m_keys.clear();
+
+    PointerEventData& p = Pointer();
+    p.Reset();
+    p.delta = m_lastPosition ? m_position - *m_lastPosition : Vector2::zero;
+    m_lastPosition = m_position;
+    GameObject* over = CastNow();
+    HandlePointerExitAndEnter(p, over);
+
+    if (m_pressQueued) {
+        m_pressQueued = false;
+        m_held = true;
+        ProcessPress(p);
+    }
+    if (m_held) ProcessDrag(p);
+    if (m_releaseQueued) {
+        m_releaseQueued = false;
+        if (m_held) ProcessRelease(p);
+        m_held = false;
+    }
+
+    for (; m_submits > 0; --m_submits) {
+        BaseEventData& data = GetBaseEventData();
+        GameObject* from = p.pointerEnter.get();
+        EventSystem* es = eventSystem();
+        if (!from && es) from = es->currentSelectedGameObject();
+        m_submitHandlers.push_back(from ? ExecuteEvents::ExecuteHierarchy(from, data, ExecuteEvents::submitHandler)
+                                        : nullptr);
+    }
+    while (!m_moves.empty()) {
+        const Vector2 move = m_moves.front();
+        m_moves.pop_front();
+        SendMoveEventToSelectedObject(move);
+    }
+}
+
+}  // namespace Engine
