@@ -8,6 +8,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RichTextBase.h"
+#include "platform/ui/Text.h"
 
 namespace Engine {
 
@@ -43,6 +45,13 @@ float FromContent(const RectTransform& rt, Kind kind, int axis) {
     if (kind == Kind::Preferred) {
         for (const Image* img : rt.GetComponents<Image>()) {
             if (img->enabled()) v = std::max(v, img->nativeSize()[axis]);
+        }
+        // Texts: unwrapped width, height wrapped at the current width.
+        for (const RichTextBase* t : rt.GetComponents<RichTextBase>()) {
+            if (t->enabled()) v = std::max(v, axis == 0 ? t->preferredWidth() : t->preferredHeight());
+        }
+        for (const Text* t : rt.GetComponents<Text>()) {
+            if (t->enabled()) v = std::max(v, axis == 0 ? t->preferredWidth() : t->preferredHeight());
         }
     }
     return v;

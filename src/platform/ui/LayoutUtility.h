@@ -4,9 +4,9 @@
 //   preferred  what it would like (never below min)
 //   flexible   its share of space beyond the preferred sizes (0 none)
 // An enabled LayoutElement's set values win; otherwise the element's layout
-// group (the sum or the largest of its children's, plus padding and spacing)
-// and its image (the sprite's native size as preferred) count, the larger one
-// when both do.
+// group (the sum or the largest of its children's, plus padding and spacing),
+// its image (the sprite's native size as preferred) and its texts (their
+// preferred sizes) count, the largest one when several do.
 
 namespace Engine {
 

@@ -15,6 +15,11 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TestInputModule.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "platform/ui/FontDescription.h"
+#include "platform/ui/RichTextLabel.h"
+#include "platform/ui/RichTextLabel3D.h"
+#include "platform/ui/Text.h"
+#include "platform/engine/Resources.h"
 
 // Each type is registered by the macro in its own .cpp.
 #define ZORVIK_UI_COMPONENTS(X) \
@@ -30,7 +35,10 @@
     X(Engine::ContentSizeFitter)    \
     X(Engine::EventSystem)          \
     X(Engine::GraphicRaycaster)     \
-    X(Engine::TestInputModule)
+    X(Engine::TestInputModule)      \
+    X(Engine::RichTextLabel)        \
+    X(Engine::RichTextLabel3D)      \
+    X(Engine::Text)
 
 ZORVIK_UI_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 
@@ -42,6 +50,9 @@ void RegisterUiComponents() {
         // A canvas names its camera.
         RegisterRenderComponents();
         ZORVIK_UI_COMPONENTS(ZORVIK_CALL_COMPONENT)
+        // Before templates: a font description is a .json file too.
+        Resources::RegisterKind(
+            ResourceKind{"FontDescription", 90, &FontDescription::AcceptsExtension, &FontDescription::FromFile});
         return true;
     }();
     (void)registered;
