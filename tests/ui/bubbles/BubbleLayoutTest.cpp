@@ -12,6 +12,7 @@
 #include "foundation/Handler.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/RichTextLabel.h"
+#include "ui/bubbles/Bubble2.h"
 
 namespace {
 
@@ -197,8 +198,8 @@ TEST(BubbleLayout, SizeGoesThroughTheScalerScaleAndTheTitleFollows) {
     EXPECT_EQ(b->scaler->transform()->localScale().x, 1);
 
     b->SetTitleFontScale(2);
-    b->SetSize(192, 192);
-    EXPECT_EQ(b->m_title->fontSize, 34);
+    b->SetSize(200, 200);
+    EXPECT_EQ(b->m_title->fontSize, 34) << "the new title size takes effect at the next size application";
 }
 
 TEST(BubbleLayout, MovingAnIsolatedBubbleReplaysItsAppearance) {
@@ -211,8 +212,11 @@ TEST(BubbleLayout, MovingAnIsolatedBubbleReplaysItsAppearance) {
     EXPECT_EQ(b->graphState.value(), GraphState::Isolated) << "the same position changes nothing";
     b->MoveIsolatedTo(Engine::Vector2(-50, 0));
     EXPECT_EQ(b->graphState.value(), GraphState::Hidden);
-    h.StepFrames(1);
-    EXPECT_NEAR(b->GetFGAlpha(), 0, 1e-6) << "the image fades in again from 0";
+    b->SetTransitionTimes(0.1f, 0.2f, 0.75f, 1);
+    h.StepFrames(2);
+    ASSERT_EQ(b->graphState.value(), GraphState::Transition);
+    EXPECT_NEAR(b->bubble->GetAlpha(), 0, 1e-6) << "the image fades in again from 0";
+    EXPECT_NEAR(b->GetPos().x, 50, 1e-4) << "from the old position";
     ASSERT_TRUE(BubbleTest::Settle(h, menu.object));
     EXPECT_NEAR(b->GetPos().x, -50, 1e-4);
 
@@ -226,10 +230,10 @@ TEST(BubbleLayout, MovingAnIsolatedBubbleReplaysItsAppearance) {
 TEST(BubbleLayout, DestroyedBubblesShrinkAwayThreePerMenuFrame) {
     ZorvikTest::RuntimeHarness h;
     Menu menu;
-    BubbleNode2* centre = menu.Centre();
+    Engine::Ref<BubbleNode2> centre(menu.Centre());
     std::vector<Engine::Ref<BubbleNode2>> kids;
-    for (int i = 0; i < 5; ++i) kids.emplace_back(menu.Child(centre, "C" + std::to_string(i)));
-    BubbleNode2* wart = menu.Wart(kids[0].get(), 0);
+    for (int i = 0; i < 5; ++i) kids.emplace_back(menu.Child(centre.get(), "C" + std::to_string(i)));
+    Engine::Ref<BubbleNode2> wart(menu.Wart(kids[0].get(), 0));
     centre->LayoutChildren(BubbleNode2::DEFAULT_CHILDREN_ANGLE_RANGE);
     ASSERT_TRUE(BubbleTest::Settle(h, menu.object));
     for (auto& k : kids) k->OnBecomeDestroyed();
@@ -238,8 +242,9 @@ TEST(BubbleLayout, DestroyedBubblesShrinkAwayThreePerMenuFrame) {
     EXPECT_EQ(menu.ui->nodesToDestroy.size(), 3u) << "the first destroy takes the wart into the queue";
     EXPECT_EQ(kids[0]->TargetState(), GraphState::Destroy);
     ASSERT_TRUE(h.RunUntil([&] { return !kids[0] && !kids[4]; }, 200));
-    EXPECT_FALSE(Engine::Ref<BubbleNode2>(wart)) << "warts go with their bubble";
-    EXPECT_TRUE(Engine::Ref<BubbleNode2>(centre)) << "children go without their centre";
+    h.StepFrames(1);
+    EXPECT_FALSE(wart) << "warts go with their bubble";
+    EXPECT_TRUE(centre) << "children go without their centre";
 }
 
 }  // namespace

@@ -130,9 +130,10 @@ TEST(BubbleVisuals, APulseOfAllGrowsFadesAndGoes) {
         EXPECT_EQ(image->color.g, 1);
     }
     EXPECT_FLOAT_EQ(obj->transform()->localScale().x, 1);
-    h.StepSeconds(0.25);
-    EXPECT_NEAR(obj->transform()->localScale().x, 1.25f, 0.02f);
-    EXPECT_NEAR(pulse->m_icon->color.a, 0.5f, 0.04f);
+    // Each frame shows the time passed before it.
+    ASSERT_TRUE(h.RunUntil([&] { return pulse->m_time_passed > 0.25f + 0.5f / 60; }, 30));
+    EXPECT_NEAR(obj->transform()->localScale().x, 1.25f, 1e-4);
+    EXPECT_NEAR(pulse->m_icon->color.a, 0.5f, 1e-4);
     ASSERT_TRUE(h.RunUntil([&] { return !alive; }, 40));
     EXPECT_GE(Engine::Time::time(), 0.5);
 }
@@ -169,7 +170,9 @@ TEST(BubbleVisuals, AFlashingLabelIconFollowsTheWallClockWhateverTheTimeScale) {
     h.StepFrames(60);
     EXPECT_LT(label->labelIcon->color.a, 0.05f) << "and one down";
     h.StepFrames(30);
-    EXPECT_NEAR(label->labelIcon->color.a, 0.5f, 0.05f);
+    const float rising = label->labelIcon->color.a;
+    h.StepFrames(6);
+    EXPECT_NEAR(label->labelIcon->color.a - rising, 0.1f, 1e-3) << "one per wall-clock second at a quarter time scale";
 }
 
 TEST(BubbleVisuals, MenuSettingsTakeTheCurrentViewAndRecordThePhoneScale) {
