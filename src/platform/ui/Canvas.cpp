@@ -68,15 +68,36 @@ void Canvas::UpdateScreenRect() {
     if (!rt || !t) return;
     // A zero or negative factor would make the rectangle infinite.
     const float scale = scaleFactor > 0.0f ? scaleFactor : 1.0f;
-    const float w = static_cast<float>(Screen::width());
-    const float h = static_cast<float>(Screen::height());
-    t->SetLocalScale({scale, scale, scale});
-    t->SetLocalRotation(Quaternion::identity);
+    const Camera* cam = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera.get() : nullptr;
+    const Rect px = cam ? cam->pixelRect() : Rect(0, 0, static_cast<float>(Screen::width()),
+                                                   static_cast<float>(Screen::height()));
     rt->SetAnchorMin(Vector2::zero);
     rt->SetAnchorMax(Vector2::zero);
     rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta({w / scale, h / scale});
-    rt->SetAnchoredPosition3D({w / 2.0f, h / 2.0f, 0.0f});
+    rt->SetSizeDelta({px.width / scale, px.height / scale});
+    if (!cam || px.height <= 0.0f) {
+        t->SetLocalScale({scale, scale, scale});
+        t->SetLocalRotation(Quaternion::identity);
+        rt->SetAnchoredPosition3D({px.width / 2.0f, px.height / 2.0f, 0.0f});
+        return;
+    }
+    // planeDistance in front of the camera, facing it, filling its view: a
+    // pixel of the camera's viewport is worldHeight / pixelHeight there.
+    const float distance = planeDistance;
+    const Transform* ct = cam->transform();
+    float worldPerPixel = 0.0f;
+    const Matrix4x4 proj = cam->projectionMatrix();
+    // proj(1,1) is cot(fov / 2) for a perspective camera; an orthographic
+    // one (proj(3,3) == 1) keeps 2 / proj(1,1) whatever the distance.
+    if (proj(3, 3) == 1.0f) {
+        worldPerPixel = (2.0f / proj(1, 1)) / px.height;
+    } else {
+        worldPerPixel = 2.0f * distance / proj(1, 1) / px.height;
+    }
+    const Vector3 lossy = t->parent() ? t->parent()->lossyScale() : Vector3::one;
+    const float s = worldPerPixel * scale;
+    t->SetLocalScale({lossy.x != 0 ? s / lossy.x : s, lossy.y != 0 ? s / lossy.y : s, lossy.z != 0 ? s / lossy.z : s});
+    t->SetPositionAndRotation(ct->position() + ct->forward() * distance, ct->rotation());
 }
 
 void Canvas::LateUpdate() {

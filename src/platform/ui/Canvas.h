@@ -5,7 +5,11 @@
 // A root canvas in a screen-space mode takes its rectangle from the screen:
 // Screen size / scaleFactor, pivot at the centre, placed at the screen's
 // centre with scale scaleFactor, so one unit is scaleFactor pixels. A world
-// canvas keeps the rectangle its RectTransform gives it.
+// canvas keeps the rectangle its RectTransform gives it. A camera-space root
+// with a camera takes the camera's viewport in pixels / scaleFactor and sits
+// planeDistance in front of the camera, facing along its view and scaled so
+// that it fills the view: a canvas point then shows at the same pixel as on
+// an overlay. Without a camera it is placed as an overlay.
 //
 // Draw order: a nested canvas draws with its root's sorting order unless it
 // overrides sorting. Root canvases draw in ascending sorting order, screen

@@ -10,7 +10,7 @@
 //    "referenceSize": 100,          the size the numbers below are given at
 //    "lineHeight": 120,             distance between baselines
 //    "ascender": 95, "descender": -25,   above and below the baseline
-//    "capHeight": 70,               height of capitals above the baseline
+//    "capHeight": 66,               height of capitals above the baseline
 //    "missingAdvance": 60,          advance of a character the font lacks
 //    "spriteAdvance": 100,          width (and height) of an inline picture
 //    "textureCapacity": 1024,       glyphs the font texture holds (see below)

@@ -1,6 +1,9 @@
 #include "platform/ui/Graphic.h"
 
+#include <algorithm>
+
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -16,7 +19,30 @@ RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransfor
 
 Canvas* Graphic::canvas() const { return Canvas::Of(gameObject()); }
 
-float Graphic::effectiveAlpha() const { return color.a * CanvasGroup::Resolve(gameObject()).alpha; }
+float Graphic::effectiveAlpha() const {
+    return color.a * rendererColor().a * CanvasGroup::Resolve(gameObject()).alpha;
+}
+
+Color Graphic::effectiveColor() const {
+    const Color r = rendererColor();
+    return Color(color.r * r.r, color.g * r.g, color.b * r.b, effectiveAlpha());
+}
+
+Color Graphic::rendererColor() const {
+    if (m_fadeDuration <= 0.0f) return m_fadeTo;
+    const double now = m_fadeUnscaled ? Time::unscaledTime() : Time::time();
+    const float t = std::clamp(static_cast<float>((now - m_fadeStart) / m_fadeDuration), 0.0f, 1.0f);
+    return Color::Lerp(m_fadeFrom, m_fadeTo, t);
+}
+
+void Graphic::CrossFadeColor(const Color& target, float duration_s, bool ignoreTimeScale, bool useAlpha) {
+    const Color from = rendererColor();
+    m_fadeFrom = from;
+    m_fadeTo = useAlpha ? target : Color(target.r, target.g, target.b, from.a);
+    m_fadeUnscaled = ignoreTimeScale;
+    m_fadeStart = ignoreTimeScale ? Time::unscaledTime() : Time::time();
+    m_fadeDuration = duration_s > 0.0f ? duration_s : 0.0f;
+}
 
 bool Graphic::IsShown() const {
     if (!enabled() || !gameObject() || !gameObject()->activeInHierarchy()) return false;

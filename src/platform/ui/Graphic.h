@@ -26,8 +26,17 @@ public:
     // The canvas it draws on (null when none is over it).
     Canvas* canvas() const;
 
-    // color.a times the alpha of the canvas groups over it.
+    // color.a times the renderer's alpha times the alpha of the canvas groups over it.
     float effectiveAlpha() const;
+    // color times the renderer's colour, alpha as effectiveAlpha.
+    Color effectiveColor() const;
+
+    // The colour the renderer multiplies `color` by (a selectable's tint),
+    // white unless faded. CrossFadeColor fades it to `target` over
+    // duration_s of scaled (or, with ignoreTimeScale, unscaled) time; without
+    // useAlpha the alpha stays. The fade is evaluated when read.
+    Color rendererColor() const;
+    void CrossFadeColor(const Color& target, float duration_s, bool ignoreTimeScale, bool useAlpha);
     // Shown at all: enabled, active, on a canvas, with a rectangle.
     bool IsShown() const;
     // Whether a world point, taken into the element's plane, lies inside its
@@ -42,6 +51,13 @@ public:
 
 protected:
     Graphic() = default;
+
+private:
+    Color m_fadeFrom = Color::white;
+    Color m_fadeTo = Color::white;
+    double m_fadeStart = 0;
+    float m_fadeDuration = 0;
+    bool m_fadeUnscaled = true;
 };
 
 }  // namespace Engine

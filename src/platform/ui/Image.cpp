@@ -76,7 +76,7 @@ Rect Image::drawingRect() const {
     if (!rt) return {};
     Rect r = rt->rect();
     const Sprite* s = activeSprite();
-    const bool fitted = type == Type::Simple || type == Type::Filled || type == Type::Sliced;
+    const bool fitted = type == Type::Simple || type == Type::Filled || (type == Type::Sliced && !hasBorder());
     if (!preserveAspect || !fitted || !s || s->rect().height <= 0.0f || r.height <= 0.0f) return r;
     const float spriteRatio = s->rect().width / s->rect().height;
     const float rectRatio = r.width / r.height;
@@ -93,6 +93,42 @@ Rect Image::drawingRect() const {
     return r;
 }
 
+bool Image::hasBorder() const {
+    const Sprite* s = activeSprite();
+    if (!s) return false;
+    const Vector4& b = s->border();
+    return b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0;
+}
+
+Vector4 Image::slicedBorders() const {
+    if (type != Type::Sliced || !hasBorder()) return Vector4();
+    const float ppu = pixelsPerUnit();
+    if (ppu <= 0.0f) return Vector4();
+    const Vector4& px = activeSprite()->border();
+    Vector4 b(px.x / ppu, px.y / ppu, px.z / ppu, px.w / ppu);
+    const Rect r = drawingRect();
+    // Borders wider than the rectangle shrink in proportion, as on the device.
+    const float w = b.x + b.z;
+    if (w > r.width && w > 0.0f) {
+        const float k = std::max(0.0f, r.width) / w;
+        b.x *= k;
+        b.z *= k;
+    }
+    const float h = b.y + b.w;
+    if (h > r.height && h > 0.0f) {
+        const float k = std::max(0.0f, r.height) / h;
+        b.y *= k;
+        b.w *= k;
+    }
+    return b;
+}
+
+Rect Image::slicedCenter() const {
+    const Vector4 b = slicedBorders();
+    const Rect r = drawingRect();
+    return Rect::MinMaxRect(r.xMin() + b.x, r.yMin() + b.y, r.xMax() - b.z, r.yMax() - b.w);
+}
+
 Vector2 Image::tileCount() const {
     const RectTransform* rt = rectTransform();
     const Vector2 tile = nativeSize();
@@ -104,6 +140,11 @@ Vector2 Image::tileCount() const {
 bool Image::DrawsAt(const Vector2& p) const {
     const Rect r = drawingRect();
     if (!r.Contains(p)) return false;
+    if (type == Type::Sliced) {
+        if (fillCenter || !hasBorder()) return true;
+        const Rect c = slicedCenter();
+        return !(p.x > c.xMin() && p.x < c.xMax() && p.y > c.yMin() && p.y < c.yMax());
+    }
     if (type != Type::Filled) return true;
     const float f = std::clamp(fillAmount, 0.0f, 1.0f);
     if (f <= 0.0f) return false;

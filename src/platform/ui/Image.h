@@ -6,13 +6,17 @@
 // p * R / (sprite.pixelsPerUnit * pixelsPerUnitMultiplier) units at its native size.
 // Simple and Filled draw over the rectangle (fitted inside it at the sprite's
 // aspect with preserveAspect, aligned by the pivot); Tiled repeats the sprite
-// at its native size from the rectangle's lower-left corner; Sliced needs
-// sprite borders, which sprites do not carry yet, so it draws as Simple.
+// at its native size from the rectangle's lower-left corner. Sliced keeps
+// the sprite's borders (Sprite::border) at their native size in the corners
+// and edges and stretches the centre over the rest; a rectangle narrower or
+// lower than the two borders shrinks them in proportion; without fillCenter
+// the centre is not drawn. A sprite without borders draws Sliced as Simple.
 
 #include <memory>
 
 #include "platform/math/Rect.h"
 #include "platform/math/Vector2.h"
+#include "platform/math/Vector4.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Graphic.h"
 
@@ -51,6 +55,13 @@ public:
 
     // Where the sprite is drawn, in the element's local space.
     Rect drawingRect() const;
+    // Whether the sprite has borders to slice by.
+    bool hasBorder() const;
+    // Sliced with borders: the borders in the element's units after the
+    // shrink (x left, y bottom, z right, w top); zero otherwise.
+    Vector4 slicedBorders() const;
+    // Sliced with borders: the stretched centre, in local space.
+    Rect slicedCenter() const;
     // Tiled: how many tiles (partly shown ones counted) across and up.
     Vector2 tileCount() const;
     // Whether a local point lies in the drawn part: the drawing rectangle,

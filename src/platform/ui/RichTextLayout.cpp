@@ -375,6 +375,13 @@ TextInfo RichTextLayout::Compute(std::string_view text, const RichTextLayoutSett
             info.isTextOverflowing = true;
         }
     }
+    // The line break before dropped lines is not shown.
+    if (linesDropped && !lines.empty()) {
+        const Line& last = lines.back();
+        if (cutAfter.back() == last.last && last.last >= last.first &&
+            gl[last.last].kind == RichTextElement::Kind::LineBreak)
+            cutAfter.back() = last.last - 1;
+    }
     if (firstDropped >= 0) {
         info.isTextOverflowing = true;
         info.firstOverflowCharacterIndex = gl[firstDropped].element->sourceIndex;

@@ -3,52 +3,11 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/ExecuteEvents.h"
+#include "platform/ui/Utf8.h"
 
 ZORVIK_REGISTER_COMPONENT(Engine::TestInputModule, "Engine.TestInputModule");
 
 namespace Engine {
-
-namespace {
-
-// Decodes UTF-8; a malformed byte becomes U+FFFD.
-std::vector<char32_t> Decode(const std::string& s) {
-    std::vector<char32_t> out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int n = -1;
-        char32_t c = 0;
-        if (b < 0x80) {
-            n = 0;
-            c = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            n = 1;
-            c = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            n = 2;
-            c = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0) {
-            n = 3;
-            c = b & 0x07;
-        }
-        bool ok = n >= 0 && i + static_cast<std::size_t>(n) < s.size();
-        for (int k = 1; ok && k <= n; ++k) {
-            const auto cont = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            ok = (cont & 0xC0) == 0x80;
-            c = (c << 6) | (cont & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(c);
-        i += static_cast<std::size_t>(n) + 1;
-    }
-    return out;
-}
-
-}  // namespace
 
 TestInputModule::~TestInputModule() = default;
 
@@ -71,7 +30,7 @@ void TestInputModule::Submit() { ++m_submits; }
 void TestInputModule::Move(const Vector2& direction) { m_moves.push_back(direction); }
 
 void TestInputModule::Type(const std::string& utf8Text) {
-    for (char32_t c : Decode(utf8Text)) m_keys.push_back({KeyEvent::Key::None, c});
+    for (char32_t c : Utf8::Decode(utf8Text)) m_keys.push_back({KeyEvent::Key::None, c});
 }
 
 void TestInputModule::PressKey(KeyEvent::Key key) { m_keys.push_back({key, 0}); }

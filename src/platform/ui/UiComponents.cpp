@@ -9,10 +9,14 @@
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Scrollbar.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TestInputModule.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 #include "platform/ui/FontDescription.h"
@@ -32,13 +36,17 @@
     X(Engine::LayoutElement)    \
     X(Engine::HorizontalLayoutGroup) \
     X(Engine::VerticalLayoutGroup) \
-    X(Engine::ContentSizeFitter)    \
-    X(Engine::EventSystem)          \
-    X(Engine::GraphicRaycaster)     \
-    X(Engine::TestInputModule)      \
-    X(Engine::RichTextLabel)        \
-    X(Engine::RichTextLabel3D)      \
-    X(Engine::Text)
+    X(Engine::ContentSizeFitter) \
+    X(Engine::RichTextLabel)     \
+    X(Engine::RichTextLabel3D)   \
+    X(Engine::Text)              \
+    X(Engine::EventSystem)       \
+    X(Engine::GraphicRaycaster)  \
+    X(Engine::TestInputModule)   \
+    X(Engine::Selectable)        \
+    X(Engine::Slider)            \
+    X(Engine::Scrollbar)         \
+    X(Engine::InputField)
 
 ZORVIK_UI_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 
