@@ -6,7 +6,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
-#include "ui/InteractionController.h"
+#include "ui/input/InteractionController.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ProfilerLite, "Zorvik.ProfilerLite",
                           Engine::Field("benchmarkDuration_s", &Zorvik::ProfilerLite::benchmarkDuration_s));

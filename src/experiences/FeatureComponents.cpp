@@ -30,6 +30,7 @@
 #include "library/capture/SelfieCam.h"
 #include "media/MovieStreams.h"
 #include "media/StereoCubemaps.h"
+#include "menus/MenuBallController.h"
 #include "menus/MiniMenu.h"
 #include "menus/SystemMenu.h"
 #include "net/sessions/SessionCoreComponents.h"
@@ -48,9 +49,16 @@
 #include "ui/panes/UIPaneAnimator.h"
 #include "ui/GazeInputModule.h"
 #include "ui/Notifications.h"
-#include "ui/ZorvikSpeech.h"
+#include "ui/bubbles/UISFX.h"
 #include "ui/input/InputHandler.h"
+#include "ui/input/InteractionController.h"
+#include "ui/input/Outline.h"
+#include "ui/input/OutlineInstance.h"
+#include "ui/input/OutlineInstancePool.h"
+#include "ui/input/OutlineInteractable.h"
+#include "ui/input/OutlineSceneDefaults.h"
 #include "ui/input/Reticule.h"
+#include "ui/input/ZorvikSpeech.h"
 #include "voice/NetVoiceReceive.h"
 
 // Each type is registered by the macro in its own .cpp.
@@ -82,6 +90,8 @@
     X(Zorvik::GetDTSSpatialParamsMultiplier)      \
     X(Zorvik::Gyrolume)                           \
     X(Zorvik::InputHandler)                       \
+    X(Zorvik::InteractionController)              \
+    X(Zorvik::MenuBallController)                 \
     X(Zorvik::MessageHandler)                     \
     X(Zorvik::MiniMenu)                           \
     X(Zorvik::MovieStreams)                       \
@@ -90,6 +100,11 @@
     X(Zorvik::Notifications)                      \
     X(Zorvik::OnboardingDirector)                 \
     X(Zorvik::OrbiqAutoLoader)                    \
+    X(Zorvik::Outline)                            \
+    X(Zorvik::OutlineInstance)                    \
+    X(Zorvik::OutlineInstancePool)                \
+    X(Zorvik::OutlineInteractable)                \
+    X(Zorvik::OutlineSceneDefaults)               \
     X(Zorvik::ProfilerLite)                       \
     X(Zorvik::Reticule)                           \
     X(Zorvik::SceneDefinition)                    \
@@ -102,6 +117,7 @@
     X(Zorvik::Stub_TBE_InitialiseRoomModelling)   \
     X(Zorvik::Stub_TBE_SourceControl)             \
     X(Zorvik::SystemMenu)                         \
+    X(Zorvik::UISFX)                              \
     X(Zorvik::ZorvikAudioClip)                    \
     X(Zorvik::ZorvikAudioListener)                \
     X(Zorvik::ZorvikAudioSequenceContainer)       \

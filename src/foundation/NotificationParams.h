@@ -10,7 +10,7 @@
 
 #include "foundation/LocalString.h"
 #include "foundation/LocalizedStrings.h"
-#include "foundation/UISFX.h"
+#include "foundation/UISFXRecord.h"
 
 namespace Zorvik {
 
@@ -54,8 +54,13 @@ public:
         m_timeout_s = seconds;
         return *this;
     }
-    NotificationParams& WithSFX(UISFX sound) {
+    NotificationParams& WithSFX(const UISFXRecord& sound) {
         m_sfx = sound;
+        return *this;
+    }
+    // None leaves the notification's own choice (a random ping).
+    NotificationParams& WithSFX(const UISFXRecord* sound) {
+        if (sound) m_sfx = *sound;
         return *this;
     }
 
@@ -69,7 +74,7 @@ public:
     std::function<void()> m_responder1;
     std::function<void()> m_responder2;
     float m_timeout_s = DefaultTimeout_s;
-    std::optional<UISFX> m_sfx;
+    std::optional<UISFXRecord> m_sfx;
 };
 
 }  // namespace Zorvik

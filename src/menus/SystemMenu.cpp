@@ -7,6 +7,7 @@
 #include "foundation/DialogBoxParams.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/StrongRandom.h"
+#include "menus/MenuBallController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
@@ -14,13 +15,16 @@
 #include "storage/Database.h"
 #include "ui/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
+#include "ui/bubbles/UISFX.h"
 #include "xr/XRSystemControl.h"
 #include "xr/ZorvikDynamicReality.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::SystemMenu, "Zorvik.SystemMenu",
                           Engine::Field("m_menuBall", &Zorvik::SystemMenu::m_menuBall),
                           Engine::Field("m_menuController", &Zorvik::SystemMenu::m_menuController),
-                          Engine::Field("singleShotSound", &Zorvik::SystemMenu::singleShotSound));
+                          Engine::Field("singleShotSound", &Zorvik::SystemMenu::singleShotSound),
+                          Engine::Field("singleShotSound2", &Zorvik::SystemMenu::singleShotSound2),
+                          Engine::Field("m_loopSound", &Zorvik::SystemMenu::m_loopSound));
 
 namespace Zorvik {
 
@@ -48,7 +52,7 @@ bool MenuBallFromBelow(bool hidden) {
 // avatar customisation menu's box while that menu exists (the avatar behind
 // it faded and out of pointer input until skip), else in a passing dialog.
 void PresentBroadcast(const std::string& text) {
-    if (SystemMenu::exists()) SystemMenu::Play(StrongRandom::GetOne(UISFXSet::notify));
+    if (SystemMenu::exists() && UISFX::exists()) SystemMenu::Play(UISFX::Pick(UISFX::instance()->notify));
     if (!AvatarCustomizationMenu2::exists()) {
         DialogBox::ui().Dialog(
             DialogBoxParams(text).WithButtons(DialogButtons::skip).WithTime(10).WithModal(false));
@@ -99,17 +103,59 @@ void SystemMenu::Teardown() {
     Engine::Debug::Log("SystemMenu: destroyed");
 }
 
-void SystemMenu::Play(UISFX sound) { Class().played.push_back(sound); }
-
-void SystemMenu::PlayLoop(UISFX sound) {
-    auto& state = Class();
-    if (state.looping == sound) return;
-    state.looping = sound;
+void SystemMenu::Play(const UISFXRecord* sound) {
+    if (!sound) {
+        Engine::Debug::LogWarning("Trying to play Null SFX!");
+        return;
+    }
+    if (!sound->audio) {
+        Engine::Debug::LogError("SFX.audio is NULL!");
+        return;
+    }
+    if (!sound->mixer) {
+        Engine::Debug::LogError("SFX.mixer is NULL!");
+        return;
+    }
+    // Without the menu there are no players: a run without menus plays nothing.
+    if (!exists()) return;
+    SystemMenu* menu = instance();
+    ClassState& c = Class();
+    const bool second = c.secondPlayer;
+    c.secondPlayer = !second;
+    Engine::AudioSource* player = second ? menu->singleShotSound2.get() : menu->singleShotSound.get();
+    if (!player) {
+        Engine::Debug::LogError(second ? "singleShotSound2 is NULL!" : "SingleShotSound is NULL!");
+        return;
+    }
+    player->outputAudioMixerGroup = sound->mixer;
+    player->bypassReverbZones = sound->bypassReverb;
+    player->PlayOneShot(sound->audio, sound->volume);
 }
 
-void SystemMenu::StopLoop(UISFX sound) {
-    auto& state = Class();
-    if (state.looping == sound) state.looping.reset();
+void SystemMenu::PlayLoop(const UISFXRecord& sound) {
+    ClassState& c = Class();
+    if (c.looping == sound) return;
+    c.looping = sound;
+    Engine::AudioSource* player = exists() ? instance()->m_loopSound.get() : nullptr;
+    if (!player || !sound.audio) return;
+    player->clip = sound.audio;
+    player->outputAudioMixerGroup = sound.mixer;
+    player->volume = sound.volume;
+    player->loop = true;
+    player->Play();
+}
+
+void SystemMenu::StopLoop(const UISFXRecord& sound) {
+    ClassState& c = Class();
+    if (c.looping != sound) return;
+    c.looping.reset();
+    if (Engine::AudioSource* player = exists() ? instance()->m_loopSound.get() : nullptr) player->Stop();
+}
+
+MenuBallController* SystemMenu::Controller() {
+    if (!exists()) return nullptr;
+    const auto& object = instance()->m_menuController;
+    return object ? object->GetComponent<MenuBallController>() : nullptr;
 }
 
 void SystemMenu::SetMenuBallHidden(bool hidden) {

@@ -21,7 +21,7 @@
 
 #include "foundation/EventArgs.h"
 #include "foundation/Singleton.h"
-#include "foundation/UISFX.h"
+#include "foundation/UISFXRecord.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 
@@ -32,6 +32,8 @@ class Runtime;
 
 namespace Zorvik {
 
+class MenuBallController;
+
 class SystemMenu : public Singleton<SystemMenu> {
 public:
     // Sent after an account was deleted and reset, once the new account exists.
@@ -40,24 +42,29 @@ public:
     // Scene data: the ball and the menu controller's object.
     Engine::Ref<Engine::GameObject> m_menuBall;
     Engine::Ref<Engine::GameObject> m_menuController;
-    // Scene data: the engine source of one-shot interface sounds; the scene
-    // mixer counts it as playing sound during a scene fade-out.
+    // Scene data: the two engine sources that interface sounds are played on
+    // once, in turn (a sound does not cut the one before it short); the scene
+    // mixer counts the first as playing sound during a scene fade-out.
     Engine::Ref<Engine::AudioSource> singleShotSound;
+    Engine::Ref<Engine::AudioSource> singleShotSound2;
+    // Scene data: the source of the looping menu sound.
+    Engine::Ref<Engine::AudioSource> m_loopSound;
 
     // True while the user has set the busy state.
     static bool IsBusy() { return Class().busy; }
     static void SetBusy(bool busy) { Class().busy = busy; }
 
-    // Plays an interface sound once.
-    static void Play(UISFX sound);
+    // Plays the record's clip once at its volume through its mixer group, on
+    // the two one-shot players in turn. Logged and not played: no record, a
+    // record without clip or group, a missing player.
+    static void Play(const UISFXRecord* sound);
+    static void Play(const UISFXRecord& sound) { Play(&sound); }
     // Plays the sound as the looping menu sound unless that sound already plays.
-    static void PlayLoop(UISFX sound);
+    static void PlayLoop(const UISFXRecord& sound);
     // Stops the looping sound only when it is that sound.
-    static void StopLoop(UISFX sound);
+    static void StopLoop(const UISFXRecord& sound);
     // The looping sound playing now, if any.
-    static std::optional<UISFX> LoopingSound() { return Class().looping; }
-    // Every sound played once (Play) in this runtime, oldest first.
-    static const std::vector<UISFX>& Played() { return Class().played; }
+    static const std::optional<UISFXRecord>& LoopingSound() { return Class().looping; }
 
     // Closes the menu back to the ball.
     static void Close() { Class().open = false; }
@@ -66,6 +73,9 @@ public:
     // Hides or shows the menu ball (see above).
     static void SetMenuBallHidden(bool hidden);
     static bool IsMenuBallHidden() { return Class().ballHidden; }
+    static bool IsHidden() { return Class().ballHidden; }
+    // The menu ball's controller, or none.
+    static MenuBallController* Controller();
     // While not allowed, showing the ball is refused.
     static void SetMenuBallAllowed(bool allowed) { Class().ballAllowed = allowed; }
     static bool IsMenuBallAllowed() { return Class().ballAllowed; }
@@ -80,8 +90,9 @@ public:
         bool open = false;
         bool ballHidden = false;
         bool ballAllowed = true;
-        std::optional<UISFX> looping;
-        std::vector<UISFX> played;
+        std::optional<UISFXRecord> looping;
+        // Play's next player is the second one.
+        bool secondPlayer = false;
     };
     static ClassState& Class();
 

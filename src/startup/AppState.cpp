@@ -7,7 +7,7 @@
 #include "startup/DetectShutdown.h"
 #include "storage/SQLite.h"
 #include "foundation/DetectedDevice.h"
-#include "ui/ZorvikSpeech.h"
+#include "ui/input/ZorvikSpeech.h"
 #include "xr/ZorvikDynamicReality.h"
 
 namespace Zorvik {

@@ -26,7 +26,7 @@
 #include "startup/LaunchParameters.h"
 #include "ui/bubbles/BubbleGaze.h"
 #include "ui/GazeInputModule.h"
-#include "ui/InteractionController.h"
+#include "ui/input/InteractionController.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/Notifications.h"
 #include "xr/head/Head.h"

@@ -13,6 +13,7 @@
 #include "ui/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/VRBox.h"
+#include "ui/bubbles/UISFX.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::Notifications, "Zorvik.Notifications");
 
@@ -49,9 +50,14 @@ SessionUI::Source SessionSide() {
         DialogBox::ui().CreateBox(params);
         return std::make_shared<BoxAnswer>();
     };
-    source.play = [](UISFX sound) { SystemMenu::Play(sound); };
-    source.playLoop = [](UISFX sound) { SystemMenu::PlayLoop(sound); };
-    source.stopLoop = [](UISFX sound) { SystemMenu::StopLoop(sound); };
+    source.sound = [](UISound sound) -> const UISFXRecord* {
+        return UISFX::exists() ? &UISFX::instance()->Get(sound) : nullptr;
+    };
+    source.play = [](const UISFXRecord& sound) {
+        if (SystemMenu::exists()) SystemMenu::Play(sound);
+    };
+    source.playLoop = [](const UISFXRecord& sound) { SystemMenu::PlayLoop(sound); };
+    source.stopLoop = [](const UISFXRecord& sound) { SystemMenu::StopLoop(sound); };
     source.busy = [] { return SystemMenu::IsBusy(); };
     source.setMenuBallHidden = [](bool hidden) { SystemMenu::SetMenuBallHidden(hidden); };
     source.closeMenu = [] { SystemMenu::Close(); };
@@ -114,7 +120,11 @@ void Notifications::Present(const std::shared_ptr<Notification>& notification) {
     Engine::Debug::Log("Notification : " + notification->text());
     if (!SystemMenu::exists()) return;
     const auto& sfx = notification->params().m_sfx;
-    SystemMenu::Play(sfx ? *sfx : UISFXSet::notify[StrongRandom::GetInt(static_cast<int>(UISFXSet::notify.size()))]);
+    if (sfx) {
+        SystemMenu::Play(*sfx);
+        return;
+    }
+    SystemMenu::Play(UISFX::exists() ? UISFX::Pick(UISFX::instance()->notify) : nullptr);
 }
 
 void Notifications::Cancel(const std::shared_ptr<Notification>& notification) {

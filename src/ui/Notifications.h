@@ -3,7 +3,7 @@
 // every notification shown in this runtime is kept in order (Shown) so that a
 // test or a headless run can read and answer it. A notification without a
 // sound of its own pings one of the UI sound set's notification sounds
-// (UISFXSet::notify) through the system menu.
+// (UISFX notify) through the system menu.
 //
 // The queue's component (placed by the pre-boot, before the databases open)
 // is what "the notification queue exists" means to the layers below the UI:

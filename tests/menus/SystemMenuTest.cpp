@@ -8,6 +8,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
 #include "support/RuntimeHarness.h"
+#include "support/UISounds.h"
 #include "ui/GazeInputModule.h"
 #include "xr/XRSystemControl.h"
 #include "xr/ZorvikDynamicReality.h"
@@ -18,20 +19,136 @@ using Zorvik::UISFX;
 
 namespace {
 
+// Two distinct records of the app's catalogue.
+struct Sounds {
+    Sounds() : menu(ZorvikTest::AddSystemMenuSounds()), sfx(UISFX::instance()) {}
+    SystemMenu* menu;
+    UISFX* sfx;
+};
+
+TEST(SystemMenu, PlayAlternatesItsTwoPlayersAndGivesEachTheRecordsGroupAndVolume) {
+    ZorvikTest::RuntimeHarness h;
+    h.Log().SetCapture(true);
+    Sounds s;
+    UISFX::SFX quiet = s.sfx->success;
+    quiet.volume = 0.25f;
+    quiet.bypassReverb = false;
+    SystemMenu::Play(quiet);
+    SystemMenu::Play(s.sfx->failure);
+    SystemMenu::Play(s.sfx->alert);
+    const auto& first = s.menu->singleShotSound->oneShotRequests();
+    const auto& second = s.menu->singleShotSound2->oneShotRequests();
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(first[0].clip, s.sfx->success.audio);
+    EXPECT_FLOAT_EQ(first[0].volumeScale, 0.25f);
+    EXPECT_EQ(second[0].clip, s.sfx->failure.audio);
+    EXPECT_EQ(first[1].clip, s.sfx->alert.audio);
+    EXPECT_EQ(s.menu->singleShotSound2->outputAudioMixerGroup, s.sfx->failure.mixer);
+    EXPECT_TRUE(s.menu->singleShotSound->bypassReverbZones) << "the last record on it bypasses reverb";
+    ASSERT_TRUE(s.sfx->failure.mixer);
+    EXPECT_EQ(s.sfx->failure.mixer->name(), "SFX");
+    h.StepFrames(1);
+    EXPECT_TRUE(s.menu->singleShotSound->isPlaying()) << "the clip is heard, not only recorded";
+    EXPECT_TRUE(s.menu->singleShotSound2->isPlaying());
+    h.ExpectNoErrors();
+}
+
+TEST(SystemMenu, PlayRefusesWhatItCannotPlayWithItsErrorText) {
+    ZorvikTest::RuntimeHarness h;
+    h.Log().SetCapture(true);
+    Sounds s;
+    UISFX::SFX noClip = s.sfx->success;
+    noClip.audio = nullptr;
+    UISFX::SFX noGroup = s.sfx->success;
+    noGroup.mixer = nullptr;
+    struct Case {
+        const UISFX::SFX* sound;
+        const char* text;
+        Engine::LogType type;
+    };
+    const Case cases[] = {
+        {nullptr, "Trying to play Null SFX!", Engine::LogType::Warning},
+        {&noClip, "SFX.audio is NULL!", Engine::LogType::Error},
+        {&noGroup, "SFX.mixer is NULL!", Engine::LogType::Error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        h.ClearLog();
+        SystemMenu::Play(c.sound);
+        h.ExpectLogged(c.text, c.type);
+    }
+    EXPECT_TRUE(ZorvikTest::UISoundsPlayed().empty());
+    // Refused records do not take a turn: the next goes to the first player.
+    SystemMenu::Play(s.sfx->success);
+    EXPECT_EQ(s.menu->singleShotSound->oneShotRequests().size(), 1u);
+
+    // A missing player: its turn is refused and the other plays on.
+    s.menu->singleShotSound2 = {};
+    h.ClearLog();
+    SystemMenu::Play(s.sfx->failure);
+    h.ExpectLogged("singleShotSound2 is NULL!", Engine::LogType::Error);
+    SystemMenu::Play(s.sfx->failure);
+    EXPECT_EQ(ZorvikTest::CountUISound(Zorvik::UISound::failure), 1);
+    s.menu->singleShotSound = {};
+    h.ClearLog();
+    SystemMenu::Play(s.sfx->failure);
+    SystemMenu::Play(s.sfx->failure);
+    h.ExpectLogged("SingleShotSound is NULL!", Engine::LogType::Error);
+}
+
 TEST(SystemMenu, TheLoopChangesOnlyAsAskedAndStopsOnlyItsOwnSound) {
     ZorvikTest::RuntimeHarness h;
-    SystemMenu::PlayLoop(UISFX::waiting);
-    SystemMenu::StopLoop(UISFX::failure);  // another sound: the loop plays on
-    EXPECT_EQ(SystemMenu::LoopingSound(), UISFX::waiting);
-    SystemMenu::PlayLoop(UISFX::recordCountdownPings);
-    EXPECT_EQ(SystemMenu::LoopingSound(), UISFX::recordCountdownPings);
-    SystemMenu::StopLoop(UISFX::waiting);
-    EXPECT_EQ(SystemMenu::LoopingSound(), UISFX::recordCountdownPings);
-    SystemMenu::StopLoop(UISFX::recordCountdownPings);
+    Sounds s;
+    const std::string waiting = s.sfx->waiting.audio->name();
+    const std::string pings = s.sfx->recordCountdownPings.audio->name();
+    SystemMenu::PlayLoop(s.sfx->waiting);
+    SystemMenu::StopLoop(s.sfx->failure);  // another sound: the loop plays on
+    EXPECT_EQ(ZorvikTest::LoopingUISound(), waiting);
+    EXPECT_TRUE(s.menu->m_loopSound->loop);
+    SystemMenu::PlayLoop(s.sfx->recordCountdownPings);
+    EXPECT_EQ(ZorvikTest::LoopingUISound(), pings);
+    SystemMenu::StopLoop(s.sfx->waiting);
+    EXPECT_EQ(ZorvikTest::LoopingUISound(), pings);
+    h.StepSeconds(2);
+    EXPECT_EQ(ZorvikTest::LoopingUISound(), pings) << "a loop outlasts its clip";
+    SystemMenu::StopLoop(s.sfx->recordCountdownPings);
+    EXPECT_EQ(ZorvikTest::LoopingUISound(), "");
     EXPECT_EQ(SystemMenu::LoopingSound(), std::nullopt);
-    SystemMenu::Play(UISFX::success);
-    EXPECT_EQ(SystemMenu::Played(), std::vector<UISFX>{UISFX::success});
-    EXPECT_EQ(SystemMenu::LoopingSound(), std::nullopt);
+    SystemMenu::Play(s.sfx->success);
+    EXPECT_EQ(ZorvikTest::UISoundsPlayed(), std::vector<std::string>{s.sfx->success.audio->name()});
+    EXPECT_EQ(ZorvikTest::LoopingUISound(), "");
+}
+
+TEST(SystemMenu, EveryRecordOfTheCatalogueHasAClipAndTheGroup) {
+    ZorvikTest::RuntimeHarness h;
+    Sounds s;
+    const UISFX& c = *s.sfx;
+    const std::vector<const UISFX::SFX*> singles = {
+        &c.bubbleExpand, &c.bubbleContract, &c.selectMajor, &c.success, &c.failure, &c.alert,
+        &c.friendrequest, &c.waiting, &c.welcome, &c.back, &c.keyhighlight, &c.selfiephoto, &c.photo,
+        &c.resIn, &c.resOut, &c.recordCountdownPings, &c.recordStart, &c.recordStop};
+    const std::vector<const std::vector<UISFX::SFX>*> lists = {
+        &c.select, &c.notify, &c.boxExpand, &c.forward, &c.carousel, &c.tap, &c.keypositive,
+        &c.keynegative, &c.endstop, &c.tombolas, &c.Parlo};
+    std::vector<const UISFX::SFX*> all = singles;
+    for (const auto* list : lists) {
+        ASSERT_FALSE(list->empty()) << "a list that is picked from holds a record";
+        for (const auto& r : *list) all.push_back(&r);
+    }
+    for (const UISFX::SFX* r : all) {
+        ASSERT_TRUE(r->audio);
+        EXPECT_GT(r->audio->length(), 0.0f);
+        ASSERT_TRUE(r->mixer);
+        EXPECT_EQ(r->mixer->name(), "SFX");
+        EXPECT_GT(r->volume, 0.0f);
+    }
+    for (int i = 0; i < 40; ++i) {
+        const UISFX::SFX* pick = UISFX::Pick(c.notify);
+        ASSERT_NE(pick, nullptr);
+        EXPECT_TRUE(pick >= c.notify.data() && pick < c.notify.data() + c.notify.size());
+    }
+    EXPECT_EQ(UISFX::Pick({}), nullptr);
 }
 
 TEST(SystemMenu, BusyAndBallStatesBelongToOneRuntime) {

@@ -6,7 +6,7 @@
 #include "startup/AppComponents.h"
 #include "startup/AppState.h"
 #include "support/RuntimeHarness.h"
-#include "ui/ZorvikSpeech.h"
+#include "ui/input/ZorvikSpeech.h"
 #include "xr/XRSystemControl.h"
 #include "xr/ZorvikDynamicReality.h"
 

@@ -39,7 +39,7 @@
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/DialogBox.h"
 #include "ui/GazeInputModule.h"
-#include "ui/InteractionController.h"
+#include "ui/input/InteractionController.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/Notifications.h"
 
@@ -197,7 +197,7 @@ TEST(ProductInit, BlocksInputAndHidesTheBallUntilTheProfileLoads) {
     Scene scene = BuildScene(h);
     h.StepFrames(3);
     EXPECT_EQ(InteractionController::inputDisabledCount(), 1);
-    EXPECT_TRUE(InteractionController::InputDisabled());
+    EXPECT_TRUE(InteractionController::inputDisabled());
     EXPECT_TRUE(SystemMenu::IsMenuBallHidden());
     ASSERT_TRUE(scene.menu->m_menuBall && scene.menu->m_menuController);
     EXPECT_FALSE(scene.menu->m_menuBall->activeSelf()) << "the ball's object is off";

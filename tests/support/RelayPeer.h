@@ -26,6 +26,7 @@
 #include "platform/engine/Object.h"
 #include "platform/net/UdpSocket.h"
 #include "support/RuntimeHarness.h"
+#include "support/UISounds.h"
 #include "ui/Notifications.h"
 
 namespace ZorvikTest {
@@ -87,11 +88,14 @@ public:
     static Zorvik::ClientGUID* Id(const RelayPeer& other) { return Zorvik::ClientGUID::FromBytes(other.id); }
     static Zorvik::SessionGUID* Session(const RelayPeer& other) { return Zorvik::SessionGUID::FromBytes(other.session); }
 
-    // The notification queue, kept across scene loads as the pre-boot keeps it.
+    // The notification queue, kept across scene loads as the pre-boot keeps
+    // it, and the system menu's sound players with the sound catalogue that
+    // the notices and the sessions play through.
     static void AddNotifications() {
         auto* go = Engine::GameObject::Create("Notifications");
         Engine::Object::DontDestroyOnLoad(go);
         go->AddComponent<Zorvik::Notifications>();
+        AddSystemMenuSounds();
     }
 
     RuntimeHarness h;

@@ -20,8 +20,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "support/RuntimeHarness.h"
+#include "support/UISounds.h"
 #include "ui/DialogBox.h"
-#include "ui/InteractionController.h"
+#include "ui/input/InteractionController.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/Notifications.h"
 #include "ui/VRBox.h"
@@ -89,14 +90,16 @@ TEST(Notifications, CancelOrTheDisplayTimeClosesItAndNoAnswerFollows) {
 TEST(Notifications, ASoundGivenPlaysAsItShowsAndAnyOtherPingsFromTheNotifySet) {
     ZorvikTest::RuntimeHarness h;
     Notifications::Show(NotificationParams("before the menu"));
-    EXPECT_TRUE(SystemMenu::Played().empty()) << "no menu, no sound";
-    Engine::GameObject::Create("SystemMenu")->AddComponent<SystemMenu>();
-    Notifications::Show(NotificationParams("done").WithSFX(UISFX::success));
+    ZorvikTest::AddSystemMenuSounds();
+    EXPECT_TRUE(ZorvikTest::UISoundsPlayed().empty()) << "no menu, no sound";
+    Notifications::Show(NotificationParams("done").WithSFX(UISFX::instance()->success));
     Notifications::Show(NotificationParams("plain"));
-    ASSERT_EQ(SystemMenu::Played().size(), 2u);
-    EXPECT_EQ(SystemMenu::Played()[0], UISFX::success);
-    const auto& set = UISFXSet::notify;
-    EXPECT_NE(std::find(set.begin(), set.end(), SystemMenu::Played()[1]), set.end());
+    const auto played = ZorvikTest::UISoundsPlayed();
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[0], ZorvikTest::UISoundName(Zorvik::UISound::success));
+    std::vector<std::string> pings;
+    for (const auto& sfx : UISFX::instance()->notify) pings.push_back(sfx.audio->name());
+    EXPECT_NE(std::find(pings.begin(), pings.end(), played[1]), pings.end());
 }
 
 TEST(Notifications, TheQueueGivesTheSessionsTheUserInterfaceUntilItIsDestroyed) {
@@ -108,7 +111,7 @@ TEST(Notifications, TheQueueGivesTheSessionsTheUserInterfaceUntilItIsDestroyed) 
     Engine::Object::DestroyImmediate(second);
     ASSERT_TRUE(SessionUI::HasSource()) << "a second queue neither takes the sessions' side nor removes it";
 
-    auto shown = SessionUI::Show(NotificationParams("Ada").WithSuffix(std::string("is here")).WithSFX(UISFX::success));
+    auto shown = SessionUI::Show(NotificationParams("Ada").WithSuffix(std::string("is here")));
     ASSERT_TRUE(shown);
     EXPECT_EQ(Notifications::Shown().back(), shown);
     h.ExpectLogged("Notification : Ada is here");
@@ -134,14 +137,20 @@ TEST(Notifications, TheQueueGivesTheSessionsTheUserInterfaceUntilItIsDestroyed) 
     EXPECT_TRUE(box->closed());
     EXPECT_EQ(box->buttonPressed(), DialogButtons::yes);
 
-    SessionUI::PlayLoop(UISFX::waiting);
-    EXPECT_EQ(SystemMenu::LoopingSound(), UISFX::waiting);
-    SessionUI::StopLoop(UISFX::failure);
-    EXPECT_EQ(SystemMenu::LoopingSound(), UISFX::waiting) << "only that sound stops the loop";
-    SessionUI::StopLoop(UISFX::waiting);
-    EXPECT_EQ(SystemMenu::LoopingSound(), std::nullopt);
-    SessionUI::Play(UISFX::failure);
-    EXPECT_EQ(SystemMenu::Played(), std::vector<UISFX>{UISFX::failure}) << "no menu: the notification did not ping";
+    EXPECT_EQ(SessionUI::Sound(Zorvik::UISound::failure), nullptr) << "no catalogue, no record";
+    ZorvikTest::AddSystemMenuSounds();
+    ASSERT_EQ(SessionUI::Sound(Zorvik::UISound::failure), &UISFX::instance()->failure);
+    SessionUI::PlayLoop(Zorvik::UISound::waiting);
+    const std::string waiting = ZorvikTest::UISoundName(Zorvik::UISound::waiting);
+    EXPECT_EQ(ZorvikTest::LoopingUISound(), waiting);
+    SessionUI::StopLoop(Zorvik::UISound::failure);
+    EXPECT_EQ(ZorvikTest::LoopingUISound(), waiting) << "only that sound stops the loop";
+    SessionUI::StopLoop(Zorvik::UISound::waiting);
+    EXPECT_EQ(ZorvikTest::LoopingUISound(), "");
+    SessionUI::Play(Zorvik::UISound::failure);
+    EXPECT_EQ(ZorvikTest::UISoundsPlayed(),
+              std::vector<std::string>{ZorvikTest::UISoundName(Zorvik::UISound::failure)})
+        << "the notifications before the menu did not ping";
     SystemMenu::SetBusy(true);
     EXPECT_TRUE(SessionUI::IsBusy());
     SessionUI::SetMenuBallHidden(true);
@@ -159,8 +168,8 @@ TEST(Notifications, TheQueueGivesTheSessionsTheUserInterfaceUntilItIsDestroyed) 
     EXPECT_EQ(SessionUI::Box(params), nullptr);
     EXPECT_EQ(DialogBox::ui().Shown().size(), 1u);
     EXPECT_FALSE(SessionUI::IsBusy()) << "without the user interface nobody is busy";
-    SessionUI::Play(UISFX::success);
-    EXPECT_EQ(SystemMenu::Played().size(), 1u);
+    SessionUI::Play(Zorvik::UISound::success);
+    EXPECT_EQ(ZorvikTest::UISoundsPlayed().size(), 1u);
 }
 
 TEST(Notifications, APauseHoldsNewOnesBackAndKeepsTheFrontOnesRemainingTime) {
@@ -208,9 +217,9 @@ TEST(InteractionController, InputIsBlockedWhileAnyBlockIsHeldAndAnExtraReleaseBa
     InteractionController::DisableInput();
     InteractionController::DisableInput();
     InteractionController::EnableInput();
-    EXPECT_TRUE(InteractionController::InputDisabled());
+    EXPECT_TRUE(InteractionController::inputDisabled());
     InteractionController::EnableInput();
-    EXPECT_FALSE(InteractionController::InputDisabled());
+    EXPECT_FALSE(InteractionController::inputDisabled());
     EXPECT_EQ(InteractionController::inputDisabledCount(), 0);
 }
 

@@ -74,7 +74,7 @@ Engine::Coroutine SessionConnector::InviteProcess::InviteTask(std::shared_ptr<In
     }
 
     self->m_clientGUID = clientId;
-    SessionUI::PlayLoop(UISFX::waiting);
+    SessionUI::PlayLoop(UISound::waiting);
 
     NetSession* local = NetSessions::LocalSession();
     self->inviteSessionID = local ? local->info.m_sessionID : nullptr;
@@ -84,7 +84,7 @@ Engine::Coroutine SessionConnector::InviteProcess::InviteTask(std::shared_ptr<In
         Engine::Debug::LogError("Invite to " + IdText(clientId) + " not sent: no local session or channel");
         SessionUI::Show(LocalizedStrings::Notifications_InviteError);
         self->Finish();
-        SessionUI::Play(UISFX::failure);
+        SessionUI::Play(UISound::failure);
         Analytics::InviteUserFailed(self->accountID, std::string("Error"));
         co_return;
     }
@@ -114,7 +114,7 @@ Engine::Coroutine SessionConnector::InviteProcess::InviteTask(std::shared_ptr<In
         SessionUI::Show(LocalizedStrings::Notifications_InviteNoResponse);
         self->CancelInvite();
     }
-    SessionUI::Play(UISFX::failure);
+    SessionUI::Play(UISound::failure);
 }
 
 void SessionConnector::InviteProcess::OnInviteResponse(const NetValue& value) {
@@ -140,7 +140,7 @@ void SessionConnector::InviteProcess::OnInviteResponse(const NetValue& value) {
         case R::Accept:
             inviteAccepted = true;
             Analytics::LogEvent("InviteUser", "Succeeded");
-            SessionUI::Play(UISFX::success);
+            SessionUI::Play(UISound::success);
             Analytics::InviteUserSucceeded(accountID);
             acceptedButWaitingForJoin = true;
             return;
@@ -161,7 +161,7 @@ void SessionConnector::InviteProcess::OnInviteResponse(const NetValue& value) {
             return;
     }
     SessionUI::Show(notification);
-    SessionUI::Play(UISFX::failure);
+    SessionUI::Play(UISound::failure);
     Analytics::InviteUserFailed(accountID, std::string(reason));
     Finish();
 }

@@ -53,7 +53,7 @@ Engine::Coroutine SessionConnector::JoinProcess::DoJoin(std::shared_ptr<JoinProc
         co_return;
     }
 
-    SessionUI::PlayLoop(UISFX::waiting);
+    SessionUI::PlayLoop(UISound::waiting);
 
     self->joinSession = SharedSession(NetSessions::GetSessionInfo(self->sessionID));
     NetSessions::WatchSession(self->sessionID);
@@ -107,7 +107,7 @@ Engine::Coroutine SessionConnector::JoinProcess::DoJoin(std::shared_ptr<JoinProc
         Engine::Debug::Log("NetSession join failed");
         SessionUI::Show(LocalizedStrings::Notifications_JoinFailed);
         self->Finish();
-        SessionUI::Play(UISFX::failure);
+        SessionUI::Play(UISound::failure);
         co_return;
     }
     self->m_requestSent = true;
@@ -143,11 +143,11 @@ void SessionConnector::JoinProcess::OnJoinResult(NetSession::JoinResponse respon
                                 ? experienceSession->SwitchActiveSession(joinSession.get(), postLoad)
                                 : ExperienceSession::SwitchSessionResult::HostWentToCustomisation;
         if (result == ExperienceSession::SwitchSessionResult::HostWentToCustomisation) {
-            SessionUI::Play(UISFX::failure);
+            SessionUI::Play(UISound::failure);
             Analytics::JoinUserFailed(accountID, "SwitchActiveSessionError");
         } else {
             Analytics::LogEvent("Join", "User", std::string("Succeeded"));
-            SessionUI::Play(UISFX::success);
+            SessionUI::Play(UISound::success);
             Analytics::JoinUserSucceeded(accountID);
         }
         Finish();
@@ -178,7 +178,7 @@ void SessionConnector::JoinProcess::OnJoinResult(NetSession::JoinResponse respon
     m_requestSent = false;
     SessionUI::Show(notification);
     Finish();
-    SessionUI::Play(UISFX::failure);
+    SessionUI::Play(UISound::failure);
     Analytics::JoinUserFailed(accountID, reason);
 }
 
@@ -196,9 +196,9 @@ void SessionConnector::JoinProcess::OnSpectateResult(NetSession::SpectateRespons
                                               : ExperienceSession::SwitchSessionResult::HostWentToCustomisation;
         if (result == ExperienceSession::SwitchSessionResult::Success) {
             Analytics::LogEvent("Join", "User", std::string("Succeeded"));
-            SessionUI::Play(UISFX::success);
+            SessionUI::Play(UISound::success);
         } else {
-            SessionUI::Play(UISFX::failure);
+            SessionUI::Play(UISound::failure);
         }
         Finish();
         return;
@@ -214,7 +214,7 @@ void SessionConnector::JoinProcess::OnSpectateResult(NetSession::SpectateRespons
     m_requestSent = false;
     SessionUI::Show(notification);
     Finish();
-    SessionUI::Play(UISFX::failure);
+    SessionUI::Play(UISound::failure);
 }
 
 void SessionConnector::JoinProcess::StopWatching() {
@@ -228,7 +228,7 @@ void SessionConnector::JoinProcess::Finish() {
     auto keep = shared_from_this();
     finished = true;
     if (task && SessionConnector::exists()) SessionConnector::instance()->StopCoroutine(task);
-    SessionUI::StopLoop(UISFX::waiting);
+    SessionUI::StopLoop(UISound::waiting);
     NetClient::RemoveCurrentJoinSession();
     ClassState& state = Class();
     if (state.m_currentJoinProcess == keep) state.m_currentJoinProcess.reset();

@@ -25,7 +25,6 @@
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"  // DBPrefs.h needs it complete
 #include "foundation/NotificationParams.h"
-#include "foundation/UISFX.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::NetSessions, "Zorvik.NetSessions");
 
@@ -263,27 +262,27 @@ Engine::Coroutine NetSessions::ShowRecordingNotifications() {
         NetSession* active = ActiveSession();
         return active ? active->SessionAgeAtRecordingStart - active->SessionAgeSeconds() : 0.0;
     };
-    auto note = [](const std::string& text, float timeout_s, UISFX sound) {
-        SessionUI::Show(NotificationParams(text).WithTimeout(timeout_s).WithSFX(sound));
+    auto note = [](const std::string& text, float timeout_s, UISound sound) {
+        SessionUI::Show(NotificationParams(text).WithTimeout(timeout_s).WithSFX(SessionUI::Sound(sound)));
     };
     double last = left();
     for (bool finished = false; !finished;) {
         const double d = left();
         if (d <= 0 && last >= 0) {
-            note("Recording started", 1.5f, UISFX::recordStart);
+            note("Recording started", 1.5f, UISound::recordStart);
             finished = true;
         } else if (d <= 0) {
             finished = true;  // it began before we heard of it: nothing to count down
         } else if (d <= 1 && last >= 1) {
-            note("Recording starts in 1", 0.5f, UISFX::recordCountdownPings);
+            note("Recording starts in 1", 0.5f, UISound::recordCountdownPings);
         } else if (d <= 2 && last >= 2) {
-            note("Recording starts in 2", 0.5f, UISFX::recordCountdownPings);
+            note("Recording starts in 2", 0.5f, UISound::recordCountdownPings);
         } else if (d <= 3 && last >= 3) {
-            note("Recording starts in 3", 0.5f, UISFX::recordCountdownPings);
+            note("Recording starts in 3", 0.5f, UISound::recordCountdownPings);
         }
         last = d;
         if (SessionRecorder::Cancelled()) {
-            note("Recording Cancelled", 0.5f, UISFX::recordCountdownPings);
+            note("Recording Cancelled", 0.5f, UISound::recordCountdownPings);
             co_return;
         }
         co_await Engine::NextFrame();

@@ -181,7 +181,7 @@ void SessionConnector::InviteProcess::Finish() {
     auto keep = shared_from_this();
     finished = true;
     if (SessionConnector::exists()) SessionConnector::instance()->StopCoroutine(task);
-    SessionUI::StopLoop(UISFX::waiting);
+    SessionUI::StopLoop(UISound::waiting);
     if (inviteComms) {
         inviteComms->Close(kQueryCloseTimeout_s);
         inviteComms.reset();

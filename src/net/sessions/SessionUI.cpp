@@ -38,16 +38,24 @@ std::shared_ptr<const SessionUI::Answer> SessionUI::Box(const VRBoxParams& param
     return box ? box(params) : nullptr;
 }
 
-void SessionUI::Play(UISFX sound) {
-    if (const auto& play = Class().source.play) play(sound);
+const UISFXRecord* SessionUI::Sound(UISound sound) {
+    const auto& find = Class().source.sound;
+    return find ? find(sound) : nullptr;
 }
 
-void SessionUI::PlayLoop(UISFX sound) {
-    if (const auto& playLoop = Class().source.playLoop) playLoop(sound);
+void SessionUI::Play(UISound sound) {
+    const UISFXRecord* record = Sound(sound);
+    if (const auto& play = Class().source.play; play && record) play(*record);
 }
 
-void SessionUI::StopLoop(UISFX sound) {
-    if (const auto& stopLoop = Class().source.stopLoop) stopLoop(sound);
+void SessionUI::PlayLoop(UISound sound) {
+    const UISFXRecord* record = Sound(sound);
+    if (const auto& playLoop = Class().source.playLoop; playLoop && record) playLoop(*record);
+}
+
+void SessionUI::StopLoop(UISound sound) {
+    const UISFXRecord* record = Sound(sound);
+    if (const auto& stopLoop = Class().source.stopLoop; stopLoop && record) stopLoop(*record);
 }
 
 bool SessionUI::IsBusy() {

@@ -4,7 +4,10 @@
 // busy state, ball and close. The user interface installs its side
 // (SetSource) when its notification queue wakes and removes it when the
 // queue goes. Without it nothing is shown or played: a notification, a
-// dialog or a box comes back null, and nobody is busy.
+// dialog or a box comes back null, no sound is found, and nobody is busy.
+//
+// Sounds: the sessions name a record of the UI's sound catalogue by its
+// UISound key; the UI's side resolves it (Sound) and plays the record.
 
 #include <functional>
 #include <memory>
@@ -14,7 +17,7 @@
 #include "foundation/LocalizedStrings.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationParams.h"
-#include "foundation/UISFX.h"
+#include "foundation/UISFXRecord.h"
 #include "foundation/VRBoxParams.h"
 
 namespace Engine {
@@ -40,10 +43,12 @@ public:
         std::function<void(const std::shared_ptr<Notification>&)> cancel;
         std::function<std::shared_ptr<const Answer>(const DialogBoxParams&)> dialog;
         std::function<std::shared_ptr<const Answer>(const VRBoxParams&)> box;
-        std::function<void(UISFX)> play;
+        // The catalogue's record for the key; none without a catalogue.
+        std::function<const UISFXRecord*(UISound)> sound;
+        std::function<void(const UISFXRecord&)> play;
         // The looping menu sound: started unless it plays already, stopped only when it is that sound.
-        std::function<void(UISFX)> playLoop;
-        std::function<void(UISFX)> stopLoop;
+        std::function<void(const UISFXRecord&)> playLoop;
+        std::function<void(const UISFXRecord&)> stopLoop;
         std::function<bool()> busy;
         std::function<void(bool hidden)> setMenuBallHidden;
         std::function<void()> closeMenu;
@@ -63,9 +68,11 @@ public:
     static std::shared_ptr<const Answer> Dialog(const DialogBoxParams& params);
     static std::shared_ptr<const Answer> Box(const VRBoxParams& params);
 
-    static void Play(UISFX sound);
-    static void PlayLoop(UISFX sound);
-    static void StopLoop(UISFX sound);
+    // The record the key names; none without the UI or its catalogue.
+    static const UISFXRecord* Sound(UISound sound);
+    static void Play(UISound sound);
+    static void PlayLoop(UISound sound);
+    static void StopLoop(UISound sound);
 
     // True while the user has set the busy state.
     static bool IsBusy();

@@ -7,6 +7,7 @@
 #include "platform/audio/SoftwareMixer.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Runtime.h"
 
 ZORVIK_REGISTER_COMPONENT(Engine::AudioSource, "Engine.AudioSource",
                           Engine::Field("clip", &Engine::AudioSource::clip),
@@ -28,6 +29,7 @@ ZORVIK_REGISTER_COMPONENT(Engine::AudioSource, "Engine.AudioSource",
                           Engine::Field("spatialize", &Engine::AudioSource::spatialize),
                           Engine::Field("spatializePostEffects", &Engine::AudioSource::spatializePostEffects),
                           Engine::Field("bypassEffects", &Engine::AudioSource::bypassEffects),
+                          Engine::Field("bypassReverbZones", &Engine::AudioSource::bypassReverbZones),
                           Engine::Field("ignoreListenerVolume", &Engine::AudioSource::ignoreListenerVolume),
                           Engine::Field("ignoreListenerPause", &Engine::AudioSource::ignoreListenerPause));
 
@@ -36,6 +38,12 @@ namespace Engine {
 namespace {
 // Caps the one-shots a script can pile up on one source.
 constexpr std::size_t kMaxOneShots = 64;
+
+// Orders one-shot requests across the sources of one runtime.
+struct OneShotSerials {
+    explicit OneShotSerials(Runtime&) {}
+    std::uint64_t last = 0;
+};
 const AnimationCurve kNoCurve;
 }  // namespace
 
@@ -111,6 +119,8 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
     OneShot o;
     o.ticks = pitch < 0 ? std::int64_t(oneShot->samples() - 1) * SoftwareMixer::kTicksPerFrame : 0;
     o.volumeScale = std::isfinite(volumeScale) ? std::max(0.0f, volumeScale) : 0.0f;
+    if (m_oneShotRequests.size() >= kOneShotRequestsKept) m_oneShotRequests.pop_front();
+    m_oneShotRequests.push_back({oneShot, o.volumeScale, ++Runtime::Get().Service<OneShotSerials>().last});
     o.clip = std::move(oneShot);
     m_oneShots.push_back(std::move(o));
     m_paused = false;

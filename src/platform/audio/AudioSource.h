@@ -28,8 +28,13 @@
 // source that is not enabled on an active object log a warning and do nothing. dopplerLevel, spread,
 // reverbZoneMix, priority, bypass flags and spatialize are kept for callers;
 // this mixer has no voice limit, Doppler shift or reverb zones.
+//
+// oneShotRequests: the one-shots this source accepted, oldest first, the last
+// kOneShotRequestsKept of them, each with a serial that orders requests
+// across all sources of the runtime (as a device's audio log would).
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -69,6 +74,7 @@ public:
     bool spatialize = false;
     bool spatializePostEffects = false;
     bool bypassEffects = false;  // skips this source's filters
+    bool bypassReverbZones = false;
     bool ignoreListenerVolume = false;
     bool ignoreListenerPause = false;
 
@@ -80,6 +86,15 @@ public:
     void UnPause();
     void PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale = 1.0f);
     bool isPlaying() const noexcept;
+
+    struct OneShotRequest {
+        std::shared_ptr<AudioClip> clip;
+        float volumeScale = 1;
+        std::uint64_t serial = 0;
+    };
+    // Bounded so that a long run keeps only the latest.
+    static constexpr std::size_t kOneShotRequestsKept = 16;
+    const std::deque<OneShotRequest>& oneShotRequests() const noexcept { return m_oneShotRequests; }
     bool isPaused() const noexcept { return m_paused; }
 
     // Play position in sample frames of the clip; set: clamped to the clip.
@@ -114,6 +129,7 @@ private:
     std::int64_t m_ticks = 0;    // play position (SoftwareMixer::kTicksPerFrame per clip frame)
     double m_delayLeft_s = 0;    // PlayDelayed
     std::vector<OneShot> m_oneShots;
+    std::deque<OneShotRequest> m_oneShotRequests;
     AnimationCurve m_curves[4];
     bool m_registered = false;
 };

@@ -41,6 +41,16 @@ float Camera::aspect() const {
     return p.height != 0 ? p.width / p.height : 1.0f;
 }
 
+Ray Camera::ScreenPointToRay(const Vector3& position) const {
+    const Rect p = pixelRect();
+    const float vx = p.width != 0 ? (position.x - p.x) / p.width * 2 - 1 : 0;
+    const float vy = p.height != 0 ? (position.y - p.y) / p.height * 2 - 1 : 0;
+    const Matrix4x4 clipToWorld = (projectionMatrix() * worldToCameraMatrix()).inverse();
+    const Vector3 nearPoint = clipToWorld.MultiplyPoint(Vector3(vx, vy, -1));
+    const Vector3 farPoint = clipToWorld.MultiplyPoint(Vector3(vx, vy, 1));
+    return Ray(nearPoint, farPoint - nearPoint);
+}
+
 void Camera::SetAspect(float value) {
     m_customAspect = true;
     m_aspect = value;

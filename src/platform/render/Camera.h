@@ -34,6 +34,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/math/Color.h"
 #include "platform/math/Matrix4x4.h"
+#include "platform/math/Ray.h"
 #include "platform/math/Rect.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
@@ -122,6 +123,9 @@ public:
     Rect pixelRect() const;
     int pixelWidth() const;
     int pixelHeight() const;
+    // The ray from the near plane through a screen point (pixels from the
+    // bottom-left; z unused), by this camera's projection and view.
+    Ray ScreenPointToRay(const Vector3& position) const;
 
     // Width over height: the viewport's pixels unless set; ResetAspect
     // returns to that.

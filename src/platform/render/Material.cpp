@@ -61,6 +61,7 @@ void Material::UseShader(std::shared_ptr<Shader> shader) {
 
 Material::Material(const Material& other)
     : Asset(other.name()),
+      renderQueue(other.renderQueue),
       m_shader(other.m_shader),
       m_colours(other.m_colours),
       m_floats(other.m_floats),

@@ -44,6 +44,9 @@ public:
     const std::string& name() const noexcept { return Asset::name(); }
     const std::shared_ptr<Shader>& shader() const noexcept { return m_shader; }
 
+    // Draw order among materials; 2000 is the engine's default geometry queue.
+    int renderQueue = 2000;
+
     // Declared by the shader, or set on this material.
     bool HasProperty(std::string_view property) const;
 

@@ -30,6 +30,7 @@
 #include "support/RuntimeHarness.h"
 #include "support/SessionRecords.h"
 #include "support/SessionApp.h"
+#include "support/UISounds.h"
 #include "ui/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/Notifications.h"
@@ -291,7 +292,7 @@ TEST_F(InviteFlowTest, AnInviteThatCannotBeSentEndsAtOnceWithItsNotification) {
         SessionConnector::Invite("BOB", c.client);
         EXPECT_EQ(Notifications::ShownTexts().back(), Text(c.notification));
         EXPECT_TRUE(Sets().m_currentInviteProcesses.empty());
-        EXPECT_EQ(SystemMenu::LoopingSound(), std::nullopt);
+        EXPECT_EQ(ZorvikTest::LoopingUISound(), "");
     }
     h.ExpectLogged("Preventing invite send with invalid account id or profile name", Engine::LogType::Error);
 }
@@ -325,8 +326,8 @@ protected:
         });
     }
     bool MemberOfA(SessionApp& m, const SessionApp& who) { return MemberOf(m, *a, who); }
-    std::vector<UISFX> Played(SessionApp& m) {
-        return m.Do([] { return SystemMenu::Played(); });
+    std::vector<std::string> Played(SessionApp& m) {
+        return m.Do([] { return ZorvikTest::UISoundsPlayed(); });
     }
     // The invites m has sent that are still going on.
     static std::size_t Invites(SessionApp& m) {
@@ -342,7 +343,7 @@ protected:
 TEST_F(InvitesEndToEndTest, AnAcceptedInviteJoinsWithoutAPromptAfterTheHostsQuery) {
     AInvitesB();
     ASSERT_EQ(Invites(*a), 1u);
-    EXPECT_EQ(a->Do([] { return SystemMenu::LoopingSound(); }), UISFX::waiting);
+    EXPECT_EQ(a->Do([] { return ZorvikTest::LoopingUISound(); }), a->Do([] { return ZorvikTest::UISoundName(Zorvik::UISound::waiting); }));
     ASSERT_TRUE(Run([&] { return b->OpenPrompt() != nullptr; }));
     EXPECT_EQ(b->OpenPrompt()->text(), Text(LocalizedStrings::Notifications_JoinInvite) + "Ada");
     b->Do([&] { return b->OpenPrompt()->Respond(1); });
@@ -350,12 +351,12 @@ TEST_F(InvitesEndToEndTest, AnAcceptedInviteJoinsWithoutAPromptAfterTheHostsQuer
     ASSERT_TRUE(Run([&] { return MemberOfA(*a, *b) && MemberOfA(*b, *b); }));
     EXPECT_TRUE(Run([&] { return Invites(*a) == 0; }));  // the join completed the invite
     const auto played = Played(*a);
-    EXPECT_NE(std::find(played.begin(), played.end(), UISFX::success), played.end());
+    EXPECT_NE(std::find(played.begin(), played.end(), a->Do([] { return ZorvikTest::UISoundName(Zorvik::UISound::success); })), played.end());
     EXPECT_EQ(a->OpenPrompt(), nullptr);  // no prompt on the host
     EXPECT_TRUE(a->Notes().empty());
     // The host still asked the joiner whom it blocks before letting it in.
     EXPECT_TRUE(a->LoggedStarting("Blocking responses gathered after "));
-    EXPECT_EQ(a->Do([] { return SystemMenu::LoopingSound(); }), std::nullopt);
+    EXPECT_EQ(a->Do([] { return ZorvikTest::LoopingUISound(); }), "");
 }
 
 // The invite lets the join in without a prompt only when nobody objects: a
@@ -410,7 +411,7 @@ TEST_F(InvitesEndToEndTest, ASecondAnswerToTheSameInviteChangesNothing) {
     // No join comes: 45 s after sending, the inviter gives up.
     ASSERT_TRUE(Run([&] { return Invites(*a) == 0; }, 1200, 0.05));
     EXPECT_EQ(a->Notes(), std::vector<std::string>{Text(LocalizedStrings::Notifications_InviteAcceptTimeOut)});
-    EXPECT_EQ(Played(*a).back(), UISFX::failure);
+    EXPECT_EQ(a->Do([] { return ZorvikTest::LastUISound(); }), a->Do([] { return ZorvikTest::UISoundName(Zorvik::UISound::failure); }));
 }
 
 TEST_F(InvitesEndToEndTest, DeclinedAndUnansweredInvitesEndOnTheInviterWithTheirNotification) {
@@ -434,7 +435,7 @@ TEST_F(InvitesEndToEndTest, DeclinedAndUnansweredInvitesEndOnTheInviterWithTheir
         if (c.press) b->Do([&] { return b->OpenPrompt()->Respond(2); });
         ASSERT_TRUE(Run([&] { return Invites(*a) == 0; }, 1000, 0.05));
         EXPECT_EQ(a->Notes(), std::vector<std::string>{Text(c.notification)});
-        EXPECT_EQ(Played(*a).back(), UISFX::failure);
+        EXPECT_EQ(a->Do([] { return ZorvikTest::LastUISound(); }), a->Do([] { return ZorvikTest::UISoundName(Zorvik::UISound::failure); }));
         EXPECT_FALSE(MemberOfA(*a, *b));
         EXPECT_EQ(b->OpenPrompt(), nullptr);
     }
@@ -450,7 +451,7 @@ TEST_F(InvitesEndToEndTest, AnInviteNobodyAnswersIsWithdrawnAfter35Seconds) {
     ASSERT_TRUE(Run([&] { return bAnswer != nullptr; }));
     ASSERT_TRUE(Run([&] { return Invites(*a) == 0; }, 1000, 0.05));
     EXPECT_EQ(a->Notes(), std::vector<std::string>{Text(LocalizedStrings::Notifications_InviteNoResponse)});
-    EXPECT_EQ(Played(*a).back(), UISFX::failure);
+    EXPECT_EQ(a->Do([] { return ZorvikTest::LastUISound(); }), a->Do([] { return ZorvikTest::UISoundName(Zorvik::UISound::failure); }));
 }
 
 }  // namespace

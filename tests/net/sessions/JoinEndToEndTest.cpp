@@ -24,6 +24,7 @@
 #include "net/transport/NetMultiMessageStream.h"
 #include "people/Friends.h"
 #include "support/SessionApp.h"
+#include "support/UISounds.h"
 #include "ui/Notifications.h"
 
 using namespace Zorvik;
@@ -94,8 +95,8 @@ TEST_F(JoinEndToEndTest, AllowedJoinerBecomesAMemberWithASeatInTheGroupStreamAnd
     EXPECT_EQ(a->Do([] { return ExperienceLibrary::instance()->currentExperienceID; }), "Lounge");
     EXPECT_EQ(b->Do([] { return ExperienceLibrary::instance()->currentExperienceID; }), "Lounge");
     b->Do([] {
-        EXPECT_EQ(SystemMenu::Played().back(), UISFX::success);
-        EXPECT_EQ(SystemMenu::LoopingSound(), std::nullopt);
+        EXPECT_EQ(ZorvikTest::LastUISound(), ZorvikTest::UISoundName(Zorvik::UISound::success));
+        EXPECT_EQ(ZorvikTest::LoopingUISound(), "");
         EXPECT_FALSE(NetClient::update().isWaitingToJoin);
         return 0;
     });
@@ -244,7 +245,7 @@ TEST_F(JoinEndToEndTest, ConflictsFoundByTheBlockingQueryAreNamedAndKickedOnAllo
     EXPECT_EQ(prompt->text(), "Bea " + Text(LocalizedStrings::Notifications_JoinReqKick) + "Cal");
     a->Do([&] { return prompt->Respond(1); });
     ASSERT_TRUE(Run([&] { return b->Idle() && MemberOf(*a, *a, *b) && !MemberOf(*a, *a, *c); }));
-    EXPECT_TRUE(b->Do([] { return SystemMenu::Played().back() == UISFX::success; }));
+    EXPECT_TRUE(b->Do([] { return ZorvikTest::LastUISound() == ZorvikTest::UISoundName(Zorvik::UISound::success); }));
 }
 
 TEST_F(JoinEndToEndTest, AJoinerWhoBlocksTheHostIsLetInBesideItOnAllow) {
@@ -294,7 +295,7 @@ TEST_F(JoinEndToEndTest, AnUnansweredPromptEndsAsATimeOutOnTheJoiner) {
     ASSERT_TRUE(Run([&] { return b->Idle(); }, 1000, 0.1));
     EXPECT_EQ(b->Notes(), std::vector<std::string>{Text(LocalizedStrings::Notifications_JoinTimeOut)});
     EXPECT_TRUE(
-        b->Do([] { return SystemMenu::LoopingSound() == std::nullopt && !NetClient::update().isWaitingToJoin; }));
+        b->Do([] { return ZorvikTest::LoopingUISound().empty() && !NetClient::update().isWaitingToJoin; }));
     ASSERT_TRUE(Run([&] { return a->Do([] { return SessionConnector::Class().m_incomingJoins.empty(); }); }, 200, 0.1));
     EXPECT_TRUE(prompt->closed());
     EXPECT_FALSE(MemberOf(*a, *a, *b));
@@ -322,8 +323,8 @@ TEST_F(JoinEndToEndTest, AnAcceptFromAHostInCustomisationEndsWithTheFailureSound
     ASSERT_TRUE(Run([&] { return b->Idle(); }));
     EXPECT_TRUE(b->Notes().empty());
     b->Do([] {
-        EXPECT_EQ(SystemMenu::Played().back(), UISFX::failure);
-        EXPECT_EQ(SystemMenu::LoopingSound(), std::nullopt);
+        EXPECT_EQ(ZorvikTest::LastUISound(), ZorvikTest::UISoundName(Zorvik::UISound::failure));
+        EXPECT_EQ(ZorvikTest::LoopingUISound(), "");
         EXPECT_EQ(ExperienceLibrary::instance()->currentExperienceID, "Lounge");
         return 0;
     });

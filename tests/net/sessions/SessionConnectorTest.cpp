@@ -24,6 +24,7 @@
 #include "foundation/ProductVersion.h"
 #include "support/RuntimeHarness.h"
 #include "support/SessionRecords.h"
+#include "support/UISounds.h"
 #include "ui/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/Notifications.h"
@@ -49,6 +50,7 @@ protected:
     SessionConnectorTest() : h(ZorvikTest::HarnessOptions{.name = "connector", .resourcesPath = resources.path()}) {
         h.Log().SetCapture(true);
         Engine::GameObject::Create("Notifications")->AddComponent<Notifications>();
+        ZorvikTest::AddSystemMenuSounds();
         Engine::GameObject::Create("NetSessions")->AddComponent<NetSessions>();
         Engine::GameObject::Create("SessionConnector")->AddComponent<SessionConnector>();
         h.StepFrames(1);
@@ -147,12 +149,13 @@ TEST_F(SessionConnectorTest, RefusalsBeforeTheRequestShowTheirTextsAndLeaveNothi
         EXPECT_EQ(LastNotification()->text(), c.notification);
         if (!c.error.empty()) h.ExpectLogged(c.error, Engine::LogType::Error);
         EXPECT_EQ(Sets().m_currentJoinProcess, nullptr);
-        EXPECT_EQ(SystemMenu::LoopingSound(), std::nullopt);
+        EXPECT_EQ(ZorvikTest::LoopingUISound(), "");
         EXPECT_EQ(NetSessions::WatchCount(id), 0);
         EXPECT_FALSE(NetClient::update().isWaitingToJoin);
     }
     // Only the request that could not be sent plays the failure sound.
-    EXPECT_EQ(SystemMenu::Played(), std::vector<UISFX>{UISFX::failure});
+    EXPECT_EQ(ZorvikTest::CountUISound(Zorvik::UISound::failure), 1);
+    EXPECT_EQ(ZorvikTest::LastUISound(), ZorvikTest::UISoundName(Zorvik::UISound::failure));
     h.ExpectLogged("NetSession join failed");
 }
 

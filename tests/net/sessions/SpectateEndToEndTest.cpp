@@ -32,6 +32,7 @@
 #include "platform/engine/Time.h"
 #include "backend/Features.h"
 #include "support/SessionApp.h"
+#include "support/UISounds.h"
 #include "ui/Notifications.h"
 
 using namespace Zorvik;
@@ -103,8 +104,11 @@ protected:
             return NetSessions::LocalSession()->m_SpectateMembers.count(SessionApp::Id(*viewer)->GetValues()) == 1;
         });
     }
-    std::vector<UISFX> ViewerSounds() {
-        return viewer->Do([] { return SystemMenu::Played(); });
+    std::vector<std::string> ViewerSounds() {
+        return viewer->Do([] { return ZorvikTest::UISoundsPlayed(); });
+    }
+    std::string Sound(Zorvik::UISound sound) {
+        return viewer->Do([sound] { return ZorvikTest::UISoundName(sound); });
     }
     // The viewer's backend events of that name.
     std::size_t BackendEvents(const std::string& name) {
@@ -135,12 +139,12 @@ TEST_F(SpectateEndToEndTest, AnAllowedSpectatorIsListedByTheHostAndJoinedWithout
 
     EXPECT_TRUE(ViewerCopy([](NetSession& s) { return s.IsJoined() && s.m_privateSpectate; }));
     EXPECT_FALSE(MemberOf(*host, *host, *viewer));
-    EXPECT_EQ(ViewerSounds().back(), UISFX::success);
+    EXPECT_EQ(viewer->Do([] { return ZorvikTest::LastUISound(); }), Sound(Zorvik::UISound::success));
     EXPECT_TRUE(ProviderHas("Join/User/Succeeded"));
     EXPECT_TRUE(ProviderHas("JoinUser/Attempted/<none>"));
     EXPECT_TRUE(viewer->Notes().empty());
     viewer->Do([] {
-        EXPECT_EQ(SystemMenu::LoopingSound(), std::nullopt);
+        EXPECT_EQ(ZorvikTest::LoopingUISound(), "");
         EXPECT_FALSE(NetClient::update().isWaitingToJoin);
         return 0;
     });
@@ -155,7 +159,7 @@ TEST_F(SpectateEndToEndTest, ADeniedSpectatorIsToldDeclinedAndRecordsNoJoinAnaly
     ASSERT_NO_FATAL_FAILURE(Answer(*host, 2));
     ASSERT_TRUE(Run([&] { return viewer->Idle(); }));
     EXPECT_EQ(viewer->Notes(), std::vector<std::string>{Text(LocalizedStrings::Notifcation_OrbiqDeclined)});
-    EXPECT_EQ(ViewerSounds().back(), UISFX::failure);
+    EXPECT_EQ(viewer->Do([] { return ZorvikTest::LastUISound(); }), Sound(Zorvik::UISound::failure));
     EXPECT_EQ(HostSpectators(), 0u);
     // Refused: no state and no permission left behind.
     EXPECT_TRUE(ViewerCopy(
@@ -184,7 +188,7 @@ TEST_F(SpectateEndToEndTest, AFullHostInPermissionModeRefusesWithoutAsking) {
     Spectate();
     ASSERT_TRUE(Run([&] { return viewer->Idle(); }));
     EXPECT_EQ(viewer->Notes(), std::vector<std::string>{Text(LocalizedStrings::Notifcation_OrbiqFull)});
-    EXPECT_EQ(ViewerSounds().back(), UISFX::failure);
+    EXPECT_EQ(viewer->Do([] { return ZorvikTest::LastUISound(); }), Sound(Zorvik::UISound::failure));
     // The host user was never asked.
     EXPECT_EQ(host->OpenPrompt(), nullptr);
     const auto hostNotes = host->Notes();
@@ -243,8 +247,8 @@ TEST_F(SpectateEndToEndTest, AnAcceptFromAHostInCustomisationPlaysOnlyTheFailure
     EXPECT_TRUE(viewer->Notes().empty());
     const auto sounds = ViewerSounds();
     ASSERT_FALSE(sounds.empty());
-    EXPECT_EQ(sounds.back(), UISFX::failure);
-    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), UISFX::success), 0);
+    EXPECT_EQ(viewer->Do([] { return ZorvikTest::LastUISound(); }), Sound(Zorvik::UISound::failure));
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), Sound(Zorvik::UISound::success)), 0);
     EXPECT_FALSE(ProviderHas("Join/User/Succeeded"));
     EXPECT_EQ(viewer->Do([] { return ExperienceLibrary::instance()->currentExperienceID; }), "Lounge");
 }

@@ -26,6 +26,7 @@
 #include "foundation/ProductVersion.h"
 #include "support/RuntimeHarness.h"
 #include "support/SessionRecords.h"
+#include "support/UISounds.h"
 #include "ui/Notifications.h"
 
 using namespace Zorvik;
@@ -54,6 +55,7 @@ protected:
         h.Log().SetCapture(true);
         Analytics::SetProvider(provider);
         Engine::GameObject::Create("Notifications")->AddComponent<Notifications>();
+        ZorvikTest::AddSystemMenuSounds();
         Engine::GameObject::Create("NetSessions")->AddComponent<NetSessions>();
         Engine::GameObject::Create("SessionConnector")->AddComponent<SessionConnector>();
         h.StepFrames(1);
@@ -244,7 +246,7 @@ TEST_F(SpectateProcessTest, SpectatingAnUnknownSessionWaitsTenSecondsForItsRecor
     ASSERT_NE(Sets().m_currentJoinProcess, nullptr);
     h.ExpectNotLogged("Trying to join session ID " + id->ToString() + ", but client hasn't received the session info");
     EXPECT_EQ(NetSessions::WatchCount(id), 1);
-    EXPECT_EQ(SystemMenu::LoopingSound(), std::optional<UISFX>(UISFX::waiting));
+    EXPECT_EQ(ZorvikTest::LoopingUISound(), ZorvikTest::UISoundName(Zorvik::UISound::waiting));
     EXPECT_TRUE(Recorded("event JoinUser/Attempted/<none>"));
     h.StepSeconds(9.5);
     EXPECT_NE(Sets().m_currentJoinProcess, nullptr);
@@ -254,7 +256,7 @@ TEST_F(SpectateProcessTest, SpectatingAnUnknownSessionWaitsTenSecondsForItsRecor
     EXPECT_EQ(Notifications::ShownTexts(), std::vector<std::string>{Text(LocalizedStrings::Notifications_JoinFailedNoUser)});
     h.ExpectLogged("Couldn't find info for session " + id->ToString());
     EXPECT_EQ(NetSessions::WatchCount(id), 0);
-    EXPECT_EQ(SystemMenu::LoopingSound(), std::nullopt);
+    EXPECT_EQ(ZorvikTest::LoopingUISound(), "");
 }
 
 TEST_F(SpectateProcessTest, ARecordArrivingWhileWaitingLetsTheSpectateGoOnToItsRequest) {
@@ -266,7 +268,8 @@ TEST_F(SpectateProcessTest, ARecordArrivingWhileWaitingLetsTheSpectateGoOnToItsR
     // The record is found and checked; this client (without an account) cannot send the request.
     EXPECT_EQ(Sets().m_currentJoinProcess, nullptr);
     EXPECT_EQ(Notifications::ShownTexts(), std::vector<std::string>{Text(LocalizedStrings::Notifications_JoinFailed)});
-    EXPECT_EQ(SystemMenu::Played(), std::vector<UISFX>{UISFX::failure});
+    EXPECT_EQ(ZorvikTest::CountUISound(Zorvik::UISound::failure), 1);
+    EXPECT_EQ(ZorvikTest::LastUISound(), ZorvikTest::UISoundName(Zorvik::UISound::failure));
     EXPECT_EQ(NetSessions::WatchCount(id), 0);
     EXPECT_FALSE(NetClient::update().isWaitingToJoin);
 }
@@ -275,7 +278,7 @@ TEST_F(SpectateProcessTest, ANullSessionCannotBeFound) {
     SessionConnector::Spectate(nullptr);
     EXPECT_EQ(Sets().m_currentJoinProcess, nullptr);
     EXPECT_EQ(Notifications::ShownTexts(), std::vector<std::string>{Text(LocalizedStrings::Notifications_CantFindUser)});
-    EXPECT_EQ(SystemMenu::LoopingSound(), std::nullopt);
+    EXPECT_EQ(ZorvikTest::LoopingUISound(), "");
 }
 
 TEST_F(SpectateProcessTest, SpectateAndJoinShareTheOneOutgoingProcess) {

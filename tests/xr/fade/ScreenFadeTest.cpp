@@ -10,7 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "support/RuntimeHarness.h"
-#include "ui/InteractionController.h"
+#include "ui/input/InteractionController.h"
 #include "ui/input/InputHandler.h"
 #include "xr/fade/ScreenFade.h"
 #include "xr/head/CameraPostRender.h"

@@ -1,4 +1,4 @@
-#include "ui/ZorvikSpeech.h"
+#include "ui/input/ZorvikSpeech.h"
 
 #include "platform/engine/ComponentRegistry.h"
 
