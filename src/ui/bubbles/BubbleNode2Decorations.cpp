@@ -17,6 +17,7 @@
 #include "ui/bubbles/BubbleLabel.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
+#include "ui/input/InputHandler.h"
 #include "ui/panes/ProgressBar.h"
 #include "ui/panes/UIPaneAnimator.h"
 
@@ -310,8 +311,7 @@ void BubbleNode2::SetChildrenAnimator(UIPaneAnimator* animator) {
 void BubbleNode2::HoverLabelFade() {
     if (graphState.value() == GraphState::Parent || transitionToState == GraphState::Parent || labelAlwaysVisible)
         return;
-    // The gesture reader reports no hover bubble, so a label shown here fades out.
-    const BubbleNode2* hovered = nullptr;
+    const BubbleNode2* hovered = InputHandler::exists() ? InputHandler::instance()->HoverBubble() : nullptr;
     const float step = static_cast<float>(Engine::Time::deltaTime()) / kLabelFade_s;
     if (hovered == this) {
         if (!m_hover_over) {

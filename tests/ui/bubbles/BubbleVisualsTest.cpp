@@ -9,7 +9,9 @@
 #include "BubbleFixture.h"
 #include "foundation/DetectedDevice.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "ui/bubbles/Bubble2.h"
 #include "ui/bubbles/BubbleLabel.h"
 #include "ui/bubbles/BubblePulse.h"
@@ -100,6 +102,38 @@ TEST(BubbleVisuals, WidgetLooksFollowInitialisationAndIcons) {
     EXPECT_FALSE(iso->icon->enabled());
     BubbleNode2* centre = menu.Centre();
     EXPECT_FALSE(centre->bubble->selectable);
+}
+
+TEST(BubbleVisuals, TheTemplatesLooksAreItsSpritesByName) {
+    ZorvikTest::RuntimeHarness h;
+    Menu menu;
+    BubbleNode2* centre = menu.Centre();
+    BubbleNode2* iso = menu.Bubble("ISO");
+    iso->InitIsolated(Zorvik::BubbleType::Select, {});
+    auto shown = [](BubbleNode2* b) { return b->bubble->image->sprite ? b->bubble->image->sprite->name() : "none"; };
+    EXPECT_EQ(shown(centre), "SolidParent");
+    EXPECT_EQ(shown(iso), "SolidChild");
+    iso->SetIconBG(Engine::Color(0, 1, 0, 1));
+    EXPECT_EQ(shown(iso), "CutoutChild");
+    centre->SetIcon(MakeSprite());
+    EXPECT_EQ(shown(centre), "CutoutParent");
+
+    auto tmpl = Engine::Resources::Load<Engine::Template>("UI/BubbleLabel");
+    auto* label = Zorvik::SceneObjectExt::CloneTemplate(tmpl, centre->scaler->transform(), "L", true)
+                      ->GetComponent<Zorvik::BubbleLabel>();
+    ASSERT_TRUE(label && label->outline);
+    label->SetThickOutline();
+    EXPECT_EQ(label->outline->sprite->name(), "ThickOutline");
+    ASSERT_TRUE(label->group);
+    EXPECT_EQ(label->group->padding.left, 8);
+    EXPECT_EQ(label->group->spacing, 0);
+    label->SetMinimalPadding();
+    EXPECT_EQ(label->group->padding.right, 0);
+    label->SetText(nullptr);
+    EXPECT_FALSE(label->label->enabled());
+    label->SetText("Hi");
+    EXPECT_TRUE(label->label->enabled());
+    EXPECT_EQ(label->label->text, "Hi");
 }
 
 TEST(BubbleVisuals, APulseOfAllGrowsFadesAndGoes) {
