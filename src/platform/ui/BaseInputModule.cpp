@@ -160,7 +160,8 @@ void BaseInputModule::ProcessRelease(PointerEventData& pointer) {
 
 void BaseInputModule::ProcessDrag(PointerEventData& pointer) {
     GameObject* drag = pointer.pointerDrag.get();
-    if (!drag) return;
+    // Drags begin and go on only while the pointer moves.
+    if (!drag || !pointer.IsPointerMoving()) return;
     EventSystem* es = eventSystem();
     const float threshold = es ? static_cast<float>(es->pixelDragThreshold()) : 10.0f;
     if (!pointer.dragging) {

@@ -74,7 +74,8 @@ protected:
     // click (when released over the pressed object), drags, drop.
     void ProcessPress(PointerEventData& pointer);
     void ProcessRelease(PointerEventData& pointer);
-    // While pressed: begin drag past the event system's threshold, drag.
+    // While pressed and moving (delta not zero): begin drag past the event
+    // system's threshold, drag.
     void ProcessDrag(PointerEventData& pointer);
     // Sends update-selected to the selected object; whether it used the event.
     bool SendUpdateEventToSelectedObject();

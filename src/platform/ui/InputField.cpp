@@ -110,9 +110,10 @@ char32_t InputField::Validate(const std::u32string& chars, int pos, char32_t ch)
             const char32_t before = pos > 0 ? chars[static_cast<std::size_t>(pos - 1)] : U' ';
             const char32_t after = pos < size ? chars[static_cast<std::size_t>(pos)] : U'\n';
             if (IsLetter(ch)) {
-                // Words start with a capital, the rest are small.
-                if (before == U' ' || before == U'\'') return IsLower(ch) ? ch - U'a' + U'A' : ch;
-                return IsUpper(ch) ? ch - U'A' + U'a' : ch;
+                // Words start with a capital, the rest are small (a capital after an apostrophe stays).
+                if (IsLower(ch) && before == U' ') return ch - U'a' + U'A';
+                if (IsUpper(ch) && before != U' ' && before != U'\'') return ch - U'A' + U'a';
+                return ch;
             }
             if (ch == U'\'') return (before != U' ' && before != U'\'' && after != U'\'' && pos > 0) ? ch : 0;
             if (ch == U' ') return (pos > 0 && before != U' ' && before != U'\'' && after != U' ' && after != U'\'') ? ch : 0;

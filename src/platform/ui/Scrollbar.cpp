@@ -37,9 +37,11 @@ void Scrollbar::SetSize(float s) {
 }
 
 void Scrollbar::SetNumberOfSteps(int n) {
+    // The value snaps to the new steps: tell the listeners when it moved.
+    const float old = value();
     m_NumberOfSteps = std::clamp(n, 0, 11);
-    Set(m_Value, true);
     UpdateVisuals();
+    if (value() != old) onValueChanged.Invoke(value());
 }
 
 void Scrollbar::OnEnable() {
