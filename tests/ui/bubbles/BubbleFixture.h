@@ -14,6 +14,7 @@
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiReadBack.h"
 #include "support/RuntimeHarness.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
@@ -42,11 +43,14 @@ inline std::shared_ptr<Engine::Sprite> MakeSprite(int side = 8) {
 struct Menu {
     explicit Menu(View view = View::Stereo) {
         SetView(view);
+        // Woken once it is a world canvas, so that it is never laid out as a screen overlay.
         object = Engine::GameObject::Create("Menu");
+        object->SetActive(false);
         auto* rect = object->AddComponent<Engine::RectTransform>();
         rect->SetSizeDelta(Engine::Vector2(1000, 800));
         object->AddComponent<Engine::Canvas>()->renderMode = Engine::RenderMode::WorldSpace;
         ui = object->AddComponent<Zorvik::NodeUI>();
+        object->SetActive(true);
     }
 
     // A clone of a template under parent (the menu when none), on this menu.
@@ -80,9 +84,20 @@ struct Menu {
         return w;
     }
 
+    Engine::UiReadBack Shown() const { return Engine::UiReadBack::OfCanvas(object->GetComponent<Engine::Canvas>()); }
+
     Engine::GameObject* object = nullptr;
     Zorvik::NodeUI* ui = nullptr;
 };
+
+// Where the read-back shows a graphic: the centre of its world corners
+// (the menu sits at the world origin, unscaled, so these are canvas units).
+inline Engine::Vector2 ShownAt(const Engine::UiReadBack& shown, const std::string& path) {
+    const Engine::UiReadBackItem* item = shown.Find(path);
+    if (!item) return {1e9f, 1e9f};
+    const Engine::Vector3 c = (item->worldCorners[0] + item->worldCorners[2]) * 0.5f;
+    return {c.x, c.y};
+}
 
 // Steps until no bubble under the menu is in a transition or hidden.
 inline bool Settle(ZorvikTest::RuntimeHarness& h, Engine::GameObject* root, int frames = 200) {

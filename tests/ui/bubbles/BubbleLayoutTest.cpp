@@ -78,6 +78,14 @@ TEST(BubbleLayout, OneChildSitsAtItsDistanceInEachView) {
         centre->LayoutChildren(BubbleNode2::DEFAULT_CHILDREN_ANGLE_RANGE);
         ASSERT_TRUE(BubbleTest::Settle(h, menu.object));
         EXPECT_EQ(child->graphState.value(), GraphState::Child);
+        const Engine::UiReadBack shown = menu.Shown();
+        const Engine::Vector2 seenCentre = BubbleTest::ShownAt(shown, "BubbleNode (CENTRE)/Scaler/Bubble");
+        const Engine::Vector2 seenChild = BubbleTest::ShownAt(shown, "BubbleNode (ONLY)/Scaler/Bubble");
+        EXPECT_NEAR(Distance(seenChild, seenCentre), c.distance, 1e-3) << shown.Dump();
+        const Engine::UiReadBackItem* image = shown.Find("BubbleNode (ONLY)/Scaler/Bubble");
+        ASSERT_TRUE(image);
+        EXPECT_NEAR(image->worldCorners[2].x - image->worldCorners[0].x, 160, 1e-3) << "radius 80";
+        EXPECT_NEAR(image->alpha, 1, 1e-6);
         EXPECT_NEAR(Distance(child->GetPos(), centre->GetPos()), c.distance, 1e-3);
         EXPECT_NEAR(child->GetPos().x, centre->GetPos().x, 1e-3) << "straight up";
         EXPECT_GT(child->GetPos().y, centre->GetPos().y);
@@ -96,9 +104,12 @@ TEST(BubbleLayout, FiveChildrenLieAtTheirAnglesAndDistance) {
     ASSERT_TRUE(BubbleTest::Settle(h, menu.object));
     EXPECT_NEAR(centre->GetPos().x, 30, 1e-3) << "the centre sits at the menu's centre position";
     const float angles[] = {-100, -50, 0, 50, 100};
+    const Engine::UiReadBack shown = menu.Shown();
+    const Engine::Vector2 seenCentre = BubbleTest::ShownAt(shown, "BubbleNode (CENTRE)/Scaler/Bubble");
+    EXPECT_NEAR(seenCentre.x, 30, 1e-3) << shown.Dump();
     for (int i = 0; i < 5; ++i) {
-        const BubbleNode2& child = *centre->children[static_cast<std::size_t>(i)];
-        const Engine::Vector2 d = child.GetPos() - centre->GetPos();
+        const Engine::Vector2 d =
+            BubbleTest::ShownAt(shown, "BubbleNode (C" + std::to_string(i) + ")/Scaler/Bubble") - seenCentre;
         EXPECT_NEAR(std::hypot(d.x, d.y), 140, 1e-3) << i;
         EXPECT_NEAR(std::atan2(d.x, d.y) * 180 / 3.14159265f, angles[i], 1e-3) << i;
     }
