@@ -158,6 +158,10 @@ TEST(BubbleDecorations, MissingPartsAndWrongRequestsLogTheirTexts) {
     h.ExpectLogged("Unhandled graphState: Manual", Engine::LogType::Error);
     EXPECT_EQ(manual->graphState.value(), GraphState::Manual) << "a manual bubble is never animated";
 
+    b->DebugMe = true;
+    h.StepFrames(1);
+    h.ExpectLogged("BubbleNode2 state : graphState:Hidden (0s)  selectionState=InitialState (0s)");
+
     BubbleNode2* lost = menu.Bubble("LOST");
     lost->gameObject()->SetActive(true);
     h.StepFrames(3);

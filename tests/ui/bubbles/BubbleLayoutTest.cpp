@@ -238,6 +238,41 @@ TEST(BubbleLayout, MovingAnIsolatedBubbleReplaysItsAppearance) {
     EXPECT_EQ(child->graphState.value(), GraphState::Child) << "a child does not move so";
 }
 
+TEST(BubbleLayout, SkippingATransitionLandsAtItsEnd) {
+    ZorvikTest::RuntimeHarness h;
+    Menu menu;
+    menu.ui->centerPos = Engine::Vector2(0, 40);
+    BubbleNode2* b = menu.Bubble("SKIP");
+    b->InitIsolated(Zorvik::BubbleType::Select, Engine::Vector2(-60, 0), Engine::Vector2(80, 80));
+    h.StepFrames(1);
+    ASSERT_TRUE(b->IsTransitioning());
+    b->ResizeIsolatedTo(Engine::Vector2(90, 90));
+    b->SkipTransition();
+    EXPECT_EQ(b->graphState.value(), GraphState::Isolated);
+    EXPECT_EQ(b->size, Engine::Vector2(90, 90)) << "a resize during the transition sets where it ends";
+    EXPECT_EQ(b->GetPos(), Engine::Vector2(-60, 0)) << "the target leaves out the menu's centre";
+    EXPECT_EQ(b->bubble->GetAlpha(), 1);
+    h.StepFrames(1);
+    EXPECT_EQ(b->GetPos(), Engine::Vector2(-60, 40)) << "then the bubble jumps by it";
+
+    b->SkipTransition(GraphState::Manual);
+    h.ExpectLogged("Unhandled graphState: Manual", Engine::LogType::Error);
+    EXPECT_EQ(b->graphState.value(), GraphState::Isolated);
+
+    BubbleNode2* simple = menu.Bubble("SIMPLE");
+    simple->gameObject()->SetActive(true);
+    simple->SetPos(Engine::Vector2(5, 6));
+    bool selected = false;
+    simple->InitSimple([&](BubbleNode2*) { selected = true; });
+    EXPECT_EQ(simple->graphState.value(), GraphState::Isolated) << "at once, no transition";
+    EXPECT_EQ(simple->isolatedPosition, Engine::Vector2(5, 6));
+    EXPECT_EQ(simple->size, Engine::Vector2(192, 192)) << "the scaler's size";
+    EXPECT_FALSE(simple->skipFocussing);
+    ASSERT_TRUE(simple->action);
+    simple->action(simple);
+    EXPECT_TRUE(selected);
+}
+
 TEST(BubbleLayout, DestroyedBubblesShrinkAwayThreePerMenuFrame) {
     ZorvikTest::RuntimeHarness h;
     Menu menu;
