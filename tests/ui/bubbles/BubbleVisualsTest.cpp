@@ -11,6 +11,7 @@
 #include "platform/engine/Time.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Mask.h"
 #include "platform/ui/Text.h"
 #include "ui/bubbles/Bubble2.h"
 #include "ui/bubbles/BubbleLabel.h"
@@ -102,6 +103,14 @@ TEST(BubbleVisuals, WidgetLooksFollowInitialisationAndIcons) {
     EXPECT_FALSE(iso->icon->enabled());
     BubbleNode2* centre = menu.Centre();
     EXPECT_FALSE(centre->bubble->selectable);
+
+    // A mask bubble's icon cuts its background picture.
+    BubbleNode2* masked = menu.Bubble("MASKED");
+    masked->iconBG->transform()->SetLocalScale(Engine::Vector3(2, 2, 2));
+    masked->InitIsolated(Zorvik::BubbleType::Mask, {});
+    EXPECT_EQ(masked->iconBG->transform()->parent(), masked->icon->transform());
+    EXPECT_TRUE(masked->icon->gameObject()->GetComponent<Engine::Mask>());
+    EXPECT_EQ(masked->iconBG->transform()->localScale(), Engine::Vector3(1, 1, 1));
 }
 
 TEST(BubbleVisuals, TheTemplatesLooksAreItsSpritesByName) {
