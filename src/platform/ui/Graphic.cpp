@@ -15,7 +15,13 @@ namespace Engine {
 
 Graphic::~Graphic() = default;
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    // Looked up once: a rectangle is never swapped, only destroyed with its object.
+    if (RectTransform* rt = m_rectTransform.get()) return rt;
+    RectTransform* rt = GetComponent<RectTransform>();
+    m_rectTransform = rt;
+    return rt;
+}
 
 Canvas* Graphic::canvas() const { return Canvas::Of(gameObject()); }
 

@@ -4,6 +4,7 @@
 // what would be drawn is computed and kept for the code that reads it.
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Ref.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 
@@ -53,6 +54,7 @@ protected:
     Graphic() = default;
 
 private:
+    mutable Ref<RectTransform> m_rectTransform;
     Color m_fadeFrom = Color::white;
     Color m_fadeTo = Color::white;
     double m_fadeStart = 0;

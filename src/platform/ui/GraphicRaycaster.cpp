@@ -32,8 +32,19 @@ bool HasOwnRaycaster(const GameObject* go) {
 void Collect(const Transform* t, const Canvas* own, std::vector<Graphic*>& out) {
     const GameObject* go = t->gameObject();
     if (!go->activeSelf()) return;
-    if (Canvas* c = go->GetComponent<Canvas>(); c && c != own && c->enabled() && HasOwnRaycaster(go)) return;
-    for (Graphic* g : go->GetComponents<Graphic>()) out.push_back(g);
+    // One pass over the components (casts dominate the cost of a cast through many graphics).
+    const std::size_t first = out.size();
+    const int n = go->componentCount();
+    for (int i = 1; i < n; ++i) {
+        Component* c = go->GetComponentAt(i);
+        if (auto* g = dynamic_cast<Graphic*>(c)) {
+            out.push_back(g);
+        } else if (auto* nested = dynamic_cast<Canvas*>(c); nested && nested != own && nested->enabled() &&
+                                                              HasOwnRaycaster(go)) {
+            out.resize(first);
+            return;
+        }
+    }
     for (const Transform* child : t->children()) Collect(child, own, out);
 }
 
@@ -102,7 +113,8 @@ void GraphicRaycaster::Raycast(PointerEventData& eventData, std::vector<RaycastR
         float distance = 0;
         Vector3 point;
         if (!RectTransformUtility::RayToWorldPointInPlane(*rt, ray, distance, point)) continue;
-        if (!g->ContainsWorldPoint(point)) continue;
+        const Vector3 local = g->transform()->InverseTransformPoint(point);
+        if (!rt->rect().Contains(Vector2(local.x, local.y)) || !g->PassesMasks(point)) continue;
         if (!CanvasGroup::Resolve(g->gameObject()).blocksRaycasts) continue;
         if (ignoreReversedGraphics && Vector3::Dot(ray.direction(), g->transform()->forward()) <= 0.0f) continue;
         hits.push_back({g, static_cast<int>(i), distance, point});
