@@ -429,7 +429,8 @@ Engine::Vector2 BubbleNode2::GetPos() const {
 
 void BubbleNode2::SetPos(const Engine::Vector2& position) {
     if (auto* rect = gameObject()->GetComponent<Engine::RectTransform>()) {
-        rect->SetAnchoredPosition(position);
+        // An idle bubble is placed every frame where it already is.
+        if (rect->anchoredPosition() != position) rect->SetAnchoredPosition(position);
         return;
     }
     const Engine::Vector3 p = transform()->localPosition();
