@@ -9,7 +9,9 @@
 #include "platform/engine/Template.h"
 #include "support/RuntimeHarness.h"
 #include "support/UISounds.h"
+#include "menus/MenuBallController.h"
 #include "ui/GazeInputModule.h"
+#include "xr/head/Head.h"
 #include "xr/XRSystemControl.h"
 #include "xr/ZorvikDynamicReality.h"
 #include "library/ContentLibraryDisclaimer.h"
@@ -231,6 +233,37 @@ TEST(SystemMenu, TheBallHidesAndShowsAsItsStateAndTheViewAllow) {
         EXPECT_EQ(menu->m_menuBall->activeSelf(), c.ballShown);
         EXPECT_FALSE(SystemMenu::IsOpen()) << "the controller is told the menu closed";
     }
+}
+
+TEST(SystemMenu, ItsControllerKnowsTheBallAndWhetherTheUserLooksAtIt) {
+    ZorvikTest::RuntimeHarness h;
+    Zorvik::XRSystemControl::SetDisplayRunning(true);
+    Zorvik::ZorvikDynamicReality::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
+    EXPECT_EQ(SystemMenu::Controller(), nullptr) << "no menu, no controller";
+    h.Build([] { Engine::Instantiate(Engine::Resources::Load<Engine::Template>("ZorvikGoogleVR")); });
+    SystemMenu* menu = Place(h);
+    Zorvik::MenuBallController* controller = SystemMenu::Controller();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_FALSE(SystemMenu::IsHidden());
+    Engine::Transform* camera = Zorvik::Head::instance()->ActiveCameraTransform();
+    ASSERT_NE(camera, nullptr);
+    Engine::Transform* ball = menu->m_menuBall->transform();
+    ball->SetLocalScale({0.2f, 0.3f, 0.2f});
+    struct Case {
+        float sideways;  // metres beside a point 1 m ahead
+        bool looking;
+    };
+    // cos 18.19° = 0.95: about 0.33 m beside a point 1 m ahead.
+    for (const Case& c : {Case{0, true}, Case{0.3f, true}, Case{0.36f, false}, Case{-2, false}}) {
+        ball->SetPosition(camera->position() + camera->forward() + camera->right() * c.sideways);
+        EXPECT_EQ(controller->IsLookingVaguelyTowards(), c.looking) << c.sideways;
+    }
+    EXPECT_FLOAT_EQ(controller->GetBallSize(), 0.3f);
+    EXPECT_FALSE(controller->IsPointingVaguelyTowards()) << "the phone edition has no pointing controller";
+    SystemMenu::SetMenuBallHidden(true);
+    EXPECT_TRUE(SystemMenu::IsHidden());
+    menu->m_menuBall = {};
+    EXPECT_EQ(controller->GetBallSize(), 0.0f) << "no ball";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "xr/input/ZorvikInput.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ZorvikInput, "Zorvik.ZorvikInput");
@@ -8,8 +9,15 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::ZorvikInput, "Zorvik.ZorvikInput");
 namespace Zorvik {
 
 namespace {
-// The registered input, or null: the accessors then read the engine.
-const ZorvikInput* Adjusted() { return ZorvikInput::exists() ? ZorvikInput::instance() : nullptr; }
+// The registered input, or null: the accessors then read the engine. A read
+// before the singleton's own update of the frame copies the frame's input
+// first, so that no reader sees the previous frame's.
+const ZorvikInput* Adjusted() {
+    if (!ZorvikInput::exists()) return nullptr;
+    ZorvikInput* z = ZorvikInput::instance();
+    if (z->m_copiedFrame != Engine::Time::frameCount()) z->Update();
+    return z;
+}
 }  // namespace
 
 Engine::Touch ZorvikInput::GetTouch(int index) {
@@ -78,6 +86,7 @@ float ZorvikInput::GetMouseDeltaY() {
 }
 
 void ZorvikInput::Update() {
+    m_copiedFrame = Engine::Time::frameCount();
     // Outside AR the engine's input passes through unchanged; the AR filter
     // of the screen edges comes with the rest of touch input.
     AdjustedTouchCount = Engine::Input::touchCount();

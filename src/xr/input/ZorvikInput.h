@@ -4,6 +4,7 @@
 // and the engine's own input otherwise. Outside AR the singleton copies the
 // engine's input once a frame.
 
+#include <cstdint>
 #include <vector>
 
 #include "foundation/Singleton.h"
@@ -56,6 +57,8 @@ public:
     bool AdjustedButtonDownFire1 = false;
     bool AdjustedButtonFire1 = false;
     bool AdjustedButtonUpFire1 = false;
+    // The frame whose input the fields hold.
+    std::int64_t m_copiedFrame = -1;
 };
 
 }  // namespace Zorvik
