@@ -1,5 +1,6 @@
 #include "ui/bubbles/BubbleLabel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/ComponentRegistry.h"
@@ -57,7 +58,12 @@ void BubbleLabel::Place() {
 void BubbleLabel::Update() {
     Place();
     const auto now = Engine::Time::UtcNow();
-    const float elapsed_ms = std::chrono::duration<float, std::milli>(now - lastTime).count();
+    // A label that updates before it is placed has no last time yet, and
+    // the wall clock can be set back or far ahead: a step counts for at most
+    // one ramp and never backwards, so the flash never stalls for the jump.
+    if (lastTime == std::chrono::system_clock::time_point{}) lastTime = now;
+    const float elapsed_ms = std::clamp(std::chrono::duration<float, std::milli>(now - lastTime).count(), 0.0f,
+                                        kFlashRamp_ms);
     tick += fade ? elapsed_ms : -elapsed_ms;
     if (tick > kFlashRamp_ms) fade = false;
     if (tick < 0) fade = true;

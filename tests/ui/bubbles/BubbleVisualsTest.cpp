@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -216,6 +218,39 @@ TEST(BubbleVisuals, AFlashingLabelIconFollowsTheWallClockWhateverTheTimeScale) {
     const float rising = label->labelIcon->color.a;
     h.StepFrames(6);
     EXPECT_NEAR(label->labelIcon->color.a - rising, 0.1f, 1e-3) << "one per wall-clock second at a quarter time scale";
+}
+
+TEST(BubbleVisuals, AWallClockJumpDoesNotStallTheFlash) {
+    struct Case {
+        const char* what;
+        std::chrono::hours jump;
+    };
+    for (const Case c : {Case{"set a day ahead", std::chrono::hours(24)}, Case{"set a day back", std::chrono::hours(-24)},
+                         Case{"never placed", std::chrono::hours(0)}}) {
+        ZorvikTest::RuntimeHarness h;
+        Menu menu;
+        BubbleNode2* node = menu.Bubble("LABELLED");
+        node->InitIsolated(Zorvik::BubbleType::Select, {});
+        auto tmpl = Engine::Resources::Load<Engine::Template>("UI/BubbleLabel");
+        auto* label = Zorvik::SceneObjectExt::CloneTemplate(tmpl, node->scaler->transform(), "L", true)
+                          ->GetComponent<Zorvik::BubbleLabel>();
+        label->MakeItFlash(true);
+        if (c.jump.count() != 0) {
+            label->InitLabel(node, 0, 60);
+            h.StepFrames(30);
+            auto& clock = h.runtime().Service<Engine::TimeState>();
+            clock.SetWallClock(clock.UtcNow() + c.jump);
+        }
+        // Whatever happened, the icon runs through a whole ramp within the next two seconds.
+        float low = 2, high = -1;
+        for (int i = 0; i < 120; ++i) {
+            h.StepFrames(1);
+            low = std::min(low, label->labelIcon->color.a);
+            high = std::max(high, label->labelIcon->color.a);
+        }
+        EXPECT_LT(low, 0.05f) << c.what;
+        EXPECT_GT(high, 0.95f) << c.what;
+    }
 }
 
 TEST(BubbleVisuals, MenuSettingsTakeTheCurrentViewAndRecordThePhoneScale) {
