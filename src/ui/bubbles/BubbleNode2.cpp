@@ -272,7 +272,8 @@ void BubbleNode2::OnBecomeDestroyed() {
 }
 
 void BubbleNode2::DestroyNow() {
-    if (graphState.value() == GraphState::Wart && parent && parent->TargetState() != GraphState::Destroy) {
+    // A wart, also one still appearing.
+    if (initialState == GraphState::Wart && parent && parent->TargetState() != GraphState::Destroy) {
         auto& list = parent->warts;
         for (auto it = list.begin(); it != list.end(); ++it)
             if (it->get() == this) {

@@ -182,6 +182,13 @@ TEST(BubbleLayout, AWartMadeRightAfterItsParentSitsOppositeItsAngle) {
     BubbleNode2* late = menu.Wart(centre, 315, "LATE");
     EXPECT_NEAR(late->GetPos().x, -(96 - 34) / std::sqrt(2.0f), 1e-3);
     EXPECT_NEAR(late->GetPos().y, (96 - 34) / std::sqrt(2.0f), 1e-3);
+
+    // A wart that goes on its own leaves its parent's list, even while it still appears.
+    ASSERT_EQ(centre->warts.size(), 3u);
+    late->DestroyNow();
+    left->DestroyNow();
+    ASSERT_EQ(centre->warts.size(), 1u);
+    EXPECT_EQ(centre->warts[0].get(), right);
 }
 
 TEST(BubbleLayout, SizeGoesThroughTheScalerScaleAndTheTitleFollows) {
