@@ -43,10 +43,19 @@ FontDescription::FontDescription(std::string name, float referenceSize, float li
 
 FontDescription::~FontDescription() = default;
 
+namespace {
+bool IsFontDescription(const nlohmann::json& j) {
+    return !j.is_discarded() && j.is_object() && j.contains("fontDescription");
+}
+}  // namespace
+
 std::shared_ptr<FontDescription> FontDescription::FromJson(std::string name, std::string_view text) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("fontDescription"))
-        throw std::invalid_argument("not a font description");
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!IsFontDescription(j)) throw std::invalid_argument("not a font description");
+    return FromParsed(std::move(name), j);
+}
+
+std::shared_ptr<FontDescription> FontDescription::FromParsed(std::string name, const nlohmann::json& j) {
     const float ref = Metric(j, "referenceSize", 100.0f, 1.0f, kMaxMetric);
     const float lineHeight = Metric(j, "lineHeight", ref * 1.2f, 0.0f, kMaxMetric);
     const float ascender = Metric(j, "ascender", ref * 0.95f, -kMaxMetric, kMaxMetric);
@@ -88,10 +97,12 @@ bool FontDescription::AcceptsExtension(std::string_view extension) { return exte
 std::shared_ptr<Asset> FontDescription::FromFile(const ResourceFile& file) {
     // Cheap test first: most .json files are templates or data.
     if (file.contents.find("\"fontDescription\"") == std::string::npos) return nullptr;
+    const nlohmann::json j = nlohmann::json::parse(file.contents, nullptr, false);
+    if (!IsFontDescription(j)) return nullptr;
     try {
-        return FromJson(file.name, file.contents);
+        return FromParsed(file.name, j);
     } catch (const std::exception& e) {
-        Debug::LogError("Font description " + file.file.generic_string() + ": " + e.what());
+        Debug::LogError("Font description '" + file.name + "': " + e.what());
         return nullptr;
     }
 }

@@ -42,6 +42,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Asset.h"
 #include "platform/ui/FontStyles.h"
 
@@ -71,7 +73,11 @@ public:
     // Parses a font description; throws std::invalid_argument naming what is
     // wrong (not a font description, a bad number, a table too large).
     static std::shared_ptr<FontDescription> FromJson(std::string name, std::string_view json);
-    // The resource kind: .json files marked "fontDescription".
+    // The same from parsed JSON (an object with "fontDescription").
+    static std::shared_ptr<FontDescription> FromParsed(std::string name, const nlohmann::json& j);
+    // The resource kind: .json files whose object has "fontDescription" (a
+    // bad one is logged and loads as nothing; other .json files are left to
+    // the other kinds).
     static bool AcceptsExtension(std::string_view extension);
     static std::shared_ptr<Asset> FromFile(const ResourceFile& file);
     // The stock font ("Fonts/Default"), for labels given none; a built-in copy

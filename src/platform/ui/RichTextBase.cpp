@@ -10,7 +10,11 @@ namespace Engine {
 
 RichTextBase::~RichTextBase() = default;
 
-std::shared_ptr<FontDescription> RichTextBase::activeFont() const { return font ? font : FontDescription::Default(); }
+std::shared_ptr<FontDescription> RichTextBase::activeFont() const {
+    if (font) return font;
+    if (!m_defaultFont) m_defaultFont = FontDescription::Default();
+    return m_defaultFont;
+}
 
 RichTextLayoutSettings RichTextBase::settings() const {
     RichTextLayoutSettings s;
@@ -54,7 +58,9 @@ Vector2 RichTextBase::GetPreferredValues(float width, float height) const {
     return GetPreferredValues(text, width, height);
 }
 
-Vector2 RichTextBase::GetPreferredValues() const { return GetPreferredValues(text); }
+Vector2 RichTextBase::GetPreferredValues() const {
+    return m_cache.Preferred(text, settings(), activeFont(), layoutRect().width);
+}
 
 float RichTextBase::preferredWidth() const { return GetPreferredValues().x; }
 float RichTextBase::preferredHeight() const { return GetPreferredValues().y; }

@@ -91,6 +91,8 @@ protected:
 
 private:
     mutable TextLayoutCache m_cache;
+    // The stock font, looked up once when no font is set.
+    mutable std::shared_ptr<FontDescription> m_defaultFont;
 };
 
 }  // namespace Engine

@@ -375,12 +375,11 @@ TextInfo RichTextLayout::Compute(std::string_view text, const RichTextLayoutSett
             info.isTextOverflowing = true;
         }
     }
-    // The line break before dropped lines is not shown.
-    if (linesDropped && !lines.empty()) {
-        const Line& last = lines.back();
-        if (cutAfter.back() == last.last && last.last >= last.first &&
-            gl[last.last].kind == RichTextElement::Kind::LineBreak)
-            cutAfter.back() = last.last - 1;
+    // The break (line feed or wrapping space) before dropped lines is not shown.
+    if (linesDropped && !lines.empty() && cutAfter.back() == lines.back().last) {
+        int k = cutAfter.back();
+        while (k >= lines.back().first && (gl[k].whitespace || gl[k].kind == RichTextElement::Kind::LineBreak)) --k;
+        cutAfter.back() = k;
     }
     if (firstDropped >= 0) {
         info.isTextOverflowing = true;

@@ -6,10 +6,14 @@
 // character of size s with the font's reference size R:
 //   advance      = the font's advance * s / R (+ characterSpacing + <cspace>)
 //   a space      also gets wordSpacing; a picture advances spriteAdvance * s / R
-//   line box     the line's largest lineHeight * s / R (the label's size for
-//                an empty line), baseline ascender * s / R below its top
-//                (again the largest on the line); next line's top = this
-//                line's bottom + lineSpacing (+ paragraphSpacing after a break)
+//   line box     the line's largest lineHeight * s / R (an empty line: the
+//                size of its line break, or the label's), baseline the
+//                largest ascender * s / R below its top; the next line's top
+//                = this line's bottom - lineSpacing (- paragraphSpacing after
+//                a line break): positive spacings move lines apart
+//   scripts      <sup>/<sub> and the styles draw at half size, raised by half
+//                the full-size ascender or lowered by a quarter of it;
+//                small caps draw lower-case letters as capitals at 0.8
 //   line width   the sum of its advances, trailing spaces left out
 //   text width   the widest line; text height: from the first line's top to
 //                the last line's bottom

@@ -49,7 +49,11 @@ FontStyles ToStyles(FontStyle s) {
 
 Text::~Text() = default;
 
-std::shared_ptr<FontDescription> Text::activeFont() const { return font ? font : FontDescription::Default(); }
+std::shared_ptr<FontDescription> Text::activeFont() const {
+    if (font) return font;
+    if (!m_defaultFont) m_defaultFont = FontDescription::Default();
+    return m_defaultFont;
+}
 
 RichTextLayoutSettings Text::settings() const {
     RichTextLayoutSettings s;
@@ -81,15 +85,9 @@ const TextInfo& Text::textInfo() const {
     return m_cache.Get(text, settings(), activeFont(), {r.x, r.y}, {r.width, r.height});
 }
 
-float Text::preferredWidth() const {
-    const Rect r = layoutRect();
-    return RichTextLayout::PreferredValues(text, settings(), *activeFont(), r.width, r.height).x;
-}
+float Text::preferredWidth() const { return m_cache.Preferred(text, settings(), activeFont(), layoutRect().width).x; }
 
-float Text::preferredHeight() const {
-    const Rect r = layoutRect();
-    return RichTextLayout::PreferredValues(text, settings(), *activeFont(), r.width, r.height).y;
-}
+float Text::preferredHeight() const { return m_cache.Preferred(text, settings(), activeFont(), layoutRect().width).y; }
 
 std::string Text::ReadBackText() const { return textInfo().shownText; }
 

@@ -64,6 +64,8 @@ private:
     RichTextLayoutSettings settings() const;
 
     mutable TextLayoutCache m_cache;
+    // The stock font, looked up once when no font is set.
+    mutable std::shared_ptr<FontDescription> m_defaultFont;
 };
 
 }  // namespace Engine

@@ -22,4 +22,21 @@ const TextInfo& TextLayoutCache::Get(const std::string& text, const RichTextLayo
     return m_info;
 }
 
+Vector2 TextLayoutCache::Preferred(const std::string& text, const RichTextLayoutSettings& settings,
+                                   const std::shared_ptr<FontDescription>& font, float width) {
+    if (!font) return {};
+    const int rebuilds = font->textureRebuildCount();
+    if (m_preferredValid && font == m_preferredFont && rebuilds == m_preferredRebuilds && width == m_preferredWidth &&
+        text == m_preferredText && settings == m_preferredSettings)
+        return m_preferred;
+    m_preferred = RichTextLayout::PreferredValues(text, settings, *font, width, 0.0f);
+    m_preferredText = text;
+    m_preferredSettings = settings;
+    m_preferredFont = font;
+    m_preferredRebuilds = rebuilds;
+    m_preferredWidth = width;
+    m_preferredValid = true;
+    return m_preferred;
+}
+
 }  // namespace Engine

@@ -18,8 +18,14 @@ class TextLayoutCache {
 public:
     const TextInfo& Get(const std::string& text, const RichTextLayoutSettings& settings,
                         const std::shared_ptr<FontDescription>& font, Vector2 boxMin, Vector2 boxSize);
-    // The next Get lays out again.
-    void Invalidate() { m_valid = false; }
+    // RichTextLayout::PreferredValues, kept the same way.
+    Vector2 Preferred(const std::string& text, const RichTextLayoutSettings& settings,
+                      const std::shared_ptr<FontDescription>& font, float width);
+    // The next Get and Preferred lay out again.
+    void Invalidate() {
+        m_valid = false;
+        m_preferredValid = false;
+    }
 
 private:
     bool m_valid = false;
@@ -30,6 +36,14 @@ private:
     Vector2 m_boxMin;
     Vector2 m_boxSize;
     TextInfo m_info;
+
+    bool m_preferredValid = false;
+    std::string m_preferredText;
+    RichTextLayoutSettings m_preferredSettings;
+    std::shared_ptr<FontDescription> m_preferredFont;
+    int m_preferredRebuilds = -1;
+    float m_preferredWidth = 0.0f;
+    Vector2 m_preferred;
 };
 
 }  // namespace Engine
