@@ -73,22 +73,28 @@ void BaseInputModule::HandlePointerExitAndEnter(PointerEventData& currentPointer
     }
     if (currentPointerData.pointerEnter.get() == newEnterTarget) return;
 
+    // Handlers may destroy objects: the chains are taken as handles first.
+    Ref<GameObject> target(newEnterTarget);
     GameObject* commonRoot = FindCommonRoot(currentPointerData.pointerEnter.get(), newEnterTarget);
+    std::vector<Ref<GameObject>> leaving;
     if (GameObject* old = currentPointerData.pointerEnter.get()) {
-        for (Transform* t = old->transform(); t; t = t->parent()) {
-            GameObject* go = t->gameObject();
-            if (go == commonRoot) break;
-            ExecuteEvents::Execute(go, currentPointerData, ExecuteEvents::pointerExitHandler);
-            auto& h = currentPointerData.hovered;
-            h.erase(std::remove_if(h.begin(), h.end(), [go](const Ref<GameObject>& r) { return !r || r.get() == go; }),
-                    h.end());
-        }
+        for (Transform* t = old->transform(); t && t->gameObject() != commonRoot; t = t->parent())
+            leaving.emplace_back(t->gameObject());
     }
-    currentPointerData.pointerEnter = Ref<GameObject>(newEnterTarget);
-    // Enter from the new target up to (not including) the common root.
     std::vector<Ref<GameObject>> entering;
     for (Transform* t = newEnterTarget->transform(); t && t->gameObject() != commonRoot; t = t->parent())
         entering.emplace_back(t->gameObject());
+
+    auto& h = currentPointerData.hovered;
+    for (const Ref<GameObject>& go : leaving) {
+        if (!go) continue;
+        ExecuteEvents::Execute(go.get(), currentPointerData, ExecuteEvents::pointerExitHandler);
+        GameObject* raw = go.get();
+        h.erase(std::remove_if(h.begin(), h.end(), [raw](const Ref<GameObject>& r) { return !r || r.get() == raw; }),
+                h.end());
+    }
+    currentPointerData.pointerEnter = target;
+    // Enter from the new target up to (not including) the common root.
     for (const Ref<GameObject>& go : entering) {
         if (!go) continue;
         ExecuteEvents::Execute(go.get(), currentPointerData, ExecuteEvents::pointerEnterHandler);
@@ -104,44 +110,44 @@ void BaseInputModule::DeselectIfSelectionChanged(GameObject* currentOverGo, Base
 }
 
 void BaseInputModule::ProcessPress(PointerEventData& pointer) {
-    GameObject* currentOverGo = pointer.pointerCurrentRaycast.gameObject.get();
+    const Ref<GameObject> over = pointer.pointerCurrentRaycast.gameObject;
     pointer.eligibleForClick = true;
     pointer.delta = Vector2::zero;
     pointer.dragging = false;
     pointer.useDragThreshold = true;
     pointer.pressPosition = pointer.position;
     pointer.pointerPressRaycast = pointer.pointerCurrentRaycast;
-    DeselectIfSelectionChanged(currentOverGo, pointer);
+    DeselectIfSelectionChanged(over.get(), pointer);
 
-    GameObject* newPressed = ExecuteEvents::ExecuteHierarchy(currentOverGo, pointer, ExecuteEvents::pointerDownHandler);
-    if (!newPressed) newPressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
+    // Handlers may destroy what they are sent to: objects are read through handles after each send.
+    Ref<GameObject> newPressed(ExecuteEvents::ExecuteHierarchy(over.get(), pointer, ExecuteEvents::pointerDownHandler));
+    if (!newPressed) newPressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over.get());
 
     const float time = static_cast<float>(Time::unscaledTime());
-    if (newPressed && newPressed == pointer.lastPress.get()) {
+    if (newPressed && newPressed.get() == pointer.lastPress.get()) {
         pointer.clickCount = (time - pointer.clickTime < 0.3f) ? pointer.clickCount + 1 : 1;
     } else {
         pointer.clickCount = 1;
     }
     pointer.clickTime = time;
-    pointer.pointerPress = Ref<GameObject>(newPressed);
-    pointer.rawPointerPress = Ref<GameObject>(currentOverGo);
+    pointer.pointerPress = newPressed;
+    pointer.rawPointerPress = over;
 
-    pointer.pointerDrag = Ref<GameObject>(ExecuteEvents::GetEventHandler<IDragHandler>(currentOverGo));
+    pointer.pointerDrag = Ref<GameObject>(ExecuteEvents::GetEventHandler<IDragHandler>(over.get()));
     if (GameObject* drag = pointer.pointerDrag.get())
         ExecuteEvents::Execute(drag, pointer, ExecuteEvents::initializePotentialDrag);
 }
 
 void BaseInputModule::ProcessRelease(PointerEventData& pointer) {
-    GameObject* currentOverGo = pointer.pointerCurrentRaycast.gameObject.get();
-    if (GameObject* pressed = pointer.pointerPress.get())
-        ExecuteEvents::Execute(pressed, pointer, ExecuteEvents::pointerUpHandler);
+    const Ref<GameObject> over = pointer.pointerCurrentRaycast.gameObject;
+    const Ref<GameObject> pressed = pointer.pointerPress;
+    if (pressed) ExecuteEvents::Execute(pressed.get(), pointer, ExecuteEvents::pointerUpHandler);
 
-    GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
-    GameObject* pressed = pointer.pointerPress.get();
-    if (pressed && pressed == clickHandler && pointer.eligibleForClick) {
-        ExecuteEvents::Execute(pressed, pointer, ExecuteEvents::pointerClickHandler);
-    } else if (pointer.pointerDrag && pointer.dragging && currentOverGo) {
-        ExecuteEvents::ExecuteHierarchy(currentOverGo, pointer, ExecuteEvents::dropHandler);
+    GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over.get());
+    if (pressed && pressed.get() == clickHandler && pointer.eligibleForClick) {
+        ExecuteEvents::Execute(pressed.get(), pointer, ExecuteEvents::pointerClickHandler);
+    } else if (pointer.pointerDrag && pointer.dragging && over) {
+        ExecuteEvents::ExecuteHierarchy(over.get(), pointer, ExecuteEvents::dropHandler);
     }
     pointer.eligibleForClick = false;
     pointer.pointerPress.reset();
@@ -151,11 +157,11 @@ void BaseInputModule::ProcessRelease(PointerEventData& pointer) {
     pointer.dragging = false;
     pointer.pointerDrag.reset();
     // The hovered object may have changed while pressed.
-    if (currentOverGo != pointer.pointerEnter.get()) {
+    if (over.get() != pointer.pointerEnter.get()) {
         HandlePointerExitAndEnter(pointer, nullptr);
-        HandlePointerExitAndEnter(pointer, currentOverGo);
+        HandlePointerExitAndEnter(pointer, over.get());
     }
-    pointer.lastPress = Ref<GameObject>(pressed);
+    pointer.lastPress = pressed;
 }
 
 void BaseInputModule::ProcessDrag(PointerEventData& pointer) {
@@ -212,7 +218,8 @@ bool BaseInputModule::SendSubmitEventToSelectedObject() {
 }
 
 AxisEventData& BaseInputModule::GetAxisEventData(float x, float y, float moveDeadZone) {
-    if (!m_AxisEventData) m_AxisEventData = std::make_unique<AxisEventData>(eventSystem());
+    if (!m_AxisEventData || m_AxisEventData->eventSystem() != eventSystem())
+        m_AxisEventData = std::make_unique<AxisEventData>(eventSystem());
     m_AxisEventData->Reset();
     m_AxisEventData->moveVector = Vector2(x, y);
     m_AxisEventData->moveDir = DetermineMoveDirection(x, y, moveDeadZone);
@@ -220,7 +227,8 @@ AxisEventData& BaseInputModule::GetAxisEventData(float x, float y, float moveDea
 }
 
 BaseEventData& BaseInputModule::GetBaseEventData() {
-    if (!m_BaseEventData) m_BaseEventData = std::make_unique<BaseEventData>(eventSystem());
+    if (!m_BaseEventData || m_BaseEventData->eventSystem() != eventSystem())
+        m_BaseEventData = std::make_unique<BaseEventData>(eventSystem());
     m_BaseEventData->Reset();
     return *m_BaseEventData;
 }

@@ -12,7 +12,8 @@ namespace Engine {
 TestInputModule::~TestInputModule() = default;
 
 PointerEventData& TestInputModule::Pointer() {
-    if (!m_pointer) m_pointer = std::make_unique<PointerEventData>(eventSystem());
+    // Made again when the event system it was made for is not the one on the object now.
+    if (!m_pointer || m_pointer->eventSystem() != eventSystem()) m_pointer = std::make_unique<PointerEventData>(eventSystem());
     return *m_pointer;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -196,6 +198,93 @@ TEST(EventSystem, SubmitAndSelectGoUpTheHierarchyToTheFirstHandler) {
     EXPECT_EQ(ExecuteEvents::ExecuteHierarchy(screen->gameObject(), data, ExecuteEvents::submitHandler), nullptr);
     EXPECT_FALSE(ExecuteEvents::Execute(label->gameObject(), data, ExecuteEvents::submitHandler));
     EXPECT_TRUE(log.empty());
+}
+
+// Throws on every submit.
+class Throwing : public Engine::Behaviour, public Engine::ISubmitHandler {
+public:
+    void OnSubmit(Engine::BaseEventData&) override { throw std::runtime_error("submit went wrong"); }
+};
+
+TEST(EventSystem, AClickIsAPressAndReleaseOverTheSameHandlerAndAThrowingHandlerIsLogged) {
+    std::vector<std::string> log;
+    ZorvikTest::RuntimeHarness h;
+    auto pointer = MakeEventSystem();
+    Canvas* screen = MakeCanvas("Screen", RenderMode::ScreenSpaceOverlay);
+    Image* a = MakeImage("A", screen->gameObject(), {0, 0}, {100, 100});
+    Image* b = MakeImage("B", screen->gameObject(), {200, 0}, {100, 100});
+    // The click handler sits above the hit image.
+    Image* icon = MakeImage("Icon", a->gameObject(), {10, 10}, {20, 20});
+    UiTest::Listen(a->gameObject(), log);
+    UiTest::Listen(b->gameObject(), log);
+    auto clicks = [&] {
+        std::vector<std::string> out;
+        for (const std::string& l : log)
+            if (l.ends_with("click")) out.push_back(l);
+        log.clear();
+        return out;
+    };
+
+    pointer.module->SetPointerPosition({20, 20});
+    pointer.module->Click();
+    h.StepFrames(1);
+    EXPECT_EQ(NameOf(pointer.module->lookingAt()), "Icon");
+    EXPECT_EQ(clicks(), std::vector<std::string>{"A click"});
+
+    // Pressed on A, released over B: no click.
+    pointer.module->Press();
+    h.StepFrames(1);
+    pointer.module->SetPointerPosition({250, 50});
+    pointer.module->Release();
+    h.StepFrames(1);
+    EXPECT_TRUE(clicks().empty());
+
+    // A handler that throws is logged; the others on the object still get the event.
+    b->gameObject()->AddComponent<Throwing>();
+    UiTest::Listen(b->gameObject(), log);
+    pointer.module->Submit();
+    h.StepFrames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"B submit", "B submit"}));
+    h.ExpectLogged("submit went wrong", Engine::LogType::Exception);
+    (void)icon;
+}
+
+// Destroys an object (its own parent, say) when the pointer enters or presses it.
+class Destroyer : public Engine::Behaviour, public Engine::IPointerEnterHandler, public Engine::IPointerDownHandler {
+public:
+    GameObject* onEnter = nullptr;
+    GameObject* onDown = nullptr;
+    void OnPointerEnter(Engine::PointerEventData&) override {
+        if (onEnter) Engine::Object::DestroyImmediate(std::exchange(onEnter, nullptr));
+    }
+    void OnPointerDown(Engine::PointerEventData&) override {
+        if (onDown) Engine::Object::DestroyImmediate(std::exchange(onDown, nullptr));
+    }
+};
+
+TEST(EventSystem, HandlersThatDestroyWhatTheEventsGoToEndTheRoundSafely) {
+    std::vector<std::string> log;
+    ZorvikTest::RuntimeHarness h;
+    auto pointer = MakeEventSystem();
+    Canvas* screen = MakeCanvas("Screen", RenderMode::ScreenSpaceOverlay);
+    Image* card = MakeImage("Card", screen->gameObject(), {0, 0}, {100, 100});
+    Image* icon = MakeImage("Icon", card->gameObject(), {10, 10}, {20, 20});
+    UiTest::Listen(card->gameObject(), log);
+    // Entering the icon destroys the card above it (and the icon with it).
+    icon->gameObject()->AddComponent<Destroyer>()->onEnter = card->gameObject();
+    pointer.module->SetPointerPosition({20, 20});
+    h.StepFrames(1);
+    EXPECT_TRUE(log.empty());
+    h.StepFrames(1);
+    EXPECT_EQ(NameOf(pointer.module->lookingAt()), "none");
+
+    // A press whose handler destroys the pressed object: no up, no click, nothing left pressed.
+    Image* button = MakeImage("Button", screen->gameObject(), {0, 0}, {100, 100});
+    button->gameObject()->AddComponent<Destroyer>()->onDown = button->gameObject();
+    pointer.module->Click();
+    h.StepFrames(2);
+    EXPECT_EQ(pointer.module->pointerData()->pointerPress.get(), nullptr);
+    EXPECT_EQ(pointer.module->lookingAt(), nullptr);
 }
 
 // Selects another object from inside its own select handler.

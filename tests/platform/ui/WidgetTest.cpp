@@ -105,6 +105,15 @@ TEST(Slider, APressSetsTheValueAndADragOfTheHandleMovesIt) {
     EXPECT_FLOAT_EQ(rig.fill->anchorMin().x, 0.4f);
     EXPECT_FLOAT_EQ(rig.fill->anchorMax().x, 1.0f);
 
+    // Moves step the selected slider: left on a right-to-left slider raises it.
+    pointer.module->Move({-1, 0});
+    h.StepFrames(1);
+    EXPECT_FLOAT_EQ(rig.slider->value(), 7.0f);
+    pointer.module->Move({0, 1});  // across its axis: nothing
+    h.StepFrames(1);
+    EXPECT_FLOAT_EQ(rig.slider->value(), 7.0f);
+    rig.slider->SetValue(6);
+
     // Not interactable: the pointer does nothing.
     rig.slider->SetInteractable(false);
     Drag(h, pointer.module, {450, 120}, {450, 120});
