@@ -6,12 +6,25 @@
 // centre through a world canvas of 1,000 images in front of the main camera,
 // a 40 x 25 grid of overlapping tiles, so that a few are hit and every one is
 // tested.
+//
+// BM_MenuOf50BubblesIdle, BM_MenuOf50BubblesInTransition: one frame of the
+// whole loop with a menu canvas of 50 bubbles cloned from the app's bubble
+// template (a centre and 49 children laid out around it), once all are in
+// place and once all are moving in their transitions.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
+#include <string>
+#include <vector>
+
+#include "experiences/FeatureComponents.h"
+#include "foundation/SceneObjectExt.h"
+#include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Template.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/Camera.h"
@@ -21,6 +34,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TestInputModule.h"
+#include "ui/bubbles/BubbleNode2.h"
+#include "ui/bubbles/NodeUI.h"
 
 namespace {
 
@@ -77,5 +92,63 @@ void BM_CastThrough1000Graphics(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CastThrough1000Graphics)->Unit(benchmark::kMicrosecond);
+
+// A centre and 49 children on a world menu canvas; with `moving`, their
+// transitions start at once and last far longer than the run.
+void MenuOf50Bubbles(benchmark::State& state, bool moving) {
+    Zorvik::RegisterFeatureComponents();
+    Engine::RuntimeOptions options;
+    options.name = "bench";
+    Engine::Runtime rt(std::move(options));
+    Engine::RuntimeScope scope(rt);
+    auto& loop = rt.Service<Engine::FrameLoop>();
+
+    Engine::GameObject* menuGo = Engine::GameObject::Create("Menu");
+    menuGo->SetActive(false);
+    menuGo->AddComponent<Engine::RectTransform>()->SetSizeDelta({1000, 800});
+    menuGo->AddComponent<Engine::Canvas>()->renderMode = Engine::RenderMode::WorldSpace;
+    auto* ui = menuGo->AddComponent<Zorvik::NodeUI>();
+    menuGo->SetActive(true);
+    auto tmpl = Engine::Resources::Load<Engine::Template>("UI/BubbleNode");
+    if (!tmpl) {
+        state.SkipWithError("no bubble template");
+        return;
+    }
+    std::vector<Zorvik::BubbleNode2*> bubbles;
+    for (int i = 0; i < 50; ++i) {
+        Engine::GameObject* go =
+            Zorvik::SceneObjectExt::CloneTemplate(tmpl, menuGo->transform(), "B" + std::to_string(i), false);
+        auto* b = go->GetComponent<Zorvik::BubbleNode2>();
+        b->SetUI(ui);
+        if (moving) b->SetTransitionTimes(0, 0.001f, 1e6f, 2e6f);
+        if (i == 0) {
+            b->InitParent();
+            ui->SetCenter(b);
+        } else {
+            b->InitChild(bubbles[0]);
+            bubbles[0]->children.emplace_back(b);
+        }
+        b->SetLabelText("Bubble " + std::to_string(i));
+        bubbles.push_back(b);
+    }
+    bubbles[0]->LayoutChildren(Zorvik::BubbleNode2::DEFAULT_CHILDREN_ANGLE_RANGE);
+    // Three start per frame: 17 frames bring all 50 out; the default transitions end within a second.
+    for (int i = 0; i < (moving ? 20 : 90); ++i) loop.Tick(kFrame_s);
+    using GraphState = Zorvik::BubbleNode2::GraphState;
+    for (auto* b : bubbles)
+        if ((b->graphState.value() == GraphState::Transition) != moving) {
+            state.SkipWithError(moving ? "a bubble is not moving" : "a bubble is still moving");
+            return;
+        }
+
+    RunAsFrameShare(state, [&] { loop.Tick(kFrame_s); });
+    state.SetItemsProcessed(state.iterations() * 50);
+}
+
+void BM_MenuOf50BubblesIdle(benchmark::State& state) { MenuOf50Bubbles(state, false); }
+void BM_MenuOf50BubblesInTransition(benchmark::State& state) { MenuOf50Bubbles(state, true); }
+
+BENCHMARK(BM_MenuOf50BubblesIdle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MenuOf50BubblesInTransition)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

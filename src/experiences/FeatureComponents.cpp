@@ -49,7 +49,14 @@
 #include "people/MessageHandler.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "recording/OrbiqAutoLoader.h"
-#include "ui/BubbleNode2.h"
+#include "ui/bubbles/Bubble2.h"
+#include "ui/bubbles/BubbleGaze.h"
+#include "ui/bubbles/BubbleLabel.h"
+#include "ui/bubbles/BubbleNode2.h"
+#include "ui/bubbles/BubblePulse.h"
+#include "ui/bubbles/NodeUI.h"
+#include "ui/panes/ProgressBar.h"
+#include "ui/panes/UIPaneAnimator.h"
 #include "ui/GazeInputModule.h"
 #include "ui/Notifications.h"
 #include "ui/bubbles/UISFX.h"
@@ -75,6 +82,13 @@
     X(Zorvik::AvatarCustomizationPackageItemList) \
     X(Zorvik::AvatarSetupBaseMaterials)           \
     X(Zorvik::BubbleNode2)                        \
+    X(Zorvik::Bubble2)                            \
+    X(Zorvik::BubbleGaze)                         \
+    X(Zorvik::BubbleLabel)                        \
+    X(Zorvik::BubblePulse)                        \
+    X(Zorvik::NodeUI)                             \
+    X(Zorvik::ProgressBar)                        \
+    X(Zorvik::UIPaneAnimator)                     \
     X(Zorvik::ChangeClothes)                      \
     X(Zorvik::ColorWheelColorSetList)             \
     X(Zorvik::ContentLibrary)                     \

@@ -7,10 +7,42 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Zorvik {
 
 namespace {
+// The rectangle layout a clone takes from its template: placing the clone
+// moves its Transform, which the rectangle would read as a new position.
+struct RectLayout {
+    bool present = false;
+    Engine::Vector2 anchorMin, anchorMax, offsetMin, offsetMax;
+    Engine::Vector3 anchoredPosition3D;
+};
+
+RectLayout ReadRect(const Engine::GameObject* obj) {
+    RectLayout r;
+    const auto* rect = obj ? obj->GetComponent<Engine::RectTransform>() : nullptr;
+    if (!rect) return r;
+    r.present = true;
+    r.anchorMin = rect->anchorMin();
+    r.anchorMax = rect->anchorMax();
+    r.offsetMin = rect->offsetMin();
+    r.offsetMax = rect->offsetMax();
+    r.anchoredPosition3D = rect->anchoredPosition3D();
+    return r;
+}
+
+void ApplyRect(Engine::GameObject* clone, const RectLayout& r) {
+    auto* rect = r.present ? clone->GetComponent<Engine::RectTransform>() : nullptr;
+    if (!rect) return;
+    rect->SetAnchorMin(r.anchorMin);
+    rect->SetAnchorMax(r.anchorMax);
+    rect->SetOffsetMin(r.offsetMin);
+    rect->SetOffsetMax(r.offsetMax);
+    rect->SetAnchoredPosition3D(r.anchoredPosition3D);
+}
+
 SceneObjectExt::SavedObjects& Saved() { return Engine::Runtime::Get().Service<SceneObjectExt::SavedObjects>(); }
 }  // namespace
 
@@ -78,6 +110,7 @@ Engine::GameObject* SceneObjectExt::CloneTemplate(Engine::GameObject* tmpl, Engi
     if (!clone) return nullptr;
     Engine::Transform* t = tmpl->transform();
     Place(clone, t->position(), t->rotation(), t->localScale(), CloneName(tmpl->name(), name), setActive);
+    ApplyRect(clone, ReadRect(tmpl));
     return clone;
 }
 
@@ -88,8 +121,10 @@ Engine::GameObject* SceneObjectExt::CloneTemplate(const std::shared_ptr<Engine::
     const Engine::Vector3 position = clone->transform()->localPosition();
     const Engine::Quaternion rotation = clone->transform()->localRotation();
     const Engine::Vector3 scale = clone->transform()->localScale();
+    const RectLayout layout = ReadRect(clone);
     if (parent) clone->transform()->SetParent(parent, true);
     Place(clone, position, rotation, scale, CloneName(tmpl->name(), name), setActive);
+    ApplyRect(clone, layout);
     return clone;
 }
 

@@ -50,7 +50,8 @@ public:
 
     // A clone named "<template name> (<name>)" ("Clone" when name is empty,
     // line breaks as spaces) under parent, with the template's world position,
-    // rotation and local scale, active as setActive says.
+    // rotation and local scale and, for an interface element, its anchors,
+    // offsets and anchored 3D position; active as setActive says.
     static Engine::GameObject* CloneTemplate(Engine::GameObject* tmpl, Engine::Transform* parent);
     static Engine::GameObject* CloneTemplate(Engine::GameObject* tmpl, Engine::Transform* parent,
                                              std::string_view name, bool setActive);

@@ -14,7 +14,7 @@
 #include "platform/engine/Runtime.h"
 #include "storage/Database.h"
 #include "ui/DialogBox.h"
-#include "ui/NodeUI.h"
+#include "ui/bubbles/NodeUI.h"
 #include "ui/bubbles/UISFX.h"
 #include "xr/XRSystemControl.h"
 #include "xr/ZorvikDynamicReality.h"

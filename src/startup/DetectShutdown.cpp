@@ -13,7 +13,7 @@
 #include "platform/engine/Runtime.h"
 #include "startup/AppState.h"
 #include "ui/DialogBox.h"
-#include "ui/NodeUI.h"
+#include "ui/bubbles/NodeUI.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::DetectShutdown, "Zorvik.DetectShutdown");
 

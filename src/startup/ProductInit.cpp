@@ -24,10 +24,10 @@
 #include "startup/AppState.h"
 #include "startup/Boot.h"
 #include "startup/LaunchParameters.h"
-#include "ui/BubbleGaze.h"
+#include "ui/bubbles/BubbleGaze.h"
 #include "ui/GazeInputModule.h"
 #include "ui/input/InteractionController.h"
-#include "ui/NodeUI.h"
+#include "ui/bubbles/NodeUI.h"
 #include "ui/Notifications.h"
 #include "xr/head/Head.h"
 

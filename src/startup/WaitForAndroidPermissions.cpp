@@ -12,7 +12,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "startup/GotAndroidPermissions.h"
 #include "ui/DialogBox.h"
-#include "ui/NodeUI.h"
+#include "ui/bubbles/NodeUI.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::WaitForAndroidPermissions, "Zorvik.WaitForAndroidPermissions");
 

@@ -8,7 +8,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "ui/DialogBox.h"
-#include "ui/NodeUI.h"
+#include "ui/bubbles/NodeUI.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::WaitForIOSPermissions, "Zorvik.WaitForIOSPermissions");
 

@@ -5,13 +5,27 @@
 #include "backend/Analytics.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
-#include "ui/NodeUI.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/ui/Canvas.h"
+#include "ui/bubbles/NodeUI.h"
 
 namespace Zorvik {
 
 DialogBox::ClassState& DialogBox::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
 
-NodeUI& DialogBox::ui() { return NodeUI::Current(); }
+// The system menu's modal dialog layer: a menu of its own, kept across scene
+// loads, made when first asked for (and again should it have been destroyed).
+NodeUI& DialogBox::ui() {
+    ClassState& state = Class();
+    if (NodeUI* menu = state.modalMenu ? state.modalMenu->GetComponent<NodeUI>() : nullptr) return *menu;
+    Engine::GameObject* obj = Engine::GameObject::Create("ModalDialogueBubbles");
+    obj->AddComponent<Engine::Canvas>()->renderMode = Engine::RenderMode::WorldSpace;
+    NodeUI* menu = obj->AddComponent<NodeUI>();
+    Engine::Object::DontDestroyOnLoad(obj);
+    state.modalMenu = Engine::Ref<Engine::GameObject>(obj);
+    return *menu;
+}
 
 DialogBox::DialogBox(DialogBoxParams params) : m_params(std::move(params)) {
     Class().lastButtonPressed = Buttons::none;

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "foundation/DialogBoxParams.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
 
 namespace Engine {
 class Runtime;
@@ -29,12 +31,14 @@ public:
     public:
         explicit ClassState(Engine::Runtime&) {}
         Buttons lastButtonPressed = Buttons::none;
+        // The object of the modal dialog layer's menu.
+        Engine::Ref<Engine::GameObject> modalMenu;
     };
     static ClassState& Class();
 
     explicit DialogBox(DialogBoxParams params);
 
-    // The modal dialog host of the system menu (one per runtime).
+    // The system menu's modal dialog layer (one menu per runtime).
     static NodeUI& ui();
 
     // The button most recently reported by any dialog; none again whenever

@@ -11,7 +11,7 @@
 #include "platform/engine/Time.h"
 #include "storage/Database.h"
 #include "ui/DialogBox.h"
-#include "ui/NodeUI.h"
+#include "ui/bubbles/NodeUI.h"
 #include "ui/VRBox.h"
 #include "ui/bubbles/UISFX.h"
 

@@ -16,7 +16,9 @@
 #include "platform/engine/Object.h"
 #include "platform/native/NativeImageCodec.h"
 #include "support/RuntimeHarness.h"
-#include "ui/BubbleNode2.h"
+#include "platform/ui/Image.h"
+#include "ui/bubbles/Bubble2.h"
+#include "ui/bubbles/BubbleNode2.h"
 
 namespace {
 
@@ -41,7 +43,22 @@ struct Widget {
     Widget() {
         object = Engine::GameObject::Create("Bubble");
         bubble = object->AddComponent<BubbleNode2>();
+        // The parts a bubble template gives: its image, the icon and the icon background.
+        auto* image = Engine::GameObject::Create("Bubble2", object->transform());
+        image->AddComponent<Engine::Image>();
+        bubble->bubble = Engine::Ref<Zorvik::Bubble2>(image->AddComponent<Zorvik::Bubble2>());
+        auto* iconBG = Engine::GameObject::Create("IconBG", object->transform());
+        bubble->iconBG = Engine::Ref<Engine::Image>(iconBG->AddComponent<Engine::Image>());
+        auto* icon = Engine::GameObject::Create("Icon", object->transform());
+        bubble->icon = Engine::Ref<Engine::Image>(icon->AddComponent<Engine::Image>());
         fetcher = object->AddComponent<ProfilePictureFetcher>();
+    }
+    // The pictures shown as icon and as icon background (none while hidden).
+    std::shared_ptr<Engine::Sprite> Icon() const {
+        return bubble->icon->enabled() ? bubble->icon->sprite : nullptr;
+    }
+    std::shared_ptr<Engine::Sprite> IconBG() const {
+        return bubble->iconBG->enabled() ? bubble->iconBG->sprite : nullptr;
     }
     Engine::GameObject* object;
     BubbleNode2* bubble;
@@ -71,9 +88,9 @@ TEST(ProfilePictureFetcherTest, AnOfflineCutIsARoundPictureOfTheChosenLevelAsIco
     const auto bytes = Jpeg(512, 512);
 
     w.fetcher->CutCircle(bytes, 100, false);
-    ASSERT_TRUE(w.bubble->icon());
-    EXPECT_FALSE(w.bubble->iconBG());
-    const auto& tex = *w.bubble->icon()->texture();
+    ASSERT_TRUE(w.Icon());
+    EXPECT_FALSE(w.IconBG());
+    const auto& tex = *w.Icon()->texture();
     ASSERT_EQ(tex.width(), 64);
     ASSERT_EQ(tex.height(), 64);
     const auto px = tex.GetPixels32();
@@ -88,13 +105,13 @@ TEST(ProfilePictureFetcherTest, AnOfflineCutIsARoundPictureOfTheChosenLevelAsIco
     EXPECT_TRUE(std::any_of(mask.begin(), mask.end(), [](std::uint8_t a) { return a > 0 && a < 255; }));
 
     w.fetcher->CutCircle(bytes, 128, true);
-    ASSERT_TRUE(w.bubble->iconBG());
-    EXPECT_EQ(w.bubble->iconBG()->texture()->width(), 128);
-    EXPECT_EQ(w.bubble->icon()->texture().get(), &tex) << "the icon is left as it was";
+    ASSERT_TRUE(w.IconBG());
+    EXPECT_EQ(w.IconBG()->texture()->width(), 128);
+    EXPECT_EQ(w.Icon()->texture().get(), &tex) << "the icon is left as it was";
 
     // Bytes that are no picture, and a widget without a bubble, show nothing.
     w.fetcher->CutCircle({1, 2, 3, 4}, 64, false);
-    EXPECT_EQ(w.bubble->icon()->texture().get(), &tex);
+    EXPECT_EQ(w.Icon()->texture().get(), &tex);
     auto* bare = Engine::GameObject::Create("NoBubble")->AddComponent<ProfilePictureFetcher>();
     bare->CutCircle(bytes, 64, false);
 }
@@ -117,7 +134,7 @@ TEST(ProfilePictureFetcherTest, Every10thPictureDropsTheSharedTextureAndMask) {
     EXPECT_FALSE(shared.mippedSelfieTex);
     EXPECT_FALSE(shared.alphaValues);
     EXPECT_EQ(shared.numTillGC, 10);
-    ASSERT_TRUE(w.bubble->icon());  // the 10th is still shown
+    ASSERT_TRUE(w.Icon());  // the 10th is still shown
 
     w.fetcher->CutCircle(bytes, 64, false);
     EXPECT_TRUE(shared.mippedSelfieTex);
@@ -155,8 +172,8 @@ protected:
 TEST_F(ProfilePictureOnlineTest, TheBackendsCircleIsShownAndItsIdAskedOnceWithin50Seconds) {
     Widget a, b;
     a.fetcher->FetchPicture(kPicture, 64, false);
-    ASSERT_TRUE(Pump([&] { return a.bubble->icon() != nullptr; }));
-    EXPECT_EQ(a.bubble->icon()->texture()->width(), 64);
+    ASSERT_TRUE(Pump([&] { return a.Icon() != nullptr; }));
+    EXPECT_EQ(a.Icon()->texture()->width(), 64);
     EXPECT_EQ(a.fetcher->fetchingFileID, kPicture);
     bool sizeAsked = false;
     for (const auto& r : backend.Requests())
@@ -165,7 +182,7 @@ TEST_F(ProfilePictureOnlineTest, TheBackendsCircleIsShownAndItsIdAskedOnceWithin
     EXPECT_TRUE(sizeAsked);
 
     b.fetcher->FetchPicture(kPicture, 64, true);
-    ASSERT_TRUE(Pump([&] { return b.bubble->iconBG() != nullptr; }));
+    ASSERT_TRUE(Pump([&] { return b.IconBG() != nullptr; }));
     EXPECT_EQ(DerivedAsks(kPicture), 1u);
 
     // A widget gone before the id arrives gets nothing, and nothing fails.
@@ -184,8 +201,8 @@ TEST_F(ProfilePictureOnlineTest, OfflineTheStoredOriginalIsCutHereWithoutAskingT
     app.backend.status->online = false;
     Widget w;
     w.fetcher->FetchPicture(selfie, 64, true);
-    ASSERT_TRUE(Pump([&] { return w.bubble->iconBG() != nullptr; }));
-    const auto& tex = *w.bubble->iconBG()->texture();
+    ASSERT_TRUE(Pump([&] { return w.IconBG() != nullptr; }));
+    const auto& tex = *w.IconBG()->texture();
     EXPECT_EQ(tex.width(), 64);
     EXPECT_EQ(tex.GetPixel32(0, 0).a, 0);
     EXPECT_EQ(tex.GetPixel32(32, 32).a, 255);
@@ -205,15 +222,15 @@ TEST_F(ProfilePictureOnlineTest, AFollowedAccountsNewPictureIsShownAndTheSameOne
     Zorvik::EventHandlers::Send(users,
                                 Zorvik::Users::UserChanged(Zorvik::User("someone0002", {{"picture", kPicture}})));
     ZorvikTest::PumpSeconds(h, 1, 0.05);
-    EXPECT_FALSE(w.bubble->icon());
+    EXPECT_FALSE(w.Icon());
 
     change(kPicture);
-    ASSERT_TRUE(Pump([&] { return w.bubble->icon() != nullptr; }));
-    const auto shown = w.bubble->icon();
+    ASSERT_TRUE(Pump([&] { return w.Icon() != nullptr; }));
+    const auto shown = w.Icon();
     EXPECT_EQ(w.fetcher->fetchingSize, 64);
     change(kPicture);
     ZorvikTest::PumpSeconds(h, 2, 0.05);
-    EXPECT_EQ(w.bubble->icon(), shown);
+    EXPECT_EQ(w.Icon(), shown);
 
     w.fetcher->SetEnabled(false);
     EXPECT_EQ(users->watches.count(account) ? users->watches[account] : 0, 0);

@@ -25,7 +25,7 @@
 #include "platform/http/SseClient.h"
 #include "support/SessionApp.h"
 #include "ui/DialogBox.h"
-#include "ui/NodeUI.h"
+#include "ui/bubbles/NodeUI.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "support/RuntimeHarness.h"
 #include "support/UISounds.h"
 #include "ui/DialogBox.h"
-#include "ui/NodeUI.h"
+#include "ui/bubbles/NodeUI.h"
 #include "ui/Notifications.h"
 #include "ui/bubbles/UISFX.h"
 

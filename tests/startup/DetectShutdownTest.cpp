@@ -14,7 +14,7 @@
 #include "startup/AppState.h"
 #include "startup/DetectShutdown.h"
 #include "ui/DialogBox.h"
-#include "ui/NodeUI.h"
+#include "ui/bubbles/NodeUI.h"
 #include "support/RuntimeHarness.h"
 
 namespace {

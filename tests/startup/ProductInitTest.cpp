@@ -35,12 +35,12 @@
 #include "startup/ProductInit.h"
 #include "storage/Database.h"
 #include "support/RuntimeHarness.h"
-#include "ui/BubbleGaze.h"
-#include "ui/BubbleNode2.h"
+#include "ui/bubbles/BubbleGaze.h"
+#include "ui/bubbles/BubbleNode2.h"
 #include "ui/DialogBox.h"
 #include "ui/GazeInputModule.h"
 #include "ui/input/InteractionController.h"
-#include "ui/NodeUI.h"
+#include "ui/bubbles/NodeUI.h"
 #include "ui/Notifications.h"
 
 namespace {
@@ -398,6 +398,7 @@ TEST(ProductInit, CommandLineBenchmarkQuitsAtTheFirstCheckAfterItEnds) {
         Engine::Ref<Zorvik::BubbleNode2> gazed(
             Engine::GameObject::Create("Bubble")->AddComponent<Zorvik::BubbleNode2>());
         Zorvik::BubbleGaze::SetLookingAt(gazed.get());
+        ASSERT_EQ(Zorvik::BubbleGaze::LookingAt(), gazed.get()) << "the system menu carries the gaze";
         SystemMenu::Open();
         ASSERT_TRUE(Zorvik::GazeInputModule::exists() && Zorvik::ContentLibraryDisclaimer::exists());
         const double start = Engine::Time::time();
@@ -409,7 +410,7 @@ TEST(ProductInit, CommandLineBenchmarkQuitsAtTheFirstCheckAfterItEnds) {
         EXPECT_FALSE(SystemMenu::IsOpen());
         EXPECT_EQ(SystemMenu::IsMenuBallHidden(), 5 + c.benchmark_s > 64);
         EXPECT_FALSE(Zorvik::GazeInputModule::instance()->enabled());
-        EXPECT_EQ(Zorvik::BubbleGaze::lookingAt(), nullptr);
+        EXPECT_EQ(Zorvik::BubbleGaze::LookingAt(), nullptr);
         EXPECT_TRUE(Zorvik::ContentLibraryDisclaimer::instance()->accepted);
         EXPECT_EQ(Zorvik::ProfilerLite::IsRunningBenchmark(), 5 + c.benchmark_s > 64);
         h.StepSeconds(c.quitsAfter_s - 1 - 64, dt);

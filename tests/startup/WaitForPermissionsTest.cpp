@@ -22,7 +22,7 @@
 #include "startup/WaitForIOSPermissions.h"
 #include "support/RuntimeHarness.h"
 #include "ui/DialogBox.h"
-#include "ui/NodeUI.h"
+#include "ui/bubbles/NodeUI.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "support/UISounds.h"
 #include "ui/DialogBox.h"
 #include "ui/input/InteractionController.h"
-#include "ui/NodeUI.h"
+#include "ui/bubbles/NodeUI.h"
 #include "ui/Notifications.h"
 #include "ui/VRBox.h"
 

@@ -3,7 +3,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
-#include "ui/NodeUI.h"
+#include "ui/bubbles/NodeUI.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::AvatarCustomizationMenu2, "Zorvik.AvatarCustomizationMenu2",
                           Engine::Field("m_on_avatar_canvas_group",

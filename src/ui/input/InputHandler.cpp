@@ -7,7 +7,7 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
-#include "ui/BubbleGaze.h"
+#include "ui/bubbles/BubbleGaze.h"
 #include "ui/input/InteractionController.h"
 #include "xr/ZorvikDynamicReality.h"
 #include "xr/fade/ScreenFade.h"

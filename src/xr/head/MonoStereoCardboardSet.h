@@ -2,7 +2,10 @@
 // One value per view for the UI's layouts: the phone's magic window (with
 // its own value on the Cardboard profile) and stereo.
 
+#include <tuple>
+
 #include "foundation/DetectedDevice.h"
+#include "platform/engine/FieldCodec.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 #include "xr/ZorvikDynamicReality.h"
@@ -21,6 +24,19 @@ struct MonoStereoCardboardSet {
         return m_stereo;
     }
 };
+
+}  // namespace Zorvik
+
+// Scene data holds a set as {"m_mono": ..., "m_mono_cardboard": ..., "m_stereo": ...}.
+template <class T>
+struct Engine::FieldRecord<Zorvik::MonoStereoCardboardSet<T>> {
+    using Set = Zorvik::MonoStereoCardboardSet<T>;
+    static constexpr auto members = std::tuple{RecordMember{"m_mono", &Set::m_mono},
+                                               RecordMember{"m_mono_cardboard", &Set::m_mono_cardboard},
+                                               RecordMember{"m_stereo", &Set::m_stereo}};
+};
+
+namespace Zorvik {
 
 using Vector2Set = MonoStereoCardboardSet<Engine::Vector2>;
 using Vector3Set = MonoStereoCardboardSet<Engine::Vector3>;

@@ -6,7 +6,7 @@
 #include "platform/engine/Instantiate.h"
 #include "platform/engine/Template.h"
 #include "support/RuntimeHarness.h"
-#include "ui/NodeUI.h"
+#include "ui/bubbles/NodeUI.h"
 
 namespace {
 

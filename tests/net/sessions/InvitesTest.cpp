@@ -33,7 +33,7 @@
 #include "support/SessionApp.h"
 #include "support/UISounds.h"
 #include "ui/DialogBox.h"
-#include "ui/NodeUI.h"
+#include "ui/bubbles/NodeUI.h"
 #include "ui/Notifications.h"
 #include "voice/DetectHeadphones.h"
 

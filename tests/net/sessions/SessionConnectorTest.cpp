@@ -27,7 +27,7 @@
 #include "support/SessionRecords.h"
 #include "support/UISounds.h"
 #include "ui/DialogBox.h"
-#include "ui/NodeUI.h"
+#include "ui/bubbles/NodeUI.h"
 #include "ui/Notifications.h"
 #include "voice/DetectHeadphones.h"
 

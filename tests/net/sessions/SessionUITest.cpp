@@ -17,7 +17,7 @@
 #include "platform/engine/GameObject.h"
 #include "support/RuntimeHarness.h"
 #include "ui/DialogBox.h"
-#include "ui/NodeUI.h"
+#include "ui/bubbles/NodeUI.h"
 #include "ui/Notifications.h"
 #include "ui/VRBox.h"
 

@@ -23,7 +23,7 @@
 #include "backend/Features.h"
 #include "support/SessionApp.h"
 #include "ui/DialogBox.h"
-#include "ui/NodeUI.h"
+#include "ui/bubbles/NodeUI.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "platform/engine/Object.h"
 #include "backend/Features.h"
 #include "ui/DialogBox.h"
-#include "ui/NodeUI.h"
+#include "ui/bubbles/NodeUI.h"
 #include "ui/Notifications.h"
 #include "ui/VRBox.h"
 
