@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "foundation/SceneObjectExt.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/engine/Instantiate.h"
 #include "startup/AppState.h"
+#include "startup/SystemGlobals.h"
+#include "ui/bubbles/BubbleLabel.h"
 #include "support/RuntimeHarness.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
@@ -50,6 +55,26 @@ TEST(BubbleShutdown, NothingAnimatesOrMovesOnceTheAppShutsDown) {
     EXPECT_EQ(moving->size.x, size);
     EXPECT_EQ(moving->graphState.value(), BubbleNode2::GraphState::Transition);
     EXPECT_EQ(waiting->GetPos(), Engine::Vector2(0, 0));
+}
+
+TEST(BubbleTemplates, TheGlobalSettingsCarryTheBubbleWartAndLabelTemplates) {
+    ZorvikTest::RuntimeHarness h;
+    auto settings = Engine::Resources::Load<Engine::Template>("System/SystemGlobals");
+    ASSERT_TRUE(settings);
+    Engine::GameObject* obj = Engine::Instantiate(settings, nullptr);
+    auto* globals = obj->GetComponent<Zorvik::SystemGlobals>();
+    ASSERT_TRUE(globals);
+    for (const auto& [tmpl, name] : {std::pair{globals->TemplateNode, "BubbleNode"}, std::pair{globals->TemplateWart, "Wart"}}) {
+        ASSERT_TRUE(tmpl) << name;
+        Engine::GameObject* clone = Engine::Instantiate(tmpl, nullptr);
+        auto* bubble = clone->GetComponent<BubbleNode2>();
+        ASSERT_TRUE(bubble) << name;
+        EXPECT_TRUE(bubble->scaler && bubble->bubble && bubble->icon && bubble->iconBG) << name;
+        EXPECT_EQ(bubble->scaler->gameObject()->name(), "Scaler");
+        EXPECT_TRUE(bubble->children.empty() && bubble->warts.empty());
+    }
+    ASSERT_TRUE(globals->TemplateLabel);
+    EXPECT_TRUE(Engine::Instantiate(globals->TemplateLabel, nullptr)->GetComponent<Zorvik::BubbleLabel>());
 }
 
 }  // namespace
