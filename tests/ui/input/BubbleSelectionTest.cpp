@@ -235,3 +235,31 @@ TEST(BubbleSelection, SelectTimesOfEverySpeed) {
     EXPECT_FLOAT_EQ(BubbleNode2::GetSelectTime(SelectSpeed::FASTEST), 0.75f);
     EXPECT_FLOAT_EQ(BubbleNode2::GetSelectTime(static_cast<SelectSpeed>(7)), 1.5f);
 }
+
+TEST(BubbleSelection, InThePhoneViewATapOnTheBubbleSelectsAtOnce) {
+    Rig r(GazeTest::View::Phone);
+    std::vector<double> selectedAt;
+    BubbleNode2* b = r.Bubble("Pick", BubbleType::Menu, &selectedAt);
+    ASSERT_TRUE(r.Settle());
+    Engine::Camera* eye = r.Eye();
+    const Engine::Vector2 centre(eye->pixelWidth() / 2.0f, eye->pixelHeight() / 2.0f);
+    auto tap = [&](Engine::Vector2 at) {
+        r.device.TouchDown(0, at);
+        r.device.SetMousePosition({at.x, at.y, 0});
+        r.device.SetButton("Fire1", true);
+        r.h.StepFrames(1);
+        r.device.TouchUp(0);
+        r.device.SetButton("Fire1", false);
+        r.h.StepFrames(1);
+    };
+    r.h.StepSeconds(2);
+    EXPECT_TRUE(selectedAt.empty()) << "no dwell in the phone view";
+    tap(Engine::Vector2(10, 10));
+    r.h.StepFrames(2);
+    EXPECT_TRUE(selectedAt.empty()) << "a tap beside it";
+    tap(centre);
+    r.h.StepFrames(2);
+    EXPECT_EQ(selectedAt.size(), 1u);
+    EXPECT_EQ(b->activator, Zorvik::SupportedControls::ScreenTouch);
+    EXPECT_FALSE(Zorvik::GazeInputModule::instance()->Touched());
+}
