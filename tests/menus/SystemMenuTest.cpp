@@ -186,6 +186,9 @@ TEST(SystemMenu, ItsTemplateBringsTheBallTheControllerAndTheMenusOwnParts) {
     ASSERT_TRUE(menu->m_menuController);
     EXPECT_EQ(menu->m_menuBall->name(), "MenuBall");
     EXPECT_EQ(menu->m_menuController->name(), "MenuController");
+    EXPECT_TRUE(menu->singleShotSound && menu->singleShotSound2 && menu->m_loopSound) << "two one-shot players and a loop";
+    EXPECT_NE(menu->singleShotSound.get(), menu->singleShotSound2.get());
+    EXPECT_NE(SystemMenu::Controller(), nullptr);
     EXPECT_TRUE(Zorvik::GazeInputModule::exists());
     EXPECT_TRUE(Zorvik::ContentLibraryDisclaimer::exists());
     EXPECT_EQ(Zorvik::Analytics::TaskHost(), menu) << "backend events run on the system menu";

@@ -10,6 +10,7 @@
 #include "BubbleFixture.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/RichTextLabel.h"
 #include "ui/bubbles/Bubble2.h"
@@ -243,6 +244,33 @@ TEST(BubbleLayout, MovingAnIsolatedBubbleReplaysItsAppearance) {
     ASSERT_TRUE(BubbleTest::Settle(h, menu.object));
     child->MoveIsolatedTo(Engine::Vector2(10, 10));
     EXPECT_EQ(child->graphState.value(), GraphState::Child) << "a child does not move so";
+}
+
+TEST(BubbleLayout, TheDestroyQueueSkipsWhatIsGoneAndAdvancesPastARefusal) {
+    ZorvikTest::RuntimeHarness h;
+    Menu menu;
+    BubbleNode2* manual = menu.Bubble("MANUAL");
+    manual->InitManual(false);
+    BubbleNode2* gone = menu.Bubble("GONE");
+    gone->InitIsolated(Zorvik::BubbleType::Select, {});
+    BubbleNode2* later = menu.Bubble("LATER");
+    later->InitIsolated(Zorvik::BubbleType::Select, {});
+    ASSERT_TRUE(BubbleTest::Settle(h, menu.object));
+    manual->OnBecomeDestroyed();
+    gone->OnBecomeDestroyed();
+    later->OnBecomeDestroyed();
+    Engine::Object::DestroyImmediate(gone->gameObject());
+    h.StepFrames(1);
+    EXPECT_TRUE(menu.ui->nodesToDestroy.empty()) << "three taken in one frame";
+    EXPECT_EQ(manual->graphState.value(), GraphState::Manual) << "a manual bubble refuses and stays";
+    EXPECT_EQ(later->TargetState(), GraphState::Destroy);
+
+    // Without a menu a bubble goes at once.
+    BubbleNode2* free = menu.Bubble("FREE");
+    free->InitIsolated(Zorvik::BubbleType::Select, {});
+    free->SetUI(nullptr);
+    free->OnBecomeDestroyed();
+    EXPECT_EQ(free->TargetState(), GraphState::Destroy);
 }
 
 TEST(BubbleLayout, SkippingATransitionLandsAtItsEnd) {
