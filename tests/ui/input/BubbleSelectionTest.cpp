@@ -263,3 +263,24 @@ TEST(BubbleSelection, InThePhoneViewATapOnTheBubbleSelectsAtOnce) {
     EXPECT_EQ(b->activator, Zorvik::SupportedControls::ScreenTouch);
     EXPECT_FALSE(Zorvik::GazeInputModule::instance()->Touched());
 }
+
+TEST(BubbleRepeat, InThePhoneViewARepeatingBubbleRepeatsWhileTheFingerHoldsIt) {
+    Rig r(GazeTest::View::Phone);
+    BubbleNode2* b = r.Bubble("Arrow", BubbleType::Select, nullptr);
+    int ticks = 0;
+    b->MakeTickable([&ticks](BubbleNode2*) { ++ticks; }, [](BubbleNode2*) { return false; });
+    ASSERT_TRUE(r.Settle());
+    Engine::Camera* eye = r.Eye();
+    const Engine::Vector2 centre(eye->pixelWidth() / 2.0f, eye->pixelHeight() / 2.0f);
+    r.device.TouchDown(0, centre);
+    r.device.SetMousePosition({centre.x, centre.y, 0});
+    r.device.SetButton("Fire1", true);
+    r.h.StepFrames(2);
+    ASSERT_EQ(Zorvik::InputHandler::instance()->HeldDownBubble(), b) << "the gesture reader finds it under the finger";
+    r.h.StepSeconds(2.5);
+    EXPECT_EQ(ticks, 3) << "at 0, 1 and 2 s";
+    r.device.TouchUp(0);
+    r.device.SetButton("Fire1", false);
+    r.h.StepSeconds(2);
+    EXPECT_EQ(ticks, 3) << "let go";
+}
