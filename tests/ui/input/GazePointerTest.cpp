@@ -267,11 +267,13 @@ TEST(GazeInputModule, ThePhoneViewsPointerStaysAtTheTouchDownPointUntilRelease) 
     r.device.TouchMove(0, Engine::Vector2(5, 5));
     r.device.SetMousePosition({5, 5, 0});
     r.h.StepFrames(3);
-    EXPECT_EQ(gaze->lookingAt(), c.object) << "a moving finger does not move the pointer";
-    EXPECT_FLOAT_EQ(gaze->pointerx, centre.x);
+    // (The gesture reader's own casts follow the finger; the pointer does not.)
+    EXPECT_FLOAT_EQ(gaze->pointerx, centre.x) << "a moving finger does not move the pointer";
+    EXPECT_FLOAT_EQ(gaze->pointery, centre.y);
     r.device.TouchUp(0);
     r.device.SetButton("Fire1", false);
     r.h.StepFrames(2);
     EXPECT_FALSE(gaze->Touched());
+    EXPECT_FLOAT_EQ(gaze->pointerx, 0);
     EXPECT_EQ(gaze->lookingAt(), nullptr);
 }
