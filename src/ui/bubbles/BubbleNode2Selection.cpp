@@ -209,6 +209,14 @@ Engine::Coroutine BubbleNode2::BubbleTickTask() {
     float elapsed = 0;
     int count = 0;
     const Action giveBack = [](BubbleNode2* b) { b->OnBubbleTick(b); };
+    // A repeat stopped from outside (its object deactivated) still gives the
+    // select action back, so the bubble is never left unselectable.
+    struct GiveBack {
+        Engine::Ref<BubbleNode2> node;
+        ~GiveBack() {
+            if (BubbleNode2* b = node.get(); b && !b->action) b->SetAction([](BubbleNode2* n) { n->OnBubbleTick(n); });
+        }
+    } guard{Engine::Ref<BubbleNode2>(this)};
     for (;;) {
         if (!isFocused()) {
             SetAction(giveBack);

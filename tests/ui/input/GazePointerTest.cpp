@@ -277,3 +277,24 @@ TEST(GazeInputModule, ThePhoneViewsPointerStaysAtTheTouchDownPointUntilRelease) 
     EXPECT_FLOAT_EQ(gaze->pointerx, 0);
     EXPECT_EQ(gaze->lookingAt(), nullptr);
 }
+
+TEST(BubbleRepeat, ARepeatStoppedByHidingItsMenuLeavesTheBubbleSelectable) {
+    Rig r;
+    r.Away();
+    BubbleNode2* b = r.Bubble("Arrow", BubbleType::Select, nullptr);
+    int ticks = 0;
+    b->MakeTickable([&ticks](BubbleNode2*) { ++ticks; }, [](BubbleNode2*) { return false; });
+    ASSERT_TRUE(r.Settle());
+    r.Ahead();
+    ASSERT_TRUE(r.h.RunUntil([&] { return ticks == 2; }, 300));
+    ASSERT_FALSE(b->action) << "repeating";
+    r.menu->object->SetActive(false);
+    r.h.StepFrames(1);
+    EXPECT_TRUE(b->action) << "given back when the repeat is stopped";
+    r.menu->object->SetActive(true);
+    r.Away();
+    r.h.StepFrames(2);
+    r.Ahead();
+    const int before = ticks;
+    EXPECT_TRUE(r.h.RunUntil([&] { return ticks > before; }, 200)) << "it repeats again on a new look";
+}
