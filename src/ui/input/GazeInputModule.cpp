@@ -168,7 +168,8 @@ void GazeInputModule::HandleAxis() {
     m_controlAxisUsed = false;
     Engine::EventSystem* es = eventSystem();
     Engine::GameObject* selected = es ? es->currentSelectedGameObject() : nullptr;
-    if (!selected || controlAxisName.empty()) return;
+    // An axis the input does not have switches axis handling off, like none.
+    if (!selected || controlAxisName.empty() || !Engine::Input::IsAxisName(controlAxisName)) return;
     const float axis = Engine::Input::GetAxis(controlAxisName);
     if (std::fabs(axis) <= 0.01f) return;
     if (useSmoothAxis) {

@@ -8,7 +8,9 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/ui/EventInterfaces.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "ui/input/GazeFixture.h"
 #include "ui/input/GazeTimer.h"
@@ -297,4 +299,52 @@ TEST(BubbleRepeat, ARepeatStoppedByHidingItsMenuLeavesTheBubbleSelectable) {
     r.Ahead();
     const int before = ticks;
     EXPECT_TRUE(r.h.RunUntil([&] { return ticks > before; }, 200)) << "it repeats again on a new look";
+}
+
+TEST(GazeInputModule, ASubmitSelectsAndTintsAControlAndTheAxisDrivesASelectedSlider) {
+    Rig r;
+    auto* canvas = Engine::GameObject::Create("SliderCanvas");
+    canvas->SetActive(false);
+    canvas->AddComponent<Engine::RectTransform>()->SetSizeDelta(Engine::Vector2(400, 400));
+    canvas->AddComponent<Engine::Canvas>()->renderMode = Engine::RenderMode::WorldSpace;
+    canvas->AddComponent<Engine::GraphicRaycaster>();
+    canvas->SetActive(true);
+    r.PlaceAhead(canvas);
+    auto* go = Engine::GameObject::Create("Slider");
+    go->AddComponent<Engine::RectTransform>()->SetSizeDelta(Engine::Vector2(200, 200));
+    go->transform()->SetParent(canvas->transform(), false);
+    go->AddComponent<Engine::Image>();
+    auto* slider = go->AddComponent<Engine::Slider>();
+    slider->SetValue(0.5f);
+    const Engine::Color normal = slider->colors().normalColor;
+    GazeInputModule* gaze = GazeInputModule::instance();
+    r.h.StepFrames(2);
+    gaze->TriggerSubmit();
+    r.h.StepFrames(1);
+    ASSERT_EQ(Engine::EventSystem::current()->currentSelectedGameObject(), go) << "selected by the select event";
+    EXPECT_TRUE(gaze->buttonUsed());
+    EXPECT_EQ(slider->colors().normalColor, gaze->selectColor);
+    EXPECT_EQ(slider->colors().highlightedColor, gaze->selectColor);
+
+    // Exactly 0.01 is ignored; 0.5 adds 0.005 a frame (the device's axis is a frame's value).
+    auto hold = [&](float axis, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            r.device.SetAxis("Horizontal", axis);
+            r.h.StepFrames(1);
+        }
+    };
+    hold(0.01f, 10);
+    EXPECT_FLOAT_EQ(slider->value(), 0.5f);
+    EXPECT_FALSE(gaze->controlAxisUsed());
+    hold(0.5f, 10);
+    EXPECT_NEAR(slider->value(), 0.55f, 0.001f);
+    EXPECT_TRUE(gaze->controlAxisUsed());
+
+    // The next submit clears the selection and puts the colours back.
+    r.Away();
+    r.h.StepFrames(2);
+    gaze->TriggerSubmit();
+    r.h.StepFrames(1);
+    EXPECT_EQ(Engine::EventSystem::current()->currentSelectedGameObject(), nullptr);
+    EXPECT_EQ(slider->colors().normalColor, normal);
 }
