@@ -339,6 +339,12 @@ TEST(GazeInputModule, ASubmitSelectsAndTintsAControlAndTheAxisDrivesASelectedSli
     hold(0.5f, 10);
     EXPECT_NEAR(slider->value(), 0.55f, 0.001f);
     EXPECT_TRUE(gaze->controlAxisUsed());
+    // Stepped: at most 10 move events a second of a held stick, a tenth of the range each.
+    gaze->useSmoothAxis = false;
+    slider->SetValue(0);
+    hold(1.0f, 33);
+    EXPECT_NEAR(slider->value(), 0.6f, 0.101f) << "about 0.55 s of moves";
+    EXPECT_TRUE(gaze->controlAxisUsed());
 
     // The next submit clears the selection and puts the colours back.
     r.Away();
