@@ -109,6 +109,9 @@ TEST(BubbleDecorations, IconsBadgePipAndAlpha) {
 
     b->SetAlpha(0.3f);
     EXPECT_FLOAT_EQ(b->canvasGroup->alpha, 0.3f);
+    const Engine::UiReadBackItem* image = menu.Shown().Find("BubbleNode (B)/Scaler/Bubble");
+    ASSERT_TRUE(image);
+    EXPECT_NEAR(image->alpha, 0.3f, 1e-6) << "the whole bubble fades";
 
     b->SetLabelIcon(MakeSprite());
     EXPECT_TRUE(b->labelIcon->enabled());

@@ -129,6 +129,18 @@ TEST(BubbleVisuals, TheTemplatesLooksAreItsSpritesByName) {
     centre->SetIcon(MakeSprite());
     EXPECT_EQ(shown(centre), "CutoutParent");
 
+    // As the screen shows them.
+    {
+        const Engine::UiReadBack seen = menu.Shown();
+        const Engine::UiReadBackItem* image = seen.Find("BubbleNode (ISO)/Scaler/Bubble");
+        ASSERT_TRUE(image) << seen.Dump();
+        EXPECT_EQ(image->sprite, "CutoutChild");
+        EXPECT_EQ(seen.Find("BubbleNode (ISO)/Scaler/LabelBG"), nullptr) << "no label yet";
+        iso->bubble->SetAlpha(0);
+        EXPECT_EQ(menu.Shown().Find("BubbleNode (ISO)/Scaler/Bubble"), nullptr) << "alpha 0 draws nothing";
+        iso->bubble->SetAlpha(1);
+    }
+
     auto tmpl = Engine::Resources::Load<Engine::Template>("UI/BubbleLabel");
     auto* label = Zorvik::SceneObjectExt::CloneTemplate(tmpl, centre->scaler->transform(), "L", true)
                       ->GetComponent<Zorvik::BubbleLabel>();
