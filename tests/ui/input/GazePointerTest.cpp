@@ -354,3 +354,40 @@ TEST(GazeInputModule, ASubmitSelectsAndTintsAControlAndTheAxisDrivesASelectedSli
     EXPECT_EQ(Engine::EventSystem::current()->currentSelectedGameObject(), nullptr);
     EXPECT_EQ(slider->colors().normalColor, normal);
 }
+
+TEST(Reticule, SitsAtWhatIsAheadOrItsDefaultDepthAndTheRingFadesWhenNotFed) {
+    Rig r;
+    r.Away();
+    r.h.StepFrames(30);
+    Zorvik::Reticule* reticule = Zorvik::Reticule::instance();
+    EXPECT_NEAR(reticule->currentDepth, 5.0f, 0.01f) << "nothing ahead: the default depth";
+    EXPECT_LT(reticule->currentAlpha, 0.01f);
+    reticule->SetDefaultDepth(800);
+    EXPECT_FLOAT_EQ(reticule->DefaultDepth(), Zorvik::Reticule::MAX_DEPTH);
+    reticule->SetDefaultDepth(5);
+
+    r.Ahead();
+    r.h.StepFrames(1);
+    Control c(r);
+    r.h.StepFrames(30);
+    EXPECT_NEAR(reticule->currentDepth, 2.0f, 0.1f) << "at the UI hit";
+    EXPECT_GT(reticule->currentAlpha, 0.99f);
+    Engine::Transform* eye = reticule->transform()->parent();
+    EXPECT_NEAR((reticule->transform()->position() - eye->position()).magnitude(), reticule->currentDepth, 0.001f);
+
+    // Fed once: up by 0.1 a frame for 0.1 s, then down by 0.2 a frame while the value shrinks.
+    reticule->SetProgress(0.5f);
+    r.h.StepFrames(1);
+    EXPECT_NEAR(reticule->progressAlpha, 0.1f, 0.001f);
+    r.h.StepFrames(7);
+    const float peak = reticule->progressAlpha;
+    EXPECT_NEAR(peak, 0.6f, 0.11f);
+    r.h.StepFrames(1);
+    EXPECT_NEAR(reticule->progressAlpha, peak - 0.2f, 0.001f);
+    EXPECT_LT(reticule->progressValue, 0.5f);
+    r.h.StepFrames(10);
+    EXPECT_FLOAT_EQ(reticule->progressAlpha, 0);
+    reticule->SetProgress(0);
+    r.h.StepFrames(1);
+    EXPECT_FLOAT_EQ(reticule->progressAlpha, 0) << "0 starts no hold";
+}
