@@ -57,17 +57,20 @@
 #include "ui/bubbles/NodeUI.h"
 #include "ui/panes/ProgressBar.h"
 #include "ui/panes/UIPaneAnimator.h"
-#include "ui/GazeInputModule.h"
+#include "ui/input/GazeInputModule.h"
+#include "ui/input/GazeTimer.h"
 #include "ui/Notifications.h"
 #include "ui/bubbles/UISFX.h"
 #include "ui/input/InputHandler.h"
 #include "ui/input/InteractionController.h"
+#include "ui/input/MouseUI.h"
 #include "ui/input/Outline.h"
 #include "ui/input/OutlineInstance.h"
 #include "ui/input/OutlineInstancePool.h"
 #include "ui/input/OutlineInteractable.h"
 #include "ui/input/OutlineSceneDefaults.h"
 #include "ui/input/Reticule.h"
+#include "ui/input/TwistSelect.h"
 #include "ui/input/ZorvikSpeech.h"
 #include "voice/NetVoiceReceive.h"
 
@@ -99,6 +102,7 @@
     X(Zorvik::ExperienceLoader)                   \
     X(Zorvik::Friends)                            \
     X(Zorvik::GazeInputModule)                    \
+    X(Zorvik::GazeTimer)                          \
     X(Zorvik::GetDTSSpatialParamsMultiplier)      \
     X(Zorvik::HDEnvironment)                      \
     X(Zorvik::HighDefOnly)                        \
@@ -111,6 +115,7 @@
     X(Zorvik::MenuBallController)                 \
     X(Zorvik::MessageHandler)                     \
     X(Zorvik::MiniMenu)                           \
+    X(Zorvik::MouseUI)                            \
     X(Zorvik::MovieStreams)                       \
     X(Zorvik::MultiSceneLite)                     \
     X(Zorvik::NetVoiceReceive)                    \
@@ -137,6 +142,7 @@
     X(Zorvik::Stub_TBE_InitialiseRoomModelling)   \
     X(Zorvik::Stub_TBE_SourceControl)             \
     X(Zorvik::SystemMenu)                         \
+    X(Zorvik::TwistSelect)                        \
     X(Zorvik::UISFX)                              \
     X(Zorvik::ZorvikAudioActivationTrack)         \
     X(Zorvik::ZorvikAudioAnimEvent)               \

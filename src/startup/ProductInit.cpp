@@ -25,7 +25,7 @@
 #include "startup/Boot.h"
 #include "startup/LaunchParameters.h"
 #include "ui/bubbles/BubbleGaze.h"
-#include "ui/GazeInputModule.h"
+#include "ui/input/GazeInputModule.h"
 #include "ui/input/InteractionController.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/Notifications.h"

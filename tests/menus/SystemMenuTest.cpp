@@ -10,7 +10,7 @@
 #include "support/RuntimeHarness.h"
 #include "support/UISounds.h"
 #include "menus/MenuBallController.h"
-#include "ui/GazeInputModule.h"
+#include "ui/input/GazeInputModule.h"
 #include "xr/head/Head.h"
 #include "xr/XRSystemControl.h"
 #include "xr/ZorvikDynamicReality.h"

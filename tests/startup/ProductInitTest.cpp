@@ -38,7 +38,7 @@
 #include "ui/bubbles/BubbleGaze.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/DialogBox.h"
-#include "ui/GazeInputModule.h"
+#include "ui/input/GazeInputModule.h"
 #include "ui/input/InteractionController.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/Notifications.h"

@@ -33,6 +33,7 @@
 #include "xr/head/CameraTeleport.h"
 #include "xr/head/Head.h"
 #include "xr/head/Scissor.h"
+#include "xr/input/OrientationController.h"
 #include "xr/input/ZorvikInput.h"
 #include "xr/view/CardboardMenu.h"
 #include "xr/view/CullForCardboard.h"
@@ -74,6 +75,7 @@
     X(Zorvik::NetObjectIdentity)            \
     X(Zorvik::NetObjects)                   \
     X(Zorvik::NetSessions)                  \
+    X(Zorvik::OrientationController)        \
     X(Zorvik::Presentation)                 \
     X(Zorvik::Scissor)                      \
     X(Zorvik::ScreenFade)                   \

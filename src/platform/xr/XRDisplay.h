@@ -9,10 +9,17 @@ class XRDisplay {
 public:
     static bool running();
     static void SetRunning(bool running);
+    // Pixels of one eye's render texture; the screen's size unless set (each
+    // eye's camera renders the whole viewport here).
+    static int eyeTextureWidth();
+    static int eyeTextureHeight();
+    // 0 goes back to the screen's size.
+    static void SetEyeTextureSize(int width, int height);
 
     // Per-runtime value (a Runtime service).
     struct State {
         bool running = false;
+        int eyeTextureWidth = 0, eyeTextureHeight = 0;
     };
 };
 

@@ -19,6 +19,10 @@ public:
     static BubbleNode2* LookingAt();
     // Nothing without a gaze singleton.
     static void SetLookingAt(BubbleNode2* bubble);
+
+    // The bubble of the object under the gaze pointer: its own, or the
+    // nearest one above it.
+    void Update() override;
 };
 
 }  // namespace Zorvik

@@ -134,9 +134,13 @@ void BubbleNode2::Update() {
         case GraphState::Destroy:
             Engine::Object::Destroy(gameObject());
             return;
+        case GraphState::Child:
+        case GraphState::Wart:
+        case GraphState::Isolated:
+        case GraphState::Manual:
+            if (action || continuous) SelectionUpdate();
+            break;
         default:
-            // Focus, dwell and selection of Child, Wart, Isolated and Manual
-            // bubbles come with the selection state machine.
             break;
     }
     PositionUpdate();
@@ -340,7 +344,7 @@ void BubbleNode2::SetTransitionTimes(float startMin, float startMax, float endMi
 }
 
 bool BubbleNode2::StartTransition(GraphState dest) {
-    // The reticule's dwell progress is cleared with the selection state machine.
+    ClearProgress();
     float startAlpha = 0;
     if (graphState.value() == GraphState::Transition)
         startAlpha = bubble ? bubble->GetAlpha() : 0.0f;

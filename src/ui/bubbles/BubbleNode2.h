@@ -21,8 +21,10 @@
 #include <vector>
 
 #include "backend/ProfilePictureFetcher.h"
+#include "backend/SystemOptions.h"
 #include "foundation/BaseComponent.h"
 #include "foundation/EventArgs.h"
+#include "foundation/SupportedControls.h"
 #include "foundation/TimedState.h"
 #include "platform/engine/Ref.h"
 #include "platform/math/Color.h"
@@ -191,6 +193,7 @@ public:
     float m_tick_rate = 0;
     int m_fast_rate_delay = 0;
     float m_fast_rate_multiplier = 0;
+    SupportedControls activator = SupportedControls::Gaze;
 
     // Component callbacks.
     void Awake() override;
@@ -296,7 +299,45 @@ public:
 
     static void RegisterFields(Engine::ComponentFields<BubbleNode2>& f);
 
+    // Focus, dwell and selection (BubbleNode2Selection.cpp). In stereo the
+    // bubble under the gaze focuses (0.2 s), waits 0.2 s, then dwells for
+    // the user's select speed and selects; a tap cuts each wait short. With
+    // a pointing controller only a press selects. In the phone view one tap
+    // selects at once.
+    void SetAction(Action selectAction);
+    const Action& GetAction() const { return action; }
+    void SetSelectable(bool value) { selectable = value; }
+    void SetFastSelect() { fastSelect = true; }
+    // 0.75 s for QuickSelect, else the dwell of the profile's select speed.
+    float timeToSelect() const;
+    static float GetSelectTime(SelectSpeed speed);
+    // Sound, analytics, the action, the pulse.
+    void OnSelect(SupportedControls activatedBy);
+    std::string AnalyticsName() const;
+    // None when time or scale is 0.
+    BubblePulse* Pulse(BubblePulse::PulseSelection selection, float time, float pulseScaleFactor);
+    void PulseOnSelect(BubblePulse::PulseSelection selection, float time, float pulseScaleFactor);
+    // Repeats tickAction while the bubble stays focused: at once, then every
+    // tickRate s, after fastTickDelay repeats fastTickMultiplier times as
+    // often, until limitCheck holds.
+    void MakeTickable(Action tickAction, Predicate limitCheck);
+    void MakeTickable(Action tickAction, Predicate limitCheck, float tickRate, float fastTickMultiplier,
+                      int fastTickDelay, BubblePulse::PulseSelection tickPulseType, float tickPulseTime,
+                      float tickPulseScale);
+    void SetTickAtLimitAction(Action atLimit) { m_at_limit_action = std::move(atLimit); }
+    void SetTickFocusOverride(Predicate focused) { m_tick_focused = std::move(focused); }
+    void OnBubbleTick(BubbleNode2* node);
+    bool isFocused();
+    static void ClearProgress();
+    static void SetProgress(float value);
+
 private:
+    void SelectionUpdate();
+    bool IsLookedAt();
+    void LoseFocus();
+    void SettleBack();
+    Engine::Coroutine BubbleTickTask();
+
     NodeUI* Menu() const;
     // False, changing nothing, when a state table refuses a state.
     bool StartTransition(GraphState dest);

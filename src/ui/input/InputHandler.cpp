@@ -6,8 +6,11 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
 #include "platform/input/Input.h"
 #include "ui/bubbles/BubbleGaze.h"
+#include "ui/bubbles/BubbleNode2.h"
+#include "ui/input/GazeInputModule.h"
 #include "ui/input/InteractionController.h"
 #include "xr/ZorvikDynamicReality.h"
 #include "xr/fade/ScreenFade.h"
@@ -264,12 +267,19 @@ void InputHandler::UpdatePinch() {
     deltaPinchMagnitudeDiff = (t0.position - t1.position).magnitude() - ((t0.position - d0) - (t1.position - d1)).magnitude();
 }
 
-void InputHandler::LookUp(const Engine::Vector2&, Engine::Ref<Engine::GameObject>& item,
+void InputHandler::LookUp(const Engine::Vector2& position, Engine::Ref<Engine::GameObject>& item,
                           Engine::Ref<BubbleNode2>& bubble) const {
-    // The gaze module's cast at a screen point comes with the gaze pointer;
-    // until then a touch finds no UI object under it.
     item = {};
     bubble = {};
+    if (!GazeInputModule::exists()) return;
+    GazeInputModule* gaze = GazeInputModule::instance();
+    gaze->CheckForObjectAtPosition(position.x, position.y);
+    Engine::GameObject* under = gaze->lookingAt();
+    if (!under) return;
+    item = Engine::Ref<Engine::GameObject>(under);
+    // Its own bubble, else the nearest one above it.
+    for (Engine::Transform* t = under->transform(); t && !bubble; t = t->parent())
+        bubble = Engine::Ref<BubbleNode2>(t->gameObject()->GetComponent<BubbleNode2>());
 }
 
 }  // namespace Zorvik

@@ -1,0 +1,5 @@
+#include "ui/input/MouseUI.h"
+
+#include "platform/engine/ComponentRegistry.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::MouseUI, "Zorvik.MouseUI");
