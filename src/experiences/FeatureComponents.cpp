@@ -18,6 +18,7 @@
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "avatar/editor/ColorWheelColorSetList.h"
 #include "devtools/ProfilerLite.h"
+#include "devtools/RuntimePerformanceMonitor.h"
 #include "experiences/AssetReferenceStub.h"
 #include "experiences/Experience.h"
 #include "experiences/ExperienceLibrary.h"
@@ -78,6 +79,7 @@
     X(Zorvik::OrbiqAutoLoader)                    \
     X(Zorvik::ProfilerLite)                       \
     X(Zorvik::Reticule)                           \
+    X(Zorvik::RuntimePerformanceMonitor)          \
     X(Zorvik::SceneDefinition)                    \
     X(Zorvik::SceneSpatialParams)                 \
     X(Zorvik::SelfieCam)                          \
