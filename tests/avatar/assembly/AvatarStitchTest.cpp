@@ -158,3 +158,25 @@ TEST_F(AvatarStitch, ASetOfTheWrongSizeIsRefused) {
 }
 
 }  // namespace
+
+#include "avatar/assembly/catalogue/AvatarSetupBaseMaterials.h"
+
+namespace {
+
+TEST_F(AvatarStitch, HighlightAppendsTheBaseHighlightOnceAndRestores) {
+    auto* base = Engine::GameObject::Create("Base")->AddComponent<Zorvik::AvatarSetupBaseMaterials>();
+    base->AvatarHighlight = "Avatar/Highlight";
+    h.StepFrames(1);
+    Engine::SkinnedMeshRenderer* r = rig["headRend"];
+    const auto before = r->sharedMaterials();
+    rig.avatar->Highlight(true, r);
+    rig.avatar->Highlight(true, r);
+    ASSERT_EQ(r->sharedMaterials().size(), before.size() + 1);
+    EXPECT_EQ(r->sharedMaterials().back(), base->highlightMaterial());
+    rig.avatar->Highlight(false, r);
+    EXPECT_EQ(r->sharedMaterials(), before);
+    rig.avatar->Highlight(false, r);  // nothing remembered: nothing changes
+    EXPECT_EQ(r->sharedMaterials(), before);
+}
+
+}  // namespace
