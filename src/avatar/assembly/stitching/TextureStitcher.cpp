@@ -20,8 +20,11 @@ std::uint8_t truncated(float v) { return static_cast<std::uint8_t>(static_cast<i
 
 std::uint8_t roundedUnit(float v) {
     const float c = std::clamp(v, 0.0f, 1.0f) * 255.0f;
-    // The default rounding mode rounds an exact half to the even neighbour.
-    return static_cast<std::uint8_t>(std::nearbyint(c));
+    // Adding and taking away 2^23 leaves no fraction bits, so the sum is
+    // rounded to nearest with halves to even (the default mode); exact for
+    // 0..255 because this file is built without fast-math.
+    constexpr float kShift = 8388608.0f;
+    return static_cast<std::uint8_t>(static_cast<int>((c + kShift) - kShift));
 }
 
 Engine::Color32& at(std::span<Engine::Color32> atlas, int atlasWidth, int x, int y) {
@@ -50,6 +53,10 @@ TextureStitcher::Source TextureStitcher::read(const Engine::Texture2D& t) {
 
 void TextureStitcher::skin(std::span<Engine::Color32> atlas, int atlasWidth, int left, int bottom, const Source& src,
                            Engine::Color c1, Engine::Color c2, Engine::Color c3, Engine::Color d, bool skipOutside) {
+    // The colours' channels, read once rather than per pixel.
+    const float m1[4] = {c1.r, c1.g, c1.b, c1.a}, m2[4] = {c2.r, c2.g, c2.b, c2.a}, m3[4] = {c3.r, c3.g, c3.b, c3.a};
+    const float dc[4] = {d.r, d.g, d.b, d.a};
+    const float tint[3] = {dc[0] * 255.0f, dc[1] * 255.0f, dc[2] * 255.0f};
     for (int j = 0; j < src.height; ++j) {
         for (int i = 0; i < src.width; ++i) {
             const Engine::Color32 s = src.pixels[static_cast<std::size_t>(get1DFrom2D(src.width, i, j))];
@@ -57,13 +64,10 @@ void TextureStitcher::skin(std::span<Engine::Color32> atlas, int atlasWidth, int
             if (skipOutside && (idx < 0 || idx >= static_cast<long long>(atlas.size()))) continue;
             Engine::Color32& out = at(atlas, atlasWidth, left + i, bottom + j);
             if (s.a == 0) {
-                const std::uint8_t bytes[3] = {s.r, s.g, s.b};
-                std::uint8_t res[3];
-                for (int c = 0; c < 3; ++c) {
-                    const float v = channel(d, c) * 255.0f * static_cast<float>(bytes[c]) / 255.0f;
-                    res[c] = truncated(v);
-                }
-                out = Engine::Color32(res[0], res[1], res[2], 0);
+                // default channel x 255 x byte / 255, in that order.
+                out = Engine::Color32(truncated(tint[0] * static_cast<float>(s.r) / 255.0f),
+                                      truncated(tint[1] * static_cast<float>(s.g) / 255.0f),
+                                      truncated(tint[2] * static_cast<float>(s.b) / 255.0f), 0);
                 continue;
             }
             const float r = static_cast<float>(s.r) * k;
@@ -71,13 +75,14 @@ void TextureStitcher::skin(std::span<Engine::Color32> atlas, int atlasWidth, int
             const float b = static_cast<float>(s.b) * k;
             const float a = static_cast<float>(s.a) * k;
             const float t = std::clamp(a, 0.0f, 1.0f);
-            float result[4];
-            for (int c = 0; c < 4; ++c) {
-                const float mix = channel(c1, c) * r + channel(c2, c) * g + channel(c3, c) * b;
-                const float first = mix * a + channel(d, c) * (1.0f - a);
-                result[c] = channel(d, c) + (first - channel(d, c)) * t;
+            std::uint8_t res[3];
+            // Alpha is written 0, so only the colour channels are computed.
+            for (int c = 0; c < 3; ++c) {
+                const float mix = m1[c] * r + m2[c] * g + m3[c] * b;
+                const float first = mix * a + dc[c] * (1.0f - a);
+                res[c] = roundedUnit(dc[c] + (first - dc[c]) * t);
             }
-            out = Engine::Color32(roundedUnit(result[0]), roundedUnit(result[1]), roundedUnit(result[2]), 0);
+            out = Engine::Color32(res[0], res[1], res[2], 0);
         }
     }
 }
