@@ -13,7 +13,6 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/LayerMask.h"
-#include "platform/engine/Resources.h"
 #include "platform/math/Quaternion.h"
 #include "platform/render/Material.h"
 #include "platform/render/Shader.h"
