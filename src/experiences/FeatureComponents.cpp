@@ -22,6 +22,7 @@
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "avatar/editor/ColorWheelColorSetList.h"
 #include "devtools/ProfilerLite.h"
+#include "devtools/RuntimePerformanceMonitor.h"
 #include "experiences/AssetReferenceStub.h"
 #include "experiences/Experience.h"
 #include "experiences/ExperienceDownloader.h"
@@ -130,6 +131,7 @@
     X(Zorvik::PerExperienceLodBiasControl)        \
     X(Zorvik::ProfilerLite)                       \
     X(Zorvik::Reticule)                           \
+    X(Zorvik::RuntimePerformanceMonitor)          \
     X(Zorvik::SceneCameraTemplate)                \
     X(Zorvik::SceneDefinition)                    \
     X(Zorvik::SceneSpatialParams)                 \

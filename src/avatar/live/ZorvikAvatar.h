@@ -3,11 +3,17 @@
 // the system reaches the avatar's parts. It also keeps the local user's
 // avatar (start-up's graceful shutdown destroys its object).
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "foundation/BaseComponent.h"
 #include "platform/engine/Ref.h"
 
 namespace Engine {
 class Runtime;
+class Material;
+class SkinnedMeshRenderer;
 }
 
 namespace Zorvik {
@@ -22,7 +28,12 @@ public:
     struct State {
         explicit State(Engine::Runtime&) {}
         Engine::Ref<ZorvikAvatar> local;
+        // The highlight material, from avatar assembly's base materials
+        // (installed while they exist).
+        std::function<std::shared_ptr<Engine::Material>()> highlight;
     };
+
+    static void SetHighlightMaterialSource(std::function<std::shared_ptr<Engine::Material>()> source);
 
     // The local user's avatar root, or null (none, or destroyed).
     static ZorvikAvatar* LocalInstance();
@@ -44,6 +55,14 @@ public:
     // True when this is not the local user's avatar (its network behaviour
     // is not the local one).
     bool IsRemote() const;
+
+    // On: remembers the renderer's materials and draws it with the highlight
+    // appended. Off: puts the remembered materials back, when there are any.
+    void Highlight(bool enabled, Engine::SkinnedMeshRenderer* renderer);
+
+private:
+    Engine::Ref<Engine::SkinnedMeshRenderer> m_highlighted;
+    std::vector<std::shared_ptr<Engine::Material>> m_remembered;
 };
 
 }  // namespace Zorvik

@@ -13,6 +13,9 @@ void Mesh::SetTriangles(std::vector<int> triangles, int subMesh) {
     if (triangles.size() % 3 != 0) throw std::invalid_argument("Mesh::SetTriangles: not whole triangles");
     for (int i : triangles)
         if (i < 0 || i >= vertexCount()) throw std::invalid_argument("Mesh::SetTriangles: index outside the vertices");
+    if (indexFormat == IndexFormat::UInt16)
+        for (int i : triangles)
+            if (i > 0xFFFF) throw std::invalid_argument("Mesh::SetTriangles: index too wide for 16-bit indices");
     m_subMeshes[static_cast<std::size_t>(subMesh)] = std::move(triangles);
 }
 
@@ -34,6 +37,27 @@ void Mesh::RecalculateBounds() {
 void Mesh::AddBlendShape(std::string name) {
     if (GetBlendShapeIndex(name) != -1) throw std::invalid_argument("Mesh::AddBlendShape: '" + name + "' exists");
     m_blendShapes.push_back(std::move(name));
+    m_frames.emplace_back();
+}
+
+void Mesh::AddBlendShapeFrame(const std::string& name, float frameWeight, std::vector<Vector3> deltaVertices,
+                              std::vector<Vector3> deltaNormals, std::vector<Vector3> deltaTangents) {
+    int index = GetBlendShapeIndex(name);
+    if (index == -1) {
+        AddBlendShape(name);
+        index = blendShapeCount() - 1;
+    }
+    auto& frames = m_frames[static_cast<std::size_t>(index)];
+    if (!frames.empty() && !(frameWeight > frames.back().weight))
+        throw std::invalid_argument("Mesh::AddBlendShapeFrame: frame weights must rise");
+    frames.push_back(BlendShapeFrame{frameWeight, std::move(deltaVertices), std::move(deltaNormals),
+                                     std::move(deltaTangents)});
+}
+
+const std::vector<Mesh::BlendShapeFrame>& Mesh::GetBlendShapeFrames(int index) const {
+    static const std::vector<BlendShapeFrame> kNone;
+    if (index < 0 || index >= blendShapeCount()) return kNone;
+    return m_frames[static_cast<std::size_t>(index)];
 }
 
 std::string Mesh::GetBlendShapeName(int index) const {

@@ -12,9 +12,16 @@
 
 #include "platform/engine/Asset.h"
 #include "platform/math/Bounds.h"
+#include "platform/math/Matrix4x4.h"
+#include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
+#include "platform/math/Vector4.h"
+#include "platform/render/BoneWeight.h"
 
 namespace Engine {
+
+// How wide the stored triangle indices are: 16 bits reach 65,535 vertices.
+enum class IndexFormat : int { UInt16 = 0, UInt32 = 1 };
 
 class Mesh : public Asset {
 public:
@@ -26,13 +33,31 @@ public:
     void SetVertices(std::vector<Vector3> vertices) { m_vertices = std::move(vertices); }
     int vertexCount() const noexcept { return static_cast<int>(m_vertices.size()); }
 
+    // Per-vertex arrays; each is empty or one entry per vertex (the setters
+    // do not check: a mesh may be filled array by array).
+    const std::vector<Vector3>& normals() const noexcept { return m_normals; }
+    void SetNormals(std::vector<Vector3> normals) { m_normals = std::move(normals); }
+    const std::vector<Vector4>& tangents() const noexcept { return m_tangents; }
+    void SetTangents(std::vector<Vector4> tangents) { m_tangents = std::move(tangents); }
+    const std::vector<Vector2>& uv() const noexcept { return m_uv; }
+    void SetUVs(std::vector<Vector2> uv) { m_uv = std::move(uv); }
+    const std::vector<BoneWeight>& boneWeights() const noexcept { return m_boneWeights; }
+    void SetBoneWeights(std::vector<BoneWeight> weights) { m_boneWeights = std::move(weights); }
+    // One matrix per bone of the renderer: world-to-bone at bind time.
+    const std::vector<Matrix4x4>& bindposes() const noexcept { return m_bindposes; }
+    void SetBindposes(std::vector<Matrix4x4> poses) { m_bindposes = std::move(poses); }
+
+    // 16-bit by default, as the engine; SetTriangles refuses an index the
+    // format cannot hold rather than wrap it onto another vertex.
+    IndexFormat indexFormat = IndexFormat::UInt16;
+
     // Sub-meshes, each a list of vertex indices, three per triangle.
     int subMeshCount() const noexcept { return static_cast<int>(m_subMeshes.size()); }
     // Grows or shrinks the list; new sub-meshes are empty.
     void SetSubMeshCount(int count);
     // Throws std::out_of_range for a sub-mesh the mesh lacks, and
-    // std::invalid_argument for a count not a multiple of 3 or an index
-    // outside the vertices.
+    // std::invalid_argument for a count not a multiple of 3, an index
+    // outside the vertices or above 65,535 in 16-bit format.
     void SetTriangles(std::vector<int> triangles, int subMesh);
     // Empty for a sub-mesh the mesh lacks.
     std::vector<int> GetTriangles(int subMesh) const;
@@ -48,6 +73,20 @@ public:
     std::string GetBlendShapeName(int index) const;
     // -1 when no blend shape has that name.
     int GetBlendShapeIndex(std::string_view name) const;
+    // Adds a frame (its full weight, usually 100, and per-vertex deltas; empty
+    // normal or tangent deltas mean none) to the named shape, adding the shape
+    // when it is new. Frames of one shape go in rising weight, else
+    // std::invalid_argument.
+    void AddBlendShapeFrame(const std::string& name, float frameWeight, std::vector<Vector3> deltaVertices,
+                            std::vector<Vector3> deltaNormals = {}, std::vector<Vector3> deltaTangents = {});
+    struct BlendShapeFrame {
+        float weight = 100.0f;
+        std::vector<Vector3> deltaVertices;
+        std::vector<Vector3> deltaNormals;
+        std::vector<Vector3> deltaTangents;
+    };
+    // Empty for a shape the mesh lacks or one without frames.
+    const std::vector<BlendShapeFrame>& GetBlendShapeFrames(int index) const;
 
     // The engine's built-in meshes by name, shared: "Cube" (bounds 1 x 1 x 1),
     // "Sphere" (diameter 1), "Capsule" (1 x 2 x 1), "Cylinder" (1 x 2 x 1),
@@ -59,6 +98,12 @@ private:
     std::vector<Vector3> m_vertices;
     std::vector<std::vector<int>> m_subMeshes;
     std::vector<std::string> m_blendShapes;
+    std::vector<std::vector<BlendShapeFrame>> m_frames;  // one list per blend shape
+    std::vector<Vector3> m_normals;
+    std::vector<Vector4> m_tangents;
+    std::vector<Vector2> m_uv;
+    std::vector<BoneWeight> m_boneWeights;
+    std::vector<Matrix4x4> m_bindposes;
 };
 
 }  // namespace Engine

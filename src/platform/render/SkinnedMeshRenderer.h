@@ -43,6 +43,14 @@ public:
     const std::shared_ptr<Mesh>& sharedMesh() const noexcept { return m_mesh; }
     void SetSharedMesh(std::shared_ptr<Mesh> mesh);
 
+    // Fills mesh with a snapshot of the current shape in this renderer's own
+    // frame: the blend shapes at their weights, then each vertex moved by its
+    // four bone influences (bone's local-to-world times its bind pose, then
+    // this renderer's world-to-local). Keeps the sub-meshes and texture
+    // coordinates; the snapshot has no bones, weights or blend shapes. An
+    // influence naming a bone the renderer lacks is left out.
+    void BakeMesh(Mesh& mesh) const;
+
     void SetBlendShapeWeight(int index, float weight);
     float GetBlendShapeWeight(int index) const;
 

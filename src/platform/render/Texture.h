@@ -9,8 +9,13 @@
 
 namespace Engine {
 
+// How sampling outside 0..1 behaves.
+enum class TextureWrapMode : int { Repeat = 0, Clamp = 1, Mirror = 2, MirrorOnce = 3 };
+
 class Texture : public Asset {
 public:
+    TextureWrapMode wrapMode = TextureWrapMode::Repeat;
+
     int width() const noexcept { return m_width; }
     int height() const noexcept { return m_height; }
 

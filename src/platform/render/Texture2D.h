@@ -25,6 +25,9 @@ public:
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = true,
               bool linear = false, std::string name = {});
 
+    // True for a plain 2D texture (not a render target, cube or other kind).
+    static bool IsPlain(const Texture* texture) noexcept { return dynamic_cast<const Texture2D*>(texture) != nullptr; }
+
     // Caps a texture's side against sizes nobody can hold.
     static constexpr int kMaxSide = 16384;
 

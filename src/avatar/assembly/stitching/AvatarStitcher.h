@@ -1,0 +1,63 @@
+#pragma once
+// Stitching: a dressed avatar's many skinned meshes become at most two merged
+// meshes (body and head for the local user's avatar, one for any other)
+// sharing one material and one square atlas, plus the untouched lens mesh.
+//
+// Every atlas rectangle comes from one table computed from the block size B
+// (the atlas side is 4B); painting and the meshes' regions both read it, so
+// nothing is packed at run time.
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "avatar/assembly/stitching/MeshStitcher.h"
+#include "foundation/EventArgs.h"
+#include "platform/engine/Ref.h"
+#include "platform/math/Color32.h"
+#include "platform/math/Vector2.h"
+
+namespace Zorvik {
+
+class ChangeClothes;
+class ZorvikAvatar;
+
+class AvatarStitcher {
+public:
+    // The atlas rectangles' lower-left corners, in atlas pixels.
+    struct Point {
+        int x = 0;
+        int y = 0;
+        friend bool operator==(const Point&, const Point&) = default;
+    };
+    struct AtlasTable {
+        int B = 512;
+        int A = 2048;
+        Point headwear, overtop, undertop, neckwear, bottoms, footwear, glasses, hair, facialHair;
+        Point cornerTL, cornerTR, cornerBL, cornerBR;
+        Point head4, eyeWhite, eyes, lash, lip, darkerSkin, eyebrows, scalp, face;
+        static constexpr int kPatch = 64;
+        static constexpr int kEyeWhite = 128;
+    };
+    static AtlasTable Table(bool hd = MeshStitcher::kHD);
+
+    // Sent on the event bus once a stitch has installed its set.
+    struct Stitched : EventArgs {
+        Engine::Ref<ZorvikAvatar> m_avatar;
+    };
+
+    // Stitches the avatar's current parts in the calling frame and installs
+    // the result on its customisation component.
+    static void StitchNow(ZorvikAvatar& avatar);
+
+    // The source lists with their regions (the head group reads the sizes of
+    // head materials 0, 1, 2 and 4 when built).
+    static std::vector<MeshStitcher::SkinnedMeshUVPair> BodyGroup(ChangeClothes& cc, const AtlasTable& t);
+    static std::vector<MeshStitcher::SkinnedMeshUVPair> HeadGroup(ChangeClothes& cc, const AtlasTable& t);
+    // Drops entries without a mesh or whose own object is off.
+    static void Filter(std::vector<MeshStitcher::SkinnedMeshUVPair>& list);
+    // Paints all 22 steps in order into an A x A array.
+    static void PaintNow(ChangeClothes& cc, const AtlasTable& t, std::vector<Engine::Color32>& pixels);
+};
+
+}  // namespace Zorvik
