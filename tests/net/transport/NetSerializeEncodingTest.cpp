@@ -184,17 +184,17 @@ TEST_F(NetSerializeEncoding, ListCountLimitIsCheckedBeforeAnyElement) {
 
 TEST_F(NetSerializeEncoding, DictionaryLimitsAndKeys) {
     try {
-        ReadBody<std::map<std::string, NetValue>>(Hex("01 00 81"));
+        ReadBody<NetDictionary>(Hex("01 00 81"));
         FAIL();
     } catch (const NetSerializeError& e) {
         EXPECT_STREQ(e.what(), "Dictionary suspiciously large : 16385 elements");
     }
     const Bytes int1 = Typed(std::int32_t{1});
     // Null key, then a key given twice.
-    EXPECT_THROW((ReadBody<std::map<std::string, NetValue>>(Concat({Hex("81 80"), int1}))), NetSerializeError);
-    EXPECT_THROW((ReadBody<std::map<std::string, NetValue>>(Concat({Hex("82 82 61"), int1, Hex("82 61"), int1}))),
+    EXPECT_THROW((ReadBody<NetDictionary>(Concat({Hex("81 80"), int1}))), NetSerializeError);
+    EXPECT_THROW((ReadBody<NetDictionary>(Concat({Hex("82 82 61"), int1, Hex("82 61"), int1}))),
                  NetSerializeError);
-    const auto m = ReadBody<std::map<std::string, NetValue>>(Concat({Hex("81 82 61"), int1}));
+    const auto m = ReadBody<NetDictionary>(Concat({Hex("81 82 61"), int1}));
     ASSERT_EQ(m.count("a"), 1u);
     EXPECT_EQ(*m.at("a").As<std::int32_t>(), 1);
 }
