@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "foundation/GUIDS.h"
 #include "net/transport/ClientGUID.h"
@@ -197,6 +198,22 @@ TEST_F(NetSerializeEncoding, DictionaryLimitsAndKeys) {
     const auto m = ReadBody<NetDictionary>(Concat({Hex("81 82 61"), int1}));
     ASSERT_EQ(m.count("a"), 1u);
     EXPECT_EQ(*m.at("a").As<std::int32_t>(), 1);
+}
+
+// Writers send keys in order, but a peer need not: out of order still reads,
+// is held in key order and is written back in it; a key repeated anywhere
+// is refused.
+TEST_F(NetSerializeEncoding, DictionaryKeysOutOfOrderReadSortedAndRepeatsAnywhereAreRefused) {
+    const Bytes a = Hex("82 61"), b = Hex("82 62"), c = Hex("82 63");
+    const Bytes one = Typed(std::int32_t{1}), two = Typed(std::int32_t{2}), three = Typed(std::int32_t{3});
+    const auto m = ReadBody<NetDictionary>(Concat({Hex("83"), c, three, a, one, b, two}));
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : m) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(*m.at("b").As<std::int32_t>(), 2);
+    EXPECT_EQ(ShowHex(Body(m)), ShowHex(Concat({Hex("83"), a, one, b, two, c, three})));
+    EXPECT_THROW((ReadBody<NetDictionary>(Concat({Hex("83"), b, one, a, two, b, three}))), NetSerializeError);
+    EXPECT_THROW((ReadBody<NetDictionary>(Concat({Hex("83"), a, one, c, two, c, three}))), NetSerializeError);
 }
 
 TEST_F(NetSerializeEncoding, UnknownTypeIdGivesNullAndLeavesItsBodyUnread) {
