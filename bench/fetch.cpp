@@ -4,7 +4,8 @@
 // memory), and the same chunk answer's bytes fetched with one libcurl easy
 // handle. BM_FetchThroughCache reports x_plain_download: its time per file
 // over the plain download's (run the plain one first, as registered);
-// BM_FetchBesidePlain alternates the two on each file, for a busy machine.
+// BM_FetchBesidePlain alternates the two on each file, for a busy machine;
+// BM_ClientBesidePlain does the same for the HTTP client alone.
 // Built from the stand-in's sources and the app's modules only (no test
 // harness), so it builds with the tests off too; the app's frames run back
 // to back, on a simulated clock, as fast as the work allows.
@@ -20,6 +21,8 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <algorithm>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,6 +38,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
+#include "platform/http/HttpBodySink.h"
 #include "platform/http/HttpClient.h"
 
 namespace {
@@ -95,8 +99,10 @@ struct Fixture {
         Zorvik::FileCacheChunks::SetMaxSizeMB(1024);
     }
     // Frames until cond holds, for at most a minute of real time (worker
-    // threads take real time however fast frames go); requests in flight
-    // are answered first.
+    // threads take real time however fast frames go). While requests are
+    // out a frame still comes at least every millisecond, as the app's
+    // frames go on during a download: chunks that have arrived are checked
+    // and stored while the rest streams in.
     bool Pump(const std::function<bool()>& cond) {
         auto scope = h.Enter();
         auto& loop = h.runtime().Service<Engine::FrameLoop>();
@@ -104,7 +110,7 @@ struct Fixture {
         const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         while (std::chrono::steady_clock::now() < end) {
             if (cond()) return true;
-            if (client.InFlight() > 0) client.WaitForCompletion(std::chrono::seconds(30));
+            if (client.InFlight() > 0) client.WaitForCompletion(std::chrono::milliseconds(1));
             loop.Tick(0.02);
         }
         return cond();
@@ -259,8 +265,86 @@ void BM_FetchBesidePlain(benchmark::State& state) {
     if (plain > 0) state.counters["x_plain_download"] = cached / plain;
 }
 
+// The HTTP client alone on the same chunk answer, its body streamed to a
+// receiver, in turn with the plain download: x_plain_download tells what the
+// client adds to curl. The receiver keeps its buffer from one file to the
+// next, as the plain download keeps its string: on this machine first
+// touches of fresh memory cost more than the transfer. The *_ms counters
+// split each into the wait for the answer and the whole.
+class KeepingSink : public Engine::HttpBodySink {
+public:
+    void Write(std::span<const std::uint8_t> fragment) override {
+        if (bytes.empty()) first = std::chrono::steady_clock::now();
+        bytes.insert(bytes.end(), fragment.begin(), fragment.end());
+    }
+    void Close(bool complete) override { closed = complete; }
+    std::vector<std::uint8_t> bytes;
+    std::chrono::steady_clock::time_point first;
+    bool closed = false;
+};
+
+void BM_ClientBesidePlain(benchmark::State& state) {
+    Fixture f;
+    auto& files = f.backend.Area<ZorvikTest::StandInFiles>();
+    const std::string token = f.Token();
+    curl_slist* headers = curl_slist_append(nullptr, ("Authorization: Zorvik " + token).c_str());
+    CURL* curl = curl_easy_init();
+    std::string body;
+    const std::string id = "benchclient";
+    files.AddFile(id, Content(7));
+    const std::string url = f.backend.URL() + "/file/" + id + "/chunks?got=0";
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    std::vector<std::uint8_t> kept;
+    double plain = 0, client = 0, plainFirst = 0, clientFirst = 0;
+    for (auto _ : state) {
+        const double p = PlainGet(curl, body);
+        curl_off_t firstByte_us = 0;
+        curl_easy_getinfo(curl, CURLINFO_STARTTRANSFER_TIME_T, &firstByte_us);
+        auto sink = std::make_shared<KeepingSink>();
+        sink->bytes.swap(kept);
+        sink->bytes.clear();
+        Engine::HttpOperationPtr op;
+        const auto start = std::chrono::steady_clock::now();
+        {
+            auto scope = f.h.Enter();
+            Engine::HttpClientRequest request;
+            request.url = url;
+            request.headers = {{"Authorization", "Zorvik " + token}};
+            request.timeout_s = 0;
+            request.receiver = sink;
+            op = f.h.runtime().Service<Engine::HttpClient>().Send(std::move(request));
+        }
+        const bool done = f.Pump([&] { return op->isDone(); });
+        const double c = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (p < 0 || !done || !sink->closed || sink->bytes.size() < kFileBytes) {
+            state.SkipWithError("plain download or client download failed");
+            break;
+        }
+        plain += p;
+        client += c;
+        plainFirst += static_cast<double>(firstByte_us) / 1e6;
+        clientFirst += std::chrono::duration<double>(sink->first - start).count();
+        kept.swap(sink->bytes);
+        state.SetIterationTime(c);
+    }
+    curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileBytes));
+    if (plain > 0) state.counters["x_plain_download"] = client / plain;
+    const double ms = 1000.0 / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["plain_first_ms"] = plainFirst * ms;
+    state.counters["plain_ms"] = plain * ms;
+    state.counters["client_first_ms"] = clientFirst * ms;
+    state.counters["client_ms"] = client * ms;
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlainDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FetchThroughCache)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FetchBesidePlain)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_ClientBesidePlain)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);

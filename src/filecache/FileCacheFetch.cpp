@@ -393,11 +393,6 @@ Engine::Coroutine FileCacheFetch::DownloadItem(LoadItemPtr item, DownloadQueue* 
         if (FileCacheFiles::Verbose()) Engine::Debug::Log("Fetching chunks of /file/" + id);
         const std::string consumerName = BaseComponent::QualifiedName(item->consumer);  // while it is there to name
         const std::size_t chunkCount = data.chunks->size();
-        if (item->type == LoadType::ToMemory && !item->downloaded) {
-            item->downloaded = std::make_shared<LoadItem::Downloaded>();
-            item->downloaded->bytes.resize(static_cast<std::size_t>(data.length));
-            item->downloaded->have.assign(chunkCount, 0);
-        }
         // Main thread (the validator), for each chunk checked and stored.
         auto consumer = [item, data, chunkCount](const std::string&, std::int32_t total, std::int32_t index,
                                                  const std::vector<std::uint8_t>& bytes) {
@@ -434,6 +429,13 @@ Engine::Coroutine FileCacheFetch::DownloadItem(LoadItemPtr item, DownloadQueue* 
         const Engine::CoroutineHandle timeout = owner->StartCoroutine(downloader->StartReadTimeout(CHUNK_READ_TIMEOUT_S));
         const Engine::HttpOperationPtr op = req->Send();
         downloader->SetRequest(op);
+        // Made while the request is out: the chunks reach it on this thread,
+        // in a later frame.
+        if (item->type == LoadType::ToMemory && !item->downloaded) {
+            item->downloaded = std::make_shared<LoadItem::Downloaded>();
+            item->downloaded->bytes.resize(static_cast<std::size_t>(data.length));
+            item->downloaded->have.assign(chunkCount, 0);
+        }
         bool cancelledForConsumer = false;
         while (!op->isDone()) {
             if (!cancelledForConsumer && !item->ConsumerAlive()) {

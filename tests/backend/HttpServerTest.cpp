@@ -513,18 +513,31 @@ TEST_F(HttpServerTest, WithEveryPortTakenItGivesUpAndPublishesNothing) {
     EXPECT_EQ(server->port, 0);
 }
 
+// A port the system has just handed out and taken back. The default range
+// is shared by every server of the tests that run at the same time: once
+// this test's server has let its port go, another's may take it, and a
+// check that nothing listens there any more would meet that one.
+std::uint16_t SystemChosenPort() {
+    Engine::TcpListener probe;
+    probe.Bind(0);
+    return probe.LocalPort();
+}
+
 TEST_F(HttpServerTest, EnablingAgainAfterAStopServesAnew) {
-    StartServer();
+    const std::uint16_t first = SystemChosenPort();
+    StartServer([&](HttpServer& s) { s.minPort = s.maxPort = first; });
     ASSERT_TRUE(WaitListening());
-    const std::uint16_t first = Port();
+    ASSERT_EQ(Port(), first);
     object->SetActive(false);
     EXPECT_EQ(server->port, 0);
     EXPECT_THROW(TcpConnection::Connect("127.0.0.1", first, 2000), Engine::TcpSocketException);
     watch.url.reset();
+    // The range is read again on enabling.
+    const std::uint16_t second = SystemChosenPort();
+    server->minPort = server->maxPort = second;
     object->SetActive(true);
     ASSERT_TRUE(WaitListening());
-    EXPECT_GE(server->port, 8140);
-    EXPECT_LE(server->port, 8240);
+    EXPECT_EQ(server->port, second);
     EXPECT_EQ(Exchange(Port(), "GET /hello HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
 }
 

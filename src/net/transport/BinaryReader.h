@@ -25,14 +25,16 @@ public:
 
     std::uint8_t ReadByte() {
         const int b = m_stream.ReadByte();
-        if (b < 0) throw EndOfStreamException();
+        if (b < 0) [[unlikely]]
+            PastTheEnd();
         return static_cast<std::uint8_t>(b);
     }
     bool ReadBool() { return ReadByte() != 0; }
     // Exactly n bytes, valid until the stream is next written.
     std::span<const std::uint8_t> ReadBytes(std::size_t n) {
         const auto rest = m_stream.RemainingBytes();
-        if (rest.size() < n) throw EndOfStreamException();
+        if (rest.size() < n) [[unlikely]]
+            PastTheEnd();
         m_stream.Skip(n);
         return rest.first(n);
     }
@@ -51,6 +53,9 @@ public:
 
     // Nesting of typed values inside typed values, kept by the serialiser.
     int m_depth = 0;
+
+    // Out of line, so that the reads themselves stay small enough to inline.
+    [[noreturn, gnu::cold, gnu::noinline]] static void PastTheEnd() { throw EndOfStreamException(); }
 
 private:
     MemoryStream& m_stream;

@@ -25,7 +25,7 @@ struct LiveClientUpdateV2 {
     static constexpr std::string_view kNetTypeName = "NetClient.LiveClientUpdateV2";
     bool isRecording = false;
     bool isWaitingToJoin = false;
-    std::map<std::string, NetValue> m_payload;  // values are full typed values
+    NetDictionary m_payload;  // values are full typed values
     NetString myAccountID;
     SessionGUID* myCurrentSession = nullptr;
     ClientGUID* myCurrentSessionsHost = nullptr;

@@ -189,7 +189,7 @@ NetSerializers::DynamicInfo NetSerializers::BuildTypeDictionaries() {
         std::string, NetValue, std::uint8_t, std::int32_t, std::uint32_t, std::uint64_t, std::int64_t, float, bool,
         DateTime, std::vector<NetValue>, std::vector<NetString>, std::vector<bool>, std::vector<std::uint8_t>,
         std::vector<std::uint32_t>, std::vector<MMS::MemberInfo>, std::vector<Wire::NetObjects::NetObjectInfo>,
-        std::vector<NS::MemberInfo>, std::map<std::string, NetValue>, std::map<std::uint32_t, NetValue>, ClientGUID*,
+        std::vector<NS::MemberInfo>, NetDictionary, NetIndexDictionary, ClientGUID*,
         SessionGUID*, StreamGUID*,
         // Transport.
         Wire::NetReliable::CloseMessage, MMS::JoinRequest, MMS::MemberInfo, MMS::Membership, MMS::RemoveMember,

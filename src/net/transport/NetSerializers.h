@@ -44,6 +44,7 @@
 #include "net/transport/MemoryStream.h"
 #include "net/transport/NetField.h"
 #include "net/transport/NetSerializeError.h"
+#include "net/transport/NetSortedMap.h"
 #include "net/transport/NetValue.h"
 #include "net/transport/ObjectRecords.h"
 #include "net/transport/SessionGUID.h"
@@ -529,9 +530,9 @@ struct NetBody<std::vector<E>> {
 };
 
 template <class K, class V>
-struct NetBody<std::map<K, V>> {
+struct NetBody<NetSortedMap<K, V>> {
     static constexpr std::size_t kMinSize = 1;
-    static detail::NetOut Put(detail::NetOut p, detail::NetOut end, const std::map<K, V>& m) {
+    static detail::NetOut Put(detail::NetOut p, detail::NetOut end, const NetSortedMap<K, V>& m) {
         p = detail::PutCount(p, end, m.size());
         for (auto it = m.begin(); p && it != m.end(); ++it) {
             p = NetBody<K>::Put(p, end, it->first);
@@ -539,21 +540,18 @@ struct NetBody<std::map<K, V>> {
         }
         return p;
     }
-    static std::map<K, V> Read(BinaryReader& r) {
+    static NetSortedMap<K, V> Read(BinaryReader& r) {
         const std::uint32_t count = NetSerializers::Read7BitEncoded(r);
         if (count > NetSerializers::kMaxCollectionCount)
             throw NetSerializeError("Dictionary suspiciously large : " + std::to_string(count) + " elements");
         detail::CheckFits(r, count, NetBody<K>::kMinSize + NetBody<V>::kMinSize);
-        std::map<K, V> out;
+        NetSortedMap<K, V> out;
+        typename NetSortedMap<K, V>::Filler fill(out, count);
         for (std::uint32_t i = 0; i < count; ++i) {
             K key = ReadKey(r);
-            V value = NetBody<V>::Read(r);
-            // Writers send entries in key order: hinted at the end, each
-            // takes one compare and no search (any order still reads).
-            const std::size_t before = out.size();
-            out.emplace_hint(out.end(), std::move(key), std::move(value));
-            if (out.size() == before) throw NetSerializeError("Dictionary has a repeated key");
+            fill.Add(std::move(key), NetBody<V>::Read(r));
         }
+        if (!fill.Finish()) throw NetSerializeError("Dictionary has a repeated key");
         return out;
     }
 

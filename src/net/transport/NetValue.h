@@ -27,6 +27,7 @@
 
 #include "foundation/DateTime.h"
 #include "net/transport/DynamicTypeInfo.h"
+#include "net/transport/NetSortedMap.h"
 
 namespace Engine {
 struct Vector3;
@@ -43,6 +44,10 @@ class NetValue;
 
 // A string field: null and empty are different values on the wire.
 using NetString = std::optional<std::string>;
+
+// The dictionaries of typed values, by name and by number.
+using NetDictionary = NetSortedMap<std::string, NetValue>;
+using NetIndexDictionary = NetSortedMap<std::uint32_t, NetValue>;
 
 // The code-style name (type-id string) of a registered type; empty for any
 // other type.
@@ -87,10 +92,8 @@ ZORVIK_NET_TYPE_NAME("System.Collections.Generic.List<System.String>", std::vect
 ZORVIK_NET_TYPE_NAME("System.Collections.Generic.List<System.Boolean>", std::vector<bool>);
 ZORVIK_NET_TYPE_NAME("System.Collections.Generic.List<System.Byte>", std::vector<std::uint8_t>);
 ZORVIK_NET_TYPE_NAME("System.Collections.Generic.List<System.UInt32>", std::vector<std::uint32_t>);
-ZORVIK_NET_TYPE_NAME("System.Collections.Generic.Dictionary<System.String,System.Object>",
-                     std::map<std::string, NetValue>);
-ZORVIK_NET_TYPE_NAME("System.Collections.Generic.Dictionary<System.UInt32,System.Object>",
-                     std::map<std::uint32_t, NetValue>);
+ZORVIK_NET_TYPE_NAME("System.Collections.Generic.Dictionary<System.String,System.Object>", NetDictionary);
+ZORVIK_NET_TYPE_NAME("System.Collections.Generic.Dictionary<System.UInt32,System.Object>", NetIndexDictionary);
 ZORVIK_NET_TYPE_NAME("ClientGUID", ClientGUID*);
 ZORVIK_NET_TYPE_NAME("SessionGUID", SessionGUID*);
 ZORVIK_NET_TYPE_NAME("StreamGUID", StreamGUID*);

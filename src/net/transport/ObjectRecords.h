@@ -65,7 +65,7 @@ namespace Wire::NetAutoObject {
 // Changed fields of an auto-synchronised object, keyed by field hash.
 struct FieldUpdates {
     static constexpr std::string_view kNetTypeName = "NetAutoObject.FieldUpdates";
-    std::map<std::uint32_t, NetValue> nonNullFields;  // values are full typed values
+    NetIndexDictionary nonNullFields;  // values are full typed values
     std::vector<std::uint32_t> nullFields;
     static constexpr auto NetFields() {
         return std::tuple{NetField{"nonNullFields", &FieldUpdates::nonNullFields},

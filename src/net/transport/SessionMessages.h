@@ -91,7 +91,7 @@ struct Info {
     DateTime m_lastAnnounce;
     std::vector<MemberInfo> m_members;
     std::int32_t m_nextAvailableClientIndex = 0;
-    std::map<std::string, NetValue> m_payload;  // values are full typed values
+    NetDictionary m_payload;  // values are full typed values
     SessionGUID* m_sessionID = nullptr;
     StreamGUID* m_sessionMemberCommsStream = nullptr;
     NetString m_sessionMinProductVersion = std::string();

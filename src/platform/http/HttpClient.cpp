@@ -134,15 +134,24 @@ struct HttpClient::Transfer {
                 t->tooLarge = true;
                 return 0;
             }
-            t->response.body.insert(t->response.body.end(), data, data + n);
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+            t->response.body.insert(t->response.body.end(), bytes, bytes + n);
             return n;
         }
         try {
+            // Whole fragments go straight from curl's buffer; only what
+            // straddles two callbacks is gathered in `fragment`.
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
             size_t taken = 0;
             while (taken < n) {
+                if (t->fragment.empty() && n - taken >= kFragmentSize) {
+                    t->request.receiver->Write({bytes + taken, kFragmentSize});
+                    taken += kFragmentSize;
+                    continue;
+                }
                 const size_t room = kFragmentSize - t->fragment.size();
                 const size_t part = std::min(room, n - taken);
-                t->fragment.insert(t->fragment.end(), data + taken, data + taken + part);
+                t->fragment.insert(t->fragment.end(), bytes + taken, bytes + taken + part);
                 taken += part;
                 if (t->fragment.size() == kFragmentSize) {
                     t->request.receiver->Write(t->fragment);
@@ -227,6 +236,8 @@ struct HttpClient::Transfer {
         }
         if (!request.receiver)
             set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBody_bytes));
+        else
+            set(CURLOPT_BUFFERSIZE, static_cast<long>(kStreamBufferSize));
         return ok;
     }
 

@@ -31,6 +31,8 @@ class HttpClient {
 public:
     // Streamed bodies reach their receiver in fragments of this size.
     static constexpr std::size_t kFragmentSize = 65536;
+    // curl's receive buffer for a streamed body: several fragments per read.
+    static constexpr std::size_t kStreamBufferSize = 4 * kFragmentSize;
 
     explicit HttpClient(Runtime& runtime);
     ~HttpClient();

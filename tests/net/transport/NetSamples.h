@@ -34,7 +34,7 @@ using AllNetTypes =
              float, bool, Zorvik::DateTime, std::vector<Zorvik::NetValue>, std::vector<Zorvik::NetString>,
              std::vector<bool>, std::vector<std::uint8_t>, std::vector<std::uint32_t>, std::vector<MMS::MemberInfo>,
              std::vector<Zorvik::Wire::NetObjects::NetObjectInfo>, std::vector<NS::MemberInfo>,
-             std::map<std::string, Zorvik::NetValue>, std::map<std::uint32_t, Zorvik::NetValue>, Zorvik::ClientGUID*,
+             Zorvik::NetDictionary, Zorvik::NetIndexDictionary, Zorvik::ClientGUID*,
              Zorvik::SessionGUID*, Zorvik::StreamGUID*, Zorvik::Wire::NetReliable::CloseMessage, MMS::JoinRequest,
              MMS::MemberInfo, MMS::Membership, MMS::RemoveMember, MMS::FramePayload, Zorvik::Wire::KeyExchange::AuthID,
              Zorvik::Wire::KeyExchange::KeyShareMsg, Zorvik::Wire::Endpoint::ConvMsg, NC::LiveClientUpdateV2,
@@ -121,7 +121,7 @@ private:
     template <class T>
     struct IsMap : std::false_type {};
     template <class K, class V>
-    struct IsMap<std::map<K, V>> : std::true_type {};
+    struct IsMap<Zorvik::NetSortedMap<K, V>> : std::true_type {};
 
     int m_n = 0;
 };

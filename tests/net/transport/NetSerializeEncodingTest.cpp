@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "foundation/GUIDS.h"
 #include "net/transport/ClientGUID.h"
@@ -184,19 +185,35 @@ TEST_F(NetSerializeEncoding, ListCountLimitIsCheckedBeforeAnyElement) {
 
 TEST_F(NetSerializeEncoding, DictionaryLimitsAndKeys) {
     try {
-        ReadBody<std::map<std::string, NetValue>>(Hex("01 00 81"));
+        ReadBody<NetDictionary>(Hex("01 00 81"));
         FAIL();
     } catch (const NetSerializeError& e) {
         EXPECT_STREQ(e.what(), "Dictionary suspiciously large : 16385 elements");
     }
     const Bytes int1 = Typed(std::int32_t{1});
     // Null key, then a key given twice.
-    EXPECT_THROW((ReadBody<std::map<std::string, NetValue>>(Concat({Hex("81 80"), int1}))), NetSerializeError);
-    EXPECT_THROW((ReadBody<std::map<std::string, NetValue>>(Concat({Hex("82 82 61"), int1, Hex("82 61"), int1}))),
+    EXPECT_THROW((ReadBody<NetDictionary>(Concat({Hex("81 80"), int1}))), NetSerializeError);
+    EXPECT_THROW((ReadBody<NetDictionary>(Concat({Hex("82 82 61"), int1, Hex("82 61"), int1}))),
                  NetSerializeError);
-    const auto m = ReadBody<std::map<std::string, NetValue>>(Concat({Hex("81 82 61"), int1}));
+    const auto m = ReadBody<NetDictionary>(Concat({Hex("81 82 61"), int1}));
     ASSERT_EQ(m.count("a"), 1u);
     EXPECT_EQ(*m.at("a").As<std::int32_t>(), 1);
+}
+
+// Writers send keys in order, but a peer need not: out of order still reads,
+// is held in key order and is written back in it; a key repeated anywhere
+// is refused.
+TEST_F(NetSerializeEncoding, DictionaryKeysOutOfOrderReadSortedAndRepeatsAnywhereAreRefused) {
+    const Bytes a = Hex("82 61"), b = Hex("82 62"), c = Hex("82 63");
+    const Bytes one = Typed(std::int32_t{1}), two = Typed(std::int32_t{2}), three = Typed(std::int32_t{3});
+    const auto m = ReadBody<NetDictionary>(Concat({Hex("83"), c, three, a, one, b, two}));
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : m) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(*m.at("b").As<std::int32_t>(), 2);
+    EXPECT_EQ(ShowHex(Body(m)), ShowHex(Concat({Hex("83"), a, one, b, two, c, three})));
+    EXPECT_THROW((ReadBody<NetDictionary>(Concat({Hex("83"), b, one, a, two, b, three}))), NetSerializeError);
+    EXPECT_THROW((ReadBody<NetDictionary>(Concat({Hex("83"), a, one, c, two, c, three}))), NetSerializeError);
 }
 
 TEST_F(NetSerializeEncoding, UnknownTypeIdGivesNullAndLeavesItsBodyUnread) {
