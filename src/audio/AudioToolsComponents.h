@@ -2,6 +2,7 @@
 // The sound toolkit's components, for the features layer's component list.
 
 #include "audio/AudioAnchor.h"
+#include "audio/AudioBus.h"
 #include "audio/IncidentalSequencer.h"
 #include "audio/KineticSequencer.h"
 #include "audio/LinearAudioSequence.h"
@@ -12,6 +13,7 @@
 #define ZORVIK_AUDIO_TOOLS_COMPONENTS(X)                   \
     X(Zorvik::AnimationSync)                               \
     X(Zorvik::ZorvikAudioTools::AudioAnchor)               \
+    X(Zorvik::ZorvikAudioTools::AudioBus)                  \
     X(Zorvik::ZorvikAudioTools::IncidentalSequencer)       \
     X(Zorvik::ZorvikAudioTools::KineticSequencer)          \
     X(Zorvik::ZorvikAudioTools::LinearAudioSequence)       \
