@@ -401,7 +401,7 @@ void AbstractAudioSequence::Update() {
             if (!dynamic_cast<ILiveModulator*>(m.get())) m->Modulate(_currentAudioSet);
     const float ceiling = BusConfiguration ? BusConfiguration->BusVolume : 1.0f;
     const bool muted = BusConfiguration && BusConfiguration->BusMuted();
-    for (const auto& set : GetAudioSets()) {
+    for (const auto& set : AudioSets) {
         if (!set) continue;
         // Sets follow the bus level (a bus fade moves them), never above it.
         set->SetVolume(std::clamp(Engine::Mathf::InverseLerp(0, ceiling, set->volume()), 0.0f, std::max(ceiling, 0.0f)));

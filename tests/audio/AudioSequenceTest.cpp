@@ -190,3 +190,35 @@ TEST(AudioSequence, KineticSequencerPlaysWhileItsObjectMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mixer's fade before a load takes a playing sequence to silence over
+// its fade-out time, stops it, and leaves nothing playing.
+TEST(AudioSequence, MixerFadeOutSilencesAndStopsTheSequence) {
+    ToolkitScene<LinearAudioSequence> scene(2, 6.0f, [](LinearAudioSequence* s) {
+        s->PlayOnAwake = false;
+        s->ClipDuration = 4;
+    });
+    scene.seq->Play(false, false);
+    scene.r.h.StepFrames(10);
+    ASSERT_TRUE(scene.sources[0]->isPlaying());
+    scene.r.mixer->sceneFadeOutTime = 0.5f;
+    scene.r.mixer->AssignListsOfAudioObjects();
+    scene.r.mixer->FadeOutSceneMaster();
+    scene.r.h.StepSeconds(0.25);
+    EXPECT_GT(scene.Set(0)->volume(), 0.3f);
+    EXPECT_LT(scene.Set(0)->volume(), 0.7f);
+    scene.r.h.StepSeconds(0.4);
+    EXPECT_FALSE(scene.seq->IsPlaying());
+    EXPECT_FALSE(scene.r.mixer->AnyPlaying());
+    EXPECT_EQ(scene.PlayingCount(), 0);
+    EXPECT_EQ(scene.seq->CurrentAudioSet(), nullptr);
+    // A later play begins with a first cycle again, one loop only.
+    scene.seq->Play(false, false);
+    int most = 0;
+    scene.StartOrder(60, &most);
+    EXPECT_EQ(most, 1);
+}
+
+}  // namespace
