@@ -43,7 +43,10 @@ class AudioSource;
 
 namespace Zorvik {
 
+namespace ZorvikAudioTools {
 class AbstractAudioSequence;
+}
+using ZorvikAudioTools::AbstractAudioSequence;
 class MultiSceneLite;
 class NetVoiceReceive;
 class SceneDefinition;

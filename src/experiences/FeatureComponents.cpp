@@ -1,6 +1,7 @@
 #include "experiences/FeatureComponents.h"
 
 #include "audio/AudioSystem.h"
+#include "audio/AudioToolsComponents.h"
 #include "audio/GetDTSSpatialParamsMultiplier.h"
 #include "audio/SceneSpatialParams.h"
 #include "audio/SpatialParams.h"
@@ -154,6 +155,7 @@
     X(Zorvik::ZorvikAudioMiniProfiler)            \
     X(Zorvik::ZorvikAudioSequenceContainer)       \
     X(Zorvik::ZorvikMixer)                        \
+    ZORVIK_AUDIO_TOOLS_COMPONENTS(X)              \
     X(Zorvik::ZorvikSpeech)
 
 ZORVIK_FEATURES_COMPONENTS(ZORVIK_DECLARE_COMPONENT)

@@ -2,7 +2,10 @@
 
 #include <span>
 
+#include "platform/audio/AudioChorusFilter.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDistortionFilter.h"
+#include "platform/audio/AudioEchoFilter.h"
 #include "platform/audio/AudioHighPassFilter.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioLowPassFilter.h"
@@ -21,6 +24,9 @@
     X(Engine::AudioSource)            \
     X(Engine::AudioLowPassFilter)     \
     X(Engine::AudioHighPassFilter)    \
+    X(Engine::AudioEchoFilter)        \
+    X(Engine::AudioDistortionFilter)  \
+    X(Engine::AudioChorusFilter)      \
     X(Engine::SpatialAudioListener)   \
     X(Engine::SpatialAudioSource)
 

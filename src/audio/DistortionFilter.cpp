@@ -1,0 +1,9 @@
+#include "audio/DistortionFilter.h"
+
+namespace Zorvik::ZorvikAudioTools {
+
+void DistortionFilter::Apply(Engine::AudioDistortionFilter& filter) {
+    filter.SetDistortionLevel(DistortionLevel);
+}
+
+}  // namespace Zorvik::ZorvikAudioTools

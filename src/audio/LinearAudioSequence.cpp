@@ -1,0 +1,3 @@
+#include "audio/LinearAudioSequence.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::ZorvikAudioTools::LinearAudioSequence, "ZorvikAudioTools.LinearAudioSequence");
