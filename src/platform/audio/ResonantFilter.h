@@ -18,6 +18,8 @@ public:
 
     float cutoffFrequency() const noexcept { return m_cutoff; }
     void SetCutoffFrequency(float hz);
+    float resonanceQ() const noexcept { return m_q; }
+    void SetResonanceQ(float q);
 
     void Process(float* interleavedStereo, int frames, int sampleRate) override;
     void Reset() override { m_section.Reset(); }
@@ -29,8 +31,6 @@ public:
 
 protected:
     explicit ResonantFilter(Biquad::Kind kind) : m_section(kind) {}
-    float resonanceQ() const noexcept { return m_q; }
-    void SetResonanceQ(float q);
 
 private:
     float m_cutoff = 5000.0f;
