@@ -18,4 +18,20 @@ float AbstractTransition::Level(float x) const {
     return std::clamp(Engine::Mathf::RoundToEven(x, 4), 0.0f, std::max(MaxVolume(), 0.0f));
 }
 
+void AbstractTransition::EndFadeOut(AudioSet* set, bool stop) {
+    if (!set) return;
+    set->SetVolume(0);
+    if (stop) {
+        set->SetMute(true);
+        set->Stop();
+    }
+    set->fadeState = FadeState::None;
+}
+
+void AbstractTransition::EndFadeIn(AudioSet* set) const {
+    if (!set) return;
+    set->SetVolume(Level(MaxVolume()));
+    set->fadeState = FadeState::None;
+}
+
 }  // namespace Zorvik::ZorvikAudioTools

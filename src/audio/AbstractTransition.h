@@ -38,6 +38,10 @@ public:
     float Level(float x) const;
     // A usable ramp time in seconds (false: jump to the end).
     static bool UsableTime(float seconds) { return seconds > 0; }
+    // Every operation ends the same way: the outgoing set silent (muted and
+    // stopped when asked), the incoming one at the ceiling, neither fading.
+    static void EndFadeOut(AudioSet* set, bool stop);
+    void EndFadeIn(AudioSet* set) const;
 };
 
 }  // namespace Zorvik::ZorvikAudioTools

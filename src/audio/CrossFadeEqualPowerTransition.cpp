@@ -30,14 +30,8 @@ Engine::Coroutine CrossFadeEqualPowerTransition::Transition(std::shared_ptr<Audi
         t += Dt() / T;
         co_await Engine::NextFrame();
     }
-    if (current) {
-        current->SetVolume(0);
-        current->fadeState = FadeState::None;
-    }
-    if (next) {
-        next->SetVolume(Level(MaxVolume()));
-        next->fadeState = FadeState::None;
-    }
+    EndFadeOut(current.get(), false);
+    EndFadeIn(next.get());
     Transitioning = false;
 }
 
@@ -52,14 +46,7 @@ Engine::Coroutine CrossFadeEqualPowerTransition::FadeOut(std::shared_ptr<AudioSe
         t += Dt() / T;
         co_await Engine::NextFrame();
     }
-    if (current) {
-        current->SetVolume(0);
-        if (shouldStop) {
-            current->SetMute(true);
-            current->Stop();
-        }
-        current->fadeState = FadeState::None;
-    }
+    EndFadeOut(current.get(), shouldStop);
     Transitioning = false;
 }
 
@@ -74,10 +61,7 @@ Engine::Coroutine CrossFadeEqualPowerTransition::FadeIn(std::shared_ptr<AudioSet
         if (current) current->SetVolume(Level(std::cos((1 - t) * kHalfPi) * MaxVolume()));
         co_await Engine::NextFrame();
     }
-    if (current) {
-        current->SetVolume(Level(MaxVolume()));
-        current->fadeState = FadeState::None;
-    }
+    EndFadeIn(current.get());
     Transitioning = false;
     co_await Engine::NextFrame();
 }

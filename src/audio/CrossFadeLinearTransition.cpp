@@ -31,14 +31,8 @@ Engine::Coroutine CrossFadeLinearTransition::Transition(std::shared_ptr<AudioSet
         next->SetVolume(Level(in));
         co_await Engine::NextFrame();
     }
-    if (current) {
-        current->SetVolume(0);
-        current->fadeState = FadeState::None;
-    }
-    if (next) {
-        next->SetVolume(Level(MaxVolume()));
-        next->fadeState = FadeState::None;
-    }
+    EndFadeOut(current.get(), false);
+    EndFadeIn(next.get());
     Transitioning = false;
     co_await Engine::NextFrame();
 }
@@ -55,14 +49,7 @@ Engine::Coroutine CrossFadeLinearTransition::FadeOut(std::shared_ptr<AudioSet> c
         current->SetVolume(Level(level));
         co_await Engine::NextFrame();
     }
-    if (current) {
-        current->SetVolume(0);
-        if (shouldStop) {
-            current->SetMute(true);
-            current->Stop();
-        }
-        current->fadeState = FadeState::None;
-    }
+    EndFadeOut(current.get(), shouldStop);
     Transitioning = false;
     co_await Engine::NextFrame();
 }
@@ -80,10 +67,7 @@ Engine::Coroutine CrossFadeLinearTransition::FadeIn(std::shared_ptr<AudioSet> cu
         current->SetVolume(Level(level));
         co_await Engine::NextFrame();
     }
-    if (current) {
-        current->SetVolume(Level(MaxVolume()));
-        current->fadeState = FadeState::None;
-    }
+    EndFadeIn(current.get());
     Transitioning = false;
     co_await Engine::NextFrame();
 }
