@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "audio/AudioSystem.h"
+#include "audio/FollowNamedObject.h"
 #include "audio/ZorvikAudioSequenceContainer.h"
 #include "audio/ZorvikMixer.h"
 #include "experiences/ExperienceLibrary.h"
@@ -723,13 +724,7 @@ Engine::Coroutine ZorvikAudioClip::Co_CheckPositionsChanges() {
 // --- Per frame ---
 
 void ZorvikAudioClip::AssignAndTrackExternalObject() {
-    if (!attachSoundToThis) {
-        Engine::GameObject* found = Engine::GameObject::Find(attachSoundToObjectName);
-        if (!found) return;
-        attachSoundToThis = found->transform();
-    }
-    Engine::Transform* followed = attachSoundToThis.get();
-    transform()->SetPositionAndRotation(followed->position(), followed->rotation());
+    FollowNamedObject(attachSoundToThis, attachSoundToObjectName, *transform());
 }
 
 void ZorvikAudioClip::Update() {

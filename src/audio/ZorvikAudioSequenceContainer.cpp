@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/AudioSystem.h"
+#include "audio/FollowNamedObject.h"
 #include "audio/ZorvikAudioClip.h"
 #include "audio/ZorvikMixer.h"
 #include "foundation/DelayStartExt.h"
@@ -433,13 +434,7 @@ Engine::Coroutine ZorvikAudioSequenceContainer::EndStatusChecker() {
 // --- Per frame ---
 
 void ZorvikAudioSequenceContainer::AssignAndTrackExternalObject() {
-    if (!attachSoundToThis) {
-        Engine::GameObject* found = Engine::GameObject::Find(attachSoundToObjectName);
-        if (!found) return;
-        attachSoundToThis = found->transform();
-    }
-    Engine::Transform* followed = attachSoundToThis.get();
-    transform()->SetPositionAndRotation(followed->position(), followed->rotation());
+    FollowNamedObject(attachSoundToThis, attachSoundToObjectName, *transform());
 }
 
 void ZorvikAudioSequenceContainer::Update() {
