@@ -2,6 +2,10 @@
 
 #include "audio/AudioSystem.h"
 #include "audio/GetDTSSpatialParamsMultiplier.h"
+#include "audio/KX_Audio_Container.h"
+#include "audio/KX_Audio_Controller_Controller.h"
+#include "audio/KX_Audio_Player.h"
+#include "audio/PlayOneTimeStartUp.h"
 #include "audio/SceneSpatialParams.h"
 #include "audio/SpatialParams.h"
 #include "audio/Stub_TBE.h"
@@ -21,6 +25,7 @@
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "avatar/editor/ColorWheelColorSetList.h"
+#include "devtools/PlotOnMe.h"
 #include "devtools/ProfilerLite.h"
 #include "experiences/AssetReferenceStub.h"
 #include "experiences/Experience.h"
@@ -94,6 +99,9 @@
     X(Zorvik::Gyrolume)                           \
     X(Zorvik::InputHandler)                       \
     X(Zorvik::InteractionController)              \
+    X(Zorvik::KX_Audio_Container)                 \
+    X(Zorvik::KX_Audio_Controller_Controller)     \
+    X(Zorvik::KX_Audio_Player)                    \
     X(Zorvik::MenuBallController)                 \
     X(Zorvik::MessageHandler)                     \
     X(Zorvik::MiniMenu)                           \
@@ -109,6 +117,8 @@
     X(Zorvik::OutlineInteractable)                \
     X(Zorvik::OutlineSceneDefaults)               \
     X(Zorvik::PerExperienceLodBiasControl)        \
+    X(Zorvik::PlayOneTimeStartUp)                 \
+    X(Zorvik::PlotOnMe)                           \
     X(Zorvik::ProfilerLite)                       \
     X(Zorvik::Reticule)                           \
     X(Zorvik::SceneCameraTemplate)                \
