@@ -4,6 +4,9 @@
 #include "audio/GetDTSSpatialParamsMultiplier.h"
 #include "audio/KX_Audio_Container.h"
 #include "audio/KX_Audio_Controller_Controller.h"
+#include "audio/KX_AudioLoopVolume.h"
+#include "audio/KX_AudioSequencer.h"
+#include "audio/KX_Audio_Filter.h"
 #include "audio/KX_Audio_Player.h"
 #include "audio/PlayOneTimeStartUp.h"
 #include "audio/SceneSpatialParams.h"
@@ -101,7 +104,10 @@
     X(Zorvik::InteractionController)              \
     X(Zorvik::KX_Audio_Container)                 \
     X(Zorvik::KX_Audio_Controller_Controller)     \
+    X(Zorvik::KX_Audio_Filter)                    \
     X(Zorvik::KX_Audio_Player)                    \
+    X(Zorvik::KX_AudioLoopVolume)                 \
+    X(Zorvik::KX_AudioSequencer)                  \
     X(Zorvik::MenuBallController)                 \
     X(Zorvik::MessageHandler)                     \
     X(Zorvik::MiniMenu)                           \
