@@ -8,6 +8,8 @@
 #include "audio/KX_Audio_Container.h"
 #include "audio/KX_Audio_Player.h"
 #include "audio/PlayOneTimeStartUp.h"
+#include "devtools/PlotOnMe.h"
+#include "platform/render/Texture2D.h"
 #include "platform/engine/Time.h"
 #include "platform/math/Random.h"
 
@@ -310,6 +312,39 @@ TEST(KX_Audio_Container, PlayOneTimeStartUpPlaysOnceAfterTheSceneLoad) {
     EXPECT_TRUE(once->playedIt);
     EXPECT_EQ(kx.c->lastPlays[0], 0);
     EXPECT_EQ(kx.c->lastPlays[1], -1);
+}
+
+TEST(KX_Audio_Container, PlayerPlotsItsEnvelopeOnTheScenesPlottingSurface) {
+    Rig rig;
+    Kx kx;
+    Zorvik::PlotOnMe* paper = nullptr;
+    rig.Load([&](Engine::GameObject* audio) {
+        kx = MakeContainer(audio, PlayType::PlayOnTrigger, {1}, 1, [](KX_Audio_Container* c) {
+            c->playList[0].sound = Tone(440, 4.0f);
+        });
+        kx.players[0]->doGraph = true;
+        paper = Engine::GameObject::Create("Paper", audio->transform())->AddComponent<Zorvik::PlotOnMe>();
+        paper->paperSize = Engine::Vector2(8, 4);
+    });
+    rig.h.StepFrames(3);
+    paper->Clear();
+    kx.c->PlayIt();
+    rig.h.StepFrames(6);  // at 50 steps a second: five steps, full level from the first
+    const auto& tex = paper->texture();
+    ASSERT_EQ(tex->MipWidth(0), 8);
+    int green = 0;
+    for (int x = 0; x < 8; ++x) {
+        const Engine::Color32 top = tex->GetPixel32(x, 3);
+        green += top.g == 255 && top.r == 0 && top.b == 0 && top.a == 255;
+    }
+    EXPECT_GE(green, 4);
+
+    // Past the paper's width the plot wraps to column 0 on a cleared paper.
+    rig.h.StepFrames(6);
+    int plotted = 0;
+    for (int x = 0; x < 8; ++x) plotted += paper->texture()->GetPixel32(x, 3).a == 255;
+    EXPECT_LT(plotted, 8);
+    EXPECT_GT(plotted, 0);
 }
 
 }  // namespace
