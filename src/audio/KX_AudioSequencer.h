@@ -1,5 +1,5 @@
 #pragma once
-// Builds music from one-bar pieces of clips, chosen bar by bar from step
+// Builds music from one-bar slices of clips, chosen bar by bar from step
 // lists with a chance per step, and streams them into a two-bar ring clip
 // that its own source loops: each bar is written while the other plays.
 
