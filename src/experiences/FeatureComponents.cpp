@@ -3,6 +3,13 @@
 #include "audio/AudioSystem.h"
 #include "audio/AudioToolsComponents.h"
 #include "audio/GetDTSSpatialParamsMultiplier.h"
+#include "audio/KX_Audio_Container.h"
+#include "audio/KX_Audio_Controller_Controller.h"
+#include "audio/KX_AudioLoopVolume.h"
+#include "audio/KX_AudioSequencer.h"
+#include "audio/KX_Audio_Filter.h"
+#include "audio/KX_Audio_Player.h"
+#include "audio/PlayOneTimeStartUp.h"
 #include "audio/SceneSpatialParams.h"
 #include "audio/SpatialParams.h"
 #include "audio/Stub_TBE.h"
@@ -22,6 +29,7 @@
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "avatar/editor/ColorWheelColorSetList.h"
+#include "devtools/PlotOnMe.h"
 #include "devtools/ProfilerLite.h"
 #include "devtools/RuntimePerformanceMonitor.h"
 #include "experiences/AssetReferenceStub.h"
@@ -114,6 +122,12 @@
     X(Zorvik::Gyrolume)                           \
     X(Zorvik::InputHandler)                       \
     X(Zorvik::InteractionController)              \
+    X(Zorvik::KX_Audio_Container)                 \
+    X(Zorvik::KX_Audio_Controller_Controller)     \
+    X(Zorvik::KX_Audio_Filter)                    \
+    X(Zorvik::KX_Audio_Player)                    \
+    X(Zorvik::KX_AudioLoopVolume)                 \
+    X(Zorvik::KX_AudioSequencer)                  \
     X(Zorvik::MenuBallController)                 \
     X(Zorvik::MessageHandler)                     \
     X(Zorvik::MiniMenu)                           \
@@ -130,6 +144,8 @@
     X(Zorvik::OutlineInteractable)                \
     X(Zorvik::OutlineSceneDefaults)               \
     X(Zorvik::PerExperienceLodBiasControl)        \
+    X(Zorvik::PlayOneTimeStartUp)                 \
+    X(Zorvik::PlotOnMe)                           \
     X(Zorvik::ProfilerLite)                       \
     X(Zorvik::Reticule)                           \
     X(Zorvik::RuntimePerformanceMonitor)          \

@@ -12,6 +12,9 @@
 //   Start      once, in the frame loop's Start phase that follows its first
 //              OnEnable, before its first Update. Components made during a
 //              frame's Start phase start in that same phase.
+//   FixedUpdate zero or more times a frame while enabled and active, after
+//              Start and before Update: one call per fixed step of
+//              Time::fixedDeltaTime that scaled time has passed.
 //   Update     every frame while enabled and active, after Start.
 //   LateUpdate every frame while enabled and active, after Update and tasks.
 //   OnDisable  when it stops being enabled and active (disable, deactivate,
@@ -23,7 +26,7 @@
 // tasks. Deactivating its object (or a parent) stops its tasks; destroying it
 // stops its tasks and timers.
 //
-// Speed: only classes that override Update (or LateUpdate) are visited each
+// Speed: only classes that override Update (LateUpdate, FixedUpdate) are visited each
 // frame; leave them out when there is nothing to do per frame.
 
 #include <functional>
@@ -48,6 +51,7 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
+    virtual void FixedUpdate() {}
     virtual void Update() {}
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
@@ -97,8 +101,10 @@ private:
     bool m_destroying = false;
     bool m_hasUpdate = false;
     bool m_hasLateUpdate = false;
+    bool m_hasFixedUpdate = false;
     std::size_t m_updateSlot = 0;      // index in the update list, valid when m_hasUpdate
     std::size_t m_lateUpdateSlot = 0;  // index in the late-update list
+    std::size_t m_fixedUpdateSlot = 0; // index in the fixed-update list
 };
 
 }  // namespace Engine

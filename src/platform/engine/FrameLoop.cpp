@@ -43,6 +43,10 @@ void FrameLoop::Tick(double unscaledDelta_s) {
     EndPhase();
     objects.RunStart();
     EndPhase();
+    for (int steps = time.TakeFixedSteps(); steps > 0; --steps) {
+        objects.RunFixedUpdate();
+        EndPhase();
+    }
     timers.RunDue(time.time);
     EndPhase();
     objects.RunUpdate();

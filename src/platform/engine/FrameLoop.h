@@ -9,17 +9,21 @@
 //      (relay poll, reliable-channel updater, worker main-thread queue).
 //   4. Start of every component woken since the last Start phase (components
 //      made during this phase start in it too).
-//   5. Timers that are due (Invoke, InvokeRepeating).
-//   6. Update of every enabled, started behaviour of an active object.
-//   7. Update hooks.
-//   8. Tasks waiting for the next frame, N frames, seconds or a condition
+//   5. Fixed steps: zero or more times, once per Time::fixedDeltaTime of
+//      scaled time passed since the last step (at most maximumDeltaTime's
+//      worth a frame), FixedUpdate of every enabled, started behaviour of
+//      an active object.
+//   6. Timers that are due (Invoke, InvokeRepeating).
+//   7. Update of every enabled, started behaviour of an active object.
+//   8. Update hooks.
+//   9. Tasks waiting for the next frame, N frames, seconds or a condition
 //      (CoroutineScheduler::ResumeAfterUpdate).
-//   9. LateUpdate of every enabled, started behaviour of an active object.
-//  10. LateUpdate hooks.
-//  11. Render hooks (cameras' callbacks).
-//  12. Tasks waiting for the end of the frame (CoroutineScheduler::ResumeEndOfFrame).
-//  13. EndOfFrame hooks.
-//  14. Destroys that are due (Object::Destroy); then memory of destroyed
+//  10. LateUpdate of every enabled, started behaviour of an active object.
+//  11. LateUpdate hooks.
+//  12. Render hooks (cameras' callbacks).
+//  13. Tasks waiting for the end of the frame (CoroutineScheduler::ResumeEndOfFrame).
+//  14. EndOfFrame hooks.
+//  15. Destroys that are due (Object::Destroy); then memory of destroyed
 //      objects is reclaimed.
 // Memory of objects destroyed during any phase is also reclaimed at the end
 // of that phase. Within one phase, hooks run by ascending order, then in the

@@ -45,7 +45,8 @@ GameObject* GameObject::CreateInScene(std::string name, Scene scene) {
     return go;
 }
 
-bool GameObject::AttachComponent(std::unique_ptr<Component> c, bool hasUpdate, bool hasLateUpdate) {
+bool GameObject::AttachComponent(std::unique_ptr<Component> c, bool hasUpdate, bool hasLateUpdate,
+                                 bool hasFixedUpdate) {
     if (!c) return false;
     if (IsDestroyed() || m_destroying) {
         Debug::LogError("Cannot add a component to the destroyed game object '" + name() + "'");
@@ -58,7 +59,7 @@ bool GameObject::AttachComponent(std::unique_ptr<Component> c, bool hasUpdate, b
     Component* raw = c.get();
     raw->m_gameObject = this;
     m_components.push_back(std::move(c));
-    Runtime::Get().Service<ObjectRegistry>().OnComponentAdded(this, raw, hasUpdate, hasLateUpdate);
+    Runtime::Get().Service<ObjectRegistry>().OnComponentAdded(this, raw, hasUpdate, hasLateUpdate, hasFixedUpdate);
     return true;
 }
 

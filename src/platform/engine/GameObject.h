@@ -53,6 +53,16 @@ constexpr bool HasLateUpdate() {
         return true;
     }
 }
+template <class T>
+constexpr bool HasFixedUpdate() {
+    if constexpr (!std::is_base_of_v<Behaviour, T>) {
+        return false;
+    } else if constexpr (requires { &T::FixedUpdate; }) {
+        return !std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>;
+    } else {
+        return true;
+    }
+}
 }  // namespace detail
 
 class GameObject final : public Object {
@@ -94,12 +104,13 @@ public:
         static_assert(!std::is_same_v<T, Transform>, "AddComponent<T>: every object already has its Transform");
         auto owned = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = owned.get();
-        if (!AttachComponent(std::move(owned), detail::HasUpdate<T>(), detail::HasLateUpdate<T>())) return nullptr;
+        if (!AttachComponent(std::move(owned), detail::HasUpdate<T>(), detail::HasLateUpdate<T>(),
+                                                 detail::HasFixedUpdate<T>())) return nullptr;
         return raw;
     }
     // The non-template core of AddComponent: takes ownership; false (and the
     // component is deleted) when the object is destroyed or c is a Transform.
-    bool AttachComponent(std::unique_ptr<Component> c, bool hasUpdate, bool hasLateUpdate);
+    bool AttachComponent(std::unique_ptr<Component> c, bool hasUpdate, bool hasLateUpdate, bool hasFixedUpdate = false);
 
     // Components of this object, in order (Transform first). T may be an
     // abstract interface: matching is by dynamic_cast. Disabled components

@@ -89,7 +89,8 @@ void ObjectRegistry::EndBatch() {
 
 // --- Waking, enabling, disabling ---
 
-void ObjectRegistry::OnComponentAdded(GameObject* go, Component* c, bool hasUpdate, bool hasLateUpdate) {
+void ObjectRegistry::OnComponentAdded(GameObject* go, Component* c, bool hasUpdate, bool hasLateUpdate,
+                                      bool hasFixedUpdate) {
     if (!c->isBehaviour()) return;
     auto* b = static_cast<Behaviour*>(c);
     if (hasUpdate) {
@@ -101,6 +102,11 @@ void ObjectRegistry::OnComponentAdded(GameObject* go, Component* c, bool hasUpda
         b->m_hasLateUpdate = true;
         b->m_lateUpdateSlot = m_lateUpdate.size();
         m_lateUpdate.push_back(b);
+    }
+    if (hasFixedUpdate) {
+        b->m_hasFixedUpdate = true;
+        b->m_fixedUpdateSlot = m_fixedUpdate.size();
+        m_fixedUpdate.push_back(b);
     }
     if (!go->m_inBatch && go->activeInHierarchy()) WakeBehaviour(b);
 }
@@ -187,6 +193,18 @@ void ObjectRegistry::RunStart() {
     }
 }
 
+void ObjectRegistry::RunFixedUpdate() {
+    ++m_iterating;
+    const std::size_t n = m_fixedUpdate.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = m_fixedUpdate[i];
+        if (!b || !b->m_started || !b->m_enableCalled) continue;
+        Call([b] { b->FixedUpdate(); });
+    }
+    --m_iterating;
+    Compact(m_fixedUpdate, m_fixedUpdateHoles, &Behaviour::m_fixedUpdateSlot);
+}
+
 void ObjectRegistry::RunUpdate() {
     ++m_iterating;
     const std::size_t n = m_update.size();
@@ -196,7 +214,7 @@ void ObjectRegistry::RunUpdate() {
         Call([b] { b->Update(); });
     }
     --m_iterating;
-    Compact(m_update, false);
+    Compact(m_update, m_updateHoles, &Behaviour::m_updateSlot);
 }
 
 void ObjectRegistry::RunLateUpdate() {
@@ -208,17 +226,16 @@ void ObjectRegistry::RunLateUpdate() {
         Call([b] { b->LateUpdate(); });
     }
     --m_iterating;
-    Compact(m_lateUpdate, true);
+    Compact(m_lateUpdate, m_lateUpdateHoles, &Behaviour::m_lateUpdateSlot);
 }
 
-void ObjectRegistry::Compact(std::vector<Behaviour*>& list, bool late) {
-    std::size_t& holes = late ? m_lateUpdateHoles : m_updateHoles;
+void ObjectRegistry::Compact(std::vector<Behaviour*>& list, std::size_t& holes, std::size_t Behaviour::*slot) {
     // Compact once holes are a quarter of the list: amortised O(1) per removal.
     if (m_iterating > 0 || holes == 0 || holes * 4 < list.size()) return;
     std::size_t out = 0;
     for (Behaviour* b : list) {
         if (!b) continue;
-        (late ? b->m_lateUpdateSlot : b->m_updateSlot) = out;
+        b->*slot = out;
         list[out++] = b;
     }
     list.resize(out);
@@ -235,6 +252,11 @@ void ObjectRegistry::RemoveFromLists(Behaviour* b) {
         m_lateUpdate[b->m_lateUpdateSlot] = nullptr;
         b->m_hasLateUpdate = false;
         ++m_lateUpdateHoles;
+    }
+    if (b->m_hasFixedUpdate) {
+        m_fixedUpdate[b->m_fixedUpdateSlot] = nullptr;
+        b->m_hasFixedUpdate = false;
+        ++m_fixedUpdateHoles;
     }
 }
 

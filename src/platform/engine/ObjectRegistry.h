@@ -45,6 +45,7 @@ public:
 
     // --- Frame loop phases ---
     void RunStart();
+    void RunFixedUpdate();
     void RunUpdate();
     void RunLateUpdate();
     // Performs the deferred destroys that are due at scaled time `now`.
@@ -62,7 +63,8 @@ public:
     void OnActivated(GameObject* go);
     void OnDeactivated(const std::vector<GameObject*>& wereActive);
     // A component was attached to go.
-    void OnComponentAdded(GameObject* go, Component* c, bool hasUpdate, bool hasLateUpdate);
+    void OnComponentAdded(GameObject* go, Component* c, bool hasUpdate, bool hasLateUpdate,
+                          bool hasFixedUpdate = false);
     void OnEnabledChanged(Behaviour* b);
     // Runs fn, logging an exception it throws.
     static void Guard(const std::function<void()>& fn);
@@ -91,7 +93,7 @@ private:
     void DestroyComponent(Component* c);
     void RemoveFromLists(Behaviour* b);
     void QueueStart(Behaviour* b);
-    void Compact(std::vector<Behaviour*>& list, bool late);
+    void Compact(std::vector<Behaviour*>& list, std::size_t& holes, std::size_t Behaviour::*slot);
 
     Runtime& m_runtime;
     int m_nextInstanceId = 1;
@@ -103,6 +105,8 @@ private:
     std::vector<Behaviour*> m_lateUpdate;  // null = removed
     std::size_t m_updateHoles = 0;
     std::size_t m_lateUpdateHoles = 0;
+    std::vector<Behaviour*> m_fixedUpdate;  // null = removed
+    std::size_t m_fixedUpdateHoles = 0;
     int m_iterating = 0;  // >0 while an update list is walked: no compaction
     std::vector<std::pair<std::shared_ptr<ObjectLife>, Behaviour*>> m_startQueue;
     std::vector<std::pair<std::shared_ptr<ObjectLife>, GameObject*>> m_batch;

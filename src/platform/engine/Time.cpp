@@ -1,5 +1,6 @@
 #include "platform/engine/Time.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "platform/engine/Runtime.h"
@@ -27,6 +28,19 @@ void TimeState::BeginFrame(double unscaledDelta_s) {
     deltaTime = unscaledDelta_s * timeScale;
     unscaledTime += unscaledDeltaTime;
     time += deltaTime;
+}
+
+int TimeState::TakeFixedSteps() {
+    if (!(fixedDeltaTime > 0)) return 0;
+    // Time lost to a stall beyond maximumDeltaTime is dropped, not replayed.
+    const double lag = time - fixedTime;
+    if (lag > maximumDeltaTime && lag > fixedDeltaTime) fixedTime = time - std::max(maximumDeltaTime, fixedDeltaTime);
+    int steps = 0;
+    while (fixedTime + fixedDeltaTime <= time + 1e-9) {
+        fixedTime += fixedDeltaTime;
+        ++steps;
+    }
+    return steps;
 }
 
 void TimeState::AdvanceRealtime(double delta_s) {
@@ -61,6 +75,11 @@ double Time::unscaledDeltaTime() { return State().unscaledDeltaTime; }
 double Time::realtimeSinceStartup() { return State().RealtimeSinceStartup(); }
 std::int64_t Time::frameCount() { return State().frameCount; }
 double Time::timeScale() { return State().timeScale; }
+double Time::fixedDeltaTime() { return State().fixedDeltaTime; }
+void Time::SetFixedDeltaTime(double step_s) {
+    if (step_s > 0) State().fixedDeltaTime = step_s;
+}
+double Time::fixedTime() { return State().fixedTime; }
 void Time::SetTimeScale(double scale) { State().timeScale = scale < 0 ? 0 : scale; }
 std::chrono::system_clock::time_point Time::UtcNow() { return State().UtcNow(); }
 

@@ -27,6 +27,14 @@ public:
     double unscaledDeltaTime = 0;  // real seconds of this frame
     double timeScale = 1;
     std::int64_t frameCount = 0;   // frames begun so far
+    // Fixed steps: each frame runs as many steps of fixedDeltaTime as bring
+    // fixedTime up to time, at most maximumDeltaTime of them a frame (a long
+    // stall is not caught up step by step).
+    double fixedDeltaTime = 0.02;
+    double fixedTime = 0;
+    double maximumDeltaTime = 1.0 / 3.0;
+    // Frame loop: the number of fixed steps this frame owes (advances fixedTime).
+    int TakeFixedSteps();
 
     bool simulated() const noexcept { return m_simulated; }
     double RealtimeSinceStartup() const;
@@ -50,6 +58,10 @@ struct Time {
     static double realtimeSinceStartup();
     static std::int64_t frameCount();
     static double timeScale();
+    // Length of one fixed step (scaled seconds); set it above 0.
+    static double fixedDeltaTime();
+    static void SetFixedDeltaTime(double step_s);
+    static double fixedTime();
     static void SetTimeScale(double scale);
     // Wall clock (simulated in tests): UTC now and local now.
     static std::chrono::system_clock::time_point UtcNow();

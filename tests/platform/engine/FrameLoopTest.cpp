@@ -126,3 +126,78 @@ TEST(FrameLoop, TwoRuntimesTickedInTurnDoNotSeeEachOther) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts fixed steps per frame and notes where they fall against Update.
+class Stepper : public Engine::Behaviour {
+public:
+    std::vector<std::string>* journal = nullptr;
+    int steps = 0;
+    std::vector<double> stepLengths;
+    void FixedUpdate() override {
+        ++steps;
+        stepLengths.push_back(Engine::Time::fixedDeltaTime());
+        if (journal) journal->push_back("Fixed");
+    }
+    void Update() override {
+        if (journal) journal->push_back("Update");
+    }
+};
+
+TEST(FrameLoop, FixedStepsRunZeroOrMoreTimesAFrameBeforeUpdate) {
+    ZorvikTest::RuntimeHarness h;
+    Journal j;
+    auto* s = GameObject::Create("Stepper")->AddComponent<Stepper>();
+    s->journal = &j;
+    h.StepFrames(2, 0.05);  // the first frame has no time; the second owes two steps
+    EXPECT_EQ(j, (Journal{"Update", "Fixed", "Fixed", "Update"}));
+
+    // Frames of 0.05 s against steps of 0.02 s: 2, 3, 2, 3 ... steps, 2.5 on average.
+    std::vector<int> perFrame;
+    for (int i = 0; i < 4; ++i) {
+        const int before = s->steps;
+        h.StepFrames(1, 0.05);
+        perFrame.push_back(s->steps - before);
+    }
+    EXPECT_EQ(perFrame, (std::vector<int>{3, 2, 3, 2}));
+
+    // Short frames: some frames have no step at all.
+    const int before = s->steps;
+    int framesWithout = 0;
+    for (int i = 0; i < 10; ++i) {
+        const int n = s->steps;
+        h.StepFrames(1, 0.01);
+        if (s->steps == n) ++framesWithout;
+    }
+    EXPECT_EQ(s->steps - before, 5);
+    EXPECT_EQ(framesWithout, 5);
+}
+
+TEST(FrameLoop, FixedStepLengthIsReadableAndAStallIsNotReplayed) {
+    ZorvikTest::RuntimeHarness h;
+    auto* s = GameObject::Create("Stepper")->AddComponent<Stepper>();
+    h.StepFrames(1);
+    Engine::Time::SetFixedDeltaTime(0.1);
+    h.StepFrames(1, 0.25);
+    EXPECT_EQ(s->steps, 2);
+    for (double len : s->stepLengths) EXPECT_DOUBLE_EQ(len, 0.1);
+
+    // A 10 s stall: at most a third of a second of steps, then steady again.
+    s->steps = 0;
+    h.StepFrames(1, 10.0);
+    EXPECT_LE(s->steps, 4);
+    s->steps = 0;
+    h.StepFrames(1, 0.1);
+    EXPECT_EQ(s->steps, 1);
+
+    // Steps longer than a frame are still taken whole, in the frame they come due.
+    Engine::Time::SetFixedDeltaTime(2.0);
+    s->steps = 0;
+    s->stepLengths.clear();
+    h.StepFrames(30, 0.1);
+    EXPECT_EQ(s->steps, 1);
+    EXPECT_EQ(s->stepLengths, (std::vector<double>{2.0}));
+}
+
+}  // namespace
