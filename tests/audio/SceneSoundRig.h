@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "experiences/MultiSceneLite.h"
 #include "experiences/SceneDefinition.h"
 #include "foundation/ObjectSync.h"
+#include "foundation/StrongRandom.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/BufferAudioSink.h"
@@ -56,6 +58,12 @@ struct Rig {
         Zorvik::ExperienceLibrary* library = nullptr;
         Zorvik::Experience* root = nullptr;
         h.Build([&] {
+            // The strong generator's draws (scene sounds pick with it) come
+            // from a fixed seed, so every run hears the same picks.
+            Zorvik::StrongRandom::Current().SetByteSource([gen = std::mt19937(20261228)](std::uint8_t* data,
+                                                                                       std::size_t size) mutable {
+                for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>(gen());
+            });
             database = Engine::GameObject::Create("Database")->AddComponent<Zorvik::Database>();
             Engine::GameObject::Create("AudioSystem")->AddComponent<Zorvik::AudioSystem>();
             library = Engine::GameObject::Create("Library")->AddComponent<Zorvik::ExperienceLibrary>();
