@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "avatar/live/AvatarAnimation.h"
 #include "backend/Presence.h"
 #include "devtools/ProfilerLite.h"
 #include "experiences/AssetReferenceStub.h"
@@ -533,6 +534,10 @@ void ExperienceLibrary::InstallSources() {
     presence->currentIsDynamic = [] { return exists() && instance()->IsDynamic(instance()->currentExperienceID); };
     ObjectSync::Publish(std::move(presence));
     ExperienceCatalogue::Install(std::make_shared<SessionCatalogue>());
+    AvatarAnimation::SetFloatingFeetSource([] {
+        const Experience* current = exists() ? instance()->currentExperience.get() : nullptr;
+        return current && current->floatingFeet;
+    });
 }
 
 void ExperienceLibrary::RemoveSources() {
@@ -541,6 +546,7 @@ void ExperienceLibrary::RemoveSources() {
     Package::SetQualitySource({});
     ObjectSync::Publish(std::shared_ptr<ExperiencePresence>());
     ExperienceCatalogue::Install(nullptr);
+    AvatarAnimation::SetFloatingFeetSource({});
 }
 
 void ExperienceLibrary::Wake() {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "RejigFixture.h"
+#include "experiences/Experience.h"
+#include "experiences/ExperienceLibrary.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Instantiate.h"
 #include "platform/engine/Template.h"
@@ -314,13 +316,16 @@ TEST_F(RejigTest, CrossedLegsAndFloatingFeetSetTheSeatedPose) {
     clothes->DoRejig(RejigMask::Bottoms);
     EXPECT_TRUE(clothes->CrossLegs());
     EXPECT_FLOAT_EQ(rig.animator->GetFloat("SittingType"), 1);
-    Zorvik::AvatarAnimation::SetFloatingFeetSource([] { return true; });
+    // The experience registry tells the avatar whether the current place lets feet float.
+    auto* library = Engine::GameObject::Create("Library")->AddComponent<Zorvik::ExperienceLibrary>();
+    auto* place = Engine::GameObject::Create("Place")->AddComponent<Zorvik::Experience>();
+    place->floatingFeet = true;
+    library->currentExperience = place;
     clothes->DoRejig(RejigMask::Top);
     EXPECT_FLOAT_EQ(rig.animator->GetFloat("SittingType"), 3);
     jeans->m_mesh_list[0].m_flagset.m_flags.pop_back();
     clothes->DoRejig(RejigMask::Bottoms);
     EXPECT_FLOAT_EQ(rig.animator->GetFloat("SittingType"), 2);
-    Zorvik::AvatarAnimation::SetFloatingFeetSource({});
 }
 
 TEST_F(RejigTest, EyeAndChinOffsetsHoldTheirPlaceLateInEveryFrame) {
