@@ -182,6 +182,10 @@ public:
     static void RegisterFields(Engine::ComponentFields<NodeUI>& f);
 
 private:
+    // The bounds collider's layer and switch for this device.
+    void PrepareBounds();
+
+    Engine::CoroutineHandle m_fade;
     std::vector<std::shared_ptr<DialogBox>> m_shown;
 };
 
