@@ -41,7 +41,8 @@ bool MeshCollider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) c
     // maps to local origin + s * local direction, so s is the world distance.
     const Vector3 o = t->InverseTransformPoint(ray.origin());
     const Vector3 d = t->InverseTransformVector(ray.direction());
-    // A mirroring scale turns the winding over.
+    // Normals go with the inverse transpose, so a mirroring scale turns the
+    // face over with them (the winding of the world vertices then reverses).
     const bool mirrored = ((scale.x < 0 ? 1 : 0) + (scale.y < 0 ? 1 : 0) + (scale.z < 0 ? 1 : 0)) % 2 == 1;
     const auto& vertices = mesh->vertices();
     const auto& uv = mesh->uv();
@@ -62,10 +63,11 @@ bool MeshCollider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) c
             const Vector3& a = vertices[ia];
             const Vector3 e1 = vertices[ib] - a;
             const Vector3 e2 = vertices[ic] - a;
-            // Front faces look against their normal e1 x e2 (clockwise seen from the front).
+            // Front faces look against their normal e1 x e2 (clockwise seen from
+            // the front); the sign of the facing is the same in local space.
             const Vector3 normal = Vector3::Cross(e1, e2);
             const float facing = Vector3::Dot(d, normal);
-            if (mirrored ? facing <= 0 : facing >= 0) continue;
+            if (facing >= 0) continue;
             // Moller-Trumbore.
             const Vector3 p = Vector3::Cross(d, e2);
             const float det = Vector3::Dot(e1, p);
@@ -93,7 +95,7 @@ bool MeshCollider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) c
     hit.point = ray.GetPoint(best);
     const Vector3 wa = t->TransformPoint(vertices[bestA]);
     Vector3 worldNormal = Vector3::Cross(t->TransformPoint(vertices[bestB]) - wa, t->TransformPoint(vertices[bestC]) - wa);
-    hit.normal = worldNormal.normalized();
+    hit.normal = (mirrored ? worldNormal * -1.0f : worldNormal).normalized();
     hit.distance = best;
     hit.collider = const_cast<MeshCollider*>(this);
     hit.triangleIndex = bestTriangle;
