@@ -74,6 +74,8 @@ void InputDevice::SetMouseButton(int button, bool held) {
     m_mouse[button] = held;
 }
 
+void InputDevice::SetKey(KeyCode key, bool held) { m_keys[static_cast<int>(key)] = held; }
+
 void InputDevice::SetMousePosition(const Vector3& position) { m_mousePosition = position; }
 
 void InputDevice::SetAxis(std::string_view axis, float value) {
@@ -133,6 +135,13 @@ void InputDevice::BeginFrame() {
         m_frame.mouseHeld[i] = m_mouse[i];
     }
     m_frame.mousePosition = m_mousePosition;
+    for (const auto& [key, held] : m_keys) {
+        auto was = m_frame.keyHeld.find(key);
+        const bool before = was != m_frame.keyHeld.end() && was->second;
+        m_frame.keyDown[key] = held && !before;
+        m_frame.keyUp[key] = !held && before;
+        m_frame.keyHeld[key] = held;
+    }
     // Axes give one frame's value.
     m_frame.axes = std::move(m_axes);
     m_axes.clear();

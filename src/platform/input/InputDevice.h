@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input/KeyCode.h"
 #include "platform/input/Touch.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
@@ -56,6 +57,8 @@ public:
     void SetMouseButton(int button, bool held);
     void SetMousePosition(const Vector3& position);
     void SetAxis(std::string_view axis, float value);
+    // Held or released; its down and up show in the next frame as a button's.
+    void SetKey(KeyCode key, bool held);
 
     // --- Compass ---
     void SetCompass(float magneticHeading, float trueHeading, float headingAccuracy = 0,
@@ -68,6 +71,7 @@ public:
         bool mouseHeld[7] = {}, mouseDown[7] = {}, mouseUp[7] = {};
         Vector3 mousePosition;
         std::map<std::string, float, std::less<>> axes;
+        std::map<int, bool> keyHeld, keyDown, keyUp;
     };
     const Frame& frame() const noexcept { return m_frame; }
 
@@ -102,6 +106,7 @@ private:
     bool m_mouse[7] = {};
     Vector3 m_mousePosition;
     std::map<std::string, float, std::less<>> m_axes;
+    std::map<int, bool> m_keys;
     Frame m_frame;
 };
 

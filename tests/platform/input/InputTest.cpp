@@ -136,3 +136,37 @@ TEST(Input, TheCompassReadsOnlyWhileItIsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Input, KeysGiveDownHeldAndUpOncePerFrameByKeyCode) {
+    ZorvikTest::RuntimeHarness h;
+    auto& device = InputDevice::Instance();
+    std::vector<std::string> seen;
+    auto look = [&] {
+        std::string s;
+        for (Engine::KeyCode k : {Engine::KeyCode::Space, Engine::KeyCode::Return}) {
+            s += Input::GetKeyDown(k) ? "d" : "-";
+            s += Input::GetKey(k) ? "h" : "-";
+            s += Input::GetKeyUp(k) ? "u" : "-";
+            s += " ";
+        }
+        seen.push_back(s);
+    };
+    device.SetKey(Engine::KeyCode::Space, true);
+    look();  // not before the next frame starts
+    h.StepFrames(1);
+    look();
+    device.SetKey(Engine::KeyCode::Return, true);
+    h.StepFrames(1);
+    look();
+    device.SetKey(Engine::KeyCode::Space, false);
+    h.StepFrames(1);
+    look();
+    h.StepFrames(1);
+    look();
+    EXPECT_EQ(seen, (std::vector<std::string>{"--- --- ", "dh- --- ", "-h- dh- ", "--u -h- ", "--- -h- "}));
+    EXPECT_FALSE(Input::GetKey(static_cast<Engine::KeyCode>(97))) << "an unnamed key that was never pressed";
+}
+
+}  // namespace
