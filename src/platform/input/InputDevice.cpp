@@ -121,13 +121,22 @@ void InputDevice::BeginFrame() {
         m_frame.touches.push_back(t);
     }
 
-    for (const auto& [name, held] : m_buttons) {
+    // The screen is the tap button: "Tap" is held while a finger is on it.
+    bool fingerOn = false;
+    for (const Touch& t : m_frame.touches)
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) fingerOn = true;
+    std::map<std::string, bool, std::less<>> held = m_buttons;
+    if (fingerOn)
+        held["Tap"] = true;
+    else if (held.find("Tap") == held.end() && m_frame.buttonHeld.count("Tap"))
+        held["Tap"] = false;
+    for (const auto& [name, on] : held) {
         auto was = m_frame.buttonHeld.find(name);
         const bool before = was != m_frame.buttonHeld.end() && was->second;
-        m_frame.buttonDown[name] = held && !before;
-        m_frame.buttonUp[name] = !held && before;
+        m_frame.buttonDown[name] = on && !before;
+        m_frame.buttonUp[name] = !on && before;
     }
-    for (const auto& [name, held] : m_buttons) m_frame.buttonHeld[name] = held;
+    for (const auto& [name, on] : held) m_frame.buttonHeld[name] = on;
 
     for (int i = 0; i < 7; ++i) {
         m_frame.mouseDown[i] = m_mouse[i] && !m_frame.mouseHeld[i];

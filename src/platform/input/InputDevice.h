@@ -10,7 +10,9 @@
 // down and lifted before one frame shows Began, then Ended. Touches are in
 // the order their fingers went down.
 // Buttons and the pointer: "held" is the state at the frame's start; down and
-// up are the changes since the previous frame.
+// up are the changes since the previous frame. The screen is the tap button:
+// "Tap" is held in every frame in which a finger is on it (Began, Moved or
+// Stationary), as well as while it is set held.
 // Axes: a value applies to the next frame only and is 0 after it.
 //
 //   auto& device = Engine::InputDevice::Instance();
