@@ -242,11 +242,13 @@ TEST_F(StitchTurns, PrefetchAndStitchStitchesOnlyLiveAvatarsThenCallsBack) {
             ++calls;
             stitchedAtCall = clothes->IsStitched();
         }));
-        // Parts whose resources never arrive are waited for up to the prefetch time-out.
-        ASSERT_TRUE(h.RunUntil([&] { return calls > 0; }, 3000, 0.05));
+        ASSERT_TRUE(h.RunUntil([&] { return calls > 0; }, 3000));
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(stitchedAtCall, type == Zorvik::ZorvikAvatar::Type::Live);
     }
+    // The prefetch of parts already loaded (whose files the catalogue's own
+    // loads do not find) never takes them away again.
+    h.ExpectNotLogged("AvatarStitcher: some parts were not prefetched within 60 s; rebuilding anyway");
 }
 
 // The body's rim highlight follows the play bounds of the tracked head.
