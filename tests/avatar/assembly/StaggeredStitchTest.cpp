@@ -251,6 +251,20 @@ TEST_F(StitchTurns, PrefetchAndStitchStitchesOnlyLiveAvatarsThenCallsBack) {
     h.ExpectNotLogged("AvatarStitcher: some parts were not prefetched within 60 s; rebuilding anyway");
 }
 
+TEST_F(StitchTurns, APartThatNeverLoadsDelaysTheRebuildOnlyUntilTheTimeOut) {
+    Dress();
+    std::vector<Zorvik::DynamicResource*> requests;
+    clothes->prefetchDefinition(requests);
+    ASSERT_FALSE(requests.empty());
+    requests.front()->m_resource = nullptr;  // its file is not among the resources
+    int calls = 0;
+    rig.avatar->StartCoroutine(AvatarStitcher::PrefetchAndStitchStaggered(*rig.avatar, [&] { ++calls; }));
+    h.StepSeconds(AvatarStitcher::kPrefetchTimeout_s - 1, 0.25);
+    EXPECT_EQ(calls, 0);
+    ASSERT_TRUE(h.RunUntil([&] { return calls > 0; }, 3000));
+    h.ExpectLogged("AvatarStitcher: some parts were not prefetched within 60 s; rebuilding anyway");
+}
+
 // The body's rim highlight follows the play bounds of the tracked head.
 TEST_F(StitchTurns, TheBodyIsHighlightedWhileItsUserIsOutOfBounds) {
     auto* base = Engine::GameObject::Create("Base")->AddComponent<Zorvik::AvatarSetupBaseMaterials>();
