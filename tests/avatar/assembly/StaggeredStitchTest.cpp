@@ -265,6 +265,39 @@ TEST_F(StitchTurns, APartThatNeverLoadsDelaysTheRebuildOnlyUntilTheTimeOut) {
     h.ExpectLogged("AvatarStitcher: some parts were not prefetched within 60 s; rebuilding anyway");
 }
 
+// Each runtime (app instance) takes its own turns.
+TEST_F(StitchTurns, TwoRuntimesStitchIndependently) {
+    Dress();
+    const auto held = Start(rig);
+    ASSERT_TRUE(h.RunUntil([] { return AvatarStitcher::s_is_stitching(); }));
+
+    ZorvikTest::HarnessOptions options;
+    options.name = "other";
+    ZorvikTest::RuntimeHarness other(options);
+    EXPECT_FALSE(AvatarStitcher::s_is_stitching());
+    auto* otherDb = AvatarTest::PlaceDatabase(other);
+    ASSERT_NE(otherDb, nullptr);
+    AvatarRig::SupplyAssets(*otherDb);
+    Engine::GameObject::Create("Pool")->AddComponent<Zorvik::BackgroundTasks>();
+    Engine::GameObject::Create("Loader")->AddComponent<Zorvik::TextureLoader>();
+    ASSERT_TRUE(other.RunUntil([&] {
+        for (auto& corner : otherDb->StitchingBodyCorners())
+            if (!corner.loaded()) return false;
+        return true;
+    }));
+    AvatarRig::Rig second = AvatarRig::Build(false, "Elsewhere");
+    Textured(second);
+    second.clothes->setDefinition(AvatarTest::TestAvatarV4(), Zorvik::SetDefinitionType::WithRejig, false);
+    const auto done = Start(second);
+    ASSERT_TRUE(other.RunUntil([&] { return done->done; }, 3000));
+    EXPECT_TRUE(second.clothes->IsStitched());
+
+    const auto scope = h.Enter();
+    EXPECT_TRUE(AvatarStitcher::s_is_stitching()) << "the first runtime's stitch still holds its own turn";
+    ASSERT_TRUE(Finish(held));
+    EXPECT_TRUE(clothes->IsStitched());
+}
+
 // The body's rim highlight follows the play bounds of the tracked head.
 TEST_F(StitchTurns, TheBodyIsHighlightedWhileItsUserIsOutOfBounds) {
     auto* base = Engine::GameObject::Create("Base")->AddComponent<Zorvik::AvatarSetupBaseMaterials>();
