@@ -3,15 +3,21 @@
 //   heaviest operation) against a memcpy of the same 16 MiB;
 // - merging the code-built avatar (tests/support/AvatarRig.h), dressed as
 //   the version-4 test avatar, into one mesh against a plain copy of its
-//   vertex arrays.
+//   vertex arrays;
+// - the staggered stitch of that avatar as the app runs it (workers, block
+//   upload, frame budget): the main thread's cost per frame while it runs,
+//   its worst frame and mean frame as shares of a 16.7 ms frame.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
@@ -19,6 +25,10 @@
 #include "avatar/assembly/stitching/AvatarStitcher.h"
 #include "avatar/assembly/stitching/MeshStitcher.h"
 #include "avatar/assembly/stitching/TextureStitcher.h"
+#include "devtools/RuntimePerformanceMonitor.h"
+#include "foundation/BackgroundTasks.h"
+#include "foundation/ComponentExt.h"
+#include "foundation/TextureLoader.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
@@ -129,5 +139,100 @@ void BM_CopyFixtureVertexArrays(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_CopyFixtureVertexArrays)->Unit(benchmark::kMicrosecond);
+
+// The platform's own texture work the staggered stitch does on the main
+// thread, each in one frame: making the atlas (with its mip levels), and
+// the mip rebuild that ends the block upload.
+void BM_MakeAtlasTexture(benchmark::State& state) {
+    for (auto _ : state) {
+        Engine::Texture2D atlas(kSide, kSide, Engine::TextureFormat::RGBA32, true, false, "Avatar Atlas");
+        benchmark::DoNotOptimize(&atlas);
+    }
+}
+BENCHMARK(BM_MakeAtlasTexture)->Unit(benchmark::kMillisecond);
+
+void BM_AtlasMipRebuild(benchmark::State& state) {
+    Engine::Texture2D atlas(kSide, kSide, Engine::TextureFormat::RGBA32, true, false, "Avatar Atlas");
+    atlas.SetPixels32(std::vector<Engine::Color32>(static_cast<std::size_t>(kSide) * kSide, Engine::Color32(9, 8, 7, 6)));
+    for (auto _ : state) atlas.Apply(true, false);
+}
+BENCHMARK(BM_AtlasMipRebuild)->Unit(benchmark::kMillisecond);
+
+// CPU time of the calling thread: a frame's own cost, whatever else the
+// machine runs meanwhile.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// Main-thread CPU time of each frame from the start of a staggered stitch of
+// the dressed avatar to its end (the workers paint meanwhile).
+void BM_StaggeredStitchFrames(benchmark::State& state) {
+    static bool registered = (Zorvik::RegisterStartupComponents(), true);
+    (void)registered;
+    const auto data = std::filesystem::temp_directory_path() / ("bench-stitch-staggered" + std::to_string(::getpid()));
+    double total_ms = 0;
+    std::int64_t frames = 0, stitches = 0;
+    std::vector<double> frame_ms_list;
+    {
+        Engine::RuntimeOptions options;
+        options.name = "bench-staggered";
+        options.simulatedClock = false;  // the waits time out by real seconds, as in the app
+        options.dataPath = data;
+        Engine::Runtime runtime(std::move(options));
+        Engine::RuntimeScope scope(runtime);
+        runtime.Service<Engine::LogHub>().SetEcho(false);
+        auto& loop = runtime.Service<Engine::FrameLoop>();
+        Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/BackgroundTasks"));
+        auto* go = Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/AvatarCustomizationDatabase"));
+        loop.Tick(1.0 / 60);
+        auto* db = go->GetComponent<Zorvik::AvatarCustomizationDatabase>();
+        AvatarRig::SupplyAssets(*db);
+        for (int i = 0; i < 600; ++i) {
+            bool loaded = true;
+            for (auto& c : db->StitchingBodyCorners()) loaded = loaded && c.loaded();
+            if (loaded) break;
+            loop.Tick(1.0 / 60);
+        }
+        AvatarRig::Rig rig = AvatarRig::Build(false, "Remote");
+        rig.clothes->setDefinition(kTestAvatar, Zorvik::SetDefinitionType::NoRejig, false);
+        rig.clothes->DoRejig(Zorvik::RejigMask::All);
+        for (auto _ : state) {
+            auto wait = Zorvik::ComponentExt::StartSlowTask(rig.avatar, Zorvik::AvatarStitcher::StitchStaggered(*rig.avatar));
+            while (!wait->done) {
+                const double t0 = ThreadCpuMs();
+                loop.Tick(1.0 / 60);
+                const double ms = ThreadCpuMs() - t0;
+                frame_ms_list.push_back(ms);
+                total_ms += ms;
+                ++frames;
+            }
+            ++stitches;
+            if (!rig.clothes->IsStitched()) state.SkipWithError("the staggered stitch did not install its set");
+        }
+    }
+    std::filesystem::remove_all(data);
+    const double frame_ms = 1000.0 / 60.0;
+    std::sort(frame_ms_list.rbegin(), frame_ms_list.rend());
+    const double worst_ms = frame_ms_list.empty() ? 0.0 : frame_ms_list.front();
+    const auto per = static_cast<double>(std::max<std::int64_t>(stitches, 1));
+    auto over = [&](double limit_ms) {
+        return static_cast<double>(std::count_if(frame_ms_list.begin(), frame_ms_list.end(),
+                                                 [&](double v) { return v > limit_ms; })) / per;
+    };
+    // Expect two heavy frames a stitch: the platform's texture work (see
+    // BM_MakeAtlasTexture, BM_AtlasMipRebuild); the stitch's own slices are
+    // the frames below.
+    state.counters["frames_over_16.7ms_per_stitch"] = over(frame_ms);
+    state.counters["frames_over_5ms_per_stitch"] = over(5.0);
+    state.counters["frames_over_2ms_per_stitch"] = over(2.0);
+    state.counters["frames_per_stitch"] = static_cast<double>(frames) / static_cast<double>(std::max<std::int64_t>(stitches, 1));
+    state.counters["worst_frame_ms"] = worst_ms;
+    state.counters["mean_frame_ms"] = total_ms / static_cast<double>(std::max<std::int64_t>(frames, 1));
+    state.counters["worst_share_of_16.7ms"] = worst_ms / frame_ms;
+    state.counters["mean_share_of_16.7ms"] = total_ms / static_cast<double>(std::max<std::int64_t>(frames, 1)) / frame_ms;
+}
+BENCHMARK(BM_StaggeredStitchFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "foundation/ComponentExt.h"
 
 #include <exception>
+#include <utility>
 
 #include "foundation/BackgroundTasks.h"
 #include "foundation/SceneObjectExt.h"
@@ -9,15 +10,37 @@
 namespace Zorvik {
 
 namespace {
-Engine::Coroutine RunThenSignal(std::shared_ptr<Engine::Coroutine> routine, std::shared_ptr<WaitManual> wait) {
+// Completes the wait when the task's frame goes, however the routine ends:
+// at its end, by an exception, or stopped with its component (or never
+// started). A caller awaiting the wait is thus never left waiting.
+class Signal {
+public:
+    explicit Signal(std::shared_ptr<WaitManual> wait) : m_wait(std::move(wait)) {}
+    Signal(Signal&& other) noexcept : m_wait(std::move(other.m_wait)) {}
+    Signal(const Signal&) = delete;
+    Signal& operator=(const Signal&) = delete;
+    Signal& operator=(Signal&&) = delete;
+    ~Signal() { Complete(); }
+    void Complete() noexcept {
+        if (m_wait) m_wait->done = true;
+    }
+
+private:
+    std::shared_ptr<WaitManual> m_wait;
+};
+
+Engine::Coroutine RunThenSignal(std::shared_ptr<Engine::Coroutine> routine, Signal signal) {
     co_await std::move(*routine);
-    wait->done = true;
+    signal.Complete();
 }
 
 void StartWrapper(const Engine::Ref<Engine::Behaviour>& component, std::shared_ptr<Engine::Coroutine> routine,
                   const std::shared_ptr<WaitManual>& wait) {
-    if (!component) return;
-    component->StartCoroutine(RunThenSignal(std::move(routine), wait));
+    if (!component) {
+        wait->done = true;
+        return;
+    }
+    component->StartCoroutine(RunThenSignal(std::move(routine), Signal(wait)));
 }
 }  // namespace
 

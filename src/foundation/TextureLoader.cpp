@@ -210,12 +210,15 @@ Engine::Coroutine TextureLoader::smoothTextureUploadTask(std::shared_ptr<const P
     const int rows = height / W + (height % W ? 1 : 0);
     while (m_working) co_await Engine::NextFrame();
 
-    // Ends the upload however the task ends, so later uploads go on.
+    // Ends the upload however the task ends, so later uploads go on, and
+    // lets go of its source pixels and destination (the block jobs hold
+    // copies of what they use).
     struct Working {
         TextureLoader* loader;
         ~Working() {
             loader->m_working = false;
             loader->m_block = nullptr;
+            loader->m_block_list.clear();
         }
     } working{this};
     m_working = true;

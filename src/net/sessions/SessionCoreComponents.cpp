@@ -35,6 +35,9 @@
 #include "xr/head/Scissor.h"
 #include "xr/input/OrientationController.h"
 #include "xr/input/ZorvikInput.h"
+#include "xr/tracking/OutOfBoundsHandler.h"
+#include "xr/tracking/OutOfBoundsMonitor.h"
+#include "xr/tracking/PositionalTrackingSupport.h"
 #include "xr/view/CardboardMenu.h"
 #include "xr/view/CullForCardboard.h"
 #include "xr/view/EditorLook.h"
@@ -76,6 +79,9 @@
     X(Zorvik::NetObjects)                   \
     X(Zorvik::NetSessions)                  \
     X(Zorvik::OrientationController)        \
+    X(Zorvik::OutOfBoundsHandler)           \
+    X(Zorvik::OutOfBoundsMonitor)           \
+    X(Zorvik::PositionalTrackingSupport)    \
     X(Zorvik::Presentation)                 \
     X(Zorvik::Scissor)                      \
     X(Zorvik::ScreenFade)                   \

@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "platform/engine/Asset.h"
+#include "platform/engine/LiveCounter.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector4.h"
@@ -89,7 +90,11 @@ public:
     // The resource kind (".mat"); registered with the render components.
     static std::shared_ptr<Asset> FromFile(const ResourceFile& file);
 
+    // Materials alive in the process.
+    static long LiveInstances() noexcept { return LiveCounter<Material>::Live(); }
+
 private:
+    LiveCounter<Material> m_liveCounter;
     // Takes the shader and its property defaults.
     void UseShader(std::shared_ptr<Shader> shader);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/Asset.h"
+#include "platform/engine/LiveCounter.h"
 #include "platform/math/Bounds.h"
 #include "platform/math/Matrix4x4.h"
 #include "platform/math/Vector2.h"
@@ -95,7 +96,11 @@ public:
     // facing -z, texture coordinates 0 to 1 from its lower-left corner).
     static std::shared_ptr<Mesh> Builtin(std::string_view name);
 
+    // Meshes alive in the process.
+    static long LiveInstances() noexcept { return LiveCounter<Mesh>::Live(); }
+
 private:
+    LiveCounter<Mesh> m_liveCounter;
     std::vector<Vector3> m_vertices;
     std::vector<std::vector<int>> m_subMeshes;
     std::vector<std::string> m_blendShapes;

@@ -3,6 +3,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Resources.h"
 #include "platform/render/SpriteFile.h"
+#include "platform/render/TextureFile.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FlareLayer.h"
 #include "platform/render/LODGroup.h"
@@ -41,6 +42,7 @@ void RegisterRenderComponents() {
         Resources::RegisterKind({"Shader", 50, [](std::string_view e) { return e == ".shader"; }, &Shader::FromFile});
         Resources::RegisterKind({"Material", 60, [](std::string_view e) { return e == ".mat"; }, &Material::FromFile});
         Resources::RegisterKind({"Sprite", 70, [](std::string_view e) { return e == ".sprite"; }, &SpriteFile::FromFile});
+        Resources::RegisterKind({"Texture", 80, [](std::string_view e) { return e == ".png"; }, &TextureFile::FromFile});
         return true;
     }();
     (void)registered;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/Asset.h"
+#include "platform/engine/LiveCounter.h"
 
 namespace Engine {
 
@@ -19,10 +20,14 @@ public:
     int width() const noexcept { return m_width; }
     int height() const noexcept { return m_height; }
 
+    // Textures of every kind alive in the process.
+    static long LiveInstances() noexcept { return LiveCounter<Texture>::Live(); }
+
 protected:
     Texture(std::string name, int width, int height) : Asset(std::move(name)), m_width(width), m_height(height) {}
 
 private:
+    LiveCounter<Texture> m_liveCounter;
     int m_width;
     int m_height;
 };

@@ -1,22 +1,38 @@
 #include "avatar/assembly/stitching/AvatarStitcher.h"
 
+#include <atomic>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/assembly/stitching/TextureStitcher.h"
 #include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/ZorvikAvatar.h"
+#include "foundation/BackgroundTasks.h"
+#include "foundation/ComponentExt.h"
+#include "foundation/DetectedDevice.h"
+#include "foundation/DynamicResource.h"
 #include "foundation/EventHandlers.h"
+#include "foundation/Handler.h"
+#include "foundation/HandlerKey.h"
+#include "foundation/TextureLoader.h"
+#include "foundation/WaitManual.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/LayerMask.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Time.h"
 #include "platform/math/Quaternion.h"
 #include "platform/render/Material.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Texture2D.h"
+#include "xr/tracking/OutOfBoundsMonitor.h"
 
 namespace Zorvik {
 
@@ -79,6 +95,183 @@ void Finish(Engine::SkinnedMeshRenderer& target, const std::vector<Pair>& list,
             const std::shared_ptr<Engine::Material>& material) {
     target.SetSharedMaterials({material});
     if (!list.empty() && list.front().m_smr) target.probeAnchor = list.front().m_smr->probeAnchor;
+}
+
+void RunToEnd(Engine::Coroutine routine) {
+    while (routine.Advance()) {
+    }
+}
+
+// Where painting goes: into an array now, or queued on the single ordered
+// worker into a shared one (the jobs run in call order, so both give the
+// same bytes).
+struct Atlas {
+    std::span<Engine::Color32> now;
+    TextureStitcher::SharedPixels queued;
+    int A = 0;
+};
+
+using TS = TextureStitcher;
+using Point = AvatarStitcher::Point;
+
+void Flat(const Atlas& a, Point at, int w, int h, const Color& c, bool keepAlpha) {
+    if (a.queued) {
+        if (keepAlpha)
+            TS::plopFlatColorOnPixelArrayAsync(a.queued, a.A, a.A, at.x, at.y, w, h, c);
+        else
+            TS::plopFlatColorOnPixelArrayNoAlphaAsync(a.queued, a.A, a.A, at.x, at.y, w, h, c);
+    } else if (keepAlpha) {
+        TS::plopFlatColorOnPixelArray(a.now, a.A, a.A, at.x, at.y, w, h, c);
+    } else {
+        TS::plopFlatColorOnPixelArrayNoAlpha(a.now, a.A, a.A, at.x, at.y, w, h, c);
+    }
+}
+
+void Skin(const Atlas& a, Point at, const Engine::Texture2D& tex, const Color& c1, const Color& c2, const Color& c3,
+          const Color& d) {
+    if (a.queued)
+        TS::plopSkinOnPixelArrayAsync(a.queued, a.A, a.A, at.x, at.y, tex, c1, c2, c3, d);
+    else
+        TS::plopSkinOnPixelArray(a.now, a.A, a.A, at.x, at.y, tex, c1, c2, c3, d);
+}
+
+void Copy(const Atlas& a, const Engine::Texture2D& tex, Point at) {
+    if (a.queued)
+        TS::plopFlatTextureToPixelArrayNoAlphaAsync(a.queued, a.A, a.A, tex, at.x, at.y);
+    else
+        TS::plopFlatTextureToPixelArrayNoAlpha(a.now, a.A, a.A, tex, at.x, at.y);
+}
+
+void Eyes(const Atlas& a, Point at, const Engine::Texture2D& tex, const Color& c1, const Color& c2, float boost) {
+    if (a.queued)
+        TS::plopEyesOnPixelArrayAsync(a.queued, a.A, a.A, at.x, at.y, tex, c1, c2, boost);
+    else
+        TS::plopEyesOnPixelArray(a.now, a.A, a.A, at.x, at.y, tex, c1, c2, boost);
+}
+
+// The queued pattern reads its decal a frame after its mask.
+Engine::Coroutine Pattern(const Atlas& a, Engine::SkinnedMeshRenderer* r, ItemCustomizable& part, Point at) {
+    const Tex tex = part.getTexture(0);
+    if (!HasMesh(r) || !tex) co_return;
+    const Tex decal = part.getDecal(0);
+    const Color c1 = Main(part), c2 = Accent1(part);
+    if (!a.queued) {
+        TS::plopPatternToPixelArray(a.now, a.A, a.A, *tex, decal.get(), at.x, at.y, c1, c2);
+        co_return;
+    }
+    co_await TS::plopPatternToPixelArrayAsync(a.queued, a.A, a.A, tex, decal, at.x, at.y, c1, c2);
+}
+
+Tex Corner(int i) {
+    // The database holds the four corner resources (prefetched when it starts).
+    Tex corner;
+    if (AvatarCustomizationDatabase::exists())
+        corner = AvatarCustomizationDatabase::instance()->StitchingBodyCorners()[static_cast<std::size_t>(i)].get<Engine::Texture2D>();
+    if (!corner) throw std::runtime_error(std::string("AvatarStitcher: no skin corner ") + kCorners[i]);
+    return corner;
+}
+
+// Step 1 to 22 of the atlas table. Only a pattern step suspends, and only
+// when queued; nothing is read from cc after that.
+Engine::Coroutine PaintStep(int step, ChangeClothes& cc, const AvatarStitcher::AtlasTable& t, const Atlas& a,
+                            Color skin) {
+    const Color black(0, 0, 0, 1);
+    const Color white(1, 1, 1, 1);
+    Engine::SkinnedMeshRenderer* head = R(cc.headRend);
+    switch (step) {
+        case 1: co_await Pattern(a, R(cc.headWearRend), cc.m_headwear, t.headwear); break;
+        case 2: co_await Pattern(a, R(cc.overTopRend), cc.m_overtop, t.overtop); break;
+        case 3: co_await Pattern(a, R(cc.underTopRend), cc.m_undertop, t.undertop); break;
+        case 4:
+            if (HasMesh(R(cc.neckwearRend))) Flat(a, t.neckwear, 64, 64, cc.m_undertop.getColor(0, 2), false);
+            break;
+        case 5: co_await Pattern(a, R(cc.bottomsRend), cc.m_bottoms, t.bottoms); break;
+        case 6: co_await Pattern(a, R(cc.footWearRend), cc.m_footwear, t.footwear); break;
+        case 7:
+            if (!HasMesh(R(cc.glassesRend))) break;
+            if (cc.m_glasses.getTexture(0))
+                co_await Pattern(a, R(cc.glassesRend), cc.m_glasses, t.glasses);
+            else
+                Flat(a, t.glasses, 64, 64, Main(cc.m_glasses), true);
+            break;
+        case 8:
+            if (HasMesh(R(cc.hairRend)) && cc.m_hair.getTexture(0)) Flat(a, t.hair, 64, 64, Main(cc.m_hair), false);
+            break;
+        case 9:
+            if ((HasMesh(R(cc.facialHairRend)) || HasMesh(R(cc.facialTacheRend))) && cc.m_facial_hair.getTexture(0))
+                Flat(a, t.facialHair, 64, 64, Main(cc.m_facial_hair), false);
+            break;
+        case 10:
+        case 11:
+        case 12:
+        case 13: {
+            const Point corners[4] = {t.cornerTL, t.cornerTR, t.cornerBL, t.cornerBR};
+            const int i = step - 10;
+            Skin(a, corners[i], *Corner(i), skin, skin, skin, skin);
+            break;
+        }
+        case 14:
+            if (const Tex m4 = MaterialTexture(head, 4)) Copy(a, *m4, t.head4);
+            break;
+        case 15: Flat(a, t.eyeWhite, 128, 128, white, false); break;
+        case 16:
+            if (const Tex eye = MaterialTexture(R(cc.eyesRend), 0))
+                Eyes(a, t.eyes, *eye, cc.m_eyes.m_color.color(), cc.m_eyes.m_color2.color(), 1.5f);
+            break;
+        case 17: Flat(a, t.lash, 64, 64, black, false); break;
+        case 18: Flat(a, t.lip, 64, 64, cc.m_lips.m_color.color(), false); break;
+        case 19: Flat(a, t.darkerSkin, 64, 64, Color(skin.r * 0.9f, skin.g * 0.9f, skin.b * 0.9f, 1), true); break;
+        case 20: {
+            const Color brow = cc.m_eyebrows.m_colors.empty() ? skin : cc.m_eyebrows.m_colors.front().m_main.color();
+            if (const Tex m0 = MaterialTexture(head, 0)) Skin(a, t.eyebrows, *m0, brow, skin, skin, skin);
+            break;
+        }
+        case 21: {
+            const MeshBoneSet* hairSet = cc.m_hair.getMeshBoneSet(0);
+            const bool tintScalp = cc.m_hair.isBald() && hairSet && hairSet->hasUniqueTexture();
+            if (const Tex m1 = MaterialTexture(head, 1))
+                Skin(a, t.scalp, *m1, skin, tintScalp ? Main(cc.m_hair) : skin, skin, skin);
+            break;
+        }
+        case 22:
+            // A missing face texture gives an empty region; nothing to paint.
+            if (const Tex m2 = MaterialTexture(head, 2))
+                Skin(a, t.face, *m2, skin, Main(cc.m_hair), cc.m_facial_hair.m_show_stubble ? Main(cc.m_facial_hair) : skin,
+                     skin);
+            break;
+        default: throw std::out_of_range("AvatarStitcher: no painting step " + std::to_string(step));
+    }
+}
+
+std::shared_ptr<Engine::Material> MakeMaterial() {
+    std::shared_ptr<Engine::Shader> shader;
+    if (AvatarCustomizationDatabase::exists())
+        shader = Engine::Shader::Find(AvatarCustomizationDatabase::instance()->m_merged_avatar_shader);
+    return shader ? std::make_shared<Engine::Material>(shader) : std::make_shared<Engine::Material>("Avatar Combined");
+}
+
+void CopyRezVal(ChangeClothes& cc, Engine::Material& material) {
+    if (auto* head = R(cc.headRend); head && !head->sharedMaterials().empty() && head->sharedMaterials().front())
+        if (auto rez = head->sharedMaterials().front()->GetFloat("RezVal")) material.SetFloat("RezVal", *rez);
+}
+
+std::shared_ptr<Engine::Texture2D> MakeAtlas(int A) {
+    auto atlas = std::make_shared<Engine::Texture2D>(A, A, Engine::TextureFormat::RGBA32, true, false, "Avatar Atlas");
+    atlas->wrapMode = Engine::TextureWrapMode::Clamp;
+    return atlas;
+}
+
+void SendStitched(ZorvikAvatar& avatar) {
+    AvatarStitcher::Stitched done;
+    done.m_avatar = Engine::Ref<ZorvikAvatar>(&avatar);
+    EventHandlers::Send(done);
+}
+
+// Installs the set; the rez effect then takes the materials again, so it
+// lets go of those of a set it replaced (freed with their atlas).
+void Install(ZorvikAvatar& avatar, ChangeClothes& cc, const std::vector<ChangeClothes::Rend>& slots) {
+    cc.setStitching(slots);
+    if (AvatarRezFx* rez = avatar.m_rez_fx.get()) rez->refreshMaterials();
 }
 
 }  // namespace
@@ -169,78 +362,17 @@ void AvatarStitcher::Filter(std::vector<Pair>& list) {
 }
 
 void AvatarStitcher::PaintNow(ChangeClothes& cc, const AtlasTable& t, std::vector<Engine::Color32>& pixels) {
-    using TS = TextureStitcher;
-    const int A = t.A;
-    std::span<Engine::Color32> px(pixels);
-    auto pattern = [&](Engine::SkinnedMeshRenderer* r, ItemCustomizable& part, Point at) {
-        const Tex tex = part.getTexture(0);
-        if (!HasMesh(r) || !tex) return;
-        const Tex decal = part.getDecal(0);
-        TS::plopPatternToPixelArray(px, A, A, *tex, decal.get(), at.x, at.y, Main(part), Accent1(part));
-    };
-    const Color black(0, 0, 0, 1);
-    const Color white(1, 1, 1, 1);
-    pattern(R(cc.headWearRend), cc.m_headwear, t.headwear);
-    pattern(R(cc.overTopRend), cc.m_overtop, t.overtop);
-    pattern(R(cc.underTopRend), cc.m_undertop, t.undertop);
-    if (HasMesh(R(cc.neckwearRend)))
-        TS::plopFlatColorOnPixelArrayNoAlpha(px, A, A, t.neckwear.x, t.neckwear.y, 64, 64, cc.m_undertop.getColor(0, 2));
-    pattern(R(cc.bottomsRend), cc.m_bottoms, t.bottoms);
-    pattern(R(cc.footWearRend), cc.m_footwear, t.footwear);
-    if (HasMesh(R(cc.glassesRend))) {
-        if (cc.m_glasses.getTexture(0))
-            pattern(R(cc.glassesRend), cc.m_glasses, t.glasses);
-        else
-            TS::plopFlatColorOnPixelArray(px, A, A, t.glasses.x, t.glasses.y, 64, 64, Main(cc.m_glasses));
-    }
-    if (HasMesh(R(cc.hairRend)) && cc.m_hair.getTexture(0))
-        TS::plopFlatColorOnPixelArrayNoAlpha(px, A, A, t.hair.x, t.hair.y, 64, 64, Main(cc.m_hair));
-    if ((HasMesh(R(cc.facialHairRend)) || HasMesh(R(cc.facialTacheRend))) && cc.m_facial_hair.getTexture(0))
-        TS::plopFlatColorOnPixelArrayNoAlpha(px, A, A, t.facialHair.x, t.facialHair.y, 64, 64, Main(cc.m_facial_hair));
-
+    const Atlas atlas{std::span<Engine::Color32>(pixels), nullptr, t.A};
     const Color skin = cc.m_skin_color;
-    const Point corners[4] = {t.cornerTL, t.cornerTR, t.cornerBL, t.cornerBR};
-    for (int i = 0; i < 4; ++i) {
-        // The database holds the four corner resources (prefetched when it starts).
-        Tex corner;
-        if (AvatarCustomizationDatabase::exists())
-            corner = AvatarCustomizationDatabase::instance()->StitchingBodyCorners()[static_cast<std::size_t>(i)].get<Engine::Texture2D>();
-        if (!corner) throw std::runtime_error(std::string("AvatarStitcher: no skin corner ") + kCorners[i]);
-        TS::plopSkinOnPixelArray(px, A, A, corners[i].x, corners[i].y, *corner, skin, skin, skin, skin);
-    }
-    Engine::SkinnedMeshRenderer* head = R(cc.headRend);
-    if (const Tex m4 = MaterialTexture(head, 4)) TS::plopFlatTextureToPixelArrayNoAlpha(px, A, A, *m4, t.head4.x, t.head4.y);
-    TS::plopFlatColorOnPixelArrayNoAlpha(px, A, A, t.eyeWhite.x, t.eyeWhite.y, 128, 128, white);
-    if (const Tex eye = MaterialTexture(R(cc.eyesRend), 0))
-        TS::plopEyesOnPixelArray(px, A, A, t.eyes.x, t.eyes.y, *eye, cc.m_eyes.m_color.color(), cc.m_eyes.m_color2.color(),
-                                 1.5f);
-    TS::plopFlatColorOnPixelArrayNoAlpha(px, A, A, t.lash.x, t.lash.y, 64, 64, black);
-    TS::plopFlatColorOnPixelArrayNoAlpha(px, A, A, t.lip.x, t.lip.y, 64, 64, cc.m_lips.m_color.color());
-    TS::plopFlatColorOnPixelArray(px, A, A, t.darkerSkin.x, t.darkerSkin.y, 64, 64,
-                                  Color(skin.r * 0.9f, skin.g * 0.9f, skin.b * 0.9f, 1));
-    const Color brow = cc.m_eyebrows.m_colors.empty() ? skin : cc.m_eyebrows.m_colors.front().m_main.color();
-    if (const Tex m0 = MaterialTexture(head, 0))
-        TS::plopSkinOnPixelArray(px, A, A, t.eyebrows.x, t.eyebrows.y, *m0, brow, skin, skin, skin);
-    const MeshBoneSet* hairSet = cc.m_hair.getMeshBoneSet(0);
-    const bool tintScalp = cc.m_hair.isBald() && hairSet && hairSet->hasUniqueTexture();
-    if (const Tex m1 = MaterialTexture(head, 1))
-        TS::plopSkinOnPixelArray(px, A, A, t.scalp.x, t.scalp.y, *m1, skin, tintScalp ? Main(cc.m_hair) : skin, skin, skin);
-    // A missing face texture gives an empty region; nothing to paint.
-    if (const Tex m2 = MaterialTexture(head, 2))
-        TS::plopSkinOnPixelArray(px, A, A, t.face.x, t.face.y, *m2, skin, Main(cc.m_hair),
-                                 cc.m_facial_hair.m_show_stubble ? Main(cc.m_facial_hair) : skin, skin);
+    for (int step = 1; step <= 22; ++step) RunToEnd(PaintStep(step, cc, t, atlas, skin));
 }
 
 void AvatarStitcher::StitchNow(ZorvikAvatar& avatar) {
     ChangeClothes& cc = ClothesOf(avatar);
     const AtlasTable t = Table();
     std::vector<ChangeClothes::Rend> slots(3);
-    std::shared_ptr<Engine::Shader> shader;
-    if (AvatarCustomizationDatabase::exists())
-        shader = Engine::Shader::Find(AvatarCustomizationDatabase::instance()->m_merged_avatar_shader);
-    auto material = shader ? std::make_shared<Engine::Material>(shader) : std::make_shared<Engine::Material>("Avatar Combined");
-    if (auto* head = R(cc.headRend); head && !head->sharedMaterials().empty() && head->sharedMaterials().front())
-        if (auto rez = head->sharedMaterials().front()->GetFloat("RezVal")) material->SetFloat("RezVal", *rez);
+    auto material = MakeMaterial();
+    CopyRezVal(cc, *material);
 
     Engine::Transform& root = *avatar.transform();
     const bool local = !avatar.IsRemote();
@@ -269,21 +401,373 @@ void AvatarStitcher::StitchNow(ZorvikAvatar& avatar) {
 
     std::vector<Engine::Color32> pixels(static_cast<std::size_t>(t.A) * static_cast<std::size_t>(t.A));
     PaintNow(cc, t, pixels);
-    auto atlas = std::make_shared<Engine::Texture2D>(t.A, t.A, Engine::TextureFormat::RGBA32, true, false, "Avatar Atlas");
-    atlas->wrapMode = Engine::TextureWrapMode::Clamp;
+    auto atlas = MakeAtlas(t.A);
     atlas->SetPixels32(pixels);
     atlas->Apply(true, true);
     material->SetMainTexture(atlas);
 
     if (AvatarRezFx* rez = avatar.m_rez_fx.get()) rez->refreshMaterials();
-    cc.setStitching(slots);
+    Install(avatar, cc, slots);
     if (local) {
         cc.setHeadVisible(!cc.m_head_visible);
         cc.setHeadVisible(!cc.m_head_visible);
     }
-    Stitched done;
-    done.m_avatar = Engine::Ref<ZorvikAvatar>(&avatar);
-    EventHandlers::Send(done);
+    SendStitched(avatar);
+}
+
+namespace {
+
+// The turn of staggered stitches in one runtime. Guards share the flag, so
+// one that goes after the runtime's services touches nothing freed.
+struct StitchTurns {
+    std::shared_ptr<bool> flag = std::make_shared<bool>(false);
+};
+
+std::shared_ptr<bool> TurnFlag() { return Engine::Runtime::Get().Service<StitchTurns>().flag; }
+
+// What a stitch shares with its worker jobs.
+struct StitchRecord {
+    Engine::Ref<ZorvikAvatar> avatar;
+    int A = 0;
+    TextureStitcher::SharedPixels pixels;
+    std::atomic<bool> done{false};
+};
+
+// Holds the turn and the merged objects not yet installed. However the
+// stitch ends (finished, failed, timed out, stopped with its object), the
+// turn is given up and unfinished objects go, taking meshes, material and
+// atlas with them.
+class StitchGuard {
+public:
+    StitchGuard() = default;
+    StitchGuard(const StitchGuard&) = delete;
+    StitchGuard& operator=(const StitchGuard&) = delete;
+    ~StitchGuard() {
+        if (!Engine::Runtime::Current()) return;
+        Engine::Debug::Guard([this] {
+            if (!m_ended && m_flag) Engine::Debug::LogWarning("AvatarStitcher: a staggered stitch was stopped before its end");
+            if (!m_installed)
+                for (const auto& go : m_made)
+                    if (go) Engine::Object::Destroy(go.get());
+            Release();
+        });
+    }
+    void Take(std::shared_ptr<bool> flag) {
+        m_flag = std::move(flag);
+        *m_flag = true;
+    }
+    void Release() noexcept {
+        if (m_flag) *m_flag = false;
+        m_flag.reset();
+    }
+    void Made(Engine::GameObject* go) { m_made.emplace_back(go); }
+    void Installed() noexcept { m_installed = true; }
+    void Ended() noexcept { m_ended = true; }
+
+private:
+    std::shared_ptr<bool> m_flag;
+    std::vector<Engine::Ref<Engine::GameObject>> m_made;
+    bool m_installed = false;
+    bool m_ended = false;
+};
+
+// Whether queued work runs: without started workers it runs here, on the
+// main thread, in the same order.
+bool WorkersRun() {
+    auto& pool = BackgroundTasks::CurrentPool();
+    return pool.started() && !pool.quitting();
+}
+
+double Now() { return Engine::Time::realtimeSinceStartup(); }
+
+Engine::SkinnedMeshRenderer* MakeBody(ChangeClothes& cc, StitchGuard& guard, const Engine::Ref<ZorvikAvatar>& avatar) {
+    Engine::SkinnedMeshRenderer* body = MakeTarget("Body and Outfit Combined", cc);
+    guard.Made(body->gameObject());
+    body->gameObject()->SetLayer(Engine::LayerMask::NameToLayer("Local Avatar"));
+    auto* monitor = body->gameObject()->AddComponent<OutOfBoundsMonitor>();
+    // Only a highlight this body was given is taken off again: the avatar
+    // remembers the materials of the body it highlighted last, which may be
+    // one this stitch replaced.
+    auto lit = std::make_shared<bool>(false);
+    const Engine::Ref<Engine::SkinnedMeshRenderer> rend(body);
+    monitor->OnExitedBounds.Add(Handler<void()>(HandlerKey(monitor, 1), [avatar, rend, lit] {
+        *lit = true;
+        AvatarStitcher::AddFresnel(avatar.get(), rend.get());
+    }));
+    monitor->OnEnteredBounds.Add(Handler<void()>(HandlerKey(monitor, 2), [avatar, rend, lit] {
+        if (!*lit) return;
+        *lit = false;
+        AvatarStitcher::RemoveFresnel(avatar.get(), rend.get());
+    }));
+    return body;
+}
+
+// The avatar and its customisation component are still there.
+#define ZORVIK_STITCH_ALIVE()                                                                             \
+    do {                                                                                                  \
+        if (!rec->avatar || !cc) {                                                                        \
+            Engine::Debug::LogWarning("AvatarStitcher: the avatar went away during its staggered stitch"); \
+            guard.Ended();                                                                                \
+            co_return;                                                                                    \
+        }                                                                                                 \
+    } while (false)
+
+Engine::Coroutine Staggered(Engine::Ref<ZorvikAvatar> avatar) {
+    using AS = AvatarStitcher;
+    // 1: a worker may run this step; it touches no engine object.
+    auto rec = std::make_shared<StitchRecord>();
+    rec->avatar = avatar;
+    co_await Engine::NextFrame();
+    // 2
+    co_await Engine::NextFrame();
+
+    // 3: wait for the turn.
+    StitchGuard guard;
+    const std::shared_ptr<bool> turn = TurnFlag();
+    while (*turn) co_await Engine::NextFrame();
+    guard.Take(turn);
+    Engine::Ref<ChangeClothes> cc;
+    if (rec->avatar) cc = Engine::Ref<ChangeClothes>(&ClothesOf(*rec->avatar));
+    ZORVIK_STITCH_ALIVE();
+    std::vector<ChangeClothes::Rend> slots(3);
+    auto material = MakeMaterial();
+    const AS::AtlasTable t = AS::Table();
+    rec->A = t.A;
+    const Engine::Ref<Engine::Transform> root(rec->avatar->transform());
+    const bool local = !rec->avatar->IsRemote();
+
+    // 4
+    std::vector<Pair> list = AS::BodyGroup(*cc, t);
+    if (local) {
+        AS::Filter(list);
+        const Engine::Ref<Engine::SkinnedMeshRenderer> body(MakeBody(*cc, guard, rec->avatar));
+        co_await Engine::NextFrame();
+        // 5
+        co_await MeshStitcher::stitchSMRsStaggered(list, body, root);
+        co_await Engine::NextFrame();
+        // 6
+        ZORVIK_STITCH_ALIVE();
+        if (!body) throw std::runtime_error("AvatarStitcher: the merged body went away");
+        Finish(*body, list, material);
+        slots[0] = body;
+        list.clear();
+        co_await Engine::NextFrame();
+    }
+
+    // 7
+    ZORVIK_STITCH_ALIVE();
+    for (Pair& p : AS::HeadGroup(*cc, t)) list.push_back(std::move(p));
+    AS::Filter(list);
+    Engine::SkinnedMeshRenderer* made = MakeTarget(local ? "Head Combined" : "Avatar Combined", *cc);
+    guard.Made(made->gameObject());
+    if (!local) {
+        made->transform()->SetLocalPosition(Engine::Vector3::zero);
+        made->transform()->SetLocalRotation(Engine::Quaternion::identity);
+        made->transform()->SetLocalScale(Engine::Vector3::one);
+    }
+    const Engine::Ref<Engine::SkinnedMeshRenderer> merged(made);
+    co_await Engine::NextFrame();
+    // 8
+    co_await MeshStitcher::stitchSMRsStaggered(list, merged, root);
+    co_await Engine::NextFrame();
+
+    // 9
+    ZORVIK_STITCH_ALIVE();
+    if (!merged) throw std::runtime_error("AvatarStitcher: the merged head went away");
+    if (Engine::SkinnedMeshRenderer* eyes = cc->eyesRend.get()) eyes->enabled = cc->m_head_visible;
+    Finish(*merged, list, material);
+    slots[local ? 1 : 0] = merged;
+    slots[2] = cc->glassesAddRend;
+    if (!AvatarCustomizationDatabase::exists()) throw std::runtime_error("AvatarStitcher: no customisation database");
+    co_await Engine::NextFrame();
+
+    // 10
+    auto atlasTexture = MakeAtlas(t.A);
+    co_await Engine::NextFrame();
+
+    // 11: the 16 MiB array is made on the slow worker.
+    const bool queued = WorkersRun();
+    rec->pixels = nullptr;
+    if (queued) {
+        const int A = t.A;
+        BackgroundTasks::Enqueue<TextureStitcher::SharedPixels>(
+            [A] { return std::make_shared<TextureStitcher::Pixels>(static_cast<std::size_t>(A) * static_cast<std::size_t>(A)); },
+            [rec](TextureStitcher::SharedPixels p) { rec->pixels = std::move(p); }, true);
+    } else {
+        rec->pixels = std::make_shared<TextureStitcher::Pixels>(static_cast<std::size_t>(t.A) * static_cast<std::size_t>(t.A));
+    }
+    for (const double until = Now() + AS::kPixelArrayTimeout_s; !rec->pixels; co_await Engine::NextFrame()) {
+        if (Now() >= until) {
+            Engine::Debug::LogError("AvatarStitcher: no atlas pixel array after " +
+                                    std::to_string(static_cast<int>(AS::kPixelArrayTimeout_s)) + " s; stitch abandoned");
+            guard.Ended();
+            co_return;
+        }
+    }
+    const Atlas atlas{queued ? std::span<Engine::Color32>() : std::span<Engine::Color32>(*rec->pixels),
+                      queued ? rec->pixels : nullptr, t.A};
+
+    // 12: table steps 1 to 9; the neckwear goes with the undertop.
+    for (int step = 1; step <= 9; ++step) {
+        ZORVIK_STITCH_ALIVE();
+        co_await PaintStep(step, *cc, t, atlas, Color());
+        if (step != 3) co_await Engine::NextFrame();
+    }
+
+    // 13
+    ZORVIK_STITCH_ALIVE();
+    const Color skin = cc->m_skin_color;
+    co_await Engine::NextFrame();
+
+    // 14: each corner once its resource has loaded.
+    for (int i = 0; i < 4; ++i) {
+        for (const double until = Now() + AS::kCornerTimeout_s;;) {
+            ZORVIK_STITCH_ALIVE();
+            if (!AvatarCustomizationDatabase::exists()) throw std::runtime_error("AvatarStitcher: no customisation database");
+            if (AvatarCustomizationDatabase::instance()->StitchingBodyCorners()[static_cast<std::size_t>(i)].loaded()) break;
+            if (Now() >= until) {
+                Engine::Debug::LogError(std::string("AvatarStitcher: skin corner ") + kCorners[i] + " not loaded after " +
+                                        std::to_string(static_cast<int>(AS::kCornerTimeout_s)) + " s; stitch abandoned");
+                guard.Ended();
+                co_return;
+            }
+            co_await Engine::NextFrame();
+        }
+        co_await PaintStep(10 + i, *cc, t, atlas, skin);
+        co_await Engine::NextFrame();
+    }
+    // 15
+    co_await Engine::NextFrame();
+    // 16 to 19: table steps 14 to 18, the eye white and eyes together.
+    for (int step : {14, 15, 17, 18}) {
+        ZORVIK_STITCH_ALIVE();
+        co_await PaintStep(step, *cc, t, atlas, skin);
+        if (step == 15) co_await PaintStep(16, *cc, t, atlas, skin);
+        co_await Engine::NextFrame();
+    }
+    // 20 to 23: table steps 19 to 22.
+    ZORVIK_STITCH_ALIVE();
+    co_await PaintStep(19, *cc, t, atlas, skin);
+    if (MaterialTexture(R(cc->headRend), 0)) {
+        co_await Engine::NextFrame();
+        ZORVIK_STITCH_ALIVE();
+        co_await PaintStep(20, *cc, t, atlas, skin);
+    }
+    if (MaterialTexture(R(cc->headRend), 1)) {
+        co_await Engine::NextFrame();
+        ZORVIK_STITCH_ALIVE();
+        co_await PaintStep(21, *cc, t, atlas, skin);
+    }
+    co_await Engine::NextFrame();
+    ZORVIK_STITCH_ALIVE();
+    co_await PaintStep(22, *cc, t, atlas, skin);
+
+    // The done marker queued behind all the painting.
+    rec->done = !queued;
+    if (queued) BackgroundTasks::EnqueueSingleThredead([rec] { rec->done = true; });
+    for (const double until = Now() + AS::kPaintingTimeout_s; !rec->done; co_await Engine::NextFrame()) {
+        if (Now() >= until) {
+            Engine::Debug::LogError("AvatarStitcher: the atlas painting did not finish within " +
+                                    std::to_string(static_cast<int>(AS::kPaintingTimeout_s)) + " s; stitch abandoned");
+            guard.Ended();
+            co_return;
+        }
+    }
+
+    // 24: block by block, with mipmaps; the CPU copy is released (the
+    // atlas is never read back) and so is the array.
+    if (queued && TextureLoader::exists()) {
+        co_await TextureLoader::instance()->smoothTextureUploadTask(rec->pixels, t.A, t.A, atlasTexture,
+                                                                    TextureLoader::BitsPerPixel::RGBA32, true, true, {});
+    } else {
+        atlasTexture->SetPixels32(*rec->pixels);
+        atlasTexture->Apply(true, true);
+    }
+    rec->pixels.reset();
+    co_await Engine::NextFrame();
+
+    // 25
+    ZORVIK_STITCH_ALIVE();
+    material->SetMainTexture(atlasTexture);
+    CopyRezVal(*cc, *material);
+    material.reset();
+    atlasTexture.reset();
+    // 26
+    if (AvatarRezFx* rez = rec->avatar->m_rez_fx.get()) rez->refreshMaterials();
+    // 27
+    Install(*rec->avatar, *cc, slots);
+    guard.Installed();
+    // 28
+    guard.Ended();
+    guard.Release();
+    SendStitched(*rec->avatar);
+}
+
+#undef ZORVIK_STITCH_ALIVE
+
+// Every failure ends the task with its reason in the log, so a caller
+// waiting for the stitch always goes on.
+Engine::Coroutine Logged(Engine::Coroutine routine, const char* what) {
+    try {
+        co_await std::move(routine);
+    } catch (const std::exception& e) {
+        Engine::Debug::LogError(std::string("AvatarStitcher: ") + what + " failed: " + e.what());
+    }
+}
+
+Engine::Coroutine PrefetchAndStitch(Engine::Ref<ZorvikAvatar> avatar, std::function<void()> onFinished) {
+    if (!avatar) co_return;
+    ChangeClothes& cc = ClothesOf(*avatar);
+    std::vector<DynamicResource*> requests;
+    cc.prefetchDefinition(requests);
+    const Engine::Ref<ChangeClothes> clothes(&cc);
+    for (const double until = Now() + AvatarStitcher::kPrefetchTimeout_s;;) {
+        bool remain = false;
+        for (DynamicResource*& r : requests) {
+            if (r && r->loaded()) r = nullptr;
+            remain = remain || r != nullptr;
+        }
+        co_await Engine::NextFrame();
+        if (!remain) break;
+        if (Now() >= until) {
+            Engine::Debug::LogWarning("AvatarStitcher: some parts were not prefetched within " +
+                                      std::to_string(static_cast<int>(AvatarStitcher::kPrefetchTimeout_s)) +
+                                      " s; rebuilding anyway");
+            break;
+        }
+    }
+    if (!avatar || !clothes) {
+        Engine::Debug::LogWarning("AvatarStitcher: the avatar went away before its rebuild");
+        co_return;
+    }
+    clothes->DoRejig(RejigMask::All);
+    // The app state's stitching support (start-up layer) is this test.
+    if (!DetectedDevice::isMixedReality && avatar->AvatarType() == ZorvikAvatar::Type::Live) {
+        const std::shared_ptr<WaitManual> stitched = ComponentExt::StartSlowTask(avatar.get(), AvatarStitcher::StitchStaggered(*avatar));
+        co_await stitched;
+    }
+    if (onFinished) onFinished();
+}
+
+}  // namespace
+
+bool AvatarStitcher::s_is_stitching() { return *TurnFlag(); }
+
+Engine::Coroutine AvatarStitcher::StitchStaggered(ZorvikAvatar& avatar) {
+    // The handle is made here, on the caller's thread, not in the first step.
+    return Logged(Staggered(Engine::Ref<ZorvikAvatar>(&avatar)), "the staggered stitch");
+}
+
+Engine::Coroutine AvatarStitcher::PrefetchAndStitchStaggered(ZorvikAvatar& avatar, std::function<void()> onFinished) {
+    return Logged(PrefetchAndStitch(Engine::Ref<ZorvikAvatar>(&avatar), std::move(onFinished)), "prefetch and stitch");
+}
+
+void AvatarStitcher::AddFresnel(ZorvikAvatar* avatar, Engine::SkinnedMeshRenderer* renderer) {
+    if (avatar && !avatar->IsRemote()) avatar->Highlight(true, renderer);
+}
+
+void AvatarStitcher::RemoveFresnel(ZorvikAvatar* avatar, Engine::SkinnedMeshRenderer* renderer) {
+    if (avatar && !avatar->IsRemote()) avatar->Highlight(false, renderer);
 }
 
 }  // namespace Zorvik

@@ -95,16 +95,17 @@ std::vector<Vector2> MeshStitcher::remap(const MeshCache& cache, const UVRemappe
         for (std::size_t i = 0; i < cache.uv.size(); ++i) out[i] = Lerp2(map.m_bottom_left, map.m_top_right, cache.uv[i]);
         return out;
     }
-    const Engine::Mesh& m = *cache.bakedMesh;
-    for (int s = 0; s < m.subMeshCount(); ++s) {
-        const std::size_t si = static_cast<std::size_t>(s);
-        if (si >= map.m_bottom_lefts.size()) throw std::out_of_range("MeshStitcher: fewer regions than sub-meshes");
-        for (int i : m.GetTriangles(s)) {
-            const std::size_t vi = static_cast<std::size_t>(i);
-            out[vi] = Lerp2(map.m_bottom_lefts[si], map.m_top_rights[si], cache.uv[vi]);
-        }
-    }
+    for (int s = 0; s < cache.bakedMesh->subMeshCount(); ++s) remapSubMesh(cache, map, s, out);
     return out;
+}
+
+void MeshStitcher::remapSubMesh(const MeshCache& cache, const UVRemapper& map, int s, std::vector<Vector2>& out) {
+    const std::size_t si = static_cast<std::size_t>(s);
+    if (si >= map.m_bottom_lefts.size()) throw std::out_of_range("MeshStitcher: fewer regions than sub-meshes");
+    for (int i : cache.bakedMesh->GetTriangles(s)) {
+        const std::size_t vi = static_cast<std::size_t>(i);
+        out[vi] = Lerp2(map.m_bottom_lefts[si], map.m_top_rights[si], cache.uv[vi]);
+    }
 }
 
 int MeshStitcher::getReMappedBoneIndex(const std::vector<Engine::Ref<Engine::Transform>>& bones,
@@ -148,7 +149,17 @@ Engine::Coroutine MeshStitcher::mergeSkinned(std::vector<SkinnedMeshUVPair> pair
 
     for (std::size_t p = 0; p < pairs.size(); ++p) {
         if (!pairs[p].m_uv_remap_info) continue;
-        caches[p].uv = remap(caches[p], *pairs[p].m_uv_remap_info);
+        const UVRemapper& map = *pairs[p].m_uv_remap_info;
+        if (!map.m_sizes) {
+            caches[p].uv = remap(caches[p], map);
+        } else {
+            std::vector<Vector2> out(caches[p].uv.size(), Vector2(0, 0));
+            for (int s = 0; s < caches[p].bakedMesh->subMeshCount(); ++s) {
+                remapSubMesh(caches[p], map, s, out);
+                ZORVIK_MERGE_BUDGET();
+            }
+            caches[p].uv = std::move(out);
+        }
         ZORVIK_MERGE_BUDGET();
     }
 
@@ -266,7 +277,17 @@ Engine::Coroutine MeshStitcher::mergeStatic(std::vector<MeshUVPair> pairs, Engin
     }
     for (std::size_t p = 0; p < pairs.size(); ++p) {
         if (!pairs[p].m_uv_remap_info) continue;
-        caches[p].uv = remap(caches[p], *pairs[p].m_uv_remap_info);
+        const UVRemapper& map = *pairs[p].m_uv_remap_info;
+        if (!map.m_sizes) {
+            caches[p].uv = remap(caches[p], map);
+        } else {
+            std::vector<Vector2> out(caches[p].uv.size(), Vector2(0, 0));
+            for (int s = 0; s < caches[p].bakedMesh->subMeshCount(); ++s) {
+                remapSubMesh(caches[p], map, s, out);
+                ZORVIK_MERGE_BUDGET();
+            }
+            caches[p].uv = std::move(out);
+        }
         ZORVIK_MERGE_BUDGET();
     }
     std::vector<int> indices;

@@ -104,6 +104,8 @@ public:
     static std::vector<Engine::Vector2> remap(const MeshCache& cache, const UVRemapper& map);
 
 private:
+    // Moves the coordinates of sub-mesh s into region s.
+    static void remapSubMesh(const MeshCache& cache, const UVRemapper& map, int s, std::vector<Engine::Vector2>& out);
     // true: the budget is spent and the merge should yield.
     using Budget = std::function<bool()>;
     static Engine::Coroutine mergeSkinned(std::vector<SkinnedMeshUVPair> pairs,

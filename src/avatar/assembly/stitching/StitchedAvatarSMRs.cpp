@@ -23,12 +23,23 @@ void StitchedAvatarSMRs::install(const Set& set) {
     if (holder) lenses->transform()->SetParent(holder->transform());
 }
 
+namespace {
+// The merged mesh and the material (with the atlas) go with the renderer at
+// once, even while others still hold a material list they took from it.
+void DestroyMerged(Engine::SkinnedMeshRenderer* rend) {
+    if (!rend) return;
+    rend->SetSharedMesh(nullptr);
+    rend->SetSharedMaterials({});
+    Engine::Object::Destroy(rend->gameObject());
+}
+}  // namespace
+
 void StitchedAvatarSMRs::destroyAll() {
     if (!m_rends) return;
     if (Engine::SkinnedMeshRenderer* lenses = GlassesLenses()) lenses->transform()->SetParent(m_lenses_parent.get());
     m_lenses_parent = nullptr;
-    if (Engine::SkinnedMeshRenderer* body = Body()) Engine::Object::Destroy(body->gameObject());
-    if (Engine::SkinnedMeshRenderer* head = Head()) Engine::Object::Destroy(head->gameObject());
+    DestroyMerged(Body());
+    DestroyMerged(Head());
     m_rends.reset();
 }
 

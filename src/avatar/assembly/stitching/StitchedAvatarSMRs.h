@@ -39,7 +39,8 @@ public:
         for (int i = 0; i < kSlots; ++i) set[static_cast<std::size_t>(i)] = rends[static_cast<std::size_t>(i)];
         install(set);
     }
-    // Moves the lens object back and destroys the merged objects.
+    // Moves the lens object back and destroys the merged objects; their
+    // meshes and material are let go at once.
     void destroyAll();
 
 private:

@@ -1,0 +1,5 @@
+#include "xr/tracking/OutOfBoundsHandler.h"
+
+#include "platform/engine/ComponentRegistry.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::OutOfBoundsHandler, "Zorvik.OutOfBoundsHandler");
