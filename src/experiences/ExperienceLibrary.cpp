@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "avatar/assembly/definition/NetAvatarAssembly.h"
 #include "avatar/live/AvatarAnimation.h"
+#include "net/objects/avatar/NetAvatarSources.h"
 #include "backend/Presence.h"
 #include "devtools/ProfilerLite.h"
 #include "experiences/AssetReferenceStub.h"
@@ -538,6 +540,7 @@ void ExperienceLibrary::InstallSources() {
         const Experience* current = exists() ? instance()->currentExperience.get() : nullptr;
         return current && current->floatingFeet;
     });
+    NetAvatarSources::SetAssembly(&typeid(ExperienceLibrary), NetAvatarAssembly::Make());
 }
 
 void ExperienceLibrary::RemoveSources() {
@@ -547,6 +550,7 @@ void ExperienceLibrary::RemoveSources() {
     ObjectSync::Publish(std::shared_ptr<ExperiencePresence>());
     ExperienceCatalogue::Install(nullptr);
     AvatarAnimation::SetFloatingFeetSource({});
+    NetAvatarSources::RemoveAssembly(&typeid(ExperienceLibrary));
 }
 
 void ExperienceLibrary::Wake() {

@@ -13,6 +13,7 @@
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetObjects.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
+#include "net/objects/avatar/NetBehaviourAvatarCustomisation.h"
 #include "net/sessions/AutoJoinLeave.h"
 #include "net/sessions/CoordinatedSessionLaunch.h"
 #include "net/sessions/EventConnector.h"
@@ -71,6 +72,7 @@
     X(Zorvik::MagneticCompass)              \
     X(Zorvik::MagnetometerDirectionHinting) \
     X(Zorvik::NetBehaviourAvatar)           \
+    X(Zorvik::NetBehaviourAvatarCustomisation) \
     X(Zorvik::NetIdentity)                  \
     X(Zorvik::NetObjectIdentity)            \
     X(Zorvik::NetObjects)                   \
