@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "avatar/live/AvatarAnimation.h"
+#include "avatar/live/AvatarRezFx.h"
 #include "backend/Presence.h"
 #include "devtools/ProfilerLite.h"
 #include "experiences/AssetReferenceStub.h"
@@ -538,6 +539,11 @@ void ExperienceLibrary::InstallSources() {
         const Experience* current = exists() ? instance()->currentExperience.get() : nullptr;
         return current && current->floatingFeet;
     });
+    AvatarRezFx::SetExperienceShadingSource([]() -> std::optional<AvatarRezFx::ExperienceShading> {
+        const Experience* current = exists() ? instance()->currentExperience.get() : nullptr;
+        if (!current) return std::nullopt;
+        return AvatarRezFx::ExperienceShading{current->IsHDEnvironment, current->IsAREnvironment};
+    });
 }
 
 void ExperienceLibrary::RemoveSources() {
@@ -547,6 +553,7 @@ void ExperienceLibrary::RemoveSources() {
     ObjectSync::Publish(std::shared_ptr<ExperiencePresence>());
     ExperienceCatalogue::Install(nullptr);
     AvatarAnimation::SetFloatingFeetSource({});
+    AvatarRezFx::SetExperienceShadingSource({});
 }
 
 void ExperienceLibrary::Wake() {

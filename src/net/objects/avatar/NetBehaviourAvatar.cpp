@@ -86,7 +86,7 @@ void NetBehaviourAvatar::OnNetworkInit(NetIdentity* ident) {
         UpdateSeatingIndex();
         if (ident->m_owner == NetOwner::Local) {
             SetLocalInstance(this);
-            if (ZorvikAvatar* root = zorvikAvatar.get()) ZorvikAvatar::SetLocalInstance(root);
+            if (ZorvikAvatar* root = zorvikAvatar.get()) root->_internal_init();
             NetBehaviourAvatar::LocalAvatarSpawned spawned;
             spawned.spawnPoint = Engine::Ref<Engine::Transform>(transform());
             EventHandlers::Send(this, spawned);
@@ -101,6 +101,7 @@ void NetBehaviourAvatar::OnNetworkInit(NetIdentity* ident) {
 }
 
 void NetBehaviourAvatar::OnNetworkShutdown(NetIdentity*) {
+    if (ZorvikAvatar* root = zorvikAvatar.get()) root->_internal_shutdown();
     CancelInvoke(kSpawnPointReport);
     CancelInvoke(kSnap);
     if (m_postLoad) EventHandlers::Remove(PostLoadHandler(this));
