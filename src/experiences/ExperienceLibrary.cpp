@@ -8,6 +8,7 @@
 
 #include "avatar/assembly/definition/NetAvatarAssembly.h"
 #include "avatar/live/AvatarAnimation.h"
+#include "avatar/live/AvatarRezFx.h"
 #include "net/objects/avatar/NetAvatarSources.h"
 #include "backend/Presence.h"
 #include "devtools/ProfilerLite.h"
@@ -541,6 +542,11 @@ void ExperienceLibrary::InstallSources() {
         return current && current->floatingFeet;
     });
     NetAvatarSources::SetAssembly(&typeid(ExperienceLibrary), NetAvatarAssembly::Make());
+    AvatarRezFx::SetExperienceShadingSource([]() -> std::optional<AvatarRezFx::ExperienceShading> {
+        const Experience* current = exists() ? instance()->currentExperience.get() : nullptr;
+        if (!current) return std::nullopt;
+        return AvatarRezFx::ExperienceShading{current->IsHDEnvironment, current->IsAREnvironment};
+    });
 }
 
 void ExperienceLibrary::RemoveSources() {
@@ -551,6 +557,7 @@ void ExperienceLibrary::RemoveSources() {
     ExperienceCatalogue::Install(nullptr);
     AvatarAnimation::SetFloatingFeetSource({});
     NetAvatarSources::RemoveAssembly(&typeid(ExperienceLibrary));
+    AvatarRezFx::SetExperienceShadingSource({});
 }
 
 void ExperienceLibrary::Wake() {

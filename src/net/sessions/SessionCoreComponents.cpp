@@ -9,7 +9,9 @@
 #include "avatar/live/ChinOffset.h"
 #include "avatar/live/EyeOffset.h"
 #include "avatar/live/HandleLooking.h"
+#include "avatar/live/PositionOnAvatar.h"
 #include "avatar/live/ZorvikAvatar.h"
+#include "avatar/live/ZorvikAvatarPool.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetObjects.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
@@ -78,6 +80,7 @@
     X(Zorvik::NetObjects)                   \
     X(Zorvik::NetSessions)                  \
     X(Zorvik::OrientationController)        \
+    X(Zorvik::PositionOnAvatar)             \
     X(Zorvik::Presentation)                 \
     X(Zorvik::Scissor)                      \
     X(Zorvik::ScreenFade)                   \
@@ -86,6 +89,7 @@
     X(Zorvik::VRPostReprojection)           \
     X(Zorvik::WorldAlignedTransform)        \
     X(Zorvik::ZorvikAvatar)                 \
+    X(Zorvik::ZorvikAvatarPool)             \
     X(Zorvik::ZorvikDynamicReality)         \
     X(Zorvik::ZorvikInput)
 
