@@ -23,6 +23,7 @@
 #include "platform/render/Shader.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/ui/Utf8.h"
 
 namespace Zorvik {
 
@@ -83,7 +84,11 @@ void NetBehaviourAvatar::SetupNameBadge() {
     else if (member->m_accountID) name = *member->m_accountID;
 
     std::string objectName = gameObject()->name();
-    if (const std::size_t p = objectName.find('('); p != std::string::npos && p > 0) objectName.resize(p - 1);
+    // Cut at the bracket and the blank before it (a clone's "(Clone)" has none).
+    if (const std::size_t p = objectName.find('('); p != std::string::npos && p > 0) {
+        objectName.resize(p);
+        if (objectName.back() == ' ') objectName.pop_back();
+    }
     gameObject()->SetName(objectName + " (" + name + ")");
 
     const bool first = !m_nameBadge;
@@ -169,10 +174,10 @@ void NetBehaviourAvatar::OnInfoChanged(ClientGUID*) {
 }
 
 float NetBehaviourAvatar::GetWidth(const Engine::TextMesh* mesh) {
-    if (!mesh || !mesh->font) return 0;
+    if (!mesh) return 0;
     float width = 0;
-    for (const char32_t ch : Engine::Utf8Decode(mesh->text))
-        if (const auto advance = mesh->font->GetCharacterAdvance(ch, mesh->fontSize, mesh->fontStyle)) width += *advance;
+    for (const char32_t ch : Engine::Utf8::Decode(mesh->text))
+        if (const auto advance = mesh->CharacterAdvance(ch)) width += *advance;
     return width;
 }
 
