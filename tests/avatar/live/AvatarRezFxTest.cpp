@@ -19,6 +19,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/engine/Object.h"
 #include "ui/bubbles/UISFX.h"
+#include "xr/ZorvikDynamicReality.h"
 
 namespace {
 
@@ -153,6 +154,9 @@ TEST(AvatarRezFx, TheOwnAvatarFadesWithoutQuadsOrSoundsUnlessTheEffectIsForcedOn
     r.a.fx->OverrideShowFX(true);
     r.h.StepFrames(1);
     EXPECT_TRUE(r.quadsActive());
+    r.a.fx->OverrideShowFX(false);
+    ZorvikDynamicReality::SetCurrentReality(ZorvikDynamicReality::Reality::Augmented);
+    EXPECT_TRUE(r.a.fx->ShouldShowFX()) << "in AR the own avatar shows the effect too";
 }
 
 TEST(AvatarRezFx, AReversalMidwayPlaysNoSoundAndTellsNobody) {
