@@ -304,7 +304,7 @@ TEST_F(RejigTest, TheComponentWakesWithTheHeadNamesAndLinksOfItsAvatar) {
     Dress();
     std::size_t materials = 0;
     for (auto* r : rig.root->GetComponentsInChildren<Engine::SkinnedMeshRenderer>(true)) materials += r->materials().size();
-    EXPECT_EQ(rig.rez->m_materials.size(), materials);
+    EXPECT_EQ(rig.rez->m_allMaterials.size(), materials);
 }
 
 TEST_F(RejigTest, CrossedLegsAndFloatingFeetSetTheSeatedPose) {
