@@ -26,6 +26,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Transform.h"
+#include "xr/head/Head.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
@@ -46,6 +47,9 @@ struct World {
             Engine::GameObject* go = Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/NetObjects"));
             layer = go->GetComponent<NetObjects>();
             spawner = go->GetComponent<AvatarSpawner>();
+            // The user's head: the own avatar carries it from its network start.
+            Engine::GameObject* body = Engine::GameObject::Create("Body");
+            Engine::GameObject::Create("Head", body->transform())->AddComponent<Head>();
         });
         local = NetSessions::CreateNewLocalSession("Lounge");
     }
@@ -118,6 +122,8 @@ TEST(AvatarSpawner, TheHostsSeatChangeTakesTheNextFreeSeat) {
     ASSERT_TRUE(mine);
     w.spawner->RotateHostSeat();
     EXPECT_EQ(w.Me().m_seatingIndex, 0) << "seat 3 is taken: round to 0";
+    // The own avatar's move runs behind a screen fade.
+    w.h.RunUntil([&] { return mine->transform()->position() == w.Seat(0)->position(); }, 300);
     EXPECT_EQ(mine->transform()->position(), w.Seat(0)->position());
 
     w.AddMember(2, 1);
@@ -141,6 +147,7 @@ TEST(AvatarSpawner, AMoveGoesToAFreeSeatOnlyAndANegativeSeatIsRefused) {
     EXPECT_EQ(mine->transform()->position(), w.Seat(0)->position());
     w.spawner->ChangeSeat(1, mine->gameObject());
     EXPECT_EQ(w.Me().m_seatingIndex, 1);
+    w.h.RunUntil([&] { return mine->transform()->position() == w.Seat(1)->position(); }, 300);
     EXPECT_EQ(mine->transform()->position(), w.Seat(1)->position());
 }
 

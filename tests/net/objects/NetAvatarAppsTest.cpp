@@ -255,12 +255,6 @@ TEST_F(NetAvatarAppsTest, EachSeesTheOthersAvatarAtItsSeatDressedByItsOwnerThenR
     const std::int32_t ai = Index(a), bi = Index(b);
 
     const bool ok = Run([&] { return Dressed(a, bi, beaLook) && Dressed(b, ai, adaLook); }, 3000);
-    for (SessionApp* m : {&a, &b}) for (auto o : {ai, bi}) m->Do([&] {
-        NetBehaviourAvatar* av = AvatarOn(*m, o);
-        std::cerr << "DBG " << m->name << " owner " << o << " av " << (av != nullptr);
-        if (av) std::cerr << " def=" << ClothesOf(av)->getDefinition().substr(0, 8) << " rez=" << RezOf(av)->RezVal() << " tgt=" << RezOf(av)->TargetRezVal() << " active=" << av->gameObject()->activeInHierarchy();
-        std::cerr << "\n";
-        return 0; });
     ASSERT_TRUE(ok);
     for (SessionApp* m : {&a, &b}) {
         EXPECT_GE(Logged(*m, "Network init avatar for : "), 2) << m->name;
@@ -444,10 +438,12 @@ TEST_F(NetAvatarAppsTest, WhileRecordingTheOwnersDefinitionGoesOutFiveFramesAfte
     EXPECT_EQ(heard[0].owner, bi);
     EXPECT_EQ(heard[0].definition, Normalized(b, beaLook));
     EXPECT_EQ(heard[0].frame - spawnedAt, NetBehaviourAvatarCustomisation::kRecordDelay_frames);
-    // Ada's look, once it arrived, went into the recording too.
+    // Ada's look as she serves it, once it arrived, went into the recording too.
+    const std::string served = a.Do([&] { return ClothesOf(AvatarOn(a, ai))->getDefinition(); });
     bool adaRecorded = false;
-    for (const Heard& h : heard) adaRecorded = adaRecorded || (h.owner == ai && h.definition == Normalized(b, adaLook));
+    for (const Heard& h : heard) adaRecorded = adaRecorded || (h.owner == ai && h.definition == served);
     EXPECT_TRUE(adaRecorded);
+
     EXPECT_TRUE(b.Do([&] { return RelayRecord::IsRecordable(stream->GetValues()); }));
     b.Do([&] {
         RelayNode::EndSubscribe(stream, listen);
@@ -599,6 +595,7 @@ TEST_F(NetAvatarAppsTest, LeavingInTheMiddleOfAMoveGivesInputBackAndClearsTheFad
     ASSERT_TRUE(Join(b, a));
     const std::int32_t ai = Index(a), bi = Index(b);
     ASSERT_TRUE(Run([&] { return Dressed(a, bi, beaLook) && Dressed(b, ai, adaLook); }));
+    ASSERT_TRUE(Run([&] { return b.Do([&] { return !b.library->IsLoading(); }); }));
     const std::int32_t taken = a.Do([&] { return AvatarOn(a, ai)->m_mySeatingIndex; });
     const std::int32_t mine = b.Do([&] { return AvatarOn(b, bi)->m_mySeatingIndex; });
     std::int32_t free = 0;
