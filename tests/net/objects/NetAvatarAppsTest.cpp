@@ -739,7 +739,7 @@ TEST_F(NetAvatarAppsTest, TheCameraKeepsToTheOwnAvatarsEyesWithItsOffsetAndToThe
     ASSERT_TRUE(AllOnline());
     ASSERT_NO_FATAL_FAILURE(Host(a));
     const std::int32_t ai = Index(a);
-    ASSERT_TRUE(Run([&] { return Dressed(a, ai, adaLook); }));
+    ASSERT_TRUE(Run([&] { return a.Do([&] { return AvatarOn(a, ai) && RezOf(AvatarOn(a, ai))->isRezzedIn(); }); }));
     auto cameraToEye = [&] {
         return a.Do([&] {
             NetBehaviourAvatar* own = AvatarOn(a, ai);
