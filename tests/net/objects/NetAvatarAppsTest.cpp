@@ -37,6 +37,7 @@
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
 #include "net/transport/MemoryStream.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetReliable.h"
 #include "net/transport/NetReliableServer.h"
 #include "net/transport/NetSerialize.h"
@@ -668,6 +669,15 @@ TEST_F(NetAvatarAppsTest, RemoteAvatarsCarryNameBadgesOnTheSimulatedClock) {
     // On Bea's side Ada's badge carries the host badge; neither shows one on its own avatar.
     ASSERT_TRUE(Run([&] { return badge(b, ai).alpha == 1.0f; }));
     EXPECT_TRUE(badge(b, ai).host);
+    // The host badge sits left of the name by half its width in the badge font.
+    b.Do([&] {
+        NetBehaviourAvatar* avatar = AvatarOn(b, ai);
+        const float width = NetBehaviourAvatar::GetWidth(avatar->m_nameBadge.get());
+        EXPECT_GT(width, 0.0f);
+        EXPECT_NEAR(avatar->m_hostBadge->transform()->localPosition().x,
+                    width * -0.5f * avatar->hostBadgeMul + avatar->hostBadgeOffet, 1e-5f);
+        return 0;
+    });
     EXPECT_FALSE(badge(a, ai).active);
     EXPECT_FALSE(badge(b, bi).active);
 
@@ -722,4 +732,48 @@ TEST_F(NetAvatarAppsTest, RemoteAvatarsCarryNameBadgesOnTheSimulatedClock) {
         EventHandlers::Remove(Handler<void(const void*, NetBehaviourAvatar::AvatarSpawned&)>(HandlerKey(&startedAt, 1), {}));
         return 0;
     });
+}
+
+TEST_F(NetAvatarAppsTest, TheCameraKeepsToTheOwnAvatarsEyesWithItsOffsetAndToTheSeatWithoutOne) {
+    SessionApp& a = Add("Ada", adaLook);
+    ASSERT_TRUE(AllOnline());
+    ASSERT_NO_FATAL_FAILURE(Host(a));
+    const std::int32_t ai = Index(a);
+    ASSERT_TRUE(Run([&] { return a.Do([&] { return AvatarOn(a, ai) && RezOf(AvatarOn(a, ai))->isRezzedIn(); }); }));
+    auto cameraToEye = [&] {
+        return a.Do([&] {
+            NetBehaviourAvatar* own = AvatarOn(a, ai);
+            return Head::instance()->transform()->position() - own->GetCurrentEyePos();
+        });
+    };
+    EXPECT_LT(cameraToEye().magnitude(), 1e-3f);
+    // A raised eye point takes the camera with it within the two frames of head placement.
+    a.Do([&] {
+        AvatarOn(a, ai)->SetVerticalCameraOffset(0.25f);
+        return 0;
+    });
+    RunFor(3 * kFrame);
+    EXPECT_LT(cameraToEye().magnitude(), 1e-3f);
+    EXPECT_NEAR(a.Do([&] { return AvatarOn(a, ai)->GetCurrentEyePos().y - AvatarOn(a, ai)->m_avatarSekeletonCameraTransform->position().y; }),
+                0.25f, 1e-4f);
+    // Moving the avatar re-aligns the camera by itself.
+    a.Do([&] {
+        AvatarOn(a, ai)->transform()->SetPosition(Engine::Vector3(5, 0, 5));
+        return 0;
+    });
+    RunFor(3 * kFrame);
+    EXPECT_LT(cameraToEye().magnitude(), 1e-3f);
+
+    // Without an avatar the camera goes 1.23 m up and 0.183 m forward of the own seat.
+    a.Do([&] {
+        NetBehaviourAvatar::ForceSyncCameraForMissingAvatar();
+        const auto* me = a.layer->Session()->GetMember(MyClientID());
+        Engine::Transform* seat = AvatarSpawner::FindSpawnPoint(me->m_seatingIndex);
+        Engine::Transform* body = Head::instance()->transform()->parent();
+        EXPECT_LT((body->position() - seat->TransformPoint(Engine::Vector3(0, 1.23f, 0.183f))).magnitude(), 1e-4f);
+        EXPECT_EQ(Head::instance()->transform()->localPosition(), Engine::Vector3::zero);
+        return 0;
+    });
+    EXPECT_TRUE(a.LoggedStarting("Pos= "));
+    EXPECT_FALSE(a.LoggedStarting("ForceSyncCameraForMissingAvatar - User has no member info"));
 }
