@@ -1,7 +1,5 @@
 #include "avatar/live/ZorvikAvatarPool.h"
 
-#include "net/objects/avatar/NetBehaviourAvatarCustomisation.h"
-
 #include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "net/objects/avatar/NetBehaviourAvatarCustomisation.h"
@@ -36,8 +34,6 @@ void ZorvikAvatarPool::disablePoolObject(Engine::GameObject* obj) {
         }
         avatar->ClearStitching();
     }
-    if (auto* custom = obj ? obj->GetComponentInChildren<NetBehaviourAvatarCustomisation>(true) : nullptr)
-        custom->resetAvatarValidState();
     SceneObjectPool::disablePoolObject(obj);
 }
 
