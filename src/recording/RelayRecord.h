@@ -50,6 +50,8 @@ public:
         void AddClientKey(const GuidData& sender, std::span<const std::uint8_t> key, std::int32_t keyID) override;
         bool IsPlayingRecording() const override { return playing; }
         bool playing = false;
+        // The recording being played carries its avatars' definitions.
+        bool embeddedAvatars = false;
         bool making = false;
         bool cancelRecording = false;
         std::unordered_set<GuidData, GuidDataComparer, GuidDataComparer> recordable;
@@ -66,6 +68,8 @@ public:
 
     static bool IsPlayingRecording();
     static bool IsMakingRecording();
+    static bool IsPlayingRecordingWithEmbeddedAvatars();
+    static void SetPlayingRecordingWithEmbeddedAvatars(bool embedded);
     static void SetPlayingRecording(bool playing);
     static void SetMakingRecording(bool making);
     // Set when the countdown of a recording was cancelled.

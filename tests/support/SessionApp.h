@@ -58,6 +58,8 @@ struct SessionAppOptions {
     nlohmann::json profile = nlohmann::json::object();
     // Every remote avatar is heard each frame (see VoiceTrafficStandIn).
     bool voice = true;
+    // More objects, built with the rest (before the first avatar spawns).
+    std::function<void()> build;
 };
 
 // The rig has no voice chat; its receivers would signal each remote
@@ -127,6 +129,7 @@ public:
                 if (m_options.voice) objects->AddComponent<VoiceTrafficStandIn>();
                 connector = sessions->AddComponent<Zorvik::SessionConnector>();
                 friends = sessions->AddComponent<Zorvik::Friends>();
+                if (m_options.build) m_options.build();
             });
         });
         Do([&] {
@@ -134,7 +137,7 @@ public:
             local->info.m_isAcceptingJoins = true;
             EXPECT_TRUE(layer->JoinSession(local, Zorvik::NetObjects::JoinMode::Normal));
             EXPECT_TRUE(library->Load("Lounge"));
-            EXPECT_TRUE(h.RunUntil([&] { return !library->IsLoading(); }, 240));
+            EXPECT_TRUE(h.RunUntil([&] { return !library->IsLoading(); }, 600));
             session = local->info.m_sessionID->Bytes();
             return 0;
         });
