@@ -6,6 +6,7 @@
 #include "avatar/live/AvatarRezFx.h"
 #include "foundation/EventHandlers.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
+#include "net/objects/avatar/NetBehaviourAvatarCustomisation.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/ComponentRegistry.h"

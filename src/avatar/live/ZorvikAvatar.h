@@ -35,6 +35,7 @@ class AvatarEyeMovement;
 class AvatarIK;
 class AvatarRezFx;
 class NetBehaviourAvatar;
+class NetBehaviourAvatarCustomisation;
 
 class ZorvikAvatar : public BaseComponent, public IRezzable {
 public:
@@ -70,7 +71,7 @@ public:
     Type _m_type = Type::None;
     Engine::Ref<NetBehaviourAvatar> m_net_behaviour_avatar;
     Engine::Ref<BaseComponent> m_net_voice_comms;
-    Engine::Ref<BaseComponent> m_net_customization;
+    Engine::Ref<NetBehaviourAvatarCustomisation> m_net_customization;
     Engine::Ref<BaseComponent> m_net_auto_object;
     Engine::Ref<BaseComponent> m_net_ik_sync;
     Engine::Ref<BaseComponent> m_face_sync;
@@ -91,7 +92,7 @@ public:
     Type AvatarType() const { return _m_type; }
     NetBehaviourAvatar* GetNetBehaviourAvatar() const { return m_net_behaviour_avatar.get(); }
     BaseComponent* GetNetBehaviourVoiceComms() const { return m_net_voice_comms.get(); }
-    BaseComponent* GetNetBehaviourAvatarCustomisation() const { return m_net_customization.get(); }
+    NetBehaviourAvatarCustomisation* GetNetBehaviourAvatarCustomisation() const { return m_net_customization.get(); }
     BaseComponent* GetNetAutoObject() const { return m_net_auto_object.get(); }
     BaseComponent* GetNetIKSync() const { return m_net_ik_sync.get(); }
     BaseComponent* GetNetFaceSync() const { return m_face_sync.get(); }

@@ -1,9 +1,8 @@
 #include "avatar/live/ZorvikAvatarPool.h"
 
-#include "net/objects/avatar/NetBehaviourAvatarCustomisation.h"
-
 #include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/ZorvikAvatar.h"
+#include "net/objects/avatar/NetBehaviourAvatarCustomisation.h"
 #include "platform/engine/ComponentRegistry.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ZorvikAvatarPool, "Zorvik.ZorvikAvatarPool",
@@ -27,14 +26,14 @@ Engine::GameObject* ZorvikAvatarPool::createPoolObject() {
 
 void ZorvikAvatarPool::disablePoolObject(Engine::GameObject* obj) {
     if (ZorvikAvatar* avatar = AvatarOf(obj)) {
+        // Reused, it asks for its (new owner's) definition again.
+        if (NetBehaviourAvatarCustomisation* sharing = avatar->m_net_customization.get()) sharing->resetAvatarValidState();
         if (AvatarRezFx* fx = avatar->m_rez_fx.get()) {
             fx->SetForceInvisibleOn();
             fx->TriggerRezOut();
         }
         avatar->ClearStitching();
     }
-    if (auto* custom = obj ? obj->GetComponentInChildren<NetBehaviourAvatarCustomisation>(true) : nullptr)
-        custom->resetAvatarValidState();
     SceneObjectPool::disablePoolObject(obj);
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/Handler.h"
 #include "foundation/HandlerKey.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
+#include "net/objects/avatar/NetBehaviourAvatarCustomisation.h"
 #include "platform/engine/Object.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
@@ -133,7 +134,11 @@ TEST(ZorvikAvatarPool, AnAvatarHandedOutAgainStaysInvisibleUntilItsRezTargetRise
     h.StepFrames(12 + 134);
     ASSERT_TRUE(fx->isRezzedIn());
 
+    NetBehaviourAvatarCustomisation* sharing = obj->GetComponent<ZorvikAvatar>()->GetNetBehaviourAvatarCustomisation();
+    ASSERT_TRUE(sharing);
+    sharing->m_hasReceivedAvatar = true;
     pool->reclaim(obj);
+    EXPECT_FALSE(sharing->m_hasReceivedAvatar) << "a reused avatar asks for its definition again";
     EXPECT_FALSE(obj->activeSelf());
     EXPECT_TRUE(fx->IsForcedInvisible());
     EXPECT_EQ(fx->RezVal(), 0.0f);
