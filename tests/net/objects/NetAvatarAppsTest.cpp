@@ -255,7 +255,20 @@ TEST_F(NetAvatarAppsTest, EachSeesTheOthersAvatarAtItsSeatDressedByItsOwnerThenR
     ASSERT_TRUE(Join(b, a));
     const std::int32_t ai = Index(a), bi = Index(b);
 
-    const bool ok = Run([&] { return Dressed(a, bi, beaLook) && Dressed(b, ai, adaLook); }, 3000);
+    // Bea's copy on Ada's side rezzes in at the effect's rate once dressed.
+    double riseStart = -1, riseEnd = -1;
+    const bool ok = Run(
+        [&] {
+            a.Do([&] {
+                AvatarRezFx* rez = RezOf(AvatarOn(a, bi));
+                if (!rez) return 0;
+                if (rez->RezVal() > 0 && riseStart < 0) riseStart = Engine::Time::time();
+                if (rez->RezVal() == 1 && riseEnd < 0) riseEnd = Engine::Time::time();
+                return 0;
+            });
+            return Dressed(a, bi, beaLook) && Dressed(b, ai, adaLook);
+        },
+        3000);
     ASSERT_TRUE(ok);
     for (SessionApp* m : {&a, &b}) {
         EXPECT_GE(Logged(*m, "Network init avatar for : "), 2) << m->name;
@@ -264,6 +277,13 @@ TEST_F(NetAvatarAppsTest, EachSeesTheOthersAvatarAtItsSeatDressedByItsOwnerThenR
         EXPECT_GE(Logged(*m, "Prefetched in "), 2) << m->name;
     }
     EXPECT_TRUE(b.LoggedStarting("Prefetched in 0frames"));
+    EXPECT_NEAR(riseEnd - riseStart, 1.0 / 0.45, 0.1);
+    // Quads and sound on the remote copy only.
+    a.Do([&] {
+        EXPECT_TRUE(RezOf(AvatarOn(a, bi))->ShouldShowFX());
+        EXPECT_FALSE(RezOf(AvatarOn(a, ai))->ShouldShowFX());
+        return 0;
+    });
 
     // Each own avatar is the local one and carries the camera at its eyes.
     for (SessionApp* m : {&a, &b}) {
