@@ -67,10 +67,11 @@ void ChunkJobs::Run(std::size_t count, const std::function<void(std::size_t)>& j
                     // A full queue: this thread does that share.
                 }
             }
-        }
-        if (ChunkWorkers* workers = ChunkWorkers::Current()) {
-            const std::size_t helpers = std::min(workers->ThreadCount(), count - 1);
-            for (std::size_t i = 0; i < helpers; ++i) workers->Enqueue([shared] { shared->Take(); });
+            // And the file cache's own, alongside the app's workers.
+            if (ChunkWorkers* workers = ChunkWorkers::Current()) {
+                const std::size_t helpers = std::min(workers->ThreadCount(), count - 1);
+                for (std::size_t i = 0; i < helpers; ++i) workers->Enqueue([shared] { shared->Take(); });
+            }
         }
     }
     std::exception_ptr firstFailed;

@@ -7,7 +7,18 @@
 
 namespace Zorvik {
 
-ChunkWorkers::ChunkWorkers(Engine::Runtime& runtime) : m_runtime(runtime) {
+namespace {
+
+// Half the cores, at most six: with the app's workers and the calling
+// thread that keeps up with a loopback transfer.
+std::size_t PlannedThreads() {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp(cores / 2, 2u, 6u);
+}
+
+}  // namespace
+
+ChunkWorkers::ChunkWorkers(Engine::Runtime& runtime) : m_runtime(runtime), m_planned(PlannedThreads()) {
     runtime.AddShutdownCallback([this] { Stop(); });
 }
 
@@ -15,30 +26,16 @@ ChunkWorkers::~ChunkWorkers() { Stop(); }
 
 ChunkWorkers* ChunkWorkers::Current() {
     Engine::Runtime* runtime = Engine::Runtime::Current();
-    if (!runtime) return nullptr;
-    ChunkWorkers& workers = runtime->Service<ChunkWorkers>();
-    workers.Start();
-    return &workers;
-}
-
-void ChunkWorkers::Start() {
-    std::lock_guard lock(m_lock);
-    if (m_started || m_stopping) return;
-    m_started = true;
-    // Half the cores, at most six: with the app's workers and the calling
-    // thread that keeps up with a loopback transfer.
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned n = std::clamp(cores / 2, 2u, 6u);
-    for (unsigned i = 0; i < n; ++i)
-        m_threads.push_back(m_runtime.StartThread("chunks." + std::to_string(i), [this] { Loop(); }));
+    return runtime ? &runtime->Service<ChunkWorkers>() : nullptr;
 }
 
 void ChunkWorkers::Stop() {
     std::vector<std::thread> threads;
+    std::deque<std::function<void()>> dropped;  // let go of outside the lock
     {
         std::lock_guard lock(m_lock);
         m_stopping = true;
-        m_jobs.clear();
+        dropped.swap(m_jobs);
         threads.swap(m_threads);
     }
     m_wake.notify_all();
@@ -49,7 +46,11 @@ void ChunkWorkers::Stop() {
 bool ChunkWorkers::Enqueue(std::function<void()> job) {
     {
         std::lock_guard lock(m_lock);
-        if (m_stopping || !m_started) return false;
+        if (m_stopping) return false;
+        // Threads only once there is work: most runtimes never fetch a file.
+        if (m_threads.empty())
+            for (std::size_t i = 0; i < m_planned; ++i)
+                m_threads.push_back(m_runtime.StartThread("chunks." + std::to_string(i), [this] { Loop(); }));
         m_jobs.push_back(std::move(job));
     }
     m_wake.notify_one();
