@@ -194,10 +194,9 @@ std::int32_t ChunkDownloader::IndexOf(const std::string& checksum) const {
 }
 
 void ChunkDownloader::DeliverAll(const std::vector<std::vector<std::uint8_t>>& chunks,
-                                 const std::vector<std::int32_t>& indexes, const std::vector<std::string>& checksums,
-                                 const std::vector<bool>& written) {
+                                 const std::vector<std::int32_t>& indexes, const std::vector<std::string>& checksums) {
     std::vector<std::span<const std::uint8_t>> bytes(chunks.begin(), chunks.end());
-    FileCacheChunks::AddChecked(checksums, bytes, priority, written);
+    FileCacheChunks::AddChecked(checksums, bytes, priority);
     for (std::size_t i = 0; i < chunks.size(); ++i) {
         ++totalAtStart;
         if (m_consumer) m_consumer(checksums[i], totalAtStart, indexes[i], chunks[i]);

@@ -64,9 +64,8 @@ public:
     std::int32_t IndexOf(const std::string& checksum) const;
     // Checked chunks stored together (files on the worker pool, rows in one
     // transaction), then each reported in order, counted in totalAtStart.
-    // written[i]: that file went ahead on a worker (empty: none did).
     void DeliverAll(const std::vector<std::vector<std::uint8_t>>& chunks, const std::vector<std::int32_t>& indexes,
-                    const std::vector<std::string>& checksums, const std::vector<bool>& written = {});
+                    const std::vector<std::string>& checksums);
     void Reject(const std::vector<std::uint8_t>& chunk, const std::string& checksum);
 
     // The HTTP client's body sink: a stop from ReceiveData aborts the request.

@@ -4,8 +4,6 @@
 
 #include "filecache/ChunkDownloader.h"
 #include "filecache/ChunkJobs.h"
-#include "filecache/ChunkWorkers.h"
-#include "filecache/FileCacheChunks.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
@@ -29,16 +27,13 @@ std::shared_ptr<ChunkValidatorQueues> ChunkValidator::Queues() {
     auto queues = runtime.Service<QueuesHolder>().queues;
     auto* pool = runtime.FindService<BackgroundTasks::Pool>();
     queues->SetPool(pool && pool->started() ? pool : nullptr);
-    queues->SetWriter(FileCacheChunks::EarlyWriter());
-    queues->SetWorkers(pool && pool->started() ? ChunkWorkers::Current() : nullptr);
     return queues;
 }
 
-void ChunkValidatorQueues::Arrived::MakeDigest(bool write) {
+void ChunkValidatorQueues::Arrived::MakeDigest() {
     int idle = 0;
     if (!digestState.compare_exchange_strong(idle, 1, std::memory_order_acq_rel)) return;
     digest = SHA256::Hash(bytes);
-    if (write && writeEarly) written = writeEarly(digest, bytes);
     digestState.store(2, std::memory_order_release);
     digestState.notify_all();
 }
@@ -60,18 +55,6 @@ void ChunkValidatorQueues::AddToCheckQueue(const std::shared_ptr<ChunkDownloader
                                            std::vector<std::uint8_t> chunk) {
     auto arrived = std::make_shared<Arrived>();
     arrived->bytes = std::move(chunk);
-    // The file of a chunk that belongs to the file goes out on the worker
-    // too, so that files are written while the body streams in.
-    std::shared_ptr<const Writer> writer;
-    {
-        std::lock_guard lock(m_writerLock);
-        writer = m_writer;
-    }
-    if (writer) {
-        arrived->writeEarly = [downloader, writer](const std::string& digest, std::span<const std::uint8_t> bytes) {
-            return !downloader->WasCancelled() && downloader->IndexOf(digest) >= 0 && (*writer)(digest, bytes);
-        };
-    }
     {
         std::lock_guard lock(m_lock);
         Purge();
@@ -91,12 +74,10 @@ void ChunkValidatorQueues::AddToCheckQueue(const std::shared_ptr<ChunkDownloader
         }
     }
     // The digest begins on a worker while the rest of the body streams in.
-    ChunkWorkers* workers = m_workers.load(std::memory_order_acquire);
-    if (workers && workers->Enqueue([arrived] { arrived->MakeDigest(true); })) return;
     if (BackgroundTasks::Pool* pool = m_pool.load(std::memory_order_acquire);
         pool && pool->started() && !pool->quitting()) {
         BackgroundTasks::TaskTodo task;
-        task.run = [arrived] { arrived->MakeDigest(true); };
+        task.run = [arrived] { arrived->MakeDigest(); };
         task.text = "ChunkDigest";
         try {
             pool->Enqueue(m_nextFast++ % 2 == 0 ? BackgroundTasks::Pool::Queue::Fast : BackgroundTasks::Pool::Queue::Slow,
@@ -146,9 +127,7 @@ void ChunkValidatorQueues::Run() {
             delivered.reserve(good);
             for (std::size_t i = 0; i < good; ++i) delivered.push_back(std::move(batch[i]->bytes));
             std::vector<std::string> checksums(sums.begin(), sums.begin() + static_cast<std::ptrdiff_t>(good));
-            std::vector<bool> written(good);
-            for (std::size_t i = 0; i < good; ++i) written[i] = batch[i]->written;
-            if (!delivered.empty()) downloader->DeliverAll(delivered, indexes, checksums, written);
+            if (!delivered.empty()) downloader->DeliverAll(delivered, indexes, checksums);
             if (good < batch.size() && !downloader->WasCancelled()) downloader->Reject(batch[good]->bytes, sums[good]);
         } catch (const std::exception& e) {
             Engine::Debug::LogException(e);

@@ -8,10 +8,8 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -25,7 +23,6 @@ class Runtime;
 namespace Zorvik {
 
 class ChunkDownloader;
-class ChunkWorkers;
 
 // The per-runtime queues (a Runtime service, shared with downloaders).
 class ChunkValidatorQueues {
@@ -36,14 +33,8 @@ public:
         std::vector<std::uint8_t> bytes;
         std::atomic<int> digestState{0};  // 0 not begun, 1 being made, 2 made
         std::string digest;
-        // Run by the worker that makes the digest, before the digest is
-        // given out: writes the chunk's file when the digest is in its
-        // file's list; true when it did.
-        std::function<bool(const std::string& digest, std::span<const std::uint8_t> bytes)> writeEarly;
-        bool written = false;  // read once the digest is made
-        // Makes the digest unless another thread has begun it; a worker
-        // then writes the file too (the check leaves that to the store).
-        void MakeDigest(bool write = false);
+        // Makes the digest unless another thread has begun it.
+        void MakeDigest();
         // The digest, made here or waited for.
         const std::string& Digest();
     };
@@ -61,21 +52,9 @@ public:
     // The worker pool digests are made on as chunks arrive (main thread;
     // none: they are made by the check).
     void SetPool(BackgroundTasks::Pool* pool) { m_pool.store(pool, std::memory_order_release); }
-    // The file cache's own workers, used before the pool (main thread).
-    void SetWorkers(ChunkWorkers* workers) { m_workers.store(workers, std::memory_order_release); }
-    // Writes the files of chunks as their digests are made (main thread;
-    // none: the store writes them all).
-    using Writer = std::function<bool(const std::string& chunk, std::span<const std::uint8_t> bytes)>;
-    void SetWriter(std::shared_ptr<const Writer> writer) {
-        std::lock_guard lock(m_writerLock);
-        m_writer = std::move(writer);
-    }
 
 private:
-    std::mutex m_writerLock;
-    std::shared_ptr<const Writer> m_writer;
     std::atomic<BackgroundTasks::Pool*> m_pool{nullptr};
-    std::atomic<ChunkWorkers*> m_workers{nullptr};
     std::atomic<unsigned> m_nextFast{0};
     void Purge();
 

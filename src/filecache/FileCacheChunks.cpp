@@ -100,47 +100,21 @@ bool FileCacheChunks::IsValidChunkID(const std::string& id) {
     return false;
 }
 
-std::string FileCacheChunks::ChunkDir(State& s) {
-    // Before the store's start has run Init (the self-test during the
-    // opening), chunks go to the default folder; only Init sets the
-    // missing-folders flag, which the opening has already read.
-    return s.dir.empty() ? (fs::path(Engine::Application::persistentDataPath()) / "Cache").string() : s.dir;
-}
-
-std::string FileCacheChunks::ChunkPathIn(const std::string& dir, const std::string& checksum) {
+std::string FileCacheChunks::ChunkPath(State& s, const std::string& checksum) {
     std::string hex = checksum;
     if (hex.rfind("sha256:", 0) == 0) hex.erase(0, 7);
     const char last = hex.empty() ? '?' : hex.back();
     if (!IsLowerHex(last)) throw std::runtime_error(std::string("Checksum cannot end in '") + last + "'");
     // A name from metadata must never reach outside the cache folder.
     if (!IsValidChunkID(checksum)) throw std::runtime_error("Bad chunk id");
-    const fs::path sub = fs::path(dir) / std::string(1, last);
+    // Before the store's start has run Init (the self-test during the
+    // opening), chunks go to the default folder; only Init sets the
+    // missing-folders flag, which the opening has already read.
+    const fs::path dir =
+        s.dir.empty() ? fs::path(Engine::Application::persistentDataPath()) / "Cache" : fs::path(s.dir);
     std::error_code ec;
-    fs::create_directories(sub, ec);
-    return (sub / hex).string();
-}
-
-std::string FileCacheChunks::ChunkPath(State& s, const std::string& checksum) {
-    return ChunkPathIn(ChunkDir(s), checksum);
-}
-
-std::shared_ptr<const FileCacheChunks::ChunkFileWriter> FileCacheChunks::EarlyWriter() {
-    State& s = Current();
-    if (s.earlyWriter && !s.dir.empty() && s.dir == s.earlyWriterDir) return s.earlyWriter;
-    s.earlyWriterDir = ChunkDir(s);
-    s.earlyWriter = std::make_shared<const ChunkFileWriter>([dir = s.earlyWriterDir, locks = s.fileLocks](
-                                                                const std::string& chunk,
-                                                                std::span<const std::uint8_t> bytes) {
-        try {
-            const std::string path = ChunkPathIn(dir, chunk);
-            std::lock_guard lock((*locks)[std::hash<std::string>{}(path) % locks->size()]);
-            WriteFile(path, bytes);
-            return true;
-        } catch (const std::exception&) {
-            return false;  // AddChecked writes it again, and reports
-        }
-    });
-    return s.earlyWriter;
+    fs::create_directories(dir / std::string(1, last), ec);
+    return (dir / std::string(1, last) / hex).string();
 }
 
 std::string FileCacheChunks::GetFilename(const std::string& checksum) { return ChunkPath(Current(), checksum); }
@@ -294,7 +268,7 @@ void FileCacheChunks::WriteFile(const std::string& path, std::span<const std::ui
 }
 
 std::mutex& FileCacheChunks::FileLock(State& s, const std::string& path) {
-    return (*s.fileLocks)[std::hash<std::string>{}(path) % s.fileLocks->size()];
+    return s.fileLocks[std::hash<std::string>{}(path) % s.fileLocks.size()];
 }
 
 void FileCacheChunks::WriteIfDiffers(State& s, const std::string& path, std::span<const std::uint8_t> bytes) {
@@ -378,7 +352,7 @@ std::vector<std::string> FileCacheChunks::WriteAll(std::span<const std::uint8_t>
     return ids;
 }
 
-std::vector<std::string> FileCacheChunks::MakeRoom(State& s, std::int64_t bytes) {
+void FileCacheChunks::MakeRoom(State& s, std::int64_t bytes) {
     // Room for all of them at once, before any is written, so none of them
     // is evicted for another; more than the whole limit empties what can go.
     SQLiteDB& db = DB(s);
@@ -404,14 +378,11 @@ std::vector<std::string> FileCacheChunks::MakeRoom(State& s, std::int64_t bytes)
         if (!failed[i].empty()) Engine::Debug::LogWarning("Failed to delete " + evicted[i] + ": " + failed[i]);
         if (s.verbose) Engine::Debug::Log("Deleted chunk " + evicted[i]);
     }
-    return evicted;
 }
 
 void FileCacheChunks::AddChecked(const std::vector<std::string>& chunks,
-                                 const std::vector<std::span<const std::uint8_t>>& bytes, std::int32_t priority,
-                                 const std::vector<bool>& written) {
+                                 const std::vector<std::span<const std::uint8_t>>& bytes, std::int32_t priority) {
     if (chunks.size() != bytes.size()) throw std::invalid_argument("One chunk per id");
-    if (!written.empty() && written.size() != chunks.size()) throw std::invalid_argument("One written flag per id");
     State& s = Current();
     std::vector<std::int64_t> lengths;
     std::int64_t total = 0;
@@ -421,14 +392,8 @@ void FileCacheChunks::AddChecked(const std::vector<std::string>& chunks,
         if (s.verbose) Engine::Debug::Log("Storing " + chunks[lengths.size() - 1] + " (" + Describe::Bytes(lengths.back()) + ")");
     }
     SQLiteDB& db = DB(s);
-    const std::vector<std::string> evicted = MakeRoom(s, total);
-    // Written ahead, unless the room made just now took a file of the same id.
-    std::vector<std::size_t> toWrite;
-    for (std::size_t i = 0; i < chunks.size(); ++i)
-        if (written.empty() || !written[i] || std::find(evicted.begin(), evicted.end(), chunks[i]) != evicted.end())
-            toWrite.push_back(i);
-    ChunkJobs::Run(toWrite.size(), [&](std::size_t k) {
-        const std::size_t i = toWrite[k];
+    MakeRoom(s, total);
+    ChunkJobs::Run(chunks.size(), [&](std::size_t i) {
         const std::string path = ChunkPath(s, chunks[i]);
         std::lock_guard lock(FileLock(s, path));
         WriteFile(path, bytes[i]);

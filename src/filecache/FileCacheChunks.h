@@ -60,9 +60,6 @@ public:
         std::int32_t entriesFixed = 0;
     };
 
-    // Writes one chunk's file (EarlyWriter); false when it failed.
-    using ChunkFileWriter = std::function<bool(const std::string& chunk, std::span<const std::uint8_t> bytes)>;
-
     // Per-runtime state (a Runtime service).
     class State {
     public:
@@ -71,8 +68,7 @@ public:
         bool verbose = false;
         StoreState state = StoreState::OK;
         std::recursive_mutex files;
-        // Shared with early writers, which may outlive this state.
-        std::shared_ptr<std::array<std::mutex, 16>> fileLocks = std::make_shared<std::array<std::mutex, 16>>();
+        std::array<std::mutex, 16> fileLocks;
         std::string dir;
         std::shared_ptr<SQLiteDB> db;
         std::int32_t maxSizeMB = DEFAULT_MAX_MB;
@@ -89,9 +85,6 @@ public:
         // While room is made for a whole file (under the db monitor): the
         // evicted chunks whose files are still to be removed.
         std::vector<std::string>* evicting = nullptr;
-        // The early writer for the folder it was made for.
-        std::shared_ptr<const ChunkFileWriter> earlyWriter;
-        std::string earlyWriterDir;
     };
 
     // Stores dir and creates it and its sixteen sub-folders; sets
@@ -143,16 +136,8 @@ public:
     // Chunks whose ids the caller has checked against their bytes, as Add
     // stores one: room made once, files written on the worker pool, the rows
     // in one transaction.
-    // written[i] set: that chunk's file went ahead already (EarlyWriter);
-    // it is written again only when making room evicted it.
     static void AddChecked(const std::vector<std::string>& chunks,
-                           const std::vector<std::span<const std::uint8_t>>& bytes, std::int32_t priority,
-                           const std::vector<bool>& written = {});
-    // Writes the file of a checked chunk ahead of its row, on any thread: a
-    // fetch's workers write each chunk as it arrives, and AddChecked adds the
-    // rows later, files first as always. Holds the folder and the file locks
-    // itself, so it outlives the store safely; false when the file failed.
-    static std::shared_ptr<const ChunkFileWriter> EarlyWriter();
+                           const std::vector<std::span<const std::uint8_t>>& bytes, std::int32_t priority);
     // Rows for chunks whose files are written (lengths in the same order).
     static void AddRows(const std::vector<std::string>& chunks, const std::vector<std::int64_t>& lengths,
                         std::int32_t priority);
@@ -216,10 +201,7 @@ private:
     static void WriteIfDiffers(State& s, const std::string& path, std::span<const std::uint8_t> bytes);
     static void MarkDamaged(State& s);
     static std::mutex& FileLock(State& s, const std::string& path);
-    // The evicted chunks, their files removed.
-    static std::vector<std::string> MakeRoom(State& s, std::int64_t bytes);
-    static std::string ChunkPathIn(const std::string& dir, const std::string& checksum);
-    static std::string ChunkDir(State& s);
+    static void MakeRoom(State& s, std::int64_t bytes);
 };
 
 }  // namespace Zorvik

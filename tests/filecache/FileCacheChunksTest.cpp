@@ -91,32 +91,6 @@ TEST_F(ChunkStoreTest, EvictionGoesByClassThenAgeAndNeverTakesUploads) {
     }
 }
 
-// A fetch writes chunk files ahead of their rows. When making room for the
-// rows then evicts an older row of one of those same chunks, its file goes
-// with it and must be written again, or the new row would have no file.
-TEST_F(ChunkStoreTest, AFileWrittenAheadThatMakingRoomEvictsIsWrittenAgain) {
-    const auto oldBytes = RandomBytes(40000, 31);
-    const std::string old = FileCacheChunks::Add(oldBytes, 0, 40000, FileCacheChunks::DOWNLOAD);
-    const auto t0 = RowTime(old);
-    h.StepSeconds(2);
-    const auto newBytes = RandomBytes(131072, 32);
-    const std::string fresh = Zorvik::SHA256::Hash(newBytes);
-    const auto writer = FileCacheChunks::EarlyWriter();
-    ASSERT_TRUE((*writer)(old, oldBytes));
-    ASSERT_TRUE((*writer)(fresh, newBytes));
-    EXPECT_FALSE((*writer)("sha256:../../escape", newBytes));
-    EXPECT_FALSE(FileCacheChunks::HasChunk(fresh));  // a file alone is not a chunk
-    Chunks().maxSizeMB = 1;
-    Chunks().cachedSize = 1000000;  // the room the two need takes the old row
-    FileCacheChunks::AddChecked({old, fresh}, {oldBytes, newBytes}, FileCacheChunks::DOWNLOAD, {true, true});
-    EXPECT_GT(RowTime(old), t0);  // evicted, and its row made again
-    for (const auto& [id, bytes] : {std::pair{old, oldBytes}, std::pair{fresh, newBytes}}) {
-        EXPECT_TRUE(FileCacheChunks::HasChunk(id)) << id;
-        ASSERT_TRUE(fs::exists(FileCacheChunks::GetFilename(id))) << id;
-        EXPECT_EQ(*FileCacheChunks::Load(id), bytes) << id;
-    }
-}
-
 TEST_F(ChunkStoreTest, AChunkLargerThanTheLimitEvictsNothing) {
     const std::string small = Store(10, 7, FileCacheChunks::GENERATED);
     Chunks().maxSizeMB = 0;
