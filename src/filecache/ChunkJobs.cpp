@@ -1,5 +1,7 @@
 #include "filecache/ChunkJobs.h"
 
+#include <algorithm>
+
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -7,6 +9,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "filecache/ChunkWorkers.h"
 #include "foundation/BackgroundTasks.h"
 #include "platform/engine/Runtime.h"
 
@@ -63,6 +66,11 @@ void ChunkJobs::Run(std::size_t count, const std::function<void(std::size_t)>& j
                 } catch (const std::length_error&) {
                     // A full queue: this thread does that share.
                 }
+            }
+            // And the file cache's own, alongside the app's workers.
+            if (ChunkWorkers* workers = ChunkWorkers::Current()) {
+                const std::size_t helpers = std::min(workers->ThreadCount(), count - 1);
+                for (std::size_t i = 0; i < helpers; ++i) workers->Enqueue([shared] { shared->Take(); });
             }
         }
     }

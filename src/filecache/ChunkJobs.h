@@ -1,7 +1,8 @@
 #pragma once
 // Work on the chunks of one file spread over the worker pool: job(i) for
-// every i in [0, count) runs on the pool's three workers and on the
-// calling thread, which first runs `first` (the whole-file step) itself.
+// every i in [0, count) runs on the pool's three workers, the file cache's
+// own (ChunkWorkers) and on the calling thread, which first runs `first`
+// (the whole-file step) itself.
 // Returns once every job has run; the first exception any of them raised is
 // raised again here.
 //

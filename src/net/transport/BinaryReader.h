@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "net/transport/ByteCursor.h"
@@ -45,9 +46,9 @@ public:
         m_stream.Skip(rest.size());
         return rest;
     }
-    std::uint32_t ReadUInt32() { return ByteCursor(ReadBytes(4)).UInt32(); }
+    std::uint32_t ReadUInt32() { return ReadLittle<std::uint32_t>(); }
     std::int32_t ReadInt32() { return static_cast<std::int32_t>(ReadUInt32()); }
-    std::uint64_t ReadUInt64() { return ByteCursor(ReadBytes(8)).UInt64(); }
+    std::uint64_t ReadUInt64() { return ReadLittle<std::uint64_t>(); }
     std::int64_t ReadInt64() { return static_cast<std::int64_t>(ReadUInt64()); }
     float ReadFloat() { return std::bit_cast<float>(ReadUInt32()); }
 
@@ -58,6 +59,19 @@ public:
     [[noreturn, gnu::cold, gnu::noinline]] static void PastTheEnd() { throw EndOfStreamException(); }
 
 private:
+    // One load where the host is little-endian; ByteCursor's layout.
+    template <class U>
+    U ReadLittle() {
+        const auto bytes = ReadBytes(sizeof(U));
+        if constexpr (std::endian::native == std::endian::little) {
+            U v;
+            std::memcpy(&v, bytes.data(), sizeof v);
+            return v;
+        } else {
+            return static_cast<U>(sizeof(U) == 4 ? ByteCursor(bytes).UInt32() : ByteCursor(bytes).UInt64());
+        }
+    }
+
     MemoryStream& m_stream;
 };
 

@@ -105,7 +105,14 @@ std::uint8_t* PutErased(std::uint8_t* p, std::uint8_t* end, const void* value) {
 
 template <class T>
 NetValue ReadErased(BinaryReader& r) {
-    return NetValue(NetBody<T>::Read(r));
+    if constexpr (NetRecordType<T> && !NetHeldInline<T>) {
+        // Read straight into its box: the record is never moved.
+        auto box = std::make_shared<T>();
+        NetBody<T>::ReadInto(r, *box);
+        return NetValue::FromBox<T>(std::move(box));
+    } else {
+        return NetValue(NetBody<T>::Read(r));
+    }
 }
 
 // A typed string with count 0 is a null value, not an error.
@@ -288,23 +295,30 @@ NetValue NetSerializers::NetSerializeRead(BinaryReader& reader) {
     return entry->deserializeFunc(reader);
 }
 
-NetString NetBody<NetString>::Read(BinaryReader& r) {
+bool NetBody<NetString>::ReadInto(BinaryReader& r, std::string& out) {
     const std::uint32_t count = NetSerializers::Read7BitEncoded(r);
-    if (count == 0) return std::nullopt;
+    if (count == 0) return false;
     if (count > NetSerializers::kMaxStringCount)
         throw NetSerializeError("String suspiciously long : " + std::to_string(count) + " bytes");
     const auto bytes = r.ReadUpTo(count - 1);
     const std::size_t valid = WellFormedRunEnd(bytes, 0);
-    NetString out(std::in_place, reinterpret_cast<const char*>(bytes.data()), valid);
+    out.assign(reinterpret_cast<const char*>(bytes.data()), valid);
     // Only text with invalid sequences takes the slow way.
-    if (valid != bytes.size()) AppendUtf8Sanitised(*out, bytes.subspan(valid));
+    if (valid != bytes.size()) AppendUtf8Sanitised(out, bytes.subspan(valid));
+    return true;
+}
+
+NetString NetBody<NetString>::Read(BinaryReader& r) {
+    NetString out(std::in_place);
+    if (!ReadInto(r, *out)) out.reset();
     return out;
 }
 
 std::string NetBody<std::string>::Read(BinaryReader& r) {
-    NetString s = NetBody<NetString>::Read(r);
-    if (!s) throw NetSerializeError("NetSerialize: null string where a value is required");
-    return std::move(*s);
+    std::string out;
+    if (!NetBody<NetString>::ReadInto(r, out))
+        throw NetSerializeError("NetSerialize: null string where a value is required");
+    return out;
 }
 
 DateTime NetBody<DateTime>::Read(BinaryReader& r) {

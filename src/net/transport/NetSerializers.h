@@ -399,6 +399,9 @@ struct NetBody<NetString> {
     // Null for count 0. Bytes cut short by the end of the stream are decoded
     // as they are; invalid UTF-8 decodes to U+FFFD.
     static NetString Read(BinaryReader& r);
+    // The same into out (false, out untouched, for null): a string read in
+    // its place, made once at its length.
+    static bool ReadInto(BinaryReader& r, std::string& out);
 };
 
 inline detail::NetOut NetSerializers::PutTyped(detail::NetOut p, detail::NetOut end, const NetValue& value) {
@@ -547,22 +550,23 @@ struct NetBody<NetSortedMap<K, V>> {
         detail::CheckFits(r, count, NetBody<K>::kMinSize + NetBody<V>::kMinSize);
         NetSortedMap<K, V> out;
         typename NetSortedMap<K, V>::Filler fill(out, count);
+        // Each entry read in its place at the end: no key or value moved.
         for (std::uint32_t i = 0; i < count; ++i) {
-            K key = ReadKey(r);
-            fill.Add(std::move(key), NetBody<V>::Read(r));
+            auto& entry = fill.Emplace();
+            ReadKey(r, entry.first);
+            fill.Added();
+            entry.second = NetBody<V>::Read(r);
         }
         if (!fill.Finish()) throw NetSerializeError("Dictionary has a repeated key");
         return out;
     }
 
 private:
-    static K ReadKey(BinaryReader& r) {
+    static void ReadKey(BinaryReader& r, K& key) {
         if constexpr (std::is_same_v<K, std::string>) {
-            NetString key = NetBody<NetString>::Read(r);
-            if (!key) throw NetSerializeError("Dictionary has a null key");
-            return std::move(*key);
+            if (!NetBody<NetString>::ReadInto(r, key)) throw NetSerializeError("Dictionary has a null key");
         } else {
-            return NetBody<K>::Read(r);
+            key = NetBody<K>::Read(r);
         }
     }
 };
@@ -586,14 +590,31 @@ struct NetBody<T> {
     // A fresh record; fields that are not serialised keep their defaults.
     static T Read(BinaryReader& r) {
         T v{};
-        std::apply([&](const auto&... f) { ((v.*(f.member) = NetBody<MemberOf<decltype(f)>>::Read(r)), ...); },
-                   T::NetFields());
+        ReadInto(r, v);
         return v;
+    }
+    // Into a default record, each field read in its place.
+    static void ReadInto(BinaryReader& r, T& v) {
+        std::apply([&](const auto&... f) { (ReadField(r, v.*(f.member)), ...); }, T::NetFields());
     }
 
 private:
     template <class F>
     using MemberOf = typename std::remove_cvref_t<F>::member_type;
+    template <class M>
+    static void ReadField(BinaryReader& r, M& field) {
+        if constexpr (std::is_same_v<M, NetString>) {
+            if (!field) field.emplace();
+            if (!NetBody<NetString>::ReadInto(r, *field)) field.reset();
+        } else if constexpr (std::is_same_v<M, std::string>) {
+            if (!NetBody<NetString>::ReadInto(r, field))
+                throw NetSerializeError("NetSerialize: null string where a value is required");
+        } else if constexpr (NetRecordType<M>) {
+            NetBody<M>::ReadInto(r, field);
+        } else {
+            field = NetBody<M>::Read(r);
+        }
+    }
 };
 
 }  // namespace Zorvik

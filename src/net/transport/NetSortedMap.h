@@ -7,6 +7,11 @@
 // hold only until the dictionary next changes.
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
 #include <concepts>
 #include <cstddef>
 #include <initializer_list>
@@ -115,6 +120,14 @@ public:
             if (m_sorted && !e.empty() && !(e.back().first < key)) m_sorted = false;
             e.emplace_back(std::move(key), std::move(value));
         }
+        // An empty entry at the end for the reader to fill in place; Added
+        // once its key is in.
+        value_type& Emplace() { return m_map.m_entries.emplace_back(); }
+        void Added() {
+            auto& e = m_map.m_entries;
+            const std::size_t n = e.size();
+            if (m_sorted && n > 1 && !KeyLess(e[n - 2].first, e[n - 1].first)) m_sorted = false;
+        }
         [[nodiscard]] bool Finish() {
             auto& e = m_map.m_entries;
             if (m_sorted) return true;
@@ -134,6 +147,34 @@ public:
     }
 
 private:
+    // a < b, as std::string orders them (bytes as unsigned char), eight
+    // bytes at a time: keys are short, and a call to memcmp costs more.
+    static bool KeyLess(const K& a, const K& b) {
+        if constexpr (std::is_same_v<K, std::string>) {
+            const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+            const auto* p = reinterpret_cast<const unsigned char*>(a.data());
+            const auto* q = reinterpret_cast<const unsigned char*>(b.data());
+            std::size_t i = 0;
+            for (; i + 8 <= n; i += 8) {
+                std::uint64_t x, y;
+                std::memcpy(&x, p + i, 8);
+                std::memcpy(&y, q + i, 8);
+                if (x != y) {
+                    if constexpr (std::endian::native == std::endian::little) {
+                        x = __builtin_bswap64(x);
+                        y = __builtin_bswap64(y);
+                    }
+                    return x < y;
+                }
+            }
+            for (; i < n; ++i)
+                if (p[i] != q[i]) return p[i] < q[i];
+            return a.size() < b.size();
+        } else {
+            return a < b;
+        }
+    }
+
     template <class Q>
     iterator LowerBound(const Q& key) {
         return std::lower_bound(m_entries.begin(), m_entries.end(), key,

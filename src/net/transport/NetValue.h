@@ -135,6 +135,17 @@ public:
     }
     NetValue(const char* text) : NetValue(std::string(text)) {}
 
+    // A boxed value made elsewhere (a reader fills its box in place).
+    template <class U>
+    requires(NetRegistered<U> && !NetHeldInline<U> && !std::is_same_v<U, NetValue>) static NetValue
+        FromBox(std::shared_ptr<const U> box) {
+        NetValue v;
+        if (!box) return v;
+        v.m_info = &NetTypeEntry<U>();
+        ::new (static_cast<void*>(&v.m_box)) Box(std::move(box));
+        return v;
+    }
+
     NetValue(const NetValue& other) noexcept : m_info(other.m_info) {
         if (Boxed())
             ::new (static_cast<void*>(&m_box)) Box(other.m_box);
@@ -161,7 +172,10 @@ public:
         return *this;
     }
     NetValue& operator=(NetValue&& other) noexcept {
-        if (this != &other) {
+        if (!m_info) {
+            // Nothing held here that other could live in.
+            ::new (static_cast<void*>(this)) NetValue(std::move(other));
+        } else if (this != &other) {
             NetValue moved(std::move(other));
             this->~NetValue();
             ::new (static_cast<void*>(this)) NetValue(std::move(moved));

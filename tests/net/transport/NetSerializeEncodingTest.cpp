@@ -216,6 +216,40 @@ TEST_F(NetSerializeEncoding, DictionaryKeysOutOfOrderReadSortedAndRepeatsAnywher
     EXPECT_THROW((ReadBody<NetDictionary>(Concat({Hex("83"), a, one, c, two, c, three}))), NetSerializeError);
 }
 
+// The reader's order check compares keys eight bytes at a time; it must
+// agree with std::string's order (bytes unsigned) wherever two keys first
+// differ, or an out-of-order dictionary would be kept unsorted.
+TEST_F(NetSerializeEncoding, DictionaryKeyOrderMatchesStringOrderAtEveryByte) {
+    const auto key = [](const std::string& k) {
+        return Concat({Bytes{static_cast<std::uint8_t>((k.size() + 1) | 0x80)}, Bytes(k.begin(), k.end())});
+    };
+    const Bytes one = Typed(std::int32_t{1}), two = Typed(std::int32_t{2});
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"aaaaaaab", "baaaaaaa"},                    // first and last byte of a word
+        {"abcdefgh", "abcdefghi"},                   // a word, then one more byte
+        {"abcdefghij1", "abcdefghij2"},              // past the first word
+        {"z", "\xC3\xA9"},                           // bytes above 0x7F sort last
+        {"abcdefgz", "abcdefg\xC3\xA9"},             // ... inside a word too
+        {"", "a"},
+        {"LastKnownPlatform", "LastKnownPlatforn"},  // the second word
+    };
+    for (const auto& [low, high] : pairs) {
+        SCOPED_TRACE(low + " < " + high);
+        ASSERT_LT(low, high);
+        for (const bool reversed : {false, true}) {
+            const Bytes body = reversed ? Concat({Hex("82"), key(high), two, key(low), one})
+                                        : Concat({Hex("82"), key(low), one, key(high), two});
+            const auto m = ReadBody<NetDictionary>(body);
+            ASSERT_EQ(m.size(), 2u);
+            EXPECT_EQ(m.begin()->first, low);
+            EXPECT_EQ(*m.at(low).As<std::int32_t>(), 1);
+            EXPECT_EQ(*m.at(high).As<std::int32_t>(), 2);
+        }
+        EXPECT_THROW((ReadBody<NetDictionary>(Concat({Hex("82"), key(high), one, key(high), two}))),
+                     NetSerializeError);
+    }
+}
+
 TEST_F(NetSerializeEncoding, UnknownTypeIdGivesNullAndLeavesItsBodyUnread) {
     std::size_t used = 0;
     const NetValue v = ReadTyped(Hex("01 02 03 04 AA BB"), &used);
