@@ -22,9 +22,10 @@ ChangeClothes* Clothes(Engine::GameObject* avatar) {
     return avatar ? avatar->GetComponentInChildren<ChangeClothes>(true) : nullptr;
 }
 
-Engine::Coroutine Stitch(Engine::Ref<ZorvikAvatar> avatar) {
-    co_await Engine::NextFrame();
-    if (ZorvikAvatar* a = avatar.get()) AvatarStitcher::StitchNow(*a);
+Engine::Coroutine NothingToStitch() { co_return; }
+
+Engine::Coroutine Stitch(ZorvikAvatar* avatar) {
+    return avatar ? AvatarStitcher::StitchStaggered(*avatar) : NothingToStitch();
 }
 }  // namespace
 
@@ -75,7 +76,7 @@ std::shared_ptr<const NetAvatarSources::Assembly> NetAvatarAssembly::Make() {
         }
     };
     a->stitchStaggered = [](Engine::GameObject* avatar) {
-        return Stitch(Engine::Ref<ZorvikAvatar>(avatar ? avatar->GetComponent<ZorvikAvatar>() : nullptr));
+        return Stitch(avatar ? avatar->GetComponent<ZorvikAvatar>() : nullptr);
     };
     a->editorExists = [] { return AvatarCustomizationMenu2::exists(); };
     a->arRecordingMenuOpen = [] { return ARRecordingDebugMenu::IsOpen(); };
