@@ -10,8 +10,8 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "storage/Database.h"
-#include "ui/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
+#include "ui/panes/DialogBox.h"
 #include "ui/VRBox.h"
 #include "ui/bubbles/UISFX.h"
 
@@ -20,17 +20,6 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::Notifications, "Zorvik.Notifications");
 namespace Zorvik {
 
 namespace {
-
-// A dialog as the sessions see it.
-class DialogAnswer final : public SessionUI::Answer {
-public:
-    explicit DialogAnswer(std::shared_ptr<DialogBox> dialog) : m_dialog(std::move(dialog)) {}
-    bool closed() const override { return m_dialog->closed(); }
-    DialogButtons buttonPressed() const override { return m_dialog->m_buttonPressed; }
-
-private:
-    std::shared_ptr<DialogBox> m_dialog;
-};
 
 // The open box as the sessions see it: one box at a time, so its state is class-wide.
 class BoxAnswer final : public SessionUI::Answer {
@@ -43,11 +32,10 @@ SessionUI::Source SessionSide() {
     SessionUI::Source source;
     source.show = [](const NotificationParams& params) { return Notifications::Show(params); };
     source.cancel = [](const std::shared_ptr<Notification>& notification) { Notifications::Cancel(notification); };
-    source.dialog = [](const DialogBoxParams& params) -> std::shared_ptr<const SessionUI::Answer> {
-        return std::make_shared<DialogAnswer>(DialogBox::ui().Dialog(params));
-    };
     source.box = [](const VRBoxParams& params) -> std::shared_ptr<const SessionUI::Answer> {
-        DialogBox::ui().CreateBox(params);
+        NodeUI* ui = DialogBox::ui();
+        if (!ui) return nullptr;
+        ui->CreateBox(params);
         return std::make_shared<BoxAnswer>();
     };
     source.sound = [](UISound sound) -> const UISFXRecord* {

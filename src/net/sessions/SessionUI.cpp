@@ -28,8 +28,10 @@ void SessionUI::Cancel(const std::shared_ptr<Notification>& notification) {
     if (const auto& cancel = Class().source.cancel) cancel(notification);
 }
 
+void SessionUI::SetDialogSource(DialogSource source) { Class().dialog = std::move(source); }
+
 std::shared_ptr<const SessionUI::Answer> SessionUI::Dialog(const DialogBoxParams& params) {
-    const auto& dialog = Class().source.dialog;
+    const auto& dialog = Class().dialog;
     return dialog ? dialog(params) : nullptr;
 }
 
