@@ -6,12 +6,15 @@
 #include "backend/ServerEvents.h"
 #include "foundation/DialogBoxParams.h"
 #include "foundation/EventHandlers.h"
+#include "foundation/SceneObjectExt.h"
 #include "foundation/StrongRandom.h"
 #include "menus/MenuBallController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Transform.h"
+#include "platform/math/Quaternion.h"
 #include "storage/Database.h"
 #include "ui/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
@@ -24,7 +27,9 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::SystemMenu, "Zorvik.SystemMenu",
                           Engine::Field("m_menuController", &Zorvik::SystemMenu::m_menuController),
                           Engine::Field("singleShotSound", &Zorvik::SystemMenu::singleShotSound),
                           Engine::Field("singleShotSound2", &Zorvik::SystemMenu::singleShotSound2),
-                          Engine::Field("m_loopSound", &Zorvik::SystemMenu::m_loopSound));
+                          Engine::Field("m_loopSound", &Zorvik::SystemMenu::m_loopSound),
+                          Engine::Field("nodeUI", &Zorvik::SystemMenu::nodeUI),
+                          Engine::Field("modalDialogueBubbles", &Zorvik::SystemMenu::modalDialogueBubbles));
 
 namespace Zorvik {
 
@@ -150,6 +155,47 @@ void SystemMenu::StopLoop(const UISFXRecord& sound) {
     if (c.looping != sound) return;
     c.looping.reset();
     if (Engine::AudioSource* player = exists() ? instance()->m_loopSound.get() : nullptr) player->Stop();
+}
+
+void SystemMenu::Start() {
+    // The backing colliders of the menu and of its modal dialog layer.
+    if (nodeUI) nodeUI->SetBounds(Engine::Vector3(0, -50, 0), 350, 450, true);
+    if (modalDialogueBubbles) modalDialogueBubbles->SetBounds(Engine::Vector3(0, 100, 0), 450, 300, true);
+}
+
+Engine::GameObject* SystemMenu::GetBubbleFromPool(Engine::Transform* parent, const std::string& name) {
+    if (!exists()) return nullptr;
+    return FromPool(instance()->m_bubblePool, kBubblePoolSize, "TemplateNode", "PoolNode", parent, name);
+}
+
+Engine::GameObject* SystemMenu::GetWartFromPool(Engine::Transform* parent, const std::string& name) {
+    if (!exists()) return nullptr;
+    return FromPool(instance()->m_wartPool, kWartPoolSize, "TemplateWart", "WartNode", parent, name);
+}
+
+Engine::GameObject* SystemMenu::FromPool(std::vector<Engine::Ref<Engine::GameObject>>& pool, int capacity,
+                                         const char* templateName, const char* pooledName, Engine::Transform* parent,
+                                         const std::string& name) {
+    // Pooled objects destroyed by others are gone for good.
+    while (!pool.empty() && !pool.back()) pool.pop_back();
+    if (pool.empty()) {
+        if (pool.capacity() < static_cast<std::size_t>(capacity)) pool.reserve(capacity);
+        auto tmpl = NodeUI::GlobalTemplate(templateName);
+        Engine::GameObject* made =
+            tmpl ? SceneObjectExt::CloneTemplate(tmpl, NodeUI::GlobalObjectPool(), pooledName, false) : nullptr;
+        if (!made) return nullptr;
+        made->SetName(pooledName);
+        pool.emplace_back(made);
+    }
+    Engine::GameObject* obj = pool.back().get();
+    pool.pop_back();
+    Engine::Transform* t = obj->transform();
+    t->SetParent(parent, false);
+    t->SetLocalPosition(Engine::Vector3::zero);
+    t->SetLocalRotation(Engine::Quaternion::identity);
+    t->SetLocalScale(Engine::Vector3(1, 1, 1));
+    obj->SetName(name);
+    return obj;
 }
 
 MenuBallController* SystemMenu::Controller() {

@@ -17,6 +17,7 @@
 // unless the view is a magic window (no stereo), which has no ball.
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "foundation/EventArgs.h"
@@ -33,6 +34,7 @@ class Runtime;
 namespace Zorvik {
 
 class MenuBallController;
+class NodeUI;
 
 class SystemMenu : public Singleton<SystemMenu> {
 public:
@@ -49,6 +51,19 @@ public:
     Engine::Ref<Engine::AudioSource> singleShotSound2;
     // Scene data: the source of the looping menu sound.
     Engine::Ref<Engine::AudioSource> m_loopSound;
+    // Scene data: the system menu's own menu, and the menu that hosts modal
+    // dialog bubbles.
+    Engine::Ref<NodeUI> nodeUI;
+    Engine::Ref<NodeUI> modalDialogueBubbles;
+
+    static constexpr int kBubblePoolSize = 20;
+    static constexpr int kWartPoolSize = 6;
+    // A pooled bubble (or wart), made from the global template under the
+    // object pool when the pool is empty: put under parent at local zero,
+    // identity rotation and unit scale, named name, still inactive. None
+    // without the system menu or a template.
+    static Engine::GameObject* GetBubbleFromPool(Engine::Transform* parent, const std::string& name);
+    static Engine::GameObject* GetWartFromPool(Engine::Transform* parent, const std::string& name);
 
     // True while the user has set the busy state.
     static bool IsBusy() { return Class().busy; }
@@ -94,13 +109,22 @@ public:
         // Play's next player is the second one.
         bool secondPlayer = false;
     };
+
+    // Pooled objects, last taken first.
+    std::vector<Engine::Ref<Engine::GameObject>> m_bubblePool;
+    std::vector<Engine::Ref<Engine::GameObject>> m_wartPool;
     static ClassState& Class();
 
 protected:
     void Wake() override;
     void Teardown() override;
 
+    void Start() override;
+
 private:
+    static Engine::GameObject* FromPool(std::vector<Engine::Ref<Engine::GameObject>>& pool, int capacity,
+                                        const char* templateName, const char* pooledName, Engine::Transform* parent,
+                                        const std::string& name);
     // Brings the ball and controller objects in line with the hidden flag.
     void ApplyBall();
 };

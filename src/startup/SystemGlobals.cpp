@@ -3,6 +3,7 @@
 #include "foundation/SceneObjectExt.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
+#include "ui/bubbles/NodeUI.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::SystemGlobals, "Zorvik.SystemGlobals");
 
@@ -23,6 +24,31 @@ void SystemGlobals::RegisterFields(Engine::ComponentFields<SystemGlobals>& f) {
     f.Add("CachedPips", &SystemGlobals::CachedPips);
     f.Add("WhitePipsInstance", &SystemGlobals::WhitePipsInstance);
     f.Add("BlackPipsInstance", &SystemGlobals::BlackPipsInstance);
+}
+
+void SystemGlobals::Wake() {
+    Singleton<SystemGlobals>::Wake();
+    if (instance() != this) return;
+    Engine::Ref<SystemGlobals> self(this);
+    NodeUI::GlobalsSource source;
+    source.templateNamed = [self](const std::string& name) -> std::shared_ptr<Engine::Template> {
+        if (!self) return nullptr;
+#define ZORVIK_SG_LOOKUP(n) \
+    if (name == #n) return self->n;
+        ZORVIK_SYSTEM_GLOBALS_TEMPLATES(ZORVIK_SG_LOOKUP)
+#undef ZORVIK_SG_LOOKUP
+        return nullptr;
+    };
+    source.objectPool = [self]() -> Engine::Transform* {
+        return self && self->ObjectPool ? self->ObjectPool->transform() : nullptr;
+    };
+    NodeUI::SetGlobalsSource(std::move(source));
+}
+
+void SystemGlobals::Teardown() {
+    const bool registered = exists() && instance() == this;
+    Singleton<SystemGlobals>::Teardown();
+    if (registered) NodeUI::SetGlobalsSource({});
 }
 
 void SystemGlobals::Start() {

@@ -304,6 +304,11 @@ public:
     void Start() override;
 
     static void RegisterFields(Engine::ComponentFields<SystemGlobals>& f);
+
+protected:
+    // While registered, the menus read their templates and the pool parent here.
+    void Wake() override;
+    void Teardown() override;
 };
 
 }  // namespace Zorvik

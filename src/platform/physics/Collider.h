@@ -9,6 +9,7 @@
 #include "platform/engine/Component.h"
 #include "platform/math/Bounds.h"
 #include "platform/math/Ray.h"
+#include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 
 namespace Engine {
@@ -20,6 +21,10 @@ struct RaycastHit {
     Vector3 normal;
     float distance = 0;
     Collider* collider = nullptr;
+    // Mesh colliders only: the texture coordinate at the hit point and the
+    // hit triangle (-1 for other shapes).
+    Vector2 textureCoord;
+    int triangleIndex = -1;
 };
 
 class Collider : public Component {

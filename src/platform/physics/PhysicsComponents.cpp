@@ -3,13 +3,15 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/SphereCollider.h"
 
 // Each type is registered by the macro in its own .cpp.
 #define ZORVIK_PHYSICS_COMPONENTS(X) \
     X(Engine::BoxCollider)           \
     X(Engine::CapsuleCollider)       \
-    X(Engine::SphereCollider)
+    X(Engine::SphereCollider)        \
+    X(Engine::MeshCollider)
 
 ZORVIK_PHYSICS_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 

@@ -79,7 +79,15 @@ std::shared_ptr<Mesh> Mesh::Builtin(std::string_view name) {
         {"Capsule", std::make_shared<Mesh>("Capsule", Bounds(Vector3::zero, Vector3(1, 2, 1)))},
         {"Cylinder", std::make_shared<Mesh>("Cylinder", Bounds(Vector3::zero, Vector3(1, 2, 1)))},
         {"Plane", std::make_shared<Mesh>("Plane", Bounds(Vector3::zero, Vector3(10, 0, 10)))},
-        {"Quad", std::make_shared<Mesh>("Quad", Bounds(Vector3::zero, Vector3(1, 1, 0)))},
+        {"Quad", [] {
+             // Facing -z, as colliders and cameras looking along +z see it.
+             auto quad = std::make_shared<Mesh>("Quad", Bounds(Vector3::zero, Vector3(1, 1, 0)));
+             quad->SetVertices({{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}});
+             quad->SetUVs({{0, 0}, {1, 0}, {0, 1}, {1, 1}});
+             quad->SetSubMeshCount(1);
+             quad->SetTriangles({0, 3, 1, 3, 0, 2}, 0);
+             return quad;
+         }()},
     }};
     for (const auto& [key, mesh] : kMeshes)
         if (key == name) return mesh;

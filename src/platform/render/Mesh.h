@@ -91,7 +91,8 @@ public:
     // The engine's built-in meshes by name, shared: "Cube" (bounds 1 x 1 x 1),
     // "Sphere" (diameter 1), "Capsule" (1 x 2 x 1), "Cylinder" (1 x 2 x 1),
     // "Plane" (10 x 0 x 10), "Quad" (1 x 1 x 0), all centred on the origin;
-    // null for another name.
+    // null for another name. Only the quad has vertices and triangles (two,
+    // facing -z, texture coordinates 0 to 1 from its lower-left corner).
     static std::shared_ptr<Mesh> Builtin(std::string_view name);
 
 private:

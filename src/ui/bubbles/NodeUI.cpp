@@ -3,6 +3,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
@@ -13,7 +14,10 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::NodeUI, "Zorvik.NodeUI");
 namespace Zorvik {
 
 void NodeUI::RegisterFields(Engine::ComponentFields<NodeUI>& f) {
+    f.Add("mesh", &NodeUI::mesh);
     f.Add("nodes", &NodeUI::nodes);
+    f.Add("overlayLines", &NodeUI::overlayLines);
+    f.Add("grids", &NodeUI::grids);
     f.Add("center", &NodeUI::m_center);
     f.Add("centerPos", &NodeUI::centerPos);
     f.Add("canvas", &NodeUI::canvas);
@@ -21,6 +25,8 @@ void NodeUI::RegisterFields(Engine::ComponentFields<NodeUI>& f) {
     f.Add("canvasGroup", &NodeUI::canvasGroup);
     f.Add("menuDistanceInFront", &NodeUI::menuDistanceInFront);
     f.Add("menuHeight", &NodeUI::menuHeight);
+    f.Add("defaultBoundsPos", &NodeUI::defaultBoundsPos);
+    f.Add("defaultBoundsSize", &NodeUI::defaultBoundsSize);
     f.Add("bubbleLabelsVisible", &NodeUI::bubbleLabelsVisible);
     f.Add("forceWorldSpace", &NodeUI::forceWorldSpace);
 }
@@ -36,6 +42,7 @@ void NodeUI::OnEnable() {
         }
     }
     acceptsInput = true;
+    PrepareBounds();
 }
 
 void NodeUI::Update() {

@@ -1,16 +1,26 @@
 #pragma once
-// The component behind one bubble menu, on its canvas object: it paces its
-// bubbles (at most kMaxBubblesPerFrame start appearing and at most
+// The component behind one bubble menu, on its canvas object, and the
+// factory of what that menu shows: bubbles and warts from the system menu's
+// pools, labels, pictures and loading indicators cloned from the global
+// templates. It owns one graph (a centre and its children) and a list of
+// widgets and destroys them as a group; it paces its bubbles (at most
+// kMaxBubblesPerFrame start appearing and at most
 // MAX_BUBBLES_TO_DESTROY_PER_FRAME are destroyed per frame), offsets centre
-// and isolated bubbles by centerPos and gates their input.
+// and isolated bubbles by centerPos and gates their input. It places the
+// menu in front of the user, fades it and sizes the bounds collider behind it.
+//
+// Only bubbles whose menu (BubbleNode2::ui) is set are paced and queued: the
+// factory keeps the menu a bubble's template carries or its owner sets.
 //
 // The modal dialog layer is such a menu (DialogBox::ui()): headless, every
 // dialog it shows is kept in order (Shown) so that a test or a headless run
 // can read and answer it, and the time-outs of open dialogs run in its
 // update.
 
+#include <functional>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/BaseComponent.h"
@@ -18,30 +28,45 @@
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Ref.h"
 #include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
 #include "ui/DialogBox.h"
 #include "ui/VRBox.h"
+#include "ui/bubbles/BubbleNode2.h"
+#include "ui/bubbles/BubbleType.h"
+#include "ui/bubbles/UIWidget.h"
 
 namespace Engine {
 class Canvas;
 class CanvasGroup;
+class GameObject;
+class MeshCollider;
 class RectTransform;
+class Template;
+class Transform;
 template <class C>
 class ComponentFields;
 }  // namespace Engine
 
 namespace Zorvik {
 
-class BubbleNode2;
+class BubbleLabel;
 
 class NodeUI : public BaseComponent {
 public:
     static constexpr int MAX_BUBBLES_TO_DESTROY_PER_FRAME = 3;
     static constexpr int kMaxBubblesPerFrame = 3;
 
-    // Scene data: the container of bubbles.
+    // Scene data: the bounds collider behind the menu, whose local scale is
+    // its width and height; the containers of bubbles, pictures and dialogs
+    // (nodes), of boxes (overlayLines) and of grids.
+    Engine::Ref<Engine::MeshCollider> mesh;
     Engine::Ref<Engine::RectTransform> nodes;
+    Engine::Ref<Engine::RectTransform> overlayLines;
+    Engine::Ref<Engine::RectTransform> grids;
     float uiWidth = 0;
     float uiHeight = 0;
+    // Destroyed with the graph.
+    std::vector<Engine::Ref<UIWidget>> widgets;
     Engine::Ref<BubbleNode2> m_center;
     Engine::Vector2 centerPos;
     Engine::Ref<Engine::Canvas> canvas;
@@ -55,11 +80,76 @@ public:
     int thisFrameBubblesLeft = kMaxBubblesPerFrame;
     // Oldest first.
     std::list<Engine::Ref<BubbleNode2>> nodesToDestroy;
+    Engine::Vector3 defaultBoundsPos;
+    Engine::Vector2 defaultBoundsSize;
     bool bubbleLabelsVisible = false;
     bool forceWorldSpace = false;
 
     BubbleNode2* center() const { return m_center.get(); }
     void SetCenter(BubbleNode2* bubble);
+
+    // The global scene settings' object templates by field name
+    // ("TemplatePicture", "TemplateLabel", "TemplateLoading", "TemplateNode",
+    // "TemplateWart", "DialogBoxTemplate", ...) and the parent of pooled
+    // objects. Their owner, above this layer, installs them while it lives;
+    // without it there are none.
+    struct GlobalsSource {
+        std::function<std::shared_ptr<Engine::Template>(const std::string& name)> templateNamed;
+        std::function<Engine::Transform*()> objectPool;
+    };
+    static void SetGlobalsSource(GlobalsSource source);
+    static std::shared_ptr<Engine::Template> GlobalTemplate(const std::string& name);
+    static Engine::Transform* GlobalObjectPool();
+
+    // Creation (NodeUIFactory.cpp). Each returns none when its pool or
+    // template gives nothing. "Named" replaces newlines by blanks where the
+    // creator says so.
+    // A bubble under nodes: the first of an empty graph becomes the centre,
+    // every later one a child of the centre.
+    BubbleNode2* CreateBubble(const std::string& name);
+    // A bubble named the title in upper case that runs action when selected.
+    BubbleNode2* CreateAction(const std::string& title, BubbleNode2::Action action);
+    // A bubble whose label names getter's value and whose selection flips it.
+    BubbleNode2* CreateBoolean(const std::string& title, std::function<bool()> getter,
+                               std::function<void(bool)> setter, const std::string& trueName,
+                               const std::string& falseName);
+    // Isolated bubbles from the pool (112 x 112) or a clone of templateObject
+    // (size is a radius).
+    BubbleNode2* CreateIsolated(BubbleType type, const std::string& name, const Engine::Vector2& pos);
+    BubbleNode2* CreateIsolatedAt(BubbleType type, const std::string& name, const Engine::Vector2& startPos,
+                                  const Engine::Vector2& endPos);
+    BubbleNode2* CreateIsolated(BubbleType type, const std::string& name, const Engine::Vector2& pos,
+                                Engine::GameObject* templateObject, float size);
+    // An isolated 500 x 250 picture whose background becomes the file-cache
+    // file's image when it arrives.
+    BubbleNode2* CreatePicture(BubbleType type, const std::string& name, const Engine::Vector2& pos,
+                               const std::string& fileID);
+    BubbleNode2* CreateWart(const std::string& name, BubbleNode2* parent, float angle);
+    BubbleNode2* CreateWart(const std::string& name, BubbleNode2* parent, float angle, float overlap, float radius);
+    BubbleLabel* CreateLabel(const std::string& name, BubbleNode2* parent, float angle, float overlap);
+    Engine::GameObject* CreateLoadingIndicator(Engine::Transform* parent);
+
+    // Destruction (NodeUIGraph.cpp). Destroys the centre's children but
+    // keep, the centre unless it is keep (keep, when a bubble, becomes the
+    // centre) and every widget. Isolated bubbles stay.
+    void DestroyAllBut(BubbleNode2* keep);
+    void DestroyGraph() { DestroyAllBut(nullptr); }
+    // Every settled isolated bubble below the menu, last found first.
+    void DestroyAllIsolated();
+    void AddWidget(UIWidget* widget);
+    void RemoveWidget(UIWidget* widget);
+
+    // Placement and look (NodeUIGraph.cpp).
+    Engine::Vector3 MenuWorldPosition(float zOffset = 0, bool ignore_experience_offset = false) const;
+    // Eases the canvas group's alpha to finalAlpha over time seconds.
+    void Fade(float finalAlpha, float time);
+    Engine::Coroutine BlendToAlphaTask(float start, float final, float time);
+    void SetBubbleLabelsVisible(bool visible);
+    Engine::Vector2 GetCenterPos() const;
+    void SetBounds(const Engine::Vector3& pos, float width, float height, bool is_default);
+    void SetBounds(const Engine::Vector2& bounds);
+    Engine::Vector2 getBounds() const;
+    void ResetBounds();
 
     bool canBubbleSpawn() const { return thisFrameBubblesLeft > 0; }
     void notifyBubbleSpawn() {
@@ -92,6 +182,10 @@ public:
     static void RegisterFields(Engine::ComponentFields<NodeUI>& f);
 
 private:
+    // The bounds collider's layer and switch for this device.
+    void PrepareBounds();
+
+    Engine::CoroutineHandle m_fade;
     std::vector<std::shared_ptr<DialogBox>> m_shown;
 };
 
