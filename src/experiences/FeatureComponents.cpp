@@ -65,6 +65,9 @@
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/BubblePulse.h"
 #include "ui/bubbles/NodeUI.h"
+#include "ui/panes/Notification.h"
+#include "ui/panes/NotificationPool.h"
+#include "ui/panes/Notifications.h"
 #include "ui/panes/ProgressBar.h"
 #include "ui/panes/UIPaneAnimator.h"
 #include "ui/panes/BackAndClose.h"
@@ -73,7 +76,6 @@
 #include "ui/panes/UIStack.h"
 #include "ui/input/GazeInputModule.h"
 #include "ui/input/GazeTimer.h"
-#include "ui/Notifications.h"
 #include "ui/bubbles/UISFX.h"
 #include "ui/input/InputHandler.h"
 #include "ui/input/InteractionController.h"
@@ -143,6 +145,8 @@
     X(Zorvik::MovieStreams)                       \
     X(Zorvik::MultiSceneLite)                     \
     X(Zorvik::NetVoiceReceive)                    \
+    X(Zorvik::Notification)                       \
+    X(Zorvik::NotificationPool)                   \
     X(Zorvik::Notifications)                      \
     X(Zorvik::OnboardingDirector)                 \
     X(Zorvik::OrbiqAutoLoader)                    \

@@ -28,7 +28,7 @@
 #include "ui/input/GazeInputModule.h"
 #include "ui/input/InteractionController.h"
 #include "ui/bubbles/NodeUI.h"
-#include "ui/Notifications.h"
+#include "ui/panes/Notifications.h"
 #include "xr/head/Head.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ProductInit, "Zorvik.ProductInit",
@@ -113,7 +113,7 @@ Engine::Coroutine ProductInit::PerBootInit() {
         failed = true;
     }
     // Whatever way the steps ended, the user gets input and the menu ball back.
-    if (failed) Notifications::Pause(false);
+    if (failed && Notifications::exists()) Notifications::instance()->Pause(false);
     ReleaseInputBlock();
     SetMenuBallHidden(false);
 }
@@ -123,7 +123,7 @@ Engine::Coroutine ProductInit::PerBootSteps() {
     Engine::WaitUntil ready([] { return HasCurrentExperience() && (DatabasesOpen() || !Head::exists()); });
     co_await ready;
 
-    Notifications::Pause(true);
+    if (Notifications::exists()) Notifications::instance()->Pause(true);
     CheckAndroidIntent();
 
     if (Boot::HasCommandLineArg(BENCHMARK_SWITCH)) {
@@ -142,7 +142,7 @@ Engine::Coroutine ProductInit::PerBootSteps() {
         co_await CheckAccount(true);
     }
 
-    Notifications::Pause(false);
+    if (Notifications::exists()) Notifications::instance()->Pause(false);
     if (LaunchParameters::resource()) LaunchParameters::Launch();
 }
 

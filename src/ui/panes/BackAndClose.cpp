@@ -14,10 +14,11 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "ui/Notifications.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
+#include "ui/panes/Notifications.h"
 #include "ui/panes/UIStack.h"
 #include "xr/ZorvikDynamicReality.h"
 #include "xr/reality/ViewModeChanged.h"
@@ -286,7 +287,7 @@ void BackAndClose::OnViewModeChanged(const void*, ViewModeChanged&) {
     Anchor(closeBubble, phone ? kCloseXPhone : (backBubble ? kCloseXWithBack : kCloseXAlone));
 }
 
-bool BackAndClose::isShowingQuitOption() { return exists() && instance()->m_notification != nullptr; }
+bool BackAndClose::isShowingQuitOption() { return exists() && instance()->m_notification; }
 
 void BackAndClose::Close() { SystemMenu::Close(); }
 
@@ -294,7 +295,8 @@ void BackAndClose::ConfirmQuit() {
     if (m_notification) return;
     Engine::Debug::Log("####### Quit Notification requested");
     Engine::Ref<BackAndClose> self(this);
-    m_notification = Notifications::Show(NotificationParams()
+    if (!Notifications::exists()) return;
+    m_notification = Engine::Ref<Notification>(Notifications::instance()->Show(NotificationParams()
                                              .WithMessage(LocalizedStrings::Menu_Exit)
                                              .WithResponse1Text(LocalizedStrings::Notifications_Yes)
                                              .WithResponder1([self] {
@@ -304,20 +306,21 @@ void BackAndClose::ConfirmQuit() {
                                              .WithResponder2([self] {
                                                  if (self) self->Quitbox_No();
                                              })
-                                             .WithTimeout(0));
+                                             .WithImmediate(true)
+                                             .WithTimeout(0)));
     if (UIStack::exists()) UIStack::instance()->PushBlank(true, 0.5f);
 }
 
 void BackAndClose::Quitbox_Yes() {
     if (UIStack::exists()) UIStack::instance()->Pop();
-    m_notification.reset();
+    m_notification = nullptr;
     auto* slot = Engine::Runtime::Get().FindService<QuitSinkSlot>();
     if (slot && slot->quit) slot->quit();
 }
 
 void BackAndClose::Quitbox_No() {
     if (UIStack::exists()) UIStack::instance()->Pop();
-    m_notification.reset();
+    m_notification = nullptr;
 }
 
 }  // namespace Zorvik
