@@ -71,6 +71,10 @@
 #include "ui/panes/Notifications.h"
 #include "ui/panes/ProgressBar.h"
 #include "ui/panes/UIPaneAnimator.h"
+#include "ui/panes/BackAndClose.h"
+#include "ui/panes/DialogBox.h"
+#include "ui/panes/Grid.h"
+#include "ui/panes/UIStack.h"
 #include "ui/input/GazeInputModule.h"
 #include "ui/input/GazeTimer.h"
 #include "ui/bubbles/UISFX.h"
@@ -106,6 +110,10 @@
     X(Zorvik::ProgressBar)                        \
     X(Zorvik::UIPaneAnimator)                     \
     X(Zorvik::PositionInFrontOfAvatar)            \
+    X(Zorvik::UIStack)                            \
+    X(Zorvik::BackAndClose)                       \
+    X(Zorvik::DialogBox)                          \
+    X(Zorvik::Grid)                               \
     X(Zorvik::ChangeClothes)                      \
     X(Zorvik::ColorWheelColorSetList)             \
     X(Zorvik::ContentLibrary)                     \

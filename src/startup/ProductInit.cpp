@@ -270,8 +270,9 @@ void ProductInit::PlaceBubbleUI(bool keep) {
     }
 }
 
-std::shared_ptr<DialogBox> ProductInit::ShowStopDialog(LocalizedStrings message) {
-    return DialogBox::ui().Dialog(DialogBoxParams(message).WithButtons(DialogBox::Buttons::none).WithModal(true));
+DialogBox* ProductInit::ShowStopDialog(LocalizedStrings message) {
+    NodeUI* ui = DialogBox::ui();
+    return ui ? ui->Dialog(DialogBoxParams(message).WithButtons(DialogBox::Buttons::none).WithModal(true)) : nullptr;
 }
 
 void ProductInit::OnDatabaseOpenFailed(const std::shared_ptr<Database::OpenFailed>& failed) {
@@ -288,7 +289,7 @@ void ProductInit::OnAccountOffline(const std::shared_ptr<Account::Offline>& offl
     SetMenuBallHidden(true);
     if (!showingAccountOfflineDialog) {
         PlaceBubbleUI(true);
-        accountOfflineDialog = ShowStopDialog(LocalizedStrings::Onboarding_AccountOffline);
+        accountOfflineDialog = Engine::Ref<DialogBox>(ShowStopDialog(LocalizedStrings::Onboarding_AccountOffline));
         showingAccountOfflineDialog = true;
         if (!m_idSubscribed) {
             m_idSubscribed = true;

@@ -26,6 +26,8 @@ void SessionUI::Cancel(const NotificationTicket& notification) {
     if (const auto& cancel = Class().source.cancel) cancel(notification);
 }
 
+void SessionUI::SetDialogSource(DialogSource source) { Class().dialog = std::move(source); }
+
 void SessionUI::SetHeight(const NotificationTicket& notification, float height) {
     if (!notification) return;
     if (const auto& setHeight = Class().source.setHeight) setHeight(notification, height);
@@ -37,7 +39,7 @@ bool SessionUI::IsShowing(const NotificationTicket& notification) {
 }
 
 std::shared_ptr<const SessionUI::Answer> SessionUI::Dialog(const DialogBoxParams& params) {
-    const auto& dialog = Class().source.dialog;
+    const auto& dialog = Class().dialog;
     return dialog ? dialog(params) : nullptr;
 }
 

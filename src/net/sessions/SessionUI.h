@@ -44,7 +44,6 @@ public:
         std::function<void(const NotificationTicket&, float height)> setHeight;
         // True while that showing of the notification is on the stack or held back.
         std::function<bool(const NotificationTicket&)> showing;
-        std::function<std::shared_ptr<const Answer>(const DialogBoxParams&)> dialog;
         std::function<std::shared_ptr<const Answer>(const VRBoxParams&)> box;
         // The catalogue's record for the key; none without a catalogue.
         std::function<const UISFXRecord*(UISound)> sound;
@@ -59,6 +58,9 @@ public:
 
     // Installs the user interface's side; an empty source removes it.
     static void SetSource(Source source);
+    // Dialogs come from the pane stack's side, installed while the stack exists.
+    using DialogSource = std::function<std::shared_ptr<const Answer>(const DialogBoxParams&)>;
+    static void SetDialogSource(DialogSource source);
     static bool HasSource();
 
     // A plain notification (text of the id, or a literal text) for the default time.
@@ -91,6 +93,7 @@ public:
     public:
         explicit ClassState(Engine::Runtime&) {}
         Source source;
+        DialogSource dialog;
     };
     static ClassState& Class();
 };

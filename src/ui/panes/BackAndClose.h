@@ -78,7 +78,7 @@ public:
     std::vector<StackObject> m_backAndCloseStack;
     std::vector<std::pair<std::type_index, SpecialCase>> BackButtonSpecialCases;
     std::vector<CloseAction> m_closeStack;
-    std::shared_ptr<Notification> m_notification;
+    Engine::Ref<Notification> m_notification;
 
     void Show(SelectAction backAction);
     // Each argument may be none: no back bubble, the default close action,

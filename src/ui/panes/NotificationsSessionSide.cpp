@@ -4,26 +4,15 @@
 
 #include "menus/SystemMenu.h"
 #include "net/sessions/SessionUI.h"
-#include "ui/DialogBox.h"
 #include "ui/VRBox.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/bubbles/UISFX.h"
+#include "ui/panes/DialogBox.h"
 #include "ui/panes/Notifications.h"
 
 namespace Zorvik {
 
 namespace {
-
-// A dialog as the sessions see it.
-class DialogAnswer final : public SessionUI::Answer {
-public:
-    explicit DialogAnswer(std::shared_ptr<DialogBox> dialog) : m_dialog(std::move(dialog)) {}
-    bool closed() const override { return m_dialog->closed(); }
-    DialogButtons buttonPressed() const override { return m_dialog->m_buttonPressed; }
-
-private:
-    std::shared_ptr<DialogBox> m_dialog;
-};
 
 // The open box as the sessions see it: one box at a time, so its state is class-wide.
 class BoxAnswer final : public SessionUI::Answer {
@@ -51,11 +40,10 @@ void NotificationsSessionSide::Install() {
         if (Notification* n = Named(ticket)) n->SetHeight(height);
     };
     source.showing = [](const NotificationTicket& ticket) { return Named(ticket) != nullptr; };
-    source.dialog = [](const DialogBoxParams& params) -> std::shared_ptr<const SessionUI::Answer> {
-        return std::make_shared<DialogAnswer>(DialogBox::ui().Dialog(params));
-    };
     source.box = [](const VRBoxParams& params) -> std::shared_ptr<const SessionUI::Answer> {
-        DialogBox::ui().CreateBox(params);
+        NodeUI* ui = DialogBox::ui();
+        if (!ui) return nullptr;
+        ui->CreateBox(params);
         return std::make_shared<BoxAnswer>();
     };
     source.sound = [](UISound sound) -> const UISFXRecord* {

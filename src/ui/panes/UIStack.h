@@ -6,6 +6,7 @@
 // and close controls, whose back action pops this stack.
 //
 // A modal pane stays on top: a plain pane pushed under it goes below it.
+// While the stack exists it shows the sessions' dialogs (SessionUI).
 // Remove takes one pane out wherever it is (a dialog that closes itself
 // while another pane lies above it), so that no other screen's pane goes in
 // its place.
@@ -49,14 +50,19 @@ public:
     static void SetObjectEnable(Engine::GameObject* pane, bool enabled);
     static void EnableObjInteraction(Engine::GameObject* pane, bool enable, float alpha);
 
+    // True while a push reorders the panes under a modal top.
+    bool reordering() const noexcept { return m_reordering > 0; }
+
 protected:
     void Wake() override;
+    void Teardown() override;
 
 private:
     void AddToStack(Engine::GameObject* pane, PoppedAction popped);
     Engine::Coroutine WaitForClosedAndDestroy();
 
     Engine::CoroutineHandle m_closeTask;
+    int m_reordering = 0;
     // Per pane: the depth of the back and close stack its push saved at (none
     // when the controls had not started), so that Remove drops that state.
     std::vector<std::optional<std::size_t>> m_backDepth;
