@@ -65,6 +65,7 @@
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/BubblePulse.h"
 #include "ui/bubbles/NodeUI.h"
+#include "ui/PositionInFrontOfAvatar.h"
 #include "ui/panes/Notification.h"
 #include "ui/panes/NotificationPool.h"
 #include "ui/panes/Notifications.h"
@@ -108,6 +109,7 @@
     X(Zorvik::NodeUI)                             \
     X(Zorvik::ProgressBar)                        \
     X(Zorvik::UIPaneAnimator)                     \
+    X(Zorvik::PositionInFrontOfAvatar)            \
     X(Zorvik::UIStack)                            \
     X(Zorvik::BackAndClose)                       \
     X(Zorvik::DialogBox)                          \
