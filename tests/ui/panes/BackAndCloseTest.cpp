@@ -10,6 +10,8 @@
 #include "PaneFixture.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/bubbles/BubbleNode2.h"
+#include "foundation/LocalString.h"
+#include "support/NotificationDriver.h"
 #include "ui/panes/Notifications.h"
 
 namespace {
@@ -105,16 +107,35 @@ TEST(BackAndClose, CloseSitsBesideBackOrAloneAndPushCloseSwapsItsAction) {
 
 TEST(BackAndClose, ConfirmQuitAsksOnceOverADimmedBlankPane) {
     Panes p;
-    p.h.Build([] {
-        auto* go = Engine::GameObject::Create("Notifications");
-        (void)go;
+    int quits = 0;
+    p.h.Build([&] {
+        BackAndClose::SetQuitSink([&] { ++quits; });
+        ZorvikTest::NotificationDriver::Add();
     });
+    ZorvikTest::NotificationDriver::Resume();
     Engine::GameObject* menu = p.Pane("Menu");
     p.stack().Push(menu);
-    p.h.StepFrames(1);
+    p.h.StepSeconds(0.5);
     p.controls().ConfirmQuit();
     p.controls().ConfirmQuit();
-    EXPECT_EQ(p.h.LogCount("####### Quit Notification requested"), Zorvik::Notifications::exists() ? 1 : 0);
+    EXPECT_EQ(p.h.LogCount("####### Quit Notification requested"), 1) << "a second ask while shown does nothing";
+    EXPECT_TRUE(BackAndClose::isShowingQuitOption());
+    ASSERT_EQ(p.stack().GetObjectStack().size(), 2u);
+    EXPECT_EQ(p.stack().GetObjectStack().back()->name(), "BlankUI");
+    EXPECT_FLOAT_EQ(Panes::Group(menu)->alpha, 0.5f) << "the pane below is dimmed and blocked";
+    EXPECT_FALSE(p.controls().closeBubble->scaler->gameObject()->activeSelf()) << "both controls hidden";
+    p.h.StepFrames(2);
+    const auto no = Zorvik::LocalString::Get(Zorvik::LocalizedStrings::Notifications_No).value_or("No");
+    ASSERT_TRUE(ZorvikTest::NotificationDriver::Answer(no, [&] { p.h.StepFrames(1); }));
+    EXPECT_FALSE(BackAndClose::isShowingQuitOption());
+    EXPECT_EQ(p.stack().GetObjectStack().size(), 1u) << "no pops the blank pane";
+    EXPECT_EQ(quits, 0);
+    p.h.StepFrames(2);
+    p.controls().ConfirmQuit();
+    const auto yes = Zorvik::LocalString::Get(Zorvik::LocalizedStrings::Notifications_Yes).value_or("Yes");
+    ASSERT_TRUE(ZorvikTest::NotificationDriver::Answer(yes, [&] { p.h.StepFrames(1); }));
+    EXPECT_EQ(quits, 1) << "yes quits through start-up's shutdown";
+    p.h.Build([] { BackAndClose::SetQuitSink({}); });
 }
 
 }  // namespace

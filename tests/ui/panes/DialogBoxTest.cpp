@@ -4,14 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "PaneFixture.h"
+#include "backend/Analytics.h"
+#include "backend/IAnalyticsProvider.h"
 #include "foundation/RectTransformExt.h"
 #include "foundation/SceneObjectExt.h"
+#include "platform/render/Texture2D.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/RichTextLabel.h"
+#include "ui/PositionInFrontOfAvatar.h"
+#include "ui/panes/Grid.h"
 #include "ui/bubbles/BubbleNode2.h"
 
 namespace {
@@ -27,6 +37,26 @@ struct Record {
         return [this](B b) { calls.push_back(b); };
     }
 };
+
+TEST(DialogBoxParams, TheButtonSetNamesTheButtonsBehindItsElements) {
+    struct Case {
+        B set, left, middle, right;
+    };
+    const Case cases[] = {{B::yesNo, B::yes, B::none, B::no},          {B::yesNoCancel, B::yes, B::no, B::cancel},
+                          {B::acceptDecline, B::accept, B::none, B::decline}, {B::next, B::none, B::next, B::none},
+                          {B::skip, B::none, B::skip, B::none},        {B::continu, B::none, B::continu, B::none},
+                          {B::OK, B::none, B::OK, B::none},            {B::quit, B::none, B::quit, B::none},
+                          {B::none, B::none, B::none, B::none},        {B::decline, B::none, B::none, B::none}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Zorvik::DialogButtonName(c.set));
+        const DialogBoxParams p = DialogBoxParams(std::string("?")).WithButtons(c.set);
+        EXPECT_EQ(p.Button, c.set);
+        EXPECT_EQ(p.m_leftButton, c.left);
+        EXPECT_EQ(p.m_button, c.middle);
+        EXPECT_EQ(p.m_rightButton, c.right);
+        EXPECT_TRUE(p.Modal) << "modal unless told";
+    }
+}
 
 TEST(DialogBox, ReportsFilterTheCallbackAndCloseTheDialog) {
     struct Case {
@@ -60,11 +90,13 @@ TEST(DialogBox, ReportsFilterTheCallbackAndCloseTheDialog) {
         ASSERT_NE(d, nullptr);
         EXPECT_TRUE(d->isOpen());
         EXPECT_TRUE(p.stack().Contains(d->gameObject())) << "modal dialogs live on the pane stack";
-        p.h.StepFrames(30);  // open
         if (c.press) {
+            p.h.StepSeconds(0.5);  // open
             ASSERT_TRUE(ZorvikTest::PressDialog(d, *c.press));
         } else {
-            EXPECT_EQ(d->ButtonBubble(c.set == B::yes ? B::yes : B::no), nullptr);
+            if (c.set == B::yes) {
+                EXPECT_EQ(d->ButtonBubble(B::yes), nullptr) << "a single button shows none";
+            }
             p.h.StepSeconds(1.9);
             EXPECT_TRUE(d->isOpen()) << "not before its time";
             p.h.StepSeconds(0.2);
@@ -98,6 +130,32 @@ TEST(DialogBox, ReportsOnceAndAPressWhileCoveredIsDropped) {
     EXPECT_FALSE(p.stack().IsActive()) << "a second press pops nothing more";
 }
 
+struct HeardProvider : Zorvik::IAnalyticsProvider {
+    std::vector<std::string> events;
+    void LogScreen(const std::string&) override {}
+    void LogEvent(const std::string& category, const std::string& action, const std::optional<std::string>& label,
+                  std::int64_t) override {
+        events.push_back(category + "/" + action + "/" + label.value_or(""));
+    }
+    void Dispose() override {}
+};
+
+TEST(DialogBox, APressIsLoggedUnderItsAnalyticsNameAndATimeOutIsNoPress) {
+    Panes p;
+    auto provider = std::make_shared<HeardProvider>();
+    Zorvik::Analytics::SetProvider(provider);
+    const std::vector<DialogBoxParams::ButtonAnalyticsOverride> names = {{B::yes, "Button Yes"}, {B::no, "Button No"}};
+    DialogBox* d = p.dialogs().Dialog(DialogBoxParams(std::string("?")).WithButtons(B::yesNo).WithAnalyticsOverride(names));
+    ASSERT_TRUE(ZorvikTest::PressDialog(d, B::no));
+    p.dialogs().Dialog(DialogBoxParams(std::string("?")).WithButtons(B::OK).WithTime(0.1f).WithAnalyticsOverride({{B::OK, "Timed"}}));
+    p.h.StepSeconds(0.5);
+    const auto selects = std::count_if(provider->events.begin(), provider->events.end(),
+                                       [](const std::string& e) { return e.rfind("UI/SELECT/", 0) == 0; });
+    EXPECT_EQ(selects, 1);
+    EXPECT_NE(std::find(provider->events.begin(), provider->events.end(), "UI/SELECT/Button No"), provider->events.end());
+    Zorvik::Analytics::SetProvider(nullptr);
+}
+
 TEST(DialogBox, ForceCloseCallsBackWithOKWhateverTheFilter) {
     Panes p;
     Record record;
@@ -126,8 +184,9 @@ TEST(DialogBox, ButtonsAreLaidOutByCountAndLabelWidth) {
     EXPECT_FLOAT_EQ(three->ButtonBubble(B::no)->GetPos().x, middleX);
     EXPECT_FLOAT_EQ(three->ButtonBubble(B::cancel)->GetPos().x, 100);
     for (B b : {B::yes, B::no, B::cancel})
-        EXPECT_EQ(three->ButtonBubble(b)->graphState.value(), Zorvik::BubbleNode2::GraphState::Transition)
+        EXPECT_EQ(three->ButtonBubble(b)->initialState, Zorvik::BubbleNode2::GraphState::Isolated)
             << "each becomes an isolated forward bubble";
+    EXPECT_EQ(three->ButtonBubble(B::yes)->bubbleType, Zorvik::BubbleType::Forward);
 
     // A long label widens every button to its preferred width + 30.
     auto tmpl = Zorvik::NodeUI::GlobalTemplate("DialogBoxTemplate");
@@ -217,7 +276,10 @@ TEST(DialogBox, ModelessDialogsOpenWithTheirOwnAnimatorAndMinWidthSizesThePane) 
     ASSERT_TRUE(d->m_paneAnimator);
     EXPECT_TRUE(d->m_paneAnimator->isOpen());
     EXPECT_FALSE(d->m_paneAnimator->m_autoBackCloseButtons);
-    EXPECT_FLOAT_EQ(Zorvik::RectTransformExt::GetWidth(d->gameObject()->GetComponent<Engine::RectTransform>()), 600);
+    ASSERT_TRUE(d->positionInFrontOfAvatar);
+    EXPECT_FLOAT_EQ(
+        Zorvik::RectTransformExt::GetWidth(d->positionInFrontOfAvatar->gameObject()->GetComponent<Engine::RectTransform>()),
+        600);
     p.h.StepFrames(30);
     ASSERT_TRUE(ZorvikTest::PressDialog(d, B::OK));
     EXPECT_FALSE(d->m_paneAnimator->isOpen()) << "closed by its animator";

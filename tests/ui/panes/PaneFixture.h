@@ -11,11 +11,16 @@
 #include "ui/panes/BackAndClose.h"
 #include "ui/panes/UIPaneAnimator.h"
 #include "ui/panes/UIStack.h"
+#include "xr/XRSystemControl.h"
+#include "xr/ZorvikDynamicReality.h"
 
 namespace PaneTest {
 
 struct Panes {
     Panes() {
+        // The stereo view, where the controls sit side by side under the pane.
+        Zorvik::ZorvikDynamicReality::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
+        Zorvik::XRSystemControl::SetDisplayRunning(true);
         ZorvikTest::AddDialogHost();
         // The controls take pushes once they have started.
         h.StepFrames(1);

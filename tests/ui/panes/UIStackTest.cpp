@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "PaneFixture.h"
+#include "foundation/Handler.h"
+#include "ui/bubbles/BubbleNode2.h"
+#include "ui/panes/Grid.h"
 
 namespace {
 
@@ -80,13 +83,15 @@ TEST(UIStack, PoppingAPaneWithAGridDestroysItsItems) {
     Panes p;
     Engine::GameObject* pane = p.Pane("GridPane");
     auto* grid = pane->AddComponent<Zorvik::Grid>();
-    auto* item = Engine::GameObject::Create("Item")->AddComponent<Zorvik::BubbleNode2>();
+    Zorvik::BubbleNode2* item = p.dialogs().CreateIsolated(Zorvik::BubbleType::Menu, "Item", Engine::Vector2());
+    ASSERT_NE(item, nullptr);
+    p.h.StepSeconds(0.5);
     grid->columns.push_back({Engine::Ref<Zorvik::BubbleNode2>(item)});
     Engine::Ref<Zorvik::BubbleNode2> held(item);
     p.stack().Push(pane);
     p.stack().Pop();
     EXPECT_TRUE(grid->empty());
-    p.h.StepFrames(2);
+    p.h.StepSeconds(1);
     EXPECT_FALSE(held) << "the grid's bubble is destroyed";
 }
 
