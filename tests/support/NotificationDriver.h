@@ -13,9 +13,9 @@
 //
 // Answering looks through the test's eye: a main camera of its own (made
 // when the runtime has none) turned to face the bubble from a metre away.
-// In the phone view the finger taps the bubble (the gesture reader, added
-// when missing, counts the tap); in stereo the gaze rests on it until its
-// dwell selects it.
+// In the phone view the finger taps the bubble (the gesture reader that Add
+// puts in place of the camera rig's counts the tap); in stereo the gaze
+// rests on it until its dwell selects it.
 
 #include <functional>
 #include <string>
@@ -50,6 +50,12 @@ public:
         for (const char* path : {"System/SystemMenu", "System/UISFX", "System/Notifications"}) {
             auto* obj = Engine::Instantiate(Engine::Resources::Load<Engine::Template>(path));
             Engine::Object::DontDestroyOnLoad(obj);
+        }
+        // The gesture reader the camera rig carries, which counts the phone view's taps.
+        if (!Zorvik::InputHandler::exists()) {
+            auto* touch = Engine::GameObject::Create("Touch");
+            Engine::Object::DontDestroyOnLoad(touch);
+            touch->AddComponent<Zorvik::InputHandler>();
         }
     }
 
@@ -108,7 +114,6 @@ public:
         if (!bubble) return false;
         Engine::Ref<Zorvik::Notification> held(f);
         const bool phone = Zorvik::ZorvikDynamicReality::isMagicWindow();
-        if (phone && !Zorvik::InputHandler::exists()) Engine::GameObject::Create("Touch")->AddComponent<Zorvik::InputHandler>();
         Engine::InputDevice& device = Engine::InputDevice::Instance();
         bool touching = false;
         for (int frame = 0; frame < frameLimit; ++frame) {

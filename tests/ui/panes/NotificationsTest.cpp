@@ -211,7 +211,10 @@ TEST(Notifications, AnUnansweredQuestionTimesOutWithoutACallback) {
     Stack s;
     std::vector<std::string> said;
     s.Ask("Anyone?", &said);
-    EXPECT_NEAR(s.SecondsAtFront("Anyone?"), 3.0, 0.1);
+    // Three seconds from the end of the bubbles' appearance: until then they are not yet unfocused.
+    const double shown = s.SecondsAtFront("Anyone?");
+    EXPECT_GT(shown, 3.0);
+    EXPECT_LT(shown, 3.6);
     EXPECT_TRUE(said.empty());
 }
 

@@ -1,4 +1,5 @@
-// The input block (the notification stack's and the dialogs' tests are in panes/).
+// The shared input block: every block is released once, and an extra
+// release banks nothing.
 
 #include <gtest/gtest.h>
 
