@@ -32,7 +32,8 @@
 #include "support/SessionRecords.h"
 #include "support/SessionApp.h"
 #include "support/UISounds.h"
-#include "ui/DialogBox.h"
+#include "support/DialogAnswers.h"
+#include "ui/panes/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/Notifications.h"
 #include "voice/DetectHeadphones.h"
@@ -53,6 +54,7 @@ public:
     InviteFlowTest() : h(ZorvikTest::HarnessOptions{.name = "invites", .resourcesPath = resources.path()}) {
         h.Log().SetCapture(true);
         Engine::GameObject::Create("Notifications")->AddComponent<Notifications>();
+        ZorvikTest::AddDialogHost();
         auto* object = Engine::GameObject::Create("Sessions");
         object->AddComponent<NetSessions>();
         object->AddComponent<SessionConnector>();
@@ -249,8 +251,8 @@ TEST_F(InviteFlowTest, MissingHeadsetDeclinesAndShowsTheDeclineDialog) {
     Receive(KnownSession());
     EXPECT_EQ(answers, std::vector<R>{R::Decline});
     EXPECT_TRUE(Notifications::Shown().empty());
-    ASSERT_EQ(DialogBox::ui().Shown().size(), 1u);
-    EXPECT_EQ(DialogBox::ui().Shown()[0]->text(), Text(LocalizedStrings::Connections_ReceivedAnInvite) + " Ivy " +
+    ASSERT_EQ(ZorvikTest::OpenDialogs().size(), 1u);
+    EXPECT_EQ(ZorvikTest::LastDialog()->text(), Text(LocalizedStrings::Connections_ReceivedAnInvite) + " Ivy " +
                                                       Text(LocalizedStrings::Connections_UnableToAccept) + "\n\n" +
                                                       Text(LocalizedStrings::Connections_ConnectMicrophone) + "\n");
 }

@@ -23,10 +23,14 @@
 #include "platform/engine/GameObject.h"
 #include "backend/Features.h"
 #include "foundation/ProductVersion.h"
+#include "foundation/RectTransformExt.h"
+#include "platform/ui/RectTransform.h"
 #include "support/RuntimeHarness.h"
 #include "support/SessionRecords.h"
 #include "support/UISounds.h"
-#include "ui/DialogBox.h"
+#include "support/DialogAnswers.h"
+#include "ui/PositionInFrontOfAvatar.h"
+#include "ui/panes/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/Notifications.h"
 #include "voice/DetectHeadphones.h"
@@ -52,6 +56,7 @@ protected:
         h.Log().SetCapture(true);
         Engine::GameObject::Create("Notifications")->AddComponent<Notifications>();
         ZorvikTest::AddSystemMenuSounds();
+        ZorvikTest::AddDialogHost();
         Engine::GameObject::Create("NetSessions")->AddComponent<NetSessions>();
         Engine::GameObject::Create("SessionConnector")->AddComponent<SessionConnector>();
         // The registry answers which experiences the joiner can enter.
@@ -341,18 +346,21 @@ TEST_F(SessionConnectorTest, MissingHeadsetDeniesAndShowsTheDeclineDialogOncePer
     Request("Cy", answers);
     ASSERT_EQ(answers.size(), 3u);
     for (const Answer& a : answers) EXPECT_EQ(a.response, NetSession::JoinResponse::Deny);
-    const auto& dialogs = DialogBox::ui().Shown();
+    const auto dialogs = ZorvikTest::OpenDialogs();
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_EQ(dialogs[0]->text(), Text(LocalizedStrings::Connections_RecievedJoinRequest) + " Bob " +
                                       Text(LocalizedStrings::Connections_UnableToAccept) + "\n\n" +
                                       Text(LocalizedStrings::Connections_ConnectMicrophone) + "\n");
-    EXPECT_EQ(dialogs[0]->params().Button, DialogBox::Buttons::OK);
-    EXPECT_FLOAT_EQ(dialogs[0]->params().m_minWidth, 600.0f);
-    EXPECT_TRUE(dialogs[0]->params().m_fitToMinWidth);
+    EXPECT_NE(dialogs[0]->ButtonBubble(DialogBox::Buttons::OK), nullptr);
+    ASSERT_TRUE(dialogs[0]->positionInFrontOfAvatar);
+    EXPECT_FLOAT_EQ(RectTransformExt::GetWidth(
+                        dialogs[0]->positionInFrontOfAvatar->gameObject()->GetComponent<Engine::RectTransform>()),
+                    600.0f)
+        << "the decline dialog is 600 wide";
 
     SessionConnector::ClearInviteJoinHistory();
     Request("Bob", answers);
-    EXPECT_EQ(DialogBox::ui().Shown().size(), 3u);
+    EXPECT_EQ(ZorvikTest::OpenDialogs().size(), 3u);
 
     // With headphones the same request goes on to the query.
     DetectHeadphones::SetHeadphonesConnected(true);
