@@ -21,6 +21,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichTextLabel.h"
 #include "ui/PositionInFrontOfAvatar.h"
+#include "net/sessions/SessionUI.h"
 #include "ui/panes/Grid.h"
 #include "ui/bubbles/BubbleNode2.h"
 
@@ -283,6 +284,30 @@ TEST(DialogBox, ModelessDialogsOpenWithTheirOwnAnimatorAndMinWidthSizesThePane) 
     p.h.StepFrames(30);
     ASSERT_TRUE(ZorvikTest::PressDialog(d, B::OK));
     EXPECT_FALSE(d->m_paneAnimator->isOpen()) << "closed by its animator";
+}
+
+TEST(DialogBox, TheSessionsAskThroughTheModalLayerAndKeepTheAnswer) {
+    Panes p;
+    auto answer = Zorvik::SessionUI::Dialog(DialogBoxParams(std::string("Allow?")).WithButtons(B::yesNo));
+    ASSERT_TRUE(answer);
+    DialogBox* d = ZorvikTest::DialogWithText("Allow?");
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(answer->closed());
+    p.h.StepSeconds(0.5);
+    ASSERT_TRUE(ZorvikTest::PressDialog(d, B::yes));
+    EXPECT_TRUE(answer->closed());
+    p.h.StepSeconds(2);
+    EXPECT_EQ(answer->buttonPressed(), B::yes) << "kept after the dialog's object has gone";
+
+    auto popped = Zorvik::SessionUI::Dialog(DialogBoxParams(std::string("Again?")).WithButtons(B::yesNo));
+    ASSERT_TRUE(popped);
+    p.stack().Pop();
+    EXPECT_TRUE(popped->closed()) << "a pop closes it without an answer";
+    EXPECT_EQ(popped->buttonPressed(), B::none);
+
+    // Without the pane stack the sessions get no dialog.
+    Engine::Object::DestroyImmediate(p.stack().gameObject());
+    EXPECT_FALSE(Zorvik::SessionUI::Dialog(DialogBoxParams(std::string("Nobody?")).WithButtons(B::OK)));
 }
 
 }  // namespace
