@@ -26,7 +26,7 @@
 #include "net/sessions/NetSessions.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneManager.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 
 namespace {
 

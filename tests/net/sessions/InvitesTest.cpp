@@ -34,7 +34,7 @@
 #include "support/UISounds.h"
 #include "ui/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 #include "voice/DetectHeadphones.h"
 
 using namespace Zorvik;
@@ -52,7 +52,8 @@ public:
 
     InviteFlowTest() : h(ZorvikTest::HarnessOptions{.name = "invites", .resourcesPath = resources.path()}) {
         h.Log().SetCapture(true);
-        Engine::GameObject::Create("Notifications")->AddComponent<Notifications>();
+        ZorvikTest::NotificationDriver::Add();
+        ZorvikTest::NotificationDriver::Resume();
         auto* object = Engine::GameObject::Create("Sessions");
         object->AddComponent<NetSessions>();
         object->AddComponent<SessionConnector>();
@@ -126,7 +127,7 @@ TEST_F(InviteFlowTest, InvitesTheUserCannotTakeAreAnsweredWithoutANotification) 
         fromStranger = false;
         c.arrange(*this);
         answers.clear();
-        const std::size_t shown = Notifications::Shown().size();
+        const std::size_t shown = ZorvikTest::NotificationDriver::Shown().size();
         SessionGUID* session = c.knownSession ? KnownSession() : SessionGUID::MakeNew();
         Receive(session, "INVITER", fromStranger ? ClientGUID::MakeNew("stranger") : nullptr);
         if (c.wait_s > 0) {
@@ -135,7 +136,7 @@ TEST_F(InviteFlowTest, InvitesTheUserCannotTakeAreAnsweredWithoutANotification) 
         }
         h.StepSeconds(1.6);
         EXPECT_EQ(answers, std::vector<R>{c.expected});
-        EXPECT_EQ(Notifications::Shown().size(), shown);
+        EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().size(), shown);
         EXPECT_TRUE(Sets().m_incomingInvites.empty());
         EXPECT_EQ(NetSessions::WatchCount(session), 0);
         if (c.expected == R::Error)
@@ -248,7 +249,7 @@ TEST_F(InviteFlowTest, MissingHeadsetDeclinesAndShowsTheDeclineDialog) {
     DetectHeadphones::SetHeadphonesConnected(false);
     Receive(KnownSession());
     EXPECT_EQ(answers, std::vector<R>{R::Decline});
-    EXPECT_TRUE(Notifications::Shown().empty());
+    EXPECT_TRUE(ZorvikTest::NotificationDriver::Shown().empty());
     ASSERT_EQ(DialogBox::ui().Shown().size(), 1u);
     EXPECT_EQ(DialogBox::ui().Shown()[0]->text(), Text(LocalizedStrings::Connections_ReceivedAnInvite) + " Ivy " +
                                                       Text(LocalizedStrings::Connections_UnableToAccept) + "\n\n" +
@@ -293,7 +294,7 @@ TEST_F(InviteFlowTest, AnInviteThatCannotBeSentEndsAtOnceWithItsNotification) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SessionConnector::Invite("BOB", c.client);
-        EXPECT_EQ(Notifications::ShownTexts().back(), Text(c.notification));
+        EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().back(), Text(c.notification));
         EXPECT_TRUE(Sets().m_currentInviteProcesses.empty());
         EXPECT_EQ(ZorvikTest::LoopingUISound(), "");
     }
@@ -348,8 +349,8 @@ TEST_F(InvitesEndToEndTest, AnAcceptedInviteJoinsWithoutAPromptAfterTheHostsQuer
     ASSERT_EQ(Invites(*a), 1u);
     EXPECT_EQ(a->Do([] { return ZorvikTest::LoopingUISound(); }), a->Do([] { return ZorvikTest::UISoundName(Zorvik::UISound::waiting); }));
     ASSERT_TRUE(Run([&] { return b->OpenPrompt() != nullptr; }));
-    EXPECT_EQ(b->OpenPrompt()->text(), Text(LocalizedStrings::Notifications_JoinInvite) + "Ada");
-    b->Do([&] { return b->OpenPrompt()->Respond(1); });
+    EXPECT_EQ(b->PromptText(), Text(LocalizedStrings::Notifications_JoinInvite) + "Ada");
+    ASSERT_TRUE(b->Select(1));
 
     ASSERT_TRUE(Run([&] { return MemberOfA(*a, *b) && MemberOfA(*b, *b); }));
     EXPECT_TRUE(Run([&] { return Invites(*a) == 0; }));  // the join completed the invite
@@ -377,7 +378,7 @@ TEST_F(InvitesEndToEndTest, AnAcceptedInviteStillMeetsTheMembersBlocks) {
         return 0;
     });
     ASSERT_TRUE(Run([&] { return a->OpenPrompt() != nullptr; }));
-    a->Do([&] { return a->OpenPrompt()->Respond(1); });
+    ASSERT_TRUE(a->Select(1));
     ASSERT_TRUE(Run([&] { return MemberOfA(*a, *c) && MemberOfA(*c, *c); }));
     const std::string bAccount = b->account;
     c->Do([&] {
@@ -387,9 +388,9 @@ TEST_F(InvitesEndToEndTest, AnAcceptedInviteStillMeetsTheMembersBlocks) {
 
     AInvitesB();
     ASSERT_TRUE(Run([&] { return b->OpenPrompt() != nullptr; }));
-    b->Do([&] { return b->OpenPrompt()->Respond(1); });
+    ASSERT_TRUE(b->Select(1));
     ASSERT_TRUE(Run([&] { return a->OpenPrompt() != nullptr; }));
-    EXPECT_EQ(a->OpenPrompt()->text(), "Bea " + Text(LocalizedStrings::Notifications_JoinKick) + "Cal");
+    EXPECT_EQ(a->PromptText(), "Bea " + Text(LocalizedStrings::Notifications_JoinKick) + "Cal");
     EXPECT_FALSE(MemberOfA(*a, *b));
     EXPECT_EQ(Invites(*a), 0u);  // the join arrived: the invite is complete either way
 }
@@ -435,7 +436,7 @@ TEST_F(InvitesEndToEndTest, DeclinedAndUnansweredInvitesEndOnTheInviterWithTheir
         });
         AInvitesB();
         ASSERT_TRUE(Run([&] { return b->OpenPrompt() != nullptr; }));
-        if (c.press) b->Do([&] { return b->OpenPrompt()->Respond(2); });
+        if (c.press) ASSERT_TRUE(b->Select(2));
         ASSERT_TRUE(Run([&] { return Invites(*a) == 0; }, 1000, 0.05));
         EXPECT_EQ(a->Notes(), std::vector<std::string>{Text(c.notification)});
         EXPECT_EQ(a->Do([] { return ZorvikTest::LastUISound(); }), a->Do([] { return ZorvikTest::UISoundName(Zorvik::UISound::failure); }));

@@ -28,7 +28,7 @@
 #include "support/UISounds.h"
 #include "ui/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 #include "voice/DetectHeadphones.h"
 
 using namespace Zorvik;
@@ -50,7 +50,8 @@ protected:
 
     SessionConnectorTest() : h(ZorvikTest::HarnessOptions{.name = "connector", .resourcesPath = resources.path()}) {
         h.Log().SetCapture(true);
-        Engine::GameObject::Create("Notifications")->AddComponent<Notifications>();
+        ZorvikTest::NotificationDriver::Add();
+        ZorvikTest::NotificationDriver::Resume();
         ZorvikTest::AddSystemMenuSounds();
         Engine::GameObject::Create("NetSessions")->AddComponent<NetSessions>();
         Engine::GameObject::Create("SessionConnector")->AddComponent<SessionConnector>();
@@ -91,7 +92,7 @@ protected:
         return id;
     }
 
-    std::vector<std::string> Texts() { return Notifications::ShownTexts(); }
+    std::vector<std::string> Texts() { return ZorvikTest::NotificationDriver::Shown(); }
     // "Blocking responses gathered after <s> secs. <n> outstanding" lines with n outstanding.
     int QueryEnds(int outstanding) {
         const std::string head = "Blocking responses gathered after ";
@@ -144,12 +145,12 @@ TEST_F(SessionConnectorTest, RefusalsBeforeTheRequestShowTheirTextsAndLeaveNothi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.minVersion + " / " + c.experience);
         h.ClearLog();
-        const std::size_t before = Notifications::Shown().size();
+        const std::size_t before = ZorvikTest::NotificationDriver::Shown().size();
         SessionGUID* id = KnownSession(c.minVersion, c.experience);
         SessionConnector::Join(id);
         h.StepFrames(2);
-        ASSERT_EQ(Notifications::Shown().size(), before + 1);
-        EXPECT_EQ(LastNotification()->text(), c.notification);
+        ASSERT_EQ(ZorvikTest::NotificationDriver::Shown().size(), before + 1);
+        EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().back(), c.notification);
         if (!c.error.empty()) h.ExpectLogged(c.error, Engine::LogType::Error);
         EXPECT_EQ(Sets().m_currentJoinProcess, nullptr);
         EXPECT_EQ(ZorvikTest::LoopingUISound(), "");
@@ -182,9 +183,9 @@ TEST_F(SessionConnectorTest, PromptAllowsOrDeniesAfterTheBlockingQuery) {
         Request("Bob", answers);
         h.StepSeconds(9.5);
         EXPECT_TRUE(answers.empty());
-        const std::size_t before = Notifications::Shown().size();
+        const std::size_t before = ZorvikTest::NotificationDriver::Shown().size();
         h.StepSeconds(1.0);
-        ASSERT_EQ(Notifications::Shown().size(), before + 1);
+        ASSERT_EQ(ZorvikTest::NotificationDriver::Shown().size(), before + 1);
         auto prompt = LastNotification();
         EXPECT_EQ(prompt->text(), "Bob" + Text(LocalizedStrings::Notifications_JoinReq));
         EXPECT_EQ(prompt->params().m_response1Text, Text(LocalizedStrings::Notifications_Allow));
@@ -207,7 +208,7 @@ TEST_F(SessionConnectorTest, AFeaturedRequesterIsAnnouncedAsSuch) {
     std::vector<Answer> answers;
     Request("Star", answers);
     h.StepSeconds(10.5);
-    EXPECT_EQ(LastNotification()->text(), Text(LocalizedStrings::Notifications_AmbassadorJoin));
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().back(), Text(LocalizedStrings::Notifications_AmbassadorJoin));
 }
 
 TEST_F(SessionConnectorTest, BusyOrOfflineHostDeniesWithoutAPrompt) {
@@ -220,12 +221,12 @@ TEST_F(SessionConnectorTest, BusyOrOfflineHostDeniesWithoutAPrompt) {
         SystemMenu::SetBusy(c.busy);
         NetSessions::m_online(c.online);
         std::vector<Answer> answers;
-        const std::size_t before = Notifications::Shown().size();
+        const std::size_t before = ZorvikTest::NotificationDriver::Shown().size();
         Request("Bob", answers);
         h.StepSeconds(10.5);
         ASSERT_EQ(answers.size(), 1u);
         EXPECT_EQ(answers[0].response, NetSession::JoinResponse::Deny);
-        EXPECT_EQ(Notifications::Shown().size(), before);
+        EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().size(), before);
     }
 }
 
@@ -245,7 +246,7 @@ TEST_F(SessionConnectorTest, AnAcceptedInviteeIsLetInWithoutAPromptEvenWhenBusy)
     h.StepSeconds(10.5);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].response, NetSession::JoinResponse::Accept);
-    EXPECT_TRUE(Notifications::Shown().empty());
+    EXPECT_TRUE(ZorvikTest::NotificationDriver::Shown().empty());
     EXPECT_TRUE(Sets().m_currentInviteProcesses.empty());  // the invite completed
 }
 
@@ -257,7 +258,7 @@ TEST_F(SessionConnectorTest, AutoAcceptBeforeThePromptSkipsIt) {
     h.StepSeconds(5.5);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].response, NetSession::JoinResponse::Accept);
-    EXPECT_TRUE(Notifications::Shown().empty());
+    EXPECT_TRUE(ZorvikTest::NotificationDriver::Shown().empty());
 }
 
 TEST_F(SessionConnectorTest, RequestsAreHandledOneAtATime) {
@@ -265,17 +266,17 @@ TEST_F(SessionConnectorTest, RequestsAreHandledOneAtATime) {
     Request("Bob", first);
     Request("Cy", second);
     h.StepSeconds(10.5);
-    ASSERT_EQ(Notifications::Shown().size(), 1u);
+    ASSERT_EQ(ZorvikTest::NotificationDriver::Shown().size(), 1u);
     EXPECT_EQ(QueryEnds(1), 1);
     // The second waits behind the first's prompt however long it stays.
     h.StepSeconds(20);
-    EXPECT_EQ(Notifications::Shown().size(), 1u);
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().size(), 1u);
     EXPECT_TRUE(second.empty());
     Notifications::Shown().front()->Respond(2);
     ASSERT_EQ(first.size(), 1u);
     h.StepSeconds(10.5);
-    ASSERT_EQ(Notifications::Shown().size(), 2u);
-    EXPECT_EQ(Notifications::Shown().back()->text(), "Cy" + Text(LocalizedStrings::Notifications_JoinReq));
+    ASSERT_EQ(ZorvikTest::NotificationDriver::Shown().size(), 2u);
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().back(), "Cy" + Text(LocalizedStrings::Notifications_JoinReq));
     EXPECT_TRUE(second.empty());
 }
 
@@ -420,7 +421,7 @@ TEST_F(SessionConnectorTest, CancelAllPendingAnswersEveryoneOnceAndEmptiesTheSet
     EXPECT_TRUE(SessionConnector::GetAllInProgressIDs().empty());
     h.StepSeconds(50);
     EXPECT_EQ(answers.size(), 2u);
-    EXPECT_TRUE(Notifications::Shown().empty());
+    EXPECT_TRUE(ZorvikTest::NotificationDriver::Shown().empty());
 }
 
 }  // namespace
