@@ -30,8 +30,9 @@
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"
 #include "support/RuntimeHarness.h"
+#include "support/DialogAnswers.h"
 #include "support/UISounds.h"
-#include "ui/DialogBox.h"
+#include "ui/panes/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
 #include "support/NotificationDriver.h"
 #include "ui/bubbles/UISFX.h"
@@ -73,7 +74,10 @@ protected:
 
     StandInEvents& stream() { return backend.Area<StandInEvents>(); }
     // The system menu, as the boot places it; it gives the events their way up.
-    void PlaceSystemMenu() { ZorvikTest::AddSystemMenuSounds(); }
+    void PlaceSystemMenu() {
+        ZorvikTest::AddSystemMenuSounds();
+        ZorvikTest::AddDialogHost();
+    }
     static std::string Broadcast(const std::string& text) {
         return nlohmann::json{{"type", "broadcast"}, {"text", text}}.dump();
     }
@@ -180,7 +184,7 @@ TEST_F(ServerEventsTest, EachEventTypeReachesItsReceiver) {
     h.ExpectLogged("Ignoring broadcast: " + version + " is not later than or equal to99.0");
     h.ExpectLogged("Ignoring broadcast: " + version + " is not earlier than or equal to 1.0");
     EXPECT_EQ(ZorvikTest::LinesContaining(h.runtime(), "Ignoring broadcast").size(), 2u);
-    const auto& dialogs = Zorvik::DialogBox::ui().Shown();
+    const auto dialogs = ZorvikTest::OpenDialogs();
     ASSERT_EQ(dialogs.size(), 1u) << "only the broadcast for this version is shown";
     EXPECT_EQ(dialogs[0]->text(), "for this version");
     h.ExpectNoErrors();
@@ -205,17 +209,19 @@ TEST_F(ServerEventsTest, ABroadcastPingsThroughTheSystemMenuAndPassesInADialog) 
     }
     EXPECT_EQ(ZorvikTest::UISoundsPlayed().size(), 3u);
 
-    const auto& dialogs = Zorvik::DialogBox::ui().Shown();
+    const auto dialogs = ZorvikTest::OpenDialogs();
     ASSERT_EQ(dialogs.size(), 3u);
-    const auto dialog = dialogs.back();
+    Engine::Ref<Zorvik::DialogBox> dialog(dialogs.back());
     EXPECT_EQ(dialog->text(), "News 2");
-    EXPECT_EQ(dialog->params().Button, DialogButtons::skip);
-    EXPECT_FALSE(dialog->params().Modal);
+    EXPECT_NE(dialog->ButtonBubble(DialogButtons::skip), nullptr);
+    EXPECT_FALSE(Zorvik::UIStack::exists() && Zorvik::UIStack::instance()->Contains(dialog->gameObject()))
+        << "modeless: not on the pane stack";
     // Passes by itself after 10 s, as if skipped.
     h.StepSeconds(9.8);
-    EXPECT_TRUE(dialog->open());
+    EXPECT_TRUE(dialog->isOpen());
     h.StepSeconds(0.4);
-    EXPECT_TRUE(dialog->closed());
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->isOpen());
     EXPECT_EQ(dialog->m_buttonPressed, DialogButtons::skip);
     h.ExpectNoErrors();
 }
@@ -225,13 +231,12 @@ TEST_F(ServerEventsTest, ABroadcastWhileTheAvatarMenuIsUpIsShownInItsBoxOverTheF
     auto* menu = Engine::GameObject::Create("AvatarMenu")->AddComponent<Zorvik::AvatarCustomizationMenu2>();
     auto* group = Engine::GameObject::Create("OnAvatar")->AddComponent<Engine::CanvasGroup>();
     menu->m_on_avatar_canvas_group = group;
-    const auto& dialogs = Zorvik::DialogBox::ui().Shown();
 
     SendAll({Broadcast("Welcome")});
     ASSERT_TRUE(menu->box());
     EXPECT_EQ(menu->box()->text(), "Welcome");
-    EXPECT_EQ(menu->box()->params().Button, DialogButtons::skip);
-    EXPECT_EQ(dialogs.size(), 1u) << "the box only, no dialog of its own";
+    EXPECT_NE(menu->box()->ButtonBubble(DialogButtons::skip), nullptr);
+    EXPECT_EQ(ZorvikTest::OpenDialogs().size(), 1u) << "the box only, no dialog of its own";
     const auto played = ZorvikTest::UISoundsPlayed();
     ASSERT_EQ(played.size(), 1u);
     const auto& notify = Zorvik::UISFX::instance()->notify;
@@ -241,7 +246,7 @@ TEST_F(ServerEventsTest, ABroadcastWhileTheAvatarMenuIsUpIsShownInItsBoxOverTheF
     h.StepSeconds(12);
     EXPECT_TRUE(menu->box()) << "the box waits for skip";
 
-    ASSERT_TRUE(menu->box()->Press(DialogButtons::skip));
+    ASSERT_TRUE(ZorvikTest::PressDialog(menu->box(), DialogButtons::skip));
     EXPECT_FLOAT_EQ(group->alpha, 1.0f);
     EXPECT_TRUE(group->blocksRaycasts);
     h.StepFrames(1);
@@ -254,7 +259,7 @@ TEST_F(ServerEventsTest, ABroadcastWhileTheAvatarMenuIsUpIsShownInItsBoxOverTheF
     EXPECT_EQ(menu->box()->text(), "Pick");
     EXPECT_FLOAT_EQ(group->alpha, 1.0f);
     EXPECT_TRUE(group->blocksRaycasts);
-    EXPECT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(ZorvikTest::OpenDialogs().size(), 1u) << "the menu's own box only";
 }
 
 TEST(ServerEventsText, AKilledSessionIsExplainedByItsReasonOrAsUnknown) {

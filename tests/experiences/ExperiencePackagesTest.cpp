@@ -59,7 +59,8 @@ protected:
         Engine::Object::DontDestroyOnLoad(go);
         content = go->AddComponent<ContentLibrary>();
         packages = go->AddComponent<Packages>();
-        go->AddComponent<Notifications>();
+        ZorvikTest::NotificationDriver::Add();
+        ZorvikTest::NotificationDriver::Resume();
         auto* lib = Engine::GameObject::Create("ExperienceLibrary");
         Engine::Object::DontDestroyOnLoad(lib);
         lib->AddComponent<ExperienceLoader>();

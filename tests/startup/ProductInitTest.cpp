@@ -37,7 +37,8 @@
 #include "support/RuntimeHarness.h"
 #include "ui/bubbles/BubbleGaze.h"
 #include "ui/bubbles/BubbleNode2.h"
-#include "ui/DialogBox.h"
+#include "support/DialogAnswers.h"
+#include "ui/panes/DialogBox.h"
 #include "ui/input/GazeInputModule.h"
 #include "ui/input/InteractionController.h"
 #include "ui/bubbles/NodeUI.h"
@@ -73,6 +74,7 @@ Scene BuildScene(ZorvikTest::RuntimeHarness& h) {
     Scene s;
     h.Build([&] {
         s.menu = StartupTest::PlaceSystemMenu();
+        ZorvikTest::AddDialogHost();
         auto* libraryObject = Engine::GameObject::Create("ExperienceLibrary");
         Engine::Object::DontDestroyOnLoad(libraryObject);
         s.library = libraryObject->AddComponent<Zorvik::ExperienceLibrary>();
@@ -356,31 +358,30 @@ TEST(ProductInit, StopDialogs) {
     Scene scene = BuildScene(h);
     h.StepFrames(1);
     Zorvik::ObjectSync::Publish(std::make_shared<Zorvik::Database::OpenFailed>());
-    const auto& shown = DialogBox::ui().Shown();
-    ASSERT_EQ(shown.size(), 1u);
-    auto corrupt = shown[0];
+    ASSERT_EQ(ZorvikTest::OpenDialogs().size(), 1u);
+    Engine::Ref<DialogBox> corrupt(ZorvikTest::LastDialog());
     EXPECT_EQ(corrupt->text(), Text(Zorvik::LocalizedStrings::Onboarding_DatabaseCorrupt));
-    EXPECT_EQ(corrupt->params().Button, DialogBox::Buttons::none);
-    EXPECT_TRUE(corrupt->params().Modal);
-    EXPECT_FALSE(corrupt->Press(DialogBox::Buttons::OK)) << "no button to press";
+    EXPECT_TRUE(Zorvik::UIStack::instance()->Contains(corrupt->gameObject())) << "modal";
+    for (auto b : {DialogBox::Buttons::OK, DialogBox::Buttons::next, DialogBox::Buttons::yes})
+        EXPECT_FALSE(ZorvikTest::PressDialog(corrupt, b)) << "no button to press";
     EXPECT_TRUE(SystemMenu::IsMenuBallHidden());
 
     Zorvik::ObjectSync::Publish(std::make_shared<Zorvik::Account::Offline>());
     Zorvik::ObjectSync::Publish(std::make_shared<Zorvik::Account::Offline>());
-    ASSERT_EQ(shown.size(), 2u) << "one offline dialog however often the account is offline";
-    auto offline = shown[1];
+    ASSERT_EQ(ZorvikTest::OpenDialogs().size(), 2u) << "one offline dialog however often the account is offline";
+    Engine::Ref<DialogBox> offline(ZorvikTest::LastDialog());
     EXPECT_EQ(offline->text(), Text(Zorvik::LocalizedStrings::Onboarding_AccountOffline));
     EXPECT_EQ(scene.init->accountOfflineDialog, offline);
     EXPECT_TRUE(scene.init->showingAccountOfflineDialog);
 
     Zorvik::ObjectSync::Publish(std::shared_ptr<Zorvik::Account::ID>());
-    EXPECT_TRUE(offline->open()) << "a cleared id is no account";
+    EXPECT_TRUE(offline->isOpen()) << "a cleared id is no account";
     Zorvik::ObjectSync::Publish(Zorvik::Account::ID(std::string("CCCC3333")));
-    EXPECT_TRUE(offline->closed());
+    EXPECT_FALSE(offline->isOpen());
     EXPECT_EQ(offline->m_buttonPressed, DialogBox::Buttons::none) << "closed, not answered";
     EXPECT_FALSE(scene.init->showingAccountOfflineDialog);
-    EXPECT_TRUE(corrupt->open()) << "the database dialog has no way out";
-    EXPECT_EQ(DialogBox::ui().OpenDialogs(), std::vector<std::shared_ptr<DialogBox>>{corrupt});
+    EXPECT_TRUE(corrupt->isOpen()) << "the database dialog has no way out";
+    EXPECT_EQ(ZorvikTest::OpenDialogs(), std::vector<DialogBox*>{corrupt.get()});
 }
 
 TEST(ProductInit, CommandLineBenchmarkQuitsAtTheFirstCheckAfterItEnds) {

@@ -25,6 +25,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/net/UdpSocket.h"
+#include "support/DialogAnswers.h"
 #include "support/RuntimeHarness.h"
 #include "support/UISounds.h"
 #include "support/NotificationDriver.h"
@@ -59,6 +60,7 @@ public:
         Engine::GameObject::Create("NetReliableUpdater")->AddComponent<Zorvik::NetReliableUpdater>();
         if (m_sessions) {
             AddNotifications();
+            ZorvikTest::AddDialogHost();
             Engine::GameObject::Create("NetSessions")->AddComponent<Zorvik::NetSessions>();
         }
         if (more) more();

@@ -109,6 +109,7 @@ public:
                 Engine::Object::DontDestroyOnLoad(updater);
             h.Build([&] {
                 AddNotifications();
+                ZorvikTest::AddDialogHost();
                 auto* experiences = Engine::GameObject::Create("ExperienceLibrary");
                 Engine::Object::DontDestroyOnLoad(experiences);
                 library = experiences->AddComponent<Zorvik::ExperienceLibrary>();

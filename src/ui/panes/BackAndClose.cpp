@@ -292,10 +292,9 @@ bool BackAndClose::isShowingQuitOption() { return exists() && instance()->m_noti
 void BackAndClose::Close() { SystemMenu::Close(); }
 
 void BackAndClose::ConfirmQuit() {
-    if (m_notification) return;
+    if (m_notification || !Notifications::exists()) return;
     Engine::Debug::Log("####### Quit Notification requested");
     Engine::Ref<BackAndClose> self(this);
-    if (!Notifications::exists()) return;
     m_notification = Engine::Ref<Notification>(Notifications::instance()->Show(NotificationParams()
                                              .WithMessage(LocalizedStrings::Menu_Exit)
                                              .WithResponse1Text(LocalizedStrings::Notifications_Yes)

@@ -6,6 +6,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/CanvasGroup.h"
+#include "ui/PositionInFrontOfAvatar.h"
 #include "ui/panes/BackAndClose.h"
 #include "xr/ZorvikDynamicReality.h"
 
@@ -30,6 +31,7 @@ void UIPaneAnimator::RegisterFields(Engine::ComponentFields<UIPaneAnimator>& f) 
     f.Add("m_haveBackButton", &UIPaneAnimator::m_haveBackButton);
     f.Add("isModal", &UIPaneAnimator::isModal);
     f.Add("modalAlpha", &UIPaneAnimator::modalAlpha);
+    f.Add("m_positionAvatar", &UIPaneAnimator::m_positionAvatar);
 }
 
 // Idle until asked: the animation runs only while the component is enabled.
@@ -59,7 +61,7 @@ void UIPaneAnimator::Begin(float direction) {
     if (m_autoEnableDisable) gameObject()->SetActive(true);
     if (direction > 0 && m_autoBackCloseButtons && BackAndClose::exists())
         BackAndClose::instance()->ShowControls(m_haveCloseButton, m_haveBackButton);
-    // The placement component re-places the pane where its owner wires it.
+    if (m_positionAvatar) m_positionAvatar->DoUpdate();
 }
 
 void UIPaneAnimator::SetToStart() {
@@ -93,7 +95,10 @@ void UIPaneAnimator::OnEnable() {
     Step(0);
 }
 
-void UIPaneAnimator::OnDisable() { SetRaycastState(); }
+void UIPaneAnimator::OnDisable() {
+    SetRaycastState();
+    if (m_positionAvatar) m_positionAvatar->DoUpdate();
+}
 
 void UIPaneAnimator::Update() { Step(static_cast<float>(Engine::Time::deltaTime())); }
 
@@ -110,7 +115,8 @@ void UIPaneAnimator::Step(float deltaTime_s) {
     m_curvePos = std::clamp(m_curvePos, 0.0f, 1.0f);
     Engine::GameObject* panel = Panel();
     if (m_animatePosition && panel) {
-        const Engine::Vector3 open = m_endPosition;
+        const Engine::Vector3 open =
+            m_positionAvatar && !ZorvikDynamicReality::isAR() ? m_positionAvatar->GetPosition() : m_endPosition;
         const float t = std::clamp(m_positionCurve.Evaluate(m_curvePos), 0.0f, 1.0f);
         panel->transform()->SetLocalPosition(Engine::Vector3::Lerp(m_startPosition, open, t));
     }

@@ -125,7 +125,10 @@ void UIStack::AddToStack(Engine::GameObject* pane, PoppedAction popped) {
     if (BackAndClose::exists()) {
         BackAndClose* controls = BackAndClose::instance();
         const std::size_t before = controls->depth();
-        controls->Push([this](BubbleNode2*) { Pop(); });
+        Engine::Ref<UIStack> self(this);
+        controls->Push([self](BubbleNode2*) {
+            if (self) self->Pop();
+        });
         if (controls->depth() > before) depth = before;
         if (!pane || pane->IsDestroyed()) controls->ShowControls(false);
     }

@@ -32,7 +32,8 @@
 #include "support/SessionRecords.h"
 #include "support/SessionApp.h"
 #include "support/UISounds.h"
-#include "ui/DialogBox.h"
+#include "support/DialogAnswers.h"
+#include "ui/panes/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
 #include "support/NotificationDriver.h"
 #include "voice/DetectHeadphones.h"
@@ -54,6 +55,7 @@ public:
         h.Log().SetCapture(true);
         ZorvikTest::NotificationDriver::Add();
         ZorvikTest::NotificationDriver::Resume();
+        ZorvikTest::AddDialogHost();
         auto* object = Engine::GameObject::Create("Sessions");
         object->AddComponent<NetSessions>();
         object->AddComponent<SessionConnector>();
@@ -87,11 +89,9 @@ public:
         if (!from) from = HostOf(session);
         for (const auto& handler : std::vector(NetClient::Class().OnCancelInvite)) handler(session, from);
     }
-    std::shared_ptr<Notification> Prompt() {
-        for (const auto& n : Notifications::Shown())
-            if (!n->closed() && n->params().m_responder1) return n;
-        return nullptr;
-    }
+    Notification* Prompt() { return ZorvikTest::NotificationDriver::OpenPrompt(); }
+    // The user selects the prompt's first or second response.
+    bool Select(int which) { return ZorvikTest::NotificationDriver::Select(which); }
     SessionConnector::ClassState& Sets() { return SessionConnector::Class(); }
 
     ZorvikTest::RuntimeHarness h;
@@ -166,9 +166,10 @@ TEST_F(InviteFlowTest, ARecordArrivingDuringTheWaitShowsTheNotification) {
     NetSessions::AddSession(s);
     h.StepSeconds(0.5);
     ASSERT_NE(Prompt(), nullptr);
-    EXPECT_EQ(Prompt()->text(), Text(LocalizedStrings::Notifications_JoinInvite) + "Ivy");
-    EXPECT_EQ(Prompt()->params().m_response1Text, Text(LocalizedStrings::Notifications_Join));
-    EXPECT_EQ(Prompt()->params().m_response2Text, Text(LocalizedStrings::Notifications_Decline));
+    EXPECT_EQ(Prompt()->GetText(), Text(LocalizedStrings::Notifications_JoinInvite) + "Ivy");
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Responses(),
+              (std::vector<std::string>{Text(LocalizedStrings::Notifications_Join),
+                                        Text(LocalizedStrings::Notifications_Decline)}));
     EXPECT_TRUE(answers.empty());
 }
 
@@ -179,8 +180,8 @@ TEST_F(InviteFlowTest, TheNotificationEndsInExactlyOneAnswer) {
         R expected;
     };
     const std::vector<Case> cases = {
-        {"join", [](InviteFlowTest& t, SessionGUID*) { t.Prompt()->Respond(1); }, R::Accept},
-        {"decline", [](InviteFlowTest& t, SessionGUID*) { t.Prompt()->Respond(2); }, R::Decline},
+        {"join", [](InviteFlowTest& t, SessionGUID*) { EXPECT_TRUE(t.Select(1)); }, R::Accept},
+        {"decline", [](InviteFlowTest& t, SessionGUID*) { EXPECT_TRUE(t.Select(2)); }, R::Decline},
         {"no answer in 30 s", [](InviteFlowTest& t, SessionGUID*) { t.h.StepSeconds(30.2); }, R::Timeout},
         {"withdrawn by the inviter", [](InviteFlowTest& t, SessionGUID* s) { t.Withdraw(s); }, R::Decline},
         {"cancel all pending", [](InviteFlowTest&, SessionGUID*) { SessionConnector::CancelAllPending(); },
@@ -191,16 +192,14 @@ TEST_F(InviteFlowTest, TheNotificationEndsInExactlyOneAnswer) {
         answers.clear();
         SessionGUID* session = KnownSession();
         Receive(session);
-        auto prompt = Prompt();
-        ASSERT_NE(prompt, nullptr);
+        ASSERT_NE(Prompt(), nullptr);
         h.StepSeconds(1);
         c.act(*this, session);
         EXPECT_EQ(answers, std::vector<R>{c.expected});
-        EXPECT_TRUE(prompt->closed());
+        EXPECT_EQ(Prompt(), nullptr) << "the prompt is gone";
         EXPECT_TRUE(Sets().m_incomingInvites.empty());
-        // Nothing answers again: not the other button, not the time limit.
-        prompt->Respond(1);
-        prompt->Respond(2);
+        // Nothing answers again: no prompt is left to select, and the time limit passes.
+        EXPECT_FALSE(Select(1));
         h.StepSeconds(35);
         EXPECT_EQ(answers, std::vector<R>{c.expected});
         EXPECT_EQ(NetSessions::WatchCount(session), 0);
@@ -212,10 +211,10 @@ TEST_F(InviteFlowTest, JoinOnTheNotificationStartsTheJoinOfThatSession) {
     SessionGUID* session = KnownSession();
     Receive(session);
     ASSERT_NE(Prompt(), nullptr);
-    Prompt()->Respond(1);
+    ASSERT_TRUE(Select(1));
     EXPECT_EQ(answers, std::vector<R>{R::Accept});
     // The join ran up to the request (which this client, not signed in, cannot send).
-    h.ExpectLoggedInOrder({"Notification : " + Text(LocalizedStrings::Notifications_JoinInvite) + "Ivy",
+    h.ExpectLoggedInOrder({"Notification: " + Text(LocalizedStrings::Notifications_JoinInvite) + "Ivy ",
                            "Trying to join a session with bad account ID or profileName"});
     h.ExpectNotLogged("Trying to cancel an incoming invite which has already finished");
 }
@@ -250,8 +249,8 @@ TEST_F(InviteFlowTest, MissingHeadsetDeclinesAndShowsTheDeclineDialog) {
     Receive(KnownSession());
     EXPECT_EQ(answers, std::vector<R>{R::Decline});
     EXPECT_TRUE(ZorvikTest::NotificationDriver::Shown().empty());
-    ASSERT_EQ(DialogBox::ui().Shown().size(), 1u);
-    EXPECT_EQ(DialogBox::ui().Shown()[0]->text(), Text(LocalizedStrings::Connections_ReceivedAnInvite) + " Ivy " +
+    ASSERT_EQ(ZorvikTest::OpenDialogs().size(), 1u);
+    EXPECT_EQ(ZorvikTest::LastDialog()->text(), Text(LocalizedStrings::Connections_ReceivedAnInvite) + " Ivy " +
                                                       Text(LocalizedStrings::Connections_UnableToAccept) + "\n\n" +
                                                       Text(LocalizedStrings::Connections_ConnectMicrophone) + "\n");
 }

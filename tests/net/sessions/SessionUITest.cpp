@@ -16,7 +16,7 @@
 #include "net/transport/NetValue.h"
 #include "platform/engine/GameObject.h"
 #include "support/RuntimeHarness.h"
-#include "ui/DialogBox.h"
+#include "support/DialogAnswers.h"
 #include "ui/bubbles/NodeUI.h"
 #include "support/NotificationDriver.h"
 #include "ui/VRBox.h"
@@ -58,7 +58,7 @@ TEST(SessionUIAbsent, NothingIsShownAndTheSpectateModePromptsEndUnanswered) {
     EXPECT_FALSE(VRBox::waitingForButton());
 
     EXPECT_TRUE(ZorvikTest::NotificationDriver::Shown().empty());
-    EXPECT_TRUE(DialogBox::ui().Shown().empty());
+    EXPECT_TRUE(ZorvikTest::OpenDialogs().empty());
     h.ExpectNotLogged("Box : NewHost");
 }
 
