@@ -34,7 +34,7 @@
 #include "support/UISounds.h"
 #include "ui/panes/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 #include "ui/bubbles/UISFX.h"
 
 namespace {
@@ -61,7 +61,8 @@ protected:
         path = "/user/" + id + "/events";
         // The receivers of the events, as the app has them.
         backend.SetDocument("/user/" + id + "/features", R"({"features":["Messaging"]})");
-        Engine::GameObject::Create("Notifications")->AddComponent<Zorvik::Notifications>();
+        ZorvikTest::NotificationDriver::Add();
+        ZorvikTest::NotificationDriver::Resume();
         objects.object->AddComponent<Zorvik::Features>();
         objects.object->AddComponent<Zorvik::Users>();
         friends = objects.object->AddComponent<Zorvik::Friends>();
@@ -163,7 +164,7 @@ TEST_F(ServerEventsTest, EachEventTypeReachesItsReceiver) {
     // The message handler has the message: the friend is named in a notification.
     EXPECT_EQ(messages->FriendRequestMessage("FRIEND01"), "t1");
     EXPECT_FALSE(messages->FriendRequestMessage(id)) << "this account's own message is ignored";
-    const auto notes = Zorvik::Notifications::ShownTexts();
+    const auto notes = ZorvikTest::NotificationDriver::Shown();
     EXPECT_EQ(std::count(notes.begin(), notes.end(), "Message from Fran"), 1) << ::testing::PrintToString(notes);
 
     EXPECT_EQ(DBPrefs::GetString("doc:/user/" + id + "/profile#time"), "0");

@@ -32,7 +32,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneManager.h"
 #include "support/RuntimeHarness.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 
 namespace ZorvikTest {
 
@@ -107,9 +107,7 @@ struct ExperienceWorld {
     explicit ExperienceWorld(bool withLayer = true) : h(Options(resources)) {
         Zorvik::ExperienceLibrary::SetDefaultExperienceIDOverride("Lounge");
         h.Build([&] {
-            auto* notifications = Engine::GameObject::Create("Notifications");
-            Engine::Object::DontDestroyOnLoad(notifications);
-            notifications->AddComponent<Zorvik::Notifications>();
+            NotificationDriver::Add();
             auto* go = Engine::GameObject::Create("ExperienceLibrary");
             Engine::Object::DontDestroyOnLoad(go);
             library = go->AddComponent<Zorvik::ExperienceLibrary>();
@@ -121,6 +119,7 @@ struct ExperienceWorld {
                 layer = objects->GetComponent<Zorvik::NetObjects>();
             }
         });
+        NotificationDriver::Resume();
         Zorvik::NetSession* local = Zorvik::NetSessions::CreateNewLocalSession("Lounge");
         local->info.m_isAcceptingJoins = true;
         if (layer) {

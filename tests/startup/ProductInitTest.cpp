@@ -42,7 +42,7 @@
 #include "ui/input/GazeInputModule.h"
 #include "ui/input/InteractionController.h"
 #include "ui/bubbles/NodeUI.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 
 namespace {
 
@@ -223,7 +223,7 @@ TEST(ProductInit, NewUserIsCheckedWelcomedAndTheDeepLinkFollowedLast) {
         firstLoad = d.configuration.value("FIRST_LOAD", false);
         EXPECT_TRUE(Notifications::NotificationsPaused()) << "notifications wait for the welcome";
         Notifications::Show(std::string("during the welcome"));
-        EXPECT_TRUE(Notifications::ShownTexts().empty()) << "held back";
+        EXPECT_TRUE(ZorvikTest::NotificationDriver::Shown().empty()) << "held back";
         SystemMenu::Open();
         co_return;
     };
@@ -238,7 +238,7 @@ TEST(ProductInit, NewUserIsCheckedWelcomedAndTheDeepLinkFollowedLast) {
     EXPECT_TRUE(flowRan);
     EXPECT_TRUE(firstLoad);
     EXPECT_FALSE(SystemMenu::IsOpen()) << "the welcome closes the system menu";
-    EXPECT_EQ(Notifications::ShownTexts(), (std::vector<std::string>{"during the welcome",
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Shown(), (std::vector<std::string>{"during the welcome",
                                                                      Text(Zorvik::LocalizedStrings::Notifications_ViewingDestination)}));
     // The deep link loads the experience itself.
     ASSERT_TRUE(PumpUntil(h, [&] { return !scene.library->IsLoading(); }, 600));

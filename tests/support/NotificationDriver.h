@@ -27,6 +27,7 @@
 #include "platform/engine/Instantiate.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
 #include "platform/input/InputDevice.h"
 #include "platform/render/Camera.h"
@@ -47,6 +48,8 @@ public:
     // the app's templates, kept across scene loads (as the pre-boot and boot
     // keep them). Inside the runtime's build.
     static void Add() {
+        // Shown() reads the log.
+        if (RuntimeHarness* h = RuntimeHarness::Of(Engine::Runtime::Get())) h->Log().SetCapture(true);
         for (const char* path : {"System/SystemMenu", "System/UISFX", "System/Notifications"}) {
             auto* obj = Engine::Instantiate(Engine::Resources::Load<Engine::Template>(path));
             Engine::Object::DontDestroyOnLoad(obj);
@@ -79,6 +82,10 @@ public:
 
     // Every notification asked for so far (shown or held back), oldest first:
     // the "Notification: " lines of the log, as prefix and suffix read.
+    static std::vector<std::string> Shown() {
+        RuntimeHarness* h = RuntimeHarness::Of(Engine::Runtime::Get());
+        return h ? Shown(*h) : std::vector<std::string>{};
+    }
     static std::vector<std::string> Shown(RuntimeHarness& h) {
         static constexpr std::string_view kLine = "Notification: ";
         std::vector<std::string> texts;
@@ -148,6 +155,18 @@ public:
         if (!phone && Zorvik::GazeInputModule::exists())
             Zorvik::GazeInputModule::instance()->OverrideGazePointer(false, Engine::Vector2(0, 0));
         return held && held->HasResponded();
+    }
+
+    // Selects the front's first or second response.
+    static bool Select(int which, const std::function<void()>& step, int frameLimit = 600) {
+        const auto labels = Responses();
+        if (which < 1 || static_cast<std::size_t>(which) > labels.size()) return false;
+        return Answer(labels[static_cast<std::size_t>(which) - 1], step, frameLimit);
+    }
+    // The same with this runtime's own frames.
+    static bool Select(int which) {
+        RuntimeHarness* h = RuntimeHarness::Of(Engine::Runtime::Get());
+        return h && Select(which, [h] { h->StepFrames(1); });
     }
 
 private:

@@ -28,7 +28,7 @@
 #include "support/DialogAnswers.h"
 #include "support/RuntimeHarness.h"
 #include "support/UISounds.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 
 namespace ZorvikTest {
 
@@ -90,14 +90,13 @@ public:
     static Zorvik::ClientGUID* Id(const RelayPeer& other) { return Zorvik::ClientGUID::FromBytes(other.id); }
     static Zorvik::SessionGUID* Session(const RelayPeer& other) { return Zorvik::SessionGUID::FromBytes(other.session); }
 
-    // The notification queue, kept across scene loads as the pre-boot keeps
-    // it, and the system menu's sound players with the sound catalogue that
-    // the notices and the sessions play through.
+    // The notification stack with the system menu and the sound catalogue
+    // that the notices and the sessions play through, kept across scene
+    // loads as the pre-boot and boot keep them, and resumed as start-up
+    // resumes it once the user is in.
     static void AddNotifications() {
-        auto* go = Engine::GameObject::Create("Notifications");
-        Engine::Object::DontDestroyOnLoad(go);
-        go->AddComponent<Zorvik::Notifications>();
-        AddSystemMenuSounds();
+        NotificationDriver::Add();
+        NotificationDriver::Resume();
     }
 
     RuntimeHarness h;

@@ -18,7 +18,7 @@
 #include "support/RuntimeHarness.h"
 #include "support/DialogAnswers.h"
 #include "ui/bubbles/NodeUI.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 #include "ui/VRBox.h"
 
 using namespace Zorvik;
@@ -57,7 +57,7 @@ TEST(SessionUIAbsent, NothingIsShownAndTheSpectateModePromptsEndUnanswered) {
     EXPECT_EQ(NetSessions::m_spectableMode(), Theirs);
     EXPECT_FALSE(VRBox::waitingForButton());
 
-    EXPECT_TRUE(Notifications::Shown().empty());
+    EXPECT_TRUE(ZorvikTest::NotificationDriver::Shown().empty());
     EXPECT_TRUE(ZorvikTest::OpenDialogs().empty());
     h.ExpectNotLogged("Box : NewHost");
 }

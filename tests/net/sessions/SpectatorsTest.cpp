@@ -36,7 +36,7 @@
 #include "support/DialogAnswers.h"
 #include "ui/panes/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 #include "ui/VRBox.h"
 
 namespace {
@@ -438,7 +438,7 @@ TEST_F(SpectatorsTest, AMemberIsToldOnceWhenItStartsAndStopsBeingWatched) {
         joined->ReceiveAnnounce(record, false);
     };
     auto count = [](LocalizedStrings id) {
-        const auto shown = Notifications::ShownTexts();
+        const auto shown = ZorvikTest::NotificationDriver::Shown();
         return std::count(shown.begin(), shown.end(), Text(id));
     };
     announce(Open, 0);
@@ -455,7 +455,7 @@ TEST_F(SpectatorsTest, AMemberIsToldOnceWhenItStartsAndStopsBeingWatched) {
 TEST_F(SpectatorsTest, TheHostIsToldWhenItsRefreshFindsSpectatorsComeAndGo) {
     NetSessions::m_spectableMode(Modes::NoSpectate | Modes::AllowSpectate);
     auto count = [](LocalizedStrings id) {
-        const auto shown = Notifications::ShownTexts();
+        const auto shown = ZorvikTest::NotificationDriver::Shown();
         return std::count(shown.begin(), shown.end(), Text(id));
     };
     host->RefreshInfo();
@@ -543,7 +543,7 @@ TEST_F(SpectatorsTest, ANewHostWithSpectatorsChoosesWhichModeToKeep) {
         auto adopted = RemoteSession("Lounge", true);
         adopted->info.m_payload["Spectate"] = NetValue(Theirs);
         for (int i = 0; i < c.spectators; ++i) adopted->AddSpectator(ClientGUID::MakeNew("w" + std::to_string(i)), "W");
-        const auto notesBefore = Notifications::ShownTexts().size();
+        const auto notesBefore = ZorvikTest::NotificationDriver::Shown().size();
         NetSessions::HandleOnBecomeHost(adopted.get(), 0, 1, true);
         w.h.StepFrames(2);
         if (c.answer) {
@@ -558,10 +558,10 @@ TEST_F(SpectatorsTest, ANewHostWithSpectatorsChoosesWhichModeToKeep) {
                 EXPECT_TRUE(ZorvikTest::PressDialog(applied, DialogBox::Buttons::OK));
                 w.h.StepFrames(2);
             }
-            EXPECT_EQ(Notifications::ShownTexts().size(), notesBefore);
+            EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().size(), notesBefore);
         } else {
             EXPECT_FALSE(VRBox::waitingForButton());
-            EXPECT_EQ(Notifications::ShownTexts().back(), Text(LocalizedStrings::Notifications_YouHost));
+            EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().back(), Text(LocalizedStrings::Notifications_YouHost));
         }
         EXPECT_EQ(NetSessions::m_spectableMode(), c.kept);
     }
