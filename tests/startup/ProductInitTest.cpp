@@ -160,7 +160,8 @@ const nlohmann::json kReturningProfile = {
 // again, the input block is gone and notifications flow.
 bool Done(ZorvikTest::RuntimeHarness& h) {
     return h.LogContains("ProductInit: PerBootInit") && !SystemMenu::IsMenuBallHidden() &&
-           InteractionController::inputDisabledCount() == 0 && !Notifications::NotificationsPaused();
+           InteractionController::inputDisabledCount() == 0 && Notifications::exists() &&
+           !Notifications::instance()->NotificationsPaused();
 }
 
 std::string Text(Zorvik::LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or(""); }
@@ -221,9 +222,9 @@ TEST(ProductInit, NewUserIsCheckedWelcomedAndTheDeepLinkFollowedLast) {
     scene.onboarding->flow = [&](Zorvik::OnboardingDirector& d) -> Engine::Coroutine {
         flowRan = true;
         firstLoad = d.configuration.value("FIRST_LOAD", false);
-        EXPECT_TRUE(Notifications::NotificationsPaused()) << "notifications wait for the welcome";
-        Notifications::Show(std::string("during the welcome"));
-        EXPECT_TRUE(ZorvikTest::NotificationDriver::Shown().empty()) << "held back";
+        EXPECT_TRUE(Notifications::instance()->NotificationsPaused()) << "notifications wait for the welcome";
+        Notifications::instance()->Show(std::string("during the welcome"));
+        EXPECT_TRUE(ZorvikTest::NotificationDriver::Stack().empty()) << "held back";
         SystemMenu::Open();
         co_return;
     };
@@ -232,7 +233,7 @@ TEST(ProductInit, NewUserIsCheckedWelcomedAndTheDeepLinkFollowedLast) {
 
     h.ExpectLoggedInOrder({"ProductInit", "ProductInit: PerBootInit", "Intent action: android.intent.action.MAIN",
                            "Intent URI: https://zorvik.example/experience/Lounge#top", "No Intent extras",
-                           "Account exists", "Notification : during the welcome",
+                           "Account exists", "Notification: during the welcome ",
                            "LaunchParameter: Been told to go to experience ID Lounge"});
     EXPECT_EQ(Zorvik::LaunchParameters::resource(), "/experience/Lounge");
     EXPECT_TRUE(flowRan);

@@ -50,16 +50,17 @@ public:
     static void Add() {
         // Shown() reads the log.
         if (RuntimeHarness* h = RuntimeHarness::Of(Engine::Runtime::Get())) h->Log().SetCapture(true);
-        for (const char* path : {"System/SystemMenu", "System/UISFX", "System/Notifications"}) {
-            auto* obj = Engine::Instantiate(Engine::Resources::Load<Engine::Template>(path));
-            Engine::Object::DontDestroyOnLoad(obj);
-        }
-        // The gesture reader the camera rig carries, which counts the phone view's taps.
+        // The gesture reader the camera rig carries, which counts the phone
+        // view's taps; before the notifications, as boot places the rig
+        // before the first notification object is made.
         if (!Zorvik::InputHandler::exists()) {
             auto* touch = Engine::GameObject::Create("Touch");
             Engine::Object::DontDestroyOnLoad(touch);
             touch->AddComponent<Zorvik::InputHandler>();
         }
+        if (!Zorvik::SystemMenu::exists()) Keep("System/SystemMenu");
+        Keep("System/UISFX");
+        if (!Zorvik::Notifications::exists()) Keep("System/Notifications");
     }
 
     static Zorvik::Notifications* Stack_() {
@@ -67,8 +68,14 @@ public:
     }
 
     // Resumes the stack as product start-up does once onboarding or the welcome is done.
+    // Inside the build that adds it, the stack has not woken yet: it is
+    // resumed all the same.
     static void Resume() {
-        if (auto* n = Stack_()) n->Pause(false);
+        if (auto* n = Stack_()) {
+            n->Pause(false);
+            return;
+        }
+        for (auto* n : Engine::Object::FindObjectsOfType<Zorvik::Notifications>(true)) n->Pause(false);
     }
 
     // The texts of the stack, front first.
@@ -170,6 +177,9 @@ public:
     }
 
 private:
+    static void Keep(const char* path) {
+        Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(path)));
+    }
     static Engine::Camera* Eye() {
         if (Engine::Camera* main = Engine::Camera::main()) return main;
         auto* go = Engine::GameObject::Create("TestEye");

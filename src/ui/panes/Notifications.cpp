@@ -128,7 +128,8 @@ Notification* Notifications::ShowNotification(const std::string& prefix, const s
                                               const Notification::Responder& response2Func, Notification* given,
                                               float displayTimeout, bool immediateFlag,
                                               const std::optional<UISFXRecord>& overridesfx, bool resuming) {
-    Engine::Debug::Log("Notification: " + prefix + " " + suffix);
+    // Logged when asked for; a held-back one shown on resume was logged then.
+    if (!resuming) Engine::Debug::Log("Notification: " + prefix + " " + suffix);
     Notification* n = given;
     try {
         bool immediate = immediateFlag;
@@ -139,6 +140,14 @@ Notification* Notifications::ShowNotification(const std::string& prefix, const s
             }
             m_pool->m_next_sfx_override = overridesfx;
             n = m_pool->getNext(true);
+            if (!n && paused && !immediate) {
+                // Nothing to show it on yet (no system menu before boot): held back
+                // without an object, which it takes on resume.
+                if (!pending) pending.emplace();
+                pending->push_back(NotificationArgs{prefix, suffix, displayTimeout, response1Text, response1Func,
+                                                    response2Text, response2Func, nullptr, overridesfx, false});
+                return nullptr;
+            }
             if (!n) {
                 Engine::Debug::LogError("No notification object to show \"" + prefix + "\"");
                 return nullptr;
@@ -356,7 +365,8 @@ void Notifications::Pause(bool pause) {
     if (pending) held = std::move(*pending);
     pending.reset();
     for (const NotificationArgs& a : held) {
-        if (!a.notification) continue;
+        // A record held without an object takes one now; one whose object is gone is dropped.
+        if (!a.notification && a.notification.rawPointer()) continue;
         ShowNotification(a.prefix, a.suffix, a.response1Text, a.response1Func, a.response2Text, a.response2Func,
                          a.notification.get(), a.displayTimeout, false, a.overridesfx, true);
     }

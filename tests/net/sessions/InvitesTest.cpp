@@ -238,7 +238,7 @@ TEST_F(InviteFlowTest, AFeaturedInviterIsAnnouncedAsSuch) {
     FeaturedPeople::SetFeatured({"INVITER"});
     Receive(KnownSession());
     ASSERT_NE(Prompt(), nullptr);
-    EXPECT_EQ(Prompt()->text(), Text(LocalizedStrings::Notifications_AmbassadorJoin));
+    EXPECT_EQ(Prompt()->GetText(), Text(LocalizedStrings::Notifications_AmbassadorJoin));
 }
 
 TEST_F(InviteFlowTest, MissingHeadsetDeclinesAndShowsTheDeclineDialog) {
@@ -429,15 +429,16 @@ TEST_F(InvitesEndToEndTest, DeclinedAndUnansweredInvitesEndOnTheInviterWithTheir
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        a->Do([] {
-            Notifications::Class().shown.clear();
-            return 0;
-        });
+        const std::size_t toldBefore = a->Notes().size();
         AInvitesB();
         ASSERT_TRUE(Run([&] { return b->OpenPrompt() != nullptr; }));
-        if (c.press) ASSERT_TRUE(b->Select(2));
+        if (c.press) {
+            ASSERT_TRUE(b->Select(2));
+        }
         ASSERT_TRUE(Run([&] { return Invites(*a) == 0; }, 1000, 0.05));
-        EXPECT_EQ(a->Notes(), std::vector<std::string>{Text(c.notification)});
+        const auto told = a->Notes();
+        EXPECT_EQ(std::vector<std::string>(told.begin() + static_cast<std::ptrdiff_t>(toldBefore), told.end()),
+                  std::vector<std::string>{Text(c.notification)});
         EXPECT_EQ(a->Do([] { return ZorvikTest::LastUISound(); }), a->Do([] { return ZorvikTest::UISoundName(Zorvik::UISound::failure); }));
         EXPECT_FALSE(MemberOfA(*a, *b));
         EXPECT_EQ(b->OpenPrompt(), nullptr);

@@ -242,3 +242,23 @@ TEST(Notifications, TheLayersBelowReachTheStackAndTheirTicketsEndWithTheShowing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Notifications, OneAskedForBeforeTheSystemMenuExistsIsHeldAndShownOnResume) {
+    ZorvikTest::RuntimeHarness h;
+    h.Log().SetCapture(true);
+    // The pre-boot places the stack; the system menu, and with it the pool's objects, come with boot.
+    h.Build([] {
+        Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/Notifications")));
+    });
+    EXPECT_EQ(Notifications::instance()->Show(std::string("database reset")), nullptr);
+    h.Build([] { NotificationDriver::Add(); });
+    EXPECT_TRUE(NotificationDriver::Stack().empty());
+    NotificationDriver::Resume();
+    EXPECT_EQ(NotificationDriver::Stack(), (std::vector<std::string>{"database reset"}));
+    EXPECT_EQ(h.LogCount("Notification: database reset "), 1);
+    h.ExpectNoErrors();
+}
+
+}  // namespace
