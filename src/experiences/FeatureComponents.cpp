@@ -89,6 +89,7 @@
 #include "ui/input/Reticule.h"
 #include "ui/input/TwistSelect.h"
 #include "ui/input/ZorvikSpeech.h"
+#include "ui/input/HandleSpeech.h"
 #include "voice/NetVoiceReceive.h"
 
 // Each type is registered by the macro in its own .cpp.
@@ -186,7 +187,8 @@
     X(Zorvik::ZorvikAudioSequenceContainer)       \
     X(Zorvik::ZorvikMixer)                        \
     ZORVIK_AUDIO_TOOLS_COMPONENTS(X)              \
-    X(Zorvik::ZorvikSpeech)
+    X(Zorvik::ZorvikSpeech)                       \
+    X(Zorvik::HandleSpeech)
 
 ZORVIK_FEATURES_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 

@@ -60,6 +60,17 @@ bool Input::GetButtonDown(std::string_view button) { return Flag(FrameOf().butto
 bool Input::GetButton(std::string_view button) { return Flag(FrameOf().buttonHeld, button); }
 bool Input::GetButtonUp(std::string_view button) { return Flag(FrameOf().buttonUp, button); }
 
+namespace {
+bool KeyFlag(const std::map<int, bool>& flags, KeyCode key) {
+    auto it = flags.find(static_cast<int>(key));
+    return it != flags.end() && it->second;
+}
+}  // namespace
+
+bool Input::GetKeyDown(KeyCode key) { return KeyFlag(FrameOf().keyDown, key); }
+bool Input::GetKey(KeyCode key) { return KeyFlag(FrameOf().keyHeld, key); }
+bool Input::GetKeyUp(KeyCode key) { return KeyFlag(FrameOf().keyUp, key); }
+
 bool Input::GetMouseButtonDown(int button) { return FrameOf().mouseDown[CheckedMouse(button)]; }
 bool Input::GetMouseButton(int button) { return FrameOf().mouseHeld[CheckedMouse(button)]; }
 bool Input::GetMouseButtonUp(int button) { return FrameOf().mouseUp[CheckedMouse(button)]; }

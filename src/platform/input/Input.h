@@ -10,11 +10,12 @@
 // "Vertical", "Mouse X", "Mouse Y" and "Mouse ScrollWheel"; another name
 // throws std::invalid_argument ("Input Button NAME is not setup" / "Input
 // Axis NAME is not setup"), as the engine does. Pointer buttons are 0 to 6
-// (others: std::out_of_range).
+// (others: std::out_of_range). Keys are read by key code (KeyCode.h).
 
 #include <string_view>
 #include <vector>
 
+#include "platform/input/KeyCode.h"
 #include "platform/input/Touch.h"
 #include "platform/math/Vector3.h"
 
@@ -33,6 +34,11 @@ public:
     static bool GetButtonDown(std::string_view button);
     static bool GetButton(std::string_view button);
     static bool GetButtonUp(std::string_view button);
+
+    // The key went down this frame, is held, went up this frame.
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKey(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
 
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButton(int button);

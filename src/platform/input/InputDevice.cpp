@@ -74,6 +74,8 @@ void InputDevice::SetMouseButton(int button, bool held) {
     m_mouse[button] = held;
 }
 
+void InputDevice::SetKey(KeyCode key, bool held) { m_keys[static_cast<int>(key)] = held; }
+
 void InputDevice::SetMousePosition(const Vector3& position) { m_mousePosition = position; }
 
 void InputDevice::SetAxis(std::string_view axis, float value) {
@@ -119,13 +121,22 @@ void InputDevice::BeginFrame() {
         m_frame.touches.push_back(t);
     }
 
-    for (const auto& [name, held] : m_buttons) {
+    // The screen is the tap button: "Tap" is held while a finger is on it.
+    bool fingerOn = false;
+    for (const Touch& t : m_frame.touches)
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) fingerOn = true;
+    std::map<std::string, bool, std::less<>> held = m_buttons;
+    if (fingerOn)
+        held["Tap"] = true;
+    else if (held.find("Tap") == held.end() && m_frame.buttonHeld.count("Tap"))
+        held["Tap"] = false;
+    for (const auto& [name, on] : held) {
         auto was = m_frame.buttonHeld.find(name);
         const bool before = was != m_frame.buttonHeld.end() && was->second;
-        m_frame.buttonDown[name] = held && !before;
-        m_frame.buttonUp[name] = !held && before;
+        m_frame.buttonDown[name] = on && !before;
+        m_frame.buttonUp[name] = !on && before;
     }
-    for (const auto& [name, held] : m_buttons) m_frame.buttonHeld[name] = held;
+    for (const auto& [name, on] : held) m_frame.buttonHeld[name] = on;
 
     for (int i = 0; i < 7; ++i) {
         m_frame.mouseDown[i] = m_mouse[i] && !m_frame.mouseHeld[i];
@@ -133,6 +144,13 @@ void InputDevice::BeginFrame() {
         m_frame.mouseHeld[i] = m_mouse[i];
     }
     m_frame.mousePosition = m_mousePosition;
+    for (const auto& [key, held] : m_keys) {
+        auto was = m_frame.keyHeld.find(key);
+        const bool before = was != m_frame.keyHeld.end() && was->second;
+        m_frame.keyDown[key] = held && !before;
+        m_frame.keyUp[key] = !held && before;
+        m_frame.keyHeld[key] = held;
+    }
     // Axes give one frame's value.
     m_frame.axes = std::move(m_axes);
     m_axes.clear();

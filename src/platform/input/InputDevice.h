@@ -10,7 +10,9 @@
 // down and lifted before one frame shows Began, then Ended. Touches are in
 // the order their fingers went down.
 // Buttons and the pointer: "held" is the state at the frame's start; down and
-// up are the changes since the previous frame.
+// up are the changes since the previous frame. The screen is the tap button:
+// "Tap" is held in every frame in which a finger is on it (Began, Moved or
+// Stationary), as well as while it is set held.
 // Axes: a value applies to the next frame only and is 0 after it.
 //
 //   auto& device = Engine::InputDevice::Instance();
@@ -27,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input/KeyCode.h"
 #include "platform/input/Touch.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
@@ -56,6 +59,8 @@ public:
     void SetMouseButton(int button, bool held);
     void SetMousePosition(const Vector3& position);
     void SetAxis(std::string_view axis, float value);
+    // Held or released; its down and up show in the next frame as a button's.
+    void SetKey(KeyCode key, bool held);
 
     // --- Compass ---
     void SetCompass(float magneticHeading, float trueHeading, float headingAccuracy = 0,
@@ -68,6 +73,7 @@ public:
         bool mouseHeld[7] = {}, mouseDown[7] = {}, mouseUp[7] = {};
         Vector3 mousePosition;
         std::map<std::string, float, std::less<>> axes;
+        std::map<int, bool> keyHeld, keyDown, keyUp;
     };
     const Frame& frame() const noexcept { return m_frame; }
 
@@ -102,6 +108,7 @@ private:
     bool m_mouse[7] = {};
     Vector3 m_mousePosition;
     std::map<std::string, float, std::less<>> m_axes;
+    std::map<int, bool> m_keys;
     Frame m_frame;
 };
 

@@ -21,6 +21,7 @@
 #include "xr/input/ZorvikInput.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::GazeInputModule, "Zorvik.GazeInputModule",
+                          Engine::Field("submitKeyCode", &Zorvik::GazeInputModule::submitKeyCode),
                           Engine::Field("controlAxisName", &Zorvik::GazeInputModule::controlAxisName),
                           Engine::Field("useSmoothAxis", &Zorvik::GazeInputModule::useSmoothAxis),
                           Engine::Field("smoothAxisMultiplier", &Zorvik::GazeInputModule::smoothAxisMultiplier),
@@ -131,7 +132,7 @@ void GazeInputModule::Update() {
             pointery = 0;
         }
     }
-    if (!submitted && ZorvikInput::GetButtonDownFire1()) submitted = true;
+    if (!submitted && (ZorvikInput::GetButtonDownFire1() || Engine::Input::GetKeyDown(submitKeyCode))) submitted = true;
 }
 
 void GazeInputModule::Process() {

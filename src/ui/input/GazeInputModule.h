@@ -6,8 +6,9 @@
 // publishes what lies under the pointer (lookingAt, distance) for the bubbles,
 // grids and gesture reader.
 //
-// A submit (the pointer's click) only raises `submitted`: the primary button,
-// GazeTimer and TwistSelect raise it; the next Process carries it out.
+// A submit (the pointer's click) only raises `submitted`: the primary button
+// or the submit key, GazeTimer and TwistSelect raise it; the next Process
+// carries it out.
 // While the interaction controller's input count is above 0 nothing is sent,
 // the look data is forgotten and a pending submit stays pending.
 //
@@ -20,6 +21,7 @@
 
 #include "foundation/Singleton.h"
 #include "platform/engine/Ref.h"
+#include "platform/input/KeyCode.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
 #include "platform/ui/BaseInputModule.h"
@@ -37,6 +39,8 @@ public:
     GazeInputModule();
     ~GazeInputModule() override;
 
+    // The keyboard key that submits, as the primary button does.
+    Engine::KeyCode submitKeyCode = Engine::KeyCode::Space;
     std::string controlAxisName = "Horizontal";
     bool useSmoothAxis = true;
     float smoothAxisMultiplier = 0.01f;

@@ -136,3 +136,76 @@ TEST(Input, TheCompassReadsOnlyWhileItIsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Input, KeysGiveDownHeldAndUpOncePerFrameByKeyCode) {
+    ZorvikTest::RuntimeHarness h;
+    auto& device = InputDevice::Instance();
+    std::vector<std::string> seen;
+    auto look = [&] {
+        std::string s;
+        for (Engine::KeyCode k : {Engine::KeyCode::Space, Engine::KeyCode::Return}) {
+            s += Input::GetKeyDown(k) ? "d" : "-";
+            s += Input::GetKey(k) ? "h" : "-";
+            s += Input::GetKeyUp(k) ? "u" : "-";
+            s += " ";
+        }
+        seen.push_back(s);
+    };
+    device.SetKey(Engine::KeyCode::Space, true);
+    look();  // not before the next frame starts
+    h.StepFrames(1);
+    look();
+    device.SetKey(Engine::KeyCode::Return, true);
+    h.StepFrames(1);
+    look();
+    device.SetKey(Engine::KeyCode::Space, false);
+    h.StepFrames(1);
+    look();
+    h.StepFrames(1);
+    look();
+    EXPECT_EQ(seen, (std::vector<std::string>{"--- --- ", "dh- --- ", "-h- dh- ", "--u -h- ", "--- -h- "}));
+    EXPECT_FALSE(Input::GetKey(static_cast<Engine::KeyCode>(97))) << "an unnamed key that was never pressed";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Input, TheScreenIsTheTapButtonWhileAFingerIsOnIt) {
+    ZorvikTest::RuntimeHarness h;
+    auto& device = InputDevice::Instance();
+    std::vector<std::string> seen;
+    auto frame = [&](const std::function<void()>& act) {
+        act();
+        h.StepFrames(1);
+        std::string s = Input::GetButtonDown("Tap") ? "d" : "-";
+        s += Input::GetButton("Tap") ? "h" : "-";
+        s += Input::GetButtonUp("Tap") ? "u" : "-";
+        seen.push_back(s);
+    };
+    frame([&] { device.TouchDown(0, {10, 10}); });
+    frame([&] { device.TouchMove(0, {20, 10}); });
+    frame([&] { device.TouchDown(1, {30, 10}); });
+    frame([&] { device.TouchUp(0); });
+    frame([&] { device.TouchUp(1); });   // the frame that reports its end
+    frame([] {});
+    // Down and lifted before a frame: one frame held, then up.
+    frame([&] {
+        device.TouchDown(2, {5, 5});
+        device.TouchUp(2);
+    });
+    frame([] {});
+    // The button set held as well: the lifted finger does not release it.
+    frame([&] {
+        device.TouchDown(3, {5, 5});
+        device.SetButton("Tap", true);
+    });
+    frame([&] { device.TouchUp(3); });
+    frame([&] { device.SetButton("Tap", false); });
+    EXPECT_EQ(seen, (std::vector<std::string>{"dh-", "-h-", "-h-", "-h-", "--u", "---", "dh-", "--u", "dh-", "-h-",
+                                              "--u"}));
+}
+
+}  // namespace

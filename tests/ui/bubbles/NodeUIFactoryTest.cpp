@@ -200,31 +200,32 @@ TEST(NodeUIFactory, DestroyAllButKeepsTheCentreAChildOrNothing) {
         f.menu.ui->AddWidget(widget);
         ASSERT_TRUE(BubbleTest::Settle(h, f.menu.object));
 
+        // Held by handles: a destroyed bubble is only known through one.
+        const Engine::Ref<BubbleNode2> rc(centre), ra(a), rb(b), riso(iso);
         BubbleNode2* kept = keep == Keep::Centre ? centre : keep == Keep::Child ? a : nullptr;
         f.menu.ui->DestroyAllBut(kept);
         EXPECT_EQ(widget->destroyed, 1);
         EXPECT_TRUE(f.menu.ui->widgets.empty());
         EXPECT_EQ(f.menu.ui->center(), kept);
-        Engine::Ref<BubbleNode2> gone(b);
-        ASSERT_TRUE(h.RunUntil([&] { return !gone; }, 200));
+        ASSERT_TRUE(h.RunUntil([&] { return !rb; }, 200));
         ASSERT_TRUE(BubbleTest::Settle(h, f.menu.object));
-        EXPECT_TRUE(Engine::Ref<BubbleNode2>(iso)) << "isolated bubbles stay";
+        EXPECT_TRUE(riso) << "isolated bubbles stay";
         switch (keep) {
             case Keep::Centre:
-                EXPECT_TRUE(Engine::Ref<BubbleNode2>(centre));
-                EXPECT_FALSE(Engine::Ref<BubbleNode2>(a));
+                EXPECT_TRUE(rc);
+                EXPECT_FALSE(ra);
                 EXPECT_TRUE(centre->children.empty());
                 break;
             case Keep::Child:
-                EXPECT_FALSE(Engine::Ref<BubbleNode2>(centre));
-                ASSERT_TRUE(Engine::Ref<BubbleNode2>(a));
+                EXPECT_FALSE(rc);
+                ASSERT_TRUE(ra);
                 EXPECT_EQ(a->graphState.value(), GraphState::Parent) << "the child moved into the centre";
                 EXPECT_FALSE(a->parent);
                 EXPECT_TRUE(a->children.empty());
                 break;
             case Keep::None:
-                EXPECT_FALSE(Engine::Ref<BubbleNode2>(centre));
-                EXPECT_FALSE(Engine::Ref<BubbleNode2>(a));
+                EXPECT_FALSE(rc);
+                EXPECT_FALSE(ra);
                 break;
         }
         // The next bubble of an emptied graph is its centre again.
@@ -247,12 +248,13 @@ TEST(NodeUIFactory, DestroyAllIsolatedLeavesBubblesStillAppearingAndTheGraph) {
     h.StepFrames(1);
     ASSERT_EQ(appearing->graphState.value(), GraphState::Transition);
 
+    // Held by handles: a destroyed bubble is only known through one.
+    const Engine::Ref<BubbleNode2> gone(settled), stays(appearing), graph(centre);
     f.menu.ui->DestroyAllIsolated();
-    Engine::Ref<BubbleNode2> gone(settled);
     ASSERT_TRUE(h.RunUntil([&] { return !gone; }, 200));
     ASSERT_TRUE(BubbleTest::Settle(h, f.menu.object));
-    EXPECT_TRUE(Engine::Ref<BubbleNode2>(appearing));
-    EXPECT_TRUE(Engine::Ref<BubbleNode2>(centre));
+    EXPECT_TRUE(stays);
+    EXPECT_TRUE(graph);
 }
 
 TEST(NodeUIFactory, LabelsShownAlwaysSkipTheFirstBubbleAndTheMainMenu) {

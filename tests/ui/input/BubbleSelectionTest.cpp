@@ -264,6 +264,46 @@ TEST(BubbleSelection, InThePhoneViewATapOnTheBubbleSelectsAtOnce) {
     EXPECT_FALSE(Zorvik::GazeInputModule::instance()->Touched());
 }
 
+TEST(BubbleSelection, InThePhoneViewEachTapOfTheFingerSelectsAndACountOfTwoNever) {
+    Rig r(GazeTest::View::Phone);
+    std::vector<double> selectedAt;
+    r.Bubble("Pick", BubbleType::Menu, &selectedAt);
+    ASSERT_TRUE(r.Settle());
+    Engine::Camera* eye = r.Eye();
+    const Engine::Vector2 centre(eye->pixelWidth() / 2.0f, eye->pixelHeight() / 2.0f);
+    // Only the screen, as on a phone.
+    auto tap = [&] {
+        r.device.TouchDown(0, centre);
+        r.h.StepFrames(1);
+        r.device.TouchUp(0);
+        r.h.StepFrames(1);
+    };
+    tap();
+    r.h.StepFrames(2);
+    ASSERT_EQ(selectedAt.size(), 1u) << "a single tap selects at once";
+    r.h.StepSeconds(1);
+    // Every touch restarts the count, so two quick taps are two single taps:
+    // the second, 0.1 s later, selects again once the first's selection ends.
+    tap();
+    r.h.StepSeconds(0.1);
+    tap();
+    r.h.StepSeconds(1);
+    EXPECT_EQ(selectedAt.size(), 3u);
+
+    // A count of two (a pointing controller reporting two releases) selects nothing.
+    Zorvik::InputHandler* input = Zorvik::InputHandler::instance();
+    r.device.SetMousePosition({centre.x, centre.y, 0});
+    r.device.TouchDown(0, centre);
+    r.h.StepFrames(1);
+    input->ProvideInput(Zorvik::InputHandler::InputAction::Up, Zorvik::SupportedControls::GearVRController);
+    input->ProvideInput(Zorvik::InputHandler::InputAction::Up, Zorvik::SupportedControls::GearVRController);
+    ASSERT_EQ(input->GetTapCount(), 2);
+    r.h.StepFrames(3);
+    EXPECT_EQ(selectedAt.size(), 3u) << "only exactly one tap selects";
+    r.device.TouchUp(0);
+    r.h.StepFrames(2);
+}
+
 TEST(BubbleRepeat, InThePhoneViewARepeatingBubbleRepeatsWhileTheFingerHoldsIt) {
     Rig r(GazeTest::View::Phone);
     BubbleNode2* b = r.Bubble("Arrow", BubbleType::Select, nullptr);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -161,6 +163,38 @@ TEST(GazeTimer, CountsDownFromThreeAndSubmitsAtFourSecondsAndLookingAwayResets) 
     r.Ahead();
     r.h.StepSeconds(3.5);
     EXPECT_EQ(c.submits->count, 1) << "a new look counts from the start";
+}
+
+TEST(GazeInputModule, ThePrimaryButtonAndTheSubmitKeySubmitOnceEachPress) {
+    Rig r;
+    Control c(r);
+    r.h.StepFrames(2);
+    auto* module = GazeInputModule::instance();
+    ASSERT_EQ(module->submitKeyCode, Engine::KeyCode::Space);
+    struct Case {
+        const char* what;
+        std::function<void(bool)> press;
+    };
+    const Case cases[] = {
+        {"space", [&](bool held) { r.device.SetKey(Engine::KeyCode::Space, held); }},
+        {"primary button", [&](bool held) { r.device.SetButton("Fire1", held); }},
+        {"another key", [&](bool held) { r.device.SetKey(Engine::KeyCode::Return, held); }},
+    };
+    int expected = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.press(true);
+        r.h.StepFrames(10);
+        k.press(false);
+        r.h.StepFrames(2);
+        if (std::string(k.what) != "another key") ++expected;
+        EXPECT_EQ(c.submits->count, expected) << "held for ten frames: one submit";
+    }
+    // Another submit key chosen in the scene.
+    module->submitKeyCode = Engine::KeyCode::Return;
+    r.device.SetKey(Engine::KeyCode::Return, true);
+    r.h.StepFrames(2);
+    EXPECT_EQ(c.submits->count, expected + 1);
 }
 
 TEST(TwistSelect, AQuickRollPastTenDegreesSubmitsOnceAndASlowRollNever) {

@@ -222,6 +222,27 @@ TEST(InteractionController, ThePhoneViewerProfileCastsOnlyOnADoubleTapAndEveryFr
     }
 }
 
+TEST(InteractionController, OnThePhoneViewerProfileTwoFingerTapsWithinAFifthOfASecondTapTheObject) {
+    World w(View::Phone);
+    auto* box = w.Box("Box", w.Ahead());
+    w.controller->RegisterObject(box, w.Listen(box, ""));
+    // Only the screen: the finger is the tap button.
+    auto touch = [&](double after_s) {
+        w.device.TouchDown(0, {10, 10});
+        w.h.StepFrames(1);
+        w.device.TouchUp(0);
+        w.h.StepSeconds(after_s);
+    };
+    w.h.StepSeconds(1);
+    touch(0.1);
+    EXPECT_EQ(w.Take(), V{}) << "one tap selects nothing";
+    touch(0.5);
+    EXPECT_EQ(w.Take(), V{"tap"}) << "the second touch within 0.2 s casts and taps";
+    touch(0.2);
+    touch(0.5);
+    EXPECT_EQ(w.Take(), V{}) << "touches more than 0.2 s apart";
+}
+
 TEST(InteractionController, TheOneCountSwitchesSelectionOffAndNeverGoesBelowZero) {
     World w(View::Stereo);
     InteractionController::EnableInput();

@@ -1,0 +1,16 @@
+#pragma once
+// Keyboard keys by the engine's key codes. Only the keys the app reads are
+// named; any other code is a valid key too.
+
+namespace Engine {
+
+enum class KeyCode : int {
+    None = 0,
+    Backspace = 8,
+    Tab = 9,
+    Return = 13,
+    Escape = 27,
+    Space = 32,
+};
+
+}  // namespace Engine
