@@ -35,7 +35,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/render/QualitySettings.h"
-#include "ui/Notifications.h"
+#include "ui/panes/Notifications.h"
 #include "xr/ZorvikDynamicReality.h"
 #include "xr/fade/FadeParams.h"
 #include "xr/fade/Fader.h"
@@ -203,7 +203,7 @@ Engine::Coroutine ExperienceLoader::LoadLevel(std::string experienceID, std::fun
     Engine::Application::SetBackgroundLoadingPriority(Engine::ThreadPriority::Normal);
     if (displayNotARMessage) {
         displayNotARMessage = false;
-        Notifications::Show(LocalizedStrings::Menu_AR_DestinationNotSupported);
+        if (Notifications::exists()) Notifications::instance()->Show(LocalizedStrings::Menu_AR_DestinationNotSupported);
     }
     // IsLoading stays set: the new root registers and PostLoadLevel ends the load.
 }
@@ -391,7 +391,7 @@ Engine::Coroutine ExperienceLoader::AbortLoad() {
         return !l || (l->currentExperience && l->currentExperience->experienceID == fallback && !l->IsLoading());
     });
     co_await back;
-    Notifications::Show(LocalizedStrings::Notifications_ExperienceLoadFailed);
+    if (Notifications::exists()) Notifications::instance()->Show(LocalizedStrings::Notifications_ExperienceLoadFailed);
 }
 
 Engine::Coroutine ExperienceLoader::PostLoadLevel(Engine::Ref<Experience> experience) {

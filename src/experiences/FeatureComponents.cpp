@@ -65,11 +65,18 @@
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/BubblePulse.h"
 #include "ui/bubbles/NodeUI.h"
+#include "ui/PositionInFrontOfAvatar.h"
+#include "ui/panes/Notification.h"
+#include "ui/panes/NotificationPool.h"
+#include "ui/panes/Notifications.h"
 #include "ui/panes/ProgressBar.h"
 #include "ui/panes/UIPaneAnimator.h"
+#include "ui/panes/BackAndClose.h"
+#include "ui/panes/DialogBox.h"
+#include "ui/panes/Grid.h"
+#include "ui/panes/UIStack.h"
 #include "ui/input/GazeInputModule.h"
 #include "ui/input/GazeTimer.h"
-#include "ui/Notifications.h"
 #include "ui/bubbles/UISFX.h"
 #include "ui/input/InputHandler.h"
 #include "ui/input/InteractionController.h"
@@ -103,6 +110,11 @@
     X(Zorvik::NodeUI)                             \
     X(Zorvik::ProgressBar)                        \
     X(Zorvik::UIPaneAnimator)                     \
+    X(Zorvik::PositionInFrontOfAvatar)            \
+    X(Zorvik::UIStack)                            \
+    X(Zorvik::BackAndClose)                       \
+    X(Zorvik::DialogBox)                          \
+    X(Zorvik::Grid)                               \
     X(Zorvik::ChangeClothes)                      \
     X(Zorvik::ColorWheelColorSetList)             \
     X(Zorvik::ContentLibrary)                     \
@@ -136,6 +148,8 @@
     X(Zorvik::MovieStreams)                       \
     X(Zorvik::MultiSceneLite)                     \
     X(Zorvik::NetVoiceReceive)                    \
+    X(Zorvik::Notification)                       \
+    X(Zorvik::NotificationPool)                   \
     X(Zorvik::Notifications)                      \
     X(Zorvik::OnboardingDirector)                 \
     X(Zorvik::OrbiqAutoLoader)                    \

@@ -11,7 +11,7 @@
 #include "storage/DBPrefs.h"
 #include "storage/Database.h"
 #include "storage/SQLiteQuery.h"  // DBPrefs.h needs it complete
-#include "ui/Notifications.h"
+#include "ui/panes/Notifications.h"
 
 namespace Zorvik {
 
@@ -40,7 +40,7 @@ bool GraphicsQuality::IsHD() { return Get() == HD; }
 bool GraphicsQuality::Set(bool sd) {
     if (IsSD() == sd) return false;
     if (ExperienceLoader::exists() && ExperienceLoader::instance()->IsLoading) {
-        Notifications::Show(LocalizedStrings::Menu_QualityNotChangedDueToLoading);
+        if (Notifications::exists()) Notifications::instance()->Show(LocalizedStrings::Menu_QualityNotChangedDueToLoading);
         return false;
     }
     if (!DatabasesOpen()) {

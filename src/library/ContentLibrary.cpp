@@ -20,10 +20,7 @@ void ContentLibrary::Wake() {
     if (instance() != this) return;
     FileCache::LibrarySource source;
     source.freeSpaceBytes = [] { return exists() ? instance()->freeSpaceBytes() : std::int64_t{0}; };
-    source.showNotification = [](const std::string& id) {
-        const auto& hooks = PostUpload::GetHooks();
-        if (hooks.showNotification) hooks.showNotification(id);
-    };
+    source.showNotification = &PostUpload::ShowNotification;
     source.onPostUpload = &PostUpload::OnPostUpload;
     source.hasFiles = [] { return exists() && !instance()->GetAllFiles().empty(); };
     source.fileByID = [](const std::string& fileID) {

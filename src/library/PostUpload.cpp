@@ -4,18 +4,23 @@
 
 #include "backend/Profile.h"
 #include "platform/engine/Debug.h"
+#include "foundation/LocalString.h"
 #include "platform/engine/Runtime.h"
+#include "ui/panes/Notifications.h"
 
 namespace Zorvik {
 
 PostUpload::Hooks& PostUpload::GetHooks() { return Engine::Runtime::Get().Service<Hooks>(); }
 
+void PostUpload::ShowNotification(const std::string& term) {
+    if (!Notifications::exists()) return;
+    Notifications::instance()->Show(LocalString::Get(term).value_or(term));
+}
+
 void PostUpload::OnPostUpload(PostUploadAction action, const std::string& fileID,
                               const std::optional<GroupUploadParams>& parameters) {
     Hooks& hooks = GetHooks();
-    auto notify = [&](const std::string& id) {
-        if (hooks.showNotification) hooks.showNotification(id);
-    };
+    auto notify = [](const std::string& term) { ShowNotification(term); };
     switch (action) {
         case PostUploadAction::NO_ACTION:
             return;

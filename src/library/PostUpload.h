@@ -1,7 +1,7 @@
 #pragma once
-// The after-upload actions. A group picture goes to the profile; the
-// notification queue is reached through a hook that its owner installs in
-// the runtime, so an upload finishing without it still completes.
+// The after-upload actions. A group picture goes to the profile; the user is
+// told through the notification stack when it exists (an upload finishing
+// without it still completes).
 
 #include <functional>
 #include <optional>
@@ -24,10 +24,11 @@ public:
         explicit Hooks(Engine::Runtime&) {}
         // CALL_DELEGATE: the stored callback, with the file id.
         std::function<void(const std::string&)> callDelegate;
-        // A notification by message id.
-        std::function<void(const std::string&)> showNotification;
     };
     static Hooks& GetHooks();
+
+    // A notification with the text of the translation term, when the stack exists.
+    static void ShowNotification(const std::string& term);
 
     // Raises std::invalid_argument for a value outside the enumeration.
     static void OnPostUpload(PostUploadAction action, const std::string& fileID,

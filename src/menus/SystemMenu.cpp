@@ -18,7 +18,9 @@
 #include "platform/engine/Transform.h"
 #include "platform/math/Quaternion.h"
 #include "storage/Database.h"
-#include "ui/DialogBox.h"
+#include "ui/panes/BackAndClose.h"
+#include "ui/panes/DialogBox.h"
+#include "ui/panes/UIStack.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/bubbles/UISFX.h"
 #include "xr/XRSystemControl.h"
@@ -61,8 +63,8 @@ bool MenuBallFromBelow(bool hidden) {
 void PresentBroadcast(const std::string& text) {
     if (SystemMenu::exists() && UISFX::exists()) SystemMenu::Play(UISFX::Pick(UISFX::instance()->notify));
     if (!AvatarCustomizationMenu2::exists()) {
-        DialogBox::ui().Dialog(
-            DialogBoxParams(text).WithButtons(DialogButtons::skip).WithTime(10).WithModal(false));
+        if (NodeUI* ui = DialogBox::ui())
+            ui->Dialog(DialogBoxParams(text).WithButtons(DialogButtons::skip).WithTime(10).WithModal(false));
         return;
     }
     AvatarCustomizationMenu2* menu = AvatarCustomizationMenu2::instance();
@@ -84,6 +86,12 @@ void PresentBroadcast(const std::string& text) {
 
 }  // namespace
 
+void SystemMenu::Close() {
+    if (UIStack::exists()) UIStack::instance()->SystemMenuClose();
+    Class().open = false;
+    if (BackAndClose::exists()) BackAndClose::instance()->ShowControls(false);
+}
+
 SystemMenu::ClassState& SystemMenu::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
 
 void SystemMenu::Wake() {
@@ -98,7 +106,7 @@ void SystemMenu::Wake() {
     });
     ServerEvents::SetBroadcastSource(&PresentBroadcast);
     ServerEvents::SetDialogSource([](const std::string& text) {
-        DialogBox::ui().Dialog(DialogBoxParams(text).WithButtons(DialogButtons::OK));
+        if (NodeUI* ui = DialogBox::ui()) ui->Dialog(DialogBoxParams(text).WithButtons(DialogButtons::OK));
     });
     ApplyBall();
 }

@@ -81,8 +81,9 @@ public:
     // The looping sound playing now, if any.
     static const std::optional<UISFXRecord>& LoopingSound() { return Class().looping; }
 
-    // Closes the menu back to the ball.
-    static void Close() { Class().open = false; }
+    // Closes the menu back to the ball: empties the pane stack and hides the
+    // back and close controls.
+    static void Close();
     static bool IsOpen() { return Class().open; }
     static void Open() { Class().open = true; }
     // Hides or shows the menu ball (see above).

@@ -12,7 +12,7 @@
 #include "people/Friends.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "backend/Features.h"
-#include "ui/Notifications.h"
+#include "ui/panes/Notifications.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::MessageHandler, "Zorvik.MessageHandler");
 
@@ -54,7 +54,7 @@ void MessageHandler::ReceivedMessage(const nlohmann::json& event) {
     } else {
         text = LocalString::Get(LocalizedStrings::Notifications_MessageReceived).value_or("");
     }
-    Notifications::Show(NotificationParams(text).WithTimeout(kNotificationTime_s));
+    if (Notifications::exists()) Notifications::instance()->Show(NotificationParams(text).WithTimeout(kNotificationTime_s));
 }
 
 std::optional<std::string> MessageHandler::FriendRequestMessage(const std::string& accountID) const {

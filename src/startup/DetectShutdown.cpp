@@ -12,7 +12,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "startup/AppState.h"
-#include "ui/DialogBox.h"
+#include "ui/bubbles/NodeUI.h"
+#include "ui/panes/BackAndClose.h"
+#include "ui/panes/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::DetectShutdown, "Zorvik.DetectShutdown");
@@ -25,7 +27,15 @@ DetectShutdown::State& StateOf() { return Engine::Runtime::Get().Service<DetectS
 
 DetectShutdown* DetectShutdown::thisobj() { return StateOf().thisobj.get(); }
 
-void DetectShutdown::Start() { StateOf().thisobj = Engine::Ref<DetectShutdown>(this); }
+void DetectShutdown::Start() {
+    StateOf().thisobj = Engine::Ref<DetectShutdown>(this);
+    // A yes to the back controls' quit question quits through the graceful shutdown.
+    BackAndClose::SetQuitSink([] { AppState::QuitTo3D(); });
+}
+
+void DetectShutdown::OnDestroy() {
+    if (StateOf().thisobj.rawPointer() == this) BackAndClose::SetQuitSink({});
+}
 
 void DetectShutdown::gracefullShutdown() {
     Engine::Debug::Log("DETECTSHUTDOWN:gracefullShutdown ...");
@@ -63,15 +73,17 @@ Engine::Coroutine DetectShutdown::HandleExit() {
     Engine::Debug::Log("OptionsMenu.HandleExit");
     if (SystemMenu::exists()) SystemMenu::Close();
     co_await Engine::WaitFrames(2);
-    const std::shared_ptr<DialogBox> dialog =
-        DialogBox::ui().Dialog(DialogBoxParams(LocalizedStrings::Menu_ConfirmExit).WithButtons(DialogBox::Buttons::yesNo));
+    NodeUI* ui = DialogBox::ui();
+    if (!ui) co_return;
+    const Engine::Ref<DialogBox> dialog(
+        ui->Dialog(DialogBoxParams(LocalizedStrings::Menu_ConfirmExit).WithButtons(DialogBox::Buttons::yesNo)));
     Engine::Debug::Log("OptionsMenu.HandleExit - waiting for dialog box result");
     // Closed without a press (by another screen) reports none: the app goes on.
-    Engine::WaitUntil pressed([dialog] { return dialog->closed(); });
-    co_await pressed;
-    Engine::Debug::Log(std::string("OptionsMenu.HandleExit - Dialog box result was") +
-                       DialogButtonName(dialog->m_buttonPressed));
-    if (dialog->m_buttonPressed == DialogBox::Buttons::yes) AppState::QuitTo3D();
+    auto closed = Engine::WaitUntil([dialog] { return !dialog || !dialog->isOpen(); });
+    co_await closed;
+    const DialogBox::Buttons pressed = dialog ? dialog->m_buttonPressed : DialogBox::Buttons::none;
+    Engine::Debug::Log(std::string("OptionsMenu.HandleExit - Dialog box result was") + DialogButtonName(pressed));
+    if (pressed == DialogBox::Buttons::yes) AppState::QuitTo3D();
 }
 
 void DetectShutdown::OnApplicationQuit() {

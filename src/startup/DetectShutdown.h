@@ -29,6 +29,7 @@ public:
     static void HandleOptionsMenuQuit();
 
     void Start() override;
+    void OnDestroy() override;
     void OnApplicationQuit() override;
 
 private:

@@ -12,7 +12,7 @@
 #include "net/transport/SessionGUID.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
-#include "ui/Notifications.h"
+#include "ui/panes/Notifications.h"
 
 namespace Zorvik {
 
@@ -161,7 +161,7 @@ void LaunchParameters::OnExperienceID(const std::string&, Action, const std::sma
         Engine::Debug::LogError("ExperienceLibrary - experience not available: " + id);
         return;
     }
-    Notifications::Show(LocalizedStrings::Notifications_ViewingDestination);
+    if (Notifications::exists()) Notifications::instance()->Show(LocalizedStrings::Notifications_ViewingDestination);
     library->Load(id);
 }
 
@@ -178,11 +178,11 @@ void LaunchParameters::OnSessionID(const std::string&, Action action, const std:
     if (!SessionConnector::exists()) throw std::runtime_error("no session connector");
     if (action == Action::spectate) {
         Log("Been told to spectate session ID " + id);
-        Notifications::Show(LocalizedStrings::Notifications_SpectatingSession);
+        if (Notifications::exists()) Notifications::instance()->Show(LocalizedStrings::Notifications_SpectatingSession);
         SessionConnector::Spectate(session);
     } else {
         Log("Been told to join session ID " + id);
-        Notifications::Show(LocalizedStrings::Notifications_JoiningSession);
+        if (Notifications::exists()) Notifications::instance()->Show(LocalizedStrings::Notifications_JoiningSession);
         SessionConnector::Join(session);
     }
 }

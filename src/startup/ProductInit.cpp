@@ -28,7 +28,7 @@
 #include "ui/input/GazeInputModule.h"
 #include "ui/input/InteractionController.h"
 #include "ui/bubbles/NodeUI.h"
-#include "ui/Notifications.h"
+#include "ui/panes/Notifications.h"
 #include "xr/head/Head.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ProductInit, "Zorvik.ProductInit",
@@ -113,7 +113,7 @@ Engine::Coroutine ProductInit::PerBootInit() {
         failed = true;
     }
     // Whatever way the steps ended, the user gets input and the menu ball back.
-    if (failed) Notifications::Pause(false);
+    if (failed && Notifications::exists()) Notifications::instance()->Pause(false);
     ReleaseInputBlock();
     SetMenuBallHidden(false);
 }
@@ -123,7 +123,7 @@ Engine::Coroutine ProductInit::PerBootSteps() {
     Engine::WaitUntil ready([] { return HasCurrentExperience() && (DatabasesOpen() || !Head::exists()); });
     co_await ready;
 
-    Notifications::Pause(true);
+    if (Notifications::exists()) Notifications::instance()->Pause(true);
     CheckAndroidIntent();
 
     if (Boot::HasCommandLineArg(BENCHMARK_SWITCH)) {
@@ -142,7 +142,7 @@ Engine::Coroutine ProductInit::PerBootSteps() {
         co_await CheckAccount(true);
     }
 
-    Notifications::Pause(false);
+    if (Notifications::exists()) Notifications::instance()->Pause(false);
     if (LaunchParameters::resource()) LaunchParameters::Launch();
 }
 
@@ -270,8 +270,9 @@ void ProductInit::PlaceBubbleUI(bool keep) {
     }
 }
 
-std::shared_ptr<DialogBox> ProductInit::ShowStopDialog(LocalizedStrings message) {
-    return DialogBox::ui().Dialog(DialogBoxParams(message).WithButtons(DialogBox::Buttons::none).WithModal(true));
+DialogBox* ProductInit::ShowStopDialog(LocalizedStrings message) {
+    NodeUI* ui = DialogBox::ui();
+    return ui ? ui->Dialog(DialogBoxParams(message).WithButtons(DialogBox::Buttons::none).WithModal(true)) : nullptr;
 }
 
 void ProductInit::OnDatabaseOpenFailed(const std::shared_ptr<Database::OpenFailed>& failed) {
@@ -288,7 +289,7 @@ void ProductInit::OnAccountOffline(const std::shared_ptr<Account::Offline>& offl
     SetMenuBallHidden(true);
     if (!showingAccountOfflineDialog) {
         PlaceBubbleUI(true);
-        accountOfflineDialog = ShowStopDialog(LocalizedStrings::Onboarding_AccountOffline);
+        accountOfflineDialog = Engine::Ref<DialogBox>(ShowStopDialog(LocalizedStrings::Onboarding_AccountOffline));
         showingAccountOfflineDialog = true;
         if (!m_idSubscribed) {
             m_idSubscribed = true;

@@ -24,7 +24,8 @@
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Template.h"
 #include "storage/Database.h"
-#include "ui/DialogBox.h"
+#include "platform/engine/Ref.h"
+#include "ui/panes/DialogBox.h"
 
 namespace Zorvik {
 
@@ -42,7 +43,7 @@ public:
 
     bool started = false;
     bool showingAccountOfflineDialog = false;
-    std::shared_ptr<DialogBox> accountOfflineDialog;
+    Engine::Ref<DialogBox> accountOfflineDialog;
     Engine::CoroutineHandle resetRoutine;
 
     // The path and query of a data URI ("scheme://host/a/b?c#d" -> "/a/b?c");
@@ -67,7 +68,7 @@ private:
     Engine::Coroutine runWeeklyBenchmarkFromCommandLine();
     void PlaceBubbleUI(bool keep);
     // A modal dialog without buttons on the bubble UI.
-    static std::shared_ptr<DialogBox> ShowStopDialog(LocalizedStrings message);
+    static DialogBox* ShowStopDialog(LocalizedStrings message);
     // Gives back the input block raised at start, once.
     void ReleaseInputBlock();
     // The system menu's ball, when there is a system menu.

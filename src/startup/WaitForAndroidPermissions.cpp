@@ -11,7 +11,8 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "startup/GotAndroidPermissions.h"
-#include "ui/DialogBox.h"
+#include "ui/bubbles/NodeUI.h"
+#include "ui/panes/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::WaitForAndroidPermissions, "Zorvik.WaitForAndroidPermissions");
@@ -250,9 +251,11 @@ Engine::Coroutine WaitForAndroidPermissions::DoScreen() {
                                            .WithButtons(DialogBox::Buttons::OK);
         params.WithAnalyticsOverride({{DialogBox::Buttons::next, SKIP_ANALYTICS_NAME},
                                       {DialogBox::Buttons::OK, ACCEPT_ANALYTICS_NAME}});
-        const std::shared_ptr<DialogBox> dialog = DialogBox::ui().Dialog(params);
-        Engine::WaitUntil pressed([dialog] { return dialog->m_buttonPressed != DialogBox::Buttons::none; });
-        co_await pressed;
+        // The screen asks again should the dialog go without an answer.
+        if (NodeUI* ui = DialogBox::ui())
+            co_await ui->DialogTask(params);
+        else
+            co_await Engine::NextFrame();
         if (!ask) break;
         Engine::Debug::Log("About to Ask Permissions");
         RequestPermissions();

@@ -7,7 +7,8 @@
 #include "foundation/DialogBoxParams.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
-#include "ui/DialogBox.h"
+#include "ui/bubbles/NodeUI.h"
+#include "ui/panes/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::WaitForIOSPermissions, "Zorvik.WaitForIOSPermissions");
@@ -78,7 +79,7 @@ Engine::Coroutine WaitForIOSPermissions::DoScreen(bool requireAR) {
                                                .WithButtons(DialogBox::Buttons::none);
             params.WithAnalyticsOverride({{DialogBox::Buttons::next, ACCEPT_ANALYTICS_NAME},
                                           {DialogBox::Buttons::none, SKIP_ANALYTICS_NAME}});
-            DialogBox::ui().Dialog(params);
+            if (NodeUI* ui = DialogBox::ui()) ui->Dialog(params);
             dialogShown = true;
         }
         if (canAskForPermissions) {

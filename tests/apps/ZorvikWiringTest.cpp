@@ -101,7 +101,7 @@ TEST(ZorvikWiring, ADeepLinkedExperienceLoadsIsReportedAndTheShutdownTakesTheMan
     ExpectInOrder(run, {"Boot: SystemMenu", "Boot: Backend", "ProductInit: PerBootInit",
                         "Intent URI: zorvik://open/experience/Lounge",
                         "LaunchParameter: Been told to go to experience ID Lounge",
-                        "Notification : " + English("Notifications_ViewingDestination"),
+                        "Notification: " + English("Notifications_ViewingDestination") + " ",
                         "ExperienceLibrary.LoadInternal Lounge", "Loaded scene Lounge"});
     // Reported under this run's account, at the stand-in's analytics path.
     bool underAccount = false;
@@ -127,7 +127,7 @@ TEST(ZorvikWiring, ADeepLinkedJoinOfAnUnknownSessionIsToldThroughTheNotification
     GiveNewAccountsAProfile(backend);
     TempFolder folder;
     const std::string id = "AAECAwQFBgcICQoLDA0ODw";  // sixteen bytes no session record names
-    const std::string told = "Notification : " + English("Notifications_JoinFailedNoUser");
+    const std::string told = "Notification: " + English("Notifications_JoinFailedNoUser") + " ";
     AppProcess run(ZORVIK_APP_BINARY, {"--data", (folder.path() / "data").string(), "--backend", backend.URL(),
                                        "--deep-link", "zorvik://open/session/" + id + "?action=join"});
     const bool shown = run.WaitForLine(told);
@@ -137,7 +137,7 @@ TEST(ZorvikWiring, ADeepLinkedJoinOfAnUnknownSessionIsToldThroughTheNotification
     // The session connector tells the user through the queue the pre-boot placed.
     ExpectInOrder(run,
                   {"PreBoot: Notifications", "Boot: SystemMenu", "LaunchParameter: Been told to join session ID " + id,
-                   "Notification : " + English("Notifications_JoiningSession"), told});
+                   "Notification: " + English("Notifications_JoiningSession") + " ", told});
     EXPECT_EQ(Count(run.lines(), told), 1);
 }
 
@@ -149,7 +149,7 @@ TEST(ZorvikWiring, ADamagedPreferencesDatabaseIsRebuiltAndTheUserIsToldOnce) {
         std::ofstream prefs(data / "Zorvik.Profile.db", std::ios::binary);
         for (int i = 0; i < 256; ++i) prefs << "not a database ";
     }
-    const std::string notice = "Notification : " + English("Onboarding_DatabaseCorruptReset");
+    const std::string notice = "Notification: " + English("Onboarding_DatabaseCorruptReset") + " ";
     AppProcess run(ZORVIK_APP_BINARY, {"--data", data.string()});
     const bool opened = run.WaitForLine("Database Opened");
     EXPECT_EQ(run.Stop(), 0);

@@ -24,7 +24,7 @@
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"
 #include "support/RuntimeHarness.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 
 namespace {
 
@@ -34,13 +34,13 @@ using Zorvik::ObjectSync;
 using ZorvikTest::BackendStandIn;
 using ZorvikTest::PumpUntil;
 using ZorvikTest::RecordedRequest;
-using Zorvik::Notifications;
+using ZorvikTest::NotificationDriver;
 using Zorvik::SystemMenu;
 
 // The system menu and the notification queue as the app places them.
 void PlaceMenuAndQueue() {
-    Engine::GameObject::Create("Notifications")->AddComponent<Notifications>();
-    Engine::GameObject::Create("SystemMenu")->AddComponent<SystemMenu>();
+    NotificationDriver::Add();
+    NotificationDriver::Resume();
 }
 
 struct SwitchingUserHeard {
@@ -450,7 +450,7 @@ TEST_F(AccountTest, DeletingRemovesTheAccountItsSavedLoginAndMakesANewOne) {
     EXPECT_EQ(account->id, id);
     EXPECT_TRUE(backend.Account(id));
     EXPECT_EQ(account->GetStoredCredentials().size(), 1u);
-    EXPECT_EQ(Notifications::ShownTexts(), std::vector<std::string>{"Could not delete account, please try again"});
+    EXPECT_EQ(NotificationDriver::Shown(), std::vector<std::string>{"Could not delete account, please try again"});
     EXPECT_EQ(heard.count, 0);
 
     ASSERT_TRUE(PumpUntil(h, [] { return Zorvik::ServerStatus::Online(); }, 2000));
@@ -458,7 +458,7 @@ TEST_F(AccountTest, DeletingRemovesTheAccountItsSavedLoginAndMakesANewOne) {
     ASSERT_TRUE(PumpUntil(h, [&] { return heard.count > 0; }, 3000));
     EXPECT_TRUE(account->id && *account->id != id && !account->pending()) << "the switch follows the new account";
     EXPECT_EQ(heard.count, 1);
-    EXPECT_EQ(Notifications::ShownTexts(),
+    EXPECT_EQ(NotificationDriver::Shown(),
               (std::vector<std::string>{"Could not delete account, please try again", "Account Deleted"}));
     EXPECT_FALSE(SystemMenu::IsMenuBallHidden()) << "shown again after the reset";
     EXPECT_FALSE(backend.Account(id));

@@ -24,7 +24,8 @@
 #include "platform/engine/Object.h"
 #include "platform/http/SseClient.h"
 #include "support/SessionApp.h"
-#include "ui/DialogBox.h"
+#include "support/DialogAnswers.h"
+#include "ui/panes/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
 
 namespace {
@@ -44,8 +45,8 @@ std::array<std::uint8_t, 16> ActiveSessionOf(SessionApp& m) {
 std::vector<std::string> OkDialogs(SessionApp& m) {
     return m.Do([] {
         std::vector<std::string> texts;
-        for (const auto& d : DialogBox::ui().OpenDialogs())
-            if (d->params().Button == DialogButtons::OK) texts.push_back(d->text());
+        for (auto* d : ZorvikTest::OpenDialogs())
+            if (d->ButtonBubble(DialogButtons::OK)) texts.push_back(d->text());
         return texts;
     });
 }

@@ -30,10 +30,11 @@
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"
 #include "support/RuntimeHarness.h"
+#include "support/DialogAnswers.h"
 #include "support/UISounds.h"
-#include "ui/DialogBox.h"
+#include "ui/panes/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 #include "ui/bubbles/UISFX.h"
 
 namespace {
@@ -60,7 +61,8 @@ protected:
         path = "/user/" + id + "/events";
         // The receivers of the events, as the app has them.
         backend.SetDocument("/user/" + id + "/features", R"({"features":["Messaging"]})");
-        Engine::GameObject::Create("Notifications")->AddComponent<Zorvik::Notifications>();
+        ZorvikTest::NotificationDriver::Add();
+        ZorvikTest::NotificationDriver::Resume();
         objects.object->AddComponent<Zorvik::Features>();
         objects.object->AddComponent<Zorvik::Users>();
         friends = objects.object->AddComponent<Zorvik::Friends>();
@@ -72,7 +74,8 @@ protected:
 
     StandInEvents& stream() { return backend.Area<StandInEvents>(); }
     // The system menu, as the boot places it; it gives the events their way up.
-    void PlaceSystemMenu() { ZorvikTest::AddSystemMenuSounds(); }
+    // (The notification driver brought the system menu; the pane stack hosts its dialogs.)
+    void PlaceSystemMenu() { ZorvikTest::AddDialogHost(); }
     static std::string Broadcast(const std::string& text) {
         return nlohmann::json{{"type", "broadcast"}, {"text", text}}.dump();
     }
@@ -159,7 +162,7 @@ TEST_F(ServerEventsTest, EachEventTypeReachesItsReceiver) {
     // The message handler has the message: the friend is named in a notification.
     EXPECT_EQ(messages->FriendRequestMessage("FRIEND01"), "t1");
     EXPECT_FALSE(messages->FriendRequestMessage(id)) << "this account's own message is ignored";
-    const auto notes = Zorvik::Notifications::ShownTexts();
+    const auto notes = ZorvikTest::NotificationDriver::Shown();
     EXPECT_EQ(std::count(notes.begin(), notes.end(), "Message from Fran"), 1) << ::testing::PrintToString(notes);
 
     EXPECT_EQ(DBPrefs::GetString("doc:/user/" + id + "/profile#time"), "0");
@@ -179,11 +182,12 @@ TEST_F(ServerEventsTest, EachEventTypeReachesItsReceiver) {
     h.ExpectLogged("Ignoring broadcast: " + version + " is not later than or equal to99.0");
     h.ExpectLogged("Ignoring broadcast: " + version + " is not earlier than or equal to 1.0");
     EXPECT_EQ(ZorvikTest::LinesContaining(h.runtime(), "Ignoring broadcast").size(), 2u);
-    const auto& dialogs = Zorvik::DialogBox::ui().Shown();
+    const auto dialogs = ZorvikTest::OpenDialogs();
     ASSERT_EQ(dialogs.size(), 1u) << "only the broadcast for this version is shown";
     EXPECT_EQ(dialogs[0]->text(), "for this version");
     h.ExpectNoErrors();
-    EXPECT_TRUE(h.Messages(Engine::LogType::Warning).empty());
+    EXPECT_EQ(h.Messages(Engine::LogType::Warning), std::vector<std::string>{"No specific back-button handler for cardboard mode yet."})
+        << "the back and close controls' note only";
 }
 
 TEST_F(ServerEventsTest, ABroadcastPingsThroughTheSystemMenuAndPassesInADialog) {
@@ -204,17 +208,19 @@ TEST_F(ServerEventsTest, ABroadcastPingsThroughTheSystemMenuAndPassesInADialog) 
     }
     EXPECT_EQ(ZorvikTest::UISoundsPlayed().size(), 3u);
 
-    const auto& dialogs = Zorvik::DialogBox::ui().Shown();
+    const auto dialogs = ZorvikTest::OpenDialogs();
     ASSERT_EQ(dialogs.size(), 3u);
-    const auto dialog = dialogs.back();
+    Engine::Ref<Zorvik::DialogBox> dialog(dialogs.back());
     EXPECT_EQ(dialog->text(), "News 2");
-    EXPECT_EQ(dialog->params().Button, DialogButtons::skip);
-    EXPECT_FALSE(dialog->params().Modal);
+    EXPECT_NE(dialog->ButtonBubble(DialogButtons::skip), nullptr);
+    EXPECT_FALSE(Zorvik::UIStack::exists() && Zorvik::UIStack::instance()->Contains(dialog->gameObject()))
+        << "modeless: not on the pane stack";
     // Passes by itself after 10 s, as if skipped.
     h.StepSeconds(9.8);
-    EXPECT_TRUE(dialog->open());
+    EXPECT_TRUE(dialog->isOpen());
     h.StepSeconds(0.4);
-    EXPECT_TRUE(dialog->closed());
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->isOpen());
     EXPECT_EQ(dialog->m_buttonPressed, DialogButtons::skip);
     h.ExpectNoErrors();
 }
@@ -224,13 +230,12 @@ TEST_F(ServerEventsTest, ABroadcastWhileTheAvatarMenuIsUpIsShownInItsBoxOverTheF
     auto* menu = Engine::GameObject::Create("AvatarMenu")->AddComponent<Zorvik::AvatarCustomizationMenu2>();
     auto* group = Engine::GameObject::Create("OnAvatar")->AddComponent<Engine::CanvasGroup>();
     menu->m_on_avatar_canvas_group = group;
-    const auto& dialogs = Zorvik::DialogBox::ui().Shown();
 
     SendAll({Broadcast("Welcome")});
     ASSERT_TRUE(menu->box());
     EXPECT_EQ(menu->box()->text(), "Welcome");
-    EXPECT_EQ(menu->box()->params().Button, DialogButtons::skip);
-    EXPECT_EQ(dialogs.size(), 1u) << "the box only, no dialog of its own";
+    EXPECT_NE(menu->box()->ButtonBubble(DialogButtons::skip), nullptr);
+    EXPECT_EQ(ZorvikTest::OpenDialogs().size(), 1u) << "the box only, no dialog of its own";
     const auto played = ZorvikTest::UISoundsPlayed();
     ASSERT_EQ(played.size(), 1u);
     const auto& notify = Zorvik::UISFX::instance()->notify;
@@ -240,7 +245,7 @@ TEST_F(ServerEventsTest, ABroadcastWhileTheAvatarMenuIsUpIsShownInItsBoxOverTheF
     h.StepSeconds(12);
     EXPECT_TRUE(menu->box()) << "the box waits for skip";
 
-    ASSERT_TRUE(menu->box()->Press(DialogButtons::skip));
+    ASSERT_TRUE(ZorvikTest::PressDialog(menu->box(), DialogButtons::skip));
     EXPECT_FLOAT_EQ(group->alpha, 1.0f);
     EXPECT_TRUE(group->blocksRaycasts);
     h.StepFrames(1);
@@ -253,7 +258,7 @@ TEST_F(ServerEventsTest, ABroadcastWhileTheAvatarMenuIsUpIsShownInItsBoxOverTheF
     EXPECT_EQ(menu->box()->text(), "Pick");
     EXPECT_FLOAT_EQ(group->alpha, 1.0f);
     EXPECT_TRUE(group->blocksRaycasts);
-    EXPECT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(ZorvikTest::OpenDialogs().size(), 1u) << "the menu's own box only";
 }
 
 TEST(ServerEventsText, AKilledSessionIsExplainedByItsReasonOrAsUnknown) {

@@ -18,7 +18,7 @@
 #include "platform/engine/DeviceDescription.h"
 #include "platform/engine/Time.h"
 #include "support/RuntimeHarness.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 
 namespace {
 
@@ -28,12 +28,15 @@ using ZorvikTest::BackendStandIn;
 using ZorvikTest::PumpSeconds;
 using ZorvikTest::PumpUntil;
 using Zorvik::LocalizedStrings;
-using Zorvik::Notifications;
+using ZorvikTest::NotificationDriver;
 
 std::string Text(LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or(""); }
 
 // The notification queue as the pre-boot places it.
-void PlaceQueue() { Engine::GameObject::Create("Notifications")->AddComponent<Notifications>(); }
+void PlaceQueue() {
+    NotificationDriver::Add();
+    NotificationDriver::Resume();
+}
 
 // When each ServerStatus::Changed arrived (real seconds since start).
 struct ChangedLog {
@@ -93,7 +96,7 @@ TEST_F(ServerStatusTest, AnOutageIsLoggedOnceAndCheckedEvery5sUntilItEnds) {
     EXPECT_EQ(ZorvikTest::LinesContaining(h.runtime(), "Server offline: "),
               (std::vector<std::string>{"Server offline: Status code 503"}));
     EXPECT_TRUE(changed.at.empty()) << "an error status is not a transport failure";
-    EXPECT_EQ(Notifications::ShownTexts(), std::vector<std::string>{Text(LocalizedStrings::Notifications_ServerOff)})
+    EXPECT_EQ(NotificationDriver::Shown(), std::vector<std::string>{Text(LocalizedStrings::Notifications_ServerOff)})
         << "told once";
 
     backend.ClearScripts();
@@ -101,7 +104,7 @@ TEST_F(ServerStatusTest, AnOutageIsLoggedOnceAndCheckedEvery5sUntilItEnds) {
     PumpSeconds(h, 6);
     EXPECT_EQ(changed.at.size(), 1u);
     EXPECT_FALSE(status->notifiedOffline);
-    EXPECT_EQ(Notifications::ShownTexts(), (std::vector<std::string>{Text(LocalizedStrings::Notifications_ServerOff),
+    EXPECT_EQ(NotificationDriver::Shown(), (std::vector<std::string>{Text(LocalizedStrings::Notifications_ServerOff),
                                                                      Text(LocalizedStrings::Notifications_ServerOn)}));
 }
 
@@ -111,14 +114,14 @@ TEST_F(ServerStatusTest, AReachableBackendAndAnOutageWithoutAQueueShowNothing) {
         auto* status = StartMonitor();
         ASSERT_TRUE(PumpUntil(h, [&] { return status->online; }));
         PumpSeconds(h, 6);
-        EXPECT_TRUE(Notifications::ShownTexts().empty()) << "nothing to tell while it stays reachable";
+        EXPECT_TRUE(NotificationDriver::Shown().empty()) << "nothing to tell while it stays reachable";
     }
     ZorvikTest::RuntimeHarness other;
     backend.Script("GET", "/about", {.status = 503}, -1);
     objects = ZorvikTest::AddBackend(backend.URL(), {.status = true, .account = false});
     PumpSeconds(other, 6);
     EXPECT_TRUE(objects.status->notifiedOffline);
-    EXPECT_TRUE(Notifications::ShownTexts().empty()) << "no queue, nobody told";
+    EXPECT_TRUE(NotificationDriver::Shown().empty()) << "no queue, nobody told";
 }
 
 // Each change event compares the network with the last one seen.
@@ -147,7 +150,7 @@ TEST_F(ServerStatusTest, TheNotifierTellsOfEachChangeOfNetworkAndOnlyOfAChange) 
         device.Set("network.reachability", step.reachability);
         status->SetInStudio(!status->InStudio());  // a change event
         if (step.notice) expected.push_back(Text(*step.notice));
-        EXPECT_EQ(Notifications::ShownTexts(), expected);
+        EXPECT_EQ(NotificationDriver::Shown(), expected);
     }
 }
 

@@ -160,7 +160,7 @@ TEST(ExperienceLibrary, AnUnknownIdAbortsToTheDefaultExperienceInANewLocalSessio
     w.h.ExpectLogged("LoadScene failed to loadMars", Engine::LogType::Warning);
     w.h.StepFrames(2);
     EXPECT_EQ(postLoads, 0);
-    const auto shown = Notifications::ShownTexts();
+    const auto shown = ZorvikTest::NotificationDriver::Shown();
     EXPECT_EQ(std::count(shown.begin(), shown.end(), LocalString::Get(LocalizedStrings::Notifications_ExperienceLoadFailed).value_or("?")), 1);
     NetSession* after = NetSessions::LocalSession();
     ASSERT_NE(after, nullptr);

@@ -26,7 +26,7 @@
 #include "net/sessions/NetSessions.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneManager.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ protected:
         Engine::Object::DontDestroyOnLoad(go);
         content = go->AddComponent<ContentLibrary>();
         packages = go->AddComponent<Packages>();
-        go->AddComponent<Notifications>();
+        ZorvikTest::NotificationDriver::Add();
+        ZorvikTest::NotificationDriver::Resume();
         auto* lib = Engine::GameObject::Create("ExperienceLibrary");
         Engine::Object::DontDestroyOnLoad(lib);
         lib->AddComponent<ExperienceLoader>();

@@ -32,7 +32,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneManager.h"
 #include "support/RuntimeHarness.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 #include "xr/head/Head.h"
 
 namespace ZorvikTest {
@@ -109,9 +109,7 @@ struct ExperienceWorld {
     explicit ExperienceWorld(bool withLayer = true, bool withHead = false) : h(Options(resources)) {
         Zorvik::ExperienceLibrary::SetDefaultExperienceIDOverride("Lounge");
         h.Build([&] {
-            auto* notifications = Engine::GameObject::Create("Notifications");
-            Engine::Object::DontDestroyOnLoad(notifications);
-            notifications->AddComponent<Zorvik::Notifications>();
+            NotificationDriver::Add();
             auto* go = Engine::GameObject::Create("ExperienceLibrary");
             Engine::Object::DontDestroyOnLoad(go);
             library = go->AddComponent<Zorvik::ExperienceLibrary>();
@@ -128,6 +126,7 @@ struct ExperienceWorld {
                 Engine::GameObject::Create("Head", body->transform())->AddComponent<Zorvik::Head>();
             }
         });
+        NotificationDriver::Resume();
         Zorvik::NetSession* local = Zorvik::NetSessions::CreateNewLocalSession("Lounge");
         local->info.m_isAcceptingJoins = true;
         if (layer) {

@@ -16,7 +16,7 @@
 #include "storage/Database.h"
 #include "storage/SQLiteQuery.h"
 #include "support/RuntimeHarness.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 
 namespace {
 
@@ -82,12 +82,16 @@ TEST(GraphicsQuality, SetChangesOnlyWhatDiffersAndAnnouncesIt) {
 TEST(GraphicsQuality, SetWhileAnExperienceLoadsIsRefusedWithANotification) {
     Prefs p;
     ExperienceLibrary* library = nullptr;
-    p.h.Build([&] { library = Engine::GameObject::Create("Library")->AddComponent<ExperienceLibrary>(); });
+    p.h.Build([&] {
+        ZorvikTest::NotificationDriver::Add();
+        library = Engine::GameObject::Create("Library")->AddComponent<ExperienceLibrary>();
+    });
     Zorvik::ExperienceLoader::instance()->IsLoading = true;
     EXPECT_FALSE(GraphicsQuality::Set(false));
     EXPECT_EQ(GraphicsQuality::Get(), "SD");
     EXPECT_EQ(p.changes, 0);
-    ASSERT_FALSE(Notifications::Shown().empty());
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Shown(),
+              std::vector<std::string>{Zorvik::LocalString::Get(Zorvik::LocalizedStrings::Menu_QualityNotChangedDueToLoading).value()});
     Zorvik::ExperienceLoader::instance()->IsLoading = false;
     EXPECT_TRUE(GraphicsQuality::Set(false));
 }

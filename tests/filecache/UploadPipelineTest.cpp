@@ -2,11 +2,13 @@
 
 #include "PipelineFixture.h"
 #include "library/ContentLibrary.h"
+#include "foundation/LocalString.h"
 #include "library/PostUpload.h"
 #include "storage/DBPrefs.h"
 #include "storage/Database.h"
 #include "storage/SQLiteDB.h"
 #include "storage/SQLiteQuery.h"
+#include "support/NotificationDriver.h"
 
 namespace {
 
@@ -27,14 +29,15 @@ std::int64_t Priority(const std::string& table, const std::string& key, const st
     return p;
 }
 
-// The content library and a notification hook in the current runtime.
-std::shared_ptr<std::vector<std::string>> AddLibrary(Engine::GameObject* on, std::int64_t quota) {
+// The content library and the notification stack in the current runtime.
+void AddLibrary(Engine::GameObject* on, std::int64_t quota) {
+    ZorvikTest::NotificationDriver::Add();
+    ZorvikTest::NotificationDriver::Resume();
     auto* lib = on->AddComponent<Zorvik::ContentLibrary>();
     lib->quotaBytes = quota;
-    auto notes = std::make_shared<std::vector<std::string>>();
-    Zorvik::PostUpload::GetHooks().showNotification = [notes](const std::string& id) { notes->push_back(id); };
-    return notes;
 }
+
+std::string Text(const char* term) { return Zorvik::LocalString::Get(term).value_or(term); }
 
 class UploadPipelineTest : public CacheTest::PipelineFixture {
 protected:
@@ -42,7 +45,7 @@ protected:
 };
 
 TEST_F(UploadPipelineTest, AFileUnknownToTheBackendIsAnnouncedPostedChunkByChunkConfirmedAndActedOnOnce) {
-    auto notes = AddLibrary(app.cacheObject, 100 << 20);
+    AddLibrary(app.cacheObject, 100 << 20);
     const std::string content = RandomText(2 * 131072 + 10, 11);
     const std::string id = FileCache::Save(AsBytes(content), "selfie.jpg", "image/jpeg", R"({"kind":"selfie"})",
                                            PostUploadAction::NOTIFY_ORBIQ_UPLOADED, std::nullopt);
@@ -58,7 +61,7 @@ TEST_F(UploadPipelineTest, AFileUnknownToTheBackendIsAnnouncedPostedChunkByChunk
     EXPECT_EQ(Priority("Files", "id", id), FileCacheChunks::LIBRARY);
     const auto stored = FileCache::GetFileData(id);
     for (const auto& c : *stored->chunks) EXPECT_EQ(Priority("Chunks", "Checksum", c), FileCacheChunks::LIBRARY);
-    EXPECT_EQ(*notes, std::vector<std::string>{"Notifications_Uploaded_Orbiq"});
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Shown(), std::vector<std::string>{Text("Notifications_Uploaded_Orbiq")});
     EXPECT_EQ(FileCache::GetUploadProgress(id), 1.0f);
     EXPECT_EQ(Zorvik::DBPrefs::GetString(FileCache::UPLOAD_DB_KEY), "[]");
 }
@@ -99,11 +102,11 @@ TEST_F(UploadPipelineTest, AFileWithALostChunkIsDroppedWithoutARequest) {
 }
 
 TEST_F(UploadPipelineTest, TooLittleLibrarySpaceWarnsOnceAndWaits) {
-    auto notes = AddLibrary(app.cacheObject, 1000);
+    AddLibrary(app.cacheObject, 1000);
     const std::string id =
         FileCache::Save(AsBytes(RandomText(5000, 14)), "big", "b/c", "{}", PostUploadAction::NO_ACTION, std::nullopt);
     PumpFor(35, 0.1);
-    EXPECT_EQ(*notes, std::vector<std::string>{"Content_LibraryFull"});
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Shown(), std::vector<std::string>{Text("Content_LibraryFull")});
     EXPECT_TRUE(FileCache::IsUploading(id));
     EXPECT_EQ(backend.Count("GET", Path(id, "uploaded")), 0u);
     Zorvik::ContentLibrary::instance()->quotaBytes = 1 << 20;

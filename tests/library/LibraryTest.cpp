@@ -5,6 +5,8 @@
 #include "library/records/PackageFile.h"
 #include "library/PostUpload.h"
 #include "platform/engine/GameObject.h"
+#include "foundation/LocalString.h"
+#include "support/NotificationDriver.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
@@ -13,10 +15,12 @@ using namespace Zorvik;
 
 TEST(PostUpload, EachActionDoesItsOneThingAndAnUnknownOneIsRefused) {
     ZorvikTest::RuntimeHarness h;
+    h.Build([] { ZorvikTest::NotificationDriver::Add(); });
+    ZorvikTest::NotificationDriver::Resume();
     std::vector<std::string> seen;
     auto& hooks = PostUpload::GetHooks();
     hooks.callDelegate = [&](const std::string& id) { seen.push_back("delegate " + id); };
-    hooks.showNotification = [&](const std::string& id) { seen.push_back("note " + id); };
+    auto note = [](const char* term) { return "note " + LocalString::Get(term).value_or(term); };
     struct Case {
         PostUploadAction action;
         std::vector<std::string> expected;
@@ -24,12 +28,15 @@ TEST(PostUpload, EachActionDoesItsOneThingAndAnUnknownOneIsRefused) {
     const std::vector<Case> cases = {
         {PostUploadAction::NO_ACTION, {}},
         {PostUploadAction::CALL_DELEGATE, {"delegate file0000001"}},
-        {PostUploadAction::GROUP_PICTURE, {"note Menu_AddedToTimeline"}},
-        {PostUploadAction::NOTIFY_ORBIQ_UPLOADED, {"note Notifications_Uploaded_Orbiq"}},
+        {PostUploadAction::GROUP_PICTURE, {note("Menu_AddedToTimeline")}},
+        {PostUploadAction::NOTIFY_ORBIQ_UPLOADED, {note("Notifications_Uploaded_Orbiq")}},
     };
     for (const auto& c : cases) {
         seen.clear();
+        const std::size_t before = ZorvikTest::NotificationDriver::Shown().size();
         PostUpload::OnPostUpload(c.action, "file0000001", std::nullopt);
+        const auto shown = ZorvikTest::NotificationDriver::Shown();
+        for (std::size_t i = before; i < shown.size(); ++i) seen.push_back("note " + shown[i]);
         EXPECT_EQ(seen, c.expected) << static_cast<int>(c.action);
     }
     EXPECT_THROW(PostUpload::OnPostUpload(static_cast<PostUploadAction>(7), "file0000001", std::nullopt),

@@ -16,7 +16,7 @@
 #include "backend/Features.h"
 #include "storage/DBPrefs.h"
 #include "support/RuntimeHarness.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 
 namespace {
 
@@ -28,6 +28,8 @@ using Zorvik::MessageHandler;
 class MessageHandlerTest : public ::testing::Test {
 protected:
     void Start(bool messaging, bool directory = true) {
+        h.Build([] { ZorvikTest::NotificationDriver::Add(); });
+        ZorvikTest::NotificationDriver::Resume();
         backend.Start();
         objects = ZorvikTest::AddBackend(backend.URL(), {.status = true, .account = true, .documents = true});
         ASSERT_TRUE(ZorvikTest::PumpUntil(h, [] { return Zorvik::Server::ready(); }, 3000));
@@ -88,14 +90,14 @@ TEST_F(MessageHandlerTest, AMessageFromAFriendIsToldUnlessSomethingStandsInTheWa
         handler->m_personAccount.reset();
         handler->m_unreadMessages.clear();
         c.arrange();
-        const std::size_t before = Zorvik::Notifications::Shown().size();
+        const std::size_t before = ZorvikTest::NotificationDriver::Shown().size();
         handler->ReceivedMessage(Message(c.sender, std::string("thread of ") + c.name));
-        std::vector<std::string> shown;
-        for (std::size_t i = before; i < Zorvik::Notifications::Shown().size(); ++i) {
-            shown.push_back(Zorvik::Notifications::Shown()[i]->text());
-            EXPECT_FLOAT_EQ(Zorvik::Notifications::Shown()[i]->params().m_timeout_s, 3.0f);
-        }
+        const auto all = ZorvikTest::NotificationDriver::Shown();
+        const std::vector<std::string> shown(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
         EXPECT_EQ(shown, c.shown);
+        if (!shown.empty()) {
+            EXPECT_FLOAT_EQ(Zorvik::Notifications::instance()->back()->displayTimeout, 3.0f);
+        }
         // Whatever is told, the thread is kept for the sender's friend request.
         EXPECT_EQ(handler->FriendRequestMessage(c.sender), std::string("thread of ") + c.name);
     }
@@ -111,14 +113,14 @@ TEST_F(MessageHandlerTest, AMessageFromAFriendIsToldUnlessSomethingStandsInTheWa
 TEST_F(MessageHandlerTest, NothingIsToldWithMessagingOff) {
     Start(false);
     handler->ReceivedMessage(Message("FRIEND01"));
-    EXPECT_TRUE(Zorvik::Notifications::ShownTexts().empty());
+    EXPECT_TRUE(ZorvikTest::NotificationDriver::Shown().empty());
     EXPECT_EQ(handler->FriendRequestMessage("FRIEND01"), "1.FRIEND01.ME");
 }
 
 TEST_F(MessageHandlerTest, WithoutTheUserDirectoryTheMessageIsToldWithoutAName) {
     Start(true, false);
     handler->ReceivedMessage(Message("FRIEND01"));
-    EXPECT_EQ(Zorvik::Notifications::ShownTexts(), std::vector<std::string>{"Message received"});
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Shown(), std::vector<std::string>{"Message received"});
 }
 
 }  // namespace

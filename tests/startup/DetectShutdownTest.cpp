@@ -13,7 +13,8 @@
 #include "platform/engine/Ref.h"
 #include "startup/AppState.h"
 #include "startup/DetectShutdown.h"
-#include "ui/DialogBox.h"
+#include "support/DialogAnswers.h"
+#include "ui/panes/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
 #include "support/RuntimeHarness.h"
 
@@ -89,7 +90,7 @@ TEST(DetectShutdown, QuittingRunsTheShutdownFirst) {
 
 struct ExitRun {
     std::unique_ptr<ZorvikTest::RuntimeHarness> h = std::make_unique<ZorvikTest::RuntimeHarness>();
-    std::shared_ptr<DialogBox> dialog;
+    Engine::Ref<DialogBox> dialog;
 };
 
 // Starts the exit confirmation from an open system menu and steps until its
@@ -99,15 +100,16 @@ ExitRun StartExit() {
     run.h->Build([] {
         Engine::GameObject::Create("DetectShutdown")->AddComponent<DetectShutdown>();
         StartupTest::PlaceSystemMenu();
+        ZorvikTest::AddDialogHost();
     });
     run.h->StepFrames(1);
     SystemMenu::Open();
     DetectShutdown::HandleOptionsMenuQuit();
     EXPECT_FALSE(SystemMenu::IsOpen()) << "the menu closes first";
-    EXPECT_TRUE(DialogBox::ui().Shown().empty()) << "two frames pass before the question";
+    EXPECT_TRUE(ZorvikTest::OpenDialogs().empty()) << "two frames pass before the question";
     run.h->StepFrames(2);
-    EXPECT_EQ(DialogBox::ui().Shown().size(), 1u);
-    if (!DialogBox::ui().Shown().empty()) run.dialog = DialogBox::ui().Shown().back();
+    EXPECT_EQ(ZorvikTest::OpenDialogs().size(), 1u);
+    run.dialog = Engine::Ref<DialogBox>(ZorvikTest::LastDialog());
     return run;
 }
 
@@ -115,12 +117,13 @@ TEST(DetectShutdown, ExitConfirmationNoKeepsTheAppRunning) {
     ExitRun run = StartExit();
     ASSERT_TRUE(run.dialog);
     EXPECT_EQ(run.dialog->text(), Zorvik::LocalString::Get(Zorvik::LocalizedStrings::Menu_ConfirmExit).value());
-    EXPECT_EQ(run.dialog->params().Button, DialogBox::Buttons::yesNo);
-    EXPECT_EQ(run.dialog->params().m_leftButton, DialogBox::Buttons::yes);
-    EXPECT_EQ(run.dialog->params().m_rightButton, DialogBox::Buttons::no);
+    EXPECT_NE(run.dialog->ButtonBubble(DialogBox::Buttons::yes), nullptr) << "yes on the left";
+    EXPECT_NE(run.dialog->ButtonBubble(DialogBox::Buttons::no), nullptr) << "no on the right";
+    EXPECT_LT(run.dialog->ButtonBubble(DialogBox::Buttons::yes)->GetPos().x,
+              run.dialog->ButtonBubble(DialogBox::Buttons::no)->GetPos().x);
     run.h->StepFrames(5);
     run.h->ExpectLoggedInOrder({"OptionsMenu.HandleExit", "OptionsMenu.HandleExit - waiting for dialog box result"});
-    ASSERT_TRUE(run.dialog->Press(DialogBox::Buttons::no));
+    ASSERT_TRUE(ZorvikTest::PressDialog(run.dialog, DialogBox::Buttons::no));
     run.h->StepFrames(2);
     run.h->ExpectLogged("OptionsMenu.HandleExit - Dialog box result wasno");
     EXPECT_FALSE(AppState::ShuttingDown());
@@ -131,7 +134,7 @@ TEST(DetectShutdown, ExitConfirmationNoKeepsTheAppRunning) {
 TEST(DetectShutdown, ExitConfirmationYesQuits) {
     ExitRun run = StartExit();
     ASSERT_TRUE(run.dialog);
-    ASSERT_TRUE(run.dialog->Press(DialogBox::Buttons::yes));
+    ASSERT_TRUE(ZorvikTest::PressDialog(run.dialog, DialogBox::Buttons::yes));
     run.h->StepFrames(2);
     run.h->ExpectLoggedInOrder({"OptionsMenu.HandleExit - Dialog box result wasyes", "### ### ### Appstate.QuitTo3D",
                                 "DETECTSHUTDOWN:gracefullShutdown ... done", "SystemMenu: destroyed"});

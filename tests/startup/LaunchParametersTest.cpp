@@ -15,7 +15,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneManager.h"
 #include "startup/LaunchParameters.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
@@ -92,7 +92,7 @@ TEST(LaunchParameters, AnExperienceLinkLoadsItWhateverTheAction) {
         h.StepFrames(1);
         LaunchParameters::LaunchResource(resource);
         h.ExpectLogged("LaunchParameter: Been told to go to experience ID Lounge");
-        EXPECT_EQ(Notifications::ShownTexts(),
+        EXPECT_EQ(ZorvikTest::NotificationDriver::Shown(),
                   std::vector<std::string>{Text(Zorvik::LocalizedStrings::Notifications_ViewingDestination)});
         EXPECT_TRUE(library->IsLoading());
         ASSERT_TRUE(h.RunUntil([&] { return !library->IsLoading(); }, 1200));
@@ -138,14 +138,14 @@ TEST(LaunchParameters, ASessionLinkGoesToTheSessionConnectorWithOrWithoutPadding
                 h.ExpectLogged("Trying to join session ID " + std::string(kSessionHex) +
                                ", but client hasn't received the session info");
                 EXPECT_EQ(process, nullptr);
-                EXPECT_EQ(Notifications::ShownTexts().front(), Text(Zorvik::LocalizedStrings::Notifications_JoiningSession));
+                EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().front(), Text(Zorvik::LocalizedStrings::Notifications_JoiningSession));
             } else {
                 h.ExpectLogged("LaunchParameter: Been told to spectate session ID " + id);
                 // Spectating waits for the record.
                 ASSERT_NE(process, nullptr);
                 ASSERT_NE(process->sessionID, nullptr);
                 EXPECT_EQ(process->sessionID->ToString(), kSessionHex);
-                EXPECT_EQ(Notifications::ShownTexts(),
+                EXPECT_EQ(ZorvikTest::NotificationDriver::Shown(),
                           std::vector<std::string>{Text(Zorvik::LocalizedStrings::Notifications_SpectatingSession)});
             }
         }
@@ -160,7 +160,7 @@ TEST(LaunchParameters, ASessionLinkWithoutJoinOrSpectateDoesNothing) {
         LaunchParameters::LaunchResource("/session/" + SessionText() + query);
         EXPECT_TRUE(h.Captured().empty()) << query << ::testing::PrintToString(h.Messages());
         EXPECT_EQ(Zorvik::SessionConnector::Class().m_currentJoinProcess, nullptr);
-        EXPECT_TRUE(Notifications::ShownTexts().empty());
+        EXPECT_TRUE(ZorvikTest::NotificationDriver::Shown().empty());
     }
 }
 
@@ -182,7 +182,7 @@ TEST(LaunchParameters, ASessionIdThatIsNotSixteenBytesOfBase64IsAHandlerError) {
         for (const auto& line : h.Messages(LogType::Error))
             found = found || line.rfind("Error handling resource " + resource + ": ", 0) == 0;
         EXPECT_TRUE(found) << id << ::testing::PrintToString(h.Messages());
-        EXPECT_TRUE(Notifications::ShownTexts().empty()) << id;
+        EXPECT_TRUE(ZorvikTest::NotificationDriver::Shown().empty()) << id;
     }
 }
 

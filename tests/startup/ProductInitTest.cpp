@@ -37,11 +37,12 @@
 #include "support/RuntimeHarness.h"
 #include "ui/bubbles/BubbleGaze.h"
 #include "ui/bubbles/BubbleNode2.h"
-#include "ui/DialogBox.h"
+#include "support/DialogAnswers.h"
+#include "ui/panes/DialogBox.h"
 #include "ui/input/GazeInputModule.h"
 #include "ui/input/InteractionController.h"
 #include "ui/bubbles/NodeUI.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ Scene BuildScene(ZorvikTest::RuntimeHarness& h) {
     Scene s;
     h.Build([&] {
         s.menu = StartupTest::PlaceSystemMenu();
+        ZorvikTest::AddDialogHost();
         auto* libraryObject = Engine::GameObject::Create("ExperienceLibrary");
         Engine::Object::DontDestroyOnLoad(libraryObject);
         s.library = libraryObject->AddComponent<Zorvik::ExperienceLibrary>();
@@ -158,7 +160,8 @@ const nlohmann::json kReturningProfile = {
 // again, the input block is gone and notifications flow.
 bool Done(ZorvikTest::RuntimeHarness& h) {
     return h.LogContains("ProductInit: PerBootInit") && !SystemMenu::IsMenuBallHidden() &&
-           InteractionController::inputDisabledCount() == 0 && !Notifications::NotificationsPaused();
+           InteractionController::inputDisabledCount() == 0 && Notifications::exists() &&
+           !Notifications::instance()->NotificationsPaused();
 }
 
 std::string Text(Zorvik::LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or(""); }
@@ -219,9 +222,9 @@ TEST(ProductInit, NewUserIsCheckedWelcomedAndTheDeepLinkFollowedLast) {
     scene.onboarding->flow = [&](Zorvik::OnboardingDirector& d) -> Engine::Coroutine {
         flowRan = true;
         firstLoad = d.configuration.value("FIRST_LOAD", false);
-        EXPECT_TRUE(Notifications::NotificationsPaused()) << "notifications wait for the welcome";
-        Notifications::Show(std::string("during the welcome"));
-        EXPECT_TRUE(Notifications::ShownTexts().empty()) << "held back";
+        EXPECT_TRUE(Notifications::instance()->NotificationsPaused()) << "notifications wait for the welcome";
+        Notifications::instance()->Show(std::string("during the welcome"));
+        EXPECT_TRUE(ZorvikTest::NotificationDriver::Stack().empty()) << "held back";
         SystemMenu::Open();
         co_return;
     };
@@ -230,13 +233,13 @@ TEST(ProductInit, NewUserIsCheckedWelcomedAndTheDeepLinkFollowedLast) {
 
     h.ExpectLoggedInOrder({"ProductInit", "ProductInit: PerBootInit", "Intent action: android.intent.action.MAIN",
                            "Intent URI: https://zorvik.example/experience/Lounge#top", "No Intent extras",
-                           "Account exists", "Notification : during the welcome",
+                           "Account exists", "Notification: during the welcome ",
                            "LaunchParameter: Been told to go to experience ID Lounge"});
     EXPECT_EQ(Zorvik::LaunchParameters::resource(), "/experience/Lounge");
     EXPECT_TRUE(flowRan);
     EXPECT_TRUE(firstLoad);
     EXPECT_FALSE(SystemMenu::IsOpen()) << "the welcome closes the system menu";
-    EXPECT_EQ(Notifications::ShownTexts(), (std::vector<std::string>{"during the welcome",
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Shown(), (std::vector<std::string>{"during the welcome",
                                                                      Text(Zorvik::LocalizedStrings::Notifications_ViewingDestination)}));
     // The deep link loads the experience itself.
     ASSERT_TRUE(PumpUntil(h, [&] { return !scene.library->IsLoading(); }, 600));
@@ -356,31 +359,30 @@ TEST(ProductInit, StopDialogs) {
     Scene scene = BuildScene(h);
     h.StepFrames(1);
     Zorvik::ObjectSync::Publish(std::make_shared<Zorvik::Database::OpenFailed>());
-    const auto& shown = DialogBox::ui().Shown();
-    ASSERT_EQ(shown.size(), 1u);
-    auto corrupt = shown[0];
+    ASSERT_EQ(ZorvikTest::OpenDialogs().size(), 1u);
+    Engine::Ref<DialogBox> corrupt(ZorvikTest::LastDialog());
     EXPECT_EQ(corrupt->text(), Text(Zorvik::LocalizedStrings::Onboarding_DatabaseCorrupt));
-    EXPECT_EQ(corrupt->params().Button, DialogBox::Buttons::none);
-    EXPECT_TRUE(corrupt->params().Modal);
-    EXPECT_FALSE(corrupt->Press(DialogBox::Buttons::OK)) << "no button to press";
+    EXPECT_TRUE(Zorvik::UIStack::instance()->Contains(corrupt->gameObject())) << "modal";
+    for (auto b : {DialogBox::Buttons::OK, DialogBox::Buttons::next, DialogBox::Buttons::yes})
+        EXPECT_FALSE(ZorvikTest::PressDialog(corrupt, b)) << "no button to press";
     EXPECT_TRUE(SystemMenu::IsMenuBallHidden());
 
     Zorvik::ObjectSync::Publish(std::make_shared<Zorvik::Account::Offline>());
     Zorvik::ObjectSync::Publish(std::make_shared<Zorvik::Account::Offline>());
-    ASSERT_EQ(shown.size(), 2u) << "one offline dialog however often the account is offline";
-    auto offline = shown[1];
+    ASSERT_EQ(ZorvikTest::OpenDialogs().size(), 2u) << "one offline dialog however often the account is offline";
+    Engine::Ref<DialogBox> offline(ZorvikTest::LastDialog());
     EXPECT_EQ(offline->text(), Text(Zorvik::LocalizedStrings::Onboarding_AccountOffline));
     EXPECT_EQ(scene.init->accountOfflineDialog, offline);
     EXPECT_TRUE(scene.init->showingAccountOfflineDialog);
 
     Zorvik::ObjectSync::Publish(std::shared_ptr<Zorvik::Account::ID>());
-    EXPECT_TRUE(offline->open()) << "a cleared id is no account";
+    EXPECT_TRUE(offline->isOpen()) << "a cleared id is no account";
     Zorvik::ObjectSync::Publish(Zorvik::Account::ID(std::string("CCCC3333")));
-    EXPECT_TRUE(offline->closed());
+    EXPECT_FALSE(offline->isOpen());
     EXPECT_EQ(offline->m_buttonPressed, DialogBox::Buttons::none) << "closed, not answered";
     EXPECT_FALSE(scene.init->showingAccountOfflineDialog);
-    EXPECT_TRUE(corrupt->open()) << "the database dialog has no way out";
-    EXPECT_EQ(DialogBox::ui().OpenDialogs(), std::vector<std::shared_ptr<DialogBox>>{corrupt});
+    EXPECT_TRUE(corrupt->isOpen()) << "the database dialog has no way out";
+    EXPECT_EQ(ZorvikTest::OpenDialogs(), std::vector<DialogBox*>{corrupt.get()});
 }
 
 TEST(ProductInit, CommandLineBenchmarkQuitsAtTheFirstCheckAfterItEnds) {

@@ -21,7 +21,8 @@
 #include "startup/WaitForPermissions.h"
 #include "startup/WaitForIOSPermissions.h"
 #include "support/RuntimeHarness.h"
-#include "ui/DialogBox.h"
+#include "support/DialogAnswers.h"
+#include "ui/panes/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
 
 namespace {
@@ -53,18 +54,25 @@ struct Got {
 struct Screen {
     explicit Screen(ZorvikTest::RuntimeHarness& harness) : h(harness) {
         Zorvik::EventHandlers::Add(Zorvik::MakeHandler(&got, &Got::On));
+        h.Build([] { ZorvikTest::AddDialogHost(); });
+        h.StepFrames(1);
         Host* host = Engine::GameObject::Create("Caller")->AddComponent<Host>();
         task = host->StartCoroutine(Run());
     }
     Engine::Coroutine Run() { co_await WaitForPermissions::RunScreen(false); }
     bool running() const { return static_cast<bool>(task); }
     // Steps until a new dialog is up; null when the screen ended first.
-    std::shared_ptr<DialogBox> NextDialog() {
-        const std::size_t before = DialogBox::ui().Shown().size();
-        h.RunUntil([&] { return DialogBox::ui().Shown().size() > before || !running(); }, 2000);
-        const auto& dialogs = DialogBox::ui().Shown();
-        return dialogs.size() > before ? dialogs.back() : nullptr;
+    DialogBox* NextDialog() {
+        auto fresh = [&] {
+            DialogBox* d = ZorvikTest::LastDialog();
+            return d && d != last.get() ? d : nullptr;
+        };
+        h.RunUntil([&] { return fresh() || !running(); }, 2000);
+        DialogBox* d = fresh();
+        if (d) last = Engine::Ref<DialogBox>(d);
+        return d;
     }
+    Engine::Ref<DialogBox> last;
     ZorvikTest::RuntimeHarness& h;
     Got got;
     Engine::CoroutineHandle task;
@@ -106,11 +114,11 @@ TEST(WaitForPermissions, RefusedTwiceEndsBlocked) {
     auto first = screen.NextDialog();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->text(), Text(Zorvik::LocalizedStrings::Onboarding_RequiresPermissions));
-    EXPECT_EQ(first->params().Button, DialogBox::Buttons::next);
-    EXPECT_TRUE(first->params().Modal);
+    EXPECT_NE(first->ButtonBubble(DialogBox::Buttons::next), nullptr);
+    EXPECT_TRUE(Zorvik::UIStack::instance()->Contains(first->gameObject())) << "modal";
     EXPECT_EQ(Record()["permissions"].size(), 4u) << "the first check records the required four";
     EXPECT_TRUE(Rounds().empty()) << "nothing is asked before the explanation";
-    ASSERT_TRUE(first->Press(DialogBox::Buttons::next));
+    ASSERT_TRUE(ZorvikTest::PressDialog(first, DialogBox::Buttons::next));
 
     auto second = screen.NextDialog();
     ASSERT_TRUE(second);
@@ -119,18 +127,18 @@ TEST(WaitForPermissions, RefusedTwiceEndsBlocked) {
     all.push_back(kAccounts);
     EXPECT_EQ(Rounds()[0], nlohmann::json(all)) << "all five at once";
     EXPECT_EQ(second->text(), Text(Zorvik::LocalizedStrings::Onboarding_RequiresPermissions));
-    ASSERT_TRUE(second->Press(DialogBox::Buttons::next));
+    ASSERT_TRUE(ZorvikTest::PressDialog(second, DialogBox::Buttons::next));
 
     auto blocked = screen.NextDialog();
     ASSERT_TRUE(blocked);
     EXPECT_EQ(blocked->text(), Text(Zorvik::LocalizedStrings::Onboard_PermissionsBlock));
-    EXPECT_EQ(blocked->params().Button, DialogBox::Buttons::OK);
+    EXPECT_NE(blocked->ButtonBubble(DialogBox::Buttons::OK), nullptr);
     EXPECT_EQ(Rounds().size(), 2u);
     const auto audio = EntryOf(kRequired[0]);
     EXPECT_EQ(audio["blocked"], true);
     EXPECT_EQ(audio["timesAsked"], 2);
     EXPECT_TRUE(EntryOf(kAccounts).is_null()) << "the optional permission's entry goes at a required check";
-    ASSERT_TRUE(blocked->Press(DialogBox::Buttons::OK));
+    ASSERT_TRUE(ZorvikTest::PressDialog(blocked, DialogBox::Buttons::OK));
     EXPECT_EQ(heard->labels, (std::vector<std::string>{"Button Permissions Skip", "Button Permissions Skip",
                                                         "Button Permissions Accept"}))
         << "each press is logged under the dialog's analytics name";
@@ -147,8 +155,9 @@ TEST(WaitForPermissions, RefusedTwiceEndsBlocked) {
 TEST(WaitForPermissions, AlreadyGrantedShowsNothing) {
     ZorvikTest::RuntimeHarness h(Device(kRequired, nlohmann::json::object()));
     Screen screen(h);
-    ASSERT_TRUE(h.RunUntil([&] { return !screen.running(); }, 600));
-    EXPECT_TRUE(DialogBox::ui().Shown().empty());
+    ASSERT_TRUE(h.RunUntil([&] { return !screen.running() || ZorvikTest::LastDialog(); }, 600));
+    EXPECT_FALSE(screen.running());
+    EXPECT_EQ(ZorvikTest::LastDialog(), nullptr);
     EXPECT_EQ(screen.got.count, 1);
     EXPECT_FALSE(WaitForPermissions::PermissionsBlocked());
     EXPECT_TRUE(Rounds().empty());
@@ -162,9 +171,9 @@ TEST(WaitForPermissions, GrantingAtThePromptEndsTheScreen) {
     Screen screen(h);
     auto first = screen.NextDialog();
     ASSERT_TRUE(first);
-    ASSERT_TRUE(first->Press(DialogBox::Buttons::next));
+    ASSERT_TRUE(ZorvikTest::PressDialog(first, DialogBox::Buttons::next));
     ASSERT_TRUE(h.RunUntil([&] { return !screen.running(); }, 600));
-    EXPECT_EQ(DialogBox::ui().Shown().size(), 1u);
+    EXPECT_EQ(screen.NextDialog(), nullptr) << "no second dialog";
     EXPECT_EQ(screen.got.count, 1);
     const auto audio = EntryOf(kRequired[0]);
     EXPECT_EQ(audio["status"], 0);
@@ -204,30 +213,33 @@ TEST(WaitForPermissions, TheStoredRecordIsKeptInStepWithThePlatform) {
 TEST(WaitForIOSPermissions, AsksUntilTheMicrophoneAndTheCameraForARAreAuthorised) {
     ZorvikTest::RuntimeHarness h;
     Zorvik::WaitForIOSPermissions* w = nullptr;
-    h.Build([&] { w = Engine::GameObject::Create("W")->AddComponent<Zorvik::WaitForIOSPermissions>(); });
+    h.Build([&] {
+        ZorvikTest::AddDialogHost();
+        w = Engine::GameObject::Create("W")->AddComponent<Zorvik::WaitForIOSPermissions>();
+    });
     Engine::CoroutineHandle task = w->StartCoroutine(w->DoScreen(true));
     h.StepSeconds(0.6);
     ASSERT_EQ(w->callBackCount, 2) << "the microphone and, for AR, the camera are verified";
     w->onRequestPermissionResult("mic notDetermined");
     w->onRequestPermissionResult("cam notDetermined");
     h.ExpectLogged("Permission request failed: mic notDetermined", Engine::LogType::Error);
-    ASSERT_TRUE(h.RunUntil([] { return !DialogBox::ui().Shown().empty(); }, 60));
-    auto ask = DialogBox::ui().Shown().back();
+    ASSERT_TRUE(h.RunUntil([] { return ZorvikTest::LastDialog() != nullptr; }, 60));
+    Engine::Ref<DialogBox> ask(ZorvikTest::LastDialog());
     EXPECT_EQ(ask->text(), Text(Zorvik::LocalizedStrings::Onboarding_RequiresPermissions));
-    EXPECT_EQ(ask->params().Button, DialogBox::Buttons::next);
+    EXPECT_NE(ask->ButtonBubble(DialogBox::Buttons::next), nullptr);
     h.StepSeconds(3);
     h.ExpectNotLogged("About to Ask Permissions");  // nothing is asked before the press
-    ASSERT_TRUE(ask->Press(DialogBox::Buttons::next));
+    ASSERT_TRUE(ZorvikTest::PressDialog(ask, DialogBox::Buttons::next));
     ASSERT_TRUE(h.RunUntil([&] { return h.LogContains("About to Ask Permissions"); }, 120));
     ASSERT_EQ(w->callBackCount, 2);
     w->onRequestPermissionResult("mic authorised");
     w->onRequestPermissionResult("cam denied");
     EXPECT_FALSE(w->canAskForPermissions);
-    ASSERT_TRUE(h.RunUntil([] { return DialogBox::ui().Shown().size() == 2; }, 60));
-    auto blocked = DialogBox::ui().Shown().back();
+    ASSERT_TRUE(h.RunUntil([] { return ZorvikTest::LastDialog() != nullptr; }, 60));
+    Engine::Ref<DialogBox> blocked(ZorvikTest::LastDialog());
     EXPECT_EQ(blocked->text(), Text(Zorvik::LocalizedStrings::Onboarding_IOSPermissionsBlock));
-    EXPECT_EQ(blocked->params().Button, DialogBox::Buttons::none);
-    EXPECT_FALSE(blocked->Press(DialogBox::Buttons::next));
+    for (auto b : {DialogBox::Buttons::next, DialogBox::Buttons::OK, DialogBox::Buttons::yes})
+        EXPECT_FALSE(ZorvikTest::PressDialog(blocked, b)) << "no button to press";
 
     // Granted in the settings: the next verify ends the wait.
     ASSERT_TRUE(h.RunUntil([&] { return w->callBackCount == 2; }, 60));
@@ -235,7 +247,7 @@ TEST(WaitForIOSPermissions, AsksUntilTheMicrophoneAndTheCameraForARAreAuthorised
     w->onRequestPermissionResult("cam authorised");
     ASSERT_TRUE(h.RunUntil([&] { return !task.IsRunning(); }, 60));
     EXPECT_TRUE(w->hasMicPermission && w->hasCamPermission);
-    EXPECT_EQ(DialogBox::ui().Shown().size(), 2u) << "the blocked dialog is shown once";
+    EXPECT_EQ(ZorvikTest::OpenDialogs().size(), 1u) << "the blocked dialog is shown once";
     w->onRequestPermissionResult("mic");
     h.ExpectLogged("Abnormal output from IOSPermissions Plugin", Engine::LogType::Error);
     w->onRequestPermissionResult("mic maybe");

@@ -18,14 +18,14 @@
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"
 #include "support/RuntimeHarness.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 
 namespace {
 
 using Zorvik::Database;
 using Zorvik::DBPrefs;
 using Zorvik::ObjectSync;
-using Zorvik::Notifications;
+using ZorvikTest::NotificationDriver;
 using Zorvik::SystemMenu;
 namespace fs = std::filesystem;
 
@@ -35,8 +35,8 @@ std::string ResetNotice() {
 
 // The system menu and the notification queue, as boot and pre-boot place them.
 void PlaceMenuAndQueue() {
-    Engine::GameObject::Create("Notifications")->AddComponent<Notifications>();
-    Engine::GameObject::Create("SystemMenu")->AddComponent<SystemMenu>();
+    NotificationDriver::Add();
+    NotificationDriver::Resume();
 }
 
 void Exec(Zorvik::SQLiteDB& db, const std::string& sql) {
@@ -176,10 +176,10 @@ TEST_F(DatabaseTest, DamagedFilesAreRebuiltFromTheirTemplates) {
             SCOPED_TRACE(std::string(damage.name) + " " + file);
             damage.apply(file, h.dataPath());
             h.ClearLog();
-            const std::size_t noticesBefore = Notifications::ShownTexts().size();
+            const std::size_t noticesBefore = NotificationDriver::Shown().size();
             ASSERT_TRUE(Open());
             // Only the rebuilt preferences are the user's loss to be told of, once.
-            std::vector<std::string> told = Notifications::ShownTexts();
+            std::vector<std::string> told = NotificationDriver::Shown();
             told.erase(told.begin(), told.begin() + static_cast<std::ptrdiff_t>(noticesBefore));
             EXPECT_EQ(told, file == Database::GetPrefsFilename() ? std::vector<std::string>{ResetNotice()}
                                                                  : std::vector<std::string>{});
@@ -261,7 +261,7 @@ TEST_F(DatabaseTest, TheMenuBallIsHiddenWhileTheDatabasesOpen) {
     }));
     EXPECT_TRUE(hiddenBeforeOpened);
     EXPECT_FALSE(SystemMenu::IsMenuBallHidden());
-    EXPECT_TRUE(Notifications::ShownTexts().empty()) << "nothing was lost";
+    EXPECT_TRUE(NotificationDriver::Shown().empty()) << "nothing was lost";
 }
 
 TEST_F(DatabaseTest, AStaleWalNeverReachesARebuiltDatabase) {
@@ -361,7 +361,7 @@ TEST_F(DatabaseBrokenTemplateTest, AFatalDatabaseFailsTheOpening) {
     PlaceMenuAndQueue();
     EXPECT_FALSE(Open());
     EXPECT_TRUE(SystemMenu::IsMenuBallHidden()) << "a failed opening leaves the ball hidden";
-    EXPECT_TRUE(Notifications::ShownTexts().empty()) << "no reset to tell of";
+    EXPECT_TRUE(NotificationDriver::Shown().empty()) << "no reset to tell of";
     h.ExpectLogged("Fatal: " + Database::GetPrefsFilename() + " could not be created", Engine::LogType::Error);
     EXPECT_TRUE(ObjectSync::Get<Database::OpenFailed>());
     EXPECT_FALSE(database->HasOpened());

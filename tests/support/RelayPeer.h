@@ -25,9 +25,10 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/net/UdpSocket.h"
+#include "support/DialogAnswers.h"
 #include "support/RuntimeHarness.h"
 #include "support/UISounds.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 
 namespace ZorvikTest {
 
@@ -59,6 +60,7 @@ public:
         Engine::GameObject::Create("NetReliableUpdater")->AddComponent<Zorvik::NetReliableUpdater>();
         if (m_sessions) {
             AddNotifications();
+            ZorvikTest::AddDialogHost();
             Engine::GameObject::Create("NetSessions")->AddComponent<Zorvik::NetSessions>();
         }
         if (more) more();
@@ -88,14 +90,13 @@ public:
     static Zorvik::ClientGUID* Id(const RelayPeer& other) { return Zorvik::ClientGUID::FromBytes(other.id); }
     static Zorvik::SessionGUID* Session(const RelayPeer& other) { return Zorvik::SessionGUID::FromBytes(other.session); }
 
-    // The notification queue, kept across scene loads as the pre-boot keeps
-    // it, and the system menu's sound players with the sound catalogue that
-    // the notices and the sessions play through.
+    // The notification stack with the system menu and the sound catalogue
+    // that the notices and the sessions play through, kept across scene
+    // loads as the pre-boot and boot keep them, and resumed as start-up
+    // resumes it once the user is in.
     static void AddNotifications() {
-        auto* go = Engine::GameObject::Create("Notifications");
-        Engine::Object::DontDestroyOnLoad(go);
-        go->AddComponent<Zorvik::Notifications>();
-        AddSystemMenuSounds();
+        NotificationDriver::Add();
+        NotificationDriver::Resume();
     }
 
     RuntimeHarness h;

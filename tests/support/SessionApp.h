@@ -34,7 +34,6 @@
 #include "fixtures/backend/BackendStandIn.h"
 #include "fixtures/backend/HttpPump.h"
 #include "fixtures/backend/StandInProfiles.h"
-#include "foundation/Notification.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/objects/NetObjects.h"
@@ -49,7 +48,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Object.h"
 #include "support/RelayPeer.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 
 namespace ZorvikTest {
 
@@ -112,6 +111,7 @@ public:
                 Engine::Object::DontDestroyOnLoad(updater);
             h.Build([&] {
                 AddNotifications();
+                ZorvikTest::AddDialogHost();
                 auto* experiences = Engine::GameObject::Create("ExperienceLibrary");
                 Engine::Object::DontDestroyOnLoad(experiences);
                 library = experiences->AddComponent<Zorvik::ExperienceLibrary>();
@@ -143,17 +143,37 @@ public:
         });
     }
 
+    // Every notification this app was asked to show, oldest first.
     std::vector<std::string> Notes() {
-        return Do([] { return Zorvik::Notifications::ShownTexts(); });
+        return Do([&] { return NotificationDriver::Shown(h); });
     }
-    // The open notification with buttons (a prompt), if one is up.
-    std::shared_ptr<Zorvik::Notification> OpenPrompt() {
-        return Do([]() -> std::shared_ptr<Zorvik::Notification> {
-            for (const auto& n : Zorvik::Notifications::Shown())
-                if (!n->closed() && n->params().m_responder1) return n;
-            return nullptr;
+    // The front notification while it waits for a response (a prompt), if one is up.
+    Zorvik::Notification* OpenPrompt() {
+        return Do([] { return NotificationDriver::OpenPrompt(); });
+    }
+    // Its text and response labels.
+    std::string PromptText() {
+        return Do([] {
+            Zorvik::Notification* n = NotificationDriver::OpenPrompt();
+            return n ? n->GetText() : std::string();
         });
     }
+    std::vector<std::string> PromptResponses() {
+        return Do([] { return NotificationDriver::Responses(); });
+    }
+    // The user selects the prompt's response bubble with that label (this
+    // app's frames run meanwhile); true once the prompt took the answer.
+    bool Select(const std::string& label) {
+        return Do([&] { return NotificationDriver::Answer(label, [&] { h.StepFrames(1); }); });
+    }
+    // The user selects the prompt's first or second response.
+    bool Select(int which) {
+        const auto labels = PromptResponses();
+        if (which < 1 || static_cast<std::size_t>(which) > labels.size()) return false;
+        return Select(labels[static_cast<std::size_t>(which) - 1]);
+    }
+    // Whether that notification is still the open prompt.
+    bool Prompting(const Zorvik::Notification* n) { return n && OpenPrompt() == n; }
     // A log line starting with the text.
     bool LoggedStarting(const std::string& head) {
         for (const auto& m : h.Messages())
@@ -233,8 +253,7 @@ protected:
     // Waits for the host user's prompt and presses a button on it.
     void Answer(SessionApp& host, int button) {
         ASSERT_TRUE(Run([&] { return host.OpenPrompt() != nullptr; })) << host.name << " was never asked";
-        auto prompt = host.OpenPrompt();
-        host.Do([&] { return prompt->Respond(button); });
+        ASSERT_TRUE(host.Select(button)) << host.name << " could not select response " << button;
     }
     void Dump() {
         for (SessionApp* m : all)

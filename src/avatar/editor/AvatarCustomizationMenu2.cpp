@@ -32,9 +32,13 @@ Engine::Coroutine AvatarCustomizationMenu2::showMessageBox(DialogBoxParams param
         Engine::Debug::LogWarning("ExistingBox != null, no box for you ");
         co_return;
     }
-    m_box = DialogBox::ui().Dialog(params);
-    const std::shared_ptr<DialogBox> box = m_box;
-    auto pressed = Engine::WaitUntil([box] { return box->m_buttonPressed != DialogBox::Buttons::none; });
+    NodeUI* ui = DialogBox::ui();
+    if (!ui) co_return;
+    m_box = Engine::Ref<DialogBox>(ui->Dialog(params));
+    const Engine::Ref<DialogBox> box = m_box;
+    // Also ends when the box closes or goes without a button.
+    auto pressed = Engine::WaitUntil(
+        [box] { return !box || box->m_buttonPressed != DialogBox::Buttons::none || !box->isOpen(); });
     co_await pressed;
     m_box.reset();
 }

@@ -10,7 +10,8 @@
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/CanvasGroup.h"
-#include "ui/DialogBox.h"
+#include "platform/engine/Ref.h"
+#include "ui/panes/DialogBox.h"
 
 namespace Zorvik {
 
@@ -29,14 +30,14 @@ public:
     static bool IsEditingAvatar();
 
     // The box up now, if any.
-    const std::shared_ptr<DialogBox>& box() const noexcept { return m_box; }
+    DialogBox* box() const noexcept { return m_box.get(); }
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    std::shared_ptr<DialogBox> m_box;
+    Engine::Ref<DialogBox> m_box;
 };
 
 }  // namespace Zorvik

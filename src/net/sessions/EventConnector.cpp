@@ -20,7 +20,6 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
-#include "foundation/Notification.h"
 #include "foundation/NotificationParams.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::EventConnector, "Zorvik.EventConnector");
@@ -66,7 +65,7 @@ void EventConnector::SignalEventDue(const std::string& eventID, const std::strin
         })
         .WithTimeout(static_cast<float>(NotificationTimeout));
     auto notification = SessionUI::Show(params);
-    if (notification) notification->SetHeight(NotificationHeight);
+    SessionUI::SetHeight(notification, NotificationHeight);
     eventsDue[eventID] = EventDueInfo{eventID, Now_s(), notification};
 }
 

@@ -16,19 +16,19 @@
 #include <string>
 #include <vector>
 
+#include "foundation/NotificationTicket.h"
 #include "foundation/Singleton.h"
 #include "platform/engine/Coroutine.h"
 
 namespace Zorvik {
 
-class Notification;
 
 class EventConnector : public Singleton<EventConnector> {
 public:
     struct EventDueInfo {
         std::string eventID;
         double timeLastNotified = 0;  // real time since start-up when it was offered
-        std::shared_ptr<Notification> notification;  // none once dismissed or withdrawn
+        NotificationTicket notification;  // none once dismissed or withdrawn
     };
 
     static constexpr double MinimumNotifyInterval = 60.0;  // seconds

@@ -389,8 +389,8 @@ Engine::Coroutine NetSessions::PrefChangeTask(std::int32_t spectatorCount, std::
         m_spectableMode(newPref);
         const auto applied = SessionUI::Dialog(
             DialogBoxParams(LocalizedStrings::Notification_SettingsApplied).WithButtons(DialogButtons::OK));
-        auto reported =
-            Engine::WaitUntil([applied] { return !applied || applied->buttonPressed() != DialogButtons::none; });
+        // Also ends when the dialog goes without a button (the back control, the menu closing).
+        auto reported = Engine::WaitUntil([applied] { return !applied || applied->closed(); });
         co_await reported;
     } else if (pressed == DialogButtons::no) {
         m_spectableMode(myPref);

@@ -238,7 +238,7 @@ void SessionConnector::IncomingInviteProcess::CancelIncomingInvite() {
 }
 
 void SessionConnector::IncomingInviteProcess::ForceAcceptIncomingInvite() {
-    if (notification && !notification->closed()) {
+    if (SessionUI::IsShowing(notification)) {
         SessionUI::Cancel(notification);
         Finish(NetSession::InviteResponse::Accept);
     } else {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "foundation/LocalizedStrings.h"
+#include "foundation/NotificationTicket.h"
 #include "foundation/Singleton.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
@@ -34,7 +35,6 @@ class Runtime;
 
 namespace Zorvik {
 
-class Notification;
 class NetReliable;
 class NetValue;
 
@@ -182,7 +182,7 @@ public:
     std::string accountID;  // learned from the requester's presence record
     Engine::CoroutineHandle task;
     Engine::CoroutineHandle spectatetask;
-    std::shared_ptr<Notification> notification;
+    NotificationTicket notification;
     bool m_joinIsInProgress = false;
     bool m_autoAcceptRequested = false;
     std::shared_ptr<NetSession> session;
@@ -247,7 +247,7 @@ public:
     SessionGUID* watchedSessionID = nullptr;
     bool finished = false;
     Engine::CoroutineHandle task;
-    std::shared_ptr<Notification> notification;
+    NotificationTicket notification;
     std::string accountID;
     std::string inviteName;
     SessionGUID* sessionID = nullptr;

@@ -44,6 +44,7 @@
 #include "xr/view/CardboardMenu.h"
 #include "xr/view/CullForCardboard.h"
 #include "xr/view/EditorLook.h"
+#include "xr/view/MagicWindowSwitch.h"
 #include "xr/view/MagneticCompass.h"
 #include "xr/view/MagnetometerDirectionHinting.h"
 #include "xr/view/VRPostReprojection.h"
@@ -74,6 +75,7 @@
     X(Zorvik::EyeOffset)                    \
     X(Zorvik::HandleLooking)                \
     X(Zorvik::Head)                         \
+    X(Zorvik::MagicWindowSwitch)            \
     X(Zorvik::MagneticCompass)              \
     X(Zorvik::MagnetometerDirectionHinting) \
     X(Zorvik::NetBehaviourAvatar)           \

@@ -12,24 +12,34 @@ void SessionUI::SetSource(Source source) { Class().source = std::move(source); }
 
 bool SessionUI::HasSource() { return static_cast<bool>(Class().source.show); }
 
-std::shared_ptr<Notification> SessionUI::Show(LocalizedStrings id) {
-    return Show(NotificationParams().WithMessage(id));
-}
+NotificationTicket SessionUI::Show(LocalizedStrings id) { return Show(NotificationParams(id)); }
 
-std::shared_ptr<Notification> SessionUI::Show(const std::string& text) { return Show(NotificationParams(text)); }
+NotificationTicket SessionUI::Show(const std::string& text) { return Show(NotificationParams(text)); }
 
-std::shared_ptr<Notification> SessionUI::Show(const NotificationParams& params) {
+NotificationTicket SessionUI::Show(const NotificationParams& params) {
     const auto& show = Class().source.show;
-    return show ? show(params) : nullptr;
+    return show ? show(params) : NotificationTicket{};
 }
 
-void SessionUI::Cancel(const std::shared_ptr<Notification>& notification) {
+void SessionUI::Cancel(const NotificationTicket& notification) {
     if (!notification) return;
     if (const auto& cancel = Class().source.cancel) cancel(notification);
 }
 
+void SessionUI::SetDialogSource(DialogSource source) { Class().dialog = std::move(source); }
+
+void SessionUI::SetHeight(const NotificationTicket& notification, float height) {
+    if (!notification) return;
+    if (const auto& setHeight = Class().source.setHeight) setHeight(notification, height);
+}
+
+bool SessionUI::IsShowing(const NotificationTicket& notification) {
+    const auto& showing = Class().source.showing;
+    return notification && showing && showing(notification);
+}
+
 std::shared_ptr<const SessionUI::Answer> SessionUI::Dialog(const DialogBoxParams& params) {
-    const auto& dialog = Class().source.dialog;
+    const auto& dialog = Class().dialog;
     return dialog ? dialog(params) : nullptr;
 }
 

@@ -15,8 +15,8 @@
 
 #include "foundation/DialogBoxParams.h"
 #include "foundation/LocalizedStrings.h"
-#include "foundation/Notification.h"
 #include "foundation/NotificationParams.h"
+#include "foundation/NotificationTicket.h"
 #include "foundation/UISFXRecord.h"
 #include "foundation/VRBoxParams.h"
 
@@ -39,9 +39,11 @@ public:
     };
 
     struct Source {
-        std::function<std::shared_ptr<Notification>(const NotificationParams&)> show;
-        std::function<void(const std::shared_ptr<Notification>&)> cancel;
-        std::function<std::shared_ptr<const Answer>(const DialogBoxParams&)> dialog;
+        std::function<NotificationTicket(const NotificationParams&)> show;
+        std::function<void(const NotificationTicket&)> cancel;
+        std::function<void(const NotificationTicket&, float height)> setHeight;
+        // True while that showing of the notification is on the stack or held back.
+        std::function<bool(const NotificationTicket&)> showing;
         std::function<std::shared_ptr<const Answer>(const VRBoxParams&)> box;
         // The catalogue's record for the key; none without a catalogue.
         std::function<const UISFXRecord*(UISound)> sound;
@@ -56,14 +58,21 @@ public:
 
     // Installs the user interface's side; an empty source removes it.
     static void SetSource(Source source);
+    // Dialogs come from the pane stack's side, installed while the stack exists.
+    using DialogSource = std::function<std::shared_ptr<const Answer>(const DialogBoxParams&)>;
+    static void SetDialogSource(DialogSource source);
     static bool HasSource();
 
     // A plain notification (text of the id, or a literal text) for the default time.
-    static std::shared_ptr<Notification> Show(LocalizedStrings id);
-    static std::shared_ptr<Notification> Show(const std::string& text);
-    static std::shared_ptr<Notification> Show(const NotificationParams& params);
-    // Withdraws a shown or held notification; a closed one or null is left alone.
-    static void Cancel(const std::shared_ptr<Notification>& notification);
+    static NotificationTicket Show(LocalizedStrings id);
+    static NotificationTicket Show(const std::string& text);
+    static NotificationTicket Show(const NotificationParams& params);
+    // Withdraws a shown or held notification; one that has gone, or none, is left alone.
+    static void Cancel(const NotificationTicket& notification);
+    // Resizes the notification's box while that showing lasts.
+    static void SetHeight(const NotificationTicket& notification, float height);
+    // True while that showing is on the stack or held back.
+    static bool IsShowing(const NotificationTicket& notification);
 
     static std::shared_ptr<const Answer> Dialog(const DialogBoxParams& params);
     static std::shared_ptr<const Answer> Box(const VRBoxParams& params);
@@ -84,6 +93,7 @@ public:
     public:
         explicit ClassState(Engine::Runtime&) {}
         Source source;
+        DialogSource dialog;
     };
     static ClassState& Class();
 };

@@ -1,9 +1,11 @@
 #include "platform/animation/Animator.h"
 
+#include <algorithm>
+
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 
-ZORVIK_REGISTER_COMPONENT(Engine::Animator, "Engine.Animator");
+ZORVIK_REGISTER_COMPONENT(Engine::Animator, "Engine.Animator", Engine::Field("triggers", &Engine::Animator::triggers));
 
 namespace Engine {
 
@@ -30,5 +32,23 @@ float Animator::GetFloat(const std::string& name) const {
     }
     return it->second;
 }
+
+bool Animator::HasTrigger(const std::string& name) const {
+    if (std::find(triggers.begin(), triggers.end(), name) != triggers.end()) return true;
+    Debug::LogWarning("Trigger '" + name + "' does not exist.");
+    return false;
+}
+
+void Animator::SetTrigger(const std::string& name) {
+    if (!HasTrigger(name)) return;
+    m_setTriggers.insert(name);
+    m_lastTrigger = name;
+}
+
+void Animator::ResetTrigger(const std::string& name) {
+    if (HasTrigger(name)) m_setTriggers.erase(name);
+}
+
+bool Animator::IsTriggerSet(const std::string& name) const { return m_setTriggers.contains(name); }
 
 }  // namespace Engine

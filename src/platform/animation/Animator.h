@@ -5,7 +5,9 @@
 #include "platform/engine/Behaviour.h"
 
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace Engine {
 
@@ -22,8 +24,21 @@ public:
     void SetFloat(const std::string& name, float value);
     float GetFloat(const std::string& name) const;
 
+    // Trigger parameters, declared in the scene (the controller's list).
+    std::vector<std::string> triggers;
+    // Sets a trigger until the state it fires consumes it (ResetTrigger); an
+    // undeclared name is reported and changes nothing.
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+    bool IsTriggerSet(const std::string& name) const;
+    // The last trigger set, empty before any.
+    const std::string& lastTrigger() const noexcept { return m_lastTrigger; }
+
 private:
+    bool HasTrigger(const std::string& name) const;
     std::map<std::string, float, std::less<>> m_floats;
+    std::set<std::string, std::less<>> m_setTriggers;
+    std::string m_lastTrigger;
 };
 
 }  // namespace Engine

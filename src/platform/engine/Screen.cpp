@@ -1,6 +1,8 @@
 #include "platform/engine/Screen.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 #include "platform/engine/DeviceDescription.h"
 #include "platform/engine/Runtime.h"
@@ -52,6 +54,22 @@ Screen::State::State(Runtime& runtime) {
 // callers divide by negative sizes or overflow.
 int Screen::width() { return IntOrZero(Description().GetInt("screen.width", 0)); }
 int Screen::height() { return IntOrZero(Description().GetInt("screen.height", 0)); }
+
+Rect Screen::safeArea() {
+    const float w = static_cast<float>(width());
+    const float h = static_cast<float>(height());
+    const std::optional<nlohmann::json> found = Description().Find("screen.safeArea");
+    if (!found || !found->is_array() || found->size() != 4) return Rect(0, 0, w, h);
+    const nlohmann::json& area = *found;
+    float v[4];
+    for (int i = 0; i < 4; ++i) {
+        if (!area[static_cast<std::size_t>(i)].is_number()) return Rect(0, 0, w, h);
+        v[i] = area[static_cast<std::size_t>(i)].get<float>();
+    }
+    const float x = std::clamp(v[0], 0.0f, w);
+    const float y = std::clamp(v[1], 0.0f, h);
+    return Rect(x, y, std::clamp(v[2], 0.0f, w - x), std::clamp(v[3], 0.0f, h - y));
+}
 
 float Screen::dpi() {
     const double v = Description().GetDouble("screen.dpi", 0);

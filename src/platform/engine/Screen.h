@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/math/Rect.h"
+
 namespace Engine {
 
 class Runtime;
@@ -42,6 +44,10 @@ public:
 
     static int width();
     static int height();
+    // The part of the screen not covered by notches and rounded corners, in
+    // pixels: "screen.safeArea" [x, y, width, height] of the description,
+    // kept inside the screen; the whole screen when it gives none.
+    static Rect safeArea();
     // 0 when the device does not report it.
     static float dpi();
     static Resolution currentResolution();

@@ -53,9 +53,6 @@ void NodeUI::Update() {
         nodesToDestroy.pop_front();
         if (next) next->DestroyNow();
     }
-    // A time-out's callback may show dialogs: walk a copy.
-    const float dt = static_cast<float>(Engine::Time::deltaTime());
-    for (const auto& d : OpenDialogs()) d->TickTimer(dt);
 }
 
 void NodeUI::SetCenter(BubbleNode2* bubble) { m_center = Engine::Ref<BubbleNode2>(bubble); }
@@ -72,26 +69,6 @@ float NodeUI::canvasAlpha() const { return canvasGroup ? canvasGroup->alpha : 1.
 
 void NodeUI::SetCanvasAlpha(float alpha) {
     if (canvasGroup) canvasGroup->alpha = alpha;
-}
-
-std::shared_ptr<DialogBox> NodeUI::Dialog(const DialogBoxParams& params) {
-    auto dialog = std::make_shared<DialogBox>(params);
-    m_shown.push_back(dialog);
-    Engine::Debug::Log("Dialog : " + dialog->text());
-    return dialog;
-}
-
-Engine::Coroutine NodeUI::DialogTask(DialogBoxParams params) {
-    std::shared_ptr<DialogBox> dialog = Dialog(params);
-    auto reported = Engine::WaitUntil([dialog] { return dialog->m_buttonPressed != DialogBox::Buttons::none; });
-    co_await reported;
-}
-
-std::vector<std::shared_ptr<DialogBox>> NodeUI::OpenDialogs() const {
-    std::vector<std::shared_ptr<DialogBox>> open;
-    for (const auto& d : m_shown)
-        if (d->open()) open.push_back(d);
-    return open;
 }
 
 void NodeUI::CreateBox(const VRBox::Params& params) {

@@ -12,10 +12,8 @@
 // Only bubbles whose menu (BubbleNode2::ui) is set are paced and queued: the
 // factory keeps the menu a bubble's template carries or its owner sets.
 //
-// The modal dialog layer is such a menu (DialogBox::ui()): headless, every
-// dialog it shows is kept in order (Shown) so that a test or a headless run
-// can read and answer it, and the time-outs of open dialogs run in its
-// update.
+// It is also the factory of dialogs and tooltips (NodeUIDialogs.cpp): each
+// is a clone of the global dialog template under `nodes`.
 
 #include <functional>
 #include <list>
@@ -29,7 +27,6 @@
 #include "platform/engine/Ref.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
-#include "ui/DialogBox.h"
 #include "ui/VRBox.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/BubbleType.h"
@@ -50,6 +47,7 @@ class ComponentFields;
 namespace Zorvik {
 
 class BubbleLabel;
+class DialogBox;
 
 class NodeUI : public BaseComponent {
 public:
@@ -164,17 +162,19 @@ public:
     float canvasAlpha() const;
     void SetCanvasAlpha(float alpha);
 
-    // Sets a dialog up (m_lastButtonPressed back to none) and shows it.
-    std::shared_ptr<DialogBox> Dialog(const DialogBoxParams& params);
-    // A task that shows a dialog and ends in the first frame in which a
-    // button has been reported on it.
-    Engine::Coroutine DialogTask(DialogBoxParams params);
+    // A dialog cloned from the global dialog template under `nodes` and set
+    // up from the record; none when the template has no dialog.
+    DialogBox* DialogCreate(const DialogBoxParams& dbp);
+    DialogBox* Dialog(const DialogBoxParams& dbp) { return DialogCreate(dbp); }
+    // Shows a dialog and ends in the first frame in which it has reported a
+    // button, or once it has closed or gone without one.
+    Engine::Coroutine DialogTask(DialogBoxParams dbp);
+    // As DialogCreate, set up as a tooltip and without layout spacing.
+    DialogBox* TooltipCreate(const DialogBoxParams& dbp);
+    DialogBox* Tooltip(const DialogBoxParams& dbp) { return TooltipCreate(dbp); }
+    Engine::Coroutine TooltipTask(DialogBoxParams dbp);
     // Opens a box panel (VRBox); it waits for a button until one is pressed.
     void CreateBox(const VRBox::Params& params);
-    // Every dialog shown on this menu, oldest first.
-    const std::vector<std::shared_ptr<DialogBox>>& Shown() const noexcept { return m_shown; }
-    // The dialogs still open, oldest first.
-    std::vector<std::shared_ptr<DialogBox>> OpenDialogs() const;
 
     void OnEnable() override;
     void Update() override;
@@ -184,9 +184,10 @@ public:
 private:
     // The bounds collider's layer and switch for this device.
     void PrepareBounds();
+    DialogBox* CloneDialog();
+    static Engine::Coroutine WaitForReport(Engine::Ref<DialogBox> dialog);
 
     Engine::CoroutineHandle m_fade;
-    std::vector<std::shared_ptr<DialogBox>> m_shown;
 };
 
 }  // namespace Zorvik

@@ -5,6 +5,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Instantiate.h"
 #include "platform/engine/Template.h"
+#include "support/DialogAnswers.h"
 #include "support/RuntimeHarness.h"
 #include "ui/bubbles/NodeUI.h"
 
@@ -14,30 +15,39 @@ using Zorvik::AvatarCustomizationMenu2;
 using Zorvik::DialogBoxParams;
 using Zorvik::DialogButtons;
 
-TEST(AvatarCustomizationMenu2, OneMessageBoxAtATimeOnTheDialogUIUntilAButtonIsPressed) {
+TEST(AvatarCustomizationMenu2, OneMessageBoxAtATimeOnTheDialogUIUntilItGoes) {
     ZorvikTest::RuntimeHarness h;
+    h.Build([] { ZorvikTest::AddDialogHost(); });
+    h.StepFrames(1);
     auto* menu = Engine::GameObject::Create("AvatarMenu")->AddComponent<AvatarCustomizationMenu2>();
-    auto& ui = Zorvik::DialogBox::ui();
 
     menu->StartCoroutine(menu->showMessageBox(DialogBoxParams(std::string("first")).WithButtons(DialogButtons::OK)));
-    ASSERT_EQ(ui.Shown().size(), 1u);
-    EXPECT_EQ(ui.Shown()[0]->text(), "first");
-    EXPECT_EQ(menu->box(), ui.Shown()[0]);
+    ASSERT_EQ(ZorvikTest::OpenDialogs().size(), 1u);
+    Zorvik::DialogBox* first = ZorvikTest::LastDialog();
+    EXPECT_EQ(first->text(), "first");
+    EXPECT_EQ(menu->box(), first);
 
     // A second box while the first is up is refused.
     menu->StartCoroutine(menu->showMessageBox(DialogBoxParams(std::string("second"))));
-    EXPECT_EQ(ui.Shown().size(), 1u);
+    EXPECT_EQ(ZorvikTest::OpenDialogs().size(), 1u);
     h.ExpectLogged("ExistingBox != null, no box for you ", Engine::LogType::Warning);
 
     h.StepFrames(3);
     EXPECT_TRUE(menu->box()) << "up until a button is pressed";
-    ASSERT_TRUE(ui.Shown()[0]->Press(DialogButtons::OK));
+    ASSERT_TRUE(ZorvikTest::PressDialog(first, DialogButtons::OK));
     h.StepFrames(1);
     EXPECT_FALSE(menu->box());
 
+    // A box taken away without a button frees the menu too.
     menu->StartCoroutine(menu->showMessageBox(DialogBoxParams(std::string("third"))));
-    ASSERT_EQ(ui.Shown().size(), 2u);
-    EXPECT_EQ(menu->box(), ui.Shown()[1]);
+    Zorvik::DialogBox* third = ZorvikTest::LastDialog();
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(menu->box(), third);
+    Zorvik::UIStack::instance()->Pop();
+    h.StepFrames(1);
+    EXPECT_FALSE(menu->box());
+    menu->StartCoroutine(menu->showMessageBox(DialogBoxParams(std::string("fourth"))));
+    EXPECT_EQ(ZorvikTest::LastDialog()->text(), "fourth");
 }
 
 TEST(AvatarCustomizationMenu2, TheCanvasGroupOverTheAvatarComesFromSceneData) {

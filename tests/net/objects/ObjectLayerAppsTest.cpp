@@ -36,7 +36,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "support/SessionApp.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 
 using namespace Zorvik;
 using ZorvikTest::SessionApp;

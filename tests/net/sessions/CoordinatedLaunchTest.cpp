@@ -38,7 +38,7 @@
 #include "platform/engine/Time.h"
 #include "support/RuntimeHarness.h"
 #include "support/SessionApp.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 
 using namespace Zorvik;
 using Launch = Zorvik::CoordinatedSessionLaunch;
@@ -65,7 +65,7 @@ const std::string kLaunch = "launch-2026-12-27";
 const std::string kFailText = "There was a problem with your coordinated launch";
 
 bool Shown(const std::string& text) {
-    for (const auto& t : Notifications::ShownTexts())
+    for (const auto& t : ZorvikTest::NotificationDriver::Shown())
         if (t == text) return true;
     return false;
 }
@@ -103,7 +103,8 @@ struct LaunchApp {
         if (options.completed) profile["completed"] = {{"onboarding", true}, {"avatar_2", true}};
         else profile["completed"] = {{"onboarding", true}};
         app.profile->profile = profile;
-        Engine::GameObject::Create("Notifications")->AddComponent<Notifications>();
+        ZorvikTest::NotificationDriver::Add();
+        ZorvikTest::NotificationDriver::Resume();
         auto* sessions = Engine::GameObject::Create("NetSessions");
         sessions->AddComponent<NetSessions>();
         // The app's own object layer: the host (this app, in its local
@@ -399,7 +400,7 @@ TEST_F(CoordinatedLaunchTest, IncompleteOnboardingEndsTheLaunchSilently) {
     a.h.StepFrames(10);
     EXPECT_EQ(Launch::Status(), Status::NotStarted);
     EXPECT_EQ(backend.Count("PUT", Path()), 0u);
-    EXPECT_TRUE(Notifications::ShownTexts().empty());
+    EXPECT_TRUE(ZorvikTest::NotificationDriver::Shown().empty());
     a.h.ExpectNoErrors();
 }
 
@@ -514,7 +515,7 @@ TEST_F(CoordinatedLaunchRelayTest, ClientsStartedWithOneLaunchIdMeetInOneSession
         return 0;
     });
     ASSERT_TRUE(Run([&] { return a->OpenPrompt() != nullptr; }));
-    a->Do([&] { return a->OpenPrompt()->Respond(2); });
+    ASSERT_TRUE(a->Select(2));
     ASSERT_TRUE(Run([&] { return c->Idle(); }));
     EXPECT_FALSE(MemberOf(*a, *a, *c));
 }

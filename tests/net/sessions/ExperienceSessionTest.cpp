@@ -22,7 +22,7 @@
 #include "platform/engine/Transform.h"
 #include "recording/OrbiqAutoLoader.h"
 #include "recording/RelayRecord.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 #include "xr/head/Head.h"
 
 namespace {
@@ -494,7 +494,7 @@ TEST(ExperienceSessionSubdomain, AChangeIsShownAndDetachesTheObjectLayer) {
     ExperienceWorld w;
     ObjectSync::Publish(Subdomain::Changed{"eu"});
     w.h.StepFrames(1);
-    const auto texts = Notifications::ShownTexts();
+    const auto texts = ZorvikTest::NotificationDriver::Shown();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Subdomain changed to eu"), texts.end());
     EXPECT_EQ(w.layer->Session(), nullptr);
 }

@@ -34,7 +34,7 @@
 #include "platform/engine/GameObject.h"
 #include "support/RelayPeer.h"
 #include "support/RuntimeHarness.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 
 using namespace Zorvik;
 using ZorvikTest::RelayPeer;
@@ -211,7 +211,7 @@ TEST_F(HostMigrationTest, WhenTheHostQuitsTheLowestRemainingMemberTakesOverAndTh
         EXPECT_FALSE(c.session->AmHost());
         EXPECT_EQ(c.session->SessionCommServer(), nullptr);
         const std::string told = "Bob " + LocalString::Get(LocalizedStrings::Notifications_IsHost).value_or("");
-        const auto texts = Notifications::ShownTexts();
+        const auto texts = ZorvikTest::NotificationDriver::Shown();
         EXPECT_NE(std::find(texts.begin(), texts.end(), told), texts.end());
         EXPECT_EQ(NetSessions::GetSessionInfo(c.session->info.m_sessionID), c.session);
         return 0;

@@ -32,9 +32,10 @@
 #include "support/SessionRecords.h"
 #include "support/SessionApp.h"
 #include "support/UISounds.h"
-#include "ui/DialogBox.h"
+#include "support/DialogAnswers.h"
+#include "ui/panes/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 #include "voice/DetectHeadphones.h"
 
 using namespace Zorvik;
@@ -52,7 +53,9 @@ public:
 
     InviteFlowTest() : h(ZorvikTest::HarnessOptions{.name = "invites", .resourcesPath = resources.path()}) {
         h.Log().SetCapture(true);
-        Engine::GameObject::Create("Notifications")->AddComponent<Notifications>();
+        ZorvikTest::NotificationDriver::Add();
+        ZorvikTest::NotificationDriver::Resume();
+        ZorvikTest::AddDialogHost();
         auto* object = Engine::GameObject::Create("Sessions");
         object->AddComponent<NetSessions>();
         object->AddComponent<SessionConnector>();
@@ -86,11 +89,9 @@ public:
         if (!from) from = HostOf(session);
         for (const auto& handler : std::vector(NetClient::Class().OnCancelInvite)) handler(session, from);
     }
-    std::shared_ptr<Notification> Prompt() {
-        for (const auto& n : Notifications::Shown())
-            if (!n->closed() && n->params().m_responder1) return n;
-        return nullptr;
-    }
+    Notification* Prompt() { return ZorvikTest::NotificationDriver::OpenPrompt(); }
+    // The user selects the prompt's first or second response.
+    bool Select(int which) { return ZorvikTest::NotificationDriver::Select(which); }
     SessionConnector::ClassState& Sets() { return SessionConnector::Class(); }
 
     ZorvikTest::RuntimeHarness h;
@@ -126,7 +127,7 @@ TEST_F(InviteFlowTest, InvitesTheUserCannotTakeAreAnsweredWithoutANotification) 
         fromStranger = false;
         c.arrange(*this);
         answers.clear();
-        const std::size_t shown = Notifications::Shown().size();
+        const std::size_t shown = ZorvikTest::NotificationDriver::Shown().size();
         SessionGUID* session = c.knownSession ? KnownSession() : SessionGUID::MakeNew();
         Receive(session, "INVITER", fromStranger ? ClientGUID::MakeNew("stranger") : nullptr);
         if (c.wait_s > 0) {
@@ -135,7 +136,7 @@ TEST_F(InviteFlowTest, InvitesTheUserCannotTakeAreAnsweredWithoutANotification) 
         }
         h.StepSeconds(1.6);
         EXPECT_EQ(answers, std::vector<R>{c.expected});
-        EXPECT_EQ(Notifications::Shown().size(), shown);
+        EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().size(), shown);
         EXPECT_TRUE(Sets().m_incomingInvites.empty());
         EXPECT_EQ(NetSessions::WatchCount(session), 0);
         if (c.expected == R::Error)
@@ -165,9 +166,10 @@ TEST_F(InviteFlowTest, ARecordArrivingDuringTheWaitShowsTheNotification) {
     NetSessions::AddSession(s);
     h.StepSeconds(0.5);
     ASSERT_NE(Prompt(), nullptr);
-    EXPECT_EQ(Prompt()->text(), Text(LocalizedStrings::Notifications_JoinInvite) + "Ivy");
-    EXPECT_EQ(Prompt()->params().m_response1Text, Text(LocalizedStrings::Notifications_Join));
-    EXPECT_EQ(Prompt()->params().m_response2Text, Text(LocalizedStrings::Notifications_Decline));
+    EXPECT_EQ(Prompt()->GetText(), Text(LocalizedStrings::Notifications_JoinInvite) + "Ivy");
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Responses(),
+              (std::vector<std::string>{Text(LocalizedStrings::Notifications_Join),
+                                        Text(LocalizedStrings::Notifications_Decline)}));
     EXPECT_TRUE(answers.empty());
 }
 
@@ -178,8 +180,8 @@ TEST_F(InviteFlowTest, TheNotificationEndsInExactlyOneAnswer) {
         R expected;
     };
     const std::vector<Case> cases = {
-        {"join", [](InviteFlowTest& t, SessionGUID*) { t.Prompt()->Respond(1); }, R::Accept},
-        {"decline", [](InviteFlowTest& t, SessionGUID*) { t.Prompt()->Respond(2); }, R::Decline},
+        {"join", [](InviteFlowTest& t, SessionGUID*) { EXPECT_TRUE(t.Select(1)); }, R::Accept},
+        {"decline", [](InviteFlowTest& t, SessionGUID*) { EXPECT_TRUE(t.Select(2)); }, R::Decline},
         {"no answer in 30 s", [](InviteFlowTest& t, SessionGUID*) { t.h.StepSeconds(30.2); }, R::Timeout},
         {"withdrawn by the inviter", [](InviteFlowTest& t, SessionGUID* s) { t.Withdraw(s); }, R::Decline},
         {"cancel all pending", [](InviteFlowTest&, SessionGUID*) { SessionConnector::CancelAllPending(); },
@@ -190,16 +192,14 @@ TEST_F(InviteFlowTest, TheNotificationEndsInExactlyOneAnswer) {
         answers.clear();
         SessionGUID* session = KnownSession();
         Receive(session);
-        auto prompt = Prompt();
-        ASSERT_NE(prompt, nullptr);
+        ASSERT_NE(Prompt(), nullptr);
         h.StepSeconds(1);
         c.act(*this, session);
         EXPECT_EQ(answers, std::vector<R>{c.expected});
-        EXPECT_TRUE(prompt->closed());
+        EXPECT_EQ(Prompt(), nullptr) << "the prompt is gone";
         EXPECT_TRUE(Sets().m_incomingInvites.empty());
-        // Nothing answers again: not the other button, not the time limit.
-        prompt->Respond(1);
-        prompt->Respond(2);
+        // Nothing answers again: no prompt is left to select, and the time limit passes.
+        EXPECT_FALSE(Select(1));
         h.StepSeconds(35);
         EXPECT_EQ(answers, std::vector<R>{c.expected});
         EXPECT_EQ(NetSessions::WatchCount(session), 0);
@@ -211,10 +211,10 @@ TEST_F(InviteFlowTest, JoinOnTheNotificationStartsTheJoinOfThatSession) {
     SessionGUID* session = KnownSession();
     Receive(session);
     ASSERT_NE(Prompt(), nullptr);
-    Prompt()->Respond(1);
+    ASSERT_TRUE(Select(1));
     EXPECT_EQ(answers, std::vector<R>{R::Accept});
     // The join ran up to the request (which this client, not signed in, cannot send).
-    h.ExpectLoggedInOrder({"Notification : " + Text(LocalizedStrings::Notifications_JoinInvite) + "Ivy",
+    h.ExpectLoggedInOrder({"Notification: " + Text(LocalizedStrings::Notifications_JoinInvite) + "Ivy ",
                            "Trying to join a session with bad account ID or profileName"});
     h.ExpectNotLogged("Trying to cancel an incoming invite which has already finished");
 }
@@ -238,7 +238,7 @@ TEST_F(InviteFlowTest, AFeaturedInviterIsAnnouncedAsSuch) {
     FeaturedPeople::SetFeatured({"INVITER"});
     Receive(KnownSession());
     ASSERT_NE(Prompt(), nullptr);
-    EXPECT_EQ(Prompt()->text(), Text(LocalizedStrings::Notifications_AmbassadorJoin));
+    EXPECT_EQ(Prompt()->GetText(), Text(LocalizedStrings::Notifications_AmbassadorJoin));
 }
 
 TEST_F(InviteFlowTest, MissingHeadsetDeclinesAndShowsTheDeclineDialog) {
@@ -248,9 +248,9 @@ TEST_F(InviteFlowTest, MissingHeadsetDeclinesAndShowsTheDeclineDialog) {
     DetectHeadphones::SetHeadphonesConnected(false);
     Receive(KnownSession());
     EXPECT_EQ(answers, std::vector<R>{R::Decline});
-    EXPECT_TRUE(Notifications::Shown().empty());
-    ASSERT_EQ(DialogBox::ui().Shown().size(), 1u);
-    EXPECT_EQ(DialogBox::ui().Shown()[0]->text(), Text(LocalizedStrings::Connections_ReceivedAnInvite) + " Ivy " +
+    EXPECT_TRUE(ZorvikTest::NotificationDriver::Shown().empty());
+    ASSERT_EQ(ZorvikTest::OpenDialogs().size(), 1u);
+    EXPECT_EQ(ZorvikTest::LastDialog()->text(), Text(LocalizedStrings::Connections_ReceivedAnInvite) + " Ivy " +
                                                       Text(LocalizedStrings::Connections_UnableToAccept) + "\n\n" +
                                                       Text(LocalizedStrings::Connections_ConnectMicrophone) + "\n");
 }
@@ -293,7 +293,7 @@ TEST_F(InviteFlowTest, AnInviteThatCannotBeSentEndsAtOnceWithItsNotification) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SessionConnector::Invite("BOB", c.client);
-        EXPECT_EQ(Notifications::ShownTexts().back(), Text(c.notification));
+        EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().back(), Text(c.notification));
         EXPECT_TRUE(Sets().m_currentInviteProcesses.empty());
         EXPECT_EQ(ZorvikTest::LoopingUISound(), "");
     }
@@ -348,8 +348,8 @@ TEST_F(InvitesEndToEndTest, AnAcceptedInviteJoinsWithoutAPromptAfterTheHostsQuer
     ASSERT_EQ(Invites(*a), 1u);
     EXPECT_EQ(a->Do([] { return ZorvikTest::LoopingUISound(); }), a->Do([] { return ZorvikTest::UISoundName(Zorvik::UISound::waiting); }));
     ASSERT_TRUE(Run([&] { return b->OpenPrompt() != nullptr; }));
-    EXPECT_EQ(b->OpenPrompt()->text(), Text(LocalizedStrings::Notifications_JoinInvite) + "Ada");
-    b->Do([&] { return b->OpenPrompt()->Respond(1); });
+    EXPECT_EQ(b->PromptText(), Text(LocalizedStrings::Notifications_JoinInvite) + "Ada");
+    ASSERT_TRUE(b->Select(1));
 
     ASSERT_TRUE(Run([&] { return MemberOfA(*a, *b) && MemberOfA(*b, *b); }));
     EXPECT_TRUE(Run([&] { return Invites(*a) == 0; }));  // the join completed the invite
@@ -377,7 +377,7 @@ TEST_F(InvitesEndToEndTest, AnAcceptedInviteStillMeetsTheMembersBlocks) {
         return 0;
     });
     ASSERT_TRUE(Run([&] { return a->OpenPrompt() != nullptr; }));
-    a->Do([&] { return a->OpenPrompt()->Respond(1); });
+    ASSERT_TRUE(a->Select(1));
     ASSERT_TRUE(Run([&] { return MemberOfA(*a, *c) && MemberOfA(*c, *c); }));
     const std::string bAccount = b->account;
     c->Do([&] {
@@ -387,9 +387,9 @@ TEST_F(InvitesEndToEndTest, AnAcceptedInviteStillMeetsTheMembersBlocks) {
 
     AInvitesB();
     ASSERT_TRUE(Run([&] { return b->OpenPrompt() != nullptr; }));
-    b->Do([&] { return b->OpenPrompt()->Respond(1); });
+    ASSERT_TRUE(b->Select(1));
     ASSERT_TRUE(Run([&] { return a->OpenPrompt() != nullptr; }));
-    EXPECT_EQ(a->OpenPrompt()->text(), "Bea " + Text(LocalizedStrings::Notifications_JoinKick) + "Cal");
+    EXPECT_EQ(a->PromptText(), "Bea " + Text(LocalizedStrings::Notifications_JoinKick) + "Cal");
     EXPECT_FALSE(MemberOfA(*a, *b));
     EXPECT_EQ(Invites(*a), 0u);  // the join arrived: the invite is complete either way
 }
@@ -429,15 +429,16 @@ TEST_F(InvitesEndToEndTest, DeclinedAndUnansweredInvitesEndOnTheInviterWithTheir
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        a->Do([] {
-            Notifications::Class().shown.clear();
-            return 0;
-        });
+        const std::size_t toldBefore = a->Notes().size();
         AInvitesB();
         ASSERT_TRUE(Run([&] { return b->OpenPrompt() != nullptr; }));
-        if (c.press) b->Do([&] { return b->OpenPrompt()->Respond(2); });
+        if (c.press) {
+            ASSERT_TRUE(b->Select(2));
+        }
         ASSERT_TRUE(Run([&] { return Invites(*a) == 0; }, 1000, 0.05));
-        EXPECT_EQ(a->Notes(), std::vector<std::string>{Text(c.notification)});
+        const auto told = a->Notes();
+        EXPECT_EQ(std::vector<std::string>(told.begin() + static_cast<std::ptrdiff_t>(toldBefore), told.end()),
+                  std::vector<std::string>{Text(c.notification)});
         EXPECT_EQ(a->Do([] { return ZorvikTest::LastUISound(); }), a->Do([] { return ZorvikTest::UISoundName(Zorvik::UISound::failure); }));
         EXPECT_FALSE(MemberOfA(*a, *b));
         EXPECT_EQ(b->OpenPrompt(), nullptr);

@@ -25,7 +25,7 @@
 #include "people/Friends.h"
 #include "support/SessionApp.h"
 #include "support/UISounds.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 
 using namespace Zorvik;
 using ZorvikTest::SessionApp;
@@ -151,11 +151,11 @@ TEST_F(JoinEndToEndTest, HostRefusalsReachTheJoinerAsTheirNotifications) {
         a->friends->SetState(cAccount, FriendState::BLOCKED);
         return 0;
     });
-    const std::size_t promptsBefore = a->Do([] { return Notifications::Shown().size(); });
+    const std::size_t promptsBefore = a->Do([] { return ZorvikTest::NotificationDriver::Shown().size(); });
     Join(*c, *a);
     ASSERT_TRUE(Run([&] { return c->Idle(); }));
     EXPECT_EQ(c->Notes().back(), Text(LocalizedStrings::Notifications_JoinDenied));
-    EXPECT_EQ(a->Do([] { return Notifications::Shown().size(); }), promptsBefore);
+    EXPECT_EQ(a->Do([] { return ZorvikTest::NotificationDriver::Shown().size(); }), promptsBefore);
     a->Do([&] {
         a->friends->SetState(cAccount, FriendState::UNKNOWN);
         return 0;
@@ -241,9 +241,8 @@ TEST_F(JoinEndToEndTest, ConflictsFoundByTheBlockingQueryAreNamedAndKickedOnAllo
 
     Join(*b, *a);
     ASSERT_TRUE(Run([&] { return a->OpenPrompt() != nullptr; }));
-    auto prompt = a->OpenPrompt();
-    EXPECT_EQ(prompt->text(), "Bea " + Text(LocalizedStrings::Notifications_JoinReqKick) + "Cal");
-    a->Do([&] { return prompt->Respond(1); });
+    EXPECT_EQ(a->PromptText(), "Bea " + Text(LocalizedStrings::Notifications_JoinReqKick) + "Cal");
+    ASSERT_TRUE(a->Select(1));
     ASSERT_TRUE(Run([&] { return b->Idle() && MemberOf(*a, *a, *b) && !MemberOf(*a, *a, *c); }));
     EXPECT_TRUE(b->Do([] { return ZorvikTest::LastUISound() == ZorvikTest::UISoundName(Zorvik::UISound::success); }));
 }
@@ -256,9 +255,8 @@ TEST_F(JoinEndToEndTest, AJoinerWhoBlocksTheHostIsLetInBesideItOnAllow) {
     });
     Join(*b, *a);
     ASSERT_TRUE(Run([&] { return a->OpenPrompt() != nullptr; }));
-    auto prompt = a->OpenPrompt();
-    EXPECT_EQ(prompt->text(), "Bea " + Text(LocalizedStrings::Notifications_JoinReqKick) + "Ada");
-    a->Do([&] { return prompt->Respond(1); });
+    EXPECT_EQ(a->PromptText(), "Bea " + Text(LocalizedStrings::Notifications_JoinReqKick) + "Ada");
+    ASSERT_TRUE(a->Select(1));
     ASSERT_TRUE(Run([&] { return b->Idle() && MemberOf(*a, *a, *b); }));
     EXPECT_TRUE(MemberOf(*a, *a, *a));
     EXPECT_TRUE(a->Do([] { return NetSessions::LocalSession()->AmHost(); }));
@@ -270,14 +268,13 @@ TEST_F(JoinEndToEndTest, AJoinerWhoBlocksTheHostIsLetInBesideItOnAllow) {
 TEST_F(JoinEndToEndTest, ASecondJoinInARowWithdrawsTheFirstRequest) {
     Join(*b, *a);
     ASSERT_TRUE(Run([&] { return a->OpenPrompt() != nullptr; }));
-    auto first = a->OpenPrompt();
+    const std::size_t asked = a->Notes().size();
     Join(*b, *a);
     EXPECT_TRUE(b->Do([] { return NetClient::update().isWaitingToJoin; }));
-    ASSERT_TRUE(Run([&] { return first->closed() && a->OpenPrompt() != nullptr; }));
-    EXPECT_TRUE(first->cancelled());
-    auto second = a->OpenPrompt();
-    EXPECT_NE(second, first);
-    a->Do([&] { return second->Respond(1); });
+    // The first prompt is withdrawn and the second is the only one up.
+    ASSERT_TRUE(Run([&] { return a->Notes().size() == asked + 1 && a->OpenPrompt() != nullptr; }));
+    EXPECT_EQ(a->Do([] { return ZorvikTest::NotificationDriver::Stack().size(); }), 1u);
+    ASSERT_TRUE(a->Select(1));
     ASSERT_TRUE(Run([&] { return b->Idle() && MemberOf(*a, *a, *b) && MemberOf(*b, *a, *b); }));
     EXPECT_EQ(b->Notes(), std::vector<std::string>{});
 }
@@ -287,7 +284,7 @@ TEST_F(JoinEndToEndTest, ASecondJoinInARowWithdrawsTheFirstRequest) {
 TEST_F(JoinEndToEndTest, AnUnansweredPromptEndsAsATimeOutOnTheJoiner) {
     Join(*b, *a);
     ASSERT_TRUE(Run([&] { return a->OpenPrompt() != nullptr; }));
-    auto prompt = a->OpenPrompt();
+    Zorvik::Notification* prompt = a->OpenPrompt();
     // Meanwhile the host learns the joiner's account from its presence record.
     const std::string bAccount = b->account;
     EXPECT_TRUE(Run([&] { return a->Do([&] { return SessionConnector::GetAllInProgressIDs().count(bAccount) == 1; }); },
@@ -297,7 +294,7 @@ TEST_F(JoinEndToEndTest, AnUnansweredPromptEndsAsATimeOutOnTheJoiner) {
     EXPECT_TRUE(
         b->Do([] { return ZorvikTest::LoopingUISound().empty() && !NetClient::update().isWaitingToJoin; }));
     ASSERT_TRUE(Run([&] { return a->Do([] { return SessionConnector::Class().m_incomingJoins.empty(); }); }, 200, 0.1));
-    EXPECT_TRUE(prompt->closed());
+    EXPECT_FALSE(a->Prompting(prompt));
     EXPECT_FALSE(MemberOf(*a, *a, *b));
 }
 

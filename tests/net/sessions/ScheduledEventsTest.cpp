@@ -18,14 +18,14 @@
 #include "experiences/ExperienceWorld.h"
 #include "fixtures/backend/BackendStandIn.h"
 #include "fixtures/backend/StandInEvents.h"
-#include "foundation/Notification.h"
 #include "foundation/ObjectSync.h"
 #include "menus/SystemMenu.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/NetMultiMessageStream.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/SseClient.h"
-#include "ui/Notifications.h"
+#include "foundation/RectTransformExt.h"
+#include "support/NotificationDriver.h"
 
 using namespace Zorvik;
 using ZorvikTest::BackendStandIn;
@@ -83,18 +83,26 @@ protected:
     }
     static int Offers() {
         int n = 0;
-        for (const auto& note : Notifications::Shown())
-            if (note->text() == kOffer) ++n;
+        for (const auto& text : ZorvikTest::NotificationDriver::Shown())
+            if (text == kOffer) ++n;
         return n;
     }
-    static std::shared_ptr<Notification> LastOffer() {
-        std::shared_ptr<Notification> last;
-        for (const auto& note : Notifications::Shown())
-            if (note->text() == kOffer) last = note;
+    // The offer on the stack, if it is up.
+    static Notification* LastOffer() {
+        Notification* last = nullptr;
+        for (const auto& entry : Notifications::instance()->notificationStack)
+            if (entry && entry->GetText() == kOffer) last = entry.get();
         return last;
     }
+    static bool OnStack(const Notification* n) {
+        for (const auto& entry : Notifications::instance()->notificationStack)
+            if (entry.get() == n) return true;
+        return false;
+    }
+    // The user selects the offer's first or second response.
+    static bool Choose(int which) { return LastOffer() && ZorvikTest::NotificationDriver::Select(which); }
     static bool Shown(const std::string& text) {
-        for (const auto& t : Notifications::ShownTexts())
+        for (const auto& t : ZorvikTest::NotificationDriver::Shown())
             if (t == text) return true;
         return false;
     }
@@ -116,18 +124,18 @@ protected:
 TEST_F(ScheduledEventsTest, AnEventIsOfferedOnceWithdrawnAfterThirtySecondsAndOfferedAgainAfterSixty) {
     SendDue("EV1", "Beach");
     ASSERT_EQ(Offers(), 1);
-    const auto offer = LastOffer();
-    EXPECT_EQ(offer->params().m_response1Text, "Begin");
-    EXPECT_EQ(offer->params().m_response2Text, "Not yet");
-    EXPECT_EQ(offer->params().m_timeout_s, 30.0f);
-    EXPECT_EQ(offer->height(), 60.0f);
+    Notification* offer = LastOffer();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Responses(), (std::vector<std::string>{"Begin", "Not yet"}));
+    EXPECT_EQ(offer->displayTimeout, 30.0f);
+    EXPECT_EQ(RectTransformExt::GetHeight(offer->boxTransform.get()), 60.0f);
 
     // Again within the minute: nothing new, whether the first is up or gone.
     h().StepSeconds(10, 0.5);
     SendDue("EV1", "Beach");
     EXPECT_EQ(Offers(), 1);
     h().StepSeconds(21, 0.5);
-    EXPECT_TRUE(offer->closed()) << "gone after 30 s";
+    EXPECT_FALSE(OnStack(offer)) << "gone after 30 s";
     EXPECT_FALSE(connector->eventsDue.at("EV1").notification);
     SendDue("EV1", "Beach");
     EXPECT_EQ(Offers(), 1);
@@ -144,8 +152,7 @@ TEST_F(ScheduledEventsTest, AnEventIsOfferedOnceWithdrawnAfterThirtySecondsAndOf
 
 TEST_F(ScheduledEventsTest, NotYetForgetsTheOfferButNotTheEvent) {
     SendDue("EV1", "Beach");
-    const auto offer = LastOffer();
-    ASSERT_TRUE(offer->Respond(2));
+    ASSERT_TRUE(Choose(2));
     EXPECT_FALSE(connector->eventsDue.at("EV1").notification);
     h().StepSeconds(45, 0.5);
     SendDue("EV1", "Beach");
@@ -160,7 +167,7 @@ TEST_F(ScheduledEventsTest, BeginMovesToTheDestinationOpensTheSessionAndReportsI
     SystemMenu::Open();
     NetSessions::spectateFlags(NetSessions::NoSpectate);
     SendDue("EV1", "Beach");
-    ASSERT_TRUE(LastOffer()->Respond(1));
+    ASSERT_TRUE(Choose(1));
     EXPECT_FALSE(SystemMenu::IsOpen());
     ASSERT_TRUE(Until([&] { return Shown("Your event 'Town hall' is now live"); }));
     h().ExpectLogged("Switching experience to Beach to host event...");
@@ -190,7 +197,7 @@ TEST_F(ScheduledEventsTest, TheDestinationDecidesWhetherAnythingLoads) {
         const std::string event = "EVD" + std::to_string(n++);
         const auto loadsBefore = h().LogCount("Switching experience to " + std::string(c.destination) + " to host event...");
         SendDue(event, c.destination);
-        ASSERT_TRUE(LastOffer()->Respond(1));
+        ASSERT_TRUE(Choose(1));
         // The report goes out in the same frame when nothing loads.
         ASSERT_TRUE(Until([&] { return Starts().size() == static_cast<std::size_t>(n); }, 5));
         EXPECT_EQ(world->library->currentExperienceID, c.experienceAfter);
@@ -209,7 +216,7 @@ TEST_F(ScheduledEventsTest, AMemberOfAnotherSessionFirstGoesHomeAndReportsItsNew
     const std::string remoteText = SessionText(remote.get());
 
     SendDue("EV1", "Beach");
-    ASSERT_TRUE(LastOffer()->Respond(1));
+    ASSERT_TRUE(Choose(1));
     ASSERT_TRUE(Until([&] { return Shown("Your event 'Town hall' is now live"); }, 3000));
     EXPECT_TRUE(ExperienceSession::GetIsHost());
     EXPECT_EQ(world->library->currentExperienceID, "Beach");
@@ -222,7 +229,7 @@ TEST_F(ScheduledEventsTest, AMemberOfAnotherSessionFirstGoesHomeAndReportsItsNew
 TEST_F(ScheduledEventsTest, AFailedReportTellsTheUserAndLeavesTheSessionOpen) {
     backend.Script("POST", "/orbiq/EV1/started", {.status = 500, .body = R"({"message":"boom"})"});
     SendDue("EV1", "Lounge");
-    ASSERT_TRUE(LastOffer()->Respond(1));
+    ASSERT_TRUE(Choose(1));
     ASSERT_TRUE(Until([&] { return Shown("There was a problem starting your event 'Town hall'"); }));
     h().ExpectLogged("Problem posting session start", Engine::LogType::Error);
     EXPECT_FALSE(Shown("Your event 'Town hall' is now live"));
@@ -232,7 +239,7 @@ TEST_F(ScheduledEventsTest, AFailedReportTellsTheUserAndLeavesTheSessionOpen) {
 
 TEST_F(ScheduledEventsTest, AnEventIdStaysOnePathSegment) {
     SendDue("a/b?x=1#c", "Lounge");
-    ASSERT_TRUE(LastOffer()->Respond(1));
+    ASSERT_TRUE(Choose(1));
     ASSERT_TRUE(Until([&] { return Shown("There was a problem starting your event 'Town hall'"); }));
     std::vector<ZorvikTest::RecordedRequest> posts;
     for (const auto& r : backend.Requests())
@@ -252,7 +259,7 @@ TEST_F(ScheduledEventsTest, AClientWhoseHomeCannotLoadHostsInANewSessionOfItsOwn
     const std::string remoteText = SessionText(remote.get());
     ExperienceLibrary::SetDefaultExperienceIDOverride("Nowhere");
     SendDue("EV1", "Beach");
-    ASSERT_TRUE(LastOffer()->Respond(1));
+    ASSERT_TRUE(Choose(1));
     ASSERT_TRUE(Until([&] { return Shown("Your event 'Town hall' is now live"); }, 3000));
     h().ExpectLogged("ExperienceLoader: the default experience Nowhere failed to load", Engine::LogType::Error);
     EXPECT_TRUE(ExperienceSession::GetIsHost());

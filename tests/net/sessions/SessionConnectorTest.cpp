@@ -23,12 +23,17 @@
 #include "platform/engine/GameObject.h"
 #include "backend/Features.h"
 #include "foundation/ProductVersion.h"
+#include "foundation/RectTransformExt.h"
+#include "platform/ui/RectTransform.h"
 #include "support/RuntimeHarness.h"
 #include "support/SessionRecords.h"
 #include "support/UISounds.h"
-#include "ui/DialogBox.h"
+#include "support/DialogAnswers.h"
+#include "ui/PositionInFrontOfAvatar.h"
+#include "ui/panes/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
-#include "ui/Notifications.h"
+#include "net/sessions/SessionUI.h"
+#include "support/NotificationDriver.h"
 #include "voice/DetectHeadphones.h"
 
 using namespace Zorvik;
@@ -50,8 +55,10 @@ protected:
 
     SessionConnectorTest() : h(ZorvikTest::HarnessOptions{.name = "connector", .resourcesPath = resources.path()}) {
         h.Log().SetCapture(true);
-        Engine::GameObject::Create("Notifications")->AddComponent<Notifications>();
+        ZorvikTest::NotificationDriver::Add();
+        ZorvikTest::NotificationDriver::Resume();
         ZorvikTest::AddSystemMenuSounds();
+        ZorvikTest::AddDialogHost();
         Engine::GameObject::Create("NetSessions")->AddComponent<NetSessions>();
         Engine::GameObject::Create("SessionConnector")->AddComponent<SessionConnector>();
         // The registry answers which experiences the joiner can enter.
@@ -91,7 +98,7 @@ protected:
         return id;
     }
 
-    std::vector<std::string> Texts() { return Notifications::ShownTexts(); }
+    std::vector<std::string> Texts() { return ZorvikTest::NotificationDriver::Shown(); }
     // "Blocking responses gathered after <s> secs. <n> outstanding" lines with n outstanding.
     int QueryEnds(int outstanding) {
         const std::string head = "Blocking responses gathered after ";
@@ -103,7 +110,8 @@ protected:
                 ++n;
         return n;
     }
-    const std::shared_ptr<Notification>& LastNotification() { return Notifications::Shown().back(); }
+    // The prompt up front, if any.
+    Notification* Prompt() { return ZorvikTest::NotificationDriver::OpenPrompt(); }
     SessionConnector::ClassState& Sets() { return SessionConnector::Class(); }
 
     ZorvikTest::RuntimeHarness h;
@@ -144,12 +152,12 @@ TEST_F(SessionConnectorTest, RefusalsBeforeTheRequestShowTheirTextsAndLeaveNothi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.minVersion + " / " + c.experience);
         h.ClearLog();
-        const std::size_t before = Notifications::Shown().size();
+        const std::size_t before = ZorvikTest::NotificationDriver::Shown().size();
         SessionGUID* id = KnownSession(c.minVersion, c.experience);
         SessionConnector::Join(id);
         h.StepFrames(2);
-        ASSERT_EQ(Notifications::Shown().size(), before + 1);
-        EXPECT_EQ(LastNotification()->text(), c.notification);
+        ASSERT_EQ(ZorvikTest::NotificationDriver::Shown().size(), before + 1);
+        EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().back(), c.notification);
         if (!c.error.empty()) h.ExpectLogged(c.error, Engine::LogType::Error);
         EXPECT_EQ(Sets().m_currentJoinProcess, nullptr);
         EXPECT_EQ(ZorvikTest::LoopingUISound(), "");
@@ -182,16 +190,18 @@ TEST_F(SessionConnectorTest, PromptAllowsOrDeniesAfterTheBlockingQuery) {
         Request("Bob", answers);
         h.StepSeconds(9.5);
         EXPECT_TRUE(answers.empty());
-        const std::size_t before = Notifications::Shown().size();
+        const std::size_t before = ZorvikTest::NotificationDriver::Shown().size();
         h.StepSeconds(1.0);
-        ASSERT_EQ(Notifications::Shown().size(), before + 1);
-        auto prompt = LastNotification();
-        EXPECT_EQ(prompt->text(), "Bob" + Text(LocalizedStrings::Notifications_JoinReq));
-        EXPECT_EQ(prompt->params().m_response1Text, Text(LocalizedStrings::Notifications_Allow));
-        EXPECT_EQ(prompt->params().m_response2Text, Text(LocalizedStrings::Notifications_Deny));
-        EXPECT_FLOAT_EQ(prompt->params().m_timeout_s, 30.0f);
-        EXPECT_TRUE(prompt->Respond(which));
-        EXPECT_FALSE(prompt->Respond(which));  // a button answers once
+        ASSERT_EQ(ZorvikTest::NotificationDriver::Shown().size(), before + 1);
+        Notification* prompt = Prompt();
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_EQ(prompt->GetText(), "Bob" + Text(LocalizedStrings::Notifications_JoinReq));
+        EXPECT_EQ(ZorvikTest::NotificationDriver::Responses(),
+                  (std::vector<std::string>{Text(LocalizedStrings::Notifications_Allow),
+                                            Text(LocalizedStrings::Notifications_Deny)}));
+        EXPECT_FLOAT_EQ(prompt->displayTimeout, 30.0f);
+        EXPECT_TRUE(ZorvikTest::NotificationDriver::Select(which));
+        EXPECT_FALSE(ZorvikTest::NotificationDriver::Select(which));  // a button answers once
         ASSERT_EQ(answers.size(), 1u);
         EXPECT_EQ(answers[0].response, which == 1 ? NetSession::JoinResponse::Accept : NetSession::JoinResponse::Deny);
         EXPECT_EQ(answers[0].seat, -1);
@@ -207,7 +217,7 @@ TEST_F(SessionConnectorTest, AFeaturedRequesterIsAnnouncedAsSuch) {
     std::vector<Answer> answers;
     Request("Star", answers);
     h.StepSeconds(10.5);
-    EXPECT_EQ(LastNotification()->text(), Text(LocalizedStrings::Notifications_AmbassadorJoin));
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().back(), Text(LocalizedStrings::Notifications_AmbassadorJoin));
 }
 
 TEST_F(SessionConnectorTest, BusyOrOfflineHostDeniesWithoutAPrompt) {
@@ -220,12 +230,12 @@ TEST_F(SessionConnectorTest, BusyOrOfflineHostDeniesWithoutAPrompt) {
         SystemMenu::SetBusy(c.busy);
         NetSessions::m_online(c.online);
         std::vector<Answer> answers;
-        const std::size_t before = Notifications::Shown().size();
+        const std::size_t before = ZorvikTest::NotificationDriver::Shown().size();
         Request("Bob", answers);
         h.StepSeconds(10.5);
         ASSERT_EQ(answers.size(), 1u);
         EXPECT_EQ(answers[0].response, NetSession::JoinResponse::Deny);
-        EXPECT_EQ(Notifications::Shown().size(), before);
+        EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().size(), before);
     }
 }
 
@@ -245,7 +255,7 @@ TEST_F(SessionConnectorTest, AnAcceptedInviteeIsLetInWithoutAPromptEvenWhenBusy)
     h.StepSeconds(10.5);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].response, NetSession::JoinResponse::Accept);
-    EXPECT_TRUE(Notifications::Shown().empty());
+    EXPECT_TRUE(ZorvikTest::NotificationDriver::Shown().empty());
     EXPECT_TRUE(Sets().m_currentInviteProcesses.empty());  // the invite completed
 }
 
@@ -257,7 +267,7 @@ TEST_F(SessionConnectorTest, AutoAcceptBeforeThePromptSkipsIt) {
     h.StepSeconds(5.5);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].response, NetSession::JoinResponse::Accept);
-    EXPECT_TRUE(Notifications::Shown().empty());
+    EXPECT_TRUE(ZorvikTest::NotificationDriver::Shown().empty());
 }
 
 TEST_F(SessionConnectorTest, RequestsAreHandledOneAtATime) {
@@ -265,17 +275,17 @@ TEST_F(SessionConnectorTest, RequestsAreHandledOneAtATime) {
     Request("Bob", first);
     Request("Cy", second);
     h.StepSeconds(10.5);
-    ASSERT_EQ(Notifications::Shown().size(), 1u);
+    ASSERT_EQ(ZorvikTest::NotificationDriver::Shown().size(), 1u);
     EXPECT_EQ(QueryEnds(1), 1);
     // The second waits behind the first's prompt however long it stays.
     h.StepSeconds(20);
-    EXPECT_EQ(Notifications::Shown().size(), 1u);
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().size(), 1u);
     EXPECT_TRUE(second.empty());
-    Notifications::Shown().front()->Respond(2);
+    ASSERT_TRUE(ZorvikTest::NotificationDriver::Select(2));
     ASSERT_EQ(first.size(), 1u);
     h.StepSeconds(10.5);
-    ASSERT_EQ(Notifications::Shown().size(), 2u);
-    EXPECT_EQ(Notifications::Shown().back()->text(), "Cy" + Text(LocalizedStrings::Notifications_JoinReq));
+    ASSERT_EQ(ZorvikTest::NotificationDriver::Shown().size(), 2u);
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().back(), "Cy" + Text(LocalizedStrings::Notifications_JoinReq));
     EXPECT_TRUE(second.empty());
 }
 
@@ -283,7 +293,7 @@ TEST_F(SessionConnectorTest, AnUnansweredPromptCancelsAfter35SecondsAndSendsNoth
     std::vector<Answer> answers;
     Request("Bob", answers);
     h.StepSeconds(10.5);
-    auto prompt = LastNotification();
+    ASSERT_NE(Prompt(), nullptr);
     h.StepSeconds(34);
     EXPECT_TRUE(answers.empty());
     EXPECT_EQ(Sets().m_incomingJoins.size(), 1u);
@@ -291,8 +301,8 @@ TEST_F(SessionConnectorTest, AnUnansweredPromptCancelsAfter35SecondsAndSendsNoth
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].response, NetSession::JoinResponse::Cancelled);
     EXPECT_TRUE(Sets().m_incomingJoins.empty());
-    EXPECT_TRUE(prompt->closed());
-    EXPECT_FALSE(prompt->Respond(1));  // too late: no second answer
+    EXPECT_EQ(Prompt(), nullptr);
+    EXPECT_FALSE(ZorvikTest::NotificationDriver::Select(1));  // too late: no second answer
     EXPECT_EQ(answers.size(), 1u);
 }
 
@@ -341,18 +351,21 @@ TEST_F(SessionConnectorTest, MissingHeadsetDeniesAndShowsTheDeclineDialogOncePer
     Request("Cy", answers);
     ASSERT_EQ(answers.size(), 3u);
     for (const Answer& a : answers) EXPECT_EQ(a.response, NetSession::JoinResponse::Deny);
-    const auto& dialogs = DialogBox::ui().Shown();
+    const auto dialogs = ZorvikTest::OpenDialogs();
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_EQ(dialogs[0]->text(), Text(LocalizedStrings::Connections_RecievedJoinRequest) + " Bob " +
                                       Text(LocalizedStrings::Connections_UnableToAccept) + "\n\n" +
                                       Text(LocalizedStrings::Connections_ConnectMicrophone) + "\n");
-    EXPECT_EQ(dialogs[0]->params().Button, DialogBox::Buttons::OK);
-    EXPECT_FLOAT_EQ(dialogs[0]->params().m_minWidth, 600.0f);
-    EXPECT_TRUE(dialogs[0]->params().m_fitToMinWidth);
+    EXPECT_NE(dialogs[0]->ButtonBubble(DialogBox::Buttons::OK), nullptr);
+    ASSERT_TRUE(dialogs[0]->positionInFrontOfAvatar);
+    EXPECT_FLOAT_EQ(RectTransformExt::GetWidth(
+                        dialogs[0]->positionInFrontOfAvatar->gameObject()->GetComponent<Engine::RectTransform>()),
+                    600.0f)
+        << "the decline dialog is 600 wide";
 
     SessionConnector::ClearInviteJoinHistory();
     Request("Bob", answers);
-    EXPECT_EQ(DialogBox::ui().Shown().size(), 3u);
+    EXPECT_EQ(ZorvikTest::OpenDialogs().size(), 3u);
 
     // With headphones the same request goes on to the query.
     DetectHeadphones::SetHeadphonesConnected(true);
@@ -420,7 +433,7 @@ TEST_F(SessionConnectorTest, CancelAllPendingAnswersEveryoneOnceAndEmptiesTheSet
     EXPECT_TRUE(SessionConnector::GetAllInProgressIDs().empty());
     h.StepSeconds(50);
     EXPECT_EQ(answers.size(), 2u);
-    EXPECT_TRUE(Notifications::Shown().empty());
+    EXPECT_TRUE(ZorvikTest::NotificationDriver::Shown().empty());
 }
 
 }  // namespace
@@ -440,14 +453,14 @@ TEST_F(SessionConnectorTest, JoinAcceptsAShowingInviteToThatSessionAndDeclinesTh
     for (Invite& i : invites) {
         i.process = std::make_shared<SessionConnector::IncomingInviteProcess>();
         i.process->sessionID = i.session;
-        if (i.showing) i.process->notification = Notifications::Show(std::string("invite"));
+        if (i.showing) i.process->notification = SessionUI::Show(std::string("invite"));
         i.process->respondFunc = [&i](NetSession::InviteResponse r) { i.answers.push_back(r); };
         Sets().m_incomingInvites.push_back(i.process);
     }
     SessionConnector::Join(target);
     using R = NetSession::InviteResponse;
     EXPECT_EQ(invites[0].answers, std::vector<R>{R::Accept});
-    EXPECT_TRUE(invites[0].process->notification->cancelled());
+    EXPECT_FALSE(SessionUI::IsShowing(invites[0].process->notification)) << "withdrawn";
     EXPECT_TRUE(invites[1].answers.empty());  // nothing showing: ends without an answer
     EXPECT_EQ(invites[2].answers, std::vector<R>{R::Decline});
     for (const Invite& i : invites) EXPECT_TRUE(i.process->finished);

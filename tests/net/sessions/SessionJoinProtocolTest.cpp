@@ -33,7 +33,7 @@
 #include "backend/Features.h"
 #include "foundation/ProductVersion.h"
 #include "support/RelayPeer.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 
 using namespace Zorvik;
 using ZorvikTest::RelayPeer;
@@ -312,7 +312,7 @@ TEST_F(SessionJoinProtocolTest, AcceptedJoinerBecomesAMemberSharesTheGroupAndLea
     EXPECT_EQ(disconnects, std::vector<std::int32_t>{1});
     a.Do([&] {
         const std::string left = "Robert " + LocalString::Get(LocalizedStrings::Notifications_HasLeft).value_or("");
-        const auto texts = Notifications::ShownTexts();
+        const auto texts = ZorvikTest::NotificationDriver::Shown();
         EXPECT_NE(std::find(texts.begin(), texts.end(), left), texts.end());
         a.h.ExpectNoErrors();
         return 0;
@@ -632,7 +632,7 @@ TEST_F(SessionJoinProtocolTest, ADecisionAfterTheCancelAddsNobodyAndAFullSession
         inbox.joins[1].respond(JoinResponse::Accept, -1);
         EXPECT_EQ(s->GetMemberCount(), 4);
         const std::string full = "Carol " + LocalString::Get(LocalizedStrings::Notifications_FullSession).value_or("");
-        const auto texts = Notifications::ShownTexts();
+        const auto texts = ZorvikTest::NotificationDriver::Shown();
         EXPECT_NE(std::find(texts.begin(), texts.end(), full), texts.end());
         return 0;
     });

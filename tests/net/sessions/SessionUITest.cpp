@@ -16,9 +16,9 @@
 #include "net/transport/NetValue.h"
 #include "platform/engine/GameObject.h"
 #include "support/RuntimeHarness.h"
-#include "ui/DialogBox.h"
+#include "support/DialogAnswers.h"
 #include "ui/bubbles/NodeUI.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 #include "ui/VRBox.h"
 
 using namespace Zorvik;
@@ -57,8 +57,8 @@ TEST(SessionUIAbsent, NothingIsShownAndTheSpectateModePromptsEndUnanswered) {
     EXPECT_EQ(NetSessions::m_spectableMode(), Theirs);
     EXPECT_FALSE(VRBox::waitingForButton());
 
-    EXPECT_TRUE(Notifications::Shown().empty());
-    EXPECT_TRUE(DialogBox::ui().Shown().empty());
+    EXPECT_TRUE(ZorvikTest::NotificationDriver::Shown().empty());
+    EXPECT_TRUE(ZorvikTest::OpenDialogs().empty());
     h.ExpectNotLogged("Box : NewHost");
 }
 

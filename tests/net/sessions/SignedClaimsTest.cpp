@@ -24,7 +24,7 @@
 #include "platform/engine/Object.h"
 #include "foundation/ProductVersion.h"
 #include "support/SessionApp.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 
 using namespace Zorvik;
 using ZorvikTest::SessionApp;
@@ -79,7 +79,7 @@ protected:
         ASSERT_TRUE(Run([&] { return AdaSeesCalAs(c->account) == KeyExchange::Claim::Proven; }));
     }
     std::size_t Shown(SessionApp& m) {
-        return m.Do([] { return Notifications::Shown().size(); });
+        return m.Do([] { return ZorvikTest::NotificationDriver::Shown().size(); });
     }
 
     SessionApp* a = nullptr;

@@ -34,7 +34,7 @@
 #include "backend/Features.h"
 #include "support/SessionApp.h"
 #include "support/UISounds.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 
 using namespace Zorvik;
 using ZorvikTest::SessionApp;
@@ -134,7 +134,7 @@ protected:
 TEST_F(SpectateEndToEndTest, AnAllowedSpectatorIsListedByTheHostAndJoinedWithoutBeingAMember) {
     Spectate();
     ASSERT_TRUE(Run([&] { return host->OpenPrompt() != nullptr; }));
-    EXPECT_EQ(host->OpenPrompt()->text(), "Bea " + Text(LocalizedStrings::Notification_WouldLikeToWatch));
+    EXPECT_EQ(host->PromptText(), "Bea " + Text(LocalizedStrings::Notification_WouldLikeToWatch));
     ASSERT_NO_FATAL_FAILURE(Answer(*host, 1));
     ASSERT_TRUE(Run([&] { return viewer->Idle() && HostListsViewer(); }));
 
@@ -205,7 +205,7 @@ TEST_F(SpectateEndToEndTest, AFullHostInPermissionModeRefusesWithoutAsking) {
 TEST_F(SpectateEndToEndTest, ARequestCancelledByTheHostsOwnJoinEndsAtTheSpectatorsLimit) {
     Spectate();
     ASSERT_TRUE(Run([&] { return host->OpenPrompt() != nullptr; }));
-    auto prompt = host->OpenPrompt();
+    Zorvik::Notification* prompt = host->OpenPrompt();
     // While it waits, the spectator's connections screen marks the host as pending.
     const std::string hostAccount = host->account;
     EXPECT_EQ(viewer->Do([] { return SessionConnector::GetAllInProgressIDs(); }), std::set<std::string>{hostAccount});
@@ -214,7 +214,7 @@ TEST_F(SpectateEndToEndTest, ARequestCancelledByTheHostsOwnJoinEndsAtTheSpectato
         SessionConnector::Join(SessionGUID::MakeNew());
         return 0;
     });
-    EXPECT_TRUE(prompt->cancelled());
+    EXPECT_FALSE(host->Prompting(prompt)) << "withdrawn";
     ASSERT_TRUE(Run([&] { return viewer->Idle(); }, 1000, 0.1));
     const double endedAt = viewer->Do([] { return Engine::Time::realtimeSinceStartup(); });
     EXPECT_GT(endedAt - askedAt, 30.0);

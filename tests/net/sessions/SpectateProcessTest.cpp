@@ -28,13 +28,21 @@
 #include "support/RuntimeHarness.h"
 #include "support/SessionRecords.h"
 #include "support/UISounds.h"
-#include "ui/Notifications.h"
+#include "net/sessions/SessionUI.h"
+#include "support/NotificationDriver.h"
 
 using namespace Zorvik;
 
 namespace {
 
 std::string Text(LocalizedStrings id) { return LocalString::Get(id).value_or(std::string()); }
+
+// The notification with that text on the stack, if it is up.
+Notification* Asked(const std::string& text) {
+    for (const auto& entry : Notifications::instance()->notificationStack)
+        if (entry && entry->GetText() == text) return entry.get();
+    return nullptr;
+}
 
 using SR = NetSession::SpectateResponse;
 
@@ -55,7 +63,8 @@ protected:
     SpectateProcessTest() : h(ZorvikTest::HarnessOptions{.name = "spectate", .resourcesPath = resources.path()}) {
         h.Log().SetCapture(true);
         Analytics::SetProvider(provider);
-        Engine::GameObject::Create("Notifications")->AddComponent<Notifications>();
+        ZorvikTest::NotificationDriver::Add();
+        ZorvikTest::NotificationDriver::Resume();
         ZorvikTest::AddSystemMenuSounds();
         Engine::GameObject::Create("NetSessions")->AddComponent<NetSessions>();
         Engine::GameObject::Create("SessionConnector")->AddComponent<SessionConnector>();
@@ -137,21 +146,23 @@ TEST_F(SpectateProcessTest, TheHostAsksRefusesFullOrDeniesByItsStateAndLimit) {
         SystemMenu::SetBusy(c.busy);
         NetSessions::m_online(c.online);
 
-        const std::size_t shownBefore = Notifications::Shown().size();
+        const std::size_t shownBefore = ZorvikTest::NotificationDriver::Shown().size();
         std::vector<SR> answers;
         Spectator("Bob", answers);
         if (c.answer) {
             // Decided at once, without asking the host user.
             EXPECT_EQ(answers, std::vector<SR>{*c.answer});
-            EXPECT_EQ(Notifications::Shown().size(), shownBefore);
+            EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().size(), shownBefore);
         } else {
             EXPECT_TRUE(answers.empty());
-            ASSERT_EQ(Notifications::Shown().size(), shownBefore + 1);
-            const auto prompt = Notifications::Shown().back();
-            EXPECT_EQ(prompt->text(), "Bob " + Text(LocalizedStrings::Notification_WouldLikeToWatch));
-            EXPECT_EQ(prompt->params().m_response1Text, Text(LocalizedStrings::Notifications_Allow));
-            EXPECT_EQ(prompt->params().m_response2Text, Text(LocalizedStrings::Notifications_Deny));
-            EXPECT_FLOAT_EQ(prompt->params().m_timeout_s, 30.0f);
+            ASSERT_EQ(ZorvikTest::NotificationDriver::Shown().size(), shownBefore + 1);
+            const std::string asked = "Bob " + Text(LocalizedStrings::Notification_WouldLikeToWatch);
+            EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().back(), asked);
+            Notification* prompt = Asked(asked);
+            ASSERT_NE(prompt, nullptr);
+            EXPECT_EQ(prompt->response1Text->text, Text(LocalizedStrings::Notifications_Allow));
+            EXPECT_EQ(prompt->response2Text->text, Text(LocalizedStrings::Notifications_Deny));
+            EXPECT_FLOAT_EQ(prompt->displayTimeout, 30.0f);
         }
         // The others are still waiting, untouched by this decision.
         EXPECT_TRUE(joinAnswers.empty());
@@ -167,13 +178,12 @@ TEST_F(SpectateProcessTest, ThePromptAnswersOnce) {
         SCOPED_TRACE(button);
         std::vector<SR> answers;
         Spectator("Bob", answers);
-        const auto prompt = Notifications::Shown().back();
         h.StepSeconds(20);
         EXPECT_TRUE(answers.empty());
-        EXPECT_TRUE(prompt->Respond(button));
+        EXPECT_TRUE(ZorvikTest::NotificationDriver::Select(button));
         EXPECT_EQ(answers, std::vector<SR>{button == 1 ? SR::Accept : SR::Deny});
         EXPECT_TRUE(Sets().m_incomingJoins.empty());
-        EXPECT_FALSE(prompt->Respond(button));
+        EXPECT_FALSE(ZorvikTest::NotificationDriver::Select(button)) << "nothing left to answer";
         EXPECT_EQ(answers.size(), 1u);
     }
 }
@@ -198,13 +208,13 @@ TEST_F(SpectateProcessTest, SpectateRequestsTakeNoJoinSlotAndAreAskedSideBySide)
     Spectator("Bob", bob);
     Spectator("Cy", cy);
     // Both prompts at once, while the join is still in its blocking query.
-    ASSERT_EQ(Notifications::Shown().size(), 2u);
-    EXPECT_EQ(Notifications::Shown()[0]->text(), "Bob " + Text(LocalizedStrings::Notification_WouldLikeToWatch));
-    EXPECT_EQ(Notifications::Shown()[1]->text(), "Cy " + Text(LocalizedStrings::Notification_WouldLikeToWatch));
+    ASSERT_EQ(ZorvikTest::NotificationDriver::Shown().size(), 2u);
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Shown()[0], "Bob " + Text(LocalizedStrings::Notification_WouldLikeToWatch));
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Shown()[1], "Cy " + Text(LocalizedStrings::Notification_WouldLikeToWatch));
     // And the join reaches its own prompt behind nobody.
     h.StepSeconds(10.5);
-    ASSERT_EQ(Notifications::Shown().size(), 3u);
-    EXPECT_EQ(Notifications::Shown()[2]->text(), "Jo" + Text(LocalizedStrings::Notifications_JoinReq));
+    ASSERT_EQ(ZorvikTest::NotificationDriver::Shown().size(), 3u);
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Shown()[2], "Jo" + Text(LocalizedStrings::Notifications_JoinReq));
     SessionConnector::ReportProcesses();
     h.ExpectLogged("Connector : 3 joins requests received  ");
     SessionConnector::CancelAllPending();
@@ -229,9 +239,8 @@ TEST_F(SpectateProcessTest, CancelledSpectateRequestsWithdrawThePromptAndSendNoA
         Spectator("Cy", other);
         const auto prompt = Sets().m_incomingJoins.front()->notification;
         c.cancel(client);
-        EXPECT_TRUE(prompt->cancelled());
-        EXPECT_TRUE(answers.empty());
-        EXPECT_FALSE(prompt->Respond(1));
+        EXPECT_FALSE(SessionUI::IsShowing(prompt)) << "withdrawn";
+        EXPECT_EQ(Asked("Bob " + Text(LocalizedStrings::Notification_WouldLikeToWatch)), nullptr);
         EXPECT_TRUE(answers.empty());
         SessionConnector::CancelAllPending();
         SessionConnector::CancelAllPending();
@@ -253,10 +262,10 @@ TEST_F(SpectateProcessTest, SpectatingAnUnknownSessionWaitsTenSecondsForItsRecor
     EXPECT_TRUE(Recorded("event JoinUser/Attempted/<none>"));
     h.StepSeconds(9.5);
     EXPECT_NE(Sets().m_currentJoinProcess, nullptr);
-    EXPECT_TRUE(Notifications::Shown().empty());
+    EXPECT_TRUE(ZorvikTest::NotificationDriver::Shown().empty());
     h.StepSeconds(1);
     EXPECT_EQ(Sets().m_currentJoinProcess, nullptr);
-    EXPECT_EQ(Notifications::ShownTexts(), std::vector<std::string>{Text(LocalizedStrings::Notifications_JoinFailedNoUser)});
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Shown(), std::vector<std::string>{Text(LocalizedStrings::Notifications_JoinFailedNoUser)});
     h.ExpectLogged("Couldn't find info for session " + id->ToString());
     EXPECT_EQ(NetSessions::WatchCount(id), 0);
     EXPECT_EQ(ZorvikTest::LoopingUISound(), "");
@@ -270,7 +279,7 @@ TEST_F(SpectateProcessTest, ARecordArrivingWhileWaitingLetsTheSpectateGoOnToItsR
     h.StepSeconds(0.5);
     // The record is found and checked; this client (without an account) cannot send the request.
     EXPECT_EQ(Sets().m_currentJoinProcess, nullptr);
-    EXPECT_EQ(Notifications::ShownTexts(), std::vector<std::string>{Text(LocalizedStrings::Notifications_JoinFailed)});
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Shown(), std::vector<std::string>{Text(LocalizedStrings::Notifications_JoinFailed)});
     EXPECT_EQ(ZorvikTest::CountUISound(Zorvik::UISound::failure), 1);
     EXPECT_EQ(ZorvikTest::LastUISound(), ZorvikTest::UISoundName(Zorvik::UISound::failure));
     EXPECT_EQ(NetSessions::WatchCount(id), 0);
@@ -280,7 +289,7 @@ TEST_F(SpectateProcessTest, ARecordArrivingWhileWaitingLetsTheSpectateGoOnToItsR
 TEST_F(SpectateProcessTest, ANullSessionCannotBeFound) {
     SessionConnector::Spectate(nullptr);
     EXPECT_EQ(Sets().m_currentJoinProcess, nullptr);
-    EXPECT_EQ(Notifications::ShownTexts(), std::vector<std::string>{Text(LocalizedStrings::Notifications_CantFindUser)});
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Shown(), std::vector<std::string>{Text(LocalizedStrings::Notifications_CantFindUser)});
     EXPECT_EQ(ZorvikTest::LoopingUISound(), "");
 }
 
@@ -305,7 +314,7 @@ TEST_F(SpectateProcessTest, SpectateAndJoinShareTheOneOutgoingProcess) {
     EXPECT_EQ(NetSessions::WatchCount(second), 0);
     h.StepSeconds(11);
     // Only the join's own outcome is told; the cancelled spectate says nothing.
-    EXPECT_EQ(Notifications::ShownTexts(), std::vector<std::string>{Text(LocalizedStrings::Notifications_JoinFailed)});
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Shown(), std::vector<std::string>{Text(LocalizedStrings::Notifications_JoinFailed)});
 }
 
 }  // namespace

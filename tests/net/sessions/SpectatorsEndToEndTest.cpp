@@ -22,7 +22,7 @@
 #include "platform/engine/Object.h"
 #include "backend/Features.h"
 #include "support/SessionApp.h"
-#include "ui/DialogBox.h"
+#include "support/DialogAnswers.h"
 #include "ui/bubbles/NodeUI.h"
 
 namespace {
@@ -65,9 +65,7 @@ protected:
     }
     static bool DialogShown(SessionApp& m, LocalizedStrings id) {
         return m.Do([&] {
-            for (const auto& d : DialogBox::ui().Shown())
-                if (d->text() == Text(id)) return true;
-            return false;
+            return ZorvikTest::DialogWithText(Text(id)) != nullptr;
         });
     }
     // Both on the relay with spectating on; the host in `mode`, the watcher

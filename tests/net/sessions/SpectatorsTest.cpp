@@ -33,9 +33,10 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "backend/Features.h"
-#include "ui/DialogBox.h"
+#include "support/DialogAnswers.h"
+#include "ui/panes/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
-#include "ui/Notifications.h"
+#include "support/NotificationDriver.h"
 #include "ui/VRBox.h"
 
 namespace {
@@ -83,6 +84,7 @@ protected:
         auto* people = Engine::GameObject::Create("People");
         Engine::Object::DontDestroyOnLoad(people);
         friends = people->AddComponent<Friends>();
+        ZorvikTest::AddDialogHost();
         w.h.StepFrames(1);
         host = NetSessions::LocalSession();
     }
@@ -114,7 +116,7 @@ protected:
     void Advance(double seconds) { w.h.StepFrames(static_cast<int>(seconds / 0.1 + 0.5), 0.1); }
     std::vector<std::string> DialogTexts() {
         std::vector<std::string> out;
-        for (const auto& d : DialogBox::ui().Shown()) out.push_back(d->text());
+        for (auto* d : ZorvikTest::OpenDialogs()) out.push_back(d->text());
         return out;
     }
     static bool Contains(const std::vector<std::string>& all, const std::string& text) {
@@ -389,7 +391,7 @@ TEST_F(SpectatorsTest, AnAnnounceSendsASpectatorAwayOnlyWhenTheNewModeShutsItOut
         watched->m_privateSpectate = c.permitted;
         friends->SetState("HOSTACCT", c.hostIsFriend ? FriendState::FRIEND : FriendState::UNKNOWN);
         ASSERT_TRUE(w.layer->JoinSession(watched.get(), NetObjects::JoinMode::Spectator));
-        const std::size_t dialogsBefore = DialogBox::ui().Shown().size();
+        const std::size_t dialogsBefore = ZorvikTest::OpenDialogs().size();
         w.h.ClearLog();
 
         NetSession::Info record = watched->info;
@@ -402,8 +404,8 @@ TEST_F(SpectatorsTest, AnAnnounceSendsASpectatorAwayOnlyWhenTheNewModeShutsItOut
         if (c.leave) {
             EXPECT_TRUE(w.h.LogContains("Netsession.ReceiveAnnounce - Session (" + watched->info.m_sessionID->ToString() +
                                    ") should quit "));
-            ASSERT_GT(DialogBox::ui().Shown().size(), dialogsBefore);
-            EXPECT_EQ(DialogBox::ui().Shown().back()->text(), Text(*c.leave));
+            ASSERT_GT(ZorvikTest::OpenDialogs().size(), dialogsBefore);
+            EXPECT_EQ(ZorvikTest::LastDialog()->text(), Text(*c.leave));
         }
         w.layer->LeaveSession();
         ASSERT_TRUE(w.layer->JoinSession(NetSessions::LocalSession(), NetObjects::JoinMode::Normal));
@@ -436,7 +438,7 @@ TEST_F(SpectatorsTest, AMemberIsToldOnceWhenItStartsAndStopsBeingWatched) {
         joined->ReceiveAnnounce(record, false);
     };
     auto count = [](LocalizedStrings id) {
-        const auto shown = Notifications::ShownTexts();
+        const auto shown = ZorvikTest::NotificationDriver::Shown();
         return std::count(shown.begin(), shown.end(), Text(id));
     };
     announce(Open, 0);
@@ -453,7 +455,7 @@ TEST_F(SpectatorsTest, AMemberIsToldOnceWhenItStartsAndStopsBeingWatched) {
 TEST_F(SpectatorsTest, TheHostIsToldWhenItsRefreshFindsSpectatorsComeAndGo) {
     NetSessions::m_spectableMode(Modes::NoSpectate | Modes::AllowSpectate);
     auto count = [](LocalizedStrings id) {
-        const auto shown = Notifications::ShownTexts();
+        const auto shown = ZorvikTest::NotificationDriver::Shown();
         return std::count(shown.begin(), shown.end(), Text(id));
     };
     host->RefreshInfo();
@@ -495,17 +497,17 @@ TEST_F(SpectatorsTest, ANewModeIsStoredOnlyWhenTheUserConfirmsIt) {
     ask(Open);
     ask(Open | Modes::FriendsOnly);  // one prompt at a time
     w.h.StepFrames(2);
-    ASSERT_FALSE(DialogBox::ui().Shown().empty());
-    auto prompt = DialogBox::ui().Shown().back();
+    ASSERT_EQ(ZorvikTest::OpenDialogs().size(), 1u) << "one prompt at a time";
+    DialogBox* prompt = ZorvikTest::LastDialog();
     EXPECT_EQ(prompt->text(), Text(LocalizedStrings::Notifications_DoYouAcceptSettings));
-    ASSERT_TRUE(prompt->Press(DialogBox::Buttons::no));
+    ASSERT_TRUE(ZorvikTest::PressDialog(prompt, DialogBox::Buttons::no));
     w.h.StepFrames(2);
     EXPECT_EQ(answered, 1);
     EXPECT_EQ(NetSessions::m_spectableMode(), Modes::NoSpectate);
 
     ask(Open);
     w.h.StepFrames(2);
-    ASSERT_TRUE(DialogBox::ui().Shown().back()->Press(DialogBox::Buttons::yes));
+    ASSERT_TRUE(ZorvikTest::PressDialog(ZorvikTest::LastDialog(), DialogBox::Buttons::yes));
     w.h.StepFrames(2);
     EXPECT_EQ(answered, 2);
     EXPECT_EQ(NetSessions::m_spectableMode(), Open);
@@ -514,7 +516,8 @@ TEST_F(SpectatorsTest, ANewModeIsStoredOnlyWhenTheUserConfirmsIt) {
     host->AddSpectator(ClientGUID::MakeNew("watcher"), "W");
     ask(Modes::NoSpectate);
     w.h.StepFrames(2);
-    EXPECT_EQ(DialogBox::ui().Shown().back()->text(), Text(LocalizedStrings::Menu_ConfirmSpectateDisable));
+    ASSERT_NE(ZorvikTest::LastDialog(), nullptr);
+    EXPECT_EQ(ZorvikTest::LastDialog()->text(), Text(LocalizedStrings::Menu_ConfirmSpectateDisable));
 }
 
 TEST_F(SpectatorsTest, ANewHostWithSpectatorsChoosesWhichModeToKeep) {
@@ -540,7 +543,7 @@ TEST_F(SpectatorsTest, ANewHostWithSpectatorsChoosesWhichModeToKeep) {
         auto adopted = RemoteSession("Lounge", true);
         adopted->info.m_payload["Spectate"] = NetValue(Theirs);
         for (int i = 0; i < c.spectators; ++i) adopted->AddSpectator(ClientGUID::MakeNew("w" + std::to_string(i)), "W");
-        const auto notesBefore = Notifications::ShownTexts().size();
+        const auto notesBefore = ZorvikTest::NotificationDriver::Shown().size();
         NetSessions::HandleOnBecomeHost(adopted.get(), 0, 1, true);
         w.h.StepFrames(2);
         if (c.answer) {
@@ -549,16 +552,16 @@ TEST_F(SpectatorsTest, ANewHostWithSpectatorsChoosesWhichModeToKeep) {
             ASSERT_TRUE(VRBox::Press(*c.answer));
             w.h.StepFrames(2);
             if (*c.answer == DialogButtons::yes) {
-                ASSERT_FALSE(DialogBox::ui().Shown().empty());
-                auto applied = DialogBox::ui().Shown().back();
+                DialogBox* applied = ZorvikTest::LastDialog();
+                ASSERT_NE(applied, nullptr);
                 EXPECT_EQ(applied->text(), Text(LocalizedStrings::Notification_SettingsApplied));
-                applied->Press(DialogBox::Buttons::OK);
+                EXPECT_TRUE(ZorvikTest::PressDialog(applied, DialogBox::Buttons::OK));
                 w.h.StepFrames(2);
             }
-            EXPECT_EQ(Notifications::ShownTexts().size(), notesBefore);
+            EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().size(), notesBefore);
         } else {
             EXPECT_FALSE(VRBox::waitingForButton());
-            EXPECT_EQ(Notifications::ShownTexts().back(), Text(LocalizedStrings::Notifications_YouHost));
+            EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().back(), Text(LocalizedStrings::Notifications_YouHost));
         }
         EXPECT_EQ(NetSessions::m_spectableMode(), c.kept);
     }

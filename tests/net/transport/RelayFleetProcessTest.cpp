@@ -502,8 +502,7 @@ TEST_F(RelayFleetProcessTest, AppsInASessionOnBothRelayHostsAndASpectatorOnNeith
         return 0;
     });
     ASSERT_TRUE(run([&] { return ada->OpenPrompt() != nullptr; })) << "Ada was never asked\n" << dump();
-    auto prompt = ada->OpenPrompt();
-    ada->Do([&] { return prompt->Respond(1); });
+    ASSERT_TRUE(ada->Select(1));
     const auto memberOf = [&](SessionApp& m, const SessionApp& who) {
         return m.Do([&] {
             const NetSession* s = NetSessions::GetSessionInfo(SessionApp::Session(*ada));
@@ -543,8 +542,7 @@ TEST_F(RelayFleetProcessTest, AppsInASessionOnBothRelayHostsAndASpectatorOnNeith
         return 0;
     });
     ASSERT_TRUE(run([&] { return ada->OpenPrompt() != nullptr; })) << "Ada was never asked\n" << dump();
-    prompt = ada->OpenPrompt();
-    ada->Do([&] { return prompt->Respond(1); });
+    ASSERT_TRUE(ada->Select(1));
     const auto spectating = [&] {
         return cal->Do([&] {
                    NetSession* active = Zorvik::NetObjects::ActiveSession();

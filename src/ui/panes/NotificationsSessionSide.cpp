@@ -1,0 +1,65 @@
+#include "ui/panes/NotificationsSessionSide.h"
+
+#include <memory>
+
+#include "menus/SystemMenu.h"
+#include "net/sessions/SessionUI.h"
+#include "ui/VRBox.h"
+#include "ui/bubbles/NodeUI.h"
+#include "ui/bubbles/UISFX.h"
+#include "ui/panes/DialogBox.h"
+#include "ui/panes/Notifications.h"
+
+namespace Zorvik {
+
+namespace {
+
+// The open box as the sessions see it: one box at a time, so its state is class-wide.
+class BoxAnswer final : public SessionUI::Answer {
+public:
+    bool closed() const override { return !VRBox::waitingForButton(); }
+    DialogButtons buttonPressed() const override { return VRBox::buttonPressed(); }
+};
+
+Notification* Named(const NotificationTicket& ticket) {
+    return Notifications::exists() ? Notifications::instance()->FromTicket(ticket) : nullptr;
+}
+
+}  // namespace
+
+void NotificationsSessionSide::Install() {
+    SessionUI::Source source;
+    source.show = [](const NotificationParams& params) {
+        if (!Notifications::exists()) return NotificationTicket{};
+        return Notifications::Ticket(Notifications::instance()->Show(params));
+    };
+    source.cancel = [](const NotificationTicket& ticket) {
+        if (Notification* n = Named(ticket)) Notifications::instance()->Cancel(n);
+    };
+    source.setHeight = [](const NotificationTicket& ticket, float height) {
+        if (Notification* n = Named(ticket)) n->SetHeight(height);
+    };
+    source.showing = [](const NotificationTicket& ticket) { return Named(ticket) != nullptr; };
+    source.box = [](const VRBoxParams& params) -> std::shared_ptr<const SessionUI::Answer> {
+        NodeUI* ui = DialogBox::ui();
+        if (!ui) return nullptr;
+        ui->CreateBox(params);
+        return std::make_shared<BoxAnswer>();
+    };
+    source.sound = [](UISound sound) -> const UISFXRecord* {
+        return UISFX::exists() ? &UISFX::instance()->Get(sound) : nullptr;
+    };
+    source.play = [](const UISFXRecord& sound) {
+        if (SystemMenu::exists()) SystemMenu::Play(sound);
+    };
+    source.playLoop = [](const UISFXRecord& sound) { SystemMenu::PlayLoop(sound); };
+    source.stopLoop = [](const UISFXRecord& sound) { SystemMenu::StopLoop(sound); };
+    source.busy = [] { return SystemMenu::IsBusy(); };
+    source.setMenuBallHidden = [](bool hidden) { SystemMenu::SetMenuBallHidden(hidden); };
+    source.closeMenu = [] { SystemMenu::Close(); };
+    SessionUI::SetSource(std::move(source));
+}
+
+void NotificationsSessionSide::Remove() { SessionUI::SetSource({}); }
+
+}  // namespace Zorvik
