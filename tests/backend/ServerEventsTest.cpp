@@ -61,7 +61,7 @@ protected:
         path = "/user/" + id + "/events";
         // The receivers of the events, as the app has them.
         backend.SetDocument("/user/" + id + "/features", R"({"features":["Messaging"]})");
-        ZorvikTest::NotificationDriver::Add();
+        ZorvikTest::NotificationDriver::Add(false);
         ZorvikTest::NotificationDriver::Resume();
         objects.object->AddComponent<Zorvik::Features>();
         objects.object->AddComponent<Zorvik::Users>();
@@ -188,7 +188,8 @@ TEST_F(ServerEventsTest, EachEventTypeReachesItsReceiver) {
     ASSERT_EQ(dialogs.size(), 1u) << "only the broadcast for this version is shown";
     EXPECT_EQ(dialogs[0]->text(), "for this version");
     h.ExpectNoErrors();
-    EXPECT_TRUE(h.Messages(Engine::LogType::Warning).empty());
+    EXPECT_TRUE(h.Messages(Engine::LogType::Warning).empty())
+        << ::testing::PrintToString(h.Messages(Engine::LogType::Warning));
 }
 
 TEST_F(ServerEventsTest, ABroadcastPingsThroughTheSystemMenuAndPassesInADialog) {

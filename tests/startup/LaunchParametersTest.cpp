@@ -85,10 +85,12 @@ TEST(LaunchParameters, AnExperienceLinkLoadsItWhateverTheAction) {
         ZorvikTest::RuntimeHarness h(ZorvikTest::HarnessOptions{.resourcesPath = resources.path()});
         Zorvik::ExperienceLibrary* library = nullptr;
         h.Build([&] {
+            ZorvikTest::NotificationDriver::Add();
             auto* go = Engine::GameObject::Create("ExperienceLibrary");
             Engine::Object::DontDestroyOnLoad(go);
             library = go->AddComponent<Zorvik::ExperienceLibrary>();
         });
+        ZorvikTest::NotificationDriver::Resume();
         h.StepFrames(1);
         LaunchParameters::LaunchResource(resource);
         h.ExpectLogged("LaunchParameter: Been told to go to experience ID Lounge");
