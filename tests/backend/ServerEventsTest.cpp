@@ -74,10 +74,8 @@ protected:
 
     StandInEvents& stream() { return backend.Area<StandInEvents>(); }
     // The system menu, as the boot places it; it gives the events their way up.
-    void PlaceSystemMenu() {
-        ZorvikTest::AddSystemMenuSounds();
-        ZorvikTest::AddDialogHost();
-    }
+    // (The notification driver brought the system menu; the pane stack hosts its dialogs.)
+    void PlaceSystemMenu() { ZorvikTest::AddDialogHost(); }
     static std::string Broadcast(const std::string& text) {
         return nlohmann::json{{"type", "broadcast"}, {"text", text}}.dump();
     }
@@ -188,8 +186,8 @@ TEST_F(ServerEventsTest, EachEventTypeReachesItsReceiver) {
     ASSERT_EQ(dialogs.size(), 1u) << "only the broadcast for this version is shown";
     EXPECT_EQ(dialogs[0]->text(), "for this version");
     h.ExpectNoErrors();
-    EXPECT_TRUE(h.Messages(Engine::LogType::Warning).empty())
-        << ::testing::PrintToString(h.Messages(Engine::LogType::Warning));
+    EXPECT_EQ(h.Messages(Engine::LogType::Warning), std::vector<std::string>{"No specific back-button handler for cardboard mode yet."})
+        << "the back and close controls' note only";
 }
 
 TEST_F(ServerEventsTest, ABroadcastPingsThroughTheSystemMenuAndPassesInADialog) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/AnimationCurveField.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
@@ -19,11 +20,15 @@ void UIPaneAnimator::RegisterFields(Engine::ComponentFields<UIPaneAnimator>& f) 
     f.Add("m_alphaCanvas", &UIPaneAnimator::m_alphaCanvas);
     f.Add("m_inverseAlphaCanvas", &UIPaneAnimator::m_inverseAlphaCanvas);
     f.Add("m_animateAlpha", &UIPaneAnimator::m_animateAlpha);
+    f.Add("m_alpha", &UIPaneAnimator::m_alpha);
     f.Add("m_panelToAnimate", &UIPaneAnimator::m_panelToAnimate);
     f.Add("m_animatePosition", &UIPaneAnimator::m_animatePosition);
     f.Add("m_startPosition", &UIPaneAnimator::m_startPosition);
     f.Add("m_endPosition", &UIPaneAnimator::m_endPosition);
+    f.Add("m_positionCurve", &UIPaneAnimator::m_positionCurve);
     f.Add("m_animateScale", &UIPaneAnimator::m_animateScale);
+    f.Add("m_widthScale", &UIPaneAnimator::m_widthScale);
+    f.Add("m_heightScale", &UIPaneAnimator::m_heightScale);
     f.Add("m_autoEnableDisable", &UIPaneAnimator::m_autoEnableDisable);
     f.Add("m_autoDisableInteraction", &UIPaneAnimator::m_autoDisableInteraction);
     f.Add("m_autoBackCloseButtons", &UIPaneAnimator::m_autoBackCloseButtons);

@@ -18,6 +18,7 @@
 #include "foundation/SceneObjectExt.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichTextLabel.h"
 #include "ui/PositionInFrontOfAvatar.h"
@@ -308,6 +309,34 @@ TEST(DialogBox, TheSessionsAskThroughTheModalLayerAndKeepTheAnswer) {
     // Without the pane stack the sessions get no dialog.
     Engine::Object::DestroyImmediate(p.stack().gameObject());
     EXPECT_FALSE(Zorvik::SessionUI::Dialog(DialogBoxParams(std::string("Nobody?")).WithButtons(B::OK)));
+}
+
+TEST(DialogBox, TheRecordsPlacementAppliesToDialogsAndTooltipsAlike) {
+    Panes p;
+    const auto params = DialogBoxParams(std::string("Placed"))
+                            .WithButtons(B::OK)
+                            .WithZOffset(3.2f)
+                            .WithSizeAndPosition(Engine::Vector3(300, 200, 0), Engine::Vector3(5, 6, 7))
+                            .WithVerticalLayoutSpacing(33);
+    DialogBox* dialog = p.dialogs().Dialog(params);
+    DialogBox* tooltip = p.dialogs().Tooltip(params);
+    for (DialogBox* d : {dialog, tooltip}) {
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(d->positionInFrontOfAvatar);
+        EXPECT_FLOAT_EQ(d->positionInFrontOfAvatar->controlZOffset, 3.2f);
+        EXPECT_FLOAT_EQ(d->transform()->localScale().x, 2.0f) << "the pane scale is the depth over 1.6";
+        EXPECT_EQ(d->transform()->localPosition(), Engine::Vector3(5, 6, 7));
+        auto* text = d->m_text->gameObject()->GetComponent<Engine::RectTransform>();
+        EXPECT_FLOAT_EQ(Zorvik::RectTransformExt::GetWidth(text), 300);
+        EXPECT_FLOAT_EQ(Zorvik::RectTransformExt::GetHeight(text), 200);
+        EXPECT_EQ(d->buttonParent->transform()->localPosition(), Engine::Vector3(0, 30 - 100, -6));
+        EXPECT_TRUE(d->isOpen()) << "a time of 0 starts no time-out";
+    }
+    EXPECT_FLOAT_EQ(dialog->verticalLayoutGroup->spacing, 33);
+    EXPECT_NE(tooltip->verticalLayoutGroup ? tooltip->verticalLayoutGroup->spacing : 10.0f, 33) << "tooltips keep theirs";
+    EXPECT_EQ(tooltip->m_frame->sprite, tooltip->m_toolTipFrame);
+    p.h.StepSeconds(5);
+    EXPECT_TRUE(dialog->isOpen());
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "PaneFixture.h"
 #include "foundation/Handler.h"
+#include "platform/engine/Instantiate.h"
+#include "platform/engine/Template.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/Grid.h"
 
@@ -152,6 +154,39 @@ TEST(UIPaneAnimator, EndsAndAnInactivePaneClosesWithoutAnimating) {
     p.h.StepSeconds(0.3);
     EXPECT_FALSE(pane->activeSelf());
     EXPECT_FALSE(animator->isAnimating());
+}
+
+TEST(UIPaneAnimator, CurvesFromSceneDataDriveAlphaPositionAndScale) {
+    Panes p;
+    const auto pane = Engine::Template::FromJson(nlohmann::json::parse(R"({
+        "name": "Curved", "active": false,
+        "components": [
+            {"type": "Engine.CanvasGroup"},
+            {"type": "Zorvik.UIPaneAnimator", "fields": {
+                "m_animationTime": 1, "m_alphaCanvas": {"ref": "/Curved"},
+                "m_animateAlpha": true, "m_alpha": [[0, 0, 1, 1], [1, 1, 1, 1]],
+                "m_animatePosition": true, "m_startPosition": [0, -2, 0], "m_endPosition": [0, 2, 0],
+                "m_positionCurve": [[0, 0, 1, 1], [1, 1, 1, 1]],
+                "m_animateScale": true, "m_widthScale": [[0, 0.5], [1, 1]], "m_heightScale": [[0, 1], [1, 1]]}}]
+    })"));
+    Engine::GameObject* obj = Engine::Instantiate(pane);
+    Zorvik::UIPaneAnimator* animator = Panes::Animator(obj);
+    ASSERT_EQ(animator->m_alpha.length(), 2);
+    animator->Open();
+    p.h.StepSeconds(0.5);
+    EXPECT_NEAR(Panes::Group(obj)->alpha, 0.5f, 0.05f);
+    EXPECT_NEAR(obj->transform()->localPosition().y, 0, 0.2f);
+    EXPECT_FALSE(Panes::Group(obj)->blocksRaycasts) << "no presses while it moves";
+    p.h.StepSeconds(0.6);
+    EXPECT_FLOAT_EQ(Panes::Group(obj)->alpha, 1);
+    EXPECT_FLOAT_EQ(obj->transform()->localPosition().y, 2);
+    EXPECT_FLOAT_EQ(obj->transform()->localScale().x, 1);
+    EXPECT_TRUE(Panes::Group(obj)->blocksRaycasts);
+    EXPECT_FALSE(animator->isAnimating());
+    const auto bad = Engine::Template::FromJson(nlohmann::json::parse(R"({"name": "Bad",
+        "components": [{"type": "Zorvik.UIPaneAnimator", "fields": {"m_alpha": [[0], "x"]}}]})"));
+    Engine::GameObject* badObj = Engine::Instantiate(bad);
+    EXPECT_EQ(Panes::Animator(badObj)->m_alpha.length(), 0) << "a curve that does not read stays empty";
 }
 
 }  // namespace
