@@ -61,7 +61,7 @@ protected:
         path = "/user/" + id + "/events";
         // The receivers of the events, as the app has them.
         backend.SetDocument("/user/" + id + "/features", R"({"features":["Messaging"]})");
-        ZorvikTest::NotificationDriver::Add(false);
+        ZorvikTest::NotificationDriver::Add();
         ZorvikTest::NotificationDriver::Resume();
         objects.object->AddComponent<Zorvik::Features>();
         objects.object->AddComponent<Zorvik::Users>();
