@@ -227,6 +227,8 @@ TEST(FadeAndHideWhileEnabled, SwitchedOffBeforeItsHideMadeItsListItLeavesNothing
     r.fade->gameObject()->SetActive(true);
     r.h.StepFrames(2);
     ASSERT_TRUE(r.fade->hiding()) << "the hide is still fading out";
+    // A quicker fade for the unhide: its own fade-out ends long before the hide's.
+    r.fade->fadeTime = 0.05f;
     r.fade->gameObject()->SetActive(false);
     ASSERT_TRUE(r.h.RunUntil([&] { return r.h.LogContains("DoUnHide DONE"); }, 1200));
     EXPECT_TRUE(r.renderer->enabled);
