@@ -65,7 +65,18 @@
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/BubblePulse.h"
 #include "ui/bubbles/NodeUI.h"
+#include "ui/AnimatedDots.h"
+#include "ui/AutoRotateCanvas.h"
+#include "ui/AutoScroller.h"
+#include "ui/DownloadIconLoop.h"
+#include "ui/FadeAndHideWhileEnabled.h"
+#include "ui/FadeImageWhenEnabled.h"
+#include "ui/FixedPositionOnCamera.h"
+#include "ui/LoadingIndicator.h"
+#include "ui/LoadingUI.h"
+#include "ui/LookAtCamera.h"
 #include "ui/PositionInFrontOfAvatar.h"
+#include "ui/TextTicker.h"
 #include "ui/panes/Notification.h"
 #include "ui/panes/NotificationPool.h"
 #include "ui/panes/Notifications.h"
@@ -111,6 +122,17 @@
     X(Zorvik::ProgressBar)                        \
     X(Zorvik::UIPaneAnimator)                     \
     X(Zorvik::PositionInFrontOfAvatar)            \
+    X(Zorvik::AnimatedDots)                       \
+    X(Zorvik::AutoRotateCanvas)                   \
+    X(Zorvik::AutoScroller)                       \
+    X(Zorvik::DownloadIconLoop)                   \
+    X(Zorvik::FadeAndHideWhileEnabled)            \
+    X(Zorvik::FadeImageWhenEnabled)               \
+    X(Zorvik::FixedPositionOnCamera)              \
+    X(Zorvik::LoadingIndicator)                   \
+    X(Zorvik::LoadingUI)                          \
+    X(Zorvik::LookAtCamera)                       \
+    X(Zorvik::TextTicker)                         \
     X(Zorvik::UIStack)                            \
     X(Zorvik::BackAndClose)                       \
     X(Zorvik::DialogBox)                          \

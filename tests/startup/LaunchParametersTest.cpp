@@ -35,10 +35,12 @@ std::string Text(Zorvik::LocalizedStrings id) { return Zorvik::LocalString::Get(
 // The session registry and connector, as the backend template places them.
 void PlaceSessionConnector(ZorvikTest::RuntimeHarness& h) {
     h.Build([] {
+        ZorvikTest::NotificationDriver::Add();
         auto* object = Engine::GameObject::Create("Sessions");
         object->AddComponent<Zorvik::NetSessions>();
         object->AddComponent<Zorvik::SessionConnector>();
     });
+    ZorvikTest::NotificationDriver::Resume();
     h.StepFrames(1);
 }
 
@@ -85,10 +87,12 @@ TEST(LaunchParameters, AnExperienceLinkLoadsItWhateverTheAction) {
         ZorvikTest::RuntimeHarness h(ZorvikTest::HarnessOptions{.resourcesPath = resources.path()});
         Zorvik::ExperienceLibrary* library = nullptr;
         h.Build([&] {
+            ZorvikTest::NotificationDriver::Add();
             auto* go = Engine::GameObject::Create("ExperienceLibrary");
             Engine::Object::DontDestroyOnLoad(go);
             library = go->AddComponent<Zorvik::ExperienceLibrary>();
         });
+        ZorvikTest::NotificationDriver::Resume();
         h.StepFrames(1);
         LaunchParameters::LaunchResource(resource);
         h.ExpectLogged("LaunchParameter: Been told to go to experience ID Lounge");
@@ -138,7 +142,9 @@ TEST(LaunchParameters, ASessionLinkGoesToTheSessionConnectorWithOrWithoutPadding
                 h.ExpectLogged("Trying to join session ID " + std::string(kSessionHex) +
                                ", but client hasn't received the session info");
                 EXPECT_EQ(process, nullptr);
-                EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().front(), Text(Zorvik::LocalizedStrings::Notifications_JoiningSession));
+                const auto shown = ZorvikTest::NotificationDriver::Shown();
+                ASSERT_FALSE(shown.empty());
+                EXPECT_EQ(shown.front(), Text(Zorvik::LocalizedStrings::Notifications_JoiningSession));
             } else {
                 h.ExpectLogged("LaunchParameter: Been told to spectate session ID " + id);
                 // Spectating waits for the record.

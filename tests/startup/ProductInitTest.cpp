@@ -74,6 +74,8 @@ Scene BuildScene(ZorvikTest::RuntimeHarness& h) {
     Scene s;
     h.Build([&] {
         s.menu = StartupTest::PlaceSystemMenu();
+        // The pre-boot's notification stack, paused until product start-up resumes it.
+        ZorvikTest::NotificationDriver::Add();
         ZorvikTest::AddDialogHost();
         auto* libraryObject = Engine::GameObject::Create("ExperienceLibrary");
         Engine::Object::DontDestroyOnLoad(libraryObject);

@@ -34,6 +34,7 @@
 #include "platform/ui/RichTextLabel.h"
 #include "support/RuntimeHarness.h"
 #include "ui/bubbles/BubbleNode2.h"
+#include "ui/bubbles/UISFX.h"
 #include "ui/input/GazeInputModule.h"
 #include "ui/input/InputHandler.h"
 #include "ui/panes/Notification.h"
@@ -47,20 +48,23 @@ public:
     // The system menu, the sound catalogue and the notification stack from
     // the app's templates, kept across scene loads (as the pre-boot and boot
     // keep them). Inside the runtime's build.
-    static void Add() {
+    // Without the system menu (and its sound catalogue) when the test places
+    // them later itself, as boot does after the pre-boot's notifications.
+    static void Add(bool withSystemMenu = true) {
         // Shown() reads the log.
         if (RuntimeHarness* h = RuntimeHarness::Of(Engine::Runtime::Get())) h->Log().SetCapture(true);
         // The gesture reader the camera rig carries, which counts the phone
         // view's taps; before the notifications, as boot places the rig
         // before the first notification object is made.
-        if (!Zorvik::InputHandler::exists()) {
+        if (None<Zorvik::InputHandler>()) {
             auto* touch = Engine::GameObject::Create("Touch");
             Engine::Object::DontDestroyOnLoad(touch);
             touch->AddComponent<Zorvik::InputHandler>();
         }
-        if (!Zorvik::SystemMenu::exists()) Keep("System/SystemMenu");
-        Keep("System/UISFX");
-        if (!Zorvik::Notifications::exists()) Keep("System/Notifications");
+        // What the runtime has already (woken or still in this build) is kept.
+        if (withSystemMenu && None<Zorvik::SystemMenu>()) Keep("System/SystemMenu");
+        if (withSystemMenu && None<Zorvik::UISFX>()) Keep("System/UISFX");
+        if (None<Zorvik::Notifications>()) Keep("System/Notifications");
     }
 
     static Zorvik::Notifications* Stack_() {
@@ -177,6 +181,10 @@ public:
     }
 
 private:
+    template <class T>
+    static bool None() {
+        return Engine::Object::FindObjectsOfType<T>(true).empty();
+    }
     static void Keep(const char* path) {
         Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(path)));
     }

@@ -349,7 +349,10 @@ TEST_F(InvitesEndToEndTest, AnAcceptedInviteJoinsWithoutAPromptAfterTheHostsQuer
     EXPECT_EQ(a->Do([] { return ZorvikTest::LoopingUISound(); }), a->Do([] { return ZorvikTest::UISoundName(Zorvik::UISound::waiting); }));
     ASSERT_TRUE(Run([&] { return b->OpenPrompt() != nullptr; }));
     EXPECT_EQ(b->PromptText(), Text(LocalizedStrings::Notifications_JoinInvite) + "Ada");
-    ASSERT_TRUE(b->Select(1));
+    EXPECT_EQ(b->PromptResponses(), (std::vector<std::string>{Text(LocalizedStrings::Notifications_Join),
+                                                              Text(LocalizedStrings::Notifications_Decline)}));
+    // The user taps the Join bubble.
+    ASSERT_TRUE(b->Select(Text(LocalizedStrings::Notifications_Join)));
 
     ASSERT_TRUE(Run([&] { return MemberOfA(*a, *b) && MemberOfA(*b, *b); }));
     EXPECT_TRUE(Run([&] { return Invites(*a) == 0; }));  // the join completed the invite

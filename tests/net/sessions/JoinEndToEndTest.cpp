@@ -138,9 +138,13 @@ TEST_F(JoinEndToEndTest, TheJoinersOwnLocalSessionIsNeitherAnnouncedNorJoinableA
 }
 
 TEST_F(JoinEndToEndTest, HostRefusalsReachTheJoinerAsTheirNotifications) {
-    // The host user says no.
+    // The host user is asked with Allow and Deny, and selects Deny.
     Join(*c, *a);
-    ASSERT_NO_FATAL_FAILURE(Answer(*a, 2));
+    ASSERT_TRUE(Run([&] { return a->OpenPrompt() != nullptr; }));
+    EXPECT_EQ(a->PromptText(), "Cal" + Text(LocalizedStrings::Notifications_JoinReq));
+    EXPECT_EQ(a->PromptResponses(), (std::vector<std::string>{Text(LocalizedStrings::Notifications_Allow),
+                                                              Text(LocalizedStrings::Notifications_Deny)}));
+    ASSERT_TRUE(a->Select(Text(LocalizedStrings::Notifications_Deny)));
     ASSERT_TRUE(Run([&] { return c->Idle(); }));
     EXPECT_EQ(c->Notes(), std::vector<std::string>{Text(LocalizedStrings::Notifications_JoinDenied)});
     EXPECT_FALSE(MemberOf(*a, *a, *c));

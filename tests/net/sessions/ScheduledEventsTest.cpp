@@ -33,7 +33,8 @@ using ZorvikTest::StandInEvents;
 
 namespace {
 
-const std::string kOffer = " Town hall is due to start.";
+// The message is empty: the label holds the suffix alone, trimmed.
+const std::string kOffer = "Town hall is due to start.";
 
 class ScheduledEventsTest : public ::testing::Test {
 protected:
