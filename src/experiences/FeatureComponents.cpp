@@ -83,6 +83,10 @@
 #include "ui/input/TwistSelect.h"
 #include "ui/input/ZorvikSpeech.h"
 #include "voice/NetVoiceReceive.h"
+#include "voice/NetVoiceTransmit.h"
+#include "voice/NetBehaviourVoiceComms.h"
+#include "voice/CommsIcon.h"
+#include "ar/ARRecordingDebugMenu.h"
 
 // Each type is registered by the macro in its own .cpp.
 #define ZORVIK_FEATURES_COMPONENTS(X)             \
@@ -135,6 +139,10 @@
     X(Zorvik::MovieStreams)                       \
     X(Zorvik::MultiSceneLite)                     \
     X(Zorvik::NetVoiceReceive)                    \
+    X(Zorvik::NetVoiceTransmit)                   \
+    X(Zorvik::NetBehaviourVoiceComms)             \
+    X(Zorvik::CommsIcon)                          \
+    X(Zorvik::ARRecordingDebugMenu)               \
     X(Zorvik::Notifications)                      \
     X(Zorvik::OnboardingDirector)                 \
     X(Zorvik::OrbiqAutoLoader)                    \

@@ -48,6 +48,13 @@ RelayRecord::State::~State() {
 bool RelayRecord::IsPlayingRecording() { return StateOf().playing; }
 bool RelayRecord::IsMakingRecording() { return StateOf().making; }
 void RelayRecord::SetPlayingRecording(bool playing) { StateOf().playing = playing; }
+std::optional<std::string> RelayRecord::CurrentPlaybackClientVersion() {
+    const State& state = StateOf();
+    return state.playing ? state.playbackClientVersion : std::nullopt;
+}
+void RelayRecord::SetCurrentPlaybackClientVersion(std::optional<std::string> version) {
+    StateOf().playbackClientVersion = std::move(version);
+}
 void RelayRecord::SetMakingRecording(bool making) {
     State& state = StateOf();
     const bool started = making && !state.making;
