@@ -175,6 +175,7 @@ bool NetVoiceReceive::OnReceiveOpus(BinaryReader& reader) {
     std::span<const float> samples;
     const std::optional<float> loudness = OpusDecoder->Decompress(reader, samples);
     if (!loudness) return false;
+    ++m_framesDecoded;
 
     if (!m_receivedFramesLinear.empty()) {
         std::int32_t& slot = m_receivedFramesLinear[static_cast<std::size_t>(m_receivedFrameLinearIndex)];
@@ -271,6 +272,7 @@ void NetVoiceReceive::UpdatePlaybackPosition(std::int32_t s) {
     int d = P - W;
     if (d < -N / 2) d += N;
     if (d > N / 2) d -= N;
+    if (d > 0) ++m_framesLate;
 
     m_packetDelaySamples[static_cast<std::size_t>(m_packetDelaySampleIndex)] = d;
     m_highestValidDelaySample = std::max(m_highestValidDelaySample, m_packetDelaySampleIndex);

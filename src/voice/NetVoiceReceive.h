@@ -106,6 +106,10 @@ public:
     bool initialised = false;
     // The newest sequence number accepted since the last anchoring; 0: none.
     std::int32_t m_newestSequence = 0;
+    // Diagnostics: frames decoded, and those that came after their slot had
+    // begun to play, since the component was made.
+    std::int64_t m_framesDecoded = 0;
+    std::int64_t m_framesLate = 0;
 
     // Finds the avatar's identity and subscribes to the voice stream.
     void InitAudioReceiver();

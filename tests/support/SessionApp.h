@@ -58,6 +58,8 @@ struct SessionAppOptions {
     nlohmann::json profile = nlohmann::json::object();
     // Every remote avatar is heard each frame (see VoiceTrafficStandIn).
     bool voice = true;
+    // Device description JSON text; empty: the resource "device.json".
+    std::string deviceDescription;
 };
 
 // The rig has no voice chat; its receivers would signal each remote
@@ -82,7 +84,9 @@ struct SessionAppResources {
 class SessionApp : private detail::SessionAppResources, public RelayPeer {
 public:
     explicit SessionApp(const char* name, SessionAppOptions options = {})
-        : RelayPeer(name, PeerOptions(resources.path())), name(name), m_options(std::move(options)) {}
+        : RelayPeer(name, PeerOptions(resources.path(), options.deviceDescription)),
+          name(name),
+          m_options(std::move(options)) {}
 
     // Signs in at the backend, then starts the relay client and the session
     // layer on the master relay, and loads "Lounge" with the local session.
@@ -176,8 +180,9 @@ public:
     Zorvik::Friends* friends = nullptr;
 
 private:
-    static RelayPeerOptions PeerOptions(const std::string& resourcesPath) {
+    static RelayPeerOptions PeerOptions(const std::string& resourcesPath, const std::string& deviceDescription = {}) {
         RelayPeerOptions o;
+        o.harness.deviceDescription = deviceDescription;
         o.sessions = false;  // added with the rest, kept across the experience's scene load
         o.harness.resourcesPath = resourcesPath;
         return o;
