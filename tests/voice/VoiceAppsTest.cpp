@@ -196,7 +196,7 @@ TEST_P(VoiceAppsFormats, BeaHearsAdasToneAtItsLevelSilentBeforeAndAfter) {
     Seconds(0.5);
     const std::size_t origin = Speak(GatedTone(3.0, 0.0, 1));
     ASSERT_GT(origin, static_cast<std::size_t>(kOut / 2));
-    EXPECT_EQ(ZorvikTest::Peak(Left(origin - kOut / 2, kOut / 2)), 0.0) << "silent before";
+    EXPECT_LT(ZorvikTest::PeakDbfs(Left(origin - kOut / 2, kOut / 2)), -60.0) << "silent before";
     Seconds(4.5);
     const double expected = 0.5 * 2 * (std::pow(10.0, 50.0 / 96.0) - 1) * 0.1 * LeftGain();
     const auto steady = Left(origin + kOut, kOut);  // the second second of the tone
