@@ -587,7 +587,9 @@ void RelayServer::RelayLoop(std::size_t index) {
                 const Handling handling(*this);
                 ReleaseDue(index);
             }
-            if (!relay.socket.WaitReadable(kPollTimeout_ms)) {
+            // Delayed copies fall due as the relay's clock moves: look again soon.
+            const int wait_ms = m_delayedCount.load(std::memory_order_relaxed) != 0 ? 1 : kPollTimeout_ms;
+            if (!relay.socket.WaitReadable(wait_ms)) {
                 if (m_heldCount.load(std::memory_order_relaxed) != 0) {
                     const Handling handling(*this);
                     ReleaseHeld(index);
