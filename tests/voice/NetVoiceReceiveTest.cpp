@@ -21,6 +21,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/GameObject.h"
+#include "recording/RelayRecord.h"
 #include "support/RuntimeHarness.h"
 #include "voice/NetVoiceReceive.h"
 #include "VoicePackets.h"
@@ -300,6 +301,31 @@ TEST(NetVoiceReceive, PlayedBlocksAreClearedSoAMissingPacketPlaysSilence) {
     }
     rig.h.StepFrames(8, kPacket_s);
     for (int s = 1; s < 6; ++s) EXPECT_FALSE(rig.SlotHeard(s)) << s << " was cleared once played";
+}
+
+}  // namespace
+
+namespace {
+
+// Recordings of clients 2.5 and 2.6 carry sub-channels of another layout:
+// while one plays, the bytes behind the voice part are left unread.
+TEST(NetVoiceReceive, SubChannelsOfOldRecordingsAreLeftUnread) {
+    struct Case {
+        const char* version;
+        bool delivered;
+    };
+    for (const Case c : {Case{"2.5.3", false}, Case{"2.6", false}, Case{"2.7", true}, Case{"", true}}) {
+        SCOPED_TRACE(c.version);
+        Rig rig;
+        Zorvik::RelayRecord::SetPlayingRecording(true);
+        Zorvik::RelayRecord::SetCurrentPlaybackClientVersion(std::string(c.version));
+        rig.Good(1);
+        EXPECT_EQ(rig.pose.chunks, c.delivered ? 1 : 0);
+        EXPECT_TRUE(rig.r->m_receivedFrames.count(1)) << "the voice is heard either way";
+        Zorvik::RelayRecord::SetPlayingRecording(false);
+        rig.Good(2);
+        EXPECT_EQ(rig.pose.chunks, c.delivered ? 2 : 1) << "nothing plays: delivered";
+    }
 }
 
 }  // namespace
