@@ -1,10 +1,5 @@
 #include "ar/ARRecordingDebugMenu.h"
 
-<<<<<<< HEAD
-#include "platform/engine/ComponentRegistry.h"
-
-ZORVIK_REGISTER_COMPONENT(Zorvik::ARRecordingDebugMenu, "Zorvik.ARRecordingDebugMenu");
-=======
 #include "platform/engine/Runtime.h"
 
 namespace Zorvik {
@@ -19,6 +14,7 @@ StreamGUID* ARRecordingDebugMenu::PreviewerRecordedAvatarStream() { return State
 void ARRecordingDebugMenu::SetPreviewerRecordedAvatarStream(StreamGUID* stream) {
     StateOf().previewerRecordedAvatarStream = stream;
 }
+GUID* ARRecordingDebugMenu::PreviewSessionGUID() { return StateOf().previewSessionGUID; }
+void ARRecordingDebugMenu::SetPreviewSessionGUID(GUID* session) { StateOf().previewSessionGUID = session; }
 
 }  // namespace Zorvik
->>>>>>> l1a

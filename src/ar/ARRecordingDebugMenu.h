@@ -1,29 +1,8 @@
 #pragma once
-<<<<<<< HEAD
-// The AR recording developer menu, as others see it: IsOpen while the menu
-// exists, and its previewer's session id, the prefix of the voice streams of
-// previewed recorded avatars. The menu's own screens come with AR mode.
-
-#include "foundation/Singleton.h"
-
-namespace Zorvik {
-
-class GUID;
-
-class ARRecordingDebugMenu : public Singleton<ARRecordingDebugMenu> {
-public:
-    // The previewer of recorded avatars.
-    struct Preview {
-        GUID* m_previewSessionGUID = nullptr;
-    };
-    Preview m_preview;
-
-    static bool IsOpen() { return exists(); }
-    static ARRecordingDebugMenu* Instance() { return exists() ? instance() : nullptr; }
-=======
 // The AR drop-recording developer menu. It is never opened in normal use;
 // while it is open, avatars read their definitions from the recorded-avatar
-// stream of its previewer.
+// stream of its previewer, and previewed recorded avatars name their voice
+// streams under the previewer's session id.
 
 namespace Engine {
 class Runtime;
@@ -31,6 +10,7 @@ class Runtime;
 
 namespace Zorvik {
 
+class GUID;
 class StreamGUID;
 
 class ARRecordingDebugMenu {
@@ -39,6 +19,7 @@ public:
         explicit State(Engine::Runtime&) {}
         bool open = false;
         StreamGUID* previewerRecordedAvatarStream = nullptr;
+        GUID* previewSessionGUID = nullptr;
     };
 
     static bool IsOpen();
@@ -46,7 +27,9 @@ public:
     // The previewer's recorded-avatar stream; null without one.
     static StreamGUID* PreviewerRecordedAvatarStream();
     static void SetPreviewerRecordedAvatarStream(StreamGUID* stream);
->>>>>>> l1a
+    // The previewer's session id (m_previewSessionGUID); null without one.
+    static GUID* PreviewSessionGUID();
+    static void SetPreviewSessionGUID(GUID* session);
 };
 
 }  // namespace Zorvik
