@@ -14,5 +14,7 @@ StreamGUID* ARRecordingDebugMenu::PreviewerRecordedAvatarStream() { return State
 void ARRecordingDebugMenu::SetPreviewerRecordedAvatarStream(StreamGUID* stream) {
     StateOf().previewerRecordedAvatarStream = stream;
 }
+GUID* ARRecordingDebugMenu::PreviewSessionGUID() { return StateOf().previewSessionGUID; }
+void ARRecordingDebugMenu::SetPreviewSessionGUID(GUID* session) { StateOf().previewSessionGUID = session; }
 
 }  // namespace Zorvik

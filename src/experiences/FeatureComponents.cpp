@@ -102,6 +102,9 @@
 #include "ui/input/ZorvikSpeech.h"
 #include "ui/input/HandleSpeech.h"
 #include "voice/NetVoiceReceive.h"
+#include "voice/NetVoiceTransmit.h"
+#include "voice/NetBehaviourVoiceComms.h"
+#include "voice/CommsIcon.h"
 
 // Each type is registered by the macro in its own .cpp.
 #define ZORVIK_FEATURES_COMPONENTS(X)             \
@@ -170,6 +173,9 @@
     X(Zorvik::MovieStreams)                       \
     X(Zorvik::MultiSceneLite)                     \
     X(Zorvik::NetVoiceReceive)                    \
+    X(Zorvik::CommsIcon)                          \
+    X(Zorvik::NetBehaviourVoiceComms)             \
+    X(Zorvik::NetVoiceTransmit)                   \
     X(Zorvik::Notification)                       \
     X(Zorvik::NotificationPool)                   \
     X(Zorvik::Notifications)                      \

@@ -1,5 +1,6 @@
 #include "onboarding/Onboarding.h"
 
+#include "backend/Profile.h"
 #include "foundation/EventHandlers.h"
 #include "platform/engine/Runtime.h"
 
@@ -16,6 +17,10 @@ FlowState& Flow() { return Engine::Runtime::Get().Service<FlowState>(); }
 bool Onboarding::IsRunning() {
     const OnboardingState s = Flow().state;
     return s != OnboardingState::NotStarted && s != OnboardingState::EndOnboarding;
+}
+
+bool Onboarding::IsCompleted() {
+    return Profile::exists() && Profile::instance()->loaded() && Profile::instance()->HasCompleted(kCompletedFlag);
 }
 
 Onboarding::OnboardingState Onboarding::State() { return Flow().state; }

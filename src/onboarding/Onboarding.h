@@ -21,6 +21,10 @@ public:
         OnboardingState state;
     };
 
+    // The profile holds the completion flag "onboarding" (false without a profile).
+    static bool IsCompleted();
+    static constexpr const char* kCompletedFlag = "onboarding";
+
     // True while the flow runs (from its start until it ends).
     static bool IsRunning();
     static OnboardingState State();

@@ -56,6 +56,13 @@ bool RelayRecord::IsPlayingRecordingWithEmbeddedAvatars() {
 }
 void RelayRecord::SetPlayingRecordingWithEmbeddedAvatars(bool embedded) { StateOf().embeddedAvatars = embedded; }
 void RelayRecord::SetPlayingRecording(bool playing) { StateOf().playing = playing; }
+std::optional<std::string> RelayRecord::CurrentPlaybackClientVersion() {
+    const State& state = StateOf();
+    return state.playing ? state.playbackClientVersion : std::nullopt;
+}
+void RelayRecord::SetCurrentPlaybackClientVersion(std::optional<std::string> version) {
+    StateOf().playbackClientVersion = std::move(version);
+}
 void RelayRecord::SetMakingRecording(bool making) {
     State& state = StateOf();
     const bool started = making && !state.making;

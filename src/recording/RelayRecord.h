@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <span>
 #include <unordered_map>
@@ -50,6 +51,8 @@ public:
         void AddClientKey(const GuidData& sender, std::span<const std::uint8_t> key, std::int32_t keyID) override;
         bool IsPlayingRecording() const override { return playing; }
         bool playing = false;
+        // The client version stored in the recording being played; none when nothing plays.
+        std::optional<std::string> playbackClientVersion;
         // The recording being played carries its avatars' definitions.
         bool embeddedAvatars = false;
         bool making = false;
@@ -71,6 +74,9 @@ public:
     static bool IsPlayingRecordingWithEmbeddedAvatars();
     static void SetPlayingRecordingWithEmbeddedAvatars(bool embedded);
     static void SetPlayingRecording(bool playing);
+    // The client version of the recording being played back; none when nothing plays.
+    static std::optional<std::string> CurrentPlaybackClientVersion();
+    static void SetCurrentPlaybackClientVersion(std::optional<std::string> version);
     static void SetMakingRecording(bool making);
     // Set when the countdown of a recording was cancelled.
     static bool cancelRecording();

@@ -17,6 +17,8 @@ public:
     static constexpr const char* DeviceKey = "audio.headphonesConnected";
 
     static bool HeadphonesConnected();
+    // The periodic headphone check runs; none does yet, so false.
+    static bool isRunning() { return false; }
     // Overrides the device's answer; none returns to it.
     static void SetHeadphonesConnected(std::optional<bool> connected);
 

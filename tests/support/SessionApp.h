@@ -57,6 +57,8 @@ struct SessionAppOptions {
     nlohmann::json profile = nlohmann::json::object();
     // Every remote avatar is heard each frame (see VoiceTrafficStandIn).
     bool voice = true;
+    // Device description JSON text; empty: the resource "device.json".
+    std::string deviceDescription;
     // More objects, built with the rest (before the first avatar spawns).
     std::function<void()> build;
 };
@@ -83,7 +85,9 @@ struct SessionAppResources {
 class SessionApp : private detail::SessionAppResources, public RelayPeer {
 public:
     explicit SessionApp(const char* name, SessionAppOptions options = {})
-        : RelayPeer(name, PeerOptions(resources.path())), name(name), m_options(std::move(options)) {}
+        : RelayPeer(name, PeerOptions(resources.path(), options.deviceDescription)),
+          name(name),
+          m_options(std::move(options)) {}
 
     // Signs in at the backend, then starts the relay client and the session
     // layer on the master relay, and loads "Lounge" with the local session.
@@ -199,8 +203,9 @@ public:
     Zorvik::Friends* friends = nullptr;
 
 private:
-    static RelayPeerOptions PeerOptions(const std::string& resourcesPath) {
+    static RelayPeerOptions PeerOptions(const std::string& resourcesPath, const std::string& deviceDescription = {}) {
         RelayPeerOptions o;
+        o.harness.deviceDescription = deviceDescription;
         o.sessions = false;  // added with the rest, kept across the experience's scene load
         o.harness.resourcesPath = resourcesPath;
         return o;

@@ -91,6 +91,8 @@ void RelayServer::Stop() {
         std::lock_guard faultLock(m_faultMutex);
         for (auto& lane : m_faultLanes) lane.held.clear();
         m_heldCount = 0;
+        for (auto& lane : m_faultLanes) lane.delayed.clear();
+        m_delayedCount = 0;
     }
     std::unique_lock lock(m_streamsMutex);
     m_streams.clear();
@@ -581,7 +583,13 @@ void RelayServer::RelayLoop(std::size_t index) {
                 SendOffloads(index);
                 if (index == 0) FleetTick(now);
             }
-            if (!relay.socket.WaitReadable(kPollTimeout_ms)) {
+            if (m_delayedCount.load(std::memory_order_relaxed) != 0) {
+                const Handling handling(*this);
+                ReleaseDue(index);
+            }
+            // Delayed copies fall due as the relay's clock moves: look again soon.
+            const int wait_ms = m_delayedCount.load(std::memory_order_relaxed) != 0 ? 1 : kPollTimeout_ms;
+            if (!relay.socket.WaitReadable(wait_ms)) {
                 if (m_heldCount.load(std::memory_order_relaxed) != 0) {
                     const Handling handling(*this);
                     ReleaseHeld(index);
@@ -716,6 +724,7 @@ bool RelayServer::Busy() const {
     for (const auto& relay : m_relays)
         if (relay->socket.WaitReadable(0)) return true;
     if (m_heldCount.load() != 0) return true;
+    if (m_delayedCount.load() != 0 && AnyDelayedDue()) return true;
     const auto now = Now();
     if (m_master && now > m_nextListCheck.load()) return true;
     if (!m_relays.empty()) {
@@ -775,7 +784,8 @@ void RelayServer::SetForwardFault(const RelayForwardFault& fault) {
     if (m_faultLanes.size() != relays) m_faultLanes.resize(relays);
     for (std::size_t i = 0; i < relays; ++i)
         m_faultLanes[i].rng.seed(fault.seed * 0x9E3779B97F4A7C15ull + i);
-    m_faultOn = fault.drop > 0.0 || fault.duplicate > 0.0 || fault.reorder > 0.0;
+    m_faultOn = fault.drop > 0.0 || fault.duplicate > 0.0 || fault.reorder > 0.0 || fault.delay_s > 0.0 ||
+                fault.jitter_s > 0.0;
 }
 
 void RelayServer::SendOne(std::size_t relay, std::span<const std::uint8_t> bytes, const Engine::UdpEndpoint& to) {
@@ -806,13 +816,13 @@ void RelayServer::DeliverWithFault(std::size_t index, std::span<const std::uint8
         m_stats.faultDuplicated.fetch_add(1, std::memory_order_relaxed);
     }
     for (int c = 0; c < copies; ++c) {
-        SendOne(to.relay, datagram, to.endpoint);
+        SendFaulted(lane, to.relay, datagram, to.endpoint);
         m_stats.forwarded.fetch_add(1, std::memory_order_relaxed);
     }
     // A delivery went out: held packets come one step nearer their turn.
     for (auto it = lane.held.begin(); it != lane.held.end();) {
         if (--it->remaining == 0) {
-            SendOne(it->relay, it->bytes, it->endpoint);
+            SendFaulted(lane, it->relay, it->bytes, it->endpoint);
             m_stats.forwarded.fetch_add(1, std::memory_order_relaxed);
             it = lane.held.erase(it);
             m_heldCount.fetch_sub(1, std::memory_order_relaxed);
@@ -820,6 +830,45 @@ void RelayServer::DeliverWithFault(std::size_t index, std::span<const std::uint8
             ++it;
         }
     }
+}
+
+void RelayServer::SendFaulted(FaultLane& lane, std::size_t relay, std::span<const std::uint8_t> bytes,
+                              const Engine::UdpEndpoint& to) {
+    if (m_fault.delay_s <= 0.0 && m_fault.jitter_s <= 0.0) {
+        SendOne(relay, bytes, to);
+        return;
+    }
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double wait_s = m_fault.delay_s + m_fault.jitter_s * unit(lane.rng);
+    const auto due = Now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait_s));
+    lane.delayed.push_back({std::vector<std::uint8_t>(bytes.begin(), bytes.end()), relay, to, due});
+    m_delayedCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+void RelayServer::ReleaseDue(std::size_t index) {
+    std::lock_guard lock(m_faultMutex);
+    if (index >= m_faultLanes.size()) return;
+    FaultLane& lane = m_faultLanes[index];
+    const auto now = Now();
+    // In order of their time, so that equal delays keep their order.
+    std::stable_sort(lane.delayed.begin(), lane.delayed.end(),
+                     [](const DelayedPacket& a, const DelayedPacket& b) { return a.due < b.due; });
+    std::size_t sent = 0;
+    while (sent < lane.delayed.size() && lane.delayed[sent].due <= now) {
+        SendOne(lane.delayed[sent].relay, lane.delayed[sent].bytes, lane.delayed[sent].endpoint);
+        ++sent;
+    }
+    lane.delayed.erase(lane.delayed.begin(), lane.delayed.begin() + static_cast<std::ptrdiff_t>(sent));
+    m_delayedCount.fetch_sub(sent, std::memory_order_relaxed);
+}
+
+bool RelayServer::AnyDelayedDue() const {
+    std::lock_guard lock(m_faultMutex);
+    const auto now = Now();
+    for (const FaultLane& lane : m_faultLanes)
+        for (const DelayedPacket& d : lane.delayed)
+            if (d.due <= now) return true;
+    return false;
 }
 
 void RelayServer::ReleaseHeld(std::size_t index) {

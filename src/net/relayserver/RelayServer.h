@@ -43,6 +43,9 @@
 // nothing to read for a poll interval, so a held packet is late, never lost).
 // Control packets (client information, configuration) are never touched.
 // SetForwardFault({}) turns it off again; GetStats() counts what it did.
+// With delay_s or jitter_s each copy waits on the relay's clock (a test's
+// simulated one) and goes out once that clock has passed its time; a copy
+// that is due counts as work in hand (Busy), one not yet due does not.
 
 #include <atomic>
 #include <chrono>
@@ -107,6 +110,10 @@ struct RelayForwardFault {
     double duplicate = 0.0;
     double reorder = 0.0;
     std::uint32_t holdBack = 1;  // later deliveries a reordered packet waits for
+    // Every copy that goes out waits delay_s plus a uniform 0..jitter_s
+    // (drawn per copy) on the relay's clock, so jitter also reorders.
+    double delay_s = 0.0;
+    double jitter_s = 0.0;
 };
 
 class RelayServer {
@@ -248,9 +255,16 @@ private:
         std::uint32_t remaining;
     };
     // Fault state of one relay socket's deliveries, under m_faultMutex.
+    struct DelayedPacket {
+        std::vector<std::uint8_t> bytes;
+        std::size_t relay;
+        Engine::UdpEndpoint endpoint;
+        Clock::time_point due;
+    };
     struct FaultLane {
         std::mt19937_64 rng;
         std::vector<HeldPacket> held;
+        std::vector<DelayedPacket> delayed;
     };
 
     void MasterLoop();
@@ -291,6 +305,12 @@ private:
     void SendOne(std::size_t relay, std::span<const std::uint8_t> bytes, const Engine::UdpEndpoint& to);
     void DeliverWithFault(std::size_t index, std::span<const std::uint8_t> datagram, const Subscriber& to);
     void ReleaseHeld(std::size_t index);
+    // A copy out through the fault's delay (under m_faultMutex).
+    void SendFaulted(FaultLane& lane, std::size_t relay, std::span<const std::uint8_t> bytes,
+                     const Engine::UdpEndpoint& to);
+    // Sends the lane's delayed copies whose time has come.
+    void ReleaseDue(std::size_t index);
+    bool AnyDelayedDue() const;
     void SendOffloads(std::size_t index);
 
     RelayServerOptions m_options;
@@ -333,7 +353,8 @@ private:
     Stats m_stats;
     std::atomic<bool> m_faultOn{false};
     std::atomic<std::size_t> m_heldCount{0};
-    std::mutex m_faultMutex;
+    std::atomic<std::size_t> m_delayedCount{0};
+    mutable std::mutex m_faultMutex;
     RelayForwardFault m_fault;
     std::vector<FaultLane> m_faultLanes;  // one per relay, made on SetForwardFault
     // A loop handling what it received, from before its first read to after

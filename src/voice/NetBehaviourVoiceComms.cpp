@@ -1,0 +1,117 @@
+#include "voice/NetBehaviourVoiceComms.h"
+
+#include <algorithm>
+
+#include "ar/ARRecordingDebugMenu.h"
+#include "avatar/assembly/definition/ChangeClothes.h"
+#include "avatar/live/ZorvikAvatar.h"
+#include "net/objects/NetIdentity.h"
+#include "net/objects/NetObjects.h"
+#include "net/sessions/NetSession.h"
+#include "net/transport/StreamGUID.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "recording/RelayRecord.h"
+#include "voice/NetVoice.h"
+#include "voice/NetVoiceReceive.h"
+#include "voice/NetVoiceTransmit.h"
+#include "xr/head/Head.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::NetBehaviourVoiceComms, "Zorvik.NetBehaviourVoiceComms");
+
+namespace Zorvik {
+
+namespace {
+// The preview session of the AR recording menu uses this compatibility string.
+constexpr const char* kPreviewCompatibility = "2.10";
+}  // namespace
+
+StreamGUID* NetBehaviourVoiceComms::GetAudioStreamID() {
+    NetIdentity* identity = GetNetIdentity();
+    if (!identity) identity = gameObject()->GetComponent<NetIdentity>();
+    if (!identity) return nullptr;
+    GUID* prefix = nullptr;
+    std::string compatibility;
+    if (NetObjects* layer = identity->m_netObjects.get()) {
+        prefix = layer->SessionID();
+        NetSession* session = layer->Session();
+        compatibility = session ? session->GetStreamCompatabilityString() : StreamGUID::STREAM_COMPATIBILITY_STRING();
+    } else if (ARRecordingDebugMenu::IsOpen()) {
+        prefix = ARRecordingDebugMenu::PreviewSessionGUID();
+        compatibility = kPreviewCompatibility;
+    }
+    if (!prefix) return nullptr;
+    StreamGUID* stream = StreamGUID::Get(prefix, NetVoice::StreamName(identity->m_ownerClientIndex), compatibility);
+    RelayRecord::AddRecordableStream(stream->GetValues());
+    return stream;
+}
+
+void NetBehaviourVoiceComms::OnNetworkInit(NetIdentity* identity) {
+    m_avatar = Engine::Ref<ZorvikAvatar>(gameObject()->GetComponent<ZorvikAvatar>());
+    if (identity->m_owner == NetOwner::Local)
+        InitTransmit(identity);
+    else
+        InitReceive(identity);
+}
+
+void NetBehaviourVoiceComms::InitTransmit(NetIdentity*) {
+    if (m_transmitter) return;
+    auto* transmitter = gameObject()->AddComponent<NetVoiceTransmit>();
+    transmitter->m_transmitStreamID = GetAudioStreamID();
+    m_transmitter = Engine::Ref<NetVoiceTransmit>(transmitter);
+    if (Head::exists()) Head::instance()->SetTransmitter(transmitter);
+}
+
+void NetBehaviourVoiceComms::InitReceive(NetIdentity* identity) {
+    if (m_receiver) return;
+    // The voice comes from the head bone. An avatar without one speaks from
+    // a child of its root: each preparation of the receiver deactivates and
+    // reactivates the receiver's object, which must not take the avatar's
+    // other behaviours (and their tasks) with it.
+    Engine::GameObject* host = nullptr;
+    if (m_avatar)
+        if (auto* clothes = dynamic_cast<ChangeClothes*>(m_avatar->GetChangeClothes()); clothes && clothes->m_head_bone)
+            host = clothes->m_head_bone->gameObject();
+    if (!host) host = Engine::GameObject::Create(kVoiceObjectName, transform());
+    auto* receiver = host->AddComponent<NetVoiceReceive>();
+    receiver->m_receiveStreamID = GetAudioStreamID();
+    receiver->m_receiveClientIndex = identity->m_ownerClientIndex;
+    m_receiver = Engine::Ref<NetVoiceReceive>(receiver);
+    receiver->InitAudioReceiver();
+}
+
+void NetBehaviourVoiceComms::OnNetworkShutdown(NetIdentity*) {
+    if (m_transmitter) m_transmitter->NetShutdown();
+    if (m_receiver) m_receiver->NetShutdown();
+}
+
+float NetBehaviourVoiceComms::GetLoudness() const {
+    if (m_transmitter) return m_transmitter->m_loudness;
+    if (m_receiver) return m_receiver->Loudness();
+    return 0;
+}
+
+bool NetBehaviourVoiceComms::HasMicrophone() const {
+    return m_transmitter && m_transmitter->microphone && m_transmitter->microphone->IsRecording();
+}
+
+std::optional<std::vector<std::shared_ptr<IMicrophone>>> NetBehaviourVoiceComms::GetAvailableMicrophones() const {
+    if (!m_transmitter) return std::nullopt;
+    std::vector<std::shared_ptr<IMicrophone>> mics;
+    if (m_transmitter->AvailableMicrophones) mics = *m_transmitter->AvailableMicrophones;
+    std::stable_sort(mics.begin(), mics.end(), [](const auto& a, const auto& b) { return a->Priority() < b->Priority(); });
+    return mics;
+}
+
+std::shared_ptr<IMicrophone> NetBehaviourVoiceComms::GetCurrentMicrophone() const {
+    return m_transmitter ? m_transmitter->microphone : nullptr;
+}
+
+bool NetBehaviourVoiceComms::AllowMicSwitch() const {
+    if (!m_transmitter || !m_transmitter->AvailableMicrophones) return false;
+    if (m_transmitter->AvailableMicrophones->size() < 2) return false;
+    return !m_transmitter->microphone ||
+           m_transmitter->microphone->MicrophoneType() != StandardisedMicrophoneType::BluetoothHeadset;
+}
+
+}  // namespace Zorvik

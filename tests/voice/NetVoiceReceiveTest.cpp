@@ -1,0 +1,331 @@
+// The receiver fed packets directly, as the encrypted relay delivers their
+// plaintext: the ring and its play position, duplicates, format changes,
+// loudness, keep-alives, a sender that starts again at 1, and the packets a
+// hostile member can send.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/MurmurHash.h"
+#include "net/objects/NetIdentity.h"
+#include "net/transport/BinaryReader.h"
+#include "net/transport/BinaryWriter.h"
+#include "net/transport/EndOfStreamException.h"
+#include "net/transport/INetReceiver.h"
+#include "net/transport/INetTransmitter.h"
+#include "net/transport/MemoryStream.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/GameObject.h"
+#include "recording/RelayRecord.h"
+#include "support/RuntimeHarness.h"
+#include "voice/NetVoiceReceive.h"
+#include "VoicePackets.h"
+
+using Zorvik::NetVoiceReceive;
+using F = Zorvik::NetVoice::PacketFormat;
+using ZorvikTest::Bytes;
+
+namespace {
+
+constexpr double kPacket_s = 0.06;
+
+// Counts what the "Pose" sub-channel brings.
+struct PoseCounter : Zorvik::INetReceiver {
+    int chunks = 0;
+    void readData(Zorvik::BinaryReader& reader, std::uint32_t size, double) override {
+        reader.ReadBytes(size);
+        ++chunks;
+    }
+};
+struct PoseSender : Zorvik::INetTransmitter {
+    void writeData(Zorvik::BinaryWriter& writer) override { writer.WriteInt32(42); }
+};
+
+struct Rig {
+    ZorvikTest::RuntimeHarness h;
+    Zorvik::NetIdentity* identity = nullptr;
+    NetVoiceReceive* r = nullptr;
+    ZorvikTest::VoiceSender sender{F::opus16k};
+    PoseCounter pose;
+    PoseSender poseSender;
+    Zorvik::NetMultiTransmitter subs;
+
+    Rig() {
+        h.Build([&] {
+            auto* avatar = Engine::GameObject::Create("Avatar");
+            identity = avatar->AddComponent<Zorvik::NetIdentity>();
+            auto* head = Engine::GameObject::Create("Head", avatar->transform());
+            r = head->AddComponent<NetVoiceReceive>();
+        });
+        r->InitAudioReceiver();
+        r->m_multi_receiver.subscribe("Pose", &pose);
+        subs.subscribe("Pose", &poseSender);
+        h.StepFrames(1);
+    }
+    void Deliver(const Bytes& b) {
+        Zorvik::MemoryStream m(b);
+        r->OnReceive(m);
+    }
+    void Good(std::int32_t s) { Deliver(sender.Packet(s, 0.5f, &subs)); }
+    int P() const { return r->m_audioSource->timeSamples(); }
+    // Whether the ring holds audio in the slot of s.
+    bool SlotHeard(std::int32_t s) const {
+        std::vector<float> data(static_cast<std::size_t>(r->m_samplesPerFrame));
+        r->m_clip->GetData(data, r->m_samplesPerFrame * (s % NetVoiceReceive::framesPerBuffer));
+        for (float v : data)
+            if (v != 0.0f) return true;
+        return false;
+    }
+    bool LoggedStarting(const std::string& head) {
+        for (const auto& m : h.Messages())
+            if (m.rfind(head, 0) == 0) return true;
+        return false;
+    }
+};
+
+TEST(NetVoiceReceive, TheFirstPacketPreparesTheRingForItsFormatAndAnchorsThePlayPosition) {
+    Rig rig;
+    ASSERT_TRUE(rig.r->m_audioSource) << "the player template's source";
+    rig.Good(1);
+    rig.h.ExpectLoggedInOrder({"Received audio format :opus16k", "OPUS SUPPORT IS ENABLED, DECODER CREATED :opus16k"});
+    ASSERT_TRUE(rig.r->m_clip);
+    EXPECT_EQ(rig.r->m_clip->samples(), 983040) << "61.44 s at 16 kHz";
+    EXPECT_EQ(rig.r->m_clip->name(), "VoiceChat");
+    EXPECT_EQ(rig.r->m_packetDelaySamples.size(), 33u);
+    EXPECT_EQ(rig.r->m_numStoredFrames, 166);
+    EXPECT_EQ(rig.P(), 960 + 10000);
+    EXPECT_TRUE(rig.r->m_audioSource->isPlaying());
+    EXPECT_EQ(rig.pose.chunks, 1);
+}
+
+TEST(NetVoiceReceive, AStreadyStreamMovesBackOnceOntoTheNewestFrameAndStaysThere) {
+    Rig rig;
+    rig.Good(1);
+    rig.h.StepFrames(1, kPacket_s);
+    rig.Good(2);
+    EXPECT_EQ(rig.P(), 960 * 2) << "moved back by 10000";
+    const double resync = rig.r->lastResyncTime;
+    for (int s = 3; s < 40; ++s) {
+        rig.h.StepFrames(1, kPacket_s);
+        rig.Good(s);
+        EXPECT_NEAR(rig.P(), 960 * s, 2) << s;
+    }
+    EXPECT_EQ(rig.r->lastResyncTime, resync) << "no further move";
+}
+
+TEST(NetVoiceReceive, ADuplicateIsNeitherDecodedNorWrittenButItsSubChannelsArrive) {
+    Rig rig;
+    rig.Good(1);
+    const Bytes five = rig.sender.Packet(5, 0.5f, &rig.subs);
+    rig.Deliver(five);
+    ASSERT_TRUE(rig.SlotHeard(5));
+    std::vector<float> marker(960, 0.25f);
+    rig.r->m_clip->SetData(marker, 960 * 5);
+    rig.Deliver(five);
+    std::vector<float> now(960);
+    rig.r->m_clip->GetData(now, 960 * 5);
+    EXPECT_EQ(now, marker) << "not written again";
+    EXPECT_EQ(rig.pose.chunks, 3);
+}
+
+TEST(NetVoiceReceive, Sequence1030IsWrittenAtSlot6) {
+    Rig rig;
+    rig.Good(1030);
+    EXPECT_TRUE(rig.SlotHeard(6));
+}
+
+TEST(NetVoiceReceive, AnotherOpusFormatRebuildsTheRingEmptiesTheWindowAndAnchorsAgain) {
+    Rig rig;
+    for (int s = 1; s <= 3; ++s) rig.Good(s);
+    ZorvikTest::VoiceSender wide(F::opus24k);
+    rig.Deliver(wide.Packet(4));
+    rig.h.ExpectLogged("Changing codec to opus24k");
+    EXPECT_EQ(rig.r->receivedFormat, F::opus24k);
+    EXPECT_EQ(rig.r->m_clip->frequency(), 24000);
+    EXPECT_EQ(rig.r->m_clip->samples(), 1440 * 1024);
+    EXPECT_EQ(rig.r->m_receivedFrames.size(), 1u);
+    EXPECT_EQ(rig.P(), (1440 * 4 + 10000) % (1440 * 1024)) << "anchored again";
+}
+
+TEST(NetVoiceReceive, LoudnessHoldsForASecondThenFallsToZeroAtTwo) {
+    Rig rig;
+    rig.Good(1);
+    const float full = rig.r->Loudness();
+    EXPECT_NEAR(full, 2.0f * 0.5f * 0.707f * 100.0f, 5.0f);
+    rig.h.StepSeconds(1.5, 0.05);
+    EXPECT_NEAR(rig.r->Loudness(), full / 2, full * 0.02f);
+    rig.Deliver(ZorvikTest::VoiceSender::KeepAlive());
+    EXPECT_NEAR(rig.r->Loudness(), full / 2, full * 0.02f) << "a keep-alive does not refresh it";
+    rig.h.StepSeconds(0.5, 0.05);
+    EXPECT_EQ(rig.r->Loudness(), 0.0f);
+}
+
+TEST(NetVoiceReceive, AKeepAliveLeavesFormatRingAndLoudnessAloneButDeliversSubChannelsAndSignsLife) {
+    Rig rig;
+    rig.Good(1);
+    const auto clip = rig.r->m_clip;
+    const float loudness = rig.r->m_loudness;
+    rig.h.StepSeconds(3);
+    const double before = rig.identity->LastActivity();
+    rig.Deliver(ZorvikTest::VoiceSender::KeepAlive(&rig.subs));
+    EXPECT_EQ(rig.r->receivedFormat, F::opus16k);
+    EXPECT_EQ(rig.r->m_clip, clip);
+    EXPECT_EQ(rig.r->m_loudness, loudness);
+    EXPECT_EQ(rig.r->m_receivedFrames.size(), 1u);
+    EXPECT_EQ(rig.pose.chunks, 2);
+    EXPECT_GT(rig.identity->LastActivity(), before);
+}
+
+// A transmitter prepared again (a microphone switch, a pause) starts at 1.
+// Within 10 s the old numbers are still in the duplicate window: the
+// receiver takes a number far below the newest as a new run, so nothing of
+// the new run is lost, while a true duplicate still drops.
+TEST(NetVoiceReceive, ASenderThatStartsAgainAtOneIsHeardAtOnceAndTrueDuplicatesStillDrop) {
+    Rig rig;
+    for (int s = 1; s <= 100; ++s) {
+        rig.Good(s);
+        rig.h.StepFrames(1, kPacket_s);
+    }
+    ZorvikTest::VoiceSender restarted(F::opus16k);
+    const Bytes one = restarted.Packet(1, 0.5f, &rig.subs);
+    rig.Deliver(one);
+    rig.h.ExpectLogged("Voice sender restarted at 1 after 100");
+    EXPECT_EQ(rig.r->m_receivedFrames.size(), 1u);
+    EXPECT_TRUE(rig.r->m_receivedFrames.count(1));
+    const std::size_t set = rig.r->m_receivedFrames.size();
+    std::vector<float> marker(960, 0.25f);
+    rig.r->m_clip->SetData(marker, 960);
+    rig.Deliver(one);
+    std::vector<float> now(960);
+    rig.r->m_clip->GetData(now, 960);
+    EXPECT_EQ(now, marker) << "the copy of the new 1 is a duplicate";
+    EXPECT_EQ(rig.r->m_receivedFrames.size(), set);
+    rig.Deliver(restarted.Packet(2, 0.5f, &rig.subs));
+    EXPECT_TRUE(rig.r->m_receivedFrames.count(2));
+    // A packet a little late (reordered) is no restart.
+    rig.Deliver(restarted.Packet(20, 0.5f, &rig.subs));
+    rig.Deliver(restarted.Packet(10, 0.5f, &rig.subs));
+    EXPECT_TRUE(rig.r->m_receivedFrames.count(2)) << "window kept";
+    EXPECT_EQ(rig.h.LogCount("Voice sender restarted at 10 after 20"), 0);
+}
+
+Bytes Header(std::int32_t format, std::int32_t s, float loudness, std::int32_t length) {
+    Zorvik::MemoryStream m;
+    Zorvik::BinaryWriter w(m);
+    w.WriteInt32(format);
+    w.WriteInt32(s);
+    w.WriteFloat(loudness);
+    w.WriteInt32(length);
+    const auto b = m.GetBuffer();
+    return Bytes(b.begin(), b.end());
+}
+Bytes WithTail(Bytes b, std::size_t n, std::uint8_t fill = 0xFC) {
+    b.insert(b.end(), n, fill);
+    return b;
+}
+
+// What a member can send: each dropped with its log line, nothing written
+// outside the ring (the sanitizers watch every write), no sign of life, and
+// the next good packet is heard.
+TEST(NetVoiceReceive, BadPacketsAreDroppedWithALogLineAndTheNextGoodPacketIsHeard) {
+    struct Case {
+        const char* what;
+        Bytes packet;
+        const char* logged;  // a line starting so; empty: the dispatcher's (a throw)
+    };
+    ZorvikTest::VoiceSender donor(F::opus16k);
+    const Bytes good = donor.Packet(7);
+    std::vector<Case> cases = {
+        {"format 2", WithTail(Header(2, 3, 1, 4), 16), "Ignoring voice format : ReducedRateFixed"},
+        {"format 8", WithTail(Header(8, 3, 1, 4), 16), "Ignoring voice format : 8"},
+        {"format -1", WithTail(Header(-1, 3, 1, 4), 16), "Ignoring voice format : -1"},
+        {"format 0", Header(0, 3, 1, 4), "Ignoring voice format : Unknown"},
+        {"negative length", WithTail(Header(4, 3, 1, -5), 20), "Voice packet dropped: Opus length -5"},
+        {"length INT_MIN", WithTail(Header(4, 3, 1, INT_MIN), 20), "Voice packet dropped: Opus length "},
+        {"length beyond the packet", WithTail(Header(4, 3, 1, 40), 39), "Voice packet dropped: Opus length 40"},
+        {"length beyond the decoder", WithTail(Header(4, 3, 1, 3841), 3841 + 12),
+         "Voice packet dropped: Opus length 3841 beyond the decoder's 3840 bytes"},
+        {"sequence 0", WithTail(Header(4, 0, 1, 2), 14), "Voice packet dropped: sequence number 0"},
+        {"sequence -1", WithTail(Header(4, -1, 1, 2), 14), "Voice packet dropped: sequence number -1"},
+        {"sequence INT_MIN", WithTail(Header(4, INT_MIN, 1, 2), 14), "Voice packet dropped: sequence number -2147483648"},
+        {"cut in the format", Bytes{4, 0}, ""},
+        {"cut in the sequence", Bytes{4, 0, 0, 0, 9}, ""},
+        {"cut in the length", Bytes(good.begin(), good.begin() + 14), ""},
+        {"cut in the sub-channel block", Bytes(good.begin(), good.end() - 3), ""},
+        {"keep-alive cut in its block", Bytes{7, 0, 0, 0, 1, 0}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        rig.Good(1);
+        rig.h.StepFrames(1, kPacket_s);
+        rig.Good(2);
+        rig.h.ClearLog();
+        const int chunks = rig.pose.chunks;
+        const std::size_t window = rig.r->m_receivedFrames.size();
+        bool threw = false;
+        try {
+            rig.Deliver(c.packet);
+        } catch (const Zorvik::EndOfStreamException&) {
+            threw = true;
+        }
+        if (*c.logged) {
+            EXPECT_FALSE(threw);
+            EXPECT_TRUE(rig.LoggedStarting(c.logged));
+            EXPECT_EQ(rig.r->m_receivedFrames.size(), window);
+            EXPECT_EQ(rig.pose.chunks, chunks) << "not read on";
+        } else {
+            EXPECT_TRUE(threw) << "a short packet fails at the field it lacks";
+        }
+        EXPECT_EQ(rig.r->receivedFormat, F::opus16k);
+        rig.h.StepFrames(1, kPacket_s);
+        rig.Good(3);
+        EXPECT_TRUE(rig.r->m_receivedFrames.count(3));
+        EXPECT_TRUE(rig.SlotHeard(3));
+    }
+}
+
+TEST(NetVoiceReceive, PlayedBlocksAreClearedSoAMissingPacketPlaysSilence) {
+    Rig rig;
+    rig.Good(1);
+    rig.h.StepFrames(1, kPacket_s);
+    rig.Good(2);
+    for (int s = 3; s < 8; ++s) {
+        rig.h.StepFrames(1, kPacket_s);
+        rig.Good(s);
+    }
+    rig.h.StepFrames(8, kPacket_s);
+    for (int s = 1; s < 6; ++s) EXPECT_FALSE(rig.SlotHeard(s)) << s << " was cleared once played";
+}
+
+}  // namespace
+
+namespace {
+
+// Recordings of clients 2.5 and 2.6 carry sub-channels of another layout:
+// while one plays, the bytes behind the voice part are left unread.
+TEST(NetVoiceReceive, SubChannelsOfOldRecordingsAreLeftUnread) {
+    struct Case {
+        const char* version;
+        bool delivered;
+    };
+    for (const Case c : {Case{"2.5.3", false}, Case{"2.6", false}, Case{"2.7", true}, Case{"", true}}) {
+        SCOPED_TRACE(c.version);
+        Rig rig;
+        Zorvik::RelayRecord::SetPlayingRecording(true);
+        Zorvik::RelayRecord::SetCurrentPlaybackClientVersion(std::string(c.version));
+        rig.Good(1);
+        EXPECT_EQ(rig.pose.chunks, c.delivered ? 1 : 0);
+        EXPECT_TRUE(rig.r->m_receivedFrames.count(1)) << "the voice is heard either way";
+        Zorvik::RelayRecord::SetPlayingRecording(false);
+        rig.Good(2);
+        EXPECT_EQ(rig.pose.chunks, c.delivered ? 2 : 1) << "nothing plays: delivered";
+    }
+}
+
+}  // namespace
