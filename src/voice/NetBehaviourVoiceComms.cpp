@@ -64,12 +64,15 @@ void NetBehaviourVoiceComms::InitTransmit(NetIdentity*) {
 
 void NetBehaviourVoiceComms::InitReceive(NetIdentity* identity) {
     if (m_receiver) return;
-    // The voice comes from the head; an avatar still without its clothes
-    // speaks from its root.
-    Engine::GameObject* host = gameObject();
+    // The voice comes from the head bone. An avatar without one speaks from
+    // a child of its root: each preparation of the receiver deactivates and
+    // reactivates the receiver's object, which must not take the avatar's
+    // other behaviours (and their tasks) with it.
+    Engine::GameObject* host = nullptr;
     if (m_avatar)
         if (auto* clothes = dynamic_cast<ChangeClothes*>(m_avatar->GetChangeClothes()); clothes && clothes->m_head_bone)
             host = clothes->m_head_bone->gameObject();
+    if (!host) host = Engine::GameObject::Create(kVoiceObjectName, transform());
     auto* receiver = host->AddComponent<NetVoiceReceive>();
     receiver->m_receiveStreamID = GetAudioStreamID();
     receiver->m_receiveClientIndex = identity->m_ownerClientIndex;

@@ -26,7 +26,8 @@ class ZorvikAvatar;
 
 class NetBehaviourVoiceComms : public NetBehaviour {
 public:
-    using MicrophoneCallback = std::function<void(std::shared_ptr<IMicrophone>)>;
+    // The receiver's object on an avatar without a head bone.
+    static constexpr const char* kVoiceObjectName = "Voice";
 
     Engine::Ref<ZorvikAvatar> m_avatar;
     Engine::Ref<NetVoiceTransmit> m_transmitter;

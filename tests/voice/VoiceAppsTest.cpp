@@ -100,3 +100,56 @@ TEST_F(VoiceAppsSession, ANonMemberOnAdasStreamGetsHerFramesAndDecryptsNothing) 
 }
 
 }  // namespace
+
+namespace {
+
+// Ada takes the session to another place while she speaks: her transmitter
+// ramps down and publishes nothing during the load, Bea's receiver fades
+// out; after it both come back, and Ada's numbers go on from before.
+TEST_F(VoiceAppsSession, AnExperienceLoadSilencesTheStreamAndTheNumbersGoOnAfterIt) {
+    ASSERT_NO_FATAL_FAILURE(SetUpSession(16000));
+    for (SessionApp* m : all) {
+        std::string beach = ZorvikTest::kLounge;
+        for (std::size_t at = beach.find("Lounge"); at != std::string::npos; at = beach.find("Lounge", at))
+            beach.replace(at, 6, "Beach");
+        m->Resources().Write("scenes/Beach.json", beach);
+    }
+    Speak(GatedTone(30.0, 0.0, 1));
+    Seconds(1.0);
+    const std::int32_t before = a->Do([&] { return Transmitter()->m_currentSequenceIndex; });
+    a->Do([&] { return a->library->Load("Beach"); });
+    bool changing = false;
+    std::int64_t decodedWhileChanging = -1, lastWhileChanging = -1;
+    int framesChanging = 0;
+    ASSERT_TRUE(Run([&] {
+        const bool now = a->Do([&] { return Transmitter() && Transmitter()->SceneChanging; });
+        NetVoiceReceive* r = Receiver();
+        if (now && r) {
+            const std::int64_t decoded = b->Do([&] { return r->m_framesDecoded; });
+            if (!changing) decodedWhileChanging = decoded;
+            lastWhileChanging = decoded;
+            ++framesChanging;
+        }
+        changing |= now;
+        return changing && !now && a->Do([&] { return !a->library->IsLoading(); }) &&
+               b->Do([&] { return !b->library->IsLoading(); });
+    }, 3000));
+    b->h.ExpectLogged("Fading out voice comms due to destination pre-load");
+    // Back on air: Bea hears the tone again at its level.
+    ASSERT_TRUE(Run([&] {
+        NetVoiceReceive* r = Receiver();
+        return r && r->initialised && r->audioSourceVolume() == 1.0f;
+    }, 3000));
+    Seconds(2.0);
+    const std::int32_t after = a->Do([&] { return Transmitter()->m_currentSequenceIndex; });
+    EXPECT_GT(after, before) << "the numbers go on";
+    ASSERT_GE(decodedWhileChanging, 0);
+    EXPECT_GT(framesChanging, 10);
+    EXPECT_LE(lastWhileChanging - decodedWhileChanging, 2) << "only what was on its way; nothing new published";
+    EXPECT_EQ(b->h.LogCount("Voice sender restarted at 1 after " + std::to_string(before)), 0);
+    const std::size_t now = b->Do([&] { return sink->frames(); });
+    EXPECT_NEAR(ZorvikTest::RmsDbfs(Left(now - kOut / 2, kOut / 2)),
+                20 * std::log10(0.5 * 2 * (std::pow(10.0, 50.0 / 96.0) - 1) * 0.1 * LeftGain() / std::sqrt(2.0)), 1.5);
+}
+
+}  // namespace
