@@ -66,6 +66,8 @@ bool AndroidJavaMicrophone::Start(int sampleRate, int readSize) {
                        AndroidAudioDeviceUtils::AudioSourceName(GetAudioSource()));
     Engine::Debug::Log("Starting recording with sample rate " + std::to_string(sampleRate));
     MicUpScalingActive = false;
+    // A second start restarts: the old recorder must not outlive the new one's capture.
+    if (audioRecorder) Stop();
     try {
         if (PreferredDeviceName.empty()) {
             if (auto headset = AndroidAudioDeviceUtils::GetBluetoothHeadset()) {

@@ -63,22 +63,32 @@ AudioDeviceUtilsPlugin::~AudioDeviceUtilsPlugin() {
     });
 }
 
+AudioDeviceUtilsPlugin::Devices AudioDeviceUtilsPlugin::EngineMicrophones() {
+    Devices list;
+    for (const std::string& name : Microphone::devices()) {
+        int lo = 0, hi = 0;
+        Microphone::GetDeviceCaps(name, lo, hi);
+        std::vector<int> rates;
+        if (lo > 0) rates.push_back(lo);
+        if (hi > 0 && hi != lo) rates.push_back(hi);
+        list.push_back(std::make_shared<AudioDeviceInfo>(name, 15, std::move(rates)));
+    }
+    return list;
+}
+
+nlohmann::json AudioDeviceUtilsPlugin::Listed() {
+    if (auto listed = Device().Find("/android/audioDevices"); listed && listed->is_array()) return *listed;
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& d : EngineMicrophones())
+        list.push_back({{"name", d->getProductName()}, {"type", d->getType()}, {"sampleRates", d->getSampleRates()}});
+    return list;
+}
+
 const AudioDeviceUtilsPlugin::Devices& AudioDeviceUtilsPlugin::List() {
     if (m_cache) return *m_cache;
     Devices list;
-    if (const auto listed = Device().Find("/android/audioDevices"); listed && listed->is_array()) {
-        for (const auto& d : *listed)
-            if (auto info = FromJson(d)) list.push_back(std::move(info));
-    } else {
-        for (const std::string& name : Microphone::devices()) {
-            int lo = 0, hi = 0;
-            Microphone::GetDeviceCaps(name, lo, hi);
-            std::vector<int> rates;
-            if (lo > 0) rates.push_back(lo);
-            if (hi > 0 && hi != lo) rates.push_back(hi);
-            list.push_back(std::make_shared<AudioDeviceInfo>(name, 15, std::move(rates)));
-        }
-    }
+    for (const auto& d : Listed())
+        if (auto info = FromJson(d)) list.push_back(std::move(info));
     m_cache = std::move(list);
     return *m_cache;
 }
@@ -149,23 +159,18 @@ void AudioDeviceUtilsPlugin::StartBluetooth() { Device().Set("/android/bluetooth
 
 void AudioDeviceUtilsPlugin::StopBluetooth() { Device().Set("/android/bluetoothScoRequested", false); }
 
-void AudioDeviceUtilsPlugin::AttachDevice(const nlohmann::json& device) {
-    DeviceDescription& d = Device();
-    nlohmann::json list = d.Find("/android/audioDevices").value_or(nlohmann::json::array());
-    if (!list.is_array()) list = nlohmann::json::array();
-    list.push_back(device);
-    d.Set("/android/audioDevices", list);
+void AudioDeviceUtilsPlugin::AttachDevice(const nlohmann::json& device, std::size_t position) {
+    nlohmann::json list = Listed();
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(position, list.size())), device);
+    Device().Set("/android/audioDevices", list);
     Notify(Runtime::Get(), true);
 }
 
 void AudioDeviceUtilsPlugin::DetachDevice(const std::string& name) {
-    DeviceDescription& d = Device();
-    nlohmann::json list = d.Find("/android/audioDevices").value_or(nlohmann::json::array());
     nlohmann::json kept = nlohmann::json::array();
-    if (list.is_array())
-        for (const auto& e : list)
-            if (!(e.is_object() && e.value("name", std::string()) == name)) kept.push_back(e);
-    d.Set("/android/audioDevices", kept);
+    for (const auto& e : Listed())
+        if (!(e.is_object() && e.value("name", std::string()) == name)) kept.push_back(e);
+    Device().Set("/android/audioDevices", kept);
     Notify(Runtime::Get(), false);
 }
 

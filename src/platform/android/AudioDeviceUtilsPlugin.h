@@ -21,6 +21,8 @@
 // call every live utility object's listener on a plug-in thread, which they
 // join before they return (so a simulated clock stands still meanwhile).
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -68,13 +70,17 @@ public:
     void StopBluetooth();
 
     // --- The platform's side (tests script it) ---
-    // {"name", "type", "sampleRates"} appended to the list; the listeners hear "added".
-    static void AttachDevice(const nlohmann::json& device);
+    // {"name", "type", "sampleRates"} put into the list at `position` (past
+    // the end: last); the listeners hear "added". A list the description
+    // lacks starts as the engine microphones.
+    static void AttachDevice(const nlohmann::json& device, std::size_t position = SIZE_MAX);
     // Every device of that name leaves; the listeners hear "removed".
     static void DetachDevice(const std::string& name);
 
 private:
     static void Notify(Runtime& runtime, bool added);
+    static nlohmann::json Listed();
+    static Devices EngineMicrophones();
     const Devices& List();
     std::shared_ptr<AudioDeviceInfo> Named(const std::string& name);
 
