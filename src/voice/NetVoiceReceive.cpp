@@ -8,7 +8,10 @@
 #include "experiences/ExperienceEvents.h"
 #include "experiences/ExperienceLoader.h"
 #include "foundation/EventHandlers.h"
+#include "foundation/GUID.h"
 #include "net/objects/NetIdentity.h"
+#include "net/objects/NetObjects.h"
+#include "net/sessions/NetSession.h"
 #include "net/transport/BinaryReader.h"
 #include "net/transport/MemoryStream.h"
 #include "net/transport/RelayNodeCrypt.h"
@@ -84,7 +87,7 @@ void NetVoiceReceive::Update() {
 
 void NetVoiceReceive::OnDestroy() {
     Engine::Debug::Log("Destroying NetVoiceReceive");
-    if (m_subscribed && m_receiveStreamID) RelayNodeCrypt::EndSubscribe(m_receiveStreamID, m_callback);
+    if (m_subscribed && m_receiveStreamID) RelayNode::EndSubscribe(m_receiveStreamID, m_callback);
     m_subscribed = false;
     if (OpusDecoder) OpusDecoder->Finish();
     if (ZorvikMixer::exists()) ZorvikMixer::instance()->RemoveNetVoiceRecieve(this);
@@ -93,18 +96,43 @@ void NetVoiceReceive::OnDestroy() {
 void NetVoiceReceive::InitAudioReceiver() {
     m_parentNetIdentity = Engine::Ref<NetIdentity>(GetComponentInParent<NetIdentity>());
     if (!m_receiveStreamID || m_subscribed) return;
-    m_callback = RelayNode::StreamReceiverCallback(HandlerKey(this, 1), [this](MemoryStream& m) { OnReceive(m); });
-    RelayNodeCrypt::BeginSubscribe(m_receiveStreamID, m_callback);
+    m_callback = RelayNode::StreamReceiverCallback(HandlerKey(this, 1), [this](MemoryStream& m) { OnDelivered(m); });
+    RelayNode::BeginSubscribe(m_receiveStreamID, m_callback);
     m_subscribed = true;
 }
 
 void NetVoiceReceive::NetShutdown() {
-    if (m_subscribed && m_receiveStreamID) RelayNodeCrypt::EndSubscribe(m_receiveStreamID, m_callback);
+    if (m_subscribed && m_receiveStreamID) RelayNode::EndSubscribe(m_receiveStreamID, m_callback);
     m_subscribed = false;
     SetEnabled(false);
 }
 
 // ------------------------------------------------------------------ packets
+
+std::optional<GuidData> NetVoiceReceive::OwnerClient() const {
+    NetIdentity* identity = m_parentNetIdentity.get();
+    NetObjects* layer = identity ? identity->m_netObjects.get() : nullptr;
+    NetSession* session = layer ? layer->Session() : nullptr;
+    const NetSession::MemberInfo* member = session ? session->GetMemberByIndex(m_receiveClientIndex) : nullptr;
+    if (!member || !member->m_clientID) return std::nullopt;
+    return member->m_clientID->GetValues();
+}
+
+void NetVoiceReceive::OnDelivered(MemoryStream& delivered) {
+    const auto bytes = delivered.GetBuffer();
+    // Recordings replay their own senders; a live session names the owner.
+    if (bytes.size() >= 16 && !RelayRecord::IsPlayingRecording())
+        if (const auto owner = OwnerClient(); owner && GUID::ArrayToVals(bytes, 0) != *owner) {
+            if (!m_loggedForeignSender)
+                Engine::Debug::LogWarning("Voice packet dropped: sent by a client other than the avatar's owner");
+            m_loggedForeignSender = true;
+            return;
+        }
+    auto plain = RelayNodeCrypt::Decrypt(bytes, m_receiveStreamID);
+    if (!plain) return;
+    MemoryStream packet(std::move(*plain));
+    OnReceive(packet);
+}
 
 void NetVoiceReceive::OnReceive(MemoryStream& packet) {
     BinaryReader reader(packet);

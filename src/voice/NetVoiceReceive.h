@@ -20,10 +20,12 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
 #include "foundation/BaseComponent.h"
+#include "foundation/GuidData.h"
 #include "net/transport/NetMultiReceiver.h"
 #include "net/transport/RelayNode.h"
 #include "platform/engine/Coroutine.h"
@@ -118,6 +120,10 @@ public:
     // Reads one packet (plaintext of the voice stream). A packet cut short
     // throws EndOfStreamException at the field it lacks, for the dispatcher.
     void OnReceive(MemoryStream& packet);
+    // A sealed frame as the relay delivers it: one whose sender is not the
+    // avatar's owner (while the session names one) is dropped unopened,
+    // since every member can seal frames; the rest is opened and read.
+    void OnDelivered(MemoryStream& delivered);
 
     // The current loudness, scaled down over 1..2 s since the last value.
     float Loudness() const;
@@ -157,12 +163,15 @@ private:
     void OnPreLoad(const void* sender, PreLoadExperience& e);
     void OnPostLoad(const void* sender, PostLoadExperience& e);
     static double WallNow();
+    // The client id of the member whose avatar this is; none without a session naming it.
+    std::optional<GuidData> OwnerClient() const;
 
     float m_audioSourceVolumeScale = 1;
     Engine::CoroutineHandle CommsFader;
     RelayNode::StreamReceiverCallback m_callback;
     bool m_subscribed = false;
     bool m_loadHandlers = false;
+    bool m_loggedForeignSender = false;
 };
 
 }  // namespace Zorvik

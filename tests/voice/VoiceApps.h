@@ -97,12 +97,6 @@ protected:
         apps.push_back(std::make_unique<SessionApp>(name, std::move(o)));
         SessionApp& app = *apps.back();
         app.Resources().Write("scenes/Lounge.json", kLounge);
-        // The avatar template with its voice.
-        app.Resources().Write("System/NetAvatar.json", R"({"name":"NetAvatar","components":[)"
-                                                       R"({"type":"Zorvik.NetIdentity"},)"
-                                                       R"({"type":"Zorvik.ZorvikAvatar","fields":{"_m_type":1,"m_net_behaviour_avatar":{"ref":"/NetAvatar"}}},)"
-                                                       R"({"type":"Zorvik.NetBehaviourAvatar"},{"type":"Zorvik.ChangeClothes"},)"
-                                                       R"({"type":"Zorvik.NetBehaviourVoiceComms"}]})");
         app.Begin(backend, relay->MasterPort());
         all.push_back(&app);
         app.Do([] {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "VoiceApps.h"
+#include "VoicePackets.h"
 #include "foundation/GUIDS.h"
 
 using namespace Zorvik;
@@ -150,6 +151,49 @@ TEST_F(VoiceAppsSession, AnExperienceLoadSilencesTheStreamAndTheNumbersGoOnAfter
     const std::size_t now = b->Do([&] { return sink->frames(); });
     EXPECT_NEAR(ZorvikTest::RmsDbfs(Left(now - kOut / 2, kOut / 2)),
                 20 * std::log10(0.5 * 2 * (std::pow(10.0, 50.0 / 96.0) - 1) * 0.1 * LeftGain() / std::sqrt(2.0)), 1.5);
+}
+
+}  // namespace
+
+namespace {
+
+// Every member seals frames with its own key, so any of them could publish
+// on another's voice stream. Cal, a member, speaks on Ada's: Bea drops it.
+TEST_F(VoiceAppsSession, AnotherMembersFramesOnAdasStreamAreDropped) {
+    ASSERT_NO_FATAL_FAILURE(SetUpSession(16000));
+    SessionApp& c = Make("Cal", 16000);
+    ASSERT_TRUE(AllOnline());
+    ASSERT_TRUE(Run([&] { return c.Do([] { return KeyExchange::instance()->P2PKeyExchangeReady(); }); }));
+    c.Do([&] {
+        NetSessions::WatchSession(SessionApp::Session(*a));
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return Knows(c, *a); }));
+    c.Do([&] {
+        SessionConnector::Join(SessionApp::Session(*a));
+        return 0;
+    });
+    ASSERT_NO_FATAL_FAILURE(Answer(*a, 1));
+    ASSERT_TRUE(Run([&] { return MemberOf(*b, *a, c); }));
+    Seconds(2.0);  // Cal's key reaches Bea
+    const Zorvik::GuidData stream = a->Do([&] { return Transmitter()->m_transmitStreamID->GetValues(); });
+    ZorvikTest::VoiceSender forger(NetVoice::PacketFormat::opus16k);
+    for (int i = 0; i < 20; ++i) {
+        c.Do([&] {
+            Zorvik::MemoryStream m(forger.Packet(500000 + i));
+            m.SetPosition(m.Length());
+            RelayNodeCrypt::PublishRaw(Zorvik::GUIDS<Zorvik::StreamGUID>::Get(stream), m, true, true);
+            return 0;
+        });
+        Seconds(0.06);
+    }
+    Seconds(0.5);
+    b->h.ExpectLogged("Voice packet dropped: sent by a client other than the avatar's owner");
+    b->Do([&] {
+        for (int i = 0; i < 20; ++i) EXPECT_FALSE(Receiver()->m_receivedFrames.count(500000 + i));
+        return 0;
+    });
+    EXPECT_EQ(b->h.LogCount("Voice sender restarted at 1 after 500019"), 0);
 }
 
 }  // namespace
