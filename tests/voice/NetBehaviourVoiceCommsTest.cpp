@@ -118,7 +118,8 @@ TEST(NetBehaviourVoiceComms, APreviewedAvatarsStreamIsNamedUnderThePreviewSessio
 TEST(CommsIcon, ShowsOffWhenMutedOrWithoutAMicrophoneElseSpeakingOrSilentAtTheThreshold) {
     ZorvikTest::RuntimeHarness h;
     const Avatar a = MakeAvatar(h, NetOwner::Local, 0);
-    ZorvikAvatar::SetLocalInstance(a.root);
+    a.root->_internal_init();
+    ASSERT_EQ(ZorvikAvatar::LocalInstance(), a.root);
     CommsIcon* icon = nullptr;
     Engine::Image* image = nullptr;
     auto normal = std::shared_ptr<Engine::Sprite>();
