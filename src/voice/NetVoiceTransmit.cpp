@@ -23,6 +23,7 @@
 #include "platform/engine/Time.h"
 #include "storage/SQLite.h"
 #include "ui/Notifications.h"
+#include "voice/AndroidAudioDeviceUtils.h"
 #include "voice/DetectCalls.h"
 #include "voice/DetectHeadphones.h"
 
@@ -76,6 +77,9 @@ Engine::Coroutine NetVoiceTransmit::StartUp() {
     co_await permitted;
     ObjectSync::Subscribe(MakeHandler(this, &NetVoiceTransmit::OnMicVolumeChanged));
     m_micVolumeSubscribed = true;
+    AndroidAudioDeviceUtils::DeviceListener::AddOnAudioDevicesChanged(
+        MakeHandler(this, &NetVoiceTransmit::DeviceListener_OnAudioDevicesChanged));
+    m_deviceListener = true;
     PrepMicAndStart(false);
     InitialSetupComplete = true;
 }
@@ -98,6 +102,11 @@ void NetVoiceTransmit::OnDestroy() {
     if (m_micVolumeSubscribed) {
         m_micVolumeSubscribed = false;
         ObjectSync::UnSubscribe(MakeHandler(this, &NetVoiceTransmit::OnMicVolumeChanged));
+    }
+    if (m_deviceListener) {
+        m_deviceListener = false;
+        AndroidAudioDeviceUtils::DeviceListener::RemoveOnAudioDevicesChanged(
+            MakeHandler(this, &NetVoiceTransmit::DeviceListener_OnAudioDevicesChanged));
     }
     StopAllCoroutines();
     if (OpusEncoder) OpusEncoder->Finish();

@@ -19,10 +19,12 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "audio/ZorvikMixer.h"
 #include "foundation/BaseComponent.h"
+#include "foundation/EventArgs.h"
 #include "foundation/Handler.h"
 #include "net/transport/BinaryWriter.h"
 #include "net/transport/MemoryStream.h"
@@ -110,6 +112,33 @@ public:
     // The format that suits the microphone's rates.
     NetVoice::PacketFormat SetOpusQuality();
 
+    // --- Microphone selection and switching (NetVoiceTransmitMicSwitching.cpp) ---
+    // Bus events: a new microphone was adopted; the list of microphones changed.
+    struct MicrophoneSwitched : EventArgs {
+        explicit MicrophoneSwitched(std::shared_ptr<IMicrophone> m) : NewMicrophone(std::move(m)) {}
+        std::shared_ptr<IMicrophone> NewMicrophone;
+    };
+    struct MicrophonesUpdated : EventArgs {};
+    using MicCallback = std::function<void(std::shared_ptr<IMicrophone>)>;
+    // How long a stop waits for the microphone to end its recording.
+    static constexpr double kStopWait_s = 2.0;
+
+    void ConfigureAvailableMics(bool startUponDetection);
+    Engine::Coroutine StartMicrophone(std::shared_ptr<IMicrophone> newMicrophone, MicCallback callback);
+    Engine::Coroutine StopMicrophone(MicCallback callback);
+    Engine::Coroutine Reset(bool startUponDetection);
+    Engine::Coroutine HandlePause(bool paused);
+    void DelayedConfigureAvailableMics();
+    void DeviceListener_OnAudioDevicesChanged();
+    bool AllowMicSwitch() const;
+    bool ForceSwitchMicrophone() const;
+    void CloseDownEncode();
+    static std::shared_ptr<IMicrophone> CreateMicrophone(const std::string& name, std::int32_t deviceType);
+    static bool CompareMic(IMicrophone& a, IMicrophone& b);
+    static std::string MicString(IMicrophone& m);
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationFocus(bool focused) override;
+
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -130,6 +159,8 @@ private:
     std::unique_ptr<BinaryWriter> netWriter;
     bool m_micVolumeSubscribed = false;
     bool m_loadHandlers = false;
+    bool m_deviceListener = false;
+    Engine::Coroutine DelayedConfigure();
 };
 
 }  // namespace Zorvik

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -92,7 +93,8 @@ protected:
     SessionApp& Make(const char* name, int maxFrequency) {
         ZorvikTest::SessionAppOptions o;
         o.profile = {{"completed", {{"onboarding", true}, {"permissions", true}}}};
-        o.deviceDescription = ZorvikTest::DeviceWithMicrophone("", maxFrequency, std::string("voice-apps-") + name);
+        o.deviceDescription = describeDevice ? describeDevice(std::string("voice-apps-") + name)
+                                             : ZorvikTest::DeviceWithMicrophone("", maxFrequency, std::string("voice-apps-") + name);
         // The user's head, which the own avatar follows onto its seat.
         o.build = [] {
             auto* body = Engine::GameObject::Create("Body");
@@ -195,6 +197,8 @@ protected:
     }
     void Seconds(double s) { Run([] { return false; }, static_cast<int>(s * 60)); }
 
+    // Another device than the one-microphone phone (unique id in, description out).
+    std::function<std::string(const std::string&)> describeDevice;
     std::shared_ptr<Engine::BufferAudioSink> sink = std::make_shared<Engine::BufferAudioSink>();
     SessionApp* a = nullptr;
     SessionApp* b = nullptr;

@@ -60,6 +60,7 @@ inline std::string DeviceWithMicrophone(const std::string& input, int maxFrequen
     nlohmann::json mic = {{"name", "Built-in Microphone"}, {"minFrequency", 8000}, {"maxFrequency", maxFrequency}};
     if (!input.empty()) mic["input"] = input;
     d["audio"]["microphones"] = nlohmann::json::array({mic});
+    d["android"]["permissionsGranted"].push_back("android.permission.RECORD_AUDIO");
     return d.dump();
 }
 
