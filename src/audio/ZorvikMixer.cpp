@@ -44,7 +44,9 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::ZorvikMixer, "Zorvik.ZorvikMixer",
     Engine::Field("m_headSlooshfadeRate", &Zorvik::ZorvikMixer::m_headSlooshfadeRate),
     Engine::Field("m_UIFadeTime", &Zorvik::ZorvikMixer::m_UIFadeTime),
     Engine::Field("voipGroup", &Zorvik::ZorvikMixer::voipGroup),
-    Engine::Field("m_clipsToIgnoreList", &Zorvik::ZorvikMixer::m_clipsToIgnoreList));
+    Engine::Field("m_clipsToIgnoreList", &Zorvik::ZorvikMixer::m_clipsToIgnoreList),
+    Engine::Field("assetRef", &Zorvik::ZorvikMixer::assetRef),
+    Engine::Field("busAssetRef", &Zorvik::ZorvikMixer::busAssetRef));
 
 namespace Zorvik {
 
