@@ -20,6 +20,7 @@
 #include "audio/ZorvikAudioListener.h"
 #include "audio/ZorvikAudioMiniProfiler.h"
 #include "audio/ZorvikAudioSequenceContainer.h"
+#include "audio/ZorvikAudioSource.h"
 #include "audio/ZorvikMixer.h"
 #include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
 #include "avatar/assembly/catalogue/AvatarCustomizationPackage.h"
@@ -178,6 +179,7 @@
     X(Zorvik::ZorvikAudioListener)                \
     X(Zorvik::ZorvikAudioMiniProfiler)            \
     X(Zorvik::ZorvikAudioSequenceContainer)       \
+    X(Zorvik::ZorvikAudioSource)                  \
     X(Zorvik::ZorvikMixer)                        \
     ZORVIK_AUDIO_TOOLS_COMPONENTS(X)              \
     X(Zorvik::ZorvikSpeech)
