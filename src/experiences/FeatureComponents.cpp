@@ -21,6 +21,10 @@
 #include "audio/ZorvikAudioMiniProfiler.h"
 #include "audio/ZorvikAudioSequenceContainer.h"
 #include "audio/ZorvikAudioSource.h"
+#include "audio/TBE_Environment.h"
+#include "audio/MixerSnapshotOnEnable.h"
+#include "audio/Mixer.h"
+#include "audio/DuckAudioWhenInSession.h"
 #include "audio/ZorvikMixer.h"
 #include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
 #include "avatar/assembly/catalogue/AvatarCustomizationPackage.h"
@@ -111,6 +115,7 @@
     X(Zorvik::ColorWheelColorSetList)             \
     X(Zorvik::ContentLibrary)                     \
     X(Zorvik::ContentLibraryDisclaimer)           \
+    X(Zorvik::DuckAudioWhenInSession)             \
     X(Zorvik::Experience)                         \
     X(Zorvik::ExperienceDownloader)               \
     X(Zorvik::ExperienceLibrary)                  \
@@ -136,6 +141,8 @@
     X(Zorvik::MenuBallController)                 \
     X(Zorvik::MessageHandler)                     \
     X(Zorvik::MiniMenu)                           \
+    X(Zorvik::Mixer)                              \
+    X(Zorvik::MixerSnapshotOnEnable)              \
     X(Zorvik::MouseUI)                            \
     X(Zorvik::MovieStreams)                       \
     X(Zorvik::MultiSceneLite)                     \
@@ -170,6 +177,7 @@
     X(Zorvik::Stub_TBE_InitialiseRoomModelling)   \
     X(Zorvik::Stub_TBE_SourceControl)             \
     X(Zorvik::SystemMenu)                         \
+    X(Zorvik::TBE_Environment)                    \
     X(Zorvik::TwistSelect)                        \
     X(Zorvik::UISFX)                              \
     X(Zorvik::ZorvikAudioActivationTrack)         \
