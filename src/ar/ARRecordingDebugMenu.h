@@ -1,24 +1,35 @@
 #pragma once
-// The AR recording developer menu, as others see it: IsOpen while the menu
-// exists, and its previewer's session id, the prefix of the voice streams of
-// previewed recorded avatars. The menu's own screens come with AR mode.
+// The AR drop-recording developer menu. It is never opened in normal use;
+// while it is open, avatars read their definitions from the recorded-avatar
+// stream of its previewer, and previewed recorded avatars name their voice
+// streams under the previewer's session id.
 
-#include "foundation/Singleton.h"
+namespace Engine {
+class Runtime;
+}
 
 namespace Zorvik {
 
 class GUID;
+class StreamGUID;
 
-class ARRecordingDebugMenu : public Singleton<ARRecordingDebugMenu> {
+class ARRecordingDebugMenu {
 public:
-    // The previewer of recorded avatars.
-    struct Preview {
-        GUID* m_previewSessionGUID = nullptr;
+    struct State {
+        explicit State(Engine::Runtime&) {}
+        bool open = false;
+        StreamGUID* previewerRecordedAvatarStream = nullptr;
+        GUID* previewSessionGUID = nullptr;
     };
-    Preview m_preview;
 
-    static bool IsOpen() { return exists(); }
-    static ARRecordingDebugMenu* Instance() { return exists() ? instance() : nullptr; }
+    static bool IsOpen();
+    static void SetOpen(bool open);
+    // The previewer's recorded-avatar stream; null without one.
+    static StreamGUID* PreviewerRecordedAvatarStream();
+    static void SetPreviewerRecordedAvatarStream(StreamGUID* stream);
+    // The previewer's session id (m_previewSessionGUID); null without one.
+    static GUID* PreviewSessionGUID();
+    static void SetPreviewSessionGUID(GUID* session);
 };
 
 }  // namespace Zorvik

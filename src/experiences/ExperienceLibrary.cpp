@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "avatar/assembly/definition/NetAvatarAssembly.h"
 #include "avatar/live/AvatarAnimation.h"
+#include "avatar/live/AvatarRezFx.h"
+#include "net/objects/avatar/NetAvatarSources.h"
 #include "backend/Presence.h"
 #include "devtools/ProfilerLite.h"
 #include "experiences/AssetReferenceStub.h"
@@ -538,6 +541,12 @@ void ExperienceLibrary::InstallSources() {
         const Experience* current = exists() ? instance()->currentExperience.get() : nullptr;
         return current && current->floatingFeet;
     });
+    NetAvatarSources::SetAssembly(&typeid(ExperienceLibrary), NetAvatarAssembly::Make());
+    AvatarRezFx::SetExperienceShadingSource([]() -> std::optional<AvatarRezFx::ExperienceShading> {
+        const Experience* current = exists() ? instance()->currentExperience.get() : nullptr;
+        if (!current) return std::nullopt;
+        return AvatarRezFx::ExperienceShading{current->IsHDEnvironment, current->IsAREnvironment};
+    });
 }
 
 void ExperienceLibrary::RemoveSources() {
@@ -547,6 +556,8 @@ void ExperienceLibrary::RemoveSources() {
     ObjectSync::Publish(std::shared_ptr<ExperiencePresence>());
     ExperienceCatalogue::Install(nullptr);
     AvatarAnimation::SetFloatingFeetSource({});
+    NetAvatarSources::RemoveAssembly(&typeid(ExperienceLibrary));
+    AvatarRezFx::SetExperienceShadingSource({});
 }
 
 void ExperienceLibrary::Wake() {

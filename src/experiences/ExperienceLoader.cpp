@@ -437,6 +437,7 @@ Engine::Coroutine ExperienceLoader::PostLoadLevel(Engine::Ref<Experience> experi
         EventHandlers::Send(library, parms);
     }
     StartCoroutine(FadeInOnceAvatarExists(experience));
+    NetBehaviourAvatar::ShowAllNameBadges();
 }
 
 Engine::Coroutine ExperienceLoader::PrepareExperience() {

@@ -91,7 +91,6 @@
 #include "voice/NetVoiceTransmit.h"
 #include "voice/NetBehaviourVoiceComms.h"
 #include "voice/CommsIcon.h"
-#include "ar/ARRecordingDebugMenu.h"
 
 // Each type is registered by the macro in its own .cpp.
 #define ZORVIK_FEATURES_COMPONENTS(X)             \
@@ -150,7 +149,6 @@
     X(Zorvik::NetVoiceTransmit)                   \
     X(Zorvik::NetBehaviourVoiceComms)             \
     X(Zorvik::CommsIcon)                          \
-    X(Zorvik::ARRecordingDebugMenu)               \
     X(Zorvik::Notifications)                      \
     X(Zorvik::OnboardingDirector)                 \
     X(Zorvik::OrbiqAutoLoader)                    \

@@ -27,7 +27,11 @@ std::optional<NetSession::Seats> FoundSeats() {
     if (!scene) return std::nullopt;
     NetSession::Seats seats;
     seats.defaultSpawnPoint = scene->defaultSpawnPoint;
-    for (const SpawnDefinition& point : scene->spawnPoints) seats.centres.push_back(point.centerOfSpawnPoint.get());
+    for (const SpawnDefinition& point : scene->spawnPoints) {
+        seats.centres.push_back(point.centerOfSpawnPoint.get());
+        seats.maxOffsetFromTable.push_back(point.maxOffsetFromTable);
+        seats.seatHeight.push_back(point.seatHeight);
+    }
     return seats;
 }
 

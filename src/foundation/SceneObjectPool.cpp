@@ -7,6 +7,7 @@
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::SceneObjectPool, "Zorvik.SceneObjectPool",
                           Engine::Field("m_template_object", &Zorvik::SceneObjectPool::m_template_object),
+                          Engine::Field("m_template", &Zorvik::SceneObjectPool::m_template),
                           Engine::Field("m_pool_size", &Zorvik::SceneObjectPool::m_pool_size),
                           Engine::Field("m_spawn_rate", &Zorvik::SceneObjectPool::m_spawn_rate),
                           Engine::Field("m_destroy_rate", &Zorvik::SceneObjectPool::m_destroy_rate));
@@ -21,6 +22,7 @@ Engine::GameObject* SceneObjectPool::getNext(const Engine::Vector3& position, co
 }
 
 Engine::GameObject* SceneObjectPool::createPoolObject() {
+    if (!m_template_object && m_template) return Engine::Instantiate(m_template, transform());
     Engine::GameObject* obj = Engine::Instantiate(m_template_object.get());
     if (obj) obj->transform()->SetParent(transform(), true);
     return obj;

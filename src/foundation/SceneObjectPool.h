@@ -6,6 +6,7 @@
 #include "foundation/GenericPool.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Template.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
@@ -14,6 +15,9 @@ namespace Zorvik {
 class SceneObjectPool : public GenericPool<Engine::GameObject> {
 public:
     Engine::Ref<Engine::GameObject> m_template_object;
+    // A template resource, for pools whose objects are not in the scene;
+    // used when there is no template object.
+    std::shared_ptr<Engine::Template> m_template;
 
     using GenericPool<Engine::GameObject>::getNext;
     // getNext, then the object placed at the world position and rotation.
@@ -21,7 +25,8 @@ public:
                                 bool allow_overflow);
 
     // Clones the template under this object, keeping its world position; the
-    // clone keeps the template's active state.
+    // clone keeps the template's active state (a template resource is made
+    // under this object).
     Engine::GameObject* createPoolObject() override;
     void destroyPoolObject(Engine::GameObject* obj) override;
     void disablePoolObject(Engine::GameObject* obj) override;

@@ -28,7 +28,7 @@ struct UISFXRecord {
 };
 
 // The catalogue records that layers below the UI play or attach.
-enum class UISound { success, failure, waiting, recordStart, recordCountdownPings };
+enum class UISound { success, failure, waiting, recordStart, recordCountdownPings, resIn, resOut };
 
 }  // namespace Zorvik
 

@@ -1,5 +1,7 @@
 #include "menus/SystemMenu.h"
 
+#include "net/objects/avatar/NetAvatarSources.h"
+
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "backend/Account.h"
 #include "backend/Analytics.h"
@@ -85,6 +87,7 @@ void SystemMenu::Wake() {
     Analytics::SetTaskHost(this);
     Database::SetMenuBallSource(&MenuBallFromBelow);
     Account::SetMenuBallSource(&MenuBallFromBelow);
+    NetAvatarSources::SetMenuBall(this, [](bool hidden) { SystemMenu::SetMenuBallHidden(hidden); });
     Account::SetSwitchingUserSource([] {
         if (SystemMenu::exists()) SystemMenu::SendSwitchingUser();
     });
@@ -99,6 +102,7 @@ void SystemMenu::Teardown() {
     const bool registered = exists() && instance() == this;
     Singleton<SystemMenu>::Teardown();
     if (!registered) return;
+    NetAvatarSources::RemoveMenuBall(this);
     if (Analytics::TaskHost() == this) Analytics::SetTaskHost(nullptr);
     Engine::Debug::Log("SystemMenu: destroyed");
 }

@@ -21,6 +21,9 @@ class Recorder final : public SessionRecorder {
 public:
     bool IsPlayingRecording() const override { return RelayRecord::IsPlayingRecording(); }
     bool IsMakingRecording() const override { return RelayRecord::IsMakingRecording(); }
+    bool IsPlayingRecordingWithEmbeddedAvatars() const override {
+        return RelayRecord::IsPlayingRecordingWithEmbeddedAvatars();
+    }
     bool cancelRecording() const override { return RelayRecord::cancelRecording(); }
     void AddAccountID(const std::string& accountID, const GuidData& clientID) override {
         RelayRecord::AddAccountID(accountID, clientID);
@@ -47,6 +50,11 @@ RelayRecord::State::~State() {
 
 bool RelayRecord::IsPlayingRecording() { return StateOf().playing; }
 bool RelayRecord::IsMakingRecording() { return StateOf().making; }
+bool RelayRecord::IsPlayingRecordingWithEmbeddedAvatars() {
+    const State& s = StateOf();
+    return s.playing && s.embeddedAvatars;
+}
+void RelayRecord::SetPlayingRecordingWithEmbeddedAvatars(bool embedded) { StateOf().embeddedAvatars = embedded; }
 void RelayRecord::SetPlayingRecording(bool playing) { StateOf().playing = playing; }
 std::optional<std::string> RelayRecord::CurrentPlaybackClientVersion() {
     const State& state = StateOf();

@@ -53,6 +53,8 @@ public:
         bool playing = false;
         // The client version stored in the recording being played; none when nothing plays.
         std::optional<std::string> playbackClientVersion;
+        // The recording being played carries its avatars' definitions.
+        bool embeddedAvatars = false;
         bool making = false;
         bool cancelRecording = false;
         std::unordered_set<GuidData, GuidDataComparer, GuidDataComparer> recordable;
@@ -69,6 +71,8 @@ public:
 
     static bool IsPlayingRecording();
     static bool IsMakingRecording();
+    static bool IsPlayingRecordingWithEmbeddedAvatars();
+    static void SetPlayingRecordingWithEmbeddedAvatars(bool embedded);
     static void SetPlayingRecording(bool playing);
     // The client version of the recording being played back; none when nothing plays.
     static std::optional<std::string> CurrentPlaybackClientVersion();

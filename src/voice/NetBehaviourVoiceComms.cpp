@@ -37,7 +37,7 @@ StreamGUID* NetBehaviourVoiceComms::GetAudioStreamID() {
         NetSession* session = layer->Session();
         compatibility = session ? session->GetStreamCompatabilityString() : StreamGUID::STREAM_COMPATIBILITY_STRING();
     } else if (ARRecordingDebugMenu::IsOpen()) {
-        prefix = ARRecordingDebugMenu::Instance()->m_preview.m_previewSessionGUID;
+        prefix = ARRecordingDebugMenu::PreviewSessionGUID();
         compatibility = kPreviewCompatibility;
     }
     if (!prefix) return nullptr;

@@ -33,6 +33,7 @@
 #include "platform/engine/SceneManager.h"
 #include "support/RuntimeHarness.h"
 #include "ui/Notifications.h"
+#include "xr/head/Head.h"
 
 namespace ZorvikTest {
 
@@ -104,7 +105,8 @@ struct ExperienceWorld {
         return o;
     }
 
-    explicit ExperienceWorld(bool withLayer = true) : h(Options(resources)) {
+    // withHead: the user's head too, which the own avatar carries from its network start.
+    explicit ExperienceWorld(bool withLayer = true, bool withHead = false) : h(Options(resources)) {
         Zorvik::ExperienceLibrary::SetDefaultExperienceIDOverride("Lounge");
         h.Build([&] {
             auto* notifications = Engine::GameObject::Create("Notifications");
@@ -119,6 +121,11 @@ struct ExperienceWorld {
                 auto* objects = Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/NetObjects"));
                 Engine::Object::DontDestroyOnLoad(objects);
                 layer = objects->GetComponent<Zorvik::NetObjects>();
+            }
+            if (withHead) {
+                auto* body = Engine::GameObject::Create("Body");
+                Engine::Object::DontDestroyOnLoad(body);
+                Engine::GameObject::Create("Head", body->transform())->AddComponent<Zorvik::Head>();
             }
         });
         Zorvik::NetSession* local = Zorvik::NetSessions::CreateNewLocalSession("Lounge");

@@ -47,7 +47,7 @@ TEST(DetectShutdown, TakesTheManagersDownInOrder) {
         objects = Engine::GameObject::Create("NetObjects");
         objects->AddComponent<Zorvik::NetObjects>();
         avatar = Engine::GameObject::Create("LocalAvatar");
-        Zorvik::ZorvikAvatar::SetLocalInstance(avatar->AddComponent<Zorvik::ZorvikAvatar>());
+        avatar->AddComponent<Zorvik::ZorvikAvatar>()->_internal_init();
         menu = StartupTest::PlaceSystemMenu()->gameObject();
     });
     h.StepFrames(1);

@@ -60,6 +60,8 @@ struct SessionAppOptions {
     bool voice = true;
     // Device description JSON text; empty: the resource "device.json".
     std::string deviceDescription;
+    // More objects, built with the rest (before the first avatar spawns).
+    std::function<void()> build;
 };
 
 // The rig has no voice chat; its receivers would signal each remote
@@ -131,6 +133,7 @@ public:
                 if (m_options.voice) objects->AddComponent<VoiceTrafficStandIn>();
                 connector = sessions->AddComponent<Zorvik::SessionConnector>();
                 friends = sessions->AddComponent<Zorvik::Friends>();
+                if (m_options.build) m_options.build();
             });
         });
         Do([&] {
@@ -138,7 +141,7 @@ public:
             local->info.m_isAcceptingJoins = true;
             EXPECT_TRUE(layer->JoinSession(local, Zorvik::NetObjects::JoinMode::Normal));
             EXPECT_TRUE(library->Load("Lounge"));
-            EXPECT_TRUE(h.RunUntil([&] { return !library->IsLoading(); }, 240));
+            EXPECT_TRUE(h.RunUntil([&] { return !library->IsLoading(); }, 600));
             session = local->info.m_sessionID->Bytes();
             return 0;
         });

@@ -103,24 +103,23 @@ TEST(NetBehaviourVoiceComms, APreviewedAvatarsStreamIsNamedUnderThePreviewSessio
     ZorvikTest::RuntimeHarness h;
     const Avatar a = MakeAvatar(h, NetOwner::Remote, 2);
     EXPECT_EQ(a.voice->GetAudioStreamID(), nullptr) << "no layer, no menu";
-    ARRecordingDebugMenu* menu = nullptr;
-    h.Build([&] { menu = Engine::GameObject::Create("ARMenu")->AddComponent<ARRecordingDebugMenu>(); });
-    ASSERT_TRUE(ARRecordingDebugMenu::IsOpen());
+    ARRecordingDebugMenu::SetOpen(true);
     std::array<std::uint8_t, 16> one{1}, two{2};
-    menu->m_preview.m_previewSessionGUID = SessionGUID::FromBytes(one);
+    ARRecordingDebugMenu::SetPreviewSessionGUID(SessionGUID::FromBytes(one));
     StreamGUID* first = a.voice->GetAudioStreamID();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetValues(), StreamGUID::Get(SessionGUID::FromBytes(one), "VoiceEnc_2", "2.10")->GetValues());
     EXPECT_TRUE(RelayRecord::IsRecordable(first->GetValues()));
     const GuidData firstId = first->GetValues();
-    menu->m_preview.m_previewSessionGUID = SessionGUID::FromBytes(two);
+    ARRecordingDebugMenu::SetPreviewSessionGUID(SessionGUID::FromBytes(two));
     EXPECT_NE(a.voice->GetAudioStreamID()->GetValues(), firstId);
 }
 
 TEST(CommsIcon, ShowsOffWhenMutedOrWithoutAMicrophoneElseSpeakingOrSilentAtTheThreshold) {
     ZorvikTest::RuntimeHarness h;
     const Avatar a = MakeAvatar(h, NetOwner::Local, 0);
-    ZorvikAvatar::SetLocalInstance(a.root);
+    a.root->_internal_init();
+    ASSERT_EQ(ZorvikAvatar::LocalInstance(), a.root);
     CommsIcon* icon = nullptr;
     Engine::Image* image = nullptr;
     auto normal = std::shared_ptr<Engine::Sprite>();

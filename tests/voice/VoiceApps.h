@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "audio/AudioSystem.h"
+#include "xr/head/Head.h"
 #include "audio/ZorvikMixer.h"
 #include "foundation/HandlerKey.h"
 #include "net/objects/NetIdentity.h"
@@ -92,15 +93,15 @@ protected:
         ZorvikTest::SessionAppOptions o;
         o.profile = {{"completed", {{"onboarding", true}, {"permissions", true}}}};
         o.deviceDescription = ZorvikTest::DeviceWithMicrophone("", maxFrequency, std::string("voice-apps-") + name);
+        // The user's head, which the own avatar follows onto its seat.
+        o.build = [] {
+            auto* body = Engine::GameObject::Create("Body");
+            Engine::Object::DontDestroyOnLoad(body);
+            Engine::GameObject::Create("Head", body->transform())->AddComponent<Zorvik::Head>();
+        };
         apps.push_back(std::make_unique<SessionApp>(name, std::move(o)));
         SessionApp& app = *apps.back();
         app.Resources().Write("scenes/Lounge.json", kLounge);
-        // The avatar template with its voice.
-        app.Resources().Write("System/NetAvatar.json", R"({"name":"NetAvatar","components":[)"
-                                                       R"({"type":"Zorvik.NetIdentity"},)"
-                                                       R"({"type":"Zorvik.ZorvikAvatar","fields":{"_m_type":1,"m_net_behaviour_avatar":{"ref":"/NetAvatar"}}},)"
-                                                       R"({"type":"Zorvik.NetBehaviourAvatar"},{"type":"Zorvik.ChangeClothes"},)"
-                                                       R"({"type":"Zorvik.NetBehaviourVoiceComms"}]})");
         app.Begin(backend, relay->MasterPort());
         all.push_back(&app);
         app.Do([] {
@@ -140,7 +141,15 @@ protected:
         ASSERT_TRUE(Run([&] {
             NetVoiceReceive* r = Receiver();
             return r && r->m_prepared && r->initialised && r->audioSourceVolume() == 1.0f && Transmitter();
-        }, 6000)) << "Bea never heard Ada's voice stream";
+        }, 6000)) << "Bea never heard Ada's voice stream: " << b->Do([&] {
+            NetVoiceReceive* r = Receiver();
+            const Zorvik::ZorvikMixer* mixer = Zorvik::ZorvikMixer::exists() ? Zorvik::ZorvikMixer::instance() : nullptr;
+            return std::string("receiver ") + (r ? "yes" : "no") + (r && r->m_prepared ? " prepared" : "") +
+                   (r && r->initialised ? " initialised" : "") + " volume " + (r ? std::to_string(r->audioSourceVolume()) : "-") +
+                   " mixer " + (mixer ? "yes" : "no") + (mixer && mixer->spatializerPositioned ? " placed" : "") +
+                   (mixer && mixer->avatarInSeatProperly ? " seated" : "") +
+                   (mixer && mixer->AudioSystemInitialised() ? " audio" : "");
+        });
     }
 
     // Bea's receiver of Ada's avatar.

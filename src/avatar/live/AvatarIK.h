@@ -11,6 +11,11 @@ namespace Zorvik {
 
 class AvatarIK : public BaseComponent {
 public:
+    // A remote avatar stops solving once its first pose arrives; a non-live
+    // one (outside any session) is posed by its tool. Set by the avatar root.
+    bool Remote = false;
+    bool NonLive = false;
+
     // The neck chain's transform (template data).
     Engine::Ref<Engine::Transform> m_neck_chain;
     // The descendant named "Head" of the neck chain, found when it wakes.

@@ -1,5 +1,7 @@
 #include "avatar/live/AvatarSpawner.h"
 
+#include <string>
+
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetObjects.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
@@ -8,6 +10,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Instantiate.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
@@ -28,9 +31,9 @@ struct SpawnerState {
 };
 SpawnerState& StateOf() { return Engine::Runtime::Get().Service<SpawnerState>(); }
 
-std::int32_t Modulo(std::int32_t seat, std::size_t count) {
-    const auto n = static_cast<std::int64_t>(count);
-    return static_cast<std::int32_t>(((static_cast<std::int64_t>(seat) % n) + n) % n);
+// Seats come from member records and move requests; a negative one sits at seat 0.
+std::size_t SeatSlot(std::int32_t seat, std::size_t count) {
+    return seat < 0 ? 0 : static_cast<std::size_t>(seat) % count;
 }
 }  // namespace
 
@@ -55,7 +58,7 @@ Engine::Transform* AvatarSpawner::FindSpawnPoint(std::int32_t seat) {
             Engine::Debug::LogError("FindSpawnPoint but can't find SceneDefinition to get spawn points");
         } else if (seats->centres.empty()) {
             Engine::Debug::LogError("FindSpawnPoint but SceneDefinition contains no spawn points");
-        } else if (Engine::Transform* centre = seats->centres[static_cast<std::size_t>(Modulo(seat, seats->centres.size()))]) {
+        } else if (Engine::Transform* centre = seats->centres[SeatSlot(seat, seats->centres.size())]) {
             return centre;
         }
     }
@@ -70,7 +73,8 @@ std::optional<std::vector<bool>> AvatarSpawner::GetAvailableSpawnPoints() const 
     std::vector<bool> taken(seats->centres.size(), false);
     if (taken.empty()) return taken;
     if (NetSession* session = NetObjects::ActiveSession())
-        for (const auto& m : session->info.m_members) taken[static_cast<std::size_t>(Modulo(m.m_seatingIndex, taken.size()))] = true;
+        for (const auto& m : session->info.m_members)
+            if (m.m_seatingIndex >= 0) taken[SeatSlot(m.m_seatingIndex, taken.size())] = true;
     return taken;
 }
 
@@ -97,26 +101,34 @@ void AvatarSpawner::RotateHostSeat() {
     if (!flags || flags->empty() || !session || !local) return;
     const NetSession::MemberInfo* host = session->GetHost();
     if (!host) return;
-    std::int32_t s = Modulo(host->m_seatingIndex, flags->size());
+    std::size_t s = SeatSlot(host->m_seatingIndex, flags->size());
     int steps = 0;
-    while ((*flags)[static_cast<std::size_t>(s)]) {
+    while ((*flags)[s]) {
         if (steps++ >= kMaxSeatSteps) return;
-        s = Modulo(s + 1, flags->size());
+        s = (s + 1) % flags->size();
     }
-    MoveAvatarSeat(local->gameObject(), s);
+    MoveAvatarSeat(local->gameObject(), static_cast<std::int32_t>(s));
 }
 
 void AvatarSpawner::ChangeSeat(std::int32_t seat, Engine::GameObject* avatar) {
+    if (seat < 0) {
+        Engine::Debug::LogError("ChangeSeat refused a negative seat index: " + std::to_string(seat));
+        return;
+    }
     const auto flags = GetAvailableSpawnPoints();
     if (flags && !flags->empty()) {
-        if (seat < 0 || static_cast<std::size_t>(seat) >= flags->size()) return;
+        if (static_cast<std::size_t>(seat) >= flags->size()) return;
         if ((*flags)[static_cast<std::size_t>(seat)]) return;
     }
     MoveAvatarSeat(avatar, seat);
 }
 
 void AvatarSpawner::MoveAvatarSeat(Engine::GameObject* avatar, std::int32_t seat) {
-    if (!avatar || seat < 0) return;
+    if (seat < 0) {
+        Engine::Debug::LogError("MoveAvatarSeat refused a negative seat index: " + std::to_string(seat));
+        return;
+    }
+    if (!avatar) return;
     NetBehaviourAvatar* behaviour = avatar->GetComponent<NetBehaviourAvatar>();
     NetIdentity* ident = behaviour ? behaviour->GetNetIdentity() : nullptr;
     NetSession* session = NetObjects::ActiveSession();
@@ -133,7 +145,7 @@ void AvatarSpawner::MoveAvatarSeat(Engine::GameObject* avatar, std::int32_t seat
 void AvatarSpawner::Update() {
     if (spawnMeANewOne) {
         spawnMeANewOne = false;
-        NetBehaviourAvatar* found = NetBehaviourAvatar::localInstance();
+        NetBehaviourAvatar* found = Engine::Object::FindObjectOfType<NetBehaviourAvatar>();
         NetObjects* layer = NetObjects::exists() ? NetObjects::instance() : nullptr;
         if (!found || !layer) return;
         Engine::Transform* spawn = FindSpawnPoint(m_debugSpawnDir++);
@@ -143,9 +155,50 @@ void AvatarSpawner::Update() {
         return;
     }
     if (!deleteAllRemote) return;
-    for (NetIdentity* ident : Engine::Object::FindObjectsOfType<NetIdentity>())
-        if (ident->m_owner == NetOwner::Remote && ident->gameObject()->GetComponent<NetBehaviourAvatar>())
-            Engine::Object::Destroy(ident->gameObject());
+    for (NetBehaviourAvatar* avatar : Engine::Object::FindObjectsOfType<NetBehaviourAvatar>()) {
+        NetIdentity* ident = avatar->gameObject()->GetComponentInParent<NetIdentity>(true);
+        if (ident && ident->m_owner == NetOwner::Remote) Engine::Object::Destroy(avatar->gameObject());
+    }
+}
+
+Engine::GameObject* AvatarSpawner::Spawn(bool, std::int32_t, const Engine::Quaternion& rotation,
+                                         std::int32_t templateIndex, const Engine::Vector3& position) {
+    if (templateIndex < 0 || static_cast<std::size_t>(templateIndex) >= avatars.size() ||
+        !avatars[static_cast<std::size_t>(templateIndex)])
+        return nullptr;
+    Engine::GameObject* avatar =
+        Engine::Instantiate(avatars[static_cast<std::size_t>(templateIndex)], position, rotation, transform());
+    if (avatar) liveAvatars.emplace_back(avatar);
+    return avatar;
+}
+
+Engine::Vector3 AvatarSpawner::PosFromDir(Direction dir) {
+    const auto seats = NetSession::SceneSeats();
+    Engine::Vector3 p;
+    float o = 0;
+    float h = 0;
+    if (seats && !seats->centres.empty()) {
+        if (const Engine::Transform* first = seats->centres.front()) p = first->position();
+        if (!seats->maxOffsetFromTable.empty()) o = seats->maxOffsetFromTable.front();
+        if (!seats->seatHeight.empty()) h = seats->seatHeight.front();
+    }
+    switch (dir) {
+        case Direction::North: return {0, p.y + h, p.z - o};
+        case Direction::South: return {0, p.y + h, p.z + o};
+        case Direction::East: return {p.x - o, p.y + h, 0};
+        case Direction::West: return {p.x + o, p.y + h, 0};
+    }
+    return {0, 0, 0};
+}
+
+Engine::Quaternion AvatarSpawner::RotFromDir(Direction dir) {
+    switch (dir) {
+        case Direction::South: return Engine::Quaternion::Euler(0, 180, 0);
+        case Direction::East: return Engine::Quaternion::Euler(0, 90, 0);
+        case Direction::West: return Engine::Quaternion::Euler(0, 270, 0);
+        case Direction::North: break;
+    }
+    return Engine::Quaternion::identity;
 }
 
 }  // namespace Zorvik

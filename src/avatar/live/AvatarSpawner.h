@@ -15,6 +15,8 @@
 #include "foundation/BaseComponent.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Template.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
 
 namespace Engine {
 class GameObject;
@@ -30,6 +32,8 @@ public:
     // Seats tried by RotateHostSeat after the host's own.
     static constexpr int kMaxSeatSteps = 10;
 
+    enum class Direction : int { North = 0, South = 1, East = 2, West = 3 };
+
     std::int32_t AvatarType = 0;
     std::vector<std::shared_ptr<Engine::Template>> avatars;
     std::vector<Engine::Ref<Engine::GameObject>> liveAvatars;
@@ -43,19 +47,30 @@ public:
     // The template of the player's avatar, or null.
     std::shared_ptr<Engine::Template> PlayerAvatarTemplate() const;
 
-    // The spawn point of a seat; never null.
+    // The spawn point of a seat; never null. A negative seat (from a bad
+    // member record or request) is taken as seat 0.
     static Engine::Transform* FindSpawnPoint(std::int32_t seat);
     // One flag per spawn point, set when a member of the active session sits
-    // there; none when the scene has no seat list.
+    // there (negative seats sit nowhere); none when the scene has no seat list.
     std::optional<std::vector<bool>> GetAvailableSpawnPoints() const;
     // Asks the object layer for this client's avatar at its seat.
     void SpawnPlayerAvatar();
     // The local avatar to the next free seat after the host's.
     void RotateHostSeat();
-    // Moves the avatar to the seat when no member sits there.
+    // Moves the avatar to the seat when no member sits there. A negative seat
+    // is refused with a log line.
     void ChangeSeat(std::int32_t seat, Engine::GameObject* avatar);
-    // Moves without checking occupancy; the host's object layer carries it out.
+    // Moves without checking occupancy; the host's object layer carries it
+    // out. A negative seat is refused with a log line.
     void MoveAvatarSeat(Engine::GameObject* avatar, std::int32_t seat);
+    // An avatar from the template at that index of `avatars`, under the
+    // spawner, added to liveAvatars (flag and seat unused); null without a template.
+    Engine::GameObject* Spawn(bool local, std::int32_t seat, const Engine::Quaternion& rotation,
+                              std::int32_t templateIndex, const Engine::Vector3& position);
+    // A place and a facing for a compass direction around the first spawn point.
+    static Engine::Vector3 PosFromDir(Direction dir);
+    static Engine::Quaternion RotFromDir(Direction dir);
+    void FixupNetworkAvatar(Engine::GameObject* avatar) { (void)avatar; }
 
     void Awake() override;
     void OnDestroy() override;

@@ -117,6 +117,9 @@ public:
     struct Seats {
         std::int32_t defaultSpawnPoint = 0;
         std::vector<Engine::Transform*> centres;
+        // Per seat, as centres: how far it sits from the table and how high (metres).
+        std::vector<float> maxOffsetFromTable;
+        std::vector<float> seatHeight;
     };
     // Installed by the scene's seat list while one exists; none (or no
     // answer): the scene has no seat list.

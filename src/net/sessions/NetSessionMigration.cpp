@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "foundation/LocalString.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/MyClientID.h"
@@ -132,6 +133,7 @@ void NetSession::DoHostMigrate(bool removeOldHost, ClientGUID* newHost) {
     // Membership changes of the group are the new host's from here on, at
     // every member alike (this runs in the group's frame order).
     if (m_sessionMemberComms) m_sessionMemberComms->SetHostClientID(GetHost() ? GetHost()->m_clientID : nullptr);
+    NetBehaviourAvatar::ShowAllNameBadges();
 
     if (iAmNewHost) {
         UpdateHostClockTime(true);

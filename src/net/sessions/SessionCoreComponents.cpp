@@ -9,10 +9,13 @@
 #include "avatar/live/ChinOffset.h"
 #include "avatar/live/EyeOffset.h"
 #include "avatar/live/HandleLooking.h"
+#include "avatar/live/PositionOnAvatar.h"
 #include "avatar/live/ZorvikAvatar.h"
+#include "avatar/live/ZorvikAvatarPool.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetObjects.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
+#include "net/objects/avatar/NetBehaviourAvatarCustomisation.h"
 #include "net/sessions/AutoJoinLeave.h"
 #include "net/sessions/CoordinatedSessionLaunch.h"
 #include "net/sessions/EventConnector.h"
@@ -71,11 +74,13 @@
     X(Zorvik::MagneticCompass)              \
     X(Zorvik::MagnetometerDirectionHinting) \
     X(Zorvik::NetBehaviourAvatar)           \
+    X(Zorvik::NetBehaviourAvatarCustomisation) \
     X(Zorvik::NetIdentity)                  \
     X(Zorvik::NetObjectIdentity)            \
     X(Zorvik::NetObjects)                   \
     X(Zorvik::NetSessions)                  \
     X(Zorvik::OrientationController)        \
+    X(Zorvik::PositionOnAvatar)             \
     X(Zorvik::Presentation)                 \
     X(Zorvik::Scissor)                      \
     X(Zorvik::ScreenFade)                   \
@@ -84,6 +89,7 @@
     X(Zorvik::VRPostReprojection)           \
     X(Zorvik::WorldAlignedTransform)        \
     X(Zorvik::ZorvikAvatar)                 \
+    X(Zorvik::ZorvikAvatarPool)             \
     X(Zorvik::ZorvikDynamicReality)         \
     X(Zorvik::ZorvikInput)
 

@@ -18,6 +18,8 @@ public:
 
     virtual bool IsPlayingRecording() const = 0;
     virtual bool IsMakingRecording() const = 0;
+    // The recording being played carries its avatars' definitions.
+    virtual bool IsPlayingRecordingWithEmbeddedAvatars() const = 0;
     // Set when the countdown of a recording was cancelled.
     virtual bool cancelRecording() const = 0;
     // While recording: notes the account and gives the live client id a
@@ -43,6 +45,10 @@ public:
     static bool Playing() {
         const auto r = Installed();
         return r && r->IsPlayingRecording();
+    }
+    static bool PlayingWithEmbeddedAvatars() {
+        const auto r = Installed();
+        return r && r->IsPlayingRecordingWithEmbeddedAvatars();
     }
     static bool Making() {
         const auto r = Installed();

@@ -1,6 +1,7 @@
 #include "platform/math/Quaternion.h"
 
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/math/Mathf.h"
@@ -241,6 +242,17 @@ Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& t
     const float angle = Angle(from, to);
     if (angle == 0.0f) return to;
     return SlerpUnclamped(from, to, Mathf::Min(1.0f, maxDegreesDelta / angle));
+}
+
+}  // namespace Engine
+
+namespace Engine {
+
+std::string Quaternion::ToString() const {
+    char text[128];
+    std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f, %.1f)", static_cast<double>(x), static_cast<double>(y),
+                  static_cast<double>(z), static_cast<double>(w));
+    return text;
 }
 
 }  // namespace Engine

@@ -3,6 +3,8 @@
 // Euler angles are degrees applied z, then x, then y:
 // Euler(x, y, z) == AngleAxis(y, up) * AngleAxis(x, right) * AngleAxis(z, forward).
 
+#include <string>
+
 #include "platform/math/Vector3.h"
 
 namespace Engine {
@@ -34,6 +36,8 @@ struct Quaternion {
     void Normalize();
     // Euler angles in degrees, each in [0, 360).
     Vector3 eulerAngles() const;
+    // "(x, y, z, w)" with one decimal, as log lines show it.
+    std::string ToString() const;
     void SetEulerAngles(const Vector3& euler);
     // Angle in degrees (0..360) and unit axis; axis right for the identity.
     void ToAngleAxis(float& angle, Vector3& axis) const;

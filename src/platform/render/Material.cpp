@@ -87,7 +87,20 @@ Material::Material(const Material& other)
       m_vectors(other.m_vectors),
       m_textures(other.m_textures),
       m_textureScales(other.m_textureScales),
-      m_textureOffsets(other.m_textureOffsets) {}
+      m_textureOffsets(other.m_textureOffsets),
+      m_keywords(other.m_keywords) {}
+
+void Material::EnableKeyword(std::string_view keyword) {
+    ++m_changes;
+    m_keywords.emplace(keyword);
+}
+
+void Material::DisableKeyword(std::string_view keyword) {
+    ++m_changes;
+    if (auto it = m_keywords.find(keyword); it != m_keywords.end()) m_keywords.erase(it);
+}
+
+bool Material::IsKeywordEnabled(std::string_view keyword) const { return m_keywords.find(keyword) != m_keywords.end(); }
 
 bool Material::HasProperty(std::string_view property) const {
     if (m_shader && m_shader->HasProperty(property)) return true;
@@ -95,13 +108,22 @@ bool Material::HasProperty(std::string_view property) const {
            m_textures.count(property);
 }
 
-void Material::SetColor(std::string_view property, const Color& colour) { Put(m_colours, property, colour); }
+void Material::SetColor(std::string_view property, const Color& colour) {
+    ++m_changes;
+    Put(m_colours, property, colour);
+}
 std::optional<Color> Material::GetColor(std::string_view property) const { return Get(m_colours, property); }
 
-void Material::SetFloat(std::string_view property, float value) { Put(m_floats, property, value); }
+void Material::SetFloat(std::string_view property, float value) {
+    ++m_changes;
+    Put(m_floats, property, value);
+}
 std::optional<float> Material::GetFloat(std::string_view property) const { return Get(m_floats, property); }
 
-void Material::SetVector(std::string_view property, const Vector4& value) { Put(m_vectors, property, value); }
+void Material::SetVector(std::string_view property, const Vector4& value) {
+    ++m_changes;
+    Put(m_vectors, property, value);
+}
 std::optional<Vector4> Material::GetVector(std::string_view property) const { return Get(m_vectors, property); }
 
 void Material::SetTexture(std::string_view property, std::shared_ptr<Texture> texture) {
@@ -165,6 +187,17 @@ std::shared_ptr<Asset> Material::FromFile(const ResourceFile& file) {
             if (!v.is_string()) throw std::invalid_argument(k + ": a resource path expected");
             named->SetTexture(k, Resources::Load<Texture>(v.get<std::string>()));
         }
+    if (auto k = j.find("keywords"); k != j.end()) {
+        if (!k->is_array()) throw std::invalid_argument("\"keywords\" is an array of names");
+        for (const auto& word : *k) {
+            if (!word.is_string()) throw std::invalid_argument("a keyword is a name");
+            named->EnableKeyword(word.get<std::string>());
+        }
+    }
+    if (auto q = j.find("renderQueue"); q != j.end()) {
+        if (!q->is_number_integer()) throw std::invalid_argument("\"renderQueue\" is an integer");
+        named->renderQueue = q->get<int>();
+    }
     return named;
 }
 

@@ -9,13 +9,17 @@
 //
 //   {"shader": "Skybox/Cubemap", "colors": {"_Tint": [1, 1, 1, 1]},
 //    "floats": {"_Exposure": 1}, "vectors": {"_Dir": [0, 1, 0, 0]},
-//    "textures": {"_MainTex": "Textures/Sky"}}
+//    "textures": {"_MainTex": "Textures/Sky"}, "keywords": ["FOG_ON"],
+//    "renderQueue": 3000}
 //
 // (every key optional; a texture is a resource path; a material's name is
 // its file's). A shared material changes for every holder, as on the device.
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
+#include <vector>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,6 +80,22 @@ public:
     std::shared_ptr<Texture> mainTexture() const { return GetTexture("_MainTex"); }
     void SetMainTexture(std::shared_ptr<Texture> texture) { SetTexture("_MainTex", std::move(texture)); }
 
+    // Shader keywords (variants); none enabled until set.
+    void EnableKeyword(std::string_view keyword);
+    void DisableKeyword(std::string_view keyword);
+    bool IsKeywordEnabled(std::string_view keyword) const;
+    // The enabled keywords, in name order.
+    std::vector<std::string> shaderKeywords() const { return {m_keywords.begin(), m_keywords.end()}; }
+
+    // How many times a value was set on this material (floats, vectors,
+    // colours, keywords, queue changes through SetRenderQueue): lets a
+    // caller see that nothing was touched.
+    std::uint64_t changeCount() const noexcept { return m_changes; }
+    void SetRenderQueue(int queue) {
+        renderQueue = queue;
+        ++m_changes;
+    }
+
     // Scale (tiling) and offset of a texture property: (1, 1) and (0, 0) until set.
     void SetTextureScale(std::string_view property, const Vector2& scale);
     Vector2 GetTextureScale(std::string_view property) const;
@@ -100,6 +120,8 @@ private:
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> m_textures;
     std::map<std::string, Vector2, std::less<>> m_textureScales;
     std::map<std::string, Vector2, std::less<>> m_textureOffsets;
+    std::set<std::string, std::less<>> m_keywords;
+    std::uint64_t m_changes = 0;
 };
 
 }  // namespace Engine

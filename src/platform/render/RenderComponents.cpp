@@ -13,6 +13,7 @@
 #include "platform/render/Shader.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Skybox.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/xr/XrComponents.h"
 
@@ -26,6 +27,7 @@
     X(Engine::MeshRenderer)         \
     X(Engine::SkinnedMeshRenderer)  \
     X(Engine::Skybox)               \
+    X(Engine::SpriteRenderer)       \
     X(Engine::TextMesh)
 
 ZORVIK_RENDER_COMPONENTS(ZORVIK_DECLARE_COMPONENT)

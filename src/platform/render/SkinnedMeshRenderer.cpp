@@ -7,7 +7,9 @@ ZORVIK_REGISTER_COMPONENT(Engine::SkinnedMeshRenderer, "Engine.SkinnedMeshRender
                           Engine::Field("shadowCastingMode", &Engine::SkinnedMeshRenderer::shadowCastingMode),
                           Engine::Field("rootBone", &Engine::SkinnedMeshRenderer::rootBone),
                           Engine::Field("bones", &Engine::SkinnedMeshRenderer::bones),
-                          Engine::Field("probeAnchor", &Engine::SkinnedMeshRenderer::probeAnchor));
+                          Engine::Field("probeAnchor", &Engine::SkinnedMeshRenderer::probeAnchor),
+                          Engine::Field("updateWhenOffscreen", &Engine::SkinnedMeshRenderer::updateWhenOffscreen),
+                          Engine::Field("sharedMaterials", &Engine::SkinnedMeshRenderer::m_materials));
 
 namespace Engine {
 

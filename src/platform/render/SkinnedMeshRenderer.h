@@ -15,24 +15,25 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
 #include "platform/math/Bounds.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
 
 namespace Engine {
 
 enum class ShadowCastingMode : int { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
 
-class SkinnedMeshRenderer : public Component {
+class SkinnedMeshRenderer : public Renderer {
 public:
     SkinnedMeshRenderer() = default;
     // Out of line: it keeps the type's registration in every link that uses the type.
     ~SkinnedMeshRenderer() override;
 
-    bool enabled = true;
+    // Keeps skinning while out of every camera's view.
+    bool updateWhenOffscreen = false;
     ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
     Ref<Transform> rootBone;
     std::vector<Ref<Transform>> bones;
@@ -54,15 +55,16 @@ public:
     void SetBlendShapeWeight(int index, float weight);
     float GetBlendShapeWeight(int index) const;
 
-    const std::vector<std::shared_ptr<Material>>& sharedMaterials() const noexcept { return m_materials; }
-    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
-    const std::vector<std::shared_ptr<Material>>& materials();
+    const std::vector<std::shared_ptr<Material>>& sharedMaterials() const noexcept override { return m_materials; }
+    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) override;
+    const std::vector<std::shared_ptr<Material>>& materials() override;
     void SetMaterials(std::vector<std::shared_ptr<Material>> materials);
     // The first of materials(); null without any.
     Material* material();
     int materialCount() const noexcept { return static_cast<int>(m_materials.size()); }
 
 private:
+    friend void RegisterComponentType<SkinnedMeshRenderer>();
     std::shared_ptr<Mesh> m_mesh;
     std::vector<float> m_weights;
     std::vector<std::shared_ptr<Material>> m_materials;

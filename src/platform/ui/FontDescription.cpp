@@ -32,7 +32,7 @@ int SizeKey(float size) { return static_cast<int>(std::lround(std::clamp(size, 0
 
 FontDescription::FontDescription(std::string name, float referenceSize, float lineHeight, float ascender,
                                  float descender)
-    : Asset(std::move(name)),
+    : Font(std::move(name)),
       m_referenceSize(referenceSize > 0.0f && std::isfinite(referenceSize) ? referenceSize : 100.0f),
       m_lineHeight(lineHeight),
       m_ascender(ascender),
@@ -118,6 +118,11 @@ void FontDescription::SetAdvance(char32_t c, FontStyle style, float advanceAtRef
 }
 
 bool FontDescription::HasCharacter(char32_t c) const { return m_advances[0].count(c) != 0; }
+
+std::optional<float> FontDescription::CharacterAdvance(char32_t c, float size, int style) const {
+    if (!HasCharacter(c)) return std::nullopt;
+    return GetAdvance(c, size, static_cast<FontStyle>(style & 3));
+}
 
 std::vector<char32_t> FontDescription::characters() const {
     std::vector<char32_t> out;

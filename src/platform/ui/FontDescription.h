@@ -45,6 +45,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Asset.h"
+#include "platform/render/Font.h"
+#include <optional>
 #include "platform/ui/FontStyles.h"
 
 namespace Engine {
@@ -60,7 +62,7 @@ struct CharacterInfo {
     int advance = 0;
 };
 
-class FontDescription : public Asset {
+class FontDescription : public Font {
 public:
     // Caps what a font file can make us keep (fonts come with resources and
     // content packages): characters per table, and the metrics' range.
@@ -107,6 +109,10 @@ public:
     float GetAdvance(char32_t c, float size, FontStyle style = FontStyle::Normal) const;
     // The metric scaled to `size`.
     float Scale(float metricAtReference, float size) const;
+
+    // As a text mesh's font: the advance, none for an absent character.
+    std::optional<float> CharacterAdvance(char32_t c, float size, int style) const override;
+    float DefaultSize() const override { return m_referenceSize; }
 
     // The font texture. size 0 means the reference size.
     void RequestCharactersInTexture(std::string_view utf8, int size = 0, FontStyle style = FontStyle::Normal);

@@ -48,6 +48,8 @@ const UISFX::SFX& UISFX::Get(UISound sound) const {
         case UISound::waiting: return waiting;
         case UISound::recordStart: return recordStart;
         case UISound::recordCountdownPings: return recordCountdownPings;
+        case UISound::resIn: return resIn;
+        case UISound::resOut: return resOut;
     }
     return failure;
 }

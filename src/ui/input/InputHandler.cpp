@@ -1,5 +1,7 @@
 #include "ui/input/InputHandler.h"
 
+#include "net/objects/avatar/NetAvatarSources.h"
+
 #include <cmath>
 
 #include "foundation/DetectedDevice.h"
@@ -34,11 +36,13 @@ void InputHandler::Wake() {
     Singleton<InputHandler>::Wake();
     if (instance() != this) return;  // a second handler stays unregistered
     ScreenFade::SetInputHandler(this, [] { disableAllInput(); }, [] { enableAllInput(); });
+    NetAvatarSources::SetInputHandler(this, [] { disableAllInput(); }, [] { enableAllInput(); });
 }
 
 void InputHandler::Teardown() {
     Singleton<InputHandler>::Teardown();
     ScreenFade::RemoveInputHandler(this);
+    NetAvatarSources::RemoveInputHandler(this);
 }
 
 void InputHandler::Start() {

@@ -43,14 +43,14 @@ public:
 TEST_F(RejigTest, AFootwearOnlyMaskAlsoRedoesBodyTypeEyeHeightAndThinFat) {
     Dress();
     db->m_body_types[3].m_body_size = 0.8f;
-    rig.net->m_vertical_camera_offset = 0.3f;
+    rig.net->m_avatarVerticalCameraOffset = 0.3f;
     rig.animator->SetFloat("ThinFat", 0);
     clothes->m_footwear.m_item = Item(ItemType::Footwear, "Base_Package_Boots");
     clothes->m_glasses.m_state = Zorvik::Glasses::GlassesState::None;
     clothes->DoRejig(RejigMask::Footwear);
     EXPECT_EQ(MeshName(rig["footWearRend"]), "Boots");
     EXPECT_FLOAT_EQ(rig.headBone->localScale().y, 1.08f);
-    EXPECT_FLOAT_EQ(rig.net->m_vertical_camera_offset, 0);
+    EXPECT_FLOAT_EQ(rig.net->m_avatarVerticalCameraOffset, 0);
     EXPECT_FLOAT_EQ(rig.animator->GetFloat("ThinFat"), 0.8f);
     EXPECT_TRUE(rig.ik->handResyncQueued());
     // Glasses were not in the mask.
@@ -304,7 +304,7 @@ TEST_F(RejigTest, TheComponentWakesWithTheHeadNamesAndLinksOfItsAvatar) {
     Dress();
     std::size_t materials = 0;
     for (auto* r : rig.root->GetComponentsInChildren<Engine::SkinnedMeshRenderer>(true)) materials += r->materials().size();
-    EXPECT_EQ(rig.rez->m_materials.size(), materials);
+    EXPECT_EQ(rig.rez->m_allMaterials.size(), materials);
 }
 
 TEST_F(RejigTest, CrossedLegsAndFloatingFeetSetTheSeatedPose) {

@@ -331,6 +331,15 @@ TEST_F(ObjectLayerAppsTest, CallsRunInOneOrderAndForgedCallsFromAMemberChangeNot
          {NetValue(bAvatar), NetValue(Engine::Vector3(nan, 0, 0)), NetValue(Engine::Quaternion::identity)}},
         {"a call to another object", "NetworkDestroyRPC", {NetValue(aAvatar)}, bAvatar},
     };
+    // The spectator dresses avatars from cached profiles and seats them as
+    // they rez in: wait until its copies of the avatars stand where Bea's do.
+    const auto avatarsAt = [&](SessionApp& m) {
+        std::vector<Engine::Vector3> out;
+        for (const Copy& copy : Copies(m))
+            if (copy.id == aAvatar || copy.id == bAvatar) out.push_back(copy.position);
+        return out;
+    };
+    ASSERT_TRUE(Run([&] { return avatarsAt(*c) == avatarsAt(*b); }));
     const auto before = std::vector{Copies(*a), Copies(*b), Copies(*c)};
     const auto listBefore = a->Do([&] { return a->layer->AllNetObjects().size(); });
     for (const Forged& f : forged) {

@@ -182,7 +182,7 @@ TEST(ExperienceSessionSwitch, JoiningLoadsTheHostsExperienceAndAttachesAtTheSwit
 }
 
 TEST(ExperienceSessionSwitch, TheHostSpawnedAvatarTakesItsSeatOnceThePlaceHasLoaded) {
-    ExperienceWorld w;
+    ExperienceWorld w(true, true);
     NetBehaviourAvatar* avatar = NetBehaviourAvatar::localInstance();
     ASSERT_NE(avatar, nullptr);
     EXPECT_EQ(avatar->GetNetIdentity()->m_owner, NetOwner::Local);

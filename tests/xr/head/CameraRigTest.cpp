@@ -315,7 +315,7 @@ Engine::Transform* MakeLocalAvatar() {
     auto* ik = body->AddComponent<Zorvik::AvatarIK>();
     ik->m_neck_chain = Engine::Ref<Engine::Transform>(neck->transform());
     avatar->m_customization = Engine::Ref<Zorvik::BaseComponent>(ik);
-    Zorvik::ZorvikAvatar::SetLocalInstance(avatar);
+    avatar->_internal_init();  // no network behaviour anywhere: the local one
     return headBone->transform();
 }
 

@@ -511,7 +511,8 @@ void AvatarCustomizationDatabase::Update() {
         std::shared_ptr<Engine::Asset> asset = head.m_request->asset();
         if (!resource.m_name.empty()) asset = AssetReferenceStub::ReadFrom(std::dynamic_pointer_cast<Engine::Template>(asset));
         asset = head.m_type.convert(std::move(asset));
-        (resource.m_is_weak ? resource.m_prefetched : resource.m_resource) = std::move(asset);
+        // A load that failed leaves a resource that is already there in place.
+        if (asset) (resource.m_is_weak ? resource.m_prefetched : resource.m_resource) = std::move(asset);
     }
     m_prefetching_resources.pop_front();
     Engine::Application::SetBackgroundLoadingPriority(Engine::ThreadPriority::Normal);

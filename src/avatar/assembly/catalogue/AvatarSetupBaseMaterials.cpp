@@ -1,5 +1,6 @@
 #include "avatar/assembly/catalogue/AvatarSetupBaseMaterials.h"
 
+#include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/render/Material.h"
@@ -29,11 +30,15 @@ void AvatarSetupBaseMaterials::Wake() {
     ZorvikAvatar::SetHighlightMaterialSource([self = Engine::Ref<AvatarSetupBaseMaterials>(this)] {
         return self ? self->highlightMaterial() : nullptr;
     });
+    ZorvikAvatar::SetClearStitchingSink([](ZorvikAvatar& avatar) {
+        if (auto* clothes = dynamic_cast<ChangeClothes*>(avatar.m_change_clothes.get())) clothes->clearStitching();
+    });
 }
 
 void AvatarSetupBaseMaterials::Teardown() {
     Singleton<AvatarSetupBaseMaterials>::Teardown();
     ZorvikAvatar::SetHighlightMaterialSource(nullptr);
+    ZorvikAvatar::SetClearStitchingSink(nullptr);
 }
 
 }  // namespace Zorvik

@@ -1,0 +1,86 @@
+#include "avatar/assembly/definition/NetAvatarAssembly.h"
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "ar/ARRecordingDebugMenu.h"
+#include "avatar/assembly/definition/AvatarCustomisation.h"
+#include "avatar/assembly/definition/ChangeClothes.h"
+#include "avatar/assembly/stitching/AvatarStitcher.h"
+#include "avatar/editor/AvatarCustomizationMenu2.h"
+#include "avatar/live/ZorvikAvatar.h"
+#include "backend/Profile.h"
+#include "foundation/DynamicResource.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+
+namespace Zorvik {
+
+namespace {
+ChangeClothes* Clothes(Engine::GameObject* avatar) {
+    return avatar ? avatar->GetComponentInChildren<ChangeClothes>(true) : nullptr;
+}
+
+Engine::Coroutine Stitch(Engine::Ref<ZorvikAvatar> avatar) {
+    co_await Engine::NextFrame();
+    if (ZorvikAvatar* a = avatar.get()) AvatarStitcher::StitchNow(*a);
+}
+}  // namespace
+
+std::shared_ptr<const NetAvatarSources::Assembly> NetAvatarAssembly::Make() {
+    auto a = std::make_shared<NetAvatarSources::Assembly>();
+    a->hasClothes = [](Engine::GameObject* avatar) { return Clothes(avatar) != nullptr; };
+    a->hasValidCustomisation = [](Engine::GameObject* avatar) {
+        ChangeClothes* c = Clothes(avatar);
+        return c && c->m_hasValidCustomisation;
+    };
+    a->setValidCustomisation = [](Engine::GameObject* avatar, bool valid) {
+        if (ChangeClothes* c = Clothes(avatar)) c->m_hasValidCustomisation = valid;
+    };
+    a->getDefinition = [](Engine::GameObject* avatar) {
+        ChangeClothes* c = Clothes(avatar);
+        return c ? c->getDefinition() : std::string();
+    };
+    a->setDefinition = [](Engine::GameObject* avatar, const std::string& definition) {
+        if (ChangeClothes* c = Clothes(avatar)) c->setDefinition(definition, SetDefinitionType::NoRejig, true);
+    };
+    a->prefetchDefinition = [](Engine::GameObject* avatar) {
+        std::vector<DynamicResource*> list;
+        if (ChangeClothes* c = Clothes(avatar)) c->prefetchDefinition(list);
+        return list;
+    };
+    a->doRejigAll = [](Engine::GameObject* avatar) {
+        if (ChangeClothes* c = Clothes(avatar)) c->DoRejig(RejigMask::All);
+    };
+    a->setHeadVisible = [](Engine::GameObject* avatar, bool visible) {
+        if (ChangeClothes* c = Clothes(avatar)) c->setHeadVisible(visible);
+    };
+    a->setLightingAnchor = [](Engine::GameObject* avatar, Engine::Transform* anchor) {
+        if (ChangeClothes* c = Clothes(avatar)) c->SetLightingAnchor(anchor);
+    };
+    a->clothesTransform = [](Engine::GameObject* avatar) -> Engine::Transform* {
+        ChangeClothes* c = Clothes(avatar);
+        return c ? c->transform() : nullptr;
+    };
+    a->applyProfileCustomisation = [](Engine::GameObject* avatar) {
+        AvatarCustomisation* custom = avatar ? avatar->GetComponentInChildren<AvatarCustomisation>(true) : nullptr;
+        if (!custom) return;
+        try {
+            if (Profile::exists() && Profile::instance()->IsReady()) custom->SetFromProfile();
+            ChangeClothes* c = Clothes(avatar);
+            if (c && !c->m_hasValidCustomisation) custom->ApplyCustomisation();
+        } catch (const std::exception& e) {
+            Engine::Debug::LogException(e);
+        }
+    };
+    a->stitchStaggered = [](Engine::GameObject* avatar) {
+        return Stitch(Engine::Ref<ZorvikAvatar>(avatar ? avatar->GetComponent<ZorvikAvatar>() : nullptr));
+    };
+    a->editorExists = [] { return AvatarCustomizationMenu2::exists(); };
+    a->arRecordingMenuOpen = [] { return ARRecordingDebugMenu::IsOpen(); };
+    a->arRecordedAvatarStream = [] { return ARRecordingDebugMenu::PreviewerRecordedAvatarStream(); };
+    return a;
+}
+
+}  // namespace Zorvik

@@ -1,0 +1,47 @@
+#include "avatar/live/ZorvikAvatarPool.h"
+
+#include "avatar/live/AvatarRezFx.h"
+#include "avatar/live/ZorvikAvatar.h"
+#include "net/objects/avatar/NetBehaviourAvatarCustomisation.h"
+#include "platform/engine/ComponentRegistry.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::ZorvikAvatarPool, "Zorvik.ZorvikAvatarPool",
+                          Engine::Field("m_template_object", &Zorvik::SceneObjectPool::m_template_object),
+                          Engine::Field("m_template", &Zorvik::SceneObjectPool::m_template),
+                          Engine::Field("m_pool_size", &Zorvik::SceneObjectPool::m_pool_size),
+                          Engine::Field("m_spawn_rate", &Zorvik::SceneObjectPool::m_spawn_rate),
+                          Engine::Field("m_destroy_rate", &Zorvik::SceneObjectPool::m_destroy_rate));
+
+namespace Zorvik {
+
+namespace {
+ZorvikAvatar* AvatarOf(Engine::GameObject* obj) { return obj ? obj->GetComponentInChildren<ZorvikAvatar>(true) : nullptr; }
+}  // namespace
+
+Engine::GameObject* ZorvikAvatarPool::createPoolObject() {
+    Engine::GameObject* obj = SceneObjectPool::createPoolObject();
+    if (ZorvikAvatar* avatar = AvatarOf(obj)) avatar->gameObject()->SetActive(false);
+    return obj;
+}
+
+void ZorvikAvatarPool::disablePoolObject(Engine::GameObject* obj) {
+    if (ZorvikAvatar* avatar = AvatarOf(obj)) {
+        // Reused, it asks for its (new owner's) definition again.
+        if (NetBehaviourAvatarCustomisation* sharing = avatar->m_net_customization.get()) sharing->resetAvatarValidState();
+        if (AvatarRezFx* fx = avatar->m_rez_fx.get()) {
+            fx->SetForceInvisibleOn();
+            fx->TriggerRezOut();
+        }
+        avatar->ClearStitching();
+    }
+    SceneObjectPool::disablePoolObject(obj);
+}
+
+void ZorvikAvatarPool::enablePoolObject(Engine::GameObject* obj) {
+    SceneObjectPool::enablePoolObject(obj);
+    // Still invisible: it shows once someone raises its rez target.
+    if (ZorvikAvatar* avatar = AvatarOf(obj))
+        if (AvatarRezFx* fx = avatar->m_rez_fx.get()) fx->SetForceInvisibleOff();
+}
+
+}  // namespace Zorvik

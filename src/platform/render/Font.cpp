@@ -1,0 +1,7 @@
+#include "platform/render/Font.h"
+
+namespace Engine {
+
+Font::~Font() = default;
+
+}  // namespace Engine

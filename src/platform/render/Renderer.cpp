@@ -1,0 +1,7 @@
+#include "platform/render/Renderer.h"
+
+namespace Engine {
+
+Renderer::~Renderer() = default;
+
+}  // namespace Engine

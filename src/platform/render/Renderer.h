@@ -1,0 +1,34 @@
+#pragma once
+// What every renderer has: the enabled switch and its material slots. A
+// search for Renderer finds mesh and skinned-mesh renderers alike
+// (GetComponentsInChildren<Renderer>(true) takes inactive objects too).
+//
+// sharedMaterials are the materials the renderer was given; materials() are
+// its own copies, made from them on first use, so that changing one avatar's
+// materials leaves every other holder alone. Scene data gives the slots as
+// "sharedMaterials": [{"resource": "path"}, ...].
+
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/render/Material.h"
+
+namespace Engine {
+
+// Defined by each renderer's registration (it reads the material slots).
+template <class C>
+void RegisterComponentType();
+
+class Renderer : public Component {
+public:
+    ~Renderer() override;
+
+    bool enabled = true;
+
+    virtual const std::vector<std::shared_ptr<Material>>& sharedMaterials() const noexcept = 0;
+    virtual void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) = 0;
+    virtual const std::vector<std::shared_ptr<Material>>& materials() = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,35 @@
+#pragma once
+// Draws a sprite in the 3D scene, tinted by a colour. Headless: the values
+// are kept for others to read. Scene data names it "Engine.SpriteRenderer"
+// ("sprite": {"resource": ...}, "color": [r, g, b, a]).
+
+#include <memory>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Sprite.h"
+
+namespace Engine {
+
+class SpriteRenderer : public Renderer {
+public:
+    SpriteRenderer() = default;
+    ~SpriteRenderer() override;
+
+    std::shared_ptr<Sprite> sprite;
+    // Multiplies the sprite's colours; opaque white leaves them as they are.
+    Color color{1, 1, 1, 1};
+
+    const std::vector<std::shared_ptr<Material>>& sharedMaterials() const noexcept override { return m_shared; }
+    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) override;
+    const std::vector<std::shared_ptr<Material>>& materials() override;
+
+private:
+    friend void RegisterComponentType<SpriteRenderer>();
+    std::vector<std::shared_ptr<Material>> m_shared;
+    std::vector<std::shared_ptr<Material>> m_own;
+    bool m_ownMade = false;
+};
+
+}  // namespace Engine
