@@ -38,6 +38,7 @@
 #include "platform/math/Vector3.h"
 
 namespace Engine {
+class AudioReverbFilter;
 class AudioMixer;
 class AudioMixerGroup;
 class AudioSource;
@@ -210,6 +211,15 @@ public:
     static void SetGallery360Volume(float Volume);
     static void SetFadeVolume(float fade_dB) { sfxFadeDB = fade_dB; }
     void RemoveASObject() {}
+
+    // --- Cave reverb on voices in the experience "Cave" ---
+    static constexpr const char* kCaveExperienceID = "Cave";
+    static void SetCaveReverb(Engine::AudioReverbFilter* verb);
+    // Adds the cave reverb to every registered remote voice in the cave and
+    // removes it elsewhere.
+    void ReverbCaveClientCheck();
+    // The host's own voice: the same on the local transmitter's object.
+    void ReverbCaveHostCheck();
 
     void Start() override;
     void OnApplicationQuit() override;

@@ -25,6 +25,7 @@
 #include "audio/MixerSnapshotOnEnable.h"
 #include "audio/Mixer.h"
 #include "audio/DuckAudioWhenInSession.h"
+#include "audio/ReverbSnapshots.h"
 #include "audio/ZorvikMixer.h"
 #include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
 #include "avatar/assembly/catalogue/AvatarCustomizationPackage.h"
@@ -162,6 +163,7 @@
     X(Zorvik::PlotOnMe)                           \
     X(Zorvik::ProfilerLite)                       \
     X(Zorvik::Reticule)                           \
+    X(Zorvik::ReverbSnapshots)                    \
     X(Zorvik::RuntimePerformanceMonitor)          \
     X(Zorvik::SceneCameraTemplate)                \
     X(Zorvik::SceneDefinition)                    \
