@@ -7,6 +7,7 @@
 #include "audio/AudioSystem.h"
 #include "audio/ZorvikAudioClip.h"
 #include "audio/ZorvikAudioSequenceContainer.h"
+#include "experiences/Experience.h"
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/MultiSceneLite.h"
 #include "experiences/SceneDefinition.h"
@@ -17,6 +18,7 @@
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/NetSession.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioReverbFilter.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
@@ -27,6 +29,7 @@
 #include "storage/DBPrefs.h"
 #include "storage/SQLite.h"
 #include "voice/NetVoiceReceive.h"
+#include "voice/NetVoiceTransmit.h"
 #include "xr/ZorvikDynamicReality.h"
 #include "xr/fade/ScreenFade.h"
 
@@ -44,7 +47,9 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::ZorvikMixer, "Zorvik.ZorvikMixer",
     Engine::Field("m_headSlooshfadeRate", &Zorvik::ZorvikMixer::m_headSlooshfadeRate),
     Engine::Field("m_UIFadeTime", &Zorvik::ZorvikMixer::m_UIFadeTime),
     Engine::Field("voipGroup", &Zorvik::ZorvikMixer::voipGroup),
-    Engine::Field("m_clipsToIgnoreList", &Zorvik::ZorvikMixer::m_clipsToIgnoreList));
+    Engine::Field("m_clipsToIgnoreList", &Zorvik::ZorvikMixer::m_clipsToIgnoreList),
+    Engine::Field("assetRef", &Zorvik::ZorvikMixer::assetRef),
+    Engine::Field("busAssetRef", &Zorvik::ZorvikMixer::busAssetRef));
 
 namespace Zorvik {
 
@@ -231,8 +236,7 @@ Engine::Coroutine ZorvikMixer::SetAudioListenerPositionInitially() {
     if (AudioSystem::exists()) AudioSystem::instance()->UpdateSpatializerPosition(ListenerPlace());
     co_await Engine::NextFrame();
     spatializerPositioned = true;
-    // The cave reverb on the local voice transmitter (host only) comes with
-    // the reverb snapshots.
+    ReverbCaveHostCheck();
 }
 
 Engine::Coroutine ZorvikMixer::TestForMultiplePlayersToAdjustVolume() {
@@ -252,7 +256,7 @@ Engine::Coroutine ZorvikMixer::TestForMultiplePlayersToAdjustVolume() {
                 audio->inGroupSession = false;
                 SetSfxVolume(audio->cachedSoloSessionVol, true);
             }
-            // The cave reverb check on the receivers comes with the reverb snapshots.
+            if (inGroup && !netVoiceReceives.empty()) ReverbCaveClientCheck();
         }
         co_await Engine::NextFrame();
     }
@@ -468,6 +472,75 @@ void ZorvikMixer::SetGallery360Volume(float Volume) {
     if (!exists()) return;
     ZorvikMixer* self = instance();
     if (self->mixer) self->mixer->SetFloat(kGallery360Volume, Volume);
+}
+
+}  // namespace Zorvik
+
+namespace Zorvik {
+
+// --- Cave reverb ---
+
+namespace {
+
+bool InCave() {
+    if (!ExperienceLibrary::exists()) return false;
+    const Experience* current = ExperienceLibrary::instance()->currentExperience.get();
+    return current && current->experienceID == ZorvikMixer::kCaveExperienceID;
+}
+
+}  // namespace
+
+void ZorvikMixer::SetCaveReverb(Engine::AudioReverbFilter* verb) {
+    if (!verb) return;
+    verb->SetDryLevel(-150);
+    verb->SetRoom(-1216);
+    verb->SetRoomHF(-1919);
+    verb->SetDecayTime(3.26f);
+    verb->SetDecayHFRatio(1.3f);
+    verb->SetReflectionsLevel(0);
+    verb->SetReflectionsDelay(0.03f);
+    verb->SetReverbLevel(527);
+    verb->SetReverbDelay(0.02f);
+    verb->SetDiffusion(100);
+    verb->SetDensity(100);
+    verb->SetHFReference(8500);
+    verb->SetRoomLF(-1750);
+    verb->SetLFReference(200);
+}
+
+void ZorvikMixer::ReverbCaveClientCheck() {
+    if (!ExperienceLibrary::exists()) return;
+    const bool cave = InCave();
+    for (const Engine::Ref<NetVoiceReceive>& receiver : netVoiceReceives) {
+        if (!receiver) continue;
+        auto* player = receiver->gameObject()->GetComponentInChildren<Engine::AudioSource>(true);
+        if (!player) continue;
+        Engine::GameObject* go = player->gameObject();
+        auto* verb = go->GetComponent<Engine::AudioReverbFilter>();
+        if (verb && !cave)
+            Engine::Object::Destroy(verb);
+        else if (!verb && cave)
+            SetCaveReverb(go->AddComponent<Engine::AudioReverbFilter>());
+    }
+}
+
+void ZorvikMixer::ReverbCaveHostCheck() {
+    if (!ExperienceLibrary::exists() || !ExperienceSession::GetIsHost()) return;
+    auto* transmitter = Engine::Object::FindObjectOfType<NetVoiceTransmit>();
+    if (!transmitter) return;
+    Engine::GameObject* go = transmitter->gameObject();
+    auto* verb = go->GetComponent<Engine::AudioReverbFilter>();
+    if (InCave()) {
+        if (verb) return;
+        verb = go->AddComponent<Engine::AudioReverbFilter>();
+        if (!verb) {
+            Engine::Debug::LogError("Could not retrieve or add reverb filter.");
+            return;
+        }
+        SetCaveReverb(verb);
+    } else if (verb) {
+        Engine::Object::Destroy(verb);
+    }
 }
 
 }  // namespace Zorvik

@@ -27,6 +27,8 @@
 #include <vector>
 
 #include "audio/AudioSystemLifeCycleEvent.h"
+#include "audio/ZorvikMixerAsset.h"
+#include "audio/ZorvikMixerBusSnapshotAsset.h"
 #include "backend/Profile.h"
 #include "foundation/Singleton.h"
 #include "foundation/WrappedFloat.h"
@@ -36,6 +38,7 @@
 #include "platform/math/Vector3.h"
 
 namespace Engine {
+class AudioReverbFilter;
 class AudioMixer;
 class AudioMixerGroup;
 class AudioSource;
@@ -125,6 +128,31 @@ public:
     // (written by the reality switch).
     bool shouldDelayPlaying = false;
     bool retriggerSequenceEnabled = false;
+    // The scene's per-source settings and bus snapshot (scene data; either may be missing).
+    std::shared_ptr<ZorvikMixerAsset> assetRef;
+    std::shared_ptr<ZorvikMixerBusSnapshotAsset> busAssetRef;
+
+    // --- Per-source settings, by sound object name ---
+    // Without assetRef a getter answers the no-asset value and a setter does nothing.
+    using AudioCurve = ZorvikMixerAsset::AudioCurve;
+    using PositionList = ZorvikMixerAsset::PositionList;
+#define ZORVIK_SETTING(field, Type, itemDefault, noAsset, MGet, MSet, AGet, ASet) \
+    Type MGet(const std::string& name) const;                                     \
+    void MSet(const std::string& name, Type value);
+#define ZORVIK_CURVE_SETTING(field, MGet, MSet, AGet, ASet) \
+    AudioCurve MGet(const std::string& name) const;         \
+    void MSet(const std::string& name, const AudioCurve& curve);
+#include "audio/AudioSourceItemSettings.inc"
+
+    // --- Bus snapshot (busAssetRef); nothing without an asset or items ---
+    void WriteToBusAsset(int busItem, float sliderValue, bool solo, bool mute, float red, float green, float blue,
+                         float alpha);
+    // The stored values; zero, false and a clear colour when there is no item.
+    void ReadBusAssetVals(int busItem, float& slider, bool& solo, bool& mute, Engine::Color& colour) const;
+    void SetBusSilderValue(int busItem, float val);
+    void SetBusSoloValue(int busItem, bool val);
+    void SetBusMuteValue(int busItem, bool val);
+    void SetBusColourValue(int busItem, float red, float green, float blue, float alpha);
 
     // --- Volumes ---
     float GetCommsVolume() const;
@@ -183,6 +211,15 @@ public:
     static void SetGallery360Volume(float Volume);
     static void SetFadeVolume(float fade_dB) { sfxFadeDB = fade_dB; }
     void RemoveASObject() {}
+
+    // --- Cave reverb on voices in the experience "Cave" ---
+    static constexpr const char* kCaveExperienceID = "Cave";
+    static void SetCaveReverb(Engine::AudioReverbFilter* verb);
+    // Adds the cave reverb to every registered remote voice in the cave and
+    // removes it elsewhere.
+    void ReverbCaveClientCheck();
+    // The host's own voice: the same on the local transmitter's object.
+    void ReverbCaveHostCheck();
 
     void Start() override;
     void OnApplicationQuit() override;

@@ -20,6 +20,12 @@
 #include "audio/ZorvikAudioListener.h"
 #include "audio/ZorvikAudioMiniProfiler.h"
 #include "audio/ZorvikAudioSequenceContainer.h"
+#include "audio/ZorvikAudioSource.h"
+#include "audio/TBE_Environment.h"
+#include "audio/MixerSnapshotOnEnable.h"
+#include "audio/Mixer.h"
+#include "audio/DuckAudioWhenInSession.h"
+#include "audio/ReverbSnapshots.h"
 #include "audio/ZorvikMixer.h"
 #include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
 #include "avatar/assembly/catalogue/AvatarCustomizationPackage.h"
@@ -144,6 +150,7 @@
     X(Zorvik::ColorWheelColorSetList)             \
     X(Zorvik::ContentLibrary)                     \
     X(Zorvik::ContentLibraryDisclaimer)           \
+    X(Zorvik::DuckAudioWhenInSession)             \
     X(Zorvik::Experience)                         \
     X(Zorvik::ExperienceDownloader)               \
     X(Zorvik::ExperienceLibrary)                  \
@@ -169,6 +176,8 @@
     X(Zorvik::MenuBallController)                 \
     X(Zorvik::MessageHandler)                     \
     X(Zorvik::MiniMenu)                           \
+    X(Zorvik::Mixer)                              \
+    X(Zorvik::MixerSnapshotOnEnable)              \
     X(Zorvik::MouseUI)                            \
     X(Zorvik::MovieStreams)                       \
     X(Zorvik::MultiSceneLite)                     \
@@ -191,6 +200,7 @@
     X(Zorvik::PlotOnMe)                           \
     X(Zorvik::ProfilerLite)                       \
     X(Zorvik::Reticule)                           \
+    X(Zorvik::ReverbSnapshots)                    \
     X(Zorvik::RuntimePerformanceMonitor)          \
     X(Zorvik::SceneCameraTemplate)                \
     X(Zorvik::SceneDefinition)                    \
@@ -204,6 +214,7 @@
     X(Zorvik::Stub_TBE_InitialiseRoomModelling)   \
     X(Zorvik::Stub_TBE_SourceControl)             \
     X(Zorvik::SystemMenu)                         \
+    X(Zorvik::TBE_Environment)                    \
     X(Zorvik::TwistSelect)                        \
     X(Zorvik::UISFX)                              \
     X(Zorvik::ZorvikAudioActivationTrack)         \
@@ -213,6 +224,7 @@
     X(Zorvik::ZorvikAudioListener)                \
     X(Zorvik::ZorvikAudioMiniProfiler)            \
     X(Zorvik::ZorvikAudioSequenceContainer)       \
+    X(Zorvik::ZorvikAudioSource)                  \
     X(Zorvik::ZorvikMixer)                        \
     ZORVIK_AUDIO_TOOLS_COMPONENTS(X)              \
     X(Zorvik::ZorvikSpeech)                       \
