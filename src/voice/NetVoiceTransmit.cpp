@@ -22,7 +22,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "storage/SQLite.h"
-#include "ui/Notifications.h"
+#include "ui/panes/Notifications.h"
 #include "voice/AndroidAudioDeviceUtils.h"
 #include "voice/DetectCalls.h"
 #include "voice/DetectHeadphones.h"
@@ -197,7 +197,7 @@ void NetVoiceTransmit::Update() {
         !shownMuteNotification && Onboarding::IsCompleted()) {
         totalTimeMuted += static_cast<float>(Engine::Time::unscaledDeltaTime());
         if (totalTimeMuted > kMuteNotice_s) {
-            Notifications::Show(LocalizedStrings::Notifications_ConnectHeadphones);
+            if (Notifications::exists()) Notifications::instance()->Show(LocalizedStrings::Notifications_ConnectHeadphones);
             shownMuteNotification = true;
         }
     }
