@@ -6,11 +6,7 @@
 #include "platform/engine/Transform.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::SceneObjectPool, "Zorvik.SceneObjectPool",
-                          Engine::Field("m_template_object", &Zorvik::SceneObjectPool::m_template_object),
-                          Engine::Field("m_template", &Zorvik::SceneObjectPool::m_template),
-                          Engine::Field("m_pool_size", &Zorvik::SceneObjectPool::m_pool_size),
-                          Engine::Field("m_spawn_rate", &Zorvik::SceneObjectPool::m_spawn_rate),
-                          Engine::Field("m_destroy_rate", &Zorvik::SceneObjectPool::m_destroy_rate));
+                          ZORVIK_SCENE_OBJECT_POOL_FIELDS);
 
 namespace Zorvik {
 

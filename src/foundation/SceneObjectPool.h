@@ -10,6 +10,14 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
+// The pool's scene fields, for registrations of pools derived from it.
+#define ZORVIK_SCENE_OBJECT_POOL_FIELDS                                                   \
+    Engine::Field("m_template_object", &Zorvik::SceneObjectPool::m_template_object),      \
+        Engine::Field("m_template", &Zorvik::SceneObjectPool::m_template),                \
+        Engine::Field("m_pool_size", &Zorvik::SceneObjectPool::m_pool_size),              \
+        Engine::Field("m_spawn_rate", &Zorvik::SceneObjectPool::m_spawn_rate),            \
+        Engine::Field("m_destroy_rate", &Zorvik::SceneObjectPool::m_destroy_rate)
+
 namespace Zorvik {
 
 class SceneObjectPool : public GenericPool<Engine::GameObject> {
