@@ -1,5 +1,5 @@
 # zorvik_module(name FOLDERS dir... [EXCLUDE dir...] [LINK dep...] [COMPONENTS header function]):
-# a static library of every .cpp under its folders but the excluded ones (a
+# a library (static, or shared in sanitized builds) of every .cpp under its folders but the excluded ones (a
 # nested folder that a lower module holds), linking what is below it.
 #
 # A module sees only its own folders and those of the modules it links
@@ -33,7 +33,7 @@ function(zorvik_module name)
   set_property(GLOBAL PROPERTY ZORVIK_VISIBLE_${name} ${visible})
   set_property(GLOBAL PROPERTY ZORVIK_COMPONENTS_${name} ${ZM_COMPONENTS})
   if(sources)
-    add_library(${name} STATIC ${sources})
+    add_library(${name} ${ZORVIK_LIBRARY_TYPE} ${sources})
     target_link_libraries(${name} PUBLIC ${ZM_LINK})
   else()
     add_library(${name} INTERFACE)
@@ -80,7 +80,7 @@ endfunction()
 function(zorvik_test_support)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp ${CMAKE_SOURCE_DIR}/tests/fixtures/*.cpp)
   list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
-  add_library(zorvik_test_support STATIC ${sources})
+  add_library(zorvik_test_support ${ZORVIK_LIBRARY_TYPE} ${sources})
   target_link_libraries(zorvik_test_support PUBLIC platform_engine platform_crypto PkgConfig::MHD OpenSSL::Crypto GTest::gtest GTest::gmock)
   target_include_directories(zorvik_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src ${ZORVIK_GENERATED_DIR})
 endfunction()
