@@ -13,7 +13,10 @@
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::DuckAudioWhenInSession, "Zorvik.DuckAudioWhenInSession",
                           Engine::Field("TickSeatingUntickImages",
-                                        &Zorvik::DuckAudioWhenInSession::TickSeatingUntickImages));
+                                        &Zorvik::DuckAudioWhenInSession::TickSeatingUntickImages),
+                          Engine::Field("normalMix", &Zorvik::DuckAudioWhenInSession::normalMix),
+                          Engine::Field("duckedMix", &Zorvik::DuckAudioWhenInSession::duckedMix),
+                          Engine::Field("mutedMix", &Zorvik::DuckAudioWhenInSession::mutedMix));
 
 namespace Zorvik {
 
@@ -54,8 +57,8 @@ void DuckAudioWhenInSession::ScreenForm() {
 
 void DuckAudioWhenInSession::Apply(std::int32_t value, bool allowMuted) {
     oldval = value;
-    Engine::AudioMixerSnapshot* snapshot = value == 0 ? normalMix : value == 1 ? duckedMix : nullptr;
-    if (allowMuted && value == 2) snapshot = mutedMix;
+    Engine::AudioMixerSnapshot* snapshot = value == 0 ? normalMix.get() : value == 1 ? duckedMix.get() : nullptr;
+    if (allowMuted && value == 2) snapshot = mutedMix.get();
     if (snapshot) snapshot->TransitionTo(kTransitionTime);
 }
 

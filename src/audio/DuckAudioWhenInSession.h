@@ -5,6 +5,7 @@
 // "targetVideoScreen" mutes). Each change is applied once, over 1.5 s.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/BaseComponent.h"
@@ -23,10 +24,10 @@ public:
     static constexpr float kTransitionTime = 1.5f;
 
     bool TickSeatingUntickImages = false;
-    // Snapshots of the engine mixer; each may be missing.
-    Engine::AudioMixerSnapshot* normalMix = nullptr;
-    Engine::AudioMixerSnapshot* duckedMix = nullptr;
-    Engine::AudioMixerSnapshot* mutedMix = nullptr;
+    // Snapshots of the engine mixer (scene data); each may be missing.
+    std::shared_ptr<Engine::AudioMixerSnapshot> normalMix;
+    std::shared_ptr<Engine::AudioMixerSnapshot> duckedMix;
+    std::shared_ptr<Engine::AudioMixerSnapshot> mutedMix;
     Engine::Ref<Engine::GameObject> SceneOffset;
     std::vector<Engine::Ref<Engine::MeshRenderer>> targets;
     std::int32_t oldval = 0;

@@ -1,5 +1,6 @@
 #include "experiences/FeatureComponents.h"
 
+#include "audio/AudioAssetFiles.h"
 #include "audio/AudioSystem.h"
 #include "audio/AudioToolsComponents.h"
 #include "audio/GetDTSSpatialParamsMultiplier.h"
@@ -239,6 +240,7 @@ void RegisterFeatureComponents() {
     static const bool registered = [] {
         RegisterSessionCoreComponents();
         ZORVIK_FEATURES_COMPONENTS(ZORVIK_CALL_COMPONENT)
+        RegisterAudioAssetKinds();
         return true;
     }();
     (void)registered;

@@ -165,9 +165,9 @@ struct DuckRig : LegacyRig {
         r.h.Build([&] {
             duck = Engine::GameObject::Create("Duck")->AddComponent<Zorvik::DuckAudioWhenInSession>();
             duck->TickSeatingUntickImages = seats;
-            duck->normalMix = engine->FindSnapshot("Normal");
-            duck->duckedMix = engine->FindSnapshot("Ducked");
-            duck->mutedMix = engine->FindSnapshot("Muted");
+            duck->normalMix = engine->SnapshotHandle("Normal");
+            duck->duckedMix = engine->SnapshotHandle("Ducked");
+            duck->mutedMix = engine->SnapshotHandle("Muted");
         });
         r.h.StepFrames(3);
     }

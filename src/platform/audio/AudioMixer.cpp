@@ -146,6 +146,13 @@ std::shared_ptr<AudioMixerGroup> AudioMixer::FindGroup(std::string_view name) {
     return nullptr;
 }
 
+std::shared_ptr<AudioMixerSnapshot> AudioMixer::SnapshotHandle(std::string_view name) {
+    AudioMixerSnapshot* snapshot = FindSnapshot(name);
+    if (!snapshot) return nullptr;
+    if (weak_from_this().expired()) return std::shared_ptr<AudioMixerSnapshot>(std::shared_ptr<void>(), snapshot);
+    return std::shared_ptr<AudioMixerSnapshot>(shared_from_this(), snapshot);
+}
+
 std::vector<std::shared_ptr<AudioMixerGroup>> AudioMixer::FindMatchingGroups(std::string_view subPath) {
     std::vector<std::shared_ptr<AudioMixerGroup>> out;
     for (auto& g : m_groups) {
@@ -239,16 +246,11 @@ float AudioMixer::PathGain(const AudioMixerGroup* group) const {
     return gain;
 }
 
-void FieldCodec<std::shared_ptr<AudioMixerGroup>>::Read(const nlohmann::json& j,
-                                                       std::shared_ptr<AudioMixerGroup>& value,
-                                                       FieldReadContext& ctx) {
-    if (j.is_null()) {
-        value.reset();
-        return;
-    }
-    if (!j.is_object()) throw FieldFormatError("expected {\"mixer\": path, \"group\": name} or null");
-    auto g = j.find("group");
-    if (g == j.end() || !g->is_string()) throw FieldFormatError("expected a group name");
+namespace {
+
+// The mixer a group or snapshot reference names: a resource path or an asset
+// of the file being read.
+std::shared_ptr<AudioMixer> ReferencedMixer(const nlohmann::json& j, FieldReadContext& ctx) {
     std::shared_ptr<AudioMixer> mixer;
     if (auto a = j.find("asset"); a != j.end()) {
         if (!a->is_number_unsigned() || a->get<std::size_t>() >= ctx.externalAssets.size())
@@ -261,6 +263,22 @@ void FieldCodec<std::shared_ptr<AudioMixerGroup>>::Read(const nlohmann::json& j,
         if (!mixer) throw FieldFormatError("mixer '" + m->get<std::string>() + "' not found");
     }
     if (!mixer) throw FieldFormatError("not a mixer");
+    return mixer;
+}
+
+}  // namespace
+
+void FieldCodec<std::shared_ptr<AudioMixerGroup>>::Read(const nlohmann::json& j,
+                                                       std::shared_ptr<AudioMixerGroup>& value,
+                                                       FieldReadContext& ctx) {
+    if (j.is_null()) {
+        value.reset();
+        return;
+    }
+    if (!j.is_object()) throw FieldFormatError("expected {\"mixer\": path, \"group\": name} or null");
+    auto g = j.find("group");
+    if (g == j.end() || !g->is_string()) throw FieldFormatError("expected a group name");
+    const std::shared_ptr<AudioMixer> mixer = ReferencedMixer(j, ctx);
     value = mixer->FindGroup(g->get<std::string>());
     if (!value) throw FieldFormatError("mixer has no group '" + g->get<std::string>() + "'");
 }
@@ -270,6 +288,28 @@ nlohmann::json FieldCodec<std::shared_ptr<AudioMixerGroup>>::Write(const std::sh
     if (!value || !value->audioMixer()) return nullptr;
     auto j = ctx.WriteAsset(value->audioMixer()->shared_from_this());
     j["group"] = value->name();
+    return j;
+}
+
+void FieldCodec<std::shared_ptr<AudioMixerSnapshot>>::Read(const nlohmann::json& j,
+                                                          std::shared_ptr<AudioMixerSnapshot>& value,
+                                                          FieldReadContext& ctx) {
+    if (j.is_null()) {
+        value.reset();
+        return;
+    }
+    if (!j.is_object()) throw FieldFormatError("expected {\"mixer\": path, \"snapshot\": name} or null");
+    auto n = j.find("snapshot");
+    if (n == j.end() || !n->is_string()) throw FieldFormatError("expected a snapshot name");
+    value = ReferencedMixer(j, ctx)->SnapshotHandle(n->get<std::string>());
+    if (!value) throw FieldFormatError("mixer has no snapshot '" + n->get<std::string>() + "'");
+}
+
+nlohmann::json FieldCodec<std::shared_ptr<AudioMixerSnapshot>>::Write(const std::shared_ptr<AudioMixerSnapshot>& value,
+                                                                     FieldWriteContext& ctx) {
+    if (!value || !value->audioMixer()) return nullptr;
+    auto j = ctx.WriteAsset(value->audioMixer()->shared_from_this());
+    j["snapshot"] = value->name();
     return j;
 }
 

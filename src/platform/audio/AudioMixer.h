@@ -58,6 +58,9 @@ public:
     std::vector<std::shared_ptr<AudioMixerGroup>> FindMatchingGroups(std::string_view subPath);
     std::shared_ptr<AudioMixerGroup> FindGroup(std::string_view name);
     AudioMixerSnapshot* FindSnapshot(std::string_view name) const;
+    // The snapshot as a handle that shares ownership of its mixer, as a
+    // group handle does; null for an unknown name.
+    std::shared_ptr<AudioMixerSnapshot> SnapshotHandle(std::string_view name);
     const std::vector<std::unique_ptr<AudioMixerGroup>>& groups() const noexcept { return m_groups; }
     AudioMixerGroup* root() const noexcept { return m_groups.empty() ? nullptr : m_groups.front().get(); }
 
@@ -113,6 +116,14 @@ template <>
 struct FieldCodec<std::shared_ptr<AudioMixerGroup>> {
     static void Read(const nlohmann::json& j, std::shared_ptr<AudioMixerGroup>& value, FieldReadContext& ctx);
     static nlohmann::json Write(const std::shared_ptr<AudioMixerGroup>& value, FieldWriteContext& ctx);
+};
+
+// Scene data names a snapshot as {"mixer": "Mixers/Scene", "snapshot":
+// "Ducked"} or null.
+template <>
+struct FieldCodec<std::shared_ptr<AudioMixerSnapshot>> {
+    static void Read(const nlohmann::json& j, std::shared_ptr<AudioMixerSnapshot>& value, FieldReadContext& ctx);
+    static nlohmann::json Write(const std::shared_ptr<AudioMixerSnapshot>& value, FieldWriteContext& ctx);
 };
 
 }  // namespace Engine
