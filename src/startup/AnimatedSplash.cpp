@@ -10,6 +10,7 @@
 #include "experiences/MultiSceneLite.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
+#include "platform/xr/XRGeneralSettings.h"
 #include "platform/engine/DeviceDescription.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
@@ -46,7 +47,7 @@ void AnimatedSplash::Start() {
         Engine::Debug::LogWarning("Mono ");
         if (mono) {
             Engine::Debug::LogWarning("Is Mono ");
-            XRSystemControl::LoadDeviceByName("");
+            Engine::XRSettings::LoadDeviceByName("");
         }
     } catch (const std::exception& e) {
         Engine::Debug::LogException(e);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/XRScript.h"
 #include "backend/Analytics.h"
 #include "menus/SystemMenu.h"
 #include "platform/engine/GameObject.h"
@@ -214,7 +215,7 @@ TEST(SystemMenu, TheBallHidesAndShowsAsItsStateAndTheViewAllow) {
                           Case{"augmented", true, Reality::Augmented, false}}) {
         SCOPED_TRACE(c.name);
         ZorvikTest::RuntimeHarness h;
-        Zorvik::XRSystemControl::SetDisplayRunning(c.stereo);
+        ZorvikTest::SetStereo(c.stereo);
         Zorvik::ZorvikDynamicReality::SetCurrentReality(c.reality);
         SystemMenu* menu = Place(h);
         SystemMenu::Open();
@@ -240,7 +241,7 @@ TEST(SystemMenu, TheBallHidesAndShowsAsItsStateAndTheViewAllow) {
 
 TEST(SystemMenu, ItsControllerKnowsTheBallAndWhetherTheUserLooksAtIt) {
     ZorvikTest::RuntimeHarness h;
-    Zorvik::XRSystemControl::SetDisplayRunning(true);
+    ZorvikTest::SetStereo(true);
     Zorvik::ZorvikDynamicReality::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
     EXPECT_EQ(SystemMenu::Controller(), nullptr) << "no menu, no controller";
     h.Build([] { Engine::Instantiate(Engine::Resources::Load<Engine::Template>("ZorvikGoogleVR")); });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/XRScript.h"
 #include "foundation/ObjectSync.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
@@ -29,7 +30,7 @@ TEST(AppState, MagicWindowAndARFromTheRealityAndStereo) {
     };
     for (const Case& c : cases) {
         Zorvik::ZorvikDynamicReality::SetCurrentReality(c.current);
-        Zorvik::XRSystemControl::SetDisplayRunning(c.stereo);
+        ZorvikTest::SetStereo(c.stereo);
         EXPECT_EQ(AppState::isMagicWindow(), c.magicWindow) << int(c.current) << " stereo " << c.stereo;
         EXPECT_EQ(AppState::SelectionUsesScreenCentre(), !c.magicWindow);
     }

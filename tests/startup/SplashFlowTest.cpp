@@ -29,6 +29,7 @@
 #include "startup/TimelineSplashItem.h"
 #include "support/AudioMeasure.h"
 #include "support/RuntimeHarness.h"
+#include "platform/xr/XRGeneralSettings.h"
 #include "xr/XRSystemControl.h"
 
 namespace {
@@ -114,7 +115,7 @@ TEST(SplashFlow, TheSplashReportsItsTwoScreensAndMonoModeLoadsNoXRDevice) {
         ASSERT_TRUE(h.RunUntil([&] { return h.LogContains("Load initial scene (Library)"); }));
         EXPECT_EQ(screens->names, (std::vector<std::string>{"Splash", "Splash: Playing animation"}));
         EXPECT_EQ(h.LogCount("Is Mono ", Engine::LogType::Warning), mono ? 1 : 0);
-        EXPECT_EQ(Zorvik::XRSystemControl::loadedDeviceName(), mono ? std::optional<std::string>("") : std::nullopt);
+        EXPECT_EQ(Engine::XRSettings::loadedDeviceName(), mono ? std::optional<std::string>("") : std::nullopt);
         if (mono) {
             EXPECT_FALSE(Zorvik::XRSystemControl::IsStereo());
         }

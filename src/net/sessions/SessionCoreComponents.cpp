@@ -27,6 +27,8 @@
 #include "net/transport/TransportComponents.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "xr/DemoCamera.h"
+#include "xr/XRSystemDebug.h"
+#include "xr/input/DragToLook.h"
 #include "xr/ZorvikDynamicReality.h"
 #include "xr/fade/ScreenFade.h"
 #include "xr/head/CameraClearCallbacks.h"
@@ -69,6 +71,7 @@
     X(Zorvik::CoordinatedSessionLaunch)     \
     X(Zorvik::CullForCardboard)             \
     X(Zorvik::DemoCamera)                   \
+    X(Zorvik::DragToLook)                   \
     X(Zorvik::EditorLook)                   \
     X(Zorvik::EventConnector)               \
     X(Zorvik::ExperienceSession)            \
@@ -98,6 +101,7 @@
     X(Zorvik::WorldAlignedTransform)        \
     X(Zorvik::ZorvikAvatar)                 \
     X(Zorvik::ZorvikAvatarPool)             \
+    X(Zorvik::XRSystemDebug)                \
     X(Zorvik::ZorvikDynamicReality)         \
     X(Zorvik::ZorvikInput)
 

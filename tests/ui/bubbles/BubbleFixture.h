@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "support/XRScript.h"
 #include "foundation/SceneObjectExt.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -27,7 +28,7 @@ enum class View { Stereo, Phone };
 
 inline void SetView(View view) {
     Zorvik::ZorvikDynamicReality::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
-    Zorvik::XRSystemControl::SetDisplayRunning(view == View::Stereo);
+    ZorvikTest::SetStereo(view == View::Stereo);
 }
 
 inline float Distance(const Engine::Vector2& a, const Engine::Vector2& b) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/XRScript.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Instantiate.h"
 #include "platform/engine/Resources.h"
@@ -31,7 +32,7 @@ constexpr double kDt = 0.125;
 void SetStereo(bool stereo) {
     Zorvik::ZorvikDynamicReality::SetCurrentReality(stereo ? Reality::Virtual : Reality::MagicWindow);
     Zorvik::ZorvikDynamicReality::SetTargetReality(stereo ? Reality::Virtual : Reality::MagicWindow);
-    Zorvik::XRSystemControl::SetDisplayRunning(stereo);
+    ZorvikTest::SetStereo(stereo);
 }
 
 struct Gestures {

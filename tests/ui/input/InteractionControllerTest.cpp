@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/XRScript.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Instantiate.h"
@@ -56,7 +57,7 @@ struct World {
                                                                                      : Reality::MagicWindow;
         Zorvik::ZorvikDynamicReality::SetCurrentReality(r);
         Zorvik::ZorvikDynamicReality::SetTargetReality(r);
-        Zorvik::XRSystemControl::SetDisplayRunning(view == View::Stereo);
+        ZorvikTest::SetStereo(view == View::Stereo);
         // The app's rig, with its gesture reader and interaction controller.
         Engine::Instantiate(Engine::Resources::Load<Engine::Template>("ZorvikGoogleVR"));
         controller = InteractionController::instance();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "support/XRScript.h"
 #include "experiences/Experience.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Instantiate.h"
@@ -185,7 +186,7 @@ TEST(Outline, PooledOutlineObjectsDrawTheMeshRaiseTheQueueAndGoBack) {
 TEST(Outline, AnOutlineInteractableRegistersItselfOnceTheControllerAndItsTestAllow) {
     ZorvikTest::RuntimeHarness h;
     Zorvik::ZorvikDynamicReality::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
-    Zorvik::XRSystemControl::SetDisplayRunning(true);
+    ZorvikTest::SetStereo(true);
     Engine::GameObject* seat = Engine::GameObject::Create("Seat");
     seat->AddComponent<Engine::MeshFilter>()->sharedMesh = Engine::Mesh::Builtin("Cube");
     seat->AddComponent<Engine::MeshRenderer>();

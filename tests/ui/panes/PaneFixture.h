@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/XRScript.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
 #include "support/DialogAnswers.h"
@@ -20,7 +21,7 @@ struct Panes {
     Panes() {
         // The stereo view, where the controls sit side by side under the pane.
         Zorvik::ZorvikDynamicReality::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
-        Zorvik::XRSystemControl::SetDisplayRunning(true);
+        ZorvikTest::SetStereo(true);
         ZorvikTest::AddDialogHost();
         // The controls take pushes once they have started.
         h.StepFrames(1);

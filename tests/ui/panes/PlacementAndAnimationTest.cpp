@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "support/XRScript.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Instantiate.h"
 #include "platform/engine/Object.h"
@@ -173,7 +174,7 @@ TEST(PositionInFrontOfAvatar, ThePhoneViewKeepsThePaneAtItsLocalHeightWhateverTh
     for (bool stereo : {false, true}) {
         SCOPED_TRACE(stereo);
         ZorvikDynamicReality::SetCurrentReality(ZorvikDynamicReality::Reality::Virtual);
-        XRSystemControl::SetDisplayRunning(stereo);
+        ZorvikTest::SetStereo(stereo);
         PositionInFrontOfAvatar* p = nullptr;
         h.Build([&] { p = Engine::GameObject::Create("Pane")->AddComponent<PositionInFrontOfAvatar>(); });
         h.StepFrames(1);

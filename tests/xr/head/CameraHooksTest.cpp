@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "support/XRScript.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Instantiate.h"
 #include "platform/engine/Resources.h"
@@ -63,7 +64,7 @@ TEST(CameraParameters, TheFieldOfViewGoesBackOnlyOutsideStereo) {
     const Zorvik::CameraParameters params(source);
     for (bool stereo : {false, true}) {
         Zorvik::ZorvikDynamicReality::SetCurrentReality(Reality::Virtual);
-        Zorvik::XRSystemControl::SetDisplayRunning(stereo);
+        ZorvikTest::SetStereo(stereo);
         auto* target = Engine::GameObject::Create("Target")->AddComponent<Camera>();
         params.CopyTo(target);
         EXPECT_EQ(target->depth, 3);
@@ -76,7 +77,7 @@ TEST(MonoStereoCardboardSet, PicksTheCardboardValueInTheMagicWindowAndStereoOthe
     Zorvik::Vector2Set set{Engine::Vector2(1, 1), Engine::Vector2(2, 2), Engine::Vector2(3, 3)};
     EXPECT_EQ(set.Get(), Engine::Vector2(2, 2)) << "this build is the Cardboard profile";
     Zorvik::ZorvikDynamicReality::SetCurrentReality(Reality::Virtual);
-    Zorvik::XRSystemControl::SetDisplayRunning(true);
+    ZorvikTest::SetStereo(true);
     EXPECT_EQ(set.Get(), Engine::Vector2(3, 3));
 }
 

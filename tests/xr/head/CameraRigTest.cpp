@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/XRScript.h"
 #include "audio/AudioSystem.h"
 #include "audio/ZorvikAudioListener.h"
 #include "avatar/live/AvatarIK.h"
@@ -65,17 +66,17 @@ void SetMode(Mode mode) {
         case Mode::AR:
             Zorvik::ZorvikDynamicReality::SetCurrentReality(Reality::Augmented);
             Zorvik::ZorvikDynamicReality::SetTargetReality(Reality::Augmented);
-            Zorvik::XRSystemControl::SetDisplayRunning(false);
+            ZorvikTest::SetStereo(false);
             break;
         case Mode::MagicWindow:
             Zorvik::ZorvikDynamicReality::SetCurrentReality(Reality::MagicWindow);
             Zorvik::ZorvikDynamicReality::SetTargetReality(Reality::MagicWindow);
-            Zorvik::XRSystemControl::SetDisplayRunning(false);
+            ZorvikTest::SetStereo(false);
             break;
         case Mode::Stereo:
             Zorvik::ZorvikDynamicReality::SetCurrentReality(Reality::Virtual);
             Zorvik::ZorvikDynamicReality::SetTargetReality(Reality::Virtual);
-            Zorvik::XRSystemControl::SetDisplayRunning(true);
+            ZorvikTest::SetStereo(true);
             break;
     }
 }
