@@ -16,6 +16,7 @@
 #include "ui/input/InteractionController.h"
 #include "xr/ZorvikDynamicReality.h"
 #include "xr/fade/ScreenFade.h"
+#include "xr/input/DragToLook.h"
 #include "xr/head/Head.h"
 #include "xr/input/ZorvikInput.h"
 
@@ -37,12 +38,16 @@ void InputHandler::Wake() {
     if (instance() != this) return;  // a second handler stays unregistered
     ScreenFade::SetInputHandler(this, [] { disableAllInput(); }, [] { enableAllInput(); });
     NetAvatarSources::SetInputHandler(this, [] { disableAllInput(); }, [] { enableAllInput(); });
+    DragToLook::SetSwipeSource(this, [this] {
+        return DragToLook::Swipe{m_swipeState == SwipeState::Active, m_swipeDeltaCurrent, m_uiItem.get() != nullptr};
+    });
 }
 
 void InputHandler::Teardown() {
     Singleton<InputHandler>::Teardown();
     ScreenFade::RemoveInputHandler(this);
     NetAvatarSources::RemoveInputHandler(this);
+    DragToLook::RemoveSwipeSource(this);
 }
 
 void InputHandler::Start() {

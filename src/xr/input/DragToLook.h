@@ -4,8 +4,14 @@
 // The head holds it as Head.DragLook; the process-wide mode `Active` enables
 // and disables it.
 
+#include <functional>
+
 #include "foundation/BaseComponent.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
+#include "net/sessions/ExperienceCatalogue.h"
+#include "net/sessions/ExperienceSession.h"
 #include "platform/math/Quaternion.h"
+#include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 
 namespace Engine {
@@ -18,9 +24,21 @@ class DragToLook : public BaseComponent {
 public:
     static constexpr float SWIPE_SPEED = 0.5f;
 
+    // The input handler's swipe this frame, as the handler that owns the
+    // touch state installs it.
+    struct Swipe {
+        bool active = false;
+        Engine::Vector2 delta;      // pixels this frame
+        bool overUi = false;        // a UI item lies under the finger
+    };
+    static void SetSwipeSource(const void* owner, std::function<Swipe()> source);
+    static void RemoveSwipeSource(const void* owner);
+
     struct State {
         explicit State(Engine::Runtime&) {}
         bool active = false;
+        std::function<Swipe()> swipe;
+        const void* swipeOwner = nullptr;
     };
 
     // The mode chosen by the user or the reality switch; setting it enables
@@ -35,10 +53,20 @@ public:
     // Back to looking straight ahead.
     void Recenter();
     // The next drag step starts from this rotation; the transform is left alone.
-    void OverrideCurrentRotation(const Engine::Quaternion& rotation) { m_rotation = rotation; }
+    void OverrideCurrentRotation(const Engine::Quaternion& rotation);
 
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
+
+private:
+    Engine::Coroutine SpectatorRestart();
+    void OnPostLoadExperience(const void* sender, ExperienceCatalogue::Loaded& e);
+    void OnLocalAvatarMoved(const void* sender, NetBehaviourAvatar::LocalAvatarMoved& e);
+    void OnJoinedSession(const void* sender, ExperienceSession::JoinedSession& e);
+    // Set while the spectator restart switches the component off and on, so
+    // that its own re-enable does not start it again.
+    bool m_restarting = false;
 };
 
 }  // namespace Zorvik

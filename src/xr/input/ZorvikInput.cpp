@@ -1,8 +1,10 @@
 #include "xr/input/ZorvikInput.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
+#include "xr/ZorvikDynamicReality.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ZorvikInput, "Zorvik.ZorvikInput");
 
@@ -87,21 +89,67 @@ float ZorvikInput::GetMouseDeltaY() {
 
 void ZorvikInput::Update() {
     m_copiedFrame = Engine::Time::frameCount();
-    // Outside AR the engine's input passes through unchanged; the AR filter
-    // of the screen edges comes with the rest of touch input.
-    AdjustedTouchCount = Engine::Input::touchCount();
-    AdjustedTouches = Engine::Input::touches();
-    AdjustedMousePosition = Engine::Input::mousePosition();
-    AdjustedButtonDownTap = Engine::Input::GetButtonDown(TAP_INPUT);
-    AdjustedButtonTap = Engine::Input::GetButton(TAP_INPUT);
-    AdjustedButtonUpTap = Engine::Input::GetButtonUp(TAP_INPUT);
-    AdjustedMouseButtonDown0 = Engine::Input::GetMouseButtonDown(0);
-    AdjustedMouseButton0 = Engine::Input::GetMouseButton(0);
-    AdjustedMouseButtonUp0 = Engine::Input::GetMouseButtonUp(0);
-    AdjustedButtonDownFire1 = Engine::Input::GetButtonDown(FIRE_INPUT);
-    AdjustedButtonFire1 = Engine::Input::GetButton(FIRE_INPUT);
-    AdjustedButtonUpFire1 = Engine::Input::GetButtonUp(FIRE_INPUT);
-    AdjustedMouseDelta = Engine::Vector2(Engine::Input::GetAxis(MOUSE_X_INPUT), Engine::Input::GetAxis(MOUSE_Y_INPUT));
+    if (!ZorvikDynamicReality::isAR()) {
+        AdjustedTouchCount = Engine::Input::touchCount();
+        AdjustedTouches = Engine::Input::touches();
+        AdjustedMousePosition = Engine::Input::mousePosition();
+        AdjustedButtonDownTap = Engine::Input::GetButtonDown(TAP_INPUT);
+        AdjustedButtonTap = Engine::Input::GetButton(TAP_INPUT);
+        AdjustedButtonUpTap = Engine::Input::GetButtonUp(TAP_INPUT);
+        AdjustedMouseButtonDown0 = Engine::Input::GetMouseButtonDown(0);
+        AdjustedMouseButton0 = Engine::Input::GetMouseButton(0);
+        AdjustedMouseButtonUp0 = Engine::Input::GetMouseButtonUp(0);
+        AdjustedButtonDownFire1 = Engine::Input::GetButtonDown(FIRE_INPUT);
+        AdjustedButtonFire1 = Engine::Input::GetButton(FIRE_INPUT);
+        AdjustedButtonUpFire1 = Engine::Input::GetButtonUp(FIRE_INPUT);
+        AdjustedMouseDelta =
+            Engine::Vector2(Engine::Input::GetAxis(MOUSE_X_INPUT), Engine::Input::GetAxis(MOUSE_Y_INPUT));
+        return;
+    }
+    // In AR the strips along the top and bottom edges hold the phone; touches
+    // there are nobody's input, and the first touch left is tap and pointer.
+    AdjustedTouchCount = 0;
+    AdjustedButtonDownTap = AdjustedButtonTap = AdjustedButtonUpTap = false;
+    setDelta = false;
+    AdjustedTouchesList.clear();
+    const float height = static_cast<float>(Engine::Screen::height());
+    for (const Engine::Touch& touch : Engine::Input::touches()) {
+        const float y = touch.position.y;
+        if (y > height - Y_PERCENT_AREA_TO_IGNORE * height || y < Y_PERCENT_AREA_TO_IGNORE * height) continue;
+        AdjustedTouchesList.push_back(touch);
+        if (AdjustedTouchesList.size() == 1) {
+            switch (touch.phase) {
+                case Engine::TouchPhase::Began:
+                    AdjustedButtonDownTap = true;
+                    AdjustedButtonTap = true;
+                    break;
+                case Engine::TouchPhase::Ended:
+                    AdjustedButtonUpTap = true;
+                    break;
+                case Engine::TouchPhase::Moved:
+                    setDelta = true;
+                    AdjustedButtonTap = true;
+                    break;
+                case Engine::TouchPhase::Stationary:
+                case Engine::TouchPhase::Canceled:
+                    AdjustedButtonTap = true;
+                    break;
+            }
+        }
+        ++AdjustedTouchCount;
+    }
+    AdjustedTouches = AdjustedTouchesList;
+    if (AdjustedTouchCount > 0) {
+        const Engine::Vector2 p = AdjustedTouches.front().position;
+        AdjustedMousePosition = Engine::Vector3(p.x, p.y, 0);
+    }
+    AdjustedMouseButtonDown0 = AdjustedButtonDownFire1 = AdjustedButtonDownTap;
+    AdjustedMouseButton0 = AdjustedButtonFire1 = AdjustedButtonTap;
+    AdjustedMouseButtonUp0 = AdjustedButtonUpFire1 = AdjustedButtonUpTap;
+    AdjustedMouseDelta = setDelta ? Engine::Vector2(AdjustedMousePosition.x - PreviousAdjustedMousePosition.x,
+                                                    AdjustedMousePosition.y - PreviousAdjustedMousePosition.y)
+                                  : Engine::Vector2(0, 0);
+    PreviousAdjustedMousePosition = AdjustedMousePosition;
 }
 
 }  // namespace Zorvik

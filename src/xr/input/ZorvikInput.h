@@ -2,7 +2,8 @@
 // The one place the app reads touches, taps and pointer movement. Each
 // static accessor gives the adjusted value of the singleton when it exists,
 // and the engine's own input otherwise. Outside AR the singleton copies the
-// engine's input once a frame.
+// engine's input once a frame; in AR it drops touches near the top and
+// bottom edges and takes tap, fire and pointer from the first touch left.
 
 #include <cstdint>
 #include <vector>

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "experiences/ExperienceWorld.h"
+#include "net/objects/NetObjects.h"
+#include "platform/engine/DeviceDescription.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Transform.h"
+#include "platform/input/InputDevice.h"
+#include "platform/render/Camera.h"
+#include "support/RuntimeHarness.h"
+#include "ui/input/InputHandler.h"
+#include "xr/ZorvikDynamicReality.h"
+#include "xr/head/CameraRig.h"
+#include "xr/head/Head.h"
+#include "xr/input/DragToLook.h"
+
+namespace {
+
+using Zorvik::DragToLook;
+using Reality = Zorvik::ZorvikDynamicReality::Reality;
+
+// The magic window on a 1000-pixel-high screen: a head whose rig's mono
+// camera sees 60 degrees, the touch handler, and drag-to-look on the head.
+struct Drag {
+    ZorvikTest::RuntimeHarness h;
+    DragToLook* drag = nullptr;
+    Engine::InputDevice& device = Engine::InputDevice::Instance();
+    explicit Drag(bool spectator = false) {
+        Engine::Runtime::Get().Service<Engine::DeviceDescription>().Set("screen.height", 1000);
+        Zorvik::ZorvikDynamicReality::SetCurrentReality(Reality::MagicWindow);
+        Zorvik::ZorvikDynamicReality::SetTargetReality(Reality::MagicWindow);
+        Zorvik::NetObjects* layer = nullptr;
+        h.Build([&] {
+            layer = Engine::GameObject::Create("NetObjects")->AddComponent<Zorvik::NetObjects>();
+            Engine::GameObject::Create("Input")->AddComponent<Zorvik::InputHandler>();
+        });
+        if (spectator) {
+            auto session = ZorvikTest::RemoteSession("Lounge", false);
+            sessions.push_back(session);
+            EXPECT_TRUE(layer->JoinSession(session.get(), Zorvik::NetObjects::JoinMode::Spectator));
+        }
+        h.Build([&] {
+            auto* head = Engine::GameObject::Create("Head");
+            auto* camera = Engine::GameObject::Create("Mono", head->transform())->AddComponent<Engine::Camera>();
+            camera->fieldOfView = 60;
+            auto* rig = Engine::GameObject::Create("Rig", head->transform())->AddComponent<Zorvik::CameraRig>();
+            rig->MonoCamera = camera;
+            drag = Engine::GameObject::Create("DragLook", head->transform())->AddComponent<DragToLook>();
+            auto* h2 = head->AddComponent<Zorvik::Head>();
+            h2->CameraRig = rig;
+            h2->DragLook = drag;
+        });
+        h.StepFrames(2);
+    }
+    // A finger dragged by `dy` pixels (upwards positive) in steps of 25.
+    void Swipe(float dy) {
+        Engine::Vector2 at{500, 300};
+        device.TouchDown(0, at);
+        h.StepFrames(1);
+        for (float done = 0; std::fabs(done) < std::fabs(dy); done += dy > 0 ? 25 : -25) {
+            at.y += dy > 0 ? 25 : -25;
+            device.TouchMove(0, at);
+            h.StepFrames(1);
+        }
+        h.StepFrames(1);
+        device.TouchUp(0);
+        h.StepFrames(2);  // the lift, then no finger
+    }
+    float Pitch() const {
+        const float x = drag->transform()->localEulerAngles().x;
+        return x > 180 ? x - 360 : x;
+    }
+    std::vector<std::shared_ptr<Zorvik::NetSession>> sessions;
+};
+
+TEST(DragToLookTest, AHundredPixelsUpPitchesTwelveDegreesUpToSixtyWithoutRoll) {
+    Drag d;
+    d.Swipe(100);
+    EXPECT_NEAR(d.Pitch(), 12.0f, 0.01f);
+    EXPECT_NEAR(d.drag->transform()->localEulerAngles().z, 0.0f, 0.01f);
+    d.Swipe(1000);
+    EXPECT_NEAR(d.Pitch(), 60.0f, 0.01f);
+    d.Swipe(-2000);
+    EXPECT_NEAR(d.Pitch(), -60.0f, 0.01f);
+    EXPECT_NEAR(d.drag->transform()->localEulerAngles().z, 0.0f, 0.01f);
+    d.drag->Recenter();
+    EXPECT_EQ(d.drag->transform()->localRotation(), Engine::Quaternion::identity);
+}
+
+TEST(DragToLookTest, ASpectatorRestartsOnceAndThenDrags) {
+    Drag d(true);
+    ASSERT_TRUE(Zorvik::NetObjects::instance()->IsSpectator());
+    d.h.StepFrames(5);
+    EXPECT_TRUE(d.drag->isActiveAndEnabled()) << "it does not switch itself off and on every frame";
+    d.Swipe(100);
+    EXPECT_NEAR(d.Pitch(), 12.0f, 0.01f);
+}
+
+}  // namespace
