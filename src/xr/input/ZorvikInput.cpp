@@ -115,7 +115,8 @@ void ZorvikInput::Update() {
     const float height = static_cast<float>(Engine::Screen::height());
     for (const Engine::Touch& touch : Engine::Input::touches()) {
         const float y = touch.position.y;
-        if (y > height - Y_PERCENT_AREA_TO_IGNORE * height || y < Y_PERCENT_AREA_TO_IGNORE * height) continue;
+        if (height > 0 && (y > height - Y_PERCENT_AREA_TO_IGNORE * height || y < Y_PERCENT_AREA_TO_IGNORE * height))
+            continue;
         AdjustedTouchesList.push_back(touch);
         if (AdjustedTouchesList.size() == 1) {
             switch (touch.phase) {

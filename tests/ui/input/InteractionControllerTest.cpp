@@ -218,8 +218,20 @@ TEST(InteractionController, ThePhoneViewerProfileCastsOnlyOnADoubleTapAndEveryFr
         World w(View::AR);
         auto* box = w.Box("Box", w.Ahead());
         w.controller->RegisterObject(box, w.Listen(box, ""));
+        // In AR the pointer is the finger: it rests on the screen's centre.
+        const Engine::Vector3 centre = w.device.frame().mousePosition;
+        w.device.TouchDown(0, {centre.x, centre.y});
+        w.h.StepFrames(1);
+        w.device.TouchUp(0);
+        w.h.StepFrames(2);
+        const V touched = w.Take();
+        ASSERT_FALSE(touched.empty());
+        EXPECT_EQ(touched.back(), "enter") << "the lifted finger's place is kept";
         w.Frame();
-        EXPECT_EQ(w.Take(), V{"enter"}) << "in AR every frame casts";
+        EXPECT_EQ(w.Take(), V{});
+        box->transform()->SetPosition(w.Aside());
+        w.Frame();
+        EXPECT_EQ(w.Take(), V{"exit"}) << "in AR every frame casts";
     }
 }
 
