@@ -32,6 +32,7 @@
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/xr/InputTracking.h"
+#include "support/XRScript.h"
 #include "ui/bubbles/BubbleGaze.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
@@ -51,7 +52,7 @@ void BM_InteractablesFrame(benchmark::State& state) {
     Engine::Runtime rt(options);
     Engine::RuntimeScope scope(rt);
     Zorvik::ZorvikDynamicReality::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
-    Zorvik::XRSystemControl::SetDisplayRunning(true);
+    ZorvikTest::SetStereo(true);
     Engine::Instantiate(Engine::Resources::Load<Engine::Template>("ZorvikGoogleVR"));
     Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/OutlineInstancePool"));
     auto& loop = rt.Service<Engine::FrameLoop>();
@@ -143,7 +144,7 @@ void BM_GazeMenusFrame(benchmark::State& state) {
     Engine::Runtime rt(options);
     Engine::RuntimeScope scope(rt);
     Zorvik::ZorvikDynamicReality::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
-    Zorvik::XRSystemControl::SetDisplayRunning(true);
+    ZorvikTest::SetStereo(true);
     Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/UISFX"));
     Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/SystemMenu"));
     Engine::Instantiate(Engine::Resources::Load<Engine::Template>("ZorvikGoogleVR"));
