@@ -112,6 +112,7 @@
 #include "voice/NetVoiceTransmit.h"
 #include "voice/NetBehaviourVoiceComms.h"
 #include "voice/CommsIcon.h"
+#include "voice/MicrophoneProperties.h"
 
 // Each type is registered by the macro in its own .cpp.
 #define ZORVIK_FEATURES_COMPONENTS(X)             \
@@ -241,6 +242,7 @@ void RegisterFeatureComponents() {
         RegisterSessionCoreComponents();
         ZORVIK_FEATURES_COMPONENTS(ZORVIK_CALL_COMPONENT)
         RegisterAudioAssetKinds();
+        MicrophoneProperties::RegisterAssetFiles();
         return true;
     }();
     (void)registered;

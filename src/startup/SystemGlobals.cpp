@@ -4,6 +4,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "ui/bubbles/NodeUI.h"
+#include "voice/MicrophoneProperties.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::SystemGlobals, "Zorvik.SystemGlobals");
 
@@ -43,12 +44,15 @@ void SystemGlobals::Wake() {
         return self && self->ObjectPool ? self->ObjectPool->transform() : nullptr;
     };
     NodeUI::SetGlobalsSource(std::move(source));
+    MicrophoneProperties::SetCurrent(std::dynamic_pointer_cast<MicrophoneProperties>(MicProperties));
 }
 
 void SystemGlobals::Teardown() {
     const bool registered = exists() && instance() == this;
     Singleton<SystemGlobals>::Teardown();
-    if (registered) NodeUI::SetGlobalsSource({});
+    if (!registered) return;
+    NodeUI::SetGlobalsSource({});
+    MicrophoneProperties::SetCurrent(nullptr);
 }
 
 void SystemGlobals::Start() {

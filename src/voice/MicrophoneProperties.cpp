@@ -1,5 +1,6 @@
 #include "voice/MicrophoneProperties.h"
 
+#include "foundation/AssetFiles.h"
 #include "platform/engine/Runtime.h"
 
 namespace Zorvik {
@@ -10,7 +11,15 @@ struct CurrentProperties {
     std::shared_ptr<MicrophoneProperties> properties;
 };
 CurrentProperties& StateOf() { return Engine::Runtime::Get().Service<CurrentProperties>(); }
+
+std::shared_ptr<Engine::Asset> Read(const std::string& name, const nlohmann::json& data, Engine::FieldReadContext& ctx) {
+    auto properties = std::make_shared<MicrophoneProperties>(name);
+    AssetFiles::Member(data, "VoiceThreshold", properties->VoiceThreshold, ctx);
+    return properties;
+}
 }  // namespace
+
+void MicrophoneProperties::RegisterAssetFiles() { AssetFiles::Register("Zorvik.MicrophoneProperties", &Read); }
 
 void MicrophoneProperties::SetCurrent(std::shared_ptr<MicrophoneProperties> properties) {
     StateOf().properties = std::move(properties);

@@ -22,6 +22,10 @@ public:
     // while it exists; the threshold of a new asset without one.
     static void SetCurrent(std::shared_ptr<MicrophoneProperties> properties);
     static float CurrentVoiceThreshold();
+
+    // Reads ".asset" files of type "Zorvik.MicrophoneProperties"
+    // ({"VoiceThreshold": 2}); once, at start-up.
+    static void RegisterAssetFiles();
 };
 
 }  // namespace Zorvik
