@@ -490,12 +490,16 @@ void FlatKeyboard::OnPreLoadExperience(const void*, PreLoadExperience&) { ShowWi
 std::string FlatKeyboard::Cropped(const std::string& typed) const {
     if (m_textLengthLimit <= 0 || !m_currentTextWindow) return typed;
     if (m_currentTextWindow->CountTyped(typed) <= m_textLengthLimit) return typed;
-    // The longest prefix, cut between code points, that counts within the limit.
+    // The longest prefix, cut between code points, that counts within the
+    // limit. A longer prefix can count less only by completing one emoji
+    // name, so the search ends once the count is a name's length beyond.
+    constexpr int kLongestName = 64;
     std::size_t keep = 0;
     for (std::size_t end = 1; end <= typed.size(); ++end) {
         if (end < typed.size() && (static_cast<unsigned char>(typed[end]) & 0xC0) == 0x80) continue;
-        if (m_currentTextWindow->CountTyped(std::string_view(typed).substr(0, end)) > m_textLengthLimit) break;
-        keep = end;
+        const int count = m_currentTextWindow->CountTyped(std::string_view(typed).substr(0, end));
+        if (count <= m_textLengthLimit) keep = end;
+        if (count > m_textLengthLimit + kLongestName) break;
     }
     return typed.substr(0, keep);
 }

@@ -70,7 +70,7 @@ int KeyboardTextWindow::CountTyped(std::string_view typed) const {
 }
 
 int KeyboardTextWindow::textLength() {
-    if (m_update) m_textCurrentLength = CountTyped(TypedPart());
+    if (m_update || m_allowEmojis != m_drawnEmojis) m_textCurrentLength = CountTyped(TypedPart());
     return m_textCurrentLength;
 }
 
@@ -105,10 +105,15 @@ void KeyboardTextWindow::Redraw() {
                                         ? Engine::TextAlignmentOptions::Left
                                         : Engine::TextAlignmentOptions::Right;
     }
+    m_drawnEmojis = m_allowEmojis;
+    m_drawnShowCount = m_showCount;
+    m_drawnMaxCount = m_maxCount;
     m_update = false;
 }
 
 void KeyboardTextWindow::Update() {
+    if (m_allowEmojis != m_drawnEmojis || m_showCount != m_drawnShowCount || m_maxCount != m_drawnMaxCount)
+        m_update = true;
     if (m_update)
         Redraw();
     else if (m_textCurrentLength == 0 && m_outputWindow)

@@ -61,6 +61,10 @@ private:
     void Redraw();
 
     bool m_started = false;
+    // The settings of the last drawing: a change of them draws again.
+    bool m_drawnEmojis = false;
+    bool m_drawnShowCount = false;
+    int m_drawnMaxCount = 0;
 };
 
 }  // namespace Zorvik
