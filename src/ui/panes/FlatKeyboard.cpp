@@ -284,6 +284,8 @@ void FlatKeyboard::HideKeyboard() {
         if (BackAndClose::exists()) BackAndClose::instance()->RemoveBackButtonSpecialCase<FlatKeyboard>();
         Open().reset();
     }
+    // The phone view's controls state lies above the pane's own: it goes first.
+    if (WindowShown(m_monoTextWindow) && m_monoKeyboard) m_monoKeyboard->ClearBubbles();
     // Only this pane goes: one pushed above it (a dialog) stays open.
     if (!UIStack::exists() || !UIStack::instance()->Remove(gameObject())) gameObject()->SetActive(false);
 }
