@@ -7,6 +7,8 @@
 
 #include "platform/engine/Transform.h"
 #include "platform/math/Color.h"
+#include "platform/math/Quaternion.h"
+#include "platform/render/SpriteRenderer.h"
 #include "ui/panes/KeyboardFixture.h"
 
 namespace {
@@ -132,6 +134,23 @@ TEST(FlatKeyboardText, DeleteByGazeAfterAnEmojiLeavesValidText) {
     EXPECT_EQ(k->InputString, "ok");
     w.h.StepFrames(1);
     EXPECT_EQ(k->m_currentTextWindow->textLength(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FlatKeyboardText, ObjWidthMeasuresTheRenderedWidthUnturnedAndKeepsTheTurn) {
+    ZorvikTest::RuntimeHarness h;
+    auto* obj = Engine::GameObject::Create("Label");
+    auto* renderer = obj->AddComponent<Engine::SpriteRenderer>();
+    renderer->sprite = BubbleTest::MakeSprite(50);  // 50 px at 100 px a unit
+    obj->transform()->SetLocalScale({4, 1, 1});
+    const Engine::Quaternion turn = Engine::Quaternion::Euler(0, 60, 20);
+    obj->transform()->SetRotation(turn);
+    EXPECT_NEAR(Zorvik::FlatKeyboard::ObjWidth(obj), 2.0f, 1e-4);
+    EXPECT_NEAR(Engine::Quaternion::Angle(obj->transform()->rotation(), turn), 0, 1e-3);
+    EXPECT_FLOAT_EQ(Zorvik::FlatKeyboard::ObjWidth(Engine::GameObject::Create("Nothing")), 0);
 }
 
 }  // namespace
