@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/Time.h"
+#include "ui/input/Reticule.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/SpriteRenderer.h"
 #include "ui/panes/KeyboardFixture.h"
@@ -31,9 +32,14 @@ TEST(FlatKeyboardGaze, LookingAtAKeyShowsItsCharacterAndDwellingTypesItEveryTwoS
     EXPECT_EQ(w.Played("keyhighlight"), 1);
 
     const double start = Engine::Time::time();
+    w.h.StepSeconds(1);
+    // Half way: the reticule's ring shows the dwell.
+    EXPECT_NEAR(Zorvik::Reticule::instance()->progressValue, 0.5f, 0.05f);
+    EXPECT_EQ(k->InputString, "");
     ASSERT_TRUE(w.h.RunUntil([&] { return k->InputString == "g"; }, 200));
     const double first = Engine::Time::time() - start;
     EXPECT_NEAR(first, 2.0, 0.1);
+    EXPECT_LT(Zorvik::Reticule::instance()->progressValue, 0.05f);
     ASSERT_TRUE(w.h.RunUntil([&] { return k->InputString == "gg"; }, 200));
     EXPECT_NEAR(Engine::Time::time() - start, 4.0, 0.15);
     EXPECT_EQ(w.Played("keypositive"), 2);

@@ -7,6 +7,7 @@
 
 #include "platform/engine/Transform.h"
 #include "platform/math/Color.h"
+#include "platform/ui/TextAlignmentOptions.h"
 #include "platform/math/Quaternion.h"
 #include "platform/render/SpriteRenderer.h"
 #include "ui/panes/KeyboardFixture.h"
@@ -98,6 +99,19 @@ TEST(FlatKeyboardText, EmojiAreDrawnAsImagesAndTheCursorBlinks) {
     }
     EXPECT_EQ(dim + bright, 78);
     EXPECT_NEAR(dim, 39, 2);
+}
+
+TEST(FlatKeyboardText, ALongTextKeepsItsEndInView) {
+    World w;
+    auto* k = w.Show("Name:", "short");
+    auto* label = k->m_defaultTextWindow->m_outputWindow.get();
+    EXPECT_EQ(label->alignment, Engine::TextAlignmentOptions::Left);
+    k->InputString = std::string(400, 'w');
+    w.h.StepFrames(2);
+    EXPECT_EQ(label->alignment, Engine::TextAlignmentOptions::Right);
+    k->InputString.clear();
+    w.h.StepFrames(2);
+    EXPECT_EQ(label->alignment, Engine::TextAlignmentOptions::Left);
 }
 
 TEST(FlatKeyboardText, DeleteRemovesTheLastWholeCodePoint) {
