@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "experiences/ExperienceEvents.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/LocalString.h"
 #include "foundation/LocalizedStrings.h"
@@ -188,6 +189,20 @@ TEST(FlatKeyboardPhone, TurningToStereoBringsThePanelBack) {
     EXPECT_EQ(k->m_currentTextWindow.get(), k->m_defaultTextWindow.get());
     // The phone view's bubbles went with it.
     EXPECT_EQ(w.controls().depth(), depth - 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FlatKeyboardPhone, AnExperienceAboutToLoadHidesTheTextBox) {
+    Phone w;
+    auto* k = w.Show("Name:", "");
+    ASSERT_TRUE(k->m_monoTextWindow->m_baseObject->activeSelf());
+    Zorvik::PreLoadExperience load;
+    load.experienceID = "Library";
+    Zorvik::EventHandlers::Send(load);
+    EXPECT_FALSE(k->m_monoTextWindow->m_baseObject->activeSelf());
 }
 
 }  // namespace
