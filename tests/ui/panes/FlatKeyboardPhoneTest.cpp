@@ -15,6 +15,7 @@
 #include "people/ConnectionScreenUI.h"
 #include "people/MessageHandler.h"
 #include "platform/input/TouchScreenKeyboard.h"
+#include "platform/ui/Image.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/panes/KeyboardFixture.h"
@@ -31,6 +32,27 @@ using Setting = Zorvik::MonoKeyboard::Setting;
 struct Phone : World {
     explicit Phone(bool osk = true) : World(View::Phone) { TouchScreenKeyboard::SetSupported(osk); }
 };
+
+// The global holder's colours and tick icon as start-up lends them, with the templates.
+const Engine::Color kSearch(0, 0, 1, 1), kSelfie(0, 1, 0, 1);
+void LendGlobals(const std::shared_ptr<Engine::Sprite>& tick) {
+    auto paths = ZorvikTest::GlobalTemplatePaths();
+    auto* pool = Engine::GameObject::Create("ObjectPool");
+    Engine::Ref<Engine::GameObject> home(pool);
+    Zorvik::NodeUI::GlobalsSource source;
+    source.templateNamed = [paths](const std::string& name) -> std::shared_ptr<Engine::Template> {
+        auto it = paths.find(name);
+        return it == paths.end() ? nullptr : Engine::Resources::Load<Engine::Template>(it->second);
+    };
+    source.objectPool = [home]() -> Engine::Transform* { return home ? home->transform() : nullptr; };
+    source.spriteNamed = [tick](const std::string& name) { return name == "TickIcon" ? tick : nullptr; };
+    source.colourNamed = [](const std::string& name) -> std::optional<Engine::Color> {
+        if (name == "ColourSearch") return kSearch;
+        if (name == "Selfie360Color") return kSelfie;
+        return std::nullopt;
+    };
+    Zorvik::NodeUI::SetGlobalsSource(std::move(source));
+}
 
 TEST(FlatKeyboardPhone, ThePhoneKeyboardOpensWithTheTextTypeAndPlaceholder) {
     struct Case {
@@ -124,19 +146,25 @@ TEST(FlatKeyboardPhone, TheConfirmBubbleFollowsTheFirstMatchingScreen) {
         Setting setting;
         std::optional<Zorvik::LocalizedStrings> label;  // none: "Undefined"
         bool emoji;
+        const char* icon;  // the keyboard's own icon field, "tick", or none
+        std::optional<Engine::Color> colour;  // none: the controls' own close colour
     };
     using L = Zorvik::LocalizedStrings;
     const Case cases[] = {
-        {"nothing", false, false, false, false, Setting::Undefined, std::nullopt, false},
-        {"the content library", false, false, false, true, Setting::ContentLibrary, L::AvatarCustom_SaveChanges, false},
+        {"nothing", false, false, false, false, Setting::Undefined, std::nullopt, false, nullptr, std::nullopt},
+        {"the content library", false, false, false, true, Setting::ContentLibrary, L::AvatarCustom_SaveChanges, false,
+         "save", kSelfie},
         {"connections before the library", false, false, true, true, Setting::ConnectionScreen, L::Connections_Search,
-         false},
-        {"a conversation before connections", false, true, true, true, Setting::Messaging, L::Menu_Send, true},
-        {"onboarding first", true, true, true, true, Setting::Onboarding, L::Menu_Submit, false},
+         false, "search", kSearch},
+        {"a conversation before connections", false, true, true, true, Setting::Messaging, L::Menu_Send, true, "send",
+         kSelfie},
+        {"onboarding first", true, true, true, true, Setting::Onboarding, L::Menu_Submit, false, "tick", kSelfie},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Phone w;
+        auto tick = BubbleTest::MakeSprite();
+        LendGlobals(tick);
         if (c.onboarding) Zorvik::Onboarding::SetState(Zorvik::Onboarding::OnboardingState::StartedOnboarding);
         if (c.conversation) Engine::GameObject::Create("Messages")->AddComponent<Zorvik::MessageHandler>()->ConversationOpen = true;
         if (c.connections) Engine::GameObject::Create("Connections")->AddComponent<Zorvik::ConnectionScreenUI>();
@@ -147,6 +175,21 @@ TEST(FlatKeyboardPhone, TheConfirmBubbleFollowsTheFirstMatchingScreen) {
         ASSERT_TRUE(w.controls().closeBubble);
         const std::string label = c.label ? Zorvik::LocalString::Get(*c.label).value_or("") : "Undefined";
         EXPECT_EQ(w.controls().closeBubble->GetLabelText(), label);
+        auto* mono = k->m_monoKeyboard.get();
+        // The template gives each confirm icon.
+        mono->MonoSearchIcon = BubbleTest::MakeSprite();
+        mono->MonoSaveIcon = BubbleTest::MakeSprite();
+        mono->MonoSendIcon = BubbleTest::MakeSprite();
+        mono->ClearBubbles();
+        mono->Init(mono->m_onBack, mono->m_onEnter);
+        const std::string icon = c.icon ? c.icon : "";
+        const auto expectedIcon = icon == "tick"     ? tick
+                                  : icon == "save"   ? mono->MonoSaveIcon
+                                  : icon == "search" ? mono->MonoSearchIcon
+                                  : icon == "send"   ? mono->MonoSendIcon
+                                                     : w.controls().closeIcon;
+        EXPECT_EQ(w.controls().closeBubble->icon->sprite, expectedIcon);
+        EXPECT_EQ(w.controls().closeBubble->iconBG->color, c.colour.value_or(w.controls().closeColor));
         auto* window = k->m_monoTextWindow.get();
         EXPECT_EQ(window->m_allowEmojis, c.emoji);
         EXPECT_EQ(window->m_showCount, c.emoji);
