@@ -7,6 +7,8 @@
 
 #include "platform/engine/Time.h"
 #include "ui/input/Reticule.h"
+#include "xr/input/OrientationController.h"
+#include "platform/math/Quaternion.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/SpriteRenderer.h"
 #include "ui/panes/KeyboardFixture.h"
@@ -142,6 +144,40 @@ TEST(FlatKeyboardGaze, TheWindowShowsTheTitleAndCountsOnlyTheTypedText) {
     EXPECT_EQ(window->textLength(), 3);
     EXPECT_EQ(window->outputText, "Name:abc");
     EXPECT_NE(window->m_outputWindow->text.find("Name:abc"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FlatKeyboardGaze, APointingControllersRayChoosesKeysWithoutDwellAndTiltsTheFace) {
+    World w;
+    w.Show();
+    auto* k = World::K();
+    auto* controller = Engine::GameObject::Create("Controller")->AddComponent<Zorvik::OrientationController>();
+    auto* pivot = Engine::GameObject::Create("Pivot");
+    controller->pivot = Engine::Ref<Engine::GameObject>(pivot);
+    w.h.StepFrames(1);
+    // The head looks away; the controller points at the key from below the eye.
+    w.LookAway();
+    const Engine::Vector3 from(0.1f, 0.8f, 0);
+    for (int i = 0; i < 2; ++i) {
+        pivot->transform()->SetPosition(from);
+        pivot->transform()->SetRotation(
+            Engine::Quaternion::LookRotation(World::Key("kKK")->transform()->position() - from));
+        w.h.StepFrames(1);
+    }
+    EXPECT_EQ(k->KeyString, "k");
+    EXPECT_NEAR(Engine::Quaternion::Angle(k->m_keyboardRenderer->transform()->localRotation(),
+                                          Engine::Quaternion::Euler(-25, 0, 0)),
+                0, 1e-3);
+    w.h.StepSeconds(3);
+    EXPECT_EQ(k->InputString, "") << "a controller's ray never types by dwell";
+    // Re-aim at the tilted key and press.
+    pivot->transform()->SetRotation(Engine::Quaternion::LookRotation(World::Key("kKK")->transform()->position() - from));
+    w.h.StepFrames(2);
+    w.Tap();
+    EXPECT_EQ(k->InputString, "k");
 }
 
 }  // namespace
