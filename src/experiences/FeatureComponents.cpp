@@ -53,6 +53,7 @@
 #include "experiences/Session.h"
 #include "library/ContentLibrary.h"
 #include "library/ContentLibraryDisclaimer.h"
+#include "library/ContentLibraryUI.h"
 #include "library/capture/Gyrolume.h"
 #include "library/capture/SelfieCam.h"
 #include "media/MovieStreams.h"
@@ -64,6 +65,7 @@
 #include "onboarding/OnboardingDirector.h"
 #include "people/Friends.h"
 #include "people/MessageHandler.h"
+#include "people/ConnectionScreenUI.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "recording/OrbiqAutoLoader.h"
 #include "ui/bubbles/Bubble2.h"
@@ -91,6 +93,9 @@
 #include "ui/panes/UIPaneAnimator.h"
 #include "ui/panes/BackAndClose.h"
 #include "ui/panes/DialogBox.h"
+#include "ui/panes/FlatKeyboard.h"
+#include "ui/panes/KeyboardTextWindow.h"
+#include "ui/panes/MonoKeyboard.h"
 #include "ui/panes/Grid.h"
 #include "ui/panes/UIStack.h"
 #include "ui/input/GazeInputModule.h"
@@ -147,11 +152,16 @@
     X(Zorvik::UIStack)                            \
     X(Zorvik::BackAndClose)                       \
     X(Zorvik::DialogBox)                          \
+    X(Zorvik::FlatKeyboard)                       \
+    X(Zorvik::KeyboardTextWindow)                 \
+    X(Zorvik::MonoKeyboard)                       \
     X(Zorvik::Grid)                               \
     X(Zorvik::ChangeClothes)                      \
     X(Zorvik::ColorWheelColorSetList)             \
     X(Zorvik::ContentLibrary)                     \
     X(Zorvik::ContentLibraryDisclaimer)           \
+    X(Zorvik::ContentLibraryUI)                   \
+    X(Zorvik::ConnectionScreenUI)                 \
     X(Zorvik::DuckAudioWhenInSession)             \
     X(Zorvik::Experience)                         \
     X(Zorvik::ExperienceDownloader)               \

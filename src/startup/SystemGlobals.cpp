@@ -43,6 +43,22 @@ void SystemGlobals::Wake() {
     source.objectPool = [self]() -> Engine::Transform* {
         return self && self->ObjectPool ? self->ObjectPool->transform() : nullptr;
     };
+    source.spriteNamed = [self](const std::string& name) -> std::shared_ptr<Engine::Sprite> {
+        if (!self) return nullptr;
+#define ZORVIK_SG_LOOKUP(n) \
+    if (name == #n) return self->n;
+        ZORVIK_SYSTEM_GLOBALS_SPRITES(ZORVIK_SG_LOOKUP)
+#undef ZORVIK_SG_LOOKUP
+        return nullptr;
+    };
+    source.colourNamed = [self](const std::string& name) -> std::optional<Engine::Color> {
+        if (!self) return std::nullopt;
+#define ZORVIK_SG_LOOKUP(n) \
+    if (name == #n) return self->n;
+        ZORVIK_SYSTEM_GLOBALS_COLOURS(ZORVIK_SG_LOOKUP)
+#undef ZORVIK_SG_LOOKUP
+        return std::nullopt;
+    };
     NodeUI::SetGlobalsSource(std::move(source));
     MicrophoneProperties::SetCurrent(std::dynamic_pointer_cast<MicrophoneProperties>(MicProperties));
 }

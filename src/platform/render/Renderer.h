@@ -13,6 +13,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/render/Material.h"
+#include "platform/math/Bounds.h"
 
 namespace Engine {
 
@@ -29,6 +30,11 @@ public:
     virtual const std::vector<std::shared_ptr<Material>>& sharedMaterials() const noexcept = 0;
     virtual void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) = 0;
     virtual const std::vector<std::shared_ptr<Material>>& materials() = 0;
+    // The world box around what it draws: its local box through the object's
+    // transform; a renderer without one gives its position and no size.
+    virtual Bounds bounds() const;
+    // The world box around a box given in the object's own space.
+    Bounds WorldBounds(const Bounds& local) const;
 };
 
 }  // namespace Engine

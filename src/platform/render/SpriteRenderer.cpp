@@ -12,6 +12,16 @@ namespace Engine {
 
 SpriteRenderer::~SpriteRenderer() = default;
 
+Bounds SpriteRenderer::bounds() const {
+    if (!sprite || sprite->pixelsPerUnit() <= 0) return Renderer::bounds();
+    const float ppu = sprite->pixelsPerUnit();
+    const Rect& r = sprite->rect();
+    const Vector2 pivot = sprite->pivot();
+    const Vector3 size(r.width / ppu, r.height / ppu, 0);
+    const Vector3 centre((r.width * 0.5f - pivot.x) / ppu, (r.height * 0.5f - pivot.y) / ppu, 0);
+    return WorldBounds(Bounds(centre, size));
+}
+
 void SpriteRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
     m_shared = std::move(materials);
     m_own.clear();

@@ -24,6 +24,8 @@ public:
     const std::vector<std::shared_ptr<Material>>& sharedMaterials() const noexcept override { return m_shared; }
     void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) override;
     const std::vector<std::shared_ptr<Material>>& materials() override;
+    // The sprite's rectangle in world units (pixels over pixels per unit) about its pivot.
+    Bounds bounds() const override;
 
 private:
     friend void RegisterComponentType<SpriteRenderer>();

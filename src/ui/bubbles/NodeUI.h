@@ -18,6 +18,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,10 +95,15 @@ public:
     struct GlobalsSource {
         std::function<std::shared_ptr<Engine::Template>(const std::string& name)> templateNamed;
         std::function<Engine::Transform*()> objectPool;
+        // The global sprites and colours by field name ("TickIcon", "ColourSearch", ...).
+        std::function<std::shared_ptr<Engine::Sprite>(const std::string& name)> spriteNamed;
+        std::function<std::optional<Engine::Color>(const std::string& name)> colourNamed;
     };
     static void SetGlobalsSource(GlobalsSource source);
     static std::shared_ptr<Engine::Template> GlobalTemplate(const std::string& name);
     static Engine::Transform* GlobalObjectPool();
+    static std::shared_ptr<Engine::Sprite> GlobalSprite(const std::string& name);
+    static std::optional<Engine::Color> GlobalColour(const std::string& name);
 
     // Creation (NodeUIFactory.cpp). Each returns none when its pool or
     // template gives nothing. "Named" replaces newlines by blanks where the

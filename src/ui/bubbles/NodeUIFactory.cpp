@@ -81,6 +81,16 @@ Engine::Transform* NodeUI::GlobalObjectPool() {
     return source.objectPool ? source.objectPool() : nullptr;
 }
 
+std::shared_ptr<Engine::Sprite> NodeUI::GlobalSprite(const std::string& name) {
+    const auto& source = Engine::Runtime::Get().Service<Globals>().source;
+    return source.spriteNamed ? source.spriteNamed(name) : nullptr;
+}
+
+std::optional<Engine::Color> NodeUI::GlobalColour(const std::string& name) {
+    const auto& source = Engine::Runtime::Get().Service<Globals>().source;
+    return source.colourNamed ? source.colourNamed(name) : std::nullopt;
+}
+
 BubbleNode2* NodeUI::CreateBubble(const std::string& name) {
     Engine::GameObject* obj = SystemMenu::GetBubbleFromPool(Under(nodes, transform()), name);
     BubbleNode2* bubble = obj ? obj->GetComponent<BubbleNode2>() : nullptr;

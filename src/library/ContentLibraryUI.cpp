@@ -1,0 +1,5 @@
+#include "library/ContentLibraryUI.h"
+
+#include "platform/engine/ComponentRegistry.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::ContentLibraryUI, "Zorvik.ContentLibraryUI");

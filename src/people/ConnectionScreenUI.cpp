@@ -1,0 +1,5 @@
+#include "people/ConnectionScreenUI.h"
+
+#include "platform/engine/ComponentRegistry.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::ConnectionScreenUI, "Zorvik.ConnectionScreenUI");
