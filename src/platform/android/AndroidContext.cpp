@@ -1,0 +1,12 @@
+#include "platform/android/AndroidContext.h"
+
+namespace Engine {
+
+AndroidContext::AndroidContext() { CheckScripted(kClassName); }
+
+std::string AndroidContext::TELEPHONY_SERVICE() const {
+    CheckScripted("TELEPHONY_SERVICE");
+    return kTelephonyService;
+}
+
+}  // namespace Engine
