@@ -7,8 +7,8 @@
 // The service's base address and key are settings, each the first set of:
 // the device description ("settings.speechURL", which --speech-url sets,
 // and "settings.speechKey"), the environment ("ZORVIK_SPEECH_URL",
-// "ZORVIK_SPEECH_KEY"). Without a key it logs once that it is not configured
-// and sends nothing. The key travels only in the API-key request header,
+// "ZORVIK_SPEECH_KEY"); neither has a default. Without both it logs once that
+// it is not configured and sends nothing. The key travels only in the API-key request header,
 // never in a URL or the log; the log holds no recorded voice, only counts.
 // Each recording starts empty, so a request carries only its own speech.
 
