@@ -174,7 +174,7 @@ TEST(ZorvikGoogleSpeech, HoldingRPostsExactlyThatRecordingWithTheKeyOnlyInAHeade
     rig.Hold(60);
     auto requests = rig.speech.Requests();
     ASSERT_EQ(requests.size(), 1u);
-    const auto& r = requests[0];
+    const SpeechStandIn::Request r = requests[0];
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.path, "/v1/speech:recognize");
     EXPECT_TRUE(r.query.empty()) << "no key in the address";
