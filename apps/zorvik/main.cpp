@@ -4,7 +4,11 @@
 //
 //   zorvik [--data DIR] [--frames N] [--seconds S] [--device FILE] [--backend URL]
 //          [--deep-link URI] [--resources DIR] [--audio-out PATH] [+name ...]
+//          [--speech-url URL]
 //
+// --speech-url is the speech service's base address; its key comes from the
+// device description ("settings.speechKey") or ZORVIK_SPEECH_KEY, never from
+// the command line, where other users of the machine could read it.
 // --audio-out writes what the listener hears (48 kHz stereo, 16-bit) to a WAV file.
 
 #include <chrono>
@@ -47,6 +51,7 @@ struct CommandLine {
     std::optional<std::string> deviceFile;
     std::optional<std::string> deepLink;
     std::optional<std::string> backendURL;
+    std::optional<std::string> speechURL;
     std::optional<std::string> audioOut;
     std::optional<long long> frames;
     std::optional<double> seconds;
@@ -55,7 +60,7 @@ struct CommandLine {
 
 constexpr const char* kUsage =
     "usage: zorvik [--data DIR] [--frames N] [--seconds S] [--device FILE] [--deep-link URI] [--resources DIR] "
-    "[--backend URL] [--audio-out PATH] [+name ...]\n";
+    "[--backend URL] [--audio-out PATH] [--speech-url URL] [+name ...]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik: %s\n%s", message.c_str(), kUsage);
@@ -80,6 +85,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.deepLink = value();
         } else if (word == "--backend") {
             cl.backendURL = value();
+        } else if (word == "--speech-url") {
+            cl.speechURL = value();
         } else if (word == "--audio-out") {
             cl.audioOut = value();
         } else if (word == "--frames") {
@@ -152,6 +159,7 @@ int main(int argc, char** argv) {
         auto& description = runtime.Service<Engine::DeviceDescription>();
         if (cl.deepLink) description.Set("/android/intent/data", *cl.deepLink);
         if (cl.backendURL) description.Set("/settings/backendURL", *cl.backendURL);
+        if (cl.speechURL) description.Set("/settings/speechURL", *cl.speechURL);
         Zorvik::Boot::SetIntentArguments(cl.switches);
 
         if (cl.audioOut) {

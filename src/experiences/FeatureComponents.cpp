@@ -117,7 +117,10 @@
 #include "voice/NetVoiceTransmit.h"
 #include "voice/NetBehaviourVoiceComms.h"
 #include "voice/CommsIcon.h"
+#include "voice/DetectCalls.h"
+#include "voice/DetectHeadphones.h"
 #include "voice/MicrophoneProperties.h"
+#include "voice/ZorvikGoogleSpeech.h"
 
 // Each type is registered by the macro in its own .cpp.
 #define ZORVIK_FEATURES_COMPONENTS(X)             \
@@ -197,6 +200,9 @@
     X(Zorvik::CommsIcon)                          \
     X(Zorvik::NetBehaviourVoiceComms)             \
     X(Zorvik::NetVoiceTransmit)                   \
+    X(Zorvik::DetectCalls)                        \
+    X(Zorvik::DetectHeadphones)                   \
+    X(Zorvik::ZorvikGoogleSpeech)                 \
     X(Zorvik::Notification)                       \
     X(Zorvik::NotificationPool)                   \
     X(Zorvik::Notifications)                      \

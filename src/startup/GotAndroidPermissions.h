@@ -1,10 +1,3 @@
 #pragma once
-// Sent once the required Android permissions are all granted.
-
-#include "foundation/EventArgs.h"
-
-namespace Zorvik {
-
-struct GotAndroidPermissions : EventArgs {};
-
-}  // namespace Zorvik
+// The event lives below every layer that listens for it.
+#include "foundation/GotAndroidPermissions.h"

@@ -1,10 +1,12 @@
 #pragma once
-// Whether headphones or a headset are connected, class-wide per runtime.
-// Read from the device description ("audio.headphonesConnected"); a device
-// that does not say has no open speaker that could echo into the microphone,
-// so it counts as connected. The audio route can set it when it changes.
+// Whether headphones are connected, class-wide per runtime. The component
+// sets it true when it starts and nothing clears it, so the transmitter and
+// the join rules treat every device as wearing headphones. The polling check
+// (headphonesStateCheckTask) is started only by onGotAndroidPermissions,
+// which the component does not subscribe: it stays off, isRunning false.
 
-#include <optional>
+#include "foundation/BaseComponent.h"
+#include "platform/engine/Coroutine.h"
 
 namespace Engine {
 class Runtime;
@@ -12,15 +14,28 @@ class Runtime;
 
 namespace Zorvik {
 
-class DetectHeadphones {
+struct GotAndroidPermissions;
+
+class DetectHeadphones : public BaseComponent {
 public:
-    static constexpr const char* DeviceKey = "audio.headphonesConnected";
+    // Seconds between checks while connected and while not.
+    static constexpr double kConnectedCheck_s = 3.0;
+    static constexpr double kDisconnectedCheck_s = 1.0;
 
     static bool HeadphonesConnected();
-    // The periodic headphone check runs; none does yet, so false.
-    static bool isRunning() { return false; }
-    // Overrides the device's answer; none returns to it.
-    static void SetHeadphonesConnected(std::optional<bool> connected);
+    // The headphone check has been started (never cleared).
+    static bool isRunning();
+    // For tests of the rules that read the flag.
+    static void SetHeadphonesConnected(bool connected);
+
+    // The plug-in's answer; the argument is not used.
+    static bool HeadphonesAreConnected(bool unused = false);
+
+    void Start() override;
+    void OnApplicationQuit() override;
+
+    void onGotAndroidPermissions(const void* sender, GotAndroidPermissions& e);
+    Engine::Coroutine headphonesStateCheckTask();
 
     // While it exists the sessions ask it (their invite and join rules).
     class ClassState {
@@ -29,7 +44,8 @@ public:
         ~ClassState();
         ClassState(const ClassState&) = delete;
         ClassState& operator=(const ClassState&) = delete;
-        std::optional<bool> connected;
+        bool connected = false;
+        bool running = false;
     };
     static ClassState& Class();
 };

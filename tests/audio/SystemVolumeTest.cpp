@@ -3,14 +3,13 @@
 #include <string>
 
 #include "audio/SystemVolume.h"
-#include "platform/android/AndroidAudioManager.h"
+#include "platform/android/AndroidJavaObject.h"
 #include "platform/engine/DeviceDescription.h"
 #include "platform/engine/Runtime.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
 
-using Engine::AndroidAudioManager;
 using Zorvik::SystemVolume;
 
 struct Case {
@@ -31,7 +30,7 @@ TEST_P(SystemVolumeTest, RaisesOnlyAZeroMediaVolumeAndReleasesEveryBridgeObject)
                           (*c.device ? std::string(",\"android\":") + c.device : std::string()) + "}";
     ZorvikTest::RuntimeHarness h(o);
     SystemVolume::SetSensibleVolume();
-    EXPECT_EQ(AndroidAudioManager::LiveObjects(), 0);
+    EXPECT_EQ(Engine::AndroidJavaObject::LiveReferences(), 0) << "every bridge object released";
     auto& d = Engine::Runtime::Get().Service<Engine::DeviceDescription>();
     if (c.volumeAfter >= 0) {
         EXPECT_EQ(d.GetInt("/android/audio/streams/3/volume", -1), c.volumeAfter);
@@ -53,12 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ThreeStays", R"({"audio":{"streams":{"3":{"volume":3,"max":15}}}})", 3, "", false, false},
         Case{"NoAudioService", R"({"permissionsGranted":[]})", -1,
              "Error in SetSensibleVolume : java.lang.NullPointerException: no system service \"audio\"", true, false},
-        Case{"NoBridge", "", -1,
-             "Error in SetSensibleVolume : java.lang.ClassNotFoundException: no Java bridge on this device", true, false},
-        Case{"ReadFails", R"({"audio":{"fails":"getStreamVolume","streams":{"3":{"volume":0,"max":15}}}})", 0,
-             "Error in SetSensibleVolume : java.lang.RuntimeException: getStreamVolume failed", true, false},
-        Case{"SetFails", R"({"audio":{"fails":"setStreamVolume","streams":{"3":{"volume":0,"max":15}}}})", 0,
-             "Error in SetSensibleVolume : java.lang.RuntimeException: setStreamVolume failed", true, true}),
+        Case{"NoActivity", R"({"failingCalls":{"currentActivity":"java.lang.NoSuchFieldError: currentActivity"},"audio":{"streams":{"3":{"volume":0,"max":15}}}})", 0,
+             "Error in SetSensibleVolume : java.lang.NoSuchFieldError: currentActivity", true, false},
+        Case{"ReadFails", R"({"failingCalls":{"getStreamVolume":"java.lang.SecurityException: denied"},"audio":{"streams":{"3":{"volume":0,"max":15}}}})", 0,
+             "Error in SetSensibleVolume : java.lang.SecurityException: denied", true, false},
+        Case{"SetFails", R"({"failingCalls":{"setStreamVolume":"java.lang.SecurityException: not allowed"},"audio":{"streams":{"3":{"volume":0,"max":15}}}})", 0,
+             "Error in SetSensibleVolume : java.lang.SecurityException: not allowed", true, true}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -42,6 +42,8 @@
 #include "platform/engine/Time.h"
 #include "support/AudioMeasure.h"
 #include "support/SessionApp.h"
+#include "voice/DetectCalls.h"
+#include "voice/DetectHeadphones.h"
 #include "voice/NetBehaviourVoiceComms.h"
 #include "voice/NetVoice.h"
 #include "voice/NetVoiceReceive.h"
@@ -96,10 +98,16 @@ protected:
         o.deviceDescription = describeDevice ? describeDevice(std::string("voice-apps-") + name)
                                              : ZorvikTest::DeviceWithMicrophone("", maxFrequency, std::string("voice-apps-") + name);
         // The user's head, which the own avatar follows onto its seat.
-        o.build = [] {
+        o.build = [this] {
             auto* body = Engine::GameObject::Create("Body");
             Engine::Object::DontDestroyOnLoad(body);
             Engine::GameObject::Create("Head", body->transform())->AddComponent<Zorvik::Head>();
+            // The boot objects' call and headphone detection.
+            auto* detection = Engine::GameObject::Create("VoiceDetection");
+            Engine::Object::DontDestroyOnLoad(detection);
+            detection->AddComponent<Zorvik::DetectCalls>();
+            detection->AddComponent<Zorvik::DetectHeadphones>();
+            if (addToDetection) addToDetection(detection);
         };
         apps.push_back(std::make_unique<SessionApp>(name, std::move(o)));
         SessionApp& app = *apps.back();
@@ -197,6 +205,8 @@ protected:
     }
     void Seconds(double s) { Run([] { return false; }, static_cast<int>(s * 60)); }
 
+    // More components on each app's detection object (set before SetUpSession).
+    std::function<void(Engine::GameObject*)> addToDetection;
     // Another device than the one-microphone phone (unique id in, description out).
     std::function<std::string(const std::string&)> describeDevice;
     std::shared_ptr<Engine::BufferAudioSink> sink = std::make_shared<Engine::BufferAudioSink>();

@@ -31,6 +31,7 @@
 #include "platform/engine/TextAsset.h"
 #include "support/RuntimeHarness.h"
 #include "voice/IMicrophone.h"
+#include "voice/DetectHeadphones.h"
 #include "voice/NetVoiceTransmit.h"
 
 namespace ZorvikTest {
@@ -120,6 +121,8 @@ public:
             auto* system = Engine::GameObject::Create("System");
             kx = system->AddComponent<Zorvik::KeyExchange>();
             profile = system->AddComponent<Zorvik::Profile>();
+            // As the boot objects have it: headphones count as connected.
+            system->AddComponent<Zorvik::DetectHeadphones>();
         });
         profile->profile = nlohmann::json{{"name", "Ada"}, {"completed", completed}};
         using Crypt = Zorvik::RelayNodeCrypt;

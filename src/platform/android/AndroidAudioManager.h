@@ -1,48 +1,24 @@
 #pragma once
-// The platform's audio manager, reached as the app reaches it through the
-// Java bridge: the player activity (its class's static "currentActivity"),
-// the constant "AUDIO_SERVICE" of "android.content.Context", and the
-// activity's "getSystemService". Answered from the device description:
+// The platform's audio manager, the activity's system service "audio"
+// (AndroidActivity.h), answered from the device description:
 //
-//   "android": {
-//     "audio": {
-//       "streams": {"3": {"volume": 0, "max": 15}},   per stream type
-//       "fails": "getStreamVolume"                   that call throws
-//     }
-//   }
+//   "android": { "audio": { "streams": { "3": {"volume": 0, "max": 15} } } }
 //
-// A description without "android" has no bridge, so no activity; one without
-// "android.audio" has no audio service. A volume set is written back to the
-// description (clamped to 0..max, as the platform does). Every object the
-// bridge hands out counts as live until it is released (destroyed), so tests
-// can see that nothing is kept.
+// A description without "android.audio" has no audio service. A volume set is
+// written back to the description, clamped to 0..max as the platform does.
+// Each call can be scripted to fail (AndroidJavaObject.h).
 
-#include <memory>
-#include <string>
+#include "platform/android/AndroidJavaObject.h"
 
 namespace Engine {
 
-class AndroidAudioManager {
+class AndroidAudioManager : public AndroidJavaObject {
 public:
     static constexpr int STREAM_MUSIC = 3;
 
-    // The current activity's audio service. Throws AndroidJavaException
-    // without the bridge, without the service, or when scripted to fail; the
-    // objects taken on the way are released either way.
-    static std::unique_ptr<AndroidAudioManager> FromCurrentActivity();
-    ~AndroidAudioManager();
-    AndroidAudioManager(const AndroidAudioManager&) = delete;
-    AndroidAudioManager& operator=(const AndroidAudioManager&) = delete;
-
-    int getStreamVolume(int streamType);
-    int getStreamMaxVolume(int streamType);
+    int getStreamVolume(int streamType) const;
+    int getStreamMaxVolume(int streamType) const;
     void setStreamVolume(int streamType, int index, int flags);
-
-    // Bridge objects of the current runtime not yet released.
-    static int LiveObjects();
-
-private:
-    AndroidAudioManager();
 };
 
 }  // namespace Engine

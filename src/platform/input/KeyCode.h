@@ -11,6 +11,7 @@ enum class KeyCode : int {
     Return = 13,
     Escape = 27,
     Space = 32,
+    R = 114,
 };
 
 }  // namespace Engine
