@@ -33,6 +33,7 @@
 #include "avatar/live/AvatarAnimation.h"
 #include "avatar/live/AvatarEyeMovement.h"
 #include "avatar/live/AvatarIK.h"
+#include "platform/ik/IKChainSolver.h"
 #include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/ChinOffset.h"
 #include "avatar/live/EyeOffset.h"
@@ -252,7 +253,7 @@ inline Rig Build(bool local, const std::string& name = "Avatar", const Shaders& 
     r["lashesRend"]->SetSharedMesh(MakeMesh("Lashes", {"Lashes_face_1"}));
 
     r.ik = body->AddComponent<Zorvik::AvatarIK>();
-    r.ik->m_neck_chain = Engine::Ref<Engine::Transform>(neck);
+    r.ik->m_neck_chain = Engine::Ref<Engine::IKChainSolver>(neck->gameObject()->AddComponent<Engine::IKChainSolver>());
     auto* c = body->AddComponent<Zorvik::ChangeClothes>();
     r.clothes = c;
     c->shader = shaders.plain;
