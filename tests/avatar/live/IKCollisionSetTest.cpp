@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "avatar/assembly/definition/ChangeClothes.h"
+#include "avatar/assembly/definition/NetAvatarAssembly.h"
 #include "avatar/live/IKCollisionSet.h"
+#include "net/objects/avatar/NetAvatarSources.h"
+#include "platform/engine/Object.h"
 #include "avatar/live/LiveAvatarFixture.h"
 #include "avatar/live/AvatarIK.h"
 #include "platform/engine/GameObject.h"
@@ -69,6 +73,31 @@ TEST(IKCollisionSet, TheHeadSphereStaysOffWhateverTheSetIsSwitchedTo) {
         EXPECT_EQ(set.m_l_wrist->enabled, on);
         EXPECT_EQ(set.m_r_knee->enabled, on);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IKCollisionSet, EveryRebuildOfTheAvatarsPartsRefitsTheSetWhileTheIKLives) {
+    ZorvikTest::RuntimeHarness h;
+    // Avatar assembly as the experience registry installs it.
+    Zorvik::NetAvatarSources::SetAssembly(&h, Zorvik::NetAvatarAssembly::Make());
+    auto a = LiveAvatarTest::MakeAvatar(Zorvik::NetOwner::Local);
+    Zorvik::AvatarIK* ik = a.root->GetAvatarIK();
+    auto* clothes = a.go->GetComponent<Zorvik::ChangeClothes>();
+    ASSERT_NE(clothes, nullptr);
+    clothes->m_body_info.m_body_size = 1.0f;
+    clothes->m_body_info.m_male_female = 0.0f;
+    clothes->DoRejig(Zorvik::ChangeClothes::kRejigAll);
+    EXPECT_FLOAT_EQ(ik->m_colliders.m_r_elbow->radius, 0.06f);
+    EXPECT_FLOAT_EQ(ik->m_colliders.m_l_shoulder->radius, 0.95f);
+
+    // A destroyed IK is no longer told.
+    Engine::Object::DestroyImmediate(ik);
+    clothes->m_body_info.m_body_size = 0.0f;
+    clothes->DoRejig(Zorvik::ChangeClothes::kRejigAll);
+    Zorvik::NetAvatarSources::RemoveAssembly(&h);
 }
 
 }  // namespace
