@@ -8,6 +8,7 @@
 #include "avatar/live/LocalPositionLimit.h"
 #include "avatar/live/LocalPositionLimitSphere.h"
 #include "avatar/live/ZorvikAvatar.h"
+#include "foundation/DetectedDevice.h"
 #include "foundation/TransformExt.h"
 #include "net/objects/avatar/NetAvatarSources.h"
 #include "platform/animation/Animator.h"
@@ -341,10 +342,15 @@ Engine::Transform* AvatarIK::eyeTransform() const {
 }
 
 Engine::Transform* AvatarIK::HeadSource() const {
-    // The head source is fixed by the device profile: in this edition the
-    // active rig in the magic window, the left eye otherwise.
+    // Fixed by the device profile: in this edition the active rig in the
+    // magic window, the left eye otherwise.
+    const Head* head = Head::exists() ? Head::instance() : nullptr;
+    if constexpr (DetectedDevice::isEditor) {
+        if (ZorvikDynamicReality::isMagicWindow() || !DetectedDevice::RotatesCameraNotHead)
+            return head ? head->transform() : nullptr;
+        return eyeTransform();
+    }
     if (ZorvikDynamicReality::isMagicWindow()) {
-        const Head* head = Head::exists() ? Head::instance() : nullptr;
         const CameraRig* rig = head ? head->CameraRig.get() : nullptr;
         return rig ? rig->ActiveRig() : nullptr;
     }

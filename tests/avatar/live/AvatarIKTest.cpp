@@ -14,6 +14,7 @@
 #include "avatar/live/LocalPositionLimitSphere.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "foundation/TransformExt.h"
+#include "net/objects/NetIdentity.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/GameObject.h"
@@ -159,6 +160,18 @@ TEST(AvatarIK, ARemoteAvatarFollowsItsReplicatedHeadAndTheLocalOneItsCamera) {
     EXPECT_EQ(w.ik->m_colliders.m_l_shoulder->gameObject()->layer(), Engine::LayerMask::NameToLayer("AvatarSpec"));
     w.h.StepFrames(1);
     EXPECT_LT(Angle(w.Bone("Head")->rotation(), w.Eye()->rotation() * AvatarIK::c_head_to_skeleton), 0.05f);
+}
+
+TEST(AvatarIK, TheLocalAvatarReusedForAnotherMemberFollowsTheirHead) {
+    World w;
+    ASSERT_FALSE(w.ik->Remote());
+    w.a.ident->m_owner = NetOwner::Remote;
+    w.a.ident->NetworkInit();
+    EXPECT_TRUE(w.ik->Remote());
+    EXPECT_EQ(w.ik->m_colliders.m_r_elbow->gameObject()->layer(), Engine::LayerMask::NameToLayer("Environment"));
+    w.ik->m_remote_head_source->SetRotation(Quaternion::Euler(0, 35, 0));
+    w.h.StepFrames(1);
+    EXPECT_LT(Angle(w.Bone("Head")->rotation(), Quaternion::Euler(0, 35, 0) * AvatarIK::c_head_to_skeleton), 0.05f);
 }
 
 TEST(AvatarIK, ASlaveSolvesNothingAndGivesAnEmptyBoneList) {
