@@ -245,16 +245,18 @@ void AvatarIK::LateSolve() {
 
 void AvatarIK::preIKSolve() {
     updateSpineLimitsBasedOnMode();
-    // A callback may add or remove callbacks: run over a copy.
-    const auto callbacks = m_on_pre_solve;
-    for (const auto& c : callbacks)
-        if (c.fn) c.fn(*this);
+    RunCallbacks(m_on_pre_solve);
 }
 
-void AvatarIK::postIKSolve() {
-    const auto callbacks = m_on_post_solve;
-    for (const auto& c : callbacks)
-        if (c.fn) c.fn(*this);
+void AvatarIK::postIKSolve() { RunCallbacks(m_on_post_solve); }
+
+void AvatarIK::RunCallbacks(const std::vector<IKSolveCallback>& list) {
+    // By index, each callback held while it runs: a callback may add or
+    // remove callbacks, and a frame's run allocates nothing.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::function<void(AvatarIK&)> fn = list[i].fn;
+        if (fn) fn(*this);
+    }
 }
 
 void AvatarIK::AddPreSolve(IKSolveCallback callback) { m_on_pre_solve.push_back(std::move(callback)); }

@@ -283,6 +283,7 @@ public:
 
 private:
     void LateSolve();
+    void RunCallbacks(const std::vector<IKSolveCallback>& list);
     void firstFrameInitialize();
     void solveArms();
     Engine::Transform* HeadSource() const;

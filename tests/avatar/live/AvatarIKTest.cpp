@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "avatar/live/AvatarGestures.h"
@@ -27,6 +28,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/render/Camera.h"
+#include "storage/SQLite.h"
 #include "support/RuntimeHarness.h"
 #include "xr/XRSystemControl.h"
 #include "xr/ZorvikDynamicReality.h"
@@ -121,6 +123,28 @@ TEST(AvatarIK, TheSolveRunsAfterEveryBehavioursLateUpdate) {
     anim->bone = w.Bone("Head");
     w.h.StepFrames(1);
     EXPECT_LT(Angle(w.Bone("Head")->rotation(), w.Eye()->rotation() * AvatarIK::c_head_to_skeleton), 0.05f);
+}
+
+TEST(AvatarIK, CallbacksRunAroundTheSolveInOrderAndNothingRunsWhileShuttingDown) {
+    World w;
+    std::vector<std::string> journal;
+    int key = 0;
+    w.ik->AddPreSolve({&key, [&](AvatarIK&) { journal.push_back("pre"); }});
+    w.ik->AddPostSolve({&key, [&](AvatarIK& ik) {
+                            journal.push_back("post");
+                            ik.RemovePostSolve(&key);  // a callback may take itself out
+                        }});
+    w.h.StepFrames(2);
+    EXPECT_EQ(journal, (std::vector<std::string>{"pre", "post", "pre"}));
+    w.ik->RemovePreSolve(&key);
+    w.h.StepFrames(1);
+    EXPECT_EQ(journal.size(), 3u);
+
+    Zorvik::SQLite::SetShuttingDown();
+    const Quaternion before = w.Bone("Head")->rotation();
+    w.head->transform()->SetRotation(Quaternion::Euler(0, 50, 0));
+    w.h.StepFrames(1);
+    EXPECT_EQ(w.Bone("Head")->rotation(), before);
 }
 
 TEST(AvatarIK, ANonLiveAvatarMirrorsTheViewersYawAndRollAndCopiesThemWithoutMirroring) {
