@@ -8,6 +8,7 @@
 #include "foundation/SceneObjectPool.h"
 #include "foundation/TextureLoader.h"
 #include "platform/animation/AnimationComponents.h"
+#include "platform/ik/IkComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/physics/PhysicsComponents.h"
@@ -36,6 +37,7 @@ void RegisterFoundationComponents() {
         Engine::RegisterUiComponents();
         Engine::RegisterAudioComponents();
         Engine::RegisterAnimationComponents();
+        Engine::RegisterIkComponents();
         ZORVIK_FOUNDATION_COMPONENTS(ZORVIK_CALL_COMPONENT)
         return true;
     }();

@@ -33,6 +33,9 @@
 #include "avatar/live/AvatarAnimation.h"
 #include "avatar/live/AvatarEyeMovement.h"
 #include "avatar/live/AvatarIK.h"
+#include "platform/ik/IKAimSolver.h"
+#include "platform/ik/IKChainSolver.h"
+#include "platform/ik/IKLimbSolver.h"
 #include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/ChinOffset.h"
 #include "avatar/live/EyeOffset.h"
@@ -203,13 +206,15 @@ inline Rig Build(bool local, const std::string& name = "Avatar", const Shaders& 
     Engine::Transform* chest = child("Chest", spine);
     Engine::Transform* neck = child("Neck", chest);
     r.headBone = child("Head", neck);
+    std::vector<Engine::Transform*> armBones;
     for (const char* side : {"Left", "Right"}) {
         const std::string s = side;
         Engine::Transform* up = child((s + "UpLeg").c_str(), hips);
         Engine::Transform* leg = child((s + "Leg").c_str(), up);
         child((s + "Foot").c_str(), leg);
         Engine::Transform* arm = child((s + "Arm").c_str(), chest);
-        child((s + "Hand").c_str(), child((s + "ForeArm").c_str(), arm));
+        Engine::Transform* fore = child((s + "ForeArm").c_str(), arm);
+        armBones.insert(armBones.end(), {arm, fore, child((s + "Hand").c_str(), fore)});
     }
     Engine::Transform* eyeL = child("Eye_L", r.headBone);
     Engine::Transform* eyeR = child("Eye_R", r.headBone);
@@ -252,7 +257,33 @@ inline Rig Build(bool local, const std::string& name = "Avatar", const Shaders& 
     r["lashesRend"]->SetSharedMesh(MakeMesh("Lashes", {"Lashes_face_1"}));
 
     r.ik = body->AddComponent<Zorvik::AvatarIK>();
-    r.ik->m_neck_chain = Engine::Ref<Engine::Transform>(neck);
+    {
+        // The IK's solvers on the rig's bones, untuned: the body wakes with them.
+        auto chain = [](Engine::Transform* on, std::initializer_list<Engine::Transform*> bones) {
+            auto* c = on->gameObject()->AddComponent<Engine::IKChainSolver>();
+            for (Engine::Transform* b : bones) c->bones.emplace_back(b);
+            return Engine::Ref<Engine::IKChainSolver>(c);
+        };
+        auto limb = [](Engine::Transform* upper, Engine::Transform* fore, Engine::Transform* hand) {
+            auto* l = upper->gameObject()->AddComponent<Engine::IKLimbSolver>();
+            l->bone1 = Engine::Ref<Engine::Transform>(upper);
+            l->bone2 = Engine::Ref<Engine::Transform>(fore);
+            l->bone3 = Engine::Ref<Engine::Transform>(hand);
+            return Engine::Ref<Engine::IKLimbSolver>(l);
+        };
+        auto aim = [](Engine::Transform* on) {
+            return Engine::Ref<Engine::IKAimSolver>(on->gameObject()->AddComponent<Engine::IKAimSolver>());
+        };
+        r.ik->m_neck_chain = chain(neck, {neck, r.headBone});
+        r.ik->m_spine_chain = chain(spine, {spine, chest, neck});
+        r.ik->m_chest_hint = aim(chest);
+        r.ik->m_l_arm_chain = chain(armBones[0], {armBones[0], armBones[1], armBones[2]});
+        r.ik->m_r_arm_chain = chain(armBones[3], {armBones[3], armBones[4], armBones[5]});
+        r.ik->m_l_arm_limb = limb(armBones[0], armBones[1], armBones[2]);
+        r.ik->m_r_arm_limb = limb(armBones[3], armBones[4], armBones[5]);
+        r.ik->m_l_wrist_aim = aim(armBones[2]);
+        r.ik->m_r_wrist_aim = aim(armBones[5]);
+    }
     auto* c = body->AddComponent<Zorvik::ChangeClothes>();
     r.clothes = c;
     c->shader = shaders.plain;

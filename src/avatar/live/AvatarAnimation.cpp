@@ -47,7 +47,7 @@ void AvatarAnimation::updateThinFatInfo(float body_size) {
     // The IK sits on the customisation's object, under the avatar root.
     ZorvikAvatar* root = gameObject()->GetComponentInParent<ZorvikAvatar>(true);
     Engine::GameObject* avatar = root ? root->gameObject() : gameObject();
-    if (AvatarIK* ik = avatar->GetComponentInChildren<AvatarIK>(true)) ik->queueHandResync();
+    if (AvatarIK* ik = avatar->GetComponentInChildren<AvatarIK>(true)) ik->queueHandResync(body_size);
 }
 
 }  // namespace Zorvik

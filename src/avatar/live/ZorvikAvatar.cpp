@@ -83,7 +83,7 @@ void ZorvikAvatar::SpawnNonLive() {
         Engine::Debug::LogError("Cannot spawn an avatar twice!");
         return;
     }
-    if (AvatarIK* ik = m_ik.get()) ik->NonLive = true;
+    if (AvatarIK* ik = m_ik.get()) ik->SetNonLive(true);
     EnablePart(m_avatar_receive.get(), false);
     _m_type = Type::NonLive;
 }
@@ -91,7 +91,7 @@ void ZorvikAvatar::SpawnNonLive() {
 void ZorvikAvatar::Start() {
     if (AvatarRezFx* fx = m_rez_fx.get()) fx->addRezzable(this);
     if (_m_type == Type::None) SpawnLive();
-    if (AvatarIK* ik = m_ik.get()) ik->Remote = IsRemote();
+    if (AvatarIK* ik = m_ik.get()) ik->SetRemote(IsRemote());
 }
 
 void ZorvikAvatar::OnDestroy() {
@@ -101,6 +101,9 @@ void ZorvikAvatar::OnDestroy() {
 
 void ZorvikAvatar::_internal_init() {
     if (IsRemote()) return;
+    // A pooled avatar keeps the IK's role from its first start: it may have
+    // been a remote member's before.
+    if (AvatarIK* ik = m_ik.get()) ik->SetRemote(false);
     StateOf().s_local_avatar = Engine::Ref<ZorvikAvatar>(this);
     SendLocalAvatarChanged(this, this);
 }

@@ -3,12 +3,16 @@
 #include "avatar/live/AvatarAnimation.h"
 #include "avatar/live/AvatarEyeMovement.h"
 #include "avatar/live/AvatarGestureList.h"
+#include "avatar/live/AvatarGestures.h"
 #include "avatar/live/AvatarIK.h"
 #include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/AvatarSpawner.h"
 #include "avatar/live/ChinOffset.h"
 #include "avatar/live/EyeOffset.h"
 #include "avatar/live/HandleLooking.h"
+#include "avatar/live/LocalPositionLimit.h"
+#include "avatar/live/LocalPositionLimitRaycast.h"
+#include "avatar/live/LocalPositionLimitSphere.h"
 #include "avatar/live/PositionOnAvatar.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "avatar/live/ZorvikAvatarPool.h"
@@ -43,6 +47,7 @@
 #include "xr/tracking/OutOfBoundsHandler.h"
 #include "xr/tracking/OutOfBoundsMonitor.h"
 #include "xr/tracking/PositionalTrackingSupport.h"
+#include "xr/tracking/TrackedController.h"
 #include "xr/view/CardboardMenu.h"
 #include "xr/view/CullForCardboard.h"
 #include "xr/view/EditorLook.h"
@@ -58,6 +63,7 @@
     X(Zorvik::AvatarAnimation)              \
     X(Zorvik::AvatarEyeMovement)            \
     X(Zorvik::AvatarGestureList)            \
+    X(Zorvik::AvatarGestures)               \
     X(Zorvik::AvatarIK)                     \
     X(Zorvik::AvatarRezFx)                  \
     X(Zorvik::AvatarSpawner)                \
@@ -77,6 +83,9 @@
     X(Zorvik::ExperienceSession)            \
     X(Zorvik::EyeOffset)                    \
     X(Zorvik::HandleLooking)                \
+    X(Zorvik::LocalPositionLimit)           \
+    X(Zorvik::LocalPositionLimitRaycast)    \
+    X(Zorvik::LocalPositionLimitSphere)     \
     X(Zorvik::Head)                         \
     X(Zorvik::MagicWindowSwitch)            \
     X(Zorvik::MagneticCompass)              \
@@ -97,6 +106,7 @@
     X(Zorvik::ScreenFade)                   \
     X(Zorvik::SessionConnector)             \
     X(Zorvik::SpectatorCameraLocator)       \
+    X(Zorvik::TrackedController)            \
     X(Zorvik::VRPostReprojection)           \
     X(Zorvik::WorldAlignedTransform)        \
     X(Zorvik::ZorvikAvatar)                 \

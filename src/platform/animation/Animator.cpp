@@ -1,11 +1,14 @@
 #include "platform/animation/Animator.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 
-ZORVIK_REGISTER_COMPONENT(Engine::Animator, "Engine.Animator", Engine::Field("triggers", &Engine::Animator::triggers));
+ZORVIK_REGISTER_COMPONENT(Engine::Animator, "Engine.Animator", Engine::Field("triggers", &Engine::Animator::triggers),
+                          Engine::Field("layers", &Engine::Animator::layers),
+                          Engine::Field("layerWeights", &Engine::Animator::layerWeights));
 
 namespace Engine {
 
@@ -50,5 +53,39 @@ void Animator::ResetTrigger(const std::string& name) {
 }
 
 bool Animator::IsTriggerSet(const std::string& name) const { return m_setTriggers.contains(name); }
+
+int Animator::GetLayerIndex(const std::string& name) const {
+    const auto it = std::find(layers.begin(), layers.end(), name);
+    return it == layers.end() ? -1 : static_cast<int>(it - layers.begin());
+}
+
+bool Animator::HasLayer(int layerIndex) const {
+    if (layerIndex >= 0 && layerIndex < layerCount()) return true;
+    Debug::LogWarning("Invalid Layer Index '" + std::to_string(layerIndex) + "'");
+    return false;
+}
+
+void Animator::EnsureLayerWeights() const {
+    const std::size_t from = m_layerWeights.size();
+    if (from >= layers.size()) return;
+    m_layerWeights.resize(layers.size());
+    for (std::size_t i = from; i < layers.size(); ++i) {
+        const float initial = i < layerWeights.size() ? layerWeights[i] : (i == 0 ? 1.0f : 0.0f);
+        m_layerWeights[i] = std::clamp(initial, 0.0f, 1.0f);
+    }
+}
+
+void Animator::SetLayerWeight(int layerIndex, float weight) {
+    if (!HasLayer(layerIndex)) return;
+    EnsureLayerWeights();
+    // NaN would stick in every blend that reads the weight.
+    m_layerWeights[static_cast<std::size_t>(layerIndex)] = weight == weight ? std::clamp(weight, 0.0f, 1.0f) : 0.0f;
+}
+
+float Animator::GetLayerWeight(int layerIndex) const {
+    if (!HasLayer(layerIndex)) return 0.0f;
+    EnsureLayerWeights();
+    return m_layerWeights[static_cast<std::size_t>(layerIndex)];
+}
 
 }  // namespace Engine

@@ -52,7 +52,8 @@ TEST_F(RejigTest, AFootwearOnlyMaskAlsoRedoesBodyTypeEyeHeightAndThinFat) {
     EXPECT_FLOAT_EQ(rig.headBone->localScale().y, 1.08f);
     EXPECT_FLOAT_EQ(rig.net->m_avatarVerticalCameraOffset, 0);
     EXPECT_FLOAT_EQ(rig.animator->GetFloat("ThinFat"), 0.8f);
-    EXPECT_TRUE(rig.ik->handResyncQueued());
+    EXPECT_TRUE(rig.ik->m_resync_to_wrists);
+    EXPECT_FLOAT_EQ(rig.ik->m_wrist_size_offset, 0.8f);
     // Glasses were not in the mask.
     EXPECT_EQ(MeshName(rig["glassesAddRend"]), "Lenses_Brains");
 }

@@ -78,12 +78,12 @@ TEST(ZorvikAvatar, ANonLiveAvatarStaysSoAndASecondSpawnIsRefused) {
     });
     h.StepFrames(1);
     EXPECT_EQ(tool.root->AvatarType(), ZorvikAvatar::Type::NonLive);
-    EXPECT_TRUE(tool.root->GetAvatarIK()->NonLive);
+    EXPECT_TRUE(tool.root->GetAvatarIK()->NonLive());
     h.ExpectNoErrors();
     live.root->SpawnNonLive();
     h.ExpectLogged("Cannot spawn an avatar twice!", Engine::LogType::Error);
     EXPECT_EQ(live.root->AvatarType(), ZorvikAvatar::Type::Live);
-    EXPECT_TRUE(live.root->GetAvatarIK()->Remote);
+    EXPECT_TRUE(live.root->GetAvatarIK()->Remote());
 }
 
 TEST(ZorvikAvatar, TheHighlightIsAppendedOnceAndTakenAwayAgain) {

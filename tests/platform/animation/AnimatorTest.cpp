@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/engine/GameObject.h"
 #include "support/RuntimeHarness.h"
 
@@ -21,6 +23,51 @@ TEST(Animator, DeclaredFloatsKeepTheirValuesAndUndeclaredNamesChangeNothing) {
     EXPECT_FALSE(animator->HasParameter("SittingType"));
     EXPECT_FLOAT_EQ(animator->GetFloat("SittingType"), 0.0f);
     h.ExpectLogged("Parameter 'SittingType' does not exist.", Engine::LogType::Warning);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Animator, LayersAreFoundByNameAndKeepTheirWeightsWithinRange) {
+    ZorvikTest::RuntimeHarness h;
+    auto* animator = Engine::GameObject::Create("Body")->AddComponent<Engine::Animator>();
+    animator->layers = {"Base Layer", "Talk", "Gestures"};
+    animator->layerWeights = {1.0f, 0.0f, 0.75f};
+
+    EXPECT_EQ(animator->GetLayerIndex("Talk"), 1);
+    EXPECT_EQ(animator->GetLayerIndex("Gestures"), 2);
+    EXPECT_EQ(animator->GetLayerIndex("talk"), -1);  // names are exact
+    EXPECT_FLOAT_EQ(animator->GetLayerWeight(0), 1.0f);
+    EXPECT_FLOAT_EQ(animator->GetLayerWeight(2), 0.75f);
+
+    struct Case {
+        float set;
+        float expected;
+    };
+    for (const Case c : {Case{0.4f, 0.4f}, Case{1.7f, 1.0f}, Case{-0.2f, 0.0f}, Case{std::nanf(""), 0.0f}}) {
+        animator->SetLayerWeight(1, c.set);
+        EXPECT_FLOAT_EQ(animator->GetLayerWeight(1), c.expected) << c.set;
+    }
+    EXPECT_FLOAT_EQ(animator->GetLayerWeight(2), 0.75f);  // other layers untouched
+
+    animator->SetLayerWeight(3, 1.0f);
+    EXPECT_FLOAT_EQ(animator->GetLayerWeight(3), 0.0f);
+    EXPECT_FLOAT_EQ(animator->GetLayerWeight(-1), 0.0f);
+    h.ExpectLogged("Invalid Layer Index '3'", Engine::LogType::Warning);
+}
+
+TEST(Animator, LayersWithoutGivenWeightsStartWithOnlyTheBaseLayerOn) {
+    ZorvikTest::RuntimeHarness h;
+    auto* animator = Engine::GameObject::Create("Body")->AddComponent<Engine::Animator>();
+    animator->layers = {"Base Layer", "Talk"};
+    EXPECT_FLOAT_EQ(animator->GetLayerWeight(0), 1.0f);
+    EXPECT_FLOAT_EQ(animator->GetLayerWeight(1), 0.0f);
+    // A layer declared later takes its own default without resetting the others.
+    animator->SetLayerWeight(1, 0.5f);
+    animator->layers.push_back("Hands");
+    EXPECT_FLOAT_EQ(animator->GetLayerWeight(2), 0.0f);
+    EXPECT_FLOAT_EQ(animator->GetLayerWeight(1), 0.5f);
 }
 
 }  // namespace

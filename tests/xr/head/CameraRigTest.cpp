@@ -8,6 +8,7 @@
 #include "audio/AudioSystem.h"
 #include "audio/ZorvikAudioListener.h"
 #include "avatar/live/AvatarIK.h"
+#include "platform/ik/IKChainSolver.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "experiences/ExperienceEvents.h"
 #include "foundation/EventHandlers.h"
@@ -314,7 +315,7 @@ Engine::Transform* MakeLocalAvatar() {
     auto* neck2 = Engine::GameObject::Create("Neck2", neck->transform());
     auto* headBone = Engine::GameObject::Create("Head", neck2->transform());
     auto* ik = body->AddComponent<Zorvik::AvatarIK>();
-    ik->m_neck_chain = Engine::Ref<Engine::Transform>(neck->transform());
+    ik->m_neck_chain = Engine::Ref<Engine::IKChainSolver>(neck->AddComponent<Engine::IKChainSolver>());
     avatar->m_customization = Engine::Ref<Zorvik::BaseComponent>(ik);
     avatar->_internal_init();  // no network behaviour anywhere: the local one
     return headBone->transform();

@@ -1,6 +1,8 @@
 #include "avatar/assembly/definition/NetAvatarAssembly.h"
 
 #include <exception>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,18 @@ ChangeClothes* Clothes(Engine::GameObject* avatar) {
 }
 
 Engine::Coroutine NothingToStitch() { co_return; }
+
+// Hands the body's shape to a subscriber below this layer after each rebuild.
+class RejigRefit : public IRejiggable {
+public:
+    explicit RejigRefit(std::function<void(float, float, float)> refit) : m_refit(std::move(refit)) {}
+    void onRejig(ChangeClothes& c) override {
+        if (m_refit) m_refit(c.m_body_info.m_body_size, c.m_body_info.m_male_female, c.m_body_info.m_boobies);
+    }
+
+private:
+    std::function<void(float, float, float)> m_refit;
+};
 
 Engine::Coroutine Stitch(ZorvikAvatar* avatar) {
     return avatar ? AvatarStitcher::StitchStaggered(*avatar) : NothingToStitch();
@@ -81,6 +95,18 @@ std::shared_ptr<const NetAvatarSources::Assembly> NetAvatarAssembly::Make() {
     a->editorExists = [] { return AvatarCustomizationMenu2::exists(); };
     a->arRecordingMenuOpen = [] { return ARRecordingDebugMenu::IsOpen(); };
     a->arRecordedAvatarStream = [] { return ARRecordingDebugMenu::PreviewerRecordedAvatarStream(); };
+    a->subscribeRejig = [](Engine::GameObject* avatar,
+                           std::function<void(float, float, float)> refit) -> std::shared_ptr<void> {
+        ChangeClothes* c = Clothes(avatar);
+        if (!c) return nullptr;
+        auto link = std::make_shared<RejigRefit>(std::move(refit));
+        c->addOnRejig(link.get());
+        // Dropping the link unsubscribes it, unless the customisation went first.
+        Engine::Ref<ChangeClothes> clothes(c);
+        return std::shared_ptr<void>(link.get(), [link, clothes](void*) {
+            if (ChangeClothes* held = clothes.get()) held->removeOnRejig(link.get());
+        });
+    };
     return a;
 }
 

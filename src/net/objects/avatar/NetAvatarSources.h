@@ -52,6 +52,10 @@ public:
         // stream its previewer reads (null when none).
         std::function<bool()> arRecordingMenuOpen;
         std::function<StreamGUID*()> arRecordedAvatarStream;
+        // Tells `refit` the body's size, build and bust after every rebuild of
+        // the avatar's parts, while the returned link is held.
+        std::function<std::shared_ptr<void>(Engine::GameObject*, std::function<void(float, float, float)> refit)>
+            subscribeRejig;
     };
 
     struct State {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "avatar/live/AvatarIK.h"
 #include "avatar/live/AvatarSpawner.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "backend/Profile.h"
@@ -130,6 +131,10 @@ void NetBehaviourAvatar::OnNetworkInit(NetIdentity* ident) {
                 Engine::Debug::Log("NBAONI : ident==null");
                 return;
             }
+            // A pooled avatar keeps its IK's role from its first start; it may
+            // have been this client's own before.
+            if (ident->m_owner != NetOwner::Local)
+                if (ZorvikAvatar* root = zorvikAvatar.get(); root && root->GetAvatarIK()) root->GetAvatarIK()->SetRemote(true);
             if (!NetObjects::exists()) {
                 Engine::Debug::Log("NBAONI : NetObjects.instance==null");
                 return;

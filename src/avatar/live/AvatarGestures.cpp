@@ -1,0 +1,16 @@
+#include "avatar/live/AvatarGestures.h"
+
+#include "platform/engine/ComponentRegistry.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::AvatarGestures, "Zorvik.AvatarGestures",
+                          Engine::Field("_m_gestures_mode", &Zorvik::AvatarGestures::_m_gestures_mode));
+
+namespace Zorvik {
+
+void AvatarGestures::SetGesturesMode(Mode mode) {
+    if (mode == _m_gestures_mode) return;
+    _m_gestures_mode = mode;
+    m_gesture_switch_delay_time = c_mode_switch_delay_s;
+}
+
+}  // namespace Zorvik

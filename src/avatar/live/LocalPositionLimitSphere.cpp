@@ -1,0 +1,77 @@
+#include "avatar/live/LocalPositionLimitSphere.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::LocalPositionLimitSphere, "Zorvik.LocalPositionLimitSphere",
+                          Engine::Field("m_update_mode", &Zorvik::LocalPositionLimitSphere::m_update_mode),
+                          Engine::Field("m_source_transform", &Zorvik::LocalPositionLimitSphere::m_source_transform),
+                          Engine::Field("m_limited_transform", &Zorvik::LocalPositionLimitSphere::m_limited_transform),
+                          Engine::Field("m_anchor_transform", &Zorvik::LocalPositionLimitSphere::m_anchor_transform),
+                          Engine::Field("m_min_distance", &Zorvik::LocalPositionLimitSphere::m_min_distance),
+                          Engine::Field("m_max_distance", &Zorvik::LocalPositionLimitSphere::m_max_distance),
+                          Engine::Field("m_sync_rotation", &Zorvik::LocalPositionLimitSphere::m_sync_rotation));
+
+namespace Zorvik {
+
+LocalPositionLimitSphere::~LocalPositionLimitSphere() = default;
+
+void LocalPositionLimitSphere::Start() {
+    if (!m_limited_transform) m_limited_transform = Engine::Ref<Engine::Transform>(transform());
+    if (!m_source_transform) m_source_transform = m_limited_transform;
+    if (!m_anchor_transform) SetEnabled(false);
+}
+
+void LocalPositionLimitSphere::setDistanceLimits(float min, float max) {
+    m_min_distance = min;
+    m_max_distance = max;
+}
+
+Engine::Vector3 LocalPositionLimitSphere::GetLimitedPosition(const Engine::Vector3& world) {
+    const Engine::Vector3 o = m_anchor_transform ? m_anchor_transform->position() : Engine::Vector3::zero;
+    const Engine::Vector3 v = world - o;
+    const float length = v.magnitude();
+    if (length < Engine::Vector3::kEpsilon) return o;
+    m_ray = Engine::Ray(o, v);
+    return m_ray.GetPoint(Clamp(length, m_min_distance, m_max_distance));
+}
+
+Engine::Vector3 LocalPositionLimitSphere::GetLocalPosition() {
+    const Engine::Transform* source = m_source_transform ? m_source_transform.get() : m_limited_transform.get();
+    const Engine::Vector3 point = source ? source->position() : transform()->position();
+    return ToParentSpace(m_limited_transform.get(), GetLimitedPosition(point));
+}
+
+void LocalPositionLimitSphere::Apply() {
+    if (!m_limited_transform) return;
+    m_limited_transform->SetLocalPosition(GetLocalPosition());
+    if (m_sync_rotation && m_source_transform) transform()->SetRotation(m_source_transform->rotation());
+}
+
+void LocalPositionLimitSphere::init(Engine::Transform* target, Engine::Transform* anchor, Engine::Transform* source) {
+    if (!target) target = transform();
+    if (!anchor) {
+        Engine::Debug::LogError("Can't init LocalPositionLimitSphere from null anchor, disabling!");
+        SetEnabled(false);
+        return;
+    }
+    m_source_transform = Engine::Ref<Engine::Transform>(source ? source : target);
+    m_limited_transform = Engine::Ref<Engine::Transform>(target);
+    m_anchor_transform = Engine::Ref<Engine::Transform>(anchor);
+    SetEnabled(true);
+}
+
+LocalPositionLimitSphere* LocalPositionLimitSphere::createAndInitialize(const std::string& name, Engine::Transform* target,
+                                                                        Engine::Transform* anchor, Engine::Transform* parent,
+                                                                        Engine::Transform* source, float min_distance,
+                                                                        float max_distance) {
+    Engine::GameObject* obj = Engine::GameObject::Create(name);
+    if (parent) obj->transform()->SetParent(parent, true);
+    auto* limiter = obj->AddComponent<LocalPositionLimitSphere>();
+    limiter->init(target, anchor, source);
+    limiter->setDistanceLimits(min_distance, max_distance);
+    return limiter;
+}
+
+}  // namespace Zorvik

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Engine {
+
+// Registers the solver and rotation-limit component types (once per process).
+void RegisterIkComponents();
+
+}  // namespace Engine
