@@ -36,6 +36,7 @@
 #include "xr/XRSystemControl.h"
 #include "xr/ZorvikDynamicReality.h"
 #include "xr/head/Head.h"
+#include "support/XRScript.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ struct Scene {
         using Reality = Zorvik::ZorvikDynamicReality::Reality;
         Zorvik::ZorvikDynamicReality::SetCurrentReality(Reality::Virtual);
         Zorvik::ZorvikDynamicReality::SetTargetReality(Reality::Virtual);
-        Zorvik::XRSystemControl::SetDisplayRunning(true);
+        ZorvikTest::SetStereo(true);
         Engine::Instantiate(Engine::Resources::Load<Engine::Template>("ZorvikGoogleVR"));
         head = Zorvik::Head::instance()->transform();
         auto avatar = Engine::Resources::Load<Engine::Template>("System/NetAvatar");

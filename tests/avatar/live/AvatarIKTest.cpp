@@ -34,6 +34,7 @@
 #include "xr/ZorvikDynamicReality.h"
 #include "xr/head/Head.h"
 #include "xr/tracking/TrackedController.h"
+#include "support/XRScript.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void SetStereo(bool stereo) {
     const Reality r = stereo ? Reality::Virtual : Reality::MagicWindow;
     Zorvik::ZorvikDynamicReality::SetCurrentReality(r);
     Zorvik::ZorvikDynamicReality::SetTargetReality(r);
-    Zorvik::XRSystemControl::SetDisplayRunning(stereo);
+    ZorvikTest::SetStereo(stereo);
 }
 
 // The camera rig and one avatar from the app's templates.
