@@ -434,10 +434,16 @@ void Grid::ShowItems() {
 
 void Grid::DestroyBubblesUnder(Engine::RectTransform* holder) {
     if (!holder) return;
-    for (BubbleNode2* bubble : holder->gameObject()->GetComponentsInChildren<BubbleNode2>(true)) {
-        bubble->SetAction(nullptr);
+    for (BubbleNode2* bubble : holder->gameObject()->GetComponentsInChildren<BubbleNode2>(true)) DestroyBubble(bubble);
+}
+
+void Grid::DestroyBubble(BubbleNode2* bubble) {
+    bubble->SetAction(nullptr);
+    // A hidden bubble runs no frames, so it could never play its way out.
+    if (!bubble->gameObject()->activeInHierarchy())
+        Engine::Object::Destroy(bubble->gameObject());
+    else
         bubble->OnBecomeDestroyed();
-    }
 }
 
 void Grid::DestroyItems() {
@@ -447,10 +453,7 @@ void Grid::DestroyItems() {
     columns.clear();
     for (auto& column : old)
         for (auto& ref : column.nodes)
-            if (BubbleNode2* bubble = ref.get()) {
-                bubble->SetAction(nullptr);
-                bubble->OnBecomeDestroyed();
-            }
+            if (BubbleNode2* bubble = ref.get()) DestroyBubble(bubble);
     DestroyBubblesUnder(top.get());
     DestroyBubblesUnder(back.get());
     m_items.reset();
@@ -539,6 +542,7 @@ void Grid::limitScrollToGrid() {
     mesh->SetVertices({Engine::Vector3(c.x + hx, c.y + hy, 0), Engine::Vector3(c.x + hx, c.y - hy, 0),
                        Engine::Vector3(c.x - hx, c.y + hy, 0), Engine::Vector3(c.x - hx, c.y - hy, 0)});
     mesh->SetUVs({Engine::Vector2(1, 1), Engine::Vector2(1, 0), Engine::Vector2(0, 1), Engine::Vector2(0, 0)});
+    mesh->SetSubMeshCount(1);
     mesh->SetTriangles({0, 1, 2, 2, 1, 3}, 0);
     mesh->RecalculateBounds();
     m_constrained_filter->sharedMesh = mesh;

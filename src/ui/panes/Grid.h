@@ -262,6 +262,7 @@ private:
     Engine::Vector2 ArrowInput(float direction) const;
     void OnViewModeChanged(const void* sender, ViewModeChanged& args);
     void DestroyBubblesUnder(Engine::RectTransform* holder);
+    static void DestroyBubble(BubbleNode2* bubble);
 
     std::shared_ptr<ItemsBase> m_items;
     Callback m_selector;
@@ -293,7 +294,14 @@ void Number(double value, std::string& out);
 
 template <class T>
 bool Write(const T& item, std::string& out) {
-    if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+    if constexpr (std::is_pointer_v<T>) {
+        if (!item) return false;
+        if constexpr (std::is_convertible_v<const T&, std::string_view>)
+            out.assign(std::string_view(item));
+        else
+            return Write(*item, out);
+        return true;
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
         out.assign(std::string_view(item));
         return true;
     } else if constexpr (std::is_same_v<T, bool>) {
@@ -308,8 +316,6 @@ bool Write(const T& item, std::string& out) {
     } else if constexpr (std::is_floating_point_v<T>) {
         detail::Number(static_cast<double>(item), out);
         return true;
-    } else if constexpr (std::is_pointer_v<T>) {
-        return item ? Write(*item, out) : false;
     } else if constexpr (requires { item.get(); static_cast<bool>(item); }) {
         return item ? Write(*item.get(), out) : false;
     } else {
