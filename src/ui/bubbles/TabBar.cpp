@@ -7,6 +7,7 @@
 #include "menus/SystemMenu.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Transform.h"
 #include "platform/math/Quaternion.h"
@@ -115,7 +116,11 @@ void TabBar::DestroyItems() {
     for (auto& ref : old)
         if (BubbleNode2* tab = ref.get()) {
             tab->SetAction(nullptr);
-            tab->OnBecomeDestroyed();
+            // A tab of a hidden bar runs no frames, so it could never play its way out.
+            if (!tab->gameObject()->activeInHierarchy())
+                Engine::Object::Destroy(tab->gameObject());
+            else
+                tab->OnBecomeDestroyed();
         }
 }
 
