@@ -124,7 +124,7 @@ void Grid::Column::Populate(Grid& g, int base) {
                 const auto end = std::to_chars(digits, digits + sizeof digits, j).ptr;
                 name.append(digits, end);
             }
-            obj->SetName(name);
+            if (obj->name() != name) obj->SetName(name);
             bubble->SetPopulated(true);
             if (g.m_decorator) g.m_decorator(static_cast<std::size_t>(j), bubble);
             bubble->isGridComponent = true;
