@@ -216,16 +216,18 @@ void Grid::GazeScroll() {
 
 void Grid::PhoneViewScroll() {
     InputHandler* input = InputHandler::exists() ? InputHandler::instance() : nullptr;
+    const float axis = DetectedDevice::SupportsMagicWindow ? Engine::Input::GetAxis("Horizontal") : 0.0f;
     if (DetectedDevice::isCardboard && input && input->GetSwipeState() == InputHandler::SwipeState::Active &&
         input->GetUIBelowClick()) {
         Engine::Vector2 delta = input->GetSwipeDeltaCurrent() * -1.0f;
         if (m_constrained_collider) delta = delta * (1.0f / 3.0f);
         UpdateScroll(delta, true);
-    } else {
+    } else if (axis == 0) {
+        // Settling here while the axis is held would pull back 15% of the
+        // way each frame and hold the grid within a column of where it was.
         UpdateScroll(Engine::Vector2(), false);
     }
     if (DetectedDevice::SupportsMagicWindow) {
-        const float axis = Engine::Input::GetAxis("Horizontal");
         if (axis < 0)
             UpdateScroll(ArrowInput(-1), false);
         else if (axis > 0)

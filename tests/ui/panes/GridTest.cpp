@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GridFixture.h"
+#include "foundation/EventHandlers.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/input/InputDevice.h"
@@ -24,6 +25,7 @@
 #include "platform/xr/InputTracking.h"
 #include "ui/bubbles/BubbleGaze.h"
 #include "ui/panes/Grid.h"
+#include "xr/reality/ViewModeChanged.h"
 
 using Zorvik::BubbleNode2;
 using Zorvik::Grid;
@@ -321,4 +323,62 @@ TEST(Grid, LookingSidewaysScrollsUnlessTheGazeRestsOnAMenuBubbleBesideTheGrid) {
         }
         EXPECT_EQ(grid->scrollLeft > 5.0f, c.scrolls) << grid->scrollLeft;
     }
+}
+
+TEST(Grid, AViewChangeMovesTheArrowsToThatViewsAnchors) {
+    GridTest::Plain p;
+    Grid* grid = GridTest::Build(p.ui(), "Grid", 10, 3, 2);
+    EXPECT_EQ(grid->leftArrow->anchorMin(), Engine::Vector2(0, 0.5f)) << "stereo";
+    EXPECT_EQ(grid->rightArrow->anchorMax(), Engine::Vector2(1, 0.5f));
+    BubbleTest::SetView(BubbleTest::View::Phone);
+    Zorvik::EventHandlers::Send(Zorvik::ViewModeChanged(Zorvik::ViewModeChanged::ViewMode::Mono));
+    EXPECT_EQ(grid->leftArrow->anchorMin(), Engine::Vector2(0.1f, -2));
+    EXPECT_EQ(grid->leftArrow->anchorMax(), Engine::Vector2(0.1f, -2));
+    EXPECT_EQ(grid->rightArrow->anchorMin(), Engine::Vector2(0.9f, -2));
+    grid->SetEnabled(false);
+    BubbleTest::SetView(BubbleTest::View::Stereo);
+    Zorvik::EventHandlers::Send(Zorvik::ViewModeChanged(Zorvik::ViewModeChanged::ViewMode::Stereo));
+    EXPECT_EQ(grid->leftArrow->anchorMin(), Engine::Vector2(0.1f, -2)) << "a disabled grid does not listen";
+}
+
+TEST(Grid, InThePhoneViewTheHorizontalAxisScrollsAndTheGridSettlesOnAColumn) {
+    GridTest::Plain p(BubbleTest::View::Phone);
+    Grid* grid = GridTest::Build(p.ui(), "Grid", 10, 3, 2);
+    p.h.StepFrames(10);
+    // The device's axis holds for one frame.
+    const auto hold = [&p](float axis, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Engine::InputDevice::Instance().SetAxis("Horizontal", axis);
+            p.h.StepFrames(1, 0.05);
+        }
+    };
+    hold(1, 20);
+    // Full speed, 180 a second, for 1 s.
+    EXPECT_NEAR(grid->scrollLeft, 180.0f, 0.5f);
+    hold(0, 200);
+    EXPECT_FLOAT_EQ(grid->scrollLeft, 218.0f) << "the nearest column";
+    hold(-1, 100);
+    EXPECT_FLOAT_EQ(grid->scrollLeft, 0.0f) << "held at the start";
+    EXPECT_FALSE(grid->leftArrow->gameObject()->activeSelf());
+    EXPECT_TRUE(grid->rightArrow->gameObject()->activeSelf());
+}
+
+TEST(Grid, NewItemsRedecorateInPlaceAndLowerTheColumnsWhenFewer) {
+    GridTest::Plain p;
+    Grid* grid = GridTest::Build(p.ui(), "Grid", 10, 3, 2);
+    grid->UpdateGrid<std::string>({"a", "b", "c"});
+    EXPECT_EQ(grid->maxColumns, 2);
+    EXPECT_EQ(grid->numColumns, 2);
+    EXPECT_EQ(grid->maxScrollLeft, 436) << "the range stays until the next build";
+    EXPECT_NE(GridTest::Showing(grid, "c"), nullptr);
+    EXPECT_EQ(GridTest::Showing(grid, "3"), nullptr);
+    grid->RemoveItem<std::string>("b");
+    EXPECT_EQ(*grid->Items<std::string>(), (std::vector<std::string>{"a", "c"}));
+    BubbleNode2* c = GridTest::Showing(grid, "c");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(grid->IndexOf(c), 1);
+    EXPECT_EQ(grid->Items<int>(), nullptr) << "another item type is not these items";
+    int visible = 0;
+    grid->CallActionOnAllVisible<std::string>([&visible](const std::string&, BubbleNode2*) { ++visible; });
+    EXPECT_EQ(visible, 2);
 }
