@@ -110,12 +110,14 @@ void Grid::UpdateScroll(const Engine::Vector2& input, bool swipe) {
         updateColumns(old - scrollLeft);
         return;
     }
+    // Small moves still move the columns, so that they never drift from
+    // where the scroll says they are.
     if (scrollLeft != m_nearest && std::fabs(scrollLeft - m_nearest) < 0.05f) {
         Engine::Debug::Log("Rounding to nearest, end of scrolling");
         scrollLeft = m_nearest;
-        updateColumns(0);
         m_tapped = false;
     }
+    if (scrollLeft != old) updateColumns(old - scrollLeft);
 }
 
 void Grid::snapToGrid() {

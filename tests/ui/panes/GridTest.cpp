@@ -25,6 +25,7 @@
 #include "platform/xr/InputTracking.h"
 #include "ui/bubbles/BubbleGaze.h"
 #include "ui/panes/Grid.h"
+#include "xr/input/OrientationController.h"
 #include "xr/reality/ViewModeChanged.h"
 
 using Zorvik::BubbleNode2;
@@ -381,4 +382,36 @@ TEST(Grid, NewItemsRedecorateInPlaceAndLowerTheColumnsWhenFewer) {
     int visible = 0;
     grid->CallActionOnAllVisible<std::string>([&visible](const std::string&, BubbleNode2*) { ++visible; });
     EXPECT_EQ(visible, 2);
+}
+
+TEST(Grid, AControllerTouchPadSwipeStepsOneColumnPastItsDeadSpot) {
+    struct Case {
+        const char* what;
+        float dx;
+        float settled;
+    };
+    const Case cases[] = {
+        {"a swipe to the right goes back a column", 0.5f, 0},
+        {"a swipe to the left goes on a column", -0.5f, 436},
+        {"within the dead spot nothing moves", 0.1f, 218},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GridTest::Plain p;
+        auto* controllerGo = Engine::GameObject::Create("Controller");
+        auto* controller = controllerGo->AddComponent<Zorvik::OrientationController>();
+        controller->pivot = Engine::Ref<Engine::GameObject>(Engine::GameObject::Create("Pivot", controllerGo->transform()));
+        ASSERT_TRUE(Zorvik::OrientationController::IsActive());
+        Grid* grid = GridTest::Build(p.ui(), "Pad", 10, 3, 2);
+        Engine::PlayerPrefs::SetFloat("Pad", 218);
+        grid->RestorePosition("Pad");
+        p.h.StepFrames(5);
+        controller->m_swipeState = Zorvik::TouchSwipe::SwipeState::Active;
+        controller->m_swipeDeltaCurrent = Engine::Vector2(c.dx, 0);
+        p.h.StepFrames(1);
+        controller->m_swipeState = Zorvik::TouchSwipe::SwipeState::None;
+        p.h.StepFrames(120);
+        EXPECT_FLOAT_EQ(grid->scrollLeft, c.settled);
+        ExpectColumnsInPlace(grid);
+    }
 }
