@@ -200,6 +200,11 @@ float Grid::Column::GetPos() const {
 // ---- building ----
 
 void Grid::BuildLayout(int columns_, int rows, int width, int height, int gap_, const Engine::Vector2& basePos) {
+    // A second build replaces the bubbles of the first instead of leaving them behind.
+    for (Column& column : columns)
+        for (auto& ref : column.nodes)
+            if (BubbleNode2* bubble = ref.get()) DestroyBubble(bubble);
+    columns.clear();
     rows = std::max(rows, 1);
     columns_ = std::max(columns_, 1);
     const float step = static_cast<float>(width + gap_);

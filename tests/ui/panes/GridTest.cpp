@@ -415,3 +415,14 @@ TEST(Grid, AControllerTouchPadSwipeStepsOneColumnPastItsDeadSpot) {
         ExpectColumnsInPlace(grid);
     }
 }
+
+TEST(Grid, BuildingAgainReplacesTheBubblesOfTheFirstBuild) {
+    GridTest::Plain p;
+    Grid* grid = GridTest::Build(p.ui(), "Grid", 10, 3, 2);
+    p.h.StepFrames(10);
+    grid->Build<std::string>({"x", "y"}, 3, 2, 178, 178, 40, nullptr, Engine::Vector2(), nullptr);
+    p.h.StepSeconds(1);
+    EXPECT_EQ(Bubbles(grid), 2 * 2) << "one column and its spare";
+    EXPECT_EQ(GridTest::Showing(grid, "3"), nullptr);
+    EXPECT_NE(GridTest::Showing(grid, "y"), nullptr);
+}
