@@ -431,7 +431,9 @@ void Grid::HideItems() {
 
 void Grid::ShowItems() {
     if (!HasItems()) return;
-    for (BubbleNode2* bubble : GetNodes()) bubble->gameObject()->SetActive(true);
+    // Bubbles without an item stay hidden: they would show as empty bubbles.
+    for (BubbleNode2* bubble : GetNodes())
+        if (bubble->populated()) bubble->gameObject()->SetActive(true);
     if (itemsBG) itemsBG->SetEnabled(true);
 }
 

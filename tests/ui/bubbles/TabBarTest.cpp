@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "../panes/GridFixture.h"
@@ -231,4 +232,16 @@ TEST(NodeUI, BoundsFitAGridAndGrowByANodeWhenItScrolls) {
         EXPECT_EQ(p.ui()->getBounds(), c.size);
         EXPECT_EQ(bounds->transform()->localPosition(), Engine::Vector3(10, 120, -5)) << "the grid's place plus its holder's";
     }
+}
+
+TEST(TabBar, ABarThatIsNoRectangleBuildsNothing) {
+    GridTest::Plain p;
+    auto* obj = Engine::GameObject::Create("NotARectangle");
+    auto* bar = obj->AddComponent<TabBar>();
+    bar->itemTemplate = Engine::Resources::Load<Engine::Template>("UI/BubbleNode");
+    EXPECT_THROW(bar->Build<std::string>(Engine::Vector2(), {"A"}, nullptr, nullptr), std::bad_cast);
+    EXPECT_TRUE(bar->nodes.empty());
+    EXPECT_EQ(bar->ItemCount(), 0u);
+    bar->SetAllSelectable(true);  // nothing built: nothing to do
+    EXPECT_EQ(obj->GetComponentsInChildren<BubbleNode2>(true).size(), 0u);
 }
