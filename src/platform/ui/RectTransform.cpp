@@ -1,5 +1,6 @@
 #include "platform/ui/RectTransform.h"
 
+#include <deque>
 #include <vector>
 
 #include "platform/engine/ComponentRegistry.h"
@@ -81,7 +82,18 @@ void RectTransform::Apply() {
 
 template <class F>
 void RectTransform::Relayout(F&& change) {
-    std::vector<RectTransform*> affected{this};
+    // Rectangles move every frame: one list per nesting depth is kept for
+    // the thread (a deque keeps the outer lists in place as it grows).
+    thread_local std::deque<std::vector<RectTransform*>> scratch;
+    thread_local std::size_t depth = 0;
+    if (scratch.size() <= depth) scratch.emplace_back();
+    std::vector<RectTransform*>& affected = scratch[depth];
+    struct Nested {
+        std::size_t& d;
+        explicit Nested(std::size_t& v) : d(v) { ++d; }
+        ~Nested() { --d; }
+    } nested(depth);
+    affected.assign(1, this);
     if (Transform* t = transform()) CollectDescendants(t, affected);
     // Read every anchored position before the rectangles move under them.
     for (RectTransform* rt : affected) rt->AdoptTransform();
