@@ -141,6 +141,15 @@ TEST_F(SceneComponentsAppsTest, TheHostAloneSeesThePanelAndSwipesEveryoneToTheGa
     ASSERT_TRUE(Run([&] { return panelActive(*a); }, 120)) << "the host's panel rises within half a second";
     Run([] { return false; }, 60);
     EXPECT_FALSE(panelActive(*b));
+    // The phone view's button: the host's shows, the guest's is there but scaled away.
+    auto buttonScale = [](SessionApp& m) {
+        return m.Do([] {
+            Engine::GameObject* button = Engine::GameObject::Find("Mono360Button");
+            return button ? button->transform()->localScale().x : -1.0f;
+        });
+    };
+    EXPECT_EQ(buttonScale(*a), 1.0f);
+    EXPECT_EQ(buttonScale(*b), 0.0f);
     // A swipe the other way, and the member's own swipe, do nothing.
     Swipe(*a, 0.2f, 0.5f);
     Swipe(*a, 0.5f, 0.45f);
