@@ -22,6 +22,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "support/NotificationDriver.h"
 #include "support/RuntimeHarness.h"
+#include "ui/input/InteractionController.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ struct Gems {
     explicit Gems(ZorvikTest::HarnessOptions o = {}) : h(std::move(o)) {
         h.Build([&] {
             NotificationDriver::Add();
+            Engine::GameObject::Create("Interaction")->AddComponent<Zorvik::InteractionController>();
             profile = Engine::GameObject::Create("Profile")->AddComponent<Zorvik::Profile>();
         });
         NotificationDriver::Resume();
@@ -75,6 +77,7 @@ TEST(HiddenGem, AClickGemCompletesOnItsThirdTapAndOnlyOnce) {
     HiddenGem* gem = g.Add("Lantern", {{"interactionCondition", 1},
                                        {"requiredClicks", 3},
                                        {"externalActions", json::array({Gems::Notify("Lantern found", 0)})}});
+    EXPECT_TRUE(Zorvik::InteractionController::instance()->IsRegistered(gem)) << "the gem is its own interaction object";
     g.Tap(gem, 2);
     EXPECT_FALSE(g.Has("HGS_Lantern"));
     gem->OnEnter();  // looking means nothing to a tap gem

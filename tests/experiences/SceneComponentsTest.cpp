@@ -26,7 +26,9 @@
 #include "platform/ui/PointerScene.h"
 #include "support/RuntimeHarness.h"
 #include "ui/bubbles/BubbleNode2.h"
+#include "ui/input/InteractionController.h"
 #include "ui/input/TwistSelect.h"
+#include "platform/physics/BoxCollider.h"
 
 namespace {
 
@@ -293,6 +295,34 @@ TEST(SceneFollowers, FollowersCopyTheirTargetsAndReadoutsMirrorTheirSources) {
     TwistSelect::instance()->state = TwistSelect::State::Twisted;
     w.h.StepFrames(1);
     EXPECT_EQ(gauge->text, "12/Twisted");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Spiderlook, ItRegistersWithTheInteractionControllerAndIsActiveWhilePointedAt) {
+    ExperienceWorld w(false);
+    Spiderlook* spider = nullptr;
+    w.h.Build([&] {
+        Engine::GameObject::Create("Interaction")->AddComponent<InteractionController>();
+        auto* go = Engine::GameObject::Create("Spider");
+        go->AddComponent<Engine::BoxCollider>();
+        spider = go->AddComponent<Spiderlook>();
+        spider->active = true;
+    });
+    w.h.StepFrames(1);
+    EXPECT_TRUE(InteractionController::instance()->IsRegistered(spider));
+    EXPECT_FALSE(spider->active) << "false when it starts";
+    spider->OnEnter();
+    EXPECT_TRUE(spider->active);
+    spider->OnBack();
+    EXPECT_FALSE(spider->active);
+    spider->OnEnter();
+    spider->OnCancel();
+    EXPECT_FALSE(spider->active);
+    spider->OnTap();
+    w.h.ExpectLogged("Pressed");
 }
 
 }  // namespace
