@@ -19,7 +19,9 @@
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
+#include "menus/SystemBubbleMenu.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
 #include "platform/input/InputDevice.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
@@ -150,6 +152,19 @@ TEST_F(SceneComponentsAppsTest, TheHostAloneSeesThePanelAndSwipesEveryoneToTheGa
     };
     EXPECT_EQ(buttonScale(*a), 1.0f);
     EXPECT_EQ(buttonScale(*b), 0.0f);
+    // The host opens the system menu: the panel sinks and shrinks away
+    // within half a second, and the phone-view button goes.
+    a->Do([] {
+        Engine::GameObject::Create("SystemBubbleMenu")->AddComponent<SystemBubbleMenu>();
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return !panelActive(*a); }, 31));
+    EXPECT_EQ(buttonScale(*a), 0.0f);
+    a->Do([] {
+        Engine::Object::Destroy(Engine::GameObject::Find("SystemBubbleMenu"));
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return panelActive(*a); }, 31));
     // A swipe the other way, and the member's own swipe, do nothing.
     Swipe(*a, 0.2f, 0.5f);
     Swipe(*a, 0.5f, 0.45f);
