@@ -28,6 +28,7 @@
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/input/InteractionController.h"
 #include "ui/input/TwistSelect.h"
+#include "xr/head/CameraRig.h"
 #include "platform/physics/BoxCollider.h"
 
 namespace {
@@ -323,6 +324,42 @@ TEST(Spiderlook, ItRegistersWithTheInteractionControllerAndIsActiveWhilePointedA
     EXPECT_FALSE(spider->active);
     spider->OnTap();
     w.h.ExpectLogged("Pressed");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(faceCamera, FacersTurnAboutTheVerticalOnlyOrLookAtTheActiveCamera) {
+    ExperienceWorld w(false, true);
+    Engine::Camera* eye = nullptr;
+    Engine::GameObject *flat = nullptr, *looker = nullptr;
+    w.h.Build([&] {
+        auto* rigObject = Engine::GameObject::Create("Rig");
+        auto* rig = rigObject->AddComponent<CameraRig>();
+        eye = Engine::GameObject::Create("Mono", rigObject->transform())->AddComponent<Engine::Camera>();
+        rig->MonoCamera = Engine::Ref<Engine::Camera>(eye);
+        Head::instance()->CameraRig = Engine::Ref<CameraRig>(rig);
+        flat = Engine::GameObject::Create("Sign");
+        flat->AddComponent<faceCamera>();
+        looker = Engine::GameObject::Create("Looker");
+        looker->transform()->SetPosition({0, 0, 5});
+        looker->AddComponent<faceCameraZ>();
+    });
+    ASSERT_EQ(Head::instance()->ActiveCameraTransform(), eye->transform());
+    eye->transform()->SetPositionAndRotation({0, 0, 0}, Engine::Quaternion::Euler(0, 60, 0));
+    w.h.StepFrames(3);
+    EXPECT_NEAR(flat->transform()->eulerAngles().y, 60, 1e-3);
+    eye->transform()->SetRotation(Engine::Quaternion::Euler(35, 60, 20));
+    w.h.StepFrames(1);
+    const Engine::Vector3 e = flat->transform()->eulerAngles();
+    EXPECT_NEAR(std::fmod(e.x + 360.0f, 360.0f), 0, 1e-3) << "no pitch";
+    EXPECT_NEAR(std::fmod(e.z + 360.0f, 360.0f), 0, 1e-3) << "no roll";
+    const Engine::Vector3 toCamera = (eye->transform()->position() - looker->transform()->position()).normalized();
+    const Engine::Vector3 f = looker->transform()->forward();
+    EXPECT_NEAR(f.x, toCamera.x, 1e-4);
+    EXPECT_NEAR(f.y, toCamera.y, 1e-4);
+    EXPECT_NEAR(f.z, toCamera.z, 1e-4);
 }
 
 }  // namespace
