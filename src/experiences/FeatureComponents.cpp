@@ -51,6 +51,26 @@
 #include "experiences/SceneCameraTemplate.h"
 #include "experiences/SceneDefinition.h"
 #include "experiences/Session.h"
+#include "experiences/gems/HiddenGem.h"
+#include "experiences/lighting/CopyLightAndMultiplyIntensity.h"
+#include "experiences/lighting/DynamicLightProbeLayers.h"
+#include "experiences/lighting/FlickerLightHD.h"
+#include "experiences/lighting/LightAnchorFireMovement.h"
+#include "experiences/lighting/LightingDataComponents.h"
+#include "experiences/scene/ChairRemover.h"
+#include "experiences/scene/DeveloperReadouts.h"
+#include "experiences/scene/FacingComponents.h"
+#include "experiences/scene/HandleProxyObjects.h"
+#include "experiences/scene/HideDuringMenu.h"
+#include "experiences/scene/Mono360Button.h"
+#include "experiences/scene/PostEffects.h"
+#include "experiences/scene/QuadEnabler.h"
+#include "experiences/scene/SetCameraDepthSkybox.h"
+#include "experiences/scene/SetRenderOrder.h"
+#include "experiences/scene/TapToExitBackToGallery.h"
+#include "experiences/scene/Temp360PositionFixer.h"
+#include "media/MovieCam.h"
+#include "menus/SystemBubbleMenu.h"
 #include "library/ContentLibrary.h"
 #include "library/ContentLibraryDisclaimer.h"
 #include "library/ContentLibraryUI.h"
@@ -256,7 +276,37 @@
     X(Zorvik::ZorvikMixer)                        \
     ZORVIK_AUDIO_TOOLS_COMPONENTS(X)              \
     X(Zorvik::ZorvikSpeech)                       \
-    X(Zorvik::HandleSpeech)
+    X(Zorvik::HandleSpeech)                       \
+    X(Zorvik::ArcticPerformanceDebug)        \
+    X(Zorvik::BakeToSkybox)                  \
+    X(Zorvik::ChairRemover)                  \
+    X(Zorvik::CopyLightAndMultiplyIntensity) \
+    X(Zorvik::CopyLightAndMultiplyIntensityForMR) \
+    X(Zorvik::DynamicLightProbeLayers)       \
+    X(Zorvik::faceCamera)                    \
+    X(Zorvik::faceCameraZ)                   \
+    X(Zorvik::FlickerLightHD)                \
+    X(Zorvik::HandleProxyObjects)            \
+    X(Zorvik::HiddenGem)                     \
+    X(Zorvik::HideDuringMenu)                \
+    X(Zorvik::LightAnchorFireMovement)       \
+    X(Zorvik::LightControlBehaviour)         \
+    X(Zorvik::LightProbeChildScene)          \
+    X(Zorvik::LightProbeParentScene)         \
+    X(Zorvik::Mono360Button)                 \
+    X(Zorvik::MovieCam)                      \
+    X(Zorvik::PostEffects)                   \
+    X(Zorvik::QuadEnabler)                   \
+    X(Zorvik::RollGauge)                     \
+    X(Zorvik::SetCameraDepthSkybox)          \
+    X(Zorvik::SetRenderOrder)                \
+    X(Zorvik::SetToHeadY)                    \
+    X(Zorvik::Shadow_follow)                 \
+    X(Zorvik::Spiderlook)                    \
+    X(Zorvik::SystemBubbleMenu)              \
+    X(Zorvik::TapToExitBackToGallery)        \
+    X(Zorvik::Temp360PositionFixer)          \
+    X(Zorvik::TrackMovingObject)
 
 ZORVIK_FEATURES_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 

@@ -12,6 +12,9 @@ public:
     // The movie player is offered: its feature is on (every device of this
     // build supports the video service).
     static bool PlayerFeatureEnabled();
+    // A menu over the scene is open: the system bubble menu (the only one of
+    // the menus that hide scene objects that this build has).
+    static bool otherMenuIsActive();
 };
 
 }  // namespace Zorvik

@@ -2,6 +2,7 @@
 
 #include "platform/animation/AnimationEventPlayer.h"
 #include "platform/animation/Animator.h"
+#include "platform/animation/ParticleSystem.h"
 #include "platform/animation/PlayableDirector.h"
 #include "platform/animation/TimelineAsset.h"
 #include "platform/engine/Resources.h"
@@ -11,6 +12,7 @@
 #define ZORVIK_ANIMATION_COMPONENTS(X) \
     X(Engine::Animator)                \
     X(Engine::PlayableDirector)        \
+    X(Engine::ParticleSystem)          \
     X(Engine::AnimationEventPlayer)
 
 ZORVIK_ANIMATION_COMPONENTS(ZORVIK_DECLARE_COMPONENT)

@@ -1,5 +1,7 @@
 #include "platform/animation/Animator.h"
 
+#include <cstdint>
+
 #include <algorithm>
 #include <string>
 
@@ -8,7 +10,8 @@
 
 ZORVIK_REGISTER_COMPONENT(Engine::Animator, "Engine.Animator", Engine::Field("triggers", &Engine::Animator::triggers),
                           Engine::Field("layers", &Engine::Animator::layers),
-                          Engine::Field("layerWeights", &Engine::Animator::layerWeights));
+                          Engine::Field("layerWeights", &Engine::Animator::layerWeights),
+                          Engine::Field("states", &Engine::Animator::states));
 
 namespace Engine {
 
@@ -86,6 +89,36 @@ float Animator::GetLayerWeight(int layerIndex) const {
     if (!HasLayer(layerIndex)) return 0.0f;
     EnsureLayerWeights();
     return m_layerWeights[static_cast<std::size_t>(layerIndex)];
+}
+
+int Animator::StringToHash(const std::string& name) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : name) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return static_cast<int>(h);
+}
+
+void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
+    const int index = layer < 0 ? 0 : layer;
+    if (layer >= 0 && !HasLayer(layer)) return;
+    bool known = false;
+    for (const std::string& state : states)
+        if (StringToHash(state) == stateNameHash) known = true;
+    if (!known) {
+        Debug::LogWarning("Animator.Play: State could not be found");
+        return;
+    }
+    LayerState& s = m_layerStates[index];
+    s.stateHash = stateNameHash;
+    s.normalizedTime = normalizedTime;
+    ++s.starts;
+}
+
+Animator::LayerState Animator::GetCurrentAnimatorStateInfo(int layerIndex) const {
+    const auto it = m_layerStates.find(layerIndex);
+    return it == m_layerStates.end() ? LayerState{} : it->second;
 }
 
 }  // namespace Engine

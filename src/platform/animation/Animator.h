@@ -47,7 +47,29 @@ public:
     void SetLayerWeight(int layerIndex, float weight);
     float GetLayerWeight(int layerIndex) const;
 
+    // Named states of the controller, declared in the scene; a state is
+    // known by StringToHash of its name.
+    std::vector<std::string> states;
+    // 32-bit FNV-1a of the name's bytes.
+    static int StringToHash(const std::string& name);
+    // What a layer plays: the state's hash (0 before any), its normalised
+    // time, and how many times a state was started on it.
+    struct LayerState {
+        int stateHash = 0;
+        float normalizedTime = 0;
+        int starts = 0;
+    };
+    // Starts a state on a layer (-1: the base layer) at a normalised time
+    // (0: from its start). An unknown state or layer is reported and changes
+    // nothing.
+    void Play(int stateNameHash, int layer = -1, float normalizedTime = 0.0f);
+    void Play(const std::string& stateName, int layer = -1, float normalizedTime = 0.0f) {
+        Play(StringToHash(stateName), layer, normalizedTime);
+    }
+    LayerState GetCurrentAnimatorStateInfo(int layerIndex) const;
+
 private:
+    std::map<int, LayerState> m_layerStates;
     bool HasTrigger(const std::string& name) const;
     bool HasLayer(int layerIndex) const;
     void EnsureLayerWeights() const;

@@ -41,6 +41,7 @@ std::string SystemInfo::graphicsDeviceType() { return D().GetString("graphics.de
 int SystemInfo::graphicsMemorySize() { return Count("graphics.memorySize"); }
 int SystemInfo::graphicsShaderLevel() { return Count("graphics.shaderLevel"); }
 bool SystemInfo::graphicsMultiThreaded() { return D().GetBool("graphics.multiThreaded"); }
+bool SystemInfo::supportsImageEffects() { return D().GetBool("graphics.imageEffects", true); }
 
 bool SystemInfo::supportsAccelerometer() { return D().GetBool("sensors.accelerometer"); }
 bool SystemInfo::supportsGyroscope() { return D().GetBool("sensors.gyroscope"); }

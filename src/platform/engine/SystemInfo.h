@@ -32,6 +32,8 @@ public:
     static int graphicsMemorySize();          // MB
     static int graphicsShaderLevel();
     static bool graphicsMultiThreaded();
+    // Full-screen image effects: "graphics.imageEffects" (true when missing).
+    static bool supportsImageEffects();
 
     static bool supportsAccelerometer();
     static bool supportsGyroscope();

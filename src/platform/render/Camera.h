@@ -15,7 +15,8 @@
 //      enabled behaviours on the camera's own object, in component order;
 //   2. the pass is recorded (RenderPass: its clear mode, background, skybox,
 //      viewport, matrices as they are now);
-//   3. OnPostRender: the camera's own CameraCallbacks, then the static ones.
+//   3. OnPostRender: the camera's own CameraCallbacks, then the static ones;
+//   4. OnRenderImage: the camera's own CameraCallbacks (image effects).
 // Immediate-mode drawing (GL.h) during a pass is recorded in that pass.
 // Camera::current() is the camera of the running pass. A callback that
 // throws is logged (Debug::LogException) and the others still run; a camera
@@ -49,6 +50,24 @@ enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4
 enum class StereoTargetEyeMask { None = 0, Left = 1, Right = 2, Both = 3 };
 // The eye of one render pass.
 enum class CameraEye { Mono, Left, Right };
+
+// Which extra textures a camera renders for its shaders (flags; the
+// engine's values).
+enum class DepthTextureMode { None = 0, Depth = 1, DepthNormals = 2, MotionVectors = 4 };
+constexpr DepthTextureMode operator|(DepthTextureMode a, DepthTextureMode b) {
+    return static_cast<DepthTextureMode>(static_cast<int>(a) | static_cast<int>(b));
+}
+constexpr bool HasFlag(DepthTextureMode mode, DepthTextureMode flag) {
+    return (static_cast<int>(mode) & static_cast<int>(flag)) != 0;
+}
+
+// One full-screen copy of the rendered image through a material
+// (Graphics::Blit inside OnRenderImage).
+struct BlitRecord {
+    // The material as it was at the copy.
+    std::shared_ptr<const Material> material;
+    int pass = -1;
+};
 
 // Primitive kinds of immediate-mode drawing (the engine's values).
 enum class GLMode { Lines = 1, LineStrip = 2, Triangles = 4, TriangleStrip = 5, Quads = 7 };
@@ -89,6 +108,9 @@ struct RenderPass {
     Matrix4x4 projectionMatrix;
     Matrix4x4 worldToCameraMatrix;
     std::vector<ImmediateDraw> draws;
+    DepthTextureMode depthTextureMode = DepthTextureMode::None;
+    // The image effects' copies, in order.
+    std::vector<BlitRecord> blits;
 };
 
 // Render callbacks of a component on a camera's object: derive a behaviour
@@ -99,6 +121,9 @@ public:
     virtual void OnPreCull() {}
     virtual void OnPreRender() {}
     virtual void OnPostRender() {}
+    // After the pass's post-render callbacks: an image effect; what it copies
+    // with Graphics::Blit is recorded in the pass.
+    virtual void OnRenderImage() {}
 };
 
 class Camera : public Behaviour {
@@ -115,6 +140,7 @@ public:
     float farClipPlane = 1000.0f;
     float fieldOfView = 60.0f;  // vertical, degrees
     bool allowHDR = true;
+    DepthTextureMode depthTextureMode = DepthTextureMode::None;
     StereoTargetEyeMask stereoTargetEye = StereoTargetEyeMask::Both;
     // Viewport in normalised screen units.
     Rect rect{0, 0, 1, 1};

@@ -1,5 +1,8 @@
 #include "platform/render/Graphics.h"
 
+#include "platform/render/Material.h"
+#include "platform/render/RenderLoop.h"
+
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -37,6 +40,12 @@ void Graphics::CopyTexture(const Texture2D& src, int srcElement, int srcMip, int
     copy(s.uploaded, level.uploaded);
     // Readable on both sides: the CPU copies follow, as on the device.
     if (src.isReadable() && dst.isReadable()) copy(s.cpu, level.cpu);
+}
+
+void Graphics::Blit(const Material& material, int pass) {
+    RenderPass* current = RenderLoop::Instance().currentPass();
+    if (!current) return;
+    current->blits.push_back({std::make_shared<const Material>(material), pass});
 }
 
 }  // namespace Engine

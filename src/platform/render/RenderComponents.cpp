@@ -7,6 +7,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/FlareLayer.h"
 #include "platform/render/LODGroup.h"
+#include "platform/render/Light.h"
 #include "platform/render/LightProbeGroup.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
@@ -23,6 +24,7 @@
     X(Engine::Camera)               \
     X(Engine::FlareLayer)           \
     X(Engine::LODGroup)             \
+    X(Engine::Light)                \
     X(Engine::LightProbeGroup)      \
     X(Engine::MeshFilter)           \
     X(Engine::MeshRenderer)         \

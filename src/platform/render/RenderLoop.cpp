@@ -78,6 +78,7 @@ void RenderLoop::RunOwn(Stage stage, Camera& camera) {
                 case Stage::PreCull: callbacks->OnPreCull(); break;
                 case Stage::PreRender: callbacks->OnPreRender(); break;
                 case Stage::PostRender: callbacks->OnPostRender(); break;
+                case Stage::RenderImage: callbacks->OnRenderImage(); break;
             }
         });
     }
@@ -90,6 +91,7 @@ void RenderLoop::RenderPassOf(Camera& camera, CameraEye eye) {
     pass.frame = Time::frameCount();
     pass.eye = eye;
     m_current = &camera;
+    m_currentPass = &pass;
     camera.m_activeEye = eye;
     gl.ResetForPass(&pass.draws);
 
@@ -112,15 +114,18 @@ void RenderLoop::RenderPassOf(Camera& camera, CameraEye eye) {
         pass.farClipPlane = camera.farClipPlane;
         pass.fieldOfView = camera.fieldOfView;
         pass.allowHDR = camera.allowHDR;
+        pass.depthTextureMode = camera.depthTextureMode;
         pass.projectionMatrix = camera.projectionMatrix();
         pass.worldToCameraMatrix = camera.worldToCameraMatrix();
         m_lastFrame.push_back({alive, camera.name(), eye});
         RunOwn(Stage::PostRender, camera);
         if (alive) RunStatic(Stage::PostRender, camera);
+        if (live()) RunOwn(Stage::RenderImage, camera);
     }
     if (gl.drawing) GL::End();
     gl.ResetForPass(nullptr);
     m_current = nullptr;
+    m_currentPass = nullptr;
     if (!alive) return;
     camera.m_activeEye = CameraEye::Mono;
     if (!rendered) return;

@@ -41,7 +41,9 @@ public:
     std::vector<Camera*> Cameras() const;
     Camera* current() const noexcept { return m_current; }
 
-    enum class Stage { PreCull, PreRender, PostRender };
+    enum class Stage { PreCull, PreRender, PostRender, RenderImage };
+    // The pass being rendered; null outside one.
+    RenderPass* currentPass() const noexcept { return m_currentPass; }
     int AddCallback(Stage stage, Camera::Callback fn);
     void RemoveCallback(int id);
 
@@ -58,6 +60,7 @@ private:
     Runtime& m_runtime;
     int m_hook = 0;
     std::vector<Ref<Camera>> m_cameras;  // in the order they were enabled
+    RenderPass* m_currentPass = nullptr;
     std::vector<CallbackEntry> m_callbacks;
     int m_nextCallbackId = 1;
     Camera* m_current = nullptr;

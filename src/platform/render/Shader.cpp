@@ -71,7 +71,9 @@ std::shared_ptr<Asset> Shader::FromFile(const ResourceFile& file) {
             properties.emplace(key, prop);
         }
     }
-    return std::make_shared<Shader>(file.name, std::move(properties));
+    auto shader = std::make_shared<Shader>(file.name, std::move(properties));
+    if (auto it = j.find("supported"); it != j.end() && it->is_boolean()) shader->isSupported = it->get<bool>();
+    return shader;
 }
 
 void Shader::SetGlobalFloat(std::string_view name, float value) { GlobalsOf().floats.insert_or_assign(std::string(name), value); }

@@ -11,7 +11,8 @@
 //
 // A property is a type name ("Color", "Vector", "Float", "Range", "Int",
 // "Texture") or an object with "type" and an optional "default" (a number,
-// or an array of 4 numbers for colours and vectors).
+// or an array of 4 numbers for colours and vectors). "supported": false
+// marks a shader the device cannot run.
 
 #include <map>
 #include <memory>
@@ -45,6 +46,9 @@ public:
     static std::shared_ptr<Shader> Find(std::string_view name);
 
     const std::map<std::string, ShaderProperty, std::less<>>& properties() const noexcept { return m_properties; }
+    // Whether this device can run it (true unless the file says otherwise).
+    bool isSupported = true;
+
     bool HasProperty(std::string_view property) const { return m_properties.find(property) != m_properties.end(); }
     const ShaderProperty* FindProperty(std::string_view property) const;
 

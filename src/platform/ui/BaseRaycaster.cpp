@@ -3,6 +3,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/PointerEventData.h"
 
 namespace Engine {
 
@@ -20,6 +21,16 @@ BaseRaycaster* BaseRaycaster::rootRaycaster() const {
         }
     }
     return root;
+}
+
+std::vector<RaycastResult> BaseRaycaster::RaycastAt(const Vector2& screenPosition) {
+    std::vector<RaycastResult> hits;
+    if (!isActiveAndEnabled()) return hits;
+    PointerEventData pointer(EventSystem::current());
+    pointer.position = screenPosition;
+    Raycast(pointer, hits);
+    EventSystem::SortRaycastResults(hits);
+    return hits;
 }
 
 void BaseRaycaster::OnEnable() { EventSystem::AddRaycaster(this); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/math/Vector2.h"
 #include "platform/ui/RaycastResult.h"
 
 namespace Engine {
@@ -21,6 +22,10 @@ public:
     // Appends the hits of the pointer's cast (its screen position, or its
     // world ray when set).
     virtual void Raycast(PointerEventData& eventData, std::vector<RaycastResult>& resultAppendList) = 0;
+    // This raycaster's hits at a screen position (pixels), sorted as the
+    // event system sorts them (the top one first); none while it is not
+    // active and enabled.
+    std::vector<RaycastResult> RaycastAt(const Vector2& screenPosition);
     // The camera its screen positions belong to (null: screen pixels directly).
     virtual Camera* eventCamera() const = 0;
     // Hits of raycasters with higher priorities sort first.

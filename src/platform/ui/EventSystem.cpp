@@ -135,6 +135,10 @@ void EventSystem::RaycastAll(PointerEventData& eventData, std::vector<RaycastRes
     for (BaseRaycaster* r : raycasters()) {
         if (r->isActiveAndEnabled()) r->Raycast(eventData, raycastResults);
     }
+    SortRaycastResults(raycastResults);
+}
+
+void EventSystem::SortRaycastResults(std::vector<RaycastResult>& raycastResults) {
     std::stable_sort(raycastResults.begin(), raycastResults.end(),
                      [](const RaycastResult& a, const RaycastResult& b) { return Compare(a, b) < 0; });
 }

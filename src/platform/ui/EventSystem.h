@@ -57,6 +57,8 @@ public:
     // their sorting order), sorting layer and order, then draw depth within
     // one root raycaster (on top first), then nearer, then cast order.
     void RaycastAll(PointerEventData& eventData, std::vector<RaycastResult>& raycastResults);
+    // Sorts hits in that order.
+    static void SortRaycastResults(std::vector<RaycastResult>& raycastResults);
     // Whether the current module's pointer is over a hit object.
     bool IsPointerOverGameObject(int pointerId = -1) const;
 

@@ -1,0 +1,37 @@
+#pragma once
+// A particle system: plays for its duration (or on and on when looping) and
+// stops. Scene data names it "Engine.ParticleSystem" ("duration", "loop",
+// "playOnAwake"). Headless: no particles, only the playing state and time.
+
+#include "platform/engine/Behaviour.h"
+
+namespace Engine {
+
+class ParticleSystem : public Behaviour {
+public:
+    ParticleSystem() = default;
+    ~ParticleSystem() override;
+
+    float duration = 5.0f;
+    bool loop = false;
+    bool playOnAwake = false;
+
+    // Starts from the beginning (also while playing).
+    void Play();
+    void Stop();
+    bool isPlaying() const noexcept { return m_playing; }
+    // Seconds since the start (wrapped while looping).
+    float time() const noexcept { return m_time; }
+    // How many times Play started it.
+    int playCount() const noexcept { return m_plays; }
+
+    void Awake() override;
+    void Update() override;
+
+private:
+    bool m_playing = false;
+    float m_time = 0;
+    int m_plays = 0;
+};
+
+}  // namespace Engine

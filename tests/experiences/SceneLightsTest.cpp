@@ -1,0 +1,133 @@
+// The scene's ordinary lights: a light that copies another's intensity, a
+// light tinted by the movie picture, and a flame-like light anchor.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "experiences/lighting/CopyLightAndMultiplyIntensity.h"
+#include "experiences/lighting/FlickerLightHD.h"
+#include "experiences/lighting/LightAnchorFireMovement.h"
+#include "media/MovieCam.h"
+#include "platform/engine/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Light.h"
+#include "platform/render/Texture2D.h"
+#include "support/RuntimeHarness.h"
+
+namespace {
+
+using namespace Zorvik;
+
+// Changes a light's intensity in its own update, before the copy runs.
+class Pulse : public Engine::Behaviour {
+public:
+    Engine::Light* light = nullptr;
+    void Update() override { light->intensity += 1; }
+};
+
+TEST(CopyLightAndMultiplyIntensity, TheSourceGoesDarkAndItsIntensityDrivesTheDestinationInTheSameFrame) {
+    ZorvikTest::RuntimeHarness h;
+    Engine::Light *source = nullptr, *destination = nullptr;
+    h.Build([&] {
+        auto* s = Engine::GameObject::Create("Sun");
+        source = s->AddComponent<Engine::Light>();
+        source->intensity = 2;
+        s->AddComponent<Pulse>()->light = source;
+        auto* d = Engine::GameObject::Create("Lamp");
+        destination = d->AddComponent<Engine::Light>();
+        destination->SetEnabled(false);
+        auto* copy = d->AddComponent<CopyLightAndMultiplyIntensity>();
+        copy->sourceLight = Engine::Ref<Engine::Light>(source);
+        copy->sourceMultiplier = 0.5f;
+    });
+    h.StepFrames(1);
+    EXPECT_FALSE(source->enabled());
+    EXPECT_TRUE(destination->enabled());
+    EXPECT_FLOAT_EQ(destination->intensity, 1.5f) << "(2 + 1) x 0.5, this frame's value";
+    h.StepFrames(2);
+    EXPECT_FLOAT_EQ(destination->intensity, 2.5f);
+}
+
+TEST(FlickerLightHD, TheLightFollowsTheMoviePictureBetweenItsOwnColourAndWhite) {
+    ZorvikTest::RuntimeHarness h;
+    h.Log().SetCapture(true);
+    Engine::Light* light = nullptr;
+    MovieCam* movie = nullptr;
+    FlickerLightHD* orphan = nullptr;
+    h.Build([&] {
+        movie = Engine::GameObject::Create("MovieCam")->AddComponent<MovieCam>();
+        auto* go = Engine::GameObject::Create("Flicker");
+        light = go->AddComponent<Engine::Light>();
+        light->color = Engine::Color(0.2f, 0.1f, 0.05f, 1);
+        go->AddComponent<FlickerLightHD>()->dynamicLightCamera = Engine::Ref<MovieCam>(movie);
+        auto* other = Engine::GameObject::Create("Orphan");
+        other->AddComponent<Engine::Light>()->color = Engine::Color(0.3f, 0.3f, 0.3f, 1);
+        orphan = other->AddComponent<FlickerLightHD>();
+    });
+    h.StepFrames(1);
+    h.ExpectLogged("FlickerlightHD.dynamicLightCamera  is Null. Dynamic lighting may fail", Engine::LogType::Warning);
+    EXPECT_EQ(h.LogCount("FlickerlightHD.dynamicLightCamera  is Null. Dynamic lighting may fail"), 1);
+    EXPECT_FLOAT_EQ(orphan->dynamicLevelMul, 0.7f);
+    // No picture read back yet: the light keeps its colour.
+    movie->AverageColour = Engine::Color(1, 1, 1, 1);
+    h.StepFrames(1);
+    EXPECT_FLOAT_EQ(light->color.r, 0.2f);
+    auto picture = [&](Engine::Color32 a, Engine::Color32 b) {
+        auto t = std::make_shared<Engine::Texture2D>(2, 1);
+        const std::vector<Engine::Color32> pixels{a, b};
+        t->SetPixels32(pixels);
+        t->Apply();
+        movie->SetTileMap(t);
+        h.StepFrames(1);
+    };
+    picture({255, 255, 255, 255}, {255, 255, 255, 255});
+    EXPECT_NEAR(light->color.r, 1.0f, 1e-6f);
+    EXPECT_NEAR(light->color.g, 0.9f, 1e-6f);
+    EXPECT_NEAR(light->color.b, 0.85f, 1e-6f);
+    picture({0, 0, 0, 255}, {0, 0, 0, 255});
+    EXPECT_NEAR(light->color.r, 0.2f, 1e-6f);
+    picture({255, 0, 0, 255}, {0, 0, 255, 255});
+    EXPECT_NEAR(light->color.r, 0.5f * 0.8f + 0.2f, 1e-6f);
+    EXPECT_NEAR(light->color.g, 0.1f, 1e-6f);
+    EXPECT_NEAR(light->color.b, 0.5f * 0.8f + 0.05f, 1e-6f);
+}
+
+TEST(LightAnchorFireMovement, TheAnchorRestsASecondThenWandersInsideItsBoxAndTheBoxColliderGoesOff) {
+    ZorvikTest::RuntimeHarness h;
+    Engine::GameObject* anchor = nullptr;
+    Engine::BoxCollider* box = nullptr;
+    h.Build([&] {
+        anchor = Engine::GameObject::Create("Flame");
+        anchor->transform()->SetPosition({1, 2, 3});
+        box = anchor->AddComponent<Engine::BoxCollider>();
+        box->size = Engine::Vector3(0.2f, 0.4f, 0.6f);
+        anchor->AddComponent<LightAnchorFireMovement>();
+    });
+    h.StepFrames(1);
+    EXPECT_FALSE(box->enabled);
+    h.StepFrames(57);
+    EXPECT_EQ(anchor->transform()->position(), Engine::Vector3(1, 2, 3)) << "still during the first second";
+    std::vector<Engine::Vector3> offsets;
+    for (int i = 0; i < 180; ++i) {
+        h.StepFrames(1);
+        offsets.push_back(anchor->transform()->position() - Engine::Vector3(1, 2, 3));
+    }
+    int moved = 0;
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        const Engine::Vector3& o = offsets[i];
+        EXPECT_LE(std::fabs(o.x), 0.2f + 1e-5f);
+        EXPECT_LE(std::fabs(o.y), 0.4f + 1e-5f);
+        EXPECT_LE(std::fabs(o.z), 0.6f + 1e-5f);
+        if (i > 0 && !(o == offsets[i - 1])) ++moved;
+    }
+    EXPECT_GT(moved, 150) << "it keeps moving";
+    // A box shrunk to nothing: within two targets the anchor is home.
+    box->size = Engine::Vector3(0, 0, 0);
+    h.StepSeconds(0.25);
+    EXPECT_EQ(anchor->transform()->position(), Engine::Vector3(1, 2, 3));
+}
+
+}  // namespace
