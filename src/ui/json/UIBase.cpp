@@ -65,7 +65,10 @@ void UIBase::Create(const std::string& description, const std::string&) {
     if (UIAnimator* a = main->animator()) a->Fade(0, 1, 0.5f);
 }
 
-void UIBase::AdoptLayout(UIGridLayout* layout) { m_owned.emplace_back(layout); }
+void UIBase::AdoptLayout(UIGridLayout* layout) {
+    std::erase_if(m_owned, [](const Engine::Ref<UIGridLayout>& r) { return !r; });
+    m_owned.emplace_back(layout);
+}
 
 void UIBase::ReleaseLayout(UIGridLayout* layout) {
     std::erase_if(m_owned, [layout](const Engine::Ref<UIGridLayout>& r) { return r.get() == layout || !r; });
@@ -179,7 +182,11 @@ void UIBase::SendUIMessage(const std::string& elementID, Messages code, iUIGridL
         UIMessage forHandler(this, code, elementID, layout);
         // A copy: the handler may replace itself or close this UI.
         MessageHandler handler = m_messageHandler;
-        handler(forHandler);
+        try {
+            handler(forHandler);
+        } catch (const std::exception& e) {
+            Engine::Debug::LogException(e);
+        }
     }
     EventHandlers::Send(this, UIMessage(this, code, elementID, layout));
 }

@@ -35,6 +35,9 @@ public:
     enum class UIBehaviour : std::int32_t { Stacked = 0, AlwaysOnTop = 1, Modal = 2, AttachedToObject = 3 };
     static constexpr int StackedOffset = 1;
     static constexpr int ModalOffset = 256;
+    // No collection cell is built once a UI holds this many layouts, so that
+    // templates naming each other cannot multiply.
+    static constexpr std::size_t kMaxLayouts = 256;
     using MessageHandler = std::function<void(UIMessage&)>;
 
     // iUIBase
@@ -71,6 +74,7 @@ public:
     // Layouts the UI took from the pool and returns when it closes.
     void AdoptLayout(UIGridLayout* layout);
     void ReleaseLayout(UIGridLayout* layout);
+    std::size_t ownedLayouts() const noexcept { return m_owned.size(); }
 
     // Whether this root still serves the UI made by creation `generation`.
     bool IsOpen(std::uint64_t generation) const { return generation == m_generation && !m_initiateClose; }

@@ -93,7 +93,7 @@ UIGridLayout* UICollectionContainer::GetLayoutForIndex(std::int32_t i) {
     if (!ui || !UIElementPool::exists()) return nullptr;
     UIGridLayout* templ = ui->GridLayout(m_templateName);
     if (!templ || !templ->m_json) return nullptr;
-    if (m_parent->m_cellDepth >= UIGridLayout::kMaxCellDepth) return nullptr;
+    if (m_parent->m_cellDepth >= UIGridLayout::kMaxCellDepth || ui->ownedLayouts() >= UIBase::kMaxLayouts) return nullptr;
     UIGridLayout* cell = UIElementPool::instance()->GridLayout(transform());
     if (!cell) return nullptr;
     // Owned by the UI from here, so a failed build still goes back to the pool.

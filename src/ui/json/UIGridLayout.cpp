@@ -126,6 +126,11 @@ float UIGridLayout::SetAxisSize(std::vector<std::shared_ptr<GridRuler>>& rulers,
 void UIGridLayout::UpdateForSize(float width, float height) {
     if (m_inPass) return;
     m_inPass = true;
+    // A handler that throws out of an element's update ends this pass only.
+    struct PassGuard {
+        bool& flag;
+        ~PassGuard() { flag = false; }
+    } guard{m_inPass};
     m_width = width;
     m_height = height;
     m_actualWidth = SetAxisSize(m_columns, width, m_horizontalMargin);
@@ -135,7 +140,6 @@ void UIGridLayout::UpdateForSize(float width, float height) {
     // handler it calls may close this layout.
     for (std::size_t i = 0; i < m_UIElements.size(); ++i)
         if (UIContainer* e = m_UIElements[i].second.get()) e->DoUpdate();
-    m_inPass = false;
 }
 
 void UIGridLayout::Close() {

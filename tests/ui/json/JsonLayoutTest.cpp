@@ -270,3 +270,30 @@ TEST(JsonLayoutBadInput, DescriptionsThatCannotBeBuiltFailAndGiveEverythingBack)
 }
 
 }  // namespace
+
+namespace {
+
+// Cells are layouts from the pool: templates that hold collections of each
+// other must not multiply without end.
+TEST(JsonLayoutBadInput, TemplatesNamingEachOtherBuildABoundedNumberOfCells) {
+    Rig r;
+    auto collection = [](const char* name, const char* templ) {
+        return std::string(R"({"Name": ")") + name + R"(", "Width": 10, "Height": 10,
+            "Columns": [{"Name":"C","Type":"Pixel","Size":10}], "Rows": [{"Name":"R","Type":"Pixel","Size":10}],
+            "Regions": [{"Name":"All","ColumnSpan":"C,C","RowSpan":"R,R"}],
+            "UIElement": [{"Type":"Collection","Name":"L","Region":"All","NumXCells":16,"NumYCells":16,"Template":")" +
+               templ + R"("}]})";
+    };
+    auto* ui = r.Make("Loop", "{\"Layout\": [" + collection("A", "B") + "," + collection("B", "A") + "," +
+                                  collection("Main", "A") + "]}");
+    ASSERT_TRUE(ui);
+    r.h.StepFrames(3);
+    // No cell once the UI holds the cap; a declared layout is built regardless.
+    EXPECT_LE(static_cast<std::size_t>(r.pool->m_layoutCount), Zorvik::UIBase::kMaxLayouts + 1);
+    EXPECT_GT(r.pool->m_layoutCount, 3) << "cells were built up to the cap";
+    r.facade->Close(ui);
+    r.h.StepFrames(1);
+    EXPECT_EQ(r.InUse(), (Rig::Counts{0, 0, 0}));
+}
+
+}  // namespace
