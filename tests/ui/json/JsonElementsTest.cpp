@@ -19,6 +19,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichTextLabel.h"
 #include "ui/input/Reticule.h"
+#include "platform/ui/CanvasGroup.h"
+#include "ui/json/UIAnimator.h"
 #include "ui/json/UICollectionContainer.h"
 #include "ui/json/UIQuadContainer.h"
 #include "ui/json/UITextContainer.h"
@@ -306,6 +308,38 @@ TEST(JsonElementBindings, APooledElementHearsNothingFromAClosedUIOrAnEarlierBind
     EXPECT_FALSE(items.PropertyChanged.HasHandlers());
     EXPECT_FALSE(newText.PropertyChanged.HasHandlers());
     EXPECT_FALSE(oldPicture.PropertyChanged.HasHandlers());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(JsonAnimator, ScalingKeepsTheTemplatesMirroringAndIdleAnimatorsSwitchOff) {
+    Rig r;
+    Zorvik::UIAnimator* a = nullptr;
+    Engine::CanvasGroup* group = nullptr;
+    r.h.Build([&] {
+        auto* go = Engine::GameObject::Create("Mirrored");
+        go->transform()->SetLocalScale(Engine::Vector3(-1, 1, 1));
+        group = go->AddComponent<Engine::CanvasGroup>();
+        a = go->AddComponent<Zorvik::UIAnimator>();
+        a->m_canvasGroup = Engine::Ref<Engine::CanvasGroup>(group);
+    });
+    r.h.StepFrames(2);
+    EXPECT_FALSE(a->enabled()) << "idle: switched off";
+    a->Scale(1.15f, 0.25f);
+    a->Fade(0, 1, 0.5f);
+    EXPECT_TRUE(a->enabled());
+    r.h.StepSeconds(0.25);
+    EXPECT_LT(group->alpha, 0.9f);
+    r.h.StepSeconds(0.4);
+    const Engine::Vector3 s = a->transform()->localScale();
+    EXPECT_NEAR(s.x, -1.15f, 1e-3);
+    EXPECT_NEAR(s.y, 1.15f, 1e-3);
+    EXPECT_NEAR(s.z, 1.15f, 1e-3);
+    EXPECT_NEAR(group->alpha, 1.0f, 2e-3) << "the curve ends at 1.001, so the last blend is just short of 1";
+    r.h.StepFrames(2);
+    EXPECT_FALSE(a->enabled());
 }
 
 }  // namespace
