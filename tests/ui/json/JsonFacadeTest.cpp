@@ -212,3 +212,30 @@ TEST(JsonFacadeDialog, TheDialogTaskEndsAtOnceWithoutItsResource) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JsonFacadeSpeech, OnlyTheActiveUIsPhrasesAreLiveAndTheFirstElementKeepsAPhrase) {
+    Rig r;
+    r.Away();
+    const std::string spoken = JsonUITest::WholeGrid(
+        R"([{"Type":"Quad","Name":"A","Region":"All","Speech":"hello","ButtonID":"b1"},
+            {"Type":"Quad","Name":"B","Region":"All","Speech":"hello"},
+            {"Type":"Quad","Name":"C","Region":"All","Speech":"bye"}])");
+    UIBase* lower = r.Make("Lower", spoken);
+    EXPECT_EQ(r.facade->GetSpeech(), (std::vector<std::string>{"bye", "hello"}));
+    EXPECT_TRUE(r.facade->SendSpeech("hello"));
+    EXPECT_EQ(r.Count(Messages::SpeechSelect, "A"), 1) << "the first element keeps a phrase";
+    EXPECT_EQ(r.Count(Messages::SpeechSelect, "B"), 0);
+    EXPECT_FALSE(r.facade->SendSpeech("nothing"));
+
+    UIBase* upper = r.Make("Upper", Plain());
+    EXPECT_TRUE(r.facade->GetSpeech().empty()) << "a dimmed UI's phrases are not live";
+    EXPECT_FALSE(r.facade->SendSpeech("bye"));
+    r.facade->Close(upper);
+    EXPECT_TRUE(r.facade->SendSpeech("bye"));
+    EXPECT_EQ(r.Count(Messages::SpeechSelect, "C", "Lower"), 1);
+    (void)lower;
+}
+
+}  // namespace
