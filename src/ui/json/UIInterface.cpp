@@ -126,6 +126,10 @@ Engine::Coroutine UIInterface::DialogTask(std::shared_ptr<DialogBoxParams> param
     co_await done;
 }
 
+Engine::Coroutine UIInterface::DialogTask(DialogBoxParams params) {
+    co_await DialogTask(std::make_shared<DialogBoxParams>(std::move(params)));
+}
+
 bool UIInterface::Remove(UIBase* ui) {
     auto it = std::find_if(m_uiList.begin(), m_uiList.end(), [ui](const Engine::Ref<UIBase>& r) { return r.get() == ui; });
     if (it == m_uiList.end()) return false;

@@ -57,6 +57,7 @@ public:
     // Shows the dialog and ends when a button was pressed, when the dialog
     // closed (pressed stays none), or at once when no dialog was made.
     Engine::Coroutine DialogTask(std::shared_ptr<DialogBoxParams> params);
+    Engine::Coroutine DialogTask(DialogBoxParams params);
     void Close(iUIBase* ui);
     void SendToFront(iUIBase* ui);
     void SetAlwaysOnTop(iUIBase* ui);
