@@ -136,6 +136,19 @@
 #include "ui/input/OutlineSceneDefaults.h"
 #include "ui/input/Reticule.h"
 #include "ui/input/TwistSelect.h"
+#include "ui/json/UIAnimator.h"
+#include "ui/json/UIBase.h"
+#include "ui/json/UICollectionContainer.h"
+#include "ui/json/UIElementPool.h"
+#include "ui/json/UIGridLayout.h"
+#include "ui/json/UIInput.h"
+#include "ui/json/UIInterface.h"
+#include "ui/json/UILayoutContainer.h"
+#include "ui/json/UIMaskContainer.h"
+#include "ui/json/UIQuadContainer.h"
+#include "ui/json/UIRaycast.h"
+#include "ui/json/UITextContainer.h"
+#include "ui/json/WebTextMainPanel.h"
 #include "ui/input/ZorvikSpeech.h"
 #include "ui/input/HandleSpeech.h"
 #include "voice/NetVoiceReceive.h"
@@ -265,6 +278,19 @@
     X(Zorvik::TBE_Environment)                    \
     X(Zorvik::TwistSelect)                        \
     X(Zorvik::UISFX)                              \
+    X(Zorvik::UIAnimator)                         \
+    X(Zorvik::UIBase)                             \
+    X(Zorvik::UICollectionContainer)              \
+    X(Zorvik::UIElementPool)                      \
+    X(Zorvik::UIGridLayout)                       \
+    X(Zorvik::UIInput)                            \
+    X(Zorvik::UIInterface)                        \
+    X(Zorvik::UILayoutContainer)                  \
+    X(Zorvik::UIMaskContainer)                    \
+    X(Zorvik::UIQuadContainer)                    \
+    X(Zorvik::UIRaycast)                          \
+    X(Zorvik::UITextContainer)                    \
+    X(Zorvik::WebTextMainPanel)                   \
     X(Zorvik::ZorvikAudioActivationTrack)         \
     X(Zorvik::ZorvikAudioAnimEvent)               \
     X(Zorvik::ZorvikAudioClip)                    \

@@ -31,14 +31,15 @@ KindTable& Kinds() {
     return table;
 }
 
-// Splits a relative path into its parts. Refuses "." and ".." parts and NULs
-// so that a path built from data cannot leave the root; empty parts (leading,
-// trailing or doubled slashes) are skipped.
+// Splits a relative path into its parts, at forward slashes and backslashes
+// alike (data written for other systems names "JSON\SimpleBox"). Refuses "."
+// and ".." parts and NULs so that a path built from data cannot leave the
+// root; empty parts (leading, trailing or doubled slashes) are skipped.
 std::optional<std::vector<std::string>> SplitRelative(std::string_view path) {
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
+        std::size_t end = path.find_first_of("/\\", start);
         if (end == std::string_view::npos) end = path.size();
         std::string_view part = path.substr(start, end - start);
         if (part == "." || part == ".." || part.find('\0') != std::string_view::npos) return std::nullopt;

@@ -5,7 +5,8 @@
 // "Preboot.json", "BuildInfo" finds "BuildInfo.txt"; a path that names a file
 // exactly ("hiddengems.json") finds that file. When several files share the
 // name, the exact name comes first, then the others in name order, and the
-// first whose asset is of the asked type wins.
+// first whose asset is of the asked type wins. Folders are separated by "/"
+// or by a backslash: "JSON\SimpleBox" is resources/JSON/SimpleBox.json.
 //
 // What a file loads as is decided once per file, by the registered kinds in
 // their order: a JSON object describing one object (with "components",

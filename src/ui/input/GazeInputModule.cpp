@@ -18,6 +18,7 @@
 #include "platform/xr/XRDisplay.h"
 #include "xr/ZorvikDynamicReality.h"
 #include "ui/input/InteractionController.h"
+#include "ui/json/UIInterface.h"
 #include "xr/input/ZorvikInput.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::GazeInputModule, "Zorvik.GazeInputModule",
@@ -109,6 +110,9 @@ void GazeInputModule::Cast(const Engine::Vector2& position) {
         actualHitDistance = data.pointerCurrentRaycast.distance;
     }
     m_guiRaycastHit = static_cast<bool>(data.pointerCurrentRaycast.gameObject);
+    // JSON-declared UIs focus and dwell on what the gaze hits.
+    if (m_guiRaycastHit && UIInterface::exists())
+        UIInterface::instance()->SetGaze(data.pointerCurrentRaycast.gameObject.get());
     m_RaycastResultCache.clear();
 }
 
