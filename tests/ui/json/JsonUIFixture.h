@@ -27,6 +27,7 @@
 #include "ui/json/UIMessage.h"
 #include "xr/XRSystemControl.h"
 #include "xr/ZorvikDynamicReality.h"
+#include "support/XRScript.h"
 
 namespace JsonUITest {
 
@@ -46,7 +47,7 @@ struct Rig {
     explicit Rig(ZorvikTest::HarnessOptions options = {}) : h(std::move(options)) {
         h.Log().SetCapture(true);
         Zorvik::ZorvikDynamicReality::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
-        Zorvik::XRSystemControl::SetDisplayRunning(true);
+        ZorvikTest::SetStereo(true);
         h.Build([] {
             Engine::Instantiate(Engine::Resources::Load<Engine::Template>("ZorvikGoogleVR"));
             Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/JsonUI"));
