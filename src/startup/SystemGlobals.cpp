@@ -4,6 +4,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "ui/bubbles/NodeUI.h"
+#include "ui/panes/SliderPips.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::SystemGlobals, "Zorvik.SystemGlobals");
 
@@ -43,12 +44,22 @@ void SystemGlobals::Wake() {
         return self && self->ObjectPool ? self->ObjectPool->transform() : nullptr;
     };
     NodeUI::SetGlobalsSource(std::move(source));
+    SliderPips::SetPipPoolSource(
+        {[self](const std::string& pool, Engine::Transform* parent) -> Engine::GameObject* {
+             return self && self->PipPool ? self->PipPool->FromPool(pool, parent) : nullptr;
+         },
+         [self](const std::string& pool, Engine::GameObject* pip) {
+             if (self && self->PipPool) self->PipPool->Return(pool, pip);
+         }});
 }
 
 void SystemGlobals::Teardown() {
     const bool registered = exists() && instance() == this;
     Singleton<SystemGlobals>::Teardown();
-    if (registered) NodeUI::SetGlobalsSource({});
+    if (registered) {
+        NodeUI::SetGlobalsSource({});
+        SliderPips::SetPipPoolSource({});
+    }
 }
 
 void SystemGlobals::Start() {
