@@ -101,6 +101,11 @@
 #include "ui/panes/BackAndClose.h"
 #include "ui/panes/DialogBox.h"
 #include "ui/panes/Grid.h"
+#include "ui/panes/BiDirectionalGrid.h"
+#include "ui/bubbles/TabBar.h"
+#include "ui/bubbles/MenuHelp.h"
+#include "ui/bubbles/Tooltip.h"
+#include "ui/bubbles/ButtonList.h"
 #include "ui/panes/UIStack.h"
 #include "ui/input/GazeInputModule.h"
 #include "ui/input/GazeTimer.h"
@@ -166,6 +171,11 @@
     X(Zorvik::BackAndClose)                       \
     X(Zorvik::DialogBox)                          \
     X(Zorvik::Grid)                               \
+    X(Zorvik::BiDirectionalGrid)                  \
+    X(Zorvik::TabBar)                             \
+    X(Zorvik::MenuHelp)                           \
+    X(Zorvik::Tooltip)                            \
+    X(Zorvik::ButtonList)                         \
     X(Zorvik::ChangeClothes)                      \
     X(Zorvik::ColorWheelColorSetList)             \
     X(Zorvik::ContentLibrary)                     \

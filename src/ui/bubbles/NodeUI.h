@@ -49,6 +49,7 @@ namespace Zorvik {
 
 class BubbleLabel;
 class DialogBox;
+class Grid;
 class OptionTickbox;
 class VRBox;
 class VRSlider;
@@ -132,6 +133,16 @@ public:
     BubbleNode2* CreateWart(const std::string& name, BubbleNode2* parent, float angle, float overlap, float radius);
     BubbleLabel* CreateLabel(const std::string& name, BubbleNode2* parent, float angle, float overlap);
     Engine::GameObject* CreateLoadingIndicator(Engine::Transform* parent);
+    // A shown clone of the grid template under `grids` whose owning menu is
+    // this one (NodeUIGrids.cpp); none without the template or its grid.
+    Grid* CreateGrid(const std::string& name);
+    // A hidden clone of the tab bar template named "TabBar", always under
+    // the menu's own object (parent does not decide the place); the caller
+    // builds its TabBar.
+    Engine::GameObject* CreateTabBar(Engine::Transform* parent);
+    // Fits the bounds collider around the grid: its total size (one node
+    // more both ways when it scrolls) at its place under `grids`.
+    void SetBoundsToGrid(Grid* grid);
 
     // Destruction (NodeUIGraph.cpp). Destroys the centre's children but
     // keep, the centre unless it is keep (keep, when a bubble, becomes the

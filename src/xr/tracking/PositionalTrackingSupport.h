@@ -1,10 +1,13 @@
 #pragma once
 // The bridge to a headset platform with positional tracking. No device
 // profile of this build has one, so no instance exists in the app and every
-// caller asks exists() first. Only the bounds query is here so far.
+// caller asks exists() first. Here: the bounds query and the active controller.
+
+#include <memory>
 
 #include "foundation/Singleton.h"
 #include "platform/engine/Ref.h"
+#include "xr/tracking/ControllerInfo.h"
 #include "xr/tracking/OutOfBoundsHandler.h"
 
 namespace Zorvik {
@@ -14,7 +17,12 @@ public:
     // The out-of-bounds view's handler, once the view is made.
     Engine::Ref<OutOfBoundsHandler> m_outBoundsHandle;
 
+    // The platform's active hand controller, set by the platform when one connects.
+    std::shared_ptr<ControllerInfo> m_activeController;
+
     OutOfBoundsHandler* GetBoundsHandle() const { return m_outBoundsHandle.get(); }
+    // The active hand controller's description; none without one.
+    const ControllerInfo* GetActiveController() const { return m_activeController.get(); }
     // A bounds handler exists and its state is not Tracked.
     bool isOutofBoundsOrLost() const;
 };

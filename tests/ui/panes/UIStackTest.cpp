@@ -88,7 +88,7 @@ TEST(UIStack, PoppingAPaneWithAGridDestroysItsItems) {
     Zorvik::BubbleNode2* item = p.dialogs().CreateIsolated(Zorvik::BubbleType::Menu, "Item", Engine::Vector2());
     ASSERT_NE(item, nullptr);
     p.h.StepSeconds(0.5);
-    grid->columns.push_back({Engine::Ref<Zorvik::BubbleNode2>(item)});
+    grid->columns.push_back(Zorvik::Grid::Column{{Engine::Ref<Zorvik::BubbleNode2>(item)}, 0});
     Engine::Ref<Zorvik::BubbleNode2> held(item);
     p.stack().Push(pane);
     p.stack().Pop();
