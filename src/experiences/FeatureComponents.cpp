@@ -93,6 +93,7 @@
 #include "ui/panes/LocalStringUI.h"
 #include "ui/panes/LocalStringUIRichText.h"
 #include "ui/panes/OptionTickbox.h"
+#include "ui/panes/SelectIcon.h"
 #include "ui/panes/SliderPips.h"
 #include "ui/panes/SliderThumb.h"
 #include "ui/panes/VRBox.h"
@@ -149,6 +150,7 @@
     X(Zorvik::SliderPips)                         \
     X(Zorvik::SliderThumb)                        \
     X(Zorvik::OptionTickbox)                      \
+    X(Zorvik::SelectIcon)                         \
     X(Zorvik::AutoResizeTextBox)                  \
     X(Zorvik::AutoResizeScrollingTextBox)         \
     X(Zorvik::LocalStringUI)                      \

@@ -1,5 +1,6 @@
-// The progress bar's frame and fill, and the tick box's row of option
-// bubbles, their choices and their ticks.
+// The progress bar's frame and fill, the tick box's row of option
+// bubbles, their choices and their ticks, and the controller hint beside a
+// bubble.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,11 @@
 #include "platform/ui/RichTextLabel.h"
 #include "ui/panes/OptionTickbox.h"
 #include "ui/panes/ProgressBar.h"
+#include "ui/panes/SelectIcon.h"
+#include "foundation/LocalString.h"
+#include "platform/ui/CanvasGroup.h"
+#include "xr/tracking/ControllerInfo.h"
+#include "xr/tracking/PositionalTrackingSupport.h"
 
 namespace {
 
@@ -154,6 +160,49 @@ TEST(OptionTickbox, WithoutAParentThereIsNoTickBoxAndAGivenTitleAndImageShow) {
     EXPECT_EQ(box->OptionTitle->text, "Picture quality");
     EXPECT_EQ(box->OptionImage->sprite, icon);
     EXPECT_TRUE(box->OptionImage->gameObject()->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SelectIcon, FollowsItsBubblesLabelAndShowsTheActiveControllersSelectButton) {
+    WidgetTest::Widgets w;
+    Zorvik::BubbleNode2* target = w.menu->Bubble("START");
+    target->InitIsolated(Zorvik::BubbleType::Select, Engine::Vector2(0, 0));
+    target->gameObject()->SetActive(true);
+    auto* go = Engine::GameObject::Create("SelectIcon");
+    auto* icon = go->AddComponent<Zorvik::SelectIcon>();
+    icon->CanvasGroup = Engine::Ref<Engine::CanvasGroup>(go->AddComponent<Engine::CanvasGroup>());
+    auto* background = Engine::GameObject::Create("Background", go->transform())->AddComponent<Engine::Image>();
+    auto* picture = Engine::GameObject::Create("Icon", go->transform())->AddComponent<Engine::Image>();
+    icon->Background = Engine::Ref<Engine::Image>(background);
+    icon->Icon = Engine::Ref<Engine::Image>(picture);
+    go->transform()->SetLocalScale(Engine::Vector3(3, 3, 3));
+    target->SetLabelText("Look here");
+
+    icon->Initialize(target->transform(), target);
+    EXPECT_EQ(go->transform()->parent(), target->transform());
+    EXPECT_EQ(go->transform()->localScale(), Engine::Vector3(1, 1, 1));
+    w.h.StepFrames(2);
+    EXPECT_FLOAT_EQ(icon->CanvasGroup->alpha, target->GetLabelAlpha());
+    EXPECT_EQ(target->m_label->text, "Look here") << "no controller, no hint";
+    EXPECT_EQ(picture->transform()->localScale(), Engine::Vector3(1, 1, 1)) << "no picture, no scale";
+
+    auto* tracking = Engine::GameObject::Create("Tracking")->AddComponent<Zorvik::PositionalTrackingSupport>();
+    auto controller = std::make_shared<Zorvik::ControllerInfo>();
+    controller->SelectIcon = BubbleTest::MakeSprite(64);
+    controller->SelectButton = "TRIGGER";
+    tracking->m_activeController = controller;
+    w.h.StepFrames(2);
+    EXPECT_EQ(picture->sprite, controller->SelectIcon);
+    EXPECT_EQ(target->m_label->text,
+              Zorvik::LocalString::Get(Zorvik::LocalizedStrings::Onboarding_KeepLooking).value_or("") + " TRIGGER");
+    EXPECT_EQ(picture->transform()->localScale(), Engine::Vector3(16, 16, 0));
+    EXPECT_EQ(background->transform()->localScale(), Engine::Vector3(16, 16, 0));
+    target->SetLabelAlpha(0.25f);
+    w.h.StepFrames(1);
+    EXPECT_FLOAT_EQ(icon->CanvasGroup->alpha, target->GetLabelAlpha());
 }
 
 }  // namespace
