@@ -12,6 +12,7 @@
 #include "platform/engine/Object.h"
 #include "platform/ui/RichTextLabel.h"
 #include "support/BoxAnswers.h"
+#include "ui/PositionInFrontOfAvatar.h"
 #include "ui/panes/VRBox.h"
 
 namespace {
@@ -99,7 +100,7 @@ TEST(VRBox, EachButtonSetShowsItsBubblesWhereTheyBelongAndRecordsItsAnswer) {
     }
 }
 
-TEST(VRBox, ShowsItsPlainTextOneContentOrNothing) {
+TEST(VRBox, ShowsItsPlainTextOneContentOrNothingAndPlacesItselfWhenAsked) {
     WidgetTest::Widgets w;
     struct Case {
         int index;
@@ -108,7 +109,10 @@ TEST(VRBox, ShowsItsPlainTextOneContentOrNothing) {
     };
     for (const Case c : {Case{-1, true, -1}, Case{2, false, 2}, Case{0, false, 0}, Case{9, false, -1}}) {
         SCOPED_TRACE(c.index);
-        VRBox* box = w.ui().CreateBox("Contents", {0, 0}, {500, 325}, DialogButtons::OK, c.index, false);
+        const bool placesItself = c.index % 2 == 0;
+        VRBox* box = w.ui().CreateBox("Contents", {0, 0}, {500, 325}, DialogButtons::OK, c.index, placesItself);
+        ASSERT_TRUE(box->positionInFrontOfAvatar);
+        EXPECT_EQ(box->positionInFrontOfAvatar->enabled(), placesItself);
         EXPECT_EQ(box->defaultText()->gameObject()->activeSelf(), c.textShown);
         for (int i = 0; i < static_cast<int>(box->objects.size()); ++i)
             EXPECT_EQ(box->objects[i]->activeSelf(), i == c.contentShown) << i;
