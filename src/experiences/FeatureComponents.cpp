@@ -110,6 +110,17 @@
 #include "ui/panes/NotificationPool.h"
 #include "ui/panes/Notifications.h"
 #include "ui/panes/ProgressBar.h"
+#include "ui/panes/AutoResizeScrollingTextBox.h"
+#include "ui/panes/AutoResizeTextBox.h"
+#include "ui/panes/LoadImageFromNet.h"
+#include "ui/panes/LocalStringUI.h"
+#include "ui/panes/LocalStringUIRichText.h"
+#include "ui/panes/OptionTickbox.h"
+#include "ui/panes/SelectIcon.h"
+#include "ui/panes/SliderPips.h"
+#include "ui/panes/SliderThumb.h"
+#include "ui/panes/VRBox.h"
+#include "ui/panes/VRSlider.h"
 #include "ui/panes/UIPaneAnimator.h"
 #include "ui/panes/BackAndClose.h"
 #include "ui/panes/DialogBox.h"
@@ -177,6 +188,17 @@
     X(Zorvik::BubblePulse)                        \
     X(Zorvik::NodeUI)                             \
     X(Zorvik::ProgressBar)                        \
+    X(Zorvik::VRBox)                              \
+    X(Zorvik::VRSlider)                           \
+    X(Zorvik::SliderPips)                         \
+    X(Zorvik::SliderThumb)                        \
+    X(Zorvik::OptionTickbox)                      \
+    X(Zorvik::SelectIcon)                         \
+    X(Zorvik::AutoResizeTextBox)                  \
+    X(Zorvik::AutoResizeScrollingTextBox)         \
+    X(Zorvik::LocalStringUI)                      \
+    X(Zorvik::LocalStringUIRichText)              \
+    X(Zorvik::LoadImageFromNet)                   \
     X(Zorvik::UIPaneAnimator)                     \
     X(Zorvik::PositionInFrontOfAvatar)            \
     X(Zorvik::AnimatedDots)                       \

@@ -4,6 +4,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "ui/bubbles/NodeUI.h"
+#include "ui/panes/SliderPips.h"
 #include "voice/MicrophoneProperties.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::SystemGlobals, "Zorvik.SystemGlobals");
@@ -60,6 +61,13 @@ void SystemGlobals::Wake() {
         return std::nullopt;
     };
     NodeUI::SetGlobalsSource(std::move(source));
+    SliderPips::SetPipPoolSource(
+        {[self](const std::string& pool, Engine::Transform* parent) -> Engine::GameObject* {
+             return self && self->PipPool ? self->PipPool->FromPool(pool, parent) : nullptr;
+         },
+         [self](const std::string& pool, Engine::GameObject* pip) {
+             if (self && self->PipPool) self->PipPool->Return(pool, pip);
+         }});
     MicrophoneProperties::SetCurrent(std::dynamic_pointer_cast<MicrophoneProperties>(MicProperties));
 }
 
@@ -68,6 +76,7 @@ void SystemGlobals::Teardown() {
     Singleton<SystemGlobals>::Teardown();
     if (!registered) return;
     NodeUI::SetGlobalsSource({});
+    SliderPips::SetPipPoolSource({});
     MicrophoneProperties::SetCurrent(nullptr);
 }
 

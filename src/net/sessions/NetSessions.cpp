@@ -373,14 +373,8 @@ Engine::Coroutine NetSessions::PrefChangeTask(std::int32_t spectatorCount, std::
     c.dialog_spectateCount = spectatorCount;
     c.dialog_mySpectatePref = myPref;
     c.dialog_newSpectatePref = newPref;
-    VRBoxParams box;
-    box.name = "NewHost";
-    box.width = 500;
-    box.height = 325;
-    box.buttons = DialogButtons::yesNo;
-    box.contentsIndex = 3;
-    box.automaticPosition = true;
-    const auto opened = SessionUI::Box(box);
+    const auto opened =
+        SessionUI::Box("NewHost", Engine::Vector2(0, 0), Engine::Vector2(500, 325), DialogButtons::yesNo, 3, true);
     auto pressedOne = Engine::WaitUntil([opened] { return !opened || opened->closed(); });
     co_await pressedOne;
     const DialogButtons pressed = opened ? opened->buttonPressed() : DialogButtons::none;

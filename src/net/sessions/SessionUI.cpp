@@ -43,9 +43,11 @@ std::shared_ptr<const SessionUI::Answer> SessionUI::Dialog(const DialogBoxParams
     return dialog ? dialog(params) : nullptr;
 }
 
-std::shared_ptr<const SessionUI::Answer> SessionUI::Box(const VRBoxParams& params) {
+std::shared_ptr<const SessionUI::Answer> SessionUI::Box(const std::string& name, const Engine::Vector2& pos,
+                                                        const Engine::Vector2& size, DialogButtons buttons,
+                                                        int contentsIndex, bool autoPosition) {
     const auto& box = Class().source.box;
-    return box ? box(params) : nullptr;
+    return box ? box(name, pos, size, buttons, contentsIndex, autoPosition) : nullptr;
 }
 
 const UISFXRecord* SessionUI::Sound(UISound sound) {

@@ -18,7 +18,7 @@
 #include "foundation/NotificationParams.h"
 #include "foundation/NotificationTicket.h"
 #include "foundation/UISFXRecord.h"
-#include "foundation/VRBoxParams.h"
+#include "platform/math/Vector2.h"
 
 namespace Engine {
 class Runtime;
@@ -44,7 +44,10 @@ public:
         std::function<void(const NotificationTicket&, float height)> setHeight;
         // True while that showing of the notification is on the stack or held back.
         std::function<bool(const NotificationTicket&)> showing;
-        std::function<std::shared_ptr<const Answer>(const VRBoxParams&)> box;
+        std::function<std::shared_ptr<const Answer>(const std::string& name, const Engine::Vector2& pos,
+                                                     const Engine::Vector2& size, DialogButtons buttons,
+                                                     int contentsIndex, bool autoPosition)>
+            box;
         // The catalogue's record for the key; none without a catalogue.
         std::function<const UISFXRecord*(UISound)> sound;
         std::function<void(const UISFXRecord&)> play;
@@ -75,7 +78,11 @@ public:
     static bool IsShowing(const NotificationTicket& notification);
 
     static std::shared_ptr<const Answer> Dialog(const DialogBoxParams& params);
-    static std::shared_ptr<const Answer> Box(const VRBoxParams& params);
+    // A box of the UI's menus with its answer bubbles (contentsIndex picks
+    // its content, -1 the plain text).
+    static std::shared_ptr<const Answer> Box(const std::string& name, const Engine::Vector2& pos,
+                                             const Engine::Vector2& size, DialogButtons buttons, int contentsIndex,
+                                             bool autoPosition);
 
     // The record the key names; none without the UI or its catalogue.
     static const UISFXRecord* Sound(UISound sound);

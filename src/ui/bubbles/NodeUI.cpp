@@ -71,11 +71,4 @@ void NodeUI::SetCanvasAlpha(float alpha) {
     if (canvasGroup) canvasGroup->alpha = alpha;
 }
 
-void NodeUI::CreateBox(const VRBox::Params& params) {
-    VRBox::ClassState& box = VRBox::Class();
-    box.open = params;
-    box.waitingForButton = true;
-    Engine::Debug::Log("Box : " + params.name);
-}
-
 }  // namespace Zorvik

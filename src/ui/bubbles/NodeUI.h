@@ -28,12 +28,12 @@
 #include "platform/engine/Ref.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
-#include "ui/VRBox.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/BubbleType.h"
 #include "ui/bubbles/UIWidget.h"
 
 namespace Engine {
+class Sprite;
 class Canvas;
 class CanvasGroup;
 class GameObject;
@@ -50,6 +50,11 @@ namespace Zorvik {
 class BubbleLabel;
 class DialogBox;
 class Grid;
+class OptionTickbox;
+class VRBox;
+class VRSlider;
+// Receives a slider's value changes: (slider, value, finished).
+using VRSliderSetter = std::function<void(VRSlider*, float, bool)>;
 
 class NodeUI : public BaseComponent {
 public:
@@ -190,8 +195,20 @@ public:
     DialogBox* TooltipCreate(const DialogBoxParams& dbp);
     DialogBox* Tooltip(const DialogBoxParams& dbp) { return TooltipCreate(dbp); }
     Engine::Coroutine TooltipTask(DialogBoxParams dbp);
-    // Opens a box panel (VRBox); it waits for a button until one is pressed.
-    void CreateBox(const VRBox::Params& params);
+    // Widgets (NodeUIWidgets.cpp): clones of the global templates, each
+    // none when the clone lacks its component. A box goes under
+    // overlayLines and joins the widgets; a slider goes under nodes and
+    // joins them unless isolated; a tick box goes under parent (none
+    // without one).
+    VRBox* CreateBox(const std::string& name, const Engine::Vector2& pos, const Engine::Vector2& size,
+                     DialogButtons buttons, int contentsIndex, bool autoPosition);
+    VRSlider* CreateSlider(const std::string& name, float initialValue, VRSliderSetter setter, bool stylePips,
+                           bool isolated, float min, float max);
+    VRSlider* CreateVideoVolumeSlider(const std::string& name, float initialValue, VRSliderSetter setter,
+                                      bool stylePips, bool isolated);
+    OptionTickbox* CreateTickbox(const std::string& name, Engine::Transform* parent,
+                                 const std::shared_ptr<Engine::Sprite>& image = nullptr,
+                                 const std::optional<std::string>& Title = std::nullopt);
 
     void OnEnable() override;
     void Update() override;

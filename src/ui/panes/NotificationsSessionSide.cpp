@@ -4,17 +4,17 @@
 
 #include "menus/SystemMenu.h"
 #include "net/sessions/SessionUI.h"
-#include "ui/VRBox.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/bubbles/UISFX.h"
 #include "ui/panes/DialogBox.h"
 #include "ui/panes/Notifications.h"
+#include "ui/panes/VRBox.h"
 
 namespace Zorvik {
 
 namespace {
 
-// The open box as the sessions see it: one box at a time, so its state is class-wide.
+// The open box as the sessions see it: one box at a time, so its answer state is the runtime's.
 class BoxAnswer final : public SessionUI::Answer {
 public:
     bool closed() const override { return !VRBox::waitingForButton(); }
@@ -40,10 +40,11 @@ void NotificationsSessionSide::Install() {
         if (Notification* n = Named(ticket)) n->SetHeight(height);
     };
     source.showing = [](const NotificationTicket& ticket) { return Named(ticket) != nullptr; };
-    source.box = [](const VRBoxParams& params) -> std::shared_ptr<const SessionUI::Answer> {
+    source.box = [](const std::string& name, const Engine::Vector2& pos, const Engine::Vector2& size,
+                    DialogButtons buttons, int contentsIndex,
+                    bool autoPosition) -> std::shared_ptr<const SessionUI::Answer> {
         NodeUI* ui = DialogBox::ui();
-        if (!ui) return nullptr;
-        ui->CreateBox(params);
+        if (!ui || !ui->CreateBox(name, pos, size, buttons, contentsIndex, autoPosition)) return nullptr;
         return std::make_shared<BoxAnswer>();
     };
     source.sound = [](UISound sound) -> const UISFXRecord* {

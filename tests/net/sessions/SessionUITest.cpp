@@ -19,7 +19,8 @@
 #include "support/DialogAnswers.h"
 #include "ui/bubbles/NodeUI.h"
 #include "support/NotificationDriver.h"
-#include "ui/VRBox.h"
+#include "support/BoxAnswers.h"
+#include "ui/panes/VRBox.h"
 
 using namespace Zorvik;
 using Modes = NetSessions::SpectateModes;
@@ -59,7 +60,7 @@ TEST(SessionUIAbsent, NothingIsShownAndTheSpectateModePromptsEndUnanswered) {
 
     EXPECT_TRUE(ZorvikTest::NotificationDriver::Shown().empty());
     EXPECT_TRUE(ZorvikTest::OpenDialogs().empty());
-    h.ExpectNotLogged("Box : NewHost");
+    EXPECT_TRUE(ZorvikTest::OpenBoxes().empty());
 }
 
 }  // namespace

@@ -37,7 +37,8 @@
 #include "ui/panes/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
 #include "support/NotificationDriver.h"
-#include "ui/VRBox.h"
+#include "support/BoxAnswers.h"
+#include "ui/panes/VRBox.h"
 
 namespace {
 
@@ -548,9 +549,15 @@ TEST_F(SpectatorsTest, ANewHostWithSpectatorsChoosesWhichModeToKeep) {
         w.h.StepFrames(2);
         if (c.answer) {
             ASSERT_TRUE(VRBox::waitingForButton());
+            ASSERT_EQ(ZorvikTest::OpenBoxes().size(), 1u);
+            VRBox* box = ZorvikTest::OpenBox();
+            EXPECT_EQ(box->gameObject()->name(), "Box (NewHost)");
+            EXPECT_EQ(box->enabledContentIndex, 3);
             EXPECT_EQ(NetSessions::Class().dialog_spectateCount, c.spectators);
-            ASSERT_TRUE(VRBox::Press(*c.answer));
+            ASSERT_FALSE(ZorvikTest::PressBox(box, DialogButtons::OK)) << "a yes-or-no box has no OK bubble";
+            ASSERT_TRUE(ZorvikTest::PressBox(box, *c.answer));
             w.h.StepFrames(2);
+            EXPECT_TRUE(ZorvikTest::OpenBoxes().empty());
             if (*c.answer == DialogButtons::yes) {
                 DialogBox* applied = ZorvikTest::LastDialog();
                 ASSERT_NE(applied, nullptr);
@@ -561,6 +568,7 @@ TEST_F(SpectatorsTest, ANewHostWithSpectatorsChoosesWhichModeToKeep) {
             EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().size(), notesBefore);
         } else {
             EXPECT_FALSE(VRBox::waitingForButton());
+            EXPECT_TRUE(ZorvikTest::OpenBoxes().empty());
             EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().back(), Text(LocalizedStrings::Notifications_YouHost));
         }
         EXPECT_EQ(NetSessions::m_spectableMode(), c.kept);
