@@ -63,16 +63,7 @@ inline constexpr int kOut = Engine::SoftwareMixer::kSampleRate;
 inline constexpr const char* kMic = "Built-in Microphone";
 
 // The test place: two seats, a scene centre and the scene's mixer.
-inline constexpr const char* kLounge =
-    R"({"name":"Lounge","objects":[)"
-    R"({"name":"Lounge","components":[{"type":"Zorvik.Experience","fields":{"experienceID":"Lounge","spectatePoint":{"ref":"/Lounge/Spectate"}}}],)"
-    R"("children":[{"name":"Spectate","transform":{"position":[1,2,3],"euler":[0,90,0]}}]},)"
-    R"({"name":"SceneData","components":[{"type":"Zorvik.SceneDefinition","fields":{"defaultSpawnPoint":0,)"
-    R"("centreOfScene":{"ref":"/SceneData/Centre"},)"
-    R"("spawnPoints":[{"centerOfSpawnPoint":{"ref":"/SceneData/Seat0"}},{"centerOfSpawnPoint":{"ref":"/SceneData/Seat1"}}]}}],)"
-    R"("children":[{"name":"Seat0","transform":{"position":[0,0,2]}},{"name":"Seat1","transform":{"position":[2,0,0],"euler":[0,-90,0]}},)"
-    R"({"name":"Centre","transform":{"position":[1,0,1]}}]},)"
-    R"({"name":"Audio","components":[{"type":"Zorvik.ZorvikMixer"}]}]})";
+inline constexpr const char* kLounge = ExperienceResources::kTalkingLounge;
 
 // A 440 Hz tone of amplitude 0.5 that pauses: on for on_s, off for off_s,
 // `periods` times, as a clip read from WAV bytes.
@@ -95,26 +86,14 @@ protected:
         o.profile = {{"completed", {{"onboarding", true}, {"permissions", true}}}};
         o.deviceDescription = describeDevice ? describeDevice(std::string("voice-apps-") + name)
                                              : ZorvikTest::DeviceWithMicrophone("", maxFrequency, std::string("voice-apps-") + name);
-        // The user's head, which the own avatar follows onto its seat.
-        o.build = [] {
-            auto* body = Engine::GameObject::Create("Body");
-            Engine::Object::DontDestroyOnLoad(body);
-            Engine::GameObject::Create("Head", body->transform())->AddComponent<Zorvik::Head>();
-        };
+        // The user's head, which the own avatar follows onto its seat, the
+        // audio system and the key exchange.
+        o.talk = true;
         apps.push_back(std::make_unique<SessionApp>(name, std::move(o)));
         SessionApp& app = *apps.back();
         app.Resources().Write("scenes/Lounge.json", kLounge);
         app.Begin(backend, relay->MasterPort());
         all.push_back(&app);
-        app.Do([] {
-            auto* audio = Engine::GameObject::Create("AudioSystem");
-            Engine::Object::DontDestroyOnLoad(audio);
-            audio->AddComponent<AudioSystem>();
-            auto* go = Engine::GameObject::Create("KeyExchange");
-            Engine::Object::DontDestroyOnLoad(go);
-            EXPECT_TRUE(go->AddComponent<KeyExchange>()->WaitForKeyPair(30));
-            return 0;
-        });
         return app;
     }
 

@@ -1,10 +1,10 @@
-#include "support/AudioMeasure.h"
+#include "session/AudioMeasure.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
 
-namespace ZorvikTest {
+namespace ZorvikLoopback {
 
 namespace {
 
@@ -140,4 +140,4 @@ double DecayTime60(std::span<const float> mono, int sampleRate) {
     return slope < 0 ? -60.0 / slope : 0;
 }
 
-}  // namespace ZorvikTest
+}  // namespace ZorvikLoopback
