@@ -81,6 +81,8 @@ public:
         std::function<void(Engine::GameObject* objects)> objects;
         // More objects, built with the rest (before the first avatar spawns).
         std::function<void()> build;
+        // Told each step of Begin as it completes ("signed in", ...).
+        std::function<void(const std::string& step)> done;
     };
 
     // What a started app holds; the runtime owns all of it.
@@ -113,6 +115,7 @@ public:
         std::string failed;
         auto step = [&](bool ok, const char* what) {
             if (!ok && failed.empty()) failed = what;
+            if (ok && options.done) options.done(what);
             return ok;
         };
         if (!step(SignIn(rt, backend, app, options.profile), "signed in")) return failed;
@@ -123,6 +126,7 @@ public:
             auto scope = rt.Enter();
             ids.client = Zorvik::MyClientID()->Bytes();
         }
+        step(true, "session layer started");
         step(EnterLocalSession(rt, app, ids), "start experience loaded");
         if (options.voice) step(AddKeyExchange(rt, app), "key pair made");
         return failed;

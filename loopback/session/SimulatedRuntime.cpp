@@ -82,6 +82,8 @@ std::chrono::steady_clock::time_point SimulatedRuntime::FrameClock() {
         std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(g_frameClock_s.load())));
 }
 
+double SimulatedRuntime::FrameClock_s() { return g_frameClock_s.load(); }
+
 void SimulatedRuntime::Tick(double dt) {
     m_runtime->Service<Engine::FrameLoop>().Tick(dt);
     m_elapsed_s += dt;

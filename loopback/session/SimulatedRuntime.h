@@ -56,6 +56,8 @@ public:
     const std::filesystem::path& dataPath() const noexcept { return m_dataPath; }
     // Frame time stepped so far.
     double elapsed_s() const noexcept { return m_elapsed_s; }
+    // Where this runtime stands on FrameClock, in seconds.
+    double clock_s() const noexcept { return m_epoch_s + m_elapsed_s; }
 
     // Makes this runtime current until the returned scope ends.
     [[nodiscard]] std::unique_ptr<Engine::RuntimeScope> Enter();
@@ -81,6 +83,7 @@ public:
     // turn thus share it with the relay, which times out subscriptions by
     // simulated time, never by how fast the machine is.
     static std::chrono::steady_clock::time_point FrameClock();
+    static double FrameClock_s();
 
     // Builds objects as one load batch: everything made inside fn wakes
     // together when fn returns (as an instantiate does).
