@@ -133,14 +133,14 @@ void DemoUser::Join(DemoUser& host) {
     Zorvik::SessionConnector::Join(Zorvik::SessionGUID::FromBytes(host.m_ids.session));
 }
 
-bool DemoUser::AnswerPrompt(const std::function<void()>& advance) {
+bool DemoUser::AnswerPrompt(const std::function<void()>& advance, int frameLimit) {
     auto scope = m_rt->Enter();
     Zorvik::Notification* prompt = ZorvikLoopback::NotificationUser::OpenPrompt();
     if (!prompt) return false;
     const std::string text = prompt->GetText();
     const auto labels = ZorvikLoopback::NotificationUser::Responses();
     if (labels.empty()) return false;
-    if (!ZorvikLoopback::NotificationUser::Answer(labels.front(), advance)) return false;
+    if (!ZorvikLoopback::NotificationUser::Answer(labels.front(), advance, frameLimit)) return false;
     Reach(m_name + " answered the join prompt", "\"" + text + "\", pressed \"" + labels.front() + "\"");
     return true;
 }

@@ -59,8 +59,8 @@ public:
     // Asks to join the host's session.
     void Join(DemoUser& host);
     // Presses the first response of the open join prompt, if one is up,
-    // stepping with `advance`; true once answered.
-    bool AnswerPrompt(const std::function<void()>& advance);
+    // stepping with `advance` for at most frameLimit frames; true once answered.
+    bool AnswerPrompt(const std::function<void()>& advance, int frameLimit);
 
     // One frame, once real work has settled, and the microphone's timeline.
     void Frame();

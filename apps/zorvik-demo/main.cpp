@@ -198,7 +198,10 @@ int main(int argc, char** argv) {
             milestones.Reach("both members", ada.runtime().clock_s(), "each side's copy of Ada's session lists Ada and Ben");
         // Ben opens the connections screen once both apps are ready to
         // exchange keys, and asks to join once he sees Ada there.
-        const bool keysReady = ada.KeysReady() & ben.KeysReady();
+        // (Both asked each round: each notes its own milestone.)
+        const bool adaReady = ada.KeysReady();
+        const bool benReady = ben.KeysReady();
+        const bool keysReady = adaReady && benReady;
         if (!watching && keysReady) {
             ben.WatchFor(ada);
             watching = true;
@@ -207,7 +210,11 @@ int main(int argc, char** argv) {
             ben.Join(ada);
             joinAsked = true;
         }
-        if (joinAsked && !answered) answered = ada.AnswerPrompt(advance);
+        if (joinAsked && !answered) {
+            // Pressing takes frames; never past the end of the run.
+            const int left = static_cast<int>((cl.seconds - SimulatedRuntime::FrameClock_s()) / SimulatedRuntime::kFrame);
+            answered = ada.AnswerPrompt(advance, std::max(left, 1));
+        }
         advance();
     }
     relay->Stop();
