@@ -4,6 +4,8 @@
 #       report names the other's tone).
 # stop: the relay stops before the join completes (exit 1, the first
 #       milestone missed is named, and the run still ends by itself).
+# midtalk: the relay stops while they talk: what each heard ends there (the
+#       voice in flight and the playout buffer at most).
 cmake_minimum_required(VERSION 3.25)
 
 # Patterns one by one: a CMake list does not split inside square brackets.
@@ -36,10 +38,17 @@ elseif(MODE STREQUAL "stop")
   expect("Ada hears Ben: 0\\.0 s heard")
   expect("Ben hears Ada: 0\\.0 s heard")
   expect("\nFAILED: first milestone missed: [^\n]+\n")
+elseif(MODE STREQUAL "midtalk")
+  execute_process(COMMAND ${DEMO} --seconds 20 --stop-relay-at 17 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  TIMEOUT 240)
+  # Whether a second or more was heard by then decides the exit code; the
+  # times are checked below.
+  set(expect_rc any)
+  expect("\\] relay servers stopped \\(--stop-relay-at\\)")
 else()
-  message(FATAL_ERROR "MODE must be talk or stop")
+  message(FATAL_ERROR "MODE must be talk, stop or midtalk")
 endif()
-if(NOT rc STREQUAL "${expect_rc}")
+if(NOT expect_rc STREQUAL "any" AND NOT rc STREQUAL "${expect_rc}")
   message(FATAL_ERROR "zorvik-demo exited with '${rc}', expected ${expect_rc}\n${out}\n${err}")
 endif()
 foreach(i RANGE 1 ${n})
@@ -60,5 +69,18 @@ if(MODE STREQUAL "stop")
   if(NOT reached EQUAL -1)
     message(FATAL_ERROR "'${missed}' was named missed but printed as reached\n${out}")
   endif()
+endif()
+if(MODE STREQUAL "midtalk")
+  # Each heard the other, and nothing after the stop but what was in flight
+  # and the playout buffer (half a second at most).
+  foreach(pair "Ada hears Ben" "Ben hears Ada")
+    if(NOT out MATCHES "${pair}: [0-9.]+ s heard, [^\n]*last heard at ([0-9]+)\\.([0-9][0-9]) s")
+      message(FATAL_ERROR "${pair}: nothing heard before the stop\n${out}")
+    endif()
+    math(EXPR last_cs "${CMAKE_MATCH_1} * 100 + ${CMAKE_MATCH_2}")
+    if(last_cs GREATER 1750 OR last_cs LESS 1300)
+      message(FATAL_ERROR "${pair}: last heard at ${CMAKE_MATCH_1}.${CMAKE_MATCH_2} s, the relay stopped at 17 s\n${out}")
+    endif()
+  endforeach()
 endif()
 message(STATUS "${out}")

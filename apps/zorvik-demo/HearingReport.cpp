@@ -153,6 +153,10 @@ std::string HearingReport::Describe(const Hearing& h, const SpokenInput& spoken)
     std::snprintf(line, sizeof line, "%.1f s heard, strongest %.1f Hz%s at %.1f dBFS, envelope correlation %.2f",
                   h.heard_s, h.strongest_Hz, spoken.toneHz > 0 ? " (tone)" : "", h.level_dBFS, h.correlation);
     std::string out = line;
+    if (h.lastHeard_s >= 0) {
+        std::snprintf(line, sizeof line, ", last heard at %.2f s", h.lastHeard_s);
+        out += line;
+    }
     if (h.medianDelay_s >= 0)
         std::snprintf(line, sizeof line, ", median mic-to-ear delay %.0f ms over %d onsets", h.medianDelay_s * 1000,
                       h.delays);
