@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "backend/HttpServer.h"
-#include "fixtures/backend/BackendStandIn.h"
+#include "standin/BackendStandIn.h"
 #include "foundation/BackgroundTasks.h"
 #include "platform/engine/GameObject.h"
 #include "support/RuntimeHarness.h"

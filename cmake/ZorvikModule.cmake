@@ -76,12 +76,14 @@ function(zorvik_module_roots)
 endfunction()
 
 # The test harness and the test peers: tests/support/ and tests/fixtures/,
-# linked into every test program. TestMain.cpp is compiled into each program.
+# with the stand-in and the loopback start-up (loopback/), linked into every
+# test program. TestMain.cpp is compiled into each program.
 function(zorvik_test_support)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp ${CMAKE_SOURCE_DIR}/tests/fixtures/*.cpp)
   list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
   add_library(zorvik_test_support ${ZORVIK_LIBRARY_TYPE} ${sources})
-  target_link_libraries(zorvik_test_support PUBLIC platform_engine platform_crypto PkgConfig::MHD OpenSSL::Crypto GTest::gtest GTest::gmock)
+  target_link_libraries(zorvik_test_support PUBLIC platform_engine platform_crypto zorvik_standin zorvik_loopback
+                                                   PkgConfig::MHD OpenSSL::Crypto GTest::gtest GTest::gmock)
   target_include_directories(zorvik_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src ${ZORVIK_GENERATED_DIR})
 endfunction()
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "fixtures/backend/BackendStandIn.h"
+#include "standin/BackendStandIn.h"
 
 int main(int argc, char** argv) {
     unsigned long port = 8180;

@@ -11,8 +11,8 @@
 #include <system_error>
 #include <vector>
 
-#include "fixtures/backend/BackendStandIn.h"
-#include "fixtures/backend/StandInProfiles.h"
+#include "standin/BackendStandIn.h"
+#include "standin/StandInProfiles.h"
 #include "platform/audio/WavCodec.h"
 #include "support/AppProcess.h"
 

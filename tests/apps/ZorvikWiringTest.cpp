@@ -16,9 +16,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "fixtures/backend/BackendStandIn.h"
-#include "fixtures/backend/StandInProfiles.h"
-#include "fixtures/backend/StandInReports.h"
+#include "standin/BackendStandIn.h"
+#include "standin/StandInProfiles.h"
+#include "standin/StandInReports.h"
 #include "support/AppProcess.h"
 
 namespace {

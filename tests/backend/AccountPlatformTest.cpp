@@ -8,9 +8,9 @@
 
 #include "backend/BackendTestApp.h"
 #include "backend/TestAccountPlatform.h"
-#include "fixtures/backend/BackendStandIn.h"
-#include "fixtures/backend/HttpPump.h"
-#include "fixtures/backend/StandInReports.h"
+#include "standin/BackendStandIn.h"
+#include "support/HttpPump.h"
+#include "standin/StandInReports.h"
 #include "foundation/BaseComponent.h"
 #include "platform/engine/CoroutineScheduler.h"
 #include "storage/SQLiteDB.h"

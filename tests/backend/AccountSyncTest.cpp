@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "backend/ProfileTestApp.h"
-#include "fixtures/backend/BackendStandIn.h"
-#include "fixtures/backend/HttpPump.h"
-#include "fixtures/backend/StandInProfiles.h"
+#include "standin/BackendStandIn.h"
+#include "support/HttpPump.h"
+#include "standin/StandInProfiles.h"
 #include "foundation/ObjectSync.h"
 #include "people/FriendState.h"
 #include "platform/engine/DeviceDescription.h"

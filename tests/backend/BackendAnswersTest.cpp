@@ -16,9 +16,9 @@
 
 #include "backend/BackendTestApp.h"
 #include "backend/ProfileTestApp.h"
-#include "fixtures/backend/BackendStandIn.h"
-#include "fixtures/backend/HttpPump.h"
-#include "fixtures/backend/StandInProfiles.h"
+#include "standin/BackendStandIn.h"
+#include "support/HttpPump.h"
+#include "standin/StandInProfiles.h"
 #include "foundation/Handler.h"
 #include "foundation/ObjectSync.h"
 #include "platform/engine/Time.h"

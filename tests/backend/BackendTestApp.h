@@ -1,7 +1,6 @@
 #pragma once
-// The backend side of one app run, for tests: the databases, the online
-// monitor, the account and the document sync on one object, talking to a
-// stand-in. A later run of the same device is a second runtime on the same
+// The backend side of one app run, for tests (session/BackendParts.h),
+// talking to a stand-in. A later run of the same device is a second runtime on the same
 // data folder (NextRun), made after the first has closed its databases.
 
 #include <algorithm>
@@ -15,40 +14,19 @@
 #include "backend/DocumentSync.h"
 #include "backend/Server.h"
 #include "backend/ServerStatus.h"
-#include "fixtures/backend/HttpPump.h"
+#include "support/HttpPump.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
+#include "session/BackendParts.h"
 #include "storage/Database.h"
 
 namespace ZorvikTest {
 
-struct BackendParts {
-    bool status = true;
-    bool account = true;
-    bool documents = false;
-};
-
-struct BackendObjects {
-    Engine::GameObject* object = nullptr;
-    Zorvik::Database* database = nullptr;
-    Zorvik::ServerStatus* status = nullptr;
-    Zorvik::Account* account = nullptr;
-    Zorvik::DocumentSync* documents = nullptr;
-};
-
-// In the current runtime.
-inline BackendObjects AddBackend(const std::string& url, BackendParts parts = {}) {
-    Zorvik::Server::SetURL(url);
-    BackendObjects o;
-    o.object = Engine::GameObject::Create("Backend");
-    o.database = o.object->AddComponent<Zorvik::Database>();
-    if (parts.status) o.status = o.object->AddComponent<Zorvik::ServerStatus>();
-    if (parts.account) o.account = o.object->AddComponent<Zorvik::Account>();
-    if (parts.documents) o.documents = o.object->AddComponent<Zorvik::DocumentSync>();
-    return o;
-}
+using ZorvikLoopback::AddBackend;
+using ZorvikLoopback::BackendObjects;
+using ZorvikLoopback::BackendParts;
 
 inline std::vector<std::string> MessagesOf(Engine::Runtime& rt) {
     std::vector<std::string> out;

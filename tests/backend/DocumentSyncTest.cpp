@@ -8,8 +8,8 @@
 
 #include "backend/BackendTestApp.h"
 #include "backend/ServerTime.h"
-#include "fixtures/backend/BackendStandIn.h"
-#include "fixtures/backend/HttpPump.h"
+#include "standin/BackendStandIn.h"
+#include "support/HttpPump.h"
 #include "foundation/Handler.h"
 #include "platform/engine/Behaviour.h"
 #include "storage/DBPrefs.h"

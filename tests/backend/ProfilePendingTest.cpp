@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "backend/BackendTestApp.h"
-#include "fixtures/backend/HttpPump.h"
+#include "support/HttpPump.h"
 #include "people/FriendState.h"
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"

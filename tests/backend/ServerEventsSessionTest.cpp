@@ -11,7 +11,7 @@
 
 #include "backend/ServerEvents.h"
 #include "backend/ServerUtils.h"
-#include "fixtures/backend/StandInEvents.h"
+#include "standin/StandInEvents.h"
 #include "foundation/LocalString.h"
 #include "menus/SystemMenu.h"
 #include "net/objects/NetObjects.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "backend/BackendTestApp.h"
-#include "fixtures/backend/BackendStandIn.h"
-#include "fixtures/backend/HttpPump.h"
-#include "fixtures/backend/StandInReports.h"
+#include "standin/BackendStandIn.h"
+#include "support/HttpPump.h"
+#include "standin/StandInReports.h"
 #include "foundation/Handler.h"
 #include "foundation/ObjectSync.h"
 #include "foundation/DetectedDevice.h"

@@ -8,9 +8,9 @@
 
 #include "backend/ProfileTestApp.h"
 #include "backend/ServerUtils.h"
-#include "fixtures/backend/BackendStandIn.h"
-#include "fixtures/backend/HttpPump.h"
-#include "fixtures/backend/StandInProfiles.h"
+#include "standin/BackendStandIn.h"
+#include "support/HttpPump.h"
+#include "standin/StandInProfiles.h"
 #include "foundation/EventHandlers.h"
 #include "net/transport/ClientGUID.h"
 #include "storage/DBPrefs.h"

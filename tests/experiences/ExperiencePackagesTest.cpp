@@ -19,7 +19,7 @@
 #include "experiences/ExperienceWorld.h"
 #include "filecache/PipelineFixture.h"
 #include "filecache/Packages.h"
-#include "fixtures/backend/StandInPackages.h"
+#include "standin/StandInPackages.h"
 #include "library/ContentLibrary.h"
 #include "library/records/PackageFile.h"
 #include "net/sessions/ExperienceSession.h"

@@ -31,6 +31,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneManager.h"
+#include "session/ExperienceResources.h"
 #include "support/RuntimeHarness.h"
 #include "support/NotificationDriver.h"
 #include "xr/head/Head.h"
@@ -45,52 +46,7 @@ inline bool LoggedStarting(RuntimeHarness& h, std::string_view head,
     return false;
 }
 
-// A copy of the app's resources with the test scenes added.
-class ExperienceResources {
-public:
-    ExperienceResources() {
-        static std::atomic<int> serial{0};
-        m_path = std::filesystem::temp_directory_path() /
-                 ("zorvik-exp-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-        std::filesystem::remove_all(m_path);
-        std::filesystem::copy(ZORVIK_RESOURCES_DIR, m_path, std::filesystem::copy_options::recursive);
-        WriteScene("Lounge", true);
-        WriteScene("Beach", true);
-        WriteScene("Cave", false);
-        // The start experience without the app's boot objects.
-        WriteScene("Library", true);
-        // Two seats, on an object "SceneData".
-        Write("scenes/Hall.json",
-              R"({"name":"Hall","objects":[{"name":"Hall","components":[{"type":"Zorvik.Experience","fields":{"experienceID":"Hall"}}]},)"
-              R"({"name":"SceneData","components":[{"type":"Zorvik.SceneDefinition","fields":{"defaultSpawnPoint":0,)"
-              R"("spawnPoints":[{"centerOfSpawnPoint":{"ref":"/SceneData/Seat0"}},{"centerOfSpawnPoint":{"ref":"/SceneData/Seat1"}}]}}],)"
-              R"("children":[{"name":"Seat0","transform":{"position":[0,0,2]}},{"name":"Seat1","transform":{"position":[2,0,0],"euler":[0,-90,0]}}]}]})");
-        // The registry's list: the app's own experiences and the test scenes.
-        Write("ExperienceLibraryFixed.txt", "Library\nArctic\nVuzIvorada360\nLounge\nBeach\nCave\nHall\n");
-        // A scene whose root names another id.
-        Write("scenes/Odd.json",
-              R"({"name":"Odd","objects":[{"name":"Odd","components":[{"type":"Zorvik.Experience","fields":{"experienceID":"Lounge"}}]}]})");
-    }
-    ~ExperienceResources() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::filesystem::path& path() const { return m_path; }
-
-    void Write(const std::string& relative, const std::string& text) {
-        std::ofstream(m_path / relative, std::ios::binary) << text;
-    }
-
-private:
-    void WriteScene(const std::string& id, bool spectatePoint) {
-        const std::string point = spectatePoint ? R"(,"spectatePoint":{"ref":"/)" + id + R"(/Spectate"})" : "";
-        Write("scenes/" + id + ".json",
-              R"({"name":")" + id + R"(","objects":[{"name":")" + id +
-                  R"(","components":[{"type":"Zorvik.Experience","fields":{"experienceID":")" + id + "\"" + point +
-                  R"(}}],"children":[{"name":"Spectate","transform":{"position":[1,2,3],"euler":[0,90,0]}}]}]})");
-    }
-    std::filesystem::path m_path;
-};
+using ZorvikLoopback::ExperienceResources;
 
 struct ExperienceWorld {
     ExperienceResources resources;

@@ -7,7 +7,7 @@
 #include "filecache/ChunkDownloader.h"
 #include "filecache/ChunkValidator.h"
 #include "filecache/FileCache.h"
-#include "fixtures/backend/BackendStandIn.h"
+#include "standin/BackendStandIn.h"
 #include "platform/engine/GameObject.h"
 #include "platform/http/HttpClient.h"
 #include "storage/SHA256.h"

@@ -9,7 +9,7 @@
 #include "experiences/GraphicsQuality.h"
 #include "filecache/Packages.h"
 #include "foundation/EventHandlers.h"
-#include "fixtures/backend/StandInPackages.h"
+#include "standin/StandInPackages.h"
 #include "library/ContentLibrary.h"
 #include "library/records/PackageFile.h"
 #include "platform/engine/AssetBundle.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "foundation/ComponentExt.h"
-#include "fixtures/backend/HttpPump.h"
+#include "support/HttpPump.h"
 #include "foundation/WaitManual.h"
 #include "platform/engine/CoroutineScheduler.h"
 #include "platform/engine/GameObject.h"

@@ -8,8 +8,8 @@
 
 #include "backend/BackendTestApp.h"
 #include "backend/Users.h"
-#include "fixtures/backend/BackendStandIn.h"
-#include "fixtures/backend/HttpPump.h"
+#include "standin/BackendStandIn.h"
+#include "support/HttpPump.h"
 #include "menus/SystemMenu.h"
 #include "people/Friends.h"
 #include "platform/engine/Object.h"

@@ -32,6 +32,7 @@
 #include "platform/input/InputDevice.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RichTextLabel.h"
+#include "session/NotificationUser.h"
 #include "support/RuntimeHarness.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/UISFX.h"
@@ -43,44 +44,19 @@
 
 namespace ZorvikTest {
 
+// The stepping and answering are ZorvikLoopback::NotificationUser's; this
+// adds what tests read back (the stack's texts, the log's notifications).
 class NotificationDriver {
 public:
-    // The system menu, the sound catalogue and the notification stack from
-    // the app's templates, kept across scene loads (as the pre-boot and boot
-    // keep them). Inside the runtime's build.
-    // Without the system menu (and its sound catalogue) when the test places
-    // them later itself, as boot does after the pre-boot's notifications.
+    // See NotificationUser::Add; the log is captured too, which Shown() reads.
     static void Add(bool withSystemMenu = true) {
-        // Shown() reads the log.
         if (RuntimeHarness* h = RuntimeHarness::Of(Engine::Runtime::Get())) h->Log().SetCapture(true);
-        // The gesture reader the camera rig carries, which counts the phone
-        // view's taps; before the notifications, as boot places the rig
-        // before the first notification object is made.
-        if (None<Zorvik::InputHandler>()) {
-            auto* touch = Engine::GameObject::Create("Touch");
-            Engine::Object::DontDestroyOnLoad(touch);
-            touch->AddComponent<Zorvik::InputHandler>();
-        }
-        // What the runtime has already (woken or still in this build) is kept.
-        if (withSystemMenu && None<Zorvik::SystemMenu>()) Keep("System/SystemMenu");
-        if (withSystemMenu && None<Zorvik::UISFX>()) Keep("System/UISFX");
-        if (None<Zorvik::Notifications>()) Keep("System/Notifications");
+        ZorvikLoopback::NotificationUser::Add(withSystemMenu);
     }
 
-    static Zorvik::Notifications* Stack_() {
-        return Zorvik::Notifications::exists() ? Zorvik::Notifications::instance() : nullptr;
-    }
+    static Zorvik::Notifications* Stack_() { return ZorvikLoopback::NotificationUser::Stack(); }
 
-    // Resumes the stack as product start-up does once onboarding or the welcome is done.
-    // Inside the build that adds it, the stack has not woken yet: it is
-    // resumed all the same.
-    static void Resume() {
-        if (auto* n = Stack_()) {
-            n->Pause(false);
-            return;
-        }
-        for (auto* n : Engine::Object::FindObjectsOfType<Zorvik::Notifications>(true)) n->Pause(false);
-    }
+    static void Resume() { ZorvikLoopback::NotificationUser::Resume(); }
 
     // The texts of the stack, front first.
     static std::vector<std::string> Stack() {
@@ -105,67 +81,10 @@ public:
         return texts;
     }
 
-    // The front notification while it waits for a response, else null.
-    static Zorvik::Notification* OpenPrompt() {
-        auto* n = Stack_();
-        Zorvik::Notification* f = n ? n->front() : nullptr;
-        return f && f->AwaitingResponse() ? f : nullptr;
-    }
-
-    // The labels of the front's responses (empty without a prompt).
-    static std::vector<std::string> Responses() {
-        std::vector<std::string> labels;
-        if (Zorvik::Notification* f = OpenPrompt())
-            for (Engine::RichTextLabel* l : {f->response1Text.get(), f->response2Text.get()})
-                if (l && !l->text.empty()) labels.push_back(l->text);
-        return labels;
-    }
-
-    // Selects the front's response labelled `label`, calling step() for each
-    // frame; true once the notification has recorded the response.
+    static Zorvik::Notification* OpenPrompt() { return ZorvikLoopback::NotificationUser::OpenPrompt(); }
+    static std::vector<std::string> Responses() { return ZorvikLoopback::NotificationUser::Responses(); }
     static bool Answer(const std::string& label, const std::function<void()>& step, int frameLimit = 600) {
-        Zorvik::Notification* f = OpenPrompt();
-        if (!f) return false;
-        Zorvik::BubbleNode2* bubble = nullptr;
-        if (f->response1Text && f->response1Text->text == label) bubble = f->response1.get();
-        if (f->response2Text && f->response2Text->text == label) bubble = f->response2.get();
-        if (!bubble) return false;
-        Engine::Ref<Zorvik::Notification> held(f);
-        const bool phone = Zorvik::ZorvikDynamicReality::isMagicWindow();
-        Engine::InputDevice& device = Engine::InputDevice::Instance();
-        bool touching = false;
-        for (int frame = 0; frame < frameLimit; ++frame) {
-            if (!held || held->HasResponded() || !held->RequiresResponse()) break;
-            Engine::Camera* eye = Eye();
-            Engine::Transform* t = bubble->transform();
-            // A metre in front of the panel, which faces away from its viewer.
-            eye->transform()->SetPosition(t->position() - t->forward() * 1.0f);
-            eye->transform()->LookAt(t->position());
-            const Engine::Vector2 centre(eye->pixelWidth() / 2.0f, eye->pixelHeight() / 2.0f);
-            const bool settled = !bubble->IsTransitioning();
-            if (phone) {
-                if (touching) {
-                    device.TouchUp(0);
-                    device.SetButton("Fire1", false);
-                    touching = false;
-                } else if (settled && frame % 4 == 0) {
-                    device.TouchDown(0, centre);
-                    device.SetMousePosition({centre.x, centre.y, 0});
-                    device.SetButton("Fire1", true);
-                    touching = true;
-                }
-            } else if (Zorvik::GazeInputModule::exists()) {
-                Zorvik::GazeInputModule::instance()->OverrideGazePointer(true, centre);
-            }
-            step();
-        }
-        if (touching) {
-            device.TouchUp(0);
-            device.SetButton("Fire1", false);
-        }
-        if (!phone && Zorvik::GazeInputModule::exists())
-            Zorvik::GazeInputModule::instance()->OverrideGazePointer(false, Engine::Vector2(0, 0));
-        return held && held->HasResponded();
+        return ZorvikLoopback::NotificationUser::Answer(label, step, frameLimit);
     }
 
     // Selects the front's first or second response.
@@ -181,20 +100,6 @@ public:
     }
 
 private:
-    template <class T>
-    static bool None() {
-        return Engine::Object::FindObjectsOfType<T>(true).empty();
-    }
-    static void Keep(const char* path) {
-        Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(path)));
-    }
-    static Engine::Camera* Eye() {
-        if (Engine::Camera* main = Engine::Camera::main()) return main;
-        auto* go = Engine::GameObject::Create("TestEye");
-        go->SetTag("MainCamera");
-        Engine::Object::DontDestroyOnLoad(go);
-        return go->AddComponent<Engine::Camera>();
-    }
     static std::string Trim(const std::string& s) {
         const auto first = s.find_first_not_of(' ');
         if (first == std::string::npos) return {};

@@ -25,6 +25,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/net/UdpSocket.h"
+#include "session/LoopbackRelay.h"
 #include "support/DialogAnswers.h"
 #include "support/RuntimeHarness.h"
 #include "support/UISounds.h"
@@ -54,10 +55,7 @@ public:
     void Start(const std::string& master, const std::function<void()>& more = {}) {
         auto scope = h.Enter();
         h.Log().SetCapture(true);
-        Zorvik::RelayNode::Initialise();
-        Zorvik::RelayNode::EnableRelayTraffic();
-        Zorvik::RelayNode::SetMasterRelay(master, false);
-        Engine::GameObject::Create("NetReliableUpdater")->AddComponent<Zorvik::NetReliableUpdater>();
+        ZorvikLoopback::StartRelayClient(h, master);
         if (m_sessions) {
             AddNotifications();
             ZorvikTest::AddDialogHost();
@@ -111,19 +109,7 @@ private:
     bool m_sessions;
 };
 
-// A relay on loopback, master and one traffic port chosen by the system, on
-// the harnesses' frame clock.
-inline Zorvik::RelayServerOptions LoopbackRelayOptions() {
-    Zorvik::RelayServerOptions o;
-    o.masterPort = 0;
-    o.relayPorts = {0};
-    o.clock = &RuntimeHarness::FrameClock;
-    return o;
-}
-inline std::unique_ptr<Zorvik::RelayServer> StartLoopbackRelay() {
-    auto relay = std::make_unique<Zorvik::RelayServer>(LoopbackRelayOptions());
-    relay->Start();
-    return relay;
-}
+using ZorvikLoopback::LoopbackRelayOptions;
+using ZorvikLoopback::StartLoopbackRelay;
 
 }  // namespace ZorvikTest

@@ -34,72 +34,27 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
+#include "session/SimulatedRuntime.h"
 
 namespace ZorvikTest {
 
-struct HarnessOptions {
-    std::string name = "test";
-    // Device description JSON text; empty: the resource "device.json".
-    std::string deviceDescription;
-    // Resources folder; empty: the source tree's resources/.
-    std::filesystem::path resourcesPath;
-    // Command-line words ("+name" switches).
-    std::vector<std::string> arguments;
-};
+using HarnessOptions = ZorvikLoopback::SimulatedRuntimeOptions;
 
-class RuntimeHarness {
+// The stepping is ZorvikLoopback::SimulatedRuntime's; a harness adds that a
+// condition never met or real work never settling fails the test, the
+// runtime made current for the harness's lifetime, and assertions on the log.
+class RuntimeHarness : public ZorvikLoopback::SimulatedRuntime {
 public:
-    static constexpr double kFrame = 1.0 / 60.0;
-
-    // Each harness alive beside others gets its own device.uniqueIdentifier
-    // (unless it brings its own description), so side-by-side runtimes
-    // get distinct client ids.
     explicit RuntimeHarness(HarnessOptions options = {});
-    ~RuntimeHarness();
-    RuntimeHarness(const RuntimeHarness&) = delete;
-    RuntimeHarness& operator=(const RuntimeHarness&) = delete;
+    ~RuntimeHarness() override;
 
-    Engine::Runtime& runtime() noexcept { return *m_runtime; }
     // The live harness whose runtime rt is, or null.
     static RuntimeHarness* Of(Engine::Runtime& rt);
-    const std::filesystem::path& dataPath() const noexcept { return m_dataPath; }
 
-    // Makes this harness's runtime current until the returned scope ends.
-    [[nodiscard]] std::unique_ptr<Engine::RuntimeScope> Enter();
-
-    // n frames of dt seconds each.
-    void StepFrames(int n = 1, double dt = kFrame);
-    // n frames without waiting for real work first: for a test that acts
-    // while a request it made slow on purpose is still out.
-    void StepFramesUnsettled(int n = 1, double dt = kFrame);
-    // Frames of dt until at least `seconds` of frame time have passed.
-    void StepSeconds(double seconds, double dt = kFrame);
     // Steps frames until cond() holds (tested before each frame, once real
     // work has settled); true when it did. At frameLimit frames it fails the
     // test (ADD_FAILURE) and returns false.
     bool RunUntil(const std::function<bool()>& cond, int frameLimit = 600, double dt = kFrame);
-
-    // Waits until no real work is in flight (see above); done before every
-    // frame. A source still busy after kRealWorkLimit fails the test, and
-    // the harness waits no more after that.
-    void Settle();
-    static constexpr std::chrono::milliseconds kRealWorkLimit{20000};
-
-    // The clock of relays on loopback (RelayServerOptions::clock): the
-    // simulated time of the harness that has gone furthest, each counted
-    // from where this clock stood when it was made. Peers stepped in turn
-    // thus share it with the relay, and a relay times out subscriptions by
-    // the tests' time, never by how fast the machine is.
-    static std::chrono::steady_clock::time_point FrameClock();
-
-    // Builds objects as one load batch: everything made inside fn wakes
-    // together when fn returns (as an instantiate does).
-    void Build(const std::function<void()>& fn);
-    // Builds a scene named `name` and loads it as a scene file would be: fn
-    // gets the scene being built (create its roots with
-    // GameObject::CreateInScene), then the load finishes (see SceneRegistry.h).
-    Engine::Scene LoadScene(const std::string& name, const std::function<void(Engine::Scene)>& fn,
-                            Engine::LoadSceneMode mode = Engine::LoadSceneMode::Single);
 
     // --- Log ---
     Engine::LogHub& Log();
@@ -118,14 +73,7 @@ public:
     void ClearLog();
 
 private:
-    void Tick(double dt);
-
-    std::filesystem::path m_dataPath;
-    std::unique_ptr<Engine::Runtime> m_runtime;
     std::unique_ptr<Engine::RuntimeScope> m_scope;
-    bool m_gaveUpWaiting = false;
-    double m_epoch_s = 0;    // FrameClock when made
-    double m_elapsed_s = 0;  // frame time stepped since
 };
 
 // The harness's stepping for a runtime made without one (a later start of

@@ -1,12 +1,13 @@
 #pragma once
 // A signed-in app on a relay on loopback, for session tests between several
-// runtimes: the backend client signed in at the stand-in with a profile name,
-// the relay client, the notification queue, the session registry, the object
-// layer on its local session (placed from the app's own "System/NetObjects",
-// with its avatar spawner and avatar template, plus a prop template), the
-// session connector, the friends list and the experience registry in
-// "Lounge". Everything lives across scene loads, since a join loads the
-// host's experience.
+// runtimes, started as ZorvikLoopback::LoopbackApp starts one (the demo's
+// users start the same way): the backend client signed in at the stand-in
+// with a profile name, the relay client, the notification queue, the session
+// registry, the object layer on its local session (placed from the app's own
+// "System/NetObjects", with its avatar spawner and avatar template, plus a
+// prop template), the session connector, the friends list and the experience
+// registry in "Lounge". Everything lives across scene loads, since a join
+// loads the host's experience.
 //
 //   class MyTest : public ZorvikTest::SessionAppsTest {};
 //   TEST_F(MyTest, X) {
@@ -31,9 +32,9 @@
 #include "backend/ProfileTestApp.h"
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/ExperienceWorld.h"
-#include "fixtures/backend/BackendStandIn.h"
-#include "fixtures/backend/HttpPump.h"
-#include "fixtures/backend/StandInProfiles.h"
+#include "standin/BackendStandIn.h"
+#include "support/HttpPump.h"
+#include "standin/StandInProfiles.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/objects/NetObjects.h"
@@ -47,6 +48,7 @@
 #include "platform/engine/Instantiate.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Object.h"
+#include "session/LoopbackApp.h"
 #include "support/RelayPeer.h"
 #include "support/NotificationDriver.h"
 
@@ -61,6 +63,8 @@ struct SessionAppOptions {
     std::string deviceDescription;
     // More objects, built with the rest (before the first avatar spawns).
     std::function<void()> build;
+    // The user's head, the audio system and the peer key exchange.
+    bool talk = false;
 };
 
 // The rig has no voice chat; its receivers would signal each remote
@@ -82,69 +86,32 @@ struct SessionAppResources {
 };
 }  // namespace detail
 
-class SessionApp : private detail::SessionAppResources, public RelayPeer {
+class SessionApp : private detail::SessionAppResources, public RelayPeer, public ZorvikLoopback::LoopbackApp::Parts {
 public:
     explicit SessionApp(const char* name, SessionAppOptions options = {})
         : RelayPeer(name, PeerOptions(resources.path(), options.deviceDescription)),
-          name(name),
-          m_options(std::move(options)) {}
+          m_options(std::move(options)) {
+        this->name = name;
+    }
 
     // Signs in at the backend, then starts the relay client and the session
-    // layer on the master relay, and loads "Lounge" with the local session.
+    // layer on the master relay, and loads "Lounge" with the local session
+    // (ZorvikLoopback::LoopbackApp::Begin, as the demo starts its users).
     void Begin(BackendStandIn& backend, std::uint16_t masterPort) {
         Begin(backend, "127.0.0.1:" + std::to_string(masterPort));
     }
     // The same on the master relay at "HOST:PORT".
     void Begin(BackendStandIn& backend, const std::string& master) {
-        {
-            auto scope = h.Enter();
-            h.Log().SetCapture(true);
-            Zorvik::ExperienceLibrary::SetDefaultExperienceIDOverride("Lounge");
-            profile = AddProfileBackend(backend.URL(), false);
-            Engine::Object::DontDestroyOnLoad(profile.backend.object);
-            EXPECT_TRUE(PumpUntil(h, [&] { return Zorvik::Server::ready() && profile.backend.account->id; }, 3000));
-            account = *profile.backend.account->id;
-            backend.AddAccount({account, profile.backend.account->token.value_or(""), name + "@example.org", true});
-            nlohmann::json fields = m_options.profile;
-            fields["name"] = name;
-            backend.Area<StandInProfiles>().SetProfile(account, fields);
-            EXPECT_TRUE(PumpUntil(h, [&] { return Zorvik::NetClient::MyProfileName() == name; }, 3000));
-        }
-        Start(master, [&] {
-            if (auto* updater = Engine::GameObject::Find("NetReliableUpdater"))
-                Engine::Object::DontDestroyOnLoad(updater);
-            h.Build([&] {
-                AddNotifications();
-                ZorvikTest::AddDialogHost();
-                auto* experiences = Engine::GameObject::Create("ExperienceLibrary");
-                Engine::Object::DontDestroyOnLoad(experiences);
-                library = experiences->AddComponent<Zorvik::ExperienceLibrary>();
-                experiences->AddComponent<Zorvik::ExperienceSession>();
-                auto* sessions = Engine::GameObject::Create("Sessions");
-                Engine::Object::DontDestroyOnLoad(sessions);
-                sessions->AddComponent<Zorvik::NetSessions>();
-                auto* objects = Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/NetObjects"));
-                Engine::Object::DontDestroyOnLoad(objects);
-                layer = objects->GetComponent<Zorvik::NetObjects>();
-                spawner = objects->GetComponent<Zorvik::AvatarSpawner>();
-                prop = Engine::Template::FromJson(
-                    {{"name", "Prop"}, {"components", nlohmann::json::array({{{"type", "Zorvik.NetIdentity"}}})}});
-                layer->m_networkPrefabs.push_back(prop);
-                if (m_options.voice) objects->AddComponent<VoiceTrafficStandIn>();
-                connector = sessions->AddComponent<Zorvik::SessionConnector>();
-                friends = sessions->AddComponent<Zorvik::Friends>();
-                if (m_options.build) m_options.build();
-            });
-        });
-        Do([&] {
-            Zorvik::NetSession* local = Zorvik::NetSessions::LocalSession();
-            local->info.m_isAcceptingJoins = true;
-            EXPECT_TRUE(layer->JoinSession(local, Zorvik::NetObjects::JoinMode::Normal));
-            EXPECT_TRUE(library->Load("Lounge"));
-            EXPECT_TRUE(h.RunUntil([&] { return !library->IsLoading(); }, 600));
-            session = local->info.m_sessionID->Bytes();
-            return 0;
-        });
+        ZorvikLoopback::LoopbackApp::Options o;
+        o.profile = m_options.profile;
+        o.voice = m_options.talk;
+        if (m_options.voice) o.objects = [](Engine::GameObject* objects) { objects->AddComponent<VoiceTrafficStandIn>(); };
+        o.build = m_options.build;
+        ZorvikLoopback::LoopbackApp::Ids ids;
+        const std::string failed = ZorvikLoopback::LoopbackApp::Begin(h, backend, master, *this, o, ids);
+        EXPECT_EQ(failed, "") << name << " did not start";
+        id = ids.client;
+        session = ids.session;
     }
 
     // Every notification this app was asked to show, oldest first.
@@ -190,17 +157,6 @@ public:
     bool Idle() {
         return Do([] { return Zorvik::SessionConnector::Class().m_currentJoinProcess == nullptr; });
     }
-
-    std::string name;
-    ProfileObjects profile;
-    std::string account;
-    Zorvik::ExperienceLibrary* library = nullptr;
-    Zorvik::NetObjects* layer = nullptr;
-    Zorvik::AvatarSpawner* spawner = nullptr;
-    // A networked template beside the avatar (index 1 of the layer's templates).
-    std::shared_ptr<Engine::Template> prop;
-    Zorvik::SessionConnector* connector = nullptr;
-    Zorvik::Friends* friends = nullptr;
 
 private:
     static RelayPeerOptions PeerOptions(const std::string& resourcesPath, const std::string& deviceDescription = {}) {

@@ -65,16 +65,7 @@ inline constexpr int kOut = Engine::SoftwareMixer::kSampleRate;
 inline constexpr const char* kMic = "Built-in Microphone";
 
 // The test place: two seats, a scene centre and the scene's mixer.
-inline constexpr const char* kLounge =
-    R"({"name":"Lounge","objects":[)"
-    R"({"name":"Lounge","components":[{"type":"Zorvik.Experience","fields":{"experienceID":"Lounge","spectatePoint":{"ref":"/Lounge/Spectate"}}}],)"
-    R"("children":[{"name":"Spectate","transform":{"position":[1,2,3],"euler":[0,90,0]}}]},)"
-    R"({"name":"SceneData","components":[{"type":"Zorvik.SceneDefinition","fields":{"defaultSpawnPoint":0,)"
-    R"("centreOfScene":{"ref":"/SceneData/Centre"},)"
-    R"("spawnPoints":[{"centerOfSpawnPoint":{"ref":"/SceneData/Seat0"}},{"centerOfSpawnPoint":{"ref":"/SceneData/Seat1"}}]}}],)"
-    R"("children":[{"name":"Seat0","transform":{"position":[0,0,2]}},{"name":"Seat1","transform":{"position":[2,0,0],"euler":[0,-90,0]}},)"
-    R"({"name":"Centre","transform":{"position":[1,0,1]}}]},)"
-    R"({"name":"Audio","components":[{"type":"Zorvik.ZorvikMixer"}]}]})";
+inline constexpr const char* kLounge = ExperienceResources::kTalkingLounge;
 
 // A 440 Hz tone of amplitude 0.5 that pauses: on for on_s, off for off_s,
 // `periods` times, as a clip read from WAV bytes.
@@ -97,32 +88,15 @@ protected:
         o.profile = {{"completed", {{"onboarding", true}, {"permissions", true}}}};
         o.deviceDescription = describeDevice ? describeDevice(std::string("voice-apps-") + name)
                                              : ZorvikTest::DeviceWithMicrophone("", maxFrequency, std::string("voice-apps-") + name);
-        // The user's head, which the own avatar follows onto its seat.
-        o.build = [this] {
-            auto* body = Engine::GameObject::Create("Body");
-            Engine::Object::DontDestroyOnLoad(body);
-            Engine::GameObject::Create("Head", body->transform())->AddComponent<Zorvik::Head>();
-            // The boot objects' call and headphone detection.
-            auto* detection = Engine::GameObject::Create("VoiceDetection");
-            Engine::Object::DontDestroyOnLoad(detection);
-            detection->AddComponent<Zorvik::DetectCalls>();
-            detection->AddComponent<Zorvik::DetectHeadphones>();
-            if (addToDetection) addToDetection(detection);
-        };
+        // The user's head, which the own avatar follows onto its seat, the
+        // audio system, the key exchange and the boot's call and headphone
+        // detection.
+        o.talk = true;
         apps.push_back(std::make_unique<SessionApp>(name, std::move(o)));
         SessionApp& app = *apps.back();
         app.Resources().Write("scenes/Lounge.json", kLounge);
         app.Begin(backend, relay->MasterPort());
         all.push_back(&app);
-        app.Do([] {
-            auto* audio = Engine::GameObject::Create("AudioSystem");
-            Engine::Object::DontDestroyOnLoad(audio);
-            audio->AddComponent<AudioSystem>();
-            auto* go = Engine::GameObject::Create("KeyExchange");
-            Engine::Object::DontDestroyOnLoad(go);
-            EXPECT_TRUE(go->AddComponent<KeyExchange>()->WaitForKeyPair(30));
-            return 0;
-        });
         return app;
     }
 
@@ -206,7 +180,6 @@ protected:
     void Seconds(double s) { Run([] { return false; }, static_cast<int>(s * 60)); }
 
     // More components on each app's detection object (set before SetUpSession).
-    std::function<void(Engine::GameObject*)> addToDetection;
     // Another device than the one-microphone phone (unique id in, description out).
     std::function<std::string(const std::string&)> describeDevice;
     std::shared_ptr<Engine::BufferAudioSink> sink = std::make_shared<Engine::BufferAudioSink>();

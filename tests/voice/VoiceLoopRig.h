@@ -29,6 +29,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/TextAsset.h"
+#include "session/LoopbackApp.h"
 #include "support/RuntimeHarness.h"
 #include "voice/IMicrophone.h"
 #include "voice/DetectHeadphones.h"
@@ -54,16 +55,7 @@ struct ToneWav {
 };
 
 // The stock device description with one microphone (its rates and input).
-inline std::string DeviceWithMicrophone(const std::string& input, int maxFrequency, const std::string& uniqueId) {
-    std::ifstream in(std::string(ZORVIK_RESOURCES_DIR) + "/device.json");
-    nlohmann::json d = nlohmann::json::parse(in);
-    d["device"]["uniqueIdentifier"] = uniqueId;
-    nlohmann::json mic = {{"name", "Built-in Microphone"}, {"minFrequency", 8000}, {"maxFrequency", maxFrequency}};
-    if (!input.empty()) mic["input"] = input;
-    d["audio"]["microphones"] = nlohmann::json::array({mic});
-    d["android"]["permissionsGranted"].push_back("android.permission.RECORD_AUDIO");
-    return d.dump();
-}
+using ZorvikLoopback::DeviceWithMicrophone;
 
 // A microphone whose chunks the test queues, and which can be made to fail.
 class ScriptedMicrophone : public Zorvik::IMicrophone {

@@ -18,9 +18,9 @@
 
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "backend/ProfileTestApp.h"
-#include "fixtures/backend/BackendStandIn.h"
-#include "fixtures/backend/HttpPump.h"
-#include "fixtures/backend/StandInConcurrency.h"
+#include "standin/BackendStandIn.h"
+#include "support/HttpPump.h"
+#include "standin/StandInConcurrency.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/NetSession.h"

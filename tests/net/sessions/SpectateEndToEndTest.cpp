@@ -16,7 +16,7 @@
 
 #include "backend/Analytics.h"
 #include "backend/IAnalyticsProvider.h"
-#include "fixtures/backend/StandInReports.h"
+#include "standin/StandInReports.h"
 #include "foundation/BaseComponent.h"
 #include "foundation/LocalString.h"
 #include "menus/SystemMenu.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "backend/ProfileTestApp.h"
-#include "fixtures/backend/BackendStandIn.h"
-#include "fixtures/backend/HttpPump.h"
-#include "fixtures/backend/StandInAuthority.h"
+#include "standin/BackendStandIn.h"
+#include "support/HttpPump.h"
+#include "standin/StandInAuthority.h"
 #include "foundation/GUIDComparer.h"
 #include "net/relayserver/RelayServer.h"
 #include "net/sessions/NetClient.h"

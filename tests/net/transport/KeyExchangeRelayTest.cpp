@@ -7,9 +7,9 @@
 
 #include "backend/ProfileTestApp.h"
 #include "backend/ServerUtils.h"
-#include "fixtures/backend/BackendStandIn.h"
-#include "fixtures/backend/HttpPump.h"
-#include "fixtures/backend/StandInProfiles.h"
+#include "standin/BackendStandIn.h"
+#include "support/HttpPump.h"
+#include "standin/StandInProfiles.h"
 #include "foundation/HandlerKey.h"
 #include "net/relayserver/RelayServer.h"
 #include "net/sessions/NetClient.h"

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "backend/Features.h"
-#include "fixtures/backend/BackendStandIn.h"
+#include "standin/BackendStandIn.h"
 #include "foundation/HandlerKey.h"
 #include "net/objects/NetObjects.h"
 #include "net/relayserver/RelayFleetPackets.h"

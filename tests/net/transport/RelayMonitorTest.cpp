@@ -6,9 +6,9 @@
 #include <string>
 
 #include "backend/BackendTestApp.h"
-#include "fixtures/backend/BackendStandIn.h"
-#include "fixtures/backend/HttpPump.h"
-#include "fixtures/backend/StandInRelays.h"
+#include "standin/BackendStandIn.h"
+#include "support/HttpPump.h"
+#include "standin/StandInRelays.h"
 #include "net/relayserver/RelayServer.h"
 #include "net/transport/RelayConfig.h"
 #include "net/transport/RelayNode.h"

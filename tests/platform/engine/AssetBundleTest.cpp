@@ -3,7 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "fixtures/backend/StandInPackages.h"
+#include "standin/StandInPackages.h"
 #include "platform/engine/AssetBundle.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "fixtures/backend/BackendStandIn.h"
-#include "fixtures/backend/HttpPump.h"
+#include "standin/BackendStandIn.h"
+#include "support/HttpPump.h"
 #include "support/RuntimeHarness.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "fixtures/backend/BackendStandIn.h"
+#include "standin/BackendStandIn.h"
 #include "support/RuntimeHarness.h"
 
 namespace {

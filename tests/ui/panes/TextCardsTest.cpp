@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "WidgetFixture.h"
-#include "fixtures/backend/BackendStandIn.h"
+#include "standin/BackendStandIn.h"
 #include "foundation/LocalString.h"
 #include "platform/engine/Object.h"
 #include "platform/native/NativeImageCodec.h"

@@ -1,0 +1,86 @@
+# Runs the demo and checks its exit code and report lines.
+#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop -P DemoCheck.cmake
+# talk: a short run in which both hear each other (exit 0, each listener's
+#       report names the other's tone).
+# stop: the relay stops before the join completes (exit 1, the first
+#       milestone missed is named, and the run still ends by itself).
+# midtalk: the relay stops while they talk: what each heard ends there (the
+#       voice in flight and the playout buffer at most).
+cmake_minimum_required(VERSION 3.25)
+
+# Patterns one by one: a CMake list does not split inside square brackets.
+set(n 0)
+function(expect pattern)
+  math(EXPR next "${n} + 1")
+  set(n ${next} PARENT_SCOPE)
+  set(pattern_${next} "${pattern}" PARENT_SCOPE)
+endfunction()
+
+if(MODE STREQUAL "talk")
+  execute_process(COMMAND ${DEMO} --seconds 20 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
+  set(expect_rc 0)
+  expect("\\] Ada signed in: account [A-Z0-9]+, profile name \"Ada\"")
+  expect("\\] Ben signed in: account [A-Z0-9]+, profile name \"Ben\"")
+  expect("\\] Ben requested to join: \"Join request succeeded\"")
+  expect("\\] Ada answered the join prompt: ")
+  expect("\\] both members")
+  expect("\\] Ben decoded Ada's voice: \"OPUS SUPPORT IS ENABLED, DECODER CREATED :opus48k\"")
+  expect("\\] Ada decoded Ben's voice: \"OPUS SUPPORT IS ENABLED, DECODER CREATED :opus48k\"")
+  expect("Ada hears Ben: [1-9][0-9]*\\.[0-9] s heard, strongest 6[5-6][0-9]\\.[0-9] Hz \\(tone\\) at -[0-9]+\\.[0-9] dBFS")
+  expect("Ben hears Ada: [1-9][0-9]*\\.[0-9] s heard, strongest 4[3-4][0-9]\\.[0-9] Hz \\(tone\\) at -[0-9]+\\.[0-9] dBFS")
+  expect("median mic-to-ear delay [0-9]+ ms")
+  expect("\nOK: Ada and Ben heard each other\n")
+elseif(MODE STREQUAL "stop")
+  execute_process(COMMAND ${DEMO} --seconds 12 --stop-relay-at 6.5 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  TIMEOUT 240)
+  set(expect_rc 1)
+  expect("relay servers stopped \\(--stop-relay-at\\)")
+  expect("Ada hears Ben: 0\\.0 s heard")
+  expect("Ben hears Ada: 0\\.0 s heard")
+  expect("\nFAILED: first milestone missed: [^\n]+\n")
+elseif(MODE STREQUAL "midtalk")
+  execute_process(COMMAND ${DEMO} --seconds 20 --stop-relay-at 17 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  TIMEOUT 240)
+  # Whether a second or more was heard by then decides the exit code; the
+  # times are checked below.
+  set(expect_rc any)
+  expect("\\] relay servers stopped \\(--stop-relay-at\\)")
+else()
+  message(FATAL_ERROR "MODE must be talk, stop or midtalk")
+endif()
+if(NOT expect_rc STREQUAL "any" AND NOT rc STREQUAL "${expect_rc}")
+  message(FATAL_ERROR "zorvik-demo exited with '${rc}', expected ${expect_rc}\n${out}\n${err}")
+endif()
+foreach(i RANGE 1 ${n})
+  if(NOT out MATCHES "${pattern_${i}}")
+    message(FATAL_ERROR "zorvik-demo's output lacks /${pattern_${i}}/\n${out}")
+  endif()
+endforeach()
+if(MODE STREQUAL "stop")
+  # The milestone named is one of the join's, and was never printed as reached.
+  string(REGEX MATCH "first milestone missed: ([^\n]+)" named "${out}")
+  set(missed "${CMAKE_MATCH_1}")
+  set(join_steps "Ben sees Ada's presence" "Ben sees Ada's session" "Ben requested to join"
+                 "Ada answered the join prompt" "Ben's join accepted" "both members")
+  if(NOT missed IN_LIST join_steps)
+    message(FATAL_ERROR "the milestone named, '${missed}', is not a step of the join\n${out}")
+  endif()
+  string(FIND "${out}" "] ${missed}" reached)
+  if(NOT reached EQUAL -1)
+    message(FATAL_ERROR "'${missed}' was named missed but printed as reached\n${out}")
+  endif()
+endif()
+if(MODE STREQUAL "midtalk")
+  # Each heard the other, and nothing after the stop but what was in flight
+  # and the playout buffer (half a second at most).
+  foreach(pair "Ada hears Ben" "Ben hears Ada")
+    if(NOT out MATCHES "${pair}: [0-9.]+ s heard, [^\n]*last heard at ([0-9]+)\\.([0-9][0-9]) s")
+      message(FATAL_ERROR "${pair}: nothing heard before the stop\n${out}")
+    endif()
+    math(EXPR last_cs "${CMAKE_MATCH_1} * 100 + ${CMAKE_MATCH_2}")
+    if(last_cs GREATER 1750 OR last_cs LESS 1300)
+      message(FATAL_ERROR "${pair}: last heard at ${CMAKE_MATCH_1}.${CMAKE_MATCH_2} s, the relay stopped at 17 s\n${out}")
+    endif()
+  endforeach()
+endif()
+message(STATUS "${out}")

@@ -1,0 +1,241 @@
+#include "DemoUser.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "net/objects/NetIdentity.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
+#include "net/sessions/NetClientWatcher.h"
+#include "net/sessions/NetSession.h"
+#include "net/sessions/NetSessions.h"
+#include "net/sessions/SessionConnector.h"
+#include "net/transport/ClientGUID.h"
+#include "net/transport/SessionGUID.h"
+#include "platform/audio/Microphone.h"
+#include "platform/audio/SoftwareMixer.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Object.h"
+#include "session/NotificationUser.h"
+#include "voice/MicrophoneProperties.h"
+#include "voice/NetBehaviourVoiceComms.h"
+#include "voice/NetVoiceReceive.h"
+
+namespace ZorvikDemo {
+
+namespace {
+constexpr int kOutRate = 48000;
+
+bool StartsWith(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
+
+ZorvikLoopback::SimulatedRuntimeOptions RuntimeOptions(const std::string& name, const std::filesystem::path& resources) {
+    ZorvikLoopback::SimulatedRuntimeOptions o;
+    o.name = "demo-" + name;
+    o.resourcesPath = resources;
+    o.deviceDescription = ZorvikLoopback::DeviceWithMicrophone("", 48000, "zorvik-demo-" + name);
+    return o;
+}
+}  // namespace
+
+DemoUser::DemoUser(std::string name, const std::filesystem::path& resources, double toneHz,
+                   const std::vector<std::uint8_t>& wav, Milestones& milestones)
+    : m_name(std::move(name)),
+      m_milestones(milestones),
+      m_rt(std::make_unique<ZorvikLoopback::SimulatedRuntime>(RuntimeOptions(m_name, resources))) {
+    m_parts.name = m_name;
+    m_clip = Engine::AudioClip::FromWav(m_name, wav);
+    if (m_clip) {
+        m_spoken.rate = m_clip->frequency();
+        const int ch = m_clip->channels();
+        m_spoken.wav.resize(static_cast<std::size_t>(m_clip->samples()));
+        for (std::size_t i = 0; i < m_spoken.wav.size(); ++i) m_spoken.wav[i] = m_clip->data()[i * std::size_t(ch)];
+    }
+    m_spoken.toneHz = toneHz;
+    // Threaded: the runtime's workers log too.
+    m_listener = m_rt->runtime().Service<Engine::LogHub>().AddListener([this](const Engine::LogEntry& e) {
+        std::lock_guard lock(m_linesMutex);
+        m_lines.push_back(e.message);
+    });
+}
+
+DemoUser::~DemoUser() { m_rt->runtime().Service<Engine::LogHub>().RemoveListener(m_listener); }
+
+std::string DemoUser::lowerName() const {
+    std::string s = m_name;
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void DemoUser::Reach(const std::string& milestone, const std::string& detail) {
+    m_milestones.Reach(milestone, m_rt->clock_s(), detail);
+}
+
+bool DemoUser::Begin(ZorvikTest::BackendStandIn& backend, const std::string& master) {
+    if (!m_clip) {
+        m_startFailure = "the WAV does not decode";
+        return false;
+    }
+    ZorvikLoopback::LoopbackApp::Options o;
+    o.profile = {{"completed", {{"onboarding", true}, {"permissions", true}}}};
+    o.voice = true;
+    o.done = [this](const std::string& step) {
+        if (step == "signed in")
+            Reach(m_name + " signed in", "account " + m_parts.account + ", profile name \"" + m_name + "\"");
+    };
+    m_startFailure = ZorvikLoopback::LoopbackApp::Begin(*m_rt, backend, master, m_parts, o, m_ids);
+    return m_startFailure.empty();
+}
+
+void DemoUser::CatchUp(double clock_s) {
+    while (m_rt->clock_s() + ZorvikLoopback::SimulatedRuntime::kFrame / 2 < clock_s) m_rt->StepFrames(1);
+}
+
+void DemoUser::Listen(DemoUser& other) {
+    m_other = &other;
+    auto scope = m_rt->Enter();
+    // Room for the whole run; the buffer stops taking frames when full.
+    m_sink = std::make_shared<Engine::BufferAudioSink>(std::size_t(kOutRate) * 3700);
+    Engine::SoftwareMixer::Instance().SetSink(m_sink);
+    m_sinkStart_s = m_rt->clock_s();
+}
+
+void DemoUser::Speak() {
+    auto scope = m_rt->Enter();
+    m_speaking = Engine::Microphone::SetInput(kMicrophone, m_clip);
+    m_spoken.timeline.push_back({m_rt->clock_s(), 0.0});
+}
+
+bool DemoUser::KeysReady() {
+    auto scope = m_rt->Enter();
+    const bool ready = m_parts.keyExchange && m_parts.keyExchange->P2PKeyExchangeReady();
+    if (ready) Reach(m_name + "'s key exchange ready", "own public key signed by the backend's authority");
+    return ready;
+}
+
+void DemoUser::WatchFor(DemoUser& host) {
+    auto scope = m_rt->Enter();
+    Zorvik::NetClientWatcher::WatchClient(Zorvik::ClientGUID::FromBytes(host.m_ids.client));
+    Zorvik::NetSessions::WatchSession(Zorvik::SessionGUID::FromBytes(host.m_ids.session));
+}
+
+bool DemoUser::SeesPresenceAndSession(DemoUser& host) {
+    auto scope = m_rt->Enter();
+    const bool presence =
+        Zorvik::NetClientWatcher::GetLiveClientInfo(Zorvik::ClientGUID::FromBytes(host.m_ids.client)) != nullptr;
+    const bool session = Zorvik::NetSessions::GetSessionInfo(Zorvik::SessionGUID::FromBytes(host.m_ids.session)) != nullptr;
+    if (presence) Reach(m_name + " sees " + host.m_name + "'s presence", "a live client update from the relay");
+    if (session) Reach(m_name + " sees " + host.m_name + "'s session", "its session info");
+    return presence && session;
+}
+
+void DemoUser::Join(DemoUser& host) {
+    auto scope = m_rt->Enter();
+    Zorvik::SessionConnector::Join(Zorvik::SessionGUID::FromBytes(host.m_ids.session));
+}
+
+bool DemoUser::AnswerPrompt(const std::function<void()>& advance, int frameLimit) {
+    auto scope = m_rt->Enter();
+    Zorvik::Notification* prompt = ZorvikLoopback::NotificationUser::OpenPrompt();
+    if (!prompt) return false;
+    const std::string text = prompt->GetText();
+    const auto labels = ZorvikLoopback::NotificationUser::Responses();
+    if (labels.empty()) return false;
+    if (!ZorvikLoopback::NotificationUser::Answer(labels.front(), advance, frameLimit)) return false;
+    Reach(m_name + " answered the join prompt", "\"" + text + "\", pressed \"" + labels.front() + "\"");
+    return true;
+}
+
+void DemoUser::Frame() {
+    m_rt->StepFrames(1);
+    if (!m_speaking) return;
+    auto scope = m_rt->Enter();
+    // The microphone takes its input in only while it records.
+    if (Engine::Microphone::IsRecording(kMicrophone)) m_consumed_s += ZorvikLoopback::SimulatedRuntime::kFrame;
+    m_spoken.timeline.push_back({m_rt->clock_s(), m_consumed_s});
+}
+
+Zorvik::NetVoiceReceive* DemoUser::Receiver() {
+    for (auto* v : Engine::Object::FindObjectsOfType<Zorvik::NetBehaviourVoiceComms>())
+        if (v->m_receiver && v->GetNetIdentity() && v->GetNetIdentity()->m_owner == Zorvik::NetOwner::Remote)
+            return v->m_receiver.get();
+    return nullptr;
+}
+
+void DemoUser::CountLost(Zorvik::NetVoiceReceive* r) {
+    if (!r) return;
+    if (r != m_receiverSeen) {
+        m_lostBefore += m_lostNow;
+        m_lostNow = 0;
+        m_receiverSeen = r;
+        m_firstSequence = 0;
+    }
+    if (m_firstSequence == 0 || r->m_newestSequence < m_firstSequence) {
+        // A first number, or the sender started counting again.
+        if (r->m_newestSequence > 0) {
+            m_lostBefore += m_lostNow;
+            m_lostNow = 0;
+            m_firstSequence = r->m_newestSequence;
+            m_decodedAtFirst = r->m_framesDecoded;
+        }
+        return;
+    }
+    const std::int64_t expected = std::int64_t(r->m_newestSequence) - m_firstSequence;
+    const std::int64_t decoded = r->m_framesDecoded - m_decodedAtFirst;
+    m_lostNow = std::max<std::int64_t>(0, expected - decoded);
+}
+
+void DemoUser::Observe() {
+    if (!m_other) return;
+    const std::string& other = m_other->m_name;
+    std::vector<std::string> lines;
+    {
+        std::lock_guard lock(m_linesMutex);
+        lines.swap(m_lines);
+    }
+    auto scope = m_rt->Enter();
+    for (const std::string& line : lines) {
+        if (line == "Join request succeeded") Reach(m_name + " requested to join", "\"" + line + "\"");
+        if (StartsWith(line, "Receive JoinResponse.Accept")) {
+            m_accepted = true;
+            Reach(m_name + "'s join accepted", "\"" + line + "\"");
+        }
+        if (!m_other->m_parts.account.empty() && StartsWith(line, "Received tranmission key from " + m_other->m_parts.account))
+            Reach(m_name + " has " + other + "'s key", "\"" + line + "\"");
+        if (StartsWith(line, "OPUS SUPPORT IS ENABLED, DECODER CREATED :")) {
+            m_decoderCreated = true;
+            m_decoderLine = line;
+        }
+        if (m_accepted && StartsWith(line, "ExperienceLibrary.SetCurrentExperience "))
+            Reach(m_name + " loaded " + other + "'s experience", "\"" + line + "\"");
+    }
+
+    // State the apps' own objects hold.
+    const Zorvik::NetSession* hosted = Zorvik::NetSessions::GetSessionInfo(Zorvik::SessionGUID::FromBytes(m_other->m_ids.session));
+    const Zorvik::NetSession* own = Zorvik::NetSessions::GetSessionInfo(Zorvik::SessionGUID::FromBytes(m_ids.session));
+    for (const Zorvik::NetSession* s : {hosted, own})
+        if (s && s->GetMember(Zorvik::ClientGUID::FromBytes(m_ids.client)) &&
+            s->GetMember(Zorvik::ClientGUID::FromBytes(m_other->m_ids.client)))
+            m_bothMembers = true;
+    for (Zorvik::NetIdentity* ident : Engine::Object::FindObjectsOfType<Zorvik::NetIdentity>())
+        if (ident->m_owner == Zorvik::NetOwner::Remote && ident->gameObject()->GetComponent<Zorvik::NetBehaviourAvatar>())
+            Reach(m_name + " sees " + other + "'s avatar", "a remote avatar spawned in the object layer");
+    Zorvik::NetVoiceReceive* r = Receiver();
+    CountLost(r);
+    if (r && m_decoderCreated && r->m_framesDecoded > 0 && m_decodedAt_s < 0) {
+        m_decodedAt_s = m_rt->clock_s();
+        Reach(m_name + " decoded " + other + "'s voice", "\"" + m_decoderLine + "\", " + std::to_string(r->m_framesDecoded) +
+                                                            " frame(s) decoded");
+    }
+    if (r && r->Loudness() > Zorvik::MicrophoneProperties::CurrentVoiceThreshold())
+        Reach(m_name + " hears " + other + " above the voice threshold",
+              "loudness " + std::to_string(r->Loudness()) + " > MicrophoneProperties.VoiceThreshold " +
+                  std::to_string(Zorvik::MicrophoneProperties::CurrentVoiceThreshold()));
+}
+
+Hearing DemoUser::HeardFrom(const DemoUser& speaker) const {
+    // Nothing decoded: nothing can be the speaker's voice.
+    const double from = m_decodedAt_s >= 0 ? m_decodedAt_s : 1e9;
+    return HearingReport::Measure(speaker.m_spoken, HeardOutput{&m_sink->samples(), m_sinkStart_s, from});
+}
+
+}  // namespace ZorvikDemo

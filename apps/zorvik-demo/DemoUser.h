@@ -1,0 +1,120 @@
+#pragma once
+// One of the demo's two users: an app runtime on the simulated clock,
+// started as the session tests start theirs (ZorvikLoopback::LoopbackApp),
+// whose microphone plays a WAV and whose mixer writes to a buffer. It reads
+// its milestones from its own log lines and its own objects' state.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "HearingReport.h"
+#include "Milestones.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/BufferAudioSink.h"
+#include "session/LoopbackApp.h"
+#include "session/SimulatedRuntime.h"
+#include "standin/BackendStandIn.h"
+
+namespace Zorvik {
+class NetVoiceReceive;
+}
+
+namespace ZorvikDemo {
+
+class DemoUser {
+public:
+    static constexpr const char* kMicrophone = "Built-in Microphone";
+    // Less than this heard of the other is not hearing them.
+    static constexpr double kHeardEnough_s = 1.0;
+
+    // toneHz: the WAV's tone when it is the demo's own, else 0.
+    DemoUser(std::string name, const std::filesystem::path& resources, double toneHz,
+             const std::vector<std::uint8_t>& wav, Milestones& milestones);
+    ~DemoUser();
+    DemoUser(const DemoUser&) = delete;
+    DemoUser& operator=(const DemoUser&) = delete;
+
+    // Signs in and starts (see LoopbackApp::Begin); false with
+    // startFailure() naming the step that failed.
+    bool Begin(ZorvikTest::BackendStandIn& backend, const std::string& master);
+    const std::string& startFailure() const { return m_startFailure; }
+
+    // Steps this runtime alone until it stands at clock_s.
+    void CatchUp(double clock_s);
+    // From now on the mixer's output is kept; `other` is whom this user meets.
+    void Listen(DemoUser& other);
+    // The microphone hears the WAV from now on.
+    void Speak();
+    // Its key exchange has its own key signed by the backend's authority
+    // (a milestone the first time it is seen).
+    bool KeysReady();
+    // As the connections screen does: watches the other's presence and session.
+    void WatchFor(DemoUser& host);
+    bool SeesPresenceAndSession(DemoUser& host);
+    // Asks to join the host's session.
+    void Join(DemoUser& host);
+    // Presses the first response of the open join prompt, if one is up,
+    // stepping with `advance` for at most frameLimit frames; true once answered.
+    bool AnswerPrompt(const std::function<void()>& advance, int frameLimit);
+
+    // One frame, once real work has settled, and the microphone's timeline.
+    void Frame();
+    // Reads the log lines and state since the last call for milestones.
+    void Observe();
+
+    // What this user heard of the speaker, from its own output.
+    ZorvikDemo::Hearing HeardFrom(const DemoUser& speaker) const;
+    // This user's copy of either session lists both users.
+    bool bothMembers() const { return m_bothMembers; }
+    std::int64_t PacketsLost() const { return m_lostBefore + m_lostNow; }
+
+    const std::string& name() const { return m_name; }
+    std::string lowerName() const;
+    ZorvikLoopback::SimulatedRuntime& runtime() { return *m_rt; }
+    const SpokenInput& spoken() const { return m_spoken; }
+    const std::vector<float>& output() const { return m_sink->samples(); }
+
+private:
+    void Reach(const std::string& milestone, const std::string& detail);
+    Zorvik::NetVoiceReceive* Receiver();
+    void CountLost(Zorvik::NetVoiceReceive* r);
+
+    std::string m_name;
+    Milestones& m_milestones;
+    std::unique_ptr<ZorvikLoopback::SimulatedRuntime> m_rt;
+    ZorvikLoopback::LoopbackApp::Parts m_parts;
+    ZorvikLoopback::LoopbackApp::Ids m_ids;
+    std::string m_startFailure;
+    DemoUser* m_other = nullptr;
+
+    std::shared_ptr<Engine::AudioClip> m_clip;
+    SpokenInput m_spoken;
+    bool m_speaking = false;
+    double m_consumed_s = 0;
+    std::shared_ptr<Engine::BufferAudioSink> m_sink;
+    double m_sinkStart_s = 0;
+
+    // Lines the runtime logged (on any of its threads), not yet read.
+    std::mutex m_linesMutex;
+    std::vector<std::string> m_lines;
+    int m_listener = 0;
+    bool m_accepted = false;
+    bool m_bothMembers = false;
+    bool m_decoderCreated = false;
+    double m_decodedAt_s = -1;
+    std::string m_decoderLine;
+
+    // Packets lost by receivers of the other's voice.
+    const void* m_receiverSeen = nullptr;
+    std::int32_t m_firstSequence = 0;
+    std::int64_t m_decodedAtFirst = 0;
+    std::int64_t m_lostBefore = 0;
+    std::int64_t m_lostNow = 0;
+};
+
+}  // namespace ZorvikDemo

@@ -1,0 +1,168 @@
+#include "HearingReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "session/AudioMeasure.h"
+
+namespace ZorvikDemo {
+
+using ZorvikLoopback::Channel;
+using ZorvikLoopback::RmsDbfs;
+using ZorvikLoopback::StrongestFrequency;
+
+namespace {
+constexpr int kOutRate = 48000;
+constexpr double kEnvelope_s = 0.01;
+// An onset: the WAV rises above this after at least kGap_s below it.
+constexpr double kOnset_dBFS = -30.0;
+constexpr double kGap_s = 0.2;
+// The longest microphone-to-ear delay looked for.
+constexpr double kMaxDelay_s = 2.0;
+
+// RMS per kEnvelope_s of a mono signal, in dBFS.
+std::vector<double> Envelope(const std::vector<float>& mono, int rate) {
+    const std::size_t step = std::max<std::size_t>(1, static_cast<std::size_t>(kEnvelope_s * rate));
+    std::vector<double> out;
+    for (std::size_t at = 0; at + step <= mono.size(); at += step)
+        out.push_back(RmsDbfs(std::span<const float>(mono.data() + at, step)));
+    return out;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double Pearson(const std::vector<double>& a, const std::vector<double>& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    if (n < 2) return 0;
+    double ma = 0, mb = 0;
+    for (std::size_t i = 0; i < n; ++i) ma += a[i], mb += b[i];
+    ma /= double(n);
+    mb /= double(n);
+    double sab = 0, saa = 0, sbb = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        sab += (a[i] - ma) * (b[i] - mb);
+        saa += (a[i] - ma) * (a[i] - ma);
+        sbb += (b[i] - mb) * (b[i] - mb);
+    }
+    return saa > 0 && sbb > 0 ? sab / std::sqrt(saa * sbb) : 0;
+}
+}  // namespace
+
+double SpokenInput::ClockAt(double at_s) const {
+    double prevClock = 0, prevConsumed = 0;
+    for (const auto& [clock, consumed] : timeline) {
+        if (consumed >= at_s) {
+            if (consumed <= prevConsumed) return clock;
+            // Within the round: the microphone takes the WAV in at its own rate.
+            return prevClock + (at_s - prevConsumed);
+        }
+        prevClock = clock;
+        prevConsumed = consumed;
+    }
+    return -1;
+}
+
+Hearing HearingReport::Measure(const SpokenInput& spoken, const HeardOutput& heard) {
+    Hearing h;
+    if (!heard.samples) return h;
+    const std::vector<float> left = Channel(*heard.samples, 2, 0, 0, heard.samples->size() / 2);
+    const auto window = static_cast<std::size_t>(kWindow_s * kOutRate);
+
+    // Windows that carry the speaker: loud enough and, for the tone, at its frequency.
+    std::vector<float> voiced;
+    const auto voiceFrom = static_cast<std::size_t>(std::max(0.0, heard.voiceFrom_s - heard.start_s) * kOutRate);
+    for (std::size_t at = voiceFrom; at + window <= left.size(); at += window) {
+        std::span<const float> w(left.data() + at, window);
+        const double level = RmsDbfs(w);
+        if (level < kQuiet_dBFS) continue;
+        if (spoken.toneHz > 0 &&
+            std::fabs(StrongestFrequency(w, kOutRate) - spoken.toneHz) > spoken.toneHz * kToneTolerance)
+            continue;
+        h.heard_s += kWindow_s;
+        h.lastHeard_s = heard.start_s + double(at + window) / kOutRate;
+        voiced.insert(voiced.end(), w.begin(), w.end());
+    }
+    if (!voiced.empty()) {
+        h.strongest_Hz = StrongestFrequency(std::span<const float>(voiced.data(), std::min<std::size_t>(voiced.size(), kOutRate)), kOutRate);
+        h.level_dBFS = RmsDbfs(voiced);
+    }
+
+    // The level curve for the chart.
+    const auto half = window / 2;
+    for (std::size_t at = 0; at + half <= left.size(); at += half) {
+        h.levelTimes_s.push_back(heard.start_s + double(at) / kOutRate);
+        h.levels_dBFS.push_back(RmsDbfs(std::span<const float>(left.data() + at, half)));
+    }
+
+    // Microphone-to-ear delay per onset of the WAV: from when the
+    // microphone took the onset in to the first loud envelope step heard
+    // after it.
+    const std::vector<double> spokenEnv = Envelope(spoken.wav, spoken.rate);
+    const std::vector<double> heardEnv = Envelope(left, kOutRate);
+    const auto gapSteps = static_cast<std::size_t>(kGap_s / kEnvelope_s);
+    std::vector<double> delays;
+    std::size_t quiet = gapSteps;
+    for (std::size_t i = 0; i < spokenEnv.size(); ++i) {
+        if (spokenEnv[i] < kOnset_dBFS) {
+            ++quiet;
+            continue;
+        }
+        const bool onset = quiet >= gapSteps;
+        quiet = 0;
+        if (!onset) continue;
+        const double micClock = spoken.ClockAt(double(i) * kEnvelope_s);
+        if (micClock < 0) break;
+        const double from = (micClock - heard.start_s) / kEnvelope_s;
+        if (micClock < heard.voiceFrom_s || from < 0) continue;
+        for (auto j = static_cast<std::size_t>(from); j < heardEnv.size() && (double(j) - from) * kEnvelope_s <= kMaxDelay_s; ++j)
+            if (heardEnv[j] >= kQuiet_dBFS) {
+                delays.push_back((double(j) - from) * kEnvelope_s);
+                break;
+            }
+    }
+    h.delays = static_cast<int>(delays.size());
+    h.medianDelay_s = Median(delays);
+
+    // The heard envelope against the WAV's, the WAV placed where the
+    // microphone took it in plus the median delay.
+    if (h.medianDelay_s >= 0) {
+        std::vector<double> a, b;
+        for (std::size_t i = 0; i < spokenEnv.size(); ++i) {
+            const double micClock = spoken.ClockAt(double(i) * kEnvelope_s);
+            if (micClock < 0) break;
+            const double at = (micClock + h.medianDelay_s - heard.start_s) / kEnvelope_s;
+            if (micClock + h.medianDelay_s < heard.voiceFrom_s || at < 0) continue;
+            const auto j = static_cast<std::size_t>(at);
+            if (j >= heardEnv.size()) break;
+            a.push_back(std::max(spokenEnv[i], -80.0));
+            b.push_back(std::max(heardEnv[j], -80.0));
+        }
+        h.correlation = Pearson(a, b);
+    }
+    return h;
+}
+
+std::string HearingReport::Describe(const Hearing& h, const SpokenInput& spoken) {
+    char line[320];
+    std::snprintf(line, sizeof line, "%.1f s heard, strongest %.1f Hz%s at %.1f dBFS, envelope correlation %.2f",
+                  h.heard_s, h.strongest_Hz, spoken.toneHz > 0 ? " (tone)" : "", h.level_dBFS, h.correlation);
+    std::string out = line;
+    if (h.lastHeard_s >= 0) {
+        std::snprintf(line, sizeof line, ", last heard at %.2f s", h.lastHeard_s);
+        out += line;
+    }
+    if (h.medianDelay_s >= 0)
+        std::snprintf(line, sizeof line, ", median mic-to-ear delay %.0f ms over %d onsets", h.medianDelay_s * 1000,
+                      h.delays);
+    else
+        std::snprintf(line, sizeof line, ", mic-to-ear delay not measured (no onset heard)");
+    return out + line;
+}
+
+}  // namespace ZorvikDemo

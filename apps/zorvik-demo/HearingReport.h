@@ -1,0 +1,62 @@
+#pragma once
+// What one listener heard of the other, measured from the listener's own
+// output (the buffer its mixer wrote) against the speaker's WAV and the
+// times the speaker's microphone was recording it.
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ZorvikDemo {
+
+// The speaker's side: the WAV its microphone heard (mono, at its rate) and,
+// per demo round, the round's clock time and how many seconds of the WAV
+// the microphone had taken in by then (it takes none while not recording).
+struct SpokenInput {
+    std::vector<float> wav;
+    int rate = 48000;
+    // The tone's frequency when the WAV is the demo's own tone, else 0.
+    double toneHz = 0;
+    std::vector<std::pair<double, double>> timeline;  // (clock_s, wav seconds consumed)
+
+    // The clock time at which the microphone reached the WAV's second `at_s`; negative if never.
+    double ClockAt(double at_s) const;
+};
+
+// The listener's side: its interleaved stereo output at 48 kHz, starting
+// at clock time start_s. Only what it played from voiceFrom_s on (when its
+// receiver had decoded the speaker's first frame) can be the speaker's
+// voice: the sounds of the join itself come before.
+struct HeardOutput {
+    const std::vector<float>* samples = nullptr;
+    double start_s = 0;
+    double voiceFrom_s = 0;
+};
+
+struct Hearing {
+    double heard_s = 0;           // seconds of windows that carry the speaker's voice
+    double lastHeard_s = -1;      // clock time of the last such window's end
+    double strongest_Hz = 0;      // over the windows heard
+    double level_dBFS = -200;     // RMS over the windows heard
+    double correlation = 0;       // of the heard envelope with the WAV's, at the median delay
+    double medianDelay_s = -1;    // microphone to ear; negative: no onset matched
+    int delays = 0;               // onsets matched
+    std::vector<double> levelTimes_s;  // the level curve, per 50 ms window
+    std::vector<double> levels_dBFS;
+};
+
+class HearingReport {
+public:
+    static constexpr double kWindow_s = 0.1;
+    // A window below this carries no voice.
+    static constexpr double kQuiet_dBFS = -50.0;
+    // A tone window matches within this share of the tone's frequency.
+    static constexpr double kToneTolerance = 0.02;
+
+    static Hearing Measure(const SpokenInput& spoken, const HeardOutput& heard);
+    // One report line's values, e.g. "12.3 s heard, strongest 660.2 Hz at -24.1 dBFS, ...".
+    static std::string Describe(const Hearing& h, const SpokenInput& spoken);
+};
+
+}  // namespace ZorvikDemo

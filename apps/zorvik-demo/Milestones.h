@@ -1,0 +1,31 @@
+#pragma once
+// The demo's milestones in the order a conversation reaches them, each
+// printed with the simulated clock's time as it is reached.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ZorvikDemo {
+
+class Milestones {
+public:
+    Milestones();
+
+    // Marks the milestone reached at time_s and prints it with the detail
+    // (the product's own log line or state it was read from); once only.
+    void Reach(const std::string& name, double time_s, const std::string& detail);
+    bool Reached(const std::string& name) const;
+    // The first milestone, in order, not reached.
+    std::optional<std::string> FirstMissed() const;
+    std::vector<double> Times() const;
+
+private:
+    struct Milestone {
+        std::string name;
+        double at_s = -1;
+    };
+    std::vector<Milestone> m_list;
+};
+
+}  // namespace ZorvikDemo

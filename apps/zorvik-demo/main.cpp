@@ -1,0 +1,268 @@
+// zorvik-demo: two people meet and talk, headless, in one process on
+// loopback. A relay server and the backend stand-in run beside two app
+// runtimes, Ada and Ben, each with an account of its own, on one simulated
+// clock (time stands still while datagrams and HTTP answers are in flight).
+// Ben watches Ada's presence and session and asks to join; Ada's join prompt
+// is answered yes by pressing its button; each microphone plays a WAV. The
+// milestones are printed as the apps log or show them, then what each
+// listener heard of the other, measured from its own output.
+//
+//   zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR]
+//               [--chart FILE] [--stop-relay-at S]
+//
+// Exit 0 when both heard each other; else 1, naming the first milestone missed.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "DemoUser.h"
+#include "HearingReport.h"
+#include "LevelChart.h"
+#include "Milestones.h"
+#include "net/relayserver/RelayServer.h"
+#include "net/sessions/NetClientWatcher.h"
+#include "net/sessions/NetSessions.h"
+#include "net/sessions/SessionConnector.h"
+#include "platform/audio/WavCodec.h"
+#include "session/ExperienceResources.h"
+#include "session/LoopbackRelay.h"
+#include "session/NotificationUser.h"
+#include "session/SimulatedRuntime.h"
+#include "standin/BackendStandIn.h"
+#include "startup/StartupComponents.h"
+
+namespace {
+
+using ZorvikDemo::DemoUser;
+using ZorvikDemo::Milestones;
+using ZorvikLoopback::SimulatedRuntime;
+
+struct CommandLine {
+    double seconds = 20;
+    std::optional<std::string> adaWav;
+    std::optional<std::string> benWav;
+    std::optional<std::filesystem::path> audioOut;
+    std::optional<std::string> chart;
+    std::optional<double> stopRelayAt;
+};
+
+constexpr const char* kUsage =
+    "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
+    "[--stop-relay-at S]\n";
+
+[[noreturn]] void Fail(const std::string& message) {
+    std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
+    std::exit(2);
+}
+
+double Seconds(const std::string& word, const std::string& v) {
+    char* end = nullptr;
+    const double s = std::strtod(v.c_str(), &end);
+    if (v.empty() || *end != '\0' || !(s >= 0) || s > 3600) Fail(word + " needs seconds from 0 to 3600, not '" + v + "'");
+    return s;
+}
+
+CommandLine Parse(int argc, char** argv) {
+    CommandLine cl;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) Fail(word + " needs a value");
+            return argv[++i];
+        };
+        if (word == "--seconds")
+            cl.seconds = Seconds(word, value());
+        else if (word == "--stop-relay-at")
+            cl.stopRelayAt = Seconds(word, value());
+        else if (word == "--ada-wav")
+            cl.adaWav = value();
+        else if (word == "--ben-wav")
+            cl.benWav = value();
+        else if (word == "--audio-out")
+            cl.audioOut = value();
+        else if (word == "--chart")
+            cl.chart = value();
+        else if (word == "--help" || word == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else
+            Fail("unknown argument '" + word + "'");
+    }
+    return cl;
+}
+
+// The demo's tone: amplitude 0.5, on for a second and off for half of one
+// (the pauses let the report time each onset from microphone to ear).
+std::vector<std::uint8_t> ToneWav(double hz, double seconds) {
+    constexpr int rate = 48000;
+    std::vector<float> s(static_cast<std::size_t>(seconds * rate));
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const double t = double(i) / rate;
+        if (std::fmod(t, 1.5) < 1.0) s[i] = static_cast<float>(0.5 * std::sin(2.0 * 3.14159265358979 * hz * t));
+    }
+    return Engine::WavCodec::Encode(s, 1, rate, Engine::WavSampleFormat::Pcm16);
+}
+
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Fail("cannot read '" + path + "'");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const CommandLine cl = Parse(argc, argv);
+    // The relay clients take system-chosen ports: the demo never competes
+    // with another app on this machine for the app's fixed range.
+    ::setenv("ZORVIK_RELAY_CLIENT_PORT", "0", 0);
+    Zorvik::RegisterStartupComponents();
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    std::error_code ec;
+    if (cl.audioOut) std::filesystem::create_directories(*cl.audioOut, ec);
+
+    // What the microphones hear.
+    const double toneLength_s = cl.seconds + 2;
+    std::vector<std::uint8_t> adaWav = cl.adaWav ? ReadFile(*cl.adaWav) : ToneWav(440, toneLength_s);
+    std::vector<std::uint8_t> benWav = cl.benWav ? ReadFile(*cl.benWav) : ToneWav(660, toneLength_s);
+    if (cl.audioOut) {
+        if (!cl.adaWav) WriteFile(*cl.audioOut / "ada-says.wav", adaWav);
+        if (!cl.benWav) WriteFile(*cl.audioOut / "ben-says.wav", benWav);
+    }
+
+    // The shared place: a copy of the app's resources with a lounge of two
+    // seats and the scene's mixer.
+    ZorvikLoopback::ExperienceResources resources;
+    resources.Write("scenes/Lounge.json", ZorvikLoopback::ExperienceResources::kTalkingLounge);
+
+    ZorvikTest::BackendStandIn backend;
+    backend.Start();
+    std::unique_ptr<Zorvik::RelayServer> relay = ZorvikLoopback::StartLoopbackRelay();
+    const std::string master = "127.0.0.1:" + std::to_string(relay->MasterPort());
+    std::printf("Relay servers on %s, backend stand-in on %s\n", master.c_str(), backend.URL().c_str());
+
+    // Both apps start at the same moment of simulated time, each by its own
+    // clock (a user's start steps only that user's runtime), then the one
+    // that started faster waits for the other.
+    Milestones milestones;
+    DemoUser ada("Ada", resources.path(), cl.adaWav ? 0.0 : 440.0, adaWav, milestones);
+    DemoUser ben("Ben", resources.path(), cl.benWav ? 0.0 : 660.0, benWav, milestones);
+    if (!ada.Begin(backend, master)) std::printf("Ada did not start: %s\n", ada.startFailure().c_str());
+    if (!ben.Begin(backend, master)) std::printf("Ben did not start: %s\n", ben.startFailure().c_str());
+    const double started_s = std::max(ada.runtime().clock_s(), ben.runtime().clock_s());
+    ada.CatchUp(started_s);
+    ben.CatchUp(started_s);
+
+    ada.Listen(ben);
+    ben.Listen(ada);
+    ada.Speak();
+    ben.Speak();
+
+    bool relayStopped = false;
+    auto advance = [&] {
+        if (cl.stopRelayAt && !relayStopped && SimulatedRuntime::FrameClock_s() >= *cl.stopRelayAt) {
+            relay->Stop();
+            relayStopped = true;
+            std::printf("[%7.2f s] relay servers stopped (--stop-relay-at)\n", SimulatedRuntime::FrameClock_s());
+        }
+        ada.Frame();
+        ben.Frame();
+    };
+
+    bool watching = false;
+    bool joinAsked = false;
+    bool answered = false;
+    while (SimulatedRuntime::FrameClock_s() < cl.seconds) {
+        ada.runtime().Settle();
+        ben.runtime().Settle();
+        ada.Observe();
+        ben.Observe();
+        if (ada.bothMembers() && ben.bothMembers())
+            milestones.Reach("both members", ada.runtime().clock_s(), "each side's copy of Ada's session lists Ada and Ben");
+        // Ben opens the connections screen once both apps are ready to
+        // exchange keys, and asks to join once he sees Ada there.
+        // (Both asked each round: each notes its own milestone.)
+        const bool adaReady = ada.KeysReady();
+        const bool benReady = ben.KeysReady();
+        const bool keysReady = adaReady && benReady;
+        if (!watching && keysReady) {
+            ben.WatchFor(ada);
+            watching = true;
+        }
+        if (watching && !joinAsked && ben.SeesPresenceAndSession(ada)) {
+            ben.Join(ada);
+            joinAsked = true;
+        }
+        if (joinAsked && !answered) {
+            // Pressing takes frames; never past the end of the run.
+            const int left = static_cast<int>((cl.seconds - SimulatedRuntime::FrameClock_s()) / SimulatedRuntime::kFrame);
+            answered = ada.AnswerPrompt(advance, std::max(left, 1));
+        }
+        advance();
+    }
+    relay->Stop();
+
+    // The hearing report.
+    const ZorvikDemo::Hearing adaHears = ada.HeardFrom(ben);
+    const ZorvikDemo::Hearing benHears = ben.HeardFrom(ada);
+    bool bothHeard = true;
+    for (DemoUser* listener : {&ada, &ben}) {
+        const DemoUser& speaker = listener == &ada ? ben : ada;
+        const ZorvikDemo::Hearing& h = listener == &ada ? adaHears : benHears;
+        const bool heard = h.heard_s >= DemoUser::kHeardEnough_s;
+        if (heard)
+            milestones.Reach(listener->name() + " heard " + speaker.name(), h.lastHeard_s,
+                             "last heard at the time shown");
+        bothHeard = bothHeard && heard;
+    }
+    std::printf("\nHearing report (after %.1f s)\n", SimulatedRuntime::FrameClock_s());
+    for (DemoUser* listener : {&ada, &ben}) {
+        const DemoUser& speaker = listener == &ada ? ben : ada;
+        const ZorvikDemo::Hearing& h = listener == &ada ? adaHears : benHears;
+        std::printf("  %s hears %s: %s, packets lost %lld\n", listener->name().c_str(), speaker.name().c_str(),
+                    ZorvikDemo::HearingReport::Describe(h, speaker.spoken()).c_str(),
+                    static_cast<long long>(listener->PacketsLost()));
+    }
+
+    if (cl.audioOut) {
+        for (DemoUser* listener : {&ada, &ben}) {
+            const auto path = *cl.audioOut / (listener->lowerName() + "-hears.wav");
+            if (WriteFile(path, Engine::WavCodec::Encode(listener->output(), 2, 48000, Engine::WavSampleFormat::Pcm16)))
+                std::printf("  %s's output: %s\n", listener->name().c_str(), path.string().c_str());
+        }
+    }
+    if (cl.chart) {
+        std::vector<ZorvikDemo::ChartBand> bands;
+        bands.push_back({adaHears.levelTimes_s, adaHears.levels_dBFS, 0x1f5fbf});
+        bands.push_back({benHears.levelTimes_s, benHears.levels_dBFS, 0xbf1f3f});
+        if (ZorvikDemo::LevelChart::Write(*cl.chart, SimulatedRuntime::FrameClock_s(), bands, milestones.Times()))
+            std::printf("  Chart: %s (top: what Ada heard, bottom: what Ben heard; orange: milestones)\n",
+                        cl.chart->c_str());
+        else
+            std::printf("  Chart: could not write %s\n", cl.chart->c_str());
+    }
+
+    if (const auto missed = milestones.FirstMissed(); missed || !bothHeard) {
+        std::printf("\nFAILED: first milestone missed: %s\n", missed ? missed->c_str() : "both heard each other");
+        return 1;
+    }
+    std::printf("\nOK: Ada and Ben heard each other\n");
+    return 0;
+}

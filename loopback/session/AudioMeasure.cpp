@@ -1,0 +1,143 @@
+#include "session/AudioMeasure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+namespace ZorvikLoopback {
+
+namespace {
+
+void Fft(std::vector<std::complex<double>>& a) {
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const double ang = -2.0 * M_PI / double(len);
+        const std::complex<double> wl(std::cos(ang), std::sin(ang));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> w(1.0);
+            for (std::size_t k = 0; k < len / 2; ++k) {
+                const auto u = a[i + k];
+                const auto v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                w *= wl;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<float> Channel(std::span<const float> interleaved, int channels, int channel, std::size_t startFrame,
+                           std::size_t frames) {
+    std::vector<float> out;
+    if (channels < 1 || channel < 0 || channel >= channels) return out;
+    const std::size_t total = interleaved.size() / std::size_t(channels);
+    if (startFrame >= total) return out;
+    frames = std::min(frames, total - startFrame);
+    out.reserve(frames);
+    for (std::size_t i = 0; i < frames; ++i) out.push_back(interleaved[(startFrame + i) * channels + channel]);
+    return out;
+}
+
+double RmsDbfs(std::span<const float> mono) {
+    if (mono.empty()) return kSilence_dB;
+    double sum = 0;
+    for (float f : mono) sum += double(f) * f;
+    const double rms = std::sqrt(sum / double(mono.size()));
+    return rms > 1e-10 ? 20.0 * std::log10(rms) : kSilence_dB;
+}
+
+double Peak(std::span<const float> mono) {
+    double peak = 0;
+    for (float f : mono) peak = std::max(peak, std::fabs(double(f)));
+    return peak;
+}
+
+double PeakDbfs(std::span<const float> mono) {
+    const double p = Peak(mono);
+    return p > 1e-10 ? 20.0 * std::log10(p) : kSilence_dB;
+}
+
+double StrongestFrequency(std::span<const float> mono, int sampleRate) {
+    if (mono.size() < 4 || sampleRate <= 0) return 0;
+    std::size_t n = 1;
+    while (n < 2 * mono.size()) n <<= 1;
+    std::vector<std::complex<double>> a(n);
+    const double m = double(mono.size());
+    for (std::size_t i = 0; i < mono.size(); ++i)
+        a[i] = mono[i] * (0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / (m - 1)));
+    Fft(a);
+    std::size_t best = 1;
+    double bestMag = 0;
+    for (std::size_t k = 1; k < n / 2; ++k) {
+        const double mag = std::abs(a[k]);
+        if (mag > bestMag) bestMag = mag, best = k;
+    }
+    if (bestMag < 1e-9) return 0;
+    // Parabola through the log magnitudes of the peak bin and its neighbours.
+    double offset = 0;
+    if (best > 1 && best + 1 < n / 2) {
+        const double l = std::log(std::abs(a[best - 1]) + 1e-30);
+        const double c = std::log(std::abs(a[best]) + 1e-30);
+        const double r = std::log(std::abs(a[best + 1]) + 1e-30);
+        const double den = l - 2 * c + r;
+        if (den != 0) offset = 0.5 * (l - r) / den;
+    }
+    return (double(best) + offset) * sampleRate / double(n);
+}
+
+std::vector<ToneWindow> TonePerWindow(std::span<const float> mono, int sampleRate, double window_s) {
+    std::vector<ToneWindow> out;
+    const auto size = std::size_t(std::llround(window_s * sampleRate));
+    if (size < 4) return out;
+    for (std::size_t at = 0; at + size <= mono.size(); at += size) {
+        const auto w = mono.subspan(at, size);
+        ToneWindow t;
+        t.start_s = double(at) / sampleRate;
+        t.level_dBFS = RmsDbfs(w);
+        t.frequency_Hz = t.level_dBFS > kSilence_dB ? StrongestFrequency(w, sampleRate) : 0;
+        out.push_back(t);
+    }
+    return out;
+}
+
+double DecayTime60(std::span<const float> mono, int sampleRate) {
+    if (mono.empty() || sampleRate <= 0) return 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < mono.size(); ++i)
+        if (std::fabs(mono[i]) > std::fabs(mono[start])) start = i;
+    std::vector<double> edc(mono.size() - start);
+    double acc = 0;
+    for (std::size_t i = mono.size(); i-- > start;) {
+        acc += double(mono[i]) * mono[i];
+        edc[i - start] = acc;
+    }
+    if (!(edc[0] > 0)) return 0;
+    // Least-squares line through the curve between -5 and -35 dB.
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    std::size_t count = 0;
+    bool reached = false;
+    for (std::size_t i = 0; i < edc.size(); ++i) {
+        const double dB = 10.0 * std::log10(std::max(edc[i], 1e-300) / edc[0]);
+        if (dB > -5.0) continue;
+        if (dB < -35.0) {
+            reached = true;
+            break;
+        }
+        const double x = double(i) / sampleRate;
+        sx += x, sy += dB, sxx += x * x, sxy += x * dB;
+        ++count;
+    }
+    if (!reached || count < 2) return 0;
+    const double slope = (double(count) * sxy - sx * sy) / (double(count) * sxx - sx * sx);
+    return slope < 0 ? -60.0 / slope : 0;
+}
+
+}  // namespace ZorvikLoopback

@@ -1,0 +1,220 @@
+#pragma once
+// A signed-in app on a relay on loopback, one of several runtimes in one
+// process: the backend client signed in at the stand-in with the display
+// name as its profile's "name", the relay client on the master relay, the
+// notification queue and dialog host, the session registry, the object
+// layer on the local session (placed from the app's own "System/NetObjects",
+// with its avatar spawner and avatar template, plus a prop template), the
+// session connector, the friends list and the experience registry with the
+// start experience loaded; with voice, the user's head, the audio system and
+// the peer key exchange too. Everything lives across scene loads, since a
+// join loads the host's experience. The session tests' apps and the demo
+// both start this way.
+//
+//   ZorvikLoopback::SimulatedRuntime rt({.name = "Ada", .resourcesPath = resources.path()});
+//   ZorvikLoopback::LoopbackApp::Parts ada;
+//   ada.name = "Ada";
+//   std::string failed = ZorvikLoopback::LoopbackApp::Begin(rt, backend, master, ada, {.voice = true});
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "ResourcesDir.h"
+#include "audio/AudioSystem.h"
+#include "experiences/ExperienceLibrary.h"
+#include "net/objects/NetObjects.h"
+#include "net/sessions/ExperienceSession.h"
+#include "net/sessions/NetClient.h"
+#include "net/sessions/NetSession.h"
+#include "net/sessions/NetSessions.h"
+#include "net/sessions/SessionConnector.h"
+#include "net/transport/KeyExchange.h"
+#include "net/transport/MyClientID.h"
+#include "avatar/live/AvatarSpawner.h"
+#include "people/Friends.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Instantiate.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Template.h"
+#include "session/BackendParts.h"
+#include "session/DialogHost.h"
+#include "session/LoopbackRelay.h"
+#include "session/NotificationUser.h"
+#include "session/SimulatedRuntime.h"
+#include "standin/BackendStandIn.h"
+#include "standin/StandInProfiles.h"
+#include "xr/head/Head.h"
+
+namespace ZorvikLoopback {
+
+// The stock device description with one microphone, "Built-in Microphone"
+// (its rates and, unless empty, the WAV file or clip resource it hears),
+// the recording permission granted, and a device identifier of its own.
+inline std::string DeviceWithMicrophone(const std::string& input, int maxFrequency, const std::string& uniqueId) {
+    std::ifstream in(std::string(ZORVIK_RESOURCES_DIR) + "/device.json");
+    nlohmann::json d = nlohmann::json::parse(in);
+    d["device"]["uniqueIdentifier"] = uniqueId;
+    nlohmann::json mic = {{"name", "Built-in Microphone"}, {"minFrequency", 8000}, {"maxFrequency", maxFrequency}};
+    if (!input.empty()) mic["input"] = input;
+    d["audio"]["microphones"] = nlohmann::json::array({mic});
+    d["android"]["permissionsGranted"].push_back("android.permission.RECORD_AUDIO");
+    return d.dump();
+}
+
+class LoopbackApp {
+public:
+    struct Options {
+        // Profile fields beyond the name (for example finished onboarding).
+        nlohmann::json profile = nlohmann::json::object();
+        // The user's head (which the own avatar follows onto its seat), the
+        // audio system and the peer key exchange.
+        bool voice = false;
+        // More components on the object layer's object, as it is built.
+        std::function<void(Engine::GameObject* objects)> objects;
+        // More objects, built with the rest (before the first avatar spawns).
+        std::function<void()> build;
+        // Told each step of Begin as it completes ("signed in", ...).
+        std::function<void(const std::string& step)> done;
+    };
+
+    // What a started app holds; the runtime owns all of it.
+    struct Parts {
+        std::string name;
+        ProfileObjects profile;
+        std::string account;
+        Zorvik::ExperienceLibrary* library = nullptr;
+        Zorvik::NetObjects* layer = nullptr;
+        Zorvik::AvatarSpawner* spawner = nullptr;
+        // A networked template beside the avatar (index 1 of the layer's templates).
+        std::shared_ptr<Engine::Template> prop;
+        Zorvik::SessionConnector* connector = nullptr;
+        Zorvik::Friends* friends = nullptr;
+        Zorvik::KeyExchange* keyExchange = nullptr;  // with voice
+    };
+
+    // The app's ids once it has started.
+    struct Ids {
+        std::array<std::uint8_t, 16> client{};
+        std::array<std::uint8_t, 16> session{};
+    };
+
+    static constexpr const char* kStartExperience = "Lounge";
+
+    // Every step in turn, stepping rt's frames while it waits; the first
+    // step that failed, or empty. A failed sign-in ends it there.
+    static std::string Begin(SimulatedRuntime& rt, ZorvikTest::BackendStandIn& backend, const std::string& master,
+                             Parts& app, const Options& options, Ids& ids) {
+        std::string failed;
+        auto step = [&](bool ok, const char* what) {
+            if (!ok && failed.empty()) failed = what;
+            if (ok && options.done) options.done(what);
+            return ok;
+        };
+        if (!step(SignIn(rt, backend, app, options.profile), "signed in")) return failed;
+        StartRelayClient(rt, master);
+        StartSessionLayer(rt, app, options);
+        rt.StepFrames(1);
+        {
+            auto scope = rt.Enter();
+            ids.client = Zorvik::MyClientID()->Bytes();
+        }
+        step(true, "session layer started");
+        step(EnterLocalSession(rt, app, ids), "start experience loaded");
+        if (options.voice) step(AddKeyExchange(rt, app), "key pair made");
+        return failed;
+    }
+
+    // Signs in at the backend, then gives the profile its name: true once
+    // the app reads its own name back.
+    static bool SignIn(SimulatedRuntime& rt, ZorvikTest::BackendStandIn& backend, Parts& app,
+                       const nlohmann::json& profile) {
+        auto scope = rt.Enter();
+        Zorvik::ExperienceLibrary::SetDefaultExperienceIDOverride(kStartExperience);
+        app.profile = AddProfileBackend(backend.URL(), false);
+        Engine::Object::DontDestroyOnLoad(app.profile.backend.object);
+        if (!rt.RunUntil([&] { return Zorvik::Server::ready() && app.profile.backend.account->id; }, 3000))
+            return false;
+        app.account = *app.profile.backend.account->id;
+        backend.AddAccount({app.account, app.profile.backend.account->token.value_or(""), app.name + "@example.org", true});
+        nlohmann::json fields = profile;
+        fields["name"] = app.name;
+        backend.Area<ZorvikTest::StandInProfiles>().SetProfile(app.account, fields);
+        return rt.RunUntil([&] { return Zorvik::NetClient::MyProfileName() == app.name; }, 3000);
+    }
+
+    // The session layer and the user's surroundings, as one build, kept
+    // across scene loads.
+    static void StartSessionLayer(SimulatedRuntime& rt, Parts& app, const Options& options) {
+        auto scope = rt.Enter();
+        if (auto* updater = Engine::GameObject::Find("NetReliableUpdater")) Engine::Object::DontDestroyOnLoad(updater);
+        rt.Build([&] {
+            NotificationUser::Add();
+            NotificationUser::Resume();
+            AddDialogHost();
+            auto* experiences = Engine::GameObject::Create("ExperienceLibrary");
+            Engine::Object::DontDestroyOnLoad(experiences);
+            app.library = experiences->AddComponent<Zorvik::ExperienceLibrary>();
+            experiences->AddComponent<Zorvik::ExperienceSession>();
+            auto* sessions = Engine::GameObject::Create("Sessions");
+            Engine::Object::DontDestroyOnLoad(sessions);
+            sessions->AddComponent<Zorvik::NetSessions>();
+            auto* objects = Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/NetObjects"));
+            Engine::Object::DontDestroyOnLoad(objects);
+            app.layer = objects->GetComponent<Zorvik::NetObjects>();
+            app.spawner = objects->GetComponent<Zorvik::AvatarSpawner>();
+            app.prop = Engine::Template::FromJson(
+                {{"name", "Prop"}, {"components", nlohmann::json::array({{{"type", "Zorvik.NetIdentity"}}})}});
+            app.layer->m_networkPrefabs.push_back(app.prop);
+            if (options.objects) options.objects(objects);
+            app.connector = sessions->AddComponent<Zorvik::SessionConnector>();
+            app.friends = sessions->AddComponent<Zorvik::Friends>();
+            if (options.voice) {
+                auto* body = Engine::GameObject::Create("Body");
+                Engine::Object::DontDestroyOnLoad(body);
+                Engine::GameObject::Create("Head", body->transform())->AddComponent<Zorvik::Head>();
+                // The boot's call and headphone detection: without it no
+                // headphones count as connected and the microphone sends silence.
+                auto* detection = Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/VoiceDetection"));
+                Engine::Object::DontDestroyOnLoad(detection);
+            }
+            if (options.build) options.build();
+        });
+    }
+
+    // The object layer on the local session, which takes joins, and the
+    // start experience loaded.
+    static bool EnterLocalSession(SimulatedRuntime& rt, Parts& app, Ids& ids) {
+        auto scope = rt.Enter();
+        Zorvik::NetSession* local = Zorvik::NetSessions::LocalSession();
+        local->info.m_isAcceptingJoins = true;
+        bool ok = app.layer->JoinSession(local, Zorvik::NetObjects::JoinMode::Normal);
+        ok = app.library->Load(kStartExperience) && ok;
+        ok = rt.RunUntil([&] { return !app.library->IsLoading(); }, 600) && ok;
+        ids.session = local->info.m_sessionID->Bytes();
+        return ok;
+    }
+
+    // The audio system and the peer key exchange, kept across loads; true
+    // once the key pair is made.
+    static bool AddKeyExchange(SimulatedRuntime& rt, Parts& app) {
+        auto scope = rt.Enter();
+        auto* audio = Engine::GameObject::Create("AudioSystem");
+        Engine::Object::DontDestroyOnLoad(audio);
+        audio->AddComponent<Zorvik::AudioSystem>();
+        auto* go = Engine::GameObject::Create("KeyExchange");
+        Engine::Object::DontDestroyOnLoad(go);
+        app.keyExchange = go->AddComponent<Zorvik::KeyExchange>();
+        return app.keyExchange->WaitForKeyPair(30);
+    }
+
+};
+
+}  // namespace ZorvikLoopback
