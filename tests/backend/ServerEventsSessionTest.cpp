@@ -15,10 +15,8 @@
 #include "foundation/LocalString.h"
 #include "menus/SystemMenu.h"
 #include "net/objects/NetObjects.h"
-#include "net/sessions/NetClientWatcher.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
-#include "net/sessions/SessionConnector.h"
 #include "net/transport/SessionGUID.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -68,17 +66,7 @@ protected:
             });
             ASSERT_TRUE(Stream(*m, [&] { return m->h.LogContains("Subscribed to /user/" + m->account + "/events"); }));
         }
-        b->Do([&] {
-            NetClientWatcher::WatchClient(SessionApp::Id(*a));
-            NetSessions::WatchSession(SessionApp::Session(*a));
-            return 0;
-        });
-        ASSERT_TRUE(Run([&] { return Knows(*b, *a); }));
-        b->Do([&] {
-            SessionConnector::Join(SessionApp::Session(*a));
-            return 0;
-        });
-        ASSERT_NO_FATAL_FAILURE(Answer(*a, 1));
+        ASSERT_NO_FATAL_FAILURE(JoinAccepted(*b, *a));
         // In the host's session and done loading its experience.
         ASSERT_TRUE(Run([&] {
             return b->Idle() && MemberOf(*a, *a, *b) && ActiveSessionOf(*b) == a->session &&

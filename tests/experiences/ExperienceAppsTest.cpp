@@ -13,10 +13,8 @@
 #include "foundation/EventHandlers.h"
 #include "foundation/HandlerKey.h"
 #include "net/objects/NetObjects.h"
-#include "net/sessions/NetClientWatcher.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
-#include "net/sessions/SessionConnector.h"
 #include "support/SessionApp.h"
 
 using namespace Zorvik;
@@ -48,17 +46,7 @@ protected:
         a = &AddApp("Ada");
         b = &AddApp("Bea");
         ASSERT_TRUE(AllOnline());
-        b->Do([&] {
-            NetClientWatcher::WatchClient(SessionApp::Id(*a));
-            NetSessions::WatchSession(SessionApp::Session(*a));
-            return 0;
-        });
-        ASSERT_TRUE(Run([&] { return Knows(*b, *a); }));
-        b->Do([&] {
-            SessionConnector::Join(SessionApp::Session(*a));
-            return 0;
-        });
-        ASSERT_NO_FATAL_FAILURE(Answer(*a, 1));
+        ASSERT_NO_FATAL_FAILURE(JoinAccepted(*b, *a));
         ASSERT_TRUE(Run([&] {
             return b->Idle() && MemberOf(*b, *a, *b) && b->Do([&] {
                        return !b->library->IsLoading() && NetObjects::ActiveSession() &&

@@ -15,10 +15,8 @@
 #include "experiences/ExperienceLibrary.h"
 #include "net/objects/NetObjects.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
-#include "net/sessions/NetClientWatcher.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
-#include "net/sessions/SessionConnector.h"
 #include "menus/SystemBubbleMenu.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -46,17 +44,7 @@ protected:
             });
         }
         ASSERT_TRUE(AllOnline());
-        b->Do([&] {
-            NetClientWatcher::WatchClient(SessionApp::Id(*a));
-            NetSessions::WatchSession(SessionApp::Session(*a));
-            return 0;
-        });
-        ASSERT_TRUE(Run([&] { return Knows(*b, *a); }));
-        b->Do([&] {
-            SessionConnector::Join(SessionApp::Session(*a));
-            return 0;
-        });
-        ASSERT_NO_FATAL_FAILURE(Answer(*a, 1));
+        ASSERT_NO_FATAL_FAILURE(JoinAccepted(*b, *a));
         ASSERT_TRUE(Run([&] { return b->Idle() && MemberOf(*b, *a, *b) && !Loading(*b); }));
         ASSERT_TRUE(a->Do([&] { return a->library->Load("Pavilion"); }));
         ASSERT_TRUE(InBoth("Pavilion"));

@@ -41,6 +41,7 @@
 #include "net/relayserver/RelayServer.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/NetClient.h"
+#include "net/sessions/NetClientWatcher.h"
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
 #include "people/Friends.h"
@@ -215,6 +216,20 @@ protected:
     void Answer(SessionApp& host, int button) {
         ASSERT_TRUE(Run([&] { return host.OpenPrompt() != nullptr; })) << host.name << " was never asked";
         ASSERT_TRUE(host.Select(button)) << host.name << " could not select response " << button;
+    }
+    // member watches host, asks to join host's session and host lets it in.
+    void JoinAccepted(SessionApp& member, SessionApp& host) {
+        member.Do([&] {
+            Zorvik::NetClientWatcher::WatchClient(SessionApp::Id(host));
+            Zorvik::NetSessions::WatchSession(SessionApp::Session(host));
+            return 0;
+        });
+        ASSERT_TRUE(Run([&] { return Knows(member, host); })) << member.name << " never saw " << host.name << "'s session";
+        member.Do([&] {
+            Zorvik::SessionConnector::Join(SessionApp::Session(host));
+            return 0;
+        });
+        ASSERT_NO_FATAL_FAILURE(Answer(host, 1));
     }
     void Dump() {
         for (SessionApp* m : all)
