@@ -38,8 +38,7 @@ Engine::Vector3 LocalPositionLimit::GetLimitedPosition(const Engine::Vector3& wo
 }
 
 Engine::Vector3 LocalPositionLimit::GetLocalPosition() {
-    const Engine::Transform* source = m_source_transform ? m_source_transform.get() : m_limited_transform.get();
-    const Engine::Vector3 point = source ? source->position() : transform()->position();
+    const Engine::Vector3 point = SourcePosition();
     m_difference = LimitLocal(point);
     const Engine::Vector3 world = m_anchor_transform ? m_anchor_transform->TransformPoint(m_difference) : m_difference;
     return ToParentSpace(m_limited_transform.get(), world);

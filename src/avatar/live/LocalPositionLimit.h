@@ -12,9 +12,6 @@ class LocalPositionLimit : public PositionLimiterBase {
 public:
     ~LocalPositionLimit() override;
 
-    Engine::Ref<Engine::Transform> m_source_transform;
-    Engine::Ref<Engine::Transform> m_limited_transform;
-    Engine::Ref<Engine::Transform> m_anchor_transform;
     Engine::Vector3 m_axis;
     Engine::Vector3 m_min;
     Engine::Vector3 m_max;

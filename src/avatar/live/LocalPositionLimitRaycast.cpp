@@ -1,7 +1,6 @@
 #include "avatar/live/LocalPositionLimitRaycast.h"
 
 #include "platform/engine/ComponentRegistry.h"
-#include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/Physics.h"
 
@@ -19,11 +18,7 @@ namespace Zorvik {
 
 LocalPositionLimitRaycast::~LocalPositionLimitRaycast() = default;
 
-void LocalPositionLimitRaycast::Start() {
-    if (!m_limited_transform) m_limited_transform = Engine::Ref<Engine::Transform>(transform());
-    if (!m_source_transform) m_source_transform = m_limited_transform;
-    if (!m_anchor_transform) SetEnabled(false);
-}
+void LocalPositionLimitRaycast::Start() { DefaultTransformsOrDisable(); }
 
 void LocalPositionLimitRaycast::setDistanceLimits(float min, float max) {
     m_min_distance = min;
@@ -31,11 +26,10 @@ void LocalPositionLimitRaycast::setDistanceLimits(float min, float max) {
 }
 
 Engine::Vector3 LocalPositionLimitRaycast::GetLimitedPosition(const Engine::Vector3& world) {
-    const Engine::Vector3 o = m_anchor_transform ? m_anchor_transform->position() : Engine::Vector3::zero;
-    const Engine::Vector3 v = world - o;
-    const float length = v.magnitude();
-    // Without a direction the point would become NaN and reach the bones.
-    if (length < Engine::Vector3::kEpsilon) return o;
+    Engine::Vector3 o;
+    Engine::Vector3 v;
+    float length = 0.0f;
+    if (!OffsetFromAnchor(world, o, v, length)) return o;
     const Engine::Vector3 u = v / length;
     float x = 0.0f;
     if (m_physics_mask != 0) {
@@ -51,8 +45,7 @@ Engine::Vector3 LocalPositionLimitRaycast::GetLimitedPosition(const Engine::Vect
 }
 
 Engine::Vector3 LocalPositionLimitRaycast::GetLocalPosition() {
-    const Engine::Transform* source = m_source_transform ? m_source_transform.get() : m_limited_transform.get();
-    const Engine::Vector3 point = source ? source->position() : transform()->position();
+    const Engine::Vector3 point = SourcePosition();
     return ToParentSpace(m_limited_transform.get(), GetLimitedPosition(point));
 }
 
@@ -62,16 +55,7 @@ void LocalPositionLimitRaycast::Apply() {
 }
 
 void LocalPositionLimitRaycast::init(Engine::Transform* target, Engine::Transform* anchor, Engine::Transform* source) {
-    if (!target) target = transform();
-    if (!anchor) {
-        Engine::Debug::LogError("Can't init LocalPositionLimitRaycast from null anchor, disabling!");
-        SetEnabled(false);
-        return;
-    }
-    m_source_transform = Engine::Ref<Engine::Transform>(source ? source : target);
-    m_limited_transform = Engine::Ref<Engine::Transform>(target);
-    m_anchor_transform = Engine::Ref<Engine::Transform>(anchor);
-    SetEnabled(true);
+    InitTransforms(target, anchor, source, "LocalPositionLimitRaycast");
 }
 
 LocalPositionLimitRaycast* LocalPositionLimitRaycast::createAndInitialize(

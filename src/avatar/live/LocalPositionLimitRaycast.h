@@ -21,9 +21,6 @@ public:
     ~LocalPositionLimitRaycast() override;
 
     Mode m_mode = Mode::OnHitOnly;
-    Engine::Ref<Engine::Transform> m_source_transform;
-    Engine::Ref<Engine::Transform> m_limited_transform;
-    Engine::Ref<Engine::Transform> m_anchor_transform;
     int m_physics_mask = 0;
     float m_min_distance = 1.0f;
     float m_max_distance = 1.0f;

@@ -1,7 +1,6 @@
 #include "avatar/live/LocalPositionLimitSphere.h"
 
 #include "platform/engine/ComponentRegistry.h"
-#include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::LocalPositionLimitSphere, "Zorvik.LocalPositionLimitSphere",
@@ -17,11 +16,7 @@ namespace Zorvik {
 
 LocalPositionLimitSphere::~LocalPositionLimitSphere() = default;
 
-void LocalPositionLimitSphere::Start() {
-    if (!m_limited_transform) m_limited_transform = Engine::Ref<Engine::Transform>(transform());
-    if (!m_source_transform) m_source_transform = m_limited_transform;
-    if (!m_anchor_transform) SetEnabled(false);
-}
+void LocalPositionLimitSphere::Start() { DefaultTransformsOrDisable(); }
 
 void LocalPositionLimitSphere::setDistanceLimits(float min, float max) {
     m_min_distance = min;
@@ -29,17 +24,16 @@ void LocalPositionLimitSphere::setDistanceLimits(float min, float max) {
 }
 
 Engine::Vector3 LocalPositionLimitSphere::GetLimitedPosition(const Engine::Vector3& world) {
-    const Engine::Vector3 o = m_anchor_transform ? m_anchor_transform->position() : Engine::Vector3::zero;
-    const Engine::Vector3 v = world - o;
-    const float length = v.magnitude();
-    if (length < Engine::Vector3::kEpsilon) return o;
+    Engine::Vector3 o;
+    Engine::Vector3 v;
+    float length = 0.0f;
+    if (!OffsetFromAnchor(world, o, v, length)) return o;
     m_ray = Engine::Ray(o, v);
     return m_ray.GetPoint(Clamp(length, m_min_distance, m_max_distance));
 }
 
 Engine::Vector3 LocalPositionLimitSphere::GetLocalPosition() {
-    const Engine::Transform* source = m_source_transform ? m_source_transform.get() : m_limited_transform.get();
-    const Engine::Vector3 point = source ? source->position() : transform()->position();
+    const Engine::Vector3 point = SourcePosition();
     return ToParentSpace(m_limited_transform.get(), GetLimitedPosition(point));
 }
 
@@ -50,16 +44,7 @@ void LocalPositionLimitSphere::Apply() {
 }
 
 void LocalPositionLimitSphere::init(Engine::Transform* target, Engine::Transform* anchor, Engine::Transform* source) {
-    if (!target) target = transform();
-    if (!anchor) {
-        Engine::Debug::LogError("Can't init LocalPositionLimitSphere from null anchor, disabling!");
-        SetEnabled(false);
-        return;
-    }
-    m_source_transform = Engine::Ref<Engine::Transform>(source ? source : target);
-    m_limited_transform = Engine::Ref<Engine::Transform>(target);
-    m_anchor_transform = Engine::Ref<Engine::Transform>(anchor);
-    SetEnabled(true);
+    InitTransforms(target, anchor, source, "LocalPositionLimitSphere");
 }
 
 LocalPositionLimitSphere* LocalPositionLimitSphere::createAndInitialize(const std::string& name, Engine::Transform* target,

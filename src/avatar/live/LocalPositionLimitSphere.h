@@ -14,9 +14,6 @@ class LocalPositionLimitSphere : public PositionLimiterBase {
 public:
     ~LocalPositionLimitSphere() override;
 
-    Engine::Ref<Engine::Transform> m_source_transform;
-    Engine::Ref<Engine::Transform> m_limited_transform;
-    Engine::Ref<Engine::Transform> m_anchor_transform;
     float m_min_distance = 1.0f;
     float m_max_distance = 1.0f;
     bool m_sync_rotation = true;
