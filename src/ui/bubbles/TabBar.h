@@ -15,7 +15,7 @@
 #include "foundation/BaseComponent.h"
 #include "platform/engine/Ref.h"
 #include "platform/math/Vector2.h"
-#include "ui/panes/Grid.h"
+#include "ui/panes/GridItems.h"
 
 namespace Engine {
 class RectTransform;
@@ -31,7 +31,7 @@ class NodeUI;
 
 class TabBar : public BaseComponent {
 public:
-    using Callback = std::function<void(std::size_t index, BubbleNode2* bubble)>;
+    using Callback = GridItems::Callback;
 
     // --- Scene data ---
     Engine::Ref<NodeUI> bubbles;
@@ -78,25 +78,11 @@ public:
     static void RegisterFields(Engine::ComponentFields<TabBar>& f);
 
 private:
-    struct ItemsBase {
-        virtual ~ItemsBase() = default;
-        virtual std::size_t size() const = 0;
-        virtual bool Name(std::size_t index, std::string& out) const = 0;
-    };
-    template <class T>
-    struct TypedItems final : ItemsBase {
-        std::vector<T> list;
-        std::size_t size() const override { return list.size(); }
-        bool Name(std::size_t index, std::string& out) const override {
-            return GridItemText::Write(list[index], out);
-        }
-    };
-
     // Places the bar and makes the tabs once items and callbacks are stored.
     void BuildTabs(const Engine::Vector2& basePos, const Callback& callerDecorator);
     void SetSelectorAction(std::size_t index, bool selectable);
 
-    std::shared_ptr<ItemsBase> m_items;
+    std::shared_ptr<GridItems> m_items;
     Callback m_decorator;
     Callback m_selector;
 };
@@ -105,22 +91,17 @@ template <class T>
 void TabBar::Build(const Engine::Vector2& basePos, const std::vector<T>& items,
                    std::function<void(const T&, BubbleNode2*)> selector,
                    std::function<void(const T&, BubbleNode2*)> decorator) {
-    auto typed = std::make_shared<TypedItems<T>>();
+    auto typed = std::make_shared<TypedGridItems<T>>();
     typed->list = items;
-    TypedItems<T>* list = typed.get();
+    const Callback callerDecorator = typed->ByIndex(std::move(decorator));
+    m_selector = typed->ByIndex(std::move(selector));
     m_items = std::move(typed);
-    const Callback callerDecorator = decorator ? Callback([list, decorator](std::size_t i, BubbleNode2* b) {
-        decorator(list->list[i], b);
-    })
-                                               : Callback();
-    m_selector = selector ? Callback([list, selector](std::size_t i, BubbleNode2* b) { selector(list->list[i], b); })
-                          : Callback();
     BuildTabs(basePos, callerDecorator);
 }
 
 template <class T>
 const std::vector<T>* TabBar::Items() const {
-    const auto* list = dynamic_cast<const TypedItems<T>*>(m_items.get());
+    const auto* list = dynamic_cast<const TypedGridItems<T>*>(m_items.get());
     return list ? &list->list : nullptr;
 }
 

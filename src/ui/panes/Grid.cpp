@@ -38,28 +38,6 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::Grid, "Zorvik.Grid");
 
 namespace Zorvik {
 
-namespace GridItemText::detail {
-
-void Number(long long value, std::string& out) {
-    char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    out.assign(buffer, end);
-}
-
-void Number(unsigned long long value, std::string& out) {
-    char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    out.assign(buffer, end);
-}
-
-void Number(double value, std::string& out) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    out.assign(buffer, end);
-}
-
-}  // namespace GridItemText::detail
-
 namespace {
 
 // Size of a rectangle whose anchors meet, its anchored position kept.

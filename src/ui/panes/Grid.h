@@ -23,8 +23,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "foundation/BaseComponent.h"
@@ -32,6 +30,7 @@
 #include "platform/math/Vector2.h"
 #include "platform/ui/RaycastResult.h"
 #include "ui/bubbles/BubbleType.h"
+#include "ui/panes/GridItems.h"
 
 namespace Engine {
 class GraphicRaycaster;
@@ -51,18 +50,9 @@ class BubbleNode2;
 class NodeUI;
 struct ViewModeChanged;
 
-// The text form of a grid item (its bubble's object name). Strings and
-// numbers name themselves; a type with a ToText(const T&) found by lookup
-// uses it; pointers name their pointee. False: the item is none (or has no
-// text form), and the bubble is named "item " and its index.
-namespace GridItemText {
-template <class T>
-bool Write(const T& item, std::string& out);
-}
-
 class Grid : public BaseComponent {
 public:
-    using Callback = std::function<void(std::size_t index, BubbleNode2* bubble)>;
+    using Callback = GridItems::Callback;
 
     // One column of bubbles, bottom row first; baseIndex is the item in its top row.
     struct Column {
@@ -227,23 +217,9 @@ public:
     static void RegisterFields(Engine::ComponentFields<Grid>& f);
 
 private:
-    struct ItemsBase {
-        virtual ~ItemsBase() = default;
-        virtual std::size_t size() const = 0;
-        // False when the item is none.
-        virtual bool Name(std::size_t index, std::string& out) const = 0;
-    };
     template <class T>
-    struct TypedItems final : ItemsBase {
-        std::vector<T> list;
-        std::size_t size() const override { return list.size(); }
-        bool Name(std::size_t index, std::string& out) const override {
-            return GridItemText::Write(list[index], out);
-        }
-    };
-    template <class T>
-    TypedItems<T>* Typed() const {
-        return dynamic_cast<TypedItems<T>*>(m_items.get());
+    TypedGridItems<T>* Typed() const {
+        return dynamic_cast<TypedGridItems<T>*>(m_items.get());
     }
 
     // The untyped part of Build, after the items and callbacks are stored.
@@ -264,7 +240,7 @@ private:
     void DestroyBubblesUnder(Engine::RectTransform* holder);
     static void DestroyBubble(BubbleNode2* bubble);
 
-    std::shared_ptr<ItemsBase> m_items;
+    std::shared_ptr<GridItems> m_items;
     Callback m_selector;
     Callback m_decorator;
     // Reused for the bubbles' names so that refilling a column allocates nothing.
@@ -276,73 +252,21 @@ private:
 
 // ---- templates ----
 
-namespace GridItemText {
-namespace detail {
-template <class T>
-auto ByLookup(const T& item, std::string& out, int) -> decltype(out = ToText(item), bool()) {
-    out = ToText(item);
-    return true;
-}
-template <class T>
-bool ByLookup(const T&, std::string&, long) {
-    return false;
-}
-void Number(long long value, std::string& out);
-void Number(unsigned long long value, std::string& out);
-void Number(double value, std::string& out);
-}  // namespace detail
-
-template <class T>
-bool Write(const T& item, std::string& out) {
-    if constexpr (std::is_pointer_v<T>) {
-        if (!item) return false;
-        if constexpr (std::is_convertible_v<const T&, std::string_view>)
-            out.assign(std::string_view(item));
-        else
-            return Write(*item, out);
-        return true;
-    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
-        out.assign(std::string_view(item));
-        return true;
-    } else if constexpr (std::is_same_v<T, bool>) {
-        out.assign(item ? "True" : "False");
-        return true;
-    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
-        detail::Number(static_cast<long long>(item), out);
-        return true;
-    } else if constexpr (std::is_integral_v<T>) {
-        detail::Number(static_cast<unsigned long long>(item), out);
-        return true;
-    } else if constexpr (std::is_floating_point_v<T>) {
-        detail::Number(static_cast<double>(item), out);
-        return true;
-    } else if constexpr (requires { item.get(); static_cast<bool>(item); }) {
-        return item ? Write(*item.get(), out) : false;
-    } else {
-        return detail::ByLookup(item, out, 0);
-    }
-}
-}  // namespace GridItemText
-
 template <class T>
 void Grid::Build(const std::vector<T>& items, int columns_, int rows, int width, int height, int gap_,
                  std::function<void(const T&, BubbleNode2*)> selector, const Engine::Vector2& basePos,
                  std::function<void(const T&, BubbleNode2*)> decorator) {
-    auto typed = std::make_shared<TypedItems<T>>();
+    auto typed = std::make_shared<TypedGridItems<T>>();
     typed->list = items;
-    TypedItems<T>* list = typed.get();
+    m_selector = typed->ByIndex(std::move(selector));
+    m_decorator = typed->ByIndex(std::move(decorator));
     m_items = std::move(typed);
-    m_selector = selector ? Callback([list, selector](std::size_t i, BubbleNode2* b) { selector(list->list[i], b); })
-                          : Callback();
-    m_decorator = decorator
-                      ? Callback([list, decorator](std::size_t i, BubbleNode2* b) { decorator(list->list[i], b); })
-                      : Callback();
     BuildLayout(columns_, rows, width, height, gap_, basePos);
 }
 
 template <class T>
 void Grid::UpdateGrid(const std::vector<T>& items) {
-    TypedItems<T>* list = Typed<T>();
+    TypedGridItems<T>* list = Typed<T>();
     if (!list) return;
     list->list = items;
     ItemsChanged();
@@ -350,7 +274,7 @@ void Grid::UpdateGrid(const std::vector<T>& items) {
 
 template <class T>
 void Grid::RemoveItem(const T& item) {
-    TypedItems<T>* list = Typed<T>();
+    TypedGridItems<T>* list = Typed<T>();
     if (!list) return;
     for (auto it = list->list.begin(); it != list->list.end(); ++it)
         if (*it == item) {
@@ -362,15 +286,15 @@ void Grid::RemoveItem(const T& item) {
 
 template <class T>
 void Grid::CallActionOnAllVisible(std::function<void(const T&, BubbleNode2*)> action) {
-    TypedItems<T>* list = Typed<T>();
+    TypedGridItems<T>* list = Typed<T>();
     if (!list || !action) return;
-    const Callback erased([list, &action](std::size_t i, BubbleNode2* b) { action(list->list[i], b); });
+    const Callback erased = list->ByIndex(std::move(action));
     for (const Column& column : columns) column.CallActionOnAllVisible(*this, erased);
 }
 
 template <class T>
 const std::vector<T>* Grid::Items() const {
-    const TypedItems<T>* list = Typed<T>();
+    const TypedGridItems<T>* list = Typed<T>();
     return list ? &list->list : nullptr;
 }
 

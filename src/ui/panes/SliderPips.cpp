@@ -77,9 +77,7 @@ void SliderPips::Create(float size) {
         for (int i = 0; i < n; ++i) take(kWhitePool, i, m_white, whitePips);
         numPips = n;
     }
-    mDestructionComplete = false;
-    curState = State::initialising;
-    fadeAlpha = 0;
+    BeginFadeIn();
     gameObject()->SetActive(true);
 }
 
@@ -114,38 +112,10 @@ void SliderPips::SetValue(float value) {
 }
 
 void SliderPips::Update() {
-    const float dt = static_cast<float>(Engine::Time::deltaTime());
-    switch (curState) {
-        case State::initialising:
-            fadeAlpha += fadeRate * dt;
-            if (fadeAlpha >= 1) {
-                curState = State::active;
-                fadeAlpha = 1;
-            }
-            break;
-        case State::active:
-            if (fadeAlpha != active_alpha) {
-                for (auto* list : {&whitePips, &blackPips})
-                    for (const auto& pip : *list)
-                        if (pip) pip->color.a = active_alpha;
-                fadeAlpha = active_alpha;
-            }
-            break;
-        case State::destroying:
-            fadeAlpha -= fadeRate * dt;
-            if (fadeAlpha <= 0) {
-                curState = State::inactive;
-                fadeAlpha = 0;
-                mDestructionComplete = true;
-            }
-            break;
-        case State::inactive: break;
-    }
-}
-
-void SliderPips::OnBecomeDestroyed() {
-    curState = State::destroying;
-    fadeAlpha = active_alpha;
+    if (!StepFade(fadeRate, static_cast<float>(Engine::Time::deltaTime()))) return;
+    for (auto* list : {&whitePips, &blackPips})
+        for (const auto& pip : *list)
+            if (pip) pip->color.a = active_alpha;
 }
 
 void SliderPips::Cleanup() {

@@ -6,7 +6,6 @@
 // above this layer lends (SetPipPoolSource) while it lives; without it a row
 // has no pips.
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,7 +26,6 @@ namespace Zorvik {
 
 class SliderPips : public SliderIndicator {
 public:
-    enum class State : std::int32_t { inactive = 0, initialising = 1, active = 2, destroying = 3 };
     static constexpr float fadeRate = 1.0f;
     static constexpr float kPipSpacing = 35;
     static constexpr float kPipHeight = 70;
@@ -47,17 +45,9 @@ public:
     std::vector<Engine::Ref<Engine::Image>> whitePips;
     std::vector<Engine::Ref<Engine::Image>> blackPips;
     int prevNumWhitePips = 0;
-    State curState = State::inactive;
-    float fadeAlpha = 0;
-    float active_alpha = 1;
-    bool mDestructionComplete = false;
 
-    bool destructionComplete() const override { return mDestructionComplete; }
-    void SetActive(bool active) override { SetEnabled(active); }
-    void SetAlpha(float alpha) override { active_alpha = alpha; }
     void Create(float size) override;
     void SetThumbSize(float) override {}
-    void OnBecomeDestroyed() override;
     void Cleanup() override;
     void SetValue(float value) override;
 

@@ -33,9 +33,7 @@ void SliderThumb::Create(float size) {
     if (thumbBackground) thumbBackground->SetActive(true);
     controlSize = size;
     SetThumbSize(0.1f);
-    curState = State::initialising;
-    fadeAlpha = 0;
-    mDestructionComplete = false;
+    BeginFadeIn();
 }
 
 void SliderThumb::SetThumbSize(float fraction) {
@@ -52,34 +50,10 @@ void SliderThumb::SetValue(float value) {
 }
 
 void SliderThumb::Update() {
-    const float dt = static_cast<float>(Engine::Time::deltaTime());
-    switch (curState) {
-        case State::initialising:
-            fadeAlpha += fadeRate * dt;
-            if (fadeAlpha >= 1) {
-                curState = State::active;
-                fadeAlpha = 1;
-            }
-            break;
-        case State::active: fadeAlpha = active_alpha; break;
-        case State::destroying:
-            fadeAlpha -= fadeRate * dt;
-            if (fadeAlpha <= 0) {
-                curState = State::inactive;
-                fadeAlpha = 0;
-                mDestructionComplete = true;
-            }
-            break;
-        case State::inactive: break;
-    }
+    StepFade(fadeRate, static_cast<float>(Engine::Time::deltaTime()));
     const Engine::Color shown(1, 1, 1, fadeAlpha);
     if (thumbImage) thumbImage->color = shown;
     if (thumbBackgroundImage) thumbBackgroundImage->color = shown;
-}
-
-void SliderThumb::OnBecomeDestroyed() {
-    curState = State::destroying;
-    fadeAlpha = active_alpha;
 }
 
 }  // namespace Zorvik

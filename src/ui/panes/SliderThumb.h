@@ -3,8 +3,6 @@
 // between its arrows, the thumb covers a fraction of it (never shorter than
 // minThumbSize) and slides over the rest of it with the value.
 
-#include <cstdint>
-
 #include "platform/engine/Ref.h"
 #include "ui/panes/SliderIndicator.h"
 
@@ -19,7 +17,6 @@ namespace Zorvik {
 
 class SliderThumb : public SliderIndicator {
 public:
-    enum class State : std::int32_t { inactive = 0, initialising = 1, active = 2, destroying = 3 };
     static constexpr float fadeRate = 3.0f;
     static constexpr float buttonOffset = 60;
     // Track length the arrows take up.
@@ -29,20 +26,12 @@ public:
     Engine::Ref<Engine::GameObject> thumbBackground;
     Engine::Ref<Engine::Image> thumbImage;
     Engine::Ref<Engine::Image> thumbBackgroundImage;
-    State curState = State::inactive;
-    float fadeAlpha = 0;
-    float active_alpha = 1;
-    bool mDestructionComplete = false;
     float minThumbSize = 65;
     float m_range = 0;
     float controlSize = 0;
 
-    bool destructionComplete() const override { return mDestructionComplete; }
-    void SetActive(bool active) override { SetEnabled(active); }
-    void SetAlpha(float alpha) override { active_alpha = alpha; }
     void Create(float size) override;
     void SetThumbSize(float fraction) override;
-    void OnBecomeDestroyed() override;
     void Cleanup() override {}
     void SetValue(float value) override;
 
