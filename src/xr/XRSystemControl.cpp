@@ -24,8 +24,9 @@ Engine::XRManagerSettings* Manager() {
     return settings ? settings->Manager() : nullptr;
 }
 
-void RefreshDisplays() { StateOf().displaySubsystems = Engine::XRSubsystems::Displays(); }
-void RefreshInputs() { StateOf().inputSubsystems = Engine::XRSubsystems::Inputs(); }
+// The view-mode queries ask every frame: the lists keep their storage.
+void RefreshDisplays() { Engine::XRSubsystems::Displays(StateOf().displaySubsystems); }
+void RefreshInputs() { Engine::XRSubsystems::Inputs(StateOf().inputSubsystems); }
 
 }  // namespace
 

@@ -31,11 +31,17 @@ bool AnyDisplayRunning() {
 }
 
 template <class T>
-std::vector<T*> Live() {
-    std::vector<T*> out;
+void Live(std::vector<T*>& out) {
+    out.clear();
     for (const auto& s : XRState().subsystems)
         if (!s->destroyed())
             if (auto* t = dynamic_cast<T*>(s.get())) out.push_back(t);
+}
+
+template <class T>
+std::vector<T*> Live() {
+    std::vector<T*> out;
+    Live(out);
     return out;
 }
 
@@ -99,6 +105,8 @@ bool XRInputSubsystem::TryGetInputDevices(std::vector<std::string>& devices) con
 
 std::vector<XRDisplaySubsystem*> XRSubsystems::Displays() { return Live<XRDisplaySubsystem>(); }
 std::vector<XRInputSubsystem*> XRSubsystems::Inputs() { return Live<XRInputSubsystem>(); }
+void XRSubsystems::Displays(std::vector<XRDisplaySubsystem*>& out) { Live(out); }
+void XRSubsystems::Inputs(std::vector<XRInputSubsystem*>& out) { Live(out); }
 
 XRSubsystem* XRSubsystems::Create(const XRSubsystemDescriptor& descriptor) {
     XRRuntimeState& s = XRState();

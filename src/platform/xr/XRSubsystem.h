@@ -86,6 +86,9 @@ class XRSubsystems {
 public:
     static std::vector<XRDisplaySubsystem*> Displays();
     static std::vector<XRInputSubsystem*> Inputs();
+    // The same into `out`, reusing its storage: for readers that ask every frame.
+    static void Displays(std::vector<XRDisplaySubsystem*>& out);
+    static void Inputs(std::vector<XRInputSubsystem*>& out);
     // A new, stopped instance of the descriptor's kind, listed.
     static XRSubsystem* Create(const XRSubsystemDescriptor& descriptor);
     // The head device's user-presence feature ("xr.userPresence"); false

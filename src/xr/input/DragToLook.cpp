@@ -67,8 +67,7 @@ void DragToLook::OnEnable() {
 }
 
 void DragToLook::OnDisable() {
-    m_rotation = Engine::Quaternion::identity;
-    transform()->SetLocalRotation(Engine::Quaternion::identity);
+    Recenter();
     EventHandlers::Remove(MakeHandler(this, &DragToLook::OnPostLoadExperience));
     EventHandlers::Remove(MakeHandler(this, &DragToLook::OnLocalAvatarMoved));
     EventHandlers::Remove(MakeHandler(this, &DragToLook::OnJoinedSession));
