@@ -13,6 +13,7 @@
 #include "foundation/EventHandlers.h"
 #include "foundation/ObjectSync.h"
 #include "net/objects/NetObjects.h"
+#include "net/objects/NetVoiceSubChannels.h"
 #include "net/sessions/NetSession.h"
 #include "net/transport/RelayNodeCrypt.h"
 #include "onboarding/EarlyAccess.h"
@@ -68,6 +69,9 @@ bool NetVoiceTransmit::ShouldSend() { return !SQLite::ShuttingDown(); }
 
 // ------------------------------------------------------------------ life
 
+// The avatar's behaviours find the multiplexer here while the transmitter lives.
+void NetVoiceTransmit::Awake() { NetVoiceSubChannels::AddTransmitter(this, &m_multi_transmitter); }
+
 void NetVoiceTransmit::Start() { StartCoroutine(StartUp()); }
 
 Engine::Coroutine NetVoiceTransmit::StartUp() {
@@ -99,6 +103,7 @@ void NetVoiceTransmit::OnDisable() {
 }
 
 void NetVoiceTransmit::OnDestroy() {
+    NetVoiceSubChannels::RemoveTransmitter(this);
     if (m_micVolumeSubscribed) {
         m_micVolumeSubscribed = false;
         ObjectSync::UnSubscribe(MakeHandler(this, &NetVoiceTransmit::OnMicVolumeChanged));

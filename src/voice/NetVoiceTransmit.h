@@ -143,6 +143,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    void Awake() override;
     void OnDestroy() override;
     void OnApplicationQuit() override;
 
