@@ -176,6 +176,11 @@ TEST(NetBehaviourIKSyncTest, TheOwnersChunkCarriesTheBonesTheIKNames) {
         EXPECT_EQ(h.LogCount("Couldn't get subscriber chunk data, it was too long (296 bytes, max allowed: 255)!"), 0);
     }
 
+    // An IK that is not Master names no bones: the chunk is n = 0 and the hands flag.
+    a.ik->networkMode = AvatarIK::NetworkMode::Slave;
+    EXPECT_EQ(chunk(), (std::vector<std::uint8_t>{0, 1}));
+    a.ik->networkMode = AvatarIK::NetworkMode::Master;
+
     // A bone the array does not hold goes out as id 0, with its log line.
     auto stray = a.sync->syncableTransforms[0];
     a.sync->syncableTransforms[0] = {};
@@ -247,9 +252,11 @@ TEST(NetBehaviourIKSyncTest, ARemoteCopyPlaysTheChunksThroughItsBuffers) {
     EXPECT_FALSE(b.ik->IKHandsActive());
     EXPECT_EQ(b.ik->Mode(), AvatarIK::HandMode::Animated);
 
-    // Network stop detaches the receiver.
+    // Network stop detaches the receiver and forgets the pose (a pooled
+    // avatar may next be another member's).
     b.ident->NetworkShutdown();
     EXPECT_EQ(b.sync->m_multiReceiver, nullptr);
+    EXPECT_TRUE(b.sync->m_receivedIKSolution.empty());
     EXPECT_FALSE(Zorvik::NetVoiceSubChannels::FindReceiverInChildren(b.go.get())->isSubscribed("BS1_49"));
 }
 

@@ -93,6 +93,9 @@ void NetBehaviourFaceSync::OnNetworkShutdown(NetIdentity*) {
     if (initCommsTask) StopCoroutine(initCommsTask);
     initCommsTask = {};
     Detach();
+    // A pooled avatar may next be another member's: none of this one's face stays.
+    m_faceBuffer.reset();
+    m_oldFrame.reset();
 }
 
 Engine::Coroutine NetBehaviourFaceSync::InitComms(NetOwner owner) {

@@ -94,6 +94,8 @@ void NetBehaviourIKSync::OnNetworkShutdown(NetIdentity*) {
     if (initCommsTask) StopCoroutine(initCommsTask);
     initCommsTask = {};
     Detach();
+    // A pooled avatar may next be another member's: none of this one's pose stays.
+    m_receivedIKSolution.clear();
 }
 
 Engine::GameObject* NetBehaviourIKSync::VoiceSearchRoot() const {
