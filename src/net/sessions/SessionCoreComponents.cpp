@@ -20,6 +20,8 @@
 #include "net/objects/NetObjects.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/objects/avatar/NetBehaviourAvatarCustomisation.h"
+#include "net/objects/avatar/NetBehaviourFaceSync.h"
+#include "net/objects/avatar/NetBehaviourIKSync.h"
 #include "net/sessions/AutoJoinLeave.h"
 #include "net/sessions/CoordinatedSessionLaunch.h"
 #include "net/sessions/EventConnector.h"
@@ -92,6 +94,8 @@
     X(Zorvik::MagnetometerDirectionHinting) \
     X(Zorvik::NetBehaviourAvatar)           \
     X(Zorvik::NetBehaviourAvatarCustomisation) \
+    X(Zorvik::NetBehaviourFaceSync)         \
+    X(Zorvik::NetBehaviourIKSync)           \
     X(Zorvik::NetIdentity)                  \
     X(Zorvik::NetObjectIdentity)            \
     X(Zorvik::NetObjects)                   \
