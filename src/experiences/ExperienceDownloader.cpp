@@ -46,9 +46,11 @@ Engine::Coroutine WaitWindow() {
     co_await passed;
 }
 
+// The chunks held, or none (-1) when all are: a file that repeats a chunk
+// (padding, say) holds fewer distinct chunks than its list names.
 std::int32_t ChunksHeld(const FileData& data) {
     std::int32_t held = 0;
-    if (data.chunks) FileCacheChunks::HasAllChunks(*data.chunks, held);
+    if (data.chunks && FileCacheChunks::HasAllChunks(*data.chunks, held)) return -1;
     return held;
 }
 
@@ -57,7 +59,7 @@ std::int32_t ChunksHeld(const FileData& data) {
 double ExperienceDownloader::Progress::Window(std::int32_t chunks) {
     const float start = progress;
     // An empty file has nothing to wait for (and no fraction to divide by).
-    if (total <= 0)
+    if (total <= 0 || chunks < 0)
         progress = 1;
     else
         progress = static_cast<float>(

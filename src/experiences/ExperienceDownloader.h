@@ -59,7 +59,8 @@ public:
         float progress = 0;
         std::array<double, RATE_WINDOWS> gains{};
         int window = 0;
-        // Counts a window that ended with `chunks` chunks held; the rate.
+        // Counts a window that ended with `chunks` chunks held (negative:
+        // every chunk, however many distinct ones that is); the rate.
         double Window(std::int32_t chunks);
         bool Complete() const { return progress >= 1; }
     };

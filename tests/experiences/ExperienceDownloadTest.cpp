@@ -61,10 +61,12 @@ std::string ExperienceScene(const std::string& scene, const std::string& id) {
 }
 
 // A bundle of one experience scene, padded (entries are stored) to `length` bytes.
-std::string ExperienceBundle(const std::string& scene, const std::string& id, std::size_t length = 0) {
+// With `repeated`, the padding is one byte over and over: several chunks alike.
+std::string ExperienceBundle(const std::string& scene, const std::string& id, std::size_t length = 0,
+                             bool repeated = false) {
     auto make = [&](std::size_t pad) {
         std::vector<ZorvikTest::BundleEntry> entries{{"scenes/" + scene + ".json", ExperienceScene(scene, id)}};
-        if (length) entries.push_back({"padding.bin", CacheTest::RandomText(pad, 7)});
+        if (length) entries.push_back({"padding.bin", repeated ? std::string(pad, 'p') : CacheTest::RandomText(pad, 7)});
         return ZorvikTest::MakeBundle(entries);
     };
     if (!length) return make(0);
@@ -160,6 +162,11 @@ TEST(ExperienceDownloaderProgress, WindowsMeasureChunksAndTheRateOverFourWindows
     EXPECT_GT(p.Window(8), 0);
     EXPECT_FLOAT_EQ(p.progress, 1.0f);
     EXPECT_TRUE(p.Complete());
+    // Every chunk held (however few distinct ones) is complete.
+    ExperienceDownloader::Progress all;
+    all.total = kMillion;
+    all.Window(-1);
+    EXPECT_TRUE(all.Complete());
     // An empty file is complete at once, with no fraction of nothing.
     ExperienceDownloader::Progress empty;
     empty.Window(0);
@@ -275,6 +282,14 @@ TEST_F(ExperienceDownloadTest, ACompletionDuringTheStubsLoadWaitsForItAndKeepsTh
         ASSERT_TRUE(Pump([&] { return !library->IsLoading() && Current() == "Arctic"; }, 3000, 1.0 / 60));
         h.ClearLog();
     }
+}
+
+TEST_F(ExperienceDownloadTest, APackageThatRepeatsAChunkCompletesOnceEveryChunkIsHere) {
+    // Eight chunks in the list, only three of them distinct.
+    Declare(ExperienceBundle("Glacier", "Glacier", kMillion, true));
+    ASSERT_TRUE(library->Load("Glacier"));
+    ASSERT_TRUE(Pump([&] { return InFullExperience(); }, 3000, 1.0 / 60));
+    EXPECT_TRUE(FileCache::HasFile(kPackage));
 }
 
 TEST_F(ExperienceDownloadTest, AnEmptyPackageFileCompletesAtOnce) {
