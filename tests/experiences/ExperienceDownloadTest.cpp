@@ -21,6 +21,10 @@
 #include "filecache/Packages.h"
 #include "filecache/PipelineFixture.h"
 #include "foundation/Describe.h"
+#include "foundation/TextureLoader.h"
+#include "platform/native/NativeImageCodec.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture2D.h"
 #include "foundation/LocalString.h"
 #include "library/ContentLibrary.h"
 #include "library/records/PackageFile.h"
@@ -109,7 +113,7 @@ protected:
     }
 
     // The package (with its stub) on the backend and in the library.
-    std::shared_ptr<PackageFile> Declare(const std::string& bytes) {
+    std::shared_ptr<PackageFile> Declare(const std::string& bytes, const std::string& image = "") {
         Files().AddFile(kStub, ExperienceBundle("Glacier_stub", "Glacier"), "stub.bundle", Packages::MEDIA_TYPE);
         Files().AddFile(kPackage, bytes, "Glacier.bundle", Packages::MEDIA_TYPE);
         auto file = std::make_shared<PackageFile>();
@@ -120,6 +124,7 @@ protected:
                           {"mediaType", Packages::MEDIA_TYPE},
                           {"assets", {{{"type", "experience"}, {"id", "Glacier"}, {"name", {{"en", "Glacier"}}},
                                        {"stub", kStub}}}}};
+        if (!image.empty()) file->metadata["assets"][0]["image"] = image;
         content->SetFiles({file});
         packages->SetPackages({{"glacierpkg", {{"owned", true}, {"files", {{kPackage, ""}}}}}});
         return file;
@@ -290,6 +295,47 @@ TEST_F(ExperienceDownloadTest, APackageThatRepeatsAChunkCompletesOnceEveryChunkI
     ASSERT_TRUE(library->Load("Glacier"));
     ASSERT_TRUE(Pump([&] { return InFullExperience(); }, 3000, 1.0 / 60));
     EXPECT_TRUE(FileCache::HasFile(kPackage));
+}
+
+TEST_F(ExperienceDownloadTest, TheBubbleShowsThePictureAndTheStubsGoingDropsTheDownloadsPriorities) {
+    app.cacheObject->AddComponent<TextureLoader>();
+    std::vector<std::uint8_t> rgb(32 * 16 * 3, 120);
+    std::vector<std::uint8_t> jpeg;
+    ASSERT_TRUE(Engine::NativeImageCodec::EncodeJpeg(rgb.data(), 32, 16, 32 * 3, 90, jpeg));
+    Files().AddFile("glacierpic01", std::string(jpeg.begin(), jpeg.end()), "g.jpg", "image/jpeg");
+    Declare(ExperienceBundle("Glacier", "Glacier", 300000), "glacierpic01");
+    Files().LimitChunks(kPackage, 0);
+    ASSERT_TRUE(library->Load("Glacier"));
+    ASSERT_TRUE(Pump([&] {
+        Bubble* b = Bubble::m_experienceLoadingProgress();
+        return b && b->m_image->sprite && b->m_image->sprite->texture() && b->m_image->sprite->texture()->width() == 32;
+    }, 1200, 1.0 / 60));
+    EXPECT_TRUE(FileCache::IsHighPriority(kPackage));
+    EXPECT_TRUE(FileCache::IsHighPriority("glacierpic01"));
+    Files().LimitChunks(kPackage, std::nullopt);
+    ASSERT_TRUE(Pump([&] { return InFullExperience(); }, 3000, 1.0 / 60));
+    EXPECT_FALSE(FileCache::IsHighPriority(kPackage));
+    EXPECT_FALSE(FileCache::IsHighPriority("glacierpic01"));
+}
+
+TEST_F(ExperienceDownloadTest, ABackgroundDownloadCallsBackWithoutABubbleAndInstallsOnlyWhenAsked) {
+    Declare(ExperienceBundle("Glacier", "Glacier", 300000));
+    library->LoadAllExperiences();
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "cached");
+        std::vector<std::string> called;
+        library->StartCoroutine(ExperienceDownloader::DownloadInBackground(
+            Engine::Ref<Engine::GameObject>(app.consumer), "Glacier", keep,
+            [&](const std::string& id) { called.push_back(id); }));
+        ASSERT_TRUE(Pump([&] { return !called.empty(); }, 3000, 1.0 / 60));
+        EXPECT_EQ(called, std::vector<std::string>{"Glacier"});
+        EXPECT_TRUE(FileCache::HasFile(kPackage));
+        EXPECT_TRUE(FileCache::IsHighPriority(kPackage));
+        EXPECT_EQ(library->IsInstalled("Glacier"), keep);
+        EXPECT_EQ(Bubble::m_experienceLoadingObj(), nullptr);
+        EXPECT_FALSE(library->IsLoading());
+    }
+    h.ExpectNotLogged("ExperienceDownloader: Download Glacier");
 }
 
 TEST_F(ExperienceDownloadTest, AnEmptyPackageFileCompletesAtOnce) {
