@@ -249,7 +249,7 @@ TEST_F(ExperienceDownloadTest, TheStubShowsEachWindowAndRetriesAStallThenTheExpe
 
     Files().LimitChunks(kPackage, std::nullopt);
     ASSERT_TRUE(Pump([&] { return InFullExperience(); }, 3000, 1.0 / 60));
-    // "SaveExperiencesLocally" is true unless the user untick it: kept for good.
+    // "SaveExperiencesLocally" is true unless the user unticks it: kept for good.
     EXPECT_TRUE(library->IsInstalled("Glacier"));
     EXPECT_EQ(Bubble::m_experienceLoadingObj(), nullptr);
     h.ExpectNotLogged("Waiting for loading end, we were too fast!");
