@@ -14,6 +14,7 @@
 #include "devtools/ProfilerLite.h"
 #include "experiences/AssetReferenceStub.h"
 #include "experiences/ExperienceEvents.h"
+#include "experiences/ExperienceDownloader.h"
 #include "experiences/ExperienceLoader.h"
 #include "filecache/FileCache.h"
 #include "foundation/DelayStartExt.h"
@@ -537,6 +538,8 @@ void ExperienceLibrary::InstallSources() {
     presence->currentIsDynamic = [] { return exists() && instance()->IsDynamic(instance()->currentExperienceID); };
     ObjectSync::Publish(std::move(presence));
     ExperienceCatalogue::Install(std::make_shared<SessionCatalogue>());
+    ExperienceDownloader::InstallStatusSource(
+        [](const std::string& id) { return exists() && instance()->IsInstalledOrCached(id); });
     AvatarAnimation::SetFloatingFeetSource([] {
         const Experience* current = exists() ? instance()->currentExperience.get() : nullptr;
         return current && current->floatingFeet;
@@ -555,6 +558,7 @@ void ExperienceLibrary::RemoveSources() {
     Package::SetQualitySource({});
     ObjectSync::Publish(std::shared_ptr<ExperiencePresence>());
     ExperienceCatalogue::Install(nullptr);
+    ExperienceDownloader::InstallStatusSource({});
     AvatarAnimation::SetFloatingFeetSource({});
     NetAvatarSources::RemoveAssembly(&typeid(ExperienceLibrary));
     AvatarRezFx::SetExperienceShadingSource({});

@@ -42,6 +42,7 @@
 #include "experiences/AssetReferenceStub.h"
 #include "experiences/Experience.h"
 #include "experiences/ExperienceDownloader.h"
+#include "experiences/ExperienceDownloadingProgress.h"
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/ExperienceLoader.h"
 #include "experiences/HDEnvironment.h"
@@ -233,6 +234,7 @@
     X(Zorvik::DuckAudioWhenInSession)             \
     X(Zorvik::Experience)                         \
     X(Zorvik::ExperienceDownloader)               \
+    X(Zorvik::ExperienceDownloadingProgress)      \
     X(Zorvik::ExperienceLibrary)                  \
     X(Zorvik::ExperienceLoader)                   \
     X(Zorvik::Friends)                            \

@@ -131,6 +131,8 @@ TEST_F(ExperiencePackagesTest, APackageNeitherInstalledNorCachedGoesThroughItsSt
     const std::string stubID = "glacierstub1";
     Files().AddFile(stubID, ExperienceBundle("Glacier_stub", "Glacier"), "stub.bundle", Packages::MEDIA_TYPE);
     Declare("glacier00001", "Glacier", ExperienceBundle("Glacier", "Glacier"), {{"stub", stubID}});
+    // Held back, so that the stub stays while this test looks at it.
+    Files().LimitChunks("glacier00001", 0);
     ASSERT_TRUE(library->NeedsDownload("Glacier"));
     std::vector<std::string> loadedScenes;
     Engine::SceneManager::AddSceneLoaded([&](Engine::Scene s, Engine::LoadSceneMode) { loadedScenes.push_back(s.name()); });

@@ -3,6 +3,8 @@
 // and the prefetch status that members exchange before a launch.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <tuple>
 
@@ -50,6 +52,8 @@ struct ImageData {
 struct PrefetchingExperience {
     static constexpr std::string_view kNetTypeName = "PrefetchingExperience";
     NetString experienceID;
+    PrefetchingExperience() = default;
+    explicit PrefetchingExperience(std::string id) : experienceID(std::move(id)) {}
     static constexpr auto NetFields() {
         return std::tuple{NetField{"experienceID", &PrefetchingExperience::experienceID}};
     }
@@ -59,6 +63,8 @@ struct PrefetchingProgress {
     static constexpr std::string_view kNetTypeName = "PrefetchingProgress";
     NetString accountID;
     float myProgress = 0;
+    PrefetchingProgress() = default;
+    PrefetchingProgress(std::string account, float progress) : accountID(std::move(account)), myProgress(progress) {}
     static constexpr auto NetFields() {
         return std::tuple{NetField{"accountID", &PrefetchingProgress::accountID},
                           NetField{"myProgress", &PrefetchingProgress::myProgress}};
@@ -71,6 +77,18 @@ struct PrefetchingStatus {
     bool amHost = false;
     NetString experienceID;
     bool isLoaded = false;
+    PrefetchingStatus() = default;
+    // isLoaded and amHost come from the status source (false without one).
+    PrefetchingStatus(std::string account, std::string experience);
+
+    // Whether the experience is installed or cached here, and whether this
+    // client hosts its session: the experience registry, above this layer,
+    // installs them while it lives.
+    struct StatusSource {
+        std::function<bool(const std::string& experienceID)> isInstalledOrCached;
+        std::function<bool()> isHost;
+    };
+    static void SetStatusSource(StatusSource source);
     static constexpr auto NetFields() {
         using R = PrefetchingStatus;
         return std::tuple{NetField{"accountID", &R::accountID}, NetField{"amHost", &R::amHost},
