@@ -9,10 +9,12 @@
 #include "avatar/live/AvatarSpawner.h"
 #include "avatar/live/ChinOffset.h"
 #include "avatar/live/EyeOffset.h"
+#include "avatar/live/ExpObjectsOfInterest.h"
 #include "avatar/live/HandleLooking.h"
 #include "avatar/live/LocalPositionLimit.h"
 #include "avatar/live/LocalPositionLimitRaycast.h"
 #include "avatar/live/LocalPositionLimitSphere.h"
+#include "avatar/live/ObjectOfInterest.h"
 #include "avatar/live/PositionOnAvatar.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "avatar/live/ZorvikAvatarPool.h"
@@ -82,6 +84,7 @@
     X(Zorvik::EventConnector)               \
     X(Zorvik::ExperienceSession)            \
     X(Zorvik::EyeOffset)                    \
+    X(Zorvik::ExpObjectsOfInterest)         \
     X(Zorvik::HandleLooking)                \
     X(Zorvik::LocalPositionLimit)           \
     X(Zorvik::LocalPositionLimitRaycast)    \
@@ -96,6 +99,7 @@
     X(Zorvik::NetObjectIdentity)            \
     X(Zorvik::NetObjects)                   \
     X(Zorvik::NetSessions)                  \
+    X(Zorvik::ObjectOfInterest)             \
     X(Zorvik::OrientationController)        \
     X(Zorvik::OutOfBoundsHandler)           \
     X(Zorvik::OutOfBoundsMonitor)           \
