@@ -5,6 +5,8 @@
 
 #include "audio/AbstractAudioSequence.h"
 #include "audio/AudioSystem.h"
+#include "audio/SFX_Reference.h"
+#include "avatar/live/BreathingAvatar.h"
 #include "audio/ZorvikAudioClip.h"
 #include "audio/ZorvikAudioSequenceContainer.h"
 #include "experiences/Experience.h"
@@ -285,6 +287,14 @@ void ZorvikMixer::Wake() {
     Singleton<ZorvikMixer>::Wake();
     if (instance() != this) return;
     ScreenFade::SetMixerFadeLevelSink(this, [](float db) { sfxFadeDB = db; });
+    // The breathing avatars' sloosh and shout sounds.
+    BreathingAvatar::SetMixerSource({[] { return exists() ? instance()->m_headSlooshfadeRate : 0.91f; },
+                                     &ZorvikMixer::GetSlooshVolume, &ZorvikMixer::SetSlooshVolume});
+    BreathingAvatar::SetSoundSource(
+        [](Engine::GameObject& obj) -> BaseComponent* { return obj.GetComponent<SFX_Reference>(); },
+        [](BaseComponent& sound) {
+            if (auto* ref = dynamic_cast<SFX_Reference*>(&sound)) ref->PlayIt();
+        });
     multiSceneLite = MultiSceneLite::instance();
     if (!multiSceneLite) {
         m_noSubSceneLoader = true;
@@ -311,6 +321,10 @@ void ZorvikMixer::Start() {
 void ZorvikMixer::Teardown() {
     Singleton<ZorvikMixer>::Teardown();
     ScreenFade::RemoveMixerFadeLevelSink(this);
+    if (!exists()) {
+        BreathingAvatar::SetMixerSource({});
+        BreathingAvatar::SetSoundSource({}, {});
+    }
     if (m_subscribed) {
         m_subscribed = false;
         ObjectSync::UnSubscribe(MakeHandler(this, &ZorvikMixer::OnProfileLoaded));

@@ -8,7 +8,11 @@
 
 #include "avatar/assembly/definition/NetAvatarAssembly.h"
 #include "avatar/live/AvatarAnimation.h"
+#include "avatar/live/AvatarEyeMovement.h"
 #include "avatar/live/AvatarRezFx.h"
+#include "avatar/live/BreathingAvatar.h"
+#include "avatar/assembly/definition/ChangeClothes.h"
+#include "voice/NetBehaviourVoiceComms.h"
 #include "net/objects/avatar/NetAvatarSources.h"
 #include "backend/Presence.h"
 #include "devtools/ProfilerLite.h"
@@ -547,6 +551,24 @@ void ExperienceLibrary::InstallSources() {
         if (!current) return std::nullopt;
         return AvatarRezFx::ExperienceShading{current->IsHDEnvironment, current->IsAREnvironment};
     });
+    BreathingAvatar::SetExperienceSource(
+        {[] { return exists() && instance()->currentExperience; },
+         []() -> BreathInfo* {
+             const Experience* current = exists() ? instance()->currentExperience.get() : nullptr;
+             return current ? current->BreathingEffects.get() : nullptr;
+         },
+         [] { return exists() && instance()->currentExperienceIsStub; }});
+    BreathingAvatar::SetHeadGroupSource([](BaseComponent& clothes) {
+        const auto* c = dynamic_cast<const ChangeClothes*>(&clothes);
+        return c && c->headGrp;
+    });
+    AvatarEyeMovement::SetSources(
+        {[](Engine::GameObject& obj) -> BaseComponent* { return obj.GetComponentInParent<NetBehaviourVoiceComms>(true); },
+         [](BaseComponent& voice) {
+             const auto* v = dynamic_cast<const NetBehaviourVoiceComms*>(&voice);
+             return v ? v->GetLoudness() : 0.0f;
+         },
+         {}});
 }
 
 void ExperienceLibrary::RemoveSources() {
@@ -558,6 +580,9 @@ void ExperienceLibrary::RemoveSources() {
     AvatarAnimation::SetFloatingFeetSource({});
     NetAvatarSources::RemoveAssembly(&typeid(ExperienceLibrary));
     AvatarRezFx::SetExperienceShadingSource({});
+    BreathingAvatar::SetExperienceSource({});
+    BreathingAvatar::SetHeadGroupSource({});
+    AvatarEyeMovement::SetSources({});
 }
 
 void ExperienceLibrary::Wake() {

@@ -7,6 +7,8 @@
 #include "avatar/live/AvatarIK.h"
 #include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/AvatarSpawner.h"
+#include "avatar/live/BreathInfo.h"
+#include "avatar/live/BreathingAvatar.h"
 #include "avatar/live/ChinOffset.h"
 #include "avatar/live/EyeOffset.h"
 #include "avatar/live/ExpObjectsOfInterest.h"
@@ -69,6 +71,8 @@
     X(Zorvik::AvatarIK)                     \
     X(Zorvik::AvatarRezFx)                  \
     X(Zorvik::AvatarSpawner)                \
+    X(Zorvik::BreathInfo)                   \
+    X(Zorvik::BreathingAvatar)              \
     X(Zorvik::CameraClearCallbacks)         \
     X(Zorvik::CameraPostRender)             \
     X(Zorvik::CameraRig)                    \
