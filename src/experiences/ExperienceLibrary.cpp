@@ -8,11 +8,9 @@
 
 #include "avatar/assembly/definition/NetAvatarAssembly.h"
 #include "avatar/live/AvatarAnimation.h"
-#include "avatar/live/AvatarEyeMovement.h"
 #include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/BreathingAvatar.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
-#include "voice/NetBehaviourVoiceComms.h"
 #include "net/objects/avatar/NetAvatarSources.h"
 #include "backend/Presence.h"
 #include "devtools/ProfilerLite.h"
@@ -562,13 +560,6 @@ void ExperienceLibrary::InstallSources() {
         const auto* c = dynamic_cast<const ChangeClothes*>(&clothes);
         return c && c->headGrp;
     });
-    AvatarEyeMovement::SetSources(
-        {[](Engine::GameObject& obj) -> BaseComponent* { return obj.GetComponentInParent<NetBehaviourVoiceComms>(true); },
-         [](BaseComponent& voice) {
-             const auto* v = dynamic_cast<const NetBehaviourVoiceComms*>(&voice);
-             return v ? v->GetLoudness() : 0.0f;
-         },
-         {}});
 }
 
 void ExperienceLibrary::RemoveSources() {
@@ -582,7 +573,6 @@ void ExperienceLibrary::RemoveSources() {
     AvatarRezFx::SetExperienceShadingSource({});
     BreathingAvatar::SetExperienceSource({});
     BreathingAvatar::SetHeadGroupSource({});
-    AvatarEyeMovement::SetSources({});
 }
 
 void ExperienceLibrary::Wake() {

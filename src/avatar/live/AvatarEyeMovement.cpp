@@ -4,6 +4,7 @@
 
 #include "avatar/live/ExpObjectsOfInterest.h"
 #include "avatar/live/HandleLooking.h"
+#include "avatar/live/LiveAvatarVoice.h"
 #include "avatar/live/ObjectOfInterest.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -23,18 +24,19 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::AvatarEyeMovement, "Zorvik.AvatarEyeMovement",
 namespace Zorvik {
 
 namespace {
-struct EyeSources {
-    AvatarEyeMovement::Sources sources;
+struct AnimationWaiting {
+    AvatarEyeMovement::AnimationWaitingSource source;
 };
-const AvatarEyeMovement::Sources& Current() { return Engine::Runtime::Get().Service<EyeSources>().sources; }
-
-BaseComponent* VoiceOf(ObjectOfInterest& o) {
-    const auto& s = Current();
-    return s.findVoice ? s.findVoice(*o.gameObject()) : nullptr;
+const AvatarEyeMovement::AnimationWaitingSource& Waiting() {
+    return Engine::Runtime::Get().Service<AnimationWaiting>().source;
 }
+
+BaseComponent* VoiceOf(ObjectOfInterest& o) { return LiveAvatarVoice::FindInParents(o.gameObject()); }
 }  // namespace
 
-void AvatarEyeMovement::SetSources(Sources sources) { Engine::Runtime::Get().Service<EyeSources>().sources = std::move(sources); }
+void AvatarEyeMovement::SetAnimationWaitingSource(AnimationWaitingSource source) {
+    Engine::Runtime::Get().Service<AnimationWaiting>().source = std::move(source);
+}
 
 AvatarEyeMovement::~AvatarEyeMovement() = default;
 
@@ -81,7 +83,7 @@ void AvatarEyeMovement::FindTarget() {
     float bestDot = -1.1f;
     const bool local = owner && !owner->IsRemote();
     const Engine::GameObject* headObject = local && Head::exists() ? Head::instance()->gameObject() : nullptr;
-    const auto& sources = Current();
+    const auto& waiting = Waiting();
     // A copy: the list is the registry's and is not ours to hold across calls.
     const std::vector<Engine::Ref<ObjectOfInterest>> objects = ExpObjectsOfInterest::instance()->Objects;
     for (const Engine::Ref<ObjectOfInterest>& ref : objects) {
@@ -93,7 +95,7 @@ void AvatarEyeMovement::FindTarget() {
         if (o->gameObject()->GetComponentInParent<AvatarEyeMovement>(true) == this) continue;
         const float d = IsTargetWithinView(*o);
         if (d > MAX_VIEW_DOT) {
-            if (sources.animationWaiting && sources.animationWaiting(*o->gameObject())) continue;
+            if (waiting && waiting(*o->gameObject())) continue;
             if (!InPotentialTargets(o)) PotentialTargets.push_back(ref);
             if (!best || bestDot < d) {
                 best = o;
@@ -204,16 +206,15 @@ void AvatarEyeMovement::LookAtTarget() {
 }
 
 ObjectOfInterest* AvatarEyeMovement::LookAtNoise() {
-    const auto& s = Current();
     BaseComponent* current = targetComms.get();
     ObjectOfInterest* found = nullptr;
-    if (!current || !s.loudness) return nullptr;
-    const float currentLoudness = s.loudness(*current);
+    if (!current) return nullptr;
+    const float currentLoudness = LiveAvatarVoice::GetLoudness(current);
     for (const Engine::Ref<ObjectOfInterest>& ref : PotentialTargets) {
         ObjectOfInterest* o = ref.get();
         if (!o || !o->transform()->parent()) continue;
         BaseComponent* voice = VoiceOf(*o);
-        if (voice && s.loudness(*voice) > currentLoudness) found = o;
+        if (voice && LiveAvatarVoice::GetLoudness(voice) > currentLoudness) found = o;
     }
     return found;
 }

@@ -5,10 +5,9 @@
 // now and then away at a random direction or object in view, or straight
 // ahead. HandleLooking turns the eyes; this only asks it.
 //
-// What it needs of the layers above (a target's voice and its loudness,
-// whether a scene animation is still waiting to start) comes through a
-// source the experience layer installs; without it no target has a voice
-// and no animation waits.
+// A target's voice and its loudness come through LiveAvatarVoice. Whether a
+// scene animation is still waiting to start comes through a source the
+// experience layer installs; without it no animation waits.
 
 #include <functional>
 #include <vector>
@@ -43,15 +42,10 @@ public:
         bool IsInView() const { return towardsDot > MAX_VIEW_DOT; }
     };
 
-    struct Sources {
-        // The voice behaviour on the object or its nearest parent with one (or null).
-        std::function<BaseComponent*(Engine::GameObject&)> findVoice;
-        std::function<float(BaseComponent& voice)> loudness;
-        // The object or a parent has a scene animation whose start delay is
-        // still running (delay >= 0).
-        std::function<bool(Engine::GameObject&)> animationWaiting;
-    };
-    static void SetSources(Sources sources);
+    // Whether the object or a parent has a scene animation whose start
+    // delay is still running (delay >= 0).
+    using AnimationWaitingSource = std::function<bool(Engine::GameObject&)>;
+    static void SetAnimationWaitingSource(AnimationWaitingSource source);
 
     ~AvatarEyeMovement() override;
 

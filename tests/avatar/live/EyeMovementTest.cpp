@@ -18,6 +18,8 @@
 #include "platform/engine/Object.h"
 #include "platform/math/Quaternion.h"
 #include "support/RuntimeHarness.h"
+#include "voice/NetBehaviourVoiceComms.h"
+#include "voice/NetVoiceTransmit.h"
 #include "xr/head/Head.h"
 
 namespace {
@@ -160,6 +162,62 @@ TEST(EyeTargets, WithoutATargetTheEyesGoAheadOfTheBase) {
     EXPECT_GT(Vector3::Dot(r.eye->up(), toward), 0.9999f);
 }
 
+// A point whose parent object speaks with the given loudness.
+struct Speaker {
+    ObjectOfInterest* point = nullptr;
+    Zorvik::NetVoiceTransmit* voice = nullptr;
+};
+Speaker MakeSpeaker(const char* name, const Vector3& at, float loudness) {
+    Speaker s;
+    s.point = Point(name, at);
+    GameObject* body = s.point->transform()->parent()->gameObject();
+    auto* comms = body->AddComponent<Zorvik::NetBehaviourVoiceComms>();
+    s.voice = body->AddComponent<Zorvik::NetVoiceTransmit>();
+    s.voice->SetEnabled(false);
+    comms->m_transmitter = Engine::Ref<Zorvik::NetVoiceTransmit>(s.voice);
+    s.voice->m_loudness = loudness;
+    return s;
+}
+
+TEST(EyeTargets, ALouderSpeakerInViewPullsTheEyesForTwoSeconds) {
+    ZorvikTest::RuntimeHarness h;
+    EyeRig r = MakeRig();
+    MakeRegistry(h);
+    // The target is nearest the centre of the view; the other speaks louder.
+    Speaker target = MakeSpeaker("Target", Vector3(0, 3, 0.1f), 2);
+    Speaker loud = MakeSpeaker("Loud", Vector3(0.6f, 3, 0), 10);
+    const double frame = ZorvikTest::RuntimeHarness::kFrame;
+    // Where the eyes were sent, frame by frame, for 5.5 s.
+    std::vector<ObjectOfInterest*> sentTo;
+    for (int i = 0; i < 330; ++i) {
+        h.StepFrames(1);
+        ASSERT_EQ(r.eyes->Target.get(), target.point);
+        const Vector3 sent = r.look->m_target;
+        sentTo.push_back(sent == loud.point->GetPosition() ? loud.point
+                         : sent == target.point->GetPosition() ? target.point
+                                                                : nullptr);
+        // Quiet from 3.5 s on: the decision at about 3 s still pulls, the next does not.
+        if (i == 210) loud.voice->m_loudness = 1;
+    }
+    auto firstAt = [&](ObjectOfInterest* who, std::size_t from) {
+        for (std::size_t i = from; i < sentTo.size(); ++i)
+            if (sentTo[i] == who) return i;
+        return sentTo.size();
+    };
+    // First the target; the first noise decision after 1 s pulls to the louder one.
+    EXPECT_EQ(sentTo[1], target.point);
+    const std::size_t pulled = firstAt(loud.point, 0);
+    EXPECT_NEAR(pulled * frame, 1.0, 2.5 * frame);
+    // Held 2 s, re-decided (still louder) and held again; then, quieter, back
+    // to the target at the next decision.
+    const std::size_t back = firstAt(target.point, pulled);
+    EXPECT_NEAR((back - pulled) * frame, 4.0, 3.5 * frame);
+    for (std::size_t i = pulled; i < back; ++i) EXPECT_EQ(sentTo[i], loud.point) << i;
+    // Without a louder voice the next decision comes 1 s later and finds none.
+    for (std::size_t i = back; i < sentTo.size(); ++i) EXPECT_EQ(sentTo[i], target.point) << i;
+    EXPECT_EQ(r.eyes->noiseTarget.get(), nullptr);
+}
+
 // The times blinks start, over a minute, from a fresh runtime.
 std::vector<double> BlinkStarts() {
     ZorvikTest::RuntimeHarness h;
@@ -183,7 +241,9 @@ TEST(EyeBlinks, FirstAfterOneSecondThenBurstsReplayedFromTheSeed) {
     const std::vector<double> starts = BlinkStarts();
     ASSERT_GE(starts.size(), 10u);
     const double frame = ZorvikTest::RuntimeHarness::kFrame;
-    EXPECT_NEAR(starts[0], 1.0, 1.5 * frame);
+    // The first frame the driver sees has no elapsed time; then the first whose
+    // countdown of 1 s has run below zero.
+    EXPECT_NEAR(starts[0], 1.0, 2.5 * frame);
     int repeatsInARow = 0;
     int shortGaps = 0;
     for (std::size_t i = 1; i < starts.size(); ++i) {
