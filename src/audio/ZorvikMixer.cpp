@@ -5,7 +5,6 @@
 
 #include "audio/AbstractAudioSequence.h"
 #include "audio/AudioSystem.h"
-#include "audio/SFX_Reference.h"
 #include "avatar/live/BreathingAvatar.h"
 #include "audio/ZorvikAudioClip.h"
 #include "audio/ZorvikAudioSequenceContainer.h"
@@ -287,14 +286,9 @@ void ZorvikMixer::Wake() {
     Singleton<ZorvikMixer>::Wake();
     if (instance() != this) return;
     ScreenFade::SetMixerFadeLevelSink(this, [](float db) { sfxFadeDB = db; });
-    // The breathing avatars' sloosh and shout sounds.
+    // The breathing avatars' sloosh.
     BreathingAvatar::SetMixerSource({[] { return exists() ? instance()->m_headSlooshfadeRate : 0.91f; },
                                      &ZorvikMixer::GetSlooshVolume, &ZorvikMixer::SetSlooshVolume});
-    BreathingAvatar::SetSoundSource(
-        [](Engine::GameObject& obj) -> BaseComponent* { return obj.GetComponent<SFX_Reference>(); },
-        [](BaseComponent& sound) {
-            if (auto* ref = dynamic_cast<SFX_Reference*>(&sound)) ref->PlayIt();
-        });
     multiSceneLite = MultiSceneLite::instance();
     if (!multiSceneLite) {
         m_noSubSceneLoader = true;
@@ -323,7 +317,6 @@ void ZorvikMixer::Teardown() {
     ScreenFade::RemoveMixerFadeLevelSink(this);
     if (!exists()) {
         BreathingAvatar::SetMixerSource({});
-        BreathingAvatar::SetSoundSource({}, {});
     }
     if (m_subscribed) {
         m_subscribed = false;
