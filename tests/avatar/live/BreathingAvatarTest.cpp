@@ -12,6 +12,8 @@
 
 #include "LiveAvatarFixture.h"
 #include "audio/ZorvikAudioSequenceContainer.h"
+#include "audio/ZorvikMixer.h"
+#include "platform/audio/AudioMixer.h"
 #include "avatar/live/AvatarAnimation.h"
 #include "avatar/live/BreathInfo.h"
 #include "avatar/live/BreathingAvatar.h"
@@ -203,6 +205,37 @@ TEST(Breathing, AnOpenPaneStopsTheLocalAvatarsEffectsInVRButNotInAR) {
         EXPECT_FALSE(theirs.breathing->stopFX);
         EXPECT_GT(Particles(w.arctic->m_breath, 1)->playCount(), theirsBefore);
     }
+}
+
+TEST(Breathing, TheLocalSlooshFollowsAHeadTurnAndFadesAtRest) {
+    World w(true);
+    auto* mixer = GameObject::Create("Audio")->AddComponent<Zorvik::ZorvikMixer>();
+    mixer->mixer = Engine::AudioMixer::FromJson(
+        "Scene", R"({"groups": [{"name": "Master", "volume": 0}, {"name": "Head", "parent": "Master", "volume": 0}],
+                     "exposed": [{"name": "SlooshVolume", "group": "Head"}]})");
+    mixer->m_headSlooshfadeRate = 0.9f;
+    Breather b = Seat(w, 0, NetOwner::Local);
+    Breather other = Seat(w, 1, NetOwner::Remote);
+    w.h.StepFrames(60);
+    BreathingAvatar& s = *b.breathing;
+    EXPECT_FLOAT_EQ(s.m_fadingRate, 0.9f) << "the mixer's rate";
+    EXPECT_LT(s.m_currentFadeRate, 1e-3f);
+    // At rest the value sent falls towards -20, then the second formula takes it towards -60.
+    EXPECT_LT(Zorvik::ZorvikMixer::GetSlooshVolume(), -19.0f);
+    // Turning 6 degrees in one frame: the unsmoothed level is 100 at once, the
+    // smoothed one closes a tenth of its gap.
+    const float applied = s.m_appliedVal;
+    b.a.go->transform()->Rotate(Engine::Vector3(0, 6, 0));
+    w.h.StepFrames(1);
+    EXPECT_FLOAT_EQ(s.m_currentFadeRate, 100);
+    EXPECT_NEAR(s.m_appliedVal, applied + (100 - applied) * 0.1f, 1e-3f);
+    EXPECT_NEAR(Zorvik::ZorvikMixer::GetSlooshVolume(), s.m_appliedVal - 60, 1e-3f);
+    // Then decaying at the mixer's rate per frame.
+    w.h.StepFrames(1);
+    EXPECT_NEAR(s.m_currentFadeRate, 90, 1e-3f);
+    // A remote avatar has no sloosh of its own.
+    EXPECT_FLOAT_EQ(other.breathing->m_currentFadeRate, 0);
+    EXPECT_FLOAT_EQ(other.breathing->m_appliedVal, 0);
 }
 
 TEST(Breathing, ATemplateWithoutTheTongueSaysSoAndShowsNothing) {
