@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "avatar/live/AvatarDebug.h"
 #include "avatar/live/AvatarFrameOrder.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/FrameLoop.h"
@@ -73,6 +74,7 @@ void HandleLooking::LateStep(float dt) {
         }
         prevRot = eye->rotation();
         m_lookAtTarg = false;
+        AvatarDebug::DrawLine(p, m_oldLookAtVector, Engine::Color(0, 1, 0, 1), 0, false);
     } else if (m_lookAtDirection) {
         if (!m_directionSet) {
             m_currentLook = prevRot;
@@ -85,6 +87,7 @@ void HandleLooking::LateStep(float dt) {
             if (t) t->SetRotation(m_currentLook);
         m_oldLookAtVector = eye->position() + eye->up() * 4.0f;
         m_lookAtDirection = false;
+        AvatarDebug::DrawLine(eye->position(), m_oldLookAtVector, Engine::Color(0, 0, 1, 1), 0, false);
     }
     Blink(dt);
 }
