@@ -6,17 +6,18 @@
 // experience, with twenty objects of interest (the avatars' own twelve and
 // eight in the scene). Each iteration is one frame of all four, plus one
 // full registry search. Reported per frame and as a share of a 16.7 ms frame
-// on one core (counter "frame_percent").
+// on one core (counter "frame_percent", from this thread's CPU time, so that
+// a loaded machine does not inflate it).
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "avatar/live/AvatarAnimation.h"
@@ -47,6 +48,12 @@ namespace {
 
 constexpr double kFrame_s = 1.0 / 60;
 constexpr int kAvatars = 4;
+
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 struct Avatar {
     Zorvik::AvatarReceive* receive = nullptr;
@@ -165,13 +172,13 @@ struct Scene {
 
 void BM_FourRemoteAvatarsAlive(benchmark::State& state) {
     Scene s;
-    std::chrono::steady_clock::duration spent{};
+    double spent_s = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadCpuSeconds();
         s.Step();
-        spent += std::chrono::steady_clock::now() - start;
+        spent_s += ThreadCpuSeconds() - start;
     }
-    const double per_frame_s = std::chrono::duration<double>(spent).count() / static_cast<double>(state.iterations());
+    const double per_frame_s = spent_s / static_cast<double>(state.iterations());
     state.counters["frame_percent"] = 100.0 * per_frame_s / 0.0167;
     state.counters["objects"] = static_cast<double>(s.registry->Objects.size());
     // That the work was real: eyes on a target, puffs fired.

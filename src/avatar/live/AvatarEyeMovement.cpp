@@ -84,8 +84,8 @@ void AvatarEyeMovement::FindTarget() {
     const bool local = owner && !owner->IsRemote();
     const Engine::GameObject* headObject = local && Head::exists() ? Head::instance()->gameObject() : nullptr;
     const auto& waiting = Waiting();
-    // A copy: the list is the registry's and is not ours to hold across calls.
-    const std::vector<Engine::Ref<ObjectOfInterest>> objects = ExpObjectsOfInterest::instance()->Objects;
+    // Nothing below changes the registry's list.
+    const std::vector<Engine::Ref<ObjectOfInterest>>& objects = ExpObjectsOfInterest::instance()->Objects;
     for (const Engine::Ref<ObjectOfInterest>& ref : objects) {
         ObjectOfInterest* o = ref.get();
         if (!o) continue;
