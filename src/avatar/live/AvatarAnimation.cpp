@@ -72,6 +72,8 @@ void AvatarAnimation::Awake() {
     ParamSittingTypeHash = Engine::Animator::StringToHash(c_param_sitting_type_name);
     ParamThinFatHash = Engine::Animator::StringToHash(c_param_thin_fat_name);
     ParamGestureSpeedHash = Engine::Animator::StringToHash(c_param_gestue_speed_name);
+    EventHandlers::Add(MakeHandler(this, &AvatarAnimation::OnLocalAvatarChanged));
+    m_followsLocalAvatar = true;
 }
 
 void AvatarAnimation::OnEnable() {
@@ -91,6 +93,8 @@ void AvatarAnimation::OnDisable() {
 void AvatarAnimation::Start() { SetUpLookTargets(); }
 
 void AvatarAnimation::OnDestroy() {
+    if (m_followsLocalAvatar) EventHandlers::Remove(MakeHandler(this, &AvatarAnimation::OnLocalAvatarChanged));
+    m_followsLocalAvatar = false;
     // The head outlives the avatar: its points go with the avatar that made them.
     DestroyLookTargets();
 }
@@ -98,6 +102,15 @@ void AvatarAnimation::OnDestroy() {
 void AvatarAnimation::OnPostLoadExperience(const void*, ExperienceCatalogue::Loaded&) { updateCrossedLegs(); }
 
 void AvatarAnimation::OnViewModeChanged(const void*, ViewModeChanged&) { SetUpLookTargets(); }
+
+void AvatarAnimation::OnLocalAvatarChanged(const void*, ZorvikAvatar::LocalAvatarChanged& e) {
+    ZorvikAvatar* avatar = m_avatar.get();
+    if (!avatar) return;
+    if (e.m_avatar.get() == avatar)
+        SetUpLookTargets();
+    else if (avatar != ZorvikAvatar::LocalInstance())
+        DestroyLookTargets();
+}
 
 float AvatarAnimation::TalkWeightFor(float loudness) {
     if (loudness > kTalkLoudnessFull) return 1;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "avatar/live/ZorvikAvatar.h"
 #include "foundation/BaseComponent.h"
 #include "net/sessions/ExperienceCatalogue.h"
 #include "platform/animation/Animator.h"
@@ -21,7 +22,6 @@ namespace Zorvik {
 
 class AvatarIK;
 class ObjectOfInterest;
-class ZorvikAvatar;
 struct ViewModeChanged;
 
 class AvatarAnimation : public BaseComponent {
@@ -96,11 +96,15 @@ private:
     void AddLookTarget(Engine::GameObject* obj, const Engine::Vector3& offset);
     void OnViewModeChanged(const void* sender, ViewModeChanged& e);
     void OnPostLoadExperience(const void* sender, ExperienceCatalogue::Loaded& e);
+    // A pooled avatar starts once but may be the local user's in one session
+    // and someone else's in the next: its look targets follow.
+    void OnLocalAvatarChanged(const void* sender, ZorvikAvatar::LocalAvatarChanged& e);
 
     std::function<bool()> m_crossLegs;
     std::function<float()> m_bodySize;
     const void* m_clothesOwner = nullptr;
     bool m_listening = false;
+    bool m_followsLocalAvatar = false;
 };
 
 }  // namespace Zorvik

@@ -195,3 +195,34 @@ TEST(AvatarAnimation, TheLocalAvatarsLookTargetsGoWithIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pooled avatars start once: one that was another member's in an earlier
+// session may come back as the local user's, and the local one may go.
+TEST(AvatarAnimation, LookTargetsFollowTheLocalAvatarFromOneAvatarToAnother) {
+    LiveAvatarTest::World w(LiveAvatarTest::World::Kind::Remote);
+    LiveAvatarTest::Avatar mine = LiveAvatarTest::MakeAvatar(Zorvik::NetOwner::Local);
+    w.h.StepFrames(1);
+    ASSERT_TRUE(w.HeadPoints().empty()) << "nobody is the local user yet";
+
+    Zorvik::NetBehaviourAvatar::SetLocalInstance(w.a.go->GetComponent<Zorvik::NetBehaviourAvatar>());
+    w.a.root->_internal_init();
+    w.h.StepFrames(1);
+    EXPECT_EQ(w.HeadPoints().size(), 3u);
+    EXPECT_EQ(w.anim->m_on_avatar_ooi.size(), 3u);
+
+    // The session is left, and in the next one another avatar is the user's.
+    Zorvik::NetBehaviourAvatar::SetLocalInstance(nullptr);
+    w.a.root->_internal_shutdown();
+    w.h.StepFrames(1);
+    EXPECT_TRUE(w.HeadPoints().empty());
+    Zorvik::NetBehaviourAvatar::SetLocalInstance(mine.go->GetComponent<Zorvik::NetBehaviourAvatar>());
+    mine.root->_internal_init();
+    w.h.StepFrames(1);
+    EXPECT_EQ(w.HeadPoints().size(), 3u);
+    EXPECT_TRUE(w.anim->m_on_avatar_ooi.empty());
+    EXPECT_EQ(w.registry->Objects.size(), 3u);
+}
+
+}  // namespace
