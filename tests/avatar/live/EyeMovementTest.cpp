@@ -162,6 +162,56 @@ TEST(EyeTargets, WithoutATargetTheEyesGoAheadOfTheBase) {
     EXPECT_GT(Vector3::Dot(r.eye->up(), toward), 0.9999f);
 }
 
+TEST(EyeTargets, ALookAwayTakesOneOfItsDirectionsForItsLengthThenTheEyesComeBack) {
+    ZorvikTest::RuntimeHarness h;
+    const std::vector<Vector3> directions{{30, 0, 12}, {-30, 0, 12}};
+    EyeRig r = MakeRig(directions);
+    r.eyes->LookAwayRange = Engine::Vector2(0.5f, 0.5f);
+    r.eyes->LookBackRange = Engine::Vector2(0.3f, 0.6f);
+    const double frame = ZorvikTest::RuntimeHarness::kFrame;
+    std::vector<double> lengths;
+    std::vector<Vector3> used;
+    int framesAway = 0;
+    double started = -1;
+    Vector3 offset{};
+    bool wasAway = false;
+    for (int i = 1; i <= 60 * 120; ++i) {
+        h.StepFrames(1);
+        const bool away = r.eyes->lookingAway;
+        if (away && started < 0) {
+            started = i * frame;
+            offset = r.look->m_lookOffset;
+            used.push_back(offset);
+        }
+        if (away) {
+            ++framesAway;
+            EXPECT_EQ(r.look->m_lookOffset, offset) << "one direction for the whole look-away";
+        } else {
+            if (started >= 0) lengths.push_back(i * frame - started);
+            started = -1;
+            // The frame a look-away ends still looks away; the next looks ahead.
+            if (!wasAway) {
+                EXPECT_EQ(r.look->m_lookOffset, AvatarEyeMovement::kLookForwardOffset);
+            }
+        }
+        wasAway = away;
+    }
+    // About one roll in four every half second or so.
+    ASSERT_GT(lengths.size(), 20u);
+    EXPECT_LT(lengths.size(), 110u);
+    for (double l : lengths) {
+        EXPECT_GE(l, 0.3 - 1.5 * frame);
+        EXPECT_LE(l, 0.6 + 1.5 * frame);
+    }
+    bool first = false, second = false;
+    for (const Vector3& u : used) {
+        EXPECT_TRUE(u == directions[0] || u == directions[1]);
+        first |= u == directions[0];
+        second |= u == directions[1];
+    }
+    EXPECT_TRUE(first && second);
+}
+
 // A point whose parent object speaks with the given loudness.
 struct Speaker {
     ObjectOfInterest* point = nullptr;
