@@ -20,6 +20,7 @@
 #include "support/RuntimeHarness.h"
 #include "voice/NetBehaviourVoiceComms.h"
 #include "voice/NetVoiceTransmit.h"
+#include "xr/head/CameraRig.h"
 #include "xr/head/Head.h"
 
 namespace {
@@ -210,6 +211,28 @@ TEST(EyeTargets, ALookAwayTakesOneOfItsDirectionsForItsLengthThenTheEyesComeBack
         second |= u == directions[1];
     }
     EXPECT_TRUE(first && second);
+}
+
+TEST(EyeTargets, TakingASelfieMakesTheNextInViewTestUseTheSelfieCameraOnce) {
+    ZorvikTest::RuntimeHarness h;
+    EyeRig r = MakeRig();
+    MakeRegistry(h);
+    auto* head = GameObject::Create("Head")->AddComponent<Zorvik::Head>();
+    auto* selfie = GameObject::Create("Selfie")->AddComponent<ObjectOfInterest>();
+    selfie->transform()->SetPosition(Vector3(0, 2, 0));  // right in the avatar's view
+    h.StepFrames(1);
+    head->CameraRig = Engine::Ref<Zorvik::CameraRig>(GameObject::Create("Rig")->AddComponent<Zorvik::CameraRig>());
+    head->CameraRig->SelfieCam = Engine::Ref<Zorvik::BaseComponent>(selfie);
+    // Both listed points are behind the avatar's view.
+    ObjectOfInterest* first = Point("First", Vector3(0, -2, 0));
+    ObjectOfInterest* second = Point("Second", Vector3(0, -2, 0.1f));
+    r.eyes->TakingSelfie = true;
+    r.eyes->FindTarget();
+    EXPECT_EQ(r.eyes->Target.get(), first) << "judged where the selfie camera is";
+    EXPECT_FALSE(r.eyes->TakingSelfie);
+    r.eyes->FindTarget();
+    EXPECT_FALSE(r.eyes->hasTarget()) << "once";
+    (void)second;
 }
 
 // A point whose parent object speaks with the given loudness.
