@@ -17,6 +17,10 @@ public:
 
     // Triggers the container's sequence unless it is still playing one.
     void PlayIt();
+
+    // The first reference that wakes lets the breathing avatars (a lower
+    // layer) find and play the shout sounds of their experience.
+    void Awake() override;
 };
 
 }  // namespace Zorvik

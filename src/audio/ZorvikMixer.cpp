@@ -5,6 +5,7 @@
 
 #include "audio/AbstractAudioSequence.h"
 #include "audio/AudioSystem.h"
+#include "avatar/live/BreathingAvatar.h"
 #include "audio/ZorvikAudioClip.h"
 #include "audio/ZorvikAudioSequenceContainer.h"
 #include "experiences/Experience.h"
@@ -285,6 +286,9 @@ void ZorvikMixer::Wake() {
     Singleton<ZorvikMixer>::Wake();
     if (instance() != this) return;
     ScreenFade::SetMixerFadeLevelSink(this, [](float db) { sfxFadeDB = db; });
+    // The breathing avatars' sloosh.
+    BreathingAvatar::SetMixerSource({[] { return exists() ? instance()->m_headSlooshfadeRate : 0.91f; },
+                                     &ZorvikMixer::GetSlooshVolume, &ZorvikMixer::SetSlooshVolume});
     multiSceneLite = MultiSceneLite::instance();
     if (!multiSceneLite) {
         m_noSubSceneLoader = true;
@@ -311,6 +315,9 @@ void ZorvikMixer::Start() {
 void ZorvikMixer::Teardown() {
     Singleton<ZorvikMixer>::Teardown();
     ScreenFade::RemoveMixerFadeLevelSink(this);
+    if (!exists()) {
+        BreathingAvatar::SetMixerSource({});
+    }
     if (m_subscribed) {
         m_subscribed = false;
         ObjectSync::UnSubscribe(MakeHandler(this, &ZorvikMixer::OnProfileLoaded));

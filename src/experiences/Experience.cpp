@@ -37,6 +37,7 @@ ZORVIK_REGISTER_COMPONENT(
     Engine::Field("IsHDEnvironment", &Zorvik::Experience::IsHDEnvironment),
     Engine::Field("IsAREnvironment", &Zorvik::Experience::IsAREnvironment),
     Engine::Field("floatingFeet", &Zorvik::Experience::floatingFeet),
+    Engine::Field("BreathingEffects", &Zorvik::Experience::BreathingEffects),
     Engine::Field("spectatePoint", &Zorvik::Experience::spectatePoint),
     Engine::Field("spectatePoint2", &Zorvik::Experience::spectatePoint2),
     Engine::Field("spectatePoint3", &Zorvik::Experience::spectatePoint3),

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "avatar/live/BreathInfo.h"
 #include "foundation/BaseComponent.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/GameObject.h"
@@ -45,6 +46,8 @@ public:
     bool IsHDEnvironment = false;
     bool IsAREnvironment = false;
     bool floatingFeet = false;
+    // The scene's visible breath; none in most places.
+    Engine::Ref<BreathInfo> BreathingEffects;
     Engine::Ref<Engine::GameObject> spectatePoint;
     Engine::Ref<Engine::GameObject> spectatePoint2;
     Engine::Ref<Engine::GameObject> spectatePoint3;

@@ -9,6 +9,8 @@
 #include "avatar/assembly/definition/NetAvatarAssembly.h"
 #include "avatar/live/AvatarAnimation.h"
 #include "avatar/live/AvatarRezFx.h"
+#include "avatar/live/BreathingAvatar.h"
+#include "avatar/assembly/definition/ChangeClothes.h"
 #include "net/objects/avatar/NetAvatarSources.h"
 #include "backend/Presence.h"
 #include "devtools/ProfilerLite.h"
@@ -550,6 +552,17 @@ void ExperienceLibrary::InstallSources() {
         if (!current) return std::nullopt;
         return AvatarRezFx::ExperienceShading{current->IsHDEnvironment, current->IsAREnvironment};
     });
+    BreathingAvatar::SetExperienceSource(
+        {[] { return exists() && instance()->currentExperience; },
+         []() -> BreathInfo* {
+             const Experience* current = exists() ? instance()->currentExperience.get() : nullptr;
+             return current ? current->BreathingEffects.get() : nullptr;
+         },
+         [] { return exists() && instance()->currentExperienceIsStub; }});
+    BreathingAvatar::SetHeadGroupSource([](BaseComponent& clothes) {
+        const auto* c = dynamic_cast<const ChangeClothes*>(&clothes);
+        return c && c->headGrp;
+    });
 }
 
 void ExperienceLibrary::RemoveSources() {
@@ -562,6 +575,8 @@ void ExperienceLibrary::RemoveSources() {
     AvatarAnimation::SetFloatingFeetSource({});
     NetAvatarSources::RemoveAssembly(&typeid(ExperienceLibrary));
     AvatarRezFx::SetExperienceShadingSource({});
+    BreathingAvatar::SetExperienceSource({});
+    BreathingAvatar::SetHeadGroupSource({});
 }
 
 void ExperienceLibrary::Wake() {

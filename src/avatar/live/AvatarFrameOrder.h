@@ -9,5 +9,7 @@ namespace Zorvik::AvatarFrameOrder {
 inline constexpr int kIKSolve = 100;
 inline constexpr int kPoseAndFaceApply = 200;
 inline constexpr int kGesturesAfterAnimation = 300;
+// The eyes turn last, from where the solved and applied head put them.
+inline constexpr int kEyesAfterAnimation = 400;
 
 }  // namespace Zorvik::AvatarFrameOrder

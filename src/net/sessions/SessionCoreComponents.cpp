@@ -9,6 +9,8 @@
 #include "avatar/live/AvatarReceive.h"
 #include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/AvatarSpawner.h"
+#include "avatar/live/BreathInfo.h"
+#include "avatar/live/BreathingAvatar.h"
 #include "avatar/live/ChinOffset.h"
 #include "avatar/live/EyeOffset.h"
 #include "avatar/live/ExpObjectsOfInterest.h"
@@ -78,6 +80,8 @@
     X(Zorvik::AvatarReceive)                \
     X(Zorvik::AvatarRezFx)                  \
     X(Zorvik::AvatarSpawner)                \
+    X(Zorvik::BreathInfo)                   \
+    X(Zorvik::BreathingAvatar)              \
     X(Zorvik::CameraClearCallbacks)         \
     X(Zorvik::CameraPostRender)             \
     X(Zorvik::CameraRig)                    \

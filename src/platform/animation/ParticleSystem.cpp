@@ -26,6 +26,18 @@ void ParticleSystem::Awake() {
     if (playOnAwake) Play();
 }
 
+void ParticleSystem::Emit(int count) {
+    if (count > 0) m_emitted += count;
+}
+
+void ParticleSystem::OnEnable() {
+    // The first enable follows Awake, which already started it.
+    if (m_enabledBefore && playOnAwake) Play();
+    m_enabledBefore = true;
+}
+
+void ParticleSystem::OnDisable() { Stop(); }
+
 void ParticleSystem::Update() {
     if (!m_playing) return;
     m_time += Time::deltaTime();

@@ -24,14 +24,24 @@ public:
     float time() const noexcept { return m_time; }
     // How many times Play started it.
     int playCount() const noexcept { return m_plays; }
+    // Emits count particles at once, playing or not (headless: counted).
+    void Emit(int count);
+    // Particles emitted by Emit so far.
+    int emitCount() const noexcept { return m_emitted; }
 
     void Awake() override;
     void Update() override;
+    // Deactivation stops the effect; activation after that restarts it
+    // when it plays on awake.
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     bool m_playing = false;
     float m_time = 0;
     int m_plays = 0;
+    int m_emitted = 0;
+    bool m_enabledBefore = false;
 };
 
 }  // namespace Engine

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "avatar/live/BreathingAvatar.h"
 #include "net/sessions/SessionUI.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Object.h"
@@ -60,12 +61,15 @@ void UIStack::Wake() {
     m_backDepth.clear();
     // The sessions ask their questions as modal dialogs while the stack exists.
     if (instance() == this) SessionUI::SetDialogSource(&ShowForSessions);
+    // The local avatar's breath pauses while a pane is open.
+    if (instance() == this) BreathingAvatar::SetPaneOpenSource([] { return exists() && instance()->IsActive(); });
 }
 
 void UIStack::Teardown() {
     const bool registered = exists() && instance() == this;
     Singleton<UIStack>::Teardown();
     if (registered) SessionUI::SetDialogSource({});
+    if (registered) BreathingAvatar::SetPaneOpenSource({});
 }
 
 void UIStack::SetObjectEnable(Engine::GameObject* pane, bool enabled) {

@@ -333,11 +333,13 @@ TEST_F(RejigTest, EyeAndChinOffsetsHoldTheirPlaceLateInEveryFrame) {
     Dress();
     // A chin keeps the local z it had at its last rejig, whatever animation did since.
     const float chinZ = rig.chin1->transform()->localPosition().z;
+    // So does an eye its local y.
+    const float eyeY = rig.eyeL->transform()->localPosition().y;
     rig.eyeL->transform()->SetLocalPosition(Engine::Vector3(9, 0.5f, 9));
     rig.chin1->transform()->SetLocalPosition(Engine::Vector3(9, 9, 0.25f));
     h.StepFrames(1);
     EXPECT_FLOAT_EQ(rig.eyeL->transform()->localPosition().x, rig.eyeL->yOff);
-    EXPECT_FLOAT_EQ(rig.eyeL->transform()->localPosition().y, 0.5f);
+    EXPECT_FLOAT_EQ(rig.eyeL->transform()->localPosition().y, eyeY);
     EXPECT_FLOAT_EQ(rig.eyeL->transform()->localPosition().z, rig.eyeL->off);
     EXPECT_FLOAT_EQ(rig.eyeL->transform()->localScale().x, rig.eyeL->scaler);
     EXPECT_FLOAT_EQ(rig.chin1->transform()->localPosition().x, rig.chin1->yOff);

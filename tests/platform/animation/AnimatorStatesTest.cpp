@@ -65,4 +65,33 @@ TEST(ParticleSystem, PlayRunsForTheDurationOrLoopsAndStopEndsIt) {
     EXPECT_FALSE(looped->isPlaying());
 }
 
+TEST(ParticleSystem, EmitCountsBurstsAndReactivationRestartsAPlayOnAwakeEffect) {
+    ZorvikTest::RuntimeHarness h;
+    Engine::ParticleSystem *breath = nullptr, *puff = nullptr;
+    h.Build([&] {
+        breath = Engine::GameObject::Create("Breath")->AddComponent<Engine::ParticleSystem>();
+        breath->playOnAwake = true;
+        puff = Engine::GameObject::Create("Puff")->AddComponent<Engine::ParticleSystem>();
+    });
+    ASSERT_EQ(breath->playCount(), 1) << "the first enable does not start it twice";
+    puff->Emit(3);
+    puff->Emit(1);
+    puff->Emit(-2);
+    EXPECT_EQ(puff->emitCount(), 4) << "a burst needs no playing effect; a negative count adds none";
+    EXPECT_FALSE(puff->isPlaying());
+    h.StepSeconds(0.5);
+    // Off: stopped. On again: from the beginning.
+    breath->gameObject()->SetActive(false);
+    EXPECT_FALSE(breath->isPlaying());
+    breath->gameObject()->SetActive(true);
+    EXPECT_TRUE(breath->isPlaying());
+    EXPECT_EQ(breath->time(), 0.0f);
+    EXPECT_EQ(breath->playCount(), 2);
+    // Without play-on-awake, activation leaves it stopped.
+    puff->gameObject()->SetActive(false);
+    puff->gameObject()->SetActive(true);
+    EXPECT_FALSE(puff->isPlaying());
+    EXPECT_EQ(puff->playCount(), 0);
+}
+
 }  // namespace
