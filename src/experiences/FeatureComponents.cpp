@@ -60,6 +60,8 @@
 #include "experiences/sync/RadioShowHourlyJingle.h"
 #include "experiences/sync/WallClock.h"
 #include "experiences/sync/earthNetworkTime.h"
+#include "experiences/timeline/TimelineSync.h"
+#include "experiences/timeline/TimelineSyncConfiguration.h"
 #include "experiences/lighting/CopyLightAndMultiplyIntensity.h"
 #include "experiences/lighting/DynamicLightProbeLayers.h"
 #include "experiences/lighting/FlickerLightHD.h"
@@ -369,6 +371,8 @@
     X(Zorvik::RadioShowHourlyJingle)         \
     X(Zorvik::WallClock)                     \
     X(Zorvik::earthNetworkTime)              \
+    X(Zorvik::TimelineSync)                  \
+    X(Zorvik::TimelineSyncConfiguration)     \
     X(Zorvik::Temp360PositionFixer)          \
     X(Zorvik::TrackMovingObject)
 
