@@ -52,6 +52,7 @@
 #include "experiences/SceneDefinition.h"
 #include "experiences/Session.h"
 #include "experiences/gems/HiddenGem.h"
+#include "media/SceneVideoPlayer.h"
 #include "experiences/sync/AnimTriggerFromUITap.h"
 #include "experiences/sync/AnimationAudioSync.h"
 #include "experiences/sync/AnimationRandomAudioSync.h"
@@ -60,6 +61,7 @@
 #include "experiences/sync/RadioShowHourlyJingle.h"
 #include "experiences/sync/WallClock.h"
 #include "experiences/sync/earthNetworkTime.h"
+#include "experiences/timeline/StartShow.h"
 #include "experiences/timeline/TimelineSync.h"
 #include "experiences/timeline/TimelineSyncConfiguration.h"
 #include "experiences/lighting/CopyLightAndMultiplyIntensity.h"
@@ -364,6 +366,7 @@
     X(Zorvik::SystemBubbleMenu)              \
     X(Zorvik::TapToExitBackToGallery)        \
     X(Zorvik::AnimTriggerFromUITap)          \
+    X(Zorvik::SceneVideoPlayer)              \
     X(Zorvik::AnimationAudioSync)            \
     X(Zorvik::AnimationRandomAudioSync)      \
     X(Zorvik::AnimationSequencer)            \
@@ -371,6 +374,7 @@
     X(Zorvik::RadioShowHourlyJingle)         \
     X(Zorvik::WallClock)                     \
     X(Zorvik::earthNetworkTime)              \
+    X(Zorvik::StartShow)                     \
     X(Zorvik::TimelineSync)                  \
     X(Zorvik::TimelineSyncConfiguration)     \
     X(Zorvik::Temp360PositionFixer)          \
