@@ -7,6 +7,7 @@
 #include "experiences/MultiSceneLite.h"
 #include "foundation/DelayStartExt.h"
 #include "net/objects/NetObjects.h"
+#include "net/objects/NetSyncTable.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/NetSession.h"
 #include "platform/animation/PlayableDirector.h"
@@ -19,6 +20,11 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::TimelineSync, "Zorvik.TimelineSync",
                           Engine::Field("mode", &Zorvik::TimelineSync::mode),
                           Engine::Field("prerollTime", &Zorvik::TimelineSync::prerollTime),
                           Engine::Field("timelineNames", &Zorvik::TimelineSync::timelineNames));
+// The show's start and playing flag reach every client through the scene
+// object's NetAutoObject, from the session host.
+ZORVIK_NET_SYNC_FIELDS(Zorvik::TimelineSync, "TimelineSync",
+                       Zorvik::NetSync("sessionAgeAtStart", &Zorvik::TimelineSync::sessionAgeAtStart),
+                       Zorvik::NetSync("hostIsPlaying", &Zorvik::TimelineSync::hostIsPlaying));
 
 namespace Zorvik {
 
