@@ -104,7 +104,8 @@ bool AnimationSync::Gate() const {
     if (animationList.empty()) return false;
     if (!runInsideEnvironment) {
         float e = 0;
-        if (!SharedPhase(e) || e < 0) return false;
+        // The load age comes from the host's payload: a non-finite phase is no phase.
+        if (!SharedPhase(e) || !std::isfinite(e) || e < 0) return false;
     }
     return Engine::Time::deltaTime() <= kMaxFrame_s;
 }
@@ -146,10 +147,20 @@ bool AnimationSync::Resync() {
         else cycle += span;
     }
     if (timed && cycle > 0 && e > lead + cycle) e = static_cast<float>(lead + std::fmod(e - lead, cycle));
+    if (!std::isfinite(e)) return true;
 
     index = 0;
     float d = animationList[0].delay;
-    for (;;) {
+    // Folded, the walk passes each element at most twice; scene data with
+    // negative delays could make it grow without end.
+    const int maxSteps = timed ? 4 * count + 16 : 100000;
+    for (int step = 0;; ++step) {
+        if (step > maxSteps) {
+            Engine::Debug::LogError("AnimationSync on " + gameObject()->name() +
+                                    " cannot place its elements on the clock; disabled");
+            SetEnabled(false);
+            return false;
+        }
         SynchronizableAnimation& element = animationList[static_cast<std::size_t>(index)];
         delay = starttime = d;
         if (e < d) {

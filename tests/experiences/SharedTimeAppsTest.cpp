@@ -9,6 +9,8 @@
 #include <cmath>
 #include <ctime>
 #include <string>
+#include <fstream>
+#include <limits>
 #include <map>
 
 #include "audio/AudioSystem.h"
@@ -511,6 +513,130 @@ TEST_F(SharedTimeAppsTest, BeginShowOnlyOnTheHostBetweenShows) {
     ASSERT_TRUE(Run([&] { return !a->Do([] { return Find<TimelineSync>("Show")->AnyPlaying(); }); }, 62 * 60));
     ASSERT_TRUE(Run([&] { return button(*a) == 1; }, 3));
     EXPECT_EQ(button(*b), 0);
+}
+
+TEST_F(SharedTimeAppsTest, JoinersSeekIntoTheShowAndAFinishedShowIsLeftAlone) {
+    ASSERT_NO_FATAL_FAILURE(Together());
+    ASSERT_TRUE(Run([&] { return b->Do([] { return Find<TimelineSync>("Show")->multiSceneFinished; }); }, 1200));
+    auto lights = [](SessionApp& m) {
+        return m.Do([] {
+            auto* d = Find<Engine::PlayableDirector>("Lights");
+            return std::pair{d->time(), d->state() == Engine::PlayState::Playing};
+        });
+    };
+    // The host's show began 30 s of session age ago: the member's directors
+    // go to about 30 s of the 60 s show and play.
+    a->Do([] {
+        auto* sync = Find<TimelineSync>("Show");
+        sync->Play(0.5f);
+        sync->sessionAgeAtStart = static_cast<float>(NetObjects::ActiveSession()->SessionAgeSeconds() - 30);
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return lights(*b).second; }, 120));
+    EXPECT_NEAR(lights(*b).first, 30.0, 1.0);
+    // A start 70 s ago: the show is over; a director that is not playing is
+    // left as it is (as for a member that joins after the end).
+    a->Do([] {
+        Find<TimelineSync>("Show")->sessionAgeAtStart =
+            static_cast<float>(NetObjects::ActiveSession()->SessionAgeSeconds() - 70);
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] {
+        return b->Do([] {
+            auto* sync = Find<TimelineSync>("Show");
+            return NetObjects::ActiveSession()->SessionAgeSeconds() - sync->sessionAgeAtStart > 65;
+        });
+    }, 120));
+    b->Do([] {
+        Find<Engine::PlayableDirector>("Lights")->Stop();
+        return 0;
+    });
+    Frames(30);
+    EXPECT_FALSE(lights(*b).second);
+    EXPECT_EQ(lights(*b).first, 0.0);
+}
+
+TEST_F(SharedTimeAppsTest, AManualShowWithAPrerollHoldsItsDirectorsThere) {
+    // This copy of the scene waits at 2 s.
+    for (SessionApp* m : {a, b}) {
+        nlohmann::json scene = nlohmann::json::parse(std::ifstream(m->Resources().path() / "scenes/Bandstand.json"));
+        for (auto& child : scene["objects"][1]["children"])
+            if (child["name"] == "Show") child["components"][0]["fields"]["prerollTime"] = 2;
+        m->Resources().Write("scenes/Bandstand.json", scene.dump());
+    }
+    ASSERT_NO_FATAL_FAILURE(Together());
+    ASSERT_TRUE(Run([&] { return b->Do([] { return Find<TimelineSync>("Show")->multiSceneFinished; }); }, 1200));
+    for (SessionApp* m : {a, b}) {
+        SCOPED_TRACE(m->name);
+        EXPECT_EQ(m->Do([] { return Find<Engine::PlayableDirector>("Curtain")->time(); }), 2.0);
+    }
+    // After 10 s, every half second until the host plays.
+    b->Do([] {
+        Find<Engine::PlayableDirector>("Curtain")->SetTime(7);
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return b->LoggedStarting("Sync preroll timelines 2"); }, 11 * 60));
+    EXPECT_EQ(b->Do([] { return Find<Engine::PlayableDirector>("Curtain")->time(); }), 2.0);
+    // The host starts it: the member's directors leave the pre-roll for the show's time.
+    a->Do([] {
+        Find<TimelineSync>("Show")->Play(0.5f);
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] {
+        return b->Do([] { return Find<Engine::PlayableDirector>("Curtain")->state() == Engine::PlayState::Playing; });
+    }, 180));
+    EXPECT_LT(b->Do([] { return Find<Engine::PlayableDirector>("Curtain")->time(); }), 0.5);
+}
+
+TEST_F(SharedTimeAppsTest, TheJinglePlaysAtTheStartAndAtTheNextLocalHour) {
+    b->Do([] {
+        SetLocalClock(9, 58);
+        return 0;
+    });
+    ASSERT_NO_FATAL_FAILURE(Together());
+    auto jingles = [](SessionApp& m) { return m.Do([] { return Find<RadioShowHourlyJingle>("Radio")->jinglesStarted; }); };
+    ASSERT_TRUE(Run([&] { return jingles(*b) == 1; }, 120)) << "at the scene's start, mid-hour";
+    b->Do([] {
+        SetLocalClock(9, 59);
+        return 0;
+    });
+    Frames(120);
+    EXPECT_EQ(jingles(*b), 1);
+    b->Do([] {
+        SetLocalClock(10, 0);
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return jingles(*b) == 2; }, 120)) << "on the hour";
+    Frames(300);
+    EXPECT_EQ(jingles(*b), 2) << "once an hour";
+}
+
+TEST_F(SharedTimeAppsTest, AHostileLoadAgeNeitherHangsNorPoisonsThePhase) {
+    ASSERT_NO_FATAL_FAILURE(Together());
+    ASSERT_TRUE(Run([&] { return Heli(*b).ok; }, 1200));
+    // A load age far in the past (as a forged payload start could make it):
+    // folded over whole loops instead of walked element by element.
+    b->Do([] {
+        NetObjects::ActiveSession()->SessionAgeAtExperienceLoad = -1e30f;
+        Find<AnimationSync>("Helicopter")->gotTime = false;
+        return 0;
+    });
+    Frames(2);
+    EXPECT_TRUE(b->Do([] { return Find<AnimationSync>("Helicopter")->enabled(); }));
+    // A non-finite one: the animation waits for a phase.
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()}) {
+        b->Do([&] {
+            NetObjects::ActiveSession()->SessionAgeAtExperienceLoad = bad;
+            Find<AnimationSync>("Helicopter")->gotTime = false;
+            return 0;
+        });
+        Frames(2);
+        EXPECT_FALSE(Heli(*b).ok) << bad << ": no resync";
+    }
+    PhaseBoth(25);
+    Frames(1);
+    EXPECT_EQ(Heli(*b).index, 1);
+    EXPECT_NEAR(Heli(*b).normalized, 0.5f, 0.01f);
 }
 
 }  // namespace
