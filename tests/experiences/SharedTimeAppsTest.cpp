@@ -280,6 +280,46 @@ TEST_F(SharedTimeAppsTest, ResyncRulesSoundsParticlesAndPauses) {
     EXPECT_FALSE(pause(0.6)) << "0.6 s: resync at the next frame";
 }
 
+TEST_F(SharedTimeAppsTest, ASoundFiresOnTheFramesStartAndABurstOnlyAfterIt) {
+    ASSERT_NO_FATAL_FAILURE(Together());
+    ASSERT_TRUE(Run([&] { return Heli(*a).ok; }, 1200));
+    // Quarter-second frames and times, exact in binary: element 0's sound
+    // and burst both at 0.5 s, the clock held 0.25 s into the element.
+    a->Do([] {
+        AnimationSync* sync = Find<AnimationSync>("Helicopter");
+        sync->animationList[0].SFX[0].time = 0.5f;
+        sync->animationList[0].Particle_VFX[0].time = 0.5f;
+        NetSession* s = NetObjects::ActiveSession();
+        s->PauseSessionClock();
+        s->SessionAgeAtExperienceLoad = static_cast<float>(s->SessionAgeSeconds()) - 5.25f;
+        sync->gotTime = false;
+        Engine::GameObject::FindIncludingInactive("Dust")->SetActive(false);
+        Find<Engine::AudioSource>("Rotor")->Stop();
+        return 0;
+    });
+    auto rotor = [&] { return a->Do([] { return Find<Engine::AudioSource>("Rotor")->isPlaying(); }); };
+    auto dust = [&] { return a->Do([] { return Engine::GameObject::FindIncludingInactive("Dust")->activeSelf(); }); };
+    // Frame 1 covers [0.25, 0.5]: both fire.
+    a->h.StepFrames(1, 0.25);
+    EXPECT_EQ(a->Do([] { return Find<AnimationSync>("Helicopter")->starttime - Find<AnimationSync>("Helicopter")->time; }),
+              0.5f);
+    EXPECT_TRUE(rotor());
+    EXPECT_TRUE(dust());
+    a->Do([] {
+        Engine::GameObject::FindIncludingInactive("Dust")->SetActive(false);
+        Find<Engine::AudioSource>("Rotor")->Stop();
+        return 0;
+    });
+    // Frame 2 starts at 0.5: the sound fires again on it, the burst does not.
+    a->h.StepFrames(1, 0.25);
+    EXPECT_TRUE(rotor()) << "[elapsed, elapsed + frame]";
+    EXPECT_FALSE(dust()) << "(elapsed, elapsed + frame]";
+    a->Do([] {
+        NetObjects::ActiveSession()->UnpauseSessionClock();
+        return 0;
+    });
+}
+
 TEST_F(SharedTimeAppsTest, AnElementWithoutPlayTimeDisablesTheComponent) {
     ASSERT_NO_FATAL_FAILURE(Together());
     ASSERT_TRUE(Run([&] { return Heli(*a).ok; }, 1200));
