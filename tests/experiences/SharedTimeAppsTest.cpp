@@ -14,6 +14,7 @@
 #include <map>
 
 #include "audio/AudioSystem.h"
+#include "backend/Profile.h"
 #include "experiences/AnimationSync.h"
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/sync/AnimationRandomAudioSync.h"
@@ -553,6 +554,28 @@ TEST_F(SharedTimeAppsTest, BeginShowOnlyOnTheHostBetweenShows) {
     ASSERT_TRUE(Run([&] { return !a->Do([] { return Find<TimelineSync>("Show")->AnyPlaying(); }); }, 62 * 60));
     ASSERT_TRUE(Run([&] { return button(*a) == 1; }, 3));
     EXPECT_EQ(button(*b), 0);
+
+    // Hidden while the system menu is open.
+    auto shown = [&] { return a->Do([] { return Find<StartShow>("BeginShow")->select->gameObject()->activeSelf(); }); };
+    a->Do([] {
+        Engine::GameObject::Create("SystemBubbleMenu")->AddComponent<SystemBubbleMenu>();
+        return 0;
+    });
+    Frames(2);
+    EXPECT_FALSE(shown());
+    a->Do([] {
+        Engine::Object::Destroy(Engine::GameObject::Find("SystemBubbleMenu"));
+        return 0;
+    });
+    Frames(2);
+    EXPECT_TRUE(shown());
+    // Not before the avatar part of onboarding is done.
+    a->Do([] {
+        Profile::instance()->RemoveCompleted("onboard_avatar");
+        return 0;
+    });
+    Frames(2);
+    EXPECT_EQ(button(*a), 0);
 }
 
 TEST_F(SharedTimeAppsTest, JoinersSeekIntoTheShowAndAFinishedShowIsLeftAlone) {
