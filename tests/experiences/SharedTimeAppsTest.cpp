@@ -9,6 +9,7 @@
 #include <cmath>
 #include <ctime>
 #include <string>
+#include <tuple>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -392,9 +393,6 @@ TEST_F(SharedTimeAppsTest, TheShowStartsOnTheHostsClockForEveryone) {
     auto directorTime = [](SessionApp& m, const char* name) {
         return m.Do([&] { return Find<Engine::PlayableDirector>(name)->time(); });
     };
-    auto playing = [](SessionApp& m, const char* name) {
-        return m.Do([&] { return Find<Engine::PlayableDirector>(name)->state() == Engine::PlayState::Playing; });
-    };
     // A member's Play is logged, not refused.
     b->Do([&] {
         EXPECT_EQ(sync(*b)->hostIsPlaying, false);
@@ -410,12 +408,26 @@ TEST_F(SharedTimeAppsTest, TheShowStartsOnTheHostsClockForEveryone) {
     // The member learns start and flag through the scene object's fields.
     ASSERT_TRUE(Run([&] { return b->Do([&] { return sync(*b)->hostIsPlaying; }); }, 120));
     EXPECT_NEAR(b->Do([&] { return sync(*b)->sessionAgeAtStart; }), start + 0.5, 0.02);
-    // Before the start nothing plays; from it each plays from its own
-    // time, unseeked (the member's clock trails by the announce's travel).
-    for (SessionApp* m : {a, b}) {
-        ASSERT_TRUE(Run([&] { return playing(*m, "Curtain"); }, 120)) << m->name;
-        for (const char* d : {"Curtain", "Lights"}) EXPECT_LT(directorTime(*m, d), 0.05) << m->name << " " << d;
+    // Nothing plays before each client's clock reaches the start; from it
+    // each plays from its own time, unseeked (the member's clock trails by
+    // the announce's travel).
+    std::map<SessionApp*, double> firstTime;
+    for (int f = 0; f < 180 && firstTime.size() < 2; ++f) {
+        for (SessionApp* m : {a, b}) {
+            const auto [d, on, t] = m->Do([&] {
+                auto* director = Find<Engine::PlayableDirector>("Curtain");
+                const double dd = NetObjects::ActiveSession()->SessionAgeSeconds() - sync(*m)->sessionAgeAtStart;
+                return std::tuple{dd, director->state() == Engine::PlayState::Playing, director->time()};
+            });
+            if (d < -ZorvikTest::RuntimeHarness::kFrame) {
+                EXPECT_FALSE(on) << m->name << " at " << d;
+            }
+            if (on && !firstTime.count(m)) firstTime[m] = t;
+        }
+        Frames(1);
     }
+    ASSERT_EQ(firstTime.size(), 2u);
+    for (SessionApp* m : {a, b}) EXPECT_LT(firstTime[m], 0.05) << m->name;
     EXPECT_TRUE(a->Do([&] { return sync(*a)->AnyPlaying(); }));
 
     Frames(60);
