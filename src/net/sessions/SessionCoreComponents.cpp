@@ -25,6 +25,7 @@
 #include "avatar/live/PositionOnAvatar.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "avatar/live/ZorvikAvatarPool.h"
+#include "net/objects/NetAutoObject.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetObjects.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
@@ -109,6 +110,7 @@
     X(Zorvik::MagneticCompass)              \
     X(Zorvik::MagnetometerDirectionHinting) \
     X(Zorvik::NameTag)                      \
+    X(Zorvik::NetAutoObject)                \
     X(Zorvik::NetBehaviourAvatar)           \
     X(Zorvik::NetBehaviourAvatarCustomisation) \
     X(Zorvik::NetBehaviourFaceSync)         \
