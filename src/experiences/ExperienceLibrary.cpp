@@ -8,12 +8,14 @@
 
 #include "avatar/assembly/definition/NetAvatarAssembly.h"
 #include "avatar/live/AvatarAnimation.h"
+#include "avatar/live/AvatarEyeMovement.h"
 #include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/BreathingAvatar.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "net/objects/avatar/NetAvatarSources.h"
 #include "backend/Presence.h"
 #include "devtools/ProfilerLite.h"
+#include "experiences/AnimationSync.h"
 #include "experiences/AssetReferenceStub.h"
 #include "experiences/ExperienceEvents.h"
 #include "experiences/ExperienceDownloader.h"
@@ -563,6 +565,10 @@ void ExperienceLibrary::InstallSources() {
         const auto* c = dynamic_cast<const ChangeClothes*>(&clothes);
         return c && c->headGrp;
     });
+    AvatarEyeMovement::SetAnimationWaitingSource([](Engine::GameObject& obj) {
+        const AnimationSync* sync = obj.GetComponentInParent<AnimationSync>(true);
+        return sync && sync->delay >= 0;
+    });
 }
 
 void ExperienceLibrary::RemoveSources() {
@@ -577,6 +583,7 @@ void ExperienceLibrary::RemoveSources() {
     AvatarRezFx::SetExperienceShadingSource({});
     BreathingAvatar::SetExperienceSource({});
     BreathingAvatar::SetHeadGroupSource({});
+    AvatarEyeMovement::SetAnimationWaitingSource({});
 }
 
 void ExperienceLibrary::Wake() {
