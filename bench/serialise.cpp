@@ -1,7 +1,8 @@
 // Cost of writing and reading the two messages every client sends on a
 // timer: the presence record (every 1.93 s) and the session announce of a
 // full four-member session, as typed values on a memory stream. Beside them,
-// a plain copy of the same bytes: the floor a writer is measured against.
+// a plain copy of the same bytes: the floor a writer is measured against;
+// and the allocations a presence read cannot do without, the floor of a read.
 
 #include <benchmark/benchmark.h>
 
@@ -126,5 +127,26 @@ BENCHMARK_CAPTURE(BM_Read, PresenceRecord, &Presence);
 BENCHMARK_CAPTURE(BM_Memcpy, SessionAnnounce, &Announce);
 BENCHMARK_CAPTURE(BM_Write, SessionAnnounce, &Announce);
 BENCHMARK_CAPTURE(BM_Read, SessionAnnounce, &Announce);
+
+}  // namespace
+
+namespace {
+
+// The heap blocks a presence read makes and its value's end frees: the
+// record's box, the dictionary's entries, the account id, two long keys and
+// the long string value (its box and its text). A read costs at least this.
+void BM_AllocationFloor(benchmark::State& state) {
+    static constexpr std::size_t kSizes[] = {sizeof(Wire::NetClient::LiveClientUpdateV2) + 16,
+                                             8 * sizeof(NetDictionary::value_type), 25, 19, 18, 48, 17};
+    void* blocks[std::size(kSizes)];
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < std::size(kSizes); ++i) {
+            blocks[i] = ::operator new(kSizes[i]);
+            benchmark::DoNotOptimize(blocks[i]);
+        }
+        for (std::size_t i = 0; i < std::size(kSizes); ++i) ::operator delete(blocks[i]);
+    }
+}
+BENCHMARK(BM_AllocationFloor);
 
 }  // namespace

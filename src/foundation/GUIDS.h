@@ -52,7 +52,7 @@ public:
         const GuidData value{first, second};
         if (auto it = self.m_allGUIDSByType.find(value); it != self.m_allGUIDSByType.end()) {
             T* found = it->second;
-            if (!found->rebuildFunc) found->rebuildFunc = std::move(func);
+            if (func && !found->rebuildFunc) found->rebuildFunc = std::move(func);
             return found;
         }
         T* made = GUID::template NewGUID<T>();

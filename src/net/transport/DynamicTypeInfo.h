@@ -11,11 +11,14 @@ namespace Zorvik {
 class BinaryReader;
 class BinaryWriter;
 class NetValue;
+namespace detail {
+struct NetIn;
+}
 
 // Writes the body of the value (which has the entry's type).
 using NetSerializeDynamicFunc = void (*)(BinaryWriter& writer, const void* value);
-// Reads a body of the entry's type.
-using NetDeserializeDynamicFunc = NetValue (*)(BinaryReader& reader);
+// Reads a body of the entry's type at the reader's cursor (NetSerializers).
+using NetDeserializeDynamicFunc = NetValue (*)(detail::NetIn& in);
 // Puts the body of the value at p, room ending at end; gives where the next
 // byte goes, or null when the room ran out (NetSerializers' writers).
 using NetPutDynamicFunc = std::uint8_t* (*)(std::uint8_t* p, std::uint8_t* end, const void* value);

@@ -104,23 +104,27 @@ std::uint8_t* PutErased(std::uint8_t* p, std::uint8_t* end, const void* value) {
 }
 
 template <class T>
-NetValue ReadErased(BinaryReader& r) {
-    if constexpr (NetRecordType<T> && !NetHeldInline<T>) {
-        // Read straight into its box: the record is never moved.
+NetValue TakeErased(detail::NetIn& in) {
+    if constexpr ((NetRecordType<T> || requires(detail::NetIn& i, T& v) { NetBody<T>::TakeInto(i, v); }) && !NetHeldInline<T>) {
+        // Read straight into its box: the value is never moved.
         auto box = std::make_shared<T>();
-        NetBody<T>::ReadInto(r, *box);
+        NetBody<T>::TakeInto(in, *box);
         return NetValue::FromBox<T>(std::move(box));
     } else {
-        return NetValue(NetBody<T>::Read(r));
+        return NetValue(NetBody<T>::Take(in));
     }
 }
 
-// A typed string with count 0 is a null value, not an error.
+// A typed string with count 0 is a null value, not an error. The string is
+// made in its box.
 template <>
-NetValue ReadErased<std::string>(BinaryReader& r) {
-    NetString s = NetBody<NetString>::Read(r);
-    if (!s) return NetValue();
-    return NetValue(std::move(*s));
+NetValue TakeErased<std::string>(detail::NetIn& in) {
+    const detail::NetStringBytes b = detail::TakeStringBytes(in, NetSerializers::kMaxStringCount);
+    if (b.null) return NetValue();
+    if (detail::AllAscii(b.data, b.size)) [[likely]]
+        return NetValue::FromBox<std::string>(
+            std::make_shared<const std::string>(reinterpret_cast<const char*>(b.data), b.size));
+    return NetValue::FromBox<std::string>(std::make_shared<const std::string>(detail::TextOfOther(b.data, b.size)));
 }
 
 // The object entry: its body is a further typed value. Writing one would
@@ -138,8 +142,8 @@ std::uint8_t* PutErased<NetValue>(std::uint8_t* p, std::uint8_t*, const void*) {
 }
 
 template <>
-NetValue ReadErased<NetValue>(BinaryReader& r) {
-    return NetSerializers::NetSerializeRead(r);
+NetValue TakeErased<NetValue>(detail::NetIn& in) {
+    return NetSerializers::TakeTyped(in);
 }
 
 template <class T>
@@ -151,7 +155,7 @@ DynamicTypeInfo MakeEntry() {
     if constexpr (std::is_same_v<T, std::int32_t>) kind = NetCommonKind::Int32;
     if constexpr (std::is_same_v<T, std::string>) kind = NetCommonKind::String;
     return DynamicTypeInfo{typeid(T), StringHashExtensions::GetMurmurHash(name),
-                           &WriteErased<T>, &ReadErased<T>,
+                           &WriteErased<T>, &TakeErased<T>,
                            name, NetHeldInline<T>,
                            &PutErased<T>, kind};
 }
@@ -167,21 +171,25 @@ std::size_t IdSlot(std::uint32_t typeID, std::size_t n) {
     return static_cast<std::size_t>((typeID * 0x9E3779B1u) >> 16) & (n - 1);
 }
 
+[[noreturn, gnu::cold, gnu::noinline]] void TooDeep() {
+    throw NetSerializeError("Typed values nested too deeply : more than " +
+                            std::to_string(NetSerializers::kMaxTypedValueDepth) + " levels");
+}
+
 // Typed-value nesting of one read.
 class DepthGuard {
 public:
-    explicit DepthGuard(BinaryReader& r) : m_reader(r) {
-        if (m_reader.m_depth >= NetSerializers::kMaxTypedValueDepth)
-            throw NetSerializeError("Typed values nested too deeply : more than " +
-                                    std::to_string(NetSerializers::kMaxTypedValueDepth) + " levels");
-        ++m_reader.m_depth;
+    explicit DepthGuard(detail::NetIn& in) : m_in(in) {
+        if (m_in.depth >= NetSerializers::kMaxTypedValueDepth) [[unlikely]]
+            TooDeep();
+        ++m_in.depth;
     }
-    ~DepthGuard() { --m_reader.m_depth; }
+    ~DepthGuard() { --m_in.depth; }
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
 
 private:
-    BinaryReader& m_reader;
+    detail::NetIn& m_in;
 };
 
 }  // namespace
@@ -228,11 +236,11 @@ NetSerializers::DynamicInfo NetSerializers::BuildTypeDictionaries() {
     // At most a quarter full, so probes are short.
     std::size_t slots = 16;
     while (slots < info.m_entries.size() * 4) slots *= 2;
-    info.m_idSlots.assign(slots, nullptr);
+    info.m_idSlots.assign(slots, {});
     for (const DynamicTypeInfo& e : info.m_entries) {
         std::size_t i = IdSlot(e.typeID, slots);
-        while (info.m_idSlots[i]) i = (i + 1) & (slots - 1);
-        info.m_idSlots[i] = &e;
+        while (info.m_idSlots[i].entry) i = (i + 1) & (slots - 1);
+        info.m_idSlots[i] = {e.typeID, &e};
     }
     return info;
 }
@@ -253,8 +261,8 @@ const DynamicTypeInfo* NetSerializers::GetNetTypeInfo(std::type_index type, std:
 const DynamicTypeInfo* NetSerializers::GetNetTypeInfo(std::uint32_t typeID) noexcept {
     const auto& slots = s_dynamicTypeInfo().m_idSlots;
     for (std::size_t i = IdSlot(typeID, slots.size());; i = (i + 1) & (slots.size() - 1)) {
-        const DynamicTypeInfo* e = slots[i];
-        if (!e || e->typeID == typeID) return e;
+        const DynamicInfo::IdSlot& slot = slots[i];
+        if (!slot.entry || slot.typeID == typeID) return slot.entry;
     }
 }
 
@@ -278,51 +286,55 @@ void NetSerializers::NetSerializeWrite(BinaryWriter& writer, const NetValue& val
 }
 
 NetValue NetSerializers::NetSerializeRead(BinaryReader& reader) {
-    DepthGuard depth(reader);
-    const std::uint32_t typeID = reader.ReadUInt32();
-    const DynamicTypeInfo* entry = GetNetTypeInfo(typeID);
+    return ReadWith(reader, [](detail::NetIn& in) { return TakeTyped(in); });
+}
+
+NetValue NetSerializers::TakeTyped(detail::NetIn& in) {
+    DepthGuard depth(in);
+    const std::uint32_t typeID = detail::TakeLittle<std::uint32_t>(in);
+    // GetNetTypeInfo without the call.
+    static const std::vector<DynamicInfo::IdSlot>& slots = s_dynamicTypeInfo().m_idSlots;
+    const DynamicTypeInfo* entry;
+    for (std::size_t i = IdSlot(typeID, slots.size());; i = (i + 1) & (slots.size() - 1)) {
+        const DynamicInfo::IdSlot& slot = slots[i];
+        if (!slot.entry || slot.typeID == typeID) {
+            entry = slot.entry;
+            break;
+        }
+    }
     if (!entry) return NetValue();
     switch (entry->kind) {
         case NetCommonKind::Bool:
-            return ReadErased<bool>(reader);
+            return TakeErased<bool>(in);
         case NetCommonKind::Int32:
-            return ReadErased<std::int32_t>(reader);
+            return TakeErased<std::int32_t>(in);
         case NetCommonKind::String:
-            return ReadErased<std::string>(reader);
+            return TakeErased<std::string>(in);
         case NetCommonKind::Other:
             break;
     }
-    return entry->deserializeFunc(reader);
+    return entry->deserializeFunc(in);
 }
 
-bool NetBody<NetString>::ReadInto(BinaryReader& r, std::string& out) {
-    const std::uint32_t count = NetSerializers::Read7BitEncoded(r);
-    if (count == 0) return false;
-    if (count > NetSerializers::kMaxStringCount)
-        throw NetSerializeError("String suspiciously long : " + std::to_string(count) + " bytes");
-    const auto bytes = r.ReadUpTo(count - 1);
+void detail::StringTooLong(std::uint32_t count) {
+    throw NetSerializeError("String suspiciously long : " + std::to_string(count) + " bytes");
+}
+
+std::string detail::TextOfOther(const std::uint8_t* data, std::size_t n) {
+    const std::span<const std::uint8_t> bytes(data, n);
     const std::size_t valid = WellFormedRunEnd(bytes, 0);
-    out.assign(reinterpret_cast<const char*>(bytes.data()), valid);
+    std::string out(reinterpret_cast<const char*>(data), valid);
     // Only text with invalid sequences takes the slow way.
-    if (valid != bytes.size()) AppendUtf8Sanitised(out, bytes.subspan(valid));
-    return true;
-}
-
-NetString NetBody<NetString>::Read(BinaryReader& r) {
-    NetString out(std::in_place);
-    if (!ReadInto(r, *out)) out.reset();
+    if (valid != n) AppendUtf8Sanitised(out, bytes.subspan(valid));
     return out;
 }
 
-std::string NetBody<std::string>::Read(BinaryReader& r) {
-    std::string out;
-    if (!NetBody<NetString>::ReadInto(r, out))
-        throw NetSerializeError("NetSerialize: null string where a value is required");
-    return out;
+void NetBody<std::string>::NullString() {
+    throw NetSerializeError("NetSerialize: null string where a value is required");
 }
 
-DateTime NetBody<DateTime>::Read(BinaryReader& r) {
-    const std::int64_t ticks = r.ReadInt64();
+DateTime NetBody<DateTime>::Take(detail::NetIn& in) {
+    const auto ticks = static_cast<std::int64_t>(detail::TakeLittle<std::uint64_t>(in));
     if (ticks < DateTime::kMinTicks || ticks > DateTime::kMaxTicks)
         throw NetSerializeError("Date-time ticks out of range : " + std::to_string(ticks));
     return DateTime(ticks, DateTimeKind::Unspecified);

@@ -153,6 +153,112 @@ inline NetOut PutCount(NetOut p, NetOut end, std::size_t n, std::uint32_t plus =
     return PutGroups(p, end, static_cast<std::uint32_t>(n) + plus);
 }
 
+// ---- The reader's cursor ------------------------------------------------
+// Bodies are read through a cursor over the bytes left, held in registers
+// for the whole read; the stream moves on once, by what the read took.
+
+// The bytes left of the stream and the typed-value nesting of this read.
+struct NetIn {
+    const std::uint8_t* p;
+    const std::uint8_t* end;
+    int depth;
+    std::size_t Left() const noexcept { return static_cast<std::size_t>(end - p); }
+};
+
+inline std::uint8_t TakeByte(NetIn& in) {
+    if (in.p == in.end) [[unlikely]]
+        BinaryReader::PastTheEnd();
+    return *in.p++;
+}
+
+template <class U>
+inline U TakeLittle(NetIn& in) {
+    static_assert(std::is_unsigned_v<U>);
+    if (in.Left() < sizeof(U)) [[unlikely]]
+        BinaryReader::PastTheEnd();
+    U v;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, in.p, sizeof v);
+    } else {
+        v = 0;
+        for (std::size_t i = 0; i < sizeof(U); ++i) v |= static_cast<U>(static_cast<U>(in.p[i]) << (8 * i));
+    }
+    in.p += sizeof(U);
+    return v;
+}
+
+// Groups past the fifth land on low bits again (shift taken modulo 32), as
+// peers write and read them; only the end of the bytes stops a run without
+// a final byte.
+std::uint32_t TakeGroupsOfMany(NetIn& in);
+inline std::uint32_t TakeGroups(NetIn& in) {
+    // Most counts and small ints are one group.
+    if (in.p != in.end && (*in.p & 0x80)) [[likely]]
+        return *in.p++ & 0x7Fu;
+    return TakeGroupsOfMany(in);
+}
+inline std::uint32_t TakeGroupsOfMany(NetIn& in) {
+    std::uint32_t result = 0;
+    unsigned shift = 0;
+    for (;;) {
+        const std::uint8_t b = TakeByte(in);
+        result |= static_cast<std::uint32_t>(b & 0x7F) << (shift % 32);
+        shift += 7;
+        if (b & 0x80) return result;
+    }
+}
+
+inline std::int32_t Unzigzag(std::uint32_t u) noexcept {
+    return static_cast<std::int32_t>((u >> 1) ^ (0u - (u & 1u)));
+}
+
+// Throws before allocating when count elements of at least minSize bytes
+// each cannot fit in what is left.
+inline void CheckFits(const NetIn& in, std::uint32_t count, std::size_t minSize) {
+    if (minSize != 0 && count > in.Left() / minSize) throw EndOfStreamException();
+}
+
+// The bytes of a string body: null for count 0; up to count - 1 bytes, fewer
+// when the bytes end first (they are decoded as they are).
+struct NetStringBytes {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    bool null = true;
+};
+[[noreturn, gnu::cold, gnu::noinline]] void StringTooLong(std::uint32_t count);
+inline NetStringBytes TakeStringBytes(NetIn& in, std::uint32_t maxCount) {
+    const std::uint32_t count = TakeGroups(in);
+    if (count == 0) return {};
+    if (count > maxCount) [[unlikely]]
+        StringTooLong(count);
+    const std::size_t n = std::min<std::size_t>(count - 1, in.Left());
+    const NetStringBytes b{in.p, n, false};
+    in.p += n;
+    return b;
+}
+
+// True when all n bytes are ASCII, eight at a time.
+inline bool AllAscii(const std::uint8_t* p, std::size_t n) noexcept {
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        any |= w;
+    }
+    for (; i < n; ++i) any |= p[i];
+    return (any & 0x8080808080808080ull) == 0;
+}
+
+// The text of bytes: as they are when well-formed UTF-8, else each maximal
+// invalid subpart replaced by U+FFFD (the replacement a standard decoder makes).
+std::string TextOfOther(const std::uint8_t* data, std::size_t n);
+inline std::string TextOf(const NetStringBytes& b) {
+    if (AllAscii(b.data, b.size)) [[likely]]
+        return std::string(reinterpret_cast<const char*>(b.data), b.size);
+    return TextOfOther(b.data, b.size);
+}
+
 }  // namespace detail
 
 class NetSerializers {
@@ -165,8 +271,13 @@ public:
         std::vector<DynamicTypeInfo> m_entries;  // in registration order
         std::unordered_map<std::type_index, const DynamicTypeInfo*> m_fromType;
         std::unordered_map<std::uint32_t, const DynamicTypeInfo*> m_fromID;
-        // m_fromID again, open-addressed for the reader's one look-up per value.
-        std::vector<const DynamicTypeInfo*> m_idSlots;  // a power of two long
+        // m_fromID again, open-addressed for the reader's one look-up per
+        // value; each slot holds its id, so a probe reads no entry.
+        struct IdSlot {
+            std::uint32_t typeID = 0;
+            const DynamicTypeInfo* entry = nullptr;
+        };
+        std::vector<IdSlot> m_idSlots;  // a power of two long
     };
 
     // Caps what a peer can make a reader allocate.
@@ -223,6 +334,8 @@ public:
     static void NetSerializeWrite(BinaryWriter& writer, const NetValue& value);
     // A typed value, or null for an unknown type id (whose body is left unread).
     static NetValue NetSerializeRead(BinaryReader& reader);
+    // The same at the cursor (the body codecs' form of NetSerializeRead).
+    static NetValue TakeTyped(detail::NetIn& in);
 
     // Body only, of a statically known kind.
     template <class T>
@@ -234,7 +347,26 @@ public:
     }
     template <class T>
     requires NetHasBody<T>
-    static T NetSerializeRead(BinaryReader& reader) { return NetBody<T>::Read(reader); }
+    static T NetSerializeRead(BinaryReader& reader) {
+        return ReadWith(reader, [](detail::NetIn& in) { return NetBody<T>::Take(in); });
+    }
+
+    // Runs take over a cursor on the bytes left of the reader's stream; the
+    // stream then moves on by what take consumed (also when it throws, as a
+    // reader byte by byte would have).
+    template <class Take>
+    static auto ReadWith(BinaryReader& reader, const Take& take) {
+        MemoryStream& stream = reader.BaseStream();
+        const std::span<const std::uint8_t> rest = stream.RemainingBytes();
+        detail::NetIn in{rest.data(), rest.data() + rest.size(), reader.m_depth};
+        struct MoveOn {
+            MemoryStream& stream;
+            const std::uint8_t* from;
+            const detail::NetIn& in;
+            ~MoveOn() { stream.Skip(static_cast<std::size_t>(in.p - from)); }
+        } moveOn{stream, rest.data(), in};
+        return take(in);
+    }
 
     // A typed value of a statically known registered type, without boxing.
     template <class T>
@@ -308,7 +440,7 @@ struct NetBody<std::uint8_t> {
     static detail::NetOut Put(detail::NetOut p, detail::NetOut end, std::uint8_t v) noexcept {
         return detail::PutByte(p, end, v);
     }
-    static std::uint8_t Read(BinaryReader& r) { return r.ReadByte(); }
+    static std::uint8_t Take(detail::NetIn& in) { return detail::TakeByte(in); }
 };
 
 template <>
@@ -317,7 +449,7 @@ struct NetBody<bool> {
     static detail::NetOut Put(detail::NetOut p, detail::NetOut end, bool v) noexcept {
         return detail::PutByte(p, end, v ? 1 : 0);
     }
-    static bool Read(BinaryReader& r) { return r.ReadBool(); }
+    static bool Take(detail::NetIn& in) { return detail::TakeByte(in) != 0; }
 };
 
 template <>
@@ -326,7 +458,7 @@ struct NetBody<std::int32_t> {
     static detail::NetOut Put(detail::NetOut p, detail::NetOut end, std::int32_t v) noexcept {
         return detail::PutGroups(p, end, detail::Zigzag(v));
     }
-    static std::int32_t Read(BinaryReader& r) { return NetSerializers::Read7BitEncodedInt(r); }
+    static std::int32_t Take(detail::NetIn& in) { return detail::Unzigzag(detail::TakeGroups(in)); }
 };
 
 template <>
@@ -335,7 +467,7 @@ struct NetBody<std::uint32_t> {
     static detail::NetOut Put(detail::NetOut p, detail::NetOut end, std::uint32_t v) noexcept {
         return detail::PutLittle(p, end, v);
     }
-    static std::uint32_t Read(BinaryReader& r) { return r.ReadUInt32(); }
+    static std::uint32_t Take(detail::NetIn& in) { return detail::TakeLittle<std::uint32_t>(in); }
 };
 
 template <>
@@ -344,7 +476,9 @@ struct NetBody<std::int64_t> {
     static detail::NetOut Put(detail::NetOut p, detail::NetOut end, std::int64_t v) noexcept {
         return detail::PutLittle(p, end, static_cast<std::uint64_t>(v));
     }
-    static std::int64_t Read(BinaryReader& r) { return r.ReadInt64(); }
+    static std::int64_t Take(detail::NetIn& in) {
+        return static_cast<std::int64_t>(detail::TakeLittle<std::uint64_t>(in));
+    }
 };
 
 template <>
@@ -353,7 +487,7 @@ struct NetBody<std::uint64_t> {
     static detail::NetOut Put(detail::NetOut p, detail::NetOut end, std::uint64_t v) noexcept {
         return detail::PutLittle(p, end, v);
     }
-    static std::uint64_t Read(BinaryReader& r) { return r.ReadUInt64(); }
+    static std::uint64_t Take(detail::NetIn& in) { return detail::TakeLittle<std::uint64_t>(in); }
 };
 
 template <>
@@ -362,7 +496,7 @@ struct NetBody<float> {
     static detail::NetOut Put(detail::NetOut p, detail::NetOut end, float v) noexcept {
         return detail::PutFloat(p, end, v);
     }
-    static float Read(BinaryReader& r) { return r.ReadFloat(); }
+    static float Take(detail::NetIn& in) { return std::bit_cast<float>(detail::TakeLittle<std::uint32_t>(in)); }
 };
 
 template <class E>
@@ -374,7 +508,7 @@ struct NetBody<E> {
         return detail::PutGroups(p, end, detail::Zigzag(static_cast<std::int32_t>(v)));
     }
     // Any int is taken: peers may know members we do not.
-    static E Read(BinaryReader& r) { return static_cast<E>(NetSerializers::Read7BitEncodedInt(r)); }
+    static E Take(detail::NetIn& in) { return static_cast<E>(detail::Unzigzag(detail::TakeGroups(in))); }
 };
 
 // ---- Strings --------------------------------------------------------------
@@ -387,7 +521,13 @@ struct NetBody<std::string> {
         p = detail::PutCount(p, end, v.size(), 1);
         return p ? detail::PutBytes(p, end, v.data(), v.size()) : nullptr;
     }
-    static std::string Read(BinaryReader& r);  // NetSerializeError on null
+    static std::string Take(detail::NetIn& in) {  // NetSerializeError on null
+        const detail::NetStringBytes b = detail::TakeStringBytes(in, NetSerializers::kMaxStringCount);
+        if (b.null) [[unlikely]]
+            NullString();
+        return detail::TextOf(b);
+    }
+    [[noreturn]] static void NullString();
 };
 
 template <>
@@ -398,10 +538,11 @@ struct NetBody<NetString> {
     }
     // Null for count 0. Bytes cut short by the end of the stream are decoded
     // as they are; invalid UTF-8 decodes to U+FFFD.
-    static NetString Read(BinaryReader& r);
-    // The same into out (false, out untouched, for null): a string read in
-    // its place, made once at its length.
-    static bool ReadInto(BinaryReader& r, std::string& out);
+    static NetString Take(detail::NetIn& in) {
+        const detail::NetStringBytes b = detail::TakeStringBytes(in, NetSerializers::kMaxStringCount);
+        if (b.null) return std::nullopt;
+        return NetString(detail::TextOf(b));
+    }
 };
 
 inline detail::NetOut NetSerializers::PutTyped(detail::NetOut p, detail::NetOut end, const NetValue& value) {
@@ -432,7 +573,7 @@ struct NetBody<DateTime> {
     static detail::NetOut Put(detail::NetOut p, detail::NetOut end, const DateTime& v) noexcept {
         return detail::PutLittle(p, end, static_cast<std::uint64_t>(v.Ticks()));
     }
-    static DateTime Read(BinaryReader& r);
+    static DateTime Take(detail::NetIn& in);
 };
 
 // Each half little-endian, first half first (byte-reversed halves of the
@@ -446,9 +587,9 @@ struct NetBody<K*> {
         p = detail::PutLittle(p, end, v->m_val1);
         return p ? detail::PutLittle(p, end, v->m_val2) : nullptr;
     }
-    static K* Read(BinaryReader& r) {
-        const std::uint64_t first = r.ReadUInt64();
-        const std::uint64_t second = r.ReadUInt64();
+    static K* Take(detail::NetIn& in) {
+        const std::uint64_t first = detail::TakeLittle<std::uint64_t>(in);
+        const std::uint64_t second = detail::TakeLittle<std::uint64_t>(in);
         return GUIDS<K>::Get(first, second);
     }
 };
@@ -462,11 +603,11 @@ struct NetBody<Engine::Vector3> {
         p = detail::PutFloat(p, end, v.y);
         return detail::PutFloat(p, end, v.z);
     }
-    static Engine::Vector3 Read(BinaryReader& r) {
+    static Engine::Vector3 Take(detail::NetIn& in) {
         Engine::Vector3 v;
-        v.x = r.ReadFloat();
-        v.y = r.ReadFloat();
-        v.z = r.ReadFloat();
+        v.x = NetBody<float>::Take(in);
+        v.y = NetBody<float>::Take(in);
+        v.z = NetBody<float>::Take(in);
         return v;
     }
 };
@@ -481,12 +622,12 @@ requires(std::is_same_v<V, Engine::Quaternion> || std::is_same_v<V, Engine::Vect
         p = detail::PutFloat(p, end, v.y);
         return detail::PutFloat(p, end, v.z);
     }
-    static V Read(BinaryReader& r) {
+    static V Take(detail::NetIn& in) {
         V v;
-        v.w = r.ReadFloat();
-        v.x = r.ReadFloat();
-        v.y = r.ReadFloat();
-        v.z = r.ReadFloat();
+        v.w = NetBody<float>::Take(in);
+        v.x = NetBody<float>::Take(in);
+        v.y = NetBody<float>::Take(in);
+        v.z = NetBody<float>::Take(in);
         return v;
     }
 };
@@ -499,18 +640,10 @@ struct NetBody<NetValue> {
     static detail::NetOut Put(detail::NetOut p, detail::NetOut end, const NetValue& v) {
         return NetSerializers::PutTyped(p, end, v);
     }
-    static NetValue Read(BinaryReader& r) { return NetSerializers::NetSerializeRead(r); }
+    static NetValue Take(detail::NetIn& in) { return NetSerializers::TakeTyped(in); }
 };
 
 // ---- Collections ------------------------------------------------------------
-
-namespace detail {
-// Throws before allocating when count elements of at least minSize bytes
-// each cannot fit in what is left of the stream.
-inline void CheckFits(const BinaryReader& r, std::uint32_t count, std::size_t minSize) {
-    if (minSize != 0 && count > r.Remaining() / minSize) throw EndOfStreamException();
-}
-}  // namespace detail
 
 template <class E>
 struct NetBody<std::vector<E>> {
@@ -520,14 +653,14 @@ struct NetBody<std::vector<E>> {
         for (auto it = v.begin(); p && it != v.end(); ++it) p = NetBody<E>::Put(p, end, *it);
         return p;
     }
-    static std::vector<E> Read(BinaryReader& r) {
-        const std::uint32_t count = NetSerializers::Read7BitEncoded(r);
+    static std::vector<E> Take(detail::NetIn& in) {
+        const std::uint32_t count = detail::TakeGroups(in);
         if (count > NetSerializers::kMaxCollectionCount)
             throw NetSerializeError("List suspiciously large : " + std::to_string(count) + " elements");
-        detail::CheckFits(r, count, NetBody<E>::kMinSize);
+        detail::CheckFits(in, count, NetBody<E>::kMinSize);
         std::vector<E> out;
         out.reserve(count);
-        for (std::uint32_t i = 0; i < count; ++i) out.push_back(NetBody<E>::Read(r));
+        for (std::uint32_t i = 0; i < count; ++i) out.push_back(NetBody<E>::Take(in));
         return out;
     }
 };
@@ -543,31 +676,34 @@ struct NetBody<NetSortedMap<K, V>> {
         }
         return p;
     }
-    static NetSortedMap<K, V> Read(BinaryReader& r) {
-        const std::uint32_t count = NetSerializers::Read7BitEncoded(r);
-        if (count > NetSerializers::kMaxCollectionCount)
-            throw NetSerializeError("Dictionary suspiciously large : " + std::to_string(count) + " elements");
-        detail::CheckFits(r, count, NetBody<K>::kMinSize + NetBody<V>::kMinSize);
+    static NetSortedMap<K, V> Take(detail::NetIn& in) {
         NetSortedMap<K, V> out;
-        typename NetSortedMap<K, V>::Filler fill(out, count);
-        // Each entry read in its place at the end: no key or value moved.
-        for (std::uint32_t i = 0; i < count; ++i) {
-            auto& entry = fill.Emplace();
-            ReadKey(r, entry.first);
-            fill.Added();
-            entry.second = NetBody<V>::Read(r);
-        }
-        if (!fill.Finish()) throw NetSerializeError("Dictionary has a repeated key");
+        TakeInto(in, out);
         return out;
     }
-
-private:
-    static void ReadKey(BinaryReader& r, K& key) {
-        if constexpr (std::is_same_v<K, std::string>) {
-            if (!NetBody<NetString>::ReadInto(r, key)) throw NetSerializeError("Dictionary has a null key");
-        } else {
-            key = NetBody<K>::Read(r);
+    // Into out, whatever it held before.
+    static void TakeInto(detail::NetIn& in, NetSortedMap<K, V>& out) {
+        const std::uint32_t count = detail::TakeGroups(in);
+        if (count > NetSerializers::kMaxCollectionCount)
+            throw NetSerializeError("Dictionary suspiciously large : " + std::to_string(count) + " elements");
+        detail::CheckFits(in, count, NetBody<K>::kMinSize + NetBody<V>::kMinSize);
+        typename NetSortedMap<K, V>::Filler fill(out, count);
+        // Each entry made in its place at the end, its key from the bytes.
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if constexpr (std::is_same_v<K, std::string>) {
+                const detail::NetStringBytes b = detail::TakeStringBytes(in, NetSerializers::kMaxStringCount);
+                if (b.null) [[unlikely]]
+                    throw NetSerializeError("Dictionary has a null key");
+                V& value = detail::AllAscii(b.data, b.size)
+                               ? fill.Emplace(reinterpret_cast<const char*>(b.data), b.size)
+                               : fill.Emplace(detail::TextOfOther(b.data, b.size));
+                value = NetBody<V>::Take(in);
+            } else {
+                V& value = fill.Emplace(NetBody<K>::Take(in));  // the key first: a = b reads b first
+                value = NetBody<V>::Take(in);
+            }
         }
+        if (!fill.Finish()) throw NetSerializeError("Dictionary has a repeated key");
     }
 };
 
@@ -588,31 +724,35 @@ struct NetBody<T> {
         return p;
     }
     // A fresh record; fields that are not serialised keep their defaults.
-    static T Read(BinaryReader& r) {
+    static T Take(detail::NetIn& in) {
         T v{};
-        ReadInto(r, v);
+        TakeInto(in, v);
         return v;
     }
     // Into a default record, each field read in its place.
-    static void ReadInto(BinaryReader& r, T& v) {
-        std::apply([&](const auto&... f) { (ReadField(r, v.*(f.member)), ...); }, T::NetFields());
+    static void TakeInto(detail::NetIn& in, T& v) {
+        std::apply([&](const auto&... f) { (TakeField(in, v.*(f.member)), ...); }, T::NetFields());
     }
 
 private:
     template <class F>
     using MemberOf = typename std::remove_cvref_t<F>::member_type;
     template <class M>
-    static void ReadField(BinaryReader& r, M& field) {
+    static void TakeField(detail::NetIn& in, M& field) {
         if constexpr (std::is_same_v<M, NetString>) {
-            if (!field) field.emplace();
-            if (!NetBody<NetString>::ReadInto(r, *field)) field.reset();
-        } else if constexpr (std::is_same_v<M, std::string>) {
-            if (!NetBody<NetString>::ReadInto(r, field))
-                throw NetSerializeError("NetSerialize: null string where a value is required");
+            const detail::NetStringBytes b = detail::TakeStringBytes(in, NetSerializers::kMaxStringCount);
+            if (b.null)
+                field.reset();
+            else if (detail::AllAscii(b.data, b.size)) [[likely]]
+                field.emplace(reinterpret_cast<const char*>(b.data), b.size);
+            else
+                field.emplace(detail::TextOfOther(b.data, b.size));
         } else if constexpr (NetRecordType<M>) {
-            NetBody<M>::ReadInto(r, field);
+            NetBody<M>::TakeInto(in, field);
+        } else if constexpr (requires(detail::NetIn& i, M& m) { NetBody<M>::TakeInto(i, m); }) {
+            NetBody<M>::TakeInto(in, field);
         } else {
-            field = NetBody<M>::Read(r);
+            field = NetBody<M>::Take(in);
         }
     }
 };

@@ -117,16 +117,19 @@ public:
         }
         void Add(K key, V value) {
             auto& e = m_map.m_entries;
-            if (m_sorted && !e.empty() && !(e.back().first < key)) m_sorted = false;
+            if (m_sorted && !e.empty() && !KeyLess(e.back().first, key)) m_sorted = false;
             e.emplace_back(std::move(key), std::move(value));
         }
-        // An empty entry at the end for the reader to fill in place; Added
-        // once its key is in.
-        value_type& Emplace() { return m_map.m_entries.emplace_back(); }
-        void Added() {
+        // An entry at the end whose key is made from keyArgs in place, its
+        // value empty for the reader to fill.
+        template <class... KeyArgs>
+        V& Emplace(KeyArgs&&... keyArgs) {
             auto& e = m_map.m_entries;
+            auto& added = e.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::forward<KeyArgs>(keyArgs)...),
+                                         std::forward_as_tuple());
             const std::size_t n = e.size();
-            if (m_sorted && n > 1 && !KeyLess(e[n - 2].first, e[n - 1].first)) m_sorted = false;
+            if (m_sorted && n > 1 && !KeyLess(e[n - 2].first, added.first)) m_sorted = false;
+            return added.second;
         }
         [[nodiscard]] bool Finish() {
             auto& e = m_map.m_entries;

@@ -127,8 +127,11 @@ public:
     template <class T, class U = std::remove_cvref_t<T>>
     requires(NetRegistered<U> && !std::is_same_v<U, NetValue>) NetValue(T&& value) : m_info(&NetTypeEntry<U>()) {
         if constexpr (NetHeldInline<U>) {
-            std::memset(m_inline, 0, sizeof m_inline);  // copies take all 16 bytes
-            ::new (static_cast<void*>(m_inline)) U(std::forward<T>(value));
+            // Made in two words: copies take all 16 bytes.
+            const U made(std::forward<T>(value));
+            std::uint64_t words[2] = {0, 0};
+            std::memcpy(words, &made, sizeof made);
+            StoreInline(words);
         } else {
             ::new (static_cast<void*>(&m_box)) Box(std::make_shared<const U>(std::forward<T>(value)));
         }
@@ -150,7 +153,7 @@ public:
         if (Boxed())
             ::new (static_cast<void*>(&m_box)) Box(other.m_box);
         else
-            std::memcpy(m_inline, other.m_inline, sizeof m_inline);
+            CopyInline(other);
     }
     // Leaves other null.
     NetValue(NetValue&& other) noexcept : m_info(other.m_info) {
@@ -158,7 +161,7 @@ public:
             ::new (static_cast<void*>(&m_box)) Box(std::move(other.m_box));
             other.m_box.~Box();
         } else {
-            std::memcpy(m_inline, other.m_inline, sizeof m_inline);
+            CopyInline(other);
         }
         other.m_info = nullptr;
     }
@@ -211,6 +214,21 @@ public:
 private:
     using Box = std::shared_ptr<const void>;
     bool Boxed() const noexcept { return m_info && !m_info->heldInline; }
+    void StoreInline(const std::uint64_t (&words)[2]) noexcept {
+        std::memcpy(m_inline, &words[0], 8);
+        std::memcpy(m_inline + 8, &words[1], 8);
+    }
+    // Word by word, as the words were stored: one 16-byte load over two
+    // fresh 8-byte stores (a value just read, moved into its place) stalls
+    // the load for the stores to drain. The empty asm keeps the compiler
+    // from merging the two loads into one.
+    void CopyInline(const NetValue& other) noexcept {
+        std::uint64_t words[2];
+        std::memcpy(&words[0], other.m_inline, 8);
+        std::memcpy(&words[1], other.m_inline + 8, 8);
+        asm("" : "+r"(words[0]));
+        StoreInline(words);
+    }
     const DynamicTypeInfo* m_info = nullptr;
     union {
         Box m_box;
