@@ -7,7 +7,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Screen.h"
 #include "platform/render/Camera.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/CameraRig.h"
 #include "xr/input/ZorvikInput.h"
 #include "platform/engine/Runtime.h"

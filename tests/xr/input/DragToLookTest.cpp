@@ -12,7 +12,8 @@
 #include "platform/render/Camera.h"
 #include "support/RuntimeHarness.h"
 #include "ui/input/InputHandler.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "support/RealityScript.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/CameraRig.h"
 #include "xr/head/Head.h"
 #include "xr/input/DragToLook.h"
@@ -30,8 +31,8 @@ struct Drag {
     Engine::InputDevice& device = Engine::InputDevice::Instance();
     explicit Drag(bool spectator = false) {
         Engine::Runtime::Get().Service<Engine::DeviceDescription>().Set("screen.height", 1000);
-        Zorvik::ZorvikDynamicReality::SetCurrentReality(Reality::MagicWindow);
-        Zorvik::ZorvikDynamicReality::SetTargetReality(Reality::MagicWindow);
+        ZorvikTest::SetCurrentReality(Reality::MagicWindow);
+        ZorvikTest::SetTargetReality(Reality::MagicWindow);
         Zorvik::NetObjects* layer = nullptr;
         h.Build([&] {
             layer = Engine::GameObject::Create("NetObjects")->AddComponent<Zorvik::NetObjects>();
