@@ -222,8 +222,9 @@ void ZorvikDynamicReality::OnDisable() {
 
 void ZorvikDynamicReality::Update() {
     // The switch to stereo VR that the loss of AR started has finished: the
-    // switcher goes inactive now, not before (its tasks stop with it).
-    if (m_deactivate_when_switched && !Switching()) {
+    // switcher goes inactive now that its fade-in is over too, not before
+    // (its tasks stop with it).
+    if (m_deactivate_when_switched && !Switching() && !m_fade_in_task) {
         m_deactivate_when_switched = false;
         gameObject()->SetActive(false);
     }
@@ -450,7 +451,7 @@ Engine::Coroutine ZorvikDynamicReality::switchToVRTask(bool skip_setup, ViewMode
     }
     if (skip_setup && !skipLoad) {
         // The fade-in task owns the fader from here.
-        StartCoroutine(ScreenFade::FadeIn(fader, FadeParams{}));
+        m_fade_in_task = StartCoroutine(ScreenFade::FadeIn(fader, FadeParams{}));
         m_switch_fader.reset();
     }
     _m_current_reality = _m_target_reality;
@@ -460,7 +461,7 @@ Engine::Coroutine ZorvikDynamicReality::switchToVRTask(bool skip_setup, ViewMode
     RecordRealityAnalytics();
     if (skip_setup && skipLoad) {
         co_await Engine::WaitUntil([] { return !ExperienceLoading(); });
-        StartCoroutine(ScreenFade::FadeIn(fader, FadeParams{}));
+        m_fade_in_task = StartCoroutine(ScreenFade::FadeIn(fader, FadeParams{}));
         m_switch_fader.reset();
     }
 }
@@ -519,7 +520,7 @@ Engine::Coroutine ZorvikDynamicReality::switchToARTask(bool skip_setup) {
         if (AvatarIK* ik = avatar->GetAvatarIK()) ik->SyncHeadRotation = true;
         SetOverrideShowFX(true);
     }
-    StartCoroutine(ScreenFade::FadeIn(fader, FadeParams{}));
+    m_fade_in_task = StartCoroutine(ScreenFade::FadeIn(fader, FadeParams{}));
     m_switch_fader.reset();
     _m_current_reality = Reality::Augmented;
     RecordRealityAnalytics();

@@ -228,6 +228,8 @@ private:
     // to stereo VR has finished.
     bool m_deactivate_when_switched = false;
     Engine::CoroutineHandle m_reality_switch_task;
+    // The last switch's fade-in, which runs on after the switch.
+    Engine::CoroutineHandle m_fade_in_task;
     std::shared_ptr<Fader> m_switch_fader;
     DelayStartExt::Handler m_on_experience_loaded;
     bool m_account_subscribed = false;
