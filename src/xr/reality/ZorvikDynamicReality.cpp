@@ -10,6 +10,7 @@
 #include "foundation/ObjectSync.h"
 #include "net/objects/avatar/NetAvatarSources.h"
 #include "net/sessions/NetSession.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Instantiate.h"
@@ -18,6 +19,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/xr/XRViewer.h"
 #include "storage/DBPrefs.h"
 #include "xr/XRSystemControl.h"
 #include "xr/fade/ScreenFade.h"
@@ -221,6 +223,14 @@ void ZorvikDynamicReality::OnDisable() {
 }
 
 void ZorvikDynamicReality::Update() {
+    // The viewer's buttons count only while the view is in the viewer; a
+    // press outside it is dropped.
+    const bool close = Engine::XRViewer::IsCloseButtonPressed();
+    const bool settings = Engine::XRViewer::IsSettingsButtonPressed();
+    if ((close || settings) && XRSystemControl::IsStereo()) {
+        if (close) Engine::Application::Quit();
+        if (settings) StartCoroutine(SettingsButtonTask());
+    }
     // The switch to stereo VR that the loss of AR started has finished: the
     // switcher goes inactive now that its fade-in is over too, not before
     // (its tasks stop with it).
@@ -305,7 +315,10 @@ Engine::Coroutine ZorvikDynamicReality::startupDynamicReality() {
         StartCoroutine(ScreenFade::FadeIn(fader, params));
         if (!menu) co_return;
         Engine::Ref<Engine::GameObject> held(menuObj);
-        co_await Engine::WaitUntil([held, menu] { return !held || menu->Finished(); });
+        // A named awaiter: a temporary holding a handle inside co_await is
+        // destroyed twice by this compiler.
+        auto done = Engine::WaitUntil([held, menu] { return !held || menu->Finished(); });
+        co_await done;
         if (held) Engine::Object::Destroy(held.get());
         co_return;
     }
@@ -617,7 +630,8 @@ Engine::Coroutine ZorvikDynamicReality::fallbackTask() {
     menu->destroyOnFinish();
     menu->SetDisplayCurrentRealityNode(false);
     Engine::Ref<Engine::GameObject> held(menuObj);
-    co_await Engine::WaitUntil([held, menu] { return !held || menu->Finished(); });
+    auto done = Engine::WaitUntil([held, menu] { return !held || menu->Finished(); });
+    co_await done;
     if (held) Engine::Object::Destroy(held.get());
 }
 

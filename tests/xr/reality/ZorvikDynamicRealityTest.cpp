@@ -19,6 +19,11 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Screen.h"
 #include "platform/render/Camera.h"
+#include "menus/reality/DynamicRealityMenu.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Template.h"
+#include "platform/xr/XRViewer.h"
 #include "recording/OrbiqAutoLoader.h"
 #include "storage/DBPrefs.h"
 #include "storage/DatabaseTemplate.h"
@@ -371,6 +376,64 @@ TEST(ZorvikDynamicRealityTest, TheWelcomeCastSetsUpTheMagicWindowWithoutAMenu) {
     s.h.ExpectLogged("<color=green>Enabling screen timeout.</color>");
     EXPECT_EQ(Engine::Screen::sleepTimeout(), Engine::SleepTimeout::SystemSetting);
     ZorvikDynamicReality::sides().mixerDelayPlaying.Remove(&delayed);
+}
+
+TEST(ZorvikDynamicRealityTest, WithoutTheCastTheStartUpMenuShowsUntilItIsDone) {
+    Switch s;
+    s.dr->realityMenuTemplate = Engine::Resources::Load<Engine::Template>("DynamicRealityMenu");
+    ASSERT_TRUE(s.dr->realityMenuTemplate);
+    s.Start(false);
+    bool delayed = false;
+    ZorvikDynamicReality::sides().mixerDelayPlaying.Set(&delayed, [&](bool d) { delayed = d; });
+    s.dr->Initialise();
+    ASSERT_TRUE(s.h.RunUntil([&] { return static_cast<bool>(s.dr->dRMenuObj); }));
+    auto* menu = s.dr->dRMenuObj->GetComponent<Zorvik::DynamicRealityMenu>();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->m_use_startup_art);
+    EXPECT_TRUE(delayed) << "scene sounds wait for the choice";
+    EXPECT_EQ(ZorvikDynamicReality::CurrentReality(), Reality::Invalid);
+    EXPECT_FALSE(ZorvikDynamicReality::realitySetup());
+    EXPECT_EQ(Zorvik::DBPrefs::GetString("dynamic_env"), std::optional<std::string>(""));
+    s.h.StepFrames(30);
+    EXPECT_TRUE(s.dr->dRMenuObj) << "the menu stays until it is done";
+    menu->SetFinished(true);
+    EXPECT_TRUE(s.h.RunUntil([&] { return !s.dr->dRMenuObj; }, 5));
+    ZorvikDynamicReality::sides().mixerDelayPlaying.Remove(&delayed);
+}
+
+TEST(ZorvikDynamicRealityTest, InTheViewerTheGearReplacesTheMenuAndCloseQuits) {
+    Switch s;
+    s.dr->realityMenuTemplate = Engine::Resources::Load<Engine::Template>("DynamicRealityMenu");
+    // Outside the viewer the buttons do nothing.
+    Engine::XRViewer::PressSettingsButton();
+    Engine::XRViewer::PressCloseButton();
+    s.h.StepFrames(2);
+    EXPECT_FALSE(s.dr->dRMenuObj);
+    EXPECT_FALSE(Engine::Application::IsQuitRequested());
+
+    s.dr->switchToVR(true, ViewMode::Stereo);
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.Settled(); }));
+    s.dr->StartFallbackRoutine();
+    s.h.StepFrames(1);
+    ASSERT_TRUE(s.dr->dRMenuObj);
+    Engine::Ref<Engine::GameObject> first = s.dr->dRMenuObj;
+    auto* menu = first->GetComponent<Zorvik::DynamicRealityMenu>();
+    EXPECT_FALSE(menu->DisplayCurrentRealityNode);
+    EXPECT_FALSE(ZorvikDynamicReality::AllowStartupArt());
+
+    ASSERT_TRUE(Zorvik::XRSystemControl::IsStereo());
+    Engine::XRViewer::PressSettingsButton();
+    s.h.StepFrames(2);
+    EXPECT_FALSE(first) << "the menu on screen goes";
+    ASSERT_TRUE(s.dr->dRMenuObj) << "a fresh one takes its place";
+    EXPECT_FALSE(s.dr->dRMenuObj->GetComponent<Zorvik::DynamicRealityMenu>()->DisplayCurrentRealityNode);
+    // Finished, it destroys itself a second later.
+    s.dr->dRMenuObj->GetComponent<Zorvik::DynamicRealityMenu>()->SetFinished(true);
+    EXPECT_TRUE(s.h.RunUntil([&] { return !s.dr->dRMenuObj; }, 120));
+
+    Engine::XRViewer::PressCloseButton();
+    s.h.StepFrames(1);
+    EXPECT_TRUE(Engine::Application::IsQuitRequested());
 }
 
 TEST(ZorvikDynamicRealityTest, WithoutAnInstanceTheQueriesFollowTheWelcomeCastRule) {
