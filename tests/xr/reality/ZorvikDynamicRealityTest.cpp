@@ -31,6 +31,8 @@
 #include "support/RealityScript.h"
 #include "support/RuntimeHarness.h"
 #include "ui/input/InputHandler.h"
+#include "ui/panes/Notifications.h"
+#include "platform/engine/Instantiate.h"
 #include "ui/input/InteractionController.h"
 #include "xr/XRSystemControl.h"
 #include "xr/fade/ScreenFade.h"
@@ -314,6 +316,29 @@ TEST(ZorvikDynamicRealityTest, AReplacedSwitchLeavesNeitherItsFaderNorItsHandler
     ASSERT_TRUE(s.h.RunUntil([&] { return s.Settled(); }));
     EXPECT_EQ(s.SubSceneHandlers(), 0);
     EXPECT_EQ(ZorvikDynamicReality::CurrentReality(), Reality::MagicWindow);
+    s.ExpectClearView();
+}
+
+TEST(ZorvikDynamicRealityTest, ASwitchPausesNotificationsOnceAndTheLastOneResumesThem) {
+    Switch s;
+    s.h.Build([] { Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/Notifications")); });
+    ASSERT_TRUE(Zorvik::Notifications::exists());
+    Zorvik::Notifications* n = Zorvik::Notifications::instance();
+    n->Pause(false);
+    s.dr->switchToVR(true, ViewMode::Mono);
+    ASSERT_TRUE(s.h.RunUntil([&] { return ZorvikDynamicReality::CurrentReality() == Reality::Switching; }, 10));
+    EXPECT_TRUE(n->paused);
+    s.dr->switchToAR(true);  // replaces the first where it stands
+    s.h.StepFrames(5);
+    EXPECT_TRUE(n->paused) << "the replacing switch keeps the pause";
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.Settled(); }));
+    EXPECT_FALSE(n->paused);
+
+    // Paused by someone else: the switch leaves the pause to them.
+    n->Pause(true);
+    s.dr->switchToVR(true, ViewMode::Mono);
+    ASSERT_TRUE(s.h.RunUntil([&] { return s.Settled(); }));
+    EXPECT_TRUE(n->paused);
     s.ExpectClearView();
 }
 
