@@ -47,7 +47,8 @@ bool ExperienceLoading() {
 void SetOwnHeadVisible(bool visible) {
     ZorvikAvatar* avatar = ZorvikAvatar::LocalInstance();
     if (!avatar) return;
-    if (const auto* a = NetAvatarSources::assembly(); a && a->setHeadVisible) a->setHeadVisible(avatar->gameObject(), visible);
+    if (const auto* a = NetAvatarSources::assembly(); a && a->setHeadVisible)
+        a->setHeadVisible(avatar->gameObject(), visible);
 }
 
 void SetOverrideShowFX(bool show) {
@@ -58,18 +59,21 @@ void SetOverrideShowFX(bool show) {
 
 const char* ZorvikDynamicReality::NameOf(Reality reality) {
     switch (reality) {
-        case Reality::Invalid: return "Invalid";
-        case Reality::Virtual: return "Virtual";
-        case Reality::Augmented: return "Augmented";
-        case Reality::Switching: return "Switching";
-        case Reality::MagicWindow: return "MagicWindow";
+        case Reality::Invalid:
+            return "Invalid";
+        case Reality::Virtual:
+            return "Virtual";
+        case Reality::Augmented:
+            return "Augmented";
+        case Reality::Switching:
+            return "Switching";
+        case Reality::MagicWindow:
+            return "MagicWindow";
     }
     return "Invalid";
 }
 
-ZorvikDynamicReality::Statics& ZorvikDynamicReality::StaticsOf() {
-    return Engine::Runtime::Get().Service<Statics>();
-}
+ZorvikDynamicReality::Statics& ZorvikDynamicReality::StaticsOf() { return Engine::Runtime::Get().Service<Statics>(); }
 
 ZorvikDynamicReality::Sides& ZorvikDynamicReality::sides() { return StaticsOf().sides; }
 
@@ -246,9 +250,12 @@ void ZorvikDynamicReality::Initialise() { StartCoroutine(InitDynamicReality(true
 
 Engine::Coroutine ZorvikDynamicReality::InitDynamicReality(bool firstTime) {
     StaticsOf().m_allowStartupArt = firstTime;
-    co_await Engine::WaitUntil([] {
-        return sides().welcomeCast && ServerStatus::exists() && ServerStatus::instance()->startupCheckCompleted;
-    });
+    {
+        auto ready = Engine::WaitUntil([] {
+            return sides().welcomeCast && ServerStatus::exists() && ServerStatus::instance()->startupCheckCompleted;
+        });
+        co_await ready;
+    }
     const WelcomeCast cast = sides().welcomeCast ? sides().welcomeCast.fn() : WelcomeCast{};
     const bool online = ServerStatus::exists() && ServerStatus::instance()->online;
     const bool castDue = (cast.shouldPlay && cast.canPlay) || (cast.shouldPlay && !cast.canPlay && !online);
@@ -286,12 +293,18 @@ void ZorvikDynamicReality::OnAccountUpdated(const std::shared_ptr<Account::ID>& 
 }
 
 Engine::Coroutine ZorvikDynamicReality::resetARSettingsOnStartup() {
-    co_await Engine::WaitUntil([] { return DBPrefs::ready(); });
+    {
+        auto ready = Engine::WaitUntil([] { return DBPrefs::ready(); });
+        co_await ready;
+    }
     if (_m_current_reality == Reality::Invalid) DBPrefs::SetString(DynamicEnvironmentChanged::c_db_key, std::string());
 }
 
 Engine::Coroutine ZorvikDynamicReality::startupDynamicReality() {
-    co_await Engine::WaitUntil([] { return static_cast<bool>(sides().mixerDelayPlaying); });
+    {
+        auto ready = Engine::WaitUntil([] { return static_cast<bool>(sides().mixerDelayPlaying); });
+        co_await ready;
+    }
     Statics& s = StaticsOf();
     s.m_reality_setup = _m_current_reality != Reality::Invalid;
     if (s.m_reality_setup) {
@@ -304,32 +317,54 @@ Engine::Coroutine ZorvikDynamicReality::startupDynamicReality() {
     auto fader = std::make_shared<Fader>();
     FadeParams params;
     params.time = kStartupFadeOut_s;
-    co_await ScreenFade::FadeOut(fader, params);
+    {
+        Engine::Coroutine fade = ScreenFade::FadeOut(fader, params);
+        co_await std::move(fade);
+    }
     co_await Engine::NextFrame();
 
     if (Features::IsEnabled(Feature::AugmentedReality)) {
-        Engine::GameObject* menuObj = CreateRealityMenu();
-        IRealityMenu* menu = MenuOf(menuObj);
-        co_await Engine::NextFrame();
-        params.time = FadeParams::DEFAULT_DURATION;
-        StartCoroutine(ScreenFade::FadeIn(fader, params));
-        if (!menu) co_return;
-        Engine::Ref<Engine::GameObject> held(menuObj);
-        // A named awaiter: a temporary holding a handle inside co_await is
-        // destroyed twice by this compiler.
-        auto done = Engine::WaitUntil([held, menu] { return !held || menu->Finished(); });
-        co_await done;
-        if (held) Engine::Object::Destroy(held.get());
+        // The user's choice in the menu starts the switch.
+        Engine::Coroutine menu = StartupMenu(fader);
+        co_await std::move(menu);
         co_return;
     }
     Engine::Debug::Log("<color=yellow>Dynamic Reality: No AR feature</color>");
-    co_await Engine::WaitUntil([this] { return m_sub_scenes_loaded; });
+    {
+        auto ready = Engine::WaitUntil([this] { return m_sub_scenes_loaded; });
+        co_await ready;
+    }
     switchToVR(false, ViewMode::Mono);
-    co_await Engine::WaitUntil([this] {
-        return IsVRReality(_m_current_reality) && !ExperienceLoading() && m_avatar_initially_moved;
-    });
+    {
+        auto ready = Engine::WaitUntil(
+            [this] { return IsVRReality(_m_current_reality) && !ExperienceLoading() && m_avatar_initially_moved; });
+        co_await ready;
+    }
     params.time = FadeParams::DEFAULT_DURATION;
-    co_await ScreenFade::FadeIn(fader, params);
+    {
+        Engine::Coroutine fade = ScreenFade::FadeIn(fader, params);
+        co_await std::move(fade);
+    }
+}
+
+Engine::Coroutine ZorvikDynamicReality::StartupMenu(std::shared_ptr<Fader> fader) {
+    Engine::Ref<Engine::GameObject> menuObj(CreateRealityMenu());
+    co_await Engine::NextFrame();
+    FadeParams in;
+    in.time = FadeParams::DEFAULT_DURATION;
+    StartCoroutine(ScreenFade::FadeIn(fader, in));
+    Engine::Coroutine wait = WaitForMenu(menuObj);
+    co_await std::move(wait);
+}
+
+Engine::Coroutine ZorvikDynamicReality::WaitForMenu(Engine::Ref<Engine::GameObject> menuObj) {
+    IRealityMenu* menu = MenuOf(menuObj.get());
+    if (!menu) co_return;
+    // Named awaiters throughout: this compiler destroys a temporary that
+    // holds a handle inside a co_await expression twice.
+    auto done = Engine::WaitUntil([menuObj, menu] { return !menuObj || menu->Finished(); });
+    co_await done;
+    if (menuObj) Engine::Object::Destroy(menuObj.get());
 }
 
 void ZorvikDynamicReality::OnLocalAvatarMoved(const void*, NetBehaviourAvatar::LocalAvatarMoved&) {
@@ -400,7 +435,10 @@ Engine::Coroutine ZorvikDynamicReality::switchToVRTask(bool skip_setup, ViewMode
         fader = NewSwitchFader();
         FadeParams out;
         out.time = kFadeOutTime_s[previousTarget == Reality::Invalid ? 1 : 0];
-        co_await ScreenFade::FadeOut(fader, out);
+        {
+            Engine::Coroutine fade = ScreenFade::FadeOut(fader, out);
+            co_await std::move(fade);
+        }
     }
     _m_target_reality = target_mode == ViewMode::Stereo ? Reality::Virtual : Reality::MagicWindow;
     const Reality lastReality = _m_current_reality;
@@ -418,14 +456,20 @@ Engine::Coroutine ZorvikDynamicReality::switchToVRTask(bool skip_setup, ViewMode
         EventHandlers::Send(changed);
         registerSubSceneHandler();
         reloadScene(experienceID, postLoad);
-        co_await Engine::WaitUntil([this] { return m_sub_scenes_loaded; });
+        {
+            auto ready = Engine::WaitUntil([this] { return m_sub_scenes_loaded; });
+            co_await ready;
+        }
     }
     SetOwnHeadVisible(false);
 
     const bool mono = target_mode == ViewMode::Mono;
     if (XRSystemControl::Started()) {
         if (mono && XRSystemControl::IsStereo()) {
-            co_await Engine::WaitUntil([] { return XRSystemControl::HasHeadMountedTrackingDevice(); });
+            {
+                auto ready = Engine::WaitUntil([] { return XRSystemControl::HasHeadMountedTrackingDevice(); });
+                co_await ready;
+            }
             if (XRSystemControl::TrackingEnabled()) {
                 XRSystemControl::ToggleTrackingSubsystem();
                 DragToLook::SetActive(true);
@@ -448,10 +492,17 @@ Engine::Coroutine ZorvikDynamicReality::switchToVRTask(bool skip_setup, ViewMode
     // The runtime may never start (its loader failed): the wait has a limit,
     // after which the switch ends in the magic window, uncovered.
     const double until = Engine::Time::unscaledTime() + kXRStartWait_s;
-    co_await Engine::WaitUntil([until] { return XRSystemControl::Started() || Engine::Time::unscaledTime() >= until; });
+    {
+        auto ready =
+            Engine::WaitUntil([until] { return XRSystemControl::Started() || Engine::Time::unscaledTime() >= until; });
+        co_await ready;
+    }
     if (!XRSystemControl::Started()) {
         Engine::Debug::LogError("XR did not start within 10 seconds; staying in the magic window.");
-        if (fader) co_await ScreenFade::FadeIn(fader, FadeParams{});
+        if (fader) {
+            Engine::Coroutine fade = ScreenFade::FadeIn(fader, FadeParams{});
+            co_await std::move(fade);
+        }
         m_switch_fader.reset();
         _m_target_reality = _m_current_reality = Reality::MagicWindow;
         StaticsOf().m_reality_setup = true;
@@ -473,7 +524,10 @@ Engine::Coroutine ZorvikDynamicReality::switchToVRTask(bool skip_setup, ViewMode
     finishSwitchingReality();
     RecordRealityAnalytics();
     if (skip_setup && skipLoad) {
-        co_await Engine::WaitUntil([] { return !ExperienceLoading(); });
+        {
+            auto ready = Engine::WaitUntil([] { return !ExperienceLoading(); });
+            co_await ready;
+        }
         m_fade_in_task = StartCoroutine(ScreenFade::FadeIn(fader, FadeParams{}));
         m_switch_fader.reset();
     }
@@ -497,7 +551,10 @@ Engine::Coroutine ZorvikDynamicReality::switchToARTask(bool skip_setup) {
     applyNotificationPause();
     FadeParams out;
     out.time = kFadeOutTime_s[previousTarget == Reality::Invalid ? 1 : 0];
-    co_await ScreenFade::FadeOut(fader, out);
+    {
+        Engine::Coroutine fade = ScreenFade::FadeOut(fader, out);
+        co_await std::move(fade);
+    }
     _m_current_reality = Reality::Switching;
     if (XRSystemControl::Started()) {
         XRSystemControl::Stop();
@@ -513,7 +570,10 @@ Engine::Coroutine ZorvikDynamicReality::switchToARTask(bool skip_setup) {
     EventHandlers::Send(changed);
     registerSubSceneHandler();
     reloadScene(std::string(), {});
-    co_await Engine::WaitUntil([this] { return m_sub_scenes_loaded; });
+    {
+        auto ready = Engine::WaitUntil([this] { return m_sub_scenes_loaded; });
+        co_await ready;
+    }
 
     s.HasAREverBeenActive = true;
     ar = ARToggler();
@@ -526,7 +586,10 @@ Engine::Coroutine ZorvikDynamicReality::switchToARTask(bool skip_setup) {
         co_return;
     }
     StartCoroutine(ar->enableAR(skip_setup));
-    co_await Engine::WaitUntil([] { return ARToggler() && ARToggler()->isAREnabled(); });
+    {
+        auto ready = Engine::WaitUntil([] { return ARToggler() && ARToggler()->isAREnabled(); });
+        co_await ready;
+    }
     if (sides().parkARScene) sides().parkARScene.fn();
     if (ZorvikAvatar* avatar = ZorvikAvatar::LocalInstance()) {
         SetOwnHeadVisible(true);
@@ -537,7 +600,10 @@ Engine::Coroutine ZorvikDynamicReality::switchToARTask(bool skip_setup) {
     m_switch_fader.reset();
     _m_current_reality = Reality::Augmented;
     RecordRealityAnalytics();
-    co_await Engine::WaitUntil([] { return ARToggler() && ARToggler()->isARSetupComplete(); });
+    {
+        auto ready = Engine::WaitUntil([] { return ARToggler() && ARToggler()->isARSetupComplete(); });
+        co_await ready;
+    }
     m_reality_switch_task = {};
     finishSwitchingReality();
 }
@@ -555,7 +621,10 @@ void ZorvikDynamicReality::finishSwitchingReality() {
 }
 
 Engine::Coroutine ZorvikDynamicReality::WaitAndShowSystemMenu() {
-    co_await Engine::WaitUntil([] { return userHasSelectedReality(); });
+    {
+        auto ready = Engine::WaitUntil([] { return userHasSelectedReality(); });
+        co_await ready;
+    }
     NetAvatarSources::SetMenuBallHidden(false);
 }
 
@@ -629,10 +698,8 @@ Engine::Coroutine ZorvikDynamicReality::fallbackTask() {
     if (!menu) co_return;
     menu->destroyOnFinish();
     menu->SetDisplayCurrentRealityNode(false);
-    Engine::Ref<Engine::GameObject> held(menuObj);
-    auto done = Engine::WaitUntil([held, menu] { return !held || menu->Finished(); });
-    co_await done;
-    if (held) Engine::Object::Destroy(held.get());
+    Engine::Coroutine wait = WaitForMenu(Engine::Ref<Engine::GameObject>(menuObj));
+    co_await std::move(wait);
 }
 
 void ZorvikDynamicReality::NativeVRButtonBehaviour() { StartCoroutine(SettingsButtonTask()); }

@@ -193,6 +193,9 @@ private:
                                      std::function<void()> postLoad, bool skipLoad);
     Engine::Coroutine switchToARTask(bool skip_setup);
     Engine::Coroutine fallbackTask();
+    Engine::Coroutine StartupMenu(std::shared_ptr<Fader> fader);
+    // Until the menu reports Finished, then its object goes.
+    Engine::Coroutine WaitForMenu(Engine::Ref<Engine::GameObject> menuObj);
     Engine::Coroutine WaitAndShowSystemMenu();
     Engine::Coroutine SettingsButtonTask();
 
