@@ -31,7 +31,7 @@
 #include "storage/SQLite.h"
 #include "voice/NetVoiceReceive.h"
 #include "voice/NetVoiceTransmit.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/fade/ScreenFade.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ZorvikMixer, "Zorvik.ZorvikMixer",
@@ -289,6 +289,9 @@ void ZorvikMixer::Wake() {
     // The breathing avatars' sloosh.
     BreathingAvatar::SetMixerSource({[] { return exists() ? instance()->m_headSlooshfadeRate : 0.91f; },
                                      &ZorvikMixer::GetSlooshVolume, &ZorvikMixer::SetSlooshVolume});
+    ZorvikDynamicReality::sides().mixerDelayPlaying.Set(this, [](bool delay) {
+        if (exists()) instance()->shouldDelayPlaying = delay;
+    });
     multiSceneLite = MultiSceneLite::instance();
     if (!multiSceneLite) {
         m_noSubSceneLoader = true;
@@ -318,6 +321,7 @@ void ZorvikMixer::Teardown() {
     if (!exists()) {
         BreathingAvatar::SetMixerSource({});
     }
+    ZorvikDynamicReality::sides().mixerDelayPlaying.Remove(this);
     if (m_subscribed) {
         m_subscribed = false;
         ObjectSync::UnSubscribe(MakeHandler(this, &ZorvikMixer::OnProfileLoaded));
