@@ -17,7 +17,7 @@
 #include "platform/engine/Time.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Random.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/Head.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::BreathingAvatar, "Zorvik.BreathingAvatar",

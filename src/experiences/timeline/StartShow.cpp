@@ -23,7 +23,7 @@
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/BubbleType.h"
 #include "ui/bubbles/NodeUI.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/reality/ViewModeChanged.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::StartShow, "Zorvik.StartShow", Engine::Field("selectIcon", &Zorvik::StartShow::selectIcon),

@@ -26,7 +26,8 @@
 #include "ui/panes/UIStack.h"
 #include "voice/NetBehaviourVoiceComms.h"
 #include "voice/NetVoiceTransmit.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
+#include "support/RealityScript.h"
 
 namespace {
 
@@ -195,8 +196,8 @@ TEST(Breathing, AnOpenPaneStopsTheLocalAvatarsEffectsInVRButNotInAR) {
     };
     for (const Case c : {Case{Zorvik::ZorvikDynamicReality::Reality::Virtual, false},
                          Case{Zorvik::ZorvikDynamicReality::Reality::Augmented, true}}) {
-        Zorvik::ZorvikDynamicReality::SetTargetReality(c.reality);
-        Zorvik::ZorvikDynamicReality::SetCurrentReality(c.reality);
+        ZorvikTest::SetTargetReality(c.reality);
+        ZorvikTest::SetCurrentReality(c.reality);
         const int mineBefore = Particles(w.arctic->m_breath, 0)->playCount();
         const int theirsBefore = Particles(w.arctic->m_breath, 1)->playCount();
         w.h.StepFrames(60 * 10);

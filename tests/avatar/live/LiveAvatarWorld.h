@@ -19,7 +19,8 @@
 #include "support/XRScript.h"
 #include "voice/NetBehaviourVoiceComms.h"
 #include "voice/NetVoiceTransmit.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
+#include "support/RealityScript.h"
 #include "xr/head/Head.h"
 
 namespace LiveAvatarTest {
@@ -27,8 +28,8 @@ namespace LiveAvatarTest {
 inline void SetStereo(bool stereo) {
     using Reality = Zorvik::ZorvikDynamicReality::Reality;
     const Reality r = stereo ? Reality::Virtual : Reality::MagicWindow;
-    Zorvik::ZorvikDynamicReality::SetCurrentReality(r);
-    Zorvik::ZorvikDynamicReality::SetTargetReality(r);
+    ZorvikTest::SetCurrentReality(r);
+    ZorvikTest::SetTargetReality(r);
     ZorvikTest::SetStereo(stereo);
 }
 
