@@ -1,0 +1,187 @@
+// Synchronised fields of an avatar inside its owner's voice packets: Ada
+// hosts, Bea joins; every avatar carries the probe beside its gestures.
+// Bea's values reach Ada's copy of Bea's avatar in every voice packet, the
+// buffered vector through its jitter buffer, and the gestures' own fields
+// with them.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "../../voice/VoiceApps.h"
+#include "SyncProbe.h"
+#include "avatar/live/AvatarGestures.h"
+#include "net/objects/NetAutoDebufferVector3.h"
+#include "net/objects/NetAutoObject.h"
+#include "net/objects/NetIdentity.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Object.h"
+#include "voice/NetVoiceReceive.h"
+
+using namespace Zorvik;
+using ZorvikTest::SessionApp;
+using ZorvikTest::SyncProbe;
+
+namespace {
+
+class NetAutoObjectVoiceAppsTest : public ZorvikTest::VoiceAppsTest {
+protected:
+    void SetUp() override {
+        VoiceAppsTest::SetUp();
+        static const bool registered = [] {
+            Engine::RegisterComponentAs<SyncProbe>("ZorvikTest.SyncProbe");
+            return true;
+        }();
+        (void)registered;
+        // Each app's avatar template carries the probe after its own components.
+        describeDevice = nullptr;
+    }
+
+    // As VoiceAppsTest::Make, with the probe on the avatar template.
+    void MakeWithProbe(const char* name) {
+        ZorvikTest::SessionAppOptions o;
+        // The own avatar rezzes in (and enables its parts) only once these are done.
+        o.profile = {{"completed", {{"onboarding", true}, {"permissions", true}, {"onboard_avatar", true}, {"avatar_2", true}}}};
+        o.deviceDescription = ZorvikTest::DeviceWithMicrophone("", 16000, std::string("auto-voice-") + name);
+        o.talk = true;
+        apps.push_back(std::make_unique<SessionApp>(name, std::move(o)));
+        SessionApp& app = *apps.back();
+        app.Resources().Write("scenes/Lounge.json", ZorvikTest::kLounge);
+        std::ifstream in(app.Resources().path() / "System" / "NetAvatar.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        nlohmann::json avatar = nlohmann::json::parse(text.str());
+        avatar["components"].push_back({{"type", "ZorvikTest.SyncProbe"}});
+        app.Resources().Write("System/NetAvatar.json", avatar.dump(1));
+        app.Begin(backend, relay->MasterPort());
+        all.push_back(&app);
+    }
+
+    // The avatar owned by `owner` as app m has it (its own or its copy).
+    static Engine::GameObject* AvatarOf(SessionApp& m, const SessionApp& owner) {
+        NetSession* s = m.layer->Session();
+        if (!s) return nullptr;
+        for (const auto& r : m.layer->AllNetObjects()) {
+            if (!r.exists || !r.sceneObject || r.prefabIndex != m.layer->m_avatarPrefabIndex) continue;
+            const NetSession::MemberInfo* member = s->GetMemberByIndex(r.ownerClientIndex);
+            if (member && member->m_clientID && member->m_clientID->Bytes() == owner.id) return r.sceneObject.get();
+        }
+        return nullptr;
+    }
+    SyncProbe* ProbeOf(SessionApp& m, const SessionApp& owner) {
+        Engine::GameObject* avatar = AvatarOf(m, owner);
+        return avatar ? avatar->GetComponent<SyncProbe>() : nullptr;
+    }
+    NetAutoObject* AutoOf(SessionApp& m, const SessionApp& owner) {
+        Engine::GameObject* avatar = AvatarOf(m, owner);
+        return avatar ? avatar->GetComponent<NetAutoObject>() : nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(NetAutoObjectVoiceAppsTest, TheOwnersFieldsRideEveryVoicePacketAndTheVectorPlaysThroughItsBuffer) {
+    MakeWithProbe("Ada");
+    MakeWithProbe("Bea");
+    a = all[0];
+    b = all[1];
+    ASSERT_TRUE(AllOnline());
+    ASSERT_TRUE(Run([&] {
+        for (SessionApp* m : all)
+            if (!m->Do([] { return KeyExchange::instance()->P2PKeyExchangeReady(); })) return false;
+        return true;
+    }));
+    b->Do([&] {
+        NetSessions::WatchSession(SessionApp::Session(*a));
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return Knows(*b, *a); }));
+    b->Do([&] {
+        SessionConnector::Join(SessionApp::Session(*a));
+        return 0;
+    });
+    ASSERT_NO_FATAL_FAILURE(Answer(*a, 1));
+    // Ada's copy of Bea's avatar identified itself on the voice path.
+    ASSERT_TRUE(Run([&] {
+        return a->Do([&] {
+            NetAutoObject* copy = AutoOf(*a, *b);
+            return copy && copy->m_objectType == NetAutoObject::AutoType::NetObject && copy->isActiveAndEnabled() &&
+                   !copy->m_allFields.empty();
+        });
+    }, 6000));
+    const std::string channel = a->Do([&] { return AutoOf(*a, *b)->m_uniqueObjID; });
+    EXPECT_EQ(channel.rfind(" NetObj@", 0), 0u) << channel;
+    // The owner sends, with no relay stream of its own.
+    ASSERT_TRUE(Run([&] { return b->Do([&] { return AutoOf(*b, *b) && AutoOf(*b, *b)->isActiveAndEnabled(); }); }, 600))
+        << b->Do([&] {
+               Engine::GameObject* own = AvatarOf(*b, *b);
+               NetAutoObject* o = own ? own->GetComponent<NetAutoObject>() : nullptr;
+               return std::string(own ? "avatar " : "no avatar ") + (o ? "auto " : "no auto ") +
+                      (o && o->enabled() ? "enabled " : "disabled ") + (own && own->activeInHierarchy() ? "active" : "inactive");
+           });
+    EXPECT_EQ(b->Do([&] { return AutoOf(*b, *b)->m_uniqueObjID; }), channel);
+    EXPECT_EQ(b->Do([&] { return AutoOf(*b, *b)->m_activeSession; }), nullptr);
+
+    // Bea changes her count every frame and moves her pointing position.
+    int frame = 0;
+    const auto bFrame = [&] {
+        b->Do([&] {
+            Engine::GameObject* own = AvatarOf(*b, *b);
+            SyncProbe* p = own->GetComponent<SyncProbe>();
+            p->m_count = ++frame;
+            p->m_title = "wave";
+            p->m_note.reset();
+            p->m_point = Engine::Vector3(static_cast<float>(frame), 0, 0);
+            auto* gestures = own->GetComponent<AvatarGestures>();
+            gestures->m_current_gesture_index = 2;
+            gestures->m_dynamic_position = Engine::Vector3(0, 1, static_cast<float>(frame));
+            return 0;
+        });
+    };
+    NetVoiceReceive* receiver = a->Do([&]() -> NetVoiceReceive* {
+        for (auto* v : Engine::Object::FindObjectsOfType<NetBehaviourVoiceComms>())
+            if (v->m_receiver && v->gameObject() == AvatarOf(*a, *b)) return v->m_receiver.get();
+        return nullptr;
+    });
+    ASSERT_NE(receiver, nullptr);
+    const auto packets = [&] { return a->Do([&] { return receiver->m_framesDecoded; }); };
+    const auto changes = [&] { return a->Do([&] { return ProbeOf(*a, *b)->countChanges; }); };
+    ASSERT_TRUE(Run([&] {
+        bFrame();
+        return changes() > 3;
+    }, 600)) << "Bea's fields never reached Ada";
+    const auto packets0 = packets();
+    const int changes0 = changes();
+    Run([&] {
+        bFrame();
+        return packets() >= packets0 + 40;
+    }, 1200);
+    ASSERT_GE(packets(), packets0 + 40);
+    // One new count per packet: every packet carried the fields.
+    EXPECT_NEAR(changes() - changes0, packets() - packets0, 2);
+    a->Do([&] {
+        SyncProbe* copy = ProbeOf(*a, *b);
+        EXPECT_EQ(copy->m_title, "wave");
+        EXPECT_FALSE(copy->m_note.has_value());
+        // Behind Bea's newest value, but moving: the buffer plays it out.
+        EXPECT_GT(copy->m_point.x, 1.0f);
+        EXPECT_LT(copy->m_point.x, static_cast<float>(frame));
+        auto* gestures = AvatarOf(*a, *b)->GetComponent<AvatarGestures>();
+        EXPECT_EQ(gestures->m_current_gesture_index, 2);
+        EXPECT_GT(gestures->m_dynamic_position.z, 1.0f);
+        EXPECT_LT(gestures->m_dynamic_position.z, static_cast<float>(frame));
+        EXPECT_EQ(gestures->m_dynamic_position.y, 1.0f);
+        const auto& sf = AutoOf(*a, *b)->m_allFields.at(NetAutoObject::Key("/SyncProbe.m_point"));
+        EXPECT_NE(dynamic_cast<NetAutoDebufferVector3*>(sf.debufferer.get()), nullptr);
+        return 0;
+    });
+    // Bea's own values are hers: no buffer of hers overwrote them.
+    b->Do([&] {
+        EXPECT_EQ(ProbeOf(*b, *b)->m_point, Engine::Vector3(static_cast<float>(frame), 0, 0));
+        return 0;
+    });
+}
