@@ -21,6 +21,8 @@
 #include "net/objects/NetObjects.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/objects/avatar/NetBehaviourAvatarCustomisation.h"
+#include "net/objects/avatar/NetTransform.h"
+#include "net/objects/avatar/NetTransformLegacyPre2_7.h"
 #include "net/sessions/AutoJoinLeave.h"
 #include "net/sessions/CoordinatedSessionLaunch.h"
 #include "net/sessions/EventConnector.h"
@@ -98,6 +100,8 @@
     X(Zorvik::NetObjectIdentity)            \
     X(Zorvik::NetObjects)                   \
     X(Zorvik::NetSessions)                  \
+    X(Zorvik::NetTransform)                 \
+    X(Zorvik::NetTransformLegacyPre2_7)     \
     X(Zorvik::OrientationController)        \
     X(Zorvik::OutOfBoundsHandler)           \
     X(Zorvik::OutOfBoundsMonitor)           \
