@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "net/objects/NetAutoDebufferVector3.h"
 #include "net/objects/NetAutoObject.h"
 #include "net/objects/NetIdentity.h"
+#include "net/objects/avatar/NetTransform.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Object.h"
 #include "voice/NetVoiceReceive.h"
@@ -56,9 +58,92 @@ protected:
         text << in.rdbuf();
         nlohmann::json avatar = nlohmann::json::parse(text.str());
         avatar["components"].push_back({{"type", "ZorvikTest.SyncProbe"}});
+        // A held object whose transform follows the owner's (one per object:
+        // a second of the type would empty the table).
+        for (auto& c : avatar["components"])
+            if (c["type"] == "Zorvik.NetAutoObject") c["fields"]["includeChildren"] = true;
+        avatar["children"].push_back(
+            {{"name", "Held"},
+             {"components", {{{"type", "Zorvik.NetTransform"}, {"fields", {{"m_syncMode", static_cast<int>(heldMode)}}}}}}});
         app.Resources().Write("System/NetAvatar.json", avatar.dump(1));
         app.Begin(backend, relay->MasterPort());
         all.push_back(&app);
+    }
+
+    void StartSession() {
+        MakeWithProbe("Ada");
+        MakeWithProbe("Bea");
+        a = all[0];
+        b = all[1];
+        ASSERT_TRUE(AllOnline());
+        ASSERT_TRUE(Run([&] {
+            for (SessionApp* m : all)
+                if (!m->Do([] { return KeyExchange::instance()->P2PKeyExchangeReady(); })) return false;
+            return true;
+        }));
+        b->Do([&] {
+            NetSessions::WatchSession(SessionApp::Session(*a));
+            return 0;
+        });
+        ASSERT_TRUE(Run([&] { return Knows(*b, *a); }));
+        b->Do([&] {
+            SessionConnector::Join(SessionApp::Session(*a));
+            return 0;
+        });
+        ASSERT_NO_FATAL_FAILURE(Answer(*a, 1));
+        // Ada's copy of Bea's avatar identified itself on the voice path.
+        ASSERT_TRUE(Run([&] {
+            return a->Do([&] {
+                NetAutoObject* copy = AutoOf(*a, *b);
+                return copy && copy->m_objectType == NetAutoObject::AutoType::NetObject && copy->isActiveAndEnabled() &&
+                       !copy->m_allFields.empty();
+            });
+        }, 6000));
+    }
+
+    NetTransform::SyncMode heldMode = NetTransform::SyncMode::GlobalTransform;
+
+    // Bea's held object's pose reaches Ada's copy of it, by the held mode.
+    void HeldFollows(const std::function<void()>& bFrame) {
+        const bool local = heldMode == NetTransform::SyncMode::LocalTransform;
+        const Engine::Vector3 where(0.5f, 1.25f, -2.0f);
+        const Engine::Quaternion turned = Engine::Quaternion::Euler(0, 30, 0);
+        b->Do([&] {
+            Engine::Transform* held = AvatarOf(*b, *b)->transform()->Find("Held");
+            if (local) {
+                held->SetLocalPosition(where);
+                held->SetLocalRotation(turned);
+            } else {
+                held->SetPositionAndRotation(where, turned);
+            }
+            return 0;
+        });
+        const auto follows = [&] {
+            return a->Do([&] {
+                const Engine::Transform* held = AvatarOf(*a, *b)->transform()->Find("Held");
+                const Engine::Vector3 p = local ? held->localPosition() : held->position();
+                const Engine::Quaternion q = local ? held->localRotation() : held->rotation();
+                return Engine::Vector3::Distance(p, where) < 1e-4f && Engine::Quaternion::Angle(q, turned) < 0.01f;
+            });
+        };
+        ASSERT_TRUE(Run([&] {
+            bFrame();
+            return follows();
+        }, 600)) << "Ada's copy never took Bea's held transform";
+        a->Do([&] {
+            AvatarOf(*a, *b)->transform()->Find("Held")->SetPosition(Engine::Vector3(9, 9, 9));
+            return 0;
+        });
+        ASSERT_TRUE(Run([&] {
+            bFrame();
+            return follows();
+        }, 60));
+        // The owner's values are its transform's.
+        b->Do([&] {
+            const auto* t = AvatarOf(*b, *b)->transform()->Find("Held")->gameObject()->GetComponent<NetTransform>();
+            EXPECT_LT(Engine::Vector3::Distance(t->m_synced_pos, where), 1e-5f);
+            return 0;
+        });
     }
 
     // The avatar owned by `owner` as app m has it (its own or its copy).
@@ -85,34 +170,7 @@ protected:
 }  // namespace
 
 TEST_F(NetAutoObjectVoiceAppsTest, TheOwnersFieldsRideEveryVoicePacketAndTheVectorPlaysThroughItsBuffer) {
-    MakeWithProbe("Ada");
-    MakeWithProbe("Bea");
-    a = all[0];
-    b = all[1];
-    ASSERT_TRUE(AllOnline());
-    ASSERT_TRUE(Run([&] {
-        for (SessionApp* m : all)
-            if (!m->Do([] { return KeyExchange::instance()->P2PKeyExchangeReady(); })) return false;
-        return true;
-    }));
-    b->Do([&] {
-        NetSessions::WatchSession(SessionApp::Session(*a));
-        return 0;
-    });
-    ASSERT_TRUE(Run([&] { return Knows(*b, *a); }));
-    b->Do([&] {
-        SessionConnector::Join(SessionApp::Session(*a));
-        return 0;
-    });
-    ASSERT_NO_FATAL_FAILURE(Answer(*a, 1));
-    // Ada's copy of Bea's avatar identified itself on the voice path.
-    ASSERT_TRUE(Run([&] {
-        return a->Do([&] {
-            NetAutoObject* copy = AutoOf(*a, *b);
-            return copy && copy->m_objectType == NetAutoObject::AutoType::NetObject && copy->isActiveAndEnabled() &&
-                   !copy->m_allFields.empty();
-        });
-    }, 6000));
+    ASSERT_NO_FATAL_FAILURE(StartSession());
     const std::string channel = a->Do([&] { return AutoOf(*a, *b)->m_uniqueObjID; });
     EXPECT_EQ(channel.rfind(" NetObj@", 0), 0u) << channel;
     // The owner sends, with no relay stream of its own.
@@ -179,9 +237,24 @@ TEST_F(NetAutoObjectVoiceAppsTest, TheOwnersFieldsRideEveryVoicePacketAndTheVect
         EXPECT_NE(dynamic_cast<NetAutoDebufferVector3*>(sf.debufferer.get()), nullptr);
         return 0;
     });
+    // The held object follows Bea's world pose; its own moves are undone.
+    ASSERT_NO_FATAL_FAILURE(HeldFollows(bFrame));
+
     // Bea's own values are hers: no buffer of hers overwrote them.
     b->Do([&] {
         EXPECT_EQ(ProbeOf(*b, *b)->m_point, Engine::Vector3(static_cast<float>(frame), 0, 0));
         return 0;
     });
+}
+
+TEST_F(NetAutoObjectVoiceAppsTest, AHeldObjectInLocalModeFollowsItsOwnersLocalPose) {
+    heldMode = NetTransform::SyncMode::LocalTransform;
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    ASSERT_TRUE(Run([&] {
+        return a->Do([&] {
+            NetAutoObject* copy = AutoOf(*a, *b);
+            return copy && copy->isActiveAndEnabled() && !copy->m_allFields.empty();
+        });
+    }, 6000));
+    ASSERT_NO_FATAL_FAILURE(HeldFollows([] {}));
 }
