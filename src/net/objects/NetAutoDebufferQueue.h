@@ -12,9 +12,10 @@
 // oldest two around the clock. When one sample is left and the clock reaches
 // it, it is played and the buffer collects again.
 //
-// Two guards against what a sender can do: the queue is capped (a ring of
-// kMaxQueued: no allocation per sample or per frame), and samples with a
-// non-finite time, or older than the newest queued, are dropped.
+// Guards against what a sender can do: the queue is capped (a ring of
+// kMaxQueued: no allocation per sample or per frame); samples with a
+// non-finite time, or overtaken ones (up to a second older than the newest
+// queued), are dropped; a time further back starts the queue again.
 
 #include <array>
 #include <cmath>
@@ -33,6 +34,9 @@ public:
     static constexpr float kMinRubber = 0.5f;
     static constexpr float kMaxRubber = 5.0f;
     static constexpr float kRubberStep = 0.1f;
+    // Reordering on the way stays well within this; a sample further back
+    // than this behind the newest is a sender's clock that went back.
+    static constexpr float kOvertakenWindow_s = 1.0f;
 
     std::int32_t m_buffer_size = 5;
     float m_current_time = 0;
@@ -49,13 +53,27 @@ public:
 
 protected:
     // A slot for a sample at time, the oldest given up when the queue is full;
-    // null (sample dropped) for a time that is not finite or earlier than the
-    // newest queued one (a packet overtaken on the way: played, it would step
-    // the value back). The caller fills the slot's value; its time is set.
+    // null (sample dropped) for a time that is not finite or a little earlier
+    // than the newest queued one (a packet overtaken on the way: played, it
+    // would step the value back). A time further back is a sender whose clock
+    // went back: the queue starts again from it. The caller fills the slot's
+    // value; its time is set.
     Frame* PushSlot(float time) {
-        if (!std::isfinite(time) || (m_count > 0 && time < At(m_count - 1).m_time)) {
+        if (!std::isfinite(time)) {
             ++m_dropped;
             return nullptr;
+        }
+        if (m_count > 0) {
+            const float newest = At(m_count - 1).m_time;
+            if (time < newest) {
+                if (newest - time <= kOvertakenWindow_s) {
+                    ++m_dropped;
+                    return nullptr;
+                }
+                m_dropped += m_count;
+                m_count = 0;
+                m_buffering = true;
+            }
         }
         if (m_count == 0) m_current_time = time;
         if (m_count == kMaxQueued) {

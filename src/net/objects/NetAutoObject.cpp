@@ -12,7 +12,7 @@
 #include "net/objects/NetAutoDebufferVector3.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetObjects.h"
-#include "net/objects/NetVoiceLinks.h"
+#include "net/objects/NetVoiceSubChannels.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/SessionRecorder.h"
 #include "net/transport/ClientGUID.h"
@@ -314,12 +314,12 @@ void NetAutoObject::startUsingVoicePath() {
     NetIdentity* identity = m_parentNetIdentity.get();
     if (!identity || m_voiceRegistered) return;
     if (identity->m_owner == NetOwner::Local) {
-        NetMultiTransmitter* mux = NetVoiceLinks::TransmitterIn(identity->gameObject());
+        NetMultiTransmitter* mux = NetVoiceSubChannels::FindTransmitterInChildren(identity->gameObject());
         if (!mux) return;
         if (!mux->isSubscribed(m_uniqueObjID)) mux->subscribe(m_uniqueObjID, this);
         m_voiceAsOwner = true;
     } else {
-        NetMultiReceiver* demux = NetVoiceLinks::ReceiverIn(identity->gameObject());
+        NetMultiReceiver* demux = NetVoiceSubChannels::FindReceiverInChildren(identity->gameObject());
         if (!demux) return;
         if (!demux->isSubscribed(m_uniqueObjID)) demux->subscribe(m_uniqueObjID, this);
         m_voiceAsOwner = false;
@@ -333,10 +333,10 @@ void NetAutoObject::stopUsingVoicePath() {
     NetIdentity* identity = m_parentNetIdentity.get();
     if (!identity) return;
     if (m_voiceAsOwner) {
-        if (NetMultiTransmitter* mux = NetVoiceLinks::TransmitterIn(identity->gameObject()))
+        if (NetMultiTransmitter* mux = NetVoiceSubChannels::FindTransmitterInChildren(identity->gameObject()))
             if (mux->isSubscribed(m_uniqueObjID)) mux->unsubscribe(m_uniqueObjID);
     } else {
-        if (NetMultiReceiver* demux = NetVoiceLinks::ReceiverIn(identity->gameObject()))
+        if (NetMultiReceiver* demux = NetVoiceSubChannels::FindReceiverInChildren(identity->gameObject()))
             if (demux->isSubscribed(m_uniqueObjID)) demux->unsubscribe(m_uniqueObjID);
     }
 }

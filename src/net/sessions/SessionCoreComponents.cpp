@@ -21,6 +21,8 @@
 #include "net/objects/NetObjects.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/objects/avatar/NetBehaviourAvatarCustomisation.h"
+#include "net/objects/avatar/NetBehaviourFaceSync.h"
+#include "net/objects/avatar/NetBehaviourIKSync.h"
 #include "net/objects/avatar/NetTransform.h"
 #include "net/objects/avatar/NetTransformLegacyPre2_7.h"
 #include "net/sessions/AutoJoinLeave.h"
@@ -96,6 +98,8 @@
     X(Zorvik::NetAutoObject)                \
     X(Zorvik::NetBehaviourAvatar)           \
     X(Zorvik::NetBehaviourAvatarCustomisation) \
+    X(Zorvik::NetBehaviourFaceSync)         \
+    X(Zorvik::NetBehaviourIKSync)           \
     X(Zorvik::NetIdentity)                  \
     X(Zorvik::NetObjectIdentity)            \
     X(Zorvik::NetObjects)                   \

@@ -161,6 +161,15 @@ TEST(NetAutoDebufferTest, ReorderedSamplesAreDropped) {
     NetAutoDebufferVector3 same;
     for (int i = 0; i < 3; ++i) same.AddSampleVector(2.0f, X(1));
     EXPECT_EQ(same.Count(), 3u);
+
+    // A sender whose clock went back (more than a second) is not locked out
+    // while the buffer collects: its samples start the queue again.
+    NetAutoDebufferQuaternion back;
+    for (float t : {500.0f, 500.1f, 500.2f}) back.AddSampleQuat(t, Yaw(t));
+    for (int i = 0; i < 5; ++i) back.AddSampleQuat(3.0f + 0.1f * static_cast<float>(i), Yaw(static_cast<float>(i)));
+    EXPECT_EQ(back.Count(), 5u);
+    EXPECT_FALSE(back.m_buffering);
+    EXPECT_FLOAT_EQ(back.m_current_time, 3.0f);
 }
 
 // The generic forms box the value; a value of another type is ignored. The
