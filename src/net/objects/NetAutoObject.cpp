@@ -314,15 +314,15 @@ void NetAutoObject::startUsingVoicePath() {
     NetIdentity* identity = m_parentNetIdentity.get();
     if (!identity || m_voiceRegistered) return;
     if (identity->m_owner == NetOwner::Local) {
-        NetMultiTransmitter* mux = NetVoiceSubChannels::FindTransmitterInChildren(identity->gameObject());
+        NetMultiTransmitter* mux = NetVoiceSubChannels::FindTransmitterInChildren(identity->gameObject(), &m_voiceOwner);
         if (!mux) return;
         if (!mux->isSubscribed(m_uniqueObjID)) mux->subscribe(m_uniqueObjID, this);
-        m_voiceAsOwner = true;
+        m_voiceTransmitter = mux;
     } else {
-        NetMultiReceiver* demux = NetVoiceSubChannels::FindReceiverInChildren(identity->gameObject());
+        NetMultiReceiver* demux = NetVoiceSubChannels::FindReceiverInChildren(identity->gameObject(), &m_voiceOwner);
         if (!demux) return;
         if (!demux->isSubscribed(m_uniqueObjID)) demux->subscribe(m_uniqueObjID, this);
-        m_voiceAsOwner = false;
+        m_voiceReceiver = demux;
     }
     m_voiceRegistered = true;
 }
@@ -330,15 +330,16 @@ void NetAutoObject::startUsingVoicePath() {
 void NetAutoObject::stopUsingVoicePath() {
     if (!m_voiceRegistered) return;
     m_voiceRegistered = false;
-    NetIdentity* identity = m_parentNetIdentity.get();
-    if (!identity) return;
-    if (m_voiceAsOwner) {
-        if (NetMultiTransmitter* mux = NetVoiceSubChannels::FindTransmitterInChildren(identity->gameObject()))
-            if (mux->isSubscribed(m_uniqueObjID)) mux->unsubscribe(m_uniqueObjID);
-    } else {
-        if (NetMultiReceiver* demux = NetVoiceSubChannels::FindReceiverInChildren(identity->gameObject()))
-            if (demux->isSubscribed(m_uniqueObjID)) demux->unsubscribe(m_uniqueObjID);
+    // The multiplexer found at the start, while its voice component lives:
+    // the avatar may be inactive by now, where it would not be found again.
+    if (m_voiceOwner) {
+        if (m_voiceTransmitter && m_voiceTransmitter->isSubscribed(m_uniqueObjID))
+            m_voiceTransmitter->unsubscribe(m_uniqueObjID);
+        if (m_voiceReceiver && m_voiceReceiver->isSubscribed(m_uniqueObjID)) m_voiceReceiver->unsubscribe(m_uniqueObjID);
     }
+    m_voiceTransmitter = nullptr;
+    m_voiceReceiver = nullptr;
+    m_voiceOwner = {};
 }
 
 void NetAutoObject::useVoicePath(bool use) {

@@ -46,6 +46,8 @@
 namespace Zorvik {
 
 class NetIdentity;
+class NetMultiReceiver;
+class NetMultiTransmitter;
 class NetSession;
 class StreamGUID;
 
@@ -132,7 +134,10 @@ private:
     bool m_registered = false;
     bool m_subscribed = false;
     bool m_voiceRegistered = false;
-    bool m_voiceAsOwner = false;
+    // Where the sub-channel is registered, valid while m_voiceOwner lives.
+    Engine::Ref<Engine::Component> m_voiceOwner;
+    NetMultiTransmitter* m_voiceTransmitter = nullptr;
+    NetMultiReceiver* m_voiceReceiver = nullptr;
     StreamGUID* m_subscribedStream = nullptr;
     // The voice-path writer's reused list and dictionary.
     FieldUpdates m_writeMsg;
