@@ -16,6 +16,7 @@
 #include "../../voice/VoiceApps.h"
 #include "SyncProbe.h"
 #include "avatar/live/AvatarGestures.h"
+#include "avatar/live/ZorvikAvatar.h"
 #include "net/objects/NetAutoDebufferVector3.h"
 #include "net/objects/NetAutoObject.h"
 #include "net/objects/NetIdentity.h"
@@ -171,6 +172,12 @@ protected:
 
 TEST_F(NetAutoObjectVoiceAppsTest, TheOwnersFieldsRideEveryVoicePacketAndTheVectorPlaysThroughItsBuffer) {
     ASSERT_NO_FATAL_FAILURE(StartSession());
+    // The avatar root holds it as the part its rez-in enables.
+    a->Do([&] {
+        Engine::GameObject* copy = AvatarOf(*a, *b);
+        EXPECT_EQ(copy->GetComponent<ZorvikAvatar>()->m_net_auto_object.get(), AutoOf(*a, *b));
+        return 0;
+    });
     const std::string channel = a->Do([&] { return AutoOf(*a, *b)->m_uniqueObjID; });
     EXPECT_EQ(channel.rfind(" NetObj@", 0), 0u) << channel;
     // The owner sends, with no relay stream of its own.
