@@ -139,11 +139,11 @@ public:
     void OnApplicationPause(bool paused) override;
     void OnApplicationFocus(bool focused) override;
 
+    void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
-    void Awake() override;
     void OnDestroy() override;
     void OnApplicationQuit() override;
 

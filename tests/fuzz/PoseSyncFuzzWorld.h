@@ -31,7 +31,7 @@
 #include "experiences/FeatureComponents.h"
 #include "foundation/MurmurHash.h"
 #include "net/objects/NetIdentity.h"
-#include "net/objects/NetVoiceSubChannels.h"
+#include "net/objects/NetVoiceLinks.h"
 #include "net/objects/avatar/NetBehaviourFaceSync.h"
 #include "net/objects/avatar/NetBehaviourIKSync.h"
 #include "net/transport/BinaryReader.h"
@@ -67,7 +67,7 @@ public:
         Tick();
         m_sync = Engine::Ref<Zorvik::NetBehaviourIKSync>(m_avatar->GetComponentInChildren<Zorvik::NetBehaviourIKSync>(true));
         m_face = Engine::Ref<Zorvik::NetBehaviourFaceSync>(m_avatar->GetComponentInChildren<Zorvik::NetBehaviourFaceSync>(true));
-        m_rx = Zorvik::NetVoiceSubChannels::FindReceiverInChildren(m_avatar.get(), &m_rxOwner);
+        m_rx = Zorvik::NetVoiceLinks::ReceiverIn(m_avatar.get());
         if (m_face) {
             m_face->PrepareReceiver();
             if (m_rx) m_rx->subscribe(Zorvik::NetBehaviourFaceSync::c_netMultiID, m_face.get());
@@ -75,7 +75,8 @@ public:
     }
     ~World() {
         Engine::RuntimeScope scope(*m_runtime);
-        if (m_rxOwner && m_rx) m_rx->unsubscribe(Zorvik::NetBehaviourFaceSync::c_netMultiID);
+        if (m_rx && Zorvik::NetVoiceLinks::ReceiverIn(m_avatar.get()) == m_rx)
+            m_rx->unsubscribe(Zorvik::NetBehaviourFaceSync::c_netMultiID);
     }
 
     // Empty when the world could be made.
@@ -165,7 +166,6 @@ private:
     Engine::Ref<Zorvik::NetBehaviourIKSync> m_sync;
     Engine::Ref<Zorvik::NetBehaviourFaceSync> m_face;
     Zorvik::NetMultiReceiver* m_rx = nullptr;
-    Engine::Ref<Engine::Component> m_rxOwner;
     double m_age = 10.0;
 };
 

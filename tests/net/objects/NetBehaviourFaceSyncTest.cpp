@@ -9,7 +9,7 @@
 #include "avatar/live/AvatarIK.h"
 #include "avatar/live/FaceFrame.h"
 #include "foundation/DetectedDevice.h"
-#include "net/objects/NetVoiceSubChannels.h"
+#include "net/objects/NetVoiceLinks.h"
 #include "net/objects/avatar/NetBehaviourFaceSync.h"
 #include "net/transport/BinaryReader.h"
 #include "net/transport/BinaryWriter.h"
@@ -102,8 +102,8 @@ TEST(NetBehaviourFaceSyncTest, DormantUnderDynamicReality) {
         EXPECT_EQ(face->m_multiReceiver, nullptr);
         EXPECT_EQ(face->m_multiTransmitter, nullptr);
     }
-    EXPECT_FALSE(Zorvik::NetVoiceSubChannels::FindTransmitterInChildren(local.go.get())->isSubscribed("FaceSync"));
-    EXPECT_FALSE(Zorvik::NetVoiceSubChannels::FindReceiverInChildren(remote.go.get())->isSubscribed("FaceSync"));
+    EXPECT_FALSE(Zorvik::NetVoiceLinks::TransmitterIn(local.go.get())->isSubscribed("FaceSync"));
+    EXPECT_FALSE(Zorvik::NetVoiceLinks::ReceiverIn(remote.go.get())->isSubscribed("FaceSync"));
     h.ExpectNotLogged("NBFS - init as transmitter");
     h.ExpectNotLogged("NBFS - init as receiver");
 

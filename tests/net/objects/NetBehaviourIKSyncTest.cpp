@@ -8,7 +8,7 @@
 #include "PoseChunks.h"
 #include "avatar/live/AvatarGestures.h"
 #include "avatar/live/AvatarIK.h"
-#include "net/objects/NetVoiceSubChannels.h"
+#include "net/objects/NetVoiceLinks.h"
 #include "net/objects/avatar/NetBehaviourIKSync.h"
 #include "net/transport/BinaryReader.h"
 #include "net/transport/BinaryWriter.h"
@@ -140,7 +140,7 @@ TEST(NetBehaviourIKSyncTest, TheOwnersChunkCarriesTheBonesTheIKNames) {
     EXPECT_EQ(a.ik->networkMode, AvatarIK::NetworkMode::Master);
     // Attached to the transmitter found on the avatar.
     EXPECT_NE(a.sync->m_multiTransmitter, nullptr);
-    EXPECT_TRUE(Zorvik::NetVoiceSubChannels::FindTransmitterInChildren(a.go.get())->isSubscribed("BS1_49"));
+    EXPECT_TRUE(Zorvik::NetVoiceLinks::TransmitterIn(a.go.get())->isSubscribed("BS1_49"));
     EXPECT_EQ(a.sync->syncableTransforms.size(), 12u);
 
     auto chunk = [&a] {
@@ -257,7 +257,7 @@ TEST(NetBehaviourIKSyncTest, ARemoteCopyPlaysTheChunksThroughItsBuffers) {
     b.ident->NetworkShutdown();
     EXPECT_EQ(b.sync->m_multiReceiver, nullptr);
     EXPECT_TRUE(b.sync->m_receivedIKSolution.empty());
-    EXPECT_FALSE(Zorvik::NetVoiceSubChannels::FindReceiverInChildren(b.go.get())->isSubscribed("BS1_49"));
+    EXPECT_FALSE(Zorvik::NetVoiceLinks::ReceiverIn(b.go.get())->isSubscribed("BS1_49"));
 }
 
 // What a peer can make of a chunk: wrong sizes are skipped whole (with a

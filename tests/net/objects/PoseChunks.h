@@ -14,7 +14,7 @@
 
 #include "foundation/MurmurHash.h"
 #include "net/objects/NetIdentity.h"
-#include "net/objects/NetVoiceSubChannels.h"
+#include "net/objects/NetVoiceLinks.h"
 #include "net/objects/avatar/NetBehaviourIKSync.h"
 #include "net/transport/BinaryReader.h"
 #include "net/transport/MemoryStream.h"
@@ -77,7 +77,7 @@ inline std::vector<std::uint8_t> Block(double age, const std::vector<std::pair<s
 
 // Hands the block to the avatar's voice receiver's demultiplexer.
 inline void Deliver(Engine::GameObject* avatar, const std::vector<std::uint8_t>& block) {
-    Zorvik::NetMultiReceiver* rx = Zorvik::NetVoiceSubChannels::FindReceiverInChildren(avatar);
+    Zorvik::NetMultiReceiver* rx = Zorvik::NetVoiceLinks::ReceiverIn(avatar);
     ASSERT_NE(rx, nullptr);
     Zorvik::MemoryStream m{std::span<const std::uint8_t>(block)};
     Zorvik::BinaryReader r(m);

@@ -5,7 +5,7 @@
 #include "avatar/live/AvatarFrameOrder.h"
 #include "avatar/live/AvatarIK.h"
 #include "foundation/DetectedDevice.h"
-#include "net/objects/NetVoiceSubChannels.h"
+#include "net/objects/NetVoiceLinks.h"
 #include "net/transport/BinaryReader.h"
 #include "net/transport/BinaryWriter.h"
 #include "net/transport/NetMultiReceiver.h"
@@ -105,19 +105,23 @@ Engine::Coroutine NetBehaviourFaceSync::InitComms(NetOwner owner) {
     }
 }
 
-bool NetBehaviourFaceSync::TryAttach(NetOwner owner) {
+Engine::GameObject* NetBehaviourFaceSync::VoiceSearchRoot() const {
     Engine::Transform* parent = transform()->parent();
-    Engine::GameObject* root = parent ? parent->gameObject() : gameObject();
+    return parent ? parent->gameObject() : gameObject();
+}
+
+bool NetBehaviourFaceSync::TryAttach(NetOwner owner) {
+    Engine::GameObject* root = VoiceSearchRoot();
     if (owner == NetOwner::Local) {
         Engine::Debug::Log("NBFS - init as transmitter");
-        NetMultiTransmitter* tx = NetVoiceSubChannels::FindTransmitterInChildren(root, &m_multiOwner);
+        NetMultiTransmitter* tx = NetVoiceLinks::TransmitterIn(root);
         if (!tx) return false;
         m_multiTransmitter = tx;
         tx->subscribe(c_netMultiID, this);
         return true;
     }
     Engine::Debug::Log("NBFS - init as receiver");
-    NetMultiReceiver* rx = NetVoiceSubChannels::FindReceiverInChildren(root, &m_multiOwner);
+    NetMultiReceiver* rx = NetVoiceLinks::ReceiverIn(root);
     if (!rx) return false;
     m_multiReceiver = rx;
     rx->subscribe(c_netMultiID, this);
@@ -135,13 +139,14 @@ void NetBehaviourFaceSync::PrepareReceiver() {
 }
 
 void NetBehaviourFaceSync::Detach() {
-    if (m_multiOwner) {
-        if (m_multiReceiver) m_multiReceiver->unsubscribe(c_netMultiID);
-        if (m_multiTransmitter) m_multiTransmitter->unsubscribe(c_netMultiID);
-    }
+    // A multiplexer goes with its voice component, which takes it out of the
+    // links then: one no longer there is not touched.
+    Engine::GameObject* root = VoiceSearchRoot();
+    if (m_multiReceiver && NetVoiceLinks::ReceiverIn(root) == m_multiReceiver) m_multiReceiver->unsubscribe(c_netMultiID);
+    if (m_multiTransmitter && NetVoiceLinks::TransmitterIn(root) == m_multiTransmitter)
+        m_multiTransmitter->unsubscribe(c_netMultiID);
     m_multiReceiver = nullptr;
     m_multiTransmitter = nullptr;
-    m_multiOwner = {};
 }
 
 // ------------------------------------------------------------------ producing

@@ -71,7 +71,7 @@ public:
     Engine::Vector3 m_facePosition{0, 0, 0};
     Engine::Quaternion m_faceRotation = Engine::Quaternion::identity;
     std::array<float, c_blendCount> m_faceData{};
-    // Valid while m_multiOwner (the voice component holding it) lives.
+    // Held while attached; valid while its voice component is in NetVoiceLinks.
     NetMultiTransmitter* m_multiTransmitter = nullptr;
     NetMultiReceiver* m_multiReceiver = nullptr;
     Engine::CoroutineHandle initCommsTask;
@@ -113,10 +113,11 @@ protected:
 private:
     bool TryAttach(NetOwner owner);
     void Detach();
+    // Where the voice component is looked for: the parent object's tree.
+    Engine::GameObject* VoiceSearchRoot() const;
     // The frame of a NewData chunk, or none when it is not exactly one.
     std::optional<FaceFrame> ParseNewData(BinaryReader& reader, std::uint32_t size, double timestamp);
 
-    Engine::Ref<Engine::Component> m_multiOwner;
     int m_hook = -1;
 };
 

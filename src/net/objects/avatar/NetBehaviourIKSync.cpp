@@ -5,7 +5,7 @@
 #include <string>
 
 #include "avatar/live/AvatarFrameOrder.h"
-#include "net/objects/NetVoiceSubChannels.h"
+#include "net/objects/NetVoiceLinks.h"
 #include "net/transport/BinaryReader.h"
 #include "net/transport/BinaryWriter.h"
 #include "net/transport/NetMultiReceiver.h"
@@ -113,13 +113,13 @@ Engine::Coroutine NetBehaviourIKSync::InitComms(NetOwner owner) {
 bool NetBehaviourIKSync::TryAttach(NetOwner owner) {
     Engine::GameObject* root = VoiceSearchRoot();
     if (owner == NetOwner::Local) {
-        NetMultiTransmitter* tx = NetVoiceSubChannels::FindTransmitterInChildren(root, &m_multiOwner);
+        NetMultiTransmitter* tx = NetVoiceLinks::TransmitterIn(root);
         if (!tx) return false;
         m_multiTransmitter = tx;
         tx->subscribe(netMultiID, this);
         return true;
     }
-    NetMultiReceiver* rx = NetVoiceSubChannels::FindReceiverInChildren(root, &m_multiOwner);
+    NetMultiReceiver* rx = NetVoiceLinks::ReceiverIn(root);
     if (!rx) return false;
     m_multiReceiver = rx;
     rx->subscribe(netMultiID, this);
@@ -127,13 +127,14 @@ bool NetBehaviourIKSync::TryAttach(NetOwner owner) {
 }
 
 void NetBehaviourIKSync::Detach() {
-    if (m_multiOwner) {
-        if (m_multiReceiver) m_multiReceiver->unsubscribe(netMultiID);
-        if (m_multiTransmitter) m_multiTransmitter->unsubscribe(netMultiID);
-    }
+    // A multiplexer goes with its voice component, which takes it out of the
+    // links then: one no longer there is not touched.
+    Engine::GameObject* root = VoiceSearchRoot();
+    if (m_multiReceiver && NetVoiceLinks::ReceiverIn(root) == m_multiReceiver) m_multiReceiver->unsubscribe(netMultiID);
+    if (m_multiTransmitter && NetVoiceLinks::TransmitterIn(root) == m_multiTransmitter)
+        m_multiTransmitter->unsubscribe(netMultiID);
     m_multiReceiver = nullptr;
     m_multiTransmitter = nullptr;
-    m_multiOwner = {};
 }
 
 // ------------------------------------------------------------------ sending

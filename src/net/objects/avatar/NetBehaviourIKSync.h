@@ -73,7 +73,7 @@ public:
     // --- State ---
     std::unordered_map<const Engine::Transform*, std::uint8_t> m_transformToId;
     Engine::Ref<AvatarIK> m_avatarIK;
-    // Valid while m_multiOwner (the voice component holding it) lives.
+    // Held while attached; valid while its voice component is in NetVoiceLinks.
     NetMultiTransmitter* m_multiTransmitter = nullptr;
     NetMultiReceiver* m_multiReceiver = nullptr;
     Engine::CoroutineHandle initCommsTask;
@@ -115,7 +115,6 @@ private:
     void SkipChunk(std::uint32_t size);
     Engine::GameObject* VoiceSearchRoot() const;
 
-    Engine::Ref<Engine::Component> m_multiOwner;
     int m_hook = -1;
     double m_lastSkipLog_s = -1e300;
 };
