@@ -36,7 +36,7 @@
 #include "net/objects/NetAutoObject.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetSyncTable.h"
-#include "net/objects/NetVoiceSubChannels.h"
+#include "net/objects/NetVoiceLinks.h"
 #include "net/transport/BinaryReader.h"
 #include "net/transport/BinaryWriter.h"
 #include "net/transport/EndOfStreamException.h"
@@ -96,7 +96,7 @@ public:
         m_auto = Engine::Ref<Zorvik::NetAutoObject>(m_avatar->GetComponent<Zorvik::NetAutoObject>());
         if (m_auto) m_auto->SetEnabled(true);
         Tick();
-        m_rx = Zorvik::NetVoiceSubChannels::FindReceiverInChildren(m_avatar.get(), &m_rxOwner);
+        m_rx = Zorvik::NetVoiceLinks::ReceiverIn(m_avatar.get());
         if (m_auto)
             for (const auto& [key, sf] : m_auto->m_allFields) m_keys.push_back(key);
     }
@@ -239,7 +239,6 @@ private:
     Engine::Ref<Fields> m_fields;
     Engine::Ref<Zorvik::NetAutoObject> m_auto;
     Zorvik::NetMultiReceiver* m_rx = nullptr;
-    Engine::Ref<Engine::Component> m_rxOwner;
     std::vector<std::uint32_t> m_keys;
     double m_age = 10.0;
 };

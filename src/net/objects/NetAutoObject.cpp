@@ -12,7 +12,7 @@
 #include "net/objects/NetAutoDebufferVector3.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetObjects.h"
-#include "net/objects/NetVoiceSubChannels.h"
+#include "net/objects/NetVoiceLinks.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/SessionRecorder.h"
 #include "net/transport/ClientGUID.h"
@@ -314,12 +314,12 @@ void NetAutoObject::startUsingVoicePath() {
     NetIdentity* identity = m_parentNetIdentity.get();
     if (!identity || m_voiceRegistered) return;
     if (identity->m_owner == NetOwner::Local) {
-        NetMultiTransmitter* mux = NetVoiceSubChannels::FindTransmitterInChildren(identity->gameObject(), &m_voiceOwner);
+        NetMultiTransmitter* mux = NetVoiceLinks::TransmitterIn(identity->gameObject());
         if (!mux) return;
         if (!mux->isSubscribed(m_uniqueObjID)) mux->subscribe(m_uniqueObjID, this);
         m_voiceTransmitter = mux;
     } else {
-        NetMultiReceiver* demux = NetVoiceSubChannels::FindReceiverInChildren(identity->gameObject(), &m_voiceOwner);
+        NetMultiReceiver* demux = NetVoiceLinks::ReceiverIn(identity->gameObject());
         if (!demux) return;
         if (!demux->isSubscribed(m_uniqueObjID)) demux->subscribe(m_uniqueObjID, this);
         m_voiceReceiver = demux;
@@ -330,16 +330,18 @@ void NetAutoObject::startUsingVoicePath() {
 void NetAutoObject::stopUsingVoicePath() {
     if (!m_voiceRegistered) return;
     m_voiceRegistered = false;
-    // The multiplexer found at the start, while its voice component lives:
-    // the avatar may be inactive by now, where it would not be found again.
-    if (m_voiceOwner) {
-        if (m_voiceTransmitter && m_voiceTransmitter->isSubscribed(m_uniqueObjID))
-            m_voiceTransmitter->unsubscribe(m_uniqueObjID);
-        if (m_voiceReceiver && m_voiceReceiver->isSubscribed(m_uniqueObjID)) m_voiceReceiver->unsubscribe(m_uniqueObjID);
-    }
+    // The multiplexer registered with, when its voice component still lives
+    // (the registry finds it on inactive avatars too).
+    NetIdentity* identity = m_parentNetIdentity.get();
+    Engine::GameObject* root = identity ? identity->gameObject() : nullptr;
+    if (m_voiceTransmitter && root && NetVoiceLinks::TransmitterIn(root) == m_voiceTransmitter &&
+        m_voiceTransmitter->isSubscribed(m_uniqueObjID))
+        m_voiceTransmitter->unsubscribe(m_uniqueObjID);
+    if (m_voiceReceiver && root && NetVoiceLinks::ReceiverIn(root) == m_voiceReceiver &&
+        m_voiceReceiver->isSubscribed(m_uniqueObjID))
+        m_voiceReceiver->unsubscribe(m_uniqueObjID);
     m_voiceTransmitter = nullptr;
     m_voiceReceiver = nullptr;
-    m_voiceOwner = {};
 }
 
 void NetAutoObject::useVoicePath(bool use) {

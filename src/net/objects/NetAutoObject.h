@@ -134,8 +134,7 @@ private:
     bool m_registered = false;
     bool m_subscribed = false;
     bool m_voiceRegistered = false;
-    // Where the sub-channel is registered, valid while m_voiceOwner lives.
-    Engine::Ref<Engine::Component> m_voiceOwner;
+    // Where the sub-channel is registered (used only while the registry still names it).
     NetMultiTransmitter* m_voiceTransmitter = nullptr;
     NetMultiReceiver* m_voiceReceiver = nullptr;
     StreamGUID* m_subscribedStream = nullptr;
