@@ -317,12 +317,12 @@ void NetAutoObject::startUsingVoicePath() {
         NetMultiTransmitter* mux = NetVoiceLinks::TransmitterIn(identity->gameObject());
         if (!mux) return;
         if (!mux->isSubscribed(m_uniqueObjID)) mux->subscribe(m_uniqueObjID, this);
-        m_voiceAsOwner = true;
+        m_voiceTransmitter = mux;
     } else {
         NetMultiReceiver* demux = NetVoiceLinks::ReceiverIn(identity->gameObject());
         if (!demux) return;
         if (!demux->isSubscribed(m_uniqueObjID)) demux->subscribe(m_uniqueObjID, this);
-        m_voiceAsOwner = false;
+        m_voiceReceiver = demux;
     }
     m_voiceRegistered = true;
 }
@@ -330,15 +330,18 @@ void NetAutoObject::startUsingVoicePath() {
 void NetAutoObject::stopUsingVoicePath() {
     if (!m_voiceRegistered) return;
     m_voiceRegistered = false;
+    // The multiplexer registered with, when its voice component still lives
+    // (the registry finds it on inactive avatars too).
     NetIdentity* identity = m_parentNetIdentity.get();
-    if (!identity) return;
-    if (m_voiceAsOwner) {
-        if (NetMultiTransmitter* mux = NetVoiceLinks::TransmitterIn(identity->gameObject()))
-            if (mux->isSubscribed(m_uniqueObjID)) mux->unsubscribe(m_uniqueObjID);
-    } else {
-        if (NetMultiReceiver* demux = NetVoiceLinks::ReceiverIn(identity->gameObject()))
-            if (demux->isSubscribed(m_uniqueObjID)) demux->unsubscribe(m_uniqueObjID);
-    }
+    Engine::GameObject* root = identity ? identity->gameObject() : nullptr;
+    if (m_voiceTransmitter && root && NetVoiceLinks::TransmitterIn(root) == m_voiceTransmitter &&
+        m_voiceTransmitter->isSubscribed(m_uniqueObjID))
+        m_voiceTransmitter->unsubscribe(m_uniqueObjID);
+    if (m_voiceReceiver && root && NetVoiceLinks::ReceiverIn(root) == m_voiceReceiver &&
+        m_voiceReceiver->isSubscribed(m_uniqueObjID))
+        m_voiceReceiver->unsubscribe(m_uniqueObjID);
+    m_voiceTransmitter = nullptr;
+    m_voiceReceiver = nullptr;
 }
 
 void NetAutoObject::useVoicePath(bool use) {

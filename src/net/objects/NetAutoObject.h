@@ -46,6 +46,8 @@
 namespace Zorvik {
 
 class NetIdentity;
+class NetMultiReceiver;
+class NetMultiTransmitter;
 class NetSession;
 class StreamGUID;
 
@@ -132,7 +134,9 @@ private:
     bool m_registered = false;
     bool m_subscribed = false;
     bool m_voiceRegistered = false;
-    bool m_voiceAsOwner = false;
+    // Where the sub-channel is registered (used only while the registry still names it).
+    NetMultiTransmitter* m_voiceTransmitter = nullptr;
+    NetMultiReceiver* m_voiceReceiver = nullptr;
     StreamGUID* m_subscribedStream = nullptr;
     // The voice-path writer's reused list and dictionary.
     FieldUpdates m_writeMsg;

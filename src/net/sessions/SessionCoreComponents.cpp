@@ -32,6 +32,8 @@
 #include "net/objects/avatar/NetBehaviourAvatarCustomisation.h"
 #include "net/objects/avatar/NetBehaviourFaceSync.h"
 #include "net/objects/avatar/NetBehaviourIKSync.h"
+#include "net/objects/avatar/NetTransform.h"
+#include "net/objects/avatar/NetTransformLegacyPre2_7.h"
 #include "net/sessions/AutoJoinLeave.h"
 #include "net/sessions/CoordinatedSessionLaunch.h"
 #include "net/sessions/EventConnector.h"
@@ -119,6 +121,8 @@
     X(Zorvik::NetObjectIdentity)            \
     X(Zorvik::NetObjects)                   \
     X(Zorvik::NetSessions)                  \
+    X(Zorvik::NetTransform)                 \
+    X(Zorvik::NetTransformLegacyPre2_7)     \
     X(Zorvik::ObjectOfInterest)             \
     X(Zorvik::OrientationController)        \
     X(Zorvik::OutOfBoundsHandler)           \

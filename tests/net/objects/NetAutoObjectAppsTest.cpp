@@ -191,6 +191,27 @@ TEST_F(NetAutoObjectAppsTest, TheHostsValuesReachMemberAndSpectatorEveryQuarterS
     RunFor(1.0);
     EXPECT_EQ(b->Do([&] { return Probe(*b)->countChanges; }), calls + 1) << "only the last change, then equal values";
 
+    // An object under neither an experience nor an identity takes no part.
+    for (SessionApp* m : all)
+        m->Do([&] {
+            Engine::GameObject* loose = Engine::GameObject::Create("Loose");
+            loose->AddComponent<ZorvikTest::SyncProbe>()->m_count = m == a ? 77 : 0;
+            loose->AddComponent<NetAutoObject>();
+            return 0;
+        });
+    RunFor(1.5);
+    for (SessionApp* m : all)
+        m->Do([&] {
+            for (NetAutoObject* o : Engine::Object::FindObjectsOfType<NetAutoObject>()) {
+                if (o->gameObject()->name() != "Loose") continue;
+                EXPECT_EQ(o->m_objectType, NetAutoObject::AutoType::Unknown) << m->name;
+                EXPECT_EQ(o->m_activeSession, nullptr) << m->name;
+                EXPECT_EQ(o->m_streamID, nullptr) << m->name;
+                EXPECT_EQ(o->gameObject()->GetComponent<ZorvikTest::SyncProbe>()->m_count, m == a ? 77 : 0) << m->name;
+            }
+            return 0;
+        });
+
     // A null goes out as null.
     a->Do([&] { return Probe(*a)->m_note.reset(), 0; });
     ASSERT_TRUE(Run([&] { return b->Do([&] { return !Probe(*b)->m_note.has_value(); }); }, 60));

@@ -91,6 +91,17 @@ TEST(NetAutoObjectKeys, ComponentsOnTheObjectAndBelowItRegisterUnderTheirPaths) 
     EXPECT_EQ(own.Start(false)->m_allFields.size(), 4u);
 }
 
+TEST(NetAutoObjectRegistration, ReactivatingTheObjectStartsTheSendLoopAgain) {
+    Rig r;
+    NetAutoObject* a = r.Start();
+    ASSERT_TRUE(a->m_updateLoop.IsRunning());
+    r.root->SetActive(false);
+    EXPECT_FALSE(a->m_updateLoop.IsRunning());
+    r.root->SetActive(true);
+    EXPECT_TRUE(a->m_updateLoop.IsRunning());
+    EXPECT_EQ(r.h.LogCount("NetAutoObject awake..."), 1) << "registered once";
+}
+
 TEST(NetAutoObjectRegistration, TwoOfOneTypeEmptyTheTableAndACollisionEndsRegistration) {
     {
         Rig r;
