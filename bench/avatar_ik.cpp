@@ -34,7 +34,8 @@
 #include "platform/ik/IKChainSolver.h"
 #include "startup/StartupComponents.h"
 #include "xr/XRSystemControl.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "support/RealityScript.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/Head.h"
 #include "support/XRScript.h"
 
@@ -61,8 +62,8 @@ struct Scene {
         scope = std::make_unique<Engine::RuntimeScope>(*runtime);
         runtime->Service<Engine::LogHub>().SetEcho(false);
         using Reality = Zorvik::ZorvikDynamicReality::Reality;
-        Zorvik::ZorvikDynamicReality::SetCurrentReality(Reality::Virtual);
-        Zorvik::ZorvikDynamicReality::SetTargetReality(Reality::Virtual);
+        ZorvikTest::SetCurrentReality(Reality::Virtual);
+        ZorvikTest::SetTargetReality(Reality::Virtual);
         ZorvikTest::SetStereo(true);
         Engine::Instantiate(Engine::Resources::Load<Engine::Template>("ZorvikGoogleVR"));
         head = Zorvik::Head::instance()->transform();

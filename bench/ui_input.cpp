@@ -39,7 +39,8 @@
 #include "ui/input/InteractionController.h"
 #include "ui/input/OutlineInteractable.h"
 #include "xr/XRSystemControl.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "support/RealityScript.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/Head.h"
 
 namespace {
@@ -51,7 +52,7 @@ void BM_InteractablesFrame(benchmark::State& state) {
     options.dataPath = std::filesystem::temp_directory_path() / ("zorvik-bench-ui-input-" + std::to_string(::getpid()));
     Engine::Runtime rt(options);
     Engine::RuntimeScope scope(rt);
-    Zorvik::ZorvikDynamicReality::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
+    ZorvikTest::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
     ZorvikTest::SetStereo(true);
     Engine::Instantiate(Engine::Resources::Load<Engine::Template>("ZorvikGoogleVR"));
     Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/OutlineInstancePool"));
@@ -143,7 +144,7 @@ void BM_GazeMenusFrame(benchmark::State& state) {
     options.dataPath = std::filesystem::temp_directory_path() / ("zorvik-bench-ui-gaze-" + std::to_string(::getpid()));
     Engine::Runtime rt(options);
     Engine::RuntimeScope scope(rt);
-    Zorvik::ZorvikDynamicReality::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
+    ZorvikTest::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
     ZorvikTest::SetStereo(true);
     Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/UISFX"));
     Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/SystemMenu"));

@@ -35,7 +35,7 @@
 #include "ui/input/InputHandler.h"
 #include "ui/panes/Notification.h"
 #include "ui/panes/Notifications.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 namespace ZorvikLoopback {
 

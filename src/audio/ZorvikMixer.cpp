@@ -30,7 +30,7 @@
 #include "storage/SQLite.h"
 #include "voice/NetVoiceReceive.h"
 #include "voice/NetVoiceTransmit.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/fade/ScreenFade.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ZorvikMixer, "Zorvik.ZorvikMixer",
@@ -285,6 +285,9 @@ void ZorvikMixer::Wake() {
     Singleton<ZorvikMixer>::Wake();
     if (instance() != this) return;
     ScreenFade::SetMixerFadeLevelSink(this, [](float db) { sfxFadeDB = db; });
+    ZorvikDynamicReality::sides().mixerDelayPlaying.Set(this, [](bool delay) {
+        if (exists()) instance()->shouldDelayPlaying = delay;
+    });
     multiSceneLite = MultiSceneLite::instance();
     if (!multiSceneLite) {
         m_noSubSceneLoader = true;
@@ -311,6 +314,7 @@ void ZorvikMixer::Start() {
 void ZorvikMixer::Teardown() {
     Singleton<ZorvikMixer>::Teardown();
     ScreenFade::RemoveMixerFadeLevelSink(this);
+    ZorvikDynamicReality::sides().mixerDelayPlaying.Remove(this);
     if (m_subscribed) {
         m_subscribed = false;
         ObjectSync::UnSubscribe(MakeHandler(this, &ZorvikMixer::OnProfileLoaded));

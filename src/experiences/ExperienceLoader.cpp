@@ -36,7 +36,7 @@
 #include "platform/engine/Time.h"
 #include "platform/render/QualitySettings.h"
 #include "ui/panes/Notifications.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/fade/FadeParams.h"
 #include "xr/fade/Fader.h"
 #include "xr/fade/ScreenFade.h"
@@ -130,7 +130,11 @@ Engine::Coroutine ExperienceLoader::LoadLevel(std::string experienceID, std::fun
         library->GetFeatureSet(experienceID).notAR) {
         Engine::Debug::Log(
             "Not AR experience being loaded into during AR session. Switch to Magic Window Started.");
-        ZorvikDynamicReality::SetTargetReality(ZorvikDynamicReality::Reality::MagicWindow);
+        if (ZorvikDynamicReality::exists()) {
+            ZorvikDynamicReality::instance()->switchToVR(true, ViewModeChanged::ViewMode::Mono, experienceID, postLoad,
+                                                         true);
+            co_await Engine::WaitUntil([] { return ZorvikDynamicReality::RealitySetUpAndActive(); });
+        }
         displayNotARMessage = true;
     }
     useStub = false;

@@ -35,6 +35,11 @@
 #include "avatar/assembly/definition/AvatarCustomisation.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
+#include "ar/ARSceneController.h"
+#include "ar/ARStartup.h"
+#include "ar/ARSupport.h"
+#include "menus/reality/DynamicRealityMenu.h"
+#include "menus/reality/SwitchRealityButton.h"
 #include "avatar/editor/ColorWheelColorSetList.h"
 #include "devtools/PlotOnMe.h"
 #include "devtools/ProfilerLite.h"
@@ -178,6 +183,11 @@
     X(Zorvik::AvatarCustomisation)                \
     X(Zorvik::AvatarCustomizationDatabase)        \
     X(Zorvik::AvatarCustomizationMenu2)           \
+    X(Zorvik::ARSceneController)                  \
+    X(Zorvik::ARStartup)                          \
+    X(Zorvik::ARSupport)                          \
+    X(Zorvik::DynamicRealityMenu)                 \
+    X(Zorvik::SwitchRealityButton)                \
     X(Zorvik::AvatarCustomizationPackage)         \
     X(Zorvik::AvatarCustomizationPackageItemList) \
     X(Zorvik::AvatarSetupBaseMaterials)           \

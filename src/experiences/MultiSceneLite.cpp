@@ -14,7 +14,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/render/LightProbes.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::MultiSceneLite, "Zorvik.MultiSceneLite",
                           Engine::Field("subScenesTags", &Zorvik::MultiSceneLite::subScenesTags),

@@ -24,7 +24,7 @@
 #include "ui/bubbles/NodeUI.h"
 #include "ui/bubbles/UISFX.h"
 #include "xr/XRSystemControl.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::SystemMenu, "Zorvik.SystemMenu",
                           Engine::Field("m_menuBall", &Zorvik::SystemMenu::m_menuBall),
@@ -33,7 +33,8 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::SystemMenu, "Zorvik.SystemMenu",
                           Engine::Field("singleShotSound2", &Zorvik::SystemMenu::singleShotSound2),
                           Engine::Field("m_loopSound", &Zorvik::SystemMenu::m_loopSound),
                           Engine::Field("nodeUI", &Zorvik::SystemMenu::nodeUI),
-                          Engine::Field("modalDialogueBubbles", &Zorvik::SystemMenu::modalDialogueBubbles));
+                          Engine::Field("modalDialogueBubbles", &Zorvik::SystemMenu::modalDialogueBubbles),
+                          Engine::Field("arHorizontalGroup", &Zorvik::SystemMenu::arHorizontalGroup));
 
 namespace Zorvik {
 
@@ -101,6 +102,11 @@ void SystemMenu::Wake() {
     Database::SetMenuBallSource(&MenuBallFromBelow);
     Account::SetMenuBallSource(&MenuBallFromBelow);
     NetAvatarSources::SetMenuBall(this, [](bool hidden) { SystemMenu::SetMenuBallHidden(hidden); });
+    ZorvikDynamicReality::sides().closeSystemMenu.Set(this, [] { SystemMenu::Close(); });
+    ZorvikDynamicReality::sides().arHorizontalGroup.Set(this, []() -> Engine::Transform* {
+        if (!SystemMenu::exists() || !SystemMenu::instance()->arHorizontalGroup) return nullptr;
+        return SystemMenu::instance()->arHorizontalGroup->transform();
+    });
     Account::SetSwitchingUserSource([] {
         if (SystemMenu::exists()) SystemMenu::SendSwitchingUser();
     });
@@ -116,6 +122,8 @@ void SystemMenu::Teardown() {
     Singleton<SystemMenu>::Teardown();
     if (!registered) return;
     NetAvatarSources::RemoveMenuBall(this);
+    ZorvikDynamicReality::sides().closeSystemMenu.Remove(this);
+    ZorvikDynamicReality::sides().arHorizontalGroup.Remove(this);
     if (Analytics::TaskHost() == this) Analytics::SetTaskHost(nullptr);
     Engine::Debug::Log("SystemMenu: destroyed");
 }

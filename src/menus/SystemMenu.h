@@ -48,6 +48,9 @@ public:
     // once, in turn (a sound does not cut the one before it short); the scene
     // mixer counts the first as playing sound during a scene fade-out.
     Engine::Ref<Engine::AudioSource> singleShotSound;
+    // The menu's AR bubble group; its transform parents the AR fallback
+    // bubble group of the reality switch (scene data).
+    Engine::Ref<Engine::Component> arHorizontalGroup;
     Engine::Ref<Engine::AudioSource> singleShotSound2;
     // Scene data: the source of the looping menu sound.
     Engine::Ref<Engine::AudioSource> m_loopSound;

@@ -1,12 +1,30 @@
 #include "recording/OrbiqAutoLoader.h"
 
 #include "foundation/ProductVersion.h"
+#include "backend/ServerStatus.h"
 #include "net/sessions/ExperienceSession.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::OrbiqAutoLoader, "Zorvik.OrbiqAutoLoader");
 
 namespace Zorvik {
+
+namespace {
+// This build carries the production-server component (the start-up layer's
+// AppComponents, which this layer cannot reach).
+constexpr bool kHasProductionServer = true;
+
+bool LoaderEnabled() { return OrbiqAutoLoader::exists() && OrbiqAutoLoader::instance()->isActiveAndEnabled(); }
+}  // namespace
+
+bool OrbiqAutoLoader::HasDevicePrefsKey() { return Engine::PlayerPrefs::HasKey(kWatchedKey); }
+
+bool OrbiqAutoLoader::shouldPlay() { return kHasProductionServer && LoaderEnabled() && !HasDevicePrefsKey(); }
+
+bool OrbiqAutoLoader::canPlay() { return LoaderEnabled() && ServerStatus::Online(); }
 
 void OrbiqAutoLoader::Wake() {
     Singleton<OrbiqAutoLoader>::Wake();
@@ -26,6 +44,9 @@ void OrbiqAutoLoader::Wake() {
         if (loader->current) cast.spawnPosition = loader->current->spawnPosition.get();
         return cast;
     });
+    ZorvikDynamicReality::sides().welcomeCast.Set(this, [] {
+        return ZorvikDynamicReality::WelcomeCast{shouldPlay(), canPlay()};
+    });
 }
 
 void OrbiqAutoLoader::Teardown() {
@@ -34,6 +55,7 @@ void OrbiqAutoLoader::Teardown() {
     if (!registered) return;
     ProductVersion::StreamCompatibility::SetWelcomeCastSource({});
     ExperienceSession::SetCastSource({});
+    ZorvikDynamicReality::sides().welcomeCast.Remove(this);
 }
 
 }  // namespace Zorvik

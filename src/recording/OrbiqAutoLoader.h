@@ -32,6 +32,16 @@ public:
     // The cast in use, or none.
     std::shared_ptr<AutoCast> current;
 
+    // Stored (value 1) in the device's key/value store once the cast has
+    // completed; its presence counts.
+    static constexpr const char* kWatchedKey = "WATCHED_WELCOME_ORBIQ";
+    // The welcome cast is due: a production-server build, a loader exists
+    // and is enabled, and the cast has not been watched on this device.
+    static bool shouldPlay();
+    // A loader exists and is enabled, and the backend is online.
+    static bool canPlay();
+    static bool HasDevicePrefsKey();
+
 protected:
     // While registered, tells the stream labels whether the cast restricts
     // destinations, and the sessions about the cast.

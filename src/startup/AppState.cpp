@@ -8,7 +8,7 @@
 #include "storage/SQLite.h"
 #include "foundation/DetectedDevice.h"
 #include "ui/input/ZorvikSpeech.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 namespace Zorvik {
 

@@ -18,6 +18,8 @@
 #include "foundation/DetectedDevice.h"
 #include "startup/PlaceTemplate.h"
 #include "startup/Preboot.h"
+#include "startup/WaitForPermissions.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::Boot, "Zorvik.Boot", Engine::Field("m_templates", &Zorvik::Boot::m_templates),
                           Engine::Field("m_backendTemplates", &Zorvik::Boot::m_backendTemplates));
@@ -169,6 +171,9 @@ void Boot::BootOnce() {
     if (DetectedDevice::isAppleAR) AddPlatform("Platforms/AppleAR/ZorvikAppleAR");
     if (DetectedDevice::isGoogleAR) AddPlatform("Platforms/GoogleAR/ZorvikGoogleAR");
     if (DetectedDevice::isQuon) AddPlatform("ZorvikQuon");
+    // The reality switch's AR check opens the permissions screen of this layer.
+    ZorvikDynamicReality::sides().runPermissionsScreen.Set(
+        &StateOf(), [](bool requireAR) { return WaitForPermissions::RunScreen(requireAR); });
     if (DetectedDevice::isDynamicReality) AddPlatform("ZorvikDynamicReality");
 
     try {

@@ -6,6 +6,8 @@
 #include "ui/bubbles/NodeUI.h"
 #include "ui/panes/SliderPips.h"
 #include "voice/MicrophoneProperties.h"
+#include "startup/RealityFallbackBubble.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::SystemGlobals, "Zorvik.SystemGlobals");
 
@@ -31,6 +33,7 @@ void SystemGlobals::RegisterFields(Engine::ComponentFields<SystemGlobals>& f) {
 void SystemGlobals::Wake() {
     Singleton<SystemGlobals>::Wake();
     if (instance() != this) return;
+    ZorvikDynamicReality::sides().buildFallbackBubble.Set(this, &RealityFallbackBubble::Build);
     Engine::Ref<SystemGlobals> self(this);
     NodeUI::GlobalsSource source;
     source.templateNamed = [self](const std::string& name) -> std::shared_ptr<Engine::Template> {
@@ -76,6 +79,7 @@ void SystemGlobals::Teardown() {
     Singleton<SystemGlobals>::Teardown();
     if (!registered) return;
     NodeUI::SetGlobalsSource({});
+    ZorvikDynamicReality::sides().buildFallbackBubble.Remove(this);
     SliderPips::SetPipPoolSource({});
     MicrophoneProperties::SetCurrent(nullptr);
 }

@@ -3,7 +3,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Transform.h"
 #include "platform/math/Quaternion.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/Head.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::FixedPositionOnCamera, "Zorvik.FixedPositionOnCamera",

@@ -11,7 +11,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::LoadingIndicator, "Zorvik.LoadingIndicator",
                           Engine::Field("exterior", &Zorvik::LoadingIndicator::exterior),

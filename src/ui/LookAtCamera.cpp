@@ -6,7 +6,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Transform.h"
 #include "platform/math/Quaternion.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/Head.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::LookAtCamera, "Zorvik.LookAtCamera",

@@ -11,7 +11,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "ui/panes/UIPaneAnimator.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/Head.h"
 #include "xr/reality/ViewModeChanged.h"
 

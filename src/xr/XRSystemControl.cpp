@@ -9,7 +9,7 @@
 #include "platform/xr/XRGeneralSettings.h"
 #include "platform/xr/XRLoader.h"
 #include "platform/xr/XRViewer.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/Head.h"
 #include "xr/input/DragToLook.h"
 

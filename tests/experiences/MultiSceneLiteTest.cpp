@@ -19,7 +19,8 @@
 #include "storage/DBPrefs.h"
 #include "storage/Database.h"
 #include "storage/SQLiteQuery.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "support/RealityScript.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST(MultiSceneLite, HDAndARLiveTagsLoadTheirSubScenes) {
     });
     ASSERT_TRUE(p.w.h.RunUntil([] { return Database::instance()->HasOpened() && DBPrefs::ready(); }));
     GraphicsQuality::SetDesired(GraphicsQuality::HD);
-    ZorvikDynamicReality::SetTargetReality(ZorvikDynamicReality::Reality::Augmented);
+    ZorvikTest::SetTargetReality(ZorvikDynamicReality::Reality::Augmented);
     EXPECT_EQ(MultiSceneLite::GetLiveTags(), (std::vector<std::string>{"HD", "AR"}));
     ASSERT_TRUE(p.w.library->Load("Snow"));
     p.w.Settle();

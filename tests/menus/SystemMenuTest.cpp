@@ -14,7 +14,8 @@
 #include "ui/input/GazeInputModule.h"
 #include "xr/head/Head.h"
 #include "xr/XRSystemControl.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "support/RealityScript.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "library/ContentLibraryDisclaimer.h"
 
 using Zorvik::SystemMenu;
@@ -216,7 +217,7 @@ TEST(SystemMenu, TheBallHidesAndShowsAsItsStateAndTheViewAllow) {
         SCOPED_TRACE(c.name);
         ZorvikTest::RuntimeHarness h;
         ZorvikTest::SetStereo(c.stereo);
-        Zorvik::ZorvikDynamicReality::SetCurrentReality(c.reality);
+        ZorvikTest::SetCurrentReality(c.reality);
         SystemMenu* menu = Place(h);
         SystemMenu::Open();
         SystemMenu::SetMenuBallHidden(true);
@@ -242,7 +243,7 @@ TEST(SystemMenu, TheBallHidesAndShowsAsItsStateAndTheViewAllow) {
 TEST(SystemMenu, ItsControllerKnowsTheBallAndWhetherTheUserLooksAtIt) {
     ZorvikTest::RuntimeHarness h;
     ZorvikTest::SetStereo(true);
-    Zorvik::ZorvikDynamicReality::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
+    ZorvikTest::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
     EXPECT_EQ(SystemMenu::Controller(), nullptr) << "no menu, no controller";
     h.Build([] { Engine::Instantiate(Engine::Resources::Load<Engine::Template>("ZorvikGoogleVR")); });
     SystemMenu* menu = Place(h);

@@ -9,7 +9,8 @@
 #include "support/RuntimeHarness.h"
 #include "ui/input/ZorvikSpeech.h"
 #include "xr/XRSystemControl.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "support/RealityScript.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 namespace {
 
@@ -29,14 +30,14 @@ TEST(AppState, MagicWindowAndARFromTheRealityAndStereo) {
         {Reality::Invalid, true, true},
     };
     for (const Case& c : cases) {
-        Zorvik::ZorvikDynamicReality::SetCurrentReality(c.current);
+        ZorvikTest::SetCurrentReality(c.current);
         ZorvikTest::SetStereo(c.stereo);
         EXPECT_EQ(AppState::isMagicWindow(), c.magicWindow) << int(c.current) << " stereo " << c.stereo;
         EXPECT_EQ(AppState::SelectionUsesScreenCentre(), !c.magicWindow);
     }
-    Zorvik::ZorvikDynamicReality::SetTargetReality(Reality::Augmented);
+    ZorvikTest::SetTargetReality(Reality::Augmented);
     EXPECT_TRUE(AppState::isAR());
-    Zorvik::ZorvikDynamicReality::SetTargetReality(Reality::MagicWindow);
+    ZorvikTest::SetTargetReality(Reality::MagicWindow);
     EXPECT_FALSE(AppState::isAR());
 }
 

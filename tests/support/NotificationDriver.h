@@ -40,7 +40,7 @@
 #include "ui/input/InputHandler.h"
 #include "ui/panes/Notification.h"
 #include "ui/panes/Notifications.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 namespace ZorvikTest {
 

@@ -4,10 +4,12 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "ui/bubbles/NodeUI.h"
+#include "xr/input/DragToLook.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::AvatarCustomizationMenu2, "Zorvik.AvatarCustomizationMenu2",
                           Engine::Field("m_on_avatar_canvas_group",
-                                        &Zorvik::AvatarCustomizationMenu2::m_on_avatar_canvas_group));
+                                        &Zorvik::AvatarCustomizationMenu2::m_on_avatar_canvas_group),
+                          Engine::Field("m_avatar_ik", &Zorvik::AvatarCustomizationMenu2::m_avatar_ik));
 
 namespace Zorvik {
 
@@ -20,6 +22,23 @@ EditorState& Editor() { return Engine::Runtime::Get().Service<EditorState>(); }
 }  // namespace
 
 bool AvatarCustomizationMenu2::IsEditingAvatar() { return Editor().open > 0; }
+
+AvatarIK* AvatarCustomizationMenu2::GetAvatarIK() {
+    if (!exists() || !IsEditingAvatar()) return nullptr;
+    return instance()->m_avatar_ik.get();
+}
+
+void AvatarCustomizationMenu2::Wake() {
+    Singleton<AvatarCustomizationMenu2>::Wake();
+    if (instance() != this) return;
+    // Drag-to-look turns this avatar's head in the editor.
+    DragToLook::SetEditorIKSource(this, &AvatarCustomizationMenu2::GetAvatarIK);
+}
+
+void AvatarCustomizationMenu2::Teardown() {
+    Singleton<AvatarCustomizationMenu2>::Teardown();
+    DragToLook::RemoveEditorIKSource(this);
+}
 
 void AvatarCustomizationMenu2::OnEnable() { ++Editor().open; }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "avatar/live/AvatarIK.h"
 #include "foundation/DialogBoxParams.h"
 #include "foundation/Singleton.h"
 #include "platform/engine/Coroutine.h"
@@ -29,10 +30,17 @@ public:
     // profile avatar leaves profile changes alone meanwhile.
     static bool IsEditingAvatar();
 
+    // The editor's editable, non-live avatar (scene data).
+    Engine::Ref<AvatarIK> m_avatar_ik;
+    // That avatar's IK while the editor edits, else null.
+    static AvatarIK* GetAvatarIK();
+
     // The box up now, if any.
     DialogBox* box() const noexcept { return m_box.get(); }
 
 protected:
+    void Wake() override;
+    void Teardown() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -26,7 +26,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "storage/SQLite.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/CameraRig.h"
 #include "xr/head/Head.h"
 #include "xr/tracking/TrackedController.h"

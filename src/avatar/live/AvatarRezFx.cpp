@@ -21,7 +21,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::AvatarRezFx, "Zorvik.AvatarRezFx",
                           Engine::Field("m_overrideShowFX", &Zorvik::AvatarRezFx::m_overrideShowFX),

@@ -5,7 +5,7 @@
 #include "menus/SystemBubbleMenu.h"
 #include "net/sessions/ExperienceSession.h"
 #include "platform/engine/ComponentRegistry.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/input/ZorvikInput.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::Mono360Button, "Zorvik.Mono360Button");

@@ -33,7 +33,7 @@
 #include "xr/DemoCamera.h"
 #include "xr/XRSystemDebug.h"
 #include "xr/input/DragToLook.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/fade/ScreenFade.h"
 #include "xr/head/CameraClearCallbacks.h"
 #include "xr/head/CameraPostRender.h"

@@ -30,6 +30,9 @@ struct XRRuntimeState {
     XRManagerSettings manager;
     std::optional<std::string> loadedDevice;
     int recenters = 0;
+    // Viewer button presses not yet read.
+    bool closePressed = false;
+    bool settingsPressed = false;
     bool launched = false;
 };
 

@@ -20,7 +20,7 @@
 #include "storage/SQLite.h"
 #include "ui/bubbles/Bubble2.h"
 #include "ui/bubbles/NodeUI.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/reality/ViewModeChanged.h"
 
 namespace Zorvik {

@@ -13,7 +13,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "ui/bubbles/Bubble2.h"
 #include "ui/bubbles/BubbleGaze.h"
 #include "ui/bubbles/BubbleNode2.h"

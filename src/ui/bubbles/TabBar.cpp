@@ -16,7 +16,7 @@
 #include "platform/ui/RichTextLabel.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::TabBar, "Zorvik.TabBar");
 

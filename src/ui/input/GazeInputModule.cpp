@@ -16,7 +16,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/xr/XRDisplay.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "ui/input/InteractionController.h"
 #include "ui/json/UIInterface.h"
 #include "xr/input/ZorvikInput.h"

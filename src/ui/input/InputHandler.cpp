@@ -14,7 +14,7 @@
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/input/GazeInputModule.h"
 #include "ui/input/InteractionController.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/fade/ScreenFade.h"
 #include "xr/input/DragToLook.h"
 #include "xr/head/Head.h"

@@ -14,7 +14,7 @@
 #include "platform/physics/Physics.h"
 #include "ui/input/InputHandler.h"
 #include "ui/input/Outline.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/Head.h"
 #include "xr/input/ZorvikInput.h"
 

@@ -11,7 +11,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "menus/MenuBallController.h"
 #include "menus/SystemMenu.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "ui/input/GazeInputModule.h"
 #include "ui/input/InteractionController.h"
 #include "xr/reality/ViewModeChanged.h"

@@ -20,7 +20,7 @@
 #include "ui/bubbles/NodeUI.h"
 #include "ui/panes/Notifications.h"
 #include "ui/panes/UIStack.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/reality/ViewModeChanged.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::BackAndClose, "Zorvik.BackAndClose");

@@ -18,7 +18,7 @@
 #include "ui/bubbles/UISFX.h"
 #include "ui/input/GazeInputModule.h"
 #include "ui/input/InputHandler.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::BiDirectionalGrid, "Zorvik.BiDirectionalGrid");
 

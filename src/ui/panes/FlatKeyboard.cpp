@@ -29,7 +29,7 @@
 #include "ui/panes/KeyboardTextWindow.h"
 #include "ui/panes/MonoKeyboard.h"
 #include "ui/panes/UIStack.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/Head.h"
 #include "xr/input/OrientationController.h"
 #include "xr/reality/ViewModeChanged.h"

@@ -31,7 +31,7 @@
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/bubbles/UISFX.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/reality/ViewModeChanged.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::Grid, "Zorvik.Grid");

@@ -24,7 +24,7 @@
 #include "ui/input/GazeInputModule.h"
 #include "ui/input/InputHandler.h"
 #include "ui/panes/Grid.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/Head.h"
 #include "xr/input/OrientationController.h"
 #include "xr/input/ZorvikInput.h"

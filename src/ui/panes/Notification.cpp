@@ -22,7 +22,7 @@
 #include "ui/bubbles/BubbleType.h"
 #include "ui/panes/Notifications.h"
 #include "ui/panes/UIStack.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/view/MagicWindowSwitch.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::Notification, "Zorvik.Notification",

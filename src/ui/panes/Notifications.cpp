@@ -22,7 +22,7 @@
 #include "ui/bubbles/UISFX.h"
 #include "ui/panes/NotificationPool.h"
 #include "ui/panes/NotificationsSessionSide.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/Head.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::Notifications, "Zorvik.Notifications",
@@ -85,6 +85,10 @@ void Notifications::Wake() {
         return true;
     });
     NotificationsSessionSide::Install();
+    ZorvikDynamicReality::sides().notificationsPaused.Set(this, [] { return exists() && instance()->paused; });
+    ZorvikDynamicReality::sides().pauseNotifications.Set(this, [](bool pause) {
+        if (exists()) instance()->Pause(pause);
+    });
 }
 
 void Notifications::Teardown() {
@@ -95,6 +99,8 @@ void Notifications::Teardown() {
     ServerStatus::SetNotificationSource({});
     Account::SetNotificationSource({});
     NotificationsSessionSide::Remove();
+    ZorvikDynamicReality::sides().notificationsPaused.Remove(this);
+    ZorvikDynamicReality::sides().pauseNotifications.Remove(this);
 }
 
 Notification* Notifications::Show(LocalizedStrings id) {

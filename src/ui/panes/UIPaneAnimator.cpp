@@ -9,7 +9,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "ui/PositionInFrontOfAvatar.h"
 #include "ui/panes/BackAndClose.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::UIPaneAnimator, "Zorvik.UIPaneAnimator");
 

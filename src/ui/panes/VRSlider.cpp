@@ -14,7 +14,7 @@
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/SliderPips.h"
 #include "ui/panes/SliderThumb.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/input/ZorvikInput.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::VRSlider, "Zorvik.VRSlider");

@@ -1,6 +1,6 @@
 #include "xr/head/CameraParameters.h"
 
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/CameraPostRender.h"
 
 namespace Zorvik {

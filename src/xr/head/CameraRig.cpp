@@ -14,7 +14,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/xr/TrackedPoseDriver.h"
 #include "xr/DemoCamera.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/Head.h"
 #include "xr/reality/DynamicEnvironmentChanged.h"
 #include "xr/reality/ViewModeChanged.h"

@@ -8,7 +8,7 @@
 #include "platform/engine/FieldCodec.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 namespace Zorvik {
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "avatar/live/AvatarIK.h"
+#include "avatar/live/ZorvikAvatar.h"
 #include "foundation/EventHandlers.h"
 #include "net/objects/NetObjects.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Screen.h"
 #include "platform/render/Camera.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/CameraRig.h"
 #include "xr/input/ZorvikInput.h"
 #include "platform/engine/Runtime.h"
@@ -46,6 +48,19 @@ void DragToLook::RemoveSwipeSource(const void* owner) {
     if (s.swipeOwner != owner) return;
     s.swipe = nullptr;
     s.swipeOwner = nullptr;
+}
+
+void DragToLook::SetEditorIKSource(const void* owner, std::function<AvatarIK*()> source) {
+    State& s = StateOf();
+    s.editorIK = std::move(source);
+    s.editorIKOwner = owner;
+}
+
+void DragToLook::RemoveEditorIKSource(const void* owner) {
+    State& s = StateOf();
+    if (s.editorIKOwner != owner) return;
+    s.editorIK = nullptr;
+    s.editorIKOwner = nullptr;
 }
 
 void DragToLook::Recenter() {
@@ -90,9 +105,17 @@ void DragToLook::Update() {
         const Swipe swipe = s.swipe();
         if (swipe.active && !swipe.overUi) d = Engine::Vector2(-SWIPE_SPEED * swipe.delta.x, -SWIPE_SPEED * swipe.delta.y);
     }
-    // Turning the avatar's head instead (AR, the avatar editor) comes with
-    // the avatar's head target.
-    if (ar) return;
+    // In the avatar editor and in AR the drag turns the avatar's head, not the view.
+    auto catalogue = ExperienceCatalogue::Installed();
+    if (catalogue && catalogue->CurrentExperienceID() == ExperienceSession::kCustomisationID) {
+        TurnHead(s.editorIK ? s.editorIK() : nullptr, d);
+        return;
+    }
+    if (ar) {
+        ZorvikAvatar* avatar = ZorvikAvatar::LocalInstance();
+        if (avatar) TurnHead(avatar->GetAvatarIK(), d);
+        return;
+    }
     const float height = static_cast<float>(Engine::Screen::height());
     Engine::Camera* mono = Head::exists() && Head::instance()->CameraRig ? Head::instance()->CameraRig->MonoCamera.get()
                                                                           : nullptr;
@@ -103,6 +126,14 @@ void DragToLook::Update() {
     const Engine::Vector3 e = m_rotation.eulerAngles();
     m_rotation = Engine::Quaternion::Euler(LimitPitch(e.x), e.y, 0);
     transform()->SetLocalRotation(m_rotation);
+}
+
+void DragToLook::TurnHead(AvatarIK* ik, const Engine::Vector2& d) {
+    if (!ik || !ik->m_local_head_target) return;
+    const Engine::Vector2 v(d.x * -0.25f, d.y * -0.25f);
+    m_headEuler.x = std::clamp(m_headEuler.x - v.y, -kHeadPitchLimit, kHeadPitchLimit);
+    m_headEuler.y = std::clamp(m_headEuler.y + v.x, -kHeadYawLimit, kHeadYawLimit);
+    ik->m_local_head_target->SetLocalRotation(Engine::Quaternion::Euler(m_headEuler.x, m_headEuler.y, m_headEuler.z));
 }
 
 void DragToLook::OnPostLoadExperience(const void*, ExperienceCatalogue::Loaded&) {

@@ -20,6 +20,8 @@ class Runtime;
 
 namespace Zorvik {
 
+class AvatarIK;
+
 class DragToLook : public BaseComponent {
 public:
     static constexpr float SWIPE_SPEED = 0.5f;
@@ -33,12 +35,21 @@ public:
     };
     static void SetSwipeSource(const void* owner, std::function<Swipe()> source);
     static void RemoveSwipeSource(const void* owner);
+    // The avatar editor's editable avatar's IK while it edits (null
+    // otherwise), as the editor installs it while it exists.
+    static void SetEditorIKSource(const void* owner, std::function<AvatarIK*()> source);
+    static void RemoveEditorIKSource(const void* owner);
+    // Head-turn limits of the avatar's head target, degrees.
+    static constexpr float kHeadPitchLimit = 30.0f;
+    static constexpr float kHeadYawLimit = 80.0f;
 
     struct State {
         explicit State(Engine::Runtime&) {}
         bool active = false;
         std::function<Swipe()> swipe;
         const void* swipeOwner = nullptr;
+        std::function<AvatarIK*()> editorIK;
+        const void* editorIKOwner = nullptr;
     };
 
     // The mode chosen by the user or the reality switch; setting it enables
@@ -61,6 +72,8 @@ public:
 
 private:
     Engine::Coroutine SpectatorRestart();
+    // Turns the IK's local head target by the drag, within the limits.
+    void TurnHead(AvatarIK* ik, const Engine::Vector2& d);
     void OnPostLoadExperience(const void* sender, ExperienceCatalogue::Loaded& e);
     void OnLocalAvatarMoved(const void* sender, NetBehaviourAvatar::LocalAvatarMoved& e);
     void OnJoinedSession(const void* sender, ExperienceSession::JoinedSession& e);

@@ -4,7 +4,7 @@
 #include "platform/engine/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransformUtility.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/Head.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::OrientationController, "Zorvik.OrientationController",

@@ -4,7 +4,7 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ZorvikInput, "Zorvik.ZorvikInput");
 

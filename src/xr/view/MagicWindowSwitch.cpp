@@ -4,7 +4,7 @@
 #include "foundation/Handler.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Transform.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/reality/ViewModeChanged.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::MagicWindowSwitch, "Zorvik.MagicWindowSwitch",

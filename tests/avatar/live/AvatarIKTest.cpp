@@ -31,7 +31,8 @@
 #include "storage/SQLite.h"
 #include "support/RuntimeHarness.h"
 #include "xr/XRSystemControl.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "support/RealityScript.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/Head.h"
 #include "xr/tracking/TrackedController.h"
 #include "support/XRScript.h"
@@ -47,8 +48,8 @@ using Zorvik::NetOwner;
 
 void SetStereo(bool stereo) {
     const Reality r = stereo ? Reality::Virtual : Reality::MagicWindow;
-    Zorvik::ZorvikDynamicReality::SetCurrentReality(r);
-    Zorvik::ZorvikDynamicReality::SetTargetReality(r);
+    ZorvikTest::SetCurrentReality(r);
+    ZorvikTest::SetTargetReality(r);
     ZorvikTest::SetStereo(stereo);
 }
 

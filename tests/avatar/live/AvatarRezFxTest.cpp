@@ -19,7 +19,8 @@
 #include "platform/animation/Animator.h"
 #include "platform/engine/Object.h"
 #include "ui/bubbles/UISFX.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "support/RealityScript.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ TEST(AvatarRezFx, TheOwnAvatarFadesWithoutQuadsOrSoundsUnlessTheEffectIsForcedOn
     r.h.StepFrames(1);
     EXPECT_TRUE(r.quadsActive());
     r.a.fx->OverrideShowFX(false);
-    ZorvikDynamicReality::SetCurrentReality(ZorvikDynamicReality::Reality::Augmented);
+    ZorvikTest::SetCurrentReality(ZorvikDynamicReality::Reality::Augmented);
     EXPECT_TRUE(r.a.fx->ShouldShowFX()) << "in AR the own avatar shows the effect too";
 }
 

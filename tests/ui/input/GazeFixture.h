@@ -36,7 +36,7 @@
 #include "ui/input/InteractionController.h"
 #include "ui/input/Reticule.h"
 #include "xr/XRSystemControl.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 namespace GazeTest {
 

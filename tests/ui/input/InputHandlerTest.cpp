@@ -17,7 +17,8 @@
 #include "ui/input/InputHandler.h"
 #include "ui/input/InteractionController.h"
 #include "xr/XRSystemControl.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "support/RealityScript.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/Head.h"
 
 using Zorvik::InputHandler;
@@ -30,8 +31,8 @@ namespace {
 constexpr double kDt = 0.125;
 
 void SetStereo(bool stereo) {
-    Zorvik::ZorvikDynamicReality::SetCurrentReality(stereo ? Reality::Virtual : Reality::MagicWindow);
-    Zorvik::ZorvikDynamicReality::SetTargetReality(stereo ? Reality::Virtual : Reality::MagicWindow);
+    ZorvikTest::SetCurrentReality(stereo ? Reality::Virtual : Reality::MagicWindow);
+    ZorvikTest::SetTargetReality(stereo ? Reality::Virtual : Reality::MagicWindow);
     ZorvikTest::SetStereo(stereo);
 }
 

@@ -21,7 +21,8 @@
 #include "ui/input/InputHandler.h"
 #include "ui/input/InteractionController.h"
 #include "xr/XRSystemControl.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "support/RealityScript.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/Head.h"
 
 using Zorvik::InteractionController;
@@ -55,8 +56,8 @@ struct World {
         h.Log().SetCapture(true);
         const Reality r = view == View::Stereo ? Reality::Virtual : view == View::AR ? Reality::Augmented
                                                                                      : Reality::MagicWindow;
-        Zorvik::ZorvikDynamicReality::SetCurrentReality(r);
-        Zorvik::ZorvikDynamicReality::SetTargetReality(r);
+        ZorvikTest::SetCurrentReality(r);
+        ZorvikTest::SetTargetReality(r);
         ZorvikTest::SetStereo(view == View::Stereo);
         // The app's rig, with its gesture reader and interaction controller.
         Engine::Instantiate(Engine::Resources::Load<Engine::Template>("ZorvikGoogleVR"));

@@ -26,7 +26,8 @@
 #include "ui/input/OutlineInteractable.h"
 #include "ui/input/OutlineSceneDefaults.h"
 #include "xr/XRSystemControl.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "support/RealityScript.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/Head.h"
 
 using Zorvik::Outline;
@@ -185,7 +186,7 @@ TEST(Outline, PooledOutlineObjectsDrawTheMeshRaiseTheQueueAndGoBack) {
 
 TEST(Outline, AnOutlineInteractableRegistersItselfOnceTheControllerAndItsTestAllow) {
     ZorvikTest::RuntimeHarness h;
-    Zorvik::ZorvikDynamicReality::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
+    ZorvikTest::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
     ZorvikTest::SetStereo(true);
     Engine::GameObject* seat = Engine::GameObject::Create("Seat");
     seat->AddComponent<Engine::MeshFilter>()->sharedMesh = Engine::Mesh::Builtin("Cube");

@@ -26,7 +26,8 @@
 #include "ui/json/UIInterface.h"
 #include "ui/json/UIMessage.h"
 #include "xr/XRSystemControl.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "support/RealityScript.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "support/XRScript.h"
 
 namespace JsonUITest {
@@ -46,7 +47,7 @@ struct Rig {
 
     explicit Rig(ZorvikTest::HarnessOptions options = {}) : h(std::move(options)) {
         h.Log().SetCapture(true);
-        Zorvik::ZorvikDynamicReality::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
+        ZorvikTest::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
         ZorvikTest::SetStereo(true);
         h.Build([] {
             Engine::Instantiate(Engine::Resources::Load<Engine::Template>("ZorvikGoogleVR"));

@@ -13,14 +13,15 @@
 #include "ui/panes/UIPaneAnimator.h"
 #include "ui/panes/UIStack.h"
 #include "xr/XRSystemControl.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "support/RealityScript.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 namespace PaneTest {
 
 struct Panes {
     Panes() {
         // The stereo view, where the controls sit side by side under the pane.
-        Zorvik::ZorvikDynamicReality::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
+        ZorvikTest::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
         ZorvikTest::SetStereo(true);
         ZorvikTest::AddDialogHost();
         // The controls take pushes once they have started.

@@ -28,7 +28,8 @@
 #include "ui/PositionInFrontOfAvatar.h"
 #include "ui/TextTicker.h"
 #include "xr/XRSystemControl.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "support/RealityScript.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 using namespace Zorvik;
 
@@ -173,7 +174,7 @@ TEST(PositionInFrontOfAvatar, ThePhoneViewKeepsThePaneAtItsLocalHeightWhateverTh
     ZorvikTest::RuntimeHarness h;
     for (bool stereo : {false, true}) {
         SCOPED_TRACE(stereo);
-        ZorvikDynamicReality::SetCurrentReality(ZorvikDynamicReality::Reality::Virtual);
+        ZorvikTest::SetCurrentReality(ZorvikDynamicReality::Reality::Virtual);
         ZorvikTest::SetStereo(stereo);
         PositionInFrontOfAvatar* p = nullptr;
         h.Build([&] { p = Engine::GameObject::Create("Pane")->AddComponent<PositionInFrontOfAvatar>(); });

@@ -20,7 +20,8 @@
 #include "platform/render/TextMesh.h"
 #include "support/RuntimeHarness.h"
 #include "xr/XRSystemControl.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "support/RealityScript.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/CameraParameters.h"
 #include "xr/head/CameraRig.h"
 #include "xr/head/CameraStereoSkybox.h"
@@ -63,7 +64,7 @@ TEST(CameraParameters, TheFieldOfViewGoesBackOnlyOutsideStereo) {
     source->depth = 3;
     const Zorvik::CameraParameters params(source);
     for (bool stereo : {false, true}) {
-        Zorvik::ZorvikDynamicReality::SetCurrentReality(Reality::Virtual);
+        ZorvikTest::SetCurrentReality(Reality::Virtual);
         ZorvikTest::SetStereo(stereo);
         auto* target = Engine::GameObject::Create("Target")->AddComponent<Camera>();
         params.CopyTo(target);
@@ -76,7 +77,7 @@ TEST(MonoStereoCardboardSet, PicksTheCardboardValueInTheMagicWindowAndStereoOthe
     ZorvikTest::RuntimeHarness h;
     Zorvik::Vector2Set set{Engine::Vector2(1, 1), Engine::Vector2(2, 2), Engine::Vector2(3, 3)};
     EXPECT_EQ(set.Get(), Engine::Vector2(2, 2)) << "this build is the Cardboard profile";
-    Zorvik::ZorvikDynamicReality::SetCurrentReality(Reality::Virtual);
+    ZorvikTest::SetCurrentReality(Reality::Virtual);
     ZorvikTest::SetStereo(true);
     EXPECT_EQ(set.Get(), Engine::Vector2(3, 3));
 }

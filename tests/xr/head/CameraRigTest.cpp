@@ -26,7 +26,8 @@
 #include "support/RuntimeHarness.h"
 #include "ui/input/Reticule.h"
 #include "xr/XRSystemControl.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "support/RealityScript.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/fade/ScreenFade.h"
 #include "xr/head/CameraRig.h"
 #include "xr/head/Head.h"
@@ -65,18 +66,18 @@ enum class Mode { AR, MagicWindow, Stereo };
 void SetMode(Mode mode) {
     switch (mode) {
         case Mode::AR:
-            Zorvik::ZorvikDynamicReality::SetCurrentReality(Reality::Augmented);
-            Zorvik::ZorvikDynamicReality::SetTargetReality(Reality::Augmented);
+            ZorvikTest::SetCurrentReality(Reality::Augmented);
+            ZorvikTest::SetTargetReality(Reality::Augmented);
             ZorvikTest::SetStereo(false);
             break;
         case Mode::MagicWindow:
-            Zorvik::ZorvikDynamicReality::SetCurrentReality(Reality::MagicWindow);
-            Zorvik::ZorvikDynamicReality::SetTargetReality(Reality::MagicWindow);
+            ZorvikTest::SetCurrentReality(Reality::MagicWindow);
+            ZorvikTest::SetTargetReality(Reality::MagicWindow);
             ZorvikTest::SetStereo(false);
             break;
         case Mode::Stereo:
-            Zorvik::ZorvikDynamicReality::SetCurrentReality(Reality::Virtual);
-            Zorvik::ZorvikDynamicReality::SetTargetReality(Reality::Virtual);
+            ZorvikTest::SetCurrentReality(Reality::Virtual);
+            ZorvikTest::SetTargetReality(Reality::Virtual);
             ZorvikTest::SetStereo(true);
             break;
     }

@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "avatar/live/AvatarIK.h"
+#include "avatar/live/LiveAvatarFixture.h"
 #include "experiences/ExperienceWorld.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/objects/NetObjects.h"
 #include "platform/engine/DeviceDescription.h"
 #include "platform/engine/GameObject.h"
@@ -12,7 +15,8 @@
 #include "platform/render/Camera.h"
 #include "support/RuntimeHarness.h"
 #include "ui/input/InputHandler.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "support/RealityScript.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/CameraRig.h"
 #include "xr/head/Head.h"
 #include "xr/input/DragToLook.h"
@@ -30,8 +34,8 @@ struct Drag {
     Engine::InputDevice& device = Engine::InputDevice::Instance();
     explicit Drag(bool spectator = false) {
         Engine::Runtime::Get().Service<Engine::DeviceDescription>().Set("screen.height", 1000);
-        Zorvik::ZorvikDynamicReality::SetCurrentReality(Reality::MagicWindow);
-        Zorvik::ZorvikDynamicReality::SetTargetReality(Reality::MagicWindow);
+        ZorvikTest::SetCurrentReality(Reality::MagicWindow);
+        ZorvikTest::SetTargetReality(Reality::MagicWindow);
         Zorvik::NetObjects* layer = nullptr;
         h.Build([&] {
             layer = Engine::GameObject::Create("NetObjects")->AddComponent<Zorvik::NetObjects>();
@@ -55,13 +59,16 @@ struct Drag {
         });
         h.StepFrames(2);
     }
-    // A finger dragged by `dy` pixels (upwards positive) in steps of 25.
-    void Swipe(float dy) {
+    // A finger dragged by `dy` pixels (upwards positive) in steps of 25,
+    // or sideways by `dx` (rightwards positive).
+    void Swipe(float dy, float dx = 0) {
         Engine::Vector2 at{500, 300};
         device.TouchDown(0, at);
         h.StepFrames(1);
-        for (float done = 0; std::fabs(done) < std::fabs(dy); done += dy > 0 ? 25 : -25) {
-            at.y += dy > 0 ? 25 : -25;
+        const float length = std::fabs(dy) + std::fabs(dx);
+        for (float done = 0; done < length; done += 25) {
+            if (dy != 0) at.y += dy > 0 ? 25 : -25;
+            else at.x += dx > 0 ? 25 : -25;
             device.TouchMove(0, at);
             h.StepFrames(1);
         }
@@ -97,6 +104,36 @@ TEST(DragToLookTest, ASpectatorRestartsOnceAndThenDrags) {
     EXPECT_TRUE(d.drag->isActiveAndEnabled()) << "it does not switch itself off and on every frame";
     d.Swipe(100);
     EXPECT_NEAR(d.Pitch(), 12.0f, 0.01f);
+}
+
+TEST(DragToLookTest, InARTheDragTurnsTheHeadTargetWithinThirtyAndEightyDegrees) {
+    Drag d;
+    ZorvikTest::SetTargetReality(Reality::Augmented);
+    LiveAvatarTest::Avatar a;
+    d.h.Build([&] {
+        a = LiveAvatarTest::MakeAvatar(Zorvik::NetOwner::Local);
+        Zorvik::NetBehaviourAvatar::SetLocalInstance(a.go->GetComponent<Zorvik::NetBehaviourAvatar>());
+        a.root->_internal_init();
+    });
+    d.h.StepFrames(2);
+    Zorvik::AvatarIK* ik = a.root->GetAvatarIK();
+    ASSERT_TRUE(ik && ik->m_local_head_target);
+    auto head = [&] {
+        Engine::Vector3 e = ik->m_local_head_target->localEulerAngles();
+        if (e.x > 180) e.x -= 360;
+        if (e.y > 180) e.y -= 360;
+        return e;
+    };
+    d.Swipe(100);
+    EXPECT_NEAR(head().x, -12.5f, 0.01f) << "a quarter of the half-speed swipe, looking up";
+    d.Swipe(1000);
+    EXPECT_NEAR(head().x, -30.0f, 0.01f);
+    d.Swipe(0, 2000);
+    EXPECT_NEAR(head().y, 80.0f, 0.01f);
+    d.Swipe(0, -4000);
+    EXPECT_NEAR(head().y, -80.0f, 0.01f);
+    EXPECT_NEAR(head().z, 0.0f, 0.01f);
+    EXPECT_EQ(d.drag->transform()->localRotation(), Engine::Quaternion::identity) << "the view never turns in AR";
 }
 
 }  // namespace

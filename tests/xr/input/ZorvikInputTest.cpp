@@ -6,7 +6,8 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputDevice.h"
 #include "support/RuntimeHarness.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "support/RealityScript.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/input/ZorvikInput.h"
 
 namespace {
@@ -20,7 +21,7 @@ struct ArInput {
     Engine::InputDevice& device = Engine::InputDevice::Instance();
     explicit ArInput(bool withSingleton = true) {
         Engine::Runtime::Get().Service<Engine::DeviceDescription>().Set("screen.height", 2000);
-        ZorvikDynamicReality::SetTargetReality(ZorvikDynamicReality::Reality::Augmented);
+        ZorvikTest::SetTargetReality(ZorvikDynamicReality::Reality::Augmented);
         if (withSingleton) h.Build([] { Engine::GameObject::Create("Input")->AddComponent<ZorvikInput>(); });
         h.StepFrames(1);
     }
@@ -70,7 +71,7 @@ TEST(ZorvikInputTest, InArARestingFingerInTheStripLeavesTheTapToTheFingerInTheMi
 
 TEST(ZorvikInputTest, OutsideArATouchInTheStripsIsInput) {
     ArInput in;
-    ZorvikDynamicReality::SetTargetReality(ZorvikDynamicReality::Reality::MagicWindow);
+    ZorvikTest::SetTargetReality(ZorvikDynamicReality::Reality::MagicWindow);
     in.device.TouchDown(0, {300, 10});
     in.h.StepFrames(1);
     EXPECT_EQ(ZorvikInput::touchCount(), 1);

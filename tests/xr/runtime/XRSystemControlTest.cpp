@@ -13,7 +13,8 @@
 #include "platform/xr/XRViewer.h"
 #include "support/RuntimeHarness.h"
 #include "xr/XRSystemControl.h"
-#include "xr/ZorvikDynamicReality.h"
+#include "support/RealityScript.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/head/Head.h"
 #include "xr/input/DragToLook.h"
 
@@ -201,7 +202,7 @@ TEST(XRSystemControlTest, RecenterTurnsTheViewerOrTheDragAndNotASpectatorsDrag) 
     const Engine::Quaternion turned = Engine::Quaternion::Euler(10, 20, 0);
     auto turn = [&] { drag->transform()->SetLocalRotation(turned); };
 
-    Zorvik::ZorvikDynamicReality::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
+    ZorvikTest::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
     x.Start(true, true);
     turn();
     XRSystemControl::Recenter();

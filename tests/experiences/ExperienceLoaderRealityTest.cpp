@@ -1,0 +1,60 @@
+// Loading an experience that is not for AR while in AR: the loader has the
+// reality switch take the user to the magic window first, without a reload
+// of its own, and then loads.
+
+#include <gtest/gtest.h>
+
+#include "experiences/ExperienceLibrary.h"
+#include "experiences/ExperienceWorld.h"
+#include "support/RealityScript.h"
+#include "support/RuntimeHarness.h"
+#include "xr/reality/ZorvikDynamicReality.h"
+
+namespace {
+
+using Zorvik::ZorvikDynamicReality;
+using Reality = ZorvikDynamicReality::Reality;
+
+// The AR side, already placed.
+struct PlacedAR : Zorvik::IARToggle {
+    bool enabled = true;
+    int disables = 0;
+    bool isAREnabled() const override { return enabled; }
+    bool isARSetupComplete() const override { return enabled; }
+    Engine::Coroutine enableAR(bool) override {
+        enabled = true;
+        co_return;
+    }
+    Engine::Coroutine disableAR() override {
+        ++disables;
+        enabled = false;
+        co_await Engine::NextFrame();
+    }
+    void checkARCompatible(std::function<void()> yes, std::function<void()>) override { yes(); }
+    bool isSyncedToPlane() const override { return enabled; }
+};
+
+TEST(ExperienceLoaderReality, ANotARExperienceInARSwitchesToTheMagicWindowBeforeItLoads) {
+    PlacedAR ar;
+    ZorvikTest::ExperienceWorld w;
+    ZorvikDynamicReality::setARToggler(&ar);
+    ZorvikTest::SetCurrentReality(Reality::Augmented);
+    ZorvikTest::SetTargetReality(Reality::Augmented);
+    ASSERT_TRUE(w.library->GetFeatureSet("Arctic").notAR);
+    w.h.ClearLog();
+    w.library->Load("Arctic");
+    w.h.StepFrames(1);
+    w.h.ExpectLogged("Not AR experience being loaded into during AR session. Switch to Magic Window Started.");
+    EXPECT_FALSE(ZorvikDynamicReality::RealitySetUpAndActive()) << "the load waits for the switch";
+    EXPECT_NE(w.library->currentExperienceID, "Arctic");
+    EXPECT_TRUE(w.h.RunUntil([] { return ZorvikDynamicReality::TargetReality() == Reality::MagicWindow; }, 200))
+        << "after its fade-out";
+    // The XR runtime of this world never comes up: the switch ends in the
+    // magic window at its limit.
+    ASSERT_TRUE(w.h.RunUntil([] { return ZorvikDynamicReality::RealitySetUpAndActive(); }, 1500));
+    EXPECT_EQ(ZorvikDynamicReality::CurrentReality(), Reality::MagicWindow);
+    EXPECT_EQ(ar.disables, 1);
+    EXPECT_TRUE(w.h.RunUntil([&] { return w.library->currentExperienceID == "Arctic"; }, 600));
+}
+
+}  // namespace
