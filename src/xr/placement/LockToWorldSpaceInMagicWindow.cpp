@@ -28,7 +28,8 @@ void LockToWorldSpaceInMagicWindow::Awake() {
         else
             m_locked_transform = Engine::Ref<Engine::Transform>(transform());
     }
-    if (Head::exists()) m_magic_window_camera = Engine::Ref<Engine::Camera>(Head::instance()->MonoCamera());
+    if (!m_magic_window_camera && Head::exists())
+        m_magic_window_camera = Engine::Ref<Engine::Camera>(Head::instance()->MonoCamera());
     if (!m_magic_window_camera) SetEnabled(false);
 }
 

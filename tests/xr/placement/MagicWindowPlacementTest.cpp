@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "support/RealityScript.h"
+#include "ui/PositionInFrontOfAvatar.h"
 #include "support/RuntimeHarness.h"
 #include "xr/XRSystemControl.h"
 #include "xr/head/CameraRig.h"
@@ -164,6 +165,16 @@ TEST(MagicWindowPlacementTest, TheAuthoredLayoutIsTheStereoLayoutUnlessDontGrabV
         EXPECT_EQ(p.canvasScaler->uiScaleMode, Engine::ScaleMode::ConstantPixelSize);
         EXPECT_FLOAT_EQ(p.canvas->scaleFactor, 1.0f);
     }
+}
+
+TEST(MagicWindowPlacementTest, ThePanePlacerOnThePanelTakesTheAuthoredRootScale) {
+    Phone p;
+    p.MakePanel<MagicWindowSwitch>();
+    Zorvik::PositionInFrontOfAvatar* placer = nullptr;
+    p.h.Build([&] { placer = p.panel->AddComponent<Zorvik::PositionInFrontOfAvatar>(); });
+    p.Wake();
+    EXPECT_FLOAT_EQ(placer->stereoScale, 0.01f);
+    EXPECT_TRUE(Near(p.panel->transform()->localScale(), Vector3(1, 1, 1))) << "flat on the phone's screen";
 }
 
 TEST(MagicWindowPlacementTest, TheScreenCanvasMatchesMoreTowardsHeightOnlyWiderThanSixteenByNine) {
