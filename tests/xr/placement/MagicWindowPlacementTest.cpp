@@ -177,6 +177,23 @@ TEST(MagicWindowPlacementTest, ThePanePlacerOnThePanelTakesTheAuthoredRootScale)
     EXPECT_TRUE(Near(p.panel->transform()->localScale(), Vector3(1, 1, 1))) << "flat on the phone's screen";
 }
 
+TEST(MagicWindowPlacementTest, APanelWokenBeforeTheHeadLaysOutOnceTheHeadExists) {
+    Phone p;
+    Engine::GameObject* headObj = Zorvik::Head::instance()->gameObject();
+    p.h.Build([&] { Engine::Object::Destroy(headObj); });
+    p.h.StepFrames(1);
+    ASSERT_FALSE(Zorvik::Head::exists());
+    MagicWindowSwitch* sw = p.MakePanel<MagicWindowSwitch>();
+    sw->m_magicPosition = Vector3(0, -50, 0);
+    p.Wake();
+    p.h.StepFrames(3);
+    EXPECT_TRUE(Near(p.scaler->localPosition(), Vector3(1, 2, 3))) << "no layout without a head";
+    p.h.Build([&] { Engine::GameObject::Create("Head")->AddComponent<Zorvik::Head>(); });
+    p.h.StepFrames(2);
+    EXPECT_TRUE(Near(p.scaler->localPosition(), Vector3(0, -50, 0)));
+    EXPECT_EQ(p.canvas->renderMode, Engine::RenderMode::ScreenSpaceOverlay);
+}
+
 TEST(MagicWindowPlacementTest, TheScreenCanvasMatchesMoreTowardsHeightOnlyWiderThanSixteenByNine) {
     struct Case {
         float aspect;
