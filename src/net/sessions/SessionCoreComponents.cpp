@@ -65,7 +65,9 @@
 #include "xr/view/CardboardMenu.h"
 #include "xr/view/CullForCardboard.h"
 #include "xr/view/EditorLook.h"
-#include "xr/view/MagicWindowSwitch.h"
+#include "xr/placement/LockToWorldSpaceInMagicWindow.h"
+#include "xr/placement/MagicWindowSwitch.h"
+#include "xr/placement/MagicWindowSwitchExplicit.h"
 #include "xr/view/MagneticCompass.h"
 #include "xr/view/MagnetometerDirectionHinting.h"
 #include "xr/view/VRPostReprojection.h"
@@ -109,6 +111,8 @@
     X(Zorvik::LocalPositionLimitSphere)     \
     X(Zorvik::Head)                         \
     X(Zorvik::MagicWindowSwitch)            \
+    X(Zorvik::MagicWindowSwitchExplicit)    \
+    X(Zorvik::LockToWorldSpaceInMagicWindow) \
     X(Zorvik::MagneticCompass)              \
     X(Zorvik::MagnetometerDirectionHinting) \
     X(Zorvik::NameTag)                      \

@@ -51,6 +51,13 @@ Ray Camera::ScreenPointToRay(const Vector3& position) const {
     return Ray(nearPoint, farPoint - nearPoint);
 }
 
+Vector3 Camera::WorldToScreenPoint(const Vector3& position) const {
+    const Vector3 view = worldToCameraMatrix().MultiplyPoint(position);
+    const Vector3 ndc = projectionMatrix().MultiplyPoint(view);
+    const Rect p = pixelRect();
+    return Vector3(p.x + (ndc.x + 1) * 0.5f * p.width, p.y + (ndc.y + 1) * 0.5f * p.height, -view.z);
+}
+
 void Camera::SetAspect(float value) {
     m_customAspect = true;
     m_aspect = value;

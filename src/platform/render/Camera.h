@@ -152,6 +152,9 @@ public:
     // The ray from the near plane through a screen point (pixels from the
     // bottom-left; z unused), by this camera's projection and view.
     Ray ScreenPointToRay(const Vector3& position) const;
+    // A world point on the screen: x, y in pixels from the bottom-left, z its
+    // distance in front of the camera along the view (negative behind it).
+    Vector3 WorldToScreenPoint(const Vector3& position) const;
 
     // Width over height: the viewport's pixels unless set; ResetAspect
     // returns to that.

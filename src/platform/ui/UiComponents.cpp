@@ -4,6 +4,7 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/GraphicRaycaster.h"
@@ -46,7 +47,8 @@
     X(Engine::Selectable)        \
     X(Engine::Slider)            \
     X(Engine::Scrollbar)         \
-    X(Engine::InputField)
+    X(Engine::InputField)        \
+    X(Engine::CanvasScaler)
 
 ZORVIK_UI_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 

@@ -23,7 +23,7 @@
 #include "ui/panes/Notifications.h"
 #include "ui/panes/UIStack.h"
 #include "xr/reality/ZorvikDynamicReality.h"
-#include "xr/view/MagicWindowSwitch.h"
+#include "xr/placement/MagicWindowSwitch.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::Notification, "Zorvik.Notification",
                           Engine::Field("text", &Zorvik::Notification::text),

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "foundation/EventArgs.h"
 #include "foundation/Singleton.h"
 #include "platform/engine/Ref.h"
 #include "xr/tracking/ControllerInfo.h"
@@ -14,6 +15,18 @@ namespace Zorvik {
 
 class PositionalTrackingSupport : public Singleton<PositionalTrackingSupport> {
 public:
+    // Sent on the bus when whether any tracked hand drives the avatar changes.
+    struct TrackedControllerActive : EventArgs {
+        TrackedControllerActive() = default;
+        explicit TrackedControllerActive(bool active) : Active(active) {}
+        bool Active = false;
+    };
+
+    // Whether each tracked hand drives the avatar now.
+    bool LeftisActive = false;
+    bool RightIsActive = false;
+    bool isHandActive(bool isleft) const { return isleft ? LeftisActive : RightIsActive; }
+
     // The out-of-bounds view's handler, once the view is made.
     Engine::Ref<OutOfBoundsHandler> m_outBoundsHandle;
 
