@@ -29,6 +29,9 @@ public:
         RelayRecord::AddAccountID(accountID, clientID);
     }
     void AddRecordableStream(const GuidData& stream) override { RelayRecord::AddRecordableStream(stream); }
+    std::optional<std::string> CurrentPlaybackClientVersion() const override {
+        return RelayRecord::CurrentPlaybackClientVersion();
+    }
 };
 }  // namespace
 

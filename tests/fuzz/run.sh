@@ -10,7 +10,8 @@ build="${ZORVIK_FUZZ_BUILD:-$root/build-fuzz}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DZORVIK_SANITIZE=ON -DZORVIK_WERROR=OFF -DZORVIK_TESTS=OFF >/dev/null
-targets=(fuzz_typed_value fuzz_http_request fuzz_relay_packets fuzz_sse_parser fuzz_wav_reader fuzz_avatar_definition fuzz_rich_text fuzz_voice_packet fuzz_json_ui)
+targets=(fuzz_typed_value fuzz_http_request fuzz_relay_packets fuzz_sse_parser fuzz_wav_reader fuzz_avatar_definition fuzz_rich_text fuzz_voice_packet fuzz_json_ui fuzz_pose_sync
+  fuzz_field_updates fuzz_trn_packet)
 cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT

@@ -16,10 +16,15 @@
 #include "avatar/live/PositionOnAvatar.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "avatar/live/ZorvikAvatarPool.h"
+#include "net/objects/NetAutoObject.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetObjects.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/objects/avatar/NetBehaviourAvatarCustomisation.h"
+#include "net/objects/avatar/NetBehaviourFaceSync.h"
+#include "net/objects/avatar/NetBehaviourIKSync.h"
+#include "net/objects/avatar/NetTransform.h"
+#include "net/objects/avatar/NetTransformLegacyPre2_7.h"
 #include "net/sessions/AutoJoinLeave.h"
 #include "net/sessions/CoordinatedSessionLaunch.h"
 #include "net/sessions/EventConnector.h"
@@ -90,12 +95,17 @@
     X(Zorvik::MagicWindowSwitch)            \
     X(Zorvik::MagneticCompass)              \
     X(Zorvik::MagnetometerDirectionHinting) \
+    X(Zorvik::NetAutoObject)                \
     X(Zorvik::NetBehaviourAvatar)           \
     X(Zorvik::NetBehaviourAvatarCustomisation) \
+    X(Zorvik::NetBehaviourFaceSync)         \
+    X(Zorvik::NetBehaviourIKSync)           \
     X(Zorvik::NetIdentity)                  \
     X(Zorvik::NetObjectIdentity)            \
     X(Zorvik::NetObjects)                   \
     X(Zorvik::NetSessions)                  \
+    X(Zorvik::NetTransform)                 \
+    X(Zorvik::NetTransformLegacyPre2_7)     \
     X(Zorvik::OrientationController)        \
     X(Zorvik::OutOfBoundsHandler)           \
     X(Zorvik::OutOfBoundsMonitor)           \

@@ -4,6 +4,7 @@
 // installed nothing is played or made.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/EventArgs.h"
@@ -27,6 +28,9 @@ public:
     virtual void AddAccountID(const std::string& accountID, const GuidData& clientID) = 0;
     // Marks a stream whose packets go into recordings.
     virtual void AddRecordableStream(const GuidData& stream) = 0;
+    // The client version that made the recording being played; none while
+    // nothing plays.
+    virtual std::optional<std::string> CurrentPlaybackClientVersion() const = 0;
 
     // Sent on the bus when a recording starts.
     struct RecordingStarted : EventArgs {};
@@ -57,6 +61,10 @@ public:
     static bool Cancelled() {
         const auto r = Installed();
         return r && r->cancelRecording();
+    }
+    static std::optional<std::string> PlaybackClientVersion() {
+        const auto r = Installed();
+        return r ? r->CurrentPlaybackClientVersion() : std::nullopt;
     }
     static void MarkRecordable(const GuidData& stream) {
         if (const auto r = Installed()) r->AddRecordableStream(stream);
