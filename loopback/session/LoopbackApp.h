@@ -174,6 +174,9 @@ public:
                 {{"name", "Prop"}, {"components", nlohmann::json::array({{{"type", "Zorvik.NetIdentity"}}})}});
             app.layer->m_networkPrefabs.push_back(app.prop);
             if (options.objects) options.objects(objects);
+            // What avatars' eyes may look at, placed as the boot places it.
+            Engine::Object::DontDestroyOnLoad(
+                Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/ExpObjectsOfInterest")));
             app.connector = sessions->AddComponent<Zorvik::SessionConnector>();
             app.friends = sessions->AddComponent<Zorvik::Friends>();
             if (options.voice) {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "avatar/live/PointOfInterest.h"
 #include "platform/engine/FieldCodec.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
@@ -20,12 +21,6 @@ struct SpawnDefinition {
     float seatHeight = 0;
     bool useProbeAnchorForHD = true;
     Engine::Ref<Engine::Transform> lightProbeAnchor;
-};
-
-// A point of interest of a scene.
-struct PointOfInterest {
-    Engine::Ref<Engine::Transform> point;
-    float radius = 0;
 };
 
 }  // namespace Zorvik
@@ -52,18 +47,6 @@ struct FieldCodec<Zorvik::SpawnDefinition> {
                               {"seatHeight", value.seatHeight},
                               {"useProbeAnchorForHD", value.useProbeAnchorForHD},
                               {"lightProbeAnchor", FieldCodec<Ref<Transform>>::Write(value.lightProbeAnchor, ctx)}};
-    }
-};
-
-template <>
-struct FieldCodec<Zorvik::PointOfInterest> {
-    static void Read(const nlohmann::json& j, Zorvik::PointOfInterest& value, FieldReadContext& ctx) {
-        if (!j.is_object()) throw FieldFormatError("expected an object");
-        if (const auto it = j.find("point"); it != j.end()) FieldCodec<Ref<Transform>>::Read(*it, value.point, ctx);
-        if (const auto it = j.find("radius"); it != j.end()) FieldCodec<float>::Read(*it, value.radius, ctx);
-    }
-    static nlohmann::json Write(const Zorvik::PointOfInterest& value, FieldWriteContext& ctx) {
-        return nlohmann::json{{"point", FieldCodec<Ref<Transform>>::Write(value.point, ctx)}, {"radius", value.radius}};
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "ar/ARRecordingDebugMenu.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
+#include "avatar/live/LiveAvatarVoice.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetObjects.h"
@@ -11,6 +12,7 @@
 #include "net/transport/StreamGUID.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
 #include "recording/RelayRecord.h"
 #include "voice/NetVoice.h"
 #include "voice/NetVoiceReceive.h"
@@ -24,7 +26,30 @@ namespace Zorvik {
 namespace {
 // The preview session of the AR recording menu uses this compatibility string.
 constexpr const char* kPreviewCompatibility = "2.10";
+
+// How the live avatars (a lower layer) read a voice behaviour, installed for
+// the runtime's life by the first voice behaviour that wakes.
+struct LiveAvatarVoiceReader {
+    explicit LiveAvatarVoiceReader(Engine::Runtime&) {
+        LiveAvatarVoice::SetReader(
+            this, {[](BaseComponent& c) {
+                       auto* voice = dynamic_cast<NetBehaviourVoiceComms*>(&c);
+                       return voice ? voice->GetLoudness() : 0.0f;
+                   },
+                   [](Engine::GameObject* obj) -> BaseComponent* {
+                       return obj->GetComponentInParent<NetBehaviourVoiceComms>(true);
+                   }});
+    }
+    ~LiveAvatarVoiceReader() { LiveAvatarVoice::RemoveReader(this); }
+    LiveAvatarVoiceReader(const LiveAvatarVoiceReader&) = delete;
+    LiveAvatarVoiceReader& operator=(const LiveAvatarVoiceReader&) = delete;
+};
 }  // namespace
+
+void NetBehaviourVoiceComms::Awake() {
+    NetBehaviour::Awake();
+    Engine::Runtime::Get().Service<LiveAvatarVoiceReader>();
+}
 
 StreamGUID* NetBehaviourVoiceComms::GetAudioStreamID() {
     NetIdentity* identity = GetNetIdentity();

@@ -43,6 +43,9 @@ public:
     std::shared_ptr<IMicrophone> GetCurrentMicrophone() const;
     bool AllowMicSwitch() const;
 
+    // Also makes sure the live avatars can read voices (for the run).
+    void Awake() override;
+
 protected:
     void OnNetworkInit(NetIdentity* identity) override;
     void OnNetworkShutdown(NetIdentity* identity) override;

@@ -9,16 +9,24 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::ChinOffset, "Zorvik.ChinOffset", Engine::Field
 namespace Zorvik {
 
 void ChinOffset::Awake() {
+    // These replace any template values.
     multiplier = 1;
     scaler = 1;
     yOff = 0.0104f;
     zOff = 0;
+    rejig();
 }
 
 void ChinOffset::rejig() {
+    localPos = Engine::Vector3(yOff * multiplier, zOff * multiplier, transform()->localPosition().z);
+    localScale = Engine::Vector3(scaler, scaler, scaler);
+    Apply();
+}
+
+void ChinOffset::Apply() {
     Engine::Transform* t = transform();
-    t->SetLocalPosition(Engine::Vector3(yOff * multiplier, zOff * multiplier, t->localPosition().z));
-    t->SetLocalScale(Engine::Vector3(scaler, scaler, scaler));
+    t->SetLocalPosition(localPos);
+    t->SetLocalScale(localScale);
 }
 
 }  // namespace Zorvik

@@ -1,18 +1,25 @@
 #include "net/sessions/SessionCoreComponents.h"
 
 #include "avatar/live/AvatarAnimation.h"
+#include "avatar/live/AvatarAttachedToHead.h"
 #include "avatar/live/AvatarEyeMovement.h"
 #include "avatar/live/AvatarGestureList.h"
 #include "avatar/live/AvatarGestures.h"
 #include "avatar/live/AvatarIK.h"
+#include "avatar/live/AvatarReceive.h"
 #include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/AvatarSpawner.h"
 #include "avatar/live/ChinOffset.h"
 #include "avatar/live/EyeOffset.h"
+#include "avatar/live/ExpObjectsOfInterest.h"
+#include "avatar/live/FacialSkinColour.h"
+#include "avatar/live/HeadGestures.h"
 #include "avatar/live/HandleLooking.h"
 #include "avatar/live/LocalPositionLimit.h"
 #include "avatar/live/LocalPositionLimitRaycast.h"
 #include "avatar/live/LocalPositionLimitSphere.h"
+#include "avatar/live/NameTag.h"
+#include "avatar/live/ObjectOfInterest.h"
 #include "avatar/live/PositionOnAvatar.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "avatar/live/ZorvikAvatarPool.h"
@@ -66,10 +73,12 @@
 #define ZORVIK_SESSION_CORE_COMPONENTS(X)   \
     X(Zorvik::AutoJoinLeave)                \
     X(Zorvik::AvatarAnimation)              \
+    X(Zorvik::AvatarAttachedToHead)         \
     X(Zorvik::AvatarEyeMovement)            \
     X(Zorvik::AvatarGestureList)            \
     X(Zorvik::AvatarGestures)               \
     X(Zorvik::AvatarIK)                     \
+    X(Zorvik::AvatarReceive)                \
     X(Zorvik::AvatarRezFx)                  \
     X(Zorvik::AvatarSpawner)                \
     X(Zorvik::CameraClearCallbacks)         \
@@ -87,7 +96,10 @@
     X(Zorvik::EventConnector)               \
     X(Zorvik::ExperienceSession)            \
     X(Zorvik::EyeOffset)                    \
+    X(Zorvik::ExpObjectsOfInterest)         \
+    X(Zorvik::FacialSkinColour)             \
     X(Zorvik::HandleLooking)                \
+    X(Zorvik::HeadGestures)                 \
     X(Zorvik::LocalPositionLimit)           \
     X(Zorvik::LocalPositionLimitRaycast)    \
     X(Zorvik::LocalPositionLimitSphere)     \
@@ -95,6 +107,7 @@
     X(Zorvik::MagicWindowSwitch)            \
     X(Zorvik::MagneticCompass)              \
     X(Zorvik::MagnetometerDirectionHinting) \
+    X(Zorvik::NameTag)                      \
     X(Zorvik::NetAutoObject)                \
     X(Zorvik::NetBehaviourAvatar)           \
     X(Zorvik::NetBehaviourAvatarCustomisation) \
@@ -106,6 +119,7 @@
     X(Zorvik::NetSessions)                  \
     X(Zorvik::NetTransform)                 \
     X(Zorvik::NetTransformLegacyPre2_7)     \
+    X(Zorvik::ObjectOfInterest)             \
     X(Zorvik::OrientationController)        \
     X(Zorvik::OutOfBoundsHandler)           \
     X(Zorvik::OutOfBoundsMonitor)           \

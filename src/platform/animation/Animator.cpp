@@ -11,6 +11,7 @@
 ZORVIK_REGISTER_COMPONENT(Engine::Animator, "Engine.Animator", Engine::Field("triggers", &Engine::Animator::triggers),
                           Engine::Field("layers", &Engine::Animator::layers),
                           Engine::Field("layerWeights", &Engine::Animator::layerWeights),
+                          Engine::Field("floatParameters", &Engine::Animator::floatParameters),
                           Engine::Field("states", &Engine::Animator::states));
 
 namespace Engine {
@@ -37,6 +38,36 @@ float Animator::GetFloat(const std::string& name) const {
         return 0.0f;
     }
     return it->second;
+}
+
+void Animator::Awake() {
+    for (const std::string& name : floatParameters) AddParameter(name);
+}
+
+const std::string* Animator::FloatNameOf(int id) const {
+    for (const auto& entry : m_floats)
+        if (StringToHash(entry.first) == id) return &entry.first;
+    return nullptr;
+}
+
+bool Animator::HasParameter(int id) const { return FloatNameOf(id) != nullptr; }
+
+void Animator::SetFloat(int id, float value) {
+    const std::string* name = FloatNameOf(id);
+    if (!name) {
+        Debug::LogWarning("Parameter '" + std::to_string(id) + "' does not exist.");
+        return;
+    }
+    m_floats.find(*name)->second = value;
+}
+
+float Animator::GetFloat(int id) const {
+    const std::string* name = FloatNameOf(id);
+    if (!name) {
+        Debug::LogWarning("Parameter '" + std::to_string(id) + "' does not exist.");
+        return 0.0f;
+    }
+    return m_floats.find(*name)->second;
 }
 
 bool Animator::HasTrigger(const std::string& name) const {

@@ -18,6 +18,15 @@ public:
     // Declares a float parameter (as the animation controller would).
     void AddParameter(const std::string& name, float defaultValue = 0.0f);
     bool HasParameter(const std::string& name) const;
+    // Float parameters declared in the scene (the controller's list), each
+    // starting at 0; they are added when the animator wakes.
+    std::vector<std::string> floatParameters;
+    void Awake() override;
+    // By StringToHash of the name, for callers that look the hash up once;
+    // an unknown hash is reported and changes nothing (reads give 0).
+    void SetFloat(int id, float value);
+    float GetFloat(int id) const;
+    bool HasParameter(int id) const;
 
     // An undeclared name is reported once per call and changes nothing, as
     // the engine does.
@@ -69,6 +78,8 @@ public:
     LayerState GetCurrentAnimatorStateInfo(int layerIndex) const;
 
 private:
+    // The parameter whose name hashes to id, or null.
+    const std::string* FloatNameOf(int id) const;
     std::map<int, LayerState> m_layerStates;
     bool HasTrigger(const std::string& name) const;
     bool HasLayer(int layerIndex) const;

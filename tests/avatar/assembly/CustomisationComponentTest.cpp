@@ -331,6 +331,8 @@ TEST_F(RejigTest, CrossedLegsAndFloatingFeetSetTheSeatedPose) {
 
 TEST_F(RejigTest, EyeAndChinOffsetsHoldTheirPlaceLateInEveryFrame) {
     Dress();
+    // A chin keeps the local z it had at its last rejig, whatever animation did since.
+    const float chinZ = rig.chin1->transform()->localPosition().z;
     rig.eyeL->transform()->SetLocalPosition(Engine::Vector3(9, 0.5f, 9));
     rig.chin1->transform()->SetLocalPosition(Engine::Vector3(9, 9, 0.25f));
     h.StepFrames(1);
@@ -340,7 +342,7 @@ TEST_F(RejigTest, EyeAndChinOffsetsHoldTheirPlaceLateInEveryFrame) {
     EXPECT_FLOAT_EQ(rig.eyeL->transform()->localScale().x, rig.eyeL->scaler);
     EXPECT_FLOAT_EQ(rig.chin1->transform()->localPosition().x, rig.chin1->yOff);
     EXPECT_FLOAT_EQ(rig.chin1->transform()->localPosition().y, rig.chin1->zOff);
-    EXPECT_FLOAT_EQ(rig.chin1->transform()->localPosition().z, 0.25f);
+    EXPECT_FLOAT_EQ(rig.chin1->transform()->localPosition().z, chinZ);
 }
 
 }  // namespace

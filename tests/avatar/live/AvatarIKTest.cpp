@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "avatar/live/AvatarAnimation.h"
 #include "avatar/live/AvatarGestures.h"
 #include "avatar/live/AvatarIK.h"
 #include "avatar/live/LiveAvatarFixture.h"
@@ -353,8 +354,7 @@ TEST(AvatarIK, TheSpineLimitEasesFivePercentAFrameToTheHandsGoalAndBack) {
 
 TEST(AvatarIK, ATalkingAvatarsDefaultArmsFadeOutWithinHalfASecondAndComeBack) {
     World w;
-    auto* animator = w.a.root->GetAnimator();
-    animator->SetLayerWeight(animator->GetLayerIndex("Talk"), 1.0f);
+    w.a.root->GetAvatarAnimation()->_talkLayerOverride(1.0f);
     w.h.StepFrames(29);
     EXPECT_GT(w.ik->m_l_arm_default_weight, 0.0f);
     w.h.StepFrames(1);
@@ -364,7 +364,7 @@ TEST(AvatarIK, ATalkingAvatarsDefaultArmsFadeOutWithinHalfASecondAndComeBack) {
 
     // While a gesture plays the weights hold.
     auto* gestures = dynamic_cast<Zorvik::AvatarGestures*>(w.a.root->GetAvatarGestures());
-    animator->SetLayerWeight(animator->GetLayerIndex("Talk"), 0.0f);
+    w.a.root->GetAvatarAnimation()->_talkLayerOverride(0.0f);
     gestures->m_state = Zorvik::AvatarGestures::State::Playing;
     w.h.StepFrames(5);
     EXPECT_FLOAT_EQ(w.ik->m_l_arm_default_weight, 0.0f);

@@ -71,3 +71,32 @@ TEST(Animator, LayersWithoutGivenWeightsStartWithOnlyTheBaseLayerOn) {
 }
 
 }  // namespace
+
+#include "platform/engine/Instantiate.h"
+#include "platform/engine/Template.h"
+
+namespace {
+
+// A scene's animator declares its floats; callers that hashed a name once
+// read and write by the hash.
+TEST(Animator, SceneFloatsAreReachedByTheirNameHash) {
+    ZorvikTest::RuntimeHarness h;
+    auto tmpl = Engine::Template::FromJson(nlohmann::json::parse(R"({"name": "Avatar", "components": [
+        {"type": "Engine.Animator", "fields": {"floatParameters": ["SittingType", "ThinFat"]}}]})"));
+    auto* animator = Engine::Instantiate(tmpl)->GetComponent<Engine::Animator>();
+    const int sitting = Engine::Animator::StringToHash("SittingType");
+    EXPECT_TRUE(animator->HasParameter("ThinFat"));
+    EXPECT_TRUE(animator->HasParameter(sitting));
+    EXPECT_FLOAT_EQ(animator->GetFloat(sitting), 0.0f);
+    animator->SetFloat(sitting, 3.0f);
+    EXPECT_FLOAT_EQ(animator->GetFloat("SittingType"), 3.0f);
+    EXPECT_FLOAT_EQ(animator->GetFloat("ThinFat"), 0.0f) << "only the hashed one changed";
+
+    const int unknown = Engine::Animator::StringToHash("DynamicGestureSpeed");
+    EXPECT_FALSE(animator->HasParameter(unknown));
+    animator->SetFloat(unknown, 1.0f);
+    EXPECT_FLOAT_EQ(animator->GetFloat(unknown), 0.0f);
+    h.ExpectLogged("Parameter '" + std::to_string(unknown) + "' does not exist.", Engine::LogType::Warning);
+}
+
+}  // namespace

@@ -85,6 +85,8 @@ void ChangeClothes::Awake() {
         Engine::GameObject* root = owner->gameObject();
         m_eye_movement = Engine::Ref<AvatarEyeMovement>(root->GetComponentInChildren<AvatarEyeMovement>(true));
         m_avatar_animation = Engine::Ref<AvatarAnimation>(root->GetComponentInChildren<AvatarAnimation>(true));
+        if (AvatarAnimation* anim = m_avatar_animation.get())
+            anim->SetClothesSource(this, [this] { return m_cross_legs; }, [this] { return m_body_info.m_body_size; });
     }
     _m_customization_version = AVATAR_VERSION;
     for (Customizable* part : partsInPrefetchOrder()) part->init();
@@ -101,6 +103,7 @@ void ChangeClothes::Awake() {
 }
 
 void ChangeClothes::OnDestroy() {
+    if (AvatarAnimation* anim = m_avatar_animation.get()) anim->RemoveClothesSource(this);
     if (!m_listening) return;
     m_listening = false;
     EventHandlers::Remove(ProfileDocumentHandler(this));

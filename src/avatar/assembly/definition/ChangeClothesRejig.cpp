@@ -598,12 +598,12 @@ void ChangeClothes::rejigBodyPieceBlends(std::uint32_t mask) {
 
 void ChangeClothes::rejigEyeHeight() {
     if (NetBehaviourAvatar* net = gameObject()->GetComponentInParent<NetBehaviourAvatar>(true)) net->SetVerticalCameraOffset(0);
-    if (AvatarAnimation* anim = m_avatar_animation.get()) anim->updateThinFatInfo(m_body_info.m_body_size);
+    if (AvatarAnimation* anim = m_avatar_animation.get()) anim->updateThinFatInfo();
 }
 
 void ChangeClothes::rejigCrossedLegs() {
     m_cross_legs = m_bottoms.hasFlag(0, "LC") || m_undertop.hasFlag(0, "LC");
-    if (AvatarAnimation* anim = m_avatar_animation.get()) anim->updateCrossedLegs(m_cross_legs);
+    if (AvatarAnimation* anim = m_avatar_animation.get()) anim->updateCrossedLegs();
 }
 
 void ChangeClothes::updateSizeDependentClothing() {
