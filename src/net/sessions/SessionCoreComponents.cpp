@@ -6,6 +6,10 @@
 #include "avatar/live/AvatarGestureList.h"
 #include "avatar/live/AvatarGestures.h"
 #include "avatar/live/AvatarIK.h"
+#include "avatar/live/AvatarPopulateTrackingHelper.h"
+#include "avatar/live/DynamicGestureTarget.h"
+#include "avatar/live/GestureMapper.h"
+#include "avatar/live/SwitchGestures.h"
 #include "avatar/live/AvatarReceive.h"
 #include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/AvatarSpawner.h"
@@ -78,6 +82,7 @@
     X(Zorvik::AvatarGestureList)            \
     X(Zorvik::AvatarGestures)               \
     X(Zorvik::AvatarIK)                     \
+    X(Zorvik::AvatarPopulateTrackingHelper) \
     X(Zorvik::AvatarReceive)                \
     X(Zorvik::AvatarRezFx)                  \
     X(Zorvik::AvatarSpawner)                \
@@ -91,6 +96,8 @@
     X(Zorvik::CoordinatedSessionLaunch)     \
     X(Zorvik::CullForCardboard)             \
     X(Zorvik::DemoCamera)                   \
+    X(Zorvik::DynamicGestureTarget)         \
+    X(Zorvik::GestureMapper)                \
     X(Zorvik::DragToLook)                   \
     X(Zorvik::EditorLook)                   \
     X(Zorvik::EventConnector)               \
@@ -129,6 +136,7 @@
     X(Zorvik::Scissor)                      \
     X(Zorvik::ScreenFade)                   \
     X(Zorvik::SessionConnector)             \
+    X(Zorvik::SwitchGestures)               \
     X(Zorvik::SpectatorCameraLocator)       \
     X(Zorvik::TrackedController)            \
     X(Zorvik::VRPostReprojection)           \

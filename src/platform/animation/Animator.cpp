@@ -7,12 +7,16 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Time.h"
 
 ZORVIK_REGISTER_COMPONENT(Engine::Animator, "Engine.Animator", Engine::Field("triggers", &Engine::Animator::triggers),
                           Engine::Field("layers", &Engine::Animator::layers),
                           Engine::Field("layerWeights", &Engine::Animator::layerWeights),
                           Engine::Field("floatParameters", &Engine::Animator::floatParameters),
-                          Engine::Field("states", &Engine::Animator::states));
+                          Engine::Field("states", &Engine::Animator::states),
+                          Engine::Field("stateLengths", &Engine::Animator::stateLengths),
+                          Engine::Field("advanceStateTime", &Engine::Animator::advanceStateTime),
+                          Engine::Field("speed", &Engine::Animator::speed));
 
 namespace Engine {
 
@@ -145,6 +149,23 @@ void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
     s.stateHash = stateNameHash;
     s.normalizedTime = normalizedTime;
     ++s.starts;
+    s.length = StateLength(stateNameHash);
+}
+
+float Animator::StateLength(int stateNameHash) const {
+    for (std::size_t i = 0; i < states.size(); ++i)
+        if (StringToHash(states[i]) == stateNameHash)
+            return i < stateLengths.size() && stateLengths[i] > 0 ? stateLengths[i] : 1.0f;
+    return 1.0f;
+}
+
+void Animator::Update() {
+    if (advanceStateTime) AdvanceStates(static_cast<float>(Time::deltaTime()) * speed);
+}
+
+void Animator::AdvanceStates(float seconds) {
+    for (auto& [layer, state] : m_layerStates)
+        if (state.stateHash != 0 && state.length > 0) state.normalizedTime += seconds / state.length;
 }
 
 Animator::LayerState Animator::GetCurrentAnimatorStateInfo(int layerIndex) const {

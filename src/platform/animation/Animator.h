@@ -67,7 +67,20 @@ public:
         int stateHash = 0;
         float normalizedTime = 0;
         int starts = 0;
+        // Seconds of one pass of the state (stateLengths; 1 where not given).
+        float length = 1;
     };
+    // Seconds of each state, in the order of states; missing entries are 1.
+    std::vector<float> stateLengths;
+    // Scene data: the states' time runs on with the frame time (else they
+    // stand where Play put them), at the animator's speed.
+    bool advanceStateTime = false;
+    float speed = 1;
+    void Update() override;
+    // Moves every layer's state on by seconds of animation time.
+    void AdvanceStates(float seconds);
+    // Seconds of the state with this hash (1 for an unknown one).
+    float StateLength(int stateNameHash) const;
     // Starts a state on a layer (-1: the base layer) at a normalised time
     // (0: from its start). An unknown state or layer is reported and changes
     // nothing.
