@@ -1,5 +1,6 @@
 #include "startup/SystemGlobals.h"
 
+#include "avatar/live/PersonalShield.h"
 #include "foundation/SceneObjectExt.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
@@ -60,6 +61,7 @@ void SystemGlobals::Wake() {
 #undef ZORVIK_SG_LOOKUP
         return std::nullopt;
     };
+    PersonalShield::SetColourSource(source.colourNamed);
     NodeUI::SetGlobalsSource(std::move(source));
     SliderPips::SetPipPoolSource(
         {[self](const std::string& pool, Engine::Transform* parent) -> Engine::GameObject* {
@@ -76,6 +78,7 @@ void SystemGlobals::Teardown() {
     Singleton<SystemGlobals>::Teardown();
     if (!registered) return;
     NodeUI::SetGlobalsSource({});
+    PersonalShield::SetColourSource({});
     SliderPips::SetPipPoolSource({});
     MicrophoneProperties::SetCurrent(nullptr);
 }

@@ -23,6 +23,7 @@
 #include "avatar/live/LocalPositionLimitRaycast.h"
 #include "avatar/live/LocalPositionLimitSphere.h"
 #include "avatar/live/NameTag.h"
+#include "avatar/live/PersonalShield.h"
 #include "avatar/live/ObjectOfInterest.h"
 #include "avatar/live/PositionOnAvatar.h"
 #include "avatar/live/ZorvikAvatar.h"
@@ -130,6 +131,7 @@
     X(Zorvik::OrientationController)        \
     X(Zorvik::OutOfBoundsHandler)           \
     X(Zorvik::OutOfBoundsMonitor)           \
+    X(Zorvik::PersonalShield)               \
     X(Zorvik::PositionOnAvatar)             \
     X(Zorvik::PositionalTrackingSupport)    \
     X(Zorvik::Presentation)                 \
