@@ -1,6 +1,9 @@
 #include "startup/SystemGlobals.h"
 
+#include "avatar/editor/AvatarCustomizationMenu2.h"
+#include "avatar/live/Fingers.h"
 #include "avatar/live/PersonalShield.h"
+#include "onboarding/Onboarding.h"
 #include "foundation/SceneObjectExt.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
@@ -62,6 +65,7 @@ void SystemGlobals::Wake() {
         return std::nullopt;
     };
     PersonalShield::SetColourSource(source.colourNamed);
+    Fingers::SetGates({[] { return AvatarCustomizationMenu2::IsEditingAvatar(); }, [] { return Onboarding::IsCompleted(); }});
     NodeUI::SetGlobalsSource(std::move(source));
     SliderPips::SetPipPoolSource(
         {[self](const std::string& pool, Engine::Transform* parent) -> Engine::GameObject* {
@@ -79,6 +83,7 @@ void SystemGlobals::Teardown() {
     if (!registered) return;
     NodeUI::SetGlobalsSource({});
     PersonalShield::SetColourSource({});
+    Fingers::SetGates({});
     SliderPips::SetPipPoolSource({});
     MicrophoneProperties::SetCurrent(nullptr);
 }

@@ -17,6 +17,7 @@
 #include "avatar/live/EyeOffset.h"
 #include "avatar/live/ExpObjectsOfInterest.h"
 #include "avatar/live/FacialSkinColour.h"
+#include "avatar/live/Fingers.h"
 #include "avatar/live/HeadGestures.h"
 #include "avatar/live/HandleLooking.h"
 #include "avatar/live/LocalPositionLimit.h"
@@ -106,6 +107,7 @@
     X(Zorvik::EyeOffset)                    \
     X(Zorvik::ExpObjectsOfInterest)         \
     X(Zorvik::FacialSkinColour)             \
+    X(Zorvik::Fingers)                      \
     X(Zorvik::HandleLooking)                \
     X(Zorvik::HeadGestures)                 \
     X(Zorvik::LocalPositionLimit)           \
