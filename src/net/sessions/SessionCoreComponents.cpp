@@ -5,6 +5,7 @@
 #include "avatar/live/AvatarEyeMovement.h"
 #include "avatar/live/AvatarGestureList.h"
 #include "avatar/live/AvatarGestures.h"
+#include "avatar/live/AvatarHandHaptics.h"
 #include "avatar/live/AvatarIK.h"
 #include "avatar/live/AvatarPopulateTrackingHelper.h"
 #include "avatar/live/DynamicGestureTarget.h"
@@ -83,6 +84,7 @@
     X(Zorvik::AvatarEyeMovement)            \
     X(Zorvik::AvatarGestureList)            \
     X(Zorvik::AvatarGestures)               \
+    X(Zorvik::AvatarHandHaptics)            \
     X(Zorvik::AvatarIK)                     \
     X(Zorvik::AvatarPopulateTrackingHelper) \
     X(Zorvik::AvatarReceive)                \
