@@ -615,7 +615,14 @@ void AvatarGestures::overrideTrackedGestureState(std::int32_t packed) {
 void AvatarGestures::updateHand(int h) {
     TrackedGestureState& s = m_tracked_states[static_cast<std::size_t>(h)];
     Hand& hand = m_hands[static_cast<std::size_t>(h)];
-    const TrackedGesture& current = s.m_current ? *s.m_current : Fresh();
+    // Poses are read through their indices, which stay valid whatever the list holds.
+    auto pose = [this](int i) -> const TrackedGesture* {
+        return i >= 0 && i < static_cast<int>(m_tracked_gestures.size()) ? &m_tracked_gestures[static_cast<std::size_t>(i)]
+                                                                         : nullptr;
+    };
+    const TrackedGesture* held = pose(s.m_current_index);
+    const TrackedGesture& current = held ? *held : Fresh();
+    if (s.m_next && !pose(s.m_next_index)) s.m_next = nullptr;
     auto apply = [&hand](auto rotation) {
         const std::array<std::array<Engine::Ref<Engine::Transform>, 3>*, 5> bones{&hand.m_index, &hand.m_middle,
                                                                                    &hand.m_pinky, &hand.m_ring,
@@ -632,7 +639,7 @@ void AvatarGestures::updateHand(int h) {
     };
     if (s.m_next && s.m_lerp < 1) {
         s.m_lerp = Clamp01(s.m_lerp + DeltaTime() * 8);
-        const TrackedGesture& next = *s.m_next;
+        const TrackedGesture& next = *pose(s.m_next_index);
         const float lerp = s.m_lerp;
         apply([&](std::size_t f, std::size_t b) { return Engine::Quaternion::Lerp(bone(current, f, b), bone(next, f, b), lerp); });
     } else {

@@ -100,9 +100,8 @@
     X(Zorvik::CoordinatedSessionLaunch)     \
     X(Zorvik::CullForCardboard)             \
     X(Zorvik::DemoCamera)                   \
-    X(Zorvik::DynamicGestureTarget)         \
-    X(Zorvik::GestureMapper)                \
     X(Zorvik::DragToLook)                   \
+    X(Zorvik::DynamicGestureTarget)         \
     X(Zorvik::EditorLook)                   \
     X(Zorvik::EventConnector)               \
     X(Zorvik::ExperienceSession)            \
@@ -110,6 +109,7 @@
     X(Zorvik::ExpObjectsOfInterest)         \
     X(Zorvik::FacialSkinColour)             \
     X(Zorvik::Fingers)                      \
+    X(Zorvik::GestureMapper)                \
     X(Zorvik::HandleLooking)                \
     X(Zorvik::HeadGestures)                 \
     X(Zorvik::LocalPositionLimit)           \
