@@ -1,5 +1,9 @@
 #include "startup/SystemGlobals.h"
 
+#include "avatar/editor/AvatarCustomizationMenu2.h"
+#include "avatar/live/Fingers.h"
+#include "avatar/live/PersonalShield.h"
+#include "onboarding/Onboarding.h"
 #include "foundation/SceneObjectExt.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
@@ -63,6 +67,8 @@ void SystemGlobals::Wake() {
 #undef ZORVIK_SG_LOOKUP
         return std::nullopt;
     };
+    PersonalShield::SetColourSource(source.colourNamed);
+    Fingers::SetGates({[] { return AvatarCustomizationMenu2::IsEditingAvatar(); }, [] { return Onboarding::IsCompleted(); }});
     NodeUI::SetGlobalsSource(std::move(source));
     SliderPips::SetPipPoolSource(
         {[self](const std::string& pool, Engine::Transform* parent) -> Engine::GameObject* {
@@ -80,6 +86,8 @@ void SystemGlobals::Teardown() {
     if (!registered) return;
     NodeUI::SetGlobalsSource({});
     ZorvikDynamicReality::sides().buildFallbackBubble.Remove(this);
+    PersonalShield::SetColourSource({});
+    Fingers::SetGates({});
     SliderPips::SetPipPoolSource({});
     MicrophoneProperties::SetCurrent(nullptr);
 }

@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include "avatar/live/AvatarGestures.h"
+#include "avatar/live/PersonalShield.h"
 #include "experiences/FeatureComponents.h"
 #include "foundation/BaseComponent.h"
 #include "foundation/MurmurHash.h"
@@ -98,7 +99,9 @@ public:
         Tick();
         m_rx = Zorvik::NetVoiceLinks::ReceiverIn(m_avatar.get());
         if (m_auto)
-            for (const auto& [key, sf] : m_auto->m_allFields) m_keys.push_back(key);
+            for (const auto& [key, sf] : m_auto->m_allFields)
+                // The shield's preference is the template's too; the inputs address the seven above.
+                if (!dynamic_cast<const Zorvik::PersonalShield*>(sf.obj.get())) m_keys.push_back(key);
     }
 
     // Empty when the world could be made.

@@ -5,7 +5,12 @@
 #include "avatar/live/AvatarEyeMovement.h"
 #include "avatar/live/AvatarGestureList.h"
 #include "avatar/live/AvatarGestures.h"
+#include "avatar/live/AvatarHandHaptics.h"
 #include "avatar/live/AvatarIK.h"
+#include "avatar/live/AvatarPopulateTrackingHelper.h"
+#include "avatar/live/DynamicGestureTarget.h"
+#include "avatar/live/GestureMapper.h"
+#include "avatar/live/SwitchGestures.h"
 #include "avatar/live/AvatarReceive.h"
 #include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/AvatarSpawner.h"
@@ -15,12 +20,14 @@
 #include "avatar/live/EyeOffset.h"
 #include "avatar/live/ExpObjectsOfInterest.h"
 #include "avatar/live/FacialSkinColour.h"
+#include "avatar/live/Fingers.h"
 #include "avatar/live/HeadGestures.h"
 #include "avatar/live/HandleLooking.h"
 #include "avatar/live/LocalPositionLimit.h"
 #include "avatar/live/LocalPositionLimitRaycast.h"
 #include "avatar/live/LocalPositionLimitSphere.h"
 #include "avatar/live/NameTag.h"
+#include "avatar/live/PersonalShield.h"
 #include "avatar/live/ObjectOfInterest.h"
 #include "avatar/live/PositionOnAvatar.h"
 #include "avatar/live/ZorvikAvatar.h"
@@ -81,7 +88,9 @@
     X(Zorvik::AvatarEyeMovement)            \
     X(Zorvik::AvatarGestureList)            \
     X(Zorvik::AvatarGestures)               \
+    X(Zorvik::AvatarHandHaptics)            \
     X(Zorvik::AvatarIK)                     \
+    X(Zorvik::AvatarPopulateTrackingHelper) \
     X(Zorvik::AvatarReceive)                \
     X(Zorvik::AvatarRezFx)                  \
     X(Zorvik::AvatarSpawner)                \
@@ -98,12 +107,15 @@
     X(Zorvik::CullForCardboard)             \
     X(Zorvik::DemoCamera)                   \
     X(Zorvik::DragToLook)                   \
+    X(Zorvik::DynamicGestureTarget)         \
     X(Zorvik::EditorLook)                   \
     X(Zorvik::EventConnector)               \
     X(Zorvik::ExperienceSession)            \
     X(Zorvik::EyeOffset)                    \
     X(Zorvik::ExpObjectsOfInterest)         \
     X(Zorvik::FacialSkinColour)             \
+    X(Zorvik::Fingers)                      \
+    X(Zorvik::GestureMapper)                \
     X(Zorvik::HandleLooking)                \
     X(Zorvik::HeadGestures)                 \
     X(Zorvik::LocalPositionLimit)           \
@@ -131,12 +143,14 @@
     X(Zorvik::OrientationController)        \
     X(Zorvik::OutOfBoundsHandler)           \
     X(Zorvik::OutOfBoundsMonitor)           \
+    X(Zorvik::PersonalShield)               \
     X(Zorvik::PositionOnAvatar)             \
     X(Zorvik::PositionalTrackingSupport)    \
     X(Zorvik::Presentation)                 \
     X(Zorvik::Scissor)                      \
     X(Zorvik::ScreenFade)                   \
     X(Zorvik::SessionConnector)             \
+    X(Zorvik::SwitchGestures)               \
     X(Zorvik::SpectatorCameraLocator)       \
     X(Zorvik::TrackedController)            \
     X(Zorvik::VRPostReprojection)           \

@@ -18,7 +18,9 @@ ZORVIK_REGISTER_COMPONENT(Engine::Animator, "Engine.Animator", Engine::Field("tr
                           Engine::Field("states", &Engine::Animator::states),
                           Engine::Field("speed", &Engine::Animator::speed),
                           Engine::Field("cullingMode", &Engine::Animator::cullingMode),
-                          Engine::Field("clips", &Engine::Animator::clips));
+                          Engine::Field("clips", &Engine::Animator::clips),
+                          Engine::Field("stateLengths", &Engine::Animator::stateLengths),
+                          Engine::Field("advanceStateTime", &Engine::Animator::advanceStateTime));
 
 namespace Engine {
 
@@ -157,9 +159,23 @@ void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
 }
 
 float Animator::StateLength(int stateNameHash) const {
-    for (const AnimationClipInfo& clip : clips)
-        if (StringToHash(clip.name) == stateNameHash) return std::isfinite(clip.length) && clip.length > 0 ? clip.length : 0.0f;
-    return 0.0f;
+    if (!clips.empty()) {
+        for (const AnimationClipInfo& clip : clips)
+            if (StringToHash(clip.name) == stateNameHash)
+                return std::isfinite(clip.length) && clip.length > 0 ? clip.length : 0.0f;
+        return 0.0f;
+    }
+    for (std::size_t i = 0; i < states.size(); ++i)
+        if (StringToHash(states[i]) == stateNameHash)
+            return i < stateLengths.size() && std::isfinite(stateLengths[i]) && stateLengths[i] > 0 ? stateLengths[i]
+                                                                                                   : 1.0f;
+    return 1.0f;
+}
+
+void Animator::AdvanceStates(float seconds) {
+    if (!std::isfinite(seconds)) return;
+    for (auto& [layer, state] : m_layerStates)
+        if (state.stateHash != 0 && state.length > 0) state.normalizedTime += seconds / state.length;
 }
 
 std::vector<AnimationClipInfo> Animator::GetCurrentAnimatorClipInfo(int layerIndex) const {
@@ -171,10 +187,9 @@ std::vector<AnimationClipInfo> Animator::GetCurrentAnimatorClipInfo(int layerInd
 }
 
 void Animator::Update() {
+    if (clips.empty() && !advanceStateTime) return;
     const float step = static_cast<float>(Time::deltaTime()) * speed;
-    if (!(step != 0.0f) || !std::isfinite(step)) return;
-    for (auto& [layer, state] : m_layerStates)
-        if (state.length > 0) state.normalizedTime += step / state.length;
+    if (step != 0.0f) AdvanceStates(step);
 }
 
 Animator::LayerState Animator::GetCurrentAnimatorStateInfo(int layerIndex) const {

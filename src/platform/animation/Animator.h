@@ -37,11 +37,20 @@ public:
     // Headless: nothing is ever off screen, so every mode animates.
     AnimatorCullingMode cullingMode = AnimatorCullingMode::CullUpdateTransforms;
     // The controller's clips (scene data "clips"). A state plays the clip of
-    // its own name; a state without one has length 0 and does not advance.
+    // its own name; while clips are given, a state without one has length 0
+    // and does not advance.
     std::vector<AnimationClipInfo> clips;
     const std::vector<AnimationClipInfo>& animationClips() const noexcept { return clips; }
-    // Length of the clip a state plays; 0 without one.
+    // Without clips: seconds of each state, in the order of states (missing
+    // entries are 1), and whether their time runs on with the frame (else
+    // they stand where Play put them).
+    std::vector<float> stateLengths;
+    bool advanceStateTime = false;
+    // Seconds of one pass of a state: its clip's length; without clips its
+    // stateLengths entry (1 when missing or unknown).
     float StateLength(int stateNameHash) const;
+    // Moves every layer's state on by seconds of animation time.
+    void AdvanceStates(float seconds);
 
     // Declares a float parameter (as the animation controller would).
     void AddParameter(const std::string& name, float defaultValue = 0.0f);
@@ -95,7 +104,8 @@ public:
         int stateHash = 0;
         float normalizedTime = 0;
         int starts = 0;
-        // The state's hash by its own (short) name, and its clip's length.
+        // The state's hash by its own (short) name, and seconds of one pass
+        // of it (see StateLength).
         int shortNameHash = 0;
         float length = 0;
     };
@@ -110,7 +120,8 @@ public:
     // The clips playing on a layer: the current state's, none before any.
     std::vector<AnimationClipInfo> GetCurrentAnimatorClipInfo(int layerIndex) const;
 
-    // Advances every layer's state by the frame time times speed.
+    // Advances every layer's state by the frame time times speed (with clips,
+    // or without them when advanceStateTime is set).
     void Update() override;
 
 private:

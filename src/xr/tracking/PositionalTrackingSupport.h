@@ -10,6 +10,7 @@
 #include "platform/engine/Ref.h"
 #include "xr/tracking/ControllerInfo.h"
 #include "xr/tracking/OutOfBoundsHandler.h"
+#include "xr/tracking/TrackedController.h"
 
 namespace Zorvik {
 
@@ -32,6 +33,10 @@ public:
 
     // The platform's active hand controller, set by the platform when one connects.
     std::shared_ptr<ControllerInfo> m_activeController;
+
+    // The tracked hand controllers, set by the platform as they connect.
+    Engine::Ref<TrackedController> LeftController;
+    Engine::Ref<TrackedController> RightController;
 
     OutOfBoundsHandler* GetBoundsHandle() const { return m_outBoundsHandle.get(); }
     // The active hand controller's description; none without one.
