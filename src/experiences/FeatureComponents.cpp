@@ -52,6 +52,18 @@
 #include "experiences/SceneDefinition.h"
 #include "experiences/Session.h"
 #include "experiences/gems/HiddenGem.h"
+#include "media/SceneVideoPlayer.h"
+#include "experiences/sync/AnimTriggerFromUITap.h"
+#include "experiences/sync/AnimationAudioSync.h"
+#include "experiences/sync/AnimationRandomAudioSync.h"
+#include "experiences/sync/AnimationSequencer.h"
+#include "experiences/sync/GrandfatherClock.h"
+#include "experiences/sync/RadioShowHourlyJingle.h"
+#include "experiences/sync/WallClock.h"
+#include "experiences/sync/earthNetworkTime.h"
+#include "experiences/timeline/StartShow.h"
+#include "experiences/timeline/TimelineSync.h"
+#include "experiences/timeline/TimelineSyncConfiguration.h"
 #include "experiences/lighting/CopyLightAndMultiplyIntensity.h"
 #include "experiences/lighting/DynamicLightProbeLayers.h"
 #include "experiences/lighting/FlickerLightHD.h"
@@ -379,6 +391,18 @@
     X(Zorvik::Spiderlook)                    \
     X(Zorvik::SystemBubbleMenu)              \
     X(Zorvik::TapToExitBackToGallery)        \
+    X(Zorvik::AnimTriggerFromUITap)          \
+    X(Zorvik::SceneVideoPlayer)              \
+    X(Zorvik::AnimationAudioSync)            \
+    X(Zorvik::AnimationRandomAudioSync)      \
+    X(Zorvik::AnimationSequencer)            \
+    X(Zorvik::GrandfatherClock)              \
+    X(Zorvik::RadioShowHourlyJingle)         \
+    X(Zorvik::WallClock)                     \
+    X(Zorvik::earthNetworkTime)              \
+    X(Zorvik::StartShow)                     \
+    X(Zorvik::TimelineSync)                  \
+    X(Zorvik::TimelineSyncConfiguration)     \
     X(Zorvik::Temp360PositionFixer)          \
     X(Zorvik::ObjectIsMoving)           \
     X(Zorvik::NewObjectIsMoving)        \

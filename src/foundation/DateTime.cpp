@@ -23,7 +23,8 @@ DateTime DateTime::FromUtc(std::chrono::system_clock::time_point t) {
 DateTime DateTime::UtcNow() { return FromUtc(Engine::Time::UtcNow()); }
 
 DateTime DateTime::Now() {
-    const auto utc = Engine::Time::UtcNow();
+    // The runtime's local offset moves local time as a time zone would.
+    const auto utc = Engine::Time::LocalShiftedNow();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(utc);
     std::tm local{};
     localtime_r(&seconds, &local);

@@ -25,6 +25,7 @@ class ComponentFields;
 // The scene-data fields, by kind (each name is the field and its data key).
 #define ZORVIK_SYSTEM_GLOBALS_TEMPLATES(X) \
     X(SystemMenu)                          \
+    X(BubbleMenu)                          \
     X(BubbleTemplate)                      \
     X(DialogBoxTemplate)                   \
     X(TemplateSlider)                      \

@@ -11,6 +11,7 @@
 #include "foundation/GUID.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetObjects.h"
+#include "net/objects/NetVoiceLinks.h"
 #include "net/sessions/NetSession.h"
 #include "net/transport/BinaryReader.h"
 #include "net/transport/MemoryStream.h"
@@ -44,6 +45,8 @@ double NetVoiceReceive::WallNow() {
 // ------------------------------------------------------------------ life
 
 void NetVoiceReceive::Awake() {
+    // The avatar's behaviours below the voice layer read their sub-channels here.
+    NetVoiceLinks::SetReceiver(this, &m_multi_receiver);
     m_lastLoudnessTime = WallNow();
     if (auto player = Engine::Resources::Load<Engine::Template>(kPlayerTemplate)) {
         Engine::GameObject* made = Engine::Instantiate(player);
@@ -86,6 +89,7 @@ void NetVoiceReceive::Update() {
 }
 
 void NetVoiceReceive::OnDestroy() {
+    NetVoiceLinks::RemoveReceiver(this);
     Engine::Debug::Log("Destroying NetVoiceReceive");
     if (m_subscribed && m_receiveStreamID) RelayNode::EndSubscribe(m_receiveStreamID, m_callback);
     m_subscribed = false;

@@ -13,6 +13,7 @@
 #include "foundation/EventHandlers.h"
 #include "foundation/ObjectSync.h"
 #include "net/objects/NetObjects.h"
+#include "net/objects/NetVoiceLinks.h"
 #include "net/sessions/NetSession.h"
 #include "net/transport/RelayNodeCrypt.h"
 #include "onboarding/EarlyAccess.h"
@@ -98,7 +99,11 @@ void NetVoiceTransmit::OnDisable() {
     m_loadHandlers = false;
 }
 
+// The avatar's behaviours below the voice layer add their sub-channels here.
+void NetVoiceTransmit::Awake() { NetVoiceLinks::SetTransmitter(this, &m_multi_transmitter); }
+
 void NetVoiceTransmit::OnDestroy() {
+    NetVoiceLinks::RemoveTransmitter(this);
     if (m_micVolumeSubscribed) {
         m_micVolumeSubscribed = false;
         ObjectSync::UnSubscribe(MakeHandler(this, &NetVoiceTransmit::OnMicVolumeChanged));

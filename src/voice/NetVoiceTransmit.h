@@ -139,6 +139,7 @@ public:
     void OnApplicationPause(bool paused) override;
     void OnApplicationFocus(bool focused) override;
 
+    void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;

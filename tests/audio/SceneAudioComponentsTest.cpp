@@ -182,9 +182,13 @@ TEST(AudioBus, HelicopterOnItsPadStartsWithTheAlreadyPlayingCheck) {
         [&](Engine::GameObject* audio) {
             Zorvik::ExperienceLibrary::instance()->currentExperience->experienceID = "Boardroom_HD";
             auto* chopper = Engine::GameObject::Create("Chopper_01_Approach_High", audio->transform());
+            // The prop's animator stands in its approach state.
+            auto* animator = chopper->AddComponent<Engine::Animator>();
+            animator->layers = {"Base Layer"};
+            animator->states = {"Approach"};
+            animator->Play("Approach", 0, 0.3f);
             sync = chopper->AddComponent<Zorvik::AnimationSync>();
             sync->helicopterApproachState = "Approach";
-            sync->currentStateName = "Approach";
             sync->currentAnimTime = 0.3f;
             auto* bus = Engine::GameObject::Create("Bus", audio->transform())->AddComponent<AudioBus>();
             bus->BusConfiguration = BusConfig::Create();

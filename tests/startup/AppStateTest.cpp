@@ -4,7 +4,7 @@
 #include "foundation/ObjectSync.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
-#include "startup/AppComponents.h"
+#include "foundation/AppComponents.h"
 #include "startup/AppState.h"
 #include "support/RuntimeHarness.h"
 #include "ui/input/ZorvikSpeech.h"

@@ -1,9 +1,14 @@
 #include "avatar/live/AvatarGestures.h"
 
+#include "net/objects/NetSyncTable.h"
 #include "platform/engine/ComponentRegistry.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::AvatarGestures, "Zorvik.AvatarGestures",
                           Engine::Field("_m_gestures_mode", &Zorvik::AvatarGestures::_m_gestures_mode));
+ZORVIK_NET_SYNC_FIELDS(Zorvik::AvatarGestures, "AvatarGestures",
+                       Zorvik::NetSync("m_current_gesture_index", &Zorvik::AvatarGestures::m_current_gesture_index),
+                       Zorvik::NetSync("m_dynamic_position", &Zorvik::AvatarGestures::m_dynamic_position)
+                           .Buffered<Engine::Vector3>());
 
 namespace Zorvik {
 

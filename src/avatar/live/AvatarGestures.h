@@ -4,12 +4,14 @@
 // and the finger bones of both hands.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "foundation/BaseComponent.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
+#include "platform/math/Vector3.h"
 
 namespace Zorvik {
 
@@ -36,6 +38,10 @@ public:
     std::shared_ptr<DynamicGesture> m_current_dynamic_gesture;
     std::array<Hand, 2> m_hands;
     float m_gesture_switch_delay_time = 0;
+    // Replicated from the owner by the avatar's synchronised fields: the
+    // gesture now playing (-1 none) and the point a dynamic gesture aims at.
+    std::int32_t m_current_gesture_index = -1;
+    Engine::Vector3 m_dynamic_position{0, 0, 0};
 
     Mode GesturesMode() const { return _m_gestures_mode; }
     // A change starts the switch delay.

@@ -16,6 +16,7 @@
 #include "avatar/live/PositionOnAvatar.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "avatar/live/ZorvikAvatarPool.h"
+#include "net/objects/NetAutoObject.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetObjects.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
@@ -90,6 +91,7 @@
     X(Zorvik::MagicWindowSwitch)            \
     X(Zorvik::MagneticCompass)              \
     X(Zorvik::MagnetometerDirectionHinting) \
+    X(Zorvik::NetAutoObject)                \
     X(Zorvik::NetBehaviourAvatar)           \
     X(Zorvik::NetBehaviourAvatarCustomisation) \
     X(Zorvik::NetIdentity)                  \

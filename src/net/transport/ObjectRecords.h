@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -67,6 +68,9 @@ struct FieldUpdates {
     static constexpr std::string_view kNetTypeName = "NetAutoObject.FieldUpdates";
     NetIndexDictionary nonNullFields;  // values are full typed values
     std::vector<std::uint32_t> nullFields;
+    // For log lines: "{key=value,...}, null:[key,...]"; numbers, flags,
+    // texts and vectors as themselves, other values by their type's name.
+    std::string ToString() const;
     static constexpr auto NetFields() {
         return std::tuple{NetField{"nonNullFields", &FieldUpdates::nonNullFields},
                           NetField{"nullFields", &FieldUpdates::nullFields}};

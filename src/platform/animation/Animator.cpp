@@ -3,15 +3,21 @@
 #include <cstdint>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/FieldCodec.h"
+#include "platform/engine/Time.h"
 
 ZORVIK_REGISTER_COMPONENT(Engine::Animator, "Engine.Animator", Engine::Field("triggers", &Engine::Animator::triggers),
                           Engine::Field("layers", &Engine::Animator::layers),
                           Engine::Field("layerWeights", &Engine::Animator::layerWeights),
-                          Engine::Field("states", &Engine::Animator::states));
+                          Engine::Field("states", &Engine::Animator::states),
+                          Engine::Field("speed", &Engine::Animator::speed),
+                          Engine::Field("cullingMode", &Engine::Animator::cullingMode),
+                          Engine::Field("clips", &Engine::Animator::clips));
 
 namespace Engine {
 
@@ -112,8 +118,32 @@ void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
     }
     LayerState& s = m_layerStates[index];
     s.stateHash = stateNameHash;
-    s.normalizedTime = normalizedTime;
+    s.shortNameHash = stateNameHash;
+    s.length = StateLength(stateNameHash);
+    // A non-finite time from a caller would stick in every later read.
+    s.normalizedTime = std::isfinite(normalizedTime) ? normalizedTime : 0.0f;
     ++s.starts;
+}
+
+float Animator::StateLength(int stateNameHash) const {
+    for (const AnimationClipInfo& clip : clips)
+        if (StringToHash(clip.name) == stateNameHash) return std::isfinite(clip.length) && clip.length > 0 ? clip.length : 0.0f;
+    return 0.0f;
+}
+
+std::vector<AnimationClipInfo> Animator::GetCurrentAnimatorClipInfo(int layerIndex) const {
+    const auto it = m_layerStates.find(layerIndex);
+    if (it == m_layerStates.end()) return {};
+    for (const AnimationClipInfo& clip : clips)
+        if (StringToHash(clip.name) == it->second.stateHash) return {clip};
+    return {};
+}
+
+void Animator::Update() {
+    const float step = static_cast<float>(Time::deltaTime()) * speed;
+    if (!(step != 0.0f) || !std::isfinite(step)) return;
+    for (auto& [layer, state] : m_layerStates)
+        if (state.length > 0) state.normalizedTime += step / state.length;
 }
 
 Animator::LayerState Animator::GetCurrentAnimatorStateInfo(int layerIndex) const {

@@ -3,17 +3,45 @@
 // moves; the parameters are the state that callers and tests read.
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/FieldCodec.h"
 
 #include <map>
 #include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
 namespace Engine {
 
+// One clip of an animator's controller: its name and length in seconds.
+// Scene data: {"name": "Approach", "length": 12}.
+struct AnimationClipInfo {
+    std::string name;
+    float length = 0;
+};
+
+template <>
+struct FieldRecord<AnimationClipInfo> {
+    static constexpr auto members =
+        std::tuple{RecordMember{"name", &AnimationClipInfo::name}, RecordMember{"length", &AnimationClipInfo::length}};
+};
+
+enum class AnimatorCullingMode { AlwaysAnimate = 0, CullUpdateTransforms = 1, CullCompletely = 2 };
+
 class Animator : public Behaviour {
 public:
     ~Animator() override;
+
+    // Playback rate of every layer; 0 holds the states where they are.
+    float speed = 1;
+    // Headless: nothing is ever off screen, so every mode animates.
+    AnimatorCullingMode cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+    // The controller's clips (scene data "clips"). A state plays the clip of
+    // its own name; a state without one has length 0 and does not advance.
+    std::vector<AnimationClipInfo> clips;
+    const std::vector<AnimationClipInfo>& animationClips() const noexcept { return clips; }
+    // Length of the clip a state plays; 0 without one.
+    float StateLength(int stateNameHash) const;
 
     // Declares a float parameter (as the animation controller would).
     void AddParameter(const std::string& name, float defaultValue = 0.0f);
@@ -58,6 +86,9 @@ public:
         int stateHash = 0;
         float normalizedTime = 0;
         int starts = 0;
+        // The state's hash by its own (short) name, and its clip's length.
+        int shortNameHash = 0;
+        float length = 0;
     };
     // Starts a state on a layer (-1: the base layer) at a normalised time
     // (0: from its start). An unknown state or layer is reported and changes
@@ -67,6 +98,11 @@ public:
         Play(StringToHash(stateName), layer, normalizedTime);
     }
     LayerState GetCurrentAnimatorStateInfo(int layerIndex) const;
+    // The clips playing on a layer: the current state's, none before any.
+    std::vector<AnimationClipInfo> GetCurrentAnimatorClipInfo(int layerIndex) const;
+
+    // Advances every layer's state by the frame time times speed.
+    void Update() override;
 
 private:
     std::map<int, LayerState> m_layerStates;

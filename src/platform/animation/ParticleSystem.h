@@ -35,8 +35,14 @@ public:
     bool loop = false;
     bool playOnAwake = false;
 
-    // Starts from the beginning (also while playing).
+    // Starts from the beginning (also while playing); a paused system goes
+    // on from where it was paused.
     void Play();
+    // Sets the system (and, withChildren, the systems of the objects below)
+    // t seconds on, from its start when restart, and leaves it paused there.
+    void Simulate(float t, bool withChildren = true, bool restart = true);
+    void Pause();
+    bool isPaused() const noexcept { return m_paused; }
     void Stop();
     bool isPlaying() const noexcept { return m_playing; }
     // Seconds since the start (wrapped while looping).
@@ -81,6 +87,7 @@ public:
 
 private:
     bool m_playing = false;
+    bool m_paused = false;
     float m_time = 0;
     int m_plays = 0;
     std::vector<Particle> m_particles;

@@ -1,6 +1,7 @@
 #include "platform/engine/Time.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 
 #include "platform/engine/Runtime.h"
@@ -83,8 +84,16 @@ double Time::fixedTime() { return State().fixedTime; }
 void Time::SetTimeScale(double scale) { State().timeScale = scale < 0 ? 0 : scale; }
 std::chrono::system_clock::time_point Time::UtcNow() { return State().UtcNow(); }
 
+double Time::LocalOffset() { return State().localOffset_s; }
+void Time::SetLocalOffset(double offset_s) { State().localOffset_s = std::isfinite(offset_s) ? offset_s : 0.0; }
+
+std::chrono::system_clock::time_point Time::LocalShiftedNow() {
+    return UtcNow() + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                          std::chrono::duration<double>(State().localOffset_s));
+}
+
 std::tm Time::LocalNow() {
-    const std::time_t t = std::chrono::system_clock::to_time_t(UtcNow());
+    const std::time_t t = std::chrono::system_clock::to_time_t(LocalShiftedNow());
     std::tm out{};
     localtime_r(&t, &out);
     return out;

@@ -41,6 +41,9 @@ public:
     std::chrono::system_clock::time_point UtcNow() const;
     // Simulated clocks only: set the wall clock that corresponds to now.
     void SetWallClock(std::chrono::system_clock::time_point now);
+    // Added to this runtime's local time, so that runtimes of one process
+    // can stand for users in different time zones.
+    double localOffset_s = 0;
 
 private:
     bool m_simulated;
@@ -65,8 +68,15 @@ struct Time {
     static void SetTimeScale(double scale);
     // Wall clock (simulated in tests): UTC now and local now.
     static std::chrono::system_clock::time_point UtcNow();
-    // Local time as broken-down calendar fields of the process's time zone.
+    // Local time as broken-down calendar fields of the process's time zone,
+    // moved by the runtime's local offset.
     static std::tm LocalNow();
+    // The runtime's local offset in seconds (0 unless set).
+    static double LocalOffset();
+    static void SetLocalOffset(double offset_s);
+    // UTC now moved by the local offset: the instant whose local calendar
+    // fields LocalNow gives.
+    static std::chrono::system_clock::time_point LocalShiftedNow();
 };
 
 }  // namespace Engine

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -149,4 +150,87 @@ TEST(NetMultiTransmitterTest, ABlockCutShortFailsWithEndOfData) {
         BinaryReader r(shortened);
         EXPECT_THROW(rx.passSubscriberData(r), Zorvik::EndOfStreamException) << cut;
     }
+}
+
+namespace {
+
+// Reads its chunk's first byte as a count and then that many bytes, whatever
+// the chunk's size: the way a reader trusting its own count behaves.
+struct CountTrusting : Zorvik::INetReceiver {
+    void readData(BinaryReader& r, std::uint32_t size, double) override {
+        sizes.push_back(size);
+        remaining.push_back(r.Remaining());
+        if (size == 0) return;
+        const std::uint8_t n = r.ReadByte();
+        for (std::uint8_t i = 0; i < n; ++i) r.ReadByte();
+    }
+    std::vector<std::uint32_t> sizes;
+    std::vector<std::size_t> remaining;
+};
+
+// Writes a byte count that does not match what follows.
+struct Claiming : Zorvik::INetTransmitter {
+    Claiming(std::uint8_t claim, std::size_t actual) : claim(claim), actual(actual) {}
+    void writeData(BinaryWriter& w) override {
+        if (actual == 0) return;
+        w.WriteByte(claim);
+        for (std::size_t i = 1; i < actual; ++i) w.WriteByte(0xEE);
+    }
+    std::uint8_t claim;
+    std::size_t actual;
+};
+
+}  // namespace
+
+// Each reader sees exactly its chunk: one that reads past it, one that reads
+// less and a size-0 chunk all leave the next chunk whole, and the block ends
+// where it ends.
+TEST(NetMultiTransmitterTest, EachReaderIsBoundedToItsChunk) {
+    ZorvikTest::RuntimeHarness h;
+    NetMultiTransmitter tx([] { return 1.0; });
+    // Keys are sent in key order; name the chunks so that every case lies
+    // before the honest one whatever the hashes.
+    struct Case {
+        const char* name;
+        std::uint8_t claim;
+        std::size_t actual;
+    };
+    const Case cases[] = {{"Overreads", 200, 3}, {"Underreads", 1, 10}, {"Empty", 0, 0}, {"TooLongLeavesZero", 9, 300}};
+    std::vector<std::unique_ptr<Claiming>> senders;
+    for (const Case& c : cases) {
+        senders.push_back(std::make_unique<Claiming>(c.claim, c.actual));
+        tx.subscribe(c.name, senders.back().get());
+    }
+    Sender honest(5, 40);
+    tx.subscribe("Honest", &honest);
+    MemoryStream s;
+    tx.getSubscriberData(s);
+    s.WriteByte(0x77);
+
+    NetMultiReceiver rx;
+    std::vector<std::unique_ptr<CountTrusting>> readers;
+    for (const Case& c : cases) {
+        readers.push_back(std::make_unique<CountTrusting>());
+        rx.subscribe(c.name, readers.back().get());
+    }
+    Receiver honestRx;
+    rx.subscribe("Honest", &honestRx);
+    s.SetPosition(0);
+    BinaryReader r(s);
+    rx.passSubscriberData(r);
+
+    EXPECT_EQ(honestRx.chunks, (std::vector<std::vector<std::uint8_t>>{Counting(5, 40)}));
+    EXPECT_EQ(r.ReadByte(), 0x77);
+    const std::size_t expected[] = {3, 10, 0, 0};
+    for (std::size_t i = 0; i < readers.size(); ++i) {
+        ASSERT_EQ(readers[i]->sizes.size(), 1u) << cases[i].name;
+        EXPECT_EQ(readers[i]->sizes[0], expected[i]) << cases[i].name;
+        EXPECT_EQ(readers[i]->remaining[0], expected[i]) << cases[i].name;
+    }
+    // Only the overreading one failed, and said so.
+    EXPECT_EQ(rx.FailedChunks(), 1u);
+    EXPECT_EQ(h.LogCount("Sub-channel chunk " + std::to_string(Zorvik::MurmurHash::hashStringRaw("Overreads")) +
+                             " dropped: Unable to read beyond the end of the stream. (1 so far)",
+                         Engine::LogType::Warning),
+              1);
 }
