@@ -6,6 +6,7 @@
 #include <string>
 
 #include "audio/SceneSoundRig.h"
+#include "experiences/scene/CESHoldingPatternAudio.h"
 #include "experiences/scene/FallingRocksAudio.h"
 #include "experiences/scene/SpaceJunk.h"
 #include "experiences/scene/waterdrip.h"
@@ -51,6 +52,14 @@ TEST(SceneScriptExperiences, SpaceportsPropsRun) {
     auto* junk = GameObject::Find("Junk")->GetComponent<Zorvik::SpaceJunk>();
     EXPECT_GE(junk->state, 1);
     EXPECT_LT(GameObject::Find("Road1")->transform()->position().z, 0.0f);
+}
+
+TEST(SceneScriptExperiences, TheTheatresHoldingPatternFindsTheShowsAudioTimeline) {
+    SceneSound::Rig rig;
+    LoadAndRun(rig, "Theatre");
+    auto* holding = GameObject::Find("Holding")->GetComponent<Zorvik::CESHoldingPatternAudio>();
+    ASSERT_NE(holding, nullptr);
+    EXPECT_TRUE(holding->HasAudioTimeline());
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include "audio/ZorvikAudioClip.h"
 #include "audio/ZorvikMixer.h"
+#include "experiences/timeline/TimelineSync.h"
 #include "foundation/DelayStartExt.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/ComponentRegistry.h"
 
 using Zorvik::CESHoldingPatternAudio;
@@ -51,7 +53,19 @@ void CESHoldingPatternAudio::FinishHoldingPattern(bool withClaps) {
 }
 
 Engine::Coroutine CESHoldingPatternAudio::FindAudioTimeline() {
-    co_return;
+    Engine::Ref<TimelineSync> sync;
+    while (!(sync = Engine::Ref<TimelineSync>(Engine::Object::FindObjectOfType<TimelineSync>()))) co_await Engine::NextFrame();
+    auto ready = Engine::WaitUntil([sync] {
+        return !sync || (sync->enabled() && !sync->timelineNames.empty() && !sync->GetTimelineDirectors().empty());
+    });
+    co_await ready;
+    if (!sync) co_return;
+    // the directors follow the order of the timeline names
+    for (const auto& director : sync->GetTimelineDirectors())
+        if (director && director->gameObject()->name().rfind("Audio", 0) == 0) {
+            m_audioTimelineDirector = director;
+            break;
+        }
 }
 
 }  // namespace Zorvik
