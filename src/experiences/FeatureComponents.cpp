@@ -81,6 +81,10 @@
 #include "experiences/scene/SetRenderOrder.h"
 #include "experiences/scene/TapToExitBackToGallery.h"
 #include "experiences/scene/Temp360PositionFixer.h"
+#include "experiences/scene/TextureChoices.h"
+#include "experiences/scene/ZorvikSceneCameraFollower.h"
+#include "experiences/scene/SecurityCameraScript.h"
+#include "experiences/scene/RemoveFromStubScenes.h"
 #include "experiences/scene/ObjectIsMoving.h"
 #include "experiences/scene/NewObjectIsMoving.h"
 #include "experiences/scene/FallingRockAudioTrigger.h"
@@ -404,6 +408,10 @@
     X(Zorvik::TimelineSync)                  \
     X(Zorvik::TimelineSyncConfiguration)     \
     X(Zorvik::Temp360PositionFixer)          \
+    X(Zorvik::TextureChoices)           \
+    X(Zorvik::ZorvikSceneCameraFollower) \
+    X(Zorvik::SecurityCameraScript)     \
+    X(Zorvik::RemoveFromStubScenes)     \
     X(Zorvik::ObjectIsMoving)           \
     X(Zorvik::NewObjectIsMoving)        \
     X(Zorvik::FallingRockAudioTrigger)  \
