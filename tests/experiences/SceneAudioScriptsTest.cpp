@@ -15,6 +15,7 @@
 #include "experiences/scene/FallingRocksAudio.h"
 #include "experiences/scene/NewObjectIsMoving.h"
 #include "experiences/scene/ObjectIsMoving.h"
+#include "experiences/scene/SplashStartSFXScript.h"
 #include "experiences/scene/TriggerAudio.h"
 #include "experiences/scene/TriggerAudioSlideSwitch.h"
 #include "experiences/scene/TunnelAudioSnapshot.h"
@@ -229,6 +230,32 @@ TEST(AnimationEventHooks, LogTheirObjectsNameAndPlayNothing) {
     slide->Play();
     h.ExpectLogged("TriggerAudio on Lever", Engine::LogType::Error);
     h.ExpectLogged("TriggerAudioSlideSwitch on Slide", Engine::LogType::Error);
+}
+
+TEST(SplashStartSFXScript, EachParticleHittingACollideLogsSplashOnce) {
+    RuntimeHarness h;
+    h.Log().SetCapture(true);
+    Engine::ParticleSystem* ps = nullptr;
+    GameObject* pool = nullptr;
+    h.Build([&] {
+        GameObject::Create("Audio")->AddComponent<Zorvik::TriggerCaveSFX>();
+        pool = GameObject::Create("Pool");
+        Box(pool, false, {2, 0.2f, 2});
+        pool->transform()->SetPosition({0, -1, 0});
+        auto* fountain = GameObject::Create("Fountain");
+        ps = fountain->AddComponent<Engine::ParticleSystem>();
+        ps->collision.enabled = true;
+        ps->startSpeed = 1;
+        fountain->transform()->SetEulerAngles({90, 0, 0});  // forward points down
+        fountain->AddComponent<Zorvik::SplashStartSFXScript>();
+    });
+    h.StepFrames(1);
+    ps->Emit(1);
+    h.StepSeconds(1.5);
+    int splashes = 0;
+    for (const std::string& line : h.Messages())
+        if (line == "Splash") ++splashes;
+    EXPECT_EQ(splashes, 1) << "one entry into the pool, one splash";
 }
 
 // ObjectIsMoving on "Door", its sound on "DoorSound" (a clip, or a container of one clip).
