@@ -25,7 +25,7 @@ struct Theatre {
 
     explicit Theatre(const std::string& timelineName) {
         rig.Load([&](GameObject* audio) {
-            auto* show = GameObject::Create("Show");
+            auto* show = GameObject::CreateInScene("Show", audio->scene());
             auto* sync = show->AddComponent<Zorvik::TimelineSync>();
             sync->mode = Zorvik::TimelineSync::Mode::ManualHostTrigger;
             sync->timelineNames = {timelineName};
@@ -58,6 +58,7 @@ TEST(CESHoldingPatternAudio, LoopsWhileTheAudioTimelineIsIdleAndEndsWithApplause
     }
     EXPECT_FALSE(t.applause->IsPlaying());
     t.trigger->SetActive(true);
+    t.rig.h.StepFrames(2);
     EXPECT_TRUE(t.applause->IsPlaying());
     EXPECT_TRUE(t.left->IsFadingOut() || !t.left->IsPlaying());
 }

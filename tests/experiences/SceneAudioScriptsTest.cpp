@@ -66,7 +66,7 @@ TEST(RockTriggers, OnlyTheTagAudioTriggerSoundsTheFallAndOnlyTheNameRockFallTheB
         rig.Load([&](GameObject* audio) {
             clip = rig.Clip(audio, "RockSound", 2.0f);
             if (c.bounce) {
-                auto* trigger = GameObject::Create("Ledge");
+                auto* trigger = GameObject::CreateInScene("Ledge", audio->scene());
                 Box(trigger, true);
                 trigger->AddComponent<Zorvik::BouncingRocksAudioTrigger>()->m_nameOfAudioObject = "RockSound";
             } else {
@@ -104,8 +104,8 @@ TEST(RockTriggers, AMissingSoundLogsItsErrorAndStaysSilent) {
         SCOPED_TRACE(c.what);
         SceneSound::Rig rig;
         rig.h.Log().SetCapture(true);
-        rig.Load([&](GameObject*) {
-            auto* go = GameObject::Create("Script");
+        rig.Load([&](GameObject* audio) {
+            auto* go = GameObject::CreateInScene("Script", audio->scene());
             if (c.kind == 0) {
                 Box(go, true);
                 go->AddComponent<Zorvik::FallingRockAudioTrigger>();
@@ -116,7 +116,7 @@ TEST(RockTriggers, AMissingSoundLogsItsErrorAndStaysSilent) {
                 go->AddComponent<Engine::ParticleSystem>();
                 go->AddComponent<Zorvik::FallingRocksAudio>()->m_rockCrackAudioObjectName = "Nowhere";
             } else {
-                GameObject::Create("Door");
+                GameObject::CreateInScene("Door", audio->scene());
                 go->AddComponent<Zorvik::NewObjectIsMoving>()->ObjectToTestName = c.kind == 3 ? "Nowhere" : "Door";
             }
         });
@@ -275,7 +275,7 @@ struct MovingRig {
             } else {
                 clip = rig.Clip(audio, "DoorSound", 0.5f);
             }
-            moving = GameObject::Create("Door")->AddComponent<Zorvik::ObjectIsMoving>();
+            moving = GameObject::CreateInScene("Door", audio->scene())->AddComponent<Zorvik::ObjectIsMoving>();
             moving->AudioObjectName = "DoorSound";
             if (set) set(moving);
         });
@@ -362,9 +362,9 @@ TEST(NewObjectIsMoving, SourcesThatDoNotMoveWithTheWatchedObjectStayMuted) {
         SceneSound::Rig rig;
         GameObject* door = nullptr;
         Engine::AudioSource* source = nullptr;
-        rig.Load([&](GameObject*) {
-            door = GameObject::Create("Door");
-            auto* watcher = GameObject::Create("Watcher");
+        rig.Load([&](GameObject* audio) {
+            door = GameObject::CreateInScene("Door", audio->scene());
+            auto* watcher = GameObject::CreateInScene("Watcher", audio->scene());
             auto* holder = underDoor ? GameObject::Create("Hinge", door->transform()) : watcher;
             source = holder->AddComponent<Engine::AudioSource>();
             watcher->AddComponent<Zorvik::NewObjectIsMoving>()->ObjectToTestName = "Door";

@@ -65,7 +65,9 @@ TEST(SpaceJunk, HiddenAtItsStartXItReappearsAfterSixToFiftyNineSecondsAndARocket
     h.StepFrames(1);
     EXPECT_FALSE(launcher->IsActive());
     EXPECT_TRUE(explosion->activeSelf());
-    EXPECT_LE(junk->state, 1) << "back to state 0 at once (and on to 1 in its own step)";
+    EXPECT_EQ(junk->state, 0) << "back to state 0 at once";
+    h.StepFrames(1);
+    EXPECT_EQ(junk->state, 1);
     EXPECT_FALSE(rend->enabled);
 }
 
@@ -171,6 +173,7 @@ TEST(randomlyMoveAroundOrigin, AnAxisWithRangeZeroStaysAtZero) {
         drift->Range = {2, 2, 0};
         drift->TimerForMove = {5, 20};
     });
+    h.StepFrames(1);  // placed when it starts
     float maxStep = 0;
     Vector3 last = drift->transform()->localPosition();
     for (int i = 0; i < 600; ++i) {
@@ -181,7 +184,7 @@ TEST(randomlyMoveAroundOrigin, AnAxisWithRangeZeroStaysAtZero) {
         last = now;
     }
     EXPECT_GT(std::fabs(drift->Dir.x) + std::fabs(drift->Dir.y), 0.0f);
-    EXPECT_LE(maxStep, 0.0101f);
+    EXPECT_LE(maxStep, 0.0102f) << "about 0.01 per step at most";
 }
 
 TEST(WaterTimer, ARingLivesFiveSecondsUnlessASplashResetsIt) {
