@@ -87,6 +87,36 @@
 #include "experiences/scene/SetRenderOrder.h"
 #include "experiences/scene/TapToExitBackToGallery.h"
 #include "experiences/scene/Temp360PositionFixer.h"
+#include "experiences/scene/TextureChoices.h"
+#include "experiences/scene/ZorvikSceneCameraFollower.h"
+#include "experiences/scene/SecurityCameraScript.h"
+#include "experiences/scene/RemoveFromStubScenes.h"
+#include "experiences/scene/ObjectIsMoving.h"
+#include "experiences/scene/NewObjectIsMoving.h"
+#include "experiences/scene/FallingRockAudioTrigger.h"
+#include "experiences/scene/BouncingRocksAudioTrigger.h"
+#include "experiences/scene/FallingRocksAudio.h"
+#include "experiences/scene/CESAudioControlScript.h"
+#include "experiences/scene/TunnelAudioSnapshot.h"
+#include "experiences/scene/TriggerAudio.h"
+#include "experiences/scene/TriggerAudioSlideSwitch.h"
+#include "experiences/scene/TriggerCaveSFX.h"
+#include "experiences/scene/SplashStartSFXScript.h"
+#include "experiences/scene/CESHoldingPatternAudio.h"
+#include "experiences/scene/FadeOutHoldingAudioTrigger.h"
+#include "experiences/scene/SpaceJunk.h"
+#include "experiences/scene/MoveAroundScript.h"
+#include "experiences/scene/RollingRoad.h"
+#include "experiences/scene/HandleRocket.h"
+#include "experiences/scene/randomlyMoveAroundOrigin.h"
+#include "experiences/scene/flickerUVSwapper.h"
+#include "experiences/scene/parentthistosomething.h"
+#include "experiences/scene/FlickerLight.h"
+#include "experiences/scene/HandleCarouselAndBeam.h"
+#include "experiences/scene/WaterTimer.h"
+#include "experiences/scene/waterdrip.h"
+#include "experiences/scene/RandomlyAnimateSprite.h"
+#include "experiences/scene/FadeLensFlare.h"
 #include "media/MovieCam.h"
 #include "menus/SystemBubbleMenu.h"
 #include "library/ContentLibrary.h"
@@ -390,6 +420,36 @@
     X(Zorvik::TimelineSync)                  \
     X(Zorvik::TimelineSyncConfiguration)     \
     X(Zorvik::Temp360PositionFixer)          \
+    X(Zorvik::TextureChoices)           \
+    X(Zorvik::ZorvikSceneCameraFollower) \
+    X(Zorvik::SecurityCameraScript)     \
+    X(Zorvik::RemoveFromStubScenes)     \
+    X(Zorvik::ObjectIsMoving)           \
+    X(Zorvik::NewObjectIsMoving)        \
+    X(Zorvik::FallingRockAudioTrigger)  \
+    X(Zorvik::BouncingRocksAudioTrigger) \
+    X(Zorvik::FallingRocksAudio)        \
+    X(Zorvik::CESAudioControlScript)    \
+    X(Zorvik::TunnelAudioSnapshot)      \
+    X(Zorvik::TriggerAudio)             \
+    X(Zorvik::TriggerAudioSlideSwitch)  \
+    X(Zorvik::TriggerCaveSFX)           \
+    X(Zorvik::SplashStartSFXScript)     \
+    X(Zorvik::CESHoldingPatternAudio)   \
+    X(Zorvik::FadeOutHoldingAudioTrigger) \
+    X(Zorvik::SpaceJunk)                \
+    X(Zorvik::MoveAroundScript)         \
+    X(Zorvik::RollingRoad)              \
+    X(Zorvik::HandleRocket)             \
+    X(Zorvik::randomlyMoveAroundOrigin) \
+    X(Zorvik::flickerUVSwapper)         \
+    X(Zorvik::parentthistosomething)    \
+    X(Zorvik::FlickerLight)             \
+    X(Zorvik::HandleCarouselAndBeam)    \
+    X(Zorvik::WaterTimer)               \
+    X(Zorvik::waterdrip)                \
+    X(Zorvik::RandomlyAnimateSprite)    \
+    X(Zorvik::FadeLensFlare)            \
     X(Zorvik::TrackMovingObject)
 
 ZORVIK_FEATURES_COMPONENTS(ZORVIK_DECLARE_COMPONENT)

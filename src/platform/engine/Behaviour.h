@@ -37,6 +37,9 @@
 
 namespace Engine {
 
+class Collider;
+class GameObject;
+
 class Behaviour : public Component {
 public:
     ~Behaviour() override;
@@ -59,6 +62,13 @@ public:
     virtual void OnApplicationPause(bool paused) { (void)paused; }
     virtual void OnApplicationFocus(bool focused) { (void)focused; }
     virtual void OnApplicationQuit() {}
+    // Physics: another collider entered a trigger of this object, or this
+    // object's collider entered another's trigger (Physics.h).
+    virtual void OnTriggerEnter(Collider* other) { (void)other; }
+    // Particles: this object's particle system has particles inside its
+    // trigger collider; one of its particles hit another object's collider.
+    virtual void OnParticleTrigger() {}
+    virtual void OnParticleCollision(GameObject* other) { (void)other; }
 
     // Starts a task owned by this behaviour: its first step runs at once,
     // inside this call. It stops when this behaviour's object is deactivated

@@ -89,6 +89,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             m_localScale = worldScale;
         }
     }
+    MarkChanged();
 
     const bool nowActive = go->activeInHierarchy();
     ObjectRegistry& objects = rt.Service<ObjectRegistry>();
@@ -148,16 +149,28 @@ Transform* Transform::Find(std::string_view path) const {
     return const_cast<Transform*>(t);
 }
 
-void Transform::SetLocalEulerAngles(const Vector3& euler) { m_localRotation = Quaternion::Euler(euler); }
+void Transform::SetLocalEulerAngles(const Vector3& euler) {
+    m_localRotation = Quaternion::Euler(euler);
+    MarkChanged();
+}
+
+void Transform::MarkChanged() noexcept {
+    m_hasChanged = true;
+    for (Transform* child : m_children) child->MarkChanged();
+}
 
 Vector3 Transform::position() const { return m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition; }
 
-void Transform::SetPosition(const Vector3& v) { m_localPosition = m_parent ? m_parent->InverseTransformPoint(v) : v; }
+void Transform::SetPosition(const Vector3& v) {
+    m_localPosition = m_parent ? m_parent->InverseTransformPoint(v) : v;
+    MarkChanged();
+}
 
 Quaternion Transform::rotation() const { return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation; }
 
 void Transform::SetRotation(const Quaternion& q) {
     m_localRotation = m_parent ? Quaternion::Inverse(m_parent->rotation()) * q : q;
+    MarkChanged();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -227,18 +240,22 @@ void Transform::Translate(const Vector3& translation, Space relativeTo) {
 
 void Transform::Rotate(const Vector3& eulers, Space relativeTo) {
     const Quaternion q = Quaternion::Euler(eulers);
-    if (relativeTo == Space::Self)
+    if (relativeTo == Space::Self) {
         m_localRotation = m_localRotation * q;
-    else
+        MarkChanged();
+    } else {
         SetRotation(q * rotation());
+    }
 }
 
 void Transform::Rotate(const Vector3& axis, float angle, Space relativeTo) {
     const Quaternion q = Quaternion::AngleAxis(angle, axis);
-    if (relativeTo == Space::Self)
+    if (relativeTo == Space::Self) {
         m_localRotation = m_localRotation * q;
-    else
+        MarkChanged();
+    } else {
         SetRotation(q * rotation());
+    }
 }
 
 void Transform::RotateAround(const Vector3& point, const Vector3& axis, float angle) {

@@ -56,11 +56,11 @@ public:
 
     // --- Local pose ---
     Vector3 localPosition() const noexcept { return m_localPosition; }
-    void SetLocalPosition(const Vector3& v) noexcept { m_localPosition = v; }
+    void SetLocalPosition(const Vector3& v) noexcept { m_localPosition = v; MarkChanged(); }
     Quaternion localRotation() const noexcept { return m_localRotation; }
-    void SetLocalRotation(const Quaternion& q) noexcept { m_localRotation = q; }
+    void SetLocalRotation(const Quaternion& q) noexcept { m_localRotation = q; MarkChanged(); }
     Vector3 localScale() const noexcept { return m_localScale; }
-    void SetLocalScale(const Vector3& v) noexcept { m_localScale = v; }
+    void SetLocalScale(const Vector3& v) noexcept { m_localScale = v; MarkChanged(); }
     Vector3 localEulerAngles() const { return m_localRotation.eulerAngles(); }
     void SetLocalEulerAngles(const Vector3& euler);
 
@@ -107,18 +107,26 @@ public:
     // Rotates about a world axis through a world point (position and rotation).
     void RotateAround(const Vector3& point, const Vector3& axis, float angle);
 
+    // Set by every write of the pose (this one's or a parent's) and by a
+    // new parent; only its reader clears it. True for a new transform.
+    bool hasChanged() const noexcept { return m_hasChanged; }
+    void SetHasChanged(bool value) noexcept { m_hasChanged = value; }
+
 private:
     friend class GameObject;
     friend class ObjectRegistry;
 
     Transform();
     void RemoveChild(Transform* child);
+    // Flags this transform and its descendants (their world pose moved too).
+    void MarkChanged() noexcept;
 
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
     Vector3 m_localPosition{};
     Quaternion m_localRotation{};
     Vector3 m_localScale{1.0f, 1.0f, 1.0f};
+    bool m_hasChanged = true;
 };
 
 }  // namespace Engine

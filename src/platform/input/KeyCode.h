@@ -12,6 +12,7 @@ enum class KeyCode : int {
     Escape = 27,
     Space = 32,
     R = 114,
+    S = 115,
 };
 
 }  // namespace Engine

@@ -6,6 +6,7 @@
 #include "platform/render/TextureFile.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FlareLayer.h"
+#include "platform/render/LensFlare.h"
 #include "platform/render/LODGroup.h"
 #include "platform/render/Light.h"
 #include "platform/render/LightProbeGroup.h"
@@ -23,6 +24,7 @@
 #define ZORVIK_RENDER_COMPONENTS(X) \
     X(Engine::Camera)               \
     X(Engine::FlareLayer)           \
+    X(Engine::LensFlare)            \
     X(Engine::LODGroup)             \
     X(Engine::Light)                \
     X(Engine::LightProbeGroup)      \

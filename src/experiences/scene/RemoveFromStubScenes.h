@@ -1,0 +1,10 @@
+#pragma once
+// A marker the scene data carries; no settings and no behaviour.
+
+#include "foundation/BaseComponent.h"
+
+namespace Zorvik {
+
+class RemoveFromStubScenes : public BaseComponent {};
+
+}  // namespace Zorvik

@@ -1,0 +1,5 @@
+#include "experiences/scene/SecurityCameraScript.h"
+
+#include "platform/engine/ComponentRegistry.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::SecurityCameraScript, "Zorvik.SecurityCameraScript");

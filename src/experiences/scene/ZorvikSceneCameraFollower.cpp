@@ -1,0 +1,5 @@
+#include "experiences/scene/ZorvikSceneCameraFollower.h"
+
+#include "platform/engine/ComponentRegistry.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::ZorvikSceneCameraFollower, "Zorvik.ZorvikSceneCameraFollower");
