@@ -3,38 +3,18 @@
 // and inputs drawn from a fixed seed, through the fuzz target's own world.
 
 #include <gtest/gtest.h>
-#include "ResourcesDir.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <vector>
 
+#include "support/FuzzSeeds.h"
 #include "fuzz/FieldUpdatesFuzzWorld.h"
-
-namespace {
-
-std::vector<std::vector<std::uint8_t>> Seeds(const char* target) {
-    std::vector<std::vector<std::uint8_t>> out;
-    const auto dir = std::filesystem::path(ZORVIK_RESOURCES_DIR) / ".." / "tests" / "fuzz" / "seeds" / target;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const auto& f : files) {
-        std::ifstream in(f, std::ios::binary);
-        out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return out;
-}
-
-}  // namespace
 
 TEST(FieldUpdatesSeeds, CutAlteredAndDrawnChunksLeaveEveryFieldSound) {
     FieldUpdatesFuzz::World world("field-updates-seeds");
     ASSERT_EQ(world.Broken(), "");
-    const auto seeds = Seeds("fuzz_field_updates");
+    const auto seeds = ZorvikTest::FuzzSeeds("fuzz_field_updates");
     ASSERT_GE(seeds.size(), 8u);
     // The world reads what it is given: the good seed lands.
     const auto good = std::find_if(seeds.begin(), seeds.end(), [](const auto& s) { return s.size() == 53; });

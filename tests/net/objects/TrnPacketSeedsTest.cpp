@@ -3,38 +3,18 @@
 // inputs drawn from a fixed seed, through the fuzz target's own world.
 
 #include <gtest/gtest.h>
-#include "ResourcesDir.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <vector>
 
+#include "support/FuzzSeeds.h"
 #include "fuzz/TrnPacketFuzzWorld.h"
-
-namespace {
-
-std::vector<std::vector<std::uint8_t>> Seeds() {
-    std::vector<std::vector<std::uint8_t>> out;
-    const auto dir = std::filesystem::path(ZORVIK_RESOURCES_DIR) / ".." / "tests" / "fuzz" / "seeds" / "fuzz_trn_packet";
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const auto& f : files) {
-        std::ifstream in(f, std::ios::binary);
-        out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return out;
-}
-
-}  // namespace
 
 TEST(TrnPacketSeeds, CutAlteredAndDrawnPacketsKeepThePoseFiniteAndTheQueueCapped) {
     TrnPacketFuzz::World world("trn-packet-seeds");
     ASSERT_EQ(world.Broken(), "");
-    const auto seeds = Seeds();
+    const auto seeds = ZorvikTest::FuzzSeeds("fuzz_trn_packet");
     ASSERT_GE(seeds.size(), 8u);
     for (const auto& seed : seeds) {
         for (std::size_t cut = 0; cut <= seed.size(); ++cut)
