@@ -399,22 +399,15 @@ void AvatarGestures::setIKLimits(const std::vector<GestureIKTarget>& targets, bo
     AvatarIK* ik = m_avatar_ik.get();
     for (const GestureIKTarget& t : targets) {
         if (!ValidChain(t.m_chain) || !ik) continue;
+        auto set = [on](auto* solver) {
+            if (solver) solver->useRotationLimits = on;
+        };
         switch (t.m_chain) {
-            case Chain::Spine:
-                if (auto* c = ik->m_spine_chain.get()) c->useRotationLimits = on;
-                break;
-            case Chain::Chest:
-                if (auto* c = ik->m_chest_hint.get()) c->useRotationLimits = on;
-                break;
-            case Chain::Neck:
-                if (auto* c = ik->m_neck_chain.get()) c->useRotationLimits = on;
-                break;
-            case Chain::LeftArm:
-                if (auto* c = ik->m_l_arm_chain.get()) c->useRotationLimits = on;
-                break;
-            case Chain::RightArm:
-                if (auto* c = ik->m_r_arm_chain.get()) c->useRotationLimits = on;
-                break;
+            case Chain::Spine: set(ik->m_spine_chain.get()); break;
+            case Chain::Chest: set(ik->m_chest_hint.get()); break;
+            case Chain::Neck: set(ik->m_neck_chain.get()); break;
+            case Chain::LeftArm: set(ik->m_l_arm_chain.get()); break;
+            case Chain::RightArm: set(ik->m_r_arm_chain.get()); break;
             default: break;
         }
     }
