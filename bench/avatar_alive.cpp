@@ -11,14 +11,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRuntime.h"
+
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <time.h>
-#include <unistd.h>
 
 #include "avatar/live/AvatarAnimation.h"
 #include "avatar/live/AvatarEyeMovement.h"
@@ -42,7 +42,6 @@
 #include "platform/engine/Template.h"
 #include "platform/engine/Transform.h"
 #include "platform/animation/ParticleSystem.h"
-#include "startup/StartupComponents.h"
 
 namespace {
 
@@ -64,24 +63,12 @@ struct Avatar {
     Engine::Transform* root = nullptr;
 };
 
-struct Scene {
-    std::filesystem::path data;
-    std::unique_ptr<Engine::Runtime> runtime;
-    std::unique_ptr<Engine::RuntimeScope> scope;
+struct Scene : ZorvikBench::BenchRuntime {
     std::vector<Avatar> avatars;
     Zorvik::ExpObjectsOfInterest* registry = nullptr;
     int frame = 0;
 
-    Scene() {
-        static bool registered = (Zorvik::RegisterStartupComponents(), true);
-        (void)registered;
-        data = std::filesystem::temp_directory_path() / ("bench-alive-" + std::to_string(::getpid()));
-        Engine::RuntimeOptions options;
-        options.name = "bench-alive";
-        options.dataPath = data;
-        runtime = std::make_unique<Engine::Runtime>(std::move(options));
-        scope = std::make_unique<Engine::RuntimeScope>(*runtime);
-        runtime->Service<Engine::LogHub>().SetEcho(false);
+    Scene() : BenchRuntime("bench-alive") {
         auto& loop = runtime->Service<Engine::FrameLoop>();
 
         auto* library = Engine::GameObject::Create("Library")->AddComponent<Zorvik::ExperienceLibrary>();
@@ -134,11 +121,6 @@ struct Scene {
         loop.Tick(kFrame_s);
         if (registry->Objects.size() != 20)
             Engine::Debug::LogError("bench: " + std::to_string(registry->Objects.size()) + " objects of interest");
-    }
-    ~Scene() {
-        scope.reset();
-        runtime.reset();
-        std::filesystem::remove_all(data);
     }
     int TalkPuffs() const {
         int n = 0;

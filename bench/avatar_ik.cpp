@@ -10,14 +10,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRuntime.h"
+
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "avatar/live/AvatarIK.h"
 #include "avatar/live/ZorvikAvatar.h"
@@ -32,7 +32,6 @@
 #include "platform/engine/Template.h"
 #include "platform/engine/Transform.h"
 #include "platform/ik/IKChainSolver.h"
-#include "startup/StartupComponents.h"
 #include "xr/XRSystemControl.h"
 #include "support/RealityScript.h"
 #include "xr/reality/ZorvikDynamicReality.h"
@@ -43,24 +42,12 @@ namespace {
 
 constexpr double kFrame_s = 1.0 / 60;
 
-struct Scene {
-    std::filesystem::path data;
-    std::unique_ptr<Engine::Runtime> runtime;
-    std::unique_ptr<Engine::RuntimeScope> scope;
+struct Scene : ZorvikBench::BenchRuntime {
     std::vector<Zorvik::AvatarIK*> iks;
     Engine::Transform* head = nullptr;
     int frame = 0;
 
-    Scene(const char* name, int avatars) {
-        static bool registered = (Zorvik::RegisterStartupComponents(), true);
-        (void)registered;
-        data = std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
-        Engine::RuntimeOptions options;
-        options.name = name;
-        options.dataPath = data;
-        runtime = std::make_unique<Engine::Runtime>(std::move(options));
-        scope = std::make_unique<Engine::RuntimeScope>(*runtime);
-        runtime->Service<Engine::LogHub>().SetEcho(false);
+    Scene(const char* name, int avatars) : BenchRuntime(name) {
         using Reality = Zorvik::ZorvikDynamicReality::Reality;
         ZorvikTest::SetCurrentReality(Reality::Virtual);
         ZorvikTest::SetTargetReality(Reality::Virtual);
@@ -79,11 +66,6 @@ struct Scene {
         // IK hooks are then taken out so that only the timed calls solve.
         for (int i = 0; i < 3; ++i) runtime->Service<Engine::FrameLoop>().Tick(kFrame_s);
         for (auto* ik : iks) ik->SetEnabled(false);
-    }
-    ~Scene() {
-        scope.reset();
-        runtime.reset();
-        std::filesystem::remove_all(data);
     }
     // The viewer looks around; remote heads turn the other way.
     void Turn() {

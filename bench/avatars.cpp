@@ -7,13 +7,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRuntime.h"
+
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "avatar/live/AvatarRezFx.h"
 #include "net/objects/NetIdentity.h"
@@ -27,29 +27,16 @@
 #include "platform/engine/Template.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/Material.h"
-#include "startup/StartupComponents.h"
 
 namespace {
 
 constexpr double kFrame_s = 1.0 / 60;
 constexpr int kAvatars = 4;
 
-struct Scene {
-    std::filesystem::path data;
-    std::unique_ptr<Engine::Runtime> runtime;
-    std::unique_ptr<Engine::RuntimeScope> scope;
+struct Scene : ZorvikBench::BenchRuntime {
     std::vector<Zorvik::AvatarRezFx*> fx;
 
-    explicit Scene(const char* name) {
-        static bool registered = (Zorvik::RegisterStartupComponents(), true);
-        (void)registered;
-        data = std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
-        Engine::RuntimeOptions options;
-        options.name = name;
-        options.dataPath = data;
-        runtime = std::make_unique<Engine::Runtime>(std::move(options));
-        scope = std::make_unique<Engine::RuntimeScope>(*runtime);
-        runtime->Service<Engine::LogHub>().SetEcho(false);
+    explicit Scene(const char* name) : BenchRuntime(name) {
         Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/UISFX"));
         Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/Notifications"));
         auto avatar = Engine::Resources::Load<Engine::Template>("System/NetAvatar");
@@ -60,11 +47,6 @@ struct Scene {
             fx.push_back(go->GetComponent<Zorvik::AvatarRezFx>());
             fx.back()->TriggerRezIn();
         }
-    }
-    ~Scene() {
-        scope.reset();
-        runtime.reset();
-        std::filesystem::remove_all(data);
     }
     void Frame() { runtime->Service<Engine::FrameLoop>().Tick(kFrame_s); }
     bool Fading() const {

@@ -8,20 +8,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRuntime.h"
+
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "avatar/live/AvatarGestures.h"
-#include "foundation/BaseComponent.h"
 #include "net/objects/NetAutoObject.h"
 #include "net/objects/NetIdentity.h"
-#include "net/objects/NetSyncTable.h"
-#include "net/transport/AvatarRecords.h"
 #include "net/transport/BinaryReader.h"
 #include "net/transport/BinaryWriter.h"
 #include "net/transport/MemoryStream.h"
@@ -32,44 +29,20 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
-#include "startup/StartupComponents.h"
 
 namespace {
 
 constexpr double kFrame_s = 1.0 / 60;
 constexpr double kVoiceFrame_s = 0.060;
 
-// The shield's one synchronised field, spelt as the avatar's shield spells it.
-class Shield : public Zorvik::BaseComponent {
-public:
-    Zorvik::Wire::PersonalShield::Preference netPreference = Zorvik::Wire::PersonalShield::Preference::Friends;
-};
-
-const Zorvik::NetSyncRegistrar<Shield> s_shield{"PersonalShield",
-                                                Zorvik::NetSync("netPreference", &Shield::netPreference)};
-
-struct Scene {
-    std::filesystem::path data;
-    std::unique_ptr<Engine::Runtime> runtime;
-    std::unique_ptr<Engine::RuntimeScope> scope;
+struct Scene : ZorvikBench::BenchRuntime {
     Zorvik::NetAutoObject* owner = nullptr;
     Zorvik::NetAutoObject* copy = nullptr;
 
-    explicit Scene(const char* name) {
-        static bool registered = (Zorvik::RegisterStartupComponents(), true);
-        (void)registered;
-        data = std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
-        Engine::RuntimeOptions options;
-        options.name = name;
-        options.dataPath = data;
-        options.simulatedClock = true;
-        runtime = std::make_unique<Engine::Runtime>(std::move(options));
-        scope = std::make_unique<Engine::RuntimeScope>(*runtime);
-        runtime->Service<Engine::LogHub>().SetEcho(false);
+    explicit Scene(const char* name) : BenchRuntime(name, true) {
         auto avatar = Engine::Resources::Load<Engine::Template>("System/NetAvatar");
         for (int i = 0; i < 2; ++i) {
             Engine::GameObject* go = Engine::Instantiate(avatar);
-            go->AddComponent<Shield>();
             auto* ident = go->GetComponent<Zorvik::NetIdentity>();
             ident->m_objectID = 3;
             ident->m_owner = i == 0 ? Zorvik::NetOwner::Local : Zorvik::NetOwner::Remote;
@@ -84,11 +57,6 @@ struct Scene {
             }
         }
         for (int i = 0; i < 3; ++i) runtime->Service<Engine::FrameLoop>().Tick(kFrame_s);
-    }
-    ~Scene() {
-        scope.reset();
-        runtime.reset();
-        std::filesystem::remove_all(data);
     }
     std::vector<std::uint8_t> Chunk() {
         Zorvik::MemoryStream m;

@@ -8,15 +8,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRuntime.h"
+
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "avatar/live/AvatarIK.h"
 #include "net/objects/NetIdentity.h"
@@ -31,30 +31,16 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
-#include "startup/StartupComponents.h"
 
 namespace {
 
 constexpr double kFrame_s = 1.0 / 60;
 
-struct Scene {
-    std::filesystem::path data;
-    std::unique_ptr<Engine::Runtime> runtime;
-    std::unique_ptr<Engine::RuntimeScope> scope;
+struct Scene : ZorvikBench::BenchRuntime {
     Zorvik::NetBehaviourIKSync* owner = nullptr;
     std::vector<Zorvik::NetBehaviourIKSync*> copies;
 
-    Scene(const char* name, int remotes) {
-        static bool registered = (Zorvik::RegisterStartupComponents(), true);
-        (void)registered;
-        data = std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
-        Engine::RuntimeOptions options;
-        options.name = name;
-        options.dataPath = data;
-        options.simulatedClock = true;
-        runtime = std::make_unique<Engine::Runtime>(std::move(options));
-        scope = std::make_unique<Engine::RuntimeScope>(*runtime);
-        runtime->Service<Engine::LogHub>().SetEcho(false);
+    Scene(const char* name, int remotes) : BenchRuntime(name, true) {
         auto avatar = Engine::Resources::Load<Engine::Template>("System/NetAvatar");
         for (int i = 0; i <= remotes; ++i) {
             Engine::GameObject* go = Engine::Instantiate(avatar);
@@ -76,11 +62,6 @@ struct Scene {
             c->m_avatarIK->SetEnabled(false);
             c->SetEnabled(false);
         }
-    }
-    ~Scene() {
-        scope.reset();
-        runtime.reset();
-        std::filesystem::remove_all(data);
     }
     std::vector<std::uint8_t> Chunk() {
         Zorvik::MemoryStream m;
