@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "FuzzRuntime.h"
 #include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/assembly/definition/DefinitionReadError.h"
@@ -38,14 +39,8 @@ struct World {
     std::string stored;
 
     World() {
-        Zorvik::RegisterFeatureComponents();
-        Engine::RuntimeOptions options;
-        options.simulatedClock = true;
-        options.name = "fuzz-avatar";
-        options.dataPath = std::filesystem::temp_directory_path() / ("zorvik-fuzz-avatar-" + std::to_string(::getpid()));
-        runtime = std::make_unique<Engine::Runtime>(std::move(options));
+        runtime = ZorvikFuzz::MakeRuntime("fuzz-avatar");
         scope = std::make_unique<Engine::RuntimeScope>(*runtime);
-        runtime->Service<Engine::LogHub>().SetEcho(false);
         Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/AvatarCustomizationDatabase"));
         runtime->Service<Engine::FrameLoop>().Tick(1.0 / 60);
         profile = Engine::GameObject::Create("Profile")->AddComponent<Zorvik::Profile>();

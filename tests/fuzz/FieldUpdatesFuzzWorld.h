@@ -29,6 +29,7 @@
 
 #include <unistd.h>
 
+#include "FuzzRuntime.h"
 #include "avatar/live/AvatarGestures.h"
 #include "avatar/live/PersonalShield.h"
 #include "experiences/FeatureComponents.h"
@@ -77,14 +78,8 @@ class World {
 public:
     explicit World(const std::string& name) {
         (void)s_registered;
-        Zorvik::RegisterFeatureComponents();
-        Engine::RuntimeOptions options;
-        options.simulatedClock = true;
-        options.name = name;
-        options.dataPath = std::filesystem::temp_directory_path() / ("zorvik-" + name + "-" + std::to_string(::getpid()));
-        m_runtime = std::make_unique<Engine::Runtime>(std::move(options));
+        m_runtime = ZorvikFuzz::MakeRuntime(name);
         Engine::RuntimeScope scope(*m_runtime);
-        m_runtime->Service<Engine::LogHub>().SetEcho(false);
         m_avatar = Engine::Ref<Engine::GameObject>(
             Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/NetAvatar")));
         m_fields = Engine::Ref<Fields>(m_avatar->AddComponent<Fields>());

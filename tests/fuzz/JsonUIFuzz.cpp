@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "FuzzRuntime.h"
 #include "ResourcesDir.h"
 #include "experiences/FeatureComponents.h"
 #include "platform/engine/Debug.h"
@@ -37,15 +38,8 @@ struct World {
     std::unique_ptr<Engine::RuntimeScope> scope;
 
     World() {
-        Zorvik::RegisterFeatureComponents();
-        Engine::RuntimeOptions options;
-        options.simulatedClock = true;
-        options.name = "fuzz-json-ui";
-        options.resourcesPath = ZORVIK_RESOURCES_DIR;
-        options.dataPath = std::filesystem::temp_directory_path() / ("zorvik-fuzz-json-ui-" + std::to_string(::getpid()));
-        runtime = std::make_unique<Engine::Runtime>(std::move(options));
+        runtime = ZorvikFuzz::MakeRuntime("fuzz-json-ui", ZORVIK_RESOURCES_DIR);
         scope = std::make_unique<Engine::RuntimeScope>(*runtime);
-        runtime->Service<Engine::LogHub>().SetEcho(false);
         Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/JsonUI"));
         Tick();
         Check(Zorvik::UIInterface::exists() && Zorvik::UIElementPool::exists());

@@ -27,6 +27,7 @@
 
 #include <unistd.h>
 
+#include "FuzzRuntime.h"
 #include "avatar/live/AvatarIK.h"
 #include "experiences/FeatureComponents.h"
 #include "foundation/MurmurHash.h"
@@ -51,14 +52,8 @@ namespace PoseSyncFuzz {
 class World {
 public:
     explicit World(const std::string& name) {
-        Zorvik::RegisterFeatureComponents();
-        Engine::RuntimeOptions options;
-        options.simulatedClock = true;
-        options.name = name;
-        options.dataPath = std::filesystem::temp_directory_path() / ("zorvik-" + name + "-" + std::to_string(::getpid()));
-        m_runtime = std::make_unique<Engine::Runtime>(std::move(options));
+        m_runtime = ZorvikFuzz::MakeRuntime(name);
         Engine::RuntimeScope scope(*m_runtime);
-        m_runtime->Service<Engine::LogHub>().SetEcho(false);
         m_avatar = Engine::Ref<Engine::GameObject>(
             Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/NetAvatar")));
         auto* ident = m_avatar->GetComponent<Zorvik::NetIdentity>();

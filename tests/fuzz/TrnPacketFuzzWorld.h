@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include "FuzzRuntime.h"
 #include "experiences/FeatureComponents.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetObjects.h"
@@ -42,14 +43,8 @@ public:
     using Legacy = Zorvik::NetTransformLegacyPre2_7;
 
     explicit World(const std::string& name) {
-        Zorvik::RegisterFeatureComponents();
-        Engine::RuntimeOptions options;
-        options.simulatedClock = true;
-        options.name = name;
-        options.dataPath = std::filesystem::temp_directory_path() / ("zorvik-" + name + "-" + std::to_string(::getpid()));
-        m_runtime = std::make_unique<Engine::Runtime>(std::move(options));
+        m_runtime = ZorvikFuzz::MakeRuntime(name);
         Engine::RuntimeScope scope(*m_runtime);
-        m_runtime->Service<Engine::LogHub>().SetEcho(false);
         Engine::GameObject::Create("NetObjects")->AddComponent<Zorvik::NetObjects>();
         Tick();
         Zorvik::NetSessions::CreateNewLocalSession("Lounge");

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "FuzzRuntime.h"
 #include "experiences/FeatureComponents.h"
 #include "net/objects/NetIdentity.h"
 #include "net/transport/BinaryWriter.h"
@@ -39,14 +40,8 @@ struct World {
     std::int32_t next = 1;
 
     World() {
-        Zorvik::RegisterFeatureComponents();
-        Engine::RuntimeOptions options;
-        options.simulatedClock = true;
-        options.name = "fuzz-voice";
-        options.dataPath = std::filesystem::temp_directory_path() / ("zorvik-fuzz-voice-" + std::to_string(::getpid()));
-        runtime = std::make_unique<Engine::Runtime>(std::move(options));
+        runtime = ZorvikFuzz::MakeRuntime("fuzz-voice");
         scope = std::make_unique<Engine::RuntimeScope>(*runtime);
-        runtime->Service<Engine::LogHub>().SetEcho(false);
         auto* avatar = Engine::GameObject::Create("Avatar");
         avatar->AddComponent<Zorvik::NetIdentity>();
         receiver = Engine::GameObject::Create("Head", avatar->transform())->AddComponent<Zorvik::NetVoiceReceive>();
