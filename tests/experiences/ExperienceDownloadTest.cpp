@@ -17,6 +17,7 @@
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/ExperienceLoader.h"
 #include "experiences/ExperienceWorld.h"
+#include "PackageExperienceFixture.h"
 #include "filecache/FileCache.h"
 #include "filecache/Packages.h"
 #include "filecache/PipelineFixture.h"
@@ -54,22 +55,12 @@ constexpr const char* kPackage = "glacier00001";
 constexpr const char* kStub = "glacierstub1";
 constexpr std::size_t kMillion = 1000000;
 
-std::string ExperienceScene(const std::string& scene, const std::string& id) {
-    return nlohmann::json{{"name", scene},
-                          {"objects", nlohmann::json::array({{{"name", scene},
-                                                              {"components", nlohmann::json::array({{
-                                                                                 {"type", "Zorvik.Experience"},
-                                                                                 {"fields", {{"experienceID", id}}},
-                                                                             }})}}})}}
-        .dump();
-}
-
 // A bundle of one experience scene, padded (entries are stored) to `length` bytes.
 // With `repeated`, the padding is one byte over and over: several chunks alike.
 std::string ExperienceBundle(const std::string& scene, const std::string& id, std::size_t length = 0,
                              bool repeated = false) {
     auto make = [&](std::size_t pad) {
-        std::vector<ZorvikTest::BundleEntry> entries{{"scenes/" + scene + ".json", ExperienceScene(scene, id)}};
+        std::vector<ZorvikTest::BundleEntry> entries{{"scenes/" + scene + ".json", ZorvikTest::ExperienceScene(scene, id)}};
         if (length) entries.push_back({"padding.bin", repeated ? std::string(pad, 'p') : CacheTest::RandomText(pad, 7)});
         return ZorvikTest::MakeBundle(entries);
     };
@@ -80,37 +71,9 @@ std::string ExperienceBundle(const std::string& scene, const std::string& id, st
     return bundle;
 }
 
-class ExperienceDownloadTest : public CacheTest::PipelineFixture {
+class ExperienceDownloadTest : public ZorvikTest::PackageExperienceFixture {
 protected:
-    void SetUp() override {
-        CacheTest::PipelineFixture::SetUp();
-        if (HasFatalFailure()) return;
-        ExperienceLibrary::SetDefaultExperienceIDOverride("Arctic");
-        auto* go = Engine::GameObject::Create("Packages");
-        Engine::Object::DontDestroyOnLoad(go);
-        content = go->AddComponent<ContentLibrary>();
-        packages = go->AddComponent<Packages>();
-        ZorvikTest::NotificationDriver::Add();
-        ZorvikTest::NotificationDriver::Resume();
-        ZorvikLoopback::AddDialogHost();
-        auto* lib = Engine::GameObject::Create("ExperienceLibrary");
-        Engine::Object::DontDestroyOnLoad(lib);
-        lib->AddComponent<ExperienceLoader>();
-        library = lib->AddComponent<ExperienceLibrary>();
-        lib->AddComponent<ExperienceSession>();
-        auto* sessions = Engine::GameObject::Create("Sessions");
-        Engine::Object::DontDestroyOnLoad(sessions);
-        sessions->AddComponent<NetSessions>();
-        Engine::Object::DontDestroyOnLoad(app.cacheObject);
-        Engine::Object::DontDestroyOnLoad(app.consumer);
-        if (app.backend.object) Engine::Object::DontDestroyOnLoad(app.backend.object);
-        NetSessions::CreateNewLocalSession("Arctic");
-        h.ClearLog();
-    }
-    void TearDown() override {
-        if (HasFailure())
-            for (const auto& m : h.Messages()) std::cerr << m << "\n";
-    }
+    void AddHosts() override { ZorvikLoopback::AddDialogHost(); }
 
     // The package (with its stub) on the backend and in the library.
     std::shared_ptr<PackageFile> Declare(const std::string& bytes, const std::string& image = "") {
@@ -147,9 +110,6 @@ protected:
         return -1;
     }
 
-    ContentLibrary* content = nullptr;
-    Packages* packages = nullptr;
-    ExperienceLibrary* library = nullptr;
 };
 
 TEST(ExperienceDownloaderProgress, WindowsMeasureChunksAndTheRateOverFourWindows) {

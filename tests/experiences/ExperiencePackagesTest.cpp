@@ -17,6 +17,7 @@
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/ExperienceLoader.h"
 #include "experiences/ExperienceWorld.h"
+#include "PackageExperienceFixture.h"
 #include "filecache/PipelineFixture.h"
 #include "filecache/Packages.h"
 #include "standin/StandInPackages.h"
@@ -34,48 +35,12 @@ namespace fs = std::filesystem;
 using namespace Zorvik;
 using Engine::LogType;
 
-std::string ExperienceScene(const std::string& scene, const std::string& id) {
-    return nlohmann::json{{"name", scene},
-                          {"objects", nlohmann::json::array({{{"name", scene},
-                                                              {"components", nlohmann::json::array({{
-                                                                                 {"type", "Zorvik.Experience"},
-                                                                                 {"fields", {{"experienceID", id}}},
-                                                                             }})}}})}}
-        .dump();
-}
-
 std::string ExperienceBundle(const std::string& scene, const std::string& id) {
-    return ZorvikTest::MakeBundle({{"scenes/" + scene + ".json", ExperienceScene(scene, id)}});
+    return ZorvikTest::MakeBundle({{"scenes/" + scene + ".json", ZorvikTest::ExperienceScene(scene, id)}});
 }
 
-class ExperiencePackagesTest : public CacheTest::PipelineFixture {
+class ExperiencePackagesTest : public ZorvikTest::PackageExperienceFixture {
 protected:
-    void SetUp() override {
-        CacheTest::PipelineFixture::SetUp();
-        if (HasFatalFailure()) return;
-        // The app's own simple scene stands in for the start experience.
-        ExperienceLibrary::SetDefaultExperienceIDOverride("Arctic");
-        auto* go = Engine::GameObject::Create("Packages");
-        Engine::Object::DontDestroyOnLoad(go);
-        content = go->AddComponent<ContentLibrary>();
-        packages = go->AddComponent<Packages>();
-        ZorvikTest::NotificationDriver::Add();
-        ZorvikTest::NotificationDriver::Resume();
-        auto* lib = Engine::GameObject::Create("ExperienceLibrary");
-        Engine::Object::DontDestroyOnLoad(lib);
-        lib->AddComponent<ExperienceLoader>();
-        library = lib->AddComponent<ExperienceLibrary>();
-        lib->AddComponent<ExperienceSession>();
-        auto* sessions = Engine::GameObject::Create("Sessions");
-        Engine::Object::DontDestroyOnLoad(sessions);
-        sessions->AddComponent<NetSessions>();
-        Engine::Object::DontDestroyOnLoad(app.cacheObject);
-        Engine::Object::DontDestroyOnLoad(app.consumer);
-        if (app.backend.object) Engine::Object::DontDestroyOnLoad(app.backend.object);
-        NetSessions::CreateNewLocalSession("Arctic");
-        h.ClearLog();
-    }
-
     // A package file on the backend and in the library, declaring experience `id`.
     std::shared_ptr<PackageFile> Declare(const std::string& fileID, const std::string& id, const std::string& bytes,
                                          nlohmann::json extra = nlohmann::json::object()) {
@@ -94,18 +59,11 @@ protected:
         return file;
     }
 
-    void TearDown() override {
-        if (HasFailure())
-            for (const auto& m : h.Messages()) std::cerr << m << "\n";
-    }
     bool Loaded() {
         return Pump([&] { return !library->IsLoading(); }, 4000, 1.0 / 60);
     }
     std::string Current() { return library->currentExperience ? library->currentExperience->experienceID : "-"; }
 
-    ContentLibrary* content = nullptr;
-    Packages* packages = nullptr;
-    ExperienceLibrary* library = nullptr;
     std::vector<std::shared_ptr<LibraryFile>> files;
     nlohmann::json listed = nlohmann::json::object();
 };
