@@ -4,13 +4,12 @@
 // and what the avatar writes can be read again.
 
 #include <gtest/gtest.h>
-#include "ResourcesDir.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "AvatarFixture.h"
+#include "support/FuzzSeeds.h"
 #include "avatar/assembly/definition/DefinitionReadError.h"
 
 namespace {
@@ -19,14 +18,7 @@ using namespace AvatarTest;
 
 std::vector<std::string> Seeds() {
     std::vector<std::string> out;
-    const auto dir = std::filesystem::path(ZORVIK_RESOURCES_DIR) / ".." / "tests" / "fuzz" / "seeds" / "fuzz_avatar_definition";
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        out.push_back(s.str());
-    }
-    std::sort(out.begin(), out.end());
+    for (const auto& bytes : ZorvikTest::FuzzSeeds("fuzz_avatar_definition")) out.emplace_back(bytes.begin(), bytes.end());
     return out;
 }
 
