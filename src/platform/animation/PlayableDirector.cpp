@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/animation/PlayableBehaviourRegistry.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
 
 ZORVIK_REGISTER_COMPONENT(Engine::PlayableDirector, "Engine.PlayableDirector",
@@ -26,12 +28,20 @@ void PlayableDirector::SetTime(double t) {
 }
 
 void PlayableDirector::Play() {
+    if (!m_graphValid) BuildGraph();
     m_state = PlayState::Playing;
     Anchor();
     Evaluate();
 }
 
-void PlayableDirector::Pause() { m_state = PlayState::Paused; }
+void PlayableDirector::Pause() {
+    m_state = PlayState::Paused;
+    for (auto& c : m_graph)
+        if (c.playing) {
+            c.playing = false;
+            c.behaviour->OnBehaviourPause();
+        }
+}
 
 void PlayableDirector::Resume() {
     if (m_state == PlayState::Playing) return;
@@ -40,8 +50,64 @@ void PlayableDirector::Resume() {
 }
 
 void PlayableDirector::Stop() {
-    m_state = PlayState::Paused;
+    Pause();
     m_time = initialTime;
+    DestroyGraph();
+}
+
+void PlayableDirector::BuildGraph() {
+    m_graph.clear();
+    m_graphValid = true;
+    if (!playableAsset) return;
+    FieldReadContext ctx;
+    for (const auto& track : playableAsset->GetOutputTracks()) {
+        if (!track || track->kind != TrackKind::Playable) continue;
+        for (const TimelineClip& clip : track->GetClips()) {
+            if (clip.behaviourType.empty()) continue;
+            auto behaviour = PlayableBehaviourRegistry::Create(clip.behaviourType, clip.behaviourFields, ctx);
+            if (!behaviour) continue;
+            m_graph.push_back(GraphClip{track, clip.start, clip.end, std::move(behaviour), false});
+        }
+    }
+    // References in clip data name objects of the loaded scenes by path.
+    for (auto& d : ctx.TakeDeferred()) {
+        GameObject* go = GameObject::FindIncludingInactive(d.path);
+        Component* picked = nullptr;
+        if (go && d.componentIndex) {
+            picked = (*d.componentIndex >= 0 && *d.componentIndex < go->componentCount())
+                         ? go->GetComponentAt(*d.componentIndex)
+                         : nullptr;
+            if (!picked) go = nullptr;
+        }
+        if (!go) {
+            Debug::LogWarning("Timeline '" + playableAsset->name() + "': reference '" + d.path + "' of " + d.where +
+                              " not found");
+            continue;
+        }
+        d.assign(go, picked);
+    }
+    for (auto& c : m_graph) c.behaviour->OnGraphStart();
+}
+
+void PlayableDirector::DestroyGraph() {
+    m_graph.clear();
+    m_graphValid = false;
+}
+
+void PlayableDirector::EvaluateBehaviours() {
+    for (auto& c : m_graph) {
+        const bool inside = c.start <= m_time && m_time < c.end;
+        if (inside) {
+            if (!c.playing) {
+                c.playing = true;
+                c.behaviour->OnBehaviourPlay();
+            }
+            c.behaviour->ProcessFrame(GetGenericBinding(c.track->name));
+        } else if (c.playing) {
+            c.playing = false;
+            c.behaviour->OnBehaviourPause();
+        }
+    }
 }
 
 void PlayableDirector::Evaluate() {
@@ -53,6 +119,7 @@ void PlayableDirector::Evaluate() {
         const bool active = track->ActiveAt(m_time);
         if (bound->activeSelf() != active) bound->SetActive(active);
     }
+    EvaluateBehaviours();
 }
 
 void PlayableDirector::SetGenericBinding(const std::string& trackName, GameObject* object) {
@@ -74,6 +141,8 @@ GameObject* PlayableDirector::GetGenericBinding(const std::string& trackName) co
 }
 
 void PlayableDirector::Awake() { m_time = initialTime; }
+
+void PlayableDirector::OnDestroy() { DestroyGraph(); }
 
 void PlayableDirector::OnEnable() {
     if (m_state == PlayState::Playing) Anchor();  // no jump over the time it was off
