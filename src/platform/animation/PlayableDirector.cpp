@@ -28,7 +28,9 @@ void PlayableDirector::SetTime(double t) {
 }
 
 void PlayableDirector::Play() {
-    if (!m_graphValid) BuildGraph();
+    // A graph made for another asset (or none: a play on awake before the
+    // asset was set) is made afresh.
+    if (!m_graphValid || m_graphAsset != playableAsset.get()) BuildGraph();
     m_state = PlayState::Playing;
     Anchor();
     Evaluate();
@@ -58,6 +60,7 @@ void PlayableDirector::Stop() {
 void PlayableDirector::BuildGraph() {
     m_graph.clear();
     m_graphValid = true;
+    m_graphAsset = playableAsset.get();
     if (!playableAsset) return;
     FieldReadContext ctx;
     for (const auto& track : playableAsset->GetOutputTracks()) {
@@ -92,6 +95,7 @@ void PlayableDirector::BuildGraph() {
 void PlayableDirector::DestroyGraph() {
     m_graph.clear();
     m_graphValid = false;
+    m_graphAsset = nullptr;
 }
 
 void PlayableDirector::EvaluateBehaviours() {

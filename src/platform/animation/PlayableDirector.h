@@ -85,6 +85,7 @@ private:
     };
     std::vector<GraphClip> m_graph;
     bool m_graphValid = false;
+    const TimelineAsset* m_graphAsset = nullptr;  // the asset the graph was made from
 
     double m_time = 0;
     double m_anchor = 0;  // game time at which the timeline's time was 0
