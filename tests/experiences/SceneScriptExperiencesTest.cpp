@@ -9,7 +9,12 @@
 #include "experiences/scene/CESHoldingPatternAudio.h"
 #include "experiences/scene/FallingRocksAudio.h"
 #include "experiences/scene/SpaceJunk.h"
+#include "experiences/scene/pulsybox.h"
 #include "experiences/scene/waterdrip.h"
+#include "experiences/timeline/TimelineSync.h"
+#include "platform/animation/NavMeshAgent.h"
+#include "platform/animation/PlayableDirector.h"
+#include "platform/ui/Text.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 
@@ -60,6 +65,46 @@ TEST(SceneScriptExperiences, TheTheatresHoldingPatternFindsTheShowsAudioTimeline
     auto* holding = GameObject::Find("Holding")->GetComponent<Zorvik::CESHoldingPatternAudio>();
     ASSERT_NE(holding, nullptr);
     EXPECT_TRUE(holding->HasAudioTimeline());
+}
+
+TEST(SceneScriptExperiences, TheTheatresStageShowSwitchesItsMarqueeAndSendsTheUsherOncePerRun) {
+    SceneSound::Rig rig;
+    LoadAndRun(rig, "Theatre");
+    for (const std::string& line : rig.h.Messages(Engine::LogType::Warning))
+        EXPECT_EQ(line.find("reference"), std::string::npos) << line;
+    // The host's start through TimelineSync needs a session (tested with
+    // sessions elsewhere); here the director plays as the sync starts it.
+    GameObject::Find("Show")->GetComponent<Zorvik::TimelineSync>()->SetEnabled(false);
+    auto* show = GameObject::Find("StageShow")->GetComponent<Engine::PlayableDirector>();
+    auto* marquee = GameObject::Find("Marquee")->GetComponent<Engine::Text>();
+    auto* usher = GameObject::Find("Usher")->GetComponent<Engine::NavMeshAgent>();
+    Engine::Transform* aisle = GameObject::Find("Aisle")->transform();
+    ASSERT_TRUE(show && marquee && usher);
+    EXPECT_NE(GameObject::Find("StageLights")->GetComponent<Zorvik::pulsybox>(), nullptr);
+
+    show->Play();
+    rig.h.StepSeconds(0.5);
+    EXPECT_EQ(marquee->text, "Tonight: The Tempest");
+    EXPECT_EQ(marquee->fontSize, 20);
+    EXPECT_FLOAT_EQ(marquee->color.g, 0.8f);
+    EXPECT_FALSE(usher->hasPath()) << "the usher's clip starts at 1 s";
+
+    rig.h.StepSeconds(1.0);
+    ASSERT_TRUE(usher->hasPath());
+    EXPECT_EQ(usher->destination(), Engine::Vector3(3, 0, -6));
+    EXPECT_GT(usher->transform()->position().x, 0.0f);
+    aisle->SetPosition({-3, 0, -6});
+    rig.h.StepSeconds(3.0);
+    EXPECT_EQ(marquee->text, "Now showing");
+    EXPECT_EQ(marquee->fontSize, 14);
+    EXPECT_EQ(marquee->color, Engine::Color(1, 1, 1, 1));
+    EXPECT_EQ(usher->destination(), Engine::Vector3(3, 0, -6)) << "sent once per run of the show";
+    EXPECT_NEAR(usher->transform()->position().x, 3.0f, 1e-4f) << "arrived";
+
+    show->Stop();
+    show->Play();  // a new run sends the usher again
+    rig.h.StepSeconds(1.5);
+    EXPECT_EQ(usher->destination(), Engine::Vector3(-3, 0, -6));
 }
 
 }  // namespace
