@@ -36,13 +36,29 @@ void PlayableDirector::Play() {
     Evaluate();
 }
 
+template <class F>
+void PlayableDirector::ForEachClip(F&& f) {
+    struct Walk {
+        PlayableDirector& d;
+        explicit Walk(PlayableDirector& director) : d(director) { ++d.m_walking; }
+        ~Walk() {
+            if (--d.m_walking == 0) d.m_retired.clear();
+        }
+    } walk(*this);
+    const std::uint64_t generation = m_graphGeneration;
+    for (std::size_t i = 0; i < m_graph.size(); ++i) {
+        f(m_graph[i]);
+        if (generation != m_graphGeneration) return;
+    }
+}
+
 void PlayableDirector::Pause() {
     m_state = PlayState::Paused;
-    for (auto& c : m_graph)
-        if (c.playing) {
-            c.playing = false;
-            c.behaviour->OnBehaviourPause();
-        }
+    ForEachClip([](GraphClip& c) {
+        if (!c.playing) return;
+        c.playing = false;
+        c.behaviour->OnBehaviourPause();
+    });
 }
 
 void PlayableDirector::Resume() {
@@ -58,7 +74,7 @@ void PlayableDirector::Stop() {
 }
 
 void PlayableDirector::BuildGraph() {
-    m_graph.clear();
+    DestroyGraph();
     m_graphValid = true;
     m_graphAsset = playableAsset.get();
     if (!playableAsset) return;
@@ -89,29 +105,34 @@ void PlayableDirector::BuildGraph() {
         }
         d.assign(go, picked);
     }
-    for (auto& c : m_graph) c.behaviour->OnGraphStart();
+    ForEachClip([](GraphClip& c) { c.behaviour->OnGraphStart(); });
 }
 
 void PlayableDirector::DestroyGraph() {
+    if (m_walking > 0)
+        for (auto& c : m_graph) m_retired.push_back(std::move(c));
     m_graph.clear();
+    ++m_graphGeneration;
     m_graphValid = false;
     m_graphAsset = nullptr;
 }
 
 void PlayableDirector::EvaluateBehaviours() {
-    for (auto& c : m_graph) {
+    const std::uint64_t generation = m_graphGeneration;
+    ForEachClip([this, generation](GraphClip& c) {
         const bool inside = c.start <= m_time && m_time < c.end;
         if (inside) {
             if (!c.playing) {
                 c.playing = true;
                 c.behaviour->OnBehaviourPlay();
+                if (generation != m_graphGeneration) return;  // that callback replaced the graph
             }
             c.behaviour->ProcessFrame(GetGenericBinding(c.track->name));
         } else if (c.playing) {
             c.playing = false;
             c.behaviour->OnBehaviourPause();
         }
-    }
+    });
 }
 
 void PlayableDirector::Evaluate() {

@@ -21,6 +21,7 @@
 // extrapolation None) pauses the playing ones and drops the graph, so the
 // next Play starts a new one.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,10 @@ private:
     void BuildGraph();
     void DestroyGraph();
     void EvaluateBehaviours();
+    // Calls f on each graph clip; a callback that stops, replays or destroys
+    // the director ends the walk, and the old graph lives until it is over.
+    template <class F>
+    void ForEachClip(F&& f);
 
     struct GraphClip {
         std::shared_ptr<TrackAsset> track;
@@ -86,6 +91,9 @@ private:
     std::vector<GraphClip> m_graph;
     bool m_graphValid = false;
     const TimelineAsset* m_graphAsset = nullptr;  // the asset the graph was made from
+    std::uint64_t m_graphGeneration = 0;
+    int m_walking = 0;                 // ForEachClip calls in progress
+    std::vector<GraphClip> m_retired;  // graphs dropped during a walk
 
     double m_time = 0;
     double m_anchor = 0;  // game time at which the timeline's time was 0

@@ -114,13 +114,20 @@ struct JournalBehaviour : Engine::PlayableBehaviour {
     void ProcessFrame(Engine::GameObject* bound) override {
         if (bound) bound->SetTag(label);
         if (marker) marker->SetTag(label);
+        if (!restart) return;
+        Engine::PlayableDirector* d = bound->GetComponent<Engine::PlayableDirector>();
+        d->Stop();
+        d->Play();
+        Note("restarted");  // this behaviour outlives the graph it was dropped from
     }
+    bool restart = false;
 };
 
 }  // namespace
 
 ZORVIK_REGISTER_PLAYABLE_BEHAVIOUR(JournalBehaviour, "Test.Journal", Engine::Field("label", &JournalBehaviour::label),
-                                   Engine::Field("marker", &JournalBehaviour::marker));
+                                   Engine::Field("marker", &JournalBehaviour::marker),
+                                   Engine::Field("restart", &JournalBehaviour::restart));
 
 TEST(PlayableDirector, ItsClipBehavioursStartWithEachGraphAndPlayWithinTheirClips) {
     ZorvikTest::RuntimeHarness h;
@@ -160,6 +167,29 @@ TEST(PlayableDirector, ItsClipBehavioursStartWithEachGraphAndPlayWithinTheirClip
         EXPECT_NEAR(g_journal[i].second - t0, expected[i].second, 0.051) << g_journal[i].first;
     }
     EXPECT_TRUE(d->graphValid());
+}
+
+TEST(PlayableDirector, AClipBehaviourThatRestartsItsDirectorEndsTheWalkOverTheOldGraph) {
+    ZorvikTest::RuntimeHarness h;
+    Engine::RegisterPlayableBehaviourType<JournalBehaviour>();
+    auto asset = Engine::TimelineAsset::FromJson("Loop", R"({"duration": 2, "tracks": [
+        {"name": "Self", "kind": "Playable", "clips": [
+            {"start": 0.5, "end": 2, "behaviour": {"type": "Test.Journal", "fields": {"label": "R", "restart": true}}},
+            {"start": 0.5, "end": 2, "behaviour": {"type": "Test.Journal", "fields": {"label": "S"}}}]}]})");
+    ASSERT_TRUE(asset);
+    auto* d = Director(asset, Engine::DirectorWrapMode::None);
+    d->SetGenericBinding("Self", d->gameObject());
+    h.StepFrames(1);
+    g_journal.clear();
+    d->Play();
+    h.StepSeconds(0.6, 0.05);
+    std::vector<std::string> order;
+    for (const auto& e : g_journal) order.push_back(e.first);
+    const std::vector<std::string> expected = {"R start", "S start", "R play",  "R pause",
+                                               "R start", "S start", "R restarted"};
+    EXPECT_EQ(order, expected) << "S of the dropped graph is never played";
+    EXPECT_EQ(d->state(), Engine::PlayState::Playing);
+    EXPECT_LT(d->time(), 0.2) << "started over";
 }
 
 namespace {
