@@ -8,6 +8,7 @@
 #include "audio/SceneSoundRig.h"
 #include "experiences/scene/CESHoldingPatternAudio.h"
 #include "experiences/scene/FallingRocksAudio.h"
+#include "experiences/scene/RandomlyAnimateSprite.h"
 #include "experiences/scene/SpaceJunk.h"
 #include "experiences/scene/pulsybox.h"
 #include "experiences/scene/waterdrip.h"
@@ -49,6 +50,10 @@ TEST(SceneScriptExperiences, GrottoDripsFromTheSceneLoadOn) {
     ASSERT_NE(drip, nullptr);
     EXPECT_TRUE(drip->sfx) << "the drip sound's container was found";
     EXPECT_TRUE(drip->splashTimer);
+    auto* glow = GameObject::Find("Glow")->GetComponent<Zorvik::RandomlyAnimateSprite>();
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->maxSprites, 8) << "the glow's sprite sheet has 4 x 2 frames";
+    EXPECT_TRUE(glow->SFX_Player) << "its sound container was found";
 }
 
 TEST(SceneScriptExperiences, SpaceportsPropsRun) {
