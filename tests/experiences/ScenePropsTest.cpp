@@ -268,4 +268,26 @@ TEST(pulsyColourAndpulsybox, CycleTheirGradientsAtTheirOwnSpeedsAndWrapPastOne) 
     ExpectAt(box->material(), "_Colour2", 0.1f, "after 2.2 s");
 }
 
+TEST(MaterialScripts, KeepTheirMaterialWhenTheRendererIsDestroyed) {
+    for (int kind : {0, 1}) {
+        SCOPED_TRACE(kind == 0 ? "flickerUVSwapper" : "WaterTimer");
+        RuntimeHarness h;
+        Engine::MeshRenderer* rend = nullptr;
+        h.Build([&] {
+            auto* go = GameObject::Create("Prop");
+            rend = go->AddComponent<Engine::MeshRenderer>();
+            rend->material();
+            if (kind == 0)
+                go->AddComponent<Zorvik::flickerUVSwapper>();
+            else
+                go->AddComponent<Zorvik::WaterTimer>();
+        });
+        h.StepFrames(2);
+        std::shared_ptr<Engine::Material> held = rend->materials().front();
+        Engine::Object::DestroyImmediate(rend);
+        h.StepFrames(20);  // the scripts go on writing into the material they hold
+        EXPECT_TRUE(held->GetFloat(kind == 0 ? "_OffOn" : "_AnimTime").has_value());
+    }
+}
+
 }  // namespace
