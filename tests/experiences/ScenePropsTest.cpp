@@ -273,20 +273,23 @@ TEST(MaterialScripts, KeepTheirMaterialWhenTheRendererIsDestroyed) {
         SCOPED_TRACE(kind == 0 ? "flickerUVSwapper" : "WaterTimer");
         RuntimeHarness h;
         Engine::MeshRenderer* rend = nullptr;
+        Zorvik::flickerUVSwapper* flicker = nullptr;
+        Zorvik::WaterTimer* ring = nullptr;
         h.Build([&] {
             auto* go = GameObject::Create("Prop");
             rend = go->AddComponent<Engine::MeshRenderer>();
             rend->material();
             if (kind == 0)
-                go->AddComponent<Zorvik::flickerUVSwapper>();
+                flicker = go->AddComponent<Zorvik::flickerUVSwapper>();
             else
-                go->AddComponent<Zorvik::WaterTimer>();
+                ring = go->AddComponent<Zorvik::WaterTimer>();
         });
         h.StepFrames(2);
-        std::shared_ptr<Engine::Material> held = rend->materials().front();
         Engine::Object::DestroyImmediate(rend);
         h.StepFrames(20);  // the scripts go on writing into the material they hold
-        EXPECT_TRUE(held->GetFloat(kind == 0 ? "_OffOn" : "_AnimTime").has_value());
+        const std::shared_ptr<Engine::Material>& mat = kind == 0 ? flicker->mat : ring->mat;
+        ASSERT_TRUE(mat);
+        EXPECT_TRUE(mat->GetFloat(kind == 0 ? "_OffOn" : "_AnimTime").has_value());
     }
 }
 
