@@ -117,6 +117,11 @@
 #include "experiences/scene/waterdrip.h"
 #include "experiences/scene/RandomlyAnimateSprite.h"
 #include "experiences/scene/FadeLensFlare.h"
+#include "experiences/scene/pulsyColour.h"
+#include "experiences/scene/pulsybox.h"
+#include "experiences/scene/TextSwitcherBehaviour.h"
+#include "experiences/scene/NavMeshAgentControlBehaviour.h"
+#include "platform/animation/PlayableBehaviourRegistry.h"
 #include "media/MovieCam.h"
 #include "menus/SystemBubbleMenu.h"
 #include "library/ContentLibrary.h"
@@ -450,9 +455,18 @@
     X(Zorvik::waterdrip)                \
     X(Zorvik::RandomlyAnimateSprite)    \
     X(Zorvik::FadeLensFlare)            \
-    X(Zorvik::TrackMovingObject)
+    X(Zorvik::TrackMovingObject)        \
+    X(Zorvik::pulsyColour)              \
+    X(Zorvik::pulsybox)
 
 ZORVIK_FEATURES_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
+
+// Timeline clip behaviours, registered by the macro in their own .cpp.
+#define ZORVIK_FEATURES_PLAYABLE_BEHAVIOURS(X) \
+    X(Zorvik::TextSwitcherBehaviour)          \
+    X(Zorvik::NavMeshAgentControlBehaviour)
+
+ZORVIK_FEATURES_PLAYABLE_BEHAVIOURS(ZORVIK_DECLARE_PLAYABLE_BEHAVIOUR)
 
 namespace Zorvik {
 
@@ -461,6 +475,7 @@ void RegisterFeatureComponents() {
     static const bool registered = [] {
         RegisterSessionCoreComponents();
         ZORVIK_FEATURES_COMPONENTS(ZORVIK_CALL_COMPONENT)
+        ZORVIK_FEATURES_PLAYABLE_BEHAVIOURS(ZORVIK_CALL_PLAYABLE_BEHAVIOUR)
         RegisterAudioAssetKinds();
         MicrophoneProperties::RegisterAssetFiles();
         return true;

@@ -104,6 +104,7 @@ TEST(RockTriggers, AMissingSoundLogsItsErrorAndStaysSilent) {
         SCOPED_TRACE(c.what);
         SceneSound::Rig rig;
         rig.h.Log().SetCapture(true);
+        Engine::AudioSource* own = nullptr;
         rig.Load([&](GameObject* audio) {
             auto* go = GameObject::CreateInScene("Script", audio->scene());
             if (c.kind == 0) {
@@ -117,11 +118,16 @@ TEST(RockTriggers, AMissingSoundLogsItsErrorAndStaysSilent) {
                 go->AddComponent<Zorvik::FallingRocksAudio>()->m_rockCrackAudioObjectName = "Nowhere";
             } else {
                 GameObject::CreateInScene("Door", audio->scene());
+                if (c.kind == 3) own = go->AddComponent<Engine::AudioSource>();
                 go->AddComponent<Zorvik::NewObjectIsMoving>()->ObjectToTestName = c.kind == 3 ? "Nowhere" : "Door";
             }
         });
         rig.h.StepFrames(3);
         rig.h.ExpectLogged(c.error, Engine::LogType::Error);
+        if (own) {
+            rig.h.StepFrames(10);
+            EXPECT_FALSE(own->mute) << "without the watched object its sources are left alone";
+        }
         if (c.kind == 0) {
             GameObject* rock = Rock("RockFall", "AudioTrigger");
             rock->transform()->SetPosition({0, 0, 0});

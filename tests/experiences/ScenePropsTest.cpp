@@ -13,6 +13,8 @@
 #include "experiences/scene/SpaceJunk.h"
 #include "experiences/scene/WaterTimer.h"
 #include "experiences/scene/flickerUVSwapper.h"
+#include "experiences/scene/pulsyColour.h"
+#include "experiences/scene/pulsybox.h"
 #include "experiences/scene/randomlyMoveAroundOrigin.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
@@ -225,6 +227,70 @@ TEST(FadeLensFlare, AtFadeAlphaHalfTheFlareHasHalfItsBrightnessAndNoColour) {
     h.StepFrames(1);
     EXPECT_FLOAT_EQ(flare->brightness, 0.4f);
     EXPECT_EQ(flare->color, Engine::Color(0, 0, 0, 0));
+}
+
+// Red at 0 to blue at 1: the colour at time t is (1 - t, 0, t).
+Engine::Gradient RedToBlue() {
+    Engine::Gradient g;
+    g.SetKeys({{Engine::Color(1, 0, 0, 1), 0}, {Engine::Color(0, 0, 1, 1), 1}}, {});
+    return g;
+}
+
+void ExpectAt(const Engine::Material& mat, const char* property, float t, const char* when) {
+    const Engine::Color c = mat.GetColor(property).value_or(Engine::Color(-1, -1, -1, -1));
+    EXPECT_NEAR(c.r, 1 - t, 0.02f) << property << " " << when;
+    EXPECT_NEAR(c.b, t, 0.02f) << property << " " << when;
+}
+
+TEST(pulsyColourAndpulsybox, CycleTheirGradientsAtTheirOwnSpeedsAndWrapPastOne) {
+    RuntimeHarness h;
+    Engine::MeshRenderer *single = nullptr, *box = nullptr;
+    h.Build([&] {
+        auto* a = GameObject::Create("Pulse");
+        single = a->AddComponent<Engine::MeshRenderer>();
+        auto* pulse = a->AddComponent<Zorvik::pulsyColour>();
+        pulse->side = RedToBlue();
+        pulse->speed = 0.5f;
+        auto* b = GameObject::Create("Box");
+        box = b->AddComponent<Engine::MeshRenderer>();
+        auto* two = b->AddComponent<Zorvik::pulsybox>();
+        two->leftSide = two->rightSide = RedToBlue();
+        two->leftSpeed = 0.25f;
+        two->rightSpeed = 0.5f;
+    });
+    h.StepFrames(60);  // 1 s
+    ExpectAt(single->material(), "_Colour1", 0.5f, "after 1 s");
+    ExpectAt(box->material(), "_Colour1", 0.25f, "after 1 s");
+    ExpectAt(box->material(), "_Colour2", 0.5f, "after 1 s");
+    h.StepFrames(72);  // 2.2 s: the faster ones have passed 1 and wrapped
+    ExpectAt(single->material(), "_Colour1", 0.1f, "after 2.2 s");
+    ExpectAt(box->material(), "_Colour1", 0.55f, "after 2.2 s");
+    ExpectAt(box->material(), "_Colour2", 0.1f, "after 2.2 s");
+}
+
+TEST(MaterialScripts, KeepTheirMaterialWhenTheRendererIsDestroyed) {
+    for (int kind : {0, 1}) {
+        SCOPED_TRACE(kind == 0 ? "flickerUVSwapper" : "WaterTimer");
+        RuntimeHarness h;
+        Engine::MeshRenderer* rend = nullptr;
+        Zorvik::flickerUVSwapper* flicker = nullptr;
+        Zorvik::WaterTimer* ring = nullptr;
+        h.Build([&] {
+            auto* go = GameObject::Create("Prop");
+            rend = go->AddComponent<Engine::MeshRenderer>();
+            rend->material();
+            if (kind == 0)
+                flicker = go->AddComponent<Zorvik::flickerUVSwapper>();
+            else
+                ring = go->AddComponent<Zorvik::WaterTimer>();
+        });
+        h.StepFrames(2);
+        Engine::Object::DestroyImmediate(rend);
+        h.StepFrames(20);  // the scripts go on writing into the material they hold
+        const std::shared_ptr<Engine::Material>& mat = kind == 0 ? flicker->mat : ring->mat;
+        ASSERT_TRUE(mat);
+        EXPECT_TRUE(mat->GetFloat(kind == 0 ? "_OffOn" : "_AnimTime").has_value());
+    }
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ void RandomlyAnimateSprite::Awake() {
 
 void RandomlyAnimateSprite::Start() {
     auto* r = GetComponent<Engine::Renderer>();
-    mat = (r && !r->materials().empty()) ? r->materials().front().get() : nullptr;
+    mat = (r && !r->materials().empty()) ? r->materials().front() : nullptr;
     if (!mat) return;
     xSprites = mat->GetFloat("_XSprites").value_or(0);
     ySprites = mat->GetFloat("_YSprites").value_or(0);

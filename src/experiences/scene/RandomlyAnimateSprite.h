@@ -3,6 +3,7 @@
 // frames after random delays, flickers between the frame and frame 0, and
 // triggers the named object's sound container on the frames SFX_frames lists.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ public:
     std::string SFX_Object;
     std::vector<int> SFX_frames;
 
-    Engine::Material* mat = nullptr;
+    std::shared_ptr<Engine::Material> mat;  // kept alive with the renderer gone
     float xSprites = 0, ySprites = 0;
     int maxSprites = 0;
     float time = 0;

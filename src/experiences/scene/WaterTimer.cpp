@@ -12,7 +12,7 @@ namespace Zorvik {
 void WaterTimer::Start() {
     time = 0;
     auto* r = GetComponent<Engine::Renderer>();
-    mat = (r && !r->materials().empty()) ? r->materials().front().get() : nullptr;
+    mat = (r && !r->materials().empty()) ? r->materials().front() : nullptr;
 }
 
 void WaterTimer::Update() {

@@ -2,6 +2,8 @@
 // A splash ring's clock: "_AnimTime" follows the time since its last reset,
 // and the ring goes after 1 / scrollTime seconds (5 s by default).
 
+#include <memory>
+
 #include "foundation/BaseComponent.h"
 #include "platform/render/Material.h"
 
@@ -9,7 +11,7 @@ namespace Zorvik {
 
 class WaterTimer : public BaseComponent {
 public:
-    Engine::Material* mat = nullptr;
+    std::shared_ptr<Engine::Material> mat;  // kept alive with the renderer gone
     float time = 0;
     float scrollTime = 0.2f;
 

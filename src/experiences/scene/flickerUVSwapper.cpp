@@ -14,7 +14,8 @@ namespace Zorvik {
 
 void flickerUVSwapper::Start() {
     auto* r = GetComponent<Engine::MeshRenderer>();
-    mat = r ? &r->material() : nullptr;
+    if (r) r->material();  // makes this renderer's own copy
+    mat = (r && !r->materials().empty()) ? r->materials().front() : nullptr;
     time = lstVal = trgVal = curVal = tweenTime = 0;
     prvVal = -1;
 }

@@ -13,7 +13,7 @@ namespace Zorvik {
 
 class flickerUVSwapper : public BaseComponent {
 public:
-    Engine::Material* mat = nullptr;
+    std::shared_ptr<Engine::Material> mat;  // kept alive with the renderer gone
     Engine::Vector2 OnRange{0.05f, 0.75f};
     Engine::Vector2 flickerRange{0.0f, 0.3f};
     float tweenSpeed = 0.125f;

@@ -2,6 +2,7 @@
 
 #include "platform/animation/AnimationEventPlayer.h"
 #include "platform/animation/Animator.h"
+#include "platform/animation/NavMeshAgent.h"
 #include "platform/animation/ParticleSystem.h"
 #include "platform/animation/PlayableDirector.h"
 #include "platform/animation/TimelineAsset.h"
@@ -13,7 +14,8 @@
     X(Engine::Animator)                \
     X(Engine::PlayableDirector)        \
     X(Engine::ParticleSystem)          \
-    X(Engine::AnimationEventPlayer)
+    X(Engine::AnimationEventPlayer)    \
+    X(Engine::NavMeshAgent)
 
 ZORVIK_ANIMATION_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 

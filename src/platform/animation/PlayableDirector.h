@@ -13,11 +13,20 @@
 // frame counts from that frame's start. Each update, Play and Evaluate apply
 // the activation tracks at the current time to their bound objects. Stopping
 // leaves the bound objects as they are.
+//
+// Clip behaviours (PlayableBehaviour.h): a Play from the stopped state makes
+// the graph, one behaviour per clip of the Playable tracks, and starts it;
+// each evaluation then plays, processes and pauses them by the current time,
+// with the object bound to their track. Stop (or reaching the end with
+// extrapolation None) pauses the playing ones and drops the graph, so the
+// next Play starts a new one.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/animation/PlayableBehaviour.h"
 #include "platform/animation/TimelineAsset.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/GameObject.h"
@@ -58,9 +67,33 @@ public:
     void Awake() override;
     void OnEnable() override;
     void Update() override;
+    void OnDestroy() override;
+
+    // Whether a graph of clip behaviours is made (between Play and Stop).
+    bool graphValid() const noexcept { return m_graphValid; }
 
 private:
     void Anchor();
+    void BuildGraph();
+    void DestroyGraph();
+    void EvaluateBehaviours();
+    // Calls f on each graph clip; a callback that stops, replays or destroys
+    // the director ends the walk, and the old graph lives until it is over.
+    template <class F>
+    void ForEachClip(F&& f);
+
+    struct GraphClip {
+        std::shared_ptr<TrackAsset> track;
+        double start = 0, end = 0;
+        std::unique_ptr<PlayableBehaviour> behaviour;
+        bool playing = false;
+    };
+    std::vector<GraphClip> m_graph;
+    bool m_graphValid = false;
+    const TimelineAsset* m_graphAsset = nullptr;  // the asset the graph was made from
+    std::uint64_t m_graphGeneration = 0;
+    int m_walking = 0;                 // ForEachClip calls in progress
+    std::vector<GraphClip> m_retired;  // graphs dropped during a walk
 
     double m_time = 0;
     double m_anchor = 0;  // game time at which the timeline's time was 0

@@ -25,6 +25,7 @@ TrackKind KindOf(const std::string& text) {
     if (text == "Audio") return TrackKind::Audio;
     if (text == "Control") return TrackKind::Control;
     if (text == "Signal") return TrackKind::Signal;
+    if (text == "Playable") return TrackKind::Playable;
     throw std::invalid_argument("unknown track kind '" + text + "'");
 }
 
@@ -60,6 +61,16 @@ std::shared_ptr<TimelineAsset> TimelineAsset::FromJson(std::string name, std::st
                     clip.start = Seconds(c, "start", 0);
                     clip.end = Seconds(c, "end", clip.start);
                     if (clip.end < clip.start) throw std::invalid_argument("a clip ends before it starts");
+                    if (auto b = c.find("behaviour"); b != c.end()) {
+                        auto type = b->is_object() ? b->find("type") : b->end();
+                        if (type == b->end() || !type->is_string() || type->get<std::string>().empty())
+                            throw std::invalid_argument("a clip behaviour has no type name");
+                        auto fields = b->find("fields");
+                        if (fields != b->end() && !fields->is_object() && !fields->is_null())
+                            throw std::invalid_argument("a clip behaviour's fields are not an object");
+                        clip.behaviourType = type->get<std::string>();
+                        if (fields != b->end() && fields->is_object()) clip.behaviourFields = *fields;
+                    }
                     lastEnd = std::max(lastEnd, clip.end);
                     track.AddClip(std::move(clip));
                 }

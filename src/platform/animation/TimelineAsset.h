@@ -6,8 +6,10 @@
 //    "tracks": [{"name": "Lights", "kind": "Activation",
 //                "clips": [{"displayName": "Lamp", "start": 0.5, "end": 2}]}]}
 //
-// kind is one of Activation (the default), Animation, Audio, Control and
-// Signal. A clip whose end lies before its start, a negative or non-finite
+// kind is one of Activation (the default), Animation, Audio, Control,
+// Signal and Playable; a clip may carry
+//   "behaviour": {"type": "registered name", "fields": {...}}
+// (PlayableBehaviourRegistry). A clip whose end lies before its start, a negative or non-finite
 // time, or a track list past kMaxTracks is refused with the whole file.
 
 #include <memory>

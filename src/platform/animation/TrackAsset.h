@@ -2,7 +2,8 @@
 // One output track of a timeline: its name, its kind and its clips in time
 // order. An activation track switches the object bound to it on while the
 // timeline's time lies within one of its clips, off otherwise; the other
-// kinds carry clips that their readers interpret.
+// kinds carry clips that their readers interpret; a Playable track's clips
+// carry behaviours that the director runs with the track's bound object.
 
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@
 
 namespace Engine {
 
-enum class TrackKind { Activation = 0, Animation = 1, Audio = 2, Control = 3, Signal = 4 };
+enum class TrackKind { Activation = 0, Animation = 1, Audio = 2, Control = 3, Signal = 4, Playable = 5 };
 
 class TrackAsset {
 public:

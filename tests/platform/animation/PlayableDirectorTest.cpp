@@ -6,6 +6,7 @@
 
 #include "platform/animation/AnimationEventPlayer.h"
 #include "platform/animation/AnimationEventReceiver.h"
+#include "platform/animation/PlayableBehaviourRegistry.h"
 #include "platform/animation/PlayableDirector.h"
 #include "platform/animation/TimelineAsset.h"
 #include "platform/engine/GameObject.h"
@@ -85,13 +86,110 @@ TEST(TimelineAsset, ReadsItsResourceAndRefusesMalformedOnes) {
     ASSERT_EQ(asset->GetOutputTracks().size(), 1u);
     EXPECT_EQ(asset->GetOutputTracks()[0]->GetClips()[0].displayName, "y") << "clips in time order";
     for (const char* bad : {R"({"tracks": [{"clips": [{"start": 2, "end": 1}]}]})", R"({"duration": -1})",
-                            R"({"tracks": [{"kind": "Teleport"}]})", "[1, 2", R"({"tracks": 7})"}) {
+                            R"({"tracks": [{"kind": "Teleport"}]})", "[1, 2", R"({"tracks": 7})",
+                            R"({"tracks": [{"kind": "Playable", "clips": [{"end": 1, "behaviour": {"fields": {}}}]}]})",
+                            R"({"tracks": [{"kind": "Playable", "clips": [{"end": 1, "behaviour": "Journal"}]}]})",
+                            R"({"tracks": [{"clips": [{"end": 1, "behaviour": {"type": "Journal", "fields": 3}}]}]})"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(Engine::TimelineAsset::FromJson("Bad", bad));
     }
     auto splash = Engine::Resources::Load<Engine::TimelineAsset>("Timelines/SplashTitle");
     ASSERT_TRUE(splash);
     EXPECT_EQ(splash->duration, 0.5);
+}
+
+namespace {
+
+// Writes each callback with the clip's label and the time to one journal.
+std::vector<std::pair<std::string, double>> g_journal;
+struct JournalBehaviour : Engine::PlayableBehaviour {
+    std::string label;
+    Engine::Ref<Engine::GameObject> marker;
+    void Note(const std::string& what) {
+        g_journal.emplace_back(label + " " + what, Engine::Time::time());
+    }
+    void OnGraphStart() override { Note("start"); }
+    void OnBehaviourPlay() override { Note("play"); }
+    void OnBehaviourPause() override { Note("pause"); }
+    void ProcessFrame(Engine::GameObject* bound) override {
+        if (bound) bound->SetTag(label);
+        if (marker) marker->SetTag(label);
+        if (!restart) return;
+        Engine::PlayableDirector* d = bound->GetComponent<Engine::PlayableDirector>();
+        d->Stop();
+        d->Play();
+        Note("restarted");  // this behaviour outlives the graph it was dropped from
+    }
+    bool restart = false;
+};
+
+}  // namespace
+
+ZORVIK_REGISTER_PLAYABLE_BEHAVIOUR(JournalBehaviour, "Test.Journal", Engine::Field("label", &JournalBehaviour::label),
+                                   Engine::Field("marker", &JournalBehaviour::marker),
+                                   Engine::Field("restart", &JournalBehaviour::restart));
+
+TEST(PlayableDirector, ItsClipBehavioursStartWithEachGraphAndPlayWithinTheirClips) {
+    ZorvikTest::RuntimeHarness h;
+    Engine::RegisterPlayableBehaviourType<JournalBehaviour>();
+    h.Log().SetCapture(true);
+    auto asset = Engine::TimelineAsset::FromJson("Show", R"({"duration": 3, "tracks": [
+        {"name": "Sign", "kind": "Playable", "clips": [
+            {"start": 0.5, "end": 1, "behaviour": {"type": "Test.Journal", "fields": {"label": "A", "marker": {"ref": "/Marker"}}}},
+            {"start": 1.5, "end": 2.5, "behaviour": {"type": "Test.Journal", "fields": {"label": "B"}}},
+            {"start": 0, "end": 3, "behaviour": {"type": "Test.Nothing"}}]}]})");
+    ASSERT_TRUE(asset);
+    auto* sign = Engine::GameObject::Create("Sign");
+    auto* marker = Engine::GameObject::Create("Marker");
+    auto* d = Director(asset, Engine::DirectorWrapMode::None);
+    d->SetGenericBinding("Sign", sign);
+    h.StepFrames(1);
+    g_journal.clear();
+    const double t0 = Engine::Time::time();
+    d->Play();
+    h.ExpectLogged("Timeline clip behaviour 'Test.Nothing' is not a registered type", Engine::LogType::Error);
+    h.StepSeconds(0.75, 0.05);
+    EXPECT_EQ(sign->tag(), "A") << "processed with the track's bound object";
+    EXPECT_EQ(marker->tag(), "A") << "a reference in clip data names a scene object";
+    h.StepSeconds(1.0, 0.05);
+    EXPECT_EQ(sign->tag(), "B");
+    d->Stop();  // inside clip B
+    h.StepSeconds(0.5, 0.05);
+    d->Play();
+    h.StepSeconds(0.9, 0.05);
+    // Each entry's time within one frame of the clip edge.
+    const std::vector<std::pair<std::string, double>> expected = {
+        {"A start", 0},   {"B start", 0},    {"A play", 0.5},   {"A pause", 1.0}, {"B play", 1.5},
+        {"B pause", 1.75}, {"A start", 2.25}, {"B start", 2.25}, {"A play", 2.75}};
+    ASSERT_EQ(g_journal.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(g_journal[i].first, expected[i].first) << i;
+        EXPECT_NEAR(g_journal[i].second - t0, expected[i].second, 0.051) << g_journal[i].first;
+    }
+    EXPECT_TRUE(d->graphValid());
+}
+
+TEST(PlayableDirector, AClipBehaviourThatRestartsItsDirectorEndsTheWalkOverTheOldGraph) {
+    ZorvikTest::RuntimeHarness h;
+    Engine::RegisterPlayableBehaviourType<JournalBehaviour>();
+    auto asset = Engine::TimelineAsset::FromJson("Loop", R"({"duration": 2, "tracks": [
+        {"name": "Self", "kind": "Playable", "clips": [
+            {"start": 0.5, "end": 2, "behaviour": {"type": "Test.Journal", "fields": {"label": "R", "restart": true}}},
+            {"start": 0.5, "end": 2, "behaviour": {"type": "Test.Journal", "fields": {"label": "S"}}}]}]})");
+    ASSERT_TRUE(asset);
+    auto* d = Director(asset, Engine::DirectorWrapMode::None);
+    d->SetGenericBinding("Self", d->gameObject());
+    h.StepFrames(1);
+    g_journal.clear();
+    d->Play();
+    h.StepSeconds(0.6, 0.05);
+    std::vector<std::string> order;
+    for (const auto& e : g_journal) order.push_back(e.first);
+    const std::vector<std::string> expected = {"R start", "S start", "R play",  "R pause",
+                                               "R start", "S start", "R restarted"};
+    EXPECT_EQ(order, expected) << "S of the dropped graph is never played";
+    EXPECT_EQ(d->state(), Engine::PlayState::Playing);
+    EXPECT_LT(d->time(), 0.2) << "started over";
 }
 
 namespace {
