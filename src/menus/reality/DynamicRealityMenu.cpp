@@ -262,6 +262,16 @@ Engine::Coroutine DynamicRealityMenu::waitForNewModeAndHandleFirstTimers(Engine:
         co_await reached;
     }
     {
+        // The switch moves the target only after its fade-out: until it has
+        // begun (or when no switch runs) an on-demand menu would see the old
+        // reality as reached.
+        auto begun = Engine::WaitUntil([seen = false]() mutable {
+            if (ZorvikDynamicReality::CurrentReality() == Reality::Switching) seen = true;
+            return seen || !ZorvikDynamicReality::exists() || !ZorvikDynamicReality::instance()->Switching();
+        });
+        co_await begun;
+    }
+    {
         auto settled = Engine::WaitUntil(
             [] { return ZorvikDynamicReality::TargetReality() == ZorvikDynamicReality::CurrentReality(); });
         co_await settled;
