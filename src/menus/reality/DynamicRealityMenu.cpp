@@ -98,6 +98,13 @@ void DynamicRealityMenu::Wake() {
 
 void DynamicRealityMenu::Teardown() {
     Unsubscribe();
+    // A menu taken away before a choice (the viewer's gear replaces it)
+    // leaves no entry behind that would count as an open pane.
+    if (m_stack_entry && UIStack::exists()) {
+        m_stack_entry = false;
+        m_tearing_down = true;
+        UIStack::instance()->Remove(nullptr);
+    }
     Singleton<DynamicRealityMenu>::Teardown();
 }
 
@@ -151,7 +158,7 @@ void DynamicRealityMenu::CreateDynamicRealityMenu() {
     if (UIStack::exists()) {
         Engine::Ref<DynamicRealityMenu> self(this);
         UIStack::instance()->Push(nullptr, [self] {
-            if (self) self->sendMenuToDepthsOfHell();
+            if (self && !self->m_tearing_down) self->sendMenuToDepthsOfHell();
         });
         m_stack_entry = true;
     }

@@ -132,6 +132,7 @@ private:
     // The nodes are on screen (rebuilt when AR comes or goes).
     bool m_shown = false;
     bool m_stack_entry = false;
+    bool m_tearing_down = false;
 };
 
 }  // namespace Zorvik

@@ -215,6 +215,18 @@ TEST(DynamicRealityMenuTest, OnDemandTheRealityInUseIsMarkedAndChoosingItAgainFi
     EXPECT_TRUE(m.s.h.RunUntil([&] { return !obj; }, 90)) << "the switch lets the finished menu go";
 }
 
+TEST(DynamicRealityMenuTest, AMenuTakenAwayBeforeAChoiceLeavesNoOpenPaneBehind) {
+    MenuScene m;
+    DynamicRealityMenu* menu = m.Open();
+    ASSERT_TRUE(m.Shown(menu));
+    ASSERT_TRUE(Zorvik::UIStack::instance()->IsActive());
+    Engine::Ref<Engine::GameObject> obj(menu->gameObject());
+    Engine::Object::Destroy(obj.get());
+    m.s.h.StepFrames(1);
+    ASSERT_FALSE(obj);
+    EXPECT_FALSE(Zorvik::UIStack::instance()->IsActive());
+}
+
 TEST(DynamicRealityMenuTest, WithoutItsBubbleFactoryTheMenuLogsAndFinishes) {
     MenuScene m;
     DynamicRealityMenu* menu = m.Open();
