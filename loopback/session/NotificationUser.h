@@ -28,6 +28,8 @@
 #include "platform/engine/Template.h"
 #include "platform/input/InputDevice.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/RichTextLabel.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/UISFX.h"
@@ -109,10 +111,17 @@ public:
             if (!held || held->HasResponded() || !held->RequiresResponse()) break;
             Engine::Camera* eye = Eye();
             Engine::Transform* t = bubble->transform();
-            // A metre in front of the panel, which faces away from its viewer.
-            eye->transform()->SetPosition(t->position() - t->forward() * 1.0f);
-            eye->transform()->LookAt(t->position());
-            const Engine::Vector2 centre(eye->pixelWidth() / 2.0f, eye->pixelHeight() / 2.0f);
+            Engine::Vector2 centre;
+            if (OnScreen(bubble)) {
+                // A screen overlay: the finger goes where the bubble shows.
+                const Engine::Vector3 s = Engine::RectTransformUtility::WorldToScreenPoint(nullptr, t->position());
+                centre = Engine::Vector2(s.x, s.y);
+            } else {
+                // A metre in front of the panel, which faces away from its viewer.
+                eye->transform()->SetPosition(t->position() - t->forward() * 1.0f);
+                eye->transform()->LookAt(t->position());
+                centre = Engine::Vector2(eye->pixelWidth() / 2.0f, eye->pixelHeight() / 2.0f);
+            }
             const bool settled = !bubble->IsTransitioning();
             if (phone) {
                 if (touching) {
@@ -146,6 +155,11 @@ private:
     }
     static void Keep(const char* path) {
         Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(path)));
+    }
+    // The bubble draws on a screen overlay (its canvas casts without a camera).
+    static bool OnScreen(Zorvik::BubbleNode2* bubble) {
+        const Engine::Canvas* canvas = Engine::Canvas::Of(bubble->gameObject());
+        return canvas && canvas->effectiveRenderMode() == Engine::RenderMode::ScreenSpaceOverlay;
     }
     static Engine::Camera* Eye() {
         if (Engine::Camera* main = Engine::Camera::main()) return main;

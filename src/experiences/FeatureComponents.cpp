@@ -133,6 +133,7 @@
 #include "media/StereoCubemaps.h"
 #include "menus/MenuBallController.h"
 #include "menus/MiniMenu.h"
+#include "menus/MonoMenu.h"
 #include "menus/SystemMenu.h"
 #include "net/sessions/SessionCoreComponents.h"
 #include "onboarding/OnboardingDirector.h"
@@ -315,6 +316,7 @@
     X(Zorvik::MenuBallController)                 \
     X(Zorvik::MessageHandler)                     \
     X(Zorvik::MiniMenu)                           \
+    X(Zorvik::MonoMenu)                           \
     X(Zorvik::Mixer)                              \
     X(Zorvik::MixerSnapshotOnEnable)              \
     X(Zorvik::MouseUI)                            \

@@ -68,9 +68,26 @@ public:
     static Engine::GameObject* GetBubbleFromPool(Engine::Transform* parent, const std::string& name);
     static Engine::GameObject* GetWartFromPool(Engine::Transform* parent, const std::string& name);
 
-    // True while the user has set the busy state.
-    static bool IsBusy() { return Class().busy; }
-    static void SetBusy(bool busy) { Class().busy = busy; }
+    // Why the user counts as busy, as bits of userBusy.
+    enum class BusyReason : int {
+        None = 0,
+        UserSet = 1,
+        EditAvatar = 2,
+        InTutorial = 4,
+        PlayingRecording = 16,
+        Profiling = 32,
+        ARRecroding = 64,
+    };
+    // The busy reasons now set (bits of BusyReason).
+    static int userBusy() { return Class().busy; }
+    static void SetBusyReason(BusyReason reason, bool set) {
+        const int bit = static_cast<int>(reason);
+        Class().busy = set ? (Class().busy | bit) : (Class().busy & ~bit);
+    }
+    static bool HasBusyReason(BusyReason reason) { return (Class().busy & static_cast<int>(reason)) != 0; }
+    // The user's own busy state (UserSet), as it always read.
+    static bool IsBusy() { return HasBusyReason(BusyReason::UserSet); }
+    static void SetBusy(bool busy) { SetBusyReason(BusyReason::UserSet, busy); }
 
     // Plays the record's clip once at its volume through its mixer group, on
     // the two one-shot players in turn. Logged and not played: no record, a
@@ -105,7 +122,7 @@ public:
     class ClassState {
     public:
         explicit ClassState(Engine::Runtime&) {}
-        bool busy = false;
+        int busy = 0;
         bool open = false;
         bool ballHidden = false;
         bool ballAllowed = true;

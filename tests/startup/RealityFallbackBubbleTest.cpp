@@ -4,8 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ar/ARStartup.h"
+#include "backend/Profile.h"
+#include "experiences/ExperienceLibrary.h"
+#include "experiences/ExperienceLoader.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/SupportedControls.h"
+#include "menus/SystemBubbleMenu.h"
 #include "menus/SystemMenu.h"
 #include "menus/reality/DynamicRealityMenu.h"
 #include "menus/reality/SwitchRealityButton.h"
@@ -21,6 +30,7 @@
 #include "support/RealityScript.h"
 #include "support/RuntimeHarness.h"
 #include "ui/bubbles/BubbleNode2.h"
+#include "onboarding/EarlyAccess.h"
 #include "xr/reality/ZorvikDynamicReality.h"
 
 namespace {
@@ -70,6 +80,148 @@ TEST(RealityFallbackBubble, InARAfterALoadTheBubbleSitsInTheARGroupAndOpensTheMe
     ASSERT_TRUE(dr->dRMenuObj);
     EXPECT_FALSE(dr->dRMenuObj->GetComponent<Zorvik::DynamicRealityMenu>()->DisplayCurrentRealityNode);
     EXPECT_FALSE(button->node);
+}
+
+// The app's globals, system menu and switch in AR, a profile with the given
+// completion flags, and the fallback bubble built as a load in AR builds it.
+struct InAR {
+    ZorvikTest::RuntimeHarness h;
+    ZorvikDynamicReality* dr = nullptr;
+    Zorvik::BubbleNode2* bubble = nullptr;
+    Zorvik::SwitchRealityButton* button = nullptr;
+    Zorvik::ExperienceLibrary* library = nullptr;
+    Zorvik::ExperienceLoader* loader = nullptr;
+
+    explicit InAR(const std::function<void()>& before = {}, bool onboarded = true, bool connectionTutorial = true) {
+        Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/SystemGlobals"));
+        Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/SystemMenu"));
+        h.Build([&] {
+            dr = ZorvikTest::EnsureRealitySwitch();
+            dr->realityMenuTemplate = Engine::Resources::Load<Engine::Template>("DynamicRealityMenu");
+            auto* profile = Engine::GameObject::Create("Profile")->AddComponent<Zorvik::Profile>();
+            nlohmann::json completed = nlohmann::json::object();
+            if (onboarded) completed["onboarding"] = true;
+            if (connectionTutorial) completed["connection_tutorial"] = true;
+            profile->profile = nlohmann::json{{"completed", completed}};
+        });
+        // The global settings bring their own loader; a library is made where none is.
+        library = Zorvik::ExperienceLibrary::exists()
+                      ? Zorvik::ExperienceLibrary::instance()
+                      : Engine::GameObject::Create("Library")->AddComponent<Zorvik::ExperienceLibrary>();
+        loader = Zorvik::ExperienceLoader::exists()
+                     ? Zorvik::ExperienceLoader::instance()
+                     : Engine::GameObject::Create("Loader")->AddComponent<Zorvik::ExperienceLoader>();
+        h.StepFrames(1);
+        if (before) before();
+        ZorvikTest::SetCurrentReality(ZorvikDynamicReality::Reality::Augmented);
+        ZorvikTest::SetTargetReality(ZorvikDynamicReality::Reality::Augmented);
+        Zorvik::ExperienceCatalogue::Loaded loaded;
+        Zorvik::EventHandlers::Send(loaded);
+        bubble = dynamic_cast<Zorvik::BubbleNode2*>(dr->fallback_node.get());
+        button = bubble ? bubble->gameObject()->GetComponent<Zorvik::SwitchRealityButton>() : nullptr;
+    }
+    ~InAR() {
+        Zorvik::ARStartup::SetOpen(false);
+        Zorvik::SystemMenu::SetBusyReason(Zorvik::SystemMenu::BusyReason::UserSet, false);
+        Zorvik::SystemMenu::SetBusyReason(Zorvik::SystemMenu::BusyReason::EditAvatar, false);
+    }
+    bool Shown() const { return bubble->gameObject()->activeSelf(); }
+};
+
+using Busy = Zorvik::SystemMenu::BusyReason;
+
+void OpenBubbleMenu() { Engine::GameObject::Create("BubbleMenu")->AddComponent<Zorvik::SystemBubbleMenu>(); }
+void SetBusy(Busy reason) { Zorvik::SystemMenu::SetBusyReason(reason, true); }
+
+TEST(RealityFallbackBubble, ShowsOnlyWhileTheUserMayActOnIt) {
+    struct Case {
+        const char* name;
+        std::function<void(InAR&)> set;
+        bool onboarded = true;
+        bool connectionTutorial = true;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"nothing in the way", [](InAR&) {}, true, true, true},
+        {"system bubble menu open", [](InAR&) { OpenBubbleMenu(); }, true, true, false},
+        {"an experience loading", [](InAR& s) { s.loader->IsLoading = true; }, true, true, false},
+        {"busy by the user's own choice", [](InAR&) { SetBusy(Busy::UserSet); }, true, true, true},
+        {"busy editing the avatar", [](InAR&) { SetBusy(Busy::EditAvatar); }, true, true, false},
+        {"busy editing, and by choice", [](InAR&) { SetBusy(Busy::EditAvatar); SetBusy(Busy::UserSet); }, true, true,
+         true},
+        {"onboarding not done", [](InAR&) {}, false, true, false},
+        {"connection tutorial not done", [](InAR&) {}, true, false, false},
+        {"early access running", [](InAR&) { Zorvik::EarlyAccess::Begin(); }, true, true, false},
+        {"AR start-up open, onboarding not done and busy",
+         [](InAR&) { Zorvik::ARStartup::SetOpen(true); SetBusy(Busy::InTutorial); }, false, false, true},
+        {"AR start-up open, bubble menu open", [](InAR&) { Zorvik::ARStartup::SetOpen(true); OpenBubbleMenu(); },
+         true, true, false},
+        {"AR start-up open, experience loading",
+         [](InAR& s) { Zorvik::ARStartup::SetOpen(true); s.loader->IsLoading = true; }, true, true, false},
+        {"avatar editor current, AR start-up open",
+         [](InAR& s) { Zorvik::ARStartup::SetOpen(true); s.library->currentExperienceID = "Customisation"; }, true,
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InAR s({}, c.onboarded, c.connectionTutorial);
+        ASSERT_TRUE(s.button);
+        s.h.StepFrames(2);
+        c.set(s);
+        s.h.StepFrames(3);
+        EXPECT_EQ(s.Shown(), c.shown);
+    }
+}
+
+TEST(RealityFallbackBubble, TheAvatarEditorHidesItForItsWholeStayAndItsWatchEndsWithAROrANewMenu) {
+    {
+        InAR s;
+        s.h.StepFrames(2);
+        ASSERT_TRUE(s.Shown());
+        s.library->currentExperienceID = "Customisation";
+        s.h.StepFrames(3);
+        EXPECT_FALSE(s.Shown());
+        Zorvik::ARStartup::SetOpen(true);
+        s.h.StepFrames(30);
+        EXPECT_FALSE(s.Shown()) << "hidden for the whole stay";
+        s.library->currentExperienceID = "Lounge";
+        s.h.StepFrames(3);
+        EXPECT_TRUE(s.Shown());
+    }
+    {
+        InAR s;
+        s.h.StepFrames(2);
+        ZorvikTest::SetTargetReality(ZorvikDynamicReality::Reality::Virtual);
+        s.h.StepFrames(2);
+        OpenBubbleMenu();
+        s.h.StepFrames(3);
+        EXPECT_TRUE(s.Shown()) << "out of AR nothing watches it any more";
+    }
+    {
+        InAR s;
+        s.h.StepFrames(2);
+        Engine::Instantiate(*s.dr->realityMenuTemplate);
+        s.h.StepFrames(2);
+        OpenBubbleMenu();
+        s.h.StepFrames(3);
+        EXPECT_TRUE(s.Shown()) << "a new menu ends the watch";
+    }
+}
+
+TEST(RealityFallbackBubble, ChoosingItClosesTheARStartUpAndGoes) {
+    InAR s;
+    Engine::Ref<Zorvik::SwitchRealityButton> button(s.button);
+    auto* startup = Engine::GameObject::Create("ARStartup")->AddComponent<Zorvik::ARStartup>();
+    button->arStartup = startup;
+    Zorvik::ARStartup::SetOpen(true);
+    Engine::Ref<Zorvik::BubbleNode2> bubble(s.bubble);
+    bubble->OnSelect(Zorvik::SupportedControls{});
+    EXPECT_FALSE(Zorvik::ARStartup::open());
+    s.h.StepFrames(2);
+    ASSERT_TRUE(s.dr->dRMenuObj);
+    EXPECT_FALSE(bubble && bubble->gameObject()->activeInHierarchy() && !bubble->IsTransitioning())
+        << "the bubble is on its way out";
+    EXPECT_TRUE(s.h.RunUntil([&] { return !bubble; }, 120));
 }
 
 }  // namespace

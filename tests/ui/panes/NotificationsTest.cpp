@@ -14,13 +14,17 @@
 #include "net/sessions/SessionUI.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
+#include "platform/input/InputDevice.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransformUtility.h"
 #include "support/NotificationDriver.h"
 #include "support/RuntimeHarness.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/NotificationPool.h"
 #include "ui/panes/Notifications.h"
+#include "xr/head/Head.h"
 
 using ZorvikTest::NotificationDriver;
 using namespace Zorvik;
@@ -193,6 +197,39 @@ TEST(Notifications, SelectingAResponseBubbleRunsItsCallbackOnceAndRemovesTheNoti
         s.h.StepSeconds(1);
         EXPECT_EQ(said.size(), 1u);
     }
+}
+
+// In the phone view the panel lies on the screen: a finger selects a
+// response where the bubble shows, and nowhere else.
+TEST(Notifications, InThePhoneViewTheResponsesAreTappedWhereTheyShowOnTheScreen) {
+    Stack s;
+    // The panels lay themselves out for the view once the head is there.
+    s.h.Build([] { Engine::GameObject::Create("Head")->AddComponent<Zorvik::Head>(); });
+    std::vector<std::string> said;
+    Notification* n = s.Ask("Join us?", &said);
+    s.h.StepFrames(30);
+    ASSERT_TRUE(n->canvas);
+    ASSERT_EQ(n->canvas->renderMode, Engine::RenderMode::ScreenSpaceOverlay);
+    Engine::InputDevice& device = Engine::InputDevice::Instance();
+    const auto tap = [&](const Engine::Vector2& at) {
+        for (int i = 0; i < 8 && said.empty(); ++i) {
+            device.TouchDown(0, at);
+            device.SetMousePosition({at.x, at.y, 0});
+            device.SetButton("Fire1", true);
+            s.h.StepFrames(1);
+            device.TouchUp(0);
+            device.SetButton("Fire1", false);
+            s.h.StepFrames(3);
+        }
+    };
+    // Off the panel (a screen corner) nothing is chosen.
+    tap(Engine::Vector2(5, 5));
+    EXPECT_TRUE(said.empty());
+    const Engine::Vector3 at = Engine::RectTransformUtility::WorldToScreenPoint(nullptr, n->response2->transform()->position());
+    ASSERT_GT(at.x, 0);
+    ASSERT_LT(at.x, static_cast<float>(Engine::Screen::width()));
+    tap(Engine::Vector2(at.x, at.y));
+    EXPECT_EQ(said, (std::vector<std::string>{"no"}));
 }
 
 TEST(Notifications, OneResponseShowsOneBubbleAtTheCentre) {
