@@ -44,6 +44,8 @@ public:
     // Scene data: the ball and the menu controller's object.
     Engine::Ref<Engine::GameObject> m_menuBall;
     Engine::Ref<Engine::GameObject> m_menuController;
+    // The system menu is forced active (a pointing controller's ray then also hits layer 9 with a pane open).
+    bool m_forceActive = false;
     // Scene data: the two engine sources that interface sounds are played on
     // once, in turn (a sound does not cut the one before it short); the scene
     // mixer counts the first as playing sound during a scene fade-out.

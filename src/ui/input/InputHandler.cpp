@@ -14,6 +14,7 @@
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/input/GazeInputModule.h"
 #include "ui/input/InteractionController.h"
+#include "ui/input/OrientationControllerUISide.h"
 #include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/fade/ScreenFade.h"
 #include "xr/input/DragToLook.h"
@@ -41,6 +42,7 @@ void InputHandler::Wake() {
     DragToLook::SetSwipeSource(this, [this] {
         return DragToLook::Swipe{m_swipeState == SwipeState::Active, m_swipeDeltaCurrent, m_uiItem.get() != nullptr};
     });
+    OrientationControllerUISide::Install(this);
 }
 
 void InputHandler::Teardown() {
@@ -48,6 +50,7 @@ void InputHandler::Teardown() {
     ScreenFade::RemoveInputHandler(this);
     NetAvatarSources::RemoveInputHandler(this);
     DragToLook::RemoveSwipeSource(this);
+    OrientationControllerUISide::Remove(this);
 }
 
 void InputHandler::Start() {
