@@ -54,15 +54,7 @@ namespace {
 
 const char* Bool(bool b) { return b ? "True" : "False"; }
 
-bool Has(IKNode set, IKNode hand) { return (static_cast<int>(set) & static_cast<int>(hand)) != 0; }
-
 // The key a Gear VR developer holds in place of the trigger.
-// TEMP until the tracking support's hands are merged.
-IKNode TrackedHands(const PositionalTrackingSupport& p) {
-    return static_cast<IKNode>((p.LeftController ? 1 : 0) | (p.RightController ? 2 : 0));
-}
-bool HeadOnly(const PositionalTrackingSupport&) { return false; }
-
 constexpr auto kF1 = static_cast<Engine::KeyCode>(282);
 
 // The beam's widths at its start and end, and the queue that draws it over the scene.
@@ -243,7 +235,7 @@ void OrientationController::Update() {
 bool OrientationController::ControllerStateChanged(IOrientationController& c) {
     bool changed = false;
     if (PositionalTrackingSupport::exists()) {
-        const IKNode tracked = TrackedHands(*PositionalTrackingSupport::instance());
+        const IKNode tracked = PositionalTrackingSupport::instance()->TrackedControllers();
         if (tracked != trackedControllers) {
             trackedControllers = tracked;
             changed = true;
@@ -262,22 +254,22 @@ bool OrientationController::ControllerStateChanged(IOrientationController& c) {
 bool OrientationController::ControllersTrackingOrUnsupported() {
     if (!PositionalTrackingSupport::exists()) return true;
     PositionalTrackingSupport* pts = PositionalTrackingSupport::instance();
-    if (HeadOnly(*pts)) return true;
-    trackedControllers = TrackedHands(*pts);
+    if (pts->trackHeadOnly) return true;
+    trackedControllers = pts->TrackedControllers();
     return trackedControllers != IKNode::None;
 }
 
 bool OrientationController::ControllerJustConnected(IOrientationController& c) const {
     if (!c.SupportsMultipleControllers()) return currentDetectedState && !PrevhandledState;
     for (IKNode hand : {IKNode::Left_Hand, IKNode::Right_Hand})
-        if (Has(connectedControllers, hand) && !Has(PrevhandledConnectedControllers, hand)) return true;
+        if (HasNode(connectedControllers, hand) && !HasNode(PrevhandledConnectedControllers, hand)) return true;
     return false;
 }
 
 bool OrientationController::ControllerJustDisconnected(IOrientationController& c) const {
     if (!c.SupportsMultipleControllers()) return !currentDetectedState && PrevhandledState;
     for (IKNode hand : {IKNode::Left_Hand, IKNode::Right_Hand})
-        if (!Has(connectedControllers, hand) && Has(PrevhandledConnectedControllers, hand)) return true;
+        if (!HasNode(connectedControllers, hand) && HasNode(PrevhandledConnectedControllers, hand)) return true;
     return false;
 }
 
