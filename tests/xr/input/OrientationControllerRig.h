@@ -35,7 +35,8 @@ struct ScriptedController : Zorvik::IOrientationController {
     bool backDown = false;
     bool connected = true;
     bool overridePosition = true;
-    Engine::Vector3 position{0, 1, 0};
+    // Half a metre ahead of the origin, clear of the pane stack's parked controls there.
+    Engine::Vector3 position{0, 1, 0.5f};
     bool overrideLaser = false, laserEnabled = false;
     bool multiple = false;
     Zorvik::IKNode connectedSet = Zorvik::IKNode::None;
@@ -97,11 +98,11 @@ struct Rig {
     }
     std::vector<std::string> Notified() const { return ZorvikTest::NotificationDriver::Shown(); }
 
-    // A thin wall across the beam at that depth, on that layer.
-    static Engine::GameObject* Wall(float z, int layer) {
+    // A wall 0.1 m thick across the beam, that far from its start, on that layer.
+    Engine::GameObject* Wall(float distance, int layer) const {
         auto* wall = Engine::GameObject::Create("Wall" + std::to_string(layer));
         wall->SetLayer(layer);
-        wall->transform()->SetPosition(Engine::Vector3(0, 1, z));
+        wall->transform()->SetPosition(pad.position + Engine::Vector3(0, 0, distance));
         wall->AddComponent<Engine::BoxCollider>()->size = Engine::Vector3(4, 4, 0.1f);
         return wall;
     }
