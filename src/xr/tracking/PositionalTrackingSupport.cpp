@@ -320,8 +320,8 @@ void PositionalTrackingSupport::updateControllersState() {
         if (AvatarIK* ik = avatar->GetAvatarIK()) ik->SetIKHandsActive(v);
         if (AvatarGestures* g = GesturesOf(avatar))
             g->SetGesturesMode(v ? AvatarGestures::Mode::Tracked : AvatarGestures::Mode::Animated);
-        // The gesture wheel is offered only while no hand is tracked.
-        TrackingSources::EnableGestures(!v);
+        // PENDING(menus): the gesture wheel is offered only while no hand is
+        // tracked (MiniMenu.EnableGestures), which the menus do not offer yet.
         setControllersVisible(v);
         refreshTrackedControllers();
     }

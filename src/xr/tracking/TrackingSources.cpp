@@ -43,9 +43,6 @@ bool TrackingSources::NotificationsPaused() {
 void TrackingSources::ShowNotification(LocalizedStrings id) {
     if (auto& s = sides().showNotification) s.fn(id);
 }
-void TrackingSources::EnableGestures(bool enable) {
-    if (auto& s = sides().enableGestures) s.fn(enable);
-}
 bool TrackingSources::EditingAvatar() {
     auto& s = sides().editingAvatar;
     return s && s.fn();

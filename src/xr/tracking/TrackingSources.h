@@ -55,8 +55,6 @@ public:
         // The notifications: paused, and showing one message id.
         Side<bool()> notificationsPaused;
         Side<void(LocalizedStrings)> showNotification;
-        // The gesture wheel on or off.
-        Side<void(bool)> enableGestures;
         // The avatar editor edits the user's avatar now.
         Side<bool()> editingAvatar;
         // The early-access step has completed.
@@ -84,7 +82,6 @@ public:
     static bool GazeLooksAtSomething();
     static bool NotificationsPaused();
     static void ShowNotification(LocalizedStrings id);
-    static void EnableGestures(bool enable);
     static bool EditingAvatar();
     static bool EarlyAccessComplete();
     static Engine::Transform* OpenControllerTooltip();
