@@ -54,9 +54,6 @@ namespace {
 
 const char* Bool(bool b) { return b ? "True" : "False"; }
 
-// The key a Gear VR developer holds in place of the trigger.
-constexpr auto kF1 = static_cast<Engine::KeyCode>(282);
-
 // The beam's widths at its start and end, and the queue that draws it over the scene.
 constexpr float kBeamStartWidth = 0.01f;
 constexpr float kBeamEndWidth = 0.001f;
@@ -513,7 +510,7 @@ void OrientationController::HandleInput(IOrientationController& c) {
                 localGestures = Engine::Ref<AvatarGestures>(avatar->gameObject()->GetComponentInChildren<AvatarGestures>());
         }
         if (AvatarGestures* g = localGestures.get()) {
-            if ((c.TriggerHeld() || Engine::Input::GetKey(kF1)) && !g->IsPlayingAnyGesture())
+            if ((c.TriggerHeld() || Engine::Input::GetKey(Engine::KeyCode::F1)) && !g->IsPlayingAnyGesture())
                 g->DemoHandPoint(GestureTarget.get());
             if (c.TriggerUp() && g->IsPlayingDynamicGesture()) g->finishDynamicGesture();
         }

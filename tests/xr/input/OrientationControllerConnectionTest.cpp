@@ -11,6 +11,8 @@
 
 #include "xr/input/OrientationControllerRig.h"
 #include "ui/input/InputHandler.h"
+#include "foundation/EventHandlers.h"
+#include "platform/engine/Object.h"
 #include "ui/input/InteractionController.h"
 
 namespace {
@@ -167,6 +169,33 @@ TEST(OrientationControllerConnection, LeavingTheMagicWindowWithThePointerHidesTh
     r.h.StepFrames(2);
     EXPECT_TRUE(OrientationController::IsActive());
     EXPECT_FALSE(Rig::GazeReticuleShown());
+}
+
+}  // namespace
+
+namespace {
+
+// A platform that is itself a component, as a headset platform's support is.
+class PlatformComponent : public Zorvik::BaseComponent, public OrientationTest::ScriptedController {};
+
+TEST(OrientationControllerLifetime, AGonePlatformIsNoLongerReadAndAGoneControllerNoLongerHearsTheBus) {
+    Rig r(false);
+    auto* platform = Engine::GameObject::Create("Platform")->AddComponent<PlatformComponent>();
+    r.oc->Initialize(platform);
+    r.Settle();
+    ASSERT_TRUE(r.Pointing()) << "the new platform's controller is connected";
+    Engine::Object::DestroyImmediate(platform->gameObject());
+    EXPECT_EQ(r.oc->controller(), nullptr);
+    r.h.StepSeconds(2);
+    EXPECT_TRUE(r.oc->showingReticule) << "nothing is read from a platform that has gone";
+
+    Engine::Object::DestroyImmediate(r.oc->gameObject());
+    EXPECT_FALSE(OrientationController::exists());
+    Zorvik::ExperienceCatalogue::Loaded loaded;
+    Zorvik::EventHandlers::Send(loaded);
+    Zorvik::NetBehaviourAvatar::LocalAvatarMoved moved;
+    Zorvik::EventHandlers::Send(moved);
+    r.h.StepFrames(2);
 }
 
 }  // namespace
