@@ -178,7 +178,7 @@ namespace {
 // A platform that is itself a component, as a headset platform's support is.
 class PlatformComponent : public Zorvik::BaseComponent, public OrientationTest::ScriptedController {};
 
-TEST(OrientationControllerLifetime, AGonePlatformIsNoLongerReadAndAGoneControllerNoLongerHearsTheBus) {
+TEST(OrientationControllerLifetime, AGonePlatformIsNoLongerRead) {
     Rig r(false);
     auto* platform = Engine::GameObject::Create("Platform")->AddComponent<PlatformComponent>();
     r.oc->Initialize(platform);
@@ -188,14 +188,20 @@ TEST(OrientationControllerLifetime, AGonePlatformIsNoLongerReadAndAGoneControlle
     EXPECT_EQ(r.oc->controller(), nullptr);
     r.h.StepSeconds(2);
     EXPECT_TRUE(r.oc->showingReticule) << "nothing is read from a platform that has gone";
+}
 
-    Engine::Object::DestroyImmediate(r.oc->gameObject());
-    EXPECT_FALSE(OrientationController::exists());
+// Its two bus handlers go with it: a later load or avatar move reaches no freed controller.
+TEST(OrientationControllerLifetime, ADestroyedControllerNoLongerHearsTheBus) {
+    Rig r;
+    r.Settle();
+    Engine::Object::Destroy(r.oc->gameObject());
+    r.h.StepFrames(3);
+    ASSERT_FALSE(OrientationController::exists());
     Zorvik::ExperienceCatalogue::Loaded loaded;
     Zorvik::EventHandlers::Send(loaded);
     Zorvik::NetBehaviourAvatar::LocalAvatarMoved moved;
     Zorvik::EventHandlers::Send(moved);
-    r.h.StepFrames(2);
+    r.h.ExpectNoErrors();
 }
 
 }  // namespace
