@@ -25,6 +25,7 @@
 #include "foundation/UISFXRecord.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "xr/tracking/TrackingSources.h"
 
 namespace Engine {
 class AudioSource;
@@ -39,11 +40,15 @@ class NodeUI;
 class SystemMenu : public Singleton<SystemMenu> {
 public:
     // Sent after an account was deleted and reset, once the new account exists.
-    struct SwitchingUser : EventArgs {};
+    struct SwitchingUser : TrackingSources::UserSwitching {
+        using Base = TrackingSources::UserSwitching;
+    };
 
     // Scene data: the ball and the menu controller's object.
     Engine::Ref<Engine::GameObject> m_menuBall;
     Engine::Ref<Engine::GameObject> m_menuController;
+    // The system menu is forced active (a pointing controller's ray then also hits layer 9 with a pane open).
+    bool m_forceActive = false;
     // Scene data: the two engine sources that interface sounds are played on
     // once, in turn (a sound does not cut the one before it short); the scene
     // mixer counts the first as playing sound during a scene fade-out.

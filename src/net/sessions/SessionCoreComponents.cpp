@@ -54,6 +54,7 @@
 #include "xr/DemoCamera.h"
 #include "xr/XRSystemDebug.h"
 #include "xr/input/DragToLook.h"
+#include "xr/input/DrennickButtons.h"
 #include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/fade/ScreenFade.h"
 #include "xr/head/CameraClearCallbacks.h"
@@ -64,6 +65,7 @@
 #include "xr/head/Head.h"
 #include "xr/head/Scissor.h"
 #include "xr/input/OrientationController.h"
+#include "xr/input/PlatformAssetSwap.h"
 #include "xr/input/ZorvikInput.h"
 #include "xr/tracking/OutOfBoundsHandler.h"
 #include "xr/tracking/OutOfBoundsMonitor.h"
@@ -107,6 +109,7 @@
     X(Zorvik::CullForCardboard)             \
     X(Zorvik::DemoCamera)                   \
     X(Zorvik::DragToLook)                   \
+    X(Zorvik::DrennickButtons)              \
     X(Zorvik::DynamicGestureTarget)         \
     X(Zorvik::EditorLook)                   \
     X(Zorvik::EventConnector)               \
@@ -144,6 +147,7 @@
     X(Zorvik::OutOfBoundsHandler)           \
     X(Zorvik::OutOfBoundsMonitor)           \
     X(Zorvik::PersonalShield)               \
+    X(Zorvik::PlatformAssetSwap)            \
     X(Zorvik::PositionOnAvatar)             \
     X(Zorvik::PositionalTrackingSupport)    \
     X(Zorvik::Presentation)                 \

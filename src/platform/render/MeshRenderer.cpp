@@ -6,6 +6,7 @@
 // is linked wherever the renderer is used.
 ZORVIK_REGISTER_COMPONENT(Engine::MeshRenderer, "Engine.MeshRenderer",
                           Engine::Field("enabled", &Engine::MeshRenderer::enabled),
+                          Engine::Field("sortingOrder", &Engine::MeshRenderer::sortingOrder),
                           Engine::Field("sharedMaterials", &Engine::MeshRenderer::m_shared));
 
 namespace Engine {

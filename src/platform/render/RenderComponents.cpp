@@ -10,6 +10,7 @@
 #include "platform/render/LODGroup.h"
 #include "platform/render/Light.h"
 #include "platform/render/LightProbeGroup.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -28,6 +29,7 @@
     X(Engine::LODGroup)             \
     X(Engine::Light)                \
     X(Engine::LightProbeGroup)      \
+    X(Engine::LineRenderer)         \
     X(Engine::MeshFilter)           \
     X(Engine::MeshRenderer)         \
     X(Engine::SkinnedMeshRenderer)  \

@@ -26,6 +26,9 @@ public:
     ~Renderer() override;
 
     bool enabled = true;
+    // Draw order among transparent renderers of one sorting layer: higher
+    // draws later (on top). Scene data gives it as "sortingOrder".
+    int sortingOrder = 0;
 
     virtual const std::vector<std::shared_ptr<Material>>& sharedMaterials() const noexcept = 0;
     virtual void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) = 0;
