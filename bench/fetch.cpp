@@ -15,19 +15,19 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
-#include <algorithm>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "backend/BackendTestApp.h"
 #include "filecache/ChunkValidator.h"
 #include "filecache/FileCache.h"
 #include "filecache/FileCacheChunks.h"
@@ -40,6 +40,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/http/HttpBodySink.h"
 #include "platform/http/HttpClient.h"
+#include "session/BackendParts.h"
 
 namespace {
 
@@ -74,7 +75,11 @@ public:
     }
     std::unique_ptr<Engine::RuntimeScope> Enter() { return std::make_unique<Engine::RuntimeScope>(*m_runtime); }
     Engine::Runtime& runtime() { return *m_runtime; }
-    std::vector<std::string> Messages() { return ZorvikTest::MessagesOf(*m_runtime); }
+    std::vector<std::string> Messages() {
+        std::vector<std::string> out;
+        for (const auto& e : m_runtime->Service<Engine::LogHub>().Captured()) out.push_back(e.message);
+        return out;
+    }
 
 private:
     static inline int s_count = 0;
@@ -87,7 +92,7 @@ struct Fixture {
     Fixture() {
         backend.Start();
         auto scope = h.Enter();
-        objects = ZorvikTest::AddBackend(backend.URL(), {.status = true, .account = true});
+        objects = ZorvikLoopback::AddBackend(backend.URL(), {.status = true, .account = true});
         Engine::GameObject* cache = Engine::GameObject::Create("FileCache");
         cache->AddComponent<Zorvik::BackgroundTasks>();
         cache->AddComponent<Zorvik::ChunkValidator>();
@@ -122,7 +127,7 @@ struct Fixture {
 
     ZorvikTest::BackendStandIn backend;
     BenchRuntime h;
-    ZorvikTest::BackendObjects objects;
+    ZorvikLoopback::BackendObjects objects;
     Engine::GameObject* consumer = nullptr;
 };
 
