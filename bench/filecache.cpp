@@ -2,7 +2,9 @@
 // whole-file digests, chunk files, SQLite rows) against the raw SHA-256 rate
 // of the same bytes on one core, with the app's worker pool running as it
 // does in the app. Store and Load report x_sha256: their speed over that
-// of the one-core digest (run BM_RawSha256 first, as registered).
+// of the one-core digest (run BM_RawSha256 first, as registered); the
+// *BesideSha256 ones alternate the digest and the store or load on each
+// file, for a busy machine.
 
 #include <benchmark/benchmark.h>
 
@@ -115,5 +117,42 @@ void BM_Load(benchmark::State& state) {
     Report(state, total);
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Both in turn on each file, the one-core digest of its bytes and the store
+// (or load), so that both meet the same load of a busy machine: x_sha256 is
+// the sum of the digests' times over the sum of the stores'. Its time is the
+// store's (or load's).
+void BesideSha256(benchmark::State& state, bool load) {
+    Fixture f;
+    int n = 0;
+    double sha = 0, took = 0;
+    if (load) Zorvik::FileCache::Store("bench_file_beside", f.bytes, "f", "application/octet-stream", 0);
+    for (auto _ : state) {
+        std::string id = "bench_file_beside";
+        if (!load) {
+            f.bytes[0] = static_cast<std::uint8_t>(n);
+            f.bytes[f.bytes.size() / 2] = static_cast<std::uint8_t>(n >> 8);
+            for (std::size_t i = 0; i < f.bytes.size(); i += 131072) f.bytes[i + 1] = static_cast<std::uint8_t>(n >> 4);
+            id += "_" + std::to_string(n++);
+        }
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(Zorvik::SHA256::Hash(f.bytes));
+        sha += Since(start);
+        start = std::chrono::steady_clock::now();
+        if (load)
+            benchmark::DoNotOptimize(Zorvik::FileCache::TryLoad(id));
+        else
+            benchmark::DoNotOptimize(Zorvik::FileCache::Store(id, f.bytes, "f", "application/octet-stream", 0));
+        const double t = Since(start);
+        took += t;
+        state.SetIterationTime(t);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileBytes));
+    if (took > 0) state.counters["x_sha256"] = sha / took;
+}
+void BM_StoreBesideSha256(benchmark::State& state) { BesideSha256(state, false); }
+void BM_LoadBesideSha256(benchmark::State& state) { BesideSha256(state, true); }
+BENCHMARK(BM_StoreBesideSha256)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
+BENCHMARK(BM_LoadBesideSha256)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
 
 }  // namespace
