@@ -25,6 +25,7 @@
 #include "foundation/UISFXRecord.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "xr/tracking/TrackingSources.h"
 
 namespace Engine {
 class AudioSource;
@@ -39,7 +40,9 @@ class NodeUI;
 class SystemMenu : public Singleton<SystemMenu> {
 public:
     // Sent after an account was deleted and reset, once the new account exists.
-    struct SwitchingUser : EventArgs {};
+    struct SwitchingUser : TrackingSources::UserSwitching {
+        using Base = TrackingSources::UserSwitching;
+    };
 
     // Scene data: the ball and the menu controller's object.
     Engine::Ref<Engine::GameObject> m_menuBall;

@@ -3,6 +3,7 @@
 // event on the bus at each change of state.
 
 #include "foundation/EventArgs.h"
+#include "xr/tracking/TrackingSources.h"
 
 namespace Zorvik {
 
@@ -16,8 +17,10 @@ public:
         EndOnboarding = 4
     };
 
-    struct OnboardingStateChange : EventArgs {
-        explicit OnboardingStateChange(OnboardingState s) : state(s) {}
+    // Its base carries the state by number for the tracking support below.
+    struct OnboardingStateChange : TrackingSources::OnboardingProgress {
+        using Base = TrackingSources::OnboardingProgress;
+        explicit OnboardingStateChange(OnboardingState s) : state(s) { onboardingState = static_cast<int>(s); }
         OnboardingState state;
     };
 

@@ -3,15 +3,19 @@
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "avatar/live/Fingers.h"
 #include "avatar/live/PersonalShield.h"
+#include "onboarding/EarlyAccess.h"
 #include "onboarding/Onboarding.h"
 #include "foundation/SceneObjectExt.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "ui/bubbles/NodeUI.h"
+#include "platform/ui/Image.h"
+#include "ui/panes/DialogBox.h"
 #include "ui/panes/SliderPips.h"
 #include "voice/MicrophoneProperties.h"
 #include "startup/RealityFallbackBubble.h"
 #include "xr/reality/ZorvikDynamicReality.h"
+#include "xr/tracking/TrackingSources.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::SystemGlobals, "Zorvik.SystemGlobals");
 
@@ -69,6 +73,15 @@ void SystemGlobals::Wake() {
     };
     PersonalShield::SetColourSource(source.colourNamed);
     Fingers::SetGates({[] { return AvatarCustomizationMenu2::IsEditingAvatar(); }, [] { return Onboarding::IsCompleted(); }});
+    TrackingSources::sides().earlyAccessComplete.Set(this, [] { return EarlyAccess::isComplete(); });
+    TrackingSources::sides().openControllerTooltip.Set(this, []() -> Engine::Transform* {
+        NodeUI* ui = DialogBox::ui();
+        if (!ui) return nullptr;
+        DialogBoxParams params;
+        params.WithButtons(DialogButtons::OK).WithSizeAndPosition(Engine::Vector3(400, 300, 0), Engine::Vector3::zero);
+        DialogBox* box = ui->Tooltip(params);
+        return box && box->m_frame ? box->m_frame->transform() : nullptr;
+    });
     NodeUI::SetGlobalsSource(std::move(source));
     SliderPips::SetPipPoolSource(
         {[self](const std::string& pool, Engine::Transform* parent) -> Engine::GameObject* {
@@ -88,6 +101,8 @@ void SystemGlobals::Teardown() {
     ZorvikDynamicReality::sides().buildFallbackBubble.Remove(this);
     PersonalShield::SetColourSource({});
     Fingers::SetGates({});
+    TrackingSources::sides().earlyAccessComplete.Remove(this);
+    TrackingSources::sides().openControllerTooltip.Remove(this);
     SliderPips::SetPipPoolSource({});
     MicrophoneProperties::SetCurrent(nullptr);
 }

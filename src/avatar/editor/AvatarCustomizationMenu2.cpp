@@ -4,6 +4,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "ui/bubbles/NodeUI.h"
+#include "xr/tracking/TrackingSources.h"
 #include "xr/input/DragToLook.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::AvatarCustomizationMenu2, "Zorvik.AvatarCustomizationMenu2",
@@ -33,11 +34,13 @@ void AvatarCustomizationMenu2::Wake() {
     if (instance() != this) return;
     // Drag-to-look turns this avatar's head in the editor.
     DragToLook::SetEditorIKSource(this, &AvatarCustomizationMenu2::GetAvatarIK);
+    TrackingSources::sides().editingAvatar.Set(this, &AvatarCustomizationMenu2::IsEditingAvatar);
 }
 
 void AvatarCustomizationMenu2::Teardown() {
     Singleton<AvatarCustomizationMenu2>::Teardown();
     DragToLook::RemoveEditorIKSource(this);
+    TrackingSources::sides().editingAvatar.Remove(this);
 }
 
 void AvatarCustomizationMenu2::OnEnable() { ++Editor().open; }

@@ -13,12 +13,14 @@
 #include "ui/bubbles/BubbleGaze.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/input/GazeInputModule.h"
+#include "ui/panes/BackAndClose.h"
 #include "ui/input/InteractionController.h"
 #include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/fade/ScreenFade.h"
 #include "xr/input/DragToLook.h"
 #include "xr/head/Head.h"
 #include "xr/input/ZorvikInput.h"
+#include "xr/tracking/TrackingSources.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::InputHandler, "Zorvik.InputHandler",
                           Engine::Field("m_SwipeDeltaThreshold", &Zorvik::InputHandler::m_SwipeDeltaThreshold));
@@ -41,6 +43,23 @@ void InputHandler::Wake() {
     DragToLook::SetSwipeSource(this, [this] {
         return DragToLook::Swipe{m_swipeState == SwipeState::Active, m_swipeDeltaCurrent, m_uiItem.get() != nullptr};
     });
+    TrackingSources::Sides& tracking = TrackingSources::sides();
+    tracking.disableInput.Set(this, [] { InteractionController::DisableInput(); });
+    tracking.enableInput.Set(this, [] { InteractionController::EnableInput(); });
+    tracking.inputDisabled.Set(this, [] { return InteractionController::inputDisabled(); });
+    tracking.clearBubbleGaze.Set(this, [] { BubbleGaze::SetLookingAt(nullptr); });
+    tracking.provideInput.Set(this, [this](int action, SupportedControls control) {
+        ProvideInput(static_cast<InputAction>(action), control);
+    });
+    tracking.gazeExists.Set(this, [] { return GazeInputModule::exists(); });
+    tracking.enableGaze.Set(this, [](bool enable) {
+        if (GazeInputModule::exists()) GazeInputModule::instance()->SetEnabled(enable);
+    });
+    tracking.gazeLooksAtSomething.Set(
+        this, [] { return GazeInputModule::exists() && GazeInputModule::instance()->lookingAt() != nullptr; });
+    tracking.backButton.Set(this, [](SupportedControls control) {
+        if (BackAndClose::exists()) BackAndClose::instance()->HandleOnBackButtonParam(control);
+    });
 }
 
 void InputHandler::Teardown() {
@@ -48,6 +67,16 @@ void InputHandler::Teardown() {
     ScreenFade::RemoveInputHandler(this);
     NetAvatarSources::RemoveInputHandler(this);
     DragToLook::RemoveSwipeSource(this);
+    TrackingSources::Sides& tracking = TrackingSources::sides();
+    tracking.disableInput.Remove(this);
+    tracking.enableInput.Remove(this);
+    tracking.inputDisabled.Remove(this);
+    tracking.clearBubbleGaze.Remove(this);
+    tracking.provideInput.Remove(this);
+    tracking.gazeExists.Remove(this);
+    tracking.enableGaze.Remove(this);
+    tracking.gazeLooksAtSomething.Remove(this);
+    tracking.backButton.Remove(this);
 }
 
 void InputHandler::Start() {

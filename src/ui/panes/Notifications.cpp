@@ -23,6 +23,7 @@
 #include "ui/panes/NotificationPool.h"
 #include "ui/panes/NotificationsSessionSide.h"
 #include "xr/reality/ZorvikDynamicReality.h"
+#include "xr/tracking/TrackingSources.h"
 #include "xr/head/Head.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::Notifications, "Zorvik.Notifications",
@@ -89,6 +90,10 @@ void Notifications::Wake() {
     ZorvikDynamicReality::sides().pauseNotifications.Set(this, [](bool pause) {
         if (exists()) instance()->Pause(pause);
     });
+    TrackingSources::sides().notificationsPaused.Set(this, [] { return exists() && instance()->paused; });
+    TrackingSources::sides().showNotification.Set(this, [](LocalizedStrings id) {
+        if (exists()) instance()->Show(id);
+    });
 }
 
 void Notifications::Teardown() {
@@ -101,6 +106,8 @@ void Notifications::Teardown() {
     NotificationsSessionSide::Remove();
     ZorvikDynamicReality::sides().notificationsPaused.Remove(this);
     ZorvikDynamicReality::sides().pauseNotifications.Remove(this);
+    TrackingSources::sides().notificationsPaused.Remove(this);
+    TrackingSources::sides().showNotification.Remove(this);
 }
 
 Notification* Notifications::Show(LocalizedStrings id) {
