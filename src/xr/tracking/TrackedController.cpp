@@ -244,7 +244,7 @@ void TrackedController::SetNotIdle() {
 }
 
 void TrackedController::refreshTrackedControllers() {
-    if (PositionalTrackingSupport::exists()) {}  // PENDING-MERGE refreshTrackedControllers
+    if (PositionalTrackingSupport::exists()) PositionalTrackingSupport::instance()->refreshTrackedControllers();
 }
 
 // --- Environment contacts ---
