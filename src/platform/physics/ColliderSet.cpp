@@ -79,8 +79,9 @@ void ColliderSet::Add(Collider* collider) {
 }
 
 bool ColliderSet::Overlap(const Collider& a, const Collider& b) {
-    if (dynamic_cast<const MeshCollider*>(&a) || dynamic_cast<const MeshCollider*>(&b))
-        return a.bounds().Intersects(b.bounds());
+    // Shapes meet only inside where their boxes meet: a cheap first test.
+    if (!a.bounds().Intersects(b.bounds())) return false;
+    if (dynamic_cast<const MeshCollider*>(&a) || dynamic_cast<const MeshCollider*>(&b)) return true;
     const auto* sa = dynamic_cast<const SphereCollider*>(&a);
     const auto* sb = dynamic_cast<const SphereCollider*>(&b);
     if (sa && sb) return (sa->worldCenter() - sb->worldCenter()).magnitude() <= sa->worldRadius() + sb->worldRadius();
@@ -110,7 +111,7 @@ bool ColliderSet::Overlap(const Collider& a, const Collider& b) {
         return SegmentBoxDistance(s0, s1, box->WorldBox()) <= r;
     }
     if (ba && bb) return ba->WorldBox().Overlaps(bb->WorldBox());
-    return a.bounds().Intersects(b.bounds());
+    return true;
 }
 
 void ColliderSet::StepTriggers() {

@@ -22,6 +22,7 @@
 #include "platform/engine/Template.h"
 #include "platform/ik/IKChainSolver.h"
 #include "platform/ik/IKLimbSolver.h"
+#include "platform/math/Mathf.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -124,6 +125,14 @@ float OffLine(const Vector3& p, const Vector3& o, const Vector3& w) {
     return Vector3::Cross(p - o, d).magnitude();
 }
 
+// The social fixtures hold the IK still and place a wrist where it left it
+// (the sphere goes there at once, as its controller's next update puts it).
+void PlaceWrist(AvatarIK* ik, TrackedController* c, const Vector3& p) {
+    ik->SetEnabled(false);
+    ik->m_wrist_pos[c->TrackedNode == IKNode::Left_Hand ? 0 : 1] = p;
+    c->Collider()->SetPosition(p);
+}
+
 TEST(TrackedController, AHandPushedIntoAWallRestsAtItsSurfaceOnTheLineFromTheChestAndPulsesUntilItLeaves) {
     Hands w;
     TrackedController* c = w.Make(IKNode::Right_Hand);
@@ -219,6 +228,41 @@ TEST(TrackedController, ADestroyedWallReleasesTheHand) {
     EXPECT_FALSE(c->HapticsRunning());
 }
 
+// No step enters Seeking by itself; a platform that does gets the hand back
+// once the way from the frozen point to the wrist is clear.
+TEST(TrackedController, AFrozenHandSeeksUntilTheWayToTheWristIsClearThenBlendsBackInAnEighthOfASecond) {
+    Hands w;
+    TrackedController* c = w.Make(IKNode::Right_Hand);
+    const Vector3 frozen(0.3f, 1.2f, 0.3f), wrist(0.3f, 1.2f, 0.8f), tracked(0.3f, 1.2f, 0.9f);
+    PlaceWrist(w.ik, c, frozen);
+    c->freeze();
+    EXPECT_EQ(c->m_collision_state, State::Frozen);
+    EXPECT_TRUE(c->Frozen());
+    EXPECT_EQ(c->DesiredHandPosition(), frozen);
+
+    PlaceWrist(w.ik, c, wrist);
+    c->UsedHandOffset()->SetLocalPosition(Vector3::zero);
+    auto* wall = w.Wall(Vector3(0.3f, 1.2f, 0.55f), Vector3(1, 1, 0.1f), Environment());
+    c->m_collision_state = State::Seeking;
+    w.Track(c, tracked, 5);
+    EXPECT_EQ(c->m_collision_state, State::Seeking) << "the wall stands between";
+    EXPECT_EQ(c->DesiredHandPosition(), frozen);
+    EXPECT_FLOAT_EQ(c->m_ray_distance, 0.5f);
+
+    wall->gameObject()->SetLayer(0);
+    w.Track(c, tracked, 1);
+    ASSERT_EQ(c->m_collision_state, State::Syncing);
+    w.Track(c, tracked, 3);
+    EXPECT_EQ(c->m_collision_state, State::Syncing);
+    const float t = Engine::Mathf::SmoothStep(0, 1, c->m_freeze_resync);
+    EXPECT_LT((c->DesiredHandPosition() - Vector3::Lerp(frozen, tracked, t)).magnitude(), 1e-5f);
+    EXPECT_GT(t, 0.0f);
+    EXPECT_LT(t, 1.0f);
+    w.Track(c, tracked, 5);
+    EXPECT_EQ(c->m_collision_state, State::Default) << "8 frames of 1/60 s make the blend whole";
+    EXPECT_EQ(c->DesiredHandPosition(), tracked);
+}
+
 TEST(TrackedController, StillFor2Point5SecondsItIsIdleAndAMoveAwayFromThatPoseWakesIt) {
     Hands w;
     TrackedController* c = w.Make(IKNode::Left_Hand, true);
@@ -285,13 +329,6 @@ TEST(TrackedController, OutOfBoundsTheHandPositionHoldsButItsRotationFollows) {
     EXPECT_EQ(c->transform()->localRotation(), Quaternion::Euler(0, 30, 0));
 }
 
-// The social fixtures hold the IK still and place a wrist where it left it
-// (the sphere goes there at once, as its controller's next update puts it).
-void PlaceWrist(AvatarIK* ik, TrackedController* c, const Vector3& p) {
-    ik->SetEnabled(false);
-    ik->m_wrist_pos[c->TrackedNode == IKNode::Left_Hand ? 0 : 1] = p;
-    c->Collider()->SetPosition(p);
-}
 
 TEST(TrackedController, TheUsersTwoHandsTouchingPairBothWaysAndPartingUnpairsThem) {
     Hands w;
@@ -376,7 +413,10 @@ TEST(TrackedController, AnotherAvatarsHandCountsOnlyWithTheSameTrackedGesture) {
         theirGestures->m_tracked_states[Zorvik::AvatarGestures::c_left_hand].m_current_index = k.theirs;
         PlaceWrist(w.ik, mine, Vector3(0.5f, 1, 0.5f));
         theirs->Collider()->SetPosition(Vector3(0.55f, 1, 0.5f));
+        theirs->updateLocalTrackedInfo(Vector3(0.6f, 1.1f, 0.5f), Quaternion::Euler(0, 20, 0));
         w.h.StepFrames(2);
+        EXPECT_EQ(theirs->transform()->position(), Vector3(0.6f, 1.1f, 0.5f)) << "a remote hand is placed in the world";
+        EXPECT_EQ(theirs->transform()->rotation(), Quaternion::Euler(0, 20, 0));
         EXPECT_EQ(w.h.LogCount("Remote interaction!"), k.touch ? 1 : 0);
         EXPECT_EQ(mine->m_socially_interacting, k.touch);
         EXPECT_EQ(mine->m_interactee.get(), k.touch ? theirs : nullptr);
