@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "avatar/live/AvatarIK.h"
 #include "backend/Profile.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
@@ -26,6 +27,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Text.h"
 #include "platform/xr/TrackedPoseDriver.h"
+#include "support/AvatarRig.h"
 #include "support/NotificationDriver.h"
 #include "support/RealityScript.h"
 #include "support/RuntimeHarness.h"
@@ -395,6 +397,103 @@ TEST_F(TrackingSupport, DestroyingTheSupportGivesBackThePromptsBlock) {
     h.StepFrames(1);
     EXPECT_FALSE(PositionalTrackingSupport::exists());
     EXPECT_EQ(Zorvik::InteractionController::inputDisabledCount(), 0);
+}
+
+TEST_F(TrackingSupport, TheSelectButtonReachesTheUIOnlyInTheHeadsetView) {
+    platform.active.Controller = Zorvik::SupportedControls::QuestTouch;
+    LoadSupport();
+    auto* input = Zorvik::InputHandler::instance();
+    platform.selectTap = true;
+    h.StepFrames(2);
+    EXPECT_NE(input->GetActivation(), Zorvik::SupportedControls::QuestTouch) << "the magic window reads the screen";
+
+    HeadsetView();
+    h.StepFrames(1);
+    EXPECT_EQ(input->GetActivation(), Zorvik::SupportedControls::QuestTouch);
+}
+
+TEST_F(TrackingSupport, TheFirstLocalAvatarSpawnMakesTheBoundsViewUnderTheLeftEye) {
+    HeadsetView();
+    PositionalTrackingSupport* s = LoadSupport();
+    const int recenters = platform.recenters;
+    Zorvik::NetBehaviourAvatar::LocalAvatarSpawned spawned;
+    Zorvik::EventHandlers::Send(spawned);
+    Zorvik::EventHandlers::Send(spawned);
+    h.StepFrames(2);
+    ASSERT_TRUE(s->m_outBoundsObj) << "two frames later";
+    EXPECT_EQ(platform.recenters - recenters, 1) << "one view for two spawns";
+    EXPECT_EQ(s->m_outBoundsObj->transform()->parent(), Zorvik::Head::instance()->LeftEye()->transform());
+    EXPECT_FALSE(s->m_outBoundsObj->activeSelf());
+    h.StepFrames(1);
+    EXPECT_TRUE(s->m_outBoundsObj->activeSelf()) << "and active one frame after that";
+    ASSERT_TRUE(s->GetBoundsHandle());
+
+    Zorvik::Head::instance()->LeftEye()->transform()->SetLocalPosition(Engine::Vector3(0.7f, 0, 0));
+    h.StepFrames(1);
+    EXPECT_TRUE(s->isOutofBoundsOrLost());
+    Zorvik::Head::instance()->LeftEye()->transform()->SetLocalPosition(Engine::Vector3::zero);
+    h.StepFrames(2);
+    EXPECT_FALSE(s->isOutofBoundsOrLost());
+    EXPECT_EQ(s->m_last_state, Zorvik::OutOfBoundsHandler::TrackingState::Tracked);
+
+    OnboardingDone();
+    s->ChangeFocus(false, false);
+    h.StepSeconds(0.7);
+    EXPECT_FALSE(s->m_outBoundsObj->activeSelf()) << "the flat view disables the bounds view";
+    s->ChangeFocus(true, false);
+    h.StepSeconds(0.7);
+    EXPECT_TRUE(s->m_outBoundsObj->activeSelf()) << "the headset view brings it back";
+}
+
+TEST_F(TrackingSupport, AfterALoadALostFocusShowsThePrompt) {
+    HeadsetView();
+    OnboardingDone();
+    PositionalTrackingSupport* s = LoadSupport();
+    platform.focus = false;
+    Zorvik::ExperienceCatalogue::Loaded loaded;
+    Zorvik::EventHandlers::Send(loaded);
+    h.StepFrames(4);
+    EXPECT_TRUE(s->MonoCanvas->activeSelf());
+
+    platform.focus = true;
+    Zorvik::EventHandlers::Send(loaded);
+    h.StepFrames(4);
+    EXPECT_FALSE(s->MonoCanvas->activeSelf());
+}
+
+TEST_F(TrackingSupport, TheMagicWindowReleasesTheAvatarsHandsAndSendsOneInactive) {
+    std::vector<bool> sent;
+    Zorvik::EventHandlers::Add(Zorvik::Handler<void(const void*, PositionalTrackingSupport::TrackedControllerActive&)>(
+        Zorvik::HandlerKey{this, 2},
+        [&](const void*, PositionalTrackingSupport::TrackedControllerActive& e) { sent.push_back(e.Active); }));
+    AvatarRig::Rig avatar;
+    h.Build([&] { avatar = AvatarRig::Build(true, "Me"); });
+    avatar.avatar->m_ik = Engine::Ref<Zorvik::AvatarIK>(avatar.ik);  // as the avatar's template gives it
+    avatar.avatar->_internal_init();  // as the avatar's network start makes it the local one
+    h.StepFrames(2);
+    ASSERT_EQ(Zorvik::ZorvikAvatar::LocalInstance(), avatar.avatar);
+    HeadsetView();
+    platform.controller = ControllerTemplate();
+    PositionalTrackingSupport* s = LoadSupport();
+    platform.nodes = IKNode::Left_Hand | IKNode::Right_Hand;
+    h.StepFrames(1);
+    ASSERT_TRUE(s->LeftController && s->RightController);
+    // Both hands have a tracked pose (the platform feeds them itself).
+    s->LeftController->m_tracked_position_IsValid = s->RightController->m_tracked_position_IsValid = true;
+    h.StepFrames(1);
+    EXPECT_EQ(avatar.ik->m_left_controller.get(), s->LeftController.get());
+    EXPECT_EQ(avatar.ik->m_right_controller.get(), s->RightController.get());
+    EXPECT_TRUE(avatar.ik->IKHandsActive());
+    EXPECT_TRUE(s->isHandActive(true));
+    EXPECT_EQ(sent, (std::vector<bool>{true}));
+
+    ZorvikTest::SetStereo(false);
+    h.StepFrames(3);
+    EXPECT_FALSE(avatar.ik->m_left_controller);
+    EXPECT_FALSE(avatar.ik->m_right_controller);
+    EXPECT_FALSE(avatar.ik->IKHandsActive());
+    EXPECT_FALSE(s->AnyHandActive());
+    EXPECT_EQ(sent, (std::vector<bool>{true, false})) << "one TrackedControllerActive(false)";
 }
 
 }  // namespace
