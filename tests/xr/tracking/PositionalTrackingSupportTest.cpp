@@ -15,6 +15,7 @@
 
 #include "avatar/live/AvatarIK.h"
 #include "backend/Profile.h"
+#include "onboarding/Onboarding.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
 #include "foundation/LocalString.h"
@@ -79,13 +80,29 @@ struct ScriptedPlatform : Zorvik::ITrackablePlatform {
     bool CustomControllerUpdate() override { return true; }
 };
 
-// A controller as a platform's template gives it: a TrackedController and a
-// tracked-pose driver.
+// A controller as a platform's template gives it: a kinematic body, the
+// controller with its wrist sphere and hand offsets, a tracked-pose driver.
 std::shared_ptr<Engine::Template> ControllerTemplate() {
-    return Engine::Template::FromJson({{"name", "Controller"},
-                                       {"components",
-                                        {{{"type", "Zorvik.TrackedController"}},
-                                         {{"type", "Engine.TrackedPoseDriver"}}}}});
+    auto ref = [](const char* path) { return nlohmann::json{{"ref", path}}; };
+    return Engine::Template::FromJson(
+        {{"name", "Controller"},
+         {"components",
+          nlohmann::json::array({{{"type", "Engine.Rigidbody"}},
+                                 {{"type", "Zorvik.TrackedController"},
+                                  {"fields",
+                                   {{"_m_interaction_transform", ref("/Controller/Interaction")},
+                                    {"_m_l_hand_offset", ref("/Controller/LeftHand")},
+                                    {"_m_r_hand_offset", ref("/Controller/RightHand")},
+                                    {"m_wrist_collider", ref("/Controller/Wrist")},
+                                    {"_m_rigid_body", ref("/Controller")}}}},
+                                 {{"type", "Engine.TrackedPoseDriver"}}})},
+         {"children",
+          nlohmann::json::array(
+              {{{"name", "Wrist"},
+                {"components", nlohmann::json::array({{{"type", "Engine.SphereCollider"}, {"fields", {{"radius", 0.04}}}}})}},
+               {{"name", "Interaction"}},
+               {{"name", "LeftHand"}},
+               {{"name", "RightHand"}}})}});
 }
 
 // A model of two renderers, each on the stock material.
@@ -150,6 +167,16 @@ protected:
         h.Build([&] { s = PositionalTrackingSupport::Load(&platform, true); });
         h.StepFrames(1);
         return s;
+    }
+
+    // The local user's avatar, as its template and network start make it.
+    AvatarRig::Rig LocalAvatar() {
+        AvatarRig::Rig avatar;
+        h.Build([&] { avatar = AvatarRig::Build(true, "Me"); });
+        avatar.avatar->m_ik = Engine::Ref<Zorvik::AvatarIK>(avatar.ik);
+        avatar.avatar->_internal_init();
+        h.StepFrames(2);
+        return avatar;
     }
 
     void PressReturn() {
@@ -466,11 +493,7 @@ TEST_F(TrackingSupport, TheMagicWindowReleasesTheAvatarsHandsAndSendsOneInactive
     Zorvik::EventHandlers::Add(Zorvik::Handler<void(const void*, PositionalTrackingSupport::TrackedControllerActive&)>(
         Zorvik::HandlerKey{this, 2},
         [&](const void*, PositionalTrackingSupport::TrackedControllerActive& e) { sent.push_back(e.Active); }));
-    AvatarRig::Rig avatar;
-    h.Build([&] { avatar = AvatarRig::Build(true, "Me"); });
-    avatar.avatar->m_ik = Engine::Ref<Zorvik::AvatarIK>(avatar.ik);  // as the avatar's template gives it
-    avatar.avatar->_internal_init();  // as the avatar's network start makes it the local one
-    h.StepFrames(2);
+    AvatarRig::Rig avatar = LocalAvatar();
     ASSERT_EQ(Zorvik::ZorvikAvatar::LocalInstance(), avatar.avatar);
     HeadsetView();
     platform.controller = ControllerTemplate();
@@ -494,6 +517,55 @@ TEST_F(TrackingSupport, TheMagicWindowReleasesTheAvatarsHandsAndSendsOneInactive
     EXPECT_FALSE(avatar.ik->IKHandsActive());
     EXPECT_FALSE(s->AnyHandActive());
     EXPECT_EQ(sent, (std::vector<bool>{true, false})) << "one TrackedControllerActive(false)";
+}
+
+TEST_F(TrackingSupport, AnIdleControllerFadesItsModelOutAndLeavesTheHand) {
+    HeadsetView();
+    OnboardingDone();
+    platform.controller = ControllerTemplate();
+    platform.leftModel = ModelTemplate("LeftModel");
+    PositionalTrackingSupport* s = LoadSupport();
+    // Ranges that show the model fully wherever the hand is.
+    s->m_controller_visibility_range = Engine::Vector2(-1.0f, -0.5f);
+    s->m_controller_to_head_fade_range = Engine::Vector2(-1.0f, -0.5f);
+    platform.nodes = IKNode::Left_Hand;
+    h.StepFrames(1);
+    ASSERT_TRUE(s->LeftController);
+    Zorvik::TrackedController* left = s->LeftController.get();
+    left->CheckForIdle = true;
+    left->m_tracked_position_IsValid = true;
+    ASSERT_TRUE(s->m_left_model.m_instance_material);
+    EXPECT_FLOAT_EQ(s->m_left_model.m_instance_material->color().a, 0.0f) << "hidden until onboarding ends";
+    Zorvik::Onboarding::SetState(Zorvik::Onboarding::OnboardingState::EndOnboarding);
+    h.StepFrames(1);
+    EXPECT_FLOAT_EQ(s->m_left_model.m_instance_material->color().a, 1.0f);
+    left->SetIdle();
+    h.StepFrames(1);
+    EXPECT_FLOAT_EQ(s->m_left_model.m_instance_material->color().a, 0.0f);
+    left->SetNotIdle();
+    h.StepFrames(1);
+    EXPECT_FLOAT_EQ(s->m_left_model.m_instance_material->color().a, 1.0f);
+
+    // With the local avatar: bound to it, and an idle hand does not drive it.
+    AvatarRig::Rig avatar = LocalAvatar();
+    Zorvik::ZorvikAvatar::LocalAvatarChanged changed;
+    changed.m_avatar = Engine::Ref<Zorvik::ZorvikAvatar>(avatar.avatar);
+    Zorvik::EventHandlers::Send(changed);
+    EXPECT_EQ(left->Owner(), avatar.avatar);
+    h.StepFrames(1);
+    EXPECT_EQ(avatar.ik->m_left_controller.get(), left);
+    EXPECT_TRUE(s->isHandActive(true));
+    left->SetIdle();
+    h.StepFrames(1);
+    EXPECT_FALSE(avatar.ik->m_left_controller) << "an idle controller does not drive the hand";
+    EXPECT_FALSE(s->isHandActive(true));
+    left->SetNotIdle();
+    h.StepFrames(1);
+    EXPECT_EQ(avatar.ik->m_left_controller.get(), left);
+
+    Zorvik::ZorvikAvatar::LocalAvatarChanged gone;
+    Zorvik::EventHandlers::Send(gone);
+    EXPECT_FALSE(left->Initialized()) << "the local avatar going unbinds the controllers";
 }
 
 }  // namespace
