@@ -568,4 +568,33 @@ TEST_F(TrackingSupport, AnIdleControllerFadesItsModelOutAndLeavesTheHand) {
     EXPECT_FALSE(left->Initialized()) << "the local avatar going unbinds the controllers";
 }
 
+// The feature flag switches hand tracking: off destroys the controllers,
+// another feature's events leave them alone.
+TEST_F(TrackingSupport, TheHandTrackingFlagSwitchesTheControllers) {
+    platform.controller = ControllerTemplate();
+    PositionalTrackingSupport* s = LoadSupport();
+    platform.nodes = IKNode::Left_Hand | IKNode::Right_Hand;
+    h.StepFrames(1);
+    ASSERT_TRUE(s->LeftController && s->RightController);
+
+    Zorvik::Features::Disabled other(Zorvik::Feature::Messaging);
+    Zorvik::EventHandlers::Send(other);
+    Zorvik::Features::Enabled otherOn(Zorvik::Feature::Messaging);
+    Zorvik::EventHandlers::Send(otherOn);
+    h.ExpectLogged("Not Enabling Hand Tracking :)");
+    EXPECT_TRUE(s->LeftController && s->RightController);
+
+    Zorvik::Features::Disabled off(Zorvik::Feature::HandTracking);
+    Zorvik::EventHandlers::Send(off);
+    h.ExpectLogged("Disabling Hand Tracking");
+    EXPECT_FALSE(s->LeftController);
+    EXPECT_FALSE(s->RightController);
+    EXPECT_EQ(s->TrackedControllers(), IKNode::None);
+
+    Zorvik::Features::Enabled on(Zorvik::Feature::HandTracking);
+    Zorvik::EventHandlers::Send(on);
+    h.ExpectLogged("Enabling Hand Tracking");
+    EXPECT_TRUE(s->LeftController && s->RightController) << "the platform's tracked hands come back";
+}
+
 }  // namespace
