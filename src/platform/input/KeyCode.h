@@ -13,6 +13,7 @@ enum class KeyCode : int {
     Space = 32,
     R = 114,
     S = 115,
+    F1 = 282,
 };
 
 }  // namespace Engine
