@@ -1,8 +1,10 @@
 #pragma once
-// Per-hand vibration. No device of this build vibrates a hand controller,
-// so both operations do nothing.
+// Per-hand vibration, sent to the XR runtime's hand device of its hand
+// (Engine::XRHaptics). No device of this build vibrates a hand controller,
+// so nothing is felt; a hand of None sends nothing.
 
 #include "foundation/BaseComponent.h"
+#include "platform/xr/XRHaptics.h"
 
 namespace Zorvik {
 
@@ -12,11 +14,15 @@ public:
 
     Hand hand = Hand::None;
 
-    void SetContinuous(float magnitude) { (void)magnitude; }
-    void Impulse(float magnitude, float duration) {
-        (void)magnitude;
-        (void)duration;
+    void SetContinuous(float magnitude) {
+        if (hand != Hand::None) Engine::XRHaptics::SetContinuous(Node(), magnitude);
     }
+    void Impulse(float magnitude, float duration) {
+        if (hand != Hand::None) Engine::XRHaptics::SendHapticImpulse(Node(), magnitude, duration);
+    }
+
+private:
+    Engine::XRNode Node() const { return hand == Hand::Left ? Engine::XRNode::LeftHand : Engine::XRNode::RightHand; }
 };
 
 }  // namespace Zorvik

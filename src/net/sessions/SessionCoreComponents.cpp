@@ -71,6 +71,7 @@
 #include "xr/tracking/OutOfBoundsMonitor.h"
 #include "xr/tracking/PositionalTrackingSupport.h"
 #include "xr/tracking/TrackedController.h"
+#include "xr/tracking/TrackedControllerHelper.h"
 #include "xr/view/CardboardMenu.h"
 #include "xr/view/CullForCardboard.h"
 #include "xr/view/EditorLook.h"
@@ -157,6 +158,7 @@
     X(Zorvik::SwitchGestures)               \
     X(Zorvik::SpectatorCameraLocator)       \
     X(Zorvik::TrackedController)            \
+    X(Zorvik::TrackedControllerHelper)      \
     X(Zorvik::VRPostReprojection)           \
     X(Zorvik::WorldAlignedTransform)        \
     X(Zorvik::ZorvikAvatar)                 \

@@ -65,6 +65,10 @@ public:
     // Physics: another collider entered a trigger of this object, or this
     // object's collider entered another's trigger (Physics.h).
     virtual void OnTriggerEnter(Collider* other) { (void)other; }
+    // Physics: a collider that met a trigger of this object, or whose trigger
+    // this object's collider met, no longer does (moved apart, disabled or
+    // deactivated).
+    virtual void OnTriggerExit(Collider* other) { (void)other; }
     // Particles: this object's particle system has particles inside its
     // trigger collider; one of its particles hit another object's collider.
     virtual void OnParticleTrigger() {}

@@ -47,6 +47,8 @@ void FrameLoop::Tick(double unscaledDelta_s) {
         objects.RunFixedUpdate();
         EndPhase();
     }
+    RunHooks(FramePhase::Physics);
+    EndPhase();
     timers.RunDue(time.time);
     EndPhase();
     objects.RunUpdate();

@@ -13,6 +13,8 @@
 //      scaled time passed since the last step (at most maximumDeltaTime's
 //      worth a frame), FixedUpdate of every enabled, started behaviour of
 //      an active object.
+//   5a. Physics hooks: trigger contacts (ColliderSet), before the timers and
+//      the behaviours' Update.
 //   6. Timers that are due (Invoke, InvokeRepeating).
 //   7. Update of every enabled, started behaviour of an active object.
 //   8. Update hooks.
@@ -39,7 +41,7 @@ namespace Engine {
 
 class Runtime;
 
-enum class FramePhase { SceneLoad, EarlyUpdate, Update, LateUpdate, Render, EndOfFrame };
+enum class FramePhase { SceneLoad, EarlyUpdate, Physics, Update, LateUpdate, Render, EndOfFrame };
 
 class FrameLoop {
 public:

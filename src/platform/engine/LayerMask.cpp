@@ -35,4 +35,13 @@ int LayerMask::NameToLayer(std::string_view name) {
     return -1;
 }
 
+int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
+    unsigned mask = 0;
+    for (std::string_view name : names) {
+        const int layer = NameToLayer(name);
+        if (layer >= 0) mask |= 1u << layer;
+    }
+    return static_cast<int>(mask);
+}
+
 }  // namespace Engine

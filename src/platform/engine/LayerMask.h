@@ -5,6 +5,7 @@
 // number, names the app's (an empty text leaves a layer unnamed).
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,8 @@ public:
     static std::string LayerToName(int layer);
     // The number of the first layer with that name; -1 when none has it.
     static int NameToLayer(std::string_view name);
+    // The mask (bit n for layer n) of the named layers; unknown names add nothing.
+    static int GetMask(std::initializer_list<std::string_view> names);
 
     // Per-runtime table, read once.
     class Table {

@@ -72,4 +72,25 @@ bool BoxCollider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) co
     return true;
 }
 
+detail::OrientedBox BoxCollider::WorldBox() const {
+    const Transform* t = transform();
+    const Vector3 s = t->lossyScale();
+    const Quaternion q = t->rotation();
+    detail::OrientedBox box;
+    box.center = t->TransformPoint(center);
+    box.axis[0] = (q * Vector3::right).normalized();
+    box.axis[1] = (q * Vector3::up).normalized();
+    box.axis[2] = (q * Vector3::forward).normalized();
+    box.half[0] = std::abs(size.x * s.x) * 0.5f;
+    box.half[1] = std::abs(size.y * s.y) * 0.5f;
+    box.half[2] = std::abs(size.z * s.z) * 0.5f;
+    return box;
+}
+
+Vector3 BoxCollider::ClosestPoint(const Vector3& p) const { return WorldBox().Closest(p); }
+
+bool BoxCollider::SweepSphere(const Ray& ray, float r, float& distance) const {
+    return WorldBox().SweepSphere(ray, r, distance);
+}
+
 }  // namespace Engine

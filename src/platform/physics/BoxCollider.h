@@ -4,6 +4,7 @@
 // ("center", "size", "isTrigger", "enabled").
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/ShapeQueries.h"
 
 namespace Engine {
 
@@ -18,6 +19,13 @@ public:
     Bounds bounds() const override;
     bool Raycast(const Ray& ray, RaycastHit& hit,
                  float maxDistance = std::numeric_limits<float>::infinity()) const override;
+    Vector3 ClosestPoint(const Vector3& p) const override;
+    // The box in the world (rotation and scale of the transform; a skew from
+    // scaled, turned parents is not kept).
+    detail::OrientedBox WorldBox() const;
+
+protected:
+    bool SweepSphere(const Ray& ray, float r, float& distance) const override;
 };
 
 }  // namespace Engine

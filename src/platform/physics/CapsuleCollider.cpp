@@ -5,6 +5,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Transform.h"
+#include "platform/physics/ShapeQueries.h"
 
 ZORVIK_REGISTER_COMPONENT(Engine::CapsuleCollider, "Engine.CapsuleCollider",
                           Engine::Field("center", &Engine::CapsuleCollider::center),
@@ -15,22 +16,6 @@ ZORVIK_REGISTER_COMPONENT(Engine::CapsuleCollider, "Engine.CapsuleCollider",
                           Engine::Field("enabled", &Engine::CapsuleCollider::enabled));
 
 namespace Engine {
-
-namespace detail {
-bool EnterSphere(const Ray& ray, const Vector3& c, float r, float& distance);
-}
-
-namespace {
-
-Vector3 ClosestOnSegment(const Vector3& p, const Vector3& a, const Vector3& b) {
-    const Vector3 ab = b - a;
-    const float len2 = Vector3::Dot(ab, ab);
-    if (len2 == 0) return a;
-    const float s = std::clamp(Vector3::Dot(p - a, ab) / len2, 0.0f, 1.0f);
-    return a + ab * s;
-}
-
-}  // namespace
 
 CapsuleCollider::~CapsuleCollider() = default;
 
@@ -64,39 +49,32 @@ bool CapsuleCollider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance
     Vector3 a, b;
     float r = 0;
     WorldSegment(a, b, r);
-    if (r <= 0) return false;
-    const Vector3 o = ray.origin();
-    const Vector3 d = ray.direction();
-    // Starting inside is no hit.
-    if ((o - ClosestOnSegment(o, a, b)).magnitude() < r) return false;
-    // The entry into the union of the body and the two end spheres is the
-    // nearest entry into any of them.
-    float best = std::numeric_limits<float>::infinity();
-    const Vector3 ba = b - a, oa = o - a;
-    const float baba = Vector3::Dot(ba, ba), bard = Vector3::Dot(ba, d), baoa = Vector3::Dot(ba, oa);
-    const float rdoa = Vector3::Dot(d, oa), oaoa = Vector3::Dot(oa, oa);
-    const float A = baba - bard * bard;
-    if (baba > 0 && A > 1e-9f) {
-        const float B = baba * rdoa - baoa * bard;
-        const float C = baba * oaoa - baoa * baoa - r * r * baba;
-        const float h = B * B - A * C;
-        if (h >= 0) {
-            const float t = (-B - std::sqrt(h)) / A;
-            const float y = baoa + t * bard;
-            if (t >= 0 && y > 0 && y < baba) best = t;
-        }
-    }
-    for (const Vector3& end : {a, b}) {
-        float t = 0;
-        if (detail::EnterSphere(ray, end, r, t)) best = std::min(best, t);
-    }
-    // No entry found stays infinite, which an unbounded cast would otherwise take.
-    if (std::isinf(best) || !(best <= maxDistance)) return false;
+    float best = 0;
+    // Starting inside is no hit; an entry beyond an unbounded cast's reach is none.
+    if (!detail::EnterCapsule(ray, a, b, r, best) || !(best <= maxDistance)) return false;
     hit.point = ray.GetPoint(best);
-    hit.normal = (hit.point - ClosestOnSegment(hit.point, a, b)).normalized();
+    hit.normal = (hit.point - detail::ClosestOnSegment(hit.point, a, b)).normalized();
     hit.distance = best;
     hit.collider = const_cast<CapsuleCollider*>(this);
     return true;
+}
+
+Vector3 CapsuleCollider::ClosestPoint(const Vector3& p) const {
+    Vector3 a, b;
+    float r = 0;
+    WorldSegment(a, b, r);
+    const Vector3 q = detail::ClosestOnSegment(p, a, b);
+    const Vector3 d = p - q;
+    const float m = d.magnitude();
+    if (m <= r) return p;
+    return q + d * (r / m);
+}
+
+bool CapsuleCollider::SweepSphere(const Ray& ray, float r, float& distance) const {
+    Vector3 a, b;
+    float own = 0;
+    WorldSegment(a, b, own);
+    return detail::EnterCapsule(ray, a, b, own + r, distance);
 }
 
 }  // namespace Engine

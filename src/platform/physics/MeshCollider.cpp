@@ -1,10 +1,13 @@
 #include "platform/physics/MeshCollider.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/physics/ShapeQueries.h"
 #include "platform/render/MeshFilter.h"
 
 ZORVIK_REGISTER_COMPONENT(Engine::MeshCollider, "Engine.MeshCollider",
@@ -13,7 +16,79 @@ ZORVIK_REGISTER_COMPONENT(Engine::MeshCollider, "Engine.MeshCollider",
 
 namespace Engine {
 
+namespace {
+
+// Calls fn(a, b, c, n) for each world triangle with its unit front normal
+// (the side a ray must come from to hit it).
+template <class F>
+void ForEachWorldTriangle(const MeshCollider& collider, F&& fn) {
+    const Mesh* mesh = collider.activeMesh();
+    if (!mesh) return;
+    const Transform* t = collider.transform();
+    const Vector3 scale = t->lossyScale();
+    const bool mirrored = ((scale.x < 0 ? 1 : 0) + (scale.y < 0 ? 1 : 0) + (scale.z < 0 ? 1 : 0)) % 2 == 1;
+    const auto& vertices = mesh->vertices();
+    const int vertexCount = static_cast<int>(vertices.size());
+    for (int sub = 0; sub < mesh->subMeshCount(); ++sub) {
+        const std::vector<int> triangles = mesh->GetTriangles(sub);
+        for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+            const int ia = triangles[i], ib = triangles[i + 1], ic = triangles[i + 2];
+            if (ia < 0 || ib < 0 || ic < 0 || ia >= vertexCount || ib >= vertexCount || ic >= vertexCount) continue;
+            const Vector3 a = t->TransformPoint(vertices[ia]);
+            const Vector3 b = t->TransformPoint(vertices[ib]);
+            const Vector3 c = t->TransformPoint(vertices[ic]);
+            Vector3 n = Vector3::Cross(b - a, c - a);
+            const float len = n.magnitude();
+            if (len == 0) continue;
+            n = n * ((mirrored ? -1.0f : 1.0f) / len);
+            fn(a, b, c, n);
+        }
+    }
+}
+
+}  // namespace
+
 MeshCollider::~MeshCollider() = default;
+
+Vector3 MeshCollider::ClosestPoint(const Vector3& p) const {
+    Vector3 best = Vector3::positiveInfinity;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    ForEachWorldTriangle(*this, [&](const Vector3& a, const Vector3& b, const Vector3& c, const Vector3&) {
+        const Vector3 q = detail::ClosestOnTriangle(p, a, b, c);
+        const float d = (q - p).magnitude();
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = q;
+        }
+    });
+    return best;
+}
+
+bool MeshCollider::SweepSphere(const Ray& ray, float r, float& distance) const {
+    // Per front face: the face pushed out by r, then the capsules round its edges.
+    float best = std::numeric_limits<float>::infinity();
+    const Vector3 o = ray.origin(), d = ray.direction();
+    ForEachWorldTriangle(*this, [&](const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& n) {
+        const float facing = Vector3::Dot(d, n);
+        if (facing >= 0) return;
+        const float t = Vector3::Dot(a + n * r - o, n) / facing;
+        if (t >= 0 && t < best) {
+            const Vector3 q = o + d * t - n * r;
+            const Vector3 w = Vector3::Cross(b - a, c - a);
+            if (Vector3::Dot(Vector3::Cross(b - a, q - a), w) >= 0 && Vector3::Dot(Vector3::Cross(c - b, q - b), w) >= 0 &&
+                Vector3::Dot(Vector3::Cross(a - c, q - c), w) >= 0)
+                best = t;
+        }
+        const Vector3 ends[3][2] = {{a, b}, {b, c}, {c, a}};
+        for (const auto& e : ends) {
+            float te = 0;
+            if (detail::EnterCapsule(ray, e[0], e[1], r, te)) best = std::min(best, te);
+        }
+    });
+    if (std::isinf(best)) return false;
+    distance = best;
+    return true;
+}
 
 const Mesh* MeshCollider::activeMesh() const {
     if (sharedMesh) return sharedMesh.get();

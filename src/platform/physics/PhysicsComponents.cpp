@@ -4,6 +4,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 
 // Each type is registered by the macro in its own .cpp.
@@ -11,7 +12,8 @@
     X(Engine::BoxCollider)           \
     X(Engine::CapsuleCollider)       \
     X(Engine::SphereCollider)        \
-    X(Engine::MeshCollider)
+    X(Engine::MeshCollider)          \
+    X(Engine::Rigidbody)
 
 ZORVIK_PHYSICS_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 

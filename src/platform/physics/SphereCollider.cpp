@@ -5,6 +5,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Transform.h"
+#include "platform/physics/ShapeQueries.h"
 
 ZORVIK_REGISTER_COMPONENT(Engine::SphereCollider, "Engine.SphereCollider",
                           Engine::Field("center", &Engine::SphereCollider::center),
@@ -13,23 +14,6 @@ ZORVIK_REGISTER_COMPONENT(Engine::SphereCollider, "Engine.SphereCollider",
                           Engine::Field("enabled", &Engine::SphereCollider::enabled));
 
 namespace Engine {
-
-namespace detail {
-
-// Where the ray enters the sphere; false when it misses or starts inside.
-bool EnterSphere(const Ray& ray, const Vector3& c, float r, float& distance) {
-    const Vector3 m = ray.origin() - c;
-    const float b = Vector3::Dot(m, ray.direction());
-    const float cc = Vector3::Dot(m, m) - r * r;
-    if (cc < 0) return false;
-    if (b > 0) return false;
-    const float disc = b * b - cc;
-    if (disc < 0) return false;
-    distance = std::max(0.0f, -b - std::sqrt(disc));
-    return true;
-}
-
-}  // namespace detail
 
 SphereCollider::~SphereCollider() = default;
 
@@ -55,6 +39,19 @@ bool SphereCollider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance)
     hit.distance = distance;
     hit.collider = const_cast<SphereCollider*>(this);
     return true;
+}
+
+Vector3 SphereCollider::ClosestPoint(const Vector3& p) const {
+    const Vector3 c = worldCenter();
+    const float r = worldRadius();
+    const Vector3 d = p - c;
+    const float m = d.magnitude();
+    if (m <= r) return p;
+    return c + d * (r / m);
+}
+
+bool SphereCollider::SweepSphere(const Ray& ray, float r, float& distance) const {
+    return detail::EnterSphere(ray, worldCenter(), worldRadius() + r, distance);
 }
 
 }  // namespace Engine

@@ -22,6 +22,10 @@ public:
     Bounds bounds() const override;
     bool Raycast(const Ray& ray, RaycastHit& hit,
                  float maxDistance = std::numeric_limits<float>::infinity()) const override;
+    Vector3 ClosestPoint(const Vector3& p) const override;
+
+protected:
+    bool SweepSphere(const Ray& ray, float r, float& distance) const override;
 };
 
 }  // namespace Engine

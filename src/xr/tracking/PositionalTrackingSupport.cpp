@@ -1,6 +1,7 @@
 #include "xr/tracking/PositionalTrackingSupport.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "avatar/live/AvatarGestures.h"
 #include "avatar/live/AvatarIK.h"
@@ -79,19 +80,12 @@ DragToLook* DragLook() {
     return Head::exists() ? dynamic_cast<DragToLook*>(Head::instance()->DragLook.get()) : nullptr;
 }
 
-// What the support asks of a controller. PENDING(controllers): idleness,
-// binding to the avatar, the pushed-back distance and the tracked pose come
-// with the controllers' own update; until then a controller is never idle,
-// is bound by its hand alone and is fed no pose.
-bool IdleNow(const TrackedController*) { return false; }
-void WakeHand(TrackedController*) {}
-void InitController(TrackedController* c, ZorvikAvatar*, IKNode hand) {
-    if (c) c->TrackedNode = hand;
+// A controller that checks for idleness and is idle does not drive its hand.
+bool IdleNow(const TrackedController* c) { return c && c->CheckForIdle && c->isIdle; }
+
+void WakeHand(TrackedController* c) {
+    if (c) c->SetNotIdle();
 }
-bool ControllerInitialized(const TrackedController* c) { return c && c->TrackedNode != IKNode::None; }
-void DeInitController(TrackedController*) {}
-float Penetration(const TrackedController*) { return 0; }
-void FeedPose(TrackedController*, const Vector3&, const Quaternion&) {}
 
 struct VRMode {
     explicit VRMode(Engine::Runtime&) {}
@@ -276,6 +270,14 @@ std::vector<ControllerInfo> PositionalTrackingSupport::GetPossibleControllers() 
     return Platform ? Platform->Controllers() : std::vector<ControllerInfo>{};
 }
 
+TrackedController::ControllerType PositionalTrackingSupport::LeftType() const {
+    return LeftController ? LeftController->Type() : TrackedController::ControllerType::NONE;
+}
+
+TrackedController::ControllerType PositionalTrackingSupport::RightType() const {
+    return RightController ? RightController->Type() : TrackedController::ControllerType::NONE;
+}
+
 AvatarIK* PositionalTrackingSupport::LocalIK() const {
     const ZorvikAvatar* avatar = ZorvikAvatar::LocalInstance();
     return avatar ? avatar->GetAvatarIK() : nullptr;
@@ -358,6 +360,7 @@ void PositionalTrackingSupport::refreshTrackedControllers() {
 }
 
 TrackedController* PositionalTrackingSupport::createController(IKNode hand) {
+    // A hand that has a controller keeps it (whatever its hardware type).
     if (hand == IKNode::Left_Hand && LeftController) return nullptr;
     if (hand == IKNode::Right_Hand && RightController) return nullptr;
     std::shared_ptr<Engine::Template> tmpl = Platform ? Platform->ControllerTemplate() : nullptr;
@@ -403,11 +406,11 @@ TrackedController* PositionalTrackingSupport::createController(IKNode hand) {
         model = Platform->RightControllerModel();
     } else {
         Engine::Debug::LogError("Can't create controller for non-hand IK Node?");
-        InitController(controller, ZorvikAvatar::LocalInstance(), hand);
+        if (controller) controller->Init(ZorvikAvatar::LocalInstance(), hand);
         return controller;
     }
     MakeControllerInstance(*slot, controller ? controller->transform() : go->transform(), model);
-    InitController(controller, ZorvikAvatar::LocalInstance(), hand);
+    if (controller) controller->Init(ZorvikAvatar::LocalInstance(), hand);
     return controller;
 }
 
@@ -472,12 +475,15 @@ void PositionalTrackingSupport::updateControllerAlpha(ControllerModel& model, Tr
         const Engine::Transform* hand = controller->UsedHandOffset();
         const Vector3 handPos = hand ? hand->position() : controller->transform()->position();
         const Vector3 wrist = controller->m_wrist_collider ? controller->m_wrist_collider->worldCenter() : handPos;
-        const float d1 = std::max(Vector3::Distance(handPos, wrist), Penetration(controller));
+        const float d1 = std::max(Vector3::Distance(handPos, wrist), controller->EnvPenetrationAmount());
         const Engine::Camera* eye = LeftEyeCamera();
         const float d2 =
             eye ? Vector3::Distance(controller->transform()->position(), eye->transform()->position()) : 0.0f;
         const Engine::Vector2 vis = m_controller_visibility_range, fade = m_controller_to_head_fade_range;
         alpha = Engine::Mathf::Clamp01(((d1 - vis.x) / (vis.y - vis.x)) * ((d2 - fade.x) / (fade.y - fade.x)));
+        // A pose the IK could not solve (not finite) hides the model rather
+        // than writing a broken alpha into its material.
+        if (!std::isfinite(alpha)) alpha = 0;
     }
     if (IdleNow(controller)) alpha = 0;
     Engine::Color colour = model.m_instance_material->color();
@@ -488,8 +494,8 @@ void PositionalTrackingSupport::updateControllerAlpha(ControllerModel& model, Tr
 void PositionalTrackingSupport::updateControllerTrackingInfo() {
     const Vector3 p = transform()->localPosition();
     const Quaternion r = transform()->localRotation();
-    if (LeftController) FeedPose(LeftController.get(), p, r);
-    if (RightController) FeedPose(RightController.get(), p, r);
+    if (LeftController) LeftController->updateLocalTrackedInfo(p, r);
+    if (RightController) RightController->updateLocalTrackedInfo(p, r);
 }
 
 void PositionalTrackingSupport::setHands(TrackedController* left, TrackedController* right) {
@@ -600,9 +606,9 @@ void PositionalTrackingSupport::onLocalAvatarChanged(const void*, ZorvikAvatar::
                                     std::pair{RightController.get(), IKNode::Right_Hand}}) {
         if (!controller) continue;
         if (!avatar) {
-            if (ControllerInitialized(controller)) DeInitController(controller);
-        } else if (!ControllerInitialized(controller)) {
-            InitController(controller, avatar, hand);
+            if (controller->Initialized()) controller->DeInit();
+        } else if (!controller->Initialized()) {
+            controller->Init(avatar, hand);
         }
     }
 }

@@ -117,6 +117,9 @@ public:
     // The platform's active controller; null without one.
     const ControllerInfo* GetActiveController() const;
     std::vector<ControllerInfo> GetPossibleControllers() const;
+    // The controller's hardware type; NONE without a controller.
+    TrackedController::ControllerType LeftType() const;
+    TrackedController::ControllerType RightType() const;
     // The local avatar's IK, or null.
     AvatarIK* LocalIK() const;
     bool AnyHandActive() const { return _anyHandActive; }

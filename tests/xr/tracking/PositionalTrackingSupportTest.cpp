@@ -13,7 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "avatar/live/AvatarIK.h"
 #include "backend/Profile.h"
+#include "onboarding/Onboarding.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
 #include "foundation/LocalString.h"
@@ -26,6 +28,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Text.h"
 #include "platform/xr/TrackedPoseDriver.h"
+#include "support/AvatarRig.h"
 #include "support/NotificationDriver.h"
 #include "support/RealityScript.h"
 #include "support/RuntimeHarness.h"
@@ -77,13 +80,29 @@ struct ScriptedPlatform : Zorvik::ITrackablePlatform {
     bool CustomControllerUpdate() override { return true; }
 };
 
-// A controller as a platform's template gives it: a TrackedController and a
-// tracked-pose driver.
+// A controller as a platform's template gives it: a kinematic body, the
+// controller with its wrist sphere and hand offsets, a tracked-pose driver.
 std::shared_ptr<Engine::Template> ControllerTemplate() {
-    return Engine::Template::FromJson({{"name", "Controller"},
-                                       {"components",
-                                        {{{"type", "Zorvik.TrackedController"}},
-                                         {{"type", "Engine.TrackedPoseDriver"}}}}});
+    auto ref = [](const char* path) { return nlohmann::json{{"ref", path}}; };
+    return Engine::Template::FromJson(
+        {{"name", "Controller"},
+         {"components",
+          nlohmann::json::array({{{"type", "Engine.Rigidbody"}},
+                                 {{"type", "Zorvik.TrackedController"},
+                                  {"fields",
+                                   {{"_m_interaction_transform", ref("/Controller/Interaction")},
+                                    {"_m_l_hand_offset", ref("/Controller/LeftHand")},
+                                    {"_m_r_hand_offset", ref("/Controller/RightHand")},
+                                    {"m_wrist_collider", ref("/Controller/Wrist")},
+                                    {"_m_rigid_body", ref("/Controller")}}}},
+                                 {{"type", "Engine.TrackedPoseDriver"}}})},
+         {"children",
+          nlohmann::json::array(
+              {{{"name", "Wrist"},
+                {"components", nlohmann::json::array({{{"type", "Engine.SphereCollider"}, {"fields", {{"radius", 0.04}}}}})}},
+               {{"name", "Interaction"}},
+               {{"name", "LeftHand"}},
+               {{"name", "RightHand"}}})}});
 }
 
 // A model of two renderers, each on the stock material.
@@ -148,6 +167,16 @@ protected:
         h.Build([&] { s = PositionalTrackingSupport::Load(&platform, true); });
         h.StepFrames(1);
         return s;
+    }
+
+    // The local user's avatar, as its template and network start make it.
+    AvatarRig::Rig LocalAvatar() {
+        AvatarRig::Rig avatar;
+        h.Build([&] { avatar = AvatarRig::Build(true, "Me"); });
+        avatar.avatar->m_ik = Engine::Ref<Zorvik::AvatarIK>(avatar.ik);
+        avatar.avatar->_internal_init();
+        h.StepFrames(2);
+        return avatar;
     }
 
     void PressReturn() {
@@ -395,6 +424,177 @@ TEST_F(TrackingSupport, DestroyingTheSupportGivesBackThePromptsBlock) {
     h.StepFrames(1);
     EXPECT_FALSE(PositionalTrackingSupport::exists());
     EXPECT_EQ(Zorvik::InteractionController::inputDisabledCount(), 0);
+}
+
+TEST_F(TrackingSupport, TheSelectButtonReachesTheUIOnlyInTheHeadsetView) {
+    platform.active.Controller = Zorvik::SupportedControls::QuestTouch;
+    LoadSupport();
+    auto* input = Zorvik::InputHandler::instance();
+    platform.selectTap = true;
+    h.StepFrames(2);
+    EXPECT_NE(input->GetActivation(), Zorvik::SupportedControls::QuestTouch) << "the magic window reads the screen";
+
+    HeadsetView();
+    h.StepFrames(1);
+    EXPECT_EQ(input->GetActivation(), Zorvik::SupportedControls::QuestTouch);
+}
+
+TEST_F(TrackingSupport, TheFirstLocalAvatarSpawnMakesTheBoundsViewUnderTheLeftEye) {
+    HeadsetView();
+    PositionalTrackingSupport* s = LoadSupport();
+    const int recenters = platform.recenters;
+    Zorvik::NetBehaviourAvatar::LocalAvatarSpawned spawned;
+    Zorvik::EventHandlers::Send(spawned);
+    Zorvik::EventHandlers::Send(spawned);
+    h.StepFrames(2);
+    ASSERT_TRUE(s->m_outBoundsObj) << "two frames later";
+    EXPECT_EQ(platform.recenters - recenters, 1) << "one view for two spawns";
+    EXPECT_EQ(s->m_outBoundsObj->transform()->parent(), Zorvik::Head::instance()->LeftEye()->transform());
+    EXPECT_FALSE(s->m_outBoundsObj->activeSelf());
+    h.StepFrames(1);
+    EXPECT_TRUE(s->m_outBoundsObj->activeSelf()) << "and active one frame after that";
+    ASSERT_TRUE(s->GetBoundsHandle());
+
+    Zorvik::Head::instance()->LeftEye()->transform()->SetLocalPosition(Engine::Vector3(0.7f, 0, 0));
+    h.StepFrames(1);
+    EXPECT_TRUE(s->isOutofBoundsOrLost());
+    Zorvik::Head::instance()->LeftEye()->transform()->SetLocalPosition(Engine::Vector3::zero);
+    h.StepFrames(2);
+    EXPECT_FALSE(s->isOutofBoundsOrLost());
+    EXPECT_EQ(s->m_last_state, Zorvik::OutOfBoundsHandler::TrackingState::Tracked);
+
+    OnboardingDone();
+    s->ChangeFocus(false, false);
+    h.StepSeconds(0.7);
+    EXPECT_FALSE(s->m_outBoundsObj->activeSelf()) << "the flat view disables the bounds view";
+    s->ChangeFocus(true, false);
+    h.StepSeconds(0.7);
+    EXPECT_TRUE(s->m_outBoundsObj->activeSelf()) << "the headset view brings it back";
+}
+
+TEST_F(TrackingSupport, AfterALoadALostFocusShowsThePrompt) {
+    HeadsetView();
+    OnboardingDone();
+    PositionalTrackingSupport* s = LoadSupport();
+    platform.focus = false;
+    Zorvik::ExperienceCatalogue::Loaded loaded;
+    Zorvik::EventHandlers::Send(loaded);
+    h.StepFrames(4);
+    EXPECT_TRUE(s->MonoCanvas->activeSelf());
+
+    platform.focus = true;
+    Zorvik::EventHandlers::Send(loaded);
+    h.StepFrames(4);
+    EXPECT_FALSE(s->MonoCanvas->activeSelf());
+}
+
+TEST_F(TrackingSupport, TheMagicWindowReleasesTheAvatarsHandsAndSendsOneInactive) {
+    std::vector<bool> sent;
+    Zorvik::EventHandlers::Add(Zorvik::Handler<void(const void*, PositionalTrackingSupport::TrackedControllerActive&)>(
+        Zorvik::HandlerKey{this, 2},
+        [&](const void*, PositionalTrackingSupport::TrackedControllerActive& e) { sent.push_back(e.Active); }));
+    AvatarRig::Rig avatar = LocalAvatar();
+    ASSERT_EQ(Zorvik::ZorvikAvatar::LocalInstance(), avatar.avatar);
+    HeadsetView();
+    platform.controller = ControllerTemplate();
+    PositionalTrackingSupport* s = LoadSupport();
+    platform.nodes = IKNode::Left_Hand | IKNode::Right_Hand;
+    h.StepFrames(1);
+    ASSERT_TRUE(s->LeftController && s->RightController);
+    // Both hands have a tracked pose (the platform feeds them itself).
+    s->LeftController->m_tracked_position_IsValid = s->RightController->m_tracked_position_IsValid = true;
+    h.StepFrames(1);
+    EXPECT_EQ(avatar.ik->m_left_controller.get(), s->LeftController.get());
+    EXPECT_EQ(avatar.ik->m_right_controller.get(), s->RightController.get());
+    EXPECT_TRUE(avatar.ik->IKHandsActive());
+    EXPECT_TRUE(s->isHandActive(true));
+    EXPECT_EQ(sent, (std::vector<bool>{true}));
+
+    ZorvikTest::SetStereo(false);
+    h.StepFrames(3);
+    EXPECT_FALSE(avatar.ik->m_left_controller);
+    EXPECT_FALSE(avatar.ik->m_right_controller);
+    EXPECT_FALSE(avatar.ik->IKHandsActive());
+    EXPECT_FALSE(s->AnyHandActive());
+    EXPECT_EQ(sent, (std::vector<bool>{true, false})) << "one TrackedControllerActive(false)";
+}
+
+TEST_F(TrackingSupport, AnIdleControllerFadesItsModelOutAndLeavesTheHand) {
+    HeadsetView();
+    OnboardingDone();
+    platform.controller = ControllerTemplate();
+    platform.leftModel = ModelTemplate("LeftModel");
+    PositionalTrackingSupport* s = LoadSupport();
+    // Ranges that show the model fully wherever the hand is.
+    s->m_controller_visibility_range = Engine::Vector2(-1.0f, -0.5f);
+    s->m_controller_to_head_fade_range = Engine::Vector2(-1.0f, -0.5f);
+    platform.nodes = IKNode::Left_Hand;
+    h.StepFrames(1);
+    ASSERT_TRUE(s->LeftController);
+    Zorvik::TrackedController* left = s->LeftController.get();
+    left->CheckForIdle = true;
+    left->m_tracked_position_IsValid = true;
+    ASSERT_TRUE(s->m_left_model.m_instance_material);
+    EXPECT_FLOAT_EQ(s->m_left_model.m_instance_material->color().a, 0.0f) << "hidden until onboarding ends";
+    Zorvik::Onboarding::SetState(Zorvik::Onboarding::OnboardingState::EndOnboarding);
+    h.StepFrames(1);
+    EXPECT_FLOAT_EQ(s->m_left_model.m_instance_material->color().a, 1.0f);
+    left->SetIdle();
+    h.StepFrames(1);
+    EXPECT_FLOAT_EQ(s->m_left_model.m_instance_material->color().a, 0.0f);
+    left->SetNotIdle();
+    h.StepFrames(1);
+    EXPECT_FLOAT_EQ(s->m_left_model.m_instance_material->color().a, 1.0f);
+
+    // With the local avatar: bound to it, and an idle hand does not drive it.
+    AvatarRig::Rig avatar = LocalAvatar();
+    Zorvik::ZorvikAvatar::LocalAvatarChanged changed;
+    changed.m_avatar = Engine::Ref<Zorvik::ZorvikAvatar>(avatar.avatar);
+    Zorvik::EventHandlers::Send(changed);
+    EXPECT_EQ(left->Owner(), avatar.avatar);
+    h.StepFrames(1);
+    EXPECT_EQ(avatar.ik->m_left_controller.get(), left);
+    EXPECT_TRUE(s->isHandActive(true));
+    left->SetIdle();
+    h.StepFrames(1);
+    EXPECT_FALSE(avatar.ik->m_left_controller) << "an idle controller does not drive the hand";
+    EXPECT_FALSE(s->isHandActive(true));
+    left->SetNotIdle();
+    h.StepFrames(1);
+    EXPECT_EQ(avatar.ik->m_left_controller.get(), left);
+
+    Zorvik::ZorvikAvatar::LocalAvatarChanged gone;
+    Zorvik::EventHandlers::Send(gone);
+    EXPECT_FALSE(left->Initialized()) << "the local avatar going unbinds the controllers";
+}
+
+// The feature flag switches hand tracking: off destroys the controllers,
+// another feature's events leave them alone.
+TEST_F(TrackingSupport, TheHandTrackingFlagSwitchesTheControllers) {
+    platform.controller = ControllerTemplate();
+    PositionalTrackingSupport* s = LoadSupport();
+    platform.nodes = IKNode::Left_Hand | IKNode::Right_Hand;
+    h.StepFrames(1);
+    ASSERT_TRUE(s->LeftController && s->RightController);
+
+    Zorvik::Features::Disabled other(Zorvik::Feature::Messaging);
+    Zorvik::EventHandlers::Send(other);
+    Zorvik::Features::Enabled otherOn(Zorvik::Feature::Messaging);
+    Zorvik::EventHandlers::Send(otherOn);
+    h.ExpectLogged("Not Enabling Hand Tracking :)");
+    EXPECT_TRUE(s->LeftController && s->RightController);
+
+    Zorvik::Features::Disabled off(Zorvik::Feature::HandTracking);
+    Zorvik::EventHandlers::Send(off);
+    h.ExpectLogged("Disabling Hand Tracking");
+    EXPECT_FALSE(s->LeftController);
+    EXPECT_FALSE(s->RightController);
+    EXPECT_EQ(s->TrackedControllers(), IKNode::None);
+
+    Zorvik::Features::Enabled on(Zorvik::Feature::HandTracking);
+    Zorvik::EventHandlers::Send(on);
+    h.ExpectLogged("Enabling Hand Tracking");
+    EXPECT_TRUE(s->LeftController && s->RightController) << "the platform's tracked hands come back";
 }
 
 }  // namespace
