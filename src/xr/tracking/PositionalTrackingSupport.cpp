@@ -322,8 +322,8 @@ void PositionalTrackingSupport::updateControllersState() {
         if (AvatarIK* ik = avatar->GetAvatarIK()) ik->SetIKHandsActive(v);
         if (AvatarGestures* g = GesturesOf(avatar))
             g->SetGesturesMode(v ? AvatarGestures::Mode::Tracked : AvatarGestures::Mode::Animated);
-        // PENDING(menus): the gesture wheel is offered only while no hand is
-        // tracked (MiniMenu.EnableGestures), which the menus do not offer yet.
+        // The gesture wheel should be offered only while no hand is tracked;
+        // the menus' mini menu has no switch for it yet.
         setControllersVisible(v);
         refreshTrackedControllers();
     }

@@ -15,6 +15,7 @@
 
 #include "avatar/live/AvatarIK.h"
 #include "backend/Profile.h"
+#include "menus/SystemMenu.h"
 #include "onboarding/Onboarding.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
@@ -595,6 +596,32 @@ TEST_F(TrackingSupport, TheHandTrackingFlagSwitchesTheControllers) {
     Zorvik::EventHandlers::Send(on);
     h.ExpectLogged("Enabling Hand Tracking");
     EXPECT_TRUE(s->LeftController && s->RightController) << "the platform's tracked hands come back";
+}
+
+// The menus' account switch and the onboarding's start reach the support
+// through their lower bases and force the headset view back.
+TEST_F(TrackingSupport, SwitchingUserOrStartingOnboardingForcesTheHeadsetView) {
+    HeadsetView();
+    OnboardingDone();
+    PositionalTrackingSupport* s = LoadSupport();
+    auto flat = [&] {
+        s->ChangeFocus(false, false);
+        h.StepSeconds(0.7);
+        ASSERT_FALSE(PositionalTrackingSupport::VRModeEnabled());
+        modes.clear();
+    };
+    flat();
+    Zorvik::SystemMenu::SwitchingUser switching;
+    Zorvik::EventHandlers::Send(switching);
+    h.StepSeconds(0.7);
+    EXPECT_EQ(modes, (std::vector<ViewMode>{ViewMode::Stereo}));
+    EXPECT_TRUE(PositionalTrackingSupport::VRModeEnabled());
+
+    flat();
+    Zorvik::Profile::instance()->profile = nlohmann::json{{"completed", nlohmann::json::object()}};
+    Zorvik::Onboarding::SetState(Zorvik::Onboarding::OnboardingState::StartedOnboarding);
+    h.StepSeconds(0.7);
+    EXPECT_EQ(modes, (std::vector<ViewMode>{ViewMode::Stereo})) << "onboarding starts in the headset view";
 }
 
 }  // namespace
