@@ -290,6 +290,12 @@ TEST_F(GestureApps, EveryoneRaisesTheCopysShieldWithinOneFieldUpdateAndTurnsItsA
     EXPECT_FALSE(ArmCollidersOn());
     // The owner's own shield is left as authored on her own client.
     EXPECT_FALSE(a->Do([] { return ShieldOn(false)->GetComponent<Engine::BoxCollider>()->enabled; }));
+    // And her own avatar keeps its high-detail arm colliders off there.
+    EXPECT_TRUE(a->Do([] {
+        for (const auto& c : AvatarOn(false)->GetAvatarIK()->m_hd_colliders)
+            if (!c || c->gameObject()->activeSelf()) return false;
+        return true;
+    }));
 
     a->Do([] {
         ShieldOn(false)->SetPreference(Pref::None);
