@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "avatar/live/AvatarGestures.h"
@@ -14,6 +17,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/ik/IKAimSolver.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
@@ -162,6 +166,46 @@ TEST(AvatarGestures, TrackedPosesPackAndHostileIndicesAreIgnored) {
     w.g->m_current_gesture_index = G::PackTrackedPair(1, 1);
     w.h.StepFrames(40);
     EXPECT_EQ(w.g->m_tracked_states[1].m_current_index, -1);
+}
+
+TEST(AvatarGestures, TrackedPosesBendTheTemplatesFingerBonesAndNothingElseOfTheHand) {
+    World w(true);
+    Engine::Transform* wrist = w.a.root->GetAvatarIK()->m_l_wrist_aim->transform();
+    Engine::Transform* collider = wrist->Find("L_WristCollider");
+    ASSERT_NE(collider, nullptr);
+    const Engine::Quaternion colliderBefore = collider->localRotation();
+    w.g->SetGesturesMode(G::Mode::Tracked);
+    // The fingers are the wrist's first five children, each three bones deep.
+    const G::Hand& left = w.g->m_hands[G::c_left_hand];
+    const std::vector<std::pair<const std::array<Engine::Ref<Engine::Transform>, 3>*, std::string>> fingers{
+        {&left.m_index, "L_Index"}, {&left.m_middle, "L_Middle"}, {&left.m_pinky, "L_Pinky"},
+        {&left.m_ring, "L_Ring"},   {&left.m_thumb, "L_Thumb"}};
+    for (const auto& [bones, name] : fingers)
+        for (std::size_t k = 0; k < 3; ++k) {
+            ASSERT_NE((*bones)[k].get(), nullptr) << name << k + 1;
+            EXPECT_EQ((*bones)[k]->name(), name + std::to_string(k + 1));
+        }
+    EXPECT_EQ(w.g->m_hands[G::c_right_hand].m_thumb[2]->name(), "R_Thumb3");
+
+    // Left "Fist", right "Point", as the owner's packed pair says.
+    auto index = [&](const std::string& pose) {
+        for (std::size_t i = 0; i < w.g->m_tracked_gestures.size(); ++i)
+            if (w.g->m_tracked_gestures[i].m_name == pose) return static_cast<int>(i);
+        return -1;
+    };
+    const int fist = index("Fist"), point = index("Point");
+    ASSERT_GT(fist, 0);
+    ASSERT_GT(point, 0);
+    w.h.StepFrames(30);  // past the switch delay
+    w.g->m_current_gesture_index = G::PackTrackedPair(fist, point);
+    w.h.StepFrames(20);  // a blend running when it arrives, then its own (0.125 s each)
+    const G::TrackedGesture& f = w.g->m_tracked_gestures[static_cast<std::size_t>(fist)];
+    const G::TrackedGesture& p = w.g->m_tracked_gestures[static_cast<std::size_t>(point)];
+    EXPECT_GT(std::abs(Engine::Quaternion::Dot(left.m_index[1]->localRotation(), f.m_index.m_bone_2)), 0.9999f);
+    EXPECT_GT(std::abs(Engine::Quaternion::Dot(left.m_thumb[2]->localRotation(), f.m_thumb.m_bone_3)), 0.9999f);
+    const G::Hand& right = w.g->m_hands[G::c_right_hand];
+    EXPECT_GT(std::abs(Engine::Quaternion::Dot(right.m_middle[0]->localRotation(), p.m_middle.m_bone_1)), 0.9999f);
+    EXPECT_EQ(collider->localRotation(), colliderBefore) << "the wrist collider is no finger";
 }
 
 TEST(AvatarGestures, ThePointingDemoMakesItsObjectsAndTheyGoWhenTheGestureEnds) {
