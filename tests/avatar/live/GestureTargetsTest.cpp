@@ -40,6 +40,10 @@ TEST(DynamicGestureTarget, TheGoalKeepsWithinItsBandOnTheLineToTheTarget) {
         EXPECT_NEAR(d.z, c.want, 1e-4f) << c.distance;
         EXPECT_NEAR(d.x, 0, 1e-5f);
     }
+    // A target at the origin puts the goal there.
+    target->transform()->SetPosition(origin->position());
+    h.StepFrames(1);
+    EXPECT_LT((goal->transform()->position() - origin->position()).magnitude(), 1e-5f);
     // Keeps the defaults for a negative distance; refuses a missing IK.
     auto* kept = Zorvik::DynamicGestureTarget::createAndInitialize("Kept", ik, Zorvik::AvatarGestures::IKChain::None,
                                                                    target->transform(), nullptr, -1, -1);
@@ -50,6 +54,26 @@ TEST(DynamicGestureTarget, TheGoalKeepsWithinItsBandOnTheLineToTheTarget) {
                                                                       target->transform(), nullptr, 1, 1);
     h.ExpectLogged("Can't init DynamicGestureTarget from null IK, disabling!");
     EXPECT_FALSE(refused->enabled());
+}
+
+TEST(DynamicGestureTarget, APlacedGoalStaysStillUntilItIsInitialised) {
+    ZorvikTest::RuntimeHarness h;
+    LiveAvatarTest::Avatar a = LiveAvatarTest::MakeAvatar(Zorvik::NetOwner::Local);
+    h.StepFrames(2);
+    Zorvik::AvatarIK* ik = a.root->GetAvatarIK();
+    Engine::GameObject* target = Engine::GameObject::Create("Target");
+    target->transform()->SetPosition(Vector3(0, 1, 3));
+    // As a template would place it: origin and target set, never initialised.
+    auto* goal = Engine::GameObject::Create("Goal")->AddComponent<Zorvik::DynamicGestureTarget>();
+    goal->m_origin = Engine::Ref<Engine::Transform>(ik->m_spine_chain->transform());
+    goal->SetTarget(target->transform());
+    h.StepFrames(2);
+    EXPECT_FALSE(goal->enabled());
+    EXPECT_EQ(goal->transform()->position(), Vector3::zero);
+    goal->init(ik, Zorvik::AvatarGestures::IKChain::None, target->transform());
+    EXPECT_TRUE(goal->enabled());
+    h.StepFrames(1);
+    EXPECT_NE(goal->transform()->position(), Vector3::zero);
 }
 
 TEST(Fingers, TheWristSearchVisitsDepthFirstAndTheLastMatchWins) {
