@@ -106,6 +106,41 @@ TEST(AvatarGestures, FinishingDuringTheDynamicFadeInSkipsTheMainAnimation) {
     w.h.ExpectLogged("Trying to finish a dynamic gesture when no dynamic gesture is active!");
 }
 
+TEST(AvatarGestures, AuthoredTargetsAreFoundByPathAndSteerTheArmWhileTheGestureRuns) {
+    World w(false);
+    Engine::Transform* point = w.a.go->transform()->Find("Body/GestureTargets/PointAt");
+    ASSERT_NE(point, nullptr);
+    const G::GestureIKTarget& authored = w.g->m_dynamic_gestures[0].m_ik_targets.at(0);
+    EXPECT_EQ(authored.m_chain, G::IKChain::RightArm);
+    EXPECT_EQ(authored.m_IK_target.get(), point);
+    Zorvik::AvatarIK* ik = w.a.root->GetAvatarIK();
+    Engine::Transform* hand = ik->m_r_wrist_aim->transform();
+    const float before = (hand->position() - point->position()).magnitude();
+    w.g->playDynamicGesture(0);
+    w.h.StepFrames(60);
+    ASSERT_EQ(w.g->m_state, G::State::Playing);
+    EXPECT_EQ(ik->m_right_arm_target.get(), point);
+    EXPECT_EQ(ik->m_right_arm_weight, 1.0f);
+    EXPECT_LT((hand->position() - point->position()).magnitude(), before - 0.05f) << "the hand reaches toward it";
+    w.g->finishDynamicGesture();
+    w.h.StepFrames(120);
+    EXPECT_EQ(ik->m_right_arm_target.get(), nullptr);
+    EXPECT_EQ(ik->m_right_arm_weight, 0.0f);
+
+    // A path that names nothing is said, and leaves that target empty.
+    Engine::GameObject* other = Engine::GameObject::Create("Other");
+    auto* g = other->AddComponent<G>();
+    G::DynamicGesture d;
+    d.m_ik_targets.push_back(G::GestureIKTarget{});
+    d.m_ik_targets.back().m_chain = G::IKChain::RightArm;
+    d.m_ik_targets.back().m_IK_target_path = "Body/Nowhere";
+    g->m_dynamic_gestures.push_back(d);
+    g->m_avatar = Engine::Ref<Zorvik::ZorvikAvatar>(w.a.root);
+    g->Awake();
+    w.h.ExpectLogged("Gesture IK target not found: Body/Nowhere");
+    EXPECT_EQ(g->m_dynamic_gestures[0].m_ik_targets[0].m_IK_target.get(), nullptr);
+}
+
 TEST(AvatarGestures, TheRemoteCopyPlaysTheReplicatedIndexAndDynamicZeroForAnyDynamicIndex) {
     World w(true);
     const int plain = static_cast<int>(w.g->m_gestures.size());

@@ -207,6 +207,16 @@ TEST_F(GestureApps, DynamicGestureTwoPlaysAsZeroOnTheCopyWithTheArmsFromThePose)
     ASSERT_TRUE(SamePose(ArmPose(*b, true), bent)) << "arms arrived without a dynamic gesture";
     ASSERT_FALSE(SamePose(ArmPose(*a, false), bent));
 
+    // Gesture 2 reaches Ada's right hand toward its authored target.
+    auto reach = [&] {
+        return a->Do([] {
+            Engine::Transform* av = AvatarOn(false)->transform();
+            return (av->Find("Body/GestureTargets/Beckon")->position() -
+                    AvatarOn(false)->GetAvatarIK()->m_r_arm_limb->bone3->position())
+                .magnitude();
+        });
+    };
+    const float apart = reach();
     a->Do([] {
         GesturesOn(false)->playDynamicGesture(2);
         return 0;
@@ -230,6 +240,9 @@ TEST_F(GestureApps, DynamicGestureTwoPlaysAsZeroOnTheCopyWithTheArmsFromThePose)
     BendCopysArms();
     ASSERT_TRUE(Run([&] { return SamePose(ArmPose(*b, true), ArmPose(*a, false)); }, 60))
         << "the copy's arms never took Ada's pose";
+    // Her gesture reached well in by now.
+    ASSERT_TRUE(Run([&] { return Own().m_state == State::Playing; }, 60));
+    EXPECT_LT(reach(), apart - 0.1f) << apart << " Ada's hand reaches toward gesture 2's target";
 
     a->Do([] {
         GesturesOn(false)->finishDynamicGesture();
