@@ -86,6 +86,7 @@ protected:
     SessionApp& Make(const char* name, int maxFrequency) {
         ZorvikTest::SessionAppOptions o;
         o.profile = {{"completed", {{"onboarding", true}, {"permissions", true}}}};
+        for (const std::string& flag : moreCompleted) o.profile["completed"][flag] = true;
         o.deviceDescription = describeDevice ? describeDevice(std::string("voice-apps-") + name)
                                              : ZorvikTest::DeviceWithMicrophone("", maxFrequency, std::string("voice-apps-") + name);
         // The user's head, which the own avatar follows onto its seat, the
@@ -179,6 +180,10 @@ protected:
     }
     void Seconds(double s) { Run([] { return false; }, static_cast<int>(s * 60)); }
 
+    // More completion flags in both users' profiles (set before SetUpSession),
+    // such as the avatar steps of onboarding, without which a user's own
+    // avatar never rezzes in on their own client.
+    std::vector<std::string> moreCompleted;
     // More components on each app's detection object (set before SetUpSession).
     // Another device than the one-microphone phone (unique id in, description out).
     std::function<std::string(const std::string&)> describeDevice;

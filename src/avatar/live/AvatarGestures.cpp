@@ -123,6 +123,7 @@ void AvatarGestures::Awake() {
     m_animation = Engine::Ref<AvatarAnimation>(avatar->GetAvatarAnimation());
     m_avatar_ik = Engine::Ref<AvatarIK>(avatar->GetAvatarIK());
     getStaticHashes();
+    findAuthoredTargets();
     if (Engine::Animator* a = m_animator.get()) {
         m_talk_layer_index = a->GetLayerIndex(c_animation_talk_layer);
         m_gestures_full_body_layer_index = a->GetLayerIndex(c_full_body_layer_name);
@@ -136,6 +137,25 @@ void AvatarGestures::getStaticHashes() {
     s_default_state_hash = Engine::Animator::StringToHash(c_default_layer_state);
     s_dynamic_anim_float_hash = Engine::Animator::StringToHash(c_dynamic_anim_speed_float);
     s_got_static_hashes = true;
+}
+
+void AvatarGestures::findAuthoredTargets() {
+    Engine::Transform* root = m_avatar.get() ? m_avatar->transform() : nullptr;
+    auto find = [root](std::vector<GestureIKTarget>& targets) {
+        for (GestureIKTarget& t : targets) {
+            if (t.m_IK_target_path.empty() || t.m_IK_target.get() || !root) continue;
+            t.m_IK_target = Engine::Ref<Engine::Transform>(root->Find(t.m_IK_target_path));
+            if (!t.m_IK_target.get()) Engine::Debug::LogError("Gesture IK target not found: " + t.m_IK_target_path);
+        }
+    };
+    for (Gesture& g : m_gestures) {
+        find(g.m_ik_targets);
+        find(g.m_fp_ik_targets);
+    }
+    for (DynamicGesture& g : m_dynamic_gestures) {
+        find(g.m_ik_targets);
+        find(g.m_fp_ik_targets);
+    }
 }
 
 void AvatarGestures::Update() {

@@ -58,6 +58,9 @@ public:
         Engine::Vector3 m_arm_local_offset{0, 0, 0};
         bool m_rotation_from_target = true;
         Engine::Vector3 m_arm_local_rotation{0, 0, 0};
+        // Authored targets name their transform by its path below the
+        // avatar's root; the wake finds it.
+        std::string m_IK_target_path;
 
         GestureIKTarget() = default;
         GestureIKTarget(IKChain chain, Engine::Transform* target, float weight, float total_weight = 1,
@@ -204,6 +207,7 @@ private:
     bool StatePlayedThrough(int layer) const;
 
     void getStaticHashes();
+    void findAuthoredTargets();
     void updateDefaultGestures();
     void updateGestureDelayTimer();
     void handleRemoteGesture();
@@ -222,9 +226,8 @@ private:
 
 }  // namespace Zorvik
 
-// Authored gesture data. Target transforms are not template data here:
-// records hold no object references, so authored lists carry chains and
-// weights, and the targets come from code.
+// Authored gesture data. Records hold no object references, so an
+// authored IK target names its transform by path (m_IK_target_path).
 template <>
 struct Engine::FieldRecord<Zorvik::AvatarGestures::GestureIKTarget> {
     using O = Zorvik::AvatarGestures::GestureIKTarget;
@@ -234,7 +237,8 @@ struct Engine::FieldRecord<Zorvik::AvatarGestures::GestureIKTarget> {
         RecordMember{"m_arm_rotation_weight", &O::m_arm_rotation_weight},
         RecordMember{"m_arm_local_offset", &O::m_arm_local_offset},
         RecordMember{"m_rotation_from_target", &O::m_rotation_from_target},
-        RecordMember{"m_arm_local_rotation", &O::m_arm_local_rotation}};
+        RecordMember{"m_arm_local_rotation", &O::m_arm_local_rotation},
+        RecordMember{"m_IK_target_path", &O::m_IK_target_path}};
 };
 
 template <>

@@ -57,6 +57,8 @@ void DynamicGestureTarget::init(AvatarIK* ik, AvatarGestures::IKChain origin, En
     SetEnabled(true);
 }
 
+void DynamicGestureTarget::Awake() { SetEnabled(false); }
+
 void DynamicGestureTarget::Update() {
     const Engine::Transform* origin = m_origin.get();
     const Engine::Transform* target = m_target.get();

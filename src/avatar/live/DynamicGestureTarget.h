@@ -31,6 +31,8 @@ public:
                                                      float max_distance);
     void init(AvatarIK* ik, AvatarGestures::IKChain origin, Engine::Transform* target);
 
+    // Inactive until init succeeds.
+    void Awake() override;
     void Update() override;
 
 private:

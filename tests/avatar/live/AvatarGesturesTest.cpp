@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "avatar/live/AvatarGestures.h"
@@ -14,6 +17,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/ik/IKAimSolver.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
@@ -102,6 +106,41 @@ TEST(AvatarGestures, FinishingDuringTheDynamicFadeInSkipsTheMainAnimation) {
     w.h.ExpectLogged("Trying to finish a dynamic gesture when no dynamic gesture is active!");
 }
 
+TEST(AvatarGestures, AuthoredTargetsAreFoundByPathAndSteerTheArmWhileTheGestureRuns) {
+    World w(false);
+    Engine::Transform* point = w.a.go->transform()->Find("Body/GestureTargets/PointAt");
+    ASSERT_NE(point, nullptr);
+    const G::GestureIKTarget& authored = w.g->m_dynamic_gestures[0].m_ik_targets.at(0);
+    EXPECT_EQ(authored.m_chain, G::IKChain::RightArm);
+    EXPECT_EQ(authored.m_IK_target.get(), point);
+    Zorvik::AvatarIK* ik = w.a.root->GetAvatarIK();
+    Engine::Transform* hand = ik->m_r_wrist_aim->transform();
+    const float before = (hand->position() - point->position()).magnitude();
+    w.g->playDynamicGesture(0);
+    w.h.StepFrames(60);
+    ASSERT_EQ(w.g->m_state, G::State::Playing);
+    EXPECT_EQ(ik->m_right_arm_target.get(), point);
+    EXPECT_EQ(ik->m_right_arm_weight, 1.0f);
+    EXPECT_LT((hand->position() - point->position()).magnitude(), before - 0.05f) << "the hand reaches toward it";
+    w.g->finishDynamicGesture();
+    w.h.StepFrames(120);
+    EXPECT_EQ(ik->m_right_arm_target.get(), nullptr);
+    EXPECT_EQ(ik->m_right_arm_weight, 0.0f);
+
+    // A path that names nothing is said, and leaves that target empty.
+    Engine::GameObject* other = Engine::GameObject::Create("Other");
+    auto* g = other->AddComponent<G>();
+    G::DynamicGesture d;
+    d.m_ik_targets.push_back(G::GestureIKTarget{});
+    d.m_ik_targets.back().m_chain = G::IKChain::RightArm;
+    d.m_ik_targets.back().m_IK_target_path = "Body/Nowhere";
+    g->m_dynamic_gestures.push_back(d);
+    g->m_avatar = Engine::Ref<Zorvik::ZorvikAvatar>(w.a.root);
+    g->Awake();
+    w.h.ExpectLogged("Gesture IK target not found: Body/Nowhere");
+    EXPECT_EQ(g->m_dynamic_gestures[0].m_ik_targets[0].m_IK_target.get(), nullptr);
+}
+
 TEST(AvatarGestures, TheRemoteCopyPlaysTheReplicatedIndexAndDynamicZeroForAnyDynamicIndex) {
     World w(true);
     const int plain = static_cast<int>(w.g->m_gestures.size());
@@ -162,6 +201,46 @@ TEST(AvatarGestures, TrackedPosesPackAndHostileIndicesAreIgnored) {
     w.g->m_current_gesture_index = G::PackTrackedPair(1, 1);
     w.h.StepFrames(40);
     EXPECT_EQ(w.g->m_tracked_states[1].m_current_index, -1);
+}
+
+TEST(AvatarGestures, TrackedPosesBendTheTemplatesFingerBonesAndNothingElseOfTheHand) {
+    World w(true);
+    Engine::Transform* wrist = w.a.root->GetAvatarIK()->m_l_wrist_aim->transform();
+    Engine::Transform* collider = wrist->Find("L_WristCollider");
+    ASSERT_NE(collider, nullptr);
+    const Engine::Quaternion colliderBefore = collider->localRotation();
+    w.g->SetGesturesMode(G::Mode::Tracked);
+    // The fingers are the wrist's first five children, each three bones deep.
+    const G::Hand& left = w.g->m_hands[G::c_left_hand];
+    const std::vector<std::pair<const std::array<Engine::Ref<Engine::Transform>, 3>*, std::string>> fingers{
+        {&left.m_index, "L_Index"}, {&left.m_middle, "L_Middle"}, {&left.m_pinky, "L_Pinky"},
+        {&left.m_ring, "L_Ring"},   {&left.m_thumb, "L_Thumb"}};
+    for (const auto& [bones, name] : fingers)
+        for (std::size_t k = 0; k < 3; ++k) {
+            ASSERT_NE((*bones)[k].get(), nullptr) << name << k + 1;
+            EXPECT_EQ((*bones)[k]->name(), name + std::to_string(k + 1));
+        }
+    EXPECT_EQ(w.g->m_hands[G::c_right_hand].m_thumb[2]->name(), "R_Thumb3");
+
+    // Left "Fist", right "Point", as the owner's packed pair says.
+    auto index = [&](const std::string& pose) {
+        for (std::size_t i = 0; i < w.g->m_tracked_gestures.size(); ++i)
+            if (w.g->m_tracked_gestures[i].m_name == pose) return static_cast<int>(i);
+        return -1;
+    };
+    const int fist = index("Fist"), point = index("Point");
+    ASSERT_GT(fist, 0);
+    ASSERT_GT(point, 0);
+    w.h.StepFrames(30);  // past the switch delay
+    w.g->m_current_gesture_index = G::PackTrackedPair(fist, point);
+    w.h.StepFrames(20);  // a blend running when it arrives, then its own (0.125 s each)
+    const G::TrackedGesture& f = w.g->m_tracked_gestures[static_cast<std::size_t>(fist)];
+    const G::TrackedGesture& p = w.g->m_tracked_gestures[static_cast<std::size_t>(point)];
+    EXPECT_GT(std::abs(Engine::Quaternion::Dot(left.m_index[1]->localRotation(), f.m_index.m_bone_2)), 0.9999f);
+    EXPECT_GT(std::abs(Engine::Quaternion::Dot(left.m_thumb[2]->localRotation(), f.m_thumb.m_bone_3)), 0.9999f);
+    const G::Hand& right = w.g->m_hands[G::c_right_hand];
+    EXPECT_GT(std::abs(Engine::Quaternion::Dot(right.m_middle[0]->localRotation(), p.m_middle.m_bone_1)), 0.9999f);
+    EXPECT_EQ(collider->localRotation(), colliderBefore) << "the wrist collider is no finger";
 }
 
 TEST(AvatarGestures, ThePointingDemoMakesItsObjectsAndTheyGoWhenTheGestureEnds) {

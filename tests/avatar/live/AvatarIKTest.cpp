@@ -257,9 +257,9 @@ TEST(AvatarIK, TheReplicatedBoneListGrowsWithArmsAndFingersAndKeepsItsStorageWhi
         EXPECT_EQ(list[3].get(), w.Bone("Head")) << c.name;
         if (c.count >= 12) {
             EXPECT_EQ(list[4].get(), w.Bone("L_Clavicle")) << c.name;
-            EXPECT_EQ(list[7].get(), w.Bone("L_Hand")) << c.name;
+            EXPECT_EQ(list[7].get(), w.Bone("Wrist_L")) << c.name;
             EXPECT_EQ(list[8].get(), w.Bone("R_Clavicle")) << c.name;
-            EXPECT_EQ(list[11].get(), w.Bone("R_Hand")) << c.name;
+            EXPECT_EQ(list[11].get(), w.Bone("Wrist_R")) << c.name;
         }
         if (c.count == 42) {
             for (std::size_t i = 0; i < 30; ++i) EXPECT_EQ(list[12 + i].get(), fingers[i]) << i;
@@ -405,7 +405,7 @@ TEST(AvatarIK, AHandResyncRaisesTheDefaultTargetsByBodySize) {
 
 TEST(AvatarIK, TheTwistBoneTakesHalfTheHandsRollWithAnglesAbove270CountingNegative) {
     World w;
-    Transform* hand = w.Bone("L_Hand");
+    Transform* hand = w.Bone("Wrist_L");
     Transform* twist = w.Bone("L_ForearmTwist");
     struct Case {
         float hand, twist;
@@ -455,10 +455,10 @@ TEST(AvatarIK, TheLastWristPoseIsReadByHand) {
     w.h.StepFrames(1);
     EXPECT_EQ(w.ik->getLastWristPos(Zorvik::IKNode::None), Vector3::zero);
     EXPECT_EQ(w.ik->getLastWristRot(Zorvik::IKNode::None), Quaternion::identity);
-    EXPECT_EQ(w.ik->getLastWristPos(Zorvik::IKNode::Left_Hand), w.Bone("L_Hand")->position());
-    EXPECT_EQ(w.ik->getLastWristPos(Zorvik::IKNode::Right_Hand), w.Bone("R_Hand")->position());
-    EXPECT_EQ(w.ik->getLastWristPos(static_cast<Zorvik::IKNode>(7)), w.Bone("R_Hand")->position());
-    EXPECT_EQ(w.ik->getLastWristRot(Zorvik::IKNode::Left_Hand), w.Bone("L_Hand")->rotation());
+    EXPECT_EQ(w.ik->getLastWristPos(Zorvik::IKNode::Left_Hand), w.Bone("Wrist_L")->position());
+    EXPECT_EQ(w.ik->getLastWristPos(Zorvik::IKNode::Right_Hand), w.Bone("Wrist_R")->position());
+    EXPECT_EQ(w.ik->getLastWristPos(static_cast<Zorvik::IKNode>(7)), w.Bone("Wrist_R")->position());
+    EXPECT_EQ(w.ik->getLastWristRot(Zorvik::IKNode::Left_Hand), w.Bone("Wrist_L")->rotation());
 }
 
 }  // namespace
