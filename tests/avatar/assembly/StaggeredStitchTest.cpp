@@ -305,6 +305,8 @@ TEST_F(StitchTurns, TheBodyIsHighlightedWhileItsUserIsOutOfBounds) {
     auto* support = Engine::GameObject::Create("Tracking")->AddComponent<Zorvik::PositionalTrackingSupport>();
     auto* bounds = Engine::GameObject::Create("Bounds")->AddComponent<Zorvik::OutOfBoundsHandler>();
     support->m_outBoundsHandle = Engine::Ref<Zorvik::OutOfBoundsHandler>(bounds);
+    // The test sets the state; the handler's own checks (no headset here) stay off.
+    bounds->SetEnabled(false);
     bounds->State = Zorvik::OutOfBoundsHandler::TrackingState::Tracked;
     Dress();
     ASSERT_TRUE(Finish(Start(rig)));

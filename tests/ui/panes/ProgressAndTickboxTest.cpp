@@ -17,6 +17,7 @@
 #include "ui/panes/SelectIcon.h"
 #include "foundation/LocalString.h"
 #include "platform/ui/CanvasGroup.h"
+#include "support/ScriptedTrackablePlatform.h"
 #include "xr/tracking/ControllerInfo.h"
 #include "xr/tracking/PositionalTrackingSupport.h"
 
@@ -189,11 +190,11 @@ TEST(SelectIcon, FollowsItsBubblesLabelAndShowsTheActiveControllersSelectButton)
     EXPECT_EQ(target->m_label->text, "Look here") << "no controller, no hint";
     EXPECT_EQ(picture->transform()->localScale(), Engine::Vector3(1, 1, 1)) << "no picture, no scale";
 
-    auto* tracking = Engine::GameObject::Create("Tracking")->AddComponent<Zorvik::PositionalTrackingSupport>();
-    auto controller = std::make_shared<Zorvik::ControllerInfo>();
-    controller->SelectIcon = BubbleTest::MakeSprite(64);
-    controller->SelectButton = "TRIGGER";
-    tracking->m_activeController = controller;
+    ZorvikTest::ScriptedTrackablePlatform platform;
+    platform.active.SelectIcon = BubbleTest::MakeSprite(64);
+    platform.active.SelectButton = "TRIGGER";
+    const Zorvik::ControllerInfo* controller = &platform.active;
+    Engine::GameObject::Create("Tracking")->AddComponent<Zorvik::PositionalTrackingSupport>()->Platform = &platform;
     w.h.StepFrames(2);
     EXPECT_EQ(picture->sprite, controller->SelectIcon);
     EXPECT_EQ(target->m_label->text,

@@ -23,6 +23,7 @@
 #include "platform/engine/LayerMask.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
+#include "support/ScriptedTrackablePlatform.h"
 #include "support/RuntimeHarness.h"
 #include "ui/input/InputHandler.h"
 #include "ui/input/InteractionController.h"
@@ -54,26 +55,8 @@ struct Registry : Zorvik::ExperienceCatalogue {
     std::vector<std::string> Available() const override { return {current}; }
 };
 
-struct Platform : Zorvik::ITrackablePlatform {
-    bool tracked = true;
-    Zorvik::ControllerInfo active;
-    std::vector<Zorvik::ControllerInfo> Controllers() override { return {active}; }
-    const Zorvik::ControllerInfo* ActiveController() override { return &active; }
-    bool IsTracked() override { return tracked; }
-    bool HasFocus() override { return true; }
-    bool SelectUp() override { return false; }
-    bool SelectTap() override { return false; }
-    bool SelectHeld() override { return false; }
-    bool BackPressed() override { return false; }
-    bool IsRecentering() override { return false; }
-    std::string TrackingLostMessage() override { return "Tracking lost here"; }
-    void Recenter() override {}
-    void TogglePositionalTracking() override {}
-    Zorvik::IKNode getTrackedNodes() override { return Zorvik::IKNode::None; }
-    std::shared_ptr<Engine::Template> ControllerTemplate() override { return nullptr; }
-    std::shared_ptr<Engine::Template> LeftControllerModel() override { return nullptr; }
-    std::shared_ptr<Engine::Template> RightControllerModel() override { return nullptr; }
-    bool CustomControllerUpdate() override { return true; }
+struct Platform : ZorvikTest::ScriptedTrackablePlatform {
+    Platform() { lostMessage = "Tracking lost here"; }
 };
 
 std::string Text(Zorvik::LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or(""); }

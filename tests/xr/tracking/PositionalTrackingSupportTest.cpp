@@ -29,6 +29,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Text.h"
 #include "platform/xr/TrackedPoseDriver.h"
+#include "support/ScriptedTrackablePlatform.h"
 #include "support/AvatarRig.h"
 #include "support/NotificationDriver.h"
 #include "support/RealityScript.h"
@@ -53,58 +54,9 @@ constexpr const char* kDevice =
     R"({"device": {"uniqueIdentifier": "pts"}, "xr": {"loaders": [{"name": "Viewer", "display": "Viewer Display",
         "input": "Viewer Input", "devices": ["Head"], "originModes": ["Device", "Floor"], "origin": "Floor"}]}})";
 
-// A headset platform as a test scripts it.
-struct ScriptedPlatform : Zorvik::ITrackablePlatform {
-    Zorvik::ControllerInfo active;
-    bool hasActive = true, tracked = true, focus = true;
-    bool selectUp = false, selectTap = false, selectHeld = false, back = false, recentering = false;
-    IKNode nodes = IKNode::None;
-    std::shared_ptr<Engine::Template> controller, leftModel, rightModel;
-    int recenters = 0, toggles = 0;
+using ScriptedPlatform = ZorvikTest::ScriptedTrackablePlatform;
 
-    std::vector<Zorvik::ControllerInfo> Controllers() override { return {active}; }
-    const Zorvik::ControllerInfo* ActiveController() override { return hasActive ? &active : nullptr; }
-    bool IsTracked() override { return tracked; }
-    bool HasFocus() override { return focus; }
-    bool SelectUp() override { return selectUp; }
-    bool SelectTap() override { return selectTap; }
-    bool SelectHeld() override { return selectHeld; }
-    bool BackPressed() override { return back; }
-    bool IsRecentering() override { return recentering; }
-    std::string TrackingLostMessage() override { return "Tracking lost"; }
-    void Recenter() override { ++recenters; }
-    void TogglePositionalTracking() override { ++toggles; }
-    IKNode getTrackedNodes() override { return nodes; }
-    std::shared_ptr<Engine::Template> ControllerTemplate() override { return controller; }
-    std::shared_ptr<Engine::Template> LeftControllerModel() override { return leftModel; }
-    std::shared_ptr<Engine::Template> RightControllerModel() override { return rightModel; }
-    bool CustomControllerUpdate() override { return true; }
-};
-
-// A controller as a platform's template gives it: a kinematic body, the
-// controller with its wrist sphere and hand offsets, a tracked-pose driver.
-std::shared_ptr<Engine::Template> ControllerTemplate() {
-    auto ref = [](const char* path) { return nlohmann::json{{"ref", path}}; };
-    return Engine::Template::FromJson(
-        {{"name", "Controller"},
-         {"components",
-          nlohmann::json::array({{{"type", "Engine.Rigidbody"}},
-                                 {{"type", "Zorvik.TrackedController"},
-                                  {"fields",
-                                   {{"_m_interaction_transform", ref("/Controller/Interaction")},
-                                    {"_m_l_hand_offset", ref("/Controller/LeftHand")},
-                                    {"_m_r_hand_offset", ref("/Controller/RightHand")},
-                                    {"m_wrist_collider", ref("/Controller/Wrist")},
-                                    {"_m_rigid_body", ref("/Controller")}}}},
-                                 {{"type", "Engine.TrackedPoseDriver"}}})},
-         {"children",
-          nlohmann::json::array(
-              {{{"name", "Wrist"},
-                {"components", nlohmann::json::array({{{"type", "Engine.SphereCollider"}, {"fields", {{"radius", 0.04}}}}})}},
-               {{"name", "Interaction"}},
-               {{"name", "LeftHand"}},
-               {{"name", "RightHand"}}})}});
-}
+std::shared_ptr<Engine::Template> ControllerTemplate() { return ZorvikTest::TrackedControllerTemplate(); }
 
 // A model of two renderers, each on the stock material.
 std::shared_ptr<Engine::Template> ModelTemplate(const std::string& name) {

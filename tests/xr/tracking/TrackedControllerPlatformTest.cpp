@@ -21,6 +21,7 @@
 #include "platform/engine/Template.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
+#include "support/ScriptedTrackablePlatform.h"
 #include "support/AvatarRig.h"
 #include "support/RealityScript.h"
 #include "support/RuntimeHarness.h"
@@ -44,49 +45,16 @@ constexpr const char* kDevice =
         "input": "Viewer Input", "devices": ["Head"], "originModes": ["Device", "Floor"], "origin": "Floor"}]}})";
 
 // A headset that tracks the right hand and leaves its pose to the support.
-struct RightHandPlatform : Zorvik::ITrackablePlatform {
-    std::shared_ptr<Engine::Template> controller, model;
-    std::vector<Zorvik::ControllerInfo> Controllers() override { return {}; }
-    const Zorvik::ControllerInfo* ActiveController() override { return nullptr; }
-    bool IsTracked() override { return true; }
-    bool HasFocus() override { return true; }
-    bool SelectUp() override { return false; }
-    bool SelectTap() override { return false; }
-    bool SelectHeld() override { return false; }
-    bool BackPressed() override { return false; }
-    bool IsRecentering() override { return false; }
-    std::string TrackingLostMessage() override { return {}; }
-    void Recenter() override {}
-    void TogglePositionalTracking() override {}
-    IKNode getTrackedNodes() override { return IKNode::Right_Hand; }
-    std::shared_ptr<Engine::Template> ControllerTemplate() override { return controller; }
-    std::shared_ptr<Engine::Template> LeftControllerModel() override { return nullptr; }
-    std::shared_ptr<Engine::Template> RightControllerModel() override { return model; }
-    bool CustomControllerUpdate() override { return false; }
+struct RightHandPlatform : ZorvikTest::ScriptedTrackablePlatform {
+    RightHandPlatform() {
+        hasActive = false;
+        lostMessage.clear();
+        nodes = IKNode::Right_Hand;
+        customUpdate = false;
+    }
 };
 
-std::shared_ptr<Engine::Template> ControllerTemplate() {
-    auto ref = [](const char* path) { return nlohmann::json{{"ref", path}}; };
-    return Engine::Template::FromJson(
-        {{"name", "Controller"},
-         {"components",
-          nlohmann::json::array({{{"type", "Engine.Rigidbody"}},
-                                 {{"type", "Zorvik.TrackedController"},
-                                  {"fields",
-                                   {{"CheckForIdle", true},
-                                    {"_m_interaction_transform", ref("/Controller/Interaction")},
-                                    {"_m_l_hand_offset", ref("/Controller/LeftHand")},
-                                    {"_m_r_hand_offset", ref("/Controller/RightHand")},
-                                    {"m_wrist_collider", ref("/Controller/Wrist")},
-                                    {"_m_rigid_body", ref("/Controller")}}}}})},
-         {"children",
-          nlohmann::json::array(
-              {{{"name", "Wrist"},
-                {"components", nlohmann::json::array({{{"type", "Engine.SphereCollider"}, {"fields", {{"radius", 0.04}}}}})}},
-               {{"name", "Interaction"}},
-               {{"name", "LeftHand"}},
-               {{"name", "RightHand"}}})}});
-}
+std::shared_ptr<Engine::Template> ControllerTemplate() { return ZorvikTest::TrackedControllerTemplate(true); }
 
 std::shared_ptr<Engine::Template> ModelTemplate() {
     return Engine::Template::FromJson(
@@ -100,7 +68,7 @@ TEST(TrackedControllerOnAPlatform, AZeroPoseIsNotTakenAndAStillHandGoesIdleFades
     ZorvikTest::RuntimeHarness h(options);
     RightHandPlatform platform;
     platform.controller = ControllerTemplate();
-    platform.model = ModelTemplate();
+    platform.rightModel = ModelTemplate();
     h.Build([&] {
         auto* body = Engine::GameObject::Create("Body");
         auto* head = Engine::GameObject::Create("Head", body->transform());
