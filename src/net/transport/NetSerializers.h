@@ -225,7 +225,8 @@ private:
     NetIn& m_in;
 };
 
-void TakeTypedAgain(NetIn& in, NetValue& value);
+// leafFits: a typed value is allowed at the depth of in.
+void TakeTypedAgain(NetIn& in, NetValue& value, bool leafFits);
 
 // Throws before allocating when count elements of at least minSize bytes
 // each cannot fit in what is left.
@@ -539,9 +540,9 @@ inline detail::NetDepthGuard::NetDepthGuard(NetIn& in) : m_in(in) {
 // value holds and that is a flag, an int or a string this value alone
 // holds (most payload values, read again); else as TakeTypedInto. Such
 // values nest nothing, so only the depth they are at is checked.
-[[gnu::always_inline]] inline void detail::TakeTypedAgain(NetIn& in, NetValue& value) {
+[[gnu::always_inline]] inline void detail::TakeTypedAgain(NetIn& in, NetValue& value, bool leafFits) {
     const DynamicTypeInfo* had = value.Info();
-    if (had && in.Left() >= 5 && in.depth < NetSerializers::kMaxTypedValueDepth) {
+    if (had && leafFits && in.Left() >= 5) {
         std::uint32_t typeID;
         std::memcpy(&typeID, in.p, 4);
         if constexpr (std::endian::native != std::endian::little) typeID = __builtin_bswap32(typeID);
@@ -837,6 +838,7 @@ struct NetBody<NetSortedMap<K, V>> {
             throw NetSerializeError("Dictionary suspiciously large : " + std::to_string(count) + " elements");
         detail::CheckFits(in, count, NetBody<K>::kMinSize + NetBody<V>::kMinSize);
         typename NetSortedMap<K, V>::Filler fill(out, count);
+        const bool leafFits = in.depth < NetSerializers::kMaxTypedValueDepth;  // the same for every entry
         // Each entry written over one out held before, where there is one:
         // the same keys and values again cost no allocation.
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -854,7 +856,7 @@ struct NetBody<NetSortedMap<K, V>> {
                 }
             }
             if constexpr (std::is_same_v<V, NetValue>)
-                detail::TakeTypedAgain(in, entry.second);
+                detail::TakeTypedAgain(in, entry.second, leafFits);
             else if constexpr (requires(detail::NetIn& i, V& v) { NetBody<V>::TakeInto(i, v); })
                 NetBody<V>::TakeInto(in, entry.second);
             else
@@ -897,6 +899,17 @@ private:
     template <class M>
     static void TakeField(detail::NetIn& in, M& field) {
         if constexpr (std::is_same_v<M, NetString>) {
+            TakeString(in, field);
+        } else if constexpr (NetRecordType<M>) {
+            NetBody<M>::TakeInto(in, field);
+        } else if constexpr (requires(detail::NetIn& i, M& m) { NetBody<M>::TakeInto(i, m); }) {
+            NetBody<M>::TakeInto(in, field);
+        } else {
+            field = NetBody<M>::Take(in);
+        }
+    }
+    [[gnu::always_inline]] static void TakeString(detail::NetIn& in, NetString& field) {
+        {
             const detail::NetStringBytes b = detail::TakeStringBytes(in, NetSerializers::kMaxStringCount);
             if (b.null)
                 field.reset();
@@ -906,12 +919,6 @@ private:
                 field.emplace(reinterpret_cast<const char*>(b.data), b.size);
             else
                 field.emplace(detail::TextOfOther(b.data, b.size));
-        } else if constexpr (NetRecordType<M>) {
-            NetBody<M>::TakeInto(in, field);
-        } else if constexpr (requires(detail::NetIn& i, M& m) { NetBody<M>::TakeInto(i, m); }) {
-            NetBody<M>::TakeInto(in, field);
-        } else {
-            field = NetBody<M>::Take(in);
         }
     }
 };

@@ -115,7 +115,11 @@ public:
     // the dictionary is left empty.
     class Filler {
     public:
-        Filler(NetSortedMap& map, size_type expected) : m_map(map) { m_map.m_entries.reserve(expected); }
+        Filler(NetSortedMap& map, size_type expected) : m_map(map) {
+            m_map.m_entries.reserve(expected);
+            m_at = m_map.m_entries.data();
+            m_have = m_map.m_entries.size();
+        }
         ~Filler() {
             if (!m_finished) m_map.m_entries.clear();
         }
@@ -125,12 +129,9 @@ public:
         // The next entry, for the reader to set both halves of. A new one
         // counts as a changed key.
         value_type& Next() {
-            auto& e = m_map.m_entries;
-            if (m_used == e.size()) {
-                e.emplace_back();
-                m_keysChanged = true;
-            }
-            return e[m_used++];
+            if (m_used < m_have) [[likely]]
+                return m_at[m_used++];
+            return Append();
         }
         // The reader wrote a key other than the one the entry held.
         void KeyChanged() noexcept { m_keysChanged = true; }
@@ -153,7 +154,18 @@ public:
         }
 
     private:
+        value_type& Append() {
+            auto& e = m_map.m_entries;
+            e.emplace_back();
+            m_keysChanged = true;
+            m_at = e.data();
+            m_have = e.size();
+            return m_at[m_used++];
+        }
+
         NetSortedMap& m_map;
+        value_type* m_at = nullptr;  // the entries, while none is added
+        std::size_t m_have = 0;
         std::size_t m_used = 0;
         bool m_keysChanged = false;
         bool m_finished = false;

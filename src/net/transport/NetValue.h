@@ -43,7 +43,7 @@ class StreamGUID;
 class NetValue;
 namespace detail {
 struct NetIn;
-void TakeTypedAgain(NetIn& in, NetValue& value);
+void TakeTypedAgain(NetIn& in, NetValue& value, bool leafFits);
 }  // namespace detail
 
 // A string field: null and empty are different values on the wire.
@@ -219,7 +219,7 @@ public:
 
 private:
     friend class NetSerializers;
-    friend void detail::TakeTypedAgain(detail::NetIn& in, NetValue& value);
+    friend void detail::TakeTypedAgain(detail::NetIn& in, NetValue& value, bool leafFits);
     // The boxed U this value alone holds, for a reader to write over in
     // place (what As gave for it then shows the new value); null when the
     // value is not a boxed U or another value shares the box.
