@@ -2,7 +2,9 @@
 // timer: the presence record (every 1.93 s) and the session announce of a
 // full four-member session, as typed values on a memory stream. Beside them,
 // a plain copy of the same bytes: the floor a writer is measured against;
-// and the allocations a presence read cannot do without, the floor of a read.
+// and the allocations a fresh presence read cannot do without, the floor of
+// a read into a new value. ReadInto is the watcher's way: each record read
+// over the one before it, which needs no allocation when little changed.
 
 #include <benchmark/benchmark.h>
 

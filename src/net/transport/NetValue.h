@@ -1,6 +1,8 @@
 #pragma once
 // A value of any registered serialisable type (the universal object type of
-// typed values), or null. Values are immutable once boxed and shared on copy.
+// typed values), or null. Values are immutable once boxed and shared on copy;
+// only a reader refilling a value in place writes over a box, and only one
+// that no other value shares.
 // Small plain values (numbers, flags, identifiers, date-times, vectors) are
 // held in place instead, copied with the NetValue: what As gives for them
 // lives as long as that NetValue.
