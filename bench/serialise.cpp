@@ -2,7 +2,9 @@
 // timer: the presence record (every 1.93 s) and the session announce of a
 // full four-member session, as typed values on a memory stream. Beside them,
 // a plain copy of the same bytes: the floor a writer is measured against;
-// and the allocations a presence read cannot do without, the floor of a read.
+// and the allocations a fresh presence read cannot do without, the floor of
+// a read into a new value. ReadInto is the watcher's way: each record read
+// over the one before it, which needs no allocation when little changed.
 
 #include <benchmark/benchmark.h>
 
@@ -121,12 +123,68 @@ void BM_Memcpy(benchmark::State& state, T (*make)()) {
     state.counters["bytes"] = static_cast<double>(from.size());
 }
 
+// The receive path: each record read into the one read before it, as a
+// watcher keeps them.
+template <class T>
+void BM_ReadInto(benchmark::State& state, T (*make)()) {
+    Fixture f;
+    MemoryStream s;
+    NetSerialize::Serialize(s, make());
+    T into{};
+    for (auto _ : state) {
+        s.SetPosition(0);
+        const bool read = NetSerialize::DeserializeInto(s, into);
+        benchmark::DoNotOptimize(read);
+        benchmark::DoNotOptimize(&into);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.Length()));
+}
+
+// The same with records that differ in every string and id, in turn: each
+// read changes what the one before left.
+Wire::NetClient::LiveClientUpdateV2 OtherPresence() {
+    Wire::NetClient::LiveClientUpdateV2 u = Presence();
+    u.myAccountID = "0d9e8f7a6b5c4d3e2f1a0b9c";
+    u.myDisplayName = "Bo Example-Longer";
+    u.myProductVersion = "2.14.1";
+    u.myCurrentSession = GUIDS<SessionGUID>::Get(0xAAAC, 0xBBBD);
+    u.myCurrentSessionsHost = Client(7);
+    u.sessionBeingJoined = GUIDS<SessionGUID>::Get(0xAAAD, 0xBBBE);
+    u.m_payload["OnlineState"] = false;
+    u.m_payload["Spectate"] = std::int32_t{0};
+    u.m_payload["LastKnownPlatform"] = std::string("Desktop (keyboard)");
+    u.m_payload["fslp"] = std::int32_t{52000};
+    return u;
+}
+void BM_ReadIntoChanging(benchmark::State& state) {
+    Fixture f;
+    MemoryStream a, b;
+    NetSerialize::Serialize(a, Presence());
+    NetSerialize::Serialize(b, OtherPresence());
+    Wire::NetClient::LiveClientUpdateV2 into;
+    bool flip = false;
+    for (auto _ : state) {
+        MemoryStream& s = flip ? b : a;
+        flip = !flip;
+        s.SetPosition(0);
+        const bool read = NetSerialize::DeserializeInto(s, into);
+        benchmark::DoNotOptimize(read);
+        benchmark::DoNotOptimize(&into);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (a.Length() + b.Length()) / 2));
+}
+
 BENCHMARK_CAPTURE(BM_Memcpy, PresenceRecord, &Presence);
 BENCHMARK_CAPTURE(BM_Write, PresenceRecord, &Presence);
 BENCHMARK_CAPTURE(BM_Read, PresenceRecord, &Presence);
+BENCHMARK_CAPTURE(BM_ReadInto, PresenceRecord, &Presence);
+BENCHMARK(BM_ReadIntoChanging);
 BENCHMARK_CAPTURE(BM_Memcpy, SessionAnnounce, &Announce);
 BENCHMARK_CAPTURE(BM_Write, SessionAnnounce, &Announce);
 BENCHMARK_CAPTURE(BM_Read, SessionAnnounce, &Announce);
+BENCHMARK_CAPTURE(BM_ReadInto, SessionAnnounce, &Announce);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // SessionGUID): the one object of the kind for each value. Per runtime; main
 // thread only.
 
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -50,9 +51,15 @@ public:
             self.s_registeredRebuildEvent = true;
         }
         const GuidData value{first, second};
+        Recent& recent = self.m_recent[RecentSlot(value)];
+        if (recent.guid && recent.value == value) {
+            if (func && !recent.guid->rebuildFunc) recent.guid->rebuildFunc = std::move(func);
+            return recent.guid;
+        }
         if (auto it = self.m_allGUIDSByType.find(value); it != self.m_allGUIDSByType.end()) {
             T* found = it->second;
             if (func && !found->rebuildFunc) found->rebuildFunc = std::move(func);
+            recent = {value, found};
             return found;
         }
         T* made = GUID::template NewGUID<T>();
@@ -61,6 +68,7 @@ public:
         made->rebuildFunc = std::move(func);
         self.m_allGUIDSByType.emplace(value, made);
         self.m_order.push_back(made);
+        recent = {value, made};
         GUID::NoteMade(made, &GUIDS::Forget);
         GUID::NotifyNewGUID(*made);
         return made;
@@ -124,6 +132,7 @@ public:
         }
         m_allGUIDSByType = std::move(fresh);
         m_order = std::move(order);
+        m_recent.fill({});
     }
 
     static std::size_t Count() { return Self().m_allGUIDSByType.size(); }
@@ -136,12 +145,25 @@ private:
         GUIDS& self = Self();
         auto it = self.m_allGUIDSByType.find(guid->GetValues());
         if (it != self.m_allGUIDSByType.end() && it->second == guid) self.m_allGUIDSByType.erase(it);
+        self.m_recent.fill({});
         if (!self.m_order.empty() && self.m_order.back() == guid)
             self.m_order.pop_back();
         else
             std::erase(self.m_order, static_cast<T*>(guid));
     }
 
+    // Entries of the map found or made lately, by a hash of the value: a
+    // value just seen (ids in every received record) skips the map. Cleared
+    // whenever the map loses or re-keys an entry.
+    struct Recent {
+        GuidData value;
+        T* guid = nullptr;
+    };
+    static std::size_t RecentSlot(const GuidData& v) noexcept {
+        const std::uint64_t h = (v.v1 ^ (v.v2 * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull;
+        return static_cast<std::size_t>(h >> 61);
+    }
+    std::array<Recent, 8> m_recent{};
     std::unordered_map<GuidData, T*, GuidDataComparer, GuidDataComparer> m_allGUIDSByType;
     std::vector<T*> m_order;  // map order: registration order
     bool s_registeredRebuildEvent = false;

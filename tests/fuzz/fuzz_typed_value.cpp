@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "foundation/GUID.h"
+#include "foundation/GUIDS.h"
+#include "net/transport/ClientMessages.h"
+#include "net/transport/SessionGUID.h"
 #include "net/transport/EndOfStreamException.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/NetSerializeError.h"
@@ -17,6 +20,7 @@
 namespace {
 
 using namespace Zorvik;
+using Presence = Wire::NetClient::LiveClientUpdateV2;
 
 // One runtime for the whole run: the identifiers an input makes are
 // forgotten with its values (see Check), so memory stays flat.
@@ -39,6 +43,30 @@ std::vector<std::uint8_t> Write(const NetValue& v) {
     return out.ToArray();
 }
 
+// Writes v, or gives nothing when v cannot be written (a null inside).
+std::vector<std::uint8_t> WriteOrNothing(const NetValue& v) {
+    try {
+        return Write(v);
+    } catch (const NetSerializeError&) {
+        return {};
+    }
+}
+
+// The same bytes read into a presence record that held another first: the
+// record a fresh read gave, from the same bytes.
+void CheckReadInto(const std::uint8_t* data, std::size_t size, const NetValue& fresh, std::size_t consumed) {
+    Presence dest;
+    dest.myDisplayName = "someone else entirely, at length";
+    dest.myCurrentSession = GUIDS<SessionGUID>::Get(1, 2);
+    dest.m_payload["LastKnownPlatform"] = std::string("a platform name past the inline length");
+    dest.m_payload["OnlineState"] = true;
+    dest.m_payload["fslp"] = std::int32_t{49152};
+    MemoryStream in(std::span<const std::uint8_t>(data, size));
+    if (!NetSerialize::DeserializeInto(in, dest)) __builtin_trap();
+    if (in.Position() != consumed) __builtin_trap();
+    if (WriteOrNothing(NetValue(dest)) != WriteOrNothing(fresh)) __builtin_trap();
+}
+
 void Check(const std::uint8_t* data, std::size_t size) {
     // Nothing read here is kept: the ids go with the values (declared first).
     GUID::Tentative nothingKept;
@@ -53,6 +81,7 @@ void Check(const std::uint8_t* data, std::size_t size) {
     }
     if (in.Position() > size) __builtin_trap();
     if (value.IsNull()) return;
+    if (value.Is<Presence>()) CheckReadInto(data, size, value, in.Position());
 
     std::vector<std::uint8_t> once;
     try {

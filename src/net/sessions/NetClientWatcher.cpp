@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "foundation/GUID.h"
 #include "foundation/HandlerKey.h"
 #include "net/sessions/SessionRecorder.h"
 #include "net/transport/RelaySender.h"
@@ -46,13 +47,18 @@ void NetClientWatcher::UnwatchClient(const ClientGUID* clientID) {
     const auto it = c.s_allUpdates.find(clientID->GetValues());
     if (it == c.s_allUpdates.end()) return;
     RelayNode::EndSubscribe(it->second.stream, Receiver(it->first));
-    c.s_allUpdates.erase(it);
+    auto removed = c.s_allUpdates.extract(it);
+    if (c.m_showing) c.m_removedWhileShowing.push_back(std::move(removed));
 }
 
 void NetClientWatcher::UnwatchAll() {
     ClassState& c = Class();
     for (const auto& [key, watch] : c.s_allUpdates) RelayNode::EndSubscribe(watch.stream, Receiver(key));
-    c.s_allUpdates.clear();
+    if (!c.m_showing) {
+        c.s_allUpdates.clear();
+        return;
+    }
+    while (!c.s_allUpdates.empty()) c.m_removedWhileShowing.push_back(c.s_allUpdates.extract(c.s_allUpdates.begin()));
 }
 
 bool NetClientWatcher::IsWatching(const ClientGUID* clientID) {
@@ -76,26 +82,46 @@ void NetClientWatcher::OnReceive(const GuidData& client, MemoryStream& packet) {
     ClassState& c = Class();
     const auto it = c.s_allUpdates.find(client);
     if (it == c.s_allUpdates.end()) return;
-    std::optional<LiveClientUpdateV2> record;
+    // Ids a dropped record brought are not kept (declared first: outlives the record's use).
+    GUID::Tentative tentative;
+    LiveClientUpdateV2& incoming = c.m_incoming;
+    bool read = false;
     try {
-        const NetValue value = NetSerialize::Deserialize(packet);
-        if (const auto* u = value.As<LiveClientUpdateV2>()) record = *u;
+        read = NetSerialize::DeserializeInto(packet, incoming);
     } catch (const std::exception&) {
         // Unreadable: stored and announced as none.
     }
     // Anyone may publish on a client's presence stream; only that client speaks for it.
-    if (record && !SessionRecorder::Playing()) {
+    if (read && !SessionRecorder::Playing()) {
         const auto sender = RelaySender::Of(packet, packet.Position(), it->second.stream);
         if (!sender || *sender != client) {
             Engine::Debug::LogWarning("Dropped presence record not sent by " + it->second.client->ToString());
+            incoming = {};  // its ids go with the scope
             return;
         }
     }
-    it->second.info.latestUpdate = record;
+    auto& latest = it->second.info.latestUpdate;
+    if (!read) {
+        incoming = {};
+        latest.reset();
+    } else {
+        if (latest)
+            std::swap(*latest, incoming);
+        else
+            latest.emplace(std::move(incoming));
+        tentative.Keep();
+    }
     it->second.info.lastestUpdateTime = Engine::Time::unscaledTime();
     ClientGUID* id = it->second.client;
-    // A listener may unwatch; it gets its own copy.
-    const LiveClientUpdateV2* shown = record ? &*record : nullptr;
+    // A listener may unwatch: the record stays until every listener has seen it.
+    const LiveClientUpdateV2* shown = latest ? &*latest : nullptr;
+    struct Showing {
+        ClassState& c;
+        explicit Showing(ClassState& state) : c(state) { ++c.m_showing; }
+        ~Showing() {
+            if (--c.m_showing == 0) c.m_removedWhileShowing.clear();
+        }
+    } showing(c);
     const auto listeners = c.OnReceiveLiveClientInfo;
     for (const auto& h : listeners) h(id, shown);
 }

@@ -38,9 +38,17 @@ public:
 
     class ClassState {
     public:
+        using Watches = std::unordered_map<GuidData, ClientWatch, GuidDataComparer, GuidDataComparer>;
         explicit ClassState(Engine::Runtime&) {}
-        std::unordered_map<GuidData, ClientWatch, GuidDataComparer, GuidDataComparer> s_allUpdates;
+        Watches s_allUpdates;
         std::vector<ReceiveHandler> OnReceiveLiveClientInfo;
+        // What the next packet is read into: the record it replaces comes
+        // back here, so records are read over the storage of earlier ones.
+        LiveClientUpdateV2 m_incoming;
+        // While listeners are shown a record (it lives in its watch), the
+        // watches they remove are kept until the showing ends.
+        int m_showing = 0;
+        std::vector<Watches::node_type> m_removedWhileShowing;
     };
 
     static void WatchClient(ClientGUID* clientID);

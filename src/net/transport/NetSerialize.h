@@ -60,6 +60,15 @@ public:
     static NetValue Deserialize(MemoryStream& stream);
     static NetValue Deserialize(BinaryReader& reader);
 
+    // A record of type T read into dest, reusing dest's storage (no
+    // allocation when the same record comes again); false, dest untouched,
+    // when the value is of another type. See NetSerializers::NetSerializeReadInto.
+    template <class T>
+    requires(NetRecordType<T>) static bool DeserializeInto(MemoryStream& stream, T& dest) {
+        BinaryReader reader(stream);
+        return NetSerializers::NetSerializeReadInto(reader, dest);
+    }
+
     // The type-id string of a registered type ("NetSession.Info").
     template <class T>
     static constexpr std::string_view GetFullCodeStyleTypeName() {

@@ -123,8 +123,8 @@ NetValue TakeErased<std::string>(detail::NetIn& in) {
     if (b.null) return NetValue();
     if (detail::AllAscii(b.data, b.size)) [[likely]]
         return NetValue::FromBox<std::string>(
-            std::make_shared<const std::string>(reinterpret_cast<const char*>(b.data), b.size));
-    return NetValue::FromBox<std::string>(std::make_shared<const std::string>(detail::TextOfOther(b.data, b.size)));
+            std::make_shared<std::string>(reinterpret_cast<const char*>(b.data), b.size));
+    return NetValue::FromBox<std::string>(std::make_shared<std::string>(detail::TextOfOther(b.data, b.size)));
 }
 
 // The object entry: its body is a further typed value. Writing one would
@@ -171,26 +171,18 @@ std::size_t IdSlot(std::uint32_t typeID, std::size_t n) {
     return static_cast<std::size_t>((typeID * 0x9E3779B1u) >> 16) & (n - 1);
 }
 
-[[noreturn, gnu::cold, gnu::noinline]] void TooDeep() {
-    throw NetSerializeError("Typed values nested too deeply : more than " +
-                            std::to_string(NetSerializers::kMaxTypedValueDepth) + " levels");
+}  // namespace
+
+// GetNetTypeInfo without the call.
+inline const DynamicTypeInfo* NetSerializers::EntryOfID(std::uint32_t typeID) noexcept {
+    static const std::vector<DynamicInfo::IdSlot>& slots = s_dynamicTypeInfo().m_idSlots;
+    for (std::size_t i = IdSlot(typeID, slots.size());; i = (i + 1) & (slots.size() - 1)) {
+        const DynamicInfo::IdSlot& slot = slots[i];
+        if (!slot.entry || slot.typeID == typeID) return slot.entry;
+    }
 }
 
-// Typed-value nesting of one read.
-class DepthGuard {
-public:
-    explicit DepthGuard(detail::NetIn& in) : m_in(in) {
-        if (m_in.depth >= NetSerializers::kMaxTypedValueDepth) [[unlikely]]
-            TooDeep();
-        ++m_in.depth;
-    }
-    ~DepthGuard() { --m_in.depth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-
-private:
-    detail::NetIn& m_in;
-};
+namespace {
 
 }  // namespace
 
@@ -290,18 +282,8 @@ NetValue NetSerializers::NetSerializeRead(BinaryReader& reader) {
 }
 
 NetValue NetSerializers::TakeTyped(detail::NetIn& in) {
-    DepthGuard depth(in);
-    const std::uint32_t typeID = detail::TakeLittle<std::uint32_t>(in);
-    // GetNetTypeInfo without the call.
-    static const std::vector<DynamicInfo::IdSlot>& slots = s_dynamicTypeInfo().m_idSlots;
-    const DynamicTypeInfo* entry;
-    for (std::size_t i = IdSlot(typeID, slots.size());; i = (i + 1) & (slots.size() - 1)) {
-        const DynamicInfo::IdSlot& slot = slots[i];
-        if (!slot.entry || slot.typeID == typeID) {
-            entry = slot.entry;
-            break;
-        }
-    }
+    detail::NetDepthGuard depth(in);
+    const DynamicTypeInfo* entry = EntryOfID(detail::TakeLittle<std::uint32_t>(in));
     if (!entry) return NetValue();
     switch (entry->kind) {
         case NetCommonKind::Bool:
@@ -314,6 +296,60 @@ NetValue NetSerializers::TakeTyped(detail::NetIn& in) {
             break;
     }
     return entry->deserializeFunc(in);
+}
+
+void NetSerializers::TakeTypedInto(detail::NetIn& in, NetValue& value) {
+    detail::NetDepthGuard depth(in);
+    const std::uint32_t typeID = detail::TakeLittle<std::uint32_t>(in);
+    // A value read again mostly has the type it had.
+    const DynamicTypeInfo* entry = value.Info();
+    if (!entry || entry->typeID != typeID) entry = EntryOfID(typeID);
+    if (!entry) {
+        value = NetValue();
+        return;
+    }
+    switch (entry->kind) {
+        case NetCommonKind::Bool:
+            value.SetHeldInline(entry, NetBody<bool>::Take(in));
+            return;
+        case NetCommonKind::Int32:
+            value.SetHeldInline(entry, NetBody<std::int32_t>::Take(in));
+            return;
+        case NetCommonKind::String: {
+            const detail::NetStringBytes b = detail::TakeStringBytes(in, kMaxStringCount);
+            if (b.null) {
+                value = NetValue();
+            } else if (std::string* text = value.SoleBox<std::string>()) {
+                detail::AssignText(*text, b);
+            } else {
+                value = NetValue::FromBox<std::string>(std::make_shared<std::string>(detail::TextOf(b)));
+            }
+            return;
+        }
+        case NetCommonKind::Other:
+            break;
+    }
+    value = entry->deserializeFunc(in);
+}
+
+void detail::NestedTooDeep() {
+    throw NetSerializeError("Typed values nested too deeply : more than " +
+                            std::to_string(NetSerializers::kMaxTypedValueDepth) + " levels");
+}
+
+bool detail::AssignTextOfOther(std::string& s, const std::uint8_t* data, std::size_t n) {
+    const std::span<const std::uint8_t> bytes(data, n);
+    const std::size_t valid = WellFormedRunEnd(bytes, 0);
+    if (valid == n) {
+        if (s.size() == n && std::memcmp(s.data(), data, n) == 0) return false;
+        s.assign(reinterpret_cast<const char*>(data), n);
+        return true;
+    }
+    std::string text(reinterpret_cast<const char*>(data), valid);
+    if (valid != n) AppendUtf8Sanitised(text, bytes.subspan(valid));
+    if (text == s) return false;
+    s.assign(text);
+    return true;
 }
 
 void detail::StringTooLong(std::uint32_t count) {

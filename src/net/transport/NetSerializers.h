@@ -191,13 +191,13 @@ inline U TakeLittle(NetIn& in) {
 // peers write and read them; only the end of the bytes stops a run without
 // a final byte.
 std::uint32_t TakeGroupsOfMany(NetIn& in);
-inline std::uint32_t TakeGroups(NetIn& in) {
+[[gnu::always_inline]] inline std::uint32_t TakeGroups(NetIn& in) {
     // Most counts and small ints are one group.
     if (in.p != in.end && (*in.p & 0x80)) [[likely]]
         return *in.p++ & 0x7Fu;
     return TakeGroupsOfMany(in);
 }
-inline std::uint32_t TakeGroupsOfMany(NetIn& in) {
+[[gnu::noinline]] inline std::uint32_t TakeGroupsOfMany(NetIn& in) {
     std::uint32_t result = 0;
     unsigned shift = 0;
     for (;;) {
@@ -211,6 +211,22 @@ inline std::uint32_t TakeGroupsOfMany(NetIn& in) {
 inline std::int32_t Unzigzag(std::uint32_t u) noexcept {
     return static_cast<std::int32_t>((u >> 1) ^ (0u - (u & 1u)));
 }
+
+// One more level of typed values nested in this read, for as long as it lives.
+[[noreturn, gnu::cold, gnu::noinline]] void NestedTooDeep();
+class NetDepthGuard {
+public:
+    explicit NetDepthGuard(NetIn& in);
+    ~NetDepthGuard() { --m_in.depth; }
+    NetDepthGuard(const NetDepthGuard&) = delete;
+    NetDepthGuard& operator=(const NetDepthGuard&) = delete;
+
+private:
+    NetIn& m_in;
+};
+
+// leafFits: a typed value is allowed at the depth of in.
+void TakeTypedAgain(NetIn& in, NetValue& value, bool leafFits);
 
 // Throws before allocating when count elements of at least minSize bytes
 // each cannot fit in what is left.
@@ -226,7 +242,7 @@ struct NetStringBytes {
     bool null = true;
 };
 [[noreturn, gnu::cold, gnu::noinline]] void StringTooLong(std::uint32_t count);
-inline NetStringBytes TakeStringBytes(NetIn& in, std::uint32_t maxCount) {
+[[gnu::always_inline]] inline NetStringBytes TakeStringBytes(NetIn& in, std::uint32_t maxCount) {
     const std::uint32_t count = TakeGroups(in);
     if (count == 0) return {};
     if (count > maxCount) [[unlikely]]
@@ -238,7 +254,7 @@ inline NetStringBytes TakeStringBytes(NetIn& in, std::uint32_t maxCount) {
 }
 
 // True when all n bytes are ASCII, eight at a time.
-inline bool AllAscii(const std::uint8_t* p, std::size_t n) noexcept {
+[[gnu::always_inline]] inline bool AllAscii(const std::uint8_t* p, std::size_t n) noexcept {
     std::uint64_t any = 0;
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -257,6 +273,55 @@ inline std::string TextOf(const NetStringBytes& b) {
     if (AllAscii(b.data, b.size)) [[likely]]
         return std::string(reinterpret_cast<const char*>(b.data), b.size);
     return TextOfOther(b.data, b.size);
+}
+
+// True when the n bytes at a and b are the same and all ASCII, in one pass.
+// Short runs (most strings) as two overlapping fixed-size loads each, with
+// no call.
+[[gnu::always_inline]] inline bool SameAscii(const void* a, const std::uint8_t* b, std::size_t n) noexcept {
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const auto* p = static_cast<const unsigned char*>(a);
+    const auto load8 = [](const unsigned char* at) {
+        std::uint64_t w;
+        std::memcpy(&w, at, 8);
+        return w;
+    };
+    const auto load4 = [](const unsigned char* at) {
+        std::uint32_t w;
+        std::memcpy(&w, at, 4);
+        return w;
+    };
+    if (n >= 8 && n <= 16) {
+        const std::uint64_t x = load8(b), y = load8(b + n - 8);
+        return ((x ^ load8(p)) | (y ^ load8(p + n - 8)) | ((x | y) & kHigh)) == 0;
+    }
+    if (n > 16 && n <= 32) {
+        const std::uint64_t w = load8(b), x = load8(b + 8), y = load8(b + n - 16), z = load8(b + n - 8);
+        return ((w ^ load8(p)) | (x ^ load8(p + 8)) | (y ^ load8(p + n - 16)) | (z ^ load8(p + n - 8)) |
+                ((w | x | y | z) & kHigh)) == 0;
+    }
+    if (n >= 4 && n < 8) {
+        const std::uint32_t x = load4(b), y = load4(b + n - 4);
+        return ((x ^ load4(p)) | (y ^ load4(p + n - 4)) | ((x | y) & 0x80808080u)) == 0;
+    }
+    if (n > 32) return AllAscii(b, n) && std::memcmp(p, b, n) == 0;
+    unsigned diff = 0;
+    for (std::size_t i = 0; i < n; ++i) diff |= static_cast<unsigned>(p[i] ^ b[i]) | (b[i] & 0x80u);
+    return diff == 0;
+}
+
+// Sets s to the text of bytes (as TextOf makes it) in the storage s has;
+// false, with nothing written, when s holds that text already, which is
+// how a record read again into the same place mostly finds its strings.
+bool AssignTextOfOther(std::string& s, const std::uint8_t* data, std::size_t n);
+[[gnu::always_inline]] inline bool AssignText(std::string& s, const NetStringBytes& b) {
+    if (s.size() == b.size && SameAscii(s.data(), b.data, b.size)) [[likely]]
+        return false;
+    if (AllAscii(b.data, b.size)) [[likely]] {
+        s.assign(reinterpret_cast<const char*>(b.data), b.size);
+        return true;
+    }
+    return AssignTextOfOther(s, b.data, b.size);
 }
 
 }  // namespace detail
@@ -336,6 +401,31 @@ public:
     static NetValue NetSerializeRead(BinaryReader& reader);
     // The same at the cursor (the body codecs' form of NetSerializeRead).
     static NetValue TakeTyped(detail::NetIn& in);
+    // The same into value, reusing the box it holds when no other value
+    // shares it and the type is the same.
+    static void TakeTypedInto(detail::NetIn& in, NetValue& value);
+
+    // A typed value read into dest when its type is T: each field written
+    // over dest's, reusing the storage of its strings, dictionaries and
+    // boxed values, so that a record read again into the same place makes
+    // no allocation. Dest then equals what NetSerializeRead gives (fields
+    // that are not serialised keep what dest held); its id fields must be
+    // null or ids that still exist. Any other type's value is read and
+    // dropped, and dest is left as it was: false. On a failed read (a
+    // throw) dest is unspecified, though valid.
+    template <class T>
+    requires(NetRecordType<T>) static bool NetSerializeReadInto(BinaryReader& reader, T& dest) {
+        return ReadWith(reader, [&](detail::NetIn& in) {
+            detail::NetIn peek = in;
+            const bool isT = in.Left() >= 4 && detail::TakeLittle<std::uint32_t>(peek) == NetTypeEntry<T>().typeID;
+            if (!isT) {
+                TakeTyped(in);
+                return false;
+            }
+            TakeRecordInto(in, dest);
+            return true;
+        });
+    }
 
     // Body only, of a statically known kind.
     template <class T>
@@ -406,6 +496,14 @@ public:
 
 private:
     static DynamicInfo BuildTypeDictionaries();
+    static const DynamicTypeInfo* EntryOfID(std::uint32_t typeID) noexcept;
+    // Past the type id (which is T's) into dest.
+    template <class T>
+    static void TakeRecordInto(detail::NetIn& in, T& dest) {
+        detail::NetDepthGuard depth(in);
+        in.p += 4;
+        NetBody<T>::TakeInto(in, dest);
+    }
     [[noreturn]] static void TooManyToWrite(std::size_t n);
 
     // Runs put over the room at the stream's position and keeps what it
@@ -431,6 +529,51 @@ private:
         }
     }
 };
+
+inline detail::NetDepthGuard::NetDepthGuard(NetIn& in) : m_in(in) {
+    if (m_in.depth >= NetSerializers::kMaxTypedValueDepth) [[unlikely]]
+        NestedTooDeep();
+    ++m_in.depth;
+}
+
+// A typed value read into value, on the short way when it has the type
+// value holds and that is a flag, an int or a string this value alone
+// holds (most payload values, read again); else as TakeTypedInto. Such
+// values nest nothing, so only the depth they are at is checked.
+[[gnu::always_inline]] inline void detail::TakeTypedAgain(NetIn& in, NetValue& value, bool leafFits) {
+    const DynamicTypeInfo* had = value.Info();
+    if (had && leafFits && in.Left() >= 5) {
+        std::uint32_t typeID;
+        std::memcpy(&typeID, in.p, 4);
+        if constexpr (std::endian::native != std::endian::little) typeID = __builtin_bswap32(typeID);
+        if (typeID == had->typeID) {
+            switch (had->kind) {
+                case NetCommonKind::Bool:
+                    in.p += 4;
+                    value.OverwriteInline(*in.p++ != 0);
+                    return;
+                case NetCommonKind::Int32:
+                    in.p += 4;
+                    value.OverwriteInline(Unzigzag(TakeGroups(in)));
+                    return;
+                case NetCommonKind::String:
+                    if (std::string* text = value.SoleBox<std::string>()) {
+                        in.p += 4;
+                        const NetStringBytes b = TakeStringBytes(in, NetSerializers::kMaxStringCount);
+                        if (b.null)
+                            value = NetValue();
+                        else
+                            AssignText(*text, b);
+                        return;
+                    }
+                    break;
+                case NetCommonKind::Other:
+                    break;
+            }
+        }
+    }
+    NetSerializers::TakeTypedInto(in, value);
+}
 
 // ---- Scalars --------------------------------------------------------------
 
@@ -592,6 +735,12 @@ struct NetBody<K*> {
         const std::uint64_t second = detail::TakeLittle<std::uint64_t>(in);
         return GUIDS<K>::Get(first, second);
     }
+    static void TakeInto(detail::NetIn& in, K*& field) {
+        const std::uint64_t first = detail::TakeLittle<std::uint64_t>(in);
+        const std::uint64_t second = detail::TakeLittle<std::uint64_t>(in);
+        if (field && field->m_val1 == first && field->m_val2 == second) return;
+        field = GUIDS<K>::Get(first, second);
+    }
 };
 
 template <>
@@ -641,6 +790,7 @@ struct NetBody<NetValue> {
         return NetSerializers::PutTyped(p, end, v);
     }
     static NetValue Take(detail::NetIn& in) { return NetSerializers::TakeTyped(in); }
+    static void TakeInto(detail::NetIn& in, NetValue& v) { NetSerializers::TakeTypedInto(in, v); }
 };
 
 // ---- Collections ------------------------------------------------------------
@@ -688,20 +838,29 @@ struct NetBody<NetSortedMap<K, V>> {
             throw NetSerializeError("Dictionary suspiciously large : " + std::to_string(count) + " elements");
         detail::CheckFits(in, count, NetBody<K>::kMinSize + NetBody<V>::kMinSize);
         typename NetSortedMap<K, V>::Filler fill(out, count);
-        // Each entry made in its place at the end, its key from the bytes.
+        const bool leafFits = in.depth < NetSerializers::kMaxTypedValueDepth;  // the same for every entry
+        // Each entry written over one out held before, where there is one:
+        // the same keys and values again cost no allocation.
         for (std::uint32_t i = 0; i < count; ++i) {
+            auto& entry = fill.Next();
             if constexpr (std::is_same_v<K, std::string>) {
                 const detail::NetStringBytes b = detail::TakeStringBytes(in, NetSerializers::kMaxStringCount);
                 if (b.null) [[unlikely]]
                     throw NetSerializeError("Dictionary has a null key");
-                V& value = detail::AllAscii(b.data, b.size)
-                               ? fill.Emplace(reinterpret_cast<const char*>(b.data), b.size)
-                               : fill.Emplace(detail::TextOfOther(b.data, b.size));
-                value = NetBody<V>::Take(in);
+                if (detail::AssignText(entry.first, b)) fill.KeyChanged();
             } else {
-                V& value = fill.Emplace(NetBody<K>::Take(in));  // the key first: a = b reads b first
-                value = NetBody<V>::Take(in);
+                const K key = NetBody<K>::Take(in);
+                if (!(key == entry.first)) {
+                    entry.first = key;
+                    fill.KeyChanged();
+                }
             }
+            if constexpr (std::is_same_v<V, NetValue>)
+                detail::TakeTypedAgain(in, entry.second, leafFits);
+            else if constexpr (requires(detail::NetIn& i, V& v) { NetBody<V>::TakeInto(i, v); })
+                NetBody<V>::TakeInto(in, entry.second);
+            else
+                entry.second = NetBody<V>::Take(in);
         }
         if (!fill.Finish()) throw NetSerializeError("Dictionary has a repeated key");
     }
@@ -740,19 +899,26 @@ private:
     template <class M>
     static void TakeField(detail::NetIn& in, M& field) {
         if constexpr (std::is_same_v<M, NetString>) {
-            const detail::NetStringBytes b = detail::TakeStringBytes(in, NetSerializers::kMaxStringCount);
-            if (b.null)
-                field.reset();
-            else if (detail::AllAscii(b.data, b.size)) [[likely]]
-                field.emplace(reinterpret_cast<const char*>(b.data), b.size);
-            else
-                field.emplace(detail::TextOfOther(b.data, b.size));
+            TakeString(in, field);
         } else if constexpr (NetRecordType<M>) {
             NetBody<M>::TakeInto(in, field);
         } else if constexpr (requires(detail::NetIn& i, M& m) { NetBody<M>::TakeInto(i, m); }) {
             NetBody<M>::TakeInto(in, field);
         } else {
             field = NetBody<M>::Take(in);
+        }
+    }
+    [[gnu::always_inline]] static void TakeString(detail::NetIn& in, NetString& field) {
+        {
+            const detail::NetStringBytes b = detail::TakeStringBytes(in, NetSerializers::kMaxStringCount);
+            if (b.null)
+                field.reset();
+            else if (field)
+                detail::AssignText(*field, b);
+            else if (detail::AllAscii(b.data, b.size)) [[likely]]
+                field.emplace(reinterpret_cast<const char*>(b.data), b.size);
+            else
+                field.emplace(detail::TextOfOther(b.data, b.size));
         }
     }
 };

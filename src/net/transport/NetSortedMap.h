@@ -105,44 +105,70 @@ public:
     }
     iterator erase(const_iterator at) { return m_entries.erase(at); }
 
-    // The reader's way in: entries in any order, each appended as it comes
-    // (writers send them in key order, which takes one compare each), then
-    // put in order once at the end when they were not. False when a key
-    // came twice; the dictionary is then unspecified.
+    // The reader's way in: entries in any order, each written over the next
+    // entry the dictionary already holds (reusing its key's and value's
+    // storage) or appended past them. Finish drops the entries left over
+    // and checks the order: not at all when every key was kept as it was
+    // (the keys are then those of before, or the first of them), else one
+    // compare each, sorting only when the entries came out of order. When
+    // a key came twice (Finish gives false) or the filling stops part-way,
+    // the dictionary is left empty.
     class Filler {
     public:
         Filler(NetSortedMap& map, size_type expected) : m_map(map) {
-            m_map.m_entries.clear();
             m_map.m_entries.reserve(expected);
+            m_at = m_map.m_entries.data();
+            m_have = m_map.m_entries.size();
         }
-        void Add(K key, V value) {
-            auto& e = m_map.m_entries;
-            if (m_sorted && !e.empty() && !KeyLess(e.back().first, key)) m_sorted = false;
-            e.emplace_back(std::move(key), std::move(value));
+        ~Filler() {
+            if (!m_finished) m_map.m_entries.clear();
         }
-        // An entry at the end whose key is made from keyArgs in place, its
-        // value empty for the reader to fill.
-        template <class... KeyArgs>
-        V& Emplace(KeyArgs&&... keyArgs) {
-            auto& e = m_map.m_entries;
-            auto& added = e.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::forward<KeyArgs>(keyArgs)...),
-                                         std::forward_as_tuple());
-            const std::size_t n = e.size();
-            if (m_sorted && n > 1 && !KeyLess(e[n - 2].first, added.first)) m_sorted = false;
-            return added.second;
+        Filler(const Filler&) = delete;
+        Filler& operator=(const Filler&) = delete;
+
+        // The next entry, for the reader to set both halves of. A new one
+        // counts as a changed key.
+        value_type& Next() {
+            if (m_used < m_have) [[likely]]
+                return m_at[m_used++];
+            return Append();
         }
+        // The reader wrote a key other than the one the entry held.
+        void KeyChanged() noexcept { m_keysChanged = true; }
+
         [[nodiscard]] bool Finish() {
             auto& e = m_map.m_entries;
-            if (m_sorted) return true;
-            std::sort(e.begin(), e.end(), [](const value_type& a, const value_type& b) { return a.first < b.first; });
-            return std::adjacent_find(e.begin(), e.end(), [](const value_type& a, const value_type& b) {
-                       return !(a.first < b.first);
-                   }) == e.end();
+            if (m_used != e.size()) e.erase(e.begin() + static_cast<std::ptrdiff_t>(m_used), e.end());
+            if (!m_keysChanged) return m_finished = true;
+            bool sorted = true;
+            for (std::size_t i = 1; i < e.size() && sorted; ++i) sorted = KeyLess(e[i - 1].first, e[i].first);
+            if (!sorted) {
+                std::sort(e.begin(), e.end(),
+                          [](const value_type& a, const value_type& b) { return a.first < b.first; });
+                sorted = std::adjacent_find(e.begin(), e.end(), [](const value_type& a, const value_type& b) {
+                             return !(a.first < b.first);
+                         }) == e.end();
+            }
+            m_finished = sorted;
+            return sorted;
         }
 
     private:
+        value_type& Append() {
+            auto& e = m_map.m_entries;
+            e.emplace_back();
+            m_keysChanged = true;
+            m_at = e.data();
+            m_have = e.size();
+            return m_at[m_used++];
+        }
+
         NetSortedMap& m_map;
-        bool m_sorted = true;
+        value_type* m_at = nullptr;  // the entries, while none is added
+        std::size_t m_have = 0;
+        std::size_t m_used = 0;
+        bool m_keysChanged = false;
+        bool m_finished = false;
     };
 
     friend bool operator==(const NetSortedMap& a, const NetSortedMap& b) requires std::equality_comparable<V> {

@@ -1,6 +1,8 @@
 #pragma once
 // A value of any registered serialisable type (the universal object type of
-// typed values), or null. Values are immutable once boxed and shared on copy.
+// typed values), or null. Values are immutable once boxed and shared on copy;
+// only a reader refilling a value in place writes over a box, and only one
+// that no other value shares.
 // Small plain values (numbers, flags, identifiers, date-times, vectors) are
 // held in place instead, copied with the NetValue: what As gives for them
 // lives as long as that NetValue.
@@ -41,6 +43,10 @@ class ClientGUID;
 class SessionGUID;
 class StreamGUID;
 class NetValue;
+namespace detail {
+struct NetIn;
+void TakeTypedAgain(NetIn& in, NetValue& value, bool leafFits);
+}  // namespace detail
 
 // A string field: null and empty are different values on the wire.
 using NetString = std::optional<std::string>;
@@ -133,7 +139,9 @@ public:
             std::memcpy(words, &made, sizeof made);
             StoreInline(words);
         } else {
-            ::new (static_cast<void*>(&m_box)) Box(std::make_shared<const U>(std::forward<T>(value)));
+            // Boxed as a non-const object: a reader may refill a box no
+            // other value shares (SoleBox).
+            ::new (static_cast<void*>(&m_box)) Box(std::make_shared<U>(std::forward<T>(value)));
         }
     }
     NetValue(const char* text) : NetValue(std::string(text)) {}
@@ -141,7 +149,7 @@ public:
     // A boxed value made elsewhere (a reader fills its box in place).
     template <class U>
     requires(NetRegistered<U> && !NetHeldInline<U> && !std::is_same_v<U, NetValue>) static NetValue
-        FromBox(std::shared_ptr<const U> box) {
+        FromBox(std::shared_ptr<U> box) {
         NetValue v;
         if (!box) return v;
         v.m_info = &NetTypeEntry<U>();
@@ -212,6 +220,38 @@ public:
     }
 
 private:
+    friend class NetSerializers;
+    friend void detail::TakeTypedAgain(detail::NetIn& in, NetValue& value, bool leafFits);
+    // The boxed U this value alone holds, for a reader to write over in
+    // place (what As gave for it then shows the new value); null when the
+    // value is not a boxed U or another value shares the box.
+    template <class U>
+    U* SoleBox() noexcept {
+        if (!Is<U>() || !Boxed() || m_box.use_count() != 1) return nullptr;
+        // Every box is made from a non-const U (see the constructors).
+        return const_cast<U*>(static_cast<const U*>(m_box.get()));
+    }
+
+    // Makes this value v, of the type whose entry is info, in place.
+    template <class U>
+    requires NetHeldInline<U>
+    void SetHeldInline(const DynamicTypeInfo* info, const U& v) noexcept {
+        if (Boxed()) m_box.~Box();
+        m_info = info;
+        std::uint64_t words[2] = {0, 0};
+        std::memcpy(words, &v, sizeof v);
+        StoreInline(words);
+    }
+
+    // Writes v over the U this value holds in place (a reader's same type again).
+    template <class U>
+    requires NetHeldInline<U>
+    void OverwriteInline(const U& v) noexcept {
+        std::uint64_t words[2] = {0, 0};
+        std::memcpy(words, &v, sizeof v);
+        StoreInline(words);
+    }
+
     using Box = std::shared_ptr<const void>;
     bool Boxed() const noexcept { return m_info && !m_info->heldInline; }
     void StoreInline(const std::uint64_t (&words)[2]) noexcept {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "foundation/GUID.h"
 #include "foundation/GUIDS.h"
 #include "net/transport/ClientGUID.h"
 #include "foundation/DateTime.h"
@@ -158,6 +159,29 @@ TEST_F(Identifiers, FromBytesReadsTheFirstSixteenBytes) {
     EXPECT_EQ(SessionGUID::FromBytes(bytes)->ToString(), c->ToString());
     EXPECT_THROW(ClientGUID::FromBytes(std::span(bytes).first(15)), std::out_of_range);
     EXPECT_THROW(SessionGUID::FromBytes(std::span(bytes).first(3)), std::out_of_range);
+}
+
+// The registry remembers its latest look-ups; what it forgets or re-keys
+// must not be found there again.
+TEST_F(Identifiers, LookUpsAfterAForgetOrAChangeOfValueFindWhatTheRegistryHolds) {
+    const std::size_t before = GUID::RegisteredCount();
+    {
+        GUID::Tentative unkept;
+        SessionGUID* made = GUIDS<SessionGUID>::Get(0x51, 0x52);
+        EXPECT_EQ(GUIDS<SessionGUID>::Get(0x51, 0x52), made);
+    }
+    EXPECT_EQ(GUID::RegisteredCount(), before) << "the scope took its id back";
+    SessionGUID* again = GUIDS<SessionGUID>::Get(0x51, 0x52);
+    EXPECT_EQ(GUID::RegisteredCount(), before + 1) << "made anew, not found among the forgotten";
+    EXPECT_EQ(again->GetValues(), (GuidData{0x51, 0x52}));
+
+    // Moved to another value: the old value names a new object, the new
+    // value this one.
+    ASSERT_TRUE(GUID::ChangeGUIDValues({0x51, 0x52}, {0x61, 0x62}, true));
+    EXPECT_EQ(GUIDS<SessionGUID>::Get(0x61, 0x62), again);
+    SessionGUID* old = GUIDS<SessionGUID>::Get(0x51, 0x52);
+    EXPECT_NE(old, again);
+    EXPECT_EQ(old->GetValues(), (GuidData{0x51, 0x52}));
 }
 
 }  // namespace
