@@ -92,6 +92,8 @@ struct VRMode {
     bool enabled = true;
 };
 
+constexpr int kControllerModelSortingOrder = 201;
+
 }  // namespace
 
 bool PositionalTrackingSupport::VRModeEnabled() { return Engine::Runtime::Get().Service<VRMode>().enabled; }
@@ -428,9 +430,11 @@ void PositionalTrackingSupport::MakeControllerInstance(ControllerModel& slot, En
             renderers.front()->sharedMaterials().front())
             material = std::make_shared<Engine::Material>(*renderers.front()->sharedMaterials().front());
         // One copy for every slot of every renderer: one alpha fades the model.
+        // The model draws over the hand it sits in.
         for (Engine::Renderer* r : renderers) {
             const std::size_t slots = std::max<std::size_t>(1, r->sharedMaterials().size());
             r->SetSharedMaterials(std::vector<std::shared_ptr<Engine::Material>>(slots, material));
+            r->sortingOrder = kControllerModelSortingOrder;
         }
     }
     slot.m_instance = Engine::Ref<Engine::GameObject>(instance);

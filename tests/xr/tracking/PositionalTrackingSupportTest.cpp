@@ -285,8 +285,10 @@ TEST_F(TrackingSupport, TrackedHandsMakeAndDestroyTheirControllersAndModels) {
     const auto renderers = s->m_right_model.m_instance->GetComponentsInChildren<Engine::Renderer>(true);
     ASSERT_EQ(renderers.size(), 2u);
     ASSERT_TRUE(s->m_right_model.m_instance_material);
-    for (const Engine::Renderer* r : renderers)
+    for (const Engine::Renderer* r : renderers) {
         EXPECT_EQ(r->sharedMaterials().front(), s->m_right_model.m_instance_material);
+        EXPECT_EQ(r->sortingOrder, 201) << "drawn over the hand";
+    }
     EXPECT_NE(s->m_right_model.m_instance_material, Engine::Resources::Load<Engine::Material>("hubMaterial"))
         << "a copy: fading one model leaves the stock material alone";
 
