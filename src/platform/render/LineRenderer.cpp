@@ -18,6 +18,7 @@ namespace Engine {
 
 // Two points at the origin, as a new line renderer has.
 LineRenderer::LineRenderer() : m_positions(2) {}
+LineRenderer::~LineRenderer() = default;
 
 void LineRenderer::SetPositionCount(int count) { m_positions.resize(static_cast<std::size_t>(std::max(count, 0))); }
 
@@ -29,39 +30,6 @@ void LineRenderer::SetPosition(int index, const Vector3& position) {
 Vector3 LineRenderer::GetPosition(int index) const {
     if (index < 0 || index >= positionCount()) return Vector3();
     return m_positions[static_cast<std::size_t>(index)];
-}
-
-const std::shared_ptr<Material>& LineRenderer::sharedMaterial() const noexcept {
-    static const std::shared_ptr<Material> none;
-    return m_shared.empty() ? none : m_shared.front();
-}
-
-const std::vector<std::shared_ptr<Material>>& LineRenderer::materials() {
-    if (!m_ownMade) {
-        m_own.clear();
-        for (const auto& m : m_shared) m_own.push_back(m ? std::make_shared<Material>(*m) : std::make_shared<Material>());
-        m_ownMade = true;
-    }
-    return m_own;
-}
-
-Material& LineRenderer::material() {
-    materials();
-    if (m_own.empty()) m_own.push_back(std::make_shared<Material>());
-    return *m_own.front();
-}
-
-void LineRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
-    m_shared.clear();
-    if (material) m_shared.push_back(std::move(material));
-    m_own.clear();
-    m_ownMade = false;
-}
-
-void LineRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
-    m_shared = std::move(materials);
-    m_own.clear();
-    m_ownMade = false;
 }
 
 Bounds LineRenderer::bounds() const {

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "platform/math/Vector3.h"
-#include "platform/render/Material.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/MaterialSlotRenderer.h"
 
 namespace Engine {
 
-class LineRenderer : public Renderer {
+class LineRenderer : public MaterialSlotRenderer {
 public:
     LineRenderer();
+    ~LineRenderer() override;
 
     float startWidth = 1;
     float endWidth = 1;
@@ -31,22 +31,12 @@ public:
     void SetPosition(int index, const Vector3& position);
     Vector3 GetPosition(int index) const;
 
-    Material& material();
-    const std::shared_ptr<Material>& sharedMaterial() const noexcept;
-    void SetSharedMaterial(std::shared_ptr<Material> material);
-
-    const std::vector<std::shared_ptr<Material>>& sharedMaterials() const noexcept override { return m_shared; }
-    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) override;
-    const std::vector<std::shared_ptr<Material>>& materials() override;
     // The box around its points (world space, or through the transform).
     Bounds bounds() const override;
 
 private:
     friend void RegisterComponentType<LineRenderer>();
     std::vector<Vector3> m_positions;
-    std::vector<std::shared_ptr<Material>> m_shared;
-    std::vector<std::shared_ptr<Material>> m_own;
-    bool m_ownMade = false;
 };
 
 }  // namespace Engine

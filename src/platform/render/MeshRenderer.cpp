@@ -2,8 +2,6 @@
 
 #include "platform/engine/ComponentRegistry.h"
 
-// Defined here beside material() (which every user calls), so the registration
-// is linked wherever the renderer is used.
 ZORVIK_REGISTER_COMPONENT(Engine::MeshRenderer, "Engine.MeshRenderer",
                           Engine::Field("enabled", &Engine::MeshRenderer::enabled),
                           Engine::Field("sortingOrder", &Engine::MeshRenderer::sortingOrder),
@@ -11,37 +9,7 @@ ZORVIK_REGISTER_COMPONENT(Engine::MeshRenderer, "Engine.MeshRenderer",
 
 namespace Engine {
 
-const std::shared_ptr<Material>& MeshRenderer::sharedMaterial() const noexcept {
-    static const std::shared_ptr<Material> none;
-    return m_shared.empty() ? none : m_shared.front();
-}
-
-const std::vector<std::shared_ptr<Material>>& MeshRenderer::materials() {
-    if (!m_ownMade) {
-        m_own.clear();
-        for (const auto& m : m_shared) m_own.push_back(m ? std::make_shared<Material>(*m) : std::make_shared<Material>());
-        m_ownMade = true;
-    }
-    return m_own;
-}
-
-Material& MeshRenderer::material() {
-    materials();
-    if (m_own.empty()) m_own.push_back(std::make_shared<Material>());
-    return *m_own.front();
-}
-
-void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
-    m_shared.clear();
-    if (material) m_shared.push_back(std::move(material));
-    m_own.clear();
-    m_ownMade = false;
-}
-
-void MeshRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
-    m_shared = std::move(materials);
-    m_own.clear();
-    m_ownMade = false;
-}
+// Its vtable and type live here, so every user links the registration.
+MeshRenderer::~MeshRenderer() = default;
 
 }  // namespace Engine

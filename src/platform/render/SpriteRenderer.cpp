@@ -22,19 +22,4 @@ Bounds SpriteRenderer::bounds() const {
     return WorldBounds(Bounds(centre, size));
 }
 
-void SpriteRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
-    m_shared = std::move(materials);
-    m_own.clear();
-    m_ownMade = false;
-}
-
-const std::vector<std::shared_ptr<Material>>& SpriteRenderer::materials() {
-    if (!m_ownMade) {
-        m_own.clear();
-        for (const auto& m : m_shared) m_own.push_back(m ? std::make_shared<Material>(*m) : std::make_shared<Material>());
-        m_ownMade = true;
-    }
-    return m_own;
-}
-
 }  // namespace Engine

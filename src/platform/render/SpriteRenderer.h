@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "platform/math/Color.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/MaterialSlotRenderer.h"
 #include "platform/render/Sprite.h"
 
 namespace Engine {
 
-class SpriteRenderer : public Renderer {
+class SpriteRenderer : public MaterialSlotRenderer {
 public:
     SpriteRenderer() = default;
     ~SpriteRenderer() override;
@@ -21,17 +21,11 @@ public:
     // Multiplies the sprite's colours; opaque white leaves them as they are.
     Color color{1, 1, 1, 1};
 
-    const std::vector<std::shared_ptr<Material>>& sharedMaterials() const noexcept override { return m_shared; }
-    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) override;
-    const std::vector<std::shared_ptr<Material>>& materials() override;
     // The sprite's rectangle in world units (pixels over pixels per unit) about its pivot.
     Bounds bounds() const override;
 
 private:
     friend void RegisterComponentType<SpriteRenderer>();
-    std::vector<std::shared_ptr<Material>> m_shared;
-    std::vector<std::shared_ptr<Material>> m_own;
-    bool m_ownMade = false;
 };
 
 }  // namespace Engine
