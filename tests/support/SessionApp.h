@@ -217,13 +217,17 @@ protected:
         ASSERT_TRUE(Run([&] { return host.OpenPrompt() != nullptr; })) << host.name << " was never asked";
         ASSERT_TRUE(host.Select(button)) << host.name << " could not select response " << button;
     }
-    // member watches host, asks to join host's session and host lets it in.
-    void JoinAccepted(SessionApp& member, SessionApp& host) {
+    // member watches host and host's session (the caller waits until it is known).
+    static void Watch(SessionApp& member, const SessionApp& host) {
         member.Do([&] {
             Zorvik::NetClientWatcher::WatchClient(SessionApp::Id(host));
             Zorvik::NetSessions::WatchSession(SessionApp::Session(host));
             return 0;
         });
+    }
+    // member watches host, asks to join host's session and host lets it in.
+    void JoinAccepted(SessionApp& member, SessionApp& host) {
+        Watch(member, host);
         ASSERT_TRUE(Run([&] { return Knows(member, host); })) << member.name << " never saw " << host.name << "'s session";
         member.Do([&] {
             Zorvik::SessionConnector::Join(SessionApp::Session(host));

@@ -60,12 +60,7 @@ protected:
                 return 0;
             });
         }
-        for (SessionApp* m : {b, c})
-            m->Do([&] {
-                NetClientWatcher::WatchClient(SessionApp::Id(*a));
-                NetSessions::WatchSession(SessionApp::Session(*a));
-                return 0;
-            });
+        for (SessionApp* m : {b, c}) Watch(*m, *a);
         ASSERT_TRUE(Run([&] { return Knows(*b, *a) && Knows(*c, *a); }));
         b->Do([&] {
             SessionConnector::Join(SessionApp::Session(*a));

@@ -77,12 +77,7 @@ protected:
             return 0;
         });
         ASSERT_TRUE(Run([&] { return a->Do([&] { return !a->library->IsLoading(); }); }));
-        for (SessionApp* m : {b, c})
-            m->Do([&] {
-                NetClientWatcher::WatchClient(SessionApp::Id(*a));
-                NetSessions::WatchSession(SessionApp::Session(*a));
-                return 0;
-            });
+        for (SessionApp* m : {b, c}) Watch(*m, *a);
         ASSERT_TRUE(Run([&] { return Knows(*b, *a) && Knows(*c, *a); }));
     }
 

@@ -44,12 +44,7 @@ protected:
         b = &AddApp("Bea");
         c = &AddApp("Cal");
         ASSERT_TRUE(AllOnline());
-        for (SessionApp* m : {b, c})
-            m->Do([&] {
-                NetClientWatcher::WatchClient(SessionApp::Id(*a));
-                NetSessions::WatchSession(SessionApp::Session(*a));
-                return 0;
-            });
+        for (SessionApp* m : {b, c}) Watch(*m, *a);
         ASSERT_TRUE(Run([&] { return Knows(*b, *a) && Knows(*c, *a); }));
     }
 
