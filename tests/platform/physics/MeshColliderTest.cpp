@@ -8,9 +8,12 @@
 #include "platform/engine/Transform.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshFilter.h"
+#include "PhysicsPlacement.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
+
+using PhysicsTest::ExpectNear;
 
 using Engine::MeshCollider;
 using Engine::Physics;
@@ -24,11 +27,6 @@ MeshCollider* QuadAt(const std::string& name, const Vector3& at) {
     auto* collider = go->AddComponent<MeshCollider>();
     collider->sharedMesh = Engine::Mesh::Builtin("Quad");
     return collider;
-}
-
-void ExpectNear(const Vector3& a, const Vector3& b) {
-    EXPECT_LT((a - b).magnitude(), 1e-4f) << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
-                                          << ", " << b.z << ")";
 }
 
 TEST(MeshCollider, ARayHitsTheFrontOfATriangleWithItsTextureCoordinateAndPassesBehindIt) {

@@ -10,26 +10,17 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/SphereCollider.h"
+#include "PhysicsPlacement.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
 
+using PhysicsTest::ExpectNear;
+using PhysicsTest::Place;
+
 using Engine::Physics;
 using Engine::RaycastHit;
 using Engine::Vector3;
-
-template <class C>
-C* Place(const std::string& name, const Vector3& at, int layer = 0) {
-    auto* go = Engine::GameObject::Create(name);
-    go->transform()->SetPosition(at);
-    go->SetLayer(layer);
-    return go->AddComponent<C>();
-}
-
-void ExpectNear(const Vector3& a, const Vector3& b) {
-    EXPECT_LT((a - b).magnitude(), 1e-4f) << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
-                                          << ", " << b.z << ")";
-}
 
 TEST(Raycast, AnUnboundedCastFindsTheNearestColliderOnTheMaskedLayers) {
     ZorvikTest::RuntimeHarness h;

@@ -17,27 +17,18 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/SphereCollider.h"
+#include "PhysicsPlacement.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
+
+using PhysicsTest::ExpectNear;
+using PhysicsTest::Place;
 
 using Engine::Physics;
 using Engine::RaycastHit;
 using Engine::Ray;
 using Engine::Vector3;
-
-template <class C>
-C* Place(const std::string& name, const Vector3& at, int layer = 0) {
-    auto* go = Engine::GameObject::Create(name);
-    go->transform()->SetPosition(at);
-    go->SetLayer(layer);
-    return go->AddComponent<C>();
-}
-
-void ExpectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-4f) {
-    EXPECT_LT((a - b).magnitude(), tolerance) << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
-                                              << b.y << ", " << b.z << ")";
-}
 
 // A sphere of radius 0.1 moving along +z from z = -5 towards each shape.
 TEST(SphereCast, TheMovingSphereStopsWhereItFirstTouchesEachShape) {
