@@ -240,18 +240,32 @@ void BM_FetchBesidePlain(benchmark::State& state) {
         files.AddFile(id, Content(n++));
         const std::string url = f.backend.URL() + "/file/" + id + "/chunks?got=0";
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        const double p = PlainGet(curl, body);
-        std::optional<std::size_t> got;
-        const auto start = std::chrono::steady_clock::now();
-        {
-            auto scope = f.h.Enter();
-            Zorvik::FileCache::Load(f.consumer, id, [&](const Zorvik::FileData*, const std::vector<std::uint8_t>* b) {
-                got = b ? b->size() : 0;
-            });
+        auto fetch = [&]() -> double {
+            std::optional<std::size_t> got;
+            const auto start = std::chrono::steady_clock::now();
+            {
+                auto scope = f.h.Enter();
+                Zorvik::FileCache::Load(
+                    f.consumer, id,
+                    [&](const Zorvik::FileData*, const std::vector<std::uint8_t>* b) { got = b ? b->size() : 0; });
+            }
+            const bool done = f.Pump([&] { return got.has_value(); });
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            return done && *got == kFileBytes ? took : -1;
+        };
+        // Each goes first on every other file: the one that comes second
+        // meets what the first left behind on the server and the loopback
+        // (after a large answer the next one on that connection can wait
+        // a few milliseconds in the kernel).
+        double p, c;
+        if (n % 2) {
+            p = PlainGet(curl, body);
+            c = fetch();
+        } else {
+            c = fetch();
+            p = PlainGet(curl, body);
         }
-        const bool done = f.Pump([&] { return got.has_value(); });
-        const double c = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (p < 0 || !done || *got != kFileBytes) {
+        if (p < 0 || c < 0) {
             state.SkipWithError("plain download or fetch failed");
             break;
         }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "filecache/ChunkPlaces.h"
 #include "filecache/ChunkValidator.h"
 #include "filecache/FileCache.h"
 #include "filecache/FileCacheChunks.h"
@@ -194,9 +195,10 @@ std::int32_t ChunkDownloader::IndexOf(const std::string& checksum) const {
 }
 
 void ChunkDownloader::DeliverAll(const std::vector<std::vector<std::uint8_t>>& chunks,
-                                 const std::vector<std::int32_t>& indexes, const std::vector<std::string>& checksums) {
+                                 const std::vector<std::int32_t>& indexes, const std::vector<std::string>& checksums,
+                                 const std::vector<char>& written) {
     std::vector<std::span<const std::uint8_t>> bytes(chunks.begin(), chunks.end());
-    FileCacheChunks::AddChecked(checksums, bytes, priority);
+    FileCacheChunks::AddChecked(checksums, bytes, priority, written);
     for (std::size_t i = 0; i < chunks.size(); ++i) {
         ++totalAtStart;
         if (m_consumer) m_consumer(checksums[i], totalAtStart, indexes[i], chunks[i]);
@@ -207,6 +209,26 @@ void ChunkDownloader::Deliver(const std::vector<std::uint8_t>& chunk, std::int32
                               const std::string& checksum) {
     FileCacheChunks::Add(checksum, chunk, priority);
     if (m_consumer) m_consumer(checksum, totalAtStart, chunkIndex, chunk);
+}
+
+void ChunkDownloader::SetPlaces(std::shared_ptr<ChunkPlaces> places) {
+    std::lock_guard lock(m_placesMutex);
+    m_places = std::move(places);
+}
+
+std::function<bool(const std::string&, std::span<const std::uint8_t>)> ChunkDownloader::ArrivalAction() {
+    std::shared_ptr<ChunkPlaces> places;
+    {
+        std::lock_guard lock(m_placesMutex);
+        places = m_places;
+    }
+    // The list is fixed for the downloader's life.
+    return [self = shared_from_this(), places](const std::string& digest, std::span<const std::uint8_t> chunk) {
+        const std::int32_t index = self->IndexOf(digest);
+        if (index < 0 || self->WasCancelled()) return false;
+        if (places) places->Fill(index, chunk);
+        return FileCacheChunks::WriteArrived(digest, chunk);
+    };
 }
 
 void ChunkDownloader::Reject(const std::vector<std::uint8_t>& chunk, const std::string& checksum) {

@@ -8,7 +8,7 @@
 // A body whose first byte is "{" is a JSON error document instead. Frames
 // are not aligned with the HTTP client's fragments. Each complete chunk goes
 // whole (moved, not copied) to the ChunkValidator, which checks the digests
-// of what has arrived on the worker pool against the file's list, stores
+// of what has arrived on the chunk workers against the file's list, stores
 // them and reports them to the consumer on the main thread.
 //
 // Called on the HTTP client's thread (Write, Close) and the main thread.
@@ -29,6 +29,7 @@
 
 namespace Zorvik {
 
+class ChunkPlaces;
 class ChunkValidatorQueues;
 
 class ChunkDownloader : public Engine::HttpBodySink, public std::enable_shared_from_this<ChunkDownloader> {
@@ -64,9 +65,19 @@ public:
     std::int32_t IndexOf(const std::string& checksum) const;
     // Checked chunks stored together (files on the worker pool, rows in one
     // transaction), then each reported in order, counted in totalAtStart.
+    // Those marked in `written` had their files written as they arrived.
     void DeliverAll(const std::vector<std::vector<std::uint8_t>>& chunks, const std::vector<std::int32_t>& indexes,
-                    const std::vector<std::string>& checksums);
+                    const std::vector<std::string>& checksums, const std::vector<char>& written = {});
     void Reject(const std::vector<std::uint8_t>& chunk, const std::string& checksum);
+
+    // The file in memory each chunk is copied into, by the thread that
+    // makes its digest (main thread, once the places are made; until then
+    // chunks go to the consumer only).
+    void SetPlaces(std::shared_ptr<ChunkPlaces> places);
+    // Any thread: what becomes of an arrived chunk once its digest is made
+    // (in the file's list and not cancelled: copied into its place, if any,
+    // and its chunk file written); true when the file was written.
+    std::function<bool(const std::string&, std::span<const std::uint8_t>)> ArrivalAction();
 
     // The HTTP client's body sink: a stop from ReceiveData aborts the request.
     void Write(std::span<const std::uint8_t> fragment) override;
@@ -98,6 +109,8 @@ private:
     double m_lastTimeDataReceived;
     bool chunkReset = true;
     std::atomic<bool> isComplete{false};
+    std::mutex m_placesMutex;
+    std::shared_ptr<ChunkPlaces> m_places;
     std::atomic<bool> m_stopped{false};               // the body is not chunks: the rest is ignored
     std::weak_ptr<ChunkValidatorQueues> m_validator;  // weak: the queues hold their downloaders
 };

@@ -4,6 +4,9 @@
 
 #include "filecache/ChunkDownloader.h"
 #include "filecache/ChunkJobs.h"
+#include "filecache/ChunkWorkers.h"
+#include "filecache/FileCacheChunks.h"
+#include "foundation/BackgroundTasks.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
@@ -25,8 +28,9 @@ struct QueuesHolder {
 std::shared_ptr<ChunkValidatorQueues> ChunkValidator::Queues() {
     Engine::Runtime& runtime = Engine::Runtime::Get();
     auto queues = runtime.Service<QueuesHolder>().queues;
+    // With the app's workers running, the cache's own take the digests.
     auto* pool = runtime.FindService<BackgroundTasks::Pool>();
-    queues->SetPool(pool && pool->started() ? pool : nullptr);
+    queues->SetWorkers(pool && pool->started() && !pool->quitting() ? &runtime.Service<ChunkWorkers>() : nullptr);
     return queues;
 }
 
@@ -34,8 +38,22 @@ void ChunkValidatorQueues::Arrived::MakeDigest() {
     int idle = 0;
     if (!digestState.compare_exchange_strong(idle, 1, std::memory_order_acq_rel)) return;
     digest = SHA256::Hash(bytes);
+    if (arrival) written = arrival(digest, bytes);
     digestState.store(2, std::memory_order_release);
     digestState.notify_all();
+}
+
+void ChunkValidatorQueues::Arrived::Drop() {
+    int idle = 0;
+    if (digestState.compare_exchange_strong(idle, 2, std::memory_order_acq_rel)) return;
+    for (int s = digestState.load(std::memory_order_acquire); s != 2; s = digestState.load(std::memory_order_acquire))
+        digestState.wait(s, std::memory_order_acquire);
+    if (written) FileCacheChunks::DropArrived(digest);
+}
+
+void ChunkValidatorQueues::DropAll(std::vector<std::shared_ptr<Arrived>>& arrived) {
+    for (const auto& a : arrived) a->Drop();
+    arrived.clear();
 }
 
 const std::string& ChunkValidatorQueues::Arrived::Digest() {
@@ -48,13 +66,21 @@ const std::string& ChunkValidatorQueues::Arrived::Digest() {
 void ChunkValidator::Update() { Queues()->Run(); }
 
 void ChunkValidatorQueues::Purge() {
-    std::erase_if(validators, [](const ChunkQueueValidator& v) { return v.downloader->WasCancelled() || !v.Any(); });
+    for (auto it = validators.begin(); it != validators.end();) {
+        if (!it->downloader->WasCancelled() && it->Any()) {
+            ++it;
+            continue;
+        }
+        for (auto& a : it->ValidationQueue) m_dropped.push_back(std::move(a));
+        it = validators.erase(it);
+    }
 }
 
 void ChunkValidatorQueues::AddToCheckQueue(const std::shared_ptr<ChunkDownloader>& downloader,
                                            std::vector<std::uint8_t> chunk) {
     auto arrived = std::make_shared<Arrived>();
     arrived->bytes = std::move(chunk);
+    arrived->arrival = downloader->ArrivalAction();
     {
         std::lock_guard lock(m_lock);
         Purge();
@@ -73,19 +99,10 @@ void ChunkValidatorQueues::AddToCheckQueue(const std::shared_ptr<ChunkDownloader
             validators.push_back(std::move(v));
         }
     }
-    // The digest begins on a worker while the rest of the body streams in.
-    if (BackgroundTasks::Pool* pool = m_pool.load(std::memory_order_acquire);
-        pool && pool->started() && !pool->quitting()) {
-        BackgroundTasks::TaskTodo task;
-        task.run = [arrived] { arrived->MakeDigest(); };
-        task.text = "ChunkDigest";
-        try {
-            pool->Enqueue(m_nextFast++ % 2 == 0 ? BackgroundTasks::Pool::Queue::Fast : BackgroundTasks::Pool::Queue::Slow,
-                          std::move(task));
-        } catch (const std::length_error&) {
-            // A full queue: the check makes this digest.
-        }
-    }
+    // The digest begins on a chunk worker while the rest of the body streams
+    // in (stopped workers take nothing: the check makes it).
+    if (ChunkWorkers* workers = m_workers.load(std::memory_order_acquire))
+        workers->Enqueue([arrived] { arrived->MakeDigest(); });
 }
 
 std::size_t ChunkValidatorQueues::QueueCount() {
@@ -97,6 +114,7 @@ void ChunkValidatorQueues::Run() {
     // What has arrived so far, taken out at once: the HTTP thread goes on
     // adding while it is checked. Later arrivals wait for the next run.
     std::vector<std::pair<std::shared_ptr<ChunkDownloader>, std::vector<std::shared_ptr<Arrived>>>> batches;
+    std::vector<std::shared_ptr<Arrived>> dropped;
     {
         std::lock_guard lock(m_lock);
         Purge();
@@ -107,33 +125,49 @@ void ChunkValidatorQueues::Run() {
             batches.emplace_back(v.downloader, std::move(batch));
         }
         Purge();
+        dropped.swap(m_dropped);
     }
+    DropAll(dropped);
     for (auto& [downloader, batch] : batches) {
-        if (downloader->WasCancelled()) continue;
-        try {
-            // Digests on the worker pool (most made as the chunks arrived);
-            // then, in arrival order, the chunks up to the first that is not
-            // in the file's list.
-            std::vector<std::string> sums(batch.size());
-            ChunkJobs::Run(batch.size(), [&sums, &b = batch](std::size_t i) { sums[i] = b[i]->Digest(); });
-            std::vector<std::int32_t> indexes;
-            std::size_t good = 0;
-            for (; good < batch.size(); ++good) {
-                const std::int32_t index = downloader->IndexOf(sums[good]);
-                if (index < 0) break;
-                indexes.push_back(index);
+        std::size_t stored = 0;
+        if (!downloader->WasCancelled()) {
+            try {
+                stored = Check(*downloader, batch);
+            } catch (const std::exception& e) {
+                Engine::Debug::LogException(e);
+                downloader->Cancel();
             }
-            std::vector<std::vector<std::uint8_t>> delivered;
-            delivered.reserve(good);
-            for (std::size_t i = 0; i < good; ++i) delivered.push_back(std::move(batch[i]->bytes));
-            std::vector<std::string> checksums(sums.begin(), sums.begin() + static_cast<std::ptrdiff_t>(good));
-            if (!delivered.empty()) downloader->DeliverAll(delivered, indexes, checksums);
-            if (good < batch.size() && !downloader->WasCancelled()) downloader->Reject(batch[good]->bytes, sums[good]);
-        } catch (const std::exception& e) {
-            Engine::Debug::LogException(e);
-            downloader->Cancel();
         }
+        // The rest is not stored: no chunk file of theirs stays without a row.
+        std::vector<std::shared_ptr<Arrived>> rest(batch.begin() + static_cast<std::ptrdiff_t>(stored), batch.end());
+        DropAll(rest);
     }
+}
+
+std::size_t ChunkValidatorQueues::Check(ChunkDownloader& downloader, std::vector<std::shared_ptr<Arrived>>& batch) {
+    // Digests on the chunk workers (most made as the chunks arrived); then,
+    // in arrival order, the chunks up to the first that is not in the
+    // file's list.
+    std::vector<std::string> sums(batch.size());
+    ChunkJobs::Run(batch.size(), [&sums, &batch](std::size_t i) { sums[i] = batch[i]->Digest(); });
+    std::vector<std::int32_t> indexes;
+    std::size_t good = 0;
+    for (; good < batch.size(); ++good) {
+        const std::int32_t index = downloader.IndexOf(sums[good]);
+        if (index < 0) break;
+        indexes.push_back(index);
+    }
+    std::vector<std::vector<std::uint8_t>> delivered;
+    delivered.reserve(good);
+    std::vector<char> written(good);
+    for (std::size_t i = 0; i < good; ++i) {
+        delivered.push_back(std::move(batch[i]->bytes));
+        written[i] = batch[i]->written;
+    }
+    std::vector<std::string> checksums(sums.begin(), sums.begin() + static_cast<std::ptrdiff_t>(good));
+    if (!delivered.empty()) downloader.DeliverAll(delivered, indexes, checksums, written);
+    if (good < batch.size() && !downloader.WasCancelled()) downloader.Reject(batch[good]->bytes, sums[good]);
+    return good;
 }
 
 }  // namespace Zorvik

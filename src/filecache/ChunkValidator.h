@@ -1,19 +1,21 @@
 #pragma once
 // Checks downloaded chunks once a frame: what has arrived for each file is
-// checked by digest against its chunk list (the digests made on the worker
-// pool, most of them while the body still streams in), stored together and
-// reported on the main thread. Chunks arrive from the HTTP client's thread
-// through AddToCheckQueue.
+// checked by digest against its chunk list (the digests made on the chunk
+// workers, most of them while the body still streams in, each chunk's file
+// written and its bytes placed as soon as its digest names it), stored
+// together and reported on the main thread. Chunks arrive from the HTTP
+// client's thread through AddToCheckQueue.
 
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "foundation/BackgroundTasks.h"
 #include "foundation/Singleton.h"
 
 namespace Engine {
@@ -23,6 +25,7 @@ class Runtime;
 namespace Zorvik {
 
 class ChunkDownloader;
+class ChunkWorkers;
 
 // The per-runtime queues (a Runtime service, shared with downloaders).
 class ChunkValidatorQueues {
@@ -33,10 +36,20 @@ public:
         std::vector<std::uint8_t> bytes;
         std::atomic<int> digestState{0};  // 0 not begun, 1 being made, 2 made
         std::string digest;
+        // What becomes of the chunk once its digest is known, on the thread
+        // that made it (into the downloader's file in memory, its chunk file
+        // written); true when its file was written. Nothing touches the
+        // bytes on that thread once the digest is made.
+        std::function<bool(const std::string&, std::span<const std::uint8_t>)> arrival;
+        bool written = false;  // read once the digest is made
         // Makes the digest unless another thread has begun it.
         void MakeDigest();
         // The digest, made here or waited for.
         const std::string& Digest();
+        // Main thread, for a chunk that will not be stored: no digest is
+        // begun any more, one under way is waited for, and a file written
+        // on arrival goes unless a row lists it.
+        void Drop();
     };
     struct ChunkQueueValidator {
         std::deque<std::shared_ptr<Arrived>> ValidationQueue;
@@ -49,17 +62,22 @@ public:
     // Main thread: purge, then check every chunk queued so far.
     void Run();
     std::size_t QueueCount();
-    // The worker pool digests are made on as chunks arrive (main thread;
-    // none: they are made by the check).
-    void SetPool(BackgroundTasks::Pool* pool) { m_pool.store(pool, std::memory_order_release); }
+    // The workers digests are made on as chunks arrive (main thread; none:
+    // they are made by the check).
+    void SetWorkers(ChunkWorkers* workers) { m_workers.store(workers, std::memory_order_release); }
 
 private:
-    std::atomic<BackgroundTasks::Pool*> m_pool{nullptr};
-    std::atomic<unsigned> m_nextFast{0};
+    std::atomic<ChunkWorkers*> m_workers{nullptr};
     void Purge();
 
     std::recursive_mutex m_lock;
     std::vector<ChunkQueueValidator> validators;
+    // Chunks of cancelled downloads, for the main thread to drop.
+    std::vector<std::shared_ptr<Arrived>> m_dropped;
+    void DropAll(std::vector<std::shared_ptr<Arrived>>& arrived);
+    // Stores and reports a batch's chunks up to the first not in the file's
+    // list (that one rejects the download); how many were stored.
+    std::size_t Check(ChunkDownloader& downloader, std::vector<std::shared_ptr<Arrived>>& batch);
 };
 
 class ChunkValidator : public Singleton<ChunkValidator> {

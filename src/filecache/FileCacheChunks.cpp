@@ -381,8 +381,10 @@ void FileCacheChunks::MakeRoom(State& s, std::int64_t bytes) {
 }
 
 void FileCacheChunks::AddChecked(const std::vector<std::string>& chunks,
-                                 const std::vector<std::span<const std::uint8_t>>& bytes, std::int32_t priority) {
+                                 const std::vector<std::span<const std::uint8_t>>& bytes, std::int32_t priority,
+                                 const std::vector<char>& written) {
     if (chunks.size() != bytes.size()) throw std::invalid_argument("One chunk per id");
+    if (!written.empty() && written.size() != chunks.size()) throw std::invalid_argument("One mark per chunk");
     State& s = Current();
     std::vector<std::int64_t> lengths;
     std::int64_t total = 0;
@@ -393,14 +395,44 @@ void FileCacheChunks::AddChecked(const std::vector<std::string>& chunks,
     }
     SQLiteDB& db = DB(s);
     MakeRoom(s, total);
+    // Written on arrival: still there unless evicted since (this room or an
+    // earlier one), as no row listed it.
     ChunkJobs::Run(chunks.size(), [&](std::size_t i) {
         const std::string path = ChunkPath(s, chunks[i]);
+        if (!written.empty() && written[i]) return WriteIfDiffers(s, path, bytes[i]);
         std::lock_guard lock(FileLock(s, path));
         WriteFile(path, bytes[i]);
     });
     SQLiteTransaction rows(db);
     AddRows(chunks, lengths, priority);
     rows.Commit();
+}
+
+bool FileCacheChunks::WriteArrived(const std::string& checksum, std::span<const std::uint8_t> bytes) {
+    try {
+        State& s = Current();
+        if (!OK()) return false;
+        const std::string path = ChunkPath(s, checksum);
+        std::lock_guard lock(FileLock(s, path));
+        WriteFile(path, bytes);
+        return true;
+    } catch (const std::exception&) {
+        // Written again when it is stored.
+        return false;
+    }
+}
+
+void FileCacheChunks::DropArrived(const std::string& checksum) {
+    try {
+        State& s = Current();
+        const std::string path = ChunkPath(s, checksum);
+        std::lock_guard lock(FileLock(s, path));
+        if (HasChunk(checksum)) return;
+        std::error_code ec;
+        fs::remove(path, ec);
+    } catch (const std::exception& e) {
+        Engine::Debug::LogWarning("Failed to delete " + checksum + ": " + e.what());
+    }
 }
 
 void FileCacheChunks::AddRows(const std::vector<std::string>& chunks, const std::vector<std::int64_t>& lengths,

@@ -136,8 +136,18 @@ public:
     // Chunks whose ids the caller has checked against their bytes, as Add
     // stores one: room made once, files written on the worker pool, the rows
     // in one transaction.
+    // Those marked in `written` were written on arrival (WriteArrived): their
+    // files are checked again once the room is made, and written if gone.
     static void AddChecked(const std::vector<std::string>& chunks,
-                           const std::vector<std::span<const std::uint8_t>>& bytes, std::int32_t priority);
+                           const std::vector<std::span<const std::uint8_t>>& bytes, std::int32_t priority,
+                           const std::vector<char>& written = {});
+    // Any thread: the file of a downloaded chunk whose digest is in its file's
+    // list, written as soon as the digest is made; its row comes with
+    // AddChecked. False when the store is not sound or the write failed.
+    static bool WriteArrived(const std::string& checksum, std::span<const std::uint8_t> bytes);
+    // Main thread: the file of a chunk written on arrival that is not stored
+    // after all (its download cancelled), unless a row lists it.
+    static void DropArrived(const std::string& checksum);
     // Rows for chunks whose files are written (lengths in the same order).
     static void AddRows(const std::vector<std::string>& chunks, const std::vector<std::int64_t>& lengths,
                         std::int32_t priority);

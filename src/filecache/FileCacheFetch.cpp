@@ -385,7 +385,9 @@ Engine::Coroutine FileCacheFetch::DownloadItem(LoadItemPtr item, DownloadQueue* 
         if (IsShuttingDown()) co_return;
         std::int32_t held = 0;
         if (FileCacheChunks::HasAllChunks(*data.chunks, held)) co_return;
-        const Bits got = FileCacheChunks::GetExistingFast(*data.chunks);
+        // None held: no need to ask the store which.
+        const Bits got =
+            held > 0 ? FileCacheChunks::GetExistingFast(*data.chunks) : Bits(static_cast<int>(data.chunks->size()));
         if (!item->ConsumerAlive()) {
             if (FileCacheFiles::Verbose()) Engine::Debug::Log("No need to fetch /file/" + id + ", consumer has been destroyed");
             co_return;
@@ -396,12 +398,9 @@ Engine::Coroutine FileCacheFetch::DownloadItem(LoadItemPtr item, DownloadQueue* 
         // Main thread (the validator), for each chunk checked and stored.
         auto consumer = [item, data, chunkCount](const std::string&, std::int32_t total, std::int32_t index,
                                                  const std::vector<std::uint8_t>& bytes) {
+            // In its place already when a worker made its digest; else copied now.
             if (const auto& got = item->downloaded; got && index >= 0 && static_cast<std::size_t>(index) < chunkCount) {
-                const std::size_t pos = static_cast<std::size_t>(index) * static_cast<std::size_t>(FileData::CHUNK_SIZE);
-                const std::size_t expected =
-                    std::min(static_cast<std::size_t>(FileData::CHUNK_SIZE), got->bytes.size() - pos);
-                if (!got->have[static_cast<std::size_t>(index)] && bytes.size() == expected) {
-                    std::memcpy(got->bytes.data() + pos, bytes.data(), expected);
+                if (!got->have[static_cast<std::size_t>(index)] && got->places->Fill(index, bytes)) {
                     got->have[static_cast<std::size_t>(index)] = 1;
                     ++got->count;
                 }
@@ -433,9 +432,11 @@ Engine::Coroutine FileCacheFetch::DownloadItem(LoadItemPtr item, DownloadQueue* 
         // in a later frame.
         if (item->type == LoadType::ToMemory && !item->downloaded) {
             item->downloaded = std::make_shared<LoadItem::Downloaded>();
-            item->downloaded->bytes.resize(static_cast<std::size_t>(data.length));
+            item->downloaded->places = std::make_shared<ChunkPlaces>(static_cast<std::size_t>(data.length),
+                                                                     static_cast<std::size_t>(FileData::CHUNK_SIZE));
             item->downloaded->have.assign(chunkCount, 0);
         }
+        if (item->downloaded) downloader->SetPlaces(item->downloaded->places);
         bool cancelledForConsumer = false;
         while (!op->isDone()) {
             if (!cancelledForConsumer && !item->ConsumerAlive()) {
@@ -458,7 +459,7 @@ Engine::Coroutine FileCacheFetch::DownloadItem(LoadItemPtr item, DownloadQueue* 
         // An answer that brought nothing new would be asked again at once,
         // without end: leave it to the retry list and its back-off instead.
         std::int32_t after = 0;
-        FileCacheChunks::HasAllChunks(*data.chunks, after);
+        if (FileCacheChunks::HasAllChunks(*data.chunks, after)) co_return;
         if (after <= held) {
             Engine::Debug::LogWarning("No new chunks of /file/" + id + " in the answer");
             co_return;
@@ -496,7 +497,11 @@ Engine::Coroutine FileCacheFetch::AssembleItem(LoadItemPtr item) {
         co_return;
     }
     const FileData data = *item->fileData;
-    if (!FileCacheChunks::HasAll(*data.chunks)) {
+    // A file whose every chunk came, checked, with this load's download is
+    // whole in memory, whatever the store has kept of it since.
+    const bool inMemory =
+        item->type == LoadType::ToMemory && item->downloaded && item->downloaded->count == data.chunks->size();
+    if (!inMemory && !FileCacheChunks::HasAll(*data.chunks)) {
         Engine::Debug::LogWarning("Can't load /file/" + id + ", chunks missing");
         RetryLoad(item);
         co_return;
@@ -508,8 +513,8 @@ Engine::Coroutine FileCacheFetch::AssembleItem(LoadItemPtr item) {
         auto whole = std::make_shared<bool>(false);
         // Every chunk came with this load's download, checked: the file is
         // in memory already, and is read back only when some were here before.
-        if (const auto got = std::move(item->downloaded); got && got->count == data.chunks->size()) {
-            *bytes = std::move(got->bytes);
+        if (const auto got = std::move(item->downloaded); inMemory) {
+            *bytes = got->places->TakeBytes();
             FileCacheChunks::TouchAll(*data.chunks);
             *whole = true;
         } else {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "filecache/ChunkPlaces.h"
 #include "filecache/FileData.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
@@ -40,9 +41,10 @@ public:
     // must not go on anywhere.
     bool terminated = false;
     // A load into memory: the chunks its download brought, each at its place
-    // in the file (main thread), so that the assembly need not read them back.
+    // in the file, so that the assembly need not read them back. Which are
+    // checked and stored (have, count): main thread.
     struct Downloaded {
-        std::vector<std::uint8_t> bytes;
+        std::shared_ptr<ChunkPlaces> places;
         std::vector<char> have;
         std::size_t count = 0;
     };

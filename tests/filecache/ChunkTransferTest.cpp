@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 
 #include "CacheFixture.h"
@@ -168,6 +169,56 @@ TEST_F(ChunkTransferTest, AForeignChunkDropsTheMetadataAndCancels) {
     EXPECT_FALSE(FileCache::GetFileData(fileID));
     EXPECT_TRUE(HasLogPrefix("f.bin (application/octet-stream, 384 KB) chunk or file data was corrupted: Checksum of 500 bytes is sha256:",
                              Engine::LogType::Warning));
+    // The chunk after the foreign one had its file written as it arrived.
+    EXPECT_FALSE(std::filesystem::exists(FileCacheChunks::GetFilename((*f.data.chunks)[1])));
+}
+
+// A chunk's file is written as soon as its digest is made (on a chunk
+// worker, here on this thread); its row comes with the check.
+TEST_F(ChunkTransferTest, AChunkFileGoneBetweenItsArrivalAndItsRowIsWrittenAgain) {
+    const TestFile f(RandomBytes(2 * 131072, 11));
+    const std::string& id = (*f.data.chunks)[1];
+    auto d = Make(f.data);
+    Zorvik::ChunkValidatorQueues::Arrived a;
+    a.bytes = f.pieces[1];
+    a.arrival = d->ArrivalAction();
+    a.MakeDigest();
+    ASSERT_TRUE(a.written);
+    ASSERT_TRUE(std::filesystem::exists(FileCacheChunks::GetFilename(id)));
+    EXPECT_FALSE(FileCacheChunks::HasChunk(id));
+    std::filesystem::remove(FileCacheChunks::GetFilename(id));  // evicted meanwhile
+    d->DeliverAll({f.pieces[1]}, {1}, {id}, {1});
+    EXPECT_EQ(FileCacheChunks::Load(id), f.pieces[1]);
+}
+
+TEST_F(ChunkTransferTest, ChunksNotStoredLeaveNoFileUnlessARowListsIt) {
+    const TestFile f(RandomBytes(3 * 131072, 12));
+    const auto& ids = *f.data.chunks;
+    auto d = Make(f.data);
+    std::vector<std::unique_ptr<Zorvik::ChunkValidatorQueues::Arrived>> arrived;
+    for (int i = 0; i < 3; ++i) {
+        arrived.push_back(std::make_unique<Zorvik::ChunkValidatorQueues::Arrived>());
+        arrived.back()->bytes = f.pieces[static_cast<std::size_t>(i)];
+        arrived.back()->arrival = d->ArrivalAction();
+    }
+    arrived[0]->MakeDigest();
+    arrived[1]->MakeDigest();
+    // Chunk 0 stored meanwhile for another file; chunk 2's digest never begun.
+    FileCacheChunks::AddChecked({ids[0]}, {f.pieces[0]}, FileCacheChunks::DOWNLOAD);
+    d->Cancel();
+    for (auto& a : arrived) a->Drop();
+    EXPECT_EQ(FileCacheChunks::Load(ids[0]), f.pieces[0]);
+    EXPECT_FALSE(std::filesystem::exists(FileCacheChunks::GetFilename(ids[1])));
+    arrived[2]->MakeDigest();  // too late: dropped
+    EXPECT_FALSE(arrived[2]->written);
+    EXPECT_FALSE(std::filesystem::exists(FileCacheChunks::GetFilename(ids[2])));
+    // Nor does a cancelled download write a chunk that arrives after.
+    Zorvik::ChunkValidatorQueues::Arrived late;
+    late.bytes = f.pieces[2];
+    late.arrival = d->ArrivalAction();
+    late.MakeDigest();
+    EXPECT_FALSE(late.written);
+    EXPECT_FALSE(std::filesystem::exists(FileCacheChunks::GetFilename(ids[2])));
 }
 
 TEST_F(ChunkTransferTest, ARepeatedChunkIsStoredOnceAtItsFirstIndex) {
