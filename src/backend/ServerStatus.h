@@ -27,6 +27,10 @@ public:
     // Sent when the online or developer-zone state changes.
     struct Changed : EventArgs {};
 
+    // The kind of network the device is on, by the numbers the video
+    // player's resolution choice compares.
+    enum class ConnectionType { None = 0, Cellular = 1, Wifi = 2 };
+
     static constexpr double kCheckInterval_s = 5.0;
 
     bool online = false;
@@ -55,8 +59,10 @@ public:
     bool NotifiedOffline() const noexcept { return !online && notifiedOffline; }
     // Reads the device's reachability into Wifi and Cellular; any network at all.
     bool hasNetworking();
-    // 2 Wi-Fi, 1 mobile data, 0 none (from the last hasNetworking).
-    int GetConnectionType() const noexcept { return Wifi ? 2 : Cellular ? 1 : 0; }
+    // From the last hasNetworking: Wi-Fi before mobile data.
+    ConnectionType GetConnectionType() const noexcept {
+        return Wifi ? ConnectionType::Wifi : Cellular ? ConnectionType::Cellular : ConnectionType::None;
+    }
     bool InStudio() const noexcept { return inStudio; }
     void SetInStudio(bool value);
 

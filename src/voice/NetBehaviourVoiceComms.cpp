@@ -132,11 +132,22 @@ std::shared_ptr<IMicrophone> NetBehaviourVoiceComms::GetCurrentMicrophone() cons
     return m_transmitter ? m_transmitter->microphone : nullptr;
 }
 
-bool NetBehaviourVoiceComms::AllowMicSwitch() const {
-    if (!m_transmitter || !m_transmitter->AvailableMicrophones) return false;
-    if (m_transmitter->AvailableMicrophones->size() < 2) return false;
-    return !m_transmitter->microphone ||
-           m_transmitter->microphone->MicrophoneType() != StandardisedMicrophoneType::BluetoothHeadset;
+bool NetBehaviourVoiceComms::AllowMicSwitch() const { return m_transmitter && m_transmitter->AllowMicSwitch(); }
+
+void NetBehaviourVoiceComms::SetMicrophone(std::shared_ptr<IMicrophone> microphone,
+                                           std::function<void(std::shared_ptr<IMicrophone>)> callback) {
+    if (!m_transmitter) return;
+    std::erase_if(m_micSwitches, [](const MicSwitch& s) { return !s.task; });
+    NetVoiceTransmit* transmitter = m_transmitter.get();
+    Engine::CoroutineHandle task = StartCoroutine(transmitter->StartMicrophone(std::move(microphone), std::move(callback)));
+    if (task) m_micSwitches.push_back({task, transmitter});
+}
+
+void NetBehaviourVoiceComms::TransmitterDestroyed(const NetVoiceTransmit* transmitter) {
+    // A switch runs in the transmitter's own frames: it must not outlive it.
+    for (const MicSwitch& s : m_micSwitches)
+        if (s.transmitter == transmitter && s.task) StopCoroutine(s.task);
+    std::erase_if(m_micSwitches, [transmitter](const MicSwitch& s) { return s.transmitter == transmitter || !s.task; });
 }
 
 }  // namespace Zorvik

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "net/objects/NetBehaviour.h"
+#include "platform/engine/Coroutine.h"
 #include "platform/engine/Ref.h"
 #include "voice/IMicrophone.h"
 
@@ -42,6 +43,13 @@ public:
     std::optional<std::vector<std::shared_ptr<IMicrophone>>> GetAvailableMicrophones() const;
     std::shared_ptr<IMicrophone> GetCurrentMicrophone() const;
     bool AllowMicSwitch() const;
+    // Switches the transmitter to `microphone` and calls back with the one
+    // then in use. The switch is this behaviour's task, so the transmitter
+    // stopping its own tasks does not end it; without a transmitter nothing
+    // happens and the callback is never called.
+    void SetMicrophone(std::shared_ptr<IMicrophone> microphone, std::function<void(std::shared_ptr<IMicrophone>)> callback);
+    // From the transmitter as it goes: a switch still running in its frames ends.
+    void TransmitterDestroyed(const NetVoiceTransmit* transmitter);
 
     // Also makes sure the live avatars can read voices (for the run).
     void Awake() override;
@@ -53,6 +61,12 @@ protected:
 private:
     void InitTransmit(NetIdentity* identity);
     void InitReceive(NetIdentity* identity);
+
+    struct MicSwitch {
+        Engine::CoroutineHandle task;
+        const NetVoiceTransmit* transmitter = nullptr;  // whose frames the task runs in
+    };
+    std::vector<MicSwitch> m_micSwitches;
 };
 
 }  // namespace Zorvik

@@ -27,6 +27,7 @@
 #include "voice/AndroidAudioDeviceUtils.h"
 #include "voice/DetectCalls.h"
 #include "voice/DetectHeadphones.h"
+#include "voice/NetBehaviourVoiceComms.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::NetVoiceTransmit, "Zorvik.NetVoiceTransmit",
                           Engine::Field("frameDelayCap", &Zorvik::NetVoiceTransmit::frameDelayCap),
@@ -104,6 +105,8 @@ void NetVoiceTransmit::Awake() { NetVoiceLinks::SetTransmitter(this, &m_multi_tr
 
 void NetVoiceTransmit::OnDestroy() {
     NetVoiceLinks::RemoveTransmitter(this);
+    // A microphone switch the voice behaviour runs is in this component's frames.
+    if (auto* voice = gameObject()->GetComponent<NetBehaviourVoiceComms>()) voice->TransmitterDestroyed(this);
     if (m_micVolumeSubscribed) {
         m_micVolumeSubscribed = false;
         ObjectSync::UnSubscribe(MakeHandler(this, &NetVoiceTransmit::OnMicVolumeChanged));

@@ -218,16 +218,20 @@ TEST_F(ServerStatusTest, TheStudioFlagSendsAChangeOnlyWhenItChanges) {
 
 TEST_F(ServerStatusTest, TheNetworkKindComesFromTheDevice) {
     auto* status = StartMonitor();
+    using Type = ServerStatus::ConnectionType;
     struct Case {
         const char* reachability;
         bool any;
-        int type;
+        Type type;
+        int number;
     };
-    for (const Case& c : {Case{"ReachableViaLocalAreaNetwork", true, 2}, Case{"ReachableViaCarrierDataNetwork", true, 1},
-                          Case{"NotReachable", false, 0}}) {
+    for (const Case& c : {Case{"ReachableViaLocalAreaNetwork", true, Type::Wifi, 2},
+                          Case{"ReachableViaCarrierDataNetwork", true, Type::Cellular, 1},
+                          Case{"NotReachable", false, Type::None, 0}}) {
         h.runtime().Service<Engine::DeviceDescription>().Set("network.reachability", c.reachability);
         EXPECT_EQ(status->hasNetworking(), c.any) << c.reachability;
         EXPECT_EQ(status->GetConnectionType(), c.type) << c.reachability;
+        EXPECT_EQ(static_cast<int>(c.type), c.number) << "the numbers peers and callers compare";
     }
 }
 

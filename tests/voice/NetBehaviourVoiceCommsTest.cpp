@@ -6,6 +6,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ar/ARRecordingDebugMenu.h"
 #include "avatar/live/ZorvikAvatar.h"
@@ -64,6 +66,10 @@ TEST(NetBehaviourVoiceComms, ARemoteAvatarGetsAReceiverAndAnswersMicrophoneQueri
     a.voice->m_receiver->OnReceive(m);
     EXPECT_GT(a.voice->GetLoudness(), 10.0f) << "the received voice";
     EXPECT_EQ(a.voice->GetLoudness(), a.voice->m_receiver->Loudness());
+    int calls = 0;
+    a.voice->SetMicrophone(std::make_shared<ZorvikTest::ScriptedMicrophone>(), [&](auto) { ++calls; });
+    h.StepFrames(3);
+    EXPECT_EQ(calls, 0) << "no transmitter, no switch and no callback";
     a.identity->NetworkShutdown();
     EXPECT_FALSE(a.voice->m_receiver->enabled());
 }
@@ -94,6 +100,64 @@ TEST(NetBehaviourVoiceComms, TheOwnersAvatarGetsTheTransmitterOnTheHeadAndItsMic
     builtIn->Start(16000, 960);
     EXPECT_TRUE(a.voice->HasMicrophone());
     EXPECT_EQ(a.voice->GetCurrentMicrophone(), builtIn);
+}
+
+// A second microphone the device lists, told apart by its name.
+struct WiredMicrophone : ZorvikTest::ScriptedMicrophone {
+    std::string GetMicrophoneName() override { return "Wired"; }
+};
+
+// The owner's avatar with the built-in microphone running and a wired one listed.
+struct LocalVoice {
+    explicit LocalVoice(ZorvikTest::RuntimeHarness& h) : a(MakeAvatar(h, NetOwner::Local, 0)) {
+        transmitter = a.voice->m_transmitter.get();
+        transmitter->AvailableMicrophones = std::vector<std::shared_ptr<IMicrophone>>{builtIn, wired};
+        transmitter->microphone = builtIn;
+        builtIn->Start(16000, 960);
+    }
+    Avatar a;
+    NetVoiceTransmit* transmitter = nullptr;
+    std::shared_ptr<ZorvikTest::ScriptedMicrophone> builtIn = std::make_shared<ZorvikTest::ScriptedMicrophone>();
+    std::shared_ptr<WiredMicrophone> wired = std::make_shared<WiredMicrophone>();
+    std::vector<std::shared_ptr<IMicrophone>> calledBack;
+};
+
+TEST(NetBehaviourVoiceComms, SetMicrophoneSwitchesInTheBehavioursTaskWhichOutlivesTheTransmittersOwnTasks) {
+    ZorvikTest::RuntimeHarness h;
+    LocalVoice v(h);
+    v.a.voice->SetMicrophone(v.wired, [&](std::shared_ptr<IMicrophone> m) { v.calledBack.push_back(m); });
+    EXPECT_FALSE(v.builtIn->started) << "the old microphone stops at once";
+    EXPECT_EQ(v.a.voice->GetCurrentMicrophone(), v.wired) << "and the new one is adopted before the first wait";
+    EXPECT_TRUE(v.transmitter->switchingMicrophone);
+    v.transmitter->StopAllCoroutines();
+    h.StepFrames(3);
+    ASSERT_EQ(v.calledBack.size(), 1u);
+    EXPECT_EQ(v.calledBack[0], v.wired);
+    EXPECT_TRUE(v.wired->started) << "prepared and recording";
+    EXPECT_FALSE(v.transmitter->switchingMicrophone);
+    EXPECT_TRUE(v.transmitter->m_prepared);
+
+    // The microphone already in use: called back at once, nothing restarted.
+    v.a.voice->SetMicrophone(v.wired, [&](std::shared_ptr<IMicrophone> m) { v.calledBack.push_back(m); });
+    ASSERT_EQ(v.calledBack.size(), 2u);
+    EXPECT_EQ(v.calledBack[1], v.wired);
+    EXPECT_EQ(v.wired->starts, 1);
+}
+
+// The switch runs in the transmitter's frames: when the transmitter goes
+// mid-switch the switch ends with it, and never calls back.
+TEST(NetBehaviourVoiceComms, ASwitchEndsWithTheTransmitterThatGoesWhileItRuns) {
+    ZorvikTest::RuntimeHarness h;
+    LocalVoice v(h);
+    v.a.voice->SetMicrophone(v.wired, [&](std::shared_ptr<IMicrophone> m) { v.calledBack.push_back(m); });
+    Engine::Object::Destroy(v.transmitter);
+    h.StepFrames(3);
+    EXPECT_FALSE(v.a.voice->m_transmitter);
+    EXPECT_TRUE(v.calledBack.empty());
+    EXPECT_FALSE(v.wired->started);
+    int calls = 0;
+    v.a.voice->SetMicrophone(v.wired, [&](auto) { ++calls; });
+    EXPECT_EQ(calls, 0);
 }
 
 // A previewed recorded avatar belongs to no object layer: its stream is

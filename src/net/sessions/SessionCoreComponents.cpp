@@ -1,5 +1,7 @@
 #include "net/sessions/SessionCoreComponents.h"
 
+#include "platform/animation/PlayableBehaviourRegistry.h"
+
 #include "avatar/live/AvatarAnimation.h"
 #include "avatar/live/AvatarAttachedToHead.h"
 #include "avatar/live/AvatarEyeMovement.h"
@@ -57,6 +59,8 @@
 #include "xr/input/DrennickButtons.h"
 #include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/fade/ScreenFade.h"
+#include "xr/fade/ScreenFaderBehaviour.h"
+#include "xr/fade/ScreenFaderMixerBehaviour.h"
 #include "xr/head/CameraClearCallbacks.h"
 #include "xr/head/CameraPostRender.h"
 #include "xr/head/CameraRig.h"
@@ -169,6 +173,13 @@
 
 ZORVIK_SESSION_CORE_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 
+// Timeline clip behaviours, registered by the macro in their own .cpp.
+#define ZORVIK_SESSION_CORE_PLAYABLE_BEHAVIOURS(X) \
+    X(Zorvik::ScreenFaderBehaviour)               \
+    X(Zorvik::ScreenFaderMixerBehaviour)
+
+ZORVIK_SESSION_CORE_PLAYABLE_BEHAVIOURS(ZORVIK_DECLARE_PLAYABLE_BEHAVIOUR)
+
 namespace Zorvik {
 
 void RegisterSessionCoreComponents() {
@@ -176,6 +187,7 @@ void RegisterSessionCoreComponents() {
     static const bool registered = [] {
         RegisterTransportComponents();
         ZORVIK_SESSION_CORE_COMPONENTS(ZORVIK_CALL_COMPONENT)
+        ZORVIK_SESSION_CORE_PLAYABLE_BEHAVIOURS(ZORVIK_CALL_PLAYABLE_BEHAVIOUR)
         return true;
     }();
     (void)registered;
