@@ -354,7 +354,7 @@ Engine::Coroutine FileCacheFetch::FetchLoop(DownloadQueue* queue, Engine::Behavi
             // Gone: the caller has had its one answer.
             if (item->terminated) continue;
             try {
-                if (!FileCacheChunks::HasAll(*item->fileData->chunks)) {
+                if (!item->WholeInMemory() && !FileCacheChunks::HasAll(*item->fileData->chunks)) {
                     if (item->ConsumerAlive()) {
                         Engine::Debug::Log("Haven't got all chunks for /file/" + id + ", will retry");
                         RetryLoad(item);
@@ -459,7 +459,7 @@ Engine::Coroutine FileCacheFetch::DownloadItem(LoadItemPtr item, DownloadQueue* 
         // An answer that brought nothing new would be asked again at once,
         // without end: leave it to the retry list and its back-off instead.
         std::int32_t after = 0;
-        if (FileCacheChunks::HasAllChunks(*data.chunks, after)) co_return;
+        if (item->WholeInMemory() || FileCacheChunks::HasAllChunks(*data.chunks, after)) co_return;
         if (after <= held) {
             Engine::Debug::LogWarning("No new chunks of /file/" + id + " in the answer");
             co_return;
@@ -497,10 +497,7 @@ Engine::Coroutine FileCacheFetch::AssembleItem(LoadItemPtr item) {
         co_return;
     }
     const FileData data = *item->fileData;
-    // A file whose every chunk came, checked, with this load's download is
-    // whole in memory, whatever the store has kept of it since.
-    const bool inMemory =
-        item->type == LoadType::ToMemory && item->downloaded && item->downloaded->count == data.chunks->size();
+    const bool inMemory = item->type == LoadType::ToMemory && item->WholeInMemory();
     if (!inMemory && !FileCacheChunks::HasAll(*data.chunks)) {
         Engine::Debug::LogWarning("Can't load /file/" + id + ", chunks missing");
         RetryLoad(item);

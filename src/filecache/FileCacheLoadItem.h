@@ -49,6 +49,11 @@ public:
         std::size_t count = 0;
     };
     std::shared_ptr<Downloaded> downloaded;
+    // Every chunk came, checked and stored, with this load's download: the
+    // file is whole in memory, whatever the store has kept of it since.
+    bool WholeInMemory() const {
+        return downloaded && fileData && fileData->chunks && downloaded->count == fileData->chunks->size();
+    }
 
     bool ConsumerAlive() const { return ownedByCache || static_cast<bool>(consumer); }
 
