@@ -8,64 +8,13 @@
 #include <stdexcept>
 
 #include "platform/engine/Runtime.h"
+#include "platform/ui/Utf8.h"
 
 namespace Zorvik {
 
 namespace {
 
-// One step through UTF-8 text: a code point and its byte length. A byte that
-// starts no valid sequence is a step of its own, kept as it is.
-struct Step {
-    char32_t cp = 0;
-    std::size_t length = 1;
-    bool valid = false;
-};
-
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-Step Decode(std::string_view s, std::size_t i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) return {b0, 1, true};
-    std::size_t n = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        n = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        n = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        n = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return {};
-    }
-    if (i + n > s.size()) return {};
-    for (std::size_t k = 1; k < n; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if (!IsContinuation(b)) return {};
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    // Overlong forms, surrogates and values past the last code point are not text.
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
-    return {cp, n, true};
-}
-
-void Encode(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
+using Step = Engine::Utf8::Step;
 
 bool In(char32_t c, char32_t lo, char32_t hi) { return c >= lo && c <= hi; }
 
@@ -129,9 +78,9 @@ std::string MapText(std::string_view text, Map map) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const Step s = Decode(text, i);
+        const Step s = Engine::Utf8::Next(text, i);
         if (s.valid)
-            Encode(map(s.cp), out);
+            Engine::Utf8::Append(out, map(s.cp));
         else
             out += text[i];
         i += s.length;
@@ -142,7 +91,7 @@ std::string MapText(std::string_view text, Map map) {
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        const Step x = Decode(a, i), y = Decode(b, j);
+        const Step x = Engine::Utf8::Next(a, i), y = Engine::Utf8::Next(b, j);
         if (x.valid != y.valid) return false;
         if (x.valid ? ToUpper(x.cp) != ToUpper(y.cp) : a[i] != b[j]) return false;
         i += x.length;
@@ -223,15 +172,15 @@ std::string UWPExtensions::ToTitleCase(std::string_view text) {
     out.reserve(lower.size());
     bool inWord = false;
     for (std::size_t i = 0; i < lower.size();) {
-        const Step s = Decode(lower, i);
+        const Step s = Engine::Utf8::Next(lower, i);
         if (!s.valid) {
             out += lower[i];
             inWord = false;
         } else if (IsLetter(s.cp)) {
-            Encode(inWord ? s.cp : ToUpper(s.cp), out);
+            Engine::Utf8::Append(out, inWord ? s.cp : ToUpper(s.cp));
             inWord = true;
         } else {
-            Encode(s.cp, out);
+            Engine::Utf8::Append(out, s.cp);
             inWord = inWord && (IsApostrophe(s.cp) || IsCombiningMark(s.cp));
         }
         i += s.length;
