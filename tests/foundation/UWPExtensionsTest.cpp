@@ -133,7 +133,7 @@ TEST(UWPExtensions, StreamWriterCreatesOrEmptiesItsFileAndFailuresReachTheCaller
     }
     std::filesystem::remove_all(dir);
 
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fill";
+    ASSERT_TRUE(std::filesystem::exists("/dev/full")) << "a Linux device that refuses every write";
     auto full = UWPExtensions::CreateStreamWriter("/dev/full");
     EXPECT_THROW(
         {
