@@ -12,6 +12,32 @@
 # function), which its test program calls before any test runs.
 set(ZORVIK_ALL_MODULES "" CACHE INTERNAL "")
 
+# Precompiled headers: the standard library headers most sources include, and
+# the third-party headers a target links (nlohmann/json; GoogleTest and
+# GoogleMock in test programs). Never headers of src/: a module's precompiled
+# header must not let its sources see a folder its include root does not show.
+set(ZORVIK_PCH_STD <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstring> <deque> <exception>
+                   <filesystem> <fstream> <functional> <limits> <map> <memory> <mutex> <optional> <set> <span>
+                   <sstream> <stdexcept> <string> <string_view> <thread> <tuple> <unordered_map> <utility> <vector>)
+
+# zorvik_precompile(target [JSON] [TESTS]): gives target its precompiled header
+# (ZORVIK_PCH): the standard headers, with JSON nlohmann/json, with TESTS
+# GoogleTest and GoogleMock too.
+function(zorvik_precompile target)
+  cmake_parse_arguments(PARSE_ARGV 1 ZP "JSON;TESTS" "" "")
+  if(NOT ZORVIK_PCH)
+    return()
+  endif()
+  set(headers ${ZORVIK_PCH_STD})
+  if(ZP_JSON OR ZP_TESTS)
+    list(APPEND headers <nlohmann/json.hpp>)
+  endif()
+  if(ZP_TESTS)
+    list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 function(zorvik_module name)
   cmake_parse_arguments(PARSE_ARGV 1 ZM "" "" "FOLDERS;EXCLUDE;LINK;COMPONENTS")
   set(sources "")
@@ -35,6 +61,12 @@ function(zorvik_module name)
   if(sources)
     add_library(${name} ${ZORVIK_LIBRARY_TYPE} ${sources})
     target_link_libraries(${name} PUBLIC ${ZM_LINK})
+    # The platform's maths links nothing; every other module reaches nlohmann/json through the engine.
+    if(name STREQUAL "platform_math")
+      zorvik_precompile(${name})
+    else()
+      zorvik_precompile(${name} JSON)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ZM_LINK})
@@ -85,6 +117,7 @@ function(zorvik_test_support)
   target_link_libraries(zorvik_test_support PUBLIC platform_engine platform_crypto zorvik_standin zorvik_loopback
                                                    PkgConfig::MHD OpenSSL::Crypto GTest::gtest GTest::gmock)
   target_include_directories(zorvik_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src ${ZORVIK_GENERATED_DIR})
+  zorvik_precompile(zorvik_test_support TESTS)
 endfunction()
 
 # zorvik_tests(module dir [NAME name] [LINK module...]): one test program per
@@ -121,6 +154,7 @@ ${calls}}
 ")
   add_executable(${target} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp ${register})
   target_link_libraries(${target} PRIVATE ${module} ${ZT_LINK} zorvik_test_support GTest::gtest)
+  zorvik_precompile(${target} TESTS)
   # No environment of its own: a test program run directly behaves as under CTest.
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()

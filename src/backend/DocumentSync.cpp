@@ -143,7 +143,7 @@ Engine::Coroutine DocumentSync::Loop() {
                     continue;
                 }
                 if (answer->dropped) continue;
-                if (auto current = Find(path)) Update(path, *current, answer->text, answer->etag);
+                if (auto current = Find(path)) ApplyAnswer(path, *current, answer->text, answer->etag);
             }
         }
         co_await Engine::WaitForSecondsRealtime(1.0);
@@ -174,8 +174,8 @@ Engine::Coroutine DocumentSync::FetchPath(std::string path, std::string lastJson
     out->errorStatus = request->response.status();
 }
 
-void DocumentSync::Update(const std::string& path, Subscription& sub, const std::optional<std::string>& text,
-                          const std::optional<std::string>& etag) {
+void DocumentSync::ApplyAnswer(const std::string& path, Subscription& sub, const std::optional<std::string>& text,
+                               const std::optional<std::string>& etag) {
     const std::int32_t now = ServerTime::NowLocalUnixTime();
     sub.lastAttempted = now;
     if (!text) return;
@@ -244,7 +244,7 @@ Engine::Coroutine DocumentSync::FetchOnce(std::string path, Stored stored, Consu
     if (answer->etag && answer->etag == stored.etag) {
         DBPrefs::SetString(Key(path) + "#time", std::to_string(now));
     } else if (auto sub = Find(path)) {
-        Update(path, *sub, answer->text, answer->etag);
+        ApplyAnswer(path, *sub, answer->text, answer->etag);
     } else {
         Store(path, *document, answer->etag, now);
     }

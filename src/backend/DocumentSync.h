@@ -94,8 +94,8 @@ private:
     static Engine::Coroutine FetchPath(std::string path, std::string lastJson, std::optional<std::string> lastEtag,
                                        std::shared_ptr<Answer> out);
     Engine::Coroutine FetchOnce(std::string path, Stored stored, Consumer consumer);
-    void Update(const std::string& path, Subscription& sub, const std::optional<std::string>& text,
-                const std::optional<std::string>& etag);
+    void ApplyAnswer(const std::string& path, Subscription& sub, const std::optional<std::string>& text,
+                     const std::optional<std::string>& etag);
     void Unauthorised(const std::string& path);
 
     std::vector<std::pair<std::string, std::shared_ptr<Subscription>>> subscriptions;

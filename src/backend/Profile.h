@@ -92,7 +92,11 @@ public:
     // profile is held.
     nlohmann::json GetCompleted();
 
+    // The display name, not the object's name: it hides Object::SetName on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     void SetName(const std::string& name);
+#pragma GCC diagnostic pop
     void SetPicture(const std::string& fileId, std::shared_ptr<Engine::Texture2D> texture);
     void SetAvatarData(const std::string& data);
     void SetAvatar2Spec(const std::string& definition);

@@ -157,7 +157,6 @@ private:
     std::shared_ptr<detail::Mailbox> m_mailbox;
 
     std::unordered_map<const void*, std::vector<RecordPtr>> m_byOwner;
-    std::size_t m_running = 0;
 
     std::vector<ListEntry> m_nextFrame, m_endOfFrame, m_listScratch;
     std::vector<ConditionEntry> m_conditions, m_conditionScratch;
