@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "foundation/GUID.h"
+#include "foundation/IdHash.h"
 
 namespace Zorvik {
 
@@ -23,11 +24,12 @@ struct GUIDComparer {
         b->CheckRegistered();
         return a->m_val1 == b->m_val1 && a->m_val2 == b->m_val2;
     }
-    // Null has no hash (std::invalid_argument naming "key").
+    // Null has no hash (std::invalid_argument naming "key"). Over the whole
+    // value, keyed per process (IdHash): peers choose ids.
     std::size_t operator()(const T* g) const {
         if (!g) throw std::invalid_argument("key");
         g->CheckRegistered();
-        return static_cast<std::uint32_t>(g->m_val1);
+        return IdHash::Of(g->m_val1, g->m_val2);
     }
     // Null first; then the halves unsigned. Does not check registration.
     static int Compare(const T* a, const T* b) noexcept {

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/IdHash.h"
+
 namespace Zorvik {
 
 struct GuidData {
@@ -34,7 +36,8 @@ struct GuidData {
 // Equality, hash and unsigned ordering of values.
 struct GuidDataComparer {
     bool operator()(const GuidData& a, const GuidData& b) const noexcept { return a == b; }
-    std::size_t operator()(const GuidData& d) const noexcept { return static_cast<std::uint32_t>(d.v1); }
+    // Over the whole id, keyed per process (IdHash): peers choose ids.
+    std::size_t operator()(const GuidData& d) const noexcept { return IdHash::Of(d.v1, d.v2); }
     static int Compare(const GuidData& a, const GuidData& b) noexcept {
         if (a.v1 != b.v1) return a.v1 < b.v1 ? -1 : 1;
         if (a.v2 != b.v2) return a.v2 < b.v2 ? -1 : 1;

@@ -325,6 +325,8 @@ void NetObjects::DoTickUpdate() {
 
 void NetObjects::OnNetObject_Client(MemoryStream& packet) {
     if (m_mode == Mode::Server || m_poisonCurrentSession || !m_currentSession) return;
+    // Ids of a list not sent by the host are not kept (declared first: outlives the value).
+    GUID::Tentative tentative;
     NetValue value;
     try {
         value = NetSerialize::Deserialize(packet);
@@ -348,6 +350,7 @@ void NetObjects::OnNetObject_Client(MemoryStream& packet) {
         Engine::Debug::LogWarning("Dropped object list of " + std::to_string(list->size()) + " records");
         return;
     }
+    tentative.Keep();
     ApplyList(*list);
 }
 

@@ -289,8 +289,13 @@ void RelayServer::MasterLoop() {
             const Handling handling(*this);
             if (readable) {
                 Engine::UdpEndpoint from;
-                while (auto n = m_master->ReceiveFrom(buffer, from))
+                // A batch at a time: the list's liveness is kept however much waits.
+                for (std::size_t i = 0; i < kBatch; ++i) {
+                    const auto n = m_master->ReceiveFrom(buffer, from);
+                    if (!n) break;
+                    m_masterLog.budget.Received(from, *n, Now());
                     HandleMasterDatagram(std::span<const std::uint8_t>(buffer.data(), *n), from);
+                }
             }
             UpdateMasterList(Now());
         } catch (const std::exception& e) {
@@ -311,6 +316,12 @@ void RelayServer::HandleMasterDatagram(std::span<const std::uint8_t> datagram, c
     {
         std::lock_guard lock(m_fleetMutex);
         reply = m_masterReply;
+    }
+    // Anyone may ask, from any address it claims: never more than three
+    // times what that address sent.
+    if (!m_masterLog.budget.Spend(from, reply.size())) {
+        m_stats.repliesWithheld.fetch_add(1, std::memory_order_relaxed);
+        return;
     }
     m_master->SendTo(reply, from);
     m_stats.configReplies.fetch_add(1, std::memory_order_relaxed);
@@ -371,6 +382,7 @@ void RelayServer::HandleHeartbeat(std::span<const std::uint8_t> datagram, const 
                                : m_options.relays.size();
         r.load = *beat;
     }
+    m_stats.heartbeatsTaken.fetch_add(1, std::memory_order_relaxed);
     UpdateMasterList(now);
     std::vector<std::uint8_t> reply;
     {
@@ -602,6 +614,8 @@ void RelayServer::RelayLoop(std::size_t index) {
                 const std::size_t got = relay.socket.ReceiveBatch(in);
                 if (got == 0) break;
                 m_stats.received.fetch_add(got, std::memory_order_relaxed);
+                const auto now = Now();
+                for (std::size_t i = 0; i < got; ++i) relay.budget.Received(in[i].peer, in[i].length, now);
                 out.clear();
                 for (std::size_t i = 0; i < got; ++i)
                     HandleRelayDatagram(index, std::span<std::uint8_t>(buffers[i].data(), in[i].length), in[i].peer, out);
@@ -609,6 +623,10 @@ void RelayServer::RelayLoop(std::size_t index) {
                 for (const auto& [to, token] : relay.metricsAsked) AnswerMetrics(relay.socket, to, token);
                 relay.metricsAsked.clear();
                 if (got < kBatch) break;
+                // However much waits, the relay's own clock comes first: a
+                // heartbeat or a sweep that is due goes out before more is read.
+                const auto after = Now();
+                if ((index == 0 && after >= m_nextFleetTick.load()) || after > relay.nextSweep.load()) break;
             }
         } catch (const std::exception& e) {
             std::fprintf(stderr, "zorvik-relay: relay %zu: %s\n", index, e.what());
@@ -694,7 +712,13 @@ void RelayServer::HandleRelayDatagram(std::size_t index, std::span<std::uint8_t>
                 m_stats.configRefused.fetch_add(1, std::memory_order_relaxed);
                 return;
             }
-            relay.socket.SendTo(ConfigReply(RelayPacketType::GeneralRelayConfig), from);
+            const auto reply = ConfigReply(RelayPacketType::GeneralRelayConfig);
+            // Binding proves nothing of the address: a forged one can bind.
+            if (!relay.budget.Spend(from, reply.size())) {
+                m_stats.repliesWithheld.fetch_add(1, std::memory_order_relaxed);
+                return;
+            }
+            relay.socket.SendTo(reply, from);
             m_stats.configReplies.fetch_add(1, std::memory_order_relaxed);
             return;
         }
@@ -910,14 +934,19 @@ void RelayServer::ApplyClientInfo(std::size_t index, const Engine::UdpEndpoint& 
     for (const auto& p : info.published) client.published.push_back(p.stream);
     // A client on an older list maps streams to relays that may be gone.
     if (HoldsOlderList(info.configIdLow) && now - client.lastListPush >= std::chrono::seconds(1)) {
-        client.lastListPush = now;
         std::vector<std::uint8_t> list;
         {
             std::shared_lock lock(m_listMutex);
             list = m_listReply;
         }
-        SendOne(index, list, from);
-        m_stats.listsPushed.fetch_add(1, std::memory_order_relaxed);
+        // Within what the endpoint sent here, or at a later information.
+        if (relay.budget.Spend(from, list.size())) {
+            client.lastListPush = now;
+            SendOne(index, list, from);
+            m_stats.listsPushed.fetch_add(1, std::memory_order_relaxed);
+        } else {
+            m_stats.repliesWithheld.fetch_add(1, std::memory_order_relaxed);
+        }
     }
     std::vector<RelayPackets::Id> wanted = info.subscriptions;
     std::sort(wanted.begin(), wanted.end());

@@ -28,8 +28,10 @@
 // from; others are dropped and counted (senderDropped). Another endpoint's
 // client information that claims a live binding's id is refused (claimsRefused)
 // until that binding expires. A relay port answers a configuration request
-// only from a bound endpoint: the reply is ten times the request, and an
-// unbound sender may be forging its address. Without a shared secret the
+// only from a bound endpoint. UDP source addresses can be forged, so no
+// socket sends a configuration reply or a list toward an endpoint beyond
+// three times the bytes that endpoint sent it (ReplyBudget); the relay client
+// pads its configuration request so that one request earns its reply. Without a shared secret the
 // first endpoint to claim an id keeps it; the relay cannot tell which claim
 // is true.
 //
@@ -62,7 +64,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/IdHash.h"
 #include "net/relayserver/RelayFleetPackets.h"
+#include "net/relayserver/ReplyBudget.h"
 #include "net/transport/RelayPackets.h"
 #include "platform/engine/RealWork.h"
 #include "platform/net/UdpEndpoint.h"
@@ -131,6 +135,9 @@ public:
         std::atomic<std::uint64_t> claimsRefused{0};
         // Configuration requests at a relay port from an unbound endpoint.
         std::atomic<std::uint64_t> configRefused{0};
+        // Replies (configuration, lists) not sent: more than three times
+        // what their address has sent to that socket (ReplyBudget).
+        std::atomic<std::uint64_t> repliesWithheld{0};
         // Datagrams received at the relay ports.
         std::atomic<std::uint64_t> received{0};
         // Deliveries to relays of other processes, and data from them.
@@ -138,6 +145,8 @@ public:
         std::atomic<std::uint64_t> fromRelays{0};
         // Heartbeats from an endpoint neither configured nor proving the key.
         std::atomic<std::uint64_t> heartbeatsRefused{0};
+        // Heartbeats the master took.
+        std::atomic<std::uint64_t> heartbeatsTaken{0};
         // Client information refused because a cap was reached.
         std::atomic<std::uint64_t> capRefused{0};
         // Lists sent to clients holding an older one.
@@ -192,12 +201,9 @@ public:
     bool WaitIdle(Clock::time_point deadline) const;
 
 private:
+    // Clients choose stream and client ids: keyed per process.
     struct IdHash {
-        std::size_t operator()(const RelayPackets::Id& id) const noexcept {
-            std::size_t h = 1469598103934665603ull;
-            for (auto b : id) h = (h ^ b) * 1099511628211ull;
-            return h;
-        }
+        std::size_t operator()(const RelayPackets::Id& id) const noexcept { return Zorvik::IdHash::Of(id); }
     };
     struct Subscriber {
         std::size_t relay;
@@ -247,6 +253,7 @@ private:
         std::vector<RelayPackets::Id> offloads;  // asked for, not yet sent
         std::atomic<std::size_t> clientCount{0};  // clients.size(), for other threads
         std::vector<std::pair<Engine::UdpEndpoint, std::uint32_t>> metricsAsked;  // answered after the batch
+        ReplyBudget budget;  // this loop's only
     };
     struct HeldPacket {
         std::vector<std::uint8_t> bytes;
@@ -316,7 +323,7 @@ private:
     RelayServerOptions m_options;
     std::unique_ptr<Engine::UdpSocket> m_master;
     std::thread m_masterThread;
-    Relay m_masterLog;  // drop counters of the master loop
+    Relay m_masterLog;  // drop counters and reply budget of the master loop
     std::vector<std::unique_ptr<Relay>> m_relays;
     std::atomic<bool> m_running{false};
     mutable std::shared_mutex m_streamsMutex;

@@ -303,32 +303,33 @@ void NetMultiMessageStream::RaiseClientLeave(ClientGUID* client, LeaveReason rea
 
 // ---------------------------------------------------------------- join
 
-void NetMultiMessageStream::HandleJoinRequest(const JoinRequest& request, const Sender& from) {
-    if (m_state != State::Connected || !m_currentMembership) return;
-    if (!request.m_memberGUID) return;
+bool NetMultiMessageStream::HandleJoinRequest(const JoinRequest& request, const Sender& from) {
+    if (m_state != State::Connected || !m_currentMembership) return false;
+    if (!request.m_memberGUID) return false;
     // A client asks only for itself.
     if (from && !SameId(request.m_memberGUID, *from)) {
         Debug::LogWarning("NetMultiMessageStream: ignored a join request for " + request.m_memberGUID->ToString() +
                           " sent by another client");
-        return;
+        return false;
     }
     const GuidData id = request.m_memberGUID->GetValues();
     for (const auto& m : m_currentMembership->members) {
         if (!SameId(m.guid, id)) continue;
         // Already admitted: it missed its join frame, so give it again.
         auto it = m_completedFrames.find(m.joinFrame);
-        if (it == m_completedFrames.end()) return;
+        if (it == m_completedFrames.end()) return true;
         const FrameVersions versions = it->second;
         for (const auto& [hash, set] : versions) SendUnblockingResponses(set, std::nullopt);
-        return;
+        return true;
     }
     const bool known = std::any_of(m_pendingJoinRequests.begin(), m_pendingJoinRequests.end(),
                                    [&](const auto& p) { return p.first == id; });
     if (!known) {
-        if (m_pendingJoinRequests.size() >= kMaxPendingJoinRequests) return;
+        if (m_pendingJoinRequests.size() >= kMaxPendingJoinRequests) return false;
         m_pendingJoinRequests.emplace_back(id, request);
     }
     ProcessJoinRequests();
+    return true;
 }
 
 void NetMultiMessageStream::ProcessJoinRequests() {
@@ -579,6 +580,10 @@ void NetMultiMessageStream::OnRelayPacket(MemoryStream& packet) {
             payloadSize -= RelayPackets::kDataTailSize;
         }
     }
+    // Anyone may send on a group stream: the ids a packet brings are kept
+    // only once its sender proved to be one this stream listens to
+    // (declared first: outlives the value).
+    GUID::Tentative tentative;
     NetValue value;
     try {
         MemoryStream payload(bytes.first(payloadSize));
@@ -596,8 +601,10 @@ void NetMultiMessageStream::OnRelayPacket(MemoryStream& packet) {
         return;
     }
     if (const auto* request = value.As<JoinRequest>()) {
-        HandleJoinRequest(*request, from);
+        if (HandleJoinRequest(*request, from)) tentative.Keep();
     } else if (const auto* frame = value.As<FramePayload>()) {
+        if (!AcceptFrame(*frame, from)) return;
+        tentative.Keep();
         HandleFrame(*frame, from);
     }
 }

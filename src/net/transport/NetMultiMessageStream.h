@@ -208,7 +208,8 @@ public:
 private:
     void Tick();
     void SendJoinRequest();
-    void HandleJoinRequest(const JoinRequest& request, const Sender& from);
+    // True when the request was held or answered (its ids are worth keeping).
+    bool HandleJoinRequest(const JoinRequest& request, const Sender& from);
     void ProcessJoinRequests();
     bool TryCompleteJoin(std::int32_t frameIndex);
     // The next membership: base's members less the removed indices, then the

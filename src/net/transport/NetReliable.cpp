@@ -31,6 +31,8 @@ std::shared_ptr<NetReliable> NetReliable::Create(GUID* prefix, std::string_view 
     std::shared_ptr<NetReliable> channel(new NetReliable());
     // Bound before it opens: a loop-back answer may arrive within Open.
     if (streamName == Wire::NetClient::kCommsName) channel->m_expectedSenderID = prefix;
+    // It handshakes until connected; once connected, silence ends it.
+    channel->SetGiveUpTimeouts(0, kIdleGiveUp_s);
     channel->Open(prefix, streamName, nullptr);
     return channel;
 }
@@ -119,6 +121,20 @@ std::optional<GuidData> NetReliable::ExpectedSender() const {
 }
 
 double NetReliable::SilentFor_s() const { return Now_s() - m_lastHeard_s; }
+
+bool NetReliable::ProbingForRoom() const { return m_roomProbeSince_s >= 0 && m_lastHeard_s < m_roomProbeSince_s; }
+
+bool NetReliable::FailedRoomProbe(double after_s) const {
+    return ProbingForRoom() && Now_s() - m_roomProbeSince_s >= after_s;
+}
+
+void NetReliable::ProbeForRoom() {
+    if (m_removeMe || ProbingForRoom()) return;
+    const double now = Now_s();
+    m_roomProbeSince_s = now;
+    m_lastProbe_s = now;
+    Probe(now);
+}
 
 // ---------------------------------------------------------------- sending
 
@@ -426,6 +442,10 @@ void NetReliable::Tick(double dt_s) {
                                   " s");
         Abandon();
         return;
+    }
+    if (ProbingForRoom() && Now_s() - m_lastProbe_s >= kAckTimeout_s) {
+        m_lastProbe_s = Now_s();
+        Probe(m_lastProbe_s);
     }
     if (m_idleTimeout_s > 0 && m_connected && m_awaitingAck.empty()) {
         const double now = Now_s();

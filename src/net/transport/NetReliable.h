@@ -91,12 +91,18 @@ public:
     static constexpr const char* kCompatibility = "2.10";
     static constexpr const char* kAliveText = "Alive";
     static constexpr double kProbeInterval_s = 10.0;
+    // Either end gives a channel up when nothing has been heard for this
+    // long: a quiet but live peer answers the probes sent from half of it.
+    static constexpr double kIdleGiveUp_s = 120.0;
     // Packets from the wrong sender are logged at most once per this period.
     static constexpr double kDropLogInterval_s = 5.0;
 
     // The client end of a channel to the server listening on (prefix, name).
     // A client's own control channel ("ClientComms") is served by the client
     // whose id is the prefix: the channel only takes packets sent by it.
+    // Once connected it gives up after kIdleGiveUp_s without a word from the
+    // server, as the server end does, so an end whose server went away
+    // finishes (RemoveMe) instead of sending into nothing for ever.
     static std::shared_ptr<NetReliable> Create(GUID* prefix, std::string_view streamName);
     // The server end for the one client end whose this id is remote. prepare
     // runs before the channel opens (its "Alive" may be answered at once by
@@ -148,6 +154,15 @@ public:
     // Seconds since a packet last arrived from the other end (or since opening).
     double SilentFor_s() const;
     bool verbose = false;
+
+    // Asks the other end to show it is still there: the first fragment again,
+    // resent every kAckTimeout_s until anything is heard from it. A live end
+    // acknowledges the duplicate. Nothing when a probe is already out.
+    void ProbeForRoom();
+    // A ProbeForRoom probe is out and unanswered.
+    bool ProbingForRoom() const;
+    // A ProbeForRoom probe has gone unanswered for at least after_s.
+    bool FailedRoomProbe(double after_s) const;
 
     // One frame of the channel's timers; called by the updater.
     void Tick(double dt_s);
@@ -219,6 +234,7 @@ private:
     double m_opened_s = 0;
     double m_awaitingSince_s = 0;
     double m_lastProbe_s = 0;
+    double m_roomProbeSince_s = -1;  // when ProbeForRoom sent its first probe; -1: none
     double m_connectTimeout_s = 0;
     double m_idleTimeout_s = 0;
     // Bound by SetExpectedSender, or to a GUID whose value is followed (the

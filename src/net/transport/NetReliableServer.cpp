@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "foundation/GUIDS.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/RelaySender.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
@@ -100,55 +101,88 @@ void NetReliableServer::DropGivenUp() {
             ++it;
 }
 
-bool NetReliableServer::EvictSilentLongest() {
-    auto longest = m_connections.end();
+NetReliableServer::Connections::const_iterator NetReliableServer::FindConnection(const GuidData& remote) const {
     for (auto it = m_connections.begin(); it != m_connections.end(); ++it)
-        if (longest == m_connections.end() || it->second->SilentFor_s() > longest->second->SilentFor_s())
-            longest = it;
-    if (longest == m_connections.end() || longest->second->SilentFor_s() < kEvictSilent_s) return false;
-    Engine::Debug::LogWarning("NetReliableServer " + m_streamName + " dropped " +
-                              longest->first->ToShortString() + ", silent for " +
-                              std::to_string(static_cast<int>(longest->second->SilentFor_s())) +
-                              " s, to make room");
-    const std::shared_ptr<NetReliable> channel = longest->second;
-    m_senders.erase(longest->first);
-    m_connections.erase(longest);
-    channel->Abandon();
-    return true;
+        if (it->first->GetValues() == remote) return it;
+    return m_connections.end();
+}
+
+bool NetReliableServer::EvictUnanswering(const std::optional<GuidData>& of) {
+    auto longest = m_connections.end();
+    for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
+        if (of) {
+            const auto sender = m_senders.find(it->first);
+            if (sender == m_senders.end() || sender->second != *of) continue;
+        }
+        const std::shared_ptr<NetReliable>& channel = it->second;
+        if (channel->FailedRoomProbe(kEvictProbe_s)) {
+            Engine::Debug::LogWarning("NetReliableServer " + m_streamName + " dropped " +
+                                      it->first->ToShortString() + ", which did not answer a probe, to make room");
+            const std::shared_ptr<NetReliable> gone = channel;
+            m_senders.erase(it->first);
+            m_connections.erase(it);
+            gone->Abandon();
+            return true;
+        }
+        // One probe a handshake at most: a flood of them costs its sender
+        // a packet for each one sent to a peer.
+        if (channel->ProbingForRoom() || channel->SilentFor_s() < kEvictSilent_s) continue;
+        if (longest == m_connections.end() || channel->SilentFor_s() > longest->second->SilentFor_s()) longest = it;
+    }
+    if (longest != m_connections.end()) longest->second->ProbeForRoom();
+    return false;
+}
+
+bool NetReliableServer::MakeRoom(const GuidData& sender) {
+    DropGivenUp();
+    // This client's own ends (loop-back) are not strangers.
+    if (sender != MyClientID()->GetValues()) {
+        std::size_t fromSender = 0;
+        for (const auto& [remote, bound] : m_senders)
+            if (bound == sender) ++fromSender;
+        if (fromSender >= kMaxConnectionsPerSender && !EvictUnanswering(sender)) return false;
+    }
+    return m_connections.size() < kMaxConnections || EvictUnanswering(std::nullopt);
 }
 
 void NetReliableServer::OnHandshake(MemoryStream& packet) {
     if (!m_listening) return;
-    GUID* remote = nullptr;
+    // Read by value: the id is interned only when it opens a channel.
     const std::size_t start = packet.Position();
-    try {
-        remote = GUIDS<GUID>::ReadFrom(packet);
-    } catch (const std::out_of_range&) {
+    const auto bytes = packet.GetBuffer();
+    if (bytes.size() < start + GUID::Length) {
         Engine::Debug::LogWarning("NetReliableServer " + m_streamName + " dropped a handshake cut short");
         return;
     }
+    const GuidData remoteValue = GUID::ArrayToVals(bytes, start);
     // The first handshake opens the channel and names its client; a later
     // one for the same channel does not re-own it.
-    const std::optional<GuidData> sender = RelaySender::Of(packet, start + 16, m_handshakeStream);
-    if (m_connections.count(remote)) {
-        const auto bound = m_senders.find(remote);
+    const std::optional<GuidData> sender = RelaySender::Of(packet, start + GUID::Length, m_handshakeStream);
+    if (const auto held = FindConnection(remoteValue); held != m_connections.end()) {
+        const auto bound = m_senders.find(held->first);
         if (bound != m_senders.end() && sender != bound->second) LogForeignHandshake();
         return;
     }
-    if (m_connections.size() >= kMaxConnections) DropGivenUp();
-    if (m_connections.size() >= kMaxConnections && !EvictSilentLongest()) {
+    // A handshake naming no sender (a foreign tail, bytes past the id) opens nothing.
+    if (!sender) return;
+    if (!MakeRoom(*sender)) {
         if (!m_loggedFull)
-            Engine::Debug::LogWarning("NetReliableServer " + m_streamName + " has " +
-                                      std::to_string(kMaxConnections) + " connections; new handshakes ignored");
+            Engine::Debug::LogWarning(
+                "NetReliableServer " + m_streamName +
+                (m_connections.size() >= kMaxConnections
+                     ? " has " + std::to_string(kMaxConnections) + " connections; new handshakes ignored"
+                     : " ignored handshakes of a client holding " + std::to_string(kMaxConnectionsPerSender) +
+                           " connections"));
         m_loggedFull = true;
         return;
     }
     m_loggedFull = false;
+    GUID* remote = GUIDS<GUID>::Get(remoteValue);
     std::shared_ptr<NetReliableServer*> self = m_self;
     NetReliable::Create(m_prefixID, m_streamName, remote, [&](const std::shared_ptr<NetReliable>& channel) {
         channel->SetGiveUpTimeouts(kConnectTimeout_s, kIdleTimeout_s);
         // Only the handshake's sender may speak on the channel it opened.
-        if (sender) channel->SetExpectedSender(*sender);
+        channel->SetExpectedSender(*sender);
         channel->AddOnReceive(NetReliable::ReceiveFunc(HandlerKey(this, 3), [self, remote](const NetValue& value) {
             if (!*self) return;
             const auto handlers = (*self)->m_onReceive;
@@ -156,10 +190,7 @@ void NetReliableServer::OnHandshake(MemoryStream& packet) {
         }));
         // Listed before it opens: a loop-back peer may be answered at once.
         m_connections.emplace(remote, channel);
-        if (sender)
-            m_senders[remote] = *sender;
-        else
-            m_senders.erase(remote);
+        m_senders[remote] = *sender;
     });
 }
 

@@ -6,12 +6,17 @@
 // remote or to all. Main thread only.
 //
 // Handshakes are free to send, so what they can make a server hold is
-// bounded: at most kMaxConnections channels; a channel whose client end has
-// not connected within kConnectTimeout_s, or from which nothing has been
-// heard for kIdleTimeout_s, is given up; finished channels make room for new
-// ones. When all are taken, the channel silent longest makes room for a
-// newcomer once it has been silent kEvictSilent_s: a crashed peer (or one
-// that connected and went quiet) never locks newcomers out.
+// bounded: at most kMaxConnections channels, and kMaxConnectionsPerSender
+// from any one relay sender other than this client itself; a channel whose
+// client end has not connected within kConnectTimeout_s, or from which
+// nothing has been heard for kIdleTimeout_s, is given up; finished channels
+// make room for new ones. When all are taken (or the sender's own share is),
+// a newcomer's handshake makes the server probe the channel silent longest
+// among those silent kEvictSilent_s; only a channel whose peer has left a
+// probe unanswered for kEvictProbe_s is dropped to make room, and the
+// newcomer, which handshakes again, gets it then. A crashed peer never locks
+// newcomers out, and a burst of handshakes never pushes out a live one. No
+// id from a handshake is interned unless it opens a channel.
 //
 // A channel is named by the client end's channel id, not by its client id:
 // the server notes the relay sender of the handshake that opened each channel
@@ -52,10 +57,14 @@ public:
 
     static constexpr std::size_t kMaxConnections = 64;
     static constexpr double kConnectTimeout_s = 30.0;
-    static constexpr double kIdleTimeout_s = 120.0;
-    // Below this, a channel is not evicted for a newcomer: a burst of
-    // handshakes cannot push out peers that are talking.
+    static constexpr double kIdleTimeout_s = NetReliable::kIdleGiveUp_s;
+    // Caps what one sender's made-up channel ids can take of the server.
+    static constexpr std::size_t kMaxConnectionsPerSender = 8;
+    static_assert(kMaxConnectionsPerSender < kMaxConnections);
+    // Below this silence a channel is not even probed for a newcomer.
     static constexpr double kEvictSilent_s = 10.0;
+    // A probe unanswered this long (five resends) shows the peer gone.
+    static constexpr double kEvictProbe_s = 3.0;
 
     NetReliableServer(GUID* prefix, std::string_view streamName);
     ~NetReliableServer();
@@ -87,7 +96,14 @@ private:
     void OnGuidChanged();
     void Unsubscribe();
     void DropGivenUp();
-    bool EvictSilentLongest();
+    // Whether a newcomer from sender may open a channel now, after dropping
+    // a channel whose peer failed a probe if one is needed.
+    bool MakeRoom(const GuidData& sender);
+    // Drops a channel (of that sender only, if given) whose peer failed a
+    // probe; otherwise probes the one silent longest. True when one went.
+    bool EvictUnanswering(const std::optional<GuidData>& of);
+    // The channel with this remote id's value, without interning it.
+    Connections::const_iterator FindConnection(const GuidData& remote) const;
     void LogForeignHandshake();
 
     Engine::Runtime* m_runtime = nullptr;

@@ -86,6 +86,9 @@ std::optional<std::pair<RelayPackets::Id, RelayPackets::Id>> RelayPackets::ReadD
 std::vector<std::uint8_t> RelayPackets::BuildConfigRequest(std::int32_t configId) {
     std::vector<std::uint8_t> out;
     AppendInt32(out, configId);
+    // Zeros up to the padded size: the relays answer an address with no
+    // more than three times what it sent them.
+    out.resize(kConfigRequestPadded_bytes - kTrailerSize, 0);
     AppendTrailer(out, RelayPacketType::RequestRelayConfig);
     return out;
 }

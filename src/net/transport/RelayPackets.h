@@ -45,6 +45,11 @@ public:
     // Longest address text accepted in a configuration reply; a numeric IPv6
     // text is at most 45 bytes, so this only bounds what a sender can make us copy.
     static constexpr std::size_t kMaxAddressTextBytes = 64;
+    // A configuration request is padded with zeros to this size, trailer
+    // included, so that one request earns a reply of up to three times it
+    // at a relay that answers no address beyond that (about 40 relays of
+    // dotted IPv4 text fit).
+    static constexpr std::size_t kConfigRequestPadded_bytes = 1200;
 
     struct Trailer {
         std::uint8_t relayByte = 0;  // 0 from a client, non-zero from a relay

@@ -165,3 +165,86 @@ TEST_F(GroupAuthorityTest, ACopyOfALiveMembersOrOfOurOwnContributionIsNotTakenFr
         for (const auto& d : n->got) EXPECT_NE(d.text, "forged") << n->id.substr(0, 8);
     }
 }
+
+// What a stranger sends on the group stream leaves no id behind at the
+// members: frames from a non-member, in a member's name or its own, and join
+// requests for someone else, each naming fresh ids, 10,000 of each.
+TEST_F(GroupAuthorityTest, AStrangersPacketsLeaveTheIdRegistriesAsTheyWere) {
+    FormGroup();
+    const std::int32_t bi = b.Do([](NMS& s) { return s.MyMemberIndex(); });
+    const std::int32_t next = a.Do([](NMS& s) { return s.NextCompleteFrameIndex(); });
+    const RelayPackets::Id stranger{0x5a, 0x5a, 0x5a, 0x5a};
+    // Made in a runtime of the stranger's own, with three ids marked for
+    // each packet to take fresh values.
+    Node x{"x"};
+    const RelayPackets::Id mark{0xee, 0xee, 0xee, 0xee, 0xee, 0xee, 0xee, 0xee, 0xee, 0xee, 0xee, 0xee};
+    const auto marked = [&](std::uint8_t n) {
+        RelayPackets::Id id = mark;
+        id[15] = n;
+        return id;
+    };
+    const auto serialised = [&](const NetValue& v) {
+        MemoryStream out;
+        Zorvik::NetSerialize::Serialize(out, v);
+        return Bytes(out.GetBuffer().begin(), out.GetBuffer().begin() + static_cast<long>(out.Position()));
+    };
+    struct Case {
+        const char* what;
+        Bytes payload;
+    };
+    std::vector<Case> cases = x.Do([&](NMS&) {
+        const auto guid = [&](std::uint8_t n) { return Zorvik::ClientGUID::FromBytes(marked(n)); };
+        NMS::Membership m;
+        for (std::uint8_t n = 1; n <= 3; ++n) m.members.push_back({guid(n), n + 10, 0});
+        m.nextMemberIndex = 20;
+        const auto frame = [&](std::int32_t senderIndex) {
+            NMS::FramePayload f;
+            f.m_frameIndex = next;
+            f.m_senderIndex = senderIndex;
+            f.m_payloads.push_back(NetValue(m));
+            return serialised(NetValue(f));
+        };
+        NMS::JoinRequest request;
+        request.m_memberGUID = guid(1);
+        return std::vector<Case>{{"a frame in b's name", frame(bi)},
+                                 {"a frame in its own name", frame(9)},
+                                 {"a join request for another", serialised(NetValue(request))}};
+    });
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // Where the marked ids are in the payload (each half little-endian there).
+        std::vector<std::size_t> at;
+        for (std::uint8_t n = 1; n <= 3; ++n) {
+            auto id = marked(n);
+            std::reverse(id.begin(), id.begin() + 8);
+            std::reverse(id.begin() + 8, id.end());
+            for (auto it = k.payload.begin(); (it = std::search(it, k.payload.end(), id.begin(), id.end())) != k.payload.end(); ++it)
+                at.push_back(static_cast<std::size_t>(it - k.payload.begin()));
+        }
+        ASSERT_FALSE(at.empty());
+        for (Node* n : {&a, &b}) {
+            const auto count = [&] { return n->Do([](NMS&) { return Zorvik::GUID::RegisteredCount(); }); };
+            const std::size_t before = count();
+            Bytes payload = k.payload;
+            for (std::uint32_t i = 0; i < 10000; ++i) {
+                for (std::size_t p : at) {
+                    payload[p + 9] = static_cast<std::uint8_t>(i >> 24);
+                    payload[p + 10] = static_cast<std::uint8_t>(i >> 16);
+                    payload[p + 11] = static_cast<std::uint8_t>(i >> 8);
+                    payload[p + 12] = static_cast<std::uint8_t>(i);
+                }
+                auto scope = n->h.Enter();
+                MemoryStream packet(RelayPackets::BuildData(payload, n->streamId->Bytes(), stranger, 1));
+                n->stream->OnRelayPacket(packet);
+            }
+            EXPECT_EQ(count(), before) << "at " << n->id.substr(0, 8);
+        }
+        net.Step();
+    }
+    // The group goes on.
+    Settle();
+    b.Send("still here");
+    Settle();
+    ASSERT_FALSE(a.got.empty());
+    EXPECT_EQ(a.got.back().text, "still here");
+}

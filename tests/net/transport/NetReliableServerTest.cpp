@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "net/transport/NetReliableServer.h"
 #include "net/transport/NetReliableUpdater.h"
 #include "net/transport/RelayNode.h"
+#include "net/transport/RelayPackets.h"
 #include "platform/engine/GameObject.h"
 #include "support/RuntimeHarness.h"
 
@@ -54,6 +56,22 @@ protected:
             if (const int* i = v.As<int>()) sink->push_back(*i);
         }));
         return c;
+    }
+
+    // A handshake for channel id as the relay hands it on from another
+    // client: the id, then the tail naming that client as its sender.
+    static void ForgedHandshake(NetReliableServer& to, const Zorvik::GuidData& channel,
+                                const Zorvik::GuidData& sender) {
+        const auto id = channel.Bytes();
+        MemoryStream packet(Zorvik::RelayPackets::BuildData(id, to.HandshakeStream()->Bytes(), sender.Bytes(), 1));
+        packet.SetPosition(packet.Length());
+        RelayNode::PublishRaw(to.HandshakeStream(), packet, false, true);
+    }
+    std::size_t HeldFor(const Zorvik::GuidData& sender) const {
+        std::size_t n = 0;
+        for (const auto& [remote, channel] : server->connections())
+            if (server->SenderOf(remote) == sender && !channel->RemoveMe()) ++n;
+        return n;
     }
 
     ZorvikTest::RuntimeHarness h;
@@ -191,13 +209,20 @@ TEST_F(NetReliableServerTest, SilentConnectedPeersMakeRoomForAGenuineNewcomer) {
 
         ASSERT_LT(NetReliableServer::kEvictSilent_s + 1, NetReliableServer::kIdleTimeout_s);
         h.StepSeconds(NetReliableServer::kEvictSilent_s + 1);
+        // The newcomer's handshakes get the silent peers probed; one that
+        // leaves its probe unanswered makes room.
         auto joiner = NetReliable::Create(c.prefix, c.name);
-        EXPECT_TRUE(joiner->IsConnected());
+        EXPECT_FALSE(joiner->IsConnected());
+        ASSERT_TRUE(h.RunUntil([&] { return joiner->IsConnected(); }));
+        const auto warnings = h.Messages(Engine::LogType::Warning);
+        EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& m) {
+            return m.ends_with(", which did not answer a probe, to make room");
+        }));
         ASSERT_NE(c.target->Connection(joiner->ThisID()), nullptr);
         EXPECT_EQ(c.target->connections().size(), NetReliableServer::kMaxConnections);
         // A peer that stays connected but says nothing.
         auto quiet = NetReliable::Create(c.prefix, c.name);
-        ASSERT_TRUE(quiet->IsConnected());
+        ASSERT_TRUE(h.RunUntil([&] { return quiet->IsConnected(); }));
 
         // Past the idle time every silent channel is given up although
         // nothing awaits an ack; the joiner keeps talking and stays, and the
@@ -218,6 +243,100 @@ TEST_F(NetReliableServerTest, SilentConnectedPeersMakeRoomForAGenuineNewcomer) {
         joiner->Close(0.1);
         quiet->Close(0.1);
     }
+}
+
+// Handshakes for made-up channel ids from other clients, sent while a
+// genuine client has been quiet for 16 s: the genuine channel stays and
+// carries its next message, and no sender holds more than its share.
+TEST_F(NetReliableServerTest, AQuietClientKeepsItsChannelThroughAHandshakeFlood) {
+    struct Case {
+        const char* what;
+        std::uint64_t senders;
+    };
+    for (const Case& c : {Case{"one sender, 64 channel ids", 1}, Case{"8 senders, 8 ids each", 8},
+                          Case{"64 senders, one id each", 64}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> atA;
+        auto a = Client(&atA);
+        ASSERT_TRUE(a->IsConnected());
+        NetReliable* held = server->Connection(a->ThisID());
+        h.StepSeconds(16.0);
+        const std::uint64_t perSender = 64 / c.senders;
+        const auto sender = [&](std::uint64_t i) { return Zorvik::GuidData{0x5742a, c.senders * 1000 + i}; };
+        const auto flood = [&](std::uint64_t round) {
+            for (std::uint64_t i = 0; i < 64; ++i)
+                ForgedHandshake(*server, {0xf0f0 + round, c.senders * 1000 + i}, sender(i / perSender));
+        };
+        flood(0);
+        // The forgers go on trying for a while: never answering, they make
+        // room only among themselves.
+        for (std::uint64_t round = 1; round <= 50; ++round) {
+            h.StepSeconds(0.1);
+            flood(round);
+        }
+        EXPECT_EQ(server->Connection(a->ThisID()), held);
+        EXPECT_TRUE(a->IsOpen());
+        for (std::uint64_t s = 0; s < c.senders; ++s)
+            EXPECT_LE(HeldFor(sender(s)), NetReliableServer::kMaxConnectionsPerSender);
+        atServer.clear();
+        a->Send(NetValue(42));
+        ASSERT_EQ(atServer.size(), 1u);
+        EXPECT_EQ(atServer[0].value, 42);
+        a->Close(0.1);
+        server->Close();
+        server = std::make_unique<NetReliableServer>(prefix, "ClientComms");
+        server->AddOnReceive(NetReliableServer::ReceiveFunc(Zorvik::HandlerKey(this, 1),
+                                                            [this](const NetValue& v, GUID* remote) {
+                                                                if (const int* i = v.As<int>())
+                                                                    atServer.push_back({*i, remote});
+                                                            }));
+        h.StepSeconds(3.0);
+    }
+}
+
+// A refused handshake leaves the id registries as they were.
+TEST_F(NetReliableServerTest, RefusedHandshakesInternNothing) {
+    std::vector<std::shared_ptr<NetReliable>> peers;
+    for (std::size_t i = 0; i < NetReliableServer::kMaxConnections; ++i) {
+        peers.push_back(NetReliable::Create(prefix, "ClientComms"));
+        ASSERT_TRUE(peers.back()->IsConnected());
+    }
+    const Zorvik::GuidData stranger{0x5742a, 7};
+    const std::size_t ids = GUID::RegisteredCount();
+    const std::size_t guids = GUIDS<GUID>::Count();
+    for (std::uint64_t i = 0; i < 10000; ++i) ForgedHandshake(*server, {0xabad, i}, stranger);
+    // Bytes after the id leave the packet without a sender.
+    for (std::uint64_t i = 0; i < 100; ++i) {
+        std::vector<std::uint8_t> bytes(20, 0x77);
+        MemoryStream s(bytes);
+        s.SetPosition(s.Length());
+        RelayNode::PublishRaw(server->HandshakeStream(), s, false, true);
+    }
+    EXPECT_EQ(GUID::RegisteredCount(), ids);
+    EXPECT_EQ(GUIDS<GUID>::Count(), guids);
+    EXPECT_EQ(HeldFor(stranger), 0u);
+    for (const auto& p : peers) p->Close(0.1);
+}
+
+// Either end gives up a channel whose other end went away; a quiet but live
+// server keeps its client ends, which answer its probes.
+TEST_F(NetReliableServerTest, AClientEndWhoseServerWentAwayGivesUpWithinTheIdleTime) {
+    std::vector<int> atA, atB;
+    auto a = Client(&atA);
+    auto b = Client(&atB);
+    ASSERT_TRUE(a->IsConnected() && b->IsConnected());
+    // b's server end goes without a word (its process died).
+    server->Connection(b->ThisID())->Abandon();
+    h.StepSeconds(NetReliable::kIdleGiveUp_s + 1.0);
+    EXPECT_TRUE(b->RemoveMe());
+    EXPECT_FALSE(b->IsOpen());
+    h.ExpectLogged("NetReliable ClientComms to " + prefix->ToShortString() + " gave up: nothing heard for 120 s",
+                   Engine::LogType::Warning);
+    EXPECT_FALSE(a->RemoveMe());
+    EXPECT_TRUE(a->IsOpen());
+    a->Send(NetValue(5));
+    ASSERT_EQ(atServer.size(), 1u);
+    EXPECT_EQ(atServer[0].value, 5);
 }
 
 TEST_F(NetReliableServerTest, ConnectionsFollowTheirRemoteIdWhenIdsChangeValue) {

@@ -53,10 +53,16 @@ TEST(RelayPackets, DataPacketLayout) {
     EXPECT_FALSE(RelayPackets::ReadDataTail(Bytes(34, 1)));
 }
 
-TEST(RelayPackets, ConfigRequestCarriesTheWholeId) {
+TEST(RelayPackets, ConfigRequestCarriesTheWholeIdPaddedWithZeros) {
     const Bytes req = RelayPackets::BuildConfigRequest(0x01020304);
-    EXPECT_EQ(req, (Bytes{4, 3, 2, 1, 0, 1, 1}));
+    ASSERT_EQ(req.size(), RelayPackets::kConfigRequestPadded_bytes);
+    Bytes expected{4, 3, 2, 1};
+    expected.resize(RelayPackets::kConfigRequestPadded_bytes - 3, 0);
+    for (std::uint8_t b : {0, 1, 1}) expected.push_back(b);
+    EXPECT_EQ(req, expected);
     EXPECT_EQ(RelayPackets::ParseConfigRequest(req), 0x01020304);
+    // The unpadded form is still read.
+    EXPECT_EQ(RelayPackets::ParseConfigRequest(Bytes{4, 3, 2, 1, 0, 1, 1}), 0x01020304);
     EXPECT_FALSE(RelayPackets::ParseConfigRequest(Bytes{4, 3, 2, 0, 1, 1}));
     EXPECT_FALSE(RelayPackets::ParseConfigRequest(Bytes{4, 3, 2, 1, 0, 5, 1}));
 }

@@ -40,7 +40,9 @@ RelayPackets::Id IdOf(std::uint8_t seed) {
 struct Socket {
     UdpSocket socket{AF_INET};
     Socket() { socket.Bind(UdpEndpoint::Loopback(0)); }
-    UdpEndpoint Endpoint() const { return UdpEndpoint::Loopback(socket.LocalEndpoint().Port()); }
+    // On another loopback address: the address a sender forging its source would name.
+    explicit Socket(const char* address) { socket.Bind(*UdpEndpoint::Parse(address, 0)); }
+    UdpEndpoint Endpoint() const { return socket.LocalEndpoint(); }
     void Send(const Bytes& b, std::uint16_t port) { socket.SendTo(b, UdpEndpoint::Loopback(port)); }
     void Info(std::uint16_t port, const RelayPackets::Id& me, std::vector<RelayPackets::Id> streams = {}) {
         RelayPackets::ClientInfo info;
@@ -162,9 +164,9 @@ TEST_F(RelayServerBindingTest, AnotherEndpointCannotTakeALiveClientsIdUntilItsBi
     EXPECT_TRUE(BoundTo(sub, IdOf(50)));
 }
 
-// A configuration reply is ten times its request: a relay port sends one only
-// to an endpoint that has named itself there (a forged source address gets
-// nothing); the master answers anyone, as a client's first request must be.
+// A relay port sends a configuration reply only to an endpoint that has
+// named itself there (an unnamed source address gets nothing); the master
+// answers anyone, as a client's first request must be.
 TEST_F(RelayServerBindingTest, ARelayPortAnswersConfigurationRequestsOnlyFromNamedEndpoints) {
     Start(30.0);
     Socket stranger, client;
@@ -179,10 +181,62 @@ TEST_F(RelayServerBindingTest, ARelayPortAnswersConfigurationRequestsOnlyFromNam
     const auto reply = client.Receive(2000);
     ASSERT_TRUE(reply);
     ASSERT_TRUE(RelayPackets::ParseConfigReply(*reply));
-    EXPECT_GT(reply->size(), request.size());
+    EXPECT_LE(reply->size(), 3 * request.size());
 
     stranger.Send(request, server->MasterPort());
     EXPECT_TRUE(stranger.Receive(2000));
+}
+
+// A source address may be forged: whatever arrives from one, the master and
+// each relay port send it at most three times the bytes that came from it.
+// Client information then 100 bare configuration requests, from an address
+// other than the test's own: the replies it gets stay within that; a
+// client's padded request is answered at once.
+TEST_F(RelayServerBindingTest, NoPortSendsAnAddressMoreThanThreeTimesWhatCameFromIt) {
+    Start(30.0);
+    auto& stats = server->GetStats();
+    const auto handled = [&] {
+        return stats.configReplies.load() + stats.repliesWithheld.load() + stats.configRefused.load();
+    };
+    struct Case {
+        const char* what;
+        std::uint16_t port;
+    };
+    std::uint8_t seed = 80;
+    for (const Case& c : {Case{"master", server->MasterPort()}, Case{"relay 0", server->RelayPort(0)},
+                          Case{"relay 1", server->RelayPort(1)}}) {
+        SCOPED_TRACE(c.what);
+        Socket victim("127.0.0.2");
+        std::size_t sent = 0;
+        RelayPackets::ClientInfo info;
+        info.clientId = IdOf(seed++);
+        const Bytes infoBytes = RelayPackets::BuildClientInfo(info);
+        victim.Send(infoBytes, c.port);
+        sent += infoBytes.size();
+        ASSERT_TRUE(Await([&] { return c.port == server->MasterPort() || server->BoundClient(victim.Endpoint()); }));
+        const Bytes bare{0, 0, 0, 0, 0, 1, 1};
+        const auto before = handled();
+        for (int i = 0; i < 100; ++i) {
+            victim.Send(bare, c.port);
+            sent += bare.size();
+        }
+        ASSERT_TRUE(Await([&] { return handled() - before == 100; }));
+        std::size_t received = 0, replies = 0;
+        while (const auto reply = victim.Receive(0)) {
+            received += reply->size();
+            ++replies;
+        }
+        EXPECT_LE(received, 3 * sent) << replies << " replies";
+        EXPECT_GT(replies, 0u) << "what it earned it gets";
+
+        Socket app;
+        app.Info(c.port, IdOf(seed++));
+        ASSERT_TRUE(Await([&] { return c.port == server->MasterPort() || server->BoundClient(app.Endpoint()); }));
+        app.Send(RelayPackets::BuildConfigRequest(0), c.port);
+        const auto reply = app.Receive(2000);
+        ASSERT_TRUE(reply);
+        EXPECT_TRUE(RelayPackets::ParseConfigReply(*reply));
+    }
 }
 
 // The relay client names itself to a relay before its first packet there,

@@ -9,6 +9,7 @@
 #include <random>
 #include <cstring>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "net/relayserver/RelayFleetPackets.h"
@@ -603,6 +604,61 @@ TEST_F(RelayFleetTest, ASubscriptionAtARelayNotCarryingTheStreamIsFedByTheStream
     EXPECT_EQ(relayMetrics->crossForwarded, 1u);
     EXPECT_EQ(masterMetrics->role, RelayFleetPackets::Role::Master);
     EXPECT_EQ(masterMetrics->relaysListed, 2u);
+}
+
+// However much a relay is fed, it heartbeats on its own clock: a publisher
+// that never pauses, each of whose packets goes to 32 subscribers, keeps the
+// relay reading full batches for 30 s of its clock; every second's beat still
+// reaches the master and the relay stays listed.
+TEST_F(RelayFleetTest, ASaturatedRelayHeartbeatsOnItsClockAndStaysListed) {
+    StartMaster();
+    RelayServer& r = AddRelay();
+    Settle();
+    const std::vector<UdpEndpoint> listed{r.RelayEndpoint(0)};
+    ASSERT_EQ(master->RelayList(), listed);
+    const auto stream = IdOf(90);
+    std::vector<std::unique_ptr<FleetPeer>> subscribers;
+    const auto name = [&] {
+        for (std::size_t i = 0; i < subscribers.size(); ++i)
+            subscribers[i]->Name(r.RelayEndpoint(0), IdOf(static_cast<std::uint8_t>(100 + i)), {stream});
+    };
+    for (int i = 0; i < 32; ++i) subscribers.push_back(std::make_unique<FleetPeer>());
+    name();
+    FleetPeer publisher;
+    publisher.Name(r.RelayEndpoint(0), IdOf(99));
+    Settle();
+    ASSERT_EQ(r.SubscriberCount(stream), 32u);
+    std::atomic<bool> stop{false};
+    std::thread feed([&] {
+        const Bytes packet = RelayPackets::BuildData(Bytes(200, 7), stream, IdOf(99));
+        for (std::uint64_t n = 0; !stop.load(); ++n) {
+            try {
+                if (n % 4096 == 0) publisher.Name(r.RelayEndpoint(0), IdOf(99));
+                publisher.Send(packet, r.RelayEndpoint(0));
+            } catch (const std::exception&) {
+                // A full buffer: the relay is behind, as meant.
+            }
+        }
+    });
+    auto& taken = master->GetStats().heartbeatsTaken;
+    bool stillListed = true;
+    int second = 0;
+    for (; second < 30 && stillListed; ++second) {
+        const auto before = taken.load();
+        clock.Advance(1);
+        name();
+        // The beat due now comes however busy the relay is (the wait only
+        // bounds a failing run).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (taken.load() == before && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        stillListed = master->RelayList() == listed;
+    }
+    const auto forwarded = r.GetStats().forwarded.load();
+    stop = true;
+    feed.join();
+    EXPECT_TRUE(stillListed) << "left the list at " << second << " s";
+    EXPECT_GT(forwarded, 0u);
+    for (auto& s : subscribers) s->Drain();
 }
 
 TEST_F(RelayFleetTest, OnlyRelaysOfTheListAreTrustedAsRelays) {
