@@ -8,6 +8,7 @@
 #include "net/sessions/SessionConnector.h"
 #include "net/sessions/SessionUI.h"
 #include "net/transport/KeyExchange.h"
+#include "platform/ui/RichTextParser.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
 #include "backend/Features.h"
@@ -137,7 +138,7 @@ Engine::Coroutine SessionConnector::IncomingInviteProcess::IncomingInviteTask(
 
     const std::string message = NetClient::IsFeaturedPerson(self->accountID)
                                     ? Text(LocalizedStrings::Notifications_AmbassadorJoin)
-                                    : Text(LocalizedStrings::Notifications_JoinInvite) + self->inviteName;
+                                    : Text(LocalizedStrings::Notifications_JoinInvite) + Engine::RichTextParser::Escape(self->inviteName);
     std::weak_ptr<IncomingInviteProcess> weak = self;
     self->notification = SessionUI::Show(
         NotificationParams(message)
