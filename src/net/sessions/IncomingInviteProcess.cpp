@@ -123,7 +123,9 @@ Engine::Coroutine SessionConnector::IncomingInviteProcess::IncomingInviteTask(
         const double keyDeadline = Now() + kInviterKeyWait_s;
         KeyExchange::Claim claim = KeyExchange::Claim::Unknown;
         while (!self->finished && KeyExchange::exists()) {
-            claim = KeyExchange::instance()->CheckClaim(self->inviterClient, self->accountID);
+            // Until our own key is signed the exchange cannot start from this side.
+            if (NetClient::CanShowAccount())
+                claim = KeyExchange::instance()->CheckClaim(self->inviterClient, self->accountID);
             if (claim != KeyExchange::Claim::Unknown || Now() >= keyDeadline) break;
             co_await Engine::WaitForSecondsRealtime(kSessionInfoPoll_s);
         }

@@ -92,6 +92,23 @@ Engine::Coroutine SessionConnector::JoinProcess::DoJoin(std::shared_ptr<JoinProc
         co_return;
     }
 
+    // The host lets in only an account whose signed key it has been shown:
+    // asked before ours is signed, the request waits for it, within the
+    // join's own time limit.
+    if (!NetClient::CanShowAccount()) {
+        Engine::Debug::Log("Join request waits for this client's signed key");
+        const double keyDeadline = Now() + kJoinAnswerWait_s;
+        while (!NetClient::CanShowAccount() && Now() < keyDeadline)
+            co_await Engine::WaitForSecondsRealtime(kSessionInfoPoll_s);
+        if (!NetClient::CanShowAccount()) {
+            self->Finish();
+            SessionUI::Show(LocalizedStrings::Notifications_JoinTimeOut);
+            SessionUI::Play(UISound::failure);
+            if (normal) Analytics::JoinUserFailed(self->accountID, "TimeOut");
+            co_return;
+        }
+    }
+
     NetClient::SetCurrentJoinSession(self->sessionID);
     const NetSession::MemberInfo* hostMember = self->joinSession->GetHost();
     self->accountID = hostMember ? hostMember->m_accountID.value_or(std::string()) : std::string();
