@@ -196,13 +196,12 @@ int main(int argc, char** argv) {
         ben.Observe();
         if (ada.bothMembers() && ben.bothMembers())
             milestones.Reach("both members", ada.runtime().clock_s(), "each side's copy of Ada's session lists Ada and Ben");
-        // Ben opens the connections screen once both apps are ready to
-        // exchange keys, and asks to join once he sees Ada there.
+        // Ben opens the connections screen at once and asks to join as soon
+        // as he sees Ada there: his request waits for his signed key itself.
         // (Both asked each round: each notes its own milestone.)
-        const bool adaReady = ada.KeysReady();
-        const bool benReady = ben.KeysReady();
-        const bool keysReady = adaReady && benReady;
-        if (!watching && keysReady) {
+        ada.KeysReady();
+        ben.KeysReady();
+        if (!watching) {
             ben.WatchFor(ada);
             watching = true;
         }

@@ -1,3 +1,4 @@
+#include "platform/ui/RichTextParser.h"
 #include "experiences/ExperienceDownloadingProgress.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ Engine::GameObject* ExperienceDownloadingProgress::Create(const std::string& exp
 }
 
 void ExperienceDownloadingProgress::Init(const std::string& experienceID, const std::string& experienceName) {
-    if (m_heading) m_heading->text = experienceName;
+    if (m_heading) m_heading->text = Engine::RichTextParser::Escape(experienceName);
     std::optional<std::string> fileID;
     if (ExperienceLibrary::exists()) fileID = ExperienceLibrary::instance()->GetFeatureSet(experienceID).fileID;
     const bool downloading = fileID && Packages::exists() && Packages::instance()->IsDownloading(*fileID);

@@ -1,3 +1,4 @@
+#include "platform/ui/RichTextParser.h"
 #include "people/MessageHandler.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ void MessageHandler::ReceivedMessage(const nlohmann::json& event) {
         // The name follows the text; a blank between them unless the text ends with one.
         text = LocalString::Get(LocalizedStrings::Notifications_MessageFrom).value_or("");
         if (!text.empty() && !std::isspace(static_cast<unsigned char>(text.back()))) text += ' ';
-        text += user->name;
+        text += Engine::RichTextParser::Escape(user->name);
     } else {
         text = LocalString::Get(LocalizedStrings::Notifications_MessageReceived).value_or("");
     }

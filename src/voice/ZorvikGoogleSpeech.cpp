@@ -11,6 +11,7 @@
 #include "foundation/Handler.h"
 #include "platform/crypto/Base64.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/ui/RichTextParser.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/DeviceDescription.h"
 #include "platform/engine/Ref.h"
@@ -197,7 +198,7 @@ void ZorvikGoogleSpeech::RequestFinished(const Engine::HttpOperationPtr& request
     }
     NodeUI* ui = DialogBox::ui();
     if (!ui) return;
-    ui->Dialog(DialogBoxParams("Transcript: " + transcript + "\nConfidence: " + confidence).WithButtons(DialogBox::Buttons::OK));
+    ui->Dialog(DialogBoxParams("Transcript: " + Engine::RichTextParser::Escape(transcript) + "\nConfidence: " + Engine::RichTextParser::Escape(confidence)).WithButtons(DialogBox::Buttons::OK));
 }
 
 }  // namespace Zorvik

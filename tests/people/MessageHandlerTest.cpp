@@ -16,7 +16,10 @@
 #include "backend/Features.h"
 #include "storage/DBPrefs.h"
 #include "support/RuntimeHarness.h"
+#include "support/HostileNames.h"
 #include "support/NotificationDriver.h"
+#include "ui/panes/Notification.h"
+#include "platform/ui/RichTextLabel.h"
 
 namespace {
 
@@ -121,6 +124,23 @@ TEST_F(MessageHandlerTest, WithoutTheUserDirectoryTheMessageIsToldWithoutAName) 
     Start(true, false);
     handler->ReceivedMessage(Message("FRIEND01"));
     EXPECT_EQ(ZorvikTest::NotificationDriver::Shown(), std::vector<std::string>{"Message received"});
+}
+
+TEST_F(MessageHandlerTest, ASendersHostileNameIsShownAsTyped) {
+    Start(true);
+    int n = 0;
+    for (const std::string& name : ZorvikTest::HostileNames()) {
+        SCOPED_TRACE(name);
+        const std::string sender = "HOSTILE" + std::to_string(n++);
+        objects.object->GetComponent<Zorvik::Friends>()->SetState(sender, Zorvik::FriendState::FRIEND);
+        Zorvik::DBPrefs::SetString("doc:/user/" + sender + "/profile", json{{"profile", {{"name", name}}}}.dump());
+        handler->ReceivedMessage(Message(sender));
+        Zorvik::Notification* shown = Zorvik::Notifications::instance()->back();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(ZorvikTest::ShowsAsTyped(shown->text.get(), "Message from " + name));
+        // The next one comes to an empty stack.
+        ASSERT_TRUE(h.RunUntil([] { return Zorvik::Notifications::instance()->notificationStack.empty(); }, 1200));
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "net/transport/NetMultiMessageStream.h"
 #include "net/transport/SessionGUID.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/ui/RichTextParser.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/DeviceDescription.h"
 #include "platform/engine/Ref.h"
@@ -36,7 +37,7 @@ bool ExperienceLoading() {
 }
 
 void ShowProblem(const std::string& eventName) {
-    SessionUI::Show(std::string("There was a problem starting your event '") + eventName + "'");
+    SessionUI::Show(std::string("There was a problem starting your event '") + Engine::RichTextParser::Escape(eventName) + "'");
 }
 
 }  // namespace
@@ -54,7 +55,7 @@ void EventConnector::SignalEventDue(const std::string& eventID, const std::strin
     if (eventsDue.contains(eventID)) return;
     Engine::Ref<EventConnector> self(this);
     NotificationParams params;
-    params.WithSuffix(eventName + LocalString::Get(LocalizedStrings::Notifications_DueToStart).value_or(""))
+    params.WithSuffix(Engine::RichTextParser::Escape(eventName) + LocalString::Get(LocalizedStrings::Notifications_DueToStart).value_or(""))
         .WithResponse1Text(LocalizedStrings::Menu_Begin)
         .WithResponder1([self, eventID, eventName, destination] {
             if (self) self->StartCoroutine(self->AcceptEventHosting(eventID, eventName, destination));
@@ -148,7 +149,7 @@ Engine::Coroutine EventConnector::PostEventStarted(std::string eventID, std::str
     auto request = Server::POST(url, form, true);
     co_await request->Send();
     if (Server::OK(*request)) {
-        SessionUI::Show(std::string("Your event '") + eventName + "' is now live");
+        SessionUI::Show(std::string("Your event '") + Engine::RichTextParser::Escape(eventName) + "' is now live");
     } else {
         ShowProblem(eventName);
         Engine::Debug::LogError("Problem posting session start");

@@ -14,6 +14,7 @@
 #include "net/sessions/SessionRecorder.h"
 #include "net/sessions/SessionUI.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/ui/RichTextParser.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -243,7 +244,7 @@ void ExperienceSession::OnPostLoadExperience(const void*, ExperienceCatalogue::L
 void ExperienceSession::OnSubdomainChanged(const std::shared_ptr<Subdomain::Changed>& changed) {
     if (!changed) return;
     std::string shown = "Subdomain changed to {0}";
-    shown.replace(shown.find("{0}"), 3, changed->Subdomain);
+    shown.replace(shown.find("{0}"), 3, Engine::RichTextParser::Escape(changed->Subdomain));
     SessionUI::Show(shown);
     if (NetObjects* layer = Layer(); layer && NetObjects::ActiveSession()) layer->LeaveSession();
 }

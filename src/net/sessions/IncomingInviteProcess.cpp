@@ -8,6 +8,7 @@
 #include "net/sessions/SessionConnector.h"
 #include "net/sessions/SessionUI.h"
 #include "net/transport/KeyExchange.h"
+#include "platform/ui/RichTextParser.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
 #include "backend/Features.h"
@@ -122,7 +123,9 @@ Engine::Coroutine SessionConnector::IncomingInviteProcess::IncomingInviteTask(
         const double keyDeadline = Now() + kInviterKeyWait_s;
         KeyExchange::Claim claim = KeyExchange::Claim::Unknown;
         while (!self->finished && KeyExchange::exists()) {
-            claim = KeyExchange::instance()->CheckClaim(self->inviterClient, self->accountID);
+            // Until our own key is signed the exchange cannot start from this side.
+            if (NetClient::CanShowAccount())
+                claim = KeyExchange::instance()->CheckClaim(self->inviterClient, self->accountID);
             if (claim != KeyExchange::Claim::Unknown || Now() >= keyDeadline) break;
             co_await Engine::WaitForSecondsRealtime(kSessionInfoPoll_s);
         }
@@ -137,7 +140,7 @@ Engine::Coroutine SessionConnector::IncomingInviteProcess::IncomingInviteTask(
 
     const std::string message = NetClient::IsFeaturedPerson(self->accountID)
                                     ? Text(LocalizedStrings::Notifications_AmbassadorJoin)
-                                    : Text(LocalizedStrings::Notifications_JoinInvite) + self->inviteName;
+                                    : Text(LocalizedStrings::Notifications_JoinInvite) + Engine::RichTextParser::Escape(self->inviteName);
     std::weak_ptr<IncomingInviteProcess> weak = self;
     self->notification = SessionUI::Show(
         NotificationParams(message)

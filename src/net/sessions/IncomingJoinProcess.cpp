@@ -14,6 +14,7 @@
 #include "net/sessions/SessionUI.h"
 #include "net/transport/NetReliable.h"
 #include "net/transport/NetValue.h"
+#include "platform/ui/RichTextParser.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
 #include "backend/Features.h"
@@ -127,7 +128,7 @@ Engine::Coroutine SessionConnector::IncomingJoinProcess::DoSpectateTask(std::sha
     }
     std::weak_ptr<IncomingJoinProcess> weak = self;
     self->notification = SessionUI::Show(
-        NotificationParams(self->joinersName)
+        NotificationParams(Engine::RichTextParser::Escape(self->joinersName))
             .WithSuffix(Text(LocalizedStrings::Notification_WouldLikeToWatch))
             .WithTimeout(kPromptTimeout_s)
             .WithResponse1Text(LocalizedStrings::Notifications_Allow)
@@ -184,8 +185,8 @@ Engine::Coroutine SessionConnector::IncomingJoinProcess::DoJoinTask(std::shared_
         const LocalizedStrings kick =
             acceptedInvite ? LocalizedStrings::Notifications_JoinKick : LocalizedStrings::Notifications_JoinReqKick;
         self->notification = SessionUI::Show(
-            NotificationParams(self->joinersName)
-                .WithSuffix(Text(kick) + nameList)
+            NotificationParams(Engine::RichTextParser::Escape(self->joinersName))
+                .WithSuffix(Text(kick) + Engine::RichTextParser::Escape(nameList))
                 .WithTimeout(kPromptTimeout_s)
                 .WithResponse1Text(LocalizedStrings::Notifications_Allow)
                 .WithResponse2Text(LocalizedStrings::Notifications_Deny)
@@ -200,7 +201,7 @@ Engine::Coroutine SessionConnector::IncomingJoinProcess::DoJoinTask(std::shared_
     } else {
         const std::string message = NetClient::IsFeaturedPerson(self->joinersAccountID)
                                         ? Text(LocalizedStrings::Notifications_AmbassadorJoin)
-                                        : self->joinersName + Text(LocalizedStrings::Notifications_JoinReq);
+                                        : Engine::RichTextParser::Escape(self->joinersName) + Text(LocalizedStrings::Notifications_JoinReq);
         self->notification = SessionUI::Show(
             NotificationParams(message)
                 .WithTimeout(kPromptTimeout_s)

@@ -4,6 +4,7 @@
 
 #include "backend/Analytics.h"
 #include "net/sessions/NetClient.h"
+#include "platform/engine/Time.h"
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
 #include "net/sessions/SessionUI.h"
@@ -102,9 +103,17 @@ Engine::Coroutine SessionConnector::InviteProcess::InviteTask(std::shared_ptr<In
     self->inviteSent = true;
     // The invitee takes the invite once the key exchange has shown it our
     // account: ask for its key, which starts the exchange from this side too.
-    if (KeyExchange::exists()) KeyExchange::instance()->GetTransmissionSendKey(KeyExchange::MakeAuthID(clientId, self->accountID));
+    // Asked before our own key is signed, the exchange would start from the
+    // invitee's side only: ask once it is.
+    const double sentAt = Engine::Time::realtimeSinceStartup();
+    while (!NetClient::CanShowAccount() && !self->finished &&
+           Engine::Time::realtimeSinceStartup() < sentAt + kAnswerWait_s)
+        co_await Engine::WaitForSecondsRealtime(kSessionInfoPoll_s);
+    if (self->finished) co_return;
+    if (KeyExchange::exists() && NetClient::CanShowAccount())
+        KeyExchange::instance()->GetTransmissionSendKey(KeyExchange::MakeAuthID(clientId, self->accountID));
 
-    co_await Engine::WaitForSecondsRealtime(kAnswerWait_s);
+    co_await Engine::WaitForSecondsRealtime(std::max(0.0, sentAt + kAnswerWait_s - Engine::Time::realtimeSinceStartup()));
     if (self->acceptedButWaitingForJoin) co_await Engine::WaitForSecondsRealtime(kJoinAfterAcceptWait_s);
     if (self->finished) co_return;
     if (self->acceptedButWaitingForJoin) {

@@ -9,6 +9,7 @@
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
 #include "net/sessions/SessionUI.h"
+#include "platform/ui/RichTextParser.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
 #include "foundation/ProductVersion.h"
@@ -77,7 +78,7 @@ Engine::Coroutine SessionConnector::JoinProcess::DoJoin(std::shared_ptr<JoinProc
     if (ProductVersion::CompareVersions(ownVersion, minVersion) < 0) {
         Engine::Debug::LogError("Join failed : version " + ownVersion + " not compatible with session min " +
                                 minVersion);
-        SessionUI::Show(Text(LocalizedStrings::Notifications_JoinFailedVersion) + minVersion +
+        SessionUI::Show(Text(LocalizedStrings::Notifications_JoinFailedVersion) + Engine::RichTextParser::Escape(minVersion) +
                         Text(LocalizedStrings::Notifications_Required));
         self->Finish();
         if (normal) Analytics::JoinUserFailed(self->accountID, "Version");
@@ -89,6 +90,23 @@ Engine::Coroutine SessionConnector::JoinProcess::DoJoin(std::shared_ptr<JoinProc
         Engine::Debug::LogError("Join failed : Lacking permission for experience " + experienceID);
         self->Fail(LocalizedStrings::Notifications_JoinFailedExperience, "Experience", joinMode);
         co_return;
+    }
+
+    // The host lets in only an account whose signed key it has been shown:
+    // asked before ours is signed, the request waits for it, within the
+    // join's own time limit.
+    if (!NetClient::CanShowAccount()) {
+        Engine::Debug::Log("Join request waits for this client's signed key");
+        const double keyDeadline = Now() + kJoinAnswerWait_s;
+        while (!NetClient::CanShowAccount() && Now() < keyDeadline)
+            co_await Engine::WaitForSecondsRealtime(kSessionInfoPoll_s);
+        if (!NetClient::CanShowAccount()) {
+            self->Finish();
+            SessionUI::Show(LocalizedStrings::Notifications_JoinTimeOut);
+            SessionUI::Play(UISound::failure);
+            if (normal) Analytics::JoinUserFailed(self->accountID, "TimeOut");
+            co_return;
+        }
     }
 
     NetClient::SetCurrentJoinSession(self->sessionID);
@@ -135,7 +153,7 @@ void SessionConnector::JoinProcess::OnJoinResult(NetSession::JoinResponse respon
         auto keep = shared_from_this();
         auto postLoad = [message] {
             if (message && !message->empty())
-                SessionUI::Dialog(DialogBoxParams(*message).WithButtons(DialogButtons::OK));
+                SessionUI::Dialog(DialogBoxParams(Engine::RichTextParser::Escape(*message)).WithButtons(DialogButtons::OK));
         };
         ExperienceSession* experienceSession = ExperienceSession::Instance();
         if (!experienceSession) Engine::Debug::LogError("Join accepted but there is no ExperienceSession to switch with");

@@ -275,6 +275,8 @@ NetClient::LiveClientUpdateV2& NetClient::update() {
 
 void NetClient::SetPayload(const std::string& key, NetValue value) { update().m_payload[key] = std::move(value); }
 
+bool NetClient::CanShowAccount() { return !KeyExchange::exists() || KeyExchange::instance()->P2PKeyExchangeReady(); }
+
 std::string NetClient::MyAccountID() {
     if (Account::exists())
         if (const auto& id = Account::instance()->id) return *id;

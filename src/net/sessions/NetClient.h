@@ -162,6 +162,13 @@ public:
     // not at all after 15 s. Ends any watch of that peer when it is done.
     static Engine::Coroutine GetHttpEndpointForLanClient(ClientGUID* client, std::function<void(std::string)> found);
 
+    // Whether the peer key exchange can show this client's account to the
+    // clients it asks: its own key is signed by the authority. True where no
+    // key exchange runs (peers then go by presence records). An exchange
+    // asked for before that starts from the other side only, so requests
+    // that a peer checks against it wait for this.
+    static bool CanShowAccount();
+
     // The user's account id (empty when none) and profile name.
     static std::string MyAccountID();
     static std::optional<std::string> MyProfileName();

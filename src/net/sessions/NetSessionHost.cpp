@@ -273,8 +273,12 @@ void NetSession::UpdatePendingRequests() {
             const std::string claimed =
                 Text(spectate ? pending.spectateRequest.m_accountID : pending.join.m_accountID);
             const std::string kind = spectate ? "Spectate" : "Join";
-            switch (claimed.empty() ? KeyExchange::Claim::Refuted
-                                    : KeyExchange::instance()->CheckClaim(client, claimed)) {
+            // Until our own key is signed the exchange cannot start from
+            // this side: the claim waits for it (within its deadline).
+            const KeyExchange::Claim claim = claimed.empty()               ? KeyExchange::Claim::Refuted
+                                             : !NetClient::CanShowAccount() ? KeyExchange::Claim::Unknown
+                                                                            : KeyExchange::instance()->CheckClaim(client, claimed);
+            switch (claim) {
                 case KeyExchange::Claim::Proven:
                     verified.push_back(key);
                     break;

@@ -21,6 +21,7 @@
 #include "net/transport/NetReliableServer.h"
 #include "net/transport/NetValue.h"
 #include "net/transport/RelayConfig.h"
+#include "platform/ui/RichTextParser.h"
 #include "platform/engine/Debug.h"
 #include "backend/Features.h"
 #include "foundation/ProductVersion.h"
@@ -417,7 +418,7 @@ void NetSession::HandleClientLeave(ClientGUID* clientID, std::int32_t reason) {
     const bool wasHost = index == info.m_hostClientIndex;
     const std::string name = member->m_displayName.value_or(std::string());
     OnClientDisconnect.Raise(clientID, index);
-    SessionUI::Show(name + " " +
+    SessionUI::Show(Engine::RichTextParser::Escape(name) + " " +
                     LocalString::Get(LocalizedStrings::Notifications_HasLeft).value_or(std::string()));
     std::weak_ptr<NetSession*> self = m_self;
     auto onChecked = [self, clientID, wasHost](bool online) {
@@ -463,7 +464,7 @@ void NetSession::ForceClientLeave(ClientGUID* clientID, ForceLeaveReason reason)
     const std::int32_t index = member->m_clientIndex;
     const std::string name = member->m_displayName.value_or(std::string());
     OnClientDisconnect.Raise(clientID, index);
-    SessionUI::Show(name + " " +
+    SessionUI::Show(Engine::RichTextParser::Escape(name) + " " +
                     LocalString::Get(LocalizedStrings::Notifications_HasLeft).value_or(std::string()));
     RemoveMember(clientID);
 }

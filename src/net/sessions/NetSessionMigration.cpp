@@ -24,6 +24,7 @@
 #include "net/transport/RelayConfig.h"
 #include "net/transport/RelayNode.h"
 #include "net/transport/RelayPackets.h"
+#include "platform/ui/RichTextParser.h"
 #include "platform/engine/Debug.h"
 
 namespace Zorvik {
@@ -142,7 +143,7 @@ void NetSession::DoHostMigrate(bool removeOldHost, ClientGUID* newHost) {
         AllSessions().OnHostChanged.Raise(this, old, newIndex, removeOldHost);
         AllSessions().OnBecomeHost.Raise(this, old, newIndex, removeOldHost);
     } else {
-        SessionUI::Show(newHostName + " " +
+        SessionUI::Show(Engine::RichTextParser::Escape(newHostName) + " " +
                         LocalString::Get(LocalizedStrings::Notifications_IsHost).value_or(std::string()));
         AllSessions().OnHostChanged.Raise(this, old, newIndex, removeOldHost);
     }

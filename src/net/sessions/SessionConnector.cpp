@@ -13,6 +13,7 @@
 #include "net/transport/NetReliable.h"
 #include "net/transport/NetValue.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/ui/RichTextParser.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 
@@ -168,7 +169,7 @@ void SessionConnector::ShowDeclineMessage(LocalizedStrings message, const std::s
 void SessionConnector::ShowDeclineMessage(const std::string& message, const std::string& name,
                                           const std::string& accountID) {
     if (!Class().m_inviteJoinHistory.insert(accountID).second) return;
-    const std::string text = message + " " + name + " " + Text(LocalizedStrings::Connections_UnableToAccept) + "\n\n" +
+    const std::string text = message + " " + Engine::RichTextParser::Escape(name) + " " + Text(LocalizedStrings::Connections_UnableToAccept) + "\n\n" +
                              Text(LocalizedStrings::Connections_ConnectMicrophone) + "\n";
     SessionUI::Dialog(
         DialogBoxParams(text).WithButtons(DialogButtons::OK).WithMinWidth(kDeclineDialogMinWidth, true));

@@ -12,6 +12,7 @@
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayPackets.h"
 #include "net/transport/StreamGUID.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 
@@ -225,6 +226,17 @@ std::optional<std::vector<std::uint8_t>> RelayNodeCrypt::Decrypt(std::span<const
 }
 
 void RelayNodeCrypt::PublishRaw(StreamGUID* stream, MemoryStream& payload, bool includeOnLan, bool localLoopBack) {
+    ClassState& s = Class();
+    if (!s.currentKey) {
+        if (s.m_framesWithoutKey++ == 0)
+            Engine::Debug::LogWarning("RelayNodeCrypt: no sender key yet; frames are dropped until there is one");
+        return;
+    }
+    if (s.m_framesWithoutKey > 0) {
+        Engine::Debug::Log("RelayNodeCrypt: " + std::to_string(s.m_framesWithoutKey) +
+                           " frame(s) dropped before the sender key");
+        s.m_framesWithoutKey = 0;
+    }
     const auto bytes = payload.GetBuffer();
     const std::size_t end = payload.Position() < bytes.size() ? payload.Position() : bytes.size();
     MemoryStream frame(EncryptOneSend(bytes.first(end)));

@@ -147,6 +147,9 @@ public:
         std::unordered_map<GuidData, KeyCipher, GuidDataComparer, GuidDataComparer> clientDecryptors;
         SessionSource sessionSource;
         std::uintptr_t nextCallbackId = 1;
+        // Frames PublishRaw dropped because no sender key existed yet; told
+        // once when the first goes and once, with the count, when the key comes.
+        std::uint64_t m_framesWithoutKey = 0;
     };
 
     // The active session as the key update reads it; the object layer
@@ -157,7 +160,9 @@ public:
     static constexpr const char* kKeyExchangeStreamName = "KeyExchange";
     static constexpr const char* kCompatibility = "2.10";
 
-    // Seals payload from its start up to its position and publishes the frame.
+    // Seals payload from its start up to its position and publishes the
+    // frame. Without a sender key yet (before the first key update of a
+    // session) the frame is dropped and counted.
     static void PublishRaw(StreamGUID* stream, MemoryStream& payload, bool includeOnLan, bool localLoopBack);
     static void Publish(StreamGUID* stream, const NetValue& value, bool includeOnLan);
     static void BeginSubscribe(StreamGUID* stream, const Callback& callback);

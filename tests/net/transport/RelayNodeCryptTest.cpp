@@ -522,6 +522,36 @@ TEST(RelayNodeCryptTest, SealingNeedsAKeyAndAFrameSizedPlaintext) {
     EXPECT_THROW(Crypt::EncryptOneSend(Bytes(Crypt::kMaxPlain_bytes + 1)), std::length_error);
 }
 
+// Voice is published every frame from the start; the session's first key
+// comes with the first key update. What goes before is dropped and counted:
+// one line when the first frame goes, one with the count once the key exists.
+TEST_F(Three, FramesBeforeTheFirstSenderKeyAreDroppedAndCountedInTwoLines) {
+    auto publish = [&](int n) {
+        a.Do([&] {
+            for (int i = 0; i < n; ++i) {
+                MemoryStream m(Bytes(40, 0x5A));
+                m.SetPosition(m.Length());
+                Crypt::PublishRaw(a.VoiceStream(), m, false, false);
+            }
+            return 0;
+        });
+    };
+    auto lines = [&](const std::string& head) {
+        int n = 0;
+        for (const auto& m : a.h.Messages())
+            if (m.rfind(head, 0) == 0) ++n;
+        return n;
+    };
+    a.h.Log().SetCapture(true);
+    publish(50);
+    EXPECT_EQ(lines("RelayNodeCrypt: no sender key yet"), 1);
+    a.view.members = {a.Member(), b.Member()};
+    Update(a);
+    publish(3);
+    EXPECT_EQ(lines("RelayNodeCrypt: 50 frame(s) dropped before the sender key"), 1);
+    EXPECT_EQ(lines("RelayNodeCrypt: "), 2);
+}
+
 TEST(RelayNodeCryptTest, AnInjectedLegacyKeyIsFiledUnderTheIdInItsFirstBytes) {
     ZorvikTest::RuntimeHarness h;
     Bytes key(32);
