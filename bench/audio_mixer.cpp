@@ -2,7 +2,8 @@
 // sources (44.1 kHz clips, so every source resamples; a cave reverb on every
 // fourth; one run of 128 without reverbs shows the mixer alone), as a real-time factor ("rtf": seconds of audio per second of
 // work) and as a ratio to a plain multiply-add of the same samples into one
-// stereo buffer ("x_plain": mixer time / plain time).
+// stereo buffer ("x_plain": mixer time / plain time), and against the floor
+// of resampling each clip and adding it ("of_floor": floor time / mixer time).
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +55,45 @@ double PlainMultiplyAdd_s(int sources) {
     return best;
 }
 
+// The floor of the mixer's own work: each source's 44.1 kHz clip resampled
+// to one second at 48 kHz by linear interpolation at its pitch (the
+// mixer's steps) and added with a gain per ear into one stereo buffer; one
+// loop per source, its clip laid out twice so no frame wraps.
+double ResampleAddFloor_s(int sources) {
+    std::vector<std::vector<float>> clips;
+    for (int i = 0; i < sources; ++i) {
+        const auto tone = Tone(i);
+        std::vector<float> twice(tone->data(), tone->data() + tone->samples());
+        twice.insert(twice.end(), tone->data(), tone->data() + tone->samples());
+        twice.push_back(tone->data()[0]);
+        clips.push_back(std::move(twice));
+    }
+    std::vector<float> out(96000);
+    double best = 1e9;
+    for (int rep = 0; rep < 5; ++rep) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int s = 0; s < sources; ++s) {
+            const float gl = 0.5f + 0.001f * float(s), gr = 0.5f - 0.001f * float(s);
+            const float pitch = 1.0f + 0.01f * float(s % 7);
+            const double stepd = double(std::llround(double(kClipRate) * pitch * 4096.0)) /
+                                 double(Engine::SoftwareMixer::kTicksPerFrame);
+            const float* data = clips[std::size_t(s)].data();
+            for (std::size_t n = 0; n < 48000; ++n) {
+                const double p = double(n) * stepd;
+                const int i0 = static_cast<int>(p);
+                const float frac = static_cast<float>(p - double(i0));
+                const float v = data[i0] + (data[i0 + 1] - data[i0]) * frac;
+                out[2 * n] += v * gl;
+                out[2 * n + 1] += v * gr;
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
 // range(0) sources; range(1) 1: a reverb on every fourth, 0: none.
 void BM_MixOneSecond(benchmark::State& state) {
     const int count = int(state.range(0));
@@ -77,17 +117,25 @@ void BM_MixOneSecond(benchmark::State& state) {
     auto& mixer = Engine::SoftwareMixer::Instance();
     mixer.Render(0.1);  // reverbs set up their delay lines
     const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) mixer.Render(1.0);
+    double quickest_s = 1e9;  // the quickest second, against the floor's quickest round
+    for (auto _ : state) {
+        const auto r0 = std::chrono::steady_clock::now();
+        mixer.Render(1.0);
+        quickest_s = std::min(quickest_s, std::chrono::duration<double>(std::chrono::steady_clock::now() - r0).count());
+    }
     const double perSecond =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(state.iterations());
     state.counters["rtf"] = 1.0 / perSecond;
     state.counters["x_plain"] = perSecond / PlainMultiplyAdd_s(count);
+    // The floor's time over the mixer's (1 = as fast as resampling and adding alone).
+    state.counters["of_floor"] = ResampleAddFloor_s(count) / quickest_s;
 }
 
 BENCHMARK(BM_MixOneSecond)
     ->Args({8, 1})
     ->Args({32, 1})
     ->Args({128, 1})
+    ->Args({32, 0})
     ->Args({128, 0})
     ->Unit(benchmark::kMillisecond);
 

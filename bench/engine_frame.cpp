@@ -1,7 +1,14 @@
 // Frame cost of the engine loop: behaviours with an (empty) Update override,
-// and idle behaviours that override nothing per frame.
+// and idle behaviours that override nothing per frame. Beside the first, in
+// the same run, a dense loop of virtual Update calls on the same behaviours
+// ("of_dense": loop time / frame time).
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <type_traits>
+#include <vector>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/FrameLoop.h"
@@ -17,16 +24,41 @@ public:
 
 class Idle : public Engine::Behaviour {};
 
+// The floor of a frame's behaviour work: the same behaviours' Update called
+// through their base in one loop over a vector, nothing else.
+double DenseLoop_s(const std::vector<Engine::Behaviour*>& behaviours) {
+    double best = 1e9;
+    for (int rep = 0; rep < 20; ++rep) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (Engine::Behaviour* b : behaviours) b->Update();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
 template <class T>
 void Frame(benchmark::State& state) {
     Engine::Runtime rt({.name = "bench"});
     Engine::RuntimeScope scope(rt);
     const auto count = state.range(0);
-    for (int64_t i = 0; i < count; ++i) Engine::GameObject::Create("obj")->AddComponent<T>();
+    std::vector<Engine::Behaviour*> behaviours;
+    for (int64_t i = 0; i < count; ++i) behaviours.push_back(Engine::GameObject::Create("obj")->AddComponent<T>());
     auto& loop = rt.Service<Engine::FrameLoop>();
     loop.Tick(1.0 / 60);  // Start runs in the first frame
-    for (auto _ : state) loop.Tick(1.0 / 60);
+    double frame_s = 1e9;  // the quickest frame, as the loop's quickest round
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        loop.Tick(1.0 / 60);
+        frame_s = std::min(frame_s, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
     state.SetItemsProcessed(state.iterations() * count);
+    if constexpr (std::is_same_v<T, EmptyUpdate>) {
+        // The dense loop's time over the frame's (1 = the frame costs no more than the loop).
+        const double dense_s = DenseLoop_s(behaviours);
+        state.counters["dense_us"] = 1e6 * dense_s;
+        state.counters["frame_min_us"] = 1e6 * frame_s;
+        state.counters["of_dense"] = dense_s / frame_s;
+    }
 }
 
 void BM_FrameEmptyUpdates(benchmark::State& state) { Frame<EmptyUpdate>(state); }

@@ -9,7 +9,8 @@
 //     protocol: one thread receiving the same packets and sending each to the
 //     same 4 subscribers with the same batched calls. echoed_per_s likewise.
 //   BM_ClientPoll100: one frame of the relay client that reads 100 queued
-//     data packets and hands them to a receiver.
+//     data packets and hands them to a receiver; beside it in the same run
+//     (anchor_us, of_anchor) a bare recvmmsg drain of the same packets.
 
 #include <benchmark/benchmark.h>
 
@@ -209,6 +210,28 @@ void BM_PlainEcho(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainEcho)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
+// The client's batch of reads: slots, and the size of each.
+constexpr std::size_t kClientBatch = 64;
+constexpr std::size_t kClientSlot_bytes = 65536;
+
+// The anchor: the same 100 packets drained from a socket of its own with
+// recvmmsg batches into slots as large as the client's, nothing done with them.
+double RecvmmsgDrain_s(UdpSocket& sender, UdpSocket& sink, std::vector<UdpSocket::Datagram>& out,
+                       const Bytes& packet) {
+    std::vector<UdpSocket::Datagram> batch(100, UdpSocket::Datagram{std::span<std::uint8_t>(const_cast<Bytes&>(packet)),
+                                                                    packet.size(), sink.LocalEndpoint()});
+    sender.SendBatch(batch);
+    const auto t0 = std::chrono::steady_clock::now();
+    std::size_t got = 0;
+    for (;;) {
+        const std::size_t n = sink.ReceiveBatch(out);
+        got += n;
+        if (n < out.size()) break;
+    }
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return got == 100 ? took : -1;
+}
+
 void BM_ClientPoll100(benchmark::State& state) {
     const auto dataPath = std::filesystem::temp_directory_path() / "zorvik-bench-relay-client";
     std::filesystem::create_directories(dataPath);
@@ -230,25 +253,40 @@ void BM_ClientPoll100(benchmark::State& state) {
         const UdpEndpoint client = UdpEndpoint::Loopback(RelayNode::Class().m_sendClient->LocalEndpoint().Port());
         UdpSocket sender(AF_INET);
         sender.Bind(UdpEndpoint::Loopback(0));
+        UdpSocket sink(AF_INET);
+        sink.SetBufferSizes(RelayNode::kSocketBuffer_bytes, RelayNode::kSocketBuffer_bytes);
+        sink.Bind(UdpEndpoint::Loopback(0));
+        std::vector<std::uint8_t> slots(kClientBatch * kClientSlot_bytes);
+        std::vector<UdpSocket::Datagram> out(kClientBatch);
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i].bytes = {slots.data() + i * kClientSlot_bytes, kClientSlot_bytes};
         Bytes packet = RelayPackets::BuildData(Bytes(kPayload_bytes, 0x5A), stream->Bytes(), IdOf(77), 1);
         std::vector<UdpSocket::Datagram> batch(100, UdpSocket::Datagram{std::span<std::uint8_t>(packet), packet.size(), client});
+        double client_s = 0, anchor_s = 0;
         for (auto _ : state) {
-            state.PauseTiming();
             received = 0;
             sender.SendBatch(batch);
-            state.ResumeTiming();
+            const auto t0 = std::chrono::steady_clock::now();
             RelayNode::FrameUpdate();
-            if (received != 100) {
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            state.SetIterationTime(took);
+            client_s += took;
+            const double anchor = RecvmmsgDrain_s(sender, sink, out, packet);
+            if (received != 100 || anchor < 0) {
                 state.SkipWithError("not every packet arrived in the frame");
                 break;
             }
+            anchor_s += anchor;
         }
+        // The client's read against the bare drain of the same packets (1 = as fast).
+        state.counters["anchor_us"] = 1e6 * anchor_s / double(state.iterations());
+        state.counters["of_anchor"] = client_s > 0 ? anchor_s / client_s : 0;
         RelayNode::EndSubscribe(stream, receiver);
         RelayNode::Shutdown();
     }
     std::error_code ec;
     std::filesystem::remove_all(dataPath, ec);
 }
-BENCHMARK(BM_ClientPoll100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClientPoll100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

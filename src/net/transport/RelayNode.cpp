@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
@@ -42,6 +43,13 @@ GuidData ToGuidData(const RelayPackets::Id& id) { return ByteCursor(id).Guid(); 
 RelayPackets::Id ToId(const GuidData& d) { return d.Bytes(); }
 
 double Now() { return Engine::Time::realtimeSinceStartup(); }
+
+// A poll reads up to kReceiveBatch datagrams with one call, into slots of
+// the largest datagram UDP carries (nothing queued is ever cut short).
+constexpr std::size_t kReceiveBatch = 64;
+constexpr std::size_t kMaxDatagram_bytes = 65536;
+// Failed reads one poll goes past before it leaves the socket for the next.
+constexpr int kMaxReadFailuresPerPoll = 64;
 }  // namespace
 
 RelayNode::ClassState::ClassState(Engine::Runtime&) {
@@ -516,22 +524,33 @@ void RelayNode::InjectPlaybackDataPacket(MemoryStream& packet) {
 
 void RelayNode::PollSocket(Engine::UdpSocket& socket) {
     ClassState& s = Class();
-    for (;;) {
-        UdpEndpoint from;
-        std::optional<std::size_t> n;
+    // The receive buffer holds one batch: kReceiveBatch slots of the largest
+    // datagram each.
+    if (s.m_receiveBuffer.size() < kReceiveBatch * kMaxDatagram_bytes)
+        s.m_receiveBuffer.resize(kReceiveBatch * kMaxDatagram_bytes);
+    std::array<Engine::UdpSocket::Datagram, kReceiveBatch> batch;
+    for (std::size_t i = 0; i < kReceiveBatch; ++i)
+        batch[i].bytes = {s.m_receiveBuffer.data() + i * kMaxDatagram_bytes, kMaxDatagram_bytes};
+    // An unreachable peer reports as a failed read, once, and the next read
+    // goes on; a socket that fails read after read is left for the next poll.
+    int failures = 0;
+    while (socket.IsOpen()) {
+        std::size_t got = 0;
         try {
-            if (socket.Available() == 0) break;
-            n = socket.ReceiveFrom(s.m_receiveBuffer, from);
+            got = socket.ReceiveBatch(batch);
         } catch (const Engine::UdpSocketException&) {
-            // An unreachable peer reports here; the next read goes on.
+            if (++failures > kMaxReadFailuresPerPoll) break;
             continue;
         }
-        if (!n) break;
-        try {
-            HandleDatagram(std::span<const std::uint8_t>(s.m_receiveBuffer.data(), *n), from);
-        } catch (const std::exception& e) {
-            Debug::LogError(std::string("RelayNode exception : ") + e.what());
+        for (std::size_t i = 0; i < got; ++i) {
+            try {
+                HandleDatagram(std::span<const std::uint8_t>(batch[i].bytes.data(), batch[i].length), batch[i].peer);
+            } catch (const std::exception& e) {
+                Debug::LogError(std::string("RelayNode exception : ") + e.what());
+            }
         }
+        // A short batch emptied the queue.
+        if (got < kReceiveBatch) break;
     }
 }
 

@@ -105,8 +105,28 @@ bool MixVoice(const AudioClip& clip, std::int64_t& ticks, std::int64_t step, boo
         // or toward silence; every earlier one toward its successor.
         const float wrapL = loop ? data[0] : 0.0f;
         const float wrapR = loop ? data[right] : 0.0f;
+        // Frames whose successor lies inside the clip: no choice per frame
+        // (the rest, at most the clip's last frame's worth, choose below).
+        // The position is the same expression as theirs, so every frame
+        // comes out the same whichever loop makes it. With step > 0 the
+        // position never falls below 0 and stays below len - 1 here: the
+        // clamp is left out.
+        std::int64_t inner = 0;
+        if (step > 0 && len > 1) {
+            const std::int64_t lastTicks = std::int64_t(len - 1) * unit;
+            if (ticks < lastTicks) inner = std::min<std::int64_t>(n, (lastTicks - ticks + step - 1) / step);
+        }
         if (ch == 1) {
-            for (std::int64_t k = 0; k < n; ++k) {
+            for (std::int64_t k = 0; k < inner; ++k) {
+                const double p = base + double(k) * stepd;
+                const int i0 = static_cast<int>(p);
+                const float frac = static_cast<float>(p - double(i0));
+                const float a = data[i0];
+                const float v = a + (data[i0 + 1] - a) * frac;
+                o[2 * k] += v * g.left;
+                o[2 * k + 1] += v * g.right;
+            }
+            for (std::int64_t k = inner; k < n; ++k) {
                 const double p = base + double(k) * stepd;
                 const int i0 = std::clamp(static_cast<int>(p), 0, len - 1);
                 const float frac = static_cast<float>(p - double(i0));
@@ -117,7 +137,15 @@ bool MixVoice(const AudioClip& clip, std::int64_t& ticks, std::int64_t step, boo
                 o[2 * k + 1] += v * g.right;
             }
         } else {
-            for (std::int64_t k = 0; k < n; ++k) {
+            for (std::int64_t k = 0; k < inner; ++k) {
+                const double p = base + double(k) * stepd;
+                const int i0 = static_cast<int>(p);
+                const float frac = static_cast<float>(p - double(i0));
+                const float* a = data + std::size_t(i0) * ch;
+                o[2 * k] += (a[0] + (a[ch] - a[0]) * frac) * g.left;
+                o[2 * k + 1] += (a[right] + (a[ch + right] - a[right]) * frac) * g.right;
+            }
+            for (std::int64_t k = inner; k < n; ++k) {
                 const double p = base + double(k) * stepd;
                 const int i0 = std::clamp(static_cast<int>(p), 0, len - 1);
                 const float frac = static_cast<float>(p - double(i0));
@@ -266,7 +294,42 @@ void SoftwareMixer::RenderBlock(int frames) {
             g = {level * pan.left, level * pan.right};
         }
 
-        std::fill(im.voice.begin(), im.voice.begin() + std::ptrdiff_t(samples), 0.0f);
+        // Its filters, and the bus it goes to.
+        im.filters.clear();
+        float* target = im.master.data();
+        if (heard) {
+            if (!s->bypassEffects) {
+                GameObject* go = s->gameObject();
+                const int count = go->componentCount();
+                for (int i = 0; i < count; ++i)
+                    if (auto* f = dynamic_cast<AudioFilter*>(go->GetComponentAt(i)); f && f->isActiveAndEnabled())
+                        im.filters.push_back(f);
+            }
+            AudioMixerGroup* group = s->outputAudioMixerGroup.get();
+            if (spatialObj && spatial && spatial->outputAudioMixerGroup) group = spatial->outputAudioMixerGroup.get();
+            if (group && group->audioMixer()) {
+                Impl::MixerBuses* b = im.BusesOf(group->audioMixer());
+                if (!b) {
+                    AddMixer(group->audioMixer()->shared_from_this());
+                    b = im.BusesOf(group->audioMixer());
+                }
+                if (!b->used) {
+                    std::fill(b->buses.begin(), b->buses.end(), 0.0f);
+                    b->used = true;
+                }
+                const auto& groups = group->audioMixer()->groups();
+                std::size_t index = 0;
+                while (index < groups.size() && groups[index].get() != group) ++index;
+                target = b->buses.data() + index * kBlockSamples;
+            }
+        }
+        // A heard clip alone with nothing to filter it is resampled straight
+        // into its bus, in one pass: its voice buffer would hold exactly its
+        // products (0 + x is x), and adding those to the bus is the same sum.
+        // One-shots and filters need the source's own sum first.
+        const bool direct = heard && main && s->m_oneShots.empty() && im.filters.empty();
+        float* voice = direct ? target : im.voice.data();
+        if (!direct) std::fill(im.voice.begin(), im.voice.begin() + std::ptrdiff_t(samples), 0.0f);
         const float pitch = std::clamp(s->pitch, -3.0f, 3.0f);
         if (main) {
             int skip = 0;
@@ -276,12 +339,13 @@ void SoftwareMixer::RenderBlock(int frames) {
             }
             if (skip < frames) {
                 const auto step = std::llround(double(s->clip->frequency()) * pitch * 4096.0);
-                if (!MixVoice(*s->clip, s->m_ticks, step, s->loop, g, im.voice.data() + 2 * skip, frames - skip)) {
+                if (!MixVoice(*s->clip, s->m_ticks, step, s->loop, g, voice + 2 * skip, frames - skip)) {
                     s->m_playing = false;
                     s->m_ticks = 0;
                 }
             }
         }
+        if (direct) continue;
         for (auto& o : s->m_oneShots) {
             if (!o.clip) continue;
             const auto step = std::llround(double(o.clip->frequency()) * pitch * 4096.0);
@@ -291,32 +355,7 @@ void SoftwareMixer::RenderBlock(int frames) {
         std::erase_if(s->m_oneShots, [](const AudioSource::OneShot& o) { return !o.clip; });
 
         if (!heard) continue;
-        if (!s->bypassEffects) {
-            GameObject* go = s->gameObject();
-            const int count = go->componentCount();
-            for (int i = 0; i < count; ++i)
-                if (auto* f = dynamic_cast<AudioFilter*>(go->GetComponentAt(i)); f && f->isActiveAndEnabled())
-                    f->Process(im.voice.data(), frames, kSampleRate);
-        }
-
-        AudioMixerGroup* group = s->outputAudioMixerGroup.get();
-        if (spatialObj && spatial && spatial->outputAudioMixerGroup) group = spatial->outputAudioMixerGroup.get();
-        float* target = im.master.data();
-        if (group && group->audioMixer()) {
-            Impl::MixerBuses* b = im.BusesOf(group->audioMixer());
-            if (!b) {
-                AddMixer(group->audioMixer()->shared_from_this());
-                b = im.BusesOf(group->audioMixer());
-            }
-            if (!b->used) {
-                std::fill(b->buses.begin(), b->buses.end(), 0.0f);
-                b->used = true;
-            }
-            const auto& groups = group->audioMixer()->groups();
-            std::size_t index = 0;
-            while (index < groups.size() && groups[index].get() != group) ++index;
-            target = b->buses.data() + index * kBlockSamples;
-        }
+        for (AudioFilter* f : im.filters) f->Process(im.voice.data(), frames, kSampleRate);
         const float* v = im.voice.data();
         for (std::size_t i = 0; i < samples; ++i) target[i] += v[i];
     }

@@ -38,7 +38,11 @@ std::vector<Behaviour*> BehavioursOf(const GameObject* go) {
 
 }  // namespace
 
-ObjectRegistry::ObjectRegistry(Runtime& runtime) : m_runtime(runtime) {
+ObjectRegistry::ObjectRegistry(Runtime& runtime)
+    : m_runtime(runtime),
+      m_update(&Behaviour::m_updateSlot),
+      m_lateUpdate(&Behaviour::m_lateUpdateSlot),
+      m_fixedUpdate(&Behaviour::m_fixedUpdateSlot) {
     runtime.AddShutdownCallback([this] { DestroyAll(); });
 }
 
@@ -95,18 +99,15 @@ void ObjectRegistry::OnComponentAdded(GameObject* go, Component* c, bool hasUpda
     auto* b = static_cast<Behaviour*>(c);
     if (hasUpdate) {
         b->m_hasUpdate = true;
-        b->m_updateSlot = m_update.size();
-        m_update.push_back(b);
+        m_update.Add(b);
     }
     if (hasLateUpdate) {
         b->m_hasLateUpdate = true;
-        b->m_lateUpdateSlot = m_lateUpdate.size();
-        m_lateUpdate.push_back(b);
+        m_lateUpdate.Add(b);
     }
     if (hasFixedUpdate) {
         b->m_hasFixedUpdate = true;
-        b->m_fixedUpdateSlot = m_fixedUpdate.size();
-        m_fixedUpdate.push_back(b);
+        m_fixedUpdate.Add(b);
     }
     if (!go->m_inBatch && go->activeInHierarchy()) WakeBehaviour(b);
 }
@@ -123,6 +124,7 @@ void ObjectRegistry::WakeBehaviour(Behaviour* b) {
 
 void ObjectRegistry::EnableBehaviour(Behaviour* b) {
     b->m_enableCalled = true;
+    if (b->m_started) Join(b);
     QueueStart(b);
     Call([b] { b->OnEnable(); });
 }
@@ -130,6 +132,7 @@ void ObjectRegistry::EnableBehaviour(Behaviour* b) {
 void ObjectRegistry::DisableBehaviour(Behaviour* b) {
     if (!b->m_enableCalled) return;
     b->m_enableCalled = false;
+    Leave(b);
     Call([b] { b->OnDisable(); });
 }
 
@@ -188,75 +191,126 @@ void ObjectRegistry::RunStart() {
             // Not enabled and active now: queued again by its next OnEnable.
             if (b->m_started || !b->m_enableCalled || b->m_destroying) continue;
             b->m_started = true;
+            Join(b);
             Call([behaviour = b] { behaviour->Start(); });
         }
     }
 }
 
-void ObjectRegistry::RunFixedUpdate() {
-    ++m_iterating;
-    const std::size_t n = m_fixedUpdate.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = m_fixedUpdate[i];
-        if (!b || !b->m_started || !b->m_enableCalled) continue;
-        Call([b] { b->FixedUpdate(); });
+// --- Phase lists ---
+
+void ObjectRegistry::PhaseList::Add(Behaviour* b) {
+    b->*m_slot = m_all.size();
+    m_all.push_back(b);
+}
+
+void ObjectRegistry::PhaseList::Drop(Behaviour* b) {
+    Leave(b);
+    m_all[b->*m_slot] = nullptr;
+    ++m_allHoles;
+    if (!m_walking) Compact();
+}
+
+std::vector<ObjectRegistry::PhaseList::Running>::iterator ObjectRegistry::PhaseList::Find(std::size_t slot) {
+    return std::lower_bound(m_running.begin(), m_running.end(), slot,
+                            [](const Running& r, std::size_t s) { return r.slot < s; });
+}
+
+void ObjectRegistry::PhaseList::Join(Behaviour* b) {
+    const std::size_t slot = b->*m_slot;
+    // Behaviours mostly start in the order they were added: at the end.
+    if (m_running.empty() || m_running.back().slot < slot) {
+        m_running.push_back({slot, b});
+        return;
     }
-    --m_iterating;
-    Compact(m_fixedUpdate, m_fixedUpdateHoles, &Behaviour::m_fixedUpdateSlot);
+    const auto it = Find(slot);
+    if (it != m_running.end() && it->slot == slot) {
+        // Back into the hole it left.
+        if (!it->behaviour) {
+            it->behaviour = b;
+            --m_runningHoles;
+        }
+        return;
+    }
+    const auto at = static_cast<std::size_t>(it - m_running.begin());
+    m_running.insert(it, {slot, b});
+    if (m_walking && at <= m_cursor) ++m_cursor;
+}
+
+void ObjectRegistry::PhaseList::Leave(Behaviour* b) {
+    const auto it = Find(b->*m_slot);
+    if (it == m_running.end() || it->behaviour != b) return;
+    it->behaviour = nullptr;
+    ++m_runningHoles;
+    if (!m_walking) Compact();
+}
+
+template <class F>
+void ObjectRegistry::PhaseList::Walk(F&& call) {
+    m_walking = true;
+    for (m_cursor = 0; m_cursor < m_running.size(); ++m_cursor)
+        if (Behaviour* b = m_running[m_cursor].behaviour) call(b);
+    m_walking = false;
+    Compact();
+}
+
+void ObjectRegistry::PhaseList::Compact() {
+    // Once holes are a quarter of a list: amortised O(1) per removal. Places
+    // close up in order, so the running list stays in order.
+    if (m_allHoles > 0 && m_allHoles * 4 >= m_all.size()) {
+        std::size_t out = 0;
+        for (Behaviour* b : m_all) {
+            if (!b) continue;
+            b->*m_slot = out;
+            m_all[out++] = b;
+        }
+        m_all.resize(out);
+        m_allHoles = 0;
+        std::erase_if(m_running, [](const Running& r) { return r.behaviour == nullptr; });
+        for (Running& r : m_running) r.slot = r.behaviour->*m_slot;
+        m_runningHoles = 0;
+    } else if (m_runningHoles > 0 && m_runningHoles * 4 >= m_running.size()) {
+        std::erase_if(m_running, [](const Running& r) { return r.behaviour == nullptr; });
+        m_runningHoles = 0;
+    }
+}
+
+void ObjectRegistry::RunFixedUpdate() {
+    m_fixedUpdate.Walk([](Behaviour* b) { Call([b] { b->FixedUpdate(); }); });
 }
 
 void ObjectRegistry::RunUpdate() {
-    ++m_iterating;
-    const std::size_t n = m_update.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = m_update[i];
-        if (!b || !b->m_started || !b->m_enableCalled) continue;
-        Call([b] { b->Update(); });
-    }
-    --m_iterating;
-    Compact(m_update, m_updateHoles, &Behaviour::m_updateSlot);
+    m_update.Walk([](Behaviour* b) { Call([b] { b->Update(); }); });
 }
 
 void ObjectRegistry::RunLateUpdate() {
-    ++m_iterating;
-    const std::size_t n = m_lateUpdate.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = m_lateUpdate[i];
-        if (!b || !b->m_started || !b->m_enableCalled) continue;
-        Call([b] { b->LateUpdate(); });
-    }
-    --m_iterating;
-    Compact(m_lateUpdate, m_lateUpdateHoles, &Behaviour::m_lateUpdateSlot);
+    m_lateUpdate.Walk([](Behaviour* b) { Call([b] { b->LateUpdate(); }); });
 }
 
-void ObjectRegistry::Compact(std::vector<Behaviour*>& list, std::size_t& holes, std::size_t Behaviour::*slot) {
-    // Compact once holes are a quarter of the list: amortised O(1) per removal.
-    if (m_iterating > 0 || holes == 0 || holes * 4 < list.size()) return;
-    std::size_t out = 0;
-    for (Behaviour* b : list) {
-        if (!b) continue;
-        b->*slot = out;
-        list[out++] = b;
-    }
-    list.resize(out);
-    holes = 0;
+void ObjectRegistry::Join(Behaviour* b) {
+    if (b->m_hasUpdate) m_update.Join(b);
+    if (b->m_hasLateUpdate) m_lateUpdate.Join(b);
+    if (b->m_hasFixedUpdate) m_fixedUpdate.Join(b);
+}
+
+void ObjectRegistry::Leave(Behaviour* b) {
+    if (b->m_hasUpdate) m_update.Leave(b);
+    if (b->m_hasLateUpdate) m_lateUpdate.Leave(b);
+    if (b->m_hasFixedUpdate) m_fixedUpdate.Leave(b);
 }
 
 void ObjectRegistry::RemoveFromLists(Behaviour* b) {
     if (b->m_hasUpdate) {
-        m_update[b->m_updateSlot] = nullptr;
+        m_update.Drop(b);
         b->m_hasUpdate = false;
-        ++m_updateHoles;
     }
     if (b->m_hasLateUpdate) {
-        m_lateUpdate[b->m_lateUpdateSlot] = nullptr;
+        m_lateUpdate.Drop(b);
         b->m_hasLateUpdate = false;
-        ++m_lateUpdateHoles;
     }
     if (b->m_hasFixedUpdate) {
-        m_fixedUpdate[b->m_fixedUpdateSlot] = nullptr;
+        m_fixedUpdate.Drop(b);
         b->m_hasFixedUpdate = false;
-        ++m_fixedUpdateHoles;
     }
 }
 

@@ -93,7 +93,42 @@ private:
     void DestroyComponent(Component* c);
     void RemoveFromLists(Behaviour* b);
     void QueueStart(Behaviour* b);
-    void Compact(std::vector<Behaviour*>& list, std::size_t& holes, std::size_t Behaviour::*slot);
+    // A behaviour starts running its per-frame callbacks (started, and its
+    // OnEnable ran) or stops (disabled, deactivated, destroyed).
+    void Join(Behaviour* b);
+    void Leave(Behaviour* b);
+
+    // The behaviours of one per-frame callback. Every behaviour that has the
+    // callback holds a place (its slot) in the order components were added;
+    // the running list holds exactly those that run, by place, so a frame
+    // walks them without looking at any behaviour's state. One that stops
+    // leaves a hole until the lists are compacted outside a walk; one that
+    // starts during a walk runs in it when its place is still ahead.
+    class PhaseList {
+    public:
+        explicit PhaseList(std::size_t Behaviour::*slot) : m_slot(slot) {}
+        void Add(Behaviour* b);
+        void Drop(Behaviour* b);
+        void Join(Behaviour* b);
+        void Leave(Behaviour* b);
+        template <class F>
+        void Walk(F&& call);
+
+    private:
+        struct Running {
+            std::size_t slot;
+            Behaviour* behaviour;  // null: stopped
+        };
+        std::vector<Running>::iterator Find(std::size_t slot);
+        void Compact();
+        std::size_t Behaviour::*m_slot;
+        std::vector<Behaviour*> m_all;  // by slot; null: destroyed
+        std::size_t m_allHoles = 0;
+        std::vector<Running> m_running;  // by slot
+        std::size_t m_runningHoles = 0;
+        std::size_t m_cursor = 0;
+        bool m_walking = false;
+    };
 
     Runtime& m_runtime;
     int m_nextInstanceId = 1;
@@ -101,13 +136,9 @@ private:
     std::size_t m_freeSlots = 0;
     std::vector<std::size_t> m_freeList;
     std::vector<std::unique_ptr<Object>> m_graveyard;
-    std::vector<Behaviour*> m_update;      // null = removed
-    std::vector<Behaviour*> m_lateUpdate;  // null = removed
-    std::size_t m_updateHoles = 0;
-    std::size_t m_lateUpdateHoles = 0;
-    std::vector<Behaviour*> m_fixedUpdate;  // null = removed
-    std::size_t m_fixedUpdateHoles = 0;
-    int m_iterating = 0;  // >0 while an update list is walked: no compaction
+    PhaseList m_update;
+    PhaseList m_lateUpdate;
+    PhaseList m_fixedUpdate;
     std::vector<std::pair<std::shared_ptr<ObjectLife>, Behaviour*>> m_startQueue;
     std::vector<std::pair<std::shared_ptr<ObjectLife>, GameObject*>> m_batch;
     int m_batchDepth = 0;

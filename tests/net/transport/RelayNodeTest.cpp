@@ -362,3 +362,45 @@ TEST_F(RelayNodeTest, ARelayAsksOnlyThePublisherOfAStreamToOffload) {
     EXPECT_EQ(askedA, std::vector<UdpEndpoint>{relayOfStream});
     EXPECT_TRUE(askedB.empty());
 }
+
+// A frame reads every datagram queued at the client's socket, however many
+// batches of reads that takes, each whole (up to the largest UDP datagram),
+// in the order they came; a malformed one among them is dropped alone.
+TEST_F(RelayNodeTest, AFrameReadsEveryQueuedDatagramWholeAndInOrder) {
+    auto scope = a.h.Enter();
+    StreamGUID* stream = StreamGUID::GetGlobal("Queued", "2.10");
+    std::vector<std::pair<int, std::size_t>> got;  // value, packet length
+    RelayNode::StreamReceiverCallback receiver{Zorvik::HandlerKey(&got, 1), [&](Zorvik::MemoryStream& m) {
+                                                   const auto v = Zorvik::NetSerialize::Deserialize(m);
+                                                   got.emplace_back(v.As<int>() ? *v.As<int>() : -1, m.Length());
+                                               }};
+    RelayNode::BeginSubscribe(stream, receiver);
+    const UdpEndpoint client = UdpEndpoint::Loopback(RelayNode::Class().m_sendClient->LocalEndpoint().Port());
+    Engine::UdpSocket stranger(AF_INET);
+    stranger.Bind(UdpEndpoint::Loopback(0));
+    RelayPackets::Id sender{};
+    sender.fill(0x77);
+    // More than two batches of reads; one packet the size of the largest datagram.
+    const int count = 150;
+    std::vector<std::size_t> lengths;
+    for (int i = 0; i < count; ++i) {
+        Zorvik::MemoryStream payload;
+        Zorvik::NetSerialize::Serialize(payload, Zorvik::NetValue(i));
+        std::vector<std::uint8_t> bytes = payload.ToArray();
+        const std::size_t tail = RelayPackets::BuildData({}, stream->Bytes(), sender).size();
+        const std::size_t padding = i == 70 ? 65507 - tail - bytes.size() : std::size_t(i * 37 % 900);
+        bytes.resize(bytes.size() + padding, std::uint8_t(i));
+        const auto packet = RelayPackets::BuildData(bytes, stream->Bytes(), sender);
+        lengths.push_back(packet.size());
+        stranger.SendTo(packet, client);
+        if (i == 100) stranger.SendTo(std::vector<std::uint8_t>{1, 2, 3}, client);
+    }
+    RelayNode::FrameUpdate();
+    ASSERT_EQ(got.size(), std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(got[std::size_t(i)].first, i);
+        EXPECT_EQ(got[std::size_t(i)].second, lengths[std::size_t(i)]) << i;
+    }
+    EXPECT_EQ(lengths[70], 65507u);
+    RelayNode::EndSubscribe(stream, receiver);
+}

@@ -302,3 +302,35 @@ TEST(SoftwareMixer, TheWavFileSinkKeepsAWholeFileAfterEveryFrame) {
     const auto left = ZorvikTest::Channel(wav.samples, 2, 0, 4800, 24000);
     EXPECT_NEAR(ZorvikTest::RmsDbfs(left) - kFullScaleSine_dB, -6.02, 0.05);
 }
+
+// A clip heard on its own is resampled straight into its bus; one beside a
+// one-shot goes through the source's own sum first. A silent one-shot beside
+// each clip must leave every sample bit for bit as it was: 44.1 kHz mono and
+// stereo clips at several pitches (backwards too), clips shorter than a
+// block that wrap inside it, one that ends mid-block, 2D and 3D.
+TEST(SoftwareMixer, AClipGoesStraightToItsBusWithTheBytesOfItsOwnSum) {
+    auto run = [](bool besideSilence) {
+        ZorvikTest::RuntimeHarness h;
+        Scene scene(h);
+        std::vector<float> stereo(2 * 3000);
+        for (std::size_t i = 0; i < stereo.size(); ++i) stereo[i] = float(std::sin(0.013 * double(i * i % 7919)));
+        const auto stereoClip = Engine::AudioClip::FromSamples("stereo", std::move(stereo), 2, 44100);
+        const auto silence = Engine::AudioClip::FromSamples("silence", std::vector<float>(4 * 44100, 0.0f), 1, 44100);
+        const float pitches[] = {1.0f, 0.83f, 1.37f, 2.9f, -1.2f, 1.0f};
+        for (int i = 0; i < 6; ++i) {
+            auto* s = scene.Source(i == 5 ? stereoClip : Sine(170 + 90 * i, 0.013 + 0.2 * i, 44100),
+                                   {float(i) - 2, 0, float(i % 3) + 1});
+            s->spatialBlend = i % 2 ? 1.0f : 0.0f;
+            s->pitch = pitches[i];
+            s->loop = i != 3;
+            if (besideSilence) s->PlayOneShot(silence, 0.7f);
+        }
+        h.StepFrames(80, 1.0 / 61);
+        return scene.sink->samples();
+    };
+    const auto straight = run(false);
+    const auto summed = run(true);
+    ASSERT_EQ(straight.size(), summed.size());
+    EXPECT_GT(ZorvikTest::Peak(straight), 0.1);
+    EXPECT_EQ(std::memcmp(straight.data(), summed.data(), straight.size() * sizeof(float)), 0);
+}

@@ -301,4 +301,53 @@ TEST(Lifecycle, InheritedAndNonPublicOverridesAreStillCalled) {
     EXPECT_EQ(hidden->updates, 2);
 }
 
+// Behaviours update in the order their components were added, whatever was
+// disabled and enabled again in between; one enabled during Update runs in
+// that frame's Update when its place is still ahead, and from the next frame
+// when it is behind; one disabled during Update before its turn misses it.
+TEST(Lifecycle, UpdateOrderIsTheOrderOfAddingThroughDisableAndEnable) {
+    Journal j;  // outlives the harness: teardown writes to it
+    ZorvikTest::RuntimeHarness h;
+    std::vector<Probe*> p;
+    h.Build([&] {
+        for (const char* name : {"A", "B", "C", "D"}) p.push_back(GameObject::Create(name)->AddComponent<Probe>(&j));
+    });
+    h.StepFrames(1);
+    p[0]->SetEnabled(false);
+    p[2]->SetEnabled(false);
+    h.StepFrames(1);
+    p[2]->SetEnabled(true);
+    p[0]->SetEnabled(true);
+    j.clear();
+    h.StepFrames(1);
+    EXPECT_EQ(j, (Journal{"A.Update", "B.Update", "C.Update", "D.Update", "A.LateUpdate", "B.LateUpdate",
+                                    "C.LateUpdate", "D.LateUpdate"}));
+
+    // B, in its Update, enables A (behind it) and D (ahead), and disables C (ahead).
+    p[0]->SetEnabled(false);
+    p[3]->SetEnabled(false);
+    p[1]->onUpdate = [&](Probe*) {
+        p[0]->SetEnabled(true);
+        p[3]->SetEnabled(true);
+        p[2]->SetEnabled(false);
+    };
+    j.clear();
+    h.StepFrames(1);
+    EXPECT_EQ(j, (Journal{"B.Update", "A.OnEnable", "D.OnEnable", "C.OnDisable", "D.Update", "A.LateUpdate",
+                          "B.LateUpdate", "D.LateUpdate"}));
+    p[1]->onUpdate = nullptr;
+    p[2]->SetEnabled(true);
+    j.clear();
+    h.StepFrames(1);
+    EXPECT_EQ(j, (Journal{"A.Update", "B.Update", "C.Update", "D.Update", "A.LateUpdate", "B.LateUpdate",
+                                    "C.LateUpdate", "D.LateUpdate"}));
+
+    // Destroyed during Update before its turn: no Update; the others keep their order.
+    p[0]->onUpdate = [&](Probe*) { Engine::Object::DestroyImmediate(p[2]); };
+    j.clear();
+    h.StepFrames(1);
+    EXPECT_EQ(j, (Journal{"A.Update", "C.OnDisable", "C.OnDestroy", "B.Update", "D.Update", "A.LateUpdate",
+                          "B.LateUpdate", "D.LateUpdate"}));
+}
+
 }  // namespace
