@@ -207,14 +207,14 @@ inline Rig Build(bool local, const std::string& name = "Avatar", const Shaders& 
     Engine::Transform* neck = child("Neck", chest);
     r.headBone = child("Head", neck);
     std::vector<Engine::Transform*> armBones;
-    for (const char* side : {"Left", "Right"}) {
+    // Limb bones named as the avatar template names them.
+    for (const char* side : {"L", "R"}) {
         const std::string s = side;
-        Engine::Transform* up = child((s + "UpLeg").c_str(), hips);
-        Engine::Transform* leg = child((s + "Leg").c_str(), up);
-        child((s + "Foot").c_str(), leg);
-        Engine::Transform* arm = child((s + "Arm").c_str(), chest);
-        Engine::Transform* fore = child((s + "ForeArm").c_str(), arm);
-        armBones.insert(armBones.end(), {arm, fore, child((s + "Hand").c_str(), fore)});
+        Engine::Transform* up = child((s + "_UpLeg").c_str(), hips);
+        child((s + "_Leg").c_str(), up);
+        Engine::Transform* arm = child((s + "_UpperArm").c_str(), child((s + "_Clavicle").c_str(), chest));
+        Engine::Transform* fore = child((s + "_Forearm").c_str(), arm);
+        armBones.insert(armBones.end(), {arm, fore, child(("Wrist_" + s).c_str(), fore)});
     }
     Engine::Transform* eyeL = child("Eye_L", r.headBone);
     Engine::Transform* eyeR = child("Eye_R", r.headBone);

@@ -3,6 +3,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Resources.h"
 #include "platform/render/SpriteFile.h"
+#include "platform/render/MeshFile.h"
 #include "platform/render/TextureFile.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FlareLayer.h"
@@ -51,6 +52,7 @@ void RegisterRenderComponents() {
         Resources::RegisterKind({"Material", 60, [](std::string_view e) { return e == ".mat"; }, &Material::FromFile});
         Resources::RegisterKind({"Sprite", 70, [](std::string_view e) { return e == ".sprite"; }, &SpriteFile::FromFile});
         Resources::RegisterKind({"Texture", 80, [](std::string_view e) { return e == ".png"; }, &TextureFile::FromFile});
+        Resources::RegisterKind({"Mesh", 90, [](std::string_view e) { return e == ".glb" || e == ".gltf"; }, &MeshFile::FromFile});
         return true;
     }();
     (void)registered;

@@ -9,7 +9,9 @@ ZORVIK_REGISTER_COMPONENT(Engine::SkinnedMeshRenderer, "Engine.SkinnedMeshRender
                           Engine::Field("bones", &Engine::SkinnedMeshRenderer::bones),
                           Engine::Field("probeAnchor", &Engine::SkinnedMeshRenderer::probeAnchor),
                           Engine::Field("updateWhenOffscreen", &Engine::SkinnedMeshRenderer::updateWhenOffscreen),
-                          Engine::Field("sharedMaterials", &Engine::SkinnedMeshRenderer::m_materials));
+                          Engine::Field("sharedMaterials", &Engine::SkinnedMeshRenderer::m_materials),
+                          // Weights follow the mesh's blend shapes as they are first set.
+                          Engine::Field("sharedMesh", &Engine::SkinnedMeshRenderer::m_mesh));
 
 namespace Engine {
 

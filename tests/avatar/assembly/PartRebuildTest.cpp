@@ -23,17 +23,19 @@ TEST_F(RejigTest, TheTestAvatarIsDressedShapedAndColouredOnItsRenderers) {
     struct Expect {
         const char* rend;
         const char* mesh;
+        const char* firstBone = "";
+        std::size_t bones = 0;
     };
-    for (const Expect& e : std::vector<Expect>{{"underTopRend", "Tshirt_Base"},
-                                               {"neckwearRend", "Tshirt_Neck"},
+    for (const Expect& e : std::vector<Expect>{{"underTopRend", "Tshirt_Base", "Chest", 3},
+                                               {"neckwearRend", "Tshirt_Neck", "Neck", 1},
                                                {"overTopRend", "<none>"},
-                                               {"bottomsRend", "Jeans_Base"},
-                                               {"footWearRend", "TrainersSocks"},
-                                               {"glassesRend", "Glasses_Brains"},
-                                               {"glassesAddRend", "Lenses_Brains"},
-                                               {"hairRend", "Hair_FringeSweep"},
-                                               {"facialHairRend", "Beard_shortBoxed"},
-                                               {"facialTacheRend", "Tache_shortBoxed"},
+                                               {"bottomsRend", "Jeans_Base", "Hips", 5},
+                                               {"footWearRend", "TrainersSocks", "L_Leg", 2},
+                                               {"glassesRend", "Glasses_Brains", "Head", 1},
+                                               {"glassesAddRend", "Lenses_Brains", "Head", 1},
+                                               {"hairRend", "Hair_FringeSweep", "Head", 1},
+                                               {"facialHairRend", "Beard_shortBoxed", "Head", 1},
+                                               {"facialTacheRend", "Tache_shortBoxed", "Head", 1},
                                                {"headWearRend", "<none>"},
                                                {"headWearAddRend", "<none>"}}) {
         SCOPED_TRACE(e.rend);
@@ -43,9 +45,9 @@ TEST_F(RejigTest, TheTestAvatarIsDressedShapedAndColouredOnItsRenderers) {
         // Bones by name: the root is the first name, then one entry per further name.
         ASSERT_TRUE(r->rootBone);
         EXPECT_EQ(r->rootBone->gameObject()->name(), "Hips");
-        ASSERT_EQ(r->bones.size(), 1u);
+        ASSERT_EQ(r->bones.size(), e.bones);
         ASSERT_TRUE(r->bones[0]);
-        EXPECT_EQ(r->bones[0]->gameObject()->name(), "Spine");
+        EXPECT_EQ(r->bones[0]->gameObject()->name(), e.firstBone);
         EXPECT_EQ(r->localBounds.size(), Engine::Vector3(3, 3, 3));
         EXPECT_EQ(r->sharedMesh()->bounds.size(), Engine::Vector3(3, 3, 3));
     }

@@ -256,7 +256,9 @@ TEST_F(StitchTurns, APartThatNeverLoadsDelaysTheRebuildOnlyUntilTheTimeOut) {
     std::vector<Zorvik::DynamicResource*> requests;
     clothes->prefetchDefinition(requests);
     ASSERT_FALSE(requests.empty());
-    requests.front()->m_resource = nullptr;  // its file is not among the resources
+    // A part whose file is not among the resources.
+    requests.front()->m_resource = nullptr;
+    requests.front()->m_path = "Avatar/NoSuchFolder/NoSuchPart";
     int calls = 0;
     rig.avatar->StartCoroutine(AvatarStitcher::PrefetchAndStitchStaggered(*rig.avatar, [&] { ++calls; }));
     h.StepSeconds(AvatarStitcher::kPrefetchTimeout_s - 1, 0.25);

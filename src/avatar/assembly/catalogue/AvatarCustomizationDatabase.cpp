@@ -512,7 +512,11 @@ void AvatarCustomizationDatabase::Update() {
         if (!resource.m_name.empty()) asset = AssetReferenceStub::ReadFrom(std::dynamic_pointer_cast<Engine::Template>(asset));
         asset = head.m_type.convert(std::move(asset));
         // A load that found nothing leaves what the resource already holds.
-        if (asset) (resource.m_is_weak ? resource.m_prefetched : resource.m_resource) = std::move(asset);
+        if (asset)
+            (resource.m_is_weak ? resource.m_prefetched : resource.m_resource) = std::move(asset);
+        else
+            Engine::Debug::LogError("Avatar resource " + resource.m_path +
+                                    (resource.m_name.empty() ? "" : " (" + resource.m_name + ")") + " did not load");
     }
     m_prefetching_resources.pop_front();
     Engine::Application::SetBackgroundLoadingPriority(Engine::ThreadPriority::Normal);

@@ -21,11 +21,10 @@ std::string MeshBoneSet::getBoneName(int index) const {
 }
 
 void MeshBoneSet::prefetch(std::vector<DynamicResource*>* addTo) {
-    // Meshes are no asset kind of their own yet: they load as plain assets.
     for (DynamicResource* r : {&m_mesh_res, &m_unique_texture_res, &m_unique_decal_res}) {
         if (r->empty()) continue;
         if (r == &m_mesh_res)
-            r->prefetch<Engine::Asset>();
+            r->prefetch<Engine::Mesh>();
         else
             r->prefetch<Engine::Texture2D>();
         if (addTo) addTo->push_back(r);
