@@ -574,6 +574,7 @@ void NetSessions::Update() {
             s->DropRetiredStreams();
             s->UpdatePendingRequests();
             s->CheckMemberGroup();
+            s->ApplyHeldIdChange();
         });
     }
 }
