@@ -88,7 +88,8 @@ Engine::Coroutine SessionConnector::IncomingInviteProcess::IncomingInviteTask(
     }
 
     const NetSession* session = NetSessions::GetSessionInfo(self->sessionID);
-    NetSessions::WatchSession(self->sessionID);
+    // The invite came from the session's host: its announces are the ones taken.
+    NetSessions::WatchSession(self->sessionID, self->inviterClient);
     self->watchedSessionID = self->sessionID;
     const double deadline = Now() + kSessionInfoWait_s;
     while (!session && Now() < deadline) {
