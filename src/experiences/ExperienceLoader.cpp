@@ -176,6 +176,7 @@ Engine::Coroutine ExperienceLoader::LoadLevel(std::string experienceID, std::fun
     ExperienceSwitchover switchover;
     EventHandlers::Send(this, switchover);
     experienceLoadFailed = false;
+    m_rootRegistered = false;
     Engine::Application::SetBackgroundLoadingPriority(Engine::ThreadPriority::High);
     library = Library();
     if (!library) co_return;
@@ -190,6 +191,17 @@ Engine::Coroutine ExperienceLoader::LoadLevel(std::string experienceID, std::fun
         co_await LoadStub(experienceID);
     else
         co_await LoadScene(experienceID);
+    if (!experienceLoadFailed && !m_rootRegistered) {
+        const double until = Engine::Time::realtimeSinceStartup() + ROOT_REGISTER_TIMEOUT_S;
+        auto registered = Engine::WaitUntil(
+            [this, until] { return m_rootRegistered || Engine::Time::realtimeSinceStartup() >= until; });
+        co_await registered;
+        if (!m_rootRegistered) {
+            Engine::Debug::LogError("ExperienceLoader: " + SceneName(experienceID) +
+                                    " loaded without an experience root");
+            experienceLoadFailed = true;
+        }
+    }
     if (experienceLoadFailed) {
         co_await AbortLoad();
         co_return;
@@ -400,6 +412,7 @@ Engine::Coroutine ExperienceLoader::AbortLoad() {
 
 Engine::Coroutine ExperienceLoader::PostLoadLevel(Engine::Ref<Experience> experience) {
     Engine::Debug::Log("PostLoadLevel");
+    m_rootRegistered = true;
     Experience* e = experience.get();
     if (!e) co_return;
     const std::string id = e->experienceID;

@@ -141,6 +141,47 @@ TEST(ZorvikWiring, ADeepLinkedJoinOfAnUnknownSessionIsToldThroughTheNotification
     EXPECT_EQ(Count(run.lines(), told), 1);
 }
 
+// The ids of the app's shipped list of built-in experiences.
+std::vector<std::string> ListedExperiences() {
+    std::ifstream in(std::filesystem::path(ZORVIK_RESOURCES_DIR) / "ExperienceLibraryFixed.txt");
+    std::vector<std::string> ids;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') ids.push_back(line);
+    return ids;
+}
+
+// Every listed experience opens from a link with the app's own resources:
+// its scene loads, registers its root and the view fades in, with nothing
+// failing on the way.
+TEST(ZorvikWiring, EveryListedExperienceOpensFromADeepLinkAndFadesIn) {
+    const auto listed = ListedExperiences();
+    ASSERT_FALSE(listed.empty());
+    ZorvikTest::BackendStandIn backend;
+    backend.Start();
+    GiveNewAccountsAProfile(backend);
+    for (const std::string& id : listed) {
+        SCOPED_TRACE(id);
+        TempFolder folder;
+        AppProcess run(ZORVIK_APP_BINARY, {"--data", (folder.path() / "data").string(), "--backend", backend.URL(),
+                                           "--deep-link", "zorvik://open/experience/" + id});
+        const std::string fadeIn = "ExperienceLoader.FadeInOnceAvatarExists - Fading in  ";
+        const bool faded = run.WaitUntil([&] {
+            const long asked = run.Find("ExperienceLibrary.LoadInternal " + id);
+            return asked >= 0 && run.Find(fadeIn, asked) >= 0;
+        });
+        EXPECT_EQ(run.Stop(), 0);
+        ASSERT_TRUE(faded) << id << " never faded in; log:\n" << run.Joined();
+        ExpectInOrder(run, {"Intent URI: zorvik://open/experience/" + id, "ExperienceLibrary.LoadInternal " + id,
+                            "Loaded scene " + id, "PostLoadLevel", fadeIn});
+        EXPECT_LT(run.Find(English("Notifications_ExperienceLoadFailed")), 0) << run.Joined();
+        for (std::size_t i = 0; i < run.lines().size(); ++i) {
+            EXPECT_NE(run.types()[i], "Exception") << run.lines()[i];
+            EXPECT_NE(run.types()[i], "Error") << run.lines()[i];
+        }
+    }
+    backend.Stop();
+}
+
 TEST(ZorvikWiring, ADamagedPreferencesDatabaseIsRebuiltAndTheUserIsToldOnce) {
     TempFolder folder;
     const auto data = folder.path() / "data";

@@ -57,7 +57,7 @@ struct EventLog {
 
 TEST(ExperienceLibrary, TheAvailableExperiencesAreTheRegistrysListAsTheSessionsSeeIt) {
     ExperienceWorld w;
-    const std::vector<std::string> listed{"Library", "Arctic", "VuzIvorada360", "Lounge", "Beach", "Cave", "Hall"};
+    const std::vector<std::string> listed{"Library", "Arctic", "VuzIvorada360", "Gallery", "Lounge", "Beach", "Cave", "Hall"};
     EXPECT_EQ(w.library->AvailableExperiences(), listed);
     EXPECT_EQ(ExperienceCatalogue::AvailableExperiences(), listed);
     EXPECT_FALSE(ExperienceCatalogue::IsAvailable("Odd")) << "a scene is not an experience the registry lists";
@@ -165,6 +165,34 @@ TEST(ExperienceLibrary, AnUnknownIdAbortsToTheDefaultExperienceInANewLocalSessio
     NetSession* after = NetSessions::LocalSession();
     ASSERT_NE(after, nullptr);
     EXPECT_NE(after->info.m_sessionID, beforeID) << "a new local session";
+}
+
+// A scene that loads but never registers a root ("LoadingScreen", "Main")
+// would hold the load for ever and refuse every later one: the load ends
+// after the root's timeout as a failed one, and the next load is taken.
+TEST(ExperienceLibrary, ASceneWithoutAnExperienceRootEndsItsLoadAsAFailureAndTheNextLoadRuns) {
+    ExperienceWorld w;
+    ExperienceLibrary::SetDefaultExperienceIDOverride("");
+    w.resources.Write("ExperienceLibraryFixed.txt", "Library\nLounge\nBeach\nCave\nLoadingScreen\n");
+    w.library->LoadAllExperiences();
+    int postLoads = 0;
+    EXPECT_TRUE(w.library->Load("LoadingScreen", std::nullopt, [&] { ++postLoads; }));
+    ASSERT_TRUE(w.h.RunUntil([&] {
+        return w.library->currentExperience && w.library->currentExperience->experienceID == "Library" &&
+               !w.library->IsLoading();
+    }, 2 * ExperienceWorld::kLoadFrames));
+    w.h.ExpectLogged("ExperienceLoader: LoadingScreen loaded without an experience root", Engine::LogType::Error);
+    w.h.StepFrames(2);
+    EXPECT_EQ(postLoads, 0);
+    const auto shown = ZorvikTest::NotificationDriver::Shown();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), LocalString::Get(LocalizedStrings::Notifications_ExperienceLoadFailed).value_or("?")), 1);
+    EXPECT_FALSE(w.SceneOf("LoadingScreen").IsValid()) << "the rootless scene went with the fallback's load";
+
+    EXPECT_TRUE(w.library->Load("Cave"));
+    w.Settle();
+    ASSERT_TRUE(w.library->currentExperience);
+    EXPECT_EQ(w.library->currentExperience->experienceID, "Cave");
+    w.h.ExpectNotLogged("ExperienceLibrary - load called while load active");
 }
 
 TEST(ExperienceLibrary, ATakenOverLoadWaitsForTheCastLoaderToAskWithForce) {
