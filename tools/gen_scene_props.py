@@ -77,6 +77,35 @@ def lighting(scene, key, bounce, fire):
     return [obj("Lighting", children=lights)]
 
 
+def gallery_scripts():
+    """The gallery's exhibits: a guide sign that turns to the visitor, a
+    plaque that faces them, the guide's shadow, a drone that follows the
+    guide, a hint hidden while a menu is open, the host's caption and frame
+    from the scene's session data, the screen quad shown with its bubble, the
+    glass's render order, the security camera and the texture choices."""
+    at = "/Props/Exhibits/"
+    return [obj("Exhibits", children=[
+        obj("Guide", comp("Zorvik.faceCamera", delaystart=1), position=[0, 1.5, 4]),
+        obj("Plaque", comp("Zorvik.faceCameraZ"), position=[1.5, 1.2, 4]),
+        obj("GuideShadow", comp("Zorvik.Shadow_follow", Target_Shadow={"ref": at + "Guide"}), position=[0, 0.01, 4]),
+        obj("Drone", comp("Zorvik.TrackMovingObject", attachSoundToObjectName="Guide")),
+        obj("Hint", comp("Zorvik.HideDuringMenu", hideobj={"ref": at + "Hint/Text"}),
+            children=[obj("Text", comp("Engine.RectTransform"), comp("Engine.Text", fontSize=24))]),
+        obj("SessionData", comp("Zorvik.Session")),
+        obj("Caption", comp("Engine.RectTransform"), comp("Engine.Text", fontSize=20),
+            comp("Zorvik.HostText", reference="caption"), position=[0, 2.2, 4]),
+        obj("Frame", comp("Engine.MeshRenderer", enabled=True), comp("Zorvik.HostMaterial", reference="frame"),
+            position=[0, 1.6, 4.1]),
+        obj("Screen", comp("Zorvik.QuadEnabler", m_targetQuad={"ref": at + "Screen/Quad"}),
+            children=[obj("Quad", comp("Engine.MeshRenderer", enabled=True))], position=[-2, 1.5, 4]),
+        obj("Glass", comp("Zorvik.SetRenderOrder", materialsToFix=[])),
+        obj("SecurityCamera", comp("Zorvik.SecurityCameraScript"), position=[3, 2.8, 3]),
+        obj("Wallpaper", comp("Zorvik.TextureChoices")),
+        obj("Viewpoint", comp("Zorvik.SetToHeadY")),
+        obj("FullVersionOnly", comp("Zorvik.RemoveFromStubScenes")),
+    ])]
+
+
 PROPS = {
     "Library": common("Library", 1.0, 1.0) + lighting("Library", [1, 0.95, 0.85, 1], 0.4, [0, 0.3, -3]) + [
         obj("SessionMix", comp("Zorvik.Mixer", voipGroup={"mixer": "Mixers/Library", "group": "VOIP"}),
@@ -86,7 +115,7 @@ PROPS = {
                  mutedMix={"mixer": "Mixers/Library", "snapshot": "Snapshot"})),
     ],
     "Arctic": common("Arctic", 1.5, 0.8) + lighting("Arctic", [0.85, 0.9, 1, 1], 0.6, None),
-    "Gallery": common("Gallery", 1.0, 1.0),
+    "Gallery": common("Gallery", 1.0, 1.0) + gallery_scripts(),
     "VuzIvorada360": common("VuzIvorada360", 1.0, 1.0),
 }
 

@@ -153,34 +153,35 @@ std::vector<std::string> ListedExperiences() {
 // Every listed experience opens from a link with the app's own resources:
 // its scene loads, registers its root and the view fades in, with nothing
 // failing on the way.
-TEST(ZorvikWiring, EveryListedExperienceOpensFromADeepLinkAndFadesIn) {
-    const auto listed = ListedExperiences();
-    ASSERT_FALSE(listed.empty());
+class ZorvikListedExperience : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ZorvikListedExperience, OpensFromADeepLinkAndFadesIn) {
+    const std::string id = GetParam();
     ZorvikTest::BackendStandIn backend;
     backend.Start();
     GiveNewAccountsAProfile(backend);
-    for (const std::string& id : listed) {
-        SCOPED_TRACE(id);
-        TempFolder folder;
-        AppProcess run(ZORVIK_APP_BINARY, {"--data", (folder.path() / "data").string(), "--backend", backend.URL(),
-                                           "--deep-link", "zorvik://open/experience/" + id});
-        const std::string fadeIn = "ExperienceLoader.FadeInOnceAvatarExists - Fading in  ";
-        const bool faded = run.WaitUntil([&] {
-            const long asked = run.Find("ExperienceLibrary.LoadInternal " + id);
-            return asked >= 0 && run.Find(fadeIn, asked) >= 0;
-        });
-        EXPECT_EQ(run.Stop(), 0);
-        ASSERT_TRUE(faded) << id << " never faded in; log:\n" << run.Joined();
-        ExpectInOrder(run, {"Intent URI: zorvik://open/experience/" + id, "ExperienceLibrary.LoadInternal " + id,
-                            "Loaded scene " + id, "PostLoadLevel", fadeIn});
-        EXPECT_LT(run.Find(English("Notifications_ExperienceLoadFailed")), 0) << run.Joined();
-        for (std::size_t i = 0; i < run.lines().size(); ++i) {
-            EXPECT_NE(run.types()[i], "Exception") << run.lines()[i];
-            EXPECT_NE(run.types()[i], "Error") << run.lines()[i];
-        }
-    }
+    TempFolder folder;
+    AppProcess run(ZORVIK_APP_BINARY, {"--data", (folder.path() / "data").string(), "--backend", backend.URL(),
+                                       "--deep-link", "zorvik://open/experience/" + id});
+    const std::string fadeIn = "ExperienceLoader.FadeInOnceAvatarExists - Fading in  ";
+    const bool faded = run.WaitUntil([&] {
+        const long asked = run.Find("ExperienceLibrary.LoadInternal " + id);
+        return asked >= 0 && run.Find(fadeIn, asked) >= 0;
+    });
+    EXPECT_EQ(run.Stop(), 0);
     backend.Stop();
+    ASSERT_TRUE(faded) << id << " never faded in; log:\n" << run.Joined();
+    ExpectInOrder(run, {"Intent URI: zorvik://open/experience/" + id, "ExperienceLibrary.LoadInternal " + id,
+                        "Loaded scene " + id, "PostLoadLevel", fadeIn});
+    EXPECT_LT(run.Find(English("Notifications_ExperienceLoadFailed")), 0) << run.Joined();
+    for (std::size_t i = 0; i < run.lines().size(); ++i) {
+        EXPECT_NE(run.types()[i], "Exception") << run.lines()[i];
+        EXPECT_NE(run.types()[i], "Error") << run.lines()[i];
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Listed, ZorvikListedExperience, ::testing::ValuesIn(ListedExperiences()),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
 TEST(ZorvikWiring, ADamagedPreferencesDatabaseIsRebuiltAndTheUserIsToldOnce) {
     TempFolder folder;

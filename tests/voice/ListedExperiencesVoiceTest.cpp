@@ -1,11 +1,12 @@
 // Every experience the app lists, entered as a session does it: Ada (the
-// host) picks each in turn, Bea follows, and in each they hear each other at
-// the level the place's mixer gives. A listed scene without its mixer leaves
+// host) picks it, coming from the one before it in the list, Bea follows, and
+// they hear each other at the level the place's mixer gives. A listed scene without its mixer leaves
 // the voices silent after its load, and this test names it.
 
 #include <gtest/gtest.h>
 #include "ResourcesDir.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -94,9 +95,29 @@ protected:
     }
 };
 
-TEST_F(ListedExperiencesVoice, HostAndMemberEnterEveryListedExperienceAndHearEachOtherInEach) {
+class ListedExperienceVoice : public ListedExperiencesVoice, public ::testing::WithParamInterface<std::string> {
+protected:
+    // Ada (the host) picks the experience, Bea follows; true once both are in.
+    bool EnterBoth(const std::string& id) {
+        a->Do([&] { return a->library->Load(id); });
+        auto entered = [&](SessionApp& app) {
+            return app.Do([&] {
+                return !app.library->IsLoading() && app.library->currentExperience &&
+                       app.library->currentExperience->experienceID == id;
+            });
+        };
+        return Run([&] { return entered(*a) && entered(*b); }, 3000);
+    }
+};
+
+// Each listed experience, entered from the one before it in the list (the
+// last for the first), as a host takes the session from place to place.
+TEST_P(ListedExperienceVoice, HostAndMemberEnterItFromTheOneBeforeAndHearEachOther) {
     const std::vector<std::string> listed = ListedExperiences();
-    ASSERT_GE(listed.size(), 4u);
+    const std::string id = GetParam();
+    const auto at = std::find(listed.begin(), listed.end(), id);
+    ASSERT_NE(at, listed.end());
+    const std::string before = at == listed.begin() ? listed.back() : *(at - 1);
     ASSERT_NO_FATAL_FAILURE(SetUpSession(16000));
     auto adaSink = std::make_shared<Engine::BufferAudioSink>();
     a->Do([&] {
@@ -105,41 +126,35 @@ TEST_F(ListedExperiencesVoice, HostAndMemberEnterEveryListedExperienceAndHearEac
     });
     for (SessionApp* m : all) m->Resources().Write("scenes/Library.json", LibraryWithoutBoot());
 
-    for (const std::string& id : listed) {
-        SCOPED_TRACE(id);
-        a->Do([&] { return a->library->Load(id); });
-        auto entered = [&](SessionApp& app) {
-            return app.Do([&] {
-                return !app.library->IsLoading() && app.library->currentExperience &&
-                       app.library->currentExperience->experienceID == id;
-            });
-        };
-        ASSERT_TRUE(Run([&] { return entered(*a) && entered(*b); }, 3000)) << id << " was not entered by both";
-        for (SessionApp* m : all)
-            EXPECT_EQ(MixerOf(*m), "mixer in " + id) << m->name << ": every listed place carries its mixer";
-        ASSERT_TRUE(Run([&] { return Hearing(*a) && Hearing(*b); }, 1200))
-            << "voice did not come back after loading " << id << " (Ada: " << MixerOf(*a) << ", Bea: " << MixerOf(*b)
-            << ")";
+    ASSERT_TRUE(EnterBoth(before)) << before << " was not entered by both";
+    ASSERT_TRUE(EnterBoth(id)) << id << " was not entered by both";
+    for (SessionApp* m : all)
+        EXPECT_EQ(MixerOf(*m), "mixer in " + id) << m->name << ": every listed place carries its mixer";
+    ASSERT_TRUE(Run([&] { return Hearing(*a) && Hearing(*b); }, 1200))
+        << "voice did not come back after loading " << id << " (Ada: " << MixerOf(*a) << ", Bea: " << MixerOf(*b)
+        << ")";
 
-        // Ada speaks, then Bea; each listener's second second of the other's tone.
-        struct Turn {
-            SessionApp* speaker;
-            SessionApp* listener;
-            std::shared_ptr<Engine::BufferAudioSink> heard;
-            double hz;
-        };
-        for (const Turn& t : {Turn{a, b, sink, 440.0}, Turn{b, a, adaSink, 660.0}}) {
-            SCOPED_TRACE(t.speaker->name);
-            t.speaker->Do([&] { return Engine::Microphone::SetInput(ZorvikTest::kMic, Tone(t.hz, 2.5)); });
-            const std::size_t origin = t.listener->Do([&] { return t.heard->frames(); });
-            Seconds(3.0);
-            const auto [ear, expected_dbfs] = LouderEar(*t.listener);
-            const auto steady = t.listener->Do(
-                [&] { return ZorvikTest::Channel(t.heard->samples(), 2, ear, origin + kOut, kOut); });
-            EXPECT_NEAR(ZorvikTest::StrongestFrequency(steady, kOut), t.hz, 2.0);
-            EXPECT_NEAR(ZorvikTest::RmsDbfs(steady), expected_dbfs, 1.5) << (ear ? "right ear" : "left ear");
-        }
+    // Ada speaks, then Bea; each listener's second second of the other's tone.
+    struct Turn {
+        SessionApp* speaker;
+        SessionApp* listener;
+        std::shared_ptr<Engine::BufferAudioSink> heard;
+        double hz;
+    };
+    for (const Turn& t : {Turn{a, b, sink, 440.0}, Turn{b, a, adaSink, 660.0}}) {
+        SCOPED_TRACE(t.speaker->name);
+        t.speaker->Do([&] { return Engine::Microphone::SetInput(ZorvikTest::kMic, Tone(t.hz, 2.5)); });
+        const std::size_t origin = t.listener->Do([&] { return t.heard->frames(); });
+        Seconds(2.5);
+        const auto [ear, expected_dbfs] = LouderEar(*t.listener);
+        const auto steady =
+            t.listener->Do([&] { return ZorvikTest::Channel(t.heard->samples(), 2, ear, origin + kOut, kOut); });
+        EXPECT_NEAR(ZorvikTest::StrongestFrequency(steady, kOut), t.hz, 2.0);
+        EXPECT_NEAR(ZorvikTest::RmsDbfs(steady), expected_dbfs, 1.5) << (ear ? "right ear" : "left ear");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Listed, ListedExperienceVoice, ::testing::ValuesIn(ListedExperiences()),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
 }  // namespace
