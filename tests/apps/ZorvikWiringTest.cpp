@@ -20,6 +20,7 @@
 #include "standin/StandInProfiles.h"
 #include "standin/StandInReports.h"
 #include "support/AppProcess.h"
+#include "support/ListedExperiences.h"
 
 namespace {
 
@@ -141,14 +142,7 @@ TEST(ZorvikWiring, ADeepLinkedJoinOfAnUnknownSessionIsToldThroughTheNotification
     EXPECT_EQ(Count(run.lines(), told), 1);
 }
 
-// The ids of the app's shipped list of built-in experiences.
-std::vector<std::string> ListedExperiences() {
-    std::ifstream in(std::filesystem::path(ZORVIK_RESOURCES_DIR) / "ExperienceLibraryFixed.txt");
-    std::vector<std::string> ids;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#') ids.push_back(line);
-    return ids;
-}
+using ZorvikTest::ListedExperiences;
 
 // Every listed experience opens from a link with the app's own resources:
 // its scene loads, registers its root and the view fades in, with nothing

@@ -18,6 +18,7 @@
 #include "VoiceApps.h"
 #include "audio/ZorvikMixer.h"
 #include "experiences/Experience.h"
+#include "support/ListedExperiences.h"
 
 using namespace Zorvik;
 using ZorvikTest::kOut;
@@ -25,14 +26,7 @@ using ZorvikTest::SessionApp;
 
 namespace {
 
-// The ids of the app's shipped list of built-in experiences, in its order.
-std::vector<std::string> ListedExperiences() {
-    std::ifstream in(std::filesystem::path(ZORVIK_RESOURCES_DIR) / "ExperienceLibraryFixed.txt");
-    std::vector<std::string> ids;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#') ids.push_back(line);
-    return ids;
-}
+using ZorvikTest::ListedExperiences;
 
 // The shipped start experience without its boot object (each test app was
 // started by the loopback start-up already).
