@@ -26,8 +26,10 @@ if(MODE STREQUAL "talk")
   expect("\\] both members")
   expect("\\] Ben decoded Ada's voice: \"OPUS SUPPORT IS ENABLED, DECODER CREATED :opus48k\"")
   expect("\\] Ada decoded Ben's voice: \"OPUS SUPPORT IS ENABLED, DECODER CREATED :opus48k\"")
-  expect("Ada hears Ben: [1-9][0-9]*\\.[0-9] s heard, strongest 6[5-6][0-9]\\.[0-9] Hz \\(tone\\) at -[0-9]+\\.[0-9] dBFS")
-  expect("Ben hears Ada: [1-9][0-9]*\\.[0-9] s heard, strongest 4[3-4][0-9]\\.[0-9] Hz \\(tone\\) at -[0-9]+\\.[0-9] dBFS")
+  # The strongest frequency within 1 Hz of the speaker's tone (the report's
+  # own match), measured in the listener's louder ear.
+  expect("Ada hears Ben: [1-9][0-9]*\\.[0-9] s heard, strongest 6(59\\.[0-9]|60\\.[0-9]) Hz \\(tone matched\\) at -[0-9]+\\.[0-9] dBFS in the (left|right) ear")
+  expect("Ben hears Ada: [1-9][0-9]*\\.[0-9] s heard, strongest 4(39\\.[0-9]|40\\.[0-9]) Hz \\(tone matched\\) at -[0-9]+\\.[0-9] dBFS in the (left|right) ear")
   expect("median mic-to-ear delay [0-9]+ ms")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "stop")

@@ -71,12 +71,20 @@ double SpokenInput::ClockAt(double at_s) const {
 Hearing HearingReport::Measure(const SpokenInput& spoken, const HeardOutput& heard) {
     Hearing h;
     if (!heard.samples) return h;
-    const std::vector<float> left = Channel(*heard.samples, 2, 0, 0, heard.samples->size() / 2);
     const auto window = static_cast<std::size_t>(kWindow_s * kOutRate);
+    const auto voiceFrom = static_cast<std::size_t>(std::max(0.0, heard.voiceFrom_s - heard.start_s) * kOutRate);
+    // The ear nearer the speaker (louder from the voice's start on) is the one
+    // measured: a speaker at the listener's side is near silent in the other.
+    const std::size_t frames = heard.samples->size() / 2;
+    std::vector<float> ears[2] = {Channel(*heard.samples, 2, 0, 0, frames), Channel(*heard.samples, 2, 1, 0, frames)};
+    auto levelFrom = [&](const std::vector<float>& ch) {
+        return voiceFrom < ch.size() ? RmsDbfs(std::span<const float>(ch.data() + voiceFrom, ch.size() - voiceFrom)) : -200.0;
+    };
+    h.ear = levelFrom(ears[1]) > levelFrom(ears[0]) ? 1 : 0;
+    const std::vector<float>& left = ears[h.ear];
 
     // Windows that carry the speaker: loud enough and, for the tone, at its frequency.
     std::vector<float> voiced;
-    const auto voiceFrom = static_cast<std::size_t>(std::max(0.0, heard.voiceFrom_s - heard.start_s) * kOutRate);
     for (std::size_t at = voiceFrom; at + window <= left.size(); at += window) {
         std::span<const float> w(left.data() + at, window);
         const double level = RmsDbfs(w);
@@ -92,6 +100,7 @@ Hearing HearingReport::Measure(const SpokenInput& spoken, const HeardOutput& hea
         h.strongest_Hz = StrongestFrequency(std::span<const float>(voiced.data(), std::min<std::size_t>(voiced.size(), kOutRate)), kOutRate);
         h.level_dBFS = RmsDbfs(voiced);
     }
+    h.toneMatched = spoken.toneHz <= 0 || (!voiced.empty() && std::fabs(h.strongest_Hz - spoken.toneHz) <= kToneMatch_Hz);
 
     // The level curve for the chart.
     const auto half = window / 2;
@@ -150,8 +159,10 @@ Hearing HearingReport::Measure(const SpokenInput& spoken, const HeardOutput& hea
 
 std::string HearingReport::Describe(const Hearing& h, const SpokenInput& spoken) {
     char line[320];
-    std::snprintf(line, sizeof line, "%.1f s heard, strongest %.1f Hz%s at %.1f dBFS, envelope correlation %.2f",
-                  h.heard_s, h.strongest_Hz, spoken.toneHz > 0 ? " (tone)" : "", h.level_dBFS, h.correlation);
+    const char* tone = spoken.toneHz <= 0 ? "" : h.toneMatched ? " (tone matched)" : " (not the tone)";
+    std::snprintf(line, sizeof line,
+                  "%.1f s heard, strongest %.1f Hz%s at %.1f dBFS in the %s ear, envelope correlation %.2f",
+                  h.heard_s, h.strongest_Hz, tone, h.level_dBFS, h.ear ? "right" : "left", h.correlation);
     std::string out = line;
     if (h.lastHeard_s >= 0) {
         std::snprintf(line, sizeof line, ", last heard at %.2f s", h.lastHeard_s);

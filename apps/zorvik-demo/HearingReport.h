@@ -38,7 +38,9 @@ struct Hearing {
     double heard_s = 0;           // seconds of windows that carry the speaker's voice
     double lastHeard_s = -1;      // clock time of the last such window's end
     double strongest_Hz = 0;      // over the windows heard
-    double level_dBFS = -200;     // RMS over the windows heard
+    double level_dBFS = -200;     // RMS over the windows heard, in the louder ear
+    int ear = 0;                  // the louder ear, whose signal every figure measures: 0 left, 1 right
+    bool toneMatched = true;      // for a tone: the strongest frequency is the tone's, within kToneMatch_Hz
     double correlation = 0;       // of the heard envelope with the WAV's, at the median delay
     double medianDelay_s = -1;    // microphone to ear; negative: no onset matched
     int delays = 0;               // onsets matched
@@ -53,6 +55,9 @@ public:
     static constexpr double kQuiet_dBFS = -50.0;
     // A tone window matches within this share of the tone's frequency.
     static constexpr double kToneTolerance = 0.02;
+    // The strongest frequency over a second heard is the tone's within this:
+    // tight enough that the 444.5 Hz waiting sound is not taken for 440 Hz.
+    static constexpr double kToneMatch_Hz = 1.0;
 
     static Hearing Measure(const SpokenInput& spoken, const HeardOutput& heard);
     // One report line's values, e.g. "12.3 s heard, strongest 660.2 Hz at -24.1 dBFS, ...".

@@ -225,7 +225,8 @@ int main(int argc, char** argv) {
     for (DemoUser* listener : {&ada, &ben}) {
         const DemoUser& speaker = listener == &ada ? ben : ada;
         const ZorvikDemo::Hearing& h = listener == &ada ? adaHears : benHears;
-        const bool heard = h.heard_s >= DemoUser::kHeardEnough_s;
+        // Heard means the speaker's own sound: a tone that is not the speaker's fails.
+        const bool heard = h.heard_s >= DemoUser::kHeardEnough_s && h.toneMatched;
         if (heard)
             milestones.Reach(listener->name() + " heard " + speaker.name(), h.lastHeard_s,
                              "last heard at the time shown");

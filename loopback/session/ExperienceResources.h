@@ -9,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -49,7 +50,12 @@ public:
               R"("spawnPoints":[{"centerOfSpawnPoint":{"ref":"/SceneData/Seat0"}},{"centerOfSpawnPoint":{"ref":"/SceneData/Seat1"}}]}}],)"
               R"("children":[{"name":"Seat0","transform":{"position":[0,0,2]}},{"name":"Seat1","transform":{"position":[2,0,0],"euler":[0,-90,0]}}]}]})");
         // The registry's list: the app's own experiences and the test scenes.
-        Write("ExperienceLibraryFixed.txt", "Library\nArctic\nVuzIvorada360\nLounge\nBeach\nCave\nHall\n");
+        {
+            std::ifstream shipped(m_path / "ExperienceLibraryFixed.txt", std::ios::binary);
+            std::string list((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+            if (!list.empty() && list.back() != '\n') list += '\n';
+            Write("ExperienceLibraryFixed.txt", list + "Lounge\nBeach\nCave\nHall\n");
+        }
         // A scene whose root names another id.
         Write("scenes/Odd.json",
               R"({"name":"Odd","objects":[{"name":"Odd","components":[{"type":"Zorvik.Experience","fields":{"experienceID":"Lounge"}}]}]})");

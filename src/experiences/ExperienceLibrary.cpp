@@ -40,6 +40,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/SceneLoader.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TextAsset.h"
 #include "recording/OrbiqAutoLoader.h"
@@ -133,6 +135,9 @@ public:
     }
     std::vector<std::string> Available() const override {
         return Library() ? Library()->AvailableExperiences() : std::vector<std::string>();
+    }
+    std::string WhyNotLoadable(const std::string& experienceID) const override {
+        return Library() ? Library()->WhyNotLoadable(experienceID) : "no experience library";
     }
 
 private:
@@ -234,6 +239,23 @@ std::vector<std::string> ExperienceLibrary::GetExperienceNames() {
 
 bool ExperienceLibrary::IsAvailable(const std::string& id) const {
     return availableExperiences && availableExperiences->Contains(id);
+}
+
+std::string ExperienceLibrary::WhyNotLoadable(const std::string& id) const {
+    if (!IsAvailable(id)) return "not in this build's experience library";
+    // A package experience's scene comes with its bundle, at load time.
+    if (IsDynamic(id)) return {};
+    const auto scene = Engine::Runtime::Get().Service<Engine::SceneLoader>().Peek(ExperienceLoader::SceneName(id));
+    if (!scene) return "its scene is missing";
+    const auto objects = scene->find("objects");
+    if (objects == scene->end() || !objects->is_array()) return "its scene has no experience root";
+    for (const auto& object : *objects) {
+        const auto components = object.is_object() ? object.find("components") : object.end();
+        if (components == object.end() || !components->is_array()) continue;
+        for (const auto& c : *components)
+            if (c.is_object() && c.value("type", std::string()) == "Zorvik.Experience") return {};
+    }
+    return "its scene has no experience root";
 }
 
 ExperienceFeatures ExperienceLibrary::GetFeatureSet() const { return GetFeatureSet(currentExperienceID); }

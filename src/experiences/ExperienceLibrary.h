@@ -109,6 +109,10 @@ public:
     // The ids of the "ExperienceLibrary" list, lower-cased.
     static std::vector<std::string> GetExperienceNames();
     bool IsAvailable(const std::string& id) const;
+    // Why this client cannot enter an experience another client announced:
+    // empty when it can (listed here, and a built-in one's scene has an
+    // experience root); else the reason, for the log.
+    std::string WhyNotLoadable(const std::string& id) const;
 
     ExperienceFeatures GetFeatureSet() const;
     // A new empty record for an id this registry does not know.

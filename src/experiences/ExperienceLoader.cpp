@@ -18,6 +18,7 @@
 #include "filecache/FileCache.h"
 #include "filecache/Packages.h"
 #include "foundation/EventHandlers.h"
+#include "foundation/DialogBoxParams.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/StrongRandom.h"
 #include "foundation/StringHashExtensions.h"
@@ -35,6 +36,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/render/QualitySettings.h"
+#include "ui/bubbles/NodeUI.h"
+#include "ui/panes/DialogBox.h"
 #include "ui/panes/Notifications.h"
 #include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/fade/FadeParams.h"
@@ -176,6 +179,7 @@ Engine::Coroutine ExperienceLoader::LoadLevel(std::string experienceID, std::fun
     ExperienceSwitchover switchover;
     EventHandlers::Send(this, switchover);
     experienceLoadFailed = false;
+    m_rootRegistered = false;
     Engine::Application::SetBackgroundLoadingPriority(Engine::ThreadPriority::High);
     library = Library();
     if (!library) co_return;
@@ -190,6 +194,17 @@ Engine::Coroutine ExperienceLoader::LoadLevel(std::string experienceID, std::fun
         co_await LoadStub(experienceID);
     else
         co_await LoadScene(experienceID);
+    if (!experienceLoadFailed && !m_rootRegistered) {
+        const double until = Engine::Time::realtimeSinceStartup() + ROOT_REGISTER_TIMEOUT_S;
+        auto registered = Engine::WaitUntil(
+            [this, until] { return m_rootRegistered || Engine::Time::realtimeSinceStartup() >= until; });
+        co_await registered;
+        if (!m_rootRegistered) {
+            Engine::Debug::LogError("ExperienceLoader: " + SceneName(experienceID) +
+                                    " loaded without an experience root");
+            experienceLoadFailed = true;
+        }
+    }
     if (experienceLoadFailed) {
         co_await AbortLoad();
         co_return;
@@ -207,7 +222,11 @@ Engine::Coroutine ExperienceLoader::LoadLevel(std::string experienceID, std::fun
     Engine::Application::SetBackgroundLoadingPriority(Engine::ThreadPriority::Normal);
     if (displayNotARMessage) {
         displayNotARMessage = false;
-        if (Notifications::exists()) Notifications::instance()->Show(LocalizedStrings::Menu_AR_DestinationNotSupported);
+        // The user is told once the place is in, with a dialog to acknowledge.
+        if (NodeUI* ui = DialogBox::ui())
+            ui->Dialog(DialogBoxParams(LocalizedStrings::Menu_AR_DestinationNotSupported).WithButtons(DialogButtons::OK));
+        else
+            Engine::Debug::LogWarning("ExperienceLoader: no dialog menu to say the experience is not available in AR");
     }
     // IsLoading stays set: the new root registers and PostLoadLevel ends the load.
 }
@@ -400,6 +419,7 @@ Engine::Coroutine ExperienceLoader::AbortLoad() {
 
 Engine::Coroutine ExperienceLoader::PostLoadLevel(Engine::Ref<Experience> experience) {
     Engine::Debug::Log("PostLoadLevel");
+    m_rootRegistered = true;
     Experience* e = experience.get();
     if (!e) co_return;
     const std::string id = e->experienceID;

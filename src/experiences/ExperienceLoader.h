@@ -37,6 +37,10 @@ public:
     // Bounds each preparer's wait: a preparer that never finishes must not
     // hold every later load back.
     static constexpr double PREPARER_TIMEOUT_S = 20;
+    // How long a loaded scene may take to register its experience root: a
+    // scene without one would otherwise hold the load, and every later one,
+    // for ever.
+    static constexpr double ROOT_REGISTER_TIMEOUT_S = DESTINATION_LOAD_TIMEOUT;
     static constexpr const char* LoadingScreenScene = "LoadingScreen";
     static constexpr const char* GalleryAudioScene = "VuzIvorada360_AUDIO";
 
@@ -82,6 +86,8 @@ private:
     Engine::CoroutineHandle m_prepareTask;
     // The id the running load asked for.
     std::string m_loadingID;
+    // An experience root registered since the running load's switchover.
+    bool m_rootRegistered = false;
 };
 
 }  // namespace Zorvik

@@ -20,6 +20,7 @@
 #include "standin/StandInProfiles.h"
 #include "standin/StandInReports.h"
 #include "support/AppProcess.h"
+#include "support/ListedExperiences.h"
 
 namespace {
 
@@ -140,6 +141,41 @@ TEST(ZorvikWiring, ADeepLinkedJoinOfAnUnknownSessionIsToldThroughTheNotification
                    "Notification: " + English("Notifications_JoiningSession") + " ", told});
     EXPECT_EQ(Count(run.lines(), told), 1);
 }
+
+using ZorvikTest::ListedExperiences;
+
+// Every listed experience opens from a link with the app's own resources:
+// its scene loads, registers its root and the view fades in, with nothing
+// failing on the way.
+class ZorvikListedExperience : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ZorvikListedExperience, OpensFromADeepLinkAndFadesIn) {
+    const std::string id = GetParam();
+    ZorvikTest::BackendStandIn backend;
+    backend.Start();
+    GiveNewAccountsAProfile(backend);
+    TempFolder folder;
+    AppProcess run(ZORVIK_APP_BINARY, {"--data", (folder.path() / "data").string(), "--backend", backend.URL(),
+                                       "--deep-link", "zorvik://open/experience/" + id});
+    const std::string fadeIn = "ExperienceLoader.FadeInOnceAvatarExists - Fading in  ";
+    const bool faded = run.WaitUntil([&] {
+        const long asked = run.Find("ExperienceLibrary.LoadInternal " + id);
+        return asked >= 0 && run.Find(fadeIn, asked) >= 0;
+    });
+    EXPECT_EQ(run.Stop(), 0);
+    backend.Stop();
+    ASSERT_TRUE(faded) << id << " never faded in; log:\n" << run.Joined();
+    ExpectInOrder(run, {"Intent URI: zorvik://open/experience/" + id, "ExperienceLibrary.LoadInternal " + id,
+                        "Loaded scene " + id, "PostLoadLevel", fadeIn});
+    EXPECT_LT(run.Find(English("Notifications_ExperienceLoadFailed")), 0) << run.Joined();
+    for (std::size_t i = 0; i < run.lines().size(); ++i) {
+        EXPECT_NE(run.types()[i], "Exception") << run.lines()[i];
+        EXPECT_NE(run.types()[i], "Error") << run.lines()[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Listed, ZorvikListedExperience, ::testing::ValuesIn(ListedExperiences()),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
 TEST(ZorvikWiring, ADamagedPreferencesDatabaseIsRebuiltAndTheUserIsToldOnce) {
     TempFolder folder;

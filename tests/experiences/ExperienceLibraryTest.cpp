@@ -57,7 +57,7 @@ struct EventLog {
 
 TEST(ExperienceLibrary, TheAvailableExperiencesAreTheRegistrysListAsTheSessionsSeeIt) {
     ExperienceWorld w;
-    const std::vector<std::string> listed{"Library", "Arctic", "VuzIvorada360", "Lounge", "Beach", "Cave", "Hall"};
+    const std::vector<std::string> listed{"Library", "Arctic", "VuzIvorada360", "Gallery", "Lounge", "Beach", "Cave", "Hall"};
     EXPECT_EQ(w.library->AvailableExperiences(), listed);
     EXPECT_EQ(ExperienceCatalogue::AvailableExperiences(), listed);
     EXPECT_FALSE(ExperienceCatalogue::IsAvailable("Odd")) << "a scene is not an experience the registry lists";
@@ -145,26 +145,51 @@ TEST(ExperienceLibrary, ARequestDuringALoadChangesNothingAndNeverCallsItsPostLoa
     EXPECT_EQ(w.h.LogCount("ExperienceLibrary.LoadInternal Cave"), 0);
 }
 
-TEST(ExperienceLibrary, AnUnknownIdAbortsToTheDefaultExperienceInANewLocalSession) {
-    ExperienceWorld w;
-    ExperienceLibrary::SetDefaultExperienceIDOverride("");
-    NetSession* before = NetSessions::LocalSession();
-    ASSERT_NE(before, nullptr);
-    const auto beforeID = before->info.m_sessionID;
-    int postLoads = 0;
-    EXPECT_TRUE(w.library->Load("Mars", std::nullopt, [&] { ++postLoads; }));
-    ASSERT_TRUE(w.h.RunUntil([&] {
-        return w.library->currentExperience && w.library->currentExperience->experienceID == "Library" &&
-               !w.library->IsLoading();
-    }, 2 * ExperienceWorld::kLoadFrames));
-    w.h.ExpectLogged("LoadScene failed to loadMars", Engine::LogType::Warning);
-    w.h.StepFrames(2);
-    EXPECT_EQ(postLoads, 0);
-    const auto shown = ZorvikTest::NotificationDriver::Shown();
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), LocalString::Get(LocalizedStrings::Notifications_ExperienceLoadFailed).value_or("?")), 1);
-    NetSession* after = NetSessions::LocalSession();
-    ASSERT_NE(after, nullptr);
-    EXPECT_NE(after->info.m_sessionID, beforeID) << "a new local session";
+// A load that fails ends back in the default experience, in a new local
+// session, with the failure told once: an unknown id, and a scene that loads
+// but never registers a root ("LoadingScreen", "Main"), which would otherwise
+// hold the load for ever and refuse every later one. The next load runs.
+TEST(ExperienceLibrary, AFailedLoadAbortsToTheDefaultExperienceInANewLocalSessionAndTheNextLoadRuns) {
+    struct Case {
+        const char* id;
+        const char* logged;
+        Engine::LogType type;
+    };
+    const Case cases[] = {
+        {"Mars", "LoadScene failed to loadMars", Engine::LogType::Warning},
+        {"LoadingScreen", "ExperienceLoader: LoadingScreen loaded without an experience root", Engine::LogType::Error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ExperienceWorld w;
+        ExperienceLibrary::SetDefaultExperienceIDOverride("");
+        w.resources.Write("ExperienceLibraryFixed.txt", "Library\nLounge\nBeach\nCave\nLoadingScreen\n");
+        w.library->LoadAllExperiences();
+        NetSession* before = NetSessions::LocalSession();
+        ASSERT_NE(before, nullptr);
+        const auto beforeID = before->info.m_sessionID;
+        int postLoads = 0;
+        EXPECT_TRUE(w.library->Load(c.id, std::nullopt, [&] { ++postLoads; }));
+        ASSERT_TRUE(w.h.RunUntil([&] {
+            return w.library->currentExperience && w.library->currentExperience->experienceID == "Library" &&
+                   !w.library->IsLoading();
+        }, 2 * ExperienceWorld::kLoadFrames));
+        w.h.ExpectLogged(c.logged, c.type);
+        w.h.StepFrames(2);
+        EXPECT_EQ(postLoads, 0);
+        const auto shown = ZorvikTest::NotificationDriver::Shown();
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), LocalString::Get(LocalizedStrings::Notifications_ExperienceLoadFailed).value_or("?")), 1);
+        NetSession* after = NetSessions::LocalSession();
+        ASSERT_NE(after, nullptr);
+        EXPECT_NE(after->info.m_sessionID, beforeID) << "a new local session";
+        EXPECT_FALSE(w.SceneOf(c.id).IsValid()) << "the failed scene went with the fallback's load";
+
+        EXPECT_TRUE(w.library->Load("Cave"));
+        w.Settle();
+        ASSERT_TRUE(w.library->currentExperience);
+        EXPECT_EQ(w.library->currentExperience->experienceID, "Cave");
+        w.h.ExpectNotLogged("ExperienceLibrary - load called while load active");
+    }
 }
 
 TEST(ExperienceLibrary, ATakenOverLoadWaitsForTheCastLoaderToAskWithForce) {

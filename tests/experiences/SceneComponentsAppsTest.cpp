@@ -166,8 +166,8 @@ TEST_F(SceneComponentsAppsTest, TheHostAloneSeesThePanelAndSwipesEveryoneToTheGa
     b->h.ClearLog();
     Swipe(*a, 0.5f, 0.3f);
     ASSERT_TRUE(InBoth("Gallery"));
-    // The gallery's scene has no spawn points: its chair goes with the fixed
-    // four free seats and reads no spawn point.
+    // The gallery's bench stands at its third seat, which neither of the two
+    // takes: hidden on both.
     for (SessionApp* m : {a, b}) {
         SCOPED_TRACE(m->name);
         Run([] { return false; }, 10);

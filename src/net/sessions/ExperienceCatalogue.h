@@ -56,6 +56,9 @@ public:
     virtual bool ValidateAndLoad(const std::string& experienceID) = 0;
     // The ids of every available experience, in the registry's table order.
     virtual std::vector<std::string> Available() const = 0;
+    // Empty when this client can enter the experience another client
+    // announced; else why not (for the log).
+    virtual std::string WhyNotLoadable(const std::string&) const { return {}; }
 
     // Per-runtime: the installed catalogue and the start experience override.
     struct State {

@@ -286,6 +286,14 @@ void ExperienceSession::ClientUpdate() {
         }
         if (cast->loadingFromCast || id == current) return;
     }
+    // An experience this client cannot enter is refused where it stands: the
+    // member stays in its place and in the session, and follows the host's
+    // next announce.
+    if (const std::string why = library->WhyNotLoadable(id); !why.empty()) {
+        Engine::Debug::LogWarning("ExperienceSession not following the host to " + id + ": " + why);
+        m_refusedFollow = target;
+        return;
+    }
     if (!library->Load(id, {}, false, false, {})) {
         Engine::Debug::LogWarning("ExperienceSession cannot follow the host to " + id + ", leaving the session");
         if (!LeaveSession::QuitRemoteSession({})) m_refusedFollow = target;

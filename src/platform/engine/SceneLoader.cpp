@@ -94,17 +94,22 @@ std::optional<SceneLoader::Pending> SceneLoader::Resolve(const std::string& name
                    nullptr,           m_nextSeq++};
 }
 
-bool SceneLoader::CanLoad(const std::string& name) {
-    if (!IsSafeSceneName(name)) return false;
-    if (auto data = ReadBuiltIn(name)) return !data->is_discarded();
+bool SceneLoader::CanLoad(const std::string& name) { return Peek(name).has_value(); }
+
+std::optional<nlohmann::json> SceneLoader::Peek(const std::string& name) {
+    if (!IsSafeSceneName(name)) return std::nullopt;
+    if (auto data = ReadBuiltIn(name)) {
+        if (data->is_discarded()) return std::nullopt;
+        return data;
+    }
     for (const auto& s : m_sources) {
         try {
-            if (s.fn(name)) return true;
+            if (auto data = s.fn(name)) return data;
         } catch (const std::exception& e) {
             Debug::LogException(e);
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 void SceneLoader::Load(const std::string& name, LoadSceneMode mode) {

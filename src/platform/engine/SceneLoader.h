@@ -56,6 +56,9 @@ public:
 
     // Whether some source knows the scene (reads it).
     bool CanLoad(const std::string& name);
+    // The data a load of the scene would place (read now, nothing loaded);
+    // none when no source knows it or it is unreadable.
+    std::optional<nlohmann::json> Peek(const std::string& name);
     // Loads started and not yet done.
     std::size_t pendingCount() const noexcept { return m_pending.size(); }
 

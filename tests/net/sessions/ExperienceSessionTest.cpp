@@ -352,29 +352,44 @@ TEST(ExperienceSessionFollow, AHostInCustomisationSendsTheMemberToANewLocalSessi
     EXPECT_TRUE(now->info.m_isAcceptingJoins);
 }
 
-TEST(ExperienceSessionFollow, AHostInAPlaceThisBuildLacksIsLeftOnceNotRetriedEveryFrame) {
-    Member w;
-    w.remote->info.extra.experienceID = std::string("Mars");
-    ASSERT_TRUE(w.h.RunUntil([&] {
-        return w.h.LogContains("LoadScene failed to loadMars") && !w.library->IsLoading() &&
-               w.library->currentExperience && w.library->currentExperience->experienceID == "Lounge";
-    }, 3 * ExperienceWorld::kLoadFrames));
-    w.h.StepFrames(30);
-    EXPECT_EQ(w.h.LogCount("ExperienceLibrary.LoadInternal Mars"), 1);
-    EXPECT_EQ(w.layer->Session(), NetSessions::LocalSession());
-}
+// A host may announce anything: a member refuses what it cannot enter with
+// one line, stays in its place and in the session, asks nothing again, and
+// follows the host's next announce.
+TEST(ExperienceSessionFollow, AnAnnounceTheMemberCannotEnterIsRefusedInPlaceAndTheNextOneFollowed) {
+    struct Case {
+        const char* id;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"Mars", "not in this build's experience library"},
+        {"LoadingScreen", "not in this build's experience library"},
+        {"Main", "not in this build's experience library"},
+        {"Bare", "its scene has no experience root"},
+        {"Gone", "its scene is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Member w;
+        // Listed, but a scene without a root, and a listed id without a scene.
+        w.resources.Write("scenes/Bare.json", R"({"name":"Bare","objects":[{"name":"Bare"}]})");
+        w.resources.Write("ExperienceLibraryFixed.txt", "Library\nLounge\nBeach\nCave\nHall\nBare\nGone\n");
+        w.library->LoadAllExperiences();
+        w.remote->info.extra.experienceID = std::string(c.id);
+        w.h.StepFrames(30);
+        EXPECT_EQ(w.h.LogCount(std::string("ExperienceSession not following the host to ") + c.id + ": " + c.why), 1);
+        EXPECT_EQ(w.h.LogCount(std::string("ExperienceLibrary.LoadInternal ") + c.id), 0);
+        EXPECT_FALSE(w.library->IsLoading());
+        EXPECT_EQ(w.library->currentExperienceID, "Beach");
+        EXPECT_EQ(w.layer->Session(), w.remote.get()) << "the member stays in the session";
 
-TEST(ExperienceSessionFollow, WhenNeitherTheHostsPlaceNorHomeCanLoadTheMemberStopsAsking) {
-    Member w;
-    ExperienceLibrary::SetDefaultExperienceIDOverride("Nowhere");
-    w.remote->info.extra.experienceID = std::string("Mars");
-    ASSERT_TRUE(w.h.RunUntil([&] { return w.h.LogContains("ExperienceLoader: the default experience Nowhere failed to load"); },
-                             3 * ExperienceWorld::kLoadFrames));
-    w.h.StepFrames(60);
-    EXPECT_EQ(w.h.LogCount("ExperienceLibrary.LoadInternal Mars"), 1);
-    EXPECT_EQ(w.h.LogCount("ExperienceLibrary.LoadInternal Nowhere"), 1);
-    EXPECT_FALSE(w.library->IsLoading());
-    EXPECT_NE(w.layer->Session(), w.remote.get()) << "the abort ends the follow";
+        w.remote->info.extra.experienceID = std::string("Cave");
+        w.h.StepFrames(1);
+        w.Settle();
+        EXPECT_EQ(w.library->currentExperienceID, "Cave");
+        ASSERT_TRUE(w.library->currentExperience);
+        EXPECT_EQ(w.library->currentExperience->experienceID, "Cave");
+        EXPECT_EQ(w.layer->Session(), w.remote.get());
+    }
 }
 
 TEST(ExperienceSessionFollow, WithTheOverrideClientsStayWhileTheHostMoves) {
