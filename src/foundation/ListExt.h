@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <ranges>
 #include <sstream>
@@ -18,6 +19,36 @@
 #include "foundation/StrongRandom.h"
 
 namespace Zorvik {
+
+// What a lazy sequence keeps of its source, as std::views::all would: an
+// lvalue container referred to, anything else (an rvalue, a view) held by
+// value. A type of its own: clang 14 cannot instantiate the ref_view and
+// owning_view that std::views::all makes over libstdc++ 12.
+template <class R>
+class HeldRange {
+    static constexpr bool kRefers = std::is_lvalue_reference_v<R> && !std::ranges::view<std::remove_cvref_t<R>>;
+    using Held = std::conditional_t<kRefers, std::remove_reference_t<R>*, std::remove_cvref_t<R>>;
+
+public:
+    explicit HeldRange(R&& source) : m_held(Hold(std::forward<R>(source))) {}
+    auto begin() const { return std::ranges::begin(Get()); }
+    auto end() const { return std::ranges::end(Get()); }
+
+private:
+    static Held Hold(R&& source) {
+        if constexpr (kRefers)
+            return std::addressof(source);
+        else
+            return Held(std::forward<R>(source));
+    }
+    decltype(auto) Get() const {
+        if constexpr (kRefers)
+            return *m_held;
+        else
+            return (m_held);
+    }
+    Held m_held;
+};
 
 namespace detail {
 // The text a value shows in the ToStringDefault forms: bools as "True"/"False".
@@ -81,7 +112,7 @@ public:
     template <std::ranges::viewable_range R, class T>
     class Appended {
     public:
-        using Source = std::views::all_t<R>;
+        using Source = HeldRange<R>;
         Appended(Source source, T extra) : m_source(std::move(source)), m_extra(std::move(extra)) {}
 
         struct End {};
@@ -128,15 +159,15 @@ public:
     template <std::ranges::viewable_range R, class U>
     static Appended<R, std::ranges::range_value_t<R>> Append(R&& source, U&& extra) {
         using T = std::ranges::range_value_t<R>;
-        return Appended<R, T>(std::views::all(std::forward<R>(source)), T(std::forward<U>(extra)));
+        return Appended<R, T>(HeldRange<R>(std::forward<R>(source)), T(std::forward<U>(extra)));
     }
 
     // Lists of at most maxItems elements, made lazily; maxItems < 1 is
     // std::invalid_argument (it would drop every element).
     template <std::ranges::viewable_range R>
-    static Batcher<std::views::all_t<R>> Batch(R&& source, int maxItems) {
+    static Batcher<HeldRange<R>> Batch(R&& source, int maxItems) {
         if (maxItems < 1) throw std::invalid_argument("ListExt.Batch: maxItems must be at least 1");
-        return Batcher<std::views::all_t<R>>(std::views::all(std::forward<R>(source)), maxItems);
+        return Batcher<HeldRange<R>>(HeldRange<R>(std::forward<R>(source)), maxItems);
     }
 
     // Reports how list differs from previous, both sorted ascending: added

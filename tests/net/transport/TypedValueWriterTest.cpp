@@ -172,7 +172,8 @@ TEST_F(TypedValueWriter, ValuesHeldInPlaceCopyMoveAndAssignLikeBoxedOnes) {
         NetValue assigned(std::string("to be replaced"));
         assigned = moved;
         EXPECT_EQ(Typed(assigned), bytes);
-        assigned = assigned;  // NOLINT: self-assignment keeps the value
+        const NetValue& same = assigned;
+        assigned = same;  // self-assignment keeps the value
         EXPECT_EQ(Typed(assigned), bytes);
     }
     // A value assigned from inside its own box: the box must outlive the copy.
