@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <span>
 #include <stdexcept>
@@ -11,6 +13,7 @@
 
 #include "foundation/GUIDComparer.h"
 #include "foundation/GUIDS.h"
+#include "foundation/IdHash.h"
 #include "net/transport/ClientGUID.h"
 #include "net/transport/RelayNode.h"
 #include "net/transport/SessionGUID.h"
@@ -280,3 +283,38 @@ TEST_F(GUIDTest, UnregisteredIdentifierIsLoggedButStillWorks) {
 }
 
 }  // namespace
+
+// Peers choose ids: the hash of every id-keyed map takes in the whole id
+// under a key of this process, so ids alike in any part still spread, and
+// nobody can work out beforehand which ids collide.
+TEST_F(GUIDTest, IdsAlikeInAnyPartSpreadOverTheBucketsOfIdKeyedMaps) {
+    struct Case {
+        const char* what;
+        Zorvik::GuidData (*make)(std::uint64_t i);
+    };
+    const Case cases[] = {
+        {"second half only", [](std::uint64_t i) { return Zorvik::GuidData{0x5eed, i}; }},
+        {"high bits of the first half", [](std::uint64_t i) { return Zorvik::GuidData{(i << 32) | 0x5eed, 7}; }},
+        {"one byte each", [](std::uint64_t i) { return Zorvik::GuidData{i & 0xff, (i >> 8) << 56}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unordered_set<Zorvik::GuidData, Zorvik::GuidDataComparer, Zorvik::GuidDataComparer> values;
+        std::unordered_set<GUID*, GUIDComparer<>, GUIDComparer<>> objects;
+        for (std::uint64_t i = 0; i < 4096; ++i) {
+            values.insert(c.make(i));
+            objects.insert(GUIDS<GUID>::Get(c.make(i)));
+        }
+        std::size_t largest = 0;
+        for (std::size_t b = 0; b < values.bucket_count(); ++b) largest = std::max(largest, values.bucket_size(b));
+        for (std::size_t b = 0; b < objects.bucket_count(); ++b) largest = std::max(largest, objects.bucket_size(b));
+        EXPECT_LE(largest, 12u);
+    }
+    const Zorvik::IdHash::Key& key = Zorvik::IdHash::ProcessKey();
+    EXPECT_FALSE(key.k0 == 0 && key.k1 == 0);
+    // The key decides the hash: another key, other values.
+    int same = 0;
+    for (std::uint64_t i = 0; i < 64; ++i)
+        same += Zorvik::IdHash::Of(i, ~i, key) == Zorvik::IdHash::Of(i, ~i, {key.k0 + 1, key.k1});
+    EXPECT_EQ(same, 0);
+}
