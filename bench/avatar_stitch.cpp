@@ -1,9 +1,10 @@
 // Avatar stitching costs, each beside the floor it cannot beat:
 // - painting a full 2048 x 2048 atlas (one skin pass over every pixel, the
 //   heaviest operation) against a memcpy of the same 16 MiB;
-// - merging the code-built avatar (tests/support/AvatarRig.h), dressed as
-//   the version-4 test avatar, into one mesh against a plain copy of its
-//   vertex arrays;
+// - merging the code-built avatar (tests/support/AvatarRig.h), and the app's
+//   avatar template wearing the shipped meshes, each dressed as the
+//   version-4 test avatar, into one mesh against a plain copy of its vertex
+//   arrays (counters: the vertices and meshes merged);
 // - the staggered stitch of that avatar as the app runs it (workers, block
 //   upload, frame budget): the main thread's cost per frame while it runs,
 //   its worst frame and mean frame as shares of a 16.7 ms frame.
@@ -79,9 +80,12 @@ const std::string kTestAvatar =
     "Base_Package_Beard_shortBoxed!%9!R/!R/!0!Eyebrows!Heavy!%9!\":!\":!0!1!NULL!Base_Package_Eyes_Style_12!*" +
     kFE + "!*" + kFE + "!NULL!NULL!NULL!*" + kFE + "!NULL!0!NULL!NULL!NO_HEADWEAR!NULL!NULL!R:!R:!R:!1!";
 
-// Runs body(rig, list) on the dressed remote avatar's whole source list.
+// Runs body(root, list) on the dressed remote avatar's whole source list:
+// the code-built avatar with the test support's small meshes, or the app's
+// avatar template wearing the shipped meshes (fetched as the app fetches
+// them, through the catalogue's prefetch).
 template <class Body>
-void WithAvatar(benchmark::State& state, const char* name, Body body) {
+void WithAvatar(benchmark::State& state, const char* name, bool shipped, Body body) {
     static bool registered = (Zorvik::RegisterStartupComponents(), true);
     (void)registered;
     const auto data = std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(::getpid()));
@@ -92,53 +96,93 @@ void WithAvatar(benchmark::State& state, const char* name, Body body) {
         Engine::Runtime runtime(std::move(options));
         Engine::RuntimeScope scope(runtime);
         runtime.Service<Engine::LogHub>().SetEcho(false);
+        auto& loop = runtime.Service<Engine::FrameLoop>();
         auto* go = Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/AvatarCustomizationDatabase"));
-        runtime.Service<Engine::FrameLoop>().Tick(1.0 / 60);
+        loop.Tick(1.0 / 60);
         auto* db = go->GetComponent<Zorvik::AvatarCustomizationDatabase>();
-        AvatarRig::SupplyAssets(*db);
-        AvatarRig::Rig rig = AvatarRig::Build(false, "Remote");
-        rig.clothes->setDefinition(kTestAvatar, Zorvik::SetDefinitionType::NoRejig, false);
-        rig.clothes->DoRejig(Zorvik::RejigMask::All);
+        Zorvik::ChangeClothes* clothes = nullptr;
+        Engine::Transform* root = nullptr;
+        AvatarRig::Rig rig;
+        if (shipped) {
+            Engine::GameObject* avatar = Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/NetAvatar"));
+            clothes = avatar ? avatar->GetComponentInChildren<Zorvik::ChangeClothes>(true) : nullptr;
+            root = avatar ? avatar->transform() : nullptr;
+        } else {
+            AvatarRig::SupplyAssets(*db);
+            rig = AvatarRig::Build(false, "Remote");
+            clothes = rig.clothes;
+            root = rig.root->transform();
+        }
+        if (!clothes) {
+            state.SkipWithError("no avatar");
+            return;
+        }
+        clothes->setDefinition(kTestAvatar, Zorvik::SetDefinitionType::NoRejig, false);
+        std::vector<Zorvik::DynamicResource*> requests;
+        clothes->prefetchDefinition(requests);
+        for (int i = 0; i < 3000 && db->prefetchQueueLength() > 0; ++i) loop.Tick(1.0 / 60);
+        clothes->DoRejig(Zorvik::RejigMask::All);
         const auto t = Zorvik::AvatarStitcher::Table();
-        auto list = Zorvik::AvatarStitcher::BodyGroup(*rig.clothes, t);
-        for (auto& p : Zorvik::AvatarStitcher::HeadGroup(*rig.clothes, t)) list.push_back(std::move(p));
+        auto list = Zorvik::AvatarStitcher::BodyGroup(*clothes, t);
+        for (auto& p : Zorvik::AvatarStitcher::HeadGroup(*clothes, t)) list.push_back(std::move(p));
         Zorvik::AvatarStitcher::Filter(list);
         if (list.empty()) state.SkipWithError("the test avatar was not dressed");
-        body(rig, list);
+        std::int64_t vertices = 0;
+        for (const auto& p : list) vertices += p.m_smr->sharedMesh()->vertexCount();
+        state.counters["vertices"] = static_cast<double>(vertices);
+        state.counters["meshes"] = static_cast<double>(list.size());
+        body(*root, list);
     }
     std::filesystem::remove_all(data);
 }
 
-void BM_MergeFixtureAvatar(benchmark::State& state) {
-    WithAvatar(state, "bench-stitch-merge", [&](AvatarRig::Rig& rig, auto& list) {
-        auto* target = Engine::GameObject::Create("Merged", rig.root->transform())->AddComponent<Engine::SkinnedMeshRenderer>();
-        for (auto _ : state) {
-            Zorvik::MeshStitcher::stitchSMRsNow(list, *target, *rig.root->transform());
-            benchmark::DoNotOptimize(target->sharedMesh().get());
+template <class List>
+void Merge(benchmark::State& state, Engine::Transform& root, List& list) {
+    auto* target = Engine::GameObject::Create("Merged", &root)->AddComponent<Engine::SkinnedMeshRenderer>();
+    for (auto _ : state) {
+        Zorvik::MeshStitcher::stitchSMRsNow(list, *target, root);
+        benchmark::DoNotOptimize(target->sharedMesh().get());
+    }
+}
+
+template <class List>
+void CopyArrays(benchmark::State& state, List& list) {
+    for (auto _ : state) {
+        std::vector<Engine::Vector3> v, n;
+        std::vector<Engine::Vector4> t;
+        std::vector<Engine::Vector2> uv;
+        for (const auto& p : list) {
+            const auto& m = *p.m_smr->sharedMesh();
+            v.insert(v.end(), m.vertices().begin(), m.vertices().end());
+            n.insert(n.end(), m.normals().begin(), m.normals().end());
+            t.insert(t.end(), m.tangents().begin(), m.tangents().end());
+            uv.insert(uv.end(), m.uv().begin(), m.uv().end());
         }
-    });
+        benchmark::DoNotOptimize(v.data());
+        benchmark::DoNotOptimize(uv.data());
+    }
+}
+
+void BM_MergeFixtureAvatar(benchmark::State& state) {
+    WithAvatar(state, "bench-stitch-merge", false, [&](Engine::Transform& root, auto& list) { Merge(state, root, list); });
 }
 BENCHMARK(BM_MergeFixtureAvatar)->Unit(benchmark::kMicrosecond);
 
 void BM_CopyFixtureVertexArrays(benchmark::State& state) {
-    WithAvatar(state, "bench-stitch-copy", [&](AvatarRig::Rig&, auto& list) {
-        for (auto _ : state) {
-            std::vector<Engine::Vector3> v, n;
-            std::vector<Engine::Vector4> t;
-            std::vector<Engine::Vector2> uv;
-            for (const auto& p : list) {
-                const auto& m = *p.m_smr->sharedMesh();
-                v.insert(v.end(), m.vertices().begin(), m.vertices().end());
-                n.insert(n.end(), m.normals().begin(), m.normals().end());
-                t.insert(t.end(), m.tangents().begin(), m.tangents().end());
-                uv.insert(uv.end(), m.uv().begin(), m.uv().end());
-            }
-            benchmark::DoNotOptimize(v.data());
-            benchmark::DoNotOptimize(uv.data());
-        }
-    });
+    WithAvatar(state, "bench-stitch-copy", false, [&](Engine::Transform&, auto& list) { CopyArrays(state, list); });
 }
 BENCHMARK(BM_CopyFixtureVertexArrays)->Unit(benchmark::kMicrosecond);
+
+// The app's avatar wearing the shipped meshes (resources/Avatar/Meshes).
+void BM_MergeShippedAvatar(benchmark::State& state) {
+    WithAvatar(state, "bench-stitch-merge-shipped", true, [&](Engine::Transform& root, auto& list) { Merge(state, root, list); });
+}
+BENCHMARK(BM_MergeShippedAvatar)->Unit(benchmark::kMicrosecond);
+
+void BM_CopyShippedVertexArrays(benchmark::State& state) {
+    WithAvatar(state, "bench-stitch-copy-shipped", true, [&](Engine::Transform&, auto& list) { CopyArrays(state, list); });
+}
+BENCHMARK(BM_CopyShippedVertexArrays)->Unit(benchmark::kMicrosecond);
 
 // The platform's own texture work the staggered stitch does on the main
 // thread, each in one frame: making the atlas (with its mip levels), and

@@ -24,6 +24,8 @@ if(MODE STREQUAL "talk")
   expect("\\] Ben requested to join: \"Join request succeeded\"")
   expect("\\] Ada answered the join prompt: ")
   expect("\\] both members")
+  expect("\\] Ben sees Ada's avatar dressed and seated: [1-9][0-9]* meshes merged, seat [0-9]")
+  expect("\\] Ada sees Ben's avatar dressed and seated: [1-9][0-9]* meshes merged, seat [0-9]")
   expect("\\] Ben decoded Ada's voice: \"OPUS SUPPORT IS ENABLED, DECODER CREATED :opus48k\"")
   expect("\\] Ada decoded Ben's voice: \"OPUS SUPPORT IS ENABLED, DECODER CREATED :opus48k\"")
   # The strongest frequency within 1 Hz of the speaker's tone (the report's

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "avatar/assembly/definition/ChangeClothes.h"
+#include "avatar/live/AvatarRezFx.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/sessions/NetClientWatcher.h"
@@ -15,7 +17,11 @@
 #include "platform/audio/Microphone.h"
 #include "platform/audio/SoftwareMixer.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Instantiate.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Template.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "session/NotificationUser.h"
 #include "voice/MicrophoneProperties.h"
 #include "voice/NetBehaviourVoiceComms.h"
@@ -76,7 +82,12 @@ bool DemoUser::Begin(ZorvikTest::BackendStandIn& backend, const std::string& mas
         return false;
     }
     ZorvikLoopback::LoopbackApp::Options o;
-    o.profile = {{"completed", {{"onboarding", true}, {"permissions", true}}}};
+    o.returningUser = true;
+    // The avatar catalogue, placed as the boot places it: avatars dress from the stock package.
+    o.build = [] {
+        Engine::Object::DontDestroyOnLoad(
+            Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/AvatarCustomizationDatabase")));
+    };
     o.voice = true;
     o.done = [this](const std::string& step) {
         if (step == "signed in")
@@ -219,6 +230,20 @@ void DemoUser::Observe() {
     for (Zorvik::NetIdentity* ident : Engine::Object::FindObjectsOfType<Zorvik::NetIdentity>())
         if (ident->m_owner == Zorvik::NetOwner::Remote && ident->gameObject()->GetComponent<Zorvik::NetBehaviourAvatar>())
             Reach(m_name + " sees " + other + "'s avatar", "a remote avatar spawned in the object layer");
+    for (Zorvik::NetIdentity* ident : Engine::Object::FindObjectsOfType<Zorvik::NetIdentity>()) {
+        Engine::GameObject* go = ident->gameObject();
+        auto* avatar = go->GetComponent<Zorvik::NetBehaviourAvatar>();
+        auto* clothes = go->GetComponentInChildren<Zorvik::ChangeClothes>(true);
+        auto* rez = go->GetComponent<Zorvik::AvatarRezFx>();
+        if (ident->m_owner != Zorvik::NetOwner::Remote || !avatar || !clothes || !rez) continue;
+        if (!clothes->IsStitched() || !rez->isRezzedIn() || avatar->m_mySeatingIndex < 0) continue;
+        // The separate renderers the stitch replaced: switched off with their groups.
+        int merged = 0;
+        for (Engine::SkinnedMeshRenderer* smr : go->GetComponentsInChildren<Engine::SkinnedMeshRenderer>(true))
+            if (smr->sharedMesh() && smr->enabled && !smr->gameObject()->activeInHierarchy()) ++merged;
+        Reach(m_name + " sees " + other + "'s avatar dressed and seated",
+              std::to_string(merged) + " meshes merged, seat " + std::to_string(avatar->m_mySeatingIndex));
+    }
     Zorvik::NetVoiceReceive* r = Receiver();
     CountLost(r);
     if (r && m_decoderCreated && r->m_framesDecoded > 0 && m_decodedAt_s < 0) {

@@ -18,6 +18,8 @@ Milestones::Milestones() {
              "both members",
              "Ada sees Ben's avatar",
              "Ben sees Ada's avatar",
+             "Ada sees Ben's avatar dressed and seated",
+             "Ben sees Ada's avatar dressed and seated",
              "Ben loaded Ada's experience",
              "Ada has Ben's key",
              "Ben has Ada's key",

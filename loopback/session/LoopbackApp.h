@@ -74,6 +74,9 @@ public:
     struct Options {
         // Profile fields beyond the name (for example finished onboarding).
         nlohmann::json profile = nlohmann::json::object();
+        // A returning user: the profile starts with onboarding and the avatar
+        // steps done (StandInProfiles::ReturningProfile).
+        bool returningUser = false;
         // The user's head (which the own avatar follows onto its seat), the
         // audio system and the peer key exchange.
         bool voice = false;
@@ -118,7 +121,9 @@ public:
             if (ok && options.done) options.done(what);
             return ok;
         };
-        if (!step(SignIn(rt, backend, app, options.profile), "signed in")) return failed;
+        const nlohmann::json profile = options.returningUser ? ZorvikTest::StandInProfiles::ReturningProfile("", options.profile)
+                                                             : options.profile;
+        if (!step(SignIn(rt, backend, app, profile), "signed in")) return failed;
         StartRelayClient(rt, master);
         StartSessionLayer(rt, app, options);
         rt.StepFrames(1);
@@ -145,6 +150,7 @@ public:
         app.account = *app.profile.backend.account->id;
         backend.AddAccount({app.account, app.profile.backend.account->token.value_or(""), app.name + "@example.org", true});
         nlohmann::json fields = profile;
+        if (fields.contains("id")) fields["id"] = app.account;
         fields["name"] = app.name;
         backend.Area<ZorvikTest::StandInProfiles>().SetProfile(app.account, fields);
         return rt.RunUntil([&] { return Zorvik::NetClient::MyProfileName() == app.name; }, 3000);

@@ -14,6 +14,7 @@
 #include "filecache/FileCache.h"
 #include "filecache/FileData.h"
 #include "net/objects/NetObjects.h"
+#include "net/objects/NetSyncTable.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/NetSession.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -24,6 +25,7 @@
 #include "xr/head/Head.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::Home, "Zorvik.Home", Engine::Field("homeFileID", &Zorvik::Home::homeFileID));
+ZORVIK_NET_SYNC_FIELDS(Zorvik::Home, "Zorvik.Home", Zorvik::NetSync("homeFileID", &Zorvik::Home::homeFileID));
 
 namespace Zorvik {
 

@@ -26,7 +26,11 @@ Engine::GameObject* SceneObjectPool::createPoolObject() {
 
 void SceneObjectPool::destroyPoolObject(Engine::GameObject* obj) { Engine::Object::Destroy(obj); }
 
-void SceneObjectPool::disablePoolObject(Engine::GameObject* obj) { obj->SetActive(false); }
+void SceneObjectPool::disablePoolObject(Engine::GameObject* obj) {
+    // Back at rest under the pool, whoever held it while it was handed out.
+    obj->SetActive(false);
+    obj->transform()->SetParent(transform(), true);
+}
 
 void SceneObjectPool::enablePoolObject(Engine::GameObject* obj) { obj->SetActive(true); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A pool of scene objects cloned from one template (set in the scene data),
-// kept under the pool's own object. At rest an object is inactive; handed
-// out it is active.
+// kept under the pool's own object. At rest an object is inactive and back
+// under the pool (whoever it was handed to moved it); handed out it is active.
 
 #include "foundation/GenericPool.h"
 #include "platform/engine/GameObject.h"

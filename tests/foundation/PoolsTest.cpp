@@ -196,8 +196,13 @@ TEST_F(PoolsTest, SceneObjectPoolClonesUnderItselfAndPlaces) {
     GameObject* got = pool->getNext({5, 5, 5}, Engine::Quaternion::identity, false);
     ASSERT_EQ(got, clone);
     EXPECT_EQ(got->transform()->position(), (Engine::Vector3{5, 5, 5}));
+    // Whoever it was handed to may move it; given back it rests under the pool again.
+    GameObject* holder = GameObject::Create("Holder");
+    got->transform()->SetParent(holder->transform(), true);
     pool->reclaim(got);
     EXPECT_FALSE(got->activeSelf());
+    EXPECT_EQ(got->transform()->parent(), pool->transform());
+    EXPECT_EQ(holder->transform()->childCount(), 0);
     pool->getNext(false);
     pool->getNext(false);
     EXPECT_EQ(pool->getNext({9, 9, 9}, Engine::Quaternion::identity, false), nullptr);

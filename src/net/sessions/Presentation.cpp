@@ -1,6 +1,7 @@
 #include "net/sessions/Presentation.h"
 
 #include "foundation/StrongRandom.h"
+#include "net/objects/NetSyncTable.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/SessionUI.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -16,6 +17,8 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::Presentation, "Zorvik.Presentation",
                           Engine::Field("spectatePos", &Zorvik::Presentation::spectatePos),
                           Engine::Field("requestSpectatorPos", &Zorvik::Presentation::requestSpectatorPos),
                           Engine::Field("sphereTemplate", &Zorvik::Presentation::sphereTemplate));
+ZORVIK_NET_SYNC_FIELDS(Zorvik::Presentation, "Presentation",
+                       Zorvik::NetSync("requestSpectatorPos", &Zorvik::Presentation::requestSpectatorPos));
 
 namespace Zorvik {
 

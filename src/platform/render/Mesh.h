@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/engine/Asset.h"
+#include "platform/engine/FieldCodec.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/LiveCounter.h"
 #include "platform/math/Bounds.h"
 #include "platform/math/Matrix4x4.h"
@@ -110,6 +112,46 @@ private:
     std::vector<Vector2> m_uv;
     std::vector<BoneWeight> m_boneWeights;
     std::vector<Matrix4x4> m_bindposes;
+};
+
+// In data a mesh is a built-in one by name ({"builtin": "Sphere"}), a mesh
+// resource by path ({"resource": "Avatar/Meshes/Body/Head"}), or null. One
+// codec for every component field of this type, so every reader agrees. A
+// clone shares the mesh it copies, as renderers share meshes.
+template <>
+struct FieldCodec<std::shared_ptr<Mesh>> {
+    static void Read(const nlohmann::json& j, std::shared_ptr<Mesh>& value, FieldReadContext& ctx) {
+        if (j.is_object()) {
+            if (auto name = j.find("builtin"); name != j.end()) {
+                if (!name->is_string()) throw FieldFormatError("expected {\"builtin\": name}");
+                auto mesh = Mesh::Builtin(name->get<std::string>());
+                if (!mesh) throw FieldFormatError("no built-in mesh '" + name->get<std::string>() + "'");
+                value = std::move(mesh);
+                return;
+            }
+        }
+        if (j.is_null()) {
+            value.reset();
+            return;
+        }
+        if (!j.is_object()) throw FieldFormatError("expected {\"builtin\": name}, {\"resource\": path} or null");
+        if (auto a = j.find("asset"); a != j.end()) {
+            if (!a->is_number_unsigned() || a->get<std::size_t>() >= ctx.externalAssets.size())
+                throw FieldFormatError("bad asset reference");
+            value = std::dynamic_pointer_cast<Mesh>(ctx.externalAssets[a->get<std::size_t>()]);
+            return;
+        }
+        auto path = j.find("resource");
+        if (path == j.end() || !path->is_string())
+            throw FieldFormatError("expected {\"builtin\": name}, {\"resource\": path} or null");
+        auto loaded = Resources::Load<Mesh>(path->get<std::string>());
+        if (!loaded) throw FieldFormatError("mesh resource '" + path->get<std::string>() + "' not found");
+        value = std::move(loaded);
+    }
+    static nlohmann::json Write(const std::shared_ptr<Mesh>& value, FieldWriteContext& ctx) {
+        if (value && Mesh::Builtin(value->name()) == value) return {{"builtin", value->name()}};
+        return ctx.WriteAsset(value);
+    }
 };
 
 }  // namespace Engine

@@ -20,7 +20,10 @@
 #include "avatar/assembly/catalogue/MeshBoneSet.h"
 #include "avatar/assembly/AvatarFixture.h"
 #include "foundation/DynamicResource.h"
+#include "platform/engine/Instantiate.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/Shader.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Texture2D.h"
 
 namespace {
@@ -136,6 +139,56 @@ TEST(StockAvatarResources, AResourceThatDoesNotLoadLogsOneLineNamingIt) {
     EXPECT_EQ(h.Messages(Engine::LogType::Error),
               (std::vector<std::string>{"Avatar resource Avatar/Patterns/NoSuchPattern did not load",
                                         "Avatar resource Avatar/Meshes/Base (NoSuchItem) did not load"}));
+}
+
+// The app's avatar template gives the customisation component what its
+// rebuild acts on: every renderer, the 13 body pieces in hide-type order with
+// their shipped meshes, skinned to bones of the template, the four shaders,
+// the head and neck bones and the eye and jaw offsets.
+TEST(StockAvatarResources, TheAvatarTemplateWiresTheCustomisationComponent) {
+    ZorvikTest::RuntimeHarness h;
+    auto* db = AvatarTest::PlaceDatabase(h);
+    ASSERT_TRUE(db);
+    Engine::GameObject* avatar = Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/NetAvatar"));
+    ASSERT_TRUE(avatar);
+    auto* c = avatar->GetComponentInChildren<Zorvik::ChangeClothes>(true);
+    ASSERT_TRUE(c);
+    for (const auto* r : {&c->lashesRend, &c->neckwearRend, &c->underTopRend, &c->overTopRend, &c->tieBeltRend,
+                          &c->bottomsRend, &c->footWearRend, &c->hairRend, &c->hairBandRend, &c->facialHairRend,
+                          &c->facialTacheRend, &c->glassesRend, &c->glassesAddRend, &c->headRend, &c->headWearRend,
+                          &c->headWearAddRend, &c->eyesRend})
+        EXPECT_TRUE(*r);
+    static const char* kPieces[] = {"ARMS", "BUM", "CALVES", "CHEST", "FEET", "HANDS", "SHOULDERS",
+                                    "THIGHS", "TORSO", "JEANS", "HAIR", "NECKWEAR", "CHESTFILL"};
+    ASSERT_EQ(c->BodyRend.size(), 13u);
+    for (std::size_t i = 0; i < 13; ++i) {
+        SCOPED_TRACE(kPieces[i]);
+        Engine::SkinnedMeshRenderer* piece = c->BodyRend[i].get();
+        ASSERT_TRUE(piece);
+        EXPECT_EQ(piece->gameObject()->name(), std::string("Body_") + kPieces[i]);
+        ASSERT_TRUE(piece->sharedMesh());
+        EXPECT_EQ(piece->sharedMesh()->GetBlendShapeName(0), "male_female");
+        EXPECT_EQ(piece->bones.size(), piece->sharedMesh()->bindposes().size());
+        for (const auto& b : piece->bones) EXPECT_TRUE(b);
+        EXPECT_EQ(piece->sharedMesh()->subMeshCount(), piece->materialCount());
+    }
+    ASSERT_TRUE(c->headRend->sharedMesh());
+    const auto& head = *c->headRend->sharedMesh();
+    EXPECT_EQ(head.blendShapeCount(), 50);
+    EXPECT_EQ(head.GetBlendShapeName(24), "face_age");
+    EXPECT_EQ(head.GetBlendShapeName(48), "eyelids_Over");
+    EXPECT_EQ(c->headRend->materialCount(), 4);
+    EXPECT_TRUE(c->eyesRend->sharedMesh());
+    EXPECT_TRUE(c->lashesRend->sharedMesh());
+    for (const auto* s : {&c->shader, &c->shader_NoClip, &c->shader_Decal, &c->shader_Decal_NoClip}) EXPECT_TRUE(*s);
+    EXPECT_NE(c->shader_NoClip->name().find("_NoClip"), std::string::npos);
+    ASSERT_TRUE(c->m_head_bone);
+    EXPECT_EQ(c->m_head_bone->gameObject()->name(), "Head");
+    ASSERT_TRUE(c->m_neck_bone);
+    EXPECT_EQ(c->m_neck_bone->gameObject()->name(), "Neck");
+    EXPECT_TRUE(c->m_Eye_L_Base && c->m_Eye_R_Base && c->m_JawOffset1 && c->m_JawOffset2);
+    EXPECT_TRUE(c->headGrp);
+    EXPECT_EQ(c->m_head_blend_name_list.size(), 50u) << "read from the head mesh when the component woke";
 }
 
 }  // namespace

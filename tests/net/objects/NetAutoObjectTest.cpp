@@ -13,6 +13,8 @@
 
 #include "SyncProbe.h"
 #include "avatar/live/AvatarGestures.h"
+#include "experiences/Home.h"
+#include "net/sessions/Presentation.h"
 #include "net/objects/NetAutoObject.h"
 #include "net/transport/BinaryReader.h"
 #include "net/transport/BinaryWriter.h"
@@ -89,6 +91,18 @@ TEST(NetAutoObjectKeys, ComponentsOnTheObjectAndBelowItRegisterUnderTheirPaths) 
     Rig own;
     Engine::GameObject::Create("Child", own.root->transform())->AddComponent<SyncProbeTwin>();
     EXPECT_EQ(own.Start(false)->m_allFields.size(), 4u);
+}
+
+// The shared-session presentation and the home scene keep their marked
+// fields equal too, under the keys every client computes.
+TEST(NetAutoObjectKeys, ThePresentationAndTheHomeRegisterTheirMarkedFields) {
+    Rig r;
+    r.root->AddComponent<Presentation>();
+    Engine::GameObject::Create("Child", r.root->transform())->AddComponent<Home>();
+    NetAutoObject* a = r.Start(true);
+    r.h.ExpectLogged("Syncing /Presentation.requestSpectatorPos as " + std::to_string(K("/Presentation.requestSpectatorPos")));
+    r.h.ExpectLogged("Syncing Child/Zorvik.Home.homeFileID as 2734099430");
+    EXPECT_EQ(a->m_allFields.size(), 4u + 1u + 1u) << "the probe's four, then one each";
 }
 
 TEST(NetAutoObjectRegistration, ReactivatingTheObjectStartsTheSendLoopAgain) {

@@ -53,10 +53,11 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "recording/RelayRecord.h"
-#include "support/AvatarRig.h"
 #include "support/SessionApp.h"
 #include "ui/input/InputHandler.h"
 #include "ui/input/InteractionController.h"
+#include "voice/NetBehaviourVoiceComms.h"
+#include "voice/NetVoiceReceive.h"
 #include "xr/fade/ScreenFade.h"
 #include "xr/head/Head.h"
 
@@ -144,11 +145,6 @@ protected:
         };
         SessionApp& m = AddApp(name, std::move(o));
         m.Resources().Write("scenes/Hall.json", kFourSeatHall);
-        // The catalogue's meshes and textures, loaded as the app's packages would give them.
-        m.Do([] {
-            AvatarRig::SupplyAssets(*AvatarCustomizationDatabase::instance());
-            return 0;
-        });
         return m;
     }
 
@@ -275,6 +271,24 @@ TEST_F(NetAvatarAppsTest, EachSeesTheOthersAvatarAtItsSeatDressedByItsOwnerThenR
         EXPECT_GE(Logged(*m, "Init NetBehaviourAvatarCustomisation"), 2) << m->name;
         EXPECT_GE(Logged(*m, "Avatar Requests: "), 2) << m->name;
         EXPECT_GE(Logged(*m, "Prefetched in "), 2) << m->name;
+    }
+    // Each side's copy of the other wears the shipped meshes, and is stitched into one merged body.
+    for (auto [m, owner] : {std::pair{&a, bi}, std::pair{&b, ai}}) {
+        ASSERT_TRUE(Run([&] { return m->Do([&] { ChangeClothes* c = ClothesOf(AvatarOn(*m, owner)); return c && c->IsStitched(); }); }, 3000))
+            << m->name;
+        m->Do([&] {
+            ChangeClothes* clothes = ClothesOf(AvatarOn(*m, owner));
+            const auto top = clothes->underTopRend->sharedMesh();
+            EXPECT_TRUE(top) << m->name;
+            EXPECT_GT(top ? top->vertexCount() : 0, 3) << "a shipped mesh, not a placeholder";
+            EXPECT_EQ(clothes->headRend->sharedMesh()->blendShapeCount(), 50);
+            // The other's voice plays from the head of the copy.
+            auto* voice = AvatarOn(*m, owner)->gameObject()->GetComponent<NetBehaviourVoiceComms>();
+            Engine::Transform* from = voice && voice->m_receiver ? voice->m_receiver->transform() : nullptr;
+            EXPECT_TRUE(from);
+            EXPECT_EQ(from, clothes->m_head_bone.get());
+            return 0;
+        });
     }
     EXPECT_TRUE(b.LoggedStarting("Prefetched in 0frames"));
     EXPECT_NEAR(riseEnd - riseStart, 1.0 / 0.45, 0.1);

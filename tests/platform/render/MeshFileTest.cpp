@@ -12,7 +12,11 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Instantiate.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/Template.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderComponents.h"
 #include "support/RuntimeHarness.h"
@@ -171,6 +175,33 @@ TEST(MeshFile, LoadsAsAMeshResourceByPath) {
         Engine::RegisterRenderComponents();
         ExpectQuad(Engine::Resources::Load<Mesh>("Meshes/Quad"));
         EXPECT_EQ(Engine::Resources::LoadAll<Mesh>("Meshes").size(), 1u);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// A skinned renderer in a template names its mesh by resource path.
+TEST(MeshFile, ATemplatesRendererTakesItsMeshByResourcePath) {
+    const auto folder = std::filesystem::temp_directory_path() / ("meshfile_tmpl_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "Meshes");
+    std::ofstream(folder / "Meshes" / "Quad.glb", std::ios::binary) << Fixture().Binary();
+    ZorvikTest::HarnessOptions options;
+    options.resourcesPath = folder;
+    {
+        ZorvikTest::RuntimeHarness h(options);
+        Engine::RegisterRenderComponents();
+        auto tmpl = Engine::Template::FromJson(
+            {{"name", "Skin"},
+             {"components", json::array({{{"type", "Engine.SkinnedMeshRenderer"},
+                                          {"fields", {{"sharedMesh", {{"resource", "Meshes/Quad"}}}}}}})}});
+        Engine::GameObject* go = Engine::Instantiate(tmpl);
+        ASSERT_TRUE(go);
+        auto* smr = go->GetComponent<Engine::SkinnedMeshRenderer>();
+        ASSERT_TRUE(smr);
+        ASSERT_TRUE(smr->sharedMesh());
+        EXPECT_EQ(smr->sharedMesh()->name(), "Quad");
+        smr->SetBlendShapeWeight(1, 50);
+        EXPECT_FLOAT_EQ(smr->GetBlendShapeWeight(1), 50);
+        h.ExpectNoErrors();
     }
     std::filesystem::remove_all(folder);
 }

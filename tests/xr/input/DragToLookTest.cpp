@@ -9,6 +9,9 @@
 #include "net/objects/NetObjects.h"
 #include "platform/engine/DeviceDescription.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Instantiate.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Template.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
 #include "platform/input/InputDevice.h"
@@ -134,6 +137,36 @@ TEST(DragToLookTest, InARTheDragTurnsTheHeadTargetWithinThirtyAndEightyDegrees) 
     EXPECT_NEAR(head().y, -80.0f, 0.01f);
     EXPECT_NEAR(head().z, 0.0f, 0.01f);
     EXPECT_EQ(d.drag->transform()->localRotation(), Engine::Quaternion::identity) << "the view never turns in AR";
+}
+
+// The app's head rig carries it on the camera rig, so a drag in the magic
+// window turns what the mono camera sees.
+TEST(DragToLookTest, TheShippedHeadRigTurnsItsCamerasByADrag) {
+    ZorvikTest::RuntimeHarness h;
+    ZorvikTest::SetCurrentReality(Reality::MagicWindow);
+    ZorvikTest::SetTargetReality(Reality::MagicWindow);
+    h.Build([] { Engine::Instantiate(Engine::Resources::Load<Engine::Template>("ZorvikGoogleVR")); });
+    h.StepFrames(2);
+    ASSERT_TRUE(Zorvik::Head::exists());
+    Zorvik::Head* head = Zorvik::Head::instance();
+    auto* drag = dynamic_cast<DragToLook*>(head->DragLook.get());
+    ASSERT_TRUE(drag);
+    EXPECT_EQ(drag->gameObject(), head->CameraRig->gameObject());
+    DragToLook::SetActive(true);
+    Engine::InputDevice& device = Engine::InputDevice::Instance();
+    Engine::Vector2 at{500, 300};
+    device.TouchDown(0, at);
+    h.StepFrames(1);
+    for (int i = 0; i < 4; ++i) {
+        at.y += 25;
+        device.TouchMove(0, at);
+        h.StepFrames(1);
+    }
+    device.TouchUp(0);
+    h.StepFrames(2);
+    const Engine::Transform* mono = head->CameraRig->MonoCamera->transform();
+    const float pitch = mono->eulerAngles().x > 180 ? mono->eulerAngles().x - 360 : mono->eulerAngles().x;
+    EXPECT_GT(std::fabs(pitch), 1.0f) << "the mono camera turned with the drag";
 }
 
 }  // namespace

@@ -24,8 +24,6 @@ ChangeClothes* Clothes(Engine::GameObject* avatar) {
     return avatar ? avatar->GetComponentInChildren<ChangeClothes>(true) : nullptr;
 }
 
-Engine::Coroutine NothingToStitch() { co_return; }
-
 // Hands the body's shape to a subscriber below this layer after each rebuild.
 class RejigRefit : public IRejiggable {
 public:
@@ -38,8 +36,21 @@ private:
     std::function<void(float, float, float)> m_refit;
 };
 
-Engine::Coroutine Stitch(ZorvikAvatar* avatar) {
-    return avatar ? AvatarStitcher::StitchStaggered(*avatar) : NothingToStitch();
+// Without an avatar root or customisation there is nothing to fetch or
+// rebuild: the steps are told so at once.
+Engine::Coroutine NothingToFetch(NetAvatarSources::Assembly::RezSteps steps) {
+    if (steps.requested) steps.requested(0);
+    if (steps.prefetched) steps.prefetched(0);
+    co_await Engine::NextFrame();
+    if (steps.rebuilt) steps.rebuilt();
+}
+
+Engine::Coroutine PrefetchAndStitch(ZorvikAvatar* avatar, NetAvatarSources::Assembly::RezSteps steps) {
+    if (!avatar) return NothingToFetch(std::move(steps));
+    return AvatarStitcher::PrefetchAndStitchStaggered(
+        *avatar, AvatarStitcher::Steps{std::move(steps.requested), std::move(steps.prefetched), std::move(steps.rebuilt),
+                                       std::move(steps.mayStitch)},
+        {});
 }
 }  // namespace
 
@@ -59,14 +70,6 @@ std::shared_ptr<const NetAvatarSources::Assembly> NetAvatarAssembly::Make() {
     };
     a->setDefinition = [](Engine::GameObject* avatar, const std::string& definition) {
         if (ChangeClothes* c = Clothes(avatar)) c->setDefinition(definition, SetDefinitionType::NoRejig, true);
-    };
-    a->prefetchDefinition = [](Engine::GameObject* avatar) {
-        std::vector<DynamicResource*> list;
-        if (ChangeClothes* c = Clothes(avatar)) c->prefetchDefinition(list);
-        return list;
-    };
-    a->doRejigAll = [](Engine::GameObject* avatar) {
-        if (ChangeClothes* c = Clothes(avatar)) c->DoRejig(RejigMask::All);
     };
     a->setHeadVisible = [](Engine::GameObject* avatar, bool visible) {
         if (ChangeClothes* c = Clothes(avatar)) c->setHeadVisible(visible);
@@ -89,8 +92,10 @@ std::shared_ptr<const NetAvatarSources::Assembly> NetAvatarAssembly::Make() {
             Engine::Debug::LogException(e);
         }
     };
-    a->stitchStaggered = [](Engine::GameObject* avatar) {
-        return Stitch(avatar ? avatar->GetComponent<ZorvikAvatar>() : nullptr);
+    a->prefetchAndStitch = [](Engine::GameObject* avatar, NetAvatarSources::Assembly::RezSteps steps) {
+        ZorvikAvatar* root = avatar ? avatar->GetComponent<ZorvikAvatar>() : nullptr;
+        const bool dressed = root && dynamic_cast<ChangeClothes*>(root->GetChangeClothes());
+        return PrefetchAndStitch(dressed ? root : nullptr, std::move(steps));
     };
     a->editorExists = [] { return AvatarCustomizationMenu2::exists(); };
     a->arRecordingMenuOpen = [] { return ARRecordingDebugMenu::IsOpen(); };

@@ -715,24 +715,30 @@ Engine::Coroutine Logged(Engine::Coroutine routine, const char* what) {
     }
 }
 
-Engine::Coroutine PrefetchAndStitch(Engine::Ref<ZorvikAvatar> avatar, std::function<void()> onFinished) {
+Engine::Coroutine PrefetchAndStitch(Engine::Ref<ZorvikAvatar> avatar, AvatarStitcher::Steps steps,
+                                    std::function<void()> onFinished) {
     if (!avatar) co_return;
     ChangeClothes& cc = ClothesOf(*avatar);
     std::vector<DynamicResource*> requests;
     cc.prefetchDefinition(requests);
+    if (steps.requested) steps.requested(requests.size());
     const Engine::Ref<ChangeClothes> clothes(&cc);
+    int frames = 0;
     for (const double until = Now() + AvatarStitcher::kPrefetchTimeout_s;;) {
         bool remain = false;
         for (DynamicResource*& r : requests) {
             if (r && r->loaded()) r = nullptr;
             remain = remain || r != nullptr;
         }
+        if (remain) ++frames;
+        else if (steps.prefetched) steps.prefetched(frames);
         co_await Engine::NextFrame();
         if (!remain) break;
         if (Now() >= until) {
             Engine::Debug::LogWarning("AvatarStitcher: some parts were not prefetched within " +
                                       std::to_string(static_cast<int>(AvatarStitcher::kPrefetchTimeout_s)) +
                                       " s; rebuilding anyway");
+            if (steps.prefetched) steps.prefetched(frames);
             break;
         }
     }
@@ -741,8 +747,11 @@ Engine::Coroutine PrefetchAndStitch(Engine::Ref<ZorvikAvatar> avatar, std::funct
         co_return;
     }
     clothes->DoRejig(RejigMask::All);
+    if (steps.rebuilt) steps.rebuilt();
+    if (!avatar) co_return;
     // The app state's stitching support (start-up layer) is this test.
-    if (!DetectedDevice::isMixedReality && avatar->AvatarType() == ZorvikAvatar::Type::Live) {
+    if (!DetectedDevice::isMixedReality && avatar->AvatarType() == ZorvikAvatar::Type::Live &&
+        (!steps.mayStitch || steps.mayStitch())) {
         const std::shared_ptr<WaitManual> stitched = ComponentExt::StartSlowTask(avatar.get(), AvatarStitcher::StitchStaggered(*avatar));
         co_await stitched;
     }
@@ -759,7 +768,12 @@ Engine::Coroutine AvatarStitcher::StitchStaggered(ZorvikAvatar& avatar) {
 }
 
 Engine::Coroutine AvatarStitcher::PrefetchAndStitchStaggered(ZorvikAvatar& avatar, std::function<void()> onFinished) {
-    return Logged(PrefetchAndStitch(Engine::Ref<ZorvikAvatar>(&avatar), std::move(onFinished)), "prefetch and stitch");
+    return PrefetchAndStitchStaggered(avatar, Steps{}, std::move(onFinished));
+}
+
+Engine::Coroutine AvatarStitcher::PrefetchAndStitchStaggered(ZorvikAvatar& avatar, Steps steps, std::function<void()> onFinished) {
+    return Logged(PrefetchAndStitch(Engine::Ref<ZorvikAvatar>(&avatar), std::move(steps), std::move(onFinished)),
+                  "prefetch and stitch");
 }
 
 void AvatarStitcher::AddFresnel(ZorvikAvatar* avatar, Engine::SkinnedMeshRenderer* renderer) {

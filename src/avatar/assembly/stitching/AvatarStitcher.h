@@ -15,6 +15,7 @@
 // its turn and frees what it made.
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -66,6 +67,17 @@ public:
     // Prefetches the avatar's parts, rebuilds them, stitches a live avatar
     // (where the device supports stitching) and then calls onFinished.
     static Engine::Coroutine PrefetchAndStitchStaggered(ZorvikAvatar& avatar, std::function<void()> onFinished);
+    // What a caller of the sequence adds between its steps: told the number
+    // of requests once collected and the frames they took (to load or to time
+    // out); called after the full rebuild; asked whether to stitch (besides
+    // the device and the avatar's type).
+    struct Steps {
+        std::function<void(std::size_t requests)> requested;
+        std::function<void(int frames)> prefetched;
+        std::function<void()> rebuilt;
+        std::function<bool()> mayStitch;
+    };
+    static Engine::Coroutine PrefetchAndStitchStaggered(ZorvikAvatar& avatar, Steps steps, std::function<void()> onFinished);
     // The rim highlight on a renderer of the local user's avatar while its
     // user is out of the play bounds; nothing for other avatars.
     static void AddFresnel(ZorvikAvatar* avatar, Engine::SkinnedMeshRenderer* renderer);

@@ -6,6 +6,7 @@
 // Without an installed side the behaviours do without: no customisation is
 // read or written, input and the menu ball are left alone. Main thread only.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,17 +36,24 @@ public:
         std::function<std::string(Engine::GameObject*)> getDefinition;
         // Parses and applies without a rebuild, profile saving allowed.
         std::function<void(Engine::GameObject*, const std::string&)> setDefinition;
-        std::function<std::vector<DynamicResource*>(Engine::GameObject*)> prefetchDefinition;
-        // Rebuilds every part.
-        std::function<void(Engine::GameObject*)> doRejigAll;
         std::function<void(Engine::GameObject*, bool)> setHeadVisible;
         std::function<void(Engine::GameObject*, Engine::Transform*)> setLightingAnchor;
         // The transform of the customisation holder, or null.
         std::function<Engine::Transform*(Engine::GameObject*)> clothesTransform;
         // The local avatar's look from the profile (when ready), else the one held.
         std::function<void(Engine::GameObject*)> applyProfileCustomisation;
-        // Combines the avatar's meshes over several frames.
-        std::function<Engine::Coroutine(Engine::GameObject*)> stitchStaggered;
+        // The rez-in sequence: prefetches the resources of the avatar's
+        // definition (waiting at most the assembly's time-out, then going on
+        // with what loaded), rebuilds every part, then stitches a live avatar
+        // over several frames. The steps tell the caller how it went and let
+        // it act between the rebuild and the stitch.
+        struct RezSteps {
+            std::function<void(std::size_t requests)> requested;
+            std::function<void(int frames)> prefetched;
+            std::function<void()> rebuilt;
+            std::function<bool()> mayStitch;
+        };
+        std::function<Engine::Coroutine(Engine::GameObject*, RezSteps)> prefetchAndStitch;
         // The avatar editor exists.
         std::function<bool()> editorExists;
         // The AR drop-recording developer menu is open, and the recorded-avatar

@@ -135,32 +135,31 @@ Engine::Coroutine NetBehaviourAvatar::TriggerRezInIfAvatarOKTask() {
     ZorvikAvatar* root = zorvikAvatar.get();
     if (root && !root->IsRemote() && !HasCompleted("avatar_2")) co_return;
 
+    // The assembly's sequence fetches the definition's parts (going on with
+    // the default look for any that never load), rebuilds them all and
+    // stitches; the avatar takes its seat and rezzes in after the rebuild.
+    const Engine::Ref<NetBehaviourAvatar> self(this);
+    auto seatAndRezIn = [self] {
+        if (!self) return;
+        self->SnapToCorrectSeat();
+        if (AvatarRezFx* rez = RezOf(*self)) rez->TriggerRezIn();
+    };
     const NetAvatarSources::Assembly* assembly = NetAvatarSources::assembly();
-    std::vector<DynamicResource*> requests;
-    if (assembly && assembly->prefetchDefinition) requests = assembly->prefetchDefinition(gameObject());
-    Engine::Debug::Log("Avatar Requests: " + std::to_string(requests.size()));
-    int frames = 0;
-    for (;;) {
-        bool pending = false;
-        for (DynamicResource*& r : requests) {
-            if (r && r->loaded()) r = nullptr;
-            pending = pending || r != nullptr;
-        }
-        if (!pending) break;
+    if (!assembly || !assembly->prefetchAndStitch) {
         co_await Engine::NextFrame();
-        ++frames;
+        seatAndRezIn();
+        co_return;
     }
-    Engine::Debug::Log("Prefetched in " + std::to_string(frames) + "frames");
-    co_await Engine::NextFrame();
-
-    assembly = NetAvatarSources::assembly();
-    if (assembly && assembly->doRejigAll) assembly->doRejigAll(gameObject());
-    SnapToCorrectSeat();
-    if (AvatarRezFx* rez = RezOf(*this)) rez->TriggerRezIn();
-    root = zorvikAvatar.get();
-    if (!DetectedDevice::isMixedReality && !NetAvatarSources::ARRecordingMenuOpen() && root &&
-        root->AvatarType() == ZorvikAvatar::Type::Live && assembly && assembly->stitchStaggered)
-        ComponentExt::StartSlowTask(this, assembly->stitchStaggered(gameObject()));
+    NetAvatarSources::Assembly::RezSteps steps;
+    steps.requested = [](std::size_t n) { Engine::Debug::Log("Avatar Requests: " + std::to_string(n)); };
+    steps.prefetched = [](int frames) { Engine::Debug::Log("Prefetched in " + std::to_string(frames) + "frames"); };
+    steps.rebuilt = seatAndRezIn;
+    steps.mayStitch = [self] {
+        ZorvikAvatar* avatar = self ? self->zorvikAvatar.get() : nullptr;
+        return !DetectedDevice::isMixedReality && !NetAvatarSources::ARRecordingMenuOpen() && avatar &&
+               avatar->AvatarType() == ZorvikAvatar::Type::Live;
+    };
+    co_await assembly->prefetchAndStitch(gameObject(), std::move(steps));
 }
 
 void NetBehaviourAvatar::TriggerRezInIfAvatarOK() {

@@ -1,0 +1,1 @@
+{"properties": {"_Color": {"type": "Color", "default": [1, 1, 1, 1]}, "_Colour1": {"type": "Color", "default": [1, 1, 1, 1]}, "_Colour2": {"type": "Color", "default": [1, 1, 1, 1]}, "_Colour3": {"type": "Color", "default": [1, 1, 1, 1]}, "_MainTex": "Texture", "_DecalTex": "Texture", "RezVal": {"type": "Float", "default": 1}}}
