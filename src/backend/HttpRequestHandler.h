@@ -4,9 +4,11 @@
 // must be called exactly once, from any thread; a route that needs the main
 // thread answers later through it.
 //
-// Routes are called on the server's connection threads: they must not touch
-// engine objects there, nor wait there for the main thread (removing a route
-// waits for the calls inside it).
+// Routes are called on the server's threads: they must not touch engine
+// objects there, nor wait there for the main thread (removing a route waits
+// for the calls inside it). A route that answers at once, from what it holds
+// or reads locally, says so (AnswersAtOnce) and is called on the server's
+// event loop; any other is called on a route thread, where it may wait.
 
 #include <functional>
 #include <string>
@@ -24,6 +26,9 @@ public:
     explicit HttpRequestHandler(std::string description = {}) : pathDescription(std::move(description)) {}
 
     virtual bool Matches(const std::string& absolutePath) = 0;
+    // True when every verb answers before it returns, without waiting for
+    // another thread or a peer: then the server calls it on its event loop.
+    virtual bool AnswersAtOnce() const { return false; }
     virtual void GET(const HttpRequest& request, const Responder& responder);
     virtual void PUT(const HttpRequest& request, const Responder& responder);
     virtual void POST(const HttpRequest& request, const Responder& responder);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <exception>
@@ -88,15 +89,13 @@ struct HttpServer::Core {
     std::atomic<bool> quit{false};
     std::unique_ptr<Engine::TcpListener> listener;
     std::unique_ptr<Engine::SocketPoller> poller;
-    std::thread acceptThread;
-    std::thread loopThread;  // started and joined by the accept thread
+    std::thread loopThread;  // binds, listens, then accepts, reads and writes
+    std::atomic<std::thread::id> loopId{};
     std::vector<std::thread> workers;
 
     std::mutex lock;
     std::condition_variable wake;             // route threads
     std::deque<std::function<void()>> tasks;  // requests to route
-    // Connections accepted, for the loop to take in order.
-    std::deque<Engine::TcpListener::Accepted> incoming;
     // Responses for the loop to write, by connection; none: close unanswered.
     std::deque<std::pair<std::uint64_t, std::optional<std::string>>> answers;
 
@@ -138,7 +137,8 @@ struct HttpServer::Core {
             if (quit.load()) return;
             answers.emplace_back(connection, std::move(bytes));
         }
-        poller->Wake();
+        // An answer given on the loop is taken before it waits again.
+        if (std::this_thread::get_id() != loopId.load()) poller->Wake();
     }
 
     void WorkerLoop() {
@@ -184,9 +184,11 @@ HttpRequestHandler::Responder MakeResponder(const std::shared_ptr<Answer>& answe
     };
 }
 
-// On a route thread.
-void RouteRequest(const std::shared_ptr<HttpServer::Core>& core, const HttpRequest& request,
-                  const std::shared_ptr<Answer>& answer) {
+// Finds the request's route and calls it. On the loop (onLoop) a route that
+// may wait is not called: that answers false, for a route thread to route
+// the request again. No route matching is answered 404 at once.
+bool RouteRequest(const std::shared_ptr<HttpServer::Core>& core, const HttpRequest& request,
+                  const std::shared_ptr<Answer>& answer, bool onLoop) {
     const auto respond = MakeResponder(answer);
     const auto routes = core->table->Current();
     HttpRequestHandler* route = nullptr;
@@ -213,8 +215,9 @@ void RouteRequest(const std::shared_ptr<HttpServer::Core>& core, const HttpReque
             HttpResponse notFound(404);
             notFound.Text("Not found!");
             respond(std::move(notFound));
-            return;
+            return true;
         }
+        if (onLoop && !route->AnswersAtOnce()) return false;
         route->Dispatch(request, respond);
     } catch (const std::exception& e) {
         // The detail stays here: a peer learns only that it failed.
@@ -226,6 +229,7 @@ void RouteRequest(const std::shared_ptr<HttpServer::Core>& core, const HttpReque
             respond(std::move(failed));
         }
     }
+    return true;
 }
 
 std::string DottedAddress(std::uint32_t address) {
@@ -235,13 +239,77 @@ std::string DottedAddress(std::uint32_t address) {
     return ::inet_ntop(AF_INET, &raw, text, sizeof text) ? std::string(text) : std::string();
 }
 
-// Admits the connections the accept thread hands over, then reads and
-// writes all of them on one thread without waiting on any; routing is
-// handed to the route threads.
+// The lines a flood of peers repeats (refusals, time-outs, bad requests): the
+// first of a kind in a second is logged as it comes, the others of that
+// second are counted and logged as one line with their count once the
+// second is over, so that a flood cannot fill the log (and its database's
+// budget for the run) while each kind is still seen.
+class RepeatedLines {
+public:
+    enum Kind { RefusedFromAddress, Refused, HeadTimedOut, WriteTimedOut, BadRequest, kKinds };
+    static constexpr std::chrono::seconds kWindow{1};
+
+    void Log(Kind kind, bool error, std::string text, Clock::time_point now) {
+        Window& w = m_windows[kind];
+        if (w.start && now < *w.start + kWindow) {
+            ++w.more;
+            return;
+        }
+        Close(w);
+        w.start = now;
+        w.error = error;
+        w.text = std::move(text);
+        Emit(w.error, w.text);
+    }
+    // When the next count is due; none while nothing is counted.
+    std::optional<Clock::time_point> NextCount() const {
+        std::optional<Clock::time_point> next;
+        for (const Window& w : m_windows)
+            if (w.start && w.more > 0 && (!next || *w.start + kWindow < *next)) next = *w.start + kWindow;
+        return next;
+    }
+    // Logs the counts of the seconds that are over.
+    void Count(Clock::time_point now) {
+        for (Window& w : m_windows)
+            if (w.start && now >= *w.start + kWindow) Close(w);
+    }
+
+private:
+    struct Window {
+        std::optional<Clock::time_point> start;
+        std::uint64_t more = 0;
+        bool error = false;
+        std::string text;
+    };
+    static void Emit(bool error, const std::string& text) {
+        if (error)
+            Engine::Debug::LogError(text);
+        else
+            Engine::Debug::LogWarning(text);
+    }
+    static void Close(Window& w) {
+        if (w.start && w.more > 0) Emit(w.error, w.text + " (" + std::to_string(w.more) + " more in the last second)");
+        w.start.reset();
+        w.more = 0;
+    }
+    std::array<Window, kKinds> m_windows;
+};
+
+// Takes connections off the listener, reads and writes all of them on one
+// thread without waiting on any, and answers there what a route answers at
+// once; only a route that may wait is handed to the route threads.
 class ConnectionLoop {
 public:
     ConnectionLoop(std::shared_ptr<HttpServer::Core> core, std::optional<std::string> host)
-        : m_core(std::move(core)), m_host(host.value_or(std::string())) {}
+        : m_core(std::move(core)), m_host(host.value_or(std::string())) {
+        // Held so that an accept can still take (and refuse) a connection when
+        // the process is out of file descriptors; otherwise that connection
+        // would wait in the backlog and every accept fail at once, for ever.
+        m_reserve = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    }
+    ~ConnectionLoop() {
+        if (m_reserve >= 0) ::close(m_reserve);
+    }
     ConnectionLoop(const ConnectionLoop&) = delete;
     ConnectionLoop& operator=(const ConnectionLoop&) = delete;
 
@@ -255,7 +323,12 @@ private:
     // Reads of one connection per wake, so that a fast sender cannot hold
     // the loop from the others.
     static constexpr int kReadsPerWake = 16;
+    // Connections taken off the listener per wake, for the same reason.
+    static constexpr int kAcceptsPerWake = 128;
+    // The listener's key in the poller; connections count from kFirstId.
+    static constexpr std::uint64_t kListenerKey = 0;
     static constexpr std::uint64_t kFirstId = 1;
+    static_assert(kListenerKey < kFirstId);
     // Caps the system's buffer of each connection's answer (else it grows
     // to megabytes): a reader that stops leaves the rest with us, where its
     // deadline can see it.
@@ -279,7 +352,7 @@ private:
         explicit Connection(const std::string& host) : reader(host) {}
     };
 
-    void TakeIncoming();
+    void AcceptWaiting();
     void Admit(Engine::TcpListener::Accepted accepted);
     void Refuse(std::uint32_t address, bool perAddress);
     void OnEvent(Connection& c, const Engine::SocketPoller::Event& e);
@@ -302,15 +375,19 @@ private:
     std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> m_open;
     std::unordered_map<std::uint32_t, std::size_t> m_perAddress;
     std::set<std::pair<Clock::time_point, std::uint64_t>> m_deadlines;
-    Clock::time_point m_lastRefusalLog{};
+    RepeatedLines m_lines;
+    int m_reserve = -1;
 };
 
 void ConnectionLoop::Run() {
+    m_core->poller->Add(m_core->listener->Handle(), Engine::SocketPoller::Readable, kListenerKey);
     std::vector<Engine::SocketPoller::Event> events;
     while (!m_core->quit.load()) {
+        std::optional<Clock::time_point> next = m_lines.NextCount();
+        if (!m_deadlines.empty() && (!next || m_deadlines.begin()->first < *next)) next = m_deadlines.begin()->first;
         int timeout_ms = -1;
-        if (!m_deadlines.empty()) {
-            const auto left = m_deadlines.begin()->first - Clock::now();
+        if (next) {
+            const auto left = *next - Clock::now();
             // Rounded up, so that the loop does not spin before a deadline.
             timeout_ms = left.count() <= 0
                              ? 0
@@ -318,32 +395,52 @@ void ConnectionLoop::Run() {
         }
         m_core->poller->Wait(events, timeout_ms);
         if (m_core->quit.load()) break;
-        TakeIncoming();
         for (const auto& e : events) {
+            if (e.key == kListenerKey) {
+                AcceptWaiting();
+                continue;
+            }
             auto it = m_open.find(e.key);
             if (it != m_open.end()) OnEvent(*it->second, e);
         }
         TakeAnswers();
         Expire();
+        m_lines.Count(Clock::now());
     }
+    m_core->poller->Remove(m_core->listener->Handle());
     for (auto& [id, c] : m_open)
         if (c->watched) m_core->poller->Remove(c->socket.Handle());
     m_open.clear();
     CountOpen();
+    m_lines.Count(Clock::time_point::max());
 }
 
-void ConnectionLoop::TakeIncoming() {
-    std::deque<Engine::TcpListener::Accepted> taken;
-    {
-        std::lock_guard guard(m_core->lock);
-        taken.swap(m_core->incoming);
+void ConnectionLoop::AcceptWaiting() {
+    std::uint64_t taken = 0;
+    for (int i = 0; i < kAcceptsPerWake; ++i) {
+        std::optional<Engine::TcpListener::Accepted> accepted;
+        try {
+            accepted = m_core->listener->TryAcceptPeer();
+        } catch (const Engine::TcpSocketException& e) {
+            if ((e.Code() == EMFILE || e.Code() == ENFILE) && m_reserve >= 0) {
+                ::close(m_reserve);
+                try {
+                    if (m_core->listener->TryAcceptPeer()) ++taken;  // taken and closed
+                } catch (const std::exception&) {
+                }
+                m_reserve = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            }
+            // Any other failed accept is not the listener's end; a stop sets quit first.
+            break;
+        }
+        if (!accepted) break;
+        Admit(std::move(*accepted));
+        ++taken;
     }
-    for (auto& accepted : taken) {
-        Admit(std::move(accepted));
-        // Counted once admitted (and counted open) or refused (and closed).
-        std::lock_guard guard(m_core->lock);
-        ++m_core->accepted;
-    }
+    // Counted once admitted (and counted open) or refused (and closed).
+    if (taken == 0) return;
+    std::lock_guard guard(m_core->lock);
+    m_core->accepted += taken;
 }
 
 void ConnectionLoop::Admit(Engine::TcpListener::Accepted accepted) {
@@ -374,13 +471,13 @@ void ConnectionLoop::Admit(Engine::TcpListener::Accepted accepted) {
 }
 
 void ConnectionLoop::Refuse(std::uint32_t address, bool perAddress) {
-    // One line a second at most: a flood must not flood the log too.
-    const auto now = Clock::now();
-    if (now - m_lastRefusalLog < std::chrono::seconds(1)) return;
-    m_lastRefusalLog = now;
-    Engine::Debug::LogWarning(perAddress ? "HttpServer: too many connections from " + DottedAddress(address) +
-                                               "; the newest are refused"
-                                         : std::string("HttpServer: too many connections; the newest are refused"));
+    if (perAddress)
+        m_lines.Log(RepeatedLines::RefusedFromAddress, false,
+                    "HttpServer: too many connections from " + DottedAddress(address) + "; the newest are refused",
+                    Clock::now());
+    else
+        m_lines.Log(RepeatedLines::Refused, false, "HttpServer: too many connections; the newest are refused",
+                    Clock::now());
 }
 
 void ConnectionLoop::OnEvent(Connection& c, const Engine::SocketPoller::Event& e) {
@@ -417,7 +514,7 @@ void ConnectionLoop::ReadHead(Connection& c) {
         return;
     }
     if (c.reader.state() == HttpRequestReader::State::Failed) {
-        Engine::Debug::LogError("HttpServer: " + c.reader.error());
+        m_lines.Log(RepeatedLines::BadRequest, true, "HttpServer: " + c.reader.error(), Clock::now());
         Close(c);  // without a response
         return;
     }
@@ -437,9 +534,12 @@ void ConnectionLoop::StartRouting(Connection& c) {
     answer->core = m_core;
     answer->connection = c.id;
     auto shared = std::make_shared<HttpRequest>(std::move(request));
+    // Answered here unless its route may wait; the answer is written when
+    // this wake's answers are taken.
+    if (RouteRequest(m_core, *shared, answer, true)) return;
     std::weak_ptr<HttpServer::Core> weak = m_core;
     m_core->Route([weak, shared, answer] {
-        if (auto core = weak.lock()) RouteRequest(core, *shared, answer);
+        if (auto core = weak.lock()) RouteRequest(core, *shared, answer, false);
     });
 }
 
@@ -535,10 +635,12 @@ void ConnectionLoop::Expire() {
         }
         Connection& c = *it->second;
         if (c.stage == Stage::Head)
-            Engine::Debug::LogWarning("HttpServer: request timed out");
+            m_lines.Log(RepeatedLines::HeadTimedOut, false, "HttpServer: request timed out", now);
         else if (c.stage == Stage::Writing) {
-            Engine::Debug::LogWarning("HttpServer: writing the response failed: the peer took nothing for " +
-                                      std::to_string(m_core->responseTimeout.count()) + " ms");
+            m_lines.Log(RepeatedLines::WriteTimedOut, false,
+                        "HttpServer: writing the response failed: the peer took nothing for " +
+                            std::to_string(m_core->responseTimeout.count()) + " ms",
+                        now);
             Unwatch(c);
             c.socket.Abort();  // the rest would only keep the system's buffer busy
         }
@@ -593,43 +695,9 @@ void ConnectionLoop::CountOpen() {
     m_core->open = m_open.size();
 }
 
-// Takes connections off the backlog as soon as they arrive, on a thread
-// that does nothing else, so that a burst finds the backlog of 5 empty; the
-// loop admits or refuses them.
-void Accept(const std::shared_ptr<HttpServer::Core>& core) {
-    // Held so that an accept can still take (and refuse) a connection when
-    // the process is out of file descriptors; otherwise that connection
-    // would wait in the backlog and every accept fail at once, for ever.
-    int reserve = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    while (!core->quit.load()) {
-        try {
-            Engine::TcpListener::Accepted accepted = core->listener->AcceptPeer();
-            {
-                std::lock_guard guard(core->lock);
-                if (core->quit.load()) break;
-                // Caps what a flood makes us hold before the loop sees it.
-                if (core->incoming.size() >= core->maxOpen) continue;  // closed as it goes
-                core->incoming.push_back(std::move(accepted));
-            }
-            core->poller->Wake();
-        } catch (const Engine::TcpSocketException& e) {
-            if ((e.Code() == EMFILE || e.Code() == ENFILE) && reserve >= 0 && !core->quit.load()) {
-                ::close(reserve);
-                try {
-                    core->listener->AcceptPeer();  // taken and closed
-                } catch (const std::exception&) {
-                }
-                reserve = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-            }
-            // Any other failed accept is not the listener's end; a stop sets quit first.
-        }
-    }
-    if (reserve >= 0) ::close(reserve);
-}
-
 void Listen(const std::shared_ptr<HttpServer::Core>& core);
 
-void AcceptLoop(const std::shared_ptr<HttpServer::Core>& core) {
+void ServeLoop(const std::shared_ptr<HttpServer::Core>& core) {
     Listen(core);
     // Whatever ended the loop, nobody waits for listening any more.
     std::lock_guard guard(core->lock);
@@ -688,7 +756,13 @@ void Listen(const std::shared_ptr<HttpServer::Core>& core) {
     const std::string url = "http://" + host.value_or(std::string()) + ":" + std::to_string(bound) + "/";
 
     try {
-        listener.Listen(5);
+        // Room for every connection the caps would still take, and at least
+        // the system's usual maximum (which also bounds it): a connect the
+        // queue has no room for is dropped by the system, and its peer
+        // retries only a second or more later.
+        listener.Listen(static_cast<int>(std::max<std::size_t>(
+            {static_cast<std::size_t>(SOMAXCONN), core->maxOpen, core->maxPerAddress})));
+        listener.SetNonBlocking();
     } catch (const std::exception& e) {
         Engine::Debug::LogError(std::string("HttpServer: ") + e.what());
         return;
@@ -700,17 +774,13 @@ void Listen(const std::shared_ptr<HttpServer::Core>& core) {
         HttpServer::instance()->url = url;
         ObjectSync::Publish(HttpServer::URL(url));
     });
-    core->loopThread = core->runtime->StartThread("http.loop", [core, host] {
-        try {
-            ConnectionLoop(core, host).Run();
-        } catch (const std::exception& e) {
-            // Only the poller itself failing ends serving.
-            Engine::Debug::LogError(std::string("HttpServer: ") + e.what());
-        }
-    });
     core->SetPhase(HttpServer::Core::Phase::Listening);
-    Accept(core);
-    core->loopThread.join();
+    try {
+        ConnectionLoop(core, host).Run();
+    } catch (const std::exception& e) {
+        // Only the poller itself failing ends serving.
+        Engine::Debug::LogError(std::string("HttpServer: ") + e.what());
+    }
 }
 
 int Score(const std::string& address) {
@@ -810,7 +880,10 @@ void HttpServer::OnEnable() {
                                }});
     for (int i = 0; i < kConnectionThreads; ++i)
         core->workers.push_back(core->runtime->StartThread("http." + std::to_string(i), [core] { core->WorkerLoop(); }));
-    core->acceptThread = core->runtime->StartThread("http.accept", [core] { AcceptLoop(core); });
+    core->loopThread = core->runtime->StartThread("http.loop", [core] {
+        core->loopId = std::this_thread::get_id();
+        ServeLoop(core);
+    });
 }
 
 void HttpServer::OnDisable() { Stop(); }
@@ -837,7 +910,7 @@ void HttpServer::Stop() {
     core->phaseChanged.notify_all();
     core->poller->Wake();
     core->listener->Shutdown();
-    if (core->acceptThread.joinable()) core->acceptThread.join();
+    if (core->loopThread.joinable()) core->loopThread.join();
     for (auto& t : core->workers)
         if (t.joinable()) t.join();
     core->listener->Close();

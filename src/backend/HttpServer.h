@@ -8,15 +8,20 @@
 // request) is read and dropped, up to a cap, before the close, so that the
 // close does not reset the connection under the response.
 //
-// Threads, all the server's own: the accept thread binds, listens (backlog
-// 5) and takes each connection off the backlog as it comes; one event-loop
-// thread reads and writes every connection without blocking (epoll), so a
-// slow or silent peer holds only its connection, never a thread; and
-// kConnectionThreads route threads call the routes. A response, given on any thread, is written by
-// the loop. A peer has requestTimeout_ms from its accept to send its request
-// head; a response it leaves untaken for responseTimeout_ms is dropped.
-// Open connections are capped per peer address and in all: the newest over
-// either cap is closed at once, so one address cannot starve the others.
+// Threads, all the server's own: one event-loop thread binds, listens (with
+// room in the listen queue for every connection the caps would take, at
+// least SOMAXCONN), takes connections off the queue, and reads and writes
+// every connection without blocking (epoll), so a slow or silent peer holds
+// only its connection, never a thread. A route that answers at once
+// (AnswersAtOnce) is called there too, so such a request never leaves the
+// loop; any other is called on one of kConnectionThreads route threads. A
+// response, given on any thread, is written by the loop. A peer has
+// requestTimeout_ms from its accept to send its request head; a response it
+// leaves untaken for responseTimeout_ms is dropped. Open connections are
+// capped per peer address and in all: the newest over either cap is closed
+// at once, so one address cannot starve the others. Refusals, time-outs and
+// bad requests log their first line of each second, and one line with the
+// count of the rest once the second is over.
 // While it starts to listen, or a connection has begun a request that has
 // not been answered yet, the server is busy in its runtime's RealWork.
 
@@ -106,7 +111,7 @@ public:
     std::size_t OpenConnections() const;
     std::uint64_t AcceptedConnections() const;
 
-    // Blocks until the accept thread listens (true) or has given up or max
+    // Blocks until the loop thread listens (true) or has given up or max
     // has passed (false). The URL is published at the next main-thread
     // drain. For tests and tools, never for app code.
     bool WaitForListening(std::chrono::milliseconds max) const;

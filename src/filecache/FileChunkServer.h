@@ -22,6 +22,8 @@ public:
     FileChunkServer() : SessionRequestHandler("/file/{fileID}/chunks?got=XXX") {}
 
     bool Matches(const std::string& path) override;
+    // From the local cache, before returning.
+    bool AnswersAtOnce() const override { return true; }
     void GET(const HttpRequest& request, const Responder& responder) override;
 };
 

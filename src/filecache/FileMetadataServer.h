@@ -16,6 +16,8 @@ public:
     FileMetadataServer() : SessionRequestHandler("/file/{fileID}/metadata") {}
 
     bool Matches(const std::string& path) override;
+    // From the local cache, before returning.
+    bool AnswersAtOnce() const override { return true; }
     void GET(const HttpRequest& request, const Responder& responder) override;
 };
 

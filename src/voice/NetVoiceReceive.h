@@ -125,6 +125,9 @@ public:
     // since every member can seal frames; the rest is opened and read.
     void OnDelivered(MemoryStream& delivered);
 
+    // Sequence numbers held against duplicates: at most m_numStoredFrames.
+    std::size_t DuplicateWindowSize() const { return m_receivedFrames.size(); }
+
     // The current loudness, scaled down over 1..2 s since the last value.
     float Loudness() const;
 

@@ -18,6 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include <cstdlib>
+#include <latch>
+
 #include "foundation/BackgroundTasks.h"
 #include "foundation/Handler.h"
 #include "foundation/ObjectSync.h"
@@ -26,6 +29,10 @@
 #include "platform/net/TcpListener.h"
 #include "platform/net/TcpSocketException.h"
 #include "foundation/ProductVersion.h"
+#include "storage/DBLogger.h"
+#include "storage/Database.h"
+#include "storage/SQLiteDB.h"
+#include "storage/SQLiteQuery.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
@@ -116,6 +123,20 @@ bool Eventually(const std::function<bool()>& cond) {
         std::this_thread::yield();
     }
     return true;
+}
+
+// How often the server logged line: its own lines, and the counts of the
+// lines that sum up its repeats within a second.
+int Occurrences(ZorvikTest::RuntimeHarness& h, const std::string& line) {
+    int n = 0;
+    const std::string counted = line + " (";
+    for (const auto& m : h.Messages()) {
+        if (m == line)
+            ++n;
+        else if (m.rfind(counted, 0) == 0)
+            n += std::atoi(m.c_str() + counted.size());
+    }
+    return n;
 }
 
 // Many connections are open at once in these tests: server and client ends.
@@ -257,7 +278,7 @@ protected:
         object->SetActive(true);
         return server;
     }
-    // The accept thread binds and looks up the host in real time; then the
+    // The loop thread binds and looks up the host in real time; then the
     // URL is published at the next frame's drain.
     bool WaitListening() {
         return server->WaitForListening(std::chrono::seconds(20)) &&
@@ -273,9 +294,8 @@ protected:
     }
 
     // A new connection from address, once the server has taken it from its
-    // backlog: the backlog holds 5, and a client on a loaded machine can
-    // outrun the server's thread; an overrun would stall the next connect
-    // in the kernel for a second or more.
+    // listen queue: what a test asserts next (open counts, refusals) is then
+    // about this connection, whatever order the server's loop sees them in.
     TcpConnection Open(const std::string& address) {
         const std::uint64_t before = server->AcceptedConnections();
         TcpConnection c = From(address, Port());
@@ -584,8 +604,67 @@ TEST_F(HttpServerTest, HalfRequestsHeldOpenFromOneAddressHoldUpNoneOfAnothersReq
         EXPECT_TRUE(ClosedWithin(idle[i], 20000, &got)) << i;
         EXPECT_EQ(got, "") << i;
     }
-    EXPECT_EQ(h.LogCount("HttpServer: request timed out"), static_cast<int>(held));
+    // Each time-out is counted, the repeats of a second in one line.
+    EXPECT_TRUE(Eventually([&] { return Occurrences(h, "HttpServer: request timed out") == static_cast<int>(held); }))
+        << Occurrences(h, "HttpServer: request timed out");
+    EXPECT_LT(h.LogCount("HttpServer: request timed out"), static_cast<int>(held));
     EXPECT_TRUE(Eventually([&] { return server->OpenConnections() == 0; }));
+}
+
+// A flood of peers that each send half a request and go, with others that
+// stay silent to their time-out or come over their address's cap, logs a
+// few lines a second with their counts: the log database's budget for the
+// run (2000 rows) is left for the app's own lines.
+TEST_F(HttpServerTest, AFloodOfHalfRequestsLeavesTheLogDatabaseItsBudget) {
+    StartServer([](HttpServer& s) { s.requestTimeout_ms = 300; });
+    Engine::GameObject* system = Engine::GameObject::Create("System");
+    system->AddComponent<Zorvik::DBLogger>();
+    auto* database = system->AddComponent<Zorvik::Database>();
+    ASSERT_TRUE(h.RunUntil([] { return Zorvik::ObjectSync::Get<Zorvik::Database::Opened>() != nullptr; }));
+    ASSERT_TRUE(WaitListening());
+    RaiseOpenFileLimit(4096);
+    constexpr int kFlood = 2500;
+    static_assert(kFlood > Zorvik::DBLogger::MAX_ENTRIES_PER_LAUNCH);
+    constexpr int kSilent = 100;
+    static_assert(kSilent > HttpServer::kMaxConnectionsPerAddress);
+    std::vector<TcpConnection> silent;
+    for (int i = 0; i < kSilent; ++i) silent.push_back(From("127.0.0.3", Port()));
+    for (int i = 0; i < kFlood; ++i) {
+        TcpConnection c = From("127.0.0.2", Port());
+        try {
+            c.WriteAll(std::string("GET /hello HT"), In(5000));
+            c.ShutdownSend();
+        } catch (const Engine::TcpSocketException&) {
+            // refused already
+        }
+    }
+    ASSERT_TRUE(Eventually([&] {
+        return server->AcceptedConnections() >= static_cast<std::uint64_t>(kFlood + kSilent) &&
+               server->OpenConnections() == 0;
+    }));
+    silent.clear();
+    Engine::Debug::Log("The app goes on after the flood");
+    // Every row queued so far is written.
+    auto done = std::make_shared<std::latch>(1);
+    Zorvik::BackgroundTasks::EnqueueSingleThredead([done] { done->count_down(); });
+    done->wait();
+
+    auto db = database->GetLogDB();
+    ASSERT_TRUE(db);
+    std::lock_guard lock(*db);
+    Zorvik::SQLiteQuery q(*db, "SELECT `Message` FROM Log ORDER BY rowid");
+    bool stored = false;
+    int serverRows = 0;
+    while (q.Step()) {
+        const std::string m = q.GetString(0).value_or("");
+        stored = stored || m == "The app goes on after the flood";
+        if (m.rfind("HttpServer: ", 0) == 0) ++serverRows;
+    }
+    q.Release();
+    EXPECT_TRUE(stored);
+    // Five kinds of line, two a second each at most, over a few seconds.
+    EXPECT_LT(serverRows, 100);
+    EXPECT_GT(serverRows, 0);
 }
 
 TEST_F(HttpServerTest, AThousandRequestsAtOnceAreAllAnsweredAndABurstOfConnectsLeavesItServing) {
@@ -657,7 +736,9 @@ TEST_F(HttpServerTest, SlowReadersOfALargeAnswerDelayNoOneAndOneThatStopsIsDropp
     // Now they stop: each is dropped once it has taken nothing for the
     // deadline, long before its answer is through.
     const std::string dropped = "HttpServer: writing the response failed: the peer took nothing for 500 ms";
-    EXPECT_TRUE(Eventually([&] { return h.LogCount(dropped) == static_cast<int>(slow.size()); }));
+    // Each drop is counted, the repeats of a second in one line.
+    EXPECT_TRUE(Eventually([&] { return Occurrences(h, dropped) == static_cast<int>(slow.size()); }))
+        << Occurrences(h, dropped);
     for (std::size_t i = 0; i < slow.size(); ++i) {
         std::string rest;
         ASSERT_TRUE(ClosedWithin(slow[i], 20000, &rest));

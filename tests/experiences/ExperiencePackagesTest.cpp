@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -108,6 +109,36 @@ TEST_F(ExperiencePackagesTest, APackageNeitherInstalledNorCachedGoesThroughItsSt
     EXPECT_EQ(d->experienceID, "Glacier");
     EXPECT_EQ(d->fileID, "glacier00001");
     EXPECT_TRUE(fs::exists(Packages::InstallFolder() + stubID + ".Glacier_stub.assetbundle"));
+}
+
+// Leaving a stub releases the bundle loaded under the stub's id, but deletes
+// its file only when it is the stub file the loader placed: a bundle another
+// part of the app loaded under that id from its own file stays.
+TEST_F(ExperiencePackagesTest, LeavingAStubKeepsAFileItsIdWasLoadedFromElsewhere) {
+    const std::string stubID = "glacierstub1";
+    const std::string stubBytes = ExperienceBundle("Glacier_stub", "Glacier");
+    Files().AddFile(stubID, stubBytes, "stub.bundle", Packages::MEDIA_TYPE);
+    Declare("glacier00001", "Glacier", ExperienceBundle("Glacier", "Glacier"), {{"stub", stubID}});
+    Files().LimitChunks("glacier00001", 0);
+    const std::string other = Packages::InstallFolder() + "elsewhere.assetbundle";
+    fs::create_directories(fs::path(other).parent_path());
+    {
+        std::ofstream out(other, std::ios::binary);
+        out << stubBytes;
+    }
+    packages->LoadAssetBundle(stubID, other, {});
+    ASSERT_TRUE(Pump([&] { return packages->GetLoadedBundle(stubID) != nullptr; }));
+
+    EXPECT_TRUE(library->Load("Glacier"));
+    ASSERT_TRUE(Loaded());
+    ASSERT_TRUE(library->ExperienceIsStub());
+    // The other holder lets go first; the stub's release is the last.
+    EXPECT_EQ(packages->UnloadAssetBundle(stubID), std::nullopt);
+    EXPECT_TRUE(library->Load("Arctic"));
+    ASSERT_TRUE(Loaded());
+    ASSERT_EQ(Current(), "Arctic");
+    h.ExpectLogged("Unloading asset bundle " + stubID);
+    EXPECT_TRUE(fs::exists(other)) << "not the loader's to delete";
 }
 
 TEST_F(ExperiencePackagesTest, AStubThatNeverExtractsTimesOutAndAborts) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <optional>
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "CacheFixture.h"
+#include "backend/HttpServer.h"
 #include "backend/ServerUtils.h"
+#include "foundation/BackgroundTasks.h"
 #include "filecache/FileChunkServer.h"
 #include "filecache/FileMetadataServer.h"
 #include "net/objects/NetObjects.h"
@@ -24,6 +27,8 @@
 #include "net/transport/RelayNode.h"
 #include "net/transport/SessionGUID.h"
 #include "platform/engine/GameObject.h"
+#include "platform/net/TcpConnection.h"
+#include "platform/net/TcpSocketException.h"
 #include "platform/net/UdpEndpoint.h"
 
 namespace {
@@ -259,6 +264,91 @@ TEST_F(PeerRoutesTest, AnyOtherMethodIsRefused) {
     EXPECT_TRUE(metadata->Matches("/x/file/" + fileID + "/metadata"));
     EXPECT_TRUE(chunks->Matches("/file/-123abcDEF_x/chunks"));
     EXPECT_FALSE(chunks->Matches("/file/" + fileID + "/metadata"));
+}
+
+// A full session fetching from its host at once: 512 connections, 32 from
+// each of 16 members' addresses, each for a chunk, all sent before the first
+// answer is read, while another address holds half-sent requests open to
+// its cap (the rest of its 200 refused). Every fetch gets its whole chunk:
+// the listen queue holds the burst and the held ones delay nothing.
+TEST_F(PeerRoutesTest, FiveHundredTwelveFetchesAtOnceBesideHeldHalfRequestsAllSucceed) {
+    using Engine::TcpConnection;
+    const auto in = [](int ms) { return TcpConnection::Clock::now() + std::chrono::milliseconds(ms); };
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 4096) {
+        limit.rlim_cur = std::min<rlim_t>(4096, limit.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    constexpr int kMembers = 16, kEach = 32;
+    std::vector<std::string> auth, from;
+    for (int k = 0; k < kMembers; ++k) {
+        ClientGUID* id = ClientGUID::MakeNew("member" + std::to_string(k));
+        NetSession::MemberInfo m;
+        m.m_clientID = id;
+        m.m_clientIndex = 2 + k;
+        m.m_accountID = "MEMBER" + std::to_string(k);
+        session->info.m_members.push_back(m);
+        from.push_back("127.0.0." + std::to_string(10 + k));
+        HeardOnLan(id, from.back().c_str());
+        auth.push_back("ClientGUID " + Encoded(id));
+    }
+    Engine::GameObject::Create("Tasks")->AddComponent<BackgroundTasks>();
+    Engine::GameObject* object = Engine::GameObject::Create("Http");
+    object->SetActive(false);
+    auto* server = object->AddComponent<HttpServer>();
+    // Long enough that nothing here waits for its deadline on a loaded machine.
+    server->requestTimeout_ms = 60000;
+    server->responseTimeout_ms = 60000;
+    object->AddComponent<FileChunkServer>();
+    object->SetActive(true);
+    ASSERT_TRUE(server->WaitForListening(std::chrono::seconds(20)));
+    ASSERT_TRUE(h.RunUntil([&] { return server->port != 0; }));
+    const auto port = static_cast<std::uint16_t>(server->port);
+
+    std::vector<TcpConnection> held;
+    for (int i = 0; i < 200; ++i) {
+        held.push_back(TcpConnection::Connect("127.0.0.1", port, 5000, "127.0.0.2"));
+        try {
+            held.back().WriteAll(std::string("GET /file/" + fileID + "/chu"), in(5000));
+        } catch (const Engine::TcpSocketException&) {
+            // refused already
+        }
+    }
+    std::vector<TcpConnection> fetches;
+    for (int i = 0; i < kMembers * kEach; ++i) {
+        const int k = i % kMembers;
+        fetches.push_back(TcpConnection::Connect("127.0.0.1", port, 5000, from[static_cast<std::size_t>(k)]));
+        fetches.back().WriteAll("GET " + Chunks("want=" + std::to_string(i % 5)) + " HTTP/1.1\r\nAuthorization: " +
+                                    auth[static_cast<std::size_t>(k)] + "\r\n\r\n",
+                                in(5000));
+    }
+    int whole = 0;
+    for (int i = 0; i < kMembers * kEach; ++i) {
+        std::string got;
+        std::uint8_t buf[65536];
+        try {
+            for (;;) {
+                const std::size_t n = fetches[static_cast<std::size_t>(i)].Read(buf, sizeof buf, in(30000));
+                if (n == 0) break;
+                got.append(reinterpret_cast<char*>(buf), n);
+            }
+        } catch (const Engine::TcpSocketException& e) {
+            ADD_FAILURE() << i << ": " << e.what();
+        }
+        const std::size_t body = got.find("\r\n\r\n");
+        ASSERT_EQ(got.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << i << ": " << got.substr(0, 200);
+        ASSERT_NE(body, std::string::npos) << i;
+        const std::vector<std::uint8_t> chunk = ChunkBytes(i % 5);
+        const std::string expected = std::string(1, static_cast<char>(chunk.size() >> 24)) +
+                                     static_cast<char>(chunk.size() >> 16) + static_cast<char>(chunk.size() >> 8) +
+                                     static_cast<char>(chunk.size()) + std::string(chunk.begin(), chunk.end());
+        EXPECT_TRUE(got.compare(body + 4, std::string::npos, expected) == 0) << i;
+        ++whole;
+    }
+    EXPECT_EQ(whole, kMembers * kEach);
+    held.clear();
+    Engine::Object::Destroy(object);
+    h.StepFrames(1);
 }
 
 }  // namespace

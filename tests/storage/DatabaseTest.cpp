@@ -248,6 +248,56 @@ TEST_F(DatabaseTest, ACacheWhoseChunkTableLacksAColumnIsRebuilt) {
     }
 }
 
+// A table SQLite finds sound but whose owner's write-read test fails (the
+// test returns false) is no database to keep: it is rebuilt like a damaged file.
+TEST_F(DatabaseTest, ADatabaseWhoseTableFailsItsWriteReadTestIsRebuilt) {
+    const struct {
+        const char* name;
+        std::string file;
+        const char* table;
+        const char* lacking;  // the table made again without this column
+        const char* create;
+        const char* failure;  // the owner's error line
+    } cases[] = {
+        {"cache without Metadata", Database::GetCacheFilename(), "Files", "Metadata",
+         "CREATE TABLE Files (`id` TEXT PRIMARY KEY NOT NULL, `Length` INTEGER NOT NULL, `LastAccessed` INTEGER NOT "
+         "NULL, `Priority` INTEGER NOT NULL DEFAULT 0)",
+         "Testing FileCache failed: "},
+        {"prefs without Value", Database::GetPrefsFilename(), "Prefs", "Value",
+         "CREATE TABLE Prefs (`Key` TEXT NOT NULL UNIQUE)", "Testing DBPrefs failed: "},
+        {"log without When", Database::GetLogFilename(), "Log", "When", "CREATE TABLE Log (`Message` TEXT, `Level` TEXT)",
+         "Testing DBLogger failed: "},
+    };
+    // The cache's table test is the file cache's, as in the app.
+    Engine::GameObject::Create("FileCache")->AddComponent<Zorvik::FileCache>();
+    ASSERT_TRUE(Open());
+    Engine::Object::DestroyImmediate(go);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            Zorvik::SQLiteDB db;
+            db.Open(c.file);
+            Exec(db, std::string("DROP TABLE ") + c.table);
+            Exec(db, c.create);
+            ASSERT_EQ(StorageTest::QuickCheck(db), "ok");
+            db.Close();
+        }
+        h.ClearLog();
+        ASSERT_TRUE(Open());
+        bool failed = false;
+        for (const auto& m : h.Messages()) failed = failed || m.rfind(c.failure, 0) == 0;
+        EXPECT_TRUE(failed) << c.failure;
+        h.ExpectLoggedInOrder({"Maintaining " + fs::path(c.file).filename().string(), "Deleting " + c.file,
+                               "Copying default database: " + Database::TemplateFor(c.file) + " to " + c.file,
+                               "Checked " + c.file + ": OK", "Database Opened"});
+        const auto db = c.file == Database::GetCacheFilename() ? database->GetCacheDB()
+                        : c.file == Database::GetPrefsFilename() ? database->GetPrefsDB()
+                                                                 : database->GetLogDB();
+        EXPECT_TRUE(Database::TableHasColumn(*db, c.table, c.lacking));
+        Engine::Object::DestroyImmediate(go);
+    }
+}
+
 // The menu ball is hidden from the start of the opening; a successful opening
 // shows it again, a failed one leaves it hidden (see the broken-template test).
 TEST_F(DatabaseTest, TheMenuBallIsHiddenWhileTheDatabasesOpen) {

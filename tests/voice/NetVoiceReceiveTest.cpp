@@ -181,6 +181,23 @@ TEST(NetVoiceReceive, AKeepAliveLeavesFormatRingAndLoudnessAloneButDeliversSubCh
     EXPECT_GT(rig.identity->LastActivity(), before);
 }
 
+// The duplicate window holds the numbers of the ring's stored frames only:
+// what a talking member sends never grows it past the ring.
+TEST(NetVoiceReceive, TheDuplicateWindowForgetsFramesOlderThanItsRing) {
+    Rig rig;
+    rig.Good(1);
+    const int stored = rig.r->m_numStoredFrames;
+    ASSERT_GT(stored, 0);
+    for (int s = 2; s <= 3 * stored; ++s) {
+        rig.h.StepFrames(1, kPacket_s);
+        rig.Good(s);
+        ASSERT_LE(rig.r->DuplicateWindowSize(), static_cast<std::size_t>(stored)) << s;
+    }
+    EXPECT_EQ(rig.r->DuplicateWindowSize(), static_cast<std::size_t>(stored));
+    EXPECT_FALSE(rig.r->m_receivedFrames.count(1)) << "forgotten";
+    EXPECT_TRUE(rig.r->m_receivedFrames.count(3 * stored - stored + 1)) << "the oldest kept";
+}
+
 // A transmitter prepared again (a microphone switch, a pause) starts at 1.
 // Within 10 s the old numbers are still in the duplicate window: the
 // receiver takes a number far below the newest as a new run, so nothing of

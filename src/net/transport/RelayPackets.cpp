@@ -1,5 +1,7 @@
 #include "net/transport/RelayPackets.h"
 
+#include <algorithm>
+
 #include "net/transport/ByteCursor.h"
 #include "platform/net/UdpEndpoint.h"
 
@@ -138,13 +140,12 @@ std::optional<RelayPackets::ConfigReply> RelayPackets::ParseConfigReply(const Da
         return std::nullopt;
     reply.relays.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
-        const std::uint32_t len = c.VarUInt();
-        if (!c.ok() || len > kMaxAddressTextBytes) return std::nullopt;
-        const auto text = c.Bytes(len);
+        auto text = ReadAddressText(c);
+        if (!text) return std::nullopt;
         const std::int32_t port = c.Int32();
         if (!c.ok() || port < 0 || port > 65535) return std::nullopt;
         RelayEntry e;
-        e.address.assign(text.begin(), text.end());
+        e.address = std::move(*text);
         e.port = static_cast<std::uint16_t>(port);
         const auto parsed = Engine::UdpEndpoint::Parse(e.address, e.port);
         if (!parsed || parsed->Family() != AF_INET) return std::nullopt;
@@ -164,6 +165,14 @@ std::optional<RelayPackets::ConfigReply> RelayPackets::ParseConfigReply(const Da
             e.ipv6 = v6;
     }
     return reply;
+}
+
+std::optional<std::string> RelayPackets::ReadAddressText(ByteCursor& c) {
+    const std::uint32_t len = c.VarUInt();
+    if (!c.ok() || len > kMaxAddressTextBytes) return std::nullopt;
+    const auto text = c.Bytes(len);
+    if (!c.ok() || std::find(text.begin(), text.end(), std::uint8_t{0}) != text.end()) return std::nullopt;
+    return std::string(text.begin(), text.end());
 }
 
 std::vector<std::uint8_t> RelayPackets::BuildClientInfo(const ClientInfo& info) {

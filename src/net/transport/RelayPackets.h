@@ -15,6 +15,8 @@
 
 namespace Zorvik {
 
+class ByteCursor;
+
 enum class RelayPacketType : std::uint8_t {
     None = 0,
     RequestRelayConfig = 1,
@@ -115,6 +117,11 @@ public:
     // leaves the later entries without IPv6 (ipv6Bad), as an all-zero address does.
     static std::optional<ConfigReply> ParseConfigReply(std::span<const std::uint8_t> datagram);
     static std::optional<ConfigReply> ParseConfigReply(const Datagram& datagram);
+    // One entry's address text: a var-uint length and that many bytes. None when
+    // the length is over kMaxAddressTextBytes or runs past the datagram, or the
+    // text holds a NUL byte: an address is text, and a NUL would end it early
+    // for the address parser while the entry kept the rest.
+    static std::optional<std::string> ReadAddressText(ByteCursor& cursor);
 
     static std::vector<std::uint8_t> BuildClientInfo(const ClientInfo& info);
     static std::optional<ClientInfo> ParseClientInfo(std::span<const std::uint8_t> datagram);

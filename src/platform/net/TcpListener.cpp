@@ -1,6 +1,7 @@
 #include "platform/net/TcpListener.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -66,20 +67,42 @@ TcpConnection TcpListener::Accept() {
 
 TcpListener::Accepted TcpListener::AcceptPeer() {
     for (;;) {
-        if (m_shutdown.load()) Fail("TcpListener: accept after shutdown", EBADF);
-        sockaddr_in peer{};
-        socklen_t size = sizeof peer;
-        const int fd = ::accept4(m_fd.load(), reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd >= 0) {
-            Accepted a{TcpConnection(fd), 0, 0};
-            if (m_shutdown.load()) Fail("TcpListener: accept after shutdown", EBADF);
-            if (peer.sin_family == AF_INET) {
-                a.peerAddress = ntohl(peer.sin_addr.s_addr);
-                a.peerPort = ntohs(peer.sin_port);
-            }
-            return a;
-        }
-        if (errno != EINTR) Fail("TcpListener: accept", errno);
+        Accepted a;
+        const int code = AcceptOnce(a);
+        if (code == 0) return a;
+        if (code != EINTR) Fail("TcpListener: accept", code);
+    }
+}
+
+int TcpListener::AcceptOnce(Accepted& a) {
+    if (m_shutdown.load()) Fail("TcpListener: accept after shutdown", EBADF);
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    const int fd = ::accept4(m_fd.load(), reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) return errno;
+    a = Accepted{TcpConnection(fd), 0, 0};
+    if (m_shutdown.load()) Fail("TcpListener: accept after shutdown", EBADF);
+    if (peer.sin_family == AF_INET) {
+        a.peerAddress = ntohl(peer.sin_addr.s_addr);
+        a.peerPort = ntohs(peer.sin_port);
+    }
+    return 0;
+}
+
+void TcpListener::SetNonBlocking() {
+    const int fd = m_fd.load();
+    const int flags = ::fcntl(fd, F_GETFL, 0);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) Fail("TcpListener: fcntl", errno);
+}
+
+std::optional<TcpListener::Accepted> TcpListener::TryAcceptPeer() {
+    for (;;) {
+        Accepted a;
+        const int code = AcceptOnce(a);
+        if (code == 0) return a;
+        if (code == EAGAIN || code == EWOULDBLOCK) return std::nullopt;
+        // A peer that reset before its accept is no failure of ours.
+        if (code != EINTR && code != ECONNABORTED) Fail("TcpListener: accept", code);
     }
 }
 

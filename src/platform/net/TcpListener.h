@@ -1,10 +1,12 @@
 #pragma once
 // A listening IPv4 TCP socket. Accept blocks until a peer connects or the
 // listener is shut down from another thread, which is how a server's accept
-// loop is stopped. Errors throw TcpSocketException.
+// loop is stopped; an event loop makes it non-blocking and takes what is
+// waiting with TryAcceptPeer. Errors throw TcpSocketException.
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "platform/net/TcpConnection.h"
 
@@ -38,6 +40,13 @@ public:
         std::uint16_t peerPort = 0;
     };
     Accepted AcceptPeer();
+    // For an event loop: the listening socket no longer blocks, and
+    // TryAcceptPeer answers none when no connection is waiting (the socket
+    // is then readable again once one comes); as AcceptPeer otherwise.
+    void SetNonBlocking();
+    std::optional<Accepted> TryAcceptPeer();
+    // The socket, for a poller; -1 once closed.
+    int Handle() const noexcept { return m_fd.load(); }
 
     // Wakes a blocked Accept (which then throws); safe from any thread,
     // errors ignored. The socket stays open until Close, so that its number
@@ -50,6 +59,8 @@ public:
 
 private:
     void BindAddress(std::uint32_t addressHostOrder, std::uint16_t port);
+    // One accept: 0, or the errno it failed with.
+    int AcceptOnce(Accepted& accepted);
     std::atomic<int> m_fd{-1};
     std::atomic<bool> m_shutdown{false};
 };

@@ -82,6 +82,9 @@ struct Case {
 TEST_F(DefinitionString, MalformedAndEdgeStringsLandInAWellDefinedState) {
     const std::string v4 = TestAvatarV4();
     const std::string body = Body(v4).substr(3);  // entries 2 to 24
+    ASSERT_EQ(db->m_archetype_list.size(), 2u);
+    ASSERT_EQ(db->m_archetype_list[0].m_list.size(), 2u);
+    ASSERT_EQ(db->m_archetype_list[1].m_list.size(), 1u);
     const std::vector<Case> cases = {
         {"no '!'", "V4", true, nullptr, false, [](auto& c) { EXPECT_EQ(c.m_undertop.m_item->m_id, "Base_Package_Tshirt_Base"); }},
         {"empty", "", false, nullptr, false, [](auto& c) { EXPECT_EQ(c.m_age_index, 0); }},
@@ -102,6 +105,8 @@ TEST_F(DefinitionString, MalformedAndEdgeStringsLandInAWellDefinedState) {
          }},
         {"'!!' for the age", "V4!!3!4!0!", true, nullptr, false, [](auto& c) { EXPECT_EQ(c.m_body_type_index, 0); }},
         {"a byte over 255", "V4!256!3!", true, nullptr, false, [](auto&) {}},
+        {"a byte over 255 in a whole string", Replace(v4, "V4!0!3!", "V4!256!3!"), true, nullptr, false,
+         [](auto& c) { EXPECT_EQ(c.m_body_type_index, 0) << "nothing after the bad byte is read"; }},
         {"a unit above U+00FF", Replace(v4, "Zorvik!RD!", "Zorvik!R\xC4\x80!"), true, nullptr, false,
          [](auto& c) {
              EXPECT_EQ(c.m_undertop.m_item->m_id, "Base_Package_Tshirt_Base") << "read before the error";
@@ -134,6 +139,13 @@ TEST_F(DefinitionString, MalformedAndEdgeStringsLandInAWellDefinedState) {
          nullptr, false, [](auto& c) { EXPECT_EQ(c.m_headwear.m_colors[0].m_main.ToString(), "R:"); }},
         {"archetype out of range", Replace("V3!" + v4.substr(3), "!0!1!NULL!", "!9!1!NULL!"), true, nullptr, false,
          [](auto& c) { EXPECT_EQ(c.CustomizationVersion(), 3); }},
+        // The stock groups hold two and one archetypes: each index equal to its group's size.
+        {"archetype index at group 0's size", Replace("V3!" + v4.substr(3), "!0!1!NULL!", "!0!2!NULL!"), true, nullptr,
+         false, [](auto& c) { EXPECT_EQ(c.CustomizationVersion(), 3); }},
+        {"archetype index at group 1's size", Replace("V3!" + v4.substr(3), "!0!1!NULL!", "!1!1!NULL!"), true, nullptr,
+         false, [](auto& c) { EXPECT_EQ(c.CustomizationVersion(), 3); }},
+        {"archetype group at the list's size", Replace("V3!" + v4.substr(3), "!0!1!NULL!", "!2!0!NULL!"), true, nullptr,
+         false, [](auto& c) { EXPECT_EQ(c.CustomizationVersion(), 3); }},
         {"invalid UTF-8", "V4!\xFF\xFE!", false, "Avatar definition is not valid UTF-8! Ignoring it.", false,
          [](auto& c) { EXPECT_EQ(c.m_hair.m_item->m_id, "NULL"); }},
     };

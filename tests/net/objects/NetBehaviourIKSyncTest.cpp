@@ -99,9 +99,15 @@ TEST(NetBehaviourIKSyncTest, QuaternionPacking) {
         EXPECT_EQ(u.w, 0.0f);
         EXPECT_NEAR(Norm(u), 1.0f, 1e-6f);
     }
-    std::vector<std::uint8_t> edge;
-    for (std::int16_t v : {std::int16_t{32500}, std::int16_t{1}, std::int16_t{0}}) PoseTest::Put16(edge, v);
-    EXPECT_NEAR(Norm(Unpacked(edge, true)), 1.0f, 1e-6f);
+    // Just past unit length (the float sum is exactly 1 for the first), and
+    // between 1 and 2: a peer's components never make w NaN.
+    for (const std::int16_t y : {std::int16_t{1}, std::int16_t{3000}, std::int16_t{32500}}) {
+        std::vector<std::uint8_t> edge;
+        for (std::int16_t v : {std::int16_t{32500}, y, std::int16_t{0}}) PoseTest::Put16(edge, v);
+        const Quaternion u = Unpacked(edge, true);
+        EXPECT_EQ(u.w, 0.0f) << y;
+        EXPECT_NEAR(Norm(u), 1.0f, 1e-6f) << y;
+    }
 }
 
 TEST(NetBehaviourIKSyncTest, ThirtyTwoBitPackingAndSineScaling) {

@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "net/transport/ByteCursor.h"
 #include "net/transport/RelayPackets.h"
 
 using Zorvik::RelayPackets;
@@ -115,6 +116,55 @@ TEST(RelayPackets, MalformedConfigRepliesAreRejectedWhole) {
         {"wrong type", [&] { Bytes b = good; b[b.size() - 2] = 5; return b; }()},
     };
     for (const Case& c : cases) EXPECT_FALSE(RelayPackets::ParseConfigReply(c.datagram)) << c.name;
+}
+
+// The address text is capped at its documented length, inclusive, and is text:
+// a NUL inside it would end the address for the parser while the entry kept
+// the padding.
+TEST(RelayPackets, AddressTextIsAtMost64BytesAndHoldsNoNul) {
+    const auto field = [](const std::string& text) {
+        Bytes b;
+        Zorvik::AppendVarUInt(b, static_cast<std::uint32_t>(text.size()));
+        b.insert(b.end(), text.begin(), text.end());
+        return b;
+    };
+    const std::string padded = std::string("127.0.0.1") + std::string(55, '\0');
+    ASSERT_EQ(padded.size(), RelayPackets::kMaxAddressTextBytes);
+    const struct {
+        const char* name;
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {"64 bytes", std::string(64, 'a'), true},
+        {"65 bytes", std::string(65, 'a'), false},
+        {"NUL-padded to 64", padded, false},
+        {"NUL-padded to 65", padded + '\0', false},
+        {"a NUL inside", std::string("127.0\0.0.1", 10), false},
+        {"empty", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes b = field(c.text);
+        Zorvik::ByteCursor cursor(b);
+        const auto text = RelayPackets::ReadAddressText(cursor);
+        ASSERT_EQ(text.has_value(), c.accepted);
+        if (text) {
+            EXPECT_EQ(*text, c.text);
+            EXPECT_TRUE(cursor.AtEnd());
+        }
+    }
+    // A reply naming a NUL-padded relay is refused whole; the same relay unpadded is taken.
+    for (const bool pad : {false, true}) {
+        RelayPackets::ConfigReply r;
+        r.configId = 1;
+        r.relays.push_back({pad ? padded : std::string("127.0.0.1"), 8150, std::nullopt, false});
+        const auto parsed =
+            RelayPackets::ParseConfigReply(RelayPackets::BuildConfigReply(r, RelayPacketType::MasterRelayConfig, 1));
+        EXPECT_EQ(parsed.has_value(), !pad) << pad;
+        if (parsed) {
+            EXPECT_EQ(parsed->relays.at(0).address, "127.0.0.1");
+        }
+    }
 }
 
 TEST(RelayPackets, ConfigReplyWithNoEntriesIsAnEmptyList) {

@@ -100,6 +100,29 @@ TEST(TcpListenerTest, ShutdownWakesABlockedAcceptOnAnotherThread) {
     EXPECT_FALSE(listener.IsOpen());
 }
 
+// An event loop's listener: none while nobody waits, then each waiting
+// connection with its peer, then none again, never blocking.
+TEST(TcpListenerTest, ANonBlockingListenerAnswersNoneUntilAConnectionWaits) {
+    TcpListener listener;
+    listener.BindLoopback(0);
+    listener.Listen(16);
+    listener.SetNonBlocking();
+    EXPECT_FALSE(listener.TryAcceptPeer());
+    TcpConnection a = TcpConnection::Connect("127.0.0.1", listener.LocalPort());
+    TcpConnection b = TcpConnection::Connect("127.0.0.1", listener.LocalPort());
+    int taken = 0;
+    const auto end = In(5000);
+    while (taken < 2 && TcpConnection::Clock::now() < end) {
+        if (auto accepted = listener.TryAcceptPeer()) {
+            EXPECT_EQ(accepted->peerAddress, 0x7F000001u);
+            EXPECT_NE(accepted->peerPort, 0);
+            ++taken;
+        }
+    }
+    EXPECT_EQ(taken, 2);
+    EXPECT_FALSE(listener.TryAcceptPeer());
+}
+
 TEST(TcpListenerTest, ConnectToAClosedPortFails) {
     std::uint16_t port;
     {
