@@ -220,6 +220,8 @@ void NetBehaviourAvatar::OnNetworkInit(NetIdentity* ident) {
 void NetBehaviourAvatar::OnNetworkShutdown(NetIdentity*) {
     // A move cut short by leaving or a kick must not keep the view covered or input off.
     ReleaseAllHolds();
+    // A copy given back to the avatar pool lives on: it is no longer the user's own.
+    if (localInstance() == this) SetLocalInstance(nullptr);
     if (ZorvikAvatar* root = zorvikAvatar.get()) root->_internal_shutdown();
     StopListening();
     CancelInvoke(kSpawnPointReport);
