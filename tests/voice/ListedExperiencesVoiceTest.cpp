@@ -140,7 +140,9 @@ TEST_P(ListedExperienceVoice, HostAndMemberEnterItFromTheOneBeforeAndHearEachOth
         t.speaker->Do([&] { return Engine::Microphone::SetInput(ZorvikTest::kMic, Tone(t.hz, 2.5)); });
         const std::size_t origin = t.listener->Do([&] { return t.heard->frames(); });
         Seconds(2.5);
-        const auto [ear, expected_dbfs] = LouderEar(*t.listener);
+        const auto louder = LouderEar(*t.listener);
+        const auto ear = louder.first;
+        const auto expected_dbfs = louder.second;
         const auto steady =
             t.listener->Do([&] { return ZorvikTest::Channel(t.heard->samples(), 2, ear, origin + kOut, kOut); });
         EXPECT_NEAR(ZorvikTest::StrongestFrequency(steady, kOut), t.hz, 2.0);

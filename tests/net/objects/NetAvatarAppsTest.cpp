@@ -273,7 +273,9 @@ TEST_F(NetAvatarAppsTest, EachSeesTheOthersAvatarAtItsSeatDressedByItsOwnerThenR
         EXPECT_GE(Logged(*m, "Prefetched in "), 2) << m->name;
     }
     // Each side's copy of the other wears the shipped meshes, and is stitched into one merged body.
-    for (auto [m, owner] : {std::pair{&a, bi}, std::pair{&b, ai}}) {
+    for (const auto& side : {std::pair{&a, bi}, std::pair{&b, ai}}) {
+        SessionApp* m = side.first;
+        const auto owner = side.second;
         ASSERT_TRUE(Run([&] { return m->Do([&] { ChangeClothes* c = ClothesOf(AvatarOn(*m, owner)); return c && c->IsStitched(); }); }, 3000))
             << m->name;
         m->Do([&] {

@@ -164,30 +164,35 @@ TEST(MeshFile, ReadsVerticesSubMeshesSkinAndBlendShapesFromTextAndBinaryFiles) {
     h.ExpectNoErrors();
 }
 
-TEST(MeshFile, LoadsAsAMeshResourceByPath) {
-    const auto folder = std::filesystem::temp_directory_path() / ("meshfile_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder / "Meshes");
-    std::ofstream(folder / "Meshes" / "Quad.glb", std::ios::binary) << Fixture().Binary();
+// A resources folder of its own holding the fixture as "Meshes/Quad.glb",
+// removed with the object.
+struct QuadResources {
+    explicit QuadResources(const std::string& name)
+        : folder(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(folder / "Meshes");
+        std::ofstream(folder / "Meshes" / "Quad.glb", std::ios::binary) << Fixture().Binary();
+        options.resourcesPath = folder;
+    }
+    ~QuadResources() { std::filesystem::remove_all(folder); }
+    std::filesystem::path folder;
     ZorvikTest::HarnessOptions options;
-    options.resourcesPath = folder;
+};
+
+TEST(MeshFile, LoadsAsAMeshResourceByPath) {
+    QuadResources resources("meshfile");
     {
-        ZorvikTest::RuntimeHarness h(options);
+        ZorvikTest::RuntimeHarness h(resources.options);
         Engine::RegisterRenderComponents();
         ExpectQuad(Engine::Resources::Load<Mesh>("Meshes/Quad"));
         EXPECT_EQ(Engine::Resources::LoadAll<Mesh>("Meshes").size(), 1u);
     }
-    std::filesystem::remove_all(folder);
 }
 
 // A skinned renderer in a template names its mesh by resource path.
 TEST(MeshFile, ATemplatesRendererTakesItsMeshByResourcePath) {
-    const auto folder = std::filesystem::temp_directory_path() / ("meshfile_tmpl_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder / "Meshes");
-    std::ofstream(folder / "Meshes" / "Quad.glb", std::ios::binary) << Fixture().Binary();
-    ZorvikTest::HarnessOptions options;
-    options.resourcesPath = folder;
+    QuadResources resources("meshfile_tmpl");
     {
-        ZorvikTest::RuntimeHarness h(options);
+        ZorvikTest::RuntimeHarness h(resources.options);
         Engine::RegisterRenderComponents();
         auto tmpl = Engine::Template::FromJson(
             {{"name", "Skin"},
@@ -203,7 +208,6 @@ TEST(MeshFile, ATemplatesRendererTakesItsMeshByResourcePath) {
         EXPECT_FLOAT_EQ(smr->GetBlendShapeWeight(1), 50);
         h.ExpectNoErrors();
     }
-    std::filesystem::remove_all(folder);
 }
 
 // Files as a package might bring them: each is refused with one error naming
