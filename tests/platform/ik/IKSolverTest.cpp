@@ -40,7 +40,11 @@ std::vector<Transform*> MakeBones(const std::vector<float>& lengths, Vector3 sta
 Vector3 RandomDirection(std::mt19937& rng) {
     std::normal_distribution<float> n(0.0f, 1.0f);
     for (;;) {
-        const Vector3 v(n(rng), n(rng), n(rng));
+        // One draw after the other: the order of a call's arguments is the compiler's.
+        const float z = n(rng);
+        const float y = n(rng);
+        const float x = n(rng);
+        const Vector3 v(x, y, z);
         if (v.sqrMagnitude() > 1e-4f) return v.normalized();
     }
 }
@@ -60,7 +64,8 @@ TEST(IKChainSolver, ReachesReachableGoalsAndStretchesStraightTowardsUnreachableO
         const auto bones = MakeBones({0.3f, 0.3f, 0.2f});
         auto* chain = MakeChain(bones);
         const bool reachable = i % 2 == 0;
-        const Vector3 goal = RandomDirection(rng) * (reachable ? share(rng) * total : 1.5f * total);
+        const float distance = reachable ? share(rng) * total : 1.5f * total;
+        const Vector3 goal = RandomDirection(rng) * distance;
         chain->IKPosition = goal;
         chain->Solve();
         if (reachable) {
