@@ -336,21 +336,7 @@ public:
     void DoHostMigrate(bool removeOldHost, ClientGUID* newHost);
     static void BurstSendNewSession(StreamGUID* guid, const std::vector<std::uint8_t>& data);
     // A spectator's reader of the new-id packet (old id, new id; 32 bytes).
-    // As members do, a spectator follows a member that takes over only once
-    // the host is gone: the change waits until neither an announce nor a
-    // host ping has come from the host for kHostGone_s.
     void OnSpectateHostMigrateMessage(MemoryStream& data);
-    // Applies a waiting id change once the host is gone; every frame.
-    void ApplyHeldIdChange();
-    // Longer than two heartbeats without a word from the host; shorter than
-    // the spectator's own give-up time.
-    static constexpr double kHostGone_s = 5.0;
-    struct HeldIdChange {
-        GuidData oldID;
-        GuidData newID;
-        GuidData newHost;
-    };
-    std::optional<HeldIdChange> m_heldIdChange;
     void HandleSessionIDChange(const SessionIDChangeMsg& msg, ClientGUID* sender);
     // Host: asks the members to move to an id whose relay is not avoidRelay.
     void OffloadSession(const Engine::UdpEndpoint& avoidRelay);

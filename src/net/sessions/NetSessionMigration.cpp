@@ -187,25 +187,8 @@ void NetSession::OnSpectateHostMigrateMessage(MemoryStream& data) {
         return;
     }
     const GuidData newHost = from->m_clientID->GetValues();
-    if (!m_heldIdChange || !(m_heldIdChange->newID == newValue))
-        Engine::Debug::Log("Session id change from " + from->m_clientID->ToString() + " waits until the host is gone");
-    m_heldIdChange = HeldIdChange{claimedOld, newValue, newHost};
-    ApplyHeldIdChange();
-}
-
-void NetSession::ApplyHeldIdChange() {
-    if (!m_heldIdChange) return;
-    if (!info.m_sessionID || !(info.m_sessionID->GetValues() == m_heldIdChange->oldID)) {
-        m_heldIdChange.reset();  // the session moved on otherwise
-        return;
-    }
-    const DateTime now = DateTime::Now();
-    if (SecondsBetween(now, m_lastReceiveTime) <= kHostGone_s || SecondsBetween(now, m_hostPingInfo.m_recTime) <= kHostGone_s)
-        return;
-    const HeldIdChange held = *m_heldIdChange;
-    m_heldIdChange.reset();
-    ChangeSessionID(held.newID);
-    m_hostByMigration = held.newHost;
+    ChangeSessionID(newValue);
+    m_hostByMigration = newHost;
 }
 
 // --- moving to other relays ---

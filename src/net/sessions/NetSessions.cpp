@@ -574,7 +574,6 @@ void NetSessions::Update() {
             s->DropRetiredStreams();
             s->UpdatePendingRequests();
             s->CheckMemberGroup();
-            s->ApplyHeldIdChange();
         });
     }
 }

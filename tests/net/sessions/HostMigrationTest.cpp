@@ -548,16 +548,6 @@ TEST(HostMigrationBurstTest, OnlyTheNewHostsPacketForThisSessionMovesIt) {
         MemoryStream data{std::span<const std::uint8_t>(packet)};
 
         s.OnSpectateHostMigrateMessage(data);
-        // While the host is heard (announces or pings), nothing moves.
-        EXPECT_EQ(s.info.m_sessionID->GetValues(), current);
-        const DateTime silent(
-            DateTime::Now().Ticks() - static_cast<std::int64_t>((NetSession::kHostGone_s + 1) * DateTime::kTicksPerSecond),
-            DateTimeKind::Local);
-        s.m_lastReceiveTime = silent;
-        s.ApplyHeldIdChange();
-        EXPECT_EQ(s.info.m_sessionID->GetValues(), current) << "the host still pings";
-        s.m_hostPingInfo.m_recTime = silent;
-        s.ApplyHeldIdChange();
         EXPECT_EQ(s.info.m_sessionID->GetValues() == target, c.moves);
         EXPECT_EQ(s.info.m_sessionID->GetValues() == current, !c.moves);
         if (c.old == Old::Other) h.ExpectLogged("\n******Session id is not the same as my current one.");

@@ -217,14 +217,6 @@ TEST(NetSession, AMemberIsTakenAsHostOnlyWhenAHostMigrationMadeItHost) {
     const auto packet = RelayPackets::BuildData(payload, burst->Bytes(), heir->Bytes(), 1);
     MemoryStream data{std::span<const std::uint8_t>(packet)};
     known->OnSpectateHostMigrateMessage(data);
-    // It waits while the host is heard, and moves once the host is gone.
-    EXPECT_NE(id->GetValues(), migrated);
-    const DateTime silent(
-        DateTime::Now().Ticks() - static_cast<std::int64_t>((NetSession::kHostGone_s + 1) * DateTime::kTicksPerSecond),
-        DateTimeKind::Local);
-    known->m_lastReceiveTime = silent;
-    known->m_hostPingInfo.m_recTime = silent;
-    known->ApplyHeldIdChange();
     ASSERT_EQ(id->GetValues(), migrated);
     ASSERT_EQ(NetSessions::GetSessionInfo(id), known);
 
