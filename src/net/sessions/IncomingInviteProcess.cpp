@@ -88,8 +88,7 @@ Engine::Coroutine SessionConnector::IncomingInviteProcess::IncomingInviteTask(
     }
 
     const NetSession* session = NetSessions::GetSessionInfo(self->sessionID);
-    // The invite came from the session's host: its announces are the ones taken.
-    NetSessions::WatchSession(self->sessionID, self->inviterClient);
+    NetSessions::WatchSession(self->sessionID);
     self->watchedSessionID = self->sessionID;
     const double deadline = Now() + kSessionInfoWait_s;
     while (!session && Now() < deadline) {

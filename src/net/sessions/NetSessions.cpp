@@ -11,7 +11,6 @@
 #include "net/objects/NetObjects.h"
 #include "net/sessions/ExperienceCatalogue.h"
 #include "net/sessions/NetClient.h"
-#include "net/sessions/NetClientWatcher.h"
 #include "net/transport/MyClientID.h"
 #include "net/sessions/SessionPresencePublisher.h"
 #include "net/sessions/SessionRecorder.h"
@@ -60,18 +59,14 @@ bool IsMember(const NetSession::Info& info, const GuidData& client) {
     return false;
 }
 
-// Only a session's host speaks for it, and the record must name its sender
-// as host. When this client was told who hosts the session (the inviter, or
-// that client's own presence record), only that host is taken, whoever
-// announced first. Otherwise a known session's record comes from the host
-// we know; a member of it only when the host migration that gave this
-// session its current id made that member host (the new-id packet a
-// spectator followed); a session first heard of from the host it names.
+// Only a session's host speaks for it. A known session's record comes from
+// the host we know; a member of it only when the host migration that gave
+// this session its current id made that member host (the new-id packet a
+// spectator followed); a session first heard of must come from the host it
+// names.
 bool FromItsHost(const NetSession* known, const NetSession::Info& incoming, const GuidData& sender) {
     const NetSession::MemberInfo* named = MemberAt(incoming, incoming.m_hostClientIndex);
     if (!named || !named->m_clientID || named->m_clientID->GetValues() != sender) return false;
-    if (const std::vector<GuidData> told = NetSessions::ToldHosts(incoming.m_sessionID->GetValues()); !told.empty())
-        return std::find(told.begin(), told.end(), sender) != told.end();
     if (!known || known->info.m_members.empty()) return true;
     if (const NetSession::MemberInfo* host = known->GetHost(); host && host->m_clientID &&
                                                                host->m_clientID->GetValues() == sender)
@@ -208,27 +203,6 @@ void NetSessions::WatchSession(SessionGUID* sessionID) {
     if (subscribed++ == 0) RelayNode::BeginSubscribe(stream, AnnounceReceiver(stream));
 }
 
-void NetSessions::WatchSession(SessionGUID* sessionID, const ClientGUID* namedHost) {
-    if (!sessionID) return;
-    if (namedHost && !namedHost->isNull()) Class().m_toldHosts[sessionID->GetValues()] = namedHost->GetValues();
-    WatchSession(sessionID);
-}
-
-std::vector<GuidData> NetSessions::ToldHosts(const GuidData& sessionID) {
-    std::vector<GuidData> hosts;
-    const ClassState& c = Class();
-    if (const auto it = c.m_toldHosts.find(sessionID); it != c.m_toldHosts.end()) hosts.push_back(it->second);
-    // A presence record is taken only from the client whose stream it is.
-    for (const auto& [client, watch] : NetClientWatcher::Class().s_allUpdates) {
-        const auto& record = watch.info.latestUpdate;
-        if (record && record->myCurrentSession && record->myCurrentSessionsHost &&
-            record->myCurrentSession->GetValues() == sessionID && record->myCurrentSessionsHost->GetValues() == client &&
-            std::find(hosts.begin(), hosts.end(), client) == hosts.end())
-            hosts.push_back(client);
-    }
-    return hosts;
-}
-
 void NetSessions::UnwatchSession(SessionGUID* sessionID) {
     ClassState& c = Class();
     const auto it = sessionID ? c.watchedSessions.find(sessionID->GetValues()) : c.watchedSessions.end();
@@ -238,7 +212,6 @@ void NetSessions::UnwatchSession(SessionGUID* sessionID) {
     }
     if (--it->second > 0) return;
     c.watchedSessions.erase(it);
-    c.m_toldHosts.erase(sessionID->GetValues());
     StreamGUID* stream = NetSession::MakeSessionAnnounceStreamID(sessionID);
     const auto s = c.sessionStreamIDs.find(stream->GetValues());
     if (s == c.sessionStreamIDs.end()) return;
@@ -259,8 +232,6 @@ void NetSessions::RekeySession(const GuidData& oldID, const GuidData& newID, con
     ClassState& c = Class();
     Rekey(c.watchedSessions, oldID, newID);
     Rekey(c.sessionStreamIDs, oldAnnounce, newAnnounce);
-    // The migration that gave the new id decides its host.
-    c.m_toldHosts.erase(oldID);
 }
 
 // --- host changes ---

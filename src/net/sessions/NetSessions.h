@@ -64,9 +64,6 @@ public:
         std::int32_t m_spectableModeValue = NoSpectate;
         std::unordered_map<GuidData, int, GuidDataComparer, GuidDataComparer> watchedSessions;
         std::unordered_map<GuidData, int, GuidDataComparer, GuidDataComparer> sessionStreamIDs;
-        // The host a watch of a session was told of (the inviter of an
-        // invite), while the session is watched.
-        std::unordered_map<GuidData, GuidData, GuidDataComparer, GuidDataComparer> m_toldHosts;
         std::vector<std::shared_ptr<NetSession>> m_sessions;  // known sessions, in the order they became known
         std::shared_ptr<NetSession> m_localSession;
         std::shared_ptr<NetSession> m_activeSession;  // null: the local session
@@ -129,12 +126,6 @@ public:
 
     // --- watches and announces ---
     static void WatchSession(SessionGUID* sessionID);
-    // The same, told that namedHost hosts the session: until the last watch
-    // goes, only that client's announces are taken for it.
-    static void WatchSession(SessionGUID* sessionID, const ClientGUID* namedHost);
-    // Who this client was told hosts the session: the host a watch named,
-    // and every watched client whose own presence record says it hosts it.
-    static std::vector<GuidData> ToldHosts(const GuidData& sessionID);
     static void UnwatchSession(SessionGUID* sessionID);
     static int WatchCount(const GUID* sessionID);
     static void ReceiveAnnounce(MemoryStream& data, StreamGUID* stream);
