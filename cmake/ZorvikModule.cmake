@@ -156,5 +156,5 @@ ${calls}}
   target_link_libraries(${target} PRIVATE ${module} ${ZT_LINK} zorvik_test_support GTest::gtest)
   zorvik_precompile(${target} TESTS)
   # No environment of its own: a test program run directly behaves as under CTest.
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -1,6 +1,7 @@
 #include "net/transport/RelayPackets.h"
 
 #include <algorithm>
+#include <array>
 
 #include "net/transport/ByteCursor.h"
 #include "platform/net/UdpEndpoint.h"
@@ -87,10 +88,12 @@ std::optional<std::pair<RelayPackets::Id, RelayPackets::Id>> RelayPackets::ReadD
 
 std::vector<std::uint8_t> RelayPackets::BuildConfigRequest(std::int32_t configId) {
     std::vector<std::uint8_t> out;
+    out.reserve(kConfigRequestPadded_bytes);
     AppendInt32(out, configId);
     // Zeros up to the padded size: the relays answer an address with no
     // more than three times what it sent them.
-    out.resize(kConfigRequestPadded_bytes - kTrailerSize, 0);
+    static constexpr std::array<std::uint8_t, kConfigRequestPadded_bytes> kZeros{};
+    out.insert(out.end(), kZeros.begin(), kZeros.begin() + (kConfigRequestPadded_bytes - kTrailerSize - out.size()));
     AppendTrailer(out, RelayPacketType::RequestRelayConfig);
     return out;
 }
