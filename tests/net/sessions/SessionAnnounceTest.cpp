@@ -373,7 +373,15 @@ AnnounceTemplate MakeAnnounceTemplate(ClientGUID* host, SessionGUID* id, std::si
 // stranger cannot grow the id registries with datagrams full of new ids.
 // Thirty million ids take minutes under the address sanitizer; there a
 // million show the same.
-#ifdef __SANITIZE_ADDRESS__
+// g++ says it builds with AddressSanitizer by a macro, clang by a feature test.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZORVIK_ADDRESS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZORVIK_ADDRESS_SANITIZED 1
+#endif
+#endif
+#ifdef ZORVIK_ADDRESS_SANITIZED
 constexpr int kStrangerAnnounces = 300;
 #else
 constexpr int kStrangerAnnounces = 10000;
