@@ -1,206 +1,222 @@
 #include "emoji/TextEmoji.h"
 
 #include <algorithm>
-#include <map>
-#include <optional>
+#include <array>
+#include <charconv>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "emoji/TextEmojiTables.h"
+#include "platform/ui/SpriteSheet.h"
+#include "platform/ui/Utf8.h"
 
 namespace Zorvik {
 
 namespace {
 
-// The emoticons matched, as one alternation in the renderer's escaped form.
-// No form is a prefix of another, so at most one matches at a position. The
-// HTML-escaped forms have no table entry: they stay as typed and keep the
-// shorter emoticons inside them from being converted.
-constexpr std::string_view kAsciiEmojiRegex =
-    R"(\<3|&lt;3|\<\/3|&lt;\/3|\:'\)|\:'\-\)|\:D|\:\-D|\=D|\:\)|\:\-\)|\=\]|\=\)|\:\]|'\:\)|'\:\-\)|'\=\)|'\:D|'\:\-D|'\=D|\>\:\)|&gt;\:\)|\>;\)|&gt;;\)|\>\:\-\)|&gt;\:\-\)|\>\=\)|&gt;\=\)|;\)|;\-\)|\*\-\)|\*\)|;\-\]|;\]|;D|;\^\)|'\:\(|'\:\-\(|'\=\(|\:\*|\:\-\*|\=\*|\:\^\*|\>\:P|&gt;\:P|X\-P|x\-p|\>\:\[|&gt;\:\[|\:\-\(|\:\(|\:\-\[|\:\[|\=\(|\>\:\(|&gt;\:\(|\>\:\-\(|&gt;\:\-\(|\:@|\:'\(|\:'\-\(|;\(|;\-\(|\>\.\<|&gt;\.&lt;|D\:|\:\$|\=\$|#\-\)|#\)|%\-\)|%\)|X\)|X\-\)|\*\\0\/\*|\\0\/|\*\\O\/\*|\\O\/|O\:\-\)|0\:\-3|0\:3|0\:\-\)|0\:\)|0;\^\)|O\:\-\)|O\:\)|O;\-\)|O\=\)|0;\-\)|O\:\-3|O\:3|B\-\)|B\)|8\)|8\-\)|B\-D|8\-D|\-_\-|\-__\-|\-___\-|\>\:\\|&gt;\:\\|\>\:\/|&gt;\:\/|\:\-\/|\:\-\.|\:\/|\:\\|\=\/|\=\\|\:L|\=L|\:P|\:\-P|\=P|\:\-p|\:p|\=p|\:\-Þ|\:\-&THORN;|\:Þ|\:&THORN;|\:þ|\:&thorn;|\:\-þ|\:\-&thorn;|\:\-b|\:b|d\:|\:\-O|\:O|\:\-o|\:o|O_O|\>\:O|&gt;\:O|\:\-X|\:X|\:\-#|\:#|\=X|\=x|\:x|\:\-x|\=#)";
+namespace T = TextEmojiTables;
 
-const std::vector<std::string>& EmoticonForms() {
-    static const std::vector<std::string> forms = [] {
-        std::vector<std::string> out(1);
-        for (std::size_t i = 0; i < kAsciiEmojiRegex.size(); ++i) {
-            const char c = kAsciiEmojiRegex[i];
-            if (c == '\\' && i + 1 < kAsciiEmojiRegex.size())
-                out.back() += kAsciiEmojiRegex[++i];
-            else if (c == '|')
-                out.emplace_back();
-            else
-                out.back() += c;
+// The sheet the tags name, described for the rich-text labels that draw them.
+const bool kSheetDescribed = Engine::SpriteSheet::Describe(
+    {TextEmoji::kSpriteSheet, TextEmoji::kCellPixels, TextEmoji::kCellsPerRow, TextEmoji::kCellCount});
+
+// Exact search of a table sorted by its key's bytes.
+template <class Table, class Key>
+const typename Table::value_type* Find(const Table& table, std::string_view key, Key keyOf) {
+    auto it = std::lower_bound(table.begin(), table.end(), key,
+                               [&](const typename Table::value_type& row, std::string_view k) { return keyOf(row) < k; });
+    return it != table.end() && keyOf(*it) == key ? &*it : nullptr;
+}
+
+// The forms of the emoticon pattern, backslashes dropped, by first byte.
+// No form is a prefix of another, so the first that matches is the match.
+class EmoticonForms {
+public:
+    EmoticonForms() {
+        const std::string_view p = TextEmoji::asciiEmojiRegex;
+        std::string form;
+        for (std::size_t i = 0; i <= p.size(); ++i) {
+            if (i == p.size() || p[i] == '|') {
+                m_storage.push_back(form);
+                form.clear();
+            } else if (p[i] == '\\' && i + 1 < p.size()) {
+                form += p[++i];
+            } else {
+                form += p[i];
+            }
         }
-        return out;
-    }();
+        for (const std::string& f : m_storage) m_byFirst[static_cast<unsigned char>(f[0])].push_back(f);
+    }
+    // The length of the form at text[at], or 0.
+    std::size_t MatchAt(std::string_view text, std::size_t at) const {
+        for (std::string_view f : m_byFirst[static_cast<unsigned char>(text[at])])
+            if (text.compare(at, f.size(), f) == 0) return f.size();
+        return 0;
+    }
+
+private:
+    std::vector<std::string> m_storage;
+    std::array<std::vector<std::string_view>, 256> m_byFirst;
+};
+
+const EmoticonForms& Forms() {
+    static const EmoticonForms forms;
     return forms;
 }
 
-const std::map<std::string, std::string, std::less<>>& ShortNames() {
-    static const std::map<std::string, std::string, std::less<>> table = {
-        {"smile", "1f604"},       {"slight_smile", "1f642"}, {"x", "274c"},
-        {"smiley", "1f603"},      {"disappointed", "1f61e"}, {"cop_tone2", "1f46e-1f3fc"},
-        {"secret", "3299"},       {"two", "0032"},
-    };
-    return table;
+// The end of the run of word characters (and of '-' with hyphen) from `at`.
+std::size_t WordRunEnd(std::string_view text, std::size_t at, bool hyphen) {
+    while (at < text.size()) {
+        const unsigned char b = static_cast<unsigned char>(text[at]);
+        if (b < 0x80) {
+            const bool word = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '_' ||
+                              (hyphen && b == '-');
+            if (!word) break;
+            ++at;
+            continue;
+        }
+        const Engine::Utf8::Step step = Engine::Utf8::Next(text, at);
+        if (!step.valid || !TextEmoji::IsWordCharacter(step.cp)) break;
+        at += step.length;
+    }
+    return at;
 }
 
-const std::map<std::string, std::string, std::less<>>& Emoticons() {
-    static const std::map<std::string, std::string, std::less<>> table = {
-        {":)", "1f642"},  {":-)", "1f642"}, {"=)", "1f642"},  {":D", "1f603"}, {":-D", "1f603"},
-        {">:)", "1f606"}, {"':)", "1f605"}, {":'(", "1f622"}, {"D:", "1f628"}, {":/", "1f615"},
-        {":-/", "1f615"}, {":[", "1f61e"},  {":-[", "1f61e"}, {">:[", "1f61e"}, {":(", "1f61e"},
-        {":-(", "1f61e"},
-    };
-    return table;
+// A match of "<open>(<run>)<close>" at text[at] (text[at] == open): the end
+// of the run, or npos when the run is empty or the close does not follow.
+std::size_t EnclosedAt(std::string_view text, std::size_t at, bool hyphen, char close) {
+    const std::size_t end = WordRunEnd(text, at + 1, hyphen);
+    if (end == at + 1 || end >= text.size() || text[end] != close) return std::string_view::npos;
+    return end;
 }
 
-// Sprite-sheet cells by code-point sequence, as (column, row).
-const std::map<std::string, std::pair<int, int>, std::less<>>& Cells() {
-    static const std::map<std::string, std::pair<int, int>, std::less<>> table = {
-        {"1f46e-1f3fc", {0, 0}}, {"0032", {3, 0}}, {"1f604", {336 % 43, 336 / 43}},
-        {"1f642", {1539 % 43, 1539 / 43}}, {"3299", {1831 % 43, 1831 / 43}},
-    };
-    return table;
+// Appends "[" + code + "]".
+void AppendGroup(std::string& out, std::string_view code) {
+    out += '[';
+    out += code;
+    out += ']';
 }
 
-bool IsWord(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-struct Match {
-    std::size_t begin = 0;
-    std::size_t length = 0;
-    std::string group;  // the captured part (or the whole match)
-};
-
-// Applies the replacements last to first, so earlier positions stay valid;
-// each replacement sees the text after its match as already replaced.
+// ":(\w+):" and "\[([\w-]+)\]" share their scheme: find the next opening
+// character, match, replace or keep, go on after the match or one on.
 template <class Replace>
-std::string ReplaceFromEnd(std::string_view input, const std::vector<Match>& matches, Replace replace) {
-    std::string text(input);
-    for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
-        const std::string after = text.substr(it->begin + it->length);
-        if (auto r = replace(*it, after)) text = text.substr(0, it->begin) + *r + after;
-    }
-    return text;
-}
-
-// Matches of ":(\w+):" left to right, without overlap.
-std::vector<Match> ShortNameMatches(std::string_view text) {
-    std::vector<Match> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == ':') {
-            std::size_t j = i + 1;
-            while (j < text.size() && IsWord(text[j])) ++j;
-            if (j > i + 1 && j < text.size() && text[j] == ':') {
-                out.push_back({i, j + 1 - i, std::string(text.substr(i + 1, j - i - 1))});
-                i = j + 1;
-                continue;
-            }
+std::string ReplaceEnclosed(std::string_view text, char open, char close, bool hyphen, Replace replace) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    std::size_t copied = 0;
+    std::size_t at = text.find(open);
+    while (at != std::string_view::npos) {
+        const std::size_t end = EnclosedAt(text, at, hyphen, close);
+        if (end == std::string_view::npos) {
+            at = text.find(open, at + 1);
+            continue;
         }
-        ++i;
+        out.append(text, copied, at - copied);
+        if (!replace(out, text.substr(at + 1, end - at - 1), end + 1))
+            out.append(text, at, end + 1 - at);
+        copied = end + 1;
+        at = text.find(open, copied);
     }
-    return out;
-}
-
-// Matches of "\[([\w-]+)\]" left to right, without overlap.
-std::vector<Match> GroupMatches(std::string_view text) {
-    std::vector<Match> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '[') {
-            std::size_t j = i + 1;
-            while (j < text.size() && (IsWord(text[j]) || text[j] == '-')) ++j;
-            if (j > i + 1 && j < text.size() && text[j] == ']') {
-                out.push_back({i, j + 1 - i, std::string(text.substr(i + 1, j - i - 1))});
-                i = j + 1;
-                continue;
-            }
-        }
-        ++i;
-    }
-    return out;
-}
-
-std::vector<Match> EmoticonMatches(std::string_view text) {
-    std::vector<Match> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::string* found = nullptr;
-        for (const std::string& form : EmoticonForms())
-            if (text.substr(i, form.size()) == form) {
-                found = &form;
-                break;
-            }
-        if (found) {
-            out.push_back({i, found->size(), *found});
-            i += found->size();
-        } else {
-            ++i;
-        }
-    }
+    out.append(text, copied);
     return out;
 }
 
 }  // namespace
 
-std::string TextEmoji::EmojiTextToUnicode(std::string_view shortName) {
-    auto it = ShortNames().find(shortName);
-    return it == ShortNames().end() ? std::string() : it->second;
+bool TextEmoji::IsWordCharacter(char32_t c) {
+    const auto& r = T::kWordRanges;
+    auto it = std::upper_bound(r.begin(), r.end(), c, [](char32_t v, const T::WordRange& w) { return v < w.first; });
+    return it != r.begin() && c <= std::prev(it)->last;
 }
 
-std::string TextEmoji::AsciiToUnicode(std::string_view emoticon) {
-    auto it = Emoticons().find(emoticon);
-    return it == Emoticons().end() ? std::string() : it->second;
+std::string_view TextEmoji::EmojiTextToUnicode(std::string_view text) {
+    const auto* row = Find(T::kShortNames, text, [](const T::ShortName& n) { return n.name; });
+    return row ? row->unicode : std::string_view();
+}
+
+std::string_view TextEmoji::AsciiToUnicode(std::string_view asc) {
+    const auto* row = Find(T::kEmoticons, asc, [](const T::Emoticon& e) { return e.emoticon; });
+    return row ? row->unicode : std::string_view();
+}
+
+bool TextEmoji::UnicodeToSpriteXY(std::string_view unicode, int& x, int& y) {
+    const auto* row = Find(T::kCells, unicode, [](const T::Cell& c) { return c.unicode; });
+    x = row ? row->x : 0;
+    y = row ? row->y : 0;
+    return row != nullptr;
+}
+
+int TextEmoji::UnicodeToSpriteIndex(std::string_view unicode) {
+    int x = 0;
+    int y = 0;
+    if (!UnicodeToSpriteXY(unicode, x, y)) return -1;
+    return x / kCellPixels + kCellsPerRow * (y / kCellPixels);
 }
 
 std::string TextEmoji::ParseEmojis(std::string_view text) { return AsciiEmoji(ShortEmoji(text)); }
 
 std::string TextEmoji::ShortEmoji(std::string_view text) {
-    return ReplaceFromEnd(text, ShortNameMatches(text), [](const Match& m, const std::string&) -> std::optional<std::string> {
-        std::string code = EmojiTextToUnicode(m.group);
-        if (code.empty()) return std::nullopt;
-        return "[" + code + "]";
+    return ReplaceEnclosed(text, ':', ':', false, [](std::string& out, std::string_view name, std::size_t) {
+        const std::string_view code = EmojiTextToUnicode(name);
+        if (code.empty()) return false;
+        AppendGroup(out, code);
+        return true;
     });
 }
 
 std::string TextEmoji::AsciiEmoji(std::string_view text) {
-    return ReplaceFromEnd(text, EmoticonMatches(text), [](const Match& m, const std::string&) -> std::optional<std::string> {
-        std::string code = AsciiToUnicode(m.group);
-        if (code.empty()) return std::nullopt;
-        return "[" + code + "]";
-    });
+    const EmoticonForms& forms = Forms();
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    std::size_t copied = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t length = forms.MatchAt(text, at);
+        if (length == 0) {
+            ++at;
+            continue;
+        }
+        const std::string_view code = AsciiToUnicode(text.substr(at, length));
+        if (!code.empty()) {
+            out.append(text, copied, at - copied);
+            AppendGroup(out, code);
+            copied = at + length;
+        }
+        at += length;
+    }
+    out.append(text, copied);
+    return out;
 }
 
 std::string TextEmoji::InsertSprites(std::string_view text) {
-    return ReplaceFromEnd(text, GroupMatches(text), [](const Match& m, const std::string& after) -> std::optional<std::string> {
-        const int index = UnicodeToSpriteIndex(m.group);
-        if (index < 0) return std::nullopt;
-        const bool ends = after.empty() || after.front() == '\n';
-        return std::string("<sprite=\"") + kSpriteSheet + "\" index=" + std::to_string(index) + (ends ? "> " : ">");
+    return ReplaceEnclosed(text, '[', ']', true, [text](std::string& out, std::string_view code, std::size_t after) {
+        const int index = UnicodeToSpriteIndex(code);
+        if (index < 0) return false;
+        out += kSpriteTagPrefix;
+        char digits[8];
+        const auto written = std::to_chars(digits, digits + sizeof digits, index);
+        out.append(digits, written.ptr);
+        // What follows in the result is what follows here: a later group's
+        // replacement is a tag, never empty and never a line feed.
+        const bool endsLine = after == text.size() || text[after] == '\n';
+        out += endsLine ? "> " : ">";
+        return true;
     });
 }
 
-int TextEmoji::UnicodeToSpriteIndex(std::string_view unicode) {
-    auto it = Cells().find(unicode);
-    if (it == Cells().end()) return -1;
-    return it->second.first + kCellsPerRow * it->second.second;
-}
-
 std::string TextEmoji::Unescape(std::string_view theString) {
-    std::vector<Match> matches;
-    std::size_t i = 0;
-    while (i + 1 < theString.size()) {
-        if (theString[i] == ']' && (theString[i + 1] == '[' || theString[i + 1] == ']')) {
-            matches.push_back({i, 2, std::string(1, theString[i + 1])});
-            i += 2;
+    std::string out;
+    out.reserve(theString.size());
+    std::size_t at = 0;
+    while (at < theString.size()) {
+        if (theString[at] == ']' && at + 1 < theString.size() && (theString[at + 1] == '[' || theString[at + 1] == ']')) {
+            out += theString[at + 1];
+            at += 2;
         } else {
-            ++i;
+            out += theString[at++];
         }
     }
-    return ReplaceFromEnd(theString, matches,
-                          [](const Match& m, const std::string&) -> std::optional<std::string> { return m.group; });
+    return out;
 }
 
 }  // namespace Zorvik

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/ui/FontDescription.h"
+#include "platform/ui/SpriteSheet.h"
 
 namespace Engine {
 
@@ -275,6 +276,9 @@ void AppendShown(std::string& out, const Glyph& g) {
             out += "[sprite ";
             if (!e.spriteAsset.empty()) out += e.spriteAsset + " ";
             out += e.spriteIndex >= 0 ? std::to_string(e.spriteIndex) : e.spriteName;
+            // A picture of a described grid sheet also names its cell.
+            if (const auto cell = SpriteSheet::Cell(e.spriteAsset, e.spriteIndex))
+                out += " cell " + std::to_string(cell->column) + "," + std::to_string(cell->row);
             out += "]";
             break;
         }
