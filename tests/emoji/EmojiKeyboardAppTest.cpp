@@ -12,7 +12,7 @@
 #include "platform/engine/Instantiate.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
-#include "platform/physics/Collider.h"
+#include "platform/input/TouchScreenKeyboard.h"
 #include "support/SessionApp.h"
 #include "ui/panes/FlatKeyboard.h"
 #include "ui/panes/KeyboardTextWindow.h"
@@ -33,16 +33,18 @@ TEST_F(EmojiKeyboardAppTest, TypedSmileShowsCell336CountsFourAndConvertsToItsGro
     std::vector<std::string> entered;
     ada.Do([&] {
         Zorvik::FlatKeyboard* k = Zorvik::FlatKeyboard::ShowKeyboard(
-            "", ":smile: hi", [&](const std::string& t) { entered.push_back(t); }, [] {},
+            "", "", [&](const std::string& t) { entered.push_back(t); }, [] {},
             Engine::TouchScreenKeyboardType::Default, 0);
         ASSERT_NE(k, nullptr);
-        Zorvik::KeyboardTextWindow* window = k->m_defaultTextWindow.get();
+        // The app runs as a phone: the text line over the phone's own keyboard.
+        ASSERT_TRUE(k->keyboard2D);
+        Zorvik::KeyboardTextWindow* window = k->m_currentTextWindow.get();
         ASSERT_NE(window, nullptr);
         // As the message keyboard opens it: emoji allowed, the count shown, 140 at most.
         window->m_allowEmojis = true;
         window->m_showCount = true;
         window->m_maxCount = Zorvik::MonoKeyboard::kMessageMaxCount;
-        window->m_update = true;
+        k->keyboard2D->Type(":smile: hi");
         ada.h.StepFrames(2);
 
         const std::string shown = window->m_outputWindow->ReadBackText();
@@ -52,8 +54,8 @@ TEST_F(EmojiKeyboardAppTest, TypedSmileShowsCell336CountsFourAndConvertsToItsGro
         EXPECT_EQ(window->textLength(), 4);
         EXPECT_EQ(window->m_countText->text, "4/140");
 
-        k->PressKey("Enter", Engine::RaycastHit{});
-        ada.h.StepFrames(1);
+        k->keyboard2D->Finish(Engine::TouchScreenKeyboard::Status::Done);
+        ada.h.StepFrames(2);
     });
     ASSERT_EQ(entered.size(), 1u);
     EXPECT_EQ(Zorvik::TextEmoji::ParseEmojis(entered[0]), "[1f604] hi");

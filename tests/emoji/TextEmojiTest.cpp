@@ -26,7 +26,7 @@ std::string Tag(int index, bool last) {
 
 enum class Op { Parse, Sprites, Unescape };
 
-std::string Run(Op op, const std::string& in) {
+std::string Apply(Op op, const std::string& in) {
     switch (op) {
         case Op::Parse: return TextEmoji::ParseEmojis(in);
         case Op::Sprites: return TextEmoji::InsertSprites(in);
@@ -73,7 +73,7 @@ TEST(TextEmoji, EdgeCases) {
         {Op::Unescape, "]]]", "]]"},
         {Op::Unescape, "[1f604]", "[1f604]"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Run(c.op, c.in), c.out) << c.in;
+    for (const auto& c : cases) EXPECT_EQ(Apply(c.op, c.in), c.out) << c.in;
 
     EXPECT_EQ(TextEmoji::UnicodeToSpriteIndex("1f46e-1f3fc"), 0);
     EXPECT_EQ(TextEmoji::UnicodeToSpriteIndex("3299"), 1831);

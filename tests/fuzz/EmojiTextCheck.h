@@ -8,7 +8,8 @@
 // - Without a "<" in the text, every tag in InsertSprites' result is one it
 //   wrote: each matches the keyboard's count pattern, names a cell 0 to
 //   1831, ends in "> " exactly at the end of the text or a line, and turning
-//   each tag back into its cell's group gives the text back.
+//   each tag back into its cell's group gives the text back (but for a
+//   space after a group at the end of a line, which looks like a tag's own).
 // - Unescape never grows a text and leaves one without "]" alone.
 
 #include <cstdint>
@@ -35,6 +36,18 @@ inline std::string GroupOfCell(int index) {
     for (const auto& c : Zorvik::TextEmojiTables::kCells)
         if (c.x / 65 + 43 * (c.y / 65) == index) return "[" + std::string(c.unicode) + "]";
     return {};
+}
+
+// Without the space a group leaves at the end of the text or of a line: a
+// tag ends in "> " there, so "[1f604]" and "[1f604] " are shown alike.
+inline std::string WithoutSpacesEndingLinesAfterGroups(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const bool endsLine = i + 1 == s.size() || s[i + 1] == '\n';
+        if (s[i] == ' ' && i > 0 && s[i - 1] == ']' && endsLine) continue;
+        out += s[i];
+    }
+    return out;
 }
 
 // The tags of `shown` back to groups; sets fault on a tag out of shape.
@@ -90,7 +103,7 @@ inline std::string Check(std::string_view text) {
             std::string fault;
             const std::string back = TagsToGroups(shown, fault);
             if (!fault.empty()) return "InsertSprites wrote " + fault;
-            if (back != in) return "InsertSprites' tags do not turn back into the groups they replaced";
+            if (WithoutSpacesEndingLinesAfterGroups(back) != WithoutSpacesEndingLinesAfterGroups(in)) return "InsertSprites' tags do not turn back into the groups they replaced";
         }
     }
     const std::string unescaped = TextEmoji::Unescape(text);
