@@ -100,8 +100,8 @@ TEST(TextEmoji, NamesAndGroupsAreRunsOfUnicodeWordCharacters) {
         {"a:e\xCC\x81:smile:", "a:e\xCC\x81:smile:"}, // e + U+0301 (Mn) makes a match too
         {":x\xE2\x80\xA6:", "[1f636]\xE2\x80\xA6:"},   // x + … (Po): no name, so :x is found
         {":\xFF:smile:", ":\xFF[1f604]"},              // a malformed byte is no word character
-        {":smile\xD9\xA3:", ":smile\xD9\xA3:"},        // Arabic-Indic three (Nd) continues the name
-        {":\xE2\x80\xBFsmile:", ":\xE2\x80\xBFsmile:"}, // undertie (Pc) too
+        {":\xD9\xA3:smile:", ":\xD9\xA3:smile:"},        // so does Arabic-Indic three (Nd)
+        {":\xE2\x80\xBF:smile:", ":\xE2\x80\xBF:smile:"}, // and the undertie (Pc)
     };
     for (const auto& c : cases) EXPECT_EQ(TextEmoji::ParseEmojis(c.in), c.out) << c.in;
     EXPECT_EQ(TextEmoji::InsertSprites("[1f604\xC3\xA9]"), "[1f604\xC3\xA9]");
