@@ -98,7 +98,8 @@ def source(clip, volume, group, loop=False, play=False, spatial=0.0):
 def sequence(kind, at, sets, group, **fields):
     """A sound-toolkit sequence over the sources of its child objects `sets`,
     each (name, clip, volume), with its bus on the same object; the bus
-    starts the sequences that play on awake once the scene's audio is ready."""
+    starts the sequences that play on awake once the scene's audio is ready.
+    A sequence plays its sets at the bus's level, so their clips are quiet."""
     filters = fields.pop("busFilters", [])
     children = [obj(name, source(clip, volume, group, spatial=1.0)) for name, clip, volume in sets]
     seq = comp("ZorvikAudioTools." + kind, AudioSources=[ref(at + "/" + name) for name, _, _ in sets], **fields)
@@ -107,18 +108,19 @@ def sequence(kind, at, sets, group, **fields):
 
 def arctic_sounds():
     """The Arctic's wind on the mixer's "Sloosh" group, its loudness drifting
-    and the group's level swelling in gusts; an ice creak when the place
+    and the group's level swelling in gusts (the first gust waits until the
+    place has registered, as the gusts set the experience's own mixer); an ice creak when the place
     opens; gulls now and then over the cliff; steps in the snow while the
     visitor's view moves. The profiler lists the toolkit sources."""
     at = "/Props/Sounds"
     sloosh = ("Mixers/Arctic", "Sloosh")
     gulls, gull_sets = sequence("IncidentalSequencer", at + "/Gulls",
-                                [("Gull0", "Gull0", 0.01), ("Gull1", "Gull1", 0.01)], ("Mixers/Arctic", "SFX"),
+                                [("Gull0", "Gull0", 1), ("Gull1", "Gull1", 1)], ("Mixers/Arctic", "SFX"),
                                 SequenceOrder=1, PlayOnAwake=True, UseClipDuration=True, TrackAudioSource=True,
                                 MinimumWaitTime=12, Probability=0.4, PlayProbabilityThreshold=0,
                                 RandomCheckRetentionTime=6)
     steps, step_sets = sequence("KineticSequencer", at + "/Steps",
-                                [("Step0", "SnowStep0", 0.01), ("Step1", "SnowStep1", 0.01)], ("Mixers/Arctic", "SFX"),
+                                [("Step0", "SnowStep0", 1), ("Step1", "SnowStep1", 1)], ("Mixers/Arctic", "SFX"),
                                 SequenceOrder=1, UseClipDuration=True, TrackedTransformName="MonoRig",
                                 PlayOnMove=True)
     return [obj("Sounds", comp("Zorvik.ZorvikAudioMiniProfiler", m_isToolkitSystem=True),
@@ -129,7 +131,7 @@ def arctic_sounds():
             comp("Zorvik.KX_AudioLoopVolume", volume=1, volumeNeg=-0.3, volumePos=0,
                  audioSource=ref(at + "/Wind"), sampleTime=2),
             comp("Zorvik.KX_Audio_Filter", filters=[{"exposedParam": "SlooshVolume", "minValue": -6, "maxValue": 0}],
-                 tweenTime=2, updateRate=4, updateNeg=-1, updatePos=1)),
+                 tweenTime=2, updateRate=4, updateNeg=-1, updatePos=1, delay=5)),
         obj("IceCreaks",
             comp("Zorvik.KX_Audio_Container", playType=1,
                  playList=[{"sound": {"resource": "Audio/Scenes/IceCreak0"}, "volume": {"volume": 2}},
@@ -176,12 +178,12 @@ def library_sounds():
     randomised sequence), all under the session's ducking; the audio check
     list and the spawner that builds further page containers."""
     at = "/Props/Sounds"
-    fire, fire_sets = sequence("StandardAudioSequencer", at + "/Fire", [("Crackle", "FireCrackle", 0.005)], ("Mixers/Library", "SFX"),
+    fire, fire_sets = sequence("StandardAudioSequencer", at + "/Fire", [("Crackle", "FireCrackle", 1)], ("Mixers/Library", "SFX"),
                                PlayOnAwake=True, UseClipDuration=True, busFilters=[0])
-    clock, clock_sets = sequence("LinearAudioSequence", at + "/Clock", [("Tick", "ClockTick", 0.004)], ("Mixers/Library", "SFX"),
+    clock, clock_sets = sequence("LinearAudioSequence", at + "/Clock", [("Tick", "ClockTick", 1)], ("Mixers/Library", "SFX"),
                                  PlayOnAwake=True, UseClipDuration=False, ClipDuration=1)
     pages, page_sets = sequence("RandomisedAudioSequence", at + "/Pages",
-                                [("Page0", "PageTurn0", 0.004), ("Page1", "PageTurn1", 0.004)], ("Mixers/Library", "SFX"),
+                                [("Page0", "PageTurn0", 1), ("Page1", "PageTurn1", 1)], ("Mixers/Library", "SFX"),
                                 SequenceOrder=1, PlayOnAwake=True, UseClipDuration=False, VariableDuration=True,
                                 _durationMin=20, _durationMaximum=45)
     return [obj("Sounds", comp("Zorvik.AudioChecker", DoTest=False,

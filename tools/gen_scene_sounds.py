@@ -123,18 +123,27 @@ def pulse_bar():
     return frames, 2, rate
 
 
+# The sound toolkit's sequences play their sets at the bus's level (full
+# scale), whatever their sources' volume: their clips are made quiet here.
+TOOLKIT_PEAK = 0.02
+
+
+def quiet(make):
+    return lambda: (normalise(make(), TOOLKIT_PEAK), 1, RATE)
+
+
 SOUNDS = {
     "ArcticWind": lambda: (wind(4.0), 1, RATE),
     "IceCreak0": lambda: (burst(0.3, 31, 0.3, 12), 1, RATE),
     "IceCreak1": lambda: (burst(0.4, 37, 0.2, 9), 1, RATE),
-    "Gull0": lambda: (chirp(0.6, 1300, 900, 40), 1, RATE),
-    "Gull1": lambda: (chirp(0.5, 1500, 1000, 60), 1, RATE),
-    "SnowStep0": lambda: (burst(0.25, 41, 0.5, 8), 1, RATE),
-    "SnowStep1": lambda: (burst(0.22, 43, 0.45, 9), 1, RATE),
-    "FireCrackle": lambda: (crackle(3.0), 1, RATE),
-    "ClockTick": lambda: (burst(0.05, 53, 0.8, 20), 1, RATE),
-    "PageTurn0": lambda: (burst(0.4, 59, 0.15, 4), 1, RATE),
-    "PageTurn1": lambda: (burst(0.35, 61, 0.12, 5), 1, RATE),
+    "Gull0": quiet(lambda: chirp(0.6, 1300, 900, 40)),
+    "Gull1": quiet(lambda: chirp(0.5, 1500, 1000, 60)),
+    "SnowStep0": quiet(lambda: burst(0.25, 41, 0.5, 8)),
+    "SnowStep1": quiet(lambda: burst(0.22, 43, 0.45, 9)),
+    "FireCrackle": quiet(lambda: crackle(3.0)),
+    "ClockTick": quiet(lambda: burst(0.05, 53, 0.8, 20)),
+    "PageTurn0": quiet(lambda: burst(0.4, 59, 0.15, 4)),
+    "PageTurn1": quiet(lambda: burst(0.35, 61, 0.12, 5)),
     "DroneHum": lambda: (hum(2.0, 180), 1, RATE),
     "ExhibitChime": lambda: (bell(0.8, 1046.5), 1, RATE),
     "AuroraShimmer": lambda: (normalise([a + b for a, b in zip(bell(2.0, 1567.98), bell(2.0, 2093.0))], 0.3), 1, RATE),
