@@ -33,6 +33,13 @@ if(MODE STREQUAL "talk")
   expect("Ada hears Ben: [1-9][0-9]*\\.[0-9] s heard, strongest 6(59\\.[0-9]|60\\.[0-9]) Hz \\(tone matched\\) at -[0-9]+\\.[0-9] dBFS in the (left|right) ear")
   expect("Ben hears Ada: [1-9][0-9]*\\.[0-9] s heard, strongest 4(39\\.[0-9]|40\\.[0-9]) Hz \\(tone matched\\) at -[0-9]+\\.[0-9] dBFS in the (left|right) ear")
   expect("median mic-to-ear delay [0-9]+ ms")
+  # Each listener's level in its louder ear against what the voice chain
+  # gives there (the speaker's microphone and device gain, the voice source's
+  # volume, distance law and pan), within 1.5 dB.
+  expect("Ada's level of Ben: -[0-9]+\\.[0-9] dBFS measured, -[0-9]+\\.[0-9] dBFS from the voice chain in the (left|right) ear [0-9.]+ m from the voice \\(level matched\\)")
+  expect("Ben's level of Ada: -[0-9]+\\.[0-9] dBFS measured, -[0-9]+\\.[0-9] dBFS from the voice chain in the (left|right) ear [0-9.]+ m from the voice \\(level matched\\)")
+  # The join's load, to its end.
+  expect("\\] Ben loaded Ada's experience: \"ExperienceLibrary.SetCurrentExperience [^\n]*, then the load ended in ")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "stop")
   execute_process(COMMAND ${DEMO} --seconds 12 --stop-relay-at 6.5 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err

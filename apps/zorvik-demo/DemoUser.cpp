@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <numbers>
 
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/live/AvatarRezFx.h"
+#include "foundation/DetectedDevice.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/sessions/NetClientWatcher.h"
@@ -14,6 +16,8 @@
 #include "net/sessions/SessionConnector.h"
 #include "net/transport/ClientGUID.h"
 #include "net/transport/SessionGUID.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/Microphone.h"
 #include "platform/audio/SoftwareMixer.h"
 #include "platform/engine/Debug.h"
@@ -26,6 +30,7 @@
 #include "voice/MicrophoneProperties.h"
 #include "voice/NetBehaviourVoiceComms.h"
 #include "voice/NetVoiceReceive.h"
+#include "voice/NetVoiceTransmit.h"
 
 namespace ZorvikDemo {
 
@@ -216,9 +221,15 @@ void DemoUser::Observe() {
             m_decoderCreated = true;
             m_decoderLine = line;
         }
-        if (m_accepted && StartsWith(line, "ExperienceLibrary.SetCurrentExperience "))
-            Reach(m_name + " loaded " + other + "'s experience", "\"" + line + "\"");
+        if (m_accepted && StartsWith(line, "ExperienceLibrary.SetCurrentExperience ")) m_switchLine = line;
     }
+    // The host's experience is loaded once the load that the join started has ended.
+    Zorvik::ExperienceLibrary* library = m_parts.library;
+    if (m_accepted && library && library->IsLoading()) m_joinLoadStarted = true;
+    if (m_joinLoadStarted && library && !library->IsLoading() && library->currentExperience &&
+        library->currentExperienceID == m_other->m_parts.library->currentExperienceID && !m_switchLine.empty())
+        Reach(m_name + " loaded " + other + "'s experience",
+              "\"" + m_switchLine + "\", then the load ended in " + library->currentExperienceID);
 
     // State the apps' own objects hold.
     const Zorvik::NetSession* hosted = Zorvik::NetSessions::GetSessionInfo(Zorvik::SessionGUID::FromBytes(m_other->m_ids.session));
@@ -255,6 +266,38 @@ void DemoUser::Observe() {
         Reach(m_name + " hears " + other + " above the voice threshold",
               "loudness " + std::to_string(r->Loudness()) + " > MicrophoneProperties.VoiceThreshold " +
                   std::to_string(Zorvik::MicrophoneProperties::CurrentVoiceThreshold()));
+}
+
+std::optional<ExpectedLevel> DemoUser::ExpectedFrom(DemoUser& speaker, double toneAmplitude) {
+    // The speaker's side: the transmitter's gain (the microphone slider's,
+    // once faded in) and the device's input gain.
+    double sent = 0;
+    {
+        auto scope = speaker.m_rt->Enter();
+        sent = double(Zorvik::NetVoiceTransmit::micGain()) * double(Zorvik::DetectedDevice::micGain());
+    }
+    auto scope = m_rt->Enter();
+    Zorvik::NetVoiceReceive* r = Receiver();
+    auto* ears = Engine::Object::FindObjectOfType<Engine::AudioListener>();
+    if (!r || !r->voiceObj || !r->m_audioSource || !ears) return std::nullopt;
+    // The engine mixer's laws for a 3D source: logarithmic distance
+    // (min / d past the source's minimum distance, d clamped to its maximum)
+    // and constant power across the listener's right, sqrt2 at the centre.
+    const Engine::AudioSource& source = *r->m_audioSource;
+    const Engine::Vector3 to = r->voiceObj->transform()->position() - ears->transform()->position();
+    const double d = to.magnitude();
+    const double minD = std::max(double(source.minDistance), 1e-6), maxD = std::max(double(source.maxDistance), minD);
+    const double distance = d <= minD ? 1.0 : minD / std::min(d, maxD);
+    const double p = d > 1e-6 ? std::clamp(double(Engine::Vector3::Dot(to, ears->transform()->right())) / d, -1.0, 1.0) : 0.0;
+    const double left = std::sqrt(2.0) * std::cos((p + 1) * std::numbers::pi / 4);
+    const double right = std::sqrt(2.0) * std::sin((p + 1) * std::numbers::pi / 4);
+    const double pan = std::max(left, right);
+    const double amplitude = toneAmplitude * sent * double(source.volume) * distance * pan;
+    ExpectedLevel e;
+    e.ear = left >= right ? 0 : 1;
+    e.level_dBFS = 20 * std::log10(std::max(amplitude / std::sqrt(2.0), 1e-10));
+    e.distance_m = d;
+    return e;
 }
 
 Hearing DemoUser::HeardFrom(const DemoUser& speaker) const {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,10 @@ public:
 
     // What this user heard of the speaker, from its own output.
     ZorvikDemo::Hearing HeardFrom(const DemoUser& speaker) const;
+    // The level the voice chain gives the speaker's tone (of amplitude
+    // toneAmplitude at the microphone) in this listener's louder ear, where
+    // its ears and the speaker's voice are now; nullopt without a voice or ears.
+    std::optional<ExpectedLevel> ExpectedFrom(DemoUser& speaker, double toneAmplitude);
     // This user's copy of either session lists both users.
     bool bothMembers() const { return m_bothMembers; }
     std::int64_t PacketsLost() const { return m_lostBefore + m_lostNow; }
@@ -104,6 +109,9 @@ private:
     std::vector<std::string> m_lines;
     int m_listener = 0;
     bool m_accepted = false;
+    // After the join: the load it started was seen, and the switch's log line.
+    bool m_joinLoadStarted = false;
+    std::string m_switchLine;
     bool m_bothMembers = false;
     bool m_decoderCreated = false;
     double m_decodedAt_s = -1;

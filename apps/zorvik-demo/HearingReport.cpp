@@ -176,4 +176,17 @@ std::string HearingReport::Describe(const Hearing& h, const SpokenInput& spoken)
     return out + line;
 }
 
+bool HearingReport::LevelMatches(const Hearing& h, const ExpectedLevel& expected) {
+    return h.ear == expected.ear && std::fabs(h.level_dBFS - expected.level_dBFS) <= kLevelTolerance_dB;
+}
+
+std::string HearingReport::DescribeLevel(const Hearing& h, const ExpectedLevel& expected) {
+    char line[240];
+    std::snprintf(line, sizeof line,
+                  "%.1f dBFS measured, %.1f dBFS from the voice chain in the %s ear %.2f m from the voice (%s)",
+                  h.level_dBFS, expected.level_dBFS, expected.ear ? "right" : "left", expected.distance_m,
+                  LevelMatches(h, expected) ? "level matched" : "level off");
+    return line;
+}
+
 }  // namespace ZorvikDemo

@@ -48,6 +48,16 @@ struct Hearing {
     std::vector<double> levels_dBFS;
 };
 
+// What the voice chain should deliver at a listener's ear: the speaker's
+// microphone gain and the device's input gain, then the listener's engine
+// mixer (the voice source's volume, its distance law and the 3D pan between
+// the ears).
+struct ExpectedLevel {
+    int ear = 0;  // the louder ear: 0 left, 1 right
+    double level_dBFS = -200;
+    double distance_m = 0;  // from the listener's ears to the speaker's voice
+};
+
 class HearingReport {
 public:
     static constexpr double kWindow_s = 0.1;
@@ -59,9 +69,15 @@ public:
     // tight enough that the 444.5 Hz waiting sound is not taken for 440 Hz.
     static constexpr double kToneMatch_Hz = 1.0;
 
+    // The measured level matches the voice chain's within this (both in the louder ear).
+    static constexpr double kLevelTolerance_dB = 1.5;
+
     static Hearing Measure(const SpokenInput& spoken, const HeardOutput& heard);
     // One report line's values, e.g. "12.3 s heard, strongest 660.2 Hz at -24.1 dBFS, ...".
     static std::string Describe(const Hearing& h, const SpokenInput& spoken);
+    // The level line: what was measured against what the chain gives at the seat.
+    static std::string DescribeLevel(const Hearing& h, const ExpectedLevel& expected);
+    static bool LevelMatches(const Hearing& h, const ExpectedLevel& expected);
 };
 
 }  // namespace ZorvikDemo

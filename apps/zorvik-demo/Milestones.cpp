@@ -55,10 +55,10 @@ std::optional<std::string> Milestones::FirstMissed() const {
     return std::nullopt;
 }
 
-std::vector<double> Milestones::Times() const {
-    std::vector<double> out;
+std::vector<std::pair<double, std::string>> Milestones::Marks() const {
+    std::vector<std::pair<double, std::string>> out;
     for (const Milestone& m : m_list)
-        if (m.at_s >= 0) out.push_back(m.at_s);
+        if (m.at_s >= 0) out.emplace_back(m.at_s, m.name);
     return out;
 }
 

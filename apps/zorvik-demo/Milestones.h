@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ZorvikDemo {
@@ -18,7 +19,8 @@ public:
     bool Reached(const std::string& name) const;
     // The first milestone, in order, not reached.
     std::optional<std::string> FirstMissed() const;
-    std::vector<double> Times() const;
+    // The milestones reached, as (time, name), in the list's order.
+    std::vector<std::pair<double, std::string>> Marks() const;
 
 private:
     struct Milestone {

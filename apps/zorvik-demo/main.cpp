@@ -103,12 +103,13 @@ CommandLine Parse(int argc, char** argv) {
 
 // The demo's tone: amplitude 0.5, on for a second and off for half of one
 // (the pauses let the report time each onset from microphone to ear).
+constexpr double kToneAmplitude = 0.5;
 std::vector<std::uint8_t> ToneWav(double hz, double seconds) {
     constexpr int rate = 48000;
     std::vector<float> s(static_cast<std::size_t>(seconds * rate));
     for (std::size_t i = 0; i < s.size(); ++i) {
         const double t = double(i) / rate;
-        if (std::fmod(t, 1.5) < 1.0) s[i] = static_cast<float>(0.5 * std::sin(2.0 * 3.14159265358979 * hz * t));
+        if (std::fmod(t, 1.5) < 1.0) s[i] = static_cast<float>(kToneAmplitude * std::sin(2.0 * 3.14159265358979 * hz * t));
     }
     return Engine::WavCodec::Encode(s, 1, rate, Engine::WavSampleFormat::Pcm16);
 }
@@ -216,6 +217,12 @@ int main(int argc, char** argv) {
         }
         advance();
     }
+    // What the voice chain gives each listener's ears at the end, where they
+    // and the other's voice are (the demo's own tones only: amplitude 0.5).
+    const std::optional<ZorvikDemo::ExpectedLevel> adaExpects =
+        cl.benWav ? std::nullopt : ada.ExpectedFrom(ben, kToneAmplitude);
+    const std::optional<ZorvikDemo::ExpectedLevel> benExpects =
+        cl.adaWav ? std::nullopt : ben.ExpectedFrom(ada, kToneAmplitude);
     relay->Stop();
 
     // The hearing report.
@@ -239,6 +246,9 @@ int main(int argc, char** argv) {
         std::printf("  %s hears %s: %s, packets lost %lld\n", listener->name().c_str(), speaker.name().c_str(),
                     ZorvikDemo::HearingReport::Describe(h, speaker.spoken()).c_str(),
                     static_cast<long long>(listener->PacketsLost()));
+        if (const auto& expected = listener == &ada ? adaExpects : benExpects; expected && h.heard_s > 0)
+            std::printf("  %s's level of %s: %s\n", listener->name().c_str(), speaker.name().c_str(),
+                        ZorvikDemo::HearingReport::DescribeLevel(h, *expected).c_str());
     }
 
     if (cl.audioOut) {
@@ -249,10 +259,13 @@ int main(int argc, char** argv) {
         }
     }
     if (cl.chart) {
+        auto label = [](const char* listener, const char* speaker, const ZorvikDemo::Hearing& h) {
+            return std::string("What ") + listener + " heard of " + speaker + (h.ear ? " (right ear)" : " (left ear)");
+        };
         std::vector<ZorvikDemo::ChartBand> bands;
-        bands.push_back({adaHears.levelTimes_s, adaHears.levels_dBFS, 0x1f5fbf});
-        bands.push_back({benHears.levelTimes_s, benHears.levels_dBFS, 0xbf1f3f});
-        if (ZorvikDemo::LevelChart::Write(*cl.chart, SimulatedRuntime::FrameClock_s(), bands, milestones.Times()))
+        bands.push_back({adaHears.levelTimes_s, adaHears.levels_dBFS, 0x1f5fbf, label("Ada", "Ben", adaHears)});
+        bands.push_back({benHears.levelTimes_s, benHears.levels_dBFS, 0xbf1f3f, label("Ben", "Ada", benHears)});
+        if (ZorvikDemo::LevelChart::Write(*cl.chart, SimulatedRuntime::FrameClock_s(), bands, milestones.Marks()))
             std::printf("  Chart: %s (top: what Ada heard, bottom: what Ben heard; orange: milestones)\n",
                         cl.chart->c_str());
         else

@@ -1,11 +1,14 @@
 // Loading an experience that is not for AR while in AR: the loader has the
 // reality switch take the user to the magic window first, without a reload
-// of its own, and then loads.
+// of its own, and then loads; once the place is in, the user is told with a
+// dialog to acknowledge.
 
 #include <gtest/gtest.h>
 
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/ExperienceWorld.h"
+#include "foundation/LocalString.h"
+#include "support/DialogAnswers.h"
 #include "support/RealityScript.h"
 #include "support/RuntimeHarness.h"
 #include "xr/reality/ZorvikDynamicReality.h"
@@ -37,6 +40,9 @@ struct PlacedAR : Zorvik::IARToggle {
 TEST(ExperienceLoaderReality, ANotARExperienceInARSwitchesToTheMagicWindowBeforeItLoads) {
     PlacedAR ar;
     ZorvikTest::ExperienceWorld w;
+    w.h.Build([] { ZorvikTest::AddDialogHost(); });
+    const std::string notice =
+        Zorvik::LocalString::Get(Zorvik::LocalizedStrings::Menu_AR_DestinationNotSupported).value_or("?");
     ZorvikDynamicReality::setARToggler(&ar);
     ZorvikTest::SetCurrentReality(Reality::Augmented);
     ZorvikTest::SetTargetReality(Reality::Augmented);
@@ -54,7 +60,21 @@ TEST(ExperienceLoaderReality, ANotARExperienceInARSwitchesToTheMagicWindowBefore
     ASSERT_TRUE(w.h.RunUntil([] { return ZorvikDynamicReality::RealitySetUpAndActive(); }, 1500));
     EXPECT_EQ(ZorvikDynamicReality::CurrentReality(), Reality::MagicWindow);
     EXPECT_EQ(ar.disables, 1);
+    EXPECT_FALSE(ZorvikTest::DialogWithText(notice)) << "not before the place is in";
     EXPECT_TRUE(w.h.RunUntil([&] { return w.library->currentExperienceID == "Arctic"; }, 600));
+
+    // The notice: one dialog with the OK button only, which closes it for good.
+    ASSERT_TRUE(w.h.RunUntil([&] { return ZorvikTest::DialogWithText(notice) != nullptr; }, 120));
+    EXPECT_EQ(ZorvikTest::OpenDialogs().size(), 1u);
+    Zorvik::DialogBox* dialog = ZorvikTest::DialogWithText(notice);
+    for (auto other : {Zorvik::DialogButtons::cancel, Zorvik::DialogButtons::yes, Zorvik::DialogButtons::no}) {
+        Zorvik::BubbleNode2* bubble = dialog->ButtonBubble(other);
+        EXPECT_FALSE(bubble && bubble->gameObject()->activeInHierarchy()) << "only OK is offered";
+    }
+    ASSERT_TRUE(ZorvikTest::PressDialog(dialog, Zorvik::DialogButtons::OK));
+    EXPECT_TRUE(w.h.RunUntil([&] { return ZorvikTest::DialogWithText(notice) == nullptr; }, 120));
+    w.h.StepFrames(30);
+    EXPECT_FALSE(ZorvikTest::DialogWithText(notice)) << "the notice is shown once";
 }
 
 }  // namespace
