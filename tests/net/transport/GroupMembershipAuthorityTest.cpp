@@ -34,6 +34,14 @@ protected:
             return Bytes(out.GetBuffer().begin(), out.GetBuffer().begin() + static_cast<long>(out.Position()));
         });
     }
+    // j asks to join, knowing a for its host; its request goes nowhere yet.
+    void JoinUnderHostA(Node& j) {
+        j.Do([&](NMS& s) {
+            s.SetHostClientID(ClientGUID::FromBytes(a.idBytes));
+            s.Join();
+            return 0;
+        });
+    }
     void SendValue(Node& by, const Bytes& serialised) {
         by.Do([&](NMS& s) {
             MemoryStream in(serialised);
@@ -176,11 +184,7 @@ TEST_F(GroupAuthorityTest, ACopyOfALiveMembersOrOfOurOwnContributionIsNotTakenFr
 TEST_F(GroupAuthorityTest, AStrangersPacketsLeaveTheIdRegistriesAsTheyWere) {
     FormGroup();
     Node j{"j"};
-    j.Do([&](NMS& s) {
-        s.SetHostClientID(ClientGUID::FromBytes(a.idBytes));
-        s.Join();
-        return 0;
-    });
+    JoinUnderHostA(j);
     j.outbox.clear();
     a.Do([](NMS&) {
         Zorvik::ToAllInSession::SetCurrentSession(Zorvik::SessionGUID::FromBytes(std::vector<std::uint8_t>(16, 7)));
@@ -287,11 +291,7 @@ TEST_F(GroupAuthorityTest, AStrangersPacketsLeaveTheIdRegistriesAsTheyWere) {
 TEST_F(GroupAuthorityTest, AJoinerReadsTheMembersSharesThatCameBeforeTheHostsOnceTheHostsArrives) {
     FormGroup();
     Node j{"j"};
-    j.Do([&](NMS& s) {
-        s.SetHostClientID(ClientGUID::FromBytes(a.idBytes));
-        s.Join();
-        return 0;
-    });
+    JoinUnderHostA(j);
     ASSERT_EQ(j.outbox.size(), 1u);
     for (Node* n : {&a, &b, &c}) Network::Deliver(*n, j, j.outbox[0]);
     j.outbox.clear();

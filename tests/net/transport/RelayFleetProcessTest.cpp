@@ -235,6 +235,12 @@ struct Client {
             return 0;
         });
     }
+    void Publish(StreamGUID* stream, int value) {
+        Do([&] {
+            RelayNode::Publish(stream, Zorvik::NetValue(value));
+            return 0;
+        });
+    }
     std::size_t ListSize() {
         return Do([] { return Zorvik::RelayConfig::instance().RelayList().size(); });
     }
@@ -357,15 +363,9 @@ TEST_F(RelayFleetProcessTest, MembersOnTwoRelayHostsAndASpectatorOnNeitherHearEa
     const auto talk = [&](int round) {
         if (round % 6) return;
         ++n;
-        ada.Do([&] {
-            RelayNode::Publish(adaVoice, Zorvik::NetValue(n));
-            RelayNode::Publish(avatars, Zorvik::NetValue(n));
-            return 0;
-        });
-        bea.Do([&] {
-            RelayNode::Publish(beaVoice, Zorvik::NetValue(n));
-            return 0;
-        });
+        ada.Publish(adaVoice, n);
+        ada.Publish(avatars, n);
+        bea.Publish(beaVoice, n);
     };
     const auto everyoneHeardMoreThan = [&](std::size_t a, std::size_t b, std::size_t av, std::size_t s) {
         return ada.Heard("bea voice") > a && bea.Heard("ada voice") > b && bea.Heard("avatars") > av &&
@@ -726,14 +726,8 @@ TEST_F(RelayProcessTest, AForgedSourceGetsAtMostThreeTimesWhatItSentAndTheAppsSt
     const auto talk = [&](int round) {
         if (round % 6) return;
         ++n;
-        ada.Do([&] {
-            RelayNode::Publish(adaVoice, Zorvik::NetValue(n));
-            return 0;
-        });
-        bea.Do([&] {
-            RelayNode::Publish(beaVoice, Zorvik::NetValue(n));
-            return 0;
-        });
+        ada.Publish(adaVoice, n);
+        bea.Publish(beaVoice, n);
     };
     EXPECT_TRUE(ZorvikTest::RunPeers(both, [&] { return ada.Heard("bea voice") > 2 && bea.Heard("ada voice") > 2; },
                                      1800, RuntimeHarness::kFrame, talk))
