@@ -1,4 +1,4 @@
-// The relay fleet as it scales out, on loopback: 1, 2 and 4 zorvik-relay
+// The relay fleet as it scales out, on loopback: 1, 2, 4 and 8 zorvik-relay
 // processes (relay-only, each pinned to its own core with taskset) under a
 // master in this process, fed four-person voice sessions.
 //
@@ -14,6 +14,7 @@
 //     second a speaker: deliveries by the stream's relay / (4 streams x 50 x 4).
 //   ratio_to_linear: sessions / (relays x the one-relay figure of this run).
 //   cross_share: deliveries to another relay / all deliveries.
+//   left_list: relays the master dropped for want of a heartbeat during the run.
 //
 // The zorvik-relay binary is the one this build made. RELAY_FLEET_CORES=0-14
 // (a taskset list) runs every relay on those cores instead, to compare.
@@ -278,9 +279,12 @@ void BM_RelayFleet(benchmark::State& state) {
     state.counters["sessions"] = sessions;
     state.counters["ratio_to_linear"] = g_oneRelaySessions > 0 ? sessions / (relays * g_oneRelaySessions) : 0;
     state.counters["cross_share"] = all > 0 ? cross / all : 0;
+    // Relays the master lost for want of a heartbeat while under load: 0 when
+    // every relay heartbeats on its own clock however busy.
+    state.counters["left_list"] = static_cast<double>(master.GetStats().relaysLeft.load());
     loads.clear();
     processes.clear();
 }
-BENCHMARK(BM_RelayFleet)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RelayFleet)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -409,6 +409,7 @@ void RelayServer::UpdateMasterList(Clock::time_point now) {
                 std::fprintf(stderr, "zorvik-relay: relay %s left the list: no heartbeat for %.1f s\n",
                              it->first.ToString().c_str(),
                              std::chrono::duration<double>(now - it->second.lastHeartbeat).count());
+                m_stats.relaysLeft.fetch_add(1, std::memory_order_relaxed);
                 it = m_remote.erase(it);
                 continue;
             }
@@ -542,7 +543,7 @@ void RelayServer::SendUpstream() {
         if (!m_haveList) return;
         list = m_list;
     }
-    std::unordered_map<Engine::UdpEndpoint, std::vector<RelayPackets::Id>, Engine::UdpEndpointHash> want;
+    std::unordered_map<Engine::UdpEndpoint, std::vector<RelayPackets::Id>, Zorvik::EndpointHash> want;
     std::size_t total = 0;
     if (!list.empty()) {
         std::shared_lock lock(m_streamsMutex);

@@ -67,6 +67,7 @@
 #include "foundation/IdHash.h"
 #include "net/relayserver/RelayFleetPackets.h"
 #include "net/relayserver/ReplyBudget.h"
+#include "net/transport/EndpointHash.h"
 #include "net/transport/RelayPackets.h"
 #include "platform/engine/RealWork.h"
 #include "platform/net/UdpEndpoint.h"
@@ -147,6 +148,8 @@ public:
         std::atomic<std::uint64_t> heartbeatsRefused{0};
         // Heartbeats the master took.
         std::atomic<std::uint64_t> heartbeatsTaken{0};
+        // Relays the master dropped from its list for want of a heartbeat.
+        std::atomic<std::uint64_t> relaysLeft{0};
         // Client information refused because a cap was reached.
         std::atomic<std::uint64_t> capRefused{0};
         // Lists sent to clients holding an older one.
@@ -243,7 +246,7 @@ private:
         std::thread thread;
         // Only this relay's loop touches its clients; the shared stream table
         // is under m_streamsMutex.
-        std::unordered_map<Engine::UdpEndpoint, ClientState, Engine::UdpEndpointHash> clients;
+        std::unordered_map<Engine::UdpEndpoint, ClientState, Zorvik::EndpointHash> clients;
         // No subscription can expire before then (a refresh makes it later).
         std::atomic<Clock::time_point> nextSweep{};
         DropLog malformed;
@@ -330,7 +333,7 @@ private:
     std::unordered_map<RelayPackets::Id, std::vector<Subscriber>, IdHash> m_streams;
     // Endpoint -> client and back, for every relay of the process.
     mutable std::shared_mutex m_bindingsMutex;
-    std::unordered_map<Engine::UdpEndpoint, Binding, Engine::UdpEndpointHash> m_bindings;
+    std::unordered_map<Engine::UdpEndpoint, Binding, Zorvik::EndpointHash> m_bindings;
     std::unordered_map<RelayPackets::Id, Engine::UdpEndpoint, IdHash> m_boundEndpoints;
     // The fleet's list: what the master hands out, or what it handed us.
     mutable std::shared_mutex m_listMutex;
@@ -343,11 +346,11 @@ private:
     std::vector<Engine::UdpEndpoint> m_ownRelays;
     // The master's view of the fleet (master loop only, but read by Metrics).
     mutable std::mutex m_fleetMutex;
-    std::unordered_map<Engine::UdpEndpoint, RemoteRelay, Engine::UdpEndpointHash> m_remote;
+    std::unordered_map<Engine::UdpEndpoint, RemoteRelay, Zorvik::EndpointHash> m_remote;
     std::int32_t m_nextConfigId = 0;
     std::vector<std::uint8_t> m_masterReply;
     // Streams subscribed at other relays, by relay (loop 0 only, size read by tools).
-    std::unordered_map<Engine::UdpEndpoint, std::vector<RelayPackets::Id>, Engine::UdpEndpointHash> m_upstream;
+    std::unordered_map<Engine::UdpEndpoint, std::vector<RelayPackets::Id>, Zorvik::EndpointHash> m_upstream;
     std::atomic<std::size_t> m_upstreamCount{0};
     std::atomic<bool> m_upstreamDirty{false};
     std::atomic<Clock::time_point> m_nextFleetTick{};

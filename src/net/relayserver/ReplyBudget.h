@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "net/transport/EndpointHash.h"
 #include "platform/net/UdpEndpoint.h"
 
 namespace Zorvik {
@@ -41,7 +42,7 @@ private:
     };
     void Sweep(Clock::time_point now);
 
-    std::unordered_map<Engine::UdpEndpoint, Account, Engine::UdpEndpointHash> m_accounts;
+    std::unordered_map<Engine::UdpEndpoint, Account, Zorvik::EndpointHash> m_accounts;
     Clock::time_point m_nextSweep{};
 };
 

@@ -604,8 +604,41 @@ void NetMultiMessageStream::OnRelayPacket(MemoryStream& packet) {
         if (HandleJoinRequest(*request, from)) tentative.Keep();
     } else if (const auto* frame = value.As<FramePayload>()) {
         if (!AcceptFrame(*frame, from)) return;
+        if (m_state == State::WaitingToJoin && !JoinerMayRead(from)) {
+            if (m_parked.size() >= kMaxParkedFrames) m_parked.pop_front();
+            m_parked.emplace_back(bytes.begin(), bytes.end());
+            return;
+        }
         tentative.Keep();
+        const bool fromHost = from && m_host && *from == *m_host;
+        const bool joining = m_state == State::WaitingToJoin;
         HandleFrame(*frame, from);
+        if (joining && (fromHost || m_state != State::WaitingToJoin)) ReadParked();
+    }
+}
+
+bool NetMultiMessageStream::JoinerMayRead(const Sender& from) const {
+    // Without a named host nothing tells members from strangers before the
+    // join completes: every frame is read, within the joiner's caps.
+    if (!from || !m_host || *from == *m_host) return true;
+    for (const auto& [index, versions] : m_pendingFrames)
+        for (const auto& [hash, set] : versions)
+            for (const auto& c : set) {
+                if (!c.from || *c.from != *m_host) continue;
+                for (const auto& p : c.payload.m_payloads)
+                    if (const Membership* m = p.As<Membership>())
+                        for (const auto& e : m->members)
+                            if (SameId(e.guid, *from)) return true;
+            }
+    return false;
+}
+
+void NetMultiMessageStream::ReadParked() {
+    std::deque<std::vector<std::uint8_t>> parked;
+    parked.swap(m_parked);
+    for (auto& bytes : parked) {
+        MemoryStream packet(std::move(bytes));
+        OnRelayPacket(packet);
     }
 }
 

@@ -32,6 +32,7 @@
 // inside its own callbacks.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -95,6 +96,8 @@ public:
     // contributions per frame a joiner keeps from unverified senders.
     static constexpr std::size_t kMaxJoinerFrames = 64;
     static constexpr std::size_t kMaxContributionsPerSet = 256;
+    // Caps the frames a joiner holds unread until the host names the members.
+    static constexpr std::size_t kMaxParkedFrames = 64;
     // Caps the join requests waiting for our next idle moment.
     static constexpr std::size_t kMaxPendingJoinRequests = 64;
     // Malformed packets: at most one log line per this many seconds.
@@ -256,6 +259,11 @@ private:
     static const Contribution* FindBySender(const ContributionSet& set, std::int32_t senderIndex);
     static ContributionSet* FindSet(FrameVersions& versions, std::uint32_t hash);
     void PurgeUnverified(FrameVersions& versions) const;
+    // While joining under a named host: whether a frame from this sender may
+    // be read, i.e. it is the host or listed by a proposal the host made.
+    bool JoinerMayRead(const Sender& from) const;
+    // Reads the parked frames again, each once.
+    void ReadParked();
 
     Engine::Runtime* m_runtime;
     ClassState* m_class;
@@ -280,6 +288,9 @@ private:
     FrameStore m_completedFrames;
     std::map<std::int32_t, std::uint32_t> m_completedFrameHashes;
     std::optional<GuidData> m_host;
+    // Frames a joiner could not check yet, as they came (the ids in them not
+    // read into the registries), read again once the host's proposal arrives.
+    std::deque<std::vector<std::uint8_t>> m_parked;
     double m_lastDropLog_s = -1e9;
     std::uint64_t m_droppedSinceLog = 0;
 };

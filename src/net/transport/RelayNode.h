@@ -30,6 +30,7 @@
 #include "foundation/BaseComponent.h"
 #include "foundation/GuidData.h"
 #include "foundation/Handler.h"
+#include "net/transport/EndpointHash.h"
 #include "net/transport/MemoryStream.h"
 #include "foundation/Md5Hasher.h"
 #include "net/transport/NetValue.h"
@@ -95,7 +96,7 @@ public:
         double lastSeen = 0;  // local time, s
     };
     struct LANStreamInfo {
-        std::unordered_map<Engine::UdpEndpoint, double, Engine::UdpEndpointHash> m_subscribers;
+        std::unordered_map<Engine::UdpEndpoint, double, Zorvik::EndpointHash> m_subscribers;
     };
     struct RelayServerAssociations {
         std::vector<StreamGUID*> m_subscriptions;
@@ -184,7 +185,7 @@ public:
         std::string m_autoMessage;
         std::vector<std::uint8_t> m_receiveBuffer = std::vector<std::uint8_t>(65536);
 
-        std::unordered_map<Engine::UdpEndpoint, RelayInUse, Engine::UdpEndpointHash> m_relaysInUse;
+        std::unordered_map<Engine::UdpEndpoint, RelayInUse, Zorvik::EndpointHash> m_relaysInUse;
 
         OffloadHandler m_offloadHandler;
         int m_frameHook = 0;

@@ -1,5 +1,6 @@
 #include "net/transport/ToAllInSession.h"
 
+#include "foundation/GUID.h"
 #include "foundation/HandlerKey.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayPackets.h"
@@ -53,6 +54,9 @@ void ToAllInSession::Send(const NetValue& value) {
 }
 
 void ToAllInSession::OnReceive(MemoryStream& packet) {
+    // Anyone may publish here: the ids a value brings are kept only when a
+    // receiver takes it (declared first: outlives the value).
+    GUID::Tentative tentative;
     NetValue value;
     try {
         // From the network the payload is followed by the relay tail.
@@ -77,6 +81,7 @@ void ToAllInSession::OnReceive(MemoryStream& packet) {
         Engine::Debug::LogError("No handler for all-to-all message " + std::string(value.TypeName()));
         return;
     }
+    tentative.Keep();
     it->second(value);
 }
 

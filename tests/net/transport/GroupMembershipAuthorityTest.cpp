@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "GroupNet.h"
+#include "net/transport/SessionGUID.h"
+#include "net/transport/ToAllInSession.h"
 
 using namespace GroupNet;
 
@@ -30,6 +32,14 @@ protected:
             MemoryStream out;
             Zorvik::NetSerialize::Serialize(out, NetValue(m));
             return Bytes(out.GetBuffer().begin(), out.GetBuffer().begin() + static_cast<long>(out.Position()));
+        });
+    }
+    // j asks to join, knowing a for its host; its request goes nowhere yet.
+    void JoinUnderHostA(Node& j) {
+        j.Do([&](NMS& s) {
+            s.SetHostClientID(ClientGUID::FromBytes(a.idBytes));
+            s.Join();
+            return 0;
         });
     }
     void SendValue(Node& by, const Bytes& serialised) {
@@ -167,10 +177,19 @@ TEST_F(GroupAuthorityTest, ACopyOfALiveMembersOrOfOurOwnContributionIsNotTakenFr
 }
 
 // What a stranger sends on the group stream leaves no id behind at the
-// members: frames from a non-member, in a member's name or its own, and join
-// requests for someone else, each naming fresh ids, 10,000 of each.
+// members, nor at a joiner waiting for the host to let it in: frames from a
+// non-member, in a member's name or its own, and join requests for someone
+// else, each naming fresh ids, 10,000 of each; nor the same on the session's
+// broadcast stream, which no receiver takes. The joiner then still joins.
 TEST_F(GroupAuthorityTest, AStrangersPacketsLeaveTheIdRegistriesAsTheyWere) {
     FormGroup();
+    Node j{"j"};
+    JoinUnderHostA(j);
+    j.outbox.clear();
+    a.Do([](NMS&) {
+        Zorvik::ToAllInSession::SetCurrentSession(Zorvik::SessionGUID::FromBytes(std::vector<std::uint8_t>(16, 7)));
+        return 0;
+    });
     const std::int32_t bi = b.Do([](NMS& s) { return s.MyMemberIndex(); });
     const std::int32_t next = a.Do([](NMS& s) { return s.NextCompleteFrameIndex(); });
     const RelayPackets::Id stranger{0x5a, 0x5a, 0x5a, 0x5a};
@@ -222,7 +241,14 @@ TEST_F(GroupAuthorityTest, AStrangersPacketsLeaveTheIdRegistriesAsTheyWere) {
                 at.push_back(static_cast<std::size_t>(it - k.payload.begin()));
         }
         ASSERT_FALSE(at.empty());
-        for (Node* n : {&a, &b}) {
+        struct Target {
+            const char* what;
+            Node* n;
+            bool toAll;  // the session's broadcast stream, not the group stream
+        };
+        for (const Target& t : {Target{"host", &a, false}, Target{"member", &b, false}, Target{"joiner", &j, false},
+                                Target{"broadcast", &a, true}}) {
+            Node* n = t.n;
             const auto count = [&] { return n->Do([](NMS&) { return Zorvik::GUID::RegisteredCount(); }); };
             const std::size_t before = count();
             Bytes payload = k.payload;
@@ -234,17 +260,60 @@ TEST_F(GroupAuthorityTest, AStrangersPacketsLeaveTheIdRegistriesAsTheyWere) {
                     payload[p + 12] = static_cast<std::uint8_t>(i);
                 }
                 auto scope = n->h.Enter();
-                MemoryStream packet(RelayPackets::BuildData(payload, n->streamId->Bytes(), stranger, 1));
-                n->stream->OnRelayPacket(packet);
+                if (t.toAll) {
+                    MemoryStream packet(
+                        RelayPackets::BuildData(payload, Zorvik::ToAllInSession::CurrentStream()->Bytes(), stranger, 1));
+                    Zorvik::ToAllInSession::OnReceive(packet);
+                } else {
+                    MemoryStream packet(RelayPackets::BuildData(payload, n->streamId->Bytes(), stranger, 1));
+                    n->stream->OnRelayPacket(packet);
+                }
             }
-            EXPECT_EQ(count(), before) << "at " << n->id.substr(0, 8);
+            EXPECT_EQ(count(), before) << t.what;
+            n->h.ClearLog();
         }
         net.Step();
     }
+    // The joiner, its last stranger's frames still held, is let in.
+    net.nodes.push_back(&j);
+    ASSERT_TRUE(net.RunUntil([&] { return Connected(j) && a.Members().size() == 4; })) << Status({&a, &b, &c, &j});
     // The group goes on.
     Settle();
     b.Send("still here");
     Settle();
     ASSERT_FALSE(a.got.empty());
     EXPECT_EQ(a.got.back().text, "still here");
+}
+
+// A joiner that knows its host holds the other members' shares of the frame
+// that lets it in until the host's own share names them, then reads them:
+// it is in as soon as the host's arrives, in whatever order they came.
+TEST_F(GroupAuthorityTest, AJoinerReadsTheMembersSharesThatCameBeforeTheHostsOnceTheHostsArrives) {
+    FormGroup();
+    Node j{"j"};
+    JoinUnderHostA(j);
+    ASSERT_EQ(j.outbox.size(), 1u);
+    for (Node* n : {&a, &b, &c}) Network::Deliver(*n, j, j.outbox[0]);
+    j.outbox.clear();
+    // The host's share reaches b and c, theirs reach the joiner, all before the host's.
+    const auto hosts = a.outbox;
+    a.outbox.clear();
+    ASSERT_FALSE(hosts.empty());
+    for (const auto& p : hosts)
+        for (Node* n : {&b, &c}) Network::Deliver(*n, a, p);
+    for (Node* n : {&b, &c}) {
+        ASSERT_FALSE(n->outbox.empty());
+        for (const auto& p : n->outbox) Network::Deliver(j, *n, p);
+    }
+    EXPECT_FALSE(Connected(j));
+    for (const auto& p : hosts) Network::Deliver(j, a, p);
+    EXPECT_TRUE(Connected(j)) << Status({&a, &b, &c, &j});
+    // The rest as it comes: the group of four goes on.
+    net.nodes.push_back(&j);
+    ASSERT_TRUE(net.RunUntil([&] { return Connected(j) && a.Members().size() == 4 && b.Members().size() == 4; }));
+    Settle();
+    b.Send("four");
+    Settle();
+    ASSERT_FALSE(j.got.empty());
+    EXPECT_EQ(j.got.back().text, "four");
 }

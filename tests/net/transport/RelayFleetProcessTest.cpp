@@ -209,10 +209,11 @@ struct Client {
     std::map<std::string, std::vector<int>> received;
     std::vector<std::unique_ptr<RelayNode::StreamReceiverCallback>> receivers;
 
-    void Start(const std::string& master, std::uint32_t entry) {
+    // An id on entry `entry` of a list of `listed` relays.
+    void Start(const std::string& master, std::uint32_t entry, std::uint32_t listed = 4) {
         auto scope = h.Enter();
         h.Log().SetCapture(true);
-        while (Zorvik::MyClientID()->GetPrefix() % 4 != entry) Zorvik::NewMyClientID();
+        while (Zorvik::MyClientID()->GetPrefix() % listed != entry) Zorvik::NewMyClientID();
         id = Zorvik::MyClientID()->Bytes();
         RelayNode::Initialise();
         RelayNode::EnableRelayTraffic();
@@ -231,6 +232,12 @@ struct Client {
             }));
         Do([&] {
             RelayNode::BeginSubscribe(stream, *receivers.back());
+            return 0;
+        });
+    }
+    void Publish(StreamGUID* stream, int value) {
+        Do([&] {
+            RelayNode::Publish(stream, Zorvik::NetValue(value));
             return 0;
         });
     }
@@ -356,15 +363,9 @@ TEST_F(RelayFleetProcessTest, MembersOnTwoRelayHostsAndASpectatorOnNeitherHearEa
     const auto talk = [&](int round) {
         if (round % 6) return;
         ++n;
-        ada.Do([&] {
-            RelayNode::Publish(adaVoice, Zorvik::NetValue(n));
-            RelayNode::Publish(avatars, Zorvik::NetValue(n));
-            return 0;
-        });
-        bea.Do([&] {
-            RelayNode::Publish(beaVoice, Zorvik::NetValue(n));
-            return 0;
-        });
+        ada.Publish(adaVoice, n);
+        ada.Publish(avatars, n);
+        bea.Publish(beaVoice, n);
     };
     const auto everyoneHeardMoreThan = [&](std::size_t a, std::size_t b, std::size_t av, std::size_t s) {
         return ada.Heard("bea voice") > a && bea.Heard("ada voice") > b && bea.Heard("avatars") > av &&
@@ -631,4 +632,108 @@ TEST_F(RelayFleetProcessTest, AppsInASessionOnBothRelayHostsAndASpectatorOnNeith
     EXPECT_TRUE(twoMembers());
     EXPECT_TRUE(heardMoreThan(before));
     StopTheRest();
+}
+
+namespace {
+
+// A master and two relay ports in one relay process on a loopback address
+// of this test's own (named after its process id, so parallel runs never
+// meet), settled before every frame as the fleet is.
+class RelayProcessTest : public ::testing::Test {
+protected:
+    static constexpr std::uint16_t kMasterPort = 9000, kPortA = 9001, kPortB = 9002;
+
+    void SetUp() override {
+        const auto pid = static_cast<unsigned>(getpid());
+        address = "127." + std::to_string(100 + (pid >> 8) % 150) + "." + std::to_string(pid & 0xFF) + ".1";
+        master = *UdpEndpoint::Parse(address, kMasterPort);
+        relays = {*UdpEndpoint::Parse(address, kPortA), *UdpEndpoint::Parse(address, kPortB)};
+        process = std::make_unique<AppProcess>(
+            ZORVIK_RELAY_BINARY, std::vector<std::string>{"--bind", address, "--master-port", std::to_string(kMasterPort),
+                                                          "--relay-ports", std::to_string(kPortA) + "," + std::to_string(kPortB),
+                                                          "--seconds", "600"});
+        ASSERT_TRUE(process->WaitUntil([&] { return MasterList(master) == relays; }, kProcessLimit)) << process->Joined();
+        settle.Add(master);
+        for (const auto& e : relays) settle.Add(e);
+    }
+    void TearDown() override {
+        if (process) EXPECT_EQ(process->Stop(), 0) << process->Joined();
+    }
+
+    std::string address;
+    UdpEndpoint master;
+    std::vector<UdpEndpoint> relays;
+    std::unique_ptr<AppProcess> process;
+    FleetSettle settle;
+};
+
+}  // namespace
+
+// A bare socket on a second loopback address stands for a forged source: it
+// names itself at each port, then asks for the configuration a hundred times
+// in the short form that earns most. All it gets back is at most three times
+// what it sent; the apps then still get the list and hear each other through
+// the relays it bound itself at.
+TEST_F(RelayProcessTest, AForgedSourceGetsAtMostThreeTimesWhatItSentAndTheAppsStillMeet) {
+    std::uint8_t seed = 80;
+    for (const UdpEndpoint& port : {master, relays[0], relays[1]}) {
+        SCOPED_TRACE(port.ToString());
+        const auto before = settle.Metrics(port, Clock::now() + kProcessLimit);
+        ASSERT_TRUE(before);
+        Engine::UdpSocket forged(AF_INET);
+        forged.Bind(*UdpEndpoint::Parse("127.0.0.2", 0));
+        Zorvik::RelayPackets::ClientInfo info;
+        info.clientId.fill(seed++);
+        std::size_t sent = 0;
+        const auto send = [&](const std::vector<std::uint8_t>& bytes) {
+            forged.SendTo(bytes, port);
+            sent += bytes.size();
+        };
+        send(Zorvik::RelayPackets::BuildClientInfo(info));
+        const std::vector<std::uint8_t> bare{0, 0, 0, 0, 0, 1, 1};
+        for (int i = 0; i < 100; ++i) send(bare);
+        // The socket reads its datagrams in order: once it answered a metrics
+        // request sent after them, it has answered all of them, and loopback
+        // has delivered what it sent.
+        const auto after = settle.Metrics(port, Clock::now() + kProcessLimit);
+        ASSERT_TRUE(after);
+        // (The count is of the relay ports'.)
+        if (!(port == master)) EXPECT_GE(after->received - before->received, 101u) << "every datagram reached the relay";
+        std::size_t received = 0, replies = 0;
+        std::array<std::uint8_t, 4096> buffer{};
+        while (forged.WaitReadable(0)) {
+            UdpEndpoint from;
+            if (const auto n = forged.ReceiveFrom(buffer, from)) {
+                received += *n;
+                ++replies;
+            }
+        }
+        EXPECT_LE(received, 3 * sent) << replies << " replies to " << sent << " bytes";
+        EXPECT_GT(replies, 0u) << "what it earned it gets";
+    }
+
+    // Two apps' relay clients, one on each relay port.
+    Client ada("ada"), bea("bea");
+    ada.Start(master.ToString(), 0, 2);
+    bea.Start(master.ToString(), 1, 2);
+    std::vector<Client*> both{&ada, &bea};
+    ASSERT_TRUE(ZorvikTest::RunPeers(both, [&] { return ada.ListSize() == 2 && bea.ListSize() == 2; }));
+    StreamGUID* adaVoice = OwnStream(ada, ada.id, "Voice");
+    StreamGUID* beaVoice = OwnStream(bea, bea.id, "Voice");
+    ada.Subscribe("bea voice", OwnStream(ada, bea.id, "Voice"));
+    bea.Subscribe("ada voice", OwnStream(bea, ada.id, "Voice"));
+    int n = 0;
+    const auto talk = [&](int round) {
+        if (round % 6) return;
+        ++n;
+        ada.Publish(adaVoice, n);
+        bea.Publish(beaVoice, n);
+    };
+    EXPECT_TRUE(ZorvikTest::RunPeers(both, [&] { return ada.Heard("bea voice") > 2 && bea.Heard("ada voice") > 2; },
+                                     1800, RuntimeHarness::kFrame, talk))
+        << ada.Heard("bea voice") << " " << bea.Heard("ada voice") << "\n"
+        << process->Joined();
+    const auto r = settle.Metrics(relays[0], Clock::now() + kProcessLimit);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->senderDropped, 0u);
 }
