@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/live/AvatarRezFx.h"
@@ -14,6 +15,7 @@
 #include "net/sessions/SessionConnector.h"
 #include "net/transport/ClientGUID.h"
 #include "net/transport/SessionGUID.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/Microphone.h"
 #include "platform/audio/SoftwareMixer.h"
 #include "platform/engine/Debug.h"
@@ -254,7 +256,19 @@ void DemoUser::Observe() {
     if (r && r->Loudness() > Zorvik::MicrophoneProperties::CurrentVoiceThreshold())
         Reach(m_name + " hears " + other + " above the voice threshold",
               "loudness " + std::to_string(r->Loudness()) + " > MicrophoneProperties.VoiceThreshold " +
-                  std::to_string(Zorvik::MicrophoneProperties::CurrentVoiceThreshold()));
+                  std::to_string(Zorvik::MicrophoneProperties::CurrentVoiceThreshold()) + ", " + VoicePlace(r));
+}
+
+std::string DemoUser::VoicePlace(const Zorvik::NetVoiceReceive* r) {
+    // Where the voice plays against where the speaker's avatar has its head.
+    const auto* avatar = r->GetComponentInParent<Zorvik::NetBehaviourAvatar>();
+    const auto* clothes = avatar ? avatar->gameObject()->GetComponentInChildren<Zorvik::ChangeClothes>(true) : nullptr;
+    const Engine::Transform* head = clothes ? clothes->m_head_bone.get() : nullptr;
+    if (!head || !r->m_audioSource) return "no head bone or voice source";
+    char text[96];
+    std::snprintf(text, sizeof text, "voice source %.4f m from the head bone",
+                  static_cast<double>(Engine::Vector3::Distance(r->m_audioSource->transform()->position(), head->position())));
+    return text;
 }
 
 Hearing DemoUser::HeardFrom(const DemoUser& speaker) const {
