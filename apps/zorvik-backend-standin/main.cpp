@@ -3,7 +3,11 @@
 // (method, path and status-relevant headers; authorisation values are never
 // printed).
 //
-//   zorvik-backend-standin [--port N]
+//   zorvik-backend-standin [--port N] [--returning-users]
+//
+// With --returning-users every account made on it is a returning user's:
+// onboarding, permissions and the avatar steps done, so the app's own
+// avatar rezzes in at the first session.
 
 #include <csignal>
 #include <cstdio>
@@ -11,9 +15,11 @@
 #include <string>
 
 #include "standin/BackendStandIn.h"
+#include "standin/StandInProfiles.h"
 
 int main(int argc, char** argv) {
     unsigned long port = 8180;
+    bool returningUsers = false;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "--port" && i + 1 < argc) {
@@ -23,8 +29,10 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "zorvik-backend-standin: bad port '%s'\n", argv[i]);
                 return 2;
             }
+        } else if (word == "--returning-users") {
+            returningUsers = true;
         } else {
-            std::fprintf(stderr, "usage: zorvik-backend-standin [--port N]\n");
+            std::fprintf(stderr, "usage: zorvik-backend-standin [--port N] [--returning-users]\n");
             return word == "--help" || word == "-h" ? 0 : 2;
         }
     }
@@ -37,6 +45,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     ZorvikTest::BackendStandIn backend;
+    backend.Area<ZorvikTest::StandInProfiles>().SetReturningUsers(returningUsers);
     backend.SetObserver([](const ZorvikTest::RecordedRequest& r) {
         const bool authorised = r.Header("Authorization").has_value();
         std::printf("%s %s%s\n", r.method.c_str(), r.path.c_str(), authorised ? " (authorised)" : "");

@@ -28,6 +28,9 @@ if(MODE STREQUAL "talk")
   expect("\\] Ada sees Ben's avatar dressed and seated: [1-9][0-9]* meshes merged, seat [0-9]")
   expect("\\] Ben decoded Ada's voice: \"OPUS SUPPORT IS ENABLED, DECODER CREATED :opus48k\"")
   expect("\\] Ada decoded Ben's voice: \"OPUS SUPPORT IS ENABLED, DECODER CREATED :opus48k\"")
+  # Each voice plays from the speaker's avatar's head.
+  expect("\\] Ada hears Ben above the voice threshold: [^\n]*, voice source 0\\.0000 m from the head bone")
+  expect("\\] Ben hears Ada above the voice threshold: [^\n]*, voice source 0\\.0000 m from the head bone")
   # The strongest frequency within 1 Hz of the speaker's tone (the report's
   # own match), measured in the listener's louder ear.
   expect("Ada hears Ben: [1-9][0-9]*\\.[0-9] s heard, strongest 6(59\\.[0-9]|60\\.[0-9]) Hz \\(tone matched\\) at -[0-9]+\\.[0-9] dBFS in the (left|right) ear")

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "avatar/assembly/definition/ChangeClothes.h"
@@ -265,7 +266,19 @@ void DemoUser::Observe() {
     if (r && r->Loudness() > Zorvik::MicrophoneProperties::CurrentVoiceThreshold())
         Reach(m_name + " hears " + other + " above the voice threshold",
               "loudness " + std::to_string(r->Loudness()) + " > MicrophoneProperties.VoiceThreshold " +
-                  std::to_string(Zorvik::MicrophoneProperties::CurrentVoiceThreshold()));
+                  std::to_string(Zorvik::MicrophoneProperties::CurrentVoiceThreshold()) + ", " + VoicePlace(r));
+}
+
+std::string DemoUser::VoicePlace(const Zorvik::NetVoiceReceive* r) {
+    // Where the voice plays against where the speaker's avatar has its head.
+    const auto* avatar = r->GetComponentInParent<Zorvik::NetBehaviourAvatar>();
+    const auto* clothes = avatar ? avatar->gameObject()->GetComponentInChildren<Zorvik::ChangeClothes>(true) : nullptr;
+    const Engine::Transform* head = clothes ? clothes->m_head_bone.get() : nullptr;
+    if (!head || !r->m_audioSource) return "no head bone or voice source";
+    char text[96];
+    std::snprintf(text, sizeof text, "voice source %.4f m from the head bone",
+                  static_cast<double>(Engine::Vector3::Distance(r->m_audioSource->transform()->position(), head->position())));
+    return text;
 }
 
 std::optional<ExpectedLevel> DemoUser::ExpectedFrom(DemoUser& speaker, double toneAmplitude) {

@@ -88,6 +88,8 @@ private:
     void Reach(const std::string& milestone, const std::string& detail);
     Zorvik::NetVoiceReceive* Receiver();
     void CountLost(Zorvik::NetVoiceReceive* r);
+    // How far the voice source of r is from its avatar's head bone, as a report's words.
+    static std::string VoicePlace(const Zorvik::NetVoiceReceive* r);
 
     std::string m_name;
     Milestones& m_milestones;

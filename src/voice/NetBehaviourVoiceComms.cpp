@@ -12,6 +12,7 @@
 #include "net/transport/StreamGUID.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "recording/RelayRecord.h"
 #include "voice/NetVoice.h"
@@ -73,10 +74,25 @@ StreamGUID* NetBehaviourVoiceComms::GetAudioStreamID() {
 
 void NetBehaviourVoiceComms::OnNetworkInit(NetIdentity* identity) {
     m_avatar = Engine::Ref<ZorvikAvatar>(gameObject()->GetComponent<ZorvikAvatar>());
+    DropEarlierSide();
     if (identity->m_owner == NetOwner::Local)
         InitTransmit(identity);
     else
         InitReceive(identity);
+}
+
+void NetBehaviourVoiceComms::DropEarlierSide() {
+    // A pooled avatar starts again for its next owner. What its earlier life
+    // made speaks or listens on that owner's stream, perhaps in the other
+    // role, and its voice object sits under the head: all of it goes now, so
+    // that the avatar's other behaviours find only the new side.
+    if (NetVoiceReceive* receiver = m_receiver.get()) {
+        if (Engine::GameObject* player = receiver->voiceObj.get()) Engine::Object::DestroyImmediate(player);
+        Engine::Object::DestroyImmediate(receiver);
+    }
+    if (NetVoiceTransmit* transmitter = m_transmitter.get()) Engine::Object::DestroyImmediate(transmitter);
+    m_receiver = {};
+    m_transmitter = {};
 }
 
 void NetBehaviourVoiceComms::InitTransmit(NetIdentity*) {

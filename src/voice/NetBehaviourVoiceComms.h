@@ -59,6 +59,8 @@ protected:
     void OnNetworkShutdown(NetIdentity* identity) override;
 
 private:
+    // What an earlier network life of a pooled avatar made goes.
+    void DropEarlierSide();
     void InitTransmit(NetIdentity* identity);
     void InitReceive(NetIdentity* identity);
 

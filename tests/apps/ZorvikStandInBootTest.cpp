@@ -133,7 +133,7 @@ private:
 // line per request never fills the pipe.
 class StandInProgram {
 public:
-    StandInProgram() : m_child(ZORVIK_STANDIN_BINARY, {"--port", "0"}) {
+    explicit StandInProgram(std::vector<std::string> more = {}) : m_child(ZORVIK_STANDIN_BINARY, Args(std::move(more))) {
         m_reader = std::thread([this] {
             std::string line;
             const auto forever = std::chrono::steady_clock::now() + std::chrono::hours(24);
@@ -167,6 +167,11 @@ public:
     }
 
 private:
+    static std::vector<std::string> Args(std::vector<std::string> more) {
+        more.insert(more.begin(), {"--port", "0"});
+        return more;
+    }
+
     Child m_child;
     std::thread m_reader;
     std::mutex m_mutex;
@@ -210,6 +215,25 @@ TEST(ZorvikStandIn, AFreshAppOnTheStandInGetsThroughProductInitAndFadesIn) {
     }
     EXPECT_TRUE(servedProfile);
     EXPECT_TRUE(servedFeatures);
+}
+
+TEST(ZorvikStandIn, WithReturningUsersTheAppsNewAccountHasFinishedOnboardingAndTheAvatarSteps) {
+    StandInProgram standIn({"--returning-users"});
+    const std::string url = standIn.WaitForURL();
+    ASSERT_FALSE(url.empty()) << "the stand-in did not start";
+
+    TempFolder data;
+    AppProcess app(ZORVIK_APP_BINARY, {"--data", (data.path() / "returning").string(), "--backend", url});
+    const bool booted = app.WaitForLine("ProductInit: PerBootInit");
+    EXPECT_EQ(app.Stop(), 0);
+    ASSERT_TRUE(booted) << "no product init; log:\n" << app.Joined();
+    std::string profile;
+    // The profile as the app first loaded it from the stand-in.
+    for (const std::string& text : app.lines())
+        if (profile.empty() && text.rfind("Profile: {", 0) == 0) profile = text;
+    ASSERT_FALSE(profile.empty()) << app.Joined();
+    for (const char* step : {"\"onboarding\":true", "\"permissions\":true", "\"onboard_avatar\":true", "\"avatar_2\":true"})
+        EXPECT_NE(profile.find(step), std::string::npos) << step << " missing from " << profile;
 }
 
 }  // namespace

@@ -100,10 +100,10 @@ void ZorvikAvatar::OnDestroy() {
 }
 
 void ZorvikAvatar::_internal_init() {
-    if (IsRemote()) return;
     // A pooled avatar keeps the IK's role from its first start: it may have
-    // been a remote member's before.
-    if (AvatarIK* ik = m_ik.get()) ik->SetRemote(false);
+    // been another member's, or this user's own, before.
+    if (AvatarIK* ik = m_ik.get()) ik->SetRemote(IsRemote());
+    if (IsRemote()) return;
     StateOf().s_local_avatar = Engine::Ref<ZorvikAvatar>(this);
     SendLocalAvatarChanged(this, this);
 }

@@ -28,6 +28,12 @@ void ZorvikAvatarPool::disablePoolObject(Engine::GameObject* obj) {
             fx->SetForceInvisibleOn();
             fx->TriggerRezOut();
         }
+        // Forcing skips the rez effect's fade, so the parts a dematerialised
+        // avatar keeps off are turned off here. Its synchronised fields
+        // (among them) name their sub-channel by the object id when they
+        // are turned on again at the next rez-in: after the object layer
+        // has given the reused avatar its new identity.
+        avatar->onRezzedOut();
         avatar->ClearStitching();
     }
     SceneObjectPool::disablePoolObject(obj);

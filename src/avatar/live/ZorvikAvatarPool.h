@@ -1,8 +1,8 @@
 #pragma once
 // A pool of avatar objects for the object layer: a released avatar is forced
-// invisible with its rez target at 0, its definition marked as not yet
-// received and its stitching discarded; one handed out again stays invisible
-// until someone raises its rez target.
+// invisible with its rez target at 0 and its rez-out parts off, its
+// definition marked as not yet received and its stitching discarded; one
+// handed out again stays invisible until someone raises its rez target.
 
 #include "foundation/SceneObjectPool.h"
 
