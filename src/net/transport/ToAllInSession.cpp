@@ -53,6 +53,20 @@ void ToAllInSession::Send(const NetValue& value) {
     RelayNode::Publish(s.currentStream, value, true);
 }
 
+namespace {
+
+// The first drop is logged as it is; after that one line per
+// kLogDroppedEvery, with the count, so a flood cannot fill the log.
+void LogDropped(const std::string& text) {
+    const std::uint64_t n = ++ToAllInSession::Class().dropped;
+    if (n == 1)
+        Engine::Debug::LogError(text);
+    else if (n % ToAllInSession::kLogDroppedEvery == 0)
+        Engine::Debug::LogError(text + " (" + std::to_string(n) + " all-to-all messages dropped)");
+}
+
+}  // namespace
+
 void ToAllInSession::OnReceive(MemoryStream& packet) {
     // Anyone may publish here: the ids a value brings are kept only when a
     // receiver takes it (declared first: outlives the value).
@@ -72,13 +86,13 @@ void ToAllInSession::OnReceive(MemoryStream& packet) {
         MemoryStream payload(bytes.first(size));
         value = NetSerialize::Deserialize(payload);
     } catch (const std::exception&) {
-        Engine::Debug::LogError("Error reading all-to-all message");
+        LogDropped("Error reading all-to-all message");
         return;
     }
     const auto& receivers = Class().receivers;
     const auto it = receivers.find(value.TypeName());
     if (it == receivers.end()) {
-        Engine::Debug::LogError("No handler for all-to-all message " + std::string(value.TypeName()));
+        LogDropped("No handler for all-to-all message " + std::string(value.TypeName()));
         return;
     }
     tentative.Keep();

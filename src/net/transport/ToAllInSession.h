@@ -5,6 +5,7 @@
 // Follows the session the client is in. All state is class-wide, one per
 // runtime. Main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -35,7 +36,11 @@ public:
         StreamGUID* currentStream = nullptr;
         // Keyed by the value's type name.
         std::map<std::string, std::function<void(const NetValue&)>, std::less<>> receivers;
+        // Messages dropped as unreadable or without a receiver; anyone in the
+        // session can send them, so only every kLogDroppedEvery-th is logged.
+        std::uint64_t dropped = 0;
     };
+    static constexpr std::uint64_t kLogDroppedEvery = 1000;
 
     // Moves the subscription to the stream of the session with this id,
     // derived from the id's value now.

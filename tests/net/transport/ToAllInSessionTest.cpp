@@ -50,6 +50,24 @@ TEST(ToAllInSessionTest, ValuesReachTheReceiverOfTheirExactTypeOnly) {
     EXPECT_EQ(texts.size(), 1u);
 }
 
+TEST(ToAllInSessionTest, AFloodOfUnreadableOrUnhandledMessagesLogsOneLineInAThousand) {
+    // Anyone in the session may send on this stream.
+    ZorvikTest::RuntimeHarness h;
+    Zorvik::NetSession session;
+    session.info.m_sessionID = Zorvik::SessionGUID::MakeNew();
+    ToAllInSession::SetCurrentSession(session.info.m_sessionID);
+    MemoryStream junk(std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF});
+    for (int i = 0; i < 2500; ++i) {
+        MemoryStream packet(junk.GetBuffer());
+        ToAllInSession::OnReceive(packet);
+    }
+    for (int i = 0; i < 600; ++i) ToAllInSession::Send(NetValue(std::int32_t{i}));
+    EXPECT_EQ(h.LogCount("Error reading all-to-all message", Engine::LogType::Error), 3);
+    EXPECT_EQ(h.LogCount("Error reading all-to-all message (2000 all-to-all messages dropped)"), 1);
+    EXPECT_EQ(h.LogCount("No handler for all-to-all message System.Int32 (3000 all-to-all messages dropped)"), 1);
+    EXPECT_EQ(h.LogCount("No handler for all-to-all message"), 1);
+}
+
 TEST(ToAllInSessionTest, MovingToAnotherSessionMovesTheSubscription) {
     ZorvikTest::RuntimeHarness h;
     Zorvik::NetSession first, second;
