@@ -48,6 +48,9 @@ double Now() { return Engine::Time::realtimeSinceStartup(); }
 // the largest datagram UDP carries (nothing queued is ever cut short).
 constexpr std::size_t kReceiveBatch = 64;
 constexpr std::size_t kMaxDatagram_bytes = 65536;
+// The most a frame's packet queue keeps for the next frame: ordinary
+// traffic fits many times over.
+constexpr std::size_t kKeptQueue_bytes = 1u << 20;
 // Failed reads one poll goes past before it leaves the socket for the next.
 constexpr int kMaxReadFailuresPerPoll = 64;
 }  // namespace
@@ -605,6 +608,8 @@ void RelayNode::Dispatch() {
     }
     batch.clear();
     bytes.clear();
+    // A flood of large datagrams leaves no lasting buffer behind.
+    if (bytes.capacity() > kKeptQueue_bytes) return;
     // A receiver that dispatched again meanwhile may have left lists of its own.
     std::lock_guard lock(s.m_queueLock);
     if (batch.capacity() > s.m_dispatchedPackets.capacity()) s.m_dispatchedPackets.swap(batch);
