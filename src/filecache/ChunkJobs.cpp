@@ -89,4 +89,43 @@ void ChunkJobs::Run(std::size_t count, const std::function<void(std::size_t)>& j
     if (shared->error) std::rethrow_exception(shared->error);
 }
 
+void ChunkJobs::Ahead::Shared::Take() noexcept {
+    int idle = 0;
+    if (!state.compare_exchange_strong(idle, 1, std::memory_order_acq_rel)) return;
+    try {
+        job();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    job = nullptr;  // what it holds goes with the thread that ran it
+    state.store(2, std::memory_order_release);
+    state.notify_all();
+}
+
+ChunkJobs::Ahead::Ahead(std::function<void()> job) : m_shared(std::make_shared<Shared>()) {
+    m_shared->job = std::move(job);
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    BackgroundTasks::Pool* pool = runtime ? runtime->FindService<BackgroundTasks::Pool>() : nullptr;
+    // As for Run: only with the app's workers running (a forked child has none).
+    if (pool && pool->started() && !pool->quitting())
+        if (ChunkWorkers* workers = ChunkWorkers::Current()) workers->Enqueue([shared = m_shared] { shared->Take(); });
+}
+
+ChunkJobs::Ahead::~Ahead() {
+    if (!m_waited) Finish();
+}
+
+void ChunkJobs::Ahead::Finish() noexcept {
+    m_shared->Take();
+    for (int s = m_shared->state.load(std::memory_order_acquire); s != 2;
+         s = m_shared->state.load(std::memory_order_acquire))
+        m_shared->state.wait(s, std::memory_order_acquire);
+}
+
+void ChunkJobs::Ahead::Wait() {
+    Finish();
+    m_waited = true;
+    if (m_shared->error) std::rethrow_exception(m_shared->error);
+}
+
 }  // namespace Zorvik

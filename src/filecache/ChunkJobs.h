@@ -12,8 +12,11 @@
 // left and touches nothing but the shared counter. Which thread ran a job
 // never shows in the result.
 
+#include <atomic>
 #include <cstddef>
+#include <exception>
 #include <functional>
+#include <memory>
 
 namespace Zorvik {
 
@@ -21,6 +24,32 @@ class ChunkJobs {
 public:
     static void Run(std::size_t count, const std::function<void(std::size_t)>& job,
                     const std::function<void()>& first = {});
+
+    // One job begun now on one of the file cache's own workers, for the
+    // caller to go on with other work meanwhile: Wait runs it on the
+    // calling thread when no worker has begun it (none free, none running,
+    // or its queue dropped at shutdown) and returns once it has run, raising
+    // what it raised. The job and whatever it reads must last until Wait
+    // has returned; the destructor waits too (an exception on the way out).
+    class Ahead {
+    public:
+        explicit Ahead(std::function<void()> job);
+        ~Ahead();
+        Ahead(const Ahead&) = delete;
+        Ahead& operator=(const Ahead&) = delete;
+        void Wait();
+
+    private:
+        struct Shared {
+            std::function<void()> job;
+            std::atomic<int> state{0};  // 0 not begun, 1 running, 2 done
+            std::exception_ptr error;
+            void Take() noexcept;
+        };
+        void Finish() noexcept;
+        std::shared_ptr<Shared> m_shared;
+        bool m_waited = false;
+    };
 };
 
 }  // namespace Zorvik

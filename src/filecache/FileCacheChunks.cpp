@@ -326,8 +326,7 @@ std::string FileCacheChunks::Add(std::span<const std::uint8_t> bytes, std::int64
     return id;
 }
 
-std::vector<std::string> FileCacheChunks::WriteAll(std::span<const std::uint8_t> bytes,
-                                                   const std::function<void()>& alongside) {
+std::vector<std::string> FileCacheChunks::WriteAll(std::span<const std::uint8_t> bytes) {
     State& s = Current();
     const std::int64_t length = static_cast<std::int64_t>(bytes.size());
     const std::size_t n = static_cast<std::size_t>((length + MAX_CHUNK_SIZE - 1) / MAX_CHUNK_SIZE);
@@ -342,8 +341,7 @@ std::vector<std::string> FileCacheChunks::WriteAll(std::span<const std::uint8_t>
                 bytes.subspan(static_cast<std::size_t>(pos), static_cast<std::size_t>(std::min(MAX_CHUNK_SIZE, length - pos)));
             ids[i] = SHA256::Hash(range);
             WriteIfDiffers(s, ChunkPath(s, ids[i]), range);
-        },
-        alongside);
+        });
     if (verbose)
         for (std::size_t i = 0; i < n; ++i) {
             const std::int64_t pos = static_cast<std::int64_t>(i) * MAX_CHUNK_SIZE;
@@ -507,7 +505,8 @@ std::optional<std::vector<std::uint8_t>> FileCacheChunks::Load(const std::string
     return std::nullopt;
 }
 
-bool FileCacheChunks::ReadAll(const std::vector<std::string>& chunks, std::span<std::uint8_t> out) {
+bool FileCacheChunks::ReadAll(const std::vector<std::string>& chunks, std::span<std::uint8_t> out,
+                              const std::function<void()>& alongside) {
     State& s = Current();
     {
         std::lock_guard lock(s.files);
@@ -528,7 +527,7 @@ bool FileCacheChunks::ReadAll(const std::vector<std::string>& chunks, std::span<
         } catch (const std::exception&) {
             sound[i] = 0;
         }
-    });
+    }, alongside);
     return std::all_of(sound.begin(), sound.end(), [](char c) { return c != 0; });
 }
 

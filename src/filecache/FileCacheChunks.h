@@ -128,11 +128,10 @@ public:
     static std::string Add(std::span<const std::uint8_t> bytes, std::int64_t position, std::int64_t length,
                            std::int32_t priority);
     // A whole file's bytes as its chunks, in order: room made for all of them
-    // at once, then each hashed and its file written on the worker pool while
-    // `alongside` runs on this thread; returns their ids. No rows: AddRows
+    // at once, then each hashed and its file written on the worker pool and
+    // this thread; returns their ids. No rows: AddRows
     // adds them, in the caller's transaction with the file's own row.
-    static std::vector<std::string> WriteAll(std::span<const std::uint8_t> bytes,
-                                             const std::function<void()>& alongside = {});
+    static std::vector<std::string> WriteAll(std::span<const std::uint8_t> bytes);
     // Chunks whose ids the caller has checked against their bytes, as Add
     // stores one: room made once, files written on the worker pool, the rows
     // in one transaction.
@@ -164,10 +163,13 @@ public:
     static Engine::Coroutine LoadAsync(std::string chunk,
                                        std::function<void(std::optional<std::vector<std::uint8_t>>)> callback);
     // A whole file's chunks read into out (chunk i at i * MAX_CHUNK_SIZE) and
-    // checked on the worker pool; nothing else. False, with no change to the
-    // store, unless the store is sound and every chunk is exactly as listed:
-    // the caller then reads chunk by chunk (Load), which reports and mends.
-    static bool ReadAll(const std::vector<std::string>& chunks, std::span<std::uint8_t> out);
+    // checked on the worker pool, while `alongside` (the caller's
+    // bookkeeping) runs on this thread; nothing else. False, with no change
+    // to the store, unless the store is sound and every chunk is exactly as
+    // listed: the caller then reads chunk by chunk (Load), which reports and
+    // mends.
+    static bool ReadAll(const std::vector<std::string>& chunks, std::span<std::uint8_t> out,
+                        const std::function<void()>& alongside = {});
     // One access time for all the chunks, in one statement per 500 ids and
     // one transaction.
     static void TouchAll(const std::vector<std::string>& chunks);

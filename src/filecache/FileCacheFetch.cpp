@@ -519,9 +519,7 @@ Engine::Coroutine FileCacheFetch::AssembleItem(LoadItemPtr item) {
         }
         // Else the whole file in one job, its chunks read and checked at once.
         std::function<void()> readAll = [bytes, whole, chunks = *data.chunks] {
-            if (!FileCacheChunks::ReadAll(chunks, *bytes)) return;
-            FileCacheChunks::TouchAll(chunks);
-            *whole = true;
+            *whole = FileCacheChunks::ReadAll(chunks, *bytes, [&chunks] { FileCacheChunks::TouchAll(chunks); });
         };
         std::function<void(std::exception_ptr)> readFailed = [](std::exception_ptr e) {
             try {

@@ -9,6 +9,7 @@
 #include "backend/Account.h"
 #include "backend/Server.h"
 #include "backend/ServerTime.h"
+#include "filecache/ChunkJobs.h"
 #include "filecache/FileCache.h"
 #include "filecache/FileCacheChunks.h"
 #include "foundation/Hex.h"
@@ -164,14 +165,19 @@ FileData FileCacheFiles::Store(const std::string& fileID, std::span<const std::u
     data.length = static_cast<std::int64_t>(bytes.size());
     // Chunk files first, then their rows and the file's row in one
     // transaction: a file is never listed before its content. The whole-file
-    // digest runs here while the workers hash and write the chunks.
-    std::vector<std::string> chunks =
-        FileCacheChunks::WriteAll(bytes, [&] { data.checksum = SHA256::Hash(bytes); });
+    // digest, one pass that cannot be split, is the longest step: it runs on
+    // a worker from the start, while this thread and the others hash and
+    // write the chunks and this one then adds their rows.
+    std::string checksum;
+    ChunkJobs::Ahead whole([&] { checksum = SHA256::Hash(bytes); });
+    std::vector<std::string> chunks = FileCacheChunks::WriteAll(bytes);
     std::vector<std::int64_t> lengths(chunks.size(), FileData::CHUNK_SIZE);
     if (!lengths.empty()) lengths.back() = data.length - static_cast<std::int64_t>(lengths.size() - 1) * FileData::CHUNK_SIZE;
     State& s = Current();
     SQLiteTransaction rows(DB(s));
     FileCacheChunks::AddRows(chunks, lengths, priority);
+    whole.Wait();
+    data.checksum = std::move(checksum);
     data.chunks = std::move(chunks);
     SetFileData(fileID, data, priority);
     rows.Commit();
@@ -270,15 +276,16 @@ std::optional<std::vector<std::uint8_t>> FileCacheFiles::TryLoad(const std::stri
     if (!data) return std::nullopt;
     const auto& chunks = *data->chunks;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(data->length));
-    // Every chunk read and checked at once, straight into the file's bytes;
-    // one transaction touches the file and its chunks.
-    if (FileCacheChunks::ReadAll(chunks, bytes)) {
-        SQLiteTransaction rows(DB(s));
-        Touch(s, fileID);
-        FileCacheChunks::TouchAll(chunks);
-        rows.Commit();
+    // Every chunk read and checked at once, straight into the file's bytes,
+    // while this thread touches the file and its chunks in one transaction
+    // (the careful path below touches them again, one by one).
+    if (FileCacheChunks::ReadAll(chunks, bytes, [&] {
+            SQLiteTransaction rows(DB(s));
+            Touch(s, fileID);
+            FileCacheChunks::TouchAll(chunks);
+            rows.Commit();
+        }))
         return bytes;
-    }
     // Something is amiss: chunk by chunk, which reports and mends.
     Touch(s, fileID);
     if (chunks.size() == 1) return FileCacheChunks::Load(chunks[0]);

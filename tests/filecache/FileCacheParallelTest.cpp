@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "CacheFixture.h"
 #include "filecache/ChunkJobs.h"
@@ -115,6 +116,35 @@ TEST(ChunkJobsTest, EveryJobRunsOnceAndTheFirstFailureIsRaisedAfterAllHaveRun) {
                  std::runtime_error);
     for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].load(), 1) << i;
     Zorvik::BackgroundTasks::CurrentPool().Shutdown();
+}
+
+// A job begun ahead runs once whether a worker or the waiter takes it; its
+// failure is raised at Wait; leaving without Wait still waits for it.
+TEST(ChunkJobsTest, AJobAheadRunsOnceAndIsDoneWhenWaitReturns) {
+    ZorvikTest::RuntimeHarness h;
+    for (const bool pooled : {false, true}) {
+        if (pooled) Zorvik::BackgroundTasks::CurrentPool().Init();
+        for (int round = 0; round < 50; ++round) {
+            std::atomic<int> runs{0};
+            std::thread::id ranOn;
+            {
+                Zorvik::ChunkJobs::Ahead ahead([&] {
+                    ranOn = std::this_thread::get_id();
+                    ++runs;
+                });
+                ahead.Wait();
+                EXPECT_EQ(runs.load(), 1) << pooled << " round " << round;
+                if (!pooled) EXPECT_EQ(ranOn, std::this_thread::get_id()) << "no workers: the waiter runs it";
+            }
+            EXPECT_EQ(runs.load(), 1) << pooled << " round " << round;
+            std::atomic<int> left{0};
+            { Zorvik::ChunkJobs::Ahead ahead([&] { ++left; }); }
+            EXPECT_EQ(left.load(), 1) << pooled << " round " << round;
+            Zorvik::ChunkJobs::Ahead failing([] { throw std::runtime_error("ahead"); });
+            EXPECT_THROW(failing.Wait(), std::runtime_error) << pooled << " round " << round;
+        }
+        if (pooled) Zorvik::BackgroundTasks::CurrentPool().Shutdown();
+    }
 }
 
 }  // namespace

@@ -48,6 +48,9 @@ double Now() { return Engine::Time::realtimeSinceStartup(); }
 // the largest datagram UDP carries (nothing queued is ever cut short).
 constexpr std::size_t kReceiveBatch = 64;
 constexpr std::size_t kMaxDatagram_bytes = 65536;
+// The most a frame's packet queue keeps for the next frame: ordinary
+// traffic fits many times over.
+constexpr std::size_t kKeptQueue_bytes = 1u << 20;
 // Failed reads one poll goes past before it leaves the socket for the next.
 constexpr int kMaxReadFailuresPerPoll = 64;
 }  // namespace
@@ -330,9 +333,12 @@ void RelayNode::BeginSubscribe(StreamGUID* stream, const StreamReceiverCallback&
     std::lock_guard lock(s.m_subscriptionsLock);
     SubscribedInfo& info = s.m_subscribedStreams[stream->GetValues()];
     info.m_stream = stream;
-    for (const auto& r : info.m_callbacks)
+    auto list = info.m_callbacks ? std::make_shared<std::vector<StreamReceiverCallback>>(*info.m_callbacks)
+                                 : std::make_shared<std::vector<StreamReceiverCallback>>();
+    for (const auto& r : *list)
         if (r == receiver) return;
-    info.m_callbacks.push_back(receiver);
+    list->push_back(receiver);
+    info.m_callbacks = std::move(list);
     s.m_hasNewSubscribers = true;
 }
 
@@ -342,26 +348,29 @@ void RelayNode::EndSubscribe(StreamGUID* stream, const StreamReceiverCallback& r
     std::lock_guard lock(s.m_subscriptionsLock);
     auto it = s.m_subscribedStreams.find(stream->GetValues());
     if (it == s.m_subscribedStreams.end()) return;
-    auto& cbs = it->second.m_callbacks;
-    for (auto c = cbs.begin(); c != cbs.end(); ++c)
-        if (*c == receiver) {
-            cbs.erase(c);
-            break;
-        }
-    if (cbs.empty()) s.m_subscribedStreams.erase(it);
+    const ReceiverList& cbs = it->second.m_callbacks;
+    if (cbs) {
+        const auto c = std::find(cbs->begin(), cbs->end(), receiver);
+        if (c == cbs->end()) return;
+        auto list = std::make_shared<std::vector<StreamReceiverCallback>>(*cbs);
+        list->erase(list->begin() + (c - cbs->begin()));
+        it->second.m_callbacks = std::move(list);
+    }
+    if (!it->second.m_callbacks || it->second.m_callbacks->empty()) s.m_subscribedStreams.erase(it);
 }
 
 void RelayNode::CallReceivers(const GuidData& stream, MemoryStream& packet) {
     ClassState& s = Class();
     std::lock_guard lock(s.m_subscriptionsLock);
-    std::vector<StreamReceiverCallback> snapshot;
+    ReceiverList list;
     {
         auto it = s.m_subscribedStreams.find(stream);
-        if (it == s.m_subscribedStreams.end()) return;
-        const auto& cbs = it->second.m_callbacks;
-        snapshot.assign(cbs.begin(), cbs.begin() + static_cast<long>(std::min(cbs.size(), maxReceiversPerStream)));
+        if (it == s.m_subscribedStreams.end() || !it->second.m_callbacks) return;
+        list = it->second.m_callbacks;
     }
-    for (const auto& receiver : snapshot) {
+    const std::size_t n = std::min(list->size(), maxReceiversPerStream);
+    for (std::size_t i = 0; i < n; ++i) {
+        const StreamReceiverCallback& receiver = (*list)[i];
         packet.SetPosition(0);
         try {
             receiver(packet);
@@ -504,9 +513,7 @@ void RelayNode::HandleDatagram(std::span<const std::uint8_t> bytes, const UdpEnd
             const auto tail = RelayPackets::ReadDataTail(bytes);
             if (!tail) return DropMalformed("data packet shorter than its tail", from);
             if (tail->second == MyClientID()->Bytes()) return;
-            std::lock_guard lock(s.m_queueLock);
-            s.m_incomingStreamQueue.push_back({std::vector<std::uint8_t>(bytes.begin(), bytes.end()), ToGuidData(tail->first)});
-            return;
+            return QueueIncoming(bytes, ToGuidData(tail->first));
         }
         default:
             return;
@@ -514,12 +521,17 @@ void RelayNode::HandleDatagram(std::span<const std::uint8_t> bytes, const UdpEnd
 }
 
 void RelayNode::InjectPlaybackDataPacket(MemoryStream& packet) {
-    ClassState& s = Class();
     const auto bytes = packet.GetBuffer();
     const auto tail = RelayPackets::ReadDataTail(bytes);
     if (!tail) return;
+    QueueIncoming(bytes, ToGuidData(tail->first));
+}
+
+void RelayNode::QueueIncoming(std::span<const std::uint8_t> bytes, const GuidData& stream) {
+    ClassState& s = Class();
     std::lock_guard lock(s.m_queueLock);
-    s.m_incomingStreamQueue.push_back({std::vector<std::uint8_t>(bytes.begin(), bytes.end()), ToGuidData(tail->first)});
+    s.m_incomingStreamQueue.push_back({s.m_incomingBytes.size(), bytes.size(), stream});
+    s.m_incomingBytes.insert(s.m_incomingBytes.end(), bytes.begin(), bytes.end());
 }
 
 void RelayNode::PollSocket(Engine::UdpSocket& socket) {
@@ -572,17 +584,36 @@ void RelayNode::Poll() {
 
 void RelayNode::Dispatch() {
     ClassState& s = Class();
-    std::deque<IncomingPacket> batch;
+    // The queue taken out whole; the emptied lists of the last dispatch
+    // take its place, with their room.
+    std::vector<IncomingPacket> batch;
+    std::vector<std::uint8_t> bytes;
     {
         std::lock_guard lock(s.m_queueLock);
+        batch.swap(s.m_dispatchedPackets);
         batch.swap(s.m_incomingStreamQueue);
+        bytes.swap(s.m_dispatchedBytes);
+        bytes.swap(s.m_incomingBytes);
     }
-    for (IncomingPacket& incoming : batch) {
+    // One stream for the batch: each packet is copied into its room.
+    MemoryStream packet;
+    for (const IncomingPacket& incoming : batch) {
         std::lock_guard lock(s.m_subscriptionsLock);
-        if (RelayPacketTap* tap = PacketTap()) tap->AddPacketData(incoming.bytes, incoming.stream);
-        MemoryStream packet(std::move(incoming.bytes));
+        const std::span<const std::uint8_t> data(bytes.data() + incoming.at, incoming.length);
+        if (RelayPacketTap* tap = PacketTap()) tap->AddPacketData(data, incoming.stream);
+        packet.Clear();
+        packet.Write(data);
+        packet.SetPosition(0);
         CallReceivers(incoming.stream, packet);
     }
+    batch.clear();
+    bytes.clear();
+    // A flood of large datagrams leaves no lasting buffer behind.
+    if (bytes.capacity() > kKeptQueue_bytes) return;
+    // A receiver that dispatched again meanwhile may have left lists of its own.
+    std::lock_guard lock(s.m_queueLock);
+    if (batch.capacity() > s.m_dispatchedPackets.capacity()) s.m_dispatchedPackets.swap(batch);
+    if (bytes.capacity() > s.m_dispatchedBytes.capacity()) s.m_dispatchedBytes.swap(bytes);
 }
 
 std::map<UdpEndpoint, RelayNode::RelayServerAssociations> RelayNode::Associations(double now) {

@@ -76,14 +76,19 @@ public:
     };
 
     // A data packet waiting for its receivers, its tail read once: the
-    // stream it came on.
+    // stream it came on. Its bytes (tail included) are [at, at + length) of
+    // the queue's one buffer.
     struct IncomingPacket {
-        std::vector<std::uint8_t> bytes;  // tail included
+        std::size_t at = 0;
+        std::size_t length = 0;
         GuidData stream;
     };
+    // The receivers are replaced whole on every change, never edited: a
+    // dispatch holds the list it began with while receivers come and go.
+    using ReceiverList = std::shared_ptr<const std::vector<StreamReceiverCallback>>;
     struct SubscribedInfo {
         StreamGUID* m_stream = nullptr;
-        std::vector<StreamReceiverCallback> m_callbacks;
+        ReceiverList m_callbacks;
     };
     struct PublishedStreamInfo {
         StreamGUID* m_stream = nullptr;
@@ -154,7 +159,12 @@ public:
         std::recursive_mutex m_publishedLock;
         std::unordered_map<GuidData, PublishedStreamInfo, GuidDataComparer, GuidDataComparer> m_allPublishedStreams;
         std::mutex m_queueLock;
-        std::deque<IncomingPacket> m_incomingStreamQueue;
+        std::vector<IncomingPacket> m_incomingStreamQueue;
+        std::vector<std::uint8_t> m_incomingBytes;
+        // What the last dispatch emptied, kept with its room for the next
+        // (no allocation per packet once a few frames have passed).
+        std::vector<IncomingPacket> m_dispatchedPackets;
+        std::vector<std::uint8_t> m_dispatchedBytes;
         std::recursive_mutex m_socketLock;
         std::unique_ptr<Engine::UdpSocket> m_sendClient;
         bool m_rebindSend = false;
@@ -290,6 +300,8 @@ private:
     static void Poll();
     static void Dispatch();
     static void CallReceivers(const GuidData& stream, MemoryStream& packet);
+    // A data packet (tail included) queued for the frame's dispatch.
+    static void QueueIncoming(std::span<const std::uint8_t> bytes, const GuidData& stream);
     static void ApplyMute(const RelayPackets::Datagram& datagram, const Engine::UdpEndpoint& from);
     static void HandleOffload(const Engine::UdpEndpoint& from);
     // What this client subscribes and publishes at each relay, with every

@@ -404,3 +404,41 @@ TEST_F(RelayNodeTest, AFrameReadsEveryQueuedDatagramWholeAndInOrder) {
     EXPECT_EQ(lengths[70], 65507u);
     RelayNode::EndSubscribe(stream, receiver);
 }
+
+// A receiver may leave and bring another in while it is called: the packet
+// being handed out goes to the receivers it began with, the next ones to the
+// new list; subscribing one twice still calls it once.
+TEST_F(RelayNodeTest, ReceiversChangedWhileCalledCountFromTheNextPacket) {
+    auto scope = a.h.Enter();
+    StreamGUID* stream = StreamGUID::GetGlobal("Changing", "2.10");
+    std::vector<std::string> calls;
+    auto named = [&](const char* name) { return [&calls, name](Zorvik::MemoryStream& m) {
+        const auto v = Zorvik::NetSerialize::Deserialize(m);
+        calls.push_back(std::string(name) + std::to_string(v.As<int>() ? *v.As<int>() : -1));
+    }; };
+    RelayNode::StreamReceiverCallback third{Zorvik::HandlerKey(&calls, 3), named("c")};
+    RelayNode::StreamReceiverCallback second{Zorvik::HandlerKey(&calls, 2), named("b")};
+    RelayNode::StreamReceiverCallback first;
+    first = RelayNode::StreamReceiverCallback{Zorvik::HandlerKey(&calls, 1), [&](Zorvik::MemoryStream& m) {
+                                                  named("a")(m);
+                                                  RelayNode::EndSubscribe(stream, first);
+                                                  RelayNode::BeginSubscribe(stream, third);
+                                              }};
+    RelayNode::BeginSubscribe(stream, first);
+    RelayNode::BeginSubscribe(stream, second);
+    RelayNode::BeginSubscribe(stream, second);
+    const UdpEndpoint client = UdpEndpoint::Loopback(RelayNode::Class().m_sendClient->LocalEndpoint().Port());
+    Engine::UdpSocket stranger(AF_INET);
+    stranger.Bind(UdpEndpoint::Loopback(0));
+    RelayPackets::Id sender{};
+    sender.fill(0x78);
+    for (int i = 0; i < 3; ++i) {
+        Zorvik::MemoryStream payload;
+        Zorvik::NetSerialize::Serialize(payload, Zorvik::NetValue(i));
+        stranger.SendTo(RelayPackets::BuildData(payload.ToArray(), stream->Bytes(), sender), client);
+    }
+    RelayNode::FrameUpdate();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a0", "b0", "b1", "c1", "b2", "c2"}));
+    RelayNode::EndSubscribe(stream, second);
+    RelayNode::EndSubscribe(stream, third);
+}
