@@ -70,13 +70,21 @@ struct SessionAppOptions {
 
 // The rig has no voice chat; its receivers would signal each remote
 // avatar's identity for every packet. This does so every frame, so that the
-// host's inactivity kick leaves the members of long tests alone.
+// host's inactivity kick leaves the members of long tests alone. It sits on
+// the object layer's object and walks the layer's own objects (every avatar
+// is one), not every component of every scene.
 class VoiceTrafficStandIn : public Engine::Behaviour {
 public:
     void Update() override {
-        for (Zorvik::NetIdentity* ident : Engine::Object::FindObjectsOfType<Zorvik::NetIdentity>())
-            if (ident->m_owner == Zorvik::NetOwner::Remote && ident->gameObject()->GetComponent<Zorvik::NetBehaviourAvatar>())
+        const auto* layer = gameObject()->GetComponent<Zorvik::NetObjects>();
+        if (!layer) return;
+        for (const auto& record : layer->AllNetObjects()) {
+            Engine::GameObject* go = record.sceneObject.get();
+            if (!go || !go->activeInHierarchy()) continue;
+            auto* ident = go->GetComponent<Zorvik::NetIdentity>();
+            if (ident && ident->m_owner == Zorvik::NetOwner::Remote && go->GetComponent<Zorvik::NetBehaviourAvatar>())
                 ident->SignalActivity();
+        }
     }
 };
 
