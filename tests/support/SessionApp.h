@@ -76,15 +76,8 @@ struct SessionAppOptions {
 class VoiceTrafficStandIn : public Engine::Behaviour {
 public:
     void Update() override {
-        const auto* layer = gameObject()->GetComponent<Zorvik::NetObjects>();
-        if (!layer) return;
-        for (const auto& record : layer->AllNetObjects()) {
-            Engine::GameObject* go = record.sceneObject.get();
-            if (!go || !go->activeInHierarchy()) continue;
-            auto* ident = go->GetComponent<Zorvik::NetIdentity>();
-            if (ident && ident->m_owner == Zorvik::NetOwner::Remote && go->GetComponent<Zorvik::NetBehaviourAvatar>())
-                ident->SignalActivity();
-        }
+        if (const auto* layer = gameObject()->GetComponent<Zorvik::NetObjects>())
+            for (Zorvik::NetIdentity* ident : ZorvikLoopback::RemoteAvatars(*layer)) ident->SignalActivity();
     }
 };
 
