@@ -239,15 +239,15 @@ void DemoUser::Observe() {
         if (s && s->GetMember(Zorvik::ClientGUID::FromBytes(m_ids.client)) &&
             s->GetMember(Zorvik::ClientGUID::FromBytes(m_other->m_ids.client)))
             m_bothMembers = true;
-    for (Zorvik::NetIdentity* ident : Engine::Object::FindObjectsOfType<Zorvik::NetIdentity>())
-        if (ident->m_owner == Zorvik::NetOwner::Remote && ident->gameObject()->GetComponent<Zorvik::NetBehaviourAvatar>())
-            Reach(m_name + " sees " + other + "'s avatar", "a remote avatar spawned in the object layer");
-    for (Zorvik::NetIdentity* ident : Engine::Object::FindObjectsOfType<Zorvik::NetIdentity>()) {
+    const std::vector<Zorvik::NetIdentity*> avatars =
+        m_parts.layer ? ZorvikLoopback::RemoteAvatars(*m_parts.layer) : std::vector<Zorvik::NetIdentity*>{};
+    if (!avatars.empty()) Reach(m_name + " sees " + other + "'s avatar", "a remote avatar spawned in the object layer");
+    for (Zorvik::NetIdentity* ident : avatars) {
         Engine::GameObject* go = ident->gameObject();
         auto* avatar = go->GetComponent<Zorvik::NetBehaviourAvatar>();
         auto* clothes = go->GetComponentInChildren<Zorvik::ChangeClothes>(true);
         auto* rez = go->GetComponent<Zorvik::AvatarRezFx>();
-        if (ident->m_owner != Zorvik::NetOwner::Remote || !avatar || !clothes || !rez) continue;
+        if (!clothes || !rez) continue;
         if (!clothes->IsStitched() || !rez->isRezzedIn() || avatar->m_mySeatingIndex < 0) continue;
         // The separate renderers the stitch replaced: switched off with their groups.
         int merged = 0;

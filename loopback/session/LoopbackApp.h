@@ -23,13 +23,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "ResourcesDir.h"
 #include "audio/AudioSystem.h"
 #include "experiences/ExperienceLibrary.h"
+#include "net/objects/NetIdentity.h"
 #include "net/objects/NetObjects.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
@@ -67,6 +70,21 @@ inline std::string DeviceWithMicrophone(const std::string& input, int maxFrequen
     d["audio"]["microphones"] = nlohmann::json::array({mic});
     d["android"]["permissionsGranted"].push_back("android.permission.RECORD_AUDIO");
     return d.dump();
+}
+
+// The other users' avatars the object layer holds, those active in their
+// scene, in the layer's order: what a watcher of the app looks at each
+// frame, without a search through every component of every scene.
+inline std::vector<Zorvik::NetIdentity*> RemoteAvatars(const Zorvik::NetObjects& layer) {
+    std::vector<Zorvik::NetIdentity*> out;
+    for (const auto& record : layer.AllNetObjects()) {
+        Engine::GameObject* go = record.sceneObject.get();
+        if (!go || !go->activeInHierarchy()) continue;
+        auto* ident = go->GetComponent<Zorvik::NetIdentity>();
+        if (ident && ident->m_owner == Zorvik::NetOwner::Remote && go->GetComponent<Zorvik::NetBehaviourAvatar>())
+            out.push_back(ident);
+    }
+    return out;
 }
 
 class LoopbackApp {

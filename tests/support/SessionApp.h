@@ -70,13 +70,14 @@ struct SessionAppOptions {
 
 // The rig has no voice chat; its receivers would signal each remote
 // avatar's identity for every packet. This does so every frame, so that the
-// host's inactivity kick leaves the members of long tests alone.
+// host's inactivity kick leaves the members of long tests alone. It sits on
+// the object layer's object and walks the layer's own objects (every avatar
+// is one), not every component of every scene.
 class VoiceTrafficStandIn : public Engine::Behaviour {
 public:
     void Update() override {
-        for (Zorvik::NetIdentity* ident : Engine::Object::FindObjectsOfType<Zorvik::NetIdentity>())
-            if (ident->m_owner == Zorvik::NetOwner::Remote && ident->gameObject()->GetComponent<Zorvik::NetBehaviourAvatar>())
-                ident->SignalActivity();
+        if (const auto* layer = gameObject()->GetComponent<Zorvik::NetObjects>())
+            for (Zorvik::NetIdentity* ident : ZorvikLoopback::RemoteAvatars(*layer)) ident->SignalActivity();
     }
 };
 

@@ -600,8 +600,12 @@ void RelayServer::RelayLoop(std::size_t index) {
                 const Handling handling(*this);
                 ReleaseDue(index);
             }
-            // Delayed copies fall due as the relay's clock moves: look again soon.
-            const int wait_ms = m_delayedCount.load(std::memory_order_relaxed) != 0 ? 1 : kPollTimeout_ms;
+            // Delayed copies fall due as the relay's clock moves, and held
+            // ones go once nothing more comes (the harness waits for both
+            // before each frame): look again soon.
+            const bool faultsInHand = m_delayedCount.load(std::memory_order_relaxed) != 0 ||
+                                      m_heldCount.load(std::memory_order_relaxed) != 0;
+            const int wait_ms = faultsInHand ? 1 : kPollTimeout_ms;
             if (!relay.socket.WaitReadable(wait_ms)) {
                 if (m_heldCount.load(std::memory_order_relaxed) != 0) {
                     const Handling handling(*this);

@@ -116,10 +116,11 @@ bool ColliderSet::Overlap(const Collider& a, const Collider& b) {
 
 void ColliderSet::StepTriggers() {
     std::vector<Collider*> live = Live();
-    std::erase_if(live, [](const Collider* c) { return !DetectsCollisions(*c); });
-    // Most frames of most scenes have no trigger and nothing touching.
+    // Most frames of most scenes have no trigger and nothing touching: told
+    // before each collider's rigid body is looked up.
     if (m_touching.empty() && std::none_of(live.begin(), live.end(), [](const Collider* c) { return c->isTrigger; }))
         return;
+    std::erase_if(live, [](const Collider* c) { return !DetectsCollisions(*c); });
     std::vector<Pair> now;
     for (std::size_t i = 0; i < live.size(); ++i) {
         Collider* trigger = live[i];

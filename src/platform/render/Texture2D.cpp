@@ -87,25 +87,23 @@ void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
     if (m_readable) {
         const std::size_t bpp = BytesPerPixel(m_format);
         if (updateMipmaps) {
+            // Each texel of a level is the rounded mean of the 2x2 texels
+            // above it, the last row and column repeated where a side is odd.
             for (std::size_t m = 1; m < m_levels.size(); ++m) {
                 const Level& src = m_levels[m - 1];
                 Level& dst = m_levels[m];
+                const std::uint8_t* from = src.cpu.data();
+                const std::size_t srcRow = static_cast<std::size_t>(src.width) * bpp;
+                std::uint8_t* q = dst.cpu.data();
                 for (int y = 0; y < dst.height; ++y) {
-                    for (int x = 0; x < dst.width; ++x) {
-                        unsigned sum[4] = {0, 0, 0, 0};
-                        int n = 0;
-                        for (int dy = 0; dy < 2; ++dy) {
-                            for (int dx = 0; dx < 2; ++dx) {
-                                const int sx = std::min(src.width - 1, 2 * x + dx);
-                                const int sy = std::min(src.height - 1, 2 * y + dy);
-                                const std::uint8_t* p =
-                                    src.cpu.data() + (static_cast<std::size_t>(sy) * src.width + sx) * bpp;
-                                for (std::size_t k = 0; k < bpp; ++k) sum[k] += p[k];
-                                ++n;
-                            }
-                        }
-                        std::uint8_t* q = dst.cpu.data() + (static_cast<std::size_t>(y) * dst.width + x) * bpp;
-                        for (std::size_t k = 0; k < bpp; ++k) q[k] = static_cast<std::uint8_t>((sum[k] + n / 2) / n);
+                    const std::uint8_t* r0 = from + static_cast<std::size_t>(std::min(src.height - 1, 2 * y)) * srcRow;
+                    const std::uint8_t* r1 = from + static_cast<std::size_t>(std::min(src.height - 1, 2 * y + 1)) * srcRow;
+                    for (int x = 0; x < dst.width; ++x, q += bpp) {
+                        const std::size_t c0 = static_cast<std::size_t>(std::min(src.width - 1, 2 * x)) * bpp;
+                        const std::size_t c1 = static_cast<std::size_t>(std::min(src.width - 1, 2 * x + 1)) * bpp;
+                        for (std::size_t k = 0; k < bpp; ++k)
+                            q[k] = static_cast<std::uint8_t>(
+                                (unsigned{r0[c0 + k]} + r0[c1 + k] + r1[c0 + k] + r1[c1 + k] + 2) / 4);
                     }
                 }
             }

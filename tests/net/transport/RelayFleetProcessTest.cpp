@@ -161,23 +161,28 @@ public:
     void Forget(const UdpEndpoint& e) { m_targets.erase(std::remove(m_targets.begin(), m_targets.end(), e), m_targets.end()); }
     bool Settle(Clock::time_point deadline) {
         for (int round = 0; round < 2; ++round)
-            for (const auto& target : m_targets)
-                if (!Ask(target, deadline)) return false;
+            if (!Ask(m_targets, deadline)) return false;
         m_settledAt = RuntimeHarness::FrameClock();
         return true;
     }
     // The latest answer of one endpoint.
     std::optional<RelayFleetPackets::Metrics> Metrics(const UdpEndpoint& e, Clock::time_point deadline) {
-        if (!Ask(e, deadline)) return std::nullopt;
+        if (!Ask({e}, deadline)) return std::nullopt;
         return m_latest[e.ToString()];
     }
 
 private:
-    bool Ask(const UdpEndpoint& target, Clock::time_point deadline) {
-        const std::uint32_t token = ++m_token;
-        m_probe.SendTo(RelayFleetPackets::BuildMetricsRequest(token), target);
+    // Every target is asked at once, and each has answered once the answer
+    // to its own request has come: a socket answers in the order it was sent to.
+    bool Ask(const std::vector<UdpEndpoint>& targets, Clock::time_point deadline) {
+        std::map<std::string, std::uint32_t> waiting;
+        for (const auto& target : targets) {
+            const std::uint32_t token = ++m_token;
+            m_probe.SendTo(RelayFleetPackets::BuildMetricsRequest(token), target);
+            waiting[target.ToString()] = token;
+        }
         std::array<std::uint8_t, 2048> buffer{};
-        for (;;) {
+        while (!waiting.empty()) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0 || !m_probe.WaitReadable(static_cast<int>(std::min<long long>(left, 1000)))) {
                 if (Clock::now() >= deadline) return false;
@@ -188,9 +193,12 @@ private:
             if (!n) continue;
             const auto m = RelayFleetPackets::ParseMetrics(std::span<const std::uint8_t>(buffer.data(), *n));
             if (!m) continue;
-            m_latest[from.ToString()] = *m;
-            if (from == target && m->token == token) return true;
+            const std::string key = from.ToString();
+            m_latest[key] = *m;
+            const auto it = waiting.find(key);
+            if (it != waiting.end() && it->second == m->token) waiting.erase(it);
         }
+        return true;
     }
     Engine::UdpSocket m_probe{AF_INET};
     std::uint32_t m_token = 0;

@@ -60,6 +60,13 @@ TEST(Texture2D, MipChainSizesAndRegeneration) {
     t.Apply(false);  // level 1 kept as it was
     EXPECT_EQ(t.UploadedPixels32(1)[0], (Color32{200, 100, 40, 255}));
     EXPECT_EQ(t.UploadedPixels32(0)[0], Color32{});
+
+    // Means round half up; a side of one texel is counted twice.
+    Texture2D row(4, 1, TextureFormat::RGBA32, true);
+    row.SetPixels32(std::vector<Color32>{{10, 0, 0, 255}, {11, 1, 0, 255}, {20, 0, 3, 255}, {23, 0, 0, 0}});
+    row.Apply(true);
+    EXPECT_EQ(row.GetPixels32(1), (std::vector<Color32>{{11, 1, 0, 255}, {22, 0, 2, 128}}));
+    EXPECT_EQ(row.GetPixels32(2), (std::vector<Color32>{{17, 1, 1, 192}}));
 }
 
 TEST(Texture2D, BadWritesAndReleasedCopies) {
