@@ -9,13 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "backend/Features.h"
+#include "foundation/GUIDS.h"
 #include "foundation/LocalString.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/CoordinatedSessionLaunch.h"
@@ -26,8 +24,6 @@
 #include "net/transport/MyClientID.h"
 #include "net/transport/NetValue.h"
 #include "net/transport/RelayNode.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
 #include "support/SessionApp.h"
 
 namespace {
@@ -40,15 +36,6 @@ using Modes = NetSessions::SpectateModes;
 const std::string kLaunch = "launch-host-claims";
 
 std::string Text(LocalizedStrings id) { return LocalString::Get(id).value_or(std::string()); }
-
-std::array<std::uint8_t, 16> Bytes(const GuidData& v) {
-    std::array<std::uint8_t, 16> out{};
-    for (int i = 0; i < 8; ++i) {
-        out[i] = static_cast<std::uint8_t>(v.v1 >> (8 * (7 - i)));
-        out[8 + i] = static_cast<std::uint8_t>(v.v2 >> (8 * (7 - i)));
-    }
-    return out;
-}
 
 class HostClaimsAppsTest : public ZorvikTest::SessionAppsTest {
 protected:
@@ -198,29 +185,28 @@ namespace {
 
 class SpectatorHostClaimsTest : public HostClaimsAppsTest {
 protected:
-    void EnableSpectating(SessionApp& m) {
-        backend.SetDocument("/user/" + m.account + "/features", R"({"features":["Spectate","Orbiq2"]})");
+    void EnableSpectatingToAll(SessionApp& m) {
+        EnableSpectating(m);
+        // Every member hosts with the same mode, so a new host keeps its spectators.
         m.Do([] {
-            auto* go = Engine::GameObject::Create("Features");
-            Engine::Object::DontDestroyOnLoad(go);
-            go->AddComponent<Features>()->enabledFeatures = std::set<Feature>{Feature::Spectate, Feature::Orbiq2};
-            // Every member hosts with the same mode, so a new host keeps its spectators.
             NetSessions::m_spectableMode(Modes::NoSpectate | Modes::AllowSpectate);
             return 0;
         });
     }
-    std::array<std::uint8_t, 16> SpectatedId() {
+    GuidData SpectatedId() {
         return b->Do([&] {
             NetSession* active = NetObjects::ActiveSession();
-            return active ? active->info.m_sessionID->Bytes() : std::array<std::uint8_t, 16>{};
+            return active ? active->info.m_sessionID->GetValues() : GuidData{};
         });
     }
     // Ivo's id-change packets: Ada's session moving to the id of Ivo taking over.
-    void IvoClaimsTheHostRole(const std::array<std::uint8_t, 16>& old, const std::array<std::uint8_t, 16>& claimed) {
+    void IvoClaimsTheHostRole(const GuidData& old, const GuidData& claimed) {
         i->Do([&] {
-            std::vector<std::uint8_t> payload(old.begin(), old.end());
-            payload.insert(payload.end(), claimed.begin(), claimed.end());
-            NetSession::BurstSendNewSession(StreamGUID::GetGlobal(SessionGUID::FromBytes(old)->ToString(), "2.10"),
+            const auto oldBytes = GUIDS<SessionGUID>::Get(old)->Bytes();
+            const auto claimedBytes = GUIDS<SessionGUID>::Get(claimed)->Bytes();
+            std::vector<std::uint8_t> payload(oldBytes.begin(), oldBytes.end());
+            payload.insert(payload.end(), claimedBytes.begin(), claimedBytes.end());
+            NetSession::BurstSendNewSession(StreamGUID::GetGlobal(GUIDS<SessionGUID>::Get(old)->ToString(), "2.10"),
                                             payload);
             return 0;
         });
@@ -231,7 +217,7 @@ protected:
 
 TEST_F(SpectatorHostClaimsTest, ASpectatorIgnoresAMembersIdChangeWhileTheHostLivesButFollowsItsHandOver) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    for (SessionApp* m : {a, b, i}) EnableSpectating(*m);
+    for (SessionApp* m : {a, b, i}) EnableSpectatingToAll(*m);
     ASSERT_NO_FATAL_FAILURE(JoinAccepted(*i, *a));
     ASSERT_TRUE(Run([&] { return MemberOf(*i, *a, *i) && MemberOf(*a, *a, *i); }));
     // Bea (here the spectator) watches Ada's session once it lists Ivo.
@@ -251,7 +237,7 @@ TEST_F(SpectatorHostClaimsTest, ASpectatorIgnoresAMembersIdChangeWhileTheHostLiv
     ASSERT_TRUE(Run([&] { return a->Do([] { return NetSessions::LocalSession()->GetSpectatorCount(); }) == 1; }));
     const auto old = SpectatedId();
     const auto ivoTakesOver = b->Do([&] {
-        return Bytes(NetSession::MigratedSessionID(*NetObjects::ActiveSession()->info.m_sessionID, *SessionApp::Id(*i)));
+        return NetSession::MigratedSessionID(*NetObjects::ActiveSession()->info.m_sessionID, *SessionApp::Id(*i));
     });
 
     // Ivo sends the id his taking over would give, once a second for ten

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -105,6 +106,31 @@ std::array<std::uint8_t, 16> Bytes(const GuidData& v) {
         out[8 + i] = static_cast<std::uint8_t>(v.v2 >> (8 * (7 - i)));
     }
     return out;
+}
+
+// A spectator's copy of a session of two: the host at index 0, the member at 1.
+void TwoMembers(NetSession& s, ClientGUID* host, ClientGUID* member) {
+    s.info.m_sessionID = SessionGUID::MakeNew();
+    NetSession::MemberInfo m0, m1;
+    m0.m_clientID = host;
+    m0.m_clientIndex = 0;
+    m1.m_clientID = member;
+    m1.m_clientIndex = 1;
+    s.info.m_members = {m0, m1};
+    s.info.m_hostClientIndex = 0;
+}
+
+// The new-id packet (old id, then target) on s's id-change stream as it comes
+// off the relay from sender (null: delivered locally, without the relay
+// tail), with bytes added (or cut, when negative) after the ids.
+std::vector<std::uint8_t> IdChangePacket(const NetSession& s, const std::array<std::uint8_t, 16>& old,
+                                         const GuidData& target, ClientGUID* sender, std::ptrdiff_t more = 0) {
+    std::vector<std::uint8_t> payload(old.begin(), old.end());
+    const auto newBytes = Bytes(target);
+    payload.insert(payload.end(), newBytes.begin(), newBytes.end());
+    payload.resize(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(payload.size()) + more), 0xab);
+    StreamGUID* burst = StreamGUID::GetGlobal(s.info.m_sessionID->ToString(), "2.10");
+    return sender ? RelayPackets::BuildData(payload, burst->Bytes(), sender->Bytes()) : payload;
 }
 
 class HostMigrationTest : public ::testing::Test {
@@ -535,14 +561,7 @@ TEST(HostMigrationBurstTest, OnlyTheHostsHandOverOrTheNewHostsPacketAfterTheHost
         SCOPED_TRACE(c.name);
         h.ClearLog();
         NetSession s;
-        s.info.m_sessionID = SessionGUID::MakeNew();
-        NetSession::MemberInfo m0, m1;
-        m0.m_clientID = host;
-        m0.m_clientIndex = 0;
-        m1.m_clientID = member;
-        m1.m_clientIndex = 1;
-        s.info.m_members = {m0, m1};
-        s.info.m_hostClientIndex = 0;
+        TwoMembers(s, host, member);
         const DateTime now = DateTime::Now();
         const auto ago = [&](double seconds) {
             return DateTime(now.Ticks() - static_cast<std::int64_t>(seconds * DateTime::kTicksPerSecond),
@@ -553,15 +572,10 @@ TEST(HostMigrationBurstTest, OnlyTheHostsHandOverOrTheNewHostsPacketAfterTheHost
         const GuidData target = c.takingOver ? NetSession::MigratedSessionID(*s.info.m_sessionID, *c.takingOver)
                                              : GUID::StringToVals("elsewhere");
 
-        std::vector<std::uint8_t> payload;
         const auto oldBytes = c.old == Old::Current ? s.info.m_sessionID->Bytes() : SessionGUID::MakeNew()->Bytes();
-        const auto newBytes = Bytes(target);
-        payload.insert(payload.end(), oldBytes.begin(), oldBytes.end());
-        payload.insert(payload.end(), newBytes.begin(), newBytes.end());
-        payload.resize(payload.size() + c.extra_bytes - c.cut_bytes, 0xab);
-        StreamGUID* burst = StreamGUID::GetGlobal(s.info.m_sessionID->ToString(), "2.10");
         const std::vector<std::uint8_t> packet =
-            c.sender ? RelayPackets::BuildData(payload, burst->Bytes(), c.sender->Bytes()) : payload;
+            IdChangePacket(s, oldBytes, target, c.sender,
+                           static_cast<std::ptrdiff_t>(c.extra_bytes) - static_cast<std::ptrdiff_t>(c.cut_bytes));
         MemoryStream data{std::span<const std::uint8_t>(packet)};
 
         s.OnSpectateHostMigrateMessage(data);
@@ -588,22 +602,10 @@ TEST(HostMigrationBurstTest, AHeldClaimIsDroppedByTheHostsNextAnnounce) {
     ClientGUID* host = ClientGUID::MakeNew("old-host");
     ClientGUID* member = ClientGUID::MakeNew("member");
     NetSession s;
-    s.info.m_sessionID = SessionGUID::MakeNew();
-    NetSession::MemberInfo m0, m1;
-    m0.m_clientID = host;
-    m0.m_clientIndex = 0;
-    m1.m_clientID = member;
-    m1.m_clientIndex = 1;
-    s.info.m_members = {m0, m1};
-    s.info.m_hostClientIndex = 0;
+    TwoMembers(s, host, member);
     const GuidData current = s.info.m_sessionID->GetValues();
-    std::vector<std::uint8_t> payload;
-    const auto oldBytes = s.info.m_sessionID->Bytes();
-    const auto newBytes = Bytes(NetSession::MigratedSessionID(*s.info.m_sessionID, *member));
-    payload.insert(payload.end(), oldBytes.begin(), oldBytes.end());
-    payload.insert(payload.end(), newBytes.begin(), newBytes.end());
-    StreamGUID* burst = StreamGUID::GetGlobal(s.info.m_sessionID->ToString(), "2.10");
-    const auto packet = RelayPackets::BuildData(payload, burst->Bytes(), member->Bytes());
+    const auto packet =
+        IdChangePacket(s, s.info.m_sessionID->Bytes(), NetSession::MigratedSessionID(*s.info.m_sessionID, *member), member);
     MemoryStream data{std::span<const std::uint8_t>(packet)};
     s.OnSpectateHostMigrateMessage(data);
     ASSERT_TRUE(s.m_heldIDChange.has_value());
