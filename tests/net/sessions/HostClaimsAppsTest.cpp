@@ -271,6 +271,8 @@ TEST_F(SpectatorHostClaimsTest, ASpectatorIgnoresAMembersIdChangeWhileTheHostLiv
     }));
     b->Do([&] {
         EXPECT_TRUE(b->layer->IsSpectator());
+        // Taken from the host's own packet, not by waiting out its silence.
+        b->h.ExpectNotLogged("The host went silent: following the held session id change");
         b->h.ExpectNotLogged("Dropped session announce not sent by its host: " +
                              NetObjects::ActiveSession()->info.m_sessionID->ToString());
         return 0;
