@@ -22,6 +22,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/live/AvatarSpawner.h"
+#include "backend/Features.h"
 #include "backend/ProfileTestApp.h"
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/ExperienceWorld.h"
@@ -235,6 +237,18 @@ protected:
             return 0;
         });
         ASSERT_NO_FATAL_FAILURE(Answer(host, 1));
+    }
+    // Turns spectating on for m, as the backend's features document does
+    // (the stand-in gives a new account none).
+    void EnableSpectating(SessionApp& m) {
+        backend.SetDocument("/user/" + m.account + "/features", R"({"features":["Spectate","Orbiq2"]})");
+        m.Do([] {
+            auto* go = Engine::GameObject::Create("Features");
+            Engine::Object::DontDestroyOnLoad(go);
+            go->AddComponent<Zorvik::Features>()->enabledFeatures =
+                std::set<Zorvik::Feature>{Zorvik::Feature::Spectate, Zorvik::Feature::Orbiq2};
+            return 0;
+        });
     }
     void Dump() {
         for (SessionApp* m : all)

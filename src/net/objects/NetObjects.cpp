@@ -285,6 +285,12 @@ void NetObjects::DoTickUpdate() {
     const auto catalogue = ExperienceCatalogue::Installed();
     const bool loading = catalogue && catalogue->IsLoading();
     if (m_joinMode == JoinMode::Spectator) {
+        // A new host's id change waits for the old host's silence; then
+        // listen for the next change under the new id.
+        if (session->ApplyHeldSessionIDChange()) {
+            UnsubscribeBurst();
+            SubscribeBurst(session->info.m_sessionID);
+        }
         // The host's spectator list reaches a new spectator a moment after
         // the join: drop out once listed and then gone, or never listed in time.
         const bool listed = session->GetSpectator(MyClientID()) != nullptr;

@@ -264,7 +264,9 @@ Engine::Coroutine CoordinatedSessionLaunch::DoCoordinatedLaunch(std::string glob
     SessionUI::Show(std::string("Joining session..."));
     // The join needs the session's announced record, and a launch hands us
     // only its id: listen for the announce first, as long as a join would.
-    NetSessions::WatchSession(winner);
+    // The winning id was the host's own active session, which its presence
+    // record names: the first record is taken only from that client.
+    NetSessions::WatchSession(winner, nullptr);
     const double announceDeadline_s = Now_s() + SessionConnector::kSessionInfoWait_s;
     auto announced = Engine::WaitUntil([winner, announceDeadline_s] {
         return NetSessions::HasSessionInfo(winner) || Now_s() > announceDeadline_s;

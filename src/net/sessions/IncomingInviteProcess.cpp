@@ -88,7 +88,8 @@ Engine::Coroutine SessionConnector::IncomingInviteProcess::IncomingInviteTask(
     }
 
     const NetSession* session = NetSessions::GetSessionInfo(self->sessionID);
-    NetSessions::WatchSession(self->sessionID);
+    // The invite is the host's own: its record is taken from the inviter only.
+    NetSessions::WatchSession(self->sessionID, self->inviterClient);
     self->watchedSessionID = self->sessionID;
     const double deadline = Now() + kSessionInfoWait_s;
     while (!session && Now() < deadline) {

@@ -57,7 +57,9 @@ Engine::Coroutine SessionConnector::JoinProcess::DoJoin(std::shared_ptr<JoinProc
     SessionUI::PlayLoop(UISound::waiting);
 
     self->joinSession = SharedSession(NetSessions::GetSessionInfo(self->sessionID));
-    NetSessions::WatchSession(self->sessionID);
+    // A link names only the session: its first record must come from the
+    // client whose own presence record says it hosts it.
+    NetSessions::WatchSession(self->sessionID, nullptr);
     self->watchedSessionID = self->sessionID;
     const double deadline = Now() + kSessionInfoWait_s;
     while (!self->joinSession && Now() < deadline) {

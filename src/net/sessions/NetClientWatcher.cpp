@@ -66,9 +66,12 @@ bool NetClientWatcher::IsWatching(const ClientGUID* clientID) {
 }
 
 const NetClientWatcher::LiveClientUpdateV2* NetClientWatcher::GetLiveClientInfo(const ClientGUID* clientID) {
-    if (!clientID) return nullptr;
+    return clientID ? GetLiveClientInfo(clientID->GetValues()) : nullptr;
+}
+
+const NetClientWatcher::LiveClientUpdateV2* NetClientWatcher::GetLiveClientInfo(const GuidData& client) {
     ClassState& c = Class();
-    const auto it = c.s_allUpdates.find(clientID->GetValues());
+    const auto it = c.s_allUpdates.find(client);
     if (it == c.s_allUpdates.end() || !it->second.info.latestUpdate) return nullptr;
     return &*it->second.info.latestUpdate;
 }

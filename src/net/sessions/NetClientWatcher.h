@@ -57,6 +57,7 @@ public:
     static bool IsWatching(const ClientGUID* clientID);
     // The latest record of a watched client, or null.
     static const LiveClientUpdateV2* GetLiveClientInfo(const ClientGUID* clientID);
+    static const LiveClientUpdateV2* GetLiveClientInfo(const GuidData& client);
     static void AddOnReceiveLiveClientInfo(ReceiveHandler h) { Class().OnReceiveLiveClientInfo.push_back(std::move(h)); }
     static void RemoveOnReceiveLiveClientInfo(const ReceiveHandler& h);
 

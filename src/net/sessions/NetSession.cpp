@@ -284,6 +284,11 @@ void NetSession::ReceiveAnnounce(const Info& incomingInfo, bool isLanSession) {
     }
     info.m_lastAnnounce = now;
     m_lastReceiveTime = now;
+    // The host still speaks: a member's claim to have taken over was false.
+    if (m_heldIDChange && SecondsBetween(now, m_heldIDChange->heldAt) > kHeldChangeGrace_s) {
+        Engine::Debug::LogWarning("Dropped a held session id change: the host still announces the session");
+        m_heldIDChange.reset();
+    }
     if (IsJoining()) {
         const auto catalogue = ExperienceCatalogue::Installed();
         if (catalogue && !catalogue->IsLoading()) CheckForJoin();

@@ -336,7 +336,25 @@ public:
     void DoHostMigrate(bool removeOldHost, ClientGUID* newHost);
     static void BurstSendNewSession(StreamGUID* guid, const std::vector<std::uint8_t>& data);
     // A spectator's reader of the new-id packet (old id, new id; 32 bytes).
+    // While the host is heard, only the host's own hand-over moves the
+    // session; the new host's packet is held until the host has been silent
+    // for kHostGone_s (it left, as the members saw), and dropped if the host
+    // announces again.
     void OnSpectateHostMigrateMessage(MemoryStream& data);
+    // Applies a held id change once the host is gone; true when it moved.
+    bool ApplyHeldSessionIDChange();
+    // No announce of the host for kHostGone_s: two heartbeats missed.
+    bool HostGone() const;
+    static constexpr double kHostGone_s = 4.0;
+    // A held change outlives a host announce that was already on its way.
+    static constexpr double kHeldChangeGrace_s = 1.0;
+    struct HeldIDChange {
+        GuidData from;
+        GuidData to;
+        GuidData newHost;
+        DateTime heldAt;
+    };
+    std::optional<HeldIDChange> m_heldIDChange;
     void HandleSessionIDChange(const SessionIDChangeMsg& msg, ClientGUID* sender);
     // Host: asks the members to move to an id whose relay is not avoidRelay.
     void OffloadSession(const Engine::UdpEndpoint& avoidRelay);

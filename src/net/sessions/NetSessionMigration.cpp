@@ -182,13 +182,47 @@ void NetSession::OnSpectateHostMigrateMessage(MemoryStream& data) {
     if (sender)
         for (const auto& m : info.m_members)
             if (m.m_clientID && m.m_clientID->GetValues() == *sender) from = &m;
-    if (!from || !(MigratedSessionID(*info.m_sessionID, *from->m_clientID) == newValue)) {
+    const MemberInfo* host = GetHost();
+    const bool fromHost = from && host && from->m_clientIndex == host->m_clientIndex;
+    // The member the new id belongs to: the host hands over to another
+    // member; anyone else may name only itself.
+    const MemberInfo* named = nullptr;
+    if (from && fromHost) {
+        for (const auto& m : info.m_members)
+            if (m.m_clientID && m.m_clientIndex != host->m_clientIndex &&
+                MigratedSessionID(*info.m_sessionID, *m.m_clientID) == newValue)
+                named = &m;
+    } else if (from && MigratedSessionID(*info.m_sessionID, *from->m_clientID) == newValue) {
+        named = from;
+    }
+    if (!named) {
         Engine::Debug::LogWarning("Dropped a session id change not sent by the session's new host");
         return;
     }
-    const GuidData newHost = from->m_clientID->GetValues();
+    const GuidData newHost = named->m_clientID->GetValues();
+    if (!fromHost && !HostGone()) {
+        if (!m_heldIDChange || !(m_heldIDChange->to == newValue)) {
+            Engine::Debug::Log("Holding a session id change while the host is still heard");
+            m_heldIDChange = HeldIDChange{info.m_sessionID->GetValues(), newValue, newHost, DateTime::Now()};
+        }
+        return;
+    }
+    m_heldIDChange.reset();
     ChangeSessionID(newValue);
     m_hostByMigration = newHost;
+}
+
+bool NetSession::HostGone() const { return SecondsBetween(DateTime::Now(), m_lastReceiveTime) > kHostGone_s; }
+
+bool NetSession::ApplyHeldSessionIDChange() {
+    if (!m_heldIDChange || !HostGone()) return false;
+    const HeldIDChange held = *m_heldIDChange;
+    m_heldIDChange.reset();
+    if (!info.m_sessionID || !(info.m_sessionID->GetValues() == held.from)) return false;
+    Engine::Debug::Log("The host went silent: following the held session id change");
+    ChangeSessionID(held.to);
+    m_hostByMigration = held.newHost;
+    return true;
 }
 
 // --- moving to other relays ---

@@ -7,10 +7,12 @@
 #include "backend/AccountSync.h"
 #include "foundation/LocalString.h"
 #include "foundation/HandlerKey.h"
+#include "foundation/GUIDS.h"
 #include "foundation/ObjectSync.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/ExperienceCatalogue.h"
 #include "net/sessions/NetClient.h"
+#include "net/sessions/NetClientWatcher.h"
 #include "net/transport/MyClientID.h"
 #include "net/sessions/SessionPresencePublisher.h"
 #include "net/sessions/SessionRecorder.h"
@@ -84,6 +86,60 @@ NetSession::SessionEvent::HandlerType JoinedSessionHandler() {
 
 NetSession::HostChangedFunc::HandlerType HostChangedHandler() {
     return NetSession::HostChangedFunc::HandlerType(HandlerKey(&NetSessions::Class(), 4), &NetSessions::HandleOnHostChanged);
+}
+
+// The first record of a watched session nobody has announced to us yet comes
+// from the host we were told of, or from a sender whose own presence record
+// says it hosts that session; any other sender is remembered (up to the cap)
+// so that its presence record is asked for.
+bool TakesFirstAnnounce(NetSessions::FirstHost& first, const GuidData& sessionID, const GuidData& sender) {
+    if (first.told) return *first.told == sender;
+    const NetClientWatcher::LiveClientUpdateV2* record = NetClientWatcher::GetLiveClientInfo(sender);
+    if (record && record->myCurrentSession && record->myCurrentSession->GetValues() == sessionID &&
+        record->myCurrentSessionsHost && record->myCurrentSessionsHost->GetValues() == sender)
+        return true;
+    if (std::find(first.candidates.begin(), first.candidates.end(), sender) != first.candidates.end()) return false;
+    if (first.candidates.size() >= NetSessions::kMaxHostCandidates) {
+        // Full: senders whose presence record has come and not named them
+        // make room, so that claimants cannot keep the real host unasked.
+        std::vector<GuidData> kept;
+        for (const GuidData& client : first.candidates) {
+            if (!NetClientWatcher::GetLiveClientInfo(client)) {
+                kept.push_back(client);
+                continue;
+            }
+            const auto w = std::find(first.watching.begin(), first.watching.end(), client);
+            if (w == first.watching.end()) continue;
+            first.watching.erase(w);
+            NetClientWatcher::UnwatchClient(GUIDS<ClientGUID>::Get(client));
+        }
+        first.candidates = std::move(kept);
+    }
+    if (first.candidates.size() < NetSessions::kMaxHostCandidates) first.candidates.push_back(sender);
+    return false;
+}
+
+// Ends what a watched session's first-host check started.
+void ForgetFirstHost(const GuidData& sessionID) {
+    auto& firstHosts = NetSessions::Class().firstHosts;
+    const auto it = firstHosts.find(sessionID);
+    if (it == firstHosts.end()) return;
+    const std::vector<GuidData> watching = std::move(it->second.watching);
+    firstHosts.erase(it);
+    for (const GuidData& client : watching) NetClientWatcher::UnwatchClient(GUIDS<ClientGUID>::Get(client));
+}
+
+// Asks for the presence records of the senders a first-host check is waiting on.
+void WatchHostCandidates() {
+    for (auto& [id, first] : NetSessions::Class().firstHosts) {
+        for (const GuidData& client : first.candidates) {
+            if (std::find(first.watching.begin(), first.watching.end(), client) != first.watching.end()) continue;
+            ClientGUID* guid = GUIDS<ClientGUID>::Get(client);
+            if (NetClientWatcher::IsWatching(guid)) continue;
+            NetClientWatcher::WatchClient(guid);
+            first.watching.push_back(client);
+        }
+    }
 }
 
 template <class Map>
@@ -203,6 +259,18 @@ void NetSessions::WatchSession(SessionGUID* sessionID) {
     if (subscribed++ == 0) RelayNode::BeginSubscribe(stream, AnnounceReceiver(stream));
 }
 
+void NetSessions::WatchSession(SessionGUID* sessionID, ClientGUID* toldHost) {
+    if (!sessionID) return;
+    if (!GetSessionInfo(sessionID)) {
+        FirstHost& first = Class().firstHosts[sessionID->GetValues()];
+        if (toldHost && !toldHost->isNull())
+            first.told = toldHost->GetValues();
+        else
+            first.told.reset();
+    }
+    WatchSession(sessionID);
+}
+
 void NetSessions::UnwatchSession(SessionGUID* sessionID) {
     ClassState& c = Class();
     const auto it = sessionID ? c.watchedSessions.find(sessionID->GetValues()) : c.watchedSessions.end();
@@ -212,6 +280,7 @@ void NetSessions::UnwatchSession(SessionGUID* sessionID) {
     }
     if (--it->second > 0) return;
     c.watchedSessions.erase(it);
+    ForgetFirstHost(sessionID->GetValues());
     StreamGUID* stream = NetSession::MakeSessionAnnounceStreamID(sessionID);
     const auto s = c.sessionStreamIDs.find(stream->GetValues());
     if (s == c.sessionStreamIDs.end()) return;
@@ -452,6 +521,16 @@ void NetSessions::ReceiveAnnounce(MemoryStream& data, StreamGUID* stream, bool i
                                       incoming->m_sessionID->ToString());
             return;
         }
+        const auto first = session ? c.firstHosts.end() : c.firstHosts.find(incoming->m_sessionID->GetValues());
+        if (first != c.firstHosts.end() && !TakesFirstAnnounce(first->second, first->first, *sender)) {
+            // Counted, and logged at the first drop and each doubling.
+            const std::uint32_t dropped = ++first->second.dropped;
+            if ((dropped & (dropped - 1)) == 0)
+                Engine::Debug::LogWarning("Dropped session announce from a host this client was not told of: " +
+                                          incoming->m_sessionID->ToString() + " (" + std::to_string(dropped) +
+                                          " dropped)");
+            return;
+        }
     }
     if (!session) {
         if (c.m_sessions.size() >= kMaxKnownSessions) {
@@ -460,6 +539,7 @@ void NetSessions::ReceiveAnnounce(MemoryStream& data, StreamGUID* stream, bool i
             return;
         }
         tentative.Keep();
+        ForgetFirstHost(incoming->m_sessionID->GetValues());
         auto made = std::make_shared<NetSession>(streamCompatabilityStringOverride);
         made->info.m_sessionID = incoming->m_sessionID;
         session = made.get();
@@ -536,6 +616,7 @@ void NetSessions::Start() {
 }
 
 void NetSessions::Update() {
+    Engine::Debug::Guard([] { WatchHostCandidates(); });
     const auto live = Class().m_liveSessions;
     for (NetSession* s : live) {
         // A session may go while another's requests are handled.

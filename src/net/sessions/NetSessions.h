@@ -47,6 +47,23 @@ public:
     };
     using ChangeHandler = std::function<void(NetSession&, const NetSessionInfo&)>;
 
+    // Who may give a watched session its first record. A client told the
+    // host (an invite's inviter, a presence record read before the join)
+    // takes the first announce from that client only; a client told only
+    // the session's id (a launch, a link) takes it from a sender whose own
+    // presence record says it hosts that session. Once the session is known
+    // its announces follow its own host and migrations.
+    struct FirstHost {
+        std::optional<GuidData> told;
+        // Senders waiting for their presence record to say they host it, and
+        // which of them this registry started watching.
+        std::vector<GuidData> candidates;
+        std::vector<GuidData> watching;
+        std::uint32_t dropped = 0;
+    };
+    // Senders of one session whose presence records are asked for at most.
+    static constexpr std::size_t kMaxHostCandidates = 4;
+
     static constexpr double kHeartbeat_s = 1.93;
     static constexpr double kPurgeAfter_s = 45.0;
     // Caps the sessions strangers can make us hold (LAN announces name any id).
@@ -64,6 +81,8 @@ public:
         std::int32_t m_spectableModeValue = NoSpectate;
         std::unordered_map<GuidData, int, GuidDataComparer, GuidDataComparer> watchedSessions;
         std::unordered_map<GuidData, int, GuidDataComparer, GuidDataComparer> sessionStreamIDs;
+        // Watched sessions not known yet, by id: who may announce them first.
+        std::unordered_map<GuidData, FirstHost, GuidDataComparer, GuidDataComparer> firstHosts;
         std::vector<std::shared_ptr<NetSession>> m_sessions;  // known sessions, in the order they became known
         std::shared_ptr<NetSession> m_localSession;
         std::shared_ptr<NetSession> m_activeSession;  // null: the local session
@@ -126,6 +145,9 @@ public:
 
     // --- watches and announces ---
     static void WatchSession(SessionGUID* sessionID);
+    // As above, and until the session is known only its told host's
+    // announces are taken (null: the host its own presence record names).
+    static void WatchSession(SessionGUID* sessionID, ClientGUID* toldHost);
     static void UnwatchSession(SessionGUID* sessionID);
     static int WatchCount(const GUID* sessionID);
     static void ReceiveAnnounce(MemoryStream& data, StreamGUID* stream);

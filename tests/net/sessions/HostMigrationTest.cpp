@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -105,6 +106,31 @@ std::array<std::uint8_t, 16> Bytes(const GuidData& v) {
         out[8 + i] = static_cast<std::uint8_t>(v.v2 >> (8 * (7 - i)));
     }
     return out;
+}
+
+// A spectator's copy of a session of two: the host at index 0, the member at 1.
+void TwoMembers(NetSession& s, ClientGUID* host, ClientGUID* member) {
+    s.info.m_sessionID = SessionGUID::MakeNew();
+    NetSession::MemberInfo m0, m1;
+    m0.m_clientID = host;
+    m0.m_clientIndex = 0;
+    m1.m_clientID = member;
+    m1.m_clientIndex = 1;
+    s.info.m_members = {m0, m1};
+    s.info.m_hostClientIndex = 0;
+}
+
+// The new-id packet (old id, then target) on s's id-change stream as it comes
+// off the relay from sender (null: delivered locally, without the relay
+// tail), with bytes added (or cut, when negative) after the ids.
+std::vector<std::uint8_t> IdChangePacket(const NetSession& s, const std::array<std::uint8_t, 16>& old,
+                                         const GuidData& target, ClientGUID* sender, std::ptrdiff_t more = 0) {
+    std::vector<std::uint8_t> payload(old.begin(), old.end());
+    const auto newBytes = Bytes(target);
+    payload.insert(payload.end(), newBytes.begin(), newBytes.end());
+    payload.resize(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(payload.size()) + more), 0xab);
+    StreamGUID* burst = StreamGUID::GetGlobal(s.info.m_sessionID->ToString(), "2.10");
+    return sender ? RelayPackets::BuildData(payload, burst->Bytes(), sender->Bytes()) : payload;
 }
 
 class HostMigrationTest : public ::testing::Test {
@@ -491,8 +517,11 @@ TEST_F(HostMigrationTwoRelaysTest, ARelaysOffloadRequestMovesTheSessionAtMostOnc
     });
 }
 
-// A spectator's reader of the new-id packet, fed packets as they come off the relay.
-TEST(HostMigrationBurstTest, OnlyTheNewHostsPacketForThisSessionMovesIt) {
+// A spectator's reader of the new-id packet, fed packets as they come off the
+// relay, with the host heard a moment ago or silent for longer than a host
+// that left. While the host is heard only its own hand-over moves the
+// session; the member's own claim is held until the host falls silent.
+TEST(HostMigrationBurstTest, OnlyTheHostsHandOverOrTheNewHostsPacketAfterTheHostWentMovesIt) {
     ZorvikTest::RuntimeHarness h;
     auto scope = h.Enter();
     h.Log().SetCapture(true);
@@ -501,6 +530,7 @@ TEST(HostMigrationBurstTest, OnlyTheNewHostsPacketForThisSessionMovesIt) {
     ClientGUID* stranger = ClientGUID::MakeNew("stranger");
 
     enum class Old { Current, Other };
+    enum class Moves { Now, WhenTheHostGoes, Never };
     struct Case {
         const char* name;
         ClientGUID* sender;        // null: delivered locally, no relay tail
@@ -508,50 +538,92 @@ TEST(HostMigrationBurstTest, OnlyTheNewHostsPacketForThisSessionMovesIt) {
         Old old;
         std::size_t extra_bytes;
         std::size_t cut_bytes;
-        bool moves;
+        bool hostHeard;
+        Moves moves;
     };
     const Case cases[] = {
-        {"the member taking over", member, member, Old::Current, 0, 0, true},
-        {"bytes after the ids are ignored", member, member, Old::Current, 8, 0, true},
-        {"a stranger naming itself", stranger, stranger, Old::Current, 0, 0, false},
-        {"the old host moving it to the member's id", host, member, Old::Current, 0, 0, false},
-        {"the member naming an id of its own", member, nullptr, Old::Current, 0, 0, false},
-        {"another session's packet", member, member, Old::Other, 0, 0, false},
-        {"a short packet", member, member, Old::Current, 0, 1, false},
-        {"delivered locally to a spectator", nullptr, member, Old::Current, 0, 0, false},
+        {"the member taking over after the host went", member, member, Old::Current, 0, 0, false, Moves::Now},
+        {"bytes after the ids are ignored", member, member, Old::Current, 8, 0, false, Moves::Now},
+        {"the member taking over while the host is heard", member, member, Old::Current, 0, 0, true,
+         Moves::WhenTheHostGoes},
+        {"the host handing over to the member", host, member, Old::Current, 0, 0, true, Moves::Now},
+        {"the host handing over after falling silent", host, member, Old::Current, 0, 0, false, Moves::Now},
+        {"the host naming its own migration", host, host, Old::Current, 0, 0, true, Moves::Never},
+        {"a stranger naming itself", stranger, stranger, Old::Current, 0, 0, false, Moves::Never},
+        {"a stranger naming the member", stranger, member, Old::Current, 0, 0, false, Moves::Never},
+        {"the member naming the host's id", member, host, Old::Current, 0, 0, false, Moves::Never},
+        {"the member naming an id of its own", member, nullptr, Old::Current, 0, 0, false, Moves::Never},
+        {"another session's packet", member, member, Old::Other, 0, 0, false, Moves::Never},
+        {"a short packet", member, member, Old::Current, 0, 1, false, Moves::Never},
+        {"delivered locally to a spectator", nullptr, member, Old::Current, 0, 0, false, Moves::Never},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         h.ClearLog();
         NetSession s;
-        s.info.m_sessionID = SessionGUID::MakeNew();
-        NetSession::MemberInfo m0, m1;
-        m0.m_clientID = host;
-        m0.m_clientIndex = 0;
-        m1.m_clientID = member;
-        m1.m_clientIndex = 1;
-        s.info.m_members = {m0, m1};
-        s.info.m_hostClientIndex = 0;
+        TwoMembers(s, host, member);
+        const DateTime now = DateTime::Now();
+        const auto ago = [&](double seconds) {
+            return DateTime(now.Ticks() - static_cast<std::int64_t>(seconds * DateTime::kTicksPerSecond),
+                            DateTimeKind::Local);
+        };
+        s.m_lastReceiveTime = c.hostHeard ? ago(0.5) : ago(NetSession::kHostGone_s + 1);
         const GuidData current = s.info.m_sessionID->GetValues();
         const GuidData target = c.takingOver ? NetSession::MigratedSessionID(*s.info.m_sessionID, *c.takingOver)
                                              : GUID::StringToVals("elsewhere");
 
-        std::vector<std::uint8_t> payload;
         const auto oldBytes = c.old == Old::Current ? s.info.m_sessionID->Bytes() : SessionGUID::MakeNew()->Bytes();
-        const auto newBytes = Bytes(target);
-        payload.insert(payload.end(), oldBytes.begin(), oldBytes.end());
-        payload.insert(payload.end(), newBytes.begin(), newBytes.end());
-        payload.resize(payload.size() + c.extra_bytes - c.cut_bytes, 0xab);
-        StreamGUID* burst = StreamGUID::GetGlobal(s.info.m_sessionID->ToString(), "2.10");
         const std::vector<std::uint8_t> packet =
-            c.sender ? RelayPackets::BuildData(payload, burst->Bytes(), c.sender->Bytes()) : payload;
+            IdChangePacket(s, oldBytes, target, c.sender,
+                           static_cast<std::ptrdiff_t>(c.extra_bytes) - static_cast<std::ptrdiff_t>(c.cut_bytes));
         MemoryStream data{std::span<const std::uint8_t>(packet)};
 
         s.OnSpectateHostMigrateMessage(data);
-        EXPECT_EQ(s.info.m_sessionID->GetValues() == target, c.moves);
-        EXPECT_EQ(s.info.m_sessionID->GetValues() == current, !c.moves);
+        EXPECT_EQ(s.info.m_sessionID->GetValues() == target, c.moves == Moves::Now);
+        EXPECT_EQ(s.info.m_sessionID->GetValues() == current, c.moves != Moves::Now);
         if (c.old == Old::Other) h.ExpectLogged("\n******Session id is not the same as my current one.");
+        if (c.moves == Moves::Now) {
+            ASSERT_TRUE(s.m_hostByMigration.has_value());
+            EXPECT_EQ(*s.m_hostByMigration, c.takingOver->GetValues());
+        }
+        // Still heard, nothing held moves; silent past the limit, the held claim does.
+        EXPECT_FALSE(s.ApplyHeldSessionIDChange());
+        s.m_lastReceiveTime = ago(NetSession::kHostGone_s + 1);
+        EXPECT_EQ(s.ApplyHeldSessionIDChange(), c.moves == Moves::WhenTheHostGoes);
+        EXPECT_EQ(s.info.m_sessionID->GetValues() == target, c.moves != Moves::Never);
     }
+}
+
+// A held claim goes when the host announces again, and a later hand-over wins over it.
+TEST(HostMigrationBurstTest, AHeldClaimIsDroppedByTheHostsNextAnnounce) {
+    ZorvikTest::RuntimeHarness h;
+    auto scope = h.Enter();
+    h.Log().SetCapture(true);
+    ClientGUID* host = ClientGUID::MakeNew("old-host");
+    ClientGUID* member = ClientGUID::MakeNew("member");
+    NetSession s;
+    TwoMembers(s, host, member);
+    const GuidData current = s.info.m_sessionID->GetValues();
+    const auto packet =
+        IdChangePacket(s, s.info.m_sessionID->Bytes(), NetSession::MigratedSessionID(*s.info.m_sessionID, *member), member);
+    MemoryStream data{std::span<const std::uint8_t>(packet)};
+    s.OnSpectateHostMigrateMessage(data);
+    ASSERT_TRUE(s.m_heldIDChange.has_value());
+
+    // An announce already on its way when the claim came keeps it; a later one drops it.
+    NetSession::Info record = s.info;
+    s.ReceiveAnnounce(record, false);
+    EXPECT_TRUE(s.m_heldIDChange.has_value());
+    s.m_heldIDChange->heldAt = DateTime(s.m_heldIDChange->heldAt.Ticks() -
+                                            static_cast<std::int64_t>((NetSession::kHeldChangeGrace_s + 0.5) *
+                                                                      DateTime::kTicksPerSecond),
+                                        DateTimeKind::Local);
+    s.ReceiveAnnounce(record, false);
+    EXPECT_FALSE(s.m_heldIDChange.has_value());
+    h.ExpectLogged("Dropped a held session id change: the host still announces the session");
+    s.m_lastReceiveTime = DateTime();
+    EXPECT_FALSE(s.ApplyHeldSessionIDChange());
+    EXPECT_EQ(s.info.m_sessionID->GetValues(), current);
 }
 
 TEST_F(HostMigrationTest, WithOneRelayEveryCandidateLandsOnItAndNothingMoves) {

@@ -209,7 +209,12 @@ TEST(NetSession, AMemberIsTakenAsHostOnlyWhenAHostMigrationMadeItHost) {
     Deliver(hostedBy(heir, 1, true), heir);
     EXPECT_TRUE(hostIs(host));
 
-    // The heir's new-id packet moves the session to the id its taking over gives.
+    // The host falls silent (it left): the heir's new-id packet moves the
+    // session to the id its taking over gives.
+    known->m_lastReceiveTime =
+        DateTime(known->m_lastReceiveTime.Ticks() -
+                     static_cast<std::int64_t>((NetSession::kHostGone_s + 1) * DateTime::kTicksPerSecond),
+                 DateTimeKind::Local);
     const GuidData migrated = NetSession::MigratedSessionID(*id, *heir);
     std::vector<std::uint8_t> payload;
     for (const auto& bytes : {id->Bytes(), migrated.Bytes()}) payload.insert(payload.end(), bytes.begin(), bytes.end());

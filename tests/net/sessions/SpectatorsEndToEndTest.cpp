@@ -35,18 +35,6 @@ std::string Text(LocalizedStrings id) { return LocalString::Get(id).value_or(std
 
 class SpectatorsEndToEndTest : public ZorvikTest::SessionAppsTest {
 protected:
-    // Spectating is a feature the backend turns on (in the account's
-    // features document, which the stand-in otherwise gives a new account
-    // with none on).
-    void EnableSpectating(SessionApp& m) {
-        backend.SetDocument("/user/" + m.account + "/features", R"({"features":["Spectate","Orbiq2"]})");
-        m.Do([] {
-            auto* go = Engine::GameObject::Create("Features");
-            Engine::Object::DontDestroyOnLoad(go);
-            go->AddComponent<Features>()->enabledFeatures = std::set<Feature>{Feature::Spectate, Feature::Orbiq2};
-            return 0;
-        });
-    }
     static NetSession* SessionOf(SessionApp& m, const SessionApp& host) {
         return m.Do([&] { return NetSessions::GetSessionInfo(SessionApp::Session(host)); });
     }
