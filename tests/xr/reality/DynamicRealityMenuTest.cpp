@@ -135,7 +135,7 @@ TEST(DynamicRealityMenuTest, TheRowFollowsTheArtworkAndWhetherARIsThere) {
         }
         EXPECT_EQ(menu->m_vr_node->label() ? menu->m_vr_node->label()->text : std::string(), "Virtual Reality");
         EXPECT_TRUE(menu->m_vr_node->GetLabelAlwaysVisible());
-        EXPECT_TRUE(Zorvik::SystemMenu::IsMenuBallHidden());
+        EXPECT_TRUE(Zorvik::SystemMenu::IsHidden());
         EXPECT_EQ(menu->bigMenuText->text,
                   Zorvik::LocalString::Get(Zorvik::LocalizedStrings::Menu_AR_PleaseSelectReality).value_or(""));
     }
@@ -247,7 +247,7 @@ TEST(DynamicRealityMenuTest, WithTheWelcomeCastDueTheMenuIsFinishedAtWakeAndShow
     DynamicRealityMenu* menu = m.Open();
     EXPECT_TRUE(menu->Finished());
     EXPECT_EQ(DynamicRealityMenu::menuDisplayCount(), before + 1) << "counted all the same";
-    EXPECT_FALSE(Zorvik::SystemMenu::IsMenuBallHidden()) << "the ball comes back";
+    EXPECT_FALSE(Zorvik::SystemMenu::IsHidden()) << "the ball comes back";
     EXPECT_FALSE(menu->m_startup_background_bits[0]->gameObject()->activeSelf());
     EXPECT_FALSE(menu->m_normal_background_bits[0]->gameObject()->activeSelf());
     m.s.h.StepSeconds(3);
