@@ -6,8 +6,6 @@
 
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/live/AvatarRezFx.h"
-#include "foundation/EventHandlers.h"
-#include "platform/render/Camera.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/sessions/NetClientWatcher.h"
@@ -66,13 +64,7 @@ DemoUser::DemoUser(std::string name, const std::filesystem::path& resources, dou
     });
 }
 
-DemoUser::~DemoUser() {
-    m_rt->runtime().Service<Engine::LogHub>().RemoveListener(m_listener);
-    if (m_menuWatched) {
-        auto scope = m_rt->Enter();
-        Zorvik::EventHandlers::Remove(Zorvik::MakeHandler(this, &DemoUser::OnMenuOpenedClosed));
-    }
-}
+DemoUser::~DemoUser() { m_rt->runtime().Service<Engine::LogHub>().RemoveListener(m_listener); }
 
 std::string DemoUser::lowerName() const {
     std::string s = m_name;
@@ -162,25 +154,6 @@ bool DemoUser::AnswerPrompt(const std::function<void()>& advance, int frameLimit
     if (!ZorvikLoopback::NotificationUser::Answer(labels.front(), advance, frameLimit)) return false;
     Reach(m_name + " answered the join prompt", "\"" + text + "\", pressed \"" + labels.front() + "\"");
     return true;
-}
-
-bool DemoUser::LookAtMenuBall() {
-    auto scope = m_rt->Enter();
-    if (!m_menuWatched) {
-        Zorvik::EventHandlers::Add(Zorvik::MakeHandler(this, &DemoUser::OnMenuOpenedClosed));
-        m_menuWatched = true;
-    }
-    if (m_menuOpened || !Zorvik::SystemMenu::exists()) return m_menuOpened;
-    Engine::GameObject* ball = Zorvik::SystemMenu::instance()->ball.get();
-    Engine::Camera* eye = Engine::Camera::main();
-    if (ball && eye) eye->transform()->LookAt(ball->transform()->position());
-    return false;
-}
-
-void DemoUser::OnMenuOpenedClosed(const void*, Zorvik::SystemMenu::OpenedClosed& e) {
-    if (!e.opened || m_menuOpened) return;
-    m_menuOpened = true;
-    Reach(m_name + " opened the menu", "SystemMenu.OpenedClosed after a look at the menu ball");
 }
 
 void DemoUser::Frame() {

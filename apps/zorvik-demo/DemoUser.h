@@ -14,7 +14,6 @@
 
 #include "HearingReport.h"
 #include "Milestones.h"
-#include "menus/SystemMenu.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/BufferAudioSink.h"
 #include "session/LoopbackApp.h"
@@ -62,9 +61,6 @@ public:
     // Presses the first response of the open join prompt, if one is up,
     // stepping with `advance` for at most frameLimit frames; true once answered.
     bool AnswerPrompt(const std::function<void()>& advance, int frameLimit);
-    // Turns the user's camera to the menu ball for this frame (the system
-    // menu opens after a second's look); true once the menu said it opened.
-    bool LookAtMenuBall();
 
     // One frame, once real work has settled, and the microphone's timeline.
     void Frame();
@@ -87,7 +83,6 @@ private:
     void Reach(const std::string& milestone, const std::string& detail);
     Zorvik::NetVoiceReceive* Receiver();
     void CountLost(Zorvik::NetVoiceReceive* r);
-    void OnMenuOpenedClosed(const void*, Zorvik::SystemMenu::OpenedClosed& e);
 
     std::string m_name;
     Milestones& m_milestones;
@@ -108,8 +103,6 @@ private:
     std::mutex m_linesMutex;
     std::vector<std::string> m_lines;
     int m_listener = 0;
-    bool m_menuWatched = false;
-    bool m_menuOpened = false;
     bool m_accepted = false;
     bool m_bothMembers = false;
     bool m_decoderCreated = false;

@@ -189,7 +189,6 @@ int main(int argc, char** argv) {
     bool watching = false;
     bool joinAsked = false;
     bool answered = false;
-    bool benMenuOpened = false;
     while (SimulatedRuntime::FrameClock_s() < cl.seconds) {
         ada.runtime().Settle();
         ben.runtime().Settle();
@@ -215,8 +214,6 @@ int main(int argc, char** argv) {
             const int left = static_cast<int>((cl.seconds - SimulatedRuntime::FrameClock_s()) / SimulatedRuntime::kFrame);
             answered = ada.AnswerPrompt(advance, std::max(left, 1));
         }
-        // Once in Ada's experience, Ben looks up at his menu ball until the menu opens.
-        if (milestones.Reached("Ben loaded Ada's experience") && !benMenuOpened) benMenuOpened = ben.LookAtMenuBall();
         advance();
     }
     relay->Stop();
