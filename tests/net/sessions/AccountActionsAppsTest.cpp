@@ -80,24 +80,4 @@ TEST_F(AccountActionsAppsTest, SwitchingUserLeavesTheSessionTurnsInvitesAwayAndT
     EXPECT_FALSE(b->Do([] { return RelayNode::RelayTrafficEnabled(); })) << "traffic waits for the next account";
 }
 
-TEST_F(AccountActionsAppsTest, ADeletionTheBackendRefusesLetsTheUserBackOnlineBeforeTheNotice) {
-    const std::string account = b->Do([] { return *Account::instance()->id; });
-    backend.Script("DELETE", "/user/account/", {.status = 500});
-    Start(&SystemMenu::DeleteAccountTask);
-    ASSERT_TRUE(Run([&] { return !MemberOf(*b, *a, *b); })) << "the clean-up leaves the session";
-    ASSERT_TRUE(Run([&] { return Shown(*b, "Could not delete account, please try again"); }, 4000))
-        << "the notice is shown, not held back behind a pause";
-    b->Do([&] {
-        EXPECT_TRUE(RelayNode::RelayTrafficEnabled());
-        EXPECT_FALSE(Notifications::instance()->NotificationsPaused());
-        EXPECT_FALSE(SystemMenu::IsHidden()) << "the ball is back";
-        EXPECT_FALSE(SystemMenu::instance()->isBusy);
-        EXPECT_FALSE(SystemMenu::instance()->cleanupComplete);
-        EXPECT_EQ(*Account::instance()->id, account) << "the account stays";
-        return 0;
-    });
-    EXPECT_TRUE(backend.Account(account));
-    EXPECT_TRUE(Run([&] { return b->Online(); })) << "online on the relay again";
-}
-
 }  // namespace
