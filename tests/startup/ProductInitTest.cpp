@@ -35,7 +35,9 @@
 #include "startup/ProductInit.h"
 #include "storage/Database.h"
 #include "menus/MenuBallController.h"
+#include "support/MenuBall.h"
 #include "support/MenuJournal.h"
+#include "support/RealityScript.h"
 #include "support/RuntimeHarness.h"
 #include "ui/bubbles/BubbleGaze.h"
 #include "ui/bubbles/BubbleNode2.h"
@@ -64,7 +66,8 @@ int CountStarting(ZorvikTest::RuntimeHarness& h, const std::string& prefix) {
 }
 
 // The current experience, the system menu and the product init, as the boot
-// leaves them (the managers kept across scene loads).
+// leaves them (the managers kept across scene loads), on a headset whose
+// virtual reality is set up and active.
 struct Scene {
     Zorvik::ExperienceLibrary* library = nullptr;
     ProductInit* init = nullptr;
@@ -76,6 +79,8 @@ Scene BuildScene(ZorvikTest::RuntimeHarness& h) {
     Scene s;
     h.Build([&] {
         s.menu = StartupTest::PlaceSystemMenu();
+        ZorvikTest::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
+        ZorvikTest::SetTargetReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
         // The pre-boot's notification stack, paused until product start-up resumes it.
         ZorvikTest::NotificationDriver::Add();
         ZorvikTest::AddDialogHost();
@@ -160,10 +165,11 @@ const nlohmann::json kNewProfile = {{"name", "New"}};
 const nlohmann::json kReturningProfile = {
     {"name", "Back"}, {"picture", "PIC1"}, {"completed", {{"onboarding", true}}}};
 
-// The per-boot init has run to its end: the system menu shows its ball
-// again, the input block is gone and notifications flow.
+// The per-boot init has run to its end: the ball is back where the menu's
+// rule puts it (shown for a user past onboarding, still hidden for one who
+// is not), the input block is gone and notifications flow.
 bool Done(ZorvikTest::RuntimeHarness& h) {
-    return h.LogContains("ProductInit: PerBootInit") && !SystemMenu::IsHidden() &&
+    return h.LogContains("ProductInit: PerBootInit") && SystemMenu::IsHidden() != SystemMenu::AllowMenuBall() &&
            InteractionController::inputDisabledCount() == 0 && Notifications::exists() &&
            !Notifications::instance()->NotificationsPaused();
 }
@@ -192,6 +198,7 @@ TEST(ProductInit, AnUnreadableDataURILeavesNoDeepLink) {
     ZorvikTest::RuntimeHarness h;
     Engine::Runtime::Get().Service<Engine::DeviceDescription>().Set("/android/intent/data", "not a uri");
     BuildScene(h);
+    ZorvikTest::AllowMenuBall();
     Zorvik::ObjectSync::Publish(Zorvik::Profile::Loaded(std::string("AAAA1111")));
     h.StepFrames(5);
     h.ExpectLogged("Intent URI: not a uri");
@@ -246,6 +253,7 @@ TEST(ProductInit, NewUserIsCheckedWelcomedAndTheDeepLinkFollowedLast) {
     EXPECT_TRUE(firstLoad);
     ASSERT_GT(journal.events.size(), closedAfterFlow);
     EXPECT_TRUE(journal.Closed()) << "the welcome closes the system menu";
+    EXPECT_TRUE(SystemMenu::IsHidden()) << "a welcome that did not complete onboarding keeps the ball away";
     EXPECT_EQ(ZorvikTest::NotificationDriver::Shown(), (std::vector<std::string>{"during the welcome",
                                                                      Text(Zorvik::LocalizedStrings::Notifications_ViewingDestination)}));
     // The deep link loads the experience itself.
@@ -350,6 +358,7 @@ TEST(ProductInit, AnAccountIsRegeneratedOnlyAfterThreeRefusalsAndARefusedOneIsKe
 TEST(ProductInit, PerBootInitRunsOnceAndWithoutIntentDataFollowsNoLink) {
     ZorvikTest::RuntimeHarness h;
     BuildScene(h);
+    ZorvikTest::AllowMenuBall();
     Zorvik::ObjectSync::Publish(Zorvik::Profile::Loaded(std::string("AAAA1111")));
     h.StepFrames(5);
     Zorvik::ObjectSync::Publish(std::shared_ptr<Zorvik::Profile::Loaded>());
@@ -409,6 +418,7 @@ TEST(ProductInit, CommandLineBenchmarkQuitsAtTheFirstCheckAfterItEnds) {
         Zorvik::BubbleGaze::SetLookingAt(gazed.get());
         ASSERT_EQ(Zorvik::BubbleGaze::LookingAt(), gazed.get()) << "the system menu carries the gaze";
         ZorvikTest::MenuJournal journal;
+        ZorvikTest::AllowMenuBall();
         ASSERT_TRUE(Zorvik::GazeInputModule::exists() && Zorvik::ContentLibraryDisclaimer::exists());
         const double start = Engine::Time::time();
         Zorvik::ObjectSync::Publish(Zorvik::Profile::Loaded(std::string("AAAA1111")));
