@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -56,15 +57,18 @@ void BM_MenuBallUpdate(benchmark::State& state) {
     loop.Tick(1.0 / 60);
     loop.Tick(1.0 / 60);
     Zorvik::MenuBallController* controller = menu->controller.get();
+    const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
         menu->Update();
         controller->Update();
         benchmark::DoNotOptimize(controller->GetBallPosition());
     }
     state.SetLabel(state.range(0) == 1 ? "look-down controller" : "look-up controller, following");
-    // CPU time per update over a 60 Hz frame, in per cent.
-    state.counters["pct_of_16.7ms"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60 / 100,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Time per update over a 60 Hz frame, in per cent. A plain number: an
+    // inverted rate would be printed as a time.
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+    state.counters["pct_of_16.7ms"] =
+        state.iterations() ? elapsed.count() / static_cast<double>(state.iterations()) * 60 * 100 : 0.0;
     std::error_code ec;
     std::filesystem::remove_all(options.dataPath, ec);
 }
