@@ -25,6 +25,7 @@
 #include "recording/OrbiqAutoLoader.h"
 #include "storage/Database.h"
 #include "support/DialogAnswers.h"
+#include "support/MenuBall.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/panes/DialogBox.h"
@@ -242,6 +243,8 @@ TEST(DynamicRealityMenuTest, WithTheWelcomeCastDueTheMenuIsFinishedAtWakeAndShow
     m.s.Start(true);
     m.s.h.StepFrames(1);
     ASSERT_TRUE(Zorvik::OrbiqAutoLoader::shouldPlay());
+    // A user past onboarding in virtual reality, whose ball may come back.
+    ZorvikTest::AllowMenuBall();
     Zorvik::SystemMenu::SetMenuBallHidden(true);
     const int before = DynamicRealityMenu::menuDisplayCount();
     DynamicRealityMenu* menu = m.Open();
