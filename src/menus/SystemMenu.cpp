@@ -427,7 +427,9 @@ void SystemMenu::ToggleRandomMatch(std::optional<bool> on) {
 }
 
 void SystemMenu::ToggleMicrophoneMute(std::optional<bool> on) {
-    NetVoiceTransmit::SetMuteMicrophone(on.value_or(!NetVoiceTransmit::muteMicrophone()));
+    const bool muted = on.value_or(!NetVoiceTransmit::muteMicrophone());
+    NetVoiceTransmit::SetMuteMicrophone(muted);
+    if (Engine::GameObject* indicator = NodeUI::GlobalObject("MicMute")) indicator->SetActive(muted);
 }
 
 // --- Pools ---
