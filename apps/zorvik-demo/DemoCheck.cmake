@@ -4,7 +4,7 @@
 #       report names the other's tone).
 # stop: the relay stops before the join completes (exit 1, the first
 #       milestone missed is named, and the run still ends by itself).
-# midtalk: the relay stops while they talk: what each heard ends there (the
+# midtalk: the relay stops while they talk (at 21 s: Ben on his headset speaks from about 18 s): what each heard ends there (the
 #       voice in flight and the playout buffer at most).
 cmake_minimum_required(VERSION 3.25)
 
@@ -17,7 +17,7 @@ function(expect pattern)
 endfunction()
 
 if(MODE STREQUAL "talk")
-  execute_process(COMMAND ${DEMO} --seconds 20 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
+  execute_process(COMMAND ${DEMO} --seconds 24 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
   set(expect_rc 0)
   expect("\\] Ada signed in: account [A-Z0-9]+, profile name \"Ada\"")
   expect("\\] Ben signed in: account [A-Z0-9]+, profile name \"Ben\"")
@@ -26,6 +26,7 @@ if(MODE STREQUAL "talk")
   expect("\\] both members")
   expect("\\] Ben sees Ada's avatar dressed and seated: [1-9][0-9]* meshes merged, seat [0-9]")
   expect("\\] Ada sees Ben's avatar dressed and seated: [1-9][0-9]* meshes merged, seat [0-9]")
+  expect("\\] Ben opened the menu: SystemMenu.OpenedClosed after a look at the menu ball of 1\\.[01][0-9] s")
   expect("\\] Ben decoded Ada's voice: \"OPUS SUPPORT IS ENABLED, DECODER CREATED :opus48k\"")
   expect("\\] Ada decoded Ben's voice: \"OPUS SUPPORT IS ENABLED, DECODER CREATED :opus48k\"")
   # Each voice plays from the speaker's avatar's head.
@@ -53,7 +54,7 @@ elseif(MODE STREQUAL "stop")
   expect("Ben hears Ada: 0\\.0 s heard")
   expect("\nFAILED: first milestone missed: [^\n]+\n")
 elseif(MODE STREQUAL "midtalk")
-  execute_process(COMMAND ${DEMO} --seconds 20 --stop-relay-at 17 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+  execute_process(COMMAND ${DEMO} --seconds 24 --stop-relay-at 21 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                   TIMEOUT 240)
   # Whether a second or more was heard by then decides the exit code; the
   # times are checked below.
@@ -92,8 +93,8 @@ if(MODE STREQUAL "midtalk")
       message(FATAL_ERROR "${pair}: nothing heard before the stop\n${out}")
     endif()
     math(EXPR last_cs "${CMAKE_MATCH_1} * 100 + ${CMAKE_MATCH_2}")
-    if(last_cs GREATER 1750 OR last_cs LESS 1300)
-      message(FATAL_ERROR "${pair}: last heard at ${CMAKE_MATCH_1}.${CMAKE_MATCH_2} s, the relay stopped at 17 s\n${out}")
+    if(last_cs GREATER 2150 OR last_cs LESS 1700)
+      message(FATAL_ERROR "${pair}: last heard at ${CMAKE_MATCH_1}.${CMAKE_MATCH_2} s, the relay stopped at 21 s\n${out}")
     endif()
   endforeach()
 endif()

@@ -9,6 +9,10 @@
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/live/AvatarRezFx.h"
 #include "foundation/DetectedDevice.h"
+#include "foundation/EventHandlers.h"
+#include "platform/math/Quaternion.h"
+#include "platform/xr/InputTracking.h"
+#include "xr/head/Head.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/sessions/NetClientWatcher.h"
@@ -70,7 +74,13 @@ DemoUser::DemoUser(std::string name, const std::filesystem::path& resources, dou
     });
 }
 
-DemoUser::~DemoUser() { m_rt->runtime().Service<Engine::LogHub>().RemoveListener(m_listener); }
+DemoUser::~DemoUser() {
+    m_rt->runtime().Service<Engine::LogHub>().RemoveListener(m_listener);
+    if (m_menuWatched) {
+        auto scope = m_rt->Enter();
+        Zorvik::EventHandlers::Remove(Zorvik::MakeHandler(this, &DemoUser::OnMenuOpenedClosed));
+    }
+}
 
 std::string DemoUser::lowerName() const {
     std::string s = m_name;
@@ -95,6 +105,7 @@ bool DemoUser::Begin(ZorvikTest::BackendStandIn& backend, const std::string& mas
             Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/AvatarCustomizationDatabase")));
     };
     o.voice = true;
+    o.headset = m_headset;
     o.done = [this](const std::string& step) {
         if (step == "signed in")
             Reach(m_name + " signed in", "account " + m_parts.account + ", profile name \"" + m_name + "\"");
@@ -160,6 +171,38 @@ bool DemoUser::AnswerPrompt(const std::function<void()>& advance, int frameLimit
     if (!ZorvikLoopback::NotificationUser::Answer(labels.front(), advance, frameLimit)) return false;
     Reach(m_name + " answered the join prompt", "\"" + text + "\", pressed \"" + labels.front() + "\"");
     return true;
+}
+
+bool DemoUser::LookAtMenuBall() {
+    auto scope = m_rt->Enter();
+    if (!m_menuWatched) {
+        Zorvik::EventHandlers::Add(Zorvik::MakeHandler(this, &DemoUser::OnMenuOpenedClosed));
+        m_menuWatched = true;
+    }
+    if (m_menuOpened) {
+        // Back to looking ahead once the menu is open.
+        Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
+        return true;
+    }
+    if (!Zorvik::SystemMenu::exists() || !Zorvik::Head::exists()) return false;
+    // The headset turns the head: the pose in the body's own space that faces the ball.
+    Engine::GameObject* ball = Zorvik::SystemMenu::instance()->ball.get();
+    Zorvik::Head* head = Zorvik::Head::instance();
+    Engine::Transform* eye = head->ActiveCameraTransform();
+    Engine::Transform* body = head->Body();
+    if (!ball || !ball->activeInHierarchy() || !eye || !body) return false;
+    if (m_lookStart_s < 0) m_lookStart_s = m_rt->clock_s();
+    const Engine::Vector3 toBall = body->InverseTransformDirection(ball->transform()->position() - eye->position());
+    Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::LookRotation(toBall));
+    return false;
+}
+
+void DemoUser::OnMenuOpenedClosed(const void*, Zorvik::SystemMenu::OpenedClosed& e) {
+    if (!e.opened || m_menuOpened) return;
+    m_menuOpened = true;
+    char looked[32];
+    std::snprintf(looked, sizeof looked, "%.2f s", m_rt->clock_s() - m_lookStart_s);
+    Reach(m_name + " opened the menu", std::string("SystemMenu.OpenedClosed after a look at the menu ball of ") + looked);
 }
 
 void DemoUser::Frame() {

@@ -15,6 +15,7 @@
 
 #include "HearingReport.h"
 #include "Milestones.h"
+#include "menus/SystemMenu.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/BufferAudioSink.h"
 #include "session/LoopbackApp.h"
@@ -62,6 +63,13 @@ public:
     // Presses the first response of the open join prompt, if one is up,
     // stepping with `advance` for at most frameLimit frames; true once answered.
     bool AnswerPrompt(const std::function<void()>& advance, int frameLimit);
+    // Starts on a headset (the camera rig in the virtual reality) instead of
+    // the phone's view; before Begin.
+    void UseHeadset() { m_headset = true; }
+    // Turns the user's head (on a headset) to the menu ball for this frame:
+    // the system menu opens after a second's look. True once the menu said
+    // it opened; the head then looks ahead again.
+    bool LookAtMenuBall();
 
     // One frame, once real work has settled, and the microphone's timeline.
     void Frame();
@@ -90,6 +98,7 @@ private:
     void CountLost(Zorvik::NetVoiceReceive* r);
     // How far the voice source of r is from its avatar's head bone, as a report's words.
     static std::string VoicePlace(const Zorvik::NetVoiceReceive* r);
+    void OnMenuOpenedClosed(const void*, Zorvik::SystemMenu::OpenedClosed& e);
 
     std::string m_name;
     Milestones& m_milestones;
@@ -110,6 +119,10 @@ private:
     std::mutex m_linesMutex;
     std::vector<std::string> m_lines;
     int m_listener = 0;
+    bool m_headset = false;
+    bool m_menuWatched = false;
+    double m_lookStart_s = -1;
+    bool m_menuOpened = false;
     bool m_accepted = false;
     // After the join: the load it started was seen, and the switch's log line.
     bool m_joinLoadStarted = false;

@@ -21,6 +21,7 @@ Milestones::Milestones() {
              "Ada sees Ben's avatar dressed and seated",
              "Ben sees Ada's avatar dressed and seated",
              "Ben loaded Ada's experience",
+             "Ben opened the menu",
              "Ada has Ben's key",
              "Ben has Ada's key",
              "Ada decoded Ben's voice",

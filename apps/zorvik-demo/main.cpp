@@ -48,7 +48,7 @@ using ZorvikDemo::Milestones;
 using ZorvikLoopback::SimulatedRuntime;
 
 struct CommandLine {
-    double seconds = 20;
+    double seconds = 24;
     std::optional<std::string> adaWav;
     std::optional<std::string> benWav;
     std::optional<std::filesystem::path> audioOut;
@@ -165,6 +165,8 @@ int main(int argc, char** argv) {
     Milestones milestones;
     DemoUser ada("Ada", resources.path(), cl.adaWav ? 0.0 : 440.0, adaWav, milestones);
     DemoUser ben("Ben", resources.path(), cl.benWav ? 0.0 : 660.0, benWav, milestones);
+    // Ben wears a headset: he opens his menu by looking at its ball.
+    ben.UseHeadset();
     if (!ada.Begin(backend, master)) std::printf("Ada did not start: %s\n", ada.startFailure().c_str());
     if (!ben.Begin(backend, master)) std::printf("Ben did not start: %s\n", ben.startFailure().c_str());
     const double started_s = std::max(ada.runtime().clock_s(), ben.runtime().clock_s());
@@ -190,6 +192,7 @@ int main(int argc, char** argv) {
     bool watching = false;
     bool joinAsked = false;
     bool answered = false;
+    bool benMenuOpened = false;
     while (SimulatedRuntime::FrameClock_s() < cl.seconds) {
         ada.runtime().Settle();
         ben.runtime().Settle();
@@ -215,6 +218,8 @@ int main(int argc, char** argv) {
             const int left = static_cast<int>((cl.seconds - SimulatedRuntime::FrameClock_s()) / SimulatedRuntime::kFrame);
             answered = ada.AnswerPrompt(advance, std::max(left, 1));
         }
+        // Once in Ada's experience, Ben looks up at his menu ball until the menu opens.
+        if (milestones.Reached("Ben loaded Ada's experience") && !benMenuOpened) benMenuOpened = ben.LookAtMenuBall();
         advance();
     }
     // What the voice chain gives each listener's ears at the end, where they

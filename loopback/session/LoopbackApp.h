@@ -7,7 +7,9 @@
 // with its avatar spawner and avatar template, plus a prop template), the
 // session connector, the friends list and the experience registry with the
 // start experience loaded; with voice, the user's head, the audio system and
-// the peer key exchange too. Everything lives across scene loads, since a
+// the peer key exchange too; as a headset, the camera rig in place of the bare
+// head, with the virtual reality set up and the stereo display running.
+// Everything lives across scene loads, since a
 // join loads the host's experience. The session tests' apps and the demo
 // both start this way.
 //
@@ -54,7 +56,10 @@
 #include "session/SimulatedRuntime.h"
 #include "standin/BackendStandIn.h"
 #include "standin/StandInProfiles.h"
+#include "platform/xr/XRGeneralSettings.h"
+#include "platform/xr/XRSubsystem.h"
 #include "xr/head/Head.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 namespace ZorvikLoopback {
 
@@ -98,6 +103,10 @@ public:
         // The user's head (which the own avatar follows onto its seat), the
         // audio system and the peer key exchange.
         bool voice = false;
+        // With voice: the camera rig (cameras, gaze, interaction controller)
+        // is the user's body and head, the reality switch is in the virtual
+        // reality and the stereo display runs, as on a headset.
+        bool headset = false;
         // More components on the object layer's object, as it is built.
         std::function<void(Engine::GameObject* objects)> objects;
         // More objects, built with the rest (before the first avatar spawns).
@@ -180,6 +189,9 @@ public:
         auto scope = rt.Enter();
         if (auto* updater = Engine::GameObject::Find("NetReliableUpdater")) Engine::Object::DontDestroyOnLoad(updater);
         rt.Build([&] {
+            // The rig first, as boot places it before the notifications: its
+            // gesture reader is the one the notifications' taps go through.
+            if (options.voice && options.headset) AddHeadset();
             NotificationUser::Add();
             NotificationUser::Resume();
             AddDialogHost();
@@ -204,9 +216,11 @@ public:
             app.connector = sessions->AddComponent<Zorvik::SessionConnector>();
             app.friends = sessions->AddComponent<Zorvik::Friends>();
             if (options.voice) {
-                auto* body = Engine::GameObject::Create("Body");
-                Engine::Object::DontDestroyOnLoad(body);
-                Engine::GameObject::Create("Head", body->transform())->AddComponent<Zorvik::Head>();
+                if (!options.headset) {
+                    auto* body = Engine::GameObject::Create("Body");
+                    Engine::Object::DontDestroyOnLoad(body);
+                    Engine::GameObject::Create("Head", body->transform())->AddComponent<Zorvik::Head>();
+                }
                 // The boot's call and headphone detection: without it no
                 // headphones count as connected and the microphone sends silence.
                 auto* detection = Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/VoiceDetection"));
@@ -214,6 +228,29 @@ public:
             }
             if (options.build) options.build();
         });
+        if (options.voice && options.headset) EnterVirtualReality();
+    }
+
+    // The camera rig and the reality switch, as boot places them.
+    static void AddHeadset() {
+        Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>("ZorvikGoogleVR")));
+        auto* reality = Engine::GameObject::Create("ZorvikDynamicReality");
+        Engine::Object::DontDestroyOnLoad(reality);
+        reality->AddComponent<Zorvik::ZorvikDynamicReality>();
+    }
+    // Once the rig and the reality switch are awake: the virtual reality
+    // and the stereo display.
+    static void EnterVirtualReality() {
+        Zorvik::ZorvikDynamicReality::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
+        Zorvik::ZorvikDynamicReality::SetTargetReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
+        auto displays = Engine::XRSubsystems::Displays();
+        if (displays.empty())
+            if (Engine::XRGeneralSettings* settings = Engine::XRGeneralSettings::Instance())
+                if (Engine::XRManagerSettings* manager = settings->Manager()) {
+                    manager->InitializeLoaderSync();
+                    displays = Engine::XRSubsystems::Displays();
+                }
+        for (Engine::XRDisplaySubsystem* d : displays) d->Start();
     }
 
     // The object layer on the local session, which takes joins, and the

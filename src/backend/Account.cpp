@@ -222,7 +222,7 @@ Engine::Coroutine Account::Reset() {
     }
 }
 
-Engine::Coroutine Account::DeleteAccount() {
+Engine::Coroutine Account::DeleteAccount(std::function<void()> beforeFailureNotice) {
     Engine::Debug::Log("Deleting account");
     const std::optional<std::string> deletedId = id;
     nlohmann::json body = {{"accountID", deletedId ? nlohmann::json(*deletedId) : nlohmann::json(nullptr)},
@@ -231,6 +231,7 @@ Engine::Coroutine Account::DeleteAccount() {
     co_await request->Send();
     if (!Server::OK(*request)) {
         Engine::Debug::LogWarning("Could not delete account: " + Server::DescribeError(*request));
+        if (beforeFailureNotice) beforeFailureNotice();
         ShowNotification("Could not delete account, please try again");
         co_return;
     }

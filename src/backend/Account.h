@@ -92,7 +92,9 @@ public:
 
     // Tasks (run them on this component, or co_await them from another task).
     Engine::Coroutine Reset();
-    Engine::Coroutine DeleteAccount();
+    // A failure runs beforeFailureNotice (the caller's recovery) and then
+    // shows "Could not delete account, please try again".
+    Engine::Coroutine DeleteAccount(std::function<void()> beforeFailureNotice = {});
 
     std::vector<StoredCredential> GetStoredCredentials() const;
     // Adds or updates the saved login of the current account: its id, token

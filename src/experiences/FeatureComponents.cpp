@@ -131,7 +131,13 @@
 #include "library/capture/SelfieCam.h"
 #include "media/MovieStreams.h"
 #include "media/StereoCubemaps.h"
-#include "menus/MenuBallController.h"
+#include "menus/LookDownController.h"
+#include "menus/LookUpController.h"
+#include "menus/SystemMenuBall.h"
+#include "menus/DisableSystemMenu.h"
+#include "menus/DisableSystemMenuDuringShow.h"
+#include "onboarding/BusyStateTutorial.h"
+#include "onboarding/FileShareLibraryTutorial.h"
 #include "menus/MiniMenu.h"
 #include "menus/MonoMenu.h"
 #include "menus/SystemMenu.h"
@@ -313,7 +319,13 @@
     X(Zorvik::KX_Audio_Player)                    \
     X(Zorvik::KX_AudioLoopVolume)                 \
     X(Zorvik::KX_AudioSequencer)                  \
-    X(Zorvik::MenuBallController)                 \
+    X(Zorvik::LookUpController)                   \
+    X(Zorvik::LookDownController)                 \
+    X(Zorvik::SystemMenuBall)                     \
+    X(Zorvik::DisableSystemMenu)                  \
+    X(Zorvik::DisableSystemMenuDuringShow)        \
+    X(Zorvik::BusyStateTutorial)                  \
+    X(Zorvik::FileShareLibraryTutorial)           \
     X(Zorvik::MessageHandler)                     \
     X(Zorvik::MiniMenu)                           \
     X(Zorvik::MonoMenu)                           \

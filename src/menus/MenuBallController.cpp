@@ -1,37 +1,19 @@
 #include "menus/MenuBallController.h"
 
-#include <algorithm>
-
-#include "menus/SystemMenu.h"
-#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Transform.h"
 #include "xr/head/Head.h"
-
-ZORVIK_REGISTER_COMPONENT(Zorvik::MenuBallController, "Zorvik.MenuBallController");
+#include "xr/input/OrientationController.h"
 
 namespace Zorvik {
 
-namespace {
-
-Engine::GameObject* Ball() {
-    if (!SystemMenu::exists()) return nullptr;
-    return SystemMenu::instance()->m_menuBall.get();
+Engine::Transform* MenuBallController::HeadView() {
+    if (!Head::exists()) return nullptr;
+    Head* head = Head::instance();
+    if (Engine::Transform* camera = head->ActiveCameraTransform()) return camera;
+    return head->transform();
 }
 
-}  // namespace
-
-float MenuBallController::GetBallSize() const {
-    Engine::GameObject* ball = Ball();
-    if (!ball) return 0.0f;
-    const Engine::Vector3 s = ball->transform()->lossyScale();
-    return std::max({s.x, s.y, s.z});
-}
-
-Engine::Vector3 MenuBallController::GetBallPosition() const {
-    Engine::GameObject* ball = Ball();
-    return ball ? ball->transform()->position() : Engine::Vector3();
-}
-
-bool MenuBallController::IsLookingVaguelyTowards() const {
+bool MenuBallController::IsLookingVaguelyTowards() {
     if (!Head::exists()) return false;
     Engine::Transform* camera = Head::instance()->ActiveCameraTransform();
     if (!camera) return false;
@@ -39,6 +21,11 @@ bool MenuBallController::IsLookingVaguelyTowards() const {
     return Engine::Vector3::Dot(camera->forward(), toBall) > kLookingDot;
 }
 
-bool MenuBallController::IsPointingVaguelyTowards() const { return false; }
+bool MenuBallController::IsPointingVaguelyTowards() {
+    if (!OrientationController::IsActive()) return false;
+    OrientationController* pointer = OrientationController::instance();
+    const Engine::Vector3 toBall = (GetBallPosition() - pointer->RayPos).normalized();
+    return Engine::Vector3::Dot(pointer->RayDir.normalized(), toBall) > kPointingDot;
+}
 
 }  // namespace Zorvik

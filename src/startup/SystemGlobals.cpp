@@ -71,6 +71,12 @@ void SystemGlobals::Wake() {
 #undef ZORVIK_SG_LOOKUP
         return std::nullopt;
     };
+    source.objectNamed = [self](const std::string& name) -> Engine::GameObject* {
+        if (!self) return nullptr;
+        if (name == "MicMute") return self->MicMute.get();
+        if (name == "CommsIcon") return self->CommsIcon.get();
+        return nullptr;
+    };
     PersonalShield::SetColourSource(source.colourNamed);
     Fingers::SetGates({[] { return AvatarCustomizationMenu2::IsEditingAvatar(); }, [] { return Onboarding::IsCompleted(); }});
     TrackingSources::sides().earlyAccessComplete.Set(this, [] { return EarlyAccess::isComplete(); });

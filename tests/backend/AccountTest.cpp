@@ -24,6 +24,7 @@
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"
 #include "support/RuntimeHarness.h"
+#include "support/MenuBall.h"
 #include "support/NotificationDriver.h"
 
 namespace {
@@ -38,9 +39,11 @@ using ZorvikTest::NotificationDriver;
 using Zorvik::SystemMenu;
 
 // The system menu and the notification queue as the app places them.
+// The menu and the notices, as a user past onboarding has them (the ball may show).
 void PlaceMenuAndQueue() {
     NotificationDriver::Add();
     NotificationDriver::Resume();
+    ZorvikTest::AllowMenuBall();
 }
 
 struct SwitchingUserHeard {
@@ -314,8 +317,9 @@ TEST_F(AccountTest, WithoutABackendFiveCreationsAreTriedASecondApartThenOffline)
     EXPECT_FALSE(DBPrefs::HasKey(Account::KEY_ID));
 }
 
-// A reset hides the system menu's ball; it shows again once the new account
-// exists, and stays hidden when none could be made.
+// A reset hides the system menu's ball; the account asks to show it again
+// once the new account exists, which the menu refuses until that account
+// has been through onboarding.
 TEST_F(AccountTest, AResetHidesTheMenuBallUntilTheNewAccountExists) {
     for (const bool reachable : {true, false}) {
         SCOPED_TRACE(reachable ? "backend reachable" : "no backend");
@@ -328,13 +332,15 @@ TEST_F(AccountTest, AResetHidesTheMenuBallUntilTheNewAccountExists) {
         objects = ZorvikTest::AddBackend(url);
         bool hiddenWhileResetting = false;
         ASSERT_TRUE(PumpUntil(run, [&] {
-            hiddenWhileResetting = hiddenWhileResetting || SystemMenu::IsMenuBallHidden();
+            hiddenWhileResetting = hiddenWhileResetting || SystemMenu::IsHidden();
             return ZorvikTest::CountOf(run.runtime(), "Account: Resetting") > 0;
         }, 600));
         ASSERT_TRUE(Settle(run.runtime(), 9000));
-        hiddenWhileResetting = hiddenWhileResetting || SystemMenu::IsMenuBallHidden();
+        hiddenWhileResetting = hiddenWhileResetting || SystemMenu::IsHidden();
         EXPECT_TRUE(hiddenWhileResetting);
-        EXPECT_EQ(SystemMenu::IsMenuBallHidden(), !reachable);
+        // The new account's profile has not been through onboarding, so the
+        // system menu refuses the account's show: hidden either way.
+        EXPECT_TRUE(SystemMenu::IsHidden());
         if (reachable) local.Stop();
         objects = {};
     }
@@ -460,7 +466,7 @@ TEST_F(AccountTest, DeletingRemovesTheAccountItsSavedLoginAndMakesANewOne) {
     EXPECT_EQ(heard.count, 1);
     EXPECT_EQ(NotificationDriver::Shown(),
               (std::vector<std::string>{"Could not delete account, please try again", "Account Deleted"}));
-    EXPECT_FALSE(SystemMenu::IsMenuBallHidden()) << "shown again after the reset";
+    EXPECT_TRUE(SystemMenu::IsHidden()) << "the new account has not been onboarded: the menu keeps the ball away";
     EXPECT_FALSE(backend.Account(id));
     EXPECT_TRUE(account->GetStoredCredentials().empty());
     const auto& body = backend.Requests();

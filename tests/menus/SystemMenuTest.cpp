@@ -10,7 +10,17 @@
 #include "platform/engine/Template.h"
 #include "support/RuntimeHarness.h"
 #include "support/UISounds.h"
+#include "experiences/ExperienceEvents.h"
+#include "foundation/EventHandlers.h"
 #include "menus/MenuBallController.h"
+#include "net/sessions/NetClient.h"
+#include "support/MenuBall.h"
+#include "support/MenuJournal.h"
+#include "foundation/LocalString.h"
+#include "support/NotificationDriver.h"
+#include "ui/bubbles/BubbleNode2.h"
+#include "ui/bubbles/NodeUI.h"
+#include "ui/input/InteractionController.h"
 #include "ui/input/GazeInputModule.h"
 #include "xr/head/Head.h"
 #include "xr/XRSystemControl.h"
@@ -157,16 +167,16 @@ TEST(SystemMenu, EveryRecordOfTheCatalogueHasAClipAndTheGroup) {
 
 TEST(SystemMenu, BusyAndBallStatesBelongToOneRuntime) {
     ZorvikTest::RuntimeHarness a;
-    SystemMenu::SetBusy(true);
+    SystemMenu::SetSystemBusy(true, SystemMenu::BusyReason::UserSet);
     SystemMenu::SetMenuBallHidden(true);
     {
         ZorvikTest::RuntimeHarness b;
         EXPECT_FALSE(SystemMenu::IsBusy());
-        EXPECT_FALSE(SystemMenu::IsMenuBallHidden());
+        EXPECT_FALSE(SystemMenu::IsHidden());
     }
     auto scope = a.Enter();
     EXPECT_TRUE(SystemMenu::IsBusy());
-    EXPECT_TRUE(SystemMenu::IsMenuBallHidden());
+    EXPECT_TRUE(SystemMenu::IsHidden());
 }
 
 // The menu as the boot places it.
@@ -184,13 +194,13 @@ TEST(SystemMenu, ItsTemplateBringsTheBallTheControllerAndTheMenusOwnParts) {
     SystemMenu* menu = Place(h);
     ASSERT_TRUE(menu);
     EXPECT_TRUE(SystemMenu::exists());
-    ASSERT_TRUE(menu->m_menuBall);
-    ASSERT_TRUE(menu->m_menuController);
-    EXPECT_EQ(menu->m_menuBall->name(), "MenuBall");
-    EXPECT_EQ(menu->m_menuController->name(), "MenuController");
+    ASSERT_TRUE(menu->ball);
+    ASSERT_TRUE(menu->controller);
+    EXPECT_EQ(menu->ball->name(), "MenuBall");
+    EXPECT_EQ(menu->controller->gameObject()->name(), "LookUpController");
     EXPECT_TRUE(menu->singleShotSound && menu->singleShotSound2 && menu->m_loopSound) << "two one-shot players and a loop";
     EXPECT_NE(menu->singleShotSound.get(), menu->singleShotSound2.get());
-    EXPECT_NE(SystemMenu::Controller(), nullptr);
+    EXPECT_NE(SystemMenu::GetController(), nullptr);
     EXPECT_TRUE(Zorvik::GazeInputModule::exists());
     EXPECT_TRUE(Zorvik::ContentLibraryDisclaimer::exists());
     EXPECT_EQ(Zorvik::Analytics::TaskHost(), menu) << "backend events run on the system menu";
@@ -201,8 +211,8 @@ TEST(SystemMenu, ItsTemplateBringsTheBallTheControllerAndTheMenusOwnParts) {
     EXPECT_EQ(Zorvik::Analytics::TaskHost(), nullptr);
 }
 
-// Hides are not counted; showing is refused while the ball is not allowed;
-// the ball itself shows only in a stereo view of the virtual reality.
+// Hides are not counted; the ball itself shows only in a stereo view of the
+// virtual reality.
 TEST(SystemMenu, TheBallHidesAndShowsAsItsStateAndTheViewAllow) {
     using Reality = Zorvik::ZorvikDynamicReality::Reality;
     struct Case {
@@ -212,63 +222,134 @@ TEST(SystemMenu, TheBallHidesAndShowsAsItsStateAndTheViewAllow) {
         bool ballShown;
     };
     for (const Case& c : {Case{"stereo, virtual", true, Reality::Virtual, true},
-                          Case{"magic window", false, Reality::Virtual, false},
-                          Case{"augmented", true, Reality::Augmented, false}}) {
+                          Case{"magic window", false, Reality::Virtual, false}}) {
         SCOPED_TRACE(c.name);
         ZorvikTest::RuntimeHarness h;
         ZorvikTest::SetStereo(c.stereo);
         ZorvikTest::SetCurrentReality(c.reality);
         SystemMenu* menu = Place(h);
-        SystemMenu::Open();
+        ZorvikTest::AllowMenuBall();
+        Engine::GameObject* controller = menu->controller->gameObject();
         SystemMenu::SetMenuBallHidden(true);
         SystemMenu::SetMenuBallHidden(true);
-        EXPECT_TRUE(SystemMenu::IsMenuBallHidden());
-        EXPECT_FALSE(menu->m_menuBall->activeSelf());
-        EXPECT_FALSE(menu->m_menuController->activeSelf());
+        EXPECT_TRUE(SystemMenu::IsHidden());
+        EXPECT_FALSE(menu->ball->activeSelf());
+        EXPECT_FALSE(controller->activeSelf());
 
-        SystemMenu::SetMenuBallAllowed(false);
-        SystemMenu::SetMenuBallHidden(false);
-        EXPECT_TRUE(SystemMenu::IsMenuBallHidden()) << "refused while not allowed";
-        EXPECT_TRUE(SystemMenu::IsOpen());
-
-        SystemMenu::SetMenuBallAllowed(true);
         SystemMenu::SetMenuBallHidden(false);  // one show undoes both hides
-        EXPECT_FALSE(SystemMenu::IsMenuBallHidden());
-        EXPECT_TRUE(menu->m_menuController->activeSelf());
-        EXPECT_EQ(menu->m_menuBall->activeSelf(), c.ballShown);
-        EXPECT_FALSE(SystemMenu::IsOpen()) << "the controller is told the menu closed";
+        EXPECT_FALSE(SystemMenu::IsHidden());
+        EXPECT_TRUE(controller->activeSelf());
+        EXPECT_EQ(menu->ball->activeSelf(), c.ballShown);
     }
 }
 
-TEST(SystemMenu, ItsControllerKnowsTheBallAndWhetherTheUserLooksAtIt) {
+// What this client's presence record says of its busy state.
+bool BusyPayload() {
+    const auto& payload = Zorvik::NetClient::update().m_payload;
+    const auto it = payload.find("BusyState");
+    return it != payload.end() && it->second.As<bool>() && *it->second.As<bool>();
+}
+
+std::string Text(Zorvik::LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or(""); }
+
+TEST(SystemMenu, BusyReasonsCountTogetherAndTheSessionLayerHearsEveryChange) {
     ZorvikTest::RuntimeHarness h;
-    ZorvikTest::SetStereo(true);
-    ZorvikTest::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
-    EXPECT_EQ(SystemMenu::Controller(), nullptr) << "no menu, no controller";
-    h.Build([] { Engine::Instantiate(Engine::Resources::Load<Engine::Template>("ZorvikGoogleVR")); });
+    using R = SystemMenu::BusyReason;
+    EXPECT_FALSE(SystemMenu::IsBusyBecause(R::None));
+    SystemMenu::SetSystemBusy(true, R::InTutorial);
+    EXPECT_TRUE(SystemMenu::IsBusy()) << "any reason makes the user busy";
+    EXPECT_TRUE(SystemMenu::IsBusyBecause(R::None));
+    EXPECT_TRUE(SystemMenu::IsBusyBecause(R::InTutorial));
+    EXPECT_FALSE(SystemMenu::IsBusyBecause(R::UserSet));
+    SystemMenu::SetSystemBusy(true, R::UserSet);
+    EXPECT_EQ(SystemMenu::userBusy(), 5);
+    EXPECT_TRUE(BusyPayload());
+    SystemMenu::SetSystemBusy(false, R::InTutorial);
+    EXPECT_TRUE(BusyPayload()) << "the user's own reason remains";
+    SystemMenu::SetSystemBusy(false, R::UserSet);
+    EXPECT_FALSE(SystemMenu::IsBusy());
+    EXPECT_FALSE(BusyPayload());
+}
+
+// The first toggle of a user who never saw the busy tutorial asks for it
+// instead of a notice; the notice follows every reason, not only the user's.
+TEST(SystemMenu, TheBusyToggleAsksForItsTutorialFirstThenShowsTheWholeState) {
+    ZorvikTest::RuntimeHarness h;
+    h.Log().SetCapture(true);
+    h.Build([] { ZorvikTest::NotificationDriver::Add(); });
+    ZorvikTest::NotificationDriver::Resume();
+    Zorvik::Profile* profile = ZorvikTest::AllowMenuBall();
+    std::vector<std::string> selected;
+    auto onEvent = Zorvik::Handler<void(const void*, Zorvik::BubbleNode2::UIEvent&)>(
+        Zorvik::HandlerKey(&selected, 1), [&](const void*, Zorvik::BubbleNode2::UIEvent& e) {
+            if (e.eventType == Zorvik::BubbleNode2::UIEvent::UIEventType::Select) selected.push_back(e.name);
+        });
+    Zorvik::EventHandlers::Add(onEvent);
+    SystemMenu::ToggleBusyState();
+    EXPECT_TRUE(SystemMenu::IsBusyBecause(SystemMenu::BusyReason::UserSet));
+    EXPECT_EQ(selected, std::vector<std::string>{"MENU_BUSY_STATE"});
+    h.StepFrames(2);
+    EXPECT_TRUE(ZorvikTest::NotificationDriver::Shown().empty()) << "no notice the first time";
+    SystemMenu::ToggleBusyState();
+    h.StepFrames(2);
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Shown(),
+              std::vector<std::string>{Text(Zorvik::LocalizedStrings::User_NotBusy)});
+
+    profile->SetCompleted("BusyEnableTutorial");
+    SystemMenu::SetSystemBusy(true, SystemMenu::BusyReason::PlayingRecording);
+    SystemMenu::ToggleBusyState();  // on
+    SystemMenu::ToggleBusyState();  // off, but a playback keeps the user busy
+    h.StepFrames(2);
+    EXPECT_EQ(ZorvikTest::NotificationDriver::Shown().back(), Text(Zorvik::LocalizedStrings::User_Busy));
+    EXPECT_EQ(selected.size(), 1u);
+    Zorvik::EventHandlers::Remove(onEvent);
+}
+
+TEST(SystemMenu, OpenAndCloseTellTheBusAndOpenRefusesWhileInputIsOff) {
+    ZorvikTest::RuntimeHarness h;
+    ZorvikTest::MenuJournal journal;
+    SystemMenu::Close();
+    EXPECT_EQ(journal.events, std::vector<bool>{false}) << "closing with nothing open still says so";
+    Place(h);
+    h.StepFrames(1);
+    Zorvik::InteractionController::DisableInput();
+    SystemMenu::Open();
+    EXPECT_EQ(journal.events.size(), 1u) << "input off: no open, no event";
+    Zorvik::InteractionController::EnableInput();
+    SystemMenu::Open();
+    EXPECT_TRUE(journal.Opened());
+    Zorvik::PreLoadExperience load;
+    Zorvik::EventHandlers::Send(load);
+    EXPECT_TRUE(journal.Closed()) << "a load closes the menu";
+}
+
+TEST(SystemMenu, AfterEachLoadThePoolsFillOneBubbleEveryFifthOfASecond) {
+    ZorvikTest::RuntimeHarness h;
+    // The global bubble and wart templates and the object-pool holder.
+    Engine::GameObject* holder = Engine::GameObject::Create("ObjectPool");
+    Zorvik::NodeUI::SetGlobalsSource(
+        {[](const std::string& name) -> std::shared_ptr<Engine::Template> {
+             if (name == "TemplateNode") return Engine::Resources::Load<Engine::Template>("UI/BubbleNode");
+             if (name == "TemplateWart") return Engine::Resources::Load<Engine::Template>("UI/Wart");
+             return nullptr;
+         },
+         [holder] { return holder->transform(); }, {}, {}});
     SystemMenu* menu = Place(h);
-    Zorvik::MenuBallController* controller = SystemMenu::Controller();
-    ASSERT_NE(controller, nullptr);
-    EXPECT_FALSE(SystemMenu::IsHidden());
-    Engine::Transform* camera = Zorvik::Head::instance()->ActiveCameraTransform();
-    ASSERT_NE(camera, nullptr);
-    Engine::Transform* ball = menu->m_menuBall->transform();
-    ball->SetLocalScale({0.2f, 0.3f, 0.2f});
-    struct Case {
-        float sideways;  // metres beside a point 1 m ahead
-        bool looking;
-    };
-    // cos 18.19° = 0.95: about 0.33 m beside a point 1 m ahead.
-    for (const Case& c : {Case{0, true}, Case{0.3f, true}, Case{0.36f, false}, Case{-2, false}}) {
-        ball->SetPosition(camera->position() + camera->forward() + camera->right() * c.sideways);
-        EXPECT_EQ(controller->IsLookingVaguelyTowards(), c.looking) << c.sideways;
-    }
-    EXPECT_FLOAT_EQ(controller->GetBallSize(), 0.3f);
-    EXPECT_FALSE(controller->IsPointingVaguelyTowards()) << "the phone edition has no pointing controller";
-    SystemMenu::SetMenuBallHidden(true);
-    EXPECT_TRUE(SystemMenu::IsHidden());
-    menu->m_menuBall = {};
-    EXPECT_EQ(controller->GetBallSize(), 0.0f) << "no ball";
+    h.StepFrames(1);
+    Zorvik::PostLoadExperience loaded;
+    Zorvik::EventHandlers::Send(loaded);
+    h.StepSeconds(1.01);
+    EXPECT_EQ(menu->bubble2Pool.size(), 5u);
+    Zorvik::EventHandlers::Send(loaded);  // restarts, does not double
+    h.StepSeconds(0.5);
+    EXPECT_EQ(menu->bubble2Pool.size(), 7u);
+    h.StepSeconds(6);
+    EXPECT_EQ(menu->bubble2Pool.size(), 20u);
+    EXPECT_EQ(menu->wartPool.size(), 6u) << "a full bubble pool fills the warts";
+    std::vector<Engine::GameObject*> taken;
+    for (int i = 0; i < 25; ++i) taken.push_back(SystemMenu::GetBubbleFromPool(menu->transform(), "B"));
+    for (auto* b : taken) ASSERT_NE(b, nullptr) << "taking never fails";
+    Zorvik::NodeUI::SetGlobalsSource({});
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_F(MessageHandlerTest, AMessageFromAFriendIsToldUnlessSomethingStandsInTheWa
     const std::vector<Case> cases = {
         {"from a friend", [] {}, "FRIEND01", {"Message from Fran"}},
         {"from a stranger", [] {}, "STRANGER", {}},
-        {"while the user is busy", [] { Zorvik::SystemMenu::SetBusy(true); }, "FRIEND01", {}},
+        {"while the user is busy", [] { Zorvik::SystemMenu::SetSystemBusy(true, Zorvik::SystemMenu::BusyReason::UserSet); }, "FRIEND01", {}},
         {"while the conversation with the sender is open",
          [&] {
              handler->ConversationOpen = true;
@@ -88,7 +88,7 @@ TEST_F(MessageHandlerTest, AMessageFromAFriendIsToldUnlessSomethingStandsInTheWa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Zorvik::SystemMenu::SetBusy(false);
+        Zorvik::SystemMenu::SetSystemBusy(false, Zorvik::SystemMenu::BusyReason::UserSet);
         handler->ConversationOpen = false;
         handler->m_personAccount.reset();
         handler->m_unreadMessages.clear();
@@ -104,7 +104,7 @@ TEST_F(MessageHandlerTest, AMessageFromAFriendIsToldUnlessSomethingStandsInTheWa
         // Whatever is told, the thread is kept for the sender's friend request.
         EXPECT_EQ(handler->FriendRequestMessage(c.sender), std::string("thread of ") + c.name);
     }
-    Zorvik::SystemMenu::SetBusy(false);
+    Zorvik::SystemMenu::SetSystemBusy(false, Zorvik::SystemMenu::BusyReason::UserSet);
 
     // This account's own messages are not taken at all.
     handler->ReceivedMessage(Message(id));

@@ -16,6 +16,7 @@
 #include "support/DialogAnswers.h"
 #include "ui/panes/DialogBox.h"
 #include "ui/bubbles/NodeUI.h"
+#include "support/MenuJournal.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
@@ -103,9 +104,11 @@ ExitRun StartExit() {
         ZorvikTest::AddDialogHost();
     });
     run.h->StepFrames(1);
+    ZorvikTest::MenuJournal journal;
     SystemMenu::Open();
+    EXPECT_TRUE(journal.Opened());
     DetectShutdown::HandleOptionsMenuQuit();
-    EXPECT_FALSE(SystemMenu::IsOpen()) << "the menu closes first";
+    EXPECT_TRUE(journal.Closed()) << "the menu closes first";
     EXPECT_TRUE(ZorvikTest::OpenDialogs().empty()) << "two frames pass before the question";
     run.h->StepFrames(2);
     EXPECT_EQ(ZorvikTest::OpenDialogs().size(), 1u);

@@ -16,6 +16,7 @@
 #include "support/RuntimeHarness.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
+#include "voice/NetVoiceTransmit.h"
 
 namespace {
 
@@ -53,6 +54,29 @@ TEST(MenuFactoryBoot, TheSystemMenusMenusMakeBubblesFromTheGlobalTemplatesWhileT
     Engine::Object::DestroyImmediate(globals);
     EXPECT_EQ(menu->nodeUI->CreateBubble("LATER"), nullptr);
     EXPECT_EQ(Zorvik::NodeUI::GlobalObjectPool(), nullptr);
+}
+
+// The menu's mute toggle shows the global muted indicator while the
+// microphone is muted, with or without an argument.
+TEST(MenuFactoryBoot, TheMuteToggleShowsTheGlobalMutedIndicatorWhileTheMicrophoneIsMuted) {
+    ZorvikTest::RuntimeHarness h;
+    Engine::GameObject* globals =
+        Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/SystemGlobals"));
+    Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/SystemMenu"));
+    h.StepFrames(1);
+    Engine::GameObject* indicator = globals->GetComponent<Zorvik::SystemGlobals>()->MicMute.get();
+    ASSERT_TRUE(indicator) << "the shipped settings carry the indicator";
+    EXPECT_FALSE(indicator->activeSelf());
+    struct Step {
+        std::optional<bool> on;
+        bool muted;
+    };
+    for (const Step& s : {Step{std::nullopt, true}, Step{std::nullopt, false}, Step{true, true}, Step{true, true},
+                          Step{false, false}}) {
+        Zorvik::SystemMenu::ToggleMicrophoneMute(s.on);
+        EXPECT_EQ(Zorvik::NetVoiceTransmit::muteMicrophone(), s.muted);
+        EXPECT_EQ(indicator->activeSelf(), s.muted);
+    }
 }
 
 }  // namespace

@@ -34,6 +34,10 @@
 #include "startup/LaunchParameters.h"
 #include "startup/ProductInit.h"
 #include "storage/Database.h"
+#include "menus/MenuBallController.h"
+#include "support/MenuBall.h"
+#include "support/MenuJournal.h"
+#include "support/RealityScript.h"
 #include "support/RuntimeHarness.h"
 #include "ui/bubbles/BubbleGaze.h"
 #include "ui/bubbles/BubbleNode2.h"
@@ -62,7 +66,8 @@ int CountStarting(ZorvikTest::RuntimeHarness& h, const std::string& prefix) {
 }
 
 // The current experience, the system menu and the product init, as the boot
-// leaves them (the managers kept across scene loads).
+// leaves them (the managers kept across scene loads), on a headset whose
+// virtual reality is set up and active.
 struct Scene {
     Zorvik::ExperienceLibrary* library = nullptr;
     ProductInit* init = nullptr;
@@ -74,6 +79,8 @@ Scene BuildScene(ZorvikTest::RuntimeHarness& h) {
     Scene s;
     h.Build([&] {
         s.menu = StartupTest::PlaceSystemMenu();
+        ZorvikTest::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
+        ZorvikTest::SetTargetReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
         // The pre-boot's notification stack, paused until product start-up resumes it.
         ZorvikTest::NotificationDriver::Add();
         ZorvikTest::AddDialogHost();
@@ -158,10 +165,11 @@ const nlohmann::json kNewProfile = {{"name", "New"}};
 const nlohmann::json kReturningProfile = {
     {"name", "Back"}, {"picture", "PIC1"}, {"completed", {{"onboarding", true}}}};
 
-// The per-boot init has run to its end: the system menu shows its ball
-// again, the input block is gone and notifications flow.
+// The per-boot init has run to its end: the ball is back where the menu's
+// rule puts it (shown for a user past onboarding, still hidden for one who
+// is not), the input block is gone and notifications flow.
 bool Done(ZorvikTest::RuntimeHarness& h) {
-    return h.LogContains("ProductInit: PerBootInit") && !SystemMenu::IsMenuBallHidden() &&
+    return h.LogContains("ProductInit: PerBootInit") && SystemMenu::IsHidden() != SystemMenu::AllowMenuBall() &&
            InteractionController::inputDisabledCount() == 0 && Notifications::exists() &&
            !Notifications::instance()->NotificationsPaused();
 }
@@ -190,6 +198,7 @@ TEST(ProductInit, AnUnreadableDataURILeavesNoDeepLink) {
     ZorvikTest::RuntimeHarness h;
     Engine::Runtime::Get().Service<Engine::DeviceDescription>().Set("/android/intent/data", "not a uri");
     BuildScene(h);
+    ZorvikTest::AllowMenuBall();
     Zorvik::ObjectSync::Publish(Zorvik::Profile::Loaded(std::string("AAAA1111")));
     h.StepFrames(5);
     h.ExpectLogged("Intent URI: not a uri");
@@ -203,10 +212,10 @@ TEST(ProductInit, BlocksInputAndHidesTheBallUntilTheProfileLoads) {
     h.StepFrames(3);
     EXPECT_EQ(InteractionController::inputDisabledCount(), 1);
     EXPECT_TRUE(InteractionController::inputDisabled());
-    EXPECT_TRUE(SystemMenu::IsMenuBallHidden());
-    ASSERT_TRUE(scene.menu->m_menuBall && scene.menu->m_menuController);
-    EXPECT_FALSE(scene.menu->m_menuBall->activeSelf()) << "the ball's object is off";
-    EXPECT_FALSE(scene.menu->m_menuController->activeSelf());
+    EXPECT_TRUE(SystemMenu::IsHidden());
+    ASSERT_TRUE(scene.menu->ball && scene.menu->controller);
+    EXPECT_FALSE(scene.menu->ball->activeSelf()) << "the ball's object is off";
+    EXPECT_FALSE(scene.menu->controller->gameObject()->activeSelf());
     EXPECT_TRUE(Engine::Application::runInBackground());
     h.ExpectLogged("ProductInit");
     h.ExpectNotLogged("ProductInit: PerBootInit");
@@ -221,13 +230,15 @@ TEST(ProductInit, NewUserIsCheckedWelcomedAndTheDeepLinkFollowedLast) {
     Scene scene = BuildScene(h);
     bool flowRan = false;
     bool firstLoad = false;
+    ZorvikTest::MenuJournal journal;
+    std::size_t closedAfterFlow = 0;
     scene.onboarding->flow = [&](Zorvik::OnboardingDirector& d) -> Engine::Coroutine {
         flowRan = true;
         firstLoad = d.configuration.value("FIRST_LOAD", false);
         EXPECT_TRUE(Notifications::instance()->NotificationsPaused()) << "notifications wait for the welcome";
         Notifications::instance()->Show(std::string("during the welcome"));
         EXPECT_TRUE(ZorvikTest::NotificationDriver::Stack().empty()) << "held back";
-        SystemMenu::Open();
+        closedAfterFlow = journal.events.size();
         co_return;
     };
     backed.Start(h);
@@ -240,7 +251,9 @@ TEST(ProductInit, NewUserIsCheckedWelcomedAndTheDeepLinkFollowedLast) {
     EXPECT_EQ(Zorvik::LaunchParameters::resource(), "/experience/Lounge");
     EXPECT_TRUE(flowRan);
     EXPECT_TRUE(firstLoad);
-    EXPECT_FALSE(SystemMenu::IsOpen()) << "the welcome closes the system menu";
+    ASSERT_GT(journal.events.size(), closedAfterFlow);
+    EXPECT_TRUE(journal.Closed()) << "the welcome closes the system menu";
+    EXPECT_TRUE(SystemMenu::IsHidden()) << "a welcome that did not complete onboarding keeps the ball away";
     EXPECT_EQ(ZorvikTest::NotificationDriver::Shown(), (std::vector<std::string>{"during the welcome",
                                                                      Text(Zorvik::LocalizedStrings::Notifications_ViewingDestination)}));
     // The deep link loads the experience itself.
@@ -345,6 +358,7 @@ TEST(ProductInit, AnAccountIsRegeneratedOnlyAfterThreeRefusalsAndARefusedOneIsKe
 TEST(ProductInit, PerBootInitRunsOnceAndWithoutIntentDataFollowsNoLink) {
     ZorvikTest::RuntimeHarness h;
     BuildScene(h);
+    ZorvikTest::AllowMenuBall();
     Zorvik::ObjectSync::Publish(Zorvik::Profile::Loaded(std::string("AAAA1111")));
     h.StepFrames(5);
     Zorvik::ObjectSync::Publish(std::shared_ptr<Zorvik::Profile::Loaded>());
@@ -367,7 +381,7 @@ TEST(ProductInit, StopDialogs) {
     EXPECT_TRUE(Zorvik::UIStack::instance()->Contains(corrupt->gameObject())) << "modal";
     for (auto b : {DialogBox::Buttons::OK, DialogBox::Buttons::next, DialogBox::Buttons::yes})
         EXPECT_FALSE(ZorvikTest::PressDialog(corrupt, b)) << "no button to press";
-    EXPECT_TRUE(SystemMenu::IsMenuBallHidden());
+    EXPECT_TRUE(SystemMenu::IsHidden());
 
     Zorvik::ObjectSync::Publish(std::make_shared<Zorvik::Account::Offline>());
     Zorvik::ObjectSync::Publish(std::make_shared<Zorvik::Account::Offline>());
@@ -403,7 +417,8 @@ TEST(ProductInit, CommandLineBenchmarkQuitsAtTheFirstCheckAfterItEnds) {
             Engine::GameObject::Create("Bubble")->AddComponent<Zorvik::BubbleNode2>());
         Zorvik::BubbleGaze::SetLookingAt(gazed.get());
         ASSERT_EQ(Zorvik::BubbleGaze::LookingAt(), gazed.get()) << "the system menu carries the gaze";
-        SystemMenu::Open();
+        ZorvikTest::MenuJournal journal;
+        ZorvikTest::AllowMenuBall();
         ASSERT_TRUE(Zorvik::GazeInputModule::exists() && Zorvik::ContentLibraryDisclaimer::exists());
         const double start = Engine::Time::time();
         Zorvik::ObjectSync::Publish(Zorvik::Profile::Loaded(std::string("AAAA1111")));
@@ -411,8 +426,8 @@ TEST(ProductInit, CommandLineBenchmarkQuitsAtTheFirstCheckAfterItEnds) {
         h.StepSeconds(64, dt);
         EXPECT_FALSE(Engine::Application::IsQuitRequested()) << "never before the first 60 s";
         // The run is left undisturbed: menu closed, ball hidden, no input, no gaze, no prompt.
-        EXPECT_FALSE(SystemMenu::IsOpen());
-        EXPECT_EQ(SystemMenu::IsMenuBallHidden(), 5 + c.benchmark_s > 64);
+        EXPECT_TRUE(journal.Closed()) << "the benchmark closes the menu";
+        EXPECT_EQ(SystemMenu::IsHidden(), 5 + c.benchmark_s > 64);
         EXPECT_FALSE(Zorvik::GazeInputModule::instance()->enabled());
         EXPECT_EQ(Zorvik::BubbleGaze::LookingAt(), nullptr);
         EXPECT_TRUE(Zorvik::ContentLibraryDisclaimer::instance()->accepted);

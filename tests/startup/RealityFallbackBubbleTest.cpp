@@ -122,8 +122,8 @@ struct InAR {
     }
     ~InAR() {
         Zorvik::ARStartup::SetOpen(false);
-        Zorvik::SystemMenu::SetBusyReason(Zorvik::SystemMenu::BusyReason::UserSet, false);
-        Zorvik::SystemMenu::SetBusyReason(Zorvik::SystemMenu::BusyReason::EditAvatar, false);
+        Zorvik::SystemMenu::SetSystemBusy(false, Zorvik::SystemMenu::BusyReason::UserSet);
+        Zorvik::SystemMenu::SetSystemBusy(false, Zorvik::SystemMenu::BusyReason::EditAvatar);
     }
     bool Shown() const { return bubble->gameObject()->activeSelf(); }
 };
@@ -131,7 +131,7 @@ struct InAR {
 using Busy = Zorvik::SystemMenu::BusyReason;
 
 void OpenBubbleMenu() { Engine::GameObject::Create("BubbleMenu")->AddComponent<Zorvik::SystemBubbleMenu>(); }
-void SetBusy(Busy reason) { Zorvik::SystemMenu::SetBusyReason(reason, true); }
+void SetBusy(Busy reason) { Zorvik::SystemMenu::SetSystemBusy(true, reason); }
 
 TEST(RealityFallbackBubble, ShowsOnlyWhileTheUserMayActOnIt) {
     struct Case {

@@ -18,6 +18,7 @@
 #include "storage/DBPrefs.h"
 #include "storage/SQLiteQuery.h"
 #include "support/RuntimeHarness.h"
+#include "support/MenuBall.h"
 #include "support/NotificationDriver.h"
 
 namespace {
@@ -34,9 +35,11 @@ std::string ResetNotice() {
 }
 
 // The system menu and the notification queue, as boot and pre-boot place them.
+// The menu and the notices, as a user past onboarding has them (the ball may show).
 void PlaceMenuAndQueue() {
     NotificationDriver::Add();
     NotificationDriver::Resume();
+    ZorvikTest::AllowMenuBall();
 }
 
 void Exec(Zorvik::SQLiteDB& db, const std::string& sql) {
@@ -306,11 +309,11 @@ TEST_F(DatabaseTest, TheMenuBallIsHiddenWhileTheDatabasesOpen) {
     database = go->AddComponent<Database>();
     bool hiddenBeforeOpened = false;
     ASSERT_TRUE(h.RunUntil([&] {
-        if (!ObjectSync::Get<Database::Opened>()) hiddenBeforeOpened = hiddenBeforeOpened || SystemMenu::IsMenuBallHidden();
+        if (!ObjectSync::Get<Database::Opened>()) hiddenBeforeOpened = hiddenBeforeOpened || SystemMenu::IsHidden();
         return ObjectSync::Get<Database::Opened>() != nullptr;
     }));
     EXPECT_TRUE(hiddenBeforeOpened);
-    EXPECT_FALSE(SystemMenu::IsMenuBallHidden());
+    EXPECT_FALSE(SystemMenu::IsHidden());
     EXPECT_TRUE(NotificationDriver::Shown().empty()) << "nothing was lost";
 }
 
@@ -410,7 +413,7 @@ protected:
 TEST_F(DatabaseBrokenTemplateTest, AFatalDatabaseFailsTheOpening) {
     PlaceMenuAndQueue();
     EXPECT_FALSE(Open());
-    EXPECT_TRUE(SystemMenu::IsMenuBallHidden()) << "a failed opening leaves the ball hidden";
+    EXPECT_TRUE(SystemMenu::IsHidden()) << "a failed opening leaves the ball hidden";
     EXPECT_TRUE(NotificationDriver::Shown().empty()) << "no reset to tell of";
     h.ExpectLogged("Fatal: " + Database::GetPrefsFilename() + " could not be created", Engine::LogType::Error);
     EXPECT_TRUE(ObjectSync::Get<Database::OpenFailed>());

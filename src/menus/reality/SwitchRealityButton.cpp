@@ -81,7 +81,7 @@ bool SwitchRealityButton::ShouldBeVisible() const {
     if (ARStartup::open()) return true;
     const int busy = SystemMenu::userBusy();
     const bool busyAllowed =
-        busy == static_cast<int>(SystemMenu::BusyReason::None) || SystemMenu::HasBusyReason(SystemMenu::BusyReason::UserSet);
+        busy == static_cast<int>(SystemMenu::BusyReason::None) || SystemMenu::IsBusyBecause(SystemMenu::BusyReason::UserSet);
     return Onboarding::IsCompleted() && busyAllowed && EarlyAccess::isComplete() && connectionScreenTutorialCompleted;
 }
 

@@ -8,6 +8,21 @@
 
 namespace Engine {
 
+namespace {
+struct TaskState {
+    explicit TaskState(Runtime&) {}
+    int movedToBack = 0;
+};
+}  // namespace
+
+bool AndroidActivity::moveTaskToBack(bool) const {
+    CheckScripted("moveTaskToBack");
+    ++Runtime::Get().Service<TaskState>().movedToBack;
+    return true;
+}
+
+int AndroidActivity::TasksMovedToBack() { return Runtime::Get().Service<TaskState>().movedToBack; }
+
 std::shared_ptr<AndroidJavaObject> AndroidActivity::getSystemService(const std::string& name) const {
     CheckScripted("getSystemService");
     if (name == AndroidContext::kTelephonyService) return std::make_shared<TelephonyManager>();

@@ -104,12 +104,15 @@ public:
         // The global sprites and colours by field name ("TickIcon", "ColourSearch", ...).
         std::function<std::shared_ptr<Engine::Sprite>(const std::string& name)> spriteNamed;
         std::function<std::optional<Engine::Color>(const std::string& name)> colourNamed;
+        // The global scene objects by field name ("MicMute", "CommsIcon").
+        std::function<Engine::GameObject*(const std::string& name)> objectNamed;
     };
     static void SetGlobalsSource(GlobalsSource source);
     static std::shared_ptr<Engine::Template> GlobalTemplate(const std::string& name);
     static Engine::Transform* GlobalObjectPool();
     static std::shared_ptr<Engine::Sprite> GlobalSprite(const std::string& name);
     static std::optional<Engine::Color> GlobalColour(const std::string& name);
+    static Engine::GameObject* GlobalObject(const std::string& name);
 
     // Creation (NodeUIFactory.cpp). Each returns none when its pool or
     // template gives nothing. "Named" replaces newlines by blanks where the

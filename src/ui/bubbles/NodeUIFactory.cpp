@@ -91,6 +91,11 @@ std::optional<Engine::Color> NodeUI::GlobalColour(const std::string& name) {
     return source.colourNamed ? source.colourNamed(name) : std::nullopt;
 }
 
+Engine::GameObject* NodeUI::GlobalObject(const std::string& name) {
+    const auto& source = Engine::Runtime::Get().Service<Globals>().source;
+    return source.objectNamed ? source.objectNamed(name) : nullptr;
+}
+
 BubbleNode2* NodeUI::CreateBubble(const std::string& name) {
     Engine::GameObject* obj = SystemMenu::GetBubbleFromPool(Under(nodes, transform()), name);
     BubbleNode2* bubble = obj ? obj->GetComponent<BubbleNode2>() : nullptr;

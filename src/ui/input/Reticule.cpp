@@ -108,7 +108,7 @@ void Reticule::Update() {
 
     if (alphaTarget == 0) {
         distance = MAX_DEPTH;
-        MenuBallController* ball = SystemMenu::Controller();
+        MenuBallController* ball = SystemMenu::GetController();
         if (ball && !SystemMenu::IsHidden() && ball->GetBallSize() > 0 &&
             (ball->IsLookingVaguelyTowards() || ball->IsPointingVaguelyTowards())) {
             alphaTarget = 1;

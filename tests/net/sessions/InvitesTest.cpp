@@ -109,7 +109,7 @@ TEST_F(InviteFlowTest, InvitesTheUserCannotTakeAreAnsweredWithoutANotification) 
         R expected;
     };
     const std::vector<Case> cases = {
-        {"busy", [](InviteFlowTest&) { SystemMenu::SetBusy(true); }, true, 0.0, R::Decline},
+        {"busy", [](InviteFlowTest&) { SystemMenu::SetSystemBusy(true, SystemMenu::BusyReason::UserSet); }, true, 0.0, R::Decline},
         {"offline", [](InviteFlowTest&) { NetSessions::m_online(false); }, true, 0.0, R::Decline},
         {"inviter blocked", [](InviteFlowTest& t) { t.friends->SetState("INVITER", FriendState::BLOCKED); }, true, 0.0,
          R::Decline},
@@ -120,7 +120,7 @@ TEST_F(InviteFlowTest, InvitesTheUserCannotTakeAreAnsweredWithoutANotification) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SystemMenu::SetBusy(false);
+        SystemMenu::SetSystemBusy(false, SystemMenu::BusyReason::UserSet);
         NetSessions::m_online(true);
         friends->SetState("INVITER", FriendState::UNKNOWN);
         friends->SetState("HOSTACCT", FriendState::UNKNOWN);

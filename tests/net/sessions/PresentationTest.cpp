@@ -15,6 +15,7 @@
 
 #include "experiences/ExperienceWorld.h"
 #include "menus/SystemMenu.h"
+#include "support/MenuBall.h"
 #include "net/sessions/Presentation.h"
 #include "net/sessions/SpectatorCameraLocator.h"
 #include "platform/engine/Instantiate.h"
@@ -92,6 +93,8 @@ struct ShowWorld {
             presentation = go->AddComponent<Presentation>();
             presentation->sphereTemplate = SphereTemplate();
         });
+        // A user past onboarding, whose ball may show again.
+        ZorvikTest::AllowMenuBall();
         w.h.ClearLog();
     }
 
@@ -234,7 +237,7 @@ TEST(PresentationSpectator, HidesTheMenuBallOnceAndShowsTheRequestedPositions) {
     s.presentation->Reset();
     EXPECT_TRUE(s.presentation->gameObject()->activeSelf());
     s.w.h.StepFrames(1);
-    EXPECT_TRUE(SystemMenu::IsMenuBallHidden());
+    EXPECT_TRUE(SystemMenu::IsHidden());
     EXPECT_TRUE(s.presentation->hidmenu);
     EXPECT_TRUE(s.presentation->isSpectating);
     for (int i = 1; i <= 4; ++i) EXPECT_FALSE(s.points[i]->activeSelf()) << i;
@@ -257,7 +260,7 @@ TEST(PresentationSpectator, HidesTheMenuBallOnceAndShowsTheRequestedPositions) {
     // An unchanged request does not start another shot.
     s.w.h.StepFrames(5);
     EXPECT_EQ(s.w.h.LogCount("Auto Camera: 1"), 1);
-    EXPECT_FALSE(SystemMenu::IsMenuBallHidden());
+    EXPECT_FALSE(SystemMenu::IsHidden());
 }
 
 TEST(PresentationSpectator, WithoutARequestYetItMovesToTheAvatarShot) {
@@ -277,12 +280,12 @@ TEST(PresentationSpectator, CloseShowsTheBallAndHandsTheCameraBack) {
     s.presentation->Reset();
     s.presentation->requestSpectatorPos = 4;
     s.w.h.StepFrames(1);
-    ASSERT_TRUE(SystemMenu::IsMenuBallHidden());
+    ASSERT_TRUE(SystemMenu::IsHidden());
     ASSERT_TRUE(s.camera->ManualCameraSwitch());
     for (int i = 1; i <= 4; ++i) s.points[i]->SetActive(true);
 
     s.presentation->Close();
-    EXPECT_FALSE(SystemMenu::IsMenuBallHidden());
+    EXPECT_FALSE(SystemMenu::IsHidden());
     EXPECT_FALSE(s.presentation->hidmenu);
     EXPECT_FALSE(s.camera->ManualCameraSwitch());
     EXPECT_FALSE(s.presentation->gameObject()->activeSelf());
@@ -291,7 +294,7 @@ TEST(PresentationSpectator, CloseShowsTheBallAndHandsTheCameraBack) {
     // A ball this component did not hide stays as it is.
     SystemMenu::SetMenuBallHidden(true);
     s.presentation->Close();
-    EXPECT_TRUE(SystemMenu::IsMenuBallHidden());
+    EXPECT_TRUE(SystemMenu::IsHidden());
     s.w.h.ExpectNoErrors();
 }
 
@@ -304,7 +307,7 @@ TEST(PresentationSpectator, WithoutADemoCameraOnTheHeadRequestsAreStillTaken) {
     s.w.h.StepFrames(2);
     EXPECT_EQ(s.presentation->spectatePos, 2);
     s.presentation->Close();
-    EXPECT_FALSE(SystemMenu::IsMenuBallHidden());
+    EXPECT_FALSE(SystemMenu::IsHidden());
     s.w.h.ExpectNoErrors();
 }
 
@@ -324,7 +327,7 @@ TEST(PresentationMember, AMemberWhoIsNeitherHostNorSpectatorSwitchesItOff) {
     EXPECT_FALSE(s.presentation->gameObject()->activeSelf());
     for (int i = 1; i <= 4; ++i) EXPECT_FALSE(s.points[i]->activeSelf()) << i;
     EXPECT_EQ(s.presentation->spectatePos, before);
-    EXPECT_FALSE(SystemMenu::IsMenuBallHidden());
+    EXPECT_FALSE(SystemMenu::IsHidden());
 }
 
 // --- scene data ---

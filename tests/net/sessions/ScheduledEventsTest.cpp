@@ -25,6 +25,7 @@
 #include "platform/http/HttpClient.h"
 #include "platform/http/SseClient.h"
 #include "foundation/RectTransformExt.h"
+#include "support/MenuJournal.h"
 #include "support/NotificationDriver.h"
 
 using namespace Zorvik;
@@ -165,11 +166,11 @@ TEST_F(ScheduledEventsTest, NotYetForgetsTheOfferButNotTheEvent) {
 }
 
 TEST_F(ScheduledEventsTest, BeginMovesToTheDestinationOpensTheSessionAndReportsItsId) {
-    SystemMenu::Open();
+    ZorvikTest::MenuJournal journal;
     NetSessions::spectateFlags(NetSessions::NoSpectate);
     SendDue("EV1", "Beach");
     ASSERT_TRUE(Choose(1));
-    EXPECT_FALSE(SystemMenu::IsOpen());
+    EXPECT_TRUE(journal.Closed()) << "the destination's load closes the menu";
     ASSERT_TRUE(Until([&] { return Shown("Your event 'Town hall' is now live"); }));
     h().ExpectLogged("Switching experience to Beach to host event...");
     EXPECT_EQ(world->library->currentExperienceID, "Beach");

@@ -227,7 +227,7 @@ TEST_F(SessionConnectorTest, BusyOrOfflineHostDeniesWithoutAPrompt) {
     };
     for (const Case c : {Case{true, true}, Case{false, false}, Case{true, false}}) {
         SCOPED_TRACE(std::to_string(c.busy) + std::to_string(c.online));
-        SystemMenu::SetBusy(c.busy);
+        SystemMenu::SetSystemBusy(c.busy, SystemMenu::BusyReason::UserSet);
         NetSessions::m_online(c.online);
         std::vector<Answer> answers;
         const std::size_t before = ZorvikTest::NotificationDriver::Shown().size();
@@ -240,7 +240,7 @@ TEST_F(SessionConnectorTest, BusyOrOfflineHostDeniesWithoutAPrompt) {
 }
 
 TEST_F(SessionConnectorTest, AnAcceptedInviteeIsLetInWithoutAPromptEvenWhenBusy) {
-    SystemMenu::SetBusy(true);
+    SystemMenu::SetSystemBusy(true, SystemMenu::BusyReason::UserSet);
     std::vector<Answer> answers;
     ClientGUID* joiner = ClientGUID::MakeNew("joiner-Bob");
     auto invite = std::make_shared<SessionConnector::InviteProcess>();

@@ -11,6 +11,7 @@
 
 #include "foundation/HandlerKey.h"
 #include "net/relayserver/RelayServer.h"
+#include "menus/SystemMenu.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetClientWatcher.h"
 #include "net/sessions/NetSession.h"
@@ -98,9 +99,10 @@ TEST(SessionsRelayTest, ThreeClientsSeePresenceDiscoverSessionsAndForgetASilentO
         return true;
     }));
 
-    // A watched client's change reaches the watcher with its next record.
+    // A watched client's change reaches the watcher with its next record:
+    // a busy reason set through the system menu, which tells the session layer.
     b.Do([] {
-        NetClient::SetBusyState(true);
+        Zorvik::SystemMenu::SetSystemBusy(true, Zorvik::SystemMenu::BusyReason::InTutorial);
         return 0;
     });
     ASSERT_TRUE(run(all, [&] {

@@ -135,7 +135,7 @@ TEST_F(SpectateProcessTest, TheHostAsksRefusesFullOrDeniesByItsStateAndLimit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Local()->ClearSpectatorList();
-        SystemMenu::SetBusy(false);
+        SystemMenu::SetSystemBusy(false, SystemMenu::BusyReason::UserSet);
         NetSessions::m_online(true);
         NetSessions::spectateFlags(c.flags);
         AddSpectators(c.spectators);
@@ -143,7 +143,7 @@ TEST_F(SpectateProcessTest, TheHostAsksRefusesFullOrDeniesByItsStateAndLimit) {
         std::vector<SR> otherAnswers;
         for (int i = 0; i < c.otherJoins; ++i) Joiner("J" + std::to_string(i), joinAnswers);
         for (int i = 0; i < c.otherSpectates; ++i) Spectator("S" + std::to_string(i), otherAnswers);
-        SystemMenu::SetBusy(c.busy);
+        SystemMenu::SetSystemBusy(c.busy, SystemMenu::BusyReason::UserSet);
         NetSessions::m_online(c.online);
 
         const std::size_t shownBefore = ZorvikTest::NotificationDriver::Shown().size();

@@ -25,6 +25,7 @@
 #include "recording/OrbiqAutoLoader.h"
 #include "storage/Database.h"
 #include "support/DialogAnswers.h"
+#include "support/MenuBall.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/panes/DialogBox.h"
@@ -135,7 +136,7 @@ TEST(DynamicRealityMenuTest, TheRowFollowsTheArtworkAndWhetherARIsThere) {
         }
         EXPECT_EQ(menu->m_vr_node->label() ? menu->m_vr_node->label()->text : std::string(), "Virtual Reality");
         EXPECT_TRUE(menu->m_vr_node->GetLabelAlwaysVisible());
-        EXPECT_TRUE(Zorvik::SystemMenu::IsMenuBallHidden());
+        EXPECT_TRUE(Zorvik::SystemMenu::IsHidden());
         EXPECT_EQ(menu->bigMenuText->text,
                   Zorvik::LocalString::Get(Zorvik::LocalizedStrings::Menu_AR_PleaseSelectReality).value_or(""));
     }
@@ -242,12 +243,14 @@ TEST(DynamicRealityMenuTest, WithTheWelcomeCastDueTheMenuIsFinishedAtWakeAndShow
     m.s.Start(true);
     m.s.h.StepFrames(1);
     ASSERT_TRUE(Zorvik::OrbiqAutoLoader::shouldPlay());
+    // A user past onboarding in virtual reality, whose ball may come back.
+    ZorvikTest::AllowMenuBall();
     Zorvik::SystemMenu::SetMenuBallHidden(true);
     const int before = DynamicRealityMenu::menuDisplayCount();
     DynamicRealityMenu* menu = m.Open();
     EXPECT_TRUE(menu->Finished());
     EXPECT_EQ(DynamicRealityMenu::menuDisplayCount(), before + 1) << "counted all the same";
-    EXPECT_FALSE(Zorvik::SystemMenu::IsMenuBallHidden()) << "the ball comes back";
+    EXPECT_FALSE(Zorvik::SystemMenu::IsHidden()) << "the ball comes back";
     EXPECT_FALSE(menu->m_startup_background_bits[0]->gameObject()->activeSelf());
     EXPECT_FALSE(menu->m_normal_background_bits[0]->gameObject()->activeSelf());
     m.s.h.StepSeconds(3);
