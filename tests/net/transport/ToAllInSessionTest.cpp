@@ -62,10 +62,12 @@ TEST(ToAllInSessionTest, AFloodOfUnreadableOrUnhandledMessagesLogsOneLineInAThou
         ToAllInSession::OnReceive(packet);
     }
     for (int i = 0; i < 600; ++i) ToAllInSession::Send(NetValue(std::int32_t{i}));
-    EXPECT_EQ(h.LogCount("Error reading all-to-all message", Engine::LogType::Error), 3);
+    // Drops 1, 1,000, 2,000 and 3,000 of 3,100 are logged, the first as it is.
+    EXPECT_EQ(h.LogCount("Error reading all-to-all message", Engine::LogType::Error), 1);
+    EXPECT_EQ(h.LogCount("Error reading all-to-all message (1000 all-to-all messages dropped)"), 1);
     EXPECT_EQ(h.LogCount("Error reading all-to-all message (2000 all-to-all messages dropped)"), 1);
     EXPECT_EQ(h.LogCount("No handler for all-to-all message System.Int32 (3000 all-to-all messages dropped)"), 1);
-    EXPECT_EQ(h.LogCount("No handler for all-to-all message"), 1);
+    EXPECT_EQ(h.Captured().size(), 4u);
 }
 
 TEST(ToAllInSessionTest, MovingToAnotherSessionMovesTheSubscription) {
