@@ -182,6 +182,7 @@ bool DemoUser::LookAtMenuBall() {
     if (m_menuOpened) {
         // Back to looking ahead once the menu is open.
         Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
+        if (m_lookEnd_s < 0) m_lookEnd_s = m_rt->clock_s();
         return true;
     }
     if (!Zorvik::SystemMenu::exists() || !Zorvik::Head::exists()) return false;
@@ -356,10 +357,21 @@ std::optional<ExpectedLevel> DemoUser::ExpectedFrom(DemoUser& speaker, double to
     return e;
 }
 
+namespace {
+// Output buffered after the head came back still carries the turned pose.
+constexpr double kTurnedTail_s = 0.25;
+}  // namespace
+
 Hearing DemoUser::HeardFrom(const DemoUser& speaker) const {
     // Nothing decoded: nothing can be the speaker's voice.
     const double from = m_decodedAt_s >= 0 ? m_decodedAt_s : 1e9;
-    return HearingReport::Measure(speaker.m_spoken, HeardOutput{&m_sink->samples(), m_sinkStart_s, from});
+    HeardOutput heard{&m_sink->samples(), m_sinkStart_s, from};
+    if (m_lookStart_s >= 0) {
+        // The look at the ball, and what the output still carries of it.
+        heard.turnedFrom_s = m_lookStart_s;
+        heard.turnedTo_s = (m_lookEnd_s >= 0 ? m_lookEnd_s : 1e9) + kTurnedTail_s;
+    }
+    return HearingReport::Measure(speaker.m_spoken, heard);
 }
 
 }  // namespace ZorvikDemo

@@ -122,6 +122,7 @@ private:
     bool m_headset = false;
     bool m_menuWatched = false;
     double m_lookStart_s = -1;
+    double m_lookEnd_s = -1;  // when the head came back from the ball
     bool m_menuOpened = false;
     bool m_accepted = false;
     // After the join: the load it started was seen, and the switch's log line.

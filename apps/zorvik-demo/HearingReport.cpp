@@ -84,7 +84,7 @@ Hearing HearingReport::Measure(const SpokenInput& spoken, const HeardOutput& hea
     const std::vector<float>& left = ears[h.ear];
 
     // Windows that carry the speaker: loud enough and, for the tone, at its frequency.
-    std::vector<float> voiced;
+    std::vector<float> voiced, ahead;
     for (std::size_t at = voiceFrom; at + window <= left.size(); at += window) {
         std::span<const float> w(left.data() + at, window);
         const double level = RmsDbfs(w);
@@ -95,11 +95,14 @@ Hearing HearingReport::Measure(const SpokenInput& spoken, const HeardOutput& hea
         h.heard_s += kWindow_s;
         h.lastHeard_s = heard.start_s + double(at + window) / kOutRate;
         voiced.insert(voiced.end(), w.begin(), w.end());
+        const double from_s = heard.start_s + double(at) / kOutRate;
+        if (!(heard.turnedFrom_s >= 0 && from_s < heard.turnedTo_s && from_s + kWindow_s > heard.turnedFrom_s))
+            ahead.insert(ahead.end(), w.begin(), w.end());
     }
     if (!voiced.empty()) {
         h.strongest_Hz = StrongestFrequency(std::span<const float>(voiced.data(), std::min<std::size_t>(voiced.size(), kOutRate)), kOutRate);
-        h.level_dBFS = RmsDbfs(voiced);
     }
+    if (!ahead.empty()) h.level_dBFS = RmsDbfs(ahead);
     h.toneMatched = spoken.toneHz <= 0 || (!voiced.empty() && std::fabs(h.strongest_Hz - spoken.toneHz) <= kToneMatch_Hz);
 
     // The level curve for the chart.

@@ -32,13 +32,18 @@ struct HeardOutput {
     const std::vector<float>* samples = nullptr;
     double start_s = 0;
     double voiceFrom_s = 0;
+    // Clock times in which the listener's head was turned away (looking at
+    // its menu ball): heard then, but the ears were not where the voice
+    // chain's expected level puts them, so those windows leave the level out.
+    double turnedFrom_s = -1;
+    double turnedTo_s = -1;
 };
 
 struct Hearing {
     double heard_s = 0;           // seconds of windows that carry the speaker's voice
     double lastHeard_s = -1;      // clock time of the last such window's end
     double strongest_Hz = 0;      // over the windows heard
-    double level_dBFS = -200;     // RMS over the windows heard, in the louder ear
+    double level_dBFS = -200;     // RMS over the windows heard with the head ahead, in the louder ear
     int ear = 0;                  // the louder ear, whose signal every figure measures: 0 left, 1 right
     bool toneMatched = true;      // for a tone: the strongest frequency is the tone's, within kToneMatch_Hz
     double correlation = 0;       // of the heard envelope with the WAV's, at the median delay

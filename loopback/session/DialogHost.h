@@ -62,12 +62,15 @@ inline void AddDialogHost() {
         auto* stack = Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/PaneStack"));
         Engine::Object::DontDestroyOnLoad(stack);
     }
-    if (!Zorvik::SystemMenu::exists()) {
+    // Searched, not asked of the singleton: one placed earlier in the same
+    // build has not woken yet.
+    const auto menus = Engine::Object::FindObjectsOfType<Zorvik::SystemMenu>(true);
+    if (menus.empty()) {
         auto* menu = Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/SystemMenu"));
         Engine::Object::DontDestroyOnLoad(menu);
         return;
     }
-    Zorvik::SystemMenu* menu = Zorvik::SystemMenu::instance();
+    Zorvik::SystemMenu* menu = menus.front();
     if (menu->modalDialogueBubbles) return;
     // A bare system menu (sounds only): it gets a modal layer like the app's.
     auto* layer = Engine::GameObject::Create("ModalDialogueBubbles", menu->transform());

@@ -139,6 +139,8 @@ void SystemMenu::Start() {
         modalDialogueBubbles->SetBounds(Engine::Vector3(0, 100, 0), 450, 300, true);
         modalDialogueBubbles->SetCanvasOrder(9);
     }
+    // A second menu (its singleton already taken) stays out of the events.
+    if (!exists() || instance() != this) return;
     EventHandlers::Add(MakeHandler(this, &SystemMenu::OnPreLoadExperience));
     EventHandlers::Add(MakeHandler(this, &SystemMenu::OnPostLoadExperience));
     EventHandlers::Add(MakeHandler(this, &SystemMenu::OnOnboardingStateChange));
@@ -151,8 +153,10 @@ void SystemMenu::Start() {
 void SystemMenu::Teardown() {
     const bool registered = exists() && instance() == this;
     Singleton<SystemMenu>::Teardown();
-    if (!registered) return;
+    // Whatever this menu subscribed goes with it, registered or not: the
+    // handlers hold this menu.
     if (m_subscribed) {
+        m_subscribed = false;
         EventHandlers::Remove(MakeHandler(this, &SystemMenu::OnPreLoadExperience));
         EventHandlers::Remove(MakeHandler(this, &SystemMenu::OnPostLoadExperience));
         EventHandlers::Remove(MakeHandler(this, &SystemMenu::OnOnboardingStateChange));
@@ -160,6 +164,7 @@ void SystemMenu::Teardown() {
             NetSession::HostChangedFunc::HandlerType(HandlerKey(this, 1), {}));
         ObjectSync::UnSubscribe(MakeHandler(this, &SystemMenu::OnFeaturesReady));
     }
+    if (!registered) return;
     NetAvatarSources::RemoveMenuBall(this);
     ZorvikDynamicReality::sides().closeSystemMenu.Remove(this);
     ZorvikDynamicReality::sides().arHorizontalGroup.Remove(this);

@@ -699,8 +699,13 @@ TEST_F(HttpServerTest, AThousandRequestsAtOnceAreAllAnsweredAndABurstOfConnectsL
     }
     EXPECT_EQ(burst.size(), 10000u);
     for (const int fd : burst) ::close(fd);
+    // The burst's connections from 127.0.0.1 count against that address's cap
+    // until the loop has seen each one close, which takes a while on a loaded
+    // machine: the server must serve that address again once it has.
     for (const char* from : {"127.0.0.1", "127.0.0.2"})
-        EXPECT_TRUE(IsOk(AskFrom(from, Port(), "GET /hello HTTP/1.1\r\nX-Name: after\r\n\r\n"), "hi after")) << from;
+        EXPECT_TRUE(Eventually([&] {
+            return IsOk(AskFrom(from, Port(), "GET /hello HTTP/1.1\r\nX-Name: after\r\n\r\n"), "hi after");
+        })) << from;
 }
 
 TEST_F(HttpServerTest, SlowReadersOfALargeAnswerDelayNoOneAndOneThatStopsIsDroppedAtTheDeadline) {

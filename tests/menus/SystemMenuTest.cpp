@@ -189,6 +189,27 @@ SystemMenu* Place(ZorvikTest::RuntimeHarness& h) {
     return menu;
 }
 
+TEST(SystemMenu, ASecondMenuPlacedInTheSameBuildLeavesNoHandlerBehindWhenDestroyed) {
+    ZorvikTest::RuntimeHarness h;
+    SystemMenu* first = nullptr;
+    SystemMenu* second = nullptr;
+    h.Build([&] {
+        for (SystemMenu** menu : {&first, &second})
+            *menu = Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/SystemMenu"))
+                        ->GetComponent<SystemMenu>();
+    });
+    h.StepFrames(1);
+    ASSERT_EQ(SystemMenu::instance(), first);
+    Engine::Object::DestroyImmediate(second->gameObject());
+    // A handler left by the second would now call into a destroyed menu.
+    Zorvik::PostLoadExperience loaded;
+    Zorvik::EventHandlers::Send(loaded);
+    Zorvik::PreLoadExperience loading;
+    Zorvik::EventHandlers::Send(loading);
+    h.StepFrames(2);
+    EXPECT_EQ(SystemMenu::instance(), first);
+}
+
 TEST(SystemMenu, ItsTemplateBringsTheBallTheControllerAndTheMenusOwnParts) {
     ZorvikTest::RuntimeHarness h;
     SystemMenu* menu = Place(h);

@@ -51,12 +51,12 @@ protected:
         c = &AddApp("Cal");
         ASSERT_TRUE(AllOnline());
         for (SessionApp* app : all) {
-            backend.SetDocument("/user/" + app->account + "/features", R"({"features":["Spectate"]})");
+            backend.SetDocument("/user/" + app->account + "/features", R"({"features":["Spectate","Orbiq2"]})");
             app->Do([] {
                 NetSessions::spectateFlags(NetSessions::AllowSpectate | NetSessions::PermissionSpectate);
                 auto* features = Engine::GameObject::Create("Features");
                 Engine::Object::DontDestroyOnLoad(features);
-                features->AddComponent<Features>()->enabledFeatures = std::set<Feature>{Feature::Spectate};
+                features->AddComponent<Features>()->enabledFeatures = std::set<Feature>{Feature::Spectate, Feature::Orbiq2};
                 return 0;
             });
         }

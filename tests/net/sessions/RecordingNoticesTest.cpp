@@ -30,11 +30,11 @@ class RecordingNoticesTest : public ZorvikTest::SessionAppsTest {
 protected:
     // Recording notices come with spectating, a feature the backend turns on.
     void EnableSpectating(SessionApp& m) {
-        backend.SetDocument("/user/" + m.account + "/features", R"({"features":["Spectate"]})");
+        backend.SetDocument("/user/" + m.account + "/features", R"({"features":["Spectate","Orbiq2"]})");
         m.Do([] {
             auto* go = Engine::GameObject::Create("Features");
             Engine::Object::DontDestroyOnLoad(go);
-            go->AddComponent<Features>()->enabledFeatures = std::set<Feature>{Feature::Spectate};
+            go->AddComponent<Features>()->enabledFeatures = std::set<Feature>{Feature::Spectate, Feature::Orbiq2};
             return 0;
         });
     }

@@ -65,11 +65,11 @@ protected:
         ASSERT_TRUE(AllOnline());
         for (SessionApp* app : all) {
             // The backend turns the feature on in the account's features document.
-            backend.SetDocument("/user/" + app->account + "/features", R"({"features":["Spectate"]})");
+            backend.SetDocument("/user/" + app->account + "/features", R"({"features":["Spectate","Orbiq2"]})");
             app->Do([] {
                 auto* features = Engine::GameObject::Create("Features");
                 Engine::Object::DontDestroyOnLoad(features);
-                features->AddComponent<Features>()->enabledFeatures = std::set<Feature>{Feature::Spectate};
+                features->AddComponent<Features>()->enabledFeatures = std::set<Feature>{Feature::Spectate, Feature::Orbiq2};
                 return 0;
             });
         }

@@ -407,6 +407,9 @@ TEST_F(SpectatorsTest, AnAnnounceSendsASpectatorAwayOnlyWhenTheNewModeShutsItOut
                                    ") should quit "));
             ASSERT_GT(ZorvikTest::OpenDialogs().size(), dialogsBefore);
             EXPECT_EQ(ZorvikTest::LastDialog()->text(), Text(*c.leave));
+            // The user answers it: one dialog of a text is shown at a time.
+            EXPECT_TRUE(ZorvikTest::PressDialog(ZorvikTest::LastDialog(), Zorvik::DialogButtons::OK));
+            w.Settle();
         }
         w.layer->LeaveSession();
         ASSERT_TRUE(w.layer->JoinSession(NetSessions::LocalSession(), NetObjects::JoinMode::Normal));
