@@ -201,6 +201,7 @@ TEST(SystemMenu, ASecondMenuPlacedInTheSameBuildLeavesNoHandlerBehindWhenDestroy
     h.StepFrames(1);
     ASSERT_EQ(SystemMenu::instance(), first);
     Engine::Object::DestroyImmediate(second->gameObject());
+    h.StepFrames(1);
     // A handler left by the second would now call into a destroyed menu.
     Zorvik::PostLoadExperience loaded;
     Zorvik::EventHandlers::Send(loaded);
