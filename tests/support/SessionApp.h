@@ -173,6 +173,20 @@ private:
     SessionAppOptions m_options;
 };
 
+// Turns spectating on for m, as the backend's features document does
+// (the stand-in gives a new account none); the menu's feature check keeps
+// spectating off without Orbiq2.
+inline void EnableSpectating(BackendStandIn& backend, SessionApp& m) {
+    backend.SetDocument("/user/" + m.account + "/features", R"({"features":["Spectate","Orbiq2"]})");
+    m.Do([] {
+        auto* go = Engine::GameObject::Create("Features");
+        Engine::Object::DontDestroyOnLoad(go);
+        go->AddComponent<Zorvik::Features>()->enabledFeatures =
+            std::set<Zorvik::Feature>{Zorvik::Feature::Spectate, Zorvik::Feature::Orbiq2};
+        return 0;
+    });
+}
+
 // The backend stand-in and a relay on loopback, and the apps on them. The
 // apps' logs are printed when a test fails.
 class SessionAppsTest : public ::testing::Test {
@@ -238,18 +252,7 @@ protected:
         });
         ASSERT_NO_FATAL_FAILURE(Answer(host, 1));
     }
-    // Turns spectating on for m, as the backend's features document does
-    // (the stand-in gives a new account none).
-    void EnableSpectating(SessionApp& m) {
-        backend.SetDocument("/user/" + m.account + "/features", R"({"features":["Spectate","Orbiq2"]})");
-        m.Do([] {
-            auto* go = Engine::GameObject::Create("Features");
-            Engine::Object::DontDestroyOnLoad(go);
-            go->AddComponent<Zorvik::Features>()->enabledFeatures =
-                std::set<Zorvik::Feature>{Zorvik::Feature::Spectate, Zorvik::Feature::Orbiq2};
-            return 0;
-        });
-    }
+    void EnableSpectating(SessionApp& m) { ZorvikTest::EnableSpectating(backend, m); }
     void Dump() {
         for (SessionApp* m : all)
             for (const auto& line : m->h.Messages()) std::cerr << m->name << ": " << line << "\n";

@@ -422,19 +422,6 @@ std::unique_ptr<SessionApp> AppOn(ZorvikTest::BackendStandIn& backend, const Udp
     return app;
 }
 
-// Spectating, and the pings that keep a spectator listed, are features the
-// backend turns on.
-void EnableSpectating(ZorvikTest::BackendStandIn& backend, SessionApp& m) {
-    backend.SetDocument("/user/" + m.account + "/features", R"({"features":["Spectate","Orbiq2"]})");
-    m.Do([] {
-        auto* go = Engine::GameObject::Create("Features");
-        Engine::Object::DontDestroyOnLoad(go);
-        go->AddComponent<Zorvik::Features>()->enabledFeatures =
-            std::set<Zorvik::Feature>{Zorvik::Feature::Spectate, Zorvik::Feature::Orbiq2};
-        return 0;
-    });
-}
-
 // The entries of the four-relay list the host's session's own streams go
 // to: its announces, member group and spectator streams.
 std::set<std::uint32_t> SessionEntries(SessionApp& host) {
@@ -534,8 +521,8 @@ TEST_F(RelayFleetProcessTest, AppsInASessionOnBothRelayHostsAndASpectatorOnNeith
     ASSERT_TRUE(run(twoMembers)) << dump();
 
     // Cal asks to watch the session; Ada's user lets Cal in.
-    EnableSpectating(backend, *ada);
-    EnableSpectating(backend, *cal);
+    ZorvikTest::EnableSpectating(backend, *ada);
+    ZorvikTest::EnableSpectating(backend, *cal);
     ada->Do([] {
         NetSessions::m_spectableMode(NetSessions::SpectateModes::NoSpectate | NetSessions::SpectateModes::AllowSpectate |
                                      NetSessions::SpectateModes::PermissionSpectate);
