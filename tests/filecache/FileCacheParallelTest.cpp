@@ -134,7 +134,9 @@ TEST(ChunkJobsTest, AJobAheadRunsOnceAndIsDoneWhenWaitReturns) {
                 });
                 ahead.Wait();
                 EXPECT_EQ(runs.load(), 1) << pooled << " round " << round;
-                if (!pooled) EXPECT_EQ(ranOn, std::this_thread::get_id()) << "no workers: the waiter runs it";
+                if (!pooled) {
+                    EXPECT_EQ(ranOn, std::this_thread::get_id()) << "no workers: the waiter runs it";
+                }
             }
             EXPECT_EQ(runs.load(), 1) << pooled << " round " << round;
             std::atomic<int> left{0};
