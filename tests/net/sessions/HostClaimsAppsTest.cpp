@@ -204,8 +204,10 @@ protected:
         i->Do([&] {
             const auto oldBytes = GUIDS<SessionGUID>::Get(old)->Bytes();
             const auto claimedBytes = GUIDS<SessionGUID>::Get(claimed)->Bytes();
-            std::vector<std::uint8_t> payload(oldBytes.begin(), oldBytes.end());
-            payload.insert(payload.end(), claimedBytes.begin(), claimedBytes.end());
+            std::vector<std::uint8_t> payload(oldBytes.size() + claimedBytes.size());
+            std::copy(oldBytes.begin(), oldBytes.end(), payload.begin());
+            std::copy(claimedBytes.begin(), claimedBytes.end(),
+                      payload.begin() + static_cast<std::ptrdiff_t>(oldBytes.size()));
             NetSession::BurstSendNewSession(StreamGUID::GetGlobal(GUIDS<SessionGUID>::Get(old)->ToString(), "2.10"),
                                             payload);
             return 0;

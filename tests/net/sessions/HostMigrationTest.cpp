@@ -312,8 +312,9 @@ TEST_F(HostMigrationTest, ASpectatorFollowsTheNewHostsPacketAndNoOtherSenders) {
 
     // A client outside the session sends the id the new host would pick.
     m.Do([&] {
-        std::vector<std::uint8_t> payload(old.begin(), old.end());
-        payload.insert(payload.end(), expected.begin(), expected.end());
+        std::vector<std::uint8_t> payload(old.size() + expected.size());
+        std::copy(old.begin(), old.end(), payload.begin());
+        std::copy(expected.begin(), expected.end(), payload.begin() + static_cast<std::ptrdiff_t>(old.size()));
         StreamGUID* burst = StreamGUID::GetGlobal(SessionGUID::FromBytes(old)->ToString(), "2.10");
         NetSession::BurstSendNewSession(burst, payload);
         return 0;

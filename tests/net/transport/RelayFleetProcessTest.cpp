@@ -652,7 +652,9 @@ protected:
         for (const auto& e : relays) settle.Add(e);
     }
     void TearDown() override {
-        if (process) EXPECT_EQ(process->Stop(), 0) << process->Joined();
+        if (process) {
+            EXPECT_EQ(process->Stop(), 0) << process->Joined();
+        }
     }
 
     std::string address;
@@ -693,7 +695,9 @@ TEST_F(RelayProcessTest, AForgedSourceGetsAtMostThreeTimesWhatItSentAndTheAppsSt
         const auto after = settle.Metrics(port, Clock::now() + kProcessLimit);
         ASSERT_TRUE(after);
         // (The count is of the relay ports'.)
-        if (!(port == master)) EXPECT_GE(after->received - before->received, 101u) << "every datagram reached the relay";
+        if (!(port == master)) {
+            EXPECT_GE(after->received - before->received, 101u) << "every datagram reached the relay";
+        }
         std::size_t received = 0, replies = 0;
         std::array<std::uint8_t, 4096> buffer{};
         while (forged.WaitReadable(0)) {
