@@ -126,8 +126,8 @@ public:
     static std::vector<PacketRecord> ReadPackets(std::span<const std::uint8_t> file, std::size_t packetDataStart,
                                                  const Wire::RelayRecord::ReplayHeader& header);
     // All of it, in the player's order: header, version, layout, session
-    // record, trailer, packets.
-    static ReplayContents ReadRecording(std::span<const std::uint8_t> file);
+    // record, trailer, packets (checked, and kept when asked).
+    static ReplayContents ReadRecording(std::span<const std::uint8_t> file, bool keepPackets = true);
 
     // The recording's length in ticks (the header's m_recordingEndTime), or
     // 0 for an empty name, a file that does not read whole (logged as an

@@ -182,23 +182,34 @@ RelayRecord::PacketRecord RelayRecord::ReadPacketRecord(ByteCursor& cursor) {
     return record;
 }
 
-std::vector<RelayRecord::PacketRecord> RelayRecord::ReadPackets(std::span<const std::uint8_t> file,
-                                                                std::size_t packetDataStart, const Header& header) {
+namespace {
+// The header's packet records from D, each checked; kept when keep is given.
+void WalkPackets(std::span<const std::uint8_t> file, std::size_t packetDataStart, const Header& header,
+                 std::vector<RelayRecord::PacketRecord>* keep) {
     const std::int64_t e = header.m_networkDataEndPosition;
     if (e < 0 || static_cast<std::uint64_t>(e) > file.size() || static_cast<std::uint64_t>(e) < packetDataStart)
         throw Error("Recording packet data ends at " + Num(e) + ", outside the file");
     const std::int32_t count = header.m_totalPackets;
     ByteCursor in(file.subspan(packetDataStart, static_cast<std::size_t>(e) - packetDataStart));
     if (count < 0) throw Error("Recording packet count is negative : " + Num(count));
-    if (static_cast<std::uint32_t>(count) > in.remaining() / kPacketRecordHead_bytes)
+    if (static_cast<std::uint32_t>(count) > in.remaining() / RelayRecord::kPacketRecordHead_bytes)
         throw Error("Recording packet count " + Num(count) + " does not fit its packet data");
+    if (keep) keep->reserve(static_cast<std::uint32_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        const RelayRecord::PacketRecord record = RelayRecord::ReadPacketRecord(in);
+        if (keep) keep->push_back(record);
+    }
+}
+}  // namespace
+
+std::vector<RelayRecord::PacketRecord> RelayRecord::ReadPackets(std::span<const std::uint8_t> file,
+                                                                std::size_t packetDataStart, const Header& header) {
     std::vector<PacketRecord> packets;
-    packets.reserve(static_cast<std::uint32_t>(count));
-    for (std::int32_t i = 0; i < count; ++i) packets.push_back(ReadPacketRecord(in));
+    WalkPackets(file, packetDataStart, header, &packets);
     return packets;
 }
 
-RelayRecord::ReplayContents RelayRecord::ReadRecording(std::span<const std::uint8_t> file) {
+RelayRecord::ReplayContents RelayRecord::ReadRecording(std::span<const std::uint8_t> file, bool keepPackets) {
     ReplayContents contents;
     contents.header = ReadHeader(file);
     CheckVersion(contents.header);
@@ -211,7 +222,7 @@ RelayRecord::ReplayContents RelayRecord::ReadRecording(std::span<const std::uint
         throw Error("Recording trailer offset " + Num(contents.header.m_networkDataEndPosition) +
                     " lies before its packet data");
     contents.trailer = ReadTrailer(file, contents.header);
-    contents.packets = ReadPackets(file, contents.layout.packetDataStart, contents.header);
+    WalkPackets(file, contents.layout.packetDataStart, contents.header, keepPackets ? &contents.packets : nullptr);
     return contents;
 }
 
@@ -229,7 +240,7 @@ std::int64_t RelayRecord::GetReplayLength(std::span<const std::uint8_t> bytes) {
     // The ids read here are not kept.
     GUID::Tentative scope;
     try {
-        return ReadRecording(bytes).header.m_recordingEndTime;
+        return ReadRecording(bytes, false).header.m_recordingEndTime;
     } catch (const std::exception& e) {
         Engine::Debug::LogError(std::string("GetReplayLength : ") + e.what());
         return 0;
@@ -250,7 +261,7 @@ std::optional<std::vector<std::uint8_t>> RelayRecord::GetGroupieImage(std::span<
     if (bytes.empty()) return std::nullopt;
     GUID::Tentative scope;
     try {
-        const auto preview = ReadRecording(bytes).layout.preview;
+        const auto preview = ReadRecording(bytes, false).layout.preview;
         return std::vector<std::uint8_t>(preview.begin(), preview.end());
     } catch (const std::exception& e) {
         Engine::Debug::LogWarning(e.what());

@@ -107,11 +107,10 @@ inline std::vector<std::uint8_t> Packet(int i, const Zorvik::GUID& session, cons
                                         const Zorvik::GUID& sender, const Zorvik::GUID& named) {
     std::vector<std::uint8_t> payload;
     for (int k = 0; k < 3 + i % 7; ++k) payload.push_back(static_cast<std::uint8_t>(i * 31 + k));
-    const auto little = Zorvik::GUIDRemapper::GetSerializedVariations(session.GetValues())[0];
-    payload.insert(payload.end(), little.begin(), little.end());
+    // Byte by byte: g++ 12 misjudges inserting a 16-byte array as an overflow.
+    for (const std::uint8_t b : Zorvik::GUIDRemapper::GetSerializedVariations(session.GetValues())[0]) payload.push_back(b);
     payload.push_back(static_cast<std::uint8_t>(i));
-    const auto wire = named.GetValues().Bytes();
-    payload.insert(payload.end(), wire.begin(), wire.end());
+    for (const std::uint8_t b : named.GetValues().Bytes()) payload.push_back(b);
     return Zorvik::RelayPackets::BuildData(payload, stream.GetValues().Bytes(), sender.GetValues().Bytes());
 }
 
