@@ -108,7 +108,8 @@ inline std::vector<std::uint8_t> Packet(int i, const Zorvik::GUID& session, cons
     std::vector<std::uint8_t> payload;
     for (int k = 0; k < 3 + i % 7; ++k) payload.push_back(static_cast<std::uint8_t>(i * 31 + k));
     // Byte by byte: g++ 12 misjudges inserting a 16-byte array as an overflow.
-    for (const std::uint8_t b : Zorvik::GUIDRemapper::GetSerializedVariations(session.GetValues())[0]) payload.push_back(b);
+    const auto forms = Zorvik::GUIDRemapper::GetSerializedVariations(session.GetValues());
+    for (const std::uint8_t b : forms[0]) payload.push_back(b);
     payload.push_back(static_cast<std::uint8_t>(i));
     for (const std::uint8_t b : named.GetValues().Bytes()) payload.push_back(b);
     return Zorvik::RelayPackets::BuildData(payload, stream.GetValues().Bytes(), sender.GetValues().Bytes());

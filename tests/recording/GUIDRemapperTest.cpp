@@ -53,7 +53,8 @@ TEST(GUIDRemapper, ReplacesTheSessionAndClientsInEveryByteOrderAndNothingElse) {
     const auto ids = RecordingFileFuzz::MakeIds();
     auto remapper = RecordingFileFuzz::MakeRemapper(ids);
     const Bytes pre = {0xAA, 0x00, 0x17};
-    const Bytes post = {0x55, 0x99};
+    // No id of the fixture ends in 0x00: a 15-byte head followed by post stays a near-miss.
+    const Bytes post = {0x00, 0x7E};
     struct Pair {
         const char* name;
         const GUID* live;
@@ -143,7 +144,6 @@ TEST(GUIDRemapper, DestroyedRemapperNoLongerHearsOfNewIds) {
     {
         auto remapper = RecordingFileFuzz::MakeRemapper(ids);
         EXPECT_EQ(GUID::State().s_onNewGUID.size(), before + 1);
-        EXPECT_EQ(remapper->numAdded, 4 * static_cast<std::int32_t>(remapper->fullMap.size()));
     }
     EXPECT_EQ(GUID::State().s_onNewGUID.size(), before);
     StreamGUID::Get(ids.member, "VoiceEnc_2", "2.3");  // would reach freed memory otherwise

@@ -185,7 +185,7 @@ TEST(RecordingFile, AHeaderThatReachesItsBlockIsLoggedAndTheBlockStays512Bytes) 
     file.guidRemapper = RecordingFileFuzz::MakeRemapper(ids);
     file.CreateFile(path.string());
     file.FillHeader(ids.liveSession, *ids.recordingSession, 5);
-    file.SetHeaderJSON(std::string(420, 'x'));
+    file.SetHeaderJSON(std::string(460, 'x'));
     const std::size_t size = file.SerializeHeader().size();
     ASSERT_GE(size, RelayRecord::HEADER_BUFFER_SIZE);
     const auto block = RecordingFileFuzz::SessionBlock(ids.liveSession, ids.own, ids.member, ids.announce);
