@@ -87,7 +87,8 @@ void GUIDRemapper::InsertRemapPair(GuidData match, GuidData replacement) {
     const std::string hex = HexHalves(match);
     for (std::size_t i = 0; i < 4; ++i) {
         searchRoot.Insert(from[i], 0, to[i], hex + ":type " + std::to_string(i));
-        m_firstByte[from[i][0]] = searchRoot.Find(from[i][0]);
+        const unsigned two = static_cast<unsigned>(from[i][0]) << 8 | from[i][1];
+        m_firstTwoBytes[two / 64] |= std::uint64_t{1} << (two % 64);
     }
     numAdded += 4;
 }
@@ -110,14 +111,18 @@ std::array<GUIDRemapper::Pattern, 4> GUIDRemapper::GetSerializedVariations(GuidD
 }
 
 void GUIDRemapper::SearchAndReplaceAll(std::uint8_t* bytes, std::size_t length) {
-    if (searchRoot.children.empty()) return;
-    for (std::size_t d = 0; d < length; ++d) {
-        const ByteTree* node = m_firstByte[bytes[d]];
-        for (std::size_t i = 0; node && d + i < length;) {
-            if (i > 0) {
-                node = node->Find(bytes[d + i]);
-                if (!node) break;
-            }
+    if (searchRoot.children.empty() || length < Pattern{}.size()) return;
+    // A pattern that would run past the end is never replaced, so the scan
+    // stops where a whole one no longer fits.
+    const std::size_t last = length - Pattern{}.size();
+    for (std::size_t d = 0; d <= last; ++d) {
+        const unsigned two = static_cast<unsigned>(bytes[d]) << 8 | bytes[d + 1];
+        if (!(m_firstTwoBytes[two / 64] >> (two % 64) & 1)) [[likely]]
+            continue;
+        const ByteTree* node = &searchRoot;
+        for (std::size_t i = 0; i < Pattern{}.size(); ++i) {
+            node = node->Find(bytes[d + i]);
+            if (!node) break;
             if (node->replacement) {
                 std::copy(node->replacement->begin(), node->replacement->end(), bytes + d);
                 break;
@@ -126,7 +131,6 @@ void GUIDRemapper::SearchAndReplaceAll(std::uint8_t* bytes, std::size_t length) 
                 Engine::Debug::LogError("GUIDRemapper : Unexpectedly fell off a leaf node");
                 break;
             }
-            ++i;
         }
     }
 }

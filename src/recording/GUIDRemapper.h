@@ -110,9 +110,10 @@ private:
     void EnterEveryRegisteredID();
 
     GUID::ClassState* m_guidState;
-    // The root's children by first byte (nodes never move once made), so
-    // the common case, a byte that starts no pattern, is one load.
-    std::array<const ByteTree*, 256> m_firstByte{};
+    // One bit per pair of first two bytes of a pattern, so the common case,
+    // a position where no pattern starts, is one test of a table that stays
+    // in the cache.
+    std::array<std::uint64_t, 65536 / 64> m_firstTwoBytes{};
 };
 
 }  // namespace Zorvik
