@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
@@ -14,6 +16,8 @@
 
 #include "foundation/GuidData.h"
 #include "net/sessions/SessionRecorder.h"
+#include "net/transport/ByteCursor.h"
+#include "net/transport/RecordingRecords.h"
 #include "net/transport/RelayPacketTap.h"
 
 namespace Engine {
@@ -22,8 +26,123 @@ class Runtime;
 
 namespace Zorvik {
 
+class GUID;
+namespace Wire::NetSession {
+struct Info;
+}
+
 class RelayRecord {
 public:
+    // ---- The recording file (byte layout and caps: RECORDING.md) ----------
+    // Written into every header; files of a higher _version are not read.
+    static constexpr std::int32_t HeaderCurrentVersion = 4;
+    static constexpr std::int32_t HeaderCurrentVersionCompatible = 5;
+    // _versionCompatible from which recordings carry their avatars' definitions.
+    static constexpr std::int32_t HeaderVersionMinimum_EmbeddedAvatar = 4;
+    // _versionCompatible from which trailer keys are 16-byte AES-GCM keys.
+    static constexpr std::int32_t HeaderVersionMinimum_NewCrypto = 5;
+    // The header block: the header record, then zeros.
+    static constexpr std::size_t HEADER_BUFFER_SIZE = 512;
+    // The JSON list of the header holds at least this many bytes.
+    static constexpr std::size_t kMinHeaderJSONBlob_bytes = 129;
+    // Caps on what a recording file (outside input: recordings are shared)
+    // can make a reader hold, as the typed-value reader caps its lists and
+    // strings.
+    static constexpr std::uint32_t kMaxTrailerCount = 0x4000;
+    static constexpr std::uint32_t kMaxTrailerString_bytes = 0x4000;
+    // A packet record holds one relay datagram: no more than the relay
+    // client's receive slot, the largest datagram UDP carries.
+    static constexpr std::int64_t kMaxPacket_bytes = 65536;
+    static constexpr std::size_t kPacketRecordHead_bytes = 16;  // ticks, N
+    static constexpr std::size_t kTrailerKey_bytes = 16;        // AES-GCM
+    static constexpr std::size_t kTrailerLegacyKey_bytes = 32;
+
+    class GUIDRemappingFileStream;
+    struct ReplayFile;
+
+    // A recording file that does not read; what() says where.
+    class FileFormatError : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    // The trailer: the accounts and content files met while recording, and
+    // every client's sender keys under the client's recording id.
+    struct TrailerKey {
+        std::int32_t keyID = 0;
+        std::vector<std::uint8_t> key;  // 16 bytes, 32 below HeaderVersionMinimum_NewCrypto
+        friend bool operator==(const TrailerKey&, const TrailerKey&) = default;
+    };
+    struct TrailerClient {
+        GuidData clientID;
+        std::vector<TrailerKey> keys;
+        friend bool operator==(const TrailerClient&, const TrailerClient&) = default;
+    };
+    struct ReplayTrailer {
+        std::vector<std::string> accountIDs;
+        std::vector<std::string> fileIDs;
+        std::vector<TrailerClient> clients;
+        friend bool operator==(const ReplayTrailer&, const ReplayTrailer&) = default;
+    };
+    // Where the session block and the preview lie, views into the file.
+    struct ReplayLayout {
+        std::span<const std::uint8_t> sessionBlock;
+        std::span<const std::uint8_t> preview;
+        std::size_t packetDataStart = 0;  // D
+    };
+    // One packet record; bytes is a view into the file.
+    struct PacketRecord {
+        std::int64_t ticks = 0;
+        std::span<const std::uint8_t> bytes;
+    };
+    // A whole recording as ReadRecording finds it.
+    struct ReplayContents {
+        Wire::RelayRecord::ReplayHeader header;
+        ReplayLayout layout;
+        ReplayTrailer trailer;
+        std::vector<PacketRecord> packets;
+    };
+
+    // The readers. Each checks every length and count against the bytes
+    // left and against the caps above before it allocates, and throws
+    // FileFormatError for a file that does not read. The ids of the header
+    // and the session block are interned as they are read: a caller that
+    // does not keep them reads inside a GUID::Tentative scope.
+    //
+    // The header record from the start of the file; it must end inside the
+    // header block and be of the header record's type.
+    static Wire::RelayRecord::ReplayHeader ReadHeader(std::span<const std::uint8_t> file);
+    // FileFormatError when the header's _version is above HeaderCurrentVersion.
+    static void CheckVersion(const Wire::RelayRecord::ReplayHeader& header);
+    // S and the session block, P and the preview, from offset 512 on.
+    static ReplayLayout ReadLayout(std::span<const std::uint8_t> file);
+    // The session block as the session record it holds.
+    static void ReadSessionInfo(std::span<const std::uint8_t> sessionBlock, Wire::NetSession::Info& info);
+    // The trailer at the header's E; key sizes by its _versionCompatible.
+    static ReplayTrailer ReadTrailer(std::span<const std::uint8_t> file, const Wire::RelayRecord::ReplayHeader& header);
+    // The packet record at the cursor (it moves past the record).
+    static PacketRecord ReadPacketRecord(ByteCursor& cursor);
+    // The header's m_totalPackets records from D, all before E.
+    static std::vector<PacketRecord> ReadPackets(std::span<const std::uint8_t> file, std::size_t packetDataStart,
+                                                 const Wire::RelayRecord::ReplayHeader& header);
+    // All of it, in the player's order: header, version, layout, session
+    // record, trailer, packets (checked, and kept when asked).
+    static ReplayContents ReadRecording(std::span<const std::uint8_t> file, bool keepPackets = true);
+
+    // The recording's length in ticks (the header's m_recordingEndTime), or
+    // 0 for an empty name, a file that does not read whole (logged as an
+    // error) or a _version above HeaderCurrentVersion.
+    static std::int64_t GetReplayLength(std::string_view fileName);
+    static std::int64_t GetReplayLength(std::span<const std::uint8_t> bytes);
+    // The preview picture (empty when P is 0), or none for an empty name,
+    // no bytes, or a file that does not read whole (logged as a warning).
+    static std::optional<std::vector<std::uint8_t>> GetGroupieImage(std::string_view fileName);
+    static std::optional<std::vector<std::uint8_t>> GetGroupieImage(std::span<const std::uint8_t> bytes);
+    // The header's JSON description. It names the recording's session only:
+    // the file is uploaded and may be published, and every binary copy of
+    // the live session id in it is remapped, so its text leaves it out too.
+    static std::string GetCurrentHeaderJSON(const GUID& recordingSession);
+
     // Sent on the bus when a recording starts (making goes from off to on).
     struct OnRecordingStarted : SessionRecorder::RecordingStarted {
         using Base = SessionRecorder::RecordingStarted;

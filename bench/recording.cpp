@@ -1,0 +1,165 @@
+// Writing a recording: one packet step (record, trailer, header rewrite)
+// through the remapping stream, and remapping 1 MiB of packet bytes on its
+// way to the file, each beside a plain sequential write of the same bytes
+// to the same disk (the figures to compare are the ratios).
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "BenchRuntime.h"
+#include "foundation/GUIDS.h"
+#include "net/transport/ClientGUID.h"
+#include "net/transport/RelayPackets.h"
+#include "net/transport/SessionGUID.h"
+#include "net/transport/StreamGUID.h"
+#include "recording/GUIDRemapper.h"
+#include "recording/GUIDRemappingFileStream.h"
+#include "recording/ReplayFile.h"
+
+using namespace Zorvik;
+
+namespace {
+
+// A session of eight members with their streams, and the remapper a
+// recorder would build for it.
+struct Session {
+    SessionGUID* live = nullptr;
+    std::vector<ClientGUID*> members;
+    std::vector<StreamGUID*> streams;
+    std::unique_ptr<GUIDRemapper> remapper;
+
+    Session() {
+        live = GUIDS<SessionGUID>::Get(0x1111222233334444ull, 0x5555666677778888ull);
+        GUID::GUIDRemaps base;
+        base.m_guidMap[live->GetValues()] = GuidData{0xA1, 0xA2};
+        for (std::uint64_t i = 0; i < 8; ++i) members.push_back(GUIDS<ClientGUID>::Get(0x9000 + i, 0x7000 + i));
+        base.m_guidMap[members[0]->GetValues()] = GuidData{0xB0, 0xB1};
+        for (const char* name : {"Announce", "NetObjectSync", "NetAutoObject_1", "NetAutoObject_2"})
+            streams.push_back(StreamGUID::Get(live, name, "2.3"));
+        for (std::size_t i = 0; i < members.size(); ++i)
+            streams.push_back(StreamGUID::Get(members[i], "VoiceEnc_" + std::to_string(i), "2.3"));
+        remapper = std::make_unique<GUIDRemapper>(std::move(base));
+        for (std::uint64_t i = 1; i < members.size(); ++i)
+            remapper->AddTopLevelRemap(members[i]->GetValues(), GuidData{0xC0 + i, 0xD0 + i});
+    }
+
+    // Relay packets of about size bytes in all: random payloads with the
+    // session id inside now and then, each with its stream and sender.
+    std::vector<std::uint8_t> Packets(std::size_t size, std::size_t payload_bytes) const {
+        std::mt19937 random(7);
+        std::vector<std::uint8_t> out;
+        out.reserve(size + 256);
+        for (std::size_t n = 0; out.size() < size; ++n) {
+            std::vector<std::uint8_t> payload(payload_bytes);
+            for (auto& b : payload) b = static_cast<std::uint8_t>(random());
+            if (n % 4 == 0) {
+                const auto id = GUIDRemapper::GetSerializedVariations(live->GetValues())[0];
+                std::copy(id.begin(), id.end(), payload.begin());
+            }
+            const auto packet = RelayPackets::BuildData(payload, streams[n % streams.size()]->GetValues().Bytes(),
+                                                        members[n % members.size()]->GetValues().Bytes());
+            out.insert(out.end(), packet.begin(), packet.end());
+        }
+        out.resize(size);
+        return out;
+    }
+};
+
+std::vector<std::uint8_t> SessionBlock() { return std::vector<std::uint8_t>(300, 0x11); }
+
+// A recording with its start block written, as the recorder has it while
+// packets come.
+struct PacketRecording {
+    ZorvikBench::BenchRuntime rt;
+    Session session;
+    std::vector<std::uint8_t> packet;
+    RelayRecord::ReplayFile file;
+
+    explicit PacketRecording(const std::string& name) : rt(name, true) {
+        std::filesystem::create_directories(rt.data);
+        packet = session.Packets(200, 160);
+        file.guidRemapper = std::move(session.remapper);
+        file.CreateFile((rt.data / "bench.srs").string());
+        file.FillHeader(session.live, *session.live, 1);
+        for (auto* m : session.members) file.clientKeys[m->GetValues()][1] = std::vector<std::uint8_t>(16, 3);
+        file.m_accountIdList = {"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8"};
+        file.WriteStartBlock(SessionBlock());
+    }
+    // Bytes one packet step writes: the record, the trailer, the header.
+    std::size_t StepBytes() const {
+        return 16 + packet.size() + file.SerializeTrailer().size() + file.SerializeHeader().size();
+    }
+};
+
+void WritePacket(benchmark::State& state) {
+    PacketRecording r("bench-recording-packet");
+    std::int64_t ticks = 2;
+    for (auto _ : state) r.file.WritePacket(ticks++, r.packet);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * r.StepBytes()));
+    state.counters["step_bytes"] = static_cast<double>(r.StepBytes());
+}
+BENCHMARK(WritePacket);
+
+// The bytes of one packet step, appended to a file in one write.
+void PlainWritePacketBytes(benchmark::State& state) {
+    PacketRecording r("bench-recording-plain-packet");
+    const std::vector<std::uint8_t> bytes(r.StepBytes(), 0x5A);
+    const int fd = ::open((r.rt.data / "plain.bin").c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+    for (auto _ : state) benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+    ::close(fd);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    state.counters["step_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(PlainWritePacketBytes);
+
+constexpr std::size_t kMiB = 1 << 20;
+
+void RemapWrite1MiB(benchmark::State& state) {
+    ZorvikBench::BenchRuntime rt("bench-recording-remap", true);
+    std::filesystem::create_directories(rt.data);
+    Session session;
+    const auto bytes = session.Packets(kMiB, 160);
+    RelayRecord::GUIDRemappingFileStream stream((rt.data / "remap.bin").string(), Engine::FileMode::CreateNew,
+                                                *session.remapper);
+    for (auto _ : state) {
+        stream.Seek(0, Engine::SeekOrigin::Begin);
+        stream.Write(bytes);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMiB));
+    state.counters["patterns"] = session.remapper->numAdded;
+}
+BENCHMARK(RemapWrite1MiB);
+
+void PlainWrite1MiB(benchmark::State& state) {
+    ZorvikBench::BenchRuntime rt("bench-recording-plain", true);
+    std::filesystem::create_directories(rt.data);
+    const std::vector<std::uint8_t> bytes(kMiB, 0x5A);
+    const int fd = ::open((rt.data / "plain.bin").c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+    for (auto _ : state) benchmark::DoNotOptimize(::pwrite(fd, bytes.data(), bytes.size(), 0));
+    ::close(fd);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMiB));
+}
+BENCHMARK(PlainWrite1MiB);
+
+// The search alone, in memory.
+void SearchAndReplace1MiB(benchmark::State& state) {
+    ZorvikBench::BenchRuntime rt("bench-recording-search", true);
+    Session session;
+    auto bytes = session.Packets(kMiB, 160);
+    for (auto _ : state) {
+        session.remapper->SearchAndReplaceAll(bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMiB));
+}
+BENCHMARK(SearchAndReplace1MiB);
+
+}  // namespace
