@@ -1,10 +1,13 @@
 // Cost of writing and reading the two messages every client sends on a
 // timer: the presence record (every 1.93 s) and the session announce of a
 // full four-member session, as typed values on a memory stream. Beside them,
-// a plain copy of the same bytes: the floor a writer is measured against;
-// and the allocations a fresh presence read cannot do without, the floor of
-// a read into a new value. ReadInto is the watcher's way: each record read
-// over the one before it, which needs no allocation when little changed.
+// a plain copy of the same bytes: the floor a writer is measured against.
+// Read is a fresh read into a new value, each dropped before the next comes
+// (as a handled message is): its box is made out of the one the last value
+// left. ReadWhileHeld keeps every value alive, so that each read makes its
+// box anew (the allocations it then makes are BM_AllocationFloor's).
+// ReadInto is the watcher's way: each record read over the one before it,
+// which needs no allocation when little changed.
 
 #include <benchmark/benchmark.h>
 
@@ -105,6 +108,28 @@ void BM_Read(benchmark::State& state, T (*make)()) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.Length()));
 }
 
+// Fresh reads while every value read before is still held (let go of
+// 1024 at a time, off the clock).
+template <class T>
+void BM_ReadWhileHeld(benchmark::State& state, T (*make)()) {
+    Fixture f;
+    MemoryStream s;
+    NetSerialize::Serialize(s, make());
+    std::vector<NetValue> held;
+    held.reserve(1024);
+    for (auto _ : state) {
+        if (held.size() == 1024) {
+            state.PauseTiming();
+            held.clear();
+            state.ResumeTiming();
+        }
+        s.SetPosition(0);
+        held.push_back(NetSerialize::Deserialize(s));
+        benchmark::DoNotOptimize(held.back().Raw());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.Length()));
+}
+
 // memcpy of the bytes the writer produces, between two buffers of their size.
 template <class T>
 void BM_Memcpy(benchmark::State& state, T (*make)()) {
@@ -179,6 +204,7 @@ void BM_ReadIntoChanging(benchmark::State& state) {
 BENCHMARK_CAPTURE(BM_Memcpy, PresenceRecord, &Presence);
 BENCHMARK_CAPTURE(BM_Write, PresenceRecord, &Presence);
 BENCHMARK_CAPTURE(BM_Read, PresenceRecord, &Presence);
+BENCHMARK_CAPTURE(BM_ReadWhileHeld, PresenceRecord, &Presence);
 BENCHMARK_CAPTURE(BM_ReadInto, PresenceRecord, &Presence);
 BENCHMARK(BM_ReadIntoChanging);
 BENCHMARK_CAPTURE(BM_Memcpy, SessionAnnounce, &Announce);
@@ -190,9 +216,9 @@ BENCHMARK_CAPTURE(BM_ReadInto, SessionAnnounce, &Announce);
 
 namespace {
 
-// The heap blocks a presence read makes and its value's end frees: the
-// record's box, the dictionary's entries, the account id, two long keys and
-// the long string value (its box and its text). A read costs at least this.
+// The heap blocks a presence read makes when it cannot reuse a box and its
+// value's end frees: the record's box, the dictionary's entries, the account
+// id, two long keys and the long string value (its box and its text).
 void BM_AllocationFloor(benchmark::State& state) {
     static constexpr std::size_t kSizes[] = {sizeof(Wire::NetClient::LiveClientUpdateV2) + 16,
                                              8 * sizeof(NetDictionary::value_type), 25, 19, 18, 48, 17};

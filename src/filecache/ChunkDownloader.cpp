@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "filecache/ChunkPlaces.h"
@@ -27,8 +28,8 @@ ChunkDownloader::ChunkDownloader(std::string fileID, FileData fileData, std::int
       m_queueChecker(std::move(queueChecker)),
       m_clock(std::move(clock)),
       m_validator(ChunkValidator::Queues()) {
-    m_lastTimeDataReceived = Now();
-    m_queueCheck = m_lastTimeDataReceived + INTERRUPT_CHECK_INTERVAL_SECS;
+    m_lastTimeDataReceived.store(Now());
+    m_queueCheck = m_lastTimeDataReceived.load() + INTERRUPT_CHECK_INTERVAL_SECS;
 }
 
 double ChunkDownloader::Now() const {
@@ -45,21 +46,13 @@ Engine::Coroutine ChunkDownloader::StartReadTimeout(double seconds) {
     const std::shared_ptr<ChunkDownloader> self = shared_from_this();  // the task may outlive its caller's hold
     for (;;) {
         if (self->WasCancelled()) co_return;
-        double due;
-        {
-            std::lock_guard lock(self->m_lastTimeMutex);
-            due = self->m_lastTimeDataReceived + seconds;
-        }
+        const double due = self->m_lastTimeDataReceived.load() + seconds;
         const double wait = std::ceil(due - self->Now());
         if (wait > 0)
             co_await Engine::WaitForSecondsRealtime(wait);
         else
             co_await Engine::NextFrame();
-        bool expired;
-        {
-            std::lock_guard lock(self->m_lastTimeMutex);
-            expired = self->m_lastTimeDataReceived + seconds < self->Now();
-        }
+        const bool expired = self->m_lastTimeDataReceived.load() + seconds < self->Now();
         if (expired) {
             if (!self->WasCancelled()) {
                 Engine::Debug::Log(self->m_fileData.ToString() + ": Timeout");
@@ -95,13 +88,46 @@ void ChunkDownloader::Cancel() {
     }
 }
 
+void ChunkDownloader::BeginChunk(std::size_t length) {
+    m_chunkExpected = length;
+    m_chunkHave = 0;
+    m_chunkPlace = -1;
+    m_chunkBytes = nullptr;
+    {
+        std::lock_guard lock(m_placesMutex);
+        m_chunkPlaces = m_places;
+    }
+    // Straight into the place it most likely has in the file in memory.
+    if (m_chunkPlaces && length > 0) m_chunkPlace = m_chunkPlaces->Claim(length);
+    if (m_chunkPlace >= 0) {
+        m_chunkBytes = m_chunkPlaces->Place(m_chunkPlace).data();
+    } else {
+        m_chunk = std::vector<std::uint8_t>();
+        m_chunk.reserve(length);
+    }
+}
+
+void ChunkDownloader::EndChunk() {
+    auto arrived = std::make_shared<ChunkArrival>();
+    arrived->places = std::move(m_chunkPlaces);
+    arrived->claimed = m_chunkPlace;
+    if (m_chunkPlace < 0) arrived->bytes = std::move(m_chunk);
+    m_chunk = std::vector<std::uint8_t>();
+    m_chunkPlaces.reset();
+    m_chunkPlace = -1;
+    m_chunkBytes = nullptr;
+    const auto validator = m_validator.lock();
+    if (!validator) {
+        arrived->Drop();  // the runtime is going away
+        return;
+    }
+    validator->AddToCheckQueue(shared_from_this(), std::move(arrived));
+}
+
 bool ChunkDownloader::ReceiveData(const std::uint8_t* buffer, std::size_t count) {
+    m_lastTimeDataReceived.store(Now(), std::memory_order_relaxed);
     std::size_t pos = 0;
     for (;;) {
-        {
-            std::lock_guard lock(m_lastTimeMutex);
-            m_lastTimeDataReceived = Now();
-        }
         if (m_cancelled.load()) return false;
         bool haveLength = !chunkReset;
         if (chunkReset) {
@@ -125,22 +151,21 @@ bool ChunkDownloader::ReceiveData(const std::uint8_t* buffer, std::size_t count)
                 Cancel();
                 return false;
             }
-            // Each chunk its own buffer, handed to the validator whole: its
-            // bytes are copied once, from the fragments.
-            m_chunk = std::vector<std::uint8_t>();
-            m_chunk.reserve(length);
-            m_chunkExpected = length;
+            BeginChunk(length);
             chunkReset = false;
             m_chunkLengthPos = 0;
         }
-        const std::size_t take = std::min(count - pos, m_chunkExpected - m_chunk.size());
-        m_chunk.insert(m_chunk.end(), buffer + pos, buffer + pos + take);
+        // The one copy of the bytes; the digest is made from where they land.
+        const std::size_t take = std::min(count - pos, m_chunkExpected - m_chunkHave);
+        if (take > 0 && m_chunkBytes)
+            std::memcpy(m_chunkBytes + m_chunkHave, buffer + pos, take);
+        else if (take > 0)
+            m_chunk.insert(m_chunk.end(), buffer + pos, buffer + pos + take);
+        m_chunkHave += take;
         pos += take;
-        if (m_chunk.size() == m_chunkExpected) {
-            const auto validator = m_validator.lock();
-            if (!validator) return false;  // the runtime is going away
-            validator->AddToCheckQueue(shared_from_this(), std::move(m_chunk));
-            m_chunk = std::vector<std::uint8_t>();
+        if (m_chunkHave == m_chunkExpected) {
+            if (!m_validator.lock()) return false;  // the runtime is going away
+            EndChunk();
             chunkReset = true;
             m_firstChunk = false;
         }
@@ -177,14 +202,26 @@ void ChunkDownloader::Write(std::span<const std::uint8_t> fragment) {
 }
 
 void ChunkDownloader::Close(bool complete) {
+    // A chunk cut short leaves the place it was being written into free.
+    if (m_chunkPlace >= 0 && m_chunkPlaces) m_chunkPlaces->Release(m_chunkPlace);
+    m_chunkPlace = -1;
+    m_chunkPlaces.reset();
+    m_chunkBytes = nullptr;
     if (complete) CompleteContent();
 }
 
-bool ChunkDownloader::Validate(const std::vector<std::uint8_t>& chunk, std::string& checksum,
+bool ChunkDownloader::Validate(std::span<const std::uint8_t> chunk, std::string& checksum,
                                std::int32_t& chunkIndex) const {
     checksum = SHA256::Hash(chunk);
     chunkIndex = IndexOf(checksum);
     return chunkIndex >= 0;
+}
+
+std::int32_t ChunkDownloader::IndexOf(const std::string& checksum, std::int32_t likely) const {
+    if (m_fileData.chunks && likely >= 0 && static_cast<std::size_t>(likely) < m_fileData.chunks->size() &&
+        (*m_fileData.chunks)[static_cast<std::size_t>(likely)] == checksum)
+        return likely;
+    return IndexOf(checksum);
 }
 
 std::int32_t ChunkDownloader::IndexOf(const std::string& checksum) const {
@@ -194,18 +231,17 @@ std::int32_t ChunkDownloader::IndexOf(const std::string& checksum) const {
     return it == list.end() ? -1 : static_cast<std::int32_t>(it - list.begin());
 }
 
-void ChunkDownloader::DeliverAll(const std::vector<std::vector<std::uint8_t>>& chunks,
+void ChunkDownloader::DeliverAll(const std::vector<std::span<const std::uint8_t>>& chunks,
                                  const std::vector<std::int32_t>& indexes, const std::vector<std::string>& checksums,
                                  const std::vector<char>& written) {
-    std::vector<std::span<const std::uint8_t>> bytes(chunks.begin(), chunks.end());
-    FileCacheChunks::AddChecked(checksums, bytes, priority, written);
+    FileCacheChunks::AddChecked(checksums, chunks, priority, written);
     for (std::size_t i = 0; i < chunks.size(); ++i) {
         ++totalAtStart;
         if (m_consumer) m_consumer(checksums[i], totalAtStart, indexes[i], chunks[i]);
     }
 }
 
-void ChunkDownloader::Deliver(const std::vector<std::uint8_t>& chunk, std::int32_t chunkIndex,
+void ChunkDownloader::Deliver(std::span<const std::uint8_t> chunk, std::int32_t chunkIndex,
                               const std::string& checksum) {
     FileCacheChunks::Add(checksum, chunk, priority);
     if (m_consumer) m_consumer(checksum, totalAtStart, chunkIndex, chunk);
@@ -216,22 +252,37 @@ void ChunkDownloader::SetPlaces(std::shared_ptr<ChunkPlaces> places) {
     m_places = std::move(places);
 }
 
-std::function<bool(const std::string&, std::span<const std::uint8_t>)> ChunkDownloader::ArrivalAction() {
-    std::shared_ptr<ChunkPlaces> places;
-    {
-        std::lock_guard lock(m_placesMutex);
-        places = m_places;
-    }
+std::shared_ptr<ChunkPlaces> ChunkDownloader::Places() {
+    std::lock_guard lock(m_placesMutex);
+    return m_places;
+}
+
+std::function<bool(ChunkArrival&)> ChunkDownloader::ArrivalAction() {
     // The list is fixed for the downloader's life.
-    return [self = shared_from_this(), places](const std::string& digest, std::span<const std::uint8_t> chunk) {
-        const std::int32_t index = self->IndexOf(digest);
-        if (index < 0 || self->WasCancelled()) return false;
-        if (places) places->Fill(index, chunk);
-        return FileCacheChunks::WriteArrived(digest, chunk);
+    return [self = shared_from_this()](ChunkArrival& a) {
+        a.index = self->IndexOf(a.digest, a.claimed);
+        if (a.claimed >= 0 && a.places) {
+            if (a.index == a.claimed) {
+                a.places->Keep(a.claimed);
+            } else {
+                // Not the place it was written into: taken out, the place
+                // freed, and copied into its own below.
+                const auto bytes = a.places->Place(a.claimed);
+                a.bytes.assign(bytes.begin(), bytes.end());
+                a.places->Release(a.claimed);
+                a.claimed = -1;
+            }
+        }
+        if (a.index < 0 || self->WasCancelled()) return false;
+        if (a.claimed < 0) {
+            if (!a.places) a.places = self->Places();
+            if (a.places) a.places->Fill(a.index, a.bytes);
+        }
+        return FileCacheChunks::WriteArrived(a.digest, a.View());
     };
 }
 
-void ChunkDownloader::Reject(const std::vector<std::uint8_t>& chunk, const std::string& checksum) {
+void ChunkDownloader::Reject(std::span<const std::uint8_t> chunk, const std::string& checksum) {
     std::string ids;
     if (m_fileData.chunks)
         for (const auto& id : *m_fileData.chunks) ids += (ids.empty() ? "" : ",") + id;

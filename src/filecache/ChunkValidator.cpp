@@ -4,6 +4,7 @@
 
 #include "filecache/ChunkDownloader.h"
 #include "filecache/ChunkJobs.h"
+#include "filecache/ChunkPlaces.h"
 #include "filecache/ChunkWorkers.h"
 #include "filecache/FileCacheChunks.h"
 #include "foundation/BackgroundTasks.h"
@@ -34,18 +35,28 @@ std::shared_ptr<ChunkValidatorQueues> ChunkValidator::Queues() {
     return queues;
 }
 
-void ChunkValidatorQueues::Arrived::MakeDigest() {
+std::span<const std::uint8_t> ChunkArrival::View() const {
+    if (claimed >= 0 && places) return places->Place(claimed);
+    return bytes;
+}
+
+void ChunkArrival::MakeDigest() {
     int idle = 0;
     if (!digestState.compare_exchange_strong(idle, 1, std::memory_order_acq_rel)) return;
-    digest = SHA256::Hash(bytes);
-    if (arrival) written = arrival(digest, bytes);
+    digest = SHA256::Hash(View());
+    if (arrival) written = arrival(*this);
     digestState.store(2, std::memory_order_release);
     digestState.notify_all();
 }
 
-void ChunkValidatorQueues::Arrived::Drop() {
+void ChunkArrival::Drop() {
     int idle = 0;
-    if (digestState.compare_exchange_strong(idle, 2, std::memory_order_acq_rel)) return;
+    if (digestState.compare_exchange_strong(idle, 2, std::memory_order_acq_rel)) {
+        // Never settled: the place it was written into is free again.
+        if (claimed >= 0 && places) places->Release(claimed);
+        claimed = -1;
+        return;
+    }
     for (int s = digestState.load(std::memory_order_acquire); s != 2; s = digestState.load(std::memory_order_acquire))
         digestState.wait(s, std::memory_order_acquire);
     if (written) FileCacheChunks::DropArrived(digest);
@@ -56,7 +67,7 @@ void ChunkValidatorQueues::DropAll(std::vector<std::shared_ptr<Arrived>>& arrive
     arrived.clear();
 }
 
-const std::string& ChunkValidatorQueues::Arrived::Digest() {
+const std::string& ChunkArrival::Digest() {
     MakeDigest();
     for (int s = digestState.load(std::memory_order_acquire); s != 2; s = digestState.load(std::memory_order_acquire))
         digestState.wait(s, std::memory_order_acquire);
@@ -80,6 +91,12 @@ void ChunkValidatorQueues::AddToCheckQueue(const std::shared_ptr<ChunkDownloader
                                            std::vector<std::uint8_t> chunk) {
     auto arrived = std::make_shared<Arrived>();
     arrived->bytes = std::move(chunk);
+    arrived->places = downloader->Places();
+    AddToCheckQueue(downloader, std::move(arrived));
+}
+
+void ChunkValidatorQueues::AddToCheckQueue(const std::shared_ptr<ChunkDownloader>& downloader,
+                                           std::shared_ptr<Arrived> arrived) {
     arrived->arrival = downloader->ArrivalAction();
     {
         std::lock_guard lock(m_lock);
@@ -99,10 +116,11 @@ void ChunkValidatorQueues::AddToCheckQueue(const std::shared_ptr<ChunkDownloader
             validators.push_back(std::move(v));
         }
     }
-    // The digest begins on a chunk worker while the rest of the body streams
-    // in (stopped workers take nothing: the check makes it).
+    // The arrival (and the digest, when not made yet) on a chunk worker while
+    // the rest of the body streams in (stopped workers take nothing: the
+    // check runs it).
     if (ChunkWorkers* workers = m_workers.load(std::memory_order_acquire))
-        workers->Enqueue([arrived] { arrived->MakeDigest(); });
+        workers->Enqueue([arrived = std::move(arrived)] { arrived->MakeDigest(); });
 }
 
 std::size_t ChunkValidatorQueues::QueueCount() {
@@ -153,20 +171,23 @@ std::size_t ChunkValidatorQueues::Check(ChunkDownloader& downloader, std::vector
     std::vector<std::int32_t> indexes;
     std::size_t good = 0;
     for (; good < batch.size(); ++good) {
-        const std::int32_t index = downloader.IndexOf(sums[good]);
+        // Settled by its arrival (the place it was written into may be its own).
+        const std::int32_t index = batch[good]->arrival ? batch[good]->index : downloader.IndexOf(sums[good]);
         if (index < 0) break;
         indexes.push_back(index);
     }
-    std::vector<std::vector<std::uint8_t>> delivered;
+    // The bytes stay where they arrived (their place in the file, or their
+    // own buffer) until the batch is gone.
+    std::vector<std::span<const std::uint8_t>> delivered;
     delivered.reserve(good);
     std::vector<char> written(good);
     for (std::size_t i = 0; i < good; ++i) {
-        delivered.push_back(std::move(batch[i]->bytes));
+        delivered.push_back(batch[i]->View());
         written[i] = batch[i]->written;
     }
     std::vector<std::string> checksums(sums.begin(), sums.begin() + static_cast<std::ptrdiff_t>(good));
     if (!delivered.empty()) downloader.DeliverAll(delivered, indexes, checksums, written);
-    if (good < batch.size() && !downloader.WasCancelled()) downloader.Reject(batch[good]->bytes, sums[good]);
+    if (good < batch.size() && !downloader.WasCancelled()) downloader.Reject(batch[good]->View(), sums[good]);
     return good;
 }
 

@@ -397,8 +397,8 @@ Engine::Coroutine FileCacheFetch::DownloadItem(LoadItemPtr item, DownloadQueue* 
         const std::size_t chunkCount = data.chunks->size();
         // Main thread (the validator), for each chunk checked and stored.
         auto consumer = [item, data, chunkCount](const std::string&, std::int32_t total, std::int32_t index,
-                                                 const std::vector<std::uint8_t>& bytes) {
-            // In its place already when a worker made its digest; else copied now.
+                                                 std::span<const std::uint8_t> bytes) {
+            // In its place already when it arrived there or a worker settled it; else copied now.
             if (const auto& got = item->downloaded; got && index >= 0 && static_cast<std::size_t>(index) < chunkCount) {
                 if (!got->have[static_cast<std::size_t>(index)] && got->places->Fill(index, bytes)) {
                     got->have[static_cast<std::size_t>(index)] = 1;

@@ -177,7 +177,7 @@ Engine::Coroutine FileCacheStream::Fetcher(std::shared_ptr<Shared> shared) {
         for (std::size_t i = 0; i < shared->chunksToFetch.size() && i < CHUNKS_PER_REQUEST; ++i)
             want += (i ? "," : "") + std::to_string(shared->chunksToFetch[i]);
         auto consumer = [shared](const std::string&, std::int32_t, std::int32_t index,
-                                 const std::vector<std::uint8_t>&) {
+                                 std::span<const std::uint8_t>) {
             std::erase(shared->chunksToFetch, static_cast<std::int64_t>(index));
         };
         // Chunks are checked against the list and stored at STREAM by the

@@ -50,4 +50,28 @@ TEST(ChunkPlaces, ASecondCopyOfAChunkReturnsOnlyOnceThePlaceIsFilled) {
     }
 }
 
+// The download writes each chunk into the next empty place of its length
+// as it arrives; the place is kept once the digest names it, else freed.
+// A filled place is never copied into again, and a place still held for an
+// arriving chunk is not waited for.
+TEST(ChunkPlaces, ClaimedPlacesAreKeptOrFreedAndNeverWaitedFor) {
+    ChunkPlaces places(10, 4);  // places of 4, 4 and 2 bytes
+    EXPECT_EQ(places.Claim(4), 0);
+    EXPECT_EQ(places.Claim(4), 1);
+    EXPECT_EQ(places.Claim(4), -1) << "the last place is shorter";
+    EXPECT_EQ(places.Claim(2), 2);
+    for (std::uint8_t& b : places.Place(0)) b = 1;
+    places.Keep(0);
+    EXPECT_TRUE(places.Fill(0, Filled(4, 7))) << "there already";
+    EXPECT_FALSE(places.Fill(1, Filled(4, 2))) << "held for an arriving chunk";
+    places.Release(1);
+    EXPECT_EQ(places.Claim(4), 1) << "free again";
+    places.Release(1);
+    EXPECT_TRUE(places.Fill(1, Filled(4, 2)));
+    EXPECT_EQ(places.Claim(4), -1);
+    for (std::uint8_t& b : places.Place(2)) b = 3;
+    places.Keep(2);
+    EXPECT_EQ(places.TakeBytes(), (std::vector<std::uint8_t>{1, 1, 1, 1, 2, 2, 2, 2, 3, 3}));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "CacheFixture.h"
 #include "filecache/ChunkDownloader.h"
+#include "filecache/ChunkPlaces.h"
 #include "filecache/ChunkValidator.h"
 #include "filecache/FileCache.h"
 #include "standin/BackendStandIn.h"
@@ -62,7 +63,7 @@ protected:
     std::shared_ptr<ChunkDownloader> Make(const FileData& data, std::int32_t priority = FileCacheChunks::DOWNLOAD) {
         return std::make_shared<ChunkDownloader>(
             fileID, data, priority, 0,
-            [this](const std::string& id, std::int32_t total, std::int32_t index, const std::vector<std::uint8_t>&) {
+            [this](const std::string& id, std::int32_t total, std::int32_t index, std::span<const std::uint8_t>) {
                 received.push_back({id, total, index});
             },
             nullptr);
@@ -108,6 +109,35 @@ TEST_F(ChunkTransferTest, FramesSplitAnywhereAcrossBlocksYieldEveryChunk) {
         EXPECT_EQ(*FileCacheChunks::Load((*f.data.chunks)[2]), f.pieces[2]);
         EXPECT_EQ(*FileCacheChunks::Load((*f.data.chunks)[0]), f.pieces[0]);
         EXPECT_FALSE(FileCacheChunks::HasChunk((*f.data.chunks)[1]));  // not sent
+    }
+}
+
+// A load into memory: each chunk is written into the place it most likely
+// has as it arrives, and moved to its own when its digest says otherwise.
+// In any order, the file in memory comes out whole and every chunk stored.
+TEST_F(ChunkTransferTest, ChunksInAnyOrderEndUpInTheirPlacesInTheFileInMemory) {
+    const TestFile f(RandomBytes(3 * 131072 + 500, 21));
+    const std::vector<std::vector<int>> orders = {{0, 1, 2, 3}, {0, 2, 1, 3}, {3, 2, 1, 0}, {1, 0, 3, 2}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        Exec("DELETE FROM Chunks");
+        auto places = std::make_shared<Zorvik::ChunkPlaces>(f.bytes.size(), FileData::CHUNK_SIZE);
+        std::vector<int> placed;
+        // As the fetch's consumer does: a chunk not in its place yet goes there.
+        auto d = std::make_shared<ChunkDownloader>(
+            fileID, f.data, FileCacheChunks::DOWNLOAD, 0,
+            [&](const std::string&, std::int32_t, std::int32_t index, std::span<const std::uint8_t> bytes) {
+                if (places->Fill(index, bytes)) placed.push_back(index);
+            },
+            nullptr);
+        d->SetPlaces(places);
+        std::string body;
+        for (const int i : order) AppendFrame(body, f.pieces[static_cast<std::size_t>(i)]);
+        EXPECT_TRUE(Feed(*d, body, {70000, 131072}));
+        Validate();
+        EXPECT_EQ(placed.size(), 4u);
+        EXPECT_EQ(places->TakeBytes(), f.bytes);
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(*FileCacheChunks::Load((*f.data.chunks)[i]), f.pieces[i]) << i;
     }
 }
 
@@ -263,7 +293,7 @@ TEST_F(ChunkTransferTest, ADeliveryThatThrowsCancelsTheDownloadAndTellsItsConsum
         int delivered = 0, told = 0;
         auto d = std::make_shared<ChunkDownloader>(
             fileID, f.data, FileCacheChunks::DOWNLOAD, 0,
-            [&](const std::string&, std::int32_t, std::int32_t, const std::vector<std::uint8_t>&) {
+            [&](const std::string&, std::int32_t, std::int32_t, std::span<const std::uint8_t>) {
                 ++delivered;
                 if (c.fault == Fault::Consumer) throw std::runtime_error("consumer failed");
             },
