@@ -162,28 +162,28 @@ inline std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
 // The seeds: name and bytes, each well under the runner's 4096-byte cap.
 inline std::vector<std::pair<std::string, std::vector<std::uint8_t>>> MakeSeeds(const std::filesystem::path& folder) {
     const Ids ids = MakeIds();
-    std::vector<std::pair<std::string, Recording>> specs;
+    std::vector<std::pair<std::string, Recording>> plans;
     Recording none;
     none.packets = 0;
-    specs.emplace_back("no_packets", none);
-    specs.emplace_back("three_packets", Recording{});
+    plans.emplace_back("no_packets", none);
+    plans.emplace_back("three_packets", Recording{});
     Recording legacy;
     legacy.legacyKeys = true;
-    specs.emplace_back("legacy_keys", legacy);
+    plans.emplace_back("legacy_keys", legacy);
     Recording preview;
     preview.packets = 1;
     preview.preview = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 0};
-    specs.emplace_back("preview", preview);
+    plans.emplace_back("preview", preview);
     Recording lists;
     lists.packets = 2;
     lists.accounts = {"a", "", "account-three"};
     lists.files = {};
-    specs.emplace_back("lists", lists);
+    plans.emplace_back("lists", lists);
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> out;
-    for (const auto& [name, spec] : specs) {
+    for (const auto& [name, plan] : plans) {
         const auto path = folder / (name + ".srs");
         std::filesystem::remove(path);
-        WriteRecording(path, ids, spec);
+        WriteRecording(path, ids, plan);
         out.emplace_back(name, ReadFile(path));
         std::filesystem::remove(path);
     }

@@ -68,22 +68,22 @@ TEST(RecordingFile, WrittenStepByStepReadsBackAsTheRecordingAfterEveryStep) {
     };
     for (const KeyForm form : {KeyForm{"AES-GCM keys", false, 5, 16}, KeyForm{"legacy keys", true, 3, 32}}) {
         SCOPED_TRACE(form.name);
-        Recording spec;
-        spec.packets = 1000;
-        spec.legacyKeys = form.legacy;
-        spec.preview = png;
+        Recording plan;
+        plan.packets = 1000;
+        plan.legacyKeys = form.legacy;
+        plan.preview = png;
         // The points at which the recording is cut: right after the start
         // block and after these packets.
         const std::set<int> cuts = {0, 1, 2, 3, 10, 500, 999, 1000};
         const auto path = h.dataPath() / (std::string(form.name) + ".srs");
         auto cutPath = [&](int k) { return h.dataPath() / (std::string(form.name) + "-" + std::to_string(k) + ".srs"); };
-        RecordingFileFuzz::WriteRecording(path, ids, spec, [&](int k) {
+        RecordingFileFuzz::WriteRecording(path, ids, plan, [&](int k) {
             if (cuts.count(k)) std::filesystem::copy_file(path, cutPath(k));
         });
 
         RelayRecord::ReplayTrailer trailer;
-        trailer.accountIDs = spec.accounts;
-        trailer.fileIDs = spec.files;
+        trailer.accountIDs = plan.accounts;
+        trailer.fileIDs = plan.files;
         // In the order of the live ids (the member's is the smaller), each
         // under its recording id.
         for (int c : {1, 0}) {
@@ -106,8 +106,8 @@ TEST(RecordingFile, WrittenStepByStepReadsBackAsTheRecordingAfterEveryStep) {
             ASSERT_NE(hd.m_sessionID, nullptr);
             EXPECT_EQ(hd.m_sessionID->GetValues(), ids.recordingSession->GetValues());
             EXPECT_EQ(hd.m_totalPackets, k);
-            EXPECT_EQ(hd.m_recordingStartTime, spec.startTicks);
-            const std::int64_t length = k == 0 ? 0 : RecordingFileFuzz::PacketTicks(spec, k - 1) - spec.startTicks;
+            EXPECT_EQ(hd.m_recordingStartTime, plan.startTicks);
+            const std::int64_t length = k == 0 ? 0 : RecordingFileFuzz::PacketTicks(plan, k - 1) - plan.startTicks;
             EXPECT_EQ(hd.m_recordingEndTime, length);
             EXPECT_EQ(hd.m_networkDataStartPosition, 0);
             EXPECT_EQ(got.layout.packetDataStart, 524 + sessionBlock.size() + png.size());
@@ -120,7 +120,7 @@ TEST(RecordingFile, WrittenStepByStepReadsBackAsTheRecordingAfterEveryStep) {
                 const GUID& sender = i % 2 ? static_cast<const GUID&>(*ids.memberRecording) : *ids.ownRecording;
                 const auto want =
                     RecordingFileFuzz::Packet(i, *ids.recordingSession, *recordedAnnounce, sender, *ids.memberRecording);
-                EXPECT_EQ(got.packets[static_cast<std::size_t>(i)].ticks, RecordingFileFuzz::PacketTicks(spec, i));
+                EXPECT_EQ(got.packets[static_cast<std::size_t>(i)].ticks, RecordingFileFuzz::PacketTicks(plan, i));
                 ASSERT_TRUE(std::equal(got.packets[static_cast<std::size_t>(i)].bytes.begin(),
                                        got.packets[static_cast<std::size_t>(i)].bytes.end(), want.begin(), want.end()))
                     << "packet " << i;
@@ -206,12 +206,12 @@ TEST(RecordingFile, PreviewIsEmptyForNoPictureAndNoneForANegativeSize) {
     ZorvikTest::RuntimeHarness h;
     const Ids ids = RecordingFileFuzz::MakeIds();
     const auto path = h.dataPath() / "plain.srs";
-    Recording spec;
-    spec.packets = 2;
-    RecordingFileFuzz::WriteRecording(path, ids, spec);
+    Recording plan;
+    plan.packets = 2;
+    RecordingFileFuzz::WriteRecording(path, ids, plan);
     const auto bytes = RecordingFileFuzz::ReadFile(path);
     EXPECT_EQ(RelayRecord::GetGroupieImage(path.string()), std::optional<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{}));
-    EXPECT_EQ(RelayRecord::GetReplayLength(bytes), 2 * spec.tickStep);
+    EXPECT_EQ(RelayRecord::GetReplayLength(bytes), 2 * plan.tickStep);
 
     auto negative = bytes;
     for (std::size_t i = 0; i < 8; ++i) negative[512 + i] = 0xFF;  // S = -1

@@ -42,9 +42,9 @@ TEST(RecordingHostileFile, CraftedFilesAreRefusedWithTheirLogLineAndNoLargeAlloc
     ZorvikTest::RuntimeHarness h;
     const auto ids = RecordingFileFuzz::MakeIds();
     const auto path = h.dataPath() / "base.srs";
-    RecordingFileFuzz::Recording spec;
-    spec.packets = 2;
-    RecordingFileFuzz::WriteRecording(path, ids, spec);
+    RecordingFileFuzz::Recording plan;
+    plan.packets = 2;
+    RecordingFileFuzz::WriteRecording(path, ids, plan);
     const Bytes base = RecordingFileFuzz::ReadFile(path);
     const auto header = RelayRecord::ReadHeader(base);
     const std::size_t s = GetLittle(base, 512, 8);
@@ -163,7 +163,7 @@ TEST(RecordingHostileFile, CraftedFilesAreRefusedWithTheirLogLineAndNoLargeAlloc
     }
     // The untouched file reads.
     h.ClearLog();
-    EXPECT_EQ(RelayRecord::GetReplayLength(base), 2 * spec.tickStep);
+    EXPECT_EQ(RelayRecord::GetReplayLength(base), 2 * plan.tickStep);
     h.ExpectNoErrors();
 }
 
@@ -171,9 +171,9 @@ TEST(RecordingHostileFile, LegacyKeysAreReadAs32BytesBelowVersionCompatible5) {
     ZorvikTest::RuntimeHarness h;
     const auto ids = RecordingFileFuzz::MakeIds();
     const auto path = h.dataPath() / "legacy.srs";
-    RecordingFileFuzz::Recording spec;
-    spec.legacyKeys = true;
-    RecordingFileFuzz::WriteRecording(path, ids, spec);
+    RecordingFileFuzz::Recording plan;
+    plan.legacyKeys = true;
+    RecordingFileFuzz::WriteRecording(path, ids, plan);
     auto file = RecordingFileFuzz::ReadFile(path);
     const auto got = RelayRecord::ReadRecording(file);
     EXPECT_EQ(got.header._versionCompatible, 3);
