@@ -16,6 +16,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SystemInfo.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderLoop.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::RuntimePerformanceMonitor, "Zorvik.RuntimePerformanceMonitor");
 
@@ -77,10 +78,14 @@ void RuntimePerformanceMonitor::Start() {
 
 void RuntimePerformanceMonitor::Teardown() {
     Singleton<RuntimePerformanceMonitor>::Teardown();
-    if (m_preCullCallback) Engine::Camera::RemoveCallback(m_preCullCallback);
+    // At the runtime's teardown the render loop may be gone already: never make it anew.
+    Engine::Runtime& rt = Engine::Runtime::Get();
+    if (m_preCullCallback) {
+        if (auto* render = rt.FindService<Engine::RenderLoop>()) render->RemoveCallback(m_preCullCallback);
+    }
     m_preCullCallback = 0;
     if (m_clearHook) {
-        if (auto* loop = Engine::Runtime::Get().FindService<Engine::FrameLoop>()) loop->RemoveHook(m_clearHook);
+        if (auto* loop = rt.FindService<Engine::FrameLoop>()) loop->RemoveHook(m_clearHook);
     }
     m_clearHook = 0;
 }
