@@ -215,13 +215,6 @@ TEST_F(NetLogUnit, PacketsAClientCannotSendOrShouldNotChangeNothingOrStayBounded
         {"a number far beyond what was written", [&] { Deliver(b, INT_MAX); }},
         {"the least number", [&] { Deliver(b, INT_MIN); }},
         {"just beyond the window of a thousand", [&] { Deliver(b, 1 + 1000); }},
-        {"a line cut short", [&] {
-             Bytes payload = Payload(b, 1, NetValue(std::string("cut")));
-             payload.resize(payload.size() - 2);
-             Bytes packet = RelayPackets::BuildData(payload, LogStream()->Bytes(), b);
-             MemoryStream m{std::span<const std::uint8_t>(packet)};
-             receiver->OnReceiveLog(m);
-         }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

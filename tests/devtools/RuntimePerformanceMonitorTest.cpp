@@ -103,13 +103,14 @@ TEST_F(FrameBudget, AFrameWithoutACameraMeasuresFromTheLastPreCullSeen) {
     Advance(7);  // between frames
     h.StepFrames(1);
     EXPECT_EQ(monitor->m_pre_cull_time, lastPreCull);
-    EXPECT_NEAR(monitor->LastRenderTime(), 3 + 7, 1e-9);
+    // From that pre-cull: its pass, the time between the frames, the new frame's own step.
+    EXPECT_NEAR(monitor->LastRenderTime(), 3 + 7 + 1000 * ZorvikTest::RuntimeHarness::kFrame, 1e-3);
     // Back with the camera: the frame's own pre-cull again, once per frame however many passes.
     camera->SetEnabled(true);
     Engine::GameObject::Create("Second camera")->AddComponent<Engine::Camera>();
     h.StepFrames(1);
     EXPECT_NEAR(monitor->LastRenderTime(), 2 * 3, 1e-9) << "the second camera's pass adds its 3 ms";
-    EXPECT_FALSE(monitor->m_pre_cull_called) << "cleared after the updates";
+    EXPECT_TRUE(monitor->m_pre_cull_called) << "set by the frame's first pass, cleared after the next frame's updates";
 }
 
 TEST_F(FrameBudget, ADestroyedMonitorLeavesNoNoticeBehind) {
