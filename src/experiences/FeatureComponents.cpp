@@ -41,6 +41,12 @@
 #include "menus/reality/DynamicRealityMenu.h"
 #include "menus/reality/SwitchRealityButton.h"
 #include "avatar/editor/ColorWheelColorSetList.h"
+#include "devtools/DebugLogger.h"
+#include "devtools/DetectDevZone.h"
+#include "devtools/NetDiagnostics.h"
+#include "devtools/NetLogReceiver.h"
+#include "devtools/NotifyCPU.h"
+#include "devtools/NotifyFPS.h"
 #include "devtools/PlotOnMe.h"
 #include "devtools/ProfilerLite.h"
 #include "devtools/RuntimePerformanceMonitor.h"
@@ -358,6 +364,16 @@
     X(Zorvik::Reticule)                           \
     X(Zorvik::ReverbSnapshots)                    \
     X(Zorvik::RuntimePerformanceMonitor)          \
+    X(Zorvik::DebugLogger)                        \
+    X(Zorvik::DetectDevZone)                      \
+    X(Zorvik::NetLogReceiver)                     \
+    X(Zorvik::NetMonitor)                         \
+    X(Zorvik::NetStressTest)                      \
+    X(Zorvik::NetVisualise)                       \
+    X(Zorvik::NotifyBandwidth)                    \
+    X(Zorvik::NotifyCPU)                          \
+    X(Zorvik::NotifyFPS)                          \
+    X(Zorvik::StreamTransportDiagnostics)         \
     X(Zorvik::SceneCameraTemplate)                \
     X(Zorvik::SceneDefinition)                    \
     X(Zorvik::SceneSpatialParams)                 \

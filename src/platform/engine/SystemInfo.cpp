@@ -1,5 +1,6 @@
 #include "platform/engine/SystemInfo.h"
 
+#include <cmath>
 #include <limits>
 
 #include "platform/engine/DeviceDescription.h"
@@ -47,5 +48,15 @@ bool SystemInfo::supportsAccelerometer() { return D().GetBool("sensors.accelerom
 bool SystemInfo::supportsGyroscope() { return D().GetBool("sensors.gyroscope"); }
 bool SystemInfo::supportsLocationService() { return D().GetBool("sensors.locationService"); }
 bool SystemInfo::supportsVibration() { return D().GetBool("sensors.vibration"); }
+
+float SystemInfo::batteryLevel() {
+    const double level = D().GetDouble("battery.level", -1);
+    return std::isfinite(level) && level >= 0 && level <= 1 ? static_cast<float>(level) : -1.0f;
+}
+
+std::int64_t SystemInfo::heapUsed_bytes() {
+    const auto bytes = D().GetInt("memory.heapUsed_bytes", 0);
+    return bytes < 0 ? 0 : bytes;
+}
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 // them (see DeviceDescription for the keys). Missing facts read as the
 // engine's "unknown" answers: empty or "n/a" texts, zero sizes, false.
 
+#include <cstdint>
 #include <string>
 
 namespace Engine {
@@ -39,6 +40,13 @@ public:
     static bool supportsGyroscope();
     static bool supportsLocationService();
     static bool supportsVibration();
+
+    // "battery.level": 0 (empty) to 1 (full); -1 when unknown (missing or
+    // out of range).
+    static float batteryLevel();
+    // "memory.heapUsed_bytes": the app's heap in use as the runtime reports
+    // it; 0 when unknown.
+    static std::int64_t heapUsed_bytes();
 };
 
 }  // namespace Engine
