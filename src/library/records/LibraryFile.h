@@ -25,11 +25,13 @@
 #include <string>
 #include <string_view>
 
+#include "backend/LibraryFileVisibility.h"
 #include "library/records/ImageType.h"
 
 namespace Zorvik {
 
-enum class LibraryFileVisibility : std::int32_t { PUBLIC = 0, USERS = 1, FRIENDS = 2, PRIVATE = 3 };
+// LibraryFileVisibility (PUBLIC, USERS, FRIENDS, PRIVATE) lives with the
+// backend's profile, which stores the user's publishing choice.
 
 enum class LibraryFileType : std::int32_t {
     Image = 0,
