@@ -79,7 +79,7 @@ void BM_RegistryRebuild(benchmark::State& state) {
     runtime.Service<Engine::LogHub>().SetEcho(false);
     auto* go = Engine::GameObject::Create("Registry");
     auto* content = go->AddComponent<Zorvik::ContentLibrary>();
-    auto* packages = go->AddComponent<Zorvik::Packages>();
+    go->AddComponent<Zorvik::Packages>();
     auto* library = go->AddComponent<Zorvik::ExperienceLibrary>();
     nlohmann::json records = nlohmann::json::array();
     nlohmann::json listed = nlohmann::json::object();

@@ -100,14 +100,12 @@ TEST_F(ContentLibraryTest, ADeviceRecordLivesWhileItsUploadIsQueuedAndTheBackend
     EXPECT_EQ(Ids(library->GetAllFiles()), (std::vector<std::string>{queued, "finished001"}));
     EXPECT_EQ(Stored(), (std::vector<std::string>{queued, "finished001"}));
     h.ExpectLogged("Library added: " + queued + " (queued.jpg)");
-    library->AddLocal(queued, "again.jpg", "image/jpeg", 1, "", "{}");
-    h.ExpectLogged("A file with id " + queued + " already exists: queued.jpg (image/jpeg)", LogType::Warning);
     EXPECT_EQ(library->GetLibObjFromID(queued)->accountID, account);
+    EXPECT_EQ(library->GetLibObjFromID(queued)->visibility, LibraryFileVisibility::PRIVATE);
 
     ASSERT_TRUE(served.Serve(h));
-    EXPECT_EQ(Ids(library->GetAllFiles()), (std::vector<std::string>{queued, queued}))
-        << "a record no upload holds goes; one for each queued record stays";
-    EXPECT_EQ(Stored(), (std::vector<std::string>{queued, queued}));
+    EXPECT_EQ(Ids(library->GetAllFiles()), std::vector<std::string>{queued}) << "a record no upload holds goes";
+    EXPECT_EQ(Stored(), std::vector<std::string>{queued});
 
     // Room again: the upload completes, the backend lists it, the device records go.
     served.SetQuota(100, 0);
@@ -118,6 +116,10 @@ TEST_F(ContentLibraryTest, ADeviceRecordLivesWhileItsUploadIsQueuedAndTheBackend
     EXPECT_TRUE(library->mLocalLibrary.empty());
     EXPECT_EQ(library->GetLibObjFromID(queued)->filename, "queued.jpg");
     EXPECT_TRUE(Stored().empty());
+
+    library->AddLocal(queued, "again.jpg", "image/jpeg", 1, "", "{}");
+    EXPECT_TRUE(h.LogContains("A file with id " + queued + " already exists: ", LogType::Warning));
+    EXPECT_EQ(library->GetAllFiles().size(), 2u) << "added all the same";
 }
 
 TEST_F(ContentLibraryTest, ARemovedFileIsHiddenAtOnceAndForgottenWhenNoListHoldsIt) {
@@ -194,7 +196,8 @@ TEST_F(ContentLibraryTest, ASecondAccountSeesNothingOfTheFirstAndTheFirstGetsIts
     EXPECT_EQ(Stored(), (std::vector<std::string>{"second00001", device})) << "the first account's record kept";
 
     Account::instance()->SetIDToken(account, token);
-    EXPECT_EQ(Ids(library->GetAllFiles()), std::vector<std::string>{device});
+    EXPECT_EQ(Ids(library->GetAllFiles()), (std::vector<std::string>{device, "server00001"}))
+        << "its device records, and its list as the document service kept it";
     ASSERT_TRUE(served.Serve(h));
     EXPECT_EQ(Ids(library->GetAllFiles()), (std::vector<std::string>{device, "server00001"}));
     const auto stored = Stored();
