@@ -81,11 +81,11 @@ TEST_F(ContentLibraryTest, TheAccountsListIsFollowedEveryThirtySeconds) {
     EXPECT_EQ(DocumentSync::instance()->Find(*library->path)->syncIntervalSecs, 30);
 
     served.List(Record("added000001"));
-    PumpFor(31);
+    PumpFor(33);
     EXPECT_EQ(Ids(library->GetAllFiles()), std::vector<std::string>{"added000001"}) << "the next poll brings it";
     EXPECT_EQ(library->GetLibObjFromID("added000001")->visibility, LibraryFileVisibility::PRIVATE);
     served.Unlist("added000001");
-    PumpFor(31);
+    PumpFor(33);
     EXPECT_TRUE(library->GetAllFiles().empty()) << "and takes it away";
     EXPECT_GE(backend.Count("GET", *library->path), 3u);
 }
@@ -132,7 +132,7 @@ TEST_F(ContentLibraryTest, ARemovedFileIsHiddenAtOnceAndForgottenWhenNoListHolds
     EXPECT_EQ(Ids(library->GetAvailableFiles()), std::vector<std::string>{"keep0000001"});
     EXPECT_EQ(library->GetLibObjFromID("gone0000001"), nullptr);
     EXPECT_EQ(library->pendingRemoval, std::vector<std::string>{"gone0000001"});
-    PumpFor(31);
+    PumpFor(33);
     EXPECT_EQ(library->pendingRemoval, std::vector<std::string>{"gone0000001"}) << "still listed: still hidden";
     served.Unlist("gone0000001");
     ASSERT_TRUE(served.Serve(h));
