@@ -9,7 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "filecache/PipelineFixture.h"
@@ -31,6 +33,14 @@ std::vector<std::string> Ids(const ContentLibrary::Files& files) {
     std::vector<std::string> out;
     for (const auto& f : files) out.push_back(f->id);
     return out;
+}
+
+// A captured line that begins with head.
+bool LoggedStarting(ZorvikTest::RuntimeHarness& h, std::string_view head,
+                    std::optional<Engine::LogType> type = std::nullopt) {
+    for (const auto& m : h.Messages(type))
+        if (m.rfind(head, 0) == 0) return true;
+    return false;
 }
 
 nlohmann::json Record(const std::string& id, const std::string& mediaType = "image/jpeg") {
@@ -103,8 +113,11 @@ TEST_F(ContentLibraryTest, ADeviceRecordLivesWhileItsUploadIsQueuedAndTheBackend
     EXPECT_EQ(library->GetLibObjFromID(queued)->accountID, account);
     EXPECT_EQ(library->GetLibObjFromID(queued)->visibility, LibraryFileVisibility::PRIVATE);
 
+    // Only a new version of the list is processed.
+    served.List(Record("listed00001"));
     ASSERT_TRUE(served.Serve(h));
-    EXPECT_EQ(Ids(library->GetAllFiles()), std::vector<std::string>{queued}) << "a record no upload holds goes";
+    EXPECT_EQ(Ids(library->GetAllFiles()), (std::vector<std::string>{queued, "listed00001"}))
+        << "a record no upload holds goes";
     EXPECT_EQ(Stored(), std::vector<std::string>{queued});
 
     // Room again: the upload completes, the backend lists it, the device records go.
@@ -112,14 +125,14 @@ TEST_F(ContentLibraryTest, ADeviceRecordLivesWhileItsUploadIsQueuedAndTheBackend
     ASSERT_TRUE(served.Serve(h));
     ASSERT_TRUE(Pump([&] { return !FileCache::IsUploading(queued); }, 3000, 0.1));
     ASSERT_TRUE(served.Serve(h));
-    EXPECT_EQ(Ids(library->GetAllFiles()), std::vector<std::string>{queued});
+    EXPECT_EQ(Ids(library->GetAllFiles()), (std::vector<std::string>{"listed00001", queued}));
     EXPECT_TRUE(library->mLocalLibrary.empty());
     EXPECT_EQ(library->GetLibObjFromID(queued)->filename, "queued.jpg");
     EXPECT_TRUE(Stored().empty());
 
     library->AddLocal(queued, "again.jpg", "image/jpeg", 1, "", "{}");
-    EXPECT_TRUE(h.LogContains("A file with id " + queued + " already exists: ", LogType::Warning));
-    EXPECT_EQ(library->GetAllFiles().size(), 2u) << "added all the same";
+    EXPECT_TRUE(LoggedStarting(h, "A file with id " + queued + " already exists: ", LogType::Warning));
+    EXPECT_EQ(library->GetAllFiles().size(), 3u) << "added all the same";
 }
 
 TEST_F(ContentLibraryTest, ARemovedFileIsHiddenAtOnceAndForgottenWhenNoListHoldsIt) {
@@ -160,9 +173,9 @@ TEST_F(ContentLibraryTest, HostileRecordsAreSkippedOneByOneWithALine) {
     EXPECT_EQ(library->GetAllFiles().size(), static_cast<std::size_t>(kMany));
     EXPECT_EQ(library->GetAllFiles().front()->id, "bulk10000000");
     const std::string prefix = "Skipped unreadable file record ";
-    EXPECT_TRUE(h.LogContains(prefix + "#0 of " + *library->path + ": a file record has no \"id\"", LogType::Error));
-    EXPECT_TRUE(h.LogContains(prefix + "badvis00001 of " + *library->path, LogType::Error));
-    EXPECT_TRUE(h.LogContains(prefix + "textlen0001 of " + *library->path, LogType::Error));
+    EXPECT_TRUE(LoggedStarting(h, prefix + "#0 of " + *library->path + ": a file record has no \"id\"", LogType::Error));
+    EXPECT_TRUE(LoggedStarting(h, prefix + "badvis00001 of " + *library->path, LogType::Error));
+    EXPECT_TRUE(LoggedStarting(h, prefix + "textlen0001 of " + *library->path, LogType::Error));
     EXPECT_GE(updates.count, 1) << "the rest of the document is processed";
     EventHandlers::Remove(MakeHandler(&updates, &UpdateCounter::On));
 }
@@ -235,7 +248,7 @@ TEST_F(ContentLibraryTest, VisibilityAndViewsReachTheBackendAndARefusalChangesNo
     EXPECT_EQ(Files().Visibility("ownfile0001"), "USERS");
 
     library->SetVisibility(claimed, LibraryFileVisibility::PUBLIC);
-    ASSERT_TRUE(Pump([&] { return h.LogContains("Failed to set visibility of /file/otherfile01 to PUBLIC: "); }));
+    ASSERT_TRUE(Pump([&] { return LoggedStarting(h, "Failed to set visibility of /file/otherfile01 to PUBLIC: ", LogType::Warning); }));
     EXPECT_EQ(claimed->visibility, LibraryFileVisibility::FRIENDS);
     EXPECT_EQ(Files().Visibility("otherfile01"), "PRIVATE");
 

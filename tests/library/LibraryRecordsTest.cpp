@@ -177,8 +177,11 @@ TEST_F(LibraryFilesTest, AStoredListLoadedTwiceDoublesAndABadRecordIsSkipped) {
     list.Load(nlohmann::json::parse(R"([{"id":"a0000000001","filename":"a.jpg"},{"filename":"no id"},
                                         {"id":"b0000000001","visibility":"SECRET"},{"id":"a0000000001"}])"));
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_TRUE(h.LogContains("Skipped unreadable file record #1 of lib:local", Engine::LogType::Error));
-    EXPECT_TRUE(h.LogContains("Skipped unreadable file record b0000000001 of lib:local", Engine::LogType::Error));
+    EXPECT_TRUE(h.LogContains("Skipped unreadable file record #1 of lib:local: a file record has no \"id\"",
+                              Engine::LogType::Error));
+    EXPECT_TRUE(h.LogContains(
+        "Skipped unreadable file record b0000000001 of lib:local: \"visibility\" of b0000000001 is no visibility name",
+        Engine::LogType::Error));
     EXPECT_EQ(list.ToString(), "[a0000000001 (a.jpg),a0000000001 ()]");
     list.Save();
     h.ExpectLogged("Saving lib:local");
