@@ -79,28 +79,30 @@ void BM_RegistryRebuild(benchmark::State& state) {
     runtime.Service<Engine::LogHub>().SetEcho(false);
     auto* go = Engine::GameObject::Create("Registry");
     auto* content = go->AddComponent<Zorvik::ContentLibrary>();
-    auto* packages = go->AddComponent<Zorvik::Packages>();
+    go->AddComponent<Zorvik::Packages>();
     auto* library = go->AddComponent<Zorvik::ExperienceLibrary>();
-    std::vector<std::shared_ptr<Zorvik::LibraryFile>> files;
+    nlohmann::json records = nlohmann::json::array();
     nlohmann::json listed = nlohmann::json::object();
     std::string text;  // the same entries as JSON text, for the baseline
+    std::vector<std::string> texts;
     for (int f = 0; f < kFiles; ++f) {
-        auto file = std::make_shared<Zorvik::PackageFile>();
-        file->id = "file" + std::to_string(1000000 + f);
-        file->filename = "bundles/place" + std::to_string(f) + ".bundle";
-        file->metadata = {{"mediaType", Zorvik::Packages::MEDIA_TYPE}, {"assets", Assets(f)}};
-        text += file->metadata.dump();
-        files.push_back(file);
-        listed["pkg" + std::to_string(f)] = {{"owned", true}, {"files", {{file->id, "place"}}}};
+        const std::string id = "file" + std::to_string(1000000 + f);
+        const nlohmann::json metadata = {{"assets", Assets(f)}};
+        records.push_back({{"id", id},
+                           {"filename", "bundles/place" + std::to_string(f) + ".bundle"},
+                           {"mediaType", Zorvik::Packages::MEDIA_TYPE},
+                           {"metadata", metadata}});
+        text += metadata.dump();
+        texts.push_back(metadata.dump());
+        listed["pkg" + std::to_string(f)] = {{"owned", true}, {"files", {{id, "place"}}}};
     }
-    content->SetFiles(files);
-    packages->SetPackages(listed);
+    // The account's file list, as the document service delivers it.
+    Zorvik::DocumentState document("/user/bench/files", {{"files", records}, {"packages", listed}}, 0, false);
+    content->OnChanged(nullptr, document);
     if (library->dynamicExperiences->size() != static_cast<std::size_t>(kFiles * kPerFile))
         state.SkipWithError("the package scan did not find every experience");
 
     // The baseline: parsing the same JSON text, once per file's metadata.
-    std::vector<std::string> texts;
-    for (const auto& f : files) texts.push_back(f->metadata.dump());
     const int baselineRounds = 200;
     const double b0 = CpuNow();
     for (int r = 0; r < baselineRounds; ++r)

@@ -392,7 +392,7 @@ ExperienceLibrary::Table ExperienceLibrary::GetDynamicExperiences() {
                                               "), but file not in library");
                     continue;
                 }
-                if (file->GetFileType() != LibraryFileType::Package) continue;
+                if (file->GetFileType() != LibraryFileType::AssetBundle) continue;
                 const auto assets = file->metadata.find("assets");
                 if (assets == file->metadata.end() || !assets->is_array()) continue;
                 for (nlohmann::json entry : *assets) {

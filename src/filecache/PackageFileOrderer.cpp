@@ -6,7 +6,7 @@
 namespace Zorvik {
 
 int PackageFileOrderer::Compare(const PackageFile& a, const PackageFile& b) {
-    if (a.m_isFeatured != b.m_isFeatured) return a.m_isFeatured ? -1 : 1;
+    if (a.m_isFeatured() != b.m_isFeatured()) return a.m_isFeatured() ? -1 : 1;
     const bool aNew = Packages::IsNew(a);
     const bool bNew = Packages::IsNew(b);
     if (aNew != bNew) return aNew ? -1 : 1;

@@ -752,7 +752,7 @@ Engine::Coroutine Packages::PreloadPackageTask(Package package) {
     if (!file || UpdateReferenceCount(file->id, +1) != 1) co_return;
     const std::string path = GetAssetBundleFilename(*file, false);
     if (auto bundle = path.empty() ? nullptr : TryLoadAssetBundle(path)) {
-        Engine::Debug::Log("Experience pre-loaded: " + file->name + " to: " + path);
+        Engine::Debug::Log("Experience pre-loaded: " + file->name() + " to: " + path);
         m_loaded.try_emplace(file->id, bundle);
         co_return;
     }

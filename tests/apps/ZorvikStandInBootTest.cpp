@@ -12,7 +12,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <csignal>
 #include <filesystem>
 #include <mutex>
@@ -165,6 +167,13 @@ public:
         std::lock_guard lock(m_mutex);
         return m_lines;
     }
+    // Whether a line it printed matches, waiting for one up to the bound.
+    bool WaitForLine(const std::function<bool(const std::string&)>& match) {
+        std::unique_lock lock(m_mutex);
+        auto seen = [&] { return std::any_of(m_lines.begin(), m_lines.end(), match); };
+        m_changed.wait_for(lock, kBound, [&] { return seen() || m_ended; });
+        return seen();
+    }
 
 private:
     static std::vector<std::string> Args(std::vector<std::string> more) {
@@ -234,6 +243,24 @@ TEST(ZorvikStandIn, WithReturningUsersTheAppsNewAccountHasFinishedOnboardingAndT
     ASSERT_FALSE(profile.empty()) << app.Joined();
     for (const char* step : {"\"onboarding\":true", "\"permissions\":true", "\"onboard_avatar\":true", "\"avatar_2\":true"})
         EXPECT_NE(profile.find(step), std::string::npos) << step << " missing from " << profile;
+}
+
+// The boot places the content library: once signed in it follows the
+// account's file list, which the stand-in serves, and reads the device list.
+TEST(ZorvikStandIn, TheBootPlacesTheContentLibraryWhichFollowsTheAccountsFileList) {
+    StandInProgram standIn;
+    const std::string url = standIn.WaitForURL();
+    ASSERT_FALSE(url.empty()) << "the stand-in did not start";
+
+    TempFolder data;
+    AppProcess app(ZORVIK_APP_BINARY, {"--data", (data.path() / "library").string(), "--backend", url});
+    const bool loaded = app.WaitForLine("Loading lib:local");
+    const bool listed = standIn.WaitForLine([](const std::string& line) {
+        return line.rfind("GET /user/", 0) == 0 && line.find("/files (authorised)") != std::string::npos;
+    });
+    EXPECT_EQ(app.Stop(), 0);
+    EXPECT_TRUE(loaded) << "the device list was not read; log:\n" << app.Joined();
+    EXPECT_TRUE(listed) << "the account's file list was not asked for";
 }
 
 }  // namespace

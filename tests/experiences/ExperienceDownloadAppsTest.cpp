@@ -33,6 +33,7 @@
 #include "standin/StandInPackages.h"
 #include "experiences/PrefetchRecords.h"
 #include "support/DialogAnswers.h"
+#include "support/ServedLibrary.h"
 #include "support/SessionApp.h"
 
 using namespace Zorvik;
@@ -66,7 +67,7 @@ void AddContentParts() {
     cache->AddComponent<FileCache>();
     auto* packages = Engine::GameObject::Create("Packages");
     Engine::Object::DontDestroyOnLoad(packages);
-    packages->AddComponent<ContentLibrary>();
+    ZorvikTest::ServedLibrary::Add(packages);
     packages->AddComponent<Packages>();
 }
 
@@ -86,20 +87,27 @@ protected:
         files.AddFile(kStub, ExperienceBundle("Glacier_stub", "Glacier"), "stub.bundle", Packages::MEDIA_TYPE);
         const std::string bundle = ExperienceBundle("Glacier", "Glacier");
         files.AddFile(kPackage, bundle, "Glacier.bundle", Packages::MEDIA_TYPE);
+        // Each account's file list holds the package.
+        const nlohmann::json record = {
+            {"id", kPackage},
+            {"filename", "Glacier.bundle"},
+            {"mediaType", Packages::MEDIA_TYPE},
+            {"length", bundle.size()},
+            {"metadata",
+             {{"version", 1},
+              {"assets", {{{"type", "experience"}, {"id", "Glacier"}, {"name", {{"en", "Glacier"}}}, {"stub", kStub}}}}}}};
         for (SessionApp* m : {a, b})
             m->Do([&] {
-                auto file = std::make_shared<PackageFile>();
-                file->id = kPackage;
-                file->filename = "Glacier.bundle";
-                file->length = static_cast<std::int64_t>(bundle.size());
-                file->metadata = {{"version", 1},
-                                  {"mediaType", Packages::MEDIA_TYPE},
-                                  {"assets", {{{"type", "experience"}, {"id", "Glacier"}, {"name", {{"en", "Glacier"}}},
-                                               {"stub", kStub}}}}};
-                ContentLibrary::instance()->SetFiles({file});
-                Packages::instance()->SetPackages({{"glacierpkg", {{"owned", true}, {"files", {{kPackage, ""}}}}}});
+                ZorvikTest::ServedLibrary served(backend);
+                served.List(record);
+                served.SetPackage("glacierpkg", {{"owned", true}, {"files", {{kPackage, ""}}}});
+                ZorvikTest::ServedLibrary::Request();
                 return 0;
             });
+        ASSERT_TRUE(Run([&] {
+            return a->Do([] { return ZorvikTest::ServedLibrary::Fetched(); }) &&
+                   b->Do([] { return ZorvikTest::ServedLibrary::Fetched(); });
+        }));
     }
     static std::string Current(SessionApp& m) {
         return m.Do([&] {

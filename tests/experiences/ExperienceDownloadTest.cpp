@@ -79,18 +79,15 @@ protected:
     std::shared_ptr<PackageFile> Declare(const std::string& bytes, const std::string& image = "") {
         Files().AddFile(kStub, ExperienceBundle("Glacier_stub", "Glacier"), "stub.bundle", Packages::MEDIA_TYPE);
         Files().AddFile(kPackage, bytes, "Glacier.bundle", Packages::MEDIA_TYPE);
-        auto file = std::make_shared<PackageFile>();
-        file->id = kPackage;
-        file->filename = "Glacier.bundle";
-        file->length = static_cast<std::int64_t>(bytes.size());
-        file->metadata = {{"version", 1},
-                          {"mediaType", Packages::MEDIA_TYPE},
-                          {"assets", {{{"type", "experience"}, {"id", "Glacier"}, {"name", {{"en", "Glacier"}}},
-                                       {"stub", kStub}}}}};
-        if (!image.empty()) file->metadata["assets"][0]["image"] = image;
-        content->SetFiles({file});
-        packages->SetPackages({{"glacierpkg", {{"owned", true}, {"files", {{kPackage, ""}}}}}});
-        return file;
+        nlohmann::json assets = {{{"type", "experience"}, {"id", "Glacier"}, {"name", {{"en", "Glacier"}}},
+                                  {"stub", kStub}}};
+        if (!image.empty()) assets[0]["image"] = image;
+        return ServePackage({{"id", kPackage},
+                             {"filename", "Glacier.bundle"},
+                             {"mediaType", Packages::MEDIA_TYPE},
+                             {"length", bytes.size()},
+                             {"metadata", {{"version", 1}, {"assets", assets}}}},
+                            "glacierpkg");
     }
 
     static std::string Body() {

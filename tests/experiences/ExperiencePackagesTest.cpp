@@ -46,27 +46,20 @@ protected:
     std::shared_ptr<PackageFile> Declare(const std::string& fileID, const std::string& id, const std::string& bytes,
                                          nlohmann::json extra = nlohmann::json::object()) {
         Files().AddFile(fileID, bytes, id + ".bundle", Packages::MEDIA_TYPE);
-        auto file = std::make_shared<PackageFile>();
-        file->id = fileID;
-        file->filename = id + ".bundle";
-        file->length = static_cast<std::int64_t>(bytes.size());
         nlohmann::json entry = {{"type", "experience"}, {"id", id}, {"name", {{"en", id}}}};
         entry.update(extra);
-        file->metadata = {{"version", 1}, {"mediaType", Packages::MEDIA_TYPE}, {"assets", {entry}}};
-        files.push_back(file);
-        listed[fileID + "pkg"] = {{"owned", true}, {"files", {{fileID, ""}}}};
-        content->SetFiles(files);
-        packages->SetPackages(listed);
-        return file;
+        return ServePackage({{"id", fileID},
+                             {"filename", id + ".bundle"},
+                             {"mediaType", Packages::MEDIA_TYPE},
+                             {"length", bytes.size()},
+                             {"metadata", {{"version", 1}, {"assets", {entry}}}}},
+                            fileID + "pkg");
     }
 
     bool Loaded() {
         return Pump([&] { return !library->IsLoading(); }, 4000, 1.0 / 60);
     }
     std::string Current() { return library->currentExperience ? library->currentExperience->experienceID : "-"; }
-
-    std::vector<std::shared_ptr<LibraryFile>> files;
-    nlohmann::json listed = nlohmann::json::object();
 };
 
 TEST_F(ExperiencePackagesTest, AnInstalledPackageExperienceLoadsFromItsBundle) {

@@ -13,6 +13,10 @@
 #include "experiences/GraphicsQuality.h"
 #include "filecache/Packages.h"
 #include "library/ContentLibrary.h"
+#include "session/BackendParts.h"
+#include "standin/BackendStandIn.h"
+#include "support/HttpPump.h"
+#include "support/ServedLibrary.h"
 #include "library/records/PackageFile.h"
 #include "storage/DBPrefs.h"
 #include "storage/Database.h"
@@ -23,12 +27,11 @@ namespace {
 using namespace Zorvik;
 using ZorvikTest::ExperienceWorld;
 
-std::shared_ptr<PackageFile> BundleFile(const std::string& id, const std::string& filename, nlohmann::json assets) {
-    auto f = std::make_shared<PackageFile>();
-    f->id = id;
-    f->filename = filename;
-    f->metadata = {{"mediaType", Packages::MEDIA_TYPE}, {"assets", std::move(assets)}};
-    return f;
+nlohmann::json BundleRecord(const std::string& id, const std::string& filename, const char* assets) {
+    return {{"id", id},
+            {"filename", filename},
+            {"mediaType", Packages::MEDIA_TYPE},
+            {"metadata", {{"assets", nlohmann::json::parse(assets)}}}};
 }
 
 TEST(ExperienceRegistry, AListKeepsOnlyItsIdLinesTrimmedWithTheirCase) {
@@ -73,26 +76,29 @@ TEST(ExperienceRegistry, TheVoiceLevelOfTheCurrentExperienceIsScaled) {
 }
 
 TEST(ExperienceRegistry, APackageScanLogsDuplicatesMissingFilesAndMalformedEntriesAndGoesOn) {
+    ZorvikTest::BackendStandIn backend;
+    backend.Start();
     ExperienceWorld w(false);
-    ContentLibrary* content = nullptr;
-    Packages* packages = nullptr;
     w.h.Build([&] {
+        auto parts = ZorvikLoopback::AddBackend(backend.URL(), {.status = true, .account = true, .documents = true});
+        Engine::Object::DontDestroyOnLoad(parts.object);
         auto* go = Engine::GameObject::Create("Content");
         Engine::Object::DontDestroyOnLoad(go);
-        content = go->AddComponent<ContentLibrary>();
-        packages = go->AddComponent<Packages>();
+        ZorvikTest::ServedLibrary::Add(go);
+        go->AddComponent<Packages>();
     });
-    packages->SetPackages(nlohmann::json::parse(R"({
-        "PK1": {"owned": true, "files": {"FILEA0000001": "one", "FILEB0000002": "two", "FILEC0000003": "gone"}},
-        "PK2": {"owned": false, "files": {"FILED0000004": "other"}}})"));
-    content->SetFiles({
-        BundleFile("FILEA0000001", "bundles/glacier.bundle",
-                   nlohmann::json::parse(R"([{"type":"experience","id":"Glacier","name":{"en":"Glacier"}},
-                                             {"type":"experience","id":"Glacier"},
-                                             {"type":"avatar","id":"Hat"}])")),
-        BundleFile("FILEB0000002", "two.bundle", nlohmann::json::parse(R"([{"type":"experience"}])")),
-        BundleFile("FILED0000004", "other.bundle", nlohmann::json::parse(R"([{"type":"experience","id":"Moon"}])")),
-    });
+    ASSERT_TRUE(ZorvikTest::PumpUntil(w.h, [] { return Server::ready(); }, 3000));
+    ZorvikTest::ServedLibrary served(backend);
+    served.SetPackage("PK1", nlohmann::json::parse(
+                                 R"({"owned": true, "files": {"FILEA0000001": "one", "FILEB0000002": "two", "FILEC0000003": "gone"}})"));
+    served.SetPackage("PK2", nlohmann::json::parse(R"({"owned": false, "files": {"FILED0000004": "other"}})"));
+    served.List(BundleRecord("FILEA0000001", "bundles/glacier.bundle",
+                             R"([{"type":"experience","id":"Glacier","name":{"en":"Glacier"}},
+                                 {"type":"experience","id":"Glacier"},
+                                 {"type":"avatar","id":"Hat"}])"));
+    served.List(BundleRecord("FILEB0000002", "two.bundle", R"([{"type":"experience"}])"));
+    served.List(BundleRecord("FILED0000004", "other.bundle", R"([{"type":"experience","id":"Moon"}])"));
+    ASSERT_TRUE(served.Serve(w.h));
     EXPECT_TRUE(w.library->IsDynamic("Glacier"));
     EXPECT_FALSE(w.library->IsDynamic("Moon")) << "a package the user does not own";
     EXPECT_FALSE(w.library->IsDynamic("Hat"));

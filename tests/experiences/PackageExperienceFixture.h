@@ -15,11 +15,13 @@
 #include "filecache/Packages.h"
 #include "filecache/PipelineFixture.h"
 #include "library/ContentLibrary.h"
+#include "library/records/PackageFile.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/NetSessions.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "support/NotificationDriver.h"
+#include "support/ServedLibrary.h"
 
 namespace ZorvikTest {
 
@@ -42,7 +44,7 @@ protected:
         Zorvik::ExperienceLibrary::SetDefaultExperienceIDOverride("Arctic");
         auto* go = Engine::GameObject::Create("Packages");
         Engine::Object::DontDestroyOnLoad(go);
-        content = go->AddComponent<Zorvik::ContentLibrary>();
+        content = served.Add(go);
         packages = go->AddComponent<Zorvik::Packages>();
         NotificationDriver::Add();
         NotificationDriver::Resume();
@@ -65,9 +67,19 @@ protected:
         if (HasFailure())
             for (const auto& m : h.Messages()) std::cerr << m << "\n";
     }
+    // Lists the record and its package for the account and waits until the
+    // library has the new list; the library's record, or null.
+    std::shared_ptr<Zorvik::PackageFile> ServePackage(const nlohmann::json& record, const std::string& packageID) {
+        served.List(record);
+        served.SetPackage(packageID, {{"owned", true}, {"files", {{record["id"].get<std::string>(), ""}}}});
+        EXPECT_TRUE(served.Serve(h));
+        return std::dynamic_pointer_cast<Zorvik::PackageFile>(content->GetLibObjFromID(record["id"]));
+    }
     // Hosts a suite's tests talk to, made before the registry wakes.
     virtual void AddHosts() {}
 
+    // The account's file list on the stand-in feeds the content library.
+    ServedLibrary served{backend};
     Zorvik::ContentLibrary* content = nullptr;
     Zorvik::Packages* packages = nullptr;
     Zorvik::ExperienceLibrary* library = nullptr;

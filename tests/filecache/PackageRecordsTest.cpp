@@ -20,7 +20,7 @@ using Zorvik::PackageFileOrderer;
 std::shared_ptr<PackageFile> MakeFile(const std::string& id, bool featured, const nlohmann::json& isNew) {
     auto file = std::make_shared<PackageFile>();
     file->id = id;
-    file->m_isFeatured = featured;
+    if (featured) file->SetMetadataBool(Zorvik::LibraryFile::KEY_FEATURED, true);
     if (!isNew.is_null()) file->metadata["new"] = isNew;
     return file;
 }

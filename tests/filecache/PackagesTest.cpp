@@ -10,6 +10,7 @@
 #include "filecache/Packages.h"
 #include "foundation/EventHandlers.h"
 #include "standin/StandInPackages.h"
+#include "support/ServedLibrary.h"
 #include "library/ContentLibrary.h"
 #include "library/records/PackageFile.h"
 #include "platform/engine/AssetBundle.h"
@@ -38,26 +39,27 @@ protected:
         CacheTest::PipelineFixture::SetUp();
         if (HasFatalFailure()) return;
         auto* go = Engine::GameObject::Create("Packages");
-        library = go->AddComponent<Zorvik::ContentLibrary>();
+        library = served.Add(go);
         packages = go->AddComponent<Packages>();
         ASSERT_TRUE(packages && library);
         h.ClearLog();
     }
 
-    // A package file on the backend and in the library, listed in one package.
+    // A package file on the backend and in the account's file list, listed
+    // in one package; the library has the list once this returns.
     std::shared_ptr<PackageFile> List(const std::string& id, const std::string& filename, const std::string& bytes,
                                       int version = 1) {
         Files().AddFile(id, bytes, filename, Packages::MEDIA_TYPE);
-        auto file = std::make_shared<PackageFile>();
-        file->id = id;
-        file->filename = filename;
-        file->name = filename;
-        file->length = static_cast<std::int64_t>(bytes.size());
-        file->metadata = {{"version", version}, {"mediaType", Packages::MEDIA_TYPE}};
-        files.push_back(file);
+        served.List({{"id", id},
+                     {"filename", filename},
+                     {"mediaType", Packages::MEDIA_TYPE},
+                     {"length", bytes.size()},
+                     {"metadata", {{"version", version}, {"name", {{"en", filename}}}}}});
         listed[id + "pkg"] = {{"owned", true}, {"files", {{id, ""}}}};
-        library->SetFiles(files);
-        packages->SetPackages(listed);
+        served.SetPackage(id + "pkg", listed[id + "pkg"]);
+        EXPECT_TRUE(served.Serve(h));
+        auto file = std::dynamic_pointer_cast<PackageFile>(library->GetLibObjFromID(id));
+        EXPECT_TRUE(file) << id << " is not a package file of the library";
         return file;
     }
 
@@ -80,9 +82,9 @@ protected:
 
     fs::path InstallFolder() const { return h.dataPath() / "Packages"; }
 
+    ZorvikTest::ServedLibrary served{backend};
     Zorvik::ContentLibrary* library = nullptr;
     Packages* packages = nullptr;
-    std::vector<std::shared_ptr<Zorvik::LibraryFile>> files;
     nlohmann::json listed = nlohmann::json::object();
 };
 
@@ -347,7 +349,7 @@ protected:
         app.Start(backend.URL());
         ASSERT_TRUE(ZorvikTest::PumpUntil(h, [&] { return app.Ready(); }, 3000));
         auto* go = Engine::GameObject::Create("Packages");
-        library = go->AddComponent<Zorvik::ContentLibrary>();
+        library = served.Add(go);
         packages = go->AddComponent<Packages>();
     }
     ~PreloadTest() override {
@@ -362,6 +364,7 @@ protected:
     ZorvikTest::BackendStandIn backend;
     ZorvikTest::RuntimeHarness h{WithAssetFolder(root)};
     CacheTest::CacheApp app;
+    ZorvikTest::ServedLibrary served{backend};
     Zorvik::ContentLibrary* library = nullptr;
     Packages* packages = nullptr;
 };
@@ -374,12 +377,12 @@ TEST_F(PreloadTest, APreloadShippedInTheAssetFolderIsRegisteredAndLoadedInPlace)
     std::ofstream(folder / "packages.json") << nlohmann::json{{"packages", {{{"id", id}}}}}.dump();
     std::ofstream(folder / (id + ".json")) << nlohmann::json{{"metadata", R"({"version":2})"}}.dump();
 
-    auto file = std::make_shared<PackageFile>();
-    file->id = id;
-    file->filename = "Shipped.bundle";
-    file->metadata = {{"version", 2}};
-    library->SetFiles({file});
-    packages->SetPackages({{"shippedpkg", {{"files", {{id, ""}}}}}});
+    served.List({{"id", id}, {"filename", "Shipped.bundle"}, {"mediaType", Packages::MEDIA_TYPE},
+                 {"metadata", {{"version", 2}}}});
+    served.SetPackage("shippedpkg", {{"files", {{id, ""}}}});
+    ASSERT_TRUE(served.Serve(h, 600, 0.05));
+    const auto file = std::dynamic_pointer_cast<PackageFile>(library->GetLibObjFromID(id));
+    ASSERT_TRUE(file);
     ASSERT_TRUE(Pump([&] { return packages->Initialised(); }));
     h.ExpectLoggedInOrder({"Checking for 1 preloaded packages.", "Retrieving meta file for package " + id,
                            "Package " + id + " is a preload package. Setting m_installedVersion to PackageFile.CACHED_VERSION",
@@ -409,13 +412,19 @@ TEST_F(PreloadTest, APreloadShippedInTheAssetFolderIsRegisteredAndLoadedInPlace)
 
 namespace {
 
-TEST(StandInPackagesTest, ServesTheCallersOwnListOnly) {
+// The file list: what a test listed, then the account's finished uploads,
+// with the quota and packages; the
+// caller's own list only, conditional on its entity tag.
+TEST(StandInFilesTest, ServesTheCallersOwnListWithItsUploadsQuotaAndPackages) {
     ZorvikTest::BackendStandIn backend;
     backend.AddAccount({.id = "owner001", .token = "tok-owner"});
     backend.AddAccount({.id = "other001", .token = "tok-other"});
-    ZorvikTest::StandInPackages area(backend);
-    area.SetPackage("owner001", "pkg1", {{"owned", true}, {"files", {{"lounge000001", ""}}}});
-    area.AddFileRecord("owner001", {{"id", "lounge000001"}, {"mediaType", Packages::MEDIA_TYPE}});
+    auto& packages = backend.Area<ZorvikTest::StandInPackages>();
+    auto& files = backend.Area<ZorvikTest::StandInFiles>();
+    packages.SetPackage("owner001", "pkg1", {{"owned", true}, {"files", {{"lounge000001", ""}}}});
+    packages.AddFileRecord("owner001", {{"id", "lounge000001"}, {"mediaType", Packages::MEDIA_TYPE}});
+    files.AddFile("photo0000001", "12345", "a.jpg", "image/jpeg", "owner001");
+    files.AddFile("photo0000002", "123", "b.jpg", "image/jpeg", "other001");
 
     auto get = [&](const std::string& path, const std::string& token, std::optional<std::string> etag = {}) {
         ZorvikTest::RecordedRequest r;
@@ -423,17 +432,31 @@ TEST(StandInPackagesTest, ServesTheCallersOwnListOnly) {
         r.path = path;
         r.headers.emplace_back("Authorization", "Zorvik " + token);
         if (etag) r.headers.emplace_back("If-None-Match", *etag);
-        return area.Serve(r);
+        return files.Serve(r);
     };
     auto own = get("/user/owner001/files", "tok-owner");
     ASSERT_TRUE(own);
-    EXPECT_EQ(own->status, 200);
-    EXPECT_EQ(nlohmann::json::parse(own->body), area.Document("owner001"));
-    EXPECT_EQ(nlohmann::json::parse(own->body)["packages"]["pkg1"]["files"].size(), 1u);
+    ASSERT_EQ(own->status, 200);
+    const auto doc = nlohmann::json::parse(own->body);
+    EXPECT_EQ(doc, files.FileList("owner001"));
+    ASSERT_EQ(doc["files"].size(), 2u);
+    EXPECT_EQ(doc["files"][0]["id"], "lounge000001");
+    EXPECT_EQ(doc["files"][1]["id"], "photo0000001");
+    EXPECT_EQ(doc["files"][1]["visibility"], "PRIVATE");
+    EXPECT_EQ(doc["files"][1]["length"], 5);
+    EXPECT_EQ(doc["maximumSizeMB"], 100);
+    EXPECT_EQ(doc["usedSizeBytes"], 5);
+    EXPECT_EQ(doc["packages"]["pkg1"]["files"].size(), 1u);
     ASSERT_EQ(own->headers.size(), 1u);
     EXPECT_EQ(get("/user/owner001/files", "tok-owner", own->headers[0].second)->status, 304);
     EXPECT_EQ(get("/user/owner001/files", "tok-other")->status, 401);
-    EXPECT_FALSE(get("/user/other001/files", "tok-other")) << "nothing listed: left to the documents";
+
+    files.SetQuota("other001", 1, 2000000);
+    const auto other = nlohmann::json::parse(get("/user/other001/files", "tok-other")->body);
+    EXPECT_EQ(other["files"].size(), 1u);
+    EXPECT_EQ(other["maximumSizeMB"], 1);
+    EXPECT_EQ(other["usedSizeBytes"], 2000000);
+    EXPECT_EQ(other["packages"], nlohmann::json::object());
 }
 
 }  // namespace

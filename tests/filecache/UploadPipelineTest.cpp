@@ -9,6 +9,7 @@
 #include "storage/SQLiteDB.h"
 #include "storage/SQLiteQuery.h"
 #include "support/NotificationDriver.h"
+#include "support/ServedLibrary.h"
 
 namespace {
 
@@ -29,12 +30,13 @@ std::int64_t Priority(const std::string& table, const std::string& key, const st
     return p;
 }
 
-// The content library and the notification stack in the current runtime.
-void AddLibrary(Engine::GameObject* on, std::int64_t quota) {
+// The content library, fed by the stand-in, and the notification stack in
+// the current runtime. Until the account's file list arrives the library
+// grants its default 100 MiB.
+void AddLibrary(ZorvikTest::BackendStandIn& backend, Engine::GameObject* on) {
     ZorvikTest::NotificationDriver::Add();
     ZorvikTest::NotificationDriver::Resume();
-    auto* lib = on->AddComponent<Zorvik::ContentLibrary>();
-    lib->quotaBytes = quota;
+    ZorvikTest::ServedLibrary(backend).Add(on);
 }
 
 std::string Text(const char* term) { return Zorvik::LocalString::Get(term).value_or(term); }
@@ -45,7 +47,7 @@ protected:
 };
 
 TEST_F(UploadPipelineTest, AFileUnknownToTheBackendIsAnnouncedPostedChunkByChunkConfirmedAndActedOnOnce) {
-    AddLibrary(app.cacheObject, 100 << 20);
+    AddLibrary(backend, app.cacheObject);
     const std::string content = RandomText(2 * 131072 + 10, 11);
     const std::string id = FileCache::Save(AsBytes(content), "selfie.jpg", "image/jpeg", R"({"kind":"selfie"})",
                                            PostUploadAction::NOTIFY_ORBIQ_UPLOADED, std::nullopt);
@@ -67,7 +69,7 @@ TEST_F(UploadPipelineTest, AFileUnknownToTheBackendIsAnnouncedPostedChunkByChunk
 }
 
 TEST_F(UploadPipelineTest, AFileTheBackendHoldsSendsNoChunkAndA462CountsAsUploaded) {
-    AddLibrary(app.cacheObject, 100 << 20);
+    AddLibrary(backend, app.cacheObject);
     const std::string content = RandomText(131072 + 1, 12);
     const std::string held = "alreadyhere01";
     Files().AddFile(held, content);
@@ -89,7 +91,7 @@ TEST_F(UploadPipelineTest, AFileTheBackendHoldsSendsNoChunkAndA462CountsAsUpload
 }
 
 TEST_F(UploadPipelineTest, AFileWithALostChunkIsDroppedWithoutARequest) {
-    AddLibrary(app.cacheObject, 100 << 20);
+    AddLibrary(backend, app.cacheObject);
     const std::string id = "lostchunk0001";
     const FileData data =
         FileCache::Store(id, AsBytes(RandomText(3 * 131072, 13)), "a", "b/c", FileCacheChunks::UPLOAD);
@@ -102,14 +104,19 @@ TEST_F(UploadPipelineTest, AFileWithALostChunkIsDroppedWithoutARequest) {
 }
 
 TEST_F(UploadPipelineTest, TooLittleLibrarySpaceWarnsOnceAndWaits) {
-    AddLibrary(app.cacheObject, 1000);
+    AddLibrary(backend, app.cacheObject);
+    ZorvikTest::ServedLibrary served(backend);
+    served.SetQuota(1, (1 << 20) - 1000);
+    ASSERT_TRUE(served.Serve(h));
+    ASSERT_EQ(Zorvik::ContentLibrary::instance()->freeSpaceBytes(), 1000);
     const std::string id =
         FileCache::Save(AsBytes(RandomText(5000, 14)), "big", "b/c", "{}", PostUploadAction::NO_ACTION, std::nullopt);
     PumpFor(35, 0.1);
     EXPECT_EQ(ZorvikTest::NotificationDriver::Shown(), std::vector<std::string>{Text("Content_LibraryFull")});
     EXPECT_TRUE(FileCache::IsUploading(id));
     EXPECT_EQ(backend.Count("GET", Path(id, "uploaded")), 0u);
-    Zorvik::ContentLibrary::instance()->quotaBytes = 1 << 20;
+    served.SetQuota(1, 0);
+    ASSERT_TRUE(served.Serve(h, 600, 0.1));
     ASSERT_TRUE(Pump([&] { return !FileCache::IsUploading(id); }, 3000, 0.1));
 }
 
@@ -154,7 +161,7 @@ TEST(UploadAcrossRuns, AnInterruptedUploadResumesAfterARestartAndAnotherRuntimeF
         ASSERT_TRUE(ZorvikTest::PumpUntil(
             first, [&] { return app.Ready(); }, 3000));
         app.Verify(backend);
-        AddLibrary(app.cacheObject, 100 << 20);
+        AddLibrary(backend, app.cacheObject);
         // The first chunk's post fails; the run ends with the item waiting.
         id = FileCache::Save(AsBytes(content), "rec.bin", "application/octet-stream", "{}", PostUploadAction::NO_ACTION,
                              std::nullopt);
@@ -174,7 +181,7 @@ TEST(UploadAcrossRuns, AnInterruptedUploadResumesAfterARestartAndAnotherRuntimeF
         app.Start(backend.URL());
         ASSERT_TRUE(ZorvikTest::PumpUntil(
             next.runtime(), [&] { return app.Ready(); }, 3000));
-        AddLibrary(app.cacheObject, 100 << 20);
+        AddLibrary(backend, app.cacheObject);
         ASSERT_TRUE(ZorvikTest::PumpUntil(
             next.runtime(), [&] { return !FileCache::IsUploading(id); }, 3000, 0.05));
         EXPECT_EQ(backend.Count("POST", "/file/" + id + "/chunk"), 5u);  // only the missing one again

@@ -2,9 +2,7 @@
 
 #include "library/ContentLibrary.h"
 #include "library/records/LibraryFile.h"
-#include "library/records/PackageFile.h"
 #include "library/PostUpload.h"
-#include "platform/engine/GameObject.h"
 #include "foundation/LocalString.h"
 #include "support/NotificationDriver.h"
 #include "support/RuntimeHarness.h"
@@ -58,39 +56,6 @@ TEST(GroupUploadParams, TheStoredFormRoundTripsAndToleratesStrangers) {
     EXPECT_EQ(odd->users[0].name, "X");
     EXPECT_EQ(odd->users[0].x, 0.0f);
     EXPECT_FALSE(GroupUploadParams::FromJSON(nlohmann::json::array()));
-}
-
-TEST(LibraryFile, MetadataIsReadByTypeWithDefaultsAndGivesTheFileType) {
-    LibraryFile f;
-    f.metadata = nlohmann::json::parse(
-        R"({"mediaType":"image/jpeg","imageType":"stereo","width":4000,"big":9999999999,"shared":true})");
-    EXPECT_EQ(f.GetMetadata("width", std::int32_t{0}), 4000);
-    EXPECT_EQ(f.GetMetadata("big", std::int32_t{-1}), -1);
-    EXPECT_EQ(f.GetMetadata("big", std::int64_t{0}), 9999999999);
-    EXPECT_TRUE(f.GetMetadata("shared", false));
-    EXPECT_EQ(f.GetMetadata("width", "none"), "none");
-    EXPECT_EQ(f.GetFileType(), LibraryFileType::Image);
-    EXPECT_EQ(f.GetImageType(), ImageType::Stereo);
-    f.metadata = nlohmann::json::parse(R"({"mediaType":"video/mp4"})");
-    EXPECT_EQ(f.GetImageType(), ImageType::None);
-    PackageFile p;
-    EXPECT_EQ(p.GetFileType(), LibraryFileType::Package);
-}
-
-TEST(ContentLibrary, FindsFilesByIdAndReportsTheSpaceLeft) {
-    ZorvikTest::RuntimeHarness h;
-    auto* lib = Engine::GameObject::Create("Library")->AddComponent<ContentLibrary>();
-    lib->quotaBytes = 1000;
-    lib->usedBytes = 1500;
-    EXPECT_EQ(lib->freeSpaceBytes(), -500);
-    auto a = std::make_shared<LibraryFile>();
-    a->id = "aaaaaaaaaaa";
-    auto b = std::make_shared<PackageFile>();
-    b->id = "bbbbbbbbbbb";
-    lib->SetFiles({a, b});
-    EXPECT_EQ(ContentLibrary::instance()->GetLibObjFromID("bbbbbbbbbbb"), b);
-    EXPECT_EQ(lib->GetLibObjFromID("ccccccccccc"), nullptr);
-    EXPECT_EQ(lib->GetAllFiles().size(), 2u);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
-// A library file that is a content package bundle.
+// The library record of a content package's asset bundle, read from the
+// same file-record JSON as any library file (media type
+// LibraryFile::ASSET_BUNDLE). The package service keeps its install state.
 
 #include "library/records/LibraryFile.h"
 
@@ -7,7 +9,8 @@ namespace Zorvik {
 
 class PackageFile : public LibraryFile {
 public:
-    LibraryFileType GetFileType() const override { return LibraryFileType::Package; }
+    PackageFile() = default;
+    explicit PackageFile(const nlohmann::json& record) : LibraryFile(record) {}
 };
 
 }  // namespace Zorvik

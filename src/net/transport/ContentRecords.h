@@ -8,19 +8,12 @@
 #include <string_view>
 #include <tuple>
 
+#include "library/records/ImageType.h"
 #include "net/transport/NetField.h"
 #include "net/transport/NetValue.h"
 
 namespace Zorvik {
 
-enum class ImageType : std::int32_t {
-    Simple = 0,
-    Panorama = 1,
-    ThreeSixty = 2,
-    StereoSBS = 3,
-    Video360 = 4,
-    Video2D = 5
-};
 constexpr std::string_view NetEnumTypeName(ImageType) { return "Zorvik.ImageType"; }
 
 namespace Wire::ContentDescriptionDialog {
