@@ -41,6 +41,7 @@
 #include "menus/reality/DynamicRealityMenu.h"
 #include "menus/reality/SwitchRealityButton.h"
 #include "avatar/editor/ColorWheelColorSetList.h"
+#include "devtools/DiagnosticComponents.h"
 #include "devtools/PlotOnMe.h"
 #include "devtools/ProfilerLite.h"
 #include "devtools/RuntimePerformanceMonitor.h"
@@ -396,6 +397,7 @@
     X(Zorvik::ZorvikAudioSource)                  \
     X(Zorvik::ZorvikMixer)                        \
     ZORVIK_AUDIO_TOOLS_COMPONENTS(X)              \
+    ZORVIK_DIAGNOSTIC_COMPONENTS(X)               \
     X(Zorvik::ZorvikSpeech)                       \
     X(Zorvik::HandleSpeech)                       \
     X(Zorvik::ArcticPerformanceDebug)        \
