@@ -41,7 +41,10 @@ void PlotOnMe::Clear() {
 
 void PlotOnMe::Plot(int x, int y, float r, float g, float b, float a) {
     if (!textureMap) return;
-    if (x < 0 || y < 0 || x >= static_cast<int>(paperSize.x) || y >= static_cast<int>(paperSize.y)) return;
+    // The paper's size, and the picture's own should the size change after it was made.
+    const int width = std::min(static_cast<int>(paperSize.x), textureMap->MipWidth(0));
+    const int height = std::min(static_cast<int>(paperSize.y), textureMap->MipHeight(0));
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
     lastPlot = Engine::Vector2(static_cast<float>(x), static_cast<float>(y));
     std::vector<Engine::Color32> pixels = textureMap->GetPixels32(0);
     pixels[static_cast<std::size_t>(y) * textureMap->MipWidth(0) + x] =

@@ -1,6 +1,7 @@
 #include "devtools/WriteWavFile.h"
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -52,6 +53,9 @@ std::string WriteWavFile::OutputDirPath() {
 }
 
 void WriteWavFile::WriteWav(const std::string& filename, int sampleRate, std::span<const std::int16_t> samples) {
+    // The RIFF size field holds 2n + 36 in 32 bits.
+    if (samples.size() > (std::numeric_limits<std::uint32_t>::max() - 36) / 2)
+        throw std::length_error("Too many samples for a WAV file");
     const std::string path = OutputDirPath() + "/" + filename;
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
     std::vector<std::uint8_t> bytes;

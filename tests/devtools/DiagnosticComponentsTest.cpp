@@ -47,7 +47,7 @@ TEST(DiagnosticComponents, TheShippedTemplatePlacesEveryToolAndLeavesTheRiskyOne
         {s.Find<Zorvik::Output360Pano>(), false},       {s.Find<Zorvik::Output360PanoPic>(), true},
         {s.Find<Zorvik::QuickPic>(), false},            {s.Find<Zorvik::StillFrameRecorder>(), false},
         {s.Find<Zorvik::DoSelfie>(), false},            {s.Find<Zorvik::MockUp>(), true},
-        {s.Find<Zorvik::PlaybackRateDiagnostic>(), false}, {s.Find<Zorvik::PlotOnMe>(), false},
+        {s.Find<Zorvik::PlaybackRateDiagnostic>(), false}, {s.Find<Zorvik::PlotOnMe>(), true},
         {s.Find<Zorvik::AnimationAuditionTool>(), true}, {s.Find<Zorvik::ExtractFacialBlendData>(), false},
         {s.Find<Zorvik::ExtractHeadBlendData>(), false}, {s.Find<Zorvik::ScrollingDebugTextMesh>(), false},
         {s.Find<Zorvik::TrackingLimitsDisableTool>(), false}, {s.Find<Zorvik::UITest>(), false},
@@ -62,6 +62,8 @@ TEST(DiagnosticComponents, TheShippedTemplatePlacesEveryToolAndLeavesTheRiskyOne
         ASSERT_TRUE(placed[i].component) << i;
         EXPECT_EQ(placed[i].component->enabled(), placed[i].enabled) << i;
     }
+    // The paint surface's collider would take gaze rays: its object waits switched off.
+    EXPECT_FALSE(s.Find<Zorvik::PlotOnMe>()->gameObject()->activeSelf());
     EXPECT_TRUE(Zorvik::MockUp::exists());
     EXPECT_TRUE(Zorvik::showValues::exists());
     EXPECT_TRUE(Zorvik::LeakDetector::exists());

@@ -108,6 +108,11 @@ TEST(PlotOnMe, PlotIgnoresPointsOffThePaper) {
     EXPECT_FALSE(p.plot->DoApply);
     EXPECT_EQ(p.plot->texture()->UploadedPixels32()[0], Engine::Color32(0, 0, 255, 255));
 
+    // A paper made larger after the picture was made: points off the picture stay ignored.
+    p.plot->paperSize = Engine::Vector2(512, 512);
+    p.plot->Plot(300, 300, 1, 1, 1, 1);
+    EXPECT_EQ(p.plot->lastPlot, Engine::Vector2(0, 0));
+
     // Without a picture (before Start) nothing is plotted.
     auto* fresh = Engine::GameObject::Create("Fresh")->AddComponent<Zorvik::PlotOnMe>();
     fresh->Plot(1, 1, 1, 1, 1, 1);
