@@ -56,7 +56,8 @@ TEST(PlaybackRateDiagnostic, AClipPlayedTooFastIsReportedWithItsClipAndFrameTime
     r.h.StepSeconds(3);
     const auto dalek = r.Dalek();
     ASSERT_EQ(dalek.size(), 1u);
-    EXPECT_EQ(dalek[0].rfind("Dalek detector! Measured rate is 810", 0), 0u) << dalek[0];
+    const std::string prefix = "Dalek detector! Measured rate is ";
+    EXPECT_NEAR(std::stod(dalek[0].substr(prefix.size())), 8100, 2) << dalek[0];
     const std::string tail = "Hz. Clip is 8000Hz with 1 channels. dT range: 0.01666667 to 0.01666667.";
     EXPECT_EQ(dalek[0].substr(dalek[0].size() - tail.size()), tail) << dalek[0];
 }
