@@ -11,6 +11,7 @@ namespace {
 Engine::Animator* MakeAnimator(const char* name, bool synced, std::vector<std::string> clips) {
     auto* go = Engine::GameObject::Create(name);
     auto* anim = go->AddComponent<Engine::Animator>();
+    anim->layers = {"Base Layer"};
     for (const auto& clip : clips) {
         anim->clips.push_back({clip, 2});
         anim->states.push_back(clip);

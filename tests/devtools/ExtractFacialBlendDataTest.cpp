@@ -51,6 +51,7 @@ TEST(ExtractFacialBlendData, KeyGSamplesTwoHundredFramesAndSortsThemByPart) {
     auto* go = Engine::GameObject::Create("Face");
     auto* anim = go->AddComponent<Engine::Animator>();
     anim->states = {"Faces"};
+    anim->layers = {"Base Layer"};
     auto* face = go->AddComponent<Engine::SkinnedMeshRenderer>();
     face->SetSharedMesh(FaceMesh());
     auto* script = go->AddComponent<FaceAnimation>();

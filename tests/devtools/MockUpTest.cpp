@@ -9,6 +9,7 @@
 #include "platform/render/ImageConversion.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Shader.h"
 #include "platform/render/Texture2D.h"
 #include "support/RuntimeHarness.h"
 
@@ -34,7 +35,8 @@ TEST(MockUp, WithoutAPictureTheLoadFailsAndTheQuadIsStillMade) {
     ASSERT_TRUE(quad);
     auto* renderer = quad->GetComponent<Engine::MeshRenderer>();
     ASSERT_TRUE(renderer && renderer->sharedMaterial());
-    EXPECT_EQ(renderer->sharedMaterial()->shaderName(), "Unlit/Transparent");
+    ASSERT_TRUE(renderer->sharedMaterial()->shader());
+    EXPECT_EQ(renderer->sharedMaterial()->shader(), Engine::Shader::Find("Unlit/Transparent"));
     EXPECT_FALSE(renderer->sharedMaterial()->mainTexture());
     const Engine::Vector3 pos = quad->transform()->position();
     EXPECT_FLOAT_EQ(pos.x, 0.428f);

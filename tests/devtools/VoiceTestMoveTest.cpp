@@ -28,12 +28,12 @@ TEST(VoiceTestMove, CirclesTheOriginAtRadiusThreeOnceEveryFourPiSeconds) {
     }
     // A quarter turn from the first frame: sin and cos swapped round.
     const Engine::Vector3 quarter = go->transform()->position();
-    EXPECT_NEAR(Engine::Vector3::Dot(first, quarter), 0, 1e-3);
+    EXPECT_NEAR(first.x * quarter.x + first.z * quarter.z, 0, 1e-3);
     h.StepFrames(450, dt);
     const Engine::Vector3 round = go->transform()->position();
     EXPECT_NEAR(round.x, first.x, 1e-3);
     EXPECT_NEAR(round.z, first.z, 1e-3);
-    EXPECT_NEAR(move->t, 2 * std::numbers::pi + dt * 0.5, 1e-3);
+    EXPECT_NEAR(move->t, 2 * std::numbers::pi, 1e-3);  // the runtime's first frame has no length
 }
 
 }  // namespace
