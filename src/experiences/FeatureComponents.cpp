@@ -43,6 +43,7 @@
 #include "avatar/editor/ColorWheelColorSetList.h"
 #include "devtools/DebugLogger.h"
 #include "devtools/DetectDevZone.h"
+#include "devtools/DiagnosticComponents.h"
 #include "devtools/NetDiagnostics.h"
 #include "devtools/NetLogReceiver.h"
 #include "devtools/NotifyCPU.h"
@@ -412,6 +413,7 @@
     X(Zorvik::ZorvikAudioSource)                  \
     X(Zorvik::ZorvikMixer)                        \
     ZORVIK_AUDIO_TOOLS_COMPONENTS(X)              \
+    ZORVIK_DIAGNOSTIC_COMPONENTS(X)               \
     X(Zorvik::ZorvikSpeech)                       \
     X(Zorvik::HandleSpeech)                       \
     X(Zorvik::ArcticPerformanceDebug)        \

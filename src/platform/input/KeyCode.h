@@ -11,6 +11,8 @@ enum class KeyCode : int {
     Return = 13,
     Escape = 27,
     Space = 32,
+    G = 103,
+    H = 104,
     R = 114,
     S = 115,
     F1 = 282,

@@ -9,6 +9,7 @@
 #include "platform/engine/Time.h"
 #include "platform/render/GL.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/render/Skybox.h"
 
 namespace Engine {
@@ -118,6 +119,11 @@ void RenderLoop::RenderPassOf(Camera& camera, CameraEye eye) {
         pass.projectionMatrix = camera.projectionMatrix();
         pass.worldToCameraMatrix = camera.worldToCameraMatrix();
         m_lastFrame.push_back({alive, camera.name(), eye});
+        // Every pass renders to the screen: clear the camera's part of it.
+        RenderTexture::SetActive(nullptr);
+        RenderTarget::ClearForCamera(RenderTarget::ScreenSurface(), static_cast<int>(camera.clearFlags),
+                                     Color32(camera.backgroundColor), camera.rect.x, camera.rect.y,
+                                     camera.rect.width, camera.rect.height);
         RunOwn(Stage::PostRender, camera);
         if (alive) RunStatic(Stage::PostRender, camera);
         if (live()) RunOwn(Stage::RenderImage, camera);

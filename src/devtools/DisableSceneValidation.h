@@ -1,0 +1,10 @@
+#pragma once
+// A developer marker placed in scenes; it has no fields and does nothing.
+
+#include "foundation/BaseComponent.h"
+
+namespace Zorvik {
+
+class DisableSceneValidation : public BaseComponent {};
+
+}  // namespace Zorvik

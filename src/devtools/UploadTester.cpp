@@ -1,0 +1,5 @@
+#include "devtools/UploadTester.h"
+
+#include "platform/engine/ComponentRegistry.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::UploadTester, "Zorvik.UploadTester");

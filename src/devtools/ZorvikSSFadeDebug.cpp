@@ -1,0 +1,5 @@
+#include "devtools/ZorvikSSFadeDebug.h"
+
+#include "platform/engine/ComponentRegistry.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::ZorvikSSFadeDebug, "Zorvik.ZorvikSSFadeDebug");

@@ -1,0 +1,69 @@
+#include "platform/render/PixelSurface.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/render/Texture2D.h"
+
+namespace Engine {
+
+namespace {
+void CheckSize(int width, int height) {
+    if (width < 1 || height < 1 || width > Texture2D::kMaxSide || height > Texture2D::kMaxSide)
+        throw std::invalid_argument("render target size out of range");
+}
+}  // namespace
+
+PixelSurface::PixelSurface(int width, int height, Color32 fill) : m_width(width), m_height(height), m_fill(fill) {
+    CheckSize(width, height);
+}
+
+void PixelSurface::Resize(int width, int height) {
+    CheckSize(width, height);
+    m_width = width;
+    m_height = height;
+    m_pixels.clear();
+}
+
+void PixelSurface::Fill(Color32 colour) {
+    m_fill = colour;
+    m_pixels.clear();
+    m_pixels.shrink_to_fit();
+}
+
+void PixelSurface::FillRect(int x, int y, int width, int height, Color32 colour) {
+    const int x0 = std::max(x, 0);
+    const int y0 = std::max(y, 0);
+    const int x1 = std::min(x + width, m_width);
+    const int y1 = std::min(y + height, m_height);
+    if (x0 >= x1 || y0 >= y1) return;
+    if (x0 == 0 && y0 == 0 && x1 == m_width && y1 == m_height) {
+        Fill(colour);
+        return;
+    }
+    if (uniform() && m_fill == colour) return;
+    Materialise();
+    for (int row = y0; row < y1; ++row) {
+        auto begin = m_pixels.begin() + static_cast<std::ptrdiff_t>(row) * m_width;
+        std::fill(begin + x0, begin + x1, colour);
+    }
+}
+
+void PixelSurface::Set(int x, int y, Color32 colour) {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+    if (uniform() && m_fill == colour) return;
+    Materialise();
+    m_pixels[static_cast<std::size_t>(y) * m_width + x] = colour;
+}
+
+Color32 PixelSurface::Get(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return Color32(0, 0, 0, 0);
+    if (uniform()) return m_fill;
+    return m_pixels[static_cast<std::size_t>(y) * m_width + x];
+}
+
+void PixelSurface::Materialise() {
+    if (uniform()) m_pixels.assign(static_cast<std::size_t>(m_width) * m_height, m_fill);
+}
+
+}  // namespace Engine

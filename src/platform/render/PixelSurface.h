@@ -1,0 +1,45 @@
+#pragma once
+// The colour buffer of a render target (the screen, a render texture, one
+// face of a cube render texture): width x height RGBA pixels, rows bottom-up
+// as textures keep them. A buffer cleared as a whole holds one colour and no
+// pixel array until a part of it is written, so the big targets of the
+// capture tools cost nothing while cameras only clear them.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/Color32.h"
+
+namespace Engine {
+
+class PixelSurface {
+public:
+    PixelSurface(int width, int height, Color32 fill = Color32(0, 0, 0, 255));
+
+    int width() const noexcept { return m_width; }
+    int height() const noexcept { return m_height; }
+    // A new size; every pixel takes the current fill colour.
+    void Resize(int width, int height);
+
+    // Every pixel.
+    void Fill(Color32 colour);
+    // The pixels of the rectangle that lie inside the buffer.
+    void FillRect(int x, int y, int width, int height, Color32 colour);
+    // Outside the buffer: ignored (Set) or transparent black (Get).
+    void Set(int x, int y, Color32 colour);
+    Color32 Get(int x, int y) const;
+
+    // One colour everywhere (the last Fill, nothing written since).
+    bool uniform() const noexcept { return m_pixels.empty(); }
+    Color32 fillColour() const noexcept { return m_fill; }
+
+private:
+    void Materialise();
+
+    int m_width;
+    int m_height;
+    Color32 m_fill;
+    std::vector<Color32> m_pixels;  // empty while uniform
+};
+
+}  // namespace Engine
