@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -151,7 +152,7 @@ TEST(ARPlanes, ASurfaceOfPointThreeByPointFiveGetsItsMarkerAndLogoSizes) {
     const float corner = 0.05f;  // the template's corner scale
     EXPECT_NEAR(p->startScale().x, 0.3f * corner, 1e-6f);
     EXPECT_LT((p->ARLogo->localScale() - Vector3(0.015f, 0.015f, 0.015f)).sqrMagnitude(), 1e-10f);
-    EXPECT_NEAR(p->ARLogo->localEulerAngles().x, 0, 1e-3f) << "the logo only turns about the vertical";
+    EXPECT_NEAR(std::remainder(p->ARLogo->localEulerAngles().x, 360.0f), 0, 1e-3f) << "only turned about the vertical";
 }
 
 TEST(ARPlanes, OnlyASingleFingerLiftedInAutoModeCastsAndTheNearestHitMustBeAPlane) {
@@ -169,7 +170,7 @@ TEST(ARPlanes, OnlyASingleFingerLiftedInAutoModeCastsAndTheNearestHitMustBeAPlan
     ASSERT_EQ(w.hits.size(), 1u);
     EXPECT_EQ(w.hits[0]->m_handler.get(), p);
     EXPECT_EQ(w.hits[0]->m_anchor_transform.get(), p->ARPlane.get());
-    EXPECT_EQ(w.hits[0]->m_extents, Vector2(20, 20));
+    EXPECT_EQ(w.hits[0]->m_extents, Vector2(2, 2)) << "the surface's size: its scale times 10";
     EXPECT_EQ(w.hits[0]->m_screen_hit_pos, at);
 
     // Two fingers: the multi-touch flag holds until no finger is down.

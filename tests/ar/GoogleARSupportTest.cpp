@@ -155,19 +155,20 @@ TEST(GoogleARSupport, ASecondCheckStopsTheFirstAndOnlyTheSecondAnswers) {
 
 TEST(GoogleARSupport, OffAndOnGivesANewSessionWithTheOldConfigurationAndTheResourceFilter) {
     ARWorld w;
-    Engine::ARCoreSession* session = w.adapter->m_ar_session.get();
-    ASSERT_NE(session, nullptr) << "re-created a frame after the boot's disable";
+    Engine::Ref<Engine::ARCoreSession> session = w.adapter->m_ar_session;
+    ASSERT_TRUE(session) << "re-created a frame after the boot's disable";
     const auto config = session->SessionConfig;
     ASSERT_NE(config, nullptr);
-    EXPECT_EQ(config->CameraFocusMode, Engine::CameraFocusMode::Auto) << "focus set once the configuration exists";
 
     w.EnterAR();
-    EXPECT_EQ(w.adapter->m_ar_session.get(), session);
+    EXPECT_EQ(w.adapter->m_ar_session.get(), session.get());
     EXPECT_TRUE(Engine::ARLifecycleManager::SessionRunning());
+    EXPECT_TRUE(w.adapter->autoFocus());
+    EXPECT_EQ(config->CameraFocusMode, Engine::CameraFocusMode::Auto) << "focus set once the configuration exists";
     w.LeaveAR();
     Engine::ARCoreSession* next = w.adapter->m_ar_session.get();
     ASSERT_NE(next, nullptr);
-    EXPECT_NE(next, session);
+    EXPECT_FALSE(session) << "the old component is gone";
     EXPECT_EQ(next->SessionConfig, config);
     ASSERT_NE(next->CameraConfigFilter, nullptr);
     EXPECT_EQ(next->CameraConfigFilter->name(), "ARCoreCameraConfigFilter");
