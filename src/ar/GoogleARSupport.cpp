@@ -68,24 +68,19 @@ void GoogleARSupport::Wake() {
     EventHandlers::Send(changed);
 }
 
-void GoogleARSupport::OnEnable() {
-    if (!m_broken && !autoFocusSet) StartCoroutine(WaitForCofig());
+void GoogleARSupport::Update() {
+    if (!m_broken && !autoFocusSet) WaitForCofig();
 }
 
 void GoogleARSupport::Start() {
     if (!m_broken) StartCoroutine(DoStart());
 }
 
-Engine::Coroutine GoogleARSupport::WaitForCofig() {
-    for (;;) {
-        Engine::ARCoreSession* session = Engine::ARLifecycleManager::SessionComponent();
-        if (session && session->SessionConfig) {
-            session->SessionConfig->CameraFocusMode = Engine::CameraFocusMode::Auto;
-            autoFocusSet = true;
-            co_return;
-        }
-        co_await Engine::NextFrame();
-    }
+void GoogleARSupport::WaitForCofig() {
+    Engine::ARCoreSession* session = Engine::ARLifecycleManager::SessionComponent();
+    if (!session || !session->SessionConfig) return;
+    session->SessionConfig->CameraFocusMode = Engine::CameraFocusMode::Auto;
+    autoFocusSet = true;
 }
 
 Engine::Coroutine GoogleARSupport::DoStart() {

@@ -10,8 +10,9 @@
 // boot places; on its first frame it creates ARSupport with itself as the
 // platform. The availability check, the install flow and the session
 // re-creation run as tasks of the reality switch, so they outlive this
-// object's inactivity (it is inactive whenever AR is off); the start task and
-// the focus task are this object's and end with its deactivation.
+// object's inactivity (it is inactive whenever AR is off); the start task is
+// this object's and ends with its deactivation, and the wait for the
+// session's configuration (for automatic focus) runs only while it is active.
 //
 // Main thread only.
 
@@ -61,8 +62,8 @@ public:
     bool checkRunning() const { return static_cast<bool>(m_check_compatibility); }
     bool installRunning() const { return static_cast<bool>(m_handle_install); }
 
-    void OnEnable() override;
     void Start() override;
+    void Update() override;
     void LateUpdate() override;
 
 protected:
@@ -70,7 +71,9 @@ protected:
 
 private:
     using Callback = std::function<void()>;
-    Engine::Coroutine WaitForCofig();
+    // Once a frame while this object is active, until the session's
+    // configuration exists: then automatic focus, once for the run.
+    void WaitForCofig();
     Engine::Coroutine DoStart();
     Engine::Coroutine ReCreateSession();
     Engine::Coroutine CheckARCompatibility(Callback SupportedCallback, Callback NotSupportedCallback);

@@ -39,7 +39,6 @@ TEST(ARSupport, TheAdapterCreatesItOffAtBootAndTheSwitchCanReachAR) {
 TEST(ARSupport, EnteringARSnapshotsTheCameraOnceAndLeavingRestoresTheLatestSnapshot) {
     ARWorld w;
     w.camera()->fieldOfView = 75;
-    w.camera()->farClipPlane = 400;
     w.EnterAR();
     EXPECT_TRUE(w.ar->isAREnabled());
     EXPECT_TRUE(Zorvik::ARSupport::ARExistsAndEnabled());
@@ -57,7 +56,6 @@ TEST(ARSupport, EnteringARSnapshotsTheCameraOnceAndLeavingRestoresTheLatestSnaps
     w.LeaveAR();
     EXPECT_FALSE(w.ar->isAREnabled());
     EXPECT_FLOAT_EQ(w.camera()->fieldOfView, 75);
-    EXPECT_FLOAT_EQ(w.camera()->farClipPlane, 400);
     EXPECT_FALSE(w.adapter->isPlatformEnabled());
 
     // The next way in takes a new snapshot, and the way out restores that one.

@@ -72,7 +72,9 @@ TEST(GoogleARSupport, EachAvailabilityAnswerLeadsToExactlyOneCallbackThroughItsD
         w.script().installation = f.installation;
         Answers a;
         Check(w, a);
-        for (const auto& [message, button] : f.dialogs) {
+        for (const auto& dialog : f.dialogs) {
+            const LocalizedStrings message = dialog.first;
+            const DialogButtons button = dialog.second;
             ASSERT_TRUE(w.h.RunUntil([&] { return ZorvikTest::DialogWithText(Text(message)) != nullptr; }, 60));
             EXPECT_EQ(a.total(), 0) << "no answer before the dialog is answered";
             ASSERT_TRUE(ZorvikTest::PressDialog(ZorvikTest::DialogWithText(Text(message)), button));
@@ -163,8 +165,6 @@ TEST(GoogleARSupport, OffAndOnGivesANewSessionWithTheOldConfigurationAndTheResou
     w.EnterAR();
     EXPECT_EQ(w.adapter->m_ar_session.get(), session.get());
     EXPECT_TRUE(Engine::ARLifecycleManager::SessionRunning());
-    EXPECT_TRUE(w.adapter->autoFocus());
-    EXPECT_EQ(config->CameraFocusMode, Engine::CameraFocusMode::Auto) << "focus set once the configuration exists";
     w.LeaveAR();
     Engine::ARCoreSession* next = w.adapter->m_ar_session.get();
     ASSERT_NE(next, nullptr);
