@@ -68,9 +68,6 @@ void GoogleARSupport::Wake() {
     EventHandlers::Send(changed);
 }
 
-void GoogleARSupport::Update() {
-    if (!m_broken && !autoFocusSet) WaitForCofig();
-}
 
 void GoogleARSupport::Start() {
     if (!m_broken) StartCoroutine(DoStart());
@@ -108,6 +105,7 @@ Engine::Coroutine GoogleARSupport::DoStart() {
 }
 
 void GoogleARSupport::LateUpdate() {
+    if (!m_broken && !autoFocusSet) WaitForCofig();
     if (!m_camera_rig_looked_up) {
         m_camera_rig_looked_up = true;
         if (Head::exists())

@@ -63,7 +63,6 @@ public:
     bool installRunning() const { return static_cast<bool>(m_handle_install); }
 
     void Start() override;
-    void Update() override;
     void LateUpdate() override;
 
 protected:
@@ -71,8 +70,8 @@ protected:
 
 private:
     using Callback = std::function<void()>;
-    // Once a frame while this object is active, until the session's
-    // configuration exists: then automatic focus, once for the run.
+    // After the updates of each frame while this object is active, until the
+    // session's configuration exists: then automatic focus, once for the run.
     void WaitForCofig();
     Engine::Coroutine DoStart();
     Engine::Coroutine ReCreateSession();

@@ -165,6 +165,9 @@ TEST(GoogleARSupport, OffAndOnGivesANewSessionWithTheOldConfigurationAndTheResou
     w.EnterAR();
     EXPECT_EQ(w.adapter->m_ar_session.get(), session.get());
     EXPECT_TRUE(Engine::ARLifecycleManager::SessionRunning());
+    w.h.StepFrames(1);
+    EXPECT_TRUE(w.adapter->autoFocus());
+    EXPECT_EQ(config->CameraFocusMode, Engine::CameraFocusMode::Auto) << "focus set once the configuration exists";
     w.LeaveAR();
     Engine::ARCoreSession* next = w.adapter->m_ar_session.get();
     ASSERT_NE(next, nullptr);
