@@ -22,4 +22,9 @@ void ARSceneController::ResetScene() {
     transform()->SetLocalScale(Engine::Vector3(1, 1, 1));
 }
 
+void ARSceneController::onDisableAR() {
+    AlignPlane.reset();
+    ResetScene();
+}
+
 }  // namespace Zorvik

@@ -22,6 +22,10 @@ void Remove(Engine::Ref<Engine::GameObject>& obj) {
 
 bool ARStartup::open() { return StateOf().open; }
 void ARStartup::SetOpen(bool isOpen) { StateOf().open = isOpen; }
+bool ARStartup::finished() { return StateOf().finished; }
+void ARStartup::SetFinished(bool isFinished) { StateOf().finished = isFinished; }
+bool ARStartup::DisplayTutorials() { return StateOf().displayTutorials; }
+void ARStartup::SetDisplayTutorials(bool display) { StateOf().displayTutorials = display; }
 
 void ARStartup::makeUIADistantMemory(bool removeDropPlane) {
     Remove(m_tipBox);

@@ -1,7 +1,8 @@
 #pragma once
 // The AR start-up UI (tip box, accept bubble, drop-plane bubble). So far what
-// the reality switch and its fallback button ask of it: closing it, and
-// whether it is open.
+// the reality switch, its fallback button and AR support ask of it: closing
+// it, whether it is open, whether its creator wants the tutorials, and
+// whether the user has finished.
 
 #include "foundation/BaseComponent.h"
 #include "platform/engine/GameObject.h"
@@ -18,10 +19,19 @@ public:
     struct State {
         explicit State(Engine::Runtime&) {}
         bool open = false;
+        bool finished = false;
+        bool displayTutorials = true;
     };
     // The AR start-up UI is open.
     static bool open();
     static void SetOpen(bool isOpen);
+    // The user has finished the start-up (ARStartup.Finished).
+    static bool finished();
+    static void SetFinished(bool isFinished);
+    // Set by the creator before it makes the menu: hide the experience and
+    // show the intro until a surface is chosen.
+    static bool DisplayTutorials();
+    static void SetDisplayTutorials(bool display);
 
     Engine::Ref<Engine::GameObject> m_tipBox;
     Engine::Ref<Engine::GameObject> m_acceptBubble;

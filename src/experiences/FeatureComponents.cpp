@@ -35,9 +35,19 @@
 #include "avatar/assembly/definition/AvatarCustomisation.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
+#include "ar/ARPlaneHandler.h"
+#include "ar/ARPlaneManager.h"
+#include "ar/ARPointCloudVisualizer.h"
+#include "ar/ARRaycaster.h"
 #include "ar/ARSceneController.h"
 #include "ar/ARStartup.h"
 #include "ar/ARSupport.h"
+#include "ar/GoogleARAmbient.h"
+#include "ar/GoogleARAmbientEstimate.h"
+#include "ar/GoogleARPlaneManager.h"
+#include "ar/GoogleARPointCloud.h"
+#include "ar/GoogleARSupport.h"
+#include "platform/ar/ArComponents.h"
 #include "menus/reality/DynamicRealityMenu.h"
 #include "menus/reality/SwitchRealityButton.h"
 #include "avatar/editor/ColorWheelColorSetList.h"
@@ -245,9 +255,18 @@
     X(Zorvik::AvatarCustomisation)                \
     X(Zorvik::AvatarCustomizationDatabase)        \
     X(Zorvik::AvatarCustomizationMenu2)           \
+    X(Zorvik::ARPlaneHandler)                     \
+    X(Zorvik::ARPlaneManager)                     \
+    X(Zorvik::ARPointCloudVisualizer)             \
+    X(Zorvik::ARRaycaster)                        \
     X(Zorvik::ARSceneController)                  \
     X(Zorvik::ARStartup)                          \
     X(Zorvik::ARSupport)                          \
+    X(Zorvik::GoogleARAmbient)                    \
+    X(Zorvik::GoogleARAmbientEstimate)            \
+    X(Zorvik::GoogleARPlaneManager)               \
+    X(Zorvik::GoogleARPointCloud)                 \
+    X(Zorvik::GoogleARSupport)                    \
     X(Zorvik::DynamicRealityMenu)                 \
     X(Zorvik::SwitchRealityButton)                \
     X(Zorvik::AvatarCustomizationPackage)         \
@@ -506,6 +525,7 @@ void RegisterFeatureComponents() {
     // Once: the first registration of a type wins and a second is only reported.
     static const bool registered = [] {
         RegisterSessionCoreComponents();
+        Engine::RegisterArComponents();
         ZORVIK_FEATURES_COMPONENTS(ZORVIK_CALL_COMPONENT)
         ZORVIK_FEATURES_PLAYABLE_BEHAVIOURS(ZORVIK_CALL_PLAYABLE_BEHAVIOUR)
         RegisterAudioAssetKinds();

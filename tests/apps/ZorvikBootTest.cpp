@@ -18,6 +18,10 @@
 
 namespace {
 
+// The AR adapter's start task waits for a session that its platform's
+// switch-off re-creates a frame later, as it always does in this build.
+const std::string kNoARSessionYet = "AR Session is null, waiting for AR session to be created.";
+
 #ifndef ZORVIK_APP_BINARY
 #error "the build gives this test program the path of the zorvik binary"
 #endif
@@ -59,7 +63,7 @@ TEST(ZorvikApp, BootsToTheFirstExperienceOnAFreshDataFolder) {
     EXPECT_EQ(run.lines()[boot + 2].rfind("Screen:", 0), 0u);
     EXPECT_EQ(run.Find("Preboot already there, skipping"), -1);
     for (std::size_t i = 0; i < run.lines().size(); ++i)
-        EXPECT_TRUE(run.types()[i] != "Error" && run.types()[i] != "Exception")
+        EXPECT_TRUE((run.types()[i] != "Error" || run.lines()[i] == kNoARSessionYet) && run.types()[i] != "Exception")
             << run.types()[i] << ": " << run.lines()[i];
 }
 
@@ -141,7 +145,8 @@ TEST(ZorvikApp, ChecksTheAccountWelcomesFollowsTheDeepLinkAndShutsDownInOrder) {
     const std::string noAvatar = "Timed out waiting for avatar to exist - fade in anyway";
     const std::string noTheatre = "ExperienceLibrary - experience not available: Theatre";
     for (std::size_t i = 0; i < run.lines().size(); ++i)
-        EXPECT_TRUE((run.types()[i] != "Error" || run.lines()[i] == noAvatar || run.lines()[i] == noTheatre) &&
+        EXPECT_TRUE((run.types()[i] != "Error" || run.lines()[i] == noAvatar || run.lines()[i] == noTheatre ||
+                     run.lines()[i] == kNoARSessionYet) &&
                     run.types()[i] != "Exception")
             << run.types()[i] << ": " << run.lines()[i];
 }

@@ -30,6 +30,10 @@ extern char** environ;
 
 namespace {
 
+// The AR adapter's start task waits for a session that its platform's
+// switch-off re-creates a frame later, as it always does in this build.
+const std::string kNoARSessionYet = "AR Session is null, waiting for AR session to be created.";
+
 #if !defined(ZORVIK_APP_BINARY) || !defined(ZORVIK_STANDIN_BINARY)
 #error "the build gives this test program the paths of the zorvik and stand-in binaries"
 #endif
@@ -211,7 +215,8 @@ TEST(ZorvikStandIn, AFreshAppOnTheStandInGetsThroughProductInitAndFadesIn) {
         const std::string& type = app.types()[i];
         profileLoaded = profileLoaded || text.rfind("Profile: {\"id\":", 0) == 0;
         EXPECT_EQ(text.find("Can't sync"), std::string::npos) << text;
-        EXPECT_TRUE((type != "Error" || text == noAvatar) && type != "Exception") << type << ": " << text;
+        EXPECT_TRUE((type != "Error" || text == noAvatar || text == kNoARSessionYet) && type != "Exception")
+            << type << ": " << text;
     }
     EXPECT_TRUE(profileLoaded) << "the fresh account's profile document";
 

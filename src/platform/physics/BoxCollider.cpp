@@ -24,10 +24,46 @@ Bounds BoxCollider::bounds() const {
     return b;
 }
 
+namespace {
+
+// A box whose scale is zero along one axis (a flat surface, such as a plane
+// scaled to (x, 0, z)): the rectangle it leaves is hit from either side. Its
+// space has no inverse, so the ray is tested in the world.
+bool RaycastFlat(const BoxCollider& box, int flatAxis, const Ray& ray, RaycastHit& hit, float maxDistance) {
+    const Transform* t = box.transform();
+    const Vector3 axes[3] = {Vector3(box.size.x, 0, 0), Vector3(0, box.size.y, 0), Vector3(0, 0, box.size.z)};
+    const Vector3 u = t->TransformVector(axes[(flatAxis + 1) % 3]);
+    const Vector3 v = t->TransformVector(axes[(flatAxis + 2) % 3]);
+    const Vector3 n = Vector3::Cross(u, v);
+    const float denom = Vector3::Dot(ray.direction(), n);
+    if (n.sqrMagnitude() == 0 || denom == 0) return false;
+    const Vector3 c = t->TransformPoint(box.center);
+    const float distance = Vector3::Dot(c - ray.origin(), n) / denom;
+    if (!(distance >= 0) || distance > maxDistance) return false;
+    const Vector3 p = ray.GetPoint(distance);
+    const Vector3 w = p - c;
+    const float uu = Vector3::Dot(u, u), uv = Vector3::Dot(u, v), vv = Vector3::Dot(v, v);
+    const float wu = Vector3::Dot(w, u), wv = Vector3::Dot(w, v);
+    const float det = uu * vv - uv * uv;
+    if (det == 0) return false;
+    const float a = (wu * vv - wv * uv) / det;
+    const float b = (wv * uu - wu * uv) / det;
+    if (std::abs(a) > 0.5f || std::abs(b) > 0.5f) return false;
+    hit.point = p;
+    hit.normal = n.normalized() * (denom > 0 ? -1.0f : 1.0f);
+    hit.distance = distance;
+    hit.collider = const_cast<BoxCollider*>(&box);
+    return true;
+}
+
+}  // namespace
+
 bool BoxCollider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
     const Transform* t = transform();
     const Vector3 scale = t->lossyScale();
-    if (scale.x == 0 || scale.y == 0 || scale.z == 0) return false;
+    const int flat = (scale.x == 0) + (scale.y == 0) + (scale.z == 0);
+    if (flat == 1) return RaycastFlat(*this, scale.x == 0 ? 0 : scale.y == 0 ? 1 : 2, ray, hit, maxDistance);
+    if (flat > 1) return false;
     // In the box's own space a ray keeps its parameter: origin + s * direction
     // maps to local origin + s * local direction.
     const Vector3 o = t->InverseTransformPoint(ray.origin());

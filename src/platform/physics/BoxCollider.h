@@ -1,7 +1,8 @@
 #pragma once
 // A box in its object's space: centre and full edge lengths, turned and
 // scaled with the transform. Scene data names it "Engine.BoxCollider"
-// ("center", "size", "isTrigger", "enabled").
+// ("center", "size", "isTrigger", "enabled"). A box scaled to zero along
+// one axis is the flat rectangle left, hit by rays from either side.
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/ShapeQueries.h"

@@ -1,27 +1,60 @@
 #include "platform/render/Mesh.h"
 
 #include <array>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
 namespace Engine {
 
-void Mesh::SetSubMeshCount(int count) { m_subMeshes.resize(count < 0 ? 0 : static_cast<std::size_t>(count)); }
+void Mesh::SetSubMeshCount(int count) {
+    const std::size_t n = count < 0 ? 0 : static_cast<std::size_t>(count);
+    m_subMeshes.resize(n);
+    m_topologies.resize(n, MeshTopology::Triangles);
+}
 
 void Mesh::SetTriangles(std::vector<int> triangles, int subMesh) {
+    SetIndices(std::move(triangles), MeshTopology::Triangles, subMesh);
+}
+
+void Mesh::SetIndices(std::vector<int> indices, MeshTopology topology, int subMesh) {
     if (subMesh < 0 || subMesh >= subMeshCount()) throw std::out_of_range("Mesh::SetTriangles: no such sub-mesh");
-    if (triangles.size() % 3 != 0) throw std::invalid_argument("Mesh::SetTriangles: not whole triangles");
-    for (int i : triangles)
+    if (topology == MeshTopology::Triangles && indices.size() % 3 != 0)
+        throw std::invalid_argument("Mesh::SetTriangles: not whole triangles");
+    const int limit = indexFormat == IndexFormat::UInt16 ? 0xFFFF : std::numeric_limits<int>::max();
+    for (int i : indices) {
         if (i < 0 || i >= vertexCount()) throw std::invalid_argument("Mesh::SetTriangles: index outside the vertices");
-    if (indexFormat == IndexFormat::UInt16)
-        for (int i : triangles)
-            if (i > 0xFFFF) throw std::invalid_argument("Mesh::SetTriangles: index too wide for 16-bit indices");
-    m_subMeshes[static_cast<std::size_t>(subMesh)] = std::move(triangles);
+        if (i > limit) throw std::invalid_argument("Mesh::SetTriangles: index too wide for 16-bit indices");
+    }
+    m_subMeshes[static_cast<std::size_t>(subMesh)] = std::move(indices);
+    m_topologies[static_cast<std::size_t>(subMesh)] = topology;
 }
 
 std::vector<int> Mesh::GetTriangles(int subMesh) const {
     if (subMesh < 0 || subMesh >= subMeshCount()) return {};
+    if (m_topologies[static_cast<std::size_t>(subMesh)] != MeshTopology::Triangles) return {};
     return m_subMeshes[static_cast<std::size_t>(subMesh)];
+}
+
+const std::vector<int>& Mesh::GetIndices(int subMesh) const {
+    static const std::vector<int> none;
+    if (subMesh < 0 || subMesh >= subMeshCount()) return none;
+    return m_subMeshes[static_cast<std::size_t>(subMesh)];
+}
+
+MeshTopology Mesh::GetTopology(int subMesh) const {
+    if (subMesh < 0 || subMesh >= subMeshCount()) return MeshTopology::Triangles;
+    return m_topologies[static_cast<std::size_t>(subMesh)];
+}
+
+void Mesh::Clear() {
+    m_vertices.clear();
+    m_normals.clear();
+    m_tangents.clear();
+    m_uv.clear();
+    m_boneWeights.clear();
+    m_subMeshes.clear();
+    m_topologies.clear();
 }
 
 void Mesh::RecalculateBounds() {

@@ -25,6 +25,9 @@ namespace Engine {
 
 // How wide the stored triangle indices are: 16 bits reach 65,535 vertices.
 enum class IndexFormat : int { UInt16 = 0, UInt32 = 1 };
+// What a sub-mesh's indices draw: triangles (three per triangle) or points
+// (one per index).
+enum class MeshTopology : int { Triangles = 0, Points = 5 };
 
 class Mesh : public Asset {
 public:
@@ -62,8 +65,18 @@ public:
     // std::invalid_argument for a count not a multiple of 3, an index
     // outside the vertices or above 65,535 in 16-bit format.
     void SetTriangles(std::vector<int> triangles, int subMesh);
-    // Empty for a sub-mesh the mesh lacks.
+    // Empty for a sub-mesh the mesh lacks or one of points.
     std::vector<int> GetTriangles(int subMesh) const;
+    // Indices of any topology; the checks of SetTriangles (whole triangles
+    // only for Triangles).
+    void SetIndices(std::vector<int> indices, MeshTopology topology, int subMesh);
+    // Empty for a sub-mesh the mesh lacks.
+    const std::vector<int>& GetIndices(int subMesh) const;
+    // Triangles for a sub-mesh the mesh lacks.
+    MeshTopology GetTopology(int subMesh) const;
+    // Drops the vertices, the per-vertex arrays and the sub-meshes; blend
+    // shapes stay.
+    void Clear();
 
     // Fits the bounds to the vertices (empty bounds at the origin without any).
     void RecalculateBounds();
@@ -105,6 +118,7 @@ private:
     LiveCounter<Mesh> m_liveCounter;
     std::vector<Vector3> m_vertices;
     std::vector<std::vector<int>> m_subMeshes;
+    std::vector<MeshTopology> m_topologies;  // one per sub-mesh
     std::vector<std::string> m_blendShapes;
     std::vector<std::vector<BlendShapeFrame>> m_frames;  // one list per blend shape
     std::vector<Vector3> m_normals;
