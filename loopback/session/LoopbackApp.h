@@ -220,6 +220,12 @@ public:
             app.connector = sessions->AddComponent<Zorvik::SessionConnector>();
             app.friends = sessions->AddComponent<Zorvik::Friends>();
             if (options.voice) {
+                // The audio system, there before the first experience loads
+                // as the pre-boot places it: the rig's listener hands it the
+                // ears at the end of each load.
+                auto* audio = Engine::GameObject::Create("AudioSystem");
+                Engine::Object::DontDestroyOnLoad(audio);
+                audio->AddComponent<Zorvik::AudioSystem>();
                 // The boot's call and headphone detection: without it no
                 // headphones count as connected and the microphone sends silence.
                 auto* detection = Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/VoiceDetection"));
@@ -269,13 +275,9 @@ public:
         return ok;
     }
 
-    // The audio system and the peer key exchange, kept across loads; true
-    // once the key pair is made.
+    // The peer key exchange, kept across loads; true once the key pair is made.
     static bool AddKeyExchange(SimulatedRuntime& rt, Parts& app) {
         auto scope = rt.Enter();
-        auto* audio = Engine::GameObject::Create("AudioSystem");
-        Engine::Object::DontDestroyOnLoad(audio);
-        audio->AddComponent<Zorvik::AudioSystem>();
         auto* go = Engine::GameObject::Create("KeyExchange");
         Engine::Object::DontDestroyOnLoad(go);
         app.keyExchange = go->AddComponent<Zorvik::KeyExchange>();
