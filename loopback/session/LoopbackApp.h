@@ -6,11 +6,12 @@
 // layer on the local session (placed from the app's own "System/NetObjects",
 // with its avatar spawner and avatar template, plus a prop template), the
 // session connector, the friends list and the experience registry with the
-// start experience loaded; with voice, the camera rig as the boot places it
-// (the user's head, and the audio listener on its cameras, so the ears sit
-// where the own avatar sits), the audio system and the peer key exchange too;
-// as a headset, also the reality switch, with the virtual reality set up and
-// the stereo display running.
+// start experience loaded; with voice, the user's head (the camera rig as the
+// boot places it, with the audio listener on its cameras so the ears sit
+// where the own avatar sits, or a bare head), the audio system before the
+// first load and the peer key exchange too; as a headset, the rig and the
+// reality switch, with the virtual reality set up and the stereo display
+// running.
 // Everything lives across scene loads, since a
 // join loads the host's experience. The session tests' apps and the demo
 // both start this way.
@@ -102,14 +103,17 @@ public:
         // A returning user: the profile starts with onboarding and the avatar
         // steps done (StandInProfiles::ReturningProfile).
         bool returningUser = false;
-        // The camera rig (cameras, gaze, interaction controller and the
-        // audio listeners) as the user's body and head, which the own avatar
-        // follows onto its seat; the audio system and the peer key exchange.
+        // The user's head, which the own avatar follows onto its seat; the
+        // audio system and the peer key exchange.
         bool voice = false;
         // With voice: the reality switch is in the virtual reality and the
         // stereo display runs, as on a headset; without, the rig shows the
         // phone's single view.
         bool headset = false;
+        // With voice: the camera rig on the phone's single view too (as the
+        // boot places it, the demo's users); else a bare head, on which the
+        // session tests' look and voice checks place their points.
+        bool cameraRig = false;
         // More components on the object layer's object, as it is built.
         std::function<void(Engine::GameObject* objects)> objects;
         // More objects, built with the rest (before the first avatar spawns).
@@ -194,7 +198,7 @@ public:
         rt.Build([&] {
             // The rig first, as boot places it before the notifications: its
             // gesture reader is the one the notifications' taps go through.
-            if (options.voice) AddCameraRig();
+            if (options.voice && (options.cameraRig || options.headset)) AddCameraRig();
             if (options.voice && options.headset) AddRealitySwitch();
             NotificationUser::Add();
             NotificationUser::Resume();
@@ -226,6 +230,11 @@ public:
                 auto* audio = Engine::GameObject::Create("AudioSystem");
                 Engine::Object::DontDestroyOnLoad(audio);
                 audio->AddComponent<Zorvik::AudioSystem>();
+                if (!options.cameraRig && !options.headset) {
+                    auto* body = Engine::GameObject::Create("Body");
+                    Engine::Object::DontDestroyOnLoad(body);
+                    Engine::GameObject::Create("Head", body->transform())->AddComponent<Zorvik::Head>();
+                }
                 // The boot's call and headphone detection: without it no
                 // headphones count as connected and the microphone sends silence.
                 auto* detection = Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/VoiceDetection"));
