@@ -106,6 +106,8 @@ bool DemoUser::Begin(ZorvikTest::BackendStandIn& backend, const std::string& mas
     };
     o.voice = true;
     o.headset = m_headset;
+    // Both hear through the rig's listener, as the boot places it: the ears at the own seat.
+    o.cameraRig = true;
     o.done = [this](const std::string& step) {
         if (step == "signed in")
             Reach(m_name + " signed in", "account " + m_parts.account + ", profile name \"" + m_name + "\"");

@@ -6,9 +6,12 @@
 // layer on the local session (placed from the app's own "System/NetObjects",
 // with its avatar spawner and avatar template, plus a prop template), the
 // session connector, the friends list and the experience registry with the
-// start experience loaded; with voice, the user's head, the audio system and
-// the peer key exchange too; as a headset, the camera rig in place of the bare
-// head, with the virtual reality set up and the stereo display running.
+// start experience loaded; with voice, the user's head (the camera rig as the
+// boot places it, with the audio listener on its cameras so the ears sit
+// where the own avatar sits, or a bare head), the audio system before the
+// first load and the peer key exchange too; as a headset, the rig and the
+// reality switch, with the virtual reality set up and the stereo display
+// running.
 // Everything lives across scene loads, since a
 // join loads the host's experience. The session tests' apps and the demo
 // both start this way.
@@ -100,13 +103,17 @@ public:
         // A returning user: the profile starts with onboarding and the avatar
         // steps done (StandInProfiles::ReturningProfile).
         bool returningUser = false;
-        // The user's head (which the own avatar follows onto its seat), the
+        // The user's head, which the own avatar follows onto its seat; the
         // audio system and the peer key exchange.
         bool voice = false;
-        // With voice: the camera rig (cameras, gaze, interaction controller)
-        // is the user's body and head, the reality switch is in the virtual
-        // reality and the stereo display runs, as on a headset.
+        // With voice: the reality switch is in the virtual reality and the
+        // stereo display runs, as on a headset; without, the rig shows the
+        // phone's single view.
         bool headset = false;
+        // With voice: the camera rig on the phone's single view too (as the
+        // boot places it, the demo's users); else a bare head, on which the
+        // session tests' look and voice checks place their points.
+        bool cameraRig = false;
         // More components on the object layer's object, as it is built.
         std::function<void(Engine::GameObject* objects)> objects;
         // More objects, built with the rest (before the first avatar spawns).
@@ -191,7 +198,8 @@ public:
         rt.Build([&] {
             // The rig first, as boot places it before the notifications: its
             // gesture reader is the one the notifications' taps go through.
-            if (options.voice && options.headset) AddHeadset();
+            if (options.voice && (options.cameraRig || options.headset)) AddCameraRig();
+            if (options.voice && options.headset) AddRealitySwitch();
             NotificationUser::Add();
             NotificationUser::Resume();
             AddDialogHost();
@@ -216,7 +224,13 @@ public:
             app.connector = sessions->AddComponent<Zorvik::SessionConnector>();
             app.friends = sessions->AddComponent<Zorvik::Friends>();
             if (options.voice) {
-                if (!options.headset) {
+                // The audio system, there before the first experience loads
+                // as the pre-boot places it: the rig's listener hands it the
+                // ears at the end of each load.
+                auto* audio = Engine::GameObject::Create("AudioSystem");
+                Engine::Object::DontDestroyOnLoad(audio);
+                audio->AddComponent<Zorvik::AudioSystem>();
+                if (!options.cameraRig && !options.headset) {
                     auto* body = Engine::GameObject::Create("Body");
                     Engine::Object::DontDestroyOnLoad(body);
                     Engine::GameObject::Create("Head", body->transform())->AddComponent<Zorvik::Head>();
@@ -231,9 +245,13 @@ public:
         if (options.voice && options.headset) EnterVirtualReality();
     }
 
-    // The camera rig and the reality switch, as boot places them.
-    static void AddHeadset() {
+    // The camera rig, which the boot places on every device.
+    static void AddCameraRig() {
         Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>("ZorvikGoogleVR")));
+    }
+    // The reality switch, as the boot places it on a device that switches
+    // between realities.
+    static void AddRealitySwitch() {
         auto* reality = Engine::GameObject::Create("ZorvikDynamicReality");
         Engine::Object::DontDestroyOnLoad(reality);
         reality->AddComponent<Zorvik::ZorvikDynamicReality>();
@@ -266,13 +284,9 @@ public:
         return ok;
     }
 
-    // The audio system and the peer key exchange, kept across loads; true
-    // once the key pair is made.
+    // The peer key exchange, kept across loads; true once the key pair is made.
     static bool AddKeyExchange(SimulatedRuntime& rt, Parts& app) {
         auto scope = rt.Enter();
-        auto* audio = Engine::GameObject::Create("AudioSystem");
-        Engine::Object::DontDestroyOnLoad(audio);
-        audio->AddComponent<Zorvik::AudioSystem>();
         auto* go = Engine::GameObject::Create("KeyExchange");
         Engine::Object::DontDestroyOnLoad(go);
         app.keyExchange = go->AddComponent<Zorvik::KeyExchange>();

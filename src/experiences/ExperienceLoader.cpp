@@ -1,10 +1,13 @@
 #include "experiences/ExperienceLoader.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 
 #include "audio/AudioSystem.h"
+#include "avatar/assembly/definition/ChangeClothes.h"
 #include "backend/Analytics.h"
 #include "backend/Features.h"
 #include "backend/Profile.h"
@@ -19,6 +22,7 @@
 #include "filecache/Packages.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/DialogBoxParams.h"
+#include "foundation/DynamicResource.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/StrongRandom.h"
 #include "foundation/StringHashExtensions.h"
@@ -28,6 +32,7 @@
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/LeaveSession.h"
+#include "platform/crypto/Base64.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
@@ -489,9 +494,8 @@ Engine::Coroutine ExperienceLoader::FadeInOnceAvatarExists(Engine::Ref<Experienc
         if (!avatarPrefetchDefinitions)
             Engine::Debug::Log("Skipped wait for avatars");
         else {
-            // Prefetching belongs to the avatar assembly; nothing to wait for here.
             Engine::Debug::Log("Prefetching avatars");
-            avatarPrefetchDefinitions.reset();
+            co_await PrefetchAvatars();
         }
     } else {
         double waited = 0;
@@ -529,6 +533,66 @@ Engine::Coroutine ExperienceLoader::FadeInOnceAvatarExists(Engine::Ref<Experienc
     fader.reset();
     IsLoading = false;
     if (SystemMenu::exists()) SystemMenu::SetMenuBallHidden(false);
+}
+
+Engine::Coroutine ExperienceLoader::PrefetchAvatars() {
+    const std::vector<std::string> definitions = avatarPrefetchDefinitions.value_or(std::vector<std::string>{});
+    const std::size_t count = std::min(definitions.size(), MAX_PREFETCH_DEFINITIONS);
+    if (definitions.size() > count)
+        Engine::Debug::LogWarning("Prefetching avatars: only the first " + std::to_string(count) + " of " +
+                                  std::to_string(definitions.size()) + " avatar definitions are read");
+    // Each definition is read by a customisation component of its own, which
+    // only lists the resources its parts need; the resources belong to the
+    // catalogue, so the list outlives the component. Held by their slots: a
+    // resource that goes away meanwhile is not waited for.
+    std::vector<std::weak_ptr<DynamicResource*>> waiting;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& text = definitions[i];
+        const std::string which = "avatar definition " + std::to_string(i + 1) + " of " + std::to_string(count);
+        if (text.size() > MAX_PREFETCH_DEFINITION_CHARS) {
+            Engine::Debug::LogWarning("Prefetching avatars: " + which + " skipped, longer than " +
+                                      std::to_string(MAX_PREFETCH_DEFINITION_CHARS) + " characters");
+            continue;
+        }
+        std::string definition;
+        try {
+            const std::vector<std::uint8_t> bytes = Engine::Base64::Decode(text);
+            definition.assign(bytes.begin(), bytes.end());
+        } catch (const std::exception&) {
+            Engine::Debug::LogWarning("Prefetching avatars: " + which + " skipped, not Base64 text");
+            continue;
+        }
+        Engine::GameObject* reader = Engine::GameObject::Create("AvatarPrefetch");
+        std::vector<DynamicResource*> list;
+        try {
+            reader->AddComponent<ChangeClothes>()->setDefinition(definition, list);
+        } catch (const std::exception&) {
+            list.clear();
+            Engine::Debug::LogWarning("Prefetching avatars: " + which + " skipped, it does not read as an avatar");
+        }
+        Engine::Object::DestroyImmediate(reader);
+        for (DynamicResource* r : list)
+            if (r) waiting.push_back(r->Slot());
+    }
+    const std::size_t listed = waiting.size();
+    double waited = 0;
+    for (;;) {
+        std::erase_if(waiting, [](const std::weak_ptr<DynamicResource*>& slot) {
+            const std::shared_ptr<DynamicResource*> held = slot.lock();
+            return !held || !*held || (*held)->loaded();
+        });
+        if (waiting.empty()) break;
+        if (waited > AVATAR_PREFETCH_TIMEOUT_S) {
+            Engine::Debug::LogWarning("Prefetching avatars: " + std::to_string(waiting.size()) + " of " +
+                                      std::to_string(listed) + " resources not loaded within " +
+                                      std::to_string(static_cast<int>(AVATAR_PREFETCH_TIMEOUT_S)) +
+                                      " s - fading in anyway");
+            break;
+        }
+        co_await Engine::NextFrame();
+        waited += Engine::Time::unscaledDeltaTime();
+    }
+    avatarPrefetchDefinitions.reset();
 }
 
 void ExperienceLoader::Teardown() {

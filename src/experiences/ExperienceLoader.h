@@ -6,10 +6,13 @@
 // makes a package experience's bundle available, loads the new scene (or,
 // for a package not on the device, its stub with "LoadingScreen" and
 // "VuzIvorada360_AUDIO"), and, once the new root registers, prepares it,
-// announces it and fades in when the local avatar exists (at most 8 s).
+// announces it and fades in when the local avatar exists (at most 8 s) or,
+// for a spectator, once the parts of the avatars it was given to prefetch
+// have loaded (at most 8 s; the definitions are bounded in count and size).
 // A failed step aborts to the default experience in a new local session.
 // Lives for the whole run; main thread only.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +44,13 @@ public:
     // scene without one would otherwise hold the load, and every later one,
     // for ever.
     static constexpr double ROOT_REGISTER_TIMEOUT_S = DESTINATION_LOAD_TIMEOUT;
+    // The avatar definitions a spectator's fade-in prefetches come from a
+    // recording's metadata: at most this many are read, each at most this
+    // long (Base64 text), and the fade-in waits for their resources at most
+    // as long as it waits for the local avatar.
+    static constexpr std::size_t MAX_PREFETCH_DEFINITIONS = 64;
+    static constexpr std::size_t MAX_PREFETCH_DEFINITION_CHARS = 4096;
+    static constexpr double AVATAR_PREFETCH_TIMEOUT_S = AVATAR_WAIT_TIMEOUT_S;
     static constexpr const char* LoadingScreenScene = "LoadingScreen";
     static constexpr const char* GalleryAudioScene = "VuzIvorada360_AUDIO";
 
@@ -70,6 +80,9 @@ public:
     Engine::Coroutine AbortLoad();
     Engine::Coroutine PrepareExperience();
     Engine::Coroutine FadeInOnceAvatarExists(Engine::Ref<Experience> experience);
+    // The spectator's step of the fade-in: the resources every definition of
+    // avatarPrefetchDefinitions needs, loaded (or the time-out passed).
+    Engine::Coroutine PrefetchAvatars();
 
     // The stub bundle file: the install folder + stub id + "." + id +
     // "_stub.assetbundle", with both parts checked and made plain names;

@@ -175,6 +175,14 @@ protected:
     std::vector<float> Left(std::size_t from, std::size_t frames) {
         return b->Do([&] { return ZorvikTest::Channel(sink->samples(), 2, 0, from, frames); });
     }
+    // The peak of Bea's louder ear: her ears are at her seat, so Ada's voice
+    // may come from either side.
+    double LouderPeakDbfs(std::size_t from, std::size_t frames) {
+        return b->Do([&] {
+            return std::max(ZorvikTest::PeakDbfs(ZorvikTest::Channel(sink->samples(), 2, 0, from, frames)),
+                            ZorvikTest::PeakDbfs(ZorvikTest::Channel(sink->samples(), 2, 1, from, frames)));
+        });
+    }
     double SinkTime(std::size_t frame, std::size_t origin) const {
         return micStart_s + static_cast<double>(frame - origin) / kOut;
     }

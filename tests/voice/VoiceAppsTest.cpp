@@ -74,7 +74,7 @@ TEST_F(VoiceAppsSession, MutingKeepsTheNumbersContiguousAndBeaSilent) {
     EXPECT_EQ(decoded1 - decoded0, newest1 - newest0) << "every number heard once, none missing";
     EXPECT_EQ(b->h.LogCount("Voice sender restarted at 1 after " + std::to_string(newest0)), 0);
     EXPECT_LT(ZorvikTest::PeakDbfs(Left(muted + kOut / 2, kOut)), -60.0) << "silent while muted";
-    EXPECT_GT(ZorvikTest::PeakDbfs(Left(muted + static_cast<std::size_t>(2.2 * kOut), kOut / 4)), -20.0)
+    EXPECT_GT(LouderPeakDbfs(muted + static_cast<std::size_t>(2.2 * kOut), kOut / 4), -20.0)
         << "heard again after";
 }
 

@@ -55,7 +55,7 @@ TEST_F(VoiceCallsApps, ACallSilencesAdaWhileHerFramesFlowAndItsEndBringsHerBackW
     Speak(GatedTone(12.0, 0.0, 1));
     Seconds(1.5);
     const std::size_t talking = b->Do([&] { return sink->frames(); });
-    EXPECT_GT(ZorvikTest::PeakDbfs(Left(talking - kOut / 2, kOut / 2)), -20.0) << "Bea hears Ada";
+    EXPECT_GT(LouderPeakDbfs(talking - kOut / 2, kOut / 2), -20.0) << "Bea hears Ada";
 
     CallState(TelephonyManager::CALL_STATE_OFFHOOK);
     const std::size_t callStart = b->Do([&] { return sink->frames(); });
@@ -70,7 +70,7 @@ TEST_F(VoiceCallsApps, ACallSilencesAdaWhileHerFramesFlowAndItsEndBringsHerBackW
     const std::size_t callEnd = b->Do([&] { return sink->frames(); });
     Seconds(2.0);
     EXPECT_FALSE(a->Do([] { return DetectCalls::IsCallInProgress(); }));
-    EXPECT_GT(ZorvikTest::PeakDbfs(Left(callEnd + kOut, kOut / 2)), -20.0) << "heard again after the call";
+    EXPECT_GT(LouderPeakDbfs(callEnd + kOut, kOut / 2), -20.0) << "heard again after the call";
     EXPECT_EQ(AdasStack(), (std::vector<std::string>{"Phone call ended"}));
     const auto notes = a->Notes();
     ASSERT_GE(notes.size(), 2u);
