@@ -6,6 +6,7 @@
 #include "backend/Presence.h"
 #include "filecache/FileCache.h"
 #include "filecache/FileCacheChunks.h"
+#include "filecache/PreloadedPackages.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/StringHashExtensions.h"
 #include "foundation/StrongRandom.h"
@@ -149,52 +150,9 @@ void Packages::CheckPackageFiles() {
 Engine::Coroutine Packages::RegisterCachedPackages(Callback callback) {
     if (!m_preloadedPackages) {
         m_preloadedPackages.emplace();
-        Engine::Debug::Log("Loading packages json from " + GetPackageListPath());
-        auto request = Engine::Resources::ReadStreamingAssetAsync("Packages/packages.json");
-        co_await request;
-        nlohmann::json list;
-        if (auto text = request->assetAs<Engine::TextAsset>())
-            list = nlohmann::json::parse(text->text(), nullptr, false);
-        const auto array = list.is_object() ? list.find("packages") : list.end();
-        if (list.is_object() && array != list.end() && array->is_array()) {
-            Engine::Debug::Log("Checking for " + std::to_string(array->size()) + " preloaded packages.");
-            const nlohmann::json entries = *array;
-            for (const auto& entry : entries) {
-                if (!entry.is_object() || !entry.contains("id") || !entry["id"].is_string()) continue;
-                co_await ParsePackageMeta(entry["id"].get<std::string>());
-            }
-        } else {
-            Engine::Debug::Log("Array of cached packages was null.");
-        }
+        co_await PreloadedPackages::Read({"Packages", GetPreloadedPackageDirectory()}, *m_preloadedPackages);
     }
     if (callback) callback();
-}
-
-Engine::Coroutine Packages::ParsePackageMeta(std::string packageID) {
-    Engine::Debug::Log("Retrieving meta file for package " + packageID);
-    const std::string path = (fs::path(GetPreloadedPackageDirectory()) / (packageID + ".json")).string();
-    Engine::Debug::Log("Loading " + path);
-    // The id names a file: only a well-formed one.
-    if (!FileCache::IsWellFormedFileID(packageID)) {
-        Engine::Debug::LogError("Error occurred whilst retrieving metafile " + path + " : Bad file ID");
-        co_return;
-    }
-    auto request = Engine::Resources::ReadStreamingAssetAsync("Packages/" + packageID + ".json");
-    co_await request;
-    auto text = request->assetAs<Engine::TextAsset>();
-    std::string error = request->error();
-    if (text) {
-        const auto meta = nlohmann::json::parse(text->text(), nullptr, false);
-        const auto inner = meta.is_object() && meta.contains("metadata") && meta["metadata"].is_string()
-                               ? nlohmann::json::parse(meta["metadata"].get<std::string>(), nullptr, false)
-                               : nlohmann::json();
-        if (inner.is_object() && inner.contains("version") && inner["version"].is_number()) {
-            (*m_preloadedPackages)[packageID] = inner["version"].get<std::int32_t>();
-            co_return;
-        }
-        error = "no metadata version";
-    }
-    Engine::Debug::LogError("Error occurred whilst retrieving metafile " + path + " : " + error);
 }
 
 void Packages::RunPackageFileCheck() {

@@ -71,7 +71,6 @@ public:
     void SetPackages(const nlohmann::json& packagesJSON);
     void CheckPackageFiles();
     Engine::Coroutine RegisterCachedPackages(Callback callback);
-    Engine::Coroutine ParsePackageMeta(std::string packageID);
     // The first applicable package listing the id decides; then the library record.
     std::shared_ptr<PackageFile> GetPackageFile(const std::string& fileID) const;
     const Package* GetPackage(const std::string& packageID) const;

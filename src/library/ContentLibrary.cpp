@@ -11,6 +11,7 @@
 #include "backend/ServerStatus.h"
 #include "filecache/FileCache.h"
 #include "filecache/Packages.h"
+#include "filecache/PreloadedPackages.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/LocalString.h"
 #include "foundation/MurmurHash.h"
@@ -499,50 +500,9 @@ void ContentLibrary::CheckPackageFiles() { StartCoroutine(RegisterCachedPackages
 Engine::Coroutine ContentLibrary::RegisterCachedPackages(std::function<void()> callback) {
     if (!preloadedPackages) {
         preloadedPackages.emplace();
-        Engine::Debug::Log("Loading packages json from " + GetPackageListPath());
-        auto request = Engine::Resources::ReadStreamingAssetAsync("Support/packages.json");
-        co_await request;
-        nlohmann::json list;
-        if (auto text = request->assetAs<Engine::TextAsset>())
-            list = nlohmann::json::parse(text->text(), nullptr, false);
-        const auto array = list.is_object() ? list.find("packages") : list.end();
-        if (list.is_object() && array != list.end() && array->is_array()) {
-            Engine::Debug::Log("Checking for " + std::to_string(array->size()) + " preloaded packages.");
-            const nlohmann::json entries = *array;
-            for (const auto& entry : entries) {
-                if (!entry.is_object() || !entry.contains("id") || !entry["id"].is_string()) continue;
-                co_await ParsePackageMeta(entry["id"].get<std::string>());
-            }
-        } else {
-            Engine::Debug::Log("Array of cached packages was null.");
-        }
+        co_await PreloadedPackages::Read({"Support", GetSupportPackageDirectory(), false}, *preloadedPackages);
     }
     if (callback) callback();
-}
-
-Engine::Coroutine ContentLibrary::ParsePackageMeta(std::string packageID) {
-    Engine::Debug::Log("Retrieving meta file for package " + packageID);
-    const std::string file = (fs::path(GetSupportPackageDirectory()) / (packageID + ".json")).string();
-    Engine::Debug::Log("Loading " + file);
-    // The id names a file: only a well-formed one.
-    if (!FileCache::IsWellFormedFileID(packageID)) {
-        Engine::Debug::Log("Error occurred whilst retrieving metafile " + file + " : Bad file ID");
-        co_return;
-    }
-    auto request = Engine::Resources::ReadStreamingAssetAsync("Support/" + packageID + ".json");
-    co_await request;
-    auto text = request->assetAs<Engine::TextAsset>();
-    if (!text) {
-        Engine::Debug::Log("Error occurred whilst retrieving metafile " + file + " : " + request->error());
-        co_return;
-    }
-    const auto meta = nlohmann::json::parse(text->text(), nullptr, false);
-    const auto inner = meta.is_object() && meta.contains("metadata") && meta["metadata"].is_string()
-                           ? nlohmann::json::parse(meta["metadata"].get<std::string>(), nullptr, false)
-                           : nlohmann::json();
-    const auto version = inner.is_object() ? inner.find("version") : inner.end();
-    if (inner.is_object() && version != inner.end())
-        if (const auto v = JsonInt32(*version)) (*preloadedPackages)[packageID] = *v;
 }
 
 }  // namespace Zorvik

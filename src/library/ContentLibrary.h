@@ -129,7 +129,6 @@ public:
     static std::string GetPackageListPath();
     void CheckPackageFiles();
     Engine::Coroutine RegisterCachedPackages(std::function<void()> callback);
-    Engine::Coroutine ParsePackageMeta(std::string packageID);
 
     // The document service's delivery of the file-list document.
     void OnChanged(const void* sender, DocumentState& state);
