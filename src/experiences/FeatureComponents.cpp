@@ -40,7 +40,9 @@
 #include "ar/ARSupport.h"
 #include "menus/reality/DynamicRealityMenu.h"
 #include "menus/reality/SwitchRealityButton.h"
+#include "avatar/editor/ColorWheel.h"
 #include "avatar/editor/ColorWheelColorSetList.h"
+#include "avatar/editor/RaycastMask.h"
 #include "devtools/PlotOnMe.h"
 #include "devtools/ProfilerLite.h"
 #include "devtools/RuntimePerformanceMonitor.h"
@@ -290,7 +292,9 @@
     X(Zorvik::Tooltip)                            \
     X(Zorvik::ButtonList)                         \
     X(Zorvik::ChangeClothes)                      \
+    X(Zorvik::ColorWheel)                         \
     X(Zorvik::ColorWheelColorSetList)             \
+    X(Zorvik::RaycastMask)                        \
     X(Zorvik::ContentLibrary)                     \
     X(Zorvik::ContentLibraryDisclaimer)           \
     X(Zorvik::ContentLibraryUI)                   \

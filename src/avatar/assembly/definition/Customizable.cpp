@@ -56,13 +56,12 @@ bool Customizable::readFlag(std::string& definition) {
 namespace {
 ColorCode CodeOf(const std::shared_ptr<ColorWheelColorSet>& set, const std::string& field) {
     if (set) return set->stringToCode(field);
-    // No such set: keep the bytes so that the field is written back as read.
+    // No such set: keep the bytes so that the field is written back as read;
+    // the same check of the two characters as with a set.
     ColorCode code(nullptr);
-    const auto units = DefinitionText::CodeUnits(field);
-    if (!units || units->size() != 2) return code;
-    for (char16_t u : *units)
-        if (u > 0xFF) throw DefinitionReadError("Colour code character out of range in \"" + field + "\"");
-    code.m_code = {static_cast<unsigned char>((*units)[0]), static_cast<unsigned char>((*units)[1])};
+    const ColorCode::Text read = ColorCode::ReadText(field);
+    if (read.verdict == ColorCode::Text::Verdict::OutOfRange) throw DefinitionReadError(read.reason);
+    if (read.verdict == ColorCode::Text::Verdict::Code) code.m_code = {read.base, read.brightness};
     return code;
 }
 }  // namespace
