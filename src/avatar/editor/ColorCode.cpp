@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
+#include "avatar/assembly/definition/DefinitionReadError.h"
 #include "avatar/assembly/definition/DefinitionText.h"
 #include "avatar/editor/ColorWheelColorSet.h"
 #include "platform/engine/Debug.h"
@@ -97,6 +98,15 @@ ColorCode::Text ColorCode::ReadText(const std::string& text) {
     out.base = static_cast<unsigned char>((*units)[0]);
     out.brightness = static_cast<unsigned char>((*units)[1]);
     return out;
+}
+
+ColorCode ColorCode::FromField(const std::shared_ptr<ColorWheelColorSet>& set, const std::string& field) {
+    if (set) return set->stringToCode(field);
+    ColorCode code(nullptr);
+    const Text read = ReadText(field);
+    if (read.verdict == Text::Verdict::OutOfRange) throw DefinitionReadError(read.reason);
+    if (read.verdict == Text::Verdict::Code) code.m_code = {read.base, read.brightness};
+    return code;
 }
 
 void ColorCode::updateFromString(const std::string& text, bool offsets_accounted_for) {

@@ -82,6 +82,9 @@ public:
         std::string reason;
     };
     static Text ReadText(const std::string& text);
+    // A definition field read as a code of the set (ColorWheelColorSet::stringToCode);
+    // without a set the bytes are kept as read, after the same check.
+    static ColorCode FromField(const std::shared_ptr<ColorWheelColorSet>& set, const std::string& field);
     static constexpr Engine::Color k_invalid_color{1, 0, 1, 0.5f};
 };
 

@@ -164,6 +164,7 @@ void ColorWheel::destroyWheel() {
             preview->transform()->SetParent(container, true);
         }
         preview->transform()->SetLocalScale(Engine::Vector3(1, 1, 1));
+        preview->action = nullptr;
         preview->OnBecomeDestroyed();
     }
     if (BubbleNode2* b = m_cancel_node.get()) b->SetAction(m_cancel_action);
@@ -174,6 +175,12 @@ void ColorWheel::destroyWheel() {
 }
 
 void ColorWheel::OnDestroy() {
+    StopAllCoroutines();
+    // Bubbles still leaving must not call into a wheel that is gone.
+    for (auto* list : {&m_base_segments, &m_brightness_segments})
+        for (auto& s : *list)
+            if (BubbleNode2* b = s.get()) b->action = nullptr;
+    if (BubbleNode2* preview = m_preview_bubble.get()) preview->action = nullptr;
     // A wheel destroyed with its object takes its bubbles along.
     if (!m_dying) {
         m_dying = true;
@@ -246,7 +253,11 @@ void ColorWheel::decorateSegment(BubbleNode2* segment) {
 
 void ColorWheel::clearSegments(std::vector<Engine::Ref<BubbleNode2>>& segments) {
     for (auto& s : segments)
-        if (BubbleNode2* b = s.get()) b->OnBecomeDestroyed();
+        if (BubbleNode2* b = s.get()) {
+            // A leaving segment chooses nothing.
+            b->action = nullptr;
+            b->OnBecomeDestroyed();
+        }
     segments.clear();
 }
 

@@ -311,7 +311,11 @@ void ChangeClothes::fixVersion2(std::string& definition, std::string* kept_rest)
     }
     std::string colours = mainColour + Customizable::delimiter + old;
     Customizable::ColorSet set;
-    auto readHueFull = [](std::string& from) { return Customizable::readColor(from, ColorCode::k_default_color_set); };
+    auto readHueFull = [&](std::string& from) {
+        const auto f = Customizable::getNextSubstring(from);
+        if (!f) throw DefinitionReadError("Avatar definition ends before a colour field");
+        return ColorCode::FromField(db ? db->getColorSet(ColorCode::k_default_color_set) : nullptr, *f);
+    };
     set.m_main = readHueFull(colours);
     set.m_accent1 = readHueFull(colours);
     set.m_accent2 = readHueFull(colours);

@@ -54,15 +54,9 @@ bool Customizable::readFlag(std::string& definition) {
 }
 
 namespace {
+// No such set: the bytes are kept so that the field is written back as read.
 ColorCode CodeOf(const std::shared_ptr<ColorWheelColorSet>& set, const std::string& field) {
-    if (set) return set->stringToCode(field);
-    // No such set: keep the bytes so that the field is written back as read;
-    // the same check of the two characters as with a set.
-    ColorCode code(nullptr);
-    const ColorCode::Text read = ColorCode::ReadText(field);
-    if (read.verdict == ColorCode::Text::Verdict::OutOfRange) throw DefinitionReadError(read.reason);
-    if (read.verdict == ColorCode::Text::Verdict::Code) code.m_code = {read.base, read.brightness};
-    return code;
+    return ColorCode::FromField(set, field);
 }
 }  // namespace
 
