@@ -253,7 +253,9 @@ TEST(ColorCodePalettes, TheShippedPalettesPassTheCheckAndEveryRedirectResolves) 
         const ColorCode d = set->getDefaultColor();
         EXPECT_TRUE(set->codeInRange(d.m_code)) << name << " default " << d.ToString();
         for (const auto& option : set->m_color_options)
-            if (option.m_retarget) EXPECT_TRUE(option.m_target_colorset.lock()) << name << " -> " << option.m_target_name;
+            if (option.m_retarget) {
+                EXPECT_TRUE(option.m_target_colorset.lock()) << name << " -> " << option.m_target_name;
+            }
     }
     EXPECT_TRUE(db->getColorSet("HueFullEmpty")->hasEmptySlot());
     EXPECT_GE(db->getColorSet("LipsColors")->m_color_options.size(), 16u);
