@@ -88,6 +88,11 @@ struct WheelRig {
         return icon->transform()->TransformPoint(
             Engine::Vector3(rect.center().x + fx * rect.width, rect.center().y + fy * rect.height, 0));
     }
+    // Looks at an empty part of the menu, away from the wheel.
+    void LookOff() {
+        Aim(r.menu->object->transform()->TransformPoint(Engine::Vector3(400, 300, 0)));
+        r.h.StepFrames(2);
+    }
     // Looks at the point until `done` holds (false after `seconds`).
     bool LookUntil(const Engine::Vector3& world, const std::function<bool()>& done, double seconds = 4) {
         Aim(world);
@@ -132,6 +137,7 @@ TEST(ColorWheel, AMediumSetBuildsSixteenSegmentsAndAPickConfirmsOnce) {
     ASSERT_TRUE(w.LookUntil(WheelRig::IconPoint(five, 0, 0), [&] { return w.calls.select > 0; }));
     EXPECT_EQ(w.calls.select, 1);
     EXPECT_EQ(w.calls.selected, (Bytes{47, 254}));
+    w.LookOff();
     EXPECT_EQ(code.m_code, (Bytes{47, 254})) << "the caller's code is edited in place";
     EXPECT_EQ(wheel->m_preview_bubble->iconBG->color, set->m_color_options[5].m_color);
     EXPECT_TRUE(wheel->m_brightness_segments.empty()) << "no outer ring for a Medium set";
@@ -171,6 +177,7 @@ TEST(ColorWheel, ASmallRingOpensItsBrightnessRingAndCancelPutsTheCodeBack) {
     BubbleNode2* four = w.wheel->m_base_segments[4].get();
     ASSERT_TRUE(w.LookUntil(WheelRig::IconPoint(four, 0, 0), [&] { return w.calls.select > 0; }));
     EXPECT_EQ(code.m_code, (Bytes{38, 254}));
+    w.LookOff();
     ASSERT_TRUE(w.r.h.RunUntil([&] { return w.wheel->m_brightness_segments.size() == 16; }, 120));
     EXPECT_EQ(w.wheel->m_wheel_stage, ColorWheel::Stage::Brightness);
     EXPECT_EQ(w.wheel->m_brightness_segments[8]->icon->color, set->m_color_options[4].m_color);
@@ -178,6 +185,8 @@ TEST(ColorWheel, ASmallRingOpensItsBrightnessRingAndCancelPutsTheCodeBack) {
     BubbleNode2* step = w.wheel->m_brightness_segments[11].get();
     ASSERT_TRUE(w.LookUntil(WheelRig::IconPoint(step, 0, 0), [&] { return w.calls.select > 1; }));
     EXPECT_EQ(code.m_code, (Bytes{38, 42 + 11}));
+    EXPECT_EQ(w.calls.select, 2);
+    w.LookOff();
 
     // The caller's cancel: the code at opening, to cancel and close, once each; its own action comes back.
     ASSERT_TRUE(w.LookUntil(WheelRig::IconPoint(cancel, 0, 0), [&] { return w.calls.close > 0; }));
