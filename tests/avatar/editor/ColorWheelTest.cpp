@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <optional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -15,7 +17,9 @@
 #include "avatar/editor/ColorWheel.h"
 #include "avatar/editor/ColorWheelColorSet.h"
 #include "avatar/editor/RaycastMask.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/input/GazeFixture.h"
@@ -45,8 +49,38 @@ struct Calls {
     Bytes selected, confirmed, cancelled, closed;
 };
 
+// The shipped global sprites and colours (resources/System/SystemGlobals.json),
+// served as the global asset holder serves them in the app.
+struct ShippedGlobals {
+    ShippedGlobals() {
+        const auto data = Engine::Resources::LoadJson("System/SystemGlobals").value_or(nlohmann::json::object());
+        std::map<std::string, std::string> sprites;
+        std::map<std::string, Engine::Color> colours;
+        if (data.contains("components"))
+            for (const auto& [key, value] : data["components"][0]["fields"].items()) {
+                if (value.is_object() && value.contains("resource")) sprites[key] = value["resource"].get<std::string>();
+                if (value.is_array() && value.size() == 4)
+                    colours[key] = Engine::Color(value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
+                                                 value[3].get<float>());
+            }
+        Zorvik::NodeUI::GlobalsSource source;
+        source.templateNamed = [](const std::string&) -> std::shared_ptr<Engine::Template> { return nullptr; };
+        source.spriteNamed = [sprites](const std::string& name) -> std::shared_ptr<Engine::Sprite> {
+            auto it = sprites.find(name);
+            return it == sprites.end() ? nullptr : Engine::Resources::Load<Engine::Sprite>(it->second);
+        };
+        source.colourNamed = [colours](const std::string& name) -> std::optional<Engine::Color> {
+            auto it = colours.find(name);
+            return it == colours.end() ? std::nullopt : std::optional<Engine::Color>(it->second);
+        };
+        Zorvik::NodeUI::SetGlobalsSource(std::move(source));
+    }
+    ~ShippedGlobals() { Zorvik::NodeUI::SetGlobalsSource({}); }
+};
+
 struct WheelRig {
     Rig r;
+    ShippedGlobals globals;
     Calls calls;
     ColorWheel* wheel = nullptr;
 
@@ -110,6 +144,8 @@ TEST(ColorWheel, AMediumSetBuildsSixteenSegmentsAndAPickConfirmsOnce) {
     w.Open(code);
     ASSERT_TRUE(w.Built(16));
     ColorWheel* wheel = w.wheel;
+    ASSERT_TRUE(Zorvik::NodeUI::GlobalSprite("ColorWheelBG_16")) << "the shipped segment icon";
+    EXPECT_EQ(wheel->m_base_segments[0]->icon->sprite, Zorvik::NodeUI::GlobalSprite("ColorWheelBG_16"));
     EXPECT_EQ(wheel->m_wheel_stage, ColorWheel::Stage::Base);
     ASSERT_TRUE(wheel->m_base_background);
     EXPECT_EQ(wheel->m_base_background->gameObject()->name(), "Base Wheel Background");
