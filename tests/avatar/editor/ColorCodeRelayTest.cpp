@@ -66,6 +66,7 @@ class ColorCodeRelayTest : public ZorvikTest::SessionAppsTest {
 protected:
     SessionApp& Add(const char* name) {
         SessionAppOptions o;
+        o.voice = true;
         const std::string text = Look();
         o.profile = {{"avatar2Spec", Engine::Base64::Encode(std::span<const std::uint8_t>(
                                          reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))},
