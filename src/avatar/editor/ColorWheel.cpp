@@ -102,6 +102,8 @@ void ColorWheel::init(NodeUI* bubbles, const Engine::Vector2& start_position, co
         preview->SetIconBG(code.color());
         preview->SetCutout(true);
         preview->SetAction([this](BubbleNode2* pressed) { confirm(pressed); });
+        // Without a label its title takes no hits: the rings around it are the segments'.
+        if (Engine::RichTextLabel* title = preview->title()) title->raycastTarget = false;
     }
     createBaseWheel();
 }

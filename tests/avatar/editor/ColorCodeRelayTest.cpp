@@ -131,15 +131,22 @@ TEST_F(ColorCodeRelayTest, AColourAboveU00FFFromAPeerFailsTheReadAndKeepsTheAvat
     ASSERT_TRUE(Run([&] { return MemberOf(a, a, b) && b.Do([&] { return b.layer->MyClientIndex() >= 0; }); }));
     const std::int32_t bi = b.Do([&] { return b.layer->MyClientIndex(); });
 
-    // Bea's avatar on Ada's side, dressed in her look.
-    std::string dressed;
+    // Bea's avatar on Ada's side, dressed in her look as Ada's assembly writes it back.
+    const std::string dressed = a.Do([&] {
+        auto* go = Engine::GameObject::Create("Reader");
+        auto* clothes = go->AddComponent<ChangeClothes>();
+        clothes->setDefinition(Look(), SetDefinitionType::NoRejig, false);
+        std::string out = clothes->getDefinition();
+        Engine::Object::DestroyImmediate(go);
+        return out;
+    });
     ASSERT_TRUE(Run(
         [&] {
             return a.Do([&] {
                 ChangeClothes* c = ClothesOf(AvatarOn(a, bi));
-                if (!c || c->m_hair.m_colors.empty() || c->m_hair.m_colors[0].m_main.ToString() != "%9") return false;
-                dressed = c->getDefinition();
-                return true;
+                AvatarRezFx* rez = AvatarOn(a, bi) ? AvatarOn(a, bi)->gameObject()->GetComponentInChildren<AvatarRezFx>(true)
+                                                   : nullptr;
+                return c && rez && rez->isRezzedIn() && c->getDefinition() == dressed;
             });
         },
         3000));
@@ -149,11 +156,20 @@ TEST_F(ColorCodeRelayTest, AColourAboveU00FFFromAPeerFailsTheReadAndKeepsTheAvat
     // Bea sends the hostile look on her avatar's definition channel, as her app sends every change.
     std::string hostile = Look();
     hostile.replace(hostile.find("FringeSweep!%9!"), 15, "FringeSweep!%\u0100!");
+    // Once Ada's copy is connected to the channel of Bea's avatar.
+    auto connected = [&] {
+        return b.Do([&] {
+            NetBehaviourAvatar* own = AvatarOn(b, bi);
+            if (!own) return false;
+            for (auto* custom : own->gameObject()->GetComponentsInChildren<NetBehaviourAvatarCustomisation>(true))
+                if (custom->m_commsServer && !custom->m_commsServer->connections().empty()) return true;
+            return false;
+        });
+    };
+    ASSERT_TRUE(Run(connected, 3000));
     b.Do([&] {
-        NetBehaviourAvatar* own = AvatarOn(b, bi);
-        auto* custom = own ? own->gameObject()->GetComponentInChildren<NetBehaviourAvatarCustomisation>(true) : nullptr;
-        EXPECT_TRUE(custom && custom->m_commsServer);
-        if (custom && custom->m_commsServer) custom->m_commsServer->SendAll(NetValue(hostile));
+        for (auto* custom : AvatarOn(b, bi)->gameObject()->GetComponentsInChildren<NetBehaviourAvatarCustomisation>(true))
+            if (custom->m_commsServer) custom->m_commsServer->SendAll(NetValue(hostile));
         return 0;
     });
     ASSERT_TRUE(Run([&] { return LoggedWith(a, "Color string character out of range: U+0100") > 0; }, 600));

@@ -22,6 +22,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/EventSystem.h"
 #include "ui/input/GazeFixture.h"
 
 namespace {
@@ -63,8 +64,17 @@ struct ShippedGlobals {
                     colours[key] = Engine::Color(value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
                                                  value[3].get<float>());
             }
+        std::map<std::string, std::string> templates;
+        for (const auto& [key, path] : sprites)
+            if (key.rfind("Template", 0) == 0) templates[key] = path;
+        pool = Engine::GameObject::Create("ObjectPool");
+        Engine::Ref<Engine::GameObject> home(pool);
         Zorvik::NodeUI::GlobalsSource source;
-        source.templateNamed = [](const std::string&) -> std::shared_ptr<Engine::Template> { return nullptr; };
+        source.templateNamed = [templates](const std::string& name) -> std::shared_ptr<Engine::Template> {
+            auto it = templates.find(name);
+            return it == templates.end() ? nullptr : Engine::Resources::Load<Engine::Template>(it->second);
+        };
+        source.objectPool = [home]() -> Engine::Transform* { return home ? home->transform() : nullptr; };
         source.spriteNamed = [sprites](const std::string& name) -> std::shared_ptr<Engine::Sprite> {
             auto it = sprites.find(name);
             return it == sprites.end() ? nullptr : Engine::Resources::Load<Engine::Sprite>(it->second);
@@ -76,6 +86,7 @@ struct ShippedGlobals {
         Zorvik::NodeUI::SetGlobalsSource(std::move(source));
     }
     ~ShippedGlobals() { Zorvik::NodeUI::SetGlobalsSource({}); }
+    Engine::GameObject* pool = nullptr;
 };
 
 struct WheelRig {
@@ -165,7 +176,9 @@ TEST(ColorWheel, AMediumSetBuildsSixteenSegmentsAndAPickConfirmsOnce) {
 
     // Over the transparent outer corner of segment 7's square: nothing is hit, nothing chosen.
     BubbleNode2* seven = wheel->m_base_segments[7].get();
-    EXPECT_FALSE(w.LookUntil(WheelRig::IconPoint(seven, -0.48f, 0.48f), [&] { return w.calls.select > 0; }));
+    w.Aim(WheelRig::IconPoint(seven, -0.48f, 0.48f));
+    w.r.h.StepFrames(240);
+    EXPECT_EQ(w.calls.select, 0);
     EXPECT_EQ(Zorvik::BubbleGaze::LookingAt(), nullptr);
 
     // Over the drawn part of segment 5: chosen once, the preview shows it.

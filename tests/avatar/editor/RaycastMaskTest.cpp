@@ -20,6 +20,9 @@ namespace {
 
 using namespace UiTest;
 
+const char* const kUnreadable =
+    "Mask texture not readable, set your sprite to Texture Type 'Advanced' and check 'Read/Write Enabled'";
+
 // Ten columns of alpha, the same in every row: 0 255 0 0 0 1 1 1 255 255.
 std::shared_ptr<Engine::Sprite> ColumnSprite(bool readable = true) {
     const std::uint8_t alpha[10] = {0, 255, 0, 0, 0, 1, 1, 1, 255, 255};
@@ -77,7 +80,7 @@ TEST(RaycastMask, OnlyPixelsWithAlphaAboveZeroTakeHitsForPlainAndSlicedImages) {
             EXPECT_EQ(s.HitAt(c.x), want ? "Masked" : "nothing") << (sliced ? "sliced" : "plain") << " x = " << c.x;
         }
         EXPECT_EQ(s.HitAt(120), "nothing") << "outside the rectangle the filter is not asked";
-        EXPECT_EQ(s.h.LogCount("Mask texture not readable"), 0);
+        EXPECT_EQ(s.h.LogCount(kUnreadable), 0);
     }
 }
 
@@ -89,14 +92,11 @@ TEST(RaycastMask, AnUnreadableTextureLogsOnceAndTheImageIsNoLongerFiltered) {
     s.h.StepFrames(1);
     EXPECT_EQ(s.HitAt(75), "nothing") << "the failed read is no hit";
     EXPECT_EQ(s.HitAt(5), "Masked") << "then unfiltered";
-    EXPECT_EQ(s.h.LogCount("Mask texture not readable, set your sprite to Texture Type 'Advanced' and check "
-                           "'Read/Write Enabled'",
-                           Engine::LogType::Error),
-              1);
+    EXPECT_EQ(s.h.LogCount(kUnreadable, Engine::LogType::Error), 1);
     s.h.StepFrames(1);
     EXPECT_FALSE(mask);
     EXPECT_EQ(s.HitAt(5), "Masked") << "unfiltered once the filter is gone";
-    EXPECT_EQ(s.h.LogCount("Mask texture not readable"), 1);
+    EXPECT_EQ(s.h.LogCount(kUnreadable), 1);
 }
 
 }  // namespace
