@@ -302,6 +302,18 @@ std::shared_ptr<ColorWheelColorSet> AvatarCustomizationDatabase::getColorSet(con
         list = gameObject()->GetComponent<ColorWheelColorSetList>();
         if (!list) return nullptr;
     }
+    if (!m_color_targets_resolved) {
+        m_color_targets_resolved = true;
+        for (const auto& set : list->m_color_sets)
+            if (set)
+                for (auto& option : set->m_color_options)
+                    if (!option.m_target_name.empty())
+                        for (const auto& target : list->m_color_sets)
+                            if (target && target->m_name == option.m_target_name) {
+                                option.m_target_colorset = target;
+                                break;
+                            }
+    }
     for (const auto& set : list->m_color_sets)
         if (set && set->m_name == name) return set;
     return nullptr;
