@@ -22,9 +22,10 @@ std::shared_ptr<ColorWheelColorSet> DefaultSet() {
 
 ColorCode::ColorCode() : ColorCode(DefaultSet()) {}
 
-ColorCode::ColorCode(std::shared_ptr<ColorWheelColorSet> set)
-    : m_code{k_base_offset, k_base_offset}, m_color_set(std::move(set)) {
+ColorCode::ColorCode(std::shared_ptr<ColorWheelColorSet> set) : m_color_set(std::move(set)) {
+    // Without a set there are no bytes (the code is written back as an empty field).
     if (!m_color_set) return;
+    m_code = {k_base_offset, k_base_offset};
     m_code[0] = m_color_set->encodeBase(0);
     if (auto b = m_color_set->encodeBrightness(0)) m_code[1] = *b;
 }
