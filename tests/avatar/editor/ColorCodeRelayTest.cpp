@@ -108,9 +108,7 @@ protected:
     }
 };
 
-// Disabled: in this build the copy of the peer's avatar is not dressed from its channel (see the
-// message of the first wait), as NetAvatarAppsTest.EachSees... also fails here.
-TEST_F(ColorCodeRelayTest, DISABLED_AColourAboveU00FFFromAPeerFailsTheReadAndKeepsTheAvatarsColours) {
+TEST_F(ColorCodeRelayTest, AColourAboveU00FFFromAPeerFailsTheReadAndKeepsTheAvatarsColours) {
     SessionApp& a = Add("Ada");
     SessionApp& b = Add("Bea");
     ASSERT_TRUE(AllOnline());
@@ -130,7 +128,13 @@ TEST_F(ColorCodeRelayTest, DISABLED_AColourAboveU00FFFromAPeerFailsTheReadAndKee
         return 0;
     });
     Answer(a, 1);
-    ASSERT_TRUE(Run([&] { return MemberOf(a, a, b) && b.Do([&] { return b.layer->MyClientIndex() >= 0; }); }));
+    // Bea's index in Ada's session (until her layer is attached to it, it is her index in her own).
+    ASSERT_TRUE(Run([&] {
+        return MemberOf(a, a, b) && b.Do([&] {
+                   NetSession* s = b.layer->Session();
+                   return s && s->info.m_sessionID->Bytes() == a.session && b.layer->MyClientIndex() >= 0;
+               });
+    }));
     const std::int32_t bi = b.Do([&] { return b.layer->MyClientIndex(); });
 
     // Bea's avatar on Ada's side, dressed in her look as Ada's assembly writes it back.
