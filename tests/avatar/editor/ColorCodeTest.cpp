@@ -241,6 +241,33 @@ TEST(ColorCodeDefinitions, TheDefinitionReaderFailsTheReadOnAColourAboveU00FFAnd
     }
 }
 
+// Empty eye and lip colours ("NULL"): with the palettes they read as index 0 of their
+// set, without them as no bytes (an empty field); either way what is written reads back equal.
+TEST(ColorCodeDefinitions, WhatADefinitionWritesReadsBackEqualWithAndWithoutThePalettes) {
+    std::string look = AvatarTest::TestAvatarV4();
+    const std::string code = "*" + AvatarTest::kFE;
+    for (const auto& [from, to] : {std::pair{"Eyes_Style_12!" + code + "!" + code + "!", std::string("Eyes_Style_12!NULL!NULL!")},
+                                   std::pair{"NULL!NULL!NULL!" + code + "!NULL!", std::string("NULL!NULL!NULL!NULL!NULL!")}}) {
+        const auto at = look.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        look.replace(at, from.size(), to);
+    }
+    for (const bool palettes : {true, false}) {
+        SCOPED_TRACE(palettes ? "with the palettes" : "without");
+        ZorvikTest::RuntimeHarness h{{.name = "colour-round-trip"}};
+        if (palettes) {
+            ASSERT_TRUE(AvatarTest::PlaceDatabase(h));
+        }
+        AvatarTest::Avatar a = AvatarTest::MakeAvatar(false, "Remote");
+        a.clothes->setDefinition(look, Zorvik::SetDefinitionType::NoRejig, true);
+        const std::string once = a.clothes->getDefinition();
+        EXPECT_EQ(a.clothes->m_eyes.m_color.ToString(), palettes ? "*" + AvatarTest::kFE : "");
+        EXPECT_EQ(a.clothes->m_lips.m_color.ToString(), palettes ? "*" + AvatarTest::kFE : "");
+        a.clothes->setDefinition(once, Zorvik::SetDefinitionType::NoRejig, true);
+        EXPECT_EQ(a.clothes->getDefinition(), once);
+    }
+}
+
 TEST(ColorCodePalettes, TheShippedPalettesPassTheCheckAndEveryRedirectResolves) {
     ZorvikTest::RuntimeHarness h{{.name = "colour-palettes"}};
     h.Log().SetCapture(true);
