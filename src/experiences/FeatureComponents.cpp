@@ -50,7 +50,9 @@
 #include "platform/ar/ArComponents.h"
 #include "menus/reality/DynamicRealityMenu.h"
 #include "menus/reality/SwitchRealityButton.h"
+#include "avatar/editor/ColorWheel.h"
 #include "avatar/editor/ColorWheelColorSetList.h"
+#include "avatar/editor/RaycastMask.h"
 #include "devtools/DebugLogger.h"
 #include "devtools/DetectDevZone.h"
 #include "devtools/DiagnosticComponents.h"
@@ -316,7 +318,9 @@
     X(Zorvik::Tooltip)                            \
     X(Zorvik::ButtonList)                         \
     X(Zorvik::ChangeClothes)                      \
+    X(Zorvik::ColorWheel)                         \
     X(Zorvik::ColorWheelColorSetList)             \
+    X(Zorvik::RaycastMask)                        \
     X(Zorvik::ContentLibrary)                     \
     X(Zorvik::ContentLibraryDisclaimer)           \
     X(Zorvik::ContentLibraryUI)                   \

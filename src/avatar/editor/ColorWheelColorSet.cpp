@@ -1,97 +1,168 @@
 #include "avatar/editor/ColorWheelColorSet.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "avatar/assembly/definition/DefinitionReadError.h"
 #include "avatar/assembly/definition/DefinitionText.h"
-#include "avatar/editor/ColorCode.h"
+#include "foundation/StrongRandom.h"
 #include "platform/engine/Debug.h"
 
 namespace Zorvik {
 
-int ColorWheelColorSet::RingOffset(int ring_size) {
-    switch (ring_size) {
-        case 8: return k_offsets[0];
-        case 16: return k_offsets[1];
-        case 24: return k_offsets[2];
-        default: return k_no_ring;
+namespace {
+
+constexpr unsigned char kNone = ColorCode::k_no_brightness;
+
+Engine::Color Lerp(const Engine::Color& a, const Engine::Color& b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return Engine::Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
+}
+
+bool Within(unsigned char v, int from, int count) { return v >= from && v < from + count; }
+
+}  // namespace
+
+ColorWheelColorSet::ColorWheelColorSet() : m_color_options(8) {}
+
+void ColorWheelColorSet::setBaseSize(Size size) {
+    m_base_size = size;
+    m_color_options.resize(static_cast<std::size_t>(Count(size)));
+}
+
+int ColorWheelColorSet::Offset(Size size) {
+    switch (size) {
+        case Size::Small: return k_offsets[0];
+        case Size::Medium: return k_offsets[1];
+        case Size::Large: return k_offsets[2];
+        case Size::None: break;
     }
+    return kNone;
 }
 
-int ColorWheelColorSet::baseByte(int index) const {
-    const int offset = RingOffset(m_base_size);
-    if (offset == k_no_ring) return k_no_ring;
-    if (m_base_size == 8 && index >= 0 && static_cast<std::size_t>(index) < m_color_options.size() &&
-        !m_color_options[static_cast<std::size_t>(index)].m_target_name.empty())
-        return index + k_offsets[3];
-    return index + offset;
+unsigned char ColorWheelColorSet::encodeBase(int index) const {
+    if (m_base_size == Size::None) return kNone;
+    if (m_base_size == Size::Small && index >= 0 && static_cast<std::size_t>(index) < m_color_options.size() &&
+        m_color_options[static_cast<std::size_t>(index)].m_retarget)
+        return static_cast<unsigned char>(k_offsets[3] + index);
+    return static_cast<unsigned char>(Offset(m_base_size) + index);
 }
 
-int ColorWheelColorSet::brightnessByte(int level) const {
-    const int offset = RingOffset(m_brightness_size);
-    return offset == k_no_ring ? k_no_ring : level + offset;
+std::optional<unsigned char> ColorWheelColorSet::encodeBrightness(int step) const {
+    switch (m_brightness_size) {
+        case Size::None: return kNone;
+        case Size::Small: return std::nullopt;
+        case Size::Medium:
+        case Size::Large: return static_cast<unsigned char>(Offset(m_brightness_size) + step);
+    }
+    return std::nullopt;
 }
 
-std::optional<int> ColorWheelColorSet::IndexOf(std::uint8_t code, int ring_size, bool* redirects) {
-    if (redirects) *redirects = false;
-    switch (ring_size) {
-        case 8:
-            if (code >= k_offsets[0] && code < k_offsets[1]) return code - k_offsets[0];
-            if (code >= k_offsets[3] && code < k_offsets[4]) {
-                if (redirects) *redirects = true;
-                return code - k_offsets[3];
+int ColorWheelColorSet::convertBaseToZeroBased(unsigned char v) const {
+    if (hasEmptySlot() && m_base_size != Size::None && v - Offset(m_base_size) == m_empty_slot) return k_empty;
+    switch (m_base_size) {
+        case Size::None: return kNone;
+        case Size::Small: return v < k_offsets[3] ? v - k_offsets[0] : v - k_offsets[3];
+        case Size::Medium:
+        case Size::Large: return v - Offset(m_base_size);
+    }
+    return kNone;
+}
+
+int ColorWheelColorSet::convertBrightnessToZeroBased(unsigned char v) const {
+    switch (m_brightness_size) {
+        case Size::Medium:
+        case Size::Large: return v - Offset(m_brightness_size);
+        case Size::None:
+        case Size::Small: break;
+    }
+    return kNone;
+}
+
+bool ColorWheelColorSet::codeInRange(const std::vector<unsigned char>& code) const {
+    if (code.size() != 2) return false;
+    const unsigned char b0 = code[0];
+    const unsigned char b1 = code[1];
+    if (hasEmptySlot() && b0 == k_empty && b1 == k_empty) return true;
+    bool base = false;
+    switch (m_base_size) {
+        case Size::None: return false;
+        case Size::Small:
+            if (Within(b0, k_offsets[0], 8)) {
+                base = true;
+            } else if (Within(b0, k_offsets[3], 8)) {
+                // The options must match the ring: a shorter list is a content error.
+                base = m_color_options.at(static_cast<std::size_t>(b0 - k_offsets[3])).m_retarget;
             }
-            return std::nullopt;
-        case 16:
-            if (code >= k_offsets[1] && code < k_offsets[2]) return code - k_offsets[1];
-            return std::nullopt;
-        case 24:
-            if (code >= k_offsets[2] && code < k_offsets[3]) return code - k_offsets[2];
-            return std::nullopt;
-        default:
-            return code == k_no_ring ? std::optional<int>(0) : std::nullopt;
+            break;
+        case Size::Medium: base = Within(b0, k_offsets[1], 16); break;
+        case Size::Large: base = Within(b0, k_offsets[2], 24); break;
     }
+    bool brightness = false;
+    switch (m_brightness_size) {
+        case Size::Medium: brightness = Within(b1, k_offsets[1], 16) || b1 == kNone; break;
+        case Size::Large: brightness = Within(b1, k_offsets[2], 24) || b1 == kNone; break;
+        case Size::None: brightness = b1 == kNone; break;
+        case Size::Small: brightness = false; break;
+    }
+    return base && brightness;
 }
 
-Engine::Color ColorWheelColorSet::resolve(std::uint8_t base, std::uint8_t brightness) const {
-    if (base == k_empty && brightness == k_empty && m_empty_slot >= 0) return Engine::Color(0, 0, 0, 0);
-    bool redirects = false;
-    const auto index = IndexOf(base, m_base_size, &redirects);
-    if (!index || static_cast<std::size_t>(*index) >= m_color_options.size()) return Engine::Color(1, 1, 1, 1);
-    const ColorOption& option = m_color_options[static_cast<std::size_t>(*index)];
-    Engine::Color c = option.m_color;
-    // A redirecting option shows the first colour of the set it stands for.
-    if (redirects)
-        if (auto target = option.m_target_colorset.lock(); target && !target->m_color_options.empty())
-            c = target->m_color_options.front().m_color;
-    const auto level = IndexOf(brightness, m_brightness_size);
-    if (!level || m_brightness_size < 2) return c;
-    // Dark half towards black, light half towards white, each short of the extreme by its exclusion.
-    const float t = static_cast<float>(*level) / static_cast<float>(m_brightness_size - 1);
-    auto mix = [](float a, float b, float k) { return a + (b - a) * k; };
-    if (t < 0.5f) {
-        const float k = m_black_exclusion + (1 - m_black_exclusion) * (t * 2);
-        return Engine::Color(mix(0, c.r, k), mix(0, c.g, k), mix(0, c.b, k), c.a);
+Engine::Color ColorWheelColorSet::codeToColor(const std::vector<unsigned char>& code) const {
+    if (!codeInRange(code)) return ColorCode::k_invalid_color;
+    const unsigned char b0 = code[0];
+    const unsigned char b1 = code[1];
+    const int index = m_base_size == Size::None ? 0 : convertBaseToZeroBased(b0);
+    if (hasEmptySlot() && (index == k_empty || (b0 == k_empty && b1 == k_empty))) return Engine::Color(0, 0, 0, 0);
+    const int step = b1 == kNone || m_brightness_size == Size::None ? 0 : b1 - Offset(m_brightness_size);
+    const auto& option = m_color_options.at(static_cast<std::size_t>(index));
+    if (b0 < k_offsets[3]) {
+        const Engine::Color c = option.m_color;
+        if (b1 == kNone || m_brightness_size == Size::None) return c;
+        const int h = Count(m_brightness_size) / 2;
+        if (step == h) return c;
+        if (step < h) {
+            const Engine::Color light = Lerp(Engine::Color(1, 1, 1, 1), c, m_exclude_white);
+            return Lerp(light, c, static_cast<float>(step) / static_cast<float>(h));
+        }
+        const Engine::Color dark = Lerp(Engine::Color(0, 0, 0, 1), c, m_exclude_black);
+        return Lerp(c, dark, static_cast<float>(step - h) / static_cast<float>(h - 1));
     }
-    const float k = (t - 0.5f) * 2 * (1 - m_white_exclusion);
-    return Engine::Color(mix(c.r, 1, k), mix(c.g, 1, k), mix(c.b, 1, k), c.a);
+    // A redirecting segment: the step is a base index of the target set.
+    const auto target = option.m_target_colorset.lock();
+    if (!target)
+        throw std::logic_error("Color Set: " + m_name + " option " + std::to_string(index) +
+                               " redirects to a set that is not there (\"" + option.m_target_name + "\")");
+    int t = step;
+    if (target->m_base_size == Size::Large) t += k_offsets[2];
+    else if (target->m_base_size == Size::Medium) t += k_offsets[1];
+    if (t < 0 || t > 255) return ColorCode::k_invalid_color;
+    return target->codeToColor({static_cast<unsigned char>(t), kNone});
+}
+
+std::string ColorWheelColorSet::codeToString(const std::vector<unsigned char>& code) {
+    return code.size() == 2 ? DefinitionText::FromBytes(code) : std::string();
 }
 
 ColorCode ColorWheelColorSet::stringToCode(const std::string& text) {
     ColorCode code(shared_from_this());
-    const auto units = DefinitionText::CodeUnits(text);
-    if (!units || units->size() != 2) return code;
-    for (char16_t u : *units)
-        if (u > 0xFF) throw DefinitionReadError("Colour code character out of range in \"" + text + "\"");
-    code.m_code = {static_cast<unsigned char>((*units)[0]), static_cast<unsigned char>((*units)[1])};
-    code.refresh();
+    const ColorCode::Text read = ColorCode::ReadText(text);
+    switch (read.verdict) {
+        case ColorCode::Text::Verdict::WrongLength: return code;
+        case ColorCode::Text::Verdict::OutOfRange: throw DefinitionReadError(read.reason);
+        case ColorCode::Text::Verdict::Code: break;
+    }
+    code.m_code = {read.base, read.brightness};
+    code.refreshColor();
     return code;
 }
 
 ColorCode ColorWheelColorSet::getColor(int base, int brightness) {
-    const bool baseOk = base >= 0 && base < std::max(m_base_size, 1);
-    const bool brightnessOk = brightness >= 0 && brightness < std::max(m_brightness_size, 1);
-    if (!baseOk || !brightnessOk) {
+    const int bases = Count(m_base_size);
+    const int steps = Count(m_brightness_size);
+    const bool ok = base >= 0 && brightness >= 0 && base < bases &&
+                    (brightness < steps || (m_brightness_size == Size::None && brightness == 0));
+    if (!ok) {
         Engine::Debug::LogError("Could not generate color! Values out of range! Returning default code = " +
                                 std::to_string(base) + " brightness = " + std::to_string(brightness));
         return getDefaultColor();
@@ -100,7 +171,20 @@ ColorCode ColorWheelColorSet::getColor(int base, int brightness) {
 }
 
 ColorCode ColorWheelColorSet::getDefaultColor() {
-    return ColorCode(shared_from_this(), m_default_base, m_default_brightness);
+    return ColorCode(shared_from_this(), m_default_base_level, m_default_brightness_level);
+}
+
+ColorCode ColorWheelColorSet::getRandomColor() {
+    const int base = StrongRandom::GetInt(Count(m_base_size));
+    ColorCode code(shared_from_this());
+    code.m_code[0] = encodeBase(base);
+    code.m_code[1] = kNone;
+    if (m_has_brightness) {
+        const int step = StrongRandom::GetInt(Count(m_brightness_size));
+        if (auto b = encodeBrightness(step)) code.m_code[1] = *b;
+    }
+    code.refreshColor();
+    return code;
 }
 
 }  // namespace Zorvik

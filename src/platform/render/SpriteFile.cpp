@@ -54,11 +54,21 @@ std::shared_ptr<Asset> SpriteFile::FromFile(const ResourceFile& file) {
         const auto b = Numbers(*it, "border", 4);
         border = Vector4(b[0], b[1], b[2], b[3]);
     }
-    auto texture = std::make_shared<Texture2D>(width, height, TextureFormat::RGBA32, false, false, file.name);
-    const std::vector<Color32> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-                                      Color32(colour));
-    texture->SetPixels32(pixels);
-    texture->Apply(false);
+    std::shared_ptr<Texture2D> texture;
+    if (auto it = j.find("image"); it != j.end()) {
+        // The picture of a PNG resource, kept readable (hit filters read its pixels).
+        if (!it->is_string()) throw std::invalid_argument("\"image\": a resource path expected");
+        texture = Resources::Load<Texture2D>(it->get<std::string>());
+        if (!texture) throw std::invalid_argument("\"image\": no PNG resource " + it->get<std::string>());
+        width = texture->MipWidth(0);
+        height = texture->MipHeight(0);
+    } else {
+        texture = std::make_shared<Texture2D>(width, height, TextureFormat::RGBA32, false, false, file.name);
+        const std::vector<Color32> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                                          Color32(colour));
+        texture->SetPixels32(pixels);
+        texture->Apply(false);
+    }
     return Sprite::Create(std::move(texture), Rect(0, 0, static_cast<float>(width), static_cast<float>(height)),
                           Vector2(0.5f, 0.5f), pixelsPerUnit, border);
 }

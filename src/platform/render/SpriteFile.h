@@ -5,7 +5,8 @@
 //   {"size": [64, 64], "color": [1, 1, 1, 1], "pixelsPerUnit": 100,
 //    "border": [left, bottom, right, top]}
 // Every key may be left out (64 x 64, white, 100, no border). The sprite is
-// named after its file.
+// named after its file. With "image": "Path/Name" the sprite shows that PNG
+// resource instead (its size; "size" and "color" are not read).
 
 #include <memory>
 

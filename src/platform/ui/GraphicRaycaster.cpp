@@ -9,6 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/ICanvasRaycastFilter.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
@@ -46,6 +47,27 @@ void Collect(const Transform* t, const Canvas* own, std::vector<Graphic*>& out) 
         }
     }
     for (const Transform* child : t->children()) Collect(child, own, out);
+}
+
+// The enabled hit filters on the graphic's object, asked in component order;
+// the first that refuses the point ends the test. A filter may remove itself
+// while asked, so the components are looked up one at a time.
+// A world ray's point is handed over as the camera sees it.
+bool PassesFilters(const Graphic& g, const PointerEventData& eventData, Camera* cam, const Vector3& point) {
+    GameObject* go = g.gameObject();
+    for (int i = 1; i < go->componentCount(); ++i) {
+        Component* c = go->GetComponentAt(i);
+        auto* filter = dynamic_cast<ICanvasRaycastFilter*>(c);
+        if (!filter) continue;
+        if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->isActiveAndEnabled()) continue;
+        Vector2 screen = eventData.position;
+        if (eventData.worldRay) {
+            const Vector3 s = RectTransformUtility::WorldToScreenPoint(cam, point);
+            screen = Vector2(s.x, s.y);
+        }
+        if (!filter->IsRaycastLocationValid(screen, cam)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -117,6 +139,7 @@ void GraphicRaycaster::Raycast(PointerEventData& eventData, std::vector<RaycastR
         if (!rt->rect().Contains(Vector2(local.x, local.y)) || !g->PassesMasks(point)) continue;
         if (!CanvasGroup::Resolve(g->gameObject()).blocksRaycasts) continue;
         if (ignoreReversedGraphics && Vector3::Dot(ray.direction(), g->transform()->forward()) <= 0.0f) continue;
+        if (!PassesFilters(*g, eventData, cam, point)) continue;
         hits.push_back({g, static_cast<int>(i), distance, point});
     }
     // On top first.

@@ -10,7 +10,8 @@
 // A graphic is hit when it is active and enabled, a raycast target, under
 // this canvas (or under a nested canvas without a raycaster of its own), the
 // point lies inside its rectangle and inside every enabled Mask and
-// RectMask2D over it, and the canvas groups over it block rays (a group that
+// RectMask2D over it, every enabled hit filter on its object accepts the
+// point (ICanvasRaycastFilter.h), and the canvas groups over it block rays (a group that
 // does not block lets the ray through to what lies behind). With
 // ignoreReversedGraphics, graphics facing away from the ray are skipped; so
 // are graphics behind the ray's origin. Hits carry the graphic's draw depth

@@ -51,6 +51,15 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransfor
     return RayToWorldPointInPlane(rect, ScreenPointToRay(cam, screenPoint), distance, worldPoint);
 }
 
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, const Vector2& screenPoint,
+                                                              const Camera* cam, Vector2& localPoint) {
+    Vector3 world;
+    if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, cam, world)) return false;
+    const Vector3 local = rect.transform()->InverseTransformPoint(world);
+    localPoint = Vector2(local.x, local.y);
+    return true;
+}
+
 bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, const Vector2& screenPoint,
                                                         const Camera* cam) {
     Vector3 world;

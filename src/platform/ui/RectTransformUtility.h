@@ -27,6 +27,10 @@ public:
     static bool RayToWorldPointInPlane(const RectTransform& rect, const Ray& ray, float& distance, Vector3& worldPoint);
     static bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, const Vector2& screenPoint,
                                                    const Camera* cam, Vector3& worldPoint);
+    // The screen point taken into the element's plane, in its local space
+    // (x, y); false, leaving localPoint as it was, when the ray misses the plane.
+    static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, const Vector2& screenPoint,
+                                                   const Camera* cam, Vector2& localPoint);
     // Whether the screen point falls inside the element's rectangle.
     static bool RectangleContainsScreenPoint(const RectTransform& rect, const Vector2& screenPoint, const Camera* cam);
     // The rectangle on screen that holds the element's four corners.

@@ -57,7 +57,7 @@ protected:
         auto set = [](const std::string& name, int base, int options, const std::string& target = "") {
             auto s = std::make_shared<Zorvik::ColorWheelColorSet>();
             s->m_name = name;
-            s->m_base_size = base;
+            s->m_base_size = static_cast<Zorvik::ColorWheelColorSet::Size>(base);
             s->m_color_options.resize(static_cast<std::size_t>(options));
             if (!s->m_color_options.empty()) s->m_color_options[0].m_target_name = target;
             return s;
@@ -141,7 +141,7 @@ TEST_F(Catalogue, ColourSetsAreCheckedAndRedirectsResolvedAtStartUp) {
     EXPECT_EQ(h.LogCount("Color Set: Wheelless - base size and color list size don't match!"), 0);
     EXPECT_EQ(db->getColorSet("HueFull")->m_color_options[0].m_target_colorset.lock(), db->getColorSet("Greys"));
     EXPECT_EQ(db->getColorSet("Lost")->m_color_options[0].m_target_colorset.lock(), nullptr);
-    EXPECT_EQ(db->getColorSet("Greys")->m_base_size, 8) << "nothing is refused";
+    EXPECT_EQ(db->getColorSet("Greys")->m_base_size, Zorvik::ColorWheelColorSet::Size::Small) << "nothing is refused";
 }
 
 TEST_F(Catalogue, NewItemsAreCountedAndAFullySeenPackageCompactsToOneFlag) {

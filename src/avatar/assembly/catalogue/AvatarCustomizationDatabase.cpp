@@ -102,9 +102,10 @@ void AvatarCustomizationDatabase::Start() {
     if (ColorWheelColorSetList* list = m_color_list.get()) {
         for (const auto& set : list->m_color_sets) {
             if (!set) continue;
-            if (static_cast<std::size_t>(set->m_base_size) != set->m_color_options.size())
+            if (static_cast<std::size_t>(ColorWheelColorSet::Count(set->m_base_size)) != set->m_color_options.size())
                 Engine::Debug::LogError("Color Set: " + set->m_name + " - base size and color list size don't match!");
-            if (set->m_base_size == 0) Engine::Debug::LogError("Color Set: " + set->m_name + " base wheel must have a size!");
+            if (set->m_base_size == ColorWheel::Size::None)
+                Engine::Debug::LogError("Color Set: " + set->m_name + " base wheel must have a size!");
             for (auto& option : set->m_color_options)
                 if (!option.m_target_name.empty()) option.m_target_colorset = getColorSet(option.m_target_name);
         }
@@ -300,6 +301,18 @@ std::shared_ptr<ColorWheelColorSet> AvatarCustomizationDatabase::getColorSet(con
         if (!gameObject()) return nullptr;
         list = gameObject()->GetComponent<ColorWheelColorSetList>();
         if (!list) return nullptr;
+    }
+    if (!m_color_targets_resolved) {
+        m_color_targets_resolved = true;
+        for (const auto& set : list->m_color_sets)
+            if (set)
+                for (auto& option : set->m_color_options)
+                    if (!option.m_target_name.empty())
+                        for (const auto& target : list->m_color_sets)
+                            if (target && target->m_name == option.m_target_name) {
+                                option.m_target_colorset = target;
+                                break;
+                            }
     }
     for (const auto& set : list->m_color_sets)
         if (set && set->m_name == name) return set;

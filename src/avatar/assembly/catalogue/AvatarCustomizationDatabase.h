@@ -110,6 +110,7 @@ public:
     std::vector<std::shared_ptr<Package>> m_stock_packages;
     std::vector<std::shared_ptr<Package>> m_additional_packages;
     Engine::Ref<ColorWheelColorSetList> m_color_list;
+    mutable bool m_color_targets_resolved = false;
     Engine::Ref<AvatarGestureList> gestureList;
 
     std::array<DynamicResource, 4>& StitchingBodyCorners() { return m_stitching_body_corners; }
@@ -128,6 +129,9 @@ public:
     std::shared_ptr<Pattern> getFirstPatternInGroup(const std::string& group_name) const;
     std::vector<std::shared_ptr<BlendShapeSet>> getAllBlendShapeSets(const std::string& name, bool primary_only) const;
     std::shared_ptr<BlendShapeSet> getBlendShapeSet(const std::string& blend_group_name, const std::string& blend_id) const;
+    // The first set of that name. The sets' redirect targets are resolved
+    // with the first look-up (codes may be resolved before start-up) and
+    // again at start-up.
     std::shared_ptr<ColorWheelColorSet> getColorSet(const std::string& name) const;
     // The gesture wheel's entries (empty without a gesture list).
     const std::vector<AvatarGestureList::GestureDeco>& GetAvatarGesturesList() const;

@@ -314,8 +314,7 @@ void ChangeClothes::fixVersion2(std::string& definition, std::string* kept_rest)
     auto readHueFull = [&](std::string& from) {
         const auto f = Customizable::getNextSubstring(from);
         if (!f) throw DefinitionReadError("Avatar definition ends before a colour field");
-        auto hue = db ? db->getColorSet("HueFull") : nullptr;
-        return hue ? hue->stringToCode(*f) : ColorCode(nullptr);
+        return ColorCode::FromField(db ? db->getColorSet(ColorCode::k_default_color_set) : nullptr, *f);
     };
     set.m_main = readHueFull(colours);
     set.m_accent1 = readHueFull(colours);

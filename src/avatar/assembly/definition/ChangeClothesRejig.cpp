@@ -177,7 +177,7 @@ void ChangeClothes::rejigAge() {
 void ChangeClothes::rejigSkinColor() {
     ColorWheelColorSet* set = m_skin_color_set.get();
     // getColor would fall back to the default: an index from a peer out of range is an error here.
-    if (!set || m_skin_color_index >= std::max<std::int32_t>(set->m_base_size, 1) ||
+    if (!set || m_skin_color_index >= std::max(ColorWheelColorSet::Count(set->m_base_size), 1) ||
         static_cast<std::size_t>(m_skin_color_index) >= set->m_color_options.size())
         throw std::out_of_range("Skin colour index " + std::to_string(m_skin_color_index) +
                                 " is out of range of the skin colour set");

@@ -54,16 +54,9 @@ bool Customizable::readFlag(std::string& definition) {
 }
 
 namespace {
+// No such set: the bytes are kept so that the field is written back as read.
 ColorCode CodeOf(const std::shared_ptr<ColorWheelColorSet>& set, const std::string& field) {
-    if (set) return set->stringToCode(field);
-    // No such set: keep the bytes so that the field is written back as read.
-    ColorCode code(nullptr);
-    const auto units = DefinitionText::CodeUnits(field);
-    if (!units || units->size() != 2) return code;
-    for (char16_t u : *units)
-        if (u > 0xFF) throw DefinitionReadError("Colour code character out of range in \"" + field + "\"");
-    code.m_code = {static_cast<unsigned char>((*units)[0]), static_cast<unsigned char>((*units)[1])};
-    return code;
+    return ColorCode::FromField(set, field);
 }
 }  // namespace
 

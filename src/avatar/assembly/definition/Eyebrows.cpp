@@ -16,7 +16,7 @@ void Eyebrows::init() {
     for (ColorCode* accent : {&colors.m_accent1, &colors.m_accent2}) {
         *accent = ColorCode(empty);
         accent->m_code = {ColorWheelColorSet::k_empty, ColorWheelColorSet::k_empty};
-        accent->refresh();
+        accent->refreshColor();
     }
     m_colors = {std::move(colors)};
 }
