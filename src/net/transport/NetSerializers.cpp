@@ -1,12 +1,8 @@
 #include "net/transport/NetSerializers.h"
 
-#include <sanitizer/asan_interface.h>
-
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <stdexcept>
-#include <utility>
 
 #include "foundation/StringHashExtensions.h"
 #include "net/transport/AvatarRecords.h"
@@ -107,135 +103,11 @@ std::uint8_t* PutErased(std::uint8_t* p, std::uint8_t* end, const void* value) {
     return NetBody<T>::Put(p, end, *static_cast<const T*>(value));
 }
 
-// ---- Boxes kept for the next read ------------------------------------------
-// A fresh read of a record or dictionary makes its box out of the one the
-// last value of its type left on this thread once no value held it any
-// more: the record with its strings' and dictionary's storage, and the
-// box's count block. The record is then read over in place, as a held
-// record is (TakeInto), so that a run of messages of one kind, each dropped
-// once handled, costs no allocation. At most one record and one count block
-// per type and thread are kept; they go when the thread ends.
-//
-// Nothing can see a kept record: it is kept only once the last value that
-// held it is gone (under the address sanitiser its bytes are poisoned
-// meanwhile, so that a pointer As gave and kept too long still faults).
-
-// What a kept record must not carry into its next read: identifiers (they
-// belong to a runtime, and a read compares the id it finds with the one
-// held) and boxed values other than strings (a read replaces those anyway;
-// dropping them now frees what they hold). Strings, keys and entries stay
-// for the read to write over.
-void ClearForReuse(NetValue& v) noexcept {
-    const DynamicTypeInfo* info = v.Info();
-    if (info && !info->heldInline && info->kind != NetCommonKind::String) v = NetValue();
-}
-template <class M>
-void ClearForReuse(M& field) noexcept {
-    if constexpr (std::is_pointer_v<M>) {
-        if constexpr (std::derived_from<std::remove_pointer_t<M>, GUID>) field = nullptr;
-    } else if constexpr (NetRecordType<M>) {
-        std::apply([&](const auto&... f) { (ClearForReuse(field.*(f.member)), ...); }, M::NetFields());
-    } else if constexpr (requires { typename M::Filler; }) {
-        for (auto& entry : field) ClearForReuse(entry.second);
-    }
-    // Anything else a read writes whole.
-}
-
-struct KeptBox {
-    void* record = nullptr;
-    void* block = nullptr;
-    bool registered = false;  // the thread's clean-up is set
-    bool gone = false;        // the thread is ending: nothing more is kept
-};
-template <class T>
-constinit thread_local KeptBox t_kept{};
-
-template <class T>
-struct KeptCleanUp {
-    ~KeptCleanUp() {
-        KeptBox& k = t_kept<T>;
-        k.gone = true;
-        if (k.record) {
-            ASAN_UNPOISON_MEMORY_REGION(k.record, sizeof(T));
-            delete static_cast<T*>(k.record);
-        }
-        ::operator delete(k.block);
-        k.record = k.block = nullptr;
-    }
-};
-template <class T>
-void RegisterKept(KeptBox& k) noexcept {
-    if (k.registered) return;
-    k.registered = true;
-    static thread_local KeptCleanUp<T> cleanUp;
-    (void)cleanUp;
-}
-
-// The count blocks of T's boxes: one kept per thread (a box of T only ever
-// asks for blocks of one type, one at a time).
-template <class U, class T>
-struct KeptBlockAllocator {
-    using value_type = U;
-    template <class V>
-    struct rebind {
-        using other = KeptBlockAllocator<V, T>;
-    };
-    KeptBlockAllocator() = default;
-    template <class V>
-    KeptBlockAllocator(const KeptBlockAllocator<V, T>&) noexcept {}
-    U* allocate(std::size_t n) {
-        KeptBox& k = t_kept<T>;
-        if (n == 1 && k.block) return static_cast<U*>(std::exchange(k.block, nullptr));
-        return std::allocator<U>().allocate(n);
-    }
-    void deallocate(U* p, std::size_t n) noexcept {
-        KeptBox& k = t_kept<T>;
-        if (n == 1 && !k.block && !k.gone) {
-            RegisterKept<T>(k);
-            k.block = p;
-            return;
-        }
-        std::allocator<U>().deallocate(p, n);
-    }
-    template <class V>
-    bool operator==(const KeptBlockAllocator<V, T>&) const noexcept {
-        return true;
-    }
-};
-
-template <class T>
-struct KeepRecord {
-    void operator()(T* record) const noexcept {
-        // First: what it drops may be a kept box's last value too.
-        ClearForReuse(*record);
-        KeptBox& k = t_kept<T>;
-        if (k.record || k.gone) {
-            delete record;
-            return;
-        }
-        RegisterKept<T>(k);
-        ASAN_POISON_MEMORY_REGION(record, sizeof(T));
-        k.record = record;
-    }
-};
-
-// A box for a fresh read of T: the kept one (read over in place) or a new one.
-template <class T>
-std::shared_ptr<T> ReadBox() {
-    KeptBox& k = t_kept<T>;
-    T* record = static_cast<T*>(std::exchange(k.record, nullptr));
-    if (record)
-        ASAN_UNPOISON_MEMORY_REGION(record, sizeof(T));
-    else
-        record = new T{};
-    return std::shared_ptr<T>(record, KeepRecord<T>{}, KeptBlockAllocator<T, T>{});
-}
-
 template <class T>
 NetValue TakeErased(detail::NetIn& in) {
     if constexpr ((NetRecordType<T> || requires(detail::NetIn& i, T& v) { NetBody<T>::TakeInto(i, v); }) && !NetHeldInline<T>) {
         // Read straight into its box: the value is never moved.
-        std::shared_ptr<T> box = ReadBox<T>();
+        auto box = std::make_shared<T>();
         NetBody<T>::TakeInto(in, *box);
         return NetValue::FromBox<T>(std::move(box));
     } else {
