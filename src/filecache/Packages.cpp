@@ -150,7 +150,9 @@ void Packages::CheckPackageFiles() {
 Engine::Coroutine Packages::RegisterCachedPackages(Callback callback) {
     if (!m_preloadedPackages) {
         m_preloadedPackages.emplace();
-        co_await PreloadedPackages::Read({"Packages", GetPreloadedPackageDirectory()}, *m_preloadedPackages);
+        // A named source: g++ 12 may destroy a temporary in a co_await twice.
+        const PreloadedPackages::Source source{"Packages", GetPreloadedPackageDirectory()};
+        co_await PreloadedPackages::Read(source, *m_preloadedPackages);
     }
     if (callback) callback();
 }

@@ -67,7 +67,8 @@ Engine::Coroutine Read(Source source, Versions& into) {
     const nlohmann::json entries = *array;
     for (const auto& entry : entries) {
         if (!entry.is_object() || !entry.contains("id") || !entry["id"].is_string()) continue;
-        co_await ReadMeta(source, entry["id"].get<std::string>(), into);
+        std::string id = entry["id"].get<std::string>();
+        co_await ReadMeta(source, std::move(id), into);
     }
 }
 

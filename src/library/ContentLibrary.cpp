@@ -500,7 +500,9 @@ void ContentLibrary::CheckPackageFiles() { StartCoroutine(RegisterCachedPackages
 Engine::Coroutine ContentLibrary::RegisterCachedPackages(std::function<void()> callback) {
     if (!preloadedPackages) {
         preloadedPackages.emplace();
-        co_await PreloadedPackages::Read({"Support", GetSupportPackageDirectory(), false}, *preloadedPackages);
+        // A named source: g++ 12 may destroy a temporary in a co_await twice.
+        const PreloadedPackages::Source source{"Support", GetSupportPackageDirectory(), false};
+        co_await PreloadedPackages::Read(source, *preloadedPackages);
     }
     if (callback) callback();
 }
