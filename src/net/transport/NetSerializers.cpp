@@ -2,7 +2,11 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "foundation/StringHashExtensions.h"
 #include "net/transport/AvatarRecords.h"
@@ -103,11 +107,164 @@ std::uint8_t* PutErased(std::uint8_t* p, std::uint8_t* end, const void* value) {
     return NetBody<T>::Put(p, end, *static_cast<const T*>(value));
 }
 
+// ---- Boxes kept for the next read ------------------------------------------
+// A fresh read of a record or dictionary makes its box out of the one the
+// last value of its type left on this thread once no value held it any
+// more: the record with its strings' and dictionary's storage, and the
+// box's count block. The record is then read over in place, as a held
+// record is (TakeInto), so that a run of messages of one kind, each dropped
+// once handled, costs no allocation. At most one record and one count block
+// per type and thread are kept; they go when the thread ends.
+//
+// Nothing can see a kept record: it is kept only once the last value that
+// held it is gone. (Its bytes are not poisoned for the address sanitiser
+// meanwhile: the leak check would not look into them, and would report
+// its strings' and dictionary's storage as leaked.)
+
+// What a kept record must not carry into its next read: identifiers (they
+// belong to a runtime, and a read compares the id it finds with the one
+// held) and boxed values other than strings (a read replaces those anyway;
+// dropping them now frees what they hold). Strings, keys and entries stay
+// for the read to write over.
+void ClearForReuse(NetValue& v) noexcept {
+    const DynamicTypeInfo* info = v.Info();
+    if (info && !info->heldInline && info->kind != NetCommonKind::String) v = NetValue();
+}
+template <class M>
+void ClearForReuse(M& field) noexcept {
+    if constexpr (std::is_pointer_v<M>) {
+        if constexpr (std::derived_from<std::remove_pointer_t<M>, GUID>) field = nullptr;
+    } else if constexpr (NetRecordType<M>) {
+        std::apply([&](const auto&... f) { (ClearForReuse(field.*(f.member)), ...); }, M::NetFields());
+    } else if constexpr (requires { typename M::Filler; }) {
+        for (auto& entry : field) ClearForReuse(entry.second);
+    }
+    // Anything else a read writes whole.
+}
+
+// The kept boxes of one type and thread hang off a node on the heap, and
+// every thread's nodes are linked into one list held in ordinary static
+// storage. A leak checker scans static storage and the heap but not always
+// a thread's local storage (a shared library's is allocated apart), so what
+// is kept must be reachable from the list, not only from the thread.
+struct KeptBox {
+    void* record = nullptr;
+    void* block = nullptr;
+    KeptBox* prev = nullptr;
+    KeptBox* next = nullptr;
+};
+constinit std::mutex g_keptMutex;
+constinit KeptBox* g_kept = nullptr;  // every thread's nodes
+
+struct KeptSlot {
+    KeptBox* box = nullptr;  // this thread's node, once something was kept
+    bool gone = false;       // the thread is ending: nothing more is kept
+};
+template <class T>
+constinit thread_local KeptSlot t_kept{};
+
+template <class T>
+struct KeptCleanUp {
+    ~KeptCleanUp() {
+        KeptSlot& slot = t_kept<T>;
+        slot.gone = true;
+        KeptBox* k = std::exchange(slot.box, nullptr);
+        if (!k) return;
+        {
+            const std::lock_guard lock(g_keptMutex);
+            if (k->prev)
+                k->prev->next = k->next;
+            else
+                g_kept = k->next;
+            if (k->next) k->next->prev = k->prev;
+        }
+        delete static_cast<T*>(k->record);
+        ::operator delete(k->block);
+        delete k;
+    }
+};
+
+// This thread's node for T, made and linked on first use; null once the
+// thread is ending (or when no node can be made: then nothing is kept).
+template <class T>
+KeptBox* KeptNode() noexcept {
+    KeptSlot& slot = t_kept<T>;
+    if (slot.box || slot.gone) return slot.box;
+    auto* k = new (std::nothrow) KeptBox;
+    if (!k) return nullptr;
+    {
+        const std::lock_guard lock(g_keptMutex);
+        k->next = g_kept;
+        if (g_kept) g_kept->prev = k;
+        g_kept = k;
+    }
+    slot.box = k;
+    static thread_local KeptCleanUp<T> cleanUp;
+    (void)cleanUp;
+    return k;
+}
+
+// The count blocks of T's boxes: one kept per thread (a box of T only ever
+// asks for blocks of one type, one at a time).
+template <class U, class T>
+struct KeptBlockAllocator {
+    using value_type = U;
+    template <class V>
+    struct rebind {
+        using other = KeptBlockAllocator<V, T>;
+    };
+    KeptBlockAllocator() = default;
+    template <class V>
+    KeptBlockAllocator(const KeptBlockAllocator<V, T>&) noexcept {}
+    U* allocate(std::size_t n) {
+        KeptBox* k = t_kept<T>.box;
+        if (n == 1 && k && k->block) return static_cast<U*>(std::exchange(k->block, nullptr));
+        return std::allocator<U>().allocate(n);
+    }
+    void deallocate(U* p, std::size_t n) noexcept {
+        if (n == 1) {
+            KeptBox* k = KeptNode<T>();
+            if (k && !k->block) {
+                k->block = p;
+                return;
+            }
+        }
+        std::allocator<U>().deallocate(p, n);
+    }
+    template <class V>
+    bool operator==(const KeptBlockAllocator<V, T>&) const noexcept {
+        return true;
+    }
+};
+
+template <class T>
+struct KeepRecord {
+    void operator()(T* record) const noexcept {
+        // First: what it drops may be a kept box's last value too.
+        ClearForReuse(*record);
+        KeptBox* k = KeptNode<T>();
+        if (!k || k->record) {
+            delete record;
+            return;
+        }
+        k->record = record;
+    }
+};
+
+// A box for a fresh read of T: the kept one (read over in place) or a new one.
+template <class T>
+std::shared_ptr<T> ReadBox() {
+    KeptBox* k = t_kept<T>.box;
+    T* record = k ? static_cast<T*>(std::exchange(k->record, nullptr)) : nullptr;
+    if (!record) record = new T{};
+    return std::shared_ptr<T>(record, KeepRecord<T>{}, KeptBlockAllocator<T, T>{});
+}
+
 template <class T>
 NetValue TakeErased(detail::NetIn& in) {
     if constexpr ((NetRecordType<T> || requires(detail::NetIn& i, T& v) { NetBody<T>::TakeInto(i, v); }) && !NetHeldInline<T>) {
         // Read straight into its box: the value is never moved.
-        auto box = std::make_shared<T>();
+        std::shared_ptr<T> box = ReadBox<T>();
         NetBody<T>::TakeInto(in, *box);
         return NetValue::FromBox<T>(std::move(box));
     } else {

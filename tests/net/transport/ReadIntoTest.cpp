@@ -9,12 +9,20 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/transport/NetSamples.h"
 #include "net/transport/NetSerializeError.h"
 #include "net/transport/WireBytes.h"
 #include "support/RuntimeHarness.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZORVIK_LEAK_CHECKED 1
+#include <sanitizer/lsan_interface.h>
+#endif
+#endif
 
 namespace {
 
@@ -321,5 +329,137 @@ TEST_F(ReadInto, EveryRecordTypeReadsOverAnotherOfItsKind) {
     SampleMaker maker;
     ReadAllOverAnother(AllNetTypes{}, maker);
 }
+
+
+// ---- Fresh reads --------------------------------------------------------------
+// A fresh read makes its record out of the one the last dropped value of its
+// type left behind. Whatever that one held, the read gives what a read into
+// a new record gives, and a value still held is never written over.
+
+TEST_F(ReadInto, AFreshReadAfterAnyOtherGivesWhatANewRecordGives) {
+    const auto variants = Variants();
+    std::vector<Bytes> bytes, expected;
+    for (const auto& [name, u] : variants) {
+        bytes.push_back(Typed(u));
+        Presence fresh;
+        ASSERT_TRUE(ReadOver(bytes.back(), fresh));
+        expected.push_back(Typed(fresh));
+    }
+    for (std::size_t a = 0; a < variants.size(); ++a) {
+        for (std::size_t b = 0; b < variants.size(); ++b) {
+            SCOPED_TRACE(variants[a].first + " then " + variants[b].first);
+            {
+                const NetValue first = ReadTyped(bytes[a]);
+                ASSERT_TRUE(first.As<Presence>());
+                ASSERT_EQ(Typed(*first.As<Presence>()), expected[a]);
+            }
+            std::size_t consumed = 0;
+            const NetValue second = ReadTyped(bytes[b], &consumed);
+            EXPECT_EQ(consumed, bytes[b].size());
+            ASSERT_TRUE(second.As<Presence>());
+            EXPECT_EQ(Typed(*second.As<Presence>()), expected[b]) << "differs from a read into a new record";
+        }
+    }
+}
+
+TEST_F(ReadInto, AFreshReadNeverWritesOverAValueStillHeld) {
+    Presence first = Base();
+    first.m_payload["LastKnownPlatform"] = std::string("Google Cardboard, long enough");
+    Presence second = Base();
+    second.myDisplayName = "Bo Example-Longer";
+    second.m_payload["LastKnownPlatform"] = std::string("Desktop, also long enough...");
+    NetValue held = ReadTyped(Typed(first));
+    const Presence* record = held.As<Presence>();
+    ASSERT_TRUE(record);
+    const NetValue other = ReadTyped(Typed(second));
+    EXPECT_NE(other.As<Presence>(), record);
+    EXPECT_EQ(Typed(*record), Typed(first));
+    // A copy shares the box: dropping one of the two keeps it in use.
+    const NetValue copy = held;
+    held = NetValue();
+    NetValue third = ReadTyped(Typed(second));
+    EXPECT_EQ(Typed(*copy.As<Presence>()), Typed(first));
+    EXPECT_EQ(Typed(*third.As<Presence>()), Typed(second));
+    // So does a value shared out of the record.
+    const NetValue platform = third.As<Presence>()->m_payload.at("LastKnownPlatform");
+    {
+        const NetValue dropped = std::move(third);
+    }
+    const NetValue fourth = ReadTyped(Typed(first));
+    EXPECT_EQ(*platform.As<std::string>(), "Desktop, also long enough...");
+    EXPECT_EQ(Typed(*fourth.As<Presence>()), Typed(first));
+}
+
+// Ids belong to their runtime's registry: a record kept from one runtime's
+// read holds none of them into the next runtime's.
+TEST(FreshRead, AKeptRecordTakesNoIdFromARuntimeThatHasEnded) {
+    Bytes sent;
+    {
+        RuntimeHarness earlier;
+        sent = Typed(Base());
+        const NetValue v = ReadTyped(sent);
+        ASSERT_TRUE(v.As<Presence>());
+    }
+    RuntimeHarness later;
+    const NetValue v = ReadTyped(sent);
+    const Presence* u = v.As<Presence>();
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->myCurrentSession, GUIDS<SessionGUID>::Get(0xAAAA, 0xBBBB));
+    EXPECT_EQ(u->myCurrentSessionsHost, GUIDS<ClientGUID>::Get(0x1000, 0x2000));
+    EXPECT_EQ(u->sessionBeingJoined, GUIDS<SessionGUID>::GetNull());
+}
+
+// Every registered record type, and the dictionaries, read fresh after a
+// fresh read of another sample of its kind.
+template <class T>
+void FreshAfterAnother(SampleMaker& maker) {
+    if constexpr (NetRecordType<T> || std::is_same_v<T, NetDictionary> || std::is_same_v<T, NetIndexDictionary>) {
+        SCOPED_TRACE(std::string(NetTypeTraits<T>::kName));
+        const Bytes a = Typed(maker.Make<T>());
+        const Bytes b = Typed(maker.Make<T>());
+        for (const Bytes* sent : {&a, &b, &b, &a}) {
+            const NetValue v = ReadTyped(*sent);
+            ASSERT_TRUE(v.As<T>());
+            EXPECT_EQ(Typed(v), *sent);
+        }
+    }
+}
+template <class... T>
+void FreshAllAfterAnother(TypeList<T...>, SampleMaker& maker) {
+    (FreshAfterAnother<T>(maker), ...);
+}
+
+TEST_F(ReadInto, EveryRecordTypeReadsFreshAfterAnotherOfItsKind) {
+    SampleMaker maker;
+    FreshAllAfterAnother(AllNetTypes{}, maker);
+}
+
+// What a fresh read keeps for the next one is reachable memory to a leak
+// check run while it is kept, on whichever thread kept it: the fuzzers run
+// one after every input that allocated more than it freed.
+#ifdef ZORVIK_LEAK_CHECKED
+TEST(FreshRead, WhatIsKeptForTheNextReadIsNoLeak) {
+    RuntimeHarness h;
+    const Bytes sent = Typed(Base());
+    SampleMaker maker;
+    const Bytes dictionary = Typed(maker.Make<NetDictionary>());
+    int leaks = -1;
+    std::thread reader([&] {
+        Engine::RuntimeScope scope(h.runtime());
+        for (const Bytes* bytes : {&sent, &dictionary}) {
+            const NetValue v = ReadTyped(*bytes);
+            ASSERT_TRUE(v.Raw());
+        }
+        leaks = __lsan_do_recoverable_leak_check();
+    });
+    reader.join();
+    EXPECT_EQ(leaks, 0);
+    {
+        const NetValue v = ReadTyped(sent);
+        ASSERT_TRUE(v.As<Presence>());
+    }
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+}
+#endif
 
 }  // namespace
