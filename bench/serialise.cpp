@@ -3,8 +3,9 @@
 // full four-member session, as typed values on a memory stream. Beside them,
 // a plain copy of the same bytes: the floor a writer is measured against.
 // Read is a fresh read into a new value, each dropped before the next comes
-// (as a handled message is); ReadWhileHeld keeps every value alive (the
-// allocations each read makes are BM_AllocationFloor's).
+// (as a handled message is): its box is made out of the one the last value
+// left. ReadWhileHeld keeps every value alive, so that each read makes its
+// box anew (the allocations it then makes are BM_AllocationFloor's).
 // ReadInto is the watcher's way: each record read over the one before it,
 // which needs no allocation when little changed.
 
