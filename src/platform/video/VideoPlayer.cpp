@@ -178,7 +178,12 @@ std::int64_t VideoPlayer::frame() const noexcept {
 std::string VideoPlayer::ResolvedPath() const {
     if (source == VideoSource::VideoClip) return clip ? clip->originalPath() : std::string();
     static constexpr std::string_view kScheme = "file://";
-    if (url.rfind(kScheme, 0) == 0) return url.substr(kScheme.size());
+    if (url.rfind(kScheme, 0) == 0) {
+        std::string path = url.substr(kScheme.size());
+        // "file:///./name": a relative path that the URL's form made look absolute.
+        if (path.rfind("/./", 0) == 0 || path.rfind("/../", 0) == 0) path.erase(0, 1);
+        return path;
+    }
     if (url.find("://") != std::string::npos) return {};
     return url;
 }
