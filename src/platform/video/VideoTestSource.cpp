@@ -145,7 +145,7 @@ std::string VideoTestSource::Write(const std::string& path, const Options& o) {
                 auto* s = reinterpret_cast<std::int16_t*>(wr.frame->data[0]);
                 for (int i = 0; i < count; ++i) {
                     const double t = double(samplesWritten + i) / o.sampleRate;
-                    s[i] = std::int16_t(std::lround(0.5 * 32767 * std::sin(2 * std::numbers::pi * o.toneHz * t)));
+                    s[i] = std::int16_t(std::lround(o.toneAmplitude * 32767 * std::sin(2 * std::numbers::pi * o.toneHz * t)));
                 }
                 wr.frame->pts = samplesWritten;
                 samplesWritten = until;

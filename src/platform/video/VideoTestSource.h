@@ -3,7 +3,8 @@
 // numbered frames and a tone. Each frame shows its own number as 16 bits
 // in a 4 × 4 grid of cells (white 1, black 0), most significant bit in the
 // top-left cell, read along the rows; cells are large enough that a lossy
-// codec keeps them. The sound track is a sine of toneHz at amplitude 0.5.
+// codec keeps them. The sound track is a sine of toneHz (amplitude 0.5 unless
+// set).
 // MPEG-4 video with key frames every `keyFrameInterval` frames and 16-bit
 // PCM in Matroska.
 
@@ -25,6 +26,7 @@ public:
         int keyFrameInterval = 12;
         // 0: no sound track.
         double toneHz = 440;
+        double toneAmplitude = 0.5;
         int sampleRate = 48000;
     };
 
