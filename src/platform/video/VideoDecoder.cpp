@@ -220,8 +220,12 @@ void VideoDecoder::Convert(std::vector<std::uint8_t>& rgba) {
     const int w = m_frame->width, h = m_frame->height;
     m_sws = sws_getCachedContext(m_sws, w, h, static_cast<AVPixelFormat>(m_frame->format), m_width, m_height,
                                  AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    rgba.assign(std::size_t(m_width) * m_height * 4, 0);
-    if (!m_sws) return;
+    // Every byte is written by the conversion: a buffer of the right size is reused as it is.
+    rgba.resize(std::size_t(m_width) * m_height * 4);
+    if (!m_sws) {
+        std::fill(rgba.begin(), rgba.end(), std::uint8_t(0));
+        return;
+    }
     // Bottom row first: write the top row at the end of the buffer.
     std::uint8_t* dst[4] = {rgba.data() + std::size_t(m_height - 1) * m_width * 4, nullptr, nullptr, nullptr};
     int stride[4] = {-m_width * 4, 0, 0, 0};
