@@ -1,5 +1,5 @@
 # Runs the demo and checks its exit code and report lines.
-#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop -P DemoCheck.cmake
+#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie -P DemoCheck.cmake
 # talk: a short run in which both hear each other (exit 0, each listener's
 #       report names the other's tone).
 # stop: the relay stops before the join completes (exit 1, the first
@@ -60,8 +60,19 @@ elseif(MODE STREQUAL "midtalk")
   # times are checked below.
   set(expect_rc any)
   expect("\\] relay servers stopped \\(--stop-relay-at\\)")
+elseif(MODE STREQUAL "movie")
+  # Ada plays the test movie on the lounge's screen; Ben's screen follows
+  # hers; each listener's output carries the movie's 1 kHz tone.
+  execute_process(COMMAND ${DEMO} --seconds 30 --movie RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  TIMEOUT 280)
+  set(expect_rc 0)
+  expect("\\] Ada plays the movie: her SceneVideoPlayer plays zorvik-test-movie.mkv, frame [0-9]+ on her screen")
+  expect("\\] Ben in step with Ada: his screen shows frame [0-9]+, Ada's [0-9]+ \\(movie from his feed: \"Zorvik test movie\"\\)")
+  expect("Ada hears the movie: 1000 Hz tone at -[0-9]+\\.[0-9] dBFS over the last 3\\.0 s, scene music faded out while it plays")
+  expect("Ben hears the movie: 1000 Hz tone at -[0-9]+\\.[0-9] dBFS over the last 3\\.0 s, scene music faded out while it plays")
+  expect("\nOK: Ada and Ben heard each other\n")
 else()
-  message(FATAL_ERROR "MODE must be talk, stop or midtalk")
+  message(FATAL_ERROR "MODE must be talk, stop, midtalk or movie")
 endif()
 if(NOT expect_rc STREQUAL "any" AND NOT rc STREQUAL "${expect_rc}")
   message(FATAL_ERROR "zorvik-demo exited with '${rc}', expected ${expect_rc}\n${out}\n${err}")

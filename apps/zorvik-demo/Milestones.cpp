@@ -34,6 +34,12 @@ Milestones::Milestones() {
         m_list.push_back({name});
 }
 
+void Milestones::Expect(const std::string& name) {
+    for (const Milestone& m : m_list)
+        if (m.name == name) return;
+    m_list.push_back({name});
+}
+
 void Milestones::Reach(const std::string& name, double time_s, const std::string& detail) {
     for (Milestone& m : m_list) {
         if (m.name != name) continue;

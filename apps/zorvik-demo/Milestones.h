@@ -17,6 +17,8 @@ public:
     // (the product's own log line or state it was read from); once only.
     void Reach(const std::string& name, double time_s, const std::string& detail);
     bool Reached(const std::string& name) const;
+    // Adds a milestone to the end of the list (an optional scenario's).
+    void Expect(const std::string& name);
     // The first milestone, in order, not reached.
     std::optional<std::string> FirstMissed() const;
     // The milestones reached, as (time, name), in the list's order.

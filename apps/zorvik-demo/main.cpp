@@ -25,6 +25,7 @@
 #include <system_error>
 #include <vector>
 
+#include "DemoMovie.h"
 #include "DemoUser.h"
 #include "HearingReport.h"
 #include "LevelChart.h"
@@ -54,11 +55,13 @@ struct CommandLine {
     std::optional<std::filesystem::path> audioOut;
     std::optional<std::string> chart;
     std::optional<double> stopRelayAt;
+    // Ada plays the test movie on the lounge's screen (DemoMovie).
+    bool movie = false;
 };
 
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
-    "[--stop-relay-at S]\n";
+    "[--stop-relay-at S] [--movie]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -92,6 +95,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.audioOut = value();
         else if (word == "--chart")
             cl.chart = value();
+        else if (word == "--movie")
+            cl.movie = true;
         else if (word == "--help" || word == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -151,7 +156,8 @@ int main(int argc, char** argv) {
     // The shared place: a copy of the app's resources with a lounge of two
     // seats and the scene's mixer.
     ZorvikLoopback::ExperienceResources resources;
-    resources.Write("scenes/Lounge.json", ZorvikLoopback::ExperienceResources::kTalkingLounge);
+    resources.Write("scenes/Lounge.json", cl.movie ? ZorvikDemo::DemoMovie::LoungeScene()
+                                                   : std::string(ZorvikLoopback::ExperienceResources::kTalkingLounge));
 
     ZorvikTest::BackendStandIn backend;
     backend.Start();
@@ -169,6 +175,12 @@ int main(int argc, char** argv) {
     ben.UseHeadset();
     if (!ada.Begin(backend, master)) std::printf("Ada did not start: %s\n", ada.startFailure().c_str());
     if (!ben.Begin(backend, master)) std::printf("Ben did not start: %s\n", ben.startFailure().c_str());
+    std::optional<ZorvikDemo::DemoMovie> movie;
+    if (cl.movie) {
+        movie.emplace(milestones);
+        movie->Prepare(ada);
+        movie->Prepare(ben);
+    }
     const double started_s = std::max(ada.runtime().clock_s(), ben.runtime().clock_s());
     ada.CatchUp(started_s);
     ben.CatchUp(started_s);
@@ -220,6 +232,7 @@ int main(int argc, char** argv) {
         }
         // Once in Ada's experience, Ben looks up at his menu ball until the menu opens.
         if (milestones.Reached("Ben loaded Ada's experience") && !benMenuOpened) benMenuOpened = ben.LookAtMenuBall();
+        if (movie) movie->Step(ada, ben);
         advance();
     }
     // What the voice chain gives each listener's ears at the end, where they
@@ -256,6 +269,8 @@ int main(int argc, char** argv) {
                         ZorvikDemo::HearingReport::DescribeLevel(h, *expected).c_str());
     }
 
+    if (movie)
+        for (DemoUser* listener : {&ada, &ben}) movie->Report(*listener);
     if (cl.audioOut) {
         for (DemoUser* listener : {&ada, &ben}) {
             const auto path = *cl.audioOut / (listener->lowerName() + "-hears.wav");

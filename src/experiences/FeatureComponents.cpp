@@ -150,6 +150,7 @@
 #include "library/capture/SelfieCam.h"
 #include "media/MovieStreams.h"
 #include "media/StereoCubemaps.h"
+#include "media/ZorvikBuiltinEngineVideoPlayer.h"
 #include "menus/LookDownController.h"
 #include "menus/LookUpController.h"
 #include "menus/SystemMenuBall.h"
@@ -469,6 +470,7 @@
     X(Zorvik::TapToExitBackToGallery)        \
     X(Zorvik::AnimTriggerFromUITap)          \
     X(Zorvik::SceneVideoPlayer)              \
+    X(Zorvik::ZorvikBuiltinEngineVideoPlayer) \
     X(Zorvik::AnimationAudioSync)            \
     X(Zorvik::AnimationRandomAudioSync)      \
     X(Zorvik::AnimationSequencer)            \

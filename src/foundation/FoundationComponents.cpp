@@ -9,6 +9,7 @@
 #include "foundation/TextureLoader.h"
 #include "platform/animation/AnimationComponents.h"
 #include "platform/ik/IkComponents.h"
+#include "platform/video/VideoComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/physics/PhysicsComponents.h"
@@ -38,6 +39,7 @@ void RegisterFoundationComponents() {
         Engine::RegisterAudioComponents();
         Engine::RegisterAnimationComponents();
         Engine::RegisterIkComponents();
+        Engine::RegisterVideoComponents();
         ZORVIK_FOUNDATION_COMPONENTS(ZORVIK_CALL_COMPONENT)
         return true;
     }();

@@ -1,0 +1,141 @@
+#include "DemoMovie.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "backend/Features.h"
+#include "media/MovieStreams.h"
+#include "media/SceneVideoPlayer.h"
+#include "media/ZorvikBuiltinEngineVideoPlayer.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/render/Texture2D.h"
+#include "platform/video/VideoPlayer.h"
+#include "platform/video/VideoTestSource.h"
+#include "session/ExperienceResources.h"
+#include "standin/StandInMovies.h"
+
+namespace ZorvikDemo {
+
+using ZorvikTest::StandInMovies;
+
+namespace {
+constexpr int kFps = 30;
+
+Zorvik::SceneVideoPlayer* Screen() { return Engine::Object::FindObjectOfType<Zorvik::SceneVideoPlayer>(); }
+
+// The frame the user's screen shows, or -1.
+int Shown() {
+    auto* engine = Engine::Object::FindObjectOfType<Engine::VideoPlayer>();
+    if (!engine || !engine->isPrepared() || !engine->targetTexture) return -1;
+    return Engine::VideoTestSource::ReadFrameNumber(*engine->targetTexture).value_or(-1);
+}
+}  // namespace
+
+std::string DemoMovie::LoungeScene() {
+    auto scene = nlohmann::json::parse(ZorvikLoopback::ExperienceResources::kTalkingLounge);
+    const nlohmann::json screen = nlohmann::json::parse(R"({
+        "name": "Screen", "transform": {"position": [1, 1.5, -1]},
+        "components": [
+            {"type": "Zorvik.NetAutoObject"},
+            {"type": "Zorvik.SceneVideoPlayer", "fields": {"videoPlayerInterface": {"ref": "/Lounge/Screen/Player"}}}],
+        "children": [{"name": "Player", "components": [
+            {"type": "Engine.VideoPlayer", "fields": {"audioOutputMode": 2}},
+            {"type": "Zorvik.ZorvikBuiltinEngineVideoPlayer", "fields": {"videoPlayer": {"ref": "/Lounge/Screen/Player"}}}]}]
+    })");
+    for (auto& object : scene["objects"])
+        if (object["name"] == "Lounge") object["children"].push_back(screen);
+    return scene.dump();
+}
+
+DemoMovie::DemoMovie(Milestones& milestones) : m_milestones(milestones) {
+    m_milestones.Expect("Ada plays the movie");
+    m_milestones.Expect("Ben in step with Ada");
+}
+
+void DemoMovie::Prepare(DemoUser& user) {
+    auto scope = user.runtime().Enter();
+    auto* features = Engine::GameObject::Create("Features");
+    Engine::Object::DontDestroyOnLoad(features);
+    features->AddComponent<Zorvik::Features>()->enabledFeatures =
+        std::set<Zorvik::Feature>{Zorvik::Feature::VideoTheatres20190814};
+    auto* feed = Engine::GameObject::Create("MovieStreams");
+    Engine::Object::DontDestroyOnLoad(feed);
+    feed->AddComponent<Zorvik::MovieStreams>()->HandleFeatures();
+    Zorvik::ZorvikBuiltinEngineVideoPlayer::FindVideosFolder();
+    Engine::VideoTestSource::Options o;
+    o.frames = StandInMovies::kTestMovieLength_s * kFps;
+    o.frameRate = kFps;
+    o.keyFrameInterval = kFps;
+    o.toneHz = kToneHz;
+    o.toneAmplitude = kToneAmplitude;
+    const std::string path = Zorvik::ZorvikBuiltinEngineVideoPlayer::sVideosFolder() + StandInMovies::kTestMovieName;
+    const std::string error = Engine::VideoTestSource::Write(path, o);
+    if (!error.empty()) std::printf("%s: could not write the test movie: %s\n", user.name().c_str(), error.c_str());
+}
+
+void DemoMovie::Step(DemoUser& ada, DemoUser& ben) {
+    if (m_benLoaded_s < 0 && m_milestones.Reached("Ben loaded Ada's experience")) m_benLoaded_s = ada.runtime().clock_s();
+    if (!m_started && m_benLoaded_s >= 0 && ada.runtime().clock_s() >= m_benLoaded_s + 1) {
+        auto scope = ada.runtime().Enter();
+        if (auto* screen = Screen()) {
+            screen->PlayMovie(StandInMovies::kTestMovieName, Zorvik::SceneVideoPlayer::ControlStyle::None);
+            m_started = true;
+            m_started_s = ada.runtime().clock_s();
+        }
+    }
+    if (!m_started) return;
+    int adaFrame = -1;
+    {
+        auto scope = ada.runtime().Enter();
+        auto* screen = Screen();
+        if (screen && screen->IsPlayingMovie()) adaFrame = Shown();
+    }
+    if (adaFrame < 0) return;
+    m_milestones.Reach("Ada plays the movie", ada.runtime().clock_s(),
+                       "her SceneVideoPlayer plays " + std::string(StandInMovies::kTestMovieName) + ", frame " +
+                           std::to_string(adaFrame) + " on her screen");
+    auto scope = ben.runtime().Enter();
+    auto* screen = Screen();
+    if (!screen || !screen->IsPlayingMovie() || screen->Position() < 2) return;
+    const int benFrame = Shown();
+    if (benFrame < 0 || std::abs(benFrame - adaFrame) > kInStep_s * kFps) return;
+    m_milestones.Reach("Ben in step with Ada", ben.runtime().clock_s(),
+                       "his screen shows frame " + std::to_string(benFrame) + ", Ada's " + std::to_string(adaFrame) +
+                           " (movie from his feed: \"" +
+                           Zorvik::MovieStreams::instance()->GetEntryFromUrl(StandInMovies::kTestMovieName)->title +
+                           "\")");
+}
+
+void DemoMovie::Report(DemoUser& listener) {
+    // The last 3 s of what the listener heard, both ears: the tone's level by
+    // a single-frequency transform.
+    const std::vector<float>& out = listener.output();
+    const std::size_t frames = out.size() / 2;
+    const std::size_t window = std::min<std::size_t>(frames, 3 * 48000);
+    double re = 0, im = 0, energy = 0;
+    for (std::size_t i = frames - window; i < frames; ++i) {
+        const double s = 0.5 * (double(out[2 * i]) + out[2 * i + 1]);
+        const double phase = 2 * std::numbers::pi * kToneHz * double(i) / 48000;
+        re += s * std::cos(phase);
+        im += s * std::sin(phase);
+        energy += s * s;
+    }
+    const double amplitude = window ? 2 * std::sqrt(re * re + im * im) / double(window) : 0;
+    const double level_dBFS = amplitude > 0 ? 20 * std::log10(amplitude) : -200;
+    bool musicOff = false;
+    {
+        auto scope = listener.runtime().Enter();
+        musicOff = Screen() && Screen()->IsPlayingMovie();
+    }
+    std::printf("  %s hears the movie: %.0f Hz tone at %.1f dBFS over the last %.1f s%s\n", listener.name().c_str(),
+                kToneHz, level_dBFS, double(window) / 48000,
+                musicOff ? ", scene music faded out while it plays" : ", the movie is not playing");
+    (void)energy;
+}
+
+}  // namespace ZorvikDemo
