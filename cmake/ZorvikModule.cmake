@@ -115,7 +115,7 @@ function(zorvik_test_support)
   list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
   add_library(zorvik_test_support ${ZORVIK_LIBRARY_TYPE} ${sources})
   target_link_libraries(zorvik_test_support PUBLIC platform_engine platform_crypto zorvik_standin zorvik_loopback
-                                                   PkgConfig::MHD OpenSSL::Crypto GTest::gtest GTest::gmock)
+                                                   PkgConfig::MHD OpenSSL::Crypto JPEG::JPEG GTest::gtest GTest::gmock)
   target_include_directories(zorvik_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src ${ZORVIK_GENERATED_DIR})
   zorvik_precompile(zorvik_test_support TESTS)
 endfunction()

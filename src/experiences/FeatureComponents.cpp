@@ -146,6 +146,7 @@
 #include "library/ContentLibrary.h"
 #include "library/ContentLibraryDisclaimer.h"
 #include "library/ContentLibraryUI.h"
+#include "library/pages/ContentUploadDialog.h"
 #include "library/capture/Gyrolume.h"
 #include "library/capture/SelfieCam.h"
 #include "media/MovieStreams.h"
@@ -325,6 +326,7 @@
     X(Zorvik::ContentLibrary)                     \
     X(Zorvik::ContentLibraryDisclaimer)           \
     X(Zorvik::ContentLibraryUI)                   \
+    X(Zorvik::ContentUploadDialog)                \
     X(Zorvik::ConnectionScreenUI)                 \
     X(Zorvik::DuckAudioWhenInSession)             \
     X(Zorvik::Experience)                         \

@@ -134,8 +134,19 @@ bool FileCacheFiles::IsWellFormedFileID(const std::string& fileID) {
     return true;
 }
 
+bool FileCacheFiles::IsGeneratedFileID(const std::string& fileID) {
+    constexpr std::string_view prefix = "thumb:";
+    if (fileID.size() != prefix.size() + 64 || fileID.compare(0, prefix.size(), prefix) != 0) return false;
+    for (std::size_t i = prefix.size(); i < fileID.size(); ++i) {
+        const char c = fileID[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
 void FileCacheFiles::CheckFileID(const std::optional<std::string>& fileID) {
-    if (!fileID || !IsWellFormedFileID(*fileID)) throw std::invalid_argument("Bad file ID");
+    if (!fileID || !(IsWellFormedFileID(*fileID) || IsGeneratedFileID(*fileID)))
+        throw std::invalid_argument("Bad file ID");
 }
 
 bool FileCacheFiles::VerifyFileIDLength(const std::optional<std::string>& fileID) { return fileID && fileID->size() > 10; }

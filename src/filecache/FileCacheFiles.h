@@ -69,10 +69,13 @@ public:
     // Ids.
     static std::string CreateFileID();
     // Raises "Bad file ID" for an id that is missing, too short or too long,
-    // or has a character outside [A-Za-z0-9_-].
+    // or has a character outside [A-Za-z0-9_-], unless it is a generated id.
     static void CheckFileID(const std::optional<std::string>& fileID);
     static bool VerifyFileIDLength(const std::optional<std::string>& fileID);
     static bool IsWellFormedFileID(const std::string& fileID);
+    // A file this device makes and keeps for itself (a device picture's
+    // thumbnail): "thumb:" and 64 lower-case hex digits. Never a backend id.
+    static bool IsGeneratedFileID(const std::string& fileID);
     // Percent-encodes one URL path segment (RFC 3986 unreserved kept).
     static std::string EncodeURLSegment(const std::string& text);
 

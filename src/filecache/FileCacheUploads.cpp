@@ -36,6 +36,7 @@ FileCacheUploads::State& FileCacheUploads::Current() { return Engine::Runtime::G
 nlohmann::json FileCacheUploads::SaveItem::ToJSON() const {
     return {{"retries", retries},
             {"fileID", fileID},
+            {"accountID", accountID},
             {"usage", usage ? nlohmann::json(*usage) : nlohmann::json(nullptr)},
             {"usageUploaded", usageUploaded},
             {"progress", progress},
@@ -49,6 +50,7 @@ FileCacheUploads::SaveItem FileCacheUploads::SaveItem::FromJSON(const nlohmann::
     SaveItem item;
     if (auto it = json.find("retries"); it != json.end()) item.retries = it->get<std::int32_t>();
     if (auto it = json.find("fileID"); it != json.end()) item.fileID = it->get<std::string>();
+    if (auto it = json.find("accountID"); it != json.end() && it->is_string()) item.accountID = it->get<std::string>();
     if (auto it = json.find("usage"); it != json.end() && it->is_string()) item.usage = it->get<std::string>();
     if (auto it = json.find("usageUploaded"); it != json.end()) item.usageUploaded = it->get<bool>();
     if (auto it = json.find("progress"); it != json.end()) item.progress = it->get<float>();
@@ -89,12 +91,35 @@ void FileCacheUploads::Upload(const std::string& fileID, const std::optional<Fil
     auto item = std::make_shared<SaveItem>();
     item->retries = retries;
     item->fileID = fileID;
+    item->accountID = CurrentAccountID();
     item->usage = usage;
     item->fileData = *fileData;
     item->action = action;
     item->postUploadParams = postUploadParams;
-    Current().uploadQueue.push_back(item);
+    Queue(std::move(item));
+}
+
+void FileCacheUploads::Queue(SaveItemPtr item) {
+    Current().uploadQueue.push_back(std::move(item));
     SaveUploadQueue();
+}
+
+std::string FileCacheUploads::CurrentAccountID() {
+    return Account::exists() ? Account::instance()->id.value_or("") : std::string();
+}
+
+FileCacheUploads::SaveItemPtr FileCacheUploads::NextForCurrentAccount() {
+    const std::string account = CurrentAccountID();
+    if (account.empty()) return nullptr;
+    for (const auto& i : Current().uploadQueue)
+        if (i->accountID == account) return i;
+    return nullptr;
+}
+
+bool FileCacheUploads::StillOwner(const SaveItem& item) {
+    if (CurrentAccountID() == item.accountID) return true;
+    Engine::Debug::Log("Upload of /file/" + item.fileID + " held: its account is not signed in");
+    return false;
 }
 
 void FileCacheUploads::SaveUploadQueue() {
@@ -115,8 +140,12 @@ void FileCacheUploads::LoadSaveItems(const char* key, std::vector<SaveItemPtr>& 
         const nlohmann::json array = nlohmann::json::parse(*text);
         if (!array.is_array()) throw std::invalid_argument(std::string(key) + " is not a list");
         std::vector<SaveItemPtr> items;
+        // The preferences are wiped whenever the account changes, so items
+        // stored without an owner were queued by the account stored here.
+        const std::string storedAccount = DBPrefs::GetString(Account::KEY_ID).value_or("");
         for (const auto& entry : array) {
             auto item = std::make_shared<SaveItem>(SaveItem::FromJSON(entry));
+            if (item->accountID.empty()) item->accountID = storedAccount;
             if (!item->usage) {
                 Engine::Debug::LogWarning(item->fileID + " cannot be restored to upload queue: Usage is null.");
                 continue;
@@ -161,8 +190,14 @@ void FileCacheUploads::RetryDue(bool online) {
     s.retryUploads.erase(s.retryUploads.begin());
     Engine::Debug::Log("FileCacheRetry -Retrying save /file/" + item->fileID);
     try {
-        Upload(item->fileID, item->fileData, item->usage, item->action, item->postUploadParams,
-               item->retries + (online ? 1 : 0));
+        FileCacheFiles::CheckFileID(item->fileID);
+        if (!item->usage) throw std::invalid_argument(item->fileData.filename.value_or("") + ": usage is null");
+        // A fresh item in the queue, still its own account's.
+        auto again = std::make_shared<SaveItem>(*item);
+        again->retries = item->retries + (online ? 1 : 0);
+        again->usageUploaded = false;
+        again->progress = 0;
+        Queue(std::move(again));
     } catch (const std::exception& e) {
         Engine::Debug::LogError(std::string("FileCacheRetry -Cannot retry: ") + e.what());
         SaveUploadQueue();
@@ -221,12 +256,13 @@ std::optional<Bits> UploadedBits(const HTTP_Request& req, int chunkCount) {
 Engine::Coroutine FileCacheUploads::UploadLoop() {
     State& s = Current();
     for (;;) {
-        auto ready = Engine::WaitUntil([&s] {
-            return !s.uploadQueue.empty() && Account::exists() && Account::instance()->signedUp() &&
-                   ServerStatus::Online() && FileCacheSource::Current().library.freeSpaceBytes;
+        auto ready = Engine::WaitUntil([] {
+            return Account::exists() && Account::instance()->signedUp() && ServerStatus::Online() &&
+                   FileCacheSource::Current().library.freeSpaceBytes && NextForCurrentAccount();
         });
         co_await ready;
-        const SaveItemPtr item = s.uploadQueue.front();
+        const SaveItemPtr item = NextForCurrentAccount();
+        if (!item) continue;
         const std::int64_t freeSpace = FileCacheSource::Current().library.freeSpaceBytes();
         if (freeSpace < item->fileData.length) {
             if (s.lastWarnedTooLarge != item) {
@@ -247,6 +283,7 @@ Engine::Coroutine FileCacheUploads::UploadLoop() {
             Engine::Debug::LogException(e);
             RetrySave(item);
         }
+        s.currentlyUploadingItem.reset();
     }
 }
 
@@ -266,6 +303,9 @@ Engine::Coroutine FileCacheUploads::UploadItem(SaveItemPtr item) {
     }
     if (FileCacheFiles::Verbose()) Engine::Debug::Log("Have 0x" + Hex::FromBits(have) + " chunks of /file/" + id);
     Bits uploaded(n);
+    // Every request below goes with the signed-in account's token: each is
+    // made only while that is still the item's owner.
+    if (!StillOwner(*item)) co_return;
     {
         const RequestPtr status = Server::GET(base + "/uploaded", true);
         co_await status->Send();
@@ -278,6 +318,7 @@ Engine::Coroutine FileCacheUploads::UploadItem(SaveItemPtr item) {
             }
             uploaded = *bits;
         } else if (Server::NotFound(*status)) {
+            if (!StillOwner(*item)) co_return;
             const RequestPtr meta = Server::PUT(base + "/metadata", item->fileData.ToJSON());
             co_await meta->Send();
             if (!Server::OK(*meta)) {
@@ -293,6 +334,7 @@ Engine::Coroutine FileCacheUploads::UploadItem(SaveItemPtr item) {
         }
     }
     if (item->usage && !item->usageUploaded) {
+        if (!StillOwner(*item)) co_return;
         const RequestPtr usage = Server::PUT(base + "/usage", *item->usage, "application/json");
         co_await usage->Send();
         if (!Server::OK(*usage)) {
@@ -313,6 +355,7 @@ Engine::Coroutine FileCacheUploads::UploadItem(SaveItemPtr item) {
             if (FileCacheFiles::Verbose()) Engine::Debug::Log("Lost chunk " + chunks[static_cast<std::size_t>(i)]);
             continue;
         }
+        if (!StillOwner(*item)) co_return;
         const RequestPtr post = Server::POST(base + "/chunk", *bytes);
         post->headers.Set("Content-Type", "application/octet-stream");
         co_await post->Send();
@@ -333,6 +376,7 @@ Engine::Coroutine FileCacheUploads::UploadItem(SaveItemPtr item) {
         co_return;
     }
     Engine::Debug::Log("Confirming all chunks of /file/" + id + " uploaded");
+    if (!StillOwner(*item)) co_return;
     const RequestPtr confirm = Server::GET(base + "/uploaded", true);
     co_await confirm->Send();
     if (!Server::OK(*confirm)) {

@@ -3,6 +3,12 @@
 // (what the backend already has is skipped), persisted in the preferences
 // across runs, with the content library's after-upload action at the end.
 // Reached through the FileCache facade.
+//
+// Each upload belongs to the account that queued it and goes only with that
+// account's authorisation: while another account is signed in it waits in
+// the queue (kept, in its place), and an upload under way stops before its
+// next request when the account changes. Stored items from before owners
+// were kept belong to the account stored beside them.
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +38,8 @@ public:
     struct SaveItem {
         std::int32_t retries = 0;
         std::string fileID;
+        // The account that queued it; the empty text for none.
+        std::string accountID;
         std::optional<std::string> usage;
         bool usageUploaded = false;
         FileData fileData;
@@ -82,6 +90,13 @@ private:
     static void RemoveSave(const SaveItemPtr& item);
     static void LoadSaveItems(const char* key, std::vector<SaveItemPtr>& list);
     static Engine::Coroutine UploadItem(SaveItemPtr item);
+    static void Queue(SaveItemPtr item);
+    // The signed-in account's id; the empty text for none.
+    static std::string CurrentAccountID();
+    // The first queued upload of the signed-in account, or none.
+    static SaveItemPtr NextForCurrentAccount();
+    // False (logged) once the signed-in account is not the item's owner.
+    static bool StillOwner(const SaveItem& item);
 };
 
 }  // namespace Zorvik

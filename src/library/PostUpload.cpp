@@ -10,7 +10,18 @@
 
 namespace Zorvik {
 
-PostUpload::Hooks& PostUpload::GetHooks() { return Engine::Runtime::Get().Service<Hooks>(); }
+namespace {
+
+struct Delegate {
+    explicit Delegate(Engine::Runtime&) {}
+    std::function<void()> action;
+};
+
+}  // namespace
+
+std::function<void()>& PostUpload::callbackDelegate() { return Engine::Runtime::Get().Service<Delegate>().action; }
+
+void PostUpload::SetCallbackDelegate(std::function<void()> action) { callbackDelegate() = std::move(action); }
 
 void PostUpload::ShowNotification(const std::string& term) {
     if (!Notifications::exists()) return;
@@ -19,15 +30,18 @@ void PostUpload::ShowNotification(const std::string& term) {
 
 void PostUpload::OnPostUpload(PostUploadAction action, const std::string& fileID,
                               const std::optional<GroupUploadParams>& parameters) {
-    Hooks& hooks = GetHooks();
     auto notify = [](const std::string& term) { ShowNotification(term); };
     switch (action) {
         case PostUploadAction::NO_ACTION:
             return;
-        case PostUploadAction::CALL_DELEGATE:
-            if (hooks.callDelegate) hooks.callDelegate(fileID);
+        case PostUploadAction::CALL_DELEGATE: {
+            const auto action = callbackDelegate();
+            if (!action) throw std::logic_error("No callback delegate for /file/" + fileID);
+            action();
             return;
+        }
         case PostUploadAction::GROUP_PICTURE:
+            Engine::Debug::Log("Tagging group picture");
             if (Profile::exists()) {
                 const GroupUploadParams p = parameters.value_or(GroupUploadParams{});
                 std::vector<Profile::GroupFace> faces;

@@ -1,7 +1,8 @@
 #pragma once
-// The after-upload actions. A group picture goes to the profile; the user is
-// told through the notification stack when it exists (an upload finishing
-// without it still completes).
+// The after-upload actions, run by the file cache once the backend holds the
+// whole file. A group picture goes to the profile; the user is told through
+// the notification stack when it exists (an upload finishing without it
+// still completes). The delegate is the runtime's own: one per app.
 
 #include <functional>
 #include <optional>
@@ -18,19 +19,15 @@ namespace Zorvik {
 
 class PostUpload {
 public:
-    // Per-runtime hooks (a Runtime service).
-    class Hooks {
-    public:
-        explicit Hooks(Engine::Runtime&) {}
-        // CALL_DELEGATE: the stored callback, with the file id.
-        std::function<void(const std::string&)> callDelegate;
-    };
-    static Hooks& GetHooks();
+    // The action CALL_DELEGATE runs (a Runtime service holds it).
+    static std::function<void()>& callbackDelegate();
+    static void SetCallbackDelegate(std::function<void()> action);
 
     // A notification with the text of the translation term, when the stack exists.
     static void ShowNotification(const std::string& term);
 
-    // Raises std::invalid_argument for a value outside the enumeration.
+    // Raises std::invalid_argument for a value outside the enumeration and
+    // std::logic_error for CALL_DELEGATE without a delegate.
     static void OnPostUpload(PostUploadAction action, const std::string& fileID,
                              const std::optional<GroupUploadParams>& parameters);
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PipelineFixture.h"
+#include "backend/Account.h"
 #include "library/ContentLibrary.h"
 #include "foundation/LocalString.h"
 #include "library/PostUpload.h"
@@ -145,6 +146,54 @@ TEST_F(UploadPipelineTest, StoredListsComeBackAndAnItemWithoutUsageIsDropped) {
     const auto back = FileCache::SaveItem::FromJSON(good.ToJSON());
     EXPECT_EQ(back.postUploadParams, params);
     EXPECT_EQ(back.fileData, data);
+}
+
+// An account switch between queuing and sending: the upload waits for its
+// own account, and every request of it carries that account's token.
+TEST_F(UploadPipelineTest, AnUploadGoesOnlyWithTheAccountThatQueuedIt) {
+    AddLibrary(backend, app.cacheObject);
+    Zorvik::Account* account = app.backend.account;
+    const std::string first = *account->id, firstToken = *account->token;
+    const std::string second = "SECOND01", secondToken = "second-token";
+    backend.AddAccount({second, secondToken, "second@example.test", true});
+    const std::string content = RandomText(131072 + 3, 16);
+    const std::string queued =
+        FileCache::Save(AsBytes(content), "mine.jpg", "image/jpeg", "{}", PostUploadAction::NO_ACTION, std::nullopt);
+    account->SetIDToken(second, secondToken);
+    const std::string theirs =
+        FileCache::Save(AsBytes("theirs"), "theirs.jpg", "image/jpeg", "{}", PostUploadAction::NO_ACTION, std::nullopt);
+    ASSERT_TRUE(Pump([&] { return !FileCache::IsUploading(theirs); }));
+    PumpFor(15);
+    EXPECT_TRUE(FileCache::IsUploading(queued)) << "kept for its own account";
+    EXPECT_EQ(Files().Metadata(theirs)->value("accountID", ""), second);
+    for (const auto& r : backend.Requests()) EXPECT_EQ(r.path.find(queued), std::string::npos) << r.path;
+
+    account->SetIDToken(first, firstToken);
+    ASSERT_TRUE(Pump([&] { return !FileCache::IsUploading(queued); }));
+    EXPECT_EQ(Files().Content(queued), content);
+    EXPECT_EQ(Files().Metadata(queued)->value("accountID", ""), first);
+    std::size_t sent = 0;
+    for (const auto& r : backend.Requests()) {
+        if (r.path.find(queued) == std::string::npos) continue;
+        ++sent;
+        EXPECT_EQ(r.Header("Authorization"), "Zorvik " + firstToken) << r.method << " " << r.path;
+    }
+    EXPECT_GE(sent, 4u);
+}
+
+// Stored items from before owners were kept belong to the stored account.
+TEST_F(UploadPipelineTest, AStoredUploadWithoutOwnerBelongsToTheStoredAccount) {
+    const FileData data = FileCache::Store("ownerless001", AsBytes("abc"), "r", "b/c", FileCacheChunks::UPLOAD);
+    nlohmann::json item = FileCache::SaveItem{.fileID = "ownerless001", .usage = "{}", .fileData = data}.ToJSON();
+    item.erase("accountID");
+    Zorvik::DBPrefs::SetString(FileCache::UPLOAD_DB_KEY, nlohmann::json::array({item}).dump());
+    Zorvik::DBPrefs::SetString(FileCache::UPLOAD_RETRY_DB_KEY, "[]");
+    FileCache::LoadUploadQueues();
+    ASSERT_TRUE(FileCache::IsUploading("ownerless001"));
+    FileCache::SaveUploadQueue();
+    const auto again = nlohmann::json::parse(*Zorvik::DBPrefs::GetString(FileCache::UPLOAD_DB_KEY));
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0]["accountID"], *app.backend.account->id);
 }
 
 // An upload cut off by the end of the app resumes at the next start from the

@@ -16,8 +16,10 @@ TEST(PostUpload, EachActionDoesItsOneThingAndAnUnknownOneIsRefused) {
     h.Build([] { ZorvikTest::NotificationDriver::Add(); });
     ZorvikTest::NotificationDriver::Resume();
     std::vector<std::string> seen;
-    auto& hooks = PostUpload::GetHooks();
-    hooks.callDelegate = [&](const std::string& id) { seen.push_back("delegate " + id); };
+    EXPECT_THROW(PostUpload::OnPostUpload(PostUploadAction::CALL_DELEGATE, "file0000001", std::nullopt),
+                 std::logic_error)
+        << "no delegate set";
+    PostUpload::SetCallbackDelegate([&] { seen.push_back("delegate"); });
     auto note = [](const char* term) { return "note " + LocalString::Get(term).value_or(term); };
     struct Case {
         PostUploadAction action;
@@ -25,14 +27,16 @@ TEST(PostUpload, EachActionDoesItsOneThingAndAnUnknownOneIsRefused) {
     };
     const std::vector<Case> cases = {
         {PostUploadAction::NO_ACTION, {}},
-        {PostUploadAction::CALL_DELEGATE, {"delegate file0000001"}},
+        {PostUploadAction::CALL_DELEGATE, {"delegate"}},
         {PostUploadAction::GROUP_PICTURE, {note("Menu_AddedToTimeline")}},
         {PostUploadAction::NOTIFY_ORBIQ_UPLOADED, {note("Notifications_Uploaded_Orbiq")}},
     };
     for (const auto& c : cases) {
         seen.clear();
         const std::size_t before = ZorvikTest::NotificationDriver::Shown().size();
+        const int tagged = h.LogCount("Tagging group picture");
         PostUpload::OnPostUpload(c.action, "file0000001", std::nullopt);
+        EXPECT_EQ(h.LogCount("Tagging group picture") - tagged, c.action == PostUploadAction::GROUP_PICTURE ? 1 : 0);
         const auto shown = ZorvikTest::NotificationDriver::Shown();
         for (std::size_t i = before; i < shown.size(); ++i) seen.push_back("note " + shown[i]);
         EXPECT_EQ(seen, c.expected) << static_cast<int>(c.action);
