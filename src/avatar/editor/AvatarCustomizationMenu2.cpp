@@ -253,6 +253,9 @@ Engine::Coroutine AvatarCustomizationMenu2::showMenu() {
         auto loaded = Engine::WaitWhile([] { return Library() && Library()->IsLoading(); });
         co_await loaded;
     }
+    // The rig resets its cameras at the end of every load: the editor's near
+    // clip plane goes on again once the room has loaded.
+    SetMonoNearClip(kEditNearClip);
     Engine::Ref<AvatarCustomizationScreen> first(getScreen(target));
     if (!first) co_return;
     Engine::Coroutine show = showScreenTask(first);
@@ -286,8 +289,11 @@ Engine::Coroutine AvatarCustomizationMenu2::hideMenu() {
     if (BackAndClose::exists()) BackAndClose::instance()->RemoveBackButtonSpecialCase<AvatarCustomizationMenu2>();
     popBackEntries();
     {
-        auto back = Engine::WaitUntil([defaultID] { return !Library() || CurrentExperienceID() == defaultID; });
-        if (CurrentExperienceID() != defaultID) co_await back;
+        // Also until that load has ended, so that what is put back below is
+        // not undone by its end (the rig resets its cameras then).
+        auto back = Engine::WaitUntil(
+            [defaultID] { return !Library() || (CurrentExperienceID() == defaultID && !Library()->IsLoading()); });
+        co_await back;
     }
     if (AvatarCustomizationControls* controls = AvatarCustomizationControls::s_open_instance()) controls->close();
     if (PositionalTrackingSupport::exists()) PositionalTrackingSupport::instance()->Recenter();

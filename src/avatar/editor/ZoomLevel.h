@@ -4,8 +4,7 @@
 // the editor's two bubble layers stand in stereo. Scene data.
 
 #include <string>
-
-#include <tuple>
+#include <utility>
 
 #include "platform/engine/FieldCodec.h"
 #include "platform/engine/Ref.h"
@@ -24,11 +23,26 @@ struct ZoomLevel {
 
 }  // namespace Zorvik
 
+// Read in place, not through a copy: the references resolve once the whole
+// template is built, into the record's own fields.
 template <>
-struct Engine::FieldRecord<Zorvik::ZoomLevel> {
-    using S = Zorvik::ZoomLevel;
-    static constexpr auto members = std::tuple{
-        RecordMember{"m_zoom_name", &S::m_zoom_name}, RecordMember{"m_cam_target", &S::m_cam_target},
-        RecordMember{"m_mono_cam_target", &S::m_mono_cam_target}, RecordMember{"m_menu_target", &S::m_menu_target},
-        RecordMember{"m_popups_target", &S::m_popups_target}, RecordMember{"m_menu_scale", &S::m_menu_scale}};
+struct Engine::FieldCodec<Zorvik::ZoomLevel> {
+    static void Read(const nlohmann::json& j, Zorvik::ZoomLevel& value, FieldReadContext& ctx) {
+        if (!j.is_object()) throw FieldFormatError("expected an object");
+        if (const auto it = j.find("m_zoom_name"); it != j.end()) FieldCodec<std::string>::Read(*it, value.m_zoom_name, ctx);
+        for (auto [name, ref] : {std::pair{"m_cam_target", &value.m_cam_target},
+                                 std::pair{"m_mono_cam_target", &value.m_mono_cam_target},
+                                 std::pair{"m_menu_target", &value.m_menu_target},
+                                 std::pair{"m_popups_target", &value.m_popups_target}})
+            if (const auto it = j.find(name); it != j.end()) FieldCodec<Ref<Transform>>::Read(*it, *ref, ctx);
+        if (const auto it = j.find("m_menu_scale"); it != j.end()) FieldCodec<float>::Read(*it, value.m_menu_scale, ctx);
+    }
+    static nlohmann::json Write(const Zorvik::ZoomLevel& value, FieldWriteContext& ctx) {
+        return nlohmann::json{{"m_zoom_name", value.m_zoom_name},
+                              {"m_cam_target", FieldCodec<Ref<Transform>>::Write(value.m_cam_target, ctx)},
+                              {"m_mono_cam_target", FieldCodec<Ref<Transform>>::Write(value.m_mono_cam_target, ctx)},
+                              {"m_menu_target", FieldCodec<Ref<Transform>>::Write(value.m_menu_target, ctx)},
+                              {"m_popups_target", FieldCodec<Ref<Transform>>::Write(value.m_popups_target, ctx)},
+                              {"m_menu_scale", value.m_menu_scale}};
+    }
 };
