@@ -25,6 +25,7 @@
 #include <system_error>
 #include <vector>
 
+#include "DemoEditor.h"
 #include "DemoUser.h"
 #include "HearingReport.h"
 #include "LevelChart.h"
@@ -54,11 +55,13 @@ struct CommandLine {
     std::optional<std::filesystem::path> audioOut;
     std::optional<std::string> chart;
     std::optional<double> stopRelayAt;
+    // Ada visits the avatar editor before Ben asks to join.
+    bool editAvatar = false;
 };
 
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
-    "[--stop-relay-at S]\n";
+    "[--stop-relay-at S] [--edit-avatar]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -90,6 +93,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.benWav = value();
         else if (word == "--audio-out")
             cl.audioOut = value();
+        else if (word == "--edit-avatar")
+            cl.editAvatar = true;
         else if (word == "--chart")
             cl.chart = value();
         else if (word == "--help" || word == "-h") {
@@ -193,6 +198,10 @@ int main(int argc, char** argv) {
     bool joinAsked = false;
     bool answered = false;
     bool benMenuOpened = false;
+    ZorvikDemo::DemoEditor editor(ada, ben, milestones);
+    if (cl.editAvatar)
+        for (const char* name : {"Ada opened the avatar editor", "Ben sees Ada busy", "Ada left the avatar editor"})
+            milestones.Insert(name, "Ben requested to join");
     while (SimulatedRuntime::FrameClock_s() < cl.seconds) {
         ada.runtime().Settle();
         ben.runtime().Settle();
@@ -209,7 +218,9 @@ int main(int argc, char** argv) {
             ben.WatchFor(ada);
             watching = true;
         }
-        if (watching && !joinAsked && ben.SeesPresenceAndSession(ada)) {
+        // Alone still, Ada visits the avatar editor; Ben asks once she has left it.
+        const bool visited = !cl.editAvatar || editor.Step(cl.seconds - SimulatedRuntime::FrameClock_s());
+        if (watching && visited && !joinAsked && ben.SeesPresenceAndSession(ada)) {
             ben.Join(ada);
             joinAsked = true;
         }
