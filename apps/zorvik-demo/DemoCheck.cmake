@@ -46,8 +46,9 @@ if(MODE STREQUAL "talk")
   expect("\\] Ben loaded Ada's experience: \"ExperienceLibrary.SetCurrentExperience [^\n]*, then the load ended in ")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "editor")
-  # Ada visits the avatar editor before Ben asks to join; the rest follows.
-  execute_process(COMMAND ${DEMO} --seconds 34 --edit-avatar RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+  # Ada visits the avatar editor before Ben asks to join; the rest follows
+  # (the visit and its two loads put the join some 18 s later).
+  execute_process(COMMAND ${DEMO} --seconds 46 --edit-avatar RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                   TIMEOUT 280)
   set(expect_rc 0)
   expect("\\] Ada opened the avatar editor: experience \"[A-Za-z]+\" -> \"Customisation\"")

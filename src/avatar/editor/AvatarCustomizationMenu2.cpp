@@ -289,11 +289,8 @@ Engine::Coroutine AvatarCustomizationMenu2::hideMenu() {
     if (BackAndClose::exists()) BackAndClose::instance()->RemoveBackButtonSpecialCase<AvatarCustomizationMenu2>();
     popBackEntries();
     {
-        // Also until that load has ended, so that what is put back below is
-        // not undone by its end (the rig resets its cameras then).
-        auto back = Engine::WaitUntil(
-            [defaultID] { return !Library() || (CurrentExperienceID() == defaultID && !Library()->IsLoading()); });
-        co_await back;
+        auto back = Engine::WaitUntil([defaultID] { return !Library() || CurrentExperienceID() == defaultID; });
+        if (CurrentExperienceID() != defaultID) co_await back;
     }
     if (AvatarCustomizationControls* controls = AvatarCustomizationControls::s_open_instance()) controls->close();
     if (PositionalTrackingSupport::exists()) PositionalTrackingSupport::instance()->Recenter();
@@ -350,6 +347,13 @@ Engine::Coroutine AvatarCustomizationMenu2::hideMenu() {
     if (Notifications::exists())
         Notifications::instance()->Pause(!(Profile::exists() && Profile::instance()->HasCompleted("onboard_avatar")));
     if (AvatarRezFx* fx = LiveRezFx()) fx->SetForceInvisibleOff();
+    // The rig resets its cameras when that load ends: the near clip plane
+    // is put back once more then.
+    {
+        auto loaded = Engine::WaitWhile([] { return Library() && Library()->IsLoading(); });
+        co_await loaded;
+    }
+    SetMonoNearClip(kDefaultNearClip);
     SceneObjectExt::Destroy(gameObject());
 }
 
