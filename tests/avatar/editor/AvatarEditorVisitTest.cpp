@@ -324,10 +324,23 @@ TEST_F(AvatarEditorVisit, ExitAndFinishDecisions) {
 
 // The rotate ticks, the limits and a yaw just right of the initial rotation,
 // on the open editor's controls and its editable avatar.
-TEST_F(AvatarEditorVisit, RotateTicksStayWithinTwoStepsOfTheTurnAndLimitsReadTheNearestYaw) {
+TEST_F(AvatarEditorVisit, TransitionsGateBackAndSaveAndRotateTicksAndLimitsReadTheNearestYaw) {
     SessionApp& a = AddAda();
     ASSERT_TRUE(AllOnline());
     ASSERT_NO_FATAL_FAILURE(Open(a));
+    // While the controls move the camera, back and save are ignored.
+    a.Do([] {
+        AvatarCustomizationControls::s_open_instance()->m_jumping_level = true;
+        EXPECT_TRUE(BackAndClose::instance()->HandleOnBackButtonParam(SupportedControls::ScreenTouch));
+        Screen()->onSaveBubble(nullptr);
+        return 0;
+    });
+    Run([] { return false; }, 20);
+    a.Do([] {
+        EXPECT_EQ(ZorvikTest::LastDialog(), nullptr) << "no question while transitioning";
+        AvatarCustomizationControls::s_open_instance()->m_jumping_level = false;
+        return 0;
+    });
     a.Do([] {
         AvatarCustomizationControls* c = AvatarCustomizationControls::s_open_instance();
         EXPECT_TRUE(c);
