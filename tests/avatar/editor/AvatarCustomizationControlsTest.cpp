@@ -49,9 +49,9 @@ TEST(AvatarCustomizationControls, TwoJumpsAskedInOneFrameEachSetTheirLevelBehind
     ZorvikTest::RuntimeHarness h;
     AvatarCustomizationControls* c = nullptr;
     ScreenFade* fade = nullptr;
+    ZorvikTest::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
+    ZorvikTest::SetStereo(true);
     h.Build([&] {
-        ZorvikTest::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
-        ZorvikTest::SetStereo(true);
         fade = Engine::GameObject::Create("Fade")->AddComponent<ScreenFade>();
         c = Engine::Instantiate(Engine::Template::FromJson(ControlsWithLevels()))
                 ->GetComponent<AvatarCustomizationControls>();
@@ -67,7 +67,7 @@ TEST(AvatarCustomizationControls, TwoJumpsAskedInOneFrameEachSetTheirLevelBehind
     EXPECT_EQ(c->m_current_zoom_name, "A") << "a jump sets its level only behind the closed shutter";
     EXPECT_TRUE(c->Transitioning());
     std::vector<Frame> frames;
-    for (int i = 0; i < 600 && c->Transitioning(); ++i) {
+    for (int i = 0; i < 600 && (c->Transitioning() || c->m_current_zoom_name != "C"); ++i) {
         h.StepFrames(1);
         frames.push_back({fade->shutterState(), c->m_current_zoom_name});
     }
@@ -97,9 +97,9 @@ TEST(AvatarCustomizationControls, TheLockKeepsTheShutterClosedAndTheCurrentLevel
     ZorvikTest::RuntimeHarness h;
     AvatarCustomizationControls* c = nullptr;
     ScreenFade* fade = nullptr;
+    ZorvikTest::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
+    ZorvikTest::SetStereo(true);
     h.Build([&] {
-        ZorvikTest::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
-        ZorvikTest::SetStereo(true);
         fade = Engine::GameObject::Create("Fade")->AddComponent<ScreenFade>();
         c = Engine::Instantiate(Engine::Template::FromJson(ControlsWithLevels()))
                 ->GetComponent<AvatarCustomizationControls>();
