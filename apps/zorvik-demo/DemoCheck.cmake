@@ -1,5 +1,5 @@
 # Runs the demo and checks its exit code and report lines.
-#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie -P DemoCheck.cmake
+#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor -P DemoCheck.cmake
 # talk: a short run in which both hear each other (exit 0, each listener's
 #       report names the other's tone).
 # stop: the relay stops before the join completes (exit 1, the first
@@ -45,6 +45,18 @@ if(MODE STREQUAL "talk")
   # The join's load, to its end.
   expect("\\] Ben loaded Ada's experience: \"ExperienceLibrary.SetCurrentExperience [^\n]*, then the load ended in ")
   expect("\nOK: Ada and Ben heard each other\n")
+elseif(MODE STREQUAL "editor")
+  # Ada visits the avatar editor before Ben asks to join; the rest follows
+  # (the visit and its two loads put the join some 18 s later).
+  execute_process(COMMAND ${DEMO} --seconds 46 --edit-avatar RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  TIMEOUT 280)
+  set(expect_rc 0)
+  expect("\\] Ada opened the avatar editor: experience \"[A-Za-z]+\" -> \"Customisation\"")
+  expect("\\] Ben sees Ada busy: \"BusyState\" in Ada's presence from the relay")
+  expect("\\] Ada left the avatar editor: experience \"Customisation\" -> \"[A-Za-z]+\" after the exit question's yes")
+  expect("\\] Ben requested to join: \"Join request succeeded\"")
+  expect("\\] Ben opened the menu: ")
+  expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "stop")
   execute_process(COMMAND ${DEMO} --seconds 12 --stop-relay-at 6.5 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                   TIMEOUT 240)
@@ -72,7 +84,7 @@ elseif(MODE STREQUAL "movie")
   expect("Ben hears the movie: 1000 Hz tone at -[0-9]+\\.[0-9] dBFS over the last 3\\.0 s, scene music faded out while it plays")
   expect("\nOK: Ada and Ben heard each other\n")
 else()
-  message(FATAL_ERROR "MODE must be talk, stop, midtalk or movie")
+  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie or editor")
 endif()
 if(NOT expect_rc STREQUAL "any" AND NOT rc STREQUAL "${expect_rc}")
   message(FATAL_ERROR "zorvik-demo exited with '${rc}', expected ${expect_rc}\n${out}\n${err}")

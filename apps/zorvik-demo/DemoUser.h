@@ -89,6 +89,7 @@ public:
     const std::string& name() const { return m_name; }
     std::string lowerName() const;
     ZorvikLoopback::SimulatedRuntime& runtime() { return *m_rt; }
+    const ZorvikLoopback::LoopbackApp::Ids& ids() const { return m_ids; }
     const SpokenInput& spoken() const { return m_spoken; }
     const std::vector<float>& output() const { return m_sink->samples(); }
 

@@ -40,6 +40,15 @@ void Milestones::Expect(const std::string& name) {
     m_list.push_back({name});
 }
 
+void Milestones::Insert(const std::string& name, const std::string& before) {
+    for (auto it = m_list.begin(); it != m_list.end(); ++it)
+        if (it->name == before) {
+            m_list.insert(it, Milestone{name});
+            return;
+        }
+    m_list.push_back({name});
+}
+
 void Milestones::Reach(const std::string& name, double time_s, const std::string& detail) {
     for (Milestone& m : m_list) {
         if (m.name != name) continue;

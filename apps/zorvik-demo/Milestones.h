@@ -19,6 +19,8 @@ public:
     bool Reached(const std::string& name) const;
     // Adds a milestone to the end of the list (an optional scenario's).
     void Expect(const std::string& name);
+    // One more milestone of a scenario the run adds, just before another.
+    void Insert(const std::string& name, const std::string& before);
     // The first milestone, in order, not reached.
     std::optional<std::string> FirstMissed() const;
     // The milestones reached, as (time, name), in the list's order.

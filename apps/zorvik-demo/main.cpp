@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "DemoMovie.h"
+#include "DemoEditor.h"
 #include "DemoUser.h"
 #include "HearingReport.h"
 #include "LevelChart.h"
@@ -57,11 +58,13 @@ struct CommandLine {
     std::optional<double> stopRelayAt;
     // Ada plays the test movie on the lounge's screen (DemoMovie).
     bool movie = false;
+    // Ada visits the avatar editor before Ben asks to join.
+    bool editAvatar = false;
 };
 
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
-    "[--stop-relay-at S] [--movie]\n";
+    "[--stop-relay-at S] [--movie] [--edit-avatar]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -93,6 +96,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.benWav = value();
         else if (word == "--audio-out")
             cl.audioOut = value();
+        else if (word == "--edit-avatar")
+            cl.editAvatar = true;
         else if (word == "--chart")
             cl.chart = value();
         else if (word == "--movie")
@@ -205,6 +210,10 @@ int main(int argc, char** argv) {
     bool joinAsked = false;
     bool answered = false;
     bool benMenuOpened = false;
+    ZorvikDemo::DemoEditor editor(ada, ben, milestones);
+    if (cl.editAvatar)
+        for (const char* name : {"Ada opened the avatar editor", "Ben sees Ada busy", "Ada left the avatar editor"})
+            milestones.Insert(name, "Ben requested to join");
     while (SimulatedRuntime::FrameClock_s() < cl.seconds) {
         ada.runtime().Settle();
         ben.runtime().Settle();
@@ -221,7 +230,9 @@ int main(int argc, char** argv) {
             ben.WatchFor(ada);
             watching = true;
         }
-        if (watching && !joinAsked && ben.SeesPresenceAndSession(ada)) {
+        // Alone still, Ada visits the avatar editor; Ben asks once she has left it.
+        const bool visited = !cl.editAvatar || editor.Step(cl.seconds - SimulatedRuntime::FrameClock_s());
+        if (watching && visited && !joinAsked && ben.SeesPresenceAndSession(ada)) {
             ben.Join(ada);
             joinAsked = true;
         }

@@ -34,7 +34,10 @@
 #include "avatar/assembly/catalogue/AvatarSetupBaseMaterials.h"
 #include "avatar/assembly/definition/AvatarCustomisation.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
+#include "avatar/editor/AvatarCustomizationControls.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
+#include "avatar/editor/AvatarCustomizationPreparer.h"
+#include "avatar/editor/AvatarCustomizationScreen.h"
 #include "ar/ARPlaneHandler.h"
 #include "ar/ARPlaneManager.h"
 #include "ar/ARPointCloudVisualizer.h"
@@ -259,6 +262,9 @@
     X(Zorvik::AvatarCustomisation)                \
     X(Zorvik::AvatarCustomizationDatabase)        \
     X(Zorvik::AvatarCustomizationMenu2)           \
+    X(Zorvik::AvatarCustomizationControls)        \
+    X(Zorvik::AvatarCustomizationPreparer)        \
+    X(Zorvik::AvatarCustomizationScreen)          \
     X(Zorvik::ARPlaneHandler)                     \
     X(Zorvik::ARPlaneManager)                     \
     X(Zorvik::ARPointCloudVisualizer)             \

@@ -230,6 +230,8 @@ TEST_F(ServerEventsTest, ABroadcastWhileTheAvatarMenuIsUpIsShownInItsBoxOverTheF
     auto* menu = Engine::GameObject::Create("AvatarMenu")->AddComponent<Zorvik::AvatarCustomizationMenu2>();
     auto* group = Engine::GameObject::Create("OnAvatar")->AddComponent<Engine::CanvasGroup>();
     menu->m_on_avatar_canvas_group = group;
+    // The controller opens its visit when it starts (the system menu closes then).
+    h.StepFrames(2);
 
     SendAll({Broadcast("Welcome")});
     ASSERT_TRUE(menu->box());

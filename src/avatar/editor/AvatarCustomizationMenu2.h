@@ -1,51 +1,191 @@
 #pragma once
-// The avatar customisation menu. So far what others ask of it: its message
-// box (one at a time, shown on the dialog UI) and the canvas group over the
-// avatar, which a caller fades while a box is up; whether the editor is open.
+// The avatar editor's controller: a singleton that exists only while the
+// user is in the editor. Instantiating the editor template opens the editor;
+// the controller then runs the whole visit by itself and destroys its own
+// object at the end of hideMenu (the deferred destroy lets hideMenu finish
+// its frame), which releases whoever opened it.
+//
+// Opening (showMenu): the system menu, the menu ball and the live avatar go
+// out of the way, the user is busy (EditAvatar), notifications pause, the
+// "Customisation" experience loads (its AvatarCustomizationPreparer holds
+// the load until the controls exist), the two bubble layers and the controls
+// are built, and the first screen shows. Closing (hideMenu) puts everything
+// back and returns to the default experience.
+//
+// While open, other subsystems ask IsEditingAvatar (exists and menuOpen) and
+// GetAvatarIK (the editable avatar's IK), and the broadcast handler shows its
+// text through showMessageBox. One message box at a time: a second is refused
+// with a warning; each box task waits on its own box, so a box taken away
+// without a button also frees the controller.
+//
+// Screens are shown by the name of their scene object, one at a time
+// (showScreen, showScreenTask; see AvatarCustomizationMenu2Screens.cpp).
+//
+// The back-and-close entry the back bubble needs is pushed once per visit
+// (pushBackEntry) and whatever the editor pushed is popped in hideMenu, so
+// the back presses after the visit reach what was there before it.
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "avatar/editor/IsolatedBubbleSettings.h"
 #include "avatar/live/AvatarIK.h"
 #include "foundation/DialogBoxParams.h"
 #include "foundation/Singleton.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Template.h"
+#include "platform/math/Color.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/engine/Ref.h"
+#include "ui/bubbles/BubbleWrapperSettings.h"
+#include "ui/bubbles/Bubbles2Settings.h"
 #include "ui/panes/DialogBox.h"
+
+namespace Engine {
+class GameObject;
+class Transform;
+template <class C>
+class ComponentFields;
+}  // namespace Engine
 
 namespace Zorvik {
 
+class AvatarCustomizationScreen;
+class BubbleNode2;
+class ChangeClothes;
+class NodeUI;
+class ZorvikAvatar;
+struct ViewModeChanged;
+
 class AvatarCustomizationMenu2 : public Singleton<AvatarCustomizationMenu2> {
 public:
-    // The menu's canvas group over the avatar; set in scene data.
+    static constexpr const char* kCustomisationExperience = "Customisation";
+    static constexpr const char* kEditableAvatarName = "---Editor Dummy Avatar---";
+    static constexpr const char* kOnAvatarLayerName = "Customization Menu Bubbles - On Avatar";
+    static constexpr const char* kPopupLayerName = "Customization Menu Bubbles - Popups";
+    // The follow task turns at most this far a frame (22 degrees).
+    static constexpr float kFollowMaxTurn_rad = 0.38397244f;
+    static constexpr double kHideScreen_s = 0.66;
+    static constexpr double kLayerDestroy_s = 2.0;
+    static constexpr float kEditNearClip = 0.1f;
+    static constexpr float kDefaultNearClip = 0.125f;
+    static constexpr float kEditReticuleDepth = 2.0f;
+    static constexpr float kDimmedAlpha = 0.33f;
+
+    // --- Scene data ---
+    std::vector<Engine::Ref<AvatarCustomizationScreen>> m_screens;
+    std::shared_ptr<Engine::Template> m_bubbles_template;
+    std::shared_ptr<Engine::Template> m_controls_template;
+    std::shared_ptr<Engine::Template> m_zorvik_avatar_template;
+    Bubbles2Settings m_on_avatar_settings;
+    IsolatedBubbleSettings m_exit_settings;
+    IsolatedBubbleSettings m_save_settings;
+    IsolatedBubbleSettings m_info_settings;
+    IsolatedBubbleSettings m_recenter_settings;
+    IsolatedBubbleSettings m_grid_settings;
+    IsolatedBubbleSettings m_tilt_drag_settings;
+    IsolatedBubbleSettings m_rotate_left_settings;
+    IsolatedBubbleSettings m_rotate_right_settings;
+    BubbleWrapperSettings m_left_wrapper_settings;
+    BubbleWrapperSettings m_right_wrapper_settings;
+    BubbleWrapperSettings m_util_wrapper_settings;
+    BubbleWrapperSettings m_rotate_wrapper_settings;
+    std::shared_ptr<Engine::Sprite> m_accept_sprite;
+    Engine::Color m_accept_color = Engine::Color::white;
+    std::shared_ptr<Engine::Sprite> m_info_sprite;
+    Engine::Color m_info_color = Engine::Color::white;
+    std::shared_ptr<Engine::Sprite> m_recenter_sprite;
+    std::shared_ptr<Engine::Sprite> m_square_cutout;
+    std::shared_ptr<Engine::Sprite> m_square_solid;
+    std::shared_ptr<Engine::Sprite> m_square_bg;
+    Engine::Color m_square_bg_color = Engine::Color::white;
+    std::shared_ptr<Engine::Sprite> m_default_bubble_bg;
+    std::shared_ptr<Engine::Sprite> m_default_bubble_selected_bg;
+
+    // --- Run-time state ---
+    bool menuOpen = false;
+    Engine::Ref<AvatarCustomizationScreen> m_current_screen;
+    bool ChangingScreens = false;
+    Engine::Ref<Engine::GameObject> m_on_avatar_bubbles_obj;
+    Engine::Ref<NodeUI> m_on_avatar_bubbles;
     Engine::Ref<Engine::CanvasGroup> m_on_avatar_canvas_group;
+    Engine::Ref<Engine::GameObject> m_popup_bubbles_obj;
+    Engine::Ref<NodeUI> m_popup_bubbles;
+    Engine::Ref<Engine::GameObject> m_editable_avatar_obj;
+    Engine::Ref<ChangeClothes> m_editable_avatar;
+    Engine::Ref<ZorvikAvatar> m_editable_zorvik_avatar;
+    Engine::Ref<AvatarIK> m_editable_ik;
+    bool FirstTimeEdit = false;
+    bool NeedsSelfie = false;
+    std::string InitialDefinition;
+    bool IsMakingSelfie = false;
+    Engine::Ref<DialogBox> ExistingBox;
+    float m_pre_edit_reticule_depth = 0;
 
-    // A task: shows the dialog on the dialog UI as this menu's box and ends
-    // once one of its buttons has been pressed; with a box of this menu up
-    // already it logs a warning and ends at once.
-    Engine::Coroutine showMessageBox(DialogBoxParams params);
-
-    // True while the avatar editor is open (its menu is enabled); the
-    // profile avatar leaves profile changes alone meanwhile.
+    // The controller exists and menuOpen is set.
     static bool IsEditingAvatar();
-
-    // The editor's editable, non-live avatar (scene data).
-    Engine::Ref<AvatarIK> m_avatar_ik;
-    // That avatar's IK while the editor edits, else null.
+    // m_editable_ik while IsEditingAvatar, else null.
     static AvatarIK* GetAvatarIK();
+    // The device back button while the editor is open; false when it did nothing.
+    static bool HandleBackButton();
+    // Scales target from init_scale to target_scale over seconds; a task.
+    static Engine::Coroutine scaleFade(Engine::Ref<Engine::Transform> target, float init_scale, float target_scale,
+                                       float seconds);
+
+    Engine::Coroutine showMenu();
+    Engine::Coroutine hideMenu();
+
+    // Screen switching and view mode (AvatarCustomizationMenu2Screens.cpp).
+    void showScreen(const std::string& name, bool force_show = false);
+    void showScreen(AvatarCustomizationScreen* screen, bool force_show = false);
+    AvatarCustomizationScreen* getScreen(const std::string& name) const;
+    Engine::Coroutine showScreenTask(Engine::Ref<AvatarCustomizationScreen> screen);
+    Engine::Coroutine hideScreen();
+    void adjustMenuToViewMode();
+    void OnViewModeChanged(const void* sender, ViewModeChanged& e);
+
+    void createEditableAvatar();
+    void destroyEditableAvatar();
+    void overrideFirstTime(bool is_first_time) { FirstTimeEdit = is_first_time; }
+
+    Engine::Coroutine showMessageBox(DialogBoxParams params);
+    Engine::Coroutine showFollowMessage(std::string text, DialogButtons buttons);
+    Engine::Coroutine dynamicStickTransformInFrontOfCamera(Engine::Ref<Engine::Transform> t,
+                                                           Engine::Ref<Engine::Transform> pos_1,
+                                                           Engine::Ref<Engine::Transform> pos_2);
+    Engine::Coroutine dynamicStickTransformInFrontOfCamera(Engine::Ref<Engine::Transform> t, Engine::Vector3 mono_pos,
+                                                           Engine::Vector3 mono_scale,
+                                                           Engine::Ref<Engine::Transform> pos_1,
+                                                           Engine::Ref<Engine::Transform> pos_2);
+    BubbleNode2* squareifyNode(BubbleNode2* bubble) const;
+
+    // The selfie belongs to the selfie camera; until it is placed the
+    // finish closes the editor after saving (see the header of the screen base).
+    Engine::Coroutine takeSelfieTask(bool showMessage);
+
+    // The back-and-close entry of this visit: pushed once (again only after
+    // its own action popped it), popped in hideMenu.
+    void pushBackEntry();
 
     // The box up now, if any.
-    DialogBox* box() const noexcept { return m_box.get(); }
+    DialogBox* box() const noexcept { return ExistingBox.get(); }
+
+    static void RegisterFields(Engine::ComponentFields<AvatarCustomizationMenu2>& f);
 
 protected:
     void Wake() override;
+    void Start() override;
     void Teardown() override;
-    void OnEnable() override;
-    void OnDisable() override;
 
 private:
-    Engine::Ref<DialogBox> m_box;
+    void arrangeBubbles(AvatarCustomizationScreen* screen, AvatarCustomizationScreen* previous);
+    void popBackEntries();
+
+    bool m_view_subscribed = false;
+    bool m_back_entry_pushed = false;
+    std::size_t m_back_depth_before = 0;
 };
 
 }  // namespace Zorvik

@@ -244,6 +244,8 @@ TEST_F(ProfileAvatar, ProfileChangesApplyTheDefinitionOnceAndOnlyToTheOnboardedL
     Zorvik::EventHandlers::Send(profile, Zorvik::Profile::Updated(false));
     EXPECT_EQ(local.clothes->m_age_index, 2) << "profile not ready";
     auto* editor = Engine::GameObject::Create("Editor")->AddComponent<Zorvik::AvatarCustomizationMenu2>();
+    // Open: the controller's opening sets menuOpen (its first frame has not run here).
+    editor->menuOpen = true;
     Zorvik::EventHandlers::Send(profile, Zorvik::Profile::Updated(true));
     EXPECT_EQ(local.clothes->m_age_index, 2) << "the editor is open";
     Engine::Object::DestroyImmediate(editor->gameObject());

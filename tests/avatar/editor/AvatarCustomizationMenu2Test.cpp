@@ -20,6 +20,8 @@ TEST(AvatarCustomizationMenu2, OneMessageBoxAtATimeOnTheDialogUIUntilItGoes) {
     h.Build([] { ZorvikTest::AddDialogHost(); });
     h.StepFrames(1);
     auto* menu = Engine::GameObject::Create("AvatarMenu")->AddComponent<AvatarCustomizationMenu2>();
+    // The controller opens its visit when it starts (the system menu closes then).
+    h.StepFrames(2);
 
     menu->StartCoroutine(menu->showMessageBox(DialogBoxParams(std::string("first")).WithButtons(DialogButtons::OK)));
     ASSERT_EQ(ZorvikTest::OpenDialogs().size(), 1u);
