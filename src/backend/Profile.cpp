@@ -179,10 +179,17 @@ nlohmann::json Profile::GetCompleted() {
 }
 
 bool Profile::HasCompleted(const std::string& flag) {
-    if (!profile) return false;
-    const nlohmann::json completed = GetCompleted();
-    auto it = completed.find(flag);
-    return it != completed.end() && *it == true;
+    // Read in place: several callers ask every frame. A document without
+    // the list gets an empty one, as GetCompleted makes it (IsReady looks
+    // for the list).
+    if (!profile || !profile->is_object()) return false;
+    auto completed = profile->find("completed");
+    if (completed == profile->end() || !completed->is_object()) {
+        GetCompleted();
+        return false;
+    }
+    const auto it = completed->find(flag);
+    return it != completed->end() && it->is_boolean() && it->get<bool>();
 }
 
 bool Profile::SetCompleted(const std::string& flag) {

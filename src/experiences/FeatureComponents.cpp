@@ -167,6 +167,7 @@
 #include "menus/SystemMenu.h"
 #include "net/sessions/SessionCoreComponents.h"
 #include "onboarding/OnboardingDirector.h"
+#include "onboarding/OnboardingFlow.h"
 #include "people/Friends.h"
 #include "people/MessageHandler.h"
 #include "people/ConnectionScreenUI.h"
@@ -527,6 +528,10 @@
 ZORVIK_FEATURES_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 
 // Timeline clip behaviours, registered by the macro in their own .cpp.
+// The onboarding step classes by kind: X(kind, class), the kind a StageStep name.
+#define ZORVIK_FEATURES_ONBOARDING_STEPS(X)
+#define ZORVIK_CALL_ONBOARDING_STEP(Kind, Type) OnboardingDirector::RegisterStep<Type>(StageStep::Kind);
+
 #define ZORVIK_FEATURES_PLAYABLE_BEHAVIOURS(X) \
     X(Zorvik::TextSwitcherBehaviour)          \
     X(Zorvik::NavMeshAgentControlBehaviour)
@@ -544,6 +549,8 @@ void RegisterFeatureComponents() {
         ZORVIK_FEATURES_PLAYABLE_BEHAVIOURS(ZORVIK_CALL_PLAYABLE_BEHAVIOUR)
         RegisterAudioAssetKinds();
         MicrophoneProperties::RegisterAssetFiles();
+        OnboardingFlow::RegisterAssetFiles();
+        ZORVIK_FEATURES_ONBOARDING_STEPS(ZORVIK_CALL_ONBOARDING_STEP)
         return true;
     }();
     (void)registered;

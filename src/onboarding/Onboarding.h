@@ -1,6 +1,8 @@
 #pragma once
-// The onboarding flow's state as others see it: whether it runs, and an
-// event on the bus at each change of state.
+// Whether the user has finished first-run onboarding (the profile's
+// completion flag "onboarding"), and the event that announces the phases of
+// onboarding and of the connections tutorial. The steps that begin and end
+// those phases send the event; nothing here sends it.
 
 #include "foundation/EventArgs.h"
 #include "xr/tracking/TrackingSources.h"
@@ -9,6 +11,8 @@ namespace Zorvik {
 
 class Onboarding {
 public:
+    static constexpr const char* COMPLETED_KEY = "onboarding";
+
     enum class OnboardingState : int {
         NotStarted = 0,
         StartedOnboarding = 1,
@@ -24,15 +28,12 @@ public:
         OnboardingState state;
     };
 
-    // The profile holds the completion flag "onboarding" (false without a profile).
+    // False without a profile manager or before its document has loaded;
+    // read every frame by several callers (one look-up).
     static bool IsCompleted();
-    static constexpr const char* kCompletedFlag = "onboarding";
 
-    // True while the flow runs (from its start until it ends).
+    // An onboarding run is under way (see OnboardingDirector::IsRunning).
     static bool IsRunning();
-    static OnboardingState State();
-    // The flow enters a state: sets IsRunning and sends the change on the bus.
-    static void SetState(OnboardingState state);
 };
 
 }  // namespace Zorvik

@@ -217,6 +217,9 @@ Engine::Coroutine ProductInit::CheckAccount(bool onboarding) {
 }
 
 Engine::Coroutine ProductInit::OnboardOrWelcome() {
+    // The flow's steps are answered by the user: the start's input hold goes
+    // back before the flow begins, not after it.
+    ReleaseInputBlock();
     if (OnboardingDirector::exists())
         co_await OnboardingDirector::instance()->StartOnboarding(false);
     else

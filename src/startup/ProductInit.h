@@ -4,8 +4,8 @@
 // initialisation once: waits for an experience and the databases, reads the
 // intent's deep link, runs the command-line benchmark when asked, checks the
 // account on the backend (regenerating it when the backend no longer knows
-// it), runs onboarding or the welcome, then follows the deep link and gives
-// input and the menu ball back. It also shows the stop dialogs when the
+// it), gives input back and runs onboarding or the welcome (whose steps the
+// user answers), then follows the deep link and gives the menu ball back. It also shows the stop dialogs when the
 // databases cannot be opened or the account cannot be reached.
 //
 // A refusal (401) of the stored account is not proof that the backend has

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <any>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,6 +27,9 @@
 #include "standin/StandInProfiles.h"
 #include "foundation/ObjectSync.h"
 #include "onboarding/OnboardingDirector.h"
+#include "foundation/NotificationParams.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "support/OnboardingSteps.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/DeviceDescription.h"
 #include "platform/engine/GameObject.h"
@@ -57,6 +62,65 @@ using Zorvik::ProductInit;
 using Zorvik::SystemMenu;
 using ZorvikTest::BackendStandIn;
 using ZorvikTest::PumpUntil;
+
+// The welcome of these tests: a step that runs the test's check, or one that
+// asks the user a question through a notification prompt and ends when it
+// is answered.
+struct WelcomeCheck {
+    static std::function<void(const Zorvik::OnboardingDictionary&)>& Current() {
+        static std::function<void(const Zorvik::OnboardingDictionary&)> check;
+        return check;
+    }
+};
+}  // namespace
+
+namespace OnboardingFixture {
+class WelcomeStep : public Zorvik::AbstractOnboardingStageStep {
+protected:
+    void Configure(const Zorvik::OnboardingDictionary& config) override { m_config = config; }
+    Engine::Coroutine Execute() override {
+        if (WelcomeCheck::Current()) WelcomeCheck::Current()(m_config);
+        End();
+        co_return;
+    }
+
+private:
+    Zorvik::OnboardingDictionary m_config;
+};
+
+class QuestionStep : public Zorvik::AbstractOnboardingStageStep {
+public:
+    static bool& Answered() {
+        static bool answered = false;
+        return answered;
+    }
+
+protected:
+    void Configure(const Zorvik::OnboardingDictionary&) override { Answered() = false; }
+    Engine::Coroutine Execute() override {
+        bool yes = false;
+        Zorvik::Notifications::instance()->Show(Zorvik::NotificationParams()
+                                                    .WithMessage(std::string("Ready to begin?"))
+                                                    .WithResponse1Text(std::string("Begin"))
+                                                    .WithResponder1([&yes] { yes = true; }));
+        auto answered = Engine::WaitUntil([&yes] { return yes; });
+        co_await answered;
+        Answered() = true;
+        End();
+    }
+};
+}  // namespace OnboardingFixture
+
+namespace {
+
+constexpr Zorvik::StageStep kWelcomeKind = Zorvik::StageStep::WelcomeMessage;
+
+// A flow of one stage with one entry of kind; notifications held back or not.
+std::shared_ptr<Zorvik::OnboardingFlow> WelcomeFlow(bool allowNotifications) {
+    auto stage = ZorvikTest::Stage("Welcome", {ZorvikTest::Entry("welcome", kWelcomeKind)});
+    stage.AllowNotifications = allowNotifications;
+    return ZorvikTest::Flow({stage});
+}
 
 int CountStarting(ZorvikTest::RuntimeHarness& h, const std::string& prefix) {
     int n = 0;
@@ -232,14 +296,16 @@ TEST(ProductInit, NewUserIsCheckedWelcomedAndTheDeepLinkFollowedLast) {
     bool firstLoad = false;
     ZorvikTest::MenuJournal journal;
     std::size_t closedAfterFlow = 0;
-    scene.onboarding->flow = [&](Zorvik::OnboardingDirector& d) -> Engine::Coroutine {
+    ZorvikTest::ScopedStep<OnboardingFixture::WelcomeStep> welcome(kWelcomeKind);
+    scene.onboarding->flow = WelcomeFlow(false);
+    WelcomeCheck::Current() = [&](const Zorvik::OnboardingDictionary& config) {
         flowRan = true;
-        firstLoad = d.configuration.value("FIRST_LOAD", false);
+        firstLoad = std::any_cast<bool>(config.at("FIRST_LOAD"));
         EXPECT_TRUE(Notifications::instance()->NotificationsPaused()) << "notifications wait for the welcome";
         Notifications::instance()->Show(std::string("during the welcome"));
         EXPECT_TRUE(ZorvikTest::NotificationDriver::Stack().empty()) << "held back";
+        EXPECT_EQ(InteractionController::inputDisabledCount(), 0) << "the user can answer the welcome";
         closedAfterFlow = journal.events.size();
-        co_return;
     };
     backed.Start(h);
     ASSERT_TRUE(PumpUntil(h, [&] { return Done(h); }, 3000));
@@ -265,6 +331,7 @@ TEST(ProductInit, NewUserIsCheckedWelcomedAndTheDeepLinkFollowedLast) {
     ASSERT_EQ(backed.created().size(), 1u);
     EXPECT_EQ(backed.backend().Count("GET", Backed::CheckPath()), 2u) << "the account's own check, then ours";
     h.ExpectNotLogged("Regenerating account");
+    WelcomeCheck::Current() = nullptr;
 }
 
 TEST(ProductInit, TwoRefusalsThenSuccessKeepTheAccount) {
@@ -318,19 +385,18 @@ TEST(ProductInit, AnAccountIsRegeneratedOnlyAfterThreeRefusalsAndARefusedOneIsKe
         ZorvikTest::RuntimeHarness h;
         Backed backed(kReturningProfile);
         Scene scene = BuildScene(h);
-        bool welcomed = false;
-        scene.onboarding->flow = [&](Zorvik::OnboardingDirector&) -> Engine::Coroutine {
-            welcomed = true;
-            co_return;
-        };
+        ZorvikTest::ScriptedSteps steps;
+        ZorvikTest::StepScript script;
+        scene.onboarding->flow = ZorvikTest::Flow({ZorvikTest::Stage("Welcome", {ZorvikTest::Entry("a", ZorvikTest::kStepA)})});
         backed.Start(h);
         backed.ScriptCheck(h, c.answers);
         ASSERT_TRUE(PumpUntil(h, [&] { return Zorvik::Profile::exists() && Zorvik::Profile::instance()->loaded(); }, 600));
         Zorvik::Account* account = Zorvik::Account::instance();
         const std::string oldId = *account->id;
         const std::string oldToken = account->token.value_or("");
-        ASSERT_TRUE(PumpUntil(h, [&] { return Done(h) && backed.created().size() == (c.regenerated ? 2u : 1u); },
-                              3000));
+        ASSERT_TRUE(PumpUntil(h, [&] {
+            return Done(h) && !scene.onboarding->IsRunning() && backed.created().size() == (c.regenerated ? 2u : 1u);
+        }, 3000));
 
         EXPECT_EQ(CountStarting(h, "Account not accessible: "), c.notAccessible);
         EXPECT_EQ(h.LogCount("Account exists"), c.exists ? 1 : 0);
@@ -340,7 +406,7 @@ TEST(ProductInit, AnAccountIsRegeneratedOnlyAfterThreeRefusalsAndARefusedOneIsKe
         EXPECT_EQ(*account->id != oldId, c.regenerated);
         EXPECT_EQ(backed.backend().Count("GET", "/user/" + oldId + "/account"), 1 + c.answers.size())
             << "the account's own check, then at most three of ours";
-        EXPECT_EQ(welcomed, !c.regenerated) << "a regenerated returning user is not welcomed in this run";
+        EXPECT_EQ(script.runs.size(), c.regenerated ? 0u : 1u) << "a regenerated returning user is not welcomed in this run";
         EXPECT_EQ(InteractionController::inputDisabledCount(), 0) << "the start's input block is released";
 
         const auto saved = account->GetStoredCredentials();
@@ -353,6 +419,61 @@ TEST(ProductInit, AnAccountIsRegeneratedOnlyAfterThreeRefusalsAndARefusedOneIsKe
             EXPECT_EQ(saved[0].picture, "PIC1");
         }
     }
+}
+
+// A new user meets the flow through the real boot objects: its step asks a
+// question through a notification prompt, the user answers it by pointing at
+// the response bubble, and only then does product init go on.
+TEST(ProductInit, ANewUserAnswersTheFlowWhileProductInitWaitsForIt) {
+    ZorvikTest::ExperienceResources resources;
+    ZorvikTest::RuntimeHarness h(ZorvikTest::HarnessOptions{.resourcesPath = resources.path()});
+    Engine::Runtime::Get().Service<Engine::DeviceDescription>().Set("/android/intent/data",
+                                                                    "https://zorvik.example/experience/Lounge");
+    const std::string followed = "LaunchParameter: Been told to go to experience ID Lounge";
+    Backed backed(kNewProfile);
+    Scene scene = BuildScene(h);
+    ZorvikTest::ScopedStep<OnboardingFixture::QuestionStep> question(kWelcomeKind);
+    scene.onboarding->flow = WelcomeFlow(true);
+    backed.Start(h);
+    ASSERT_TRUE(PumpUntil(h, [&] { return ZorvikTest::NotificationDriver::OpenPrompt() != nullptr; }, 3000));
+    h.StepFrames(30);
+    EXPECT_FALSE(OnboardingFixture::QuestionStep::Answered());
+    EXPECT_TRUE(Zorvik::OnboardingDirector::instance()->IsRunning()) << "product init waits for the flow";
+    h.ExpectNotLogged(followed);
+    EXPECT_EQ(InteractionController::inputDisabledCount(), 0);
+
+    ASSERT_TRUE(ZorvikTest::NotificationDriver::Answer("Begin", [&] { h.StepFrames(1); }));
+    ASSERT_TRUE(PumpUntil(h, [&] { return h.LogContains(followed); }, 600)) << "product init goes on";
+    EXPECT_TRUE(OnboardingFixture::QuestionStep::Answered());
+    EXPECT_FALSE(Zorvik::OnboardingDirector::instance()->IsRunning());
+    h.ExpectLoggedInOrder({"Executing Welcome", "<color=yellow>Initialising stage step welcome</color>",
+                           "<color=yellow>Destroying stage step Onboarding (OnboardingFixture.QuestionStep)</color>"});
+}
+
+// The director names a flow asset that breaks the rules: the asset is
+// refused, naming the stage and step, and product init goes on as without a flow.
+TEST(ProductInit, ARefusedFlowAssetLeavesTheStartAsWithoutAFlow) {
+    ZorvikTest::ExperienceResources resources;
+    resources.Write("System/BrokenFlow.asset",
+                    R"({"type": "Zorvik.OnboardingFlow", "stages": [{"name": "Welcome", "stageSteps": [)"
+                    R"({"name": "hello", "step": 1, "config": [{"key": "ICON"}, {"key": "ICON"}]}]}]})");
+    ZorvikTest::RuntimeHarness h(ZorvikTest::HarnessOptions{.resourcesPath = resources.path()});
+    Backed backed(kNewProfile);
+    Scene scene = BuildScene(h);
+    ZorvikTest::ScriptedSteps steps;
+    ZorvikTest::StepScript script;
+    Engine::FieldReadContext ctx;
+    Engine::ComponentRegistry::ReadFields(*Engine::ComponentRegistry::FindFor(*scene.onboarding), *scene.onboarding,
+                                          {{"flow", {{"resource", "System/BrokenFlow"}}}}, ctx);
+    EXPECT_FALSE(scene.onboarding->flow);
+    h.ExpectLogged("Zorvik.OnboardingFlow '" + (resources.path() / "System" / "BrokenFlow.asset").string() +
+                       "' refused: stage Welcome, step hello: repeated configuration key ICON",
+                   Engine::LogType::Error);
+    backed.Start(h);
+    ASSERT_TRUE(PumpUntil(h, [&] { return Done(h); }, 3000));
+    EXPECT_TRUE(script.runs.empty());
+    h.ExpectNotLogged("Executing Welcome");
+    EXPECT_TRUE(SystemMenu::IsHidden()) << "onboarding is not completed";
 }
 
 TEST(ProductInit, PerBootInitRunsOnceAndWithoutIntentDataFollowsNoLink) {

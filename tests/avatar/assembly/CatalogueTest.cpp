@@ -185,13 +185,13 @@ TEST_F(Catalogue, TheCountWaitsForTheProfileOnceAndTheEndOfOnboardingStopsTheWai
     h.StepSeconds(1);
     EXPECT_TRUE(db->newCountWaitRunning()) << "the profile is never ready here";
     profile->SetCompleted("a2_A2");
-    Zorvik::Onboarding::SetState(Zorvik::Onboarding::OnboardingState::EndOnboarding);
+    Zorvik::EventHandlers::Send(Zorvik::Onboarding::OnboardingStateChange(Zorvik::Onboarding::OnboardingState::EndOnboarding));
     EXPECT_TRUE(db->newCountWaitRunning()) << "without \"connection_tutorial\"";
     EXPECT_EQ(db->CachedNewCustomizablesRemaining(), 4);
     profile->SetCompleted("connection_tutorial");
-    Zorvik::Onboarding::SetState(Zorvik::Onboarding::OnboardingState::EndTutorial);
+    Zorvik::EventHandlers::Send(Zorvik::Onboarding::OnboardingStateChange(Zorvik::Onboarding::OnboardingState::EndTutorial));
     EXPECT_TRUE(db->newCountWaitRunning()) << "another state";
-    Zorvik::Onboarding::SetState(Zorvik::Onboarding::OnboardingState::EndOnboarding);
+    Zorvik::EventHandlers::Send(Zorvik::Onboarding::OnboardingStateChange(Zorvik::Onboarding::OnboardingState::EndOnboarding));
     EXPECT_FALSE(db->newCountWaitRunning());
     EXPECT_EQ(db->CachedNewCustomizablesRemaining(), 3);
 }

@@ -12,6 +12,8 @@
 #include "foundation/LocalizedStrings.h"
 #include "library/ContentLibraryUI.h"
 #include "onboarding/Onboarding.h"
+#include "onboarding/OnboardingDirector.h"
+#include "support/OnboardingSteps.h"
 #include "people/ConnectionScreenUI.h"
 #include "people/MessageHandler.h"
 #include "platform/input/TouchScreenKeyboard.h"
@@ -165,7 +167,15 @@ TEST(FlatKeyboardPhone, TheConfirmBubbleFollowsTheFirstMatchingScreen) {
         Phone w;
         auto tick = BubbleTest::MakeSprite();
         LendGlobals(tick);
-        if (c.onboarding) Zorvik::Onboarding::SetState(Zorvik::Onboarding::OnboardingState::StartedOnboarding);
+        // An onboarding run under way: its step waits for the user.
+        ZorvikTest::ScopedStep<ZorvikTest::WaitingStep> waiting(Zorvik::StageStep::WelcomeMessage);
+        if (c.onboarding) {
+            auto* director = Engine::GameObject::Create("Onboarding")->AddComponent<Zorvik::OnboardingDirector>();
+            director->flow = ZorvikTest::Flow(
+                {ZorvikTest::Stage("Welcome", {ZorvikTest::Entry("Hello", Zorvik::StageStep::WelcomeMessage)})});
+            director->StartCoroutine(director->StartOnboarding(false));
+            ASSERT_TRUE(Zorvik::Onboarding::IsRunning());
+        }
         if (c.conversation) Engine::GameObject::Create("Messages")->AddComponent<Zorvik::MessageHandler>()->ConversationOpen = true;
         if (c.connections) Engine::GameObject::Create("Connections")->AddComponent<Zorvik::ConnectionScreenUI>();
         if (c.library) Engine::GameObject::Create("ContentLibrary")->AddComponent<Zorvik::ContentLibraryUI>();

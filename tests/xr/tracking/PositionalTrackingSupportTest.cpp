@@ -491,7 +491,7 @@ TEST_F(TrackingSupport, AnIdleControllerFadesItsModelOutAndLeavesTheHand) {
     left->m_tracked_position_IsValid = true;
     ASSERT_TRUE(s->m_left_model.m_instance_material);
     EXPECT_FLOAT_EQ(s->m_left_model.m_instance_material->color().a, 0.0f) << "hidden until onboarding ends";
-    Zorvik::Onboarding::SetState(Zorvik::Onboarding::OnboardingState::EndOnboarding);
+    Zorvik::EventHandlers::Send(Zorvik::Onboarding::OnboardingStateChange(Zorvik::Onboarding::OnboardingState::EndOnboarding));
     h.StepFrames(1);
     EXPECT_FLOAT_EQ(s->m_left_model.m_instance_material->color().a, 1.0f);
     left->SetIdle();
@@ -573,7 +573,7 @@ TEST_F(TrackingSupport, SwitchingUserOrStartingOnboardingForcesTheHeadsetView) {
 
     flat();
     Zorvik::Profile::instance()->profile = nlohmann::json{{"completed", nlohmann::json::object()}};
-    Zorvik::Onboarding::SetState(Zorvik::Onboarding::OnboardingState::StartedOnboarding);
+    Zorvik::EventHandlers::Send(Zorvik::Onboarding::OnboardingStateChange(Zorvik::Onboarding::OnboardingState::StartedOnboarding));
     h.StepSeconds(0.7);
     EXPECT_EQ(modes, (std::vector<ViewMode>{ViewMode::Stereo})) << "onboarding starts in the headset view";
 }

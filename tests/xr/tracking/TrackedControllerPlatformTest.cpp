@@ -104,7 +104,7 @@ TEST(TrackedControllerOnAPlatform, AZeroPoseIsNotTakenAndAStillHandGoesIdleFades
     changed.m_avatar = Engine::Ref<Zorvik::ZorvikAvatar>(avatar.avatar);
     Zorvik::EventHandlers::Send(changed);
     ASSERT_EQ(right->Owner(), avatar.avatar);
-    Zorvik::Onboarding::SetState(Zorvik::Onboarding::OnboardingState::EndOnboarding);
+    Zorvik::EventHandlers::Send(Zorvik::Onboarding::OnboardingStateChange(Zorvik::Onboarding::OnboardingState::EndOnboarding));
     // Ranges that show the model fully wherever the hand is.
     s->m_controller_visibility_range = Engine::Vector2(-1.0f, -0.5f);
     s->m_controller_to_head_fade_range = Engine::Vector2(-1.0f, -0.5f);
