@@ -139,7 +139,12 @@ void FriendRequests::NewUserRequest(const FriendRequest& request) {
 }
 
 Engine::Coroutine FriendRequests::DoFriendRequest(FriendRequest request) {
-    for (double waited = 0; waited < kMessageWait_s && m_messageUserID != request.id; waited += Engine::Time::deltaTime())
+    // Another person's message arriving meanwhile does not hide the requester's.
+    const auto requesterWrote = [this, &request] {
+        return m_messageUserID == request.id ||
+               (MessageHandler::exists() && MessageHandler::instance()->FriendRequestMessage(request.id));
+    };
+    for (double waited = 0; waited < kMessageWait_s && !requesterWrote(); waited += Engine::Time::deltaTime())
         co_await Engine::NextFrame();
 
     std::string text = Engine::RichTextBase::EscapeRichText(request.name) + "\n" +
@@ -147,7 +152,7 @@ Engine::Coroutine FriendRequests::DoFriendRequest(FriendRequest request) {
     float timeout = kDialogTime_s;
     // Only the requester's own thread, and only when the requester wrote in
     // it: the last message from anyone may be a third person's.
-    if (m_messageUserID == request.id) {
+    if (requesterWrote()) {
         auto fetch = FetchLastMessageTask(MessageHandler::GetThreadID(request.id), request.id, request.since);
         co_await std::move(fetch);
         if (m_singleMessage) {
