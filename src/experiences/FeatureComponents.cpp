@@ -162,6 +162,8 @@
 #include "menus/SystemMenu.h"
 #include "net/sessions/SessionCoreComponents.h"
 #include "onboarding/OnboardingDirector.h"
+#include "people/FeaturedPeople.h"
+#include "people/FriendRequests.h"
 #include "people/Friends.h"
 #include "people/MessageHandler.h"
 #include "people/ConnectionScreenUI.h"
@@ -332,6 +334,8 @@
     X(Zorvik::ExperienceLibrary)                  \
     X(Zorvik::ExperienceLoader)                   \
     X(Zorvik::Friends)                            \
+    X(Zorvik::FriendRequests)                     \
+    X(Zorvik::FeaturedPeople)                     \
     X(Zorvik::GazeInputModule)                    \
     X(Zorvik::GazeTimer)                          \
     X(Zorvik::GetDTSSpatialParamsMultiplier)      \
