@@ -1,9 +1,11 @@
 # Runs the demo and checks its exit code and report lines.
-#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor -P DemoCheck.cmake
+#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends -P DemoCheck.cmake
 # talk: a short run in which both hear each other (exit 0, each listener's
 #       report names the other's tone).
 # stop: the relay stops before the join completes (exit 1, the first
 #       milestone missed is named, and the run still ends by itself).
+# friends: with --friends, Ada befriends Ben, Ben answers the request dialog
+#       yes, both are friends, and the conversation's milestones still come.
 # midtalk: the relay stops while they talk (at 21 s: Ben on his headset speaks from about 18 s): what each heard ends there (the
 #       voice in flight and the playout buffer at most).
 cmake_minimum_required(VERSION 3.25)
@@ -83,8 +85,17 @@ elseif(MODE STREQUAL "movie")
   expect("Ada hears the movie: 1000 Hz tone at -[0-9]+\\.[0-9] dBFS over the last 3\\.0 s, scene music faded out while it plays")
   expect("Ben hears the movie: 1000 Hz tone at -[0-9]+\\.[0-9] dBFS over the last 3\\.0 s, scene music faded out while it plays")
   expect("\nOK: Ada and Ben heard each other\n")
+elseif(MODE STREQUAL "friends")
+  execute_process(COMMAND ${DEMO} --seconds 40 --friends RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  TIMEOUT 240)
+  set(expect_rc 0)
+  expect("\\] Ada befriended Ben: FriendUser.Friend\\([A-Z0-9]+, \"Hello Ben, it's Ada\"\\)")
+  # The request dialog shows Ada's first message as its preview.
+  expect("\\] Ben answered Ada's friend request: dialog \"Ada / Friend req /  / \"<color=#a0a0a0><i>Hello Ben, it's Ada <color=#ffffff>\"</i> /  / Accept now\", pressed yes")
+  expect("\\] Ada and Ben are friends: Friends.IsFriend on both runtimes")
+  expect("\nOK: Ada and Ben heard each other\n")
 else()
-  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie or editor")
+  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor or friends")
 endif()
 if(NOT expect_rc STREQUAL "any" AND NOT rc STREQUAL "${expect_rc}")
   message(FATAL_ERROR "zorvik-demo exited with '${rc}', expected ${expect_rc}\n${out}\n${err}")

@@ -1,5 +1,7 @@
 #include "DemoUser.h"
 
+#include "DemoFriends.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -100,9 +102,10 @@ bool DemoUser::Begin(ZorvikTest::BackendStandIn& backend, const std::string& mas
     ZorvikLoopback::LoopbackApp::Options o;
     o.returningUser = true;
     // The avatar catalogue, placed as the boot places it: avatars dress from the stock package.
-    o.build = [] {
+    o.build = [people = m_people] {
         Engine::Object::DontDestroyOnLoad(
             Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/AvatarCustomizationDatabase")));
+        if (people) DemoFriends::AddPeopleParts();
     };
     o.voice = true;
     o.headset = m_headset;

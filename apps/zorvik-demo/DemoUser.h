@@ -66,6 +66,9 @@ public:
     // Starts on a headset (the camera rig in the virtual reality) instead of
     // the phone's view; before Begin.
     void UseHeadset() { m_headset = true; }
+    // Starts with the people parts of the app (DemoFriends::AddPeopleParts); before Begin.
+    void WithPeople() { m_people = true; }
+    const std::string& account() const { return m_parts.account; }
     // Turns the user's head (on a headset) to the menu ball for this frame:
     // the system menu opens after a second's look. True once the menu said
     // it opened; the head then looks ahead again.
@@ -121,6 +124,7 @@ private:
     std::vector<std::string> m_lines;
     int m_listener = 0;
     bool m_headset = false;
+    bool m_people = false;
     bool m_menuWatched = false;
     double m_lookStart_s = -1;
     double m_lookEnd_s = -1;  // when the head came back from the ball

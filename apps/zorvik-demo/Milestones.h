@@ -12,6 +12,8 @@ namespace ZorvikDemo {
 class Milestones {
 public:
     Milestones();
+    // One more milestone at the end of the list (a scenario's own).
+    void Add(const std::string& name) { m_list.push_back({name}); }
 
     // Marks the milestone reached at time_s and prints it with the detail
     // (the product's own log line or state it was read from); once only.

@@ -8,7 +8,10 @@
 // listener heard of the other, measured from its own output.
 //
 //   zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR]
-//               [--chart FILE] [--stop-relay-at S]
+//               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar] [--friends]
+//
+// With --friends Ada also befriends Ben, who answers the request dialog
+// (DemoFriends.h).
 //
 // Exit 0 when both heard each other; else 1, naming the first milestone missed.
 
@@ -27,6 +30,7 @@
 
 #include "DemoMovie.h"
 #include "DemoEditor.h"
+#include "DemoFriends.h"
 #include "DemoUser.h"
 #include "HearingReport.h"
 #include "LevelChart.h"
@@ -60,11 +64,12 @@ struct CommandLine {
     bool movie = false;
     // Ada visits the avatar editor before Ben asks to join.
     bool editAvatar = false;
+    bool friends = false;
 };
 
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
-    "[--stop-relay-at S] [--movie] [--edit-avatar]\n";
+    "[--stop-relay-at S] [--movie] [--edit-avatar] [--friends]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -102,6 +107,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.chart = value();
         else if (word == "--movie")
             cl.movie = true;
+        else if (word == "--friends")
+            cl.friends = true;
         else if (word == "--help" || word == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -178,6 +185,12 @@ int main(int argc, char** argv) {
     DemoUser ben("Ben", resources.path(), cl.benWav ? 0.0 : 660.0, benWav, milestones);
     // Ben wears a headset: he opens his menu by looking at its ball.
     ben.UseHeadset();
+    if (cl.friends) {
+        ada.WithPeople();
+        ben.WithPeople();
+        ZorvikDemo::DemoFriends::AddMilestones(milestones);
+    }
+    ZorvikDemo::DemoFriends friends(ada, ben, milestones, backend);
     if (!ada.Begin(backend, master)) std::printf("Ada did not start: %s\n", ada.startFailure().c_str());
     if (!ben.Begin(backend, master)) std::printf("Ben did not start: %s\n", ben.startFailure().c_str());
     std::optional<ZorvikDemo::DemoMovie> movie;
@@ -244,6 +257,7 @@ int main(int argc, char** argv) {
         // Once in Ada's experience, Ben looks up at his menu ball until the menu opens.
         if (milestones.Reached("Ben loaded Ada's experience") && !benMenuOpened) benMenuOpened = ben.LookAtMenuBall();
         if (movie) movie->Step(ada, ben);
+        if (cl.friends) friends.Step();
         advance();
     }
     // What the voice chain gives each listener's ears at the end, where they

@@ -168,6 +168,8 @@
 #include "net/sessions/SessionCoreComponents.h"
 #include "onboarding/OnboardingDirector.h"
 #include "onboarding/OnboardingFlow.h"
+#include "people/FeaturedPeople.h"
+#include "people/FriendRequests.h"
 #include "people/Friends.h"
 #include "people/MessageHandler.h"
 #include "people/ConnectionScreenUI.h"
@@ -342,6 +344,8 @@
     X(Zorvik::ExperienceLibrary)                  \
     X(Zorvik::ExperienceLoader)                   \
     X(Zorvik::Friends)                            \
+    X(Zorvik::FriendRequests)                     \
+    X(Zorvik::FeaturedPeople)                     \
     X(Zorvik::GazeInputModule)                    \
     X(Zorvik::GazeTimer)                          \
     X(Zorvik::GetDTSSpatialParamsMultiplier)      \

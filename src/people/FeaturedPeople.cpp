@@ -1,24 +1,57 @@
 #include "people/FeaturedPeople.h"
 
+#include "backend/DocumentState.h"
+#include "backend/DocumentSync.h"
 #include "net/sessions/NetClient.h"
-#include "platform/engine/Runtime.h"
+#include "platform/engine/ComponentRegistry.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::FeaturedPeople, "Zorvik.FeaturedPeople");
 
 namespace Zorvik {
 
-FeaturedPeople::ClassState::ClassState(Engine::Runtime&) {
+bool FeaturedPeople::IsFeaturedPerson(const std::string& accountID) {
+    if (!exists() || accountID.empty()) return false;
+    for (const User& u : instance()->m_users)
+        if (u.id == accountID) return true;
+    return false;
+}
+
+void FeaturedPeople::Wake() {
+    Singleton<FeaturedPeople>::Wake();
+    if (!exists() || instance() != this) return;
     NetClient::SetFeaturedQuery([](const std::string& accountID) { return IsFeaturedPerson(accountID); });
 }
 
-FeaturedPeople::ClassState::~ClassState() { NetClient::SetFeaturedQuery({}); }
-
-FeaturedPeople::ClassState& FeaturedPeople::Class() { return Engine::Runtime::Get().Service<ClassState>(); }
-
-bool FeaturedPeople::IsFeaturedPerson(const std::string& accountID) {
-    return !accountID.empty() && Class().featured.count(accountID) != 0;
+void FeaturedPeople::Teardown() {
+    const bool registered = exists() && instance() == this;
+    Singleton<FeaturedPeople>::Teardown();
+    if (registered) NetClient::SetFeaturedQuery({});
 }
 
-void FeaturedPeople::SetFeatured(const std::vector<std::string>& accountIDs) {
-    Class().featured = std::set<std::string>(accountIDs.begin(), accountIDs.end());
+void FeaturedPeople::OnEnable() {
+    m_users.clear();
+    if (!m_subscribed && DocumentSync::exists()) {
+        m_subscribed = true;
+        DocumentSync::instance()->Subscribe(path, syncIntervalSecs, MakeHandler(this, &FeaturedPeople::OnDocument));
+    }
+}
+
+void FeaturedPeople::OnDisable() {
+    if (!m_subscribed) return;
+    m_subscribed = false;
+    if (DocumentSync::exists()) DocumentSync::instance()->Unsubscribe(path, MakeHandler(this, &FeaturedPeople::OnDocument));
+}
+
+void FeaturedPeople::OnDocument(const void*, DocumentState& state) { OnChanged(state.document); }
+
+void FeaturedPeople::OnChanged(const nlohmann::json& document) {
+    if (!document.is_object()) return;
+    const auto users = document.find("users");
+    if (users == document.end() || !users->is_array()) return;
+    std::vector<User> next;
+    for (const auto& element : *users)
+        if (element.is_object()) next.emplace_back(element);
+    m_users = std::move(next);
 }
 
 }  // namespace Zorvik

@@ -1,32 +1,45 @@
 #pragma once
-// The synced list of featured people (ambassadors), per runtime.
+// The featured people (ambassadors), synced from the backend's "/featured"
+// document every 5 minutes while the component is enabled. It needs no
+// account. The sessions ask it who is featured while it is registered.
 
-#include <set>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-namespace Engine {
-class Runtime;
-}
+#include <nlohmann/json.hpp>
+
+#include "backend/User.h"
+#include "foundation/Singleton.h"
 
 namespace Zorvik {
 
-class FeaturedPeople {
-public:
-    static bool IsFeaturedPerson(const std::string& accountID);
-    // Replaces the list with the synced one.
-    static void SetFeatured(const std::vector<std::string>& accountIDs);
+struct DocumentState;
 
-    // While it exists the sessions ask it who is featured.
-    class ClassState {
-    public:
-        explicit ClassState(Engine::Runtime&);
-        ~ClassState();
-        ClassState(const ClassState&) = delete;
-        ClassState& operator=(const ClassState&) = delete;
-        std::set<std::string> featured;
-    };
-    static ClassState& Class();
+class FeaturedPeople : public Singleton<FeaturedPeople> {
+public:
+    static constexpr const char* kPath = "/featured";
+    std::int32_t syncIntervalSecs = 300;
+    std::string path = kPath;
+
+    const std::vector<User>& featuredPeople() const { return m_users; }
+    // Some featured record has exactly that id; false without the component.
+    static bool IsFeaturedPerson(const std::string& accountID);
+
+    // Applies a featured document: its "users" replace the list.
+    void OnChanged(const nlohmann::json& document);
+
+protected:
+    void Wake() override;
+    void Teardown() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void OnDocument(const void* sender, DocumentState& state);
+
+    std::vector<User> m_users;
+    bool m_subscribed = false;
 };
 
 }  // namespace Zorvik

@@ -10,6 +10,9 @@
 #include "foundation/LocalString.h"
 #include "foundation/NotificationParams.h"
 #include "menus/SystemMenu.h"
+#include "backend/Server.h"
+#include "backend/ServerUtils.h"
+#include "people/FriendRequests.h"
 #include "people/Friends.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "backend/Features.h"
@@ -38,6 +41,7 @@ void MessageHandler::ReceivedMessage(const nlohmann::json& event) {
     const std::string thread = event.at("thread").get<std::string>();
     if (Account::exists() && Account::instance()->id == sender) return;
     m_friendRequestMessages[sender] = thread;
+    FriendRequests::SetFriendRequestMessage(sender, thread);
     // The open conversation's own stream brings the message.
     if (ConversationOpen && m_personAccount == sender) return;
 
@@ -62,6 +66,42 @@ std::optional<std::string> MessageHandler::FriendRequestMessage(const std::strin
     const auto it = m_friendRequestMessages.find(accountID);
     if (it == m_friendRequestMessages.end()) return std::nullopt;
     return it->second;
+}
+
+std::string MessageHandler::GetThreadID(const std::string& accountID) {
+    const std::string own = Account::exists() ? Account::instance()->id.value_or("") : std::string();
+    return own < accountID ? "1." + own + "." + accountID : "1." + accountID + "." + own;
+}
+
+void MessageHandler::RemoveUnreadMessagesForUser(const std::string& accountID) {
+    std::erase(m_unreadMessages, accountID);
+}
+
+void MessageHandler::PostMessage(const std::string& text, const std::string& accountID, ErrorCallback onError) {
+    m_messageStatus = MessageStatus::Queued;
+    StartCoroutine(PostMessageTask(text, accountID, std::move(onError)));
+}
+
+Engine::Coroutine MessageHandler::PostMessageTask(std::string text, std::string accountID, ErrorCallback onError) {
+    co_await Engine::NextFrame();
+    if (!Account::exists() || !Account::instance()->id) co_return;
+    const std::string url = Server::URL() + "/user/" + ServerUtils::EscapePathParam(*Account::instance()->id) +
+                            "/messages/send/thread/" + ServerUtils::EscapePathParam(GetThreadID(accountID));
+    while (true) {
+        auto request = Server::POST(url, text);
+        co_await request->Send();
+        if (Server::OK(*request)) {
+            m_messageStatus = MessageStatus::Success;
+            co_return;
+        }
+        if (!Server::RateLimited(*request)) {
+            if (Notifications::exists()) Notifications::instance()->Show(Server::DescribeError(*request));
+            m_messageStatus = MessageStatus::Failed;
+            if (onError) onError();
+            co_return;
+        }
+        co_await Engine::WaitForSecondsRealtime(1.0);
+    }
 }
 
 }  // namespace Zorvik

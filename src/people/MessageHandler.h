@@ -6,6 +6,7 @@
 // is busy, an unread message from the sender is already pending or the
 // messaging feature is off.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/Singleton.h"
+#include "platform/engine/Coroutine.h"
 
 namespace Zorvik {
 
@@ -28,6 +30,18 @@ public:
 
     // The thread the sender's last message came in, shown with a friend request.
     std::optional<std::string> FriendRequestMessage(const std::string& accountID) const;
+
+    // The one-to-one thread with the account: "1." and both ids in order.
+    static std::string GetThreadID(const std::string& accountID);
+    void RemoveUnreadMessagesForUser(const std::string& accountID);
+
+    enum class MessageStatus { None, Queued, Success, Failed };
+    using ErrorCallback = std::function<void()>;
+    // Sends the text to the account's thread; a rate-limited send is tried
+    // again every second, any other failure is told with a notification.
+    void PostMessage(const std::string& text, const std::string& accountID, ErrorCallback onError = {});
+    Engine::Coroutine PostMessageTask(std::string text, std::string accountID, ErrorCallback onError);
+    MessageStatus m_messageStatus = MessageStatus::None;
 
     // Accounts whose thread holds unread messages.
     std::vector<std::string> m_unreadMessages;

@@ -235,7 +235,7 @@ TEST_F(InviteFlowTest, AWithdrawalCancelsOnlyAnInviteToThatSessionFromItsInviter
 }
 
 TEST_F(InviteFlowTest, AFeaturedInviterIsAnnouncedAsSuch) {
-    FeaturedPeople::SetFeatured({"INVITER"});
+    Engine::GameObject::Create("Featured")->AddComponent<FeaturedPeople>()->OnChanged({{"users", {{{"id", "INVITER"}}}}});
     Receive(KnownSession());
     ASSERT_NE(Prompt(), nullptr);
     EXPECT_EQ(Prompt()->GetText(), Text(LocalizedStrings::Notifications_AmbassadorJoin));

@@ -213,7 +213,7 @@ TEST_F(SessionConnectorTest, PromptAllowsOrDeniesAfterTheBlockingQuery) {
 }
 
 TEST_F(SessionConnectorTest, AFeaturedRequesterIsAnnouncedAsSuch) {
-    FeaturedPeople::SetFeatured({"ACCT-Star"});
+    Engine::GameObject::Create("Featured")->AddComponent<FeaturedPeople>()->OnChanged({{"users", {{{"id", "ACCT-Star"}}}}});
     std::vector<Answer> answers;
     Request("Star", answers);
     h.StepSeconds(10.5);

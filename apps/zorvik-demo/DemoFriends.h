@@ -1,0 +1,47 @@
+#pragma once
+// The demo's friends scenario (--friends): once both users' friends lists
+// follow the backend, Ada befriends Ben with a first message; Ben's request
+// dialog, which shows that message, is answered yes by pressing its button;
+// "Ada and Ben are friends" is reached when both runtimes' friends lists say so.
+
+#include <string>
+
+namespace ZorvikTest {
+class BackendStandIn;
+}
+
+namespace ZorvikDemo {
+
+class DemoUser;
+class Milestones;
+
+class DemoFriends {
+public:
+    static constexpr const char* kMessage = "Hello Ben, it's Ada";
+    static constexpr const char* kFriends = "Ada and Ben are friends";
+
+    // What the app has of people beside the friends list the start places:
+    // the account sync (which publishes the verified address), the server
+    // event stream, messaging, the friend requests and the featured people.
+    // In the runtime being built.
+    static void AddPeopleParts();
+    // The scenario's milestones, after the conversation's.
+    static void AddMilestones(Milestones& milestones);
+
+    DemoFriends(DemoUser& ada, DemoUser& ben, Milestones& milestones, ZorvikTest::BackendStandIn& backend);
+    // One round of the scenario, before the frame.
+    void Step();
+
+private:
+    bool Listening(DemoUser& user);
+    bool IsFriend(DemoUser& user, const DemoUser& other);
+
+    DemoUser& m_ada;
+    DemoUser& m_ben;
+    Milestones& m_milestones;
+    ZorvikTest::BackendStandIn& m_backend;
+    bool m_asked = false;
+    bool m_answered = false;
+};
+
+}  // namespace ZorvikDemo

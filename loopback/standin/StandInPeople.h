@@ -1,0 +1,106 @@
+#pragma once
+// The stand-in's people: relations between accounts, the three documents
+// built from them, featured people and one-to-one message threads.
+//
+//   PUT  /user/<id>/friends/<other>   authorised as <id>; {"state": NAME} with
+//                                     NAME one of REQUESTED, IGNORED, BLOCKED,
+//                                     UNKNOWN: 200 {}; another name, or <other>
+//                                     the caller itself: 400 "INVALID_STATE"
+//   GET  /user/<id>/friends           authorised as <id>: {"friends": [...]}
+//   GET  /user/<id>/friends/requested authorised as <id>: {"requested": [...]}
+//   GET  /featured                    authorised: {"users": [...]}
+//   POST /user/<id>/messages/send/thread/<thread>
+//                                     authorised as <id>, a member of the
+//                                     thread "1.<a>.<b>"; the body is the text:
+//                                     200 {}, and the other member's event
+//                                     stream gets {"type": "message", ...}
+//   GET  /user/<id>/thread/<thread>/messages/?page=P&pageSize=N
+//                                     authorised as <id>, a member: {"messages":
+//                                     [{"id", "from", "text", "sent"}]}, newest first
+// The documents carry entity tags. Asking for friendship of an account that
+// asked first makes both friends; ending a friendship or a block removes the
+// relation; blocking a friend ends the friendship. Every change pushes
+// {"type": "update", "path": ...} on both accounts' event streams for each
+// document of theirs it changed. The account sync's "fs" and "sm" rows
+// change relations and send messages as these requests do (TakeRow).
+// Times are the stand-in's wall clock in Unix seconds.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "standin/StandInArea.h"
+
+namespace ZorvikTest {
+
+class StandInPeople : public StandInArea {
+public:
+    explicit StandInPeople(BackendStandIn& backend) : StandInArea(backend) {}
+    std::optional<ScriptedAnswer> Serve(const RecordedRequest& request) override;
+    // The two documents of relations, unless the stand-in holds one set by a test.
+    std::optional<ScriptedAnswer> ServeLast(const RecordedRequest& request) override;
+
+    // A queued row of an account's profile updates ("fs" or "sm"), lock held.
+    void TakeRow(const std::string& accountId, const nlohmann::json& row);
+
+    struct ThreadMessage {
+        std::int64_t id = 0;
+        std::string from;
+        std::string text;
+        std::int64_t sent = 0;
+    };
+
+    // Test accessors (they take the stand-in's lock).
+    // The display name the documents give the account.
+    void SetName(const std::string& accountId, const std::string& name);
+    // The documents' "online" of the account.
+    void SetOnline(const std::string& accountId, bool online);
+    // Sets (or with none removes) how `owner` stands with `other`, as an
+    // entry of owner's friends document would say it, with its "since".
+    void SetRelation(const std::string& owner, const std::string& other, std::optional<std::string> state,
+                     std::int64_t since);
+    // The state of other in owner's friends document; none when not listed.
+    std::optional<std::string> Relation(const std::string& owner, const std::string& other) const;
+    void SetFeatured(std::vector<nlohmann::json> users);
+    // The thread's messages, oldest first.
+    std::vector<ThreadMessage> Messages(const std::string& thread) const;
+    // The thread of two accounts: "1." and both ids in order.
+    static std::string ThreadOf(const std::string& a, const std::string& b);
+
+private:
+    struct Relation_ {
+        std::string state;
+        std::int64_t since = 0;
+    };
+    // Lock held from here on.
+    std::optional<ScriptedAnswer> ServePut(const RecordedRequest& r, const std::string& id, const std::string& other);
+    std::optional<ScriptedAnswer> ServeSend(const RecordedRequest& r, const std::string& id, const std::string& thread);
+    std::optional<ScriptedAnswer> ServeMessages(const RecordedRequest& r, const std::string& id,
+                                                const std::string& thread);
+    // Applies a state the owner set; false for a name it does not take.
+    bool ApplyState(const std::string& owner, const std::string& other, const std::string& state);
+    void Post(const std::string& from, const std::string& thread, const std::string& text);
+    // The other member of a one-to-one thread of the account; none when the account is not in it.
+    static std::optional<std::string> OtherMember(const std::string& thread, const std::string& accountId);
+    nlohmann::json FriendsOf(const std::string& id) const;
+    nlohmann::json RequestsOf(const std::string& id) const;
+    // The documents of both accounts may have changed: new tags, and events.
+    void Changed(const std::vector<std::string>& accounts);
+    std::string Tag(const std::string& kind, const std::string& id) const;
+    const Relation_* Find(const std::string& owner, const std::string& other) const;
+
+    std::map<std::pair<std::string, std::string>, Relation_> m_relations;  // (owner, other)
+    std::map<std::string, std::string> m_names;
+    std::set<std::string> m_online;
+    std::vector<nlohmann::json> m_featured;
+    std::map<std::string, std::vector<ThreadMessage>> m_threads;
+    std::map<std::string, std::uint64_t> m_versions;  // per account
+    std::uint64_t m_featuredVersion = 0;
+    std::int64_t m_nextMessage = 1;
+};
+
+}  // namespace ZorvikTest
