@@ -148,6 +148,8 @@
 #include "library/ContentLibraryUI.h"
 #include "library/capture/Gyrolume.h"
 #include "library/capture/SelfieCam.h"
+#include "library/capture/SelfieHandleRemoteCameras.h"
+#include "library/capture/CustomStereoCubemaps.h"
 #include "media/MovieStreams.h"
 #include "media/StereoCubemaps.h"
 #include "menus/LookDownController.h"
@@ -402,6 +404,8 @@
     X(Zorvik::SceneDefinition)                    \
     X(Zorvik::SceneSpatialParams)                 \
     X(Zorvik::SelfieCam)                          \
+    X(Zorvik::SelfieHandleRemoteCameras)          \
+    X(Zorvik::CustomStereoCubemaps)               \
     X(Zorvik::Session)                            \
     X(Zorvik::SpatialParams)                      \
     X(Zorvik::StandardDefOnly)                    \
