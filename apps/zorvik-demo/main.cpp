@@ -8,7 +8,7 @@
 // listener heard of the other, measured from its own output.
 //
 //   zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR]
-//               [--chart FILE] [--stop-relay-at S]
+//               [--chart FILE] [--stop-relay-at S] [--selfie FILE]
 //
 // Exit 0 when both heard each other; else 1, naming the first milestone missed.
 
@@ -25,6 +25,7 @@
 #include <system_error>
 #include <vector>
 
+#include "DemoSelfie.h"
 #include "DemoUser.h"
 #include "HearingReport.h"
 #include "LevelChart.h"
@@ -54,11 +55,12 @@ struct CommandLine {
     std::optional<std::filesystem::path> audioOut;
     std::optional<std::string> chart;
     std::optional<double> stopRelayAt;
+    std::optional<std::string> selfie;
 };
 
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
-    "[--stop-relay-at S]\n";
+    "[--stop-relay-at S] [--selfie FILE]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -92,6 +94,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.audioOut = value();
         else if (word == "--chart")
             cl.chart = value();
+        else if (word == "--selfie")
+            cl.selfie = value();
         else if (word == "--help" || word == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -163,6 +167,11 @@ int main(int argc, char** argv) {
     // clock (a user's start steps only that user's runtime), then the one
     // that started faster waits for the other.
     Milestones milestones;
+    std::optional<ZorvikDemo::DemoSelfie> selfie;
+    if (cl.selfie) {
+        ZorvikDemo::DemoSelfie::AddMilestones(milestones);
+        selfie.emplace(*cl.selfie, milestones);
+    }
     DemoUser ada("Ada", resources.path(), cl.adaWav ? 0.0 : 440.0, adaWav, milestones);
     DemoUser ben("Ben", resources.path(), cl.benWav ? 0.0 : 660.0, benWav, milestones);
     // Ben wears a headset: he opens his menu by looking at its ball.
@@ -220,6 +229,7 @@ int main(int argc, char** argv) {
         }
         // Once in Ada's experience, Ben looks up at his menu ball until the menu opens.
         if (milestones.Reached("Ben loaded Ada's experience") && !benMenuOpened) benMenuOpened = ben.LookAtMenuBall();
+        if (selfie) selfie->Step(ada, ben);
         advance();
     }
     // What the voice chain gives each listener's ears at the end, where they

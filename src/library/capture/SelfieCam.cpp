@@ -108,7 +108,7 @@ void SelfieCam::RenderToCubeMap() {
     if (!selfieCam) return;
     Engine::Camera& camera = *selfieCam;
     camera.SetEnabled(true);
-    if (TargetRT && !camera.targetTexture) camera.targetTexture = TargetRT;
+    if (TargetRT) camera.targetTexture = TargetRT;
     camera.SetAspect(1);
     camera.fieldOfView = 60;
     if (Experience* experience = CurrentExperience()) camera.fieldOfView = experience->SelfieFOV_Hack;

@@ -222,6 +222,7 @@ bool DecodeJpeg(const std::vector<std::uint8_t>& bytes, Decoded* out) {
         jpeg_mem_src(cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
         jpeg_read_header(cinfo, TRUE);
         cinfo->out_color_space = JCS_RGB;
+        cinfo->do_fancy_upsampling = FALSE;  // no smoothing across the blocks
         jpeg_start_decompress(cinfo);
         out->width = static_cast<int>(cinfo->output_width);
         out->height = static_cast<int>(cinfo->output_height);
@@ -241,11 +242,12 @@ bool DecodeJpeg(const std::vector<std::uint8_t>& bytes, Decoded* out) {
 
 TEST(ImageFiles, APictureWrittenAsPngOrJpegDecodesToItsPixels) {
     ZorvikTest::RuntimeHarness h;
-    // Four flat quadrants, so that the JPEG's blocks hold one colour each.
-    Engine::Texture2D tex(32, 16, Engine::TextureFormat::ARGB32, false);
-    std::vector<Color32> pixels(32 * 16);
-    const auto colourAt = [](int x, int y) { return y < 8 ? (x < 16 ? kRed : kGreen) : (x < 16 ? kBlue : kWhite); };
-    for (int y = 0; y < 16; ++y)
+    // Four flat quadrants of one 16 x 16 block each (the subsampled colour's
+    // block), so that each block holds one colour.
+    Engine::Texture2D tex(32, 32, Engine::TextureFormat::ARGB32, false);
+    std::vector<Color32> pixels(32 * 32);
+    const auto colourAt = [](int x, int y) { return y < 16 ? (x < 16 ? kRed : kGreen) : (x < 16 ? kBlue : kWhite); };
+    for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) pixels[static_cast<std::size_t>(y) * 32 + x] = colourAt(x, y);
     pixels[0].a = 7;  // PNG keeps alpha
     tex.SetPixels32(pixels);
@@ -259,11 +261,11 @@ TEST(ImageFiles, APictureWrittenAsPngOrJpegDecodesToItsPixels) {
     Decoded d;
     ASSERT_TRUE(DecodeJpeg(jpeg, &d));
     ASSERT_EQ(d.width, 32);
-    ASSERT_EQ(d.height, 16);
+    ASSERT_EQ(d.height, 32);
     int worst = 0;
-    for (int row = 0; row < 16; ++row)
+    for (int row = 0; row < 32; ++row)
         for (int x = 0; x < 32; ++x) {
-            const Color32 want = colourAt(x, 15 - row);  // files are top-down
+            const Color32 want = colourAt(x, 31 - row);  // files are top-down
             const std::uint8_t* got = d.rgb.data() + (static_cast<std::size_t>(row) * 32 + x) * 3;
             for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(int{got[k]} - int{want[k]}));
         }
