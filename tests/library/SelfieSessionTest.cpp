@@ -55,6 +55,7 @@ protected:
         ASSERT_TRUE(AllOnline());
         ASSERT_NO_FATAL_FAILURE(JoinAccepted(*b, *a));
         ASSERT_TRUE(Run([&] { return Avatars(*a) == 2 && Avatars(*b) == 2 && HasLocalAvatar(*a) && HasLocalAvatar(*b); }));
+        ASSERT_TRUE(Run([&] { return b->Do([&] { return !b->library->IsLoading(); }); }));
     }
     static int Avatars(SessionApp& m) {
         return m.Do([] { return static_cast<int>(Engine::Object::FindObjectsOfType<NetBehaviourAvatar>().size()); });
@@ -166,8 +167,15 @@ TEST_F(SelfieSessionTest, ASelfieShowsTheOwnHeadOnlyWhileTheCameraRendersAndName
     };
     const auto faces = [&](bool turned) {
         return a->Do([&] {
+            // The lounge seats both on one spot: Ada's copy of Bea's avatar
+            // steps 1.5 m aside for the picture (within this step, before
+            // her next pose arrives).
+            const auto avatars = Engine::Object::FindObjectsOfType<NetBehaviourAvatar>();
+            for (NetBehaviourAvatar* avatar : avatars)
+                if (avatar != NetBehaviourAvatar::localInstance())
+                    avatar->transform()->SetPosition(avatar->transform()->position() + Engine::Vector3(1.5f, 0, 0));
             std::vector<Engine::Vector3> heads;
-            for (NetBehaviourAvatar* avatar : Engine::Object::FindObjectsOfType<NetBehaviourAvatar>())
+            for (NetBehaviourAvatar* avatar : avatars)
                 heads.push_back(TransformExt::FindRecursive(avatar->transform(), "Head")->position());
             const Engine::Vector3 across = heads[1] - heads[0];
             const Engine::Vector3 mid = (heads[0] + heads[1]) * 0.5f;
@@ -245,15 +253,18 @@ TEST_F(SelfieSessionTest, TheOwnersPropFollowsItsTimelineOnEveryDeviceAndOnlyThe
         EXPECT_EQ(seen->flashesAtDestroy, 10) << "eight flashes and the double flash";
     }
     EXPECT_TRUE(forged);
-    // Ada's copy asked at the end of its 4.5 s; Bea's request was refused.
-    EXPECT_NEAR(*onA.destroyed - *onA.created, 7.0, 0.1);
-    EXPECT_GE(*onB.destroyed - *onB.created, 6.9);
+    // Ada's copy asked at the end of its 4.5 s (each wait ends on a frame,
+    // and the request goes round the relay); Bea's request was refused.
+    EXPECT_GE(*onA.destroyed - *onA.arrived, 4.5);
+    EXPECT_LE(*onA.destroyed - *onA.arrived, 4.8);
+    EXPECT_GE(*onB.destroyed - *onB.arrived, 4.4);
     EXPECT_TRUE(a->LoggedStarting("Dropped remote call "));
     for (SessionApp* m : {a, b}) {
         EXPECT_FALSE(InProgress(*m)) << m->name;
         EXPECT_FALSE(Paused(*m)) << m->name << "'s notifications resumed";
         // Each device's selfie camera went to the scene's point.
-        EXPECT_EQ(m->Do([] { return Selfie()->transform()->position(); }), Engine::Vector3(1, 1.5f, 2));
+        EXPECT_LT((m->Do([] { return Selfie()->transform()->position(); }) - Engine::Vector3(1, 1.5f, 2)).magnitude(),
+                  1e-4f);
     }
 }
 
@@ -285,7 +296,7 @@ TEST_F(SelfieSessionTest, APropWhoseOwnerLeftMidFlightIsGoneAfterTheGuard) {
     ASSERT_TRUE(Run([&] { return InProgress(*a) && InProgress(*b); }));
     ASSERT_TRUE(RunFor(1));
     b->Do([] {
-        EXPECT_TRUE(LeaveSession::QuitRemoteSession({}));
+        EXPECT_TRUE(LeaveSession::QuitRemoteSession({})) << "no experience session";
         return 0;
     });
     int frames = 0;

@@ -211,33 +211,45 @@ struct JpegFail {
 };
 [[noreturn]] void Fail(j_common_ptr c) { std::longjmp(reinterpret_cast<JpegFail*>(c->err)->jump, 1); }
 
-bool DecodeJpeg(const std::vector<std::uint8_t>& bytes, Decoded* out) {
-    auto* cinfo = new jpeg_decompress_struct{};
-    auto* err = new JpegFail{};
-    cinfo->err = jpeg_std_error(&err->mgr);
-    err->mgr.error_exit = Fail;
-    bool ok = false;
-    if (!setjmp(err->jump)) {
-        jpeg_create_decompress(cinfo);
-        jpeg_mem_src(cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
-        jpeg_read_header(cinfo, TRUE);
-        cinfo->out_color_space = JCS_RGB;
-        cinfo->do_fancy_upsampling = FALSE;  // no smoothing across the blocks
-        jpeg_start_decompress(cinfo);
-        out->width = static_cast<int>(cinfo->output_width);
-        out->height = static_cast<int>(cinfo->output_height);
-        out->rgb.resize(static_cast<std::size_t>(out->width) * out->height * 3);
-        while (cinfo->output_scanline < cinfo->output_height) {
-            JSAMPROW row = out->rgb.data() + static_cast<std::size_t>(cinfo->output_scanline) * out->width * 3;
-            jpeg_read_scanlines(cinfo, &row, 1);
-        }
-        jpeg_finish_decompress(cinfo);
-        ok = true;
+// Everything the decoder touches after a longjmp lives behind one pointer.
+struct JpegJob {
+    jpeg_decompress_struct cinfo;
+    JpegFail err;
+    const std::vector<std::uint8_t>* bytes;
+    Decoded* out;
+};
+
+bool RunDecode(JpegJob* job) {
+    job->cinfo.err = jpeg_std_error(&job->err.mgr);
+    job->err.mgr.error_exit = Fail;
+    if (setjmp(job->err.jump)) {
+        jpeg_destroy_decompress(&job->cinfo);
+        return false;
     }
-    jpeg_destroy_decompress(cinfo);
-    delete cinfo;
-    delete err;
-    return ok;
+    jpeg_create_decompress(&job->cinfo);
+    jpeg_mem_src(&job->cinfo, job->bytes->data(), static_cast<unsigned long>(job->bytes->size()));
+    jpeg_read_header(&job->cinfo, TRUE);
+    job->cinfo.out_color_space = JCS_RGB;
+    job->cinfo.do_fancy_upsampling = FALSE;  // no smoothing across the blocks
+    jpeg_start_decompress(&job->cinfo);
+    Decoded* out = job->out;
+    out->width = static_cast<int>(job->cinfo.output_width);
+    out->height = static_cast<int>(job->cinfo.output_height);
+    out->rgb.resize(static_cast<std::size_t>(out->width) * out->height * 3);
+    while (job->cinfo.output_scanline < job->cinfo.output_height) {
+        JSAMPROW row = out->rgb.data() + static_cast<std::size_t>(job->cinfo.output_scanline) * out->width * 3;
+        jpeg_read_scanlines(&job->cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&job->cinfo);
+    jpeg_destroy_decompress(&job->cinfo);
+    return true;
+}
+
+bool DecodeJpeg(const std::vector<std::uint8_t>& bytes, Decoded* out) {
+    auto job = std::make_unique<JpegJob>();
+    job->bytes = &bytes;
+    job->out = out;
+    return RunDecode(job.get());
 }
 
 TEST(ImageFiles, APictureWrittenAsPngOrJpegDecodesToItsPixels) {
