@@ -49,8 +49,9 @@ void DemoSelfie::Step(DemoUser& ada, DemoUser& ben) {
                 Prepare(ada);
             break;
         case Stage::Preparing: {
+            // The file cache opens its database on first use.
             auto scope = ada.runtime().Enter();
-            if (Zorvik::FileCache::HasDB()) Take(ada);
+            Take(ada);
             break;
         }
         case Stage::Taking: Read(ada); break;
@@ -59,20 +60,19 @@ void DemoSelfie::Step(DemoUser& ada, DemoUser& ben) {
     }
 }
 
-void DemoSelfie::Prepare(DemoUser& ada) {
-    auto scope = ada.runtime().Enter();
-    // The file cache as the boot places it, for the picture to be stored in.
-    if (!Zorvik::FileCache::exists()) {
-        auto* cache = Engine::GameObject::Create("FileCache");
-        Engine::Object::DontDestroyOnLoad(cache);
-        cache->AddComponent<Zorvik::BackgroundTasks>();
-        cache->AddComponent<Zorvik::ChunkValidator>();
-        cache->AddComponent<Zorvik::FileCacheChunks>();
-        cache->AddComponent<Zorvik::FileCache>();
-    }
-    // The profile-selfie rig as the boot places it.
+void DemoSelfie::Build() {
+    auto* cache = Engine::GameObject::Create("FileCache");
+    Engine::Object::DontDestroyOnLoad(cache);
+    cache->AddComponent<Zorvik::BackgroundTasks>();
+    cache->AddComponent<Zorvik::ChunkValidator>();
+    cache->AddComponent<Zorvik::FileCacheChunks>();
+    cache->AddComponent<Zorvik::FileCache>();
     Engine::Object::DontDestroyOnLoad(
         Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/StereoCubemapRig")));
+}
+
+void DemoSelfie::Prepare(DemoUser& ada) {
+    (void)ada;
     m_stage = Stage::Preparing;
 }
 
@@ -94,12 +94,11 @@ void DemoSelfie::Take(DemoUser& ada) {
         selfie->transform()->SetPositionAndRotation(mid + facing * 2.5f, Engine::Quaternion::LookRotation(-facing));
         selfie->DoSelfie();
     }
-    if (auto* rig = Engine::GameObject::Find("StereoCubemapRig"))
-        if (auto* capture = rig->GetComponent<Zorvik::CustomStereoCubemaps>()) {
+    if (auto* capture = Engine::Object::FindObjectOfType<Zorvik::CustomStereoCubemaps>()) {
             capture->showDebug = true;  // its lines tell the demo what it did
             capture->DoSelfie();
             capture->showDebug = false;
-        }
+    }
     m_stage = Stage::Taking;
 }
 

@@ -17,6 +17,9 @@ class DemoSelfie {
 public:
     DemoSelfie(std::filesystem::path file, Milestones& milestones);
 
+    // What Ada's start places besides the rest, as the boot places them: the
+    // file cache and the profile-selfie rig.
+    static void Build();
     // Adds the selfie's milestones to the list.
     static void AddMilestones(Milestones& milestones);
     // Once a round, before the frame.

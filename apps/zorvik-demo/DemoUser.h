@@ -66,6 +66,8 @@ public:
     // Starts on a headset (the camera rig in the virtual reality) instead of
     // the phone's view; before Begin.
     void UseHeadset() { m_headset = true; }
+    // More objects placed with the rest at the start (a scenario's own).
+    void AlsoBuild(std::function<void()> build) { m_alsoBuild = std::move(build); }
     // Turns the user's head (on a headset) to the menu ball for this frame:
     // the system menu opens after a second's look. True once the menu said
     // it opened; the head then looks ahead again.
@@ -120,6 +122,7 @@ private:
     std::vector<std::string> m_lines;
     int m_listener = 0;
     bool m_headset = false;
+    std::function<void()> m_alsoBuild;
     bool m_menuWatched = false;
     double m_lookStart_s = -1;
     double m_lookEnd_s = -1;  // when the head came back from the ball

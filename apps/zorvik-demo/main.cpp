@@ -176,6 +176,7 @@ int main(int argc, char** argv) {
     DemoUser ben("Ben", resources.path(), cl.benWav ? 0.0 : 660.0, benWav, milestones);
     // Ben wears a headset: he opens his menu by looking at its ball.
     ben.UseHeadset();
+    if (selfie) ada.AlsoBuild(&ZorvikDemo::DemoSelfie::Build);
     if (!ada.Begin(backend, master)) std::printf("Ada did not start: %s\n", ada.startFailure().c_str());
     if (!ben.Begin(backend, master)) std::printf("Ben did not start: %s\n", ben.startFailure().c_str());
     const double started_s = std::max(ada.runtime().clock_s(), ben.runtime().clock_s());
