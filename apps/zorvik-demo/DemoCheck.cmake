@@ -1,5 +1,5 @@
 # Runs the demo and checks its exit code and report lines.
-#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends -P DemoCheck.cmake
+#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|selfie -P DemoCheck.cmake
 # talk: a short run in which both hear each other (exit 0, each listener's
 #       report names the other's tone).
 # stop: the relay stops before the join completes (exit 1, the first
@@ -94,8 +94,19 @@ elseif(MODE STREQUAL "friends")
   expect("\\] Ben answered Ada's friend request: dialog \"Ada / Friend req /  / \"<color=#a0a0a0><i>Hello Ben, it's Ada <color=#ffffff>\"</i> /  / Accept now\", pressed yes")
   expect("\\] Ada and Ben are friends: Friends.IsFriend on both runtimes")
   expect("\nOK: Ada and Ben heard each other\n")
+elseif(MODE STREQUAL "selfie")
+  set(picture "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-selfie.png")
+  file(REMOVE "${picture}")
+  execute_process(COMMAND ${DEMO} --seconds 24 --selfie "${picture}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err TIMEOUT 240)
+  set(expect_rc 0)
+  expect("Faces in Ada's selfie \\([0-9]+ x [0-9]+\\): (Ada|Ben) at \\(-?[0-9.]+, -?[0-9.]+\\) (Ada|Ben) at \\(-?[0-9.]+, -?[0-9.]+\\)")
+  expect("\\] Ada took a selfie: \"face size: 256\"")
+  expect("\\] Ada's profile picture set: \"Picture: [A-Za-z0-9]+\"")
+  expect("Ada's profile selfie \\(256 x 256\\): ")
+  expect("\nOK: Ada and Ben heard each other\n")
 else()
-  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor or friends")
+  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends or selfie")
 endif()
 if(NOT expect_rc STREQUAL "any" AND NOT rc STREQUAL "${expect_rc}")
   message(FATAL_ERROR "zorvik-demo exited with '${rc}', expected ${expect_rc}\n${out}\n${err}")
@@ -131,5 +142,12 @@ if(MODE STREQUAL "midtalk")
       message(FATAL_ERROR "${pair}: last heard at ${CMAKE_MATCH_1}.${CMAKE_MATCH_2} s, the relay stopped at 21 s\n${out}")
     endif()
   endforeach()
+endif()
+if(MODE STREQUAL "selfie")
+  # FILE is a PNG of 256 x 256 (its header's width and height).
+  file(READ "${picture}" head HEX LIMIT 24)
+  if(NOT head MATCHES "^89504e470d0a1a0a0000000d4948445200000100" OR NOT head MATCHES "00000100$")
+    message(FATAL_ERROR "${picture} is no 256 x 256 PNG: ${head}\n${out}")
+  endif()
 endif()
 message(STATUS "${out}")

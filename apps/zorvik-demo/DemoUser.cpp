@@ -102,10 +102,11 @@ bool DemoUser::Begin(ZorvikTest::BackendStandIn& backend, const std::string& mas
     ZorvikLoopback::LoopbackApp::Options o;
     o.returningUser = true;
     // The avatar catalogue, placed as the boot places it: avatars dress from the stock package.
-    o.build = [people = m_people] {
+    o.build = [this] {
         Engine::Object::DontDestroyOnLoad(
             Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/AvatarCustomizationDatabase")));
-        if (people) DemoFriends::AddPeopleParts();
+        if (m_people) DemoFriends::AddPeopleParts();
+        if (m_alsoBuild) m_alsoBuild();
     };
     o.voice = true;
     o.headset = m_headset;

@@ -69,6 +69,8 @@ public:
     // Starts with the people parts of the app (DemoFriends::AddPeopleParts); before Begin.
     void WithPeople() { m_people = true; }
     const std::string& account() const { return m_parts.account; }
+    // More objects placed with the rest at the start (a scenario's own).
+    void AlsoBuild(std::function<void()> build) { m_alsoBuild = std::move(build); }
     // Turns the user's head (on a headset) to the menu ball for this frame:
     // the system menu opens after a second's look. True once the menu said
     // it opened; the head then looks ahead again.
@@ -125,6 +127,7 @@ private:
     int m_listener = 0;
     bool m_headset = false;
     bool m_people = false;
+    std::function<void()> m_alsoBuild;
     bool m_menuWatched = false;
     double m_lookStart_s = -1;
     double m_lookEnd_s = -1;  // when the head came back from the ball

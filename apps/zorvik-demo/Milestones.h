@@ -15,6 +15,8 @@ public:
     // One more milestone at the end of the list (a scenario's own).
     void Add(const std::string& name) { m_list.push_back({name}); }
 
+    // One more milestone, after the list (a scenario's own).
+    void Add(const std::string& name) { m_list.push_back({name}); }
     // Marks the milestone reached at time_s and prints it with the detail
     // (the product's own log line or state it was read from); once only.
     void Reach(const std::string& name, double time_s, const std::string& detail);

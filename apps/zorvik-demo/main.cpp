@@ -9,6 +9,7 @@
 //
 //   zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR]
 //               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar] [--friends]
+//               [--selfie FILE]
 //
 // With --friends Ada also befriends Ben, who answers the request dialog
 // (DemoFriends.h).
@@ -31,6 +32,7 @@
 #include "DemoMovie.h"
 #include "DemoEditor.h"
 #include "DemoFriends.h"
+#include "DemoSelfie.h"
 #include "DemoUser.h"
 #include "HearingReport.h"
 #include "LevelChart.h"
@@ -65,11 +67,12 @@ struct CommandLine {
     // Ada visits the avatar editor before Ben asks to join.
     bool editAvatar = false;
     bool friends = false;
+    std::optional<std::string> selfie;
 };
 
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
-    "[--stop-relay-at S] [--movie] [--edit-avatar] [--friends]\n";
+    "[--stop-relay-at S] [--movie] [--edit-avatar] [--friends] [--selfie FILE]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -109,6 +112,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.movie = true;
         else if (word == "--friends")
             cl.friends = true;
+        else if (word == "--selfie")
+            cl.selfie = value();
         else if (word == "--help" || word == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -181,6 +186,11 @@ int main(int argc, char** argv) {
     // clock (a user's start steps only that user's runtime), then the one
     // that started faster waits for the other.
     Milestones milestones;
+    std::optional<ZorvikDemo::DemoSelfie> selfie;
+    if (cl.selfie) {
+        ZorvikDemo::DemoSelfie::AddMilestones(milestones);
+        selfie.emplace(*cl.selfie, milestones);
+    }
     DemoUser ada("Ada", resources.path(), cl.adaWav ? 0.0 : 440.0, adaWav, milestones);
     DemoUser ben("Ben", resources.path(), cl.benWav ? 0.0 : 660.0, benWav, milestones);
     // Ben wears a headset: he opens his menu by looking at its ball.
@@ -191,6 +201,7 @@ int main(int argc, char** argv) {
         ZorvikDemo::DemoFriends::AddMilestones(milestones);
     }
     ZorvikDemo::DemoFriends friends(ada, ben, milestones, backend);
+    if (selfie) ada.AlsoBuild(&ZorvikDemo::DemoSelfie::Build);
     if (!ada.Begin(backend, master)) std::printf("Ada did not start: %s\n", ada.startFailure().c_str());
     if (!ben.Begin(backend, master)) std::printf("Ben did not start: %s\n", ben.startFailure().c_str());
     std::optional<ZorvikDemo::DemoMovie> movie;
@@ -258,6 +269,7 @@ int main(int argc, char** argv) {
         if (milestones.Reached("Ben loaded Ada's experience") && !benMenuOpened) benMenuOpened = ben.LookAtMenuBall();
         if (movie) movie->Step(ada, ben);
         if (cl.friends) friends.Step();
+        if (selfie) selfie->Step(ada, ben);
         advance();
     }
     // What the voice chain gives each listener's ears at the end, where they

@@ -152,6 +152,8 @@
 #include "library/pages/ContentUploadDialog.h"
 #include "library/capture/Gyrolume.h"
 #include "library/capture/SelfieCam.h"
+#include "library/capture/SelfieHandleRemoteCameras.h"
+#include "library/capture/CustomStereoCubemaps.h"
 #include "media/MovieStreams.h"
 #include "media/StereoCubemaps.h"
 #include "media/ZorvikBuiltinEngineVideoPlayer.h"
@@ -416,6 +418,8 @@
     X(Zorvik::SceneDefinition)                    \
     X(Zorvik::SceneSpatialParams)                 \
     X(Zorvik::SelfieCam)                          \
+    X(Zorvik::SelfieHandleRemoteCameras)          \
+    X(Zorvik::CustomStereoCubemaps)               \
     X(Zorvik::Session)                            \
     X(Zorvik::SpatialParams)                      \
     X(Zorvik::StandardDefOnly)                    \

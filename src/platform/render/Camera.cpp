@@ -8,6 +8,7 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/RenderLoop.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/xr/XRDisplay.h"
 
 ZORVIK_REGISTER_COMPONENT(Engine::Camera, "Engine.Camera", Engine::Field("cullingMask", &Engine::Camera::cullingMask),
@@ -19,7 +20,8 @@ ZORVIK_REGISTER_COMPONENT(Engine::Camera, "Engine.Camera", Engine::Field("cullin
                           Engine::Field("fieldOfView", &Engine::Camera::fieldOfView),
                           Engine::Field("allowHDR", &Engine::Camera::allowHDR),
                           Engine::Field("stereoTargetEye", &Engine::Camera::stereoTargetEye),
-                          Engine::Field("rect", &Engine::Camera::rect));
+                          Engine::Field("rect", &Engine::Camera::rect),
+                          Engine::Field("targetTexture", &Engine::Camera::targetTexture));
 
 namespace Engine {
 
@@ -27,8 +29,8 @@ Camera::Camera() = default;
 Camera::~Camera() = default;
 
 Rect Camera::pixelRect() const {
-    const float w = static_cast<float>(Screen::width());
-    const float h = static_cast<float>(Screen::height());
+    const float w = static_cast<float>(targetTexture ? targetTexture->width() : Screen::width());
+    const float h = static_cast<float>(targetTexture ? targetTexture->height() : Screen::height());
     return {rect.x * w, rect.y * h, rect.width * w, rect.height * h};
 }
 
@@ -57,6 +59,14 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& position) const {
     const Rect p = pixelRect();
     return Vector3(p.x + (ndc.x + 1) * 0.5f * p.width, p.y + (ndc.y + 1) * 0.5f * p.height, -view.z);
 }
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& position) const {
+    const Vector3 view = worldToCameraMatrix().MultiplyPoint(position);
+    const Vector3 ndc = projectionMatrix().MultiplyPoint(view);
+    return Vector3((ndc.x + 1) * 0.5f, (ndc.y + 1) * 0.5f, -view.z);
+}
+
+void Camera::Render() { RenderLoop::Instance().RenderNow(*this); }
 
 void Camera::SetAspect(float value) {
     m_customAspect = true;

@@ -22,8 +22,12 @@
 // throws is logged (Debug::LogException) and the others still run; a camera
 // disabled or destroyed by a callback renders no further pass.
 //
-// Nothing is drawn: tests read what each camera rendered (renderedPasses)
-// and the order of the frame's passes (RenderLoop::Instance().lastFrame()).
+// A camera without a target texture draws nothing: it clears its part of the
+// screen, and tests read what it rendered (renderedPasses) and the order of
+// the frame's passes (RenderLoop::Instance().lastFrame()). A camera with a
+// target texture renders into it: the target is the active render target
+// from the pass's clear to the end of its image effects, and it is filled by
+// the headless rasteriser (SceneRasteriser.h) before OnPostRender.
 
 #include <cstdint>
 #include <functional>
@@ -44,12 +48,15 @@ namespace Engine {
 
 class Camera;
 class Material;
+class RenderTexture;
 
 // The engine's values.
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 enum class StereoTargetEyeMask { None = 0, Left = 1, Right = 2, Both = 3 };
 // The eye of one render pass.
 enum class CameraEye { Mono, Left, Right };
+// The engine's values; headless every path renders the same.
+enum class RenderingPath { UsePlayerSettings = -1, VertexLit = 0, Forward = 1, DeferredLighting = 2, DeferredShading = 3 };
 
 // Which extra textures a camera renders for its shaders (flags; the
 // engine's values).
@@ -144,8 +151,17 @@ public:
     StereoTargetEyeMask stereoTargetEye = StereoTargetEyeMask::Both;
     // Viewport in normalised screen units.
     Rect rect{0, 0, 1, 1};
+    // What it renders into; none: the screen.
+    std::shared_ptr<RenderTexture> targetTexture;
+    bool useOcclusionCulling = true;
+    RenderingPath renderingPath = RenderingPath::UsePlayerSettings;
 
-    // The viewport in pixels of the screen (Screen::width, height).
+    // Renders one mono pass now, outside the frame loop, as the frame's
+    // passes run (callbacks included), also while the camera is disabled.
+    void Render();
+
+    // The viewport in pixels of its target (the target texture, else the
+    // screen: Screen::width, height).
     Rect pixelRect() const;
     int pixelWidth() const;
     int pixelHeight() const;
@@ -155,6 +171,11 @@ public:
     // A world point on the screen: x, y in pixels from the bottom-left, z its
     // distance in front of the camera along the view (negative behind it).
     Vector3 WorldToScreenPoint(const Vector3& position) const;
+    // A world point in the viewport: x, y from 0 (bottom-left) to 1
+    // (top-right) for what the picture shows, z its distance in front of the
+    // camera (negative behind it, where x and y come out mirrored, as the
+    // engine's do).
+    Vector3 WorldToViewportPoint(const Vector3& position) const;
 
     // Width over height: the viewport's pixels unless set; ResetAspect
     // returns to that.

@@ -62,6 +62,12 @@ Color32 PixelSurface::Get(int x, int y) const {
     return m_pixels[static_cast<std::size_t>(y) * m_width + x];
 }
 
+Color32* PixelSurface::Row(int y) {
+    if (y < 0 || y >= m_height) throw std::out_of_range("render target row out of range");
+    Materialise();
+    return m_pixels.data() + static_cast<std::size_t>(y) * m_width;
+}
+
 void PixelSurface::Materialise() {
     if (uniform()) m_pixels.assign(static_cast<std::size_t>(m_width) * m_height, m_fill);
 }

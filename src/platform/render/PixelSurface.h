@@ -29,6 +29,10 @@ public:
     void Set(int x, int y, Color32 colour);
     Color32 Get(int x, int y) const;
 
+    // Row y (0 to height - 1) to write width pixels into; the buffer stops
+    // being uniform.
+    Color32* Row(int y);
+
     // One colour everywhere (the last Fill, nothing written since).
     bool uniform() const noexcept { return m_pixels.empty(); }
     Color32 fillColour() const noexcept { return m_fill; }

@@ -13,6 +13,7 @@
 #include "platform/render/LightProbeGroup.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Shader.h"
@@ -52,6 +53,8 @@ void RegisterRenderComponents() {
         Resources::RegisterKind({"Material", 60, [](std::string_view e) { return e == ".mat"; }, &Material::FromFile});
         Resources::RegisterKind({"Sprite", 70, [](std::string_view e) { return e == ".sprite"; }, &SpriteFile::FromFile});
         Resources::RegisterKind({"Texture", 80, [](std::string_view e) { return e == ".png"; }, &TextureFile::FromFile});
+        Resources::RegisterKind({"RenderTexture", 85, [](std::string_view e) { return e == ".rendertexture"; },
+                                 &RenderTexture::FromFile});
         Resources::RegisterKind({"Mesh", 90, [](std::string_view e) { return e == ".glb" || e == ".gltf"; }, &MeshFile::FromFile});
         return true;
     }();

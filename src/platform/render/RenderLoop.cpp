@@ -9,6 +9,7 @@
 #include "platform/engine/Time.h"
 #include "platform/render/GL.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/SceneRasteriser.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Skybox.h"
 
@@ -85,7 +86,20 @@ void RenderLoop::RunOwn(Stage stage, Camera& camera) {
     }
 }
 
-void RenderLoop::RenderPassOf(Camera& camera, CameraEye eye) {
+void RenderLoop::RenderNow(Camera& camera) {
+    // A pass may render another camera from its callbacks: its own state
+    // comes back afterwards.
+    Camera* outerCamera = m_current;
+    RenderPass* outerPass = m_currentPass;
+    const auto outerTarget = RenderTexture::active();
+    RenderPassOf(camera, CameraEye::Mono, true);
+    m_current = outerCamera;
+    m_currentPass = outerPass;
+    if (outerPass) m_runtime.Service<GL::State>().ResetForPass(&outerPass->draws);
+    RenderTexture::SetActive(outerTarget);
+}
+
+void RenderLoop::RenderPassOf(Camera& camera, CameraEye eye, bool onDemand) {
     Ref<Camera> alive(&camera);
     auto& gl = m_runtime.Service<GL::State>();
     RenderPass pass;
@@ -96,7 +110,7 @@ void RenderLoop::RenderPassOf(Camera& camera, CameraEye eye) {
     camera.m_activeEye = eye;
     gl.ResetForPass(&pass.draws);
 
-    const auto live = [&] { return alive && alive->isActiveAndEnabled(); };
+    const auto live = [&] { return alive && (onDemand || alive->isActiveAndEnabled()); };
     RunStatic(Stage::PreCull, camera);
     if (live()) RunOwn(Stage::PreCull, camera);
     if (live()) RunStatic(Stage::PreRender, camera);
@@ -119,17 +133,25 @@ void RenderLoop::RenderPassOf(Camera& camera, CameraEye eye) {
         pass.projectionMatrix = camera.projectionMatrix();
         pass.worldToCameraMatrix = camera.worldToCameraMatrix();
         m_lastFrame.push_back({alive, camera.name(), eye});
-        // Every pass renders to the screen: clear the camera's part of it.
-        RenderTexture::SetActive(nullptr);
-        RenderTarget::ClearForCamera(RenderTarget::ScreenSurface(), static_cast<int>(camera.clearFlags),
-                                     Color32(camera.backgroundColor), camera.rect.x, camera.rect.y,
-                                     camera.rect.width, camera.rect.height);
+        if (const auto target = camera.targetTexture) {
+            // Into its own target: the scene as the rasteriser draws it.
+            RenderTexture::SetActive(target);
+            SceneRasteriser::Draw(camera, pass.skybox.get(), target->Face());
+        } else {
+            // To the screen: clear the camera's part of it.
+            RenderTexture::SetActive(nullptr);
+            RenderTarget::ClearForCamera(RenderTarget::ScreenSurface(), static_cast<int>(camera.clearFlags),
+                                         Color32(camera.backgroundColor), camera.rect.x, camera.rect.y,
+                                         camera.rect.width, camera.rect.height);
+        }
         RunOwn(Stage::PostRender, camera);
         if (alive) RunStatic(Stage::PostRender, camera);
         if (live()) RunOwn(Stage::RenderImage, camera);
     }
     if (gl.drawing) GL::End();
     gl.ResetForPass(nullptr);
+    if (rendered && alive && alive->targetTexture && RenderTexture::active() == alive->targetTexture)
+        RenderTexture::SetActive(nullptr);
     m_current = nullptr;
     m_currentPass = nullptr;
     if (!alive) return;

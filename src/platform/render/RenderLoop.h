@@ -34,6 +34,9 @@ public:
 
     // Renders now (the render phase calls it once a frame).
     void Render();
+    // One mono pass of that camera now (Camera::Render), enabled or not; a
+    // pass running meanwhile goes on after it.
+    void RenderNow(Camera& camera);
 
     // Camera and callback tables (Camera.cpp uses them).
     void Enabled(Camera* camera);
@@ -53,7 +56,7 @@ private:
         Stage stage;
         Camera::Callback fn;
     };
-    void RenderPassOf(Camera& camera, CameraEye eye);
+    void RenderPassOf(Camera& camera, CameraEye eye, bool onDemand = false);
     void RunStatic(Stage stage, Camera& camera);
     void RunOwn(Stage stage, Camera& camera);
 

@@ -5,7 +5,10 @@
 #include <numbers>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Debug.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Screen.h"
 #include "platform/render/Camera.h"
@@ -61,6 +64,30 @@ void RenderTexture::Release() {
     m_faces.clear();
     m_faces.shrink_to_fit();
     m_released = true;
+}
+
+std::shared_ptr<Asset> RenderTexture::FromFile(const ResourceFile& file) {
+    const auto j = nlohmann::json::parse(file.contents);
+    if (!j.is_object() || !j.contains("width") || !j.contains("height") || !j["width"].is_number_integer() ||
+        !j["height"].is_number_integer())
+        throw std::invalid_argument("a render texture is a JSON object with an integer width and height");
+    const int depth = j.value("depth", 24);
+    auto rt = std::make_shared<RenderTexture>(j["width"].get<int>(), j["height"].get<int>(), depth,
+                                              TextureDimension::Tex2D, file.name);
+    const std::string format = j.value("format", std::string("ARGB32"));
+    if (format == "ARGB32")
+        rt->format = RenderTextureFormat::ARGB32;
+    else if (format == "Default")
+        rt->format = RenderTextureFormat::Default;
+    else if (format == "Depth")
+        rt->format = RenderTextureFormat::Depth;
+    else
+        throw std::invalid_argument("unknown render texture format " + format);
+    rt->antiAliasing = j.value("antiAliasing", 1);
+    if (rt->antiAliasing != 1 && rt->antiAliasing != 2 && rt->antiAliasing != 4 && rt->antiAliasing != 8)
+        throw std::invalid_argument("antiAliasing is 1, 2, 4 or 8 samples");
+    rt->sRGB = j.value("sRGB", false);
+    return rt;
 }
 
 std::shared_ptr<RenderTexture> RenderTexture::active() { return State().active; }

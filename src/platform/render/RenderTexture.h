@@ -8,6 +8,11 @@
 // Graphics::Blit into a render texture makes it the active target, and every
 // camera pass renders to the screen, so the screen is current during a pass.
 // A cube map read or written as a 2D target is its first face (+X).
+//
+// Render textures are resources too: a ".rendertexture" file of JSON
+//   {"width": 1024, "height": 1024, "depth": 24, "format": "ARGB32",
+//    "antiAliasing": 4, "sRGB": false}
+// (depth, format, antiAliasing and sRGB optional), shared by its holders.
 
 #include <array>
 #include <memory>
@@ -21,8 +26,12 @@
 
 namespace Engine {
 
+struct ResourceFile;
+
 // The engine's values.
 enum class TextureDimension { Tex2D = 2, Cube = 4 };
+// The engine's values of the formats this build uses.
+enum class RenderTextureFormat { ARGB32 = 0, Depth = 1, Default = 7 };
 enum class CubemapFace { PositiveX = 0, NegativeX = 1, PositiveY = 2, NegativeY = 3, PositiveZ = 4, NegativeZ = 5 };
 
 // Flags that keep an object out of saved scene data and the hierarchy (the
@@ -41,6 +50,15 @@ public:
     // Bits of the depth buffer (0, 16, 24 or 32 as asked).
     int depth() const noexcept { return m_depth; }
     HideFlags hideFlags = HideFlags::None;
+    RenderTextureFormat format = RenderTextureFormat::ARGB32;
+    // Samples per pixel (1, 2, 4 or 8); what is read back is the resolved
+    // picture, which headless is the picture itself.
+    int antiAliasing = 1;
+    // Colour values are stored as sRGB (the linear colour space's targets).
+    bool sRGB = false;
+
+    // The resource kind (".rendertexture"); registered with the render components.
+    static std::shared_ptr<Asset> FromFile(const ResourceFile& file);
 
     // One face per cube face, else one. A bad face is std::out_of_range.
     PixelSurface& Face(CubemapFace face = CubemapFace::PositiveX);

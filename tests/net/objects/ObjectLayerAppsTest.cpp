@@ -495,7 +495,10 @@ TEST_F(ObjectLayerAppsTest, ARecordOfATemplateAClientLacksIsWarnedOnceAndSpawned
     });
     ASSERT_TRUE(Run([&] { return Ids(*a).size() == 3u; }));
     const std::int32_t propID = Ids(*a).back();
-    const std::string warning = "NetObject " + std::to_string(propID) + " names template 1 which this client does not have";
+    // The prop is the last template, after the shipped ones.
+    const std::int32_t template_ = a->Do([&] { return a->layer->GetPrefabIndex(a->prop); });
+    const std::string warning = "NetObject " + std::to_string(propID) + " names template " + std::to_string(template_) +
+                                " which this client does not have";
     ASSERT_TRUE(Run([&] { return b->Do([&] { return b->h.LogContains(warning); }); }));
     RunFor(2);  // four more lists
     EXPECT_EQ(b->Do([&] { return b->h.LogCount(warning); }), 1);
