@@ -1,6 +1,10 @@
 #include "ar/GoogleARAmbientEstimate.h"
 
+#include "ar/ARSupport.h"
+#include "platform/ar/ARFrame.h"
+#include "platform/ar/ARSession.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/render/Shader.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::GoogleARAmbientEstimate, "Zorvik.GoogleARAmbientEstimate");
 
@@ -8,7 +12,25 @@ namespace Zorvik {
 
 void GoogleARAmbientEstimate::setAmbientEstimationEnabled(bool enabled) {
     m_ambient_enabled = enabled;
-    if (!enabled) m_ambient_estimate = 1;
+    if (enabled) return;
+    m_ambient_estimate = 1;
+    updateShaderFloats();
+}
+
+float GoogleARAmbientEstimate::EstimateFor(float pixelIntensity) {
+    const float x = pixelIntensity / kNeutralIntensity;
+    return x < 1 ? 0.8f * x : 1.6f * (1 - 1 / (x + 1));
+}
+
+void GoogleARAmbientEstimate::updateShaderFloats() {
+    const float value = ARSupport::exists() ? ARSupport::instance()->getAmbientLightEstimate() : m_ambient_estimate;
+    Engine::Shader::SetGlobalFloat(ARSupport::c_ambient_light_property_name, value);
+}
+
+void GoogleARAmbientEstimate::Update() {
+    if (!m_ambient_enabled || Engine::ARSession::Status() != Engine::SessionStatus::Tracking) return;
+    m_ambient_estimate = EstimateFor(Engine::ARFrame::LightEstimate::PixelIntensity());
+    updateShaderFloats();
 }
 
 }  // namespace Zorvik

@@ -35,6 +35,9 @@
 #include "avatar/assembly/definition/AvatarCustomisation.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
+#include "ar/ARAudioDebugBox.h"
+#include "ar/ARAudioManager.h"
+#include "ar/AREnvironment.h"
 #include "ar/ARPlaneHandler.h"
 #include "ar/ARPlaneManager.h"
 #include "ar/ARPointCloudVisualizer.h"
@@ -257,6 +260,9 @@
     X(Zorvik::AvatarCustomisation)                \
     X(Zorvik::AvatarCustomizationDatabase)        \
     X(Zorvik::AvatarCustomizationMenu2)           \
+    X(Zorvik::ARAudioDebugBox)                    \
+    X(Zorvik::ARAudioManager)                     \
+    X(Zorvik::AREnvironment)                      \
     X(Zorvik::ARPlaneHandler)                     \
     X(Zorvik::ARPlaneManager)                     \
     X(Zorvik::ARPointCloudVisualizer)             \
