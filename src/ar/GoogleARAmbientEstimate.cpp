@@ -23,7 +23,11 @@ float GoogleARAmbientEstimate::EstimateFor(float pixelIntensity) {
 }
 
 void GoogleARAmbientEstimate::updateShaderFloats() {
-    const float value = ARSupport::exists() ? ARSupport::instance()->getAmbientLightEstimate() : m_ambient_estimate;
+    // AR support's mapping of the platform's estimate, which is this
+    // estimate copied once a frame: mapped here from the estimate itself, so
+    // that turning estimation off shows 1 at once rather than a frame's old copy.
+    const float e = m_ambient_estimate;
+    const float value = ARSupport::exists() && e < 1 ? 0.5f + e / 2 : e;
     Engine::Shader::SetGlobalFloat(ARSupport::c_ambient_light_property_name, value);
 }
 

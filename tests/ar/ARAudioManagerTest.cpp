@@ -33,12 +33,13 @@ struct Heard : ARPlacementWorld {
         voice->m_audioSource = member->AddComponent<Engine::AudioSource>();
         if (!mixer->CheckIfNetVoiceIsInList(voice)) mixer->AddNetVoiceRecieve(voice);
         manager = root->AddComponent<ARAudioManager>();
+        mixer->SetVoipVolume(100);
         EnterAR();
         h.StepFrames(3);
     }
-    // The camera rig `d` scene units from the environment.
+    // The environment `d` scene units from the camera rig.
     void StandAt(float d) {
-        rig()->SetPosition(root->transform()->position() + Vector3(0, 0, d));
+        root->transform()->SetPosition(rig()->position() + Vector3(0, 0, d));
         h.StepFrames(1);
     }
 };

@@ -55,8 +55,7 @@ struct StartUp : ARPlacementWorld {
     std::vector<Zorvik::BubbleNode2*> Bubbles(const std::string& name) {
         std::vector<Zorvik::BubbleNode2*> found;
         for (auto* b : Engine::Object::FindObjectsOfType<Zorvik::BubbleNode2>(true))
-            if (b->gameObject()->name() == name && !b->IsTransitioning() && b->gameObject()->activeInHierarchy())
-                found.push_back(b);
+            if (b->gameObject()->name() == name && b->gameObject()->activeInHierarchy()) found.push_back(b);
         return found;
     }
     // A surface reported by the platform, shown and faded in.
@@ -75,9 +74,9 @@ struct StartUp : ARPlacementWorld {
         h.StepFrames(2);
     }
     void Finish() {
-        auto done = Bubbles("AR_INTRO_DONE");
-        ASSERT_EQ(done.size(), 1u);
-        done[0]->OnSelect(Zorvik::SupportedControls{});
+        ARStartup* menu = Menu();
+        ASSERT_TRUE(menu && menu->m_accept_node);
+        menu->m_accept_node->OnSelect(Zorvik::SupportedControls{});
         h.StepFrames(2);
     }
 };

@@ -72,7 +72,7 @@ TEST(ARSupport, EnteringARSnapshotsTheCameraOnceAndLeavingRestoresTheLatestSnaps
 }
 
 TEST(ARSupport, SetUpIsReportedAtOnceWhenSkippedAndOnlyOnceTheStartUpHasFinishedOtherwise) {
-    ARWorld w;
+    ARWorld w(true);
     // A profile that has seen the AR controls: the finish bubble ends the start-up.
     auto* profile = Engine::GameObject::Create("Profile")->AddComponent<Zorvik::Profile>();
     profile->profile = nlohmann::json{{"completed", {{"ARModeSwitch", true}}}};
