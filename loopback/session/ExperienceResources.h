@@ -4,7 +4,8 @@
 // (no spectate point), "Hall" with two seats, "Library" in place of the
 // boot scene, and "Odd" whose root names another id; the registry lists
 // them beside the app's own experiences. kTalkingLounge is a "Lounge" where
-// two users talk: two seats, a scene centre and the scene's mixer.
+// two users talk: two seats, a scene centre and the scene's mixer, and an AR
+// sub-scene "LoungeAR" (kLoungeAR) loaded when the lounge is shown in AR.
 
 #include <atomic>
 #include <filesystem>
@@ -30,7 +31,18 @@ public:
         R"("spawnPoints":[{"centerOfSpawnPoint":{"ref":"/SceneData/Seat0"}},{"centerOfSpawnPoint":{"ref":"/SceneData/Seat1"}}]}}],)"
         R"("children":[{"name":"Seat0","transform":{"position":[0,0,2]}},{"name":"Seat1","transform":{"position":[2,0,0],"euler":[0,-90,0]}},)"
         R"({"name":"Centre","transform":{"position":[1,0,1]}}]},)"
-        R"({"name":"Audio","components":[{"type":"Zorvik.ZorvikMixer"}]}]})";
+        R"({"name":"Audio","components":[{"type":"Zorvik.ZorvikMixer"}]},)"
+        R"({"name":"MultiSceneLite","components":[{"type":"Zorvik.MultiSceneLite","fields":{)"
+        R"("subScenesTags":["AR"],"subScenePaths":["scenes/LoungeAR.json"],"subSceneNames":["LoungeAR"]}}]}]})";
+
+    // The talking lounge's AR sub-scene: its AR environment on the scene
+    // centre, with the distance audio beside it.
+    static constexpr const char* kLoungeAR =
+        R"({"name":"LoungeAR","objects":[{"name":"AREnvironment","components":[)"
+        R"({"type":"Zorvik.AREnvironment","fields":{"m_default_scale":1,"m_floor_transform":{"ref":"/AREnvironment/Floor"},)"
+        R"("m_ambient_estimate":{"ref":"/AREnvironment/ARLight"}}},{"type":"Zorvik.ARAudioManager"}],)"
+        R"("children":[{"name":"Floor","transform":{"position":[1,0,1]}},)"
+        R"({"name":"ARLight","components":[{"type":"Engine.Light","fields":{"type":1}}]}]}]})";
 
     ExperienceResources() {
         static std::atomic<int> serial{0};
@@ -39,6 +51,7 @@ public:
         std::filesystem::remove_all(m_path);
         std::filesystem::copy(ZORVIK_RESOURCES_DIR, m_path, std::filesystem::copy_options::recursive);
         WriteScene("Lounge", true);
+        Write("scenes/LoungeAR.json", kLoungeAR);
         WriteScene("Beach", true);
         WriteScene("Cave", false);
         // The start experience without the app's boot objects.

@@ -232,7 +232,7 @@ Engine::Coroutine ARSupport::enableAR(bool skip_setup) {
         Engine::Debug::LogError(std::string("AR Support - resource '") + kStartupMenuResource + "' not found");
     do {
         co_await Engine::NextFrame();
-    } while (!ARStartup::finished());
+    } while (!ARStartup::Finished());
     if (menu) Engine::Object::Destroy(menu.get(), kStartupMenuLinger_s);
     m_ar_setup_complete = true;
 }

@@ -38,6 +38,9 @@
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "avatar/editor/AvatarCustomizationPreparer.h"
 #include "avatar/editor/AvatarCustomizationScreen.h"
+#include "ar/ARAudioDebugBox.h"
+#include "ar/ARAudioManager.h"
+#include "ar/AREnvironment.h"
 #include "ar/ARPlaneHandler.h"
 #include "ar/ARPlaneManager.h"
 #include "ar/ARPointCloudVisualizer.h"
@@ -270,6 +273,9 @@
     X(Zorvik::AvatarCustomizationControls)        \
     X(Zorvik::AvatarCustomizationPreparer)        \
     X(Zorvik::AvatarCustomizationScreen)          \
+    X(Zorvik::ARAudioDebugBox)                    \
+    X(Zorvik::ARAudioManager)                     \
+    X(Zorvik::AREnvironment)                      \
     X(Zorvik::ARPlaneHandler)                     \
     X(Zorvik::ARPlaneManager)                     \
     X(Zorvik::ARPointCloudVisualizer)             \

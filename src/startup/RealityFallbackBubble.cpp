@@ -43,6 +43,9 @@ void RealityFallbackBubble::Build(ZorvikDynamicReality& dr) {
         auto* button = bubble->gameObject()->AddComponent<SwitchRealityButton>();
         button->Initialise(bubble, dynamic_cast<ARStartup*>(dr.arStartUpRef.get()));
         dr.switchRealityButton = button;
+    } else if (auto* button = dynamic_cast<SwitchRealityButton*>(dr.switchRealityButton.get())) {
+        // A start-up that opens after the bubble was made is the one it closes.
+        if (auto* startup = dynamic_cast<ARStartup*>(dr.arStartUpRef.get())) button->arStartup = startup;
     }
 }
 

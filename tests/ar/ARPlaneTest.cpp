@@ -188,7 +188,11 @@ TEST(ARPlanes, OnlyASingleFingerLiftedInAutoModeCastsAndTheNearestHitMustBeAPlan
     // A scene collider on "Environment" in front of the plane blocks it.
     Engine::GameObject* wall = Engine::GameObject::Create("Wall");
     wall->SetLayer(Zorvik::ARRaycaster::ARPlaneLayer());
-    wall->transform()->SetPosition(p->ARPlane->position() * 0.5f);
+    // Halfway from the camera, as large as the body's scale makes a tracked metre.
+    const Vector3 eye = w.camera()->transform()->position();
+    wall->transform()->SetPosition(eye + (p->ARPlane->position() - eye) * 0.5f);
+    const float k = Zorvik::Head::instance()->Body()->lossyScale().x;
+    wall->transform()->SetLocalScale(Vector3(k, k, k));
     wall->AddComponent<Engine::BoxCollider>();
     w.Lift({at});
     EXPECT_EQ(w.hits.size(), 1u);

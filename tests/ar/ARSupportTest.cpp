@@ -10,6 +10,11 @@
 
 #include "ar/ARStartup.h"
 #include "ar/ARWorld.h"
+#include "backend/Profile.h"
+#include "foundation/SupportedControls.h"
+#include "platform/engine/Object.h"
+#include "ui/bubbles/BubbleNode2.h"
+#include "xr/head/CameraRig.h"
 #include "foundation/EventHandlers.h"
 #include "net/sessions/ExperienceCatalogue.h"
 #include "platform/render/Camera.h"
@@ -67,8 +72,10 @@ TEST(ARSupport, EnteringARSnapshotsTheCameraOnceAndLeavingRestoresTheLatestSnaps
 }
 
 TEST(ARSupport, SetUpIsReportedAtOnceWhenSkippedAndOnlyOnceTheStartUpHasFinishedOtherwise) {
-    ARWorld w;
-    Zorvik::ARStartup::SetFinished(false);
+    ARWorld w(true);
+    // A profile that has seen the AR controls: the finish bubble ends the start-up.
+    auto* profile = Engine::GameObject::Create("Profile")->AddComponent<Zorvik::Profile>();
+    profile->profile = nlohmann::json{{"completed", {{"ARModeSwitch", true}}}};
     w.dr->StartCoroutine(w.ar->enableAR(true));
     EXPECT_TRUE(w.ar->isARSetupComplete()) << "in the same frame";
     w.dr->StartCoroutine(w.ar->disableAR());
@@ -80,7 +87,21 @@ TEST(ARSupport, SetUpIsReportedAtOnceWhenSkippedAndOnlyOnceTheStartUpHasFinished
     w.h.StepFrames(30);
     EXPECT_FALSE(w.ar->isARSetupComplete());
     EXPECT_TRUE(Zorvik::ARStartup::DisplayTutorials());
-    Zorvik::ARStartup::SetFinished(true);
+    // The start-up menu it made (it waits for the experience's sub-scenes).
+    auto* menu = Engine::Object::FindObjectOfType<Zorvik::ARStartup>();
+    ASSERT_NE(menu, nullptr);
+    if (!Zorvik::ARStartup::Open()) {
+        Zorvik::ExperienceCatalogue::Loaded loaded;
+        Zorvik::EventHandlers::Send(loaded);
+    }
+    ASSERT_TRUE(Zorvik::ARStartup::Open());
+    menu->onNewARPlaneHit(nullptr);
+    w.h.ExpectLogged("The Plane is Null!", Engine::LogType::Error);
+    ASSERT_TRUE(menu->m_accept_node) << "the finish bubble comes all the same";
+    w.h.StepFrames(5);
+    EXPECT_FALSE(w.ar->isARSetupComplete());
+    menu->m_accept_node->OnSelect(Zorvik::SupportedControls{});
+    EXPECT_TRUE(Zorvik::ARStartup::Finished());
     w.h.StepFrames(1);
     EXPECT_TRUE(w.ar->isARSetupComplete()) << "in the frame the finish is first seen";
 }
@@ -88,10 +109,14 @@ TEST(ARSupport, SetUpIsReportedAtOnceWhenSkippedAndOnlyOnceTheStartUpHasFinished
 TEST(ARSupport, DisableARResetsThePlacementCasterAndPlanesEvenWhenARWasNeverOn) {
     ARWorld w;
     w.ar->ARRaycaster()->m_mode = Zorvik::ARRaycaster::Mode::Auto;
-    w.ar->SceneController()->syncedToPlane = true;
+    Engine::Transform* rig = Zorvik::Head::instance()->CameraRig->transform();
+    rig->SetLocalPosition(Engine::Vector3(0, 1.5f, 0));
+    w.ar->SceneController()->AlignPlane =
+        std::make_shared<Zorvik::ARPlane>(Engine::Vector2(), rig, rig, Engine::Vector2(1, 1), nullptr);
     w.dr->StartCoroutine(w.ar->disableAR());
     EXPECT_EQ(w.ar->ARRaycaster()->m_mode, Zorvik::ARRaycaster::Mode::Manual);
-    EXPECT_FALSE(w.ar->isSyncedToPlane());
+    EXPECT_FALSE(w.ar->SceneController()->AlignPlane);
+    EXPECT_EQ(rig->localPosition(), Engine::Vector3());
     EXPECT_FALSE(w.ar->isARSetupComplete());
     EXPECT_EQ(EnableCount(w), 0);
     EXPECT_FALSE(w.ar->vrCameraParameters()) << "no snapshot without a way in";

@@ -121,7 +121,6 @@ struct InAR {
         button = bubble ? bubble->gameObject()->GetComponent<Zorvik::SwitchRealityButton>() : nullptr;
     }
     ~InAR() {
-        Zorvik::ARStartup::SetOpen(false);
         Zorvik::SystemMenu::SetSystemBusy(false, Zorvik::SystemMenu::BusyReason::UserSet);
         Zorvik::SystemMenu::SetSystemBusy(false, Zorvik::SystemMenu::BusyReason::EditAvatar);
     }
@@ -129,6 +128,18 @@ struct InAR {
 };
 
 using Busy = Zorvik::SystemMenu::BusyReason;
+
+// The AR start-up as AR support opens it: the shipped menu, which runs once
+// the experience's load has come.
+Zorvik::ARStartup* OpenStartUp() {
+    Engine::GameObject* menu = Engine::Instantiate(Engine::Resources::Load<Engine::Template>("ARStartupMenu"));
+    if (!Zorvik::ARStartup::Open()) {
+        Zorvik::ExperienceCatalogue::Loaded loaded;
+        Zorvik::EventHandlers::Send(loaded);
+    }
+    EXPECT_TRUE(Zorvik::ARStartup::Open());
+    return menu ? menu->GetComponent<Zorvik::ARStartup>() : nullptr;
+}
 
 void OpenBubbleMenu() { Engine::GameObject::Create("BubbleMenu")->AddComponent<Zorvik::SystemBubbleMenu>(); }
 void SetBusy(Busy reason) { Zorvik::SystemMenu::SetSystemBusy(true, reason); }
@@ -153,13 +164,13 @@ TEST(RealityFallbackBubble, ShowsOnlyWhileTheUserMayActOnIt) {
         {"connection tutorial not done", [](InAR&) {}, true, false, false},
         {"early access running", [](InAR&) { Zorvik::EarlyAccess::Begin(); }, true, true, false},
         {"AR start-up open, onboarding not done and busy",
-         [](InAR&) { Zorvik::ARStartup::SetOpen(true); SetBusy(Busy::InTutorial); }, false, false, true},
-        {"AR start-up open, bubble menu open", [](InAR&) { Zorvik::ARStartup::SetOpen(true); OpenBubbleMenu(); },
+         [](InAR&) { OpenStartUp(); SetBusy(Busy::InTutorial); }, false, false, true},
+        {"AR start-up open, bubble menu open", [](InAR&) { OpenStartUp(); OpenBubbleMenu(); },
          true, true, false},
         {"AR start-up open, experience loading",
-         [](InAR& s) { Zorvik::ARStartup::SetOpen(true); s.loader->IsLoading = true; }, true, true, false},
+         [](InAR& s) { OpenStartUp(); s.loader->IsLoading = true; }, true, true, false},
         {"avatar editor current, AR start-up open",
-         [](InAR& s) { Zorvik::ARStartup::SetOpen(true); s.library->currentExperienceID = "Customisation"; }, true,
+         [](InAR& s) { OpenStartUp(); s.library->currentExperienceID = "Customisation"; }, true,
          true, false},
     };
     for (const Case& c : cases) {
@@ -181,7 +192,7 @@ TEST(RealityFallbackBubble, TheAvatarEditorHidesItForItsWholeStayAndItsWatchEnds
         s.library->currentExperienceID = "Customisation";
         s.h.StepFrames(3);
         EXPECT_FALSE(s.Shown());
-        Zorvik::ARStartup::SetOpen(true);
+        OpenStartUp();
         s.h.StepFrames(30);
         EXPECT_FALSE(s.Shown()) << "hidden for the whole stay";
         s.library->currentExperienceID = "Lounge";
@@ -211,12 +222,14 @@ TEST(RealityFallbackBubble, TheAvatarEditorHidesItForItsWholeStayAndItsWatchEnds
 TEST(RealityFallbackBubble, ChoosingItClosesTheARStartUpAndGoes) {
     InAR s;
     Engine::Ref<Zorvik::SwitchRealityButton> button(s.button);
-    auto* startup = Engine::GameObject::Create("ARStartup")->AddComponent<Zorvik::ARStartup>();
-    button->arStartup = startup;
-    Zorvik::ARStartup::SetOpen(true);
+    Zorvik::ARStartup* startup = OpenStartUp();
+    ASSERT_NE(startup, nullptr);
+    EXPECT_EQ(button->arStartup.get(), startup) << "the start-up that opened after the bubble";
+    ASSERT_TRUE(startup->m_tip_box);
     Engine::Ref<Zorvik::BubbleNode2> bubble(s.bubble);
     bubble->OnSelect(Zorvik::SupportedControls{});
-    EXPECT_FALSE(Zorvik::ARStartup::open());
+    EXPECT_FALSE(Zorvik::ARStartup::Open());
+    EXPECT_FALSE(startup->m_tip_box) << "its intro is gone";
     s.h.StepFrames(2);
     ASSERT_TRUE(s.dr->dRMenuObj);
     EXPECT_FALSE(bubble && bubble->gameObject()->activeInHierarchy() && !bubble->IsTransitioning())

@@ -78,7 +78,7 @@ void SwitchRealityButton::ToggleSwitchRealityButton(bool state) {
 bool SwitchRealityButton::ShouldBeVisible() const {
     if (SystemBubbleMenu::IsActive()) return false;
     if (ExperienceLoader::exists() && ExperienceLoader::instance()->IsLoading) return false;
-    if (ARStartup::open()) return true;
+    if (ARStartup::Open()) return true;
     const int busy = SystemMenu::userBusy();
     const bool busyAllowed =
         busy == static_cast<int>(SystemMenu::BusyReason::None) || SystemMenu::IsBusyBecause(SystemMenu::BusyReason::UserSet);

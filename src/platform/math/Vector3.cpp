@@ -40,6 +40,32 @@ Vector3 Vector3::LerpUnclamped(const Vector3& a, const Vector3& b, float t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
 
+Vector3 Vector3::Slerp(const Vector3& a, const Vector3& b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+
+Vector3 Vector3::SlerpUnclamped(const Vector3& a, const Vector3& b, float t) {
+    const float la = a.magnitude();
+    const float lb = b.magnitude();
+    if (la < kEpsilon || lb < kEpsilon) return LerpUnclamped(a, b, t);
+    const Vector3 da = a / la;
+    const Vector3 db = b / lb;
+    const float length = la + (lb - la) * t;
+    const float dot = Mathf::Clamp(Dot(da, db), -1.0f, 1.0f);
+    const float angle = std::acos(dot);
+    if (angle < 1e-6f) return da * length;
+    Vector3 axis = Cross(da, db);
+    if (axis.sqrMagnitude() < 1e-12f) {
+        // Opposite: any axis perpendicular to a will do.
+        axis = Cross(da, std::fabs(da.x) < 0.9f ? Vector3(1, 0, 0) : Vector3(0, 1, 0));
+    }
+    axis = axis.normalized();
+    // Rodrigues' rotation of da about the axis by angle * t.
+    const float theta = angle * t;
+    const float c = std::cos(theta);
+    const float s = std::sin(theta);
+    const Vector3 dir = da * c + Cross(axis, da) * s + axis * (Dot(axis, da) * (1 - c));
+    return dir * length;
+}
+
 Vector3 Vector3::MoveTowards(const Vector3& current, const Vector3& target, float maxDistanceDelta) {
     const Vector3 d = target - current;
     const float sq = d.sqrMagnitude();

@@ -64,6 +64,12 @@ struct Vector3 {
     static float Distance(const Vector3& a, const Vector3& b);
     static Vector3 Lerp(const Vector3& a, const Vector3& b, float t);
     static Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t);
+    // Turns a's direction towards b's on the great circle through both and
+    // changes the length linearly (t clamped to [0, 1]). A zero vector at
+    // either end leaves nothing to turn: plain Lerp. Opposite directions
+    // turn about an axis perpendicular to a.
+    static Vector3 Slerp(const Vector3& a, const Vector3& b, float t);
+    static Vector3 SlerpUnclamped(const Vector3& a, const Vector3& b, float t);
     static Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistanceDelta);
     static Vector3 Scale(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     // Component of v along onNormal (which need not be unit length).

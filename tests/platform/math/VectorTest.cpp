@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "MathTestUtil.h"
@@ -92,6 +93,31 @@ TEST(Vector3, LerpClampsAndMoveTowardsStopsAtTarget) {
     EXPECT_TRUE(Near(Vector3::MoveTowards(Vector3::one, Vector3::one, 1), Vector3::one));
     EXPECT_TRUE(Near(Vector2::MoveTowards(Vector2::zero, Vector2(3, 4), 2.5f), Vector2(1.5f, 2)));
     EXPECT_TRUE(Near(Vector4::MoveTowards(Vector4::zero, Vector4(0, 0, 0, 9), 9.5f), Vector4(0, 0, 0, 9)));
+}
+
+TEST(Vector3, SlerpTurnsOnTheGreatCircleAndChangesTheLengthLinearly) {
+    struct Case {
+        const char* name;
+        Vector3 a, b;
+        float t;
+        Vector3 expected;
+    };
+    const float h = std::sqrt(0.5f);
+    const Case cases[] = {
+        {"quarter turn halfway, length 2 to 4", Vector3(2, 0, 0), Vector3(0, 0, 4), 0.5f, Vector3(3 * h, 0, 3 * h)},
+        {"same direction: only the length", Vector3(0, 1, 0), Vector3(0, 5, 0), 0.25f, Vector3(0, 2, 0)},
+        {"t clamped above", Vector3(1, 0, 0), Vector3(0, 3, 0), 2.0f, Vector3(0, 3, 0)},
+        {"t clamped below", Vector3(1, 0, 0), Vector3(0, 3, 0), -1.0f, Vector3(1, 0, 0)},
+        {"from zero: a lerp", Vector3::zero, Vector3(0, 0, 8), 0.5f, Vector3(0, 0, 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(Near(Vector3::Slerp(c.a, c.b, c.t), c.expected));
+    }
+    // Opposite directions still turn on a great circle: a quarter way round at half.
+    const Vector3 half = Vector3::Slerp(Vector3(1, 0, 0), Vector3(-1, 0, 0), 0.5f);
+    EXPECT_NEAR(half.magnitude(), 1, 1e-5f);
+    EXPECT_NEAR(half.x, 0, 1e-5f);
 }
 
 TEST(Vector3, ComponentHelpers) {
