@@ -53,8 +53,8 @@ std::string DemoMovie::LoungeScene() {
 }
 
 DemoMovie::DemoMovie(Milestones& milestones) : m_milestones(milestones) {
-    m_milestones.Expect("Ada plays the movie");
-    m_milestones.Expect("Ben in step with Ada");
+    m_milestones.Add("Ada plays the movie");
+    m_milestones.Add("Ben in step with Ada");
 }
 
 void DemoMovie::Prepare(DemoUser& user) {

@@ -34,7 +34,7 @@ Milestones::Milestones() {
         m_list.push_back({name});
 }
 
-void Milestones::Expect(const std::string& name) {
+void Milestones::Add(const std::string& name) {
     for (const Milestone& m : m_list)
         if (m.name == name) return;
     m_list.push_back({name});

@@ -12,17 +12,12 @@ namespace ZorvikDemo {
 class Milestones {
 public:
     Milestones();
-    // One more milestone at the end of the list (a scenario's own).
-    void Add(const std::string& name) { m_list.push_back({name}); }
-
-    // One more milestone, after the list (a scenario's own).
-    void Add(const std::string& name) { m_list.push_back({name}); }
+    // One more milestone at the end of the list (a scenario's own); once.
+    void Add(const std::string& name);
     // Marks the milestone reached at time_s and prints it with the detail
     // (the product's own log line or state it was read from); once only.
     void Reach(const std::string& name, double time_s, const std::string& detail);
     bool Reached(const std::string& name) const;
-    // Adds a milestone to the end of the list (an optional scenario's).
-    void Expect(const std::string& name);
     // One more milestone of a scenario the run adds, just before another.
     void Insert(const std::string& name, const std::string& before);
     // The first milestone, in order, not reached.
