@@ -31,9 +31,9 @@ public:
         R"("spawnPoints":[{"centerOfSpawnPoint":{"ref":"/SceneData/Seat0"}},{"centerOfSpawnPoint":{"ref":"/SceneData/Seat1"}}]}}],)"
         R"("children":[{"name":"Seat0","transform":{"position":[0,0,2]}},{"name":"Seat1","transform":{"position":[2,0,0],"euler":[0,-90,0]}},)"
         R"({"name":"Centre","transform":{"position":[1,0,1]}}]},)"
-        R"({"name":"Audio","components":[{"type":"Zorvik.ZorvikMixer"}]},)"
         R"({"name":"MultiSceneLite","components":[{"type":"Zorvik.MultiSceneLite","fields":{)"
-        R"("subScenesTags":["AR"],"subScenePaths":["scenes/LoungeAR.json"],"subSceneNames":["LoungeAR"]}}]}]})";
+        R"("subScenesTags":["AR"],"subScenePaths":["scenes/LoungeAR.json"],"subSceneNames":["LoungeAR"]}}]},)"
+        R"({"name":"Audio","components":[{"type":"Zorvik.ZorvikMixer"}]}]})";
 
     // The talking lounge's AR sub-scene: its AR environment on the scene
     // centre, with the distance audio beside it.

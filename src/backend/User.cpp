@@ -5,24 +5,15 @@
 #include "backend/Server.h"
 #include "backend/ServerUtils.h"
 #include "foundation/GUID.h"
+#include "foundation/JSON.h"
 #include "platform/engine/Debug.h"
 
 namespace Zorvik {
 
 namespace {
 
-std::optional<std::string> Text(const nlohmann::json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-
-std::int32_t Int(const nlohmann::json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_number()) return 0;
-    if (it->is_number_float()) return static_cast<std::int32_t>(it->get<double>());
-    return static_cast<std::int32_t>(it->get<std::int64_t>());
-}
+constexpr auto Text = &JSON::Text;
+constexpr auto Int = &JSON::Int;
 
 }  // namespace
 

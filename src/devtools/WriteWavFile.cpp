@@ -12,21 +12,6 @@ namespace Zorvik {
 
 namespace {
 
-// Releases a bridge object however the scope is left.
-template <class T>
-struct Released {
-    T* object;
-    ~Released() {
-        if (object && !object->disposed()) {
-            try {
-                object->Dispose();
-            } catch (...) {
-                // A failed release must not hide the call's own outcome.
-            }
-        }
-    }
-};
-
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
@@ -40,13 +25,13 @@ void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) { out.insert(o
 
 std::string WriteWavFile::OutputDirPath() {
     Engine::AndroidEnvironment environment;
-    Released<Engine::AndroidEnvironment> releaseEnvironment{&environment};
+    Engine::Released<Engine::AndroidEnvironment> releaseEnvironment{&environment};
     const std::string state = environment.getExternalStorageState();
     if (state == Engine::AndroidEnvironment::MEDIA_MOUNTED ||
         state == Engine::AndroidEnvironment::MEDIA_MOUNTED_READ_ONLY) {
         std::unique_ptr<Engine::AndroidJavaFile> folder =
             environment.getExternalStoragePublicDirectory(environment.DIRECTORY_DOWNLOADS());
-        Released<Engine::AndroidJavaFile> releaseFolder{folder.get()};
+        Engine::Released<Engine::AndroidJavaFile> releaseFolder{folder.get()};
         if (folder) return folder->getAbsolutePath() + "/";
     }
     return "./";

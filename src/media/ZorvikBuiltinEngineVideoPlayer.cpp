@@ -31,21 +31,6 @@ namespace {
 struct VideosFolder {
     std::string path;
 };
-
-// Releases a bridge object however the scope is left.
-template <class T>
-struct Released {
-    T* object;
-    ~Released() {
-        if (object && !object->disposed()) {
-            try {
-                object->Dispose();
-            } catch (...) {
-                // A failed release must not hide the call's own outcome.
-            }
-        }
-    }
-};
 }  // namespace
 
 std::string& ZorvikBuiltinEngineVideoPlayer::sVideosFolder() {
@@ -59,12 +44,12 @@ void ZorvikBuiltinEngineVideoPlayer::FindVideosFolder() {
     bool found = false;
     try {
         Engine::AndroidEnvironment environment;
-        Released<Engine::AndroidEnvironment> releaseEnvironment{&environment};
+        Engine::Released<Engine::AndroidEnvironment> releaseEnvironment{&environment};
         const std::string state = environment.getExternalStorageState();
         if (state == Engine::AndroidEnvironment::MEDIA_MOUNTED ||
             state == Engine::AndroidEnvironment::MEDIA_MOUNTED_READ_ONLY) {
             auto dir = environment.getExternalStoragePublicDirectory(environment.DIRECTORY_DOWNLOADS());
-            Released<Engine::AndroidJavaFile> releaseDir{dir.get()};
+            Engine::Released<Engine::AndroidJavaFile> releaseDir{dir.get()};
             if (dir) {
                 folder = dir->getAbsolutePath() + "/";
                 found = true;

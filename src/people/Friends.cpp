@@ -7,6 +7,7 @@
 #include "backend/DocumentSync.h"
 #include "backend/ServerTime.h"
 #include "backend/User.h"
+#include "foundation/JSON.h"
 #include "foundation/NotificationParams.h"
 #include "foundation/ObjectSync.h"
 #include "net/sessions/NetClient.h"
@@ -25,18 +26,8 @@ namespace Zorvik {
 
 namespace {
 
-std::optional<std::string> Text(const nlohmann::json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-
-std::int32_t Int(const nlohmann::json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_number()) return 0;
-    if (it->is_number_float()) return static_cast<std::int32_t>(it->get<double>());
-    return static_cast<std::int32_t>(it->get<std::int64_t>());
-}
+constexpr auto Text = &JSON::Text;
+constexpr auto Int = &JSON::Int;
 
 // How often sessions the registry dropped are looked for.
 constexpr double kEndedSessionCheck_s = 1.0;

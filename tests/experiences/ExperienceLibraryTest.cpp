@@ -57,7 +57,8 @@ struct EventLog {
 
 TEST(ExperienceLibrary, TheAvailableExperiencesAreTheRegistrysListAsTheSessionsSeeIt) {
     ExperienceWorld w;
-    const std::vector<std::string> listed{"Library", "Arctic", "VuzIvorada360", "Gallery", "Lounge", "Beach", "Cave", "Hall"};
+    const std::vector<std::string> listed{"Library", "Arctic", "VuzIvorada360", "Gallery",
+                                          "Customisation", "Lounge", "Beach", "Cave", "Hall"};
     EXPECT_EQ(w.library->AvailableExperiences(), listed);
     EXPECT_EQ(ExperienceCatalogue::AvailableExperiences(), listed);
     EXPECT_FALSE(ExperienceCatalogue::IsAvailable("Odd")) << "a scene is not an experience the registry lists";

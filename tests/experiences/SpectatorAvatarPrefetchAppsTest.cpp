@@ -31,6 +31,7 @@
 #include "platform/engine/Template.h"
 #include "session/LoopbackApp.h"
 #include "support/SessionApp.h"
+#include "support/StockLook.h"
 
 namespace {
 
@@ -44,22 +45,7 @@ constexpr const char* kPrefetching = "Prefetching avatars";
 
 // A whole look in the stock package, in the striped T-shirt nobody in the
 // session wears.
-const std::string kStriped =
-    "V4!2!3!4!0!"
-    "Base_Package_Tshirt_Base!TShirt!Stripes!RD!RD!RD!"
-    "NO_OVERTOP!NULL!NULL!RD!RD!RD!"
-    "Base_Package_Jeans_Base!Pants!Style 1!RD!RD!RD!"
-    "Base_Package_TrainersSocks!Trainers!Style 1!RD!RD!RD!"
-    "NULL!RD!RD!RD!1!"
-    "Base_Package_Hair_FringeSweep!%9!R/!R/!"
-    "NULL!%9!R/!R/!0!"
-    "Eyebrows!Heavy!%9!\":!\":!"
-    "0!1!"
-    "NULL!NULL!NULL!NULL!"
-    "NULL!NULL!NULL!NULL!NULL!"
-    "0!NULL!NULL!"
-    "NO_HEADWEAR!NULL!NULL!R:!R:!R:!1!";
-
+const std::string kStriped = ZorvikTest::StockLook(2, "Stripes");
 std::string Base64Of(const std::string& text) {
     return Engine::Base64::Encode(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));

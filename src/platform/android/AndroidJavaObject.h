@@ -34,4 +34,19 @@ private:
     bool m_disposed = false;
 };
 
+// Releases a bridge object however the scope is left; a failed release never
+// hides the call's own outcome.
+template <class T>
+struct Released {
+    T* object;
+    ~Released() {
+        if (object && !object->disposed()) {
+            try {
+                object->Dispose();
+            } catch (...) {
+            }
+        }
+    }
+};
+
 }  // namespace Engine

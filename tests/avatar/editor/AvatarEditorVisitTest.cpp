@@ -27,6 +27,7 @@
 #include "platform/render/Camera.h"
 #include "support/DialogAnswers.h"
 #include "support/SessionApp.h"
+#include "support/StockLook.h"
 #include "ui/input/Reticule.h"
 #include "ui/panes/BackAndClose.h"
 #include "ui/panes/Notifications.h"
@@ -38,22 +39,7 @@ using ZorvikTest::SessionAppOptions;
 
 namespace {
 
-std::string Look(const std::string& shirt = "RD!RD!RD") {
-    return "V4!1!3!4!0!"
-           "Base_Package_Tshirt_Base!TShirt!Zorvik!" + shirt + "!"
-           "NO_OVERTOP!NULL!NULL!RD!RD!RD!"
-           "Base_Package_Jeans_Base!Pants!Style 1!RD!RD!RD!"
-           "Base_Package_TrainersSocks!Trainers!Style 1!RD!RD!RD!"
-           "NULL!RD!RD!RD!1!"
-           "Base_Package_Hair_FringeSweep!%9!R/!R/!"
-           "NULL!%9!R/!R/!0!"
-           "Eyebrows!Heavy!%9!\":!\":!"
-           "0!1!"
-           "NULL!NULL!NULL!NULL!"
-           "NULL!NULL!NULL!NULL!NULL!"
-           "0!NULL!NULL!"
-           "NO_HEADWEAR!NULL!NULL!R:!R:!R:!1!";
-}
+std::string Look(const std::string& shirt = "RD!RD!RD") { return ZorvikTest::StockLook(1, "Zorvik", shirt); }
 const std::string kEdited = Look("R/!R/!R/");
 
 std::string Text(LocalizedStrings id) { return LocalString::Get(id).value_or(std::string()); }

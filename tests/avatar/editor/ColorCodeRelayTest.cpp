@@ -28,6 +28,7 @@
 #include "platform/engine/Template.h"
 #include "platform/engine/Transform.h"
 #include "support/SessionApp.h"
+#include "support/StockLook.h"
 #include "ui/input/InputHandler.h"
 #include "xr/fade/ScreenFade.h"
 #include "xr/head/Head.h"
@@ -38,22 +39,7 @@ using ZorvikTest::SessionAppOptions;
 
 namespace {
 
-std::string Look() {
-    return "V4!1!3!4!0!"
-           "Base_Package_Tshirt_Base!TShirt!Zorvik!RD!RD!RD!"
-           "NO_OVERTOP!NULL!NULL!RD!RD!RD!"
-           "Base_Package_Jeans_Base!Pants!Style 1!RD!RD!RD!"
-           "Base_Package_TrainersSocks!Trainers!Style 1!RD!RD!RD!"
-           "NULL!RD!RD!RD!1!"
-           "Base_Package_Hair_FringeSweep!%9!R/!R/!"
-           "NULL!%9!R/!R/!0!"
-           "Eyebrows!Heavy!%9!\":!\":!"
-           "0!1!"
-           "NULL!NULL!NULL!NULL!"
-           "NULL!NULL!NULL!NULL!NULL!"
-           "0!NULL!NULL!"
-           "NO_HEADWEAR!NULL!NULL!R:!R:!R:!1!";
-}
+std::string Look() { return ZorvikTest::StockLook(); }
 
 // Hall with two seats, facing +z.
 constexpr const char* kHall =

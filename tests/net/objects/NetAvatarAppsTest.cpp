@@ -54,6 +54,7 @@
 #include "platform/render/TextMesh.h"
 #include "recording/RelayRecord.h"
 #include "support/SessionApp.h"
+#include "support/StockLook.h"
 #include "ui/input/InputHandler.h"
 #include "ui/input/InteractionController.h"
 #include "voice/NetBehaviourVoiceComms.h"
@@ -70,22 +71,7 @@ namespace {
 constexpr double kFrame = ZorvikTest::RuntimeHarness::kFrame;
 
 // Two looks that differ in their age and skin.
-std::string Definition(int age) {
-    return "V4!" + std::to_string(age) + "!3!4!0!"
-           "Base_Package_Tshirt_Base!TShirt!Zorvik!RD!RD!RD!"
-           "NO_OVERTOP!NULL!NULL!RD!RD!RD!"
-           "Base_Package_Jeans_Base!Pants!Style 1!RD!RD!RD!"
-           "Base_Package_TrainersSocks!Trainers!Style 1!RD!RD!RD!"
-           "NULL!RD!RD!RD!1!"
-           "Base_Package_Hair_FringeSweep!%9!R/!R/!"
-           "NULL!%9!R/!R/!0!"
-           "Eyebrows!Heavy!%9!\":!\":!"
-           "0!1!"
-           "NULL!NULL!NULL!NULL!"
-           "NULL!NULL!NULL!NULL!NULL!"
-           "0!NULL!NULL!"
-           "NO_HEADWEAR!NULL!NULL!R:!R:!R:!1!";
-}
+std::string Definition(int age) { return ZorvikTest::StockLook(age); }
 
 SessionAppOptions WithLook(const std::string& definition) {
     SessionAppOptions o;
