@@ -7,8 +7,14 @@
 // as the frame recorder makes its own.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace Engine {
+class RenderTexture;
+class Texture2D;
+}  // namespace Engine
 
 namespace Zorvik::CaptureFolders {
 
@@ -21,5 +27,11 @@ std::string ForObject(const std::string& objectName);
 std::string FirstFreePicture(const std::string& folder, const std::string& stem);
 // Writes bytes to a file, replacing it; false when it cannot be written.
 bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// Reads the active render target (the size of `source`, from its origin)
+// into a new xsize x ysize picture, writes it as PNG to the first free
+// "<stem>_<n>.png" of the object's folder and logs the path, or an error
+// when it cannot be written. The picture read.
+std::shared_ptr<Engine::Texture2D> SaveReadBack(const Engine::RenderTexture& source, int xsize, int ysize,
+                                                const std::string& objectName, const std::string& stem);
 
 }  // namespace Zorvik::CaptureFolders

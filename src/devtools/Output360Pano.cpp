@@ -53,17 +53,7 @@ void Output360Pano::OnPostRender() {
     }
     if (!takepic) return;
     takepic = false;
-    tilemap = std::make_shared<Engine::Texture2D>(xsize, ysize, Engine::TextureFormat::ARGB32, false, true);
-    Engine::RenderCapture::ReadPixels(
-        *tilemap, Engine::Rect(0, 0, static_cast<float>(cubeRt->width()), static_cast<float>(cubeRt->height())), 0, 0);
-    const auto png = Engine::ImageConversion::EncodeToPNG(*tilemap);
-    const std::string path =
-        CaptureFolders::FirstFreePicture(CaptureFolders::ForObject(gameObject()->name()), selfieName);
-    if (!CaptureFolders::WriteFile(path, png)) {
-        Engine::Debug::LogError("Could not write " + path);
-        return;
-    }
-    Engine::Debug::Log(path);
+    tilemap = CaptureFolders::SaveReadBack(*cubeRt, xsize, ysize, gameObject()->name(), selfieName);
 }
 
 }  // namespace Zorvik

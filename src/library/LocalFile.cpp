@@ -388,6 +388,18 @@ std::optional<FileData> StoreOnWorker(const std::string& id, const LocalFile::By
 
 }  // namespace
 
+void LocalFile::StoreThenSettle(const std::shared_ptr<Upload>& upload) {
+    auto bytes = std::make_shared<const Bytes>(std::move(*imageBytes));
+    const std::string path = filename, fileID = id, name = upload->filename, type = mediaType;
+    BackgroundTasks::Enqueue<std::optional<FileData>>(
+        [bytes, path, fileID, name, type]() -> std::optional<FileData> {
+            Engine::Debug::Log("Storing " + path);
+            return StoreOnWorker(fileID, *bytes, name, type);
+        },
+        [upload](std::optional<FileData> stored) { upload->MainSettled(std::move(stored)); }, true);
+    Reset();
+}
+
 void LocalFile::UploadImage() {
     if (!imageBytes) throw std::runtime_error("Optimal file not created, can't upload");
     std::error_code ec;
@@ -415,15 +427,7 @@ void LocalFile::UploadImage() {
     UploadThumbnail();
     m_upload.reset();
 
-    auto bytes = std::make_shared<const Bytes>(std::move(*imageBytes));
-    const std::string path = filename, fileID = id, name = upload->filename, type = mediaType;
-    BackgroundTasks::Enqueue<std::optional<FileData>>(
-        [bytes, path, fileID, name, type]() -> std::optional<FileData> {
-            Engine::Debug::Log("Storing " + path);
-            return StoreOnWorker(fileID, *bytes, name, type);
-        },
-        [upload](std::optional<FileData> stored) { upload->MainSettled(std::move(stored)); }, true);
-    Reset();
+    StoreThenSettle(upload);
 }
 
 std::string LocalFile::UploadPreview() {
@@ -519,15 +523,7 @@ void LocalFile::UploadReplay(const std::optional<std::string>& pictureID) {
     UploadReplayThumbnail(pictureID, picture);
     m_upload.reset();
 
-    auto bytes = std::make_shared<const Bytes>(std::move(*imageBytes));
-    const std::string path = filename, fileID = id, name = upload->filename, type = mediaType;
-    BackgroundTasks::Enqueue<std::optional<FileData>>(
-        [bytes, path, fileID, name, type]() -> std::optional<FileData> {
-            Engine::Debug::Log("Storing " + path);
-            return StoreOnWorker(fileID, *bytes, name, type);
-        },
-        [upload](std::optional<FileData> stored) { upload->MainSettled(std::move(stored)); }, true);
-    Reset();
+    StoreThenSettle(upload);
 }
 
 std::optional<std::string> LocalFile::UploadReplayPreview(const std::optional<std::string>& pictureID,

@@ -136,6 +136,9 @@ private:
     std::optional<std::string> UploadReplayPicture(const std::optional<std::string>& pictureID,
                                                    const std::optional<Bytes>& pictureBytes, bool preview);
     std::shared_ptr<Upload> m_upload;
+    // Stores the prepared bytes on the slow worker, hands the result to
+    // `upload` on the main thread, and resets this file.
+    void StoreThenSettle(const std::shared_ptr<Upload>& upload);
 };
 
 }  // namespace Zorvik

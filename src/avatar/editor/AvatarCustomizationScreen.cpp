@@ -125,15 +125,12 @@ void AvatarCustomizationScreen::destroyUtlityWrapper() {
 
 // --- Isolated bubbles ---
 
-BubbleNode2* AvatarCustomizationScreen::createIsolatedBubble(const std::string& name, const std::string& label,
-                                                             const Engine::Vector2& position,
-                                                             const Engine::Vector2& size,
-                                                             const std::shared_ptr<Engine::Sprite>& icon,
-                                                             const Engine::Color& background_color,
-                                                             BubbleAction action) {
-    NodeUI* ui = m_on_avatar_bubbles.get();
-    if (!ui) return nullptr;
-    BubbleNode2* bubble = ui->CreateIsolated(BubbleType::Select, name, position);
+namespace {
+
+// An isolated bubble of the editor's avatar layer, sized, labelled and selectable.
+BubbleNode2* DressIsolated(BubbleNode2* bubble, const std::string& label, const Engine::Vector2& size,
+                           const std::shared_ptr<Engine::Sprite>& icon, const Engine::Color& background_color,
+                           std::function<void(BubbleNode2*)> action) {
     if (!bubble) return nullptr;
     bubble->SetIsolatedSize(size.x, size.y);
     if (!label.empty()) bubble->SetLabelText(label, true);
@@ -147,6 +144,20 @@ BubbleNode2* AvatarCustomizationScreen::createIsolatedBubble(const std::string& 
     return bubble;
 }
 
+}  // namespace
+
+BubbleNode2* AvatarCustomizationScreen::createIsolatedBubble(const std::string& name, const std::string& label,
+                                                             const Engine::Vector2& position,
+                                                             const Engine::Vector2& size,
+                                                             const std::shared_ptr<Engine::Sprite>& icon,
+                                                             const Engine::Color& background_color,
+                                                             BubbleAction action) {
+    NodeUI* ui = m_on_avatar_bubbles.get();
+    if (!ui) return nullptr;
+    BubbleNode2* bubble = ui->CreateIsolated(BubbleType::Select, name, position);
+    return DressIsolated(bubble, label, size, icon, background_color, std::move(action));
+}
+
 BubbleNode2* AvatarCustomizationScreen::createIsolatedBubbleAt(const std::string& name, const std::string& label,
                                                                const Engine::Vector2& start_position,
                                                                const Engine::Vector2& target_position,
@@ -157,17 +168,7 @@ BubbleNode2* AvatarCustomizationScreen::createIsolatedBubbleAt(const std::string
     NodeUI* ui = m_on_avatar_bubbles.get();
     if (!ui) return nullptr;
     BubbleNode2* bubble = ui->CreateIsolatedAt(BubbleType::Select, name, start_position, target_position);
-    if (!bubble) return nullptr;
-    bubble->SetIsolatedSize(size.x, size.y);
-    if (!label.empty()) bubble->SetLabelText(label, true);
-    bubble->SetIconBG(background_color);
-    if (icon) bubble->SetIcon(icon);
-    bubble->SetAction(std::move(action));
-    bubble->selectedZShift = 5;
-    bubble->selectedGrowFactor = 0.1f;
-    if (Bubble2* image = bubble->bubble.get()) image->cutoutParent = image->cutoutChild;
-    bubble->SetSelectable(true);
-    return bubble;
+    return DressIsolated(bubble, label, size, icon, background_color, std::move(action));
 }
 
 // --- Shared bubbles ---
