@@ -270,39 +270,57 @@ void AudioReverbFilter::Process(float* io, int frames, int sampleRate) {
     State& s = *m_state;
     const int preLen = int(s.pre.buf.size());
     float* pre = s.pre.buf.data();
+    // The room input's filter states and the history's write position are
+    // held in locals over a chunk: stored through the state on every
+    // sample they would make a chain of stores and reloads (the buffers
+    // written below might alias them, as far as the compiler knows).
+    const float hfA = s.hfA, lfA = s.lfA, lfGain = s.lfGain, early = s.early, late = s.late;
+    const int tap0 = s.earlyTaps[0], tap1 = s.earlyTaps[1], tap2 = s.earlyTaps[2], tap3 = s.earlyTaps[3];
+    const int lateTap = s.lateTap;
+    float* const earlyL = s.earlyL.data();
+    float* const earlyR = s.earlyR.data();
+    float* const lateIn = s.lateIn.data();
     for (int start = 0; start < frames; start += kChunk) {
         const int n = std::min(kChunk, frames - start);
         float* block = io + 2 * start;
+        float hfZ = s.hfZ, lfZ = s.lfZ;
+        int at = s.pre.at;
         for (int i = 0; i < n; ++i) {
             // Room input: mono, high frequencies cut to roomHF at hfReference,
             // low frequencies scaled to roomLF below lfReference.
             float x = 0.5f * (block[2 * i] + block[2 * i + 1]);
-            s.hfZ = x * (1.0f - s.hfA) + s.hfZ * s.hfA + kAntiDenormal;
-            x = s.hfZ;
-            s.lfZ = x * (1.0f - s.lfA) + s.lfZ * s.lfA;
-            x += (s.lfGain - 1.0f) * s.lfZ;
-            pre[s.pre.at] = x;
+            hfZ = x * (1.0f - hfA) + hfZ * hfA + kAntiDenormal;
+            x = hfZ;
+            lfZ = x * (1.0f - lfA) + lfZ * lfA;
+            x += (lfGain - 1.0f) * lfZ;
+            pre[at] = x;
             auto tap = [&](int back) {
-                int at = s.pre.at - back;
-                if (at < 0) at += preLen;
-                return pre[at];
+                int from = at - back;
+                if (from < 0) from += preLen;
+                return pre[from];
             };
-            const float e0 = tap(s.earlyTaps[0]), e1 = tap(s.earlyTaps[1]);
-            const float e2 = tap(s.earlyTaps[2]), e3 = tap(s.earlyTaps[3]);
-            s.earlyL[std::size_t(i)] = (e0 + e1 - e2 + e3) * s.early;
-            s.earlyR[std::size_t(i)] = (e0 - e1 + e2 + e3) * s.early;
-            s.lateIn[std::size_t(i)] = tap(s.lateTap) * s.late;
-            if (++s.pre.at == preLen) s.pre.at = 0;
+            const float e0 = tap(tap0), e1 = tap(tap1);
+            const float e2 = tap(tap2), e3 = tap(tap3);
+            earlyL[i] = (e0 + e1 - e2 + e3) * early;
+            earlyR[i] = (e0 - e1 + e2 + e3) * early;
+            lateIn[i] = tap(lateTap) * late;
+            if (++at == preLen) at = 0;
         }
+        s.hfZ = hfZ;
+        s.lfZ = lfZ;
+        s.pre.at = at;
         for (int ch = 0; ch < 2; ++ch) {
             float* wet = s.wet[ch].data();
             std::fill(wet, wet + n, 0.0f);
-            for (auto& comb : s.combs[ch]) comb.Run(s.lateIn.data(), wet, n);
+            for (auto& comb : s.combs[ch]) comb.Run(lateIn, wet, n);
             for (auto& ap : s.allPasses[ch]) ap.Run(wet, n, s.diffusion);
         }
+        const float dry = s.dry;
+        const float* wetL = s.wet[0].data();
+        const float* wetR = s.wet[1].data();
         for (int i = 0; i < n; ++i) {
-            block[2 * i] = block[2 * i] * s.dry + s.earlyL[std::size_t(i)] + s.wet[0][std::size_t(i)];
-            block[2 * i + 1] = block[2 * i + 1] * s.dry + s.earlyR[std::size_t(i)] + s.wet[1][std::size_t(i)];
+            block[2 * i] = block[2 * i] * dry + earlyL[i] + wetL[i];
+            block[2 * i + 1] = block[2 * i + 1] * dry + earlyR[i] + wetR[i];
         }
     }
 }
