@@ -3,7 +3,8 @@
 // fourth; one run of 128 without reverbs shows the mixer alone), as a real-time factor ("rtf": seconds of audio per second of
 // work) and as a ratio to a plain multiply-add of the same samples into one
 // stereo buffer ("x_plain": mixer time / plain time), and against the floor
-// of resampling each clip and adding it ("of_floor": floor time / mixer time).
+// of resampling each clip and adding it ("of_floor": floor time / mixer time;
+// with reverbs also "of_parts", the floor plus the reverbs run on their own).
 
 #include <benchmark/benchmark.h>
 
@@ -94,6 +95,37 @@ double ResampleAddFloor_s(int sources) {
     return best;
 }
 
+// The reverbs' own work in the runs with reverbs: as many cave reverbs as
+// the mixer runs, each over one second of a stereo block in the mixer's
+// block size. With the floor above it makes the parts of those runs
+// ("of_parts": their time over the mixer's).
+double ReverbsAlone_s(int reverbs) {
+    Engine::Runtime rt({.name = "bench-reverbs"});
+    Engine::RuntimeScope scope(rt);
+    std::vector<Engine::AudioReverbFilter*> filters;
+    for (int i = 0; i < reverbs; ++i) {
+        auto* f = Engine::GameObject::Create("Reverb")->AddComponent<Engine::AudioReverbFilter>();
+        f->SetReverbPreset(Engine::AudioReverbPreset::Cave);
+        filters.push_back(f);
+    }
+    constexpr int kBlock = Engine::SoftwareMixer::kBlockFrames;
+    std::vector<float> block(2 * kBlock);
+    double best = 1e9;
+    for (int rep = 0; rep < 5; ++rep) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (auto* f : filters)
+            for (int done = 0; done < Engine::SoftwareMixer::kSampleRate; done += kBlock) {
+                const int n = std::min(kBlock, Engine::SoftwareMixer::kSampleRate - done);
+                for (int k = 0; k < 2 * n; ++k) block[std::size_t(k)] = float((k + done) % 97) * 0.002f;
+                f->Process(block.data(), n, Engine::SoftwareMixer::kSampleRate);
+            }
+        benchmark::DoNotOptimize(block.data());
+        benchmark::ClobberMemory();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
 // range(0) sources; range(1) 1: a reverb on every fourth, 0: none.
 void BM_MixOneSecond(benchmark::State& state) {
     const int count = int(state.range(0));
@@ -128,7 +160,9 @@ void BM_MixOneSecond(benchmark::State& state) {
     state.counters["rtf"] = 1.0 / perSecond;
     state.counters["x_plain"] = perSecond / PlainMultiplyAdd_s(count);
     // The floor's time over the mixer's (1 = as fast as resampling and adding alone).
-    state.counters["of_floor"] = ResampleAddFloor_s(count) / quickest_s;
+    const double floor_s = ResampleAddFloor_s(count);
+    state.counters["of_floor"] = floor_s / quickest_s;
+    if (reverbs) state.counters["of_parts"] = (floor_s + ReverbsAlone_s((count + 3) / 4)) / quickest_s;
 }
 
 BENCHMARK(BM_MixOneSecond)
