@@ -50,7 +50,7 @@ if(MODE STREQUAL "talk")
 elseif(MODE STREQUAL "editor")
   # Ada, a first-time editor, makes her first avatar before Ben asks to join;
   # the rest follows (the visit, its selfie and its two loads put the join
-  # some 30 s later). FILE is the picture the stand-in received.
+  # some 30 s later). FILE is the picture as stored for upload.
   set(picture "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-first-avatar.png")
   file(REMOVE "${picture}")
   execute_process(COMMAND ${DEMO} --seconds 64 --edit-avatar "${picture}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
@@ -60,7 +60,7 @@ elseif(MODE STREQUAL "editor")
   expect("\\] Ben sees Ada busy: \"BusyState\" in Ada's presence from the relay")
   expect("\\] Ada chose an archetype: Continue at [0-9.]+ s led to the gate \"NewUserArchetypeGate\"")
   expect("\\] Ada left the avatar editor: experience \"Customisation\" -> \"[A-Za-z]+\" after the selfie's OK")
-  expect("\\] Ada took her profile picture: the stand-in holds \"Selfie.png\" \\(image/png, 256 x 256, usage {\"zk_use\":\"zk_selfie\"}\\)")
+  expect("\\] Ada took her profile picture: Ada's file cache holds \"Selfie.png\" \\(image/png, 256 x 256, usage {\"zk_use\":\"zk_selfie\"}\\) for upload")
   expect("\\] Ben requested to join: \"Join request succeeded\"")
   expect("\\] Ben sees Ada's new avatar: Ben's copy of Ada's definition equals her profile's \"avatar2Spec\"")
   expect("\\] Ben opened the menu: ")

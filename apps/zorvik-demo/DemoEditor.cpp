@@ -11,6 +11,8 @@
 #include "backend/Profile.h"
 #include "experiences/ExperienceLibrary.h"
 #include "filecache/FileCache.h"
+#include "foundation/BackgroundTasks.h"
+#include "library/ContentLibrary.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/SupportedControls.h"
 #include "menus/SystemMenu.h"
@@ -25,7 +27,7 @@
 #include "platform/render/Texture2D.h"
 #include "platform/ui/RichTextLabel.h"
 #include "standin/BackendStandIn.h"
-#include "standin/StandInFiles.h"
+#include "filecache/FileCacheUploads.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/DialogBox.h"
 #include "ui/panes/Grid.h"
@@ -94,10 +96,15 @@ void DemoEditor::AddMilestones(Milestones& milestones) {
 void DemoEditor::Prepare(DemoUser& editor) {
     // A first-time editor: the profile has no avatar of the editor's yet.
     editor.WithProfile({{"completed", {{Zorvik::ChangeClothes::COMPLETED_KEY, false}}}});
-    // The file cache, as the boot places it, unless another scenario did.
+    // The file cache and the content library it uploads for, as the boot
+    // places them, unless another scenario did.
     editor.AlsoBuild([] {
-        if (Engine::Object::FindObjectOfType<Zorvik::FileCache>()) return;
-        Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/FileCache")));
+        auto place = [](const char* part) {
+            Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(part)));
+        };
+        if (!Engine::Object::FindObjectOfType<Zorvik::BackgroundTasks>()) place("System/BackgroundTasks");
+        if (!Engine::Object::FindObjectOfType<Zorvik::FileCache>()) place("System/FileCache");
+        if (!Engine::Object::FindObjectOfType<Zorvik::ContentLibrary>()) place("System/ContentLibrary");
     });
 }
 
@@ -130,20 +137,23 @@ void DemoEditor::ObserveBusy() {
 
 void DemoEditor::ObserveUpload() {
     if (m_written || m_picture_id.empty()) return;
-    auto& files = m_backend.Area<ZorvikTest::StandInFiles>();
-    const auto content = files.Content(m_picture_id);
-    if (!content) return;
-    const auto meta = files.Metadata(m_picture_id).value_or(nlohmann::json::object());
-    const auto png = Engine::ImageConversion::DecodePNG(*content);
+    auto scope = m_editor.runtime().Enter();
+    const auto data = Zorvik::FileCache::GetFileData(m_picture_id);
+    const auto bytes = Zorvik::FileCache::TryLoad(m_picture_id);
+    if (!data || !bytes) return;
+    std::string usage = "none";
+    for (const auto& item : Zorvik::FileCacheUploads::Current().uploadQueue)
+        if (item->fileID == m_picture_id) usage = item->usage.value_or("none");
+    const auto png = Engine::ImageConversion::DecodePNG(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     std::ofstream out(m_picture, std::ios::binary | std::ios::trunc);
-    out.write(content->data(), static_cast<std::streamsize>(content->size()));
+    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
     m_written = true;
     char size[48];
     std::snprintf(size, sizeof size, "%d x %d", png ? png->width() : 0, png ? png->height() : 0);
     m_milestones.Reach(kPicture, m_editor.runtime().clock_s(),
-                       "the stand-in holds \"" + meta.value("name", std::string()) + "\" (" +
-                           meta.value("mediaType", std::string()) + ", " + size + ", usage " +
-                           files.Usage(m_picture_id).value_or("none") + "), the profile's picture " + m_picture_id);
+                       "Ada's file cache holds \"" + data->filename.value_or("") + "\" (" + data->mediaType.value_or("") +
+                           ", " + size + ", usage " + usage + ") for upload, the profile's picture " + m_picture_id);
     std::printf("  Ada's profile picture (%s): %s\n", size, out ? m_picture.string().c_str() : "could not be written");
 }
 

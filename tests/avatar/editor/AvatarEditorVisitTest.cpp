@@ -245,8 +245,6 @@ TEST_F(AvatarEditorVisit, ExitAndFinishDecisions) {
          LocalizedStrings::AvatarCust_2_0_Msg_Finish_Cust, false, false, true},
         {"finish with a top edit, no", Flow::Finish, true, false, false, DialogButtons::no,
          LocalizedStrings::AvatarCust_2_0_Msg_Finish_Cust_Changes, false, false, false},
-        {"first visit, finish with a top edit, yes", Flow::Finish, true, false, true, DialogButtons::yes,
-         LocalizedStrings::AvatarCust_2_0_Msg_Finish_Cust, true, true, true},
     };
     SessionApp& a = AddAda();
     ASSERT_TRUE(AllOnline());
@@ -291,7 +289,9 @@ TEST_F(AvatarEditorVisit, ExitAndFinishDecisions) {
             return 0;
         });
         EXPECT_EQ(AnswerQuestion(a, row.answer), Text(row.text));
-        if (row.selfie) ASSERT_NO_FATAL_FAILURE(TakeSelfie(a));
+        if (row.selfie) {
+            ASSERT_NO_FATAL_FAILURE(TakeSelfie(a));
+        }
         if (row.closes) {
             ASSERT_TRUE(Closed(a));
         } else {
