@@ -48,15 +48,21 @@ if(MODE STREQUAL "talk")
   expect("\\] Ben loaded Ada's experience: \"ExperienceLibrary.SetCurrentExperience [^\n]*, then the load ended in ")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "editor")
-  # Ada visits the avatar editor before Ben asks to join; the rest follows
-  # (the visit and its two loads put the join some 18 s later).
-  execute_process(COMMAND ${DEMO} --seconds 46 --edit-avatar RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
-                  TIMEOUT 280)
+  # Ada, a first-time editor, makes her first avatar before Ben asks to join;
+  # the rest follows (the visit, its selfie and its two loads put the join
+  # some 30 s later). FILE is the picture as stored for upload.
+  set(picture "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-first-avatar.png")
+  file(REMOVE "${picture}")
+  execute_process(COMMAND ${DEMO} --seconds 64 --edit-avatar "${picture}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err TIMEOUT 290)
   set(expect_rc 0)
   expect("\\] Ada opened the avatar editor: experience \"[A-Za-z]+\" -> \"Customisation\"")
   expect("\\] Ben sees Ada busy: \"BusyState\" in Ada's presence from the relay")
-  expect("\\] Ada left the avatar editor: experience \"Customisation\" -> \"[A-Za-z]+\" after the exit question's yes")
+  expect("\\] Ada chose an archetype: Continue at [0-9.]+ s led to the gate \"NewUserArchetypeGate\"")
+  expect("\\] Ada left the avatar editor: experience \"Customisation\" -> \"[A-Za-z]+\" after the selfie's OK")
+  expect("\\] Ada took her profile picture: Ada's file cache holds \"Selfie.png\" \\(image/png, 256 x 256, usage {\"zk_use\":\"zk_selfie\"}\\) for upload")
   expect("\\] Ben requested to join: \"Join request succeeded\"")
+  expect("\\] Ben sees Ada's new avatar: Ben's copy of Ada's definition equals her profile's \"avatar2Spec\"")
   expect("\\] Ben opened the menu: ")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "stop")
@@ -143,7 +149,7 @@ if(MODE STREQUAL "midtalk")
     endif()
   endforeach()
 endif()
-if(MODE STREQUAL "selfie")
+if(MODE STREQUAL "selfie" OR MODE STREQUAL "editor")
   # FILE is a PNG of 256 x 256 (its header's width and height).
   file(READ "${picture}" head HEX LIMIT 24)
   if(NOT head MATCHES "^89504e470d0a1a0a0000000d4948445200000100" OR NOT head MATCHES "00000100$")

@@ -1,39 +1,62 @@
 #include "DemoEditor.h"
 
 #include <cstdio>
+#include <fstream>
 
-#include "avatar/editor/AvatarCustomizationControls.h"
+#include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "avatar/editor/AvatarCustomizationScreen.h"
+#include "avatar/editor/AvatarCustomizationScreenArchetypes.h"
+#include "avatar/editor/AvatarCustomizationScreenNewUserGate.h"
+#include "backend/Profile.h"
 #include "experiences/ExperienceLibrary.h"
+#include "filecache/FileCache.h"
+#include "foundation/BackgroundTasks.h"
+#include "library/ContentLibrary.h"
+#include "foundation/LocalizedStrings.h"
 #include "foundation/SupportedControls.h"
 #include "menus/SystemMenu.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/sessions/NetClientWatcher.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Instantiate.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Template.h"
+#include "platform/render/ImageConversion.h"
+#include "platform/render/Texture2D.h"
+#include "platform/ui/RichTextLabel.h"
+#include "standin/BackendStandIn.h"
+#include "filecache/FileCacheUploads.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/DialogBox.h"
+#include "ui/panes/Grid.h"
 
 namespace ZorvikDemo {
 
 namespace {
 
+constexpr const char* kChose = "Ada chose an archetype";
+constexpr const char* kPicture = "Ada took her profile picture";
+constexpr const char* kNewLook = "Ben sees Ada's new avatar";
+
 Zorvik::AvatarCustomizationMenu2* Editor() {
     return Zorvik::AvatarCustomizationMenu2::exists() ? Zorvik::AvatarCustomizationMenu2::instance() : nullptr;
 }
 
-// The newest open dialog.
-Zorvik::DialogBox* OpenDialog() {
-    Zorvik::DialogBox* last = nullptr;
-    for (auto* d : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(true))
-        if (d->isOpen()) last = d;
-    return last;
+std::string ScreenName() {
+    Zorvik::AvatarCustomizationMenu2* editor = Editor();
+    Zorvik::AvatarCustomizationScreen* screen = editor ? editor->m_current_screen.get() : nullptr;
+    return screen && !editor->ChangingScreens ? screen->gameObject()->name() : std::string();
 }
 
-std::string Seconds(double s) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f s", s);
-    return text;
+std::string Text(Zorvik::LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or(std::string()); }
+
+// The open dialog with that text.
+Zorvik::DialogBox* DialogWithText(const std::string& text) {
+    for (auto* d : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(true))
+        if (d->isOpen() && d->text() == text) return d;
+    return nullptr;
 }
 
 // A tap on the bubble, as the phone view selects one.
@@ -43,10 +66,47 @@ bool Tap(Zorvik::BubbleNode2* bubble) {
     return true;
 }
 
+Zorvik::BubbleNode2* Named(const char* name) {
+    Engine::GameObject* go = Engine::GameObject::Find(name);
+    return go ? go->GetComponent<Zorvik::BubbleNode2>() : nullptr;
+}
+
+// The grid's first bubble showing an item for which pick says yes.
+template <class Pick>
+Zorvik::BubbleNode2* GridBubble(Zorvik::Grid* grid, Pick pick) {
+    if (!grid) return nullptr;
+    for (Zorvik::BubbleNode2* b : grid->GetNodes())
+        if (grid->IndexOf(b) >= 0 && b->gameObject()->activeInHierarchy() && pick(b)) return b;
+    return nullptr;
+}
+
 }  // namespace
 
-DemoEditor::DemoEditor(DemoUser& editor, DemoUser& watcher, Milestones& milestones)
-    : m_editor(editor), m_watcher(watcher), m_milestones(milestones) {}
+DemoEditor::DemoEditor(DemoUser& editor, DemoUser& watcher, Milestones& milestones, ZorvikTest::BackendStandIn& backend,
+                       std::filesystem::path picture)
+    : m_editor(editor), m_watcher(watcher), m_milestones(milestones), m_backend(backend), m_picture(std::move(picture)) {}
+
+void DemoEditor::AddMilestones(Milestones& milestones) {
+    for (const char* name : {"Ada opened the avatar editor", "Ben sees Ada busy", kChose, "Ada left the avatar editor"})
+        milestones.Insert(name, "Ben requested to join");
+    milestones.Add(kPicture);
+    milestones.Add(kNewLook);
+}
+
+void DemoEditor::Prepare(DemoUser& editor) {
+    // A first-time editor: the profile has no avatar of the editor's yet.
+    editor.WithProfile({{"completed", {{Zorvik::ChangeClothes::COMPLETED_KEY, false}}}});
+    // The file cache and the content library it uploads for, as the boot
+    // places them, unless another scenario did.
+    editor.AlsoBuild([] {
+        auto place = [](const char* part) {
+            Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(part)));
+        };
+        if (!Engine::Object::FindObjectOfType<Zorvik::BackgroundTasks>()) place("System/BackgroundTasks");
+        if (!Engine::Object::FindObjectOfType<Zorvik::FileCache>()) place("System/FileCache");
+        if (!Engine::Object::FindObjectOfType<Zorvik::ContentLibrary>()) place("System/ContentLibrary");
+    });
+}
 
 void DemoEditor::ObserveExperience() {
     auto scope = m_editor.runtime().Enter();
@@ -60,8 +120,7 @@ void DemoEditor::ObserveExperience() {
                            "experience \"" + was + "\" -> \"" + now + "\" through the system menu's edit-avatar routine");
     else if (was == Zorvik::AvatarCustomizationMenu2::kCustomisationExperience)
         m_milestones.Reach(m_editor.name() + " left the avatar editor", m_editor.runtime().clock_s(),
-                           "experience \"" + was + "\" -> \"" + now + "\" after the exit question's yes (screen at " +
-                               Seconds(m_shown_s) + ", back pressed at " + Seconds(m_pressed_s) + ")");
+                           "experience \"" + was + "\" -> \"" + now + "\" after the selfie's OK");
 }
 
 void DemoEditor::ObserveBusy() {
@@ -76,11 +135,61 @@ void DemoEditor::ObserveBusy() {
                            "\"BusyState\" in " + m_editor.name() + "'s presence from the relay");
 }
 
+void DemoEditor::ObserveUpload() {
+    if (m_written || m_picture_id.empty()) return;
+    auto scope = m_editor.runtime().Enter();
+    const auto data = Zorvik::FileCache::GetFileData(m_picture_id);
+    const auto bytes = Zorvik::FileCache::TryLoad(m_picture_id);
+    if (!data || !bytes) return;
+    std::string usage = "none";
+    for (const auto& item : Zorvik::FileCacheUploads::Current().uploadQueue)
+        if (item->fileID == m_picture_id) usage = item->usage.value_or("none");
+    const auto png = Engine::ImageConversion::DecodePNG(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    std::ofstream out(m_picture, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    m_written = true;
+    char size[48];
+    std::snprintf(size, sizeof size, "%d x %d", png ? png->width() : 0, png ? png->height() : 0);
+    m_milestones.Reach(kPicture, m_editor.runtime().clock_s(),
+                       "Ada's file cache holds \"" + data->filename.value_or("") + "\" (" + data->mediaType.value_or("") +
+                           ", " + size + ", usage " + usage + ") for upload, the profile's picture " + m_picture_id);
+    std::printf("  Ada's profile picture (%s): %s\n", size, out ? m_picture.string().c_str() : "could not be written");
+}
+
+void DemoEditor::ObserveNewLook() {
+    if (m_milestones.Reached(kNewLook)) return;
+    std::string spec;
+    {
+        auto scope = m_editor.runtime().Enter();
+        if (!Zorvik::Profile::exists() || !Zorvik::Profile::instance()->HasCompleted(Zorvik::ChangeClothes::COMPLETED_KEY))
+            return;
+        spec = Zorvik::Profile::instance()->avatar2Spec();
+    }
+    if (spec.empty()) return;
+    auto scope = m_watcher.runtime().Enter();
+    Zorvik::NetBehaviourAvatar* own = Zorvik::NetBehaviourAvatar::localInstance();
+    for (auto* avatar : Engine::Object::FindObjectsOfType<Zorvik::NetBehaviourAvatar>()) {
+        if (avatar == own) continue;
+        auto* clothes = avatar->gameObject()->GetComponentInChildren<Zorvik::ChangeClothes>(true);
+        if (clothes && clothes->getDefinition() == spec)
+            m_milestones.Reach(kNewLook, m_watcher.runtime().clock_s(),
+                               "Ben's copy of Ada's definition equals her profile's \"avatar2Spec\" (" +
+                                   std::to_string(spec.size()) + " characters)");
+    }
+}
+
 bool DemoEditor::Step(double left_s) {
     ObserveExperience();
     if (m_phase != Phase::Waiting && m_phase != Phase::Done) ObserveBusy();
+    ObserveUpload();
+    if (m_phase == Phase::Done) {
+        ObserveNewLook();
+        return true;
+    }
     auto scope = m_editor.runtime().Enter();
     const double now_s = m_editor.runtime().clock_s();
+    Zorvik::AvatarCustomizationMenu2* editor = Editor();
     switch (m_phase) {
         case Phase::Waiting:
             if (left_s < kNeeded_s) {
@@ -95,33 +204,62 @@ bool DemoEditor::Step(double left_s) {
             m_phase = Phase::Opening;
             break;
         case Phase::Opening:
-            if (Zorvik::AvatarCustomizationMenu2* editor = Editor();
-                editor && editor->m_current_screen && !editor->ChangingScreens) {
-                m_phase = Phase::Open;
-                m_shown_s = now_s;
-            } else if (!Editor() && now_s - m_asked_s > kRefused_s) {
-                // The routine refused (not alone, or a recording plays).
-                m_phase = Phase::Done;
-            }
+            if (ScreenName() == "SelectArchetype")
+                m_phase = Phase::Choosing;
+            else if (!editor && now_s - m_asked_s > kRefused_s)
+                m_phase = Phase::Done;  // the routine refused (not alone, or a recording plays)
             break;
-        case Phase::Open: {
-            Zorvik::AvatarCustomizationMenu2* editor = Editor();
-            Zorvik::AvatarCustomizationScreen* screen = editor ? editor->m_current_screen.get() : nullptr;
-            auto* controls = Zorvik::AvatarCustomizationControls::s_open_instance();
-            if (!screen || now_s - m_shown_s < kLookAround_s || (controls && controls->Transitioning())) break;
-            if (Tap(screen->m_back_bubble.get())) {
-                m_phase = Phase::Asked;
-                m_pressed_s = now_s;
+        case Phase::Choosing: {
+            // The archetype help comes up by itself on a first visit.
+            if (Zorvik::DialogBox* help = DialogWithText(Text(Zorvik::LocalizedStrings::AvatarCust_2_0_TT_Archetype))) {
+                Tap(help->ButtonBubble(Zorvik::DialogButtons::OK));
+                break;
+            }
+            auto* screen = dynamic_cast<Zorvik::AvatarCustomizationScreenArchetypes*>(editor ? editor->m_current_screen.get() : nullptr);
+            if (!screen) break;
+            if (!screen->m_selected_archetype) {
+                Tap(GridBubble(screen->m_grid.get(), [](Zorvik::BubbleNode2*) { return true; }));
+                break;
+            }
+            const std::string icon = screen->m_selected_archetype->m_icon_res.m_path;
+            if (Tap(screen->m_continue_bubble.get())) {
+                m_chosen_s = now_s;
+                m_phase = Phase::Gate;
+                std::printf("  Ada pressed the archetype \"%s\" and Continue\n", icon.c_str());
             }
             break;
         }
-        case Phase::Asked:
-            if (Zorvik::DialogBox* question = OpenDialog())
-                if (Tap(question->ButtonBubble(Zorvik::DialogButtons::yes))) m_phase = Phase::Leaving;
+        case Phase::Gate: {
+            if (ScreenName() != "NewUserArchetypeGate") break;
+            auto* gate = dynamic_cast<Zorvik::AvatarCustomizationScreenNewUserGate*>(editor->m_current_screen.get());
+            const std::string use = Text(Zorvik::LocalizedStrings::Onboarding_Avatar_UseThisAvatar);
+            Zorvik::BubbleNode2* row = GridBubble(gate ? gate->m_grid.get() : nullptr, [&](Zorvik::BubbleNode2* b) {
+                return b->title() && b->title()->text == use;
+            });
+            if (!row) break;
+            char at[32];
+            std::snprintf(at, sizeof at, "%.2f", m_chosen_s);
+            m_milestones.Reach(kChose, now_s,
+                               std::string("Continue at ") + at + " s led to the gate \"NewUserArchetypeGate\"; pressing \"" +
+                                   use + "\"");
+            if (Tap(row)) m_phase = Phase::Message;
+            break;
+        }
+        case Phase::Message:
+            if (Zorvik::DialogBox* message = DialogWithText(Text(Zorvik::LocalizedStrings::Onboarding_AvatarSelfie)))
+                if (Tap(message->ButtonBubble(Zorvik::DialogButtons::OK))) m_phase = Phase::Ready;
+            break;
+        case Phase::Ready:
+            if (Tap(Named("READY"))) m_phase = Phase::Picture;
+            break;
+        case Phase::Picture:
+            if (Tap(Named("OK"))) m_phase = Phase::Leaving;
             break;
         case Phase::Leaving:
-            if (!Editor() && !Zorvik::SystemMenu::IsBusyBecause(Zorvik::SystemMenu::BusyReason::EditAvatar))
+            if (!editor && !Zorvik::SystemMenu::IsBusyBecause(Zorvik::SystemMenu::BusyReason::EditAvatar)) {
+                if (Zorvik::Profile::exists()) m_picture_id = Zorvik::Profile::instance()->profilePicture().value_or("");
                 m_phase = Phase::Done;
+            }
             break;
         case Phase::Done: break;
     }

@@ -1,46 +1,65 @@
 #pragma once
-// The demo's visit to the avatar editor: before Ben asks to join, Ada opens
-// the editor through the system menu's routine, looks around for a moment
-// and leaves by its back bubble and the exit question's "yes", each pressed
+// The demo's visit to the avatar editor: before Ben asks to join, Ada, a
+// first-time editor, opens the editor through the system menu's routine and
+// makes her first avatar: she answers the archetype help, presses an
+// archetype and Continue, the gate's "use this avatar" row, the selfie
+// message's OK, "READY" and, once the picture is taken, "OK", each pressed
 // as a tap selects a bubble. The milestones come from Ada's experience
-// changes (into "Customisation" and back) and from Ada's presence as Ben's
-// app receives it over the relay (busy while she edits).
+// changes (into "Customisation" and back), from Ada's presence as Ben's app
+// receives it over the relay (busy while she edits), from the editor's
+// screens, from the backend stand-in (the uploaded picture, written to
+// FILE) and, after the join, from Ben's copy of Ada's avatar.
 
+#include <filesystem>
 #include <string>
 
 #include "DemoUser.h"
 #include "Milestones.h"
 
+namespace ZorvikTest {
+class BackendStandIn;
+}
+
 namespace ZorvikDemo {
 
 class DemoEditor {
 public:
-    // Ada looks at the editor this long before she presses its back bubble.
-    static constexpr double kLookAround_s = 1.0;
     // Without this much time left the visit is not started.
-    static constexpr double kNeeded_s = 8.0;
+    static constexpr double kNeeded_s = 30.0;
     // No editor this long after the routine was asked: it refused.
     static constexpr double kRefused_s = 5.0;
 
-    DemoEditor(DemoUser& editor, DemoUser& watcher, Milestones& milestones);
+    DemoEditor(DemoUser& editor, DemoUser& watcher, Milestones& milestones, ZorvikTest::BackendStandIn& backend,
+               std::filesystem::path picture);
 
-    // One round of the demo's loop, before the join; true once the visit is
-    // over (or was never started), when the join may go ahead.
+    // The milestones of the visit, before the join's.
+    static void AddMilestones(Milestones& milestones);
+    // Starts the editor as a first-time editor (before Begin).
+    static void Prepare(DemoUser& editor);
+
+    // One round of the demo's loop; true once the visit is over (or was
+    // never started), when the join may go ahead. Goes on watching for the
+    // upload and Ben's copy of the new look after that.
     bool Step(double left_s);
 
 private:
-    enum class Phase { Waiting, Opening, Open, Asked, Leaving, Done };
+    enum class Phase { Waiting, Opening, Choosing, Gate, Message, Ready, Picture, Leaving, Done };
     void ObserveExperience();
     void ObserveBusy();
+    void ObserveUpload();
+    void ObserveNewLook();
 
     DemoUser& m_editor;
     DemoUser& m_watcher;
     Milestones& m_milestones;
+    ZorvikTest::BackendStandIn& m_backend;
+    std::filesystem::path m_picture;
     Phase m_phase = Phase::Waiting;
     std::string m_experience;
-    double m_shown_s = -1;
+    std::string m_picture_id;
+    bool m_written = false;
     double m_asked_s = -1;
-    double m_pressed_s = -1;
+    double m_chosen_s = -1;
 };
 
 }  // namespace ZorvikDemo

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,16 @@ public:
     void WithPeople() { m_people = true; }
     const std::string& account() const { return m_parts.account; }
     // More objects placed with the rest at the start (a scenario's own).
-    void AlsoBuild(std::function<void()> build) { m_alsoBuild = std::move(build); }
+    // More objects placed with the rest at the start (a scenario's own);
+    // each call adds to the earlier ones.
+    void AlsoBuild(std::function<void()> build) {
+        m_alsoBuild = [earlier = std::move(m_alsoBuild), build = std::move(build)] {
+            if (earlier) earlier();
+            build();
+        };
+    }
+    // Profile fields over the returning user's (before Begin).
+    void WithProfile(nlohmann::json fields) { m_profile = std::move(fields); }
     // Turns the user's head (on a headset) to the menu ball for this frame:
     // the system menu opens after a second's look. True once the menu said
     // it opened; the head then looks ahead again.
@@ -127,6 +137,7 @@ private:
     int m_listener = 0;
     bool m_headset = false;
     bool m_people = false;
+    nlohmann::json m_profile = nlohmann::json::object();
     std::function<void()> m_alsoBuild;
     bool m_menuWatched = false;
     double m_lookStart_s = -1;

@@ -8,7 +8,7 @@
 // listener heard of the other, measured from its own output.
 //
 //   zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR]
-//               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar] [--friends]
+//               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends]
 //               [--selfie FILE]
 //
 // With --friends Ada also befriends Ben, who answers the request dialog
@@ -64,15 +64,15 @@ struct CommandLine {
     std::optional<double> stopRelayAt;
     // Ada plays the test movie on the lounge's screen (DemoMovie).
     bool movie = false;
-    // Ada visits the avatar editor before Ben asks to join.
-    bool editAvatar = false;
+    // Ada makes her first avatar before Ben asks to join; the picture's file.
+    std::optional<std::string> editAvatar;
     bool friends = false;
     std::optional<std::string> selfie;
 };
 
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
-    "[--stop-relay-at S] [--movie] [--edit-avatar] [--friends] [--selfie FILE]\n";
+    "[--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends] [--selfie FILE]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -105,7 +105,7 @@ CommandLine Parse(int argc, char** argv) {
         else if (word == "--audio-out")
             cl.audioOut = value();
         else if (word == "--edit-avatar")
-            cl.editAvatar = true;
+            cl.editAvatar = value();
         else if (word == "--chart")
             cl.chart = value();
         else if (word == "--movie")
@@ -202,6 +202,7 @@ int main(int argc, char** argv) {
     }
     ZorvikDemo::DemoFriends friends(ada, ben, milestones, backend);
     if (selfie) ada.AlsoBuild(&ZorvikDemo::DemoSelfie::Build);
+    if (cl.editAvatar) ZorvikDemo::DemoEditor::Prepare(ada);
     if (!ada.Begin(backend, master)) std::printf("Ada did not start: %s\n", ada.startFailure().c_str());
     if (!ben.Begin(backend, master)) std::printf("Ben did not start: %s\n", ben.startFailure().c_str());
     std::optional<ZorvikDemo::DemoMovie> movie;
@@ -234,10 +235,8 @@ int main(int argc, char** argv) {
     bool joinAsked = false;
     bool answered = false;
     bool benMenuOpened = false;
-    ZorvikDemo::DemoEditor editor(ada, ben, milestones);
-    if (cl.editAvatar)
-        for (const char* name : {"Ada opened the avatar editor", "Ben sees Ada busy", "Ada left the avatar editor"})
-            milestones.Insert(name, "Ben requested to join");
+    ZorvikDemo::DemoEditor editor(ada, ben, milestones, backend, cl.editAvatar.value_or(""));
+    if (cl.editAvatar) ZorvikDemo::DemoEditor::AddMilestones(milestones);
     while (SimulatedRuntime::FrameClock_s() < cl.seconds) {
         ada.runtime().Settle();
         ben.runtime().Settle();

@@ -38,6 +38,9 @@
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "avatar/editor/AvatarCustomizationPreparer.h"
 #include "avatar/editor/AvatarCustomizationScreen.h"
+#include "avatar/editor/AvatarCustomizationEntryScreen.h"
+#include "avatar/editor/AvatarCustomizationScreenArchetypes.h"
+#include "avatar/editor/AvatarCustomizationScreenNewUserGate.h"
 #include "ar/ARAudioDebugBox.h"
 #include "ar/ARAudioManager.h"
 #include "ar/AREnvironment.h"
@@ -273,6 +276,9 @@
     X(Zorvik::AvatarCustomizationControls)        \
     X(Zorvik::AvatarCustomizationPreparer)        \
     X(Zorvik::AvatarCustomizationScreen)          \
+    X(Zorvik::AvatarCustomizationEntryScreen)     \
+    X(Zorvik::AvatarCustomizationScreenArchetypes) \
+    X(Zorvik::AvatarCustomizationScreenNewUserGate) \
     X(Zorvik::ARAudioDebugBox)                    \
     X(Zorvik::ARAudioManager)                     \
     X(Zorvik::AREnvironment)                      \

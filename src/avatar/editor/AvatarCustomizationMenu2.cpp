@@ -27,6 +27,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/PositionInFrontOfAvatar.h"
@@ -123,6 +124,10 @@ void AvatarCustomizationMenu2::RegisterFields(Engine::ComponentFields<AvatarCust
     f.Add("m_default_bubble_bg", &M::m_default_bubble_bg);
     f.Add("m_default_bubble_selected_bg", &M::m_default_bubble_selected_bg);
     f.Add("m_on_avatar_canvas_group", &M::m_on_avatar_canvas_group);
+    f.Add("m_selfie_preview_RT", &M::m_selfie_preview_RT);
+    f.Add("magicWindowHelpIcon", &M::magicWindowHelpIcon);
+    f.Add("skipBubbleColour", &M::skipBubbleColour);
+    f.Add("defaultSkipMonoPos", &M::defaultSkipMonoPos);
 }
 
 bool AvatarCustomizationMenu2::IsEditingAvatar() { return exists() && Current()->menuOpen; }
@@ -612,22 +617,6 @@ BubbleNode2* AvatarCustomizationMenu2::squareifyNode(BubbleNode2* bubble) const 
     bubble->selectedZShift = 5;
     bubble->selectedGrowFactor = 0.1f;
     return bubble;
-}
-
-Engine::Coroutine AvatarCustomizationMenu2::takeSelfieTask(bool) {
-    // Until the selfie camera's flow is placed here, the finish stores what
-    // accepting a selfie stores apart from the picture (the definition and
-    // the avatar flag), so the saved look is never only on the live avatar;
-    // then the visit closes, as accepting closes it.
-    if (Profile::exists()) {
-        Profile* profile = Profile::instance();
-        ChangeClothes* clothes = m_editable_avatar ? m_editable_avatar.get() : LiveClothes();
-        const std::string definition = clothes ? clothes->getDefinition() : std::string();
-        if (!definition.empty()) profile->SetAvatar2Spec(definition);
-        profile->SetCompleted(ChangeClothes::COMPLETED_KEY);
-    }
-    Engine::Coroutine hide = hideMenu();
-    co_await std::move(hide);
 }
 
 }  // namespace Zorvik

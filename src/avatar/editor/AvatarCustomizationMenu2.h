@@ -37,6 +37,9 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Template.h"
 #include "platform/math/Color.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/CanvasGroup.h"
 #include "ui/bubbles/BubbleWrapperSettings.h"
@@ -45,6 +48,8 @@
 
 namespace Engine {
 class GameObject;
+class RenderTexture;
+class Texture2D;
 class Transform;
 template <class C>
 class ComponentFields;
@@ -54,8 +59,12 @@ namespace Zorvik {
 
 class AvatarCustomizationScreen;
 class BubbleNode2;
+class AvatarCustomizationControls;
 class ChangeClothes;
+class Grid;
 class NodeUI;
+class ObjectOfInterest;
+class SelfieCam;
 class ZorvikAvatar;
 struct ViewModeChanged;
 
@@ -103,6 +112,12 @@ public:
     Engine::Color m_square_bg_color = Engine::Color::white;
     std::shared_ptr<Engine::Sprite> m_default_bubble_bg;
     std::shared_ptr<Engine::Sprite> m_default_bubble_selected_bg;
+    // The selfie: the preview's smaller render texture, the magic-window
+    // help bubble's icon and colour and its place.
+    std::shared_ptr<Engine::RenderTexture> m_selfie_preview_RT;
+    std::shared_ptr<Engine::Sprite> magicWindowHelpIcon;
+    Engine::Color skipBubbleColour = Engine::Color::white;
+    Engine::Vector2 defaultSkipMonoPos{200, -50};
 
     // --- Run-time state ---
     bool menuOpen = false;
@@ -123,6 +138,15 @@ public:
     bool IsMakingSelfie = false;
     Engine::Ref<DialogBox> ExistingBox;
     float m_pre_edit_reticule_depth = 0;
+
+    // --- The selfie (AvatarCustomizationMenu2Selfie.cpp) ---
+    Engine::Ref<Grid> m_selfie_grid;
+    std::shared_ptr<Engine::RenderTexture> m_selfie_full_RT;
+    Engine::CoroutineHandle m_selfie_anim_sync_task;
+    bool m_is_selfie_first_time = true;
+    Engine::Vector3 m_selfie_init_pos;
+    Engine::Quaternion m_selfie_init_rot;
+    Engine::Ref<BubbleNode2> magicWindowHelp;
 
     // The controller exists and menuOpen is set.
     static bool IsEditingAvatar();
@@ -161,9 +185,38 @@ public:
                                                            Engine::Ref<Engine::Transform> pos_2);
     BubbleNode2* squareifyNode(BubbleNode2* bubble) const;
 
-    // The selfie belongs to the selfie camera; until it is placed the
-    // finish closes the editor after saving (see the header of the screen base).
+    // The profile selfie of the edited avatar: the screens go, the edited
+    // look goes onto the live avatar, the head's selfie camera is pointed at
+    // the editable avatar and shows a live preview; the user turns the
+    // avatar and says ready, a countdown runs (3 s, then 1, 1, 1, 0.5 s), the
+    // picture is taken (still updating for 0.5 s after the shutter sound)
+    // and shown with OK and Retry. OK stores the definition, "avatar_2", the
+    // picture file and the profile picture, in that order, and closes the
+    // editor; Retry takes it again without the message, the first turn or a
+    // new camera pose. The only entry; the caller runs it on the controller.
+    //
+    // Decisions: in AR the selfie camera's clip planes are divided by 100
+    // once per visit's selfie (a retry finds them divided) and multiplied
+    // back on OK. The selfie camera goes back to the parent it had before
+    // it was pointed at the avatar.
     Engine::Coroutine takeSelfieTask(bool showMessage);
+    void onSelfieOK(BubbleNode2* bubble);
+    void onSelfieRetry(BubbleNode2* bubble);
+    // Stores the picture file and sets the profile picture; nothing while
+    // the selfie camera still re-takes the picture. Errors are logged.
+    void SelfieDone();
+    Engine::Coroutine makeDelayedSelfie(Engine::Ref<Engine::Transform> grid_transform);
+    Engine::Coroutine rotateAvatarForSelfie(Engine::Ref<AvatarCustomizationControls> controls,
+                                            Engine::Ref<Engine::Transform> grid_transform, bool showSelfieMessage);
+    Engine::Coroutine syncTalkAnimLayer();
+    Engine::Coroutine rotateDirectionalLightToLightAvatarFace();
+    void pointSelfieCamAtEditableAvatar();
+    void resetSelfieCam();
+    // While the pointing controller is active, the layer's bounds collider
+    // is switched to enableMesh.
+    void FixOrientationController(NodeUI* planeSource, bool enableMesh);
+    // The head's selfie camera, or null.
+    static SelfieCam* selfieCam();
 
     // The back-and-close entry of this visit: pushed once (again only after
     // its own action popped it), popped in hideMenu.
@@ -177,13 +230,25 @@ public:
 protected:
     void Wake() override;
     void Start() override;
+    void Update() override;
     void Teardown() override;
 
 private:
+    // The picture grid "AvatarSaveAndDone" with its follow task.
+    Grid* buildSelfieGrid();
+    void destroySelfieBubblesAndGrid();
+    BubbleNode2* createSelfieBubble(const std::string& name, const Engine::Vector2& pos,
+                                    Engine::Ref<Engine::Transform> parent);
+
     void arrangeBubbles(AvatarCustomizationScreen* screen, AvatarCustomizationScreen* previous);
     void popBackEntries();
 
     bool m_view_subscribed = false;
+    bool m_selfie_ready = false;
+    bool m_selfie_clip_divided = false;
+    bool m_selfie_cam_moved = false;
+    Engine::Ref<Engine::Transform> m_selfie_init_parent;
+    Engine::Ref<ObjectOfInterest> m_selfie_interest;
     bool m_back_entry_pushed = false;
     std::size_t m_back_depth_before = 0;
 };

@@ -9,6 +9,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "ui/bubbles/NodeUI.h"
+#include "ui/panes/Grid.h"
 #include "ui/input/InputHandler.h"
 #include "xr/fade/ScreenFade.h"
 #include "xr/input/DragToLook.h"
@@ -244,6 +245,8 @@ void AvatarCustomizationMenu2::OnViewModeChanged(const void*, ViewModeChanged&) 
     }
     if (AvatarCustomizationControls* controls = AvatarCustomizationControls::s_open_instance())
         m_rotate_wrapper_settings.setWrapper(controls->m_rotate_wrapper.get());
+    // The selfie's picture faces the phone straight on.
+    if (Grid* selfie = m_selfie_grid.get(); selfie && mono) selfie->transform()->SetLocalRotation(Engine::Quaternion::identity);
     adjustMenuToViewMode();
 }
 

@@ -28,6 +28,7 @@
 #include "support/DialogAnswers.h"
 #include "support/SessionApp.h"
 #include "support/StockLook.h"
+#include "ui/bubbles/BubbleNode2.h"
 #include "ui/input/Reticule.h"
 #include "ui/panes/BackAndClose.h"
 #include "ui/panes/Notifications.h"
@@ -99,6 +100,24 @@ protected:
             return 0;
         });
         return text;
+    }
+
+    // The selfie after a finish: its message's OK, READY, then OK once the picture is taken.
+    void TakeSelfie(SessionApp& a) {
+        const std::string message = Text(LocalizedStrings::Onboarding_AvatarSelfie);
+        ASSERT_TRUE(Run([&] { return a.Do([&] { return ZorvikTest::DialogWithText(message) != nullptr; }); }))
+            << "no selfie message";
+        a.Do([&] { return ZorvikTest::PressDialog(ZorvikTest::DialogWithText(message), DialogButtons::OK); });
+        for (const char* name : {"READY", "OK"}) {
+            ASSERT_TRUE(Run([&] { return a.Do([&] { return Engine::GameObject::Find(name) != nullptr; }); }, 1200))
+                << "no " << name << " bubble";
+            a.Do([&] {
+                auto* bubble = Engine::GameObject::Find(name)->GetComponent<BubbleNode2>();
+                EXPECT_TRUE(bubble);
+                if (bubble) bubble->OnSelect(SupportedControls::ScreenTouch);
+                return 0;
+            });
+        }
     }
 
     bool Closed(SessionApp& a) {
@@ -226,8 +245,6 @@ TEST_F(AvatarEditorVisit, ExitAndFinishDecisions) {
          LocalizedStrings::AvatarCust_2_0_Msg_Finish_Cust, false, false, true},
         {"finish with a top edit, no", Flow::Finish, true, false, false, DialogButtons::no,
          LocalizedStrings::AvatarCust_2_0_Msg_Finish_Cust_Changes, false, false, false},
-        {"first visit, finish with a top edit, yes", Flow::Finish, true, false, true, DialogButtons::yes,
-         LocalizedStrings::AvatarCust_2_0_Msg_Finish_Cust, true, true, true},
     };
     SessionApp& a = AddAda();
     ASSERT_TRUE(AllOnline());
@@ -272,6 +289,9 @@ TEST_F(AvatarEditorVisit, ExitAndFinishDecisions) {
             return 0;
         });
         EXPECT_EQ(AnswerQuestion(a, row.answer), Text(row.text));
+        if (row.selfie) {
+            ASSERT_NO_FATAL_FAILURE(TakeSelfie(a));
+        }
         if (row.closes) {
             ASSERT_TRUE(Closed(a));
         } else {
