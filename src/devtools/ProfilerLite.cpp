@@ -352,7 +352,7 @@ Engine::Coroutine ProfilerLite::runExperienceBenchmark(int settings, bool waitFo
         const std::string zipPath = getZipPath(directory, prefix);
         const bool weekly = m_benchmark_mode == BenchmarkMode::Weekly;
         auto zip = std::make_shared<ZipState>();
-        if (BackgroundTasks::CurrentPool().started()) {
+        if (BackgroundTasks::CurrentPool().started() && BackgroundTasks::exists()) {
             BackgroundTasks::Enqueue<std::string>(
                 [directory, prefix, zipPath, weekly] { return zipUpBenchmark(directory, prefix, zipPath, weekly); },
                 [zip](std::string) { zip->done = true; }, false);
@@ -475,7 +475,7 @@ Engine::Coroutine ProfilerLite::runCustomEventBenchmark(int settings, bool showR
         const std::string zipPath = getZipPath(directory, prefix);
         const bool weekly = m_benchmark_mode == BenchmarkMode::Weekly;
         auto zip = std::make_shared<ZipState>();
-        if (BackgroundTasks::CurrentPool().started()) {
+        if (BackgroundTasks::CurrentPool().started() && BackgroundTasks::exists()) {
             BackgroundTasks::Enqueue<std::string>(
                 [directory, prefix, zipPath, weekly] { return zipUpBenchmark(directory, prefix, zipPath, weekly); },
                 [zip](std::string) { zip->done = true; }, false);

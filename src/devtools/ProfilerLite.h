@@ -248,6 +248,13 @@ private:
     std::vector<Frame> m_last_capture;
     std::string m_last_report_path;
     Engine::Ref<VRBox> m_info_box;
+    // The body the lock hangs under: while locked the head's parent is the
+    // lock's rotation object, which is not the body.
+    Engine::Ref<Engine::Transform> m_locked_body;
+
+public:
+    // The user's body, also while the orientation lock holds the head.
+    static Engine::Transform* UserBody();
 };
 
 }  // namespace Zorvik

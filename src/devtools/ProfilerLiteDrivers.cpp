@@ -61,9 +61,15 @@ const std::string& ProfilerLite::kDummyAvatarDefinition() {
 namespace {
 
 Engine::Transform* HeadTransform() { return Head::exists() ? Head::instance()->transform() : nullptr; }
-Engine::Transform* BodyTransform() { return Head::exists() ? Head::instance()->Body() : nullptr; }
+Engine::Transform* BodyTransform() { return ProfilerLite::UserBody(); }
 
 }  // namespace
+
+Engine::Transform* ProfilerLite::UserBody() {
+    if (ProfilerLite* harness = Find())
+        if (harness->m_locked_body) return harness->m_locked_body.get();
+    return Head::exists() ? Head::instance()->Body() : nullptr;
+}
 
 void ProfilerLite::createOrientationLock() {
     Engine::Transform* body = BodyTransform();
@@ -80,6 +86,7 @@ void ProfilerLite::createOrientationLock() {
         t->SetLocalPosition(Engine::Vector3(0, 0, 0));
         t->SetLocalRotation(Engine::Quaternion::identity);
     }
+    m_locked_body = Engine::Ref<Engine::Transform>(body);
     m_stabilization_transform = Engine::Ref<Engine::Transform>(stabilization);
     m_rotation_transform = Engine::Ref<Engine::Transform>(rotation);
     head->SetParent(rotation, true);
@@ -124,6 +131,7 @@ void ProfilerLite::destroyOrientationLock() {
     m_stabilization_transform.reset();
     m_rotation_transform.reset();
     m_eye_parent.reset();
+    m_locked_body.reset();
 }
 
 // --- Seat controller ---

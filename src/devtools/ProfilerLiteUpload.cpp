@@ -242,8 +242,10 @@ std::vector<std::uint8_t> ProfilerLite::GeneralShareBody(const std::string& file
 }
 
 Engine::Coroutine ProfilerLite::sendToGeneralShare(std::string filePath, bool showInfo) {
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(filePath, ec)) in.open(filePath, std::ios::binary);
+    if (!in.is_open() || !in) {
         Engine::Debug::LogError("ProfilerLite: cannot read the archive " + filePath);
         if (showInfo && Notifications::exists())
             Notifications::instance()->Show(NotificationParams("Benchmark send Returned: null").WithTimeout(5));

@@ -49,6 +49,10 @@ inline std::vector<std::string> FilesUnder(const std::filesystem::path& folder) 
     return out;
 }
 
+// One frame of the tests' runs: 1/64 s, a whole number of 100 ns ticks
+// (156250), so every captured frame lasts exactly 15625 µs.
+constexpr double kStep = 1.0 / 64.0;
+
 struct World {
     ZorvikTest::MetricsStandIn metrics;
     ZorvikTest::UploadStandIn upload;
@@ -68,6 +72,10 @@ struct World {
             for (const char* t : {"System/UISFX", "System/SystemMenu", "ZorvikGoogleVR"})
                 Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(t)));
             ZorvikLoopback::AddDialogHost();
+            // The worker pool's main-thread drain, as the app's boot places it.
+            auto* workers = Engine::GameObject::Create("BackgroundTasks");
+            Engine::Object::DontDestroyOnLoad(workers);
+            workers->AddComponent<Zorvik::BackgroundTasks>();
             auto* libraryObject = Engine::GameObject::Create("ExperienceLibrary");
             Engine::Object::DontDestroyOnLoad(libraryObject);
             library = libraryObject->AddComponent<Zorvik::ExperienceLibrary>();
@@ -113,7 +121,7 @@ struct World {
     bool RunToIdle(int limit = 4000, const std::function<double()>& dt = {}) {
         for (int i = 0; i < limit; ++i) {
             if (!PL::IsRunningBenchmark()) return true;
-            h.StepFrames(1, dt ? dt() : ZorvikTest::RuntimeHarness::kFrame);
+            h.StepFrames(1, dt ? dt() : kStep);
         }
         return !PL::IsRunningBenchmark();
     }
@@ -125,7 +133,7 @@ struct World {
             *flag = true;
         };
         p->StartCoroutine(wrapped(std::move(task), &done));
-        return h.RunUntil([&] { return done; }, limit);
+        return h.RunUntil([&] { return done; }, limit, kStep);
     }
     std::vector<std::string> DataFiles() const { return FilesUnder(h.dataPath()); }
 };

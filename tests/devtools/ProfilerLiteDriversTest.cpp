@@ -46,7 +46,9 @@ TEST(SeatController, VisitsEverySeatFromTheDefaultOneRaisedAndPutsTheBodyBack) {
         PL::SeatController controller(true, false);
         controller.start();
         for (std::size_t i = 0; i < c.order.size(); ++i) {
-            if (i) ASSERT_TRUE(controller.nextSeat());
+            if (i) {
+                ASSERT_TRUE(controller.nextSeat());
+            }
             const int seat = c.order[i];
             EXPECT_EQ(controller.currentSpawnPoint(), seat);
             ExpectNear(Body()->position(), w.seats[seat]->position() + Engine::Vector3(0, 1.2f, 0));
@@ -115,11 +117,16 @@ TEST(OrientationLock, HoldsTheViewStillUnderAMovingHeadAndLetsGoAfterwards) {
     Engine::InputTracking::SetHeadPose({0, 0, 0}, Engine::Quaternion::identity);
     w.h.StepFrames(2);
     auto* head = Zorvik::Head::instance()->transform();
-    const auto still = head->position();
-    const auto stillRot = head->rotation();
+    auto* body = Body();
+    const auto free = head->rotation();
     w.p->createOrientationLock();
+    EXPECT_EQ(PL::UserBody(), body) << "the body stays the body while the head hangs under the lock";
     ASSERT_TRUE(w.p->m_rotation_transform);
     EXPECT_EQ(head->parent(), w.p->m_rotation_transform.get());
+    // The lock cancels the head's own pose: the view stands at the body.
+    const auto still = head->position();
+    const auto stillRot = head->rotation();
+    ExpectSameRotation(stillRot, free);
     for (int i = 1; i <= 5; ++i) {
         const float f = static_cast<float>(i);
         Engine::InputTracking::SetHeadPose({0.05f * f, 0.02f * f, -0.03f * f},
@@ -130,7 +137,11 @@ TEST(OrientationLock, HoldsTheViewStillUnderAMovingHeadAndLetsGoAfterwards) {
         ExpectSameRotation(head->rotation(), stillRot);
     }
     w.p->destroyOrientationLock();
-    EXPECT_EQ(head->parent(), Body());
+    EXPECT_EQ(head->parent(), body);
+    // Unlocked, the head follows its pose again.
+    w.h.StepFrames(1);
+    EXPECT_GT(std::abs(Engine::Quaternion::Dot(head->rotation(), stillRot)), 0.0f);
+    EXPECT_LT(std::abs(Engine::Quaternion::Dot(head->rotation(), stillRot)), 0.999f);
     EXPECT_FALSE(w.p->m_stabilization_transform);
     w.h.StepFrames(2);
     EXPECT_FALSE(Engine::GameObject::Find("Benchmark Stabilization"));

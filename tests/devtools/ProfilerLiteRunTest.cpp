@@ -52,8 +52,7 @@ TEST(BenchmarkRun, CapturesExactlyItsFramesIndexedInOrderAndTimesEachFrame) {
         ASSERT_EQ(frames.size(), c.frames);
         for (std::size_t i = 0; i < frames.size(); ++i) {
             ASSERT_EQ(frames[i].m_frame_info->m_index, static_cast<int>(i));
-            // Every frame lasts one 60 Hz step: 166666 ticks of 100 ns.
-            ASSERT_DOUBLE_EQ(frames[i].m_frame_info->m_frametime, 16666.6) << i;
+            ASSERT_DOUBLE_EQ(frames[i].m_frame_info->m_frametime, 15625.0) << i;
         }
         EXPECT_GT(frames.back().m_timestamp, frames.front().m_timestamp);
         EXPECT_EQ(w.p->m_benchmark_mode, PL::BenchmarkMode::None);
@@ -102,12 +101,11 @@ TEST(BenchmarkRun, AnEventRunCapturesBothSidesOfTheEventAndFiresItAtTheBoundary)
     EXPECT_EQ(w.p->m_benchmark_mode, PL::BenchmarkMode::SingleEvent);
     // After the event every frame takes twice as long, so the capture shows
     // exactly where it fired.
-    ASSERT_TRUE(w.RunToIdle(1000, [&] { return fired ? 2 * ZorvikTest::RuntimeHarness::kFrame
-                                                     : ZorvikTest::RuntimeHarness::kFrame; }));
+    ASSERT_TRUE(w.RunToIdle(1000, [&] { return fired ? 2 * BenchTest::kStep : BenchTest::kStep; }));
     const auto& frames = w.p->lastCapture();
     ASSERT_EQ(frames.size(), 240u);
     for (std::size_t i = 0; i < frames.size(); ++i)
-        ASSERT_DOUBLE_EQ(frames[i].m_frame_info->m_frametime, i < 120 ? 16666.6 : 33333.3) << i;
+        ASSERT_DOUBLE_EQ(frames[i].m_frame_info->m_frametime, i < 120 ? 15625.0 : 31250.0) << i;
     EXPECT_FALSE(w.p->EventBenchmarkAction);
 }
 
@@ -171,6 +169,9 @@ TEST(BenchmarkRun, LogsStayWhenTheirArchiveCannotBeWritten) {
     ASSERT_TRUE(w.Run(w.p->runExperienceBenchmark(PL::RunEngineProfiler, false, false)));
     const auto logs = StartingWith(w.DataFiles(), "Library stuck (");
     EXPECT_EQ(logs, (std::vector<std::string>{"Library stuck (0-300).engine_log", "Library stuck (300-600).engine_log"}));
+    EXPECT_TRUE(w.upload.Requests().empty()) << "no archive, nothing sent";
+    w.h.ExpectLogged("ProfilerLite: cannot read the archive " + (w.h.dataPath() / "Library stuck.zip").string(),
+                     Engine::LogType::Error);
 }
 
 TEST(BenchmarkUpload, AWriteRunPostsOneRecordPerFrameWithItsTags) {
@@ -194,7 +195,7 @@ TEST(BenchmarkUpload, AWriteRunPostsOneRecordPerFrameWithItsTags) {
         const auto& r = (*records)[i];
         ASSERT_EQ(r.measurement, "benchmark");
         ASSERT_EQ(r.timestamp, std::to_string(i) + (i ? "000000000" : ""));
-        ASSERT_EQ(r.fields.at("frame"), "16666.6");
+        ASSERT_EQ(r.fields.at("frame"), "15625");
     }
     const auto& tags = records->front().tags;
     for (const char* flag : {"bench_360", "bench_avatars", "bench_seats", "bench_official", "bench_profiler"})
@@ -250,7 +251,7 @@ TEST(BenchmarkUpload, AnOfficialWriteDeletesTheEarlierOfficialRecordsFirst) {
     const std::string q = requests[0].query[0].second;
     EXPECT_EQ(q.rfind("DELETE FROM \"benchmark\" WHERE \"bench_official\"='y' and \"bundle_id\"='", 0), 0u) << q;
     EXPECT_NE(q.find(" and \"experience_id\"='Library' and \"engine\"='"), std::string::npos) << q;
-    EXPECT_EQ(q.substr(q.size() - 18), " and \"editor\"='n'") << q;
+    EXPECT_TRUE(q.ends_with("' and \"editor\"='n'")) << q;
     EXPECT_EQ(requests[1].path, "/write");
     const auto records = ZorvikTest::MetricsStandIn::ParseLines(requests[1].body);
     ASSERT_TRUE(records);
