@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "foundation/TextFormat.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -58,9 +59,7 @@ std::string& NotifyCPU::cpuClockStr() { return Engine::Runtime::Get().Service<Cl
 std::string NotifyCPU::LoadText(float load) {
     // Whole percent, at least three digits.
     const int whole = static_cast<int>(std::clamp(load, 0.0f, 100.0f));
-    char text[8];
-    std::snprintf(text, sizeof text, "%03d", whole);
-    return std::string("cpu=") + text + " " + cpuClockStr();
+    return "cpu=" + TextFormat::ZeroPadded(whole, 3) + " " + cpuClockStr();
 }
 
 NotifyCPU::CpuTimes NotifyCPU::ReadCPUTimes() const {

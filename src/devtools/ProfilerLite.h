@@ -1,30 +1,260 @@
 #pragma once
-// The profiler and its benchmark runs. Start-up only starts the weekly
-// overnight benchmark from the command line and waits for it to end.
+// The benchmark harness: measures how smoothly the current experience
+// renders. One run holds the user's view still, optionally fills the other
+// seats with temporary avatars and moves or turns the body through the
+// experience, records the time of every frame for a fixed number of frames
+// (600, or 2400 when cycling seats) and hands the frame times to the results
+// step, which writes a report into the data folder, shows a dialog and can
+// send every frame time to the metrics database.
+//
+// Everything runs on the main thread as tasks of this component; only the
+// zipping of engine profiler logs runs on a worker.
+//
+// Sources (ProfilerLite.cpp the harness, ProfilerLiteResults.cpp the
+// statistics and report, ProfilerLiteUpload.cpp the metrics records and
+// uploads, ProfilerLiteDrivers.cpp the orientation lock, seat controller,
+// temporary avatars and movement playback).
+//
+// Typed run names are data: in file names only letters, digits, "_", "-" and
+// spaces are kept (spaces then "_"), and every metrics tag value has its
+// commas, equals signs and spaces escaped with a backslash and its control
+// characters dropped, so a name can neither leave the data folder nor forge
+// or break metrics records.
 
-#include "foundation/BaseComponent.h"
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "avatar/live/TransformRecorder.h"
+#include "avatar/live/ZorvikAvatar.h"
+#include "foundation/Singleton.h"
 #include "platform/engine/Coroutine.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Stopwatch.h"
+#include "platform/engine/Transform.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "ui/panes/VRBox.h"
 
 namespace Zorvik {
 
-class ProfilerLite : public BaseComponent {
+class ProfilerLite : public Singleton<ProfilerLite> {
 public:
-    enum class Mode { Idle, Benchmarking };
+    enum class BenchmarkMode : int {
+        None = 0,
+        Single = 1,
+        SingleDeterministic = 2,
+        SingleEvent = 3,
+        SingleEventDeterministic = 4,
+        Library = 5,
+        MultiBench = 6,
+        Loading = 7,
+        Weekly = 8,
+        NewDestination = 9,
+    };
+    static const char* ModeName(BenchmarkMode mode);
 
-    // Seconds the weekly benchmark runs for.
+    // One value per run, a set of flags.
+    enum BenchmarkSettings : int {
+        Standard = 0,
+        RunEngineProfiler = 1,
+        CycleAllSeats = 2,
+        Do360 = 4,
+        SpawnAllAvatars = 8,
+        WriteToDB = 16,
+        OfficialBench = 32,
+    };
+
+    struct FrameTimeIndexPair {
+        double m_frametime = 0;  // microseconds
+        int m_index = 0;         // position in the capture; -1 on removed copies
+    };
+    struct Frame {
+        std::shared_ptr<FrameTimeIndexPair> m_frame_info = std::make_shared<FrameTimeIndexPair>();
+        double m_timestamp = 0;  // nanoseconds from the start of the capture to the end of this frame
+    };
+
+    // Moves the user's body from seat to seat and can turn it a full circle.
+    class SeatController {
+    public:
+        struct Seat {
+            Engine::Ref<Engine::Transform> m_transform;
+            bool m_done = false;
+        };
+        static constexpr float m_time_per_seat = 10.0f;
+        static constexpr std::int32_t kNoSceneDefinition = -666;
+        // Metres the body stands above a seat's spawn point.
+        static constexpr float kSeatHeight_m = 1.2f;
+
+        SeatController(bool cycleSeats, bool turn);
+        void start();
+        void update();
+        void finish();
+        bool nextSeat();
+        bool Finished() const { return m_finished; }
+        float PerFrameRotationStep = 0;
+
+        // Read by tests and the run.
+        std::int32_t currentSpawnPoint() const { return m_current_spawn_point; }
+        float currentRotation() const { return m_current_rotation; }
+        std::size_t seatCount() const { return m_seats.size(); }
+
+    private:
+        Engine::Vector3 m_initial_pos;
+        Engine::Quaternion m_initial_rot = Engine::Quaternion::identity;
+        Engine::Quaternion m_this_seat_rot = Engine::Quaternion::identity;
+        Engine::Ref<Engine::Transform> m_body;
+        std::vector<Seat> m_seats;
+        std::int32_t m_start_index = kNoSceneDefinition;
+        bool m_do_360 = false;
+        bool m_cycle_seats = false;
+        std::int32_t m_current_spawn_point = 0;
+        float m_current_rotation = 0;
+        float m_time_in_this_seat = 0;
+        bool m_finished = false;
+    };
+
+    static constexpr const char* k_keyboard_back_pressed = "__KILLMEPLEASE__";
+    static constexpr const char* kMovementScriptResource = "ProfilingFakeHandMovement";
+    static constexpr int kTargetFrameRate = 60;
+    static constexpr int kProfilerSegment_frames = 300;
+    static constexpr float kRequestTimeout_s = 10;
+    // The built-in look of every temporary avatar.
+    static const std::string& kDummyAvatarDefinition();
+
+    // Base URLs (settings): the metrics database and the debug-data upload.
+    // Device description "settings.benchmarkMetricsURL" / "settings.benchmarkUploadURL",
+    // else the environment ZORVIK_BENCHMARK_METRICS_URL / ZORVIK_BENCHMARK_UPLOAD_URL,
+    // else the defaults on ports 8086 and 8140.
+    static std::string s_db_path();
+    static std::string UploadURL();
+    static int& s_cooldown_timeout();
+
+    // --- Fields ---
+    std::unique_ptr<SeatController> m_controller;
+    std::array<Engine::Ref<ZorvikAvatar>, 4> m_dummy_avatars;
+    Engine::Stopwatch m_benchmark_stopwatch;
+    BenchmarkMode m_benchmark_mode = BenchmarkMode::None;
+    Engine::Ref<Engine::Transform> m_stabilization_transform;
+    Engine::Ref<Engine::Transform> m_rotation_transform;
+    Engine::Ref<Engine::Transform> m_eye_parent;
+    std::string ThisFrameStringBuilder;
+    // None while the name prompt is open.
+    std::optional<std::string> BenchmarkName;
+    std::string BenchmarkUsernameOverride;
+    std::function<void()> PrepForBenchmarkAction;
+    std::function<void()> CleanupAfterBenchmarkAction;
+    std::function<void()> EventBenchmarkAction;
+    float m_pre_event_time = 1;
+    float m_post_event_time = 1;
+    int m_multi_benchmark_index = -1;
+    int m_multi_benchmark_setting_group = -1;
+    std::optional<std::string> m_weekly_display_name;
+    double m_weekly_avg_frametime = -1;
+    double m_weekly_diff_time = -1;
+    double m_weekly_total_frametime = -1;
+    std::array<TransformRecorder, 4> m_ik_recorders;
+    float m_time_passed = 0;
+    Engine::CoroutineHandle m_playback_task;
+
+    // Seconds the fixed-time weekly run lasts (until the series runs replace it).
     double benchmarkDuration_s = 30.0;
-    Mode mode = Mode::Idle;
 
-    // Adds a profiler to the experience library's object unless one exists.
+    // --- Life ---
     static void createIfMissing();
-    // The first live profiler, or null.
+    // The live harness, or null.
     static ProfilerLite* Find();
-    // A profiler exists and is in a benchmark mode.
     static bool IsRunningBenchmark();
 
-    // A task: refuses while a benchmark runs; otherwise benchmarks, then
-    // gives back the menu ball and input.
+    // --- Starts ---
+    void startBenchmark(int settings);
+    void startDeterministicBenchmark(int settings);
+    void prepEventBenchmark(std::function<void()> eventAction, float secondsBefore, float secondsAfter);
+    void startEventBenchmark(int settings, bool deterministic, bool showResults, std::string name);
+    // The fixed-time weekly run started from the command line.
     Engine::Coroutine overnightWeeklyBenchmarkRun(bool performanceTest, bool profilerRun);
+
+    // --- One run ---
+    Engine::Coroutine setBenchmarkNameTask();
+    Engine::Coroutine runExperienceBenchmark(int settings, bool waitForOK, bool showInfo);
+    Engine::Coroutine runCustomEventBenchmark(int settings, bool showResults);
+    // The frames of the last finished capture (tests and the series runs read them).
+    const std::vector<Frame>& lastCapture() const { return m_last_capture; }
+    const std::string& lastReportPath() const { return m_last_report_path; }
+
+    // --- Files ---
+    std::string getNextAvailableFileName(const std::string& name, const std::string& extension, bool timeStamp) const;
+    // A typed name as a file-name part: letters, digits, "_" and "-" kept,
+    // spaces as "_", everything else dropped.
+    static std::string FileSafeName(std::string_view name);
+    static void startEngineProfiling(const std::string& name, bool timeStamp);
+    static void finishEngineProfiling();
+    static std::string getToday();
+    static std::string getThisWeekBeginning();
+
+    // --- Results ---
+    std::string processExperienceBenchmarkResults(std::vector<Frame>& frames, float targetFrameRate, float runTime_s,
+                                                  int settings, const std::string& runName, bool showResultsDialog);
+
+    // --- Upload ---
+    std::string getInfluxPrefix(int settings, const std::string& runId, const std::string& measurement) const;
+    std::string getInfluxWeeklyPrefix(const std::string& runId, const std::string& experienceId) const;
+    // A metrics tag value: "\" before commas, equals signs and spaces; control characters dropped.
+    static std::string EscapeTag(std::string_view value);
+    void sendToDB(std::vector<std::uint8_t> bytes, int settings);
+    Engine::Coroutine sendToDBTask(std::vector<std::uint8_t> bytes, int settings);
+    Engine::Coroutine cleanupDBBeforeSend(int settings);
+    Engine::Coroutine sendBytesTask(std::vector<std::uint8_t> bytes);
+    std::string getZipPath(const std::string& directory, const std::string& prefix) const;
+    // On a worker: zips directory/prefix*.engine_log* into the archive and
+    // deletes the logs once that succeeded; returns the archive path.
+    static std::string zipUpBenchmark(const std::string& directory, const std::string& prefix,
+                                      const std::string& archivePath, bool weekly);
+    Engine::Coroutine sendToGeneralShare(std::string filePath, bool showInfo);
+    // The exact multipart body of an archive upload.
+    static std::vector<std::uint8_t> GeneralShareBody(const std::string& fileName,
+                                                      const std::vector<std::uint8_t>& fileBytes);
+
+    // --- Scene drivers ---
+    void createOrientationLock();
+    void updateOrientationLock();
+    void destroyOrientationLock();
+    Engine::Coroutine spawnAndStitchTemporaryAvatars();
+    bool spawnTemporaryAvatars();
+    void SpawnRandomAvatar(float px, float py, float pz, float rx, float ry, float rz, float rw, int seatIndex);
+    void HideTemporaryAvatars();
+    void destroyTemporaryAvatars();
+    void loadScript(const std::string& resourcePath);
+    void startPlayback();
+    void stopPlayback();
+    Engine::Coroutine playbackTask();
+
+protected:
+    void Wake() override;
+
+private:
+    Engine::Coroutine singleBenchmarkTask(int settings, bool deterministic);
+    Engine::Coroutine eventBenchmarkTask(int settings, bool deterministic, bool showResults, std::string name);
+    Engine::Coroutine reloadCurrentExperience();
+    std::string CurrentExperienceID() const;
+    std::string EngineLogSegment(const std::string& base, int frameIndex) const;
+    void RemoveInfoBox();
+
+    std::vector<Frame> m_last_capture;
+    std::string m_last_report_path;
+    Engine::Ref<VRBox> m_info_box;
+    // The body the lock hangs under: while locked the head's parent is the
+    // lock's rotation object, which is not the body.
+    Engine::Ref<Engine::Transform> m_locked_body;
+
+public:
+    // The user's body, also while the orientation lock holds the head.
+    static Engine::Transform* UserBody();
 };
 
 }  // namespace Zorvik

@@ -8,6 +8,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/InvokeTimers.h"
 #include "platform/engine/ObjectRegistry.h"
+#include "platform/engine/Profiler.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 
@@ -66,6 +67,7 @@ void FrameLoop::Tick(double unscaledDelta_s) {
     Guarded([&] { tasks.ResumeEndOfFrame(); });
     EndPhase();
     RunHooks(FramePhase::EndOfFrame);
+    Guarded([] { Profiler::EndFrame(); });
     EndPhase();
     objects.RunDueDestroys(time.time);
     EndPhase();

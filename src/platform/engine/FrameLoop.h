@@ -24,7 +24,7 @@
 //  11. LateUpdate hooks.
 //  12. Render hooks (cameras' callbacks).
 //  13. Tasks waiting for the end of the frame (CoroutineScheduler::ResumeEndOfFrame).
-//  14. EndOfFrame hooks.
+//  14. EndOfFrame hooks; the engine profiler's frame sample.
 //  15. Destroys that are due (Object::Destroy); then memory of destroyed
 //      objects is reclaimed.
 // Memory of objects destroyed during any phase is also reclaimed at the end
