@@ -217,7 +217,10 @@ void Gyrolume::ReinitializeBody() {
     if (panoramaWidth < 2) throw std::invalid_argument("Panorama Width must be at least 2");
     for (int i = 0; i < 3; ++i) {
         Engine::GameObject* go = Engine::GameObject::Create("PanoramaCaptureCamera" + std::to_string(i));
-        if (i > 0) go->transform()->SetParent(camGos.back()->transform(), false);
+        if (i > 0)
+            go->transform()->SetParent(camGos.back()->transform(), false);
+        else
+            Engine::Object::DontDestroyOnLoad(go);  // the rig outlives scene loads, as its owner does
         camGos.emplace_back(go);
     }
     Engine::GameObject* camObject = camGos[2].get();
@@ -353,7 +356,8 @@ Engine::Coroutine Gyrolume::CaptureScreenshotAsyncHelper(std::string filenameBas
     CaptureState state;
     state.owner = this;
     Capturing = true;
-    if (!rigBuilt()) Reinitialize();
+    const bool rigAlive = rigBuilt() && camGos.size() == 3 && camGos[0] && camGos[1] && camGos[2] && cam;
+    if (!rigAlive) Reinitialize();
     if (!rigBuilt()) co_return;  // no compute support: the build warned
 
     std::vector<Engine::Camera*> cameras = GetCaptureCameras();

@@ -19,7 +19,7 @@
 // Words: red in bits 16-23, green 8-15, blue 0-7. The picture's rows run
 // from straight up (row 0) to straight down; the texture takes row 0 as its
 // bottom row. A stereo picture holds the left eye's rows, then the right's;
-// the texture keeps the first eye.
+// the texture (RGBA, filled from the BGRA bytes) keeps the first eye.
 //
 // Stereo pairs are converted on the CPU (usingGpuTransform stays false for
 // them): the ring's GPU kernel is not part of this build.
