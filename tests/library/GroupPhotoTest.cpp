@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "avatar/live/ZorvikAvatar.h"
+#include "filecache/ChunkValidator.h"
+#include "filecache/FileCache.h"
+#include "filecache/FileCacheChunks.h"
+#include "foundation/BackgroundTasks.h"
 #include "library/capture/Groupie.h"
 #include "library/capture/Gyrolume.h"
 #include "library/capture/SelfieCam.h"
@@ -39,8 +43,15 @@ using ZorvikTest::SessionApp;
 
 namespace {
 
+// The rig as the boot places it, and the file cache the upload goes through.
 void AddRig() {
     Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>("ZorvikGoogleVR")));
+    auto* cache = Engine::GameObject::Create("FileCache");
+    Engine::Object::DontDestroyOnLoad(cache);
+    cache->AddComponent<BackgroundTasks>();
+    cache->AddComponent<ChunkValidator>();
+    cache->AddComponent<FileCacheChunks>();
+    cache->AddComponent<FileCache>();
 }
 
 class GroupPhotoTest : public ZorvikTest::SessionAppsTest {

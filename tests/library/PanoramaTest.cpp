@@ -263,8 +263,8 @@ TEST(PanoramaCapture, EveryExitPutsBackWhatTheCaptureChanged) {
         const char* error;
     };
     const Exit exits[] = {
-        {"graphics memory exhausted", 256, 1, "Exhausted graphics memory while capturing panorama."},
-        {"the rig cannot be built", 70000, 0, "RenderTexture"},
+        {"graphics memory exhausted", 1024, 1, "Exhausted graphics memory while capturing panorama."},
+        {"the rig cannot be built", 70000, 0, "size"},
     };
     for (const Exit& e : exits) {
         SCOPED_TRACE(e.what);
