@@ -157,6 +157,10 @@
 #include "library/ContentLibraryUI.h"
 #include "library/pages/ContentUploadDialog.h"
 #include "library/capture/Gyrolume.h"
+#include "library/capture/Groupie.h"
+#include "library/capture/ImageEffectCopyCamera.h"
+#include "library/capture/ReadPanoConfig.h"
+#include "library/capture/ScreenFadeControl.h"
 #include "library/capture/SelfieCam.h"
 #include "library/capture/SelfieHandleRemoteCameras.h"
 #include "library/capture/CustomStereoCubemaps.h"
@@ -369,6 +373,10 @@
     X(Zorvik::HostMaterial)                       \
     X(Zorvik::HostText)                           \
     X(Zorvik::Gyrolume)                           \
+    X(Zorvik::Groupie)                            \
+    X(Zorvik::ImageEffectCopyCamera)              \
+    X(Zorvik::ReadPanoConfig)                     \
+    X(Zorvik::ScreenFadeControl)                  \
     X(Zorvik::InputHandler)                       \
     X(Zorvik::InteractionController)              \
     X(Zorvik::KX_Audio_Container)                 \

@@ -6,6 +6,7 @@
 #include "platform/render/MeshFile.h"
 #include "platform/render/TextureFile.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ComputeShader.h"
 #include "platform/render/FlareLayer.h"
 #include "platform/render/LensFlare.h"
 #include "platform/render/LODGroup.h"
@@ -53,6 +54,8 @@ void RegisterRenderComponents() {
         Resources::RegisterKind({"Material", 60, [](std::string_view e) { return e == ".mat"; }, &Material::FromFile});
         Resources::RegisterKind({"Sprite", 70, [](std::string_view e) { return e == ".sprite"; }, &SpriteFile::FromFile});
         Resources::RegisterKind({"Texture", 80, [](std::string_view e) { return e == ".png"; }, &TextureFile::FromFile});
+        Resources::RegisterKind({"ComputeShader", 86, [](std::string_view e) { return e == ".compute"; },
+                                 &ComputeShader::FromFile});
         Resources::RegisterKind({"RenderTexture", 85, [](std::string_view e) { return e == ".rendertexture"; },
                                  &RenderTexture::FromFile});
         Resources::RegisterKind({"Mesh", 90, [](std::string_view e) { return e == ".glb" || e == ".gltf"; }, &MeshFile::FromFile});
