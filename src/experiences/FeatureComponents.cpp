@@ -164,7 +164,16 @@
 #include "library/capture/SelfieCam.h"
 #include "library/capture/SelfieHandleRemoteCameras.h"
 #include "library/capture/CustomStereoCubemaps.h"
+#include "media/ImageProvider.h"
+#include "media/MediaCenter.h"
+#include "media/MediaModule.h"
+#include "media/MediaSurface.h"
+#include "media/MovieFeatureWelcome.h"
 #include "media/MovieStreams.h"
+#include "media/PlayFeaturedMovie.h"
+#include "media/ProjectorRuntime.h"
+#include "media/VideoCarousel.h"
+#include "media/VideoProvider.h"
 #include "media/StereoCubemaps.h"
 #include "media/ZorvikBuiltinEngineVideoPlayer.h"
 #include "menus/LookDownController.h"
@@ -507,6 +516,15 @@
     X(Zorvik::TapToExitBackToGallery)        \
     X(Zorvik::AnimTriggerFromUITap)          \
     X(Zorvik::SceneVideoPlayer)              \
+    X(Zorvik::MediaModule)                   \
+    X(Zorvik::MediaSurface)                  \
+    X(Zorvik::MediaCenter)                   \
+    X(Zorvik::ProjectorRuntime)              \
+    X(Zorvik::VideoProvider)                 \
+    X(Zorvik::ImageProvider)                 \
+    X(Zorvik::PlayFeaturedMovie)             \
+    X(Zorvik::MovieFeatureWelcome)           \
+    X(Zorvik::VideoCarousel)                 \
     X(Zorvik::ZorvikBuiltinEngineVideoPlayer) \
     X(Zorvik::AnimationAudioSync)            \
     X(Zorvik::AnimationRandomAudioSync)      \

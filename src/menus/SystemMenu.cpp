@@ -8,6 +8,7 @@
 #include "backend/ServerEvents.h"
 #include "foundation/DialogBoxParams.h"
 #include "foundation/EventHandlers.h"
+#include "media/MediaModule.h"
 #include "foundation/SceneObjectExt.h"
 #include "foundation/StrongRandom.h"
 #include "experiences/ExperienceEvents.h"
@@ -286,6 +287,7 @@ bool SystemMenu::CanOpenSystemMenu() {
     if (!exists() || !instance()->m_menuballState) return false;
     if (ExperienceLibrary::exists() && ExperienceLibrary::instance()->IsLoading()) return false;
     if (InteractionController::inputDisabled()) return false;
+    if (MediaModule::BlockingSystemMenu()) return false;
     return true;
 }
 

@@ -1,0 +1,105 @@
+// The app binary on a first start against the backend stand-in, with the
+// theatre feature granted: a deep link into the 360 viewer, whose viewer
+// starts the feed's featured movie (the featured entry of "DefaultMovies")
+// 2 s after arrival, on this client as its own host. The movie's tone is in
+// what the listener heard.
+
+#include <gtest/gtest.h>
+#include "ResourcesDir.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/audio/WavCodec.h"
+#include "platform/video/VideoTestSource.h"
+#include "session/AudioMeasure.h"
+#include "standin/BackendStandIn.h"
+#include "standin/StandInMovies.h"
+#include "standin/StandInProfiles.h"
+#include "support/AppProcess.h"
+
+namespace {
+
+#ifndef ZORVIK_APP_BINARY
+#error "the build gives this test program the path of the zorvik binary"
+#endif
+
+using ZorvikTest::AppProcess;
+using ZorvikTest::TempFolder;
+
+constexpr double kToneHz = 1000;
+
+std::string FeaturedUrl() {
+    std::ifstream in(std::filesystem::path(ZORVIK_RESOURCES_DIR) / "DefaultMovies.json");
+    return nlohmann::json::parse(in).at("featured").at("url").get<std::string>();
+}
+
+TEST(FeaturedMovieApp, ADeepLinkIntoTheViewerPlaysTheFeaturedMovieTwoSecondsAfterArrival) {
+    ZorvikTest::BackendStandIn backend;
+    auto& profiles = backend.Area<ZorvikTest::StandInProfiles>();
+    profiles.SetDefaultFeatures(R"({"features":["VideoTheatres20190814"]})");
+    backend.Start();
+    backend.SetObserver([&profiles](const ZorvikTest::RecordedRequest& r) {
+        const std::string prefix = "/user/", suffix = "/account";
+        if (r.method != "PUT" || r.path.rfind(prefix, 0) != 0 || r.path.size() <= prefix.size() + suffix.size() ||
+            r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) != 0)
+            return;
+        profiles.SetProfile(r.path.substr(prefix.size(), r.path.size() - prefix.size() - suffix.size()),
+                            {{"name", "Tester"}});
+    });
+
+    const std::string url = FeaturedUrl();
+    TempFolder folder;
+    const auto data = folder.path() / "data";
+    // The device's Downloads folder holds the movie, as the feed's local file names it.
+    const auto downloads = data / "ExternalStorage" / "Download";
+    std::filesystem::create_directories(downloads);
+    Engine::VideoTestSource::Options o;
+    o.frames = ZorvikTest::StandInMovies::kTestMovieLength_s * 30;
+    o.frameRate = 30;
+    o.keyFrameInterval = 30;
+    o.toneHz = kToneHz;
+    ASSERT_EQ(Engine::VideoTestSource::Write((downloads / url).string(), o), "");
+
+    const auto wav = folder.path() / "heard.wav";
+    AppProcess run(ZORVIK_APP_BINARY, {"--data", data.string(), "--backend", backend.URL(), "--audio-out",
+                                       wav.string(), "--deep-link", "zorvik://open/experience/VuzIvorada360"});
+    const std::string played = "SceneVideoPlayer.PlayMovie : " + url;
+    const bool started = run.WaitUntil([&] { return run.Find(played) >= 0; });
+    // Four more seconds of what the listener hears (the file grows by a frame's mix each frame).
+    auto size = [&] {
+        std::error_code ec;
+        const auto n = std::filesystem::file_size(wav, ec);
+        return ec ? std::uintmax_t{0} : n;
+    };
+    const std::uintmax_t atStart = size();
+    constexpr std::uintmax_t kFourSeconds_bytes = 4 * 48000 * 2 * 2;
+    const bool heard = started && run.WaitUntil([&] { return size() >= atStart + kFourSeconds_bytes; });
+    EXPECT_EQ(run.Stop(), 0);
+    backend.Stop();
+    ASSERT_TRUE(started) << "the featured movie never started; log:\n" << run.Joined();
+    EXPECT_TRUE(heard);
+    EXPECT_LT(run.Find("Loaded scene VuzIvorada360"), run.Find(played));
+    EXPECT_EQ(run.Find(played, run.Find(played) + 1), -1) << "started once";
+
+    std::ifstream in(wav, std::ios::binary);
+    ASSERT_TRUE(in) << "no file at " << wav;
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    const auto decoded = Engine::WavCodec::Decode(bytes, error);
+    ASSERT_TRUE(decoded) << error;
+    std::vector<float> mono(static_cast<std::size_t>(decoded->frames()));
+    for (std::size_t i = 0; i < mono.size(); ++i)
+        mono[i] = 0.5f * (decoded->samples[2 * i] + decoded->samples[2 * i + 1]);
+    bool toneHeard = false;
+    for (const auto& w : ZorvikLoopback::TonePerWindow(mono, decoded->frequency, 0.5))
+        toneHeard = toneHeard || (std::abs(w.frequency_Hz - kToneHz) < 20 && w.level_dBFS > -40);
+    EXPECT_TRUE(toneHeard) << "the movie's tone is not in what the listener heard";
+}
+
+}  // namespace
