@@ -9,10 +9,13 @@
 //
 //   zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR]
 //               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar] [--friends]
-//               [--selfie FILE]
+//               [--selfie FILE] [--ar]
 //
 // With --friends Ada also befriends Ben, who answers the request dialog
 // (DemoFriends.h).
+//
+// With --ar Ben's phone is capable of AR: once both hear each other he
+// switches to AR and places the lounge on the floor ahead (DemoAR.h).
 //
 // Exit 0 when both heard each other; else 1, naming the first milestone missed.
 
@@ -29,6 +32,7 @@
 #include <system_error>
 #include <vector>
 
+#include "DemoAR.h"
 #include "DemoMovie.h"
 #include "DemoEditor.h"
 #include "DemoFriends.h"
@@ -68,11 +72,12 @@ struct CommandLine {
     bool editAvatar = false;
     bool friends = false;
     std::optional<std::string> selfie;
+    bool ar = false;
 };
 
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
-    "[--stop-relay-at S] [--movie] [--edit-avatar] [--friends] [--selfie FILE]\n";
+    "[--stop-relay-at S] [--movie] [--edit-avatar] [--friends] [--selfie FILE] [--ar]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -114,6 +119,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.friends = true;
         else if (word == "--selfie")
             cl.selfie = value();
+        else if (word == "--ar")
+            cl.ar = true;
         else if (word == "--help" || word == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -201,6 +208,13 @@ int main(int argc, char** argv) {
         ZorvikDemo::DemoFriends::AddMilestones(milestones);
     }
     ZorvikDemo::DemoFriends friends(ada, ben, milestones, backend);
+    std::optional<ZorvikDemo::DemoAR> ar;
+    if (cl.ar) {
+        ZorvikDemo::DemoAR::AddMilestones(milestones);
+        ar.emplace(milestones, backend);
+        ZorvikDemo::DemoAR::PrepareDevice(ben);
+        ben.AlsoBuild(&ZorvikDemo::DemoAR::Build);
+    }
     if (selfie) ada.AlsoBuild(&ZorvikDemo::DemoSelfie::Build);
     if (!ada.Begin(backend, master)) std::printf("Ada did not start: %s\n", ada.startFailure().c_str());
     if (!ben.Begin(backend, master)) std::printf("Ben did not start: %s\n", ben.startFailure().c_str());
@@ -270,6 +284,7 @@ int main(int argc, char** argv) {
         if (movie) movie->Step(ada, ben);
         if (cl.friends) friends.Step();
         if (selfie) selfie->Step(ada, ben);
+        if (ar) ar->Step(ada, ben);
         advance();
     }
     // What the voice chain gives each listener's ears at the end, where they
@@ -308,6 +323,7 @@ int main(int argc, char** argv) {
 
     if (movie)
         for (DemoUser* listener : {&ada, &ben}) movie->Report(*listener);
+    if (ar) ar->Report(ada, ben);
     if (cl.audioOut) {
         for (DemoUser* listener : {&ada, &ben}) {
             const auto path = *cl.audioOut / (listener->lowerName() + "-hears.wav");

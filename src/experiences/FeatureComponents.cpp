@@ -84,6 +84,7 @@
 #include "experiences/Session.h"
 #include "experiences/gems/HiddenGem.h"
 #include "media/SceneVideoPlayer.h"
+#include "media/VideoPlayerAnalytics.h"
 #include "experiences/sync/AnimTriggerFromUITap.h"
 #include "experiences/sync/AnimationAudioSync.h"
 #include "experiences/sync/AnimationRandomAudioSync.h"
@@ -159,6 +160,9 @@
 #include "library/capture/CustomStereoCubemaps.h"
 #include "media/MovieStreams.h"
 #include "media/StereoCubemaps.h"
+#include "media/SecondaryScreen.h"
+#include "media/StereoImages.h"
+#include "media/TextureStereoCubemaps.h"
 #include "media/ZorvikBuiltinEngineVideoPlayer.h"
 #include "menus/LookDownController.h"
 #include "menus/LookUpController.h"
@@ -430,6 +434,11 @@
     X(Zorvik::SpatialParams)                      \
     X(Zorvik::StandardDefOnly)                    \
     X(Zorvik::StereoCubemaps)                     \
+    X(Zorvik::MakeStereoImageLeftRight)           \
+    X(Zorvik::MakeStereoImageTopBottom)           \
+    X(Zorvik::StereoVideoUVs)                     \
+    X(Zorvik::TextureStereoCubemaps)              \
+    X(Zorvik::SecondaryScreen)                    \
     X(Zorvik::Stub_TBE_Initialise)                \
     X(Zorvik::Stub_TBE_InitialiseRoomModelling)   \
     X(Zorvik::Stub_TBE_SourceControl)             \
@@ -493,6 +502,7 @@
     X(Zorvik::TapToExitBackToGallery)        \
     X(Zorvik::AnimTriggerFromUITap)          \
     X(Zorvik::SceneVideoPlayer)              \
+    X(Zorvik::VideoPlayerAnalytics)          \
     X(Zorvik::ZorvikBuiltinEngineVideoPlayer) \
     X(Zorvik::AnimationAudioSync)            \
     X(Zorvik::AnimationRandomAudioSync)      \
