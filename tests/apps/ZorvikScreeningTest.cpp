@@ -34,27 +34,14 @@ constexpr const char* kMovie = "screening.mkv";
 std::filesystem::path ResourcesWithCinema(const TempFolder& folder) {
     const auto resources = folder.path() / "resources";
     std::filesystem::copy(ZORVIK_RESOURCES_DIR, resources, std::filesystem::copy_options::recursive);
-    const nlohmann::json scene = {
-        {"name", "Cinema"},
-        {"objects",
-         {{{"name", "Cinema"},
-           {"components", {{{"type", "Zorvik.Experience"}, {"fields", {{"experienceID", "Cinema"}}}}}},
-           {"children",
-            {{{"name", "Viewer"},
-              {"components",
-               {{{"type", "Zorvik.SceneVideoPlayer"},
-                 {"fields",
-                  {{"playOnStart", true},
-                   {"playOnStartMovieID", kMovie},
-                   {"videoPlayerInterface", {{"ref", "/Cinema/Viewer/Screen"}}}}}},
-                {{"type", "Zorvik.VideoPlayerAnalytics"}}}},
-              {"children",
-               {{{"name", "Screen"},
-                 {"components",
-                  {{{"type", "Engine.VideoPlayer"}},
-                   {{"type", "Zorvik.ZorvikBuiltinEngineVideoPlayer"},
-                    {"fields", {{"videoPlayer", {{"ref", "/Cinema/Viewer/Screen"}}}}}}}}}}}}}}}}}}};
-    std::ofstream(resources / "scenes" / "Cinema.json") << scene.dump();
+    std::ofstream(resources / "scenes" / "Cinema.json")
+        << R"({"name": "Cinema", "objects": [{"name": "Cinema", "components": [)"
+        << R"({"type": "Zorvik.Experience", "fields": {"experienceID": "Cinema"}}], "children": [)"
+        << R"({"name": "Viewer", "components": [)"
+        << R"({"type": "Zorvik.SceneVideoPlayer", "fields": {"playOnStart": true, "playOnStartMovieID": ")" << kMovie
+        << R"(", "videoPlayerInterface": {"ref": "/Cinema/Viewer/Screen"}}}, {"type": "Zorvik.VideoPlayerAnalytics"}],)"
+        << R"( "children": [{"name": "Screen", "components": [{"type": "Engine.VideoPlayer"},)"
+        << R"( {"type": "Zorvik.ZorvikBuiltinEngineVideoPlayer", "fields": {"videoPlayer": {"ref": "/Cinema/Viewer/Screen"}}}]}]}]}]})";
     std::ofstream(resources / "ExperienceLibraryFixed.txt", std::ios::app) << "Cinema\n";
     return resources;
 }

@@ -17,6 +17,7 @@
 #include "audio/ZorvikAudioClip.h"
 #include "audio/ZorvikMixer.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/BufferAudioSink.h"
 #include "platform/audio/SoftwareMixer.h"
@@ -87,6 +88,10 @@ TEST(ARAudioManager, AtTheSinkASceneSoundAndAVoiceFallWithDistanceAndComeBackWhe
     Heard w;
     auto sink = std::make_shared<Engine::BufferAudioSink>();
     Engine::SoftwareMixer::Instance().SetSink(sink);
+    // Ears at the camera rig (the fixture's rig has none live without the audio system).
+    bool ears = false;
+    for (auto* l : Engine::Object::FindObjectsOfType<Engine::AudioListener>()) ears = ears || l->enabled();
+    if (!ears) Engine::GameObject::Create("Ears", w.rig())->AddComponent<Engine::AudioListener>();
     // The scene sound in the right ear, the voice in the left: each measured alone.
     auto* sound = Engine::GameObject::Create("Birds", w.mixer->transform());
     auto* sfxSource = sound->AddComponent<Engine::AudioSource>();
