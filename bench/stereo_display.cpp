@@ -26,8 +26,8 @@ constexpr double kFrame_s = 16.7e-3;
 
 std::shared_ptr<Engine::Mesh> Screen(int vertices) {
     auto mesh = std::make_shared<Engine::Mesh>("Screen");
-    std::vector<Engine::Vector3> v(std::size_t(vertices));
-    std::vector<Engine::Vector2> uv(std::size_t(vertices));
+    std::vector<Engine::Vector3> v(static_cast<std::size_t>(vertices));
+    std::vector<Engine::Vector2> uv(static_cast<std::size_t>(vertices));
     for (int i = 0; i < vertices; ++i) {
         v[std::size_t(i)] = Engine::Vector3(float(i % 100), float(i / 100), 0);
         uv[std::size_t(i)] = Engine::Vector2(float(i % 100) / 99.0f, float(i / 100) / 99.0f);
