@@ -1,11 +1,14 @@
 # Runs the demo and checks its exit code and report lines.
-#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|selfie -P DemoCheck.cmake
+#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|selfie|ar -P DemoCheck.cmake
 # talk: a short run in which both hear each other (exit 0, each listener's
 #       report names the other's tone).
 # stop: the relay stops before the join completes (exit 1, the first
 #       milestone missed is named, and the run still ends by itself).
 # friends: with --friends, Ada befriends Ben, Ben answers the request dialog
 #       yes, both are friends, and the conversation's milestones still come.
+# ar: with --ar, Ben switches to AR through his reality menu, places the
+#       lounge on the floor ahead and finishes the start-up; the lounge's root
+#       keeps its world pose in both apps and both go on hearing each other.
 # midtalk: the relay stops while they talk (at 21 s: Ben on his headset speaks from about 18 s): what each heard ends there (the
 #       voice in flight and the playout buffer at most).
 cmake_minimum_required(VERSION 3.25)
@@ -121,8 +124,17 @@ elseif(MODE STREQUAL "group-photo")
   expect("\\] Ada took a group photo: \"Groupie under review with 2 faces: ")
   expect("\\] group picture tagged: \"profile row gp with (Ada|Ben) at \\(-?[0-9.]+, -?[0-9.]+\\), (Ada|Ben) at ")
   expect("Ada's group picture /file/[A-Za-z0-9_-]+: ")
+elseif(MODE STREQUAL "ar")
+  execute_process(COMMAND ${DEMO} --seconds 40 --ar RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
+  set(expect_rc 0)
+  expect("\\] Ben switched to AR: reality Augmented, ARStartup open, the lounge at CurrentScale 0\\.0000")
+  expect("\\] Ben placed the lounge: ARSceneController aligned and synced on surface 1 at CurrentScale [0-9.]+, the finish bubble \"AR_INTRO_DONE\" up")
+  expect("\\] Ben finished the AR start-up: ARStartup.Finished, \"ARModeSwitch\" completed in Ben's profile at the backend")
+  expect("The lounge's root in Ada's runtime: at [^\n]*, moved 0\\.0000 m and turned 0\\.000 deg in AR \\(world pose kept\\)")
+  expect("The lounge's root in Ben's runtime: at [^\n]*, moved 0\\.0000 m and turned 0\\.000 deg in AR \\(world pose kept\\)")
+  expect("\nOK: Ada and Ben heard each other\n")
 else()
-  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, selfie or group-photo")
+  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, selfie, group-photo or ar")
 endif()
 if(NOT expect_rc STREQUAL "any" AND NOT rc STREQUAL "${expect_rc}")
   message(FATAL_ERROR "zorvik-demo exited with '${rc}', expected ${expect_rc}\n${out}\n${err}")
@@ -165,6 +177,21 @@ if(MODE STREQUAL "group-photo")
   if(NOT head STREQUAL "ffd8ff")
     message(FATAL_ERROR "${picture} is no JPEG: ${head}\n${out}")
   endif()
+endif()
+if(MODE STREQUAL "ar")
+  # Each still hears the other a second after the start-up finished.
+  string(REGEX MATCH "\\[ *([0-9]+)\\.([0-9][0-9]) s\\] Ben finished the AR start-up" finished "${out}")
+  math(EXPR finished_cs "${CMAKE_MATCH_1} * 100 + ${CMAKE_MATCH_2}")
+  foreach(pair "Ada hears Ben" "Ben hears Ada")
+    if(NOT out MATCHES "${pair}: [0-9.]+ s heard, [^\n]*last heard at ([0-9]+)\\.([0-9][0-9]) s")
+      message(FATAL_ERROR "${pair}: no time last heard\n${out}")
+    endif()
+    math(EXPR last_cs "${CMAKE_MATCH_1} * 100 + ${CMAKE_MATCH_2}")
+    math(EXPR wanted_cs "${finished_cs} + 100")
+    if(last_cs LESS wanted_cs)
+      message(FATAL_ERROR "${pair}: last heard at ${CMAKE_MATCH_1}.${CMAKE_MATCH_2} s, the AR start-up finished at ${finished_cs} cs\n${out}")
+    endif()
+  endforeach()
 endif()
 if(MODE STREQUAL "selfie" OR MODE STREQUAL "editor")
   # FILE is a PNG of 256 x 256 (its header's width and height).

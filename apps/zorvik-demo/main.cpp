@@ -9,10 +9,13 @@
 //
 //   zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR]
 //               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends]
-//               [--selfie FILE] [--group-photo FILE]
+//               [--selfie FILE] [--group-photo FILE] [--ar]
 //
 // With --friends Ada also befriends Ben, who answers the request dialog
 // (DemoFriends.h).
+//
+// With --ar Ben's phone is capable of AR: once both hear each other he
+// switches to AR and places the lounge on the floor ahead (DemoAR.h).
 //
 // Exit 0 when both heard each other; else 1, naming the first milestone missed.
 
@@ -29,6 +32,7 @@
 #include <system_error>
 #include <vector>
 
+#include "DemoAR.h"
 #include "DemoMovie.h"
 #include "DemoEditor.h"
 #include "DemoFriends.h"
@@ -70,11 +74,12 @@ struct CommandLine {
     bool friends = false;
     std::optional<std::string> selfie;
     std::optional<std::string> groupPhoto;
+    bool ar = false;
 };
 
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
-    "[--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends] [--selfie FILE] [--group-photo FILE]\n";
+    "[--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends] [--selfie FILE] [--group-photo FILE] [--ar]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -118,6 +123,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.selfie = value();
         else if (word == "--group-photo")
             cl.groupPhoto = value();
+        else if (word == "--ar")
+            cl.ar = true;
         else if (word == "--help" || word == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -210,6 +217,13 @@ int main(int argc, char** argv) {
         ZorvikDemo::DemoFriends::AddMilestones(milestones);
     }
     ZorvikDemo::DemoFriends friends(ada, ben, milestones, backend);
+    std::optional<ZorvikDemo::DemoAR> ar;
+    if (cl.ar) {
+        ZorvikDemo::DemoAR::AddMilestones(milestones);
+        ar.emplace(milestones, backend);
+        ZorvikDemo::DemoAR::PrepareDevice(ben);
+        ben.AlsoBuild(&ZorvikDemo::DemoAR::Build);
+    }
     if (selfie) ada.AlsoBuild(&ZorvikDemo::DemoSelfie::Build);
     if (cl.editAvatar) ZorvikDemo::DemoEditor::Prepare(ada);
     if (groupPhoto && !selfie) ada.AlsoBuild(&ZorvikDemo::DemoGroupPhoto::Build);
@@ -280,6 +294,7 @@ int main(int argc, char** argv) {
         if (cl.friends) friends.Step();
         if (selfie) selfie->Step(ada, ben);
         if (groupPhoto) groupPhoto->Step(ada, ben);
+        if (ar) ar->Step(ada, ben);
         advance();
     }
     // What the voice chain gives each listener's ears at the end, where they
@@ -318,6 +333,7 @@ int main(int argc, char** argv) {
 
     if (movie)
         for (DemoUser* listener : {&ada, &ben}) movie->Report(*listener);
+    if (ar) ar->Report(ada, ben);
     if (cl.audioOut) {
         for (DemoUser* listener : {&ada, &ben}) {
             const auto path = *cl.audioOut / (listener->lowerName() + "-hears.wav");

@@ -87,6 +87,7 @@
 #include "experiences/Session.h"
 #include "experiences/gems/HiddenGem.h"
 #include "media/SceneVideoPlayer.h"
+#include "media/VideoPlayerAnalytics.h"
 #include "experiences/sync/AnimTriggerFromUITap.h"
 #include "experiences/sync/AnimationAudioSync.h"
 #include "experiences/sync/AnimationRandomAudioSync.h"
@@ -175,6 +176,9 @@
 #include "media/VideoCarousel.h"
 #include "media/VideoProvider.h"
 #include "media/StereoCubemaps.h"
+#include "media/SecondaryScreen.h"
+#include "media/StereoImages.h"
+#include "media/TextureStereoCubemaps.h"
 #include "media/ZorvikBuiltinEngineVideoPlayer.h"
 #include "menus/LookDownController.h"
 #include "menus/LookUpController.h"
@@ -453,6 +457,11 @@
     X(Zorvik::SpatialParams)                      \
     X(Zorvik::StandardDefOnly)                    \
     X(Zorvik::StereoCubemaps)                     \
+    X(Zorvik::MakeStereoImageLeftRight)           \
+    X(Zorvik::MakeStereoImageTopBottom)           \
+    X(Zorvik::StereoVideoUVs)                     \
+    X(Zorvik::TextureStereoCubemaps)              \
+    X(Zorvik::SecondaryScreen)                    \
     X(Zorvik::Stub_TBE_Initialise)                \
     X(Zorvik::Stub_TBE_InitialiseRoomModelling)   \
     X(Zorvik::Stub_TBE_SourceControl)             \
@@ -525,6 +534,7 @@
     X(Zorvik::PlayFeaturedMovie)             \
     X(Zorvik::MovieFeatureWelcome)           \
     X(Zorvik::VideoCarousel)                 \
+    X(Zorvik::VideoPlayerAnalytics)          \
     X(Zorvik::ZorvikBuiltinEngineVideoPlayer) \
     X(Zorvik::AnimationAudioSync)            \
     X(Zorvik::AnimationRandomAudioSync)      \

@@ -8,8 +8,20 @@
 #include "ar/ARAudioDebugBox.h"
 #include "ar/ARAudioManager.h"
 #include "ar/ARPlacementWorld.h"
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "audio/ZorvikAudioClip.h"
 #include "audio/ZorvikMixer.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/BufferAudioSink.h"
+#include "platform/audio/SoftwareMixer.h"
+#include "support/AudioMeasure.h"
 #include "platform/engine/Object.h"
 #include "voice/NetVoiceReceive.h"
 
@@ -61,6 +73,73 @@ TEST(ARAudioManager, TheDistanceLowersSceneSoundToAFifthAndVoicesToSixTenths) {
         EXPECT_NEAR(w.mixer->arVOIPVolumeMultiplier(), c.voip, 1e-4f);
         EXPECT_NEAR(w.voice->m_audioSource->volume, nearVoice * c.voip, 1e-4f) << "the voice plays at the multiplier";
     }
+}
+
+// A looping full-scale sine of one second.
+std::shared_ptr<Engine::AudioClip> Tone(float hz) {
+    constexpr int rate = Engine::SoftwareMixer::kSampleRate;
+    std::vector<float> s(rate);
+    for (int i = 0; i < rate; ++i)
+        s[std::size_t(i)] = std::sin(2 * std::numbers::pi_v<float> * hz * float(i) / float(rate));
+    return Engine::AudioClip::FromSamples("Tone", std::move(s), 1, rate);
+}
+
+TEST(ARAudioManager, AtTheSinkASceneSoundAndAVoiceFallWithDistanceAndComeBackWhenTheManagerGoes) {
+    Heard w;
+    auto sink = std::make_shared<Engine::BufferAudioSink>();
+    Engine::SoftwareMixer::Instance().SetSink(sink);
+    // Ears at the camera rig (the fixture's rig has none live without the audio system).
+    bool ears = false;
+    for (auto* l : Engine::Object::FindObjectsOfType<Engine::AudioListener>()) ears = ears || l->enabled();
+    if (!ears) Engine::GameObject::Create("Ears", w.rig())->AddComponent<Engine::AudioListener>();
+    // The scene sound in the right ear, the voice in the left: each measured alone.
+    auto* sound = Engine::GameObject::Create("Birds", w.mixer->transform());
+    auto* sfxSource = sound->AddComponent<Engine::AudioSource>();
+    sfxSource->clip = Tone(1000);
+    sfxSource->loop = true;
+    sfxSource->panStereo = 1;
+    sound->AddComponent<Zorvik::ZorvikAudioClip>()->m_audioSourceToUse = sfxSource;
+    w.mixer->AssignListsOfAudioObjects();
+    // Both sources play once their components have started.
+    w.h.StepFrames(2);
+    sfxSource->Play();
+    Engine::AudioSource* voiceSource = w.voice->m_audioSource.get();
+    voiceSource->clip = Tone(500);
+    voiceSource->loop = true;
+    voiceSource->panStereo = -1;
+    voiceSource->Play();
+
+    // dBFS of each ear over half a second, standing at d.
+    auto levels = [&](float d) {
+        w.StandAt(d);
+        w.h.StepFrames(2);
+        const std::size_t from = sink->samples().size() / 2;
+        w.h.StepSeconds(0.5);
+        const std::size_t frames = sink->samples().size() / 2 - from;
+        return std::pair{ZorvikTest::RmsDbfs(ZorvikTest::Channel(sink->samples(), 2, 1, from, frames)),
+                         ZorvikTest::RmsDbfs(ZorvikTest::Channel(sink->samples(), 2, 0, from, frames))};
+    };
+    const auto [sfxNear, voiceNear] = levels(8);
+    EXPECT_GT(sfxNear, -30) << "the scene sound is heard";
+    EXPECT_GT(voiceNear, -30) << "the voice is heard";
+    ASSERT_GT(std::min(sfxNear, voiceNear), -30) << sink->samples().size() << " samples, source volumes "
+                                                  << sfxSource->volume << " and " << voiceSource->volume
+                                                  << (sfxSource->isPlaying() ? ", playing" : ", not playing");
+    struct Case {
+        float distance, sfx, voip;
+    };
+    for (const Case& c : {Case{19, 0.6f, 0.8f}, Case{30, 0.2f, 0.6f}, Case{8, 1, 1}}) {
+        SCOPED_TRACE(c.distance);
+        const auto [sfx, voice] = levels(c.distance);
+        EXPECT_NEAR(sfx - sfxNear, 20 * std::log10(c.sfx), 0.1);
+        EXPECT_NEAR(voice - voiceNear, 20 * std::log10(c.voip), 0.1);
+    }
+    levels(30);
+    Engine::Object::Destroy(w.manager);
+    w.h.StepFrames(1);
+    const auto [sfxAfter, voiceAfter] = levels(30);
+    EXPECT_NEAR(sfxAfter, sfxNear, 0.1) << "no multiplier left behind";
+    EXPECT_NEAR(voiceAfter, voiceNear, 0.1);
 }
 
 TEST(ARAudioManager, StandingStillAppliesNothingNewAndDestroyingResetsBothToOne) {

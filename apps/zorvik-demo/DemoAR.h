@@ -1,0 +1,57 @@
+#pragma once
+// The demo in AR (--ar): Ben's phone is capable of AR (its AR runtime
+// answers supported and installed, tracks, and finds one floor surface
+// ahead) and has the camera permission. Once Ada and Ben hear each other,
+// Ben opens his reality menu with the switch's own button and presses its AR
+// choice; the AR start-up shrinks the lounge away, Ben taps the surface, the
+// lounge is placed on it, and he presses the finish bubble and the controls
+// dialog's OK. The lounge's root keeps its world pose in both runtimes (in
+// AR the body moves, not the scene), and they go on hearing each other.
+
+#include <optional>
+#include <string>
+
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+namespace ZorvikTest {
+class BackendStandIn;
+}
+
+namespace ZorvikDemo {
+
+class DemoUser;
+class Milestones;
+
+class DemoAR {
+public:
+    DemoAR(Milestones& milestones, ZorvikTest::BackendStandIn& backend);
+
+    // Before Ben begins: his device's AR runtime and camera permission.
+    static void PrepareDevice(DemoUser& ben);
+    // What Ben's start places besides the rest, as the boot places it on an
+    // AR phone: the AR platform object and the reality switch's menu.
+    static void Build();
+    static void AddMilestones(Milestones& milestones);
+    // Once a round, before the frame.
+    void Step(DemoUser& ada, DemoUser& ben);
+    // The lounge root's world pose in each runtime, then and now.
+    void Report(DemoUser& ada, DemoUser& ben);
+
+private:
+    enum class Stage { Waiting, MenuOpening, Switching, Surface, Tapping, Placing, Finishing, Controls, Recorded, Done };
+    struct Pose {
+        Engine::Vector3 position;
+        Engine::Quaternion rotation;
+    };
+    static std::optional<Pose> LoungeRoot(DemoUser& user);
+
+    Milestones& m_milestones;
+    ZorvikTest::BackendStandIn& m_backend;
+    Stage m_stage = Stage::Waiting;
+    int m_frames = 0;
+    bool m_finishedSeen = false;
+    std::optional<Pose> m_adaBefore, m_benBefore;
+};
+
+}  // namespace ZorvikDemo
