@@ -1,11 +1,13 @@
 # Runs the demo and checks its exit code and report lines.
-#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|selfie -P DemoCheck.cmake
+#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|messages|selfie -P DemoCheck.cmake
 # talk: a short run in which both hear each other (exit 0, each listener's
 #       report names the other's tone).
 # stop: the relay stops before the join completes (exit 1, the first
 #       milestone missed is named, and the run still ends by itself).
 # friends: with --friends, Ada befriends Ben, Ben answers the request dialog
 #       yes, both are friends, and the conversation's milestones still come.
+# messages: with --messages, Ada opens the conversation with Ben and types;
+#       Ben sees her typing and gets her message.
 # midtalk: the relay stops while they talk (at 21 s: Ben on his headset speaks from about 18 s): what each heard ends there (the
 #       voice in flight and the playout buffer at most).
 cmake_minimum_required(VERSION 3.25)
@@ -94,6 +96,14 @@ elseif(MODE STREQUAL "friends")
   expect("\\] Ben answered Ada's friend request: dialog \"Ada / Friend req /  / \"<color=#a0a0a0><i>Hello Ben, it's Ada <color=#ffffff>\"</i> /  / Accept now\", pressed yes")
   expect("\\] Ada and Ben are friends: Friends.IsFriend on both runtimes")
   expect("\nOK: Ada and Ben heard each other\n")
+elseif(MODE STREQUAL "messages")
+  execute_process(COMMAND ${DEMO} --seconds 40 --messages RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  TIMEOUT 240)
+  set(expect_rc 0)
+  expect("\\] Ada opened the conversation with Ben: MessageHandler.OpenConversation\\([A-Z0-9]+\\), Write")
+  expect("\\] Ben saw Ada typing: typing line \"[^\"]+ Is typing\"")
+  expect("\\] Ben got Ada's message: bubble \"Hello Ben <sprite=\"emojione.sprites2048\" index=[0-9]+>\"")
+  expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "selfie")
   set(picture "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-selfie.png")
   file(REMOVE "${picture}")
@@ -106,7 +116,7 @@ elseif(MODE STREQUAL "selfie")
   expect("Ada's profile selfie \\(256 x 256\\): ")
   expect("\nOK: Ada and Ben heard each other\n")
 else()
-  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends or selfie")
+  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, messages or selfie")
 endif()
 if(NOT expect_rc STREQUAL "any" AND NOT rc STREQUAL "${expect_rc}")
   message(FATAL_ERROR "zorvik-demo exited with '${rc}', expected ${expect_rc}\n${out}\n${err}")

@@ -8,11 +8,11 @@
 // listener heard of the other, measured from its own output.
 //
 //   zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR]
-//               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar] [--friends]
+//               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar] [--friends] [--messages]
 //               [--selfie FILE]
 //
 // With --friends Ada also befriends Ben, who answers the request dialog
-// (DemoFriends.h).
+// (DemoFriends.h). With --messages Ada writes to Ben (DemoMessages.h).
 //
 // Exit 0 when both heard each other; else 1, naming the first milestone missed.
 
@@ -32,6 +32,7 @@
 #include "DemoMovie.h"
 #include "DemoEditor.h"
 #include "DemoFriends.h"
+#include "DemoMessages.h"
 #include "DemoSelfie.h"
 #include "DemoUser.h"
 #include "HearingReport.h"
@@ -67,12 +68,13 @@ struct CommandLine {
     // Ada visits the avatar editor before Ben asks to join.
     bool editAvatar = false;
     bool friends = false;
+    bool messages = false;
     std::optional<std::string> selfie;
 };
 
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
-    "[--stop-relay-at S] [--movie] [--edit-avatar] [--friends] [--selfie FILE]\n";
+    "[--stop-relay-at S] [--movie] [--edit-avatar] [--friends] [--messages] [--selfie FILE]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -112,6 +114,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.movie = true;
         else if (word == "--friends")
             cl.friends = true;
+        else if (word == "--messages")
+            cl.messages = true;
         else if (word == "--selfie")
             cl.selfie = value();
         else if (word == "--help" || word == "-h") {
@@ -201,6 +205,12 @@ int main(int argc, char** argv) {
         ZorvikDemo::DemoFriends::AddMilestones(milestones);
     }
     ZorvikDemo::DemoFriends friends(ada, ben, milestones, backend);
+    if (cl.messages) {
+        ada.WithPeople();
+        ben.WithPeople();
+        ZorvikDemo::DemoMessages::AddMilestones(milestones);
+    }
+    ZorvikDemo::DemoMessages messages(ada, ben, milestones, backend);
     if (selfie) ada.AlsoBuild(&ZorvikDemo::DemoSelfie::Build);
     if (!ada.Begin(backend, master)) std::printf("Ada did not start: %s\n", ada.startFailure().c_str());
     if (!ben.Begin(backend, master)) std::printf("Ben did not start: %s\n", ben.startFailure().c_str());
@@ -269,6 +279,7 @@ int main(int argc, char** argv) {
         if (milestones.Reached("Ben loaded Ada's experience") && !benMenuOpened) benMenuOpened = ben.LookAtMenuBall();
         if (movie) movie->Step(ada, ben);
         if (cl.friends) friends.Step();
+        if (cl.messages) messages.Step();
         if (selfie) selfie->Step(ada, ben);
         advance();
     }
