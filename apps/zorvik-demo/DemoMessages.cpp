@@ -11,6 +11,7 @@
 #include "people/MessageView.h"
 #include "standin/BackendStandIn.h"
 #include "standin/StandInPeople.h"
+#include "platform/input/TouchScreenKeyboard.h"
 #include "ui/panes/FlatKeyboard.h"
 
 namespace ZorvikDemo {
@@ -56,11 +57,19 @@ void DemoMessages::TypeNextKey() {
     auto scope = m_ada.runtime().Enter();
     Zorvik::FlatKeyboard* keyboard = Zorvik::FlatKeyboard::Current();
     if (!keyboard) return;
+    // On the phone its own keyboard takes the keys; on a headset the flat one.
     if (m_typed < std::strlen(kMessage)) {
-        keyboard->InputString += kMessage[m_typed++];
+        const char key = kMessage[m_typed++];
+        if (keyboard->keyboard2D)
+            keyboard->keyboard2D->Type(keyboard->keyboard2D->text() + key);
+        else
+            keyboard->InputString += key;
         return;
     }
-    keyboard->OnKeyEnter();
+    if (keyboard->keyboard2D)
+        keyboard->keyboard2D->Finish(Engine::TouchScreenKeyboard::Status::Done);
+    else
+        keyboard->OnKeyEnter();
     m_sent = true;
 }
 

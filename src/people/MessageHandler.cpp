@@ -210,7 +210,6 @@ void MessageHandler::InsertMessageEvent(const nlohmann::json& event) {
 
 bool MessageHandler::PaneOpen() const {
     if (!m_messageView) return false;
-    if (m_anim) return m_anim->isOpen() || m_messageView->gameObject()->activeInHierarchy();
     return m_messageView->gameObject()->activeInHierarchy();
 }
 
@@ -250,22 +249,21 @@ void MessageHandler::OpenConversation(const std::string& accountID) {
         Engine::Debug::LogWarning("MessageHandler: no message view");
         return;
     }
-    if (UIStack::exists()) {
+    // The pane's animator leaves it active while a pane above it (the
+    // keyboard) is up, so the view goes on while the user types; the pane is
+    // made active here and made inactive when the conversation closes.
+    m_messageView->gameObject()->SetActive(true);
+    if (UIStack::exists() && !UIStack::instance()->Contains(m_messageView->gameObject()))
         UIStack::instance()->Push(m_messageView->gameObject());
-    } else {
-        m_messageView->gameObject()->SetActive(true);
-    }
     m_personAccount = accountID;
     ConversationOpen = true;
     m_messageView->Init(SystemMenu::exists() ? SystemMenu::instance()->nodeUI.get() : nullptr, accountID, GetThreadID(accountID));
 }
 
 void MessageHandler::CloseConversation() {
-    if (UIStack::exists() && m_messageView && UIStack::instance()->Contains(m_messageView->gameObject())) {
-        UIStack::instance()->Pop();
-    } else if (m_messageView) {
-        m_messageView->gameObject()->SetActive(false);
-    }
+    if (UIStack::exists() && m_messageView && UIStack::instance()->Contains(m_messageView->gameObject()))
+        UIStack::instance()->Remove(m_messageView->gameObject());
+    if (m_messageView) m_messageView->gameObject()->SetActive(false);
     ConversationOpen = false;
 }
 

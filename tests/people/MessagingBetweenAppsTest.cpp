@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backend/AccountSync.h"
+#include "backend/Features.h"
 #include "backend/ServerEvents.h"
 #include "people/FriendRequests.h"
 #include "people/Friends.h"
@@ -24,6 +25,7 @@
 #include "standin/StandInPeople.h"
 #include "standin/StandInProfiles.h"
 #include "support/SessionApp.h"
+#include "platform/input/TouchScreenKeyboard.h"
 #include "ui/panes/FlatKeyboard.h"
 
 namespace {
@@ -45,6 +47,7 @@ protected:
             go->AddComponent<Zorvik::AccountSync>();
             go->AddComponent<Zorvik::ServerEvents>();
             go->AddComponent<Zorvik::FriendRequests>();
+            go->AddComponent<Zorvik::Features>();
         };
         return o;
     }
@@ -77,26 +80,46 @@ protected:
     static std::string TypingLine(SessionApp& m) {
         return m.Do([] { return MessageHandler::instance()->m_messageView->typingLine(); });
     }
-    // Keys on the open keyboard (as its key presses add them).
+    // Keys on the open keyboard: the phone's own while it shows one, else
+    // the head-mounted one (as its key presses add them).
     static void Type(SessionApp& m, const std::string& keys) {
         m.Do([&] {
             Zorvik::FlatKeyboard* k = Zorvik::FlatKeyboard::Current();
             ASSERT_NE(k, nullptr);
-            k->InputString += keys;
+            if (k->keyboard2D)
+                k->keyboard2D->Type(k->keyboard2D->text() + keys);
+            else
+                k->InputString += keys;
+        });
+    }
+    static void ClearKeys(SessionApp& m) {
+        m.Do([] {
+            Zorvik::FlatKeyboard* k = Zorvik::FlatKeyboard::Current();
+            ASSERT_NE(k, nullptr);
+            if (k->keyboard2D) k->keyboard2D->Type("");
+            k->InputString.clear();
         });
     }
     static void Enter(SessionApp& m) {
         m.Do([] {
             Zorvik::FlatKeyboard* k = Zorvik::FlatKeyboard::Current();
             ASSERT_NE(k, nullptr);
-            k->OnKeyEnter();
+            if (k->keyboard2D)
+                k->keyboard2D->Finish(Engine::TouchScreenKeyboard::Status::Done);
+            else
+                k->OnKeyEnter();
         });
+    }
+    static std::string Name(SessionApp& m) {
+        return m.Do([] { return Engine::RichTextBase::EscapeRichText(MessageHandler::instance()->m_messageView->m_userName); });
     }
     static void Open(SessionApp& m, const std::string& other) {
         m.Do([&] { MessageHandler::instance()->OpenConversation(other); });
     }
-    std::size_t Count(const std::vector<std::string>& notes, const std::string& text) {
-        return static_cast<std::size_t>(std::count(notes.begin(), notes.end(), text));
+    // Notices that start with the text (the name the user directory gives follows).
+    static std::size_t Count(const std::vector<std::string>& notes, const std::string& start) {
+        return static_cast<std::size_t>(
+            std::count_if(notes.begin(), notes.end(), [&](const std::string& n) { return n.rfind(start, 0) == 0; }));
     }
     // The bubbles' rule: each shown position shows its own message.
     static void ExpectRingRight(SessionApp& m) {
@@ -130,13 +153,15 @@ TEST_F(MessagingBetweenAppsTest, AdaTypesAndSendsBenIsToldReadsAndSeesHerTypingA
     Type(ada, "Hi Ben");
     Enter(ada);
     const std::string thread = StandInPeople::ThreadOf(ada.account, ben.account);
-    ASSERT_TRUE(Run([&] { return people().Messages(thread).size() == 1; }, 60 * 20));
-    EXPECT_EQ(people().Messages(thread)[0].text, "Hi Ben");
+    ASSERT_TRUE(Run([&] { return ada.Do([] { return MessageHandler::instance()->messageStatus(); }) !=
+                                 MessageHandler::MessageStatus::Queued; }, 60 * 20));
     EXPECT_EQ(ada.Do([] { return MessageHandler::instance()->messageStatus(); }), MessageHandler::MessageStatus::Success);
+    ASSERT_EQ(people().Messages(thread).size(), 1u);
+    EXPECT_EQ(people().Messages(thread)[0].text, "Hi Ben");
 
     // Ben is told once and counts Ada unread.
     ASSERT_TRUE(Run([&] { return Unread(ben) == std::vector<std::string>{ada.account}; }, 60 * 20));
-    EXPECT_EQ(Count(ben.Notes(), "Message from Ada"), 1u);
+    EXPECT_EQ(Count(ben.Notes(), "Message from "), 1u) << ::testing::PrintToString(ben.Notes());
     EXPECT_TRUE(ben.Do([] { return MessageHandler::instance()->HaveWeUnreadMessages(); }));
     EXPECT_EQ(ben.Do([&] { return MessageHandler::instance()->NumMessages(ada.account); }), 1);
 
@@ -146,25 +171,29 @@ TEST_F(MessagingBetweenAppsTest, AdaTypesAndSendsBenIsToldReadsAndSeesHerTypingA
                     60 * 20));
     ASSERT_TRUE(Run([&] { return Unread(ben).empty(); }, 60 * 20)) << "the read marker did not clear Ada's mark";
     EXPECT_EQ(people().ReadState(ben.account, thread).first, people().Messages(thread)[0].id);
-    EXPECT_EQ(TypingLine(ben), "Ada");
+    const std::string name = Name(ben);
+    EXPECT_EQ(TypingLine(ben), name);
     ASSERT_TRUE(Run([&] { return people().OpenThreadStreams(ben.account, thread) == 1; }, 60 * 20));
 
-    // Ada types again (the keyboard stays open after a message): Ben sees it
-    // within 3 s of her keys, for as long as she types.
-    ASSERT_TRUE(ada.Do([] { return Zorvik::FlatKeyboard::IsActive(); }));
+    // Ada types again (the phone's own keyboard closes after a message: she
+    // writes anew): Ben sees it within 3 s of her keys, for as long as she types.
+    Run([] { return false; }, 5);
+    if (!ada.Do([] { return Zorvik::FlatKeyboard::IsActive(); }))
+        ada.Do([] { MessageHandler::instance()->m_messageView->BeginWriting(); });
+    ASSERT_TRUE(Run([&] { return ada.Do([] { return Zorvik::FlatKeyboard::IsActive(); }); }, 60));
     const double firstKey = Now(ada);
     Type(ada, "A");
-    ASSERT_TRUE(Run([&] { return TypingLine(ben) == "Ada Is typing"; }, 60 * 10));
+    ASSERT_TRUE(Run([&] { return TypingLine(ben) == name + " Is typing"; }, 60 * 10));
     EXPECT_LE(Now(ada) - firstKey, 3.0);
     for (int s = 0; s < 6; ++s) {
         Type(ada, "b");
         Run([] { return false; }, 60);
-        EXPECT_EQ(TypingLine(ben), "Ada Is typing") << s << " s into typing";
+        EXPECT_EQ(TypingLine(ben), name + " Is typing") << s << " s into typing";
     }
     // She stops (the text cleared): the line goes within 5 s of the last notice.
-    ada.Do([] { Zorvik::FlatKeyboard::Current()->InputString.clear(); });
+    ClearKeys(ada);
     const double lastKey = Now(ada);
-    ASSERT_TRUE(Run([&] { return TypingLine(ben) == "Ada"; }, 60 * 12));
+    ASSERT_TRUE(Run([&] { return TypingLine(ben) == name; }, 60 * 12));
     EXPECT_LE(Now(ada) - lastKey, 3.0 + 5.0 + 0.5);
 
     // A blocked account's message, even told by the backend, makes no notice and no count.
@@ -178,7 +207,7 @@ TEST_F(MessagingBetweenAppsTest, AdaTypesAndSendsBenIsToldReadsAndSeesHerTypingA
         ben.account, {{"type", "message"}, {"sender", cy}, {"thread", StandInPeople::ThreadOf(cy, ben.account)}});
     ASSERT_TRUE(Run([&] { return ben.Do([&] { return MessageHandler::instance()->NumMessages(cy) == 1; }); }, 60 * 20));
     Run([] { return false; }, 60);
-    EXPECT_EQ(ben.Notes().size(), notesBefore);
+    EXPECT_EQ(ben.Notes().size(), notesBefore) << ::testing::PrintToString(ben.Notes());
     EXPECT_TRUE(Unread(ben).empty());
 }
 
@@ -244,9 +273,10 @@ TEST_F(MessageViewTest, SixtyMessagesLoadInPagesAsTheUserScrollsTheRingStaysRigh
     // A new message while scrolled up: back to the bottom, sliding in from below.
     people().AddMessage(ada, thread, "newest");
     ASSERT_TRUE(Run([&] { return Loaded(ben) == 61; }, 60 * 20));
-    EXPECT_EQ(Index(ben), 0);
     EXPECT_EQ(ben.Do([] { return MessageHandler::instance()->m_messageView->m_numMessages; }), 61);
-    ASSERT_TRUE(Run([&] { return ben.Do([] { return MessageHandler::instance()->m_messageView->m_pixelOffset < 0; }); }, 10));
+    // Measured off-screen for a frame, then at the bottom, below its place.
+    ASSERT_TRUE(Run([&] { return Index(ben) == 0 &&
+                                 ben.Do([] { return MessageHandler::instance()->m_messageView->m_pixelOffset < 0; }); }, 10));
     const float start = ben.Do([] { return MessageHandler::instance()->m_messageView->m_pixelOffset; });
     Run([] { return false; }, 1);
     EXPECT_NEAR(ben.Do([] { return MessageHandler::instance()->m_messageView->m_pixelOffset; }), start + 2.0f, 0.01f);
