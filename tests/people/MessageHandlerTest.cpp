@@ -168,6 +168,9 @@ TEST_F(MessageHandlerTest, TheThreadsDocumentGivesCountsAndUnreadAccountsButNeve
                         json{{"id", thread("NODATA01")}, {"lastMessageID", 5}},
                         json{{"id", thread("NOTMINE1")}, {"lastMessageID", 5}, {"data", {{"SOMEONE1", json::object()}}}},
                         "not a thread", json{{"id", 42}, {"data", {{id, json::object()}}}}}}};
+    // Whichever of the two asks, the ids go in character order.
+    EXPECT_EQ(MessageHandler::GetThreadID("00000000"), "1.00000000." + id);
+    EXPECT_EQ(MessageHandler::GetThreadID("ZZZZZZZZ"), "1." + id + ".ZZZZZZZZ");
     handler->OnThreadsChanged(doc);
     EXPECT_EQ(handler->m_unreadMessages, (std::vector<std::string>{"UNREAD01", "UNREAD02"}));
     const std::vector<std::pair<std::string, int>> counts = {
@@ -190,7 +193,7 @@ TEST_F(MessageHandlerTest, TheThreadsDocumentGivesCountsAndUnreadAccountsButNeve
     EXPECT_EQ(handler->m_unreadMessages, std::vector<std::string>{"UNREAD02"});
 }
 
-TEST(MessageHandlerText, TheThreadOfTwoAccountsIsTheSameWhicheverAsksAndEmbeddedObjectsAreCutOut) {
+TEST(MessageHandlerText, AnEmbeddedObjectIsCutOutOnlyWhenTheBracedPartIsOneObject) {
     struct Case {
         const char* text;
         const char* shown;

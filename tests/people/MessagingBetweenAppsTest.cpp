@@ -153,10 +153,9 @@ TEST_F(MessagingBetweenAppsTest, AdaTypesAndSendsBenIsToldReadsAndSeesHerTypingA
     Type(ada, "Hi Ben");
     Enter(ada);
     const std::string thread = StandInPeople::ThreadOf(ada.account, ben.account);
-    ASSERT_TRUE(Run([&] { return ada.Do([] { return MessageHandler::instance()->messageStatus(); }) !=
-                                 MessageHandler::MessageStatus::Queued; }, 60 * 20));
-    EXPECT_EQ(ada.Do([] { return MessageHandler::instance()->messageStatus(); }), MessageHandler::MessageStatus::Success);
-    ASSERT_EQ(people().Messages(thread).size(), 1u);
+    ASSERT_TRUE(Run([&] { return people().Messages(thread).size() == 1 &&
+                                 ada.Do([] { return MessageHandler::instance()->messageStatus(); }) ==
+                                     MessageHandler::MessageStatus::Success; }, 60 * 20));
     EXPECT_EQ(people().Messages(thread)[0].text, "Hi Ben");
 
     // Ben is told once and counts Ada unread.
