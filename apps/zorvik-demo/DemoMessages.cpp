@@ -102,8 +102,15 @@ void DemoMessages::Step() {
     }
     if (m_sent && !m_milestones.Reached(kGot)) {
         const std::string shown = LastBubble();
-        if (!shown.empty())
+        if (!shown.empty()) {
             m_milestones.Reach(kGot, m_ben.runtime().clock_s(), "bubble \"" + shown + "\"");
+            // Both close the conversation: an open pane keeps the menu ball away.
+            for (DemoUser* u : {&m_ada, &m_ben}) {
+                auto scope = u->runtime().Enter();
+                if (Zorvik::FlatKeyboard::IsActive()) Zorvik::FlatKeyboard::Close();
+                Zorvik::MessageHandler::instance()->CloseConversation();
+            }
+        }
     }
 }
 
