@@ -1,5 +1,6 @@
 # Runs the demo and checks its exit code and report lines.
-#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|selfie|ar -P DemoCheck.cmake
+#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|messages|selfie|group-photo|ar
+#         -P DemoCheck.cmake
 # talk: a short run in which both hear each other (exit 0, each listener's
 #       report names the other's tone).
 # stop: the relay stops before the join completes (exit 1, the first
@@ -9,6 +10,8 @@
 # ar: with --ar, Ben switches to AR through his reality menu, places the
 #       lounge on the floor ahead and finishes the start-up; the lounge's root
 #       keeps its world pose in both apps and both go on hearing each other.
+# messages: with --messages, Ada opens the conversation with Ben and types;
+#       Ben sees her typing and gets her message.
 # midtalk: the relay stops while they talk (at 21 s: Ben on his headset speaks from about 18 s): what each heard ends there (the
 #       voice in flight and the playout buffer at most).
 cmake_minimum_required(VERSION 3.25)
@@ -103,6 +106,14 @@ elseif(MODE STREQUAL "friends")
   expect("\\] Ben answered Ada's friend request: dialog \"Ada / Friend req /  / \"<color=#a0a0a0><i>Hello Ben, it's Ada <color=#ffffff>\"</i> /  / Accept now\", pressed yes")
   expect("\\] Ada and Ben are friends: Friends.IsFriend on both runtimes")
   expect("\nOK: Ada and Ben heard each other\n")
+elseif(MODE STREQUAL "messages")
+  execute_process(COMMAND ${DEMO} --seconds 40 --messages RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  TIMEOUT 240)
+  set(expect_rc 0)
+  expect("\\] Ada opened the conversation with Ben: MessageHandler.OpenConversation\\([A-Z0-9]+\\), Write")
+  expect("\\] Ben saw Ada typing: typing line \"[^\"]+ Is typing\"")
+  expect("\\] Ben got Ada's message: bubble \"Hello Ben <sprite=\"emojione.sprites2048\" index=[0-9]+>\"")
+  expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "selfie")
   set(picture "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-selfie.png")
   file(REMOVE "${picture}")
@@ -134,7 +145,7 @@ elseif(MODE STREQUAL "ar")
   expect("The lounge's root in Ben's runtime: at [^\n]*, moved 0\\.0000 m and turned 0\\.000 deg in AR \\(world pose kept\\)")
   expect("\nOK: Ada and Ben heard each other\n")
 else()
-  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, selfie, group-photo or ar")
+  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, messages, selfie, group-photo or ar")
 endif()
 if(NOT expect_rc STREQUAL "any" AND NOT rc STREQUAL "${expect_rc}")
   message(FATAL_ERROR "zorvik-demo exited with '${rc}', expected ${expect_rc}\n${out}\n${err}")

@@ -12,7 +12,6 @@
 #include "people/FriendRequests.h"
 #include "people/FriendUser.h"
 #include "people/Friends.h"
-#include "people/MessageHandler.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "ui/bubbles/BubbleNode2.h"
@@ -27,7 +26,6 @@ void DemoFriends::AddPeopleParts() {
     Engine::Object::DontDestroyOnLoad(people);
     people->AddComponent<Zorvik::AccountSync>();
     people->AddComponent<Zorvik::ServerEvents>();
-    people->AddComponent<Zorvik::MessageHandler>();
     people->AddComponent<Zorvik::FriendRequests>();
     people->AddComponent<Zorvik::FeaturedPeople>();
 }

@@ -22,7 +22,8 @@ public:
 
     // What the app has of people beside the friends list the start places:
     // the account sync (which publishes the verified address), the server
-    // event stream, messaging, the friend requests and the featured people.
+    // event stream, the friend requests and the featured people (messaging
+    // comes with the system menu).
     // In the runtime being built.
     static void AddPeopleParts();
     // The scenario's milestones, after the conversation's.

@@ -9,10 +9,10 @@
 //
 //   zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR]
 //               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends]
-//               [--selfie FILE] [--group-photo FILE] [--ar]
+//               [--messages] [--selfie FILE] [--group-photo FILE] [--ar]
 //
 // With --friends Ada also befriends Ben, who answers the request dialog
-// (DemoFriends.h).
+// (DemoFriends.h). With --messages Ada writes to Ben (DemoMessages.h).
 //
 // With --ar Ben's phone is capable of AR: once both hear each other he
 // switches to AR and places the lounge on the floor ahead (DemoAR.h).
@@ -37,6 +37,7 @@
 #include "DemoEditor.h"
 #include "DemoFriends.h"
 #include "DemoGroupPhoto.h"
+#include "DemoMessages.h"
 #include "DemoSelfie.h"
 #include "DemoUser.h"
 #include "HearingReport.h"
@@ -72,6 +73,7 @@ struct CommandLine {
     // Ada makes her first avatar before Ben asks to join; the picture's file.
     std::optional<std::string> editAvatar;
     bool friends = false;
+    bool messages = false;
     std::optional<std::string> selfie;
     std::optional<std::string> groupPhoto;
     bool ar = false;
@@ -79,7 +81,8 @@ struct CommandLine {
 
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
-    "[--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends] [--selfie FILE] [--group-photo FILE] [--ar]\n";
+    "[--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends] [--messages] [--selfie FILE] [--group-photo FILE] "
+    "[--ar]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -119,6 +122,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.movie = true;
         else if (word == "--friends")
             cl.friends = true;
+        else if (word == "--messages")
+            cl.messages = true;
         else if (word == "--selfie")
             cl.selfie = value();
         else if (word == "--group-photo")
@@ -224,6 +229,12 @@ int main(int argc, char** argv) {
         ZorvikDemo::DemoAR::PrepareDevice(ben);
         ben.AlsoBuild(&ZorvikDemo::DemoAR::Build);
     }
+    if (cl.messages) {
+        ada.WithPeople();
+        ben.WithPeople();
+        ZorvikDemo::DemoMessages::AddMilestones(milestones);
+    }
+    ZorvikDemo::DemoMessages messages(ada, ben, milestones, backend);
     if (selfie) ada.AlsoBuild(&ZorvikDemo::DemoSelfie::Build);
     if (cl.editAvatar) ZorvikDemo::DemoEditor::Prepare(ada);
     if (groupPhoto && !selfie) ada.AlsoBuild(&ZorvikDemo::DemoGroupPhoto::Build);
@@ -292,6 +303,7 @@ int main(int argc, char** argv) {
         if (milestones.Reached("Ben loaded Ada's experience") && !benMenuOpened) benMenuOpened = ben.LookAtMenuBall();
         if (movie) movie->Step(ada, ben);
         if (cl.friends) friends.Step();
+        if (cl.messages) messages.Step();
         if (selfie) selfie->Step(ada, ben);
         if (groupPhoto) groupPhoto->Step(ada, ben);
         if (ar) ar->Step(ada, ben);

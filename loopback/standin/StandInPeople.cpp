@@ -68,15 +68,21 @@ std::optional<ScriptedAnswer> StandInPeople::Serve(const RecordedRequest& r) {
     }
     if (s.size() == 6 && s[2] == "messages" && s[3] == "send" && s[4] == "thread" && r.method == "POST")
         return ServeSend(r, id, s[5]);
-    if (s.size() == 5 && s[2] == "thread" && s[4] == "messages" && r.method == "GET") return ServeMessages(r, id, s[3]);
+    if (s.size() >= 5 && s[2] == "thread") return ServeThread(r, s);
+    if (s.size() == 4 && s[2] == "push" && r.method == "POST") return ServePush(r, id, s[3]);
     return std::nullopt;
 }
 
 std::optional<ScriptedAnswer> StandInPeople::ServeLast(const RecordedRequest& r) {
     const auto s = Segments(r.path);
-    if (r.method != "GET" || s.size() < 3 || s[0] != "user" || s[2] != "friends") return std::nullopt;
+    if (r.method != "GET" || s.size() < 3 || s[0] != "user") return std::nullopt;
     const std::string& id = s[1];
     const auto caller = Caller(r);
+    if (s.size() == 3 && s[2] == "threads") {
+        if (!caller || caller->id != id) return Unauthorised();
+        return Tagged(r, Tag("t", id), nlohmann::json{{"threads", ThreadsOf(id)}}.dump());
+    }
+    if (s[2] != "friends") return std::nullopt;
     if (s.size() == 3) {
         if (!caller || caller->id != id) return Unauthorised();
         return Tagged(r, Tag("f", id), nlohmann::json{{"friends", FriendsOf(id)}}.dump());
@@ -146,10 +152,164 @@ std::optional<ScriptedAnswer> StandInPeople::ServeSend(const RecordedRequest& r,
 void StandInPeople::Post(const std::string& from, const std::string& thread, const std::string& text) {
     const auto to = OtherMember(thread, from);
     if (!to) return;
-    m_threads[thread].push_back({m_nextMessage++, from, text, Now()});
+    const ThreadMessage message{m_nextMessage++, from, text, Now()};
+    m_threads[thread].push_back(message);
+    // The sender has read what it wrote.
+    m_marks[{thread, from}].lastRead = message.id;
+    const nlohmann::json add = {
+        {"type", "add"},
+        {"message", {{"id", message.id}, {"from", message.from}, {"text", message.text}, {"sent", message.sent}}}};
+    for (const std::string& member : {from, *to}) PushThreadEvent(member, thread, add.dump());
+    auto& events = backend().Area<StandInEvents>();
     const Relation_* block = Find(*to, from);
-    if (block && block->state == "BLOCKED") return;
-    backend().Area<StandInEvents>().Send(*to, {{"type", "message"}, {"sender", from}, {"thread", thread}});
+    if (!block || block->state != "BLOCKED")
+        events.Send(*to, {{"type", "message"}, {"sender", from}, {"thread", thread}});
+    for (const std::string& member : {from, *to}) {
+        ++m_versions[member];
+        events.Send(member, {{"type", "update"}, {"path", "/user/" + member + "/threads"}});
+    }
+}
+
+void StandInPeople::AddMessage(const std::string& from, const std::string& thread, const std::string& text) {
+    auto lock = Lock();
+    Post(from, thread, text);
+}
+
+nlohmann::json StandInPeople::ThreadsOf(const std::string& id) const {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& [thread, messages] : m_threads) {
+        const auto other = OtherMember(thread, id);
+        if (!other || messages.empty()) continue;
+        nlohmann::json data = nlohmann::json::object();
+        for (const std::string& member : {id, *other}) {
+            std::int64_t otherLast = 0;
+            for (const ThreadMessage& m : messages)
+                if (m.from != member) otherLast = m.id;
+            const auto marks = m_marks.find({thread, member});
+            nlohmann::json entry = {{"lastReadID", marks == m_marks.end() ? 0 : marks->second.lastRead}};
+            if (otherLast > 0) entry["otherLastMessageID"] = otherLast;
+            data[member] = std::move(entry);
+        }
+        list.push_back({{"id", thread},
+                        {"lastMessageID", messages.back().id},
+                        {"numMessages", static_cast<std::int64_t>(messages.size())},
+                        {"data", std::move(data)}});
+    }
+    return list;
+}
+
+std::optional<ScriptedAnswer> StandInPeople::ServeThread(const RecordedRequest& r, const std::vector<std::string>& s) {
+    const std::string& id = s[1];
+    const std::string& thread = s[3];
+    const auto caller = Caller(r);
+    if (!caller || caller->id != id) return Unauthorised();
+    if (!OtherMember(thread, id)) return Message(403, "FORBIDDEN");
+    if (s.size() == 5 && s[4] == "messages" && r.method == "GET") return ServeMessages(r, id, thread);
+    if (s.size() == 6 && s[4] == "messages" && s[5] == "before" && r.method == "GET") return ServeMessages(r, id, thread);
+    if (s.size() == 5 && s[4] == "data" && r.method == "PUT") {
+        const auto body = nlohmann::json::parse(r.body, nullptr, false);
+        if (!body.is_object()) return Message(400, "BAD_REQUEST");
+        Marks& marks = m_marks[{thread, id}];
+        if (body.contains("lastReadID") && body["lastReadID"].is_number_integer())
+            marks.lastRead = std::max(marks.lastRead, body["lastReadID"].get<std::int64_t>());
+        if (body.contains("clearTo") && body["clearTo"].is_number_integer())
+            marks.clearTo = std::max(marks.clearTo, body["clearTo"].get<std::int64_t>());
+        ++m_versions[id];
+        backend().Area<StandInEvents>().Send(id, {{"type", "update"}, {"path", "/user/" + id + "/threads"}});
+        return Json(200, nlohmann::json::object());
+    }
+    if (s.size() == 5 && s[4] == "writing" && r.method == "POST") {
+        const auto form = ParseForm(r.body);
+        const auto writing = form.find("writing");
+        if (writing == form.end() || writing->second != "true") return Message(400, "BAD_REQUEST");
+        PushThreadEvent(*OtherMember(thread, id), thread, nlohmann::json{{"type", "writing"}, {"accountID", id}}.dump());
+        return Json(200, nlohmann::json::object());
+    }
+    if (s.size() == 5 && s[4] == "events" && r.method == "GET") {
+        auto stream = std::make_shared<AnswerStream>();
+        stream->Push("data: {\"type\":\"hello\"}\n\n");
+        {
+            std::lock_guard lock(m_streamMutex);
+            std::erase_if(m_threadStreams, [](const auto& e) { return e.second->finished(); });
+            m_threadStreams.push_back({{id, thread}, stream});
+        }
+        ScriptedAnswer a;
+        a.status = 200;
+        a.contentType = "text/event-stream";
+        a.headers.emplace_back("Cache-Control", "no-cache");
+        a.stream = std::move(stream);
+        return a;
+    }
+    return std::nullopt;
+}
+
+std::size_t StandInPeople::PushThreadEvent(const std::string& accountId, const std::string& thread,
+                                           const std::string& data) {
+    std::lock_guard lock(m_streamMutex);
+    std::size_t reached = 0;
+    for (const auto& [key, stream] : m_threadStreams) {
+        if (key.first != accountId || key.second != thread || stream->finished()) continue;
+        stream->Push("data: " + data + "\n\n");
+        ++reached;
+    }
+    return reached;
+}
+
+std::size_t StandInPeople::SendThreadEvent(const std::string& accountId, const std::string& thread,
+                                           const std::string& data) {
+    return PushThreadEvent(accountId, thread, data);
+}
+
+std::size_t StandInPeople::OpenThreadStreams(const std::string& accountId, const std::string& thread) const {
+    std::lock_guard lock(m_streamMutex);
+    std::size_t open = 0;
+    for (const auto& [key, stream] : m_threadStreams)
+        if (key.first == accountId && key.second == thread && !stream->finished()) ++open;
+    return open;
+}
+
+std::pair<std::int64_t, std::int64_t> StandInPeople::ReadState(const std::string& accountId,
+                                                               const std::string& thread) const {
+    auto lock = Lock();
+    const auto it = m_marks.find({thread, accountId});
+    if (it == m_marks.end()) return {0, 0};
+    return {it->second.lastRead, it->second.clearTo};
+}
+
+std::optional<ScriptedAnswer> StandInPeople::ServePush(const RecordedRequest& r, const std::string& id,
+                                                       const std::string& verb) {
+    const auto caller = Caller(r);
+    if (!caller || caller->id != id) return Unauthorised();
+    const auto form = ParseForm(r.body);
+    const auto field = [&](const char* key) {
+        const auto it = form.find(key);
+        return it == form.end() ? std::string() : it->second;
+    };
+    if (verb == "register") {
+        if (field("provider").empty() || field("uid").empty()) return Message(400, "BAD_REQUEST");
+        m_push.push_back({id, field("provider"), field("uid"), field("deviceID")});
+        return Json(200, nlohmann::json::object());
+    }
+    if (verb == "unregister") {
+        const PushRegistration gone{id, field("provider"), field("uid"), {}};
+        const auto held = std::find_if(m_push.begin(), m_push.end(), [&](const PushRegistration& p) {
+            return p.account == gone.account && p.provider == gone.provider && p.uid == gone.uid;
+        });
+        m_withdrawn.push_back(gone);
+        if (held != m_push.end()) m_push.erase(held);
+        return Json(200, nlohmann::json::object());
+    }
+    return std::nullopt;
+}
+
+std::vector<StandInPeople::PushRegistration> StandInPeople::PushRegistrations() const {
+    auto lock = Lock();
+    return m_push;
+}
+
+std::vector<StandInPeople::PushRegistration> StandInPeople::PushWithdrawals() const {
+    auto lock = Lock();
+    return m_withdrawn;
 }
 
 std::optional<ScriptedAnswer> StandInPeople::ServeMessages(const RecordedRequest& r, const std::string& id,
@@ -158,16 +318,24 @@ std::optional<ScriptedAnswer> StandInPeople::ServeMessages(const RecordedRequest
     if (!caller || caller->id != id) return Unauthorised();
     if (!OtherMember(thread, id)) return Message(403, "FORBIDDEN");
     const int page = Arg(r, "page", 0), size = Arg(r, "pageSize", 20);
+    const bool before = r.path.find("/messages/before") != std::string::npos;
+    const std::int64_t limit = before ? Arg(r, "before", 0) : 0;
+    const auto marks = m_marks.find({thread, id});
+    const std::int64_t clearTo = marks == m_marks.end() ? 0 : marks->second.clearTo;
+    // Newest first, after the clear point (and older than `before`).
+    std::vector<const ThreadMessage*> shown;
+    if (auto it = m_threads.find(thread); it != m_threads.end())
+        for (auto m = it->second.rbegin(); m != it->second.rend(); ++m)
+            if (m->id > clearTo && (!before || m->id < limit)) shown.push_back(&*m);
     nlohmann::json messages = nlohmann::json::array();
-    if (auto it = m_threads.find(thread); it != m_threads.end()) {
-        const auto& all = it->second;
-        const std::size_t skip = static_cast<std::size_t>(page) * static_cast<std::size_t>(size);
-        for (std::size_t i = skip; i < all.size() && i < skip + static_cast<std::size_t>(size); ++i) {
-            const ThreadMessage& m = all[all.size() - 1 - i];
-            messages.push_back({{"id", m.id}, {"from", m.from}, {"text", m.text}, {"sent", m.sent}});
-        }
+    const std::size_t skip = before ? 0 : static_cast<std::size_t>(page) * static_cast<std::size_t>(size);
+    for (std::size_t i = skip; i < shown.size() && i < skip + static_cast<std::size_t>(size); ++i) {
+        const ThreadMessage& m = *shown[i];
+        messages.push_back({{"id", m.id}, {"from", m.from}, {"text", m.text}, {"sent", m.sent}});
     }
-    return Json(200, {{"messages", messages}});
+    nlohmann::json data = nlohmann::json::object();
+    if (clearTo > 0) data[id] = {{"clearTo", clearTo}};
+    return Json(200, {{"messages", messages}, {"data", data}});
 }
 
 const StandInPeople::Relation_* StandInPeople::Find(const std::string& owner, const std::string& other) const {

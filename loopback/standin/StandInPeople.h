@@ -16,7 +16,27 @@
 //                                     stream gets {"type": "message", ...}
 //   GET  /user/<id>/thread/<thread>/messages/?page=P&pageSize=N
 //                                     authorised as <id>, a member: {"messages":
-//                                     [{"id", "from", "text", "sent"}]}, newest first
+//                                     [{"id", "from", "text", "sent"}], "data":
+//                                     {<id>: {"clearTo"}}}, newest first, only
+//                                     messages after the caller's clearTo
+//   GET  /user/<id>/thread/<thread>/messages/before?before=B&pageSize=N
+//                                     the same for the messages older than B
+//   PUT  /user/<id>/thread/<thread>/data  {"lastReadID", "clearTo"}: the
+//                                     caller's read marker and clear point
+//   POST /user/<id>/thread/<thread>/writing  form writing=true: the other
+//                                     member's thread stream gets
+//                                     {"type": "writing", "accountID": <id>}
+//   GET  /user/<id>/thread/<thread>/events  the caller's stream of the thread
+//                                     (server-sent events, "hello" first);
+//                                     each message posted goes to both members'
+//                                     streams as {"type": "add", "message"}
+//   GET  /user/<id>/threads           authorised as <id>: {"threads": [{"id",
+//                                     "lastMessageID", "numMessages", "data":
+//                                     {<member>: {"lastReadID",
+//                                     "otherLastMessageID"}}}]}
+//   POST /user/<id>/push/register/    form provider, uid, deviceID: 200 {}
+//   POST /user/<id>/push/unregister/  form provider, uid: 200 {}, the
+//                                     registration withdrawn
 // The documents carry entity tags. Asking for friendship of an account that
 // asked first makes both friends; ending a friendship or a block removes the
 // relation; blocking a friend ends the friendship. Every change pushes
@@ -27,6 +47,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -70,6 +92,19 @@ public:
     std::vector<ThreadMessage> Messages(const std::string& thread) const;
     // The thread of two accounts: "1." and both ids in order.
     static std::string ThreadOf(const std::string& a, const std::string& b);
+    // Adds a message as `from` had sent it (events included).
+    void AddMessage(const std::string& from, const std::string& thread, const std::string& text);
+    // Pushes an event as it stands to the account's open streams of the thread.
+    std::size_t SendThreadEvent(const std::string& accountId, const std::string& thread, const std::string& data);
+    std::size_t OpenThreadStreams(const std::string& accountId, const std::string& thread) const;
+    // The member's read marker and clear point of a thread.
+    std::pair<std::int64_t, std::int64_t> ReadState(const std::string& accountId, const std::string& thread) const;
+    struct PushRegistration {
+        std::string account, provider, uid, deviceID;
+    };
+    std::vector<PushRegistration> PushRegistrations() const;
+    // Registrations withdrawn, in order.
+    std::vector<PushRegistration> PushWithdrawals() const;
 
 private:
     struct Relation_ {
@@ -81,6 +116,10 @@ private:
     std::optional<ScriptedAnswer> ServeSend(const RecordedRequest& r, const std::string& id, const std::string& thread);
     std::optional<ScriptedAnswer> ServeMessages(const RecordedRequest& r, const std::string& id,
                                                 const std::string& thread);
+    std::optional<ScriptedAnswer> ServeThread(const RecordedRequest& r, const std::vector<std::string>& s);
+    std::optional<ScriptedAnswer> ServePush(const RecordedRequest& r, const std::string& id, const std::string& verb);
+    nlohmann::json ThreadsOf(const std::string& id) const;
+    std::size_t PushThreadEvent(const std::string& accountId, const std::string& thread, const std::string& data);
     // Applies a state the owner set; false for a name it does not take.
     bool ApplyState(const std::string& owner, const std::string& other, const std::string& state);
     void Post(const std::string& from, const std::string& thread, const std::string& text);
@@ -101,6 +140,15 @@ private:
     std::map<std::string, std::uint64_t> m_versions;  // per account
     std::uint64_t m_featuredVersion = 0;
     std::int64_t m_nextMessage = 1;
+    struct Marks {
+        std::int64_t lastRead = 0, clearTo = 0;
+    };
+    std::map<std::pair<std::string, std::string>, Marks> m_marks;  // (thread, member)
+    std::vector<PushRegistration> m_push, m_withdrawn;
+    // Open thread streams: (member, thread), under m_streamMutex (they are
+    // written from outside the lock too).
+    mutable std::mutex m_streamMutex;
+    std::vector<std::pair<std::pair<std::string, std::string>, std::shared_ptr<AnswerStream>>> m_threadStreams;
 };
 
 }  // namespace ZorvikTest

@@ -196,7 +196,11 @@
 #include "people/FeaturedPeople.h"
 #include "people/FriendRequests.h"
 #include "people/Friends.h"
+#include "people/MessageBubble.h"
+#include "people/MessageEvents.h"
 #include "people/MessageHandler.h"
+#include "people/MessageView.h"
+#include "people/PushNotifications.h"
 #include "people/ConnectionScreenUI.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "recording/OrbiqAutoLoader.h"
@@ -406,6 +410,10 @@
     X(Zorvik::BusyStateTutorial)                  \
     X(Zorvik::FileShareLibraryTutorial)           \
     X(Zorvik::MessageHandler)                     \
+    X(Zorvik::MessageEvents)                      \
+    X(Zorvik::MessageView)                        \
+    X(Zorvik::MessageBubble)                      \
+    X(Zorvik::PushNotifications)                  \
     X(Zorvik::MiniMenu)                           \
     X(Zorvik::MonoMenu)                           \
     X(Zorvik::Mixer)                              \

@@ -23,6 +23,7 @@
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
+#include "people/MessageHandler.h"
 #include "backend/Profile.h"
 #include "onboarding/EarlyAccess.h"
 #include "platform/render/Material.h"
@@ -142,6 +143,9 @@ void SystemMenu::Start() {
     }
     // A second menu (its singleton already taken) stays out of the events.
     if (!exists() || instance() != this) return;
+    // The messaging object lives under the menu, where it was made.
+    if (Engine::GameObject* messaging = MessageHandler::Create())
+        messaging->transform()->SetParent(transform(), true);
     EventHandlers::Add(MakeHandler(this, &SystemMenu::OnPreLoadExperience));
     EventHandlers::Add(MakeHandler(this, &SystemMenu::OnPostLoadExperience));
     EventHandlers::Add(MakeHandler(this, &SystemMenu::OnOnboardingStateChange));

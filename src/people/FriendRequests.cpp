@@ -66,8 +66,12 @@ void FriendRequests::Ignore(const FriendRequest& request) { IgnoreUser::Ignore(r
 
 void FriendRequests::SetFriendRequestMessage(const std::string& senderID, const std::string& threadID) {
     if (!exists()) return;
-    instance()->m_messageUserID = senderID;
-    instance()->m_threadID = threadID;
+    FriendRequests* self = instance();
+    self->m_messageUserID = senderID;
+    self->m_threadID = threadID;
+    // Bounded: the event stream can name any number of senders.
+    if (self->m_messageSenders.size() >= kMaxMessageSenders) self->m_messageSenders.clear();
+    self->m_messageSenders.insert(senderID);
 }
 
 void FriendRequests::OnEnable() {
@@ -141,8 +145,7 @@ void FriendRequests::NewUserRequest(const FriendRequest& request) {
 Engine::Coroutine FriendRequests::DoFriendRequest(FriendRequest request) {
     // Another person's message arriving meanwhile does not hide the requester's.
     const auto requesterWrote = [this, &request] {
-        return m_messageUserID == request.id ||
-               (MessageHandler::exists() && MessageHandler::instance()->FriendRequestMessage(request.id));
+        return m_messageUserID == request.id || m_messageSenders.count(request.id) > 0;
     };
     for (double waited = 0; waited < kMessageWait_s && !requesterWrote(); waited += Engine::Time::deltaTime())
         co_await Engine::NextFrame();

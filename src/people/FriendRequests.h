@@ -85,6 +85,10 @@ private:
     std::vector<FriendRequest> requested;
     std::vector<FriendRequest> prevRequested;
     std::set<std::string> localState;
+    // Everyone who wrote since the start, so that a third person's message
+    // does not hide a requester's; cleared when it reaches the cap.
+    static constexpr std::size_t kMaxMessageSenders = 256;
+    std::set<std::string> m_messageSenders;
     bool m_hubSubscribed = false;
 };
 

@@ -20,6 +20,7 @@
 #include "menus/SystemMenu.h"
 #include "net/sessions/EventConnector.h"
 #include "people/Friends.h"
+#include "people/FriendRequests.h"
 #include "people/MessageHandler.h"
 #include "platform/engine/GameObject.h"
 #include "platform/http/HttpClient.h"
@@ -67,6 +68,7 @@ protected:
         objects.object->AddComponent<Zorvik::Users>();
         friends = objects.object->AddComponent<Zorvik::Friends>();
         messages = objects.object->AddComponent<Zorvik::MessageHandler>();
+        objects.object->AddComponent<Zorvik::FriendRequests>();
         ASSERT_TRUE(Until([] { return Zorvik::Features::IsEnabled(Zorvik::Feature::Messaging); }));
         events = objects.object->AddComponent<ServerEvents>();
         ASSERT_TRUE(Until([&] { return h.LogContains("Subscribed to " + path); }));
@@ -159,9 +161,11 @@ TEST_F(ServerEventsTest, EachEventTypeReachesItsReceiver) {
         R"({"type":"keep-alive"})",
     });
 
-    // The message handler has the message: the friend is named in a notification.
-    EXPECT_EQ(messages->FriendRequestMessage("FRIEND01"), "t1");
-    EXPECT_FALSE(messages->FriendRequestMessage(id)) << "this account's own message is ignored";
+    // The message handler has the message: the sender and thread go to the
+    // friend requests (this account's own message after it is ignored), and
+    // the friend is named in a notification.
+    EXPECT_EQ(Zorvik::FriendRequests::instance()->m_messageUserID, "FRIEND01");
+    EXPECT_EQ(Zorvik::FriendRequests::instance()->m_threadID, "t1");
     const auto notes = ZorvikTest::NotificationDriver::Shown();
     EXPECT_EQ(std::count(notes.begin(), notes.end(), "Message from Fran"), 1) << ::testing::PrintToString(notes);
 

@@ -1,0 +1,117 @@
+#include "DemoMessages.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "DemoUser.h"
+#include "Milestones.h"
+#include "people/Friends.h"
+#include "people/MessageBubble.h"
+#include "people/MessageHandler.h"
+#include "people/MessageView.h"
+#include "standin/BackendStandIn.h"
+#include "standin/StandInPeople.h"
+#include "platform/input/TouchScreenKeyboard.h"
+#include "ui/panes/FlatKeyboard.h"
+
+namespace ZorvikDemo {
+
+void DemoMessages::AddMilestones(Milestones& milestones) {
+    for (const char* name : {kOpened, kTyping, kGot}) milestones.Add(name);
+}
+
+DemoMessages::DemoMessages(DemoUser& ada, DemoUser& ben, Milestones& milestones, ZorvikTest::BackendStandIn& backend)
+    : m_ada(ada), m_ben(ben), m_milestones(milestones), m_backend(backend) {}
+
+bool DemoMessages::Listening(DemoUser& user) {
+    auto scope = user.runtime().Enter();
+    return Zorvik::Friends::exists() && Zorvik::Friends::instance()->path && Zorvik::MessageHandler::exists() &&
+           Zorvik::MessageHandler::instance()->syncpath;
+}
+
+bool DemoMessages::IsFriend(DemoUser& user, const DemoUser& other) {
+    auto scope = user.runtime().Enter();
+    return Zorvik::Friends::IsFriend(other.account());
+}
+
+void DemoMessages::Open(DemoUser& user, const DemoUser& other) {
+    auto scope = user.runtime().Enter();
+    Zorvik::MessageHandler::instance()->OpenConversation(other.account());
+}
+
+std::string DemoMessages::TypingLine() {
+    auto scope = m_ben.runtime().Enter();
+    Zorvik::MessageView* view = Zorvik::MessageHandler::instance()->m_messageView.get();
+    return view ? view->typingLine() : std::string();
+}
+
+std::string DemoMessages::LastBubble() {
+    auto scope = m_ben.runtime().Enter();
+    Zorvik::MessageView* view = Zorvik::MessageHandler::instance()->m_messageView.get();
+    if (!view || view->messages().empty()) return {};
+    Zorvik::MessageBubble* bubble = view->RingBubble(0);
+    return bubble && bubble->m_data ? bubble->markup() : std::string();
+}
+
+void DemoMessages::TypeNextKey() {
+    auto scope = m_ada.runtime().Enter();
+    Zorvik::FlatKeyboard* keyboard = Zorvik::FlatKeyboard::Current();
+    if (!keyboard) return;
+    // On the phone its own keyboard takes the keys; on a headset the flat one.
+    if (m_typed < std::strlen(kMessage)) {
+        const char key = kMessage[m_typed++];
+        if (keyboard->keyboard2D)
+            keyboard->keyboard2D->Type(keyboard->keyboard2D->text() + key);
+        else
+            keyboard->InputString += key;
+        return;
+    }
+    if (keyboard->keyboard2D)
+        keyboard->keyboard2D->Finish(Engine::TouchScreenKeyboard::Status::Done);
+    else
+        keyboard->OnKeyEnter();
+    m_sent = true;
+}
+
+void DemoMessages::Step() {
+    if (!m_befriended && Listening(m_ada) && Listening(m_ben)) {
+        auto& people = m_backend.Area<ZorvikTest::StandInPeople>();
+        for (DemoUser* u : {&m_ada, &m_ben}) people.SetName(u->account(), u->name());
+        if (!IsFriend(m_ada, m_ben)) people.SetRelation(m_ada.account(), m_ben.account(), "FRIEND", 0);
+        if (!IsFriend(m_ben, m_ada)) people.SetRelation(m_ben.account(), m_ada.account(), "FRIEND", 0);
+        m_befriended = true;
+    }
+    if (m_befriended && !m_opened && IsFriend(m_ada, m_ben) && IsFriend(m_ben, m_ada)) {
+        Open(m_ben, m_ada);
+        Open(m_ada, m_ben);
+        auto scope = m_ada.runtime().Enter();
+        Zorvik::MessageHandler::instance()->m_messageView->BeginWriting();
+        m_opened = true;
+        m_nextKey_s = m_ada.runtime().clock_s() + 1.0;
+        m_milestones.Reach(kOpened, m_ada.runtime().clock_s(),
+                           "MessageHandler.OpenConversation(" + m_ben.account() + "), Write");
+    }
+    if (m_opened && !m_sent && m_ada.runtime().clock_s() >= m_nextKey_s) {
+        TypeNextKey();
+        m_nextKey_s = m_ada.runtime().clock_s() + kKeyEvery_s;
+    }
+    if (m_opened && !m_milestones.Reached(kTyping)) {
+        const std::string line = TypingLine();
+        if (line.find("typing") != std::string::npos)
+            m_milestones.Reach(kTyping, m_ben.runtime().clock_s(), "typing line \"" + line + "\"");
+    }
+    if (m_sent && !m_milestones.Reached(kGot)) {
+        const std::string shown = LastBubble();
+        if (!shown.empty()) {
+            m_milestones.Reach(kGot, m_ben.runtime().clock_s(), "bubble \"" + shown + "\"");
+            // Both close the conversation: an open pane keeps the menu ball away.
+            for (DemoUser* u : {&m_ada, &m_ben}) {
+                auto scope = u->runtime().Enter();
+                if (Zorvik::FlatKeyboard::IsActive()) Zorvik::FlatKeyboard::Close();
+                Zorvik::MessageHandler::instance()->CloseConversation();
+            }
+        }
+    }
+}
+
+}  // namespace ZorvikDemo

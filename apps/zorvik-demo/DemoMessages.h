@@ -1,0 +1,54 @@
+#pragma once
+// The demo's messaging scenario (--messages): once both users' friends lists
+// and thread lists follow the backend and they are friends, Ada opens the
+// conversation with Ben and types on the message keyboard, a key every
+// 0.3 s, while Ben has the conversation open; "Ben saw Ada typing" is
+// reached when his typing line says so, and "Ben got Ada's message" when her
+// message, sent with enter, shows in his view.
+
+#include <string>
+
+namespace ZorvikTest {
+class BackendStandIn;
+}
+
+namespace ZorvikDemo {
+
+class DemoUser;
+class Milestones;
+
+class DemoMessages {
+public:
+    static constexpr const char* kMessage = "Hello Ben :)";
+    static constexpr const char* kOpened = "Ada opened the conversation with Ben";
+    static constexpr const char* kTyping = "Ben saw Ada typing";
+    static constexpr const char* kGot = "Ben got Ada's message";
+    // Seconds between two of Ada's keys.
+    static constexpr double kKeyEvery_s = 0.3;
+
+    static void AddMilestones(Milestones& milestones);
+
+    DemoMessages(DemoUser& ada, DemoUser& ben, Milestones& milestones, ZorvikTest::BackendStandIn& backend);
+    // One round of the scenario, before the frame.
+    void Step();
+
+private:
+    bool Listening(DemoUser& user);
+    bool IsFriend(DemoUser& user, const DemoUser& other);
+    void Open(DemoUser& user, const DemoUser& other);
+    void TypeNextKey();
+    std::string TypingLine();
+    std::string LastBubble();
+
+    DemoUser& m_ada;
+    DemoUser& m_ben;
+    Milestones& m_milestones;
+    ZorvikTest::BackendStandIn& m_backend;
+    bool m_befriended = false;
+    bool m_opened = false;
+    bool m_sent = false;
+    std::size_t m_typed = 0;
+    double m_nextKey_s = 0;
+};
+
+}  // namespace ZorvikDemo
