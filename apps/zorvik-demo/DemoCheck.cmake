@@ -1,5 +1,5 @@
 # Runs the demo and checks its exit code and report lines.
-#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|selfie -P DemoCheck.cmake
+#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|selfie|record -P DemoCheck.cmake
 # talk: a short run in which both hear each other (exit 0, each listener's
 #       report names the other's tone).
 # stop: the relay stops before the join completes (exit 1, the first
@@ -105,8 +105,21 @@ elseif(MODE STREQUAL "selfie")
   expect("\\] Ada's profile picture set: \"Picture: [A-Za-z0-9]+\"")
   expect("Ada's profile selfie \\(256 x 256\\): ")
   expect("\nOK: Ada and Ben heard each other\n")
+elseif(MODE STREQUAL "record")
+  # Ada records 10 s of the talk, stops, and uploads the recording.
+  set(recording "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-recording.srs")
+  file(REMOVE "${recording}")
+  execute_process(COMMAND ${DEMO} --seconds 48 --record "${recording}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err TIMEOUT 280)
+  set(expect_rc 0)
+  expect("\\] Ada started recording: \"File [^\n]+\\.srs\"")
+  expect("\\] Ben saw the recording countdown: \"Notification: Recording starts in 3\"")
+  expect("\\] Ada stopped recording: \"Recording had packets \\[ [1-9][0-9]+ \\] \"")
+  expect("Ada's recording: [1-9][0-9]+ bytes, [1-9][0-9]+ packets, (9|10)\\.[0-9] s long")
+  expect("\\] recording uploaded: the backend stand-in holds ")
+  expect("\nOK: Ada and Ben heard each other\n")
 else()
-  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends or selfie")
+  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, selfie or record")
 endif()
 if(NOT expect_rc STREQUAL "any" AND NOT rc STREQUAL "${expect_rc}")
   message(FATAL_ERROR "zorvik-demo exited with '${rc}', expected ${expect_rc}\n${out}\n${err}")
@@ -142,6 +155,13 @@ if(MODE STREQUAL "midtalk")
       message(FATAL_ERROR "${pair}: last heard at ${CMAKE_MATCH_1}.${CMAKE_MATCH_2} s, the relay stopped at 21 s\n${out}")
     endif()
   endforeach()
+endif()
+if(MODE STREQUAL "record")
+  # FILE is the recording: its header's magic "ZKMR" a few bytes in.
+  file(READ "${recording}" head HEX LIMIT 16)
+  if(NOT head MATCHES "5a4b4d52")
+    message(FATAL_ERROR "${recording} is no recording: ${head}\n${out}")
+  endif()
 endif()
 if(MODE STREQUAL "selfie")
   # FILE is a PNG of 256 x 256 (its header's width and height).

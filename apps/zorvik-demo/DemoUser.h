@@ -70,7 +70,13 @@ public:
     void WithPeople() { m_people = true; }
     const std::string& account() const { return m_parts.account; }
     // More objects placed with the rest at the start (a scenario's own).
-    void AlsoBuild(std::function<void()> build) { m_alsoBuild = std::move(build); }
+    void AlsoBuild(std::function<void()> build) {
+        // Each scenario's build in turn.
+        m_alsoBuild = [first = std::move(m_alsoBuild), build = std::move(build)] {
+            if (first) first();
+            build();
+        };
+    }
     // Turns the user's head (on a headset) to the menu ball for this frame:
     // the system menu opens after a second's look. True once the menu said
     // it opened; the head then looks ahead again.

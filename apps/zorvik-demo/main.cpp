@@ -9,7 +9,7 @@
 //
 //   zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR]
 //               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar] [--friends]
-//               [--selfie FILE]
+//               [--selfie FILE] [--record FILE]
 //
 // With --friends Ada also befriends Ben, who answers the request dialog
 // (DemoFriends.h).
@@ -32,6 +32,7 @@
 #include "DemoMovie.h"
 #include "DemoEditor.h"
 #include "DemoFriends.h"
+#include "DemoRecord.h"
 #include "DemoSelfie.h"
 #include "DemoUser.h"
 #include "HearingReport.h"
@@ -68,11 +69,12 @@ struct CommandLine {
     bool editAvatar = false;
     bool friends = false;
     std::optional<std::string> selfie;
+    std::optional<std::string> record;
 };
 
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
-    "[--stop-relay-at S] [--movie] [--edit-avatar] [--friends] [--selfie FILE]\n";
+    "[--stop-relay-at S] [--movie] [--edit-avatar] [--friends] [--selfie FILE] [--record FILE]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -114,6 +116,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.friends = true;
         else if (word == "--selfie")
             cl.selfie = value();
+        else if (word == "--record")
+            cl.record = value();
         else if (word == "--help" || word == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -191,6 +195,11 @@ int main(int argc, char** argv) {
         ZorvikDemo::DemoSelfie::AddMilestones(milestones);
         selfie.emplace(*cl.selfie, milestones);
     }
+    std::optional<ZorvikDemo::DemoRecord> record;
+    if (cl.record) {
+        ZorvikDemo::DemoRecord::AddMilestones(milestones);
+        record.emplace(*cl.record, milestones, backend);
+    }
     DemoUser ada("Ada", resources.path(), cl.adaWav ? 0.0 : 440.0, adaWav, milestones);
     DemoUser ben("Ben", resources.path(), cl.benWav ? 0.0 : 660.0, benWav, milestones);
     // Ben wears a headset: he opens his menu by looking at its ball.
@@ -202,6 +211,7 @@ int main(int argc, char** argv) {
     }
     ZorvikDemo::DemoFriends friends(ada, ben, milestones, backend);
     if (selfie) ada.AlsoBuild(&ZorvikDemo::DemoSelfie::Build);
+    if (record) ada.AlsoBuild(&ZorvikDemo::DemoRecord::Build);
     if (!ada.Begin(backend, master)) std::printf("Ada did not start: %s\n", ada.startFailure().c_str());
     if (!ben.Begin(backend, master)) std::printf("Ben did not start: %s\n", ben.startFailure().c_str());
     std::optional<ZorvikDemo::DemoMovie> movie;
@@ -270,6 +280,7 @@ int main(int argc, char** argv) {
         if (movie) movie->Step(ada, ben);
         if (cl.friends) friends.Step();
         if (selfie) selfie->Step(ada, ben);
+        if (record) record->Step(ada, ben);
         advance();
     }
     // What the voice chain gives each listener's ears at the end, where they

@@ -19,6 +19,7 @@
 #include "platform/engine/Object.h"
 #include "recording/RelayRecord.h"
 #include "backend/Features.h"
+#include "support/Recording.h"
 #include "support/SessionApp.h"
 
 namespace {
@@ -66,12 +67,10 @@ TEST_F(RecordingNoticesTest, AMemberSeesTheCountdownAndTheEndOfTheHostsRecording
         });
     }));
 
-    // The host's recorder starts a recording 6 s ahead: more than an
-    // announce period, so the member hears of it before the count of 3.
+    // The host's recorder starts a recording 5 s ahead and announces it at
+    // once, so the member hears of it before the count of 3.
     a.Do([] {
-        NetSession* local = NetSessions::LocalSession();
-        RelayRecord::SetMakingRecording(true);
-        local->SetRecordingAge(static_cast<float>(local->SessionAgeSeconds() + 6.0));
+        ZorvikTest::StartRecording();
         return 0;
     });
     ASSERT_TRUE(Run([&] { return Count(b.Notes(), "Recording started") == 1; }));
@@ -86,8 +85,9 @@ TEST_F(RecordingNoticesTest, AMemberSeesTheCountdownAndTheEndOfTheHostsRecording
     EXPECT_EQ(Count(a.Notes(), "Recording started"), 0u);
 
     const std::string ended = LocalString::Get(LocalizedStrings::Menu_RecordingEnded).value_or("");
+    ASSERT_TRUE(Run([&] { return a.Do([] { return ZorvikTest::Recording(); }); }));
     a.Do([] {
-        RelayRecord::SetMakingRecording(false);
+        RelayRecord::EndRecording();
         return 0;
     });
     ASSERT_TRUE(Run([&] { return Count(b.Notes(), ended) == 1; }));
