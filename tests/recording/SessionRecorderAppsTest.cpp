@@ -50,6 +50,7 @@
 #include "library/LocalFile.h"
 #include "library/pages/CanPublish.h"
 #include "menus/SystemMenu.h"
+#include "backend/Account.h"
 #include "net/sessions/ExperienceSession.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -96,9 +97,12 @@ protected:
             return file ? file->m_fileName : std::string();
         });
     }
-    // Ada hosts, Ben is in; Ada's recorder is placed.
+    // Ada hosts, Ben is in; Ada's recorder is placed. Recording notices come
+    // with spectating, which the backend turns on.
     void Meet(SessionApp& a, SessionApp& b) {
         ASSERT_TRUE(AllOnline());
+        EnableSpectating(a);
+        EnableSpectating(b);
         ASSERT_NO_FATAL_FAILURE(JoinAccepted(b, a));
         ASSERT_TRUE(Run([&] {
             return MemberOf(a, a, b) && b.Idle() && b.Do([&] {
@@ -110,6 +114,27 @@ protected:
             ZorvikTest::PlaceRecorder();
             return 0;
         });
+    }
+    // Ada's file cache and content library, as the boot's backend templates
+    // place them, with her e-mail verified (uploads need it).
+    void PlaceLibrary(SessionApp& a) {
+        if (auto account = backend.Account(a.account)) {
+            account->email = "ada@example.test";
+            account->emailVerified = true;
+            backend.AddAccount(*account);
+        }
+        a.Do([] {
+            auto* files = Engine::GameObject::Create("Files");
+            Engine::Object::DontDestroyOnLoad(files);
+            files->AddComponent<BackgroundTasks>();
+            files->AddComponent<ChunkValidator>();
+            files->AddComponent<FileCacheChunks>();
+            files->AddComponent<FileCache>();
+            ZorvikTest::ServedLibrary::Add(files);
+            Account::instance()->SetEmail(std::string("ada@example.test"), true);
+            return 0;
+        });
+        ASSERT_TRUE(Run([&] { return a.Do([] { return ContentLibrary::exists(); }); }));
     }
     static std::size_t Count(const std::vector<std::string>& notes, const std::string& text) {
         return static_cast<std::size_t>(std::count(notes.begin(), notes.end(), text));
@@ -185,7 +210,7 @@ TEST_F(SessionRecorderAppsTest, TheHostRecordsTheSessionWithFreshIdsAndOnlyItsMe
             {"announce stream", ByteCursor(announce).Guid()},
             {"stranger", ByteCursor(stranger).Guid()}};
     });
-    a.Do([&] {
+    a.Do([&]() -> void {
         const RelayRecord::ReplayContents got = RelayRecord::ReadRecording(bytes);
         EXPECT_EQ(got.header.m_totalPackets, counted);
         EXPECT_GT(counted, 30) << "announces and avatars of both for 30 s";
@@ -214,7 +239,6 @@ TEST_F(SessionRecorderAppsTest, TheHostRecordsTheSessionWithFreshIdsAndOnlyItsMe
             EXPECT_TRUE(members.count(ByteCursor(tail->second).Guid())) << "a packet of a stranger";
             EXPECT_FALSE(Contains(Bytes(p.bytes.begin(), p.bytes.end()), marker));
         }
-        return 0;
     });
     EXPECT_EQ(LiveIdIn(bytes, live), "");
     EXPECT_FALSE(Contains(bytes, marker));
@@ -266,6 +290,7 @@ TEST_F(SessionRecorderAppsTest, TheRecordingStopsBeforeAPacketThatWouldOverrunTh
     SessionApp& a = AddApp("Ada");
     SessionApp& b = AddApp("Ben");
     ASSERT_NO_FATAL_FAILURE(Meet(a, b));
+    ASSERT_NO_FATAL_FAILURE(PlaceLibrary(a));
     struct Row {
         const char* name;
         bool autoStop;
@@ -368,17 +393,7 @@ TEST_F(SessionRecorderAppsTest, TheRecordDialogKeepsDiscardsOrUploadsTheRecordin
     SessionApp& a = AddApp("Ada");
     SessionApp& b = AddApp("Ben");
     ASSERT_NO_FATAL_FAILURE(Meet(a, b));
-    a.Do([] {
-        auto* files = Engine::GameObject::Create("Files");
-        Engine::Object::DontDestroyOnLoad(files);
-        files->AddComponent<BackgroundTasks>();
-        files->AddComponent<ChunkValidator>();
-        files->AddComponent<FileCacheChunks>();
-        files->AddComponent<FileCache>();
-        ZorvikTest::ServedLibrary::Add(files);
-        return 0;
-    });
-    ASSERT_TRUE(Run([&] { return a.Do([] { return ContentLibrary::exists(); }); }));
+    ASSERT_NO_FATAL_FAILURE(PlaceLibrary(a));
     enum class Choice { Keep, Discard, Upload, UploadPublished, Refused };
     struct Row {
         const char* name;

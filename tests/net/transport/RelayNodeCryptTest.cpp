@@ -421,11 +421,11 @@ TEST_F(Three, MalformedKeyBlocksAreIgnored) {
 TEST_F(Three, TheRecorderGetsTheKeysMadeOrAcceptedWhileRecording) {
     ZorvikTest::PacketJournal journalA, journalB;
     a.Do([&] {
-        RelayNode::RegisterPacketTap(&journalA);
+        Zorvik::RelayNode::RegisterPacketTap(&journalA);
         return 0;
     });
     b.Do([&] {
-        RelayNode::RegisterPacketTap(&journalB);
+        Zorvik::RelayNode::RegisterPacketTap(&journalB);
         return 0;
     });
     const auto recorded = [&](Peer& p, const GuidData& sender, std::int32_t id) -> std::optional<Bytes> {
@@ -481,11 +481,11 @@ TEST_F(Three, TheRecorderGetsTheKeysMadeOrAcceptedWhileRecording) {
     ReceiveKeys(b, FromRelay(clear, a.KeyStream(), a.Id()));
     EXPECT_EQ(recorded(b, a.Id(), 9), std::nullopt);
     a.Do([&] {
-        RelayNode::UnregisterPacketTap(&journalA);
+        Zorvik::RelayNode::UnregisterPacketTap(&journalA);
         return 0;
     });
     b.Do([&] {
-        RelayNode::UnregisterPacketTap(&journalB);
+        Zorvik::RelayNode::UnregisterPacketTap(&journalB);
         return 0;
     });
 }
