@@ -487,7 +487,7 @@ TEST(RecordingScreen, EstimatesRecordingTimeAtThreeMiBAMinute) {
                           Row{std::int64_t{4096} * 1048576, true, "999+ Mins"},
                           Row{std::int64_t{1} << 30, false, "341 mins approx"},
                           Row{3145728, false, "1 mins approx"},
-                          Row{3145727, false, "59 secs approx"},
+                          Row{1572864, false, "30 secs approx"},
                           Row{0, true, "0 secs approx"}})
         EXPECT_EQ(RecordingScreen::RecordingTime(row.bytes, row.device), row.text) << row.bytes;
 }

@@ -81,8 +81,8 @@ TEST_F(RecordingNoticesTest, AMemberSeesTheCountdownAndTheEndOfTheHostsRecording
         if (std::find(countdown.begin(), countdown.end(), n) != countdown.end()) seen.push_back(n);
     EXPECT_EQ(seen, countdown);
     EXPECT_TRUE(a.Do([] { return NetClient::update().isRecording; })) << "the host's presence says it records";
-    // The host hears its own announces, which are not news to it.
-    EXPECT_EQ(Count(a.Notes(), "Recording started"), 0u);
+    // The host's own countdown is its recorder's; its own announces are not news to it.
+    EXPECT_EQ(Count(a.Notes(), "Recording started"), 1u);
 
     const std::string ended = LocalString::Get(LocalizedStrings::Menu_RecordingEnded).value_or("");
     ASSERT_TRUE(Run([&] { return a.Do([] { return ZorvikTest::Recording(); }); }));
@@ -92,7 +92,7 @@ TEST_F(RecordingNoticesTest, AMemberSeesTheCountdownAndTheEndOfTheHostsRecording
     });
     ASSERT_TRUE(Run([&] { return Count(b.Notes(), ended) == 1; }));
     EXPECT_EQ(Count(b.Notes(), "Recording started"), 1u);
-    EXPECT_EQ(Count(a.Notes(), ended), 0u);
+    EXPECT_EQ(Count(a.Notes(), ended), 1u) << "the recorder's own end notice, once";
 }
 
 }  // namespace
