@@ -123,6 +123,8 @@ std::optional<GuidData> TailSender(std::span<const std::uint8_t> packet) {
 RelayRecord::State::State(Engine::Runtime&) {
     RelayNode::RegisterPacketTap(this);
     SessionRecorder::Install(std::make_shared<Recorder>());
+    // Streams marked before this recorder existed.
+    for (const GuidData& stream : SessionRecorder::MarkedStreams()) AddRecordable(stream);
     GUID::AddOnGuidChanged(MakeHandler(this, &State::RebuildRecordable));
     // Nothing subscribes to it: readers take it when they ask, so publishing
     // while this state is being made calls nothing back.
@@ -176,13 +178,14 @@ std::string RelayRecord::PreviewPictureFileId() { return StateOf().PreviewPictur
 
 // ---------------------------------------------------------------- streams
 
-void RelayRecord::AddRecordableStream(const GuidData& stream) {
-    State& s = StateOf();
-    if (s.recordable.count(stream)) return;
+void RelayRecord::AddRecordableStream(const GuidData& stream) { StateOf().AddRecordable(stream); }
+
+void RelayRecord::State::AddRecordable(const GuidData& stream) {
+    if (recordable.count(stream)) return;
     // The caller made the stream's id: this finds it.
     GUID* id = GUIDS<StreamGUID>::Get(stream);
-    s.recordableStreams.push_back(id);
-    s.recordable.emplace(stream, id);
+    recordableStreams.push_back(id);
+    recordable.emplace(stream, id);
 }
 
 bool RelayRecord::IsRecordable(const GuidData& stream) { return StateOf().recordable.count(stream) != 0; }

@@ -214,6 +214,7 @@ public:
             offeredKeys;
         // Subscribed to the id registry's change notice while it exists.
         void RebuildRecordable();
+        void AddRecordable(const GuidData& stream);
         // The client is a member of the recording: its held keys go in.
         void MarkSeen(const GuidData& client);
         // The library's space ran out: the recording stops on the next frame.
