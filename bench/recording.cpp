@@ -22,6 +22,7 @@
 #include "net/transport/StreamGUID.h"
 #include "recording/GUIDRemapper.h"
 #include "recording/GUIDRemappingFileStream.h"
+#include "recording/RelayRecord.h"
 #include "recording/ReplayFile.h"
 
 using namespace Zorvik;
@@ -161,5 +162,69 @@ void SearchAndReplace1MiB(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMiB));
 }
 BENCHMARK(SearchAndReplace1MiB);
+
+// The recorder's whole step for one frame of a four-member session's
+// traffic as the relay client offers it (AddPacketData: the recordable and
+// member checks, the quota, the write): voice every 60 ms per speaker
+// (4 speakers, 1/3.6 packet a frame each), each avatar's pose every frame,
+// the host's objects four times a second. One iteration is one second of
+// traffic (60 frames); the figure to read is frame_share, the mean
+// recorder time per frame as a share of a 16.7 ms frame.
+void AddPacketDataFourMemberFrame(benchmark::State& state) {
+    ZorvikBench::BenchRuntime rt("bench-recording-frame", true);
+    std::filesystem::create_directories(rt.data);
+    auto& recorder = Engine::Runtime::Get().Service<RelayRecord::State>();
+    SessionGUID* live = GUIDS<SessionGUID>::Get(0x1111222233334444ull, 0x5555666677778888ull);
+    std::vector<ClientGUID*> members;
+    for (std::uint64_t i = 0; i < 4; ++i) members.push_back(GUIDS<ClientGUID>::Get(0x9000 + i, 0x7000 + i));
+    GUID::GUIDRemaps base;
+    base.m_guidMap[live->GetValues()] = GuidData{0xA1, 0xA2};
+    auto file = std::make_unique<RelayRecord::ReplayFile>();
+    file->guidRemapper = std::make_unique<GUIDRemapper>(std::move(base));
+    for (std::uint64_t i = 0; i < members.size(); ++i) {
+        file->guidRemapper->AddTopLevelRemap(members[i]->GetValues(), GuidData{0xC0 + i, 0xD0 + i});
+        file->clientGUIDsSeen.insert(members[i]->GetValues());
+        file->clientKeys[members[i]->GetValues()][1] = std::vector<std::uint8_t>(16, 3);
+    }
+    file->CreateFile((rt.data / "frame.srs").string());
+    file->FillHeader(live, *live, 1);
+    file->WriteStartBlock(SessionBlock());
+    recorder.making = true;
+    recorder.m_currentRecording = std::move(file);
+    recorder.autoStop = false;
+    struct Traffic {
+        StreamGUID* stream;
+        ClientGUID* sender;
+        std::size_t payload_bytes;
+        int every_frames_x10;  // a packet every this many tenths of a frame
+    };
+    std::vector<Traffic> traffic;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        traffic.push_back({StreamGUID::Get(members[i], "VoiceEnc_" + std::to_string(i), "2.3"), members[i], 120, 36});
+        traffic.push_back({StreamGUID::Get(live, "NetAutoObject_avatar" + std::to_string(i), "2.3"), members[i], 60, 10});
+    }
+    traffic.push_back({StreamGUID::Get(live, "NetObjectSync", "2.3"), members[0], 200, 150});
+    std::vector<std::vector<std::vector<std::uint8_t>>> packets(traffic.size());
+    for (std::size_t t = 0; t < traffic.size(); ++t) {
+        RelayRecord::AddRecordableStream(traffic[t].stream->GetValues());
+        const std::vector<std::uint8_t> payload(traffic[t].payload_bytes, static_cast<std::uint8_t>(t));
+        packets[t].push_back(RelayPackets::BuildData(payload, traffic[t].stream->GetValues().Bytes(),
+                                                     traffic[t].sender->GetValues().Bytes()));
+    }
+    std::int64_t offered = 0;
+    for (auto _ : state) {
+        for (int frame_x10 = 0; frame_x10 < 600; frame_x10 += 10)
+            for (std::size_t t = 0; t < traffic.size(); ++t)
+                if (frame_x10 % traffic[t].every_frames_x10 < 10) {
+                    recorder.AddPacketData(packets[t][0], traffic[t].stream->GetValues());
+                    ++offered;
+                }
+    }
+    state.counters["packets_per_s"] = static_cast<double>(offered) / static_cast<double>(state.iterations());
+    state.counters["frame_share"] = benchmark::Counter(60.0 * 0.0167, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    recorder.making = false;
+    recorder.m_currentRecording.reset();
+}
+BENCHMARK(AddPacketDataFourMemberFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

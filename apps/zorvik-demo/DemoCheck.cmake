@@ -1,5 +1,5 @@
 # Runs the demo and checks its exit code and report lines.
-#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|messages|selfie|group-photo|ar
+#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|messages|selfie|group-photo|ar|record
 #         -P DemoCheck.cmake
 # talk: a short run in which both hear each other (exit 0, each listener's
 #       report names the other's tone).
@@ -144,8 +144,21 @@ elseif(MODE STREQUAL "ar")
   expect("The lounge's root in Ada's runtime: at [^\n]*, moved 0\\.0000 m and turned 0\\.000 deg in AR \\(world pose kept\\)")
   expect("The lounge's root in Ben's runtime: at [^\n]*, moved 0\\.0000 m and turned 0\\.000 deg in AR \\(world pose kept\\)")
   expect("\nOK: Ada and Ben heard each other\n")
+elseif(MODE STREQUAL "record")
+  # Ada records 10 s of the talk, stops, and uploads the recording.
+  set(recording "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-recording.srs")
+  file(REMOVE "${recording}")
+  execute_process(COMMAND ${DEMO} --seconds 48 --record "${recording}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err TIMEOUT 280)
+  set(expect_rc 0)
+  expect("\\] Ada started recording: \"File [^\n]+\\.srs\"")
+  expect("\\] Ben saw the recording countdown: \"Notification: Recording starts in 3\"")
+  expect("\\] Ada stopped recording: \"Recording had packets \\[ [1-9][0-9]+ \\] \"")
+  expect("Ada's recording: [1-9][0-9]+ bytes, [1-9][0-9]+ packets, (9|10)\\.[0-9] s long")
+  expect("\\] recording uploaded: the backend stand-in holds ")
+  expect("\nOK: Ada and Ben heard each other\n")
 else()
-  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, messages, selfie, group-photo or ar")
+  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, messages, selfie, group-photo, ar or record")
 endif()
 if(NOT expect_rc STREQUAL "any" AND NOT rc STREQUAL "${expect_rc}")
   message(FATAL_ERROR "zorvik-demo exited with '${rc}', expected ${expect_rc}\n${out}\n${err}")
@@ -203,6 +216,13 @@ if(MODE STREQUAL "ar")
       message(FATAL_ERROR "${pair}: last heard at ${CMAKE_MATCH_1}.${CMAKE_MATCH_2} s, the AR start-up finished at ${finished_cs} cs\n${out}")
     endif()
   endforeach()
+endif()
+if(MODE STREQUAL "record")
+  # FILE is the recording: its header's magic "ZKMR" a few bytes in.
+  file(READ "${recording}" head HEX LIMIT 16)
+  if(NOT head MATCHES "5a4b4d52")
+    message(FATAL_ERROR "${recording} is no recording: ${head}\n${out}")
+  endif()
 endif()
 if(MODE STREQUAL "selfie" OR MODE STREQUAL "editor")
   # FILE is a PNG of 256 x 256 (its header's width and height).

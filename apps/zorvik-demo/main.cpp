@@ -9,7 +9,7 @@
 //
 //   zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR]
 //               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends]
-//               [--messages] [--selfie FILE] [--group-photo FILE] [--ar]
+//               [--messages] [--selfie FILE] [--group-photo FILE] [--ar] [--record FILE]
 //
 // With --friends Ada also befriends Ben, who answers the request dialog
 // (DemoFriends.h). With --messages Ada writes to Ben (DemoMessages.h).
@@ -38,6 +38,7 @@
 #include "DemoFriends.h"
 #include "DemoGroupPhoto.h"
 #include "DemoMessages.h"
+#include "DemoRecord.h"
 #include "DemoSelfie.h"
 #include "DemoUser.h"
 #include "HearingReport.h"
@@ -77,12 +78,13 @@ struct CommandLine {
     std::optional<std::string> selfie;
     std::optional<std::string> groupPhoto;
     bool ar = false;
+    std::optional<std::string> record;
 };
 
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
     "[--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends] [--messages] [--selfie FILE] [--group-photo FILE] "
-    "[--ar]\n";
+    "[--ar] [--record FILE]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -130,6 +132,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.groupPhoto = value();
         else if (word == "--ar")
             cl.ar = true;
+        else if (word == "--record")
+            cl.record = value();
         else if (word == "--help" || word == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -212,6 +216,11 @@ int main(int argc, char** argv) {
         ZorvikDemo::DemoGroupPhoto::AddMilestones(milestones);
         groupPhoto.emplace(*cl.groupPhoto, milestones, backend);
     }
+    std::optional<ZorvikDemo::DemoRecord> record;
+    if (cl.record) {
+        ZorvikDemo::DemoRecord::AddMilestones(milestones);
+        record.emplace(*cl.record, milestones, backend);
+    }
     DemoUser ada("Ada", resources.path(), cl.adaWav ? 0.0 : 440.0, adaWav, milestones);
     DemoUser ben("Ben", resources.path(), cl.benWav ? 0.0 : 660.0, benWav, milestones);
     // Ben wears a headset: he opens his menu by looking at its ball.
@@ -238,6 +247,7 @@ int main(int argc, char** argv) {
     if (selfie) ada.AlsoBuild(&ZorvikDemo::DemoSelfie::Build);
     if (cl.editAvatar) ZorvikDemo::DemoEditor::Prepare(ada);
     if (groupPhoto && !selfie) ada.AlsoBuild(&ZorvikDemo::DemoGroupPhoto::Build);
+    if (record) ada.AlsoBuild(&ZorvikDemo::DemoRecord::Build);
     if (!ada.Begin(backend, master)) std::printf("Ada did not start: %s\n", ada.startFailure().c_str());
     if (!ben.Begin(backend, master)) std::printf("Ben did not start: %s\n", ben.startFailure().c_str());
     std::optional<ZorvikDemo::DemoMovie> movie;
@@ -307,6 +317,7 @@ int main(int argc, char** argv) {
         if (selfie) selfie->Step(ada, ben);
         if (groupPhoto) groupPhoto->Step(ada, ben);
         if (ar) ar->Step(ada, ben);
+        if (record) record->Step(ada, ben);
         advance();
     }
     // What the voice chain gives each listener's ears at the end, where they

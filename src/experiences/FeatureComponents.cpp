@@ -156,6 +156,10 @@
 #include "library/ContentLibrary.h"
 #include "library/ContentLibraryDisclaimer.h"
 #include "library/ContentLibraryUI.h"
+#include "library/pages/CanPublish.h"
+#include "recording/RecordDialog.h"
+#include "recording/RecordingScreen.h"
+#include "recording/RelayRecord.h"
 #include "library/pages/ContentUploadDialog.h"
 #include "library/capture/Gyrolume.h"
 #include "library/capture/Groupie.h"
@@ -370,6 +374,10 @@
     X(Zorvik::ContentLibrary)                     \
     X(Zorvik::ContentLibraryDisclaimer)           \
     X(Zorvik::ContentLibraryUI)                   \
+    X(Zorvik::CanPublish)                         \
+    X(Zorvik::RecordDialog)                       \
+    X(Zorvik::RecordingScreen)                    \
+    X(Zorvik::RelayRecord)                        \
     X(Zorvik::ContentUploadDialog)                \
     X(Zorvik::ConnectionScreenUI)                 \
     X(Zorvik::DuckAudioWhenInSession)             \

@@ -490,13 +490,13 @@ std::string LocalFile::UploadThumbnail() {
     return thumbnailID;
 }
 
-void LocalFile::UploadReplay(const std::optional<std::string>& pictureID) {
+bool LocalFile::UploadReplay(const std::optional<std::string>& pictureID) {
     if (!imageBytes) throw std::runtime_error("Optimal file not created, can't upload");
     std::error_code ec;
     if (!fs::exists(filename, ec)) {
         Notify(Joined(LocalizedStrings::Notifications_UploadFailed,
                       LocalString::Get(LocalizedStrings::Notifications_FileNotFound).value_or("")));
-        return;
+        return false;
     }
     std::optional<Bytes> picture;
     if (!pictureID) {
@@ -524,6 +524,7 @@ void LocalFile::UploadReplay(const std::optional<std::string>& pictureID) {
     m_upload.reset();
 
     StoreThenSettle(upload);
+    return true;
 }
 
 std::optional<std::string> LocalFile::UploadReplayPreview(const std::optional<std::string>& pictureID,

@@ -115,7 +115,8 @@ public:
     // Main thread. Throw std::runtime_error "Optimal file not created, can't
     // upload" without prepared bytes.
     void UploadImage();
-    void UploadReplay(const std::optional<std::string>& pictureID);
+    // True once the upload is queued; false (after a notification) when the file is gone.
+    bool UploadReplay(const std::optional<std::string>& pictureID);
     // Each queues one derived picture and returns its id at once (below:
     // the ids are settled together with the file's own store).
     std::string UploadPreview();

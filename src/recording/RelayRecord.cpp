@@ -1,21 +1,64 @@
 #include "recording/RelayRecord.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "backend/Analytics.h"
 #include "backend/Presence.h"
-#include "foundation/DateTime.h"
-#include "foundation/ObjectSync.h"
-#include "foundation/StrongRandom.h"
-#include "net/transport/RelayNode.h"
+#include "experiences/ExperienceLibrary.h"
+#include "filecache/FileCache.h"
+#include "filecache/FileCacheChunks.h"
+#include "foundation/BackgroundTasks.h"
 #include "foundation/EventHandlers.h"
+#include "foundation/LocalString.h"
+#include "foundation/ObjectSync.h"
+#include "foundation/StringHashExtensions.h"
+#include "library/ContentLibrary.h"
+#include "library/ContentLibraryUI.h"
+#include "library/LocalFile.h"
+#include "library/capture/SelfieCam.h"
+#include "net/objects/NetObjects.h"
+#include "net/sessions/NetClient.h"
+#include "net/sessions/NetSession.h"
+#include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionRecorder.h"
+#include "net/transport/ClientGUID.h"
+#include "net/transport/MemoryStream.h"
+#include "net/transport/MyClientID.h"
+#include "net/transport/NetSerialize.h"
+#include "net/transport/RelayNode.h"
+#include "net/transport/RelayNodeCrypt.h"
+#include "net/transport/RelayPackets.h"
+#include "net/transport/SessionGUID.h"
+#include "net/transport/StreamGUID.h"
+#include "foundation/GUIDS.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
+#include "platform/render/ImageConversion.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/render/Texture2D.h"
+#include "recording/ReplayFile.h"
+#include "ui/panes/Notifications.h"
+#include "xr/head/Head.h"
+#include "platform/engine/ComponentRegistry.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::RelayRecord, "Zorvik.RelayRecord");
 
 namespace Zorvik {
 
+namespace fs = std::filesystem;
+
 namespace {
 RelayRecord::State& StateOf() { return Engine::Runtime::Get().Service<RelayRecord::State>(); }
+
+// The nonce of every recording client id.
+constexpr std::string_view kRecordingClientNonce = "SessionRecording";
 
 class Recorder final : public SessionRecorder {
 public:
@@ -33,11 +76,56 @@ public:
         return RelayRecord::CurrentPlaybackClientVersion();
     }
 };
+
+void Notify(const std::string& text) {
+    if (Notifications::exists()) Notifications::instance()->Show(NotificationParams(text));
+}
+
+std::string ShortId(const GuidData& id) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(id.v1 >> 32));
+    return text;
+}
+
+// The local date and time as the device's general format writes it
+// ("12/30/2026 3:04:05 AM"), made safe for a file name: "/" -> "-", ":" ->
+// "_", " " -> "-".
+std::string FileDate(const DateTime& local) {
+    using namespace std::chrono;
+    const std::int64_t ticks = local.Ticks() - DateTime::kUnixEpochTicks;
+    const sys_seconds t{seconds{ticks / DateTime::kTicksPerSecond}};
+    const auto day = floor<days>(t);
+    const year_month_day ymd{day};
+    const hh_mm_ss hms{t - day};
+    const int h24 = static_cast<int>(hms.hours().count());
+    const int h12 = h24 % 12 == 0 ? 12 : h24 % 12;
+    char text[64];
+    std::snprintf(text, sizeof text, "%u-%u-%d-%d_%02d_%02d-%s", static_cast<unsigned>(ymd.month()),
+                  static_cast<unsigned>(ymd.day()), static_cast<int>(ymd.year()), h12,
+                  static_cast<int>(hms.minutes().count()), static_cast<int>(hms.seconds().count()),
+                  h24 < 12 ? "AM" : "PM");
+    return text;
+}
+
+bool ExperienceLoading() { return ExperienceLibrary::exists() && ExperienceLibrary::instance()->IsLoading(); }
+
+// The live client id in a data packet's tail, or none for a packet shorter than its tail.
+std::optional<GuidData> TailSender(std::span<const std::uint8_t> packet) {
+    const auto tail = RelayPackets::ReadDataTail(packet);
+    if (!tail) return std::nullopt;
+    return ByteCursor(tail->second).Guid();
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- state
 
 RelayRecord::State::State(Engine::Runtime&) {
     RelayNode::RegisterPacketTap(this);
     SessionRecorder::Install(std::make_shared<Recorder>());
+    // Streams marked before this recorder existed.
+    for (const GuidData& stream : SessionRecorder::MarkedStreams()) AddRecordable(stream);
+    GUID::AddOnGuidChanged(MakeHandler(this, &State::RebuildRecordable));
     // Nothing subscribes to it: readers take it when they ask, so publishing
     // while this state is being made calls nothing back.
     auto presence = std::make_shared<RecordingPresence>();
@@ -47,9 +135,21 @@ RelayRecord::State::State(Engine::Runtime&) {
 }
 
 RelayRecord::State::~State() {
+    try {
+        GUID::RemoveOnGuidChanged(MakeHandler(this, &State::RebuildRecordable));
+    } catch (...) {
+    }
+    m_currentRecording.reset();
     SessionRecorder::Install(nullptr);
     RelayNode::UnregisterPacketTap(this);
 }
+
+void RelayRecord::State::RebuildRecordable() {
+    recordable.clear();
+    for (GUID* stream : recordableStreams) recordable[stream->GetValues()] = stream;
+}
+
+// ---------------------------------------------------------------- queries
 
 bool RelayRecord::IsPlayingRecording() { return StateOf().playing; }
 bool RelayRecord::IsMakingRecording() { return StateOf().making; }
@@ -66,66 +166,409 @@ std::optional<std::string> RelayRecord::CurrentPlaybackClientVersion() {
 void RelayRecord::SetCurrentPlaybackClientVersion(std::optional<std::string> version) {
     StateOf().playbackClientVersion = std::move(version);
 }
-void RelayRecord::SetMakingRecording(bool making) {
-    State& state = StateOf();
-    const bool started = making && !state.making;
-    state.making = making;
-    if (started) {
-        OnRecordingStarted event;
-        EventHandlers::Send(nullptr, event);
-    }
-}
-
 bool RelayRecord::cancelRecording() { return StateOf().cancelRecording; }
+bool RelayRecord::AutoStopRecordingOnCloudStorageLimit() { return StateOf().autoStop; }
+void RelayRecord::SetAutoStopRecordingOnCloudStorageLimit(bool on) { StateOf().autoStop = on; }
+RelayRecord::ReplayFile* RelayRecord::currentRecording() { return StateOf().m_currentRecording.get(); }
+DateTime RelayRecord::RecordingStartTime() {
+    const ReplayFile* file = currentRecording();
+    return file ? file->m_recordingStartTime : DateTime();
+}
+std::string RelayRecord::PreviewPictureFileId() { return StateOf().PreviewPictureFileId; }
 
-void RelayRecord::SetCancelRecording(bool cancelled) { StateOf().cancelRecording = cancelled; }
+// ---------------------------------------------------------------- streams
 
-void RelayRecord::AddRecordableStream(const GuidData& stream) { StateOf().recordable.insert(stream); }
+void RelayRecord::AddRecordableStream(const GuidData& stream) { StateOf().AddRecordable(stream); }
+
+void RelayRecord::State::AddRecordable(const GuidData& stream) {
+    if (recordable.count(stream)) return;
+    // The caller made the stream's id: this finds it.
+    GUID* id = GUIDS<StreamGUID>::Get(stream);
+    recordableStreams.push_back(id);
+    recordable.emplace(stream, id);
+}
 
 bool RelayRecord::IsRecordable(const GuidData& stream) { return StateOf().recordable.count(stream) != 0; }
 
-void RelayRecord::State::AddPacketData(std::span<const std::uint8_t> packet, const GuidData& stream) {
-    if (!making || playing || !recordable.count(stream)) return;
-    packets.push_back({DateTime::Now().Ticks(), std::vector<std::uint8_t>(packet.begin(), packet.end())});
-}
-
-const std::vector<RelayRecord::PacketEntry>& RelayRecord::RecordedPackets() { return StateOf().packets; }
-
-void RelayRecord::AddAccountID(const std::string& accountID, const GuidData& clientID) {
-    State& s = StateOf();
-    if (!s.making) return;
-    if (std::find(s.accountIDs.begin(), s.accountIDs.end(), accountID) == s.accountIDs.end())
-        s.accountIDs.push_back(accountID);
-    if (!s.recordingClientIDs.count(clientID)) s.recordingClientIDs.emplace(clientID, GuidData{static_cast<std::uint64_t>(StrongRandom::GetLong()),
-                                                        static_cast<std::uint64_t>(StrongRandom::GetLong())});
-}
-
-const GuidData* RelayRecord::RecordingClientID(const GuidData& clientID) {
+bool RelayRecord::StreamIsRecordable(const GuidData& stream) {
     const State& s = StateOf();
-    auto it = s.recordingClientIDs.find(clientID);
-    return it == s.recordingClientIDs.end() ? nullptr : &it->second;
+    if (!s.making || !s.m_currentRecording) return false;
+    const auto it = s.recordable.find(stream);
+    if (it == s.recordable.end()) return false;
+    const GUID* prefix = it->second->m_sessionPrefixGuid;
+    if (!prefix) return true;
+    const SessionGUID* live = s.m_currentRecording->m_header.m_sessionID;
+    return live && prefix->GetValues() == live->GetValues();
+}
+
+void RelayRecord::OnGuidChanged() { StateOf().RebuildRecordable(); }
+
+// ---------------------------------------------------------------- packets and keys
+
+void RelayRecord::State::AddPacketData(std::span<const std::uint8_t> packet, const GuidData& stream) {
+    ReplayFile* file = m_currentRecording.get();
+    if (!file || !file->m_fileStream || !file->m_fileStream->IsOpen() || playing || m_quotaReached) return;
+    if (!StreamIsRecordable(stream)) return;
+    // Received packets reach us before any receiver checked their sender: a
+    // stranger's packet on a member's stream is not the session's.
+    const auto sender = TailSender(packet);
+    if (!sender || !file->clientGUIDsSeen.count(*sender)) return;
+    try {
+        if (autoStop && ContentLibrary::exists()) {
+            const std::int64_t freeBytes = ContentLibrary::instance()->freeSpaceBytes();
+            if (freeBytes - kQuotaReserve_bytes < static_cast<std::int64_t>(packet.size()) + file->FileLength()) {
+                // Stopped on the next frame, outside the relay client's
+                // subscription lock: the dialog and the end's listeners may
+                // reach the relay client.
+                m_quotaReached = true;
+                return;
+            }
+        }
+        file->WritePacket(DateTime::Now().Ticks(), packet);
+        m_recordedMessage = "Packets [ " + std::to_string(file->m_header.m_totalPackets) +
+                                               " ]  FileSize = [ " + std::to_string(file->FileLength()) + " ]";
+    } catch (const std::exception& e) {
+        Engine::Debug::LogException(e);
+        Engine::Debug::LogError(std::string("Recording a packet failed: ") + e.what());
+    }
 }
 
 void RelayRecord::State::AddClientKey(const GuidData& sender, std::span<const std::uint8_t> key, std::int32_t keyID) {
-    constexpr std::size_t kLegacyKey_bytes = 32;
-    if (!making || key.size() == kLegacyKey_bytes) return;
-    auto& keys = clientKeys[sender];
+    if (!making || key.size() == kTrailerLegacyKey_bytes || !m_currentRecording) return;
+    ReplayFile& file = *m_currentRecording;
+    if (!file.clientGUIDsSeen.count(sender)) {
+        // Kept back until the client is a member of the recording.
+        auto& held = offeredKeys[sender];
+        if (!held.count(keyID)) held.emplace(keyID, std::vector<std::uint8_t>(key.begin(), key.end()));
+        return;
+    }
+    auto& keys = file.clientKeys[sender];
     if (keys.count(keyID)) return;
     keys.emplace(keyID, std::vector<std::uint8_t>(key.begin(), key.end()));
-    Engine::Debug::Log("Added key ");
+    Engine::Debug::Log("Added key " + std::to_string(keyID) + " for " + ShortId(sender));
 }
 
-const std::vector<std::uint8_t>* RelayRecord::ClientKey(const GuidData& sender, std::int32_t keyID) {
-    const State& s = StateOf();
-    auto it = s.clientKeys.find(sender);
-    if (it == s.clientKeys.end()) return nullptr;
-    auto k = it->second.find(keyID);
-    return k == it->second.end() ? nullptr : &k->second;
+void RelayRecord::State::MarkSeen(const GuidData& client) {
+    ReplayFile& file = *m_currentRecording;
+    file.clientGUIDsSeen.insert(client);
+    const auto it = offeredKeys.find(client);
+    if (it == offeredKeys.end()) return;
+    auto held = std::move(it->second);
+    offeredKeys.erase(it);
+    for (auto& [id, key] : held) AddClientKey(client, key, id);
 }
 
-void RelayRecord::ClearRecordedPackets() {
+void RelayRecord::AddAccountID(const std::string& accountID, const GuidData& clientID) {
     State& s = StateOf();
-    s.packets.clear();
+    if (!s.making || !s.m_currentRecording) return;
+    ReplayFile& file = *s.m_currentRecording;
+    if (!accountID.empty() &&
+        std::find(file.m_accountIdList.begin(), file.m_accountIdList.end(), accountID) == file.m_accountIdList.end())
+        file.m_accountIdList.push_back(accountID);
+    // Before the ids are made, the start gives every member present its id.
+    if (!file.guidRemapper || file.clientGUIDsSeen.count(clientID)) return;
+    const GuidData fresh = ClientGUID::MakeNew(kRecordingClientNonce)->GetValues();
+    file.guidRemapper->AddTopLevelRemap(clientID, fresh);
+    s.MarkSeen(clientID);
+}
+
+void RelayRecord::LogFileID(const std::string& fileID) {
+    State& s = StateOf();
+    if (!s.making || fileID.empty() || !s.m_currentRecording) return;
+    auto& ids = s.m_currentRecording->m_fileIdList;
+    if (std::find(ids.begin(), ids.end(), fileID) == ids.end()) ids.push_back(fileID);
+}
+
+// ---------------------------------------------------------------- component
+
+void RelayRecord::RegisterFields(Engine::ComponentFields<RelayRecord>& f) {
+    f.Add("SelfieRenderTexture", &RelayRecord::SelfieRenderTexture);
+}
+
+void RelayRecord::Wake() {
+    Singleton<RelayRecord>::Wake();
+    StateOf();
+}
+
+void RelayRecord::Teardown() { Singleton<RelayRecord>::Teardown(); }
+
+void RelayRecord::Update() {
+    State& s = StateOf();
+    if (!s.m_quotaReached) return;
+    s.m_quotaReached = false;
+    if (!s.m_currentRecording) return;
+    Engine::Debug::Log("Recording stops: the content library is full");
+    ContentLibraryUI::ShowRecordDialog();
+    EndRecording();
+}
+
+// ---------------------------------------------------------------- start and end
+
+void RelayRecord::StartRecording() {
+    NetSession* active = NetObjects::ActiveSession();
+    if (!active || !active->info.m_sessionID) {
+        EndRecording();
+        Engine::Debug::LogError("No active session to record");
+        return;
+    }
+    StartSessionRecord(active->info.m_sessionID);
+}
+
+void RelayRecord::StartSessionRecord(SessionGUID* sessionID) {
+    EndRecording();
+    if (!exists()) {
+        Engine::Debug::LogError("No session recorder placed");
+        return;
+    }
+    instance()->StartCoroutine(instance()->GrabSessionAndStartRecording(sessionID));
+}
+
+Engine::Coroutine RelayRecord::GrabSessionAndStartRecording(SessionGUID* sessionID) {
+    std::uint64_t generation = 0;
+    {
+        State& s = StateOf();
+        s.cancelRecording = false;
+        s.making = true;
+        s.offeredKeys.clear();
+        s.m_currentRecording = std::make_unique<ReplayFile>();
+        generation = ++s.generation;
+    }
+    Analytics::SessionRecordStart();
+    RelayNodeCrypt::CaptureCurrentRecordingKeys();
+    Engine::Debug::Log("Starting to record session now\n\n");
+    // This task's recording, still in progress.
+    auto mine = [generation] {
+        const State& s = StateOf();
+        return s.generation == generation && s.making && s.m_currentRecording;
+    };
+
+    // Names of the user, the session and its host.
+    for (;;) {
+        if (!mine()) co_return;
+        NetSession* session = NetSessions::GetSessionInfo(sessionID);
+        const auto me = NetClient::MyProfileName();
+        const auto* host = session ? session->GetHost() : nullptr;
+        if (session && me && !me->empty() && session->info.m_sessionName && !session->info.m_sessionName->empty() &&
+            host && host->m_accountID && !host->m_accountID->empty())
+            break;
+        Engine::Debug::Log("Waiting for names");
+        co_await Engine::NextFrame();
+    }
+    Engine::Debug::Log("Got Names");
+    while (mine() && !RelayNode::RelayTrafficEnabled()) co_await Engine::NextFrame();
+    while (mine() && ExperienceLoading()) co_await Engine::NextFrame();
+    if (!mine()) co_return;
+
+    {
+        State& s = StateOf();
+        s.gotGroupie = true;
+        s.groupieImagebuffer.reset();
+        const std::string experience =
+            ExperienceLibrary::exists() ? ExperienceLibrary::instance()->currentExperienceID : std::string();
+        s.PreviewPictureFileId = "ZORVIK" + StringHashExtensions::GenerateMD5(experience + "_thumb");
+
+        ReplayFile& file = *s.m_currentRecording;
+        SessionGUID* fresh = SessionGUID::MakeNew();
+        ClientGUID* me = MyClientID();
+        ClientGUID* freshMe = ClientGUID::MakeNew(kRecordingClientNonce);
+        Engine::Debug::Log("Recording remaps sessionID from " + sessionID->ToString() + " to " + fresh->ToString());
+        GUID::GUIDRemaps base;
+        base.m_guidMap[sessionID->GetValues()] = fresh->GetValues();
+        base.m_guidMap[me->GetValues()] = freshMe->GetValues();
+        file.guidRemapper = std::make_unique<GUIDRemapper>(std::move(base));
+        file.m_recordingSession = fresh;
+        s.MarkSeen(me->GetValues());
+
+        file.m_recordingStartTime =
+            DateTime(DateTime::Now().Ticks() + static_cast<std::int64_t>(kCountdown_s * DateTime::kTicksPerSecond),
+                     DateTimeKind::Local);
+        if (NetSession* active = NetObjects::ActiveSession())
+            active->SetRecordingAge(static_cast<float>(active->SessionAgeSeconds() + kCountdown_s));
+        NetSessions::TriggerAnnounceSend();
+        NetSessions::StartRecordingCountdown();
+    }
+
+    while (mine() && !StateOf().cancelRecording && DateTime::Now() < StateOf().m_currentRecording->m_recordingStartTime)
+        co_await Engine::NextFrame();
+    // A group photo being stored: waited for, but not for ever.
+    const DateTime giveUp(DateTime::Now().Ticks() + static_cast<std::int64_t>(kGroupieWait_s * DateTime::kTicksPerSecond),
+                          DateTimeKind::Local);
+    while (mine() && !StateOf().cancelRecording && !StateOf().gotGroupie) {
+        if (DateTime::Now() >= giveUp) {
+            Engine::Debug::LogWarning("Recording goes on without a preview picture: the group photo did not arrive");
+            break;
+        }
+        co_await Engine::NextFrame();
+    }
+    if (!mine() || StateOf().cancelRecording) {
+        if (mine()) {
+            State& s = StateOf();
+            s.making = false;
+            s.m_currentRecording.reset();
+            s.offeredKeys.clear();
+        }
+        co_return;
+    }
+
+    Engine::Debug::Log("Starting to record session now\n\n");
+    NetSession* session = NetSessions::GetSessionInfo(sessionID);
+    try {
+        if (!session) throw std::runtime_error("the session is gone");
+        CreateRecordingFile(*session);
+    } catch (const std::exception& e) {
+        State& s = StateOf();
+        s.making = false;
+        s.m_currentRecording.reset();
+        s.offeredKeys.clear();
+        Engine::Debug::LogError(std::string("Recording could not start: ") + e.what());
+        co_return;
+    }
+    OnRecordingStarted started;
+    EventHandlers::Send(nullptr, started);
+}
+
+void RelayRecord::CreateRecordingFile(NetSession& session) {
+    State& s = StateOf();
+    ReplayFile& file = *s.m_currentRecording;
+    const std::string folder = Engine::Application::persistentDataPath() + "/";
+    fs::create_directories(folder);
+    if (NetClient::MyAccountID().empty()) throw std::runtime_error("no account id");
+    const std::string safe =
+        StringHashExtensions::GetSanitisedFilename(NetClient::MyProfileName().value_or("") + "_" + FileDate(DateTime::Now()));
+    std::string name = folder + safe + ".srs";
+    for (int n = 1; fs::exists(name); ++n) name = folder + safe + "_" + std::to_string(n) + ".srs";
+
+    file.m_accountIdList.clear();
+    file.m_fileIdList.clear();
+    for (const auto& member : session.info.m_members)
+        if (member.m_clientID) AddAccountID(member.m_accountID.value_or(""), member.m_clientID->GetValues());
+
+    Engine::Debug::Log("\t\tFile " + name);
+    file.CreateFile(name);
+    file.FillHeader(session.info.m_sessionID, *file.m_recordingSession, DateTime::Now().Ticks());
+    session.RefreshInfo();
+    MemoryStream block;
+    NetSerialize::Serialize(block, session.info);
+    file.WriteStartBlock(block.ToArray());
+}
+
+void RelayRecord::EndRecording() {
+    Engine::Debug::Log("End Recording");
+    State& s = StateOf();
+    s.making = false;
+    s.m_quotaReached = false;
+    if (auto recording = std::move(s.m_currentRecording)) {
+        Analytics::SessionRecordEnd();
+        Engine::Debug::Log("Recording had packets [ " + std::to_string(recording->m_header.m_totalPackets) + " ] ");
+        Notify(LocalString::Get(LocalizedStrings::Menu_RecordingEnded).value_or(""));
+        if (recording->m_fileStream && recording->m_fileStream->IsOpen()) {
+            const std::int64_t used = ContentLibrary::exists() ? ContentLibrary::instance()->libraryUsedSizeBytes : 0;
+            Engine::Debug::Log("Recording file length " + std::to_string(recording->FileLength()) +
+                               ", library used " + std::to_string(used));
+            recording->Close();
+        }
+    }
+    s.offeredKeys.clear();
+    OnRecordingEnded ended;
+    EventHandlers::Send(nullptr, ended);
+}
+
+// ---------------------------------------------------------------- preview picture
+
+void RelayRecord::InstantGroupie() {
+    if (!exists()) {
+        Engine::Debug::LogError("No session recorder placed");
+        return;
+    }
+    instance()->StartCoroutine(instance()->DoGroupie());
+}
+
+Engine::Coroutine RelayRecord::DoGroupie() {
+    while (ExperienceLoading()) co_await Engine::NextFrame();
+    {
+        State& s = StateOf();
+        s.gotGroupie = false;
+        s.groupieImagebuffer.reset();
+    }
+    auto* selfie = Head::exists() ? dynamic_cast<SelfieCam*>(Head::instance()->SelfieCam()) : nullptr;
+    if (!selfie) {
+        Engine::Debug::LogError("No selfie camera for the recording's preview picture");
+        co_return;
+    }
+    if (Engine::GameObject* point = Engine::GameObject::Find("SelfieCameraPoint")) {
+        const auto position = point->transform()->position();
+        const auto rotation = point->transform()->rotation();
+        selfie->SetCamToObj(point);
+        point->transform()->SetPositionAndRotation(position, rotation);
+    }
+    Engine::Ref<SelfieCam> camera(selfie);
+    selfie->FinishedWithSelfieTexture();
+    selfie->savegroupie = true;
+    if (auto target = std::dynamic_pointer_cast<Engine::RenderTexture>(SelfieRenderTexture)) selfie->TargetRT = target;
+    selfie->DoSelfie();
+    // The picture is in tilemap once the camera has rendered and read it
+    // back, not when the texture is made.
+    for (int frame = 0; camera && (!camera->tilemap || camera->capturing); ++frame) {
+        if (frame > 120) {
+            Engine::Debug::LogError("The selfie camera gave no picture for the recording's preview");
+            co_return;
+        }
+        co_await Engine::NextFrame();
+    }
+    if (!camera) co_return;
+    std::vector<std::uint8_t> png;
+    try {
+        png = Engine::ImageConversion::EncodeToPNG(*camera->tilemap);
+    } catch (const std::exception& e) {
+        Engine::Debug::LogException(e);
+        co_return;
+    }
+    StateOf().groupieImagebuffer = png;
+    const std::string id = ContentLibrary::CreateFileID();
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(png));
+    BackgroundTasks::Enqueue<bool>(
+        [bytes, id]() {
+            try {
+                FileCache::Store(id, *bytes, "ReplayPreview", ContentLibrary::PNGMediaType, FileCacheChunks::UPLOAD);
+                return true;
+            } catch (const std::exception& e) {
+                Engine::Debug::LogError(std::string("Couldn't store the recording's preview picture: ") + e.what());
+                return false;
+            }
+        },
+        [id](bool stored) {
+            if (!stored) return;
+            State& s = StateOf();
+            s.PreviewPictureFileId = id;
+            s.gotGroupie = true;
+        },
+        true);
+}
+
+// ---------------------------------------------------------------- upload
+
+bool RelayRecord::UploadFile(const std::string& fileName) {
+    try {
+        std::ifstream in(fileName, std::ios::binary);
+        if (!in) throw std::runtime_error("cannot open " + fileName);
+        LocalFile file(fileName, false);
+        file.imageBytes = LocalFile::Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return file.UploadReplay(std::nullopt);
+    } catch (const std::exception& e) {
+        Engine::Debug::LogError(std::string("Recording upload failed: ") + e.what());
+        return false;
+    }
+}
+
+bool RelayRecord::UploadFile(LocalFile& file) {
+    try {
+        std::ifstream in(file.filename, std::ios::binary);
+        if (!in) throw std::runtime_error("cannot open " + file.filename);
+        return file.UploadReplay(std::nullopt);
+    } catch (const std::exception& e) {
+        Engine::Debug::LogError(std::string("Recording upload failed: ") + e.what());
+        return false;
+    }
 }
 
 }  // namespace Zorvik

@@ -1,10 +1,15 @@
 #pragma once
-// Session recording state: whether a recording is being played or made, and
-// the relay packets of recordable streams taken while one is being made.
+// The session recorder: records the relay traffic of the active session's
+// recordable streams, as this client sends and receives it, into a recording
+// file (RECORDING.md) with fresh ids, the members' accounts and the sender
+// keys of the members; and the reader of such files. Main thread, except the
+// storing of a group photo on the slow worker.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -14,7 +19,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "foundation/DateTime.h"
+#include "foundation/EventArgs.h"
 #include "foundation/GuidData.h"
+#include "foundation/Singleton.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/Ref.h"
 #include "net/sessions/SessionRecorder.h"
 #include "net/transport/ByteCursor.h"
 #include "net/transport/RecordingRecords.h"
@@ -22,16 +33,21 @@
 
 namespace Engine {
 class Runtime;
-}
+template <class C>
+class ComponentFields;
+}  // namespace Engine
 
 namespace Zorvik {
 
 class GUID;
+class LocalFile;
+class NetSession;
+class SessionGUID;
 namespace Wire::NetSession {
 struct Info;
 }
 
-class RelayRecord {
+class RelayRecord : public Singleton<RelayRecord> {
 public:
     // ---- The recording file (byte layout and caps: RECORDING.md) ----------
     // Written into every header; files of a higher _version are not read.
@@ -143,32 +159,34 @@ public:
     // the live session id in it is remapped, so its text leaves it out too.
     static std::string GetCurrentHeaderJSON(const GUID& recordingSession);
 
-    // Sent on the bus when a recording starts (making goes from off to on).
+    // Sent on the bus when a recording's file exists and holds its start
+    // block; OnRecordingEnded at the end of every EndRecording.
     struct OnRecordingStarted : SessionRecorder::RecordingStarted {
         using Base = SessionRecorder::RecordingStarted;
     };
+    struct OnRecordingEnded : EventArgs {};
 
-    // One recorded relay packet, tail included.
-    struct PacketEntry {
-        std::int64_t ticks = 0;  // local time
-        std::vector<std::uint8_t> bytes;
-    };
+    // How long the recording task waits for a group photo being stored
+    // before it goes on without a preview picture.
+    static constexpr double kGroupieWait_s = 10.0;
+    // The recording's start lies this far after the countdown begins.
+    static constexpr double kCountdown_s = 5.0;
+    // The quota check keeps this many bytes of the library free.
+    static constexpr std::int64_t kQuotaReserve_bytes = 1024;
 
-    // The runtime's recording state; the relay client's tap while it exists.
-    // Publishes whether a recording is played or made, for the reports; while
-    // it exists the sessions ask it (SessionRecorder).
+    // The runtime's recorder state (the recorder's process-wide fields); the
+    // relay client's tap while it exists. Publishes whether a recording is
+    // played or made, for the reports; while it exists the sessions ask it
+    // (SessionRecorder).
     struct State final : RelayPacketTap {
         explicit State(Engine::Runtime&);
         ~State() override;
         State(const State&) = delete;
         State& operator=(const State&) = delete;
-        // While a recording is being made and none is playing, keeps the
-        // whole packet with the local time when its stream is recordable.
         void AddPacketData(std::span<const std::uint8_t> packet, const GuidData& stream) override;
-        // While recording: keeps a sender's key (not of the 32-byte legacy
-        // form) under its key id, once per id.
         void AddClientKey(const GuidData& sender, std::span<const std::uint8_t> key, std::int32_t keyID) override;
         bool IsPlayingRecording() const override { return playing; }
+
         bool playing = false;
         // The client version stored in the recording being played; none when nothing plays.
         std::optional<std::string> playbackClientVersion;
@@ -176,17 +194,39 @@ public:
         bool embeddedAvatars = false;
         bool making = false;
         bool cancelRecording = false;
-        std::unordered_set<GuidData, GuidDataComparer, GuidDataComparer> recordable;
-        std::vector<PacketEntry> packets;
-        // While recording: the accounts met, and each live client id's
-        // recording client id.
-        std::vector<std::string> accountIDs;
-        std::unordered_map<GuidData, GuidData, GuidDataComparer, GuidDataComparer> recordingClientIDs;
-        // While recording: sender -> key id -> key bytes.
+        bool autoStop = true;
+        // The recording in progress (from the start of the task on).
+        std::unique_ptr<ReplayFile> m_currentRecording;
+        // Counts recordings begun, so that a task learns its recording ended.
+        std::uint64_t generation = 0;
+        std::string PreviewPictureFileId;
+        bool gotGroupie = false;
+        std::optional<std::vector<std::uint8_t>> groupieImagebuffer;
+        // The recordable streams by value, each with its identifier (whose
+        // session prefix is compared); rebuilt when ids change value.
+        std::vector<GUID*> recordableStreams;
+        std::unordered_map<GuidData, GUID*, GuidDataComparer, GuidDataComparer> recordable;
+        // Keys offered while recording by clients not yet members of the
+        // recording: they go into the file once the client is seen, else
+        // never.
         std::unordered_map<GuidData, std::map<std::int32_t, std::vector<std::uint8_t>>, GuidDataComparer,
                            GuidDataComparer>
-            clientKeys;
+            offeredKeys;
+        // Subscribed to the id registry's change notice while it exists.
+        void RebuildRecordable();
+        void AddRecordable(const GuidData& stream);
+        // The client is a member of the recording: its held keys go in.
+        void MarkSeen(const GuidData& client);
+        // The library's space ran out: the recording stops on the next frame.
+        bool m_quotaReached = false;
+        // The status text while recording ("Packets [ n ]  FileSize = [ b ]").
+        std::string m_recordedMessage;
     };
+
+    // The recorder component, placed by the boot's templates. The recording
+    // task runs on it; everything else is per-runtime state reached through
+    // the static calls.
+    std::shared_ptr<Engine::Asset> SelfieRenderTexture;
 
     static bool IsPlayingRecording();
     static bool IsMakingRecording();
@@ -196,23 +236,51 @@ public:
     // The client version of the recording being played back; none when nothing plays.
     static std::optional<std::string> CurrentPlaybackClientVersion();
     static void SetCurrentPlaybackClientVersion(std::optional<std::string> version);
-    static void SetMakingRecording(bool making);
     // Set when the countdown of a recording was cancelled.
     static bool cancelRecording();
-    static void SetCancelRecording(bool cancelled);
+    static bool AutoStopRecordingOnCloudStorageLimit();
+    static void SetAutoStopRecordingOnCloudStorageLimit(bool on);
+    static ReplayFile* currentRecording();
+    static DateTime RecordingStartTime();
+    static std::string PreviewPictureFileId();
 
     // Marks a stream whose packets go into recordings.
     static void AddRecordableStream(const GuidData& stream);
+    // Registered as recordable (whatever is recorded now).
     static bool IsRecordable(const GuidData& stream);
-    // The packets taken so far (the recorder writes them out and clears them).
-    static const std::vector<PacketEntry>& RecordedPackets();
-    static void ClearRecordedPackets();
+    // Its packets go into the recording being made: registered, and of no
+    // session or of the recorded one.
+    static bool StreamIsRecordable(const GuidData& stream);
+    static void OnGuidChanged();
+
+    // Ends any recording, then records the active session.
+    static void StartRecording();
+    static void StartSessionRecord(SessionGUID* sessionID);
+    static void EndRecording();
+    // Takes a group photo as the recording's preview picture.
+    static void InstantGroupie();
 
     // While recording: notes the account for the recording's trailer and
     // gives the live client id a fresh recording client id (once).
     static void AddAccountID(const std::string& accountID, const GuidData& clientID);
-    static const GuidData* RecordingClientID(const GuidData& clientID);
-    static const std::vector<std::uint8_t>* ClientKey(const GuidData& sender, std::int32_t keyID);
+    static void LogFileID(const std::string& fileID);
+
+    // Uploads a recording to the content library; true once queued.
+    static bool UploadFile(const std::string& fileName);
+    static bool UploadFile(LocalFile& file);
+
+    static void RegisterFields(Engine::ComponentFields<RelayRecord>& f);
+
+protected:
+    void Wake() override;
+    void Teardown() override;
+    void Update() override;
+
+private:
+    Engine::Coroutine GrabSessionAndStartRecording(SessionGUID* sessionID);
+    Engine::Coroutine DoGroupie();
+    // Steps 8 to 13 of the start; throws on failure.
+    void CreateRecordingFile(NetSession& session);
 };
 
 }  // namespace Zorvik

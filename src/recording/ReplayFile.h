@@ -54,6 +54,8 @@ struct RelayRecord::ReplayFile {
     std::vector<std::string> m_accountIdList;
     std::vector<std::string> m_fileIdList;
     DateTime m_recordingStartTime;
+    // The recording's own session id, in place of the live one.
+    SessionGUID* m_recordingSession = nullptr;
     // Client id -> key id -> sender key (16 bytes).
     std::map<GuidData, std::map<std::int32_t, std::vector<std::uint8_t>>, IdOrder> clientKeys;
     std::unordered_set<GuidData, GuidDataComparer, GuidDataComparer> clientGUIDsSeen;

@@ -30,6 +30,7 @@
 #include "platform/engine/SystemInfo.h"
 #include "platform/http/HttpClient.h"
 #include "recording/RelayRecord.h"
+#include "support/Recording.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
@@ -112,7 +113,8 @@ TEST_F(AccountSyncSessionTest, TheHostReportsItsSessionEvery10SecondsOnceSignedU
     Zorvik::NetSession* session = HostSession(false);
     CurrentExperience("Beach");
     NetSessions::Class().m_spectableModeValue = NetSessions::AllowSpectate;
-    Zorvik::RelayRecord::SetMakingRecording(true);
+    ZorvikTest::StartRecording();
+    ASSERT_TRUE(Zorvik::RelayRecord::IsMakingRecording());
 
     // Signed up, but the client check has not been done: no report.
     ASSERT_TRUE(PumpUntil(h, [&] { return app.backend.account->signedUp(); }, 600));

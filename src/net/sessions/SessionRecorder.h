@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "foundation/EventArgs.h"
 #include "foundation/GuidData.h"
@@ -39,10 +40,17 @@ public:
     struct State {
         explicit State(Engine::Runtime&) {}
         std::shared_ptr<SessionRecorder> installed;
+        // Every stream marked so far: a recorder installed later learns them
+        // (entries are never removed; the app's own streams only).
+        std::unordered_set<GuidData, GuidDataComparer, GuidDataComparer> marked;
     };
 
     // Null removes it.
     static void Install(std::shared_ptr<SessionRecorder> recorder) { StateOf().installed = std::move(recorder); }
+    // Every stream marked so far, for a recorder that comes later.
+    static const std::unordered_set<GuidData, GuidDataComparer, GuidDataComparer>& MarkedStreams() {
+        return StateOf().marked;
+    }
     static std::shared_ptr<SessionRecorder> Installed() { return StateOf().installed; }
 
     // The installed recorder's answers; false with none.
@@ -67,6 +75,7 @@ public:
         return r ? r->CurrentPlaybackClientVersion() : std::nullopt;
     }
     static void MarkRecordable(const GuidData& stream) {
+        StateOf().marked.insert(stream);
         if (const auto r = Installed()) r->AddRecordableStream(stream);
     }
     static void NoteAccount(const std::string& accountID, const GuidData& clientID) {

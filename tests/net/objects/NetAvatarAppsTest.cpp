@@ -53,6 +53,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "recording/RelayRecord.h"
+#include "support/Recording.h"
 #include "support/SessionApp.h"
 #include "support/StockLook.h"
 #include "ui/input/InputHandler.h"
@@ -447,7 +448,7 @@ TEST_F(NetAvatarAppsTest, WhileRecordingTheOwnersDefinitionGoesOutFiveFramesAfte
         const NetSession* s = NetSessions::GetSessionInfo(SessionApp::Session(a));
         StreamGUID* id = StreamGUID::Get(s->info.m_sessionID, "RecordedAvatar", s->GetStreamCompatabilityString());
         RelayNode::BeginSubscribe(id, listen);
-        RelayRecord::SetMakingRecording(true);
+        ZorvikTest::StartRecording();
         EventHandlers::Add(Handler<void(const void*, NetBehaviourAvatar::LocalAvatarSpawned&)>(
             HandlerKey(&spawnedAt, 1),
             [&](const void*, NetBehaviourAvatar::LocalAvatarSpawned&) { spawnedAt = Engine::Time::frameCount(); }));
@@ -471,7 +472,7 @@ TEST_F(NetAvatarAppsTest, WhileRecordingTheOwnersDefinitionGoesOutFiveFramesAfte
     b.Do([&] {
         RelayNode::EndSubscribe(stream, listen);
         EventHandlers::Remove(Handler<void(const void*, NetBehaviourAvatar::LocalAvatarSpawned&)>(HandlerKey(&spawnedAt, 1), {}));
-        RelayRecord::SetMakingRecording(false);
+        RelayRecord::EndRecording();
         return 0;
     });
 }

@@ -19,6 +19,7 @@
 #include "platform/engine/Object.h"
 #include "recording/RelayRecord.h"
 #include "backend/Features.h"
+#include "support/Recording.h"
 #include "support/SessionApp.h"
 
 namespace {
@@ -66,12 +67,10 @@ TEST_F(RecordingNoticesTest, AMemberSeesTheCountdownAndTheEndOfTheHostsRecording
         });
     }));
 
-    // The host's recorder starts a recording 6 s ahead: more than an
-    // announce period, so the member hears of it before the count of 3.
+    // The host's recorder starts a recording 5 s ahead and announces it at
+    // once, so the member hears of it before the count of 3.
     a.Do([] {
-        NetSession* local = NetSessions::LocalSession();
-        RelayRecord::SetMakingRecording(true);
-        local->SetRecordingAge(static_cast<float>(local->SessionAgeSeconds() + 6.0));
+        ZorvikTest::StartRecording();
         return 0;
     });
     ASSERT_TRUE(Run([&] { return Count(b.Notes(), "Recording started") == 1; }));
@@ -82,17 +81,18 @@ TEST_F(RecordingNoticesTest, AMemberSeesTheCountdownAndTheEndOfTheHostsRecording
         if (std::find(countdown.begin(), countdown.end(), n) != countdown.end()) seen.push_back(n);
     EXPECT_EQ(seen, countdown);
     EXPECT_TRUE(a.Do([] { return NetClient::update().isRecording; })) << "the host's presence says it records";
-    // The host hears its own announces, which are not news to it.
-    EXPECT_EQ(Count(a.Notes(), "Recording started"), 0u);
+    // The host's own countdown is its recorder's; its own announces are not news to it.
+    EXPECT_EQ(Count(a.Notes(), "Recording started"), 1u);
 
     const std::string ended = LocalString::Get(LocalizedStrings::Menu_RecordingEnded).value_or("");
+    ASSERT_TRUE(Run([&] { return a.Do([] { return ZorvikTest::Recording(); }); }));
     a.Do([] {
-        RelayRecord::SetMakingRecording(false);
+        RelayRecord::EndRecording();
         return 0;
     });
     ASSERT_TRUE(Run([&] { return Count(b.Notes(), ended) == 1; }));
     EXPECT_EQ(Count(b.Notes(), "Recording started"), 1u);
-    EXPECT_EQ(Count(a.Notes(), ended), 0u);
+    EXPECT_EQ(Count(a.Notes(), ended), 1u) << "the recorder's own end notice, once";
 }
 
 }  // namespace

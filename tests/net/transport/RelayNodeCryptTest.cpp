@@ -16,6 +16,7 @@
 #include "net/transport/StreamGUID.h"
 #include "platform/engine/GameObject.h"
 #include "recording/RelayRecord.h"
+#include "PacketJournal.h"
 #include "storage/LegacyAES.h"
 #include "support/RuntimeHarness.h"
 
@@ -418,11 +419,19 @@ TEST_F(Three, MalformedKeyBlocksAreIgnored) {
 // While a recording is made the recorder gets every key this client makes or
 // accepts, and every key it held when the recording started; nothing else.
 TEST_F(Three, TheRecorderGetsTheKeysMadeOrAcceptedWhileRecording) {
-    const auto recorded = [](Peer& p, const GuidData& sender, std::int32_t id) {
-        return p.Do([&]() -> std::optional<Bytes> {
-            const auto* key = RelayRecord::ClientKey(sender, id);
-            return key ? std::optional<Bytes>(*key) : std::nullopt;
-        });
+    ZorvikTest::PacketJournal journalA, journalB;
+    a.Do([&] {
+        Zorvik::RelayNode::RegisterPacketTap(&journalA);
+        return 0;
+    });
+    b.Do([&] {
+        Zorvik::RelayNode::RegisterPacketTap(&journalB);
+        return 0;
+    });
+    const auto recorded = [&](Peer& p, const GuidData& sender, std::int32_t id) -> std::optional<Bytes> {
+        const auto& keys = (&p == &a ? journalA : journalB).keys;
+        const auto it = keys.find({sender, id});
+        return it == keys.end() ? std::nullopt : std::optional<Bytes>(it->second);
     };
     const auto keyBytes = [](Peer& p, bool pending) {
         return p.Do([pending] { return (pending ? *Crypt::Class().newKey : *Crypt::Class().currentKey).key; });
@@ -446,8 +455,8 @@ TEST_F(Three, TheRecorderGetsTheKeysMadeOrAcceptedWhileRecording) {
     }
 
     // The recording starts: what is held is captured.
+    journalA.recording = journalB.recording = true;
     for (Peer* p : {&a, &b}) p->Do([] {
-        RelayRecord::SetMakingRecording(true);
         Crypt::CaptureCurrentRecordingKeys();
         return 0;
     });
@@ -471,6 +480,14 @@ TEST_F(Three, TheRecorderGetsTheKeysMadeOrAcceptedWhileRecording) {
     clear.insert(clear.end(), 16, 0x77);
     ReceiveKeys(b, FromRelay(clear, a.KeyStream(), a.Id()));
     EXPECT_EQ(recorded(b, a.Id(), 9), std::nullopt);
+    a.Do([&] {
+        Zorvik::RelayNode::UnregisterPacketTap(&journalA);
+        return 0;
+    });
+    b.Do([&] {
+        Zorvik::RelayNode::UnregisterPacketTap(&journalB);
+        return 0;
+    });
 }
 
 // A new client id: the receivers know our keys under the old one, so a new

@@ -15,7 +15,7 @@
 #include "net/transport/RelayPackets.h"
 #include "net/transport/SessionGUID.h"
 #include "net/transport/StreamGUID.h"
-#include "recording/RelayRecord.h"
+#include "PacketJournal.h"
 #include "platform/net/UdpSocket.h"
 #include "support/RelayPeer.h"
 #include "support/RuntimeHarness.h"
@@ -284,58 +284,51 @@ TEST_F(RelayNodeTest, OffloadRequestsReachTheHandlerOnlyFromListedRelays) {
     EXPECT_EQ(asked, std::vector<UdpEndpoint>{relays[1].IPv4EndPoint});
 }
 
-TEST_F(RelayNodeTest, RecordableStreamsArePutInTheRecordingBothWays) {
+// The relay client offers the recorder every data packet it publishes and
+// every one it hands to receivers, whole, tail included; none while a
+// recording plays back. Which of them a recording keeps is the recorder's.
+TEST_F(RelayNodeTest, EveryPacketSentOrReceivedIsOfferedToTheRecorderWhole) {
     StreamGUID* fromA = Stream(a, "Recorded");
     StreamGUID* atB = Stream(b, "Recorded");
-    StreamGUID* other = Stream(b, "NotRecorded");
-    StreamGUID* otherAtA = Stream(a, "NotRecorded");
+    StreamGUID* otherAtA = Stream(a, "NotSubscribed");
+    ZorvikTest::PacketJournal journalA, journalB;
     {
         auto s = b.h.Enter();
         RelayNode::BeginSubscribe(atB, b.receiver);
-        RelayNode::BeginSubscribe(other, b.receiver);
-        Zorvik::RelayRecord::AddRecordableStream(atB->GetValues());
-        Zorvik::RelayRecord::SetMakingRecording(true);
+        RelayNode::RegisterPacketTap(&journalB);
     }
     {
         auto s = a.h.Enter();
-        Zorvik::RelayRecord::AddRecordableStream(fromA->GetValues());
-        Zorvik::RelayRecord::SetMakingRecording(true);
+        RelayNode::RegisterPacketTap(&journalA);
     }
-    ASSERT_TRUE(RunBoth(a, b, [&] {
-        return relay->SubscriberCount(atB->Bytes()) == 1 && relay->SubscriberCount(other->Bytes()) == 1;
-    }));
+    ASSERT_TRUE(RunBoth(a, b, [&] { return relay->SubscriberCount(atB->Bytes()) == 1; }));
     Publish(a, fromA, 1);
     Publish(a, otherAtA, 2);
-    ASSERT_TRUE(RunBoth(a, b, [&] { return b.received.size() == 2; }));
-    // While a recording plays, nothing is recorded.
-    {
-        auto s = a.h.Enter();
-        Zorvik::RelayRecord::SetPlayingRecording(true);
-    }
+    ASSERT_TRUE(RunBoth(a, b, [&] { return b.received.size() == 1; }));
+    // While a recording plays, nothing is offered.
+    journalA.playing = true;
     Publish(a, fromA, 3);
-    ASSERT_TRUE(RunBoth(a, b, [&] { return b.received.size() == 3; }));
+    ASSERT_TRUE(RunBoth(a, b, [&] { return b.received.size() == 2; }));
+    for (Client* c : {&a, &b}) {
+        auto s = c->h.Enter();
+        RelayNode::UnregisterPacketTap(c == &a ? &journalA : &journalB);
+    }
 
-    auto recorded = [](Client& c) {
-        auto s = c.h.Enter();
-        std::vector<std::vector<std::uint8_t>> out;
-        for (const auto& e : Zorvik::RelayRecord::RecordedPackets()) {
-            EXPECT_GT(e.ticks, 0);
-            out.push_back(e.bytes);
-        }
-        return out;
+    auto build = [&](int value, StreamGUID* stream) {
+        Zorvik::MemoryStream payload;
+        Zorvik::NetSerialize::Serialize(payload, Zorvik::NetValue(value));
+        return RelayPackets::BuildData(payload.GetBuffer().first(payload.Position()), stream->Bytes(), Id(a));
     };
-    // The sender keeps the packet it sent, the receiver the one it got: both
-    // whole, tail included, the receiver's marked by the relay.
-    Zorvik::MemoryStream payload;
-    Zorvik::NetSerialize::Serialize(payload, Zorvik::NetValue(1));
-    const auto sent = RelayPackets::BuildData(payload.GetBuffer().first(payload.Position()), fromA->Bytes(), Id(a));
-    auto forwarded = sent;
+    // The sender offers what it sent, the receiver what it got, marked by the relay.
+    ASSERT_EQ(journalA.packets.size(), 2u);
+    EXPECT_EQ(journalA.packets[0].bytes, build(1, fromA));
+    EXPECT_EQ(journalA.packets[0].stream, fromA->GetValues());
+    EXPECT_EQ(journalA.packets[1].bytes, build(2, otherAtA));
+    ASSERT_EQ(journalB.packets.size(), 2u);  // 1 and, as b plays nothing, 3
+    auto forwarded = build(1, fromA);
     RelayPackets::SetRelayByte(forwarded, 1);
-    const auto atSender = recorded(a);
-    const auto atReceiver = recorded(b);
-    EXPECT_EQ(atSender, std::vector<std::vector<std::uint8_t>>{sent});
-    ASSERT_EQ(atReceiver.size(), 2u);  // 1 and, as b plays nothing, 3
-    EXPECT_EQ(atReceiver[0], forwarded);
+    EXPECT_EQ(journalB.packets[0].bytes, forwarded);
+    EXPECT_EQ(journalB.packets[0].stream, atB->GetValues());
 }
 
 TEST_F(RelayNodeTest, ARelayAsksOnlyThePublisherOfAStreamToOffload) {

@@ -1,0 +1,186 @@
+#include "DemoRecord.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "DemoUser.h"
+#include "Milestones.h"
+#include "backend/DocumentSync.h"
+#include "filecache/ChunkValidator.h"
+#include "filecache/FileCache.h"
+#include "filecache/FileCacheChunks.h"
+#include "foundation/BackgroundTasks.h"
+#include "foundation/SupportedControls.h"
+#include "library/ContentLibrary.h"
+#include "library/LocalFile.h"
+#include "library/pages/CanPublish.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Instantiate.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Template.h"
+#include "recording/RecordDialog.h"
+#include "recording/RecordingScreen.h"
+#include "recording/RelayRecord.h"
+#include "recording/ReplayFile.h"
+#include "standin/StandInFiles.h"
+#include "ui/bubbles/BubbleNode2.h"
+#include "ui/panes/Grid.h"
+
+namespace ZorvikDemo {
+
+namespace {
+constexpr const char* kStarted = "Ada started recording";
+constexpr const char* kCountdown = "Ben saw the recording countdown";
+constexpr const char* kStopped = "Ada stopped recording";
+constexpr const char* kUploaded = "recording uploaded";
+
+template <class T>
+bool Placed() {
+    return !Engine::Object::FindObjectsOfType<T>(true).empty();
+}
+
+void Keep(const char* resource) {
+    Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(resource)));
+}
+
+// Ada presses the bubble, as a tap in the phone view selects it.
+void Press(Zorvik::BubbleNode2* bubble) {
+    if (bubble) bubble->OnSelect(Zorvik::SupportedControls::ScreenTouch);
+}
+
+Zorvik::RecordingScreen* Screen() {
+    Engine::GameObject* obj = Zorvik::RecordingScreen::OpenScreen();
+    return obj ? obj->GetComponentInChildren<Zorvik::RecordingScreen>(true) : nullptr;
+}
+
+template <class T>
+T* Find() {
+    const auto found = Engine::Object::FindObjectsOfType<T>(true);
+    return found.empty() ? nullptr : found.front();
+}
+}  // namespace
+
+DemoRecord::DemoRecord(std::filesystem::path file, Milestones& milestones, ZorvikTest::BackendStandIn& backend)
+    : m_file(std::move(file)), m_milestones(milestones), m_backend(backend) {}
+
+void DemoRecord::AddMilestones(Milestones& milestones) {
+    for (const char* name : {kStarted, kCountdown, kStopped, kUploaded}) milestones.Add(name);
+}
+
+void DemoRecord::Build() {
+    // The boot's backend templates: the file cache with its workers, the
+    // content library, the recorder. The selfie's build may have placed the
+    // cache already.
+    if (!Placed<Zorvik::FileCache>()) {
+        auto* cache = Engine::GameObject::Create("FileCache");
+        Engine::Object::DontDestroyOnLoad(cache);
+        cache->AddComponent<Zorvik::BackgroundTasks>();
+        cache->AddComponent<Zorvik::ChunkValidator>();
+        cache->AddComponent<Zorvik::FileCacheChunks>();
+        cache->AddComponent<Zorvik::FileCache>();
+    }
+    if (!Placed<Zorvik::DocumentSync>()) {
+        auto* sync = Engine::GameObject::Create("DocumentSync");
+        Engine::Object::DontDestroyOnLoad(sync);
+        sync->AddComponent<Zorvik::DocumentSync>();
+    }
+    if (!Placed<Zorvik::ContentLibrary>()) Keep("System/ContentLibrary");
+    if (!Placed<Zorvik::RelayRecord>()) Keep("System/RelayRecord");
+}
+
+void DemoRecord::Step(DemoUser& ada, DemoUser& ben) {
+    switch (m_stage) {
+        case Stage::Waiting:
+            if (m_milestones.Reached("Ada hears Ben above the voice threshold") &&
+                m_milestones.Reached("Ben hears Ada above the voice threshold"))
+                Start(ada);
+            break;
+        case Stage::Counting:
+        case Stage::Recording:
+            for (const std::string& line : ben.runtime().Messages())
+                if (line.rfind("Notification: Recording starts in 3", 0) == 0)
+                    m_milestones.Reach(kCountdown, ben.runtime().clock_s(), "\"" + line + "\"");
+            for (const std::string& line : ada.runtime().Messages())
+                if (line.rfind("\t\tFile ", 0) == 0 && m_stage == Stage::Counting) {
+                    m_milestones.Reach(kStarted, ada.runtime().clock_s(), "\"" + line.substr(2) + "\"");
+                    m_path = line.substr(7);
+                    m_startedAt_s = ada.runtime().clock_s();
+                    m_stage = Stage::Recording;
+                }
+            if (m_stage == Stage::Recording && ada.runtime().clock_s() >= m_startedAt_s + kRecordFor_s) Stop(ada);
+            break;
+        case Stage::Stopped: Choose(ada); break;
+        case Stage::Publishing: Publish(ada); break;
+        case Stage::Uploading:
+            if (!m_uploadID.empty() && m_backend.Area<ZorvikTest::StandInFiles>().Content(m_uploadID)) {
+                m_milestones.Reach(kUploaded, ada.runtime().clock_s(), "the backend stand-in holds " + m_uploadID);
+                m_stage = Stage::Done;
+            }
+            break;
+        case Stage::Done: break;
+    }
+}
+
+void DemoRecord::Start(DemoUser& ada) {
+    auto scope = ada.runtime().Enter();
+    Zorvik::RecordingScreen::Create();
+    if (Zorvik::RecordingScreen* screen = Screen()) Press(screen->recbubble.get());
+    m_stage = Stage::Counting;
+}
+
+void DemoRecord::Stop(DemoUser& ada) {
+    auto scope = ada.runtime().Enter();
+    Zorvik::RecordingScreen::Create();
+    Zorvik::RecordingScreen* screen = Screen();
+    if (!screen) return;
+    Press(screen->recbubble.get());
+    for (const std::string& line : ada.runtime().Messages())
+        if (line.rfind("Recording had packets [ ", 0) == 0)
+            m_milestones.Reach(kStopped, ada.runtime().clock_s(), "\"" + line + "\"");
+    Report();
+    m_stage = Stage::Stopped;
+}
+
+void DemoRecord::Report() {
+    std::ifstream in(m_path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        const auto got = Zorvik::RelayRecord::ReadRecording(bytes, false);
+        std::printf("  Ada's recording: %zu bytes, %d packets, %.1f s long\n", bytes.size(), got.header.m_totalPackets,
+                    static_cast<double>(got.header.m_recordingEndTime) / 1e7);
+    } catch (const std::exception& e) {
+        std::printf("  Ada's recording does not read: %s\n", e.what());
+    }
+    std::error_code ec;
+    std::filesystem::copy_file(m_path, m_file, std::filesystem::copy_options::overwrite_existing, ec);
+    std::printf("  Ada's recording file: %s\n", ec ? ("could not be copied: " + ec.message()).c_str() : m_file.string().c_str());
+}
+
+void DemoRecord::Choose(DemoUser& ada) {
+    auto scope = ada.runtime().Enter();
+    // The dialog fills itself the frame after the stop; Ada takes Upload.
+    auto* dialog = Find<Zorvik::RecordDialog>();
+    if (!dialog || !dialog->m_grid || !dialog->m_recordedFile) return;
+    Zorvik::BubbleNode2* upload = nullptr;
+    // Upload is the first of the three choices.
+    for (Zorvik::BubbleNode2* b : dialog->m_grid->GetNodes())
+        if (!upload && dialog->m_grid->IndexOf(b) == 0) upload = b;
+    if (!upload) return;
+    m_uploadID = dialog->m_recordedFile->id;
+    Press(upload);
+    m_stage = Stage::Publishing;
+}
+
+void DemoRecord::Publish(DemoUser& ada) {
+    auto scope = ada.runtime().Enter();
+    auto* publish = Find<Zorvik::CanPublish>();
+    if (!publish || !publish->IsOpen() || !publish->m_OK) return;
+    publish->Select(false);
+    Press(publish->m_OK.get());
+    m_stage = Stage::Uploading;
+}
+
+}  // namespace ZorvikDemo
