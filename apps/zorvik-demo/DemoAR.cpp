@@ -103,9 +103,7 @@ void DemoAR::Build() {
         dr->realityMenuTemplate = Engine::Resources::Load<Engine::Template>(menu);
     // The account sync the boot places beside the profile: it sends the
     // profile's pending changes (the start-up's "ARModeSwitch") to the backend.
-    if (Engine::Object::FindObjectsOfType<Zorvik::AccountSync>(true).empty())
-        for (auto* pending : Engine::Object::FindObjectsOfType<Zorvik::ProfilePending>(true))
-            pending->gameObject()->AddComponent<Zorvik::AccountSync>();
+    DemoUser::PlaceAccountSync();
 }
 
 std::optional<DemoAR::Pose> DemoAR::LoungeRoot(DemoUser& user) {

@@ -96,16 +96,7 @@ void DemoEditor::AddMilestones(Milestones& milestones) {
 void DemoEditor::Prepare(DemoUser& editor) {
     // A first-time editor: the profile has no avatar of the editor's yet.
     editor.WithProfile({{"completed", {{Zorvik::ChangeClothes::COMPLETED_KEY, false}}}});
-    // The file cache and the content library it uploads for, as the boot
-    // places them, unless another scenario did.
-    editor.AlsoBuild([] {
-        auto place = [](const char* part) {
-            Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(part)));
-        };
-        if (!Engine::Object::FindObjectOfType<Zorvik::BackgroundTasks>()) place("System/BackgroundTasks");
-        if (!Engine::Object::FindObjectOfType<Zorvik::FileCache>()) place("System/FileCache");
-        if (!Engine::Object::FindObjectOfType<Zorvik::ContentLibrary>()) place("System/ContentLibrary");
-    });
+    editor.AlsoBuild(&DemoUser::PlaceUploadParts);
 }
 
 void DemoEditor::ObserveExperience() {

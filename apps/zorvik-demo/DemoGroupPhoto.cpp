@@ -39,15 +39,7 @@ void DemoGroupPhoto::AddMilestones(Milestones& milestones) {
     milestones.Add(kTagged);
 }
 
-void DemoGroupPhoto::Build() {
-    if (Engine::Object::FindObjectOfType<Zorvik::FileCache>()) return;
-    auto* cache = Engine::GameObject::Create("FileCache");
-    Engine::Object::DontDestroyOnLoad(cache);
-    cache->AddComponent<Zorvik::BackgroundTasks>();
-    cache->AddComponent<Zorvik::ChunkValidator>();
-    cache->AddComponent<Zorvik::FileCacheChunks>();
-    cache->AddComponent<Zorvik::FileCache>();
-}
+void DemoGroupPhoto::Build() { DemoUser::PlaceUploadParts(); }
 
 void DemoGroupPhoto::Take(DemoUser& ada) {
     auto scope = ada.runtime().Enter();

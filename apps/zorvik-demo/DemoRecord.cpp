@@ -74,20 +74,12 @@ void DemoRecord::Build() {
     // The boot's backend templates: the file cache with its workers, the
     // content library, the recorder. The selfie's build may have placed the
     // cache already.
-    if (!Placed<Zorvik::FileCache>()) {
-        auto* cache = Engine::GameObject::Create("FileCache");
-        Engine::Object::DontDestroyOnLoad(cache);
-        cache->AddComponent<Zorvik::BackgroundTasks>();
-        cache->AddComponent<Zorvik::ChunkValidator>();
-        cache->AddComponent<Zorvik::FileCacheChunks>();
-        cache->AddComponent<Zorvik::FileCache>();
-    }
+    DemoUser::PlaceUploadParts();
     if (!Placed<Zorvik::DocumentSync>()) {
         auto* sync = Engine::GameObject::Create("DocumentSync");
         Engine::Object::DontDestroyOnLoad(sync);
         sync->AddComponent<Zorvik::DocumentSync>();
     }
-    if (!Placed<Zorvik::ContentLibrary>()) Keep("System/ContentLibrary");
     if (!Placed<Zorvik::RelayRecord>()) Keep("System/RelayRecord");
 }
 

@@ -10,6 +10,11 @@
 
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/live/AvatarRezFx.h"
+#include "backend/AccountSync.h"
+#include "backend/ProfilePending.h"
+#include "foundation/BackgroundTasks.h"
+#include "filecache/FileCache.h"
+#include "library/ContentLibrary.h"
 #include "foundation/DetectedDevice.h"
 #include "foundation/EventHandlers.h"
 #include "platform/math/Quaternion.h"
@@ -88,6 +93,22 @@ std::string DemoUser::lowerName() const {
     std::string s = m_name;
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
+}
+
+void DemoUser::PlaceUploadParts() {
+    auto place = [](const char* part) {
+        Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(part)));
+    };
+    if (!Engine::Object::FindObjectOfType<Zorvik::BackgroundTasks>()) place("System/BackgroundTasks");
+    if (!Engine::Object::FindObjectOfType<Zorvik::FileCache>()) place("System/FileCache");
+    if (!Engine::Object::FindObjectOfType<Zorvik::ContentLibrary>()) place("System/ContentLibrary");
+    PlaceAccountSync();
+}
+
+void DemoUser::PlaceAccountSync() {
+    if (Engine::Object::FindObjectsOfType<Zorvik::AccountSync>(true).empty())
+        for (auto* pending : Engine::Object::FindObjectsOfType<Zorvik::ProfilePending>(true))
+            pending->gameObject()->AddComponent<Zorvik::AccountSync>();
 }
 
 void DemoUser::Reach(const std::string& milestone, const std::string& detail) {

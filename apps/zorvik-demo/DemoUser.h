@@ -42,6 +42,15 @@ public:
     DemoUser(const DemoUser&) = delete;
     DemoUser& operator=(const DemoUser&) = delete;
 
+    // In a build: the file cache and the content library it uploads for, as
+    // the boot places them, and the account sync beside the profile, which
+    // reads the account's verified e-mail from the backend (only a signed-up
+    // account uploads). Each only when no other scenario placed it.
+    static void PlaceUploadParts();
+    // The account sync the boot places beside the profile (sends the
+    // profile's pending changes, reads the account back), unless placed.
+    static void PlaceAccountSync();
+
     // Signs in and starts (see LoopbackApp::Begin); false with
     // startFailure() naming the step that failed.
     bool Begin(ZorvikTest::BackendStandIn& backend, const std::string& master);

@@ -113,7 +113,10 @@ TEST_F(AccountSyncSessionTest, TheHostReportsItsSessionEvery10SecondsOnceSignedU
     Zorvik::NetSession* session = HostSession(false);
     CurrentExperience("Beach");
     NetSessions::Class().m_spectableModeValue = NetSessions::AllowSpectate;
-    ZorvikTest::StartRecording();
+    // This runtime has no object layer to name its active session: the
+    // recorder is given the session itself.
+    ZorvikTest::PlaceRecorder();
+    Zorvik::RelayRecord::StartSessionRecord(session->info.m_sessionID);
     ASSERT_TRUE(Zorvik::RelayRecord::IsMakingRecording());
 
     // Signed up, but the client check has not been done: no report.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "avatar/live/ZorvikAvatar.h"
+#include "backend/Account.h"
 #include "filecache/ChunkValidator.h"
 #include "filecache/FileCache.h"
 #include "filecache/FileCacheChunks.h"
@@ -33,6 +34,7 @@
 #include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "support/ServedLibrary.h"
 #include "support/SessionApp.h"
 #include "ui/panes/Notifications.h"
 #include "xr/head/CameraRig.h"
@@ -52,6 +54,10 @@ void AddRig() {
     cache->AddComponent<ChunkValidator>();
     cache->AddComponent<FileCacheChunks>();
     cache->AddComponent<FileCache>();
+    // The content library the cache uploads for, and a signed-up account
+    // (only those upload).
+    ZorvikTest::ServedLibrary::Add(cache);
+    Account::instance()->SetEmail(std::string("member@example.test"), true);
 }
 
 class GroupPhotoTest : public ZorvikTest::SessionAppsTest {
@@ -106,8 +112,7 @@ protected:
     SessionApp* c = nullptr;
 };
 
-// Off until the test apps complete uploads (the file cache queues the picture; nothing is sent yet).
-TEST_F(GroupPhotoTest, DISABLED_SaveUploadsTheFlatPictureTaggedWhereEveryoneStoodWhenItWasTaken) {
+TEST_F(GroupPhotoTest, SaveUploadsTheFlatPictureTaggedWhereEveryoneStoodWhenItWasTaken) {
     const double start = a->Do([] { return Engine::Time::time(); });
     Take(false);
     ASSERT_TRUE(Run([&] { return HasProp(*a) && HasProp(*b) && HasProp(*c); })) << "the prop on every screen";
@@ -149,8 +154,7 @@ TEST_F(GroupPhotoTest, DISABLED_SaveUploadsTheFlatPictureTaggedWhereEveryoneStoo
     EXPECT_TRUE(a->LoggedStarting("Tagging group picture"));
 }
 
-// Off for the same reason.
-TEST_F(GroupPhotoTest, DISABLED_ARecreatedReviewAfterAHostChangeSavesThe360PictureWithItsFaces) {
+TEST_F(GroupPhotoTest, ARecreatedReviewAfterAHostChangeSavesThe360PictureWithItsFaces) {
     a->Do([] {
         dynamic_cast<Gyrolume*>(Head::instance()->CameraRig->panoramaCapture.get())->panoramaWidth = 256;
         return 0;
