@@ -2,10 +2,8 @@
 
 #include <execinfo.h>
 
-#include <atomic>
 #include <cstdlib>
 
-#include "foundation/GuidGeneration.h"
 #include "foundation/Hex.h"
 #include "foundation/Md5Hasher.h"
 #include "platform/engine/Runtime.h"
@@ -21,9 +19,6 @@ void WriteBigEndian(std::uint64_t v, std::uint8_t* out) {
     for (int i = 0; i < 8; ++i) out[i] = static_cast<std::uint8_t>(v >> (56 - 8 * i));
 }
 
-std::atomic<std::uint64_t> g_generation{0};
-void NextGeneration() noexcept { g_generation.fetch_add(1, std::memory_order_acq_rel); }
-
 std::uint64_t ReadBigEndian(const std::uint8_t* in) {
     std::uint64_t v = 0;
     for (int i = 0; i < 8; ++i) v = (v << 8) | in[i];
@@ -31,12 +26,9 @@ std::uint64_t ReadBigEndian(const std::uint8_t* in) {
 }
 }  // namespace
 
-std::uint64_t GuidGeneration() noexcept { return g_generation.load(std::memory_order_acquire); }
-
 GUID::ClassState::~ClassState() {
     // The objects unregister themselves from the sets as they go.
     auto owned = std::move(m_owned);
-    NextGeneration();
     owned.clear();
 }
 
@@ -53,7 +45,6 @@ GUID::Tentative::~Tentative() {
     }
     m_open = false;
     m_state->m_tentative.pop_back();
-    if (m_state->m_made.size() > mark.made || m_state->m_owned.size() > mark.owned) NextGeneration();
     for (std::size_t i = m_state->m_made.size(); i > mark.made; --i) {
         const ClassState::Made& made = m_state->m_made[i - 1];
         made.forget(made.guid);
@@ -186,7 +177,6 @@ bool GUID::ChangeGUIDValues(GuidData oldValues, GuidData newValues, bool recalcu
             changed = true;
         }
     }
-    if (changed) NextGeneration();
     if (changed && recalculateDependancies) {
         RecalculateGuidDependancies();
         return true;
