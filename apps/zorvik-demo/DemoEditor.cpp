@@ -96,7 +96,7 @@ void DemoEditor::AddMilestones(Milestones& milestones) {
 void DemoEditor::Prepare(DemoUser& editor) {
     // A first-time editor: the profile has no avatar of the editor's yet.
     editor.WithProfile({{"completed", {{Zorvik::ChangeClothes::COMPLETED_KEY, false}}}});
-    editor.AlsoBuild(&DemoUser::PlaceUploadParts);
+    editor.AlsoBuild([] { DemoUser::PlaceUploadParts(false); });
 }
 
 void DemoEditor::ObserveExperience() {

@@ -95,14 +95,14 @@ std::string DemoUser::lowerName() const {
     return s;
 }
 
-void DemoUser::PlaceUploadParts() {
+void DemoUser::PlaceUploadParts(bool withAccountSync) {
     auto place = [](const char* part) {
         Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(part)));
     };
     if (!Engine::Object::FindObjectOfType<Zorvik::BackgroundTasks>()) place("System/BackgroundTasks");
     if (!Engine::Object::FindObjectOfType<Zorvik::FileCache>()) place("System/FileCache");
     if (!Engine::Object::FindObjectOfType<Zorvik::ContentLibrary>()) place("System/ContentLibrary");
-    PlaceAccountSync();
+    if (withAccountSync) PlaceAccountSync();
 }
 
 void DemoUser::PlaceAccountSync() {

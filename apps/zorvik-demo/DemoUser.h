@@ -46,7 +46,9 @@ public:
     // the boot places them, and the account sync beside the profile, which
     // reads the account's verified e-mail from the backend (only a signed-up
     // account uploads). Each only when no other scenario placed it.
-    static void PlaceUploadParts();
+    // Without the account sync the account stays unverified, so uploads
+    // stay queued (what the editor's scenario reads back).
+    static void PlaceUploadParts(bool withAccountSync = true);
     // The account sync the boot places beside the profile (sends the
     // profile's pending changes, reads the account back), unless placed.
     static void PlaceAccountSync();

@@ -28,7 +28,10 @@ void ContentLibraryUI::RegisterFields(Engine::ComponentFields<ContentLibraryUI>&
     f.Add("m_recordDialog", &ContentLibraryUI::m_recordDialog);
 }
 
-bool ContentLibraryUI::IsActive() { return static_cast<bool>(Open().m_contentLibraryUI); }
+bool ContentLibraryUI::IsActive() {
+    // The screen made here, or one a scene placed, until it closes.
+    return static_cast<bool>(Open().m_contentLibraryUI) || (exists() && !instance()->m_closing);
+}
 
 void ContentLibraryUI::ShowRecordDialog() {
     OpenScreen& open = Open();
@@ -61,7 +64,10 @@ void ContentLibraryUI::InitRecordDialog() {
 
 void ContentLibraryUI::CloseContentLibrary() {
     OpenScreen& open = Open();
-    if (open.m_contentLibraryUI) Engine::Object::Destroy(open.m_contentLibraryUI->gameObject(), 0.5);
+    if (open.m_contentLibraryUI) {
+        open.m_contentLibraryUI->m_closing = true;
+        Engine::Object::Destroy(open.m_contentLibraryUI->gameObject(), 0.5);
+    }
     open.m_contentLibraryUI.reset();
     open.m_contentLibraryObj.reset();
 }

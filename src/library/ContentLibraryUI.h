@@ -37,6 +37,8 @@ private:
     // The popped action of the first pane: forgets the screen at once and
     // destroys its object 0.5 s later.
     static void CloseContentLibrary();
+    // Closed, its object going in a moment.
+    bool m_closing = false;
 };
 
 }  // namespace Zorvik

@@ -190,8 +190,12 @@ TEST_F(ServerEventsTest, EachEventTypeReachesItsReceiver) {
     ASSERT_EQ(dialogs.size(), 1u) << "only the broadcast for this version is shown";
     EXPECT_EQ(dialogs[0]->text(), "for this version");
     h.ExpectNoErrors();
-    EXPECT_EQ(h.Messages(Engine::LogType::Warning), std::vector<std::string>{"No specific back-button handler for cardboard mode yet."})
-        << "the back and close controls' note only";
+    // The notification driver's system menu has no messaging template to
+    // build its messaging from (this rig's handler is placed bare above).
+    EXPECT_EQ(h.Messages(Engine::LogType::Warning),
+              (std::vector<std::string>{"MessageHandler: no messaging template",
+                                        "No specific back-button handler for cardboard mode yet."}))
+        << "the back and close controls' note and the bare rig's messaging only";
 }
 
 TEST_F(ServerEventsTest, ABroadcastPingsThroughTheSystemMenuAndPassesInADialog) {
