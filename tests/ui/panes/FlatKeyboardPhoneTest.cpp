@@ -141,9 +141,7 @@ TEST(FlatKeyboardPhone, WithoutAPhoneKeyboardTheTextBoxStaysInUse) {
     EXPECT_EQ(k->m_currentTextWindow.get(), k->m_monoTextWindow.get());
 }
 
-// Off while an open conversation on a bare message handler no longer picks
-// the messaging confirm (it reads as the connections screen's).
-TEST(FlatKeyboardPhone, DISABLED_TheConfirmBubbleFollowsTheFirstMatchingScreen) {
+TEST(FlatKeyboardPhone, TheConfirmBubbleFollowsTheFirstMatchingScreen) {
     struct Case {
         const char* what;
         bool onboarding, conversation, connections, library;
@@ -178,7 +176,11 @@ TEST(FlatKeyboardPhone, DISABLED_TheConfirmBubbleFollowsTheFirstMatchingScreen) 
             director->StartCoroutine(director->StartOnboarding(false));
             ASSERT_TRUE(Zorvik::Onboarding::IsRunning());
         }
-        if (c.conversation) Engine::GameObject::Create("Messages")->AddComponent<Zorvik::MessageHandler>()->ConversationOpen = true;
+        // The app's one message handler (the system menu makes it), else one here.
+        if (c.conversation) {
+            if (!Zorvik::MessageHandler::exists()) Engine::GameObject::Create("Messages")->AddComponent<Zorvik::MessageHandler>();
+            Zorvik::MessageHandler::instance()->ConversationOpen = true;
+        }
         if (c.connections) Engine::GameObject::Create("Connections")->AddComponent<Zorvik::ConnectionScreenUI>();
         if (c.library) Engine::GameObject::Create("ContentLibrary")->AddComponent<Zorvik::ContentLibraryUI>();
         EXPECT_EQ(Zorvik::MonoKeyboard::GetSetting(), c.setting);
