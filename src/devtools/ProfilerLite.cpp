@@ -245,6 +245,30 @@ struct ZipState {
 
 }  // namespace
 
+// The profiler's last segment closed, its logs zipped on a worker and the
+// archive sent.
+Engine::Coroutine ProfilerLite::stopProfilingAndSend(std::string logBase, bool showInfo) {
+    Engine::Debug::Log("Stopping Engine profiler");
+    finishEngineProfiling();
+    const std::filesystem::path base(logBase);
+    const std::string directory = base.parent_path().string() + "/";
+    const std::string prefix = base.filename().string();
+    const std::string zipPath = getZipPath(directory, prefix);
+    const bool weekly = m_benchmark_mode == BenchmarkMode::Weekly;
+    auto zip = std::make_shared<ZipState>();
+    if (BackgroundTasks::CurrentPool().started() && BackgroundTasks::exists()) {
+        BackgroundTasks::Enqueue<std::string>(
+            [directory, prefix, zipPath, weekly] { return zipUpBenchmark(directory, prefix, zipPath, weekly); },
+            [zip](std::string) { zip->done = true; }, false);
+    } else {
+        Engine::Debug::LogWarning("ProfilerLite: no worker pool; zipping the profiler logs on the main thread");
+        zipUpBenchmark(directory, prefix, zipPath, weekly);
+        zip->done = true;
+    }
+    while (!zip->done) co_await Engine::NextFrame();
+    co_await sendToGeneralShare(zipPath, showInfo);
+}
+
 Engine::Coroutine ProfilerLite::runExperienceBenchmark(int settings, bool waitForOK, bool showInfo) {
     const bool wasBusy = SystemMenu::IsBusy();
     SystemMenu::SetSystemBusy(true, SystemMenu::BusyReason::Profiling);
@@ -344,25 +368,8 @@ Engine::Coroutine ProfilerLite::runExperienceBenchmark(int settings, bool waitFo
     destroyOrientationLock();
 
     if (profiler) {
-        Engine::Debug::Log("Stopping Engine profiler");
-        finishEngineProfiling();
-        const std::filesystem::path base(logBase);
-        const std::string directory = base.parent_path().string() + "/";
-        const std::string prefix = base.filename().string();
-        const std::string zipPath = getZipPath(directory, prefix);
-        const bool weekly = m_benchmark_mode == BenchmarkMode::Weekly;
-        auto zip = std::make_shared<ZipState>();
-        if (BackgroundTasks::CurrentPool().started() && BackgroundTasks::exists()) {
-            BackgroundTasks::Enqueue<std::string>(
-                [directory, prefix, zipPath, weekly] { return zipUpBenchmark(directory, prefix, zipPath, weekly); },
-                [zip](std::string) { zip->done = true; }, false);
-        } else {
-            Engine::Debug::LogWarning("ProfilerLite: no worker pool; zipping the profiler logs on the main thread");
-            zipUpBenchmark(directory, prefix, zipPath, weekly);
-            zip->done = true;
-        }
-        while (!zip->done) co_await Engine::NextFrame();
-        co_await sendToGeneralShare(zipPath, showInfo);
+        const bool send = showInfo;
+        co_await stopProfilingAndSend(logBase, send);
     }
 
     if (avatars && m_benchmark_mode != BenchmarkMode::Weekly && m_benchmark_mode != BenchmarkMode::NewDestination)
@@ -467,25 +474,8 @@ Engine::Coroutine ProfilerLite::runCustomEventBenchmark(int settings, bool showR
     destroyOrientationLock();
 
     if (profiler) {
-        Engine::Debug::Log("Stopping Engine profiler");
-        finishEngineProfiling();
-        const std::filesystem::path base(logBase);
-        const std::string directory = base.parent_path().string() + "/";
-        const std::string prefix = base.filename().string();
-        const std::string zipPath = getZipPath(directory, prefix);
-        const bool weekly = m_benchmark_mode == BenchmarkMode::Weekly;
-        auto zip = std::make_shared<ZipState>();
-        if (BackgroundTasks::CurrentPool().started() && BackgroundTasks::exists()) {
-            BackgroundTasks::Enqueue<std::string>(
-                [directory, prefix, zipPath, weekly] { return zipUpBenchmark(directory, prefix, zipPath, weekly); },
-                [zip](std::string) { zip->done = true; }, false);
-        } else {
-            Engine::Debug::LogWarning("ProfilerLite: no worker pool; zipping the profiler logs on the main thread");
-            zipUpBenchmark(directory, prefix, zipPath, weekly);
-            zip->done = true;
-        }
-        while (!zip->done) co_await Engine::NextFrame();
-        co_await sendToGeneralShare(zipPath, false);
+        const bool send = false;
+        co_await stopProfilingAndSend(logBase, send);
     }
 
     if (avatars) destroyTemporaryAvatars();

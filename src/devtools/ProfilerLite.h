@@ -216,6 +216,8 @@ public:
     static std::string zipUpBenchmark(const std::string& directory, const std::string& prefix,
                                       const std::string& archivePath, bool weekly);
     Engine::Coroutine sendToGeneralShare(std::string filePath, bool showInfo);
+    // Closes the profiler, zips its logs of logBase and sends the archive.
+    Engine::Coroutine stopProfilingAndSend(std::string logBase, bool showInfo);
     // The exact multipart body of an archive upload.
     static std::vector<std::uint8_t> GeneralShareBody(const std::string& fileName,
                                                       const std::vector<std::uint8_t>& fileBytes);
