@@ -338,17 +338,7 @@ Engine::Coroutine ProfilerLite::runExperienceBenchmark(int settings, bool waitFo
 
     for (int a = 0;; ++a) {
         if (frames.size() >= total) break;
-        if (profiler && a % kProfilerSegment_frames == 0) ProfileInto(EngineLogSegment(logBase, a));
-        m_benchmark_stopwatch.Stop();
-        frameWatch.Stop();
-        Frame frame;
-        frame.m_frame_info->m_frametime = static_cast<double>(frameWatch.ElapsedTicks()) / 10.0;
-        frame.m_frame_info->m_index = a;
-        frame.m_timestamp = static_cast<double>(m_benchmark_stopwatch.ElapsedTicks()) /
-                            static_cast<double>(Engine::Stopwatch::Frequency) * 1e9;
-        frames.push_back(std::move(frame));
-        m_benchmark_stopwatch.Start();
-        frameWatch.Restart();
+        recordFrame(frames, frameWatch, a, profiler ? &logBase : nullptr);
         runTime_s += static_cast<float>(Engine::Time::unscaledDeltaTime());
         if (EventBenchmarkAction && frames.size() > total / 2) {
             auto action = std::move(EventBenchmarkAction);
@@ -392,6 +382,21 @@ Engine::Coroutine ProfilerLite::runExperienceBenchmark(int settings, bool waitFo
     }
     PrepForBenchmarkAction = nullptr;
     CleanupAfterBenchmarkAction = nullptr;
+}
+
+void ProfilerLite::recordFrame(std::vector<Frame>& frames, Engine::Stopwatch& frameWatch, int index,
+                               const std::string* logBase) {
+    if (logBase && index % kProfilerSegment_frames == 0) ProfileInto(EngineLogSegment(*logBase, index));
+    m_benchmark_stopwatch.Stop();
+    frameWatch.Stop();
+    Frame frame;
+    frame.m_frame_info->m_frametime = static_cast<double>(frameWatch.ElapsedTicks()) / 10.0;
+    frame.m_frame_info->m_index = index;
+    frame.m_timestamp = static_cast<double>(m_benchmark_stopwatch.ElapsedTicks()) /
+                        static_cast<double>(Engine::Stopwatch::Frequency) * 1e9;
+    frames.push_back(std::move(frame));
+    m_benchmark_stopwatch.Start();
+    frameWatch.Restart();
 }
 
 Engine::Coroutine ProfilerLite::runCustomEventBenchmark(int settings, bool showResults) {
@@ -445,17 +450,7 @@ Engine::Coroutine ProfilerLite::runCustomEventBenchmark(int settings, bool showR
 
     for (int a = 0;; ++a) {
         if (frames.size() >= total) break;
-        if (profiler && a % kProfilerSegment_frames == 0) ProfileInto(EngineLogSegment(logBase, a));
-        m_benchmark_stopwatch.Stop();
-        frameWatch.Stop();
-        Frame frame;
-        frame.m_frame_info->m_frametime = static_cast<double>(frameWatch.ElapsedTicks()) / 10.0;
-        frame.m_frame_info->m_index = a;
-        frame.m_timestamp = static_cast<double>(m_benchmark_stopwatch.ElapsedTicks()) /
-                            static_cast<double>(Engine::Stopwatch::Frequency) * 1e9;
-        frames.push_back(std::move(frame));
-        m_benchmark_stopwatch.Start();
-        frameWatch.Restart();
+        recordFrame(frames, frameWatch, a, profiler ? &logBase : nullptr);
         runTime_s += static_cast<float>(Engine::Time::unscaledDeltaTime());
         if (EventBenchmarkAction && frames.size() >= preEvent) {
             auto action = std::move(EventBenchmarkAction);

@@ -245,6 +245,10 @@ private:
     Engine::Coroutine reloadCurrentExperience();
     std::string CurrentExperienceID() const;
     std::string EngineLogSegment(const std::string& base, int frameIndex) const;
+    // One captured frame of a run: both stopwatches paused around the record,
+    // and with a profiler log base, a new log segment every segment length.
+    void recordFrame(std::vector<Frame>& frames, Engine::Stopwatch& frameWatch, int index,
+                     const std::string* logBase);
     void RemoveInfoBox();
 
     std::vector<Frame> m_last_capture;
