@@ -62,6 +62,8 @@
 #include "avatar/editor/ColorWheel.h"
 #include "avatar/editor/ColorWheelColorSetList.h"
 #include "avatar/editor/RaycastMask.h"
+#include "devtools/AvatarPopulateUtility.h"
+#include "devtools/AvatarTestScript.h"
 #include "devtools/DebugLogger.h"
 #include "devtools/DetectDevZone.h"
 #include "devtools/DiagnosticComponents.h"
@@ -454,6 +456,8 @@
     X(Zorvik::ReverbSnapshots)                    \
     X(Zorvik::RuntimePerformanceMonitor)          \
     X(Zorvik::DebugLogger)                        \
+    X(Zorvik::AvatarPopulateUtility)              \
+    X(Zorvik::AvatarTestScript)                   \
     X(Zorvik::DetectDevZone)                      \
     X(Zorvik::NetLogReceiver)                     \
     X(Zorvik::NetMonitor)                         \
