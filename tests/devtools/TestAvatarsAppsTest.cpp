@@ -19,6 +19,7 @@
 #include "avatar/live/AvatarAnimation.h"
 #include "avatar/live/AvatarIK.h"
 #include "avatar/live/AvatarPopulateTrackingHelper.h"
+#include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "devtools/AvatarPlaybackScript.h"
 #include "devtools/AvatarPopulateUtility.h"
@@ -312,6 +313,11 @@ TEST_F(TestAvatarsAppsTest, ScriptLinesSelectSpawnDressAndAddEntriesOrEndTheRead
             return 0;
         });
         Step(2);
+        ada.Do([&] {
+            for (int i = 0; i < 4; ++i) EXPECT_FALSE(Dummy(i)) << "deleted, slot " << i;
+            EXPECT_FALSE(LocalHidden()) << "the local avatar is shown again";
+            return 0;
+        });
     }
 }
 
@@ -359,7 +365,7 @@ std::string StillRecording(std::initializer_list<int> times) {
 class TestAvatarsPlaybackTest : public TestAvatarsAppsTest {
 protected:
     // Ada hosts Hall with the fixture's definitions downloaded and a test
-    // avatar at every seat.
+    // avatar at every seat, rezzed in (which switches the avatar's parts on).
     SessionApp& Populated() {
         SessionApp& ada = Add("Ada");
         Host(ada);
@@ -370,7 +376,13 @@ protected:
             U()->SpawnAvatars();
             return 0;
         });
-        Step(2);
+        Run([&] {
+            return ada.Do([] {
+                for (int i = 0; i < 3; ++i)
+                    if (!Dummy(i) || !Dummy(i)->GetAvatarRezFx()->isRezzedIn()) return false;
+                return true;
+            });
+        });
         return ada;
     }
 };
