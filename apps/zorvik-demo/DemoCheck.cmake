@@ -1,5 +1,5 @@
 # Runs the demo and checks its exit code and report lines.
-#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|messages|selfie|group-photo|ar|record
+#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|messages|selfie|group-photo|ar|record|test-avatars
 #         -P DemoCheck.cmake
 # talk: a short run in which both hear each other (exit 0, each listener's
 #       report names the other's tone).
@@ -114,6 +114,15 @@ elseif(MODE STREQUAL "messages")
   expect("\\] Ben saw Ada typing: typing line \"[^\"]+ Is typing\"")
   expect("\\] Ben got Ada's message: bubble \"Hello Ben <sprite=\"emojione.sprites2048\" index=[0-9]+> ?\"")
   expect("\nOK: Ada and Ben heard each other\n")
+elseif(MODE STREQUAL "test-avatars")
+  # Ada's test avatars stand in her runtime only, also while they play; the
+  # conversation goes on.
+  execute_process(COMMAND ${DEMO} --seconds 30 --test-avatars RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err TIMEOUT 300)
+  set(expect_rc 0)
+  expect("\\] Ada filled the seats with test avatars: 3 \"DummyAvatar_\" objects in Ada's runtime, playing back")
+  expect("\\] Ben sees none of Ada's test avatars: 2 avatars in Ben's runtime while Ada's test avatars play")
+  expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "selfie")
   set(picture "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-selfie.png")
   file(REMOVE "${picture}")
@@ -158,7 +167,7 @@ elseif(MODE STREQUAL "record")
   expect("\\] recording uploaded: the backend stand-in holds ")
   expect("\nOK: Ada and Ben heard each other\n")
 else()
-  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, messages, selfie, group-photo, ar or record")
+  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, messages, selfie, group-photo, ar, record or test-avatars")
 endif()
 if(NOT expect_rc STREQUAL "any" AND NOT rc STREQUAL "${expect_rc}")
   message(FATAL_ERROR "zorvik-demo exited with '${rc}', expected ${expect_rc}\n${out}\n${err}")

@@ -9,10 +9,11 @@
 //
 //   zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR]
 //               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends]
-//               [--messages] [--selfie FILE] [--group-photo FILE] [--ar] [--record FILE]
+//               [--messages] [--selfie FILE] [--group-photo FILE] [--ar] [--record FILE] [--test-avatars]
 //
 // With --friends Ada also befriends Ben, who answers the request dialog
-// (DemoFriends.h). With --messages Ada writes to Ben (DemoMessages.h).
+// (DemoFriends.h). With --messages Ada writes to Ben (DemoMessages.h). With
+// --test-avatars Ada fills the seats with local test avatars (DemoTestAvatars.h).
 //
 // With --ar Ben's phone is capable of AR: once both hear each other he
 // switches to AR and places the lounge on the floor ahead (DemoAR.h).
@@ -40,6 +41,7 @@
 #include "DemoMessages.h"
 #include "DemoRecord.h"
 #include "DemoSelfie.h"
+#include "DemoTestAvatars.h"
 #include "DemoUser.h"
 #include "HearingReport.h"
 #include "LevelChart.h"
@@ -78,13 +80,15 @@ struct CommandLine {
     std::optional<std::string> selfie;
     std::optional<std::string> groupPhoto;
     bool ar = false;
+    // Ada fills the free seats with local test avatars (DemoTestAvatars).
+    bool testAvatars = false;
     std::optional<std::string> record;
 };
 
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
     "[--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends] [--messages] [--selfie FILE] [--group-photo FILE] "
-    "[--ar] [--record FILE]\n";
+    "[--ar] [--record FILE] [--test-avatars]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -126,6 +130,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.friends = true;
         else if (word == "--messages")
             cl.messages = true;
+        else if (word == "--test-avatars")
+            cl.testAvatars = true;
         else if (word == "--selfie")
             cl.selfie = value();
         else if (word == "--group-photo")
@@ -248,6 +254,12 @@ int main(int argc, char** argv) {
     if (cl.editAvatar) ZorvikDemo::DemoEditor::Prepare(ada);
     if (groupPhoto && !selfie) ada.AlsoBuild(&ZorvikDemo::DemoGroupPhoto::Build);
     if (record) ada.AlsoBuild(&ZorvikDemo::DemoRecord::Build);
+    std::optional<ZorvikDemo::DemoTestAvatars> testAvatars;
+    if (cl.testAvatars) {
+        ZorvikDemo::DemoTestAvatars::AddMilestones(milestones);
+        testAvatars.emplace(milestones);
+        ada.AlsoBuild(&ZorvikDemo::DemoTestAvatars::Build);
+    }
     if (!ada.Begin(backend, master)) std::printf("Ada did not start: %s\n", ada.startFailure().c_str());
     if (!ben.Begin(backend, master)) std::printf("Ben did not start: %s\n", ben.startFailure().c_str());
     std::optional<ZorvikDemo::DemoMovie> movie;
@@ -318,6 +330,7 @@ int main(int argc, char** argv) {
         if (groupPhoto) groupPhoto->Step(ada, ben);
         if (ar) ar->Step(ada, ben);
         if (record) record->Step(ada, ben);
+        if (testAvatars) testAvatars->Step(ada, ben);
         advance();
     }
     // What the voice chain gives each listener's ears at the end, where they

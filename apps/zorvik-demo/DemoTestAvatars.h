@@ -1,0 +1,39 @@
+#pragma once
+// The demo's test avatars (--test-avatars): once Ben sees Ada's avatar, Ada fills
+// the lounge's seats with local test avatars from the avatar utility's
+// default script (what the avatar utility screen's "Add Avatars" does);
+// "Ada filled the seats with test avatars" is reached when they stand in her
+// runtime and play. A few seconds on, while they still play, "Ben sees none
+// of Ada's test avatars" is reached when his runtime holds only the two
+// members' avatars.
+
+namespace ZorvikDemo {
+
+class DemoUser;
+class Milestones;
+
+class DemoTestAvatars {
+public:
+    static constexpr const char* kFilled = "Ada filled the seats with test avatars";
+    static constexpr const char* kNone = "Ben sees none of Ada's test avatars";
+    // Seconds after the filling at which Ben's avatars are counted.
+    static constexpr double kLookAfter_s = 2.0;
+
+    // What Ada's start places besides the rest, as the boot places them: the
+    // avatar catalogue and the avatar utility.
+    static void Build();
+    static void AddMilestones(Milestones& milestones);
+
+    explicit DemoTestAvatars(Milestones& milestones) : m_milestones(milestones) {}
+    // Once a round, before the frame.
+    void Step(DemoUser& ada, DemoUser& ben);
+
+private:
+    Milestones& m_milestones;
+    bool m_ran = false;
+    bool m_filled = false;
+    double m_filled_s = 0;
+    bool m_looked = false;
+};
+
+}  // namespace ZorvikDemo
