@@ -14,6 +14,8 @@
 
 #include "avatar/live/ZorvikAvatar.h"
 #include "backend/Account.h"
+#include "backend/AccountSync.h"
+#include "backend/ProfilePending.h"
 #include "filecache/ChunkValidator.h"
 #include "filecache/FileCache.h"
 #include "filecache/FileCacheChunks.h"
@@ -54,10 +56,14 @@ void AddRig() {
     cache->AddComponent<ChunkValidator>();
     cache->AddComponent<FileCacheChunks>();
     cache->AddComponent<FileCache>();
-    // The content library the cache uploads for, and a signed-up account
-    // (only those upload).
+    // The content library the cache uploads for, a signed-up account (only
+    // those upload) and the account sync that sends the profile's updates,
+    // as the boot places them.
     ZorvikTest::ServedLibrary::Add(cache);
     Account::instance()->SetEmail(std::string("member@example.test"), true);
+    if (Engine::Object::FindObjectsOfType<AccountSync>(true).empty())
+        for (auto* pending : Engine::Object::FindObjectsOfType<ProfilePending>(true))
+            pending->gameObject()->AddComponent<AccountSync>();
 }
 
 class GroupPhotoTest : public ZorvikTest::SessionAppsTest {
@@ -112,8 +118,7 @@ protected:
     SessionApp* c = nullptr;
 };
 
-// Off until the saved picture's upload is seen tagged in these apps.
-TEST_F(GroupPhotoTest, DISABLED_SaveUploadsTheFlatPictureTaggedWhereEveryoneStoodWhenItWasTaken) {
+TEST_F(GroupPhotoTest, SaveUploadsTheFlatPictureTaggedWhereEveryoneStoodWhenItWasTaken) {
     const double start = a->Do([] { return Engine::Time::time(); });
     Take(false);
     ASSERT_TRUE(Run([&] { return HasProp(*a) && HasProp(*b) && HasProp(*c); })) << "the prop on every screen";
@@ -155,8 +160,7 @@ TEST_F(GroupPhotoTest, DISABLED_SaveUploadsTheFlatPictureTaggedWhereEveryoneStoo
     EXPECT_TRUE(a->LoggedStarting("Tagging group picture"));
 }
 
-// Off for the same reason.
-TEST_F(GroupPhotoTest, DISABLED_ARecreatedReviewAfterAHostChangeSavesThe360PictureWithItsFaces) {
+TEST_F(GroupPhotoTest, ARecreatedReviewAfterAHostChangeSavesThe360PictureWithItsFaces) {
     a->Do([] {
         dynamic_cast<Gyrolume*>(Head::instance()->CameraRig->panoramaCapture.get())->panoramaWidth = 256;
         return 0;
