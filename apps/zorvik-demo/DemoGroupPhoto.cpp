@@ -112,7 +112,7 @@ void DemoGroupPhoto::Step(DemoUser& ada, DemoUser& ben) {
         }
         std::printf("  Ada's group picture /file/%s: %s\n", fileID.c_str(),
                     written ? m_file.string().c_str() : "could not be written");
-        m_milestones.Reach(kTagged, ada.runtime().clock_s(), "profile row gp with " + names);
+        m_milestones.Reach(kTagged, ada.runtime().clock_s(), "\"Tagging group picture\", then the profile row gp with " + names);
         m_stage = Stage::Done;
         return;
     }
