@@ -15,6 +15,8 @@
 #include "library/capture/Gyrolume.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/render/ComputeShader.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ void CpuMonoConversion(benchmark::State& state) {
     auto* pano = Engine::GameObject::Create("Pano")->AddComponent<Zorvik::Gyrolume>();
     pano->panoramaWidth = 4096;
     pano->useGpuTransform = false;
+    pano->textureToBufferShader = Engine::Resources::Load<Engine::ComputeShader>("Shaders/Compute/TextureToBuffer");
     pano->Reinitialize();
     for (std::size_t i = 0; i < pano->cameraPixels.size(); ++i)
         pano->cameraPixels[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFFu;

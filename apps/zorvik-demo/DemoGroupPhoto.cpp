@@ -43,20 +43,31 @@ void DemoGroupPhoto::Build() { DemoUser::PlaceUploadParts(); }
 
 void DemoGroupPhoto::Take(DemoUser& ada) {
     auto scope = ada.runtime().Enter();
-    // The camera point 2.5 m in front of the two, looking at them.
+    // The camera point 3.5 m from the two, square to the line between
+    // their heads (they may face each other), on the side they face more.
+    std::vector<Engine::Vector3> heads;
     Engine::Vector3 mid, facing;
-    int n = 0;
     for (auto* avatar : Engine::Object::FindObjectsOfType<Zorvik::NetBehaviourAvatar>()) {
         const Engine::Transform* head = Zorvik::TransformExt::FindRecursive(avatar->transform(), "Head");
-        mid = mid + (head ? head->position() : avatar->transform()->position());
+        heads.push_back(head ? head->position() : avatar->transform()->position());
+        mid = mid + heads.back();
         facing = facing + avatar->transform()->forward();
-        ++n;
     }
-    if (n > 0) mid = mid * (1.0f / static_cast<float>(n));
-    facing = facing.magnitude() > 0.01f ? facing.normalized() : Engine::Vector3(0, 0, 1);
+    if (!heads.empty()) mid = mid * (1.0f / static_cast<float>(heads.size()));
+    Engine::Vector3 side = facing;
+    if (heads.size() >= 2) {
+        Engine::Vector3 across = heads[1] - heads[0];
+        across.y = 0;
+        if (across.magnitude() > 0.01f) {
+            side = Engine::Vector3::Cross(Engine::Vector3(0, 1, 0), across);
+            if (Engine::Vector3::Dot(side, facing) < 0) side = side * -1.0f;
+        }
+    }
+    side.y = 0;
+    side = side.magnitude() > 0.01f ? side.normalized() : Engine::Vector3(0, 0, 1);
     Engine::GameObject* point = Engine::GameObject::Find("SelfieCameraPoint");
     if (!point) point = Engine::GameObject::Create("SelfieCameraPoint");
-    point->transform()->SetPositionAndRotation(mid + facing * 2.5f, Engine::Quaternion::LookRotation(-facing));
+    point->transform()->SetPositionAndRotation(mid + side * 3.5f, Engine::Quaternion::LookRotation(side * -1.0f));
     Zorvik::Groupie::Create(nullptr, false);
     m_stage = Stage::Taking;
 }
@@ -112,7 +123,7 @@ void DemoGroupPhoto::Step(DemoUser& ada, DemoUser& ben) {
         }
         std::printf("  Ada's group picture /file/%s: %s\n", fileID.c_str(),
                     written ? m_file.string().c_str() : "could not be written");
-        m_milestones.Reach(kTagged, ada.runtime().clock_s(), "profile row gp with " + names);
+        m_milestones.Reach(kTagged, ada.runtime().clock_s(), "\"Tagging group picture\", then the profile row gp with " + names);
         m_stage = Stage::Done;
         return;
     }

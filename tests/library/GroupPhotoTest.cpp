@@ -14,6 +14,8 @@
 
 #include "avatar/live/ZorvikAvatar.h"
 #include "backend/Account.h"
+#include "backend/AccountSync.h"
+#include "backend/ProfilePending.h"
 #include "filecache/ChunkValidator.h"
 #include "filecache/FileCache.h"
 #include "filecache/FileCacheChunks.h"
@@ -22,7 +24,15 @@
 #include "library/capture/Gyrolume.h"
 #include "library/capture/SelfieCam.h"
 #include "library/capture/SelfieHandleRemoteCameras.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture2D.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "standin/StandInFiles.h"
+#include "ui/bubbles/Bubble2.h"
+#include "ui/bubbles/BubbleNode2.h"
+#include "ui/bubbles/NodeUI.h"
+#include "ui/panes/Grid.h"
 #include "standin/StandInProfiles.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
@@ -54,10 +64,14 @@ void AddRig() {
     cache->AddComponent<ChunkValidator>();
     cache->AddComponent<FileCacheChunks>();
     cache->AddComponent<FileCache>();
-    // The content library the cache uploads for, and a signed-up account
-    // (only those upload).
+    // The content library the cache uploads for, a signed-up account (only
+    // those upload) and the account sync that sends the profile's updates,
+    // as the boot places them.
     ZorvikTest::ServedLibrary::Add(cache);
     Account::instance()->SetEmail(std::string("member@example.test"), true);
+    if (Engine::Object::FindObjectsOfType<AccountSync>(true).empty())
+        for (auto* pending : Engine::Object::FindObjectsOfType<ProfilePending>(true))
+            pending->gameObject()->AddComponent<AccountSync>();
 }
 
 class GroupPhotoTest : public ZorvikTest::SessionAppsTest {
@@ -91,6 +105,39 @@ protected:
     static bool HasProp(SessionApp& m) {
         return m.Do([] { return Engine::Object::FindObjectOfType<SelfieHandleRemoteCameras>() != nullptr; });
     }
+    // The review shows the picture under review framed, inset by `inset`
+    // on both axes, without a label or an action, on a grid at half size.
+    static void ExpectFramedPicture(SessionApp& m, float inset) {
+        m.Do([&] {
+            Groupie* ui = Groupie::State().m_GroupieUI.get();
+            if (!ui || !ui->m_grid) {
+                ADD_FAILURE() << "no review grid";
+                return 0;
+            }
+            EXPECT_FLOAT_EQ(ui->m_grid->transform()->localScale().x, 0.5f);
+            // The app's settings ship the frame; these apps lend the menus
+            // only the settings' templates, so the frame is whatever the
+            // globals give.
+            const auto settings = Engine::Resources::LoadJson("System/SystemGlobals").value_or(nlohmann::json::object());
+            const auto shipped = settings["components"][0]["fields"]["SelfieFrame"].value("resource", std::string());
+            EXPECT_TRUE(Engine::Resources::Load<Engine::Sprite>(shipped)) << "the frame is shipped";
+            const auto frame = NodeUI::GlobalSprite("SelfieFrame");
+            int shown = 0;
+            ui->m_grid->CallActionOnAllVisible<std::shared_ptr<Engine::Texture2D>>(
+                [&](const std::shared_ptr<Engine::Texture2D>& picture, BubbleNode2* node) {
+                    ++shown;
+                    EXPECT_EQ(picture, Groupie::State().m_texture);
+                    ASSERT_TRUE(node && node->iconBG && node->iconBG->sprite && node->bubble);
+                    EXPECT_EQ(node->iconBG->sprite->texture(), picture);
+                    EXPECT_EQ(node->iconBG->rectTransform()->offsetMin(), Engine::Vector2(inset, inset));
+                    EXPECT_EQ(node->bubble->cutoutParent, frame);
+                    EXPECT_EQ(node->bubble->cutoutChild, frame);
+                    EXPECT_TRUE(node->bubble->cutout);
+                });
+            EXPECT_EQ(shown, 1);
+            return 0;
+        });
+    }
     void Take(bool is360) {
         a->Do([&] {
             Groupie::Create(nullptr, is360);
@@ -112,8 +159,7 @@ protected:
     SessionApp* c = nullptr;
 };
 
-// Off until the saved picture's upload is seen tagged in these apps.
-TEST_F(GroupPhotoTest, DISABLED_SaveUploadsTheFlatPictureTaggedWhereEveryoneStoodWhenItWasTaken) {
+TEST_F(GroupPhotoTest, SaveUploadsTheFlatPictureTaggedWhereEveryoneStoodWhenItWasTaken) {
     const double start = a->Do([] { return Engine::Time::time(); });
     Take(false);
     ASSERT_TRUE(Run([&] { return HasProp(*a) && HasProp(*b) && HasProp(*c); })) << "the prop on every screen";
@@ -123,6 +169,7 @@ TEST_F(GroupPhotoTest, DISABLED_SaveUploadsTheFlatPictureTaggedWhereEveryoneStoo
     EXPECT_GE(took, 6.5 - 0.05) << "0.5 s and the 6 s countdown";
     EXPECT_FALSE(a->Do([] { return Notifications::instance()->NotificationsPaused(); }));
 
+    ExpectFramedPicture(*a, 20);
     const auto faces = a->Do([] { return Groupie::State().m_faces; });
     ASSERT_EQ(faces.size(), 3u);
     // Bea walks away before Ada presses Save.
@@ -155,8 +202,7 @@ TEST_F(GroupPhotoTest, DISABLED_SaveUploadsTheFlatPictureTaggedWhereEveryoneStoo
     EXPECT_TRUE(a->LoggedStarting("Tagging group picture"));
 }
 
-// Off for the same reason.
-TEST_F(GroupPhotoTest, DISABLED_ARecreatedReviewAfterAHostChangeSavesThe360PictureWithItsFaces) {
+TEST_F(GroupPhotoTest, ARecreatedReviewAfterAHostChangeSavesThe360PictureWithItsFaces) {
     a->Do([] {
         dynamic_cast<Gyrolume*>(Head::instance()->CameraRig->panoramaCapture.get())->panoramaWidth = 256;
         return 0;
@@ -176,6 +222,7 @@ TEST_F(GroupPhotoTest, DISABLED_ARecreatedReviewAfterAHostChangeSavesThe360Pictu
         return 0;
     });
     ASSERT_TRUE(Run([&] { return Reviewing(*a); }));
+    ExpectFramedPicture(*a, 24);
     a->Do([] {
         Groupie::State().m_GroupieUI->selfieTaken();
         return 0;

@@ -168,6 +168,7 @@ TEST(PanoramaConversion, StereoPairFillsBothEyesInsideTheBuffer) {
     rig.pano->panoramaWidth = 128;
     rig.pano->captureStereoscopic = true;
     rig.pano->numCirclePoints = 8;
+    rig.pano->useGpuTransform = false;
     rig.pano->Reinitialize();
     EXPECT_EQ(rig.pano->numCameras, 34);
     EXPECT_FALSE(rig.pano->usingGpuTransform);
@@ -182,6 +183,76 @@ TEST(PanoramaConversion, StereoPairFillsBothEyesInsideTheBuffer) {
         ASSERT_EQ(pixels[i + 2], 0x33) << i;
         ASSERT_EQ(pixels[i + 3], 255) << i;
     }
+}
+
+// Every camera image its own pattern, so a pixel taken from the wrong
+// image or the wrong place shows.
+std::uint32_t Pattern(int n, int col, int row) {
+    return static_cast<std::uint32_t>((n * 37 + col * 3) & 0xFF) << 16 |
+           static_cast<std::uint32_t>((row * 5 + n * 11) & 0xFF) << 8 | static_cast<std::uint32_t>((n * 53 + col + row) & 0xFF);
+}
+
+TEST(PanoramaConversion, TheRingKernelGivesBothEyesOfTheCpuStereoPair) {
+    Rig rig;
+    Gyrolume& p = *rig.pano;
+    p.panoramaWidth = 96;
+    p.captureStereoscopic = true;
+    p.numCirclePoints = 6;
+    p.useGpuTransform = false;
+    p.Reinitialize();
+    const int w = p.cameraWidth, h = p.cameraHeight, P = p.numCirclePoints, W = p.panoramaWidth, H = p.panoramaHeight;
+    const std::size_t image = static_cast<std::size_t>(w) * h;
+    for (int n = 0; n < p.numCameras; ++n)
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col) p.cameraPixels[n * image + static_cast<std::size_t>(row) * w + col] = Pattern(n, col, row);
+    const std::vector<std::uint32_t> ring = p.cameraPixels;
+    std::vector<std::uint8_t> cpu(static_cast<std::size_t>(2) * W * H * 4, 0);
+    Engine::Coroutine task = p.CubemapToEquirectangularStereoCpu(cpu, W * 4);
+    while (task.Advance()) {
+    }
+
+    p.useGpuTransform = true;
+    p.Reinitialize();
+    ASSERT_TRUE(p.usingGpuTransform);
+    Engine::ComputeShader& stereo = *p.convertPanoramaStereoShader;
+    // One run per pass with the whole pass in the buffer: the poles, then
+    // points 0 .. P - 1 and point 0 again, each with its pass's two images.
+    const std::size_t slots = 2 + 2 * (static_cast<std::size_t>(P) + 1);
+    Engine::ComputeBuffer cameraBuffer(slots * image + 1);
+    Engine::ComputeBuffer result(static_cast<std::size_t>(W) * H * 2 + 1);
+    Engine::ComputeBuffer forceWait(1);
+    const int kernel = stereo.FindKernel("RenderStereo");
+    stereo.SetBuffer(kernel, "cameraPixels", &cameraBuffer);
+    stereo.SetBuffer(kernel, "result", &result);
+    stereo.SetBuffer(kernel, "forceWaitResultBuffer", &forceWait);
+    stereo.SetInt("circlePointCircularBufferSize", P + 1);
+    stereo.SetInt("circlePointCircularBufferStart", 0);
+    stereo.SetInt("circlePointStart", 0);
+    stereo.SetInt("circlePointEnd", P + 1);
+    for (const int pass : {1, 0}) {
+        std::vector<std::uint32_t> words(cameraBuffer.count(), 0);
+        std::copy(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(2 * image), words.begin());
+        for (int i = 0; i <= P; ++i) {
+            const std::size_t from = (pass == 1 ? 2 + 2 * static_cast<std::size_t>(i % P) : 2 + 2 * static_cast<std::size_t>(P) + 2 * (i % P)) * image;
+            std::copy(ring.begin() + static_cast<std::ptrdiff_t>(from), ring.begin() + static_cast<std::ptrdiff_t>(from + 2 * image),
+                      words.begin() + static_cast<std::ptrdiff_t>((2 + 2 * static_cast<std::size_t>(i)) * image));
+        }
+        cameraBuffer.SetData(words);
+        stereo.SetInt("leftRightPass", pass);
+        stereo.SetInt("forceWaitValue", 2000000 + pass);
+        stereo.Dispatch(kernel, (W + 15) / 16, (H + 15) / 16, 2);
+        std::uint32_t word[1] = {0};
+        forceWait.GetData(word);
+        EXPECT_EQ(word[0], 2000000u + pass);
+    }
+    p.resultPixels.resize(result.count());
+    result.GetData(p.resultPixels);
+    ASSERT_EQ(p.resultPixels.back(), Gyrolume::BufferSentinelValue);
+    std::vector<std::uint8_t> gpu(cpu.size(), 0);
+    p.writeOutputPixels(gpu, W * 4, W, 2 * H, 2 * H, 0);
+    int differing = 0;
+    for (std::size_t i = 0; i < cpu.size(); ++i) differing += cpu[i] != gpu[i];
+    EXPECT_EQ(differing, 0) << "left eye first, then the right, as the CPU lays them out";
 }
 
 // --- Captures through the shipped rig ---
@@ -238,6 +309,34 @@ TEST(PanoramaCapture, AMonoCaptureOfTheSceneSavesAsAJpegShowingItsColours) {
     }
     EXPECT_FALSE(s.pano->Capturing);
     EXPECT_EQ(Engine::ComputeBuffer::LiveInstances(), 0);
+}
+
+TEST(PanoramaCapture, AStereoCaptureThroughTheRingKernelGivesTheCpuPicture) {
+    Shipped s;
+    ASSERT_TRUE(s.pano && s.selfie);
+    s.pano->panoramaWidth = 64;
+    s.pano->captureStereoscopic = true;
+    s.pano->numCirclePoints = 8;
+    // Supersampling keeps three circle points in the ring's buffer instead of two.
+    for (const int ssaa : {1, 2}) {
+        SCOPED_TRACE(ssaa);
+        std::vector<Engine::Color32> pictures[2];
+        for (const bool gpu : {false, true}) {
+            s.pano->useGpuTransform = gpu;
+            s.pano->ssaaFactor = ssaa;
+            s.pano->Cleanup();
+            s.selfie->tilemap.reset();
+            s.pano->CaptureScreenshotSync("capture");
+            EXPECT_EQ(s.pano->usingGpuTransform, gpu);
+            ASSERT_TRUE(s.selfie->tilemap);
+            EXPECT_EQ(s.selfie->tilemap->width(), 64);
+            EXPECT_EQ(s.selfie->tilemap->height(), 32) << "the first eye";
+            pictures[gpu ? 1 : 0] = s.selfie->tilemap->GetPixels32();
+        }
+        EXPECT_EQ(s.pano->overlapTextures, ssaa == 1 ? 1 : 2);
+        EXPECT_TRUE(pictures[0] == pictures[1]) << "the ring's batches give the CPU's picture";
+        EXPECT_EQ(Engine::ComputeBuffer::LiveInstances(), 0);
+    }
 }
 
 TEST(PanoramaCapture, TenCapturesInARowHoldMemoryFlat) {

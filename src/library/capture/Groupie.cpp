@@ -35,6 +35,9 @@
 #include "platform/render/ImageConversion.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture2D.h"
+#include "platform/render/Sprite.h"
+#include "ui/bubbles/Bubble2.h"
+#include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/MenuChoice.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/panes/BackAndClose.h"
@@ -282,8 +285,26 @@ void Groupie::SetMenu() {
     m_grid = m_ui->CreateGrid("TakeASelfie");
     if (m_grid) {
         const std::vector<std::shared_ptr<Engine::Texture2D>> items{State().m_texture};
+        // The picture framed: drawn inside the frame's corners, no label, no action.
+        std::function<void(const std::shared_ptr<Engine::Texture2D>&, BubbleNode2*)> decorator =
+            [is360](const std::shared_ptr<Engine::Texture2D>& texture, BubbleNode2* bubble) {
+                if (!bubble || !texture) return;
+                const float inset = is360 ? 24.0f : 20.0f;
+                bubble->SetIconBGCorners(Engine::Vector2(inset, inset));
+                if (Bubble2* image = bubble->bubble.get()) {
+                    const auto frame = NodeUI::GlobalSprite("SelfieFrame");
+                    image->cutoutChild = image->cutoutParent = frame;
+                }
+                bubble->SetIconBG(Engine::Sprite::Create(
+                    texture,
+                    Engine::Rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())),
+                    Engine::Vector2(0.5f, 0.5f)));
+                bubble->RemoveLabelText();
+                bubble->SetAction({});
+            };
         m_grid->Build<std::shared_ptr<Engine::Texture2D>>(items, 1, 1, is360 ? 800 : 401, 400, 16, {},
-                                                          Engine::Vector2(0, 50), {});
+                                                          Engine::Vector2(0, 50), decorator);
+        m_grid->transform()->SetLocalScale(Engine::Vector3(0.5f, 0.5f, 0.5f));
     }
     const std::vector<MenuChoice> choices{
         MenuChoice("Save Picture", NodeUI::GlobalSprite("IconSave"), [] {

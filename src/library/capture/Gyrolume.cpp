@@ -252,8 +252,9 @@ void Gyrolume::ReinitializeBody() {
     Log("Number of cameras: " + std::to_string(numCameras));
     Log("Camera dimensions: " + std::to_string(cameraWidth) + "x" + std::to_string(cameraHeight));
 
-    // The ring's conversion runs on the CPU (see the header).
-    usingGpuTransform = useGpuTransform && convertPanoramaShader != nullptr && !captureStereoscopic;
+    // A stereo pair also needs the ring's kernel for the GPU path.
+    const bool stereoKernel = convertPanoramaStereoShader && convertPanoramaStereoShader->HasKernel("RenderStereo");
+    usingGpuTransform = useGpuTransform && convertPanoramaShader != nullptr && (!captureStereoscopic || stereoKernel);
 
     cubemapRenderTexture = std::make_shared<Engine::RenderTexture>(cameraWidth, cameraHeight, 24);
     cubemapRenderTexture->format = Engine::RenderTextureFormat::ARGB32;
@@ -270,7 +271,10 @@ void Gyrolume::ReinitializeBody() {
         convertPanoramaShader->SetInt("ssaaFactor", ssaaFactor);
         convertPanoramaShader->SetInt("cameraWidth", cameraWidth);
         convertPanoramaShader->SetInt("cameraHeight", cameraHeight);
-        resultPixels.assign(static_cast<std::size_t>(panoramaWidth) * ((panoramaHeight + 7) / 8) + 1, 0u);
+        resultPixels.assign(captureStereoscopic
+                                ? static_cast<std::size_t>(panoramaWidth) * panoramaHeight * 2 + 1
+                                : static_cast<std::size_t>(panoramaWidth) * ((panoramaHeight + 7) / 8) + 1,
+                            0u);
     }
     if (!textureToBufferShader) throw std::runtime_error("Gyrolume: no TextureToBuffer shader assigned");
     textureToBufferIdx = textureToBufferShader->FindKernel("TextureToBuffer");
@@ -285,6 +289,21 @@ void Gyrolume::ReinitializeBody() {
     tanHalfVFov = std::tan(vFov * kTwoPi / 360.0f * 0.5f);
     hFovAdjust = hFovAdjustDegrees * kTwoPi / 360.0f;
     vFovAdjust = vFovAdjustDegrees * kTwoPi / 360.0f;
+    if (captureStereoscopic && usingGpuTransform) {
+        Engine::ComputeShader& stereo = *convertPanoramaStereoShader;
+        stereo.SetFloat("tanHalfHFov", tanHalfHFov);
+        stereo.SetFloat("tanHalfVFov", tanHalfVFov);
+        stereo.SetFloat("hFovAdjust", hFovAdjust);
+        stereo.SetFloat("vFovAdjust", vFovAdjust);
+        stereo.SetFloat("interpupillaryDistance", interpupillaryDistance);
+        stereo.SetFloat("circleRadius", circleRadius);
+        stereo.SetInt("numCirclePoints", numCirclePoints);
+        stereo.SetInt("equirectangularWidth", panoramaWidth);
+        stereo.SetInt("equirectangularHeight", panoramaHeight);
+        stereo.SetInt("cameraWidth", cameraWidth);
+        stereo.SetInt("cameraHeight", cameraHeight);
+        stereo.SetInt("ssaaFactor", ssaaFactor);
+    }
 }
 
 // --- The capture ---
@@ -405,10 +424,20 @@ Engine::Coroutine Gyrolume::CaptureScreenshotAsyncHelper(std::string filenameBas
     co_await Engine::WaitForEndOfFrame();
 
     // Buffers.
-    overlapTextures = 0;
-    const int slots = numCameras;
+    const bool gpuStereo = captureStereoscopic && usingGpuTransform;
+    overlapTextures = gpuStereo ? (ssaaFactor == 1 ? 1 : 2) : 0;
+    // The ring's circular buffer, in circle points, and the images the camera buffer holds.
+    const int ringPoints = gpuStereo ? overlapTextures + 1 : 0;
+    const int slots = gpuStereo ? std::min(numCameras, 2 * ringPoints + 2) : numCameras;
     const std::size_t imageWords = static_cast<std::size_t>(cameraWidth) * cameraHeight;
-    if (usingGpuTransform) {
+    if (gpuStereo) {
+        state.convertPanoramaResultBuffer =
+            std::make_unique<Engine::ComputeBuffer>(static_cast<std::size_t>(panoramaWidth) * panoramaHeight * 2 + 1);
+        convertPanoramaStereoShader->SetBuffer(renderStereoIdx, "result", state.convertPanoramaResultBuffer.get());
+        state.forceWaitResultConvertPanoramaStereoBuffer = std::make_unique<Engine::ComputeBuffer>(1);
+        convertPanoramaStereoShader->SetBuffer(renderStereoIdx, "forceWaitResultBuffer",
+                                               state.forceWaitResultConvertPanoramaStereoBuffer.get());
+    } else if (usingGpuTransform) {
         state.convertPanoramaResultBuffer = std::make_unique<Engine::ComputeBuffer>(
             static_cast<std::size_t>(panoramaWidth) * ((panoramaHeight + 7) / 8) + 1);
         for (int k : convertPanoramaKernelIdxs)
@@ -418,7 +447,10 @@ Engine::Coroutine Gyrolume::CaptureScreenshotAsyncHelper(std::string filenameBas
     const int cameraPixelsLast = static_cast<int>(state.cameraPixelsBuffer->count() - 1);
     textureToBufferShader->SetBuffer(textureToBufferIdx, "result", state.cameraPixelsBuffer.get());
     textureToBufferShader->SetInt("sentinelIdx", cameraPixelsLast);
-    if (usingGpuTransform) {
+    if (gpuStereo) {
+        convertPanoramaStereoShader->SetInt("cameraPixelsSentinelIdx", cameraPixelsLast);
+        convertPanoramaStereoShader->SetBuffer(renderStereoIdx, "cameraPixels", state.cameraPixelsBuffer.get());
+    } else if (usingGpuTransform) {
         convertPanoramaShader->SetInt("cameraPixelsSentinelIdx", cameraPixelsLast);
         convertPanoramaShader->SetInt("sentinelIdx", static_cast<int>(state.convertPanoramaResultBuffer->count() - 1));
         for (int k : convertPanoramaKernelIdxs)
@@ -433,7 +465,7 @@ Engine::Coroutine Gyrolume::CaptureScreenshotAsyncHelper(std::string filenameBas
     for (Engine::Camera* c : cameras) Log("Camera name: " + c->gameObject()->name());
     std::vector<std::vector<ImageEffectCopyCamera::InstanceMethodPair>> effects;
     for (Engine::Camera* c : cameras) effects.push_back(ImageEffectCopyCamera::GenerateMethodList(c));
-    if (convertPanoramaStereoShader) convertPanoramaStereoShader->SetInt("circlePointCircularBufferSize", 0);
+    if (convertPanoramaStereoShader) convertPanoramaStereoShader->SetInt("circlePointCircularBufferSize", ringPoints);
 
     Log("Changing quality level");
     {
@@ -457,7 +489,10 @@ Engine::Coroutine Gyrolume::CaptureScreenshotAsyncHelper(std::string filenameBas
 
     // The views.
     int slot = 0;
-    for (int j = 0; j < numCameras; ++j) {
+    const int views = numCameras + 4 * overlapTextures;
+    const int half = (views - 2) / 2;  // views per pass of the ring
+    int captured = 0, ringStart = 0, ringBufferStart = 0;
+    for (int j = 0; j < views; ++j) {
         Engine::Transform* t1 = camGos[1]->transform();
         if (!captureStereoscopic) {
             static const Engine::Vector3 kMono[6] = {{0, 90, 0}, {0, -90, 0}, {90, 0, 0}, {-90, 0, 0}, {0, 0, 0}, {0, 180, 0}};
@@ -467,7 +502,6 @@ Engine::Coroutine Gyrolume::CaptureScreenshotAsyncHelper(std::string filenameBas
             t1->SetLocalPosition(Engine::Vector3(0, 0, 0));
             t1->SetLocalRotation(Engine::Quaternion::Euler(j == 0 ? 90.0f : -90.0f, 0, 0));
         } else {
-            const int half = (numCameras - 2) / 2;
             const bool firstPass = j < half + 2;
             const int k = firstPass ? j - 2 : j - 2 - half;
             const int c = (k / 2) % numCirclePoints, s = k % 2;
@@ -477,6 +511,7 @@ Engine::Coroutine Gyrolume::CaptureScreenshotAsyncHelper(std::string filenameBas
                 t1->SetLocalRotation(Engine::Quaternion::Euler(0, s == 0 ? a - hFovAdjustDegrees : a + hFovAdjustDegrees, 0));
             else
                 t1->SetLocalRotation(Engine::Quaternion::Euler(s == 0 ? -vFovAdjustDegrees : vFovAdjustDegrees, a, 0));
+            if (s == 1) ++captured;
         }
         for (std::size_t ci = 0; ci < cameras.size(); ++ci) {
             Engine::Camera* source = cameras[ci];
@@ -514,6 +549,17 @@ Engine::Coroutine Gyrolume::CaptureScreenshotAsyncHelper(std::string filenameBas
         }
         RenderView(j, slot, cameras, state.cameraPixelsBuffer.get(), state.forceWaitResultTextureToBufferBuffer.get());
         slot = slot + 1 >= slots ? 2 : slot + 1;
+        if (gpuStereo && j >= 2 && j % 2 == 1 &&
+            (captured - ringStart >= ringPoints || j + 1 == half + 2 || j + 1 == views)) {
+            RenderStereoBatch(j, j < half + 2, ringStart, captured + (slots >= numCameras ? 1 : 0), ringBufferStart,
+                              state.forceWaitResultConvertPanoramaStereoBuffer.get());
+            if (j == half + 1) {
+                captured = ringStart = 0;
+            } else {
+                ringStart = captured - overlapTextures;
+                ringBufferStart = (ringBufferStart + ringPoints - overlapTextures) % ringPoints;
+            }
+        }
         Engine::RenderTexture::SetActive(nullptr);
     }
 
@@ -553,6 +599,24 @@ Engine::Coroutine Gyrolume::CaptureScreenshotAsyncHelper(std::string filenameBas
     state.ReleaseBuffers();
     if (async && usingGpuTransform && fadeDuringCapture) co_await FadeIn(state.fadeControls);
     state.DestroyOverlays();
+}
+
+void Gyrolume::RenderStereoBatch(int j, bool sidewaysPass, int start, int end, int bufferStart,
+                                 Engine::ComputeBuffer* forceWaitBuffer) {
+    Engine::ComputeShader& stereo = *convertPanoramaStereoShader;
+    const int expected = j + 2000000;
+    stereo.SetInt("forceWaitValue", expected);
+    stereo.SetInt("leftRightPass", sidewaysPass ? 1 : 0);
+    stereo.SetInt("circlePointStart", start);
+    stereo.SetInt("circlePointEnd", end);
+    stereo.SetInt("circlePointCircularBufferStart", bufferStart);
+    stereo.Dispatch(renderStereoIdx, (threadsX + panoramaWidth - 1) / threadsX, (threadsY + panoramaHeight - 1) / threadsY,
+                    2);
+    std::uint32_t word[1] = {0};
+    if (forceWaitBuffer) forceWaitBuffer->GetData(word);
+    if (word[0] != static_cast<std::uint32_t>(expected))
+        Engine::Debug::LogError("ConvertPanoramaStereoShader: Unexpected forceWaitResult value " +
+                                std::to_string(word[0]) + ", should be " + std::to_string(expected));
 }
 
 void Gyrolume::RenderView(int j, int slot, const std::vector<Engine::Camera*>&, Engine::ComputeBuffer*,
@@ -631,6 +695,14 @@ Engine::Coroutine Gyrolume::CubemapToEquirectangular(Engine::ComputeBuffer* came
             co_return;
         }
         co_await CubemapToEquirectangularCpu(pixelValues, stride, async);
+        co_return;
+    }
+    if (captureStereoscopic) {
+        // The ring's kernel filled the result while the views rendered.
+        resultPixels.resize(convertPanoramaResultBuffer ? convertPanoramaResultBuffer->count() : 0);
+        if (convertPanoramaResultBuffer) convertPanoramaResultBuffer->GetData(resultPixels);
+        if (resultPixels.empty() || resultPixels.back() != BufferSentinelValue) ReportOutOfGraphicsMemory();
+        writeOutputPixels(pixelValues, stride, panoramaWidth, 2 * panoramaHeight, 2 * panoramaHeight, 0);
         co_return;
     }
     Log("Invoking GPU shader for equirectangular reprojection");

@@ -21,8 +21,10 @@
 // bottom row. A stereo picture holds the left eye's rows, then the right's;
 // the texture (RGBA, filled from the BGRA bytes) keeps the first eye.
 //
-// Stereo pairs are converted on the CPU (usingGpuTransform stays false for
-// them): the ring's GPU kernel is not part of this build.
+// A stereo pair on the GPU keeps only the two pole views and a circular
+// buffer of two or three circle points in graphics memory; the ring's
+// kernel ("RenderStereo") converts the buffered points while the views
+// render. Without that kernel a stereo pair converts on the CPU.
 
 #include <cstdint>
 #include <memory>
@@ -162,6 +164,8 @@ public:
 
 private:
     void ReinitializeBody();
+    void RenderStereoBatch(int j, bool sidewaysPass, int start, int end, int bufferStart,
+                           Engine::ComputeBuffer* forceWaitBuffer);
     void RenderView(int j, int slot, const std::vector<Engine::Camera*>& cameras, Engine::ComputeBuffer* cameraPixelsBuffer,
                     Engine::ComputeBuffer* forceWaitBuffer);
     static Engine::Color32 To8(float r, float g, float b, float a);
