@@ -49,8 +49,8 @@ TEST(FeaturedMovieApp, ADeepLinkIntoTheViewerPlaysTheFeaturedMovieTwoSecondsAfte
         if (r.method != "PUT" || r.path.rfind(prefix, 0) != 0 || r.path.size() <= prefix.size() + suffix.size() ||
             r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) != 0)
             return;
-        profiles.SetProfile(r.path.substr(prefix.size(), r.path.size() - prefix.size() - suffix.size()),
-                            {{"name", "Tester"}});
+        const std::string id = r.path.substr(prefix.size(), r.path.size() - prefix.size() - suffix.size());
+        profiles.SetProfile(id, ZorvikTest::StandInProfiles::ReturningProfile(id, {{"name", "Tester"}}));
     });
 
     const std::string url = FeaturedUrl();

@@ -94,7 +94,8 @@ TEST(ZorvikApp, ChecksTheAccountWelcomesFollowsTheDeepLinkAndShutsDownInOrder) {
             first = created.empty();
             created.push_back(id);
         }
-        backend.Area<ZorvikTest::StandInProfiles>().SetProfile(id, {{"name", "Tester"}});
+        backend.Area<ZorvikTest::StandInProfiles>().SetProfile(
+            id, ZorvikTest::StandInProfiles::ReturningProfile(id, {{"name", "Tester"}}));
         backend.SetDocument("/user/" + id + "/features", R"({"features": ["Spectate"]})");
         if (first) {
             backend.Script("GET", r.path, {.status = 200, .body = "{}"});

@@ -55,7 +55,8 @@ TEST(ZorvikScreening, ADeepLinkedScreeningReportsItsLaunchAndHeartbeatToTheBacke
             r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) != 0)
             return;
         const std::string id = r.path.substr(prefix.size(), r.path.size() - prefix.size() - suffix.size());
-        backend.Area<ZorvikTest::StandInProfiles>().SetProfile(id, {{"name", "Tester"}});
+        backend.Area<ZorvikTest::StandInProfiles>().SetProfile(
+            id, ZorvikTest::StandInProfiles::ReturningProfile(id, {{"name", "Tester"}}));
     });
     TempFolder folder;
     const auto resources = ResourcesWithCinema(folder);

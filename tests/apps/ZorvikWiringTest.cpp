@@ -77,7 +77,8 @@ void GiveNewAccountsAProfile(ZorvikTest::BackendStandIn& backend) {
             r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) != 0)
             return;
         const std::string id = r.path.substr(prefix.size(), r.path.size() - prefix.size() - suffix.size());
-        backend.Area<ZorvikTest::StandInProfiles>().SetProfile(id, {{"name", "Tester"}});
+        backend.Area<ZorvikTest::StandInProfiles>().SetProfile(
+            id, ZorvikTest::StandInProfiles::ReturningProfile(id, {{"name", "Tester"}}));
     });
 }
 
