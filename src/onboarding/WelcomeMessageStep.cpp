@@ -26,6 +26,7 @@ void WelcomeMessageStep::Configure(const OnboardingDictionary&) {
     splash1 = Engine::Ref<Engine::GameObject>(SceneObjectExt::FindWithInactive(root, "ZorvikSplash"));
     if (Engine::GameObject* b = SceneObjectExt::FindWithInactive(root, "Button"))
         button = Engine::Ref<BubbleNode2>(b->GetComponent<BubbleNode2>());
+    if (!splash1 || !button) Engine::Debug::LogWarning("WelcomeMessageStep: the splash has no ZorvikSplash or Button");
 }
 
 void WelcomeMessageStep::OnCleanup() {

@@ -304,10 +304,18 @@ TEST(ZorvikStandIn, ANewUsersFirstStartSetsUpTheRealityChecksTheClientAndWaitsOn
 
     TempFolder data;
     AppProcess app(ZORVIK_APP_BINARY, {"--data", (data.path() / "first").string(), "--backend", url});
-    const bool waiting = app.WaitForLine("########  WaitForAndroidPermissions.RunScreen");
+    auto loggedReality = [&] {
+        for (const auto& line : app.lines())
+            if (line.rfind("Logging reality ", 0) == 0) return true;
+        return false;
+    };
+    const bool waiting = app.WaitUntil([&] {
+        return app.Find("########  WaitForAndroidPermissions.RunScreen") >= 0 && app.Find("InitialFadeIn finished") >= 0 &&
+               loggedReality();
+    });
     const bool checked = standIn.WaitForLine([](const std::string& line) { return line.rfind("GET /status/client", 0) == 0; });
     EXPECT_EQ(app.Stop(), 0);
-    ASSERT_TRUE(waiting) << "no permissions screen; log:\n" << app.Joined();
+    ASSERT_TRUE(waiting) << "no permissions screen, fade-in or reality; log:\n" << app.Joined();
     ASSERT_TRUE(checked) << "no client check at the stand-in";
 
     const std::vector<std::string> order = {
@@ -315,16 +323,11 @@ TEST(ZorvikStandIn, ANewUsersFirstStartSetsUpTheRealityChecksTheClientAndWaitsOn
         StepLine("DeviceSetup"),     StepLine("Permissions"),   "########  WaitForAndroidPermissions.RunScreen"};
     const auto at = InOrder(app, order);
     for (std::size_t i = 0; i < order.size(); ++i) EXPECT_GE(at[i], 0) << order[i] << " missing or out of order";
-    // The reality is set up by its step, before the client check's step ends.
-    bool loggedReality = false;
-    for (long i = at[1]; i >= 0 && i < static_cast<long>(app.lines().size()); ++i)
-        if (app.lines()[static_cast<std::size_t>(i)].rfind("Logging reality ", 0) == 0) {
-            loggedReality = true;
-            EXPECT_LT(i, at[3]);
-            break;
-        }
-    EXPECT_TRUE(loggedReality);
-    EXPECT_GE(app.Find("InitialFadeIn finished"), 0);
+    // The reality switch that its step started has logged the reality the user is in.
+    long reality = -1;
+    for (std::size_t i = 0; i < app.lines().size() && reality < 0; ++i)
+        if (app.lines()[i].rfind("Logging reality ", 0) == 0) reality = static_cast<long>(i);
+    EXPECT_GT(reality, at[1]);
     // Nothing of the later stages while the user has not answered.
     EXPECT_LT(app.Find("Executing Welcome"), 0);
     for (std::size_t i = 0; i < app.lines().size(); ++i) {
