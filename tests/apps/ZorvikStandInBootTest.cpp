@@ -364,8 +364,15 @@ TEST(ZorvikStandIn, WithThePermissionsGrantedTheFirstStartWelcomesTheUser) {
     std::ofstream(devicePath) << device.dump();
     AppProcess app(ZORVIK_APP_BINARY, {"--data", (data.path() / "granted").string(), "--backend", backend.URL(),
                                        "--device", devicePath.string()});
-    const std::string buttonLine = "Onboarding: welcome button Skip";
-    const bool shown = app.WaitUntil([&] { return app.Find(buttonLine) >= 0 && welcomed(); });
+    // The play form when the welcome cast is due, else the skip form.
+    std::string buttonLine;
+    auto button = [&] {
+        for (const auto& line : app.lines())
+            if (line == "Onboarding: welcome button Play welcome message" || line == "Onboarding: welcome button Skip")
+                buttonLine = line;
+        return !buttonLine.empty();
+    };
+    const bool shown = app.WaitUntil([&] { return button() && welcomed(); });
     EXPECT_EQ(app.Stop(), 0);
     backend.Stop();
     ASSERT_TRUE(shown) << "no welcome or no welcome button; log:\n" << app.Joined();
