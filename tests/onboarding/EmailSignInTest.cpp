@@ -24,6 +24,8 @@
 #include "onboarding/EmailConfirmStep.h"
 #include "onboarding/EmailSelectionListStep.h"
 #include "onboarding/StartupChecks.h"
+#include "onboarding/OnlineCheck.h"
+#include "platform/engine/Application.h"
 #include "experiences/Experience.h"
 #include "experiences/ExperienceLibrary.h"
 #include "platform/ui/RichTextBase.h"
@@ -380,6 +382,31 @@ TEST_F(EmailSignIn, OnlyAnIncompatibleClientStopsTheStartOnTheBackendsMessage) {
         h.Build([&] { Engine::Object::Destroy(step->gameObject()); });
         h.StepFrames(2);
     }
+}
+
+
+// Offline, the welcome holds the flow on its no-internet dialog: a press on
+// another dialog leaves it there (and the app running); back online, it goes on.
+TEST_F(EmailSignIn, OfflineOnlyTheBackendComingBackEndsTheHold) {
+    auto* step = Start<Zorvik::OnlineCheck>({});
+    const std::string noInternet = Text(Zorvik::LocalizedStrings::Onboarding_NoInternet);
+    backend.Stop();
+    Zorvik::ServerStatus::instance()->online = false;
+    ASSERT_TRUE(ZorvikTest::PumpUntil(h, [&] { return ZorvikTest::DialogWithText(noInternet) != nullptr; }, 1200));
+
+    Zorvik::DialogBox* other = nullptr;
+    h.Build([&] { other = Zorvik::DialogBox::ui()->Dialog(Zorvik::DialogBoxParams(std::string("Another question")).WithButtons(Zorvik::DialogButtons::yesNo)); });
+    h.StepFrames(30);
+    ASSERT_TRUE(ZorvikTest::PressDialog(other, Zorvik::DialogButtons::yes));
+    h.StepFrames(60);
+    EXPECT_FALSE(Finished(*step));
+    EXPECT_FALSE(Engine::Application::IsQuitRequested());
+    EXPECT_NE(ZorvikTest::DialogWithText(noInternet), nullptr);
+
+    Zorvik::ServerStatus::instance()->online = true;
+    ASSERT_TRUE(ZorvikTest::PumpUntil(h, [&] { return Finished(*step); }, 60));
+    EXPECT_TRUE(step->Complete());
+    EXPECT_EQ(ZorvikTest::DialogWithText(noInternet), nullptr);
 }
 
 }  // namespace
