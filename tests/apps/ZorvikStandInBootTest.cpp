@@ -355,13 +355,7 @@ TEST(ZorvikStandIn, WithThePermissionsGrantedTheFirstStartWelcomesTheUser) {
     };
 
     TempFolder data;
-    std::ifstream stock(std::string(ZORVIK_RESOURCES_DIR) + "/device.json");
-    nlohmann::json device = nlohmann::json::parse(stock);
-    device["android"]["permissionsGranted"] = {"android.permission.RECORD_AUDIO", "android.permission.WRITE_EXTERNAL_STORAGE",
-                                               "android.permission.READ_EXTERNAL_STORAGE",
-                                               "android.permission.ACCESS_NETWORK_STATE", "android.permission.GET_ACCOUNTS"};
-    const auto devicePath = data.path() / "granting.json";
-    std::ofstream(devicePath) << device.dump();
+    const auto devicePath = ZorvikTest::GrantingDevice(data.path());
     AppProcess app(ZORVIK_APP_BINARY, {"--data", (data.path() / "granted").string(), "--backend", backend.URL(),
                                        "--device", devicePath.string()});
     // The play form when the welcome cast is due, else the skip form.
