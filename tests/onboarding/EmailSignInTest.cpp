@@ -23,6 +23,7 @@
 #include "onboarding/CheckEmailAuthorisedStep.h"
 #include "onboarding/EmailConfirmStep.h"
 #include "onboarding/EmailSelectionListStep.h"
+#include "onboarding/EmailSelectorStartupStep.h"
 #include "onboarding/StartupChecks.h"
 #include "onboarding/OnlineCheck.h"
 #include "platform/engine/Application.h"
@@ -407,6 +408,34 @@ TEST_F(EmailSignIn, OfflineOnlyTheBackendComingBackEndsTheHold) {
     ASSERT_TRUE(ZorvikTest::PumpUntil(h, [&] { return Finished(*step); }, 60));
     EXPECT_TRUE(step->Complete());
     EXPECT_EQ(ZorvikTest::DialogWithText(noInternet), nullptr);
+}
+
+
+// A start after a restart mid-wait: the stored request id passes through the
+// choice and the confirm step untouched, no second mail is asked for, and the
+// status step checks that same request.
+TEST_F(EmailSignIn, ARestartMidWaitResumesTheStoredRequestWithoutASecondMail) {
+    DBPrefs::SetString("onboarding.request", "R9");
+    backend.Script("GET", StatusPath(), {.status = 200, .body = R"({"status": "verified"})"});
+    OnboardingDictionary handed{{"FIRST_LOAD", true}};
+    auto run = [&](Zorvik::AbstractOnboardingStageStep* step) {
+        ASSERT_TRUE(ZorvikTest::PumpUntil(h, [&] { return Finished(*step); }, 1200));
+        EXPECT_TRUE(step->Complete());
+        handed = step->Results();
+        handed["FIRST_LOAD"] = true;
+    };
+    run(Start<Zorvik::EmailSelectorStartupStep>(handed));
+    run(Start<Zorvik::EmailSelectionListStep>(handed));
+    run(Start<Zorvik::EmailConfirmStep>(handed));
+    EXPECT_EQ(std::any_cast<std::string>(handed.at("ONBOARDING_ACCOUNT_REQUEST")), "R9");
+    auto* status = Start<Zorvik::CheckEmailAuthorisedStep>(handed);
+    ASSERT_TRUE(ZorvikTest::PumpUntil(h, [&] { return Finished(*status); }, 1200));
+    EXPECT_TRUE(status->verified);
+    EXPECT_TRUE(status->ForceStageCompletion());
+    EXPECT_TRUE(Seen("POST", "/onboard/email").empty());
+    const auto checks = Seen("GET", "/onboard/email/status");
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].query, (std::vector<std::pair<std::string, std::string>>{{"request", "R9"}}));
 }
 
 }  // namespace
