@@ -336,8 +336,11 @@ TEST(ZorvikStandIn, ANewUsersFirstStartSetsUpTheRealityChecksTheClientAndWaitsOn
             << type << ": " << app.lines()[i];
     }
     // The client check went out without a login.
-    for (const auto& line : standIn.Lines())
-        if (line.rfind("GET /status/client", 0) == 0) EXPECT_EQ(line.find("(authorised)"), std::string::npos) << line;
+    for (const auto& line : standIn.Lines()) {
+        if (line.rfind("GET /status/client", 0) == 0) {
+            EXPECT_EQ(line.find("(authorised)"), std::string::npos) << line;
+        }
+    }
 }
 
 // With a device that grants the permissions, the flow goes on to the welcome:

@@ -190,7 +190,9 @@ TEST_F(EmailSignIn, TheSendAnswersDecideTheTextTheAddressAndThePreferences) {
         EXPECT_TRUE(sawMessage) << "expected a message starting " << c.shownStart;
         EXPECT_EQ(step->Complete(), c.keeps);
         EXPECT_EQ(step->Rewind(), !c.keeps);
-        if (c.keeps) EXPECT_EQ(std::any_cast<std::string>(step->Results().at("ONBOARDING_SELECTED_EMAIL")), address);
+        if (c.keeps) {
+            EXPECT_EQ(std::any_cast<std::string>(step->Results().at("ONBOARDING_SELECTED_EMAIL")), address);
+        }
         EXPECT_EQ(DBPrefs::GetString("onboarding.request"), c.stored);
         auto handed = step->Results().find("ONBOARDING_ACCOUNT_REQUEST");
         EXPECT_EQ(handed == step->Results().end() ? std::nullopt
