@@ -440,4 +440,42 @@ TEST_F(EmailSignIn, ARestartMidWaitResumesTheStoredRequestWithoutASecondMail) {
     EXPECT_EQ(checks[0].query, (std::vector<std::pair<std::string, std::string>>{{"request", "R9"}}));
 }
 
+
+// The whole sign-in against the stand-in's own answers: the mail is sent,
+// the status stays pending, and following the mail's link confirms the
+// address at the next poll.
+TEST_F(EmailSignIn, FollowingTheMailsLinkConfirmsTheAddressAtTheNextPoll) {
+    auto* confirm = Start<Zorvik::EmailConfirmStep>({{"ONBOARDING_SELECTED_EMAIL", std::string("ben@example.org")}});
+    Zorvik::DialogBox* question = nullptr;
+    ASSERT_TRUE(ZorvikTest::PumpUntil(h, [&] {
+        question = ZorvikTest::LastDialog();
+        return question && question->text().find("ben@example.org") != std::string::npos;
+    }));
+    ASSERT_TRUE(ZorvikTest::PressDialog(question, Zorvik::DialogButtons::yes));
+    ASSERT_TRUE(ZorvikTest::PumpUntil(h, [&] { return Finished(*confirm); }, 1200));
+    ASSERT_TRUE(confirm->Complete());
+    const auto request = DBPrefs::GetString("onboarding.request");
+    ASSERT_TRUE(request && !request->empty());
+
+    OnboardingDictionary handed = confirm->Results();
+    auto* status = Start<Zorvik::CheckEmailAuthorisedStep>(handed);
+    ASSERT_TRUE(ZorvikTest::PumpUntil(h, [&] { return Seen("GET", "/onboard/email/status").size() >= 2; }, 1200));
+    EXPECT_FALSE(Finished(*status));
+
+    bool followed = false;
+    h.Build([&] {
+        auto* host = Engine::GameObject::Create("Mail")->AddComponent<Zorvik::BaseComponent>();
+        host->StartCoroutine([](std::string url, bool* done) -> Engine::Coroutine {
+            auto req = Zorvik::Server::GET(url, false);
+            co_await req->Send();
+            *done = Zorvik::Server::OK(*req);
+        }(Zorvik::Server::URL() + "/onboard/email/follow?request=" + *request, &followed));
+    });
+    ASSERT_TRUE(ZorvikTest::PumpUntil(h, [&] { return followed; }, 120));
+    ASSERT_TRUE(ZorvikTest::PumpUntil(h, [&] { return Finished(*status); }, 600));
+    EXPECT_TRUE(status->verified);
+    EXPECT_TRUE(status->ForceStageCompletion());
+    EXPECT_EQ(Seen("POST", "/onboard/email").size(), 1u);
+}
+
 }  // namespace
