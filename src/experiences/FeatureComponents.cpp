@@ -199,6 +199,21 @@
 #include "net/sessions/SessionCoreComponents.h"
 #include "onboarding/OnboardingDirector.h"
 #include "onboarding/OnboardingFlow.h"
+#include "onboarding/CheckEmailAuthorisedStep.h"
+#include "onboarding/DeviceSetupStep.h"
+#include "onboarding/EmailConfirmStep.h"
+#include "onboarding/EmailSelectionListStep.h"
+#include "onboarding/EmailSelectorStartupStep.h"
+#include "onboarding/OnlineCheck.h"
+#include "onboarding/PlatformCheckStep.h"
+#include "onboarding/PostWelcomeMessageStep.h"
+#include "onboarding/ProfileLoadStep.h"
+#include "onboarding/SelectRealityStep.h"
+#include "onboarding/StartupChecks.h"
+#include "onboarding/VideoWelcomeStep.h"
+#include "onboarding/WaitForPermissionsStep.h"
+#include "onboarding/WelcomeBackStep.h"
+#include "onboarding/WelcomeMessageStep.h"
 #include "people/FeaturedPeople.h"
 #include "people/FriendRequests.h"
 #include "people/Friends.h"
@@ -605,7 +620,22 @@ ZORVIK_FEATURES_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 
 // Timeline clip behaviours, registered by the macro in their own .cpp.
 // The onboarding step classes by kind: X(kind, class), the kind a StageStep name.
-#define ZORVIK_FEATURES_ONBOARDING_STEPS(X)
+#define ZORVIK_FEATURES_ONBOARDING_STEPS(X) \
+    X(StartupChecks, Zorvik::StartupChecks) \
+    X(WelcomeMessage, Zorvik::WelcomeMessageStep) \
+    X(PermissionsNotice, Zorvik::WaitForPermissionsStep) \
+    X(AccountStartupChecks, Zorvik::EmailSelectorStartupStep) \
+    X(EmailSelect, Zorvik::EmailSelectionListStep) \
+    X(EmailConfirm, Zorvik::EmailConfirmStep) \
+    X(EmailCheckStatus, Zorvik::CheckEmailAuthorisedStep) \
+    X(OnlineCheck, Zorvik::OnlineCheck) \
+    X(WelcomeBack, Zorvik::WelcomeBackStep) \
+    X(DeviceSetup, Zorvik::DeviceSetupStep) \
+    X(PostWelcomeMessage, Zorvik::PostWelcomeMessageStep) \
+    X(ProfileLoad, Zorvik::ProfileLoadStep) \
+    X(PlatformCheck, Zorvik::PlatformCheckStep) \
+    X(SelectReality, Zorvik::SelectRealityStep) \
+    X(VideoFeatureWelcome, Zorvik::VideoWelcomeStep)
 #define ZORVIK_CALL_ONBOARDING_STEP(Kind, Type) OnboardingDirector::RegisterStep<Type>(StageStep::Kind);
 
 #define ZORVIK_FEATURES_PLAYABLE_BEHAVIOURS(X) \

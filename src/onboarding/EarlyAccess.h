@@ -1,17 +1,14 @@
 #pragma once
-// The early-access step of onboarding, as others see it: whether it has
-// completed. The voice transmitter sends nothing before. A run in which the
-// step never begins has nothing to wait for, so the flag starts set; the
-// step clears it when it begins and sets it when it completes.
+// The early-access gate that the menu ball, the reality switch button, the
+// tracking focus handling and the voice transmitter read. Early access is
+// over in this product: the flag is set for good, so those conditions come
+// down to their other terms.
 
 namespace Zorvik {
 
 class EarlyAccess {
 public:
-    static bool isComplete();
-    // The step has begun: isComplete is false until Complete.
-    static void Begin();
-    static void Complete();
+    static bool isComplete() { return true; }
 };
 
 }  // namespace Zorvik

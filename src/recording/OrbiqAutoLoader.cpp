@@ -4,6 +4,7 @@
 #include "backend/ServerStatus.h"
 #include "net/sessions/ExperienceSession.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "xr/reality/ZorvikDynamicReality.h"
@@ -25,6 +26,13 @@ bool OrbiqAutoLoader::HasDevicePrefsKey() { return Engine::PlayerPrefs::HasKey(k
 bool OrbiqAutoLoader::shouldPlay() { return kHasProductionServer && LoaderEnabled() && !HasDevicePrefsKey(); }
 
 bool OrbiqAutoLoader::canPlay() { return LoaderEnabled() && ServerStatus::Online(); }
+
+void OrbiqAutoLoader::PlayRecording() {
+    // Nothing was watched: the device keeps the cast due.
+    Engine::Debug::Log("OrbiqAutoLoader: there is no welcome cast to play");
+    isPlaying = false;
+    isComplete = true;
+}
 
 void OrbiqAutoLoader::Wake() {
     Singleton<OrbiqAutoLoader>::Wake();

@@ -25,6 +25,8 @@ public:
     bool resetSession = false;
     // The welcome cast plays.
     bool isPlaying = false;
+    // The welcome cast has finished (also when there was none to play).
+    bool isComplete = false;
     // The user skips the cast.
     bool skipping = false;
     // The loader itself loads a destination of the cast.
@@ -41,6 +43,10 @@ public:
     // A loader exists and is enabled, and the backend is online.
     static bool canPlay();
     static bool HasDevicePrefsKey();
+
+    // Starts the playback of the welcome cast. This build has no cast
+    // player: it logs that there is none and completes at once.
+    void PlayRecording();
 
 protected:
     // While registered, tells the stream labels whether the cast restricts

@@ -18,6 +18,7 @@
 #include "foundation/DetectedDevice.h"
 #include "startup/PlaceTemplate.h"
 #include "startup/Preboot.h"
+#include "startup/AppState.h"
 #include "startup/WaitForPermissions.h"
 #include "xr/reality/ZorvikDynamicReality.h"
 
@@ -174,6 +175,8 @@ void Boot::BootOnce() {
     // The reality switch's AR check opens the permissions screen of this layer.
     ZorvikDynamicReality::sides().runPermissionsScreen.Set(
         &StateOf(), [](bool requireAR) { return WaitForPermissions::RunScreen(requireAR); });
+    ZorvikDynamicReality::sides().permissionsBlocked.Set(&StateOf(), [] { return WaitForPermissions::PermissionsBlocked(); });
+    ZorvikDynamicReality::sides().quitTo2D.Set(&StateOf(), [] { AppState::QuitTo2D(); });
     if (DetectedDevice::isDynamicReality) AddPlatform("ZorvikDynamicReality");
 
     try {

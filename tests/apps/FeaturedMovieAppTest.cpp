@@ -49,8 +49,8 @@ TEST(FeaturedMovieApp, ADeepLinkIntoTheViewerPlaysTheFeaturedMovieTwoSecondsAfte
         if (r.method != "PUT" || r.path.rfind(prefix, 0) != 0 || r.path.size() <= prefix.size() + suffix.size() ||
             r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) != 0)
             return;
-        profiles.SetProfile(r.path.substr(prefix.size(), r.path.size() - prefix.size() - suffix.size()),
-                            {{"name", "Tester"}});
+        const std::string id = r.path.substr(prefix.size(), r.path.size() - prefix.size() - suffix.size());
+        profiles.SetProfile(id, ZorvikTest::StandInProfiles::OnboardedProfile({{"name", "Tester"}}));
     });
 
     const std::string url = FeaturedUrl();
@@ -67,7 +67,7 @@ TEST(FeaturedMovieApp, ADeepLinkIntoTheViewerPlaysTheFeaturedMovieTwoSecondsAfte
     ASSERT_EQ(Engine::VideoTestSource::Write((downloads / url).string(), o), "");
 
     const auto wav = folder.path() / "heard.wav";
-    AppProcess run(ZORVIK_APP_BINARY, {"--data", data.string(), "--backend", backend.URL(), "--audio-out",
+    AppProcess run(ZORVIK_APP_BINARY, {"--device", ZorvikTest::GrantingDevice(folder.path()).string(), "--data", data.string(), "--backend", backend.URL(), "--audio-out",
                                        wav.string(), "--deep-link", "zorvik://open/experience/VuzIvorada360"});
     const std::string played = "SceneVideoPlayer.PlayMovie : " + url;
     const bool started = run.WaitUntil([&] { return run.Find(played) >= 0; });

@@ -94,7 +94,8 @@ TEST(ZorvikApp, ChecksTheAccountWelcomesFollowsTheDeepLinkAndShutsDownInOrder) {
             first = created.empty();
             created.push_back(id);
         }
-        backend.Area<ZorvikTest::StandInProfiles>().SetProfile(id, {{"name", "Tester"}});
+        backend.Area<ZorvikTest::StandInProfiles>().SetProfile(
+            id, ZorvikTest::StandInProfiles::OnboardedProfile({{"name", "Tester"}}));
         backend.SetDocument("/user/" + id + "/features", R"({"features": ["Spectate"]})");
         if (first) {
             backend.Script("GET", r.path, {.status = 200, .body = "{}"});
@@ -103,7 +104,7 @@ TEST(ZorvikApp, ChecksTheAccountWelcomesFollowsTheDeepLinkAndShutsDownInOrder) {
     });
 
     TempFolder data;
-    AppProcess run(ZORVIK_APP_BINARY, {"--data", (data.path() / "d").string(), "--backend", backend.URL(),
+    AppProcess run(ZORVIK_APP_BINARY, {"--device", ZorvikTest::GrantingDevice(data.path()).string(), "--data", (data.path() / "d").string(), "--backend", backend.URL(),
                                        "--deep-link", "zorvik://open/experience/Theatre"});
     // Until the refused account is replaced and the deep link followed.
     auto createdCount = [&] {

@@ -55,7 +55,8 @@ TEST(ZorvikScreening, ADeepLinkedScreeningReportsItsLaunchAndHeartbeatToTheBacke
             r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) != 0)
             return;
         const std::string id = r.path.substr(prefix.size(), r.path.size() - prefix.size() - suffix.size());
-        backend.Area<ZorvikTest::StandInProfiles>().SetProfile(id, {{"name", "Tester"}});
+        backend.Area<ZorvikTest::StandInProfiles>().SetProfile(
+            id, ZorvikTest::StandInProfiles::OnboardedProfile({{"name", "Tester"}}));
     });
     TempFolder folder;
     const auto resources = ResourcesWithCinema(folder);
@@ -84,7 +85,7 @@ TEST(ZorvikScreening, ADeepLinkedScreeningReportsItsLaunchAndHeartbeatToTheBacke
         }
         return std::pair{names, instances};
     };
-    AppProcess run(ZORVIK_APP_BINARY, {"--data", (folder.path() / "data").string(), "--resources", resources.string(),
+    AppProcess run(ZORVIK_APP_BINARY, {"--device", ZorvikTest::GrantingDevice(folder.path()).string(), "--data", (folder.path() / "data").string(), "--resources", resources.string(),
                                        "--backend", backend.URL(), "--deep-link", "zorvik://open/experience/Cinema"});
     const bool reported = run.WaitUntil([&] {
         const auto [names, instances] = screened();

@@ -17,6 +17,7 @@
 #include <functional>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -24,6 +25,11 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "ResourcesDir.h"
+#include "standin/BackendStandIn.h"
+#include "standin/StandInReports.h"
 #include "support/AppProcess.h"
 
 extern char** environ;
@@ -266,6 +272,110 @@ TEST(ZorvikStandIn, TheBootPlacesTheContentLibraryWhichFollowsTheAccountsFileLis
     EXPECT_EQ(app.Stop(), 0);
     EXPECT_TRUE(loaded) << "the device list was not read; log:\n" << app.Joined();
     EXPECT_TRUE(listed) << "the account's file list was not asked for";
+}
+
+
+// A line of the app's log that is an error nobody caused here.
+bool ExpectedError(const std::string& text) {
+    return text == "Timed out waiting for avatar to exist - fade in anyway" || text == kNoARSessionYet;
+}
+
+// The index of each text in turn, each after the one before; -1 from the first missing on.
+std::vector<long> InOrder(const AppProcess& app, const std::vector<std::string>& texts) {
+    std::vector<long> at;
+    long from = 0;
+    for (const auto& t : texts) {
+        const long i = from < 0 ? -1 : app.Find(t, from);
+        at.push_back(i);
+        from = i < 0 ? -1 : i + 1;
+    }
+    return at;
+}
+
+std::string StepLine(const std::string& step) { return "<color=yellow>Initialising stage step " + step + "</color>"; }
+
+// A new user's first start: the start-up stage runs the reality set-up, the
+// client check (not signed, the user has no finished onboarding) and the
+// permissions screen in that order, and waits there for the user.
+TEST(ZorvikStandIn, ANewUsersFirstStartSetsUpTheRealityChecksTheClientAndWaitsOnThePermissionsScreen) {
+    StandInProgram standIn;
+    const std::string url = standIn.WaitForURL();
+    ASSERT_FALSE(url.empty()) << "the stand-in did not start";
+
+    TempFolder data;
+    AppProcess app(ZORVIK_APP_BINARY, {"--data", (data.path() / "first").string(), "--backend", url});
+    auto loggedReality = [&] {
+        for (const auto& line : app.lines())
+            if (line.rfind("Logging reality ", 0) == 0) return true;
+        return false;
+    };
+    const bool waiting = app.WaitUntil([&] {
+        return app.Find("########  WaitForAndroidPermissions.RunScreen") >= 0 && app.Find("InitialFadeIn finished") >= 0 &&
+               loggedReality();
+    });
+    const bool checked = standIn.WaitForLine([](const std::string& line) { return line.rfind("GET /status/client", 0) == 0; });
+    EXPECT_EQ(app.Stop(), 0);
+    ASSERT_TRUE(waiting) << "no permissions screen, fade-in or reality; log:\n" << app.Joined();
+    ASSERT_TRUE(checked) << "no client check at the stand-in";
+
+    const std::vector<std::string> order = {
+        "Executing StartUp",         StepLine("SelectReality"), StepLine("StartupChecks"),
+        StepLine("DeviceSetup"),     StepLine("Permissions"),   "########  WaitForAndroidPermissions.RunScreen"};
+    const auto at = InOrder(app, order);
+    for (std::size_t i = 0; i < order.size(); ++i) EXPECT_GE(at[i], 0) << order[i] << " missing or out of order";
+    // The reality switch that its step started has logged the reality the user is in.
+    long reality = -1;
+    for (std::size_t i = 0; i < app.lines().size() && reality < 0; ++i)
+        if (app.lines()[i].rfind("Logging reality ", 0) == 0) reality = static_cast<long>(i);
+    EXPECT_GT(reality, at[1]);
+    // Nothing of the later stages while the user has not answered.
+    EXPECT_LT(app.Find("Executing Welcome"), 0);
+    for (std::size_t i = 0; i < app.lines().size(); ++i) {
+        const std::string& type = app.types()[i];
+        EXPECT_TRUE((type != "Error" || ExpectedError(app.lines()[i])) && type != "Exception")
+            << type << ": " << app.lines()[i];
+    }
+    // The client check went out without a login.
+    for (const auto& line : standIn.Lines()) {
+        if (line.rfind("GET /status/client", 0) == 0) {
+            EXPECT_EQ(line.find("(authorised)"), std::string::npos) << line;
+        }
+    }
+}
+
+// With a device that grants the permissions, the flow goes on to the welcome:
+// "Onboarding Welcome" is reported at the stand-in and the splash shows its button.
+TEST(ZorvikStandIn, WithThePermissionsGrantedTheFirstStartWelcomesTheUser) {
+    ZorvikTest::BackendStandIn backend;
+    backend.Start();
+    auto& reports = backend.Area<ZorvikTest::StandInReports>();
+    auto welcomed = [&] {
+        for (const auto& e : reports.Analytics())
+            if (e.event == "InterfaceAction" &&
+                nlohmann::json::parse(e.body, nullptr, false).value("InterfaceId", "") == "Screen Onboarding Welcome")
+                return true;
+        return false;
+    };
+
+    TempFolder data;
+    const auto devicePath = ZorvikTest::GrantingDevice(data.path());
+    AppProcess app(ZORVIK_APP_BINARY, {"--data", (data.path() / "granted").string(), "--backend", backend.URL(),
+                                       "--device", devicePath.string()});
+    // The play form when the welcome cast is due, else the skip form.
+    std::string buttonLine;
+    auto button = [&] {
+        for (const auto& line : app.lines())
+            if (line == "Onboarding: welcome button Play welcome message" || line == "Onboarding: welcome button Skip")
+                buttonLine = line;
+        return !buttonLine.empty();
+    };
+    const bool shown = app.WaitUntil([&] { return button() && welcomed(); });
+    EXPECT_EQ(app.Stop(), 0);
+    backend.Stop();
+    ASSERT_TRUE(shown) << "no welcome or no welcome button; log:\n" << app.Joined();
+    const auto at = InOrder(app, {"Executing StartUp", "########  WaitForAndroidPermissions.RunScreen",
+                                  "Executing Welcome", StepLine("OnlineCheck"), StepLine("WelcomeMessage"), buttonLine});
+    for (long i : at) EXPECT_GE(i, 0) << app.Joined();
 }
 
 }  // namespace

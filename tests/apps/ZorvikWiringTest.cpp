@@ -77,7 +77,8 @@ void GiveNewAccountsAProfile(ZorvikTest::BackendStandIn& backend) {
             r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) != 0)
             return;
         const std::string id = r.path.substr(prefix.size(), r.path.size() - prefix.size() - suffix.size());
-        backend.Area<ZorvikTest::StandInProfiles>().SetProfile(id, {{"name", "Tester"}});
+        backend.Area<ZorvikTest::StandInProfiles>().SetProfile(
+            id, ZorvikTest::StandInProfiles::OnboardedProfile({{"name", "Tester"}}));
     });
 }
 
@@ -96,7 +97,7 @@ TEST(ZorvikWiring, ADeepLinkedExperienceLoadsIsReportedAndTheShutdownTakesTheMan
 
     TempFolder folder;
     const auto resources = ResourcesWithLounge(folder);
-    AppProcess run(ZORVIK_APP_BINARY, {"--data", (folder.path() / "data").string(), "--resources", resources.string(),
+    AppProcess run(ZORVIK_APP_BINARY, {"--device", ZorvikTest::GrantingDevice(folder.path()).string(), "--data", (folder.path() / "data").string(), "--resources", resources.string(),
                                        "--backend", backend.URL(), "--deep-link", "zorvik://open/experience/Lounge"});
     const bool reported = run.WaitUntil([&] { return run.Find("Loaded scene Lounge") >= 0 && loungeReported(); });
     EXPECT_EQ(run.Stop(), 0);
@@ -133,7 +134,7 @@ TEST(ZorvikWiring, ADeepLinkedJoinOfAnUnknownSessionIsToldThroughTheNotification
     TempFolder folder;
     const std::string id = "AAECAwQFBgcICQoLDA0ODw";  // sixteen bytes no session record names
     const std::string told = "Notification: " + English("Notifications_JoinFailedNoUser") + " ";
-    AppProcess run(ZORVIK_APP_BINARY, {"--data", (folder.path() / "data").string(), "--backend", backend.URL(),
+    AppProcess run(ZORVIK_APP_BINARY, {"--device", ZorvikTest::GrantingDevice(folder.path()).string(), "--data", (folder.path() / "data").string(), "--backend", backend.URL(),
                                        "--deep-link", "zorvik://open/session/" + id + "?action=join"});
     const bool shown = run.WaitForLine(told);
     EXPECT_EQ(run.Stop(), 0);
@@ -159,7 +160,7 @@ TEST_P(ZorvikListedExperience, OpensFromADeepLinkAndFadesIn) {
     backend.Start();
     GiveNewAccountsAProfile(backend);
     TempFolder folder;
-    AppProcess run(ZORVIK_APP_BINARY, {"--data", (folder.path() / "data").string(), "--backend", backend.URL(),
+    AppProcess run(ZORVIK_APP_BINARY, {"--device", ZorvikTest::GrantingDevice(folder.path()).string(), "--data", (folder.path() / "data").string(), "--backend", backend.URL(),
                                        "--deep-link", "zorvik://open/experience/" + id});
     const std::string fadeIn = "ExperienceLoader.FadeInOnceAvatarExists - Fading in  ";
     const bool faded = run.WaitUntil([&] {

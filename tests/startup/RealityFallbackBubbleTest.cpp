@@ -30,7 +30,6 @@
 #include "support/RealityScript.h"
 #include "support/RuntimeHarness.h"
 #include "ui/bubbles/BubbleNode2.h"
-#include "onboarding/EarlyAccess.h"
 #include "xr/reality/ZorvikDynamicReality.h"
 
 namespace {
@@ -162,7 +161,6 @@ TEST(RealityFallbackBubble, ShowsOnlyWhileTheUserMayActOnIt) {
          true},
         {"onboarding not done", [](InAR&) {}, false, true, false},
         {"connection tutorial not done", [](InAR&) {}, true, false, false},
-        {"early access running", [](InAR&) { Zorvik::EarlyAccess::Begin(); }, true, true, false},
         {"AR start-up open, onboarding not done and busy",
          [](InAR&) { OpenStartUp(); SetBusy(Busy::InTutorial); }, false, false, true},
         {"AR start-up open, bubble menu open", [](InAR&) { OpenStartUp(); OpenBubbleMenu(); },

@@ -1,5 +1,11 @@
 #include "support/AppProcess.h"
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "ResourcesDir.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -164,6 +170,17 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() {
     std::error_code ec;
     std::filesystem::remove_all(m_path, ec);
+}
+
+std::filesystem::path GrantingDevice(const std::filesystem::path& folder) {
+    std::ifstream stock(std::string(ZORVIK_RESOURCES_DIR) + "/device.json");
+    nlohmann::json device = nlohmann::json::parse(stock);
+    device["android"]["permissionsGranted"] = {"android.permission.RECORD_AUDIO", "android.permission.WRITE_EXTERNAL_STORAGE",
+                                               "android.permission.READ_EXTERNAL_STORAGE",
+                                               "android.permission.ACCESS_NETWORK_STATE", "android.permission.GET_ACCOUNTS"};
+    const auto path = folder / "granting-device.json";
+    std::ofstream(path) << device.dump();
+    return path;
 }
 
 }  // namespace ZorvikTest

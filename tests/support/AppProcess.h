@@ -83,4 +83,9 @@ private:
     std::filesystem::path m_path;
 };
 
+// Writes into folder a copy of the stock device description whose Android
+// permissions are all granted, and returns its path (the app's --device):
+// the start's permissions screen then passes at once.
+std::filesystem::path GrantingDevice(const std::filesystem::path& folder);
+
 }  // namespace ZorvikTest

@@ -97,6 +97,10 @@ public:
         Side<void(bool)> mixerDelayPlaying;
         // The permissions screen with RequireARPermissions.
         Side<Engine::Coroutine(bool)> runPermissionsScreen;
+        // Whether a required permission is still blocked after the screen.
+        Side<bool()> permissionsBlocked;
+        // Leaves the app (the onboarding's no-internet dialog on a Rift).
+        Side<void()> quitTo2D;
         // Hides the plane visuals and parks the AR scene far away.
         Side<void()> parkARScene;
         // Builds (or refreshes) the AR fallback bubble into the switcher's
