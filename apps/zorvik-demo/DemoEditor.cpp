@@ -27,6 +27,7 @@
 #include "platform/render/Texture2D.h"
 #include "platform/ui/RichTextLabel.h"
 #include "standin/BackendStandIn.h"
+#include "standin/StandInFiles.h"
 #include "filecache/FileCacheUploads.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/DialogBox.h"
@@ -96,7 +97,8 @@ void DemoEditor::AddMilestones(Milestones& milestones) {
 void DemoEditor::Prepare(DemoUser& editor) {
     // A first-time editor: the profile has no avatar of the editor's yet.
     editor.WithProfile({{"completed", {{Zorvik::ChangeClothes::COMPLETED_KEY, false}}}});
-    editor.AlsoBuild([] { DemoUser::PlaceUploadParts(false); });
+    // The boot's upload parts and the account sync: only a signed-up account uploads.
+    editor.AlsoBuild([] { DemoUser::PlaceUploadParts(true); });
 }
 
 void DemoEditor::ObserveExperience() {
@@ -128,24 +130,23 @@ void DemoEditor::ObserveBusy() {
 
 void DemoEditor::ObserveUpload() {
     if (m_written || m_picture_id.empty()) return;
-    auto scope = m_editor.runtime().Enter();
-    const auto data = Zorvik::FileCache::GetFileData(m_picture_id);
-    const auto bytes = Zorvik::FileCache::TryLoad(m_picture_id);
-    if (!data || !bytes) return;
-    std::string usage = "none";
-    for (const auto& item : Zorvik::FileCacheUploads::Current().uploadQueue)
-        if (item->fileID == m_picture_id) usage = item->usage.value_or("none");
-    const auto png = Engine::ImageConversion::DecodePNG(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    // The picture as the backend holds it once every chunk has arrived.
+    auto& files = m_backend.Area<ZorvikTest::StandInFiles>();
+    const auto content = files.Content(m_picture_id);
+    const auto metadata = files.Metadata(m_picture_id);
+    if (!content || !metadata) return;
+    const std::string usage = files.Usage(m_picture_id).value_or("none");
+    const auto png = Engine::ImageConversion::DecodePNG(std::string_view(*content));
     std::ofstream out(m_picture, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    out.write(content->data(), static_cast<std::streamsize>(content->size()));
     m_written = true;
     char size[48];
     std::snprintf(size, sizeof size, "%d x %d", png ? png->width() : 0, png ? png->height() : 0);
     m_milestones.Reach(kPicture, m_editor.runtime().clock_s(),
-                       "Ada's file cache holds \"" + data->filename.value_or("") + "\" (" + data->mediaType.value_or("") +
-                           ", " + size + ", usage " + usage + ") for upload, the profile's picture " + m_picture_id);
-    std::printf("  Ada's profile picture (%s): %s\n", size, out ? m_picture.string().c_str() : "could not be written");
+                       "the stand-in holds the upload \"" + metadata->value("filename", std::string()) + "\" (" +
+                           metadata->value("mediaType", std::string()) + ", " + size + ", usage " + usage +
+                           "), the profile's picture " + m_picture_id);
+    std::printf("  Ada's uploaded profile picture (%s): %s\n", size, out ? m_picture.string().c_str() : "could not be written");
 }
 
 void DemoEditor::ObserveNewLook() {
