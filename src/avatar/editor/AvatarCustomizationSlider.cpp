@@ -203,8 +203,14 @@ void AvatarCustomizationSlider::revertSliderOnly(Type type) {
 }
 
 std::int32_t AvatarCustomizationSlider::getExpandRequirements(std::int32_t& mask) {
-    mask = Style;
-    std::int32_t count = 1;
+    // Every kind of value has its arrows; a slider of no kind (a colour
+    // only, like the skin) offers none.
+    mask = NoBubble;
+    std::int32_t count = 0;
+    if (getSliderType() != None) {
+        mask = Style;
+        count = 1;
+    }
     if (getCombinedColorMask() != NoColor) {
         mask |= Color;
         ++count;
