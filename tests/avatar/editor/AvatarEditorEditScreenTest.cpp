@@ -438,7 +438,9 @@ TEST_F(EditArea, BackFromASingleToolAsksOnlyAfterAChangeAndYesReverts) {
         a.Do([&] {
             DialogBox* ask = ZorvikTest::DialogWithText(Text(LocalizedStrings::AvatarCust_2_0_Msg_Change_Detect));
             EXPECT_EQ(ask != nullptr, r.answer != DialogButtons::none);
-            if (ask) EXPECT_TRUE(ZorvikTest::PressDialog(ask, r.answer));
+            if (ask) {
+                EXPECT_TRUE(ZorvikTest::PressDialog(ask, r.answer));
+            }
             return 0;
         });
         Frames(60);
@@ -571,7 +573,9 @@ TEST_F(EditArea, RandomisingAsksAsTheTableSaysAndPicksSlidersByKindInAnyLanguage
         a.Do([&] {
             DialogBox* warn = ZorvikTest::DialogWithText(outfitWarn);
             EXPECT_EQ(warn != nullptr, r.dialog != nullptr);
-            if (warn) EXPECT_TRUE(ZorvikTest::PressDialog(warn, r.answer));
+            if (warn) {
+                EXPECT_TRUE(ZorvikTest::PressDialog(warn, r.answer));
+            }
             return 0;
         });
         Frames(2);
