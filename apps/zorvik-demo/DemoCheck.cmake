@@ -59,7 +59,7 @@ elseif(MODE STREQUAL "editor")
   # some 30 s later). FILE is the picture as the stand-in received it.
   set(picture "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-first-avatar.png")
   file(REMOVE "${picture}")
-  execute_process(COMMAND ${DEMO} --seconds 64 --edit-avatar "${picture}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+  execute_process(COMMAND ${DEMO} --seconds 110 --edit-avatar "${picture}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 290)
   set(expect_rc 0)
   expect("\\] Ada opened the avatar editor: experience \"[A-Za-z]+\" -> \"Customisation\"")
@@ -69,6 +69,7 @@ elseif(MODE STREQUAL "editor")
   expect("\\] Ada took her profile picture: the stand-in holds the upload \"Selfie.png\" \\(image/png, 256 x 256, usage {\"zk_use\":\"zk_selfie\"}\\)")
   expect("\\] Ben requested to join: \"Join request succeeded\"")
   expect("\\] Ben sees Ada's new avatar: Ben's copy of Ada's definition equals her profile's \"avatar2Spec\"")
+  expect("\\] Ben sees Ada's new body: Ben's copy of Ada's definition holds body type [0-9]+ and skin colour [0-9]+")
   expect("\\] Ben opened the menu: ")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "stop")
