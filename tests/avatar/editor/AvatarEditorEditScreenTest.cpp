@@ -35,6 +35,8 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
+#include "platform/engine/Time.h"
+#include "platform/ui/Image.h"
 #include "platform/input/InputDevice.h"
 #include "platform/ui/RichTextLabel.h"
 #include "support/DialogAnswers.h"
@@ -594,6 +596,60 @@ TEST_F(EditArea, RandomisingAsksAsTheTableSaysAndPicksSlidersByKindInAnyLanguage
         Options()->randomiseBody();
         EXPECT_EQ(face[0]->m_randomised, 1) << "hair, by kind";
         EXPECT_EQ(face[1]->m_randomised, 0) << "age is never randomised";
+        return 0;
+    });
+}
+
+// At the top of the column the scroll-up bubble, selected at its limit,
+// flashes three times (lit at 0, 0.66 and 1.32 s, back at 0.33, 0.99 and
+// 1.65 s); a second selection during the flash starts no second one.
+TEST_F(EditArea, TheScrollBubbleAtTheColumnsEndFlashesThreeTimesOnce) {
+    SessionApp& a = AddUser();
+    ASSERT_TRUE(AllOnline());
+    ASSERT_NO_FATAL_FAILURE(ToOptions(a));
+    ToBody(a);
+    ASSERT_TRUE(Until(a, [] {
+        BubbleNode2* up = Body()->m_scroll_up_bubble.get();
+        return up && up->m_at_limit_action && up->m_tick_limit_check;
+    })) << "the scroll bubbles were never armed";
+    std::vector<std::pair<double, bool>> changes;  // (time since the start, lit)
+    double start = 0;
+    a.Do([&] {
+        BubbleNode2* up = Body()->m_scroll_up_bubble.get();
+        EXPECT_TRUE(up->m_tick_limit_check(up)) << "the column starts at its first option";
+        EXPECT_FALSE(Body()->m_scroll_down_bubble->m_tick_limit_check(Body()->m_scroll_down_bubble.get()));
+        start = Engine::Time::time();
+        up->m_at_limit_action(up);
+        changes.emplace_back(0.0, up->icon->color == Body()->m_at_edge_color);
+        return 0;
+    });
+    bool secondTried = false;
+    Run(
+        [&] {
+            return a.Do([&] {
+                BubbleNode2* up = Body()->m_scroll_up_bubble.get();
+                const double t = Engine::Time::time() - start;
+                const bool lit = up->icon->color == Body()->m_at_edge_color;
+                if (lit != changes.back().second) changes.emplace_back(t, lit);
+                if (!secondTried && t > 0.5) {
+                    secondTried = true;
+                    up->m_at_limit_action(up);  // selected again while flashing
+                }
+                return t > 2.5;
+            });
+        },
+        400);
+    const double frame = ZorvikTest::RuntimeHarness::kFrame;
+    const std::vector<std::pair<double, bool>> expected = {{0, true},    {0.33, false}, {0.66, true},
+                                                           {0.99, false}, {1.32, true},  {1.65, false}};
+    ASSERT_EQ(changes.size(), expected.size()) << "three flashes, then the normal colour";
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(changes[i].second, expected[i].second) << i;
+        EXPECT_NEAR(changes[i].first, expected[i].first, 2 * frame) << i;
+    }
+    a.Do([] {
+        EXPECT_FALSE(Body()->m_at_edge_task) << "the flash is over";
+        EXPECT_EQ(Body()->m_scroll_up_bubble->icon->color, Body()->m_not_at_edge_color);
         return 0;
     });
 }
