@@ -56,19 +56,20 @@ if(MODE STREQUAL "talk")
 elseif(MODE STREQUAL "editor")
   # Ada, a first-time editor, makes her first avatar before Ben asks to join;
   # the rest follows (the visit, its selfie and its two loads put the join
-  # some 30 s later). FILE is the picture as stored for upload.
+  # some 30 s later). FILE is the picture as the stand-in received it.
   set(picture "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-first-avatar.png")
   file(REMOVE "${picture}")
-  execute_process(COMMAND ${DEMO} --seconds 64 --edit-avatar "${picture}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+  execute_process(COMMAND ${DEMO} --seconds 110 --edit-avatar "${picture}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 290)
   set(expect_rc 0)
   expect("\\] Ada opened the avatar editor: experience \"[A-Za-z]+\" -> \"Customisation\"")
   expect("\\] Ben sees Ada busy: \"BusyState\" in Ada's presence from the relay")
   expect("\\] Ada chose an archetype: Continue at [0-9.]+ s led to the gate \"NewUserArchetypeGate\"")
   expect("\\] Ada left the avatar editor: experience \"Customisation\" -> \"[A-Za-z]+\" after the selfie's OK")
-  expect("\\] Ada took her profile picture: Ada's file cache holds \"Selfie.png\" \\(image/png, 256 x 256, usage {\"zk_use\":\"zk_selfie\"}\\) for upload")
+  expect("\\] Ada took her profile picture: the stand-in holds the upload \"Selfie.png\" \\(image/png, 256 x 256, usage {\"zk_use\":\"zk_selfie\"}\\)")
   expect("\\] Ben requested to join: \"Join request succeeded\"")
   expect("\\] Ben sees Ada's new avatar: Ben's copy of Ada's definition equals her profile's \"avatar2Spec\"")
+  expect("\\] Ben sees Ada's new body: Ben's copy of Ada's definition holds body type [0-9]+ and skin colour [0-9]+")
   expect("\\] Ben opened the menu: ")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "stop")

@@ -6,6 +6,11 @@
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "avatar/editor/AvatarCustomizationScreen.h"
+#include "avatar/editor/AvatarCustomizationEditScreen.h"
+#include "avatar/editor/AvatarCustomizationEntryScreen.h"
+#include "avatar/editor/AvatarCustomizationScreenOptions.h"
+#include "avatar/editor/AvatarCustomizationControls.h"
+#include "avatar/editor/ColorWheel.h"
 #include "avatar/editor/AvatarCustomizationScreenArchetypes.h"
 #include "avatar/editor/AvatarCustomizationScreenNewUserGate.h"
 #include "backend/Profile.h"
@@ -27,6 +32,7 @@
 #include "platform/render/Texture2D.h"
 #include "platform/ui/RichTextLabel.h"
 #include "standin/BackendStandIn.h"
+#include "standin/StandInFiles.h"
 #include "filecache/FileCacheUploads.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/DialogBox.h"
@@ -39,6 +45,7 @@ namespace {
 constexpr const char* kChose = "Ada chose an archetype";
 constexpr const char* kPicture = "Ada took her profile picture";
 constexpr const char* kNewLook = "Ben sees Ada's new avatar";
+constexpr const char* kNewBody = "Ben sees Ada's new body";
 
 Zorvik::AvatarCustomizationMenu2* Editor() {
     return Zorvik::AvatarCustomizationMenu2::exists() ? Zorvik::AvatarCustomizationMenu2::instance() : nullptr;
@@ -91,12 +98,14 @@ void DemoEditor::AddMilestones(Milestones& milestones) {
         milestones.Insert(name, "Ben requested to join");
     milestones.Add(kPicture);
     milestones.Add(kNewLook);
+    milestones.Add(kNewBody);
 }
 
 void DemoEditor::Prepare(DemoUser& editor) {
     // A first-time editor: the profile has no avatar of the editor's yet.
     editor.WithProfile({{"completed", {{Zorvik::ChangeClothes::COMPLETED_KEY, false}}}});
-    editor.AlsoBuild([] { DemoUser::PlaceUploadParts(false); });
+    // The boot's upload parts and the account sync: only a signed-up account uploads.
+    editor.AlsoBuild([] { DemoUser::PlaceUploadParts(true); });
 }
 
 void DemoEditor::ObserveExperience() {
@@ -128,24 +137,23 @@ void DemoEditor::ObserveBusy() {
 
 void DemoEditor::ObserveUpload() {
     if (m_written || m_picture_id.empty()) return;
-    auto scope = m_editor.runtime().Enter();
-    const auto data = Zorvik::FileCache::GetFileData(m_picture_id);
-    const auto bytes = Zorvik::FileCache::TryLoad(m_picture_id);
-    if (!data || !bytes) return;
-    std::string usage = "none";
-    for (const auto& item : Zorvik::FileCacheUploads::Current().uploadQueue)
-        if (item->fileID == m_picture_id) usage = item->usage.value_or("none");
-    const auto png = Engine::ImageConversion::DecodePNG(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    // The picture as the backend holds it once every chunk has arrived.
+    auto& files = m_backend.Area<ZorvikTest::StandInFiles>();
+    const auto content = files.Content(m_picture_id);
+    const auto metadata = files.Metadata(m_picture_id);
+    if (!content || !metadata) return;
+    const std::string usage = files.Usage(m_picture_id).value_or("none");
+    const auto png = Engine::ImageConversion::DecodePNG(std::string_view(*content));
     std::ofstream out(m_picture, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    out.write(content->data(), static_cast<std::streamsize>(content->size()));
     m_written = true;
     char size[48];
     std::snprintf(size, sizeof size, "%d x %d", png ? png->width() : 0, png ? png->height() : 0);
     m_milestones.Reach(kPicture, m_editor.runtime().clock_s(),
-                       "Ada's file cache holds \"" + data->filename.value_or("") + "\" (" + data->mediaType.value_or("") +
-                           ", " + size + ", usage " + usage + ") for upload, the profile's picture " + m_picture_id);
-    std::printf("  Ada's profile picture (%s): %s\n", size, out ? m_picture.string().c_str() : "could not be written");
+                       "the stand-in holds the upload \"" + metadata->value("filename", std::string()) + "\" (" +
+                           metadata->value("mediaType", std::string()) + ", " + size + ", usage " + usage +
+                           "), the profile's picture " + m_picture_id);
+    std::printf("  Ada's uploaded profile picture (%s): %s\n", size, out ? m_picture.string().c_str() : "could not be written");
 }
 
 void DemoEditor::ObserveNewLook() {
@@ -176,6 +184,7 @@ bool DemoEditor::Step(double left_s) {
     ObserveUpload();
     if (m_phase == Phase::Done) {
         ObserveNewLook();
+        ObserveNewBody();
         return true;
     }
     auto scope = m_editor.runtime().Enter();
@@ -249,12 +258,115 @@ bool DemoEditor::Step(double left_s) {
         case Phase::Leaving:
             if (!editor && !Zorvik::SystemMenu::IsBusyBecause(Zorvik::SystemMenu::BusyReason::EditAvatar)) {
                 if (Zorvik::Profile::exists()) m_picture_id = Zorvik::Profile::instance()->profilePicture().value_or("");
-                m_phase = Phase::Done;
+                m_phase = left_s < kNeeded_s ? Phase::Done : Phase::Again;
             }
             break;
         case Phase::Done: break;
+        default:
+            if (!SecondVisit(now_s)) m_phase = Phase::Done;
+            break;
     }
     return m_phase == Phase::Done;
+}
+
+// The second visit, one step per call; false when it cannot go on.
+bool DemoEditor::SecondVisit(double now_s) {
+    using Zorvik::AvatarCustomizationEditScreen;
+    Zorvik::AvatarCustomizationMenu2* editor = Editor();
+    auto* body = editor ? dynamic_cast<AvatarCustomizationEditScreen*>(editor->getScreen("BodyEditScreen")) : nullptr;
+    auto* options = editor ? dynamic_cast<Zorvik::AvatarCustomizationScreenOptions*>(editor->getScreen("EditOptionsScreen"))
+                           : nullptr;
+    const bool settled = body && ScreenName() == "BodyEditScreen" && body->m_update_delay <= 0 &&
+                         body->m_slider_state == AvatarCustomizationEditScreen::SliderState::Collapsed;
+    auto* controls = Zorvik::AvatarCustomizationControls::s_open_instance();
+    const bool still = !controls || !controls->Transitioning();
+    switch (m_phase) {
+        case Phase::Again:
+            Zorvik::SystemMenu::OpenAvatarEditor();
+            m_asked_s = now_s;
+            m_phase = Phase::Entry;
+            return true;
+        case Phase::Entry:
+            if (ScreenName() == "EntryPoint")
+                if (auto* entry = dynamic_cast<Zorvik::AvatarCustomizationEntryScreen*>(editor->m_current_screen.get()))
+                    if (Tap(entry->m_edit_current_bubble.get())) m_phase = Phase::Options;
+            return editor || now_s - m_asked_s < kRefused_s;
+        case Phase::Options:
+            if (ScreenName() == "EditOptionsScreen" && options && still && Tap(options->m_body_bubble.get()))
+                m_phase = Phase::BodyType;
+            return true;
+        case Phase::BodyType:
+            if (settled && body->m_active_slider_index == 0 && body->m_active_slider && still) {
+                m_body_type = editor->m_editable_avatar->m_body_type_index;
+                m_skin = editor->m_editable_avatar->m_skin_color_index;
+                if (Tap(body->m_active_slider->m_option_bubble.get())) m_phase = Phase::BodyStep;
+            }
+            return true;
+        case Phase::BodyStep:
+            if (body && body->m_slider_state == AvatarCustomizationEditScreen::SliderState::Expanded && Named("STYLE_RIGHT")) {
+                Tap(Named("STYLE_RIGHT"));
+                m_body_type = editor->m_editable_avatar->m_body_type_index;
+                std::printf("  Ada stepped her body type to %d\n", m_body_type);
+                if (Tap(body->m_save_bubble.get())) m_phase = Phase::SkinScroll;
+            }
+            return true;
+        case Phase::SkinScroll:
+            if (settled && still) {
+                body->onScrollDown(nullptr);  // the scroll bubble's step
+                m_phase = Phase::SkinOpen;
+            }
+            return true;
+        case Phase::SkinOpen:
+            if (settled && body->m_active_slider_index == 1 && still && Tap(body->m_active_slider->m_option_bubble.get()))
+                m_phase = Phase::SkinPick;
+            return true;
+        case Phase::SkinPick: {
+            Zorvik::ColorWheel* wheel = body ? body->m_open_wheel.get() : nullptr;
+            if (!wheel || !still || wheel->m_confirm_node.get() != body->m_save_bubble.get()) return true;
+            const int pick = (m_skin + 2) % static_cast<int>(std::max<std::size_t>(wheel->m_base_segments.size(), 1));
+            if (pick >= static_cast<int>(wheel->m_base_segments.size()) || !Tap(wheel->m_base_segments[pick].get())) return true;
+            m_skin = editor->m_editable_avatar->m_skin_color_index;
+            std::printf("  Ada picked skin colour %d on the wheel\n", m_skin);
+            if (Tap(body->m_save_bubble.get())) m_phase = Phase::BodySave;
+            return true;
+        }
+        case Phase::BodySave:
+            if (settled && !body->m_open_wheel && still && Tap(body->m_save_bubble.get())) m_phase = Phase::OptionsSave;
+            return true;
+        case Phase::OptionsSave:
+            if (ScreenName() == "EditOptionsScreen" && options && still && Tap(options->m_save_bubble.get()))
+                m_phase = Phase::Selfie;
+            return true;
+        case Phase::Selfie:
+            // Save asks whether to keep the changes.
+            if (Zorvik::DialogBox* keep = DialogWithText(Text(Zorvik::LocalizedStrings::AvatarCust_2_0_Msg_Finish_Cust_Changes)))
+                Tap(keep->ButtonBubble(Zorvik::DialogButtons::yes));
+            if (Zorvik::DialogBox* message = DialogWithText(Text(Zorvik::LocalizedStrings::Onboarding_AvatarSelfie)))
+                Tap(message->ButtonBubble(Zorvik::DialogButtons::OK));
+            if (Tap(Named("READY"))) m_phase = Phase::SelfieOK;
+            return true;
+        case Phase::SelfieOK:
+            if (Tap(Named("OK"))) m_phase = Phase::LeavingAgain;
+            return true;
+        case Phase::LeavingAgain:
+            if (!editor && !Zorvik::SystemMenu::IsBusyBecause(Zorvik::SystemMenu::BusyReason::EditAvatar)) m_phase = Phase::Done;
+            return true;
+        default: return false;
+    }
+}
+
+void DemoEditor::ObserveNewBody() {
+    if (m_milestones.Reached(kNewBody) || m_body_type < 0 || m_skin < 0) return;
+    auto scope = m_watcher.runtime().Enter();
+    Zorvik::NetBehaviourAvatar* own = Zorvik::NetBehaviourAvatar::localInstance();
+    for (auto* avatar : Engine::Object::FindObjectsOfType<Zorvik::NetBehaviourAvatar>()) {
+        if (avatar == own) continue;
+        auto* clothes = avatar->gameObject()->GetComponentInChildren<Zorvik::ChangeClothes>(true);
+        if (clothes && clothes->m_body_type_index == m_body_type && clothes->m_skin_color_index == m_skin)
+            m_milestones.Reach(kNewBody, m_watcher.runtime().clock_s(),
+                               "Ben's copy of Ada's definition holds body type " + std::to_string(m_body_type) +
+                                   " and skin colour " + std::to_string(m_skin));
+    }
 }
 
 }  // namespace ZorvikDemo

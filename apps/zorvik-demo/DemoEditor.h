@@ -8,7 +8,9 @@
 // changes (into "Customisation" and back), from Ada's presence as Ben's app
 // receives it over the relay (busy while she edits), from the editor's
 // screens, from the backend stand-in (the uploaded picture, written to
-// FILE) and, after the join, from Ben's copy of Ada's avatar.
+// FILE) and, after the join, from Ben's copy of Ada's avatar. Then, still
+// before the join, Ada opens the editor again as a returning user and
+// changes her body type and skin colour; Ben's copy must hold both.
 
 #include <filesystem>
 #include <string>
@@ -43,11 +45,20 @@ public:
     bool Step(double left_s);
 
 private:
-    enum class Phase { Waiting, Opening, Choosing, Gate, Message, Ready, Picture, Leaving, Done };
+    // The first visit, then a second as a returning user: "EDIT_CURRENT",
+    // "BODY", one body type step, a skin colour on the wheel, save and the
+    // selfie's OK.
+    enum class Phase {
+        Waiting, Opening, Choosing, Gate, Message, Ready, Picture, Leaving,
+        Again, Entry, Options, BodyType, BodyStep, SkinScroll, SkinOpen, SkinPick, BodySave, OptionsSave, Selfie,
+        SelfieOK, LeavingAgain, Done
+    };
     void ObserveExperience();
     void ObserveBusy();
     void ObserveUpload();
     void ObserveNewLook();
+    void ObserveNewBody();
+    bool SecondVisit(double now_s);
 
     DemoUser& m_editor;
     DemoUser& m_watcher;
@@ -60,6 +71,8 @@ private:
     bool m_written = false;
     double m_asked_s = -1;
     double m_chosen_s = -1;
+    int m_body_type = -1;
+    int m_skin = -1;
 };
 
 }  // namespace ZorvikDemo

@@ -41,6 +41,10 @@
 #include "avatar/editor/AvatarCustomizationEntryScreen.h"
 #include "avatar/editor/AvatarCustomizationScreenArchetypes.h"
 #include "avatar/editor/AvatarCustomizationScreenNewUserGate.h"
+#include "avatar/editor/AvatarCustomizationScreenOptions.h"
+#include "avatar/editor/AvatarCustomizationEditScreen.h"
+#include "avatar/editor/AvatarCustomizationSliderBodyType.h"
+#include "avatar/editor/AvatarCustomizationSliderSkinColor.h"
 #include "ar/ARAudioDebugBox.h"
 #include "ar/ARAudioManager.h"
 #include "ar/AREnvironment.h"
@@ -321,6 +325,10 @@
     X(Zorvik::AvatarCustomizationEntryScreen)     \
     X(Zorvik::AvatarCustomizationScreenArchetypes) \
     X(Zorvik::AvatarCustomizationScreenNewUserGate) \
+    X(Zorvik::AvatarCustomizationScreenOptions)   \
+    X(Zorvik::AvatarCustomizationEditScreen)      \
+    X(Zorvik::AvatarCustomizationSliderBodyType)  \
+    X(Zorvik::AvatarCustomizationSliderSkinColor) \
     X(Zorvik::ARAudioDebugBox)                    \
     X(Zorvik::ARAudioManager)                     \
     X(Zorvik::AREnvironment)                      \

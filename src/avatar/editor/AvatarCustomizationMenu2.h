@@ -42,6 +42,7 @@
 #include "platform/math/Vector3.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/FontDescription.h"
 #include "ui/bubbles/BubbleWrapperSettings.h"
 #include "ui/bubbles/Bubbles2Settings.h"
 #include "ui/panes/DialogBox.h"
@@ -112,6 +113,25 @@ public:
     Engine::Color m_square_bg_color = Engine::Color::white;
     std::shared_ptr<Engine::Sprite> m_default_bubble_bg;
     std::shared_ptr<Engine::Sprite> m_default_bubble_selected_bg;
+    // Look used by the edit and options screens and their sliders.
+    std::shared_ptr<Engine::FontDescription> m_slider_font;
+    std::shared_ptr<Engine::Template> m_customisation_option_template;
+    Engine::Color m_option_active_color = Engine::Color::white;
+    Engine::Color m_option_inactive_color{0.6f, 0.6f, 0.6f, 1};
+    std::shared_ptr<Engine::Sprite> m_style_icon;
+    std::shared_ptr<Engine::Sprite> m_color_icon;
+    std::shared_ptr<Engine::Sprite> m_pattern_icon;
+    std::shared_ptr<Engine::Sprite> m_optional_icon;
+    std::shared_ptr<Engine::Sprite> m_option_collapsed;
+    std::shared_ptr<Engine::Sprite> m_option_expanded;
+    std::shared_ptr<Engine::Sprite> m_slider_background;
+    std::shared_ptr<Engine::Sprite> m_slider_pip;
+    std::shared_ptr<Engine::Sprite> m_slider_pip_grey;
+    std::shared_ptr<Engine::Sprite> m_arrow_framed_icon;
+    std::shared_ptr<Engine::Sprite> m_color_wheel_icon;
+    Engine::Vector2 m_color_wheel_stereo_pos;
+    Engine::Vector2 m_color_wheel_mono_pos;
+    Engine::Vector2 m_color_wheel_mono_cardboard_pos;
     // The selfie: the preview's smaller render texture, the magic-window
     // help bubble's icon and colour and its place.
     std::shared_ptr<Engine::RenderTexture> m_selfie_preview_RT;

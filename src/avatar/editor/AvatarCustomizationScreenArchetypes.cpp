@@ -6,6 +6,7 @@
 #include "avatar/assembly/definition/RejigMask.h"
 #include "avatar/editor/AvatarCustomizationControls.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
+#include "avatar/editor/AvatarCustomizationScreenOptions.h"
 #include "avatar/live/AvatarRezFx.h"
 #include "foundation/DetectedDevice.h"
 #include "foundation/EventHandlers.h"
@@ -269,11 +270,11 @@ void AvatarCustomizationScreenArchetypes::onConfirmArchetype(BubbleNode2*) {
     destroyGrid();
     setupAvatarFromArchetype();
     try {
-        // The random outfit comes from the options screen's randomiseOutfit.
-        // No screen of this build is an options screen yet: the look stays
-        // the default outfit with the archetype.
-        (void)menu->getScreen(kOptionsScreen);
-        Engine::Debug::LogError("Couldn't randomize outfit, failed to grab main options screen");
+        // The random outfit comes from the options screen.
+        if (auto* options = dynamic_cast<AvatarCustomizationScreenOptions*>(menu->getScreen(kOptionsScreen)))
+            options->randomiseOutfit(AvatarCustomizationScreenOptions::AllOutfit);
+        else
+            Engine::Debug::LogError("Couldn't randomize outfit, failed to grab main options screen");
     } catch (const std::exception& e) {
         Engine::Debug::LogError(std::string("Failed to throw some fun at archetypes: ") + e.what());
     }

@@ -23,7 +23,10 @@
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "avatar/editor/AvatarCustomizationScreenArchetypes.h"
 #include "avatar/editor/AvatarCustomizationScreenNewUserGate.h"
+#include "avatar/editor/AvatarCustomizationScreenOptions.h"
+#include "backend/AccountSync.h"
 #include "backend/Profile.h"
+#include "backend/ProfilePending.h"
 #include "filecache/FileCache.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/LocalizedStrings.h"
@@ -54,6 +57,8 @@
 #include "support/RealityScript.h"
 #include "support/SessionApp.h"
 #include "support/StockLook.h"
+#include "support/XRScript.h"
+#include "standin/StandInFiles.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/input/Reticule.h"
@@ -151,10 +156,16 @@ protected:
             reticule->AddComponent<Reticule>();
             Engine::Object::DontDestroyOnLoad(
                 Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/AvatarCustomizationDatabase")));
-            // The file cache and the content library it uploads for, as the boot places them.
-            if (cache)
+            // The file cache and the content library it uploads for, as the boot places them,
+            // and the account sync, which reads the account's verified e-mail: only a
+            // signed-up account uploads.
+            if (cache) {
                 for (const char* part : {"System/BackgroundTasks", "System/FileCache", "System/ContentLibrary"})
                     Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(part)));
+                if (Engine::Object::FindObjectsOfType<AccountSync>(true).empty())
+                    for (auto* pending : Engine::Object::FindObjectsOfType<ProfilePending>(true))
+                        pending->gameObject()->AddComponent<AccountSync>();
+            }
             auto* log = Engine::GameObject::Create("SelfieCaptureLog");
             Engine::Object::DontDestroyOnLoad(log);
             log->AddComponent<SelfieCaptureLog>();
@@ -174,6 +185,34 @@ protected:
 
     bool Until(SessionApp& a, const std::function<bool()>& cond, int frames = 1200) {
         return Run([&] { return a.Do([&] { return cond(); }); }, frames);
+    }
+
+    // The picture queued for upload once, for its usage and with nothing to do after.
+    static void ExpectQueuedOnce(const std::string& id) {
+        int queued = 0;
+        for (const auto& item : FileCacheUploads::Current().uploadQueue)
+            if (item->fileID == id) {
+                ++queued;
+                EXPECT_EQ(item->usage.value_or(""), R"({"zk_use":"zk_selfie"})");
+                EXPECT_EQ(item->action, PostUploadAction::NO_ACTION);
+            }
+        EXPECT_EQ(queued, 1) << "queued for upload once";
+    }
+
+    // The file's bytes at the stand-in once every chunk has arrived there,
+    // checked against its metadata and usage; none if it never arrives.
+    std::optional<std::string> Uploaded(SessionApp& a, const std::string& id) {
+        auto& files = backend.Area<ZorvikTest::StandInFiles>();
+        if (!Until(a, [&] { return files.Content(id).has_value(); })) return std::nullopt;
+        const auto metadata = files.Metadata(id);
+        EXPECT_TRUE(metadata);
+        if (metadata) {
+            EXPECT_EQ(metadata->value("filename", ""), "Selfie.png");
+            EXPECT_EQ(metadata->value("mediaType", ""), "image/png");
+            EXPECT_EQ(metadata->value("accountID", ""), a.account);
+        }
+        EXPECT_EQ(files.Usage(id).value_or(""), R"({"zk_use":"zk_selfie"})");
+        return files.Content(id);
     }
 
     SelfieCaptureLog* Captures() {
@@ -288,7 +327,13 @@ TEST_F(FirstAvatar, ANewUserChoosesAnArchetypeAndTheSelfieStoresLookFlagPictureI
         archetypeHead = AvatarCustomizationDatabase::instance()->m_archetype_list[0].m_list[0].m_head_definition;
         return 0;
     });
-    a.h.ExpectLogged("Couldn't randomize outfit, failed to grab main options screen", Engine::LogType::Error);
+    // The random outfit came from the options screen, which counts it as a randomisation.
+    a.h.ExpectNotLogged("Couldn't randomize outfit, failed to grab main options screen", Engine::LogType::Error);
+    a.Do([] {
+        auto* options = dynamic_cast<AvatarCustomizationScreenOptions*>(Menu()->getScreen("EditOptionsScreen"));
+        EXPECT_TRUE(options && options->m_random_warned);
+        return 0;
+    });
     EXPECT_EQ(a.h.LogCount(Text(LocalizedStrings::AvatarCust_2_0_TT_Archetype)), 0);
 
     // The order of what OK stores, as each store happens.
@@ -358,6 +403,7 @@ TEST_F(FirstAvatar, ANewUserChoosesAnArchetypeAndTheSelfieStoresLookFlagPictureI
         edited = Menu()->m_editable_avatar->getDefinition();
         EXPECT_NE(edited.find("Base_Package_Hair_ShortPartR"), std::string::npos) << "the archetype's hair";
         EXPECT_TRUE(Tap(Named("OK")));
+        ExpectQueuedOnce(Profile::instance()->profilePicture().value_or(""));
         return 0;
     });
     a.h.Log().RemoveListener(listener);
@@ -380,8 +426,7 @@ TEST_F(FirstAvatar, ANewUserChoosesAnArchetypeAndTheSelfieStoresLookFlagPictureI
     EXPECT_EQ(id.size(), prefix.size() + 32);
     EXPECT_TRUE(std::all_of(id.begin() + static_cast<std::ptrdiff_t>(prefix.size()), id.end(),
                             [](unsigned char c) { return std::isalnum(c) != 0; }));
-    // The file as stored and queued for upload.
-    std::optional<std::vector<std::uint8_t>> bytes;
+    // The file as stored in the cache.
     a.Do([&] {
         const auto data = FileCache::GetFileData(id);
         EXPECT_TRUE(data);
@@ -389,20 +434,12 @@ TEST_F(FirstAvatar, ANewUserChoosesAnArchetypeAndTheSelfieStoresLookFlagPictureI
             EXPECT_EQ(data->filename.value_or(""), "Selfie.png");
             EXPECT_EQ(data->mediaType.value_or(""), "image/png");
         }
-        bytes = FileCache::TryLoad(id);
-        int queued = 0;
-        for (const auto& item : FileCacheUploads::Current().uploadQueue)
-            if (item->fileID == id) {
-                ++queued;
-                EXPECT_EQ(item->usage.value_or(""), R"({"zk_use":"zk_selfie"})");
-                EXPECT_EQ(item->action, PostUploadAction::NO_ACTION);
-            }
-        EXPECT_EQ(queued, 1) << "queued for upload once";
         return 0;
     });
-    ASSERT_TRUE(bytes);
-    const auto png = Engine::ImageConversion::DecodePNG(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    // The file as the backend received it, chunk by chunk.
+    const std::optional<std::string> uploaded = Uploaded(a, id);
+    ASSERT_TRUE(uploaded) << "the stand-in never got the whole picture";
+    const auto png = Engine::ImageConversion::DecodePNG(*uploaded);
     ASSERT_TRUE(png && full);
     EXPECT_EQ(png->width(), 256);
     EXPECT_EQ(png->height(), 256);
@@ -609,28 +646,47 @@ TEST_F(FirstAvatar, ASecondChoiceLightsTheNewBubbleAndAViewChangeRebuildsTheGrid
         EXPECT_EQ(screen->m_help_box.get(), tip) << "one tip while the screen is up";
         EXPECT_EQ(screen->m_selected_archetype, &screen->m_archetypes_1d[1]);
 
-        // A view change: the grid is rebuilt for the view.
-        const Grid* before = screen->m_grid.get();
-        EXPECT_EQ(before->getNodeSize().x, 60.0f) << "the phone's Cardboard size";
-        ViewModeChanged e(ViewModeChanged::ViewMode::Mono);
-        EventHandlers::Send(nullptr, e);
-        const Grid* after = screen->m_grid.get();
-        EXPECT_TRUE(after && after != before);
-        if (!after) return 0;
-        EXPECT_EQ(after->getNodeSize().x, 60.0f);
-        EXPECT_EQ(screen->m_selected_archetype, &screen->m_archetypes_1d[1]) << "the choice survives";
+        EXPECT_EQ(screen->m_grid->getNodeSize().x, 60.0f) << "the phone's Cardboard size";
         return 0;
     });
-    Run([] { return false; }, 5);
-    a.Do([] {
-        auto* screen = dynamic_cast<AvatarCustomizationScreenArchetypes*>(Screen());
-        auto shown = Shown(screen ? screen->m_grid.get() : nullptr);
-        EXPECT_TRUE(shown.count(1));
-        if (shown.count(1)) {
-            EXPECT_EQ(IconBG(shown[1]), Menu()->m_default_bubble_selected_bg.get()) << "lit after the rebuild";
-        }
-        return 0;
-    });
+    // View changes, each announced as the reality switch announces the end of
+    // a switch: the grid is rebuilt at the view's sizes, the choice kept and lit.
+    struct Change {
+        const char* name;
+        bool stereo;
+        float node;
+    };
+    for (const Change& c : {Change{"into the headset", true, 80.0f}, Change{"back to the phone", false, 60.0f}}) {
+        SCOPED_TRACE(c.name);
+        a.Do([&] {
+            auto* screen = dynamic_cast<AvatarCustomizationScreenArchetypes*>(Screen());
+            EXPECT_TRUE(screen);
+            if (!screen) return 0;
+            const Grid* before = screen->m_grid.get();
+            ZorvikTest::SetCurrentReality(ZorvikDynamicReality::Reality::Virtual);
+            ZorvikTest::SetStereo(c.stereo);
+            EXPECT_EQ(ZorvikDynamicReality::isMagicWindow(), !c.stereo);
+            ViewModeChanged e(c.stereo ? ViewModeChanged::ViewMode::Stereo : ViewModeChanged::ViewMode::Mono);
+            EventHandlers::Send(e);
+            const Grid* after = screen->m_grid.get();
+            EXPECT_TRUE(after && after != before) << "a new grid";
+            if (!after) return 0;
+            EXPECT_EQ(after->getNodeSize().x, c.node);
+            EXPECT_EQ(after->getNodeSize().y, c.node);
+            EXPECT_EQ(screen->m_selected_archetype, &screen->m_archetypes_1d[1]) << "the choice survives";
+            return 0;
+        });
+        Run([] { return false; }, 5);
+        a.Do([] {
+            auto* screen = dynamic_cast<AvatarCustomizationScreenArchetypes*>(Screen());
+            auto shown = Shown(screen ? screen->m_grid.get() : nullptr);
+            EXPECT_TRUE(shown.count(1));
+            if (shown.count(1)) {
+                EXPECT_EQ(IconBG(shown[1]), Menu()->m_default_bubble_selected_bg.get()) << "lit after the rebuild";
+            }
+            return 0;
+        });
+    }
 }
 
 // --- When the picture cannot be stored or sent ---
@@ -664,6 +720,50 @@ TEST_F(FirstAvatar, ARefusedSaveIsLoggedKeepsTheLookAndFlagSetsNoPictureAndStill
         logged = logged || line.find("Cannot write") != std::string::npos;
     EXPECT_TRUE(logged) << "the refusal is logged";
     for (const std::string& line : a.h.Messages()) EXPECT_EQ(line.rfind("Picture: ", 0), std::string::npos) << line;
+}
+
+// The backend refuses the picture's chunk once: the upload stays queued and
+// the picture arrives whole at the next try.
+TEST_F(FirstAvatar, AnUploadTheBackendFirstRefusesWith500StaysQueuedAndArrivesOnTheNextTry) {
+    SessionApp& a = AddUser({});
+    ASSERT_TRUE(AllOnline());
+    ASSERT_NO_FATAL_FAILURE(Open(a));
+    ASSERT_NO_FATAL_FAILURE(ChooseAndContinue(a, 0));
+    StartSelfie(a);
+    ASSERT_TRUE(Until(a, [] { return Named("OK") != nullptr; }));
+    // OK stores and queues the picture in its frame; nothing is sent before the next.
+    const std::string id = a.Do([&] {
+        EXPECT_TRUE(Tap(Named("OK")));
+        const std::string picture = Profile::instance()->profilePicture().value_or("");
+        ExpectQueuedOnce(picture);
+        backend.Script("POST", "/file/" + picture + "/chunk", {.status = 500});
+        return picture;
+    });
+    ASSERT_FALSE(id.empty());
+    const std::string chunk = "/file/" + id + "/chunk";
+    auto& files = backend.Area<ZorvikTest::StandInFiles>();
+    auto refused = [&] {
+        for (const std::string& line : a.h.Messages(Engine::LogType::Warning))
+            if (line.rfind("Failed to upload /file/chunk/", 0) == 0) return true;
+        return false;
+    };
+    ASSERT_TRUE(Until(a, [&] { return backend.Count("POST", chunk) >= 1 && refused(); })) << "the chunk was never refused";
+    a.Do([&] {
+        EXPECT_TRUE(FileCacheUploads::IsUploading(id)) << "the refused upload stays queued";
+        return 0;
+    });
+    EXPECT_FALSE(files.Content(id)) << "nothing arrived with the refusal";
+    const std::optional<std::string> uploaded = Uploaded(a, id);
+    ASSERT_TRUE(uploaded) << "the next try never delivered the picture";
+    EXPECT_EQ(backend.Count("POST", chunk), 2u) << "one refused, one taken";
+    const auto png = Engine::ImageConversion::DecodePNG(*uploaded);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width(), 256);
+    EXPECT_EQ(png->height(), 256);
+    const std::optional<std::vector<std::uint8_t>> stored = a.Do([&] { return FileCache::TryLoad(id); });
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*uploaded, std::string(stored->begin(), stored->end())) << "the bytes the cache stored";
+    ASSERT_TRUE(Until(a, [&] { return !FileCacheUploads::IsUploading(id); })) << "done once it arrived";
 }
 
 }  // namespace

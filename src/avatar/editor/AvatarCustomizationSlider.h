@@ -1,0 +1,199 @@
+#pragma once
+// The base of the avatar editor's per-part editors ("sliders"): one component
+// per editable part, on the object of an edit screen, which takes them in
+// component order. A slider edits one part of the editor's editable avatar,
+// writes each change into it at once and queues the part's rebuild, and keeps
+// a revert snapshot so that the user can cancel. Its option bubble is made by
+// createOptionBox under the editor's on-avatar layer; the screen lays it out.
+//
+// Calling order the edit screen keeps: Wake once (the editor controller
+// exists); createOptionBox at show, setAlpha while scrolling, destroySlider at
+// hide; onOpenSlider when the option expands, then getExpandRequirements; the
+// ticks from the arrows (the screen wraps the index before ticking); apply,
+// revert and the popup steps from the save and back flows.
+//
+// The kind of a slider (kind()) is its own class's answer, not its display
+// text: the options screen's randomising matches sliders by kind, so it
+// works in every language.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
+#include "avatar/assembly/catalogue/AvatarPackageItem.h"
+#include "avatar/assembly/catalogue/BlendShapeSet.h"
+#include "avatar/assembly/catalogue/Pattern.h"
+#include "avatar/editor/ColorCode.h"
+#include "foundation/BaseComponent.h"
+#include "platform/engine/Ref.h"
+#include "platform/math/Color.h"
+#include "platform/render/Sprite.h"
+
+namespace Engine {
+class GameObject;
+class RichTextLabel;
+template <class C>
+class ComponentFields;
+}  // namespace Engine
+
+namespace Zorvik {
+
+class AvatarCustomizationEditScreen;
+class BubbleNode2;
+class ChangeClothes;
+
+class AvatarCustomizationSlider : public BaseComponent {
+public:
+    enum Type : std::int32_t { None = 0, ItemBased = 2, PatternBased = 4, BlendBased = 8, SingleValueBased = 16 };
+    enum ColorMask : std::int32_t { NoColor = 0, Color1 = 2, Color2 = 4, Color3 = 8, AllColors = 14 };
+    enum ExpandBubbleType : std::int32_t { NoBubble = 0, Style = 2, Pattern = 4, Color = 8, Optional = 16 };
+    // What a slider edits, for the options screen's randomising and the help tips.
+    enum class Kind {
+        Other,
+        BodyType,
+        SkinColor,
+        Age,
+        Hair,
+        Eyebrows,
+        FacialHair,
+        Ears,
+        Eyes,
+        Eyelids,
+        FaceLength,
+        Nose,
+        Cheeks,
+        Lips,
+        Jaw,
+        Top,
+        Jacket,
+        Bottoms,
+        Footwear,
+        Headwear,
+        Glasses,
+    };
+    static constexpr const char* k_option_prefix = "Option: ";
+    static constexpr std::uint32_t kRejigAll = 0x7ffff;
+    using ColorAction = std::function<void(ColorCode&)>;
+    using BubbleAction = std::function<void(BubbleNode2*)>;
+
+    // --- Binding ---
+    Engine::Ref<AvatarCustomizationEditScreen> m_screen;
+    Engine::Ref<ChangeClothes> m_avatar_clothes;
+
+    // --- Presentation (scene data where marked) ---
+    std::string m_slider_name;
+    std::string m_zoom_level_name;                            // scene data
+    std::shared_ptr<Engine::Sprite> m_style_icon_override;    // scene data
+    std::shared_ptr<Engine::Sprite> m_pattern_icon_override;  // scene data
+    std::shared_ptr<Engine::Sprite> m_color_icon_override;    // scene data
+    std::int32_t m_style_icon_UIIndex = 0;
+    std::int32_t m_optional_iconIndex = -1;
+    float m_color_wheel_stereo_y_offset = 0;  // scene data
+    float m_edit_arrows_y_offset = 0;         // scene data
+    std::shared_ptr<Engine::Sprite> m_optional_icon;
+    Engine::Color m_optional_color{0.5f, 0.5f, 0.5f, 1};
+    BubbleAction m_optional_action;
+
+    // --- Choices ---
+    std::vector<std::shared_ptr<AvatarPackageItem>> m_items;
+    AvatarCustomizationDatabase::ItemType m_item_type = AvatarCustomizationDatabase::ItemType::INVALID;
+    std::vector<std::shared_ptr<Zorvik::Pattern>> m_patterns;
+    std::string m_current_pattern_group = "NULL";
+    std::vector<std::shared_ptr<BlendShapeSet>> m_blends;
+    std::string m_blend_group_name = "NULL";
+    std::int32_t m_min_value_index = -1;
+    std::int32_t m_max_value_index = -1;
+
+    // --- Current and revert state ---
+    std::shared_ptr<AvatarPackageItem> m_current_item = std::make_shared<AvatarPackageItem>();
+    std::shared_ptr<AvatarPackageItem> m_revert_item = std::make_shared<AvatarPackageItem>();
+    std::shared_ptr<Zorvik::Pattern> m_current_pattern = std::make_shared<Zorvik::Pattern>();
+    std::shared_ptr<Zorvik::Pattern> m_revert_pattern = std::make_shared<Zorvik::Pattern>();
+    std::shared_ptr<BlendShapeSet> m_current_blend = std::make_shared<BlendShapeSet>();
+    std::shared_ptr<BlendShapeSet> m_revert_blend = std::make_shared<BlendShapeSet>();
+    std::int32_t m_current_index = 0;
+    std::int32_t m_revert_index = 0;
+    std::array<ColorCode, 3> m_current_colors;
+    std::array<ColorCode, 3> m_revert_colors;
+    std::int32_t m_item_index = 0;
+    std::int32_t m_pattern_index = 0;
+    std::int32_t m_blend_index = 0;
+
+    // --- Callbacks ---
+    std::array<ColorAction, 3> m_color_actions;
+    std::function<void(const Zorvik::Pattern&)> m_apply_pattern_action;
+    std::function<void(const AvatarPackageItem&)> m_apply_item_action;
+
+    // --- Option widget ---
+    Engine::Ref<Engine::GameObject> m_option;
+    Engine::Ref<BubbleNode2> m_option_bubble;
+    Engine::Ref<Engine::RichTextLabel> m_new_counter_text;
+
+    virtual Kind kind() const { return Kind::Other; }
+
+    // --- Virtual operations ---
+    virtual std::int32_t hasNewCustomizables();
+    virtual void onOpenSlider();
+    virtual void onCloseSlider() {}
+    virtual void onConfirmSelection() {}
+    virtual void onCancelSelection() {}
+    virtual void onCleanupForPopup() {}
+    virtual void onRecoverFromPopup() {}
+    virtual void destroySlider();
+    virtual Type getSliderType();
+    virtual bool hasEditablePatterns();
+    virtual bool hasChanges();
+    virtual ColorMask getCombinedColorMask();
+    virtual ColorMask getCustomColorMask() { return NoColor; }
+    virtual void onApplyChanges() {}
+    virtual void onRevertChanges();
+    virtual void revertSliderOnly(Type type);
+    virtual void styleDecorator(const AvatarPackageItem&, BubbleNode2*) {}
+    virtual void patternDecorator(const Zorvik::Pattern&, BubbleNode2*) {}
+    virtual void blendDecorator(const BlendShapeSet&, BubbleNode2*) {}
+    virtual std::int32_t getExpandRequirements(std::int32_t& mask);
+    virtual void randomizeAvatar(ChangeClothes& target, const std::string& item, const std::string& colors) {
+        (void)target, (void)item, (void)colors;
+    }
+    virtual void setItemIndex(std::int32_t index);
+    virtual void setPatternIndex(std::int32_t index);
+    virtual void setBlendIndex(std::int32_t index);
+    virtual void setValueIndex(std::int32_t index);
+
+    // --- Non-virtual operations ---
+    void setAlpha(float alpha);
+    float getAlpha() const;
+    void createOptionBox();
+    void refreshPattern(const MeshBoneSet* mesh_set);
+    void refreshItemIndex();
+    void refreshPatternIndex();
+    void refreshBlendIndex();
+    void markAsSeen(const PackageItem& entry);
+    void tickItemUp() { setItemIndex(m_item_index + 1); }
+    void tickItemDown() { setItemIndex(m_item_index - 1); }
+    void tickPatternUp() { setPatternIndex(m_pattern_index + 1); }
+    void tickPatternDown() { setPatternIndex(m_pattern_index - 1); }
+    void tickBlendUp() { setBlendIndex(m_blend_index + 1); }
+    void tickBlendDown() { setBlendIndex(m_blend_index - 1); }
+    void tickValueUp() { setValueIndex(m_current_index + 1); }
+    void tickValueDown() { setValueIndex(m_current_index - 1); }
+    ColorMask getMainMeshPatternCombinedColorMask() const;
+    ColorMask getCurrentPatternColorMask() const;
+    ColorMask getAdditionalMeshColorMask() const;
+    ColorMask getCurrentItemColorMask() const;
+    ColorMask getActionBasedColorMask() const;
+
+    static void RegisterFields(Engine::ComponentFields<AvatarCustomizationSlider>& f);
+
+protected:
+    void Awake() override { Wake(); }
+    virtual void Wake();
+    // The catalogue the edit screen reads (the instance when no screen is bound).
+    AvatarCustomizationDatabase* database() const;
+};
+
+}  // namespace Zorvik
