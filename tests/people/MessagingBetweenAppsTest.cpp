@@ -27,6 +27,8 @@
 #include "support/SessionApp.h"
 #include "platform/input/TouchScreenKeyboard.h"
 #include "ui/panes/FlatKeyboard.h"
+#include "ui/bubbles/MenuChoice.h"
+#include "ui/panes/Grid.h"
 
 namespace {
 
@@ -138,9 +140,7 @@ protected:
     }
 };
 
-// Off while Ben's unread list stays empty in the full app set: he is told of
-// the message, but the threads document's count does not reach him.
-TEST_F(MessagingBetweenAppsTest, DISABLED_AdaTypesAndSendsBenIsToldReadsAndSeesHerTypingAndABlockedSenderCountsForNothing) {
+TEST_F(MessagingBetweenAppsTest, AdaTypesAndSendsBenIsToldReadsAndSeesHerTypingAndABlockedSenderCountsForNothing) {
     auto& ada = Add("Ada");
     auto& ben = Add("Ben");
     ASSERT_TRUE(AllOnline());
@@ -335,6 +335,89 @@ TEST_F(MessageViewTest, HostileMessagesShowAsTextAndStrayOrBrokenEventsChangeNot
     EXPECT_EQ(TypingLine(ben), lineBefore) << "a third account's typing shows nothing";
     EXPECT_TRUE(ben.Do([] { return MessageHandler::instance()->m_messageView->gameObject()->activeSelf(); }));
     EXPECT_TRUE(ben.Do([&] { return ben.h.LogContains("Unknown message event type: shout"); }));
+}
+
+// The thread's count and what its pages give, a failed page and the
+// backend going away and coming back, Clear, and Write only for friends.
+TEST_F(MessageViewTest, ThePagesDecideTheLengthAFailedPageWaitsForTheBackendAndClearEmptiesTheView) {
+    auto& ben = BenWithThread(40);
+    ASSERT_TRUE(AllOnline());
+    const std::string pagePath = "/user/" + ben.account + "/thread/" + thread + "/messages/";
+    // The threads document says 40, the first page gives 10: history ends at 10.
+    nlohmann::json ten = {{"data", nlohmann::json::object()}, {"messages", nlohmann::json::array()}};
+    for (int i = 40; i > 30; --i)
+        ten["messages"].push_back({{"id", 1000 + i}, {"from", ada}, {"text", "page " + std::to_string(i)}, {"sent", 1}});
+    backend.Script("GET", pagePath, {.status = 200, .body = ten.dump()});
+    Open(ben, ada);
+    EXPECT_EQ(ben.Do([] { return MessageHandler::instance()->m_messageView->m_numMessages; }), 40);
+    ASSERT_TRUE(Run([&] { return Loaded(ben) == 10; }, 60 * 20));
+    EXPECT_EQ(ben.Do([] { return MessageHandler::instance()->m_messageView->m_numMessages; }), 10);
+    ASSERT_TRUE(ScrollTo(ben, 9));
+    Run([] { return false; }, 60);
+    EXPECT_EQ(backend.Count("GET", pagePath + "before"), 0u) << "nothing is asked past the end";
+    ExpectRingRight(ben);
+
+    // Clear: the read marker carries clearTo = what was read, the view empties.
+    const std::int64_t read = ben.Do([] { return static_cast<std::int64_t>(MessageHandler::instance()->m_messageView->m_highestReadID); });
+    ASSERT_GT(read, 0);
+    ben.Do([] { MessageHandler::instance()->m_messageView->ClearThread(); });
+    EXPECT_EQ(Loaded(ben), 0);
+    EXPECT_EQ(ben.Do([] { return MessageHandler::instance()->m_messageView->m_numMessages; }), 0);
+    EXPECT_EQ(ben.Do([&] { return MessageHandler::instance()->NumMessages(ada); }), 0);
+    ASSERT_TRUE(Run([&] { return people().ReadState(ben.account, thread).second == read; }, 60 * 20));
+    EXPECT_EQ(people().ReadState(ben.account, thread).first, read);
+
+    // A failed page leaves the placeholders and a warning, and the view fills
+    // once the backend is back.
+    ben.Do([] { MessageHandler::instance()->CloseConversation(); });
+    backend.Script("GET", pagePath, {.status = 500, .body = "{}"});
+    ben.h.ClearLog();
+    Open(ben, ada);
+    ASSERT_TRUE(Run([&] { return backend.Count("GET", pagePath) >= 2; }, 60 * 20));
+    Run([] { return false; }, 60);
+    EXPECT_EQ(Loaded(ben), 0);
+    EXPECT_EQ(ben.Do([] { return MessageHandler::instance()->m_messageView->RingBubble(0)->markup(); }),
+              "Retrieving message...");
+    EXPECT_TRUE(ben.Do([&] {
+        for (const std::string& line : ben.h.Messages())
+            if (line.rfind("Failed to download:\n", 0) == 0) return true;
+        return false;
+    }));
+    const auto port = backend.port();
+    backend.Stop();
+    ASSERT_TRUE(Run([&] { return ben.Do([] { return MessageHandler::instance()->m_messageView->m_serverMessage &&
+                                                     MessageHandler::instance()->m_messageView->m_serverMessage->activeSelf(); }); },
+                    60 * 60));
+    backend.Start(port);
+    ASSERT_TRUE(Run([&] { return Loaded(ben) > 0; }, 60 * 60));
+    EXPECT_FALSE(ben.Do([] { return MessageHandler::instance()->m_messageView->m_serverMessage->activeSelf(); }));
+}
+
+TEST_F(MessageViewTest, WriteIsOfferedOnlyInAConversationWithAFriend) {
+    auto& ben = BenWithThread(1);
+    ASSERT_TRUE(AllOnline());
+    people().SetRelation(ben.account, "STRANGR1", "REQUESTED", 0);
+    people().AddMessage("STRANGR1", StandInPeople::ThreadOf("STRANGR1", ben.account), "hello?");
+    ASSERT_TRUE(Run([&] { return ben.Do([] { return MessageHandler::instance()->NumMessages("STRANGR1"); }) == 1; }, 60 * 20));
+    const auto menu = [&] {
+        return ben.Do([] {
+            std::vector<std::string> labels;
+            Zorvik::Grid* grid = MessageHandler::instance()->m_messageView->m_menu.get();
+            if (grid && grid->Items<Zorvik::MenuChoice>())
+                for (const auto& c : *grid->Items<Zorvik::MenuChoice>()) labels.push_back(c.label);
+            return labels;
+        });
+    };
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {ada, {"Write", "Clear", "Close"}},
+        {"STRANGR1", {"Clear", "Close"}},
+    };
+    for (const auto& [other, labels] : cases) {
+        SCOPED_TRACE(other);
+        Open(ben, other);
+        EXPECT_EQ(menu(), labels);
+        ben.Do([] { MessageHandler::instance()->CloseConversation(); });
+    }
 }
 
 }  // namespace
