@@ -337,20 +337,43 @@ TEST_F(MessageViewTest, HostileMessagesShowAsTextAndStrayOrBrokenEventsChangeNot
     EXPECT_TRUE(ben.Do([&] { return ben.h.LogContains("Unknown message event type: shout"); }));
 }
 
-// The thread's count and what its pages give, a failed page and the
-// backend going away and coming back, Clear, and Write only for friends.
-TEST_F(MessageViewTest, ThePagesDecideTheLengthAFailedPageWaitsForTheBackendAndClearEmptiesTheView) {
+// A failed page, the backend going away and coming back, the thread's
+// count against what its pages give, Clear, and Write only for friends.
+TEST_F(MessageViewTest, AFailedPageIsAskedAgainTheBackendsReturnRefillsThePagesDecideTheLengthAndClearEmptiesTheView) {
     auto& ben = BenWithThread(40);
     ASSERT_TRUE(AllOnline());
     const std::string pagePath = "/user/" + ben.account + "/thread/" + thread + "/messages/";
-    // The threads document says 40, the first page gives 10: history ends at 10.
+    // The first page fails; the next one gives 10 where the threads document said 40.
     nlohmann::json ten = {{"data", nlohmann::json::object()}, {"messages", nlohmann::json::array()}};
     for (int i = 40; i > 30; --i)
         ten["messages"].push_back({{"id", 1000 + i}, {"from", ada}, {"text", "page " + std::to_string(i)}, {"sent", 1}});
+    backend.Script("GET", pagePath, {.status = 500, .body = "{}"});
     backend.Script("GET", pagePath, {.status = 200, .body = ten.dump()});
+    ben.h.ClearLog();
     Open(ben, ada);
     EXPECT_EQ(ben.Do([] { return MessageHandler::instance()->m_messageView->m_numMessages; }), 40);
+    // The failure is logged and a later frame's bubble asks again.
     ASSERT_TRUE(Run([&] { return Loaded(ben) == 10; }, 60 * 20));
+    EXPECT_EQ(backend.Count("GET", pagePath), 2u);
+    EXPECT_TRUE(ben.Do([&] {
+        for (const std::string& line : ben.h.Messages())
+            if (line.rfind("Failed to download:\n", 0) == 0) return true;
+        return false;
+    }));
+    // The backend goes away (the notice covers the view) and comes back: the
+    // notice goes and every shown bubble fills again.
+    const auto port = backend.port();
+    backend.Stop();
+    ASSERT_TRUE(Run([&] { return ben.Do([] { return MessageHandler::instance()->m_messageView->m_serverMessage &&
+                                                     MessageHandler::instance()->m_messageView->m_serverMessage->activeSelf(); }); },
+                    60 * 60));
+    backend.Start(port);
+    ASSERT_TRUE(Run([&] { return !ben.Do([] { return MessageHandler::instance()->m_messageView->m_serverMessage->activeSelf(); }); },
+                    60 * 60));
+    ASSERT_TRUE(Run([&] { return ben.Do([] { return MessageHandler::instance()->m_messageView->RingBubble(0)->markup(); }) == "page 40"; },
+                    60 * 10));
+    ExpectRingRight(ben);
+    // Ten on a page of 25: the history ends at 10, whatever the thread's count said.
     EXPECT_EQ(ben.Do([] { return MessageHandler::instance()->m_messageView->m_numMessages; }), 10);
     ASSERT_TRUE(ScrollTo(ben, 9));
     Run([] { return false; }, 60);
@@ -358,7 +381,8 @@ TEST_F(MessageViewTest, ThePagesDecideTheLengthAFailedPageWaitsForTheBackendAndC
     ExpectRingRight(ben);
 
     // Clear: the read marker carries clearTo = what was read, the view empties.
-    const std::int64_t read = ben.Do([] { return static_cast<std::int64_t>(MessageHandler::instance()->m_messageView->m_highestReadID); });
+    const std::int64_t read =
+        ben.Do([] { return static_cast<std::int64_t>(MessageHandler::instance()->m_messageView->m_highestReadID); });
     ASSERT_GT(read, 0);
     ben.Do([] { MessageHandler::instance()->m_messageView->ClearThread(); });
     EXPECT_EQ(Loaded(ben), 0);
@@ -366,31 +390,6 @@ TEST_F(MessageViewTest, ThePagesDecideTheLengthAFailedPageWaitsForTheBackendAndC
     EXPECT_EQ(ben.Do([&] { return MessageHandler::instance()->NumMessages(ada); }), 0);
     ASSERT_TRUE(Run([&] { return people().ReadState(ben.account, thread).second == read; }, 60 * 20));
     EXPECT_EQ(people().ReadState(ben.account, thread).first, read);
-
-    // A failed page leaves the placeholders and a warning, and the view fills
-    // once the backend is back.
-    ben.Do([] { MessageHandler::instance()->CloseConversation(); });
-    backend.Script("GET", pagePath, {.status = 500, .body = "{}"});
-    ben.h.ClearLog();
-    Open(ben, ada);
-    ASSERT_TRUE(Run([&] { return backend.Count("GET", pagePath) >= 2; }, 60 * 20));
-    Run([] { return false; }, 60);
-    EXPECT_EQ(Loaded(ben), 0);
-    EXPECT_EQ(ben.Do([] { return MessageHandler::instance()->m_messageView->RingBubble(0)->markup(); }),
-              "Retrieving message...");
-    EXPECT_TRUE(ben.Do([&] {
-        for (const std::string& line : ben.h.Messages())
-            if (line.rfind("Failed to download:\n", 0) == 0) return true;
-        return false;
-    }));
-    const auto port = backend.port();
-    backend.Stop();
-    ASSERT_TRUE(Run([&] { return ben.Do([] { return MessageHandler::instance()->m_messageView->m_serverMessage &&
-                                                     MessageHandler::instance()->m_messageView->m_serverMessage->activeSelf(); }); },
-                    60 * 60));
-    backend.Start(port);
-    ASSERT_TRUE(Run([&] { return Loaded(ben) > 0; }, 60 * 60));
-    EXPECT_FALSE(ben.Do([] { return MessageHandler::instance()->m_messageView->m_serverMessage->activeSelf(); }));
 }
 
 TEST_F(MessageViewTest, WriteIsOfferedOnlyInAConversationWithAFriend) {
