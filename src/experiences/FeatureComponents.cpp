@@ -205,6 +205,7 @@
 #include "people/MessageHandler.h"
 #include "people/MessageView.h"
 #include "people/PushNotifications.h"
+#include "people/SocialModule.h"
 #include "people/ConnectionScreenUI.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "recording/OrbiqAutoLoader.h"
@@ -422,6 +423,8 @@
     X(Zorvik::MessageView)                        \
     X(Zorvik::MessageBubble)                      \
     X(Zorvik::PushNotifications)                  \
+    X(Zorvik::SocialModule)                       \
+    X(Zorvik::NullSocialProvider)                 \
     X(Zorvik::MiniMenu)                           \
     X(Zorvik::MonoMenu)                           \
     X(Zorvik::Mixer)                              \

@@ -41,6 +41,9 @@ public:
     // A loader exists and is enabled, and the backend is online.
     static bool canPlay();
     static bool HasDevicePrefsKey();
+    // The welcome cast was watched: a loader exists and is enabled, and this
+    // device keeps the watched key.
+    static bool hasPlayed();
 
 protected:
     // While registered, tells the stream labels whether the cast restricts
