@@ -286,9 +286,12 @@ TEST_F(PeopleTest, PresenceIsBelievedOnlyFromTheLinkedClientAndAnAnnounceNeverRe
     EXPECT_EQ(b->personalSpectateMode, 6);
     EXPECT_EQ(b->lastKnownPlatform, "Quest");
 
-    // C hosts a session listing B's account with C's own client and speaks in B's name.
-    AddSession(0.5, {{"F2", cClient}});
+    // Later C hosts a session listing B's account with C's own client, heard
+    // after B's last presence, and speaks in B's name.
+    h.StepSeconds(2);
+    AddSession(0.1, {{"F2", cClient}});
     model.RefreshStatus();
+    EXPECT_TRUE(b->Has(WhereSeen::SeenInSession)) << "the member was taken in";
     EXPECT_EQ(b->clientGUID, bClient->GetValues()) << "the announce re-linked the account";
     auto forged = Presence("F2");
     forged.m_payload["BusyState"] = Zorvik::NetValue(false);
