@@ -138,6 +138,14 @@ void StandInPeople::SetEmail(const std::string& accountId, const std::string& em
     m_emails[accountId] = email;
 }
 
+void StandInPeople::SetClient(const std::string& accountId, const std::string& clientId) {
+    auto lock = Lock();
+    m_clients[accountId] = clientId;
+    Changed({accountId});
+    for (const auto& [key, rel] : m_relations)
+        if (key.second == accountId) Changed({key.first});
+}
+
 void StandInPeople::SetCreated(const std::string& accountId, std::int64_t created) {
     auto lock = Lock();
     m_created[accountId] = created;
@@ -420,6 +428,7 @@ nlohmann::json StandInPeople::FriendsOf(const std::string& id) const {
         nlohmann::json entry = {{"id", key.second}, {"state", rel.state}, {"since", rel.since},
                                 {"online", m_online.count(key.second) > 0}};
         if (auto n = m_names.find(key.second); n != m_names.end()) entry["name"] = n->second;
+        if (auto c = m_clients.find(key.second); c != m_clients.end()) entry["clientID"] = c->second;
         list.push_back(std::move(entry));
     }
     return list;

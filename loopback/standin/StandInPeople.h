@@ -113,6 +113,8 @@ public:
     // People search: "/user/search?search=" finds accounts whose name
     // contains the text; "?email=" answers "sent" for a known address.
     void SetEmail(const std::string& accountId, const std::string& email);
+    // The client id (unpadded base64url) friends documents list for the account.
+    void SetClient(const std::string& accountId, const std::string& clientId);
     // "/user/<id>/created": the account's creation time (Unix seconds).
     void SetCreated(const std::string& accountId, std::int64_t created);
 
@@ -161,6 +163,7 @@ private:
     std::optional<std::int64_t> m_randomNum;
     std::map<std::string, std::string> m_emails;  // account -> address
     std::map<std::string, std::int64_t> m_created;
+    std::map<std::string, std::string> m_clients;  // account -> client id
     // Open thread streams: (member, thread), under m_streamMutex (they are
     // written from outside the lock too).
     mutable std::mutex m_streamMutex;
