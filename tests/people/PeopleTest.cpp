@@ -411,7 +411,8 @@ TEST_F(PeopleRandomTest, ALaterCycleDropsAPureRandomMatchButKeepsAFriendAndAFail
     const double failedAt = Engine::Time::realtimeSinceStartup();
     ASSERT_TRUE(ZorvikTest::PumpUntil(h, [&] { return Pages().size() == 2; }, 60 * 30));
     EXPECT_GE(Engine::Time::realtimeSinceStartup() - failedAt, 10.0 + 5.0 - 0.1);
-    EXPECT_TRUE(std::any_of(h.Messages().begin(), h.Messages().end(),
+    const std::vector<std::string> logged = h.Messages();
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
                             [](const std::string& m) { return m.rfind("Failed to download:\n", 0) == 0; }));
     view.filter = WhereSeen::Friend;
     ASSERT_TRUE(ZorvikTest::PumpUntil(h, [&] { return !view.task.IsRunning(); }, 60 * 30));
