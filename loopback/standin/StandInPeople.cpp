@@ -56,8 +56,16 @@ std::optional<ScriptedAnswer> StandInPeople::Serve(const RecordedRequest& r) {
         return Tagged(r, "\"featured-" + std::to_string(m_featuredVersion) + "\"",
                       nlohmann::json{{"users", m_featured}}.dump());
     }
+    if (s.size() == 2 && s[0] == "user" && s[1] == "search" && r.method == "GET") return ServeSearch(r);
     if (s.size() < 3 || s[0] != "user") return std::nullopt;
     const std::string& id = s[1];
+    if (s.size() == 5 && s[2] == "random" && s[3] == "page" && r.method == "GET") return ServeRandom(r, id, s[4]);
+    if (s.size() == 3 && s[2] == "created" && r.method == "GET") {
+        if (!Caller(r)) return Unauthorised();
+        const auto it = m_created.find(id);
+        if (it == m_created.end()) return Message(404, "NOT_FOUND");
+        return Json(200, nlohmann::json{{"created", it->second}});
+    }
     if (s[2] == "friends") {
         const auto caller = Caller(r);
         if (s.size() == 4 && r.method == "PUT") {
@@ -71,6 +79,76 @@ std::optional<ScriptedAnswer> StandInPeople::Serve(const RecordedRequest& r) {
     if (s.size() >= 5 && s[2] == "thread") return ServeThread(r, s);
     if (s.size() == 4 && s[2] == "push" && r.method == "POST") return ServePush(r, id, s[3]);
     return std::nullopt;
+}
+
+std::optional<ScriptedAnswer> StandInPeople::ServeRandom(const RecordedRequest& r, const std::string& id,
+                                                         const std::string& page) {
+    const auto caller = Caller(r);
+    if (!caller || caller->id != id) return Unauthorised();
+    std::int64_t size = 25, number = 0;
+    try {
+        number = std::stoll(page);
+        for (const auto& [k, v] : r.query)
+            if (k == "pageSize") size = std::stoll(v);
+    } catch (const std::exception&) {
+        return Message(400, "BAD_REQUEST");
+    }
+    if (number < 0 || size <= 0 || size > 100) return Message(400, "BAD_REQUEST");
+    nlohmann::json list = nlohmann::json::array();
+    const auto first = static_cast<std::size_t>(number * size);
+    for (std::size_t i = first; i < m_randomPool.size() && i < first + static_cast<std::size_t>(size); ++i)
+        list.push_back(m_randomPool[i]);
+    return Json(200, nlohmann::json{{"num", m_randomNum.value_or(static_cast<std::int64_t>(m_randomPool.size()))},
+                                    {"page", std::move(list)}});
+}
+
+std::optional<ScriptedAnswer> StandInPeople::ServeSearch(const RecordedRequest& r) {
+    const auto caller = Caller(r);
+    if (!caller) return Unauthorised();
+    for (const auto& [k, v] : r.query) {
+        if (k == "email") {
+            bool sent = false;
+            for (const auto& [account, address] : m_emails)
+                if (address == v && account != caller->id) {
+                    const Relation_* rel = Find(caller->id, account);
+                    sent = !rel || rel->state != "FRIEND";
+                    if (sent) m_relations[{caller->id, account}] = {"REQUESTED", Now()};
+                }
+            return Json(200, nlohmann::json{{"sent", sent}});
+        }
+        if (k == "search") {
+            nlohmann::json found = nlohmann::json::array();
+            for (const auto& [account, name] : m_names)
+                if (!v.empty() && name.find(v) != std::string::npos)
+                    found.push_back({{"id", account}, {"name", name}});
+            return Json(200, nlohmann::json{{"found", std::move(found)}});
+        }
+    }
+    return Message(400, "BAD_REQUEST");
+}
+
+void StandInPeople::SetRandomPool(std::vector<nlohmann::json> entries, std::optional<std::int64_t> num) {
+    auto lock = Lock();
+    m_randomPool = std::move(entries);
+    m_randomNum = num;
+}
+
+void StandInPeople::SetEmail(const std::string& accountId, const std::string& email) {
+    auto lock = Lock();
+    m_emails[accountId] = email;
+}
+
+void StandInPeople::SetClient(const std::string& accountId, const std::string& clientId) {
+    auto lock = Lock();
+    m_clients[accountId] = clientId;
+    Changed({accountId});
+    for (const auto& [key, rel] : m_relations)
+        if (key.second == accountId) Changed({key.first});
+}
+
+void StandInPeople::SetCreated(const std::string& accountId, std::int64_t created) {
+    auto lock = Lock();
+    m_created[accountId] = created;
 }
 
 std::optional<ScriptedAnswer> StandInPeople::ServeLast(const RecordedRequest& r) {
@@ -350,6 +428,7 @@ nlohmann::json StandInPeople::FriendsOf(const std::string& id) const {
         nlohmann::json entry = {{"id", key.second}, {"state", rel.state}, {"since", rel.since},
                                 {"online", m_online.count(key.second) > 0}};
         if (auto n = m_names.find(key.second); n != m_names.end()) entry["name"] = n->second;
+        if (auto c = m_clients.find(key.second); c != m_clients.end()) entry["clientID"] = c->second;
         list.push_back(std::move(entry));
     }
     return list;

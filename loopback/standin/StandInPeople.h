@@ -106,6 +106,18 @@ public:
     // Registrations withdrawn, in order.
     std::vector<PushRegistration> PushWithdrawals() const;
 
+    // Random matching: the entries every "/user/<id>/random/page/<n>" pages
+    // through (the caller's own entry included, as the backend gives it) and
+    // the "num" of page 0 (the pool's size unless set).
+    void SetRandomPool(std::vector<nlohmann::json> entries, std::optional<std::int64_t> num = std::nullopt);
+    // People search: "/user/search?search=" finds accounts whose name
+    // contains the text; "?email=" answers "sent" for a known address.
+    void SetEmail(const std::string& accountId, const std::string& email);
+    // The client id (unpadded base64url) friends documents list for the account.
+    void SetClient(const std::string& accountId, const std::string& clientId);
+    // "/user/<id>/created": the account's creation time (Unix seconds).
+    void SetCreated(const std::string& accountId, std::int64_t created);
+
 private:
     struct Relation_ {
         std::string state;
@@ -117,6 +129,8 @@ private:
     std::optional<ScriptedAnswer> ServeMessages(const RecordedRequest& r, const std::string& id,
                                                 const std::string& thread);
     std::optional<ScriptedAnswer> ServeThread(const RecordedRequest& r, const std::vector<std::string>& s);
+    std::optional<ScriptedAnswer> ServeRandom(const RecordedRequest& r, const std::string& id, const std::string& page);
+    std::optional<ScriptedAnswer> ServeSearch(const RecordedRequest& r);
     std::optional<ScriptedAnswer> ServePush(const RecordedRequest& r, const std::string& id, const std::string& verb);
     nlohmann::json ThreadsOf(const std::string& id) const;
     std::size_t PushThreadEvent(const std::string& accountId, const std::string& thread, const std::string& data);
@@ -145,6 +159,11 @@ private:
     };
     std::map<std::pair<std::string, std::string>, Marks> m_marks;  // (thread, member)
     std::vector<PushRegistration> m_push, m_withdrawn;
+    std::vector<nlohmann::json> m_randomPool;
+    std::optional<std::int64_t> m_randomNum;
+    std::map<std::string, std::string> m_emails;  // account -> address
+    std::map<std::string, std::int64_t> m_created;
+    std::map<std::string, std::string> m_clients;  // account -> client id
     // Open thread streams: (member, thread), under m_streamMutex (they are
     // written from outside the lock too).
     mutable std::mutex m_streamMutex;

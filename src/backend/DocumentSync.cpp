@@ -137,13 +137,22 @@ Engine::Coroutine DocumentSync::Loop() {
                 if (!(now - sub->lastSynced > sub->syncIntervalSecs && now - sub->lastAttempted > MIN_RETRY_INTERVAL_SECS))
                     continue;
                 auto answer = std::make_shared<Answer>();
+                const std::uint32_t refreshesBefore = sub->refreshes;
                 co_await FetchPath(path, sub->lastJson, sub->lastEtag, answer);
                 if (answer->errorStatus) {
                     if (*answer->errorStatus == Server::ERROR_UNAUTHORIZED) Unauthorised(path);
                     continue;
                 }
                 if (answer->dropped) continue;
-                if (auto current = Find(path)) ApplyAnswer(path, *current, answer->text, answer->etag);
+                if (auto current = Find(path)) {
+                    ApplyAnswer(path, *current, answer->text, answer->etag);
+                    // Told of a change while the request was out: this answer
+                    // may be older than the change, so the path stays stale.
+                    if (current->refreshes != refreshesBefore) {
+                        current->lastSynced = 0;
+                        DBPrefs::SetString(Key(path) + "#time", "0");
+                    }
+                }
             }
         }
         co_await Engine::WaitForSecondsRealtime(1.0);
@@ -278,7 +287,10 @@ void DocumentSync::Prefetch(const std::string& path, std::int32_t syncIntervalSe
 
 void DocumentSync::Refresh(const std::string& prefix) {
     for (auto& [path, sub] : subscriptions)
-        if (path.starts_with(prefix)) sub->lastSynced = 0;
+        if (path.starts_with(prefix)) {
+            sub->lastSynced = 0;
+            ++sub->refreshes;
+        }
     // The LIKE pattern may match more than the prefix ("_" matches any
     // character), so every key is checked against the prefix itself.
     const std::string start = Key(prefix);

@@ -42,6 +42,9 @@ public:
         std::int32_t lastAttempted = 0;
         std::optional<std::string> lastEtag;
         std::int32_t syncIntervalSecs = 0;
+        // Counts Refresh calls: an answer to a request sent before the last
+        // one may predate the change it announced, so it leaves the path stale.
+        std::uint32_t refreshes = 0;
     };
 
     // Adds a subscriber; it receives the stored copy at once when there is

@@ -226,6 +226,7 @@
 #include "people/MessageHandler.h"
 #include "people/MessageView.h"
 #include "people/PushNotifications.h"
+#include "people/SocialModule.h"
 #include "people/ConnectionScreenUI.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "recording/OrbiqAutoLoader.h"
@@ -447,6 +448,8 @@
     X(Zorvik::MessageView)                        \
     X(Zorvik::MessageBubble)                      \
     X(Zorvik::PushNotifications)                  \
+    X(Zorvik::SocialModule)                       \
+    X(Zorvik::NullSocialProvider)                 \
     X(Zorvik::MiniMenu)                           \
     X(Zorvik::MonoMenu)                           \
     X(Zorvik::Mixer)                              \

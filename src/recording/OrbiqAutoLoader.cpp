@@ -25,6 +25,8 @@ bool OrbiqAutoLoader::HasDevicePrefsKey() { return Engine::PlayerPrefs::HasKey(k
 
 bool OrbiqAutoLoader::shouldPlay() { return kHasProductionServer && LoaderEnabled() && !HasDevicePrefsKey(); }
 
+bool OrbiqAutoLoader::hasPlayed() { return LoaderEnabled() && HasDevicePrefsKey(); }
+
 bool OrbiqAutoLoader::canPlay() { return LoaderEnabled() && ServerStatus::Online(); }
 
 void OrbiqAutoLoader::PlayRecording() {

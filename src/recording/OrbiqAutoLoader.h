@@ -43,6 +43,9 @@ public:
     // A loader exists and is enabled, and the backend is online.
     static bool canPlay();
     static bool HasDevicePrefsKey();
+    // The welcome cast was watched: a loader exists and is enabled, and this
+    // device keeps the watched key.
+    static bool hasPlayed();
 
     // Starts the playback of the welcome cast. This build has no cast
     // player: it logs that there is none and completes at once.

@@ -284,3 +284,29 @@ TEST_F(DocumentSyncTest, AnAnswerThatComesAfterTheAccountWentPendingIsNeitherSto
 }
 
 }  // namespace
+
+namespace {
+
+// The backend answers, then changes the document and says so while the
+// answer is on its way: the announced change must not be taken as fetched.
+TEST_F(DocumentSyncTest, AChangeAnnouncedWhileTheRequestIsOutIsFetchedSoonAfterTheOlderAnswer) {
+    StartApp(h.runtime());
+    backend.SetDocument(path, R"({"name":"Old"})");
+    auto* hook = objects.object->AddComponent<OnUpdate>();
+    bool told = false;
+    hook->action = [&] {
+        if (told || Gets() == 0) return;
+        told = true;
+        backend.SetDocument(path, R"({"name":"New"})");
+        docs().Refresh(path);
+    };
+    Received got;
+    docs().Subscribe(path, 300, got.Handler());
+    ASSERT_TRUE(PumpUntil(h, [&] { return !got.states.empty(); }, 60 * 10));
+    EXPECT_EQ(got.states.back().document.value("name", ""), "Old");
+    ASSERT_TRUE(PumpUntil(h, [&] { return got.states.back().document.value("name", "") == "New"; }, 60 * 30))
+        << "the change waited for the 300 s interval";
+    EXPECT_EQ(Gets(), 2u);
+}
+
+}  // namespace

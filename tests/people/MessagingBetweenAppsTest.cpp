@@ -27,6 +27,8 @@
 #include "support/SessionApp.h"
 #include "platform/input/TouchScreenKeyboard.h"
 #include "ui/panes/FlatKeyboard.h"
+#include "ui/bubbles/MenuChoice.h"
+#include "ui/panes/Grid.h"
 
 namespace {
 
@@ -138,9 +140,7 @@ protected:
     }
 };
 
-// Off while Ben's unread list stays empty in the full app set: he is told of
-// the message, but the threads document's count does not reach him.
-TEST_F(MessagingBetweenAppsTest, DISABLED_AdaTypesAndSendsBenIsToldReadsAndSeesHerTypingAndABlockedSenderCountsForNothing) {
+TEST_F(MessagingBetweenAppsTest, AdaTypesAndSendsBenIsToldReadsAndSeesHerTypingAndABlockedSenderCountsForNothing) {
     auto& ada = Add("Ada");
     auto& ben = Add("Ben");
     ASSERT_TRUE(AllOnline());
@@ -335,6 +335,88 @@ TEST_F(MessageViewTest, HostileMessagesShowAsTextAndStrayOrBrokenEventsChangeNot
     EXPECT_EQ(TypingLine(ben), lineBefore) << "a third account's typing shows nothing";
     EXPECT_TRUE(ben.Do([] { return MessageHandler::instance()->m_messageView->gameObject()->activeSelf(); }));
     EXPECT_TRUE(ben.Do([&] { return ben.h.LogContains("Unknown message event type: shout"); }));
+}
+
+// A failed page, the backend going away and coming back, the thread's
+// count against what its pages give, Clear, and Write only for friends.
+TEST_F(MessageViewTest, AFailedPageIsAskedAgainTheBackendsReturnRefillsThePagesDecideTheLengthAndClearEmptiesTheView) {
+    auto& ben = BenWithThread(40);
+    ASSERT_TRUE(AllOnline());
+    const std::string pagePath = "/user/" + ben.account + "/thread/" + thread + "/messages/";
+    // The first page fails; the next one gives 10 where the threads document said 40.
+    nlohmann::json ten = {{"data", nlohmann::json::object()}, {"messages", nlohmann::json::array()}};
+    for (int i = 40; i > 30; --i)
+        ten["messages"].push_back({{"id", 1000 + i}, {"from", ada}, {"text", "page " + std::to_string(i)}, {"sent", 1}});
+    backend.Script("GET", pagePath, {.status = 500, .body = "{}"});
+    backend.Script("GET", pagePath, {.status = 200, .body = ten.dump()});
+    ben.h.ClearLog();
+    Open(ben, ada);
+    EXPECT_EQ(ben.Do([] { return MessageHandler::instance()->m_messageView->m_numMessages; }), 40);
+    // The failure is logged and a later frame's bubble asks again.
+    ASSERT_TRUE(Run([&] { return Loaded(ben) == 10; }, 60 * 20));
+    EXPECT_EQ(backend.Count("GET", pagePath), 2u);
+    EXPECT_TRUE(ben.Do([&] {
+        for (const std::string& line : ben.h.Messages())
+            if (line.rfind("Failed to download:\n", 0) == 0) return true;
+        return false;
+    }));
+    // The backend goes away (the notice covers the view) and comes back: the
+    // notice goes and every shown bubble fills again.
+    const auto port = backend.port();
+    backend.Stop();
+    ASSERT_TRUE(Run([&] { return ben.Do([] { return MessageHandler::instance()->m_messageView->m_serverMessage &&
+                                                     MessageHandler::instance()->m_messageView->m_serverMessage->activeSelf(); }); },
+                    60 * 60));
+    backend.Start(port);
+    ASSERT_TRUE(Run([&] { return !ben.Do([] { return MessageHandler::instance()->m_messageView->m_serverMessage->activeSelf(); }); },
+                    60 * 60));
+    ASSERT_TRUE(Run([&] { return ben.Do([] { return MessageHandler::instance()->m_messageView->RingBubble(0)->markup(); }) == "page 40"; },
+                    60 * 10));
+    ExpectRingRight(ben);
+    // Ten on a page of 25: the history ends at 10, whatever the thread's count said.
+    EXPECT_EQ(ben.Do([] { return MessageHandler::instance()->m_messageView->m_numMessages; }), 10);
+    ASSERT_TRUE(ScrollTo(ben, 9));
+    Run([] { return false; }, 60);
+    EXPECT_EQ(backend.Count("GET", pagePath + "before"), 0u) << "nothing is asked past the end";
+    ExpectRingRight(ben);
+
+    // Clear: the read marker carries clearTo = what was read, the view empties.
+    const std::int64_t read =
+        ben.Do([] { return static_cast<std::int64_t>(MessageHandler::instance()->m_messageView->m_highestReadID); });
+    ASSERT_GT(read, 0);
+    ben.Do([] { MessageHandler::instance()->m_messageView->ClearThread(); });
+    EXPECT_EQ(Loaded(ben), 0);
+    EXPECT_EQ(ben.Do([] { return MessageHandler::instance()->m_messageView->m_numMessages; }), 0);
+    EXPECT_EQ(ben.Do([&] { return MessageHandler::instance()->NumMessages(ada); }), 0);
+    ASSERT_TRUE(Run([&] { return people().ReadState(ben.account, thread).second == read; }, 60 * 20));
+    EXPECT_EQ(people().ReadState(ben.account, thread).first, read);
+}
+
+TEST_F(MessageViewTest, WriteIsOfferedOnlyInAConversationWithAFriend) {
+    auto& ben = BenWithThread(1);
+    ASSERT_TRUE(AllOnline());
+    people().SetRelation(ben.account, "STRANGR1", "REQUESTED", 0);
+    people().AddMessage("STRANGR1", StandInPeople::ThreadOf("STRANGR1", ben.account), "hello?");
+    ASSERT_TRUE(Run([&] { return ben.Do([] { return MessageHandler::instance()->NumMessages("STRANGR1"); }) == 1; }, 60 * 20));
+    const auto menu = [&] {
+        return ben.Do([] {
+            std::vector<std::string> labels;
+            Zorvik::Grid* grid = MessageHandler::instance()->m_messageView->m_menu.get();
+            if (grid && grid->Items<Zorvik::MenuChoice>())
+                for (const auto& c : *grid->Items<Zorvik::MenuChoice>()) labels.push_back(c.label);
+            return labels;
+        });
+    };
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {ada, {"Write", "Clear", "Close"}},
+        {"STRANGR1", {"Clear", "Close"}},
+    };
+    for (const auto& [other, labels] : cases) {
+        SCOPED_TRACE(other);
+        Open(ben, other);
+        EXPECT_EQ(menu(), labels);
+        ben.Do([] { MessageHandler::instance()->CloseConversation(); });
+    }
 }
 
 }  // namespace

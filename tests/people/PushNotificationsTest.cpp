@@ -197,4 +197,33 @@ TEST_F(PushNotificationsTest, ProviderNamesAreExactAndTheRegistrationWaitsForThe
     EXPECT_EQ(Posts("/push/register/").size(), 1u);
 }
 
+TEST_F(PushNotificationsTest, OnlyTheHeadsetProviderWaitsForAVerifiedAddressBeforeRegistering) {
+    Start();
+    objects.account->SetEmail("me@example.org", false);
+    struct Case {
+        const char* provider;
+        bool waits;
+    };
+    const std::vector<Case> cases = {{"FCM", false}, {"OVR", true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.provider);
+        DBPrefs::DeleteKey(PushNotifications::REGISTRATION_KEY);
+        backend.ClearRequests();
+        h.ClearLog();
+        Engine::PushNotificationPlugin::Get().SetAddress(c.provider, "reg-wait-" + std::to_string(n++));
+        h.StepSeconds(5);
+        EXPECT_EQ(h.LogContains("PushNotifications: Waiting for onboarding"), c.waits);
+        EXPECT_EQ(Posts("/push/register/").size(), c.waits ? 0u : 1u);
+        if (c.waits) {
+            objects.account->SetEmail("me@example.org", true);
+            ASSERT_TRUE(ZorvikTest::PumpUntil(h, [] { return !PushNotifications::instance()->sending(); }, 600));
+            ASSERT_EQ(Posts("/push/register/").size(), 1u);
+            EXPECT_NE(Posts("/push/register/")[0].body.find("provider=oculus_gearvr"), std::string::npos);
+        }
+        EXPECT_TRUE(h.LogContains("PushNotifications: Registered"));
+        objects.account->SetEmail("me@example.org", false);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,163 @@
+// The people model of one app fed by others through the real relay: a
+// friend's presence (busy, spectate mode, session, platform) reaches it, and
+// a third app that speaks in the friend's name, or lists the friend's account
+// in its own session with its own client, is believed in nothing.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "backend/AccountSync.h"
+#include "backend/ServerEvents.h"
+#include "backend/ServerUtils.h"
+#include "net/sessions/NetClient.h"
+#include "net/sessions/NetSession.h"
+#include "net/sessions/NetSessions.h"
+#include "net/transport/MyClientID.h"
+#include "net/transport/RelayNode.h"
+#include "people/FriendRequests.h"
+#include "people/Friends.h"
+#include "people/People.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "standin/StandInPeople.h"
+#include "support/SessionApp.h"
+
+namespace {
+
+using Zorvik::People;
+using Zorvik::WhereSeen;
+using ZorvikTest::SessionApp;
+using ZorvikTest::StandInPeople;
+
+struct QuietView : Zorvik::ConnectionScreenInterface {
+    bool IsBubbleView() const override { return true; }
+    void Refresh() override {}
+    void SearchDone() override {}
+    const Engine::CoroutineHandle& randomSearchTask() const override { return task; }
+    void randomSearchTask(Engine::CoroutineHandle t) override { task = std::move(t); }
+    WhereSeen currentFilter() const override { return WhereSeen::Friend; }
+    void currentFilter(WhereSeen) override {}
+    Engine::CoroutineHandle task;
+};
+
+class PeopleBetweenAppsTest : public ZorvikTest::SessionAppsTest {
+protected:
+    static ZorvikTest::SessionAppOptions Lists() {
+        ZorvikTest::SessionAppOptions o;
+        o.build = [] {
+            auto* go = Engine::GameObject::Create("People");
+            Engine::Object::DontDestroyOnLoad(go);
+            go->AddComponent<Zorvik::AccountSync>();
+            go->AddComponent<Zorvik::ServerEvents>();
+            go->AddComponent<Zorvik::FriendRequests>();
+        };
+        return o;
+    }
+    StandInPeople& people() { return backend.Area<StandInPeople>(); }
+    void Befriend(const SessionApp& a, const SessionApp& b) {
+        people().SetRelation(a.account, b.account, "FRIEND", 0);
+        people().SetRelation(b.account, a.account, "FRIEND", 0);
+    }
+    static std::string ClientText(const SessionApp& m) {
+        const auto bytes = SessionApp::Id(m)->Bytes();
+        return Zorvik::ServerUtils::ToBase64URL(bytes);
+    }
+};
+
+TEST_F(PeopleBetweenAppsTest, AFriendsPresenceReachesTheModelAndAThirdAppSpeakingInTheirNameIsNotBelieved) {
+    auto& ada = AddApp("Ada", Lists());
+    auto& ben = AddApp("Ben", Lists());
+    auto& cy = AddApp("Cy", Lists());
+    ASSERT_TRUE(AllOnline());
+    people().SetName(ben.account, "Ben");
+    people().SetName(cy.account, "Cy");
+    Befriend(ada, ben);
+    Befriend(ada, cy);
+    people().SetClient(ben.account, ClientText(ben));
+    people().SetClient(cy.account, ClientText(cy));
+    ASSERT_TRUE(Run([&] {
+        return ada.Do([&] {
+            const auto f = Zorvik::Friends::Find(ben.account);
+            const auto g = Zorvik::Friends::Find(cy.account);
+            return f && f->clientId && g && g->clientId;
+        });
+    }, 60 * 60));
+
+    QuietView view;
+    std::unique_ptr<People> model;
+    ada.Do([&] {
+        model = std::make_unique<People>();
+        model->Init(&view);
+        model->RefreshStatus();
+    });
+    const auto refreshed = [&](const std::function<bool(const Zorvik::Person&)>& cond, const std::string& account) {
+        return Run([&] {
+            return ada.Do([&] {
+                model->RefreshStatus();
+                const auto p = model->GetPerson(account);
+                return p && cond(*p);
+            });
+        }, 60 * 30);
+    };
+
+    // Ben is busy, lets friends spectate and plays on "Quest".
+    ben.Do([] {
+        Zorvik::NetClient::SetBusyState(true);
+        Zorvik::NetSessions::m_spectableMode(Zorvik::NetSessions::AllowSpectate | Zorvik::NetSessions::FriendsOnly);
+        Zorvik::NetClient::Class().lastKnownPlatform = "Quest";
+        Zorvik::NetClient::SendLiveClientUpdate();
+    });
+    ASSERT_TRUE(refreshed([](const Zorvik::Person& p) { return p.isOnline && p.isBusy && p.lastKnownPlatform == "Quest"; },
+                          ben.account));
+    ada.Do([&] {
+        const auto b = model->GetPerson(ben.account);
+        EXPECT_EQ(b->personalSpectateMode, Zorvik::NetSessions::AllowSpectate | Zorvik::NetSessions::FriendsOnly);
+        ASSERT_TRUE(b->sessionGUID);
+        EXPECT_EQ(*b->sessionGUID, SessionApp::Session(ben)->GetValues());
+        EXPECT_EQ(b->clientGUID, SessionApp::Id(ben)->GetValues());
+    });
+    ASSERT_TRUE(refreshed([](const Zorvik::Person& p) { return p.isOnline; }, cy.account));
+
+    // Cy lists Ben's account in its own session with its own client, and
+    // publishes presence records in Ben's name on its own stream.
+    cy.Do([&] {
+        Zorvik::NetSession* own = Zorvik::NetSessions::LocalSession();
+        ASSERT_NE(own, nullptr);
+        Zorvik::NetSession::MemberInfo m;
+        m.m_accountID = ben.account;
+        m.m_clientID = Zorvik::MyClientID();
+        m.m_clientIndex = 1;
+        m.m_displayName = std::string("Ben (really Cy)");
+        own->info.m_members.push_back(m);
+        Zorvik::NetSessions::TriggerAnnounceSend();
+    });
+    for (int round = 0; round < 10; ++round) {
+        cy.Do([&] {
+            Zorvik::NetClient::LiveClientUpdateV2 forged;
+            forged.myAccountID = ben.account;
+            forged.myCurrentSession = SessionApp::Session(cy);
+            forged.myCurrentSessionsHost = Zorvik::MyClientID();
+            forged.sessionBeingJoined = SessionApp::Session(cy);
+            forged.m_payload["BusyState"] = Zorvik::NetValue(false);
+            forged.m_payload["LastKnownPlatform"] = Zorvik::NetValue(std::string("forged"));
+            Zorvik::RelayNode::Publish(Zorvik::NetClient::GetClientUpdateStreamID(Zorvik::MyClientID()),
+                                       Zorvik::NetValue(forged), true);
+        });
+        Run([] { return false; }, 30);
+        ada.Do([&] { model->RefreshStatus(); });
+    }
+    ada.Do([&] {
+        const auto b = model->GetPerson(ben.account);
+        EXPECT_EQ(b->clientGUID, SessionApp::Id(ben)->GetValues()) << "the link moved to Cy's client";
+        EXPECT_TRUE(b->isBusy);
+        EXPECT_EQ(b->lastKnownPlatform, "Quest");
+        EXPECT_EQ(*b->sessionGUID, SessionApp::Session(ben)->GetValues());
+    });
+    EXPECT_TRUE(Knows(ada, cy)) << "Ada watched Cy's session, so its announce was heard";
+
+    ada.Do([&] { model.reset(); });
+}
+
+}  // namespace
