@@ -138,6 +138,19 @@ bool StandInVideoService::Handle(MHD_Connection* connection, const RecordedReque
         return LoopbackHttpServer::Reply(connection, ok ? 200 : 401, ok ? R"({"scope":"public"})" : R"({"error":"unauthorized"})",
                                          kJson);
     }
+    // File links are the service's content links: no token needed.
+    if (request.path.rfind("/files/", 0) == 0) {
+        const std::string name = request.path.substr(7);
+        auto it = m_files.find(name);
+        if (it == m_files.end()) {
+            lock.unlock();
+            return LoopbackHttpServer::Reply(connection, 404, "", "text/plain");
+        }
+        const std::vector<std::uint8_t> bytes = it->second;
+        const bool cut = m_cut.count(name) > 0;
+        lock.unlock();
+        return cut ? ReplyCut(connection, bytes) : ReplyBytes(connection, bytes);
+    }
     if (request.Header("Authorization") != "bearer " + m_token) {
         lock.unlock();
         return LoopbackHttpServer::Reply(connection, 401, R"({"error":"unauthorized"})", kJson);
@@ -157,18 +170,6 @@ bool StandInVideoService::Handle(MHD_Connection* connection, const RecordedReque
         if (status == 404) body = R"({"error":"The requested video couldn't be found."})";
         lock.unlock();
         return LoopbackHttpServer::Reply(connection, status, body, kJson);
-    }
-    if (request.path.rfind("/files/", 0) == 0) {
-        const std::string name = request.path.substr(7);
-        auto it = m_files.find(name);
-        if (it == m_files.end()) {
-            lock.unlock();
-            return LoopbackHttpServer::Reply(connection, 404, "", "text/plain");
-        }
-        const std::vector<std::uint8_t> bytes = it->second;
-        const bool cut = m_cut.count(name) > 0;
-        lock.unlock();
-        return cut ? ReplyCut(connection, bytes) : ReplyBytes(connection, bytes);
     }
     lock.unlock();
     return LoopbackHttpServer::Reply(connection, 404, R"({"error":"no such path"})", kJson);

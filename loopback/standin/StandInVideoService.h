@@ -5,7 +5,7 @@
 //   GET /videos/<id>     the video's metadata (a video object whose progressive
 //                        file links point at this stand-in), or 404 with
 //                        {"error": "The requested video couldn't be found."}
-//   GET /files/<name>    the file's bytes
+//   GET /files/<name>    the file's bytes (no token needed, as content links)
 //
 // Tests add videos, replace a video's metadata with any text (hostile
 // answers), cut a file's answer short (the connection breaks off half way),

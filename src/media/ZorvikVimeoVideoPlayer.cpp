@@ -480,6 +480,7 @@ void ZorvikVimeoVideoPlayer::Pause(bool fromUI) {
     if (!vimeoPlayer || vimeoPlayer->videoId.empty()) return;
     EndSeeking();
     PausedViaUI = fromUI;
+    Say(std::string("ZorvikVimeoVideoPlayer.Pause") + (fromUI ? " by the user" : ""));
     if (streamPlayer)
         streamPlayer->Pause();
     else
@@ -631,6 +632,12 @@ void ZorvikVimeoVideoPlayer::CancelPlaybackOnError() {
 }
 
 void ZorvikVimeoVideoPlayer::OnMetadata(VimeoStatus status) {
+    if (playerState == PlayerState::Error) {
+        // The client already failed this video (no playable file): an OK for
+        // its metadata does not revive it.
+        Say(std::string("ZorvikVimeoVideoPlayer: metadata status ") + VimeoStatusName(status) + " after an error; ignored");
+        return;
+    }
     if (status != VimeoStatus::OK) {
         Fail(std::string("ZorvikVimeoVideoPlayer: metadata status ") + VimeoStatusName(status));
         CancelPlaybackOnError();

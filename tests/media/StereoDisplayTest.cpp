@@ -450,6 +450,5 @@ TEST(StereoDisplay, TheShippedGalleryShowsItsStereoPicturesSkyAndCinemaCopy) {
     ASSERT_TRUE(cinema && copy);
     EXPECT_EQ(copy->GetComponent<Engine::Renderer>()->sharedMaterials(),
               cinema->GetComponent<Engine::Renderer>()->sharedMaterials());
-    EXPECT_FALSE(v.h.LogContains("SecondaryScreen - missing destination object"));
-    EXPECT_FALSE(v.h.LogContains("SecondaryScreen - only one of"));
+    for (const std::string& line : v.h.Messages()) EXPECT_EQ(line.find("SecondaryScreen - "), std::string::npos) << line;
 }
