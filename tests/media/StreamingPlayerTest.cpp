@@ -14,7 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "backend/Account.h"
+#include "backend/Features.h"
+#include "backend/Profile.h"
 #include "backend/ServerStatus.h"
+#include "experiences/Experience.h"
+#include "experiences/ExperienceEvents.h"
+#include "foundation/EventHandlers.h"
 #include "media/MovieEntry.h"
 #include "media/MovieStreams.h"
 #include "media/ProjectorRuntime.h"
@@ -24,7 +30,11 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/DeviceDescription.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Instantiate.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Template.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/video/StreamPlayer.h"
@@ -540,6 +550,57 @@ TEST(StreamingPlayer, A360LeftRightMovieBindsTheSphereStereoAndFadesHalfASecondE
     rig.h.StepFrames(1);
     EXPECT_FLOAT_EQ(rig.player->capsuleAlpha, 0.0f);
     EXPECT_FALSE(rig.player->FadeIsActive);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped theatre: its player takes the scene's client and plug-in once
+// the profile is ready and the theatres are on, and streams a movie of the
+// service to the ready callback with the scene's flat screen bound.
+TEST(StreamingPlayer, TheShippedTheatresPlayerStreamsAMovieOntoItsScreen) {
+    ZorvikTest::RuntimeHarness h;
+    StandInVideoService service;
+    service.Start();
+    auto& device = Engine::Runtime::Get().Service<Engine::DeviceDescription>();
+    device.Set("/settings/vimeoURL", service.URL());
+    device.Set("/settings/vimeoToken", service.token());
+    const std::string link = service.AddVideo(777, "Bowl reel", PlayerRig::TestMovie());
+    auto* features = Engine::GameObject::Create("Features")->AddComponent<Features>();
+    features->enabledFeatures = std::set<Feature>{Feature::VideoTheatres20190814};
+    auto* account = Engine::GameObject::Create("Account")->AddComponent<Account>();
+    account->id = "ABCDEFGH";
+    account->token = "t";
+    auto* profile = Engine::GameObject::Create("Profile")->AddComponent<Profile>();
+    profile->accountID = "ABCDEFGH";
+    profile->profile = nlohmann::json{{"completed", nlohmann::json::object()}};
+    Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/MediaModule")));
+    Engine::SceneManager::LoadScene("VideoBowl", Engine::LoadSceneMode::Additive);
+    h.StepFrames(2);
+    // What the experience loader tells everyone once the theatre is in.
+    PostLoadExperience loaded;
+    loaded.experience = Engine::Ref<Experience>(Engine::Object::FindObjectOfType<Experience>());
+    loaded.previousExperience = loaded.experience;
+    EventHandlers::Send(loaded);
+    auto* player = Engine::Object::FindObjectOfType<ZorvikVimeoVideoPlayer>();
+    ASSERT_NE(player, nullptr) << ::testing::PrintToString(h.Messages(Engine::LogType::Error));
+    ASSERT_TRUE(h.RunUntil([&] { return player->HandlerAdded; }, 400)) << "set up after its 2 s settle";
+    ASSERT_TRUE(player->vimeoPlayer && player->streamPlayer);
+    EXPECT_EQ(player->vimeoPlayer->streamPlayer, player->streamPlayer);
+    int readies = 0;
+    player->SetOnReady([&] { ++readies; });
+    player->PlayUrl(link);
+    ASSERT_TRUE(h.RunUntil([&] { return readies > 0; }, 1500));
+    ASSERT_TRUE(player->outputscreen) << ::testing::PrintToString(h.Messages());
+    EXPECT_EQ(player->outputscreen->name(), "Screen");
+    EXPECT_EQ(player->targetProperty, "_MainTex");
+    player->Play();
+    h.StepFrames(10);
+    EXPECT_TRUE(player->targetRenderer->enabled);
+    EXPECT_NE(player->streamPlayer->bindMaterial->GetTexture("_MainTex"), nullptr);
+    player->SetOnReady(nullptr);
+    player->Stop();
 }
 
 }  // namespace
