@@ -240,6 +240,7 @@ void ZorvikVimeoVideoPlayer::PlayUrl(const std::string& url) {
     MovieStreams* feed = MovieStreams::exists() ? MovieStreams::instance() : nullptr;
     if (!vimeoPlayer && feed) vimeoPlayer = feed->vimeoPlayer;
     if (!streamPlayer && vimeoPlayer) streamPlayer = vimeoPlayer->streamPlayer;
+    if (!streamPlayer) streamPlayer = Engine::Ref<Engine::StreamPlayer>(gameObject()->GetComponent<Engine::StreamPlayer>());
     if (vimeoPlayer && !vimeoPlayer->streamPlayer) vimeoPlayer->streamPlayer = streamPlayer;
     SetUpStreamPlayer();
     RemoveHandlers();
