@@ -108,12 +108,13 @@ TEST(ZorvikStreamingTheatre, ADeepLinkedTheatreStreamsItsMovieThroughTheReadyPro
     EXPECT_TRUE(heard);
     // The protocol's lines, in order, to the first frame and the ready call.
     int at = -1;
-    for (const char* line : {"ZorvikVimeoVideoPlayer.PlayUrl " , "ZorvikVimeoVideoPlayer: waiting for the metadata",
+    const std::string playUrl = "ZorvikVimeoVideoPlayer.PlayUrl " + link;
+    for (const char* line : {playUrl.c_str(), "ZorvikVimeoVideoPlayer: waiting for the metadata",
                              "ZorvikVimeoVideoPlayer: metadata loaded", "ZorvikVimeoVideoPlayer: waiting for the first frame",
                              "ZorvikVimeoVideoPlayer: first frame; waiting for play",
                              "ZorvikVimeoVideoPlayer: waiting for the pause", "ZorvikVimeoVideoPlayer: ready"}) {
-        const int found = run.Find(line, at + 1);
-        EXPECT_GT(found, at) << line;
+        const int found = static_cast<int>(run.Find(line, at + 1));
+        EXPECT_GT(found, at) << line << (found > at ? "" : "\n" + run.Joined());
         if (found > at) at = found;
     }
     EXPECT_GE(service.FileRequests(), 1u) << "the movie came from the video service";
