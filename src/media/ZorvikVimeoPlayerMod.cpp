@@ -30,7 +30,7 @@ std::string Setting(const char* path, const char* environment) {
     return value;
 }
 
-// A piece of outside text for a log line: quoted, cut short.
+// Outside text for a log line: quoted, cut short.
 std::string Quoted(const std::string& text) {
     return json(text.substr(0, 300)).dump(-1, ' ', true, json::error_handler_t::replace);
 }
