@@ -34,14 +34,15 @@ def obj(name, *components, children=None, position=None, active=None):
     return o
 
 
-def common(scene, lod_bias, roll_off):
-    """What every place carries: its model camera, its spatial settings, the
-    room settings of the spatializer and the graphics-quality variants."""
+def common(scene, lod_bias, roll_off, sky=()):
+    """What every place carries: its model camera (with the place's own sky
+    components `sky`, if any), its spatial settings, the room settings of the
+    spatializer and the graphics-quality variants."""
     mixer = "Mixers/" + scene
     return [
         obj("SceneCamera", comp("Zorvik.SceneCameraTemplate"),
             comp("Zorvik.PerExperienceLodBiasControl", lodBias=lod_bias),
-            comp("Zorvik.ZorvikSceneCameraFollower")),
+            comp("Zorvik.ZorvikSceneCameraFollower"), *sky),
         obj("Spatial", comp("Zorvik.SceneSpatialParams", rollOffFrig=roll_off, minDistFrig=0),
             comp("Zorvik.TBE_Environment", fWorldScale_=1, fSpeedOfSound_=343),
             comp("Zorvik.GetDTSSpatialParamsMultiplier"),
@@ -264,8 +265,15 @@ PROPS = {
     ] + library_sounds(),
     "Arctic": common("Arctic", 1.5, 0.8) + lighting("Arctic", [0.85, 0.9, 1, 1], 0.6, None) + arctic_sounds() +
     arctic_show(),
-    "Gallery": common("Gallery", 1.0, 1.0) + gallery_scripts(),
-    "VuzIvorada360": common("VuzIvorada360", 1.0, 1.0),
+    # The gallery's sky: a stereo cube strip, each eye its own six faces.
+    "Gallery": common("Gallery", 1.0, 1.0, sky=(
+        comp("Engine.Skybox"),
+        comp("Zorvik.TextureStereoCubemaps", texture={"resource": "Skies/GalleryStereoSky"}))) + gallery_scripts(),
+    # The 360 viewer's stereo video mode: the sky camera switches the viewing
+    # sphere's half of a top-bottom video per eye.
+    "VuzIvorada360": common("VuzIvorada360", 1.0, 1.0, sky=(
+        comp("Engine.Skybox"),
+        comp("Zorvik.StereoCubemaps", flickme=ref("/VuzIvorada360/Viewer/Sphere")))),
 }
 
 

@@ -187,6 +187,8 @@
 #include "media/VideoProvider.h"
 #include "media/StereoCubemaps.h"
 #include "media/SecondaryScreen.h"
+#include "media/ZorvikVimeoPlayerMod.h"
+#include "media/ZorvikVimeoVideoPlayer.h"
 #include "media/StereoImages.h"
 #include "media/TextureStereoCubemaps.h"
 #include "media/ZorvikBuiltinEngineVideoPlayer.h"
@@ -508,6 +510,8 @@
     X(Zorvik::StereoVideoUVs)                     \
     X(Zorvik::TextureStereoCubemaps)              \
     X(Zorvik::SecondaryScreen)                    \
+    X(Zorvik::ZorvikVimeoPlayerMod)               \
+    X(Zorvik::ZorvikVimeoVideoPlayer)             \
     X(Zorvik::Stub_TBE_Initialise)                \
     X(Zorvik::Stub_TBE_InitialiseRoomModelling)   \
     X(Zorvik::Stub_TBE_SourceControl)             \

@@ -33,6 +33,7 @@
 #include "backend/Features.h"
 #include "storage/Database.h"
 #include "foundation/Singleton.h"
+#include "platform/engine/Ref.h"
 #include "media/MovieEntry.h"
 #include "platform/engine/Coroutine.h"
 
@@ -45,6 +46,7 @@ namespace Zorvik {
 class BubbleNode2;
 class LibraryFile;
 class SceneVideoPlayer;
+class ZorvikVimeoPlayerMod;
 
 class MovieStreams : public Singleton<MovieStreams> {
 public:
@@ -69,7 +71,7 @@ public:
                                                     "x1080p_FHD", "x720p_HD",   "x540p",     "x360p"};
 
     // Why a movie picture is not moving, as the playback controls show it.
-    enum class StatusReason : int { HostBuffering = 4, GuestBuffering = 5, HostPaused = 6 };
+    enum class StatusReason : int { NetworkLost = 0, Seeking = 2, Buffering = 3, HostBuffering = 4, GuestBuffering = 5, HostPaused = 6 };
 
     static constexpr const char* ServerMovieDocPath = "/content/vimeo/featured";
     static constexpr const char* PlayerSceneID = "VideoBowl";
@@ -96,6 +98,8 @@ public:
     std::optional<std::string> _selectedTheatre;
     bool HasWatchedDisclaimer = false;
     SceneVideoPlayer* videoPlayer = nullptr;
+    // The video service client the streaming player shares (it gives one when none is set).
+    Engine::Ref<ZorvikVimeoPlayerMod> vimeoPlayer;
 
     // Movie screens' side (see the top of this file).
     bool leavingScene = false;

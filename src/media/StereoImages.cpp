@@ -17,9 +17,26 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::StereoVideoUVs, "Zorvik.StereoVideoUVs",
 namespace Zorvik {
 
 namespace {
+// The object's own mesh. These components rewrite texture coordinates, so a
+// mesh the filter shares (a built-in quad, a loaded resource, another
+// object's) is first copied for this object alone: rewriting the shared one
+// would change every other holder, and two eyes' meshes made from one quad
+// would stack their rewrites.
 Engine::Mesh* MeshOf(Engine::GameObject* go) {
     auto* filter = go->GetComponent<Engine::MeshFilter>();
-    return filter ? filter->mesh() : nullptr;
+    if (!filter || !filter->sharedMesh) return nullptr;
+    if (filter->sharedMesh.use_count() > 1) {
+        const Engine::Mesh& shared = *filter->sharedMesh;
+        auto own = std::make_shared<Engine::Mesh>(shared.name(), shared.bounds);
+        own->SetVertices(shared.vertices());
+        own->SetNormals(shared.normals());
+        own->SetUVs(shared.uv());
+        own->SetSubMeshCount(shared.subMeshCount());
+        for (int i = 0; i < shared.subMeshCount(); ++i)
+            own->SetIndices(shared.GetIndices(i), shared.GetTopology(i), i);
+        filter->sharedMesh = std::move(own);
+    }
+    return filter->mesh();
 }
 CameraRig* Rig() { return Head::exists() ? Head::instance()->CameraRig.get() : nullptr; }
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Instantiate.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Template.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -146,6 +147,31 @@ TEST(StereoDisplay, EachEyeSeesItsOwnHalfOfASideBySideAndATopBottomPicture) {
     ASSERT_EQ(journal.seen.size(), 2u);
     ExpectSpan(journal.seen[0].second, {0, 1, 0, 1});
     v.rig->RemoveOnStereoPreRender(Zorvik::MakeHandler(&journal, &EyeJournal::OnEye));
+}
+
+// Scenes give both eyes' meshes the one built-in quad: each eye's rewrite must
+// land on a copy of its own, and the quad every other object draws stays whole.
+TEST(StereoDisplay, EyeMeshesMadeFromTheSharedBuiltInQuadEachRewriteTheirOwnCopy) {
+    Viewer v;
+    const std::shared_ptr<Engine::Mesh> shared = Engine::Mesh::Builtin("Quad");
+    const std::vector<Vector2> before = shared->uv();
+    Engine::GameObject* eyes[2];
+    for (int i = 0; i < 2; ++i) {
+        eyes[i] = Engine::GameObject::Create(i == 0 ? "Left" : "Right");
+        eyes[i]->AddComponent<Engine::MeshFilter>()->sharedMesh = shared;
+        eyes[i]->AddComponent<Engine::MeshRenderer>();
+        eyes[i]->AddComponent<Zorvik::MakeStereoImageLeftRight>()->left = i == 0;
+    }
+    Engine::GameObject* sphere = Engine::GameObject::Create("Sphere");
+    sphere->AddComponent<Engine::MeshFilter>()->sharedMesh = shared;
+    auto* video = sphere->AddComponent<Zorvik::StereoVideoUVs>();
+    video->mode = Zorvik::StereoVideoUVs::Mode::TarnwellHQ;
+    v.h.StepFrames(2);
+    ExpectSpan(MeshOf(eyes[0])->uv(), {0, 0.5f, 0, 1});
+    ExpectSpan(MeshOf(eyes[1])->uv(), {0.5f, 1, 0, 1});
+    ExpectSpan(MeshOf(sphere)->uv(), {-1, 0, 0, 1});
+    EXPECT_EQ(MeshOf(eyes[0])->GetIndices(0), shared->GetIndices(0));
+    EXPECT_EQ(shared->uv(), before);
 }
 
 TEST(StereoDisplay, StereoVideoUVsMirrorAndMapEachHalfByMode) {
@@ -393,3 +419,36 @@ TEST(StereoDisplay, ASecondaryScreenMirrorsThePlayingVideoElseTheMaterialsAndLog
 }
 
 }  // namespace
+
+// The gallery as it ships: its stereo pictures show each eye its half, its sky
+// strip fills both eyes' cube maps, and the cinema's copy mirrors the cinema
+// without a missing part.
+TEST(StereoDisplay, TheShippedGalleryShowsItsStereoPicturesSkyAndCinemaCopy) {
+    FaceSize faces(32);  // the strip's own face size: no rescale
+    Viewer v;
+    Engine::SceneManager::LoadScene("Gallery", Engine::LoadSceneMode::Additive);
+    v.h.StepFrames(3);
+    auto* sideBySide = Engine::GameObject::Find("/Gallery/StereoPictures/SideBySide");
+    ASSERT_NE(sideBySide, nullptr);
+    ExpectSpan(MeshOf(sideBySide->transform()->Find("LeftEye")->gameObject())->uv(), {0, 0.5f, 0, 1});
+    ExpectSpan(MeshOf(sideBySide->transform()->Find("RightEye")->gameObject())->uv(), {0.5f, 1, 0, 1});
+    ExpectSpan(Engine::Mesh::Builtin("Quad")->uv(), {0, 1, 0, 1});
+
+    // 12 faces of 32 pixels: each eye's half is 192 wide.
+    EXPECT_TRUE(v.h.LogContains("texture.width384 width:192 faceWidth:32 height:32"));
+    auto* sky = Engine::Object::FindObjectOfType<Zorvik::TextureStereoCubemaps>();
+    ASSERT_NE(sky, nullptr);
+    ASSERT_TRUE(sky->leftCubemap && sky->rightCubemap);
+    // The right eye's stars sit two pixels further left than the left eye's.
+    EXPECT_NE(sky->leftCubemap->GetPixels32(Engine::CubemapFace::PositiveX),
+              sky->rightCubemap->GetPixels32(Engine::CubemapFace::PositiveX));
+    EXPECT_EQ(sky->leftCubemap->GetPixels32(Engine::CubemapFace::PositiveY),
+              sky->rightCubemap->GetPixels32(Engine::CubemapFace::PositiveY));
+
+    auto* cinema = Engine::GameObject::Find("/Gallery/Cinema/Screen");
+    auto* copy = Engine::GameObject::Find("/Gallery/CinemaCopy/Screen");
+    ASSERT_TRUE(cinema && copy);
+    EXPECT_EQ(copy->GetComponent<Engine::Renderer>()->sharedMaterials(),
+              cinema->GetComponent<Engine::Renderer>()->sharedMaterials());
+    for (const std::string& line : v.h.Messages()) EXPECT_EQ(line.find("SecondaryScreen - "), std::string::npos) << line;
+}

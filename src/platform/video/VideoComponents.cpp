@@ -2,9 +2,10 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/video/VideoPlayer.h"
+#include "platform/video/StreamPlayer.h"
 
 // Each type is registered by the macro in its own .cpp.
-#define ZORVIK_VIDEO_COMPONENTS(X) X(Engine::VideoPlayer)
+#define ZORVIK_VIDEO_COMPONENTS(X) X(Engine::VideoPlayer) X(Engine::StreamPlayer)
 
 ZORVIK_VIDEO_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
 

@@ -1,0 +1,137 @@
+// The app binary streams a theatre movie: against the backend stand-in (the
+// theatres granted) and the video service stand-in, a deep link opens the
+// shipped video bowl with its scene video player set to start a movie of the
+// service by itself. The streaming player's ready protocol runs to the first
+// frame, and the movie's tone is in what the listener heard.
+#include <gtest/gtest.h>
+
+#include "ResourcesDir.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/audio/WavCodec.h"
+#include "platform/video/VideoTestSource.h"
+#include "session/AudioMeasure.h"
+#include "standin/BackendStandIn.h"
+#include "standin/StandInProfiles.h"
+#include "standin/StandInVideoService.h"
+#include "support/AppProcess.h"
+
+namespace {
+
+#ifndef ZORVIK_APP_BINARY
+#error "the build gives this test program the path of the zorvik binary"
+#endif
+
+using ZorvikTest::AppProcess;
+using ZorvikTest::TempFolder;
+
+constexpr double kToneHz = 1000;
+
+// The app's resources with the video bowl's player set to start `link`, the
+// bowl listed, and the video service's address and token in the device's
+// settings (where a build puts them).
+std::filesystem::path ResourcesForBowl(const TempFolder& folder, const std::string& link,
+                                       const ZorvikTest::StandInVideoService& service) {
+    const auto resources = folder.path() / "resources";
+    std::filesystem::copy(ZORVIK_RESOURCES_DIR, resources, std::filesystem::copy_options::recursive);
+    const auto scenePath = resources / "scenes" / "VideoBowl.json";
+    nlohmann::json scene = nlohmann::json::parse(std::ifstream(scenePath));
+    for (auto& child : scene["objects"][1]["children"])
+        if (child["name"] == "Player")
+            for (auto& c : child["components"])
+                if (c["type"] == "Zorvik.SceneVideoPlayer") {
+                    c["fields"]["playOnStart"] = true;
+                    c["fields"]["playOnStartMovieID"] = link;
+                }
+    std::ofstream(scenePath) << scene.dump(2);
+    std::ofstream(resources / "ExperienceLibraryFixed.txt", std::ios::app) << "VideoBowl\n";
+    const auto devicePath = resources / "device.json";
+    nlohmann::json device = nlohmann::json::parse(std::ifstream(devicePath));
+    device["settings"]["vimeoURL"] = service.URL();
+    device["settings"]["vimeoToken"] = service.token();
+    std::ofstream(devicePath) << device.dump(2);
+    return resources;
+}
+
+TEST(ZorvikStreamingTheatre, ADeepLinkedTheatreStreamsItsMovieThroughTheReadyProtocolWithItsSound) {
+    ZorvikTest::BackendStandIn backend;
+    auto& profiles = backend.Area<ZorvikTest::StandInProfiles>();
+    profiles.SetDefaultFeatures(R"({"features":["VideoTheatres20190814"]})");
+    backend.Start();
+    backend.SetObserver([&profiles](const ZorvikTest::RecordedRequest& r) {
+        const std::string prefix = "/user/", suffix = "/account";
+        if (r.method != "PUT" || r.path.rfind(prefix, 0) != 0 || r.path.size() <= prefix.size() + suffix.size() ||
+            r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) != 0)
+            return;
+        profiles.SetProfile(r.path.substr(prefix.size(), r.path.size() - prefix.size() - suffix.size()),
+                            {{"name", "Tester"}});
+    });
+
+    TempFolder folder;
+    const auto moviePath = folder.path() / "reel.mkv";
+    Engine::VideoTestSource::Options o;
+    o.frames = 20 * 30;
+    o.frameRate = 30;
+    o.keyFrameInterval = 30;
+    o.toneHz = kToneHz;
+    ASSERT_EQ(Engine::VideoTestSource::Write(moviePath.string(), o), "");
+    std::ifstream movie(moviePath, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(movie)), std::istreambuf_iterator<char>());
+    ZorvikTest::StandInVideoService service;
+    service.Start();
+    const std::string link = service.AddVideo(31337, "Bowl reel", std::move(bytes), 720, 20);
+    const auto resources = ResourcesForBowl(folder, link, service);
+
+    const auto wav = folder.path() / "heard.wav";
+    AppProcess run(ZORVIK_APP_BINARY, {"--data", (folder.path() / "data").string(), "--resources", resources.string(),
+                                       "--backend", backend.URL(), "--audio-out", wav.string(), "--deep-link",
+                                       "zorvik://open/experience/VideoBowl"});
+    const bool ready = run.WaitUntil([&] { return run.Find("ZorvikVimeoVideoPlayer: ready") >= 0; });
+    auto size = [&] {
+        std::error_code ec;
+        const auto n = std::filesystem::file_size(wav, ec);
+        return ec ? std::uintmax_t{0} : n;
+    };
+    const std::uintmax_t atReady = size();
+    constexpr std::uintmax_t kFourSeconds_bytes = 4 * 48000 * 2 * 2;
+    const bool heard = ready && run.WaitUntil([&] { return size() >= atReady + kFourSeconds_bytes; });
+    EXPECT_EQ(run.Stop(), 0);
+    backend.Stop();
+    ASSERT_TRUE(ready) << "the ready protocol never ended; log:\n" << run.Joined();
+    EXPECT_TRUE(heard);
+    // The protocol's lines, in order, to the first frame and the ready call.
+    int at = -1;
+    const std::string playUrl = "ZorvikVimeoVideoPlayer.PlayUrl " + link;
+    for (const char* line : {playUrl.c_str(), "ZorvikVimeoVideoPlayer: waiting for the metadata",
+                             "ZorvikVimeoVideoPlayer: metadata loaded", "ZorvikVimeoVideoPlayer: waiting for the first frame",
+                             "ZorvikVimeoVideoPlayer: first frame; waiting for play",
+                             "ZorvikVimeoVideoPlayer: waiting for the pause", "ZorvikVimeoVideoPlayer: ready"}) {
+        const int found = static_cast<int>(run.Find(line, at + 1));
+        EXPECT_GT(found, at) << line << (found > at ? "" : "\n" + run.Joined());
+        if (found > at) at = found;
+    }
+    EXPECT_GE(service.FileRequests(), 1u) << "the movie came from the video service";
+
+    std::ifstream in(wav, std::ios::binary);
+    ASSERT_TRUE(in) << "no file at " << wav;
+    const std::vector<std::uint8_t> heardBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    const auto decoded = Engine::WavCodec::Decode(heardBytes, error);
+    ASSERT_TRUE(decoded) << error;
+    std::vector<float> mono(static_cast<std::size_t>(decoded->frames()));
+    for (std::size_t i = 0; i < mono.size(); ++i)
+        mono[i] = 0.5f * (decoded->samples[2 * i] + decoded->samples[2 * i + 1]);
+    bool toneHeard = false;
+    for (const auto& w : ZorvikLoopback::TonePerWindow(mono, decoded->frequency, 0.5))
+        toneHeard = toneHeard || (std::abs(w.frequency_Hz - kToneHz) < 20 && w.level_dBFS > -40);
+    EXPECT_TRUE(toneHeard) << "the movie's tone is not in what the listener heard";
+}
+
+}  // namespace
