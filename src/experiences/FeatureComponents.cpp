@@ -324,7 +324,6 @@
     X(Zorvik::AvatarCustomizationMenu2)           \
     X(Zorvik::AvatarCustomizationControls)        \
     X(Zorvik::AvatarCustomizationPreparer)        \
-    X(Zorvik::AvatarCustomizationScreen)          \
     X(Zorvik::AvatarCustomizationEntryScreen)     \
     X(Zorvik::AvatarCustomizationScreenArchetypes) \
     X(Zorvik::AvatarCustomizationScreenNewUserGate) \

@@ -25,8 +25,6 @@
 #include "xr/head/Head.h"
 #include "xr/input/DragToLook.h"
 
-ZORVIK_REGISTER_COMPONENT(Zorvik::AvatarCustomizationScreen, "Zorvik.AvatarCustomizationScreen");
-
 namespace Zorvik {
 
 namespace {
@@ -49,12 +47,6 @@ bool ControlsTransitioning() {
 }
 
 }  // namespace
-
-void AvatarCustomizationScreen::RegisterFields(Engine::ComponentFields<AvatarCustomizationScreen>& f) {
-    f.Add("m_used_bubbles", &AvatarCustomizationScreen::m_used_bubbles);
-    f.Add("m_zoom_level_name", &AvatarCustomizationScreen::m_zoom_level_name);
-    f.Add("m_parent", &AvatarCustomizationScreen::m_parent);
-}
 
 void AvatarCustomizationScreen::Wake() {
     if (!AvatarCustomizationMenu2::exists()) return;

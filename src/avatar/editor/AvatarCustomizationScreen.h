@@ -146,8 +146,6 @@ public:
     // Closes the open tooltip; false when none was open.
     bool ForceCloseTooltip();
 
-    static void RegisterFields(Engine::ComponentFields<AvatarCustomizationScreen>& f);
-
 protected:
     void Awake() override { Wake(); }
     // Binds to the controller and its on-avatar layer.
