@@ -54,23 +54,28 @@ void ChunkJobs::Run(std::size_t count, const std::function<void(std::size_t)>& j
         Engine::Runtime* runtime = Engine::Runtime::Current();
         BackgroundTasks::Pool* pool = runtime ? runtime->FindService<BackgroundTasks::Pool>() : nullptr;
         if (pool && pool->started() && !pool->quitting()) {
-            // All three workers: the ordered queue's next job waits at most
-            // for one chunk's work, as its helper never waits for anything.
+            // One thread per core beside this one, no more: the file
+            // cache's own first, then the app's three (the ordered queue's
+            // next job waits at most for one chunk's work, as its helper
+            // never waits for anything).
+            std::size_t helpers = std::min(count, ChunkWorkers::UsableCores()) - 1;
+            if (ChunkWorkers* workers = ChunkWorkers::Current()) {
+                const std::size_t own = std::min(workers->ThreadCount(), helpers);
+                for (std::size_t i = 0; i < own; ++i)
+                    if (workers->Enqueue([shared] { shared->Take(); })) --helpers;
+            }
             for (const auto queue : {BackgroundTasks::Pool::Queue::Fast, BackgroundTasks::Pool::Queue::Slow,
                                      BackgroundTasks::Pool::Queue::Single}) {
+                if (helpers == 0) break;
                 BackgroundTasks::TaskTodo task;
                 task.run = [shared] { shared->Take(); };
                 task.text = "ChunkJobs";
                 try {
                     pool->Enqueue(queue, std::move(task));
+                    --helpers;
                 } catch (const std::length_error&) {
                     // A full queue: this thread does that share.
                 }
-            }
-            // And the file cache's own, alongside the app's workers.
-            if (ChunkWorkers* workers = ChunkWorkers::Current()) {
-                const std::size_t helpers = std::min(workers->ThreadCount(), count - 1);
-                for (std::size_t i = 0; i < helpers; ++i) workers->Enqueue([shared] { shared->Take(); });
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "filecache/ChunkWorkers.h"
 
+#include <sched.h>
+
 #include <algorithm>
 
 #include "platform/engine/Debug.h"
@@ -12,11 +14,17 @@ namespace {
 // Half the cores, at most six: with the app's workers and the calling
 // thread that keeps up with a loopback transfer.
 std::size_t PlannedThreads() {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp(cores / 2, 2u, 6u);
+    return std::clamp<std::size_t>(ChunkWorkers::UsableCores() / 2, 2, 6);
 }
 
 }  // namespace
+
+std::size_t ChunkWorkers::UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 ChunkWorkers::ChunkWorkers(Engine::Runtime& runtime) : m_runtime(runtime), m_planned(PlannedThreads()) {
     runtime.AddShutdownCallback([this] { Stop(); });

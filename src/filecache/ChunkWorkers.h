@@ -34,6 +34,10 @@ public:
     bool Enqueue(std::function<void()> job);
     // How many threads take jobs (once the first has come).
     std::size_t ThreadCount() const { return m_planned; }
+    // The cores this process may run on (its affinity), at least one: more
+    // threads than that on one file's chunks only take turns, and starve the
+    // whole-file step that runs beside them.
+    static std::size_t UsableCores();
 
 private:
     void Stop();

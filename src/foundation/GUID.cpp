@@ -2,8 +2,10 @@
 
 #include <execinfo.h>
 
+#include <atomic>
 #include <cstdlib>
 
+#include "foundation/GuidGeneration.h"
 #include "foundation/Hex.h"
 #include "foundation/Md5Hasher.h"
 #include "platform/engine/Runtime.h"
@@ -19,6 +21,9 @@ void WriteBigEndian(std::uint64_t v, std::uint8_t* out) {
     for (int i = 0; i < 8; ++i) out[i] = static_cast<std::uint8_t>(v >> (56 - 8 * i));
 }
 
+std::atomic<std::uint64_t> g_generation{0};
+void NextGeneration() noexcept { g_generation.fetch_add(1, std::memory_order_acq_rel); }
+
 std::uint64_t ReadBigEndian(const std::uint8_t* in) {
     std::uint64_t v = 0;
     for (int i = 0; i < 8; ++i) v = (v << 8) | in[i];
@@ -26,9 +31,12 @@ std::uint64_t ReadBigEndian(const std::uint8_t* in) {
 }
 }  // namespace
 
+std::uint64_t GuidGeneration() noexcept { return g_generation.load(std::memory_order_acquire); }
+
 GUID::ClassState::~ClassState() {
     // The objects unregister themselves from the sets as they go.
     auto owned = std::move(m_owned);
+    NextGeneration();
     owned.clear();
 }
 
@@ -45,6 +53,7 @@ GUID::Tentative::~Tentative() {
     }
     m_open = false;
     m_state->m_tentative.pop_back();
+    if (m_state->m_made.size() > mark.made || m_state->m_owned.size() > mark.owned) NextGeneration();
     for (std::size_t i = m_state->m_made.size(); i > mark.made; --i) {
         const ClassState::Made& made = m_state->m_made[i - 1];
         made.forget(made.guid);
@@ -80,6 +89,8 @@ GUID::ClassState& GUID::State() { return Engine::Runtime::Get().Service<ClassSta
 GUID::GUID() : m_state(&State()) { m_state->s_allGUIDS.insert(this); }
 
 GUID::~GUID() {
+    // Whoever held this object since the last look at the generation must not use it.
+    NextGeneration();
     m_state->s_allGUIDS.erase(this);
     if (m_state->m_prefixedSet.erase(this)) {
         auto& v = m_state->s_prefixedGuids;
@@ -177,6 +188,7 @@ bool GUID::ChangeGUIDValues(GuidData oldValues, GuidData newValues, bool recalcu
             changed = true;
         }
     }
+    if (changed) NextGeneration();
     if (changed && recalculateDependancies) {
         RecalculateGuidDependancies();
         return true;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "foundation/GuidGeneration.h"
 #include "foundation/StringHashExtensions.h"
 #include "net/transport/AvatarRecords.h"
 #include "net/transport/ClientMessages.h"
@@ -18,6 +19,7 @@
 #include "net/transport/TransportMessages.h"
 #include "net/transport/VectorRecords.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Runtime.h"
 
 namespace Zorvik {
 
@@ -121,25 +123,54 @@ std::uint8_t* PutErased(std::uint8_t* p, std::uint8_t* end, const void* value) {
 // meanwhile: the leak check would not look into them, and would report
 // its strings' and dictionary's storage as leaked.)
 
-// What a kept record must not carry into its next read: identifiers (they
-// belong to a runtime, and a read compares the id it finds with the one
-// held) and boxed values other than strings (a read replaces those anyway;
-// dropping them now frees what they hold). Strings, keys and entries stay
-// for the read to write over.
+// What a kept record must not carry into its next read: boxed values other
+// than strings (a read replaces those anyway; dropping them now frees what
+// they hold). Strings, keys and entries stay for the read to write over.
+// Identifiers stay too, with the registry's generation and the runtime they
+// were read in (KeptBox): a read compares the id it finds with the one held
+// and keeps the held one when they are equal, which is only sound while
+// that object is still the one its registry gives for the value. A read in
+// another runtime, or after any id was forgotten or changed value, clears
+// them first (ClearIds).
+template <bool Ids>
 void ClearForReuse(NetValue& v) noexcept {
-    const DynamicTypeInfo* info = v.Info();
-    if (info && !info->heldInline && info->kind != NetCommonKind::String) v = NetValue();
+    if constexpr (!Ids) {
+        const DynamicTypeInfo* info = v.Info();
+        if (info && !info->heldInline && info->kind != NetCommonKind::String) v = NetValue();
+    }
 }
-template <class M>
+template <bool Ids, class M>
 void ClearForReuse(M& field) noexcept {
     if constexpr (std::is_pointer_v<M>) {
-        if constexpr (std::derived_from<std::remove_pointer_t<M>, GUID>) field = nullptr;
+        if constexpr (Ids && std::derived_from<std::remove_pointer_t<M>, GUID>) field = nullptr;
     } else if constexpr (NetRecordType<M>) {
-        std::apply([&](const auto&... f) { (ClearForReuse(field.*(f.member)), ...); }, M::NetFields());
+        std::apply([&](const auto&... f) { (ClearForReuse<Ids>(field.*(f.member)), ...); }, M::NetFields());
     } else if constexpr (requires { typename M::Filler; }) {
-        for (auto& entry : field) ClearForReuse(entry.second);
+        for (auto& entry : field) ClearForReuse<Ids>(entry.second);
     }
     // Anything else a read writes whole.
+}
+template <class M>
+void ClearBoxes(M& record) noexcept {
+    ClearForReuse<false>(record);
+}
+template <class M>
+void ClearIds(M& record) noexcept {
+    ClearForReuse<true>(record);
+}
+
+// Whether a record kept with ids may keep them: some record types hold none.
+template <class M>
+constexpr bool HoldsIds() {
+    if constexpr (std::is_pointer_v<M>) {
+        return std::derived_from<std::remove_pointer_t<M>, GUID>;
+    } else if constexpr (NetRecordType<M>) {
+        return std::apply([](const auto&... f) {
+            return (HoldsIds<std::remove_cvref_t<decltype(std::declval<M&>().*(f.member))>>() || ... || false);
+        }, M::NetFields());
+    } else {
+        return false;
+    }
 }
 
 // The kept boxes of one type and thread hang off a node on the heap, and
@@ -150,6 +181,9 @@ void ClearForReuse(M& field) noexcept {
 struct KeptBox {
     void* record = nullptr;
     void* block = nullptr;
+    // Where the kept record's ids were looked up (IdStamp).
+    std::uint64_t idGeneration = 0;
+    const Engine::Runtime* idRuntime = nullptr;
     KeptBox* prev = nullptr;
     KeptBox* next = nullptr;
 };
@@ -237,17 +271,36 @@ struct KeptBlockAllocator {
     }
 };
 
+// Where a record's ids were looked up: the registries' generation and the
+// current runtime taken before its read began. Every id the read leaves in
+// it was alive then or was found during the read, so while the generation
+// is unchanged (no id object has been destroyed or changed value since)
+// and the same runtime is current, they are still its registry's.
+struct IdStamp {
+    std::uint64_t generation = 0;
+    const Engine::Runtime* runtime = nullptr;
+    static IdStamp Now() noexcept { return {GuidGeneration(), Engine::Runtime::Current()}; }
+    bool operator==(const IdStamp&) const noexcept = default;
+};
+
 template <class T>
 struct KeepRecord {
+    // Taken when the box was handed out for its read, not when it is let go:
+    // a value may be held while its runtime ends and another begins.
+    IdStamp ids;
     void operator()(T* record) const noexcept {
         // First: what it drops may be a kept box's last value too.
-        ClearForReuse(*record);
+        ClearBoxes(*record);
         KeptBox* k = KeptNode<T>();
         if (!k || k->record) {
             delete record;
             return;
         }
         k->record = record;
+        if constexpr (HoldsIds<T>()) {
+            k->idGeneration = ids.generation;
+            k->idRuntime = ids.runtime;
+        }
     }
 };
 
@@ -256,8 +309,14 @@ template <class T>
 std::shared_ptr<T> ReadBox() {
     KeptBox* k = t_kept<T>.box;
     T* record = k ? static_cast<T*>(std::exchange(k->record, nullptr)) : nullptr;
-    if (!record) record = new T{};
-    return std::shared_ptr<T>(record, KeepRecord<T>{}, KeptBlockAllocator<T, T>{});
+    IdStamp now;
+    if constexpr (HoldsIds<T>()) now = IdStamp::Now();
+    if (!record) {
+        record = new T{};
+    } else if constexpr (HoldsIds<T>()) {
+        if (!(IdStamp{k->idGeneration, k->idRuntime} == now)) ClearIds(*record);
+    }
+    return std::shared_ptr<T>(record, KeepRecord<T>{now}, KeptBlockAllocator<T, T>{});
 }
 
 template <class T>

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -391,22 +392,81 @@ TEST_F(ReadInto, AFreshReadNeverWritesOverAValueStillHeld) {
 }
 
 // Ids belong to their runtime's registry: a record kept from one runtime's
-// read holds none of them into the next runtime's.
+// read holds none of them into the next runtime's, whether it was let go
+// before its runtime ended or held past that end and let go in the next.
 TEST(FreshRead, AKeptRecordTakesNoIdFromARuntimeThatHasEnded) {
+    for (const bool heldPastTheEnd : {false, true}) {
+        SCOPED_TRACE(heldPastTheEnd ? "held past its runtime's end" : "let go before its runtime ended");
+        Bytes sent;
+        std::optional<NetValue> held;
+        {
+            RuntimeHarness earlier;
+            sent = Typed(Base());
+            NetValue v = ReadTyped(sent);
+            ASSERT_TRUE(v.As<Presence>());
+            if (heldPastTheEnd) held = std::move(v);
+        }
+        RuntimeHarness later;
+        held.reset();
+        const NetValue v = ReadTyped(sent);
+        const Presence* u = v.As<Presence>();
+        ASSERT_TRUE(u);
+        EXPECT_EQ(u->myCurrentSession, GUIDS<SessionGUID>::Get(0xAAAA, 0xBBBB));
+        EXPECT_EQ(u->myCurrentSessionsHost, GUIDS<ClientGUID>::Get(0x1000, 0x2000));
+        EXPECT_EQ(u->sessionBeingJoined, GUIDS<SessionGUID>::GetNull());
+    }
+}
+
+// A kept record keeps its ids for the next read of the same values only
+// while they are what the registry gives for them. Between the read that
+// left the record and the next, its ids may have been forgotten (read under
+// a scope that ended unkept), or become duplicates that lost their place
+// (a change of value onto an id registered earlier), or another runtime may
+// have become current; the next read still gives the registry's ids.
+TEST(FreshRead, AKeptRecordsIdsAreTheOnesItsRegistryGivesWhateverCameBetween) {
+    static constexpr GuidData kSession{0x81, 0x82}, kEarlier{0x71, 0x72};
     Bytes sent;
     {
-        RuntimeHarness earlier;
-        sent = Typed(Base());
-        const NetValue v = ReadTyped(sent);
-        ASSERT_TRUE(v.As<Presence>());
+        RuntimeHarness writer;
+        Presence u = Base();
+        u.myCurrentSession = GUIDS<SessionGUID>::Get(kSession);
+        sent = Typed(u);
     }
-    RuntimeHarness later;
-    const NetValue v = ReadTyped(sent);
-    const Presence* u = v.As<Presence>();
-    ASSERT_TRUE(u);
-    EXPECT_EQ(u->myCurrentSession, GUIDS<SessionGUID>::Get(0xAAAA, 0xBBBB));
-    EXPECT_EQ(u->myCurrentSessionsHost, GUIDS<ClientGUID>::Get(0x1000, 0x2000));
-    EXPECT_EQ(u->sessionBeingJoined, GUIDS<SessionGUID>::GetNull());
+    struct Case {
+        const char* name;
+        bool readUnderAnUnkeptScope;
+        void (*between)(std::optional<RuntimeHarness>& other);
+    };
+    const Case cases[] = {
+        {"nothing", false, [](std::optional<RuntimeHarness>&) {}},
+        {"the scope they were read under ended unkept", true, [](std::optional<RuntimeHarness>&) {}},
+        {"an earlier id took their value",
+         false,
+         [](std::optional<RuntimeHarness>&) {
+             ASSERT_TRUE(GUID::ChangeGUIDValues(kEarlier, kSession, true));
+         }},
+        {"another runtime became current", false, [](std::optional<RuntimeHarness>& other) { other.emplace(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RuntimeHarness h;
+        SessionGUID* const earlier = GUIDS<SessionGUID>::Get(kEarlier);
+        {
+            std::optional<GUID::Tentative> scope;
+            if (c.readUnderAnUnkeptScope) scope.emplace();
+            const NetValue first = ReadTyped(sent);
+            ASSERT_TRUE(first.As<Presence>());
+            ASSERT_NE(first.As<Presence>()->myCurrentSession, earlier);
+        }  // the record goes first, then the scope
+        std::optional<RuntimeHarness> other;
+        c.between(other);
+        const NetValue second = ReadTyped(sent);
+        const Presence* u = second.As<Presence>();
+        ASSERT_TRUE(u);
+        EXPECT_EQ(u->myCurrentSession, GUIDS<SessionGUID>::Get(kSession));
+        EXPECT_EQ(u->myCurrentSessionsHost, GUIDS<ClientGUID>::Get(0x1000, 0x2000));
+        EXPECT_EQ(u->sessionBeingJoined, GUIDS<SessionGUID>::GetNull());
+    }
 }
 
 // Every registered record type, and the dictionaries, read fresh after a
