@@ -31,7 +31,8 @@ import math
 import pathlib
 import struct
 import sys
-import zlib
+
+from genfiles import png
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 RES = ROOT / "resources"
@@ -334,21 +335,6 @@ BODY_MESHES["Eyes"] = (mirror(Box("Eye_L", (-0.032, 1.675, 0.085), (0.024, 0.024
 BODY_MESHES["Lashes"] = (mirror(Box("Eye_L", (-0.032, 1.69, 0.098), (0.03, 0.004, 0.004))), ["Lashes_face_1"], 1)
 
 # --- images ----------------------------------------------------------------
-
-
-def png(w, h, pixel):
-    """An RGBA PNG; pixel(x, y) gives (r, g, b, a) with y from the top."""
-    raw = bytearray()
-    for y in range(h):
-        raw.append(0)
-        for x in range(w):
-            raw.extend(bytes(pixel(x, y)))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">2I5B", w, h, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
 WHITE = (255, 255, 255, 255)

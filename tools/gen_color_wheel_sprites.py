@@ -11,9 +11,9 @@ icon, and the pictures they show (Images/*.png).
 import json
 import math
 import pathlib
-import struct
 import sys
-import zlib
+
+from genfiles import png, sync
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 OUT = ROOT / "resources/UI/ColorWheel"
@@ -21,21 +21,6 @@ SIDE_PX = 64        # pixels of a segment's square
 SEGMENT_UNITS = 20  # the square's side in wheel units
 # Ring size -> the radius its segments sit at (a Small base ring is the inner ring).
 RADIUS = {8: 25.0, 16: 45.0, 24: 45.0}
-
-
-def png(w, h, pixel):
-    """An RGBA PNG; pixel(x, y) gives (r, g, b, a) with y from the top."""
-    raw = bytearray()
-    for y in range(h):
-        raw.append(0)
-        for x in range(w):
-            raw.extend(bytes(pixel(x, y)))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">2I5B", w, h, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
 def wedge(ring, half_width, angle_share):
@@ -84,20 +69,7 @@ def outputs():
 
 
 def main():
-    check = "--check" in sys.argv
-    stale = []
-    for rel, data in sorted(outputs().items()):
-        path = OUT / rel
-        if check:
-            if not path.exists() or path.read_bytes() != data:
-                stale.append(rel)
-        else:
-            path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_bytes(data)
-    if stale:
-        print("gen_color_wheel_sprites.py: stale files: " + ", ".join(stale) +
-              " (run tools/gen_color_wheel_sprites.py)", file=sys.stderr)
-        sys.exit(1)
+    sys.exit(sync({OUT / rel: data for rel, data in outputs().items()}, "gen_color_wheel_sprites.py"))
 
 
 if __name__ == "__main__":

@@ -10,35 +10,13 @@ import copy
 import json
 import sys
 
+from genfiles import moved, rect, ref, sync
+
 BUBBLE = json.load(open("resources/UI/BubbleNode.json"))
-
-
-def rect(w, h, x=0, y=0):
-    return {"type": "Engine.RectTransform",
-            "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
-                       "sizeDelta": [w, h], "anchoredPosition": [x, y, 0]}}
-
-
-def ref(path):
-    return {"ref": path}
 
 
 def res(path):
     return {"resource": path}
-
-
-def moved(node, old, new):
-    if isinstance(node, dict):
-        out = {}
-        for k, v in node.items():
-            if k == "ref" and isinstance(v, str) and (v == old or v.startswith(old + "/")):
-                out[k] = new + v[len(old):]
-            else:
-                out[k] = moved(v, old, new)
-        return out
-    if isinstance(node, list):
-        return [moved(v, old, new) for v in node]
-    return node
 
 
 def bubble(name, path, x, y):
@@ -150,23 +128,7 @@ def files():
 
 
 def main():
-    check = "--check" in sys.argv
-    stale = []
-    for path, content in files().items():
-        try:
-            current = open(path).read()
-        except FileNotFoundError:
-            current = None
-        if current == content:
-            continue
-        if check:
-            stale.append(path)
-        else:
-            with open(path, "w") as f:
-                f.write(content)
-    if stale:
-        print("Out of date (run tools/gen_recording_panes.py): " + ", ".join(stale))
-        sys.exit(1)
+    sys.exit(sync(files(), "gen_recording_panes.py"))
 
 
 main()

@@ -12,9 +12,8 @@
 Usage: tools/gen_stereo_content.py [--check]
 With --check nothing is written: the exit status is 1 when a file differs."""
 import os
-import struct
 import sys
-import zlib
+from genfiles import png_rows, sync
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
 SKY = os.path.join(ROOT, "Skies", "GalleryStereoSky.png")
@@ -58,7 +57,7 @@ def raw(rows):
 def sky():
     faces = [face_pixels(f, eye == 1) for eye in range(2) for f in range(6)]
     rows = [[p for f in faces for p in f[y]] for y in range(FACE)]
-    return png(FACE * 12, FACE, raw(rows))
+    return png_rows(FACE * 12, FACE, raw(rows))
 
 
 def eye_view(right_eye):
@@ -79,43 +78,16 @@ def eye_view(right_eye):
 
 def side_by_side():
     left, right = eye_view(False), eye_view(True)
-    return png(PICTURE * 2, PICTURE, raw([left[y] + right[y] for y in range(PICTURE)]))
+    return png_rows(PICTURE * 2, PICTURE, raw([left[y] + right[y] for y in range(PICTURE)]))
 
 
 def top_bottom():
     # PNG rows run from the top: the left eye's picture is the upper half.
-    return png(PICTURE, PICTURE * 2, raw(eye_view(False) + eye_view(True)))
-
-
-def png(width, height, raw):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    return png_rows(PICTURE, PICTURE * 2, raw(eye_view(False) + eye_view(True)))
 
 
 def main():
-    check = "--check" in sys.argv
-    stale = []
-    for path, data in ((SKY, sky()), (SIDE_BY_SIDE, side_by_side()), (TOP_BOTTOM, top_bottom())):
-        try:
-            with open(path, "rb") as f:
-                same = f.read() == data
-        except OSError:
-            same = False
-        if same:
-            continue
-        if check:
-            stale.append(path)
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(data)
-    if stale:
-        print("stereo images out of date (run tools/gen_stereo_content.py): " + ", ".join(stale))
-        return 1
-    return 0
+    return sync({SKY: sky(), SIDE_BY_SIDE: side_by_side(), TOP_BOTTOM: top_bottom()}, "gen_stereo_content.py")
 
 
 if __name__ == "__main__":

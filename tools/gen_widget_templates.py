@@ -7,31 +7,9 @@ Run from the repository root after changing the bubble template."""
 import copy
 import json
 
+from genfiles import moved, rect, ref
+
 BUBBLE = json.load(open("resources/UI/BubbleNode.json"))
-
-
-def rect(w, h, x=0, y=0):
-    return {"type": "Engine.RectTransform",
-            "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
-                       "sizeDelta": [w, h], "anchoredPosition": [x, y, 0]}}
-
-
-def ref(path):
-    return {"ref": path}
-
-
-def moved(node, old, new):
-    if isinstance(node, dict):
-        out = {}
-        for k, v in node.items():
-            if k == "ref" and isinstance(v, str) and (v == old or v.startswith(old + "/")):
-                out[k] = new + v[len(old):]
-            else:
-                out[k] = moved(v, old, new)
-        return out
-    if isinstance(node, list):
-        return [moved(v, old, new) for v in node]
-    return node
 
 
 def bubble(name, path, title="", active=True):
