@@ -9,19 +9,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/audio/WavCodec.h"
 #include "platform/video/VideoTestSource.h"
-#include "session/AudioMeasure.h"
 #include "standin/BackendStandIn.h"
 #include "standin/StandInMovies.h"
 #include "standin/StandInProfiles.h"
 #include "support/AppProcess.h"
+#include "support/AudioOut.h"
 
 namespace {
 
@@ -87,19 +85,7 @@ TEST(FeaturedMovieApp, ADeepLinkIntoTheViewerPlaysTheFeaturedMovieTwoSecondsAfte
     EXPECT_LT(run.Find("Loaded scene VuzIvorada360"), run.Find(played));
     EXPECT_EQ(run.Find(played, run.Find(played) + 1), -1) << "started once";
 
-    std::ifstream in(wav, std::ios::binary);
-    ASSERT_TRUE(in) << "no file at " << wav;
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string error;
-    const auto decoded = Engine::WavCodec::Decode(bytes, error);
-    ASSERT_TRUE(decoded) << error;
-    std::vector<float> mono(static_cast<std::size_t>(decoded->frames()));
-    for (std::size_t i = 0; i < mono.size(); ++i)
-        mono[i] = 0.5f * (decoded->samples[2 * i] + decoded->samples[2 * i + 1]);
-    bool toneHeard = false;
-    for (const auto& w : ZorvikLoopback::TonePerWindow(mono, decoded->frequency, 0.5))
-        toneHeard = toneHeard || (std::abs(w.frequency_Hz - kToneHz) < 20 && w.level_dBFS > -40);
-    EXPECT_TRUE(toneHeard) << "the movie's tone is not in what the listener heard";
+    EXPECT_TRUE(ZorvikTest::WavHoldsTone(wav, kToneHz)) << "the movie's tone is not in what the listener heard";
 }
 
 }  // namespace

@@ -15,13 +15,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/audio/WavCodec.h"
 #include "platform/video/VideoTestSource.h"
-#include "session/AudioMeasure.h"
 #include "standin/BackendStandIn.h"
 #include "standin/StandInProfiles.h"
 #include "standin/StandInVideoService.h"
 #include "support/AppProcess.h"
+#include "support/AudioOut.h"
 
 namespace {
 
@@ -119,19 +118,7 @@ TEST(ZorvikStreamingTheatre, ADeepLinkedTheatreStreamsItsMovieThroughTheReadyPro
     }
     EXPECT_GE(service.FileRequests(), 1u) << "the movie came from the video service";
 
-    std::ifstream in(wav, std::ios::binary);
-    ASSERT_TRUE(in) << "no file at " << wav;
-    const std::vector<std::uint8_t> heardBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string error;
-    const auto decoded = Engine::WavCodec::Decode(heardBytes, error);
-    ASSERT_TRUE(decoded) << error;
-    std::vector<float> mono(static_cast<std::size_t>(decoded->frames()));
-    for (std::size_t i = 0; i < mono.size(); ++i)
-        mono[i] = 0.5f * (decoded->samples[2 * i] + decoded->samples[2 * i + 1]);
-    bool toneHeard = false;
-    for (const auto& w : ZorvikLoopback::TonePerWindow(mono, decoded->frequency, 0.5))
-        toneHeard = toneHeard || (std::abs(w.frequency_Hz - kToneHz) < 20 && w.level_dBFS > -40);
-    EXPECT_TRUE(toneHeard) << "the movie's tone is not in what the listener heard";
+    EXPECT_TRUE(ZorvikTest::WavHoldsTone(wav, kToneHz)) << "the movie's tone is not in what the listener heard";
 }
 
 }  // namespace
