@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "DemoUser.h"
@@ -56,6 +58,16 @@ Zorvik::RecordingScreen* Screen() {
     return obj ? obj->GetComponentInChildren<Zorvik::RecordingScreen>(true) : nullptr;
 }
 
+// The text of a "Notification: " log line (its prefix and suffix, the blank
+// between them trimmed away when either is empty); empty for other lines.
+std::string NotificationText(const std::string& line) {
+    static constexpr std::string_view kLine = "Notification: ";
+    if (line.rfind(kLine, 0) != 0) return {};
+    const std::size_t begin = line.find_first_not_of(' ', kLine.size());
+    const std::size_t end = line.find_last_not_of(' ');
+    return begin == std::string::npos ? std::string() : line.substr(begin, end - begin + 1);
+}
+
 template <class T>
 T* Find() {
     const auto found = Engine::Object::FindObjectsOfType<T>(true);
@@ -93,7 +105,7 @@ void DemoRecord::Step(DemoUser& ada, DemoUser& ben) {
         case Stage::Counting:
         case Stage::Recording:
             for (const std::string& line : ben.runtime().Messages())
-                if (line.rfind("Notification: Recording starts in 3", 0) == 0)
+                if (NotificationText(line) == "Recording starts in 3")
                     m_milestones.Reach(kCountdown, ben.runtime().clock_s(), "\"" + line + "\"");
             for (const std::string& line : ada.runtime().Messages())
                 if (line.rfind("\t\tFile ", 0) == 0 && m_stage == Stage::Counting) {
