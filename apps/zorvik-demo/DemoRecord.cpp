@@ -10,6 +10,7 @@
 #include "DemoUser.h"
 #include "Milestones.h"
 #include "backend/DocumentSync.h"
+#include "backend/Features.h"
 #include "filecache/ChunkValidator.h"
 #include "filecache/FileCache.h"
 #include "filecache/FileCacheChunks.h"
@@ -28,6 +29,7 @@
 #include "recording/RelayRecord.h"
 #include "recording/ReplayFile.h"
 #include "standin/StandInFiles.h"
+#include "standin/StandInProfiles.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/Grid.h"
 
@@ -76,7 +78,11 @@ T* Find() {
 }  // namespace
 
 DemoRecord::DemoRecord(std::filesystem::path file, Milestones& milestones, ZorvikTest::BackendStandIn& backend)
-    : m_file(std::move(file)), m_milestones(milestones), m_backend(backend) {}
+    : m_file(std::move(file)), m_milestones(milestones), m_backend(backend) {
+    // Spectating (and with it the members' recording notices) is a feature
+    // the backend turns on for the accounts.
+    m_backend.Area<ZorvikTest::StandInProfiles>().SetDefaultFeatures(R"({"features":["Spectate","Orbiq2"]})");
+}
 
 void DemoRecord::AddMilestones(Milestones& milestones) {
     for (const char* name : {kStarted, kCountdown, kStopped, kUploaded}) milestones.Add(name);
@@ -95,6 +101,21 @@ void DemoRecord::Build() {
     if (!Placed<Zorvik::RelayRecord>()) Keep("System/RelayRecord");
 }
 
+void DemoRecord::BuildFeatures() {
+    // The account's features document, read as the boot's features reader
+    // reads it.
+    if (!Placed<Zorvik::DocumentSync>()) {
+        auto* sync = Engine::GameObject::Create("DocumentSync");
+        Engine::Object::DontDestroyOnLoad(sync);
+        sync->AddComponent<Zorvik::DocumentSync>();
+    }
+    if (!Placed<Zorvik::Features>()) {
+        auto* obj = Engine::GameObject::Create("Features");
+        Engine::Object::DontDestroyOnLoad(obj);
+        obj->AddComponent<Zorvik::Features>();
+    }
+}
+
 void DemoRecord::Step(DemoUser& ada, DemoUser& ben) {
     switch (m_stage) {
         case Stage::Waiting:
@@ -106,7 +127,8 @@ void DemoRecord::Step(DemoUser& ada, DemoUser& ben) {
         case Stage::Recording:
             for (const std::string& line : ben.runtime().Messages())
                 if (NotificationText(line) == "Recording starts in 3")
-                    m_milestones.Reach(kCountdown, ben.runtime().clock_s(), "\"" + line + "\"");
+                    m_milestones.Reach(kCountdown, ben.runtime().clock_s(),
+                                       "\"Notification: " + NotificationText(line) + "\"");
             for (const std::string& line : ada.runtime().Messages())
                 if (line.rfind("\t\tFile ", 0) == 0 && m_stage == Stage::Counting) {
                     m_milestones.Reach(kStarted, ada.runtime().clock_s(), "\"" + line.substr(2) + "\"");

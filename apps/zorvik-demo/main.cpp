@@ -247,7 +247,11 @@ int main(int argc, char** argv) {
     if (selfie) ada.AlsoBuild(&ZorvikDemo::DemoSelfie::Build);
     if (cl.editAvatar) ZorvikDemo::DemoEditor::Prepare(ada);
     if (groupPhoto && !selfie) ada.AlsoBuild(&ZorvikDemo::DemoGroupPhoto::Build);
-    if (record) ada.AlsoBuild(&ZorvikDemo::DemoRecord::Build);
+    if (record) {
+        ada.AlsoBuild(&ZorvikDemo::DemoRecord::Build);
+        ada.AlsoBuild(&ZorvikDemo::DemoRecord::BuildFeatures);
+        ben.AlsoBuild(&ZorvikDemo::DemoRecord::BuildFeatures);
+    }
     if (!ada.Begin(backend, master)) std::printf("Ada did not start: %s\n", ada.startFailure().c_str());
     if (!ben.Begin(backend, master)) std::printf("Ben did not start: %s\n", ben.startFailure().c_str());
     std::optional<ZorvikDemo::DemoMovie> movie;

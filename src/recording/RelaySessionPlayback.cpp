@@ -312,7 +312,7 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
                 co_await Engine::NextFrame();
                 RetryHeld(elapsed, false);
             }
-            ++played;
+            m_played = ++played;
             if (abortPlayback) break;
             Offer(std::vector<std::uint8_t>(record.bytes.begin(), record.bytes.end()), elapsed);
         }

@@ -57,6 +57,8 @@ public:
     void SetSessionInactive(SessionGUID* sessionID, Callback afterLoad, const std::string& fallbackExperience,
                             Callback afterUnwatch);
 
+    // Packets the task has reached so far (played or dropped).
+    std::int32_t packetsPlayed() const { return m_played; }
     // What the filter dropped so far in this playback.
     std::uint32_t droppedPackets() const { return m_droppedPackets; }
     std::uint32_t droppedKeys() const { return m_droppedKeys; }
@@ -87,6 +89,7 @@ private:
     std::vector<Held> m_held;
 
     bool _paused = false;
+    std::int32_t m_played = 0;
     std::vector<std::uint8_t> m_data;
     // The recorded session while the task knows it.
     SessionGUID* m_session = nullptr;

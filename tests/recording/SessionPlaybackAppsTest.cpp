@@ -334,3 +334,96 @@ TEST_F(SessionPlaybackAppsTest, ARecordingThatDoesNotReadLeavesTheViewerInItsOwn
         });
     }
 }
+
+// Pausing holds the packets and the clock where they are and resuming goes
+// on from there; a stop without halt still switches back and runs each
+// callback once; a halt while the scene is held still leaves the time scale
+// at 1.
+TEST_F(SessionPlaybackAppsTest, PauseHoldsThePacketsAndEveryStopLeavesTheAppRunning) {
+    SessionApp& v = AddApp("Vic");
+    ASSERT_TRUE(AllOnline());
+    const GuidData ownSession = SessionApp::Session(v)->GetValues();
+    const std::filesystem::path path =
+        std::filesystem::path(v.Do([] { return Engine::Application::persistentDataPath(); })) / "ten.srs";
+    v.Do([&] {
+        ZorvikTest::PlaceRecorder();
+        const Crafted c = MakeCrafted();
+        std::vector<Bytes> packets;
+        for (int i = 0; i < 10; ++i) packets.push_back(Data(*c.announce, *c.x, static_cast<std::uint8_t>(i)));
+        WriteCrafted(path, c, packets, {{c.x->GetValues(), 7}});
+        return 0;
+    });
+    const auto played = [&] {
+        return v.Do([] {
+            const RelaySessionPlayback* p = RelayRecord::Playback();
+            return p ? p->packetsPlayed() : -1;
+        });
+    };
+    const auto inOwnSession = [&] {
+        return v.Do([&] {
+            NetSession* active = NetObjects::ActiveSession();
+            return active && active->info.m_sessionID->GetValues() == ownSession;
+        });
+    };
+    int preSwitch = 0, completed = 0;
+    const auto start = [&] {
+        preSwitch = completed = 0;
+        v.Do([&] {
+            auto data = RecordingFileFuzz::ReadFile(path);
+            RelayRecord::PlayFromStream("file-1", std::move(data), {}, [&] { ++completed; }, {}, [&] { ++preSwitch; });
+            return 0;
+        });
+    };
+
+    // Pause after the third packet: nothing more comes until the resume.
+    start();
+    ASSERT_TRUE(Run([&] { return played() >= 3; }, 6000));
+    v.Do([] {
+        RelayRecord::Pause(true);
+        return 0;
+    });
+    EXPECT_TRUE(v.Do([] { return RelayRecord::Paused(); }));
+    const int atPause = played();
+    RunFor(3.0);
+    EXPECT_LE(played(), atPause + 1) << "a packet already waited for may still come";
+    const int held = played();
+    v.Do([] {
+        RelayRecord::Pause(false);
+        return 0;
+    });
+    RunFor(0.05);
+    EXPECT_LE(played(), held + 1) << "resumed where it stood, not skipping ahead";
+    ASSERT_TRUE(Run([&] { return !v.Do([] { return RelayRecord::IsPlayingRecording(); }); }, 6000));
+    EXPECT_EQ(v.Do([&] { return v.h.LogCount("Packets Processed = 10"); }), 1);
+    ASSERT_TRUE(Run(inOwnSession));
+    EXPECT_EQ(preSwitch, 1);
+    EXPECT_EQ(completed, 1);
+
+    // Stop without halt in the packet loop: back, both callbacks once.
+    start();
+    ASSERT_TRUE(Run([&] { return played() >= 2; }, 6000));
+    v.Do([] {
+        RelayRecord::StopPlayback(false);
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return !v.Do([] { return RelayRecord::IsPlayingRecording(); }); }, 6000));
+    ASSERT_TRUE(Run(inOwnSession));
+    RunFor(1.0);
+    EXPECT_EQ(preSwitch, 1);
+    EXPECT_EQ(completed, 1);
+
+    // Halt while the scene is held still (time scale 0): the app runs on.
+    start();
+    ASSERT_TRUE(Run([&] { return v.Do([] { return Engine::Time::timeScale() == 0.0; }); }, 6000));
+    v.Do([] {
+        RelayRecord::StopPlayback(true);
+        return 0;
+    });
+    RunFor(0.5);
+    v.Do([] {
+        EXPECT_EQ(Engine::Time::timeScale(), 1.0);
+        EXPECT_FALSE(RelayRecord::IsPlayingRecording());
+        EXPECT_FALSE(SystemMenu::IsBusyBecause(SystemMenu::BusyReason::PlayingRecording));
+        return 0;
+    });
+}
