@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "DemoUser.h"
 #include "Milestones.h"
 #include "backend/DocumentSync.h"
+#include "backend/Features.h"
 #include "filecache/ChunkValidator.h"
 #include "filecache/FileCache.h"
 #include "filecache/FileCacheChunks.h"
@@ -26,6 +29,7 @@
 #include "recording/RelayRecord.h"
 #include "recording/ReplayFile.h"
 #include "standin/StandInFiles.h"
+#include "standin/StandInProfiles.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/Grid.h"
 
@@ -56,6 +60,16 @@ Zorvik::RecordingScreen* Screen() {
     return obj ? obj->GetComponentInChildren<Zorvik::RecordingScreen>(true) : nullptr;
 }
 
+// The text of a "Notification: " log line (its prefix and suffix, the blank
+// between them trimmed away when either is empty); empty for other lines.
+std::string NotificationText(const std::string& line) {
+    static constexpr std::string_view kLine = "Notification: ";
+    if (line.rfind(kLine, 0) != 0) return {};
+    const std::size_t begin = line.find_first_not_of(' ', kLine.size());
+    const std::size_t end = line.find_last_not_of(' ');
+    return begin == std::string::npos ? std::string() : line.substr(begin, end - begin + 1);
+}
+
 template <class T>
 T* Find() {
     const auto found = Engine::Object::FindObjectsOfType<T>(true);
@@ -64,7 +78,11 @@ T* Find() {
 }  // namespace
 
 DemoRecord::DemoRecord(std::filesystem::path file, Milestones& milestones, ZorvikTest::BackendStandIn& backend)
-    : m_file(std::move(file)), m_milestones(milestones), m_backend(backend) {}
+    : m_file(std::move(file)), m_milestones(milestones), m_backend(backend) {
+    // Spectating (and with it the members' recording notices) is a feature
+    // the backend turns on for the accounts.
+    m_backend.Area<ZorvikTest::StandInProfiles>().SetDefaultFeatures(R"({"features":["Spectate","Orbiq2"]})");
+}
 
 void DemoRecord::AddMilestones(Milestones& milestones) {
     for (const char* name : {kStarted, kCountdown, kStopped, kUploaded}) milestones.Add(name);
@@ -83,6 +101,21 @@ void DemoRecord::Build() {
     if (!Placed<Zorvik::RelayRecord>()) Keep("System/RelayRecord");
 }
 
+void DemoRecord::BuildFeatures() {
+    // The account's features document, read as the boot's features reader
+    // reads it.
+    if (!Placed<Zorvik::DocumentSync>()) {
+        auto* sync = Engine::GameObject::Create("DocumentSync");
+        Engine::Object::DontDestroyOnLoad(sync);
+        sync->AddComponent<Zorvik::DocumentSync>();
+    }
+    if (!Placed<Zorvik::Features>()) {
+        auto* obj = Engine::GameObject::Create("Features");
+        Engine::Object::DontDestroyOnLoad(obj);
+        obj->AddComponent<Zorvik::Features>();
+    }
+}
+
 void DemoRecord::Step(DemoUser& ada, DemoUser& ben) {
     switch (m_stage) {
         case Stage::Waiting:
@@ -93,8 +126,9 @@ void DemoRecord::Step(DemoUser& ada, DemoUser& ben) {
         case Stage::Counting:
         case Stage::Recording:
             for (const std::string& line : ben.runtime().Messages())
-                if (line.rfind("Notification: Recording starts in 3", 0) == 0)
-                    m_milestones.Reach(kCountdown, ben.runtime().clock_s(), "\"" + line + "\"");
+                if (NotificationText(line) == "Recording starts in 3")
+                    m_milestones.Reach(kCountdown, ben.runtime().clock_s(),
+                                       "\"Notification: " + NotificationText(line) + "\"");
             for (const std::string& line : ada.runtime().Messages())
                 if (line.rfind("\t\tFile ", 0) == 0 && m_stage == Stage::Counting) {
                     m_milestones.Reach(kStarted, ada.runtime().clock_s(), "\"" + line.substr(2) + "\"");

@@ -29,6 +29,10 @@ public:
     // What Ada's start places besides the rest, as the boot places them: the
     // file cache, the content library and the recorder.
     static void Build();
+    // Both users: the features reader (and the document sync it reads
+    // through), as the boot places them; the stand-in turns spectating on
+    // for the accounts, and members see a recording's countdown only then.
+    static void BuildFeatures();
     static void AddMilestones(Milestones& milestones);
     // Once a round, before the frame.
     void Step(DemoUser& ada, DemoUser& ben);

@@ -253,7 +253,11 @@ int main(int argc, char** argv) {
     if (selfie) ada.AlsoBuild(&ZorvikDemo::DemoSelfie::Build);
     if (cl.editAvatar) ZorvikDemo::DemoEditor::Prepare(ada);
     if (groupPhoto && !selfie) ada.AlsoBuild(&ZorvikDemo::DemoGroupPhoto::Build);
-    if (record) ada.AlsoBuild(&ZorvikDemo::DemoRecord::Build);
+    if (record) {
+        ada.AlsoBuild(&ZorvikDemo::DemoRecord::Build);
+        ada.AlsoBuild(&ZorvikDemo::DemoRecord::BuildFeatures);
+        ben.AlsoBuild(&ZorvikDemo::DemoRecord::BuildFeatures);
+    }
     std::optional<ZorvikDemo::DemoTestAvatars> testAvatars;
     if (cl.testAvatars) {
         ZorvikDemo::DemoTestAvatars::AddMilestones(milestones);

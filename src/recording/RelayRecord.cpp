@@ -43,6 +43,7 @@
 #include "platform/render/ImageConversion.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture2D.h"
+#include "recording/RelaySessionPlayback.h"
 #include "recording/ReplayFile.h"
 #include "ui/panes/Notifications.h"
 #include "xr/head/Head.h"
@@ -151,16 +152,19 @@ void RelayRecord::State::RebuildRecordable() {
 
 // ---------------------------------------------------------------- queries
 
-bool RelayRecord::IsPlayingRecording() { return StateOf().playing; }
+bool RelayRecord::State::IsPlayingRecording() const { return playback || playing; }
+bool RelayRecord::IsPlayingRecording() { return StateOf().IsPlayingRecording(); }
 bool RelayRecord::IsMakingRecording() { return StateOf().making; }
 bool RelayRecord::IsPlayingRecordingWithEmbeddedAvatars() {
     const State& s = StateOf();
+    if (s.playback) return s.playback->recordingHasEmbeddedAvatars;
     return s.playing && s.embeddedAvatars;
 }
 void RelayRecord::SetPlayingRecordingWithEmbeddedAvatars(bool embedded) { StateOf().embeddedAvatars = embedded; }
 void RelayRecord::SetPlayingRecording(bool playing) { StateOf().playing = playing; }
 std::optional<std::string> RelayRecord::CurrentPlaybackClientVersion() {
     const State& state = StateOf();
+    if (state.playback) return state.playback->OrbiqClientVersion;
     return state.playing ? state.playbackClientVersion : std::nullopt;
 }
 void RelayRecord::SetCurrentPlaybackClientVersion(std::optional<std::string> version) {
@@ -188,6 +192,12 @@ void RelayRecord::State::AddRecordable(const GuidData& stream) {
     recordable.emplace(stream, id);
 }
 
+GUID* RelayRecord::RecordableStream(const GuidData& stream) {
+    const auto& recordable = StateOf().recordable;
+    const auto it = recordable.find(stream);
+    return it == recordable.end() ? nullptr : it->second;
+}
+
 bool RelayRecord::IsRecordable(const GuidData& stream) { return StateOf().recordable.count(stream) != 0; }
 
 bool RelayRecord::StreamIsRecordable(const GuidData& stream) {
@@ -207,7 +217,7 @@ void RelayRecord::OnGuidChanged() { StateOf().RebuildRecordable(); }
 
 void RelayRecord::State::AddPacketData(std::span<const std::uint8_t> packet, const GuidData& stream) {
     ReplayFile* file = m_currentRecording.get();
-    if (!file || !file->m_fileStream || !file->m_fileStream->IsOpen() || playing || m_quotaReached) return;
+    if (!file || !file->m_fileStream || !file->m_fileStream->IsOpen() || IsPlayingRecording() || m_quotaReached) return;
     if (!StreamIsRecordable(stream)) return;
     // Received packets reach us before any receiver checked their sender: a
     // stranger's packet on a member's stream is not the session's.
@@ -569,6 +579,94 @@ bool RelayRecord::UploadFile(LocalFile& file) {
         Engine::Debug::LogError(std::string("Recording upload failed: ") + e.what());
         return false;
     }
+}
+
+}  // namespace Zorvik
+
+namespace Zorvik {
+
+// ---------------------------------------------------------------- playback
+
+RelaySessionPlayback* RelayRecord::Playback() { return StateOf().playback; }
+
+namespace {
+// The common start: one playback at a time, on the recorder's object.
+RelaySessionPlayback* NewPlayback() {
+    if (RelayRecord::IsPlayingRecording()) {
+        Engine::Debug::Log(" Recording is already playing back");
+        return nullptr;
+    }
+    if (!RelayRecord::exists()) {
+        Engine::Debug::LogError("No session recorder placed");
+        return nullptr;
+    }
+    auto* playback = RelayRecord::instance()->gameObject()->AddComponent<RelaySessionPlayback>();
+    StateOf().playback = playback;
+    return playback;
+}
+}  // namespace
+
+void RelayRecord::PlayRecordingFile(const std::string& fileName, PlaybackCallback completion) {
+    if (IsPlayingRecording()) {
+        Engine::Debug::Log(" Recording is already playing back");
+        return;
+    }
+    std::vector<std::uint8_t> bytes;
+    try {
+        std::ifstream in(fileName, std::ios::binary);
+        if (!in) throw std::runtime_error("the file does not open");
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad()) throw std::runtime_error("the file does not read");
+    } catch (const std::exception& e) {
+        Engine::Debug::LogError("Playback failed: " + fileName + "\nReturned: " + e.what());
+        return;
+    }
+    EndRecording();
+    if (RelaySessionPlayback* playback = NewPlayback())
+        playback->PlayRecording(std::move(bytes), {}, std::move(completion), {}, {});
+}
+
+void RelayRecord::PlayFromStream(const std::string& fileID, std::vector<std::uint8_t> data, std::string message,
+                                 PlaybackCallback completion, std::string postPlaybackExperience,
+                                 PlaybackCallback preSwitch) {
+    (void)message;
+    if (IsPlayingRecording()) {
+        Engine::Debug::Log(" Recording is already playing back");
+        return;
+    }
+    Analytics::SessionPlayback(fileID);
+    EndRecording();
+    if (RelaySessionPlayback* playback = NewPlayback())
+        playback->PlayRecording(std::move(data), {}, std::move(completion), std::move(postPlaybackExperience),
+                                std::move(preSwitch));
+}
+
+void RelayRecord::PlayStream(std::vector<std::uint8_t> data, std::string message) {
+    if (RelaySessionPlayback* playback = NewPlayback()) playback->PlayRecording(std::move(data), std::move(message), {}, {}, {});
+}
+
+void RelayRecord::StopPlayback(bool halt) {
+    RelaySessionPlayback* playback = Playback();
+    if (!playback) return;
+    playback->StopPlayback(halt);
+    if (halt) {
+        StateOf().playback = nullptr;
+        Engine::Object::Destroy(playback);
+    }
+}
+
+void RelayRecord::Pause(bool paused) {
+    if (RelaySessionPlayback* playback = Playback()) playback->SetPaused(paused);
+}
+
+bool RelayRecord::Paused() {
+    const RelaySessionPlayback* playback = Playback();
+    return playback && playback->paused();
+}
+
+std::optional<std::string> RelayRecord::CurrentPlaybackOwnerAccountID() {
+    const RelaySessionPlayback* playback = Playback();
+    return playback ? playback->OrbiqOwnerAccountID : std::nullopt;
 }
 
 }  // namespace Zorvik

@@ -185,8 +185,10 @@ public:
         State& operator=(const State&) = delete;
         void AddPacketData(std::span<const std::uint8_t> packet, const GuidData& stream) override;
         void AddClientKey(const GuidData& sender, std::span<const std::uint8_t> key, std::int32_t keyID) override;
-        bool IsPlayingRecording() const override { return playing; }
+        bool IsPlayingRecording() const override;
 
+        // The playback on the recorder's object while it exists.
+        class RelaySessionPlayback* playback = nullptr;
         bool playing = false;
         // The client version stored in the recording being played; none when nothing plays.
         std::optional<std::string> playbackClientVersion;
@@ -228,6 +230,7 @@ public:
     // the static calls.
     std::shared_ptr<Engine::Asset> SelfieRenderTexture;
 
+    // True exactly while a playback exists on the recorder's object.
     static bool IsPlayingRecording();
     static bool IsMakingRecording();
     static bool IsPlayingRecordingWithEmbeddedAvatars();
@@ -243,6 +246,26 @@ public:
     static ReplayFile* currentRecording();
     static DateTime RecordingStartTime();
     static std::string PreviewPictureFileId();
+
+    // ---- Playback (RelaySessionPlayback) ----------------------------------
+    using PlaybackCallback = std::function<void()>;
+    // A local recording file; its bytes are read whole, then played.
+    static void PlayRecordingFile(const std::string& fileName, PlaybackCallback completion = {});
+    // Bytes of a recording (a stream read into memory).
+    static void PlayFromStream(const std::string& fileID, std::vector<std::uint8_t> data, std::string message = {},
+                               PlaybackCallback completion = {}, std::string postPlaybackExperience = {},
+                               PlaybackCallback preSwitch = {});
+    static void PlayStream(std::vector<std::uint8_t> data, std::string message = {});
+    // Stops the playback: with halt at once (the caller leaves the recorded
+    // session), without through its end.
+    static void StopPlayback(bool halt);
+    static void Pause(bool paused);
+    static bool Paused();
+    static std::optional<std::string> CurrentPlaybackOwnerAccountID();
+    // The playback on the recorder's object, if one exists.
+    static class RelaySessionPlayback* Playback();
+    // The registered recordable stream of that value, or null.
+    static GUID* RecordableStream(const GuidData& stream);
 
     // Marks a stream whose packets go into recordings.
     static void AddRecordableStream(const GuidData& stream);

@@ -54,6 +54,7 @@
 #include "net/sessions/ExperienceSession.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Time.h"
 #include "platform/ui/Text.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/Grid.h"
@@ -283,12 +284,58 @@ TEST_F(SessionRecorderAppsTest, ASecondStartEndsTheFirstAndAnEndInTheCountdownMa
     EXPECT_EQ(a.Do([] { return RelayRecord::currentRecording(); }), nullptr) << "ended in the countdown: no file";
 }
 
+// A file of the name a recording would take is never overwritten: the next
+// recording of the same second takes "_1", then "_2". The user's clock is
+// moved back so that each countdown ends in the first recording's second.
+TEST_F(SessionRecorderAppsTest, ARecordingOfAnAlreadyUsedNameTakesTheNextFreeSuffix) {
+    SessionApp& a = AddApp("Ada");
+    SessionApp& b = AddApp("Ben");
+    ASSERT_NO_FATAL_FAILURE(Meet(a, b));
+    a.Do([] {
+        RelayRecord::StartRecording();
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return a.Do([] { return ZorvikTest::Recording(); }); }));
+    const std::string first = FileOf(a);
+    const std::int64_t firstSecond = a.Do([] {
+        const std::int64_t t = RelayRecord::currentRecording()->m_header.m_recordingStartTime;
+        return t - t % DateTime::kTicksPerSecond;
+    });
+    ASSERT_EQ(first.substr(first.size() - 4), ".srs");
+    const std::string stem = first.substr(0, first.size() - 4);
+    for (const char* suffix : {"_1", "_2"}) {
+        SCOPED_TRACE(suffix);
+        a.Do([&] {
+            RelayRecord::EndRecording();
+            // The user's clock goes back so that the countdown, which starts
+            // now, ends a tenth of a second into the first file's second.
+            const std::int64_t ends = DateTime::Now().Ticks() +
+                                      static_cast<std::int64_t>(RelayRecord::kCountdown_s * DateTime::kTicksPerSecond);
+            const std::int64_t wanted = firstSecond + DateTime::kTicksPerSecond / 10;
+            Engine::Time::SetLocalOffset(Engine::Time::LocalOffset() +
+                                         static_cast<double>(wanted - ends) / DateTime::kTicksPerSecond);
+            RelayRecord::StartRecording();
+            EXPECT_EQ(RelayRecord::currentRecording()->m_recordingStartTime.Ticks(), wanted)
+                << "the countdown starts at once";
+            return 0;
+        });
+        ASSERT_TRUE(Run([&] { return a.Do([] { return ZorvikTest::Recording(); }); }));
+        EXPECT_EQ(FileOf(a), stem + suffix + ".srs");
+    }
+    a.Do([] {
+        RelayRecord::EndRecording();
+        Engine::Time::SetLocalOffset(0);
+        return 0;
+    });
+    EXPECT_TRUE(std::filesystem::exists(first)) << "the first file is kept";
+    EXPECT_TRUE(std::filesystem::exists(stem + "_1.srs"));
+}
+
 // The quota: with 5,000 bytes free and a file of 3,000, a packet of 976
 // bytes is recorded and one of 977 stops the recording, unrecorded, with
-// the file complete; with the option off nothing stops it.
-// Off until the quota stop records the packet that still fits: so far even
-// the 976-byte packet is left out.
-TEST_F(SessionRecorderAppsTest, DISABLED_TheRecordingStopsBeforeAPacketThatWouldOverrunTheLibrary) {
+// the file complete; with the option off nothing stops it. The packet goes
+// on the session's announce stream, which the session layer records.
+TEST_F(SessionRecorderAppsTest, TheRecordingStopsBeforeAPacketThatWouldOverrunTheLibrary) {
     SessionApp& a = AddApp("Ada");
     SessionApp& b = AddApp("Ben");
     ASSERT_NO_FATAL_FAILURE(Meet(a, b));
@@ -324,11 +371,21 @@ TEST_F(SessionRecorderAppsTest, DISABLED_TheRecordingStopsBeforeAPacketThatWould
             const Bytes payload(row.packet_bytes - RelayPackets::kDataTailSize, 0x5A);
             const auto packet = RelayPackets::BuildData(payload, stream->Bytes(), MyClientID()->Bytes());
             s.AddPacketData(packet, stream->GetValues());
-            return file.m_header.m_totalPackets == before + (row.recorded ? 1 : 0);
+            const bool counted = file.m_header.m_totalPackets == before + (row.recorded ? 1 : 0);
+            const bool stopping = s.m_quotaReached == row.stops;
+            // Room again, so that the session's own traffic after this packet
+            // does not stop the recording that still fits.
+            library->libraryUsedSizeBytes = 0;
+            library->libraryMaxSizeMB = 4096;
+            return counted && stopping;
         });
         EXPECT_TRUE(ok);
         RunFor(0.1);
         EXPECT_EQ(a.Do([] { return RelayRecord::IsMakingRecording(); }), !row.stops);
+        if (row.stops) {
+            EXPECT_TRUE(a.Do([] { return ContentLibraryUI::IsActive(); })) << "the record dialog opens";
+            EXPECT_EQ(a.Do([] { return RelayRecord::currentRecording(); }), nullptr);
+        }
         a.Do([] {
             ContentLibrary::instance()->libraryUsedSizeBytes = 0;
             ContentLibrary::instance()->libraryMaxSizeMB = 4096;

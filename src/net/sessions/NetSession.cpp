@@ -216,7 +216,11 @@ std::string NetSession::GetStreamCompatabilityString() const {
 }
 
 StreamGUID* NetSession::MakeSessionAnnounceStreamID() {
-    return StreamGUID::Get(info.m_sessionID, kAnnounceStreamName, GetStreamCompatabilityString());
+    StreamGUID* stream = StreamGUID::Get(info.m_sessionID, kAnnounceStreamName, GetStreamCompatabilityString());
+    // Recordings hold the session's announces: a playback rebuilds the
+    // session from them.
+    if (stream) SessionRecorder::MarkRecordable(stream->GetValues());
+    return stream;
 }
 
 StreamGUID* NetSession::MakeSessionAnnounceStreamID(SessionGUID* sessionID) {

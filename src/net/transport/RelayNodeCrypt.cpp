@@ -151,8 +151,9 @@ std::vector<std::uint8_t> RelayNodeCrypt::EncryptOneSend(std::span<const std::ui
 
 bool RelayNodeCrypt::SenderMatches(std::span<const std::uint8_t> delivered, std::size_t end, StreamGUID* stream,
                                    const GuidData& claimed) {
-    // Played-back packets were checked when they were live.
-    if (RelayNode::IsPlayingRecording()) return true;
+    // Played-back packets are checked too: the recorder took them before any
+    // receiver did, and a recording keeps each packet's tail, remapped as the
+    // ids in the frame are.
     const std::size_t rest = delivered.size() - end;
     if (rest == 0) return claimed == MyValues();
     if (rest != RelayPackets::kDataTailSize || !stream) return false;
@@ -176,7 +177,7 @@ std::optional<std::vector<std::uint8_t>> RelayNodeCrypt::Decrypt(std::span<const
 
     if (key->keyBytes.IsLegacy()) {
         std::span<const std::uint8_t> rest = delivered.subspan(c.position());
-        if (!RelayNode::IsPlayingRecording() && rest.size() >= RelayPackets::kDataTailSize) {
+        if (rest.size() >= RelayPackets::kDataTailSize) {
             if (!SenderMatches(delivered, delivered.size() - RelayPackets::kDataTailSize, stream, sender))
                 return std::nullopt;
             rest = rest.first(rest.size() - RelayPackets::kDataTailSize);

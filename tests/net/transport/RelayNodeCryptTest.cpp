@@ -167,6 +167,17 @@ TEST_F(Three, AFrameOrBlockWhoseRelayTailNamesAnotherSenderIsRejected) {
     // A tail of another stream.
     EXPECT_EQ(Open(b, FromRelay(frame, a.KeyStream(), a.Id()), a.VoiceStream()), std::nullopt);
     EXPECT_EQ(Open(b, FromRelay(frame, a.VoiceStream(), a.Id()), a.VoiceStream()), voice);
+    // While b plays a recording, packets from the relay keep the check.
+    b.Do([] {
+        RelayRecord::SetPlayingRecording(true);
+        return 0;
+    });
+    EXPECT_EQ(Open(b, FromRelay(frame, a.VoiceStream(), c.Id()), a.VoiceStream()), std::nullopt);
+    EXPECT_EQ(Open(b, FromRelay(frame, a.VoiceStream(), a.Id()), a.VoiceStream()), voice);
+    b.Do([] {
+        RelayRecord::SetPlayingRecording(false);
+        return 0;
+    });
 
     // A block claiming to be a's, published by c, installs nothing.
     const std::size_t before = b.Do([&] { return Crypt::KeysOf(a.Id())->allKeys.size(); });
@@ -607,6 +618,9 @@ TEST(RelayNodeCryptTest, ARecordingsLegacyKeysOpenItsFramesAndAreKeptWhileItPlay
     frame.insert(frame.end(), sealed->begin(), sealed->end());
     const Bytes played = FromRelay(frame, stream, sender);  // as recorded, with its tail
     EXPECT_EQ(Crypt::Decrypt(played, stream), voice);
+    // The same frame under another sender's tail is someone else's packet.
+    const GuidData other{0x0A0B0C0D0E0F1011ull, 0x1213141516171819ull};
+    EXPECT_EQ(Crypt::Decrypt(FromRelay(frame, stream, other), stream), std::nullopt);
 
     h.StepSeconds(11);
     Crypt::PurgeOldClientKeys();

@@ -94,6 +94,8 @@ void NetBehaviourAvatarCustomisation::OnNetworkInit(NetIdentity* ident) {
             stream = RecordedAvatarStreamID();
         }
         if (!stream) return;
+        // The recording's own stream: the player injects what it carries.
+        SessionRecorder::MarkRecordable(stream->GetValues());
         m_avatarRecordingStream = stream;
         m_recordedReceiver = RelayNode::StreamReceiverCallback(
             HandlerKey(this, kRecordedAvatar), [self = m_self](MemoryStream& payload) {

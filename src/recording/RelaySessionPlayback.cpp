@@ -1,0 +1,352 @@
+#include "recording/RelaySessionPlayback.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "experiences/ExperienceLibrary.h"
+#include "foundation/GUID.h"
+#include "foundation/GUIDS.h"
+#include "foundation/LocalString.h"
+#include "foundation/ProductVersion.h"
+#include "menus/SystemMenu.h"
+#include "net/objects/NetObjects.h"
+#include "net/objects/avatar/NetTransform.h"
+#include "net/sessions/ExperienceCatalogue.h"
+#include "net/sessions/ExperienceSession.h"
+#include "net/sessions/NetSession.h"
+#include "net/sessions/NetSessions.h"
+#include "net/transport/ByteCursor.h"
+#include "net/transport/MemoryStream.h"
+#include "net/transport/MyClientID.h"
+#include "net/transport/RelayNode.h"
+#include "net/transport/RelayNodeCrypt.h"
+#include "net/transport/RelayPackets.h"
+#include "net/transport/SessionGUID.h"
+#include "net/transport/SessionMessages.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Time.h"
+#include "storage/AES.h"
+#include "recording/RelayRecord.h"
+#include "ui/panes/Notifications.h"
+
+namespace Zorvik {
+
+namespace {
+
+bool Loading() {
+    const auto catalogue = ExperienceCatalogue::Installed();
+    return (catalogue && catalogue->IsLoading()) || (ExperienceLibrary::exists() && ExperienceLibrary::instance()->IsLoading());
+}
+
+bool Stub() { return ExperienceLibrary::exists() && ExperienceLibrary::instance()->currentExperienceIsStub; }
+
+bool InSession(const SessionGUID* session) {
+    NetSession* active = NetObjects::ActiveSession();
+    return session && active && active->info.m_sessionID && active->info.m_sessionID->GetValues() == session->GetValues();
+}
+
+}  // namespace
+
+void RelaySessionPlayback::PlayRecording(std::vector<std::uint8_t> data, std::string message, Callback completion,
+                                         std::string postPlaybackExperience, Callback preSwitch) {
+    OrbiqOwnerAccountID.reset();
+    m_data = std::move(data);
+    playbackRoutine = StartCoroutine(
+        Play(std::move(message), std::move(completion), std::move(postPlaybackExperience), std::move(preSwitch)));
+}
+
+void RelaySessionPlayback::RestoreClock() {
+    if (m_timeScaleHeld) {
+        Engine::Time::SetTimeScale(1);
+        m_timeScaleHeld = false;
+    }
+    if (m_clockHeld) {
+        if (NetSession* session = m_session ? NetSessions::GetSessionInfo(m_session) : nullptr)
+            session->UnpauseSessionClock();
+        m_clockHeld = false;
+    }
+}
+
+void RelaySessionPlayback::OnDestroy() {
+    if (Engine::Runtime::Get().Service<RelayRecord::State>().playback == this)
+        Engine::Runtime::Get().Service<RelayRecord::State>().playback = nullptr;
+    // Whatever ended the playback, the app does not stay still.
+    RestoreClock();
+    if (m_busy) SystemMenu::SetSystemBusy(false, SystemMenu::BusyReason::PlayingRecording);
+    m_busy = false;
+}
+
+void RelaySessionPlayback::StopPlayback(bool halt) {
+    SystemMenu::SetSystemBusy(false, SystemMenu::BusyReason::PlayingRecording);
+    m_busy = false;
+    if (!IsPlaying()) return;
+    if (halt) {
+        StopCoroutine(playbackRoutine);
+        playbackRoutine = {};
+        RestoreClock();
+        return;
+    }
+    abortPlayback = true;
+}
+
+void RelaySessionPlayback::SetSessionActive(SessionGUID* sessionID, const std::string& experienceID) {
+    Engine::Debug::Log("$$$$$ Attempting to spectate a recorded session!\n\n");
+    NetSessions::WatchSession(sessionID);
+    ExperienceSession* experiences = ExperienceSession::Instance();
+    if (!experiences) {
+        Engine::Debug::LogError("No experience session to switch into the recorded session");
+        return;
+    }
+    const std::string experience = experienceID.empty() ? ExperienceLibrary::defaultExperienceID() : experienceID;
+    experiences->SwitchActiveSession(experience, sessionID->GetValues(), true);
+}
+
+void RelaySessionPlayback::SetSessionInactive(SessionGUID* sessionID, Callback afterLoad,
+                                              const std::string& fallbackExperience, Callback afterUnwatch) {
+    if (sessionID && NetSessions::WatchCount(sessionID) > 0) NetSessions::UnwatchSession(sessionID);
+    if (afterUnwatch) afterUnwatch();
+    ExperienceSession* experiences = ExperienceSession::Instance();
+    if (!experiences) {
+        if (afterLoad) afterLoad();
+        return;
+    }
+    const std::string experience =
+        fallbackExperience.empty() ? ExperienceLibrary::defaultExperienceID() : fallbackExperience;
+    experiences->SwitchActiveSession(NetSessions::LocalSession(), std::move(afterLoad), experience);
+}
+
+// ---------------------------------------------------------------- the filter
+
+bool RelaySessionPlayback::IsMember(const GuidData& client) const {
+    if (!m_members.count(client)) return false;
+    // A recorded id that is also a live one: someone crafted the file.
+    if (client == MyClientID()->GetValues()) return false;
+    for (const auto& session : NetSessions::AllSessions()) {
+        if (!session || (m_session && session->info.m_sessionID &&
+                         session->info.m_sessionID->GetValues() == m_session->GetValues()))
+            continue;
+        for (const Wire::NetSession::MemberInfo& m : session->info.m_members)
+            if (m.m_clientID && m.m_clientID->GetValues() == client) return false;
+    }
+    return true;
+}
+
+RelaySessionPlayback::Verdict RelaySessionPlayback::Check(std::span<const std::uint8_t> packet) const {
+    const auto tail = RelayPackets::ReadDataTail(packet);
+    if (!tail || !m_session) return Verdict::Drop;
+    const GuidData sender = ByteCursor(tail->second).Guid();
+    if (!IsMember(sender)) return Verdict::Drop;
+    // A stream of the recorded session that the layers record. The layers
+    // make a stream's id as they meet what it carries (an object's fields
+    // once the object list names it): until then the packet waits.
+    GUID* id = RelayRecord::RecordableStream(ByteCursor(tail->first).Guid());
+    if (!id) return Verdict::Wait;
+    const bool ofSession = id->m_sessionPrefixGuid && id->m_sessionPrefixGuid->GetValues() == m_session->GetValues();
+    return ofSession ? Verdict::Inject : Verdict::Drop;
+}
+
+void RelaySessionPlayback::Offer(std::vector<std::uint8_t> packet, double now) {
+    switch (Check(packet)) {
+        case Verdict::Inject: {
+            MemoryStream stream(std::move(packet));
+            RelayNode::InjectPlaybackDataPacket(stream);
+            break;
+        }
+        case Verdict::Wait: m_held.push_back({std::move(packet), now + kHoldUnknownStream_s}); break;
+        case Verdict::Drop: ++m_droppedPackets; break;
+    }
+}
+
+void RelaySessionPlayback::RetryHeld(double now, bool last) {
+    if (m_held.empty()) return;
+    std::vector<Held> held = std::move(m_held);
+    m_held.clear();
+    for (Held& h : held) {
+        const Verdict v = Check(h.packet);
+        if (v == Verdict::Inject) {
+            MemoryStream stream(std::move(h.packet));
+            RelayNode::InjectPlaybackDataPacket(stream);
+        } else if (v == Verdict::Drop || last || now >= h.until) {
+            ++m_droppedPackets;
+        } else {
+            m_held.push_back(std::move(h));
+        }
+    }
+}
+
+void RelaySessionPlayback::LogDropped() {
+    if (m_droppedPackets == 0 && m_droppedKeys == 0) return;
+    Engine::Debug::LogWarning("Playback dropped " + std::to_string(m_droppedPackets) + " packets and " +
+                              std::to_string(m_droppedKeys) +
+                              " keys not of the recorded session's members and streams");
+}
+
+// ---------------------------------------------------------------- the task
+
+Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback completion, std::string postPlaybackExperience,
+                                             Callback preSwitch) {
+    (void)message;
+    OrbiqOwnerAccountID.reset();
+    SystemMenu::SetSystemBusy(true, SystemMenu::BusyReason::PlayingRecording);
+    m_busy = true;
+    m_preSwitch = std::move(preSwitch);
+    const std::span<const std::uint8_t> data(m_data);
+
+    auto clearBusy = [this] {
+        SystemMenu::SetSystemBusy(false, SystemMenu::BusyReason::PlayingRecording);
+        m_busy = false;
+    };
+    auto runPreSwitch = [this] {
+        if (m_preSwitchRan) return;
+        m_preSwitchRan = true;
+        if (m_preSwitch) m_preSwitch();
+    };
+    auto complete = [this, &completion, &runPreSwitch](bool preSwitchToo) {
+        playbackRoutine = {};
+        Engine::Debug::Log(std::string("Orbiq Playback completed - should we invoke the callback? ") +
+                           (completion ? "True" : "False"));
+        if (preSwitchToo) runPreSwitch();
+        if (!m_completionRan) {
+            m_completionRan = true;
+            if (completion) completion();
+        }
+        auto& state = Engine::Runtime::Get().Service<RelayRecord::State>();
+        if (state.playback == this) state.playback = nullptr;
+        Engine::Object::Destroy(this);
+    };
+
+    // Steps 3 to 9: header, session block, the recorded session registered.
+    Wire::RelayRecord::ReplayHeader header;
+    RelayRecord::ReplayLayout layout;
+    std::string experienceID;
+    std::int64_t startTicks = 0;
+    try {
+        header = RelayRecord::ReadHeader(data);
+        OrbiqClientVersion = header.m_clientVersion.value_or("");
+        RelayRecord::CheckVersion(header);
+        recordingHasEmbeddedAvatars = header._versionCompatible >= RelayRecord::HeaderVersionMinimum_EmbeddedAvatar;
+        layout = RelayRecord::ReadLayout(data);
+        if (!header.m_sessionID) throw RelayRecord::FileFormatError("the header names no session");
+        NetSessions::PurgeSessionManually(header.m_sessionID);
+        MemoryStream block(layout.sessionBlock);
+        NetSessions::ReceiveAnnounce(block, nullptr, false,
+                                     ProductVersion::StreamCompatibility::GetStreamCompatabilityStringForClientVersion(
+                                         OrbiqClientVersion));
+        NetSession* session = NetSessions::GetSessionInfo(header.m_sessionID);
+        if (!session) throw RelayRecord::FileFormatError("the session block was not taken");
+        m_session = header.m_sessionID;
+        experienceID = session->info.extra.experienceID.value_or("");
+        for (const Wire::NetSession::MemberInfo& m : session->info.m_members)
+            if (m.m_clientID) m_members.insert(m.m_clientID->GetValues());
+        startTicks = header.m_recordingStartTime;
+        Engine::Debug::Log("Experience ID = " + experienceID);
+        Engine::Debug::Log("SessionGUID = " + m_session->ToString());
+        Engine::Debug::Log("Recording Date" + std::to_string(startTicks));
+        Engine::Debug::Log("There are [ " + std::to_string(header.m_totalPackets) + " ]  packets");
+        Engine::Debug::Log("Recording is " + std::to_string(header.m_recordingEndTime / DateTime::kTicksPerSecond));
+        session->PauseSessionClock();
+        m_clockHeld = true;
+    } catch (const std::exception& e) {
+        Engine::Debug::LogWarning(std::string("Playback failed: ") + e.what());
+        clearBusy();
+        RestoreClock();
+        if (m_session) NetSessions::PurgeSessionManually(m_session);
+        m_session = nullptr;
+        m_data.clear();
+        complete(true);
+        co_return;
+    }
+
+    // Steps 10 to 14: into the recorded session, the scene held still.
+    Engine::Debug::Log("RelaySessionPlayback.Play -  switch to orbiq session: " + m_session->ToString());
+    SetSessionActive(m_session, experienceID);
+    while (!abortPlayback && Loading()) co_await Engine::NextFrame();
+    Engine::Time::SetTimeScale(0);
+    m_timeScaleHeld = true;
+    co_await Engine::NextFrame();
+    while (!abortPlayback && Loading()) co_await Engine::NextFrame();
+    if (!experienceID.empty() && ExperienceLibrary::exists() &&
+        !ExperienceLibrary::instance()->IsInstalledOrCached(experienceID) && Notifications::exists())
+        Notifications::instance()->Show(NotificationParams(
+            LocalString::Get(LocalizedStrings::Menu_ExperiencePreloadForReplay).value_or("")));
+    while (!abortPlayback && (Loading() || Stub())) co_await Engine::NextFrame();
+    if (NetSession* session = NetSessions::GetSessionInfo(m_session))
+        session->SetSessionAgeOffset(-NetTransform::GetEstimatedTrackingLatency());
+    RestoreClock();
+
+    // Steps 15 to 18: keys, then the packets at their recorded times.
+    std::int32_t played = 0;
+    try {
+        const RelayRecord::ReplayTrailer trailer = RelayRecord::ReadTrailer(data, header);
+        for (const std::string& account : trailer.accountIDs) Engine::Debug::Log("Accounts " + account);
+        for (const std::string& file : trailer.fileIDs) Engine::Debug::Log("Accounts " + file);
+        const bool legacy = header._versionCompatible < RelayRecord::HeaderVersionMinimum_NewCrypto;
+        Engine::Debug::Log(legacy ? "Playing back Orbiq in LEGACY AES mode" : "Playing back Orbiq in NEW AES_GCM mode");
+        for (const RelayRecord::TrailerClient& client : trailer.clients) {
+            if (!IsMember(client.clientID)) {
+                m_droppedKeys += static_cast<std::uint32_t>(client.keys.size());
+                continue;
+            }
+            for (const RelayRecord::TrailerKey& key : client.keys) {
+                if (legacy) {
+                    RelayNodeCrypt::InjectLegacyKey(client.clientID, key.key);
+                } else {
+                    RelayNodeCrypt::InjectKey(client.clientID, AES::Key(std::vector<std::uint8_t>(key.key)), key.keyID);
+                }
+            }
+        }
+
+        ByteCursor cursor(data.subspan(layout.packetDataStart));
+        double elapsed = 0;
+        for (std::int32_t index = 0; !abortPlayback && index < header.m_totalPackets; ++index) {
+            while (!abortPlayback && (paused() || Stub())) co_await Engine::NextFrame();
+            if (abortPlayback) break;
+            const RelayRecord::PacketRecord record = RelayRecord::ReadPacketRecord(cursor);
+            const double offset =
+                static_cast<double>(record.ticks - startTicks) / static_cast<double>(DateTime::kTicksPerSecond);
+            while (!abortPlayback && offset > elapsed) {
+                elapsed += std::round(Engine::Time::deltaTime() * 1000.0) / 1000.0;
+                co_await Engine::NextFrame();
+                RetryHeld(elapsed, false);
+            }
+            m_played = ++played;
+            if (abortPlayback) break;
+            Offer(std::vector<std::uint8_t>(record.bytes.begin(), record.bytes.end()), elapsed);
+        }
+        // The last packets' streams get their last chance.
+        while (!abortPlayback && !m_held.empty()) {
+            elapsed += std::round(Engine::Time::deltaTime() * 1000.0) / 1000.0;
+            co_await Engine::NextFrame();
+            RetryHeld(elapsed, false);
+        }
+    } catch (const std::exception& e) {
+        Engine::Debug::LogWarning(std::string("Playback stopped: ") + e.what());
+    }
+
+    // Steps 20 to 24: the end.
+    if (abortPlayback) postPlaybackExperience.clear();
+    abortPlayback = false;
+    clearBusy();
+    Engine::Debug::Log("Finished Session Playback");
+    Engine::Debug::Log("Total Packets " + std::to_string(header.m_totalPackets));
+    Engine::Debug::Log("Packets Processed = " + std::to_string(played));
+    RetryHeld(0, true);
+    LogDropped();
+    SessionGUID* recorded = m_session;
+    const bool stillIn = InSession(recorded);
+    if (stillIn) {
+        // Leave first: the registry forgets the session once nothing stands in it.
+        auto switched = std::make_shared<bool>(false);
+        SetSessionInactive(recorded, [switched] { *switched = true; }, postPlaybackExperience, runPreSwitch);
+        while (!*switched && InSession(recorded)) co_await Engine::NextFrame();
+    }
+    NetSessions::PurgeSessionManually(recorded);
+    m_session = nullptr;
+    m_data.clear();
+    complete(!stillIn);
+}
+
+}  // namespace Zorvik

@@ -1,0 +1,108 @@
+#pragma once
+// One playback of a recording: the recorded session is registered from the
+// file's session block, this client spectates it in the recorded experience,
+// the recorded sender keys go to the crypto layer and the recorded packets
+// go back into the relay client at the pace they were recorded. Made on the
+// recorder's object for the playback and removed at its end. Main thread.
+//
+// Recordings come from other users: only packets on the recorded session's
+// own recordable streams, sent by a member of the recorded session who is no
+// client known live, are injected, and keys only for such members; the rest
+// is dropped and counted in one log line per playback.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "foundation/BaseComponent.h"
+#include "foundation/GuidData.h"
+#include "platform/engine/Coroutine.h"
+
+namespace Zorvik {
+
+class SessionGUID;
+
+class RelaySessionPlayback : public BaseComponent {
+public:
+    using Callback = std::function<void()>;
+
+    // The running playback task, or empty.
+    Engine::CoroutineHandle playbackRoutine;
+    // Asks the task to skip to its end at its next step.
+    bool abortPlayback = false;
+    // Owner of the played file (files from the file cache only).
+    std::optional<std::string> OrbiqOwnerAccountID;
+    // Product version of the client that made the recording.
+    std::string OrbiqClientVersion;
+    bool recordingHasEmbeddedAvatars = false;
+
+    // True only while a playback task runs and the flag is set.
+    bool paused() const { return IsPlaying() && _paused; }
+    void SetPaused(bool p) { _paused = p; }
+    bool IsPlaying() const { return playbackRoutine.IsRunning(); }
+
+    // Starts Play on the bytes as this component's task.
+    void PlayRecording(std::vector<std::uint8_t> data, std::string message, Callback completion,
+                       std::string postPlaybackExperience, Callback preSwitch);
+    // With halt the task ends at once (the caller leaves the recorded session
+    // itself); without, it skips to its end, switches back and runs its
+    // callbacks.
+    void StopPlayback(bool halt);
+
+    void SetSessionActive(SessionGUID* sessionID, const std::string& experienceID);
+    void SetSessionInactive(SessionGUID* sessionID, Callback afterLoad, const std::string& fallbackExperience,
+                            Callback afterUnwatch);
+
+    // Packets the task has reached so far (played or dropped).
+    std::int32_t packetsPlayed() const { return m_played; }
+    // What the filter dropped so far in this playback.
+    std::uint32_t droppedPackets() const { return m_droppedPackets; }
+    std::uint32_t droppedKeys() const { return m_droppedKeys; }
+
+protected:
+    void OnDestroy() override;
+
+private:
+    Engine::Coroutine Play(std::string message, Callback completion, std::string postPlaybackExperience,
+                           Callback preSwitch);
+    // Undoes the preparation's time scale and clock pause (any exit path).
+    void RestoreClock();
+    // The filter. A member's packet on a stream the layers have not made
+    // yet waits (kHoldUnknownStream_s of playback time at most).
+    enum class Verdict { Inject, Wait, Drop };
+    static constexpr double kHoldUnknownStream_s = 2.0;
+    bool IsMember(const GuidData& client) const;
+    Verdict Check(std::span<const std::uint8_t> packet) const;
+    void Offer(std::vector<std::uint8_t> packet, double now);
+    // Injects the held packets whose stream is now known; drops those past
+    // their time (all of them when last).
+    void RetryHeld(double now, bool last);
+    void LogDropped();
+    struct Held {
+        std::vector<std::uint8_t> packet;
+        double until = 0;
+    };
+    std::vector<Held> m_held;
+
+    bool _paused = false;
+    std::int32_t m_played = 0;
+    std::vector<std::uint8_t> m_data;
+    // The recorded session while the task knows it.
+    SessionGUID* m_session = nullptr;
+    std::unordered_set<GuidData, GuidDataComparer, GuidDataComparer> m_members;
+    bool m_clockHeld = false;       // session clock paused by this playback
+    bool m_timeScaleHeld = false;   // engine time scale set to 0 by this playback
+    bool m_busy = false;            // busy reason set by this playback
+    bool m_droppedLogged = false;
+    std::uint32_t m_droppedPackets = 0;
+    std::uint32_t m_droppedKeys = 0;
+    Callback m_preSwitch;
+    bool m_preSwitchRan = false;
+    bool m_completionRan = false;
+};
+
+}  // namespace Zorvik

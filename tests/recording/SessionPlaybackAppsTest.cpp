@@ -1,0 +1,429 @@
+// A recording made by Ada (hosting, Ben in her session, both talking)
+// through the real relay is played back by Cal, a fresh runtime, and by Ada
+// herself while the session it was made from is still known to her: each
+// spectates the recorded session under the recording's own ids and comes back
+// to its own session at the end. Crafted recordings (made with the
+// recording writer) try to reach live state.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/GUIDS.h"
+#include "foundation/ProductVersion.h"
+#include "recording/GUIDRemapper.h"
+#include "menus/SystemMenu.h"
+#include "net/objects/NetObjects.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
+#include "platform/engine/Object.h"
+#include "net/sessions/NetSession.h"
+#include "net/sessions/NetSessions.h"
+#include "net/transport/ByteCursor.h"
+#include "net/transport/ClientGUID.h"
+#include "net/transport/MyClientID.h"
+#include "net/transport/RelayNodeCrypt.h"
+#include "net/transport/RelayPackets.h"
+#include "net/transport/SessionGUID.h"
+#include "net/transport/StreamGUID.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Time.h"
+#include "recording/RelayRecord.h"
+#include "recording/RelaySessionPlayback.h"
+#include "recording/ReplayFile.h"
+#include "support/Recording.h"
+#include "support/SessionApp.h"
+#include "../fuzz/RecordingFileFuzzWorld.h"
+
+namespace {
+
+using namespace Zorvik;
+using ZorvikTest::SessionApp;
+using Bytes = std::vector<std::uint8_t>;
+
+class SessionPlaybackAppsTest : public ZorvikTest::SessionAppsTest {
+protected:
+    bool RunFor(double seconds) {
+        int n = 0;
+        const int frames = static_cast<int>(seconds / ZorvikTest::RuntimeHarness::kFrame);
+        Run([&] { return ++n > frames; }, frames + 2);
+        return true;
+    }
+    static int Logged(SessionApp& m, const std::string& line) {
+        return m.Do([&] { return m.h.LogCount(line); });
+    }
+    // Lines logged that begin with the text.
+    static int LoggedStarting(SessionApp& m, const std::string& start) {
+        int n = 0;
+        for (const std::string& line : m.h.Messages())
+            if (line.rfind(start, 0) == 0) ++n;
+        return n;
+    }
+    // Ada hosts, Ben is in her session; Ada records for `seconds` while both
+    // talk; the file's path.
+    std::string Record(SessionApp& a, SessionApp& b, double seconds) {
+        EXPECT_TRUE(AllOnline());
+        EnableSpectating(a);
+        EnableSpectating(b);
+        JoinAccepted(b, a);
+        EXPECT_TRUE(Run([&] {
+            return MemberOf(a, a, b) && b.Idle() && b.Do([&] {
+                       return !b.library->IsLoading() && NetObjects::ActiveSession() &&
+                              NetObjects::ActiveSession()->info.m_sessionID == SessionApp::Session(a);
+                   });
+        }));
+        a.Do([] {
+            ZorvikTest::StartRecording();
+            return 0;
+        });
+        EXPECT_TRUE(Run([&] { return a.Do([] { return ZorvikTest::Recording(); }); }));
+        const std::string path = a.Do([] { return RelayRecord::currentRecording()->m_fileName; });
+        RunFor(seconds);
+        a.Do([] {
+            RelayRecord::EndRecording();
+            return 0;
+        });
+        return path;
+    }
+    // What a viewer's state says while and after it plays.
+    struct Watched {
+        bool spectatedRecorded = false;
+        bool sawOwnSessionAgain = false;
+        int mostAvatars = 0;  // avatars at once while spectating
+    };
+    // m plays the file and runs until the playback ends; what it saw.
+    Watched Play(SessionApp& m, const std::string& path, GuidData recorded) {
+        Watched w;
+        const GuidData own = m.Do([] { return NetSessions::LocalSession()->info.m_sessionID->GetValues(); });
+        m.Do([&] {
+            ZorvikTest::PlaceRecorder();
+            RelayRecord::PlayRecordingFile(path);
+            return 0;
+        });
+        EXPECT_TRUE(m.Do([] { return RelayRecord::IsPlayingRecording(); }));
+        EXPECT_TRUE(Run(
+            [&] {
+                m.Do([&] {
+                    NetSession* active = NetObjects::ActiveSession();
+                    if (active && active->info.m_sessionID && active->info.m_sessionID->GetValues() == recorded) {
+                        w.spectatedRecorded = true;
+                        w.mostAvatars = std::max(
+                            w.mostAvatars,
+                            static_cast<int>(Engine::Object::FindObjectsOfType<NetBehaviourAvatar>().size()));
+                    }
+                    return 0;
+                });
+                return !m.Do([] { return RelayRecord::IsPlayingRecording(); });
+            },
+            6000));
+        EXPECT_TRUE(Run([&] {
+            return m.Do([&] {
+                NetSession* active = NetObjects::ActiveSession();
+                return active && active->info.m_sessionID && active->info.m_sessionID->GetValues() == own;
+            });
+        }));
+        w.sawOwnSessionAgain = m.Do([&] {
+            NetSession* active = NetObjects::ActiveSession();
+            return active && active->info.m_sessionID && active->info.m_sessionID->GetValues() == own;
+        });
+        return w;
+    }
+    static GuidData RecordedSession(SessionApp& m, const std::string& path) {
+        const Bytes bytes = RecordingFileFuzz::ReadFile(path);
+        return m.Do([&] {
+            GUID::Tentative scope;
+            return RelayRecord::ReadHeader(bytes).m_sessionID->GetValues();
+        });
+    }
+};
+
+TEST_F(SessionPlaybackAppsTest, AFreshViewerAndTheRecordingHostSpectateTheRecordedSessionAndComeBack) {
+    SessionApp& a = AddApp("Ada", {.talk = true});
+    SessionApp& b = AddApp("Ben", {.talk = true});
+    SessionApp& c = AddApp("Cal", {.talk = true});
+    const std::string path = Record(a, b, 8.0);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    const GuidData recorded = RecordedSession(c, path);
+    const GuidData live = SessionApp::Session(a)->GetValues();
+    ASSERT_NE(recorded, live);
+
+    struct Row {
+        const char* name;
+        SessionApp* viewer;
+    };
+    const Row rows[] = {{"Cal, who never met them", &c}, {"Ada, who still knows the live session", &a}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SessionApp& m = *row.viewer;
+        const Watched w = Play(m, path, recorded);
+        EXPECT_EQ(Logged(m, "Playing back Orbiq in NEW AES_GCM mode"), 1);
+        EXPECT_TRUE(w.spectatedRecorded) << "spectated the recorded session";
+        EXPECT_GE(w.mostAvatars, 2) << "Ada's and Ben's recorded avatars come back";
+        EXPECT_GE(Logged(m, "Finished Session Playback"), 1);
+        EXPECT_TRUE(w.sawOwnSessionAgain) << "back in its own session";
+        m.Do([&] {
+            EXPECT_EQ(Engine::Time::timeScale(), 1.0);
+            EXPECT_FALSE(SystemMenu::IsBusyBecause(SystemMenu::BusyReason::PlayingRecording));
+            EXPECT_FALSE(RelayRecord::IsPlayingRecording());
+            EXPECT_EQ(NetSessions::GetSessionInfo(GUIDS<SessionGUID>::Get(recorded)), nullptr)
+                << "the recorded session is forgotten";
+            return 0;
+        });
+        // Every packet of the recording is the members': none dropped.
+        EXPECT_EQ(LoggedStarting(m, "Playback dropped"), 0);
+        // A fresh log for the next row's counts.
+        m.Do([&] {
+            m.h.ClearLog();
+            return 0;
+        });
+    }
+    // Ada's own session is untouched by the playback of its recording.
+    EXPECT_TRUE(a.Do([&] { return NetSessions::GetSessionInfo(SessionApp::Session(a)) != nullptr; }));
+    EXPECT_TRUE(MemberOf(a, a, b));
+}
+
+}  // namespace
+
+namespace {
+
+// A recording written here with the recording writer (no id remapping: the
+// recorded ids are the file's), of session R with members X and Y.
+struct Crafted {
+    SessionGUID* session;
+    ClientGUID* x;
+    ClientGUID* y;
+    ClientGUID* stranger;
+    std::string label;  // the stream label of this build's recordings
+    StreamGUID* announce;
+};
+
+Crafted MakeCrafted() {
+    Crafted c{};
+    c.session = GUIDS<SessionGUID>::Get(0x5E55000000000001ull, 0x5E55000000000002ull);
+    c.x = GUIDS<ClientGUID>::Get(0xC1000000000000A1ull, 0xC1000000000000A2ull);
+    c.y = GUIDS<ClientGUID>::Get(0xC1000000000000B1ull, 0xC1000000000000B2ull);
+    c.stranger = GUIDS<ClientGUID>::Get(0xBAD00000000000C1ull, 0xBAD00000000000C2ull);
+    c.label = ProductVersion::StreamCompatibility::GetStreamCompatabilityStringForClientVersion(ProductVersion::VERSION());
+    c.announce = StreamGUID::Get(c.session, "Announce", c.label);
+    return c;
+}
+
+Bytes Data(const GUID& stream, const GUID& sender, std::uint8_t fill) {
+    return RelayPackets::BuildData(Bytes(12, fill), stream.GetValues().Bytes(), sender.GetValues().Bytes());
+}
+
+// Writes the recording: packets in order, 0.1 s apart; keys by client.
+void WriteCrafted(const std::filesystem::path& path, const Crafted& c, const std::vector<Bytes>& packets,
+                  const std::vector<std::pair<GuidData, std::int32_t>>& keys,
+                  std::int32_t version = RelayRecord::HeaderCurrentVersion) {
+    RelayRecord::ReplayFile file;
+    file.guidRemapper = std::make_unique<GUIDRemapper>(GUID::GUIDRemaps{});
+    file.CreateFile(path.string());
+    const std::int64_t start = 638000000000000000;
+    file.FillHeader(c.session, *c.session, start);
+    file.m_header._version = version;
+    file.m_accountIdList = {"account-x", "account-y"};
+    for (const auto& [client, id] : keys) file.clientKeys[client][id] = Bytes(16, static_cast<std::uint8_t>(id));
+    file.WriteStartBlock(RecordingFileFuzz::SessionBlock(c.session, c.x, c.y, c.announce));
+    for (std::size_t i = 0; i < packets.size(); ++i)
+        file.WritePacket(start + static_cast<std::int64_t>(i + 1) * 1000000, packets[i]);
+    file.Close();
+}
+
+}  // namespace
+
+// Every packet a crafted recording holds outside its own session's streams
+// and members, and every key for a live client, is dropped and counted; the
+// member's packet on the recorded announce stream still goes in (the
+// session layer reads it, and drops it as unreadable).
+TEST_F(SessionPlaybackAppsTest, ACraftedRecordingReachesNoLiveStreamClientOrKey) {
+    SessionApp& v = AddApp("Vic");
+    ASSERT_TRUE(AllOnline());
+    const std::filesystem::path path = std::filesystem::path(v.Do([] { return Engine::Application::persistentDataPath(); })) / "crafted.srs";
+    const GuidData me = SessionApp::Id(v)->GetValues();
+    const GuidData ownSession = SessionApp::Session(v)->GetValues();
+    v.Do([&] {
+        ZorvikTest::PlaceRecorder();
+        const Crafted c = MakeCrafted();
+        StreamGUID* liveAnnounce = NetSessions::LocalSession()->MakeSessionAnnounceStreamID();
+        StreamGUID* global = StreamGUID::GetGlobal("Presence", c.label);
+        StreamGUID* ofMember = StreamGUID::Get(c.x, "Invites", c.label);
+        Bytes truncated = Data(*c.announce, *c.x, 0x11);
+        truncated.resize(20);
+        const std::vector<Bytes> packets{
+            Data(*c.announce, *c.x, 0x21),         // the member on the recorded announces: injected
+            Data(*global, *c.x, 0x22),             // a stream of no session
+            Data(*ofMember, *c.x, 0x26),           // a stream of a member, not of the session
+            Data(*liveAnnounce, *c.x, 0x23),       // the viewer's own live announce stream
+            Data(*c.announce, *c.stranger, 0x24),  // a sender outside the recording
+            Data(*c.announce, *MyClientID(), 0x25),  // a live client's id
+            truncated,                               // no tail at all
+        };
+        WriteCrafted(path, c, packets, {{c.x->GetValues(), 7}, {me, 9}, {c.stranger->GetValues(), 11}});
+        RelayRecord::PlayRecordingFile(path.string());
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return !v.Do([] { return RelayRecord::IsPlayingRecording(); }); }, 6000));
+    EXPECT_TRUE(v.Do([&] { return v.h.LogContains("Finished Session Playback"); }));
+    EXPECT_EQ(Logged(v, "Playback dropped 6 packets and 2 keys not of the recorded session's members and streams"), 1);
+    v.Do([&] {
+        const RelayNodeCrypt::ClientKeys* mine = RelayNodeCrypt::KeysOf(me);
+        EXPECT_TRUE(!mine || !mine->allKeys.count(9)) << "no key planted under the viewer's own id";
+        const RelayNodeCrypt::ClientKeys* x = RelayNodeCrypt::KeysOf(MakeCrafted().x->GetValues());
+        EXPECT_TRUE(x && x->allKeys.count(7)) << "the member's key is given to the crypto layer";
+        NetSession* active = NetObjects::ActiveSession();
+        EXPECT_TRUE(active && active->info.m_sessionID->GetValues() == ownSession) << "back in its own session";
+        EXPECT_EQ(Engine::Time::timeScale(), 1.0);
+        return 0;
+    });
+}
+
+// Files that do not play: the player logs why, the busy reason is cleared
+// and the viewer ends in its own session with the clock running.
+TEST_F(SessionPlaybackAppsTest, ARecordingThatDoesNotReadLeavesTheViewerInItsOwnSession) {
+    SessionApp& v = AddApp("Vic");
+    ASSERT_TRUE(AllOnline());
+    const GuidData ownSession = SessionApp::Session(v)->GetValues();
+    const std::filesystem::path folder = v.Do([] { return Engine::Application::persistentDataPath(); });
+    const auto write = [&](const std::string& name, std::int32_t version) {
+        return v.Do([&] {
+            const Crafted c = MakeCrafted();
+            WriteCrafted(folder / name, c, {Data(*c.announce, *c.x, 0x21)}, {{c.x->GetValues(), 7}}, version);
+            return RecordingFileFuzz::ReadFile(folder / name);
+        });
+    };
+    const Bytes good = write("good.srs", RelayRecord::HeaderCurrentVersion);
+    struct Row {
+        const char* name;
+        Bytes file;
+        const char* logged;
+    };
+    const Row rows[] = {
+        {"cut in the header", Bytes(good.begin(), good.begin() + 40), "Playback failed: "},
+        {"_version 5", write("v5.srs", 5), "Playback failed: "},
+        {"trailer past the end", Bytes(good.begin(), good.end() - 8), "Playback stopped: "},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::filesystem::path path = folder / ("bad" + std::to_string(n++) + ".srs");
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(row.file.data()), static_cast<std::streamsize>(row.file.size()));
+        v.Do([&] {
+            v.h.ClearLog();
+            ZorvikTest::PlaceRecorder();
+            RelayRecord::PlayRecordingFile(path.string());
+            return 0;
+        });
+        ASSERT_TRUE(Run([&] { return !v.Do([] { return RelayRecord::IsPlayingRecording(); }); }, 6000));
+        ASSERT_TRUE(Run([&] {
+            return v.Do([&] {
+                NetSession* active = NetObjects::ActiveSession();
+                return active && active->info.m_sessionID->GetValues() == ownSession;
+            });
+        }));
+        EXPECT_EQ(LoggedStarting(v, row.logged), 1);
+        v.Do([&] {
+            EXPECT_FALSE(SystemMenu::IsBusyBecause(SystemMenu::BusyReason::PlayingRecording));
+            EXPECT_EQ(Engine::Time::timeScale(), 1.0);
+            return 0;
+        });
+    }
+}
+
+// Pausing holds the packets and the clock where they are and resuming goes
+// on from there; a stop without halt still switches back and runs each
+// callback once; a halt while the scene is held still leaves the time scale
+// at 1.
+TEST_F(SessionPlaybackAppsTest, PauseHoldsThePacketsAndEveryStopLeavesTheAppRunning) {
+    SessionApp& v = AddApp("Vic");
+    ASSERT_TRUE(AllOnline());
+    const GuidData ownSession = SessionApp::Session(v)->GetValues();
+    const std::filesystem::path path =
+        std::filesystem::path(v.Do([] { return Engine::Application::persistentDataPath(); })) / "ten.srs";
+    v.Do([&] {
+        ZorvikTest::PlaceRecorder();
+        const Crafted c = MakeCrafted();
+        std::vector<Bytes> packets;
+        for (int i = 0; i < 10; ++i) packets.push_back(Data(*c.announce, *c.x, static_cast<std::uint8_t>(i)));
+        WriteCrafted(path, c, packets, {{c.x->GetValues(), 7}});
+        return 0;
+    });
+    const auto played = [&] {
+        return v.Do([] {
+            const RelaySessionPlayback* p = RelayRecord::Playback();
+            return p ? p->packetsPlayed() : -1;
+        });
+    };
+    const auto inOwnSession = [&] {
+        return v.Do([&] {
+            NetSession* active = NetObjects::ActiveSession();
+            return active && active->info.m_sessionID->GetValues() == ownSession;
+        });
+    };
+    int preSwitch = 0, completed = 0;
+    const auto start = [&] {
+        preSwitch = completed = 0;
+        v.Do([&] {
+            auto data = RecordingFileFuzz::ReadFile(path);
+            RelayRecord::PlayFromStream("file-1", std::move(data), {}, [&] { ++completed; }, {}, [&] { ++preSwitch; });
+            return 0;
+        });
+    };
+
+    // Pause after the third packet: nothing more comes until the resume.
+    start();
+    ASSERT_TRUE(Run([&] { return played() >= 3; }, 6000));
+    v.Do([] {
+        RelayRecord::Pause(true);
+        return 0;
+    });
+    EXPECT_TRUE(v.Do([] { return RelayRecord::Paused(); }));
+    const int atPause = played();
+    RunFor(3.0);
+    EXPECT_LE(played(), atPause + 1) << "a packet already waited for may still come";
+    const int held = played();
+    v.Do([] {
+        RelayRecord::Pause(false);
+        return 0;
+    });
+    RunFor(0.05);
+    EXPECT_LE(played(), held + 1) << "resumed where it stood, not skipping ahead";
+    ASSERT_TRUE(Run([&] { return !v.Do([] { return RelayRecord::IsPlayingRecording(); }); }, 6000));
+    EXPECT_EQ(v.Do([&] { return v.h.LogCount("Packets Processed = 10"); }), 1);
+    ASSERT_TRUE(Run(inOwnSession));
+    EXPECT_EQ(preSwitch, 1);
+    EXPECT_EQ(completed, 1);
+
+    // Stop without halt in the packet loop: back, both callbacks once.
+    start();
+    ASSERT_TRUE(Run([&] { return played() >= 2; }, 6000));
+    v.Do([] {
+        RelayRecord::StopPlayback(false);
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return !v.Do([] { return RelayRecord::IsPlayingRecording(); }); }, 6000));
+    ASSERT_TRUE(Run(inOwnSession));
+    RunFor(1.0);
+    EXPECT_EQ(preSwitch, 1);
+    EXPECT_EQ(completed, 1);
+
+    // Halt while the scene is held still (time scale 0): the app runs on.
+    start();
+    ASSERT_TRUE(Run([&] { return v.Do([] { return Engine::Time::timeScale() == 0.0; }); }, 6000));
+    v.Do([] {
+        RelayRecord::StopPlayback(true);
+        return 0;
+    });
+    RunFor(0.5);
+    v.Do([] {
+        EXPECT_EQ(Engine::Time::timeScale(), 1.0);
+        EXPECT_FALSE(RelayRecord::IsPlayingRecording());
+        EXPECT_FALSE(SystemMenu::IsBusyBecause(SystemMenu::BusyReason::PlayingRecording));
+        return 0;
+    });
+}
