@@ -1,5 +1,5 @@
 # Runs the demo and checks its exit code and report lines.
-#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|messages|selfie|group-photo|ar|record|test-avatars
+#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|messages|selfie|group-photo|ar|record|test-avatars|newcomer
 #         -P DemoCheck.cmake
 # talk: a short run in which both hear each other (exit 0, each listener's
 #       report names the other's tone).
@@ -12,6 +12,9 @@
 #       keeps its world pose in both apps and both go on hearing each other.
 # messages: with --messages, Ada opens the conversation with Ben and types;
 #       Ben sees her typing and gets her message.
+# newcomer: with --newcomer, Ben first starts on a fresh data folder: the
+#       flow's stages and answers come in order up to "Ben finished
+#       onboarding", one mail only, then the conversation's milestones.
 # midtalk: the relay stops while they talk (at 21 s: Ben on his headset speaks from about 18 s): what each heard ends there (the
 #       voice in flight and the playout buffer at most).
 cmake_minimum_required(VERSION 3.25)
@@ -167,8 +170,36 @@ elseif(MODE STREQUAL "record")
   expect("Ada's recording: [1-9][0-9]+ bytes, [1-9][0-9]+ packets, (9|10)\\.[0-9] s long")
   expect("\\] recording uploaded: the backend stand-in holds ")
   expect("\nOK: Ada and Ben heard each other\n")
+elseif(MODE STREQUAL "newcomer")
+  execute_process(COMMAND ${DEMO} --seconds 24 --newcomer RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  TIMEOUT 280)
+  set(expect_rc 0)
+  # In this order (checked below).
+  expect("\\] Ben's first start executes StartUp: \"Executing StartUp\"")
+  expect("Ben's first start: Initialising stage step SelectReality")
+  expect("Ben's first start: Initialising stage step StartupChecks")
+  expect("Ben's first start: Initialising stage step Permissions")
+  expect("\\] Ben sees the permissions screen: \"########  WaitForAndroidPermissions.RunScreen\"")
+  expect("\\] Ben granted the permissions: ")
+  expect("\\] Ben's first start executes Welcome: ")
+  expect("\\] Ben pressed the welcome button: pressed \"[^\"]+\"")
+  expect("\\] Ben's first start executes Account: ")
+  expect("Ben's first start: Initialising stage step EmailSelect")
+  expect("\\] Ben typed his address: \"ben@example.com\"")
+  expect("Ben's first start: Initialising stage step EmailConfirm")
+  expect("\\] Ben said yes to the sign-in mail: dialog \"[^\n]*ben@example.com[^\n]*\", pressed yes")
+  expect("Mail to ben@example.com: /onboard/email/follow\\?request=[0-9a-f]+\n")
+  expect("\\] Ben's sign-in mail sent: POST /user/[A-Z0-9]+/onboard/email for ben@example.com")
+  expect("\\] Ben's sign-in pending: ")
+  expect("\\] Ben followed the mail's link: ")
+  expect("\\] Ben's first start executes Profile: ")
+  expect("\\] Ben finished onboarding: profile [A-Z0-9]+ has \"onboarding\" completed at the stand-in")
+  expect("\\] Ada signed in: ")
+  expect("\\] Ben requested to join: ")
+  expect("\\] Ada answered the join prompt: ")
+  expect("\nOK: Ada and Ben heard each other\n")
 else()
-  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, messages, selfie, group-photo, ar, record or test-avatars")
+  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, messages, selfie, group-photo, ar, record, test-avatars or newcomer")
 endif()
 if(NOT expect_rc STREQUAL "any" AND NOT rc STREQUAL "${expect_rc}")
   message(FATAL_ERROR "zorvik-demo exited with '${rc}', expected ${expect_rc}\n${out}\n${err}")
@@ -178,6 +209,23 @@ foreach(i RANGE 1 ${n})
     message(FATAL_ERROR "zorvik-demo's output lacks /${pattern_${i}}/\n${out}")
   endif()
 endforeach()
+if(MODE STREQUAL "newcomer")
+  # The first start's lines in the flow's order, and one mail for one request.
+  set(at -1)
+  foreach(i RANGE 1 ${n})
+    string(REGEX MATCH "${pattern_${i}}" found "${out}")
+    string(FIND "${out}" "${found}" here)
+    if(here LESS_EQUAL at)
+      message(FATAL_ERROR "zorvik-demo's /${pattern_${i}}/ comes before the line expected ahead of it\n${out}")
+    endif()
+    set(at ${here})
+  endforeach()
+  string(REGEX MATCHALL "Mail to [^\n]+" mails "${out}")
+  list(LENGTH mails mail_count)
+  if(NOT mail_count EQUAL 1)
+    message(FATAL_ERROR "${mail_count} mails sent, expected one\n${out}")
+  endif()
+endif()
 if(MODE STREQUAL "stop")
   # The milestone named is one of the join's, and was never printed as reached.
   string(REGEX MATCH "first milestone missed: ([^\n]+)" named "${out}")

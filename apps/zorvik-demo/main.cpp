@@ -10,10 +10,14 @@
 //   zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR]
 //               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends]
 //               [--messages] [--selfie FILE] [--group-photo FILE] [--ar] [--record FILE] [--test-avatars]
+//               [--newcomer]
 //
 // With --friends Ada also befriends Ben, who answers the request dialog
 // (DemoFriends.h). With --messages Ada writes to Ben (DemoMessages.h). With
 // --test-avatars Ada fills the seats with local test avatars (DemoTestAvatars.h).
+//
+// With --newcomer Ben first starts the app as a new user does, on a fresh
+// data folder, and signs in by mail before the meeting (DemoNewcomer.h).
 //
 // With --ar Ben's phone is capable of AR: once both hear each other he
 // switches to AR and places the lounge on the floor ahead (DemoAR.h).
@@ -35,6 +39,7 @@
 
 #include "DemoAR.h"
 #include "DemoMovie.h"
+#include "DemoNewcomer.h"
 #include "DemoEditor.h"
 #include "DemoFriends.h"
 #include "DemoGroupPhoto.h"
@@ -83,12 +88,14 @@ struct CommandLine {
     // Ada fills the free seats with local test avatars (DemoTestAvatars).
     bool testAvatars = false;
     std::optional<std::string> record;
+    // Ben's first start, through the onboarding flow, comes first (DemoNewcomer).
+    bool newcomer = false;
 };
 
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
     "[--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends] [--messages] [--selfie FILE] [--group-photo FILE] "
-    "[--ar] [--record FILE] [--test-avatars]\n";
+    "[--ar] [--record FILE] [--test-avatars] [--newcomer]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -136,6 +143,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.selfie = value();
         else if (word == "--group-photo")
             cl.groupPhoto = value();
+        else if (word == "--newcomer")
+            cl.newcomer = true;
         else if (word == "--ar")
             cl.ar = true;
         else if (word == "--record")
@@ -212,6 +221,15 @@ int main(int argc, char** argv) {
     // clock (a user's start steps only that user's runtime), then the one
     // that started faster waits for the other.
     Milestones milestones;
+    // The meeting's own time starts once Ben's first start has ended.
+    double endAt_s = cl.seconds;
+    if (cl.newcomer) {
+        ZorvikDemo::DemoNewcomer::AddMilestones(milestones);
+        ZorvikDemo::DemoNewcomer newcomer(resources.path(), milestones, backend);
+        if (!newcomer.Run(ZorvikDemo::DemoNewcomer::kLimit_s))
+            std::printf("Ben did not finish onboarding in %.0f s\n", ZorvikDemo::DemoNewcomer::kLimit_s);
+        endAt_s += SimulatedRuntime::FrameClock_s();
+    }
     std::optional<ZorvikDemo::DemoSelfie> selfie;
     if (cl.selfie) {
         ZorvikDemo::DemoSelfie::AddMilestones(milestones);
@@ -298,7 +316,7 @@ int main(int argc, char** argv) {
     bool benMenuOpened = false;
     ZorvikDemo::DemoEditor editor(ada, ben, milestones, backend, cl.editAvatar.value_or(""));
     if (cl.editAvatar) ZorvikDemo::DemoEditor::AddMilestones(milestones);
-    while (SimulatedRuntime::FrameClock_s() < cl.seconds) {
+    while (SimulatedRuntime::FrameClock_s() < endAt_s) {
         ada.runtime().Settle();
         ben.runtime().Settle();
         ada.Observe();
@@ -315,14 +333,14 @@ int main(int argc, char** argv) {
             watching = true;
         }
         // Alone still, Ada visits the avatar editor; Ben asks once she has left it.
-        const bool visited = !cl.editAvatar || editor.Step(cl.seconds - SimulatedRuntime::FrameClock_s());
+        const bool visited = !cl.editAvatar || editor.Step(endAt_s - SimulatedRuntime::FrameClock_s());
         if (watching && visited && !joinAsked && ben.SeesPresenceAndSession(ada)) {
             ben.Join(ada);
             joinAsked = true;
         }
         if (joinAsked && !answered) {
             // Pressing takes frames; never past the end of the run.
-            const int left = static_cast<int>((cl.seconds - SimulatedRuntime::FrameClock_s()) / SimulatedRuntime::kFrame);
+            const int left = static_cast<int>((endAt_s - SimulatedRuntime::FrameClock_s()) / SimulatedRuntime::kFrame);
             answered = ada.AnswerPrompt(advance, std::max(left, 1));
         }
         // Once in Ada's experience, Ben looks up at his menu ball until the menu opens.

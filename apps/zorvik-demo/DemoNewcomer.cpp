@@ -1,0 +1,238 @@
+#include "DemoNewcomer.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/DeviceDescription.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/input/TouchScreenKeyboard.h"
+#include "standin/StandInOnboarding.h"
+#include "standin/StandInProfiles.h"
+#include "startup/Boot.h"
+#include "onboarding/WelcomeMessageStep.h"
+#include "ui/bubbles/BubbleNode2.h"
+#include "ui/panes/DialogBox.h"
+#include "ui/panes/FlatKeyboard.h"
+
+namespace ZorvikDemo {
+
+namespace {
+
+bool StartsWith(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
+
+// The stages of the shipped flow a new user passes, each a milestone when
+// the director logs "Executing <stage>".
+constexpr const char* kStages[] = {"StartUp", "Welcome", "Account", "Profile"};
+
+std::string StageMilestone(const std::string& stage) { return "Ben's first start executes " + stage; }
+
+constexpr const char* kPermissionsScreen = "Ben sees the permissions screen";
+constexpr const char* kPermissionsGranted = "Ben granted the permissions";
+constexpr const char* kWelcomePressed = "Ben pressed the welcome button";
+constexpr const char* kTyped = "Ben typed his address";
+constexpr const char* kSaidYes = "Ben said yes to the sign-in mail";
+constexpr const char* kMailSent = "Ben's sign-in mail sent";
+constexpr const char* kPending = "Ben's sign-in pending";
+constexpr const char* kFollowed = "Ben followed the mail's link";
+
+// A phone whose owner grants every permission the app asks for, and none
+// granted before: the permissions screen shows and its button asks.
+std::string GrantingPhone(const std::filesystem::path& resources, const std::string& backendURL) {
+    std::ifstream stock(resources / "device.json");
+    nlohmann::json device = nlohmann::json::parse(stock, nullptr, /*allow_exceptions=*/false);
+    if (!device.is_object()) device = nlohmann::json::object();
+    device["device"]["uniqueIdentifier"] = "zorvik-demo-ben-newcomer";
+    device["settings"]["backendURL"] = backendURL;
+    device["android"]["permissionsGranted"] = nlohmann::json::array();
+    nlohmann::json prompts = nlohmann::json::object();
+    for (const char* p : {"android.permission.RECORD_AUDIO", "android.permission.WRITE_EXTERNAL_STORAGE",
+                          "android.permission.READ_EXTERNAL_STORAGE", "android.permission.ACCESS_NETWORK_STATE",
+                          "android.permission.GET_ACCOUNTS"})
+        prompts[p] = "grant";
+    device["android"]["permissionPrompts"] = prompts;
+    return device.dump();
+}
+
+std::string OneLine(std::string text) {
+    for (auto at = text.find('\n'); at != std::string::npos; at = text.find('\n')) text.replace(at, 1, " / ");
+    return text;
+}
+
+}  // namespace
+
+void DemoNewcomer::AddMilestones(Milestones& milestones) {
+    const std::string first = "Ada signed in";
+    for (const std::string& m :
+         {StageMilestone("StartUp"), std::string(kPermissionsScreen), std::string(kPermissionsGranted),
+          StageMilestone("Welcome"), std::string(kWelcomePressed), StageMilestone("Account"), std::string(kTyped),
+          std::string(kSaidYes), std::string(kMailSent), std::string(kPending), std::string(kFollowed),
+          StageMilestone("Profile"), std::string(kFinished)})
+        milestones.Insert(m, first);
+}
+
+DemoNewcomer::DemoNewcomer(const std::filesystem::path& resources, Milestones& milestones,
+                           ZorvikTest::BackendStandIn& backend)
+    : m_milestones(milestones), m_backend(backend) {
+    ZorvikLoopback::SimulatedRuntimeOptions o;
+    o.name = "demo-Ben-first-start";
+    // The app's own resources, as the binary ships them (the demo's copy
+    // adds scenes for the meeting in place of the boot's).
+    o.deviceDescription = GrantingPhone(resources, backend.URL());
+    // A fresh data folder of its own: nothing saved from an earlier start.
+    m_rt = std::make_unique<ZorvikLoopback::SimulatedRuntime>(o);
+}
+
+DemoNewcomer::~DemoNewcomer() = default;
+
+void DemoNewcomer::Reach(const std::string& milestone, const std::string& detail) {
+    m_milestones.Reach(milestone, m_rt->clock_s(), detail);
+}
+
+void DemoNewcomer::Boot() {
+    auto scope = m_rt->Enter();
+    // As the zorvik binary starts: the intent's words, then the first scene
+    // the device names, whose boot places the rest and runs the flow.
+    Zorvik::Boot::SetIntentArguments({});
+    auto& description = m_rt->runtime().Service<Engine::DeviceDescription>();
+    const std::string firstScene = description.GetString("settings.firstScene", "Main");
+    if (!m_rt->runtime().Service<Engine::SceneLoader>().CanLoad(firstScene)) {
+        std::printf("Ben's first start: no first scene '%s'\n", firstScene.c_str());
+        return;
+    }
+    Engine::SceneManager::LoadScene(firstScene);
+}
+
+bool DemoNewcomer::Run(double seconds) {
+    Boot();
+    const double until_s = m_rt->clock_s() + seconds;
+    while (m_rt->clock_s() < until_s && !m_milestones.Reached(kFinished)) {
+        m_rt->Settle();
+        Observe();
+        Answer();
+        FollowTheMail();
+        m_rt->StepFrames(1);
+    }
+    Observe();
+    if (m_milestones.Reached(kFinished)) return true;
+    // Where the first start stands: its last log lines.
+    const std::vector<std::string> lines = m_rt->Messages();
+    for (std::size_t i = lines.size() > 20 ? lines.size() - 20 : 0; i < lines.size(); ++i)
+        std::printf("           Ben's first start logged: %s\n", lines[i].c_str());
+    return false;
+}
+
+void DemoNewcomer::Observe() {
+    const std::vector<std::string> lines = m_rt->Messages();
+    for (; m_linesRead < lines.size(); ++m_linesRead) {
+        const std::string& line = lines[m_linesRead];
+        for (const char* stage : kStages)
+            if (line == std::string("Executing ") + stage) Reach(StageMilestone(stage), "\"" + line + "\"");
+        if (StartsWith(line, "<color=yellow>Initialising stage step ")) {
+            std::string step = line.substr(std::strlen("<color=yellow>"));
+            if (const auto end = step.find("</color>"); end != std::string::npos) step.erase(end);
+            std::printf("           Ben's first start: %s\n", step.c_str());
+        }
+        if (StartsWith(line, "########  WaitForAndroidPermissions.RunScreen")) {
+            m_permissionsScreen = true;
+            Reach(kPermissionsScreen, "\"" + line + "\"");
+        }
+        if (StartsWith(line, "#########   WaitForAndroidPermission .  DoScreen  END"))
+            Reach(kPermissionsGranted, "\"" + line + "\"");
+        if (StartsWith(line, "Onboarding: welcome button ")) m_welcomeShown = true;
+    }
+
+    const std::vector<ZorvikTest::StandInOnboarding::MailRequest> mails =
+        m_backend.Area<ZorvikTest::StandInOnboarding>().Mails();
+    if (mails.empty()) return;
+    const auto& mail = mails.front();
+    m_account = mail.accountId;
+    Reach(kMailSent, "POST /user/" + mail.accountId + "/onboard/email for " + mail.email + ", " +
+                         std::to_string(mails.size()) + " mail(s)");
+    if (mail.statusQueries > 0 && !m_followed)
+        Reach(kPending, "GET .../onboard/email/status answered \"pending\" " + std::to_string(mail.statusQueries) +
+                            " time(s)");
+    const auto profile = m_backend.Area<ZorvikTest::StandInProfiles>().Profile(m_account);
+    if (profile && profile->contains("completed") && (*profile)["completed"].is_object() &&
+        (*profile)["completed"].value("onboarding", false))
+        Reach(kFinished, "profile " + m_account + " has \"onboarding\" completed at the stand-in");
+}
+
+void DemoNewcomer::Answer() {
+    auto scope = m_rt->Enter();
+    // The welcome splash's button, as the finger taps it.
+    if (m_welcomeShown && !m_welcomePressed)
+        if (auto* step = Engine::Object::FindObjectOfType<Zorvik::WelcomeMessageStep>())
+            if (Zorvik::BubbleNode2* b = step->button.get(); b && b->gameObject()->activeInHierarchy()) {
+                const std::string label = b->GetLabelText();
+                b->OnSelect(Zorvik::SupportedControls::ScreenTouch);
+                m_welcomePressed = true;
+                Reach(kWelcomePressed, "pressed \"" + label + "\"");
+            }
+
+    // The keyboard the address step opens: one key a frame, then done.
+    if (Zorvik::FlatKeyboard::Current() && !m_typedAll) {
+        TypeNextKey();
+        return;
+    }
+
+    // Each dialog the flow shows is answered once by its forward button.
+    for (Zorvik::DialogBox* d : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(true)) {
+        if (!d->isOpen()) continue;
+        const std::string text = OneLine(d->text());
+        for (const auto& [button, name] : {std::pair{Zorvik::DialogButtons::yes, "yes"},
+                                          std::pair{Zorvik::DialogButtons::next, "next"},
+                                          std::pair{Zorvik::DialogButtons::OK, "OK"}}) {
+            Zorvik::BubbleNode2* b = d->ButtonBubble(button);
+            if (!b || !b->gameObject()->activeInHierarchy()) continue;
+            const std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(d)) + "|" + text;
+            if (!m_answered.insert(key).second) break;
+            b->OnSelect(Zorvik::SupportedControls::ScreenTouch);
+            if (button == Zorvik::DialogButtons::yes && m_typedAll && !m_saidYes) {
+                m_saidYes = true;
+                Reach(kSaidYes, "dialog \"" + text + "\", pressed yes");
+            } else {
+                std::printf("           Ben pressed %s on \"%s\"\n", name, text.c_str());
+            }
+            break;
+        }
+    }
+}
+
+void DemoNewcomer::TypeNextKey() {
+    Zorvik::FlatKeyboard* keyboard = Zorvik::FlatKeyboard::Current();
+    if (!keyboard) return;
+    // On the phone its own keyboard takes the keys; on a headset the flat one.
+    if (m_typed < std::strlen(kAddress)) {
+        const char key = kAddress[m_typed++];
+        if (keyboard->keyboard2D)
+            keyboard->keyboard2D->Type(keyboard->keyboard2D->text() + key);
+        else
+            keyboard->InputString += key;
+        return;
+    }
+    if (keyboard->keyboard2D)
+        keyboard->keyboard2D->Finish(Engine::TouchScreenKeyboard::Status::Done);
+    else
+        keyboard->OnKeyEnter();
+    m_typedAll = true;
+    Reach(kTyped, std::string("\"") + kAddress + "\", one key a frame, then done");
+}
+
+void DemoNewcomer::FollowTheMail() {
+    // Once the app has heard "pending", Ben opens the mail and follows its link.
+    if (m_followed || !m_milestones.Reached(kPending)) return;
+    const auto mails = m_backend.Area<ZorvikTest::StandInOnboarding>().Mails();
+    if (mails.empty()) return;
+    m_backend.Area<ZorvikTest::StandInOnboarding>().Follow(mails.front().request, {{"status", "verified"}});
+    m_followed = true;
+    Reach(kFollowed, "/onboard/email/follow?request=" + mails.front().request + ": the next status is \"verified\"");
+}
+
+}  // namespace ZorvikDemo
