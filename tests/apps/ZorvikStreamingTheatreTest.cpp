@@ -55,6 +55,9 @@ std::filesystem::path ResourcesForBowl(const TempFolder& folder, const std::stri
     nlohmann::json device = nlohmann::json::parse(std::ifstream(devicePath));
     device["settings"]["vimeoURL"] = service.URL();
     device["settings"]["vimeoToken"] = service.token();
+    // A device that grants what the first start asks for.
+    device["android"]["permissionsGranted"] =
+        nlohmann::json::parse(std::ifstream(ZorvikTest::GrantingDevice(folder.path())))["android"]["permissionsGranted"];
     std::ofstream(devicePath) << device.dump(2);
     return resources;
 }
@@ -70,7 +73,7 @@ TEST(ZorvikStreamingTheatre, ADeepLinkedTheatreStreamsItsMovieThroughTheReadyPro
             r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) != 0)
             return;
         profiles.SetProfile(r.path.substr(prefix.size(), r.path.size() - prefix.size() - suffix.size()),
-                            {{"name", "Tester"}});
+                            ZorvikTest::StandInProfiles::OnboardedProfile({{"name", "Tester"}}));
     });
 
     TempFolder folder;
