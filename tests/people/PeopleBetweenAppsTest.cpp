@@ -1,10 +1,14 @@
 // The people model of one app fed by others through the real relay: a
 // friend's presence (busy, spectate mode, session, platform) reaches it, and
 // a third app that speaks in the friend's name, or lists the friend's account
-// in its own session with its own client, is believed in nothing.
+// in its own session with its own client, is believed in nothing; nor is a
+// bare UDP socket at the relay that sends presence records in their name.
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +26,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "standin/StandInPeople.h"
+#include "support/BareRelaySocket.h"
 #include "support/SessionApp.h"
 
 namespace {
@@ -156,6 +161,110 @@ TEST_F(PeopleBetweenAppsTest, AFriendsPresenceReachesTheModelAndAThirdAppSpeakin
         EXPECT_EQ(*b->sessionGUID, SessionApp::Session(ben)->GetValues());
     });
     EXPECT_TRUE(Knows(ada, cy)) << "Ada watched Cy's session, so its announce was heard";
+
+    ada.Do([&] { model.reset(); });
+}
+
+TEST_F(PeopleBetweenAppsTest, PresenceInAFriendsNameFromABareSocketAtTheRelayIsNotBelieved) {
+    auto& ada = AddApp("Ada", Lists());
+    auto& ben = AddApp("Ben", Lists());
+    ASSERT_TRUE(AllOnline());
+    people().SetName(ben.account, "Ben");
+    Befriend(ada, ben);
+    people().SetClient(ben.account, ClientText(ben));
+    ASSERT_TRUE(Run([&] {
+        return ada.Do([&] {
+            const auto f = Zorvik::Friends::Find(ben.account);
+            return f && f->clientId;
+        });
+    }, 60 * 60));
+
+    QuietView view;
+    std::unique_ptr<People> model;
+    ada.Do([&] {
+        model = std::make_unique<People>();
+        model->Init(&view);
+        model->RefreshStatus();
+    });
+    const std::array<std::uint8_t, 16> elsewhere{0xE1, 0x5E};
+    // Every look at Ben in Ada's model, from here on, checks that nothing
+    // forged ever shows.
+    bool forgedShown = false;
+    const auto refreshed = [&](const std::function<bool(const Zorvik::Person&)>& cond) {
+        return Run([&] {
+            return ada.Do([&] {
+                model->RefreshStatus();
+                const auto p = model->GetPerson(ben.account);
+                if (p && (p->lastKnownPlatform == "forged" ||
+                          (p->sessionGUID && *p->sessionGUID == Zorvik::SessionGUID::FromBytes(elsewhere)->GetValues())))
+                    forgedShown = true;
+                return p && cond(*p);
+            });
+        }, 60 * 30);
+    };
+
+    ben.Do([] {
+        Zorvik::NetClient::SetBusyState(true);
+        Zorvik::NetClient::Class().lastKnownPlatform = "Quest";
+        Zorvik::NetClient::SendLiveClientUpdate();
+    });
+    ASSERT_TRUE(refreshed([](const Zorvik::Person& p) { return p.isOnline && p.isBusy && p.lastKnownPlatform == "Quest"; }));
+
+    // Records as Ben's client lays them out, but not busy, on another
+    // platform and in another session.
+    using Bytes = ZorvikTest::BareRelaySocket::Bytes;
+    const Bytes record = ben.Do([&] {
+        Zorvik::NetClient::LiveClientUpdateV2 forged = Zorvik::NetClient::update();
+        forged.myAccountID = ben.account;
+        forged.myCurrentSession = Zorvik::SessionGUID::FromBytes(elsewhere);
+        forged.m_payload["BusyState"] = Zorvik::NetValue(false);
+        forged.m_payload["LastKnownPlatform"] = Zorvik::NetValue(std::string("forged"));
+        return ZorvikTest::BareRelaySocket::Serialised(Zorvik::NetValue(forged));
+    });
+    const auto bensStream = ben.Do([&] { return Zorvik::NetClient::GetClientUpdateStreamID(Zorvik::MyClientID())->Bytes(); });
+
+    ZorvikTest::BareRelaySocket socket(*relay);
+    const std::array<std::uint8_t, 16> own{0x5A, 0xC4, 0x7E};
+    socket.Register(own);
+    ASSERT_TRUE(Run([&] { return socket.BoundAs() == own; }, 600)) << "the socket is registered as itself";
+
+    // The tail names Ben: the relay drops it.
+    auto& stats = relay->GetStats();
+    const std::uint64_t dropped = stats.senderDropped.load();
+    socket.Send(record, bensStream, ben.id);
+    ASSERT_TRUE(Run([&] { return stats.senderDropped.load() == dropped + 1; }, 600));
+
+    // The tail names the socket itself, truly: the relay delivers it on
+    // Ben's stream, and Ada's client drops it as not Ben's (or, were it
+    // believed, the model shows it).
+    const std::string droppedLine =
+        "Dropped presence record not sent by " + ada.Do([&] { return SessionApp::Id(ben)->ToString(); });
+    const int before = ada.h.LogCount(droppedLine);
+    socket.Send(record, bensStream, own);
+    ASSERT_TRUE(refreshed([&](const Zorvik::Person&) { return forgedShown || ada.h.LogCount(droppedLine) > before; }))
+        << "the record reached Ada";
+    EXPECT_FALSE(forgedShown) << "Ada's model showed the socket's record";
+    ada.Do([&] {
+        const auto b = model->GetPerson(ben.account);
+        EXPECT_TRUE(b->isBusy);
+        EXPECT_EQ(b->lastKnownPlatform, "Quest");
+        ASSERT_TRUE(b->sessionGUID);
+        EXPECT_EQ(*b->sessionGUID, SessionApp::Session(ben)->GetValues());
+    });
+
+    // Ben's own next record still comes through.
+    ben.Do([] {
+        Zorvik::NetClient::SetBusyState(false);
+        Zorvik::NetClient::Class().lastKnownPlatform = "Pico";
+        Zorvik::NetClient::SendLiveClientUpdate();
+    });
+    ASSERT_TRUE(refreshed([](const Zorvik::Person& p) { return !p.isBusy && p.lastKnownPlatform == "Pico"; }));
+    ada.Do([&] {
+        const auto b = model->GetPerson(ben.account);
+        ASSERT_TRUE(b->sessionGUID);
+        EXPECT_EQ(*b->sessionGUID, SessionApp::Session(ben)->GetValues());
+    });
+    EXPECT_FALSE(forgedShown) << "Ada's model showed the socket's record";
 
     ada.Do([&] { model.reset(); });
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "backend/Account.h"
@@ -23,6 +24,7 @@
 #include "net/transport/StreamGUID.h"
 #include "net/relayserver/RelayServer.h"
 #include "platform/net/UdpSocket.h"
+#include "support/BareRelaySocket.h"
 #include "support/MenuBall.h"
 #include "support/NotificationDriver.h"
 #include "support/SessionApp.h"
@@ -64,7 +66,7 @@ protected:
                 if (relay->SubscriberCount(stream) == 0) return false;
             return true;
         })) << "the relay routes both to Bea";
-        socket.Bind(Engine::UdpEndpoint::Loopback(0));
+        socket.emplace(*relay);
     }
 
     // The streams the relay routes to m's client id: its control endpoint and
@@ -84,14 +86,11 @@ protected:
     // them in and none had a subscriber to go to.
     bool OldIdReachesNothing() {
         const RelayPackets::Id mine{0x5A, 0x17};
-        RelayPackets::ClientInfo info;
-        info.clientId = mine;
-        const auto at = Engine::UdpEndpoint::Loopback(relay->RelayPort(0));
         auto& stats = relay->GetStats();
         const std::uint64_t before = stats.received.load();
-        socket.SendTo(RelayPackets::BuildClientInfo(info), at);
+        socket->Register(mine);
         const std::vector<std::uint8_t> payload{'h', 'e', 'l', 'l', 'o'};
-        for (const auto& stream : oldStreams) socket.SendTo(RelayPackets::BuildData(payload, stream, mine), at);
+        for (const auto& stream : oldStreams) socket->Send(payload, stream, mine);
         if (!Run([&] { return stats.received.load() >= before + 1 + oldStreams.size(); }, 600)) return false;
         for (const auto& stream : oldStreams)
             if (relay->SubscriberCount(stream) != 0) return false;
@@ -118,7 +117,7 @@ protected:
     SessionApp* b = nullptr;
     std::string oldId;
     std::vector<RelayPackets::Id> oldStreams;
-    Engine::UdpSocket socket{AF_INET};
+    std::optional<ZorvikTest::BareRelaySocket> socket;
 };
 
 TEST_F(AccountActionsAppsTest, SwitchingUserLeavesTheSessionTurnsInvitesAwayAndTakesANewIdentity) {

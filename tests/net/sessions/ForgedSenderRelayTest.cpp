@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "net/transport/RelayPackets.h"
 #include "net/transport/StreamGUID.h"
 #include "platform/net/UdpSocket.h"
+#include "support/BareRelaySocket.h"
 #include "support/SessionApp.h"
 
 using namespace Zorvik;
@@ -50,11 +52,7 @@ void AppendAll(Bytes& to, const Range& bytes) {
     for (auto x : bytes) to.push_back(x);
 }
 
-Bytes Serialised(const NetValue& value) {
-    MemoryStream m;
-    NetSerialize::Serialize(m, value);
-    return Bytes(m.GetBuffer().begin(), m.GetBuffer().begin() + static_cast<long>(m.Position()));
-}
+using ZorvikTest::BareRelaySocket;
 
 // Collects the payloads a runtime's relay client delivers on one stream.
 struct Tap {
@@ -86,7 +84,7 @@ protected:
             return MemberOf(*a, *a, *b) && MemberOf(*b, *a, *b) && MemberOf(*c, *a, *b) && GroupOf(*b) &&
                    GroupOf(*b)->IsConnected() && GroupOf(*b)->CurrentMembers().size() == 2;
         }));
-        socket.Bind(Engine::UdpEndpoint::Loopback(0));
+        socket.emplace(*relay);
     }
 
     static NetSession* SessionAt(SessionApp&, const SessionApp& host) {
@@ -120,18 +118,14 @@ protected:
         return false;
     }
     void SendFromSocket(const Bytes& payload, StreamGUID* stream, const std::array<std::uint8_t, 16>& tail) {
-        socket.SendTo(RelayPackets::BuildData(payload, stream->Bytes(), tail), Engine::UdpEndpoint::Loopback(relay->RelayPort(0)));
+        socket->Send(payload, stream->Bytes(), tail);
     }
-    void SendInfo(const std::array<std::uint8_t, 16>& id) {
-        RelayPackets::ClientInfo info;
-        info.clientId = id;
-        socket.SendTo(RelayPackets::BuildClientInfo(info), Engine::UdpEndpoint::Loopback(relay->RelayPort(0)));
-    }
+    void SendInfo(const std::array<std::uint8_t, 16>& id) { socket->Register(id); }
 
     SessionApp* a = nullptr;
     SessionApp* b = nullptr;
     SessionApp* c = nullptr;
-    Engine::UdpSocket socket{AF_INET};
+    std::optional<BareRelaySocket> socket;
 };
 
 }  // namespace
@@ -155,7 +149,7 @@ TEST_F(ForgedSenderRelayTest, EveryPacketInAnotherClientsNameFromABareSocketIsDr
              return c->Do([&] {
                  NetSession::Info forged = SessionAt(*c, *a)->info;
                  forged.m_sessionName = std::string("Forged");
-                 return Serialised(NetValue(forged));
+                 return BareRelaySocket::Serialised(NetValue(forged));
              });
          }},
         {"spectator list", a, b,
@@ -199,7 +193,7 @@ TEST_F(ForgedSenderRelayTest, EveryPacketInAnotherClientsNameFromABareSocketIsDr
                  frame.m_senderIndex = 1;
                  frame.m_frameIndex = group->NextCompleteFrameIndex();
                  frame.m_payloads.emplace_back(m);
-                 return Serialised(NetValue(frame));
+                 return BareRelaySocket::Serialised(NetValue(frame));
              });
          }},
         {"mode-1 key block", b, a,
@@ -251,7 +245,7 @@ TEST_F(ForgedSenderRelayTest, EveryPacketInAnotherClientsNameFromABareSocketIsDr
             EXPECT_EQ(stats.claimsRefused.load(), expectRefused);
         }
     }
-    const auto socketIs = relay->BoundClient(Engine::UdpEndpoint::Loopback(socket.LocalEndpoint().Port()));
+    const auto socketIs = socket->BoundAs();
     EXPECT_NE(socketIs, a->id) << "the socket's claims of live clients' ids were refused";
     EXPECT_NE(socketIs, b->id);
 
