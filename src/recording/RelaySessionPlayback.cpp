@@ -231,10 +231,14 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
         layout = RelayRecord::ReadLayout(data);
         if (!header.m_sessionID) throw RelayRecord::FileFormatError("the header names no session");
         NetSessions::PurgeSessionManually(header.m_sessionID);
-        MemoryStream block(layout.sessionBlock);
-        NetSessions::ReceiveAnnounce(block, nullptr, false,
-                                     ProductVersion::StreamCompatibility::GetStreamCompatabilityStringForClientVersion(
-                                         OrbiqClientVersion));
+        {
+            // The recording's own record of its session, as played back.
+            MemoryStream block(layout.sessionBlock);
+            const RelayNode::PlayedBackScope recorded;
+            NetSessions::ReceiveAnnounce(block, nullptr, false,
+                                         ProductVersion::StreamCompatibility::GetStreamCompatabilityStringForClientVersion(
+                                             OrbiqClientVersion));
+        }
         NetSession* session = NetSessions::GetSessionInfo(header.m_sessionID);
         if (!session) throw RelayRecord::FileFormatError("the session block was not taken");
         m_session = header.m_sessionID;

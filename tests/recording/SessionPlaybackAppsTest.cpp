@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,9 @@
 #include "net/transport/ByteCursor.h"
 #include "net/transport/ClientGUID.h"
 #include "net/transport/MyClientID.h"
+#include "net/transport/NetSerialize.h"
+#include "net/transport/NetValue.h"
+#include "platform/net/UdpSocket.h"
 #include "net/transport/RelayNodeCrypt.h"
 #include "net/transport/RelayPackets.h"
 #include "net/transport/SessionGUID.h"
@@ -184,6 +189,106 @@ TEST_F(SessionPlaybackAppsTest, AFreshViewerAndTheRecordingHostSpectateTheRecord
     // Ada's own session is untouched by the playback of its recording.
     EXPECT_TRUE(a.Do([&] { return NetSessions::GetSessionInfo(SessionApp::Session(a)) != nullptr; }));
     EXPECT_TRUE(MemberOf(a, a, b));
+}
+
+// While Cal plays Ada's recording, a bare socket registered at the relay as
+// itself announces Ada's live session, which Cal watches, naming itself its
+// host. Cal drops it as always (the socket is no host Cal knows of); the
+// recorded session's own announces still go in, and Ada's live ones too.
+TEST_F(SessionPlaybackAppsTest, ALiveAnnounceWhileARecordingPlaysMeetsTheHostCheck) {
+    SessionApp& a = AddApp("Ada", {.talk = true});
+    SessionApp& b = AddApp("Ben", {.talk = true});
+    SessionApp& c = AddApp("Cal", {.talk = true});
+    const std::string path = Record(a, b, 6.0);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    const GuidData recorded = RecordedSession(c, path);
+    Watch(c, a);
+    ASSERT_TRUE(Run([&] { return Knows(c, a); }));
+    const auto liveAtCal = [&] { return NetSessions::GetSessionInfo(SessionApp::Session(a)); };
+
+    // The socket, registered at the relay as a client of its own once the
+    // playback runs.
+    Engine::UdpSocket socket{AF_INET};
+    socket.Bind(Engine::UdpEndpoint::Loopback(0));
+    const Engine::UdpEndpoint relayAt = Engine::UdpEndpoint::Loopback(relay->RelayPort(0));
+    struct Forgery {
+        std::array<std::uint8_t, 16> forger;  // the socket's own client id
+        Bytes announce;                       // Ada's session, with the socket as its host
+        std::array<std::uint8_t, 16> stream;
+        std::string dropped;  // the line that drops it
+    };
+    const Forgery f = c.Do([&] {
+        ClientGUID* id = GUIDS<ClientGUID>::Get(0xF0F0000000000001ull, 0xF0F0000000000002ull);
+        NetSession::Info info = liveAtCal()->info;
+        info.m_sessionName = std::string("Forged");
+        for (auto& m : info.m_members)
+            if (m.m_clientIndex == info.m_hostClientIndex) m.m_clientID = id;
+        MemoryStream m;
+        NetSerialize::Serialize(m, NetValue(info));
+        return Forgery{id->Bytes(), Bytes(m.GetBuffer().begin(), m.GetBuffer().begin() + static_cast<long>(m.Position())),
+                       NetSession::MakeSessionAnnounceStreamID(SessionApp::Session(a))->Bytes(),
+                       "Dropped session announce not sent by its host: " + SessionApp::Session(a)->ToString()};
+    });
+    const std::string recordedNotByHost =
+        c.Do([&] { return "Dropped session announce not sent by its host: " + GUIDS<SessionGUID>::Get(recorded)->ToString(); });
+
+    c.Do([&] {
+        ZorvikTest::PlaceRecorder();
+        RelayRecord::PlayRecordingFile(path);
+        return 0;
+    });
+    const auto spectatingRecorded = [&] {
+        return c.Do([&] {
+            NetSession* active = NetObjects::ActiveSession();
+            return active && active->info.m_sessionID && active->info.m_sessionID->GetValues() == recorded;
+        });
+    };
+    ASSERT_TRUE(Run(spectatingRecorded, 6000));
+    ASSERT_TRUE(c.Do([] { return RelayRecord::IsPlayingRecording(); }));
+    RelayPackets::ClientInfo registration;
+    registration.clientId = f.forger;
+    socket.SendTo(RelayPackets::BuildClientInfo(registration), relayAt);
+    const Engine::UdpEndpoint socketAt = Engine::UdpEndpoint::Loopback(socket.LocalEndpoint().Port());
+    ASSERT_TRUE(Run([&] { return relay->BoundClient(socketAt) == f.forger; })) << "registered as itself";
+    ASSERT_TRUE(c.Do([] { return RelayRecord::IsPlayingRecording(); }));
+    const std::int64_t liveBefore = c.Do([&] { return liveAtCal()->info.m_lastAnnounce.Ticks(); });
+    socket.SendTo(RelayPackets::BuildData(f.announce, f.stream, f.forger), relayAt);
+    ASSERT_TRUE(Run([&] {
+        return c.Do([&] { return c.h.LogCount(f.dropped) > 0 || liveAtCal()->info.m_sessionName == std::string("Forged"); });
+    }));
+    EXPECT_TRUE(c.Do([] { return RelayRecord::IsPlayingRecording(); })) << "it came while the recording played";
+    EXPECT_EQ(Logged(c, f.dropped), 1);
+    EXPECT_NE(c.Do([&] { return liveAtCal()->info.m_sessionName; }), std::string("Forged"));
+
+    // The recorded session plays on: its announces are taken (each marks
+    // the time it came) and its avatars come back.
+    std::set<std::int64_t> recordedAnnounces;
+    int mostAvatars = 0;
+    ASSERT_TRUE(Run(
+        [&] {
+            c.Do([&] {
+                if (NetSession* s = NetSessions::GetSessionInfo(GUIDS<SessionGUID>::Get(recorded)))
+                    recordedAnnounces.insert(s->info.m_lastAnnounce.Ticks());
+                mostAvatars = std::max(mostAvatars,
+                                       static_cast<int>(Engine::Object::FindObjectsOfType<NetBehaviourAvatar>().size()));
+                return 0;
+            });
+            return !c.Do([] { return RelayRecord::IsPlayingRecording(); });
+        },
+        6000));
+    EXPECT_GE(recordedAnnounces.size(), 2u) << "the recorded host's announces, played back";
+    EXPECT_GE(mostAvatars, 2);
+    EXPECT_EQ(Logged(c, recordedNotByHost), 0);
+    EXPECT_EQ(Logged(c, "Finished Session Playback"), 1);
+    c.Do([&]() -> void {
+        NetSession* live = liveAtCal();
+        ASSERT_TRUE(live);
+        EXPECT_NE(live->info.m_sessionName, std::string("Forged"));
+        const NetSession::MemberInfo* host = live->GetHost();
+        ASSERT_TRUE(host && host->m_clientID);
+        EXPECT_EQ(host->m_clientID->GetValues(), SessionApp::Id(a)->GetValues()) << "Ada still hosts it at Cal";
+        EXPECT_GT(live->info.m_lastAnnounce.Ticks(), liveBefore) << "Ada's own announces are still taken";
+    });
 }
 
 }  // namespace

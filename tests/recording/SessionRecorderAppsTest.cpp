@@ -43,6 +43,21 @@
 #include "filecache/ChunkValidator.h"
 #include "filecache/FileCache.h"
 #include "filecache/FileCacheChunks.h"
+#include "filecache/FileCacheFiles.h"
+#include "library/capture/SelfieCam.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
+#include "platform/engine/Instantiate.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/ImageConversion.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/render/Texture2D.h"
+#include "xr/head/Head.h"
 #include "foundation/BackgroundTasks.h"
 #include "foundation/Describe.h"
 #include "foundation/SupportedControls.h"
@@ -552,3 +567,81 @@ TEST(RecordingScreen, EstimatesRecordingTimeAtThreeMiBAMinute) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr Engine::Color32 kLeftColour{255, 0, 0, 255};
+constexpr Engine::Color32 kRightColour{0, 255, 0, 255};
+
+// A wall of one colour, 200 x 200, centred at the point.
+void Wall(const char* name, Engine::Vector3 centre, Engine::Color32 colour) {
+    auto* go = Engine::GameObject::Create(name);
+    go->transform()->SetPosition(centre);
+    go->transform()->SetLocalScale(Engine::Vector3(200, 200, 1));
+    go->AddComponent<Engine::MeshFilter>()->sharedMesh = Engine::Mesh::Builtin("Cube");
+    auto material = std::make_shared<Engine::Material>(name);
+    material->SetColor(Engine::Color(colour));
+    go->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(material);
+}
+
+}  // namespace
+
+// The group photo for a recording's preview: the selfie camera goes to the
+// scene's camera point and takes the picture; what it read back is encoded
+// as PNG, kept, and stored in the file cache under the preview's file id.
+// The point faces a red wall left and a green wall right, so the picture
+// holds both, each on its own half.
+TEST_F(SessionRecorderAppsTest, TheGroupPhotoPreviewIsThePictureTheSelfieCameraReadBack) {
+    SessionApp& a = AddApp("Ada", {.build = [] {
+        Engine::Object::DontDestroyOnLoad(
+            Engine::Instantiate(Engine::Resources::Load<Engine::Template>("ZorvikGoogleVR")));
+    }});
+    ASSERT_TRUE(AllOnline());
+    ASSERT_NO_FATAL_FAILURE(PlaceLibrary(a));
+    ASSERT_TRUE(Run([&] { return a.Do([] { return NetBehaviourAvatar::localInstance() != nullptr; }); }));
+    const std::string before = a.Do([] {
+        ZorvikTest::PlaceRecorder();
+        const Engine::Vector3 at(0, 400, 0);
+        auto* point = Engine::GameObject::Create("SelfieCameraPoint");
+        point->transform()->SetPositionAndRotation(at, Engine::Quaternion::identity);
+        Wall("LeftWall", at + Engine::Vector3(-100, 0, 50.5f), kLeftColour);
+        Wall("RightWall", at + Engine::Vector3(100, 0, 50.5f), kRightColour);
+        RelayRecord::InstantGroupie();
+        return RelayRecord::PreviewPictureFileId();
+    });
+    ASSERT_TRUE(Run([&] { return a.Do([] { return Engine::Runtime::Get().Service<RelayRecord::State>().gotGroupie; }); }))
+        << "the preview was stored";
+
+    a.Do([&]() -> void {
+        const RelayRecord::State& s = Engine::Runtime::Get().Service<RelayRecord::State>();
+        const std::string id = RelayRecord::PreviewPictureFileId();
+        EXPECT_NE(id, before) << "a fresh file id";
+        ASSERT_TRUE(s.groupieImagebuffer);
+        const auto stored = FileCacheFiles::TryLoad(id);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(*stored, *s.groupieImagebuffer);
+        const auto row = FileCacheFiles::GetFileData(id);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->mediaType.value_or(""), ContentLibrary::PNGMediaType);
+
+        const auto* selfie = dynamic_cast<SelfieCam*>(Head::instance()->SelfieCam());
+        ASSERT_TRUE(selfie && selfie->tilemap && selfie->TargetRT);
+        const auto picture = Engine::ImageConversion::DecodePNG(
+            std::string_view(reinterpret_cast<const char*>(stored->data()), stored->size()));
+        ASSERT_TRUE(picture) << "a PNG";
+        EXPECT_EQ(picture->width(), selfie->TargetRT->width());
+        EXPECT_EQ(picture->height(), selfie->TargetRT->height());
+        EXPECT_TRUE(picture->GetPixels32() == selfie->tilemap->GetPixels32()) << "what the camera read back";
+        // Each half shows its wall.
+        int left = 0, right = 0;
+        const int w = picture->width(), h = picture->height();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Engine::Color32 p = picture->GetPixel32(x, y);
+                if (x < w / 2 && p == kLeftColour) ++left;
+                if (x >= w / 2 && p == kRightColour) ++right;
+            }
+        EXPECT_GT(left, w * h / 4) << "the red wall fills most of the left half";
+        EXPECT_GT(right, w * h / 4) << "the green wall fills most of the right half";
+    });
+}

@@ -513,8 +513,10 @@ void NetSessions::ReceiveAnnounce(MemoryStream& data, StreamGUID* stream, bool i
 
     ClassState& c = Class();
     NetSession* session = GetSessionInfo(incoming->m_sessionID);
-    // Played-back packets were checked when they were live.
-    if (!SessionRecorder::Playing()) {
+    // Played-back announces were checked when they were live, and the player
+    // hands on only the recorded session's own; live ones, which keep coming
+    // while a recording plays, are checked as always.
+    if (!RelayNode::DeliveringPlayedBack()) {
         const std::optional<GuidData> sender = RelaySender::Of(data, data.Position(), stream);
         if (!sender || !FromItsHost(session, *incoming, *sender)) {
             Engine::Debug::LogWarning("Dropped session announce not sent by its host: " +

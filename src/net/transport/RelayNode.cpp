@@ -359,7 +359,22 @@ void RelayNode::EndSubscribe(StreamGUID* stream, const StreamReceiverCallback& r
     if (!it->second.m_callbacks || it->second.m_callbacks->empty()) s.m_subscribedStreams.erase(it);
 }
 
-void RelayNode::CallReceivers(const GuidData& stream, MemoryStream& packet) {
+namespace {
+// Per thread: receivers run on the thread that delivers, and a nested
+// delivery (a receiver's own loop-back) sets and restores it.
+thread_local bool t_deliveringPlayedBack = false;
+}  // namespace
+
+bool RelayNode::DeliveringPlayedBack() { return t_deliveringPlayedBack; }
+
+RelayNode::PlayedBackScope::PlayedBackScope(bool playedBack) : m_was(t_deliveringPlayedBack) {
+    t_deliveringPlayedBack = playedBack;
+}
+
+RelayNode::PlayedBackScope::~PlayedBackScope() { t_deliveringPlayedBack = m_was; }
+
+void RelayNode::CallReceivers(const GuidData& stream, MemoryStream& packet, bool playedBack) {
+    const PlayedBackScope origin(playedBack);
     ClassState& s = Class();
     std::lock_guard lock(s.m_subscriptionsLock);
     ReceiverList list;
@@ -524,13 +539,13 @@ void RelayNode::InjectPlaybackDataPacket(MemoryStream& packet) {
     const auto bytes = packet.GetBuffer();
     const auto tail = RelayPackets::ReadDataTail(bytes);
     if (!tail) return;
-    QueueIncoming(bytes, ToGuidData(tail->first));
+    QueueIncoming(bytes, ToGuidData(tail->first), true);
 }
 
-void RelayNode::QueueIncoming(std::span<const std::uint8_t> bytes, const GuidData& stream) {
+void RelayNode::QueueIncoming(std::span<const std::uint8_t> bytes, const GuidData& stream, bool playedBack) {
     ClassState& s = Class();
     std::lock_guard lock(s.m_queueLock);
-    s.m_incomingStreamQueue.push_back({s.m_incomingBytes.size(), bytes.size(), stream});
+    s.m_incomingStreamQueue.push_back({s.m_incomingBytes.size(), bytes.size(), stream, playedBack});
     s.m_incomingBytes.insert(s.m_incomingBytes.end(), bytes.begin(), bytes.end());
 }
 
@@ -604,7 +619,7 @@ void RelayNode::Dispatch() {
         packet.Clear();
         packet.Write(data);
         packet.SetPosition(0);
-        CallReceivers(incoming.stream, packet);
+        CallReceivers(incoming.stream, packet, incoming.playedBack);
     }
     batch.clear();
     bytes.clear();

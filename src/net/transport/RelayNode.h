@@ -82,6 +82,7 @@ public:
         std::size_t at = 0;
         std::size_t length = 0;
         GuidData stream;
+        bool playedBack = false;  // injected by a recording's playback
     };
     // The receivers are replaced whole on every change, never edited: a
     // dispatch holds the list it began with while receivers come and go.
@@ -244,7 +245,25 @@ public:
     static IPMode ipMode() { return Class().ipMode; }
     static void SetIPMode(IPMode mode) { Class().ipMode = mode; }
     static int AddressFamily();
+    // A recorded data packet (tail included), queued as a received one and
+    // marked as played back for its receivers.
     static void InjectPlaybackDataPacket(MemoryStream& packet);
+    // True while receivers take a packet a playback injected (or what the
+    // player hands on itself inside a PlayedBackScope); false for every live
+    // packet, this client's own loop-back included. Receivers that skip a
+    // live-only check for recorded traffic ask this, never whether a
+    // recording plays: live packets keep coming meanwhile.
+    static bool DeliveringPlayedBack();
+    class PlayedBackScope {
+    public:
+        explicit PlayedBackScope(bool playedBack = true);
+        ~PlayedBackScope();
+        PlayedBackScope(const PlayedBackScope&) = delete;
+        PlayedBackScope& operator=(const PlayedBackScope&) = delete;
+
+    private:
+        bool m_was;
+    };
     static void RequestNewConfig();
     static bool IsMuted(StreamGUID* stream);
     // The session registry takes relay offload requests through this; none
@@ -299,9 +318,9 @@ private:
     static void ApplyLanClientInfo(const RelayPackets::Datagram& datagram, const Engine::UdpEndpoint& from);
     static void Poll();
     static void Dispatch();
-    static void CallReceivers(const GuidData& stream, MemoryStream& packet);
+    static void CallReceivers(const GuidData& stream, MemoryStream& packet, bool playedBack = false);
     // A data packet (tail included) queued for the frame's dispatch.
-    static void QueueIncoming(std::span<const std::uint8_t> bytes, const GuidData& stream);
+    static void QueueIncoming(std::span<const std::uint8_t> bytes, const GuidData& stream, bool playedBack = false);
     static void ApplyMute(const RelayPackets::Datagram& datagram, const Engine::UdpEndpoint& from);
     static void HandleOffload(const Engine::UdpEndpoint& from);
     // What this client subscribes and publishes at each relay, with every
