@@ -1,5 +1,6 @@
 #pragma once
-// A placeholder step of the flow: ends after one frame.
+// The flow's device set-up step: this device has nothing to set up, so it
+// ends after one frame.
 
 #include "onboarding/AbstractOnboardingStageStep.h"
 
