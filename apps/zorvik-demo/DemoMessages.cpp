@@ -55,22 +55,7 @@ std::string DemoMessages::LastBubble() {
 
 void DemoMessages::TypeNextKey() {
     auto scope = m_ada.runtime().Enter();
-    Zorvik::FlatKeyboard* keyboard = Zorvik::FlatKeyboard::Current();
-    if (!keyboard) return;
-    // On the phone its own keyboard takes the keys; on a headset the flat one.
-    if (m_typed < std::strlen(kMessage)) {
-        const char key = kMessage[m_typed++];
-        if (keyboard->keyboard2D)
-            keyboard->keyboard2D->Type(keyboard->keyboard2D->text() + key);
-        else
-            keyboard->InputString += key;
-        return;
-    }
-    if (keyboard->keyboard2D)
-        keyboard->keyboard2D->Finish(Engine::TouchScreenKeyboard::Status::Done);
-    else
-        keyboard->OnKeyEnter();
-    m_sent = true;
+    if (ZorvikDemo::TypeNextKey(kMessage, m_typed)) m_sent = true;
 }
 
 void DemoMessages::Step() {

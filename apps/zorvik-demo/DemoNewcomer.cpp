@@ -1,5 +1,7 @@
 #include "DemoNewcomer.h"
 
+#include "DemoUser.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -206,21 +208,7 @@ void DemoNewcomer::Answer() {
 }
 
 void DemoNewcomer::TypeNextKey() {
-    Zorvik::FlatKeyboard* keyboard = Zorvik::FlatKeyboard::Current();
-    if (!keyboard) return;
-    // On the phone its own keyboard takes the keys; on a headset the flat one.
-    if (m_typed < std::strlen(kAddress)) {
-        const char key = kAddress[m_typed++];
-        if (keyboard->keyboard2D)
-            keyboard->keyboard2D->Type(keyboard->keyboard2D->text() + key);
-        else
-            keyboard->InputString += key;
-        return;
-    }
-    if (keyboard->keyboard2D)
-        keyboard->keyboard2D->Finish(Engine::TouchScreenKeyboard::Status::Done);
-    else
-        keyboard->OnKeyEnter();
+    if (!ZorvikDemo::TypeNextKey(kAddress, m_typed)) return;
     m_typedAll = true;
     Reach(kTyped, std::string("\"") + kAddress + "\", one key a frame, then done");
 }

@@ -1,5 +1,7 @@
 #include "DemoUser.h"
 
+#include <cstring>
+
 #include "DemoFriends.h"
 
 #include <algorithm>
@@ -40,6 +42,7 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "session/NotificationUser.h"
 #include "voice/MicrophoneProperties.h"
+#include "ui/panes/FlatKeyboard.h"
 #include "voice/NetBehaviourVoiceComms.h"
 #include "voice/NetVoiceReceive.h"
 #include "voice/NetVoiceTransmit.h"
@@ -400,6 +403,24 @@ Hearing DemoUser::HeardFrom(const DemoUser& speaker) const {
         heard.turnedTo_s = (m_lookEnd_s >= 0 ? m_lookEnd_s : 1e9) + kTurnedTail_s;
     }
     return HearingReport::Measure(speaker.m_spoken, heard);
+}
+
+bool TypeNextKey(const char* text, std::size_t& typed) {
+    Zorvik::FlatKeyboard* keyboard = Zorvik::FlatKeyboard::Current();
+    if (!keyboard) return false;
+    if (typed < std::strlen(text)) {
+        const char key = text[typed++];
+        if (keyboard->keyboard2D)
+            keyboard->keyboard2D->Type(keyboard->keyboard2D->text() + key);
+        else
+            keyboard->InputString += key;
+        return false;
+    }
+    if (keyboard->keyboard2D)
+        keyboard->keyboard2D->Finish(Engine::TouchScreenKeyboard::Status::Done);
+    else
+        keyboard->OnKeyEnter();
+    return true;
 }
 
 }  // namespace ZorvikDemo

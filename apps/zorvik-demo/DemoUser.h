@@ -171,4 +171,11 @@ private:
     std::int64_t m_lostNow = 0;
 };
 
+// Types the next key of `text` on the open keyboard (the phone's own one, or
+// the flat one on a headset), one key a call; once all are typed, the next
+// call ends the input as the user's done key does. `typed` counts the keys
+// so far. True from the call that ended the input; false while no keyboard
+// is open.
+bool TypeNextKey(const char* text, std::size_t& typed);
+
 }  // namespace ZorvikDemo

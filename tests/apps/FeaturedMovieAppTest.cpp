@@ -19,6 +19,7 @@
 #include "standin/StandInMovies.h"
 #include "standin/StandInProfiles.h"
 #include "support/AppProcess.h"
+#include "support/NewAccounts.h"
 #include "support/AudioOut.h"
 
 namespace {
@@ -42,14 +43,7 @@ TEST(FeaturedMovieApp, ADeepLinkIntoTheViewerPlaysTheFeaturedMovieTwoSecondsAfte
     auto& profiles = backend.Area<ZorvikTest::StandInProfiles>();
     profiles.SetDefaultFeatures(R"({"features":["VideoTheatres20190814"]})");
     backend.Start();
-    backend.SetObserver([&profiles](const ZorvikTest::RecordedRequest& r) {
-        const std::string prefix = "/user/", suffix = "/account";
-        if (r.method != "PUT" || r.path.rfind(prefix, 0) != 0 || r.path.size() <= prefix.size() + suffix.size() ||
-            r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) != 0)
-            return;
-        const std::string id = r.path.substr(prefix.size(), r.path.size() - prefix.size() - suffix.size());
-        profiles.SetProfile(id, ZorvikTest::StandInProfiles::OnboardedProfile({{"name", "Tester"}}));
-    });
+    ZorvikTest::GiveNewAccountsAnOnboardedProfile(backend);
 
     const std::string url = FeaturedUrl();
     TempFolder folder;

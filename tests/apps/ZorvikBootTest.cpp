@@ -15,6 +15,7 @@
 #include "standin/StandInProfiles.h"
 #include "platform/audio/WavCodec.h"
 #include "support/AppProcess.h"
+#include "support/NewAccounts.h"
 
 namespace {
 
@@ -83,11 +84,8 @@ TEST(ZorvikApp, ChecksTheAccountWelcomesFollowsTheDeepLinkAndShutsDownInOrder) {
     std::mutex mutex;
     std::vector<std::string> created;
     backend.SetObserver([&](const ZorvikTest::RecordedRequest& r) {
-        const std::string prefix = "/user/", suffix = "/account";
-        if (r.method != "PUT" || r.path.rfind(prefix, 0) != 0 || r.path.size() <= prefix.size() + suffix.size() ||
-            r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) != 0)
-            return;
-        const std::string id = r.path.substr(prefix.size(), r.path.size() - prefix.size() - suffix.size());
+        const std::string id = ZorvikTest::CreatedAccount(r);
+        if (id.empty()) return;
         bool first = false;
         {
             std::lock_guard lock(mutex);

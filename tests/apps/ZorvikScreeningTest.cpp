@@ -17,6 +17,7 @@
 #include "standin/StandInProfiles.h"
 #include "standin/StandInReports.h"
 #include "support/AppProcess.h"
+#include "support/NewAccounts.h"
 
 namespace {
 
@@ -49,15 +50,7 @@ std::filesystem::path ResourcesWithCinema(const TempFolder& folder) {
 TEST(ZorvikScreening, ADeepLinkedScreeningReportsItsLaunchAndHeartbeatToTheBackend) {
     ZorvikTest::BackendStandIn backend;
     backend.Start();
-    backend.SetObserver([&backend](const ZorvikTest::RecordedRequest& r) {
-        const std::string prefix = "/user/", suffix = "/account";
-        if (r.method != "PUT" || r.path.rfind(prefix, 0) != 0 || r.path.size() <= prefix.size() + suffix.size() ||
-            r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) != 0)
-            return;
-        const std::string id = r.path.substr(prefix.size(), r.path.size() - prefix.size() - suffix.size());
-        backend.Area<ZorvikTest::StandInProfiles>().SetProfile(
-            id, ZorvikTest::StandInProfiles::OnboardedProfile({{"name", "Tester"}}));
-    });
+    ZorvikTest::GiveNewAccountsAnOnboardedProfile(backend);
     TempFolder folder;
     const auto resources = ResourcesWithCinema(folder);
     // The movie in the device's Downloads folder, where the local player looks.

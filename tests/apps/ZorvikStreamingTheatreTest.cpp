@@ -20,6 +20,7 @@
 #include "standin/StandInProfiles.h"
 #include "standin/StandInVideoService.h"
 #include "support/AppProcess.h"
+#include "support/NewAccounts.h"
 #include "support/AudioOut.h"
 
 namespace {
@@ -67,14 +68,7 @@ TEST(ZorvikStreamingTheatre, ADeepLinkedTheatreStreamsItsMovieThroughTheReadyPro
     auto& profiles = backend.Area<ZorvikTest::StandInProfiles>();
     profiles.SetDefaultFeatures(R"({"features":["VideoTheatres20190814"]})");
     backend.Start();
-    backend.SetObserver([&profiles](const ZorvikTest::RecordedRequest& r) {
-        const std::string prefix = "/user/", suffix = "/account";
-        if (r.method != "PUT" || r.path.rfind(prefix, 0) != 0 || r.path.size() <= prefix.size() + suffix.size() ||
-            r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) != 0)
-            return;
-        profiles.SetProfile(r.path.substr(prefix.size(), r.path.size() - prefix.size() - suffix.size()),
-                            ZorvikTest::StandInProfiles::OnboardedProfile({{"name", "Tester"}}));
-    });
+    ZorvikTest::GiveNewAccountsAnOnboardedProfile(backend);
 
     TempFolder folder;
     const auto moviePath = folder.path() / "reel.mkv";

@@ -20,6 +20,7 @@
 #include "standin/StandInProfiles.h"
 #include "standin/StandInReports.h"
 #include "support/AppProcess.h"
+#include "support/NewAccounts.h"
 #include "support/ListedExperiences.h"
 
 namespace {
@@ -69,23 +70,10 @@ std::filesystem::path ResourcesWithLounge(const TempFolder& folder) {
     return resources;
 }
 
-// The stand-in makes each new account's profile, as the backend does.
-void GiveNewAccountsAProfile(ZorvikTest::BackendStandIn& backend) {
-    backend.SetObserver([&backend](const ZorvikTest::RecordedRequest& r) {
-        const std::string prefix = "/user/", suffix = "/account";
-        if (r.method != "PUT" || r.path.rfind(prefix, 0) != 0 || r.path.size() <= prefix.size() + suffix.size() ||
-            r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) != 0)
-            return;
-        const std::string id = r.path.substr(prefix.size(), r.path.size() - prefix.size() - suffix.size());
-        backend.Area<ZorvikTest::StandInProfiles>().SetProfile(
-            id, ZorvikTest::StandInProfiles::OnboardedProfile({{"name", "Tester"}}));
-    });
-}
-
 TEST(ZorvikWiring, ADeepLinkedExperienceLoadsIsReportedAndTheShutdownTakesTheManagersDown) {
     ZorvikTest::BackendStandIn backend;
     backend.Start();
-    GiveNewAccountsAProfile(backend);
+    ZorvikTest::GiveNewAccountsAnOnboardedProfile(backend);
     auto& reports = backend.Area<ZorvikTest::StandInReports>();
     auto loungeReported = [&] {
         for (const auto& e : reports.Analytics())
@@ -130,7 +118,7 @@ TEST(ZorvikWiring, ADeepLinkedExperienceLoadsIsReportedAndTheShutdownTakesTheMan
 TEST(ZorvikWiring, ADeepLinkedJoinOfAnUnknownSessionIsToldThroughTheNotificationQueue) {
     ZorvikTest::BackendStandIn backend;
     backend.Start();
-    GiveNewAccountsAProfile(backend);
+    ZorvikTest::GiveNewAccountsAnOnboardedProfile(backend);
     TempFolder folder;
     const std::string id = "AAECAwQFBgcICQoLDA0ODw";  // sixteen bytes no session record names
     const std::string told = "Notification: " + English("Notifications_JoinFailedNoUser") + " ";
@@ -158,7 +146,7 @@ TEST_P(ZorvikListedExperience, OpensFromADeepLinkAndFadesIn) {
     const std::string id = GetParam();
     ZorvikTest::BackendStandIn backend;
     backend.Start();
-    GiveNewAccountsAProfile(backend);
+    ZorvikTest::GiveNewAccountsAnOnboardedProfile(backend);
     TempFolder folder;
     AppProcess run(ZORVIK_APP_BINARY, {"--device", ZorvikTest::GrantingDevice(folder.path()).string(), "--data", (folder.path() / "data").string(), "--backend", backend.URL(),
                                        "--deep-link", "zorvik://open/experience/" + id});
