@@ -40,6 +40,7 @@
 #include "DemoAR.h"
 #include "DemoMovie.h"
 #include "DemoNewcomer.h"
+#include "DemoConnections.h"
 #include "DemoEditor.h"
 #include "DemoFriends.h"
 #include "DemoGroupPhoto.h"
@@ -311,6 +312,8 @@ int main(int argc, char** argv) {
     };
 
     bool watching = false;
+    ZorvikDemo::DemoConnections connections(ada, ben, milestones, backend);
+    ZorvikDemo::DemoConnections::AddMilestones(milestones);
     bool joinAsked = false;
     bool answered = false;
     bool benMenuOpened = false;
@@ -329,12 +332,13 @@ int main(int argc, char** argv) {
         ada.KeysReady();
         ben.KeysReady();
         if (!watching) {
-            ben.WatchFor(ada);
+            connections.Open();
             watching = true;
         }
         // Alone still, Ada visits the avatar editor; Ben asks once she has left it.
         const bool visited = !cl.editAvatar || editor.Step(endAt_s - SimulatedRuntime::FrameClock_s());
-        if (watching && visited && !joinAsked && ben.SeesPresenceAndSession(ada)) {
+        const bool onScreen = watching && connections.SeesAda();
+        if (watching && visited && !joinAsked && ben.SeesPresenceAndSession(ada) && onScreen) {
             ben.Join(ada);
             joinAsked = true;
         }

@@ -229,6 +229,11 @@
 #include "people/MessageView.h"
 #include "people/PushNotifications.h"
 #include "people/SocialModule.h"
+#include "people/ConnectionScreenBubbleView.h"
+#include "people/ConnectionScreenPersonViews.h"
+#include "people/ConnectionScreenSelfie.h"
+#include "people/ConnectionScreenSmudges.h"
+#include "people/ConnectionScreenTabBar.h"
 #include "people/ConnectionScreenUI.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "recording/OrbiqAutoLoader.h"
@@ -407,6 +412,11 @@
     X(Zorvik::RelayRecord)                        \
     X(Zorvik::ContentUploadDialog)                \
     X(Zorvik::ConnectionScreenUI)                 \
+    X(Zorvik::ConnectionScreenBubbleView)         \
+    X(Zorvik::ConnectionScreenPersonViews)        \
+    X(Zorvik::ConnectionScreenSelfie)             \
+    X(Zorvik::ConnectionScreenSmudges)            \
+    X(Zorvik::ConnectionScreenTabBar)             \
     X(Zorvik::DuckAudioWhenInSession)             \
     X(Zorvik::Experience)                         \
     X(Zorvik::ExperienceDownloader)               \

@@ -11,10 +11,13 @@
 
 #include "foundation/DateTime.h"
 #include "foundation/GuidData.h"
+#include "platform/engine/Ref.h"
 #include "people/WhereSeen.h"
 
 namespace Zorvik {
 
+class BubbleNode2;
+class PersonView;
 struct Person;
 using PersonPtr = std::shared_ptr<Person>;
 // A set of records (a view's result set, the pending connections): by record, not by account.
@@ -46,6 +49,11 @@ struct Person {
     std::string clientProductVersion;
     DateTime firstSeenTime;
     DateTime lastSeenTime;
+    // The person view that shows this record, while one does (it may go
+    // first: a cleared view leaves the link expired, never dangling).
+    std::weak_ptr<PersonView> view;
+    // The picture bubble of the list row that shows this record, or none.
+    Engine::Ref<BubbleNode2> listSelfie;
 
     bool Has(WhereSeen flag) const noexcept { return HasAny(m_whereSeen, flag); }
     void Set(WhereSeen flag, bool on) noexcept {

@@ -1,0 +1,40 @@
+#pragma once
+// Ben's connections screen in the two-user demo: the stand-in offers Ada to
+// Ben as a random match (online, with her client id, as the backend's random
+// pages give it), Ben opens the connections screen as the app does, and its
+// people model watches her presence and her session from there. "Ben sees
+// Ada on the connections screen" is reached once her bubble is among those
+// his bubble view draws; Ben asks to join only then.
+
+#include <string>
+
+namespace ZorvikTest {
+class BackendStandIn;
+}
+
+namespace ZorvikDemo {
+
+class DemoUser;
+class Milestones;
+
+class DemoConnections {
+public:
+    static constexpr const char* kSeesAda = "Ben sees Ada on the connections screen";
+
+    static void AddMilestones(Milestones& milestones);
+
+    DemoConnections(DemoUser& ada, DemoUser& ben, Milestones& milestones, ZorvikTest::BackendStandIn& backend);
+    // Offers Ada to Ben and opens Ben's connections screen.
+    void Open();
+    // True once Ada's bubble is in Ben's bubble view (noting the milestone).
+    bool SeesAda();
+
+private:
+    DemoUser& m_ada;
+    DemoUser& m_ben;
+    Milestones& m_milestones;
+    ZorvikTest::BackendStandIn& m_backend;
+    bool m_seen = false;
+};
+
+}  // namespace ZorvikDemo

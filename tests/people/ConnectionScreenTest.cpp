@@ -1,0 +1,324 @@
+// The connections screen in one runtime with the app's pane stack, system
+// menu and templates: the person views' force layout and lines on the frame
+// clock, the pending pulse, names from peers as plain bounded labels, the
+// bubble view's show rule and the screen's close.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "menus/SystemMenu.h"
+#include "people/ConnectionScreenBubbleView.h"
+#include "people/ConnectionScreenInterface.h"
+#include "people/ConnectionScreenPersonViews.h"
+#include "people/ConnectionScreenUI.h"
+#include "people/PersonView.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/InvokeTimers.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Time.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/RichTextLabel.h"
+#include "support/DialogAnswers.h"
+#include "support/HostileNames.h"
+#include "support/RuntimeHarness.h"
+#include "ui/bubbles/BubbleNode2.h"
+#include "ui/bubbles/NodeUI.h"
+
+namespace {
+
+using Zorvik::ConnectionScreenPersonViews;
+using Zorvik::Person;
+using Zorvik::PersonPtr;
+using Zorvik::PersonSet;
+using Zorvik::WhereSeen;
+
+// A view that only answers what the person views ask.
+struct FixedView : Zorvik::ConnectionScreenInterface {
+    bool IsBubbleView() const override { return true; }
+    void Refresh() override {}
+    void SearchDone() override {}
+    const Engine::CoroutineHandle& randomSearchTask() const override { return task; }
+    void randomSearchTask(Engine::CoroutineHandle t) override { task = std::move(t); }
+    WhereSeen currentFilter() const override { return WhereSeen::Friend; }
+    void currentFilter(WhereSeen) override {}
+    const PersonSet* pendingConnections() const override { return &pending; }
+    Engine::CoroutineHandle task;
+    PersonSet pending;
+};
+
+// The app's global templates, colours and sprites, as the start-up lends them.
+void LendGlobals() {
+    auto paths = ZorvikTest::GlobalTemplatePaths();
+    const auto data = Engine::Resources::LoadJson("System/SystemGlobals").value_or(nlohmann::json::object());
+    const nlohmann::json fields = data["components"][0]["fields"];
+    auto* pool = Engine::GameObject::Create("ObjectPool");
+    Engine::Object::DontDestroyOnLoad(pool);
+    Engine::Ref<Engine::GameObject> home(pool);
+    Zorvik::NodeUI::SetGlobalsSource(
+        {[paths](const std::string& name) -> std::shared_ptr<Engine::Template> {
+             auto it = paths.find(name);
+             return it == paths.end() ? nullptr : Engine::Resources::Load<Engine::Template>(it->second);
+         },
+         [home]() -> Engine::Transform* { return home ? home->transform() : nullptr; },
+         [fields](const std::string& name) -> std::shared_ptr<Engine::Sprite> {
+             if (!fields.contains(name) || !fields[name].is_object()) return nullptr;
+             return Engine::Resources::Load<Engine::Sprite>(fields[name]["resource"].get<std::string>());
+         },
+         [fields](const std::string& name) -> std::optional<Engine::Color> {
+             if (!fields.contains(name) || !fields[name].is_array()) return std::nullopt;
+             const auto& c = fields[name];
+             return Engine::Color(c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>());
+         },
+         {}});
+}
+
+PersonPtr MakePerson(const std::string& id, WhereSeen seen, bool online = true) {
+    auto p = std::make_shared<Person>();
+    p->accountID = id;
+    p->name = id;
+    p->m_whereSeen = seen;
+    p->isOnline = online;
+    return p;
+}
+
+float Length(const Engine::Vector2& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+class ConnectionScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h.Build([] {
+            LendGlobals();
+            ZorvikTest::AddDialogHost();
+        });
+        h.StepFrames(2);
+    }
+    // A standalone person views component drawing for `view` in the system
+    // menu's bubble factory, on the bubble view's map.
+    ConnectionScreenPersonViews* MakeViews(FixedView& view) {
+        ConnectionScreenPersonViews* views = nullptr;
+        h.Build([&] {
+            auto* obj = Engine::GameObject::Create("Views");
+            obj->AddComponent<Engine::RectTransform>();
+            views = obj->AddComponent<ConnectionScreenPersonViews>();
+            for (const char* part : {"Bubbles", "BaseLines", "OverlayLines"})
+                Engine::GameObject::Create(part, obj->transform())->AddComponent<Engine::RectTransform>();
+        });
+        views->m_bubbleParent = Engine::Ref<Engine::Transform>(views->transform()->Find("Bubbles"));
+        views->m_baseLineParent = Engine::Ref<Engine::Transform>(views->transform()->Find("BaseLines"));
+        views->m_overlayLineParent = Engine::Ref<Engine::Transform>(views->transform()->Find("OverlayLines"));
+        views->Enable(&view, 1100, 300, Engine::Vector2(-550, -60));
+        views->nodeUI = Zorvik::SystemMenu::instance()->nodeUI;
+        return views;
+    }
+    std::shared_ptr<Zorvik::PersonView> ViewOf(ConnectionScreenPersonViews* views, const PersonPtr& p) {
+        for (const auto& v : views->currentViews)
+            if (v->person == p) return v;
+        return nullptr;
+    }
+
+    ZorvikTest::RuntimeHarness h;
+};
+
+TEST_F(ConnectionScreenTest, BubblesSettleAtTheirGapsNeverOutrunTheSpeedLimitAndLinesFadeFrom80To120) {
+    FixedView view;
+    ConnectionScreenPersonViews* views = MakeViews(view);
+    const Zorvik::GuidData session{12, 34};
+    auto self = MakePerson("SELF", WhereSeen::Self);
+    auto host = MakePerson("HOST", WhereSeen::Friend);
+    auto member = MakePerson("MEMBER", WhereSeen::Friend);
+    for (const auto& p : {host, member}) p->sessionGUID = session;
+    host->isSessionHost = true;
+    auto ann = MakePerson("ANN", WhereSeen::RandomMatch);
+    auto bob = MakePerson("BOB", WhereSeen::Suggested);
+    views->SyncViewUpdateViews({self, host, member, ann, bob});
+    ASSERT_EQ(views->currentViews.size(), 5u);
+    // Two strangers placed nearly on top of each other.
+    ViewOf(views, ann)->mapPosition = Engine::Vector2(500, 150);
+    ViewOf(views, bob)->mapPosition = Engine::Vector2(505, 152);
+
+    float fastest = 0;
+    for (int frame = 0; frame < 60 * 40; ++frame) {
+        std::vector<Engine::Vector2> before;
+        for (const auto& v : views->currentViews) before.push_back(v->mapPosition);
+        h.StepFrames(1);
+        views->UpdateConnectionsView();
+        const float dt = static_cast<float>(Engine::Time::unscaledDeltaTime());
+        for (std::size_t i = 0; i < before.size(); ++i)
+            if (!views->currentViews[i]->person->isSelf())
+                fastest = std::max(fastest, Length(views->currentViews[i]->mapPosition - before[i]) / dt);
+    }
+    EXPECT_LE(fastest, 100.001f);
+    EXPECT_GT(fastest, 50.0f) << "the strangers should have been pushed apart at speed";
+
+    auto gap = [&](const PersonPtr& a, const PersonPtr& b) {
+        auto va = ViewOf(views, a);
+        auto vb = ViewOf(views, b);
+        return Length(vb->mapPosition - va->mapPosition) - va->bubbleNode->GetRadius() - vb->bubbleNode->GetRadius();
+    };
+    // The centre pull leans a little on every gap.
+    EXPECT_NEAR(gap(ann, bob), 100, 3);
+    EXPECT_GE(gap(self, ann), 97);
+    EXPECT_NEAR(gap(host, member), 25, 3);
+    EXPECT_NEAR(ViewOf(views, host)->bubbleNode->GetIsolatedRadius(), 50, 0.5);
+    EXPECT_NEAR(ViewOf(views, member)->bubbleNode->GetIsolatedRadius(), 40, 0.5);
+    const auto selfView = ViewOf(views, self);
+    EXPECT_FLOAT_EQ(selfView->mapPosition.x, 550);
+    EXPECT_FLOAT_EQ(selfView->mapPosition.y, 150);
+
+    // One pair of lines, for the host and the member only, fully drawn.
+    ASSERT_EQ(views->m_connectingLines.size(), 1u);
+    const auto& line = views->m_connectingLines.begin()->second;
+    ASSERT_TRUE(line.lineObj && line.thinLineObj);
+    EXPECT_EQ(views->m_connectingLines.begin()->first, "HOSTMEMBER");
+    EXPECT_FLOAT_EQ(line.lineObj->GetComponent<Engine::Image>()->color.a, 1);
+    EXPECT_FLOAT_EQ(line.thinLineObj->GetComponent<Engine::Image>()->color.a, 1);
+
+    struct Fade {
+        float gap, alpha;
+    };
+    for (const Fade& f : std::vector<Fade>{{0, 1}, {80, 1}, {90, 0.84375f}, {100, 0.5f}, {110, 0.15625f}, {120, 0}, {200, 0}})
+        EXPECT_NEAR(views->LineAlpha(f.gap + 40 + 50, 40, 50), f.alpha, 1e-5) << "edges " << f.gap << " apart";
+
+    // The member leaves the session: the line goes in the next frame.
+    member->sessionGUID.reset();
+    h.StepFrames(1);
+    views->UpdateConnectionsView();
+    EXPECT_TRUE(views->m_connectingLines.empty());
+    h.StepFrames(1);
+    EXPECT_FALSE(line.lineObj);
+}
+
+TEST_F(ConnectionScreenTest, APendingLineStaysDarkTwoSecondsThenPulsesAtAboutPointNineFiveHertz) {
+    FixedView view;
+    ConnectionScreenPersonViews* views = MakeViews(view);
+    auto self = MakePerson("A-SELF", WhereSeen::Self);
+    auto invited = MakePerson("B-INVITED", WhereSeen::Friend);
+    view.pending = {invited};
+    views->SyncViewUpdateViews({self, invited});
+    views->ResetPulse();
+    double t = 0;
+    std::vector<double> peaks;
+    float previous = 0, rising = 0;
+    while (t < 8) {
+        h.StepFrames(1);
+        views->UpdateConnectionsView();
+        t += Engine::Time::unscaledDeltaTime();
+        const float pulse = ConnectionScreenPersonViews::pendingPulseMul();
+        if (t < 2) {
+            ASSERT_EQ(pulse, 0) << "at " << t << " s";
+        }
+        if (t > 3 && previous > pulse && rising > 0) peaks.push_back(t);
+        rising = pulse - previous;
+        previous = pulse;
+        ASSERT_EQ(views->m_connectingLines.size(), 1u);
+        const auto& line = views->m_connectingLines.begin()->second;
+        EXPECT_TRUE(line.isPending);
+        const auto a = ViewOf(views, self), b = ViewOf(views, invited);
+        const float full = views->LineAlpha(Length(b->mapPosition - a->mapPosition), a->bubbleNode->GetRadius(),
+                                            b->bubbleNode->GetRadius());
+        EXPECT_NEAR(line.lineObj->GetComponent<Engine::Image>()->color.a, full * pulse * 0.5f, 1e-4);
+    }
+    ASSERT_GE(peaks.size(), 3u);
+    const double hz = (peaks.size() - 1) / (peaks.back() - peaks.front());
+    EXPECT_NEAR(hz, 6 / (2 * 3.14159265), 0.02);
+}
+
+TEST_F(ConnectionScreenTest, NamesFromPeersShowAsTypedInBoundedLabels) {
+    FixedView view;
+    ConnectionScreenPersonViews* views = MakeViews(view);
+    std::vector<std::string> names = ZorvikTest::HostileNames();
+    PersonSet people;
+    std::vector<PersonPtr> order;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto p = MakePerson("ID" + std::to_string(i), WhereSeen::Friend);
+        p->name = names[i];
+        people.insert(p);
+        order.push_back(p);
+    }
+    const std::string tail(5000, 'x');
+    auto longName = MakePerson("LONG", WhereSeen::Friend);
+    longName->name = "<color=red>" + tail;
+    people.insert(longName);
+    views->SyncViewUpdateViews(people);
+    h.StepFrames(2);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto v = ViewOf(views, order[i]);
+        ASSERT_TRUE(v && v->bubbleNode) << names[i];
+        EXPECT_TRUE(ZorvikTest::ShowsAsTyped(v->bubbleNode->label(), names[i])) << names[i];
+    }
+    auto v = ViewOf(views, longName);
+    ASSERT_TRUE(v && v->bubbleNode);
+    const std::string shown = v->bubbleNode->label()->ReadBackText();
+    const std::string kept = ("<color=red>" + tail).substr(0, Zorvik::PersonView::kMaxLabelCharacters);
+    EXPECT_TRUE(ZorvikTest::ShowsAsTyped(v->bubbleNode->label(), kept));
+    EXPECT_EQ(shown, kept + "\u2026");
+}
+
+TEST_F(ConnectionScreenTest, TheBubbleViewShowsTheUserAndOnlineFriendsSuggestionsAndMatchesButNeverTheBlocked) {
+    Zorvik::ConnectionScreenBubbleView* bubbles = nullptr;
+    h.Build([&] {
+        auto* obj = Engine::GameObject::Create("Bubbles");
+        obj->SetActive(false);
+        bubbles = obj->AddComponent<Zorvik::ConnectionScreenBubbleView>();
+    });
+    bubbles->mCurrentFilter = Zorvik::ConnectionScreenBubbleView::kFilter;
+    ASSERT_EQ(static_cast<int>(bubbles->mCurrentFilter), 71);
+    struct Case {
+        const char* what;
+        WhereSeen seen;
+        bool online;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"the user, offline", WhereSeen::Self, false, true},
+        {"an online friend", WhereSeen::Friend, true, true},
+        {"an offline friend", WhereSeen::Friend, false, false},
+        {"an online suggestion", WhereSeen::Suggested, true, true},
+        {"an online random match", WhereSeen::RandomMatch, true, true},
+        {"a blocked online friend", WhereSeen::Friend | WhereSeen::BlockedList, true, false},
+        {"a blocked random match", WhereSeen::RandomMatch | WhereSeen::BlockedList, true, false},
+        {"an online search result", WhereSeen::SearchResult, true, false},
+        {"an online member of a watched session", WhereSeen::SeenInSession, true, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(bubbles->ShowPerson(*MakePerson("P", c.seen, c.online)), c.shown) << c.what;
+}
+
+TEST_F(ConnectionScreenTest, ClosingStaysActiveHalfASecondAndWhileTheViewUnloadsThenLeavesNothingRunning) {
+    const std::size_t timersBefore = Engine::Runtime::Get().Service<Engine::InvokeTimers>().count();
+    Zorvik::ConnectionScreenUI::Show();
+    ASSERT_TRUE(Zorvik::ConnectionScreenUI::IsActive());
+    Zorvik::ConnectionScreenUI* root = Zorvik::ConnectionScreenUI::Open();
+    ASSERT_TRUE(root && Zorvik::ConnectionScreenUI::nodeUI());
+    Engine::Ref<Engine::GameObject> screen(root->gameObject());
+    h.StepFrames(30);
+    Zorvik::ConnectionScreenUI::Show();
+    EXPECT_EQ(Zorvik::ConnectionScreenUI::Open(), root) << "a second Show opens no second screen";
+    auto* view = root->m_bubblesView->GetComponent<Zorvik::ConnectionScreenBubbleView>();
+    ASSERT_TRUE(view && view->people() && view->m_init);
+    EXPECT_TRUE(view->randomSearchTask());
+    EXPECT_GT(Engine::Runtime::Get().Service<Engine::InvokeTimers>().count(), timersBefore);
+
+    Zorvik::ConnectionScreenUI::CloseConnectionScreen();
+    const double closedAt = Engine::Time::time();
+    h.StepFrames(1);
+    while (Zorvik::ConnectionScreenUI::IsActive()) {
+        ASSERT_LT(Engine::Time::time() - closedAt, 5.0);
+        h.StepFrames(1);
+    }
+    const double activeFor = Engine::Time::time() - closedAt;
+    EXPECT_GE(activeFor, 0.5);
+    h.ExpectLogged("Unwatching all");
+    h.StepFrames(2);
+    EXPECT_FALSE(screen) << "the screen's object is gone";
+    EXPECT_EQ(Engine::Runtime::Get().Service<Engine::InvokeTimers>().count(), timersBefore);
+}
+
+}  // namespace
