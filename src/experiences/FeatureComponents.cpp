@@ -229,7 +229,11 @@
 #include "people/MessageView.h"
 #include "people/PushNotifications.h"
 #include "people/SocialModule.h"
+#include "people/AmbassadorInformation.h"
 #include "people/ConnectionScreenBubbleView.h"
+#include "people/ConnectionScreenListEntry.h"
+#include "people/ConnectionScreenListTabBar.h"
+#include "people/ConnectionScreenListView.h"
 #include "people/ConnectionScreenPersonViews.h"
 #include "people/ConnectionScreenSelfie.h"
 #include "people/ConnectionScreenSmudges.h"
@@ -412,7 +416,11 @@
     X(Zorvik::RelayRecord)                        \
     X(Zorvik::ContentUploadDialog)                \
     X(Zorvik::ConnectionScreenUI)                 \
+    X(Zorvik::AmbassadorInformation)              \
     X(Zorvik::ConnectionScreenBubbleView)         \
+    X(Zorvik::ConnectionScreenListEntry)          \
+    X(Zorvik::ConnectionScreenListTabBar)         \
+    X(Zorvik::ConnectionScreenListView)           \
     X(Zorvik::ConnectionScreenPersonViews)        \
     X(Zorvik::ConnectionScreenSelfie)             \
     X(Zorvik::ConnectionScreenSmudges)            \

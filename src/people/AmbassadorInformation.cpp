@@ -1,5 +1,7 @@
 #include "people/AmbassadorInformation.h"
 
+#include "platform/engine/ComponentRegistry.h"
+
 #include "backend/Features.h"
 #include "backend/HTTP_Request.h"
 #include "backend/Server.h"
@@ -10,6 +12,8 @@
 #include "platform/engine/Time.h"
 #include "platform/ui/RichTextBase.h"
 #include "platform/ui/RichTextLabel.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::AmbassadorInformation, "Zorvik.AmbassadorInformation");
 
 namespace Zorvik {
 
@@ -27,6 +31,13 @@ std::string Formatted(const char* format, const std::string& value) {
 }
 
 }  // namespace
+
+void AmbassadorInformation::RegisterFields(Engine::ComponentFields<AmbassadorInformation>& f) {
+    f.Add("m_label", &AmbassadorInformation::m_label);
+    f.Add("m_labelText", &AmbassadorInformation::m_labelText);
+    f.Add("m_ambassadorDecoration", &AmbassadorInformation::m_ambassadorDecoration);
+    f.Add("m_metDecoration", &AmbassadorInformation::m_metDecoration);
+}
 
 void AmbassadorInformation::Initialize(PersonPtr person) {
     m_bubbleOwner = std::move(person);

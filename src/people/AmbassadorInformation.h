@@ -15,6 +15,8 @@
 namespace Engine {
 class GameObject;
 class RichTextLabel;
+template <class C>
+class ComponentFields;
 }  // namespace Engine
 
 namespace Zorvik {
@@ -39,6 +41,7 @@ public:
     void SetLabelText();
     // "<hours>h" up to 47 hours, then "<days>d".
     static std::string SecondsToHoursDays(std::int64_t seconds);
+    static void RegisterFields(Engine::ComponentFields<AmbassadorInformation>& f);
 
 protected:
     void OnEnable() override;

@@ -6,7 +6,6 @@
 #include "net/sessions/SessionConnector.h"
 #include "people/ConnectionScreenPersonViews.h"
 #include "people/ConnectionScreenUI.h"
-#include "platform/engine/ComponentFields.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "ui/bubbles/BubbleNode2.h"
@@ -115,7 +114,7 @@ void ConnectionScreenBubbleView::Update() {
 Engine::Coroutine ConnectionScreenBubbleView::Unload() {
     if (m_people) {
         Engine::Coroutine deinit = m_people->Deinit();
-        co_await deinit;
+        co_await std::move(deinit);
     }
     m_people.reset();
     currentPeople.clear();

@@ -10,7 +10,6 @@
 #include "people/ConnectionScreenUI.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/ComponentFields.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/bubbles/BubbleGaze.h"
+#include "ui/bubbles/BubbleLabel.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
 #include "xr/reality/ZorvikDynamicReality.h"
@@ -155,7 +155,7 @@ void ConnectionScreenPersonViews::PlaceInBubbleView(PersonView& view) {
         bubble->labelBG->transform()->SetLocalScale(Engine::Vector3(0.7f, 0.7f, 0.7f));
     if (const auto tmpl = NodeUI::GlobalTemplate("AmbassadorTemplate"); tmpl && bubble->scaler) {
         if (Engine::GameObject* circle =
-                SceneObjectExt::CloneTemplate(tmpl, bubble->scaler.get(), "AmbassadorCircle", true)) {
+                SceneObjectExt::CloneTemplate(tmpl, bubble->scaler->transform(), "AmbassadorCircle", true)) {
             circle->transform()->SetLocalRotation(Engine::Quaternion::identity);
             circle->transform()->SetSiblingIndex(3);
             if (auto* info = circle->GetComponent<AmbassadorInformation>()) info->Initialize(view.person);
@@ -367,10 +367,10 @@ void ConnectionScreenPersonViews::PlaceLine(Engine::GameObject* line, const Engi
     auto* rect = line->GetComponent<Engine::RectTransform>();
     if (!rect) return;
     const Engine::Vector2 mid = (a + b) / 2 + m_origin;
-    rect->SetLocalPosition(Engine::Vector3(mid.x, mid.y, 0));
+    rect->SetAnchoredPosition(mid);
     rect->SetSizeDelta(Engine::Vector2(Length(b - a), width));
     const float angle = std::atan2(b.y - a.y, b.x - a.x) * 180.0f / 3.14159265358979f;
-    rect->SetLocalRotation(Engine::Quaternion::Euler(0, 0, angle));
+    rect->transform()->SetLocalRotation(Engine::Quaternion::Euler(0, 0, angle));
 }
 
 }  // namespace Zorvik

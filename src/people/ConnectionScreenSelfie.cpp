@@ -6,7 +6,6 @@
 #include "backend/Profile.h"
 #include "backend/ProfilePictureFetcher.h"
 #include "backend/Users.h"
-#include "platform/engine/ComponentFields.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"

@@ -2,7 +2,6 @@
 
 #include "people/FriendRequests.h"
 #include "people/MessageHandler.h"
-#include "platform/engine/ComponentFields.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 

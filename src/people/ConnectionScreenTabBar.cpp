@@ -1,9 +1,9 @@
 #include "people/ConnectionScreenTabBar.h"
 
 #include "people/ConnectionScreenUI.h"
-#include "platform/engine/ComponentFields.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/Image.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/bubbles/TabBar.h"

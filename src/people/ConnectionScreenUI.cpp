@@ -8,7 +8,7 @@
 #include "foundation/SceneObjectExt.h"
 #include "menus/SystemMenu.h"
 #include "people/ConnectionScreenBubbleView.h"
-#include "platform/engine/ComponentFields.h"
+#include "people/ConnectionScreenListView.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -132,9 +132,13 @@ Engine::Coroutine ConnectionScreenUI::Destroy() {
     if (Engine::GameObject* view = m_bubblesView.get())
         if (auto* bubbles = view->GetComponent<ConnectionScreenBubbleView>()) {
             Engine::Coroutine unload = bubbles->Unload();
-            co_await unload;
+            co_await std::move(unload);
         }
-    // The list view's model goes with it in the same way once it has one.
+    if (Engine::GameObject* view = m_listView.get())
+        if (auto* list = view->GetComponent<ConnectionScreenListView>()) {
+            Engine::Coroutine unload = list->Unload();
+            co_await std::move(unload);
+        }
     OpenScreen& open = Current();
     Engine::GameObject* obj = open.m_connectionScreenObj.get();
     open.m_connectionScreenUI.reset();

@@ -20,7 +20,6 @@ namespace Zorvik {
 
 namespace {
 
-constexpr std::int32_t kAllowSpectate = 2;
 
 Engine::Color Colour(const char* name, const Engine::Color& fallback = Engine::Color::white) {
     return NodeUI::GlobalColour(name).value_or(fallback);

@@ -13,6 +13,12 @@
 #include "menus/SystemMenu.h"
 #include "people/ConnectionScreenBubbleView.h"
 #include "people/ConnectionScreenInterface.h"
+#include "people/ConnectionScreenListEntry.h"
+#include "people/ConnectionScreenListView.h"
+#include "people/Friends.h"
+#include "people/People.h"
+#include "ui/panes/FlatKeyboard.h"
+#include "ui/panes/VRSlider.h"
 #include "people/ConnectionScreenPersonViews.h"
 #include "people/ConnectionScreenUI.h"
 #include "people/PersonView.h"
@@ -122,6 +128,26 @@ protected:
         for (const auto& v : views->currentViews)
             if (v->person == p) return v;
         return nullptr;
+    }
+
+    // The real screen opened, then its list view; its model holds `people`
+    // (and the user) and the list shows the tab given.
+    Zorvik::ConnectionScreenListView* OpenList(const std::vector<PersonPtr>& people) {
+        Zorvik::ConnectionScreenUI::Show();
+        h.StepFrames(2);
+        Zorvik::ConnectionScreenUI::ShowListView();
+        h.StepFrames(2);
+        Zorvik::ConnectionScreenUI* root = Zorvik::ConnectionScreenUI::Open();
+        auto* list = root && root->m_listView ? root->m_listView->GetComponent<Zorvik::ConnectionScreenListView>() : nullptr;
+        if (!list || !list->people()) return nullptr;
+        for (const auto& p : people) list->people()->AddPerson(p->accountID, p);
+        list->Refresh();
+        return list;
+    }
+    static std::vector<std::string> Listed(const Zorvik::ConnectionScreenListView& list) {
+        std::vector<std::string> ids;
+        for (const auto& p : list.sortedPeople) ids.push_back(p->accountID);
+        return ids;
     }
 
     ZorvikTest::RuntimeHarness h;
@@ -319,6 +345,94 @@ TEST_F(ConnectionScreenTest, ClosingStaysActiveHalfASecondAndWhileTheViewUnloads
     h.StepFrames(2);
     EXPECT_FALSE(screen) << "the screen's object is gone";
     EXPECT_EQ(Engine::Runtime::Get().Service<Engine::InvokeTimers>().count(), timersBefore);
+}
+
+TEST_F(ConnectionScreenTest, EachTabListsItsPeopleAndTheBlockedOnlyUnderBlocked) {
+    Zorvik::Friends* friends = nullptr;
+    h.Build([&] { friends = Engine::GameObject::Create("Friends")->AddComponent<Zorvik::Friends>(); });
+    h.StepFrames(1);
+    auto fay = MakePerson("FAY", WhereSeen::Friend);
+    fay->name = "Fay";
+    auto abe = MakePerson("ABE", WhereSeen::Friend, false);
+    abe->name = "Abe";
+    auto bea = MakePerson("BEA", WhereSeen::Friend | WhereSeen::BlockedList);
+    bea->name = "Bea";
+    auto req = MakePerson("REQ", WhereSeen::PendingFriend);
+    auto ign = MakePerson("IGN", WhereSeen::PendingFriend);
+    auto ignMail = MakePerson("IGNMAIL", WhereSeen::PendingFriend | WhereSeen::OutstandingMail);
+    auto sug = MakePerson("SUG", WhereSeen::Suggested | WhereSeen::BlockedList);
+    friends->SetState("IGN", Zorvik::FriendState::IGNORED);
+    friends->SetState("IGNMAIL", Zorvik::FriendState::IGNORED);
+    Zorvik::ConnectionScreenListView* list = OpenList({fay, abe, bea, req, ign, ignMail, sug});
+    ASSERT_TRUE(list);
+    using Tab = Zorvik::ConnectionScreenListView::SelectedTab;
+    EXPECT_EQ(list->selectedTab, Tab::Friends);
+    EXPECT_EQ(Listed(*list), (std::vector<std::string>{"ABE", "FAY"})) << "by name, an offline friend too";
+    struct Case {
+        WhereSeen filter;
+        Tab tab;
+        std::vector<std::string> listed;
+    };
+    const std::vector<Case> cases = {
+        {WhereSeen::PendingFriend | WhereSeen::OutstandingMail, Tab::Pending, {"IGNMAIL", "REQ"}},
+        {WhereSeen::BlockedList, Tab::Blocked, {"BEA", "SUG"}},
+        {WhereSeen::Suggested, Tab::Suggested, {}},
+        {WhereSeen::Friend, Tab::Friends, {"ABE", "FAY"}},
+    };
+    for (const Case& c : cases) {
+        list->SetNewView(c.filter, c.tab, {});
+        EXPECT_EQ(Listed(*list), c.listed) << static_cast<int>(c.tab);
+    }
+    // The tab already shown: nothing is re-sorted.
+    auto late = MakePerson("AAA", WhereSeen::Friend);
+    list->people()->AddPerson(late->accountID, late);
+    list->SetNewView(WhereSeen::Friend, Tab::Friends, {});
+    EXPECT_EQ(Listed(*list), (std::vector<std::string>{"ABE", "FAY"}));
+}
+
+TEST_F(ConnectionScreenTest, FortyPeopleKeepSixRowsAndAReleaseGlidesToTheLastRowInHalfASecond) {
+    std::vector<PersonPtr> people;
+    for (int i = 0; i < 40; ++i) {
+        auto p = MakePerson("F" + std::to_string(100 + i), WhereSeen::Friend);
+        p->name = "Friend " + std::to_string(100 + i);
+        people.push_back(p);
+    }
+    Zorvik::ConnectionScreenListView* list = OpenList(people);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->sortedPeople.size(), 40u);
+    EXPECT_EQ(Engine::Object::FindObjectsOfType<Zorvik::ConnectionScreenListEntry>(true).size(), 6u);
+    Zorvik::VRSlider* slider = list->m_slider.get();
+    ASSERT_TRUE(slider);
+
+    // A value that is not a number changes nothing.
+    list->SetScrollPosCallback(slider, 50, false);
+    const float scroll = list->m_scrollPosition, prev = list->m_prevScrollVal, dir = list->m_scrollDir;
+    list->SetScrollPosCallback(slider, std::nanf(""), true);
+    EXPECT_EQ(list->m_scrollPosition, scroll);
+    EXPECT_EQ(list->m_prevScrollVal, prev);
+    EXPECT_EQ(list->m_scrollDir, dir);
+    EXPECT_FALSE(list->m_scrollToFinal);
+
+    // Dragged down between the last two rows and let go.
+    list->SetScrollPosCallback(slider, 97, false);
+    list->SetScrollPosCallback(slider, 97, true);
+    const double releasedAt = Engine::Time::time();
+    ASSERT_TRUE(h.RunUntil([&] { return !list->m_scrollToFinal; }, 40));
+    EXPECT_LE(Engine::Time::time() - releasedAt, 0.5 + 1e-6);
+    EXPECT_FLOAT_EQ(list->m_prevScrollVal, 3900);
+    EXPECT_EQ(list->m_selected, 39);
+    EXPECT_NEAR(slider->value, 100, 1e-3);
+    // Six rows still; the last person is drawn in a row and selected.
+    EXPECT_EQ(Engine::Object::FindObjectsOfType<Zorvik::ConnectionScreenListEntry>(true).size(), 6u);
+    int drawnLast = 0;
+    for (const auto& row : list->m_entries)
+        if (row && row->m_person == people.back()) {
+            ++drawnLast;
+            h.StepFrames(1);
+            EXPECT_TRUE(row->m_selected);
+            EXPECT_FLOAT_EQ(row->m_currentLerp, 1);
+        }
+    EXPECT_EQ(drawnLast, 1);
 }
 
 }  // namespace
