@@ -163,7 +163,10 @@ void ConnectionScreenPersonViews::PlaceInBubbleView(PersonView& view) {
     }
     if (m_enableActions) {
         const PersonPtr person = view.person;
-        bubble->SetAction([this, person](BubbleNode2*) { OnSelected(person); });
+        const Engine::Ref<ConnectionScreenPersonViews> self(this);
+        bubble->SetAction([self, person](BubbleNode2*) {
+            if (ConnectionScreenPersonViews* views = self.get()) views->OnSelected(person);
+        });
     }
     ConnectionScreenSelfie::ShowSelfie(*view.person, bubble, true);
 }
@@ -182,7 +185,10 @@ void ConnectionScreenPersonViews::PlaceInListView(PersonView& view) {
     Reparent(bubble);
     if (m_enableActions) {
         const PersonPtr person = view.person;
-        bubble->SetAction([this, person](BubbleNode2*) { OnSelected(person); });
+        const Engine::Ref<ConnectionScreenPersonViews> self(this);
+        bubble->SetAction([self, person](BubbleNode2*) {
+            if (ConnectionScreenPersonViews* views = self.get()) views->OnSelected(person);
+        });
     }
     ConnectionScreenSelfie::ShowSelfie(*view.person, bubble, false);
 }

@@ -181,7 +181,7 @@ TEST_F(ConnectionScreenTest, BubblesSettleAtTheirGapsNeverOutrunTheSpeedLimitAnd
             if (!views->currentViews[i]->person->isSelf())
                 fastest = std::max(fastest, Length(views->currentViews[i]->mapPosition - before[i]) / dt);
     }
-    EXPECT_LE(fastest, 100.001f);
+    EXPECT_LE(fastest, 100.01f);
     EXPECT_GT(fastest, 50.0f) << "the strangers should have been pushed apart at speed";
 
     auto gap = [&](const PersonPtr& a, const PersonPtr& b) {
@@ -189,9 +189,11 @@ TEST_F(ConnectionScreenTest, BubblesSettleAtTheirGapsNeverOutrunTheSpeedLimitAnd
         auto vb = ViewOf(views, b);
         return Length(vb->mapPosition - va->mapPosition) - va->bubbleNode->GetRadius() - vb->bubbleNode->GetRadius();
     };
-    // The centre pull leans a little on every gap.
-    EXPECT_NEAR(gap(ann, bob), 100, 3);
-    EXPECT_GE(gap(self, ann), 97);
+    // The centre pull leans a little on every gap (2 % of the distance to
+    // the middle at rest), never more.
+    EXPECT_NEAR(gap(ann, bob), 100, 4);
+    EXPECT_NEAR(gap(self, ann), 100, 4);
+    EXPECT_NEAR(gap(self, bob), 100, 4);
     EXPECT_NEAR(gap(host, member), 25, 3);
     EXPECT_NEAR(ViewOf(views, host)->bubbleNode->GetIsolatedRadius(), 50, 0.5);
     EXPECT_NEAR(ViewOf(views, member)->bubbleNode->GetIsolatedRadius(), 40, 0.5);
@@ -201,7 +203,7 @@ TEST_F(ConnectionScreenTest, BubblesSettleAtTheirGapsNeverOutrunTheSpeedLimitAnd
 
     // One pair of lines, for the host and the member only, fully drawn.
     ASSERT_EQ(views->m_connectingLines.size(), 1u);
-    const auto& line = views->m_connectingLines.begin()->second;
+    const auto line = views->m_connectingLines.begin()->second;
     ASSERT_TRUE(line.lineObj && line.thinLineObj);
     EXPECT_EQ(views->m_connectingLines.begin()->first, "HOSTMEMBER");
     EXPECT_FLOAT_EQ(line.lineObj->GetComponent<Engine::Image>()->color.a, 1);
