@@ -10,7 +10,6 @@
 #include "people/ConnectionScreenUI.h"
 #include "platform/engine/GameObject.h"
 #include "standin/BackendStandIn.h"
-#include "standin/StandInPeople.h"
 #include "ui/bubbles/BubbleNode2.h"
 
 namespace ZorvikDemo {
@@ -24,11 +23,10 @@ DemoConnections::DemoConnections(DemoUser& ada, DemoUser& ben, Milestones& miles
 void DemoConnections::Open() {
     const auto& client = m_ada.ids().client;
     const std::vector<std::uint8_t> bytes(client.begin(), client.end());
-    nlohmann::json entry = {{"id", m_ada.account()},
-                            {"name", m_ada.name()},
-                            {"online", true},
-                            {"clientID", Zorvik::ServerUtils::ToBase64URL(bytes)}};
-    m_backend.Area<ZorvikTest::StandInPeople>().SetRandomPool({entry});
+    const nlohmann::json entry = {
+        {"id", m_ada.account()}, {"name", m_ada.name()}, {"clientID", Zorvik::ServerUtils::ToBase64URL(bytes)}};
+    const nlohmann::json suggested = {{"suggested", nlohmann::json::array({entry})}};
+    m_backend.SetDocument("/user/" + m_ben.account() + "/friends/suggested", suggested.dump());
     auto scope = m_ben.runtime().Enter();
     Zorvik::ConnectionScreenUI::Show();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Ben's connections screen in the two-user demo: the stand-in offers Ada to
-// Ben as a random match (online, with her client id, as the backend's random
-// pages give it), Ben opens the connections screen as the app does, and its
+// Ben's connections screen in the two-user demo: the stand-in suggests Ada
+// to Ben (with her client id, as the backend's suggested-friends document
+// gives it), Ben opens the connections screen as the app does, and its
 // people model watches her presence and her session from there. "Ben sees
 // Ada on the connections screen" is reached once her bubble is among those
 // his bubble view draws; Ben asks to join only then.
@@ -24,7 +24,7 @@ public:
     static void AddMilestones(Milestones& milestones);
 
     DemoConnections(DemoUser& ada, DemoUser& ben, Milestones& milestones, ZorvikTest::BackendStandIn& backend);
-    // Offers Ada to Ben and opens Ben's connections screen.
+    // Suggests Ada to Ben and opens Ben's connections screen.
     void Open();
     // True once Ada's bubble is in Ben's bubble view (noting the milestone).
     bool SeesAda();

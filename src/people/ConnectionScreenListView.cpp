@@ -112,6 +112,8 @@ void ConnectionScreenListView::OnEnable() {
 }
 
 void ConnectionScreenListView::OnDisable() {
+    // Covered by the search keyboard, the search goes on; otherwise it stops with the view.
+    if (!FlatKeyboard::IsActive()) StopSearch();
     StopAllCoroutines();
     mRandomSearchTask = {};
 }
@@ -141,6 +143,7 @@ void ConnectionScreenListView::RefreshStatus() {
 
 void ConnectionScreenListView::SetNewView(WhereSeen filter, SelectedTab tab, const TabInfo& info) {
     if (tab == selectedTab) return;
+    StopSearch();
     if (FlatKeyboard::IsActive()) FlatKeyboard::Close();
     ConnectionScreenListEntry::shared().m_selectionIndex = 0;
     if (ConnectionScreenPersonViews* views = m_connectionScreenViews.get()) views->ClearViews();
@@ -178,7 +181,23 @@ void ConnectionScreenListView::SelectTabSearch(TabInfo& info) {
     if (m_people) m_people->RemoveSearchResults();
     doneInput = false;
     Refresh();
-    StartCoroutine(KeyboardSearchTask());
+    StopSearch();
+    m_searchTask = RunOnScreen(KeyboardSearchTask());
+}
+
+Engine::CoroutineHandle ConnectionScreenListView::RunOnScreen(Engine::Coroutine task) {
+    // The keyboard's pane covers this view (which deactivates it): the search
+    // runs on the screen's root, which stays active while the screen is open.
+    ConnectionScreenUI* root = ConnectionScreenUI::Open();
+    if (root && root->gameObject()->activeInHierarchy()) return root->StartCoroutine(std::move(task));
+    return StartCoroutine(std::move(task));
+}
+
+void ConnectionScreenListView::StopSearch() {
+    if (!m_searchTask) return;
+    if (ConnectionScreenUI* root = ConnectionScreenUI::Open()) root->StopCoroutine(m_searchTask);
+    StopCoroutine(m_searchTask);
+    m_searchTask = {};
 }
 
 Engine::Coroutine ConnectionScreenListView::KeyboardSearchTask() {
@@ -210,7 +229,8 @@ Engine::Coroutine ConnectionScreenListView::TypedSearch(std::string text) {
 
 void ConnectionScreenListView::SearchQuery(const std::string& text) {
     doneInput = true;
-    StartCoroutine(TypedSearch(text));
+    StopSearch();
+    m_searchTask = RunOnScreen(TypedSearch(text));
 }
 
 void ConnectionScreenListView::SearchQueryKeyboardBack() {
@@ -442,6 +462,7 @@ Engine::Coroutine ConnectionScreenListView::StatusTask() {
 }
 
 Engine::Coroutine ConnectionScreenListView::Unload() {
+    StopSearch();
     if (m_people) {
         Engine::Coroutine deinit = m_people->Deinit();
         co_await std::move(deinit);

@@ -151,6 +151,9 @@ private:
     Engine::Coroutine SessionTask();
     Engine::Coroutine KeyboardSearchTask();
     Engine::Coroutine TypedSearch(std::string text);
+    Engine::CoroutineHandle RunOnScreen(Engine::Coroutine task);
+    void StopSearch();
+    Engine::CoroutineHandle m_searchTask;
 };
 
 }  // namespace Zorvik
