@@ -32,6 +32,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichTextLabel.h"
+#include "ConnectionScreenGlobals.h"
 #include "support/DialogAnswers.h"
 #include "support/HostileNames.h"
 #include "support/RuntimeHarness.h"
@@ -60,32 +61,6 @@ struct FixedView : Zorvik::ConnectionScreenInterface {
     PersonSet pending;
 };
 
-// The app's global templates, colours and sprites, as the start-up lends them.
-void LendGlobals() {
-    auto paths = ZorvikTest::GlobalTemplatePaths();
-    const auto data = Engine::Resources::LoadJson("System/SystemGlobals").value_or(nlohmann::json::object());
-    const nlohmann::json fields = data["components"][0]["fields"];
-    auto* pool = Engine::GameObject::Create("ObjectPool");
-    Engine::Object::DontDestroyOnLoad(pool);
-    Engine::Ref<Engine::GameObject> home(pool);
-    Zorvik::NodeUI::SetGlobalsSource(
-        {[paths](const std::string& name) -> std::shared_ptr<Engine::Template> {
-             auto it = paths.find(name);
-             return it == paths.end() ? nullptr : Engine::Resources::Load<Engine::Template>(it->second);
-         },
-         [home]() -> Engine::Transform* { return home ? home->transform() : nullptr; },
-         [fields](const std::string& name) -> std::shared_ptr<Engine::Sprite> {
-             if (!fields.contains(name) || !fields[name].is_object()) return nullptr;
-             return Engine::Resources::Load<Engine::Sprite>(fields[name]["resource"].get<std::string>());
-         },
-         [fields](const std::string& name) -> std::optional<Engine::Color> {
-             if (!fields.contains(name) || !fields[name].is_array()) return std::nullopt;
-             const auto& c = fields[name];
-             return Engine::Color(c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>());
-         },
-         {}});
-}
-
 PersonPtr MakePerson(const std::string& id, WhereSeen seen, bool online = true) {
     auto p = std::make_shared<Person>();
     p->accountID = id;
@@ -101,7 +76,7 @@ class ConnectionScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         h.Build([] {
-            LendGlobals();
+            ZorvikTest::LendScreenGlobals();
             ZorvikTest::AddDialogHost();
         });
         h.StepFrames(2);
