@@ -121,8 +121,13 @@ void ConnectionScreenPersonViews::SyncViewUpdateViews(const PersonSet& people) {
         std::erase(currentViews, v);
     }
     const bool bubbleView = !m_connectionScreenInterface || m_connectionScreenInterface->IsBubbleView();
-    for (const PersonPtr& p : people) {
-        if (!p || !p->view.expired()) continue;
+    // New people in account order: from a fixed seed the same people start
+    // at the same places whatever the records' addresses.
+    std::vector<PersonPtr> fresh;
+    for (const PersonPtr& p : people)
+        if (p && p->view.expired()) fresh.push_back(p);
+    std::sort(fresh.begin(), fresh.end(), [](const PersonPtr& a, const PersonPtr& b) { return a->accountID < b->accountID; });
+    for (const PersonPtr& p : fresh) {
         auto view = PersonView::Make(p);
         if (bubbleView)
             PlaceInBubbleView(*view);

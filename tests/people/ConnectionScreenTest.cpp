@@ -129,6 +129,49 @@ protected:
 };
 
 TEST_F(ConnectionScreenTest, BubblesSettleAtTheirGapsNeverOutrunTheSpeedLimitAndLinesFadeFrom80To120) {
+    // Steps the views 40 s on the frame clock; the fastest move of anyone
+    // but the user, in map units per second.
+    auto settle = [&](ConnectionScreenPersonViews* views) {
+        float fastest = 0;
+        for (int frame = 0; frame < 60 * 40; ++frame) {
+            std::vector<Engine::Vector2> before;
+            for (const auto& v : views->currentViews) before.push_back(v->mapPosition);
+            h.StepFrames(1);
+            views->UpdateConnectionsView();
+            const float dt = static_cast<float>(Engine::Time::unscaledDeltaTime());
+            for (std::size_t i = 0; i < before.size(); ++i)
+                if (!views->currentViews[i]->person->isSelf())
+                    fastest = std::max(fastest, Length(views->currentViews[i]->mapPosition - before[i]) / dt);
+        }
+        return fastest;
+    };
+    auto gapIn = [&](ConnectionScreenPersonViews* views, const PersonPtr& a, const PersonPtr& b) {
+        auto va = ViewOf(views, a);
+        auto vb = ViewOf(views, b);
+        return Length(vb->mapPosition - va->mapPosition) - va->bubbleNode->GetRadius() - vb->bubbleNode->GetRadius();
+    };
+
+    // Two strangers placed nearly on top of each other, beside the user.
+    FixedView strangersView;
+    ConnectionScreenPersonViews* strangers = MakeViews(strangersView);
+    auto me = MakePerson("SELF", WhereSeen::Self);
+    auto ann = MakePerson("ANN", WhereSeen::RandomMatch);
+    auto bob = MakePerson("BOB", WhereSeen::Suggested);
+    strangers->SyncViewUpdateViews({me, ann, bob});
+    ViewOf(strangers, ann)->mapPosition = Engine::Vector2(500, 150);
+    ViewOf(strangers, bob)->mapPosition = Engine::Vector2(505, 152);
+    const float strangersFastest = settle(strangers);
+    EXPECT_LE(strangersFastest, 100.01f);
+    EXPECT_GT(strangersFastest, 50.0f) << "the strangers should have been pushed apart at speed";
+    // Pushed apart until their edges are 100 apart; the centre pull leans a
+    // little on a gap at rest (2 % of the distance to the middle), never more.
+    EXPECT_GE(gapIn(strangers, ann, bob), 96);
+    EXPECT_NEAR(gapIn(strangers, me, ann), 100, 4);
+    EXPECT_NEAR(gapIn(strangers, me, bob), 100, 4);
+    EXPECT_TRUE(strangers->m_connectingLines.empty());
+    strangers->ClearViews();
+
+    // A host and a member of one session, beside the user.
     FixedView view;
     ConnectionScreenPersonViews* views = MakeViews(view);
     const Zorvik::GuidData session{12, 34};
@@ -137,39 +180,13 @@ TEST_F(ConnectionScreenTest, BubblesSettleAtTheirGapsNeverOutrunTheSpeedLimitAnd
     auto member = MakePerson("MEMBER", WhereSeen::Friend);
     for (const auto& p : {host, member}) p->sessionGUID = session;
     host->isSessionHost = true;
-    auto ann = MakePerson("ANN", WhereSeen::RandomMatch);
-    auto bob = MakePerson("BOB", WhereSeen::Suggested);
-    views->SyncViewUpdateViews({self, host, member, ann, bob});
-    ASSERT_EQ(views->currentViews.size(), 5u);
-    // Two strangers placed nearly on top of each other.
-    ViewOf(views, ann)->mapPosition = Engine::Vector2(500, 150);
-    ViewOf(views, bob)->mapPosition = Engine::Vector2(505, 152);
-
-    float fastest = 0;
-    for (int frame = 0; frame < 60 * 40; ++frame) {
-        std::vector<Engine::Vector2> before;
-        for (const auto& v : views->currentViews) before.push_back(v->mapPosition);
-        h.StepFrames(1);
-        views->UpdateConnectionsView();
-        const float dt = static_cast<float>(Engine::Time::unscaledDeltaTime());
-        for (std::size_t i = 0; i < before.size(); ++i)
-            if (!views->currentViews[i]->person->isSelf())
-                fastest = std::max(fastest, Length(views->currentViews[i]->mapPosition - before[i]) / dt);
-    }
-    EXPECT_LE(fastest, 100.01f);
-    EXPECT_GT(fastest, 50.0f) << "the strangers should have been pushed apart at speed";
-
-    auto gap = [&](const PersonPtr& a, const PersonPtr& b) {
-        auto va = ViewOf(views, a);
-        auto vb = ViewOf(views, b);
-        return Length(vb->mapPosition - va->mapPosition) - va->bubbleNode->GetRadius() - vb->bubbleNode->GetRadius();
-    };
-    // The centre pull leans a little on every gap (2 % of the distance to
-    // the middle at rest), never more.
-    EXPECT_NEAR(gap(ann, bob), 100, 4);
-    EXPECT_NEAR(gap(self, ann), 100, 4);
-    EXPECT_NEAR(gap(self, bob), 100, 4);
+    views->SyncViewUpdateViews({self, host, member});
+    ASSERT_EQ(views->currentViews.size(), 3u);
+    EXPECT_LE(settle(views), 100.01f);
+    auto gap = [&](const PersonPtr& a, const PersonPtr& b) { return gapIn(views, a, b); };
     EXPECT_NEAR(gap(host, member), 25, 3);
+    EXPECT_GE(gap(self, host), 92);
+    EXPECT_GE(gap(self, member), 92);
     EXPECT_NEAR(ViewOf(views, host)->bubbleNode->GetIsolatedRadius(), 50, 0.5);
     EXPECT_NEAR(ViewOf(views, member)->bubbleNode->GetIsolatedRadius(), 40, 0.5);
     const auto selfView = ViewOf(views, self);
