@@ -8,6 +8,8 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::AvatarCustomizationSliderCheeks, "Zorvik.Avata
 
 namespace Zorvik {
 
+void AvatarCustomizationSliderCheeks::RegisterFields(Engine::ComponentFields<AvatarCustomizationSliderCheeks>& f) { AddSliderSceneFields(f); }
+
 BlendShapeBased& AvatarCustomizationSliderCheeks::part(ChangeClothes& clothes) const { return clothes.m_cheeks; }
 
 std::uint32_t AvatarCustomizationSliderCheeks::shapeRejigBit() const { return RejigMask::Cheeks; }

@@ -8,6 +8,8 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::AvatarCustomizationSliderEars, "Zorvik.AvatarC
 
 namespace Zorvik {
 
+void AvatarCustomizationSliderEars::RegisterFields(Engine::ComponentFields<AvatarCustomizationSliderEars>& f) { AddSliderSceneFields(f); }
+
 BlendShapeBased& AvatarCustomizationSliderEars::part(ChangeClothes& clothes) const { return clothes.m_ears; }
 
 std::uint32_t AvatarCustomizationSliderEars::shapeRejigBit() const { return RejigMask::Ears; }

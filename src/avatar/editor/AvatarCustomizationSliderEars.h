@@ -16,7 +16,7 @@ public:
     std::uint32_t shapeRejigBit() const override;
     std::optional<LocalizedStrings> title() const override { return LocalizedStrings::AvatarCust_2_0_Opt_Ears; }
 
-    static void RegisterFields(Engine::ComponentFields<AvatarCustomizationSliderEars>& f) { AddSliderSceneFields(f); }
+    static void RegisterFields(Engine::ComponentFields<AvatarCustomizationSliderEars>& f);
 };
 
 }  // namespace Zorvik

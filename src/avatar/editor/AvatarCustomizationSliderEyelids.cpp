@@ -8,6 +8,8 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::AvatarCustomizationSliderEyelids, "Zorvik.Avat
 
 namespace Zorvik {
 
+void AvatarCustomizationSliderEyelids::RegisterFields(Engine::ComponentFields<AvatarCustomizationSliderEyelids>& f) { AddSliderSceneFields(f); }
+
 BlendShapeBased& AvatarCustomizationSliderEyelids::part(ChangeClothes& clothes) const { return clothes.m_eyelids; }
 
 std::uint32_t AvatarCustomizationSliderEyelids::shapeRejigBit() const { return RejigMask::Eyes; }

@@ -16,7 +16,7 @@ public:
     std::uint32_t shapeRejigBit() const override;
     std::optional<LocalizedStrings> title() const override { return std::nullopt; }
 
-    static void RegisterFields(Engine::ComponentFields<AvatarCustomizationSliderEyelids>& f) { AddSliderSceneFields(f); }
+    static void RegisterFields(Engine::ComponentFields<AvatarCustomizationSliderEyelids>& f);
 
 protected:
     // It has no title and loads the avatar's eyelids as it wakes.

@@ -8,6 +8,8 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::AvatarCustomizationSliderJaw, "Zorvik.AvatarCu
 
 namespace Zorvik {
 
+void AvatarCustomizationSliderJaw::RegisterFields(Engine::ComponentFields<AvatarCustomizationSliderJaw>& f) { AddSliderSceneFields(f); }
+
 BlendShapeBased& AvatarCustomizationSliderJaw::part(ChangeClothes& clothes) const { return clothes.m_jaw; }
 
 std::uint32_t AvatarCustomizationSliderJaw::shapeRejigBit() const { return RejigMask::Jaw; }

@@ -9,6 +9,8 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::AvatarCustomizationSliderLips, "Zorvik.AvatarC
 
 namespace Zorvik {
 
+void AvatarCustomizationSliderLips::RegisterFields(Engine::ComponentFields<AvatarCustomizationSliderLips>& f) { AddSliderSceneFields(f); }
+
 BlendShapeBased& AvatarCustomizationSliderLips::part(ChangeClothes& clothes) const { return clothes.m_lips; }
 
 std::uint32_t AvatarCustomizationSliderLips::shapeRejigBit() const { return RejigMask::Lips; }

@@ -31,7 +31,7 @@ public:
     // The zero-based lip base index drawn for skin colour index `skin`.
     static std::int32_t drawLipBase(std::int32_t skin);
 
-    static void RegisterFields(Engine::ComponentFields<AvatarCustomizationSliderLips>& f) { AddSliderSceneFields(f); }
+    static void RegisterFields(Engine::ComponentFields<AvatarCustomizationSliderLips>& f);
 
 protected:
     void Wake() override;

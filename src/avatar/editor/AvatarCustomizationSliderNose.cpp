@@ -8,6 +8,8 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::AvatarCustomizationSliderNose, "Zorvik.AvatarC
 
 namespace Zorvik {
 
+void AvatarCustomizationSliderNose::RegisterFields(Engine::ComponentFields<AvatarCustomizationSliderNose>& f) { AddSliderSceneFields(f); }
+
 BlendShapeBased& AvatarCustomizationSliderNose::part(ChangeClothes& clothes) const { return clothes.m_nose; }
 
 std::uint32_t AvatarCustomizationSliderNose::shapeRejigBit() const { return RejigMask::Nose; }

@@ -16,7 +16,7 @@ public:
     std::uint32_t shapeRejigBit() const override;
     std::optional<LocalizedStrings> title() const override { return LocalizedStrings::AvatarCust_2_0_Opt_Nose; }
 
-    static void RegisterFields(Engine::ComponentFields<AvatarCustomizationSliderNose>& f) { AddSliderSceneFields(f); }
+    static void RegisterFields(Engine::ComponentFields<AvatarCustomizationSliderNose>& f);
 };
 
 }  // namespace Zorvik
