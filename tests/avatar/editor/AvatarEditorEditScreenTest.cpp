@@ -713,10 +713,11 @@ int IndexOf(const AvatarCustomizationSlider* s) {
     return -1;
 }
 
+// The colour bubbles the screen holds.
 std::vector<std::string> ColourBubbles() {
     std::vector<std::string> names;
-    for (const char* n : {"COLOR_1", "COLOR_2", "COLOR_3"})
-        if (BubbleNode2* b = Named(n); b && b->gameObject()->activeInHierarchy()) names.emplace_back(n);
+    for (std::size_t k = 0; k < 3; ++k)
+        if (BubbleNode2* b = Body()->colorBubble(k).get()) names.push_back(b->gameObject()->name());
     return names;
 }
 
@@ -737,6 +738,7 @@ protected:
         a.Do([&] {
             AvatarCustomizationEditScreen* body = Body();
             body->m_target_option_height = body->m_offset_to_center + static_cast<float>(index) * body->m_slider_height;
+            body->m_arrow_tick_passed = 0;  // a glide starts, as a scroll bubble's step starts one
             return 0;
         });
         ASSERT_TRUE(Until(a, [&] {
@@ -764,7 +766,15 @@ protected:
             if (BubbleNode2* tool = Named("COLOR")) Tap(tool);
             return 0;
         });
+        WheelReady(a);
+    }
+    // An open wheel has its base ring (it builds it as it fades in).
+    void WheelReady(SessionApp& a) {
         Frames(3);
+        Until(a, [] {
+            ColorWheel* wheel = Body()->m_open_wheel.get();
+            return !wheel || !wheel->m_base_segments.empty();
+        });
     }
     void Collapse(SessionApp& a) {
         a.Do([] {
@@ -880,7 +890,7 @@ TEST_F(EditColours, CancelAppliesTheLastPickAndASingleColourCollapsesWhenItsWhee
             start = fixture->m_current_colors[0].ToString();
             ColorWheel* wheel = Body()->m_open_wheel.get();
             for (int i = 0; i < r.picks; ++i) {
-                EXPECT_TRUE(Tap(wheel->m_base_segments.at(static_cast<std::size_t>(3 + i)).get()));
+                EXPECT_TRUE(Tap(wheel->m_base_segments.at(static_cast<std::size_t>(3 + i) % wheel->m_base_segments.size()).get()));
                 last = fixture->m_current_colors[0].ToString();
             }
             EXPECT_EQ(Named("COLOR_1")->GetAction() == nullptr, true) << "the open colour's bubble is not chosen again";
@@ -916,7 +926,7 @@ TEST_F(EditColours, CancelAppliesTheLastPickAndASingleColourCollapsesWhenItsWhee
         });
         ASSERT_NO_FATAL_FAILURE(Centre(a, index));
         ASSERT_NO_FATAL_FAILURE(Expand(a));
-        Frames(3);
+        WheelReady(a);
         a.Do([&] {
             EXPECT_EQ(WheelSlot(), 1);
             return Tap(confirm ? Body()->m_save_bubble.get() : Body()->m_back_bubble.get());
