@@ -1235,4 +1235,51 @@ TEST_F(EditColours, RandomFacesFollowTheSeedTheSkinAndLeaveAnEmptyGroupAlone) {
     });
 }
 
+
+// A view change with a wheel open: the magic window brings the option and
+// its colour bubbles back beside the wheel, stereo hides them again.
+TEST_F(EditColours, AViewChangeWithAWheelOpenBringsTheColourBubblesBackAndHidesThem) {
+    SessionApp& a = AddUser();
+    ASSERT_TRUE(AllOnline());
+    ColourFixture* fixture = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ToOptions(a, [&] {
+        fixture = Menu()->getScreen("BodyEditScreen")->gameObject()->AddComponent<ColourFixture>();
+        fixture->m_slider_name = "Colours";
+        fixture->m_mask = AvatarCustomizationSlider::AllColors;
+        fixture->m_arrows = true;
+    }));
+    ToBody(a);
+    const int index = a.Do([&] { return IndexOf(fixture); });
+    SetView(a, true);
+    ASSERT_NO_FATAL_FAILURE(Centre(a, index));
+    ASSERT_NO_FATAL_FAILURE(Expand(a));
+    ChooseColour(a);
+    a.Do([] { return Tap(Named("COLOR_2")); });
+    Frames(40);
+    auto optionScale = [&] { return fixture->m_option_bubble->transform()->localScale().x; };
+    a.Do([&] {
+        EXPECT_EQ(WheelSlot(), 1);
+        EXPECT_TRUE(ColourBubbles().empty());
+        EXPECT_NEAR(optionScale(), 0.0f, 1e-3f) << "the option made room";
+        return 0;
+    });
+    SetView(a, false);
+    Frames(5);
+    a.Do([&] {
+        EXPECT_EQ(WheelSlot(), 1) << "the wheel stays open";
+        EXPECT_EQ(ColourBubbles(), (std::vector<std::string>{"COLOR_1", "COLOR_2", "COLOR_3"}));
+        EXPECT_NEAR(optionScale(), 1.0f, 1e-3f);
+        return 0;
+    });
+    SetView(a, true);
+    Frames(5);
+    a.Do([&] {
+        EXPECT_EQ(WheelSlot(), 1);
+        EXPECT_TRUE(ColourBubbles().empty());
+        EXPECT_NEAR(optionScale(), 0.0f, 1e-3f);
+        return 0;
+    });
+    SetView(a, false);
+}
+
 }  // namespace
