@@ -33,6 +33,9 @@ SPRITES = {
     "RandomOutfit": [0.6, 0.4, 0.8, 1],
     "RandomBody": [0.4, 0.6, 0.8, 1],
     "SkinColor": [0.85, 0.65, 0.5, 1],
+    "LashesOn": [0.2, 0.2, 0.25, 1],
+    "LashesOff": [0.75, 0.75, 0.8, 1],
+    "EyebrowShape": [0.45, 0.3, 0.2, 1],
 }
 
 

@@ -7,6 +7,7 @@
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "avatar/editor/AvatarCustomizationScreen.h"
 #include "avatar/editor/AvatarCustomizationEditScreen.h"
+#include "avatar/editor/AvatarCustomizationSliderLips.h"
 #include "avatar/editor/AvatarCustomizationEntryScreen.h"
 #include "avatar/editor/AvatarCustomizationScreenOptions.h"
 #include "avatar/editor/AvatarCustomizationControls.h"
@@ -46,6 +47,7 @@ constexpr const char* kChose = "Ada chose an archetype";
 constexpr const char* kPicture = "Ada took her profile picture";
 constexpr const char* kNewLook = "Ben sees Ada's new avatar";
 constexpr const char* kNewBody = "Ben sees Ada's new body";
+constexpr const char* kNewLips = "Ben sees Ada's new lip colour";
 
 Zorvik::AvatarCustomizationMenu2* Editor() {
     return Zorvik::AvatarCustomizationMenu2::exists() ? Zorvik::AvatarCustomizationMenu2::instance() : nullptr;
@@ -99,6 +101,7 @@ void DemoEditor::AddMilestones(Milestones& milestones) {
     milestones.Add(kPicture);
     milestones.Add(kNewLook);
     milestones.Add(kNewBody);
+    milestones.Add(kNewLips);
 }
 
 void DemoEditor::Prepare(DemoUser& editor) {
@@ -185,6 +188,7 @@ bool DemoEditor::Step(double left_s) {
     if (m_phase == Phase::Done) {
         ObserveNewLook();
         ObserveNewBody();
+        ObserveNewLips();
         return true;
     }
     auto scope = m_editor.runtime().Enter();
@@ -327,9 +331,44 @@ bool DemoEditor::SecondVisit(double now_s) {
             if (pick >= static_cast<int>(wheel->m_base_segments.size()) || !Tap(wheel->m_base_segments[pick].get())) return true;
             m_skin = editor->m_editable_avatar->m_skin_color_index;
             std::printf("  Ada picked skin colour %d on the wheel\n", m_skin);
-            if (Tap(body->m_save_bubble.get())) m_phase = Phase::BodySave;
+            if (Tap(body->m_save_bubble.get())) m_phase = Phase::LipsScroll;
             return true;
         }
+        case Phase::LipsScroll:
+            // The scroll bubble's steps down to the lips.
+            if (settled && still && body->m_active_slider && !body->m_open_wheel) {
+                if (dynamic_cast<Zorvik::AvatarCustomizationSliderLips*>(body->m_active_slider.get()))
+                    m_phase = Phase::LipsOpen;
+                else if (body->m_target_option_height == body->m_current_scroll)
+                    body->onScrollDown(nullptr);
+            }
+            return true;
+        case Phase::LipsOpen:
+            if (settled && still && Tap(body->m_active_slider->m_option_bubble.get())) m_phase = Phase::LipsColor;
+            return true;
+        case Phase::LipsColor:
+            if (body && body->m_slider_state == AvatarCustomizationEditScreen::SliderState::Expanded && still &&
+                Tap(Named("COLOR")))
+                m_phase = Phase::LipsPick;
+            return true;
+        case Phase::LipsPick: {
+            Zorvik::ColorWheel* wheel = body ? body->m_open_wheel.get() : nullptr;
+            if (!wheel || !still || wheel->m_confirm_node.get() != body->m_save_bubble.get()) return true;
+            Zorvik::ColorCode& lips = editor->m_editable_avatar->m_lips.m_color;
+            const int segments = static_cast<int>(wheel->m_base_segments.size());
+            const int pick = (lips.getBaseCode() + 3) % std::max(segments, 1);
+            if (pick >= segments || !Tap(wheel->m_base_segments[pick].get())) return true;
+            m_lip_code = lips.ToString();
+            std::printf("  Ada picked lip colour %d on the wheel\n", lips.getBaseCode());
+            if (Tap(body->m_save_bubble.get())) m_phase = Phase::LipsSave;  // the wheel's confirm
+            return true;
+        }
+        case Phase::LipsSave:
+            // Back at the option: save keeps the colour.
+            if (body && !body->m_open_wheel && body->m_slider_state == AvatarCustomizationEditScreen::SliderState::Expanded &&
+                still && Tap(body->m_save_bubble.get()))
+                m_phase = Phase::BodySave;
+            return true;
         case Phase::BodySave:
             if (settled && !body->m_open_wheel && still && Tap(body->m_save_bubble.get())) m_phase = Phase::OptionsSave;
             return true;
@@ -352,6 +391,20 @@ bool DemoEditor::SecondVisit(double now_s) {
             if (!editor && !Zorvik::SystemMenu::IsBusyBecause(Zorvik::SystemMenu::BusyReason::EditAvatar)) m_phase = Phase::Done;
             return true;
         default: return false;
+    }
+}
+
+void DemoEditor::ObserveNewLips() {
+    if (m_milestones.Reached(kNewLips) || m_lip_code.empty()) return;
+    auto scope = m_watcher.runtime().Enter();
+    Zorvik::NetBehaviourAvatar* own = Zorvik::NetBehaviourAvatar::localInstance();
+    for (auto* avatar : Engine::Object::FindObjectsOfType<Zorvik::NetBehaviourAvatar>()) {
+        if (avatar == own) continue;
+        auto* clothes = avatar->gameObject()->GetComponentInChildren<Zorvik::ChangeClothes>(true);
+        if (clothes && clothes->m_lips.m_color.ToString() == m_lip_code)
+            m_milestones.Reach(kNewLips, m_watcher.runtime().clock_s(),
+                               "Ben's copy of Ada's definition holds the lip colour she picked (base " +
+                                   std::to_string(clothes->m_lips.m_color.getBaseCode()) + ")");
     }
 }
 

@@ -46,11 +46,12 @@ public:
 
 private:
     // The first visit, then a second as a returning user: "EDIT_CURRENT",
-    // "BODY", one body type step, a skin colour on the wheel, save and the
-    // selfie's OK.
+    // "BODY", one body type step, a skin colour on the wheel, the lips'
+    // colour bubble and a colour on its wheel, save and the selfie's OK.
     enum class Phase {
         Waiting, Opening, Choosing, Gate, Message, Ready, Picture, Leaving,
-        Again, Entry, Options, BodyType, BodyStep, SkinScroll, SkinOpen, SkinPick, BodySave, OptionsSave, Selfie,
+        Again, Entry, Options, BodyType, BodyStep, SkinScroll, SkinOpen, SkinPick, LipsScroll, LipsOpen, LipsColor,
+        LipsPick, LipsSave, BodySave, OptionsSave, Selfie,
         SelfieOK, LeavingAgain, Done
     };
     void ObserveExperience();
@@ -58,6 +59,7 @@ private:
     void ObserveUpload();
     void ObserveNewLook();
     void ObserveNewBody();
+    void ObserveNewLips();
     bool SecondVisit(double now_s);
 
     DemoUser& m_editor;
@@ -73,6 +75,8 @@ private:
     double m_chosen_s = -1;
     int m_body_type = -1;
     int m_skin = -1;
+    // The lip colour code Ada chose (its two characters), once chosen.
+    std::string m_lip_code;
 };
 
 }  // namespace ZorvikDemo

@@ -43,7 +43,17 @@
 #include "avatar/editor/AvatarCustomizationScreenNewUserGate.h"
 #include "avatar/editor/AvatarCustomizationScreenOptions.h"
 #include "avatar/editor/AvatarCustomizationEditScreen.h"
+#include "avatar/editor/AvatarCustomizationSliderAge.h"
 #include "avatar/editor/AvatarCustomizationSliderBodyType.h"
+#include "avatar/editor/AvatarCustomizationSliderCheeks.h"
+#include "avatar/editor/AvatarCustomizationSliderEars.h"
+#include "avatar/editor/AvatarCustomizationSliderEyebrows.h"
+#include "avatar/editor/AvatarCustomizationSliderEyelids.h"
+#include "avatar/editor/AvatarCustomizationSliderEyes.h"
+#include "avatar/editor/AvatarCustomizationSliderFaceLength.h"
+#include "avatar/editor/AvatarCustomizationSliderJaw.h"
+#include "avatar/editor/AvatarCustomizationSliderLips.h"
+#include "avatar/editor/AvatarCustomizationSliderNose.h"
 #include "avatar/editor/AvatarCustomizationSliderSkinColor.h"
 #include "ar/ARAudioDebugBox.h"
 #include "ar/ARAudioManager.h"
@@ -340,6 +350,16 @@
     X(Zorvik::AvatarCustomizationEditScreen)      \
     X(Zorvik::AvatarCustomizationSliderBodyType)  \
     X(Zorvik::AvatarCustomizationSliderSkinColor) \
+    X(Zorvik::AvatarCustomizationSliderCheeks) \
+    X(Zorvik::AvatarCustomizationSliderEars) \
+    X(Zorvik::AvatarCustomizationSliderEyelids) \
+    X(Zorvik::AvatarCustomizationSliderJaw) \
+    X(Zorvik::AvatarCustomizationSliderNose) \
+    X(Zorvik::AvatarCustomizationSliderEyes) \
+    X(Zorvik::AvatarCustomizationSliderLips) \
+    X(Zorvik::AvatarCustomizationSliderEyebrows) \
+    X(Zorvik::AvatarCustomizationSliderAge) \
+    X(Zorvik::AvatarCustomizationSliderFaceLength) \
     X(Zorvik::ARAudioDebugBox)                    \
     X(Zorvik::ARAudioManager)                     \
     X(Zorvik::AREnvironment)                      \

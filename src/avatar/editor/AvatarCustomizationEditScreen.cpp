@@ -146,6 +146,7 @@ void AvatarCustomizationEditScreen::onHide() {
     m_all_edit_sliders.clear();
     m_spawned_sliders = 0;
     if (m_slider_state == SliderState::Expanded || m_slider_state == SliderState::Expanding) destroyExpandBubbles();
+    destroyColorBubbles();
     destroyScrollBubbles();
 }
 
@@ -527,17 +528,6 @@ void AvatarCustomizationEditScreen::onSelectPattern(BubbleNode2*) {
     createEditArrowsArea(EditTarget::Pattern);
 }
 
-// The colour bubbles come with the colour tools of the clothing and hair
-// sliders; until then a colour tool opens nothing.
-void AvatarCustomizationEditScreen::onSelectColor(BubbleNode2*) {}
-
-// Room for the colour wheel: the tool row goes and the shared bubbles lead
-// out of the wheel (its cancel and confirm); the wheel re-points them.
-void AvatarCustomizationEditScreen::makeSpaceForColorWheel() {
-    destroyExpandBubbles();
-    if (BubbleNode2* grid = m_grid_bubble.get()) grid->SetAction(nullptr);
-}
-
 // --- Collapsing ---
 
 void AvatarCustomizationEditScreen::onCollapseOption(BubbleNode2*) {
@@ -574,6 +564,7 @@ void AvatarCustomizationEditScreen::collapseOption() {
     if (m) m->StartCoroutine(destroyEditArrowsArea(m_collapse_moves_camera));
     destroyExpandBubbles();
     updateSliders(true);
+    destroyColorBubbles();
     if (ColorWheel* wheel = m_open_wheel.get()) Engine::Object::Destroy(wheel);
     m_open_wheel.reset();
     Engine::Ref<AvatarCustomizationEditScreen> self(this);
@@ -779,6 +770,7 @@ void AvatarCustomizationEditScreen::OnViewModeChanged(const void*, ViewModeChang
     handleScrollActions();
     refreshScrollBubblesSize();
     refreshArrows();
+    refreshColorWheel();
 }
 
 }  // namespace Zorvik

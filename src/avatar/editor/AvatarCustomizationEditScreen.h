@@ -20,6 +20,11 @@
 // - A stereo collapse that moves no camera closes no shutter; the arrows
 //   area then goes at once instead of waiting for a shutter that never
 //   closes.
+// - A colour tool of one colour that is the option's only tool collapses
+//   the option when its wheel closes, whichever colour it is (making its
+//   bubble again would reopen the wheel at once, for good).
+// - In the magic-window view the colour tool opens the wheel of the first
+//   colour the option has (colour 1 when it has it).
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +33,7 @@
 
 #include "avatar/editor/AvatarCustomizationScreen.h"
 #include "avatar/editor/AvatarCustomizationSlider.h"
+#include "avatar/editor/ColorCode.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Ref.h"
 #include "platform/math/Color.h"
@@ -96,6 +102,13 @@ public:
     Engine::Ref<BubbleNode2> m_optional_bubble;
     Engine::Ref<ColorWheel> m_open_wheel;
 
+    // --- Colour bubbles ("COLOR_1".."COLOR_3", in the tool row's holder) ---
+    Engine::Ref<BubbleNode2> m_color1_bubble;
+    Engine::Ref<BubbleNode2> m_color2_bubble;
+    Engine::Ref<BubbleNode2> m_color3_bubble;
+    // The colour last chosen in the open wheel; at opening, the one it starts from.
+    ColorCode m_last_selected_code;
+
     // --- Scroll bubbles and arrows area ---
     Engine::Ref<BubbleNode2> m_scroll_up_bubble;
     Engine::Ref<BubbleNode2> m_scroll_down_bubble;
@@ -142,6 +155,18 @@ public:
     void onCollapseOption(BubbleNode2* bubble);
     void collapseOption();
     void makeSpaceForColorWheel();
+
+    // --- Colour bubbles and the wheel (AvatarCustomizationEditScreenColors.cpp) ---
+    void createColorBubbles();
+    void destroyColorBubbles();
+    void onColor1(BubbleNode2* bubble) { openColorWheel(0, bubble); }
+    void onColor2(BubbleNode2* bubble) { openColorWheel(1, bubble); }
+    void onColor3(BubbleNode2* bubble) { openColorWheel(2, bubble); }
+    Engine::Vector2 getColorWheelPos() const;
+    void respawnFromColorWheel();
+    void refreshColorWheel();
+    void onExitFromColor(BubbleNode2* bubble);
+    Engine::Ref<BubbleNode2>& colorBubble(std::size_t k);
 
     // --- Save and back per level ---
     void onSaveFromEditScreen(BubbleNode2* bubble);
@@ -193,6 +218,8 @@ protected:
 
 private:
     void spawnNext();
+    void openColorWheel(std::size_t k, BubbleNode2* bubble);
+    BubbleAction colorAction(std::size_t k);
     void snapAndChoose();
     void pointBackAndSave(BubbleAction back, BubbleAction save);
     void armOption(AvatarCustomizationSlider* slider, bool active);

@@ -8,6 +8,8 @@
 #include "avatar/editor/AvatarCustomizationEditScreen.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "backend/Profile.h"
+#include "foundation/StrongRandom.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Instantiate.h"
@@ -56,6 +58,17 @@ AvatarCustomizationDatabase* AvatarCustomizationSlider::database() const {
     if (AvatarCustomizationEditScreen* screen = m_screen.get())
         if (screen->m_database) return screen->m_database.get();
     return AvatarCustomizationDatabase::exists() ? AvatarCustomizationDatabase::instance() : nullptr;
+}
+
+bool AvatarCustomizationSlider::drawRandomIndex(std::size_t count, const std::string& what, std::int32_t& index) {
+    if (count == 0) {
+        if (!m_logged_empty_draw)
+            Engine::Debug::LogWarning("Nothing to randomise " + what + " from: the catalogue has no entries; it stays as it was");
+        m_logged_empty_draw = true;
+        return false;
+    }
+    index = StrongRandom::GetInt(static_cast<std::int32_t>(std::min<std::size_t>(count, 1u << 30)));
+    return true;
 }
 
 void AvatarCustomizationSlider::Wake() {

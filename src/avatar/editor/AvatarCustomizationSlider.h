@@ -134,6 +134,8 @@ public:
     Engine::Ref<Engine::RichTextLabel> m_new_counter_text;
 
     virtual Kind kind() const { return Kind::Other; }
+    // Whether a draw over an empty list has been logged.
+    bool m_logged_empty_draw = false;
 
     // --- Virtual operations ---
     virtual std::int32_t hasNewCustomizables();
@@ -192,6 +194,11 @@ public:
 protected:
     void Awake() override { Wake(); }
     virtual void Wake();
+    // A uniform random index below count (StrongRandom). With nothing to draw
+    // from (a package's catalogue may lack a group) it is false and the part
+    // must stay as it was; the first such draw of a slider logs one line
+    // naming `what`.
+    bool drawRandomIndex(std::size_t count, const std::string& what, std::int32_t& index);
     // The catalogue the edit screen reads (the instance when no screen is bound).
     AvatarCustomizationDatabase* database() const;
 };

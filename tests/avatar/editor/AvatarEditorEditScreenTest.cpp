@@ -24,7 +24,24 @@
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "avatar/editor/AvatarCustomizationScreenOptions.h"
 #include "avatar/editor/AvatarCustomizationSliderBodyType.h"
+#include "avatar/assembly/catalogue/AvatarCustomizationPackage.h"
+#include "avatar/assembly/catalogue/BlendShapeSetGroup.h"
+#include "avatar/editor/AvatarCustomizationSliderAge.h"
+#include "avatar/editor/AvatarCustomizationSliderCheeks.h"
+#include "avatar/editor/AvatarCustomizationSliderEars.h"
+#include "avatar/editor/AvatarCustomizationSliderEyebrows.h"
+#include "avatar/editor/AvatarCustomizationSliderEyelids.h"
+#include "avatar/editor/AvatarCustomizationSliderEyes.h"
+#include "avatar/editor/AvatarCustomizationSliderFaceLength.h"
+#include "avatar/editor/AvatarCustomizationSliderJaw.h"
+#include "avatar/editor/AvatarCustomizationSliderLips.h"
+#include "avatar/editor/AvatarCustomizationSliderNose.h"
 #include "avatar/editor/AvatarCustomizationSliderSkinColor.h"
+#include "avatar/editor/ColorWheelColorSet.h"
+#include "foundation/EventHandlers.h"
+#include "support/XRScript.h"
+#include "xr/reality/ViewModeChanged.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "avatar/editor/ColorWheel.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/StrongRandom.h"
@@ -281,10 +298,10 @@ TEST(OptionsScreen, BadgesShowTheCountUpTo99AndBodyRandomisingTakesTheFaceByBody
 
 // --- In the editor ---
 
-// Seven options: three at show, then one a frame; the centred option becomes
+// Seventeen options (the twelve shipped and five fixtures): three at show, then one a frame; the centred option becomes
 // active once the column rests, a swipe half a slot off centre snaps back
 // (halves go to the even slot) and one and a half slots off goes to slot 2.
-TEST_F(EditArea, SevenOptionsSpawnThreeThenOneAFrameAndASwipeSnapsToTheEvenSlot) {
+TEST_F(EditArea, SeventeenOptionsSpawnThreeThenOneAFrameAndASwipeSnapsToTheEvenSlot) {
     SessionApp& a = AddUser();
     ASSERT_TRUE(AllOnline());
     ASSERT_NO_FATAL_FAILURE(ToOptions(a, [] {
@@ -293,14 +310,14 @@ TEST_F(EditArea, SevenOptionsSpawnThreeThenOneAFrameAndASwipeSnapsToTheEvenSlot)
     const std::vector<int> spawned = ToBody(a);
     ASSERT_FALSE(spawned.empty());
     EXPECT_EQ(spawned.front(), 3) << "three at show";
-    for (std::size_t i = 1; i < spawned.size() && spawned[i - 1] < 7; ++i)
+    for (std::size_t i = 1; i < spawned.size() && spawned[i - 1] < 17; ++i)
         EXPECT_EQ(spawned[i], spawned[i - 1] + 1) << "one a frame";
     a.Do([] {
         AvatarCustomizationEditScreen* body = Body();
-        EXPECT_EQ(body->m_all_edit_sliders.size(), 7u);
+        EXPECT_EQ(body->m_all_edit_sliders.size(), 17u);
         EXPECT_EQ(body->m_active_slider_index, 0);
         EXPECT_TRUE(dynamic_cast<AvatarCustomizationSliderBodyType*>(body->m_active_slider.get())) << "body type first";
-        EXPECT_FLOAT_EQ(body->m_max_scroll, body->m_offset_to_center + 6 * body->m_slider_height);
+        EXPECT_FLOAT_EQ(body->m_max_scroll, body->m_offset_to_center + 16 * body->m_slider_height);
         // Option 1 sits one slot away, option 2 two slots away (hidden).
         AvatarCustomizationSlider* second = body->m_all_edit_sliders[1].get();
         EXPECT_NEAR(second->m_option_bubble->scale, 0.5f, 1e-4);
@@ -652,6 +669,617 @@ TEST_F(EditArea, TheScrollBubbleAtTheColumnsEndFlashesThreeTimesOnce) {
         EXPECT_EQ(Body()->m_scroll_up_bubble->icon->color, Body()->m_not_at_edge_color);
         return 0;
     });
+}
+
+// --- Colour bubbles and the face sliders ---
+
+// A slider of colours alone or with arrows: its mask is set, its colour
+// actions record the codes they are given.
+class ColourFixture : public AvatarCustomizationSlider {
+public:
+    std::int32_t m_mask = NoColor;
+    bool m_arrows = false;
+    std::vector<std::pair<std::size_t, std::string>> m_applied;
+    ColorMask getCustomColorMask() override { return static_cast<ColorMask>(m_mask); }
+    Type getSliderType() override { return m_arrows ? SingleValueBased : None; }
+
+protected:
+    void Wake() override {
+        AvatarCustomizationSlider::Wake();
+        m_min_value_index = 0;
+        m_max_value_index = 4;
+        auto set = AvatarCustomizationDatabase::instance()->getColorSet("HairColor");
+        for (std::size_t k = 0; k < 3; ++k) {
+            ColorCode start(set, static_cast<int>(k), 0);
+            m_current_colors[k].clone(start);
+            m_revert_colors[k].clone(start);
+            m_color_actions[k] = [this, k](ColorCode& c) { m_applied.emplace_back(k, c.ToString()); };
+        }
+    }
+};
+
+template <class S>
+S* Find() {
+    if (!Body()) return nullptr;
+    for (auto& r : Body()->m_all_edit_sliders)
+        if (auto* s = dynamic_cast<S*>(r.get())) return s;
+    return nullptr;
+}
+
+int IndexOf(const AvatarCustomizationSlider* s) {
+    const auto& all = Body()->m_all_edit_sliders;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].get() == s) return static_cast<int>(i);
+    return -1;
+}
+
+// The colour bubbles the screen holds.
+std::vector<std::string> ColourBubbles() {
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < 3; ++k)
+        if (BubbleNode2* b = Body()->colorBubble(k).get()) names.push_back(b->gameObject()->name());
+    return names;
+}
+
+// The colour slot of the active slider that the open wheel edits (-1: none open).
+int WheelSlot() {
+    ColorWheel* wheel = Body()->m_open_wheel.get();
+    AvatarCustomizationSlider* s = Body()->m_active_slider.get();
+    if (!wheel || !s) return -1;
+    for (int k = 0; k < 3; ++k)
+        if (wheel->m_current_color == &s->m_current_colors[static_cast<std::size_t>(k)]) return k;
+    return 99;
+}
+
+class EditColours : public EditArea {
+protected:
+    // Brings option `index` to the centre slot and waits until it is active at rest.
+    void Centre(SessionApp& a, int index) {
+        a.Do([&] {
+            AvatarCustomizationEditScreen* body = Body();
+            body->m_target_option_height = body->m_offset_to_center + static_cast<float>(index) * body->m_slider_height;
+            body->m_arrow_tick_passed = 0;  // a glide starts, as a scroll bubble's step starts one
+            return 0;
+        });
+        ASSERT_TRUE(Until(a, [&] {
+            AvatarCustomizationEditScreen* body = Body();
+            return body->m_active_slider_index == index &&
+                   std::fabs(body->m_current_scroll - body->m_target_option_height) < 0.01f &&
+                   body->m_slider_state == AvatarCustomizationEditScreen::SliderState::Collapsed && !Menu()->ChangingScreens;
+        })) << "option " << index << " never came to rest in the centre";
+    }
+    void SetView(SessionApp& a, bool stereo) {
+        a.Do([&] {
+            ZorvikTest::SetCurrentReality(ZorvikDynamicReality::Reality::Virtual);
+            ZorvikTest::SetStereo(stereo);
+            ViewModeChanged e(stereo ? ViewModeChanged::ViewMode::Stereo : ViewModeChanged::ViewMode::Mono);
+            EventHandlers::Send(e);
+            EXPECT_EQ(ZorvikDynamicReality::isMagicWindow(), !stereo);
+            return 0;
+        });
+        Frames(3);
+    }
+    // Taps the tool row's COLOR bubble, or waits for the option's own colour
+    // tool when it is the only one.
+    void ChooseColour(SessionApp& a) {
+        a.Do([] {
+            if (BubbleNode2* tool = Named("COLOR")) Tap(tool);
+            return 0;
+        });
+        WheelReady(a);
+    }
+    // An open wheel has its base ring (it builds it as it fades in).
+    void WheelReady(SessionApp& a) {
+        Frames(3);
+        Until(a, [] {
+            ColorWheel* wheel = Body()->m_open_wheel.get();
+            return !wheel || !wheel->m_base_segments.empty();
+        });
+    }
+    void Collapse(SessionApp& a) {
+        a.Do([] {
+            if (ColorWheel* wheel = Body()->m_open_wheel.get()) wheel->destroyWheel();
+            Body()->onCollapseOption(nullptr);
+            return 0;
+        });
+        ASSERT_TRUE(Until(a, [] { return Body()->m_slider_state == AvatarCustomizationEditScreen::SliderState::Collapsed; }));
+        Frames(40);
+    }
+};
+
+// Which colour bubbles a mask makes and what choosing the colour tool opens,
+// with and without other tools, in the magic window and in stereo.
+TEST_F(EditColours, TheMaskChoosesTheBubblesAndASingleColourOpensItsWheelAtOnce) {
+    SessionApp& a = AddUser();
+    ASSERT_TRUE(AllOnline());
+    ColourFixture* fixture = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ToOptions(a, [&] {
+        fixture = Menu()->getScreen("BodyEditScreen")->gameObject()->AddComponent<ColourFixture>();
+        fixture->m_slider_name = "Colours";
+    }));
+    ToBody(a);
+    const int index = a.Do([&] { return IndexOf(fixture); });
+    using S = AvatarCustomizationSlider;
+    struct Row {
+        const char* name;
+        std::int32_t mask;
+        std::vector<std::string> bubbles;  // made by the colour tool
+        int mono_wheel;                    // the colour the magic window opens (-1 none)
+        int stereo_wheel;                  // the colour stereo opens
+    };
+    const Row rows[] = {
+        {"colour 1", S::Color1, {"COLOR_1"}, 0, 0},
+        {"colour 2 only", S::Color2, {"COLOR_2"}, 1, 1},
+        {"colours 1 and 3", S::Color1 | S::Color3, {"COLOR_1", "COLOR_3"}, 0, -1},
+        {"all three", S::AllColors, {"COLOR_1", "COLOR_2", "COLOR_3"}, 0, -1},
+    };
+    for (const bool stereo : {false, true}) {
+        for (const bool arrows : {false, true}) {
+            for (const Row& r : rows) {
+                SCOPED_TRACE(std::string(r.name) + (arrows ? ", with arrows" : ", colour alone") +
+                             (stereo ? ", stereo" : ", magic window"));
+                a.Do([&] {
+                    fixture->m_mask = r.mask;
+                    fixture->m_arrows = arrows;
+                    return 0;
+                });
+                SetView(a, stereo);
+                ASSERT_NO_FATAL_FAILURE(Centre(a, index));
+                ASSERT_NO_FATAL_FAILURE(Expand(a));
+                // A row of tools first, when there is more than the colour.
+                EXPECT_EQ(a.Do([] { return Named("COLOR") != nullptr; }), arrows);
+                ChooseColour(a);
+                const int expected = stereo ? r.stereo_wheel : r.mono_wheel;
+                a.Do([&] {
+                    EXPECT_EQ(WheelSlot(), expected);
+                    // Stereo makes room for an open wheel: its bubbles go.
+                    const bool room = stereo && expected >= 0;
+                    EXPECT_EQ(ColourBubbles(), room ? std::vector<std::string>{} : r.bubbles);
+                    return 0;
+                });
+                if (stereo && r.stereo_wheel < 0) {
+                    // Choosing a bubble opens its colour.
+                    a.Do([] { return Tap(Named("COLOR_3")); });
+                    Frames(2);
+                    a.Do([] {
+                        EXPECT_EQ(WheelSlot(), 2);
+                        return 0;
+                    });
+                }
+                ASSERT_NO_FATAL_FAILURE(Collapse(a));
+            }
+        }
+    }
+    SetView(a, false);
+}
+
+// The wheel's cancel applies the last pick (or the starting colour without
+// one); its close gives each bubble its action back; a single colour as
+// the only tool leaves the option when its wheel closes.
+TEST_F(EditColours, CancelAppliesTheLastPickAndASingleColourCollapsesWhenItsWheelCloses) {
+    SessionApp& a = AddUser();
+    ASSERT_TRUE(AllOnline());
+    ColourFixture* fixture = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ToOptions(a, [&] {
+        fixture = Menu()->getScreen("BodyEditScreen")->gameObject()->AddComponent<ColourFixture>();
+        fixture->m_slider_name = "Colours";
+    }));
+    ToBody(a);
+    const int index = a.Do([&] { return IndexOf(fixture); });
+    using S = AvatarCustomizationSlider;
+    struct Row {
+        const char* name;
+        int picks;
+        bool confirm;
+    };
+    for (const Row& r : {Row{"cancel after three picks", 3, false}, Row{"cancel without a pick", 0, false},
+                         Row{"confirm after two picks", 2, true}}) {
+        SCOPED_TRACE(r.name);
+        a.Do([&] {
+            fixture->m_mask = S::AllColors;
+            fixture->m_arrows = true;
+            fixture->m_applied.clear();
+            return 0;
+        });
+        ASSERT_NO_FATAL_FAILURE(Centre(a, index));
+        ASSERT_NO_FATAL_FAILURE(Expand(a));
+        ChooseColour(a);
+        std::string start, last;
+        a.Do([&] {
+            EXPECT_EQ(WheelSlot(), 0);
+            start = fixture->m_current_colors[0].ToString();
+            ColorWheel* wheel = Body()->m_open_wheel.get();
+            for (int i = 0; i < r.picks; ++i) {
+                EXPECT_TRUE(Tap(wheel->m_base_segments.at(static_cast<std::size_t>(3 + i) % wheel->m_base_segments.size()).get()));
+                last = fixture->m_current_colors[0].ToString();
+            }
+            EXPECT_EQ(Named("COLOR_1")->GetAction() == nullptr, true) << "the open colour's bubble is not chosen again";
+            fixture->m_applied.clear();
+            EXPECT_TRUE(Tap(r.confirm ? Body()->m_save_bubble.get() : Body()->m_back_bubble.get()));
+            return 0;
+        });
+        Frames(3);
+        a.Do([&] {
+            EXPECT_EQ(fixture->m_applied.size(), 1u);
+            if (fixture->m_applied.size() != 1u) return 0;
+            EXPECT_EQ(fixture->m_applied[0].first, 0u);
+            EXPECT_EQ(fixture->m_applied[0].second, r.picks > 0 ? last : start);
+            EXPECT_FALSE(Body()->m_open_wheel);
+            // Each bubble opens its own colour again.
+            for (const char* n : {"COLOR_1", "COLOR_2", "COLOR_3"}) {
+                BubbleNode2* b = Named(n);
+                EXPECT_TRUE(b && b->GetAction()) << n;
+            }
+            EXPECT_TRUE(Tap(Named("COLOR_2")));
+            EXPECT_EQ(WheelSlot(), 1);
+            return 0;
+        });
+        ASSERT_NO_FATAL_FAILURE(Collapse(a));
+    }
+    // Colour 2 alone, no other tool: once its wheel closes the option collapses.
+    for (const bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm ? "confirm" : "cancel");
+        a.Do([&] {
+            fixture->m_mask = S::Color2;
+            fixture->m_arrows = false;
+            return 0;
+        });
+        ASSERT_NO_FATAL_FAILURE(Centre(a, index));
+        ASSERT_NO_FATAL_FAILURE(Expand(a));
+        WheelReady(a);
+        a.Do([&] {
+            EXPECT_EQ(WheelSlot(), 1);
+            return Tap(confirm ? Body()->m_save_bubble.get() : Body()->m_back_bubble.get());
+        });
+        ASSERT_TRUE(Until(a, [] {
+            return Body()->m_slider_state == AvatarCustomizationEditScreen::SliderState::Collapsed;
+        })) << "the option stayed open";
+        Frames(10);
+        a.Do([] {
+            EXPECT_FALSE(Body()->m_open_wheel) << "no wheel reopened";
+            return 0;
+        });
+    }
+}
+
+// Every face slider's setter, tick, colour callback and the lashes toggle
+// write the fields and queue the rebuild bits of the table, nothing else;
+// reverting restores the definition text the slider opened with.
+TEST_F(EditColours, EachFaceSliderWritesItsFieldsAndQueuesItsBits) {
+    SessionApp& a = AddUser();
+    ASSERT_TRUE(AllOnline());
+    ASSERT_NO_FATAL_FAILURE(ToOptions(a));
+    ToBody(a);
+    using Op = std::function<void(AvatarCustomizationSlider&)>;
+    using Copy = std::function<void(ChangeClothes& to, ChangeClothes& from)>;
+    auto blendStep = [](AvatarCustomizationSlider& s) { s.setBlendIndex((s.m_blend_index + 1) % static_cast<int>(s.m_blends.size())); };
+    auto blendTick = [](AvatarCustomizationSlider& s) {
+        s.m_blend_index + 1 < static_cast<int>(s.m_blends.size()) ? s.tickBlendUp() : s.tickBlendDown();
+    };
+    auto valueTick = [](AvatarCustomizationSlider& s) { s.m_current_index < s.m_max_value_index ? s.tickValueUp() : s.tickValueDown(); };
+    auto colour = [](std::size_t k) {
+        return Op([k](AvatarCustomizationSlider& s) {
+            ColorCode c = s.m_current_colors[k].clone();
+            c.setBaseCode((c.getBaseCode() + 2) % 6, true);
+            s.m_color_actions[k](c);
+        });
+    };
+    auto patternStep = [](AvatarCustomizationSlider& s) { s.setPatternIndex((s.m_pattern_index + 1) % static_cast<int>(s.m_patterns.size())); };
+    auto patternCallback = [](AvatarCustomizationSlider& s) {
+        s.m_apply_pattern_action(*s.m_patterns.at(static_cast<std::size_t>((s.m_pattern_index + 1) % static_cast<int>(s.m_patterns.size()))));
+    };
+    auto blend = [](BlendShapeBased ChangeClothes::*part) {
+        return Copy([part](ChangeClothes& to, ChangeClothes& from) { (to.*part).m_blend_set = (from.*part).m_blend_set; });
+    };
+    const Copy eyes = [](ChangeClothes& to, ChangeClothes& from) {
+        to.m_eyes.m_blend_set = from.m_eyes.m_blend_set;
+        to.m_eyes.m_color.clone(from.m_eyes.m_color);
+        to.m_eyes.m_color2.clone(from.m_eyes.m_color2);
+    };
+    const Copy lips = [](ChangeClothes& to, ChangeClothes& from) {
+        to.m_lips.m_blend_set = from.m_lips.m_blend_set;
+        to.m_lips.m_color.clone(from.m_lips.m_color);
+    };
+    const Copy eyebrows = [](ChangeClothes& to, ChangeClothes& from) {
+        to.m_eyebrows.m_patterns = from.m_eyebrows.m_patterns;
+        to.m_eyebrows.m_colors.at(0).m_main.clone(from.m_eyebrows.m_colors.at(0).m_main);
+    };
+    const Copy brows = blend(&ChangeClothes::m_brows);
+    const Copy lashes = [](ChangeClothes& to, ChangeClothes& from) { to.m_has_lashes = from.m_has_lashes; };
+    const Copy age = [](ChangeClothes& to, ChangeClothes& from) { to.m_age_index = from.m_age_index; };
+    const Copy face = [](ChangeClothes& to, ChangeClothes& from) { to.m_face_length.m_preset = from.m_face_length.m_preset; };
+    struct Row {
+        Kind kind;
+        const char* op_name;
+        Op op;
+        Copy field;
+        std::uint32_t bits;
+    };
+    const Op lashToggle = [](AvatarCustomizationSlider& s) { s.m_optional_action(nullptr); };
+    const Row rows[] = {
+        {Kind::Cheeks, "set", blendStep, blend(&ChangeClothes::m_cheeks), 0x8000},
+        {Kind::Cheeks, "tick", blendTick, blend(&ChangeClothes::m_cheeks), 0x8000},
+        {Kind::Ears, "set", blendStep, blend(&ChangeClothes::m_ears), 0x4000},
+        {Kind::Ears, "tick", blendTick, blend(&ChangeClothes::m_ears), 0x4000},
+        {Kind::Eyelids, "set", blendStep, blend(&ChangeClothes::m_eyelids), 0x800},
+        {Kind::Eyelids, "tick", blendTick, blend(&ChangeClothes::m_eyelids), 0x800},
+        {Kind::Jaw, "set", blendStep, blend(&ChangeClothes::m_jaw), 0x10000},
+        {Kind::Jaw, "tick", blendTick, blend(&ChangeClothes::m_jaw), 0x10000},
+        {Kind::Nose, "set", blendStep, blend(&ChangeClothes::m_nose), 0x1000},
+        {Kind::Nose, "tick", blendTick, blend(&ChangeClothes::m_nose), 0x1000},
+        {Kind::Eyes, "set", blendStep, eyes, 0x800},
+        {Kind::Eyes, "tick", blendTick, eyes, 0x800},
+        {Kind::Eyes, "colour 1", colour(0), eyes, 0x800},
+        {Kind::Eyes, "colour 2", colour(1), eyes, 0x800},
+        {Kind::Eyes, "lashes", lashToggle, lashes, 0x800},
+        {Kind::Lips, "set", blendStep, lips, 0x2000},
+        {Kind::Lips, "tick", blendTick, lips, 0x2000},
+        {Kind::Lips, "colour", colour(0), lips, 0x7ffff},
+        {Kind::Eyebrows, "set pattern", patternStep, eyebrows, 0x400},
+        {Kind::Eyebrows, "set shape", blendStep, brows, 0x400},
+        {Kind::Eyebrows, "tick shape", blendTick, brows, 0x400},
+        {Kind::Eyebrows, "colour", colour(0), eyebrows, 0x7ffff},
+        {Kind::Eyebrows, "pattern callback", patternCallback, eyebrows, 0x7ffff},
+        {Kind::Age, "set", [](AvatarCustomizationSlider& s) { s.setValueIndex((s.m_current_index + 1) % (s.m_max_value_index + 1)); }, age, 0x100},
+        {Kind::Age, "tick", valueTick, age, 0x100},
+        {Kind::FaceLength, "set", [](AvatarCustomizationSlider& s) { s.setValueIndex((s.m_current_index + 2) % 5); }, face, 0x7ffff},
+        {Kind::FaceLength, "tick", valueTick, face, 0x7ffff},
+    };
+    a.Do([&] {
+        ChangeClothes* clothes = Menu()->m_editable_avatar.get();
+        auto* scratch = Engine::GameObject::Create("Recorded definition")->AddComponent<ChangeClothes>();
+        std::vector<std::pair<Kind, std::string>> opened;
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(r.op_name) + " of slider kind " + std::to_string(static_cast<int>(r.kind)));
+            AvatarCustomizationSlider* slider = nullptr;
+            for (auto& s : Body()->m_all_edit_sliders)
+                if (s && s->kind() == r.kind) slider = s.get();
+            EXPECT_TRUE(slider);
+            if (!slider) return 0;
+            if (opened.empty() || opened.back().first != r.kind) {
+                slider->onOpenSlider();
+                opened.emplace_back(r.kind, clothes->getDefinition());
+            }
+            const std::string before = clothes->getDefinition();
+            clothes->cancelRejig();
+            r.op(*slider);
+            EXPECT_EQ(clothes->m_next_rejig_mask, r.bits);
+            const std::string after = clothes->getDefinition();
+            EXPECT_NE(after, before) << "the field was written";
+            // The recorded definition with the row's fields put back is the one before.
+            scratch->setDefinition(after, SetDefinitionType::NoRejig, false);
+            ChangeClothes* was = Engine::GameObject::Create("Before")->AddComponent<ChangeClothes>();
+            was->setDefinition(before, SetDefinitionType::NoRejig, false);
+            r.field(*scratch, *was);
+            EXPECT_EQ(scratch->getDefinition(), before) << "nothing but the row's fields changed";
+            Engine::Object::Destroy(was->gameObject());
+        }
+        // Last opened first: each revert gives back the text its slider opened with.
+        for (auto it = opened.rbegin(); it != opened.rend(); ++it) {
+            SCOPED_TRACE("revert of slider kind " + std::to_string(static_cast<int>(it->first)));
+            for (auto& s : Body()->m_all_edit_sliders)
+                if (s && s->kind() == it->first) {
+                    EXPECT_TRUE(s->hasChanges());
+                    s->onRevertChanges();
+                }
+            EXPECT_EQ(clothes->getDefinition(), it->second);
+        }
+        clothes->cancelRejig();
+        Engine::Object::Destroy(scratch->gameObject());
+        return 0;
+    });
+}
+
+// Lips: a pick cancelled and backed out of with "yes" is gone; a pick
+// confirmed and saved stays. The slider's colour is the avatar's throughout.
+TEST_F(EditColours, ALipColourCancelledThenBackedOutIsGoneAndOneConfirmedAndSavedStays) {
+    SessionApp& a = AddUser();
+    ASSERT_TRUE(AllOnline());
+    ASSERT_NO_FATAL_FAILURE(ToOptions(a));
+    ToBody(a);
+    const int index = a.Do([] { return IndexOf(Find<AvatarCustomizationSliderLips>()); });
+    ASSERT_GE(index, 0);
+    const std::string entry = a.Do([] { return Menu()->m_editable_avatar->getDefinition(); });
+    std::string picked;
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "pick, confirm, save" : "pick, cancel, back");
+        ASSERT_NO_FATAL_FAILURE(Centre(a, index));
+        ASSERT_NO_FATAL_FAILURE(Expand(a));
+        ChooseColour(a);
+        a.Do([&] {
+            EXPECT_EQ(WheelSlot(), 0) << "the lips' one colour opens at once";
+            ColorWheel* wheel = Body()->m_open_wheel.get();
+            ColorCode& lips = Menu()->m_editable_avatar->m_lips.m_color;
+            const int pick = (lips.getBaseCode() + 3) % static_cast<int>(wheel->m_base_segments.size());
+            EXPECT_TRUE(Tap(wheel->m_base_segments.at(static_cast<std::size_t>(pick)).get()));
+            EXPECT_EQ(lips.getBaseCode(), pick);
+            picked = lips.ToString();
+            EXPECT_EQ(Find<AvatarCustomizationSliderLips>()->m_current_colors[0].ToString(), picked)
+                << "the slider holds the avatar's code";
+            return Tap(keep ? Body()->m_save_bubble.get() : Body()->m_back_bubble.get());
+        });
+        Frames(5);
+        a.Do([&] {
+            EXPECT_FALSE(Body()->m_open_wheel);
+            EXPECT_EQ(Menu()->m_editable_avatar->m_lips.m_color.ToString(), picked) << "the wheel's cancel applies the last pick";
+            return Tap(keep ? Body()->m_save_bubble.get() : Body()->m_back_bubble.get());
+        });
+        if (!keep) {
+            ASSERT_TRUE(Until(a, [] {
+                return ZorvikTest::DialogWithText(Text(LocalizedStrings::AvatarCust_2_0_Msg_Change_Detect)) != nullptr;
+            })) << "back sees the applied colour as a change";
+            a.Do([] {
+                return ZorvikTest::PressDialog(ZorvikTest::DialogWithText(Text(LocalizedStrings::AvatarCust_2_0_Msg_Change_Detect)),
+                                               DialogButtons::yes);
+            });
+        }
+        ASSERT_TRUE(Until(a, [] { return Body()->m_slider_state == AvatarCustomizationEditScreen::SliderState::Collapsed; }));
+        Frames(30);
+        a.Do([&] {
+            ChangeClothes* clothes = Menu()->m_editable_avatar.get();
+            if (keep) {
+                EXPECT_EQ(clothes->m_lips.m_color.ToString(), picked);
+                EXPECT_FALSE(Find<AvatarCustomizationSliderLips>()->hasChanges());
+            } else {
+                EXPECT_EQ(clothes->getDefinition(), entry);
+            }
+            return 0;
+        });
+    }
+}
+
+// The eyebrow prominence arrows: back returns the brows to the last
+// confirmed step (not to the shape at opening) and turns the avatar back.
+TEST_F(EditColours, BackFromTheProminenceArrowsReturnsToTheLastConfirmedStep) {
+    SessionApp& a = AddUser();
+    ASSERT_TRUE(AllOnline());
+    ASSERT_NO_FATAL_FAILURE(ToOptions(a));
+    ToBody(a);
+    const int index = a.Do([] { return IndexOf(Find<AvatarCustomizationSliderEyebrows>()); });
+    ASSERT_NO_FATAL_FAILURE(Centre(a, index));
+    ASSERT_NO_FATAL_FAILURE(Expand(a));
+    std::shared_ptr<BlendShapeSet> opened, confirmed;
+    auto prominence = [&](bool save) {
+        a.Do([] { return Tap(Named("OPTIONAL")); });
+        Frames(3);
+        a.Do([&] {
+            EXPECT_EQ(AvatarCustomizationControls::s_open_instance()->m_target_rotation, 60.0f);
+            Body()->onArrowMagicTickRight(nullptr);
+            return Tap(save ? Body()->m_save_bubble.get() : Body()->m_back_bubble.get());
+        });
+        Frames(5);
+    };
+    opened = a.Do([] { return Menu()->m_editable_avatar->m_brows.m_blend_set; });
+    prominence(true);
+    confirmed = a.Do([] { return Menu()->m_editable_avatar->m_brows.m_blend_set; });
+    EXPECT_NE(confirmed, opened) << "the step changed the brows";
+    prominence(false);
+    a.Do([&] {
+        EXPECT_EQ(Menu()->m_editable_avatar->m_brows.m_blend_set, confirmed);
+        EXPECT_EQ(Find<AvatarCustomizationSliderEyebrows>()->m_current_blend, confirmed);
+        EXPECT_EQ(AvatarCustomizationControls::s_open_instance()->m_target_rotation, 90.0f);
+        EXPECT_TRUE(Named("OPTIONAL")) << "back at the tool row";
+        return 0;
+    });
+}
+
+// Randomising the face: a fixed definition per seed, the lip base by the
+// skin index, and a group the catalogue lacks leaves its part as it was.
+TEST_F(EditColours, RandomFacesFollowTheSeedTheSkinAndLeaveAnEmptyGroupAlone) {
+    SessionApp& a = AddUser();
+    ASSERT_TRUE(AllOnline());
+    ASSERT_NO_FATAL_FAILURE(ToOptions(a));
+    ToBody(a);
+    a.Do([&] {
+        ChangeClothes* clothes = Menu()->m_editable_avatar.get();
+        const std::string entry = clothes->getDefinition();
+        auto seed = [](std::uint32_t s) {
+            auto state = std::make_shared<std::uint32_t>(s);
+            StrongRandom::Current().SetByteSource([state](std::uint8_t* data, std::size_t size) {
+                for (std::size_t i = 0; i < size; ++i) {
+                    *state = *state * 1664525u + 1013904223u;
+                    data[i] = static_cast<std::uint8_t>(*state >> 24);
+                }
+            });
+        };
+        auto randomFace = [&](std::uint32_t s) {
+            clothes->setDefinition(entry, SetDefinitionType::NoRejig, false);
+            seed(s);
+            for (auto& slider : Body()->m_all_edit_sliders)
+                if (slider && slider->kind() != Kind::BodyType && slider->kind() != Kind::SkinColor)
+                    slider->randomizeAvatar(*clothes, "", "");
+            return clothes->getDefinition();
+        };
+        const std::string first = randomFace(7);
+        EXPECT_EQ(randomFace(7), first) << "one seed, one face";
+        EXPECT_NE(randomFace(8), first);
+        EXPECT_NE(first, entry);
+
+        struct Range {
+            int skin, low, high;
+        };
+        AvatarCustomizationSliderLips* lips = Find<AvatarCustomizationSliderLips>();
+        for (const Range& r : {Range{0, 0, 5}, Range{5, 0, 5}, Range{6, 6, 12}, Range{12, 6, 12}, Range{13, 13, 15}, Range{20, 13, 15}}) {
+            SCOPED_TRACE("skin " + std::to_string(r.skin));
+            clothes->m_skin_color_index = static_cast<std::uint8_t>(r.skin);
+            std::set<int> seen;
+            for (int i = 0; i < 60; ++i) {
+                lips->randomizeAvatar(*clothes, "", "");
+                seen.insert(clothes->m_lips.m_color.getBaseCode());
+            }
+            EXPECT_EQ(*seen.begin(), r.low);
+            EXPECT_EQ(*seen.rbegin(), r.high);
+        }
+
+        // A catalogue without noses: the nose stays, one line says why.
+        clothes->setDefinition(entry, SetDefinitionType::NoRejig, false);
+        AvatarCustomizationDatabase* db = AvatarCustomizationDatabase::instance();
+        for (auto* list : {&db->m_stock_packages, &db->m_additional_packages})
+            for (auto& package : *list)
+                if (package && package->m_package_info)
+                    for (auto& group : package->m_package_info->m_blend_shape_groups)
+                        if (group && group->m_name == "Noses") group->m_blend_groups.clear();
+        EXPECT_TRUE(db->getAllBlendShapeSets("Noses", false).empty()) << "the fixture catalogue has no noses";
+        const auto nose = clothes->m_nose.m_blend_set;
+        AvatarCustomizationSliderNose* slider = Find<AvatarCustomizationSliderNose>();
+        a.h.ClearLog();
+        EXPECT_NO_THROW(slider->randomizeAvatar(*clothes, "", ""));
+        EXPECT_NO_THROW(slider->randomizeAvatar(*clothes, "", ""));
+        EXPECT_EQ(clothes->m_nose.m_blend_set, nose);
+        EXPECT_EQ(clothes->getDefinition(), entry);
+        int lines = 0;
+        for (const std::string& line : a.h.Messages())
+            if (line.find("\"Noses\"") != std::string::npos) ++lines;
+        EXPECT_EQ(lines, 1);
+        return 0;
+    });
+}
+
+
+// A view change with a wheel open: the magic window brings the option and
+// its colour bubbles back beside the wheel, stereo hides them again.
+TEST_F(EditColours, AViewChangeWithAWheelOpenBringsTheColourBubblesBackAndHidesThem) {
+    SessionApp& a = AddUser();
+    ASSERT_TRUE(AllOnline());
+    ColourFixture* fixture = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ToOptions(a, [&] {
+        fixture = Menu()->getScreen("BodyEditScreen")->gameObject()->AddComponent<ColourFixture>();
+        fixture->m_slider_name = "Colours";
+        fixture->m_mask = AvatarCustomizationSlider::AllColors;
+        fixture->m_arrows = true;
+    }));
+    ToBody(a);
+    const int index = a.Do([&] { return IndexOf(fixture); });
+    SetView(a, true);
+    ASSERT_NO_FATAL_FAILURE(Centre(a, index));
+    ASSERT_NO_FATAL_FAILURE(Expand(a));
+    ChooseColour(a);
+    a.Do([] { return Tap(Named("COLOR_2")); });
+    Frames(40);
+    auto optionScale = [&] { return fixture->m_option_bubble->transform()->localScale().x; };
+    a.Do([&] {
+        EXPECT_EQ(WheelSlot(), 1);
+        EXPECT_TRUE(ColourBubbles().empty());
+        EXPECT_NEAR(optionScale(), 0.0f, 1e-3f) << "the option made room";
+        return 0;
+    });
+    SetView(a, false);
+    Frames(5);
+    a.Do([&] {
+        EXPECT_EQ(WheelSlot(), 1) << "the wheel stays open";
+        EXPECT_EQ(ColourBubbles(), (std::vector<std::string>{"COLOR_1", "COLOR_2", "COLOR_3"}));
+        EXPECT_NEAR(optionScale(), 1.0f, 1e-3f);
+        return 0;
+    });
+    SetView(a, true);
+    Frames(5);
+    a.Do([&] {
+        EXPECT_EQ(WheelSlot(), 1);
+        EXPECT_TRUE(ColourBubbles().empty());
+        EXPECT_NEAR(optionScale(), 0.0f, 1e-3f);
+        return 0;
+    });
+    SetView(a, false);
 }
 
 }  // namespace
