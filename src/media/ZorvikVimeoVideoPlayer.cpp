@@ -27,6 +27,9 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/video/StreamPlayer.h"
+#include "platform/video/VideoPlayer.h"
+#include "media/ZorvikVimeoVideoController.h"
+#include "platform/audio/AudioSource.h"
 #include "foundation/DetectedDevice.h"
 #include "ui/panes/Notifications.h"
 #include "xr/fade/Fader.h"
@@ -520,8 +523,15 @@ void ZorvikVimeoVideoPlayer::UnLoad() {
 
 void ZorvikVimeoVideoPlayer::SetVolume(float v) {
     userVolume = v;
-    if (streamPlayer)
+    Engine::VideoPlayer* engine = vimeoPlayer ? vimeoPlayer->EnginePlayer() : nullptr;
+    if (streamPlayer && !engine)
         streamPlayer->SetVolume(userVolume);
+    else if (vimeoPlayer && vimeoPlayer->audioSource)
+        vimeoPlayer->audioSource->volume = userVolume;
+    else if (auto* c = vimeoPlayer ? vimeoPlayer->videoController.get() : nullptr; c && c->audioSource)
+        c->audioSource->volume = userVolume;
+    else if (engine)
+        engine->SetDirectAudioVolume(0, userVolume);
     else
         Warn("ZorvikVimeoVideoPlayer: no player to set the volume " + std::to_string(v) + " on");
 }
@@ -531,10 +541,16 @@ void ZorvikVimeoVideoPlayer::Activate(bool active) {
 }
 
 std::int32_t ZorvikVimeoVideoPlayer::GetSeekPosition() {
+    if (Engine::VideoPlayer* engine = vimeoPlayer ? vimeoPlayer->EnginePlayer() : nullptr)
+        return static_cast<std::int32_t>(engine->time() * 1000);
     return streamPlayer ? static_cast<std::int32_t>(streamPlayer->GetCurrentTimeMs()) : 0;
 }
 
 float ZorvikVimeoVideoPlayer::GetMediaLength() {
+    if (Engine::VideoPlayer* engine = vimeoPlayer ? vimeoPlayer->EnginePlayer() : nullptr) {
+        if (engine->frameRate() < 1 || engine->frameCount() < 1) return 0;
+        return static_cast<float>(double(engine->frameCount()) / engine->frameRate());
+    }
     return streamPlayer ? static_cast<float>(streamPlayer->GetDurationMs() / 1000.0) : 0.0f;
 }
 
@@ -562,9 +578,22 @@ void ZorvikVimeoVideoPlayer::SeekTo(std::int32_t ms) {
 
 void ZorvikVimeoVideoPlayer::SeekOffset(double s) {
     StartSeeking();
-    if (streamPlayer && streamPlayer->GetDurationMs() > 0) {
+    Engine::VideoPlayer* engine = vimeoPlayer ? vimeoPlayer->EnginePlayer() : nullptr;
+    if (!engine && streamPlayer && streamPlayer->GetDurationMs() > 0) {
         const double to = std::clamp(streamPlayer->GetCurrentTimeMs() + s * 1000, 0.0, streamPlayer->GetDurationMs());
         streamPlayer->SeekFast(to);
+        return;
+    }
+    // The fallback seeks by frames.
+    if (!engine) return;
+    const double frames = std::abs(s) * engine->frameRate();
+    if (s < 0) {
+        vimeoPlayer->SeekBackward(frames);
+    } else if (engine->frameCount() > 0) {
+        if (double(engine->frame()) + frames <= double(engine->frameCount()))
+            vimeoPlayer->SeekForward(frames);
+        else
+            Stop();
     }
 }
 
