@@ -20,6 +20,8 @@
 #include "backend/ServerStatus.h"
 #include "experiences/Experience.h"
 #include "experiences/ExperienceEvents.h"
+#include "experiences/MultiSceneLite.h"
+#include "foundation/DelayStartExt.h"
 #include "foundation/EventHandlers.h"
 #include "media/MovieEntry.h"
 #include "media/MovieStreams.h"
@@ -248,6 +250,9 @@ struct PlayerRig {
     std::string link;
 
     explicit PlayerRig(bool scriptedStream, const std::string& token = "") {
+        // The player waits for its scene's load to finish: here there is no
+        // load, and the place is current from the start.
+        DelayStartExt::SetExperienceSource([] { return true; });
         service.Start();
         auto& device = Engine::Runtime::Get().Service<Engine::DeviceDescription>();
         device.Set("/settings/vimeoURL", service.URL());
@@ -569,6 +574,8 @@ TEST(StreamingPlayer, TheShippedTheatresPlayerStreamsAMovieOntoItsScreen) {
     device.Set("/settings/vimeoURL", service.URL());
     device.Set("/settings/vimeoToken", service.token());
     const std::string link = service.AddVideo(777, "Bowl reel", PlayerRig::TestMovie());
+    bool loaded = false;
+    DelayStartExt::SetExperienceSource([&] { return loaded; });
     auto* features = Engine::GameObject::Create("Features")->AddComponent<Features>();
     features->enabledFeatures = std::set<Feature>{Feature::VideoTheatres20190814};
     auto* account = Engine::GameObject::Create("Account")->AddComponent<Account>();
@@ -580,13 +587,21 @@ TEST(StreamingPlayer, TheShippedTheatresPlayerStreamsAMovieOntoItsScreen) {
     Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/MediaModule")));
     Engine::SceneManager::LoadScene("VideoBowl", Engine::LoadSceneMode::Additive);
     h.StepFrames(2);
+    // No experience library here: the bowl's sub-scene loader does not wait for one.
+    Engine::Object::FindObjectOfType<MultiSceneLite>()->SkipExperienceLibrary = true;
     // What the experience loader tells everyone once the theatre is in.
-    PostLoadExperience loaded;
-    loaded.experience = Engine::Ref<Experience>(Engine::Object::FindObjectOfType<Experience>());
-    loaded.previousExperience = loaded.experience;
-    EventHandlers::Send(loaded);
+    PostLoadExperience postLoad;
+    postLoad.experience = Engine::Ref<Experience>(Engine::Object::FindObjectOfType<Experience>());
+    postLoad.previousExperience = postLoad.experience;
+    EventHandlers::Send(postLoad);
     auto* player = Engine::Object::FindObjectOfType<ZorvikVimeoVideoPlayer>();
     ASSERT_NE(player, nullptr) << ::testing::PrintToString(h.Messages(Engine::LogType::Error));
+    // It is held while its place is not current yet.
+    h.StepFrames(5);
+    EXPECT_FALSE(player->enabled());
+    loaded = true;
+    h.StepFrames(2);
+    EXPECT_TRUE(player->enabled());
     ASSERT_TRUE(h.RunUntil([&] { return player->HandlerAdded; }, 400)) << "set up after its 2 s settle";
     ASSERT_TRUE(player->vimeoPlayer && player->streamPlayer);
     EXPECT_EQ(player->vimeoPlayer->streamPlayer, player->streamPlayer);
@@ -603,6 +618,7 @@ TEST(StreamingPlayer, TheShippedTheatresPlayerStreamsAMovieOntoItsScreen) {
     EXPECT_NE(player->streamPlayer->bindMaterial->GetTexture("_MainTex"), nullptr);
     player->SetOnReady(nullptr);
     player->Stop();
+    DelayStartExt::SetExperienceSource(nullptr);
 }
 
 }  // namespace

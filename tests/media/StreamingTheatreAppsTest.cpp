@@ -19,6 +19,9 @@
 
 #include "backend/Features.h"
 #include "experiences/Experience.h"
+#include "foundation/EventHandlers.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
+#include "platform/engine/Transform.h"
 #include "experiences/ExperienceLibrary.h"
 #include "media/MovieStreams.h"
 #include "media/SceneVideoPlayer.h"
@@ -149,6 +152,20 @@ TEST_F(StreamingTheatreAppsTest, HostAndGuestStreamOneMovieInTheBowlInStep) {
             if (!m->Do([&] { return Player(*m) && Player(*m)->HandlerAdded; })) return false;
         return true;
     }, 600)) << "the bowl's streaming players did not set up";
+
+    // A world anchor of the player stays where the local avatar sits.
+    for (SessionApp* m : all) {
+        const bool anchored = m->Do([&] {
+            auto* anchor = Engine::GameObject::Create("Anchor");
+            anchor->transform()->SetPosition(Engine::Vector3(50, 50, 50));
+            Player(*m)->worldAnchorTransform = Engine::Ref<Engine::Transform>(anchor->transform());
+            NetBehaviourAvatar::LocalAvatarMoved moved;
+            EventHandlers::Send(moved);
+            NetBehaviourAvatar* own = NetBehaviourAvatar::localInstance();
+            return own && (anchor->transform()->position() - own->transform()->position()).magnitude() < 1e-4f;
+        });
+        EXPECT_TRUE(anchored) << m->name;
+    }
 
     a->Do([&] {
         Svp(*a)->PlayMovie(link, SceneVideoPlayer::ControlStyle::None);
