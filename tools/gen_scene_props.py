@@ -274,6 +274,8 @@ PROPS = {
     "VuzIvorada360": common("VuzIvorada360", 1.0, 1.0, sky=(
         comp("Engine.Skybox"),
         comp("Zorvik.StereoCubemaps", flickme=ref("/VuzIvorada360/Viewer/Sphere")))),
+    # The theatre of the movie feed: its screens and player are the scene's own.
+    "VideoBowl": common("VideoBowl", 1.0, 1.0),
 }
 
 

@@ -199,6 +199,7 @@
 #include "media/SecondaryScreen.h"
 #include "media/ZorvikVimeoPlayerMod.h"
 #include "media/ZorvikVimeoVideoPlayer.h"
+#include "media/ZorvikVimeoVideoController.h"
 #include "media/StereoImages.h"
 #include "media/TextureStereoCubemaps.h"
 #include "media/ZorvikBuiltinEngineVideoPlayer.h"
@@ -548,6 +549,7 @@
     X(Zorvik::TextureStereoCubemaps)              \
     X(Zorvik::SecondaryScreen)                    \
     X(Zorvik::ZorvikVimeoPlayerMod)               \
+    X(Zorvik::ZorvikVimeoVideoController)         \
     X(Zorvik::ZorvikVimeoVideoPlayer)             \
     X(Zorvik::Stub_TBE_Initialise)                \
     X(Zorvik::Stub_TBE_InitialiseRoomModelling)   \

@@ -12,10 +12,15 @@
 #include "platform/engine/Runtime.h"
 #include "platform/http/HttpClient.h"
 #include "platform/video/StreamPlayer.h"
+#include "platform/video/VideoPlayer.h"
+#include "media/ZorvikVimeoVideoController.h"
+#include "platform/engine/GameObject.h"
+#include "platform/audio/AudioSource.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ZorvikVimeoPlayerMod, "Zorvik.ZorvikVimeoPlayerMod",
                           Engine::Field("autoPlay", &Zorvik::ZorvikVimeoPlayerMod::autoPlay),
-                          Engine::Field("videoScreen", &Zorvik::ZorvikVimeoPlayerMod::videoScreen));
+                          Engine::Field("videoScreen", &Zorvik::ZorvikVimeoPlayerMod::videoScreen),
+                          Engine::Field("audioSource", &Zorvik::ZorvikVimeoPlayerMod::audioSource));
 
 namespace Zorvik {
 
@@ -184,6 +189,10 @@ void ZorvikVimeoPlayerMod::PlayVideoLocal(const std::string& path) {
     Engine::Debug::Log("[Vimeo] PlayVideoLocal " + Quoted(path));
     videoId = path;
     controllerReady = false;
+    loadingMetadata = true;
+    playAfterLoad = true;
+    SetupVideoController();
+    loadingMetadata = false;
     vimeoVideo.emplace("LocalFile", path);
     selectedResolution = kAdaptive;
     Play();
@@ -200,16 +209,55 @@ void ZorvikVimeoPlayerMod::Play() {
         PlayVideoTask = StartCoroutine(VideoControllerPlayVideo());
         return;
     }
-    if (streamPlayer) streamPlayer->Play();
+    if (useStreamPlugin) {
+        if (streamPlayer) streamPlayer->Play();
+    } else if (videoController) {
+        videoController->Play();
+    }
 }
 
 void ZorvikVimeoPlayerMod::Pause() {
-    if (streamPlayer) streamPlayer->Pause();
+    if (useStreamPlugin) {
+        if (streamPlayer) streamPlayer->Pause();
+    } else if (videoController) {
+        videoController->Pause();
+    }
+}
+
+void ZorvikVimeoPlayerMod::SetupVideoController() {
+    if (videoController) return;
+    auto* controller = gameObject()->GetComponent<ZorvikVimeoVideoController>();
+    // One cleared for the last movie goes at the end of the frame.
+    if (controller && !controller->enabled()) controller = nullptr;
+    if (!controller) {
+        controller = gameObject()->AddComponent<ZorvikVimeoVideoController>();
+        controller->settings = Engine::Ref<ZorvikVimeoPlayerMod>(this);
+        controller->screenObject = videoScreen;
+        controller->OnLoopPointReached.Add(this, [this](ZorvikVimeoVideoController* c) { LoopPointReached(c); });
+        controller->OnSeekEnded.Add(this, [this](ZorvikVimeoVideoController* c) { SeekEnded(c); });
+        controller->OnVideoError.Add(this, [this](ZorvikVimeoVideoController* c) { VideoError(c); });
+        if (audioSource) controller->audioSource = audioSource;
+    }
+    videoController = Engine::Ref<ZorvikVimeoVideoController>(controller);
+    controller->screenObject = videoScreen;
+    // The engine's player is only made for decoding without the plug-in.
+    if (!useStreamPlugin) controller->Setup();
 }
 
 Engine::Coroutine ZorvikVimeoPlayerMod::VideoControllerPlayVideo() {
-    Engine::Debug::Log("[Vimeo] VideoControllerPlayVideo with the stream plug-in");
+    Engine::Debug::Log(std::string("[Vimeo] VideoControllerPlayVideo with ") +
+                       (useStreamPlugin ? "the stream plug-in" : "the engine's video player"));
     controllerReady = true;
+    SetupVideoController();
+    if (!useStreamPlugin) {
+        if (videoController && vimeoVideo) {
+            videoController->Setup();
+            videoController->PlayVideo(*vimeoVideo, selectedResolution);
+        }
+        PlayVideoTask = {};
+        co_await Engine::NextFrame();
+        co_return;
+    }
     const bool local = vimeoVideo && vimeoVideo->name == "LocalFile" && vimeoVideo->files.empty();
     if (local)
         fileUrl = vimeoVideo->uri;
@@ -244,19 +292,43 @@ void ZorvikVimeoPlayerMod::ClearForNextMovie() {
     controllerReady = false;
     playAfterLoad = false;
     m_pendingId.reset();
+    if (auto* controller = videoController.get()) {
+        controller->OnLoopPointReached.Remove(this);
+        controller->OnSeekEnded.Remove(this);
+        controller->OnVideoError.Remove(this);
+        controller->SetEnabled(false);
+        Engine::Object::Destroy(controller);
+    }
+    videoController = {};
+}
+
+Engine::VideoPlayer* ZorvikVimeoPlayerMod::EnginePlayer() const {
+    return !useStreamPlugin && videoController ? videoController->videoPlayer.get() : nullptr;
 }
 
 void ZorvikVimeoPlayerMod::Seek(double fraction) {
-    if (!streamPlayer || !(fraction >= 0)) return;
-    streamPlayer->SeekFast(fraction * streamPlayer->GetDurationMs());
+    if (!(fraction >= 0 && fraction <= 1)) return;
+    if (auto* engine = EnginePlayer()) {
+        engine->SetFrame(static_cast<std::int64_t>(fraction * double(engine->frameCount())));
+        return;
+    }
+    if (streamPlayer) streamPlayer->SeekFast(fraction * streamPlayer->GetDurationMs());
 }
 
-void ZorvikVimeoPlayerMod::SeekBackward(double seconds) {
-    if (streamPlayer) streamPlayer->SeekFast(std::max(0.0, streamPlayer->GetCurrentTimeMs() - seconds * 1000));
+void ZorvikVimeoPlayerMod::SeekBackward(double amount) {
+    if (auto* engine = EnginePlayer()) {
+        engine->SetFrame(std::max<std::int64_t>(0, engine->frame() - static_cast<std::int64_t>(amount)));
+        return;
+    }
+    if (streamPlayer) streamPlayer->SeekFast(std::max(0.0, streamPlayer->GetCurrentTimeMs() - amount * 1000));
 }
 
-void ZorvikVimeoPlayerMod::SeekForward(double seconds) {
-    if (streamPlayer) streamPlayer->SeekFast(streamPlayer->GetCurrentTimeMs() + seconds * 1000);
+void ZorvikVimeoPlayerMod::SeekForward(double amount) {
+    if (auto* engine = EnginePlayer()) {
+        engine->SetFrame(engine->frame() + static_cast<std::int64_t>(amount));
+        return;
+    }
+    if (streamPlayer) streamPlayer->SeekFast(streamPlayer->GetCurrentTimeMs() + amount * 1000);
 }
 
 void ZorvikVimeoPlayerMod::OnDestroy() {

@@ -25,12 +25,16 @@
 #include "platform/engine/Ref.h"
 
 namespace Engine {
+class AudioSource;
 class GameObject;
 class HttpOperation;
 class StreamPlayer;
+class VideoPlayer;
 }  // namespace Engine
 
 namespace Zorvik {
+
+class ZorvikVimeoVideoController;
 
 template <typename... Args>
 class CallbackList {
@@ -83,6 +87,10 @@ public:
     std::optional<ZorvikVimeoVideo> vimeoVideo;
     Engine::Ref<Engine::StreamPlayer> streamPlayer;
     Engine::Ref<Engine::GameObject> videoScreen;
+    // The engine-player fallback (decoding without the plug-in), made by
+    // SetupVideoController; the configured audio source it plays through.
+    Engine::Ref<ZorvikVimeoVideoController> videoController;
+    Engine::Ref<Engine::AudioSource> audioSource;
 
     // --- operations ---
     void SignIn(const std::string& token);
@@ -94,11 +102,16 @@ public:
     void Pause();
     bool IsVideoMetadataLoaded() const noexcept { return vimeoVideo.has_value(); }
     void CancelPlayback();
+    void SetupVideoController();
     void FireError(VimeoStatus status) { OnLoadErrorRet(status); }
     void ClearForNextMovie();
-    void SeekBackward(double seconds);
-    void SeekForward(double seconds);
+    // With the plug-in the amounts are seconds; with the engine's player
+    // (the fallback's seeks go by frames) they are frames.
+    void SeekBackward(double amount);
+    void SeekForward(double amount);
     void Seek(double fraction);
+    // The fallback's engine player while decoding without the plug-in.
+    Engine::VideoPlayer* EnginePlayer() const;
 
     void VideoMetadataLoad(const std::string& response);
     void ApiError(const std::string& response);
@@ -113,6 +126,9 @@ public:
 private:
     Engine::Coroutine VideoControllerPlayVideo();
     void LoadById(std::int32_t id);
+    void LoopPointReached(ZorvikVimeoVideoController*) { OnLoopPointReached(); }
+    void SeekEnded(ZorvikVimeoVideoController*) { OnSeekEnded(); }
+    void VideoError(ZorvikVimeoVideoController*) { OnVideoError(); }
     void Request(const std::string& path, std::function<void(int status, const std::string& body, bool ok)> done);
 
     std::optional<std::int32_t> m_pendingId;

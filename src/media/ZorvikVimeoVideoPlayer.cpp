@@ -27,7 +27,16 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/video/StreamPlayer.h"
+#include "platform/video/VideoPlayer.h"
+#include "media/ZorvikVimeoVideoController.h"
+#include "platform/audio/AudioSource.h"
+#include "foundation/DelayStartExt.h"
 #include "foundation/DetectedDevice.h"
+#include "foundation/EventHandlers.h"
+#include "foundation/Handler.h"
+#include "foundation/HandlerKey.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
+#include "platform/render/TextMesh.h"
 #include "ui/panes/Notifications.h"
 #include "xr/fade/Fader.h"
 #include "xr/fade/ScreenFade.h"
@@ -43,6 +52,8 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::ZorvikVimeoVideoPlayer, "Zorvik.ZorvikVimeoVid
                           Engine::Field("useScreenFade", &Zorvik::ZorvikVimeoVideoPlayer::useScreenFade),
                           Engine::Field("fadeCapsuleObjectName", &Zorvik::ZorvikVimeoVideoPlayer::fadeCapsuleObjectName),
                           Engine::Field("fadeCapsule", &Zorvik::ZorvikVimeoVideoPlayer::fadeCapsule),
+                          Engine::Field("worldAnchorTransform", &Zorvik::ZorvikVimeoVideoPlayer::worldAnchorTransform),
+                          Engine::Field("debugText", &Zorvik::ZorvikVimeoVideoPlayer::debugText),
                           Engine::Field("MAX_BUFFERING_TIME_BEFORE_WARNING",
                                         &Zorvik::ZorvikVimeoVideoPlayer::MAX_BUFFERING_TIME_BEFORE_WARNING),
                           Engine::Field("BUFFER_COUNT_DURATION", &Zorvik::ZorvikVimeoVideoPlayer::BUFFER_COUNT_DURATION),
@@ -106,7 +117,66 @@ const char* VideoPlayerStateName(VideoPlayerState s) {
 
 // --- lifecycle ---
 
-void ZorvikVimeoVideoPlayer::Awake() { lastStateChange = std::chrono::system_clock::now(); }
+void ZorvikVimeoVideoPlayer::Awake() {
+    lastStateChange = std::chrono::system_clock::now();
+    // Held until the scene it came with has finished loading.
+    DelayStartExt::DelayStartForSceneLoad(this);
+}
+
+namespace {
+Handler<void(const void*, NetBehaviourAvatar::LocalAvatarSpawned&)> SpawnedHandler(ZorvikVimeoVideoPlayer* self) {
+    return {HandlerKey(self, 1),
+            [self](const void*, NetBehaviourAvatar::LocalAvatarSpawned&) { self->LocalAvatarChangedSeat(); }};
+}
+Handler<void(const void*, NetBehaviourAvatar::LocalAvatarMoved&)> MovedHandler(ZorvikVimeoVideoPlayer* self) {
+    return {HandlerKey(self, 2),
+            [self](const void*, NetBehaviourAvatar::LocalAvatarMoved&) { self->LocalAvatarChangedSeat(); }};
+}
+}  // namespace
+
+void ZorvikVimeoVideoPlayer::OnEnable() {
+    if (m_seatListening) return;
+    m_seatListening = true;
+    EventHandlers::Add(SpawnedHandler(this));
+    EventHandlers::Add(MovedHandler(this));
+}
+
+void ZorvikVimeoVideoPlayer::OnDisable() {
+    if (!m_seatListening) return;
+    m_seatListening = false;
+    EventHandlers::Remove(SpawnedHandler(this));
+    EventHandlers::Remove(MovedHandler(this));
+}
+
+void ZorvikVimeoVideoPlayer::LocalAvatarChangedSeat() {
+    NetBehaviourAvatar* local = NetBehaviourAvatar::localInstance();
+    if (!worldAnchorTransform || !local) return;
+    worldAnchorTransform->SetPosition(local->transform()->position());
+}
+
+void ZorvikVimeoVideoPlayer::ShowStreamPlayerState() {
+    if (!streamPlayer) {
+        Say("ZorvikVimeoVideoPlayer.ShowStreamPlayerState: no stream player");
+        return;
+    }
+    auto flag = [](bool b) { return b ? "yes" : "no"; };
+    Say(std::string("ZorvikVimeoVideoPlayer.ShowStreamPlayerState: open ") + flag(streamPlayer->HasMedia()) +
+        ", playing " + flag(streamPlayer->IsPlaying()) + ", paused " + flag(streamPlayer->IsPaused()) +
+        ", finished " + flag(streamPlayer->IsFinished()) + ", stalled " + flag(streamPlayer->IsPlaybackStalled()) +
+        ", at " + std::to_string(static_cast<long long>(streamPlayer->GetCurrentTimeMs())) + " of " +
+        std::to_string(static_cast<long long>(streamPlayer->GetDurationMs())) + " ms");
+}
+
+void ZorvikVimeoVideoPlayer::UpdateDebugText() {
+    if (!debugText) return;
+    std::string text;
+    for (const Engine::Camera* camera : Engine::Camera::allCameras()) {
+        const Engine::Vector3 e = camera->transform()->rotation().eulerAngles();
+        text += camera->gameObject()->name() + " " + std::to_string(e.x) + " " + std::to_string(e.y) + " " +
+                std::to_string(e.z) + "\n";
+    }
+    debugText->text = text;
+}
 
 void ZorvikVimeoVideoPlayer::Start() {
     ResetBufferMonitoringPerVisit();
@@ -130,6 +200,7 @@ void ZorvikVimeoVideoPlayer::OnDestroy() {
 void ZorvikVimeoVideoPlayer::Update() {
     updateFrameStallStatus();
     Update_capsuleFade();
+    UpdateDebugText();
     UpdateStreamPlayer();
 }
 
@@ -305,6 +376,7 @@ Engine::Coroutine ZorvikVimeoVideoPlayer::SignalReady() {
         auto f3 = Engine::WaitFrames(2);
         co_await f3;
     }
+    ShowStreamPlayerState();
     if (!vimeoPlayer && MovieStreams::exists()) vimeoPlayer = MovieStreams::instance()->vimeoPlayer;
     if (!vimeoPlayer) {
         Fail("vimeoPlayer is null?");
@@ -349,6 +421,7 @@ Engine::Coroutine ZorvikVimeoVideoPlayer::SignalReady() {
         auto f = Engine::NextFrame();
         co_await f;
         if (++w > TIMEOUT_FIRSTFRAME) {
+            ShowStreamPlayerState();
             if (streamPlayer && streamPlayer->IsPlaybackStalled()) Fail("ZorvikVimeoVideoPlayer: the stream is stalled");
             TimedOut("waiting for the first frame");
             co_return;
@@ -520,8 +593,15 @@ void ZorvikVimeoVideoPlayer::UnLoad() {
 
 void ZorvikVimeoVideoPlayer::SetVolume(float v) {
     userVolume = v;
-    if (streamPlayer)
+    Engine::VideoPlayer* engine = vimeoPlayer ? vimeoPlayer->EnginePlayer() : nullptr;
+    if (streamPlayer && !engine)
         streamPlayer->SetVolume(userVolume);
+    else if (vimeoPlayer && vimeoPlayer->audioSource)
+        vimeoPlayer->audioSource->volume = userVolume;
+    else if (auto* c = vimeoPlayer ? vimeoPlayer->videoController.get() : nullptr; c && c->audioSource)
+        c->audioSource->volume = userVolume;
+    else if (engine)
+        engine->SetDirectAudioVolume(0, userVolume);
     else
         Warn("ZorvikVimeoVideoPlayer: no player to set the volume " + std::to_string(v) + " on");
 }
@@ -531,10 +611,16 @@ void ZorvikVimeoVideoPlayer::Activate(bool active) {
 }
 
 std::int32_t ZorvikVimeoVideoPlayer::GetSeekPosition() {
+    if (Engine::VideoPlayer* engine = vimeoPlayer ? vimeoPlayer->EnginePlayer() : nullptr)
+        return static_cast<std::int32_t>(engine->time() * 1000);
     return streamPlayer ? static_cast<std::int32_t>(streamPlayer->GetCurrentTimeMs()) : 0;
 }
 
 float ZorvikVimeoVideoPlayer::GetMediaLength() {
+    if (Engine::VideoPlayer* engine = vimeoPlayer ? vimeoPlayer->EnginePlayer() : nullptr) {
+        if (engine->frameRate() < 1 || engine->frameCount() < 1) return 0;
+        return static_cast<float>(double(engine->frameCount()) / engine->frameRate());
+    }
     return streamPlayer ? static_cast<float>(streamPlayer->GetDurationMs() / 1000.0) : 0.0f;
 }
 
@@ -562,9 +648,22 @@ void ZorvikVimeoVideoPlayer::SeekTo(std::int32_t ms) {
 
 void ZorvikVimeoVideoPlayer::SeekOffset(double s) {
     StartSeeking();
-    if (streamPlayer && streamPlayer->GetDurationMs() > 0) {
+    Engine::VideoPlayer* engine = vimeoPlayer ? vimeoPlayer->EnginePlayer() : nullptr;
+    if (!engine && streamPlayer && streamPlayer->GetDurationMs() > 0) {
         const double to = std::clamp(streamPlayer->GetCurrentTimeMs() + s * 1000, 0.0, streamPlayer->GetDurationMs());
         streamPlayer->SeekFast(to);
+        return;
+    }
+    // The fallback seeks by frames.
+    if (!engine) return;
+    const double frames = std::abs(s) * engine->frameRate();
+    if (s < 0) {
+        vimeoPlayer->SeekBackward(frames);
+    } else if (engine->frameCount() > 0) {
+        if (double(engine->frame()) + frames <= double(engine->frameCount()))
+            vimeoPlayer->SeekForward(frames);
+        else
+            Stop();
     }
 }
 

@@ -39,6 +39,7 @@ class GameObject;
 class Material;
 class MeshRenderer;
 class StreamPlayer;
+class TextMesh;
 class Transform;
 }  // namespace Engine
 
@@ -94,6 +95,10 @@ public:
     std::string urlToPlay;
     bool playlocal = false;
     Engine::Quaternion preheadRot = Engine::Quaternion::identity;
+    // Kept at the local avatar's position as it spawns and changes seat.
+    Engine::Ref<Engine::Transform> worldAnchorTransform;
+    // Diagnostics: when set, every camera's name and rotation, each frame.
+    Engine::Ref<Engine::TextMesh> debugText;
 
     // --- monitor ---
     int stalltimeout = 0;
@@ -195,7 +200,13 @@ public:
     void FadeFromBlack() { StartcapsuleFade(false, false, false, false); }
     void Update_capsuleFade();
 
+    void LocalAvatarChangedSeat();
+    // The plug-in's state flags, in the log.
+    void ShowStreamPlayerState();
+
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
@@ -226,6 +237,8 @@ private:
     void StartcapsuleFade(bool up, bool hideOrShow, bool starting, bool fadeBackAfter);
     void SetCapsuleAlpha();
     std::string Layout() const;
+    void UpdateDebugText();
+    bool m_seatListening = false;
 
     float m_bufferingAverage = 2;
 };

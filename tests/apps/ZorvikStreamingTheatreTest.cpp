@@ -43,15 +43,17 @@ std::filesystem::path ResourcesForBowl(const TempFolder& folder, const std::stri
     std::filesystem::copy(ZORVIK_RESOURCES_DIR, resources, std::filesystem::copy_options::recursive);
     const auto scenePath = resources / "scenes" / "VideoBowl.json";
     nlohmann::json scene = nlohmann::json::parse(std::ifstream(scenePath));
-    for (auto& child : scene["objects"][1]["children"])
-        if (child["name"] == "Player")
-            for (auto& c : child["components"])
-                if (c["type"] == "Zorvik.SceneVideoPlayer") {
-                    c["fields"]["playOnStart"] = true;
-                    c["fields"]["playOnStartMovieID"] = link;
-                }
+    for (auto& root : scene["objects"]) {
+        if (root.value("name", "") != "VideoBowl") continue;
+        for (auto& child : root["children"])
+            if (child["name"] == "Player")
+                for (auto& c : child["components"])
+                    if (c["type"] == "Zorvik.SceneVideoPlayer") {
+                        c["fields"]["playOnStart"] = true;
+                        c["fields"]["playOnStartMovieID"] = link;
+                    }
+    }
     std::ofstream(scenePath) << scene.dump(2);
-    std::ofstream(resources / "ExperienceLibraryFixed.txt", std::ios::app) << "VideoBowl\n";
     const auto devicePath = resources / "device.json";
     nlohmann::json device = nlohmann::json::parse(std::ifstream(devicePath));
     device["settings"]["vimeoURL"] = service.URL();

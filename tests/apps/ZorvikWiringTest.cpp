@@ -145,6 +145,8 @@ class ZorvikListedExperience : public ::testing::TestWithParam<std::string> {};
 TEST_P(ZorvikListedExperience, OpensFromADeepLinkAndFadesIn) {
     const std::string id = GetParam();
     ZorvikTest::BackendStandIn backend;
+    // The theatres are on, so the feed's theatre is among the places.
+    backend.Area<ZorvikTest::StandInProfiles>().SetDefaultFeatures(R"({"features":["VideoTheatres20190814"]})");
     backend.Start();
     ZorvikTest::GiveNewAccountsAnOnboardedProfile(backend);
     TempFolder folder;

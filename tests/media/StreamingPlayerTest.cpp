@@ -20,12 +20,16 @@
 #include "backend/ServerStatus.h"
 #include "experiences/Experience.h"
 #include "experiences/ExperienceEvents.h"
+#include "experiences/MultiSceneLite.h"
+#include "foundation/DelayStartExt.h"
 #include "foundation/EventHandlers.h"
 #include "media/MovieEntry.h"
 #include "media/MovieStreams.h"
 #include "media/ProjectorRuntime.h"
 #include "media/ZorvikVimeoPlayerMod.h"
 #include "media/ZorvikVimeoVideo.h"
+#include "media/ZorvikVimeoVideoController.h"
+#include "platform/video/VideoPlayer.h"
 #include "media/ZorvikVimeoVideoPlayer.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/DeviceDescription.h"
@@ -246,6 +250,9 @@ struct PlayerRig {
     std::string link;
 
     explicit PlayerRig(bool scriptedStream, const std::string& token = "") {
+        // The player waits for its scene's load to finish: here there is no
+        // load, and the place is current from the start.
+        DelayStartExt::SetExperienceSource([] { return true; });
         service.Start();
         auto& device = Engine::Runtime::Get().Service<Engine::DeviceDescription>();
         device.Set("/settings/vimeoURL", service.URL());
@@ -567,6 +574,8 @@ TEST(StreamingPlayer, TheShippedTheatresPlayerStreamsAMovieOntoItsScreen) {
     device.Set("/settings/vimeoURL", service.URL());
     device.Set("/settings/vimeoToken", service.token());
     const std::string link = service.AddVideo(777, "Bowl reel", PlayerRig::TestMovie());
+    bool loaded = false;
+    DelayStartExt::SetExperienceSource([&] { return loaded; });
     auto* features = Engine::GameObject::Create("Features")->AddComponent<Features>();
     features->enabledFeatures = std::set<Feature>{Feature::VideoTheatres20190814};
     auto* account = Engine::GameObject::Create("Account")->AddComponent<Account>();
@@ -578,13 +587,21 @@ TEST(StreamingPlayer, TheShippedTheatresPlayerStreamsAMovieOntoItsScreen) {
     Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/MediaModule")));
     Engine::SceneManager::LoadScene("VideoBowl", Engine::LoadSceneMode::Additive);
     h.StepFrames(2);
+    // No experience library here: the bowl's sub-scene loader does not wait for one.
+    Engine::Object::FindObjectOfType<MultiSceneLite>()->SkipExperienceLibrary = true;
     // What the experience loader tells everyone once the theatre is in.
-    PostLoadExperience loaded;
-    loaded.experience = Engine::Ref<Experience>(Engine::Object::FindObjectOfType<Experience>());
-    loaded.previousExperience = loaded.experience;
-    EventHandlers::Send(loaded);
+    PostLoadExperience postLoad;
+    postLoad.experience = Engine::Ref<Experience>(Engine::Object::FindObjectOfType<Experience>());
+    postLoad.previousExperience = postLoad.experience;
+    EventHandlers::Send(postLoad);
     auto* player = Engine::Object::FindObjectOfType<ZorvikVimeoVideoPlayer>();
     ASSERT_NE(player, nullptr) << ::testing::PrintToString(h.Messages(Engine::LogType::Error));
+    // It is held while its place is not current yet.
+    h.StepFrames(5);
+    EXPECT_FALSE(player->enabled());
+    loaded = true;
+    h.StepFrames(2);
+    EXPECT_TRUE(player->enabled());
     ASSERT_TRUE(h.RunUntil([&] { return player->HandlerAdded; }, 400)) << "set up after its 2 s settle";
     ASSERT_TRUE(player->vimeoPlayer && player->streamPlayer);
     EXPECT_EQ(player->vimeoPlayer->streamPlayer, player->streamPlayer);
@@ -601,6 +618,131 @@ TEST(StreamingPlayer, TheShippedTheatresPlayerStreamsAMovieOntoItsScreen) {
     EXPECT_NE(player->streamPlayer->bindMaterial->GetTexture("_MainTex"), nullptr);
     player->SetOnReady(nullptr);
     player->Stop();
+    DelayStartExt::SetExperienceSource(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// --- the engine-player fallback of the service client ---
+
+struct FallbackRig {
+    ZorvikTest::RuntimeHarness h;
+    Engine::GameObject* screen = Engine::GameObject::Create("Screen");
+    Engine::MeshRenderer* renderer = screen->AddComponent<Engine::MeshRenderer>();
+    ZorvikVimeoPlayerMod* client = Engine::GameObject::Create("Client")->AddComponent<ZorvikVimeoPlayerMod>();
+    std::string movie = Engine::Application::temporaryCachePath() + "/fallback.mkv";
+    int ends = 0, errors = 0;
+
+    explicit FallbackRig(const std::string& material) {
+        renderer->SetSharedMaterials({std::make_shared<Engine::Material>(material)});
+        client->useStreamPlugin = false;
+        client->videoScreen = Engine::Ref<Engine::GameObject>(screen);
+        client->OnLoopPointReached.Add(this, [this] { ++ends; });
+        client->OnVideoError.Add(this, [this] { ++errors; });
+        std::filesystem::create_directories(Engine::Application::temporaryCachePath());
+        Engine::VideoTestSource::Options o;
+        o.frames = 20;
+        EXPECT_EQ(Engine::VideoTestSource::Write(movie, o), "");
+    }
+    ~FallbackRig() {
+        if (::testing::Test::HasFailure())
+            for (const auto& line : h.Messages()) std::cerr << line << "\n";
+    }
+    // Plays a downloaded copy with the given stereo description through the
+    // controller; true once its screen has the first frame.
+    bool PlayCopy(bool is3D, const std::string& format) {
+        client->SetupVideoController();
+        ZorvikVimeoVideoController* controller = client->videoController.get();
+        if (!controller) return false;
+        bool started = false;
+        controller->OnVideoStart.Add(this, [&](ZorvikVimeoVideoController*) { started = true; });
+        ZorvikVimeoVideo copy("LocalFile", movie);
+        copy.is3D = is3D;
+        copy.stereoFormat = format;
+        controller->PlayVideo(copy, ZorvikVimeoPlayerMod::kAdaptive);
+        const bool ok = h.RunUntil([&] { return started; }, 600);
+        controller->OnVideoStart.Remove(this);
+        return ok;
+    }
+};
+
+// A 360 screen takes the stereo layout of a 3D video; side-by-side has its
+// own value, not over-under's. The screen's own copy of the material holds
+// it; the shared material is left alone.
+TEST(VideoServiceAdapter, TheFallbackGivesA360ScreenTheLayoutOfItsStereoFormat) {
+    struct Case {
+        const char* material;
+        bool is3D;
+        const char* format;
+        std::optional<float> layout;
+        bool untinted;
+    } cases[] = {
+        {"360VideoScreenStereo", true, "left-right", ZorvikVimeoVideoController::kLayoutSideBySide, false},
+        {"360VideoScreenStereo", true, "top-bottom", ZorvikVimeoVideoController::kLayoutOverUnder, false},
+        {"360VideoScreenStereo", true, "mono", ZorvikVimeoVideoController::kLayoutMono, false},
+        {"360VideoScreenStereo", false, "left-right", std::nullopt, false},
+        {"360VideoScreenStereo", true, "anaglyph", std::nullopt, false},
+        {"FlatScreen", true, "left-right", std::nullopt, true},
+    };
+    EXPECT_NE(ZorvikVimeoVideoController::kLayoutSideBySide, ZorvikVimeoVideoController::kLayoutOverUnder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.material) + " " + c.format + (c.is3D ? " 3D" : " 2D"));
+        FallbackRig rig(c.material);
+        ASSERT_TRUE(rig.PlayCopy(c.is3D, c.format));
+        const auto& own = rig.renderer->materials()[0];
+        EXPECT_EQ(own->GetFloat("_Layout"), c.layout);
+        EXPECT_EQ(own->HasColor("_Colour"), c.untinted);
+        EXPECT_NE(own->mainTexture(), nullptr) << "the screen shows the engine player's picture";
+        EXPECT_FALSE(rig.renderer->sharedMaterials()[0]->GetFloat("_Layout").has_value());
+        EXPECT_EQ(rig.errors, 0);
+    }
+}
+
+// Without the plug-in the client sets up its controller on its own object,
+// plays a downloaded copy to its end, and takes the controller away for the
+// next movie. A record of the service is never opened from the device: its
+// web link is the engine player's to refuse, and a local URI the service
+// sends is refused before it reaches a player.
+TEST(VideoServiceAdapter, TheFallbackPlaysACopyToItsEndAndOpensNothingLocalFromTheService) {
+    FallbackRig rig("FlatScreen");
+    rig.client->PlayVideoLocal(rig.movie);
+    ASSERT_TRUE(rig.h.RunUntil([&] { return rig.ends > 0; }, 900));
+    ZorvikVimeoVideoController* controller = rig.client->videoController.get();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->gameObject(), rig.client->gameObject());
+    EXPECT_EQ(controller->screenObject.get(), rig.screen);
+    EXPECT_EQ(rig.ends, 1);
+    EXPECT_EQ(rig.errors, 0);
+    rig.client->ClearForNextMovie();
+    rig.h.StepFrames(1);
+    EXPECT_EQ(rig.client->gameObject()->GetComponent<ZorvikVimeoVideoController>(), nullptr);
+    EXPECT_EQ(rig.client->EnginePlayer(), nullptr);
+
+    const std::string path = Engine::Application::temporaryCachePath() + "/secret.mkv";
+    std::filesystem::copy_file(rig.movie, path, std::filesystem::copy_options::overwrite_existing);
+    struct Case {
+        const char* name;
+        std::string metadata;
+    } cases[] = {
+        {"web link", R"({"name":"Reel","uri":"/videos/1","play":{"progressive":[{"link":"https://cdn.test/1.mp4","width":640,"height":360,"size":9}]}})"},
+        {"local uri", R"({"name":"Reel","uri":"file:///)" + path.substr(1) + R"(","play":{"progressive":[{"link":"https://cdn.test/1.mp4","width":640,"height":360,"size":9}]}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.errors = 0;
+        rig.client->ClearForNextMovie();
+        rig.h.StepFrames(1);
+        rig.client->VideoMetadataLoad(c.metadata);
+        rig.client->Play();
+        ASSERT_TRUE(rig.h.RunUntil([&] { return rig.errors > 0; }, 300));
+        rig.h.StepFrames(5);
+        EXPECT_EQ(rig.errors, 1);
+        Engine::VideoPlayer* engine = rig.client->EnginePlayer();
+        EXPECT_TRUE(engine == nullptr || !engine->isPrepared()) << "nothing was opened";
+        EXPECT_TRUE(Has(rig.h, "VideoPlayerError: "));
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,10 @@
 
 #include "VoiceApps.h"
 #include "audio/ZorvikMixer.h"
+#include "backend/Features.h"
 #include "experiences/Experience.h"
+#include "experiences/ExperienceLibrary.h"
+#include "standin/StandInProfiles.h"
 #include "support/ListedExperiences.h"
 
 using namespace Zorvik;
@@ -112,7 +116,17 @@ TEST_P(ListedExperienceVoice, HostAndMemberEnterItFromTheOneBeforeAndHearEachOth
     const auto at = std::find(listed.begin(), listed.end(), id);
     ASSERT_NE(at, listed.end());
     const std::string before = at == listed.begin() ? listed.back() : *(at - 1);
+    // The theatres are on, so the feed's theatre is among the places.
+    backend.Area<ZorvikTest::StandInProfiles>().SetDefaultFeatures(R"({"features":["VideoTheatres20190814"]})");
     ASSERT_NO_FATAL_FAILURE(SetUpSession(16000));
+    for (SessionApp* m : all)
+        m->Do([m] {
+            auto* go = Engine::GameObject::Create("Features");
+            Engine::Object::DontDestroyOnLoad(go);
+            go->AddComponent<Features>()->enabledFeatures = std::set<Feature>{Feature::VideoTheatres20190814};
+            m->library->LoadAllExperiences();
+            return 0;
+        });
     auto adaSink = std::make_shared<Engine::BufferAudioSink>();
     a->Do([&] {
         Engine::SoftwareMixer::Instance().SetSink(adaSink);
