@@ -221,6 +221,7 @@ BubbleNode2* SelectionWheel::CreateSegment(float angle_deg, SegmentSize s, const
         return nullptr;
     }
     b->transform()->SetLocalScale(Engine::Vector3(1, 1, 1));
+    b->SetIsolatedSize(kSegmentSide, kSegmentSide);
     b->selectedZShift = 0.4f;
     b->selectedGrowFactor = 0.1f;
     b->SetIcon(option.Icon);
@@ -258,7 +259,7 @@ BubbleNode2* SelectionWheel::CreateSegment(float angle_deg, SegmentSize s, const
     if (shape) {
         const auto wedge = suffix ? NodeUI::GlobalSprite(std::string("ColorWheel_") + suffix) : nullptr;
         shape->solidParent = shape->solidChild = shape->cutoutParent = shape->cutoutChild = wedge;
-        if (shape->image) Size(shape->image.get(), 25, 25);
+        if (shape->image) Size(shape->image.get(), kSegmentSide, kSegmentSide);
         shape->UpdateBubble();
         if (auto* mask = shape->image ? shape->image->GetComponent<RaycastMask>() : nullptr) {
             mask->_image = shape->image;

@@ -79,6 +79,8 @@ public:
     // The pace of the staged animations: one segment, one grid step.
     static constexpr double kStep_s = 0.1;
     static constexpr float kMagicWindowScale = 2.3f;
+    // A ring segment's shape.
+    static constexpr float kSegmentSide = 25;
     // Grid cells.
     static constexpr int kCellWidth = 22;
     static constexpr int kCellHeight = 22;

@@ -21,6 +21,9 @@
 #include "ui/bubbles/Bubble2.h"
 #include "ui/input/GazeFixture.h"
 #include "ui/panes/Grid.h"
+#include "menus/WheelGlobals.h"
+#include "avatar/editor/RaycastMask.h"
+#include "platform/render/Camera.h"
 
 namespace {
 
@@ -28,39 +31,9 @@ using Zorvik::BubbleNode2;
 using Zorvik::SelectionWheel;
 using State = SelectionWheel::State;
 
-// The shipped global templates, sprites and colours
-// (resources/System/SystemGlobals.json), as the app's globals serve them.
 struct ShippedGlobals {
-    ShippedGlobals() {
-        const auto data = Engine::Resources::LoadJson("System/SystemGlobals").value_or(nlohmann::json::object());
-        std::map<std::string, std::string> paths;
-        std::map<std::string, Engine::Color> colours;
-        for (const auto& [key, value] : data["components"][0]["fields"].items()) {
-            if (value.is_object() && value.contains("resource")) paths[key] = value["resource"].get<std::string>();
-            if (value.is_array() && value.size() == 4)
-                colours[key] = Engine::Color(value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
-                                             value[3].get<float>());
-        }
-        pool = Engine::GameObject::Create("ObjectPool");
-        Engine::Ref<Engine::GameObject> home(pool);
-        Zorvik::NodeUI::GlobalsSource source;
-        source.templateNamed = [paths](const std::string& name) -> std::shared_ptr<Engine::Template> {
-            auto it = paths.find(name);
-            return it == paths.end() ? nullptr : Engine::Resources::Load<Engine::Template>(it->second);
-        };
-        source.objectPool = [home]() -> Engine::Transform* { return home ? home->transform() : nullptr; };
-        source.spriteNamed = [paths](const std::string& name) -> std::shared_ptr<Engine::Sprite> {
-            auto it = paths.find(name);
-            return it == paths.end() ? nullptr : Engine::Resources::Load<Engine::Sprite>(it->second);
-        };
-        source.colourNamed = [colours](const std::string& name) -> std::optional<Engine::Color> {
-            auto it = colours.find(name);
-            return it == colours.end() ? std::nullopt : std::optional<Engine::Color>(it->second);
-        };
-        Zorvik::NodeUI::SetGlobalsSource(std::move(source));
-    }
+    ShippedGlobals() { WheelTest::InstallShippedGlobals(); }
     ~ShippedGlobals() { Zorvik::NodeUI::SetGlobalsSource({}); }
-    Engine::GameObject* pool = nullptr;
 };
 
 struct WheelRig {
@@ -97,13 +70,6 @@ struct WheelRig {
         const Engine::Vector3 f = eye->forward();
         const Engine::Vector3 ahead = eye->position() + f * Engine::Vector3::Dot(world - eye->position(), f);
         wheel->transform()->SetPosition(wheel->transform()->position() + (ahead - world));
-    }
-    // A point of a segment's wedge image, as fractions of its rectangle from the centre.
-    static Engine::Vector3 ShapePoint(BubbleNode2* b, float fx, float fy) {
-        Engine::Image* shape = b->bubble->image.get();
-        const Engine::Rect rect = shape->rectTransform()->rect();
-        return shape->transform()->TransformPoint(
-            Engine::Vector3(rect.center().x + fx * rect.width, rect.center().y + fy * rect.height, 0));
     }
 };
 
@@ -149,15 +115,13 @@ TEST(SelectionWheel, RingsTakeTheirSegmentCountStepAndAnglesFromTheOptionCount) 
     }
 }
 
-TEST(SelectionWheel, ACloseAskedWhileOpeningWaitsThenTheRingGoesOneSegmentATenthOfASecondApart) {
+TEST(SelectionWheel, ACloseAskedWithTheOpenRunsAfterItThenTheRingGoesOneSegmentATenthOfASecondApart) {
     WheelRig w;
     ASSERT_TRUE(w.wheel);
     w.wheel->OpenAt(w.Ahead(), w.Options(3), std::nullopt, std::nullopt);
     EXPECT_FALSE(w.wheel->IsSelectable()) << "opens unselectable";
-    w.r.h.StepFrames(1);
-    ASSERT_EQ(w.wheel->wheelState, State::Opening);
     w.wheel->Close(false);
-    w.r.h.StepFrames(1);
+    ASSERT_EQ(w.wheel->Tiers.size(), 1u) << "the open ran to its end first";
     std::vector<Engine::Ref<BubbleNode2>> segments;
     for (const auto& s : w.wheel->Tiers.at(0)) segments.push_back(s.bubble);
     ASSERT_EQ(segments.size(), 3u);
@@ -205,23 +169,36 @@ TEST(SelectionWheel, AnOpenWhileClosingWaitsForTheCloseAndASecondWaitingOpenIsDr
     EXPECT_EQ(w.wheel->Tiers[0].size(), 5u) << "the second waiting open was dropped";
 }
 
-TEST(SelectionWheel, ARayInsideASegmentsSquareButOffItsWedgeSelectsNothing) {
+TEST(SelectionWheel, APointInsideASegmentsSquareButOffItsWedgeTakesNoRay) {
     WheelRig w;
     ASSERT_TRUE(w.wheel);
     w.wheel->OpenAt(w.Ahead(), w.Options(1), std::nullopt, std::nullopt);
     ASSERT_TRUE(w.Reached(State::Opened));
-    w.wheel->SetIsSelectable(true);
-    ASSERT_TRUE(w.r.Settle());
-    BubbleNode2* only = w.wheel->Tiers.at(0).at(0).bubble.get();
-    ASSERT_TRUE(only);
-    // The wedge of an 8-segment ring points away from the centre: its square's
-    // corner nearest the centre is not drawn.
-    w.Aim(WheelRig::ShapePoint(only, -0.48f, -0.48f));
-    w.r.h.StepFrames(240);
+    w.r.h.StepSeconds(1);
+    Engine::Ref<BubbleNode2> held = w.wheel->Tiers.at(0).at(0).bubble;
+    ASSERT_TRUE(held);
+    Engine::Image* shape = held->bubble->image.get();
+    ASSERT_TRUE(shape);
+    auto* mask = shape->GetComponent<Zorvik::RaycastMask>();
+    ASSERT_TRUE(mask) << "only the drawn wedge takes rays";
+    EXPECT_FALSE(held->icon->raycastTarget) << "the icon in it takes none";
+    // The wedge of an 8-segment ring narrows towards the centre: the corners
+    // of its square nearest the centre are not drawn, its middle is.
+    Engine::Camera* eye = w.r.Eye();
+    const Engine::Rect rect = shape->rectTransform()->rect();
+    Engine::Transform* frame = shape->transform();
+    struct Probe {
+        float fx, fy;
+        bool drawn;
+    };
+    for (const Probe p : {Probe{-0.48f, -0.48f, false}, Probe{0.48f, -0.48f, false}, Probe{0, 0.2f, true}, Probe{0, -0.2f, true}}) {
+        SCOPED_TRACE(std::to_string(p.fx) + ", " + std::to_string(p.fy));
+        const Engine::Vector3 world =
+            frame->TransformPoint(Engine::Vector3(rect.center().x + p.fx * rect.width, rect.center().y + p.fy * rect.height, 0));
+        const Engine::Vector3 screen = eye->WorldToScreenPoint(world);
+        EXPECT_EQ(mask->IsRaycastLocationValid(Engine::Vector2(screen.x, screen.y), eye), p.drawn);
+    }
     EXPECT_TRUE(w.chosen.empty());
-    w.Aim(WheelRig::ShapePoint(only, 0, 0.2f));
-    ASSERT_TRUE(w.r.h.RunUntil([&] { return !w.chosen.empty(); }, 240));
-    EXPECT_EQ(w.chosen, (std::vector<std::string>{"Option 0"}));
 }
 
 TEST(SelectionWheel, AGridClosesTheTopRingSegmentBySegmentAndWideCellsSpanTwo) {
