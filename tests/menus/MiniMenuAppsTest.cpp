@@ -109,6 +109,9 @@ protected:
     }
     // Ada hosts, Bea and Cal join; every app sees every avatar rezzed in.
     void ThreeInHall() {
+        SessionApp& a = *pa;
+        SessionApp& b = *pb;
+        SessionApp& c = *pc;
         ASSERT_TRUE(AllOnline());
         ASSERT_NO_FATAL_FAILURE(Host(a));
         ASSERT_TRUE(Join(b, a));
@@ -216,12 +219,22 @@ protected:
         return m.Do([&] { return m.layer->Session()->info.m_hostClientIndex; });
     }
 
-    SessionApp& a = Add("Ada", 0);
-    SessionApp& b = Add("Bea", 1);
-    SessionApp& c = Add("Cal", 2);
+    void SetUp() override {
+        ZorvikTest::SessionAppsTest::SetUp();
+        pa = &Add("Ada", 0);
+        pb = &Add("Bea", 1);
+        pc = &Add("Cal", 2);
+    }
+
+    SessionApp* pa = nullptr;
+    SessionApp* pb = nullptr;
+    SessionApp* pc = nullptr;
 };
 
 TEST_F(MiniMenuAppsTest, TheHostsWheelOnAGuestKicksOrMakesHostAndAMembersWheelOffersMessageOnlyForAFriend) {
+    SessionApp& a = *pa;
+    SessionApp& b = *pb;
+    SessionApp& c = *pc;
     ASSERT_NO_FATAL_FAILURE(ThreeInHall());
     const std::string kick = a.Do([] { return Text(LocalizedStrings::Connections_Kick); });
     const std::string makeHost = a.Do([] { return Text(LocalizedStrings::Connections_MakeHost); });
@@ -273,6 +286,9 @@ TEST_F(MiniMenuAppsTest, TheHostsWheelOnAGuestKicksOrMakesHostAndAMembersWheelOf
 }
 
 TEST_F(MiniMenuAppsTest, BlockAndUnfriendReachTheBackendAfterTheQuestionAndAnEmptySeatMovesTheGuest) {
+    SessionApp& a = *pa;
+    SessionApp& b = *pb;
+    SessionApp& c = *pc;
     ASSERT_NO_FATAL_FAILURE(ThreeInHall());
     c.Do([&] {
         Friends::SetState(b.account, FriendState::FRIEND);
@@ -285,12 +301,15 @@ TEST_F(MiniMenuAppsTest, BlockAndUnfriendReachTheBackendAfterTheQuestionAndAnEmp
         return c.layer->Session()->GetMemberByIndex(Index(b))->m_displayName.value_or(std::string());
     });
 
+    people.SetRelation(c.account, b.account, "FRIEND", 0);
+    people.SetRelation(b.account, c.account, "FRIEND", 0);
+    const std::optional<std::string> friends("FRIEND");
     TapSeat(c, SeatOf(c, b));
     Pick(c, unfriend);
     RunFor(0.5);
-    EXPECT_NE(people.Relation(c.account, b.account), std::optional<std::string>("UNKNOWN")) << "nothing before yes";
+    EXPECT_EQ(people.Relation(c.account, b.account), friends) << "nothing before yes";
     ASSERT_TRUE(AnswerYes(c, unfriend + " " + bName + "?"));
-    ASSERT_TRUE(Run([&] { return people.Relation(c.account, b.account) != people.Relation(c.account, a.account); }));
+    ASSERT_TRUE(Run([&] { return people.Relation(c.account, b.account) != friends; }));
 
     RunFor(1);
     TapSeat(c, SeatOf(c, b));
@@ -309,6 +328,9 @@ TEST_F(MiniMenuAppsTest, BlockAndUnfriendReachTheBackendAfterTheQuestionAndAnEmp
 }
 
 TEST_F(MiniMenuAppsTest, ForgedSeatMovesKicksAndHostChangesFromAMemberChangeNoSeatMemberOrHost) {
+    SessionApp& a = *pa;
+    SessionApp& b = *pb;
+    SessionApp& c = *pc;
     ASSERT_NO_FATAL_FAILURE(ThreeInHall());
     const std::int32_t ai = Index(a), bi = Index(b), ci = Index(c);
     const std::int32_t aSeat = SeatOf(a, a), bSeat = SeatOf(a, b), cSeat = SeatOf(a, c);
