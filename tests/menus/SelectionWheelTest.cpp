@@ -84,8 +84,10 @@ TEST(SelectionWheel, RingsTakeTheirSegmentCountStepAndAnglesFromTheOptionCount) 
     const Case cases[] = {
         {1, SelectionWheel::SegmentSize::Small, 45, "ColorWheel_8", "ColorWheelBG_8"},
         {5, SelectionWheel::SegmentSize::Small, 45, "ColorWheel_8", "ColorWheelBG_8"},
+        {8, SelectionWheel::SegmentSize::Medium, 22, "ColorWheel_16", "ColorWheelBG_16"},
         {9, SelectionWheel::SegmentSize::Medium, 22, "ColorWheel_16", "ColorWheelBG_16"},
         {20, SelectionWheel::SegmentSize::Large, 15, "ColorWheel_24", "ColorWheelBG_24"},
+        {23, SelectionWheel::SegmentSize::Large, 15, "ColorWheel_24", "ColorWheelBG_24"},
         {24, SelectionWheel::SegmentSize::None, 0, nullptr, nullptr},
     };
     for (const Case& c : cases) {
