@@ -484,7 +484,10 @@ void MiniMenu::SetInteractionBoxes() {
             seat = go->AddComponent<MiniMenuSeatInteraction>();
         }
         seat->seatIndex = static_cast<std::int32_t>(i);
-        interactionObjects.emplace_back(seat);
+        // A new seat may have registered itself as it woke.
+        if (std::none_of(interactionObjects.begin(), interactionObjects.end(),
+                         [seat](const Engine::Ref<MiniMenuSeatInteraction>& s) { return s.get() == seat; }))
+            interactionObjects.emplace_back(seat);
         seat->EnsureBox();
         seat->SetBoxEnabled(!boxesDisabled);
     }
