@@ -1,5 +1,5 @@
 # Runs the demo and checks its exit code and report lines.
-#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|messages|selfie|group-photo|ar|record|test-avatars|newcomer
+#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|messages|selfie|group-photo|ar|record|test-avatars|newcomer|gesture
 #         -P DemoCheck.cmake
 # talk: a short run in which both hear each other (exit 0, each listener's
 #       report names the other's tone).
@@ -120,6 +120,17 @@ elseif(MODE STREQUAL "messages")
   expect("\\] Ben saw Ada typing: typing line \"[^\"]+ Is typing\"")
   expect("\\] Ben got Ada's message: bubble \"Hello Ben <sprite=\"emojione.sprites2048\" index=[0-9]+> ?\"")
   expect("\nOK: Ada and Ben heard each other\n")
+elseif(MODE STREQUAL "gesture")
+  # Ben holds select on nothing for a second, picks the first gesture of his
+  # mini menu's grid, and Ada's copy of his avatar plays it; the conversation
+  # goes on.
+  execute_process(COMMAND ${DEMO} --seconds 30 --gesture RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err TIMEOUT 300)
+  set(expect_rc 0)
+  expect("\\] Ben held select for 1 s: the gesture grid opened: MiniMenu.isOpen after holding select 1\\.[0-9]+ s, menu type 1")
+  expect("\\] Ben picked the first gesture: grid cell 0, gesture \"[A-Za-z]+\"")
+  expect("\\] Ada saw Ben's gesture: AvatarGestures.IsPlayingAnyGesture on Ada's copy of Ben's avatar")
+  expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "test-avatars")
   # Ada's test avatars stand in her runtime only, also while they play; the
   # conversation goes on.
@@ -201,7 +212,7 @@ elseif(MODE STREQUAL "newcomer")
   expect("\\] Ada answered the join prompt: ")
   expect("\nOK: Ada and Ben heard each other\n")
 else()
-  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, messages, selfie, group-photo, ar, record, test-avatars or newcomer")
+  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, messages, selfie, group-photo, ar, record, test-avatars, newcomer or gesture")
 endif()
 if(NOT expect_rc STREQUAL "any" AND NOT rc STREQUAL "${expect_rc}")
   message(FATAL_ERROR "zorvik-demo exited with '${rc}', expected ${expect_rc}\n${out}\n${err}")

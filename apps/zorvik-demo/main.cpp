@@ -10,11 +10,12 @@
 //   zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR]
 //               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends]
 //               [--messages] [--selfie FILE] [--group-photo FILE] [--ar] [--record FILE] [--test-avatars]
-//               [--newcomer]
+//               [--newcomer] [--gesture]
 //
 // With --friends Ada also befriends Ben, who answers the request dialog
 // (DemoFriends.h). With --messages Ada writes to Ben (DemoMessages.h). With
 // --test-avatars Ada fills the seats with local test avatars (DemoTestAvatars.h).
+// With --gesture Ben plays a gesture from his mini menu (DemoGesture.h).
 //
 // With --newcomer Ben first starts the app as a new user does, on a fresh
 // data folder, and signs in by mail before the meeting (DemoNewcomer.h).
@@ -46,6 +47,7 @@
 #include "DemoGroupPhoto.h"
 #include "DemoMessages.h"
 #include "DemoRecord.h"
+#include "DemoGesture.h"
 #include "DemoSelfie.h"
 #include "DemoTestAvatars.h"
 #include "DemoUser.h"
@@ -88,6 +90,7 @@ struct CommandLine {
     bool ar = false;
     // Ada fills the free seats with local test avatars (DemoTestAvatars).
     bool testAvatars = false;
+    bool gesture = false;
     std::optional<std::string> record;
     // Ben's first start, through the onboarding flow, comes first (DemoNewcomer).
     bool newcomer = false;
@@ -96,7 +99,7 @@ struct CommandLine {
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
     "[--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends] [--messages] [--selfie FILE] [--group-photo FILE] "
-    "[--ar] [--record FILE] [--test-avatars] [--newcomer]\n";
+    "[--ar] [--record FILE] [--test-avatars] [--newcomer] [--gesture]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -140,6 +143,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.messages = true;
         else if (word == "--test-avatars")
             cl.testAvatars = true;
+        else if (word == "--gesture")
+            cl.gesture = true;
         else if (word == "--selfie")
             cl.selfie = value();
         else if (word == "--group-photo")
@@ -283,6 +288,12 @@ int main(int argc, char** argv) {
         testAvatars.emplace(milestones);
         ada.AlsoBuild(&ZorvikDemo::DemoTestAvatars::Build);
     }
+    std::optional<ZorvikDemo::DemoGesture> gesture;
+    if (cl.gesture) {
+        ZorvikDemo::DemoGesture::AddMilestones(milestones);
+        gesture.emplace(milestones);
+        ben.AlsoBuild(&ZorvikDemo::DemoGesture::Build);
+    }
     if (!ada.Begin(backend, master)) std::printf("Ada did not start: %s\n", ada.startFailure().c_str());
     if (!ben.Begin(backend, master)) std::printf("Ben did not start: %s\n", ben.startFailure().c_str());
     std::optional<ZorvikDemo::DemoMovie> movie;
@@ -357,6 +368,7 @@ int main(int argc, char** argv) {
         if (ar) ar->Step(ada, ben);
         if (record) record->Step(ada, ben);
         if (testAvatars) testAvatars->Step(ada, ben);
+        if (gesture) gesture->Step(ada, ben);
         advance();
     }
     // What the voice chain gives each listener's ears at the end, where they

@@ -15,6 +15,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/render/Camera.h"
 #include "ui/input/InputHandler.h"
+#include "menus/MiniMenu.h"
 #include "ui/panes/UIStack.h"
 #include "xr/head/CameraRig.h"
 #include "xr/head/Head.h"
@@ -345,6 +346,7 @@ void ARSceneController::handleInput() {
     InputHandler* input = InputHandler::instance();
     if (input->LastPressedOnUI()) return;
     if (UIStack::exists() && UIStack::instance()->IsActive()) return;
+    if (MiniMenu::isOpen()) return;
     if (!input->IsDoubleTouching()) return;
     if (input->GetDot() < kPinchDotThreshold) {
         PinchUpdated = true;

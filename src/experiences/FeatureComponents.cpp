@@ -211,6 +211,8 @@
 #include "onboarding/BusyStateTutorial.h"
 #include "onboarding/FileShareLibraryTutorial.h"
 #include "menus/MiniMenu.h"
+#include "menus/MiniMenuSeatInteraction.h"
+#include "menus/SelectionWheel.h"
 #include "menus/MonoMenu.h"
 #include "menus/SystemMenu.h"
 #include "net/sessions/SessionCoreComponents.h"
@@ -491,6 +493,8 @@
     X(Zorvik::SocialModule)                       \
     X(Zorvik::NullSocialProvider)                 \
     X(Zorvik::MiniMenu)                           \
+    X(Zorvik::MiniMenuSeatInteraction)            \
+    X(Zorvik::SelectionWheel)                     \
     X(Zorvik::MonoMenu)                           \
     X(Zorvik::Mixer)                              \
     X(Zorvik::MixerSnapshotOnEnable)              \

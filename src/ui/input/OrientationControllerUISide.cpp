@@ -1,5 +1,6 @@
 #include "ui/input/OrientationControllerUISide.h"
 
+#include "menus/MiniMenu.h"
 #include "menus/SystemMenu.h"
 #include "platform/engine/GameObject.h"
 #include "ui/input/GazeInputModule.h"
@@ -68,6 +69,7 @@ void OrientationControllerUISide::Install(const void* owner) {
         if (BackAndClose::exists()) BackAndClose::instance()->HandleOnBackButtonParam(control);
     };
     side.paneOpen = [] { return UIStack::exists() && UIStack::instance()->IsActive(); };
+    side.miniMenuOpen = [] { return MiniMenu::isOpen(); };
     side.systemMenuForced = [] { return SystemMenu::exists() && SystemMenu::instance()->m_forceActive; };
     OrientationController::SetUISide(owner, std::move(side));
 }
