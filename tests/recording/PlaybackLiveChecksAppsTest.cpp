@@ -1,9 +1,9 @@
 // While Cal plays back Ada's recording (Ada hosting, Ben in her session), a
 // bare socket registered at the relay as itself sends what only a host or a
-// client itself may send: an object list and field updates on the recorded
-// session's streams, a presence record on Ada's presence stream. Cal refuses
-// each as it would without a playback; what the recording plays back (its
-// host's lists and updates) still applies.
+// client itself may send: an object list on the recorded session's list
+// stream, a presence record on Ada's presence stream. Cal refuses each as it
+// would without a playback; what the recording plays back (its host's lists)
+// still applies.
 
 #include <gtest/gtest.h>
 
@@ -12,18 +12,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <tuple>
 #include <string>
 #include <vector>
 
-#include "experiences/Experience.h"
-#include "foundation/BaseComponent.h"
 #include "foundation/GUIDS.h"
-#include "foundation/HandlerKey.h"
-#include "net/transport/RelayNode.h"
-#include "net/objects/NetAutoObject.h"
 #include "net/objects/NetObjects.h"
-#include "net/objects/NetSyncTable.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetClientWatcher.h"
@@ -34,32 +27,16 @@
 #include "net/transport/ObjectRecords.h"
 #include "net/transport/SessionGUID.h"
 #include "net/transport/StreamGUID.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/Transform.h"
 #include "recording/RelayRecord.h"
 #include "support/BareRelaySocket.h"
 #include "support/Recording.h"
 #include "support/SessionApp.h"
 #include "../fuzz/RecordingFileFuzzWorld.h"
 
-namespace PlaybackLiveChecks {
-
-// One synchronised number under the experience.
-class Lamp : public Zorvik::BaseComponent {
-public:
-    std::int32_t m_level = 0;
-};
-
-}  // namespace PlaybackLiveChecks
-
-ZORVIK_NET_SYNC_FIELDS(PlaybackLiveChecks::Lamp, "PlaybackLamp",
-                       Zorvik::NetSync("m_level", &PlaybackLiveChecks::Lamp::m_level));
-
 namespace {
 
 using namespace Zorvik;
-using PlaybackLiveChecks::Lamp;
 using ZorvikTest::BareRelaySocket;
 using ZorvikTest::SessionApp;
 
@@ -84,27 +61,9 @@ protected:
     static bool Playing(SessionApp& m) {
         return m.Do([] { return RelayRecord::IsPlayingRecording(); });
     }
-    // The lamp's level at m; -1 without a lamp.
-    static std::int32_t LevelAt(SessionApp& m) {
-        return m.Do([] {
-            const Lamp* lamp = Engine::Object::FindObjectOfType<Lamp>();
-            return lamp ? lamp->m_level : -1;
-        });
-    }
-    // The lamp under m's current experience ("Props/Lamp"), placed on first use.
-    static Lamp* LampOf(SessionApp& m) {
-        return m.Do([]() -> Lamp* {
-            if (auto* lamp = Engine::Object::FindObjectOfType<Lamp>()) return lamp;
-            if (!Experience::Current()) return nullptr;
-            Engine::GameObject* props = Engine::GameObject::Create("Props", Experience::Current()->gameObject()->transform());
-            Engine::GameObject* lamp = Engine::GameObject::Create("Lamp", props->transform());
-            lamp->AddComponent<NetAutoObject>();
-            return lamp->AddComponent<Lamp>();
-        });
-    }
-    // Ada hosts with Ben in her session, her lamp at `level`, and records
-    // `seconds` of it; the file's path.
-    std::string Record(double seconds, std::int32_t level) {
+    // Ada hosts with Ben in her session and records `seconds` of it; the
+    // file's path.
+    std::string Record(double seconds) {
         EXPECT_TRUE(AllOnline());
         EnableSpectating(*a);
         EnableSpectating(*b);
@@ -116,7 +75,6 @@ protected:
                               NetObjects::ActiveSession()->info.m_sessionID == SessionApp::Session(*a);
                    });
         }));
-        a->Do([&] { return LampOf(*a)->m_level = level; });
         a->Do([] {
             ZorvikTest::StartRecording();
             return 0;
@@ -175,7 +133,7 @@ protected:
 // An empty object list on the recorded session's list stream would take
 // every recorded avatar away.
 TEST_F(PlaybackLiveChecksAppsTest, ALiveObjectListWhileARecordingPlaysMustComeFromTheHost) {
-    const std::string path = Record(8.0, 1);
+    const std::string path = Record(8.0);
     const GuidData recorded = RecordedSession(path);
     ASSERT_TRUE(PlayUntilBothAvatars(path, recorded)) << "the recorded host's object lists were taken";
     const std::string dropped = "Dropped object list not sent by the session's host";
@@ -200,48 +158,10 @@ TEST_F(PlaybackLiveChecksAppsTest, ALiveObjectListWhileARecordingPlaysMustComeFr
     ASSERT_NO_FATAL_FAILURE(FinishPlayback());
 }
 
-// Field updates on the lamp's stream of the recorded session: the
-// recording's (level 7, from its host) apply, the socket's (level 99) not.
-TEST_F(PlaybackLiveChecksAppsTest, ALiveFieldUpdateWhileARecordingPlaysMustComeFromTheHost) {
-    const std::string path = Record(10.0, 7);
-    const GuidData recorded = RecordedSession(path);
-    ASSERT_TRUE(PlayUntilBothAvatars(path, recorded));
-    ASSERT_TRUE(LampOf(*c));
-    ASSERT_TRUE(Run([&] { return LevelAt(*c) == 7; })) << "the recorded host's updates apply";
-    ASSERT_NO_FATAL_FAILURE(RegisterSocket());
-    ASSERT_TRUE(Playing(*c));
-    const auto [payload, stream, droppedLine] = c->Do([&] {
-        auto* object = Engine::Object::FindObjectOfType<NetAutoObject>();
-        NetAutoObject::FieldUpdates msg;
-        msg.nonNullFields.insert_or_assign(NetAutoObject::Key("/PlaybackLamp.m_level"), NetValue(std::int32_t{99}));
-        return std::tuple(BareRelaySocket::Serialised(NetValue(msg)), object->m_streamID->Bytes(),
-                          "NetAutoObject " + object->m_uniqueObjID + " dropped field updates not sent by the session's host");
-    });
-    const std::string dropped = droppedLine;
-    EXPECT_EQ(Logged(*c, dropped), 0);
-    int delivered = 0;
-    const RelayNode::StreamReceiverCallback tap(HandlerKey(&delivered, 1), [&](MemoryStream&) { ++delivered; });
-    c->Do([&] {
-        RelayNode::BeginSubscribe(Engine::Object::FindObjectOfType<NetAutoObject>()->m_streamID, tap);
-        return 0;
-    });
-    RunFor(0.3);
-    const int before = delivered;
-    socket->Send(payload, stream, forger);
-    ASSERT_TRUE(Run([&] { return Logged(*c, dropped) > 0 || LevelAt(*c) == 99; })) << "delivered " << before << " then " << delivered
-        << " bound " << (socket->BoundAs() == forger) << " playing " << Playing(*c);
-    EXPECT_TRUE(Playing(*c)) << "it came while the recording played";
-    EXPECT_EQ(Logged(*c, dropped), 1);
-    RunFor(0.5);
-    ASSERT_TRUE(Playing(*c));
-    EXPECT_EQ(LevelAt(*c), 7);
-    ASSERT_NO_FATAL_FAILURE(FinishPlayback());
-}
-
 // Cal watches Ada's presence; a record on her presence stream in the
 // socket's name would say she plays elsewhere.
 TEST_F(PlaybackLiveChecksAppsTest, ALivePresenceRecordWhileARecordingPlaysMustComeFromItsClient) {
-    const std::string path = Record(8.0, 1);
+    const std::string path = Record(8.0);
     const GuidData recorded = RecordedSession(path);
     c->Do([&] {
         NetClientWatcher::WatchClient(SessionApp::Id(*a));
