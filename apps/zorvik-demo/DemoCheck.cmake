@@ -1,6 +1,13 @@
 # Runs the demo and checks its exit code and report lines.
 #   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|messages|selfie|group-photo|ar|record|test-avatars|newcomer|gesture
-#         -P DemoCheck.cmake
+#         |record-replay|replay|replay-damaged [-DRECORDING=FILE] [-DDAMAGE=cut|version|trailer] -P DemoCheck.cmake
+# record-replay: with --record FILE --replay FILE, Cal plays Ada's fresh
+#       recording: his milestones print and he hears both recorded voices at
+#       their tones; his output is a WAV under --audio-out. FILE is RECORDING.
+# replay: with --replay RECORDING alone (a recording an earlier run made).
+# replay-damaged: RECORDING cut in its header (DAMAGE=cut), its _version set
+#       to 5 (version) or its trailer running past the end (trailer): exit 1
+#       with "zorvik-demo: FILE: " and the player's line, Cal in his own session.
 # talk: a short run in which both hear each other (exit 0, each listener's
 #       report names the other's tone).
 # stop: the relay stops before the join completes (exit 1, the first
@@ -211,8 +218,87 @@ elseif(MODE STREQUAL "newcomer")
   expect("\\] Ben requested to join: ")
   expect("\\] Ada answered the join prompt: ")
   expect("\nOK: Ada and Ben heard each other\n")
+elseif(MODE STREQUAL "record-replay" OR MODE STREQUAL "replay")
+  set(audio "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-${MODE}-audio")
+  file(REMOVE_RECURSE "${audio}")
+  if(MODE STREQUAL "record-replay")
+    file(REMOVE "${RECORDING}")
+    set(args --seconds 48 --record "${RECORDING}" --replay "${RECORDING}")
+  else()
+    set(args --seconds 24 --replay "${RECORDING}")
+  endif()
+  execute_process(COMMAND ${DEMO} ${args} --audio-out "${audio}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err TIMEOUT 280)
+  set(expect_rc 0)
+  if(MODE STREQUAL "record-replay")
+    expect("\\] Ada stopped recording: ")
+  endif()
+  expect("Cal plays [^\n]+ in his own session ([0-9a-f]+)\n")
+  expect("\\] Cal spectates the recorded session: the active session is the recording's [0-9a-f]+, joined as a spectator")
+  expect("\\] Cal plays the recording: \"Playing back Orbiq in NEW AES_GCM mode\"")
+  expect("\\] Cal decoded Ada's recorded voice: [1-9][0-9]* frame\\(s\\) decoded from the recording")
+  expect("\\] Cal decoded Ben's recorded voice: [1-9][0-9]* frame\\(s\\) decoded from the recording")
+  expect("\\] Cal finished the playback: \"Finished Session Playback\"")
+  expect("\\] Cal is back in his own session: the active session is his own [0-9a-f]+ again, time scale 1")
+  # Each recorded voice at its own tone (they overlap), several seconds of the ten recorded.
+  expect("Cal hears Ada in the recording: [3-9]\\.[0-9] s heard at 440 Hz, -[0-9]+\\.[0-9] dBFS")
+  expect("Cal hears Ben in the recording: [3-9]\\.[0-9] s heard at 660 Hz, -[0-9]+\\.[0-9] dBFS")
+  expect("\\] Cal heard Ada in the recording: ")
+  expect("\\] Cal heard Ben in the recording: ")
+  expect("Cal's own session after the playback: [0-9a-f]+ \\(unchanged\\)")
+  expect("Cal's output: [^\n]+cal-hears\\.wav")
+  expect("\nOK: Ada and Ben heard each other\n")
+elseif(MODE STREQUAL "replay-damaged")
+  set(bad "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-damaged-${DAMAGE}.srs")
+  file(REMOVE "${bad}")
+  file(SIZE "${RECORDING}" size)
+  if(DAMAGE STREQUAL "cut")
+    execute_process(COMMAND head -c 40 "${RECORDING}" OUTPUT_FILE "${bad}")
+    set(line "Playback failed: ")
+  elseif(DAMAGE STREQUAL "trailer")
+    math(EXPR keep "${size} - 8")
+    execute_process(COMMAND head -c ${keep} "${RECORDING}" OUTPUT_FILE "${bad}")
+    set(line "Playback stopped: ")
+  elseif(DAMAGE STREQUAL "version")
+    # The header's _version follows its JSON blob and the blob's zero padding
+    # (a zigzag varint with the value marker: 4 is 0x88, 5 is 0x8a).
+    file(READ "${RECORDING}" hex HEX LIMIT 512)
+    string(FIND "${hex}" "7d7d00" blobEnd)
+    if(blobEnd LESS 0)
+      message(FATAL_ERROR "${RECORDING}: no header blob found")
+    endif()
+    math(EXPR at "(${blobEnd} + 4) / 2")
+    string(SUBSTRING "${hex}" ${blobEnd} 400 rest)
+    string(REGEX MATCH "^7d7d(00)+" padding "${rest}")
+    string(LENGTH "${padding}" padded)
+    math(EXPR at "(${blobEnd} + ${padded}) / 2")
+    math(EXPR hexAt "${at} * 2")
+    string(SUBSTRING "${hex}" ${hexAt} 2 version)
+    if(NOT version STREQUAL "88")
+      message(FATAL_ERROR "${RECORDING}: the header's _version at ${at} reads '${version}', not 4")
+    endif()
+    file(COPY_FILE "${RECORDING}" "${bad}")
+    execute_process(COMMAND printf "\\212" OUTPUT_FILE "${bad}.byte")
+    execute_process(COMMAND dd "if=${bad}.byte" "of=${bad}" bs=1 seek=${at} conv=notrunc RESULT_VARIABLE ddrc
+                    OUTPUT_QUIET ERROR_QUIET)
+    file(REMOVE "${bad}.byte")
+    set(line "Playback failed: Recording version 5 is newer than 4")
+  else()
+    message(FATAL_ERROR "DAMAGE must be cut, version or trailer")
+  endif()
+  execute_process(COMMAND ${DEMO} --seconds 4 --replay "${bad}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err TIMEOUT 280)
+  set(expect_rc 1)
+  string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" badPattern "${bad}")
+  if(NOT err MATCHES "zorvik-demo: ${badPattern}: ${line}")
+    message(FATAL_ERROR "zorvik-demo's errors lack 'zorvik-demo: ${bad}: ${line}'\n${err}\n${out}")
+  endif()
+  expect("Cal plays [^\n]+ in his own session ([0-9a-f]+)\n")
+  expect("Cal's own session after the playback: [0-9a-f]+ \\(unchanged\\)")
+  expect("\nFAILED: ")
 else()
   message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, messages, selfie, group-photo, ar, record, test-avatars, newcomer or gesture")
+  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, messages, selfie, group-photo, ar, record, test-avatars, newcomer, record-replay, replay or replay-damaged")
 endif()
 if(NOT expect_rc STREQUAL "any" AND NOT rc STREQUAL "${expect_rc}")
   message(FATAL_ERROR "zorvik-demo exited with '${rc}', expected ${expect_rc}\n${out}\n${err}")
@@ -287,6 +373,21 @@ if(MODE STREQUAL "ar")
       message(FATAL_ERROR "${pair}: last heard at ${CMAKE_MATCH_1}.${CMAKE_MATCH_2} s, the AR start-up finished at ${finished_cs} cs\n${out}")
     endif()
   endforeach()
+endif()
+if(MODE STREQUAL "record-replay" OR MODE STREQUAL "replay")
+  # Cal's session before the playback is the one he is back in.
+  string(REGEX MATCH "Cal plays [^
+]+ in his own session ([0-9a-f]+)
+" before "${out}")
+  set(own "${CMAKE_MATCH_1}")
+  if(NOT out MATCHES "Cal is back in his own session: the active session is his own ${own} again")
+    message(FATAL_ERROR "Cal is not back in ${own}
+${out}")
+  endif()
+  if(NOT EXISTS "${audio}/cal-hears.wav")
+    message(FATAL_ERROR "no ${audio}/cal-hears.wav
+${out}")
+  endif()
 endif()
 if(MODE STREQUAL "record")
   # FILE is the recording: its header's magic "ZKMR" a few bytes in.

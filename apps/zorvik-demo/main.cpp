@@ -10,7 +10,7 @@
 //   zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR]
 //               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends]
 //               [--messages] [--selfie FILE] [--group-photo FILE] [--ar] [--record FILE] [--test-avatars]
-//               [--newcomer] [--gesture]
+//               [--newcomer] [--gesture] [--replay FILE]
 //
 // With --friends Ada also befriends Ben, who answers the request dialog
 // (DemoFriends.h). With --messages Ada writes to Ben (DemoMessages.h). With
@@ -22,6 +22,11 @@
 //
 // With --ar Ben's phone is capable of AR: once both hear each other he
 // switches to AR and places the lounge on the floor ahead (DemoAR.h).
+//
+// With --replay FILE, once the meeting ran (and with --record, once Ada's
+// recording is FILE), a third user, Cal, plays FILE back and must hear Ada's
+// and Ben's recorded voices (DemoReplay.h); a FILE that does not play exits 1
+// with "zorvik-demo: FILE: " and the player's line.
 //
 // Exit 0 when both heard each other; else 1, naming the first milestone missed.
 
@@ -48,6 +53,7 @@
 #include "DemoMessages.h"
 #include "DemoRecord.h"
 #include "DemoGesture.h"
+#include "DemoReplay.h"
 #include "DemoSelfie.h"
 #include "DemoTestAvatars.h"
 #include "DemoUser.h"
@@ -92,6 +98,8 @@ struct CommandLine {
     bool testAvatars = false;
     bool gesture = false;
     std::optional<std::string> record;
+    // A third user plays this recording once the meeting ran (DemoReplay).
+    std::optional<std::string> replay;
     // Ben's first start, through the onboarding flow, comes first (DemoNewcomer).
     bool newcomer = false;
 };
@@ -99,7 +107,7 @@ struct CommandLine {
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
     "[--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends] [--messages] [--selfie FILE] [--group-photo FILE] "
-    "[--ar] [--record FILE] [--test-avatars] [--newcomer] [--gesture]\n";
+    "[--ar] [--record FILE] [--replay FILE] [--test-avatars] [--newcomer] [--gesture]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -155,6 +163,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.ar = true;
         else if (word == "--record")
             cl.record = value();
+        else if (word == "--replay")
+            cl.replay = value();
         else if (word == "--help" || word == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -250,6 +260,11 @@ int main(int argc, char** argv) {
     if (cl.record) {
         ZorvikDemo::DemoRecord::AddMilestones(milestones);
         record.emplace(*cl.record, milestones, backend);
+    }
+    std::optional<ZorvikDemo::DemoReplay> replay;
+    if (cl.replay) {
+        ZorvikDemo::DemoReplay::AddMilestones(milestones);
+        replay.emplace(*cl.replay, resources.path(), milestones, backend);
     }
     DemoUser ada("Ada", resources.path(), cl.adaWav ? 0.0 : 440.0, adaWav, milestones);
     DemoUser ben("Ben", resources.path(), cl.benWav ? 0.0 : 660.0, benWav, milestones);
@@ -377,6 +392,8 @@ int main(int argc, char** argv) {
         cl.benWav ? std::nullopt : ada.ExpectedFrom(ben, kToneAmplitude);
     const std::optional<ZorvikDemo::ExpectedLevel> benExpects =
         cl.adaWav ? std::nullopt : ben.ExpectedFrom(ada, kToneAmplitude);
+    // Cal plays the recording once the meeting (and Ada's recording) ran.
+    const bool replayed = !replay || replay->Run(ada, master, std::max(ada.runtime().clock_s(), ben.runtime().clock_s()));
     relay->Stop();
 
     // The hearing report.
@@ -405,6 +422,13 @@ int main(int argc, char** argv) {
                         ZorvikDemo::HearingReport::DescribeLevel(h, *expected).c_str());
     }
 
+    if (replay && replayed) bothHeard = replay->Report(cl.audioOut) && bothHeard;
+    if (replay && !replayed) {
+        replay->Report(std::nullopt);
+        std::fprintf(stderr, "zorvik-demo: %s: %s\n", cl.replay->c_str(), replay->failure().c_str());
+        std::printf("\nFAILED: %s: %s\n", cl.replay->c_str(), replay->failure().c_str());
+        return 1;
+    }
     if (movie)
         for (DemoUser* listener : {&ada, &ben}) movie->Report(*listener);
     if (ar) ar->Report(ada, ben);

@@ -93,6 +93,25 @@ double StrongestFrequency(std::span<const float> mono, int sampleRate) {
     return (double(best) + offset) * sampleRate / double(n);
 }
 
+double ToneLevelDbfs(std::span<const float> mono, int sampleRate, double frequency_Hz) {
+    if (mono.size() < 4 || sampleRate <= 0 || !(frequency_Hz > 0) || frequency_Hz >= sampleRate / 2.0) return kSilence_dB;
+    const double w = 2.0 * M_PI * frequency_Hz / sampleRate;
+    const double coeff = 2.0 * std::cos(w);
+    const double m = double(mono.size());
+    double s1 = 0, s2 = 0, windowSum = 0;
+    for (std::size_t i = 0; i < mono.size(); ++i) {
+        const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / (m - 1));
+        windowSum += hann;
+        const double s0 = double(mono[i]) * hann + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = std::max(0.0, s1 * s1 + s2 * s2 - coeff * s1 * s2);
+    // A sine of amplitude A gives |X| = A * windowSum / 2; its RMS is A / sqrt 2.
+    const double rms = 2.0 * std::sqrt(power) / windowSum / std::sqrt(2.0);
+    return rms > 1e-10 ? 20.0 * std::log10(rms) : kSilence_dB;
+}
+
 std::vector<ToneWindow> TonePerWindow(std::span<const float> mono, int sampleRate, double window_s) {
     std::vector<ToneWindow> out;
     const auto size = std::size_t(std::llround(window_s * sampleRate));

@@ -30,6 +30,13 @@ double PeakDbfs(std::span<const float> mono);
 // FFT, parabolic interpolation between bins); 0 for silence.
 double StrongestFrequency(std::span<const float> mono, int sampleRate);
 
+// The level (dBFS, as RmsDbfs reads that sine alone) of the component at
+// frequency_Hz, so a tone is measured apart from others sounding with it:
+// the signal's spectrum at exactly that frequency (Goertzel) under a Hann
+// window, scaled back to the sine's amplitude. Tones more than a few
+// sampleRate / size apart do not reach each other's reading.
+double ToneLevelDbfs(std::span<const float> mono, int sampleRate, double frequency_Hz);
+
 struct ToneWindow {
     double start_s = 0;
     double frequency_Hz = 0;

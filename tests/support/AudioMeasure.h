@@ -12,6 +12,7 @@ using ZorvikLoopback::Peak;
 using ZorvikLoopback::PeakDbfs;
 using ZorvikLoopback::RmsDbfs;
 using ZorvikLoopback::StrongestFrequency;
+using ZorvikLoopback::ToneLevelDbfs;
 using ZorvikLoopback::ToneWindow;
 using ZorvikLoopback::TonePerWindow;
 

@@ -295,8 +295,9 @@ void NetAutoObject::OnReceive(MemoryStream& payload) {
         LogDropped("a message that is not a field update");
         return;
     }
-    // Only the host sends; played-back packets were checked when they were live.
-    if (!SessionRecorder::Playing()) {
+    // Only the host sends. Updates a recording plays back were checked when
+    // they came live; live ones are checked during a playback too.
+    if (!RelayNode::DeliveringPlayedBack()) {
         NetSession* session = NetObjects::ActiveSession();
         const NetSession::MemberInfo* host = session == m_activeSession ? session->GetHost() : nullptr;
         const std::optional<GuidData> sender = RelaySender::Of(payload, payload.Position(), m_streamID);

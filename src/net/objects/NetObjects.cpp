@@ -341,8 +341,9 @@ void NetObjects::OnNetObject_Client(MemoryStream& packet) {
     }
     const auto* list = value.As<std::vector<NetObjectInfo>>();
     if (!list) return;
-    // Played-back packets were checked when they were live.
-    if (!SessionRecorder::Playing()) {
+    // Only the host lists the objects. A list a recording plays back was
+    // checked when it came live; one that comes live now is checked as always.
+    if (!RelayNode::DeliveringPlayedBack()) {
         const std::optional<GuidData> sender = RelaySender::Of(packet, packet.Position(), m_objectsDownStreamID);
         const NetSession::MemberInfo* host = m_currentSession->GetHost();
         if (!sender || !host || !host->m_clientID || !(*sender == host->m_clientID->GetValues())) {

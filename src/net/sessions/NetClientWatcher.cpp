@@ -5,7 +5,6 @@
 
 #include "foundation/GUID.h"
 #include "foundation/HandlerKey.h"
-#include "net/sessions/SessionRecorder.h"
 #include "net/transport/RelaySender.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayNode.h"
@@ -94,8 +93,10 @@ void NetClientWatcher::OnReceive(const GuidData& client, MemoryStream& packet) {
     } catch (const std::exception&) {
         // Unreadable: stored and announced as none.
     }
-    // Anyone may publish on a client's presence stream; only that client speaks for it.
-    if (read && !SessionRecorder::Playing()) {
+    // Anyone may publish on a client's presence stream; only that client
+    // speaks for it. Only what a recording plays back skips the check (it was
+    // checked when it came live), never a record that arrives live meanwhile.
+    if (read && !RelayNode::DeliveringPlayedBack()) {
         const auto sender = RelaySender::Of(packet, packet.Position(), it->second.stream);
         if (!sender || *sender != client) {
             Engine::Debug::LogWarning("Dropped presence record not sent by " + it->second.client->ToString());

@@ -1,0 +1,189 @@
+#include "DemoReplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <vector>
+
+#include "DemoRecord.h"
+#include "DemoUser.h"
+#include "HearingReport.h"
+#include "foundation/GUID.h"
+#include "net/objects/NetIdentity.h"
+#include "net/objects/NetObjects.h"
+#include "net/sessions/NetSession.h"
+#include "net/sessions/NetSessions.h"
+#include "net/transport/SessionGUID.h"
+#include "platform/audio/WavCodec.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Time.h"
+#include "recording/RelayRecord.h"
+#include "recording/ReplayFile.h"
+#include "session/AudioMeasure.h"
+#include "session/SimulatedRuntime.h"
+#include "standin/StandInProfiles.h"
+#include "voice/NetBehaviourVoiceComms.h"
+#include "voice/NetVoiceReceive.h"
+
+namespace ZorvikDemo {
+
+namespace {
+constexpr int kRate = 48000;
+// The recorded voices: the demo's own tones.
+const std::map<std::string, double> kToneOf{{"Ada", 440.0}, {"Ben", 660.0}};
+
+bool StartsWith(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
+
+std::string ActiveSessionText() {
+    const Zorvik::NetSession* active = Zorvik::NetObjects::ActiveSession();
+    return active && active->info.m_sessionID ? active->info.m_sessionID->ToString() : std::string();
+}
+}  // namespace
+
+void DemoReplay::AddMilestones(Milestones& milestones) {
+    for (const char* name : {kPlays, kSpectates, kDecodedAda, kDecodedBen, kFinished, kBack, kHeardAda, kHeardBen})
+        milestones.Add(name);
+}
+
+DemoReplay::DemoReplay(std::filesystem::path file, const std::filesystem::path& resources, Milestones& milestones,
+                       ZorvikTest::BackendStandIn& backend)
+    : m_file(std::move(file)), m_milestones(milestones), m_backend(backend) {
+    // A recording is watched as a spectator: a feature the backend turns on.
+    m_backend.Area<ZorvikTest::StandInProfiles>().SetDefaultFeatures(R"({"features":["Spectate","Orbiq2"]})");
+    // Cal never speaks: his microphone's WAV is a second of silence.
+    const auto silence = Engine::WavCodec::Encode(std::vector<float>(kRate, 0.0f), 1, kRate, Engine::WavSampleFormat::Pcm16);
+    m_cal = std::make_unique<DemoUser>("Cal", resources, 0.0, silence, milestones);
+    // The recorder and the features reader, as the boot places them.
+    m_cal->AlsoBuild(&DemoRecord::Build);
+    m_cal->AlsoBuild(&DemoRecord::BuildFeatures);
+}
+
+DemoReplay::~DemoReplay() = default;
+
+void DemoReplay::Reach(const std::string& milestone, const std::string& detail) {
+    m_milestones.Reach(milestone, m_cal->runtime().clock_s(), detail);
+}
+
+bool DemoReplay::Run(DemoUser& other, const std::string& master, double clock_s) {
+    if (!m_cal->Begin(m_backend, master)) {
+        m_failure = "Cal did not start: " + m_cal->startFailure();
+        return false;
+    }
+    m_cal->CatchUp(clock_s);
+    m_cal->Listen(other);
+    // The recording's own length bounds the run, when its header reads.
+    double limit_s = kSlack_s;
+    {
+        std::ifstream in(m_file, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto scope = m_cal->runtime().Enter();
+        try {
+            Zorvik::GUID::Tentative ids;
+            const auto header = Zorvik::RelayRecord::ReadHeader(bytes);
+            if (header.m_sessionID) m_recordedSession = header.m_sessionID->ToString();
+            limit_s += static_cast<double>(header.m_recordingEndTime) / 1e7;
+        } catch (const std::exception&) {
+            // The player says why.
+        }
+    }
+    {
+        auto scope = m_cal->runtime().Enter();
+        m_ownSession = ActiveSessionText();
+        m_sinkStart = m_cal->output().size() / 2;
+        m_playStart_s = m_cal->runtime().clock_s();
+        std::printf("  Cal plays %s in his own session %s\n", m_file.string().c_str(), m_ownSession.c_str());
+        Zorvik::RelayRecord::PlayRecordingFile(m_file.string());
+    }
+    const double endAt_s = m_playStart_s + limit_s;
+    while (m_cal->runtime().clock_s() < endAt_s && !m_back) {
+        m_cal->runtime().Settle();
+        Observe();
+        m_cal->Frame();
+    }
+    Observe();
+    return m_failure.empty();
+}
+
+void DemoReplay::Observe() {
+    auto scope = m_cal->runtime().Enter();
+    for (const std::string& line : m_cal->runtime().Messages()) {
+        if (line == "Playing back Orbiq in NEW AES_GCM mode" || line == "Playing back Orbiq in LEGACY AES mode")
+            Reach(kPlays, "\"" + line + "\"");
+        if (line == "Finished Session Playback") {
+            m_finished = true;
+            Reach(kFinished, "\"" + line + "\"");
+        }
+        if (m_failure.empty() && (StartsWith(line, "Playback failed: ") || StartsWith(line, "Playback stopped: ")))
+            m_failure = line;
+    }
+    auto* layer = Engine::Object::FindObjectOfType<Zorvik::NetObjects>();
+    const std::string active = ActiveSessionText();
+    const bool playing = Zorvik::RelayRecord::IsPlayingRecording();
+    if (playing && !m_recordedSession.empty() && active == m_recordedSession && layer && layer->IsSpectator())
+        Reach(kSpectates, "the active session is the recording's " + active + ", joined as a spectator");
+    // The recorded voices, by the recorded member's name.
+    if (Zorvik::NetSession* s = Zorvik::NetObjects::ActiveSession(); playing && active == m_recordedSession && s)
+        for (auto* v : Engine::Object::FindObjectsOfType<Zorvik::NetBehaviourVoiceComms>()) {
+            Zorvik::NetIdentity* ident = v->GetNetIdentity();
+            if (!v->m_receiver || !ident || ident->m_owner != Zorvik::NetOwner::Remote || v->m_receiver->m_framesDecoded <= 0)
+                continue;
+            const auto* member = s->GetMemberByIndex(ident->m_ownerClientIndex);
+            if (!member || !member->m_displayName) continue;
+            const std::string detail = std::to_string(v->m_receiver->m_framesDecoded) + " frame(s) decoded from the recording";
+            if (*member->m_displayName == "Ada") Reach(kDecodedAda, detail);
+            if (*member->m_displayName == "Ben") Reach(kDecodedBen, detail);
+        }
+    if ((m_finished || !m_failure.empty()) && !playing && !m_ownSession.empty() && active == m_ownSession &&
+        Engine::Time::timeScale() == 1.0) {
+        m_back = true;
+        if (m_failure.empty()) Reach(kBack, "the active session is his own " + active + " again, time scale 1");
+    }
+}
+
+bool DemoReplay::Report(const std::optional<std::filesystem::path>& audioOut) {
+    const std::vector<float>& out = m_cal->output();
+    std::printf("  Cal's own session after the playback: %s (%s)\n", m_ownSession.c_str(),
+                m_back ? "unchanged" : "not back in it");
+    // Each recorded voice at its own tone, per 100 ms window, in the ear
+    // that heard it louder.
+    const std::size_t window = kRate / 10;
+    const std::size_t frames = out.size() / 2;
+    bool both = true;
+    for (const auto& [name, hz] : kToneOf) {
+        double heard_s[2] = {0, 0};
+        double sum[2] = {0, 0};
+        for (int ear = 0; ear < 2; ++ear)
+            for (std::size_t at = m_sinkStart; at + window <= frames; at += window) {
+                const auto mono = ZorvikLoopback::Channel(out, 2, ear, at, window);
+                const double level = ZorvikLoopback::ToneLevelDbfs(mono, kRate, hz);
+                if (level < HearingReport::kQuiet_dBFS) continue;
+                heard_s[ear] += 0.1;
+                sum[ear] += std::pow(10.0, level / 10);
+            }
+        const int ear = heard_s[1] > heard_s[0] ? 1 : 0;
+        const double level = heard_s[ear] > 0 ? 10 * std::log10(sum[ear] / (heard_s[ear] * 10)) : ZorvikLoopback::kSilence_dB;
+        const bool heard = heard_s[ear] >= DemoUser::kHeardEnough_s;
+        std::printf("  Cal hears %s in the recording: %.1f s heard at %.0f Hz, %.1f dBFS in the %s ear\n", name.c_str(),
+                    heard_s[ear], hz, level, ear ? "right" : "left");
+        if (heard) {
+            char detail[96];
+            std::snprintf(detail, sizeof detail, "%.1f s of %.0f Hz in his output", heard_s[ear], hz);
+            Reach(name == "Ada" ? kHeardAda : kHeardBen, detail);
+        }
+        both = both && heard;
+    }
+    if (audioOut) {
+        const auto path = *audioOut / "cal-hears.wav";
+        const std::vector<float> played(out.begin() + static_cast<long>(std::min(out.size(), m_sinkStart * 2)), out.end());
+        const auto wav = Engine::WavCodec::Encode(played, 2, kRate, Engine::WavSampleFormat::Pcm16);
+        std::ofstream file(path, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+        if (file) std::printf("  Cal's output: %s\n", path.string().c_str());
+    }
+    return both;
+}
+
+}  // namespace ZorvikDemo
