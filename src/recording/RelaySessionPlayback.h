@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,11 +25,15 @@
 
 namespace Zorvik {
 
+class FileCacheStream;
 class SessionGUID;
 
 class RelaySessionPlayback : public BaseComponent {
 public:
     using Callback = std::function<void()>;
+
+    RelaySessionPlayback();
+    ~RelaySessionPlayback() override;
 
     // The running playback task, or empty.
     Engine::CoroutineHandle playbackRoutine;
@@ -48,6 +53,10 @@ public:
     // Starts Play on the bytes as this component's task.
     void PlayRecording(std::vector<std::uint8_t> data, std::string message, Callback completion,
                        std::string postPlaybackExperience, Callback preSwitch);
+    // Starts Play on a file of the file cache, read as its chunks arrive:
+    // every read waits until the stream holds the bytes it reads.
+    void PlayRecording(std::unique_ptr<FileCacheStream> stream, std::string message, Callback completion,
+                       std::string postPlaybackExperience, Callback preSwitch);
     // With halt the task ends at once (the caller leaves the recorded session
     // itself); without, it skips to its end, switches back and runs its
     // callbacks.
@@ -63,10 +72,29 @@ public:
     std::uint32_t droppedPackets() const { return m_droppedPackets; }
     std::uint32_t droppedKeys() const { return m_droppedKeys; }
 
+    // Read ahead of every file-cache read: the header, the trailer, the
+    // stretch of packet records asked for and the part of it waited for
+    // before each record.
+    static constexpr std::int64_t kHeader_bytes = 512;
+    static constexpr std::int64_t kTrailerPrefetch_bytes = 65536;
+    static constexpr std::int64_t kPacketPrefetch_bytes = 393216;
+    static constexpr std::int64_t kPacketBuffered_bytes = 131072;
+
 protected:
     void OnDestroy() override;
 
 private:
+    // The data: bytes in memory, or a file-cache stream.
+    std::int64_t DataLength() const;
+    // File cache: asks for `prefetch` bytes from `position`, then waits
+    // until aborted or `need` bytes from there are held (both cut at the
+    // file's end). In memory: nothing to wait for.
+    Engine::Coroutine Buffer(std::int64_t position, std::int64_t prefetch, std::int64_t need);
+    // `count` bytes from `position`; a FileFormatError past the end, a
+    // runtime_error for bytes the stream does not hold yet.
+    std::vector<std::uint8_t> ReadAt(std::int64_t position, std::int64_t count);
+    void CloseData();
+
     Engine::Coroutine Play(std::string message, Callback completion, std::string postPlaybackExperience,
                            Callback preSwitch);
     // Undoes the preparation's time scale and clock pause (any exit path).
@@ -91,6 +119,7 @@ private:
     bool _paused = false;
     std::int32_t m_played = 0;
     std::vector<std::uint8_t> m_data;
+    std::unique_ptr<FileCacheStream> m_stream;
     // The recorded session while the task knows it.
     SessionGUID* m_session = nullptr;
     std::unordered_set<GuidData, GuidDataComparer, GuidDataComparer> m_members;
@@ -100,9 +129,6 @@ private:
     bool m_droppedLogged = false;
     std::uint32_t m_droppedPackets = 0;
     std::uint32_t m_droppedKeys = 0;
-    Callback m_preSwitch;
-    bool m_preSwitchRan = false;
-    bool m_completionRan = false;
 };
 
 }  // namespace Zorvik
