@@ -43,12 +43,14 @@
 #include "support/Recording.h"
 #include "support/SessionApp.h"
 #include "../fuzz/RecordingFileFuzzWorld.h"
+#include "CraftedRecording.h"
 
 namespace {
 
 using namespace Zorvik;
 using ZorvikTest::SessionApp;
 using Bytes = std::vector<std::uint8_t>;
+using namespace CraftedRecording;
 
 class SessionPlaybackAppsTest : public ZorvikTest::SessionAppsTest {
 protected:
@@ -289,54 +291,6 @@ TEST_F(SessionPlaybackAppsTest, ALiveAnnounceWhileARecordingPlaysMeetsTheHostChe
         EXPECT_EQ(host->m_clientID->GetValues(), SessionApp::Id(a)->GetValues()) << "Ada still hosts it at Cal";
         EXPECT_GT(live->info.m_lastAnnounce.Ticks(), liveBefore) << "Ada's own announces are still taken";
     });
-}
-
-}  // namespace
-
-namespace {
-
-// A recording written here with the recording writer (no id remapping: the
-// recorded ids are the file's), of session R with members X and Y.
-struct Crafted {
-    SessionGUID* session;
-    ClientGUID* x;
-    ClientGUID* y;
-    ClientGUID* stranger;
-    std::string label;  // the stream label of this build's recordings
-    StreamGUID* announce;
-};
-
-Crafted MakeCrafted() {
-    Crafted c{};
-    c.session = GUIDS<SessionGUID>::Get(0x5E55000000000001ull, 0x5E55000000000002ull);
-    c.x = GUIDS<ClientGUID>::Get(0xC1000000000000A1ull, 0xC1000000000000A2ull);
-    c.y = GUIDS<ClientGUID>::Get(0xC1000000000000B1ull, 0xC1000000000000B2ull);
-    c.stranger = GUIDS<ClientGUID>::Get(0xBAD00000000000C1ull, 0xBAD00000000000C2ull);
-    c.label = ProductVersion::StreamCompatibility::GetStreamCompatabilityStringForClientVersion(ProductVersion::VERSION());
-    c.announce = StreamGUID::Get(c.session, "Announce", c.label);
-    return c;
-}
-
-Bytes Data(const GUID& stream, const GUID& sender, std::uint8_t fill) {
-    return RelayPackets::BuildData(Bytes(12, fill), stream.GetValues().Bytes(), sender.GetValues().Bytes());
-}
-
-// Writes the recording: packets in order, 0.1 s apart; keys by client.
-void WriteCrafted(const std::filesystem::path& path, const Crafted& c, const std::vector<Bytes>& packets,
-                  const std::vector<std::pair<GuidData, std::int32_t>>& keys,
-                  std::int32_t version = RelayRecord::HeaderCurrentVersion) {
-    RelayRecord::ReplayFile file;
-    file.guidRemapper = std::make_unique<GUIDRemapper>(GUID::GUIDRemaps{});
-    file.CreateFile(path.string());
-    const std::int64_t start = 638000000000000000;
-    file.FillHeader(c.session, *c.session, start);
-    file.m_header._version = version;
-    file.m_accountIdList = {"account-x", "account-y"};
-    for (const auto& [client, id] : keys) file.clientKeys[client][id] = Bytes(16, static_cast<std::uint8_t>(id));
-    file.WriteStartBlock(RecordingFileFuzz::SessionBlock(c.session, c.x, c.y, c.announce));
-    for (std::size_t i = 0; i < packets.size(); ++i)
-        file.WritePacket(start + static_cast<std::int64_t>(i + 1) * 1000000, packets[i]);
-    file.Close();
 }
 
 }  // namespace
