@@ -152,23 +152,17 @@ void RelayRecord::State::RebuildRecordable() {
 
 // ---------------------------------------------------------------- queries
 
-bool RelayRecord::State::IsPlayingRecording() const { return playback || playing; }
+bool RelayRecord::State::IsPlayingRecording() const { return playback != nullptr; }
 bool RelayRecord::IsPlayingRecording() { return StateOf().IsPlayingRecording(); }
 bool RelayRecord::IsMakingRecording() { return StateOf().making; }
 bool RelayRecord::IsPlayingRecordingWithEmbeddedAvatars() {
     const State& s = StateOf();
-    if (s.playback) return s.playback->recordingHasEmbeddedAvatars;
-    return s.playing && s.embeddedAvatars;
+    return s.playback && s.playback->recordingHasEmbeddedAvatars;
 }
-void RelayRecord::SetPlayingRecordingWithEmbeddedAvatars(bool embedded) { StateOf().embeddedAvatars = embedded; }
-void RelayRecord::SetPlayingRecording(bool playing) { StateOf().playing = playing; }
 std::optional<std::string> RelayRecord::CurrentPlaybackClientVersion() {
     const State& state = StateOf();
     if (state.playback) return state.playback->OrbiqClientVersion;
-    return state.playing ? state.playbackClientVersion : std::nullopt;
-}
-void RelayRecord::SetCurrentPlaybackClientVersion(std::optional<std::string> version) {
-    StateOf().playbackClientVersion = std::move(version);
+    return std::nullopt;
 }
 bool RelayRecord::cancelRecording() { return StateOf().cancelRecording; }
 bool RelayRecord::AutoStopRecordingOnCloudStorageLimit() { return StateOf().autoStop; }

@@ -191,11 +191,6 @@ public:
 
         // The playback on the recorder's object while it exists.
         class RelaySessionPlayback* playback = nullptr;
-        bool playing = false;
-        // The client version stored in the recording being played; none when nothing plays.
-        std::optional<std::string> playbackClientVersion;
-        // The recording being played carries its avatars' definitions.
-        bool embeddedAvatars = false;
         bool making = false;
         bool cancelRecording = false;
         bool autoStop = true;
@@ -236,11 +231,8 @@ public:
     static bool IsPlayingRecording();
     static bool IsMakingRecording();
     static bool IsPlayingRecordingWithEmbeddedAvatars();
-    static void SetPlayingRecordingWithEmbeddedAvatars(bool embedded);
-    static void SetPlayingRecording(bool playing);
     // The client version of the recording being played back; none when nothing plays.
     static std::optional<std::string> CurrentPlaybackClientVersion();
-    static void SetCurrentPlaybackClientVersion(std::optional<std::string> version);
     // Set when the countdown of a recording was cancelled.
     static bool cancelRecording();
     static bool AutoStopRecordingOnCloudStorageLimit();

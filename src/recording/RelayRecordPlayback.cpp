@@ -51,6 +51,7 @@ RelaySessionPlayback* NewPlayback() {
         Engine::Debug::LogError("No session recorder placed");
         return nullptr;
     }
+    // It makes itself the recorder's playback as it wakes.
     auto* playback = RelayRecord::instance()->gameObject()->AddComponent<RelaySessionPlayback>();
     StateOf().playback = playback;
     return playback;

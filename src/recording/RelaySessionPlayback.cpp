@@ -134,6 +134,12 @@ void RelaySessionPlayback::RestoreClock() {
     }
 }
 
+void RelaySessionPlayback::Awake() {
+    auto& state = Engine::Runtime::Get().Service<RelayRecord::State>();
+    if (!state.playback && RelayRecord::exists() && RelayRecord::instance()->gameObject() == gameObject())
+        state.playback = this;
+}
+
 void RelaySessionPlayback::OnDestroy() {
     if (Engine::Runtime::Get().Service<RelayRecord::State>().playback == this)
         Engine::Runtime::Get().Service<RelayRecord::State>().playback = nullptr;

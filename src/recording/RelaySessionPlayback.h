@@ -81,6 +81,9 @@ public:
     static constexpr std::int64_t kPacketBuffered_bytes = 131072;
 
 protected:
+    // A playback on the recorder's object is the recorder's playback while
+    // it exists (one at a time).
+    void Awake() override;
     void OnDestroy() override;
 
 private:

@@ -40,6 +40,7 @@
 #include "recording/RelayRecord.h"
 #include "recording/RelaySessionPlayback.h"
 #include "recording/ReplayFile.h"
+#include "support/RealityScript.h"
 #include "support/Recording.h"
 #include "support/SessionApp.h"
 #include "../fuzz/RecordingFileFuzzWorld.h"
@@ -485,4 +486,37 @@ TEST_F(SessionPlaybackAppsTest, PauseHoldsThePacketsAndEveryStopLeavesTheAppRunn
         EXPECT_FALSE(SystemMenu::IsBusyBecause(SystemMenu::BusyReason::PlayingRecording));
         return 0;
     });
+}
+
+// In AR the end leaves the recorded session before the registry forgets it
+// and reaches the callbacks through both the leaving and the completion:
+// each still runs once, and the viewer is back in its own session.
+TEST_F(SessionPlaybackAppsTest, InARTheEndRunsEachCallbackOnce) {
+    SessionApp& v = AddApp("Vic");
+    ASSERT_TRUE(AllOnline());
+    const GuidData ownSession = SessionApp::Session(v)->GetValues();
+    const std::filesystem::path path =
+        std::filesystem::path(v.Do([] { return Engine::Application::persistentDataPath(); })) / "ar.srs";
+    int preSwitch = 0, completed = 0;
+    v.Do([&] {
+        ZorvikTest::PlaceRecorder();
+        ZorvikTest::SetTargetReality(ZorvikDynamicReality::Reality::Augmented);
+        EXPECT_TRUE(ZorvikDynamicReality::isAR());
+        const Crafted c = MakeCrafted();
+        WriteCrafted(path, c, {Data(*c.announce, *c.x, 1), Data(*c.announce, *c.x, 2)}, {{c.x->GetValues(), 7}});
+        auto data = RecordingFileFuzz::ReadFile(path);
+        RelayRecord::PlayFromStream("file-ar", std::move(data), {}, [&] { ++completed; }, {}, [&] { ++preSwitch; });
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return !v.Do([] { return RelayRecord::IsPlayingRecording(); }); }, 6000));
+    EXPECT_TRUE(v.Do([&] { return v.h.LogContains("Packets Processed = 2"); }));
+    RunFor(1.0);
+    EXPECT_EQ(preSwitch, 1);
+    EXPECT_EQ(completed, 1);
+    EXPECT_TRUE(v.Do([&] {
+        NetSession* active = NetObjects::ActiveSession();
+        return active && active->info.m_sessionID->GetValues() == ownSession;
+    }));
+    EXPECT_FALSE(v.Do([] { return NetSessions::GetSessionInfo(MakeCrafted().session) != nullptr; }))
+        << "the recorded session is forgotten";
 }

@@ -62,6 +62,7 @@
 #include "voice/NetVoiceReceive.h"
 #include "xr/fade/ScreenFade.h"
 #include "xr/head/Head.h"
+#include "support/Playback.h"
 
 using namespace Zorvik;
 using ZorvikTest::SessionApp;
@@ -482,8 +483,7 @@ TEST_F(NetAvatarAppsTest, APlaybackCopyTakesOnlyTheFirstRecordWithItsOwnersIndex
     ASSERT_TRUE(AllOnline());
     const std::string fourth = Normalized(a, Definition(4));
     a.Do([&] {
-        RelayRecord::SetPlayingRecording(true);
-        RelayRecord::SetPlayingRecordingWithEmbeddedAvatars(true);
+        ZorvikTest::Playback playing;
         auto* go = Engine::GameObject::Create("Played");
         auto* ident = go->AddComponent<NetIdentity>();
         auto* custom = go->AddComponent<NetBehaviourAvatarCustomisation>();
@@ -513,8 +513,6 @@ TEST_F(NetAvatarAppsTest, APlaybackCopyTakesOnlyTheFirstRecordWithItsOwnersIndex
         EXPECT_EQ(clothes->getDefinition(), fourth);
         ident->NetworkShutdown();
         EXPECT_FALSE(custom->m_avatarRecordingStream);
-        RelayRecord::SetPlayingRecording(false);
-        RelayRecord::SetPlayingRecordingWithEmbeddedAvatars(false);
         return 0;
     });
 }
