@@ -167,8 +167,8 @@ TEST_F(AccountSyncSessionTest, TheReportSaysReplayingOrNoMetadataAsTheClientsSta
         StartRun(run.runtime());
         HostSession(true);
         if (c.experience) CurrentExperience("Beach");
-        std::optional<ZorvikTest::Playback> playing;
-        if (c.replaying) playing.emplace();
+        std::unique_ptr<ZorvikTest::Playback> playing;
+        if (c.replaying) playing = std::make_unique<ZorvikTest::Playback>();
         NetSessions::Class().m_randomMatchesValue = c.randomMatches;
         NetSessions::Class().m_onlineValue = c.online;
         const std::size_t before = Reports().size();  // the stand-in outlives the runs

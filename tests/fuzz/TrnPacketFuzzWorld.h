@@ -50,7 +50,7 @@ public:
         Engine::GameObject::Create("NetObjects")->AddComponent<Zorvik::NetObjects>();
         Tick();
         Zorvik::NetSessions::CreateNewLocalSession("Lounge");
-        m_playback.emplace("2.6.3");
+        m_playback = std::make_unique<ZorvikTest::Playback>("2.6.3");
         auto* pawn = Engine::GameObject::Create("Pawn");
         auto* ident = pawn->AddComponent<Zorvik::NetIdentity>();
         ident->m_objectID = 7;
@@ -113,7 +113,7 @@ private:
     std::unique_ptr<Engine::Runtime> m_runtime;
     Engine::Ref<Legacy> m_legacy;
     // A recording of client 2.6.3 plays throughout.
-    std::optional<ZorvikTest::Playback> m_playback;
+    std::unique_ptr<ZorvikTest::Playback> m_playback;
 };
 
 }  // namespace TrnPacketFuzz

@@ -1,6 +1,7 @@
 // The system menu's account actions that need no backend: the Android calls,
 // and switching or deleting while offline or while a recording plays.
 
+#include <memory>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -53,8 +54,8 @@ TEST(AccountActions, SwitchingOrDeletingOfflineOrDuringARecordingChangesNothing)
         ZorvikTest::NotificationDriver::Resume();
         ZorvikTest::AllowMenuBall();
         h.StepFrames(1);
-        std::optional<ZorvikTest::Playback> playing;
-        if (c.recording) playing.emplace();
+        std::unique_ptr<ZorvikTest::Playback> playing;
+        if (c.recording) playing = std::make_unique<ZorvikTest::Playback>();
         SystemMenu* menu = SystemMenu::instance();
         menu->StartCoroutine(c.switching ? menu->SwitchUserTask() : menu->DeleteAccountTask());
         h.StepFrames(3);

@@ -3,6 +3,7 @@
 // loudness, keep-alives, a sender that starts again at 1, and the packets a
 // hostile member can send.
 
+#include <memory>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -336,7 +337,7 @@ TEST(NetVoiceReceive, SubChannelsOfOldRecordingsAreLeftUnread) {
     for (const Case c : {Case{"2.5.3", false}, Case{"2.6", false}, Case{"2.7", true}, Case{"", true}}) {
         SCOPED_TRACE(c.version);
         Rig rig;
-        std::optional<ZorvikTest::Playback> playing(std::in_place, c.version);
+        auto playing = std::make_unique<ZorvikTest::Playback>(c.version);
         rig.Good(1);
         EXPECT_EQ(rig.pose.chunks, c.delivered ? 1 : 0);
         EXPECT_TRUE(rig.r->m_receivedFrames.count(1)) << "the voice is heard either way";

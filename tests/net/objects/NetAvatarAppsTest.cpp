@@ -6,6 +6,7 @@
 // camera at its eyes; seat moves fade (own) or rez (others); remote avatars
 // carry name badges on the simulated clock.
 
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <cmath>

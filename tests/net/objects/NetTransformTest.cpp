@@ -4,6 +4,7 @@
 // catch-up of a backlog, the rotation speed restarting after a pause, and
 // the refusal of packets whose size, count or samples do not hold.
 
+#include <memory>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ struct Rig {
         h.Log().SetCapture(true);
         h.Build([&] { Engine::GameObject::Create("NetObjects")->AddComponent<NetObjects>(); });
         NetSessions::CreateNewLocalSession("Lounge");
-        if (playing) playback.emplace(version);
+        if (playing) playback = std::make_unique<ZorvikTest::Playback>(version);
         pawn = Engine::GameObject::Create("Pawn");
         identity = pawn->AddComponent<NetIdentity>();
         identity->m_objectID = 7;
@@ -95,7 +96,7 @@ struct Rig {
         Deliver(Payload(samples, static_cast<std::int32_t>(samples.size())));
     }
     Engine::GameObject* holder = nullptr;
-    std::optional<ZorvikTest::Playback> playback;
+    std::unique_ptr<ZorvikTest::Playback> playback;
 };
 
 std::vector<Sample> Samples(int from, int n, Engine::Quaternion rot = Engine::Quaternion::identity) {

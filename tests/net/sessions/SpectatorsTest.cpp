@@ -345,7 +345,7 @@ TEST_F(SpectatorsTest, ASpectatorLeavesASilentHostUnlessARecordingPlays) {
     watched->info.m_payload["Spectate"] = NetValue(std::int32_t{Modes::NoSpectate | Modes::AllowSpectate});
     ASSERT_TRUE(w.layer->JoinSession(watched.get(), NetObjects::JoinMode::Spectator));
 
-    std::optional<ZorvikTest::Playback> playing(std::in_place);
+    auto playing = std::make_unique<ZorvikTest::Playback>();
     for (int i = 0; i < 10; ++i) {
         watched->PingSpectatedSession();
         Advance(2);

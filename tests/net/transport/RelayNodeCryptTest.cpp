@@ -170,9 +170,9 @@ TEST_F(Three, AFrameOrBlockWhoseRelayTailNamesAnotherSenderIsRejected) {
     EXPECT_EQ(Open(b, FromRelay(frame, a.KeyStream(), a.Id()), a.VoiceStream()), std::nullopt);
     EXPECT_EQ(Open(b, FromRelay(frame, a.VoiceStream(), a.Id()), a.VoiceStream()), voice);
     // While b plays a recording, packets from the relay keep the check.
-    std::optional<ZorvikTest::Playback> playing;
+    std::unique_ptr<ZorvikTest::Playback> playing;
     b.Do([&] {
-        playing.emplace();
+        playing = std::make_unique<ZorvikTest::Playback>();
         return 0;
     });
     EXPECT_EQ(Open(b, FromRelay(frame, a.VoiceStream(), c.Id()), a.VoiceStream()), std::nullopt);
@@ -608,7 +608,7 @@ TEST(RelayNodeCryptTest, ARecordingsLegacyKeysOpenItsFramesAndAreKeptWhileItPlay
     ASSERT_EQ(legacyKey.size(), 32u);
     const std::int32_t keyId = Crypt::IDFromLegacyKey(legacyKey);
     Zorvik::StreamGUID* stream = Zorvik::StreamGUID::GetGlobal("RelayNodeCryptTest.Played", "2.10");
-    std::optional<ZorvikTest::Playback> playing(std::in_place);
+    auto playing = std::make_unique<ZorvikTest::Playback>();
     Crypt::InjectLegacyKey(sender, legacyKey);
 
     const Bytes voice(120, 0x6B);
