@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "experiences/ExperienceLibrary.h"
+#include "experiences/ExperienceLoader.h"
 #include "filecache/ChunkValidator.h"
 #include "filecache/FileCache.h"
 #include "filecache/FileCacheChunks.h"
@@ -279,6 +280,42 @@ TEST_F(SessionPlaybackCacheAppsTest, AListedFilesPrefetchComesFirstAndItsDestina
     EXPECT_FALSE(v->Do([] { return FileCache::HasFile("destpackage0003"); })) << "the destination at 0 is never fetched";
     EXPECT_EQ(v->Do([&] { return v->h.LogCount("Prefetching DestC"); }), 0);
     EXPECT_EQ(Files().Views(rec), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Without files to fetch first, a library file's recorded avatars go to the
+// experience loader for the load into the recorded session.
+TEST_F(SessionPlaybackCacheAppsTest, ALibraryFilesAvatarsArePrefetchedWithTheLoadIntoItsSession) {
+    const std::string rec = "recording0000003";
+    const Bytes file = Craft(2, 12, 1000000);
+    Files().AddFile(rec, Text(file), "crafted.srs", "zorvik/srs");
+    const std::vector<std::string> avatars{"avatar-definition-one", "avatar-definition-two"};
+    v->Do([&] {
+        ZorvikTest::PlaceRecorder();
+        ZorvikTest::ServedLibrary served(backend);
+        served.List({{"id", rec},
+                     {"filename", "crafted.srs"},
+                     {"mediaType", "zorvik/srs"},
+                     {"length", file.size()},
+                     {"metadata", {{"zk_avatars", {avatars[0], 7, avatars[1]}}}}});
+        ZorvikTest::ServedLibrary::Request();
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] {
+        return v->Do([&] { return ZorvikTest::ServedLibrary::Fetched() && ContentLibrary::instance()->GetLibObjFromID(rec); });
+    }));
+    EXPECT_EQ(v->Do([&] {
+                  RelayRecord::PlayFileID(rec);
+                  return ExperienceLoader::instance()->avatarPrefetchDefinitions;
+              }),
+              std::optional<std::vector<std::string>>(avatars))
+        << "its texts, in order";
+    ASSERT_TRUE(Run([&] { return !Playing(); }, 3000));
+    EXPECT_EQ(v->Do([&] { return v->h.LogCount("Packets Processed = 2"); }), 1);
+    ASSERT_TRUE(Run([&] { return InOwnSession(); }));
 }
 
 }  // namespace
