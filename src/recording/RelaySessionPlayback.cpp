@@ -190,36 +190,8 @@ void RelaySessionPlayback::SetSessionInactive(SessionGUID* sessionID, Callback a
 
 // ---------------------------------------------------------------- the filter
 
-bool RelaySessionPlayback::IsMember(const GuidData& client) const {
-    if (!m_members.count(client)) return false;
-    // A recorded id that is also a live one: someone crafted the file.
-    if (client == MyClientID()->GetValues()) return false;
-    for (const auto& session : NetSessions::AllSessions()) {
-        if (!session || (m_session && session->info.m_sessionID &&
-                         session->info.m_sessionID->GetValues() == m_session->GetValues()))
-            continue;
-        for (const Wire::NetSession::MemberInfo& m : session->info.m_members)
-            if (m.m_clientID && m.m_clientID->GetValues() == client) return false;
-    }
-    return true;
-}
-
-RelaySessionPlayback::Verdict RelaySessionPlayback::Check(std::span<const std::uint8_t> packet) const {
-    const auto tail = RelayPackets::ReadDataTail(packet);
-    if (!tail || !m_session) return Verdict::Drop;
-    const GuidData sender = ByteCursor(tail->second).Guid();
-    if (!IsMember(sender)) return Verdict::Drop;
-    // A stream of the recorded session that the layers record. The layers
-    // make a stream's id as they meet what it carries (an object's fields
-    // once the object list names it): until then the packet waits.
-    GUID* id = RelayRecord::RecordableStream(ByteCursor(tail->first).Guid());
-    if (!id) return Verdict::Wait;
-    const bool ofSession = id->m_sessionPrefixGuid && id->m_sessionPrefixGuid->GetValues() == m_session->GetValues();
-    return ofSession ? Verdict::Inject : Verdict::Drop;
-}
-
 void RelaySessionPlayback::Offer(std::vector<std::uint8_t> packet, double now) {
-    switch (Check(packet)) {
+    switch (m_filter.Check(packet)) {
         case Verdict::Inject: {
             MemoryStream stream(std::move(packet));
             RelayNode::InjectPlaybackDataPacket(stream);
@@ -235,7 +207,7 @@ void RelaySessionPlayback::RetryHeld(double now, bool last) {
     std::vector<Held> held = std::move(m_held);
     m_held.clear();
     for (Held& h : held) {
-        const Verdict v = Check(h.packet);
+        const Verdict v = m_filter.Check(h.packet);
         if (v == Verdict::Inject) {
             MemoryStream stream(std::move(h.packet));
             RelayNode::InjectPlaybackDataPacket(stream);
@@ -360,8 +332,7 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
         if (!session) throw RelayRecord::FileFormatError("the session block was not taken");
         m_session = header.m_sessionID;
         experienceID = session->info.extra.experienceID.value_or("");
-        for (const Wire::NetSession::MemberInfo& m : session->info.m_members)
-            if (m.m_clientID) m_members.insert(m.m_clientID->GetValues());
+        m_filter.SetSession(m_session->GetValues(), session->info.m_members);
         startTicks = header.m_recordingStartTime;
         Engine::Debug::Log("Experience ID = " + experienceID);
         Engine::Debug::Log("SessionGUID = " + m_session->ToString());
@@ -435,7 +406,7 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
             Engine::Debug::Log(legacy ? "Playing back Orbiq in LEGACY AES mode"
                                       : "Playing back Orbiq in NEW AES_GCM mode");
             for (const RelayRecord::TrailerClient& client : trailer.clients) {
-                if (!IsMember(client.clientID)) {
+                if (!m_filter.IsMember(client.clientID)) {
                     m_droppedKeys += static_cast<std::uint32_t>(client.keys.size());
                     continue;
                 }

@@ -5,9 +5,7 @@
 // go back into the relay client at the pace they were recorded. Made on the
 // recorder's object for the playback and removed at its end. Main thread.
 //
-// Recordings come from other users: only packets on the recorded session's
-// own recordable streams, sent by a member of the recorded session who is no
-// client known live, are injected, and keys only for such members; the rest
+// Recordings come from other users: what the filter (PlaybackFilter) refuses
 // is dropped and counted in one log line per playback.
 
 #include <cstdint>
@@ -22,6 +20,7 @@
 #include "foundation/BaseComponent.h"
 #include "foundation/GuidData.h"
 #include "platform/engine/Coroutine.h"
+#include "recording/PlaybackFilter.h"
 
 namespace Zorvik {
 
@@ -102,12 +101,10 @@ private:
                            Callback preSwitch);
     // Undoes the preparation's time scale and clock pause (any exit path).
     void RestoreClock();
-    // The filter. A member's packet on a stream the layers have not made
-    // yet waits (kHoldUnknownStream_s of playback time at most).
-    enum class Verdict { Inject, Wait, Drop };
+    // A member's packet on a stream the layers have not made yet waits
+    // kHoldUnknownStream_s of playback time at most.
+    using Verdict = PlaybackFilter::Verdict;
     static constexpr double kHoldUnknownStream_s = 2.0;
-    bool IsMember(const GuidData& client) const;
-    Verdict Check(std::span<const std::uint8_t> packet) const;
     void Offer(std::vector<std::uint8_t> packet, double now);
     // Injects the held packets whose stream is now known; drops those past
     // their time (all of them when last).
@@ -125,7 +122,7 @@ private:
     std::unique_ptr<FileCacheStream> m_stream;
     // The recorded session while the task knows it.
     SessionGUID* m_session = nullptr;
-    std::unordered_set<GuidData, GuidDataComparer, GuidDataComparer> m_members;
+    PlaybackFilter m_filter;
     bool m_clockHeld = false;       // session clock paused by this playback
     bool m_timeScaleHeld = false;   // engine time scale set to 0 by this playback
     bool m_busy = false;            // busy reason set by this playback
