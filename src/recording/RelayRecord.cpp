@@ -152,23 +152,17 @@ void RelayRecord::State::RebuildRecordable() {
 
 // ---------------------------------------------------------------- queries
 
-bool RelayRecord::State::IsPlayingRecording() const { return playback || playing; }
+bool RelayRecord::State::IsPlayingRecording() const { return playback != nullptr; }
 bool RelayRecord::IsPlayingRecording() { return StateOf().IsPlayingRecording(); }
 bool RelayRecord::IsMakingRecording() { return StateOf().making; }
 bool RelayRecord::IsPlayingRecordingWithEmbeddedAvatars() {
     const State& s = StateOf();
-    if (s.playback) return s.playback->recordingHasEmbeddedAvatars;
-    return s.playing && s.embeddedAvatars;
+    return s.playback && s.playback->recordingHasEmbeddedAvatars;
 }
-void RelayRecord::SetPlayingRecordingWithEmbeddedAvatars(bool embedded) { StateOf().embeddedAvatars = embedded; }
-void RelayRecord::SetPlayingRecording(bool playing) { StateOf().playing = playing; }
 std::optional<std::string> RelayRecord::CurrentPlaybackClientVersion() {
     const State& state = StateOf();
     if (state.playback) return state.playback->OrbiqClientVersion;
-    return state.playing ? state.playbackClientVersion : std::nullopt;
-}
-void RelayRecord::SetCurrentPlaybackClientVersion(std::optional<std::string> version) {
-    StateOf().playbackClientVersion = std::move(version);
+    return std::nullopt;
 }
 bool RelayRecord::cancelRecording() { return StateOf().cancelRecording; }
 bool RelayRecord::AutoStopRecordingOnCloudStorageLimit() { return StateOf().autoStop; }
@@ -579,94 +573,6 @@ bool RelayRecord::UploadFile(LocalFile& file) {
         Engine::Debug::LogError(std::string("Recording upload failed: ") + e.what());
         return false;
     }
-}
-
-}  // namespace Zorvik
-
-namespace Zorvik {
-
-// ---------------------------------------------------------------- playback
-
-RelaySessionPlayback* RelayRecord::Playback() { return StateOf().playback; }
-
-namespace {
-// The common start: one playback at a time, on the recorder's object.
-RelaySessionPlayback* NewPlayback() {
-    if (RelayRecord::IsPlayingRecording()) {
-        Engine::Debug::Log(" Recording is already playing back");
-        return nullptr;
-    }
-    if (!RelayRecord::exists()) {
-        Engine::Debug::LogError("No session recorder placed");
-        return nullptr;
-    }
-    auto* playback = RelayRecord::instance()->gameObject()->AddComponent<RelaySessionPlayback>();
-    StateOf().playback = playback;
-    return playback;
-}
-}  // namespace
-
-void RelayRecord::PlayRecordingFile(const std::string& fileName, PlaybackCallback completion) {
-    if (IsPlayingRecording()) {
-        Engine::Debug::Log(" Recording is already playing back");
-        return;
-    }
-    std::vector<std::uint8_t> bytes;
-    try {
-        std::ifstream in(fileName, std::ios::binary);
-        if (!in) throw std::runtime_error("the file does not open");
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) throw std::runtime_error("the file does not read");
-    } catch (const std::exception& e) {
-        Engine::Debug::LogError("Playback failed: " + fileName + "\nReturned: " + e.what());
-        return;
-    }
-    EndRecording();
-    if (RelaySessionPlayback* playback = NewPlayback())
-        playback->PlayRecording(std::move(bytes), {}, std::move(completion), {}, {});
-}
-
-void RelayRecord::PlayFromStream(const std::string& fileID, std::vector<std::uint8_t> data, std::string message,
-                                 PlaybackCallback completion, std::string postPlaybackExperience,
-                                 PlaybackCallback preSwitch) {
-    (void)message;
-    if (IsPlayingRecording()) {
-        Engine::Debug::Log(" Recording is already playing back");
-        return;
-    }
-    Analytics::SessionPlayback(fileID);
-    EndRecording();
-    if (RelaySessionPlayback* playback = NewPlayback())
-        playback->PlayRecording(std::move(data), {}, std::move(completion), std::move(postPlaybackExperience),
-                                std::move(preSwitch));
-}
-
-void RelayRecord::PlayStream(std::vector<std::uint8_t> data, std::string message) {
-    if (RelaySessionPlayback* playback = NewPlayback()) playback->PlayRecording(std::move(data), std::move(message), {}, {}, {});
-}
-
-void RelayRecord::StopPlayback(bool halt) {
-    RelaySessionPlayback* playback = Playback();
-    if (!playback) return;
-    playback->StopPlayback(halt);
-    if (halt) {
-        StateOf().playback = nullptr;
-        Engine::Object::Destroy(playback);
-    }
-}
-
-void RelayRecord::Pause(bool paused) {
-    if (RelaySessionPlayback* playback = Playback()) playback->SetPaused(paused);
-}
-
-bool RelayRecord::Paused() {
-    const RelaySessionPlayback* playback = Playback();
-    return playback && playback->paused();
-}
-
-std::optional<std::string> RelayRecord::CurrentPlaybackOwnerAccountID() {
-    const RelaySessionPlayback* playback = Playback();
-    return playback ? playback->OrbiqOwnerAccountID : std::nullopt;
 }
 
 }  // namespace Zorvik

@@ -41,6 +41,8 @@ namespace Zorvik {
 
 class GUID;
 class LocalFile;
+class LibraryFile;
+class FileCacheStream;
 class NetSession;
 class SessionGUID;
 namespace Wire::NetSession {
@@ -189,11 +191,6 @@ public:
 
         // The playback on the recorder's object while it exists.
         class RelaySessionPlayback* playback = nullptr;
-        bool playing = false;
-        // The client version stored in the recording being played; none when nothing plays.
-        std::optional<std::string> playbackClientVersion;
-        // The recording being played carries its avatars' definitions.
-        bool embeddedAvatars = false;
         bool making = false;
         bool cancelRecording = false;
         bool autoStop = true;
@@ -234,11 +231,8 @@ public:
     static bool IsPlayingRecording();
     static bool IsMakingRecording();
     static bool IsPlayingRecordingWithEmbeddedAvatars();
-    static void SetPlayingRecordingWithEmbeddedAvatars(bool embedded);
-    static void SetPlayingRecording(bool playing);
     // The client version of the recording being played back; none when nothing plays.
     static std::optional<std::string> CurrentPlaybackClientVersion();
-    static void SetCurrentPlaybackClientVersion(std::optional<std::string> version);
     // Set when the countdown of a recording was cancelled.
     static bool cancelRecording();
     static bool AutoStopRecordingOnCloudStorageLimit();
@@ -256,6 +250,24 @@ public:
                                PlaybackCallback completion = {}, std::string postPlaybackExperience = {},
                                PlaybackCallback preSwitch = {});
     static void PlayStream(std::vector<std::uint8_t> data, std::string message = {});
+    // A file of the file cache, read as its chunks arrive.
+    static void PlayStream(std::unique_ptr<FileCacheStream> stream, std::string message = {});
+    // A file of the content library, or else of the file cache, by id: the
+    // files its metadata names ("zk_prefetch") are fetched first, its
+    // avatars ("zk_avatars") prefetched with the next load and its later
+    // experiences ("zk_destinations") fetched as the playback reaches them.
+    static void PlayFileID(const std::string& fileID);
+    // Tasks on the recorder. A packaged recording ("jar..." names a file of
+    // the app's streaming assets) loaded whole, played, and waited for.
+    Engine::Coroutine PlayRecordingFromJar(std::string fileName, PlaybackCallback completion,
+                                           PlaybackCallback preSwitch);
+    // Fetches the files into the cache, then runs the completion.
+    Engine::Coroutine PrefetchFiles(std::vector<std::string> fileIDs, PlaybackCallback completion);
+    // Plays the library file from the file cache, then fetches its
+    // destinations' packages at their times.
+    Engine::Coroutine PrepExperienceThenPlayFile(std::shared_ptr<LibraryFile> file);
+    // The streaming-assets path a "jar" file name names.
+    static std::string JarAssetPath(const std::string& fileName);
     // Stops the playback: with halt at once (the caller leaves the recorded
     // session), without through its end.
     static void StopPlayback(bool halt);

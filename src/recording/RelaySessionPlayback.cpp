@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "experiences/ExperienceLibrary.h"
+#include "filecache/FileCacheStream.h"
+#include "foundation/DialogBoxParams.h"
 #include "foundation/GUID.h"
 #include "foundation/GUIDS.h"
 #include "foundation/LocalString.h"
@@ -30,7 +32,10 @@
 #include "platform/engine/Time.h"
 #include "storage/AES.h"
 #include "recording/RelayRecord.h"
+#include "ui/bubbles/NodeUI.h"
+#include "ui/panes/DialogBox.h"
 #include "ui/panes/Notifications.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 namespace Zorvik {
 
@@ -50,12 +55,71 @@ bool InSession(const SessionGUID* session) {
 
 }  // namespace
 
+RelaySessionPlayback::RelaySessionPlayback() = default;
+RelaySessionPlayback::~RelaySessionPlayback() = default;
+
 void RelaySessionPlayback::PlayRecording(std::vector<std::uint8_t> data, std::string message, Callback completion,
                                          std::string postPlaybackExperience, Callback preSwitch) {
     OrbiqOwnerAccountID.reset();
     m_data = std::move(data);
+    m_stream.reset();
     playbackRoutine = StartCoroutine(
         Play(std::move(message), std::move(completion), std::move(postPlaybackExperience), std::move(preSwitch)));
+}
+
+void RelaySessionPlayback::PlayRecording(std::unique_ptr<FileCacheStream> stream, std::string message,
+                                         Callback completion, std::string postPlaybackExperience, Callback preSwitch) {
+    OrbiqOwnerAccountID.reset();
+    m_data.clear();
+    m_stream = std::move(stream);
+    if (m_stream) m_stream->Seek(0, FileCacheStream::SeekOrigin::Begin);
+    playbackRoutine = StartCoroutine(
+        Play(std::move(message), std::move(completion), std::move(postPlaybackExperience), std::move(preSwitch)));
+}
+
+// ---------------------------------------------------------------- the data
+
+std::int64_t RelaySessionPlayback::DataLength() const {
+    return m_stream ? m_stream->Length() : static_cast<std::int64_t>(m_data.size());
+}
+
+Engine::Coroutine RelaySessionPlayback::Buffer(std::int64_t position, std::int64_t prefetch, std::int64_t need) {
+    if (!m_stream) co_return;
+    if (position < 0 || position > m_stream->Length())
+        throw RelayRecord::FileFormatError("Recording position " + std::to_string(position) + " lies outside the file");
+    if (prefetch > 0) m_stream->PreFetch(position, prefetch);
+    while (!abortPlayback && !m_stream->IsBuffered(position, need)) co_await Engine::NextFrame();
+}
+
+std::vector<std::uint8_t> RelaySessionPlayback::ReadAt(std::int64_t position, std::int64_t count) {
+    const std::int64_t length = DataLength();
+    if (position < 0 || count < 0 || position > length || count > length - position)
+        throw RelayRecord::FileFormatError("Recording read of " + std::to_string(count) + " bytes at " +
+                                           std::to_string(position) + " runs past the end of the file");
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
+    if (!m_stream) {
+        std::copy_n(m_data.begin() + position, count, bytes.begin());
+        return bytes;
+    }
+    // Only what the stream holds is read.
+    if (!m_stream->IsBuffered(position, count))
+        throw std::runtime_error("Recording bytes " + std::to_string(position) + " to " +
+                                 std::to_string(position + count) + " are not in the file cache yet");
+    m_stream->Seek(position, FileCacheStream::SeekOrigin::Begin);
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const std::size_t n = m_stream->Read(bytes.data(), got, bytes.size() - got);
+        if (n == 0)
+            throw std::runtime_error("Recording bytes at " + std::to_string(position + static_cast<std::int64_t>(got)) +
+                                     " do not read from the file cache");
+        got += n;
+    }
+    return bytes;
+}
+
+void RelaySessionPlayback::CloseData() {
+    m_data.clear();
+    if (m_stream) m_stream->Close();
 }
 
 void RelaySessionPlayback::RestoreClock() {
@@ -68,6 +132,12 @@ void RelaySessionPlayback::RestoreClock() {
             session->UnpauseSessionClock();
         m_clockHeld = false;
     }
+}
+
+void RelaySessionPlayback::Awake() {
+    auto& state = Engine::Runtime::Get().Service<RelayRecord::State>();
+    if (!state.playback && RelayRecord::exists() && RelayRecord::instance()->gameObject() == gameObject())
+        state.playback = this;
 }
 
 void RelaySessionPlayback::OnDestroy() {
@@ -120,36 +190,8 @@ void RelaySessionPlayback::SetSessionInactive(SessionGUID* sessionID, Callback a
 
 // ---------------------------------------------------------------- the filter
 
-bool RelaySessionPlayback::IsMember(const GuidData& client) const {
-    if (!m_members.count(client)) return false;
-    // A recorded id that is also a live one: someone crafted the file.
-    if (client == MyClientID()->GetValues()) return false;
-    for (const auto& session : NetSessions::AllSessions()) {
-        if (!session || (m_session && session->info.m_sessionID &&
-                         session->info.m_sessionID->GetValues() == m_session->GetValues()))
-            continue;
-        for (const Wire::NetSession::MemberInfo& m : session->info.m_members)
-            if (m.m_clientID && m.m_clientID->GetValues() == client) return false;
-    }
-    return true;
-}
-
-RelaySessionPlayback::Verdict RelaySessionPlayback::Check(std::span<const std::uint8_t> packet) const {
-    const auto tail = RelayPackets::ReadDataTail(packet);
-    if (!tail || !m_session) return Verdict::Drop;
-    const GuidData sender = ByteCursor(tail->second).Guid();
-    if (!IsMember(sender)) return Verdict::Drop;
-    // A stream of the recorded session that the layers record. The layers
-    // make a stream's id as they meet what it carries (an object's fields
-    // once the object list names it): until then the packet waits.
-    GUID* id = RelayRecord::RecordableStream(ByteCursor(tail->first).Guid());
-    if (!id) return Verdict::Wait;
-    const bool ofSession = id->m_sessionPrefixGuid && id->m_sessionPrefixGuid->GetValues() == m_session->GetValues();
-    return ofSession ? Verdict::Inject : Verdict::Drop;
-}
-
 void RelaySessionPlayback::Offer(std::vector<std::uint8_t> packet, double now) {
-    switch (Check(packet)) {
+    switch (m_filter.Check(packet)) {
         case Verdict::Inject: {
             MemoryStream stream(std::move(packet));
             RelayNode::InjectPlaybackDataPacket(stream);
@@ -165,7 +207,7 @@ void RelaySessionPlayback::RetryHeld(double now, bool last) {
     std::vector<Held> held = std::move(m_held);
     m_held.clear();
     for (Held& h : held) {
-        const Verdict v = Check(h.packet);
+        const Verdict v = m_filter.Check(h.packet);
         if (v == Verdict::Inject) {
             MemoryStream stream(std::move(h.packet));
             RelayNode::InjectPlaybackDataPacket(stream);
@@ -188,52 +230,99 @@ void RelaySessionPlayback::LogDropped() {
 
 Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback completion, std::string postPlaybackExperience,
                                              Callback preSwitch) {
-    (void)message;
     OrbiqOwnerAccountID.reset();
     SystemMenu::SetSystemBusy(true, SystemMenu::BusyReason::PlayingRecording);
     m_busy = true;
-    m_preSwitch = std::move(preSwitch);
-    const std::span<const std::uint8_t> data(m_data);
+    // Each callback runs once, whichever end reaches it first; the after-load
+    // actions may run after this component is gone, so they share this.
+    struct Once {
+        Callback preSwitch, completion;
+        bool preSwitchRan = false, completionRan = false;
+    };
+    const auto once = std::make_shared<Once>();
+    once->preSwitch = std::move(preSwitch);
+    once->completion = std::move(completion);
 
     auto clearBusy = [this] {
         SystemMenu::SetSystemBusy(false, SystemMenu::BusyReason::PlayingRecording);
         m_busy = false;
     };
-    auto runPreSwitch = [this] {
-        if (m_preSwitchRan) return;
-        m_preSwitchRan = true;
-        if (m_preSwitch) m_preSwitch();
+    const auto runPreSwitch = [once] {
+        if (once->preSwitchRan) return;
+        once->preSwitchRan = true;
+        if (once->preSwitch) once->preSwitch();
     };
-    auto complete = [this, &completion, &runPreSwitch](bool preSwitchToo) {
+    const auto runCompletion = [once] {
+        if (once->completionRan) return;
+        once->completionRan = true;
+        if (once->completion) once->completion();
+    };
+    auto complete = [this, &once, &runPreSwitch, &runCompletion] {
         playbackRoutine = {};
         Engine::Debug::Log(std::string("Orbiq Playback completed - should we invoke the callback? ") +
-                           (completion ? "True" : "False"));
-        if (preSwitchToo) runPreSwitch();
-        if (!m_completionRan) {
-            m_completionRan = true;
-            if (completion) completion();
-        }
+                           (once->completion ? "True" : "False"));
+        runPreSwitch();
+        runCompletion();
         auto& state = Engine::Runtime::Get().Service<RelayRecord::State>();
         if (state.playback == this) state.playback = nullptr;
         Engine::Object::Destroy(this);
     };
 
-    // Steps 3 to 9: header, session block, the recorded session registered.
+    // Steps 2 to 9: header, session block, the recorded session registered.
     Wire::RelayRecord::ReplayHeader header;
-    RelayRecord::ReplayLayout layout;
     std::string experienceID;
     std::int64_t startTicks = 0;
+    std::int64_t packetsAt = 0;  // D
+    bool entered = false;
     try {
-        header = RelayRecord::ReadHeader(data);
+        if (m_stream) {
+            while (!abortPlayback && !m_stream->IsLengthKnown()) co_await Engine::NextFrame();
+            if (abortPlayback) throw std::runtime_error("stopped before the file's record arrived");
+            auto head = Buffer(0, kHeader_bytes, kHeader_bytes);
+            co_await std::move(head);
+            if (abortPlayback) throw std::runtime_error("stopped before the header arrived");
+            OrbiqOwnerAccountID = m_stream->OwnerAccountID();
+        }
+        const std::int64_t length = DataLength();
+        const std::vector<std::uint8_t> headBytes = ReadAt(0, std::min(length, kHeader_bytes));
+        header = RelayRecord::ReadHeader(headBytes);
         OrbiqClientVersion = header.m_clientVersion.value_or("");
         RelayRecord::CheckVersion(header);
         recordingHasEmbeddedAvatars = header._versionCompatible >= RelayRecord::HeaderVersionMinimum_EmbeddedAvatar;
-        layout = RelayRecord::ReadLayout(data);
+
+        // S and the session block, then P: the preview is skipped unread.
+        const std::int64_t blockAt = kHeader_bytes + 8;
+        {
+            auto sizeField = Buffer(kHeader_bytes, 0, 8);
+            co_await std::move(sizeField);
+        }
+        const std::vector<std::uint8_t> sField = ReadAt(kHeader_bytes, 8);
+        const std::int64_t s = ByteCursor(sField).Int64();
+        if (s < 0) throw RelayRecord::FileFormatError("Selfie Image size is negative");
+        if (s > length - blockAt)
+            throw RelayRecord::FileFormatError("Recording session block of " + std::to_string(s) +
+                                               " bytes runs past the end of the file");
+        {
+            auto block = Buffer(blockAt, s, s);
+            co_await std::move(block);
+            auto previewField = Buffer(blockAt + s, 4, 4);
+            co_await std::move(previewField);
+        }
+        if (abortPlayback) throw std::runtime_error("stopped before the session block arrived");
+        std::vector<std::uint8_t> sessionBlock = ReadAt(blockAt, s);
+        const std::vector<std::uint8_t> pField = ReadAt(blockAt + s, 4);
+        const std::int32_t p = ByteCursor(pField).Int32();
+        if (p < 0) throw RelayRecord::FileFormatError("Recording preview size is negative : " + std::to_string(p));
+        packetsAt = blockAt + s + 4 + p;
+        if (packetsAt > length)
+            throw RelayRecord::FileFormatError("Recording preview of " + std::to_string(p) +
+                                               " bytes runs past the end of the file");
+
         if (!header.m_sessionID) throw RelayRecord::FileFormatError("the header names no session");
         NetSessions::PurgeSessionManually(header.m_sessionID);
         {
             // The recording's own record of its session, as played back.
-            MemoryStream block(layout.sessionBlock);
+            MemoryStream block(std::move(sessionBlock));
             const RelayNode::PlayedBackScope recorded;
             NetSessions::ReceiveAnnounce(block, nullptr, false,
                                          ProductVersion::StreamCompatibility::GetStreamCompatabilityStringForClientVersion(
@@ -243,8 +332,7 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
         if (!session) throw RelayRecord::FileFormatError("the session block was not taken");
         m_session = header.m_sessionID;
         experienceID = session->info.extra.experienceID.value_or("");
-        for (const Wire::NetSession::MemberInfo& m : session->info.m_members)
-            if (m.m_clientID) m_members.insert(m.m_clientID->GetValues());
+        m_filter.SetSession(m_session->GetValues(), session->info.m_members);
         startTicks = header.m_recordingStartTime;
         Engine::Debug::Log("Experience ID = " + experienceID);
         Engine::Debug::Log("SessionGUID = " + m_session->ToString());
@@ -253,14 +341,18 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
         Engine::Debug::Log("Recording is " + std::to_string(header.m_recordingEndTime / DateTime::kTicksPerSecond));
         session->PauseSessionClock();
         m_clockHeld = true;
+        entered = true;
     } catch (const std::exception& e) {
         Engine::Debug::LogWarning(std::string("Playback failed: ") + e.what());
+    }
+    if (!entered) {
         clearBusy();
         RestoreClock();
         if (m_session) NetSessions::PurgeSessionManually(m_session);
         m_session = nullptr;
-        m_data.clear();
-        complete(true);
+        abortPlayback = false;
+        CloseData();
+        complete();
         co_return;
     }
 
@@ -284,41 +376,92 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
     // Steps 15 to 18: keys, then the packets at their recorded times.
     std::int32_t played = 0;
     try {
-        const RelayRecord::ReplayTrailer trailer = RelayRecord::ReadTrailer(data, header);
-        for (const std::string& account : trailer.accountIDs) Engine::Debug::Log("Accounts " + account);
-        for (const std::string& file : trailer.fileIDs) Engine::Debug::Log("Accounts " + file);
-        const bool legacy = header._versionCompatible < RelayRecord::HeaderVersionMinimum_NewCrypto;
-        Engine::Debug::Log(legacy ? "Playing back Orbiq in LEGACY AES mode" : "Playing back Orbiq in NEW AES_GCM mode");
-        for (const RelayRecord::TrailerClient& client : trailer.clients) {
-            if (!IsMember(client.clientID)) {
-                m_droppedKeys += static_cast<std::uint32_t>(client.keys.size());
-                continue;
+        const std::int64_t length = DataLength();
+        const std::int64_t e = header.m_networkDataEndPosition;
+        if (e < packetsAt || e > length)
+            throw RelayRecord::FileFormatError("Recording trailer offset " + std::to_string(e) +
+                                               " lies outside the file");
+        const std::int64_t trailerLength = length - e;
+        if (trailerLength > FileCacheStream::MAX_PREFETCH_BYTES)
+            throw RelayRecord::FileFormatError("Recording trailer of " + std::to_string(trailerLength) +
+                                               " bytes is over the cap of " +
+                                               std::to_string(FileCacheStream::MAX_PREFETCH_BYTES));
+        {
+            auto trailerWait = Buffer(e, kTrailerPrefetch_bytes, kTrailerPrefetch_bytes);
+            co_await std::move(trailerWait);
+            // A trailer longer than that (many keys): the rest of it as well.
+            if (trailerLength > kTrailerPrefetch_bytes) {
+                auto rest = Buffer(e, trailerLength, trailerLength);
+                co_await std::move(rest);
             }
-            for (const RelayRecord::TrailerKey& key : client.keys) {
-                if (legacy) {
-                    RelayNodeCrypt::InjectLegacyKey(client.clientID, key.key);
-                } else {
-                    RelayNodeCrypt::InjectKey(client.clientID, AES::Key(std::vector<std::uint8_t>(key.key)), key.keyID);
+        }
+        if (!abortPlayback) {
+            Wire::RelayRecord::ReplayHeader atTrailer = header;
+            atTrailer.m_networkDataEndPosition = 0;
+            const std::vector<std::uint8_t> trailerBytes = ReadAt(e, trailerLength);
+            const RelayRecord::ReplayTrailer trailer = RelayRecord::ReadTrailer(trailerBytes, atTrailer);
+            for (const std::string& account : trailer.accountIDs) Engine::Debug::Log("Accounts " + account);
+            for (const std::string& file : trailer.fileIDs) Engine::Debug::Log("Accounts " + file);
+            const bool legacy = header._versionCompatible < RelayRecord::HeaderVersionMinimum_NewCrypto;
+            Engine::Debug::Log(legacy ? "Playing back Orbiq in LEGACY AES mode"
+                                      : "Playing back Orbiq in NEW AES_GCM mode");
+            for (const RelayRecord::TrailerClient& client : trailer.clients) {
+                if (!m_filter.IsMember(client.clientID)) {
+                    m_droppedKeys += static_cast<std::uint32_t>(client.keys.size());
+                    continue;
+                }
+                for (const RelayRecord::TrailerKey& key : client.keys) {
+                    if (legacy) {
+                        RelayNodeCrypt::InjectLegacyKey(client.clientID, key.key);
+                    } else {
+                        RelayNodeCrypt::InjectKey(client.clientID, AES::Key(std::vector<std::uint8_t>(key.key)),
+                                                  key.keyID);
+                    }
                 }
             }
         }
 
-        ByteCursor cursor(data.subspan(layout.packetDataStart));
+        constexpr auto kHead_bytes = static_cast<std::int64_t>(RelayRecord::kPacketRecordHead_bytes);
+        std::int64_t at = packetsAt;
         double elapsed = 0;
         for (std::int32_t index = 0; !abortPlayback && index < header.m_totalPackets; ++index) {
             while (!abortPlayback && (paused() || Stub())) co_await Engine::NextFrame();
             if (abortPlayback) break;
-            const RelayRecord::PacketRecord record = RelayRecord::ReadPacketRecord(cursor);
+            {
+                auto ahead = Buffer(at, kPacketPrefetch_bytes, kPacketBuffered_bytes);
+                co_await std::move(ahead);
+            }
+            if (abortPlayback) break;
+            if (e - at < kHead_bytes)
+                throw RelayRecord::FileFormatError("Recording packet record is cut short");
+            const std::vector<std::uint8_t> head = ReadAt(at, kHead_bytes);
+            ByteCursor fields(head);
+            const std::int64_t ticks = fields.Int64();
+            const std::int64_t n = fields.Int64();
+            if (n < 0 || n > RelayRecord::kMaxPacket_bytes)
+                throw RelayRecord::FileFormatError("Recording packet of " + std::to_string(n) +
+                                                   " bytes is over the cap of " +
+                                                   std::to_string(RelayRecord::kMaxPacket_bytes));
+            at += kHead_bytes;
+            if (n > e - at)
+                throw RelayRecord::FileFormatError("Recording packet of " + std::to_string(n) +
+                                                   " bytes runs past its data");
             const double offset =
-                static_cast<double>(record.ticks - startTicks) / static_cast<double>(DateTime::kTicksPerSecond);
+                static_cast<double>(ticks - startTicks) / static_cast<double>(DateTime::kTicksPerSecond);
             while (!abortPlayback && offset > elapsed) {
                 elapsed += std::round(Engine::Time::deltaTime() * 1000.0) / 1000.0;
                 co_await Engine::NextFrame();
                 RetryHeld(elapsed, false);
             }
             m_played = ++played;
+            {
+                auto bytesWait = Buffer(at, n, n);
+                co_await std::move(bytesWait);
+            }
             if (abortPlayback) break;
-            Offer(std::vector<std::uint8_t>(record.bytes.begin(), record.bytes.end()), elapsed);
+            std::vector<std::uint8_t> packet = ReadAt(at, n);
+            at += n;
+            Offer(std::move(packet), elapsed);
         }
         // The last packets' streams get their last chance.
         while (!abortPlayback && !m_held.empty()) {
@@ -340,6 +483,32 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
     RetryHeld(0, true);
     LogDropped();
     SessionGUID* recorded = m_session;
+    if (ZorvikDynamicReality::isAR()) {
+        // In AR the user leaves the recorded session first; the end's
+        // message (or the completion) comes once the start experience is in.
+        while (Loading()) co_await Engine::NextFrame();
+        const auto doneA = std::make_shared<bool>(false);
+        auto completionA = [once, doneA, message] {
+            *doneA = true;
+            if (once->completion) {
+                if (!once->completionRan) {
+                    once->completionRan = true;
+                    once->completion();
+                }
+                return;
+            }
+            once->completionRan = true;
+            if (NodeUI* ui = DialogBox::ui()) {
+                DialogBoxParams params = message.empty() ? DialogBoxParams(LocalizedStrings::Menu_PlaybackFinished)
+                                                         : DialogBoxParams(message);
+                ui->Dialog(params.WithButtons(DialogButtons::OK));
+            }
+        };
+        SetSessionInactive(recorded, completionA, postPlaybackExperience, runPreSwitch);
+        co_await Engine::NextFrame();
+        while (InSession(recorded)) co_await Engine::NextFrame();
+        while (!*doneA && ExperienceSession::Instance() && Loading()) co_await Engine::NextFrame();
+    }
     const bool stillIn = InSession(recorded);
     if (stillIn) {
         // Leave first: the registry forgets the session once nothing stands in it.
@@ -349,8 +518,8 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
     }
     NetSessions::PurgeSessionManually(recorded);
     m_session = nullptr;
-    m_data.clear();
-    complete(!stillIn);
+    CloseData();
+    complete();
 }
 
 }  // namespace Zorvik

@@ -5,13 +5,12 @@
 // go back into the relay client at the pace they were recorded. Made on the
 // recorder's object for the playback and removed at its end. Main thread.
 //
-// Recordings come from other users: only packets on the recorded session's
-// own recordable streams, sent by a member of the recorded session who is no
-// client known live, are injected, and keys only for such members; the rest
+// Recordings come from other users: what the filter (PlaybackFilter) refuses
 // is dropped and counted in one log line per playback.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,14 +20,19 @@
 #include "foundation/BaseComponent.h"
 #include "foundation/GuidData.h"
 #include "platform/engine/Coroutine.h"
+#include "recording/PlaybackFilter.h"
 
 namespace Zorvik {
 
+class FileCacheStream;
 class SessionGUID;
 
 class RelaySessionPlayback : public BaseComponent {
 public:
     using Callback = std::function<void()>;
+
+    RelaySessionPlayback();
+    ~RelaySessionPlayback() override;
 
     // The running playback task, or empty.
     Engine::CoroutineHandle playbackRoutine;
@@ -48,6 +52,10 @@ public:
     // Starts Play on the bytes as this component's task.
     void PlayRecording(std::vector<std::uint8_t> data, std::string message, Callback completion,
                        std::string postPlaybackExperience, Callback preSwitch);
+    // Starts Play on a file of the file cache, read as its chunks arrive:
+    // every read waits until the stream holds the bytes it reads.
+    void PlayRecording(std::unique_ptr<FileCacheStream> stream, std::string message, Callback completion,
+                       std::string postPlaybackExperience, Callback preSwitch);
     // With halt the task ends at once (the caller leaves the recorded session
     // itself); without, it skips to its end, switches back and runs its
     // callbacks.
@@ -63,20 +71,40 @@ public:
     std::uint32_t droppedPackets() const { return m_droppedPackets; }
     std::uint32_t droppedKeys() const { return m_droppedKeys; }
 
+    // Read ahead of every file-cache read: the header, the trailer, the
+    // stretch of packet records asked for and the part of it waited for
+    // before each record.
+    static constexpr std::int64_t kHeader_bytes = 512;
+    static constexpr std::int64_t kTrailerPrefetch_bytes = 65536;
+    static constexpr std::int64_t kPacketPrefetch_bytes = 393216;
+    static constexpr std::int64_t kPacketBuffered_bytes = 131072;
+
 protected:
+    // A playback on the recorder's object is the recorder's playback while
+    // it exists (one at a time).
+    void Awake() override;
     void OnDestroy() override;
 
 private:
+    // The data: bytes in memory, or a file-cache stream.
+    std::int64_t DataLength() const;
+    // File cache: asks for `prefetch` bytes from `position`, then waits
+    // until aborted or `need` bytes from there are held (both cut at the
+    // file's end). In memory: nothing to wait for.
+    Engine::Coroutine Buffer(std::int64_t position, std::int64_t prefetch, std::int64_t need);
+    // `count` bytes from `position`; a FileFormatError past the end, a
+    // runtime_error for bytes the stream does not hold yet.
+    std::vector<std::uint8_t> ReadAt(std::int64_t position, std::int64_t count);
+    void CloseData();
+
     Engine::Coroutine Play(std::string message, Callback completion, std::string postPlaybackExperience,
                            Callback preSwitch);
     // Undoes the preparation's time scale and clock pause (any exit path).
     void RestoreClock();
-    // The filter. A member's packet on a stream the layers have not made
-    // yet waits (kHoldUnknownStream_s of playback time at most).
-    enum class Verdict { Inject, Wait, Drop };
+    // A member's packet on a stream the layers have not made yet waits
+    // kHoldUnknownStream_s of playback time at most.
+    using Verdict = PlaybackFilter::Verdict;
     static constexpr double kHoldUnknownStream_s = 2.0;
-    bool IsMember(const GuidData& client) const;
-    Verdict Check(std::span<const std::uint8_t> packet) const;
     void Offer(std::vector<std::uint8_t> packet, double now);
     // Injects the held packets whose stream is now known; drops those past
     // their time (all of them when last).
@@ -91,18 +119,16 @@ private:
     bool _paused = false;
     std::int32_t m_played = 0;
     std::vector<std::uint8_t> m_data;
+    std::unique_ptr<FileCacheStream> m_stream;
     // The recorded session while the task knows it.
     SessionGUID* m_session = nullptr;
-    std::unordered_set<GuidData, GuidDataComparer, GuidDataComparer> m_members;
+    PlaybackFilter m_filter;
     bool m_clockHeld = false;       // session clock paused by this playback
     bool m_timeScaleHeld = false;   // engine time scale set to 0 by this playback
     bool m_busy = false;            // busy reason set by this playback
     bool m_droppedLogged = false;
     std::uint32_t m_droppedPackets = 0;
     std::uint32_t m_droppedKeys = 0;
-    Callback m_preSwitch;
-    bool m_preSwitchRan = false;
-    bool m_completionRan = false;
 };
 
 }  // namespace Zorvik

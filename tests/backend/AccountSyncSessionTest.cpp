@@ -1,6 +1,7 @@
 // The account sync loop's session report and the public key it puts into
 // the profile.
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -32,6 +33,7 @@
 #include "recording/RelayRecord.h"
 #include "support/Recording.h"
 #include "support/RuntimeHarness.h"
+#include "support/Playback.h"
 
 namespace {
 
@@ -165,7 +167,8 @@ TEST_F(AccountSyncSessionTest, TheReportSaysReplayingOrNoMetadataAsTheClientsSta
         StartRun(run.runtime());
         HostSession(true);
         if (c.experience) CurrentExperience("Beach");
-        Zorvik::RelayRecord::SetPlayingRecording(c.replaying);
+        std::unique_ptr<ZorvikTest::Playback> playing;
+        if (c.replaying) playing = std::make_unique<ZorvikTest::Playback>();
         NetSessions::Class().m_randomMatchesValue = c.randomMatches;
         NetSessions::Class().m_onlineValue = c.online;
         const std::size_t before = Reports().size();  // the stand-in outlives the runs
@@ -174,6 +177,7 @@ TEST_F(AccountSyncSessionTest, TheReportSaysReplayingOrNoMetadataAsTheClientsSta
         Form rest = Reports().back().second;
         for (const char* common : {"id", "client", "conversation", "device"}) EXPECT_EQ(rest.erase(common), 1u) << common;
         EXPECT_EQ(rest, c.expected);
+        playing.reset();
         Engine::Object::DestroyImmediate(app.backend.object);
     }
 }

@@ -5,11 +5,13 @@
 // fixed ids, ticks and texts, so the same bytes come out every time.
 //
 // Feed runs the header, layout, session-block, trailer and packet readers
-// on the input, each on its own, then the whole-file reader and the two
-// small readers. Afterwards: every view a reader gave lies inside the
+// on the input, each on its own, then the whole-file reader, the player's
+// filter over what that reads (and over the input as one packet) and the
+// two small readers. Afterwards: every view a reader gave lies inside the
 // input, the counts are within the caps, and no id read from the input is
 // still registered (the readers run inside a GUID::Tentative scope).
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -26,13 +28,16 @@
 #include "foundation/GUIDS.h"
 #include "net/transport/ClientGUID.h"
 #include "net/transport/MemoryStream.h"
+#include "net/transport/MyClientID.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayPackets.h"
 #include "net/transport/SessionGUID.h"
 #include "net/transport/SessionMessages.h"
 #include "net/transport/StreamGUID.h"
 #include "platform/engine/Runtime.h"
+#include "net/transport/ByteCursor.h"
 #include "recording/GUIDRemapper.h"
+#include "recording/PlaybackFilter.h"
 #include "recording/RelayRecord.h"
 #include "recording/ReplayFile.h"
 
@@ -192,7 +197,12 @@ inline std::vector<std::pair<std::string, std::vector<std::uint8_t>>> MakeSeeds(
 
 class World {
 public:
-    explicit World(const std::string& name) : m_runtime(ZorvikFuzz::MakeRuntime(name)) {}
+    explicit World(const std::string& name) : m_runtime(ZorvikFuzz::MakeRuntime(name)) {
+        // This client's id exists before any file is read, as in the app
+        // (the filter compares senders with it).
+        Engine::RuntimeScope scope(*m_runtime);
+        (void)Zorvik::MyClientID();
+    }
 
     Engine::Runtime& runtime() { return *m_runtime; }
 
@@ -264,9 +274,44 @@ private:
         try {
             const auto whole = RelayRecord::ReadRecording(data);
             if (whole.header._version > RelayRecord::HeaderCurrentVersion) return "a newer version read";
+            if (std::string f = Filter(whole); !f.empty()) return f;
         } catch (const Error&) {
         }
+        // The input as one played packet, against the fixed recording's members.
+        {
+            const Zorvik::GuidData session{0x0A0B0C0D0E0F1011ull, 0x1213141516171819ull};
+            const std::vector<Zorvik::GuidData> members{{0x3132333435363738ull, 0x393A3B3C3D3E3F40ull}};
+            Zorvik::PlaybackFilter filter;
+            filter.SetSession(session, members);
+            if (std::string f = Admitted(filter, data, members); !f.empty()) return f;
+        }
         return fault;
+    }
+
+    // The player's filter over a recording that reads: only a listed
+    // member's packets may go in or wait, none of another sender.
+    static std::string Filter(const RelayRecord::ReplayContents& whole) {
+        if (!whole.header.m_sessionID) return {};
+        Zorvik::Wire::NetSession::Info info;
+        RelayRecord::ReadSessionInfo(whole.layout.sessionBlock, info);
+        Zorvik::PlaybackFilter filter;
+        filter.SetSession(whole.header.m_sessionID->GetValues(), info.m_members);
+        std::vector<Zorvik::GuidData> members;
+        for (const auto& m : info.m_members)
+            if (m.m_clientID) members.push_back(m.m_clientID->GetValues());
+        for (const auto& p : whole.packets)
+            if (std::string f = Admitted(filter, p.bytes, members); !f.empty()) return f;
+        return {};
+    }
+    static std::string Admitted(const Zorvik::PlaybackFilter& filter, std::span<const std::uint8_t> packet,
+                               const std::vector<Zorvik::GuidData>& members) {
+        if (filter.Check(packet) == Zorvik::PlaybackFilter::Verdict::Drop) return {};
+        const auto tail = Zorvik::RelayPackets::ReadDataTail(packet);
+        if (!tail) return "a packet without a tail let in";
+        const Zorvik::GuidData sender = Zorvik::ByteCursor(tail->second).Guid();
+        if (std::find(members.begin(), members.end(), sender) == members.end())
+            return "a packet of a sender the session block does not list let in";
+        return {};
     }
 
     std::unique_ptr<Engine::Runtime> m_runtime;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "net/sessions/NetSessions.h"
 #include "net/transport/MemoryStream.h"
 #include "net/transport/RelayPackets.h"
+#include "../support/Playback.h"
 #include "net/transport/StreamGUID.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/FrameLoop.h"
@@ -48,8 +50,7 @@ public:
         Engine::GameObject::Create("NetObjects")->AddComponent<Zorvik::NetObjects>();
         Tick();
         Zorvik::NetSessions::CreateNewLocalSession("Lounge");
-        Zorvik::RelayRecord::SetPlayingRecording(true);
-        Zorvik::RelayRecord::SetCurrentPlaybackClientVersion(std::string("2.6.3"));
+        m_playback = std::make_unique<ZorvikTest::Playback>("2.6.3");
         auto* pawn = Engine::GameObject::Create("Pawn");
         auto* ident = pawn->AddComponent<Zorvik::NetIdentity>();
         ident->m_objectID = 7;
@@ -59,6 +60,13 @@ public:
         ident->NetworkInit();
         m_legacy = Engine::Ref<Legacy>(pawn->GetComponent<Legacy>());
     }
+
+    ~World() {
+        Engine::RuntimeScope scope(*m_runtime);
+        m_playback.reset();
+    }
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
 
     std::string Broken() const {
         if (!m_legacy) return "the recording's version did not give the legacy component";
@@ -104,6 +112,8 @@ private:
 
     std::unique_ptr<Engine::Runtime> m_runtime;
     Engine::Ref<Legacy> m_legacy;
+    // A recording of client 2.6.3 plays throughout.
+    std::unique_ptr<ZorvikTest::Playback> m_playback;
 };
 
 }  // namespace TrnPacketFuzz

@@ -1,6 +1,8 @@
 // The system menu's account actions that need no backend: the Android calls,
 // and switching or deleting while offline or while a recording plays.
 
+#include <memory>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "menus/SystemMenu.h"
@@ -12,6 +14,7 @@
 #include "support/MenuBall.h"
 #include "support/NotificationDriver.h"
 #include "support/RuntimeHarness.h"
+#include "support/Playback.h"
 
 using Zorvik::SystemMenu;
 
@@ -51,7 +54,8 @@ TEST(AccountActions, SwitchingOrDeletingOfflineOrDuringARecordingChangesNothing)
         ZorvikTest::NotificationDriver::Resume();
         ZorvikTest::AllowMenuBall();
         h.StepFrames(1);
-        Zorvik::RelayRecord::SetPlayingRecording(c.recording);
+        std::unique_ptr<ZorvikTest::Playback> playing;
+        if (c.recording) playing = std::make_unique<ZorvikTest::Playback>();
         SystemMenu* menu = SystemMenu::instance();
         menu->StartCoroutine(c.switching ? menu->SwitchUserTask() : menu->DeleteAccountTask());
         h.StepFrames(3);
@@ -62,7 +66,7 @@ TEST(AccountActions, SwitchingOrDeletingOfflineOrDuringARecordingChangesNothing)
             EXPECT_EQ(ZorvikTest::NotificationDriver::Shown(), std::vector<std::string>{c.notice});
         else
             EXPECT_TRUE(ZorvikTest::NotificationDriver::Shown().empty());
-        Zorvik::RelayRecord::SetPlayingRecording(false);
+        playing.reset();
     }
 }
 

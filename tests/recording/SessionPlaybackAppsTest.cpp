@@ -40,15 +40,18 @@
 #include "recording/RelayRecord.h"
 #include "recording/RelaySessionPlayback.h"
 #include "recording/ReplayFile.h"
+#include "support/RealityScript.h"
 #include "support/Recording.h"
 #include "support/SessionApp.h"
 #include "../fuzz/RecordingFileFuzzWorld.h"
+#include "CraftedRecording.h"
 
 namespace {
 
 using namespace Zorvik;
 using ZorvikTest::SessionApp;
 using Bytes = std::vector<std::uint8_t>;
+using namespace CraftedRecording;
 
 class SessionPlaybackAppsTest : public ZorvikTest::SessionAppsTest {
 protected:
@@ -293,54 +296,6 @@ TEST_F(SessionPlaybackAppsTest, ALiveAnnounceWhileARecordingPlaysMeetsTheHostChe
 
 }  // namespace
 
-namespace {
-
-// A recording written here with the recording writer (no id remapping: the
-// recorded ids are the file's), of session R with members X and Y.
-struct Crafted {
-    SessionGUID* session;
-    ClientGUID* x;
-    ClientGUID* y;
-    ClientGUID* stranger;
-    std::string label;  // the stream label of this build's recordings
-    StreamGUID* announce;
-};
-
-Crafted MakeCrafted() {
-    Crafted c{};
-    c.session = GUIDS<SessionGUID>::Get(0x5E55000000000001ull, 0x5E55000000000002ull);
-    c.x = GUIDS<ClientGUID>::Get(0xC1000000000000A1ull, 0xC1000000000000A2ull);
-    c.y = GUIDS<ClientGUID>::Get(0xC1000000000000B1ull, 0xC1000000000000B2ull);
-    c.stranger = GUIDS<ClientGUID>::Get(0xBAD00000000000C1ull, 0xBAD00000000000C2ull);
-    c.label = ProductVersion::StreamCompatibility::GetStreamCompatabilityStringForClientVersion(ProductVersion::VERSION());
-    c.announce = StreamGUID::Get(c.session, "Announce", c.label);
-    return c;
-}
-
-Bytes Data(const GUID& stream, const GUID& sender, std::uint8_t fill) {
-    return RelayPackets::BuildData(Bytes(12, fill), stream.GetValues().Bytes(), sender.GetValues().Bytes());
-}
-
-// Writes the recording: packets in order, 0.1 s apart; keys by client.
-void WriteCrafted(const std::filesystem::path& path, const Crafted& c, const std::vector<Bytes>& packets,
-                  const std::vector<std::pair<GuidData, std::int32_t>>& keys,
-                  std::int32_t version = RelayRecord::HeaderCurrentVersion) {
-    RelayRecord::ReplayFile file;
-    file.guidRemapper = std::make_unique<GUIDRemapper>(GUID::GUIDRemaps{});
-    file.CreateFile(path.string());
-    const std::int64_t start = 638000000000000000;
-    file.FillHeader(c.session, *c.session, start);
-    file.m_header._version = version;
-    file.m_accountIdList = {"account-x", "account-y"};
-    for (const auto& [client, id] : keys) file.clientKeys[client][id] = Bytes(16, static_cast<std::uint8_t>(id));
-    file.WriteStartBlock(RecordingFileFuzz::SessionBlock(c.session, c.x, c.y, c.announce));
-    for (std::size_t i = 0; i < packets.size(); ++i)
-        file.WritePacket(start + static_cast<std::int64_t>(i + 1) * 1000000, packets[i]);
-    file.Close();
-}
-
-}  // namespace
-
 // Every packet a crafted recording holds outside its own session's streams
 // and members, and every key for a live client, is dropped and counted; the
 // member's packet on the recorded announce stream still goes in (the
@@ -531,4 +486,37 @@ TEST_F(SessionPlaybackAppsTest, PauseHoldsThePacketsAndEveryStopLeavesTheAppRunn
         EXPECT_FALSE(SystemMenu::IsBusyBecause(SystemMenu::BusyReason::PlayingRecording));
         return 0;
     });
+}
+
+// In AR the end leaves the recorded session before the registry forgets it
+// and reaches the callbacks through both the leaving and the completion:
+// each still runs once, and the viewer is back in its own session.
+TEST_F(SessionPlaybackAppsTest, InARTheEndRunsEachCallbackOnce) {
+    SessionApp& v = AddApp("Vic");
+    ASSERT_TRUE(AllOnline());
+    const GuidData ownSession = SessionApp::Session(v)->GetValues();
+    const std::filesystem::path path =
+        std::filesystem::path(v.Do([] { return Engine::Application::persistentDataPath(); })) / "ar.srs";
+    int preSwitch = 0, completed = 0;
+    v.Do([&] {
+        ZorvikTest::PlaceRecorder();
+        ZorvikTest::SetTargetReality(ZorvikDynamicReality::Reality::Augmented);
+        EXPECT_TRUE(ZorvikDynamicReality::isAR());
+        const Crafted c = MakeCrafted();
+        WriteCrafted(path, c, {Data(*c.announce, *c.x, 1), Data(*c.announce, *c.x, 2)}, {{c.x->GetValues(), 7}});
+        auto data = RecordingFileFuzz::ReadFile(path);
+        RelayRecord::PlayFromStream("file-ar", std::move(data), {}, [&] { ++completed; }, {}, [&] { ++preSwitch; });
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return !v.Do([] { return RelayRecord::IsPlayingRecording(); }); }, 6000));
+    EXPECT_TRUE(v.Do([&] { return v.h.LogContains("Packets Processed = 2"); }));
+    RunFor(1.0);
+    EXPECT_EQ(preSwitch, 1);
+    EXPECT_EQ(completed, 1);
+    EXPECT_TRUE(v.Do([&] {
+        NetSession* active = NetObjects::ActiveSession();
+        return active && active->info.m_sessionID->GetValues() == ownSession;
+    }));
+    EXPECT_FALSE(v.Do([] { return NetSessions::GetSessionInfo(MakeCrafted().session) != nullptr; }))
+        << "the recorded session is forgotten";
 }

@@ -3,6 +3,8 @@
 // loudness, keep-alives, a sender that starts again at 1, and the packets a
 // hostile member can send.
 
+#include <memory>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -25,6 +27,7 @@
 #include "support/RuntimeHarness.h"
 #include "voice/NetVoiceReceive.h"
 #include "VoicePackets.h"
+#include "support/Playback.h"
 
 using Zorvik::NetVoiceReceive;
 using F = Zorvik::NetVoice::PacketFormat;
@@ -334,12 +337,11 @@ TEST(NetVoiceReceive, SubChannelsOfOldRecordingsAreLeftUnread) {
     for (const Case c : {Case{"2.5.3", false}, Case{"2.6", false}, Case{"2.7", true}, Case{"", true}}) {
         SCOPED_TRACE(c.version);
         Rig rig;
-        Zorvik::RelayRecord::SetPlayingRecording(true);
-        Zorvik::RelayRecord::SetCurrentPlaybackClientVersion(std::string(c.version));
+        auto playing = std::make_unique<ZorvikTest::Playback>(c.version);
         rig.Good(1);
         EXPECT_EQ(rig.pose.chunks, c.delivered ? 1 : 0);
         EXPECT_TRUE(rig.r->m_receivedFrames.count(1)) << "the voice is heard either way";
-        Zorvik::RelayRecord::SetPlayingRecording(false);
+        playing.reset();
         rig.Good(2);
         EXPECT_EQ(rig.pose.chunks, c.delivered ? 2 : 1) << "nothing plays: delivered";
     }

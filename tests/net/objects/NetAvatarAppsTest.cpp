@@ -6,6 +6,7 @@
 // camera at its eyes; seat moves fade (own) or rez (others); remote avatars
 // carry name badges on the simulated clock.
 
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -62,6 +63,7 @@
 #include "voice/NetVoiceReceive.h"
 #include "xr/fade/ScreenFade.h"
 #include "xr/head/Head.h"
+#include "support/Playback.h"
 
 using namespace Zorvik;
 using ZorvikTest::SessionApp;
@@ -482,8 +484,7 @@ TEST_F(NetAvatarAppsTest, APlaybackCopyTakesOnlyTheFirstRecordWithItsOwnersIndex
     ASSERT_TRUE(AllOnline());
     const std::string fourth = Normalized(a, Definition(4));
     a.Do([&] {
-        RelayRecord::SetPlayingRecording(true);
-        RelayRecord::SetPlayingRecordingWithEmbeddedAvatars(true);
+        ZorvikTest::Playback playing;
         auto* go = Engine::GameObject::Create("Played");
         auto* ident = go->AddComponent<NetIdentity>();
         auto* custom = go->AddComponent<NetBehaviourAvatarCustomisation>();
@@ -513,8 +514,6 @@ TEST_F(NetAvatarAppsTest, APlaybackCopyTakesOnlyTheFirstRecordWithItsOwnersIndex
         EXPECT_EQ(clothes->getDefinition(), fourth);
         ident->NetworkShutdown();
         EXPECT_FALSE(custom->m_avatarRecordingStream);
-        RelayRecord::SetPlayingRecording(false);
-        RelayRecord::SetPlayingRecordingWithEmbeddedAvatars(false);
         return 0;
     });
 }

@@ -4,6 +4,8 @@
 // catch-up of a backlog, the rotation speed restarting after a pause, and
 // the refusal of packets whose size, count or samples do not hold.
 
+#include <memory>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +32,7 @@
 #include "platform/engine/Transform.h"
 #include "recording/RelayRecord.h"
 #include "support/RuntimeHarness.h"
+#include "support/Playback.h"
 
 namespace {
 
@@ -67,8 +70,7 @@ struct Rig {
         h.Log().SetCapture(true);
         h.Build([&] { Engine::GameObject::Create("NetObjects")->AddComponent<NetObjects>(); });
         NetSessions::CreateNewLocalSession("Lounge");
-        RelayRecord::SetPlayingRecording(playing);
-        RelayRecord::SetCurrentPlaybackClientVersion(std::string(version));
+        if (playing) playback = std::make_unique<ZorvikTest::Playback>(version);
         pawn = Engine::GameObject::Create("Pawn");
         identity = pawn->AddComponent<NetIdentity>();
         identity->m_objectID = 7;
@@ -81,7 +83,7 @@ struct Rig {
         h.StepFrames(1);
         identity->NetworkInit();
     }
-    ~Rig() { RelayRecord::SetPlayingRecording(false); }
+    ~Rig() { playback.reset(); }
     Legacy* legacy() const { return holder->GetComponent<Legacy>(); }
     NetTransform* current() const { return holder->GetComponent<NetTransform>(); }
     // One recorded packet as the relay delivered it: payload, then the tail.
@@ -94,6 +96,7 @@ struct Rig {
         Deliver(Payload(samples, static_cast<std::int32_t>(samples.size())));
     }
     Engine::GameObject* holder = nullptr;
+    std::unique_ptr<ZorvikTest::Playback> playback;
 };
 
 std::vector<Sample> Samples(int from, int n, Engine::Quaternion rot = Engine::Quaternion::identity) {

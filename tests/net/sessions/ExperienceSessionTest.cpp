@@ -2,6 +2,7 @@
 // layer, the session switch at the experience switchover, following the
 // host's experience, quitting to a new local session, placing a spectator.
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,6 +25,7 @@
 #include "recording/RelayRecord.h"
 #include "support/NotificationDriver.h"
 #include "xr/head/Head.h"
+#include "support/Playback.h"
 
 namespace {
 
@@ -99,10 +101,12 @@ TEST(ExperienceSessionQueries, ANonMemberCountsAsSpectatorOnlyWhileARecordingPla
     local->RemoveMember(Zorvik::MyClientID());
     ASSERT_LT(local->FindClientIndex(Zorvik::MyClientID()), 0);
     EXPECT_FALSE(ExperienceSession::GetIsSpectator());
-    RelayRecord::SetPlayingRecording(true);
-    EXPECT_TRUE(ExperienceSession::GetIsSpectator());
-    EXPECT_FALSE(ExperienceSession::GetIsAlone());
-    RelayRecord::SetPlayingRecording(false);
+    {
+        ZorvikTest::Playback playing;
+        EXPECT_TRUE(ExperienceSession::GetIsSpectator());
+        EXPECT_FALSE(ExperienceSession::GetIsAlone());
+    }
+    EXPECT_FALSE(ExperienceSession::GetIsSpectator());
 }
 
 TEST(ExperienceSessionQueries, OpenSpectateNeedsSpectatingAllowedWithoutPermission) {

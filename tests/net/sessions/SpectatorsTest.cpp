@@ -39,6 +39,7 @@
 #include "support/NotificationDriver.h"
 #include "support/BoxAnswers.h"
 #include "ui/panes/VRBox.h"
+#include "support/Playback.h"
 
 namespace {
 
@@ -344,13 +345,13 @@ TEST_F(SpectatorsTest, ASpectatorLeavesASilentHostUnlessARecordingPlays) {
     watched->info.m_payload["Spectate"] = NetValue(std::int32_t{Modes::NoSpectate | Modes::AllowSpectate});
     ASSERT_TRUE(w.layer->JoinSession(watched.get(), NetObjects::JoinMode::Spectator));
 
-    RelayRecord::SetPlayingRecording(true);
+    auto playing = std::make_unique<ZorvikTest::Playback>();
     for (int i = 0; i < 10; ++i) {
         watched->PingSpectatedSession();
         Advance(2);
     }
     EXPECT_FALSE(w.h.LogContains("Host hasnt been heard from in over 10 seconds. Leaving spectate"));
-    RelayRecord::SetPlayingRecording(false);
+    playing.reset();
 
     watched->PingSpectatedSession();
     EXPECT_TRUE(w.h.LogContains("Host hasnt been heard from in over 10 seconds. Leaving spectate"));

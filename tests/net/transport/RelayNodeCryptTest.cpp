@@ -1,6 +1,7 @@
 #include "net/transport/MyClientID.h"
 #include "net/transport/RelayNodeCrypt.h"
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,6 +20,7 @@
 #include "PacketJournal.h"
 #include "storage/LegacyAES.h"
 #include "support/RuntimeHarness.h"
+#include "support/Playback.h"
 
 namespace {
 
@@ -168,14 +170,15 @@ TEST_F(Three, AFrameOrBlockWhoseRelayTailNamesAnotherSenderIsRejected) {
     EXPECT_EQ(Open(b, FromRelay(frame, a.KeyStream(), a.Id()), a.VoiceStream()), std::nullopt);
     EXPECT_EQ(Open(b, FromRelay(frame, a.VoiceStream(), a.Id()), a.VoiceStream()), voice);
     // While b plays a recording, packets from the relay keep the check.
-    b.Do([] {
-        RelayRecord::SetPlayingRecording(true);
+    std::unique_ptr<ZorvikTest::Playback> playing;
+    b.Do([&] {
+        playing = std::make_unique<ZorvikTest::Playback>();
         return 0;
     });
     EXPECT_EQ(Open(b, FromRelay(frame, a.VoiceStream(), c.Id()), a.VoiceStream()), std::nullopt);
     EXPECT_EQ(Open(b, FromRelay(frame, a.VoiceStream(), a.Id()), a.VoiceStream()), voice);
-    b.Do([] {
-        RelayRecord::SetPlayingRecording(false);
+    b.Do([&] {
+        playing.reset();
         return 0;
     });
 
@@ -605,7 +608,7 @@ TEST(RelayNodeCryptTest, ARecordingsLegacyKeysOpenItsFramesAndAreKeptWhileItPlay
     ASSERT_EQ(legacyKey.size(), 32u);
     const std::int32_t keyId = Crypt::IDFromLegacyKey(legacyKey);
     Zorvik::StreamGUID* stream = Zorvik::StreamGUID::GetGlobal("RelayNodeCryptTest.Played", "2.10");
-    RelayRecord::SetPlayingRecording(true);
+    auto playing = std::make_unique<ZorvikTest::Playback>();
     Crypt::InjectLegacyKey(sender, legacyKey);
 
     const Bytes voice(120, 0x6B);
@@ -625,7 +628,7 @@ TEST(RelayNodeCryptTest, ARecordingsLegacyKeysOpenItsFramesAndAreKeptWhileItPlay
     h.StepSeconds(11);
     Crypt::PurgeOldClientKeys();
     EXPECT_EQ(Crypt::Decrypt(played, stream), voice) << "kept while the recording plays";
-    RelayRecord::SetPlayingRecording(false);
+    playing.reset();
     h.StepSeconds(11);
     Crypt::PurgeOldClientKeys();
     EXPECT_EQ(Crypt::KeysOf(sender), nullptr);
