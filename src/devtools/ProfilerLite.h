@@ -277,6 +277,8 @@ protected:
 private:
     // Loads an experience, waits until the registry is no longer loading, then 1 s more.
     Engine::Coroutine loadAndSettle(std::string experienceId);
+    // The overnight run's avatars and its two weekly phases.
+    Engine::Coroutine overnightPhases(bool performanceTest, bool profilerRun);
     void showFinishedDialog(const std::string& text);
     std::string seriesName() const;
     Engine::Coroutine singleBenchmarkTask(int settings, bool deterministic);

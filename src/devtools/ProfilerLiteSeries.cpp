@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -333,6 +334,25 @@ Engine::Coroutine ProfilerLite::overnightWeeklyBenchmarkRun(bool performanceTest
     m_weekly_display_name = "Date_" + getToday() + "@" + revision;
     BenchmarkName = *m_weekly_display_name + "_" + StrongRandom::GetAlphaNumeric(6);
 
+    // A step that fails still ends the run below (ball, input and gaze given
+    // back, mode None): unattended, a run left running would never let the
+    // command line quit.
+    try {
+        co_await overnightPhases(performanceTest, profilerRun);
+    } catch (const std::exception& e) {
+        Engine::Debug::LogException(e);
+    }
+    destroyTemporaryAvatars();
+    m_weekly_display_name.reset();
+    BenchmarkName = std::string();
+    if (SystemMenu::exists()) SystemMenu::SetMenuBallHidden(false);
+    InteractionController::EnableInput();
+    if (GazeInputModule::exists()) GazeInputModule::instance()->SetEnabled(true);
+    Engine::Debug::Log("Overnight - Dun!");
+    m_benchmark_mode = BenchmarkMode::None;
+}
+
+Engine::Coroutine ProfilerLite::overnightPhases(bool performanceTest, bool profilerRun) {
     co_await spawnAndStitchTemporaryAvatars();
     if (performanceTest) {
         Engine::Debug::Log("Overnight - DB Only Run");
@@ -350,14 +370,6 @@ Engine::Coroutine ProfilerLite::overnightWeeklyBenchmarkRun(bool performanceTest
                            "\nBench time: " +
                            HoursMinutesSeconds(Engine::Time::realtimeSinceStartup() - m_overnight_start_time));
     }
-    destroyTemporaryAvatars();
-    m_weekly_display_name.reset();
-    BenchmarkName = std::string();
-    if (SystemMenu::exists()) SystemMenu::SetMenuBallHidden(false);
-    InteractionController::EnableInput();
-    if (GazeInputModule::exists()) GazeInputModule::instance()->SetEnabled(true);
-    Engine::Debug::Log("Overnight - Dun!");
-    m_benchmark_mode = BenchmarkMode::None;
 }
 
 std::string ProfilerLite::weeklyRecords(const std::string& experienceId, const std::string& repetition,

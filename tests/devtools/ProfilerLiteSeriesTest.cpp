@@ -15,6 +15,7 @@
 
 #include "BenchmarkWorld.h"
 #include "support/DialogAnswers.h"
+#include "support/MenuBall.h"
 #include "platform/render/Camera.h"
 #include "devtools/ProfilingMenu.h"
 #include "experiences/ExperienceLibrary.h"
@@ -70,13 +71,14 @@ int Runs(World& w) {
     return n;
 }
 
-// Notices each finished run by its report (every run writes a new one).
+// Notices each run as its capture starts (the run's stopwatch starts).
 struct RunWatch {
-    std::string last;
-    bool Finished(World& w) {
-        if (w.p->lastReportPath() == last) return false;
-        last = w.p->lastReportPath();
-        return true;
+    bool running = false;
+    bool Started(World& w) {
+        const bool now = w.p->m_benchmark_stopwatch.IsRunning();
+        const bool started = now && !running;
+        running = now;
+        return started;
     }
 };
 
@@ -108,7 +110,7 @@ TEST(BenchmarkSeries, AWholeLibraryRunCoolsDownAfterEachRunAndLongerAfterEachRep
     EXPECT_EQ(w.p->BenchmarkUsernameOverride, "bench-user");
     RunWatch watch;
     ASSERT_TRUE(w.RunToIdle(40000, [&] {
-        if (watch.Finished(w)) {
+        if (watch.Started(w)) {
             indexPerRun.push_back(w.p->m_multi_benchmark_index);
         }
         return BenchTest::kStep;
@@ -147,7 +149,7 @@ TEST(BenchmarkSeries, AMultiRunNamesEachGroupAndRepetitionFromTheBaseName) {
     ASSERT_EQ(base.size(), std::string("Night_").size() + 6);
     RunWatch watch;
     ASSERT_TRUE(w.RunToIdle(40000, [&] {
-        if (watch.Finished(w)) {
+        if (watch.Started(w)) {
             names.push_back(w.p->BenchmarkName.value_or(""));
             indexes.emplace_back(w.p->m_multi_benchmark_index, w.p->m_multi_benchmark_setting_group);
         }
@@ -172,7 +174,7 @@ TEST(BenchmarkSeries, TheMultiRunsGroupNameTakesTheDigitAfterTheLastUnderscore) 
     w.p->BenchmarkName = "Night_4K2J9Q";
     RunWatch watch;
     ASSERT_TRUE(w.RunToIdle(40000, [&] {
-        if (watch.Finished(w)) {
+        if (watch.Started(w)) {
             names.push_back(w.p->BenchmarkName.value_or(""));
         }
         return BenchTest::kStep;
@@ -188,7 +190,7 @@ TEST(BenchmarkSeries, ThreeSixtyFiveTimesWithTheProfilerMakesTenRunsAndEightShor
     w.p->run360FiveTimes(true);
     RunWatch watch;
     ASSERT_TRUE(w.RunToIdle(60000, [&] {
-        if (watch.Finished(w)) {
+        if (watch.Started(w)) {
             groups.push_back(w.p->m_multi_benchmark_setting_group);
         }
         return BenchTest::kStep;
@@ -221,6 +223,8 @@ TEST(BenchmarkSeries, WeeklyOverTwoExperiencesSendsThreeRecordsPerRunAndTheMeans
     World w;
     Offer(w, {"A", "B"});
     constexpr int E = 2;
+    ZorvikTest::AllowMenuBall();
+    ASSERT_FALSE(Zorvik::SystemMenu::IsHidden());
     w.p->runWeeklyBenchmark(true, true);
     ASSERT_TRUE(PL::IsRunningBenchmark()) << "from the first step";
     // Idle only at the end: a gap while the avatars spawn or between the two
@@ -249,6 +253,14 @@ TEST(BenchmarkSeries, WeeklyOverTwoExperiencesSendsThreeRecordsPerRunAndTheMeans
     EXPECT_EQ(means, 2 * 3 * 2 * E) << "3 per group and experience, in each phase";
     EXPECT_EQ(meanGroups, (std::map<std::string, int>{{"0", 3 * E}, {"1", 3 * E}, {"2", 3 * E}, {"3", 3 * E}}));
     EXPECT_EQ(timestamps.size(), 2u) << "one timestamp per weekly task";
+    // The result dialog waits for its OK; the ball is back once it is answered.
+    Zorvik::DialogBox* dialog = ZorvikTest::LastDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->text().rfind("Benchmark finished\nID: Date_", 0), 0u) << dialog->text();
+    EXPECT_NE(dialog->text().find("\nDevice: "), std::string::npos);
+    EXPECT_NE(dialog->text().find("\nBench time: 0:"), std::string::npos) << "under an hour of simulated time";
+    EXPECT_TRUE(ZorvikTest::PressDialog(dialog, Zorvik::DialogButtons::OK));
+    w.h.StepFrames(30, BenchTest::kStep);
     EXPECT_FALSE(Zorvik::SystemMenu::IsHidden()) << "the ball is back";
     EXPECT_TRUE(w.p->BenchmarkName && w.p->BenchmarkName->empty());
     EXPECT_FALSE(w.p->m_weekly_display_name);
@@ -257,11 +269,17 @@ TEST(BenchmarkSeries, WeeklyOverTwoExperiencesSendsThreeRecordsPerRunAndTheMeans
 TEST(BenchmarkSeries, WeeklyWithBothPhasesOffShowsNoDialogAndOnlyRestoresTheUser) {
     World w;
     Offer(w, {"A"});
+    ZorvikTest::AllowMenuBall();
+    ASSERT_FALSE(Zorvik::SystemMenu::IsHidden());
     const int blockedBefore = Zorvik::InteractionController::inputDisabledCount();
     w.p->runWeeklyBenchmark(false, false);
     EXPECT_TRUE(Zorvik::SystemMenu::IsHidden());
     EXPECT_EQ(Zorvik::InteractionController::inputDisabledCount(), blockedBefore + 1);
-    ASSERT_TRUE(w.RunToIdle(4000));
+    ASSERT_TRUE(w.RunToIdle(4000)) << [&] {
+        std::string log;
+        for (const auto& e : w.h.Captured()) log += e.message.substr(0, 120) + "\n";
+        return log;
+    }();
     EXPECT_EQ(Runs(w), 0);
     EXPECT_FALSE(w.h.LogContains("Overnight - DB Only Run"));
     EXPECT_TRUE(ZorvikTest::OpenDialogs().empty());

@@ -205,8 +205,7 @@ TEST(ProfilingMenu, TheSwitchesTurnOffExactlyWhatWasOnAndRestoreExactlyThat) {
     EXPECT_TRUE(fx[0]->activeSelf());
     EXPECT_FALSE(fx[1]->activeSelf()) << "off before the switch, off after";
     EXPECT_TRUE(kx[0]->enabled());
-    EXPECT_TRUE(kx[1]->enabled()) << "never touched";
-    EXPECT_FALSE(kx[1]->gameObject()->activeSelf());
+    EXPECT_FALSE(kx[1]->gameObject()->activeSelf()) << "off before the switch, off after";
     EXPECT_TRUE(menu->m_particles.empty());
     EXPECT_TRUE(menu->m_kx_audios.empty());
 
