@@ -29,8 +29,7 @@
 #include "ui/panes/FlatKeyboard.h"
 #include "ui/panes/VRBox.h"
 
-ZORVIK_REGISTER_COMPONENT(Zorvik::ProfilerLite, "Zorvik.ProfilerLite",
-                          Engine::Field("benchmarkDuration_s", &Zorvik::ProfilerLite::benchmarkDuration_s));
+ZORVIK_REGISTER_COMPONENT(Zorvik::ProfilerLite, "Zorvik.ProfilerLite");
 
 namespace Zorvik {
 
@@ -103,6 +102,9 @@ void ProfilerLite::Wake() {
     BenchmarkUsernameOverride.clear();
     m_benchmark_stopwatch = Engine::Stopwatch();
     ThisFrameStringBuilder.clear();
+    m_skybox_material = Engine::Resources::Load<Engine::Material>("ProfilingSkybox");
+    m_skybox_full_material = Engine::Resources::Load<Engine::Material>("ProfilingSkyboxFullRes");
+    m_camera_replace_shader = Engine::Resources::Load<Engine::Shader>("ProfilingEmptyShader");
 }
 
 std::string ProfilerLite::CurrentExperienceID() const {
@@ -181,20 +183,6 @@ Engine::Coroutine ProfilerLite::reloadCurrentExperience() {
     const std::string id = library->currentExperienceID;
     library->Load(id, std::nullopt, {}, false, false, {});
     while (ExperienceLibrary::exists() && ExperienceLibrary::instance()->IsLoading()) co_await Engine::NextFrame();
-}
-
-Engine::Coroutine ProfilerLite::overnightWeeklyBenchmarkRun(bool, bool) {
-    if (IsRunningBenchmark()) {
-        Engine::Debug::LogError("Cannot run multiple benchmarks at the same time!");
-        co_return;
-    }
-    m_benchmark_mode = BenchmarkMode::Weekly;
-    Engine::Debug::Log("ProfilerLite: weekly benchmark started");
-    co_await Engine::WaitForSeconds(benchmarkDuration_s);
-    m_benchmark_mode = BenchmarkMode::None;
-    Engine::Debug::Log("ProfilerLite: weekly benchmark finished");
-    if (SystemMenu::exists()) SystemMenu::SetMenuBallHidden(false);
-    InteractionController::EnableInput();
 }
 
 // --- Name prompt ---

@@ -37,6 +37,8 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Stopwatch.h"
 #include "platform/engine/Transform.h"
+#include "platform/render/Material.h"
+#include "platform/render/Shader.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "ui/panes/VRBox.h"
@@ -162,8 +164,13 @@ public:
     float m_time_passed = 0;
     Engine::CoroutineHandle m_playback_task;
 
-    // Seconds the fixed-time weekly run lasts (until the series runs replace it).
-    double benchmarkDuration_s = 30.0;
+    // The series' scene overrides (resources "ProfilingSkybox",
+    // "ProfilingSkyboxFullRes" and "ProfilingEmptyShader", loaded at wake).
+    std::shared_ptr<Engine::Material> m_skybox_material;
+    std::shared_ptr<Engine::Material> m_skybox_full_material;
+    std::shared_ptr<Engine::Shader> m_camera_replace_shader;
+    // Real seconds since start at which the weekly overnight run began.
+    double m_overnight_start_time = 0;
 
     // --- Life ---
     static void createIfMissing();
@@ -176,8 +183,36 @@ public:
     void startDeterministicBenchmark(int settings);
     void prepEventBenchmark(std::function<void()> eventAction, float secondsBefore, float secondsAfter);
     void startEventBenchmark(int settings, bool deterministic, bool showResults, std::string name);
-    // The fixed-time weekly run started from the command line.
+
+    // --- Series (ProfilerLiteSeries.cpp) ---
+    // Every available experience, runs times over, with a cool-down after each run.
+    void startFullLibraryBenchmark(int settings, std::string name, int runs, std::string userNameOverride);
+    // The given experiences once per settings group, fullRuns times over (at least once).
+    void startMultiBenchmark(std::vector<int> settingsGroups, std::vector<std::string> experienceIds, int fullRuns);
+    void runWeeklyBenchmark(bool performanceTest, bool profilerRun);
+    // The weekly overnight series (also started from the command line):
+    // 3 x {20, 28} over every experience, then 1 x {21, 29}, with summaries
+    // to the metrics database.
     Engine::Coroutine overnightWeeklyBenchmarkRun(bool performanceTest, bool profilerRun);
+    Engine::Coroutine weeklyBenchmarkTask(std::vector<int> settingsGroups, int fullRuns, int settingsIndexOffset);
+    // The current experience with the settings 20, 28, 21 and 29.
+    void runNewDestinationBenchmark();
+    // Five 360-degree runs per setting with the profiling menu's scene overrides.
+    void run360FiveTimes(bool runProfiler);
+    void startLoadingBenchmark(std::string targetExperienceId, std::string fromExperienceId);
+    // Sleeps the main thread s_cooldown_timeout seconds per frame until the
+    // minutes have passed (on the runtime's real clock).
+    Engine::Coroutine cooldownDeviceFor(float minutes);
+    Engine::Coroutine fullLibraryBenchmark(int settings, std::string name, int runs);
+    Engine::Coroutine multiBenchmarkTask(std::vector<int> settingsGroups, std::vector<std::string> experienceIds,
+                                         int fullRuns);
+    Engine::Coroutine newDestinationBenchmarkTask();
+    Engine::Coroutine run360FiveTimesTask(bool runProfiler);
+    Engine::Coroutine runLoadingBenchmark(std::string targetExperienceId, std::string fromExperienceId);
+    // The weekly records of one run or of the means: avg_frame, total_frame
+    // and diff_frame lines for one experience, repetition and settings index.
+    std::string weeklyRecords(const std::string& experienceId, const std::string& repetition, int settingsIndex,
+                              double avg, double total, double diff, const std::string& timestamp) const;
 
     // --- One run ---
     Engine::Coroutine setBenchmarkNameTask();
@@ -240,6 +275,12 @@ protected:
     void Wake() override;
 
 private:
+    // Loads an experience, waits until the registry is no longer loading, then 1 s more.
+    Engine::Coroutine loadAndSettle(std::string experienceId);
+    // The overnight run's avatars and its two weekly phases.
+    Engine::Coroutine overnightPhases(bool performanceTest, bool profilerRun);
+    void showFinishedDialog(const std::string& text);
+    std::string seriesName() const;
     Engine::Coroutine singleBenchmarkTask(int settings, bool deterministic);
     Engine::Coroutine eventBenchmarkTask(int settings, bool deterministic, bool showResults, std::string name);
     Engine::Coroutine reloadCurrentExperience();

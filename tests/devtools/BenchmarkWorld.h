@@ -69,7 +69,8 @@ struct World {
         device.Set("settings.benchmarkUploadURL", upload.URL());
         Zorvik::BackgroundTasks::CurrentPool().Init();
         h.Build([&] {
-            for (const char* t : {"System/UISFX", "System/SystemMenu", "ZorvikGoogleVR"})
+            // The avatar database as the app's boot places it: the temporary avatars are stitched from it.
+            for (const char* t : {"System/UISFX", "System/SystemMenu", "ZorvikGoogleVR", "System/AvatarCustomizationDatabase"})
                 Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(t)));
             ZorvikLoopback::AddDialogHost();
             // The worker pool's main-thread drain, as the app's boot places it.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include "backend/Server.h"
 #include "backend/ServerStatus.h"
 #include "devtools/ProfilerLite.h"
+#include "fixtures/benchmark/BenchmarkStandIns.h"
 #include "experiences/Experience.h"
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/ExperienceWorld.h"
@@ -33,6 +35,10 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/DeviceDescription.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Instantiate.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
 #include "startup/AppState.h"
 #include "startup/Boot.h"
@@ -522,17 +528,26 @@ TEST(ProductInit, StopDialogs) {
     EXPECT_EQ(ZorvikTest::OpenDialogs(), std::vector<DialogBox*>{corrupt.get()});
 }
 
-TEST(ProductInit, CommandLineBenchmarkQuitsAtTheFirstCheckAfterItEnds) {
-    struct Case {
-        double benchmark_s;
-        double quitsAfter_s;  // from the start of the per-boot init
-    };
-    for (const Case c : {Case{30, 65}, Case{70, 125}}) {
+TEST(ProductInit, CommandLineBenchmarkRunsTheWeeklySeriesAndQuitsAtTheFirstCheckAfterItEnds) {
+    // Over no experience the series ends at once (the first check at 65 s
+    // quits); over one it takes some minutes and its records reach the
+    // metrics database.
+    for (const int experiences : {0, 1}) {
+        ZorvikTest::MetricsStandIn metrics;
+        metrics.Start();
         ZorvikTest::RuntimeHarness h;
+        h.runtime().Service<Engine::DeviceDescription>().Set("settings.benchmarkMetricsURL", metrics.URL());
         Engine::Runtime::Get().Service<Zorvik::Boot::State>().s_command_line_args =
             std::vector<std::string>{"+run_benchmark"};
         Scene scene = BuildScene(h);
-        scene.library->gameObject()->AddComponent<Zorvik::ProfilerLite>()->benchmarkDuration_s = c.benchmark_s;
+        // The avatar database the app's boot places: the series stitches its temporary avatars from it.
+        h.Build([] {
+            Engine::Object::DontDestroyOnLoad(
+                Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/AvatarCustomizationDatabase")));
+        });
+        auto table = std::make_shared<Zorvik::ExperienceTable>();
+        if (experiences == 1) table->Add("Library", Zorvik::ExperienceFeatures{});
+        scene.library->availableExperiences = table;
         h.StepFrames(1);
         Engine::Ref<Zorvik::BubbleNode2> gazed(
             Engine::GameObject::Create("Bubble")->AddComponent<Zorvik::BubbleNode2>());
@@ -544,21 +559,45 @@ TEST(ProductInit, CommandLineBenchmarkQuitsAtTheFirstCheckAfterItEnds) {
         const double start = Engine::Time::time();
         Zorvik::ObjectSync::Publish(Zorvik::Profile::Loaded(std::string("AAAA1111")));
         constexpr double dt = 0.05;
-        h.StepSeconds(64, dt);
-        EXPECT_FALSE(Engine::Application::IsQuitRequested()) << "never before the first 60 s";
+        h.StepSeconds(6, dt);
         // The run is left undisturbed: menu closed, ball hidden, no input, no gaze, no prompt.
         EXPECT_TRUE(journal.Closed()) << "the benchmark closes the menu";
-        EXPECT_EQ(SystemMenu::IsHidden(), 5 + c.benchmark_s > 64);
-        EXPECT_FALSE(Zorvik::GazeInputModule::instance()->enabled());
         EXPECT_EQ(Zorvik::BubbleGaze::LookingAt(), nullptr);
         EXPECT_TRUE(Zorvik::ContentLibraryDisclaimer::instance()->accepted);
-        EXPECT_EQ(Zorvik::ProfilerLite::IsRunningBenchmark(), 5 + c.benchmark_s > 64);
-        h.StepSeconds(c.quitsAfter_s - 1 - 64, dt);
-        EXPECT_FALSE(Engine::Application::IsQuitRequested()) << c.benchmark_s;
-        ASSERT_TRUE(h.RunUntil([] { return Engine::Application::IsQuitRequested(); }, 100, dt));
-        EXPECT_NEAR(Engine::Time::time() - start, c.quitsAfter_s, 0.2) << c.benchmark_s;
+        if (experiences == 1) {
+            EXPECT_TRUE(Zorvik::ProfilerLite::IsRunningBenchmark());
+            EXPECT_TRUE(SystemMenu::IsHidden());
+            EXPECT_FALSE(Zorvik::GazeInputModule::instance()->enabled());
+        }
+
+        double ended = -1;
+        ASSERT_TRUE(h.RunUntil(
+            [&] {
+                if (ended < 0 && !Zorvik::ProfilerLite::IsRunningBenchmark()) ended = Engine::Time::time() - start;
+                return Engine::Application::IsQuitRequested();
+            },
+            20000, dt))
+            << [&] {
+                   std::string log;
+                   for (const auto& e : h.Captured())
+                       log += e.message.substr(0, 120) + "\n";
+                   return log;
+               }();
+        ASSERT_GT(ended, 5);
+        h.ExpectLogged("Overnight - Dun!");
+        // The command line checks 60 s after the start of the series and every 60 s after that.
+        const double firstCheckAfterEnd = 5 + 60 * std::ceil((ended - 5) / 60);
+        EXPECT_NEAR(Engine::Time::time() - start, firstCheckAfterEnd, 0.2) << experiences;
+        EXPECT_EQ(experiences == 0, firstCheckAfterEnd < 66) << ended;
         h.ExpectLogged("### ### ### Appstate.QuitTo2D");
         h.ExpectNotLogged("Account exists");
+
+        int overview = 0;
+        for (const auto& r : metrics.Requests())
+            if (auto records = ZorvikTest::MetricsStandIn::ParseLines(r.body))
+                for (const auto& rec : *records) overview += rec.measurement == "overview";
+        // Three after each of the 8 runs per experience, three means per settings group (4) and experience.
+        EXPECT_EQ(overview, experiences * (3 * 8 + 3 * 4)) << experiences;
     }
 }
 

@@ -44,6 +44,11 @@ int SystemInfo::graphicsShaderLevel() { return Count("graphics.shaderLevel"); }
 bool SystemInfo::graphicsMultiThreaded() { return D().GetBool("graphics.multiThreaded"); }
 bool SystemInfo::supportsImageEffects() { return D().GetBool("graphics.imageEffects", true); }
 
+int SystemInfo::copyTextureSupport() {
+    return static_cast<int>(
+        D().GetInt("graphics.copyTextureSupport", Basic | Copy3D | DifferentTypes | TextureToRT | RTToTexture));
+}
+
 bool SystemInfo::supportsAccelerometer() { return D().GetBool("sensors.accelerometer"); }
 bool SystemInfo::supportsGyroscope() { return D().GetBool("sensors.gyroscope"); }
 bool SystemInfo::supportsLocationService() { return D().GetBool("sensors.locationService"); }

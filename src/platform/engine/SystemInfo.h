@@ -35,6 +35,18 @@ public:
     static bool graphicsMultiThreaded();
     // Full-screen image effects: "graphics.imageEffects" (true when missing).
     static bool supportsImageEffects();
+    // Texture copies the device can do: flags of CopyTextureSupport, from
+    // "graphics.copyTextureSupport" (every kind when missing: textures are
+    // CPU buffers here).
+    enum CopyTextureSupport : int {
+        None = 0,
+        Basic = 1,
+        Copy3D = 2,
+        DifferentTypes = 4,
+        TextureToRT = 8,
+        RTToTexture = 16,
+    };
+    static int copyTextureSupport();
 
     static bool supportsAccelerometer();
     static bool supportsGyroscope();

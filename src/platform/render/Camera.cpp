@@ -75,6 +75,16 @@ void Camera::SetAspect(float value) {
 
 void Camera::ResetAspect() { m_customAspect = false; }
 
+void Camera::SetReplacementShader(std::shared_ptr<Shader> shader, std::string replacementTag) {
+    m_replacementShader = std::move(shader);
+    m_replacementTag = std::move(replacementTag);
+}
+
+void Camera::ResetReplacementShader() {
+    m_replacementShader.reset();
+    m_replacementTag.clear();
+}
+
 Matrix4x4 Camera::projectionMatrix() const {
     if (m_customProjection) return m_projection;
     return Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);

@@ -48,6 +48,7 @@ namespace Engine {
 
 class Camera;
 class Material;
+class Shader;
 class RenderTexture;
 
 // The engine's values.
@@ -156,6 +157,14 @@ public:
     bool useOcclusionCulling = true;
     RenderingPath renderingPath = RenderingPath::UsePlayerSettings;
 
+    // A shader every object is drawn with instead of its own, for objects
+    // whose shaders carry the replacement tag (an empty tag: every object).
+    // Nothing is drawn with it here; it is kept for those who read it.
+    void SetReplacementShader(std::shared_ptr<Shader> shader, std::string replacementTag);
+    void ResetReplacementShader();
+    const std::shared_ptr<Shader>& replacementShader() const noexcept { return m_replacementShader; }
+    const std::string& replacementTag() const noexcept { return m_replacementTag; }
+
     // Renders one mono pass now, outside the frame loop, as the frame's
     // passes run (callbacks included), also while the camera is disabled.
     void Render();
@@ -232,6 +241,8 @@ public:
 private:
     friend class RenderLoop;
 
+    std::shared_ptr<Shader> m_replacementShader;
+    std::string m_replacementTag;
     bool m_customAspect = false;
     float m_aspect = 1.0f;
     bool m_customProjection = false;

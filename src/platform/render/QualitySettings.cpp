@@ -42,6 +42,10 @@ float QualitySettings::lodBias() { return StateOf().lodBias; }
 
 void QualitySettings::SetLodBias(float bias) { StateOf().lodBias = bias; }
 
+int QualitySettings::antiAliasing() { return StateOf().antiAliasing; }
+
+void QualitySettings::SetAntiAliasing(int samples) { StateOf().antiAliasing = samples; }
+
 int QualitySettings::shadowCascades() { return StateOf().shadowCascades; }
 
 void QualitySettings::SetShadowCascades(int count) {

@@ -26,6 +26,10 @@ public:
     static int shadowCascades();
     static void SetShadowCascades(int count);
     // The three splits of four cascades, as fractions of the shadow distance.
+    // Multisample anti-aliasing: the sample count (0 off). The engine takes
+    // 0, 2, 4 and 8 and keeps any other value as given.
+    static int antiAliasing();
+    static void SetAntiAliasing(int samples);
     static Vector3 shadowCascade4Split();
     static void SetShadowCascade4Split(const Vector3& split);
 
@@ -36,6 +40,7 @@ public:
         int current = 0;
         float lodBias = 1.0f;
         int shadowCascades = 1;
+        int antiAliasing = 0;
         Vector3 shadowCascade4Split{0.0667f, 0.2f, 0.4667f};
     };
 };

@@ -1,5 +1,7 @@
 #include "platform/xr/XRDisplay.h"
 
+#include <cmath>
+
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Screen.h"
 
@@ -23,6 +25,13 @@ void XRDisplay::SetEyeTextureSize(int width, int height) {
     auto& s = Runtime::Get().Service<State>();
     s.eyeTextureWidth = width;
     s.eyeTextureHeight = height;
+}
+
+float XRDisplay::eyeTextureResolutionScale() { return Runtime::Get().Service<State>().eyeTextureResolutionScale; }
+
+void XRDisplay::SetEyeTextureResolutionScale(float scale) {
+    if (!std::isfinite(scale) || scale <= 0) return;
+    Runtime::Get().Service<State>().eyeTextureResolutionScale = scale;
 }
 
 }  // namespace Engine

@@ -15,11 +15,16 @@ public:
     static int eyeTextureHeight();
     // 0 goes back to the screen's size.
     static void SetEyeTextureSize(int width, int height);
+    // The factor the eye textures are rendered at (1 at start). Values at or
+    // below 0 and non-finite ones are ignored.
+    static float eyeTextureResolutionScale();
+    static void SetEyeTextureResolutionScale(float scale);
 
     // Per-runtime value (a Runtime service).
     struct State {
         bool running = false;
         int eyeTextureWidth = 0, eyeTextureHeight = 0;
+        float eyeTextureResolutionScale = 1.0f;
     };
 };
 
