@@ -922,18 +922,32 @@ struct NetBody<T> {
         TakeInto(in, v);
         return v;
     }
-    // Into a default record, each field read in its place.
+    // Into a default record, each field read in its place. The string
+    // fields through a copy of the cursor, as a dictionary's entries are
+    // read (there: why); every other field gets in, brought up to the copy.
     static void TakeInto(detail::NetIn& in, T& v) {
-        std::apply([&](const auto&... f) { (TakeField(in, v.*(f.member)), ...); }, T::NetFields());
+        detail::NetIn cur = in;
+        std::apply([&](const auto&... f) { (TakeFieldAt(cur, in, v.*(f.member)), ...); }, T::NetFields());
+        in.p = cur.p;
     }
 
 private:
     template <class F>
     using MemberOf = typename std::remove_cvref_t<F>::member_type;
     template <class M>
+    [[gnu::always_inline]] static void TakeFieldAt(detail::NetIn& cur, detail::NetIn& in, M& field) {
+        if constexpr (std::is_same_v<M, NetString>) {
+            TakeString(cur, in, field);
+        } else {
+            in.p = cur.p;
+            TakeField(in, field);
+            cur.p = in.p;
+        }
+    }
+    template <class M>
     static void TakeField(detail::NetIn& in, M& field) {
         if constexpr (std::is_same_v<M, NetString>) {
-            TakeString(in, field);
+            TakeString(in, in, field);
         } else if constexpr (NetRecordType<M>) {
             NetBody<M>::TakeInto(in, field);
         } else if constexpr (requires(detail::NetIn& i, M& m) { NetBody<M>::TakeInto(i, m); }) {
@@ -942,9 +956,9 @@ private:
             field = NetBody<M>::Take(in);
         }
     }
-    [[gnu::always_inline]] static void TakeString(detail::NetIn& in, NetString& field) {
+    [[gnu::always_inline]] static void TakeString(detail::NetIn& in, detail::NetIn& calls, NetString& field) {
         {
-            const detail::NetStringBytes b = detail::TakeStringBytes(in, NetSerializers::kMaxStringCount);
+            const detail::NetStringBytes b = detail::TakeStringBytes(in, calls, NetSerializers::kMaxStringCount);
             if (b.null)
                 field.reset();
             else if (field)
