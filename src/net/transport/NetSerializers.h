@@ -191,12 +191,19 @@ inline U TakeLittle(NetIn& in) {
 // peers write and read them; only the end of the bytes stops a run without
 // a final byte.
 std::uint32_t TakeGroupsOfMany(NetIn& in);
-[[gnu::always_inline]] inline std::uint32_t TakeGroups(NetIn& in) {
+// What is read through `in` and what is not inlined is handed `calls`: the
+// same cursor, or the one `in` was copied from, brought up to it for the
+// call (see the dictionary read).
+[[gnu::always_inline]] inline std::uint32_t TakeGroups(NetIn& in, NetIn& calls) {
     // Most counts and small ints are one group.
     if (in.p != in.end && (*in.p & 0x80)) [[likely]]
         return *in.p++ & 0x7Fu;
-    return TakeGroupsOfMany(in);
+    calls.p = in.p;
+    const std::uint32_t groups = TakeGroupsOfMany(calls);
+    in.p = calls.p;
+    return groups;
 }
+[[gnu::always_inline]] inline std::uint32_t TakeGroups(NetIn& in) { return TakeGroups(in, in); }
 [[gnu::noinline]] inline std::uint32_t TakeGroupsOfMany(NetIn& in) {
     std::uint32_t result = 0;
     unsigned shift = 0;
@@ -226,7 +233,7 @@ private:
 };
 
 // leafFits: a typed value is allowed at the depth of in.
-void TakeTypedAgain(NetIn& in, NetValue& value, bool leafFits);
+void TakeTypedAgain(NetIn& in, NetIn& calls, NetValue& value, bool leafFits);
 
 // Throws before allocating when count elements of at least minSize bytes
 // each cannot fit in what is left.
@@ -242,8 +249,8 @@ struct NetStringBytes {
     bool null = true;
 };
 [[noreturn, gnu::cold, gnu::noinline]] void StringTooLong(std::uint32_t count);
-[[gnu::always_inline]] inline NetStringBytes TakeStringBytes(NetIn& in, std::uint32_t maxCount) {
-    const std::uint32_t count = TakeGroups(in);
+[[gnu::always_inline]] inline NetStringBytes TakeStringBytes(NetIn& in, NetIn& calls, std::uint32_t maxCount) {
+    const std::uint32_t count = TakeGroups(in, calls);
     if (count == 0) return {};
     if (count > maxCount) [[unlikely]]
         StringTooLong(count);
@@ -251,6 +258,9 @@ struct NetStringBytes {
     const NetStringBytes b{in.p, n, false};
     in.p += n;
     return b;
+}
+[[gnu::always_inline]] inline NetStringBytes TakeStringBytes(NetIn& in, std::uint32_t maxCount) {
+    return TakeStringBytes(in, in, maxCount);
 }
 
 // True when all n bytes are ASCII, eight at a time.
@@ -540,7 +550,8 @@ inline detail::NetDepthGuard::NetDepthGuard(NetIn& in) : m_in(in) {
 // value holds and that is a flag, an int or a string this value alone
 // holds (most payload values, read again); else as TakeTypedInto. Such
 // values nest nothing, so only the depth they are at is checked.
-[[gnu::always_inline]] inline void detail::TakeTypedAgain(NetIn& in, NetValue& value, bool leafFits) {
+[[gnu::always_inline]] inline void detail::TakeTypedAgain(NetIn& in, NetIn& calls, NetValue& value,
+                                                           bool leafFits) {
     const DynamicTypeInfo* had = value.Info();
     if (had && leafFits && in.Left() >= 5) {
         std::uint32_t typeID;
@@ -554,12 +565,12 @@ inline detail::NetDepthGuard::NetDepthGuard(NetIn& in) : m_in(in) {
                     return;
                 case NetCommonKind::Int32:
                     in.p += 4;
-                    value.OverwriteInline(Unzigzag(TakeGroups(in)));
+                    value.OverwriteInline(Unzigzag(TakeGroups(in, calls)));
                     return;
                 case NetCommonKind::String:
                     if (std::string* text = value.SoleBox<std::string>()) {
                         in.p += 4;
-                        const NetStringBytes b = TakeStringBytes(in, NetSerializers::kMaxStringCount);
+                        const NetStringBytes b = TakeStringBytes(in, calls, NetSerializers::kMaxStringCount);
                         if (b.null)
                             value = NetValue();
                         else
@@ -572,7 +583,9 @@ inline detail::NetDepthGuard::NetDepthGuard(NetIn& in) : m_in(in) {
             }
         }
     }
-    NetSerializers::TakeTypedInto(in, value);
+    calls.p = in.p;
+    NetSerializers::TakeTypedInto(calls, value);
+    in.p = calls.p;
 }
 
 // ---- Scalars --------------------------------------------------------------
@@ -839,6 +852,27 @@ struct NetBody<NetSortedMap<K, V>> {
         detail::CheckFits(in, count, NetBody<K>::kMinSize + NetBody<V>::kMinSize);
         typename NetSortedMap<K, V>::Filler fill(out, count);
         const bool leafFits = in.depth < NetSerializers::kMaxTypedValueDepth;  // the same for every entry
+        if constexpr (std::is_same_v<K, std::string> && std::is_same_v<V, NetValue>) {
+            // The cursor in a copy of its own while the entries are read: in
+            // itself is handed to calls, so it lives in memory, and the
+            // compiler takes each byte stored into a key or value for one
+            // that may be in it; reloaded after every such store, each step
+            // of the cursor waited for the one before to reach memory. Calls
+            // get in, brought up to the copy, and the copy goes on from where
+            // they leave it. (After a throw the position is undefined.)
+            detail::NetIn cur = in;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                auto& entry = fill.Next();
+                const detail::NetStringBytes b = detail::TakeStringBytes(cur, in, NetSerializers::kMaxStringCount);
+                if (b.null) [[unlikely]]
+                    throw NetSerializeError("Dictionary has a null key");
+                if (detail::AssignText(entry.first, b)) fill.KeyChanged();
+                detail::TakeTypedAgain(cur, in, entry.second, leafFits);
+            }
+            in.p = cur.p;
+            if (!fill.Finish()) throw NetSerializeError("Dictionary has a repeated key");
+            return;
+        }
         // Each entry written over one out held before, where there is one:
         // the same keys and values again cost no allocation.
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -856,7 +890,7 @@ struct NetBody<NetSortedMap<K, V>> {
                 }
             }
             if constexpr (std::is_same_v<V, NetValue>)
-                detail::TakeTypedAgain(in, entry.second, leafFits);
+                detail::TakeTypedAgain(in, in, entry.second, leafFits);
             else if constexpr (requires(detail::NetIn& i, V& v) { NetBody<V>::TakeInto(i, v); })
                 NetBody<V>::TakeInto(in, entry.second);
             else
@@ -888,18 +922,32 @@ struct NetBody<T> {
         TakeInto(in, v);
         return v;
     }
-    // Into a default record, each field read in its place.
+    // Into a default record, each field read in its place. The string
+    // fields through a copy of the cursor, as a dictionary's entries are
+    // read (there: why); every other field gets in, brought up to the copy.
     static void TakeInto(detail::NetIn& in, T& v) {
-        std::apply([&](const auto&... f) { (TakeField(in, v.*(f.member)), ...); }, T::NetFields());
+        detail::NetIn cur = in;
+        std::apply([&](const auto&... f) { (TakeFieldAt(cur, in, v.*(f.member)), ...); }, T::NetFields());
+        in.p = cur.p;
     }
 
 private:
     template <class F>
     using MemberOf = typename std::remove_cvref_t<F>::member_type;
     template <class M>
+    [[gnu::always_inline]] static void TakeFieldAt(detail::NetIn& cur, detail::NetIn& in, M& field) {
+        if constexpr (std::is_same_v<M, NetString>) {
+            TakeString(cur, in, field);
+        } else {
+            in.p = cur.p;
+            TakeField(in, field);
+            cur.p = in.p;
+        }
+    }
+    template <class M>
     static void TakeField(detail::NetIn& in, M& field) {
         if constexpr (std::is_same_v<M, NetString>) {
-            TakeString(in, field);
+            TakeString(in, in, field);
         } else if constexpr (NetRecordType<M>) {
             NetBody<M>::TakeInto(in, field);
         } else if constexpr (requires(detail::NetIn& i, M& m) { NetBody<M>::TakeInto(i, m); }) {
@@ -908,9 +956,9 @@ private:
             field = NetBody<M>::Take(in);
         }
     }
-    [[gnu::always_inline]] static void TakeString(detail::NetIn& in, NetString& field) {
+    [[gnu::always_inline]] static void TakeString(detail::NetIn& in, detail::NetIn& calls, NetString& field) {
         {
-            const detail::NetStringBytes b = detail::TakeStringBytes(in, NetSerializers::kMaxStringCount);
+            const detail::NetStringBytes b = detail::TakeStringBytes(in, calls, NetSerializers::kMaxStringCount);
             if (b.null)
                 field.reset();
             else if (field)

@@ -45,7 +45,7 @@ class StreamGUID;
 class NetValue;
 namespace detail {
 struct NetIn;
-void TakeTypedAgain(NetIn& in, NetValue& value, bool leafFits);
+void TakeTypedAgain(NetIn& in, NetIn& calls, NetValue& value, bool leafFits);
 }  // namespace detail
 
 // A string field: null and empty are different values on the wire.
@@ -221,7 +221,7 @@ public:
 
 private:
     friend class NetSerializers;
-    friend void detail::TakeTypedAgain(detail::NetIn& in, NetValue& value, bool leafFits);
+    friend void detail::TakeTypedAgain(detail::NetIn& in, detail::NetIn& calls, NetValue& value, bool leafFits);
     // The boxed U this value alone holds, for a reader to write over in
     // place (what As gave for it then shows the new value); null when the
     // value is not a boxed U or another value shares the box.
