@@ -9,13 +9,25 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "BenchRuntime.h"
+#include "foundation/DateTime.h"
 #include "foundation/GUIDS.h"
+#include "foundation/HandlerKey.h"
+#include "net/relayserver/RelayServer.h"
+#include "net/transport/MemoryStream.h"
+#include "net/transport/NetSerialize.h"
+#include "net/transport/RelayNode.h"
+#include "net/transport/SessionMessages.h"
 #include "net/transport/ClientGUID.h"
 #include "net/transport/RelayPackets.h"
 #include "net/transport/SessionGUID.h"
@@ -24,6 +36,8 @@
 #include "recording/GUIDRemappingFileStream.h"
 #include "recording/RelayRecord.h"
 #include "recording/ReplayFile.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
 
 using namespace Zorvik;
 
@@ -226,5 +240,150 @@ void AddPacketDataFourMemberFrame(benchmark::State& state) {
     recorder.m_currentRecording.reset();
 }
 BENCHMARK(AddPacketDataFourMemberFrame)->Unit(benchmark::kMillisecond);
+
+
+// Playing one minute of a four-member recording back through the player,
+// the relay client's transport started at a relay on loopback as the app's
+// is: each recorded packet read, let through the player's filter, injected
+// and delivered by the relay client's frame dispatch to a receiver on its
+// stream. The traffic is the recorder's frame above (voice every 60 ms per
+// speaker, each avatar's pose every frame, the host's objects four times a
+// second). One iteration is the whole minute, 3600 frames of 1/60 s;
+// core_percent is the iteration's time over the minute. IdleMinute steps the
+// same frames with the transport running and no playback, for the ratio.
+struct PlaybackRig {
+    ZorvikBench::BenchRuntime rt;
+    std::unique_ptr<RelayServer> relay;
+    SessionGUID* session = nullptr;
+    std::vector<ClientGUID*> members;
+    std::vector<StreamGUID*> streams;
+    std::vector<std::uint8_t> file;
+    std::int64_t packets = 0;
+    std::int64_t delivered = 0;
+
+    explicit PlaybackRig(const std::string& name) : rt(name, true) {
+        std::filesystem::create_directories(rt.data);
+        RelayServerOptions o;
+        o.masterPort = 0;
+        o.relayPorts = {0};
+        relay = std::make_unique<RelayServer>(o);
+        relay->Start();
+        RelayNode::Initialise();
+        RelayNode::EnableRelayTraffic();
+        RelayNode::SetMasterRelay("127.0.0.1:" + std::to_string(relay->MasterPort()), false);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (RelayNode::ipMode() == RelayNode::IPMode::Unknown) {
+            if (std::chrono::steady_clock::now() > until) throw std::runtime_error("the relay client never started");
+            Frame();
+        }
+        Engine::Object::DontDestroyOnLoad(Engine::GameObject::Create("RelayRecord")->AddComponent<RelayRecord>()->gameObject());
+        session = GUIDS<SessionGUID>::Get(0x5E55000000000011ull, 0x5E55000000000012ull);
+        for (std::uint64_t i = 0; i < 4; ++i) members.push_back(GUIDS<ClientGUID>::Get(0xC100000000000A00ull + i, 0xC100000000000B00ull + i));
+        Write((rt.data / "minute.srs").string());
+        std::ifstream in(rt.data / "minute.srs", std::ios::binary);
+        file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const RelayNode::StreamReceiverCallback count(HandlerKey(this, 1), [this](MemoryStream&) { ++delivered; });
+        for (StreamGUID* s : streams) RelayNode::BeginSubscribe(s, count);
+    }
+    ~PlaybackRig() {
+        RelayNode::Shutdown();
+        relay->Stop();
+    }
+    void Frame() { rt.Loop().Tick(1.0 / 60.0); }
+
+    void Write(const std::string& path) {
+        struct Traffic {
+            StreamGUID* stream;
+            ClientGUID* sender;
+            std::size_t payload_bytes;
+            int every_frames_x10;
+        };
+        std::vector<Traffic> traffic;
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            traffic.push_back({StreamGUID::Get(session, "VoiceEnc_" + std::to_string(i), "2.3"), members[i], 120, 36});
+            traffic.push_back({StreamGUID::Get(session, "NetAutoObject_avatar" + std::to_string(i), "2.3"), members[i], 60, 10});
+        }
+        traffic.push_back({StreamGUID::Get(session, "NetObjectSync", "2.3"), members[0], 200, 150});
+        for (const Traffic& t : traffic) {
+            streams.push_back(t.stream);
+            RelayRecord::AddRecordableStream(t.stream->GetValues());
+        }
+        Wire::NetSession::Info info;
+        info.m_sessionID = session;
+        info.m_sessionMemberCommsStream = StreamGUID::Get(session, "Announce", "2.3");
+        info.m_sessionName = std::string("Lounge");
+        info.m_lastAnnounce = DateTime(638000000000000000);
+        info.m_isRecording = true;
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            Wire::NetSession::MemberInfo m;
+            m.m_accountID = "account-" + std::to_string(i);
+            m.m_clientID = members[i];
+            m.m_clientIndex = static_cast<std::int32_t>(i);
+            m.m_displayName = "Member " + std::to_string(i);
+            info.m_members.push_back(m);
+        }
+        MemoryStream block;
+        NetSerialize::Serialize(block, info);
+
+        RelayRecord::ReplayFile out;
+        out.guidRemapper = std::make_unique<GUIDRemapper>(GUID::GUIDRemaps{});
+        out.CreateFile(path);
+        const std::int64_t start = 638000000000000000;
+        out.FillHeader(session, *session, start);
+        out.m_accountIdList = {"account-0", "account-1", "account-2", "account-3"};
+        for (ClientGUID* m : members) out.clientKeys[m->GetValues()][1] = std::vector<std::uint8_t>(16, 3);
+        out.WriteStartBlock(block.ToArray());
+        const std::int64_t ticksPerFrame = DateTime::kTicksPerSecond / 60;
+        for (int frame_x10 = 0; frame_x10 < 36000; frame_x10 += 10)
+            for (std::size_t t = 0; t < traffic.size(); ++t)
+                if (frame_x10 % traffic[t].every_frames_x10 < 10) {
+                    const std::vector<std::uint8_t> payload(traffic[t].payload_bytes, static_cast<std::uint8_t>(t));
+                    out.WritePacket(start + (frame_x10 / 10 + 1) * ticksPerFrame,
+                                    RelayPackets::BuildData(payload, traffic[t].stream->GetValues().Bytes(),
+                                                            traffic[t].sender->GetValues().Bytes()));
+                    ++packets;
+                }
+        out.Close();
+    }
+};
+
+void PlayOneMinuteFourMembers(benchmark::State& state) {
+    PlaybackRig rig("bench-recording-play");
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::uint8_t> bytes = rig.file;
+        const std::int64_t before = rig.delivered;
+        state.ResumeTiming();
+        RelayRecord::PlayStream(std::move(bytes));
+        rig.Frame();
+        while (RelayRecord::IsPlayingRecording()) {
+            rig.Frame();
+            ++frames;
+        }
+        // What the last frame injected, dispatched.
+        rig.Frame();
+        state.PauseTiming();
+        if (rig.delivered - before != rig.packets) {
+            state.SkipWithError("not every recorded packet reached its receiver");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["packets"] = static_cast<double>(rig.packets);
+    state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    // Per cent of one core: the iteration's time over the recorded minute.
+    state.counters["core_percent"] = benchmark::Counter(60.0 / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(PlayOneMinuteFourMembers)->Unit(benchmark::kMillisecond);
+
+void IdleMinute(benchmark::State& state) {
+    PlaybackRig rig("bench-recording-idle");
+    for (auto _ : state)
+        for (int f = 0; f < 3600; ++f) rig.Frame();
+    // Per cent of one core: the iteration's time over the recorded minute.
+    state.counters["core_percent"] = benchmark::Counter(60.0 / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(IdleMinute)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,9 @@
 // While Cal plays back Ada's recording (Ada hosting, Ben in her session), a
 // bare socket registered at the relay as itself sends what only a host or a
 // client itself may send: an object list on the recorded session's list
-// stream, a presence record on Ada's presence stream. Cal refuses each as it
-// would without a playback; what the recording plays back (its host's lists)
+// stream, a presence record on Ada's presence stream, field updates on an
+// experience object's stream. Cal refuses each as it would without a
+// playback; what the recording plays back (its host's lists and values)
 // still applies.
 
 #include <gtest/gtest.h>
@@ -11,11 +12,16 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "experiences/Experience.h"
+#include "foundation/BaseComponent.h"
 #include "foundation/GUIDS.h"
+#include "net/objects/NetAutoObject.h"
+#include "net/objects/NetSyncTable.h"
 #include "net/objects/NetObjects.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/sessions/NetClient.h"
@@ -27,12 +33,28 @@
 #include "net/transport/ObjectRecords.h"
 #include "net/transport/SessionGUID.h"
 #include "net/transport/StreamGUID.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Transform.h"
 #include "recording/RelayRecord.h"
 #include "support/BareRelaySocket.h"
 #include "support/Recording.h"
 #include "support/SessionApp.h"
 #include "../fuzz/RecordingFileFuzzWorld.h"
+
+namespace ZorvikTest {
+// A lamp's dimmer, one synchronised field; every value it takes is kept.
+class Dimmer : public Zorvik::BaseComponent {
+public:
+    std::int32_t m_level = 0;
+    std::vector<std::int32_t> levelsSeen;
+    void OnLevel() { levelsSeen.push_back(m_level); }
+};
+}  // namespace ZorvikTest
+
+ZORVIK_NET_SYNC_FIELDS(ZorvikTest::Dimmer, "Dimmer",
+                       Zorvik::NetSync("m_level", &ZorvikTest::Dimmer::m_level).WithCallback("OnLevel"),
+                       Zorvik::NetSyncMethod("OnLevel", &ZorvikTest::Dimmer::OnLevel));
 
 namespace {
 
@@ -62,8 +84,8 @@ protected:
         return m.Do([] { return RelayRecord::IsPlayingRecording(); });
     }
     // Ada hosts with Ben in her session and records `seconds` of it; the
-    // file's path.
-    std::string Record(double seconds) {
+    // file's path. `before` runs once both are in her session.
+    std::string Record(double seconds, const std::function<void()>& before = {}) {
         EXPECT_TRUE(AllOnline());
         EnableSpectating(*a);
         EnableSpectating(*b);
@@ -75,6 +97,7 @@ protected:
                               NetObjects::ActiveSession()->info.m_sessionID == SessionApp::Session(*a);
                    });
         }));
+        if (before) before();
         a->Do([] {
             ZorvikTest::StartRecording();
             return 0;
@@ -199,6 +222,70 @@ TEST_F(PlaybackLiveChecksAppsTest, ALivePresenceRecordWhileARecordingPlaysMustCo
         });
     }));
     EXPECT_EQ(Logged(*c, dropped), 1);
+}
+
+// "Props/Lamp" with a dimmer under the app's current experience.
+ZorvikTest::Dimmer* AddLamp(SessionApp& m) {
+    return m.Do([] {
+        Engine::GameObject* root = Experience::Current()->gameObject();
+        Engine::GameObject* props = Engine::GameObject::Create("Props", root->transform());
+        Engine::GameObject* lamp = Engine::GameObject::Create("Lamp", props->transform());
+        auto* dimmer = lamp->AddComponent<ZorvikTest::Dimmer>();
+        lamp->AddComponent<NetAutoObject>();
+        return dimmer;
+    });
+}
+
+// Ada's lamp at level 7 is recorded; a forged 99 in the socket's name on
+// the lamp's stream of the recorded session must not dim Cal's.
+TEST_F(PlaybackLiveChecksAppsTest, ALiveFieldUpdateWhileARecordingPlaysMustComeFromTheHost) {
+    const std::string path = Record(8.0, [&] {
+        ASSERT_TRUE(Run([&] { return a->Do([&] { return !a->library->IsLoading() && Experience::Current(); }); }));
+        ZorvikTest::Dimmer* adas = AddLamp(*a);
+        a->Do([&] { return adas->m_level = 7; });
+    });
+    const GuidData recorded = RecordedSession(path);
+    ASSERT_TRUE(PlayUntilBothAvatars(path, recorded));
+    // Cal's lamp, once the recorded session's experience has loaded.
+    ASSERT_TRUE(Run([&] {
+        return c->Do([&] {
+            return !c->library->IsLoading() && !c->library->currentExperienceIsStub && Experience::Current();
+        });
+    }));
+    ZorvikTest::Dimmer* cals = AddLamp(*c);
+    const auto calsLamp = [&] { return c->Do([] { return Engine::Object::FindObjectOfType<ZorvikTest::Dimmer>(); }); };
+    ASSERT_TRUE(Run([&] { return calsLamp() == cals && c->Do([&] { return cals->m_level == 7; }); }))
+        << "the recorded level plays back";
+    ASSERT_TRUE(Playing(*c));
+    NetAutoObject* calsAuto = c->Do([&] { return cals->gameObject()->GetComponent<NetAutoObject>(); });
+    const std::string dropped = c->Do([&] { return "NetAutoObject " + calsAuto->m_uniqueObjID; }) +
+                                " dropped field updates not sent by the session's host";
+    EXPECT_EQ(Logged(*c, dropped), 0) << "no played-back update is refused";
+
+    ASSERT_NO_FATAL_FAILURE(RegisterSocket());
+    const auto payload = c->Do([&] {
+        NetAutoObject::FieldUpdates forged;
+        forged.nonNullFields.insert_or_assign(NetAutoObject::Key("/Dimmer.m_level"), NetValue(std::int32_t{99}));
+        return BareRelaySocket::Serialised(NetValue(forged));
+    });
+    const auto stream = c->Do([&] { return calsAuto->m_streamID->Bytes(); });
+    // Cal's subscription to the lamp's stream has reached the relay.
+    ASSERT_TRUE(Run([&] { return relay->SubscriberCount(stream) > 0; }));
+    ASSERT_TRUE(Playing(*c));
+    socket->Send(payload, stream, forger);
+    // The lamp goes with the recorded session's experience at the end.
+    const auto seen99 = [&] {
+        return calsLamp() == cals && c->Do([&] {
+                   return std::find(cals->levelsSeen.begin(), cals->levelsSeen.end(), 99) != cals->levelsSeen.end();
+               });
+    };
+    ASSERT_TRUE(Run([&] { return Logged(*c, dropped) > 0 || seen99(); }));
+    EXPECT_TRUE(Playing(*c)) << "it came while the recording played";
+    EXPECT_EQ(Logged(*c, dropped), 1);
+    ASSERT_EQ(calsLamp(), cals);
+    EXPECT_FALSE(seen99());
+    EXPECT_EQ(c->Do([&] { return cals->m_level; }), 7);
+    ASSERT_NO_FATAL_FAILURE(FinishPlayback());
 }
 
 }  // namespace
