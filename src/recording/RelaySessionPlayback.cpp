@@ -423,7 +423,15 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
 
         constexpr auto kHead_bytes = static_cast<std::int64_t>(RelayRecord::kPacketRecordHead_bytes);
         std::int64_t at = packetsAt;
+        // Play time is counted in whole milliseconds, but from the summed frame
+        // times: rounding each frame on its own would run a 60 Hz playback 2 %
+        // fast (16.67 ms counted as 17), and every minute a second ahead.
         double elapsed = 0;
+        double frames_s = 0;
+        const auto advance = [&] {
+            frames_s += Engine::Time::deltaTime();
+            elapsed = std::round(frames_s * 1000.0) / 1000.0;
+        };
         for (std::int32_t index = 0; !abortPlayback && index < header.m_totalPackets; ++index) {
             while (!abortPlayback && (paused() || Stub())) co_await Engine::NextFrame();
             if (abortPlayback) break;
@@ -449,7 +457,7 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
             const double offset =
                 static_cast<double>(ticks - startTicks) / static_cast<double>(DateTime::kTicksPerSecond);
             while (!abortPlayback && offset > elapsed) {
-                elapsed += std::round(Engine::Time::deltaTime() * 1000.0) / 1000.0;
+                advance();
                 co_await Engine::NextFrame();
                 RetryHeld(elapsed, false);
             }
@@ -465,7 +473,7 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
         }
         // The last packets' streams get their last chance.
         while (!abortPlayback && !m_held.empty()) {
-            elapsed += std::round(Engine::Time::deltaTime() * 1000.0) / 1000.0;
+            advance();
             co_await Engine::NextFrame();
             RetryHeld(elapsed, false);
         }

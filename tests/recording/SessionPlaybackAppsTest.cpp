@@ -27,6 +27,7 @@
 #include "net/sessions/NetSessions.h"
 #include "net/transport/ByteCursor.h"
 #include "net/transport/ClientGUID.h"
+#include "foundation/DateTime.h"
 #include "net/transport/MyClientID.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/NetValue.h"
@@ -486,6 +487,44 @@ TEST_F(SessionPlaybackAppsTest, PauseHoldsThePacketsAndEveryStopLeavesTheAppRunn
         EXPECT_FALSE(SystemMenu::IsBusyBecause(SystemMenu::BusyReason::PlayingRecording));
         return 0;
     });
+}
+
+// Packets come at their recorded offsets over a long playback: a packet a
+// minute after the first is injected a minute of play after it, within a
+// frame, not early by the frames' rounding piled up.
+TEST_F(SessionPlaybackAppsTest, APacketAMinuteInComesAMinuteAfterTheFirstWithinAFrame) {
+    SessionApp& v = AddApp("Vic");
+    ASSERT_TRUE(AllOnline());
+    const std::filesystem::path path =
+        std::filesystem::path(v.Do([] { return Engine::Application::persistentDataPath(); })) / "minute.srs";
+    constexpr std::int64_t kTenSeconds = 10 * DateTime::kTicksPerSecond;
+    constexpr int kPackets = 7;  // at 10 s, 20 s, ... 70 s
+    v.Do([&] {
+        ZorvikTest::PlaceRecorder();
+        const Crafted c = MakeCrafted();
+        std::vector<Bytes> packets;
+        for (int i = 0; i < kPackets; ++i) packets.push_back(Data(*c.announce, *c.x, static_cast<std::uint8_t>(i)));
+        WriteCrafted(path, c, packets, {{c.x->GetValues(), 7}}, RelayRecord::HeaderCurrentVersion, kTenSeconds);
+        auto data = RecordingFileFuzz::ReadFile(path);
+        RelayRecord::PlayFromStream("file-1", std::move(data), {}, {}, {}, {});
+        return 0;
+    });
+    // The play time at which the count of injected packets went up.
+    std::vector<double> injectedAt;
+    ASSERT_TRUE(Run(
+        [&] {
+            return v.Do([&] {
+                const RelaySessionPlayback* p = RelayRecord::Playback();
+                if (p && p->packetsPlayed() > static_cast<int>(injectedAt.size()))
+                    injectedAt.push_back(Engine::Time::time());
+                return !p;
+            });
+        },
+        static_cast<int>(90 / ZorvikTest::RuntimeHarness::kFrame)));
+    ASSERT_EQ(injectedAt.size(), static_cast<std::size_t>(kPackets));
+    for (int i = 1; i < kPackets; ++i)
+        EXPECT_NEAR(injectedAt[i] - injectedAt[0], 10.0 * i, ZorvikTest::RuntimeHarness::kFrame * 1.01)
+            << "packet " << i;
 }
 
 // In AR the end leaves the recorded session before the registry forgets it
