@@ -298,10 +298,10 @@ TEST(OptionsScreen, BadgesShowTheCountUpTo99AndBodyRandomisingTakesTheFaceByBody
 
 // --- In the editor ---
 
-// Seventeen options (the twelve shipped and five fixtures): three at show, then one a frame; the centred option becomes
+// Nineteen options (the fourteen shipped and five fixtures): three at show, then one a frame; the centred option becomes
 // active once the column rests, a swipe half a slot off centre snaps back
 // (halves go to the even slot) and one and a half slots off goes to slot 2.
-TEST_F(EditArea, SeventeenOptionsSpawnThreeThenOneAFrameAndASwipeSnapsToTheEvenSlot) {
+TEST_F(EditArea, NineteenOptionsSpawnThreeThenOneAFrameAndASwipeSnapsToTheEvenSlot) {
     SessionApp& a = AddUser();
     ASSERT_TRUE(AllOnline());
     ASSERT_NO_FATAL_FAILURE(ToOptions(a, [] {
@@ -310,14 +310,14 @@ TEST_F(EditArea, SeventeenOptionsSpawnThreeThenOneAFrameAndASwipeSnapsToTheEvenS
     const std::vector<int> spawned = ToBody(a);
     ASSERT_FALSE(spawned.empty());
     EXPECT_EQ(spawned.front(), 3) << "three at show";
-    for (std::size_t i = 1; i < spawned.size() && spawned[i - 1] < 17; ++i)
+    for (std::size_t i = 1; i < spawned.size() && spawned[i - 1] < 19; ++i)
         EXPECT_EQ(spawned[i], spawned[i - 1] + 1) << "one a frame";
     a.Do([] {
         AvatarCustomizationEditScreen* body = Body();
-        EXPECT_EQ(body->m_all_edit_sliders.size(), 17u);
+        EXPECT_EQ(body->m_all_edit_sliders.size(), 19u);
         EXPECT_EQ(body->m_active_slider_index, 0);
         EXPECT_TRUE(dynamic_cast<AvatarCustomizationSliderBodyType*>(body->m_active_slider.get())) << "body type first";
-        EXPECT_FLOAT_EQ(body->m_max_scroll, body->m_offset_to_center + 16 * body->m_slider_height);
+        EXPECT_FLOAT_EQ(body->m_max_scroll, body->m_offset_to_center + 18 * body->m_slider_height);
         // Option 1 sits one slot away, option 2 two slots away (hidden).
         AvatarCustomizationSlider* second = body->m_all_edit_sliders[1].get();
         EXPECT_NEAR(second->m_option_bubble->scale, 0.5f, 1e-4);
