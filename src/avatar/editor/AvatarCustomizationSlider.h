@@ -78,6 +78,8 @@ public:
     };
     static constexpr const char* k_option_prefix = "Option: ";
     static constexpr std::uint32_t kRejigAll = 0x7ffff;
+    // The draws a random choice makes before it stops redrawing "NRAND" items.
+    static constexpr int kMaxRandomDraws = 16;
     using ColorAction = std::function<void(ColorCode&)>;
     using BubbleAction = std::function<void(BubbleNode2*)>;
 
@@ -208,7 +210,6 @@ protected:
     // draw for ever, so after kMaxRandomDraws draws the first item without
     // the flag is taken, else the empty item (name "NONE", id "NULL"). None
     // for an empty list (logged once, as drawRandomIndex).
-    static constexpr int kMaxRandomDraws = 16;
     // The catalogue's items of `type` in m_items, taken once. Random choice
     // calls it too: a screen never shown has sliders that have not woken.
     const std::vector<std::shared_ptr<AvatarPackageItem>>& ensureItems(AvatarCustomizationDatabase::ItemType type);

@@ -18,10 +18,16 @@ void AvatarCustomizationSliderFacialHair::RegisterFields(Engine::ComponentFields
     f.Add("m_stubble_icon_off", &AvatarCustomizationSliderFacialHair::m_stubble_icon_off);
 }
 
+const std::vector<std::shared_ptr<AvatarPackageItem>>& AvatarCustomizationSliderFacialHair::items() {
+    ensureItems(AvatarCustomizationDatabase::ItemType::FacialHair);
+    if (m_items.empty() || !isEmptyItem(m_items[0].get())) m_items.insert(m_items.begin(), std::make_shared<AvatarPackageItem>());
+    return m_items;
+}
+
 void AvatarCustomizationSliderFacialHair::Wake() {
     AvatarCustomizationSlider::Wake();
     m_slider_name = LocalString::Get(LocalizedStrings::AvatarCust_2_0_Opt_FacialHair).value_or(std::string());
-    ensureItems(AvatarCustomizationDatabase::ItemType::FacialHair);
+    items();
     Engine::Ref<AvatarCustomizationSliderFacialHair> self(this);
     m_color_actions[0] = [self](ColorCode& c) {
         if (self) self->setColor(c);
@@ -109,7 +115,7 @@ void AvatarCustomizationSliderFacialHair::randomizeAvatar(ChangeClothes& target,
     FacialHair& beard = target.m_facial_hair;
     ColorCode hair = partColors(target.m_hair).m_main.clone();
     if (halfTheTime()) {
-        if (std::shared_ptr<AvatarPackageItem> item = drawRandomItem(ensureItems(AvatarCustomizationDatabase::ItemType::FacialHair), "the facial hair", false)) {
+        if (std::shared_ptr<AvatarPackageItem> item = drawRandomItem(items(), "the facial hair", false)) {
             beard.m_item = item;
             if (!isEmptyItem(item.get())) markAsSeen(*item);
         }

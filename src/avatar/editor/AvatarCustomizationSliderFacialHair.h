@@ -2,7 +2,9 @@
 // The facial hair slider: the beard or moustache item on its arrows, its
 // colour on colour bubble 1 (always offered) and the stubble on the red
 // optional bubble, whose icon shows what a press does. The list's first
-// item stands for no facial hair.
+// item stands for no facial hair: the empty item, put first when the
+// catalogue's list has no item for none, so that opening on a shaven face
+// and discarding leaves it shaven.
 
 #include "avatar/editor/AvatarCustomizationSlider.h"
 
@@ -39,6 +41,10 @@ protected:
     void Wake() override;
 
 private:
+    // The catalogue's facial hair led by the empty item (no facial hair):
+    // the catalogue has no item of its own for none, and the definition
+    // writes none as "NULL".
+    const std::vector<std::shared_ptr<AvatarPackageItem>>& items();
     void setColor(ColorCode& code);
 };
 
