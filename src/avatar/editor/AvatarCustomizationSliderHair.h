@@ -30,6 +30,9 @@ public:
     void onRevertChanges() override;
     void revertSliderOnly(Type type) override;
     void setItemIndex(std::int32_t index) override;
+    // Colour 1 is always offered: hair has no pattern, so the pattern's
+    // colour flags would otherwise leave it without a colour tool.
+    ColorMask getCustomColorMask() override { return Color1; }
     void randomizeAvatar(ChangeClothes& target, const std::string& item, const std::string& colors) override;
 
     static void RegisterFields(Engine::ComponentFields<AvatarCustomizationSliderHair>& f);

@@ -47,6 +47,8 @@
 #include "avatar/editor/AvatarCustomizationSliderFootwear.h"
 #include "avatar/editor/ColorWheelColorSet.h"
 #include "foundation/EventHandlers.h"
+#include "xr/input/DragToLook.h"
+#include "foundation/DetectedDevice.h"
 #include "support/XRScript.h"
 #include "xr/reality/ViewModeChanged.h"
 #include "xr/reality/ZorvikDynamicReality.h"
@@ -61,6 +63,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/input/InputDevice.h"
 #include "platform/ui/RichTextLabel.h"
@@ -70,6 +73,7 @@
 #include "support/SessionApp.h"
 #include "support/StockLook.h"
 #include "ui/bubbles/BubbleNode2.h"
+#include "ui/bubbles/MenuHelp.h"
 #include "ui/input/InputHandler.h"
 #include "ui/input/Reticule.h"
 #include "ui/panes/DialogBox.h"
@@ -1704,6 +1708,129 @@ TEST_F(EditParts, RandomOutfitsFollowTheSeedGreyHairComesWithAgeAndABarredListEn
             EXPECT_EQ(clothes->m_undertop.m_item, tops.back()) << "the one item left without the flag";
         }
         for (std::size_t i = 0; i + 1 < tops.size(); ++i) tops[i]->m_mesh_list.at(0).m_flagset.m_flags.pop_back();
+        return 0;
+    });
+}
+
+
+// The help tips, read back from the tooltip: the column's lines, an expanded
+// option's own lines in order with the exact sprite-line markup, the same
+// lines whatever the slider's display text says (as in another language),
+// the layer dimmed until OK, and help between slots closing at once.
+TEST_F(EditParts, HelpTipsFollowTheSituationByKindAndOkRestoresTheLayer) {
+    SessionApp& a = AddUser();
+    ASSERT_TRUE(AllOnline());
+    ASSERT_NO_FATAL_FAILURE(ToOptions(a));
+    ToBody(a);
+    using L = LocalizedStrings;
+    // This app is a Cardboard without drag-to-look: recentre and the control method come after rotate.
+    a.Do([] {
+        EXPECT_TRUE(DetectedDevice::isCardboard);
+        EXPECT_FALSE(DragToLook::Active());
+        return 0;
+    });
+    const std::string common = Text(L::AvatarCust_2_0_TT_Rotate) + Text(L::AvatarCust_2_0_TT_Recenter) +
+                               Text(L::AvatarCust_2_0_TT_Control_Method) + Text(L::AvatarCust_2_0_TT_OK_INDENT) +
+                               Text(L::AvatarCust_2_0_TT_Back_INDENT);
+    auto line = [](int sprite, L id, bool new_line) {
+        return std::string(new_line ? "\n" : "") + "<align=left><size=35><sprite=" + std::to_string(sprite) + "><size=15>" + Text(id) +
+               "</align>\n";
+    };
+    int closes = 0;
+    // Opens the help through the help bubble's own action; the tooltip's text.
+    auto openHelp = [&] {
+        std::string text;
+        a.Do([&] {
+            MenuHelp* help = Body()->m_help_instance.get();
+            EXPECT_TRUE(help && help->m_on_open_action);
+            if (!help) return 0;
+            if (!closes) {
+                auto was = help->m_on_close_action;
+                help->m_on_close_action = [&closes, was] {
+                    ++closes;
+                    if (was) was();
+                };
+            }
+            Body()->mTooltip.reset();
+            help->open();
+            DialogBox* box = Body()->mTooltip.get();
+            text = box && box->m_text ? box->m_text->text : std::string("(no tooltip)");
+            if (box && box->m_text) EXPECT_EQ(box->m_text->fontSize, 15);
+            return 0;
+        });
+        return text;
+    };
+    auto pressOk = [&] {
+        a.Do([] {
+            if (DialogBox* box = Body()->mTooltip.get()) box->ButtonPressed(DialogButtons::OK);
+            return 0;
+        });
+        Frames(2);
+    };
+    closes = 0;
+    // The column.
+    EXPECT_EQ(openHelp(), Text(L::AvatarCust_2_0_TT_Option_Arrows) + common);
+    a.Do([] {
+        EXPECT_NEAR(Menu()->m_on_avatar_canvas_group->alpha, 0.33f, 1e-4);
+        EXPECT_FALSE(Menu()->m_on_avatar_canvas_group->blocksRaycasts);
+        EXPECT_FALSE(Body()->m_can_swipe_options);
+        return 0;
+    });
+    pressOk();
+    a.Do([&] {
+        EXPECT_FLOAT_EQ(Menu()->m_on_avatar_canvas_group->alpha, 1.0f);
+        EXPECT_TRUE(Menu()->m_on_avatar_canvas_group->blocksRaycasts);
+        EXPECT_TRUE(Body()->m_can_swipe_options);
+        EXPECT_EQ(closes, 1) << "OK closes the help bubble";
+        return 0;
+    });
+
+    // Expanded hair and facial hair: their own lines, in order, under any display text.
+    struct Case {
+        Kind kind;
+        std::function<std::string(AvatarCustomizationSlider&)> lines;
+    };
+    const Case cases[] = {
+        {Kind::Hair, [&](AvatarCustomizationSlider& s) { return line(s.m_style_icon_UIIndex, L::AvatarCust_2_0_TT_Style_Hair, false) + Text(L::AvatarCust_2_0_TT_Color_Hair); }},
+        {Kind::FacialHair, [&](AvatarCustomizationSlider& s) {
+             const bool stubble = Menu()->m_editable_avatar->m_facial_hair.m_show_stubble;
+             return line(s.m_style_icon_UIIndex, L::AvatarCust_2_0_TT_Style_FacialHair, false) + Text(L::AvatarCust_2_0_TT_Color_FacialHair) +
+                    line(stubble ? s.m_optional_iconIndex : s.m_optional_iconIndex - 1, L::AvatarCust_2_0_TT_FacialHair_Stubble, true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("slider kind " + std::to_string(static_cast<int>(c.kind)));
+        AvatarCustomizationSlider* slider = OfKind("BodyEditScreen", c.kind);
+        ASSERT_TRUE(slider);
+        ASSERT_NO_FATAL_FAILURE(Centre(a, IndexOf(slider)));
+        ASSERT_NO_FATAL_FAILURE(Expand(a));
+        std::string expected;
+        a.Do([&] {
+            EXPECT_TRUE(Body()->m_inside_slider);
+            std::int32_t mask = 0;
+            EXPECT_GE(slider->getExpandRequirements(mask), 2);
+            expected = c.lines(*slider) + common;
+            return 0;
+        });
+        EXPECT_EQ(openHelp(), expected);
+        pressOk();
+        const std::string name = slider->m_slider_name;
+        slider->m_slider_name = "Anderer Name";
+        EXPECT_EQ(openHelp(), expected) << "the same lines under another display text";
+        pressOk();
+        slider->m_slider_name = name;
+        ASSERT_NO_FATAL_FAILURE(Collapse(a));
+    }
+
+    // Help between slots closes at once and shows nothing.
+    a.Do([&] {
+        Body()->m_active_slider.reset();
+        const int before = closes;
+        Body()->mTooltip.reset();
+        Body()->m_help_instance->open();
+        EXPECT_FALSE(Body()->mTooltip) << "no tooltip";
+        EXPECT_EQ(closes, before + 1);
+        EXPECT_FLOAT_EQ(Menu()->m_on_avatar_canvas_group->alpha, 1.0f);
         return 0;
     });
 }
