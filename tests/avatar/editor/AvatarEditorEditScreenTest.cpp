@@ -1755,7 +1755,9 @@ TEST_F(EditParts, HelpTipsFollowTheSituationByKindAndOkRestoresTheLayer) {
             help->open();
             DialogBox* box = Body()->mTooltip.get();
             text = box && box->m_text ? box->m_text->text : std::string("(no tooltip)");
-            if (box && box->m_text) EXPECT_EQ(box->m_text->fontSize, 15);
+            if (box && box->m_text) {
+                EXPECT_EQ(box->m_text->fontSize, 15);
+            }
             return 0;
         });
         return text;
