@@ -36,6 +36,12 @@ SPRITES = {
     "LashesOn": [0.2, 0.2, 0.25, 1],
     "LashesOff": [0.75, 0.75, 0.8, 1],
     "EyebrowShape": [0.45, 0.3, 0.2, 1],
+    "StubbleOn": [0.3, 0.25, 0.2, 1],
+    "StubbleOff": [0.8, 0.75, 0.7, 1],
+    "HatAddition": [0.5, 0.6, 0.3, 1],
+    "LensChange": [0.6, 0.8, 0.95, 1],
+    "ShadesChange": [0.15, 0.15, 0.2, 1],
+    "NoGlasses": [0.95, 0.95, 0.95, 1],
 }
 
 

@@ -7,6 +7,7 @@
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "avatar/editor/AvatarCustomizationScreen.h"
 #include "avatar/editor/AvatarCustomizationEditScreen.h"
+#include "avatar/editor/AvatarCustomizationSliderHair.h"
 #include "avatar/editor/AvatarCustomizationSliderLips.h"
 #include "avatar/editor/AvatarCustomizationEntryScreen.h"
 #include "avatar/editor/AvatarCustomizationScreenOptions.h"
@@ -48,6 +49,7 @@ constexpr const char* kPicture = "Ada took her profile picture";
 constexpr const char* kNewLook = "Ben sees Ada's new avatar";
 constexpr const char* kNewBody = "Ben sees Ada's new body";
 constexpr const char* kNewLips = "Ben sees Ada's new lip colour";
+constexpr const char* kNewOutfit = "Ben sees Ada's new outfit";
 
 Zorvik::AvatarCustomizationMenu2* Editor() {
     return Zorvik::AvatarCustomizationMenu2::exists() ? Zorvik::AvatarCustomizationMenu2::instance() : nullptr;
@@ -102,6 +104,7 @@ void DemoEditor::AddMilestones(Milestones& milestones) {
     milestones.Add(kNewLook);
     milestones.Add(kNewBody);
     milestones.Add(kNewLips);
+    milestones.Add(kNewOutfit);
 }
 
 void DemoEditor::Prepare(DemoUser& editor) {
@@ -189,6 +192,7 @@ bool DemoEditor::Step(double left_s) {
         ObserveNewLook();
         ObserveNewBody();
         ObserveNewLips();
+        ObserveNewOutfit();
         return true;
     }
     auto scope = m_editor.runtime().Enter();
@@ -367,10 +371,58 @@ bool DemoEditor::SecondVisit(double now_s) {
             // Back at the option: save keeps the colour.
             if (body && !body->m_open_wheel && body->m_slider_state == AvatarCustomizationEditScreen::SliderState::Expanded &&
                 still && Tap(body->m_save_bubble.get()))
+                m_phase = Phase::HairScroll;
+            return true;
+        case Phase::HairScroll:
+            // The scroll bubble's steps back up to the hair.
+            if (settled && still && body->m_active_slider && !body->m_open_wheel) {
+                if (dynamic_cast<Zorvik::AvatarCustomizationSliderHair*>(body->m_active_slider.get()))
+                    m_phase = Phase::HairOpen;
+                else if (body->m_target_option_height == body->m_current_scroll)
+                    body->onScrollUp(nullptr);
+            }
+            return true;
+        case Phase::HairOpen:
+            if (settled && still && Tap(body->m_active_slider->m_option_bubble.get())) m_phase = Phase::HairColor;
+            return true;
+        case Phase::HairColor:
+            if (body && body->m_slider_state == AvatarCustomizationEditScreen::SliderState::Expanded && still &&
+                Tap(Named("COLOR")))
+                m_phase = Phase::HairPick;
+            return true;
+        case Phase::HairPick: {
+            Zorvik::ColorWheel* wheel = body ? body->m_open_wheel.get() : nullptr;
+            if (!wheel || !still || wheel->m_confirm_node.get() != body->m_save_bubble.get()) return true;
+            auto& colors = editor->m_editable_avatar->m_hair.m_colors;
+            if (colors.empty()) return false;
+            Zorvik::ColorCode& hair = colors[0].m_main;
+            const int segments = static_cast<int>(wheel->m_base_segments.size());
+            const int pick = (hair.getBaseCode() + 2) % std::max(segments, 1);
+            if (pick >= segments || !Tap(wheel->m_base_segments[pick].get())) return true;
+            m_hair_code = hair.ToString();
+            std::printf("  Ada picked hair colour %d on the wheel\n", hair.getBaseCode());
+            if (Tap(body->m_save_bubble.get())) m_phase = Phase::HairSave;  // the wheel's confirm
+            return true;
+        }
+        case Phase::HairSave:
+            if (body && !body->m_open_wheel && body->m_slider_state == AvatarCustomizationEditScreen::SliderState::Expanded &&
+                still && Tap(body->m_save_bubble.get()))
                 m_phase = Phase::BodySave;
             return true;
         case Phase::BodySave:
-            if (settled && !body->m_open_wheel && still && Tap(body->m_save_bubble.get())) m_phase = Phase::OptionsSave;
+            if (settled && !body->m_open_wheel && still && Tap(body->m_save_bubble.get())) m_phase = Phase::OutfitRandom;
+            return true;
+        case Phase::OutfitRandom:
+            if (ScreenName() == "EditOptionsScreen" && options && still && Tap(options->m_randomize_outfit_bubble.get()))
+                m_phase = Phase::OutfitWarn;
+            return true;
+        case Phase::OutfitWarn:
+            // Her look has changed since the screen first showed: randomising asks first.
+            if (Zorvik::DialogBox* warn = DialogWithText(Text(Zorvik::LocalizedStrings::AvatarCust_2_0_Msg_Rand_Warn_Outfit))) {
+                if (Tap(warn->ButtonBubble(Zorvik::DialogButtons::yes))) std::printf("  Ada randomised her outfit\n");
+            } else if (options && options->m_random_warned) {
+                m_phase = Phase::OptionsSave;
+            }
             return true;
         case Phase::OptionsSave:
             if (ScreenName() == "EditOptionsScreen" && options && still && Tap(options->m_save_bubble.get()))
@@ -388,7 +440,10 @@ bool DemoEditor::SecondVisit(double now_s) {
             if (Tap(Named("OK"))) m_phase = Phase::LeavingAgain;
             return true;
         case Phase::LeavingAgain:
-            if (!editor && !Zorvik::SystemMenu::IsBusyBecause(Zorvik::SystemMenu::BusyReason::EditAvatar)) m_phase = Phase::Done;
+            if (!editor && !Zorvik::SystemMenu::IsBusyBecause(Zorvik::SystemMenu::BusyReason::EditAvatar)) {
+                m_saved_again = true;
+                m_phase = Phase::Done;
+            }
             return true;
         default: return false;
     }
@@ -405,6 +460,25 @@ void DemoEditor::ObserveNewLips() {
             m_milestones.Reach(kNewLips, m_watcher.runtime().clock_s(),
                                "Ben's copy of Ada's definition holds the lip colour she picked (base " +
                                    std::to_string(clothes->m_lips.m_color.getBaseCode()) + ")");
+    }
+}
+
+void DemoEditor::ObserveNewOutfit() {
+    if (m_milestones.Reached(kNewOutfit) || !m_saved_again || m_hair_code.empty()) return;
+    std::string spec;
+    {
+        auto scope = m_editor.runtime().Enter();
+        if (Zorvik::Profile::exists()) spec = Zorvik::Profile::instance()->avatar2Spec();
+    }
+    if (spec.empty()) return;
+    auto scope = m_watcher.runtime().Enter();
+    Zorvik::NetBehaviourAvatar* own = Zorvik::NetBehaviourAvatar::localInstance();
+    for (auto* avatar : Engine::Object::FindObjectsOfType<Zorvik::NetBehaviourAvatar>()) {
+        if (avatar == own) continue;
+        auto* clothes = avatar->gameObject()->GetComponentInChildren<Zorvik::ChangeClothes>(true);
+        if (clothes && clothes->getDefinition() == spec)
+            m_milestones.Reach(kNewOutfit, m_watcher.runtime().clock_s(),
+                               "Ben's copy of Ada's definition equals her profile's \"avatar2Spec\" after her random outfit and hair colour");
     }
 }
 

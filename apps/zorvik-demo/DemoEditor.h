@@ -51,7 +51,8 @@ private:
     enum class Phase {
         Waiting, Opening, Choosing, Gate, Message, Ready, Picture, Leaving,
         Again, Entry, Options, BodyType, BodyStep, SkinScroll, SkinOpen, SkinPick, LipsScroll, LipsOpen, LipsColor,
-        LipsPick, LipsSave, BodySave, OptionsSave, Selfie,
+        LipsPick, LipsSave, HairScroll, HairOpen, HairColor, HairPick, HairSave, BodySave, OutfitRandom, OutfitWarn,
+        OptionsSave, Selfie,
         SelfieOK, LeavingAgain, Done
     };
     void ObserveExperience();
@@ -60,6 +61,7 @@ private:
     void ObserveNewLook();
     void ObserveNewBody();
     void ObserveNewLips();
+    void ObserveNewOutfit();
     bool SecondVisit(double now_s);
 
     DemoUser& m_editor;
@@ -77,6 +79,8 @@ private:
     int m_skin = -1;
     // The lip colour code Ada chose (its two characters), once chosen.
     std::string m_lip_code;
+    std::string m_hair_code;
+    bool m_saved_again = false;
 };
 
 }  // namespace ZorvikDemo

@@ -55,6 +55,14 @@
 #include "avatar/editor/AvatarCustomizationSliderLips.h"
 #include "avatar/editor/AvatarCustomizationSliderNose.h"
 #include "avatar/editor/AvatarCustomizationSliderSkinColor.h"
+#include "avatar/editor/AvatarCustomizationSliderHair.h"
+#include "avatar/editor/AvatarCustomizationSliderFacialHair.h"
+#include "avatar/editor/AvatarCustomizationSliderHeadwear.h"
+#include "avatar/editor/AvatarCustomizationSliderGlasses.h"
+#include "avatar/editor/AvatarCustomizationSliderTop.h"
+#include "avatar/editor/AvatarCustomizationSliderOvertop.h"
+#include "avatar/editor/AvatarCustomizationSliderPants.h"
+#include "avatar/editor/AvatarCustomizationSliderFootwear.h"
 #include "ar/ARAudioDebugBox.h"
 #include "ar/ARAudioManager.h"
 #include "ar/AREnvironment.h"
@@ -363,6 +371,14 @@
     X(Zorvik::AvatarCustomizationSliderEyebrows) \
     X(Zorvik::AvatarCustomizationSliderAge) \
     X(Zorvik::AvatarCustomizationSliderFaceLength) \
+    X(Zorvik::AvatarCustomizationSliderHair) \
+    X(Zorvik::AvatarCustomizationSliderFacialHair) \
+    X(Zorvik::AvatarCustomizationSliderHeadwear) \
+    X(Zorvik::AvatarCustomizationSliderGlasses) \
+    X(Zorvik::AvatarCustomizationSliderTop) \
+    X(Zorvik::AvatarCustomizationSliderOvertop) \
+    X(Zorvik::AvatarCustomizationSliderPants) \
+    X(Zorvik::AvatarCustomizationSliderFootwear) \
     X(Zorvik::ARAudioDebugBox)                    \
     X(Zorvik::ARAudioManager)                     \
     X(Zorvik::AREnvironment)                      \

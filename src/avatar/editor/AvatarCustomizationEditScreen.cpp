@@ -124,8 +124,7 @@ void AvatarCustomizationEditScreen::onShow() {
     Engine::Ref<AvatarCustomizationEditScreen> self(this);
     if (MenuHelp* help = m_help_instance.get())
         help->m_on_open_action = [self] {
-            if (self)
-                if (MenuHelp* h = self->m_help_instance.get()) h->close();
+            if (self) self->onOpenHelp();
         };
     m_slider_state = SliderState::Collapsed;
     createScrollBubbles();

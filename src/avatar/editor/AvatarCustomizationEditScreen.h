@@ -34,6 +34,8 @@
 #include "avatar/editor/AvatarCustomizationScreen.h"
 #include "avatar/editor/AvatarCustomizationSlider.h"
 #include "avatar/editor/ColorCode.h"
+#include "foundation/DialogBoxParams.h"
+#include "foundation/LocalizedStrings.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Ref.h"
 #include "platform/math/Color.h"
@@ -167,6 +169,14 @@ public:
     void refreshColorWheel();
     void onExitFromColor(BubbleNode2* bubble);
     Engine::Ref<BubbleNode2>& colorBubble(std::size_t k);
+
+    // --- Help tips (AvatarCustomizationEditScreenHelp.cpp) ---
+    // The tips are chosen by the active slider's kind, not its display text,
+    // so that every language gets each part's own lines.
+    static constexpr int TOOLTIP_FONT_SIZE = 15;
+    void onOpenHelp();
+    void SetupTips(std::function<void(DialogButtons)> on_close);
+    static std::string FormatSpriteString(std::int32_t sprite, LocalizedStrings id, bool new_line, bool line_break);
 
     // --- Save and back per level ---
     void onSaveFromEditScreen(BubbleNode2* bubble);

@@ -7,6 +7,7 @@
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/editor/AvatarCustomizationEditScreen.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
+#include "avatar/editor/ColorWheelColorSet.h"
 #include "backend/Profile.h"
 #include "foundation/StrongRandom.h"
 #include "platform/engine/Debug.h"
@@ -69,6 +70,86 @@ bool AvatarCustomizationSlider::drawRandomIndex(std::size_t count, const std::st
     }
     index = StrongRandom::GetInt(static_cast<std::int32_t>(std::min<std::size_t>(count, 1u << 30)));
     return true;
+}
+
+std::shared_ptr<AvatarPackageItem> AvatarCustomizationSlider::drawRandomItem(
+    const std::vector<std::shared_ptr<AvatarPackageItem>>& items, const std::string& what, bool skip_not_random) {
+    std::int32_t i = 0;
+    if (!drawRandomIndex(items.size(), what, i)) return nullptr;
+    for (int draws = 1; skip_not_random; ++draws) {
+        const auto& item = items[static_cast<std::size_t>(i)];
+        if (item && !item->ignoreInRandomise()) break;
+        if (draws >= kMaxRandomDraws) {
+            for (const auto& other : items)
+                if (other && !other->ignoreInRandomise()) return other;
+            return std::make_shared<AvatarPackageItem>();
+        }
+        i = StrongRandom::GetInt(static_cast<std::int32_t>(std::min<std::size_t>(items.size(), 1u << 30)));
+    }
+    const auto& chosen = items[static_cast<std::size_t>(i)];
+    return chosen ? chosen : std::make_shared<AvatarPackageItem>();
+}
+
+const std::vector<std::shared_ptr<AvatarPackageItem>>& AvatarCustomizationSlider::ensureItems(AvatarCustomizationDatabase::ItemType type) {
+    m_item_type = type;
+    if (m_items.empty())
+        if (AvatarCustomizationDatabase* db = database()) m_items = db->getAllCustomizationElements(type);
+    return m_items;
+}
+
+bool AvatarCustomizationSlider::halfTheTime() { return StrongRandom::GetInt(100) >= 50; }
+
+void AvatarCustomizationSlider::setFirstPattern(ItemCustomizable& part, const std::shared_ptr<Zorvik::Pattern>& pattern) {
+    if (part.m_patterns.empty())
+        part.m_patterns.push_back(pattern);
+    else
+        part.m_patterns[0] = pattern;
+}
+
+std::shared_ptr<Zorvik::Pattern> AvatarCustomizationSlider::firstPattern(const ItemCustomizable& part) {
+    if (!part.m_patterns.empty() && part.m_patterns[0]) return part.m_patterns[0];
+    return std::make_shared<Zorvik::Pattern>();
+}
+
+std::shared_ptr<Zorvik::Pattern> AvatarCustomizationSlider::catalogueEntry(const Zorvik::Pattern& pattern) const {
+    for (const auto& p : m_patterns)
+        if (p && p->isSameAs(pattern)) return p;
+    return std::make_shared<Zorvik::Pattern>(pattern);
+}
+
+void AvatarCustomizationSlider::queueBits(std::uint32_t bits) const {
+    if (ChangeClothes* clothes = m_avatar_clothes.get()) clothes->queueRejig(bits);
+}
+
+void AvatarCustomizationSlider::takeGroupsFirstPattern(ItemCustomizable& part, const AvatarPackageItem& item,
+                                                       bool empty_when_unique) const {
+    const MeshBoneSet* mesh = mainMesh(&item);
+    if (mesh && mesh->hasUniqueTexture()) {
+        if (empty_when_unique) setFirstPattern(part, std::make_shared<Zorvik::Pattern>());
+        return;
+    }
+    AvatarCustomizationDatabase* db = database();
+    const auto patterns = db && mesh ? db->getAllPatterns(mesh->m_pattern_group, false) : std::vector<std::shared_ptr<Zorvik::Pattern>>{};
+    setFirstPattern(part, !patterns.empty() && patterns[0] ? patterns[0] : std::make_shared<Zorvik::Pattern>());
+}
+
+std::vector<int> AvatarCustomizationSlider::colorFields(const std::string& colors) {
+    std::vector<int> fields;
+    std::size_t start = 0;
+    while (start <= colors.size()) {
+        const std::size_t comma = std::min(colors.find(',', start), colors.size());
+        const std::string field = colors.substr(start, comma - start);
+        if (field.empty() || field.size() > 4 || field.find_first_not_of("0123456789") != std::string::npos) return {};
+        fields.push_back(std::stoi(field));
+        start = comma + 1;
+    }
+    if (fields.size() != 8) return {};
+    return fields;
+}
+
+ColorCode AvatarCustomizationSlider::colorOf(ColorCode& like, int base, int brightness) {
+    if (!like.m_color_set) return like.clone();
+    return like.m_color_set->getColor(base, brightness);
 }
 
 void AvatarCustomizationSlider::Wake() {

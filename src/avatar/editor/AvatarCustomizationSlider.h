@@ -27,6 +27,7 @@
 #include "avatar/assembly/catalogue/AvatarPackageItem.h"
 #include "avatar/assembly/catalogue/BlendShapeSet.h"
 #include "avatar/assembly/catalogue/Pattern.h"
+#include "avatar/assembly/definition/ItemCustomizable.h"
 #include "avatar/editor/ColorCode.h"
 #include "foundation/BaseComponent.h"
 #include "platform/engine/Ref.h"
@@ -77,6 +78,8 @@ public:
     };
     static constexpr const char* k_option_prefix = "Option: ";
     static constexpr std::uint32_t kRejigAll = 0x7ffff;
+    // The draws a random choice makes before it stops redrawing "NRAND" items.
+    static constexpr int kMaxRandomDraws = 16;
     using ColorAction = std::function<void(ColorCode&)>;
     using BubbleAction = std::function<void(BubbleNode2*)>;
 
@@ -201,6 +204,45 @@ protected:
     bool drawRandomIndex(std::size_t count, const std::string& what, std::int32_t& index);
     // The catalogue the edit screen reads (the instance when no screen is bound).
     AvatarCustomizationDatabase* database() const;
+
+    // An item of `items` for a random choice, drawn uniformly and drawn again
+    // while it carries "NRAND". A list whose every item has the flag would
+    // draw for ever, so after kMaxRandomDraws draws the first item without
+    // the flag is taken, else the empty item (name "NONE", id "NULL"). None
+    // for an empty list (logged once, as drawRandomIndex).
+    // The catalogue's items of `type` in m_items, taken once. Random choice
+    // calls it too: a screen never shown has sliders that have not woken.
+    const std::vector<std::shared_ptr<AvatarPackageItem>>& ensureItems(AvatarCustomizationDatabase::ItemType type);
+    std::shared_ptr<AvatarPackageItem> drawRandomItem(const std::vector<std::shared_ptr<AvatarPackageItem>>& items,
+                                                      const std::string& what, bool skip_not_random = true);
+    // A draw of StrongRandom over 100 that gives 50 or more.
+    static bool halfTheTime();
+    // The first colour set of a part (made when the part has none).
+    template <class Part>
+    static Customizable::ColorSet& partColors(Part& part) {
+        if (part.m_colors.empty()) part.m_colors.emplace_back();
+        return part.m_colors[0];
+    }
+    // Puts `pattern` first in the part's patterns.
+    static void setFirstPattern(ItemCustomizable& part, const std::shared_ptr<Zorvik::Pattern>& pattern);
+    static std::shared_ptr<Zorvik::Pattern> firstPattern(const ItemCustomizable& part);
+    // The catalogue's item standing for none of a part.
+    static bool isEmptyItem(const AvatarPackageItem* item) { return !item || item->m_name == "NONE" || item->m_id == "NULL"; }
+    static const MeshBoneSet* mainMesh(const AvatarPackageItem* item) {
+        return item && !item->m_mesh_list.empty() ? &item->m_mesh_list[0] : nullptr;
+    }
+    // The catalogue's entry equal to `pattern` (so the arrows find it), else a copy.
+    std::shared_ptr<Zorvik::Pattern> catalogueEntry(const Zorvik::Pattern& pattern) const;
+    void queueBits(std::uint32_t bits) const;
+    // A random item's pattern: with no unique texture on its first mesh, the
+    // first pattern of that mesh's group (the empty pattern when the group
+    // has none); with one, untouched, or the empty pattern when asked.
+    void takeGroupsFirstPattern(ItemCustomizable& part, const AvatarPackageItem& item, bool empty_when_unique) const;
+    // The options screen's colour list: eight integers (a brightness index,
+    // then seven base indices); empty when the text is not such a list.
+    static std::vector<int> colorFields(const std::string& colors);
+    // The colour of `set` (or, with none, the set of `like`) at a base and brightness index.
+    static ColorCode colorOf(ColorCode& like, int base, int brightness);
 };
 
 }  // namespace Zorvik

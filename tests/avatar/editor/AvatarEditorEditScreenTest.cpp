@@ -37,8 +37,18 @@
 #include "avatar/editor/AvatarCustomizationSliderLips.h"
 #include "avatar/editor/AvatarCustomizationSliderNose.h"
 #include "avatar/editor/AvatarCustomizationSliderSkinColor.h"
+#include "avatar/editor/AvatarCustomizationSliderHair.h"
+#include "avatar/editor/AvatarCustomizationSliderFacialHair.h"
+#include "avatar/editor/AvatarCustomizationSliderHeadwear.h"
+#include "avatar/editor/AvatarCustomizationSliderGlasses.h"
+#include "avatar/editor/AvatarCustomizationSliderTop.h"
+#include "avatar/editor/AvatarCustomizationSliderOvertop.h"
+#include "avatar/editor/AvatarCustomizationSliderPants.h"
+#include "avatar/editor/AvatarCustomizationSliderFootwear.h"
 #include "avatar/editor/ColorWheelColorSet.h"
 #include "foundation/EventHandlers.h"
+#include "xr/input/DragToLook.h"
+#include "foundation/DetectedDevice.h"
 #include "support/XRScript.h"
 #include "xr/reality/ViewModeChanged.h"
 #include "xr/reality/ZorvikDynamicReality.h"
@@ -53,6 +63,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/input/InputDevice.h"
 #include "platform/ui/RichTextLabel.h"
@@ -62,6 +73,7 @@
 #include "support/SessionApp.h"
 #include "support/StockLook.h"
 #include "ui/bubbles/BubbleNode2.h"
+#include "ui/bubbles/MenuHelp.h"
 #include "ui/input/InputHandler.h"
 #include "ui/input/Reticule.h"
 #include "ui/panes/DialogBox.h"
@@ -298,10 +310,10 @@ TEST(OptionsScreen, BadgesShowTheCountUpTo99AndBodyRandomisingTakesTheFaceByBody
 
 // --- In the editor ---
 
-// Seventeen options (the twelve shipped and five fixtures): three at show, then one a frame; the centred option becomes
+// Nineteen options (the fourteen shipped and five fixtures): three at show, then one a frame; the centred option becomes
 // active once the column rests, a swipe half a slot off centre snaps back
 // (halves go to the even slot) and one and a half slots off goes to slot 2.
-TEST_F(EditArea, SeventeenOptionsSpawnThreeThenOneAFrameAndASwipeSnapsToTheEvenSlot) {
+TEST_F(EditArea, NineteenOptionsSpawnThreeThenOneAFrameAndASwipeSnapsToTheEvenSlot) {
     SessionApp& a = AddUser();
     ASSERT_TRUE(AllOnline());
     ASSERT_NO_FATAL_FAILURE(ToOptions(a, [] {
@@ -310,14 +322,14 @@ TEST_F(EditArea, SeventeenOptionsSpawnThreeThenOneAFrameAndASwipeSnapsToTheEvenS
     const std::vector<int> spawned = ToBody(a);
     ASSERT_FALSE(spawned.empty());
     EXPECT_EQ(spawned.front(), 3) << "three at show";
-    for (std::size_t i = 1; i < spawned.size() && spawned[i - 1] < 17; ++i)
+    for (std::size_t i = 1; i < spawned.size() && spawned[i - 1] < 19; ++i)
         EXPECT_EQ(spawned[i], spawned[i - 1] + 1) << "one a frame";
     a.Do([] {
         AvatarCustomizationEditScreen* body = Body();
-        EXPECT_EQ(body->m_all_edit_sliders.size(), 17u);
+        EXPECT_EQ(body->m_all_edit_sliders.size(), 19u);
         EXPECT_EQ(body->m_active_slider_index, 0);
         EXPECT_TRUE(dynamic_cast<AvatarCustomizationSliderBodyType*>(body->m_active_slider.get())) << "body type first";
-        EXPECT_FLOAT_EQ(body->m_max_scroll, body->m_offset_to_center + 16 * body->m_slider_height);
+        EXPECT_FLOAT_EQ(body->m_max_scroll, body->m_offset_to_center + 18 * body->m_slider_height);
         // Option 1 sits one slot away, option 2 two slots away (hidden).
         AvatarCustomizationSlider* second = body->m_all_edit_sliders[1].get();
         EXPECT_NEAR(second->m_option_bubble->scale, 0.5f, 1e-4);
@@ -1280,6 +1292,549 @@ TEST_F(EditColours, AViewChangeWithAWheelOpenBringsTheColourBubblesBackAndHidesT
         return 0;
     });
     SetView(a, false);
+}
+
+
+// --- Hair, accessory and clothing sliders ---
+
+AvatarCustomizationEditScreen* EditScreen(const char* name) {
+    return Menu() ? dynamic_cast<AvatarCustomizationEditScreen*>(Menu()->getScreen(name)) : nullptr;
+}
+
+AvatarCustomizationSlider* OfKind(const char* screen, Kind kind) {
+    AvatarCustomizationEditScreen* s = EditScreen(screen);
+    if (!s) return nullptr;
+    for (AvatarCustomizationSlider* slider : s->gameObject()->GetComponents<AvatarCustomizationSlider>())
+        if (slider->kind() == kind) return slider;
+    return nullptr;
+}
+
+void Seed(std::uint32_t s) {
+    auto state = std::make_shared<std::uint32_t>(s);
+    StrongRandom::Current().SetByteSource([state](std::uint8_t* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            *state = *state * 1664525u + 1013904223u;
+            data[i] = static_cast<std::uint8_t>(*state >> 24);
+        }
+    });
+}
+
+// The index of the first list item whose main mesh's pattern group has two patterns or more.
+int PatternedItem(AvatarCustomizationSlider& s) {
+    for (std::size_t i = 0; i < s.m_items.size(); ++i)
+        if (s.m_items[i] && !s.m_items[i]->m_mesh_list.empty() && !s.m_items[i]->m_mesh_list[0].hasUniqueTexture() &&
+            AvatarCustomizationDatabase::instance()->getAllPatterns(s.m_items[i]->m_mesh_list[0].m_pattern_group, false).size() >= 2)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int ItemWithId(AvatarCustomizationSlider& s, const std::string& id) {
+    for (std::size_t i = 0; i < s.m_items.size(); ++i)
+        if (s.m_items[i] && s.m_items[i]->m_id == id) return static_cast<int>(i);
+    return -1;
+}
+
+// A catalogue item's main mesh moved to another pattern group while it lives.
+struct AvatarDbFixture {
+    std::shared_ptr<AvatarPackageItem> item;
+    std::string was;
+    AvatarDbFixture(const std::string& id, const std::string& group) {
+        for (auto type : {AvatarCustomizationDatabase::ItemType::Footwear})
+            for (auto& i : AvatarCustomizationDatabase::instance()->getAllCustomizationElements(type))
+                if (i && i->m_id == id) item = i;
+        if (!item) return;
+        was = item->m_mesh_list.at(0).m_pattern_group;
+        item->m_mesh_list.at(0).m_pattern_group = group;
+    }
+    ~AvatarDbFixture() {
+        if (item) item->m_mesh_list.at(0).m_pattern_group = was;
+    }
+};
+
+class EditParts : public EditColours {
+protected:
+    void ToOutfit(SessionApp& a) {
+        a.Do([] {
+            EXPECT_TRUE(Tap(Options() ? Options()->m_outfit_bubble.get() : nullptr));
+            return 0;
+        });
+        ASSERT_TRUE(Until(a, [] {
+            AvatarCustomizationEditScreen* outfit = EditScreen("OutfitEditScreen");
+            return outfit && Screen() == outfit && !Menu()->ChangingScreens && outfit->m_active_slider &&
+                   outfit->m_spawned_sliders == static_cast<int>(outfit->m_all_edit_sliders.size());
+        })) << "the outfit screen never came to rest";
+    }
+
+    using Op = std::function<void(AvatarCustomizationSlider&)>;
+    using Copy = std::function<void(ChangeClothes& to, ChangeClothes& from)>;
+    struct Row {
+        Kind kind;
+        const char* op_name;
+        Op prep;  // run before the definition is recorded
+        Op op;
+        Copy field;
+        std::uint32_t bits;
+    };
+
+    // For each row: the op queues exactly the row's bits and writes only the
+    // row's fields (the recorded definition with them put back is the one
+    // before); then each slider's discard, last opened first, gives back the
+    // text it opened with.
+    void CheckRows(SessionApp& a, const char* screen, std::span<const Row> rows) {
+        a.Do([&] {
+            ChangeClothes* clothes = Menu()->m_editable_avatar.get();
+            auto* scratch = Engine::GameObject::Create("Recorded definition")->AddComponent<ChangeClothes>();
+            auto* was = Engine::GameObject::Create("Before")->AddComponent<ChangeClothes>();
+            std::vector<std::pair<Kind, std::string>> opened;
+            for (const Row& r : rows) {
+                SCOPED_TRACE(std::string(r.op_name) + " of slider kind " + std::to_string(static_cast<int>(r.kind)));
+                AvatarCustomizationSlider* slider = OfKind(screen, r.kind);
+                EXPECT_TRUE(slider);
+                if (!slider) break;
+                if (opened.empty() || opened.back().first != r.kind) {
+                    slider->onOpenSlider();
+                    opened.emplace_back(r.kind, clothes->getDefinition());
+                }
+                if (r.prep) r.prep(*slider);
+                const std::string before = clothes->getDefinition();
+                clothes->cancelRejig();
+                r.op(*slider);
+                EXPECT_EQ(clothes->m_next_rejig_mask, r.bits);
+                const std::string after = clothes->getDefinition();
+                EXPECT_NE(after, before) << "the field was written";
+                scratch->setDefinition(after, SetDefinitionType::NoRejig, false);
+                was->setDefinition(before, SetDefinitionType::NoRejig, false);
+                r.field(*scratch, *was);
+                // Both read back the same way (a reader may settle a pattern of another group).
+                EXPECT_EQ(scratch->getDefinition(), was->getDefinition()) << "nothing but the row's fields changed";
+            }
+            for (auto it = opened.rbegin(); it != opened.rend(); ++it) {
+                SCOPED_TRACE("discard of slider kind " + std::to_string(static_cast<int>(it->first)));
+                AvatarCustomizationSlider* slider = OfKind(screen, it->first);
+                EXPECT_TRUE(slider->hasChanges());
+                slider->onRevertChanges();
+                EXPECT_EQ(clothes->getDefinition(), it->second);
+            }
+            clothes->cancelRejig();
+            Engine::Object::Destroy(scratch->gameObject());
+            Engine::Object::Destroy(was->gameObject());
+            return 0;
+        });
+    }
+
+    static Op Colour(std::size_t k) {
+        return [k](AvatarCustomizationSlider& s) {
+            ColorCode c = s.m_current_colors[k].clone();
+            c.setBaseCode((c.getBaseCode() + 2) % 6, true);
+            s.m_color_actions[k](c);
+        };
+    }
+    static Op ItemStep() {
+        return [](AvatarCustomizationSlider& s) { s.setItemIndex((s.m_item_index + 1) % static_cast<int>(s.m_items.size())); };
+    }
+    static Op ItemTick() {
+        return [](AvatarCustomizationSlider& s) {
+            s.m_item_index + 1 < static_cast<int>(s.m_items.size()) ? s.tickItemUp() : s.tickItemDown();
+        };
+    }
+    static Op ToItem(std::function<int(AvatarCustomizationSlider&)> which) {
+        return [which](AvatarCustomizationSlider& s) {
+            const int i = which(s);
+            ASSERT_GE(i, 0) << "no such item in the catalogue";
+            s.setItemIndex(i);
+        };
+    }
+    static Op PatternStep() {
+        return [](AvatarCustomizationSlider& s) {
+            ASSERT_GE(s.m_patterns.size(), 2u);
+            s.setPatternIndex((s.m_pattern_index + 1) % static_cast<int>(s.m_patterns.size()));
+        };
+    }
+    // The pattern callback with a pattern of another group than the garment's.
+    static Op EmptyPattern() {
+        return [](AvatarCustomizationSlider& s) {
+            const char* group = s.m_current_pattern && s.m_current_pattern->m_group == "TShirt" ? "Pants" : "TShirt";
+            auto patterns = AvatarCustomizationDatabase::instance()->getAllPatterns(group, false);
+            ASSERT_FALSE(patterns.empty());
+            s.m_apply_pattern_action(*patterns.back());
+        };
+    }
+    template <class P>
+    static Copy Part(P ChangeClothes::*part) {
+        return [part](ChangeClothes& to, ChangeClothes& from) { to.*part = from.*part; };
+    }
+};
+
+TEST_F(EditParts, TheHairAndFacialHairSlidersWriteTheirFieldsAndQueueTheirBits) {
+    SessionApp& a = AddUser();
+    ASSERT_TRUE(AllOnline());
+    ASSERT_NO_FATAL_FAILURE(ToOptions(a));
+    ToBody(a);
+    const Copy hair = Part(&ChangeClothes::m_hair);
+    // The hair colour follows to the facial hair and the eyebrows.
+    const Copy hairColour = [](ChangeClothes& to, ChangeClothes& from) {
+        to.m_hair = from.m_hair;
+        to.m_facial_hair.m_colors = from.m_facial_hair.m_colors;
+        to.m_eyebrows.m_colors = from.m_eyebrows.m_colors;
+    };
+    const Copy beard = Part(&ChangeClothes::m_facial_hair);
+    const Op stubble = [](AvatarCustomizationSlider& s) { s.m_optional_action(nullptr); };
+    const Row rows[] = {
+        {Kind::Hair, "set", {}, ItemStep(), hair, 0x200},
+        {Kind::Hair, "tick", {}, ItemTick(), hair, 0x200},
+        {Kind::Hair, "colour", {}, Colour(0), hairColour, 0x7ffff},
+        {Kind::FacialHair, "set", {}, ItemStep(), beard, 0x40000},
+        {Kind::FacialHair, "tick", {}, ItemTick(), beard, 0x40000},
+        {Kind::FacialHair, "colour", {}, Colour(0), beard, 0x7ffff},
+        {Kind::FacialHair, "stubble", {}, stubble, beard, 0x7ffff},
+    };
+    CheckRows(a, "BodyEditScreen", rows);
+
+    // Applying the hair after an item change alone still gives the facial
+    // hair and the eyebrows the hair colour.
+    a.Do([] {
+        ChangeClothes* clothes = Menu()->m_editable_avatar.get();
+        auto* hair = dynamic_cast<AvatarCustomizationSliderHair*>(OfKind("BodyEditScreen", Kind::Hair));
+        ColorCode other = clothes->m_facial_hair.m_colors.at(0).m_main.clone();
+        other.setBaseCode((clothes->m_hair.m_colors.at(0).m_main.getBaseCode() + 3) % 8, true);
+        clothes->m_facial_hair.m_colors.at(0).m_main.clone(other);
+        clothes->m_eyebrows.m_colors.at(0).m_main.clone(other);
+        hair->onOpenSlider();
+        hair->setItemIndex((hair->m_item_index + 1) % static_cast<int>(hair->m_items.size()));
+        hair->onApplyChanges();
+        EXPECT_EQ(clothes->m_facial_hair.m_colors.at(0).m_main, clothes->m_hair.m_colors.at(0).m_main);
+        EXPECT_EQ(clothes->m_eyebrows.m_colors.at(0).m_main, clothes->m_hair.m_colors.at(0).m_main);
+        return 0;
+    });
+}
+
+TEST_F(EditParts, TheOutfitSlidersWriteTheirFieldsAndQueueTheirBits) {
+    SessionApp& a = AddUser();
+    ASSERT_TRUE(AllOnline());
+    ASSERT_NO_FATAL_FAILURE(ToOptions(a));
+    ASSERT_NO_FATAL_FAILURE(ToOutfit(a));
+    // A hat of two meshes offers its addition; the catalogue's beanie gets a second mesh here.
+    std::shared_ptr<AvatarPackageItem> beanie;
+    a.Do([&] {
+        auto* hats = OfKind("OutfitEditScreen", Kind::Headwear);
+        const int i = ItemWithId(*hats, "Base_Package_Beanie");
+        EXPECT_GE(i, 0);
+        if (i >= 0) beanie = hats->m_items[static_cast<std::size_t>(i)];
+        return 0;
+    });
+    ASSERT_TRUE(beanie);
+    auto item = [](const char* id) { return ToItem([id](AvatarCustomizationSlider& s) { return ItemWithId(s, id); }); };
+    const Op patterned = ToItem(PatternedItem);
+    const Op addition = [beanie](AvatarCustomizationSlider& s) {
+        ASSERT_TRUE(s.m_optional_action) << "a hat of two meshes offers its addition";
+        s.m_optional_action(nullptr);
+        beanie->m_mesh_list.resize(1);  // the catalogue as shipped again, before the definitions are read back
+    };
+    const Op twoMeshHat = [beanie](AvatarCustomizationSlider& s) {
+        beanie->m_mesh_list.resize(2, beanie->m_mesh_list[0]);
+        s.setItemIndex(ItemWithId(s, "Base_Package_Headband"));
+        s.setItemIndex(ItemWithId(s, "Base_Package_Beanie"));
+    };
+    const Op lens = [](AvatarCustomizationSlider& s) { s.m_optional_action(nullptr); };
+    const Row rows[] = {
+        {Kind::Headwear, "set", item("Base_Package_Beanie"), ItemStep(), Part(&ChangeClothes::m_headwear), 0x1},
+        {Kind::Headwear, "tick", {}, ItemTick(), Part(&ChangeClothes::m_headwear), 0x1},
+        {Kind::Headwear, "colour 1", {}, Colour(0), Part(&ChangeClothes::m_headwear), 0x7ffff},
+        {Kind::Headwear, "colour 2", {}, Colour(1), Part(&ChangeClothes::m_headwear), 0x7ffff},
+        {Kind::Headwear, "pattern callback", {}, EmptyPattern(), Part(&ChangeClothes::m_headwear), 0x7ffff},
+        {Kind::Headwear, "addition", twoMeshHat, addition, Part(&ChangeClothes::m_headwear), 0x1},
+        {Kind::Glasses, "set", {}, ItemStep(), Part(&ChangeClothes::m_glasses), 0x2},
+        {Kind::Glasses, "tick", {}, ItemTick(), Part(&ChangeClothes::m_glasses), 0x2},
+        {Kind::Glasses, "colour 1", {}, Colour(0), Part(&ChangeClothes::m_glasses), 0x7ffff},
+        {Kind::Glasses, "colour 2", {}, Colour(1), Part(&ChangeClothes::m_glasses), 0x7ffff},
+        {Kind::Glasses, "colour 3", {}, Colour(2), Part(&ChangeClothes::m_glasses), 0x7ffff},
+        {Kind::Glasses, "lens", item("Base_Package_Glasses_Brains"), lens, Part(&ChangeClothes::m_glasses), 0x2},
+        {Kind::Top, "set", patterned, ItemStep(), Part(&ChangeClothes::m_undertop), 0x18},
+        {Kind::Top, "tick", {}, ItemTick(), Part(&ChangeClothes::m_undertop), 0x18},
+        {Kind::Top, "pattern", patterned, PatternStep(), Part(&ChangeClothes::m_undertop), 0x18},
+        {Kind::Top, "pattern callback", {}, EmptyPattern(), Part(&ChangeClothes::m_undertop), 0x18},
+        {Kind::Top, "colour 1", {}, Colour(0), Part(&ChangeClothes::m_undertop), 0x18},
+        {Kind::Top, "colour 3", {}, Colour(2), Part(&ChangeClothes::m_undertop), 0x18},
+        {Kind::Jacket, "set", item("Base_Package_Hoodie"), ItemStep(), Part(&ChangeClothes::m_overtop), 0x4},
+        {Kind::Jacket, "tick", {}, ItemTick(), Part(&ChangeClothes::m_overtop), 0x4},
+        {Kind::Jacket, "pattern callback", {}, EmptyPattern(), Part(&ChangeClothes::m_overtop), 0x7ffff},
+        {Kind::Jacket, "colour 2", {}, Colour(1), Part(&ChangeClothes::m_overtop), 0x7ffff},
+        {Kind::Bottoms, "set", {}, ItemStep(), Part(&ChangeClothes::m_bottoms), 0x7ffff},
+        {Kind::Bottoms, "tick", {}, ItemTick(), Part(&ChangeClothes::m_bottoms), 0x7ffff},
+        {Kind::Bottoms, "pattern", patterned, PatternStep(), Part(&ChangeClothes::m_bottoms), 0x7ffff},
+        {Kind::Bottoms, "colour 1", {}, Colour(0), Part(&ChangeClothes::m_bottoms), 0x7ffff},
+        {Kind::Footwear, "set", {}, ItemStep(), Part(&ChangeClothes::m_footwear), 0x40},
+        {Kind::Footwear, "tick", {}, ItemTick(), Part(&ChangeClothes::m_footwear), 0x40},
+        {Kind::Footwear, "colour 1", {}, Colour(0), Part(&ChangeClothes::m_footwear), 0x40},
+    };
+    CheckRows(a, "OutfitEditScreen", rows);
+
+    a.Do([&] {
+        ChangeClothes* clothes = Menu()->m_editable_avatar.get();
+        AvatarDbFixture boots("Base_Package_Boots", "Pants");
+        // Footwear into another pattern group takes that group's first
+        // pattern, offers no pattern arrows, and its discard brings the old
+        // item back with its own group's first pattern.
+        auto* shoes = OfKind("OutfitEditScreen", Kind::Footwear);
+        shoes->onOpenSlider();
+        const std::string opened = clothes->getDefinition();
+        const auto pants = AvatarCustomizationDatabase::instance()->getAllPatterns("Pants", false);
+        clothes->cancelRejig();
+        shoes->setItemIndex(ItemWithId(*shoes, "Base_Package_Boots"));
+        EXPECT_EQ(clothes->m_next_rejig_mask, 0x40u);
+        EXPECT_TRUE(!clothes->m_footwear.m_patterns.empty() && !pants.empty() &&
+                    clothes->m_footwear.m_patterns[0]->isSameAs(*pants.front()))
+            << "the group's first pattern";
+        EXPECT_TRUE(shoes->m_patterns.empty());
+        std::int32_t mask = 0;
+        shoes->getExpandRequirements(mask);
+        EXPECT_EQ(mask & AvatarCustomizationSlider::Pattern, 0) << "no pattern bubble";
+        shoes->onRevertChanges();
+        EXPECT_EQ(clothes->getDefinition(), opened);
+
+        // Three lens presses come back to the start; item changes keep the state.
+        auto* glasses = dynamic_cast<AvatarCustomizationSliderGlasses*>(OfKind("OutfitEditScreen", Kind::Glasses));
+        glasses->onOpenSlider();
+        glasses->setItemIndex(ItemWithId(*glasses, "Base_Package_Glasses_Brains"));
+        const auto start = clothes->m_glasses.m_state;
+        std::vector<Glasses::GlassesState> states;
+        for (int i = 0; i < 3; ++i) {
+            glasses->m_optional_action(nullptr);
+            states.push_back(clothes->m_glasses.m_state);
+            glasses->setItemIndex(0);
+            EXPECT_FALSE(glasses->m_optional_action) << "no lens bubble without glasses";
+            EXPECT_EQ(clothes->m_glasses.m_state, states.back()) << "an item change keeps the lens state";
+            glasses->setItemIndex(ItemWithId(*glasses, "Base_Package_Glasses_Brains"));
+        }
+        EXPECT_EQ(std::set<Glasses::GlassesState>(states.begin(), states.end()).size(), 3u);
+        EXPECT_EQ(clothes->m_glasses.m_state, start);
+        glasses->onRevertChanges();
+
+        // A jacket opened on an avatar without one shows the no-jacket item:
+        // index 0, the style arrows alone, no colours.
+        auto* jacket = OfKind("OutfitEditScreen", Kind::Jacket);
+        clothes->m_overtop.m_item = std::make_shared<AvatarPackageItem>();
+        jacket->m_item_index = 1;
+        jacket->onOpenSlider();
+        EXPECT_EQ(jacket->m_item_index, 0);
+        EXPECT_EQ(jacket->m_current_item, jacket->m_items.at(0));
+        EXPECT_EQ(jacket->getExpandRequirements(mask), 1);
+        EXPECT_EQ(mask, AvatarCustomizationSlider::Style);
+        EXPECT_EQ(jacket->getCombinedColorMask(), AvatarCustomizationSlider::NoColor);
+        clothes->cancelRejig();
+        return 0;
+    });
+}
+
+
+// Random outfits and bodies through the options screen (the edit screens not
+// shown yet) follow the seed; grey hair comes with age; a list whose every
+// item is barred from random choice ends within the bound.
+TEST_F(EditParts, RandomOutfitsFollowTheSeedGreyHairComesWithAgeAndABarredListEnds) {
+    SessionApp& a = AddUser();
+    ASSERT_TRUE(AllOnline());
+    ASSERT_NO_FATAL_FAILURE(ToOptions(a));
+    a.Do([&] {
+        ChangeClothes* clothes = Menu()->m_editable_avatar.get();
+        const std::string entry = clothes->getDefinition();
+        auto randomOutfit = [&](std::uint32_t s) {
+            clothes->setDefinition(entry, SetDefinitionType::NoRejig, false);
+            Seed(s);
+            Options()->randomiseOutfit(AvatarCustomizationScreenOptions::AllOutfit);
+            Options()->randomiseBody();
+            return clothes->getDefinition();
+        };
+        std::set<std::string> looks;
+        for (std::uint32_t s : {3u, 4u, 5u, 6u}) {
+            const std::string look = randomOutfit(s);
+            EXPECT_EQ(randomOutfit(s), look) << "seed " << s << ": one seed, one definition";
+            looks.insert(look);
+        }
+        EXPECT_GE(looks.size(), 3u) << "other seeds, other outfits";
+        EXPECT_EQ(looks.count(entry), 0u);
+
+        // Grey (base 6) from age 2 in about 77 of 100 draws; never below it, where 7 comes about 22 times in 100.
+        auto* hair = OfKind("BodyEditScreen", Kind::Hair);
+        auto* top = OfKind("OutfitEditScreen", Kind::Top);
+        EXPECT_TRUE(hair && top);
+        if (!hair || !top) return 0;
+        Seed(11);
+        for (int age : {0, 1, 2, 3}) {
+            SCOPED_TRACE("age " + std::to_string(age));
+            clothes->m_age_index = static_cast<std::uint8_t>(age);
+            int grey = 0, seven = 0;
+            const int draws = 400;
+            for (int i = 0; i < draws; ++i) {
+                hair->randomizeAvatar(*clothes, "", "");
+                const int base = clothes->m_hair.m_colors.at(0).m_main.getBaseCode();
+                grey += base == 6;
+                seven += base == 7;
+                EXPECT_EQ(clothes->m_facial_hair.m_colors.at(0).m_main, clothes->m_hair.m_colors.at(0).m_main);
+                EXPECT_EQ(clothes->m_eyebrows.m_colors.at(0).m_main, clothes->m_hair.m_colors.at(0).m_main);
+            }
+            if (age >= 2) {
+                EXPECT_GT(grey, draws * 70 / 100);
+                EXPECT_LT(grey, draws * 85 / 100);
+            } else {
+                EXPECT_EQ(grey, 0);
+                EXPECT_GT(seven, draws * 15 / 100);
+                EXPECT_LT(seven, draws * 30 / 100);
+            }
+        }
+
+        // Every top barred, then all but one: the draw ends, with the empty
+        // item, then with the one left.
+        AvatarCustomizationDatabase* db = AvatarCustomizationDatabase::instance();
+        auto tops = db->getAllCustomizationElements(AvatarCustomizationDatabase::ItemType::Undertop);
+        EXPECT_GE(tops.size(), 2u);
+        if (tops.size() < 2) return 0;
+        for (auto& t : tops) t->m_mesh_list.at(0).m_flagset.m_flags.push_back("NRAND");
+        auto countingSeed = std::make_shared<int>(0);
+        auto state = std::make_shared<std::uint32_t>(5);
+        StrongRandom::Current().SetByteSource([state, countingSeed](std::uint8_t* data, std::size_t size) {
+            ++*countingSeed;
+            for (std::size_t i = 0; i < size; ++i) {
+                *state = *state * 1664525u + 1013904223u;
+                data[i] = static_cast<std::uint8_t>(*state >> 24);
+            }
+        });
+        const std::string colours = "10,0,1,2,3,4,5,6";
+        top->randomizeAvatar(*clothes, "", colours);
+        EXPECT_EQ(clothes->m_undertop.m_item->m_id, "NULL") << "every item barred: the empty item";
+        EXPECT_LE(*countingSeed, 4 * AvatarCustomizationSlider::kMaxRandomDraws) << "a bounded number of draws";
+        tops.back()->m_mesh_list.at(0).m_flagset.m_flags.pop_back();
+        for (int i = 0; i < 20; ++i) {
+            top->randomizeAvatar(*clothes, "", colours);
+            EXPECT_EQ(clothes->m_undertop.m_item, tops.back()) << "the one item left without the flag";
+        }
+        for (std::size_t i = 0; i + 1 < tops.size(); ++i) tops[i]->m_mesh_list.at(0).m_flagset.m_flags.pop_back();
+        return 0;
+    });
+}
+
+
+// The help tips, read back from the tooltip: the column's lines, an expanded
+// option's own lines in order with the exact sprite-line markup, the same
+// lines whatever the slider's display text says (as in another language),
+// the layer dimmed until OK, and help between slots closing at once.
+TEST_F(EditParts, HelpTipsFollowTheSituationByKindAndOkRestoresTheLayer) {
+    SessionApp& a = AddUser();
+    ASSERT_TRUE(AllOnline());
+    ASSERT_NO_FATAL_FAILURE(ToOptions(a));
+    ToBody(a);
+    using L = LocalizedStrings;
+    // This app is a Cardboard without drag-to-look: recentre and the control method come after rotate.
+    a.Do([] {
+        EXPECT_TRUE(DetectedDevice::isCardboard);
+        EXPECT_FALSE(DragToLook::Active());
+        return 0;
+    });
+    const std::string common = Text(L::AvatarCust_2_0_TT_Rotate) + Text(L::AvatarCust_2_0_TT_Recenter) +
+                               Text(L::AvatarCust_2_0_TT_Control_Method) + Text(L::AvatarCust_2_0_TT_OK_INDENT) +
+                               Text(L::AvatarCust_2_0_TT_Back_INDENT);
+    auto line = [](int sprite, L id, bool new_line) {
+        return std::string(new_line ? "\n" : "") + "<align=left><size=35><sprite=" + std::to_string(sprite) + "><size=15>" + Text(id) +
+               "</align>\n";
+    };
+    int closes = 0;
+    // Opens the help through the help bubble's own action; the tooltip's text.
+    auto openHelp = [&] {
+        std::string text;
+        a.Do([&] {
+            MenuHelp* help = Body()->m_help_instance.get();
+            EXPECT_TRUE(help && help->m_on_open_action);
+            if (!help) return 0;
+            if (!closes) {
+                auto was = help->m_on_close_action;
+                help->m_on_close_action = [&closes, was] {
+                    ++closes;
+                    if (was) was();
+                };
+            }
+            Body()->mTooltip.reset();
+            help->open();
+            DialogBox* box = Body()->mTooltip.get();
+            text = box && box->m_text ? box->m_text->text : std::string("(no tooltip)");
+            if (box && box->m_text) {
+                EXPECT_EQ(box->m_text->fontSize, 15);
+            }
+            return 0;
+        });
+        return text;
+    };
+    auto pressOk = [&] {
+        a.Do([] {
+            if (DialogBox* box = Body()->mTooltip.get()) box->ButtonPressed(DialogButtons::OK);
+            return 0;
+        });
+        Frames(2);
+    };
+    closes = 0;
+    // The column.
+    EXPECT_EQ(openHelp(), Text(L::AvatarCust_2_0_TT_Option_Arrows) + common);
+    a.Do([] {
+        EXPECT_NEAR(Menu()->m_on_avatar_canvas_group->alpha, 0.33f, 1e-4);
+        EXPECT_FALSE(Menu()->m_on_avatar_canvas_group->blocksRaycasts);
+        EXPECT_FALSE(Body()->m_can_swipe_options);
+        return 0;
+    });
+    pressOk();
+    a.Do([&] {
+        EXPECT_FLOAT_EQ(Menu()->m_on_avatar_canvas_group->alpha, 1.0f);
+        EXPECT_TRUE(Menu()->m_on_avatar_canvas_group->blocksRaycasts);
+        EXPECT_TRUE(Body()->m_can_swipe_options);
+        EXPECT_EQ(closes, 1) << "OK closes the help bubble";
+        return 0;
+    });
+
+    // Expanded hair and facial hair: their own lines, in order, under any display text.
+    struct Case {
+        Kind kind;
+        std::function<std::string(AvatarCustomizationSlider&)> lines;
+    };
+    const Case cases[] = {
+        {Kind::Hair, [&](AvatarCustomizationSlider& s) { return line(s.m_style_icon_UIIndex, L::AvatarCust_2_0_TT_Style_Hair, false) + Text(L::AvatarCust_2_0_TT_Color_Hair); }},
+        {Kind::FacialHair, [&](AvatarCustomizationSlider& s) {
+             const bool stubble = Menu()->m_editable_avatar->m_facial_hair.m_show_stubble;
+             return line(s.m_style_icon_UIIndex, L::AvatarCust_2_0_TT_Style_FacialHair, false) + Text(L::AvatarCust_2_0_TT_Color_FacialHair) +
+                    line(stubble ? s.m_optional_iconIndex : s.m_optional_iconIndex - 1, L::AvatarCust_2_0_TT_FacialHair_Stubble, true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("slider kind " + std::to_string(static_cast<int>(c.kind)));
+        AvatarCustomizationSlider* slider = OfKind("BodyEditScreen", c.kind);
+        ASSERT_TRUE(slider);
+        ASSERT_NO_FATAL_FAILURE(Centre(a, IndexOf(slider)));
+        ASSERT_NO_FATAL_FAILURE(Expand(a));
+        std::string expected;
+        a.Do([&] {
+            EXPECT_TRUE(Body()->m_inside_slider);
+            std::int32_t mask = 0;
+            EXPECT_GE(slider->getExpandRequirements(mask), 2);
+            expected = c.lines(*slider) + common;
+            return 0;
+        });
+        EXPECT_EQ(openHelp(), expected);
+        pressOk();
+        const std::string name = slider->m_slider_name;
+        slider->m_slider_name = "Anderer Name";
+        EXPECT_EQ(openHelp(), expected) << "the same lines under another display text";
+        pressOk();
+        slider->m_slider_name = name;
+        ASSERT_NO_FATAL_FAILURE(Collapse(a));
+    }
+
+    // Help between slots closes at once and shows nothing.
+    a.Do([&] {
+        Body()->m_active_slider.reset();
+        const int before = closes;
+        Body()->mTooltip.reset();
+        Body()->m_help_instance->open();
+        EXPECT_FALSE(Body()->mTooltip) << "no tooltip";
+        EXPECT_EQ(closes, before + 1);
+        EXPECT_FLOAT_EQ(Menu()->m_on_avatar_canvas_group->alpha, 1.0f);
+        return 0;
+    });
 }
 
 }  // namespace
