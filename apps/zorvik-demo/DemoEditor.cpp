@@ -91,6 +91,46 @@ Zorvik::BubbleNode2* GridBubble(Zorvik::Grid* grid, Pick pick) {
     return nullptr;
 }
 
+using Zorvik::AvatarCustomizationEditScreen;
+
+// One step of the scroll bubble (down or up) towards the slider of type S;
+// true once that slider is the active one.
+template <class S>
+bool ScrollTowards(AvatarCustomizationEditScreen& body, bool down) {
+    if (!body.m_active_slider || body.m_open_wheel) return false;
+    if (dynamic_cast<S*>(body.m_active_slider.get())) return true;
+    if (body.m_target_option_height == body.m_current_scroll) {
+        if (down)
+            body.onScrollDown(nullptr);
+        else
+            body.onScrollUp(nullptr);
+    }
+    return false;
+}
+
+// The open option at full size: its bubbles (COLOR, save) can be tapped.
+bool OptionExpanded(const AvatarCustomizationEditScreen* body) {
+    return body && body->m_slider_state == AvatarCustomizationEditScreen::SliderState::Expanded;
+}
+
+// The open colour wheel once it takes a pick (its confirm is the screen's save bubble).
+Zorvik::ColorWheel* ReadyWheel(AvatarCustomizationEditScreen* body, bool still) {
+    Zorvik::ColorWheel* wheel = body ? body->m_open_wheel.get() : nullptr;
+    return wheel && still && wheel->m_confirm_node.get() == body->m_save_bubble.get() ? wheel : nullptr;
+}
+
+// Taps the wheel's base segment `offset` past the part's colour, keeps the
+// picked colour's text and taps the wheel's confirm; true once confirmed.
+bool PickPast(AvatarCustomizationEditScreen& body, Zorvik::ColorWheel& wheel, Zorvik::ColorCode& code, int offset,
+              const char* part, std::string& kept) {
+    const int segments = static_cast<int>(wheel.m_base_segments.size());
+    const int pick = (code.getBaseCode() + offset) % std::max(segments, 1);
+    if (pick >= segments || !Tap(wheel.m_base_segments[pick].get())) return false;
+    kept = code.ToString();
+    std::printf("  Ada picked %s colour %d on the wheel\n", part, code.getBaseCode());
+    return Tap(body.m_save_bubble.get());  // the wheel's confirm
+}
+
 }  // namespace
 
 DemoEditor::DemoEditor(DemoUser& editor, DemoUser& watcher, Milestones& milestones, ZorvikTest::BackendStandIn& backend,
@@ -329,8 +369,8 @@ bool DemoEditor::SecondVisit(double now_s) {
                 m_phase = Phase::SkinPick;
             return true;
         case Phase::SkinPick: {
-            Zorvik::ColorWheel* wheel = body ? body->m_open_wheel.get() : nullptr;
-            if (!wheel || !still || wheel->m_confirm_node.get() != body->m_save_bubble.get()) return true;
+            Zorvik::ColorWheel* wheel = ReadyWheel(body, still);
+            if (!wheel) return true;
             const int pick = (m_skin + 2) % static_cast<int>(std::max<std::size_t>(wheel->m_base_segments.size(), 1));
             if (pick >= static_cast<int>(wheel->m_base_segments.size()) || !Tap(wheel->m_base_segments[pick].get())) return true;
             m_skin = editor->m_editable_avatar->m_skin_color_index;
@@ -340,75 +380,42 @@ bool DemoEditor::SecondVisit(double now_s) {
         }
         case Phase::LipsScroll:
             // The scroll bubble's steps down to the lips.
-            if (settled && still && body->m_active_slider && !body->m_open_wheel) {
-                if (dynamic_cast<Zorvik::AvatarCustomizationSliderLips*>(body->m_active_slider.get()))
-                    m_phase = Phase::LipsOpen;
-                else if (body->m_target_option_height == body->m_current_scroll)
-                    body->onScrollDown(nullptr);
-            }
+            if (settled && still && ScrollTowards<Zorvik::AvatarCustomizationSliderLips>(*body, true)) m_phase = Phase::LipsOpen;
             return true;
         case Phase::LipsOpen:
-            if (settled && still && Tap(body->m_active_slider->m_option_bubble.get())) m_phase = Phase::LipsColor;
+        case Phase::HairOpen:
+            if (settled && still && Tap(body->m_active_slider->m_option_bubble.get()))
+                m_phase = m_phase == Phase::LipsOpen ? Phase::LipsColor : Phase::HairColor;
             return true;
         case Phase::LipsColor:
-            if (body && body->m_slider_state == AvatarCustomizationEditScreen::SliderState::Expanded && still &&
-                Tap(Named("COLOR")))
-                m_phase = Phase::LipsPick;
+        case Phase::HairColor:
+            if (OptionExpanded(body) && still && Tap(Named("COLOR")))
+                m_phase = m_phase == Phase::LipsColor ? Phase::LipsPick : Phase::HairPick;
             return true;
         case Phase::LipsPick: {
-            Zorvik::ColorWheel* wheel = body ? body->m_open_wheel.get() : nullptr;
-            if (!wheel || !still || wheel->m_confirm_node.get() != body->m_save_bubble.get()) return true;
-            Zorvik::ColorCode& lips = editor->m_editable_avatar->m_lips.m_color;
-            const int segments = static_cast<int>(wheel->m_base_segments.size());
-            const int pick = (lips.getBaseCode() + 3) % std::max(segments, 1);
-            if (pick >= segments || !Tap(wheel->m_base_segments[pick].get())) return true;
-            m_lip_code = lips.ToString();
-            std::printf("  Ada picked lip colour %d on the wheel\n", lips.getBaseCode());
-            if (Tap(body->m_save_bubble.get())) m_phase = Phase::LipsSave;  // the wheel's confirm
+            Zorvik::ColorWheel* wheel = ReadyWheel(body, still);
+            if (wheel && PickPast(*body, *wheel, editor->m_editable_avatar->m_lips.m_color, 3, "lip", m_lip_code))
+                m_phase = Phase::LipsSave;
             return true;
         }
         case Phase::LipsSave:
+        case Phase::HairSave:
             // Back at the option: save keeps the colour.
-            if (body && !body->m_open_wheel && body->m_slider_state == AvatarCustomizationEditScreen::SliderState::Expanded &&
-                still && Tap(body->m_save_bubble.get()))
-                m_phase = Phase::HairScroll;
+            if (OptionExpanded(body) && !body->m_open_wheel && still && Tap(body->m_save_bubble.get()))
+                m_phase = m_phase == Phase::LipsSave ? Phase::HairScroll : Phase::BodySave;
             return true;
         case Phase::HairScroll:
             // The scroll bubble's steps back up to the hair.
-            if (settled && still && body->m_active_slider && !body->m_open_wheel) {
-                if (dynamic_cast<Zorvik::AvatarCustomizationSliderHair*>(body->m_active_slider.get()))
-                    m_phase = Phase::HairOpen;
-                else if (body->m_target_option_height == body->m_current_scroll)
-                    body->onScrollUp(nullptr);
-            }
-            return true;
-        case Phase::HairOpen:
-            if (settled && still && Tap(body->m_active_slider->m_option_bubble.get())) m_phase = Phase::HairColor;
-            return true;
-        case Phase::HairColor:
-            if (body && body->m_slider_state == AvatarCustomizationEditScreen::SliderState::Expanded && still &&
-                Tap(Named("COLOR")))
-                m_phase = Phase::HairPick;
+            if (settled && still && ScrollTowards<Zorvik::AvatarCustomizationSliderHair>(*body, false)) m_phase = Phase::HairOpen;
             return true;
         case Phase::HairPick: {
-            Zorvik::ColorWheel* wheel = body ? body->m_open_wheel.get() : nullptr;
-            if (!wheel || !still || wheel->m_confirm_node.get() != body->m_save_bubble.get()) return true;
+            Zorvik::ColorWheel* wheel = ReadyWheel(body, still);
+            if (!wheel) return true;
             auto& colors = editor->m_editable_avatar->m_hair.m_colors;
             if (colors.empty()) return false;
-            Zorvik::ColorCode& hair = colors[0].m_main;
-            const int segments = static_cast<int>(wheel->m_base_segments.size());
-            const int pick = (hair.getBaseCode() + 2) % std::max(segments, 1);
-            if (pick >= segments || !Tap(wheel->m_base_segments[pick].get())) return true;
-            m_hair_code = hair.ToString();
-            std::printf("  Ada picked hair colour %d on the wheel\n", hair.getBaseCode());
-            if (Tap(body->m_save_bubble.get())) m_phase = Phase::HairSave;  // the wheel's confirm
+            if (PickPast(*body, *wheel, colors[0].m_main, 2, "hair", m_hair_code)) m_phase = Phase::HairSave;
             return true;
         }
-        case Phase::HairSave:
-            if (body && !body->m_open_wheel && body->m_slider_state == AvatarCustomizationEditScreen::SliderState::Expanded &&
-                still && Tap(body->m_save_bubble.get()))
-                m_phase = Phase::BodySave;
-            return true;
         case Phase::BodySave:
             if (settled && !body->m_open_wheel && still && Tap(body->m_save_bubble.get())) m_phase = Phase::OutfitRandom;
             return true;
