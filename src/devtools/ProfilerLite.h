@@ -281,6 +281,7 @@ private:
     Engine::Coroutine overnightPhases(bool performanceTest, bool profilerRun);
     void showFinishedDialog(const std::string& text);
     std::string seriesName() const;
+    std::optional<std::string> startNewDestinationSeries();
     Engine::Coroutine singleBenchmarkTask(int settings, bool deterministic);
     Engine::Coroutine eventBenchmarkTask(int settings, bool deterministic, bool showResults, std::string name);
     Engine::Coroutine reloadCurrentExperience();

@@ -203,17 +203,26 @@ Engine::Coroutine ProfilerLite::multiBenchmarkTask(std::vector<int> settingsGrou
 
 // --- New destination ---
 
+// Marks the system busy and names the series; none (logged) while another
+// benchmark runs. It gives the experience the series runs in.
+std::optional<std::string> ProfilerLite::startNewDestinationSeries() {
+    if (IsRunningBenchmark()) {
+        Engine::Debug::LogError(kAlreadyRunning);
+        return std::nullopt;
+    }
+    SystemMenu::SetSystemBusy(true, SystemMenu::BusyReason::Profiling);
+    std::string experience = CurrentExperienceID();
+    m_benchmark_mode = BenchmarkMode::NewDestination;
+    BenchmarkName = seriesName();
+    return experience;
+}
+
 void ProfilerLite::runNewDestinationBenchmark() { StartCoroutine(newDestinationBenchmarkTask()); }
 
 Engine::Coroutine ProfilerLite::newDestinationBenchmarkTask() {
-    if (IsRunningBenchmark()) {
-        Engine::Debug::LogError(kAlreadyRunning);
-        co_return;
-    }
-    SystemMenu::SetSystemBusy(true, SystemMenu::BusyReason::Profiling);
-    const std::string experience = CurrentExperienceID();
-    m_benchmark_mode = BenchmarkMode::NewDestination;
-    BenchmarkName = seriesName();
+    const std::optional<std::string> started = startNewDestinationSeries();
+    if (!started) co_return;
+    const std::string experience = *started;
     co_await spawnAndStitchTemporaryAvatars();
     const int settings[] = {kWeekly, kWeeklyAvatars, kWeekly | RunEngineProfiler, kWeeklyAvatars | RunEngineProfiler};
     for (int g = 0; g < 4; ++g) {
@@ -234,14 +243,9 @@ Engine::Coroutine ProfilerLite::newDestinationBenchmarkTask() {
 void ProfilerLite::run360FiveTimes(bool runProfiler) { StartCoroutine(run360FiveTimesTask(runProfiler)); }
 
 Engine::Coroutine ProfilerLite::run360FiveTimesTask(bool runProfiler) {
-    if (IsRunningBenchmark()) {
-        Engine::Debug::LogError(kAlreadyRunning);
-        co_return;
-    }
-    SystemMenu::SetSystemBusy(true, SystemMenu::BusyReason::Profiling);
-    const std::string experience = CurrentExperienceID();
-    m_benchmark_mode = BenchmarkMode::NewDestination;
-    BenchmarkName = seriesName();
+    const std::optional<std::string> started = startNewDestinationSeries();
+    if (!started) co_return;
+    const std::string experience = *started;
 
     std::vector<int> settings{kWeekly};
     if (runProfiler) settings.push_back(kWeekly | RunEngineProfiler);
