@@ -197,6 +197,33 @@ public:
 protected:
     void Awake() override { Wake(); }
     virtual void Wake();
+    // Binds the first `count` colour bubbles to `set(k, code)` of this slider
+    // (of type S), through a handle that goes empty with the slider, so a
+    // bubble answered after it is gone does nothing.
+    template <class S>
+    void bindColorActions(std::size_t count, void (S::*set)(std::size_t, ColorCode&)) {
+        Engine::Ref<S> self(static_cast<S*>(this));
+        for (std::size_t k = 0; k < count; ++k)
+            m_color_actions[k] = [self, set, k](ColorCode& c) {
+                if (self) ((*self).*set)(k, c);
+            };
+    }
+    // The same for a slider with one colour bubble.
+    template <class S>
+    void bindColorAction(void (S::*set)(ColorCode&)) {
+        Engine::Ref<S> self(static_cast<S*>(this));
+        m_color_actions[0] = [self, set](ColorCode& c) {
+            if (self) ((*self).*set)(c);
+        };
+    }
+    // Binds the pattern bubble to `apply(pattern)` of this slider.
+    template <class S>
+    void bindPatternAction(void (S::*apply)(const Zorvik::Pattern&)) {
+        Engine::Ref<S> self(static_cast<S*>(this));
+        m_apply_pattern_action = [self, apply](const Zorvik::Pattern& p) {
+            if (self) ((*self).*apply)(p);
+        };
+    }
     // A uniform random index below count (StrongRandom). With nothing to draw
     // from (a package's catalogue may lack a group) it is false and the part
     // must stay as it was; the first such draw of a slider logs one line

@@ -41,13 +41,9 @@ void AvatarCustomizationSliderEyebrows::Wake() {
         m_blends = db->getAllBlendShapeSets(kBlendGroup, false);
         m_patterns = db->getAllPatterns(kPatternGroup, false);
     }
+    bindColorAction(&AvatarCustomizationSliderEyebrows::setMainColor);
+    bindPatternAction(&AvatarCustomizationSliderEyebrows::applyPattern);
     Engine::Ref<AvatarCustomizationSliderEyebrows> self(this);
-    m_color_actions[0] = [self](ColorCode& c) {
-        if (self) self->setMainColor(c);
-    };
-    m_apply_pattern_action = [self](const Zorvik::Pattern& p) {
-        if (self) self->applyPattern(p);
-    };
     if (AvatarCustomizationMenu2::exists()) m_optional_color = AvatarCustomizationMenu2::instance()->m_square_bg_color;
     m_optional_icon = m_eyebrow_shape_icon;
     m_optional_iconIndex = kProminenceIconIndex;

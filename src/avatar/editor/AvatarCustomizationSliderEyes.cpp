@@ -30,11 +30,8 @@ std::uint32_t AvatarCustomizationSliderEyes::shapeRejigBit() const { return Reji
 
 void AvatarCustomizationSliderEyes::Wake() {
     AvatarCustomizationSliderBlendShape::Wake();
+    bindColorActions(2, &AvatarCustomizationSliderEyes::setEyeColor);
     Engine::Ref<AvatarCustomizationSliderEyes> self(this);
-    for (std::size_t k = 0; k < 2; ++k)
-        m_color_actions[k] = [self, k](ColorCode& c) {
-            if (self) self->setEyeColor(k, c);
-        };
     if (AvatarCustomizationMenu2::exists()) m_optional_color = AvatarCustomizationMenu2::instance()->m_square_bg_color;
     m_optional_action = [self](BubbleNode2* b) {
         if (self) self->toggleLashes(b);

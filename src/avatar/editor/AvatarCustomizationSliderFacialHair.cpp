@@ -28,10 +28,8 @@ void AvatarCustomizationSliderFacialHair::Wake() {
     AvatarCustomizationSlider::Wake();
     m_slider_name = LocalString::Get(LocalizedStrings::AvatarCust_2_0_Opt_FacialHair).value_or(std::string());
     items();
+    bindColorAction(&AvatarCustomizationSliderFacialHair::setColor);
     Engine::Ref<AvatarCustomizationSliderFacialHair> self(this);
-    m_color_actions[0] = [self](ColorCode& c) {
-        if (self) self->setColor(c);
-    };
     m_optional_color = Engine::Color(1, 0, 0, 1);
     m_optional_action = [self](BubbleNode2* b) {
         if (self) self->toggleStubble(b);

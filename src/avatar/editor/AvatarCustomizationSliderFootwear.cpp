@@ -27,14 +27,8 @@ void AvatarCustomizationSliderFootwear::Wake() {
     AvatarCustomizationSlider::Wake();
     m_slider_name = LocalString::Get(LocalizedStrings::AvatarCust_2_0_Opt_Footwear).value_or(std::string());
     ensureItems(AvatarCustomizationDatabase::ItemType::Footwear);
-    Engine::Ref<AvatarCustomizationSliderFootwear> self(this);
-    for (std::size_t k = 0; k < 3; ++k)
-        m_color_actions[k] = [self, k](ColorCode& c) {
-            if (self) self->setColor(k, c);
-        };
-    m_apply_pattern_action = [self](const Zorvik::Pattern& p) {
-        if (self) self->applyPattern(p);
-    };
+    bindColorActions(3, &AvatarCustomizationSliderFootwear::setColor);
+    bindPatternAction(&AvatarCustomizationSliderFootwear::applyPattern);
 }
 
 void AvatarCustomizationSliderFootwear::onOpenSlider() {

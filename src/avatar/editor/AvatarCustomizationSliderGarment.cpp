@@ -18,14 +18,8 @@ void AvatarCustomizationSliderGarment::Wake() {
     m_slider_name = LocalString::Get(nameId()).value_or(std::string());
     ensureItems(itemType());
     AvatarCustomizationDatabase* db = database();
-    Engine::Ref<AvatarCustomizationSliderGarment> self(this);
-    for (std::size_t k = 0; k < 3; ++k)
-        m_color_actions[k] = [self, k](ColorCode& c) {
-            if (self) self->setColor(k, c);
-        };
-    m_apply_pattern_action = [self](const Zorvik::Pattern& p) {
-        if (self) self->applyPattern(p);
-    };
+    bindColorActions(3, &AvatarCustomizationSliderGarment::setColor);
+    bindPatternAction(&AvatarCustomizationSliderGarment::applyPattern);
     if (db) m_patterns = db->getAllPatterns(m_current_pattern_group, false);
 }
 

@@ -28,11 +28,7 @@ void AvatarCustomizationSliderGlasses::Wake() {
     AvatarCustomizationSlider::Wake();
     m_slider_name = LocalString::Get(LocalizedStrings::AvatarCust_2_0_Opt_Glasses).value_or(std::string());
     ensureItems(AvatarCustomizationDatabase::ItemType::Glasses);
-    Engine::Ref<AvatarCustomizationSliderGlasses> self(this);
-    for (std::size_t k = 0; k < 3; ++k)
-        m_color_actions[k] = [self, k](ColorCode& c) {
-            if (self) self->setColor(k, c);
-        };
+    bindColorActions(3, &AvatarCustomizationSliderGlasses::setColor);
     m_optional_color = Engine::Color(1, 0, 0, 1);
     m_optional_icon = m_lens_change_sprite;
     m_optional_iconIndex = kLensIconIndex;

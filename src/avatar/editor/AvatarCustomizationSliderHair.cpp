@@ -24,10 +24,7 @@ void AvatarCustomizationSliderHair::Wake() {
     AvatarCustomizationSlider::Wake();
     m_slider_name = LocalString::Get(LocalizedStrings::AvatarCust_2_0_Opt_Hair).value_or(std::string());
     ensureItems(AvatarCustomizationDatabase::ItemType::Hair);
-    Engine::Ref<AvatarCustomizationSliderHair> self(this);
-    m_color_actions[0] = [self](ColorCode& c) {
-        if (self) self->setColor(c);
-    };
+    bindColorAction(&AvatarCustomizationSliderHair::setColor);
 }
 
 void AvatarCustomizationSliderHair::onOpenSlider() {

@@ -29,14 +29,8 @@ void AvatarCustomizationSliderHeadwear::Wake() {
     AvatarCustomizationSlider::Wake();
     m_slider_name = LocalString::Get(LocalizedStrings::AvatarCust_2_0_Opt_Headwear).value_or(std::string());
     ensureItems(AvatarCustomizationDatabase::ItemType::Headwear);
-    Engine::Ref<AvatarCustomizationSliderHeadwear> self(this);
-    for (std::size_t k = 0; k < 2; ++k)
-        m_color_actions[k] = [self, k](ColorCode& c) {
-            if (self) self->setColor(k, c);
-        };
-    m_apply_pattern_action = [self](const Zorvik::Pattern& p) {
-        if (self) self->applyPattern(p);
-    };
+    bindColorActions(2, &AvatarCustomizationSliderHeadwear::setColor);
+    bindPatternAction(&AvatarCustomizationSliderHeadwear::applyPattern);
     m_optional_icon = m_hat_optional_toggle_icon;
     m_optional_iconIndex = kAdditionIconIndex;
 }

@@ -17,10 +17,7 @@ std::uint32_t AvatarCustomizationSliderLips::shapeRejigBit() const { return Reji
 
 void AvatarCustomizationSliderLips::Wake() {
     AvatarCustomizationSliderBlendShape::Wake();
-    Engine::Ref<AvatarCustomizationSliderLips> self(this);
-    m_color_actions[0] = [self](ColorCode& c) {
-        if (self) self->setLipColor(c);
-    };
+    bindColorAction(&AvatarCustomizationSliderLips::setLipColor);
 }
 
 void AvatarCustomizationSliderLips::onOpenSlider() {
