@@ -100,6 +100,17 @@ void AvatarCustomizationEditScreen::pointBackAndSave(BubbleAction back, BubbleAc
     createSaveBubble(false, std::move(save));
 }
 
+void AvatarCustomizationEditScreen::pointBackAndSaveTo(OwnBubbleHandler back, OwnBubbleHandler save) {
+    Engine::Ref<AvatarCustomizationEditScreen> self(this);
+    pointBackAndSave(
+        [self, back](BubbleNode2* b) {
+            if (self) ((*self).*back)(b);
+        },
+        [self, save](BubbleNode2* b) {
+            if (self) ((*self).*save)(b);
+        });
+}
+
 // --- Showing and hiding ---
 
 void AvatarCustomizationEditScreen::onShow() {
@@ -334,14 +345,7 @@ Engine::Coroutine AvatarCustomizationEditScreen::shutterDelayedExpand() {
 
 void AvatarCustomizationEditScreen::prepareExpandOptionArea() {
     StartCoroutine(expandOptionTask());
-    Engine::Ref<AvatarCustomizationEditScreen> self(this);
-    pointBackAndSave(
-        [self](BubbleNode2* b) {
-            if (self) self->onBackFromOption(b);
-        },
-        [self](BubbleNode2* b) {
-            if (self) self->onSaveFromOption(b);
-        });
+    pointBackAndSaveTo(&AvatarCustomizationEditScreen::onBackFromOption, &AvatarCustomizationEditScreen::onSaveFromOption);
     destroyScrollBubbles();
     hideOptions();
 }
@@ -566,14 +570,7 @@ void AvatarCustomizationEditScreen::collapseOption() {
     destroyColorBubbles();
     if (ColorWheel* wheel = m_open_wheel.get()) Engine::Object::Destroy(wheel);
     m_open_wheel.reset();
-    Engine::Ref<AvatarCustomizationEditScreen> self(this);
-    pointBackAndSave(
-        [self](BubbleNode2* b) {
-            if (self) self->onBackBubble(b);
-        },
-        [self](BubbleNode2* b) {
-            if (self) self->onSaveFromEditScreen(b);
-        });
+    pointBackAndSaveTo(&AvatarCustomizationEditScreen::onBackBubble, &AvatarCustomizationEditScreen::onSaveFromEditScreen);
 }
 
 Engine::Coroutine AvatarCustomizationEditScreen::collapseOptionTask() {
@@ -671,14 +668,7 @@ void AvatarCustomizationEditScreen::respawnExpandedOption() {
         return;
     }
     createExpandBubbles();
-    Engine::Ref<AvatarCustomizationEditScreen> self(this);
-    pointBackAndSave(
-        [self](BubbleNode2* b) {
-            if (self) self->onBackFromOption(b);
-        },
-        [self](BubbleNode2* b) {
-            if (self) self->onSaveFromOption(b);
-        });
+    pointBackAndSaveTo(&AvatarCustomizationEditScreen::onBackFromOption, &AvatarCustomizationEditScreen::onSaveFromOption);
 }
 
 Engine::Coroutine AvatarCustomizationEditScreen::detectChanges() {

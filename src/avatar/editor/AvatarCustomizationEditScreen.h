@@ -232,6 +232,10 @@ private:
     BubbleAction colorAction(std::size_t k);
     void snapAndChoose();
     void pointBackAndSave(BubbleAction back, BubbleAction save);
+    // The same with this screen's own handlers, bound through a handle that
+    // goes empty with the screen.
+    using OwnBubbleHandler = void (AvatarCustomizationEditScreen::*)(BubbleNode2*);
+    void pointBackAndSaveTo(OwnBubbleHandler back, OwnBubbleHandler save);
     void armOption(AvatarCustomizationSlider* slider, bool active);
     void stepArrows(bool right);
     Engine::Coroutine expandOptionTask();

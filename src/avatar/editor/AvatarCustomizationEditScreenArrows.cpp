@@ -194,14 +194,7 @@ Engine::Coroutine AvatarCustomizationEditScreen::scrollAtEdgeTask(Engine::Ref<Bu
 
 void AvatarCustomizationEditScreen::prepForEditArrows() {
     destroyExpandBubbles();
-    Engine::Ref<AvatarCustomizationEditScreen> self(this);
-    pointBackAndSave(
-        [self](BubbleNode2* b) {
-            if (self) self->onBackFromSubOption(b);
-        },
-        [self](BubbleNode2* b) {
-            if (self) self->onSaveFromSubOption(b);
-        });
+    pointBackAndSaveTo(&AvatarCustomizationEditScreen::onBackFromSubOption, &AvatarCustomizationEditScreen::onSaveFromSubOption);
     if (BubbleNode2* grid = m_grid_bubble.get()) {
         grid->SetAction(nullptr);
         if (grid->icon) grid->icon->color = Engine::Color(0.5f, 0.5f, 0.5f, 1);

@@ -43,14 +43,7 @@ AvatarCustomizationScreen::BubbleAction AvatarCustomizationEditScreen::colorActi
 }
 
 void AvatarCustomizationEditScreen::onSelectColor(BubbleNode2*) {
-    Engine::Ref<AvatarCustomizationEditScreen> self(this);
-    pointBackAndSave(
-        [self](BubbleNode2* b) {
-            if (self) self->onBackFromSubOption(b);
-        },
-        [self](BubbleNode2* b) {
-            if (self) self->onSaveFromSubOption(b);
-        });
+    pointBackAndSaveTo(&AvatarCustomizationEditScreen::onBackFromSubOption, &AvatarCustomizationEditScreen::onSaveFromSubOption);
     destroyExpandBubbles();
     createColorBubbles();
     if (m_open_wheel || !ZorvikDynamicReality::isMagicWindow()) return;
@@ -217,13 +210,7 @@ void AvatarCustomizationEditScreen::respawnFromColorWheel() {
     }
     if ((colors & AvatarCustomizationSlider::AllColors) == AvatarCustomizationSlider::Color1) {
         onBackFromSubOption(nullptr);
-        pointBackAndSave(
-            [self](BubbleNode2* b) {
-                if (self) self->onBackFromOption(b);
-            },
-            [self](BubbleNode2* b) {
-                if (self) self->onSaveFromOption(b);
-            });
+        pointBackAndSaveTo(&AvatarCustomizationEditScreen::onBackFromOption, &AvatarCustomizationEditScreen::onSaveFromOption);
         return;
     }
     if (!stereo) return;
@@ -236,14 +223,7 @@ void AvatarCustomizationEditScreen::respawnFromColorWheel() {
 }
 
 void AvatarCustomizationEditScreen::onExitFromColor(BubbleNode2*) {
-    Engine::Ref<AvatarCustomizationEditScreen> self(this);
-    pointBackAndSave(
-        [self](BubbleNode2* b) {
-            if (self) self->onBackFromOption(b);
-        },
-        [self](BubbleNode2* b) {
-            if (self) self->onSaveFromOption(b);
-        });
+    pointBackAndSaveTo(&AvatarCustomizationEditScreen::onBackFromOption, &AvatarCustomizationEditScreen::onSaveFromOption);
     destroyColorBubbles();
     createExpandBubbles();
 }
