@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -745,6 +746,18 @@ int WheelSlot() {
 
 class EditColours : public EditArea {
 protected:
+    // A user on the body screen with a "Colours" test option, added before
+    // the screen first shows (`setup` may give it its mask and tools first).
+    void ToBodyWithColours(SessionApp& a, ColourFixture*& fixture, int& index,
+                           const std::function<void(ColourFixture&)>& setup = {}) {
+        ASSERT_NO_FATAL_FAILURE(ToOptions(a, [&] {
+            fixture = Menu()->getScreen("BodyEditScreen")->gameObject()->AddComponent<ColourFixture>();
+            fixture->m_slider_name = "Colours";
+            if (setup) setup(*fixture);
+        }));
+        ToBody(a);
+        index = a.Do([&] { return IndexOf(fixture); });
+    }
     // Brings option `index` to the centre slot and waits until it is active at rest.
     void Centre(SessionApp& a, int index) {
         a.Do([&] {
@@ -805,12 +818,8 @@ TEST_F(EditColours, TheMaskChoosesTheBubblesAndASingleColourOpensItsWheelAtOnce)
     SessionApp& a = AddUser();
     ASSERT_TRUE(AllOnline());
     ColourFixture* fixture = nullptr;
-    ASSERT_NO_FATAL_FAILURE(ToOptions(a, [&] {
-        fixture = Menu()->getScreen("BodyEditScreen")->gameObject()->AddComponent<ColourFixture>();
-        fixture->m_slider_name = "Colours";
-    }));
-    ToBody(a);
-    const int index = a.Do([&] { return IndexOf(fixture); });
+    int index = -1;
+    ASSERT_NO_FATAL_FAILURE(ToBodyWithColours(a, fixture, index));
     using S = AvatarCustomizationSlider;
     struct Row {
         const char* name;
@@ -872,12 +881,8 @@ TEST_F(EditColours, CancelAppliesTheLastPickAndASingleColourCollapsesWhenItsWhee
     SessionApp& a = AddUser();
     ASSERT_TRUE(AllOnline());
     ColourFixture* fixture = nullptr;
-    ASSERT_NO_FATAL_FAILURE(ToOptions(a, [&] {
-        fixture = Menu()->getScreen("BodyEditScreen")->gameObject()->AddComponent<ColourFixture>();
-        fixture->m_slider_name = "Colours";
-    }));
-    ToBody(a);
-    const int index = a.Do([&] { return IndexOf(fixture); });
+    int index = -1;
+    ASSERT_NO_FATAL_FAILURE(ToBodyWithColours(a, fixture, index));
     using S = AvatarCustomizationSlider;
     struct Row {
         const char* name;
@@ -1254,14 +1259,11 @@ TEST_F(EditColours, AViewChangeWithAWheelOpenBringsTheColourBubblesBackAndHidesT
     SessionApp& a = AddUser();
     ASSERT_TRUE(AllOnline());
     ColourFixture* fixture = nullptr;
-    ASSERT_NO_FATAL_FAILURE(ToOptions(a, [&] {
-        fixture = Menu()->getScreen("BodyEditScreen")->gameObject()->AddComponent<ColourFixture>();
-        fixture->m_slider_name = "Colours";
-        fixture->m_mask = AvatarCustomizationSlider::AllColors;
-        fixture->m_arrows = true;
+    int index = -1;
+    ASSERT_NO_FATAL_FAILURE(ToBodyWithColours(a, fixture, index, [](ColourFixture& f) {
+        f.m_mask = AvatarCustomizationSlider::AllColors;
+        f.m_arrows = true;
     }));
-    ToBody(a);
-    const int index = a.Do([&] { return IndexOf(fixture); });
     SetView(a, true);
     ASSERT_NO_FATAL_FAILURE(Centre(a, index));
     ASSERT_NO_FATAL_FAILURE(Expand(a));
