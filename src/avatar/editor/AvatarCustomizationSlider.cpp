@@ -447,4 +447,13 @@ void AvatarCustomizationSlider::markAsSeen(const PackageItem& entry) {
     if (badge) badge->gameObject()->SetActive(false);
 }
 
+void AvatarCustomizationSlider::randomiseFromMainSet(Customizable::ColorSet& colors) {
+    std::shared_ptr<ColorWheelColorSet> set = colors.m_main.m_color_set;
+    if (!set) return;
+    for (int k = 0; k < 3; ++k) {
+        ColorCode c = set->getRandomColor();
+        colors.at(k).clone(c);
+    }
+}
+
 }  // namespace Zorvik

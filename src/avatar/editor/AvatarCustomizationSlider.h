@@ -250,6 +250,9 @@ protected:
         if (part.m_colors.empty()) part.m_colors.emplace_back();
         return part.m_colors[0];
     }
+    // Each of the set's three colours drawn from its main colour's wheel set
+    // (nothing when the main colour has none).
+    static void randomiseFromMainSet(Customizable::ColorSet& colors);
     // Puts `pattern` first in the part's patterns.
     static void setFirstPattern(ItemCustomizable& part, const std::shared_ptr<Zorvik::Pattern>& pattern);
     static std::shared_ptr<Zorvik::Pattern> firstPattern(const ItemCustomizable& part);

@@ -103,13 +103,7 @@ void AvatarCustomizationSliderFootwear::randomizeAvatar(ChangeClothes& target, c
             takeGroupsFirstPattern(shoes, *item, false);
         }
     }
-    Customizable::ColorSet& colors = partColors(shoes);
-    std::shared_ptr<ColorWheelColorSet> set = colors.m_main.m_color_set;
-    if (!set) return;
-    for (int k = 0; k < 3; ++k) {
-        ColorCode c = set->getRandomColor();
-        colors.at(k).clone(c);
-    }
+    randomiseFromMainSet(partColors(shoes));
 }
 
 }  // namespace Zorvik

@@ -176,13 +176,7 @@ void AvatarCustomizationSliderHeadwear::randomizeAvatar(ChangeClothes& target, c
     if (isEmptyItem(item.get())) return;
     markAsSeen(*item);
     takeGroupsFirstPattern(hat, *item, true);
-    Customizable::ColorSet& colors = partColors(hat);
-    std::shared_ptr<ColorWheelColorSet> set = colors.m_main.m_color_set;
-    if (!set) return;
-    for (int k = 0; k < 3; ++k) {
-        ColorCode c = set->getRandomColor();
-        colors.at(k).clone(c);
-    }
+    randomiseFromMainSet(partColors(hat));
 }
 
 }  // namespace Zorvik
