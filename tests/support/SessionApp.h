@@ -198,6 +198,13 @@ protected:
     void TearDown() override {
         if (HasFailure()) Dump();
     }
+    // Each app's harness restores the runtime that was current when it was
+    // made, so the apps go last-made first: the other way round, the first
+    // app's runtime would be left current, freed, for whatever runs next.
+    ~SessionAppsTest() override {
+        all.clear();
+        while (!apps.empty()) apps.pop_back();
+    }
 
     // Signs one more app in and starts it on the relay.
     SessionApp& AddApp(const char* name, SessionAppOptions options = {}) {

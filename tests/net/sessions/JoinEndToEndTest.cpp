@@ -331,3 +331,28 @@ TEST_F(JoinEndToEndTest, AnAcceptFromAHostInCustomisationEndsWithTheFailureSound
         return 0;
     });
 }
+
+namespace {
+// The fixture alone, made and dropped by hand, so the test can look at the
+// thread's current runtime after the fixture is gone.
+class TwoAppsOnly : public ZorvikTest::SessionAppsTest {
+public:
+    void Make() {
+        SetUp();
+        AddApp("first");
+        AddApp("second");
+    }
+    void TestBody() override {}
+};
+}  // namespace
+
+TEST(SessionAppsFixture, LeavesNoRuntimeCurrentOnceItsAppsAreGone) {
+    ASSERT_EQ(Engine::Runtime::Current(), nullptr);
+    {
+        TwoAppsOnly fixture;
+        fixture.Make();
+    }
+    // Freed runtimes left current are what a later test's first log line
+    // would write into.
+    EXPECT_EQ(Engine::Runtime::Current(), nullptr);
+}
