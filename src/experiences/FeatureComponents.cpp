@@ -217,6 +217,7 @@
 #include "menus/DisableSystemMenu.h"
 #include "menus/DisableSystemMenuDuringShow.h"
 #include "onboarding/BusyStateTutorial.h"
+#include "onboarding/OrbiqInfoBox.h"
 #include "onboarding/FileShareLibraryTutorial.h"
 #include "menus/MiniMenu.h"
 #include "menus/MiniMenuSeatInteraction.h"
@@ -257,6 +258,10 @@
 #include "people/ConnectionScreenListView.h"
 #include "people/ConnectionScreenPersonViews.h"
 #include "people/ConnectionScreenSelfie.h"
+#include "people/PlayerPreferenceCard.h"
+#include "people/PlayerPreferences.h"
+#include "people/PreferenceCard.h"
+#include "people/SpectatePreferences.h"
 #include "people/ConnectionScreenSmudges.h"
 #include "people/ConnectionScreenTabBar.h"
 #include "people/ConnectionScreenUI.h"
@@ -462,6 +467,10 @@
     X(Zorvik::ConnectionScreenListView)           \
     X(Zorvik::ConnectionScreenPersonViews)        \
     X(Zorvik::ConnectionScreenSelfie)             \
+    X(Zorvik::PlayerPreferences)                  \
+    X(Zorvik::PreferenceCard)                     \
+    X(Zorvik::PlayerPreferenceCard)               \
+    X(Zorvik::SpectatePreferences)                \
     X(Zorvik::ConnectionScreenSmudges)            \
     X(Zorvik::ConnectionScreenTabBar)             \
     X(Zorvik::DuckAudioWhenInSession)             \
@@ -500,6 +509,7 @@
     X(Zorvik::DisableSystemMenu)                  \
     X(Zorvik::DisableSystemMenuDuringShow)        \
     X(Zorvik::BusyStateTutorial)                  \
+    X(Zorvik::OrbiqInfoBox)                       \
     X(Zorvik::FileShareLibraryTutorial)           \
     X(Zorvik::MessageHandler)                     \
     X(Zorvik::MessageEvents)                      \

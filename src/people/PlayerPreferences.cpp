@@ -6,6 +6,7 @@
 #include "backend/DocumentSync.h"
 #include "backend/Profile.h"
 #include "backend/ProfilePending.h"
+#include "backend/ServerUtils.h"
 #include "emoji/TextEmoji.h"
 #include "experiences/ExperienceLibrary.h"
 #include "foundation/DialogBoxParams.h"
@@ -109,7 +110,7 @@ void PlayerPreferences::OnDisable() { Unsubscribe(); }
 void PlayerPreferences::Subscribe() {
     Unsubscribe();
     if (!m_person || !DocumentSync::exists()) return;
-    m_preferencesPath = "/user/" + m_person->accountID + "/profile";
+    m_preferencesPath = "/user/" + ServerUtils::EscapePathParam(m_person->accountID) + "/profile";
     m_subscribed = true;
     // A stored copy arrives at once, before the card's texts are set.
     DocumentSync::instance()->Subscribe(m_preferencesPath, kProfileSyncSecs,
