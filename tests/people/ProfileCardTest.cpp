@@ -360,6 +360,15 @@ TEST_F(ProfileCardTest, TheSpectateSettingsWaitForTheBusyNoticeStayShutOfflineAn
         ASSERT_TRUE(ZorvikTest::PressDialog(ZorvikTest::DialogWithText(busy), Zorvik::DialogButtons::OK));
     });
     ASSERT_TRUE(Run([&] { return ada.Do([&] { return panel->IsShown(); }); }, 60));
+    // The info button explains the settings on every press.
+    const std::string info = ada.Do([] { return Text(LocalizedStrings::Notifications_OrbiqInfoBox); });
+    for (int press = 0; press < 2; ++press) {
+        ada.Do([&] { Press(panel->m_infoButton.get()); });
+        ASSERT_TRUE(Run([&] { return ada.Do([&] { return ZorvikTest::DialogWithText(info) != nullptr; }); }, 60))
+            << "press " << press;
+        ada.Do([&] { ASSERT_TRUE(ZorvikTest::PressDialog(ZorvikTest::DialogWithText(info), Zorvik::DialogButtons::OK)); });
+        ASSERT_TRUE(Run([&] { return ada.Do([&] { return ZorvikTest::DialogWithText(info) == nullptr; }); }, 60 * 3));
+    }
     ada.Do([&] {
         Zorvik::SystemMenu::SetSystemBusy(false, Zorvik::SystemMenu::BusyReason::UserSet);
         // Closed unchanged: no prompt; the card stays for a second Stop.
