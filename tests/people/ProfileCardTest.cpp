@@ -285,6 +285,21 @@ TEST_F(ProfileCardTest, TheChooserTakesNoTickBeforeTheProfileDocumentThenQueuesT
         return p && p->value("interests", nlohmann::json()) == Names({"Music", "Travel"});
     }, 60 * 60)) << "the stand-in's profile never held the whole set";
 
+    // A release part-way down glides to the nearest whole row in the
+    // direction of the drag: 40 of 100 over 6 rows of 35 is 84, back up to 70.
+    const auto rowY = [&](const std::string& option) {
+        return ada.Do([&] { return Option(card, option)->rectTransform()->anchoredPosition().y; });
+    };
+    ada.Do([&] {
+        Zorvik::VRSlider* bar = card->m_chooser->scrollBar();
+        bar->valueSetter(bar, 100, true);
+        bar->valueSetter(bar, 40, true);
+    });
+    Run([] { return false; }, 60);
+    EXPECT_NEAR(rowY("Art"), 10 + 100, 0.01) << "offset 35 x 1 x 70 / 245 above the first row's place";
+    EXPECT_NEAR(rowY("Yoga"), 10 - 6 * 35 + 100, 0.01);
+    EXPECT_NEAR(ada.Do([&] { return card->m_chooser->scrollBar()->value; }), 100.0f / 3, 0.01);
+
     // Six languages fit without a scroll bar.
     ada.Do([&] {
         Press(card->m_myCard->m_languagesButton.get());
