@@ -241,6 +241,7 @@ TEST_F(MiniMenuAppsTest, TheHostsWheelOnAGuestKicksOrMakesHostAndAMembersWheelOf
     const std::string block = a.Do([] { return Text(LocalizedStrings::Connections_Block); });
     const std::string unfriend = a.Do([] { return Text(LocalizedStrings::Connections_Unfriend); });
     const std::string message = a.Do([] { return Text(LocalizedStrings::Connections_Message); });
+    const std::string addFriend = a.Do([] { return Text(LocalizedStrings::Connections_AddFriend); });
 
     // Bea is Cal's friend, a stranger to Ada.
     c.Do([&] {
@@ -251,7 +252,7 @@ TEST_F(MiniMenuAppsTest, TheHostsWheelOnAGuestKicksOrMakesHostAndAMembersWheelOf
         SessionApp* who;
         std::vector<std::string> expected;
     };
-    for (const Case& k : {Case{&a, {kick, makeHost, block}}, Case{&c, {block, unfriend, message}}}) {
+    for (const Case& k : {Case{&a, {kick, makeHost, block, addFriend}}, Case{&c, {block, unfriend, message}}}) {
         SCOPED_TRACE(k.who->name);
         EXPECT_EQ(TapSeat(*k.who, SeatOf(*k.who, b)), k.expected);
         EXPECT_TRUE(k.who->Do([] { return MiniMenu::isOpen(); }));
@@ -278,7 +279,7 @@ TEST_F(MiniMenuAppsTest, TheHostsWheelOnAGuestKicksOrMakesHostAndAMembersWheelOf
     // Bea, now host, kicks Cal: he leaves Bea's and Ada's session.
     const std::int32_t ci = Index(c);
     RunFor(1);
-    EXPECT_EQ(TapSeat(b, SeatOf(b, c)), (std::vector<std::string>{kick, makeHost, block}));
+    EXPECT_EQ(TapSeat(b, SeatOf(b, c)), (std::vector<std::string>{kick, makeHost, block, addFriend}));
     Pick(b, kick);
     ASSERT_TRUE(Run([&] {
         return !MemberOf(a, a, c) && !b.Do([&] { return b.layer->Session()->GetMemberByIndex(ci) != nullptr; });
