@@ -391,3 +391,39 @@ TEST_F(MiniMenuAppsTest, ForgedSeatMovesKicksAndHostChangesFromAMemberChangeNoSe
 }
 
 }  // namespace
+
+TEST_F(MiniMenuAppsTest, AddFriendOnASeatedStrangerAsksTwiceAndPutsTheRequestWithoutAMessageOnNo) {
+    SessionApp& a = *pa;
+    SessionApp& b = *pb;
+    ASSERT_NO_FATAL_FAILURE(ThreeInHall());
+    auto& people = backend.Area<ZorvikTest::StandInPeople>();
+    const std::string addFriend = a.Do([] { return Text(LocalizedStrings::Connections_AddFriend); });
+    const std::string befriend = a.Do([] { return Text(LocalizedStrings::Connections_Friend); });
+    const std::string offer = a.Do([] {
+        return Text(LocalizedStrings::Connections_SendRequest1) + "%s\n" + Text(LocalizedStrings::Connections_SendRequest2);
+    });
+    const std::string bName = a.Do([&] {
+        return a.layer->Session()->GetMemberByIndex(Index(b))->m_displayName.value_or(std::string());
+    });
+    TapSeat(a, SeatOf(a, b));
+    Pick(a, addFriend);
+    RunFor(0.5);
+    EXPECT_FALSE(people.Relation(a.account, b.account).has_value()) << "nothing before the answers";
+    ASSERT_TRUE(AnswerYes(a, befriend + " " + bName + "?"));
+    // The message offer, answered no: the request goes without one.
+    const std::string question = offer.substr(0, offer.find("%s")) + bName + offer.substr(offer.find("%s") + 2);
+    ASSERT_TRUE(Run([&] {
+        return a.Do([&] {
+            for (DialogBox* d : Engine::Object::FindObjectsOfType<DialogBox>(true)) {
+                if (!d->isOpen() || d->text() != question) continue;
+                BubbleNode2* no = d->ButtonBubble(DialogButtons::no);
+                if (!no || !no->gameObject()->activeInHierarchy()) continue;
+                no->OnSelect(SupportedControls::ScreenTouch);
+                return true;
+            }
+            return false;
+        });
+    }));
+    ASSERT_TRUE(Run([&] { return people.Relation(a.account, b.account) == std::optional<std::string>("REQUESTED"); }));
+    EXPECT_TRUE(people.Messages(ZorvikTest::StandInPeople::ThreadOf(a.account, b.account)).empty());
+}
