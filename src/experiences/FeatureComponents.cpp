@@ -219,6 +219,7 @@
 #include "onboarding/BusyStateTutorial.h"
 #include "onboarding/OrbiqTutorial.h"
 #include "onboarding/ParloTutorial.h"
+#include "onboarding/OrbiqInfoBox.h"
 #include "onboarding/FileShareLibraryTutorial.h"
 #include "menus/MiniMenu.h"
 #include "menus/MiniMenuSeatInteraction.h"
@@ -260,6 +261,10 @@
 #include "people/ConnectionScreenPersonMenu.h"
 #include "people/ConnectionScreenPersonViews.h"
 #include "people/ConnectionScreenSelfie.h"
+#include "people/PlayerPreferenceCard.h"
+#include "people/PlayerPreferences.h"
+#include "people/PreferenceCard.h"
+#include "people/SpectatePreferences.h"
 #include "people/ConnectionScreenSmudges.h"
 #include "people/ConnectionScreenTabBar.h"
 #include "people/ConnectionScreenUI.h"
@@ -466,6 +471,10 @@
     X(Zorvik::ConnectionScreenPersonMenu)         \
     X(Zorvik::ConnectionScreenPersonViews)        \
     X(Zorvik::ConnectionScreenSelfie)             \
+    X(Zorvik::PlayerPreferences)                  \
+    X(Zorvik::PreferenceCard)                     \
+    X(Zorvik::PlayerPreferenceCard)               \
+    X(Zorvik::SpectatePreferences)                \
     X(Zorvik::ConnectionScreenSmudges)            \
     X(Zorvik::ConnectionScreenTabBar)             \
     X(Zorvik::DuckAudioWhenInSession)             \
@@ -506,6 +515,7 @@
     X(Zorvik::BusyStateTutorial)                  \
     X(Zorvik::OrbiqTutorial)                      \
     X(Zorvik::ParloTutorial)                      \
+    X(Zorvik::OrbiqInfoBox)                       \
     X(Zorvik::FileShareLibraryTutorial)           \
     X(Zorvik::MessageHandler)                     \
     X(Zorvik::MessageEvents)                      \
