@@ -155,7 +155,9 @@ def person_menu():
              "iconFriend": "IconFriend", "iconIgnore": "IconIgnore", "iconPublish": "IconPublish",
              "iconClose": "IconClose"}
     fields = {"nodeUI": ref(MENU), "m_headerParent": ref(PERSON_MENU + "/Header"),
-              "m_gridParent": ref(PERSON_MENU + "/GridParent"), "m_headerAnimator": ref(PERSON_MENU + "/Header")}
+              "m_gridParent": ref(PERSON_MENU + "/GridParent"), "m_headerAnimator": ref(PERSON_MENU + "/Header"),
+              "m_profileCardTemplateOrbiq2": res("UI/Connections/ProfileCard"),
+              "m_profileCardTemplate": res("UI/Connections/ProfileCard")}
     for field, name in icons.items():
         fields[field] = res("UI/Connections/" + name)
     header = {"name": "Header",

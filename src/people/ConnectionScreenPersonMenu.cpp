@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 #include "backend/Analytics.h"
 #include "backend/Features.h"
@@ -31,6 +32,9 @@
 #include "people/IgnoreUser.h"
 #include "people/MessageHandler.h"
 #include "people/People.h"
+#include "people/PlayerPreferenceCard.h"
+#include "people/PlayerPreferences.h"
+#include "people/SpectatePreferences.h"
 #include "people/PersonView.h"
 #include "people/UnblockUser.h"
 #include "people/UnfriendUser.h"
@@ -107,6 +111,8 @@ void ConnectionScreenPersonMenu::RegisterFields(Engine::ComponentFields<Connecti
     f.Add("m_headerParent", &C::m_headerParent);
     f.Add("m_gridParent", &C::m_gridParent);
     f.Add("m_headerAnimator", &C::m_headerAnimator);
+    f.Add("m_profileCardTemplateOrbiq2", &C::m_profileCardTemplateOrbiq2);
+    f.Add("m_profileCardTemplate", &C::m_profileCardTemplate);
     f.Add("iconDisableRandom", &C::iconDisableRandom);
     f.Add("iconEnableRandom", &C::iconEnableRandom);
     f.Add("iconSelfMute", &C::iconSelfMute);
@@ -156,6 +162,7 @@ void ConnectionScreenPersonMenu::ShowPersonMenu(PersonPtr person, ConnectionScre
                 if (UIStack::exists()) UIStack::instance()->Pop();
             },
             true);
+    ShowProfileCard();
     // The pane stack may have closed it again at once (a stack that is closing).
     if (m_currentPerson && !enabled()) OnEnable();
 }
@@ -192,6 +199,15 @@ void ConnectionScreenPersonMenu::BuildHeader() {
             animator->m_endPosition = m_fromBubbleView ? bubbleViewHeaderEnd : listViewHeaderEnd;
         animator->Open();
     }
+}
+
+void ConnectionScreenPersonMenu::ShowProfileCard() {
+    if (!m_profileCard) {
+        const auto& tmpl = Features::IsEnabled(Feature::Orbiq2) ? m_profileCardTemplateOrbiq2 : m_profileCardTemplate;
+        Engine::GameObject* card = tmpl ? SceneObjectExt::CloneTemplate(tmpl, transform(), "ProfileCard", true) : nullptr;
+        if (card) m_profileCard = Engine::Ref<PlayerPreferences>(card->GetComponentInChildren<PlayerPreferences>(true));
+    }
+    if (PlayerPreferences* card = m_profileCard.get()) card->ShowMenu(m_currentPerson);
 }
 
 void ConnectionScreenPersonMenu::RefreshFlags(Person& person) const {
@@ -407,7 +423,8 @@ void ConnectionScreenPersonMenu::JoinPerson() {
         m_view->AddPendingConnection(person);
         m_view->ResetPulse();
     }
-    Engine::Debug::Log("Attempting to join " + person->handle.value_or(std::string()) + " (ID: " + person->accountID +
+    // The model knows no handle for most people: their name stands in.
+    Engine::Debug::Log("Attempting to join " + person->handle.value_or(person->name) + " (ID: " + person->accountID +
                        ") with session ID " + (session ? session->ToString() : std::string()));
     SessionConnector::Join(session);
     Pop();
@@ -560,6 +577,10 @@ void ConnectionScreenPersonMenu::DismissMenu() {
     m_header = {};
     if (UIPaneAnimator* animator = m_headerAnimator.get()) animator->Close();
     if (m_view) m_view->RefreshStatus();
+    if (PlayerPreferences* card = m_profileCard.get(); card && card->Stop(true)) {
+        Engine::Object::Destroy(card->gameObject(), kHeaderLinger_s);
+        m_profileCard = {};
+    }
 }
 
 // --- while open ---
@@ -627,7 +648,14 @@ void ConnectionScreenPersonMenu::UpdateSpectateIndicator() {
     BubbleLabel* indicator = personView->spectateIndicator.get();
     const bool ownAllowing =
         m_currentPerson->isSelf() && (NetSessions::m_spectableMode() & NetSessions::AllowSpectate) != 0;
-    if (!ownAllowing) {
+    PlayerPreferences* card = m_profileCard.get();
+    if (ownAllowing && !card) {
+        // Without a profile card the person view keeps its own indicator.
+        personView->RefreshSpectateIndicator(m_view ? m_view->pendingConnections() : nullptr);
+        return;
+    }
+    const auto open = [](BaseComponent* part) { return part && part->gameObject()->activeInHierarchy(); };
+    if (!ownAllowing || open(card->m_chooser.get()) || open(card->m_spectatePanel.get())) {
         if (indicator) indicator->gameObject()->SetActive(false);
         return;
     }

@@ -29,6 +29,7 @@
 namespace Engine {
 class GameObject;
 class Sprite;
+class Template;
 class Transform;
 template <class C>
 class ComponentFields;
@@ -40,6 +41,7 @@ class BubbleNode2;
 class ConnectionScreenInterface;
 class Grid;
 class NodeUI;
+class PlayerPreferences;
 class UIPaneAnimator;
 
 class ConnectionScreenPersonMenu : public BaseComponent {
@@ -63,6 +65,9 @@ public:
     Engine::Ref<Engine::Transform> m_headerParent;
     Engine::Ref<Engine::Transform> m_gridParent;
     Engine::Ref<UIPaneAnimator> m_headerAnimator;
+    // The profile card, by the feature flag Orbiq2: on, off.
+    std::shared_ptr<Engine::Template> m_profileCardTemplateOrbiq2;
+    std::shared_ptr<Engine::Template> m_profileCardTemplate;
     std::shared_ptr<Engine::Sprite> iconDisableRandom;
     std::shared_ptr<Engine::Sprite> iconEnableRandom;
     std::shared_ptr<Engine::Sprite> iconSelfMute;
@@ -89,6 +94,7 @@ public:
     const PersonPtr& currentPerson() const { return m_currentPerson; }
     BubbleNode2* header() const { return m_header.get(); }
     Grid* grid() const { return m_grid.get(); }
+    PlayerPreferences* profileCard() const { return m_profileCard.get(); }
     // The choices of the open grid, in order.
     const std::vector<MenuChoice>& choices() const { return m_choices; }
 
@@ -111,6 +117,7 @@ public:
 
 private:
     void BuildHeader();
+    void ShowProfileCard();
     void PopulateMenu();
     std::vector<MenuChoice> CollectChoices();
     void RefreshFlags(Person& person) const;
@@ -135,6 +142,7 @@ private:
     PersonPtr m_currentPerson;
     Engine::Ref<BubbleNode2> m_header;
     Engine::Ref<Grid> m_grid;
+    Engine::Ref<PlayerPreferences> m_profileCard;
     std::vector<MenuChoice> m_choices;
     bool m_fromBubbleView = true;
     bool m_listening = false;

@@ -24,6 +24,7 @@
 #include "people/FriendRequests.h"
 #include "people/Friends.h"
 #include "people/People.h"
+#include "people/PlayerPreferences.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "support/DialogAnswers.h"
@@ -203,6 +204,8 @@ TEST_F(ConnectionScreenPersonMenuTest, TheUsersOwnBubbleTogglesAndWithSpectating
     EXPECT_EQ(menu->grid(), nullptr);
     EXPECT_TRUE(menu->choices().empty());
     EXPECT_EQ(menu->currentPerson(), self);
+    ASSERT_NE(menu->profileCard(), nullptr) << "the card opens in the grid's place";
+    EXPECT_EQ(menu->profileCard()->m_person, self);
     Zorvik::UIStack::instance()->Pop();
 }
 

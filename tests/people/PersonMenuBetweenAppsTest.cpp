@@ -72,6 +72,10 @@ protected:
         };
         SessionApp& m = AddApp(name, std::move(o));
         people().SetName(m.account, name);
+        // The backend's features document says the same.
+        nlohmann::json names = nlohmann::json::array();
+        for (auto f : features) names.push_back(Zorvik::Features::NameOf(f));
+        backend.SetDocument("/user/" + m.account + "/features", nlohmann::json{{"features", names}}.dump());
         return m;
     }
     ZorvikTest::StandInPeople& people() { return backend.Area<ZorvikTest::StandInPeople>(); }
@@ -206,12 +210,13 @@ TEST_F(PersonMenuBetweenAppsTest, JoinFromTheMenuThenTheHostKicksAndHandsOverAnd
 
     // Ada joins Ben from his bubble.
     OpenScreen(ada);
+    ASSERT_TRUE(Run([&] { return Knows(ada, ben); }));
     const auto adaSees = Select(ada, ben);
     ASSERT_FALSE(adaSees.empty());
     EXPECT_EQ(adaSees.front(), Text(L::Connections_Join));
     Choose(ada, L::Connections_Join);
     ASSERT_TRUE(Press(ada, Text(L::Connections_Join) + " Ben?"));
-    EXPECT_TRUE(Logged(ada, "Attempting to join ", "(ID: " + ben.account + ") with session ID "));
+    EXPECT_TRUE(Logged(ada, "Attempting to join Ben (ID: " + ben.account + ") with session ID ", ""));
     ASSERT_NO_FATAL_FAILURE(Answer(ben, 1));
     ASSERT_TRUE(Run([&] { return MemberOf(ben, ben, ada) && MemberOf(ada, ben, ada); }));
 
