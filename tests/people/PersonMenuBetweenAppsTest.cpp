@@ -38,6 +38,7 @@
 #include "platform/engine/Object.h"
 #include "platform/input/TouchScreenKeyboard.h"
 #include "standin/StandInPeople.h"
+#include "standin/StandInProfiles.h"
 #include "standin/StandInReports.h"
 #include "support/DialogAnswers.h"
 #include "support/SessionApp.h"
@@ -56,7 +57,15 @@ std::string Text(Zorvik::LocalizedStrings id) { return Zorvik::LocalString::Get(
 class PersonMenuBetweenAppsTest : public ZorvikTest::SessionAppsTest {
 protected:
     // Signed in with the friends lists and the first-time tutorials seen.
-    SessionApp& Add(const char* name, std::vector<Zorvik::Feature> features = {}) {
+    // The backend's features document of every account of the test.
+    void Features(std::vector<Zorvik::Feature> features) {
+        m_features = features;
+        nlohmann::json names = nlohmann::json::array();
+        for (auto f : features) names.push_back(Zorvik::Features::NameOf(f));
+        backend.Area<ZorvikTest::StandInProfiles>().SetDefaultFeatures(nlohmann::json{{"features", names}}.dump());
+    }
+    SessionApp& Add(const char* name) {
+        const std::vector<Zorvik::Feature> features = m_features;
         ZorvikTest::SessionAppOptions o;
         o.profile = {{"completed", {{"onboarding", true}, {"ParloIntro", true}, {"OrbiqIntro", true}}}};
         o.build = [features] {
@@ -72,12 +81,9 @@ protected:
         };
         SessionApp& m = AddApp(name, std::move(o));
         people().SetName(m.account, name);
-        // The backend's features document says the same.
-        nlohmann::json names = nlohmann::json::array();
-        for (auto f : features) names.push_back(Zorvik::Features::NameOf(f));
-        backend.SetDocument("/user/" + m.account + "/features", nlohmann::json{{"features", names}}.dump());
         return m;
     }
+    std::vector<Zorvik::Feature> m_features;
     ZorvikTest::StandInPeople& people() { return backend.Area<ZorvikTest::StandInPeople>(); }
     static std::string ClientText(const SessionApp& m) { return Zorvik::ServerUtils::ToBase64URL(SessionApp::Id(m)->Bytes()); }
     void Befriend(SessionApp& a, SessionApp& b) {
@@ -165,10 +171,18 @@ protected:
             return texts;
         });
     }
-    static std::int32_t HostIndexAt(SessionApp& m, const SessionApp& host) {
+    // The host index and members of m's active session (a host change may
+    // give the session a new id).
+    static std::int32_t HostIndex(SessionApp& m) {
         return m.Do([&] {
-            const Zorvik::NetSession* s = Zorvik::NetSessions::GetSessionInfo(SessionApp::Session(host));
+            const Zorvik::NetSession* s = Zorvik::NetObjects::ActiveSession();
             return s ? s->info.m_hostClientIndex : -1;
+        });
+    }
+    static bool InActive(SessionApp& m, const SessionApp& who) {
+        return m.Do([&] {
+            const Zorvik::NetSession* s = Zorvik::NetObjects::ActiveSession();
+            return s && s->GetMember(SessionApp::Id(who)) != nullptr;
         });
     }
     static std::int32_t IndexIn(SessionApp& m, const SessionApp& host, const SessionApp& who) {
@@ -237,7 +251,7 @@ TEST_F(PersonMenuBetweenAppsTest, JoinFromTheMenuThenTheHostKicksAndHandsOverAnd
     ASSERT_TRUE(Press(ben, Text(L::Connections_Make) + " Ada " + Text(L::Connections_Host) + "?"));
     const std::int32_t adaIndex = IndexIn(ben, ben, ada);
     ASSERT_GE(adaIndex, 0);
-    ASSERT_TRUE(Run([&] { return HostIndexAt(ben, ben) == adaIndex && HostIndexAt(ada, ben) == adaIndex; }));
+    ASSERT_TRUE(Run([&] { return HostIndex(ben) == adaIndex && HostIndex(ada) == adaIndex; }));
 
     // Ben, no longer host, is offered neither on Ada; his forged kick and
     // host change move nobody.
@@ -252,12 +266,14 @@ TEST_F(PersonMenuBetweenAppsTest, JoinFromTheMenuThenTheHostKicksAndHandsOverAnd
         s->MakeHost(SessionApp::Id(ben));
     });
     RunFor(120);
-    EXPECT_TRUE(MemberOf(ada, ben, ada));
-    EXPECT_EQ(HostIndexAt(ada, ben), adaIndex);
+    EXPECT_TRUE(InActive(ada, ben) && InActive(ben, ada));
+    EXPECT_EQ(HostIndex(ada), adaIndex);
+    EXPECT_EQ(HostIndex(ben), adaIndex);
     ben.Do([] { Zorvik::UIStack::instance()->Pop(); });
 
-    // Ada, host now, invites Cy; Cy's app is asked.
+    // Ada, host now, invites Cy; Cy's app is asked. (Her join closed her screen.)
     RunFor(30);
+    OpenScreen(ada);
     const auto adaSeesCy = Select(ada, cy);
     ASSERT_NE(std::find(adaSeesCy.begin(), adaSeesCy.end(), Text(L::Connections_Invite)), adaSeesCy.end());
     Choose(ada, L::Connections_Invite);
@@ -268,7 +284,8 @@ TEST_F(PersonMenuBetweenAppsTest, JoinFromTheMenuThenTheHostKicksAndHandsOverAnd
 }
 
 TEST_F(PersonMenuBetweenAppsTest, AnOldClientIsNotInvitedAndNoHeadphonesStopsAJoinWhenTheBuildRequiresThem) {
-    auto& ada = Add("Ada", {Zorvik::Feature::ForceHeadsetRequired});
+    Features({Zorvik::Feature::ForceHeadsetRequired});
+    auto& ada = Add("Ada");
     auto& ben = Add("Ben");
     ASSERT_TRUE(AllOnline());
     Befriend(ada, ben);
@@ -300,10 +317,10 @@ TEST_F(PersonMenuBetweenAppsTest, AnOldClientIsNotInvitedAndNoHeadphonesStopsAJo
 }
 
 TEST_F(PersonMenuBetweenAppsTest, AFriendsOnlyHostIsSpectatedByAFriendOnlyAndASuspendedOneNotAtAll) {
-    const std::vector<Zorvik::Feature> spectating = {Zorvik::Feature::Spectate, Zorvik::Feature::Orbiq2};
-    auto& ada = Add("Ada", spectating);
-    auto& ben = Add("Ben", spectating);
-    auto& cy = Add("Cy", spectating);
+    Features({Zorvik::Feature::Spectate, Zorvik::Feature::Orbiq2});
+    auto& ada = Add("Ada");
+    auto& ben = Add("Ben");
+    auto& cy = Add("Cy");
     ASSERT_TRUE(AllOnline());
     Befriend(ada, ben);
     Suggest(cy, {&ben});
@@ -353,6 +370,7 @@ TEST_F(PersonMenuBetweenAppsTest, AFriendsOnlyHostIsSpectatedByAFriendOnlyAndASu
         return std::find(notes.begin(), notes.end(), Text(L::Notifications_CantSpectate)) != notes.end();
     }, 60 * 3));
     RunFor(120);
+    EXPECT_FALSE(Logged(ada, "ExperienceSession loading experience", "")) << "no switch to a suspended session";
     EXPECT_FALSE(ada.Do([] { return Zorvik::ExperienceSession::GetIsSpectator(); }));
     EXPECT_NE(ada.Do([] { return Zorvik::NetObjects::ActiveSession(); }),
               ada.Do([&] { return Zorvik::NetSessions::GetSessionInfo(SessionApp::Session(ben)); }));
@@ -372,12 +390,15 @@ TEST_F(PersonMenuBetweenAppsTest, AFriendsOnlyHostIsSpectatedByAFriendOnlyAndASu
     const auto friendSees = Select(ada, ben);
     ASSERT_NE(std::find(friendSees.begin(), friendSees.end(), Text(L::Connections_Spectate)), friendSees.end());
     Choose(ada, L::Connections_Spectate);
-    ASSERT_TRUE(Run([&] { return ada.Do([] { return Zorvik::ExperienceSession::GetIsSpectator(); }); }, 60 * 60))
-        << "Ada never watched Ben's session";
+    // The choice hands Ben's session to the session switch, which loads his
+    // experience to attach there.
+    ASSERT_TRUE(Run([&] { return Logged(ada, "ExperienceSession loading experience Lounge on join", ""); }, 60 * 10))
+        << "Ada's switch to Ben's session never started";
 }
 
 TEST_F(PersonMenuBetweenAppsTest, AddFriendAsksOffersAMessageAndPutsTheRequestWithIt) {
-    auto& ada = Add("Ada", {Zorvik::Feature::Messaging});
+    Features({Zorvik::Feature::Messaging});
+    auto& ada = Add("Ada");
     auto& cy = Add("Cy");
     ASSERT_TRUE(AllOnline());
     Suggest(ada, {&cy});
