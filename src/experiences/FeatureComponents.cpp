@@ -217,6 +217,8 @@
 #include "menus/DisableSystemMenu.h"
 #include "menus/DisableSystemMenuDuringShow.h"
 #include "onboarding/BusyStateTutorial.h"
+#include "onboarding/OrbiqTutorial.h"
+#include "onboarding/ParloTutorial.h"
 #include "onboarding/OrbiqInfoBox.h"
 #include "onboarding/FileShareLibraryTutorial.h"
 #include "menus/MiniMenu.h"
@@ -256,6 +258,7 @@
 #include "people/ConnectionScreenListEntry.h"
 #include "people/ConnectionScreenListTabBar.h"
 #include "people/ConnectionScreenListView.h"
+#include "people/ConnectionScreenPersonMenu.h"
 #include "people/ConnectionScreenPersonViews.h"
 #include "people/ConnectionScreenSelfie.h"
 #include "people/PlayerPreferenceCard.h"
@@ -465,6 +468,7 @@
     X(Zorvik::ConnectionScreenListEntry)          \
     X(Zorvik::ConnectionScreenListTabBar)         \
     X(Zorvik::ConnectionScreenListView)           \
+    X(Zorvik::ConnectionScreenPersonMenu)         \
     X(Zorvik::ConnectionScreenPersonViews)        \
     X(Zorvik::ConnectionScreenSelfie)             \
     X(Zorvik::PlayerPreferences)                  \
@@ -509,6 +513,8 @@
     X(Zorvik::DisableSystemMenu)                  \
     X(Zorvik::DisableSystemMenuDuringShow)        \
     X(Zorvik::BusyStateTutorial)                  \
+    X(Zorvik::OrbiqTutorial)                      \
+    X(Zorvik::ParloTutorial)                      \
     X(Zorvik::OrbiqInfoBox)                       \
     X(Zorvik::FileShareLibraryTutorial)           \
     X(Zorvik::MessageHandler)                     \
