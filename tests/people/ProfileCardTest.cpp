@@ -1,5 +1,6 @@
-// The profile card in the running app's parts: the card template cloned
-// under the open connections screen, as the person menu does, fed by the
+// The profile card in the running app's parts: opened by the person menu on
+// the user's own bubble, or the card template cloned under the open
+// connections screen as the menu does for another person, fed by the
 // backend stand-in and, for the spectate mode, a friend's app through the
 // real relay. The own card's spectate settings go through the session
 // list's prompt into the preferences and the presence records; the chooser
@@ -23,7 +24,10 @@
 #include "foundation/SceneObjectExt.h"
 #include "menus/SystemMenu.h"
 #include "net/sessions/NetSessions.h"
+#include "people/ConnectionScreenBubbleView.h"
 #include "people/ConnectionScreenInterface.h"
+#include "people/ConnectionScreenPersonMenu.h"
+#include "people/ConnectionScreenPersonViews.h"
 #include "people/ConnectionScreenUI.h"
 #include "people/FriendRequests.h"
 #include "people/Friends.h"
@@ -143,6 +147,32 @@ protected:
         Run([] { return false; }, 2);
         return card;
     }
+    // Opens m's connections screen and the person menu on the user's own
+    // record of the bubble view's model; with spectating on the menu shows
+    // the card in place of a grid.
+    PlayerPreferences* OpenOwnCardFromMenu(SessionApp& m) {
+        m.Do([] { Zorvik::ConnectionScreenUI::Show(); });
+        const auto bubbles = [] {
+            Zorvik::ConnectionScreenUI* root = Zorvik::ConnectionScreenUI::Open();
+            return root && root->m_bubblesView ? root->m_bubblesView->GetComponent<Zorvik::ConnectionScreenBubbleView>()
+                                               : nullptr;
+        };
+        EXPECT_TRUE(Run([&] {
+            return m.Do([&] {
+                auto* view = bubbles();
+                return view && view->people() && view->people()->GetPerson(m.account) && view->m_connectionScreenViews &&
+                       view->m_connectionScreenViews->m_menu;
+            });
+        }, 60 * 10)) << "the bubble view never held the user";
+        return m.Do([&]() -> PlayerPreferences* {
+            auto* view = bubbles();
+            if (!view || !view->m_connectionScreenViews || !view->m_connectionScreenViews->m_menu) return nullptr;
+            Zorvik::ConnectionScreenPersonMenu* menu = view->m_connectionScreenViews->m_menu.get();
+            menu->ShowPersonMenu(view->people()->GetPerson(m.account), view);
+            EXPECT_EQ(menu->grid(), nullptr);
+            return menu->profileCard();
+        });
+    }
 };
 
 TEST_F(ProfileCardTest, ChangingTheOwnModeFromThreeToFivePromptsStoresItAndAFriendReadsItFromPresence) {
@@ -176,7 +206,8 @@ TEST_F(ProfileCardTest, ChangingTheOwnModeFromThreeToFivePromptsStoresItAndAFrie
 
     ada.Do([] { NetSessions::m_spectableMode(NetSessions::NoSpectate | NetSessions::AllowSpectate); });
     ASSERT_TRUE(bensRecordOfAda(3));
-    PlayerPreferences* card = OpenCard(ada, Self(ada));
+    EnableSpectating(ada);
+    PlayerPreferences* card = OpenOwnCardFromMenu(ada);
     ASSERT_NE(card, nullptr);
     Zorvik::SpectatePreferences* panel = ada.Do([&] { return card->m_spectatePanel.get(); });
     ASSERT_NE(panel, nullptr);
