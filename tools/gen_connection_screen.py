@@ -55,7 +55,8 @@ def image(name, colour, w, h, x=0, y=0, active=True):
 
 def person_views(path):
     return {"type": "Zorvik.ConnectionScreenPersonViews",
-            "fields": {"m_bubbleParent": ref(path + "/Bubbles"),
+            "fields": {"m_menu": ref(PERSON_MENU),
+                       "m_bubbleParent": ref(path + "/Bubbles"),
                        "m_baseLineParent": ref(path + "/BaseLines"),
                        "m_overlayLineParent": ref(path + "/OverlayLines")}}
 
@@ -80,7 +81,26 @@ ICONS = {
     "TabBlocked": [1, 1, 1, 1],
     "TabRandom": [1, 1, 1, 1],
     "Arrow": [1, 1, 1, 1],
+    # The person menu's choices.
+    "IconDisableRandom": [0.6, 0.6, 0.6, 1],
+    "IconEnableRandom": [0.3, 0.8, 0.4, 1],
+    "IconSelfMute": [0.9, 0.3, 0.3, 1],
+    "IconSelfUnmute": [0.3, 0.8, 0.4, 1],
+    "IconBusy": [0.95, 0.6, 0.1, 1],
+    "IconOnline": [0.3, 0.8, 0.4, 1],
+    "IconJoin": [0.2, 0.6, 0.86, 1],
+    "IconInvite": [0.2, 0.6, 0.86, 1],
+    "IconKick": [0.9, 0.3, 0.3, 1],
+    "IconMakeHost": [1, 0.84, 0.2, 1],
+    "IconMessage": [1, 1, 1, 1],
+    "IconBlock": [0.9, 0.3, 0.3, 1],
+    "IconUnfriend": [0.6, 0.6, 0.6, 1],
+    "IconFriend": [0.3, 0.8, 0.4, 1],
+    "IconIgnore": [0.6, 0.6, 0.6, 1],
+    "IconPublish": [0.61, 0.35, 0.71, 1],
+    "IconClose": [1, 1, 1, 1],
 }
+PERSON_MENU = MENU + "/PersonMenu"
 
 
 def bubble_view():
@@ -124,6 +144,38 @@ def list_view():
                                             session, bubble("BubbleViewButton", LIST + "/BubbleViewButton", -250, -380)]}
 
 
+def person_menu():
+    # A pane of its own above the views: the header bubble moves up from the
+    # chosen bubble, the grid of choices sits below it.
+    icons = {"iconDisableRandom": "IconDisableRandom", "iconEnableRandom": "IconEnableRandom",
+             "iconSelfMute": "IconSelfMute", "iconSelfUnmute": "IconSelfUnmute", "iconBusy": "IconBusy",
+             "iconOnline": "IconOnline", "iconJoin": "IconJoin", "iconSpectate": "IconSpectate",
+             "iconInvite": "IconInvite", "iconKick": "IconKick", "iconMakeHost": "IconMakeHost",
+             "iconMessage": "IconMessage", "iconBlock": "IconBlock", "iconUnfriend": "IconUnfriend",
+             "iconFriend": "IconFriend", "iconIgnore": "IconIgnore", "iconPublish": "IconPublish",
+             "iconClose": "IconClose"}
+    fields = {"nodeUI": ref(MENU), "m_headerParent": ref(PERSON_MENU + "/Header"),
+              "m_gridParent": ref(PERSON_MENU + "/GridParent"), "m_headerAnimator": ref(PERSON_MENU + "/Header"),
+              "m_profileCardTemplateOrbiq2": res("UI/Connections/ProfileCard"),
+              "m_profileCardTemplate": res("UI/Connections/ProfileCard")}
+    for field, name in icons.items():
+        fields[field] = res("UI/Connections/" + name)
+    header = {"name": "Header",
+              "components": [rect(0, 0), {"type": "Engine.CanvasGroup"},
+                             {"type": "Zorvik.UIPaneAnimator",
+                              "fields": {"m_animationTime": 0.25, "m_animatePosition": True,
+                                         "m_panelToAnimate": ref(PERSON_MENU + "/Header"),
+                                         "m_autoEnableDisable": False}}]}
+    return {"name": "PersonMenu", "active": False,
+            "components": [rect(1100, 600), {"type": "Engine.CanvasGroup"},
+                           {"type": "Zorvik.UIPaneAnimator",
+                            "fields": {"m_animationTime": 0.25, "m_alphaCanvas": ref(PERSON_MENU),
+                                       "m_haveBackButton": False, "m_haveCloseButton": False,
+                                       "isModal": True, "modalAlpha": 0.3}},
+                           {"type": "Zorvik.ConnectionScreenPersonMenu", "fields": fields}],
+            "children": [header, place("GridParent")]}
+
+
 def screen():
     return {"name": "ConnectionScreen", "active": False,
             "components": [{"type": "Zorvik.ConnectionScreenUI",
@@ -145,7 +197,8 @@ def screen():
                                             "grids": ref(MENU + "/Grids"), "mesh": ref(MENU + "/Bounds")}}],
                  "children": [{"name": "Bounds", "components": [{"type": "Engine.MeshFilter", "fields": {"sharedMesh": {"builtin": "Quad"}}},
                                                                 {"type": "Engine.MeshCollider"}]},
-                              place("Grids"), place("Nodes"), place("OverlayLines"), bubble_view(), list_view()]},
+                              place("Grids"), place("Nodes"), place("OverlayLines"), bubble_view(), list_view(),
+                              person_menu()]},
                 image("PendingFriend", [0.91, 0.3, 0.24, 1], 16, 16, 560, 380, active=False),
                 image("UnreadMail", [0.91, 0.3, 0.24, 1], 16, 16, 580, 380, active=False)]}
 

@@ -187,11 +187,6 @@ bool DemoUser::SeesPresenceAndSession(DemoUser& host) {
     return presence && session;
 }
 
-void DemoUser::Join(DemoUser& host) {
-    auto scope = m_rt->Enter();
-    Zorvik::SessionConnector::Join(Zorvik::SessionGUID::FromBytes(host.m_ids.session));
-}
-
 bool DemoUser::AnswerPrompt(const std::function<void()>& advance, int frameLimit) {
     auto scope = m_rt->Enter();
     Zorvik::Notification* prompt = ZorvikLoopback::NotificationUser::OpenPrompt();
@@ -286,6 +281,8 @@ void DemoUser::Observe() {
     }
     auto scope = m_rt->Enter();
     for (const std::string& line : lines) {
+        if (StartsWith(line, "Attempting to join "))
+            Reach(m_name + " chose Join on " + other + "'s person menu", "\"" + line + "\"");
         if (line == "Join request succeeded") Reach(m_name + " requested to join", "\"" + line + "\"");
         if (StartsWith(line, "Receive JoinResponse.Accept")) {
             m_accepted = true;

@@ -70,8 +70,6 @@ public:
     // As the connections screen does: watches the other's presence and session.
     void WatchFor(DemoUser& host);
     bool SeesPresenceAndSession(DemoUser& host);
-    // Asks to join the host's session.
-    void Join(DemoUser& host);
     // Presses the first response of the open join prompt, if one is up,
     // stepping with `advance` for at most frameLimit frames; true once answered.
     bool AnswerPrompt(const std::function<void()>& advance, int frameLimit);

@@ -47,6 +47,7 @@
 #include "DemoMovie.h"
 #include "DemoNewcomer.h"
 #include "DemoConnections.h"
+#include "DemoPersonMenu.h"
 #include "DemoEditor.h"
 #include "DemoFriends.h"
 #include "DemoGroupPhoto.h"
@@ -340,6 +341,8 @@ int main(int argc, char** argv) {
     bool watching = false;
     ZorvikDemo::DemoConnections connections(ada, ben, milestones, backend);
     ZorvikDemo::DemoConnections::AddMilestones(milestones);
+    ZorvikDemo::DemoPersonMenu personMenu(ada, ben);
+    ZorvikDemo::DemoPersonMenu::AddMilestones(milestones);
     bool joinAsked = false;
     bool answered = false;
     bool benMenuOpened = false;
@@ -364,10 +367,8 @@ int main(int argc, char** argv) {
         // Alone still, Ada visits the avatar editor; Ben asks once she has left it.
         const bool visited = !cl.editAvatar || editor.Step(endAt_s - SimulatedRuntime::FrameClock_s());
         const bool onScreen = watching && connections.SeesAda();
-        if (watching && visited && !joinAsked && ben.SeesPresenceAndSession(ada) && onScreen) {
-            ben.Join(ada);
-            joinAsked = true;
-        }
+        if (watching && visited && !joinAsked && ben.SeesPresenceAndSession(ada) && onScreen)
+            joinAsked = personMenu.Join();
         if (joinAsked && !answered) {
             // Pressing takes frames; never past the end of the run.
             const int left = static_cast<int>((endAt_s - SimulatedRuntime::FrameClock_s()) / SimulatedRuntime::kFrame);

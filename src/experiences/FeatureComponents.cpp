@@ -217,6 +217,9 @@
 #include "menus/DisableSystemMenu.h"
 #include "menus/DisableSystemMenuDuringShow.h"
 #include "onboarding/BusyStateTutorial.h"
+#include "onboarding/OrbiqTutorial.h"
+#include "onboarding/ParloTutorial.h"
+#include "onboarding/OrbiqInfoBox.h"
 #include "onboarding/FileShareLibraryTutorial.h"
 #include "menus/MiniMenu.h"
 #include "menus/MiniMenuSeatInteraction.h"
@@ -255,8 +258,13 @@
 #include "people/ConnectionScreenListEntry.h"
 #include "people/ConnectionScreenListTabBar.h"
 #include "people/ConnectionScreenListView.h"
+#include "people/ConnectionScreenPersonMenu.h"
 #include "people/ConnectionScreenPersonViews.h"
 #include "people/ConnectionScreenSelfie.h"
+#include "people/PlayerPreferenceCard.h"
+#include "people/PlayerPreferences.h"
+#include "people/PreferenceCard.h"
+#include "people/SpectatePreferences.h"
 #include "people/ConnectionScreenSmudges.h"
 #include "people/ConnectionScreenTabBar.h"
 #include "people/ConnectionScreenUI.h"
@@ -460,8 +468,13 @@
     X(Zorvik::ConnectionScreenListEntry)          \
     X(Zorvik::ConnectionScreenListTabBar)         \
     X(Zorvik::ConnectionScreenListView)           \
+    X(Zorvik::ConnectionScreenPersonMenu)         \
     X(Zorvik::ConnectionScreenPersonViews)        \
     X(Zorvik::ConnectionScreenSelfie)             \
+    X(Zorvik::PlayerPreferences)                  \
+    X(Zorvik::PreferenceCard)                     \
+    X(Zorvik::PlayerPreferenceCard)               \
+    X(Zorvik::SpectatePreferences)                \
     X(Zorvik::ConnectionScreenSmudges)            \
     X(Zorvik::ConnectionScreenTabBar)             \
     X(Zorvik::DuckAudioWhenInSession)             \
@@ -500,6 +513,9 @@
     X(Zorvik::DisableSystemMenu)                  \
     X(Zorvik::DisableSystemMenuDuringShow)        \
     X(Zorvik::BusyStateTutorial)                  \
+    X(Zorvik::OrbiqTutorial)                      \
+    X(Zorvik::ParloTutorial)                      \
+    X(Zorvik::OrbiqInfoBox)                       \
     X(Zorvik::FileShareLibraryTutorial)           \
     X(Zorvik::MessageHandler)                     \
     X(Zorvik::MessageEvents)                      \

@@ -24,6 +24,7 @@
 #include "net/objects/NetObjects.h"
 #include "net/sessions/ExperienceSession.h"
 #include "people/BlockUser.h"
+#include "people/ConnectionScreenPersonMenu.h"
 #include "people/Friends.h"
 #include "people/MessageHandler.h"
 #include "people/UnblockUser.h"
@@ -332,12 +333,20 @@ void MiniMenu::BuildMenu(int kind, Engine::Transform* target, const std::optiona
                     BlockUser::Block(account);
             });
         });
-        // A stranger's "Add friend" comes with the person menu's befriending.
         if (Friends::IsFriend(account)) {
             add(Text(LocalizedStrings::Connections_Unfriend), Icon("IconUnfriend"), [self, account] {
                 if (!self) return;
                 self->AreYouSure(Text(LocalizedStrings::Connections_Unfriend), [account] { UnfriendUser::Unfriend(account); });
             });
+        } else {
+            const NetSession::MemberInfo seated = *member;
+            add(Text(LocalizedStrings::Connections_AddFriend), Icon("IconFriend"), [self, seated] {
+                if (!self) return;
+                self->AreYouSure(Text(LocalizedStrings::Connections_Friend),
+                                 [seated] { ConnectionScreenPersonMenu::DoAddFriendWithMessage(seated); });
+            });
+        }
+        if (Friends::IsFriend(account)) {
             add(Text(LocalizedStrings::Connections_Message), Icon("IconMessage"), [account] {
                 if (MessageHandler::exists()) MessageHandler::instance()->OpenConversation(account);
             });

@@ -31,6 +31,8 @@ public:
     virtual People* people() const { return nullptr; }
     virtual PersonPtr Self() const { return nullptr; }
     virtual const PersonSet* pendingConnections() const { return nullptr; }
+    // A join or invite to this person has started.
+    virtual void AddPendingConnection(const PersonPtr&) {}
     virtual UIPaneAnimator* paneAnimator() const { return nullptr; }
     virtual bool pauseUpdate() const { return false; }
     virtual void pauseUpdate(bool) {}

@@ -109,6 +109,9 @@ public:
     People* people() const override { return m_people.get(); }
     PersonPtr Self() const override { return m_people ? m_people->Self : nullptr; }
     const PersonSet* pendingConnections() const override { return &mPendingConnections; }
+    void AddPendingConnection(const PersonPtr& person) override {
+        if (person) mPendingConnections.insert(person);
+    }
     UIPaneAnimator* paneAnimator() const override;
     bool pauseUpdate() const override { return m_pauseUpdate; }
     void pauseUpdate(bool pause) override { m_pauseUpdate = pause; }

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backend/Features.h"
+#include "backend/Profile.h"
 #include "foundation/SceneObjectExt.h"
+#include "onboarding/OrbiqTutorial.h"
+#include "onboarding/ParloTutorial.h"
 #include "people/AmbassadorInformation.h"
 #include "people/ConnectionScreenInterface.h"
+#include "people/ConnectionScreenPersonMenu.h"
 #include "people/ConnectionScreenSelfie.h"
 #include "people/ConnectionScreenUI.h"
 #include "platform/engine/Debug.h"
@@ -47,6 +52,7 @@ void ConnectionScreenPersonViews::pendingPulseMul(float value) {
 
 void ConnectionScreenPersonViews::RegisterFields(Engine::ComponentFields<ConnectionScreenPersonViews>& f) {
     using C = ConnectionScreenPersonViews;
+    f.Add("m_menu", &C::m_menu);
     f.Add("m_bubbleParent", &C::m_bubbleParent);
     f.Add("m_baseLineParent", &C::m_baseLineParent);
     f.Add("m_overlayLineParent", &C::m_overlayLineParent);
@@ -199,9 +205,29 @@ void ConnectionScreenPersonViews::PlaceInListView(PersonView& view) {
 }
 
 void ConnectionScreenPersonViews::OnSelected(const PersonPtr& person) {
-    // The person menu and its first-time tutorials hang off this choice;
-    // until they exist a choice only records who was picked.
-    if (person) Engine::Debug::Log("Connections screen: selected " + person->accountID);
+    if (!person) return;
+    Engine::Debug::Log("Connections screen: selected " + person->accountID);
+    // The task runs on the screen's bubble factory, which outlives a view switch.
+    BaseComponent* runner = nodeUI ? static_cast<BaseComponent*>(nodeUI.get()) : this;
+    runner->StartCoroutine(SelectPerson(Engine::Ref<ConnectionScreenPersonViews>(this), person));
+}
+
+Engine::Coroutine ConnectionScreenPersonViews::SelectPerson(Engine::Ref<ConnectionScreenPersonViews> self,
+                                                            PersonPtr person) {
+    Profile* profile = Profile::exists() ? Profile::instance() : nullptr;
+    if (Features::IsEnabled(Feature::Orbiq2)) {
+        if (person->isSelf() && profile && !profile->HasCompleted(OrbiqTutorial::COMPLETED_KEY)) {
+            auto tutorial = Tutorial::CreateAndRun<OrbiqTutorial>();
+            co_await tutorial;
+        }
+    } else if (!person->isSelf() && person->isFriend() && profile &&
+               !profile->HasCompleted(ParloTutorial::COMPLETED_KEY)) {
+        auto tutorial = Tutorial::CreateAndRun<ParloTutorial>();
+        co_await tutorial;
+    }
+    ConnectionScreenPersonViews* views = self.get();
+    if (!views || !views->m_menu) co_return;
+    views->m_menu->ShowPersonMenu(person, views->m_connectionScreenInterface);
 }
 
 void ConnectionScreenPersonViews::ClearViews() {

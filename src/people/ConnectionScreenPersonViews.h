@@ -18,6 +18,7 @@
 #include "foundation/BaseComponent.h"
 #include "people/Person.h"
 #include "people/PersonView.h"
+#include "platform/engine/Coroutine.h"
 #include "platform/engine/Ref.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
@@ -32,6 +33,7 @@ class ComponentFields;
 namespace Zorvik {
 
 class ConnectionScreenInterface;
+class ConnectionScreenPersonMenu;
 class NodeUI;
 
 class ConnectionScreenPersonViews : public BaseComponent {
@@ -48,6 +50,7 @@ public:
     // In the order the views were made.
     std::vector<std::shared_ptr<PersonView>> currentViews;
     // Scene data.
+    Engine::Ref<ConnectionScreenPersonMenu> m_menu;
     Engine::Ref<Engine::Transform> m_bubbleParent;
     Engine::Ref<Engine::Transform> m_baseLineParent;
     Engine::Ref<Engine::Transform> m_overlayLineParent;
@@ -110,6 +113,7 @@ private:
     void PlaceLine(Engine::GameObject* line, const Engine::Vector2& a, const Engine::Vector2& b, float width,
                    const Engine::Color& colour) const;
     void OnSelected(const PersonPtr& person);
+    static Engine::Coroutine SelectPerson(Engine::Ref<ConnectionScreenPersonViews> self, PersonPtr person);
     bool IsPending(const Person& a, const Person& b) const;
 
     std::mt19937 m_random{5489};

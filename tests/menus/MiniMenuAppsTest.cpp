@@ -241,6 +241,7 @@ TEST_F(MiniMenuAppsTest, TheHostsWheelOnAGuestKicksOrMakesHostAndAMembersWheelOf
     const std::string block = a.Do([] { return Text(LocalizedStrings::Connections_Block); });
     const std::string unfriend = a.Do([] { return Text(LocalizedStrings::Connections_Unfriend); });
     const std::string message = a.Do([] { return Text(LocalizedStrings::Connections_Message); });
+    const std::string addFriend = a.Do([] { return Text(LocalizedStrings::Connections_AddFriend); });
 
     // Bea is Cal's friend, a stranger to Ada.
     c.Do([&] {
@@ -251,7 +252,7 @@ TEST_F(MiniMenuAppsTest, TheHostsWheelOnAGuestKicksOrMakesHostAndAMembersWheelOf
         SessionApp* who;
         std::vector<std::string> expected;
     };
-    for (const Case& k : {Case{&a, {kick, makeHost, block}}, Case{&c, {block, unfriend, message}}}) {
+    for (const Case& k : {Case{&a, {kick, makeHost, block, addFriend}}, Case{&c, {block, unfriend, message}}}) {
         SCOPED_TRACE(k.who->name);
         EXPECT_EQ(TapSeat(*k.who, SeatOf(*k.who, b)), k.expected);
         EXPECT_TRUE(k.who->Do([] { return MiniMenu::isOpen(); }));
@@ -278,7 +279,7 @@ TEST_F(MiniMenuAppsTest, TheHostsWheelOnAGuestKicksOrMakesHostAndAMembersWheelOf
     // Bea, now host, kicks Cal: he leaves Bea's and Ada's session.
     const std::int32_t ci = Index(c);
     RunFor(1);
-    EXPECT_EQ(TapSeat(b, SeatOf(b, c)), (std::vector<std::string>{kick, makeHost, block}));
+    EXPECT_EQ(TapSeat(b, SeatOf(b, c)), (std::vector<std::string>{kick, makeHost, block, addFriend}));
     Pick(b, kick);
     ASSERT_TRUE(Run([&] {
         return !MemberOf(a, a, c) && !b.Do([&] { return b.layer->Session()->GetMemberByIndex(ci) != nullptr; });
@@ -390,3 +391,39 @@ TEST_F(MiniMenuAppsTest, ForgedSeatMovesKicksAndHostChangesFromAMemberChangeNoSe
 }
 
 }  // namespace
+
+TEST_F(MiniMenuAppsTest, AddFriendOnASeatedStrangerAsksTwiceAndPutsTheRequestWithoutAMessageOnNo) {
+    SessionApp& a = *pa;
+    SessionApp& b = *pb;
+    ASSERT_NO_FATAL_FAILURE(ThreeInHall());
+    auto& people = backend.Area<ZorvikTest::StandInPeople>();
+    const std::string addFriend = a.Do([] { return Text(LocalizedStrings::Connections_AddFriend); });
+    const std::string befriend = a.Do([] { return Text(LocalizedStrings::Connections_Friend); });
+    const std::string offer = a.Do([] {
+        return Text(LocalizedStrings::Connections_SendRequest1) + "%s\n" + Text(LocalizedStrings::Connections_SendRequest2);
+    });
+    const std::string bName = a.Do([&] {
+        return a.layer->Session()->GetMemberByIndex(Index(b))->m_displayName.value_or(std::string());
+    });
+    TapSeat(a, SeatOf(a, b));
+    Pick(a, addFriend);
+    RunFor(0.5);
+    EXPECT_FALSE(people.Relation(a.account, b.account).has_value()) << "nothing before the answers";
+    ASSERT_TRUE(AnswerYes(a, befriend + " " + bName + "?"));
+    // The message offer, answered no: the request goes without one.
+    const std::string question = offer.substr(0, offer.find("%s")) + bName + offer.substr(offer.find("%s") + 2);
+    ASSERT_TRUE(Run([&] {
+        return a.Do([&] {
+            for (DialogBox* d : Engine::Object::FindObjectsOfType<DialogBox>(true)) {
+                if (!d->isOpen() || d->text() != question) continue;
+                BubbleNode2* no = d->ButtonBubble(DialogButtons::no);
+                if (!no || !no->gameObject()->activeInHierarchy()) continue;
+                no->OnSelect(SupportedControls::ScreenTouch);
+                return true;
+            }
+            return false;
+        });
+    }));
+    ASSERT_TRUE(Run([&] { return people.Relation(a.account, b.account) == std::optional<std::string>("REQUESTED"); }));
+    EXPECT_TRUE(people.Messages(ZorvikTest::StandInPeople::ThreadOf(a.account, b.account)).empty());
+}

@@ -1,0 +1,23 @@
+#include "onboarding/ParloTutorial.h"
+
+#include "backend/Analytics.h"
+#include "backend/Profile.h"
+#include "foundation/DialogBoxParams.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Object.h"
+#include "ui/bubbles/NodeUI.h"
+#include "ui/panes/DialogBox.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::ParloTutorial, "Zorvik.ParloTutorial");
+
+namespace Zorvik {
+
+Engine::Coroutine ParloTutorial::Begin() {
+    Analytics::LogScreen("ParloTutorial");
+    if (NodeUI* ui = DialogBox::ui())
+        co_await ui->TooltipTask(DialogBoxParams(LocalizedStrings::Menu_Tutorial_Parlo).WithButtons(DialogButtons::OK));
+    if (Profile::exists()) Profile::instance()->SetCompleted(COMPLETED_KEY);
+    Engine::Object::Destroy(this);
+}
+
+}  // namespace Zorvik
