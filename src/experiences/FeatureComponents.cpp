@@ -177,6 +177,7 @@
 #include "platform/animation/PlayableBehaviourRegistry.h"
 #include "media/MovieCam.h"
 #include "menus/SystemBubbleMenu.h"
+#include "menus/OptionsMenu.h"
 #include "library/ContentLibrary.h"
 #include "library/ContentLibraryDisclaimer.h"
 #include "library/ContentLibraryUI.h"
@@ -631,6 +632,7 @@
     X(Zorvik::Shadow_follow)                 \
     X(Zorvik::Spiderlook)                    \
     X(Zorvik::SystemBubbleMenu)              \
+    X(Zorvik::OptionsMenu)                   \
     X(Zorvik::TapToExitBackToGallery)        \
     X(Zorvik::AnimTriggerFromUITap)          \
     X(Zorvik::SceneVideoPlayer)              \
