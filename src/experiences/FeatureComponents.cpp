@@ -183,6 +183,11 @@
 #include "library/pages/CanPublish.h"
 #include "recording/RecordDialog.h"
 #include "recording/RecordingScreen.h"
+#include "menus/ExperiencesMenu.h"
+#include "menus/AvatarMenu.h"
+#include "menus/CreditsHandler.h"
+#include "menus/NewHostBox.h"
+#include "library/ContentLibraryFeatured.h"
 #include "recording/RelayRecord.h"
 #include "library/pages/ContentUploadDialog.h"
 #include "library/capture/Gyrolume.h"
@@ -452,6 +457,11 @@
     X(Zorvik::CanPublish)                         \
     X(Zorvik::RecordDialog)                       \
     X(Zorvik::RecordingScreen)                    \
+    X(Zorvik::ExperiencesMenu)                    \
+    X(Zorvik::AvatarMenu)                         \
+    X(Zorvik::CreditsHandler)                     \
+    X(Zorvik::NewHostBox)                         \
+    X(Zorvik::ContentLibraryFeatured)             \
     X(Zorvik::RelayRecord)                        \
     X(Zorvik::ContentUploadDialog)                \
     X(Zorvik::ConnectionScreenUI)                 \
