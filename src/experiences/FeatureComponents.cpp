@@ -176,6 +176,7 @@
 #include "experiences/scene/NavMeshAgentControlBehaviour.h"
 #include "platform/animation/PlayableBehaviourRegistry.h"
 #include "media/MovieCam.h"
+#include "menus/MainMenuDigitalClock.h"
 #include "menus/SystemBubbleMenu.h"
 #include "library/ContentLibrary.h"
 #include "library/ContentLibraryDisclaimer.h"
@@ -223,6 +224,7 @@
 #include "menus/DisableSystemMenuDuringShow.h"
 #include "onboarding/BusyStateTutorial.h"
 #include "onboarding/FileShareLibraryTutorial.h"
+#include "onboarding/RecordPlaybackTutorial.h"
 #include "menus/MiniMenu.h"
 #include "menus/MiniMenuSeatInteraction.h"
 #include "menus/SelectionWheel.h"
@@ -511,6 +513,7 @@
     X(Zorvik::DisableSystemMenuDuringShow)        \
     X(Zorvik::BusyStateTutorial)                  \
     X(Zorvik::FileShareLibraryTutorial)           \
+    X(Zorvik::RecordPlaybackTutorial)             \
     X(Zorvik::MessageHandler)                     \
     X(Zorvik::MessageEvents)                      \
     X(Zorvik::MessageView)                        \
@@ -641,6 +644,7 @@
     X(Zorvik::Shadow_follow)                 \
     X(Zorvik::Spiderlook)                    \
     X(Zorvik::SystemBubbleMenu)              \
+    X(Zorvik::MainMenuDigitalClock)          \
     X(Zorvik::TapToExitBackToGallery)        \
     X(Zorvik::AnimTriggerFromUITap)          \
     X(Zorvik::SceneVideoPlayer)              \
