@@ -176,6 +176,7 @@
 #include "experiences/scene/NavMeshAgentControlBehaviour.h"
 #include "platform/animation/PlayableBehaviourRegistry.h"
 #include "media/MovieCam.h"
+#include "menus/MainMenuDigitalClock.h"
 #include "menus/SystemBubbleMenu.h"
 #include "menus/OptionsMenu.h"
 #include "library/ContentLibrary.h"
@@ -184,6 +185,11 @@
 #include "library/pages/CanPublish.h"
 #include "recording/RecordDialog.h"
 #include "recording/RecordingScreen.h"
+#include "menus/ExperiencesMenu.h"
+#include "menus/AvatarMenu.h"
+#include "menus/CreditsHandler.h"
+#include "menus/NewHostBox.h"
+#include "library/ContentLibraryFeatured.h"
 #include "recording/RelayRecord.h"
 #include "library/pages/ContentUploadDialog.h"
 #include "library/capture/Gyrolume.h"
@@ -219,6 +225,7 @@
 #include "menus/DisableSystemMenuDuringShow.h"
 #include "onboarding/BusyStateTutorial.h"
 #include "onboarding/FileShareLibraryTutorial.h"
+#include "onboarding/RecordPlaybackTutorial.h"
 #include "menus/MiniMenu.h"
 #include "menus/MiniMenuSeatInteraction.h"
 #include "menus/SelectionWheel.h"
@@ -453,6 +460,11 @@
     X(Zorvik::CanPublish)                         \
     X(Zorvik::RecordDialog)                       \
     X(Zorvik::RecordingScreen)                    \
+    X(Zorvik::ExperiencesMenu)                    \
+    X(Zorvik::AvatarMenu)                         \
+    X(Zorvik::CreditsHandler)                     \
+    X(Zorvik::NewHostBox)                         \
+    X(Zorvik::ContentLibraryFeatured)             \
     X(Zorvik::RelayRecord)                        \
     X(Zorvik::ContentUploadDialog)                \
     X(Zorvik::ConnectionScreenUI)                 \
@@ -502,6 +514,7 @@
     X(Zorvik::DisableSystemMenuDuringShow)        \
     X(Zorvik::BusyStateTutorial)                  \
     X(Zorvik::FileShareLibraryTutorial)           \
+    X(Zorvik::RecordPlaybackTutorial)             \
     X(Zorvik::MessageHandler)                     \
     X(Zorvik::MessageEvents)                      \
     X(Zorvik::MessageView)                        \
@@ -633,6 +646,7 @@
     X(Zorvik::Spiderlook)                    \
     X(Zorvik::SystemBubbleMenu)              \
     X(Zorvik::OptionsMenu)                   \
+    X(Zorvik::MainMenuDigitalClock)          \
     X(Zorvik::TapToExitBackToGallery)        \
     X(Zorvik::AnimTriggerFromUITap)          \
     X(Zorvik::SceneVideoPlayer)              \
