@@ -176,13 +176,20 @@
 #include "experiences/scene/NavMeshAgentControlBehaviour.h"
 #include "platform/animation/PlayableBehaviourRegistry.h"
 #include "media/MovieCam.h"
+#include "menus/MainMenuDigitalClock.h"
 #include "menus/SystemBubbleMenu.h"
+#include "menus/OptionsMenu.h"
 #include "library/ContentLibrary.h"
 #include "library/ContentLibraryDisclaimer.h"
 #include "library/ContentLibraryUI.h"
 #include "library/pages/CanPublish.h"
 #include "recording/RecordDialog.h"
 #include "recording/RecordingScreen.h"
+#include "menus/ExperiencesMenu.h"
+#include "menus/AvatarMenu.h"
+#include "menus/CreditsHandler.h"
+#include "menus/NewHostBox.h"
+#include "library/ContentLibraryFeatured.h"
 #include "recording/RelayRecord.h"
 #include "library/pages/ContentUploadDialog.h"
 #include "library/capture/Gyrolume.h"
@@ -218,6 +225,7 @@
 #include "menus/DisableSystemMenuDuringShow.h"
 #include "onboarding/BusyStateTutorial.h"
 #include "onboarding/FileShareLibraryTutorial.h"
+#include "onboarding/RecordPlaybackTutorial.h"
 #include "menus/MiniMenu.h"
 #include "menus/MiniMenuSeatInteraction.h"
 #include "menus/SelectionWheel.h"
@@ -454,6 +462,11 @@
     X(Zorvik::CanPublish)                         \
     X(Zorvik::RecordDialog)                       \
     X(Zorvik::RecordingScreen)                    \
+    X(Zorvik::ExperiencesMenu)                    \
+    X(Zorvik::AvatarMenu)                         \
+    X(Zorvik::CreditsHandler)                     \
+    X(Zorvik::NewHostBox)                         \
+    X(Zorvik::ContentLibraryFeatured)             \
     X(Zorvik::RelayRecord)                        \
     X(Zorvik::ContentUploadDialog)                \
     X(Zorvik::ConnectionScreenUI)                 \
@@ -503,6 +516,7 @@
     X(Zorvik::DisableSystemMenuDuringShow)        \
     X(Zorvik::BusyStateTutorial)                  \
     X(Zorvik::FileShareLibraryTutorial)           \
+    X(Zorvik::RecordPlaybackTutorial)             \
     X(Zorvik::MessageHandler)                     \
     X(Zorvik::MessageEvents)                      \
     X(Zorvik::MessageView)                        \
@@ -635,6 +649,8 @@
     X(Zorvik::Shadow_follow)                 \
     X(Zorvik::Spiderlook)                    \
     X(Zorvik::SystemBubbleMenu)              \
+    X(Zorvik::OptionsMenu)                   \
+    X(Zorvik::MainMenuDigitalClock)          \
     X(Zorvik::TapToExitBackToGallery)        \
     X(Zorvik::AnimTriggerFromUITap)          \
     X(Zorvik::SceneVideoPlayer)              \
