@@ -41,6 +41,7 @@
 #include "storage/DBPrefs.h"
 #include "support/BareRelaySocket.h"
 #include "support/DialogAnswers.h"
+#include "support/MenuBall.h"
 #include "support/RealityScript.h"
 #include "support/SessionApp.h"
 #include "ui/bubbles/BubbleNode2.h"
@@ -212,6 +213,12 @@ protected:
                    });
         })) << m.name << " never joined";
     }
+    // The back button, once its select delay has passed.
+    void Back(SessionApp& m) {
+        Frames(m, 40);
+        EXPECT_TRUE(m.Do([] { return BackAndClose::instance()->HandleOnBackButtonParam(SupportedControls::ScreenTouch); }));
+        Frames(m, 2);
+    }
     static int Members(SessionApp& m) {
         return m.Do([&] { return m.layer->Session()->GetMemberCount(); });
     }
@@ -238,9 +245,11 @@ TEST_F(OptionsMenuAppsTest, TheMainLevelFollowsHostAndMembersViewModeXrArAndTheD
         SessionApp* who;
         std::function<void()> setUp;
         Names expected;
+        // The "Cardboard" item's label, where it shows.
+        std::string cardboardLabel;
     };
     const Row rows[] = {
-        {"host of two", &a, [] {}, kHostAlone},
+        {"host of two", &a, [] {}, kHostAlone, cardboard},
         {"guest", &b, [] {}, Without(kHostAlone, "Change seat")},
         {"host alone with Debug", &c, [] {}, With(kHostAlone, kDeveloperItems, "Audio")},
         {"host with XR tracking started, no stereo", &a,
@@ -251,7 +260,8 @@ TEST_F(OptionsMenuAppsTest, TheMainLevelFollowsHostAndMembersViewModeXrArAndTheD
              });
              ASSERT_TRUE(Run([&] { return a.Do([] { return XRSystemControl::Started(); }); }));
          },
-         With(kHostAlone, {"DragOrTilt"}, "Cardboard")},
+         With(kHostAlone, {"DragOrTilt"}, "Cardboard"), magic},
+        // The reality switch is active from now on: no "Cardboard".
         {"host in AR", &a,
          [&] {
              a.Do([] {
@@ -260,48 +270,31 @@ TEST_F(OptionsMenuAppsTest, TheMainLevelFollowsHostAndMembersViewModeXrArAndTheD
                  return 0;
              });
          },
-         {"Audio", "Account", "Change seat", "ABOUT", "Controller Mapping", "Cardboard", "MoveScene", "Switch Reality",
-          "Exit"}},
+         {"Audio", "Account", "Change seat", "ABOUT", "Controller Mapping", "MoveScene", "Switch Reality", "Exit"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.state);
         ASSERT_NO_FATAL_FAILURE(row.setUp());
         EXPECT_EQ(OpenOptions(*row.who), row.expected);
         EXPECT_EQ(Centre(*row.who), "OPTIONS") << "the selected bubble stays as the centre";
+        if (!row.cardboardLabel.empty())
+            EXPECT_EQ(row.who->Do([] { return Item("Cardboard")->GetLabelText(); }), row.cardboardLabel);
         row.who->Do([] {
             SystemBubbleMenu::Close();
             return 0;
         });
         Frames(*row.who, 40);
     }
-    // The labels follow the view mode: with the XR runtime started the
-    // "Cardboard" item offers the magic window.
-    a.Do([] {
-        ZorvikTest::SetTargetReality(ZorvikDynamicReality::Reality::Virtual);
-        return 0;
-    });
     OpenOptions(a);
-    EXPECT_EQ(a.Do([] { return Item("Cardboard")->GetLabelText(); }), cardboard);
-    a.Do([] {
-        SystemBubbleMenu::Close();
-        OptionsMenu::instance()->StartCoroutine(XRSystemControl::Start(true, false));
-        return 0;
-    });
-    ASSERT_TRUE(Run([&] { return a.Do([] { return XRSystemControl::Started(); }); }));
-    Frames(a, 40);
-    OpenOptions(a);
-    EXPECT_EQ(a.Do([] { return Item("Cardboard")->GetLabelText(); }), magic);
-
     // The back button leads to the main menu.
-    a.Do([] {
-        BackAndClose::instance()->HandleOnBackButtonParam(SupportedControls::ScreenTouch);
-        return 0;
-    });
-    Frames(a, 2);
-    EXPECT_TRUE(a.Do([] {
-        SystemBubbleMenu* main = SystemBubbleMenu::ActiveSystemBubbleMenu();
-        return main && main->m_currentOptionsBubble && main->m_currentOptionsBubble->graphState.value() ==
-                                                            BubbleNode2::GraphState::Child;
+    Back(a);
+    EXPECT_TRUE(Run([&] {
+        return a.Do([] {
+            SystemBubbleMenu* main = SystemBubbleMenu::ActiveSystemBubbleMenu();
+            BubbleNode2* options = main ? main->m_currentOptionsBubble.get() : nullptr;
+            NodeUI* ui = main ? main->m_bubbles2.get() : nullptr;
+            return options && ui && ui->center() && options->parent.get() == ui->center();
+        });
     })) << "the main level is back, OPTIONS among its children";
 }
 
@@ -372,10 +365,12 @@ TEST_F(OptionsMenuAppsTest, RecentreWithXrStartedClosesHidesTheBallAndEitherAnsw
     SessionApp& a = Add("Ada");
     ASSERT_TRUE(AllOnline());
     a.Do([] {
+        ZorvikTest::AllowMenuBall();
         OptionsMenu::instance()->StartCoroutine(XRSystemControl::Start(true, false));
         return 0;
     });
     ASSERT_TRUE(Run([&] { return a.Do([] { return XRSystemControl::Started(); }); }));
+    ASSERT_FALSE(a.Do([] { return SystemMenu::IsHidden(); }));
     const std::string question = a.Do([] { return Text(LocalizedStrings::Notifications_Recenter); });
     for (int answer : {1, 2}) {
         SCOPED_TRACE(answer == 1 ? "yes" : "no");
@@ -513,12 +508,11 @@ TEST_F(OptionsMenuAppsTest, TheDeveloperItemsToggleWartsClampTheGainAndForgetThe
     }
 
     // Back to the main level, then the welcome cast is forgotten.
+    Back(a);
     a.Do([] {
-        BackAndClose::instance()->HandleOnBackButtonParam(SupportedControls::ScreenTouch);
         Engine::PlayerPrefs::SetInt(OrbiqAutoLoader::kWatchedKey, 1);
         return 0;
     });
-    Frames(a, 2);
     ASSERT_EQ(Items(a), With(kHostAlone, kDeveloperItems, "Audio"));
     Select(a, "Clear Orbiq Prefs");
     EXPECT_FALSE(a.Do([] { return Engine::PlayerPrefs::HasKey(OrbiqAutoLoader::kWatchedKey); }));
