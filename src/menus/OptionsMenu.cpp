@@ -99,9 +99,18 @@ void OptionsMenu::RegisterFields(Engine::ComponentFields<OptionsMenu>& f) {
 // --- Level frame ---
 
 NodeUI* OptionsMenu::Bubbles() {
+    // The levels grow out of the open main menu's bubbles.
+    if (SystemBubbleMenu* main = SystemBubbleMenu::ActiveSystemBubbleMenu())
+        if (NodeUI* ui = main->m_bubbles2.get()) return ui;
     if (!m_bubbles && SystemMenu::exists() && SystemMenu::instance()->nodeUI)
         m_bubbles = Engine::Ref<NodeUI>(SystemMenu::instance()->nodeUI.get());
     return m_bubbles.get();
+}
+
+UIPaneAnimator* OptionsMenu::Animator() {
+    if (SystemBubbleMenu* main = SystemBubbleMenu::ActiveSystemBubbleMenu())
+        if (UIPaneAnimator* a = main->Animator.get()) return a;
+    return animator.get();
 }
 
 void OptionsMenu::SetBack(std::function<void(BubbleNode2*)> back) {
@@ -172,7 +181,7 @@ void OptionsMenu::ShowOptions(BubbleNode2* op) {
 }
 
 void OptionsMenu::BuildMain(BubbleNode2* op) {
-    SetBack([](BubbleNode2*) { /* MAINMENU */ });
+    SetBack([](BubbleNode2*) { SystemBubbleMenu::ShowMainMenu(); });
     BubbleNode2* centre = BeginLevel(op);
     if (!Bubbles()) return;
     if (!centre) centre = OptionsBubble(false);
@@ -230,7 +239,7 @@ void OptionsMenu::BuildMain(BubbleNode2* op) {
                 if (!self) return;
                 ProfilingMenu* profiling = self->gameObject()->GetComponent<ProfilingMenu>();
                 if (!profiling) profiling = self->gameObject()->AddComponent<ProfilingMenu>();
-                profiling->m_bubbles = self->m_bubbles;
+                profiling->m_bubbles = Engine::Ref<NodeUI>(self->Bubbles());
                 profiling->mainProfilingMenu();
             })) {
             b->SetTitleText("Profiling");
@@ -253,7 +262,7 @@ void OptionsMenu::BuildMain(BubbleNode2* op) {
                 Engine::Debug::LogWarning("OptionsMenu: nothing confirms the exit");
         });
     centre->LayoutChildren(kChildrenAngleRange);
-    if (animator) centre->SetChildrenAnimator(animator.get());
+    if (UIPaneAnimator* a = Animator()) centre->SetChildrenAnimator(a);
 }
 
 void OptionsMenu::SetCommsVolume(BubbleNode2*) { VolumeControls::Show(VolumeControls::volumeFlags::sfxcomms); }

@@ -4,8 +4,9 @@
 // link), the about pages (credits, terms link, copyright, build facts), the
 // host's seat change, controller help, stereo or magic window, drag or tilt
 // looking, recentring, profiling, moving the AR scene, switching reality and
-// leaving the app. It comes with the system menu's scene data and draws
-// every level into the system menu's bubbles (m_bubbles).
+// leaving the app. It comes with the system menu's scene data and lives as
+// long as it, so its tasks outlast a closed menu. Every level draws into the
+// open main menu's bubbles (the system menu's own while none is open).
 //
 // Every level is built the same way: the back button gets the level's way
 // back, the selected bubble stays as the centre (or the level makes its
@@ -69,7 +70,7 @@ public:
     static constexpr float kARControlsYOffsetPhone = 67.0f;
 
     // --- Scene data ---
-    // The bubbles every level draws into (the system menu's own when unset).
+    // The bubbles the levels draw into while no main menu is open.
     Engine::Ref<NodeUI> m_bubbles;
     // The pane animator the main level's children are put under; may be unset.
     Engine::Ref<UIPaneAnimator> animator;
@@ -125,7 +126,10 @@ public:
     void SetCommsVolume(BubbleNode2* op);
 
     // --- Item helpers, shared with the developer items ---
+    // The open main menu's bubbles, else m_bubbles (the system menu's own when unset).
     NodeUI* Bubbles();
+    // The open main menu's pane animator, else `animator`.
+    UIPaneAnimator* Animator();
     // A bubble of the current level: name, label, icon and background from
     // the global sprites and colours by field name, and its select action.
     BubbleNode2* AddItem(const std::string& name, const std::string& label, const char* icon, const char* colour,

@@ -15,6 +15,7 @@
 #include "foundation/SceneObjectExt.h"
 #include "media/MovieStreams.h"
 #include "menus/MainMenuDigitalClock.h"
+#include "menus/OptionsMenu.h"
 #include "menus/SystemMenu.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/ExperienceSession.h"
@@ -384,8 +385,9 @@ BubbleNode2* SystemBubbleMenu::OptionsBubble(bool forceNew) {
         b->SetIconBG(kGrey);
         Colour(b, "BgColOptions");
         Engine::Ref<SystemBubbleMenu> self(this);
-        b->SetAction([self](BubbleNode2*) {
+        b->SetAction([self](BubbleNode2* selected) {
             if (self && self->Animator) self->Animator->m_haveBackButton = true;
+            OptionsMenu::ShowOptions(selected);
         });
     }
     return b;
