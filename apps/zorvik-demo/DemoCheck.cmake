@@ -145,7 +145,7 @@ elseif(MODE STREQUAL "volume")
   execute_process(COMMAND ${DEMO} --seconds 36 --volume RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 300)
   set(expect_rc 0)
-  expect("\\] Ben opened Options, Audio: VolumeControls.IsActive, voice slider at 100")
+  expect("\\] Ben opened Options, Audio: VolumeControls.IsActive, voice slider at 100\n")
   expect("\\] Ben set the voice slider to 50: slider at 50\\.0, \"Audio.CommsVolume\" 100 while moving, 50\\.0 once released\n")
   expect("\\] Ada's level at Ben's ear fell by about 6 dB: -[0-9.]+ dBFS before, -[0-9.]+ dBFS after, [5-7]\\.[0-9] dB lower")
   expect("\nOK: Ada and Ben heard each other\n")

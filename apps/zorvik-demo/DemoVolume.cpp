@@ -10,7 +10,6 @@
 #include "Milestones.h"
 #include "audio/ZorvikMixer.h"
 #include "foundation/SupportedControls.h"
-#include "menus/OptionsMenu.h"
 #include "menus/VolumeControls.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -106,8 +105,6 @@ void DemoVolume::Step(DemoUser& ada, DemoUser& ben) {
         auto scope = ben.runtime().Enter();
         if (Zorvik::BubbleNode2* options = Selectable("OPTIONS")) {
             options->OnSelect(Zorvik::SupportedControls::Gaze);
-            m_options = Engine::Ref<Zorvik::BubbleNode2>(options);
-            m_since_s = now;
             m_stage = Stage::Audio;
         }
         return;
@@ -115,23 +112,15 @@ void DemoVolume::Step(DemoUser& ada, DemoUser& ben) {
     case Stage::Audio: {
         auto scope = ben.runtime().Enter();
         if (!Zorvik::VolumeControls::IsActive()) {
-            Zorvik::BubbleNode2* audio = Selectable("Audio");
-            if (audio) {
-                audio->OnSelect(Zorvik::SupportedControls::Gaze);
-            } else if (!m_throughOptionsMenu && now - m_since_s > kOptionsWait_s) {
-                // The main menu's OPTIONS bubble does not open the options level yet:
-                // open it as that bubble's action does.
-                m_throughOptionsMenu = true;
-                Zorvik::OptionsMenu::ShowOptions(m_options.get());
-            }
+            // The options level comes up round the selected OPTIONS bubble.
+            if (Zorvik::BubbleNode2* audio = Selectable("Audio")) audio->OnSelect(Zorvik::SupportedControls::Gaze);
             return;
         }
         Zorvik::VolumeControls* screen = Zorvik::VolumeControls::Current();
         Zorvik::VRSlider* voice = screen ? screen->m_volumeSlider.get() : nullptr;
         if (!voice) return;
         m_storedWhileMoving = StoredComms();
-        std::snprintf(Buffer, sizeof Buffer, "VolumeControls.IsActive, voice slider at %.0f%s", voice->value,
-                      m_throughOptionsMenu ? " (options level opened by OptionsMenu.ShowOptions)" : "");
+        std::snprintf(Buffer, sizeof Buffer, "VolumeControls.IsActive, voice slider at %.0f", voice->value);
         m_milestones.Reach(kOpened, now, Buffer);
         m_stage = Stage::Sliding;
         return;

@@ -8,12 +8,6 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/engine/Ref.h"
-
-namespace Zorvik {
-class BubbleNode2;
-}
-
 namespace ZorvikDemo {
 
 class DemoUser;
@@ -30,8 +24,6 @@ public:
     // the slider's fade and the voice path have settled.
     static constexpr double kSettle_s = 1.5;
     static constexpr double kMeasure_s = 1.5;
-    // How long a selected OPTIONS bubble may take to show the options level.
-    static constexpr double kOptionsWait_s = 0.5;
 
     static void AddMilestones(Milestones& milestones);
 
@@ -52,8 +44,6 @@ private:
     std::size_t m_afterFrom = 0;
     float m_storedWhileMoving = -1;
     bool m_storedEarly = false;
-    Engine::Ref<Zorvik::BubbleNode2> m_options;
-    bool m_throughOptionsMenu = false;
 };
 
 }  // namespace ZorvikDemo
