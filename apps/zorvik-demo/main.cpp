@@ -10,12 +10,13 @@
 //   zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR]
 //               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends]
 //               [--messages] [--selfie FILE] [--group-photo FILE] [--ar] [--record FILE] [--test-avatars]
-//               [--newcomer] [--gesture] [--replay FILE]
+//               [--newcomer] [--gesture] [--volume] [--replay FILE]
 //
 // With --friends Ada also befriends Ben, who answers the request dialog
 // (DemoFriends.h). With --messages Ada writes to Ben (DemoMessages.h). With
 // --test-avatars Ada fills the seats with local test avatars (DemoTestAvatars.h).
 // With --gesture Ben plays a gesture from his mini menu (DemoGesture.h).
+// With --volume Ben turns Ada's voice down to 50 on his volume screen (DemoVolume.h).
 //
 // With --newcomer Ben first starts the app as a new user does, on a fresh
 // data folder, and signs in by mail before the meeting (DemoNewcomer.h).
@@ -54,6 +55,7 @@
 #include "DemoMessages.h"
 #include "DemoRecord.h"
 #include "DemoGesture.h"
+#include "DemoVolume.h"
 #include "DemoReplay.h"
 #include "DemoSelfie.h"
 #include "DemoTestAvatars.h"
@@ -98,6 +100,7 @@ struct CommandLine {
     // Ada fills the free seats with local test avatars (DemoTestAvatars).
     bool testAvatars = false;
     bool gesture = false;
+    bool volume = false;
     std::optional<std::string> record;
     // A third user plays this recording once the meeting ran (DemoReplay).
     std::optional<std::string> replay;
@@ -108,7 +111,7 @@ struct CommandLine {
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
     "[--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends] [--messages] [--selfie FILE] [--group-photo FILE] "
-    "[--ar] [--record FILE] [--replay FILE] [--test-avatars] [--newcomer] [--gesture]\n";
+    "[--ar] [--record FILE] [--replay FILE] [--test-avatars] [--newcomer] [--gesture] [--volume]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -154,6 +157,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.testAvatars = true;
         else if (word == "--gesture")
             cl.gesture = true;
+        else if (word == "--volume")
+            cl.volume = true;
         else if (word == "--selfie")
             cl.selfie = value();
         else if (word == "--group-photo")
@@ -310,6 +315,11 @@ int main(int argc, char** argv) {
         gesture.emplace(milestones);
         ben.AlsoBuild(&ZorvikDemo::DemoGesture::Build);
     }
+    std::optional<ZorvikDemo::DemoVolume> volume;
+    if (cl.volume) {
+        ZorvikDemo::DemoVolume::AddMilestones(milestones);
+        volume.emplace(milestones);
+    }
     if (!ada.Begin(backend, master)) std::printf("Ada did not start: %s\n", ada.startFailure().c_str());
     if (!ben.Begin(backend, master)) std::printf("Ben did not start: %s\n", ben.startFailure().c_str());
     std::optional<ZorvikDemo::DemoMovie> movie;
@@ -385,6 +395,7 @@ int main(int argc, char** argv) {
         if (record) record->Step(ada, ben);
         if (testAvatars) testAvatars->Step(ada, ben);
         if (gesture) gesture->Step(ada, ben);
+        if (volume) volume->Step(ada, ben);
         advance();
     }
     // What the voice chain gives each listener's ears at the end, where they

@@ -176,13 +176,20 @@
 #include "experiences/scene/NavMeshAgentControlBehaviour.h"
 #include "platform/animation/PlayableBehaviourRegistry.h"
 #include "media/MovieCam.h"
+#include "menus/MainMenuDigitalClock.h"
 #include "menus/SystemBubbleMenu.h"
+#include "menus/OptionsMenu.h"
 #include "library/ContentLibrary.h"
 #include "library/ContentLibraryDisclaimer.h"
 #include "library/ContentLibraryUI.h"
 #include "library/pages/CanPublish.h"
 #include "recording/RecordDialog.h"
 #include "recording/RecordingScreen.h"
+#include "menus/ExperiencesMenu.h"
+#include "menus/AvatarMenu.h"
+#include "menus/CreditsHandler.h"
+#include "menus/NewHostBox.h"
+#include "library/ContentLibraryFeatured.h"
 #include "recording/RelayRecord.h"
 #include "library/pages/ContentUploadDialog.h"
 #include "library/capture/Gyrolume.h"
@@ -221,9 +228,12 @@
 #include "onboarding/ParloTutorial.h"
 #include "onboarding/OrbiqInfoBox.h"
 #include "onboarding/FileShareLibraryTutorial.h"
+#include "onboarding/RecordPlaybackTutorial.h"
 #include "menus/MiniMenu.h"
 #include "menus/MiniMenuSeatInteraction.h"
 #include "menus/SelectionWheel.h"
+#include "menus/VUMeter.h"
+#include "menus/VolumeControls.h"
 #include "menus/MonoMenu.h"
 #include "menus/SystemMenu.h"
 #include "net/sessions/SessionCoreComponents.h"
@@ -460,6 +470,11 @@
     X(Zorvik::CanPublish)                         \
     X(Zorvik::RecordDialog)                       \
     X(Zorvik::RecordingScreen)                    \
+    X(Zorvik::ExperiencesMenu)                    \
+    X(Zorvik::AvatarMenu)                         \
+    X(Zorvik::CreditsHandler)                     \
+    X(Zorvik::NewHostBox)                         \
+    X(Zorvik::ContentLibraryFeatured)             \
     X(Zorvik::RelayRecord)                        \
     X(Zorvik::ContentUploadDialog)                \
     X(Zorvik::ConnectionScreenUI)                 \
@@ -517,6 +532,7 @@
     X(Zorvik::ParloTutorial)                      \
     X(Zorvik::OrbiqInfoBox)                       \
     X(Zorvik::FileShareLibraryTutorial)           \
+    X(Zorvik::RecordPlaybackTutorial)             \
     X(Zorvik::MessageHandler)                     \
     X(Zorvik::MessageEvents)                      \
     X(Zorvik::MessageView)                        \
@@ -527,6 +543,8 @@
     X(Zorvik::MiniMenu)                           \
     X(Zorvik::MiniMenuSeatInteraction)            \
     X(Zorvik::SelectionWheel)                     \
+    X(Zorvik::VolumeControls)                     \
+    X(Zorvik::VUMeter)                            \
     X(Zorvik::MonoMenu)                           \
     X(Zorvik::Mixer)                              \
     X(Zorvik::MixerSnapshotOnEnable)              \
@@ -647,6 +665,8 @@
     X(Zorvik::Shadow_follow)                 \
     X(Zorvik::Spiderlook)                    \
     X(Zorvik::SystemBubbleMenu)              \
+    X(Zorvik::OptionsMenu)                   \
+    X(Zorvik::MainMenuDigitalClock)          \
     X(Zorvik::TapToExitBackToGallery)        \
     X(Zorvik::AnimTriggerFromUITap)          \
     X(Zorvik::SceneVideoPlayer)              \

@@ -18,6 +18,7 @@
 #include "menus/MenuBallController.h"
 #include "menus/MonoMenu.h"
 #include "menus/SystemBubbleMenu.h"
+#include "people/ConnectionScreenUI.h"
 #include "menus/SystemMenuBall.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/NetClient.h"
@@ -191,6 +192,8 @@ void SystemMenu::OnOnboardingStateChange(const void*, Onboarding::OnboardingStat
         case S::StartTutorial: inTutorial = true; break;
         case S::EndTutorial:
             inTutorial = false;
+            ConnectionScreenUI::ShowBackButton();
+            if (SystemBubbleMenu* menu = SystemBubbleMenu::ActiveSystemBubbleMenu()) menu->ReInitBubbles();
             break;
         case S::EndOnboarding: isOnboarding = false; break;
         case S::NotStarted: break;
@@ -299,6 +302,7 @@ bool SystemMenu::CanCloseSystemMenu() { return SystemBubbleMenu::IsActive(); }
 
 void SystemMenu::Open() {
     if (SystemBubbleMenu::IsActive() || !CanOpenSystemMenu()) return;
+    SystemBubbleMenu::ShowMainMenu();
     if (UISFX::exists()) Play(UISFX::instance()->bubbleExpand);
     if (NodeUI* ui = instance()->nodeUI.get()) {
         ui->Fade(1.0f, 0.5f);

@@ -23,6 +23,8 @@ bool LoaderEnabled() { return OrbiqAutoLoader::exists() && OrbiqAutoLoader::inst
 
 bool OrbiqAutoLoader::HasDevicePrefsKey() { return Engine::PlayerPrefs::HasKey(kWatchedKey); }
 
+void OrbiqAutoLoader::ClearPlayerPrefsKey() { Engine::PlayerPrefs::DeleteKey(kWatchedKey); }
+
 bool OrbiqAutoLoader::shouldPlay() { return kHasProductionServer && LoaderEnabled() && !HasDevicePrefsKey(); }
 
 bool OrbiqAutoLoader::hasPlayed() { return LoaderEnabled() && HasDevicePrefsKey(); }

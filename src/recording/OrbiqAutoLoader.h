@@ -43,6 +43,7 @@ public:
     // A loader exists and is enabled, and the backend is online.
     static bool canPlay();
     static bool HasDevicePrefsKey();
+    static void ClearPlayerPrefsKey();
     // The welcome cast was watched: a loader exists and is enabled, and this
     // device keeps the watched key.
     static bool hasPlayed();

@@ -5,6 +5,7 @@
 #include "backend/Analytics.h"
 #include "foundation/DialogBoxParams.h"
 #include "foundation/SceneObjectExt.h"
+#include "menus/OptionsMenu.h"
 #include "menus/SystemMenu.h"
 #include "net/objects/NetObjects.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -31,10 +32,15 @@ void DetectShutdown::Start() {
     StateOf().thisobj = Engine::Ref<DetectShutdown>(this);
     // A yes to the back controls' quit question quits through the graceful shutdown.
     BackAndClose::SetQuitSink([] { AppState::QuitTo3D(); });
+    // The options menu's "Exit" asks here.
+    OptionsMenu::SetExitSource([] { HandleOptionsMenuQuit(); });
 }
 
 void DetectShutdown::OnDestroy() {
-    if (StateOf().thisobj.rawPointer() == this) BackAndClose::SetQuitSink({});
+    if (StateOf().thisobj.rawPointer() == this) {
+        BackAndClose::SetQuitSink({});
+        OptionsMenu::SetExitSource({});
+    }
 }
 
 void DetectShutdown::gracefullShutdown() {
