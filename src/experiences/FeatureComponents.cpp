@@ -184,6 +184,11 @@
 #include "library/pages/CanPublish.h"
 #include "recording/RecordDialog.h"
 #include "recording/RecordingScreen.h"
+#include "menus/ExperiencesMenu.h"
+#include "menus/AvatarMenu.h"
+#include "menus/CreditsHandler.h"
+#include "menus/NewHostBox.h"
+#include "library/ContentLibraryFeatured.h"
 #include "recording/RelayRecord.h"
 #include "library/pages/ContentUploadDialog.h"
 #include "library/capture/Gyrolume.h"
@@ -454,6 +459,11 @@
     X(Zorvik::CanPublish)                         \
     X(Zorvik::RecordDialog)                       \
     X(Zorvik::RecordingScreen)                    \
+    X(Zorvik::ExperiencesMenu)                    \
+    X(Zorvik::AvatarMenu)                         \
+    X(Zorvik::CreditsHandler)                     \
+    X(Zorvik::NewHostBox)                         \
+    X(Zorvik::ContentLibraryFeatured)             \
     X(Zorvik::RelayRecord)                        \
     X(Zorvik::ContentUploadDialog)                \
     X(Zorvik::ConnectionScreenUI)                 \

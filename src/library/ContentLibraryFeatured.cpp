@@ -1,0 +1,14 @@
+#include "library/ContentLibraryFeatured.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::ContentLibraryFeatured, "Zorvik.ContentLibraryFeatured");
+
+namespace Zorvik {
+
+void ContentLibraryFeatured::RegisterFields(Engine::ComponentFields<ContentLibraryFeatured>& f) {
+    f.Add("m_featured", &ContentLibraryFeatured::m_featured);
+}
+
+}  // namespace Zorvik
