@@ -53,10 +53,6 @@ ZorvikTest::SessionAppOptions MenuApp() {
         auto* db = Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/AvatarCustomizationDatabase"));
         Engine::Object::DontDestroyOnLoad(db);
         WheelTest::InstallShippedGlobals();
-        auto* go = Engine::GameObject::Create("Features");
-        Engine::Object::DontDestroyOnLoad(go);
-        go->AddComponent<Features>()->enabledFeatures =
-            std::set<Feature>{Feature::Spectate, Feature::Orbiq2, Feature::ThreeSixtySelfie};
     };
     return o;
 }
@@ -76,6 +72,18 @@ const Engine::Color kGrey{0.5f, 0.5f, 0.5f, 1};
 
 class AvatarMenuAppsTest : public ZorvikTest::SessionAppsTest {
 protected:
+    // Spectating and the 360-degree group photo, as the backend's features document turns them on.
+    SessionApp& Add(const char* name) {
+        SessionApp& m = AddApp(name, MenuApp());
+        backend.SetDocument("/user/" + m.account + "/features", R"({"features":["Spectate","Orbiq2","ThreeSixtySelfie"]})");
+        m.Do([] {
+            auto* go = Engine::GameObject::Create("Features");
+            Engine::Object::DontDestroyOnLoad(go);
+            go->AddComponent<Features>()->enabledFeatures =
+                std::set<Feature>{Feature::Spectate, Feature::Orbiq2, Feature::ThreeSixtySelfie};
+        });
+        return m;
+    }
     // The main menu, then the avatar level from its avatar bubble.
     void OpenAvatarLevel(SessionApp& m) {
         m.Do([&] {
@@ -108,8 +116,7 @@ protected:
 }  // namespace
 
 TEST_F(AvatarMenuAppsTest, EditAsksWhileSpectatorsWatchAndTurnsSpectatingOffWhileTheEditorIsOpen) {
-    SessionApp& a = AddApp("Ada", MenuApp());
-    EnableSpectating(a);
+    SessionApp& a = Add("Ada");
     a.Do([] {
         NetSessions::m_spectableMode(NetSessions::AllowSpectate);
         OpenSpectators(2);
@@ -168,11 +175,10 @@ TEST_F(AvatarMenuAppsTest, EditAsksWhileSpectatorsWatchAndTurnsSpectatingOffWhil
 }
 
 TEST_F(AvatarMenuAppsTest, ASpectatorSeesBothGroupPhotosGreyAndNoEditAndAJoinClosesTheLevel) {
-    SessionApp& a = AddApp("Ada", MenuApp());
-    SessionApp& b = AddApp("Ben", MenuApp());
-    SessionApp& c = AddApp("Cal", MenuApp());
+    SessionApp& a = Add("Ada");
+    SessionApp& b = Add("Ben");
+    SessionApp& c = Add("Cal");
     ASSERT_TRUE(AllOnline());
-    for (SessionApp* m : {&a, &b}) EnableSpectating(*m);
     a.Do([] {
         NetSessions::m_spectableMode(NetSessions::AllowSpectate);
     });

@@ -236,11 +236,11 @@ TEST_F(ExperiencesMenuAppsTest, ATheatreShowsARedPipWithItsUnwatchedCountAndNone
             ASSERT_NE(bubble, nullptr);
             ASSERT_TRUE(bubble->pip && bubble->pipLabel);
             if (unwatched > 0) {
-                EXPECT_TRUE(bubble->pip->gameObject()->activeSelf());
+                EXPECT_TRUE(bubble->pip->enabled());
                 EXPECT_EQ(bubble->pip->color, Engine::Color(1, 0, 0, 1));
                 EXPECT_EQ(bubble->pipLabel->text, std::to_string(unwatched));
             } else {
-                EXPECT_FALSE(bubble->pip->gameObject()->activeSelf());
+                EXPECT_FALSE(bubble->pip->enabled());
             }
             SystemMenu::Close();
         });
@@ -262,7 +262,7 @@ TEST_F(ExperiencesMenuAppsTest, AMissingOrUnusableThumbnailIsLoggedAndTheBubbleK
         auto shown = Shown();
         ASSERT_TRUE(shown.count("Lounge") && shown.count("Cave") && shown.count("Beach"));
         a->h.ExpectLogged("No thumbnail for Lounge");
-        EXPECT_TRUE(a->h.LogContains("Cannot use thumbnail for Cave: "));
+        a->h.ExpectLogged("Cannot use thumbnail for Cave: Cave_thumbnail is TextAsset");
         a->h.ExpectNotLogged("No thumbnail for Beach");
         // Lounge and Cave keep the bubble's own background; Beach shows its picture.
         for (const char* id : {"Lounge", "Cave"}) {
