@@ -1,6 +1,6 @@
 # Runs the demo and checks its exit code and report lines.
 #   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|messages|selfie|group-photo|ar|record|test-avatars|newcomer|gesture|volume
-#         |record-replay|replay|replay-damaged [-DRECORDING=FILE] [-DDAMAGE=cut|version|trailer] -P DemoCheck.cmake
+#         |experiences|record-replay|replay|replay-damaged [-DRECORDING=FILE] [-DDAMAGE=cut|version|trailer] -P DemoCheck.cmake
 # record-replay: with --record FILE --replay FILE, Cal plays Ada's fresh
 #       recording: his milestones print and he hears both recorded voices at
 #       their tones; his output is a WAV under --audio-out. FILE is RECORDING.
@@ -47,6 +47,7 @@ if(MODE STREQUAL "talk")
   expect("\\] Ben sees Ada's avatar dressed and seated: [1-9][0-9]* meshes merged, seat [0-9]")
   expect("\\] Ada sees Ben's avatar dressed and seated: [1-9][0-9]* meshes merged, seat [0-9]")
   expect("\\] Ben opened the menu: SystemMenu.OpenedClosed after a look at the menu ball of 1\\.[01][0-9] s")
+  expect("\\] Ben opened the connections screen: ConnectionScreenUI.IsActive after selecting CONNECTIONS on his main menu")
   expect("\\] Ben decoded Ada's voice: \"OPUS SUPPORT IS ENABLED, DECODER CREATED :opus48k\"")
   expect("\\] Ada decoded Ben's voice: \"OPUS SUPPORT IS ENABLED, DECODER CREATED :opus48k\"")
   # Each voice plays from the speaker's avatar's head.
@@ -149,6 +150,16 @@ elseif(MODE STREQUAL "volume")
   expect("\\] Ben opened Options, Audio: VolumeControls.IsActive, voice slider at 100\n")
   expect("\\] Ben set the voice slider to 50: slider at 50\\.0, \"Audio.CommsVolume\" 100 while moving, 50\\.0 once released\n")
   expect("\\] Ada's level at Ben's ear fell by about 6 dB: -[0-9.]+ dBFS before, -[0-9.]+ dBFS after, [5-7]\\.[0-9] dB lower")
+  expect("\nOK: Ada and Ben heard each other\n")
+elseif(MODE STREQUAL "experiences")
+  # Once Ben has opened his menu, Ada, the host, opens her experiences grid
+  # from her system menu and selects an experience: both runtimes load it.
+  execute_process(COMMAND ${DEMO} --seconds 36 --experiences RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err TIMEOUT 300)
+  set(expect_rc 0)
+  expect("\\] Ada opened her experiences grid: ExperiencesMenu with its grid \"ShowExperiences\"")
+  expect("\\] Ada selected an experience in her grid: the grid's bubble of ([A-Za-z0-9]+)")
+  expect("\\] both loaded [A-Za-z0-9]+: Ada's and Ben's loaded experience")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "test-avatars")
   # Ada's test avatars stand in her runtime only, also while they play; the

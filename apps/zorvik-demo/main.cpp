@@ -10,13 +10,15 @@
 //   zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR]
 //               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends]
 //               [--messages] [--selfie FILE] [--group-photo FILE] [--ar] [--record FILE] [--test-avatars]
-//               [--newcomer] [--gesture] [--volume] [--replay FILE]
+//               [--newcomer] [--gesture] [--volume] [--experiences] [--replay FILE]
 //
 // With --friends Ada also befriends Ben, who answers the request dialog
 // (DemoFriends.h). With --messages Ada writes to Ben (DemoMessages.h). With
 // --test-avatars Ada fills the seats with local test avatars (DemoTestAvatars.h).
 // With --gesture Ben plays a gesture from his mini menu (DemoGesture.h).
 // With --volume Ben turns Ada's voice down to 50 on his volume screen (DemoVolume.h).
+// With --experiences Ada, the host, picks the next experience in her
+// experiences grid once Ben has opened his menu (DemoExperiences.h).
 //
 // With --newcomer Ben first starts the app as a new user does, on a fresh
 // data folder, and signs in by mail before the meeting (DemoNewcomer.h).
@@ -49,6 +51,7 @@
 #include "DemoNewcomer.h"
 #include "DemoConnections.h"
 #include "DemoPersonMenu.h"
+#include "DemoMainMenu.h"
 #include "DemoEditor.h"
 #include "DemoFriends.h"
 #include "DemoGroupPhoto.h"
@@ -56,6 +59,7 @@
 #include "DemoRecord.h"
 #include "DemoGesture.h"
 #include "DemoVolume.h"
+#include "DemoExperiences.h"
 #include "DemoReplay.h"
 #include "DemoSelfie.h"
 #include "DemoTestAvatars.h"
@@ -101,6 +105,7 @@ struct CommandLine {
     bool testAvatars = false;
     bool gesture = false;
     bool volume = false;
+    bool experiences = false;
     std::optional<std::string> record;
     // A third user plays this recording once the meeting ran (DemoReplay).
     std::optional<std::string> replay;
@@ -111,7 +116,7 @@ struct CommandLine {
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
     "[--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends] [--messages] [--selfie FILE] [--group-photo FILE] "
-    "[--ar] [--record FILE] [--replay FILE] [--test-avatars] [--newcomer] [--gesture] [--volume]\n";
+    "[--ar] [--record FILE] [--replay FILE] [--test-avatars] [--newcomer] [--gesture] [--volume] [--experiences]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -159,6 +164,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.gesture = true;
         else if (word == "--volume")
             cl.volume = true;
+        else if (word == "--experiences")
+            cl.experiences = true;
         else if (word == "--selfie")
             cl.selfie = value();
         else if (word == "--group-photo")
@@ -309,6 +316,11 @@ int main(int argc, char** argv) {
         testAvatars.emplace(milestones);
         ada.AlsoBuild(&ZorvikDemo::DemoTestAvatars::Build);
     }
+    std::optional<ZorvikDemo::DemoExperiences> experiences;
+    if (cl.experiences) {
+        ZorvikDemo::DemoExperiences::AddMilestones(milestones);
+        experiences.emplace(milestones);
+    }
     std::optional<ZorvikDemo::DemoGesture> gesture;
     if (cl.gesture) {
         ZorvikDemo::DemoGesture::AddMilestones(milestones);
@@ -353,6 +365,8 @@ int main(int argc, char** argv) {
     ZorvikDemo::DemoConnections::AddMilestones(milestones);
     ZorvikDemo::DemoPersonMenu personMenu(ada, ben);
     ZorvikDemo::DemoPersonMenu::AddMilestones(milestones);
+    ZorvikDemo::DemoMainMenu mainMenu(milestones);
+    ZorvikDemo::DemoMainMenu::AddMilestones(milestones);
     bool joinAsked = false;
     bool answered = false;
     bool benMenuOpened = false;
@@ -370,10 +384,7 @@ int main(int argc, char** argv) {
         // (Both asked each round: each notes its own milestone.)
         ada.KeysReady();
         ben.KeysReady();
-        if (!watching) {
-            connections.Open();
-            watching = true;
-        }
+        if (!watching) watching = connections.Open();
         // Alone still, Ada visits the avatar editor; Ben asks once she has left it.
         const bool visited = !cl.editAvatar || editor.Step(endAt_s - SimulatedRuntime::FrameClock_s());
         const bool onScreen = watching && connections.SeesAda();
@@ -386,6 +397,7 @@ int main(int argc, char** argv) {
         }
         // Once in Ada's experience, Ben looks up at his menu ball until the menu opens.
         if (milestones.Reached("Ben loaded Ada's experience") && !benMenuOpened) benMenuOpened = ben.LookAtMenuBall();
+        mainMenu.Step(ben);
         if (movie) movie->Step(ada, ben);
         if (cl.friends) friends.Step();
         if (cl.messages) messages.Step();
@@ -396,6 +408,7 @@ int main(int argc, char** argv) {
         if (testAvatars) testAvatars->Step(ada, ben);
         if (gesture) gesture->Step(ada, ben);
         if (volume) volume->Step(ada, ben);
+        if (experiences) experiences->Step(ada, ben);
         advance();
     }
     // What the voice chain gives each listener's ears at the end, where they
