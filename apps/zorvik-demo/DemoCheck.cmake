@@ -352,7 +352,7 @@ if(MODE STREQUAL "stop")
   # The milestone named is one of the join's, and was never printed as reached.
   string(REGEX MATCH "first milestone missed: ([^\n]+)" named "${out}")
   set(missed "${CMAKE_MATCH_1}")
-  set(join_steps "Ben sees Ada's presence" "Ben sees Ada's session" "Ben requested to join"
+  set(join_steps "Ben sees Ada's presence" "Ben sees Ada's session" "Ben chose Join on Ada's person menu" "Ben requested to join"
                  "Ada answered the join prompt" "Ben's join accepted" "both members")
   if(NOT missed IN_LIST join_steps)
     message(FATAL_ERROR "the milestone named, '${missed}', is not a step of the join\n${out}")

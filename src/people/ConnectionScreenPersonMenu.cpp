@@ -163,8 +163,6 @@ void ConnectionScreenPersonMenu::ShowPersonMenu(PersonPtr person, ConnectionScre
             },
             true);
     ShowProfileCard();
-    // The pane stack may have closed it again at once (a stack that is closing).
-    if (m_currentPerson && !enabled()) OnEnable();
 }
 
 void ConnectionScreenPersonMenu::BuildHeader() {
