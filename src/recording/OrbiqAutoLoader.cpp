@@ -141,7 +141,9 @@ void OrbiqAutoLoader::PlayRecording() {
     if (!shouldPlay() || !canPlay() || Orbiqs.empty()) {
         // Nothing is played and the key stays absent: the next start offers
         // the cast again. The welcome step does not wait on it.
+        // It counts as complete at once, so that nothing waits on it.
         Engine::Debug::Log("OrbiqAutoLoader: the welcome cast cannot play now");
+        isComplete = true;
         return;
     }
     isComplete = false;

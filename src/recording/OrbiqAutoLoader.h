@@ -151,7 +151,8 @@ public:
     static void ClearPlayerPrefsKey();
 
     // When the cast is due and can play and one is configured: clears
-    // isComplete and starts WaitForBoot; else nothing.
+    // isComplete and starts WaitForBoot; else it plays nothing, leaves the
+    // key absent and counts as complete at once.
     void PlayRecording();
 
     // The skip bubble's action.

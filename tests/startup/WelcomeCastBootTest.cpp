@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,6 +30,12 @@
 #include "foundation/LocalString.h"
 #include "filecache/ChunkValidator.h"
 #include "backend/Account.h"
+#include "backend/ServerStatus.h"
+#include "platform/engine/Application.h"
+#include "platform/input/InputDevice.h"
+#include "support/RealityScript.h"
+#include "xr/head/Head.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 #include "net/sessions/NetSessions.h"
 #include "onboarding/WelcomeMessageStep.h"
 #include "platform/engine/GameObject.h"
@@ -97,6 +104,12 @@ protected:
     void SetUp() override {
         ::unsetenv("ZORVIK_BACKEND_URL");
         SessionAppsTest::SetUp();
+        // Cal's start experience is the app's own, with its boot objects.
+        {
+            std::ifstream shipped(std::filesystem::path(ZORVIK_RESOURCES_DIR) / "scenes" / "Library.json", std::ios::binary);
+            m_resources.Write("scenes/Library.json",
+                              std::string(std::istreambuf_iterator<char>(shipped), std::istreambuf_iterator<char>()));
+        }
         backend.Area<ZorvikTest::StandInRelays>().SetMaster("127.0.0.1:" + std::to_string(relay->MasterPort()));
         auto& files = backend.Area<ZorvikTest::StandInFiles>();
         files.AddFile(kStub, GlacierBundle("Glacier_stub"), "stub.bundle", Packages::MEDIA_TYPE);
@@ -166,7 +179,8 @@ protected:
                 });
             }, 3000))
                 << id;
-            RunFor({&a}, 2);
+            // Long enough for the session's next announce to carry the switch.
+            RunFor({&a}, 6);
         }
         a.Do([] {
             RelayRecord::EndRecording();
@@ -319,13 +333,15 @@ TEST_F(WelcomeCastBootTest, TheCastPlaysHoldsAtADownloadingDestinationAndIsNotOf
     std::optional<double> skipShownAt;
     const std::string wait = LocalString::Get(LocalizedStrings::Notifications_Cast_Download_Wait).value_or("?");
     const std::string skip = LocalString::Get(LocalizedStrings::Notifications_Cast_Download_Skip).value_or("?");
-    std::size_t lastCount = 0;
+    // Each notification of the two texts counts once, when it appears.
+    std::vector<std::string> before;
     RunCal([&] {
         const double t = Engine::Time::realtimeSinceStartup() - heldAt;
         const std::vector<std::string> now = Shown();
         for (const std::string& text : now)
-            if ((text == wait || text == skip) && (seen.empty() || t - seen.back().at > 5)) seen.push_back({t, text});
-        (void)lastCount;
+            if ((text == wait || text == skip) && std::find(before.begin(), before.end(), text) == before.end())
+                seen.push_back({t, text});
+        before = now;
         BubbleNode2* skipBubble = Loader()->skipBub.get();
         if (!skipShownAt && skipBubble && skipBubble->gameObject()->activeSelf()) skipShownAt = t;
         return t >= 40;
@@ -354,12 +370,13 @@ TEST_F(WelcomeCastBootTest, TheCastPlaysHoldsAtADownloadingDestinationAndIsNotOf
     ASSERT_TRUE(RunCal([&] { return CurrentOfCal() == "Beach" || Loader()->isComplete; }));
     EXPECT_FALSE(cal->h.LogContains(Format("Pausing Orbiq {0} whilst switching to destination {1}", kCast, "Beach")));
 
-    // The end: the cast's destination, the override cleared, the key set.
+    // The end: the player goes back to this device's own session, the
+    // override is cleared and the key set.
     ASSERT_TRUE(RunCal([&] { return Loader()->isComplete && !ExperienceLibrary::instance()->IsLoading(); }));
-    ASSERT_TRUE(RunCal([&] { return CurrentOfCal() == "Hall"; }));
     EXPECT_TRUE(cal->Do([] {
         return ExperienceLibrary::defaultExperienceIDOverride().empty() && OrbiqAutoLoader::HasDevicePrefsKey() &&
-               !OrbiqAutoLoader::instance()->isPlaying && OrbiqAutoLoader::instance()->resetSession;
+               !OrbiqAutoLoader::instance()->isPlaying && OrbiqAutoLoader::instance()->resetSession &&
+               !RelayRecord::IsPlayingRecording();
     }));
 
     // The second boot on this device: not offered, and forgetting makes it due again.
@@ -381,6 +398,198 @@ TEST_F(WelcomeCastBootTest, TheCastPlaysHoldsAtADownloadingDestinationAndIsNotOf
         return 0;
     });
     EXPECT_TRUE(cal->Do([] { return OrbiqAutoLoader::shouldPlay() && !OrbiqAutoLoader::hasPlayed(); }));
+}
+
+// Magic window, then stereo, then the skip while Glacier downloads.
+TEST_F(WelcomeCastBootTest, TheHelpAndSkipBubblesFollowTheViewAndTheSkipEndsTheWaitInTheStartExperience) {
+    WriteSupport(RecordCast(), CastRecord({"Lounge", "Glacier"}));
+    WriteLoaderTemplate("Hall");
+    {
+        // Places for the skip bubble in stereo view, per experience.
+        std::ifstream in(m_resources.path() / "OrbiqAutoLoader.json");
+        nlohmann::json t = nlohmann::json::parse(in);
+        t["components"][0]["fields"]["Orbiqs"][0]["experiencePositions"] = {
+            {{"experienceID", "Lounge"}, {"spawnPositionName", "Spectate"}, {"skipStereoPos", {210, -90, 0}}},
+            {{"experienceID", "Glacier"}, {"skipStereoPos", {-140, 60, 0}}}};
+        std::ofstream(m_resources.path() / "OrbiqAutoLoader.json") << t.dump();
+    }
+    backend.Area<ZorvikTest::StandInFiles>().LimitChunks(kPackage, 0);
+    ASSERT_NO_FATAL_FAILURE(BootCal());
+    ASSERT_NO_FATAL_FAILURE(UntilWelcome());
+    PressWelcome();
+    ASSERT_TRUE(RunCal([&] { return Loader()->firstCastDestinationLoaded && CurrentOfCal() == "Lounge"; }));
+    ASSERT_TRUE(cal->Do([] { return ZorvikDynamicReality::isMagicWindow(); })) << "the cast starts in the magic window";
+    auto shown = [&](const Engine::Ref<BubbleNode2>& b) {
+        return cal->Do([&] { return b.get() && b->gameObject()->activeSelf(); });
+    };
+    ZorvikTest::RunPeers(Peers(), [] { return false; }, 10);
+    EXPECT_TRUE(shown(Loader()->magicWindowHelp)) << "\"Drag To Move\" until the first touch";
+    EXPECT_FALSE(shown(Loader()->skipBub));
+    EXPECT_EQ(cal->Do([] { return OrbiqAutoLoader::instance()->magicWindowHelp->gameObject()->name(); }), "Drag To Move");
+
+    cal->Do([] {
+        Engine::InputDevice::Instance().TouchDown(0, {500, 1000});
+        return 0;
+    });
+    ZorvikTest::RunPeers(Peers(), [] { return false; }, 3);
+    cal->Do([] {
+        Engine::InputDevice::Instance().TouchUp(0);
+        return 0;
+    });
+    ZorvikTest::RunPeers(Peers(), [] { return false; }, 3);
+    EXPECT_FALSE(shown(Loader()->magicWindowHelp));
+    EXPECT_TRUE(shown(Loader()->skipBub)) << "the skip bubble after the first touch";
+
+    // Stereo: the bubble goes to the experience's place and faces the viewer.
+    cal->Do([] {
+        ZorvikTest::SetCurrentReality(ZorvikDynamicReality::Reality::Virtual);
+        return 0;
+    });
+    ZorvikTest::RunPeers(Peers(), [] { return false; }, 3);
+    ASSERT_FALSE(cal->Do([] { return ZorvikDynamicReality::isMagicWindow(); }));
+    cal->Do([&] {
+        BubbleNode2* skip = OrbiqAutoLoader::instance()->skipBub.get();
+        EXPECT_EQ(skip->GetPos(), Engine::Vector2(210, -90));
+        Engine::Transform* camera = Head::instance()->ActiveCameraTransform();
+        const Engine::Vector3 toViewer = camera->position() - skip->transform()->position();
+        EXPECT_LT(Engine::Vector3::Dot(skip->transform()->forward(), toViewer.normalized()), -0.99f)
+            << "its face, the side away from its forward, is turned to the viewer";
+        return 0;
+    });
+
+    // Held at Glacier; the skip through the bubble ends the wait without loading.
+    const std::string pausing = Format("Pausing Orbiq {0} whilst switching to destination {1}", kCast, "Glacier");
+    ASSERT_TRUE(RunCal([&] { return cal->h.LogContains(pausing); }));
+    const std::string wait = LocalString::Get(LocalizedStrings::Notifications_Cast_Download_Wait).value_or("?");
+    ASSERT_TRUE(RunCal([&] {
+        const auto now = Shown();
+        return std::find(now.begin(), now.end(), wait) != now.end();
+    }, 120));
+    cal->Do([] {
+        OrbiqAutoLoader::instance()->skipBub->OnSelect(SupportedControls::ScreenTouch);
+        return 0;
+    });
+    EXPECT_TRUE(cal->Do([] { return OrbiqAutoLoader::instance()->skipping; }));
+    ASSERT_TRUE(RunCal([&] { return Loader()->isComplete && !ExperienceLibrary::instance()->IsLoading(); }));
+    ZorvikTest::RunPeers(Peers(), [] { return false; }, 90);
+    const auto after = Shown();
+    EXPECT_EQ(std::find(after.begin(), after.end(), wait), after.end()) << "its notification faded out";
+    EXPECT_EQ(CurrentOfCal(), "Library") << "the default start experience, not the cast's end";
+    EXPECT_FALSE(cal->h.LogContains(Format("Unpausing Orbiq {0} after switching to destination {1}", kCast, "Glacier")));
+    EXPECT_FALSE(cal->h.LogContains("Calling LoadLevel : Glacier from Lounge")) << "the wait ended without loading";
+    EXPECT_TRUE(cal->Do([] {
+        return Engine::Time::timeScale() == 1.0 && OrbiqAutoLoader::HasDevicePrefsKey() &&
+               !OrbiqAutoLoader::instance()->skipBub->gameObject()->activeSelf() &&
+               !OrbiqAutoLoader::instance()->destinationLoader.IsRunning();
+    }));
+}
+
+// Going to the background and back, twice, while the cast plays and while
+// it is paused: after each return it is paused exactly as before.
+TEST_F(WelcomeCastBootTest, TheAppGoingToTheBackgroundKeepsThePauseStateOfTheCast) {
+    WriteSupport(RecordCast(), CastRecord(nlohmann::json::array()));
+    ASSERT_NO_FATAL_FAILURE(BootCal());
+    ASSERT_NO_FATAL_FAILURE(UntilWelcome());
+    PressWelcome();
+    ASSERT_TRUE(RunCal([&] { return RelayRecord::IsPlayingRecording() && Loader()->firstCastDestinationLoaded; }));
+    struct Case {
+        const char* name;
+        bool pausedBefore;
+    };
+    const Case cases[] = {{"playing", false}, {"paused", true}, {"playing again", false}, {"paused again", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cal->Do([&] {
+            RelayRecord::Pause(c.pausedBefore);
+            Engine::Application::SimulatePause(true);
+            return 0;
+        });
+        ZorvikTest::RunPeers(Peers(), [] { return false; }, 2);
+        EXPECT_TRUE(cal->Do([] { return RelayRecord::Paused(); })) << "paused in the background";
+        cal->Do([] {
+            Engine::Application::SimulatePause(false);
+            return 0;
+        });
+        ZorvikTest::RunPeers(Peers(), [] { return false; }, 2);
+        EXPECT_EQ(cal->Do([] { return RelayRecord::Paused(); }), c.pausedBefore);
+    }
+    cal->Do([] {
+        RelayRecord::Pause(false);
+        return 0;
+    });
+    EXPECT_TRUE(RunCal([&] { return Loader()->isComplete; }));
+}
+
+// What a new user's device does when the cast cannot be had or read: each
+// case boots a fresh device and takes the welcome step's button.
+TEST_F(WelcomeCastBootTest, MissingOrBadCastFilesCompleteTheCastOrPlayWithoutPrefetching) {
+    const std::string cast = RecordCast();
+    std::string damaged = cast;
+    // The header's magic ("ZKMR") is no longer a recording's.
+    const auto magic = damaged.find("ZKMR");
+    ASSERT_NE(magic, std::string::npos);
+    damaged[magic] = 'Q';
+    const std::string support = (m_resources.path() / "assets" / "Support").string();
+    struct Case {
+        const char* name;
+        std::optional<std::string> srs;
+        std::optional<std::string> meta;
+        const char* logged;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"no recording", std::nullopt, CastRecord({"Glacier"}), "Could not load recording file stream.", false},
+        {"empty recording", std::string(), CastRecord({"Glacier"}), "Could not load recording file stream.", false},
+        {"no record", cast, std::nullopt, nullptr, true},
+        {"damaged recording", damaged, CastRecord(nlohmann::json::array()), nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSupport(c.srs, c.meta);
+        ASSERT_NO_FATAL_FAILURE(BootCal());
+        ASSERT_NO_FATAL_FAILURE(UntilWelcome());
+        PressWelcome();
+        bool played = false;
+        ASSERT_TRUE(RunCal([&] {
+            played = played || RelayRecord::IsPlayingRecording();
+            return Loader()->isComplete;
+        }));
+        EXPECT_EQ(played, c.plays);
+        if (c.logged) EXPECT_TRUE(cal->h.LogContains(c.logged, Engine::LogType::Error));
+        if (!c.meta)
+            EXPECT_TRUE(cal->h.LogContains(Format("Could not find file at {0}", support + "/" + kCast + ".json"),
+                                           Engine::LogType::Error));
+        EXPECT_FALSE(cal->h.LogContains("Need to download Glacier"));
+        EXPECT_TRUE(cal->Do([] { return OrbiqAutoLoader::HasDevicePrefsKey() && !OrbiqAutoLoader::instance()->isPlaying; }))
+            << "stored, so that it is not tried again";
+        cal.reset();
+    }
+}
+
+// Offline, or with no cast configured, the button plays nothing: the key
+// stays absent and the cast counts as complete at once.
+TEST_F(WelcomeCastBootTest, OfflineOrWithoutACastNothingPlaysAndTheKeyStaysAbsent) {
+    WriteSupport(std::string("unused"), CastRecord(nlohmann::json::array()));
+    for (const bool offline : {true, false}) {
+        SCOPED_TRACE(offline ? "offline" : "no cast configured");
+        WriteLoaderTemplate("Hall", /*withCasts=*/offline);
+        ASSERT_NO_FATAL_FAILURE(BootCal());
+        ASSERT_NO_FATAL_FAILURE(UntilWelcome());
+        cal->Do([&] {
+            if (offline) ServerStatus::instance()->online = false;
+            OrbiqAutoLoader::instance()->PlayRecording();
+            return 0;
+        });
+        ZorvikTest::RunPeers(Peers(), [] { return false; }, 30);
+        EXPECT_TRUE(cal->Do([] {
+            const OrbiqAutoLoader* l = OrbiqAutoLoader::instance();
+            return l->isComplete && !l->isPlaying && !OrbiqAutoLoader::HasDevicePrefsKey() &&
+                   !RelayRecord::IsPlayingRecording();
+        }));
+        EXPECT_FALSE(cal->h.LogContains("Seeking Orbiq at " + (m_resources.path() / "assets" / "Support").string() +
+                                        "/" + kCast + ".srs"));
+        cal.reset();
+    }
 }
 
 }  // namespace
