@@ -257,7 +257,7 @@ Engine::Coroutine OrbiqAutoLoader::ReadMetadata(std::string path, std::shared_pt
     std::error_code ec;
     std::ifstream in;
     if (fs::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-    if (!in) {
+    if (!in.is_open() || !in) {
         Engine::Debug::LogError(Format("Could not find file at {0}", path));
         co_return;
     }

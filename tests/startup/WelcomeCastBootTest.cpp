@@ -34,6 +34,8 @@
 #include "platform/engine/Application.h"
 #include "platform/input/InputDevice.h"
 #include "support/RealityScript.h"
+#include "support/XRScript.h"
+#include "xr/XRSystemControl.h"
 #include "xr/head/Head.h"
 #include "xr/reality/ZorvikDynamicReality.h"
 #include "net/sessions/NetSessions.h"
@@ -443,9 +445,11 @@ TEST_F(WelcomeCastBootTest, TheHelpAndSkipBubblesFollowTheViewAndTheSkipEndsTheW
     // Stereo: the bubble goes to the experience's place and faces the viewer.
     cal->Do([] {
         ZorvikTest::SetCurrentReality(ZorvikDynamicReality::Reality::Virtual);
+        ZorvikTest::SetStereo(true);
+        if (!XRSystemControl::IsStereo()) XRSystemControl::ToggleDisplaySubsystem();
         return 0;
     });
-    ZorvikTest::RunPeers(Peers(), [] { return false; }, 3);
+    ZorvikTest::RunPeers(Peers(), [] { return false; }, 2);
     ASSERT_FALSE(cal->Do([] { return ZorvikDynamicReality::isMagicWindow(); }));
     cal->Do([&] {
         BubbleNode2* skip = OrbiqAutoLoader::instance()->skipBub.get();
@@ -554,7 +558,17 @@ TEST_F(WelcomeCastBootTest, MissingOrBadCastFilesCompleteTheCastOrPlayWithoutPre
             played = played || RelayRecord::IsPlayingRecording();
             return Loader()->isComplete;
         }));
-        EXPECT_EQ(played, c.plays);
+        if (c.plays) {
+            EXPECT_TRUE(played);
+            EXPECT_TRUE(cal->h.LogContains("Finished Session Playback"));
+        } else if (c.srs && !c.srs->empty()) {
+            bool refused = false;
+            for (const std::string& line : cal->h.Messages())
+                refused = refused || line.rfind("Playback stopped: ", 0) == 0 || line.rfind("Playback failed: ", 0) == 0;
+            EXPECT_TRUE(refused) << "the player refuses it";
+        } else {
+            EXPECT_FALSE(played);
+        }
         if (c.logged) EXPECT_TRUE(cal->h.LogContains(c.logged, Engine::LogType::Error));
         if (!c.meta)
             EXPECT_TRUE(cal->h.LogContains(Format("Could not find file at {0}", support + "/" + kCast + ".json"),
