@@ -21,6 +21,8 @@
 #include "foundation/NotificationParams.h"
 #include "foundation/ProductVersion.h"
 #include "net/sessions/ExperienceSession.h"
+#include "net/sessions/NetSession.h"
+#include "net/sessions/NetSessions.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
@@ -347,7 +349,14 @@ void OrbiqAutoLoader::Skip() {
     DisableButtons();
 }
 
-void OrbiqAutoLoader::OnPreSessionSwitch() { resetSession = true; }
+void OrbiqAutoLoader::OnPreSessionSwitch() {
+    resetSession = true;
+    // The player goes back to this device's own session, which loads the
+    // experience that session names: the cast's end (or, skipped, the start
+    // experience), not the one the session held while the cast began.
+    if (NetSession* local = NetSessions::LocalSession())
+        local->info.extra.experienceID = skipping ? ExperienceLibrary::GetDefaultExperienceID() : PostWelcomeDestination;
+}
 
 void OrbiqAutoLoader::OnCastCompleted() {
     isComplete = true;

@@ -372,9 +372,9 @@ TEST_F(WelcomeCastBootTest, TheCastPlaysHoldsAtADownloadingDestinationAndIsNotOf
     ASSERT_TRUE(RunCal([&] { return CurrentOfCal() == "Beach" || Loader()->isComplete; }));
     EXPECT_FALSE(cal->h.LogContains(Format("Pausing Orbiq {0} whilst switching to destination {1}", kCast, "Beach")));
 
-    // The end: the player goes back to this device's own session, the
-    // override is cleared and the key set.
+    // The end: the cast's destination, the override cleared, the key set.
     ASSERT_TRUE(RunCal([&] { return Loader()->isComplete && !ExperienceLibrary::instance()->IsLoading(); }));
+    ASSERT_TRUE(RunCal([&] { return CurrentOfCal() == "Hall"; }, 600));
     EXPECT_TRUE(cal->Do([] {
         return ExperienceLibrary::defaultExperienceIDOverride().empty() && OrbiqAutoLoader::HasDevicePrefsKey() &&
                !OrbiqAutoLoader::instance()->isPlaying && OrbiqAutoLoader::instance()->resetSession &&
@@ -528,11 +528,8 @@ TEST_F(WelcomeCastBootTest, TheAppGoingToTheBackgroundKeepsThePauseStateOfTheCas
 // case boots a fresh device and takes the welcome step's button.
 TEST_F(WelcomeCastBootTest, MissingOrBadCastFilesCompleteTheCastOrPlayWithoutPrefetching) {
     const std::string cast = RecordCast();
-    std::string damaged = cast;
-    // The header's magic ("ZKMR") is no longer a recording's.
-    const auto magic = damaged.find("ZKMR");
-    ASSERT_NE(magic, std::string::npos);
-    damaged[magic] = 'Q';
+    // Cut in half: its header names data past the file's end.
+    const std::string damaged = cast.substr(0, cast.size() / 2);
     const std::string support = (m_resources.path() / "assets" / "Support").string();
     struct Case {
         const char* name;
