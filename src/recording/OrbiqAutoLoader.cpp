@@ -354,8 +354,11 @@ void OrbiqAutoLoader::OnPreSessionSwitch() {
     // The player goes back to this device's own session, which loads the
     // experience that session names: the cast's end (or, skipped, the start
     // experience), not the one the session held while the cast began.
-    if (NetSession* local = NetSessions::LocalSession())
-        local->info.extra.experienceID = skipping ? ExperienceLibrary::GetDefaultExperienceID() : PostWelcomeDestination;
+    // An experience this build does not have is never asked for.
+    std::string to = skipping ? ExperienceLibrary::GetDefaultExperienceID() : PostWelcomeDestination;
+    if (!ExperienceLibrary::exists() || !ExperienceLibrary::instance()->IsAvailable(to))
+        to = ExperienceLibrary::GetDefaultExperienceID();
+    if (NetSession* local = NetSessions::LocalSession()) local->info.extra.experienceID = to;
 }
 
 void OrbiqAutoLoader::OnCastCompleted() {

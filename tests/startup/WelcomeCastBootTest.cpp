@@ -558,6 +558,8 @@ TEST_F(WelcomeCastBootTest, MissingOrBadCastFilesCompleteTheCastOrPlayWithoutPre
         if (c.plays) {
             EXPECT_TRUE(played);
             EXPECT_TRUE(cal->h.LogContains("Finished Session Playback"));
+            // The shipped template's end is an experience this build lacks: the start experience instead.
+            EXPECT_TRUE(RunCal([&] { return !ExperienceLibrary::instance()->IsLoading() && CurrentOfCal() == "Library"; }, 600));
         } else if (c.srs && !c.srs->empty()) {
             bool refused = false;
             for (const std::string& line : cal->h.Messages())
@@ -566,10 +568,13 @@ TEST_F(WelcomeCastBootTest, MissingOrBadCastFilesCompleteTheCastOrPlayWithoutPre
         } else {
             EXPECT_FALSE(played);
         }
-        if (c.logged) EXPECT_TRUE(cal->h.LogContains(c.logged, Engine::LogType::Error));
-        if (!c.meta)
+        if (c.logged) {
+            EXPECT_TRUE(cal->h.LogContains(c.logged, Engine::LogType::Error));
+        }
+        if (!c.meta) {
             EXPECT_TRUE(cal->h.LogContains(Format("Could not find file at {0}", support + "/" + kCast + ".json"),
                                            Engine::LogType::Error));
+        }
         EXPECT_FALSE(cal->h.LogContains("Need to download Glacier"));
         EXPECT_TRUE(cal->Do([] { return OrbiqAutoLoader::HasDevicePrefsKey() && !OrbiqAutoLoader::instance()->isPlaying; }))
             << "stored, so that it is not tried again";
