@@ -517,6 +517,8 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
         while (InSession(recorded)) co_await Engine::NextFrame();
         while (!*doneA && ExperienceSession::Instance() && Loading()) co_await Engine::NextFrame();
     }
+    // A switch asked for while a load still finishes is refused: wait it out.
+    while (Loading()) co_await Engine::NextFrame();
     const bool stillIn = InSession(recorded);
     if (stillIn) {
         // Leave first: the registry forgets the session once nothing stands in it.

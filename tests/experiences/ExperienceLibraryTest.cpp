@@ -90,8 +90,9 @@ TEST(ExperienceLibrary, TheSessionsHearTheRegistryAndTheCastLoaderOnlyWhileTheyE
     auto* loader = loaderObject->AddComponent<OrbiqAutoLoader>();
     ASSERT_TRUE(cast);
     loader->isPlaying = true;
-    loader->current = std::make_shared<OrbiqAutoLoader::AutoCast>();
-    loader->current->spawnPosition = Engine::Ref<Engine::GameObject>(loaderObject);
+    OrbiqAutoLoader::AutoCast spawnHere;
+    spawnHere.experiencePositions.push_back({"lounge", "OrbiqAutoLoader", {}, {}});
+    loader->Orbiqs = {spawnHere};
     ASSERT_TRUE(cast());
     EXPECT_TRUE(cast()->isPlaying);
     EXPECT_EQ(cast()->spawnPosition, loaderObject);

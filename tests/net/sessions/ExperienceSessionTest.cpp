@@ -481,8 +481,9 @@ TEST(ExperienceSessionPlace, TheWelcomeCastsSpawnPositionWinsWithTheOffset) {
     spawn->transform()->SetLocalPosition({10, 0, 5});
     loader->isPlaying = true;
     loader->loadingFromCast = true;
-    loader->current = std::make_shared<OrbiqAutoLoader::AutoCast>();
-    loader->current->spawnPosition = spawn;
+    OrbiqAutoLoader::AutoCast spawnHere;
+    spawnHere.experiencePositions.push_back({"Beach", "CastSpawn", {}, {}});
+    loader->Orbiqs = {spawnHere};
     w.library->Load("Beach");
     w.Settle();
     EXPECT_EQ(rig.body->transform()->position(), Engine::Vector3(10, 1.25f, 5));
