@@ -229,8 +229,9 @@ TEST(HideDuringMenu, TheObjectHidesWhileAMenuIsOpenAndQuadsFollowTheirBubbles) {
     menuObject->SetActive(true);
     w.h.StepFrames(1);
     EXPECT_FALSE(shown->activeSelf());
-    menuObject->SetActive(false);
-    w.h.StepFrames(1);
+    // The menu closes: its object goes (at the end of the frame).
+    Engine::Object::Destroy(menuObject);
+    w.h.StepFrames(2);
     EXPECT_TRUE(shown->activeSelf());
     w.h.Build([&] {
         bubble = Engine::GameObject::Create("Bubble", holder->transform());
