@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ar/ARRecordingDebugMenu.h"
+#include "ar/drop/ARRecordingDebugMenu.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "net/objects/NetIdentity.h"
 #include "net/transport/SessionGUID.h"
