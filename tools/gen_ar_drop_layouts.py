@@ -30,7 +30,7 @@ def info(name):
     return [("Info", name, "")]
 
 
-def layout(panel, width, rows):
+def layout(width, rows):
     columns = [{"Name": "Left", "Type": "Pixel", "Size": 20},
                {"Name": "Main", "Type": "PercentFreeSpace", "Size": 100.0},
                {"Name": "Right", "Type": "Pixel", "Size": 20}]
@@ -56,20 +56,20 @@ def layout(panel, width, rows):
         else:
             elements.append({"Type": "Text", "Name": name, "Region": region, "Style": "InfoStyle", "Text": label})
     grid_rows.append({"Name": "Bottom", "Type": "Pixel", "Size": 20})
-    return {"Layout": [{"Name": panel, "Width": width, "Height": height + 20, "Columns": columns, "Rows": grid_rows,
+    return {"Layout": [{"Name": "Main", "Width": width, "Height": height + 20, "Columns": columns, "Rows": grid_rows,
                         "Regions": regions, "Style": STYLES, "UIElement": elements}]}
 
 
 PANELS = {
-    "RecordSharedUI": layout("AR_Shared_Menu", 420, [
+    "RecordSharedUI": layout(420, [
         tip("TipRecord", "1. Record"), tip("TipPosition", "2. Position"), tip("TipReview", "3. Review"),
         tip("TipSend", "4. Send"), info("InfoText"), button("DiscardButton", "Discard"),
         button("ExitButton", "Exit")]),
-    "RecordFaceMenu": layout("AR_Record_Menu", 360, [
+    "RecordFaceMenu": layout(360, [
         button("RecConfirmButton", "Record"), button("PlaybackButton", "Play"), button("ClearButton", "Clear")]),
-    "RecordPositionMenu": layout("AR_Position_Menu", 360, [
+    "RecordPositionMenu": layout(360, [
         button("ConfirmButton", "Confirm"), button("ResetButton", "Reset")]),
-    "RecordReviewMenu": layout("AR_Review_Menu", 360, [
+    "RecordReviewMenu": layout(360, [
         button("PlaybackButton", "Play"), button("RenameButton", "Rename"), button("SaveButton", "Save")]),
 }
 
