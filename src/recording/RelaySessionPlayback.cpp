@@ -490,8 +490,10 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
             if (n > e - at)
                 throw RelayRecord::FileFormatError("Recording packet of " + std::to_string(n) +
                                                    " bytes runs past its data");
-            const double offset =
-                static_cast<double>(ticks - startTicks) / static_cast<double>(DateTime::kTicksPerSecond);
+            // Ticks come from the file: their difference is taken in double,
+            // where no value can overflow.
+            const double offset = (static_cast<double>(ticks) - static_cast<double>(startTicks)) /
+                                  static_cast<double>(DateTime::kTicksPerSecond);
             while (!abortPlayback && offset > elapsed) {
                 advance();
                 co_await Engine::NextFrame();

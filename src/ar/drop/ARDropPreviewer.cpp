@@ -105,7 +105,12 @@ void ARDropPreviewer::OnNetObjectList(MemoryStream& packet) {
     }
 }
 
-void ARDropPreviewer::OnDestroy() { EndSubscription(); }
+void ARDropPreviewer::OnDestroy() {
+    EndSubscription();
+    // The preview belongs to the menu: it does not play on without it.
+    if (m_playing) RelayRecord::StopPlayback(true);
+    m_playing = false;
+}
 
 void ARDropPreviewer::OnApplicationQuit() { EndSubscription(); }
 

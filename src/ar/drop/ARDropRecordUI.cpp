@@ -82,8 +82,21 @@ void ARDropRecordUI::Start() {
 
 void ARDropRecordUI::OnDestroy() {
     if (m_alive) *m_alive = false;
-    // The panels' bindings point into this component: they go first.
-    closeAll();
+    // The panels' bindings point into this component: they close now, not
+    // at their next update.
+    CloseNowIfMine(m_saveUI, m_saveGen);
+    CloseNowIfMine(m_recordUI, m_recordGen);
+    CloseNowIfMine(m_positionUI, m_positionGen);
+    CloseNowIfMine(m_sharedUI, m_sharedGen);
+}
+
+std::uint64_t ARDropRecordUI::GenerationOf(const Engine::Ref<UIBase>& panel) {
+    const UIBase* ui = panel.get();
+    return ui ? ui->generation() : 0;
+}
+
+void ARDropRecordUI::CloseNowIfMine(const Engine::Ref<UIBase>& panel, std::uint64_t generation) {
+    if (UIBase* ui = panel.get(); ui && ui->generation() == generation) ui->AbortCreate();
 }
 
 // ---------------------------------------------------------------- panels
@@ -126,6 +139,7 @@ UIBase* ARDropRecordUI::ReviewPanel() const { return m_saveUI.get(); }
 void ARDropRecordUI::createSharedUI() {
     if (m_sharedUI) return;
     m_sharedUI = Engine::Ref<UIBase>(MakePanel(c_sharedUI_ID, c_sharedUIPath, &ARDropRecordUI::OnSharedMessage));
+    m_sharedGen = GenerationOf(m_sharedUI);
     UIBase* ui = m_sharedUI.get();
     if (ui) UIInterface::instance()->SetAlwaysOnTop(ui);
     if (!ui) {
@@ -140,6 +154,7 @@ void ARDropRecordUI::createSharedUI() {
 
 void ARDropRecordUI::createRecordingMenu() {
     m_recordUI = Engine::Ref<UIBase>(MakePanel(c_recordUI_ID, c_recordUIPath, &ARDropRecordUI::OnRecordMessage));
+    m_recordGen = GenerationOf(m_recordUI);
     if (UIBase* ui = m_recordUI.get()) {
         ui->Bind(c_recConfirmButtonID, &m_recordButtonSprite);
         ui->Bind(c_recConfirmLabelID, &m_recordButtonLabel);
@@ -149,11 +164,13 @@ void ARDropRecordUI::createRecordingMenu() {
 
 void ARDropRecordUI::createPositionMenu() {
     m_positionUI = Engine::Ref<UIBase>(MakePanel(c_positionUI_ID, c_positionUIPath, &ARDropRecordUI::OnPositionMessage));
+    m_positionGen = GenerationOf(m_positionUI);
     if (UIBase* ui = m_positionUI.get()) ui->Bind(c_confirmPosButtonID, &m_ConfirmPositionEnabled);
 }
 
 void ARDropRecordUI::createReviewMenu() {
     m_saveUI = Engine::Ref<UIBase>(MakePanel(c_saveUI_ID, c_saveUIPath, &ARDropRecordUI::OnReviewMessage));
+    m_saveGen = GenerationOf(m_saveUI);
     if (UIBase* ui = m_saveUI.get()) ui->Bind(c_reviewPlaybackButtonID, &m_playbackButtonSprite);
     openRenameKeyboard();
 }

@@ -9,6 +9,7 @@
 //
 // A sibling of ARRecordingDebugMenu on the menu's object. Main thread only.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -154,6 +155,13 @@ private:
     Engine::Coroutine DiscardingPause();
 
     Engine::Ref<UIBase> m_sharedUI, m_recordUI, m_positionUI, m_saveUI;
+    // The creation each panel field was made by: a pooled root serves
+    // another UI once its close has run.
+    std::uint64_t m_sharedGen = 0, m_recordGen = 0, m_positionGen = 0, m_saveGen = 0;
+    // Closes the panel at once while it still serves the UI this made: its
+    // bindings point into this component.
+    static void CloseNowIfMine(const Engine::Ref<UIBase>& panel, std::uint64_t generation);
+    static std::uint64_t GenerationOf(const Engine::Ref<UIBase>& panel);
     bool m_infoBoxBound = false;
     SideTip m_currentTip = SideTip::Invalid;
     std::shared_ptr<bool> m_alive;

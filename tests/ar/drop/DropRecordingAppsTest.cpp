@@ -266,7 +266,7 @@ TEST_F(DropRecordingAppsTest, HostileDropsEndInTheirLogLineAndTheClosedMenuHears
         Bytes file;
         std::string logged;
         Engine::LogType type;
-        bool scanned;  // the scan ran and the packets were then played from the start
+        bool playsOn;     // the scan failed and the player went on from the start of the data
         bool avatarSpec;  // the avatar definition was found and injected
     };
     const Row rows[] = {
@@ -280,9 +280,13 @@ TEST_F(DropRecordingAppsTest, HostileDropsEndInTheirLogLineAndTheClosedMenuHears
          Engine::LogType::Warning, true, false},
         {"a truncated header", Bytes(good.begin(), good.begin() + 40), "Playback failed: ", Engine::LogType::Warning,
          false, false},
-        {"no avatar definition", noAvatar, "ARDrop - Got Session NetInfo", Engine::LogType::Log, true, false},
+        // The copy, bound to the recorded object, waits for a definition that
+        // never comes: the player waits with it until the menu closes.
+        {"no avatar definition", noAvatar, "ARDrop - Got Session NetInfo", Engine::LogType::Log, false, false},
+        // The avatar search goes on with the one counter: after a list in
+        // the first of two packets it reads only the list again.
         {"two records", twoRecords, "Unexpected number of NetObjs in an ARDrop (expected 1, got 2)!",
-         Engine::LogType::Error, true, true},
+         Engine::LogType::Error, false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -311,7 +315,7 @@ TEST_F(DropRecordingAppsTest, HostileDropsEndInTheirLogLineAndTheClosedMenuHears
             EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(row.logged, 0) == 0; }));
             EXPECT_FALSE(SystemMenu::IsBusyBecause(SystemMenu::BusyReason::PlayingRecording));
             EXPECT_EQ(v.h.LogContains("ARDrop - Got avatar spec"), row.avatarSpec);
-            if (row.scanned) {
+            if (row.playsOn) {
                 EXPECT_TRUE(v.h.LogContains("ARDrop - initial seeking"));
                 EXPECT_TRUE(v.LoggedStarting("Packets Processed = ")) << "the player went on from the start of the data";
             }
