@@ -46,7 +46,10 @@
 #include "support/AudioMeasure.h"
 #include "support/Recording.h"
 #include "support/SessionApp.h"
+#include "foundation/DialogBoxParams.h"
 #include "ui/json/UIMessage.h"
+#include "ui/panes/FlatKeyboard.h"
+#include "ui/panes/KeyboardTextWindow.h"
 #include "voice/NetBehaviourVoiceComms.h"
 #include "voice/NetVoiceReceive.h"
 #include "../../recording/CraftedRecording.h"
@@ -331,6 +334,111 @@ TEST_F(DropRecordingAppsTest, HostileDropsEndInTheirLogLineAndTheClosedMenuHears
         RunFor(0.5);
         EXPECT_FALSE(v.Do([&] { return v.h.LogContains("Unexpected number of NetObjs"); })) << "a closed menu heard a list";
     }
+}
+
+
+// The screens through one message: a hold released before the session
+// recorder named its file starts the message again; the rename keyboard
+// takes 200 characters and refuses enter at 201; a discard waits 1 s of game
+// time before the flow returns to Default.
+TEST_F(DropRecordingAppsTest, TheScreensRestartAShortHoldCapTheNameAndPauseADiscard) {
+    SessionApp& v = AddApp("Vic");
+    ASSERT_TRUE(AllOnline());
+    const DropMenuRig::Menu menu = Open(v);
+    ASSERT_TRUE(Run([&] { return StateOf(v, menu) == State::WaitingForRecording; }));
+    v.Do([&] {
+        EXPECT_EQ(menu.ui->currentTip(), ARDropRecordUI::SideTip::Record);
+        EXPECT_EQ(menu.ui->m_infoBoxString.value(), std::string(ARDropRecordUI::c_recordInfoMsg));
+        EXPECT_EQ(menu.ui->m_tip1Color.value(), Engine::Color(0, 1, 1, 1));
+        v.h.ClearLog();
+        menu.menu->CurrentState(State::WaitingForRecording);
+        EXPECT_EQ(v.h.LogCount("ARRec - Switching to 'WaitingForRecording'"), 0) << "the same state logs nothing";
+    });
+
+    // Pressed and released while the session recorder still waits for relay
+    // traffic: it has named no file yet.
+    v.Do([] { RelayNode::DisableRelayTraffic(); });
+    Send(v, menu, Messages::GainFocus, ARDropRecordUI::c_recConfirmButtonID);
+    RunFor(0.2);
+    v.Do([&] { EXPECT_EQ(menu.ui->m_recordButtonLabel.value(), std::string("Recording...")); });
+    Send(v, menu, Messages::LoseFocus, ARDropRecordUI::c_recConfirmButtonID);
+    v.Do([&] {
+        EXPECT_EQ(menu.menu->CurrentState(), State::WaitingForRecording);
+        EXPECT_TRUE(v.h.LogContains("ARDrop - recording stopped before its file was made; waiting for a new recording"));
+        EXPECT_FALSE(v.LoggedStarting("ARDrop path: "));
+        EXPECT_EQ(menu.ui->m_recordButtonLabel.value(), std::string("Record"));
+        EXPECT_FALSE(RelayRecord::IsMakingRecording());
+        RelayNode::EnableRelayTraffic();
+    });
+    // Released in any other state: nothing.
+    Send(v, menu, Messages::LoseFocus, ARDropRecordUI::c_recConfirmButtonID);
+    EXPECT_EQ(StateOf(v, menu), State::WaitingForRecording);
+
+    // A message of a second, then on through the position stage to review.
+    Send(v, menu, Messages::GainFocus, ARDropRecordUI::c_recConfirmButtonID);
+    ASSERT_TRUE(Run([&] { return v.Do([] { return ZorvikTest::Recording(); }); }));
+    RunFor(1.0);
+    Send(v, menu, Messages::LoseFocus, ARDropRecordUI::c_recConfirmButtonID);
+    ASSERT_TRUE(Run([&] { return StateOf(v, menu) == State::HasRecording; }));
+    Send(v, menu, Messages::GainFocus, ARDropRecordUI::c_recConfirmButtonID);
+    EXPECT_EQ(StateOf(v, menu), State::FinishedRecording) << "a hold with a recording confirms it";
+    ASSERT_TRUE(Run([&] { return StateOf(v, menu) == State::LookingForARPlane; }));
+    v.Do([&] {
+        UIMessage early = Message(Messages::ButtonSelect, ARDropRecordUI::c_confirmPosButtonID);
+        menu.ui->OnPositionMessage(early);
+        EXPECT_EQ(menu.menu->CurrentState(), State::LookingForARPlane) << "no plane yet";
+        menu.menu->moveAvatarToARPlaneCallback(nullptr);
+        EXPECT_EQ(menu.menu->CurrentState(), State::AdjustingARPosition);
+        EXPECT_TRUE(menu.ui->m_ConfirmPositionEnabled.value());
+        UIMessage confirm = Message(Messages::ButtonSelect, ARDropRecordUI::c_confirmPosButtonID);
+        menu.ui->OnPositionMessage(confirm);
+    });
+    ASSERT_TRUE(Run([&] { return StateOf(v, menu) == State::Review; }));
+
+    // The rename keyboard the review opened.
+    v.Do([&] {
+        FlatKeyboard* keyboard = FlatKeyboard::Current();
+        ASSERT_TRUE(keyboard) << "the review opens the rename keyboard";
+        KeyboardTextWindow* window = keyboard->m_currentTextWindow.get();
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->m_showCount);
+        EXPECT_EQ(window->m_maxCount, 200);
+        const std::string before = menu.menu->RecordingName;
+        keyboard->InputString = std::string(201, 'n');
+        keyboard->OnKeyEnter();
+        EXPECT_EQ(FlatKeyboard::Current(), keyboard) << "201 characters: enter refused";
+        EXPECT_EQ(menu.menu->RecordingName, before);
+        keyboard->InputString = std::string(200, 'n');
+        keyboard->OnKeyEnter();
+        EXPECT_EQ(menu.menu->RecordingName, std::string(200, 'n'));
+        EXPECT_EQ(menu.menu->CurrentState(), State::Review);
+        EXPECT_EQ(menu.ui->m_infoBoxString.value(), std::string(ARDropRecordUI::c_reviewMsg) + std::string(200, 'n'))
+            << "the forced Review tip shows the new name";
+    });
+
+    // Discard: Default only after a second of game time.
+    v.Do([&] { menu.ui->onDiscardAnswer(DialogButtons::yes); });
+    EXPECT_EQ(StateOf(v, menu), State::Discarding);
+    const double discardedAt = v.Do([] { return Engine::Time::time(); });
+    double leftAt = -1;
+    ASSERT_TRUE(Run([&] {
+        if (StateOf(v, menu) == State::Discarding) return false;
+        leftAt = v.Do([] { return Engine::Time::time(); });
+        return true;
+    }));
+    EXPECT_EQ(StateOf(v, menu), State::Default);
+    EXPECT_GE(leftAt - discardedAt, ARDropRecordUI::kDiscardPause_s);
+    EXPECT_LT(leftAt - discardedAt, ARDropRecordUI::kDiscardPause_s + 2 * ZorvikTest::RuntimeHarness::kFrame);
+    ASSERT_TRUE(Run([&] { return StateOf(v, menu) == State::WaitingForRecording; })) << "the next message starts";
+    v.Do([&] { EXPECT_FALSE(menu.recorder->Recording()) << "the discard cleared the recording"; });
+
+    // Exit: the clean-up destroys the menu and hands the app back.
+    v.Do([&] { menu.ui->onExitAnswer(DialogButtons::yes); });
+    ASSERT_TRUE(Run([&] { return !v.Do([] { return ARRecordingDebugMenu::IsOpen(); }); }));
+    v.Do([] {
+        EXPECT_FALSE(SystemMenu::IsBusyBecause(SystemMenu::BusyReason::ARRecroding));
+        EXPECT_EQ(Engine::Object::FindObjectOfType<ARRecordingDebugMenu>(), nullptr);
+    });
 }
 
 }  // namespace
