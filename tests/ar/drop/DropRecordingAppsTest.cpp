@@ -30,6 +30,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Time.h"
 #include "foundation/GUID.h"
+#include "foundation/GUIDS.h"
 #include "net/transport/NetSerialize.h"
 #include "net/transport/RelayNode.h"
 #include "net/transport/SessionGUID.h"
@@ -439,6 +440,87 @@ TEST_F(DropRecordingAppsTest, TheScreensRestartAShortHoldCapTheNameAndPauseADisc
         EXPECT_FALSE(SystemMenu::IsBusyBecause(SystemMenu::BusyReason::ARRecroding));
         EXPECT_EQ(Engine::Object::FindObjectOfType<ARRecordingDebugMenu>(), nullptr);
     });
+}
+
+
+// Ada's live avatar at Ben, with how much of her voice he has decoded.
+struct AdaAtBen {
+    int avatars = 0;      // remote avatars at Ben
+    int previews = 0;     // objects named as the preview copy
+    std::int64_t decoded = 0;
+    bool seesRecordedSession = false;
+};
+
+// Ada and Ben in one session through the real relay: while Ada previews her
+// drop Ben gets no preview object, no voice and no stream of the recorded
+// session; once she closes the menu her live avatar and voice reach him.
+TEST_F(DropRecordingAppsTest, WhileAPreviewPlaysTheOtherMemberGetsNothingOfItAndTheLiveAvatarAfter) {
+    SessionApp& a = Talker("Ada");
+    SessionApp& b = Talker("Ben");
+    ASSERT_TRUE(AllOnline());
+    EnableSpectating(a);
+    EnableSpectating(b);
+    JoinAccepted(b, a);
+    ASSERT_TRUE(Run([&] {
+        return MemberOf(a, a, b) && b.Idle() && b.Do([&] {
+                   return !b.library->IsLoading() && NetObjects::ActiveSession() &&
+                          NetObjects::ActiveSession()->info.m_sessionID == SessionApp::Session(a);
+               });
+    }));
+    ASSERT_TRUE(a.Do([] { return Engine::Microphone::SetInput("Built-in Microphone", ToneClip("Ada", 440, 60)); }));
+    GuidData recorded{};
+    const auto atBen = [&] {
+        return b.Do([&] {
+            AdaAtBen out;
+            for (auto* v : Engine::Object::FindObjectsOfType<NetBehaviourVoiceComms>()) {
+                NetIdentity* ident = v->GetNetIdentity();
+                if (!ident || ident->m_owner != NetOwner::Remote) continue;
+                ++out.avatars;
+                if (v->m_receiver) out.decoded += v->m_receiver->m_framesDecoded;
+            }
+            for (auto* avatar : Engine::Object::FindObjectsOfType<ZorvikAvatar>())
+                if (avatar->gameObject()->name() == "PreviewAvatar") ++out.previews;
+            GUID::Tentative scope;
+            out.seesRecordedSession = recorded.v1 != 0 && NetSessions::GetSessionInfo(
+                                                             GUIDS<SessionGUID>::Get(recorded.v1, recorded.v2)) != nullptr;
+            return out;
+        });
+    };
+    ASSERT_TRUE(Run([&] { return atBen().decoded > 50; })) << "Ben never heard Ada live";
+
+    const DropMenuRig::Menu menu = Open(a);
+    ASSERT_TRUE(Run([&] { return StateOf(a, menu) == State::WaitingForRecording; }));
+    Send(a, menu, Messages::GainFocus, ARDropRecordUI::c_recConfirmButtonID);
+    RunFor(2.0);
+    Send(a, menu, Messages::LoseFocus, ARDropRecordUI::c_recConfirmButtonID);
+    ASSERT_TRUE(Run([&] { return StateOf(a, menu) == State::HasRecording; }));
+    a.Do([&] {
+        UIMessage play = Message(Messages::ButtonSelect, ARDropRecordUI::c_playbackButtonID);
+        menu.ui->OnRecordMessage(play);
+    });
+    // Two members recorded: the object list holds both avatars, so the copy
+    // stays as it was (a drop is one person's message).
+    ASSERT_TRUE(Run([&] { return a.LoggedStarting("Unexpected number of NetObjs in an ARDrop (expected 1, got 2)!"); },
+                    600));
+    EXPECT_TRUE(a.LoggedStarting("ARDrop - Got Session NetInfo"));
+    recorded = a.Do([&] { return menu.previewer->PreviewSessionGUID()->GetValues(); });
+    for (int i = 0; i < 6 && a.Do([] { return RelayRecord::IsPlayingRecording(); }); ++i) {
+        RunFor(0.25);
+        const AdaAtBen now = atBen();
+        EXPECT_EQ(now.avatars, 1) << "only Ada's live avatar";
+        EXPECT_EQ(now.previews, 0);
+        EXPECT_FALSE(now.seesRecordedSession) << "the recorded session stays at Ada";
+    }
+
+    // Closed: Ada's live avatar speaks to Ben again.
+    a.Do([&] { menu.ui->onExitAnswer(DialogButtons::yes); });
+    ASSERT_TRUE(Run([&] { return !a.Do([] { return ARRecordingDebugMenu::IsOpen(); }); }));
+    const std::int64_t heard = atBen().decoded;
+    ASSERT_TRUE(Run([&] { return atBen().decoded > heard + 50; }, 600)) << "Ada's live voice never came back";
+    const AdaAtBen after = atBen();
+    EXPECT_EQ(after.avatars, 1);
+    EXPECT_EQ(after.previews, 0);
+    EXPECT_FALSE(a.Do([] { return RelayRecord::IsPlayingRecording(); }));
 }
 
 }  // namespace
