@@ -64,6 +64,10 @@
 #include "avatar/editor/AvatarCustomizationSliderPants.h"
 #include "avatar/editor/AvatarCustomizationSliderFootwear.h"
 #include "ar/ARAudioDebugBox.h"
+#include "ar/drop/ARDropPreviewer.h"
+#include "ar/drop/ARDropRecordUI.h"
+#include "ar/drop/ARDropRecorder.h"
+#include "ar/drop/ARRecordingDebugMenu.h"
 #include "ar/ARAudioManager.h"
 #include "ar/AREnvironment.h"
 #include "ar/ARPlaneHandler.h"
@@ -398,6 +402,10 @@
     X(Zorvik::AvatarCustomizationSliderPants) \
     X(Zorvik::AvatarCustomizationSliderFootwear) \
     X(Zorvik::ARAudioDebugBox)                    \
+    X(Zorvik::ARDropPreviewer)                    \
+    X(Zorvik::ARDropRecordUI)                     \
+    X(Zorvik::ARDropRecorder)                     \
+    X(Zorvik::ARRecordingDebugMenu)               \
     X(Zorvik::ARAudioManager)                     \
     X(Zorvik::AREnvironment)                      \
     X(Zorvik::ARPlaneHandler)                     \

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "ar/drop/ARRecordingDebugMenu.h"
 #include "backend/Analytics.h"
 #include "backend/Presence.h"
 #include "experiences/ExperienceLibrary.h"
@@ -21,6 +22,7 @@
 #include "library/ContentLibraryUI.h"
 #include "library/LocalFile.h"
 #include "library/capture/SelfieCam.h"
+#include "menus/SystemMenu.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
@@ -45,6 +47,7 @@
 #include "platform/render/Texture2D.h"
 #include "recording/RelaySessionPlayback.h"
 #include "recording/ReplayFile.h"
+#include "ui/bubbles/UISFX.h"
 #include "ui/panes/Notifications.h"
 #include "xr/head/Head.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -383,13 +386,20 @@ Engine::Coroutine RelayRecord::GrabSessionAndStartRecording(SessionGUID* session
         file.m_recordingSession = fresh;
         s.MarkSeen(me->GetValues());
 
+        // The drop menu records at once, with the record-start sound for its notification.
+        const bool dropMenu = ARRecordingDebugMenu::IsOpen();
+        const double leadIn_s = dropMenu ? 0.0 : kCountdown_s;
         file.m_recordingStartTime =
-            DateTime(DateTime::Now().Ticks() + static_cast<std::int64_t>(kCountdown_s * DateTime::kTicksPerSecond),
+            DateTime(DateTime::Now().Ticks() + static_cast<std::int64_t>(leadIn_s * DateTime::kTicksPerSecond),
                      DateTimeKind::Local);
         if (NetSession* active = NetObjects::ActiveSession())
-            active->SetRecordingAge(static_cast<float>(active->SessionAgeSeconds() + kCountdown_s));
+            active->SetRecordingAge(static_cast<float>(active->SessionAgeSeconds() + leadIn_s));
         NetSessions::TriggerAnnounceSend();
-        NetSessions::StartRecordingCountdown();
+        if (dropMenu) {
+            if (UISFX::exists()) SystemMenu::Play(UISFX::instance()->recordStart);
+        } else {
+            NetSessions::StartRecordingCountdown();
+        }
     }
 
     while (mine() && !StateOf().cancelRecording && DateTime::Now() < StateOf().m_currentRecording->m_recordingStartTime)
@@ -464,7 +474,7 @@ void RelayRecord::EndRecording() {
     if (auto recording = std::move(s.m_currentRecording)) {
         Analytics::SessionRecordEnd();
         Engine::Debug::Log("Recording had packets [ " + std::to_string(recording->m_header.m_totalPackets) + " ] ");
-        Notify(LocalString::Get(LocalizedStrings::Menu_RecordingEnded).value_or(""));
+        if (!ARRecordingDebugMenu::IsOpen()) Notify(LocalString::Get(LocalizedStrings::Menu_RecordingEnded).value_or(""));
         if (recording->m_fileStream && recording->m_fileStream->IsOpen()) {
             const std::int64_t used = ContentLibrary::exists() ? ContentLibrary::instance()->libraryUsedSizeBytes : 0;
             Engine::Debug::Log("Recording file length " + std::to_string(recording->FileLength()) +

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <memory>
 
+#include "ar/drop/ARDropPreviewer.h"
+#include "ar/drop/ARRecordingDebugMenu.h"
 #include "experiences/ExperienceLibrary.h"
 #include "filecache/FileCacheStream.h"
 #include "foundation/DialogBoxParams.h"
@@ -145,6 +147,12 @@ void RelaySessionPlayback::OnDestroy() {
         Engine::Runtime::Get().Service<RelayRecord::State>().playback = nullptr;
     // Whatever ended the playback, the app does not stay still.
     RestoreClock();
+    // A drop preview only watched the recorded session: a halt leaves it too.
+    if (m_dropPreview && m_session) {
+        if (NetSessions::WatchCount(m_session) > 0) NetSessions::UnwatchSession(m_session);
+        NetSessions::PurgeSessionManually(m_session);
+        m_session = nullptr;
+    }
     if (m_busy) SystemMenu::SetSystemBusy(false, SystemMenu::BusyReason::PlayingRecording);
     m_busy = false;
 }
@@ -339,6 +347,18 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
         Engine::Debug::Log("Recording Date" + std::to_string(startTicks));
         Engine::Debug::Log("There are [ " + std::to_string(header.m_totalPackets) + " ]  packets");
         Engine::Debug::Log("Recording is " + std::to_string(header.m_recordingEndTime / DateTime::kTicksPerSecond));
+        if (ARRecordingDebugMenu::IsOpen()) {
+            // A drop preview: the open menu's previewer listens to the
+            // recorded session under the recording's own stream label.
+            m_dropPreview = true;
+            const std::string label =
+                OrbiqClientVersion.empty()
+                    ? std::string(ARDropPreviewer::kDefaultCompatibility)
+                    : ProductVersion::StreamCompatibility::GetStreamCompatabilityStringForClientVersion(OrbiqClientVersion);
+            ARRecordingDebugMenu* menu = ARRecordingDebugMenu::Instance();
+            if (ARDropPreviewer* preview = menu ? menu->Previewer() : nullptr)
+                preview->setPlaybackSessionInfo(m_session, label);
+        }
         session->PauseSessionClock();
         m_clockHeld = true;
         entered = true;
@@ -356,15 +376,20 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
         co_return;
     }
 
-    // Steps 10 to 14: into the recorded session, the scene held still.
-    Engine::Debug::Log("RelaySessionPlayback.Play -  switch to orbiq session: " + m_session->ToString());
-    SetSessionActive(m_session, experienceID);
+    // Steps 10 to 14: into the recorded session, the scene held still. A
+    // drop preview stays in the current session and only watches it.
+    if (m_dropPreview) {
+        NetSessions::WatchSession(m_session);
+    } else {
+        Engine::Debug::Log("RelaySessionPlayback.Play -  switch to orbiq session: " + m_session->ToString());
+        SetSessionActive(m_session, experienceID);
+    }
     while (!abortPlayback && Loading()) co_await Engine::NextFrame();
     Engine::Time::SetTimeScale(0);
     m_timeScaleHeld = true;
     co_await Engine::NextFrame();
     while (!abortPlayback && Loading()) co_await Engine::NextFrame();
-    if (!experienceID.empty() && ExperienceLibrary::exists() &&
+    if (!m_dropPreview && !experienceID.empty() && ExperienceLibrary::exists() &&
         !ExperienceLibrary::instance()->IsInstalledOrCached(experienceID) && Notifications::exists())
         Notifications::instance()->Show(NotificationParams(
             LocalString::Get(LocalizedStrings::Menu_ExperiencePreloadForReplay).value_or("")));
@@ -423,6 +448,17 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
 
         constexpr auto kHead_bytes = static_cast<std::int64_t>(RelayRecord::kPacketRecordHead_bytes);
         std::int64_t at = packetsAt;
+        if (m_dropPreview && !abortPlayback) {
+            // The drop's object list and avatar definition first, then the
+            // packets once the avatar copy wears the recorded definition. No
+            // wait outlives the menu.
+            if (m_stream)
+                Engine::Debug::LogWarning("ARDrop - a drop preview plays from memory only; no preview scan");
+            else
+                at = ARRecordingDebugMenu::processARRecForNetInfoAndAvatarSpec(header, m_data, packetsAt, e);
+            while (!abortPlayback && ARRecordingDebugMenu::IsOpen() && !ARRecordingDebugMenu::AvatarReady())
+                co_await Engine::NextFrame();
+        }
         // Play time is counted in whole milliseconds, but from the summed frame
         // times: rounding each frame on its own would run a 60 Hz playback 2 %
         // fast (16.67 ms counted as 17), and every minute a second ahead.
@@ -454,8 +490,10 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
             if (n > e - at)
                 throw RelayRecord::FileFormatError("Recording packet of " + std::to_string(n) +
                                                    " bytes runs past its data");
-            const double offset =
-                static_cast<double>(ticks - startTicks) / static_cast<double>(DateTime::kTicksPerSecond);
+            // Ticks come from the file: their difference is taken in double,
+            // where no value can overflow.
+            const double offset = (static_cast<double>(ticks) - static_cast<double>(startTicks)) /
+                                  static_cast<double>(DateTime::kTicksPerSecond);
             while (!abortPlayback && offset > elapsed) {
                 advance();
                 co_await Engine::NextFrame();
@@ -491,6 +529,14 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
     RetryHeld(0, true);
     LogDropped();
     SessionGUID* recorded = m_session;
+    if (m_dropPreview) {
+        // Never entered: the watch ends, and the held data stays for the next play.
+        if (recorded && NetSessions::WatchCount(recorded) > 0) NetSessions::UnwatchSession(recorded);
+        NetSessions::PurgeSessionManually(recorded);
+        m_session = nullptr;
+        complete();
+        co_return;
+    }
     if (ZorvikDynamicReality::isAR()) {
         // In AR the user leaves the recorded session first; the end's
         // message (or the completion) comes once the start experience is in.

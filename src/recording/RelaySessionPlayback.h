@@ -48,6 +48,9 @@ public:
     bool paused() const { return IsPlaying() && _paused; }
     void SetPaused(bool p) { _paused = p; }
     bool IsPlaying() const { return playbackRoutine.IsRunning(); }
+    // Played for the open drop-recording menu: the recorded session is
+    // watched, never entered.
+    bool dropPreview() const { return m_dropPreview; }
 
     // Starts Play on the bytes as this component's task.
     void PlayRecording(std::vector<std::uint8_t> data, std::string message, Callback completion,
@@ -126,6 +129,7 @@ private:
     bool m_clockHeld = false;       // session clock paused by this playback
     bool m_timeScaleHeld = false;   // engine time scale set to 0 by this playback
     bool m_busy = false;            // busy reason set by this playback
+    bool m_dropPreview = false;     // played for the open drop menu's previewer
     bool m_droppedLogged = false;
     std::uint32_t m_droppedPackets = 0;
     std::uint32_t m_droppedKeys = 0;

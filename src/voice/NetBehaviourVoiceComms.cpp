@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ar/ARRecordingDebugMenu.h"
+#include "ar/drop/ARRecordingDebugMenu.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/live/LiveAvatarVoice.h"
 #include "avatar/live/ZorvikAvatar.h"
@@ -25,9 +25,6 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::NetBehaviourVoiceComms, "Zorvik.NetBehaviourVo
 namespace Zorvik {
 
 namespace {
-// The preview session of the AR recording menu uses this compatibility string.
-constexpr const char* kPreviewCompatibility = "2.10";
-
 // How the live avatars (a lower layer) read a voice behaviour, installed for
 // the runtime's life by the first voice behaviour that wakes.
 struct LiveAvatarVoiceReader {
@@ -64,7 +61,7 @@ StreamGUID* NetBehaviourVoiceComms::GetAudioStreamID() {
         compatibility = session ? session->GetStreamCompatabilityString() : StreamGUID::STREAM_COMPATIBILITY_STRING();
     } else if (ARRecordingDebugMenu::IsOpen()) {
         prefix = ARRecordingDebugMenu::PreviewSessionGUID();
-        compatibility = kPreviewCompatibility;
+        compatibility = ARRecordingDebugMenu::PreviewCompatibility();
     }
     if (!prefix) return nullptr;
     StreamGUID* stream = StreamGUID::Get(prefix, NetVoice::StreamName(identity->m_ownerClientIndex), compatibility);

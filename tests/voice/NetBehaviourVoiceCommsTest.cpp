@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "ar/ARRecordingDebugMenu.h"
+#include "ar/drop/ARRecordingDebugMenu.h"
+#include "../ar/drop/DropMenuRig.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "net/objects/NetIdentity.h"
 #include "net/transport/SessionGUID.h"
 #include "net/transport/StreamGUID.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
 #include "platform/ui/Image.h"
 #include "recording/RelayRecord.h"
 #include "support/RuntimeHarness.h"
@@ -161,22 +163,30 @@ TEST(NetBehaviourVoiceComms, ASwitchEndsWithTheTransmitterThatGoesWhileItRuns) {
 }
 
 // A previewed recorded avatar belongs to no object layer: its stream is
-// named under the AR recording menu's preview session, and two sessions give
-// the same name different streams.
+// named under the open drop menu previewer's session, and two sessions give
+// the same name different streams; once the menu is gone nothing names it.
 TEST(NetBehaviourVoiceComms, APreviewedAvatarsStreamIsNamedUnderThePreviewSessionAndRecordable) {
     ZorvikTest::RuntimeHarness h;
     const Avatar a = MakeAvatar(h, NetOwner::Remote, 2);
     EXPECT_EQ(a.voice->GetAudioStreamID(), nullptr) << "no layer, no menu";
-    ARRecordingDebugMenu::SetOpen(true);
+    const DropMenuRig::Menu menu = DropMenuRig::Build();
+    ASSERT_TRUE(ARRecordingDebugMenu::IsOpen());
+    EXPECT_EQ(a.voice->GetAudioStreamID(), nullptr) << "an open menu with no preview session";
     std::array<std::uint8_t, 16> one{1}, two{2};
-    ARRecordingDebugMenu::SetPreviewSessionGUID(SessionGUID::FromBytes(one));
+    menu.previewer->setPlaybackSessionInfo(SessionGUID::FromBytes(one));
     StreamGUID* first = a.voice->GetAudioStreamID();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetValues(), StreamGUID::Get(SessionGUID::FromBytes(one), "VoiceEnc_2", "2.10")->GetValues());
     EXPECT_TRUE(RelayRecord::IsRecordable(first->GetValues()));
     const GuidData firstId = first->GetValues();
-    ARRecordingDebugMenu::SetPreviewSessionGUID(SessionGUID::FromBytes(two));
+    menu.previewer->setPlaybackSessionInfo(SessionGUID::FromBytes(two), "2.9b");
+    EXPECT_EQ(a.voice->GetAudioStreamID()->GetValues(),
+              StreamGUID::Get(SessionGUID::FromBytes(two), "VoiceEnc_2", "2.9b")->GetValues())
+        << "the recording's own stream label";
     EXPECT_NE(a.voice->GetAudioStreamID()->GetValues(), firstId);
+    Engine::Object::DestroyImmediate(menu.object);
+    EXPECT_FALSE(ARRecordingDebugMenu::IsOpen());
+    EXPECT_EQ(a.voice->GetAudioStreamID(), nullptr) << "the menu is gone";
 }
 
 TEST(CommsIcon, ShowsOffWhenMutedOrWithoutAMicrophoneElseSpeakingOrSilentAtTheThreshold) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ar/ARRecordingDebugMenu.h"
+#include "ar/drop/ARRecordingDebugMenu.h"
 #include "avatar/assembly/definition/AvatarCustomisation.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/assembly/stitching/AvatarStitcher.h"
