@@ -46,6 +46,7 @@ if(MODE STREQUAL "talk")
   expect("\\] Ben sees Ada's avatar dressed and seated: [1-9][0-9]* meshes merged, seat [0-9]")
   expect("\\] Ada sees Ben's avatar dressed and seated: [1-9][0-9]* meshes merged, seat [0-9]")
   expect("\\] Ben opened the menu: SystemMenu.OpenedClosed after a look at the menu ball of 1\\.[01][0-9] s")
+  expect("\\] Ben opened the connections screen: ConnectionScreenUI.IsActive after selecting CONNECTIONS on his main menu")
   expect("\\] Ben decoded Ada's voice: \"OPUS SUPPORT IS ENABLED, DECODER CREATED :opus48k\"")
   expect("\\] Ada decoded Ben's voice: \"OPUS SUPPORT IS ENABLED, DECODER CREATED :opus48k\"")
   # Each voice plays from the speaker's avatar's head.

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DemoMainMenu.h"
 #include "DemoUser.h"
 #include "Milestones.h"
 #include "backend/ServerUtils.h"
@@ -20,15 +21,15 @@ DemoConnections::DemoConnections(DemoUser& ada, DemoUser& ben, Milestones& miles
                                  ZorvikTest::BackendStandIn& backend)
     : m_ada(ada), m_ben(ben), m_milestones(milestones), m_backend(backend) {}
 
-void DemoConnections::Open() {
+bool DemoConnections::Open() {
     const auto& client = m_ada.ids().client;
     const std::vector<std::uint8_t> bytes(client.begin(), client.end());
     const nlohmann::json entry = {
         {"id", m_ada.account()}, {"name", m_ada.name()}, {"clientID", Zorvik::ServerUtils::ToBase64URL(bytes)}};
     const nlohmann::json suggested = {{"suggested", nlohmann::json::array({entry})}};
     m_backend.SetDocument("/user/" + m_ben.account() + "/friends/suggested", suggested.dump());
-    auto scope = m_ben.runtime().Enter();
-    Zorvik::ConnectionScreenUI::Show();
+    // As a user does: the main menu, then its CONNECTIONS bubble.
+    return DemoMainMenu::SelectConnections(m_ben);
 }
 
 bool DemoConnections::SeesAda() {

@@ -47,6 +47,7 @@
 #include "DemoMovie.h"
 #include "DemoNewcomer.h"
 #include "DemoConnections.h"
+#include "DemoMainMenu.h"
 #include "DemoEditor.h"
 #include "DemoFriends.h"
 #include "DemoGroupPhoto.h"
@@ -340,6 +341,8 @@ int main(int argc, char** argv) {
     bool watching = false;
     ZorvikDemo::DemoConnections connections(ada, ben, milestones, backend);
     ZorvikDemo::DemoConnections::AddMilestones(milestones);
+    ZorvikDemo::DemoMainMenu mainMenu(milestones);
+    ZorvikDemo::DemoMainMenu::AddMilestones(milestones);
     bool joinAsked = false;
     bool answered = false;
     bool benMenuOpened = false;
@@ -357,10 +360,7 @@ int main(int argc, char** argv) {
         // (Both asked each round: each notes its own milestone.)
         ada.KeysReady();
         ben.KeysReady();
-        if (!watching) {
-            connections.Open();
-            watching = true;
-        }
+        if (!watching) watching = connections.Open();
         // Alone still, Ada visits the avatar editor; Ben asks once she has left it.
         const bool visited = !cl.editAvatar || editor.Step(endAt_s - SimulatedRuntime::FrameClock_s());
         const bool onScreen = watching && connections.SeesAda();
@@ -375,6 +375,7 @@ int main(int argc, char** argv) {
         }
         // Once in Ada's experience, Ben looks up at his menu ball until the menu opens.
         if (milestones.Reached("Ben loaded Ada's experience") && !benMenuOpened) benMenuOpened = ben.LookAtMenuBall();
+        mainMenu.Step(ben);
         if (movie) movie->Step(ada, ben);
         if (cl.friends) friends.Step();
         if (cl.messages) messages.Step();

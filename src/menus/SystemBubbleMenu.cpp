@@ -14,6 +14,8 @@
 #include "foundation/LocalString.h"
 #include "foundation/SceneObjectExt.h"
 #include "media/MovieStreams.h"
+#include "menus/AvatarMenu.h"
+#include "menus/ExperiencesMenu.h"
 #include "menus/MainMenuDigitalClock.h"
 #include "menus/OptionsMenu.h"
 #include "menus/SystemMenu.h"
@@ -297,8 +299,9 @@ BubbleNode2* SystemBubbleMenu::AvatarBubble(bool forceNew) {
     } else {
         Colour(b, "BgColAvatar");
         Engine::Ref<SystemBubbleMenu> self(this);
-        b->SetAction([self](BubbleNode2*) {
+        b->SetAction([self](BubbleNode2* selected) {
             if (self && self->Animator) self->Animator->m_haveBackButton = false;
+            if (AvatarMenu::exists()) AvatarMenu::instance()->ShowAvatarOptions(selected);
         });
     }
     const bool news = AvatarCustomizationDatabase::exists() &&
@@ -324,7 +327,7 @@ BubbleNode2* SystemBubbleMenu::ExperiencesBubble(bool forceNew) {
         Grey(b);
     } else {
         Colour(b, "BgColExperiences");
-        b->SetAction(nullptr);
+        b->SetAction([](BubbleNode2*) { ExperiencesMenu::Create(false); });
     }
     return b;
 }
@@ -338,7 +341,7 @@ BubbleNode2* SystemBubbleMenu::TheatresBubble(bool forceNew) {
         Grey(b);
     } else {
         Colour(b, "BgColTheatres");
-        b->SetAction(nullptr);
+        b->SetAction([](BubbleNode2*) { ExperiencesMenu::Create(true); });
     }
     WatchUnwatchedCount();
     const int unwatched = MovieStreams::exists() ? MovieStreams::instance()->unwatchedMoviesCount : 0;

@@ -19,6 +19,7 @@
 #include "menus/MiniMenu.h"
 #include "menus/MiniMenuSeatInteraction.h"
 #include "menus/SelectionWheel.h"
+#include "menus/SystemMenu.h"
 #include "menus/WheelGlobals.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetObjects.h"
@@ -42,6 +43,7 @@
 #include "support/StockLook.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/DialogBox.h"
+#include "ui/panes/UIStack.h"
 
 using namespace Zorvik;
 using ZorvikTest::SessionApp;
@@ -120,6 +122,18 @@ protected:
             for (SessionApp* m : all)
                 for (SessionApp* o : all)
                     if (!Rezzed(*m, Index(*o))) return false;
+            return true;
+        }));
+        // Answering the join prompts can open the host's system menu (its
+        // pane blocks the wheel): every user starts with the menu closed.
+        for (SessionApp* m : all)
+            m->Do([] {
+                SystemMenu::Close();
+                return 0;
+            });
+        ASSERT_TRUE(Run([&] {
+            for (SessionApp* m : all)
+                if (m->Do([] { return UIStack::exists() && UIStack::instance()->IsActive(); })) return false;
             return true;
         }));
     }
