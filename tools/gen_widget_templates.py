@@ -34,6 +34,39 @@ def label(name, text, w, h, y=0, active=True):
     return node
 
 
+# The message ids of the credits, in display order.
+CREDITS = ["Menu_CreditsTop", "Menu_CreditsProduction", "Menu_CreditsProgramming", "Menu_CreditsArt",
+           "Menu_CreditsAudio", "Menu_CreditsQA", "Menu_CreditsThirdParty", "Menu_CreditsThanks", "Menu_CreditsTM"]
+
+
+def credits(path):
+    """The credits content: its text is filled from the listed messages each time it shows."""
+    node = label("Content0", "", 460, 220, 40, active=False)
+    node["components"].append({"type": "Zorvik.CreditsHandler", "fields": {"enumsToFind": CREDITS}})
+    return node
+
+
+def new_host(path):
+    """The "new host" content: the spectator count and the session's two spectate settings as rows."""
+    def text(name, w, x, y):
+        node = label(name, "", w, 40, y)
+        node["components"][0] = rect(w, 40, x, y)
+        return node
+    return {"name": "Content3", "active": False,
+            "components": [rect(460, 220, 0, 40),
+                           {"type": "Zorvik.NewHostBox",
+                            "fields": {"entrycontainer1": ref(path + "/Entries"), "bubble": ref(path + "/Bubble"),
+                                       "m_tick": {"resource": "UI/TickIcon"},
+                                       "spectateCount": ref(path + "/SpectateCount"),
+                                       "friendOption": ref(path + "/FriendOption"),
+                                       "permOption": ref(path + "/PermOption"), "rowheight": 38}}],
+            "children": [bubble("Bubble", path + "/Bubble"),
+                         text("SpectateCount", 80, 0, 70),
+                         {"name": "Entries", "components": [rect(400, 80, -40, 10)]},
+                         text("FriendOption", 80, 170, 10),
+                         text("PermOption", 80, 170, -28)]}
+
+
 def box():
     root = "/Box"
     frame = bubble("Box", root)
@@ -42,6 +75,8 @@ def box():
                ("Yes", "yesButton", "YES"), ("Cancel", "cancelButton", "CANCEL"), ("OK", "OKButton", "OK"),
                ("Continue", "continueButton", "CONTINUE"), ("Quit", "quitButton", "QUIT")]
     contents = [label("Content%d" % i, "", 460, 220, 40, active=False) for i in range(4)]
+    contents[0] = credits(root + "/Content0")
+    contents[3] = new_host(root + "/Content3")
     fields = {field: ref(root + "/" + name) for name, field, _ in answers}
     fields.update({
         "box": ref(root),

@@ -1,5 +1,5 @@
 # Runs the demo and checks its exit code and report lines.
-#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|messages|selfie|group-photo|ar|record|test-avatars|newcomer|gesture
+#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|messages|selfie|group-photo|ar|record|test-avatars|newcomer|gesture|experiences
 #         |record-replay|replay|replay-damaged [-DRECORDING=FILE] [-DDAMAGE=cut|version|trailer] -P DemoCheck.cmake
 # record-replay: with --record FILE --replay FILE, Cal plays Ada's fresh
 #       recording: his milestones print and he hears both recorded voices at
@@ -139,6 +139,16 @@ elseif(MODE STREQUAL "gesture")
   expect("\\] Ben held select for 1 s: the gesture grid opened: MiniMenu.isOpen after holding select 1\\.[0-9]+ s, menu type 1")
   expect("\\] Ben picked the first gesture: grid cell 0, gesture \"[A-Za-z]+\"")
   expect("\\] Ada saw Ben's gesture: AvatarGestures.IsPlayingAnyGesture on Ada's copy of Ben's avatar")
+  expect("\nOK: Ada and Ben heard each other\n")
+elseif(MODE STREQUAL "experiences")
+  # Once Ben has opened his menu, Ada, the host, opens her experiences grid
+  # from her system menu and selects an experience: both runtimes load it.
+  execute_process(COMMAND ${DEMO} --seconds 36 --experiences RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err TIMEOUT 300)
+  set(expect_rc 0)
+  expect("\\] Ada opened her experiences grid: ExperiencesMenu with its grid \"ShowExperiences\"")
+  expect("\\] Ada selected an experience in her grid: the grid's bubble of ([A-Za-z0-9]+)")
+  expect("\\] both loaded [A-Za-z0-9]+: Ada's and Ben's loaded experience")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "test-avatars")
   # Ada's test avatars stand in her runtime only, also while they play; the

@@ -65,6 +65,12 @@ bool Milestones::Reached(const std::string& name) const {
     return false;
 }
 
+bool Milestones::Listed(const std::string& name) const {
+    for (const Milestone& m : m_list)
+        if (m.name == name) return true;
+    return false;
+}
+
 std::optional<std::string> Milestones::FirstMissed() const {
     for (const Milestone& m : m_list)
         if (m.at_s < 0) return m.name;

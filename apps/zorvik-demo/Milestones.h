@@ -18,6 +18,8 @@ public:
     // (the product's own log line or state it was read from); once only.
     void Reach(const std::string& name, double time_s, const std::string& detail);
     bool Reached(const std::string& name) const;
+    // Whether the run lists the milestone at all.
+    bool Listed(const std::string& name) const;
     // One more milestone of a scenario the run adds, just before another.
     void Insert(const std::string& name, const std::string& before);
     // The first milestone, in order, not reached.

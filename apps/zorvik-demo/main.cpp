@@ -10,12 +10,14 @@
 //   zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR]
 //               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends]
 //               [--messages] [--selfie FILE] [--group-photo FILE] [--ar] [--record FILE] [--test-avatars]
-//               [--newcomer] [--gesture] [--replay FILE]
+//               [--newcomer] [--gesture] [--experiences] [--replay FILE]
 //
 // With --friends Ada also befriends Ben, who answers the request dialog
 // (DemoFriends.h). With --messages Ada writes to Ben (DemoMessages.h). With
 // --test-avatars Ada fills the seats with local test avatars (DemoTestAvatars.h).
 // With --gesture Ben plays a gesture from his mini menu (DemoGesture.h).
+// With --experiences Ada, the host, picks the next experience in her
+// experiences grid once Ben has opened his menu (DemoExperiences.h).
 //
 // With --newcomer Ben first starts the app as a new user does, on a fresh
 // data folder, and signs in by mail before the meeting (DemoNewcomer.h).
@@ -54,6 +56,7 @@
 #include "DemoMessages.h"
 #include "DemoRecord.h"
 #include "DemoGesture.h"
+#include "DemoExperiences.h"
 #include "DemoReplay.h"
 #include "DemoSelfie.h"
 #include "DemoTestAvatars.h"
@@ -98,6 +101,7 @@ struct CommandLine {
     // Ada fills the free seats with local test avatars (DemoTestAvatars).
     bool testAvatars = false;
     bool gesture = false;
+    bool experiences = false;
     std::optional<std::string> record;
     // A third user plays this recording once the meeting ran (DemoReplay).
     std::optional<std::string> replay;
@@ -108,7 +112,7 @@ struct CommandLine {
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
     "[--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends] [--messages] [--selfie FILE] [--group-photo FILE] "
-    "[--ar] [--record FILE] [--replay FILE] [--test-avatars] [--newcomer] [--gesture]\n";
+    "[--ar] [--record FILE] [--replay FILE] [--test-avatars] [--newcomer] [--gesture] [--experiences]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -154,6 +158,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.testAvatars = true;
         else if (word == "--gesture")
             cl.gesture = true;
+        else if (word == "--experiences")
+            cl.experiences = true;
         else if (word == "--selfie")
             cl.selfie = value();
         else if (word == "--group-photo")
@@ -304,6 +310,11 @@ int main(int argc, char** argv) {
         testAvatars.emplace(milestones);
         ada.AlsoBuild(&ZorvikDemo::DemoTestAvatars::Build);
     }
+    std::optional<ZorvikDemo::DemoExperiences> experiences;
+    if (cl.experiences) {
+        ZorvikDemo::DemoExperiences::AddMilestones(milestones);
+        experiences.emplace(milestones);
+    }
     std::optional<ZorvikDemo::DemoGesture> gesture;
     if (cl.gesture) {
         ZorvikDemo::DemoGesture::AddMilestones(milestones);
@@ -385,6 +396,7 @@ int main(int argc, char** argv) {
         if (record) record->Step(ada, ben);
         if (testAvatars) testAvatars->Step(ada, ben);
         if (gesture) gesture->Step(ada, ben);
+        if (experiences) experiences->Step(ada, ben);
         advance();
     }
     // What the voice chain gives each listener's ears at the end, where they

@@ -91,7 +91,12 @@ void AvatarMenu::OnClientJoin(NetSession*, ClientGUID*, std::int32_t) {
     SystemMenu::Close();
 }
 
-NodeUI* AvatarMenu::Bubbles() { return m_bubbles.get(); }
+NodeUI* AvatarMenu::Bubbles() {
+    // Without a bubble to grow from, the level draws into the open main menu's UI.
+    if (SystemBubbleMenu* main = SystemBubbleMenu::ActiveSystemBubbleMenu())
+        if (main->m_bubbles2) m_bubbles = main->m_bubbles2;
+    return m_bubbles.get();
+}
 
 BubbleNode2* AvatarMenu::AvatarBubble() {
     NodeUI* ui = Bubbles();
@@ -114,12 +119,12 @@ BubbleNode2* AvatarMenu::AvatarBubble() {
 
 void AvatarMenu::ShowAvatarOptions(BubbleNode2* av) {
     // The level draws into the bubble UI of the bubble it grows from.
+    NodeUI* ui = av && av->ui ? av->ui.get() : Bubbles();
     if (av && av->ui) m_bubbles = av->ui;
-    NodeUI* ui = Bubbles();
     if (!ui) return;
 
     if (BackAndClose::exists())
-        BackAndClose::instance()->Show([](BubbleNode2*) { SystemMenu::Open(); });
+        BackAndClose::instance()->Show([](BubbleNode2*) { SystemBubbleMenu::ShowMainMenu(); });
 
     BubbleNode2* centre = av;
     if (av) {

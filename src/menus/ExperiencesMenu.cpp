@@ -22,6 +22,7 @@
 #include "platform/engine/Instantiate.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Template.h"
 #include "platform/engine/TypeName.h"
 #include "platform/math/Color.h"
 #include "platform/render/Sprite.h"
@@ -56,6 +57,7 @@ ExperiencesMenu::ClassState& ExperiencesMenu::Class() { return Engine::Runtime::
 
 void ExperiencesMenu::RegisterFields(Engine::ComponentFields<ExperiencesMenu>& f) {
     f.Add("m_bubbles", &ExperiencesMenu::m_bubbles);
+    f.Add("m_gridItem", &ExperiencesMenu::m_gridItem);
 }
 
 Engine::GameObject* ExperiencesMenu::MenuObject() { return Class().m_experienceMenuObj.get(); }
@@ -121,6 +123,7 @@ void ExperiencesMenu::BuildGrid() {
         return;
     }
     grid = Engine::Ref<Grid>(created);
+    if (m_gridItem) created->itemTemplate = m_gridItem;
     if (top) {
         created->TransitionToTop(top);
         top->MoveIsolatedTo(Engine::Vector2(0, -30));

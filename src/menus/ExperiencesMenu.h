@@ -24,6 +24,7 @@
 namespace Engine {
 class GameObject;
 class Runtime;
+class Template;
 template <class C>
 class ComponentFields;
 }  // namespace Engine
@@ -50,6 +51,9 @@ public:
 
     // --- Scene data ---
     Engine::Ref<NodeUI> m_bubbles;
+    // The bubble the grid is made of (with its featured marker); the grid
+    // template's own when none.
+    std::shared_ptr<Engine::Template> m_gridItem;
 
     // --- State ---
     Engine::Ref<Grid> grid;
