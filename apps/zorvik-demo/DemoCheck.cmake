@@ -1,5 +1,5 @@
 # Runs the demo and checks its exit code and report lines.
-#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|messages|selfie|group-photo|ar|record|test-avatars|newcomer|gesture|experiences
+#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|messages|selfie|group-photo|ar|record|test-avatars|newcomer|gesture|experiences|volume
 #         |record-replay|replay|replay-damaged [-DRECORDING=FILE] [-DDAMAGE=cut|version|trailer] -P DemoCheck.cmake
 # record-replay: with --record FILE --replay FILE, Cal plays Ada's fresh
 #       recording: his milestones print and he hears both recorded voices at
@@ -149,6 +149,16 @@ elseif(MODE STREQUAL "experiences")
   expect("\\] Ada opened her experiences grid: ExperiencesMenu with its grid \"ShowExperiences\"")
   expect("\\] Ada selected an experience in her grid: the grid's bubble of ([A-Za-z0-9]+)")
   expect("\\] both loaded [A-Za-z0-9]+: Ada's and Ben's loaded experience")
+  expect("\nOK: Ada and Ben heard each other\n")
+elseif(MODE STREQUAL "volume")
+  # Ben opens Options, Audio and brings the voice slider down to 50: stored
+  # once he lets go, and Ada's tone at his ear 6 dB lower.
+  execute_process(COMMAND ${DEMO} --seconds 36 --volume RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err TIMEOUT 300)
+  set(expect_rc 0)
+  expect("\\] Ben opened Options, Audio: VolumeControls.IsActive, voice slider at 100")
+  expect("\\] Ben set the voice slider to 50: slider at 50\\.0, \"Audio.CommsVolume\" 100 while moving, 50\\.0 once released\n")
+  expect("\\] Ada's level at Ben's ear fell by about 6 dB: -[0-9.]+ dBFS before, -[0-9.]+ dBFS after, [5-7]\\.[0-9] dB lower")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "test-avatars")
   # Ada's test avatars stand in her runtime only, also while they play; the
@@ -309,7 +319,7 @@ elseif(MODE STREQUAL "replay-damaged")
   expect("Cal's own session after the playback: [0-9a-f]+ \\(unchanged\\)")
   expect("\nFAILED: ")
 else()
-  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, messages, selfie, group-photo, ar, record, test-avatars, newcomer or gesture")
+  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, messages, selfie, group-photo, ar, record, test-avatars, newcomer, gesture or volume")
   message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, messages, selfie, group-photo, ar, record, test-avatars, newcomer, record-replay, replay or replay-damaged")
 endif()
 if(NOT expect_rc STREQUAL "any" AND NOT rc STREQUAL "${expect_rc}")

@@ -10,7 +10,7 @@
 //   zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR]
 //               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends]
 //               [--messages] [--selfie FILE] [--group-photo FILE] [--ar] [--record FILE] [--test-avatars]
-//               [--newcomer] [--gesture] [--experiences] [--replay FILE]
+//               [--newcomer] [--gesture] [--experiences] [--volume] [--replay FILE]
 //
 // With --friends Ada also befriends Ben, who answers the request dialog
 // (DemoFriends.h). With --messages Ada writes to Ben (DemoMessages.h). With
@@ -18,6 +18,7 @@
 // With --gesture Ben plays a gesture from his mini menu (DemoGesture.h).
 // With --experiences Ada, the host, picks the next experience in her
 // experiences grid once Ben has opened his menu (DemoExperiences.h).
+// With --volume Ben turns Ada's voice down to 50 on his volume screen (DemoVolume.h).
 //
 // With --newcomer Ben first starts the app as a new user does, on a fresh
 // data folder, and signs in by mail before the meeting (DemoNewcomer.h).
@@ -57,6 +58,7 @@
 #include "DemoRecord.h"
 #include "DemoGesture.h"
 #include "DemoExperiences.h"
+#include "DemoVolume.h"
 #include "DemoReplay.h"
 #include "DemoSelfie.h"
 #include "DemoTestAvatars.h"
@@ -102,6 +104,7 @@ struct CommandLine {
     bool testAvatars = false;
     bool gesture = false;
     bool experiences = false;
+    bool volume = false;
     std::optional<std::string> record;
     // A third user plays this recording once the meeting ran (DemoReplay).
     std::optional<std::string> replay;
@@ -112,7 +115,7 @@ struct CommandLine {
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
     "[--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends] [--messages] [--selfie FILE] [--group-photo FILE] "
-    "[--ar] [--record FILE] [--replay FILE] [--test-avatars] [--newcomer] [--gesture] [--experiences]\n";
+    "[--ar] [--record FILE] [--replay FILE] [--test-avatars] [--newcomer] [--gesture] [--experiences] [--volume]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -160,6 +163,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.gesture = true;
         else if (word == "--experiences")
             cl.experiences = true;
+        else if (word == "--volume")
+            cl.volume = true;
         else if (word == "--selfie")
             cl.selfie = value();
         else if (word == "--group-photo")
@@ -321,6 +326,11 @@ int main(int argc, char** argv) {
         gesture.emplace(milestones);
         ben.AlsoBuild(&ZorvikDemo::DemoGesture::Build);
     }
+    std::optional<ZorvikDemo::DemoVolume> volume;
+    if (cl.volume) {
+        ZorvikDemo::DemoVolume::AddMilestones(milestones);
+        volume.emplace(milestones);
+    }
     if (!ada.Begin(backend, master)) std::printf("Ada did not start: %s\n", ada.startFailure().c_str());
     if (!ben.Begin(backend, master)) std::printf("Ben did not start: %s\n", ben.startFailure().c_str());
     std::optional<ZorvikDemo::DemoMovie> movie;
@@ -397,6 +407,7 @@ int main(int argc, char** argv) {
         if (testAvatars) testAvatars->Step(ada, ben);
         if (gesture) gesture->Step(ada, ben);
         if (experiences) experiences->Step(ada, ben);
+        if (volume) volume->Step(ada, ben);
         advance();
     }
     // What the voice chain gives each listener's ears at the end, where they

@@ -229,6 +229,8 @@
 #include "menus/MiniMenu.h"
 #include "menus/MiniMenuSeatInteraction.h"
 #include "menus/SelectionWheel.h"
+#include "menus/VUMeter.h"
+#include "menus/VolumeControls.h"
 #include "menus/MonoMenu.h"
 #include "menus/SystemMenu.h"
 #include "net/sessions/SessionCoreComponents.h"
@@ -525,6 +527,8 @@
     X(Zorvik::MiniMenu)                           \
     X(Zorvik::MiniMenuSeatInteraction)            \
     X(Zorvik::SelectionWheel)                     \
+    X(Zorvik::VolumeControls)                     \
+    X(Zorvik::VUMeter)                            \
     X(Zorvik::MonoMenu)                           \
     X(Zorvik::Mixer)                              \
     X(Zorvik::MixerSnapshotOnEnable)              \

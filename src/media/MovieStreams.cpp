@@ -17,6 +17,7 @@
 #include "library/ContentLibrary.h"
 #include "library/records/LibraryFile.h"
 #include "menus/MiniMenu.h"
+#include "menus/VolumeControls.h"
 #include "menus/SystemBubbleMenu.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
@@ -118,7 +119,9 @@ std::string Setting(const char* path) {
 std::string MovieStreams::tutorialMovie() { return Setting("settings.tutorialMovie"); }
 std::string MovieStreams::carouselPackageID() { return Setting("settings.carouselPackageID"); }
 
-bool MovieStreams::otherMenuIsActive() { return SystemBubbleMenu::IsActive() || MiniMenu::isOpen(); }
+bool MovieStreams::otherMenuIsActive() {
+    return SystemBubbleMenu::IsActive() || MiniMenu::isOpen() || VolumeControls::IsActive();
+}
 
 bool MovieStreams::PlayerFeatureEnabled() {
     return DetectedDevice::supportsVimeo && Features::IsEnabled(Feature::VideoTheatres20190814);

@@ -1,0 +1,183 @@
+#include "DemoVolume.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <span>
+#include <vector>
+
+#include "DemoUser.h"
+#include "Milestones.h"
+#include "audio/ZorvikMixer.h"
+#include "foundation/SupportedControls.h"
+#include "menus/OptionsMenu.h"
+#include "menus/VolumeControls.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Transform.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/xr/InputTracking.h"
+#include "session/AudioMeasure.h"
+#include "storage/DBPrefs.h"
+#include "ui/bubbles/BubbleNode2.h"
+#include "ui/panes/VRSlider.h"
+#include "xr/head/Head.h"
+
+namespace ZorvikDemo {
+
+namespace {
+
+constexpr int kOutRate = 48000;
+constexpr double kWindow_s = 0.1;
+// Quieter windows do not carry Ada's tone (her microphone's pauses).
+constexpr double kQuiet_dBFS = -70;
+
+char Buffer[200];
+
+// The bubble of that name the user can select now, if any.
+Zorvik::BubbleNode2* Selectable(const char* name) {
+    for (Zorvik::BubbleNode2* b : Engine::Object::FindObjectsOfType<Zorvik::BubbleNode2>())
+        if (b->gameObject()->activeInHierarchy() && b->gameObject()->name() == name && b->selectable) return b;
+    return nullptr;
+}
+
+// Turns the head (in the body's own space) towards a point, or ahead.
+void LookAt(const Engine::Vector3* point) {
+    Zorvik::Head* head = Zorvik::Head::exists() ? Zorvik::Head::instance() : nullptr;
+    Engine::Transform* eye = head ? head->ActiveCameraTransform() : nullptr;
+    Engine::Transform* body = head ? head->Body() : nullptr;
+    if (!point || !eye || !body) {
+        Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
+        return;
+    }
+    const Engine::Vector3 to = body->InverseTransformDirection(*point - eye->position());
+    Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::LookRotation(to));
+}
+
+float StoredComms() { return Zorvik::DBPrefs::GetFloat(Zorvik::ZorvikMixer::commsVolumeKey, -1); }
+
+}  // namespace
+
+void DemoVolume::AddMilestones(Milestones& milestones) {
+    for (const char* name : {kOpened, kSet, kFell}) milestones.Add(name);
+}
+
+double DemoVolume::AdaLevel(const DemoUser& ada, const DemoUser& ben, std::size_t from, std::size_t to) {
+    const std::vector<float>& out = ben.output();
+    const double hz = ada.spoken().toneHz > 0 ? ada.spoken().toneHz : 440.0;
+    const auto window = static_cast<std::size_t>(kWindow_s * kOutRate);
+    double best = -200;
+    for (int ear = 0; ear < 2; ++ear) {
+        std::vector<double> levels;
+        for (std::size_t at = from; at + window <= to && (at + window) * 2 <= out.size(); at += window) {
+            const std::vector<float> w = ZorvikLoopback::Channel(out, 2, ear, at, window);
+            const double level = ZorvikLoopback::ToneLevelDbfs(w, kOutRate, hz);
+            if (level > kQuiet_dBFS) levels.push_back(level);
+        }
+        if (levels.empty()) continue;
+        std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+        best = std::max(best, levels[levels.size() / 2]);
+    }
+    return best;
+}
+
+void DemoVolume::Step(DemoUser& ada, DemoUser& ben) {
+    const double now = ben.runtime().clock_s();
+    const std::size_t heard = ben.output().size() / 2;
+    switch (m_stage) {
+    case Stage::Waiting:
+        // Ben hears Ada steadily, his head back ahead from the menu ball.
+        if (!m_milestones.Reached("Ben opened the menu") ||
+            !m_milestones.Reached("Ben hears Ada above the voice threshold"))
+            return;
+        if (m_since_s < 0) m_since_s = now;
+        if (now - m_since_s < kSettle_s) return;
+        m_beforeFrom = heard;
+        m_since_s = now;
+        m_stage = Stage::Before;
+        return;
+    case Stage::Before:
+        if (now - m_since_s < kMeasure_s) return;
+        m_beforeTo = heard;
+        m_stage = Stage::Options;
+        return;
+    case Stage::Options: {
+        auto scope = ben.runtime().Enter();
+        if (Zorvik::BubbleNode2* options = Selectable("OPTIONS")) {
+            options->OnSelect(Zorvik::SupportedControls::Gaze);
+            m_options = Engine::Ref<Zorvik::BubbleNode2>(options);
+            m_since_s = now;
+            m_stage = Stage::Audio;
+        }
+        return;
+    }
+    case Stage::Audio: {
+        auto scope = ben.runtime().Enter();
+        if (!Zorvik::VolumeControls::IsActive()) {
+            Zorvik::BubbleNode2* audio = Selectable("Audio");
+            if (audio) {
+                audio->OnSelect(Zorvik::SupportedControls::Gaze);
+            } else if (!m_throughOptionsMenu && now - m_since_s > kOptionsWait_s) {
+                // The main menu's OPTIONS bubble does not open the options level yet:
+                // open it as that bubble's action does.
+                m_throughOptionsMenu = true;
+                Zorvik::OptionsMenu::ShowOptions(m_options.get());
+            }
+            return;
+        }
+        Zorvik::VolumeControls* screen = Zorvik::VolumeControls::Current();
+        Zorvik::VRSlider* voice = screen ? screen->m_volumeSlider.get() : nullptr;
+        if (!voice) return;
+        m_storedWhileMoving = StoredComms();
+        std::snprintf(Buffer, sizeof Buffer, "VolumeControls.IsActive, voice slider at %.0f%s", voice->value,
+                      m_throughOptionsMenu ? " (options level opened by OptionsMenu.ShowOptions)" : "");
+        m_milestones.Reach(kOpened, now, Buffer);
+        m_stage = Stage::Sliding;
+        return;
+    }
+    case Stage::Sliding: {
+        auto scope = ben.runtime().Enter();
+        Zorvik::VolumeControls* screen = Zorvik::VolumeControls::Current();
+        Zorvik::VRSlider* voice = screen ? screen->m_volumeSlider.get() : nullptr;
+        if (!voice) return;
+        // Gazing at the lower arrow moves the slider a third a frame; the gaze
+        // reaches the slider a frame after the head turns, so the look ends a
+        // step early.
+        if (voice->value > kTarget + 0.4f) {
+            if (Zorvik::BubbleNode2* down = voice->downButton.get()) {
+                const Engine::Vector3 at = down->transform()->position();
+                LookAt(&at);
+            }
+            if (voice->looking && StoredComms() != m_storedWhileMoving) m_storedEarly = true;
+            return;
+        }
+        LookAt(nullptr);
+        if (voice->looking) return;
+        std::snprintf(Buffer, sizeof Buffer,
+                      "slider at %.1f, \"Audio.CommsVolume\" %.0f while moving, %.1f once released%s", voice->value,
+                      m_storedWhileMoving, StoredComms(), m_storedEarly ? " (written while moving)" : "");
+        m_milestones.Reach(kSet, now, Buffer);
+        m_since_s = now;
+        m_stage = Stage::After;
+        return;
+    }
+    case Stage::After: {
+        if (m_afterFrom == 0 && now - m_since_s >= kSettle_s) m_afterFrom = heard;
+        if (m_afterFrom == 0 || now - m_since_s < kSettle_s + kMeasure_s) return;
+        const double before = AdaLevel(ada, ben, m_beforeFrom, m_beforeTo);
+        const double after = AdaLevel(ada, ben, m_afterFrom, heard);
+        const double fell = before - after;
+        std::snprintf(Buffer, sizeof Buffer, "%.1f dBFS before, %.1f dBFS after, %.1f dB lower (Ben's output, %.0f Hz)",
+                      before, after, fell, ada.spoken().toneHz);
+        if (std::fabs(fell - 6.02) <= 1.0) m_milestones.Reach(kFell, now, Buffer);
+        else std::printf("[%7.2f s] Ada's level at Ben's ear: %s\n", now, Buffer);
+        m_stage = Stage::Done;
+        return;
+    }
+    case Stage::Done:
+        return;
+    }
+}
+
+}  // namespace ZorvikDemo

@@ -1,0 +1,59 @@
+#pragma once
+// The demo's volume scenario (--volume): once Ben hears Ada and has opened
+// his system menu, he picks OPTIONS, then "Audio", and on the volume screen
+// looks at the voice slider's lower arrow until it has come down from 100 to
+// 50, then looks ahead again. Ada's level at Ben's ear, measured from his
+// own output at her tone's frequency before and after, falls by about 6 dB.
+
+#include <cstddef>
+#include <string>
+
+#include "platform/engine/Ref.h"
+
+namespace Zorvik {
+class BubbleNode2;
+}
+
+namespace ZorvikDemo {
+
+class DemoUser;
+class Milestones;
+
+class DemoVolume {
+public:
+    static constexpr const char* kOpened = "Ben opened Options, Audio";
+    static constexpr const char* kSet = "Ben set the voice slider to 50";
+    static constexpr const char* kFell = "Ada's level at Ben's ear fell by about 6 dB";
+    // Where the slider is left.
+    static constexpr float kTarget = 50;
+    // Windows of Ben's output compared: before the screen opens, and after
+    // the slider's fade and the voice path have settled.
+    static constexpr double kSettle_s = 1.5;
+    static constexpr double kMeasure_s = 1.5;
+    // How long a selected OPTIONS bubble may take to show the options level.
+    static constexpr double kOptionsWait_s = 0.5;
+
+    static void AddMilestones(Milestones& milestones);
+
+    explicit DemoVolume(Milestones& milestones) : m_milestones(milestones) {}
+    // Once a round, before the frame.
+    void Step(DemoUser& ada, DemoUser& ben);
+
+private:
+    enum class Stage { Waiting, Before, Options, Audio, Sliding, After, Done };
+    // Ada's tone in Ben's louder ear over Ben's output frames [from, to).
+    static double AdaLevel(const DemoUser& ada, const DemoUser& ben, std::size_t from, std::size_t to);
+
+    Milestones& m_milestones;
+    Stage m_stage = Stage::Waiting;
+    double m_since_s = -1;
+    std::size_t m_beforeFrom = 0;
+    std::size_t m_beforeTo = 0;
+    std::size_t m_afterFrom = 0;
+    float m_storedWhileMoving = -1;
+    bool m_storedEarly = false;
+    Engine::Ref<Zorvik::BubbleNode2> m_options;
+    bool m_throughOptionsMenu = false;
+};
+
+}  // namespace ZorvikDemo
