@@ -277,8 +277,9 @@ TEST_F(OptionsMenuAppsTest, TheMainLevelFollowsHostAndMembersViewModeXrArAndTheD
         ASSERT_NO_FATAL_FAILURE(row.setUp());
         EXPECT_EQ(OpenOptions(*row.who), row.expected);
         EXPECT_EQ(Centre(*row.who), "OPTIONS") << "the selected bubble stays as the centre";
-        if (!row.cardboardLabel.empty())
+        if (!row.cardboardLabel.empty()) {
             EXPECT_EQ(row.who->Do([] { return Item("Cardboard")->GetLabelText(); }), row.cardboardLabel);
+        }
         row.who->Do([] {
             SystemBubbleMenu::Close();
             return 0;
