@@ -6,10 +6,13 @@
 #include <span>
 #include <vector>
 
+#include "DemoMainMenu.h"
 #include "DemoUser.h"
 #include "Milestones.h"
 #include "audio/ZorvikMixer.h"
 #include "foundation/SupportedControls.h"
+#include "menus/SystemBubbleMenu.h"
+#include "menus/SystemMenu.h"
 #include "menus/VolumeControls.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -88,7 +91,8 @@ void DemoVolume::Step(DemoUser& ada, DemoUser& ben) {
     case Stage::Waiting:
         // Ben hears Ada steadily, his head back ahead from the menu ball.
         if (!m_milestones.Reached("Ben opened the menu") ||
-            !m_milestones.Reached("Ben hears Ada above the voice threshold"))
+            !m_milestones.Reached("Ben hears Ada above the voice threshold") ||
+            !m_milestones.Reached(DemoMainMenu::kOpenedConnections))
             return;
         if (m_since_s < 0) m_since_s = now;
         if (now - m_since_s < kSettle_s) return;
@@ -103,6 +107,8 @@ void DemoVolume::Step(DemoUser& ada, DemoUser& ben) {
         return;
     case Stage::Options: {
         auto scope = ben.runtime().Enter();
+        // His connections screen step closed the menu: he opens it again.
+        if (!Zorvik::SystemBubbleMenu::IsActive() && Zorvik::SystemMenu::CanOpenSystemMenu()) Zorvik::SystemMenu::Open();
         if (Zorvik::BubbleNode2* options = Selectable("OPTIONS")) {
             options->OnSelect(Zorvik::SupportedControls::Gaze);
             m_stage = Stage::Audio;

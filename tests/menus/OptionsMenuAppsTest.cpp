@@ -48,6 +48,7 @@
 #include "ui/bubbles/NodeUI.h"
 #include "ui/panes/BackAndClose.h"
 #include "ui/panes/DialogBox.h"
+#include "ui/panes/VRBox.h"
 #include "xr/XRSystemControl.h"
 
 using namespace Zorvik;
@@ -277,8 +278,9 @@ TEST_F(OptionsMenuAppsTest, TheMainLevelFollowsHostAndMembersViewModeXrArAndTheD
         ASSERT_NO_FATAL_FAILURE(row.setUp());
         EXPECT_EQ(OpenOptions(*row.who), row.expected);
         EXPECT_EQ(Centre(*row.who), "OPTIONS") << "the selected bubble stays as the centre";
-        if (!row.cardboardLabel.empty())
+        if (!row.cardboardLabel.empty()) {
             EXPECT_EQ(row.who->Do([] { return Item("Cardboard")->GetLabelText(); }), row.cardboardLabel);
+        }
         row.who->Do([] {
             SystemBubbleMenu::Close();
             return 0;
@@ -460,6 +462,43 @@ TEST_F(OptionsMenuAppsTest, BuildInfoWithoutASubdomainEndsWithDefault) {
     });
     EXPECT_TRUE(text.ends_with("\nSubdomain: Default")) << text;
     EXPECT_TRUE(text.starts_with(a.Do([] { return Text(LocalizedStrings::Menu_BuildVersion).substr(0, 6); }))) << text;
+}
+
+// The about pages' boxes and the back chain: box, about level, main level.
+TEST_F(OptionsMenuAppsTest, TheCreditsAndCopyrightBoxesShowTheirContentsAndLeadBackToTheAboutLevel) {
+    SessionApp& a = Add("Ada");
+    ASSERT_TRUE(AllOnline());
+    const Names about = {"Credits", "T&C", "Copyright", "Build"};
+    struct Page {
+        const char* item;
+        const char* box;
+        Engine::Vector2 size;
+        OptionsMenu::TextElements contents;
+    };
+    OpenOptions(a);
+    Select(a, "ABOUT");
+    for (const Page& page : {Page{"Credits", "CreditsBox", {680, 320}, OptionsMenu::TextElements::Credits},
+                             Page{"Copyright", "CopyrightBox", {450, 140}, OptionsMenu::TextElements::Copyright}}) {
+        SCOPED_TRACE(page.box);
+        ASSERT_EQ(Items(a), about);
+        Select(a, page.item);
+        a.Do([&] {
+            VRBox* shown = nullptr;
+            // The clone of the box template carries the name the menu gave it.
+            for (VRBox* box : Engine::Object::FindObjectsOfType<VRBox>(true))
+                if (box->gameObject()->name().find(page.box) != std::string::npos) shown = box;
+            ASSERT_TRUE(shown) << "no box";
+            EXPECT_EQ(shown->enabledContentIndex, static_cast<int>(page.contents));
+            ASSERT_TRUE(shown->m_box);
+            EXPECT_EQ(shown->m_box->isolatedSize, page.size);
+            EXPECT_EQ(shown->m_box->GetIsolatedPos(), Engine::Vector2(0, 100));
+        });
+        EXPECT_TRUE(Items(a).empty()) << "the box replaces the level";
+        Back(a);
+        EXPECT_EQ(Items(a), about);
+    }
+    Back(a);
+    EXPECT_EQ(Items(a), kHostAlone);
 }
 
 TEST_F(OptionsMenuAppsTest, TheDeveloperItemsToggleWartsClampTheGainAndForgetTheWelcomeCast) {
