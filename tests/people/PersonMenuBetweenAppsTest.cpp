@@ -4,8 +4,9 @@
 // question. Ada joins Ben's session; Ben, the host, kicks Cy and makes Ada
 // host; Ada invites Cy. An invite below the session's minimum version and a
 // join without headphones when the build requires them are refused before
-// anything is sent. A friends-only host is spectated by a friend only, and a
-// suspended one not at all. Befriending a stranger offers a first message.
+// anything is sent. A friends-only host is watched by a friend only, who ends
+// up as its spectator, and a suspended one not at all. Befriending a stranger
+// offers a first message.
 
 #include <gtest/gtest.h>
 
@@ -391,9 +392,24 @@ TEST_F(PersonMenuBetweenAppsTest, AFriendsOnlyHostIsSpectatedByAFriendOnlyAndASu
     ASSERT_NE(std::find(friendSees.begin(), friendSees.end(), Text(L::Connections_Spectate)), friendSees.end());
     Choose(ada, L::Connections_Spectate);
     // The choice hands Ben's session to the session switch, which loads his
-    // experience to attach there.
+    // experience and attaches Ada there as its spectator, not as a member.
     ASSERT_TRUE(Run([&] { return Logged(ada, "ExperienceSession loading experience Lounge on join", ""); }, 60 * 10))
         << "Ada's switch to Ben's session never started";
+    ASSERT_TRUE(Run([&] {
+        return ada.Do([&] {
+            const Zorvik::NetSession* active = Zorvik::NetObjects::ActiveSession();
+            return ada.layer->IsSpectator() && Zorvik::ExperienceSession::GetIsSpectator() && active &&
+                   active == Zorvik::NetSessions::GetSessionInfo(SessionApp::Session(ben));
+        });
+    }, 60 * 30)) << "Ada never watched Ben's session";
+    EXPECT_FALSE(ada.h.LogContains("ClientSwitchSession join failed - dropping back to local session"));
+    // Ben counts one watcher, from her pings, and seats no one new.
+    ASSERT_TRUE(Run([&] {
+        return ben.Do([] { return Zorvik::NetSessions::LocalSession()->GetSpectatorCount() == 1; });
+    }, 60 * 30)) << "Ben never counted Ada as a spectator";
+    EXPECT_FALSE(ben.Do([&] { return Zorvik::NetSessions::LocalSession()->GetMember(SessionApp::Id(ada)) != nullptr; }));
+    EXPECT_FALSE(InActive(ada, ada)) << "a spectator takes no seat";
+    EXPECT_FALSE(cy.Do([&] { return cy.layer->IsSpectator(); }));
 }
 
 TEST_F(PersonMenuBetweenAppsTest, AddFriendAsksOffersAMessageAndPutsTheRequestWithIt) {

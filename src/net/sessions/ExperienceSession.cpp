@@ -191,11 +191,13 @@ void ExperienceSession::ClientSwitchSession() {
     NetSession* session = FindSession(*nextSessionID);
     if (!session) Engine::Debug::LogWarning("Switching session but session was null, assuming its spectate?");
 
-    // A session this client watches by the host's permission is not one it
-    // is a member of: attach as its spectator, not as a member.
-    const bool permittedSpectator = session && session->m_privateSpectate && session->IsJoined() &&
-                                    session->FindClientIndex(MyClientID()) < 0;
-    if (GetIsSpectator() || permittedSpectator) {
+    // A session this client watches is not one it is a member of: by the
+    // host's permission, or openly (nobody asked, nothing joined), it attaches
+    // as its spectator, not as a member.
+    const bool outsider = session && session->FindClientIndex(MyClientID()) < 0;
+    const bool permittedSpectator = outsider && session->m_privateSpectate && session->IsJoined();
+    const bool openSpectator = outsider && !session->IsJoined() && session->IsOpenSpectate();
+    if (GetIsSpectator() || permittedSpectator || openSpectator) {
         layer->JoinSession(session, NetObjects::JoinMode::Spectator);
     } else {
         if (!layer->JoinSession(session, NetObjects::JoinMode::Normal)) {

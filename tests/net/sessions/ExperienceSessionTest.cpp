@@ -250,6 +250,48 @@ TEST(ExperienceSessionSwitch, AFailedAttachFallsBackToANewLocalSession) {
     EXPECT_TRUE(w.h.RunUntil([] { return NetBehaviourAvatar::localInstance() != nullptr; }, 60));
 }
 
+TEST(ExperienceSessionSwitch, AnOutsiderWatchesAnOpenOrPermittedSessionAndIsRefusedAnyOther) {
+    const std::int32_t open = NetSessions::NoSpectate | NetSessions::AllowSpectate;
+    struct Case {
+        const char* name;
+        std::optional<std::int32_t> flags;
+        bool permitted, watches;
+    };
+    const std::vector<Case> cases{
+        {"open", open, false, true},
+        {"open to friends", open | NetSessions::FriendsOnly, false, true},
+        {"by permission, let in", open | NetSessions::PermissionSpectate, true, true},
+        {"by permission, not asked", open | NetSessions::PermissionSpectate, false, false},
+        {"not watchable", NetSessions::NoSpectate, false, false},
+        {"says nothing", std::nullopt, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExperienceWorld w;
+        auto watched = RemoteSession("Beach", false);
+        if (c.flags) watched->info.m_payload["Spectate"] = NetValue(*c.flags);
+        if (c.permitted) {
+            watched->m_privateSpectate = true;
+            watched->SetState(NetSession::State::Joined);
+        }
+        w.Settle();
+        w.h.ClearLog();
+        w.binding->SwitchActiveSession(watched.get(), {});
+        w.Settle();
+        if (c.watches) {
+            EXPECT_EQ(w.layer->Session(), watched.get());
+            EXPECT_TRUE(w.layer->IsSpectator());
+            EXPECT_TRUE(ExperienceSession::GetIsSpectator());
+            EXPECT_LT(watched->FindClientIndex(Zorvik::MyClientID()), 0) << "a spectator takes no seat";
+            w.h.ExpectNotLogged("Do spawn player");
+        } else {
+            w.h.ExpectLogged("ClientSwitchSession join failed - dropping back to local session", Engine::LogType::Error);
+            EXPECT_EQ(w.layer->Session(), NetSessions::LocalSession());
+            EXPECT_FALSE(w.layer->IsSpectator());
+        }
+    }
+}
+
 TEST(ExperienceSessionSwitch, AHostInAPlaceThisBuildLacksAbortsTheJoinIntoANewLocalSession) {
     ExperienceWorld w;
     NetSession* oldLocal = NetSessions::LocalSession();
