@@ -1,9 +1,13 @@
 # Runs the demo and checks its exit code and report lines.
 #   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|messages|selfie|group-photo|ar|record|test-avatars|newcomer|gesture|volume
-#         |experiences|record-replay|replay|replay-damaged [-DRECORDING=FILE] [-DDAMAGE=cut|version|trailer] -P DemoCheck.cmake
+#         |experiences|record-replay|replay|replay-damaged|record-welcome-cast [-DRECORDING=FILE] [-DDAMAGE=cut|version|trailer] -P DemoCheck.cmake
 # record-replay: with --record FILE --replay FILE, Cal plays Ada's fresh
 #       recording: his milestones print and he hears both recorded voices at
 #       their tones; his output is a WAV under --audio-out. FILE is RECORDING.
+# record-welcome-cast: with --record FILE --welcome-cast FILE, a newcomer
+#       boots with Ada's fresh recording as the welcome cast, presses its play
+#       button, hears both recorded voices, and her device's second start does
+#       not offer it; her output is a WAV under --audio-out.
 # replay: with --replay RECORDING alone (a recording an earlier run made).
 # replay-damaged: RECORDING cut in its header (DAMAGE=cut), its _version set
 #       to 5 (version) or its trailer running past the end (trailer): exit 1
@@ -271,6 +275,25 @@ elseif(MODE STREQUAL "record-replay" OR MODE STREQUAL "replay")
   expect("Cal's own session after the playback: [0-9a-f]+ \\(unchanged\\)")
   expect("Cal's output: [^\n]+cal-hears\\.wav")
   expect("\nOK: Ada and Ben heard each other\n")
+elseif(MODE STREQUAL "record-welcome-cast")
+  set(audio "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-welcome-cast-audio")
+  file(REMOVE_RECURSE "${audio}")
+  file(REMOVE "${RECORDING}")
+  execute_process(COMMAND ${DEMO} --seconds 48 --record "${RECORDING}" --welcome-cast "${RECORDING}" --audio-out "${audio}"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
+  set(expect_rc 0)
+  expect("\\] Ada stopped recording: ")
+  expect("Dee starts with [^\n]+ as her welcome cast\n")
+  expect("\\] Dee is offered the welcome cast: the welcome button reads \"[^\"]+\", the cast not yet watched on this device")
+  expect("\\] Dee pressed the welcome play button: pressed ")
+  expect("\\] Dee's loader seeks the cast: \"Seeking Orbiq at [^\n]+/Support/[A-Z0-9]+\\.srs\"")
+  expect("\\] Dee plays the cast: \"Playing back Orbiq in NEW AES_GCM mode\"")
+  expect("\\] Dee's welcome cast ended: \"Finished Session Playback\", the loader complete, \"WATCHED_WELCOME_ORBIQ\" set")
+  expect("Dee hears Ada in the cast: [3-9]\\.[0-9] s heard at 440 Hz")
+  expect("Dee hears Ben in the cast: [3-9]\\.[0-9] s heard at 660 Hz")
+  expect("\\] Dee's second start does not offer the cast: \"WATCHED_WELCOME_ORBIQ\" kept on the device")
+  expect("Dee's output: [^\n]+dee-hears\\.wav")
+  expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "replay-damaged")
   set(bad "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-damaged-${DAMAGE}.srs")
   file(REMOVE "${bad}")
@@ -320,8 +343,7 @@ elseif(MODE STREQUAL "replay-damaged")
   expect("Cal's own session after the playback: [0-9a-f]+ \\(unchanged\\)")
   expect("\nFAILED: ")
 else()
-  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, messages, selfie, group-photo, ar, record, test-avatars, newcomer, gesture or volume")
-  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, messages, selfie, group-photo, ar, record, test-avatars, newcomer, record-replay, replay or replay-damaged")
+  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, messages, selfie, group-photo, ar, record, test-avatars, newcomer, gesture, volume, experiences, record-replay, replay, replay-damaged or record-welcome-cast")
 endif()
 if(NOT expect_rc STREQUAL "any" AND NOT rc STREQUAL "${expect_rc}")
   message(FATAL_ERROR "zorvik-demo exited with '${rc}', expected ${expect_rc}\n${out}\n${err}")
@@ -411,6 +433,9 @@ ${out}")
     message(FATAL_ERROR "no ${audio}/cal-hears.wav
 ${out}")
   endif()
+endif()
+if(MODE STREQUAL "record-welcome-cast" AND NOT EXISTS "${audio}/dee-hears.wav")
+  message(FATAL_ERROR "no ${audio}/dee-hears.wav\n${out}")
 endif()
 if(MODE STREQUAL "record")
   # FILE is the recording: its header's magic "ZKMR" a few bytes in.

@@ -10,7 +10,7 @@
 //   zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR]
 //               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends]
 //               [--messages] [--selfie FILE] [--group-photo FILE] [--ar] [--record FILE] [--test-avatars]
-//               [--newcomer] [--gesture] [--volume] [--experiences] [--replay FILE]
+//               [--newcomer] [--gesture] [--volume] [--experiences] [--replay FILE] [--welcome-cast FILE]
 //
 // With --friends Ada also befriends Ben, who answers the request dialog
 // (DemoFriends.h). With --messages Ada writes to Ben (DemoMessages.h). With
@@ -30,6 +30,11 @@
 // recording is FILE), a third user, Cal, plays FILE back and must hear Ada's
 // and Ben's recorded voices (DemoReplay.h); a FILE that does not play exits 1
 // with "zorvik-demo: FILE: " and the player's line.
+//
+// With --welcome-cast FILE, once the meeting ran (and with --record, once
+// Ada's recording is FILE), a newcomer, Dee, boots with FILE as the app's
+// welcome cast, presses its play button, must hear both recorded voices, and
+// a second start of her device must not offer it again (DemoWelcomeCast.h).
 //
 // Exit 0 when both heard each other; else 1, naming the first milestone missed.
 
@@ -64,6 +69,7 @@
 #include "DemoSelfie.h"
 #include "DemoTestAvatars.h"
 #include "DemoUser.h"
+#include "DemoWelcomeCast.h"
 #include "HearingReport.h"
 #include "LevelChart.h"
 #include "Milestones.h"
@@ -111,12 +117,15 @@ struct CommandLine {
     std::optional<std::string> replay;
     // Ben's first start, through the onboarding flow, comes first (DemoNewcomer).
     bool newcomer = false;
+    // A newcomer boots with this recording as the welcome cast once the meeting ran (DemoWelcomeCast).
+    std::optional<std::string> welcomeCast;
 };
 
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
     "[--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends] [--messages] [--selfie FILE] [--group-photo FILE] "
-    "[--ar] [--record FILE] [--replay FILE] [--test-avatars] [--newcomer] [--gesture] [--volume] [--experiences]\n";
+    "[--ar] [--record FILE] [--replay FILE] [--test-avatars] [--newcomer] [--gesture] [--volume] [--experiences] "
+    "[--welcome-cast FILE]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -178,6 +187,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.record = value();
         else if (word == "--replay")
             cl.replay = value();
+        else if (word == "--welcome-cast")
+            cl.welcomeCast = value();
         else if (word == "--help" || word == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -278,6 +289,11 @@ int main(int argc, char** argv) {
     if (cl.replay) {
         ZorvikDemo::DemoReplay::AddMilestones(milestones);
         replay.emplace(*cl.replay, resources.path(), milestones, backend);
+    }
+    std::optional<ZorvikDemo::DemoWelcomeCast> welcomeCast;
+    if (cl.welcomeCast) {
+        ZorvikDemo::DemoWelcomeCast::AddMilestones(milestones);
+        welcomeCast.emplace(*cl.welcomeCast, resources.path(), milestones, backend);
     }
     DemoUser ada("Ada", resources.path(), cl.adaWav ? 0.0 : 440.0, adaWav, milestones);
     DemoUser ben("Ben", resources.path(), cl.benWav ? 0.0 : 660.0, benWav, milestones);
@@ -419,6 +435,9 @@ int main(int argc, char** argv) {
         cl.adaWav ? std::nullopt : ben.ExpectedFrom(ada, kToneAmplitude);
     // Cal plays the recording once the meeting (and Ada's recording) ran.
     const bool replayed = !replay || replay->Run(ada, master, std::max(ada.runtime().clock_s(), ben.runtime().clock_s()));
+    // The newcomer watches the welcome cast once that has run.
+    const bool welcomed =
+        !welcomeCast || welcomeCast->Run(master, std::max(ada.runtime().clock_s(), ben.runtime().clock_s()));
     relay->Stop();
 
     // The hearing report.
@@ -452,6 +471,12 @@ int main(int argc, char** argv) {
         replay->Report(std::nullopt);
         std::fprintf(stderr, "zorvik-demo: %s: %s\n", cl.replay->c_str(), replay->failure().c_str());
         std::printf("\nFAILED: %s: %s\n", cl.replay->c_str(), replay->failure().c_str());
+        return 1;
+    }
+    if (welcomeCast && welcomed) bothHeard = welcomeCast->Report(cl.audioOut) && bothHeard;
+    if (welcomeCast && !welcomed) {
+        std::fprintf(stderr, "zorvik-demo: %s: %s\n", cl.welcomeCast->c_str(), welcomeCast->failure().c_str());
+        std::printf("\nFAILED: %s: %s\n", cl.welcomeCast->c_str(), welcomeCast->failure().c_str());
         return 1;
     }
     if (movie)

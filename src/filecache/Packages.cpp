@@ -137,6 +137,8 @@ void Packages::SetPackages(const nlohmann::json& packagesJSON) {
     m_packages.clear();
     if (packagesJSON.is_object())
         for (const auto& [id, json] : packagesJSON.items()) m_packages.emplace_back(id, json);
+    // An account without packages has nothing to check: it is as it should be.
+    if (m_packages.empty()) m_initialised = true;
     CheckPackageFiles();
     EventHandlers::Send(static_cast<const void*>(this), Updated{});
 }

@@ -28,6 +28,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Instantiate.h"
+#include "platform/ui/GraphicRaycaster.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/ResourceRequest.h"
 #include "platform/engine/Resources.h"
@@ -417,6 +418,8 @@ void OrbiqAutoLoader::SetUpOnce() {
     if (Engine::Canvas* canvas = ui->GetComponent<Engine::Canvas>()) {
         canvas->transform()->SetLocalScale(Engine::Vector3(0.6f, 0.6f, 1));
         canvas->transform()->SetLocalRotation(Engine::Quaternion::identity);
+        // The skip bubble is picked by the viewer's look or tap: its canvas takes UI rays.
+        if (!canvas->GetComponent<Engine::GraphicRaycaster>()) canvas->gameObject()->AddComponent<Engine::GraphicRaycaster>();
     }
     menu->transform()->SetPosition(ui->MenuWorldPosition());
 

@@ -297,6 +297,14 @@ TEST_F(PackagesTest, TheCheckReinstallsMissingBundlesAndDeletesOldStrays) {
     EXPECT_EQ(packages->InstallState(*file), State::Installed);
 }
 
+// An account that owns no packages (a new user's) has its packages in
+// order once its list arrives; before that they are not.
+TEST_F(PackagesTest, AnEmptyPackageListCountsAsInitialised) {
+    EXPECT_FALSE(packages->Initialised());
+    packages->SetPackages(nlohmann::json::object());
+    EXPECT_TRUE(packages->Initialised());
+}
+
 // Which packages apply depends on the graphics quality: a change runs the
 // check again, while the component is enabled.
 TEST_F(PackagesTest, AQualityChangeChecksThePackagesAgainWhileEnabled) {

@@ -33,6 +33,8 @@
 #include "backend/ServerStatus.h"
 #include "platform/engine/Application.h"
 #include "platform/input/InputDevice.h"
+#include "platform/math/Quaternion.h"
+#include "platform/xr/InputTracking.h"
 #include "support/RealityScript.h"
 #include "support/XRScript.h"
 #include "xr/XRSystemControl.h"
@@ -56,6 +58,7 @@
 #include "support/Recording.h"
 #include "support/ServedLibrary.h"
 #include "support/SessionApp.h"
+#include "ui/bubbles/BubbleGaze.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/Notification.h"
 #include "ui/panes/Notifications.h"
@@ -469,11 +472,25 @@ TEST_F(WelcomeCastBootTest, TheHelpAndSkipBubblesFollowTheViewAndTheSkipEndsTheW
         const auto now = Shown();
         return std::find(now.begin(), now.end(), wait) != now.end();
     }, 120));
+    // The viewer turns the headset to the skip bubble and holds the look:
+    // the gaze's ray cast finds it and its dwell selects it.
+    ASSERT_TRUE(RunCal([&] {
+        if (Loader()->skipping) return true;
+        Head* head = Head::instance();
+        Engine::Transform* eye = head->ActiveCameraTransform();
+        const Engine::Vector3 toSkip =
+            head->Body()->InverseTransformDirection(Loader()->skipBub->transform()->position() - eye->position());
+        Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::LookRotation(toSkip));
+        return false;
+    }, 600)) << "the look at the skip bubble selects it" << cal->Do([] {
+        BubbleNode2* at = BubbleGaze::LookingAt();
+        return std::string(at ? at->gameObject()->name() : "none") + " ts " + std::to_string(Engine::Time::timeScale()) +
+               " state " + std::to_string(int(OrbiqAutoLoader::instance()->skipBub->GetSelectionState()));
+    });
     cal->Do([] {
-        OrbiqAutoLoader::instance()->skipBub->OnSelect(SupportedControls::ScreenTouch);
+        Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
         return 0;
     });
-    EXPECT_TRUE(cal->Do([] { return OrbiqAutoLoader::instance()->skipping; }));
     ASSERT_TRUE(RunCal([&] { return Loader()->isComplete && !ExperienceLibrary::instance()->IsLoading(); }));
     ZorvikTest::RunPeers(Peers(), [] { return false; }, 90);
     const auto after = Shown();
