@@ -10,7 +10,7 @@ import copy
 import json
 import sys
 
-from genfiles import moved, rect, sync
+from genfiles import flat_sprite, moved, rect, sync
 
 BUBBLE = json.load(open("resources/UI/BubbleNode.json"))
 ROOT = "/CustomisationOption"
@@ -67,7 +67,7 @@ def option():
 def files():
     out = {"resources/UI/AvatarEditor/CustomisationOption.json": json.dumps(option(), indent=1) + "\n"}
     for name, colour in SPRITES.items():
-        out["resources/UI/AvatarEditor/%s.sprite" % name] = json.dumps({"size": [64, 64], "color": colour}) + "\n"
+        out["resources/UI/AvatarEditor/%s.sprite" % name] = flat_sprite(colour)
     return out
 
 

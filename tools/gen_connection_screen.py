@@ -12,29 +12,13 @@ import copy
 import json
 import sys
 
-from genfiles import moved, rect, ref, sync
+from genfiles import bubble, flat_sprite, moved, rect, ref, res, sync
 
-BUBBLE = json.load(open("resources/UI/BubbleNode.json"))
 TABBAR = json.load(open("resources/UI/TabBar.json"))
 ROOT = "/ConnectionScreen"
 MENU = ROOT + "/Menu"
 BUBBLES = MENU + "/BubbleView"
 LIST = MENU + "/ListView"
-
-
-def res(path):
-    return {"resource": path}
-
-
-def bubble(name, path, x, y, active=True):
-    b = moved(copy.deepcopy(BUBBLE), "/BubbleNode", path)
-    b["name"] = name
-    if not active:
-        b["active"] = False
-    for c in b["components"]:
-        if c["type"] == "Engine.RectTransform":
-            c["fields"]["anchoredPosition"] = [x, y, 0]
-    return b
 
 
 def place(name, x=0, y=0, w=0, h=0, children=None, active=True):
@@ -245,7 +229,7 @@ def files():
            "resources/UI/Connections/ConnectingLine.json": dump(connecting_line()),
            "resources/UI/Connections/AmbassadorCircle.json": dump(ambassador_circle())}
     for name, colour in ICONS.items():
-        out["resources/UI/Connections/%s.sprite" % name] = json.dumps({"size": [64, 64], "color": colour}) + "\n"
+        out["resources/UI/Connections/%s.sprite" % name] = flat_sprite(colour)
     return out
 
 

@@ -9,7 +9,7 @@ import copy
 import json
 import sys
 
-from genfiles import moved, rect, ref, sync
+from genfiles import flat_sprite, moved, node_ui, node_ui_children, rect, ref, sync
 
 ROOT = "/ExperienceSelector"
 NODE = "/DestinationNode"
@@ -31,19 +31,12 @@ def selector():
             {"type": "Engine.RectTransform", "fields": {"sizeDelta": [1000, 800]}},
             {"type": "Engine.Canvas", "fields": {"renderMode": 2, "sortingOrder": 9}},
             {"type": "Engine.CanvasGroup"},
-            {"type": "Zorvik.NodeUI", "fields": {"nodes": ref(ROOT + "/Nodes"), "overlayLines": ref(ROOT + "/OverlayLines"),
-                                                 "grids": ref(ROOT + "/Grids"), "mesh": ref(ROOT + "/Bounds")}},
+            node_ui(ROOT),
             {"type": "Zorvik.PositionInFrontOfAvatar"},
             {"type": "Zorvik.ExperiencesMenu", "fields": {"m_bubbles": ref(ROOT),
                                                           "m_gridItem": {"resource": "UI/DestinationNode"}}},
         ],
-        "children": [
-            {"name": "Bounds", "components": [{"type": "Engine.MeshFilter", "fields": {"sharedMesh": {"builtin": "Quad"}}},
-                                              {"type": "Engine.MeshCollider"}]},
-            {"name": "Grids", "components": [{"type": "Engine.RectTransform"}]},
-            {"name": "Nodes", "components": [{"type": "Engine.RectTransform"}]},
-            {"name": "OverlayLines", "components": [{"type": "Engine.RectTransform"}]},
-        ],
+        "children": node_ui_children(),
     }
 
 
@@ -66,7 +59,7 @@ def main():
         "resources/UI/DestinationNode.json": json.dumps(destination_node(), indent=1) + "\n",
     }
     for path, colour in SPRITES.items():
-        files[path] = json.dumps({"size": [64, 64], "color": colour}) + "\n"
+        files[path] = flat_sprite(colour)
     return sync(files, "gen_experience_menus.py")
 
 

@@ -7,7 +7,7 @@ status toggles under resources/UI/Menu. Run from the repository root;
 import json
 import sys
 
-from genfiles import ref, sync
+from genfiles import flat_sprite, node_ui, node_ui_children, ref, sync
 
 ROOT = "/SystemBubbleMenu"
 
@@ -35,26 +35,19 @@ def menu():
             {"type": "Engine.RectTransform", "fields": {"sizeDelta": [1000, 800]}},
             {"type": "Engine.Canvas", "fields": {"renderMode": 2, "sortingOrder": 9}},
             {"type": "Engine.CanvasGroup"},
-            {"type": "Zorvik.NodeUI", "fields": {"nodes": ref(ROOT + "/Nodes"), "overlayLines": ref(ROOT + "/OverlayLines"),
-                                                 "grids": ref(ROOT + "/Grids"), "mesh": ref(ROOT + "/Bounds")}},
+            node_ui(ROOT),
             {"type": "Zorvik.PositionInFrontOfAvatar"},
             {"type": "Zorvik.UIPaneAnimator", "fields": {"m_animationTime": 0.3, "m_haveBackButton": False}},
             {"type": "Zorvik.SystemBubbleMenu", "fields": {"m_bubbles2": ref(ROOT), "Animator": ref(ROOT), "Canvas": ref(ROOT)}},
         ],
-        "children": [
-            {"name": "Bounds", "components": [{"type": "Engine.MeshFilter", "fields": {"sharedMesh": {"builtin": "Quad"}}},
-                                              {"type": "Engine.MeshCollider"}]},
-            {"name": "Grids", "components": [{"type": "Engine.RectTransform"}]},
-            {"name": "Nodes", "components": [{"type": "Engine.RectTransform"}]},
-            {"name": "OverlayLines", "components": [{"type": "Engine.RectTransform"}]},
-        ],
+        "children": node_ui_children(),
     }
 
 
 def main():
     files = {"resources/System/SystemBubbleMenu.json": json.dumps(menu(), indent=1) + "\n"}
     for name, colour in ICONS.items():
-        files["resources/UI/Menu/%s.sprite" % name] = json.dumps({"size": [64, 64], "color": colour}) + "\n"
+        files["resources/UI/Menu/%s.sprite" % name] = flat_sprite(colour)
     return sync(files, "gen_main_menu.py")
 
 

@@ -8,7 +8,7 @@ import sys
 
 import json
 
-from genfiles import sync
+from genfiles import flat_sprite, sync
 
 # Icon name -> flat colour of its placeholder picture.
 ICONS = {
@@ -39,7 +39,7 @@ ICONS = {
 def main():
     files = {}
     for name, colour in ICONS.items():
-        files["resources/UI/Options/%s.sprite" % name] = json.dumps({"size": [64, 64], "color": colour}) + "\n"
+        files["resources/UI/Options/%s.sprite" % name] = flat_sprite(colour)
     return sync(files, "gen_options_icons.py")
 
 

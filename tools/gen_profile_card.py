@@ -7,27 +7,12 @@ Every bubble is a copy of the bubble template resources/UI/BubbleNode.json
 with its references moved to its new place. Run from the repository root;
 --check only compares."""
 
-import copy
 import json
 import sys
 
-from genfiles import moved, rect, ref, sync
+from genfiles import bubble, flat_sprite, rect, ref, res, sync
 
-BUBBLE = json.load(open("resources/UI/BubbleNode.json"))
 ROOT = "/ProfileCard"
-
-
-def res(path):
-    return {"resource": path}
-
-
-def bubble(name, path, x, y):
-    b = moved(copy.deepcopy(BUBBLE), "/BubbleNode", path)
-    b["name"] = name
-    for c in b["components"]:
-        if c["type"] == "Engine.RectTransform":
-            c["fields"]["anchoredPosition"] = [x, y, 0]
-    return b
 
 
 def text(name, x, y, w=220, h=30, size=18, value=""):
@@ -124,7 +109,7 @@ ICONS = {"IconInterests": [0.95, 0.6, 0.2, 1], "IconLanguages": [0.3, 0.75, 0.5,
 def files():
     out = {"resources/UI/Connections/ProfileCard.json": json.dumps(card(), indent=1) + "\n"}
     for name, colour in ICONS.items():
-        out["resources/UI/Connections/%s.sprite" % name] = json.dumps({"size": [64, 64], "color": colour}) + "\n"
+        out["resources/UI/Connections/%s.sprite" % name] = flat_sprite(colour)
     return out
 
 

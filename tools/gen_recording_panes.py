@@ -6,26 +6,10 @@ with their icons under resources/UI/Recording. Every bubble is a copy of the
 bubble template resources/UI/BubbleNode.json with its references moved to its
 new place. Run from the repository root; --check only compares."""
 
-import copy
 import json
 import sys
 
-from genfiles import moved, rect, ref, sync
-
-BUBBLE = json.load(open("resources/UI/BubbleNode.json"))
-
-
-def res(path):
-    return {"resource": path}
-
-
-def bubble(name, path, x, y):
-    b = moved(copy.deepcopy(BUBBLE), "/BubbleNode", path)
-    b["name"] = name
-    for c in b["components"]:
-        if c["type"] == "Engine.RectTransform":
-            c["fields"]["anchoredPosition"] = [x, y, 0]
-    return b
+from genfiles import bubble, flat_sprite, rect, ref, res, sync
 
 
 def text(name, value, y, x=0, w=380, h=36):
@@ -123,7 +107,7 @@ def files():
     out = {"resources/System/RecordingScreen.json": json.dumps(recording_screen(), indent=1) + "\n",
            "resources/System/MediaSelector.json": json.dumps(media_selector(), indent=1) + "\n"}
     for name, colour in ICONS.items():
-        out["resources/UI/Recording/%s.sprite" % name] = json.dumps({"size": [64, 64], "color": colour}) + "\n"
+        out["resources/UI/Recording/%s.sprite" % name] = flat_sprite(colour)
     return out
 
 

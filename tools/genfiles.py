@@ -1,6 +1,8 @@
 """What the resource generators under tools/ share: writing (or, with
 --check, comparing) their outputs, PNG encoding, and the JSON pieces of UI
 templates."""
+import copy
+import json
 import os
 import struct
 import sys
@@ -75,3 +77,48 @@ def moved(node, old, new):
     if isinstance(node, list):
         return [moved(v, old, new) for v in node]
     return node
+
+
+def res(path):
+    return {"resource": path}
+
+
+_BUBBLE = None
+
+
+def bubble(name, path, x, y, active=True):
+    """A copy of the bubble template resources/UI/BubbleNode.json named name at
+    (x, y), its references moved to path."""
+    global _BUBBLE
+    if _BUBBLE is None:
+        with open("resources/UI/BubbleNode.json") as f:
+            _BUBBLE = json.load(f)
+    b = moved(copy.deepcopy(_BUBBLE), "/BubbleNode", path)
+    b["name"] = name
+    if not active:
+        b["active"] = False
+    for c in b["components"]:
+        if c["type"] == "Engine.RectTransform":
+            c["fields"]["anchoredPosition"] = [x, y, 0]
+    return b
+
+
+def node_ui(root):
+    """The bubble UI component of the template at root, on the children node_ui_children() gives."""
+    return {"type": "Zorvik.NodeUI", "fields": {"nodes": ref(root + "/Nodes"), "overlayLines": ref(root + "/OverlayLines"),
+                                                "grids": ref(root + "/Grids"), "mesh": ref(root + "/Bounds")}}
+
+
+def node_ui_children():
+    return [
+        {"name": "Bounds", "components": [{"type": "Engine.MeshFilter", "fields": {"sharedMesh": {"builtin": "Quad"}}},
+                                          {"type": "Engine.MeshCollider"}]},
+        {"name": "Grids", "components": [{"type": "Engine.RectTransform"}]},
+        {"name": "Nodes", "components": [{"type": "Engine.RectTransform"}]},
+        {"name": "OverlayLines", "components": [{"type": "Engine.RectTransform"}]},
+    ]
+
+
+def flat_sprite(colour):
+    """A 64x64 placeholder sprite of one colour."""
+    return json.dumps({"size": [64, 64], "color": colour}) + "\n"

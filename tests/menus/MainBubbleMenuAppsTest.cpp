@@ -34,6 +34,7 @@
 #include "recording/RelayRecord.h"
 #include "standin/StandInPeople.h"
 #include "support/DialogAnswers.h"
+#include "support/PeopleServices.h"
 #include "support/Playback.h"
 #include "support/Recording.h"
 #include "support/SessionApp.h"
@@ -141,11 +142,7 @@ protected:
         o.build = [] {
             WheelTest::InstallShippedGlobals();
             ZorvikTest::AddDialogHost();
-            auto* go = Engine::GameObject::Create("People");
-            Engine::Object::DontDestroyOnLoad(go);
-            go->AddComponent<Zorvik::AccountSync>();
-            go->AddComponent<Zorvik::ServerEvents>();
-            go->AddComponent<Zorvik::FriendRequests>();
+            ZorvikTest::AddPeopleServices();
         };
         return o;
     }

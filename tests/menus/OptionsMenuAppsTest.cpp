@@ -178,18 +178,6 @@ protected:
             return n;
         });
     }
-    static std::int32_t Index(SessionApp& m) {
-        return m.Do([&] { return m.layer->MyClientIndex(); });
-    }
-    static NetBehaviourAvatar* AvatarOn(SessionApp& m, std::int32_t owner) {
-        Engine::GameObject* root = m.layer->NetObjectsRoot();
-        if (!root) return nullptr;
-        for (Engine::Transform* t : root->transform()->children())
-            if (auto* avatar = t->gameObject()->GetComponent<NetBehaviourAvatar>())
-                if (NetIdentity* ident = avatar->GetNetIdentity(); ident && ident->m_ownerClientIndex == owner)
-                    return avatar;
-        return nullptr;
-    }
     static std::int32_t SeatOf(SessionApp& m, SessionApp& owner) {
         const std::int32_t index = Index(owner);
         return m.Do([&] {

@@ -33,6 +33,7 @@
 #include "platform/ui/RichTextLabel.h"
 #include "standin/StandInPeople.h"
 #include "support/HostileNames.h"
+#include "support/PeopleServices.h"
 #include "support/SessionApp.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
@@ -49,11 +50,7 @@ protected:
         o.build = [] {
             ZorvikTest::LendScreenGlobals();
             ZorvikTest::AddDialogHost();
-            auto* go = Engine::GameObject::Create("People");
-            Engine::Object::DontDestroyOnLoad(go);
-            go->AddComponent<Zorvik::AccountSync>();
-            go->AddComponent<Zorvik::ServerEvents>();
-            go->AddComponent<Zorvik::FriendRequests>();
+            ZorvikTest::AddPeopleServices();
         };
         return o;
     }

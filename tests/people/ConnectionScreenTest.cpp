@@ -33,6 +33,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichTextLabel.h"
 #include "ConnectionScreenGlobals.h"
+#include "QuietScreenView.h"
 #include "support/DialogAnswers.h"
 #include "support/HostileNames.h"
 #include "support/RuntimeHarness.h"
@@ -48,16 +49,8 @@ using Zorvik::PersonSet;
 using Zorvik::WhereSeen;
 
 // A view that only answers what the person views ask.
-struct FixedView : Zorvik::ConnectionScreenInterface {
-    bool IsBubbleView() const override { return true; }
-    void Refresh() override {}
-    void SearchDone() override {}
-    const Engine::CoroutineHandle& randomSearchTask() const override { return task; }
-    void randomSearchTask(Engine::CoroutineHandle t) override { task = std::move(t); }
-    WhereSeen currentFilter() const override { return WhereSeen::Friend; }
-    void currentFilter(WhereSeen) override {}
+struct FixedView : ZorvikTest::QuietScreenView {
     const PersonSet* pendingConnections() const override { return &pending; }
-    Engine::CoroutineHandle task;
     PersonSet pending;
 };
 

@@ -24,6 +24,7 @@
 #include "standin/StandInEvents.h"
 #include "standin/StandInPeople.h"
 #include "standin/StandInProfiles.h"
+#include "support/PeopleServices.h"
 #include "support/SessionApp.h"
 #include "platform/input/TouchScreenKeyboard.h"
 #include "ui/panes/FlatKeyboard.h"
@@ -44,12 +45,7 @@ protected:
     static ZorvikTest::SessionAppOptions People() {
         ZorvikTest::SessionAppOptions o;
         o.build = [] {
-            auto* go = Engine::GameObject::Create("People");
-            Engine::Object::DontDestroyOnLoad(go);
-            go->AddComponent<Zorvik::AccountSync>();
-            go->AddComponent<Zorvik::ServerEvents>();
-            go->AddComponent<Zorvik::FriendRequests>();
-            go->AddComponent<Zorvik::Features>();
+            ZorvikTest::AddPeopleServices()->AddComponent<Zorvik::Features>();
         };
         return o;
     }

@@ -23,10 +23,12 @@
 #include "people/FriendRequests.h"
 #include "people/Friends.h"
 #include "people/People.h"
+#include "QuietScreenView.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "standin/StandInPeople.h"
 #include "support/BareRelaySocket.h"
+#include "support/PeopleServices.h"
 #include "support/SessionApp.h"
 
 namespace {
@@ -36,27 +38,14 @@ using Zorvik::WhereSeen;
 using ZorvikTest::SessionApp;
 using ZorvikTest::StandInPeople;
 
-struct QuietView : Zorvik::ConnectionScreenInterface {
-    bool IsBubbleView() const override { return true; }
-    void Refresh() override {}
-    void SearchDone() override {}
-    const Engine::CoroutineHandle& randomSearchTask() const override { return task; }
-    void randomSearchTask(Engine::CoroutineHandle t) override { task = std::move(t); }
-    WhereSeen currentFilter() const override { return WhereSeen::Friend; }
-    void currentFilter(WhereSeen) override {}
-    Engine::CoroutineHandle task;
-};
+using QuietView = ZorvikTest::QuietScreenView;
 
 class PeopleBetweenAppsTest : public ZorvikTest::SessionAppsTest {
 protected:
     static ZorvikTest::SessionAppOptions Lists() {
         ZorvikTest::SessionAppOptions o;
         o.build = [] {
-            auto* go = Engine::GameObject::Create("People");
-            Engine::Object::DontDestroyOnLoad(go);
-            go->AddComponent<Zorvik::AccountSync>();
-            go->AddComponent<Zorvik::ServerEvents>();
-            go->AddComponent<Zorvik::FriendRequests>();
+            ZorvikTest::AddPeopleServices();
         };
         return o;
     }

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ConnectionScreenGlobals.h"
+#include "QuietScreenView.h"
 #include "backend/AccountSync.h"
 #include "backend/DocumentSync.h"
 #include "backend/ServerEvents.h"
@@ -48,6 +49,7 @@
 #include "standin/StandInProfiles.h"
 #include "storage/DBPrefs.h"
 #include "support/DialogAnswers.h"
+#include "support/PeopleServices.h"
 #include "support/SessionApp.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/AutoResizeTextBox.h"
@@ -63,16 +65,7 @@ using Zorvik::PlayerPreferences;
 using Zorvik::WhereSeen;
 using ZorvikTest::SessionApp;
 
-struct QuietView : Zorvik::ConnectionScreenInterface {
-    bool IsBubbleView() const override { return true; }
-    void Refresh() override {}
-    void SearchDone() override {}
-    const Engine::CoroutineHandle& randomSearchTask() const override { return task; }
-    void randomSearchTask(Engine::CoroutineHandle t) override { task = std::move(t); }
-    WhereSeen currentFilter() const override { return WhereSeen::Friend; }
-    void currentFilter(WhereSeen) override {}
-    Engine::CoroutineHandle task;
-};
+using QuietView = ZorvikTest::QuietScreenView;
 
 std::string Text(LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or("?"); }
 
@@ -109,11 +102,7 @@ protected:
         o.build = [] {
             ZorvikTest::LendScreenGlobals();
             ZorvikTest::AddDialogHost();
-            auto* go = Engine::GameObject::Create("People");
-            Engine::Object::DontDestroyOnLoad(go);
-            go->AddComponent<Zorvik::AccountSync>();
-            go->AddComponent<Zorvik::ServerEvents>();
-            go->AddComponent<Zorvik::FriendRequests>();
+            ZorvikTest::AddPeopleServices();
         };
         return o;
     }

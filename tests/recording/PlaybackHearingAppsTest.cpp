@@ -83,25 +83,7 @@ std::shared_ptr<Engine::AudioClip> ToneClip(const char* name, double hz, double 
 
 class PlaybackHearingAppsTest : public ZorvikTest::SessionAppsTest {
 protected:
-    SessionApp& Talker(const char* name) {
-        ZorvikTest::SessionAppOptions o;
-        o.profile = {{"completed", {{"onboarding", true}, {"permissions", true}}}};
-        o.deviceDescription = ZorvikLoopback::DeviceWithMicrophone("", kRate, std::string("playback-hearing-") + name);
-        o.talk = true;
-        apps.push_back(std::make_unique<SessionApp>(name, std::move(o)));
-        SessionApp& m = *apps.back();
-        // The place with two seats, a scene centre and the scene's mixer.
-        m.Resources().Write("scenes/Lounge.json", ZorvikTest::ExperienceResources::kTalkingLounge);
-        m.Begin(backend, relay->MasterPort());
-        all.push_back(&m);
-        return m;
-    }
-    bool RunFor(double seconds) {
-        int n = 0;
-        const int frames = static_cast<int>(seconds / ZorvikTest::RuntimeHarness::kFrame);
-        Run([&] { return ++n > frames; }, frames + 2);
-        return true;
-    }
+    SessionApp& Talker(const char* name) { return AddTalker(name, kRate, std::string("playback-hearing-") + name); }
     // What the speaker's side gave the voice: the transmitter's and the
     // device's input gain.
     static double Sent(SessionApp& m) {

@@ -236,6 +236,42 @@ protected:
             return s && s->GetMember(SessionApp::Id(who)) != nullptr;
         });
     }
+    // Runs every app for that much simulated time.
+    bool RunFor(double seconds) {
+        int n = 0;
+        const int frames = static_cast<int>(seconds / RuntimeHarness::kFrame);
+        Run([&] { return ++n > frames; }, frames + 2);
+        return true;
+    }
+    // Signs in one more app that has been onboarded, talks and hears through
+    // a microphone named `microphone` at `rate`, in the lounge with two seats,
+    // a scene centre and the scene's mixer, and starts it on the relay.
+    SessionApp& AddTalker(const char* name, int rate, const std::string& microphone) {
+        SessionAppOptions o;
+        o.profile = {{"completed", {{"onboarding", true}, {"permissions", true}}}};
+        o.deviceDescription = ZorvikLoopback::DeviceWithMicrophone("", rate, microphone);
+        o.talk = true;
+        apps.push_back(std::make_unique<SessionApp>(name, std::move(o)));
+        SessionApp& m = *apps.back();
+        m.Resources().Write("scenes/Lounge.json", ExperienceResources::kTalkingLounge);
+        m.Begin(backend, relay->MasterPort());
+        all.push_back(&m);
+        return m;
+    }
+    // m's member index in the session its object layer is on.
+    static std::int32_t Index(SessionApp& m) {
+        return m.Do([&] { return m.layer->MyClientIndex(); });
+    }
+    // m's copy of the avatar owned by member index `owner`, or null.
+    static Zorvik::NetBehaviourAvatar* AvatarOn(SessionApp& m, std::int32_t owner) {
+        Engine::GameObject* root = m.layer->NetObjectsRoot();
+        if (!root) return nullptr;
+        for (Engine::Transform* t : root->transform()->children())
+            if (auto* avatar = t->gameObject()->GetComponent<Zorvik::NetBehaviourAvatar>())
+                if (Zorvik::NetIdentity* ident = avatar->GetNetIdentity(); ident && ident->m_ownerClientIndex == owner)
+                    return avatar;
+        return nullptr;
+    }
     // Waits for the host user's prompt and presses a button on it.
     void Answer(SessionApp& host, int button) {
         ASSERT_TRUE(Run([&] { return host.OpenPrompt() != nullptr; })) << host.name << " was never asked";

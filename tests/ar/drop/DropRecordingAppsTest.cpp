@@ -75,25 +75,7 @@ UIMessage Message(Messages code, const char* element) { return UIMessage(nullptr
 
 class DropRecordingAppsTest : public ZorvikTest::SessionAppsTest {
 protected:
-    SessionApp& Talker(const char* name) {
-        ZorvikTest::SessionAppOptions o;
-        o.profile = {{"completed", {{"onboarding", true}, {"permissions", true}}}};
-        o.deviceDescription = ZorvikLoopback::DeviceWithMicrophone("", kRate, std::string("drop-recording-") + name);
-        o.talk = true;
-        apps.push_back(std::make_unique<SessionApp>(name, std::move(o)));
-        SessionApp& m = *apps.back();
-        // The place with a scene centre and the scene's mixer.
-        m.Resources().Write("scenes/Lounge.json", ZorvikTest::ExperienceResources::kTalkingLounge);
-        m.Begin(backend, relay->MasterPort());
-        all.push_back(&m);
-        return m;
-    }
-    bool RunFor(double seconds) {
-        int n = 0;
-        const int frames = static_cast<int>(seconds / ZorvikTest::RuntimeHarness::kFrame);
-        Run([&] { return ++n > frames; }, frames + 2);
-        return true;
-    }
+    SessionApp& Talker(const char* name) { return AddTalker(name, kRate, std::string("drop-recording-") + name); }
     static DropMenuRig::Menu Open(SessionApp& m) {
         return m.Do([] {
             ZorvikTest::PlaceRecorder();

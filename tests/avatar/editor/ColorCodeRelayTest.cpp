@@ -74,15 +74,6 @@ protected:
         return m;
     }
 
-    static NetBehaviourAvatar* AvatarOn(SessionApp& m, std::int32_t owner) {
-        Engine::GameObject* root = m.layer->NetObjectsRoot();
-        if (!root) return nullptr;
-        for (Engine::Transform* t : root->transform()->children())
-            if (auto* avatar = t->gameObject()->GetComponent<NetBehaviourAvatar>())
-                if (NetIdentity* ident = avatar->GetNetIdentity(); ident && ident->m_ownerClientIndex == owner)
-                    return avatar;
-        return nullptr;
-    }
     static ChangeClothes* ClothesOf(NetBehaviourAvatar* avatar) {
         return avatar ? avatar->gameObject()->GetComponentInChildren<ChangeClothes>(true) : nullptr;
     }

@@ -168,19 +168,6 @@ protected:
         });
     }
 
-    static std::int32_t Index(SessionApp& m) {
-        return m.Do([&] { return m.layer->MyClientIndex(); });
-    }
-    // m's copy of the avatar owned by member index `owner`, or null.
-    static NetBehaviourAvatar* AvatarOn(SessionApp& m, std::int32_t owner) {
-        Engine::GameObject* root = m.layer->NetObjectsRoot();
-        if (!root) return nullptr;
-        for (Engine::Transform* t : root->transform()->children())
-            if (auto* avatar = t->gameObject()->GetComponent<NetBehaviourAvatar>())
-                if (NetIdentity* ident = avatar->GetNetIdentity(); ident && ident->m_ownerClientIndex == owner)
-                    return avatar;
-        return nullptr;
-    }
     static ChangeClothes* ClothesOf(NetBehaviourAvatar* avatar) {
         return avatar ? avatar->gameObject()->GetComponentInChildren<ChangeClothes>(true) : nullptr;
     }

@@ -122,9 +122,6 @@ protected:
         for (const Copy& copy : Copies(m)) ids.push_back(copy.id);
         return ids;
     }
-    static std::int32_t Index(SessionApp& m) {
-        return m.Do([&] { return m.layer->MyClientIndex(); });
-    }
     // The id of the avatar owned by member index `owner` in m's list, or -1.
     static std::int32_t AvatarOf(SessionApp& m, std::int32_t owner) {
         return m.Do([&] {
