@@ -87,8 +87,17 @@ protected:
         return m.Do([&] { return !m.library->IsLoading() && Experience::Current() != nullptr; });
     }
     // The same object under each app's experience: "Props/Lamp" with a probe.
+    // The receivers' first, and the host's once the relay lists both as
+    // subscribers: a client's new subscription reaches the relay at its next
+    // round, up to a second later, and the host's first message comes within
+    // a quarter of one.
     void AddProbes() {
-        for (SessionApp* m : all)
+        for (SessionApp* m : {b, c, a}) {
+            if (m == a) {
+                const auto stream = Auto(*b)->m_streamID->Bytes();
+                ASSERT_TRUE(Run([&] { return relay->SubscriberCount(stream) == 2; }, 120))
+                    << "the relay never listed Bea and Cal on the object's stream";
+            }
             m->Do([&] {
                 Engine::GameObject* root = Experience::Current()->gameObject();
                 Engine::GameObject* props = Engine::GameObject::Create("Props", root->transform());
@@ -97,6 +106,7 @@ protected:
                 lamp->AddComponent<NetAutoObject>();
                 return 0;
             });
+        }
     }
     static SyncProbe* Probe(SessionApp& m) {
         return m.Do([] { return Engine::Object::FindObjectOfType<SyncProbe>(); });
@@ -128,7 +138,7 @@ protected:
 }  // namespace
 
 TEST_F(NetAutoObjectAppsTest, TheHostsValuesReachMemberAndSpectatorEveryQuarterSecond) {
-    AddProbes();
+    ASSERT_NO_FATAL_FAILURE(AddProbes());
     // On Bea's clock: every runtime steps the same frames.
     const double start = Now(*b);
     a->Do([&] {
@@ -214,7 +224,7 @@ TEST_F(NetAutoObjectAppsTest, TheHostsValuesReachMemberAndSpectatorEveryQuarterS
 }
 
 TEST_F(NetAutoObjectAppsTest, OnlyTheHostsMessagesApplyNotAMembersNorABareSockets) {
-    AddProbes();
+    ASSERT_NO_FATAL_FAILURE(AddProbes());
     a->Do([&] { return Probe(*a)->m_count = 5; });
     ASSERT_TRUE(Run([&] { return Count(*b) == 5 && Count(*c) == 5; }, 120));
     const auto changes = [](SessionApp& m) { return m.Do([&] { return Probe(m)->countChanges; }); };
@@ -285,7 +295,7 @@ TEST_F(NetAutoObjectAppsTest, OnlyTheHostsMessagesApplyNotAMembersNorABareSocket
 }
 
 TEST_F(NetAutoObjectAppsTest, AfterAHostChangeTheNewHostSendsWithinHalfASecondAndTheFormerHostReceives) {
-    AddProbes();
+    ASSERT_NO_FATAL_FAILURE(AddProbes());
     a->Do([&] { return Probe(*a)->m_count = 5; });
     ASSERT_TRUE(Run([&] { return Count(*b) == 5 && Count(*c) == 5; }, 120));
     b->Do([&] { return Probe(*b)->m_count = 9; });
