@@ -144,7 +144,12 @@ void DemoVolume::Step(DemoUser& ada, DemoUser& ben) {
                 const Engine::Vector3 at = down->transform()->position();
                 LookAt(&at);
             }
-            if (voice->looking && StoredComms() != m_storedWhileMoving) m_storedEarly = true;
+            // While the head turns onto the arrow the gaze may leave it for a
+            // frame or two, and each leaving is a release that stores the
+            // level: the steady look counts from its tenth frame.
+            m_lookStreak = voice->looking ? m_lookStreak + 1 : 0;
+            if (m_lookStreak == kSteadyLook) m_storedWhileMoving = StoredComms();
+            if (m_lookStreak > kSteadyLook && StoredComms() != m_storedWhileMoving) m_storedEarly = true;
             return;
         }
         LookAt(nullptr);

@@ -44,6 +44,9 @@ private:
     std::size_t m_afterFrom = 0;
     float m_storedWhileMoving = -1;
     bool m_storedEarly = false;
+    // Frames the gaze has stayed on the arrow; the steady look begins at kSteadyLook.
+    int m_lookStreak = 0;
+    static constexpr int kSteadyLook = 10;
 };
 
 }  // namespace ZorvikDemo
