@@ -233,28 +233,17 @@ bool DemoWelcomeCast::Report(const std::optional<std::filesystem::path>& audioOu
     const std::vector<float>& out = m_sink->samples();
     // Each recorded voice at its own tone, per 100 ms window, in the ear
     // that heard it louder.
-    const std::size_t window = kRate / 10;
-    const std::size_t frames = out.size() / 2;
     bool both = true;
     for (const auto& [name, hz] : kToneOf) {
-        double heard_s[2] = {0, 0};
-        double sum[2] = {0, 0};
-        for (int ear = 0; ear < 2; ++ear)
-            for (std::size_t at = 0; at + window <= frames; at += window) {
-                const auto mono = ZorvikLoopback::Channel(out, 2, ear, at, window);
-                const double level = ZorvikLoopback::ToneLevelDbfs(mono, kRate, hz);
-                if (level < HearingReport::kQuiet_dBFS) continue;
-                heard_s[ear] += 0.1;
-                sum[ear] += std::pow(10.0, level / 10);
-            }
-        const int ear = heard_s[1] > heard_s[0] ? 1 : 0;
-        const double level = heard_s[ear] > 0 ? 10 * std::log10(sum[ear] / (heard_s[ear] * 10)) : ZorvikLoopback::kSilence_dB;
-        const bool heard = heard_s[ear] >= DemoUser::kHeardEnough_s;
+        const ToneHeard tone = HearingReport::Tone(out, kRate, hz);
+        const int ear = tone.ear;
+        const double level = tone.level_dBFS;
+        const bool heard = tone.heard_s >= DemoUser::kHeardEnough_s;
         std::printf("  Dee hears %s in the cast: %.1f s heard at %.0f Hz, %.1f dBFS in the %s ear\n", name.c_str(),
-                    heard_s[ear], hz, level, ear ? "right" : "left");
+                    tone.heard_s, hz, level, ear ? "right" : "left");
         if (heard) {
             char detail[96];
-            std::snprintf(detail, sizeof detail, "%.1f s of %.0f Hz in her output", heard_s[ear], hz);
+            std::snprintf(detail, sizeof detail, "%.1f s of %.0f Hz in her output", tone.heard_s, hz);
             Reach(name == "Ada" ? kHeardAda : kHeardBen, detail);
         }
         both = both && heard;

@@ -192,4 +192,24 @@ std::string HearingReport::DescribeLevel(const Hearing& h, const ExpectedLevel& 
     return line;
 }
 
+ToneHeard HearingReport::Tone(std::span<const float> stereo, int rate, double hz, std::size_t from) {
+    const std::size_t window = static_cast<std::size_t>(rate) / 10;
+    const std::size_t frames = stereo.size() / 2;
+    double heard_s[2] = {0, 0};
+    double sum[2] = {0, 0};
+    for (int ear = 0; ear < 2; ++ear)
+        for (std::size_t at = from; at + window <= frames; at += window) {
+            const auto mono = ZorvikLoopback::Channel(stereo, 2, ear, at, window);
+            const double level = ZorvikLoopback::ToneLevelDbfs(mono, rate, hz);
+            if (level < kQuiet_dBFS) continue;
+            heard_s[ear] += kWindow_s;
+            sum[ear] += std::pow(10.0, level / 10);
+        }
+    ToneHeard t;
+    t.ear = heard_s[1] > heard_s[0] ? 1 : 0;
+    t.heard_s = heard_s[t.ear];
+    t.level_dBFS = t.heard_s > 0 ? 10 * std::log10(sum[t.ear] / (t.heard_s * 10)) : ZorvikLoopback::kSilence_dB;
+    return t;
+}
+
 }  // namespace ZorvikDemo

@@ -4,6 +4,7 @@
 // times the speaker's microphone was recording it.
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +64,13 @@ struct ExpectedLevel {
     double distance_m = 0;  // from the listener's ears to the speaker's voice
 };
 
+// One tone in a stereo output, in the ear that heard it longer.
+struct ToneHeard {
+    int ear = 0;  // 0 left, 1 right
+    double heard_s = 0;  // 100 ms windows at or above kQuiet_dBFS
+    double level_dBFS = -200;  // their mean power
+};
+
 class HearingReport {
 public:
     static constexpr double kWindow_s = 0.1;
@@ -83,6 +91,9 @@ public:
     // The level line: what was measured against what the chain gives at the seat.
     static std::string DescribeLevel(const Hearing& h, const ExpectedLevel& expected);
     static bool LevelMatches(const Hearing& h, const ExpectedLevel& expected);
+    // The tone at hz in interleaved stereo at rate, from frame `from` on, per
+    // 100 ms window.
+    static ToneHeard Tone(std::span<const float> stereo, int rate, double hz, std::size_t from = 0);
 };
 
 }  // namespace ZorvikDemo
