@@ -39,6 +39,7 @@
 #include "standin/StandInPeople.h"
 #include "net/transport/NetMultiMessageStream.h"
 #include "support/BareRelaySocket.h"
+#include "menus/FourSeatHall.h"
 #include "support/SessionApp.h"
 #include "support/StockLook.h"
 #include "ui/bubbles/BubbleNode2.h"
@@ -51,13 +52,7 @@ using ZorvikTest::SessionAppOptions;
 
 namespace {
 
-constexpr const char* kFourSeatHall =
-    R"({"name":"Hall","objects":[{"name":"Hall","components":[{"type":"Zorvik.Experience","fields":{"experienceID":"Hall"}}]},)"
-    R"({"name":"SceneData","components":[{"type":"Zorvik.SceneDefinition","fields":{"defaultSpawnPoint":0,)"
-    R"("spawnPoints":[{"centerOfSpawnPoint":{"ref":"/SceneData/Seat0"}},{"centerOfSpawnPoint":{"ref":"/SceneData/Seat1"}},)"
-    R"({"centerOfSpawnPoint":{"ref":"/SceneData/Seat2"}},{"centerOfSpawnPoint":{"ref":"/SceneData/Seat3"}}]}}],)"
-    R"("children":[{"name":"Seat0","transform":{"position":[0,0,2]}},{"name":"Seat1","transform":{"position":[1,0,2]}},)"
-    R"({"name":"Seat2","transform":{"position":[2,0,2]}},{"name":"Seat3","transform":{"position":[3,0,2]}}]}]})";
+using ZorvikTest::kFourSeatHall;
 
 std::string Text(LocalizedStrings id) { return LocalString::Get(id).value_or(std::string()); }
 
