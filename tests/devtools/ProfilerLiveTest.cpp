@@ -169,6 +169,7 @@ TEST_F(ProfilerLiveTest, StaysOneUnitInFrontOfTheTurningHeadAcrossLoadsAndIsMade
     for (float yaw : {0.0f, 90.0f, 200.0f}) {
         head->SetLocalRotation(Engine::Quaternion::Euler(10, yaw, 0));
         Frame(16);
+        EXPECT_NEAR(head->localEulerAngles().y, yaw, 1e-3f) << "the head has turned";
         const Engine::Vector3 expected = head->position() + head->forward() * 1.0f;
         EXPECT_LT((overlay->position() - expected).magnitude(), 1e-4f) << "yaw " << yaw;
     }
