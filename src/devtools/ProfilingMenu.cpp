@@ -1,5 +1,6 @@
 #include "devtools/ProfilingMenu.h"
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 
@@ -9,6 +10,7 @@
 #include "avatar/live/ZorvikAvatar.h"
 #include "devtools/ProfilerLite.h"
 #include "devtools/RuntimePerformanceMonitor.h"
+#include "experiences/ExperienceLibrary.h"
 #include "experiences/MultiSceneLite.h"
 #include "foundation/ComponentExt.h"
 #include "foundation/TextureLoader.h"
@@ -22,6 +24,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/SkinnedMeshRenderer.h"
@@ -29,9 +32,14 @@
 #include "platform/engine/MainThreadSleep.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RichTextLabel.h"
 #include "platform/xr/XRDisplay.h"
 #include "ui/bubbles/BubbleNode2.h"
+#include "ui/bubbles/BubbleGaze.h"
 #include "ui/bubbles/NodeUI.h"
+#include "ui/input/GazeInputModule.h"
+#include "ui/input/InteractionController.h"
+#include "xr/head/Head.h"
 #include "ui/panes/BackAndClose.h"
 #include "ui/panes/Notifications.h"
 #include "voice/NetVoiceTransmit.h"
@@ -150,24 +158,429 @@ void ProfilingMenu::AddBack() {
     });
 }
 
-void ProfilingMenu::mainProfilingMenu() {
+// --- Run host ---
+
+namespace {
+struct RunHostSlot {
+    Engine::Ref<Engine::Behaviour> host;
+};
+}  // namespace
+
+void ProfilingMenu::SetRunHost(Engine::Behaviour* host) {
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (!runtime) return;
+    if (!host) {
+        // Removing looks the slot up only: the host may go while its runtime is torn down.
+        if (auto* slot = runtime->FindService<RunHostSlot>()) slot->host.reset();
+        return;
+    }
+    runtime->Service<RunHostSlot>().host = Engine::Ref<Engine::Behaviour>(host);
+}
+
+Engine::Behaviour* ProfilingMenu::RunHost() {
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    auto* slot = runtime ? runtime->FindService<RunHostSlot>() : nullptr;
+    return slot ? slot->host.get() : nullptr;
+}
+
+void ProfilingMenu::StartOnHost(Engine::Coroutine task) {
+    if (Engine::Behaviour* host = RunHost())
+        host->StartCoroutine(std::move(task));
+    else
+        StartCoroutine(std::move(task));
+}
+
+// --- Life ---
+
+ProfilingMenu::BenchmarkEvent::BenchmarkEvent(std::string name, std::function<void()> eventAction,
+                                              std::function<void()> prepAction, std::function<void()> closeAction)
+    : m_name(std::move(name)),
+      m_prep_action(std::move(prepAction)),
+      m_event_action(std::move(eventAction)),
+      m_close_action(std::move(closeAction)) {}
+
+void ProfilingMenu::Start() {
+    m_event_benchmarks.clear();
+    m_event_benchmarks.emplace_back("Open menu", [] { SystemMenu::Open(); }, nullptr, [] { SystemMenu::Close(); });
+    m_event_benchmarks.emplace_back(
+        "Rejig Local Avatar",
+        [] {
+            // Without a local avatar there is nothing to rejig; the capture around the event goes on.
+            ZorvikAvatar* avatar = ZorvikAvatar::LocalInstance();
+            ChangeClothes* clothes = avatar ? avatar->gameObject()->GetComponentInChildren<ChangeClothes>() : nullptr;
+            if (!clothes) {
+                Engine::Debug::Log(kNoLocalAvatar);
+                return;
+            }
+            clothes->DoRejig(ChangeClothes::kRejigAll);
+        },
+        nullptr, nullptr);
+}
+
+// --- Main menu ---
+
+BubbleNode2* ProfilingMenu::ReplaceGraph(BubbleNode2* keep, const std::string& centreName,
+                                         const std::string& centreTitle) {
     NodeUI* ui = Bubbles();
-    if (!ui) return;
-    ui->DestroyGraph();
-    BubbleNode2* centre = ui->CreateBubble("Profiling");
+    if (!ui) return nullptr;
+    ui->DestroyAllBut(keep);
+    if (keep) return keep;
+    BubbleNode2* centre = ui->CreateBubble(centreName);
+    if (centre) centre->SetTitleText(centreTitle);
+    return centre;
+}
+
+void ProfilingMenu::mainProfilingMenu(BubbleNode2*) {
+    ProfilerLite::createIfMissing();
+    BubbleNode2* centre = ReplaceGraph(nullptr, "Profiling", "Profiling");
     if (!centre) return;
-    centre->SetTitleText("Profiling");
+    NodeUI* ui = Bubbles();
     Engine::Ref<ProfilingMenu> self(this);
-    ui->CreateAction("Optimizations", [self](BubbleNode2* b) {
+    auto harness = [](std::function<void(ProfilerLite&)> run) {
+        return [run](BubbleNode2*) {
+            if (ProfilerLite* p = ProfilerLite::Find()) run(*p);
+        };
+    };
+    ui->CreateAction("Simple Benchmark", [self](BubbleNode2* b) {
+        if (self) self->spawnProfilingMenu(b);
+    });
+    ui->CreateAction("Event Benchmark", [self](BubbleNode2* b) {
+        if (self) self->spawnEventBenchmarksMenu(b);
+    });
+    ui->CreateAction("Multi Benchmark", [self](BubbleNode2* b) {
+        if (!self) return;
+        self->m_multi_bench_settings_set.clear();
+        self->m_multi_bench_experience_list.clear();
+        self->spawnSelectMultiSettingsMenu(b);
+    });
+    ui->CreateAction("Weekly Benchmark", harness([](ProfilerLite& p) { p.runWeeklyBenchmark(true, true); }));
+    ui->CreateAction("Weekly Profiler Only", harness([](ProfilerLite& p) { p.runWeeklyBenchmark(false, true); }));
+    ui->CreateAction("New\nDestination\n Benchmark", harness([](ProfilerLite& p) { p.runNewDestinationBenchmark(); }));
+    ui->CreateAction("360 5 Times", harness([](ProfilerLite& p) { p.run360FiveTimes(false); }));
+    ui->CreateAction("360 5 Times\n+ Profiler", harness([](ProfilerLite& p) { p.run360FiveTimes(true); }));
+    ui->CreateAction("Toggle FPS", [](BubbleNode2*) {});
+    ui->CreateAction("Toggle Temp", [](BubbleNode2*) {});
+    ui->CreateAction("Toggle Average FPS", [](BubbleNode2*) {});
+    ui->CreateAction("Mono Cam Deets", [](BubbleNode2*) {
+        Engine::Camera* camera = Head::exists() ? Head::instance()->MonoCamera() : nullptr;
+        if (!camera) return;
+        const std::string text =
+            "FOV: " + DefaultDecimal(camera->fieldOfView) + " Aspect Ratio:" + DefaultDecimal(camera->aspect());
+        if (Notifications::exists()) Notifications::instance()->Show(text);
+        Engine::Debug::Log(text);
+    });
+    ui->CreateAction("Set 60 FOV", [](BubbleNode2*) {
+        if (Engine::Camera* camera = Head::exists() ? Head::instance()->MonoCamera() : nullptr)
+            camera->fieldOfView = 60.0f;
+    });
+    ui->CreateAction("Set 60 FOV\n+Reset Aspect", [](BubbleNode2*) {
+        if (Engine::Camera* camera = Head::exists() ? Head::instance()->MonoCamera() : nullptr) {
+            camera->fieldOfView = 60.0f;
+            camera->ResetAspect();
+        }
+    });
+    ui->CreateAction("Benchmark timer: " + std::to_string(ProfilerLite::s_cooldown_timeout()), [self](BubbleNode2*) {
+        int& step = ProfilerLite::s_cooldown_timeout();
+        switch (step) {
+            case 1: step = 2; break;
+            case 2: step = 3; break;
+            case 3: step = 5; break;
+            case 5: step = 10; break;
+            case 10: step = 20; break;
+            default: step = 1; break;
+        }
+        if (self) self->mainProfilingMenu();
+    });
+    ui->CreateAction("Optimization\nToggles", [self](BubbleNode2* b) {
         if (self) self->spawnOptimizationsToggleMenu(b);
     });
-    ui->CreateAction("Stitching", [self](BubbleNode2* b) {
+    ui->CreateAction("Stitching\nTest", [self](BubbleNode2* b) {
         if (self) self->spawnStitchingTestMenu(b);
     });
-    ui->CreateAction("Tex Perf", [self](BubbleNode2* b) {
+    ui->CreateAction("Texture\nPerformance", [self](BubbleNode2* b) {
         if (self) self->spawnTexturePerfMenu(b);
     });
     centre->LayoutChildren(kChildrenAngleRange);
+}
+
+// --- Benchmark options ---
+
+namespace {
+const char* HarnessFlagName(int flag) {
+    switch (flag) {
+        case ProfilerLite::RunEngineProfiler: return "RunEngineProfiler";
+        case ProfilerLite::CycleAllSeats: return "CycleAllSeats";
+        case ProfilerLite::Do360: return "Do360";
+        case ProfilerLite::SpawnAllAvatars: return "SpawnAllAvatars";
+        case ProfilerLite::WriteToDB: return "WriteToDB";
+        case ProfilerLite::OfficialBench: return "OfficialBench";
+        default: return "Standard";
+    }
+}
+void Mark(BubbleNode2* bubble, bool on) {
+    if (bubble) bubble->SetIconBG(on ? Engine::Color::green : Engine::Color::white);
+}
+}  // namespace
+
+void ProfilingMenu::createBenchmarkOption(int flag) {
+    NodeUI* ui = Bubbles();
+    if (!ui) return;
+    Engine::Ref<ProfilingMenu> self(this);
+    BubbleNode2* bubble = ui->CreateAction(HarnessFlagName(flag), [self, flag](BubbleNode2* b) {
+        if (self) self->toggleBenchmarkOption(b, flag);
+    });
+    Mark(bubble, (m_benchmark_settings & flag) != 0);
+}
+
+void ProfilingMenu::toggleBenchmarkOption(BubbleNode2* bubble, int flag) {
+    m_benchmark_settings ^= flag;
+    Mark(bubble, (m_benchmark_settings & flag) != 0);
+}
+
+namespace {
+constexpr int kOptionOrder[] = {ProfilerLite::Do360, ProfilerLite::CycleAllSeats, ProfilerLite::RunEngineProfiler,
+                                ProfilerLite::SpawnAllAvatars, ProfilerLite::WriteToDB};
+}  // namespace
+
+// --- Simple and event menus ---
+
+void ProfilingMenu::spawnProfilingMenu(BubbleNode2* bubble) {
+    BubbleNode2* centre = ReplaceGraph(bubble, "DEBUG", "Debug");
+    if (!centre) return;
+    NodeUI* ui = Bubbles();
+    Engine::Ref<ProfilingMenu> self(this);
+    ui->CreateAction("Run Benchmark", [self](BubbleNode2*) {
+        if (self) self->StartCoroutine(self->runBench(self->m_benchmark_settings, false));
+    });
+    ui->CreateAction("Run Deterministic Benchmark", [self](BubbleNode2*) {
+        if (self) self->StartCoroutine(self->runBench(self->m_benchmark_settings, true));
+    });
+    for (const int flag : kOptionOrder) createBenchmarkOption(flag);
+    ui->CreateAction("Run Whole\nLibrary Benchmark", [self](BubbleNode2* b) {
+        if (self) self->spawnRepetitionMenu(b, static_cast<int>(ProfilerLite::BenchmarkMode::Library));
+    });
+    centre->LayoutChildren(kChildrenAngleRange);
+}
+
+void ProfilingMenu::spawnEventBenchmarksMenu(BubbleNode2* bubble) {
+    BubbleNode2* centre = ReplaceGraph(bubble, "Event Benchmarks", "Event\nBenchmarks");
+    if (!centre) return;
+    NodeUI* ui = Bubbles();
+    Engine::Ref<ProfilingMenu> self(this);
+    BubbleNode2* deterministic = ui->CreateAction("Toggle\nDeterministic", [self](BubbleNode2* b) {
+        if (!self) return;
+        self->m_deterministic_event_benchmark = !self->m_deterministic_event_benchmark;
+        Mark(b, self->m_deterministic_event_benchmark);
+    });
+    Mark(deterministic, m_deterministic_event_benchmark);
+    for (const int flag : kOptionOrder) createBenchmarkOption(flag);
+    for (const BenchmarkEvent& event : m_event_benchmarks) {
+        ui->CreateAction(event.m_name, [self, event](BubbleNode2*) {
+            if (self) self->StartOnHost(self->runEventBench(self->m_benchmark_settings, event, false));
+        });
+    }
+    centre->LayoutChildren(kChildrenAngleRange);
+}
+
+// --- Multi run menus ---
+
+void ProfilingMenu::toggleSetting(std::int32_t& group, std::int32_t flag, BubbleNode2* bubble) {
+    group ^= flag;
+    Mark(bubble, (group & flag) != 0);
+}
+
+void ProfilingMenu::spawnSelectMultiSettingsMenu(BubbleNode2*) {
+    BubbleNode2* centre = ReplaceGraph(
+        nullptr, "Settings", "Settings\n(" + std::to_string(m_multi_bench_settings_set.size()) + ")");
+    if (!centre) return;
+    NodeUI* ui = Bubbles();
+    Engine::Ref<ProfilingMenu> self(this);
+    // The group being composed lives as long as this build's bubbles.
+    auto group = std::make_shared<std::int32_t>(Standard);
+    const std::pair<std::int32_t, const char*> flags[] = {{RunEngineProfiler, "RunEngineProfiler"},
+                                                          {CycleAllSeats, "CycleAllSeats"},
+                                                          {Do360, "Do360"},
+                                                          {SpawnAllAvatars, "SpawnAllAvatars"},
+                                                          {WriteToDB, "WriteToDB"}};
+    for (const auto& [flag, name] : flags) {
+        const std::int32_t f = flag;
+        ui->CreateAction(name, [group, f](BubbleNode2* b) { toggleSetting(*group, f, b); });
+    }
+    ui->CreateAction("Add These Settings", [self, group](BubbleNode2* b) {
+        if (!self) return;
+        self->m_multi_bench_settings_set.push_back(*group);
+        *group = Standard;
+        self->spawnSelectMultiSettingsMenu(b);
+    });
+    ui->CreateAction("Clear All Settings", [self](BubbleNode2* b) {
+        if (!self) return;
+        self->m_multi_bench_settings_set.clear();
+        self->spawnSelectMultiSettingsMenu(b);
+    });
+    ui->CreateAction("Select\nExperiences", [self](BubbleNode2* b) {
+        if (self) self->spawnSelectExperiencesMenu(b);
+    });
+    centre->LayoutChildren(kChildrenAngleRange);
+}
+
+void ProfilingMenu::toggleExperience(const std::string& experienceId, BubbleNode2* bubble) {
+    auto& list = m_multi_bench_experience_list;
+    auto it = std::find(list.begin(), list.end(), experienceId);
+    if (it != list.end()) {
+        list.erase(it);
+        Mark(bubble, false);
+    } else {
+        list.push_back(experienceId);
+        Mark(bubble, true);
+    }
+}
+
+void ProfilingMenu::spawnSelectExperiencesMenu(BubbleNode2*) {
+    BubbleNode2* centre = ReplaceGraph(nullptr, "Experiences", "Experiences");
+    if (!centre) return;
+    NodeUI* ui = Bubbles();
+    Engine::Ref<ProfilingMenu> self(this);
+    const std::vector<std::string> ids =
+        ExperienceLibrary::exists() ? ExperienceLibrary::instance()->AvailableExperiences() : std::vector<std::string>{};
+    ui->CreateAction("Clear Experience List", [self](BubbleNode2* b) {
+        if (!self) return;
+        self->m_multi_bench_experience_list.clear();
+        self->spawnSelectExperiencesMenu(b);
+    });
+    for (const std::string& id : ids) {
+        ui->CreateAction(id + ".", [self](BubbleNode2* b) {
+            if (!self || !b || !b->title()) return;
+            const std::string& title = b->title()->text;
+            self->toggleExperience(title.substr(0, title.find('.')), b);
+        });
+    }
+    Engine::Ref<BubbleNode2> keep(centre);
+    ui->CreateAction("All", [self, ids, keep](BubbleNode2*) {
+        if (!self) return;
+        self->m_multi_bench_experience_list = ids;
+        if (!keep) return;
+        for (auto& child : keep->children) {
+            if (!child || !child->title()) continue;
+            const std::string& title = child->title()->text;
+            if (!title.empty() && title.back() == '.') Mark(child.get(), true);
+        }
+    });
+    ui->CreateAction("Confirm", [self](BubbleNode2* b) {
+        if (self) self->spawnRepetitionMenu(b, static_cast<int>(ProfilerLite::BenchmarkMode::MultiBench));
+    });
+    centre->LayoutChildren(kChildrenAngleRange);
+}
+
+void ProfilingMenu::spawnRepetitionMenu(BubbleNode2*, int source) {
+    m_multi_repeat_count = 1;
+    BubbleNode2* centre = ReplaceGraph(nullptr, "Repeat", "Runs:\n" + std::to_string(m_multi_repeat_count));
+    if (!centre) return;
+    NodeUI* ui = Bubbles();
+    Engine::Ref<ProfilingMenu> self(this);
+    Engine::Ref<BubbleNode2> keep(centre);
+    auto retitle = [keep](const ProfilingMenu& m) {
+        if (keep) keep->SetTitleText("Runs:\n" + std::to_string(m.m_multi_repeat_count));
+    };
+    ui->CreateAction("-", [self, retitle](BubbleNode2*) {
+        if (!self) return;
+        self->m_multi_repeat_count = std::max(self->m_multi_repeat_count - 1, 0);
+        retitle(*self);
+    });
+    using Mode = ProfilerLite::BenchmarkMode;
+    if (source == static_cast<int>(Mode::Library)) {
+        ui->CreateAction("Run Library\nBenchmark", [self](BubbleNode2*) {
+            if (self) self->StartOnHost(self->runLibraryBench(self->m_benchmark_settings));
+        });
+    } else if (source == static_cast<int>(Mode::MultiBench)) {
+        ui->CreateAction("Run Multi\nBenchmark", [self](BubbleNode2*) {
+            if (self) self->runMultiBench();
+        });
+    }
+    ui->CreateAction("+", [self, retitle](BubbleNode2*) {
+        if (!self) return;
+        ++self->m_multi_repeat_count;
+        retitle(*self);
+    });
+    centre->LayoutChildren(kChildrenAngleRange);
+}
+
+std::vector<int> ProfilingMenu::ToHarnessSettings(const std::vector<std::int32_t>& groups) {
+    constexpr std::int32_t kCarried =
+        RunEngineProfiler | CycleAllSeats | Do360 | SpawnAllAvatars | WriteToDB | OfficialBench;
+    std::vector<int> out;
+    out.reserve(groups.size());
+    for (const std::int32_t group : groups) out.push_back(ProfilerLite::Standard | (group & kCarried));
+    return out;
+}
+
+void ProfilingMenu::runMultiBench() {
+    std::vector<int> settings = ToHarnessSettings(m_multi_bench_settings_set);
+    std::vector<std::string> ids = m_multi_bench_experience_list;
+    StartOnHost(runMultiBenchTask(std::move(settings), std::move(ids), m_multi_repeat_count));
+}
+
+// --- Run tasks ---
+
+namespace {
+
+// The run's frame: the menu closed, its ball hidden, input and gaze off;
+// the run started; then a poll until the harness is idle, which gives them back.
+Engine::Coroutine RunHoldingInput(double poll_s, std::function<void()> start) {
+    SystemMenu::Close();
+    SystemMenu::SetMenuBallHidden(true);
+    InteractionController::DisableInput();
+    if (GazeInputModule::exists()) GazeInputModule::instance()->SetEnabled(false);
+    BubbleGaze::SetLookingAt(nullptr);
+    start();
+    while (ProfilerLite::IsRunningBenchmark()) co_await Engine::WaitForSeconds(poll_s);
+    SystemMenu::SetMenuBallHidden(false);
+    InteractionController::EnableInput();
+    if (GazeInputModule::exists()) GazeInputModule::instance()->SetEnabled(true);
+}
+
+constexpr double kPoll_s = 1.0;
+constexpr double kMultiPoll_s = 5.0;
+
+}  // namespace
+
+Engine::Coroutine ProfilingMenu::runBench(int settings, bool deterministic) {
+    return RunHoldingInput(kPoll_s, [settings, deterministic] {
+        ProfilerLite* p = ProfilerLite::Find();
+        if (!p) return;
+        if (deterministic)
+            p->startDeterministicBenchmark(settings);
+        else
+            p->startBenchmark(settings);
+    });
+}
+
+Engine::Coroutine ProfilingMenu::runEventBench(int settings, BenchmarkEvent event, bool) {
+    Engine::Ref<ProfilingMenu> self(this);
+    return RunHoldingInput(kPoll_s, [self, settings, event] {
+        ProfilerLite* p = ProfilerLite::Find();
+        if (!p) return;
+        p->PrepForBenchmarkAction = event.m_prep_action;
+        p->CleanupAfterBenchmarkAction = event.m_close_action;
+        p->prepEventBenchmark(event.m_event_action, 2, 2);
+        p->startEventBenchmark(settings, self && self->m_deterministic_event_benchmark, true, std::string());
+    });
+}
+
+Engine::Coroutine ProfilingMenu::runLibraryBench(int settings) {
+    Engine::Ref<ProfilingMenu> self(this);
+    return RunHoldingInput(kPoll_s, [self, settings] {
+        ProfilerLite::createIfMissing();
+        ProfilerLite* p = ProfilerLite::Find();
+        if (!p) return;
+        p->startFullLibraryBenchmark(settings, std::string(), self ? self->m_multi_repeat_count : 1, std::string());
+    });
+}
+
+Engine::Coroutine ProfilingMenu::runMultiBenchTask(std::vector<int> settingsGroups,
+                                                   std::vector<std::string> experienceIds, int runs) {
+    return RunHoldingInput(kMultiPoll_s, [settingsGroups, experienceIds, runs] {
+        if (ProfilerLite* p = ProfilerLite::Find()) p->startMultiBenchmark(settingsGroups, experienceIds, runs);
+    });
 }
 
 // --- Optimisation toggles ---

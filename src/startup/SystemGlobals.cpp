@@ -3,6 +3,7 @@
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "avatar/live/Fingers.h"
 #include "avatar/live/PersonalShield.h"
+#include "devtools/ProfilingMenu.h"
 #include "onboarding/EarlyAccess.h"
 #include "onboarding/Onboarding.h"
 #include "foundation/SceneObjectExt.h"
@@ -89,6 +90,8 @@ void SystemGlobals::Wake() {
         return box && box->m_frame ? box->m_frame->transform() : nullptr;
     });
     NodeUI::SetGlobalsSource(std::move(source));
+    // Benchmark runs started from the profiling menu outlive the menu here.
+    ProfilingMenu::SetRunHost(this);
     SliderPips::SetPipPoolSource(
         {[self](const std::string& pool, Engine::Transform* parent) -> Engine::GameObject* {
              return self && self->PipPool ? self->PipPool->FromPool(pool, parent) : nullptr;
@@ -104,6 +107,7 @@ void SystemGlobals::Teardown() {
     Singleton<SystemGlobals>::Teardown();
     if (!registered) return;
     NodeUI::SetGlobalsSource({});
+    ProfilingMenu::SetRunHost(nullptr);
     ZorvikDynamicReality::sides().buildFallbackBubble.Remove(this);
     PersonalShield::SetColourSource({});
     Fingers::SetGates({});
