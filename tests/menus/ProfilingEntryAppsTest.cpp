@@ -171,8 +171,31 @@ TEST_F(ProfilingEntryAppsTest, InTheStudioADevelopmentBuildShowsProfilingAndSele
         ASSERT_NE(profiling, nullptr) << "the menu component sits on the options menu's object";
         EXPECT_EQ(profiling->m_bubbles.get(), ui);
     });
-    const Names entries = Items(ada);
-    EXPECT_FALSE(entries.empty());
+    const Names entries = ada.Do([] {
+        Names titles;
+        for (const auto& child : OptionsMenu::instance()->Bubbles()->center()->children)
+            if (child) titles.push_back(child->title() ? child->title()->text : std::string());
+        return titles;
+    });
+    const Names expected = {"Simple Benchmark",
+                            "Event Benchmark",
+                            "Multi Benchmark",
+                            "Weekly Benchmark",
+                            "Weekly Profiler Only",
+                            "New\nDestination\n Benchmark",
+                            "360 5 Times",
+                            "360 5 Times\n+ Profiler",
+                            "Toggle FPS",
+                            "Toggle Temp",
+                            "Toggle Average FPS",
+                            "Mono Cam Deets",
+                            "Set 60 FOV",
+                            "Set 60 FOV\n+Reset Aspect",
+                            "Benchmark timer: 1",
+                            "Optimization\nToggles",
+                            "Stitching\nTest",
+                            "Texture\nPerformance"};
+    EXPECT_EQ(entries, expected);
 }
 
 TEST_F(ProfilingEntryAppsTest, OutsideTheStudioOrInTheStockDescriptionNoEntryShows) {
