@@ -9,6 +9,7 @@
 #include "avatar/assembly/stitching/AvatarStitcher.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "devtools/ProfilerLite.h"
+#include "devtools/ProfilerLive.h"
 #include "devtools/RuntimePerformanceMonitor.h"
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/MultiSceneLite.h"
@@ -42,6 +43,7 @@
 #include "xr/head/Head.h"
 #include "ui/panes/BackAndClose.h"
 #include "ui/panes/Notifications.h"
+#include "ui/panes/UIStack.h"
 #include "voice/NetVoiceTransmit.h"
 
 namespace Zorvik {
@@ -62,6 +64,11 @@ ProfilingMenuFlags& Flags() { return Engine::Runtime::Get().Service<ProfilingMen
 
 constexpr float kChildrenAngleRange = 200.0f;
 constexpr const char* kNoLocalAvatar = "ProfilingMenu - no local avatar";
+
+// Green for on, white for off, on the bubble's icon background.
+void Mark(BubbleNode2* bubble, bool on) {
+    if (bubble) bubble->SetIconBG(on ? Engine::Color::green : Engine::Color::white);
+}
 
 const char* Nuke(bool nuked) { return nuked ? "UnNuke" : "Nuke"; }
 const char* OnOff(bool on) { return on ? "On" : "Off"; }
@@ -258,9 +265,21 @@ void ProfilingMenu::mainProfilingMenu(BubbleNode2*) {
     ui->CreateAction("New\nDestination\n Benchmark", harness([](ProfilerLite& p) { p.runNewDestinationBenchmark(); }));
     ui->CreateAction("360 5 Times", harness([](ProfilerLite& p) { p.run360FiveTimes(false); }));
     ui->CreateAction("360 5 Times\n+ Profiler", harness([](ProfilerLite& p) { p.run360FiveTimes(true); }));
-    ui->CreateAction("Toggle FPS", [](BubbleNode2*) {});
-    ui->CreateAction("Toggle Temp", [](BubbleNode2*) {});
-    ui->CreateAction("Toggle Average FPS", [](BubbleNode2*) {});
+    ui->CreateAction("Toggle FPS", [](BubbleNode2*) {
+        ProfilerLive::createIfMissing();
+        if (ProfilerLive::exists()) ProfilerLive::instance()->SetShowFPS(!ProfilerLive::instance()->ShowFPS());
+    });
+    ui->CreateAction("Toggle Temp", [](BubbleNode2*) {
+        ProfilerLive::createIfMissing();
+        if (ProfilerLive::exists()) ProfilerLive::instance()->SetShowTemp(!ProfilerLive::instance()->ShowTemp());
+    });
+    // Never makes the display: without one nothing happens.
+    ui->CreateAction("Toggle Average FPS", [](BubbleNode2* b) {
+        if (!ProfilerLive::exists()) return;
+        bool& average = ProfilerLive::instance()->UseAverageValues;
+        average = !average;
+        Mark(b, average);
+    });
     ui->CreateAction("Mono Cam Deets", [](BubbleNode2*) {
         Engine::Camera* camera = Head::exists() ? Head::instance()->MonoCamera() : nullptr;
         if (!camera) return;
@@ -316,9 +335,6 @@ const char* HarnessFlagName(int flag) {
         case ProfilerLite::OfficialBench: return "OfficialBench";
         default: return "Standard";
     }
-}
-void Mark(BubbleNode2* bubble, bool on) {
-    if (bubble) bubble->SetIconBG(on ? Engine::Color::green : Engine::Color::white);
 }
 }  // namespace
 
@@ -531,6 +547,14 @@ Engine::Coroutine RunHoldingInput(double poll_s, std::function<void()> start) {
     InteractionController::DisableInput();
     if (GazeInputModule::exists()) GazeInputModule::instance()->SetEnabled(false);
     BubbleGaze::SetLookingAt(nullptr);
+    // Closing the menu pops the pane stack one pane a frame until it finds it
+    // empty; a name prompt pushed before then would be popped as if the user
+    // backed out. So the run starts once the stack has been seen empty over
+    // two frames (or the close is over).
+    for (int emptyFrames = 0; UIStack::exists() && UIStack::instance()->closing() && emptyFrames < 2;) {
+        emptyFrames = UIStack::instance()->IsActive() ? 0 : emptyFrames + 1;
+        co_await Engine::NextFrame();
+    }
     start();
     while (ProfilerLite::IsRunningBenchmark()) co_await Engine::WaitForSeconds(poll_s);
     SystemMenu::SetMenuBallHidden(false);

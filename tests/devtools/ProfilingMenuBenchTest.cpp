@@ -1,4 +1,4 @@
-// The profiling menu's benchmark menus, chosen through the gaze: the main
+// The profiling menu's benchmark menus, their bubbles selected: the main
 // menu, the option bubbles and the runs they start, the hold on the menu
 // ball, input and gaze while a run goes, and the multi run's menus.
 
@@ -54,7 +54,7 @@ TEST(ProfilingMenuBench, TheTimerStepsThroughItsValuesAndAnythingElseBecomesOne)
     Bench b;
     for (const int want : {2, 3, 5, 10, 20, 1}) {
         const std::string before = "Benchmark timer: " + std::to_string(PL::s_cooldown_timeout());
-        ASSERT_TRUE(b.Choose(before)) << before;
+        ASSERT_TRUE(b.Choose(before)) << before << " " << b.miss;
         EXPECT_EQ(PL::s_cooldown_timeout(), want);
         EXPECT_NE(b.Child("Benchmark timer: " + std::to_string(want)), nullptr) << "the menu is rebuilt";
     }
@@ -110,6 +110,7 @@ TEST(ProfilingMenuBench, AnOptionSetInOneMenuShowsInTheOtherAndTheRunCarriesIt) 
     EXPECT_EQ(b.LookOf("SpawnAllAvatars"), Look::Green);
     EXPECT_EQ(b.LookOf("Do360"), Look::White);
     ASSERT_TRUE(b.Choose("Run Benchmark"));
+    ASSERT_TRUE(b.Prompted());
     ASSERT_TRUE(b.w.Answer("tags"));
     ASSERT_TRUE(b.w.RunToIdle());
     ASSERT_TRUE(b.w.h.RunUntil([&] { return !b.w.metrics.Requests().empty(); }, 120));
@@ -131,6 +132,7 @@ TEST(ProfilingMenuBench, ARunHoldsBallInputAndGazeUntilItEndsAndGivesThemBackWit
     EXPECT_TRUE(Bench::Held());
     EXPECT_EQ(Zorvik::InteractionController::inputDisabledCount(), disabledBefore + 1) << "one count for the run";
     EXPECT_EQ(Zorvik::BubbleGaze::LookingAt(), nullptr);
+    ASSERT_TRUE(b.Prompted());
     ASSERT_TRUE(b.w.Answer("held"));
     // Every frame of the run still holds them.
     for (int i = 0; i < 4000 && PL::IsRunningBenchmark(); ++i) {
@@ -148,9 +150,11 @@ TEST(ProfilingMenuBench, BackingOutOfTheNamePromptGivesThemBackWithinAPoll) {
     ASSERT_TRUE(b.Choose("Simple Benchmark"));
     ASSERT_TRUE(b.Choose("Run Deterministic Benchmark"));
     ASSERT_TRUE(Bench::Held());
+    ASSERT_TRUE(b.Prompted());
+    ASSERT_TRUE(Bench::Held());
     ASSERT_TRUE(b.w.BackOut());
-    b.w.h.StepFrames(1, kStep);
-    ASSERT_FALSE(PL::IsRunningBenchmark()) << "backing out ends the run before any capture";
+    ASSERT_TRUE(b.w.h.RunUntil([] { return !PL::IsRunningBenchmark(); }, 10, kStep))
+        << "backing out ends the run before any capture";
     EXPECT_TRUE(b.w.h.RunUntil([] { return Bench::Free(); }, 66, kStep));
     EXPECT_EQ(Zorvik::InteractionController::inputDisabledCount(), 0);
 }
@@ -164,6 +168,7 @@ TEST(ProfilingMenuBench, ARunStartedWhileAnotherRunsHoldsThemUntilThatOneEnds) {
     ASSERT_TRUE(Bench::Free()) << "a run started outside the menu holds nothing";
 
     ASSERT_TRUE(b.Choose("Run Benchmark"));
+    ASSERT_TRUE(b.w.h.RunUntil([&] { return b.w.h.LogContains("Cannot run multiple"); }, 120, kStep));
     b.w.h.ExpectLogged("Cannot run multiple benchmarks at the same time!", Engine::LogType::Error);
     EXPECT_EQ(Zorvik::FlatKeyboard::Current(), nullptr) << "refused: no second prompt";
     for (int i = 0; i < 4000 && PL::IsRunningBenchmark(); ++i) {
@@ -290,6 +295,7 @@ TEST(ProfilingMenuBench, TheMultiRunCoversTheChosenExperiencesAndCountAndRelease
     ASSERT_TRUE(b.Choose("+"));
     ASSERT_TRUE(b.Choose("Run Multi\nBenchmark"));
     EXPECT_TRUE(Bench::Held());
+    ASSERT_TRUE(b.Prompted());
     ASSERT_TRUE(b.w.Answer("multi"));
 
     for (int i = 0; i < 60000 && PL::IsRunningBenchmark(); ++i) {
@@ -298,7 +304,10 @@ TEST(ProfilingMenuBench, TheMultiRunCoversTheChosenExperiencesAndCountAndRelease
     }
     ASSERT_FALSE(PL::IsRunningBenchmark());
     const double endedAt = Engine::Time::time();
-    ASSERT_TRUE(b.w.h.RunUntil([] { return Bench::Free(); }, 400, kStep));
+    ASSERT_TRUE(b.w.h.RunUntil([] { return Bench::Free(); }, 400, kStep))
+        << "running " << PL::IsRunningBenchmark() << " hidden " << Zorvik::SystemMenu::IsHidden() << " input "
+        << Zorvik::InteractionController::inputDisabledCount() << " gaze "
+        << Zorvik::GazeInputModule::instance()->enabled();
     EXPECT_LE(Engine::Time::time() - endedAt, 5.0 + kStep) << "within one poll of five seconds";
     b.w.h.StepSeconds(2, kStep);
 
