@@ -2,7 +2,8 @@
 // starts, with the developer-zone check placed as the boot places it and its
 // page on loopback: the item shows only in a development build (the device
 // description's flag) inside the studio (the page's five words), and
-// selecting it draws the profiling menu into the system menu's bubbles.
+// selecting it draws the profiling menu into the system menu's bubbles,
+// whose "Toggle FPS" shows the live overlay in front of the head.
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -17,6 +18,7 @@
 
 #include "ResourcesDir.h"
 #include "backend/ServerStatus.h"
+#include "devtools/ProfilerLive.h"
 #include "devtools/ProfilingMenu.h"
 #include "foundation/Hex.h"
 #include "menus/OptionsMenu.h"
@@ -28,10 +30,14 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
+#include "platform/engine/Transform.h"
+#include "platform/math/Vector3.h"
+#include "platform/render/TextMesh.h"
 #include "standin/LoopbackHttpServer.h"
 #include "support/SessionApp.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
+#include "xr/head/Head.h"
 
 using namespace Zorvik;
 using ZorvikTest::SessionApp;
@@ -196,6 +202,23 @@ TEST_F(ProfilingEntryAppsTest, InTheStudioADevelopmentBuildShowsProfilingAndSele
                             "Stitching\nTest",
                             "Texture\nPerformance"};
     EXPECT_EQ(entries, expected);
+
+    // "Toggle FPS" puts the live overlay in front of the head, reading the frames.
+    ada.Do([] {
+        for (const auto& child : OptionsMenu::instance()->Bubbles()->center()->children)
+            if (child && child->title() && child->title()->text == "Toggle FPS") child->GetAction()(child.get());
+    });
+    Frames(3);
+    ada.Do([] {
+        ASSERT_TRUE(ProfilerLive::exists());
+        ProfilerLive* live = ProfilerLive::instance();
+        EXPECT_TRUE(live->ShowFPS());
+        EXPECT_TRUE(live->gameObject()->activeInHierarchy());
+        EXPECT_EQ(live->transform()->parent(), Head::instance()->transform());
+        EXPECT_EQ(live->transform()->localPosition(), Engine::Vector3(0, 0, 1));
+        EXPECT_EQ(live->m_FPS_display->text.rfind("FPS  ", 0), 0u) << live->m_FPS_display->text;
+        EXPECT_NE(live->m_FPS_display->text.find("\nTime "), std::string::npos) << live->m_FPS_display->text;
+    });
 }
 
 TEST_F(ProfilingEntryAppsTest, OutsideTheStudioOrInTheStockDescriptionNoEntryShows) {
