@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "ProfilingMenuWorld.h"
+#include "support/DialogAnswers.h"
 #include "experiences/ExperienceLibrary.h"
 #include "menus/SystemBubbleMenu.h"
 #include "platform/engine/MainThreadSleep.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "ui/panes/FlatKeyboard.h"
+#include "ui/panes/UIStack.h"
 
 namespace {
 
@@ -168,7 +170,9 @@ TEST(ProfilingMenuBench, ARunStartedWhileAnotherRunsHoldsThemUntilThatOneEnds) {
     ASSERT_TRUE(Bench::Free()) << "a run started outside the menu holds nothing";
 
     ASSERT_TRUE(b.Choose("Run Benchmark"));
-    ASSERT_TRUE(b.w.h.RunUntil([&] { return b.w.h.LogContains("Cannot run multiple"); }, 120, kStep));
+    ASSERT_TRUE(b.w.h.RunUntil([&] { return b.w.h.LogContains("Cannot run multiple benchmarks at the same time!"); }, 120, kStep))
+        << "closing " << Zorvik::UIStack::instance()->closing() << " panes " << Zorvik::UIStack::instance()->IsActive()
+        << " running " << PL::IsRunningBenchmark();
     b.w.h.ExpectLogged("Cannot run multiple benchmarks at the same time!", Engine::LogType::Error);
     EXPECT_EQ(Zorvik::FlatKeyboard::Current(), nullptr) << "refused: no second prompt";
     for (int i = 0; i < 4000 && PL::IsRunningBenchmark(); ++i) {
@@ -303,12 +307,23 @@ TEST(ProfilingMenuBench, TheMultiRunCoversTheChosenExperiencesAndCountAndRelease
         b.w.h.StepFrames(1, kStep);
     }
     ASSERT_FALSE(PL::IsRunningBenchmark());
+    // The series' own "Benchmark finished" dialog holds input and the ball
+    // while it waits for its OK; the run task's own counts go within a poll.
     const double endedAt = Engine::Time::time();
-    ASSERT_TRUE(b.w.h.RunUntil([] { return Bench::Free(); }, 400, kStep))
-        << "running " << PL::IsRunningBenchmark() << " hidden " << Zorvik::SystemMenu::IsHidden() << " input "
-        << Zorvik::InteractionController::inputDisabledCount() << " gaze "
+    const int inputAtEnd = Zorvik::InteractionController::inputDisabledCount();
+    ASSERT_TRUE(b.w.h.RunUntil(
+        [&] {
+            return Zorvik::InteractionController::inputDisabledCount() == inputAtEnd - 1 &&
+                   !Zorvik::SystemMenu::IsHidden() &&
+                   Zorvik::GazeInputModule::instance()->enabled();
+        },
+        400, kStep))
+        << "input " << inputAtEnd << " -> " << Zorvik::InteractionController::inputDisabledCount() << ", ball hidden "
+        << Zorvik::SystemMenu::IsHidden() << ", gaze "
         << Zorvik::GazeInputModule::instance()->enabled();
     EXPECT_LE(Engine::Time::time() - endedAt, 5.0 + kStep) << "within one poll of five seconds";
+    ASSERT_NE(ZorvikTest::LastDialog(), nullptr);
+    EXPECT_EQ(ZorvikTest::LastDialog()->text().rfind("Benchmark finished", 0), 0u);
     b.w.h.StepSeconds(2, kStep);
 
     // Each run's first record names its experience and official flag.

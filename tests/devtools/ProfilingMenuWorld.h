@@ -48,7 +48,8 @@ struct Bench {
         });
         w.h.StepFrames(1);
         // The system menu opened as the user opens it; the options menu then draws this menu there.
-        ZorvikTest::AllowMenuBall();
+        // The signed-in user's profile lives across the experience loads of a series.
+        Engine::Object::DontDestroyOnLoad(ZorvikTest::AllowMenuBall()->gameObject());
         w.h.StepFrames(2);
         Zorvik::SystemMenu::Open();
         w.h.StepFrames(10);
