@@ -100,6 +100,7 @@
 #include "devtools/NotifyFPS.h"
 #include "devtools/PlotOnMe.h"
 #include "devtools/ProfilerLite.h"
+#include "devtools/ProfilerLive.h"
 #include "devtools/RuntimePerformanceMonitor.h"
 #include "experiences/AssetReferenceStub.h"
 #include "experiences/Experience.h"
@@ -581,6 +582,7 @@
     X(Zorvik::PlayOneTimeStartUp)                 \
     X(Zorvik::PlotOnMe)                           \
     X(Zorvik::ProfilerLite)                       \
+    X(Zorvik::ProfilerLive)                       \
     X(Zorvik::Reticule)                           \
     X(Zorvik::ReverbSnapshots)                    \
     X(Zorvik::RuntimePerformanceMonitor)          \

@@ -28,6 +28,7 @@
 #include "net/objects/NetObjects.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/NetSession.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -63,15 +64,6 @@ std::shared_ptr<Engine::Sprite> Icon(const char* name) { return NodeUI::GlobalSp
 void Colour(BubbleNode2* b, const char* name) {
     if (!b || !name) return;
     if (auto colour = NodeUI::GlobalColour(name)) b->SetIconBG(*colour);
-}
-
-// A development build of the app: the sanitizer and debug builds.
-constexpr bool IsDevelopmentBuild() {
-#ifdef NDEBUG
-    return false;
-#else
-    return true;
-#endif
 }
 
 // A yes/no question on the modal dialog layer; only yes runs the action.
@@ -234,7 +226,7 @@ void OptionsMenu::BuildMain(BubbleNode2* op) {
     if (DetectedDevice::EnableMenuOptionRecenter(isAR))
         AddItem("Recenter", Text(LocalizedStrings::Menu_OptionsRecentre), "IconRecentre", "BgColRecentre",
                 [](BubbleNode2*) { ActionRecentreView(); });
-    if (IsDevelopmentBuild() && ServerStatus::exists() && ServerStatus::instance()->inStudio) {
+    if (Engine::Application::isDevelopmentBuild() && ServerStatus::exists() && ServerStatus::instance()->inStudio) {
         if (BubbleNode2* b = AddItem("Profiling", std::string(), nullptr, nullptr, [self](BubbleNode2*) {
                 if (!self) return;
                 ProfilingMenu* profiling = self->gameObject()->GetComponent<ProfilingMenu>();

@@ -45,6 +45,7 @@ std::string Application::productName() { return D().GetString("application.produ
 std::string Application::companyName() { return D().GetString("application.companyName"); }
 std::string Application::engineVersion() { return D().GetString("application.engineVersion"); }
 std::string Application::installerName() { return D().GetString("application.installerName"); }
+bool Application::isDevelopmentBuild() { return D().GetBool("application.developmentBuild", false); }
 std::string Application::platform() { return D().GetString("platform", "Android"); }
 std::string Application::systemLanguage() { return D().GetString("locale.systemLanguage", "Unknown"); }
 

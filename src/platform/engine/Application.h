@@ -60,6 +60,9 @@ public:
     static std::string companyName();
     static std::string engineVersion();
     static std::string installerName();
+    // Whether this is a development build of the app (the device
+    // description's "application.developmentBuild"; off when absent).
+    static bool isDevelopmentBuild();
     // "Android" on this build's devices.
     static std::string platform();
     // The OS's language as an English language name ("English").
