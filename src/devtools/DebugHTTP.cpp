@@ -8,6 +8,7 @@
 
 #include "audio/KX_Audio_Container.h"
 #include "backend/ServerUtils.h"
+#include "devtools/ProfilerLive.h"
 #include "experiences/AnimationSync.h"
 #include "experiences/ExperienceEvents.h"
 #include "filecache/SessionRequestHandler.h"
@@ -167,7 +168,7 @@ std::vector<AnimationSync*> DebugHTTP::getAnimationSyncList() {
 
 // --- Page ---
 
-bool DebugHTTP::InspectorShown() { return false; }
+bool DebugHTTP::InspectorShown() { return ProfilerLive::exists(); }
 
 std::string DebugHTTP::TokenQuery() const {
     std::lock_guard lock(m_lock);
@@ -447,7 +448,9 @@ void DebugHTTP::OnServerURL(const std::shared_ptr<HttpServer::URL>& url) {
     // A second publish (the server listening again) must not list the route twice.
     server->Remove(this);
     server->Add(this);
-    Engine::Debug::Log("DebugHTTP: scene page at " + url->ToString() + PATH);
+    std::string base = url->ToString();
+    while (base.ends_with('/')) base.pop_back();
+    Engine::Debug::Log("DebugHTTP: scene page at " + base + PATH);
 }
 
 void DebugHTTP::OnPostLoadExperience(const void*, PostLoadExperience&) {

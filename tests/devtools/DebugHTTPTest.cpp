@@ -9,16 +9,24 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "audio/KX_Audio_Container.h"
 #include "backend/HttpServer.h"
+#include "devtools/ProfilerLive.h"
+#include "experiences/AnimationSync.h"
+#include "experiences/ExperienceEvents.h"
 #include "backend/ServerUtils.h"
 #include "filecache/FileChunkServer.h"
 #include "foundation/BackgroundTasks.h"
+#include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
 #include "foundation/ObjectSync.h"
+#include "foundation/SceneObjectExt.h"
+#include "platform/animation/Animator.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/GameObject.h"
 #include "platform/net/TcpConnection.h"
@@ -291,6 +299,157 @@ TEST_F(DebugHTTPWithoutTokenTest, WithoutATokenSettingThePageIsNeverRouted) {
     EXPECT_EQ(Ask("POST", "/debug/scene?toggle=%2FSceneRoot%2FLamp").status, 404);
     EXPECT_TRUE(lamp->activeSelf());
     h.ExpectLogged("DebugHTTP: no inspector token set (settings.sceneInspectorToken), the scene page is not served");
+}
+
+// With the live profiler overlay the page is the inspector: a mode choice
+// and the section of the mode, every button a form whose query carries the
+// whole action escaped.
+class DebugHTTPInspectorTest : public DebugHTTPTest {
+protected:
+    void SetUp() override {
+        DebugHTTPTest::SetUp();
+        h.Build([&] {
+            GameObject::Create("Overlay")->AddComponent<ProfilerLive>();
+            GameObject* sounds = GameObject::Create("SceneAudio");
+            birds = GameObject::Create("Birds", sounds->transform());
+            birds->AddComponent<KX_Audio_Container>();
+            GameObject::Create("Rain", sounds->transform())->AddComponent<KX_Audio_Container>();
+            GameObject* music = GameObject::Create("Music");
+            GameObject::Create("Band", music->transform())->AddComponent<KX_Audio_Container>();
+            GameObject* show = GameObject::Create("Show");
+            heli = GameObject::Create("Heli", show->transform());
+            sync = heli->AddComponent<AnimationSync>();
+            sync->animationList.resize(2);
+            sync->animationList[0].animationName = "Approach";
+            sync->animationList[1].animationName = "<b>Leave</b>";
+            animator = heli->AddComponent<Engine::Animator>();
+            keeper = GameObject::Create("Keeper");
+            SceneObjectExt::KeepAcrossScenes(keeper, true);
+        });
+        h.StepFrames(1);
+        animator->SetEnabled(false);
+        ASSERT_TRUE(DebugHTTP::InspectorShown());
+    }
+    // Posts an action as the page's own buttons do.
+    int Post(const std::string& action) { return Ask("POST", WithToken(ServerUtils::EscapePathParam(action))).status; }
+    std::string Body() { return Ask("GET", WithToken()).body; }
+    static std::string Button(const std::string& label, const std::string& escapedAction, const std::string& prefix = {}) {
+        return "<form style='display: inline;' method='POST' action='" + Action(escapedAction) + "'>" + prefix +
+               "<input style='display: inline;' onClick='window.location.reload()' type='submit' value='" + label +
+               "'></form>";
+    }
+
+    GameObject* birds = nullptr;
+    GameObject* heli = nullptr;
+    GameObject* keeper = nullptr;
+    AnimationSync* sync = nullptr;
+    Engine::Animator* animator = nullptr;
+};
+
+TEST_F(DebugHTTPInspectorTest, TheObjectModeWalksTheHierarchyFromTheLoadedRoots) {
+    std::string body = Body();
+    ASSERT_EQ(body.rfind(kHead, 0), 0u) << body;
+    EXPECT_NE(body.find("<div class='enabled'><p>Current Mode: Object</p>" + Button("Object", "mode%3DObject") +
+                        Button("AnimSync", "mode%3DAnimSync") + Button("Audio", "mode%3DAudio") + "</div>\n" +
+                        "<p>Current Root: &lt;null&gt;</p><div class='enabled'>" +
+                        Button("Back To Scene Root", "back_to_top") + "</div>\n"),
+              std::string::npos)
+        << body;
+    // No root yet: the root objects of the loaded scenes, then the kept ones.
+    const std::string sceneRootRow = "<div class='enabled'>" + Button("Disable", "toggle%3D%2FSceneRoot", "/SceneRoot") +
+                                     Button("Make Root", "make_root%3D%2FSceneRoot") + "</div>\n";
+    const std::string keptRow = "<div class='enabled'>" + Button("Disable", "ddol%26toggle%3D%2FKeeper", "/Keeper") +
+                                Button("Make Root", "ddol%26make_root%3D%2FKeeper") + "</div>\n";
+    ASSERT_NE(body.find(sceneRootRow), std::string::npos) << body;
+    EXPECT_GT(body.find(keptRow), body.find(sceneRootRow)) << body;
+    EXPECT_EQ(body.find("%2FSceneRoot%2FLamp"), std::string::npos);
+
+    EXPECT_EQ(Post("make_root=/SceneRoot"), 302);
+    body = Body();
+    EXPECT_NE(body.find("<p>Current Root: /SceneRoot</p>"), std::string::npos) << body;
+    EXPECT_NE(body.find("<div class='disabled-parent'>" + Button("Enable", "toggle%3D%2FSceneRoot%2FShelf", "/SceneRoot/Shelf")),
+              std::string::npos)
+        << body;
+
+    // An object that is off is not found as a root; the root stays.
+    EXPECT_EQ(Post("make_root=/SceneRoot/Shelf"), 302);
+    h.ExpectLogged("Could not find new root object /SceneRoot/Shelf", Engine::LogType::Warning);
+    EXPECT_EQ(page->m_current_root.get(), root);
+
+    EXPECT_EQ(Post("toggle=/SceneRoot/Lamp"), 302);
+    EXPECT_FALSE(lamp->activeSelf());
+
+    EXPECT_EQ(Post("back_to_top"), 302);
+    EXPECT_NE(Body().find("<p>Current Root: &lt;null&gt;</p>"), std::string::npos);
+
+    // Kept objects are reached through their own list only.
+    EXPECT_EQ(Post("toggle=/Keeper"), 302);
+    EXPECT_TRUE(keeper->activeSelf());
+    EXPECT_EQ(Post("ddol&toggle=/Keeper"), 302);
+    EXPECT_FALSE(keeper->activeSelf());
+
+    // Each experience load starts again from "/SceneRoot".
+    PostLoadExperience loaded;
+    EventHandlers::Send(nullptr, loaded);
+    EXPECT_EQ(page->m_current_root.get(), root);
+}
+
+TEST_F(DebugHTTPInspectorTest, TheModesAndABadModeValue) {
+    EXPECT_EQ(Post("mode=Bad"), 302);
+    h.ExpectLogged("Dafuq?", Engine::LogType::Error);
+    EXPECT_EQ(page->m_mode, DebugHTTP::Mode::Object);
+
+    EXPECT_EQ(Post("mode=Audio"), 302);
+    std::string body = Body();
+    EXPECT_NE(body.find("<p>Current Mode: Audio</p>"), std::string::npos) << body;
+    // Only roots whose name ends in "AUDIO" in any case.
+    EXPECT_NE(body.find("<div class='enabled'>" + Button("Disable", "toggle%3D%2FSceneAudio%2FBirds", "/SceneAudio/Birds") +
+                        "</div>\n"),
+              std::string::npos)
+        << body;
+    EXPECT_NE(body.find("/SceneAudio/Rain"), std::string::npos);
+    EXPECT_EQ(body.find("Band"), std::string::npos) << body;
+    EXPECT_EQ(body.find("Current Root"), std::string::npos);
+
+    // A container switched off leaves its section.
+    EXPECT_EQ(Post("toggle=/SceneAudio/Birds"), 302);
+    EXPECT_FALSE(birds->activeSelf());
+    body = Body();
+    EXPECT_EQ(body.find("Birds"), std::string::npos) << body;
+    EXPECT_NE(body.find("/SceneAudio/Rain"), std::string::npos);
+
+    EXPECT_EQ(Post("mode=AnimSync"), 302);
+    EXPECT_NE(Body().find("<p>Current Mode: AnimSyncs</p>"), std::string::npos);
+}
+
+TEST_F(DebugHTTPInspectorTest, AnimationButtonsStartAnElementAndStopTheAnimation) {
+    EXPECT_EQ(Post("mode=AnimSync"), 302);
+    const std::string body = Body();
+    EXPECT_NE(body.find("<div class='enabled'>" + Button("Disable", "toggle%3D%2FShow%2FHeli", "/Show/Heli") +
+                        Button("Approach", "anim%3D%2FShow%2FHeli%26index%3D0") +
+                        Button("&lt;b&gt;Leave&lt;/b&gt;", "anim%3D%2FShow%2FHeli%26index%3D1") +
+                        Button("Stop", "animOff%3D%2FShow%2FHeli") + "</div>\n"),
+              std::string::npos)
+        << body;
+
+    // An element that is not in the list, or no number, changes nothing.
+    for (const char* bad : {"anim=/Show/Heli&index=2", "anim=/Show/Heli&index=x", "anim=/Show/Heli", "anim=/Show/Nope&index=1"}) {
+        EXPECT_EQ(Post(bad), 302);
+        EXPECT_EQ(sync->index, 0) << bad;
+        EXPECT_FALSE(animator->enabled()) << bad;
+    }
+
+    sync->time = 7;
+    EXPECT_EQ(Post("anim=/Show/Heli&index=1"), 302);
+    EXPECT_EQ(sync->index, 1);
+    EXPECT_FLOAT_EQ(sync->delay, -0.05f);
+    EXPECT_EQ(sync->time, 0);
+    EXPECT_TRUE(animator->enabled());
+
+    EXPECT_EQ(Post("animOff=/Show/Heli"), 302);
+    EXPECT_EQ(sync->delay, std::numeric_limits<float>::max());
+    EXPECT_EQ(sync->time, 3.4028235e38f);
+    EXPECT_FALSE(animator->enabled());
 }
 
 }  // namespace
