@@ -213,6 +213,8 @@ def main():
             started.append(lambda: wd.call("DELETE", "/session/" + wd.session))
 
             wd.s("POST", "/url", {"url": page})
+            if wd.alert_open():
+                fail("the page raised an alert")
             if wd.s("GET", "/title") != "Debug Scene":
                 fail("the page did not load")
             lamp_form = "//form[contains(@action, 'toggle=%2FSceneRoot%2FLamp')]"
@@ -221,8 +223,6 @@ def main():
                 fail("no Disable button for the lamp")
 
             # The hostile name is text: no picture, no alert, the name as typed.
-            if wd.alert_open():
-                fail("the page raised an alert")
             if wd.find("//img"):
                 fail("an object name became an element")
             text = wd.s("GET", "/element/%s/text" % list(wd.find("//body")[0].values())[0])
