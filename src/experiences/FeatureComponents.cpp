@@ -91,6 +91,7 @@
 #include "devtools/AvatarPopulateUtility.h"
 #include "devtools/AvatarTestScript.h"
 #include "devtools/DebugLogger.h"
+#include "devtools/DebugHTTP.h"
 #include "devtools/DetectDevZone.h"
 #include "devtools/DiagnosticComponents.h"
 #include "devtools/NetDiagnostics.h"
@@ -588,6 +589,7 @@
     X(Zorvik::DebugLogger)                        \
     X(Zorvik::AvatarPopulateUtility)              \
     X(Zorvik::AvatarTestScript)                   \
+    X(Zorvik::DebugHTTP)                          \
     X(Zorvik::DetectDevZone)                      \
     X(Zorvik::NetLogReceiver)                     \
     X(Zorvik::NetMonitor)                         \

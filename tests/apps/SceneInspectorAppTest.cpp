@@ -1,0 +1,97 @@
+// The scene inspector page as the app's own boot places it: started as the
+// README starts the app against the backend stand-in, with the token in
+// its device description, the in-app server serves "/debug/scene" to a bare
+// client on loopback only with the token, and never logs the token.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "ResourcesDir.h"
+#include "platform/net/TcpConnection.h"
+#include "platform/net/TcpSocketException.h"
+#include "standin/BackendStandIn.h"
+#include "support/AppProcess.h"
+
+namespace {
+
+#ifndef ZORVIK_APP_BINARY
+#error "the build gives this test program the path of the zorvik binary"
+#endif
+
+using ZorvikTest::AppProcess;
+using ZorvikTest::TempFolder;
+
+constexpr const char* kToken = "tok-9f2c1e7a";
+
+std::string Exchange(std::uint16_t port, const std::string& request) {
+    using Clock = Engine::TcpConnection::Clock;
+    Engine::TcpConnection c = Engine::TcpConnection::Connect("127.0.0.1", port);
+    c.WriteAll(request, Clock::now() + std::chrono::seconds(5));
+    std::string got;
+    std::uint8_t buf[4096];
+    try {
+        for (;;) {
+            const std::size_t n = c.Read(buf, sizeof buf, Clock::now() + std::chrono::seconds(60));
+            if (n == 0) break;
+            got.append(reinterpret_cast<char*>(buf), n);
+        }
+    } catch (const Engine::TcpSocketException&) {
+        // a reset ends the answer too
+    }
+    return got;
+}
+
+TEST(SceneInspectorApp, TheBootPlacesThePageBehindTheTokenOfTheDeviceDescription) {
+    TempFolder folder;
+    std::ifstream in(std::string(ZORVIK_RESOURCES_DIR) + "/device.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto doc = nlohmann::json::parse(text.str());
+    doc["settings"]["sceneInspectorToken"] = kToken;
+    const auto device = folder.path() / "device.json";
+    std::ofstream(device) << doc.dump(2);
+
+    ZorvikTest::BackendStandIn backend;
+    AppProcess app(ZORVIK_APP_BINARY, {"--data", (folder.path() / "data").string(), "--device", device.string(),
+                                       "--backend", backend.URL()});
+    const std::regex published(R"(DebugHTTP: scene page at http://[^:/]+:(\d+)/debug/scene)");
+    std::string line;
+    ASSERT_TRUE(app.WaitUntil([&] {
+        for (const std::string& l : app.lines())
+            if (std::regex_match(l, published)) {
+                line = l;
+                return true;
+            }
+        return false;
+    })) << app.Joined();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, published));
+    const auto port = static_cast<std::uint16_t>(std::stoi(m[1].str()));
+
+    const auto status = [](const std::string& answer) { return answer.substr(0, answer.find("\r\n")); };
+    EXPECT_EQ(status(Exchange(port, "GET /debug/scene HTTP/1.1\r\n\r\n")), "HTTP/1.1 401 Unauthorized");
+    EXPECT_EQ(status(Exchange(port, "POST /debug/scene?token=wrong&mode%3DAudio HTTP/1.1\r\n\r\n")),
+              "HTTP/1.1 401 Unauthorized");
+    const std::string posted =
+        Exchange(port, std::string("POST /debug/scene?token=") + kToken + "&mode%3DObject HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(status(posted), "HTTP/1.1 302 Found") << posted;
+    EXPECT_NE(posted.find(std::string("\r\nLocation: /debug/scene?token=") + kToken + "\r\n"), std::string::npos)
+        << posted;
+    // The boot's experience has no "/SceneRoot": the flat list says so.
+    const std::string page = Exchange(port, std::string("GET /debug/scene?token=") + kToken + " HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(status(page), "HTTP/1.1 500 Internal Server Error") << page;
+    EXPECT_TRUE(page.ends_with("\r\n\r\nNo object at /SceneRoot")) << page;
+
+    EXPECT_EQ(app.Stop(), 0);
+    EXPECT_GE(app.Find("DebugHTTP: refused a request without the inspector token from 127.0.0.1"), 0);
+    for (const std::string& l : app.lines()) EXPECT_EQ(l.find(kToken), std::string::npos) << l;
+}
+
+}  // namespace
