@@ -195,6 +195,7 @@
 #include "menus/NewHostBox.h"
 #include "library/ContentLibraryFeatured.h"
 #include "recording/RelayRecord.h"
+#include "library/pages/ContentDescriptionDialog.h"
 #include "library/pages/ContentUploadDialog.h"
 #include "library/capture/Gyrolume.h"
 #include "library/capture/Groupie.h"
@@ -484,6 +485,7 @@
     X(Zorvik::NewHostBox)                         \
     X(Zorvik::ContentLibraryFeatured)             \
     X(Zorvik::RelayRecord)                        \
+    X(Zorvik::ContentDescriptionDialog)           \
     X(Zorvik::ContentUploadDialog)                \
     X(Zorvik::ConnectionScreenUI)                 \
     X(Zorvik::AmbassadorInformation)              \
