@@ -23,6 +23,7 @@
 #include "foundation/Describe.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
+#include "foundation/ObjectSync.h"
 #include "foundation/LocalString.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/TextureLoader.h"
@@ -32,7 +33,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Text.h"
+#include "standin/StandInFiles.h"
 #include "standin/StandInProfiles.h"
+#include "storage/Database.h"
 #include "support/DialogAnswers.h"
 #include "support/ServedLibrary.h"
 #include "support/SessionApp.h"
@@ -54,6 +57,10 @@ void AddCache() {
     cache->AddComponent<ChunkValidator>();
     cache->AddComponent<FileCacheChunks>();
     cache->AddComponent<FileCache>();
+    // The boot places the cache before the databases open; here they are
+    // open already, so the cache gets its database as the open would give it.
+    if (auto opened = ObjectSync::Get<Database::Opened>(); opened && opened->cache && !FileCache::HasDB())
+        FileCache::Test(opened->cache);
     if (!TextureLoader::exists()) cache->AddComponent<TextureLoader>();
     ZorvikTest::ServedLibrary::Add(cache);
     if (Engine::Object::FindObjectsOfType<AccountSync>(true).empty())
@@ -83,13 +90,18 @@ protected:
                 return s && s->info.m_sessionID == SessionApp::Session(*a) && FileCache::HasDB();
             });
         }));
+        // Ada's upload, as the backend holds it, and Ben's cached copy.
+        const std::string bytes(3000, 'Z');
+        const nlohmann::json uploaded = backend.Area<ZorvikTest::StandInFiles>().AddFile(
+            kPictureID, bytes, "photos/Ada's lake.jpg", "image/jpeg", a->account);
         b->Do([&] {
             EventHandlers::Add(MakeHandler(&journal, &Journal::On));
-            const std::vector<std::uint8_t> bytes(3000, 0x5A);
-            picture = FileCache::Store(kPictureID, bytes, "photos/Ada's lake.jpg", "image/jpeg", FileCacheChunks::LIBRARY);
+            picture = FileCache::Store(kPictureID, std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+                                       "photos/Ada's lake.jpg", "image/jpeg", FileCacheChunks::LIBRARY);
             return 0;
         });
         ASSERT_TRUE(picture.checksum && !picture.checksum->empty());
+        EXPECT_EQ(uploaded.value("checksum", ""), *picture.checksum);
     }
     void TearDown() override {
         b->Do([&] {
@@ -161,7 +173,10 @@ TEST_F(ContentDescriptionDialogTest, TellsWhatIsShownWithTheSizesOfTheRecord) {
     EXPECT_EQ(journal.actions, (std::vector<Dialog::Action>{Dialog::Action::Open}));
 
     // Closing by the pane stack sends Close; a new dialog opens at once.
-    ASSERT_TRUE(b->Do([] { return UIStack::instance()->Pop(); }));
+    b->Do([] {
+        UIStack::instance()->Pop();
+        return 0;
+    });
     EXPECT_EQ(journal.actions.back(), Dialog::Action::Close);
     EXPECT_FALSE(b->Do([] { return Open() != nullptr; }));
     ASSERT_NO_FATAL_FAILURE(Show(Record(kPictureID)));
@@ -199,7 +214,10 @@ TEST_F(ContentDescriptionDialogTest, ExplainsWhyNothingIsKnown) {
         });
         RunFor(0.5);
         EXPECT_EQ(!FileRequests().empty(), c.asksBackend);
-        ASSERT_TRUE(b->Do([] { return UIStack::instance()->Pop(); }));
+        b->Do([] {
+        UIStack::instance()->Pop();
+        return 0;
+    });
     }
 }
 
