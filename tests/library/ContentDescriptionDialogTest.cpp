@@ -8,10 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -25,9 +24,9 @@
 #include "foundation/Describe.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
-#include "foundation/ObjectSync.h"
 #include "foundation/LocalString.h"
 #include "foundation/LocalizedStrings.h"
+#include "foundation/ObjectSync.h"
 #include "foundation/TextureLoader.h"
 #include "library/ContentLibrary.h"
 #include "library/pages/ContentDescriptionDialog.h"
@@ -191,7 +190,8 @@ TEST_F(ContentDescriptionDialogTest, TellsWhatIsShownWithTheSizesOfTheRecord) {
 }
 
 TEST_F(ContentDescriptionDialogTest, ExplainsWhyNothingIsKnown) {
-    const std::string noInfo = b->Do([] { return LocalString::Get(LocalizedStrings::Content_NoInfoNullFile).value_or(""); });
+    const std::string noInfo =
+        b->Do([] { return LocalString::Get(LocalizedStrings::Content_NoInfoNullFile).value_or(""); });
     const std::string blocked =
         b->Do([] { return LocalString::Get(LocalizedStrings::Content_NoInfoFileIsBlocked).value_or(""); });
     const struct {
@@ -222,9 +222,9 @@ TEST_F(ContentDescriptionDialogTest, ExplainsWhyNothingIsKnown) {
         RunFor(0.5);
         EXPECT_EQ(!FileRequests().empty(), c.asksBackend);
         b->Do([] {
-        UIStack::instance()->Pop();
-        return 0;
-    });
+            UIStack::instance()->Pop();
+            return 0;
+        });
     }
 }
 
@@ -239,7 +239,8 @@ TEST_F(ContentDescriptionDialogTest, BlockRecordsTheBlockForTheHostAndDeletesThe
     RunFor(0.1);
     // The question names the file; no answers nothing.
     const std::string question = "Block Ada's lake.jpg ?";
-    ASSERT_TRUE(b->Do([&] { return ZorvikTest::PressDialog(ZorvikTest::DialogWithText(question), DialogButtons::no); }));
+    ASSERT_TRUE(
+        b->Do([&] { return ZorvikTest::PressDialog(ZorvikTest::DialogWithText(question), DialogButtons::no); }));
     RunFor(0.5);
     EXPECT_TRUE(b->Do([] { return FileCache::GetFileData(kPictureID).has_value(); }));
     EXPECT_EQ(journal.actions, (std::vector<Dialog::Action>{Dialog::Action::Open}));
@@ -249,7 +250,8 @@ TEST_F(ContentDescriptionDialogTest, BlockRecordsTheBlockForTheHostAndDeletesThe
         return true;
     }));
     RunFor(0.1);
-    ASSERT_TRUE(b->Do([&] { return ZorvikTest::PressDialog(ZorvikTest::DialogWithText(question), DialogButtons::yes); }));
+    ASSERT_TRUE(
+        b->Do([&] { return ZorvikTest::PressDialog(ZorvikTest::DialogWithText(question), DialogButtons::yes); }));
     EXPECT_EQ(journal.actions, (std::vector<Dialog::Action>{Dialog::Action::Open, Dialog::Action::Block}));
     EXPECT_FALSE(b->Do([] { return FileCache::GetFileData(kPictureID).has_value(); })) << "the cached copy is deleted";
 
