@@ -197,6 +197,7 @@
 #include "menus/NewHostBox.h"
 #include "library/ContentLibraryFeatured.h"
 #include "recording/RelayRecord.h"
+#include "library/pages/ContentDescriptionDialog.h"
 #include "library/pages/ContentUploadDialog.h"
 #include "library/capture/Gyrolume.h"
 #include "library/capture/Groupie.h"
@@ -486,6 +487,7 @@
     X(Zorvik::NewHostBox)                         \
     X(Zorvik::ContentLibraryFeatured)             \
     X(Zorvik::RelayRecord)                        \
+    X(Zorvik::ContentDescriptionDialog)           \
     X(Zorvik::ContentUploadDialog)                \
     X(Zorvik::ConnectionScreenUI)                 \
     X(Zorvik::AmbassadorInformation)              \

@@ -144,8 +144,12 @@ bool FileCacheFiles::IsGeneratedFileID(const std::string& fileID) {
     return true;
 }
 
+bool FileCacheFiles::IsValidFileID(const std::string& fileID) {
+    return IsWellFormedFileID(fileID) || IsGeneratedFileID(fileID);
+}
+
 void FileCacheFiles::CheckFileID(const std::optional<std::string>& fileID) {
-    if (!fileID || !(IsWellFormedFileID(*fileID) || IsGeneratedFileID(*fileID)))
+    if (!fileID || !IsValidFileID(*fileID))
         throw std::invalid_argument("Bad file ID");
 }
 

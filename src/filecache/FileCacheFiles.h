@@ -73,6 +73,12 @@ public:
     static void CheckFileID(const std::optional<std::string>& fileID);
     static bool VerifyFileIDLength(const std::optional<std::string>& fileID);
     static bool IsWellFormedFileID(const std::string& fileID);
+    // The one test for an id that comes from elsewhere (a peer, the backend,
+    // a record) before it reaches the cache or a "/file/" path: a well-formed
+    // id (11 to MAX_FILE_ID_LENGTH of [A-Za-z0-9_-]) or a generated one
+    // ("thumb:" and 64 lower-case hex digits). Nothing else: no "/", "?",
+    // "." or "%", no empty or over-long id.
+    static bool IsValidFileID(const std::string& fileID);
     // A file this device makes and keeps for itself (a device picture's
     // thumbnail): "thumb:" and 64 lower-case hex digits. Never a backend id.
     static bool IsGeneratedFileID(const std::string& fileID);

@@ -50,6 +50,7 @@ class ComponentFields;
     X(ExperienceSelectorTemplate)          \
     X(ContentInfoDialogTemplate)           \
     X(RecordingScreenTemplate)             \
+    X(ContentDescriptionDialogTemplate)    \
     X(AvatarCustomisationMenu2Template)    \
     X(PresentationTemplate)                \
     X(SelfieCameraTemplate)                \

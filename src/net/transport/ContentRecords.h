@@ -18,16 +18,27 @@ constexpr std::string_view NetEnumTypeName(ImageType) { return "Zorvik.ImageType
 
 namespace Wire::ContentDescriptionDialog {
 
-// Description of a shown image (a value record).
+// Description of a shown image (a value record): the picture a gallery shows,
+// which travels from the session's host as a synchronised field. Members are
+// declared in the record's own order; the wire takes them by name, ignoring
+// case (NetFields):
+//
+//   aspectRatio float32 LE | fileID string | height int | imageType int |
+//   playbackStart float32 LE | thumbnailID string | width int
+//
+// (int: zigzag 7-bit groups; string: 7-bit count, 0 for none, else byte
+// length + 1, then UTF-8, at most 0x4000 bytes on read; WIRE.md.) The ids
+// are outside input to every member: check them (FileCache::IsValidFileID)
+// before loading anything by them.
 struct ImageData {
     static constexpr std::string_view kNetTypeName = "ContentDescriptionDialog.ImageData";
-    float aspectRatio = 0;
-    NetString fileID;
-    std::int32_t height = 0;
-    ImageType imageType = ImageType::Simple;
-    float playbackStart = 0;
     NetString thumbnailID;
+    NetString fileID;
+    float playbackStart = 0;
+    ImageType imageType = ImageType::Simple;
     std::int32_t width = 0;
+    std::int32_t height = 0;
+    float aspectRatio = 0;
     static constexpr auto NetFields() {
         using R = ImageData;
         return std::tuple{NetField{"aspectRatio", &R::aspectRatio},
