@@ -201,6 +201,16 @@ TEST_F(ConnectionsTutorialAppsTest, ABusyUserStaysUnwatchableThroughTheTutorialA
     // The last holder lets go: Ada can be watched again.
     ada->Do([] { SystemMenu::SetSystemBusy(false, SystemMenu::BusyReason::UserSet); });
     EXPECT_TRUE(Run([&] { return !Suspended(); }));
+
+    // A suspension held without the busy state (as the avatar editor's
+    // opening routine takes one before the editor marks the user busy): the
+    // host still turns the request away, without asking Ada.
+    ada->Do([] { NetSession::DisableSpectateForSession(); });
+    ASSERT_TRUE(Run([&] { return Suspended(); }));
+    BeaCannotSpectate();
+    ada->h.ExpectLogged("Spectate request denied: spectating is suspended");
+    ada->Do([] { NetSession::EnableSpectateForSession(); });
+    EXPECT_TRUE(Run([&] { return !Suspended(); }));
 }
 
 }  // namespace
