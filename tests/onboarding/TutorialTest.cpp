@@ -228,14 +228,18 @@ TEST_F(TutorialTest, EachTutorialSetsItsFlagLogsItsScreenAndGoesAtItsOwnTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.flag) EXPECT_FALSE(Completed(c.flag));
+        if (c.flag) {
+            EXPECT_FALSE(Completed(c.flag));
+        }
         const int screensBefore = c.screen ? ScreensAtStandIn(c.screen) : 0;
         const Outcome first = c.run(*this);
         ASSERT_TRUE(first.ended) << "the tutorial's task never ended";
         EXPECT_EQ(first.objectName, c.typeName);
         EXPECT_EQ(first.shown, c.shows);
         // A profile fetch already under way may land first, without it.
-        if (c.flag) EXPECT_TRUE(Run([&] { return Completed(c.flag); }, 1800));
+        if (c.flag) {
+            EXPECT_TRUE(Run([&] { return Completed(c.flag); }, 1800));
+        }
         EXPECT_EQ(first.ballHiddenAtSomePoint, c.hidesBall);
         EXPECT_FALSE(ada->Do([] { return SystemMenu::IsHidden(); })) << "the menu ball is back";
         EXPECT_NEAR(first.componentGone_s, c.componentAfter_s, 0.1);
