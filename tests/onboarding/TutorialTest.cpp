@@ -22,6 +22,8 @@
 #include "ui/panes/BackAndClose.h"
 #include "support/StockLook.h"
 #include "media/MovieStreams.h"
+#include "net/sessions/NetSessions.h"
+#include "storage/DBPrefs.h"
 #include "menus/SystemMenu.h"
 #include "onboarding/BusyStateTutorial.h"
 #include "onboarding/ConnectionScreenTutorial.h"
@@ -300,6 +302,49 @@ TEST_F(TutorialTest, TheMenuBallComesBackWhenATutorialIsDisabledOrDestroyedAndOn
         });
         Run([] { return false; }, 80);
         EXPECT_FALSE(ada->Do([] { return ZorvikTest::LastDialog() != nullptr; })) << "nothing left open";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The connections tutorial cut short: random matches come back as stored and
+// its own spectate hold is let go, while the busy state it set (cleared only
+// at its last step) keeps the one it holds.
+TEST_F(TutorialTest, AConnectionsTutorialCutShortGivesBackRandomMatchesAndItsSpectateHold) {
+    const std::string intro = Text(LocalizedStrings::Onboarding_ConnectIntro);
+    for (bool destroyObject : {false, true}) {
+        SCOPED_TRACE(destroyObject ? "object destroyed" : "component destroyed");
+        int holdsBefore = 0;
+        Engine::Ref<Tutorial> tutorial;
+        ada->Do([&] {
+            NetSessions::m_randomMatches(true);
+            holdsBefore = NetSessions::Class().spectateSuspensions;
+            Tutorial::CreateAndRun<ConnectionScreenTutorial>();
+            tutorial = Engine::Ref<Tutorial>(Engine::Object::FindObjectOfType<ConnectionScreenTutorial>());
+        });
+        ASSERT_TRUE(Run([&] { return ada->Do([&] { return ZorvikTest::DialogWithText(intro) != nullptr; }); }));
+        ada->Do([&] {
+            EXPECT_FALSE(NetSessions::m_randomMatches());
+            EXPECT_TRUE(NetSessions::m_spectableMode() & NetSessions::Suspended);
+            // The tutorial's hold and the busy state's.
+            EXPECT_EQ(NetSessions::Class().spectateSuspensions, holdsBefore + 2);
+            if (destroyObject)
+                Engine::Object::Destroy(tutorial->gameObject());
+            else
+                Engine::Object::Destroy(tutorial.get());
+        });
+        Run([] { return false; }, 2);
+        ada->Do([&] {
+            EXPECT_TRUE(NetSessions::m_randomMatches());
+            EXPECT_EQ(DBPrefs::GetInt(NetSessions::RandomMatchKey, -1), 1);
+            EXPECT_EQ(NetSessions::Class().spectateSuspensions, holdsBefore + 1);
+            SystemMenu::SetSystemBusy(false, SystemMenu::BusyReason::InTutorial);
+            EXPECT_EQ(NetSessions::Class().spectateSuspensions, holdsBefore);
+            if (auto* d = ZorvikTest::DialogWithText(intro)) d->Close();
+        });
+        Run([] { return false; }, 90);
     }
 }
 
