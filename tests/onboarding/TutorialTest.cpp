@@ -10,12 +10,14 @@
 
 #include <functional>
 #include <span>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "avatar/editor/AvatarCustomizationScreen.h"
 #include "backend/Profile.h"
+#include "experiences/ExperienceLibrary.h"
 #include "foundation/SupportedControls.h"
 #include "platform/crypto/Base64.h"
 #include "ui/input/Reticule.h"
@@ -65,6 +67,7 @@ struct Outcome {
     double objectGone_s = -1;
     std::string objectName;
     int editorFrames = 0;
+    std::string stuck;  // what showed when the task did not end
 };
 
 class TutorialTest : public ZorvikTest::SessionAppsTest {
@@ -97,7 +100,9 @@ protected:
     // Answers whatever the tutorial shows as a user would, once per open
     // dialog: its one button; the connections screen opens when the first
     // tooltip asks for it; the avatar editor is left as soon as it is open.
-    void Answer(Outcome& run, std::vector<DialogBox*>& answered) {
+    // Dialog objects are reused, so one answered is known by object and text.
+    using Answered = std::vector<std::pair<DialogBox*, std::string>>;
+    void Answer(Outcome& run, Answered& answered) {
         if (SystemMenu::IsHidden()) run.ballHiddenAtSomePoint = true;
         // The editor is left as a user leaves it: the back button once its
         // screen has settled (it swallows the button for a moment), then yes.
@@ -108,16 +113,18 @@ protected:
                 BackAndClose::instance()->HandleOnBackButtonParam(SupportedControls::ScreenTouch);
         }
         DialogBox* d = ZorvikTest::LastDialog();
-        if (!d || std::find(answered.begin(), answered.end(), d) != answered.end()) return;
+        if (!d) return;
+        const std::pair<DialogBox*, std::string> seen{d, d->text()};
+        if (std::find(answered.begin(), answered.end(), seen) != answered.end()) return;
         if (d->text() == Text(LocalizedStrings::Onboarding_ConnectIntro)) {
-            answered.push_back(d);
+            answered.push_back(seen);
             ++run.shown;
             ConnectionScreenUI::Show();
             return;
         }
         for (DialogButtons b : {DialogButtons::OK, DialogButtons::next, DialogButtons::yes}) {
             if (ZorvikTest::PressDialog(d, b)) {
-                answered.push_back(d);
+                answered.push_back(seen);
                 ++run.shown;
                 return;
             }
@@ -128,7 +135,7 @@ public:
     template <class T>
     Outcome RunOnce() {
         Outcome run;
-        std::vector<DialogBox*> answered;
+        Answered answered;
         Engine::CoroutineHandle task;
         Engine::Ref<Tutorial> component;
         Engine::Ref<Engine::GameObject> object;
@@ -151,7 +158,16 @@ public:
             },
             1200);
         run.ended = ended;
-        if (!ended) return run;
+        if (!ended) {
+            run.stuck = ada->Do([&] {
+                DialogBox* d = ZorvikTest::LastDialog();
+                return std::string("editor ") + (AvatarCustomizationMenu2::exists() ? "open" : "closed") +
+                       ", editor frames " + std::to_string(run.editorFrames) + ", loading " +
+                       (ExperienceLibrary::instance()->IsLoading() ? "yes" : "no") + ", dialog " +
+                       (d ? d->text() : std::string("none"));
+            });
+            return run;
+        }
         const double end = ada->Do([] { return Engine::Time::time(); });
         SessionAppsTest::Run(
             [&] {
@@ -235,7 +251,7 @@ TEST_F(TutorialTest, EachTutorialSetsItsFlagLogsItsScreenAndGoesAtItsOwnTime) {
         }
         const int screensBefore = c.screen ? ScreensAtStandIn(c.screen) : 0;
         const Outcome first = c.run(*this);
-        ASSERT_TRUE(first.ended) << "the tutorial's task never ended";
+        ASSERT_TRUE(first.ended) << "the tutorial's task never ended: " << first.stuck;
         EXPECT_EQ(first.objectName, c.typeName);
         EXPECT_EQ(first.shown, c.shows);
         // A profile fetch already under way may land first, without it.
