@@ -170,6 +170,10 @@ TEST_F(AvatarMenuAppsTest, EditAsksWhileSpectatorsWatchAndTurnsSpectatingOffWhil
         Engine::Object::Destroy(editor->gameObject());
     });
     a.h.StepFrames(5);
+    // The routine let go of its hold; removed this way, the editor skipped
+    // its exit, which clears its busy reason, and a busy user stays unwatched.
+    EXPECT_TRUE(a.Do([] { return (NetSessions::m_spectableMode() & NetSessions::Suspended) != 0; }));
+    a.Do([] { SystemMenu::SetSystemBusy(false, SystemMenu::BusyReason::EditAvatar); });
     EXPECT_FALSE(a.Do([] { return (NetSessions::m_spectableMode() & NetSessions::Suspended) != 0; }));
     EXPECT_EQ(a.Do([] { return NetSessions::m_spectableMode(); }), NetSessions::AllowSpectate);
 }

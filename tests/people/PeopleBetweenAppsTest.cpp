@@ -107,7 +107,9 @@ TEST_F(PeopleBetweenAppsTest, AFriendsPresenceReachesTheModelAndAThirdAppSpeakin
                           ben.account));
     ada.Do([&] {
         const auto b = model->GetPerson(ben.account);
-        EXPECT_EQ(b->personalSpectateMode, Zorvik::NetSessions::AllowSpectate | Zorvik::NetSessions::FriendsOnly);
+        // Busy: the mode he set carries the suspension the busy state holds.
+        EXPECT_EQ(b->personalSpectateMode, Zorvik::NetSessions::AllowSpectate | Zorvik::NetSessions::FriendsOnly |
+                                               Zorvik::NetSessions::Suspended);
         ASSERT_TRUE(b->sessionGUID);
         EXPECT_EQ(*b->sessionGUID, SessionApp::Session(ben)->GetValues());
         EXPECT_EQ(b->clientGUID, SessionApp::Id(ben)->GetValues());
