@@ -258,6 +258,14 @@
 #include "onboarding/WaitForPermissionsStep.h"
 #include "onboarding/WelcomeBackStep.h"
 #include "onboarding/WelcomeMessageStep.h"
+#include "onboarding/BusyStateTutorialStep.h"
+#include "onboarding/ConnectionsListTutorialStep.h"
+#include "onboarding/ContentLibraryFileTutorialStep.h"
+#include "onboarding/DestinationsTutorialStep.h"
+#include "onboarding/MenuBallIntroStep.h"
+#include "onboarding/MenuIntroStep.h"
+#include "onboarding/OculusAvatarTutorialStep.h"
+#include "onboarding/TheatresTutorialStep.h"
 #include "people/FeaturedPeople.h"
 #include "people/FriendRequests.h"
 #include "people/Friends.h"
@@ -753,7 +761,15 @@ ZORVIK_FEATURES_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
     X(ProfileLoad, Zorvik::ProfileLoadStep) \
     X(PlatformCheck, Zorvik::PlatformCheckStep) \
     X(SelectReality, Zorvik::SelectRealityStep) \
-    X(VideoFeatureWelcome, Zorvik::VideoWelcomeStep)
+    X(VideoFeatureWelcome, Zorvik::VideoWelcomeStep) \
+    X(MenuIntro, Zorvik::MenuIntroStep) \
+    X(MenuMonitorStatus, Zorvik::BusyStateTutorialStep) \
+    X(MenuMonitorDestinations, Zorvik::DestinationsTutorialStep) \
+    X(MenuMonitorFiles, Zorvik::ContentLibraryFileTutorialStep) \
+    X(OculusAvatarTutorial, Zorvik::OculusAvatarTutorialStep) \
+    X(MenuMonitorConnectionsList, Zorvik::ConnectionsListTutorialStep) \
+    X(MenuMonitorTheatres, Zorvik::TheatresTutorialStep) \
+    X(MenuMonitorMenuBall, Zorvik::MenuBallIntroStep)
 #define ZORVIK_CALL_ONBOARDING_STEP(Kind, Type) OnboardingDirector::RegisterStep<Type>(StageStep::Kind);
 
 #define ZORVIK_FEATURES_PLAYABLE_BEHAVIOURS(X) \
