@@ -1,5 +1,7 @@
 #include "onboarding/MenuBallIntroStep.h"
 
+#include <utility>
+
 #include "backend/Profile.h"
 #include "foundation/DialogBoxParams.h"
 #include "ui/bubbles/NodeUI.h"
@@ -16,7 +18,7 @@ Engine::Coroutine MenuBallIntroStep::Execute() {
     if (NodeUI* dialogs = DialogBox::ui()) {
         auto params = DialogBoxParams(LocalizedStrings::Onboarding_MenuBall_Intro).WithButtons(DialogButtons::OK);
         auto shown = dialogs->TooltipTask(params);
-        co_await shown;
+        co_await std::move(shown);
     }
     // Whichever button closed the tooltip, it has been seen.
     if (Profile::exists()) Profile::instance()->SetCompleted(COMPLETED_KEY);
