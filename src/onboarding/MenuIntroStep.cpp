@@ -1,5 +1,7 @@
 #include "onboarding/MenuIntroStep.h"
 
+#include <utility>
+
 #include "foundation/DialogBoxParams.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/panes/DialogBox.h"
@@ -14,7 +16,7 @@ Engine::Coroutine MenuIntroStep::Execute() {
     if (NodeUI* dialogs = DialogBox::ui()) {
         auto params = DialogBoxParams(text).WithButtons(DialogButtons::OK);
         auto shown = dialogs->TooltipTask(params);
-        co_await shown;
+        co_await std::move(shown);
     }
     End();
 }
