@@ -233,6 +233,11 @@
 #include "onboarding/OrbiqInfoBox.h"
 #include "onboarding/FileShareLibraryTutorial.h"
 #include "onboarding/RecordPlaybackTutorial.h"
+#include "onboarding/ConnectionScreenTutorial.h"
+#include "onboarding/EditAvatarTutorial.h"
+#include "onboarding/ExistingToAvatar2Tutorial.h"
+#include "onboarding/MovieDisclaimerTutorial.h"
+#include "onboarding/FileShareDestinationTutorial.h"
 #include "menus/MiniMenu.h"
 #include "menus/MiniMenuSeatInteraction.h"
 #include "menus/SelectionWheel.h"
@@ -549,6 +554,11 @@
     X(Zorvik::OrbiqInfoBox)                       \
     X(Zorvik::FileShareLibraryTutorial)           \
     X(Zorvik::RecordPlaybackTutorial)             \
+    X(Zorvik::ConnectionScreenTutorial)           \
+    X(Zorvik::EditAvatarTutorial)                 \
+    X(Zorvik::ExistingToAvatar2Tutorial)          \
+    X(Zorvik::MovieDisclaimerTutorial)            \
+    X(Zorvik::FileShareDestinationTutorial)       \
     X(Zorvik::MessageHandler)                     \
     X(Zorvik::MessageEvents)                      \
     X(Zorvik::MessageView)                        \
