@@ -242,6 +242,8 @@
 #include "menus/SystemMenu.h"
 #include "net/sessions/SessionCoreComponents.h"
 #include "onboarding/OnboardingDirector.h"
+#include "onboarding/OnboardedTourController.h"
+#include "onboarding/OnboardedTourStep.h"
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/CheckEmailAuthorisedStep.h"
 #include "onboarding/DeviceSetupStep.h"
@@ -570,6 +572,7 @@
     X(Zorvik::NotificationPool)                   \
     X(Zorvik::Notifications)                      \
     X(Zorvik::OnboardingDirector)                 \
+    X(Zorvik::OnboardedTourController)            \
     X(Zorvik::OrbiqAutoLoader)                    \
     X(Zorvik::Outline)                            \
     X(Zorvik::OutlineInstance)                    \
@@ -752,6 +755,7 @@ ZORVIK_FEATURES_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
     X(PostWelcomeMessage, Zorvik::PostWelcomeMessageStep) \
     X(ProfileLoad, Zorvik::ProfileLoadStep) \
     X(PlatformCheck, Zorvik::PlatformCheckStep) \
+    X(Tour, Zorvik::OnboardedTourStep) \
     X(SelectReality, Zorvik::SelectRealityStep) \
     X(VideoFeatureWelcome, Zorvik::VideoWelcomeStep)
 #define ZORVIK_CALL_ONBOARDING_STEP(Kind, Type) OnboardingDirector::RegisterStep<Type>(StageStep::Kind);
