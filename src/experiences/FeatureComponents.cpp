@@ -247,6 +247,8 @@
 #include "menus/SystemMenu.h"
 #include "net/sessions/SessionCoreComponents.h"
 #include "onboarding/OnboardingDirector.h"
+#include "onboarding/OnboardedTourController.h"
+#include "onboarding/OnboardedTourStep.h"
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/CheckEmailAuthorisedStep.h"
 #include "onboarding/DeviceSetupStep.h"
@@ -588,6 +590,7 @@
     X(Zorvik::NotificationPool)                   \
     X(Zorvik::Notifications)                      \
     X(Zorvik::OnboardingDirector)                 \
+    X(Zorvik::OnboardedTourController)            \
     X(Zorvik::OrbiqAutoLoader)                    \
     X(Zorvik::Outline)                            \
     X(Zorvik::OutlineInstance)                    \
@@ -770,6 +773,7 @@ ZORVIK_FEATURES_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
     X(PostWelcomeMessage, Zorvik::PostWelcomeMessageStep) \
     X(ProfileLoad, Zorvik::ProfileLoadStep) \
     X(PlatformCheck, Zorvik::PlatformCheckStep) \
+    X(Tour, Zorvik::OnboardedTourStep) \
     X(SelectReality, Zorvik::SelectRealityStep) \
     X(VideoFeatureWelcome, Zorvik::VideoWelcomeStep) \
     X(MenuIntro, Zorvik::MenuIntroStep) \
