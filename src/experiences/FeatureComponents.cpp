@@ -265,7 +265,10 @@
 #include "onboarding/WaitForPermissionsStep.h"
 #include "onboarding/WelcomeBackStep.h"
 #include "onboarding/WelcomeMessageStep.h"
+#include "onboarding/AvatarTutorialStep.h"
 #include "onboarding/BusyStateTutorialStep.h"
+#include "onboarding/ConnectionScreenTutorialStep.h"
+#include "onboarding/GalleryDestinationFileShareTutorialStep.h"
 #include "onboarding/ConnectionsListTutorialStep.h"
 #include "onboarding/ContentLibraryFileTutorialStep.h"
 #include "onboarding/DestinationsTutorialStep.h"
@@ -776,7 +779,10 @@ ZORVIK_FEATURES_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
     X(Tour, Zorvik::OnboardedTourStep) \
     X(SelectReality, Zorvik::SelectRealityStep) \
     X(VideoFeatureWelcome, Zorvik::VideoWelcomeStep) \
+    X(AvatarTutorial, Zorvik::AvatarTutorialStep) \
     X(MenuIntro, Zorvik::MenuIntroStep) \
+    X(MenuMonitorConnections, Zorvik::ConnectionScreenTutorialStep) \
+    X(GalleryDestination, Zorvik::GalleryDestinationFileShareTutorialStep) \
     X(MenuMonitorStatus, Zorvik::BusyStateTutorialStep) \
     X(MenuMonitorDestinations, Zorvik::DestinationsTutorialStep) \
     X(MenuMonitorFiles, Zorvik::ContentLibraryFileTutorialStep) \

@@ -16,11 +16,17 @@
 #include "foundation/LocalString.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/transport/RelayNode.h"
+#include "avatar/assembly/definition/ChangeClothes.h"
+#include "onboarding/AvatarTutorialStep.h"
 #include "onboarding/BusyStateTutorial.h"
 #include "onboarding/BusyStateTutorialStep.h"
 #include "onboarding/ConnectionsListTutorialStep.h"
 #include "onboarding/ContentLibraryFileTutorialStep.h"
 #include "onboarding/DestinationsTutorialStep.h"
+#include "onboarding/EditAvatarTutorial.h"
+#include "onboarding/ExistingToAvatar2Tutorial.h"
+#include "onboarding/FileShareDestinationTutorial.h"
+#include "onboarding/GalleryDestinationFileShareTutorialStep.h"
 #include "onboarding/FileShareLibraryTutorial.h"
 #include "onboarding/MenuBallIntroStep.h"
 #include "onboarding/MenuIntroStep.h"
@@ -72,7 +78,7 @@ protected:
         return step;
     }
     Zorvik::DialogBox* WaitForDialog() {
-        return h.RunUntil([] { return ZorvikTest::LastDialog() != nullptr; }, 120) ? ZorvikTest::LastDialog() : nullptr;
+        return h.RunUntil([] { return ZorvikTest::LastDialog() != nullptr; }, 400) ? ZorvikTest::LastDialog() : nullptr;
     }
     bool Ends(AbstractOnboardingStageStep* step, int frames = 60) {
         return h.RunUntil([step] { return step->Complete(); }, frames);
@@ -213,6 +219,9 @@ TEST_F(TutorialSteps, ALaunchStepRunsItsTutorialOnlyWhileTheTutorialsFlagIsMissi
          Engine::TypeName<Zorvik::BusyStateTutorial>(), {DialogButtons::OK}},
         {"content library", Make<Zorvik::ContentLibraryFileTutorialStep>(), Zorvik::FileShareLibraryTutorial::COMPLETED_KEY,
          Engine::TypeName<Zorvik::FileShareLibraryTutorial>(), {DialogButtons::next, DialogButtons::next, DialogButtons::OK}},
+        {"gallery destination", Make<Zorvik::GalleryDestinationFileShareTutorialStep>(),
+         Zorvik::FileShareDestinationTutorial::COMPLETED_KEY, Engine::TypeName<Zorvik::FileShareDestinationTutorial>(),
+         {DialogButtons::OK}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,12 +236,61 @@ TEST_F(TutorialSteps, ALaunchStepRunsItsTutorialOnlyWhileTheTutorialsFlagIsMissi
         }
         ASSERT_TRUE(Ends(step));
         EXPECT_TRUE(Has(c.flag)) << "set by the tutorial";
-        h.StepFrames(90);  // the tutorial's object goes a second later
+        h.StepFrames(150);  // the object goes a second after its component (which may stay a second)
 
         AbstractOnboardingStageStep* again = Load(c.make);
         ASSERT_TRUE(Ends(again, 5));
         EXPECT_EQ(ZorvikTest::LastDialog(), nullptr);
         EXPECT_FALSE(Engine::GameObject::Find(c.tutorialObject)) << "no second tutorial";
+    }
+}
+
+// The start-up checks hid the local avatar and relay traffic is off. A
+// user with both avatar flags meets no tutorial and gets both back; one
+// whose avatar predates the current editor is asked to remake it first.
+TEST_F(TutorialSteps, TheAvatarStepShowsTheAvatarAndAllowsRelayTrafficOnceTheAvatarFlagsAreThere) {
+    LiveAvatarTest::Avatar a;
+    h.Build([&] {
+        a = LiveAvatarTest::MakeAvatar(Zorvik::NetOwner::Local);
+        Zorvik::NetBehaviourAvatar::SetLocalInstance(a.go->GetComponent<Zorvik::NetBehaviourAvatar>());
+        a.root->_internal_init();
+    });
+    h.StepFrames(2);
+    struct Case {
+        const char* name;
+        std::vector<std::string> flags;
+        bool asksToRemake;
+    };
+    const Case cases[] = {
+        {"both flags", {Zorvik::EditAvatarTutorial::COMPLETED_KEY, Zorvik::ChangeClothes::COMPLETED_KEY}, false},
+        {"an avatar from before", {Zorvik::EditAvatarTutorial::COMPLETED_KEY}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (*profile->profile)["completed"] = nlohmann::json::object();
+        for (const std::string& f : c.flags) (*profile->profile)["completed"][f] = true;
+        h.Build([&] {
+            a.fx->SetForceInvisibleOn();
+            Zorvik::RelayNode::DisableRelayTraffic();
+        });
+        AbstractOnboardingStageStep* step = Load(Make<Zorvik::AvatarTutorialStep>());
+        if (c.asksToRemake) {
+            Zorvik::DialogBox* ask = WaitForDialog();
+            ASSERT_TRUE(ask);
+            EXPECT_EQ(ask->text(), Text(LocalizedStrings::AvatarCust_2_0_Msg_Existing_Upgrade));
+            EXPECT_TRUE(Engine::GameObject::Find(Engine::TypeName<Zorvik::ExistingToAvatar2Tutorial>()));
+            EXPECT_FALSE(Zorvik::RelayNode::RelayTrafficEnabled()) << "not before the tutorial ends";
+            // The editor does not open here (no experience to load it in): the tutorial ends.
+            ASSERT_TRUE(ZorvikTest::PressDialog(ask, DialogButtons::OK));
+            ASSERT_TRUE(Ends(step, 120));
+        } else {
+            ASSERT_TRUE(Ends(step, 5));
+            EXPECT_EQ(ZorvikTest::LastDialog(), nullptr);
+            EXPECT_TRUE(Engine::Object::FindObjectsOfType<Zorvik::Tutorial>().empty()) << "no tutorial started";
+        }
+        EXPECT_TRUE(Zorvik::RelayNode::RelayTrafficEnabled());
+        EXPECT_FALSE(a.fx->IsForcedInvisible()) << "the local avatar shows again";
+        h.StepFrames(90);
     }
 }
 
