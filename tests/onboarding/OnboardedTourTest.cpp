@@ -172,6 +172,23 @@ TEST(OnboardedTour, NoMarksTheStopLoadsNothingAndALaterTourLeavesItOut) {
     EXPECT_TRUE(w.Question("Cave"));
 }
 
+// Another screen taking the question away is no answer: the stop is neither
+// marked nor loaded, and a later tour offers it again.
+TEST(OnboardedTour, AQuestionClosedWithoutAnAnswerMarksAndLoadsNothing) {
+    TourWorld w({Stop("Beach"), Stop("Cave")});
+    w.tour->StartTour();
+    DialogBox* question = w.Question("Beach");
+    ASSERT_TRUE(question);
+    question->Close();
+    w.h().StepFrames(30);
+    EXPECT_FALSE(w.Completed("Beach"));
+    EXPECT_FALSE(w.library()->IsLoading());
+    EXPECT_EQ(w.library()->currentExperienceID, "Lounge");
+    EXPECT_FALSE(ZorvikTest::LoggedStarting(w.h(), "Tour stop"));
+    w.tour->StartTour();
+    EXPECT_EQ(w.Tour(), (Ids{"Beach", "Cave"}));
+}
+
 // Yes loads the stop; leaving it offers the next; leaving the last offers nothing.
 TEST(OnboardedTour, LeavingEachStopOffersTheNextUntilTheLast) {
     TourWorld w({Stop("Beach"), Stop("Cave")});
