@@ -39,11 +39,13 @@ TEST(OnboardedTourBoot, TheAppsBootPlacesTheControllerWithStopsForExperiencesThi
     // The registry as a user with every feature the stops ask for sees it.
     std::set<Feature> features{Feature::Configured};
     for (const TourStop& stop : tour->stops) features.insert(stop.requiredFeatures.begin(), stop.requiredFeatures.end());
+    Features* granted = nullptr;
     h.Build([&] {
         auto* go = Engine::GameObject::Create("Features");
         Engine::Object::DontDestroyOnLoad(go);
-        go->AddComponent<Features>()->enabledFeatures = features;
+        granted = go->AddComponent<Features>();
     });
+    granted->enabledFeatures = features;
     ASSERT_TRUE(ExperienceLibrary::exists());
     ExperienceLibrary* library = ExperienceLibrary::instance();
     library->LoadAllExperiences();

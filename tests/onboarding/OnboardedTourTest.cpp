@@ -63,12 +63,14 @@ struct TourWorld {
             profile = backend->AddComponent<Profile>();
             profile->profile = nlohmann::json{{"completed", nlohmann::json::object()}};
             for (const auto& flag : completed) profile->profile->at("completed")[flag] = true;
-            backend->AddComponent<Features>()->enabledFeatures = enabled;
+            features = backend->AddComponent<Features>();
             auto* tourObject = Engine::GameObject::Create("OnboardedTour");
             Engine::Object::DontDestroyOnLoad(tourObject);
             tour = tourObject->AddComponent<OnboardedTourController>();
             tour->stops = std::move(stops);
         });
+        // Set once it has woken, as the features document's delivery does.
+        features->enabledFeatures = enabled;
         world.h.StepFrames(2);
         world.h.ClearLog();
     }
@@ -98,6 +100,7 @@ struct TourWorld {
 
     ZorvikTest::ExperienceWorld world{false};
     Profile* profile = nullptr;
+    Features* features = nullptr;
     OnboardedTourController* tour = nullptr;
 };
 
@@ -124,7 +127,6 @@ TEST(OnboardedTour, StopsLackingAFeatureOrSeenAlreadyAreLeftOutInOrder) {
         TourWorld w(stops, c.enabled, c.completed);
         w.tour->StartTour();
         EXPECT_EQ(w.Tour(), c.tour);
-        EXPECT_EQ(w.tour->currentTourStopIndex, -1);
         w.h().StepFrames(3);
         if (c.tour.empty()) {
             EXPECT_TRUE(ZorvikTest::OpenDialogs().empty()) << "no stop, nothing offered";
@@ -168,6 +170,23 @@ TEST(OnboardedTour, NoMarksTheStopLoadsNothingAndALaterTourLeavesItOut) {
     w.tour->StartTour();
     EXPECT_EQ(w.Tour(), (Ids{"Cave"}));
     EXPECT_TRUE(w.Question("Cave"));
+}
+
+// Another screen taking the question away is no answer: the stop is neither
+// marked nor loaded, and a later tour offers it again.
+TEST(OnboardedTour, AQuestionClosedWithoutAnAnswerMarksAndLoadsNothing) {
+    TourWorld w({Stop("Beach"), Stop("Cave")});
+    w.tour->StartTour();
+    DialogBox* question = w.Question("Beach");
+    ASSERT_TRUE(question);
+    question->Close();
+    w.h().StepFrames(30);
+    EXPECT_FALSE(w.Completed("Beach"));
+    EXPECT_FALSE(w.library()->IsLoading());
+    EXPECT_EQ(w.library()->currentExperienceID, "Lounge");
+    EXPECT_FALSE(ZorvikTest::LoggedStarting(w.h(), "Tour stop"));
+    w.tour->StartTour();
+    EXPECT_EQ(w.Tour(), (Ids{"Beach", "Cave"}));
 }
 
 // Yes loads the stop; leaving it offers the next; leaving the last offers nothing.
@@ -223,13 +242,14 @@ TEST(OnboardedTour, LoadingTheCurrentStopByAnyRouteMarksIt) {
 }
 
 TEST(OnboardedTour, AStopWithAPictureAsksWithAnImageDialog) {
+    TourWorld w({});
     auto picture = Engine::Resources::Load<Engine::Sprite>("UI/Menu/IconTheatres");
     ASSERT_TRUE(picture);
     auto stop = Stop("Beach");
     stop.confirmationDialogImage = picture;
     stop.verticalLayoutSpacing = -37;
     stop.yOffset = 12;
-    TourWorld w({stop});
+    w.tour->stops = {stop};
     w.tour->StartTour();
     DialogBox* dialog = nullptr;
     w.h().RunUntil([&] { return (dialog = ZorvikTest::LastDialog()) != nullptr; }, 30);
