@@ -25,7 +25,8 @@
 #       Ben sees her typing and gets her message.
 # newcomer: with --newcomer, Ben first starts on a fresh data folder: the
 #       flow's stages and answers come in order up to "Ben finished
-#       onboarding", one mail only, then the conversation's milestones.
+#       onboarding" (his first avatar on the way) and the connections
+#       tutorial after it, one mail only, then the conversation's milestones.
 # midtalk: the relay stops while they talk (at 21 s: Ben on his headset speaks from about 18 s): what each heard ends there (the
 #       voice in flight and the playout buffer at most).
 cmake_minimum_required(VERSION 3.25)
@@ -240,7 +241,13 @@ elseif(MODE STREQUAL "newcomer")
   expect("\\] Ben's sign-in pending: ")
   expect("\\] Ben followed the mail's link: ")
   expect("\\] Ben's first start executes Profile: ")
+  expect("Ben's first start: Initialising stage step AvatarTutorial")
+  expect("\\] Ben's avatar step opened the avatar editor: the editor shows \"SelectArchetype\"")
+  expect("\\] Ben chose an archetype: pressed ")
+  expect("\\] Ben made his first avatar: profile [A-Z0-9]+ has \"onboard_avatar\" and \"avatar_2\" completed at the stand-in")
   expect("\\] Ben finished onboarding: profile [A-Z0-9]+ has \"onboarding\" completed at the stand-in")
+  expect("\\] Ben opens the connections screen on his first start: ")
+  expect("\\] Ben finished the connections tutorial: profile [A-Z0-9]+ has \"connection_tutorial\" completed at the stand-in")
   expect("\\] Ada signed in: ")
   expect("\\] Ben requested to join: ")
   expect("\\] Ada answered the join prompt: ")

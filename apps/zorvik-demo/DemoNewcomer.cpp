@@ -10,7 +10,17 @@
 #include <utility>
 #include <vector>
 
+#include "avatar/editor/AvatarCustomizationMenu2.h"
+#include "avatar/editor/AvatarCustomizationScreen.h"
+#include "avatar/editor/AvatarCustomizationScreenArchetypes.h"
+#include "avatar/editor/AvatarCustomizationScreenNewUserGate.h"
+#include "experiences/ExperienceLibrary.h"
+#include "foundation/LocalString.h"
+#include "foundation/SupportedControls.h"
+#include "menus/SystemBubbleMenu.h"
+#include "people/ConnectionScreenUI.h"
 #include "platform/engine/DeviceDescription.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/SceneManager.h"
@@ -22,6 +32,7 @@
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/DialogBox.h"
 #include "ui/panes/FlatKeyboard.h"
+#include "ui/panes/Grid.h"
 
 namespace ZorvikDemo {
 
@@ -43,6 +54,67 @@ constexpr const char* kSaidYes = "Ben said yes to the sign-in mail";
 constexpr const char* kMailSent = "Ben's sign-in mail sent";
 constexpr const char* kPending = "Ben's sign-in pending";
 constexpr const char* kFollowed = "Ben followed the mail's link";
+constexpr const char* kEditorOpened = "Ben's avatar step opened the avatar editor";
+constexpr const char* kChoseArchetype = "Ben chose an archetype";
+constexpr const char* kOpensConnections = "Ben opens the connections screen on his first start";
+
+// The flow's monitoring stage, listening once the sequential stages ran.
+constexpr const char* kMenusStage = "Menus";
+
+std::string Text(Zorvik::LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or(std::string()); }
+
+// A tap on the bubble, as the phone view selects one.
+bool Tap(Zorvik::BubbleNode2* bubble) {
+    if (!bubble || !bubble->gameObject()->activeInHierarchy()) return false;
+    bubble->OnSelect(Zorvik::SupportedControls::ScreenTouch);
+    return true;
+}
+
+Zorvik::BubbleNode2* Named(const char* name) {
+    Engine::GameObject* go = Engine::GameObject::Find(name);
+    return go ? go->GetComponent<Zorvik::BubbleNode2>() : nullptr;
+}
+
+Zorvik::DialogBox* DialogWithText(const std::string& text) {
+    for (auto* d : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(true))
+        if (d->isOpen() && d->text() == text) return d;
+    return nullptr;
+}
+
+Zorvik::AvatarCustomizationMenu2* Editor() {
+    return Zorvik::AvatarCustomizationMenu2::exists() ? Zorvik::AvatarCustomizationMenu2::instance() : nullptr;
+}
+
+// The editor's screen once it has settled on one.
+Zorvik::AvatarCustomizationScreen* Screen(const char* name) {
+    Zorvik::AvatarCustomizationMenu2* editor = Editor();
+    Zorvik::AvatarCustomizationScreen* screen = editor ? editor->m_current_screen.get() : nullptr;
+    return screen && !editor->ChangingScreens && screen->gameObject()->name() == name ? screen : nullptr;
+}
+
+// The grid's first shown bubble for which pick says yes.
+template <class Pick>
+Zorvik::BubbleNode2* GridBubble(Zorvik::Grid* grid, Pick pick) {
+    if (!grid) return nullptr;
+    for (Zorvik::BubbleNode2* b : grid->GetNodes())
+        if (grid->IndexOf(b) >= 0 && b->gameObject()->activeInHierarchy() && pick(b)) return b;
+    return nullptr;
+}
+
+// The main menu's CONNECTIONS bubble.
+Zorvik::BubbleNode2* ConnectionsBubble() {
+    Zorvik::SystemBubbleMenu* menu = Zorvik::SystemBubbleMenu::ActiveSystemBubbleMenu();
+    Zorvik::NodeUI* ui = menu ? menu->m_bubbles2.get() : nullptr;
+    if (!ui || !ui->nodes) return nullptr;
+    for (auto* b : ui->nodes->gameObject()->GetComponentsInChildren<Zorvik::BubbleNode2>(false))
+        if (b->gameObject()->name() == "CONNECTIONS" && b->GetAction()) return b;
+    return nullptr;
+}
+
+bool CompletedAtStandIn(const std::optional<nlohmann::json>& profile, const char* flag) {
+    return profile && profile->contains("completed") && (*profile)["completed"].is_object() &&
+           (*profile)["completed"].value(flag, false);
+}
 
 // A phone whose owner grants every permission the app asks for, and none
 // granted before: the permissions screen shows and its button asks.
@@ -75,7 +147,9 @@ void DemoNewcomer::AddMilestones(Milestones& milestones) {
          {StageMilestone("StartUp"), std::string(kPermissionsScreen), std::string(kPermissionsGranted),
           StageMilestone("Welcome"), std::string(kWelcomePressed), StageMilestone("Account"), std::string(kTyped),
           std::string(kSaidYes), std::string(kMailSent), std::string(kPending), std::string(kFollowed),
-          StageMilestone("Profile"), std::string(kFinished)})
+          StageMilestone("Profile"), std::string(kEditorOpened), std::string(kChoseArchetype),
+          std::string(kFirstAvatar), std::string(kFinished), std::string(kOpensConnections),
+          std::string(kConnectionsTutorial)})
         milestones.Insert(m, first);
 }
 
@@ -114,15 +188,18 @@ void DemoNewcomer::Boot() {
 bool DemoNewcomer::Run(double seconds) {
     Boot();
     const double until_s = m_rt->clock_s() + seconds;
-    while (m_rt->clock_s() < until_s && !m_milestones.Reached(kFinished)) {
+    const auto done = [this] { return m_milestones.Reached(kFinished) && m_milestones.Reached(kConnectionsTutorial); };
+    while (m_rt->clock_s() < until_s && !done()) {
         m_rt->Settle();
         Observe();
+        MakeTheAvatar();
         Answer();
         FollowTheMail();
+        OpenConnections();
         m_rt->StepFrames(1);
     }
     Observe();
-    if (m_milestones.Reached(kFinished)) return true;
+    if (done()) return true;
     // Where the first start stands: its last log lines.
     const std::vector<std::string> lines = m_rt->Messages();
     for (std::size_t i = lines.size() > 20 ? lines.size() - 20 : 0; i < lines.size(); ++i)
@@ -148,6 +225,7 @@ void DemoNewcomer::Observe() {
         if (StartsWith(line, "#########   WaitForAndroidPermission .  DoScreen  END"))
             Reach(kPermissionsGranted, "\"" + line + "\"");
         if (StartsWith(line, "Onboarding: welcome button ")) m_welcomeShown = true;
+        if (line == std::string("Executing ") + kMenusStage) m_menusListening = true;
     }
 
     const std::vector<ZorvikTest::StandInOnboarding::MailRequest> mails =
@@ -161,9 +239,13 @@ void DemoNewcomer::Observe() {
         Reach(kPending, "GET .../onboard/email/status answered \"pending\" " + std::to_string(mail.statusQueries) +
                             " time(s)");
     const auto profile = m_backend.Area<ZorvikTest::StandInProfiles>().Profile(m_account);
-    if (profile && profile->contains("completed") && (*profile)["completed"].is_object() &&
-        (*profile)["completed"].value("onboarding", false))
+    if (CompletedAtStandIn(profile, "onboard_avatar") && CompletedAtStandIn(profile, "avatar_2"))
+        Reach(kFirstAvatar, "profile " + m_account + " has \"onboard_avatar\" and \"avatar_2\" completed at the stand-in");
+    if (CompletedAtStandIn(profile, "onboarding"))
         Reach(kFinished, "profile " + m_account + " has \"onboarding\" completed at the stand-in");
+    if (CompletedAtStandIn(profile, "connection_tutorial"))
+        Reach(kConnectionsTutorial,
+              "profile " + m_account + " has \"connection_tutorial\" completed at the stand-in");
 }
 
 void DemoNewcomer::Answer() {
@@ -184,11 +266,15 @@ void DemoNewcomer::Answer() {
         return;
     }
 
-    // Each dialog the flow shows is answered once by its forward button.
+    // The editor's own messages are pressed with its bubbles (MakeTheAvatar).
+    if (Editor()) return;
+    // Each dialog the flow shows is answered once by its forward button;
+    // after the mail Ben says no to what else asks (the guided tour).
+    const auto yesOrNo = m_saidYes ? std::pair{Zorvik::DialogButtons::no, "no"} : std::pair{Zorvik::DialogButtons::yes, "yes"};
     for (Zorvik::DialogBox* d : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(true)) {
         if (!d->isOpen()) continue;
         const std::string text = OneLine(d->text());
-        for (const auto& [button, name] : {std::pair{Zorvik::DialogButtons::yes, "yes"},
+        for (const auto& [button, name] : {yesOrNo,
                                           std::pair{Zorvik::DialogButtons::next, "next"},
                                           std::pair{Zorvik::DialogButtons::OK, "OK"}}) {
             Zorvik::BubbleNode2* b = d->ButtonBubble(button);
@@ -205,6 +291,86 @@ void DemoNewcomer::Answer() {
             break;
         }
     }
+}
+
+void DemoNewcomer::MakeTheAvatar() {
+    if (m_avatar == Avatar::Done) return;
+    auto scope = m_rt->Enter();
+    Zorvik::AvatarCustomizationMenu2* editor = Editor();
+    switch (m_avatar) {
+        case Avatar::Waiting:
+            if (Screen("SelectArchetype")) {
+                Reach(kEditorOpened, "the editor shows \"SelectArchetype\" in \"" +
+                                         Zorvik::ExperienceLibrary::instance()->currentExperienceID + "\"");
+                m_avatar = Avatar::Choosing;
+            }
+            break;
+        case Avatar::Choosing: {
+            // The archetype help comes up by itself on a first visit.
+            if (Zorvik::DialogBox* help = DialogWithText(Text(Zorvik::LocalizedStrings::AvatarCust_2_0_TT_Archetype))) {
+                Tap(help->ButtonBubble(Zorvik::DialogButtons::OK));
+                break;
+            }
+            auto* screen = dynamic_cast<Zorvik::AvatarCustomizationScreenArchetypes*>(Screen("SelectArchetype"));
+            if (!screen) break;
+            if (!screen->m_selected_archetype) {
+                Tap(GridBubble(screen->m_grid.get(), [](Zorvik::BubbleNode2*) { return true; }));
+                break;
+            }
+            const std::string icon = screen->m_selected_archetype->m_icon_res.m_path;
+            if (Tap(screen->m_continue_bubble.get())) {
+                std::printf("           Ben pressed the archetype \"%s\" and Continue\n", icon.c_str());
+                m_avatar = Avatar::Gate;
+            }
+            break;
+        }
+        case Avatar::Gate: {
+            auto* gate = dynamic_cast<Zorvik::AvatarCustomizationScreenNewUserGate*>(Screen("NewUserArchetypeGate"));
+            const std::string use = Text(Zorvik::LocalizedStrings::Onboarding_Avatar_UseThisAvatar);
+            Zorvik::BubbleNode2* row = GridBubble(gate ? gate->m_grid.get() : nullptr, [&](Zorvik::BubbleNode2* b) {
+                return b->title() && b->title()->text == use;
+            });
+            if (Tap(row)) {
+                Reach(kChoseArchetype, "pressed \"" + use + "\" on the gate \"NewUserArchetypeGate\"");
+                m_avatar = Avatar::Message;
+            }
+            break;
+        }
+        case Avatar::Message:
+            // The selfie's note, then its READY bubble.
+            if (Zorvik::DialogBox* message = DialogWithText(Text(Zorvik::LocalizedStrings::Onboarding_AvatarSelfie)))
+                Tap(message->ButtonBubble(Zorvik::DialogButtons::OK));
+            else if (Tap(Named("READY")))
+                m_avatar = Avatar::Picture;
+            break;
+        case Avatar::Picture:
+            if (Tap(Named("OK"))) {
+                std::printf("           Ben pressed READY and OK on his profile picture\n");
+                m_avatar = Avatar::Leaving;
+            }
+            break;
+        case Avatar::Leaving:
+            if (!editor) m_avatar = Avatar::Done;
+            break;
+        case Avatar::Done: break;
+    }
+}
+
+void DemoNewcomer::OpenConnections() {
+    // Once onboarding is over and the menus' stage listens, Ben opens the
+    // connections screen from his main menu, as a gaze selects it.
+    if (m_connectionsOpened || !m_menusListening || !m_milestones.Reached(kFinished)) return;
+    auto scope = m_rt->Enter();
+    if (Editor() || (Zorvik::ExperienceLibrary::exists() && Zorvik::ExperienceLibrary::instance()->IsLoading())) return;
+    for (auto* d : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(true))
+        if (d->isOpen()) return;
+    if (!Zorvik::SystemBubbleMenu::IsActive()) Zorvik::SystemBubbleMenu::ShowMainMenu();
+    Zorvik::BubbleNode2* connections = ConnectionsBubble();
+    if (!connections) return;
+    connections->OnSelect(Zorvik::SupportedControls::Gaze);
+    if (!Zorvik::ConnectionScreenUI::IsActive()) return;
+    m_connectionsOpened = true;
+    Reach(kOpensConnections, "ConnectionScreenUI.IsActive after selecting CONNECTIONS on his main menu");
 }
 
 void DemoNewcomer::TypeNextKey() {

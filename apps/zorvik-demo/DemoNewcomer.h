@@ -8,6 +8,13 @@
 // The stand-in answers "pending" until the demo follows the mail's link,
 // then "verified". Milestones come from the flow's own log lines and, last,
 // "Ben finished onboarding": his profile's "onboarding" at the stand-in.
+// On the way the flow's avatar step opens the avatar editor: the demo
+// presses an archetype, Continue, the gate's row, "READY" and "OK" as Ben
+// would, and "Ben made his first avatar" comes once "onboard_avatar" and
+// "avatar_2" reach the stand-in. After onboarding Ben opens the connections
+// screen from his main menu; the connections tutorial runs, Ben presses its
+// buttons and "Ben finished the connections tutorial" comes with its flag at
+// the stand-in. Ben declines the guided tour.
 //
 //   DemoNewcomer::AddMilestones(milestones);
 //   DemoNewcomer newcomer(resources.path(), milestones, backend);
@@ -28,9 +35,11 @@ namespace ZorvikDemo {
 class DemoNewcomer {
 public:
     static constexpr const char* kFinished = "Ben finished onboarding";
+    static constexpr const char* kFirstAvatar = "Ben made his first avatar";
+    static constexpr const char* kConnectionsTutorial = "Ben finished the connections tutorial";
     static constexpr const char* kAddress = "ben@example.com";
     // Simulated time the first start may take at most.
-    static constexpr double kLimit_s = 120;
+    static constexpr double kLimit_s = 180;
 
     // Before the usual milestones, in the order the first start reaches them.
     static void AddMilestones(Milestones& milestones);
@@ -40,8 +49,9 @@ public:
     DemoNewcomer(const DemoNewcomer&) = delete;
     DemoNewcomer& operator=(const DemoNewcomer&) = delete;
 
-    // Boots and steps frames until Ben finished onboarding or `seconds` of
-    // simulated time passed; true when he finished.
+    // Boots and steps frames until Ben finished onboarding and the
+    // connections tutorial, or `seconds` of simulated time passed; true when
+    // he finished both.
     bool Run(double seconds);
 
 private:
@@ -50,6 +60,8 @@ private:
     void Answer();
     void TypeNextKey();
     void FollowTheMail();
+    void MakeTheAvatar();
+    void OpenConnections();
     void Reach(const std::string& milestone, const std::string& detail);
 
     Milestones& m_milestones;
@@ -66,6 +78,11 @@ private:
     // Dialogs already answered, by object and text.
     std::set<std::string> m_answered;
     std::string m_account;
+    // The first visit of the avatar editor, one press at a time.
+    enum class Avatar { Waiting, Choosing, Gate, Message, Picture, Leaving, Done };
+    Avatar m_avatar = Avatar::Waiting;
+    bool m_menusListening = false;
+    bool m_connectionsOpened = false;
 };
 
 }  // namespace ZorvikDemo

@@ -250,6 +250,8 @@
 #include "menus/SystemMenu.h"
 #include "net/sessions/SessionCoreComponents.h"
 #include "onboarding/OnboardingDirector.h"
+#include "onboarding/OnboardedTourController.h"
+#include "onboarding/OnboardedTourStep.h"
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/CheckEmailAuthorisedStep.h"
 #include "onboarding/DeviceSetupStep.h"
@@ -266,6 +268,17 @@
 #include "onboarding/WaitForPermissionsStep.h"
 #include "onboarding/WelcomeBackStep.h"
 #include "onboarding/WelcomeMessageStep.h"
+#include "onboarding/AvatarTutorialStep.h"
+#include "onboarding/BusyStateTutorialStep.h"
+#include "onboarding/ConnectionScreenTutorialStep.h"
+#include "onboarding/GalleryDestinationFileShareTutorialStep.h"
+#include "onboarding/ConnectionsListTutorialStep.h"
+#include "onboarding/ContentLibraryFileTutorialStep.h"
+#include "onboarding/DestinationsTutorialStep.h"
+#include "onboarding/MenuBallIntroStep.h"
+#include "onboarding/MenuIntroStep.h"
+#include "onboarding/OculusAvatarTutorialStep.h"
+#include "onboarding/TheatresTutorialStep.h"
 #include "people/FeaturedPeople.h"
 #include "people/FriendRequests.h"
 #include "people/Friends.h"
@@ -584,6 +597,7 @@
     X(Zorvik::NotificationPool)                   \
     X(Zorvik::Notifications)                      \
     X(Zorvik::OnboardingDirector)                 \
+    X(Zorvik::OnboardedTourController)            \
     X(Zorvik::OrbiqAutoLoader)                    \
     X(Zorvik::Outline)                            \
     X(Zorvik::OutlineInstance)                    \
@@ -768,8 +782,20 @@ ZORVIK_FEATURES_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
     X(PostWelcomeMessage, Zorvik::PostWelcomeMessageStep) \
     X(ProfileLoad, Zorvik::ProfileLoadStep) \
     X(PlatformCheck, Zorvik::PlatformCheckStep) \
+    X(Tour, Zorvik::OnboardedTourStep) \
     X(SelectReality, Zorvik::SelectRealityStep) \
-    X(VideoFeatureWelcome, Zorvik::VideoWelcomeStep)
+    X(VideoFeatureWelcome, Zorvik::VideoWelcomeStep) \
+    X(AvatarTutorial, Zorvik::AvatarTutorialStep) \
+    X(MenuIntro, Zorvik::MenuIntroStep) \
+    X(MenuMonitorConnections, Zorvik::ConnectionScreenTutorialStep) \
+    X(GalleryDestination, Zorvik::GalleryDestinationFileShareTutorialStep) \
+    X(MenuMonitorStatus, Zorvik::BusyStateTutorialStep) \
+    X(MenuMonitorDestinations, Zorvik::DestinationsTutorialStep) \
+    X(MenuMonitorFiles, Zorvik::ContentLibraryFileTutorialStep) \
+    X(OculusAvatarTutorial, Zorvik::OculusAvatarTutorialStep) \
+    X(MenuMonitorConnectionsList, Zorvik::ConnectionsListTutorialStep) \
+    X(MenuMonitorTheatres, Zorvik::TheatresTutorialStep) \
+    X(MenuMonitorMenuBall, Zorvik::MenuBallIntroStep)
 #define ZORVIK_CALL_ONBOARDING_STEP(Kind, Type) OnboardingDirector::RegisterStep<Type>(StageStep::Kind);
 
 #define ZORVIK_FEATURES_PLAYABLE_BEHAVIOURS(X) \
