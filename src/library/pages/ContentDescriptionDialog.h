@@ -36,7 +36,7 @@ namespace Zorvik {
 
 class BubbleNode2;
 class NodeUI;
-struct FileData;
+class FileData;
 
 class ContentDescriptionDialog : public BaseComponent {
 public:
