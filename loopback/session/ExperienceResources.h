@@ -4,8 +4,9 @@
 // (no spectate point), "Hall" with two seats, "Library" in place of the
 // boot scene, and "Odd" whose root names another id; the registry lists
 // them beside the app's own experiences. kTalkingLounge is a "Lounge" where
-// two users talk: two seats, a scene centre and the scene's mixer, and an AR
-// sub-scene "LoungeAR" (kLoungeAR) loaded when the lounge is shown in AR.
+// two users talk: two seats, a scene centre and the scene's mixer, a 2D
+// picture gallery whose screen every member sees, and an AR sub-scene
+// "LoungeAR" (kLoungeAR) loaded when the lounge is shown in AR.
 
 #include <atomic>
 #include <filesystem>
@@ -25,7 +26,15 @@ public:
     static constexpr const char* kTalkingLounge =
         R"({"name":"Lounge","objects":[)"
         R"({"name":"Lounge","components":[{"type":"Zorvik.Experience","fields":{"experienceID":"Lounge","spectatePoint":{"ref":"/Lounge/Spectate"}}}],)"
-        R"("children":[{"name":"Spectate","transform":{"position":[1,2,3],"euler":[0,90,0]}}]},)"
+        R"("children":[{"name":"Spectate","transform":{"position":[1,2,3],"euler":[0,90,0]}},)"
+        R"({"name":"Gallery","transform":{"position":[1,0,-1]},"components":[)"
+        R"({"type":"Zorvik.GalleryUI_2D","fields":{"targetLeft":{"ref":"/Lounge/Gallery/Screen"},)"
+        R"("targetRight":{"ref":"/Lounge/Gallery/Back"},"screenMaterial":{"resource":"SceneMaterials/GalleryScreen"},)"
+        R"("screenMaterialSingleCam":{"resource":"SceneMaterials/GalleryScreen"}}},{"type":"Zorvik.NetAutoObject"}],)"
+        R"("children":[{"name":"Screen","layer":10,"transform":{"position":[0,1.5,0],"scale":[1.6,0.9,1]},"components":[)"
+        R"({"type":"Engine.MeshFilter","fields":{"sharedMesh":{"builtin":"Quad"}}},)"
+        R"({"type":"Engine.MeshRenderer","fields":{"sharedMaterials":[{"resource":"SceneMaterials/GalleryScreen"}]}},)"
+        R"({"type":"Zorvik.TVScreen"}]},{"name":"Back","components":[{"type":"Zorvik.TVScreen"}]}]}]},)"
         R"({"name":"SceneData","components":[{"type":"Zorvik.SceneDefinition","fields":{"defaultSpawnPoint":0,)"
         R"("centreOfScene":{"ref":"/SceneData/Centre"},)"
         R"("spawnPoints":[{"centerOfSpawnPoint":{"ref":"/SceneData/Seat0"}},{"centerOfSpawnPoint":{"ref":"/SceneData/Seat1"}}]}}],)"
