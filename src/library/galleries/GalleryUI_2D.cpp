@@ -243,7 +243,9 @@ void GalleryUI_2D::ShowImage(const ExperienceLibrary::ParamList& parms) {
     m_imageData.fileID = *id;
     const std::optional<std::string> type = get("Type");
     m_imageData.imageType = type ? ParseImageType(*type).value_or(ImageType::Simple) : ImageType::Simple;
+    // A file without a thumbnail has an empty "Thumbnail".
     m_imageData.thumbnailID = get("Thumbnail");
+    if (m_imageData.thumbnailID && m_imageData.thumbnailID->empty()) m_imageData.thumbnailID.reset();
     const auto parse = [&](const char* key, int fallback) {
         const std::optional<std::string> text = get(key);
         if (!text || text->empty()) return fallback;

@@ -164,7 +164,9 @@ void GalleryUI_360::ShowImage(const ExperienceLibrary::ParamList& parms) {
     if (ContentLibrary::exists()) ContentLibrary::instance()->IncrementViews(show->second);
     m_imageData.fileID = show->second;
     auto thumb = parms.find("Thumbnail");
-    m_imageData.thumbnailID = thumb == parms.end() ? std::nullopt : std::optional<std::string>(thumb->second);
+    m_imageData.thumbnailID = thumb == parms.end() || thumb->second.empty()
+                                  ? std::nullopt
+                                  : std::optional<std::string>(thumb->second);
     auto type = parms.find("Type");
     m_imageData.imageType =
         type == parms.end() ? ImageType::Simple : ParseImageType(type->second).value_or(ImageType::Simple);
