@@ -56,6 +56,7 @@
 #include "support/SessionApp.h"
 
 using namespace Zorvik;
+using ZorvikLoopback::ExperienceResources;
 using ZorvikTest::SessionApp;
 
 namespace {
