@@ -5,6 +5,8 @@
 #include <iterator>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "DemoUser.h"
 #include "Milestones.h"
 #include "backend/Account.h"
@@ -16,6 +18,7 @@
 #include "foundation/SupportedControls.h"
 #include "library/ContentLibraryDisclaimer.h"
 #include "library/galleries/GalleryUI_2D.h"
+#include "library/records/LibraryFile.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/native/NativeImageCodec.h"
@@ -90,9 +93,11 @@ void DemoShowPicture::Step(DemoUser& ada, DemoUser& ben) {
             return;
         }
         auto scope = ada.runtime().Enter();
+        const nlohmann::json usage{{Zorvik::LibraryFile::KEY_IMAGE_WIDTH, m_width},
+                                   {Zorvik::LibraryFile::KEY_IMAGE_HEIGHT, m_height}};
         const bool png = bytes.size() > 1 && bytes[0] == 0x89 && bytes[1] == 'P';
         m_fileID = Zorvik::FileCache::Save(bytes, m_file.filename().string(), png ? "image/png" : "image/jpeg",
-                                           std::nullopt, Zorvik::PostUploadAction::NO_ACTION, std::nullopt);
+                                           usage.dump(), Zorvik::PostUploadAction::NO_ACTION, std::nullopt);
         m_stage = Stage::Uploading;
         return;
     }
