@@ -28,6 +28,7 @@
 #include "filecache/FileCache.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/LocalString.h"
+#include "foundation/SupportedControls.h"
 #include "library/ContentLibraryDisclaimer.h"
 #include "library/galleries/GalleryUI_2D.h"
 #include "library/galleries/GalleryUI_360.h"
@@ -51,6 +52,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
 #include "standin/StandInFiles.h"
+#include "ui/bubbles/BubbleNode2.h"
 #include "support/DialogAnswers.h"
 #include "support/PictureFiles.h"
 #include "support/SessionApp.h"
@@ -356,16 +358,34 @@ TEST_F(GalleryAppsTest, AfterABlockTheMemberAsksForNothingUntilTheHostShowsAnoth
     auto& files = backend.Area<ZorvikTest::StandInFiles>();
     files.AddFile(kThird, JpegBytes(320, 180), "third.jpg", "image/jpeg", a->account);
 
-    // Bea blocks what she sees.
-    b->Do([] {
-        ContentDescriptionDialog::DialogAction e(ContentDescriptionDialog::Action::Block);
-        EventHandlers::Send(nullptr, e);
+    // Bea opens the picture's description from her "Image Info" button and
+    // blocks it there.
+    ASSERT_TRUE(Run([&] {
+        return b->Do([&] {
+            GalleryUI_2D* g = Gallery(*b);
+            return g->select && g->select->gameObject()->activeInHierarchy();
+        });
+    }, 120)) << "Bea's info button";
+    b->Do([&] {
+        Gallery(*b)->select->OnSelect(SupportedControls::ScreenTouch);
         return 0;
     });
+    const auto blockButton = [] {
+        ContentDescriptionDialog* d = ContentDescriptionDialog::OpenDialog().m_contentDescriptionUI.get();
+        return d && d->m_blockButton && d->m_blockButton->gameObject()->activeInHierarchy() ? d->m_blockButton.get()
+                                                                                              : nullptr;
+    };
+    ASSERT_TRUE(Run([&] { return b->Do([&] { return blockButton() != nullptr; }); }, 300)) << "the description";
+    b->Do([&] {
+        blockButton()->OnSelect(SupportedControls::ScreenTouch);
+        return 0;
+    });
+    RunFor(0.1);
+    ASSERT_TRUE(b->Do([&] { return ZorvikTest::PressDialog(ZorvikTest::DialogWithText("Block view.jpg ?"), DialogButtons::yes); }));
     RunFor(0.2);
     EXPECT_FALSE(ScreenOf(*b).texture) << "the screen goes black";
+    EXPECT_FALSE(b->Do([] { return FileCache::HasFile(kPicture); })) << "the cached copy is gone";
     const std::size_t asked = RequestsFor(kPicture);
-    b->Do([] { return FileCache::Delete(kPicture), 0; });
     RunFor(2.0);
     EXPECT_EQ(RequestsFor(kPicture), asked) << "the blocked file is not asked for again";
     EXPECT_EQ(ScreenOf(*b).showing, std::optional<std::string>(kPicture));
