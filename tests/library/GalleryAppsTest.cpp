@@ -36,6 +36,7 @@
 #include "library/galleries/VuzIvorada360Object.h"
 #include "library/pages/ContentDescriptionDialog.h"
 #include "net/objects/NetAutoObject.h"
+#include "net/sessions/LeaveSession.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/SessionConnector.h"
 #include "net/transport/NetSerialize.h"
@@ -257,6 +258,15 @@ TEST_F(GalleryAppsTest, TheHostsPictureReachesTheMemberWhoAcceptsAfterTheFadeAnd
     EXPECT_FALSE(c->Do([] { return FileCache::HasFile(kPicture); }));
     EXPECT_TRUE(c->LoggedStarting("Client " + a->account + " hasn't signed image sharing legal terms."));
     EXPECT_EQ(ClientDialog(*c), nullptr) << "asked once in this session";
+
+    // Cal leaves and joins Ada again: a new join asks again, and this time
+    // he accepts.
+    c->Do([] { return LeaveSession::QuitRemoteSession({}), 0; });
+    ASSERT_TRUE(Run([&] { return !InSessionOf(*c, *a) && Settled(*c); })) << "Cal never got home";
+    ASSERT_NO_FATAL_FAILURE(JoinAccepted(*c, *a));
+    ASSERT_TRUE(Run([&] { return InSessionOf(*c, *a) && Settled(*c); }));
+    ASSERT_NO_FATAL_FAILURE(Answer(*c, DialogButtons::accept));
+    ASSERT_TRUE(Run([&] { return Shows(*c, kPicture); }, 900));
 }
 
 TEST_F(GalleryAppsTest, OnlyTheHostsRecordChangesAScreenAndHostileRecordsLoadNothing) {
