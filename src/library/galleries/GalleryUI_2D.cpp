@@ -153,6 +153,8 @@ void GalleryUI_2D::OnEnable() {
     if (!tmpl) {
         Engine::Debug::LogError(std::string("GalleryUI_2D: no bubble menu template \"") + kBubbleTemplate + "\"");
     } else {
+        // A new canvas each time; the one of the last enable goes.
+        if (bubbles) Engine::Object::Destroy(bubbles.get());
         Engine::GameObject* menu = Engine::Instantiate(tmpl);
         menu->transform()->SetParent(transform(), true);
         bubbles = Engine::Ref<Engine::GameObject>(menu);
