@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
     // seats and the scene's mixer.
     ZorvikLoopback::ExperienceResources resources;
     resources.Write("scenes/Lounge.json", cl.movie ? ZorvikDemo::DemoMovie::LoungeScene()
-                                                   : std::string(ZorvikLoopback::ExperienceResources::kTalkingLounge));
+                                                   : std::string(ZorvikLoopback::ExperienceResources::kPictureLounge));
 
     ZorvikTest::BackendStandIn backend;
     backend.Start();

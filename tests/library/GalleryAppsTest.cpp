@@ -113,7 +113,7 @@ struct Screen {
 
 class GalleryAppsTest : public ZorvikTest::SessionAppsTest {
 protected:
-    SessionApp& AddGalleryApp(const char* name, const std::string& lounge = ExperienceResources::kTalkingLounge) {
+    SessionApp& AddGalleryApp(const char* name, const std::string& lounge = ExperienceResources::kPictureLounge) {
         ZorvikTest::SessionAppOptions o;
         o.build = [] { AddPictureParts(); };
         apps.push_back(std::make_unique<SessionApp>(name, std::move(o)));
@@ -422,14 +422,11 @@ TEST_F(GalleryAppsTest, AfterABlockTheMemberAsksForNothingUntilTheHostShowsAnoth
 
 namespace {
 
-// The talking lounge with the 360 gallery in place of the 2D one, its
-// scene content and its backdrop.
+// The talking lounge with the 360 gallery, its scene content and its backdrop.
 std::string Lounge360() {
     auto scene = nlohmann::json::parse(ExperienceResources::kTalkingLounge);
     auto& root = scene["objects"][0];
     auto& children = root["children"];
-    for (auto it = children.begin(); it != children.end();)
-        it = (*it)["name"] == "Gallery" ? children.erase(it) : it + 1;
     const auto mesh = [](const char* name, bool active) {
         return nlohmann::json{{"name", name},
                               {"active", active},
