@@ -16,6 +16,19 @@ def text(name, value, y, x=0, w=420, h=36):
     return {"name": name, "components": [rect(w, h, x, y), {"type": "Engine.Text", "fields": {"text": value, "fontSize": 20}}]}
 
 
+def titled(node, title):
+    """The bubble node with its title text set."""
+    def walk(n):
+        if n["name"] == "Title":
+            for c in n["components"]:
+                if c["type"] == "Engine.RichTextLabel":
+                    c.setdefault("fields", {})["text"] = title
+        for ch in n.get("children", []):
+            walk(ch)
+    walk(node)
+    return node
+
+
 def description_dialog():
     root = "/ContentDescriptionDialog"
     info = root + "/Info"
@@ -45,8 +58,8 @@ def description_dialog():
                          {"name": "NoInfo", "active": False, "components": [rect(660, 300, 0, 60)],
                           "children": [text("Why", "", 0, 0, 600, 80)]},
                          {"name": "BlockHolder", "active": False, "components": [rect(200, 120, -120, -160)],
-                          "children": [bubble("Block", holder + "/Block", 0, 0)]},
-                         bubble("Cancel", root + "/Cancel", 120, -160)]}
+                          "children": [titled(bubble("Block", holder + "/Block", 0, 0), "Block")]},
+                         titled(bubble("Cancel", root + "/Cancel", 120, -160), "Cancel")]}
 
 
 def files():

@@ -193,16 +193,16 @@ void ContentLibraryDisclaimer::HostSignDisclaimer(HostAction action, std::any ob
         return;
     }
     Engine::Ref<ContentLibraryDisclaimer> self(this);
-    DialogBox* dialog = ui->Dialog(DialogBoxParams(LocalizedStrings::Content_HostDisclaimer)
-                                       .WithButtons(DialogButtons::acceptDecline)
-                                       .WithButtonAction([self, action = std::move(action),
-                                                          obj = std::move(obj)](DialogButtons pressed) mutable {
-                                           if (!self) return;
-                                           self->m_hostDialogOpen = false;
-                                           self->accepted = self->m_canShare = pressed == DialogButtons::accept;
-                                           self->resultValid = !self->QuestionPending();
-                                           if (action) action(obj);
-                                       }));
+    DialogBox* dialog = ui->Dialog(
+        DialogBoxParams(LocalizedStrings::Content_HostDisclaimer)
+            .WithButtons(DialogButtons::acceptDecline)
+            .WithButtonAction([self, action = std::move(action), obj = std::move(obj)](DialogButtons pressed) mutable {
+                if (!self) return;
+                self->m_hostDialogOpen = false;
+                self->accepted = self->m_canShare = pressed == DialogButtons::accept;
+                self->resultValid = !self->QuestionPending();
+                if (action) action(obj);
+            }));
     if (!dialog) return;
     resultValid = false;
     m_hostDialogOpen = true;

@@ -74,9 +74,6 @@ public:
     void RemoveDeniedHost(const std::string& hostID);
     void overrideAcceptedState(bool state) { accepted = state; }
 
-    // The accounts waiting for their client dialog, oldest first.
-    const std::deque<std::string>& waitingHosts() const { return m_waitingHosts; }
-
     static void RegisterFields(Engine::ComponentFields<ContentLibraryDisclaimer>& f);
 
 protected:

@@ -8,8 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -23,20 +24,25 @@
 #include "foundation/Describe.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
-#include "foundation/ObjectSync.h"
 #include "foundation/LocalString.h"
 #include "foundation/LocalizedStrings.h"
+#include "foundation/ObjectSync.h"
 #include "foundation/TextureLoader.h"
+#include "library/ContentLibrary.h"
 #include "library/pages/ContentDescriptionDialog.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture2D.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "standin/StandInFiles.h"
 #include "standin/StandInProfiles.h"
 #include "storage/Database.h"
 #include "support/DialogAnswers.h"
+#include "support/PictureFiles.h"
 #include "support/ServedLibrary.h"
 #include "support/SessionApp.h"
 #include "ui/bubbles/BubbleNode2.h"
@@ -184,7 +190,8 @@ TEST_F(ContentDescriptionDialogTest, TellsWhatIsShownWithTheSizesOfTheRecord) {
 }
 
 TEST_F(ContentDescriptionDialogTest, ExplainsWhyNothingIsKnown) {
-    const std::string noInfo = b->Do([] { return LocalString::Get(LocalizedStrings::Content_NoInfoNullFile).value_or(""); });
+    const std::string noInfo =
+        b->Do([] { return LocalString::Get(LocalizedStrings::Content_NoInfoNullFile).value_or(""); });
     const std::string blocked =
         b->Do([] { return LocalString::Get(LocalizedStrings::Content_NoInfoFileIsBlocked).value_or(""); });
     const struct {
@@ -215,9 +222,9 @@ TEST_F(ContentDescriptionDialogTest, ExplainsWhyNothingIsKnown) {
         RunFor(0.5);
         EXPECT_EQ(!FileRequests().empty(), c.asksBackend);
         b->Do([] {
-        UIStack::instance()->Pop();
-        return 0;
-    });
+            UIStack::instance()->Pop();
+            return 0;
+        });
     }
 }
 
@@ -232,7 +239,8 @@ TEST_F(ContentDescriptionDialogTest, BlockRecordsTheBlockForTheHostAndDeletesThe
     RunFor(0.1);
     // The question names the file; no answers nothing.
     const std::string question = "Block Ada's lake.jpg ?";
-    ASSERT_TRUE(b->Do([&] { return ZorvikTest::PressDialog(ZorvikTest::DialogWithText(question), DialogButtons::no); }));
+    ASSERT_TRUE(
+        b->Do([&] { return ZorvikTest::PressDialog(ZorvikTest::DialogWithText(question), DialogButtons::no); }));
     RunFor(0.5);
     EXPECT_TRUE(b->Do([] { return FileCache::GetFileData(kPictureID).has_value(); }));
     EXPECT_EQ(journal.actions, (std::vector<Dialog::Action>{Dialog::Action::Open}));
@@ -242,7 +250,8 @@ TEST_F(ContentDescriptionDialogTest, BlockRecordsTheBlockForTheHostAndDeletesThe
         return true;
     }));
     RunFor(0.1);
-    ASSERT_TRUE(b->Do([&] { return ZorvikTest::PressDialog(ZorvikTest::DialogWithText(question), DialogButtons::yes); }));
+    ASSERT_TRUE(
+        b->Do([&] { return ZorvikTest::PressDialog(ZorvikTest::DialogWithText(question), DialogButtons::yes); }));
     EXPECT_EQ(journal.actions, (std::vector<Dialog::Action>{Dialog::Action::Open, Dialog::Action::Block}));
     EXPECT_FALSE(b->Do([] { return FileCache::GetFileData(kPictureID).has_value(); })) << "the cached copy is deleted";
 
@@ -251,11 +260,67 @@ TEST_F(ContentDescriptionDialogTest, BlockRecordsTheBlockForTheHostAndDeletesThe
             if (account == b->account && row.value("type", "") == "bf") return row;
         return std::nullopt;
     };
+    // The gallery answers the block by closing the menu, which pops the dialog.
+    b->Do([] {
+        UIStack::instance()->Pop();
+        return 0;
+    });
+    EXPECT_EQ(journal.actions,
+              (std::vector<Dialog::Action>{Dialog::Action::Open, Dialog::Action::Block, Dialog::Action::Close}));
     ASSERT_TRUE(Run([&] { return blockRow().has_value(); })) << "the block never reached the backend";
     const nlohmann::json row = *blockRow();
     EXPECT_EQ(row.value("fileID", ""), kPictureID);
     EXPECT_EQ(row.value("shownBy", ""), a->account);
     EXPECT_EQ(row.value("checksum", ""), *picture.checksum);
+}
+
+TEST_F(ContentDescriptionDialogTest, ShowsTheThumbnailWhileLoadingItUnderAnIndicator) {
+    const auto path = b->h.dataPath() / "thumb.jpg";
+    ZorvikTest::PictureFiles::Jpeg(path, 64, 32);
+    std::ifstream in(path, std::ios::binary);
+    const std::string jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr const char* kThumbID = "48151623420thumbnailOfAdasLake";
+    backend.Area<ZorvikTest::StandInFiles>().AddFile(kThumbID, jpeg, "thumb.jpg", "image/jpeg", a->account);
+
+    ASSERT_NO_FATAL_FAILURE(Show(Record(kPictureID, kThumbID)));
+    EXPECT_TRUE(b->Do([] { return Open()->loadingIndicator() != nullptr; })) << "loading shows";
+    ASSERT_TRUE(Run([&] {
+        return b->Do([] {
+            BubbleNode2* t = Open()->m_thumbnail.get();
+            return t && t->iconBG && t->iconBG->sprite != nullptr;
+        });
+    })) << "the thumbnail never arrived";
+    b->Do([] {
+        const auto& sprite = Open()->m_thumbnail->iconBG->sprite;
+        EXPECT_EQ(sprite->texture()->width(), 64);
+        EXPECT_EQ(sprite->texture()->height(), 32);
+        EXPECT_FALSE(Open()->loadingIndicator()) << "the indicator goes with the picture";
+        return 0;
+    });
+}
+
+TEST_F(ContentDescriptionDialogTest, TheUsersOwnFileHasNoBlockBubble) {
+    ZorvikTest::ServedLibrary served(backend);
+    b->Do([&] {
+        served.List({{"id", kPictureID},
+                     {"filename", "Ada's lake.jpg"},
+                     {"mediaType", "image/jpeg"},
+                     {"owner", b->account},
+                     {"length", 3000}});
+        ZorvikTest::ServedLibrary::Request();
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] {
+        return b->Do([] {
+            return ZorvikTest::ServedLibrary::Fetched() && ContentLibrary::instance()->GetLibObjFromID(kPictureID);
+        });
+    }));
+    ASSERT_NO_FATAL_FAILURE(Show(Record(kPictureID)));
+    b->Do([] {
+        EXPECT_TRUE(Open()->filled());
+        EXPECT_FALSE(Active(Open()->m_blockedObject));
+        return 0;
+    });
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ protected:
         ASSERT_TRUE(AllOnline());
         ASSERT_NO_FATAL_FAILURE(JoinAccepted(*b, *a));
         ASSERT_TRUE(Run([&] { return InSessionOf(*b, *a); }));
-        ASSERT_TRUE(b->Do([] { return ContentLibraryDisclaimer::exists(); })) << "the system menu places the disclaimer";
+        ASSERT_TRUE(b->Do([] { return ContentLibraryDisclaimer::exists(); }))
+            << "the system menu places the disclaimer";
     }
 
     static bool InSessionOf(SessionApp& m, const SessionApp& host) {
@@ -84,7 +85,9 @@ protected:
         RunFor(0.1);
     }
     void Answer(SessionApp& m, DialogButtons button) { Press(m, LocalizedStrings::Content_ClientDisclaimer, button); }
-    static bool Signed(SessionApp& m) { return m.Do([] { return Disclaimer()->HasSigned(); }); }
+    static bool Signed(SessionApp& m) {
+        return m.Do([] { return Disclaimer()->HasSigned(); });
+    }
     static bool OpenedOrMine(SessionApp& m, const std::string& host) {
         return m.Do([&] { return Disclaimer()->AcceptedHostOrIsMe(host); });
     }

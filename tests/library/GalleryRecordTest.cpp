@@ -96,8 +96,8 @@ TEST_F(GalleryRecordWire, FieldsGoByNameWithZigzagStopBitIntegers) {
 TEST_F(GalleryRecordWire, FileIdsAreCappedAtTheStringLimit) {
     // Count 0x4000 (16,383 bytes) is the longest a reader takes.
     const std::string longest(0x3FFF, 'x');
-    const Bytes atCap = Concat({Hex(kTypeID), Hex("00 00 00 00"), Hex("00 00 81"), Bytes(longest.begin(), longest.end()),
-                                Hex("80 80 00 00 00 00 80 80")});
+    const Bytes atCap = Concat({Hex(kTypeID), Hex("00 00 00 00"), Hex("00 00 81"),
+                                Bytes(longest.begin(), longest.end()), Hex("80 80 00 00 00 00 80 80")});
     EXPECT_EQ(ShowHex(ZorvikTest::Typed(Record(std::nullopt, longest, 0, ImageType::Simple, 0, 0, 0))), ShowHex(atCap));
     {
         MemoryStream in(atCap);
@@ -116,8 +116,7 @@ TEST_F(GalleryRecordWire, FileIdsAreCappedAtTheStringLimit) {
 }
 
 TEST_F(GalleryRecordWire, ACutRecordIsRefused) {
-    const Bytes whole =
-        Concat({Hex(kTypeID), Hex("00 00 C0 3F | 82 46 | 83 | 84 | 00 00 80 3E | 83 54 31 | 58 84")});
+    const Bytes whole = Concat({Hex(kTypeID), Hex("00 00 C0 3F | 82 46 | 83 | 84 | 00 00 80 3E | 83 54 31 | 58 84")});
     // Cut inside the trailing width, inside the playback start, inside the aspect.
     for (const std::size_t keep : {whole.size() - 1, std::size_t{4 + 4 + 2 + 1 + 1 + 2}, std::size_t{6}}) {
         SCOPED_TRACE(keep);
@@ -135,12 +134,12 @@ TEST(GalleryRecordIds, OnlyFileIdsOfTheAlphabetWithinTheBoundsPass) {
     } cases[] = {
         // What the two id makers give: a hash in digits and 32 letters and digits.
         {"3141592653aZ09bY18cX27dW36eV45fU54", true},
-        {"12345678901", true},                      // the shortest: 11 characters
-        {std::string(128, 'k'), true},              // the longest
-        {"abc-DEF_123", true},                      // the cache's own word characters
-        {"thumb:" + hex64, true},                   // a device-made thumbnail
+        {"12345678901", true},          // the shortest: 11 characters
+        {std::string(128, 'k'), true},  // the longest
+        {"abc-DEF_123", true},          // the cache's own word characters
+        {"thumb:" + hex64, true},       // a device-made thumbnail
         {"", false},
-        {"1234567890", false},                      // 10 characters
+        {"1234567890", false},  // 10 characters
         {std::string(129, 'k'), false},
         {"abc/def/ghi12", false},
         {"../../../etc/passwd", false},
@@ -151,9 +150,9 @@ TEST(GalleryRecordIds, OnlyFileIdsOfTheAlphabetWithinTheBoundsPass) {
         {"abcdef ghijk", false},
         {"abcdefghijk\n", false},
         {std::string("abcdefghijk\0x", 13), false},
-        {"abcdefghijk\xC3\xA9", false},              // a letter outside ASCII
-        {"abcde:fghijk", false},                     // a colon outside "thumb:"
-        {"thumb:" + hex64.substr(1), false},         // one hex digit short
+        {"abcdefghijk\xC3\xA9", false},       // a letter outside ASCII
+        {"abcde:fghijk", false},              // a colon outside "thumb:"
+        {"thumb:" + hex64.substr(1), false},  // one hex digit short
         {"thumb:" + hex64 + "0", false},
         {"thumb:0123456789ABCDEF0123456789abcdef0123456789abcdef0123456789abcdef", false},
         {"thumb:../" + hex64.substr(3), false},

@@ -5,8 +5,8 @@
 #include "backend/Profile.h"
 #include "filecache/FileCache.h"
 #include "filecache/FileData.h"
-#include "foundation/DialogBoxParams.h"
 #include "foundation/Describe.h"
+#include "foundation/DialogBoxParams.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/LocalString.h"
 #include "foundation/LocalizedStrings.h"
@@ -137,7 +137,8 @@ void ContentDescriptionDialog::ShowInfo(const ImageData& imageData) {
 
 void ContentDescriptionDialog::OnFileData(const FileData* data) {
     if (!data || data == &FileCache::GoneError()) {
-        const LocalizedStrings why = data ? LocalizedStrings::Content_NoInfoFileIsBlocked : LocalizedStrings::Content_NoInfoNullFile;
+        const LocalizedStrings why =
+            data ? LocalizedStrings::Content_NoInfoFileIsBlocked : LocalizedStrings::Content_NoInfoNullFile;
         SetText(m_blockedDialogText, LocalString::Get(why).value_or(std::string()));
         SetActive(m_infoDialog, false);
         SetActive(m_blockedDialog, true);
@@ -148,8 +149,10 @@ void ContentDescriptionDialog::OnFileData(const FileData* data) {
     SetActive(m_blockedDialog, false);
     SetText(m_filename, WithoutFolder(data->filename));
     SetText(m_memory, "Memory: " + Describe::Bytes(data->length));
-    SetText(m_size, "Width: " + std::to_string(m_imageData.width) + ", Height: " + std::to_string(m_imageData.height) + "px");
-    SetText(m_type, "Type: " + ContentLibraryImageType::ImageTypeToString(static_cast<std::int32_t>(m_imageData.imageType)));
+    SetText(m_size,
+            "Width: " + std::to_string(m_imageData.width) + ", Height: " + std::to_string(m_imageData.height) + "px");
+    SetText(m_type,
+            "Type: " + ContentLibraryImageType::ImageTypeToString(static_cast<std::int32_t>(m_imageData.imageType)));
     if (m_imageData.thumbnailID && !m_imageData.thumbnailID->empty()) SetThumbnail(*m_imageData.thumbnailID);
     if (m_blockButton) {
         m_blockButton->InitIsolateAtCurrent(BubbleType::Forward);
@@ -198,7 +201,8 @@ void ContentDescriptionDialog::SetThumbnail(const std::string& fileID) {
     TextureLoader::instance()->FromFileCache(
         this, fileID, [self](const FileData*, std::shared_ptr<Engine::Texture2D> texture) {
             if (!self) return;
-            if (texture && self->m_thumbnail) self->m_thumbnail->SetIconBG(Engine::Sprite::Create(
+            if (texture && self->m_thumbnail)
+                self->m_thumbnail->SetIconBG(Engine::Sprite::Create(
                     texture,
                     Engine::Rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())),
                     Engine::Vector2(0.5f, 0.5f)));

@@ -80,8 +80,7 @@ public:
     // Sends Close and destroys the dialog; the next Create opens a new one.
     void Close();
 
-    // Whether the info part is filled (the metadata arrived), for the owner
-    // of the dialog's state in tests and the demo.
+    // Whether the information part is filled (the file's metadata arrived).
     bool filled() const { return m_filled; }
     // The loading indicator on the thumbnail bubble while a thumbnail loads.
     Engine::GameObject* loadingIndicator() const { return m_loading.get(); }
