@@ -1,5 +1,5 @@
 # Runs the demo and checks its exit code and report lines.
-#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|messages|selfie|group-photo|ar|record|test-avatars|newcomer|gesture|volume
+#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|messages|selfie|group-photo|show-picture|ar|record|test-avatars|newcomer|gesture|volume
 #         |experiences|record-replay|replay|replay-damaged|record-welcome-cast [-DRECORDING=FILE] [-DDAMAGE=cut|version|trailer] -P DemoCheck.cmake
 # record-replay: with --record FILE --replay FILE, Cal plays Ada's fresh
 #       recording: his milestones print and he hears both recorded voices at
@@ -196,6 +196,21 @@ elseif(MODE STREQUAL "group-photo")
   expect("\\] Ada took a group photo: Groupie under review with 2 faces: ")
   expect("\\] group picture tagged: \"Tagging group picture\", then the profile row gp with (Ada|Ben) at \\(-?[0-9.]+, -?[0-9.]+\\), (Ada|Ben) at ")
   expect("Ada's group picture /file/[A-Za-z0-9_-]+: ")
+elseif(MODE STREQUAL "show-picture")
+  # Ada uploads a shipped picture and shows it on the lounge's screen; Ben
+  # accepts her content and his screen shows the same file.
+  set(outdir "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-show-picture")
+  file(REMOVE_RECURSE "${outdir}")
+  execute_process(COMMAND ${DEMO} --seconds 30 --audio-out "${outdir}"
+                          --show-picture "${CMAKE_CURRENT_LIST_DIR}/../../resources/Avatar/Icons/Body_0.png"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
+  set(expect_rc 0)
+  expect("\\] Ada shows a picture: uploaded /file/([A-Za-z0-9_-]+) and her screen shows it, 64 x 64")
+  expect("\\] Ben's screen shows Ada's picture: after accepting Ada's content, /file/[A-Za-z0-9_-]+ 64 x 64 at aspect 0.571 \\(scale 1.750 x 1.000\\)")
+  expect("Ben's screen: [^\n]*ben-screen.png")
+  if(NOT EXISTS "${outdir}/ben-screen.png")
+    message(FATAL_ERROR "no ben-screen.png\n${out}")
+  endif()
 elseif(MODE STREQUAL "ar")
   execute_process(COMMAND ${DEMO} --seconds 40 --ar RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
   set(expect_rc 0)
@@ -350,7 +365,7 @@ elseif(MODE STREQUAL "replay-damaged")
   expect("Cal's own session after the playback: [0-9a-f]+ \\(unchanged\\)")
   expect("\nFAILED: ")
 else()
-  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, messages, selfie, group-photo, ar, record, test-avatars, newcomer, gesture, volume, experiences, record-replay, replay, replay-damaged or record-welcome-cast")
+  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, messages, selfie, group-photo, show-picture, ar, record, test-avatars, newcomer, gesture, volume, experiences, record-replay, replay, replay-damaged or record-welcome-cast")
 endif()
 if(NOT expect_rc STREQUAL "any" AND NOT rc STREQUAL "${expect_rc}")
   message(FATAL_ERROR "zorvik-demo exited with '${rc}', expected ${expect_rc}\n${out}\n${err}")

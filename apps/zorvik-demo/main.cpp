@@ -11,6 +11,10 @@
 //               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends]
 //               [--messages] [--selfie FILE] [--group-photo FILE] [--ar] [--record FILE] [--test-avatars]
 //               [--newcomer] [--gesture] [--volume] [--experiences] [--replay FILE] [--welcome-cast FILE]
+//               [--show-picture FILE]
+//
+// With --show-picture FILE Ada uploads FILE and shows it on the lounge's
+// screen; Ben accepts her shared content and his screen follows (DemoShowPicture.h).
 //
 // With --friends Ada also befriends Ben, who answers the request dialog
 // (DemoFriends.h). With --messages Ada writes to Ben (DemoMessages.h). With
@@ -60,6 +64,7 @@
 #include "DemoEditor.h"
 #include "DemoFriends.h"
 #include "DemoGroupPhoto.h"
+#include "DemoShowPicture.h"
 #include "DemoMessages.h"
 #include "DemoRecord.h"
 #include "DemoGesture.h"
@@ -119,13 +124,15 @@ struct CommandLine {
     bool newcomer = false;
     // A newcomer boots with this recording as the welcome cast once the meeting ran (DemoWelcomeCast).
     std::optional<std::string> welcomeCast;
+    // Ada uploads this picture and shows it on the lounge's screen (DemoShowPicture).
+    std::optional<std::string> showPicture;
 };
 
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
     "[--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends] [--messages] [--selfie FILE] [--group-photo FILE] "
     "[--ar] [--record FILE] [--replay FILE] [--test-avatars] [--newcomer] [--gesture] [--volume] [--experiences] "
-    "[--welcome-cast FILE]\n";
+    "[--welcome-cast FILE] [--show-picture FILE]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -179,6 +186,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.selfie = value();
         else if (word == "--group-photo")
             cl.groupPhoto = value();
+        else if (word == "--show-picture")
+            cl.showPicture = value();
         else if (word == "--newcomer")
             cl.newcomer = true;
         else if (word == "--ar")
@@ -249,7 +258,7 @@ int main(int argc, char** argv) {
     // seats and the scene's mixer.
     ZorvikLoopback::ExperienceResources resources;
     resources.Write("scenes/Lounge.json", cl.movie ? ZorvikDemo::DemoMovie::LoungeScene()
-                                                   : std::string(ZorvikLoopback::ExperienceResources::kTalkingLounge));
+                                                   : std::string(ZorvikLoopback::ExperienceResources::kPictureLounge));
 
     ZorvikTest::BackendStandIn backend;
     backend.Start();
@@ -295,6 +304,11 @@ int main(int argc, char** argv) {
         ZorvikDemo::DemoWelcomeCast::AddMilestones(milestones);
         welcomeCast.emplace(*cl.welcomeCast, resources.path(), milestones, backend);
     }
+    std::optional<ZorvikDemo::DemoShowPicture> showPicture;
+    if (cl.showPicture) {
+        ZorvikDemo::DemoShowPicture::AddMilestones(milestones);
+        showPicture.emplace(*cl.showPicture, cl.audioOut, milestones, backend);
+    }
     DemoUser ada("Ada", resources.path(), cl.adaWav ? 0.0 : 440.0, adaWav, milestones);
     DemoUser ben("Ben", resources.path(), cl.benWav ? 0.0 : 660.0, benWav, milestones);
     // Ben wears a headset: he opens his menu by looking at its ball.
@@ -321,6 +335,10 @@ int main(int argc, char** argv) {
     if (selfie) ada.AlsoBuild(&ZorvikDemo::DemoSelfie::Build);
     if (cl.editAvatar) ZorvikDemo::DemoEditor::Prepare(ada);
     if (groupPhoto && !selfie) ada.AlsoBuild(&ZorvikDemo::DemoGroupPhoto::Build);
+    if (showPicture) {
+        ada.AlsoBuild(&ZorvikDemo::DemoShowPicture::Build);
+        ben.AlsoBuild(&ZorvikDemo::DemoShowPicture::Build);
+    }
     if (record) {
         ada.AlsoBuild(&ZorvikDemo::DemoRecord::Build);
         ada.AlsoBuild(&ZorvikDemo::DemoRecord::BuildFeatures);
@@ -419,6 +437,7 @@ int main(int argc, char** argv) {
         if (cl.messages) messages.Step();
         if (selfie) selfie->Step(ada, ben);
         if (groupPhoto) groupPhoto->Step(ada, ben);
+        if (showPicture) showPicture->Step(ada, ben);
         if (ar) ar->Step(ada, ben);
         if (record) record->Step(ada, ben);
         if (testAvatars) testAvatars->Step(ada, ben);

@@ -6,6 +6,8 @@
 // them beside the app's own experiences. kTalkingLounge is a "Lounge" where
 // two users talk: two seats, a scene centre and the scene's mixer, and an AR
 // sub-scene "LoungeAR" (kLoungeAR) loaded when the lounge is shown in AR.
+// kPictureLounge is the same lounge with a 2D picture gallery whose screen
+// every member sees (the demo's lounge).
 
 #include <atomic>
 #include <filesystem>
@@ -26,6 +28,29 @@ public:
         R"({"name":"Lounge","objects":[)"
         R"({"name":"Lounge","components":[{"type":"Zorvik.Experience","fields":{"experienceID":"Lounge","spectatePoint":{"ref":"/Lounge/Spectate"}}}],)"
         R"("children":[{"name":"Spectate","transform":{"position":[1,2,3],"euler":[0,90,0]}}]},)"
+        R"({"name":"SceneData","components":[{"type":"Zorvik.SceneDefinition","fields":{"defaultSpawnPoint":0,)"
+        R"("centreOfScene":{"ref":"/SceneData/Centre"},)"
+        R"("spawnPoints":[{"centerOfSpawnPoint":{"ref":"/SceneData/Seat0"}},{"centerOfSpawnPoint":{"ref":"/SceneData/Seat1"}}]}}],)"
+        R"("children":[{"name":"Seat0","transform":{"position":[0,0,2]}},{"name":"Seat1","transform":{"position":[2,0,0],"euler":[0,-90,0]}},)"
+        R"({"name":"Centre","transform":{"position":[1,0,1]}}]},)"
+        R"({"name":"MultiSceneLite","components":[{"type":"Zorvik.MultiSceneLite","fields":{)"
+        R"("subScenesTags":["AR"],"subScenePaths":["scenes/LoungeAR.json"],"subSceneNames":["LoungeAR"]}}]},)"
+        R"({"name":"Audio","components":[{"type":"Zorvik.ZorvikMixer"}]}]})";
+
+    // The talking lounge with a 2D picture gallery beside the seats: its
+    // screen, the back screen it turns off, and the synchronising object.
+    static constexpr const char* kPictureLounge =
+        R"({"name":"Lounge","objects":[)"
+        R"({"name":"Lounge","components":[{"type":"Zorvik.Experience","fields":{"experienceID":"Lounge","spectatePoint":{"ref":"/Lounge/Spectate"}}}],)"
+        R"("children":[{"name":"Spectate","transform":{"position":[1,2,3],"euler":[0,90,0]}},)"
+        R"({"name":"Gallery","transform":{"position":[1,0,-1]},"components":[)"
+        R"({"type":"Zorvik.GalleryUI_2D","fields":{"targetLeft":{"ref":"/Lounge/Gallery/Screen"},)"
+        R"("targetRight":{"ref":"/Lounge/Gallery/Back"},"screenMaterial":{"resource":"SceneMaterials/GalleryScreen"},)"
+        R"("screenMaterialSingleCam":{"resource":"SceneMaterials/GalleryScreen"}}},{"type":"Zorvik.NetAutoObject"}],)"
+        R"("children":[{"name":"Screen","layer":10,"transform":{"position":[0,1.5,0],"scale":[1.6,0.9,1]},"components":[)"
+        R"({"type":"Engine.MeshFilter","fields":{"sharedMesh":{"builtin":"Quad"}}},)"
+        R"({"type":"Engine.MeshRenderer","fields":{"sharedMaterials":[{"resource":"SceneMaterials/GalleryScreen"}]}},)"
+        R"({"type":"Zorvik.TVScreen"}]},{"name":"Back","components":[{"type":"Zorvik.TVScreen"}]}]}]},)"
         R"({"name":"SceneData","components":[{"type":"Zorvik.SceneDefinition","fields":{"defaultSpawnPoint":0,)"
         R"("centreOfScene":{"ref":"/SceneData/Centre"},)"
         R"("spawnPoints":[{"centerOfSpawnPoint":{"ref":"/SceneData/Seat0"}},{"centerOfSpawnPoint":{"ref":"/SceneData/Seat1"}}]}}],)"

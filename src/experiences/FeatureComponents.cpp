@@ -196,6 +196,11 @@
 #include "menus/CreditsHandler.h"
 #include "menus/NewHostBox.h"
 #include "library/ContentLibraryFeatured.h"
+#include "library/galleries/GalleryUI_2D.h"
+#include "library/galleries/GalleryUI_360.h"
+#include "library/galleries/GeoGallerySkyboxSwitcher.h"
+#include "library/galleries/TVScreen.h"
+#include "library/galleries/VuzIvorada360Object.h"
 #include "recording/RelayRecord.h"
 #include "library/pages/ContentDescriptionDialog.h"
 #include "library/pages/ContentUploadDialog.h"
@@ -504,6 +509,11 @@
     X(Zorvik::CreditsHandler)                     \
     X(Zorvik::NewHostBox)                         \
     X(Zorvik::ContentLibraryFeatured)             \
+    X(Zorvik::GalleryUI_2D)                       \
+    X(Zorvik::GalleryUI_360)                      \
+    X(Zorvik::GeoGallerySkyboxSwitcher)           \
+    X(Zorvik::TVScreen)                           \
+    X(Zorvik::VuzIvorada360Object)                \
     X(Zorvik::RelayRecord)                        \
     X(Zorvik::ContentDescriptionDialog)           \
     X(Zorvik::ContentUploadDialog)                \
