@@ -28,6 +28,7 @@
 #include "platform/engine/Instantiate.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Transform.h"
 #include "platform/input/InputDevice.h"
@@ -314,11 +315,16 @@ TEST_F(ARDebugMenuAppsTest, TheCompassCheckTurnsTheNetworkedObjectsAndPutsThemBa
         Engine::GameObject::Find(NetObjects::kRootName)->transform()->SetPositionAndRotation(startPos, startRot);
         Head::instance()->MonoCamera()->transform()->SetRotation(Engine::Quaternion::Euler(0, 10, 0));
         Engine::InputDevice::Instance().SetCompass(35, 40);
-        auto* obj = Engine::GameObject::Create("CompassCheck");
-        auto* t = obj->AddComponent<ARCompassHeadingTest>();
-        t->m_ui = SystemMenu::instance()->nodeUI;
-        test = Engine::Ref<ARCompassHeadingTest>(t);
+        // The shipped developer scene that holds the check.
+        Engine::SceneManager::LoadScene("ARCompassCheck", Engine::LoadSceneMode::Additive);
         return 0;
+    });
+    Frames(1);
+    a->Do([&] {
+        auto* t = Engine::Object::FindObjectOfType<ARCompassHeadingTest>();
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(t->m_ui);
+        test = Engine::Ref<ARCompassHeadingTest>(t);
     });
     Frames(3);
     a->Do([&] {
