@@ -47,7 +47,8 @@ public:
     static void RegisterFields(Engine::ComponentFields<ARCompassHeadingTest>& f);
 
 private:
-    BubbleNode2* MakeBubble(const char* name, float x, const char* text, void (ARCompassHeadingTest::*action)(BubbleNode2*));
+    BubbleNode2* MakeBubble(const char* name, float x, const char* text,
+                            void (ARCompassHeadingTest::*action)(BubbleNode2*));
 };
 
 }  // namespace Zorvik

@@ -118,28 +118,24 @@ VRSlider* ARDebugMenu::MakeSlider(const char* name, float initialValue, Setter s
 
 void ARDebugMenu::Fill() {
     const ARAudioManager::Tuning& t = Tuning();
-    m_maxDistance = Engine::Ref<VRSlider>(MakeSlider("Max Distance", t.maxDistance, &ARDebugMenu::SetMaxDistance,
-                                                     m_maxDistanceParent.get(), m_maxDistanceLabel,
-                                                     maxDistanceInitialText));
-    m_minDistance = Engine::Ref<VRSlider>(MakeSlider("Min Distance", t.minDistance, &ARDebugMenu::SetMinDistance,
-                                                     m_minDistanceParent.get(), m_minDistanceLabel,
-                                                     minDistanceInitialText));
-    m_maxDistanceSFXVolume = Engine::Ref<VRSlider>(
-        MakeSlider("Max Distance SFXVolume", ConvertToSliderVal(t.maxDistanceSFXVolume),
-                   &ARDebugMenu::SetMaxDistanceSFXVolume, m_maxDistanceSFXVolumeParent.get(),
-                   m_maxDistanceSFXVolumeLabel, maxDistanceSFXVolumeInitialText));
-    m_minDistanceSFXVolume = Engine::Ref<VRSlider>(
-        MakeSlider("Min Distance SFXVolume", ConvertToSliderVal(t.minDistanceSFXVolume),
-                   &ARDebugMenu::SetMinDistanceSFXVolume, m_minDistanceSFXVolumeParent.get(),
-                   m_minDistanceSFXVolumeLabel, minDistanceSFXVolumeInitialText));
-    m_maxDistanceVOIPVolume = Engine::Ref<VRSlider>(
-        MakeSlider("Max Distance VOIPVolume", ConvertToSliderVal(t.maxDistanceVOIPVolume),
-                   &ARDebugMenu::SetMaxDistanceVOIPVolume, m_maxDistanceVOIPVolumeParent.get(),
-                   m_maxDistanceVOIPVolumeLabel, maxDistanceVOIPVolumeInitialText));
-    m_minDistanceVOIPVolume = Engine::Ref<VRSlider>(
-        MakeSlider("Min Distance VOIPVolume", ConvertToSliderVal(t.minDistanceVOIPVolume),
-                   &ARDebugMenu::SetMinDistanceVOIPVolume, m_minDistanceVOIPVolumeParent.get(),
-                   m_minDistanceVOIPVolumeLabel, minDistanceVOIPVolumeInitialText));
+    m_maxDistance =
+        Engine::Ref<VRSlider>(MakeSlider("Max Distance", t.maxDistance, &ARDebugMenu::SetMaxDistance,
+                                         m_maxDistanceParent.get(), m_maxDistanceLabel, maxDistanceInitialText));
+    m_minDistance =
+        Engine::Ref<VRSlider>(MakeSlider("Min Distance", t.minDistance, &ARDebugMenu::SetMinDistance,
+                                         m_minDistanceParent.get(), m_minDistanceLabel, minDistanceInitialText));
+    m_maxDistanceSFXVolume = Engine::Ref<VRSlider>(MakeSlider(
+        "Max Distance SFXVolume", ConvertToSliderVal(t.maxDistanceSFXVolume), &ARDebugMenu::SetMaxDistanceSFXVolume,
+        m_maxDistanceSFXVolumeParent.get(), m_maxDistanceSFXVolumeLabel, maxDistanceSFXVolumeInitialText));
+    m_minDistanceSFXVolume = Engine::Ref<VRSlider>(MakeSlider(
+        "Min Distance SFXVolume", ConvertToSliderVal(t.minDistanceSFXVolume), &ARDebugMenu::SetMinDistanceSFXVolume,
+        m_minDistanceSFXVolumeParent.get(), m_minDistanceSFXVolumeLabel, minDistanceSFXVolumeInitialText));
+    m_maxDistanceVOIPVolume = Engine::Ref<VRSlider>(MakeSlider(
+        "Max Distance VOIPVolume", ConvertToSliderVal(t.maxDistanceVOIPVolume), &ARDebugMenu::SetMaxDistanceVOIPVolume,
+        m_maxDistanceVOIPVolumeParent.get(), m_maxDistanceVOIPVolumeLabel, maxDistanceVOIPVolumeInitialText));
+    m_minDistanceVOIPVolume = Engine::Ref<VRSlider>(MakeSlider(
+        "Min Distance VOIPVolume", ConvertToSliderVal(t.minDistanceVOIPVolume), &ARDebugMenu::SetMinDistanceVOIPVolume,
+        m_minDistanceVOIPVolumeParent.get(), m_minDistanceVOIPVolumeLabel, minDistanceVOIPVolumeInitialText));
     FillTickbox();
 }
 

@@ -71,7 +71,8 @@ void DeveloperOptions::AddItems(OptionsMenu& menu) {
         if (self) ShowGainDebug(*self, b);
     });
     if (ZorvikDynamicReality::isAR())
-        menu.AddItem("ARAudioDebug", "AR Audio Debug", "IconAudio", "BgColAudio", [](BubbleNode2*) { ARDebugMenu::Show(); });
+        menu.AddItem("ARAudioDebug", "AR Audio Debug", "IconAudio", "BgColAudio",
+                     [](BubbleNode2*) { ARDebugMenu::Show(); });
     menu.AddItem("Clear Orbiq Prefs", "Clear Orbiq Pref", "IconDiscard", "BgColLeave",
                  [](BubbleNode2*) { OrbiqAutoLoader::ClearPlayerPrefsKey(); });
     menu.AddItem("Avatar Utility", "Avatar Utility", "IconAvatar", "BgColAvatar", [self](BubbleNode2* b) {

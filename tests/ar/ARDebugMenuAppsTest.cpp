@@ -341,7 +341,9 @@ TEST_F(ARDebugMenuAppsTest, TheCompassCheckTurnsTheNetworkedObjectsAndPutsThemBa
     };
     // True heading 40: the objects face the direction from the camera's yaw.
     const float cameraYaw = a->Do([] { return Head::instance()->MonoCamera()->transform()->eulerAngles().y; });
-    auto expected = [&](float direction) { return std::fmod(std::fmod(cameraYaw - 40 + direction, 360.0f) + 360.0f, 360.0f); };
+    auto expected = [&](float direction) {
+        return std::fmod(std::fmod(cameraYaw - 40 + direction, 360.0f) + 360.0f, 360.0f);
+    };
     EXPECT_NEAR(yaw(), expected(0), 1e-2f) << "north first";
     struct Step {
         Engine::Ref<BubbleNode2> ARCompassHeadingTest::*bubble;
