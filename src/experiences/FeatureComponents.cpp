@@ -69,6 +69,8 @@
 #include "ar/drop/ARDropRecorder.h"
 #include "ar/drop/ARRecordingDebugMenu.h"
 #include "ar/ARAudioManager.h"
+#include "ar/ARCompassHeadingTest.h"
+#include "ar/ARDebugMenu.h"
 #include "ar/AREnvironment.h"
 #include "ar/ARPlaneHandler.h"
 #include "ar/ARPlaneManager.h"
@@ -433,6 +435,8 @@
     X(Zorvik::ARDropRecorder)                     \
     X(Zorvik::ARRecordingDebugMenu)               \
     X(Zorvik::ARAudioManager)                     \
+    X(Zorvik::ARCompassHeadingTest)               \
+    X(Zorvik::ARDebugMenu)                        \
     X(Zorvik::AREnvironment)                      \
     X(Zorvik::ARPlaneHandler)                     \
     X(Zorvik::ARPlaneManager)                     \

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ar/ARDebugMenu.h"
 #include "devtools/AvatarPopulateUtility.h"
 #include "experiences/AnimationSync.h"
 #include "foundation/DetectedDevice.h"
@@ -14,6 +15,7 @@
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/panes/UIStack.h"
+#include "xr/reality/ZorvikDynamicReality.h"
 
 namespace Zorvik {
 
@@ -68,7 +70,9 @@ void DeveloperOptions::AddItems(OptionsMenu& menu) {
     menu.AddItem("DebugMicGain", "Debug Mic Gain", "IconAudio", "BgColAudio", [self](BubbleNode2* b) {
         if (self) ShowGainDebug(*self, b);
     });
-    // "ARAudioDebug" comes with the AR debug menu.
+    if (ZorvikDynamicReality::isAR())
+        menu.AddItem("ARAudioDebug", "AR Audio Debug", "IconAudio", "BgColAudio",
+                     [](BubbleNode2*) { ARDebugMenu::Show(); });
     menu.AddItem("Clear Orbiq Prefs", "Clear Orbiq Pref", "IconDiscard", "BgColLeave",
                  [](BubbleNode2*) { OrbiqAutoLoader::ClearPlayerPrefsKey(); });
     menu.AddItem("Avatar Utility", "Avatar Utility", "IconAvatar", "BgColAvatar", [self](BubbleNode2* b) {
