@@ -43,13 +43,14 @@ TEST_F(MovieGridThumbnailsTest, HostileThumbnailsLeaveThePlainLookAndAUsableGrid
         const char* name;
         std::string link;
         bool requested;  // the server is asked at all
+        std::string logged;  // what the load says, when it says something
     };
     const std::vector<Case> cases = {
-        {"not a picture", pictures.Link("corrupt_s.png"), true},
-        {"50 MB", pictures.Link("huge_s.png"), true},
-        {"a file link", "file:///etc/passwd_s.png", false},
-        {"an ftp link", "ftp://127.0.0.1/x_s.png", false},
-        {"a missing picture", pictures.Link("gone_s.png"), true},
+        {"not a picture", pictures.Link("corrupt_s.png"), true, "MovieUI_Menu - Thumbnail Texture not returned"},
+        {"50 MB", pictures.Link("huge_s.png"), true, "Movie image " + pictures.Link("huge_m.png") + " failed: TooLarge"},
+        {"a file link", "file:///etc/passwd_s.png", false, ""},
+        {"an ftp link", "ftp://127.0.0.1/x_s.png", false, ""},
+        {"a missing picture", pictures.Link("gone_s.png"), true, "Movie image " + pictures.Link("gone_m.png") + " answered 404"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,6 +65,9 @@ TEST_F(MovieGridThumbnailsTest, HostileThumbnailsLeaveThePlainLookAndAUsableGrid
         EXPECT_EQ(TitleText("Hostile"), "Hostile") << "the title stays readable";
         const MovieEntry* hostile = feed->GetEntryFromTitle("Hostile");
         ASSERT_NE(hostile, nullptr);
+        if (!c.logged.empty()) h.ExpectLogged(c.logged);
+        if (!c.requested)
+            h.ExpectLogged("Movie image link is not a web link, not loaded: " + MovieUI_Menu::MediumThumbnailLink(c.link));
         if (c.requested) {
             ASSERT_TRUE(hostile->cachedThumb) << "a failed thumbnail is kept, not asked for again";
             EXPECT_LT(hostile->cachedThumb->width(), 2);
