@@ -52,6 +52,8 @@ void MovieHudsMagicWindowSwitch::Init() {
     SetViewMode();
     if (!m_subscribed) {
         EventHandlers::Add(MakeHandler(this, &MovieHudsMagicWindowSwitch::OnViewModeChanged));
+        EventHandlers::Add(MakeHandler(this, &MovieHudsMagicWindowSwitch::OnLocalAvatarMoved));
+        EventHandlers::Add(MakeHandler(this, &MovieHudsMagicWindowSwitch::OnTrackedControllerActive));
         m_subscribed = true;
     }
 }
@@ -59,6 +61,8 @@ void MovieHudsMagicWindowSwitch::Init() {
 void MovieHudsMagicWindowSwitch::OnDisable() {
     if (m_subscribed) {
         EventHandlers::Remove(MakeHandler(this, &MovieHudsMagicWindowSwitch::OnViewModeChanged));
+        EventHandlers::Remove(MakeHandler(this, &MovieHudsMagicWindowSwitch::OnLocalAvatarMoved));
+        EventHandlers::Remove(MakeHandler(this, &MovieHudsMagicWindowSwitch::OnTrackedControllerActive));
         m_subscribed = false;
     }
 }
@@ -67,6 +71,15 @@ void MovieHudsMagicWindowSwitch::OnViewModeChanged(const void*, ViewModeChanged&
     SetViewMode();
     SetViewMode();
     needmodeset = 2;
+}
+
+void MovieHudsMagicWindowSwitch::OnLocalAvatarMoved(const void*, NetBehaviourAvatar::LocalAvatarMoved&) {
+    SetViewMode();
+    needmodeset = 2;
+}
+
+void MovieHudsMagicWindowSwitch::OnTrackedControllerActive(const void*, PositionalTrackingSupport::TrackedControllerActive&) {
+    SetInteractionCamera();
 }
 
 void MovieHudsMagicWindowSwitch::Update() {

@@ -6,6 +6,8 @@
 // next two frames after a view change or an avatar move.
 
 #include "foundation/BaseComponent.h"
+#include "net/objects/avatar/NetBehaviourAvatar.h"
+#include "xr/tracking/PositionalTrackingSupport.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Ref.h"
 #include "platform/math/Vector3.h"
@@ -51,6 +53,8 @@ private:
     void Init();
     Engine::Coroutine WaitForHead();
     void OnViewModeChanged(const void* sender, ViewModeChanged& e);
+    void OnLocalAvatarMoved(const void* sender, NetBehaviourAvatar::LocalAvatarMoved& e);
+    void OnTrackedControllerActive(const void* sender, PositionalTrackingSupport::TrackedControllerActive& e);
     bool m_subscribed = false;
 };
 
