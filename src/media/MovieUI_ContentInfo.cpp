@@ -364,12 +364,17 @@ void MovieUI_ContentInfo::OnResolutionDec() {
 void MovieUI_ContentInfo::Update() {
     transform()->SetLocalPosition(Engine::Vector3(0, 0, 0));
     if (MovieStreams::otherMenuIsActive()) {
-        gameObject()->SetActive(false);
+        // Hidden, not destroyed: the pane's close is not the user closing
+        // it, and setting it to its end state opens (activates) it again, so
+        // the screen is deactivated last.
+        m_hiding = true;
         if (m_paneAnimator) {
             m_paneAnimator->SetEnabled(true);
             m_paneAnimator->SetToEnd();
             m_paneAnimator->Close();
         }
+        gameObject()->SetActive(false);
+        m_hiding = false;
     }
 }
 
@@ -396,7 +401,7 @@ void MovieUI_ContentInfo::HandleOnHostChanged(NetSession*, std::int32_t, std::in
 }
 
 void MovieUI_ContentInfo::M_paneAnimator_OnEnabled(bool open) {
-    if (open) return;
+    if (open || m_hiding) return;
     if (MovieStreams* feed = Feed()) feed->DestroyContentInfoScreen();
 }
 

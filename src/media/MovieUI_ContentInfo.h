@@ -131,6 +131,7 @@ private:
     bool m_subscribed = false;
     std::uint64_t m_imageLoad = 0;
     bool m_imagePending = false;
+    bool m_hiding = false;
 };
 
 }  // namespace Zorvik
