@@ -39,12 +39,17 @@
 
 namespace Engine {
 class GameObject;
+class Template;
+class Transform;
 }
 
 namespace Zorvik {
 
 class BubbleNode2;
 class LibraryFile;
+class MovieUI_ContentInfo;
+class MovieUI_Error;
+class MovieUI_LoadingScreen;
 class SceneVideoPlayer;
 class ZorvikVimeoPlayerMod;
 
@@ -174,6 +179,36 @@ public:
     Engine::Coroutine DeleteFiles(std::vector<std::string> folders);
     static void EnableDocumentSync() {}
     static void DisableDocumentSync() {}
+
+    // --- content info, loading and error screens (MovieStreamsScreens.cpp) ---
+    std::shared_ptr<Engine::Template> movieContentTemplate;
+    Engine::Ref<Engine::GameObject> contentInfoObject;
+    Engine::Ref<MovieUI_ContentInfo> contentInfo;
+    Engine::Ref<Engine::GameObject> loadingScreenObject;
+    Engine::Ref<MovieUI_LoadingScreen> loadingScreen;
+    Engine::Ref<Engine::GameObject> errorMessageWindowObject;
+    Engine::Ref<MovieUI_Error> errorMessageWindowScript;
+    Engine::Coroutine LoadMovieContentTemplate();
+    void AddContentInfoScreen(Engine::Transform* parent);
+    void ShowContentInfoScreen(bool show, const MovieEntry* entry);
+    bool IsContentInfoShowing() const;
+    void DestroyContentInfoScreen();
+    void ContentInfoDestroyed();
+    Engine::Coroutine AddLoadingScreen();
+    MovieUI_LoadingScreen* ShowLoadingscreen(bool show);
+    void DestroyLoadingScreen();
+    Engine::Coroutine AddErrorScreen();
+    void ShowErrorMessage(const std::string& text, bool autoHide = true, float seconds = 20);
+    void HideErrorMessage();
+    void DestroyErrorScreen();
+    void ShowErrrorMessage_NoVideoesAvailable();
+    void ShowErrrorMessage_UnSupported();
+    void ShowErrrorMessage_bandwidth();
+    void ShowErrrorMessage_General();
+    void ShowErrrorMessage_TimedOut();
+    void ShowError_NoConnection(bool show);
+    void WarnNoConnection();
+    Engine::Coroutine NoConnection();
 
     void Start() override;
 
