@@ -12,6 +12,7 @@
 #include "media/MovieStreams.h"
 #include "media/ProjectorRuntime.h"
 #include "media/SceneVideoPlayer.h"
+#include "media/TheatreControl.h"
 #include "media/VideoCarousel.h"
 #include "media/ZorvikBuiltinEngineVideoPlayer.h"
 #include "media/ZorvikVimeoPlayerMod.h"
@@ -232,6 +233,8 @@ Engine::Coroutine ZorvikVimeoVideoPlayer::InitPlayer() {
         auto frames = Engine::WaitFrames(3);
         co_await frames;
         AddHandlers();
+        if (!TheatreControl::exists())
+            Fail("Video Theatre is missing a TheatreControl component- Required for lighting and mesh visibility control");
     } else {
         Say("ZorvikVimeoVideoPlayer: the video theatres feature is disabled");
         auto wait = Engine::WaitForSecondsRealtime(3.0);
@@ -775,6 +778,7 @@ void ZorvikVimeoVideoPlayer::OnMediaPlayerEvent(int type, int code) {
         case E::Started:
             SetVolume(userVolume);
             OnMoviePlayerStateChanged(playerState, PlayerState::Playing);
+            if (!is360 && TheatreControl::exists()) TheatreControl::instance()->EnableFakeLighting(true, false);
             break;
         case E::FirstFrameReady: FirstFrameNowAvailable = true; break;
         case E::FinishedPlaying: OnEndReached(); break;
@@ -1096,8 +1100,16 @@ void ZorvikVimeoVideoPlayer::Update_capsuleFade() {
             capsuleAlpha = 1;
             SetCapsuleAlpha();
             if (HideOrShowAfterFade) {
-                // The room switch itself (flat room and 360 meshes, fake
-                // lighting) is the theatre control's.
+                if (TheatreControl::exists()) {
+                    TheatreControl* theatre = TheatreControl::instance();
+                    theatre->EnableMesh(!willPlayAfterFade, false);
+                    theatre->EnableMesh(willPlayAfterFade, true);
+                    if (willPlayAfterFade && is360) {
+                        theatre->EnableFakeLighting(true, true);
+                        theatre->EnableMesh(true, true);
+                    }
+                    if (!willPlayAfterFade) theatre->EnableMesh(false, true);
+                }
                 Say(std::string("ZorvikVimeoVideoPlayer: surroundings switched to the ") +
                     (willPlayAfterFade ? "video" : "room"));
                 FadeIsActive = false;
