@@ -89,7 +89,7 @@ public:
     bool notDownloaded = false;
     std::int64_t downloadSize = -1;
     bool ShouldShow = false;
-    Engine::Coroutine* playTask = nullptr;
+    Engine::CoroutineHandle playTask;
     float clampedWidth = 0;
     float clampedHeight = 0;
     std::string richTextColourTag = "<color=#{0}>{1}</color>";
@@ -114,7 +114,7 @@ public:
     // "mm : ss", or "hh : mm : ss" from an hour on.
     static std::string DurationText(float seconds);
 
-    void HandleOnHostChanged(NetSession* session, int oldHost, int newHost, bool oldHostLeft);
+    void HandleOnHostChanged(NetSession* session, std::int32_t oldHost, std::int32_t newHost, bool oldHostLeft);
     void M_paneAnimator_OnEnabled(bool open);
 
     void Start() override;
@@ -130,6 +130,7 @@ private:
     Engine::Coroutine LoadImagecr(std::string url);
     bool m_subscribed = false;
     std::uint64_t m_imageLoad = 0;
+    bool m_imagePending = false;
 };
 
 }  // namespace Zorvik

@@ -26,6 +26,7 @@
 #include "media/MovieEntry.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Ref.h"
+#include "platform/http/HttpOperation.h"
 #include "platform/math/Vector2.h"
 
 namespace Engine {
@@ -104,7 +105,9 @@ public:
     static void RegisterFields(Engine::ComponentFields<MovieUI_Menu>& f);
 
 private:
-    std::vector<Engine::Coroutine*> m_loads;
+    std::vector<Engine::CoroutineHandle> m_loads;
+    // Thumbnail requests in flight, given up when the grid goes.
+    std::vector<Engine::HttpOperationPtr> m_requests;
     std::uint64_t m_loadGeneration = 0;
 };
 
