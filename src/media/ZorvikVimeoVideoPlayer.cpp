@@ -351,7 +351,7 @@ void ZorvikVimeoVideoPlayer::PlayUrl(const std::string& url) {
 
 void ZorvikVimeoVideoPlayer::TimedOut(const std::string& what) {
     Fail("ZorvikVimeoVideoPlayer: timed out " + what);
-    Fail("ShowErrrorMessage_TimedOut");
+    if (MovieStreams::exists()) MovieStreams::instance()->ShowErrrorMessage_TimedOut();
     StopScenePlayer();
 }
 
@@ -709,10 +709,12 @@ void ZorvikVimeoVideoPlayer::OnMoviePlayerStateChanged(PlayerState from, PlayerS
                            from == PlayerState::Buffering;
     if ((wasActive && !IsPlayingState(to)) || errorNow) {
         MovieStreams* feed = MovieStreams::exists() ? MovieStreams::instance() : nullptr;
+        if (feed) feed->ShowVideoControls(false);
         if (feed && !feed->leavingScene && Experience::Current() &&
             MovieStreams::isInTheatre(Experience::Current()->experienceID) && MovieStreams::PlayerFeatureEnabled()) {
             if (to == PlayerState::Error && Notifications::exists())
                 Notifications::instance()->Show(std::string("A playback error occured."));
+            feed->ShowMovieMenuButton();
         }
     }
     if (streamPlayer)
@@ -868,12 +870,13 @@ void ZorvikVimeoVideoPlayer::ResetBufferMonitoringPerViewing() {
 
 void ZorvikVimeoVideoPlayer::ShowGeneralError(const std::string& why) {
     Fail(why);
-    Fail("ShowErrrorMessage_General");
+    if (MovieStreams::exists()) MovieStreams::instance()->ShowErrrorMessage_General();
     StopScenePlayer();
 }
 
 void ZorvikVimeoVideoPlayer::ShowBandwidthWarning(const std::string& why) {
-    Warn("ZorvikVimeoVideoPlayer: " + why + "; ShowErrrorMessage_bandwidth");
+    Warn("ZorvikVimeoVideoPlayer: " + why);
+    if (MovieStreams::exists()) MovieStreams::instance()->ShowErrrorMessage_bandwidth();
     ++bandwidthWarnings;
     BufferWarnEnabled = false;
 }
