@@ -242,6 +242,11 @@
 #include "onboarding/OrbiqInfoBox.h"
 #include "onboarding/FileShareLibraryTutorial.h"
 #include "onboarding/RecordPlaybackTutorial.h"
+#include "onboarding/ConnectionScreenTutorial.h"
+#include "onboarding/EditAvatarTutorial.h"
+#include "onboarding/ExistingToAvatar2Tutorial.h"
+#include "onboarding/MovieDisclaimerTutorial.h"
+#include "onboarding/FileShareDestinationTutorial.h"
 #include "menus/MiniMenu.h"
 #include "menus/MiniMenuSeatInteraction.h"
 #include "menus/SelectionWheel.h"
@@ -550,6 +555,11 @@
     X(Zorvik::OrbiqInfoBox)                       \
     X(Zorvik::FileShareLibraryTutorial)           \
     X(Zorvik::RecordPlaybackTutorial)             \
+    X(Zorvik::ConnectionScreenTutorial)           \
+    X(Zorvik::EditAvatarTutorial)                 \
+    X(Zorvik::ExistingToAvatar2Tutorial)          \
+    X(Zorvik::MovieDisclaimerTutorial)            \
+    X(Zorvik::FileShareDestinationTutorial)       \
     X(Zorvik::MessageHandler)                     \
     X(Zorvik::MessageEvents)                      \
     X(Zorvik::MessageView)                        \

@@ -17,7 +17,7 @@ Engine::Coroutine ParloTutorial::Begin() {
     if (NodeUI* ui = DialogBox::ui())
         co_await ui->TooltipTask(DialogBoxParams(LocalizedStrings::Menu_Tutorial_Parlo).WithButtons(DialogButtons::OK));
     if (Profile::exists()) Profile::instance()->SetCompleted(COMPLETED_KEY);
-    Engine::Object::Destroy(this);
+    Engine::Object::Destroy(this, kObjectLinger_s);
 }
 
 }  // namespace Zorvik

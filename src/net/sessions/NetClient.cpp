@@ -319,11 +319,15 @@ void NetClient::SetOnlineState(bool online) {
 
 void NetClient::SetBusyState(bool busy) {
     SetPayload("BusyState", NetValue(busy));
-    // Nobody watches a busy user.
+    // Nobody watches a busy user. The busy state is set again and again while
+    // it lasts; it holds the suspension once.
+    bool& holds = Class().busyHoldsSpectateSuspension;
     if (busy) {
         SessionConnector::CancelAllPending();
-        NetSession::DisableSpectateForSession();
-    } else {
+        if (!holds) NetSession::DisableSpectateForSession();
+        holds = true;
+    } else if (holds) {
+        holds = false;
         NetSession::EnableSpectateForSession();
     }
 }

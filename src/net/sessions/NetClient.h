@@ -82,6 +82,8 @@ public:
         bool m_updateMade = false;
         std::int32_t serverPort = 0;
         bool isSpectating = false;
+        // The busy state holds one spectate suspension while it is on.
+        bool busyHoldsSpectateSuspension = false;
         std::string lastKnownPlatform;
         std::vector<InviteHandler> OnInvite;
         std::vector<CancelInviteHandler> OnCancelInvite;

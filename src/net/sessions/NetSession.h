@@ -289,7 +289,9 @@ public:
     void AddSpectator(ClientGUID* guid, const std::string& accountID);
     void RemoveSpectator(ClientGUID* guid, const std::string& accountID);
     void ClearSpectatorList() { m_SpectateMembers.clear(); }
-    // Suspend / resume spectating in the registry's stored mode.
+    // Take and let go of one hold on the spectate suspension: the mode
+    // carries Suspended from the first hold until the last is let go. Each
+    // holder lets go exactly once for each hold it took.
     static void DisableSpectateForSession();
     static void EnableSpectateForSession();
     // Host: publishes the permitted-spectator list.

@@ -15,6 +15,7 @@
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetClientWatcher.h"
 #include "net/sessions/NetSession.h"
+#include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionRecorder.h"
 #include "net/sessions/SessionUI.h"
 #include "net/transport/KeyExchange.h"
@@ -216,6 +217,13 @@ void NetSession::HandleSpectateRequestMsg(const SpectateRequestMsg& msg, GUID* r
     ClientGUID* spectator = msg.m_spectatorClientID;
     if (!FromNamedClient(remoteID, spectator)) {
         Engine::Debug::LogWarning("Spectate request denied: its channel was not opened by the client it names");
+        SendSpectateResponse(remoteID, SpectateResponse::Deny);
+        return;
+    }
+    // Nobody watches while spectating is suspended (busy, in the avatar
+    // editor or a tutorial), whatever the requester's client shows it.
+    if (NetSessions::spectateFlags() & NetSessions::Suspended) {
+        Engine::Debug::Log("Spectate request denied: spectating is suspended");
         SendSpectateResponse(remoteID, SpectateResponse::Deny);
         return;
     }

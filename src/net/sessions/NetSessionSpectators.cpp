@@ -121,10 +121,17 @@ void NetSession::RemoveSpectator(ClientGUID* guid, const std::string&) {
 }
 
 void NetSession::DisableSpectateForSession() {
+    ++NetSessions::Class().spectateSuspensions;
     NetSessions::m_spectableMode(Mode() | NetSessions::Suspended);
 }
 
 void NetSession::EnableSpectateForSession() {
+    std::int32_t& holds = NetSessions::Class().spectateSuspensions;
+    if (holds == 0) {
+        Engine::Debug::LogWarning("Spectating resumed by a caller that held no suspension");
+        return;
+    }
+    --holds;
     NetSessions::m_spectableMode(Mode() & ~static_cast<std::int32_t>(NetSessions::Suspended));
 }
 

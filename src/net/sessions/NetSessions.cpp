@@ -177,6 +177,7 @@ void NetSessions::m_online(bool on) {
 }
 
 void NetSessions::m_spectableMode(std::int32_t mode) {
+    if (Class().spectateSuspensions > 0) mode |= Suspended;
     Class().m_spectableModeValue = mode;
     SaveSpectableModePref();
 }

@@ -79,6 +79,9 @@ public:
         bool m_randomMatchesValue = false;
         bool m_onlineValue = true;
         std::int32_t m_spectableModeValue = NoSpectate;
+        // Holders of the spectate suspension (the busy state, the avatar
+        // editor, a tutorial): Suspended stays set until the last lets go.
+        std::int32_t spectateSuspensions = 0;
         std::unordered_map<GuidData, int, GuidDataComparer, GuidDataComparer> watchedSessions;
         std::unordered_map<GuidData, int, GuidDataComparer, GuidDataComparer> sessionStreamIDs;
         // Watched sessions not known yet, by id: who may announce them first.
@@ -115,6 +118,7 @@ public:
     static bool m_online() { return Class().m_onlineValue; }
     static void m_online(bool on);
     static std::int32_t m_spectableMode() { return Class().m_spectableModeValue; }
+    // Keeps Suspended while anyone holds the suspension.
     static void m_spectableMode(std::int32_t mode);
     static std::int32_t spectateFlags() { return Class().m_spectableModeValue; }
     static void spectateFlags(std::int32_t mode) { m_spectableMode(mode); }

@@ -1,0 +1,46 @@
+#include "onboarding/EditAvatarTutorial.h"
+
+#include "avatar/editor/AvatarCustomizationMenu2.h"
+#include "backend/Analytics.h"
+#include "backend/Profile.h"
+#include "experiences/ExperienceLibrary.h"
+#include "foundation/DialogBoxParams.h"
+#include "menus/SystemMenu.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Instantiate.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Template.h"
+#include "ui/bubbles/NodeUI.h"
+#include "ui/panes/DialogBox.h"
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::EditAvatarTutorial, "Zorvik.EditAvatarTutorial");
+
+namespace Zorvik {
+
+Engine::Coroutine EditAvatarTutorial::Begin() {
+    SystemMenu::SetSystemBusy(true, SystemMenu::BusyReason::InTutorial);
+    if (Profile::exists()) Profile::instance()->SetCompleted(STARTED_KEY);
+    SetMenuBallHidden(true);
+    Analytics::LogScreen("EditAvatarTutorial");
+
+    AvatarCustomizationMenu2* editor = nullptr;
+    if (auto tmpl = NodeUI::GlobalTemplate("AvatarCustomisationMenu2Template"))
+        if (Engine::GameObject* go = Engine::Instantiate(tmpl)) editor = go->GetComponentInChildren<AvatarCustomizationMenu2>();
+    Engine::Ref<AvatarCustomizationMenu2> held(editor);
+    auto editorGone = Engine::WaitUntil([held] { return !held; });
+    co_await editorGone;
+    auto loaded = Engine::WaitWhile(
+        [] { return ExperienceLibrary::exists() && ExperienceLibrary::instance()->IsLoading(); });
+    co_await loaded;
+
+    if (NodeUI* ui = DialogBox::ui()) {
+        auto params = DialogBoxParams(LocalizedStrings::Onboarding_AvatarComplete).WithButtons(DialogButtons::OK);
+        co_await ui->TooltipTask(params);
+    }
+    if (Profile::exists()) Profile::instance()->SetCompleted(COMPLETED_KEY);
+    SetMenuBallHidden(false);
+    Engine::Object::Destroy(this);
+    SystemMenu::SetSystemBusy(false, SystemMenu::BusyReason::InTutorial);
+}
+
+}  // namespace Zorvik
