@@ -184,6 +184,15 @@
 #include "experiences/scene/NavMeshAgentControlBehaviour.h"
 #include "platform/animation/PlayableBehaviourRegistry.h"
 #include "media/MovieCam.h"
+#include "media/MovieUI_Menu.h"
+#include "media/MovieButton.h"
+#include "media/MovieCloseButton.h"
+#include "media/MovieUI_ContentInfo.h"
+#include "media/MovieUI_Error.h"
+#include "media/MovieUI_LoadingScreen.h"
+#include "media/MovieUI_GridOptions.h"
+#include "media/MovieUI_2DControls.h"
+#include "media/MovieHudsMagicWindowSwitch.h"
 #include "menus/MainMenuDigitalClock.h"
 #include "menus/SystemBubbleMenu.h"
 #include "menus/OptionsMenu.h"
@@ -708,6 +717,15 @@
     X(Zorvik::LightProbeParentScene)         \
     X(Zorvik::Mono360Button)                 \
     X(Zorvik::MovieCam)                      \
+    X(Zorvik::MovieUI_Menu) \
+    X(Zorvik::MovieButton) \
+    X(Zorvik::MovieCloseButton) \
+    X(Zorvik::MovieUI_ContentInfo) \
+    X(Zorvik::MovieUI_Error) \
+    X(Zorvik::MovieUI_LoadingScreen) \
+    X(Zorvik::MovieUI_GridOptions) \
+    X(Zorvik::MovieUI_2DControls) \
+    X(Zorvik::MovieHudsMagicWindowSwitch) \
     X(Zorvik::PostEffects)                   \
     X(Zorvik::QuadEnabler)                   \
     X(Zorvik::RollGauge)                     \

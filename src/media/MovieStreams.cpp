@@ -16,6 +16,8 @@
 #include "foundation/ObjectSync.h"
 #include "library/ContentLibrary.h"
 #include "library/records/LibraryFile.h"
+#include "foundation/LocalString.h"
+#include "media/MovieFlow.h"
 #include "menus/MiniMenu.h"
 #include "menus/VolumeControls.h"
 #include "menus/SystemBubbleMenu.h"
@@ -119,10 +121,6 @@ std::string Setting(const char* path) {
 std::string MovieStreams::tutorialMovie() { return Setting("settings.tutorialMovie"); }
 std::string MovieStreams::carouselPackageID() { return Setting("settings.carouselPackageID"); }
 
-bool MovieStreams::otherMenuIsActive() {
-    return SystemBubbleMenu::IsActive() || MiniMenu::isOpen() || VolumeControls::IsActive();
-}
-
 bool MovieStreams::PlayerFeatureEnabled() {
     return DetectedDevice::supportsVimeo && Features::IsEnabled(Feature::VideoTheatres20190814);
 }
@@ -180,6 +178,7 @@ void MovieStreams::OnDatabaseIsOpened() {
     gameObject()->SetActive(true);
     if (m_databaseSubscribed) ObjectSync::UnSubscribe(MakeHandler(this, &MovieStreams::OnDatabaseOpened));
     m_databaseSubscribed = false;
+    if (!GetComponent<MovieFlow>()) gameObject()->AddComponent<MovieFlow>();
     StartCoroutine(LoadLocal());
 }
 
@@ -274,6 +273,8 @@ void MovieStreams::ProcessNewMovieFiles() {
     UpdateNewMovieCount();
     WriteToPrefs();
     pendingDocument.reset();
+    if (currentMovies->movies.empty())
+        ShowErrorMessage(LocalString::Get(LocalizedStrings::Notifications_Error_NoVideos).value_or(std::string()), true, 20);
 }
 
 // --- the reader ---
@@ -571,15 +572,6 @@ Engine::Coroutine MovieStreams::DeleteFiles(std::vector<std::string> folders) {
         }
         co_await Engine::NextFrame();
     }
-}
-
-// --- movie screens' side ---
-
-void MovieStreams::ShowVideoControls(bool show) { videoControlsShown = show; }
-void MovieStreams::EnableBufferDisplay(StatusReason reason) { bufferDisplayReasons |= 1u << int(reason); }
-void MovieStreams::DisableBufferDisplay(StatusReason reason) { bufferDisplayReasons &= ~(1u << int(reason)); }
-bool MovieStreams::IsBufferDisplayed(StatusReason reason) const {
-    return (bufferDisplayReasons & (1u << int(reason))) != 0;
 }
 
 }  // namespace Zorvik

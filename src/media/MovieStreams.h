@@ -14,10 +14,11 @@
 // A feed's "localfile" is kept only as a bare file name (the download
 // folder holds it); any path is dropped with a log line.
 //
-// The movie screens' side of the same component (grid, buttons, controls)
-// is not here yet; the scene video player uses its leaving-scene flag, its
-// playback-controls switch and its buffering reasons, kept below for the
-// controls to show.
+// It is also the one place that opens and closes a theatre's movie screens
+// (MovieStreamsScreenControl.cpp): the grid and its button, the playback controls,
+// and the content info, loading and error screens. The theatre flow
+// (MovieFlow) builds them after a theatre loads and tears them down before
+// the next load.
 
 #include <cstdint>
 #include <functional>
@@ -39,12 +40,19 @@
 
 namespace Engine {
 class GameObject;
+class Template;
+class Transform;
 }
 
 namespace Zorvik {
 
 class BubbleNode2;
 class LibraryFile;
+class MovieUI_2DControls;
+class MovieUI_ContentInfo;
+class MovieUI_Error;
+class MovieUI_LoadingScreen;
+class NetSession;
 class SceneVideoPlayer;
 class ZorvikVimeoPlayerMod;
 
@@ -71,7 +79,10 @@ public:
                                                     "x1080p_FHD", "x720p_HD",   "x540p",     "x360p"};
 
     // Why a movie picture is not moving, as the playback controls show it.
-    enum class StatusReason : int { NetworkLost = 0, Seeking = 2, Buffering = 3, HostBuffering = 4, GuestBuffering = 5, HostPaused = 6 };
+    enum class StatusReason : int {
+        NetworkLost = 0, Stalled = 1, Seeking = 2, Buffering = 3, HostBuffering = 4, GuestBuffering = 5, HostPaused = 6,
+        ClearAll = 7
+    };
 
     static constexpr const char* ServerMovieDocPath = "/content/vimeo/featured";
     static constexpr const char* PlayerSceneID = "VideoBowl";
@@ -97,18 +108,36 @@ public:
     std::vector<std::shared_ptr<LibraryFile>> carouselFiles;
     std::optional<std::string> _selectedTheatre;
     bool HasWatchedDisclaimer = false;
-    SceneVideoPlayer* videoPlayer = nullptr;
+    // The theatre's shared player; a handle, as the theatre's scene goes with it.
+    Engine::Ref<SceneVideoPlayer> videoPlayer;
     // The video service client the streaming player shares (it gives one when none is set).
     Engine::Ref<ZorvikVimeoPlayerMod> vimeoPlayer;
 
-    // Movie screens' side (see the top of this file).
+    // --- movie screens' side ---
+    // The playback controls panel of the current theatre.
+    Engine::Ref<Engine::GameObject> playerControlsObject;
+    Engine::Ref<MovieUI_2DControls> playerControls;
     bool leavingScene = false;
-    bool videoControlsShown = false;
-    std::uint32_t bufferDisplayReasons = 0;
-    void ShowVideoControls(bool show);
+    static constexpr const char* kPlaybackControlsTemplate = "PlaybackControls";
+    static constexpr const char* kPlaybackControlsName = "MoviePlayerControls";
+
+    void ShowMovieGrid();
+    Engine::Coroutine ShowMovieGridAfterFade();
+    void DestroyMovieGrid();
+    void CloseMenu();
+    void ShowMovieMenuButton();
+    Engine::Coroutine AddVideoControls();
+    MovieUI_2DControls* ShowVideoControls(bool show);
+    void DestroyVideoControls();
     void EnableBufferDisplay(StatusReason reason);
     void DisableBufferDisplay(StatusReason reason);
-    bool IsBufferDisplayed(StatusReason reason) const;
+    void PrepareToLeaveScene();
+    void DestroyAllScreens();
+    void FlushCachedImages();
+    void HandleOnHostChanged(NetSession* session, std::int32_t oldHostIndex, std::int32_t newHostIndex,
+                             bool oldHostHasLeft);
+    // The movie grid or the content info screen is visible.
+    bool UIActive() const;
 
     // --- settings (device description "settings.tutorialMovie", "settings.carouselPackageID") ---
     static std::string tutorialMovie();
@@ -117,8 +146,9 @@ public:
     // --- feature ---
     static bool PlayerFeatureEnabled();
     static bool PlayerSettingsAvailable();
-    // A menu over the scene is open: the system bubble menu (the only one of
-    // the menus that hide scene objects that this build has).
+    // A menu over the scene is open: the main bubble menu, the gesture and
+    // seat wheel, an unfinished reality menu, the AR start-up or the volume
+    // screen. The movie screens and hide-during-menu objects stand back.
     static bool otherMenuIsActive();
 
     // --- lookups ---
@@ -174,6 +204,36 @@ public:
     Engine::Coroutine DeleteFiles(std::vector<std::string> folders);
     static void EnableDocumentSync() {}
     static void DisableDocumentSync() {}
+
+    // --- content info, loading and error screens (MovieStreamsScreens.cpp) ---
+    std::shared_ptr<Engine::Template> movieContentTemplate;
+    Engine::Ref<Engine::GameObject> contentInfoObject;
+    Engine::Ref<MovieUI_ContentInfo> contentInfo;
+    Engine::Ref<Engine::GameObject> loadingScreenObject;
+    Engine::Ref<MovieUI_LoadingScreen> loadingScreen;
+    Engine::Ref<Engine::GameObject> errorMessageWindowObject;
+    Engine::Ref<MovieUI_Error> errorMessageWindowScript;
+    Engine::Coroutine LoadMovieContentTemplate();
+    void AddContentInfoScreen(Engine::Transform* parent);
+    void ShowContentInfoScreen(bool show, const MovieEntry* entry);
+    bool IsContentInfoShowing() const;
+    void DestroyContentInfoScreen();
+    void ContentInfoDestroyed();
+    Engine::Coroutine AddLoadingScreen();
+    MovieUI_LoadingScreen* ShowLoadingscreen(bool show);
+    void DestroyLoadingScreen();
+    Engine::Coroutine AddErrorScreen();
+    void ShowErrorMessage(const std::string& text, bool autoHide = true, float seconds = 20);
+    void HideErrorMessage();
+    void DestroyErrorScreen();
+    void ShowErrrorMessage_NoVideoesAvailable();
+    void ShowErrrorMessage_UnSupported();
+    void ShowErrrorMessage_bandwidth();
+    void ShowErrrorMessage_General();
+    void ShowErrrorMessage_TimedOut();
+    void ShowError_NoConnection(bool show);
+    void WarnNoConnection();
+    Engine::Coroutine NoConnection();
 
     void Start() override;
 

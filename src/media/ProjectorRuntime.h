@@ -17,7 +17,7 @@ public:
     Engine::Ref<Engine::GameObject> videoSphereStill;
     Engine::Ref<Engine::GameObject> panoramaStill;
 
-    // Deactivates each of the five that is set.
+    // Deactivates each of the five that is set, then the theatre's own screens.
     void HideAllScreens();
 };
 

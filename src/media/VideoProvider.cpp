@@ -16,6 +16,8 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::VideoProvider, "Zorvik.VideoProvider");
 
 namespace Zorvik {
 
+bool VideoProvider::BlockingSystemMenu() const { return MovieStreams::exists() && MovieStreams::instance()->UIActive(); }
+
 void VideoProvider::InitPlayer() {
     CleanupPlayer();
     MediaModule* module = MediaModule::exists() ? MediaModule::instance() : nullptr;

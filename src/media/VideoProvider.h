@@ -17,8 +17,8 @@ class SceneVideoPlayer;
 class VideoProvider : public MediaProvider {
 public:
     MediaType SupportedMediaTypes() const override { return kVideoMediaTypes; }
-    // The movie screens' menus are not part of this build yet: nothing blocks.
-    bool BlockingSystemMenu() const override { return false; }
+    // While the movie grid or the content info screen is visible.
+    bool BlockingSystemMenu() const override;
     void InitPlayer() override;
     void Cleanup() override { CleanupPlayer(); }
 

@@ -12,6 +12,7 @@
 #include "media/MovieStreams.h"
 #include "media/ProjectorRuntime.h"
 #include "media/SceneVideoPlayer.h"
+#include "media/TheatreControl.h"
 #include "media/VideoCarousel.h"
 #include "media/ZorvikBuiltinEngineVideoPlayer.h"
 #include "media/ZorvikVimeoPlayerMod.h"
@@ -232,6 +233,8 @@ Engine::Coroutine ZorvikVimeoVideoPlayer::InitPlayer() {
         auto frames = Engine::WaitFrames(3);
         co_await frames;
         AddHandlers();
+        if (!TheatreControl::exists())
+            Fail("Video Theatre is missing a TheatreControl component- Required for lighting and mesh visibility control");
     } else {
         Say("ZorvikVimeoVideoPlayer: the video theatres feature is disabled");
         auto wait = Engine::WaitForSecondsRealtime(3.0);
@@ -348,7 +351,7 @@ void ZorvikVimeoVideoPlayer::PlayUrl(const std::string& url) {
 
 void ZorvikVimeoVideoPlayer::TimedOut(const std::string& what) {
     Fail("ZorvikVimeoVideoPlayer: timed out " + what);
-    Fail("ShowErrrorMessage_TimedOut");
+    if (MovieStreams::exists()) MovieStreams::instance()->ShowErrrorMessage_TimedOut();
     StopScenePlayer();
 }
 
@@ -706,10 +709,12 @@ void ZorvikVimeoVideoPlayer::OnMoviePlayerStateChanged(PlayerState from, PlayerS
                            from == PlayerState::Buffering;
     if ((wasActive && !IsPlayingState(to)) || errorNow) {
         MovieStreams* feed = MovieStreams::exists() ? MovieStreams::instance() : nullptr;
+        if (feed) feed->ShowVideoControls(false);
         if (feed && !feed->leavingScene && Experience::Current() &&
             MovieStreams::isInTheatre(Experience::Current()->experienceID) && MovieStreams::PlayerFeatureEnabled()) {
             if (to == PlayerState::Error && Notifications::exists())
                 Notifications::instance()->Show(std::string("A playback error occured."));
+            feed->ShowMovieMenuButton();
         }
     }
     if (streamPlayer)
@@ -775,6 +780,7 @@ void ZorvikVimeoVideoPlayer::OnMediaPlayerEvent(int type, int code) {
         case E::Started:
             SetVolume(userVolume);
             OnMoviePlayerStateChanged(playerState, PlayerState::Playing);
+            if (!is360 && TheatreControl::exists()) TheatreControl::instance()->EnableFakeLighting(true, false);
             break;
         case E::FirstFrameReady: FirstFrameNowAvailable = true; break;
         case E::FinishedPlaying: OnEndReached(); break;
@@ -864,12 +870,13 @@ void ZorvikVimeoVideoPlayer::ResetBufferMonitoringPerViewing() {
 
 void ZorvikVimeoVideoPlayer::ShowGeneralError(const std::string& why) {
     Fail(why);
-    Fail("ShowErrrorMessage_General");
+    if (MovieStreams::exists()) MovieStreams::instance()->ShowErrrorMessage_General();
     StopScenePlayer();
 }
 
 void ZorvikVimeoVideoPlayer::ShowBandwidthWarning(const std::string& why) {
-    Warn("ZorvikVimeoVideoPlayer: " + why + "; ShowErrrorMessage_bandwidth");
+    Warn("ZorvikVimeoVideoPlayer: " + why);
+    if (MovieStreams::exists()) MovieStreams::instance()->ShowErrrorMessage_bandwidth();
     ++bandwidthWarnings;
     BufferWarnEnabled = false;
 }
@@ -1096,8 +1103,16 @@ void ZorvikVimeoVideoPlayer::Update_capsuleFade() {
             capsuleAlpha = 1;
             SetCapsuleAlpha();
             if (HideOrShowAfterFade) {
-                // The room switch itself (flat room and 360 meshes, fake
-                // lighting) is the theatre control's.
+                if (TheatreControl::exists()) {
+                    TheatreControl* theatre = TheatreControl::instance();
+                    theatre->EnableMesh(!willPlayAfterFade, false);
+                    theatre->EnableMesh(willPlayAfterFade, true);
+                    if (willPlayAfterFade && is360) {
+                        theatre->EnableFakeLighting(true, true);
+                        theatre->EnableMesh(true, true);
+                    }
+                    if (!willPlayAfterFade) theatre->EnableMesh(false, true);
+                }
                 Say(std::string("ZorvikVimeoVideoPlayer: surroundings switched to the ") +
                     (willPlayAfterFade ? "video" : "room"));
                 FadeIsActive = false;

@@ -11,6 +11,8 @@
 #include "experiences/lighting/FlickerLightHD.h"
 #include "experiences/lighting/LightAnchorFireMovement.h"
 #include "media/MovieCam.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Light.h"
@@ -57,12 +59,14 @@ TEST(FlickerLightHD, TheLightFollowsTheMoviePictureBetweenItsOwnColourAndWhite) 
     Engine::Light* light = nullptr;
     MovieCam* movie = nullptr;
     FlickerLightHD* orphan = nullptr;
+    FlickerLightHD* flicker = nullptr;
     h.Build([&] {
         movie = Engine::GameObject::Create("MovieCam")->AddComponent<MovieCam>();
         auto* go = Engine::GameObject::Create("Flicker");
         light = go->AddComponent<Engine::Light>();
         light->color = Engine::Color(0.2f, 0.1f, 0.05f, 1);
-        go->AddComponent<FlickerLightHD>()->dynamicLightCamera = Engine::Ref<MovieCam>(movie);
+        flicker = go->AddComponent<FlickerLightHD>();
+        flicker->dynamicLightCamera = Engine::Ref<MovieCam>(movie);
         auto* other = Engine::GameObject::Create("Orphan");
         other->AddComponent<Engine::Light>()->color = Engine::Color(0.3f, 0.3f, 0.3f, 1);
         orphan = other->AddComponent<FlickerLightHD>();
@@ -71,17 +75,28 @@ TEST(FlickerLightHD, TheLightFollowsTheMoviePictureBetweenItsOwnColourAndWhite) 
     h.ExpectLogged("FlickerlightHD.dynamicLightCamera  is Null. Dynamic lighting may fail", Engine::LogType::Warning);
     EXPECT_EQ(h.LogCount("FlickerlightHD.dynamicLightCamera  is Null. Dynamic lighting may fail"), 1);
     EXPECT_FLOAT_EQ(orphan->dynamicLevelMul, 0.7f);
-    // No picture read back yet: the light keeps its colour.
+    // A movie camera without a camera reads nothing back: the light keeps its colour.
     movie->AverageColour = Engine::Color(1, 1, 1, 1);
     h.StepFrames(1);
     EXPECT_FLOAT_EQ(light->color.r, 0.2f);
+    // The screen's camera renders an 8 x 8 picture whose halves are a and b.
+    std::shared_ptr<Engine::RenderTexture> target = std::make_shared<Engine::RenderTexture>(8, 8, 24);
+    h.Build([&] {
+        auto* go = Engine::GameObject::Create("ScreenCam");
+        go->SetActive(false);
+        auto* camera = go->AddComponent<Engine::Camera>();
+        camera->clearFlags = Engine::CameraClearFlags::Nothing;
+        camera->stereoTargetEye = Engine::StereoTargetEyeMask::None;
+        camera->cullingMask = 0;
+        camera->targetTexture = target;
+        flicker->dynamicLightCamera = Engine::Ref<MovieCam>(go->AddComponent<MovieCam>());
+        go->SetActive(true);
+    });
+    h.StepFrames(1);
     auto picture = [&](Engine::Color32 a, Engine::Color32 b) {
-        auto t = std::make_shared<Engine::Texture2D>(2, 1);
-        const std::vector<Engine::Color32> pixels{a, b};
-        t->SetPixels32(pixels);
-        t->Apply();
-        movie->SetTileMap(t);
-        h.StepFrames(1);
+        target->Face().FillRect(0, 0, 4, 8, a);
+        target->Face().FillRect(4, 0, 4, 8, b);
+        h.StepFrames(2);
     };
     picture({255, 255, 255, 255}, {255, 255, 255, 255});
     EXPECT_NEAR(light->color.r, 1.0f, 1e-6f);

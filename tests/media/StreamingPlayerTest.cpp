@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/LocalString.h"
 #include "backend/Account.h"
 #include "backend/Features.h"
 #include "backend/Profile.h"
@@ -257,6 +258,8 @@ struct PlayerRig {
         auto& device = Engine::Runtime::Get().Service<Engine::DeviceDescription>();
         device.Set("/settings/vimeoURL", service.URL());
         device.Set("/settings/vimeoToken", token.empty() ? service.token() : token);
+        // The movie feed, which shows the player's error messages.
+        Engine::GameObject::Create("MovieStreams")->AddComponent<MovieStreams>();
         auto* go = Engine::GameObject::Create("Theatre player");
         client = go->AddComponent<ZorvikVimeoPlayerMod>();
         if (scriptedStream)
@@ -327,7 +330,9 @@ TEST(StreamingPlayer, EachReadyStepWithoutAnAnswerStopsOnItsSixHundredAndFirstFr
         EXPECT_TRUE(rig.ends.empty()) << c.name;
         rig.h.StepFrames(1);
         EXPECT_TRUE(Has(rig.h, c.timedOut)) << c.name;
-        EXPECT_TRUE(Has(rig.h, "ShowErrrorMessage_TimedOut")) << c.name;
+        EXPECT_TRUE(Has(rig.h, "MovieStream.ShowErrorMessage (" +
+                               LocalString::Get(LocalizedStrings::Notifications_Error_TimedOut).value_or("?")))
+            << c.name;
         EXPECT_EQ(rig.ends, std::vector<bool>{false}) << c.name;
         EXPECT_EQ(rig.readies, 0) << c.name;
         EXPECT_EQ(rig.player->playerState, PlayerState::Done) << c.name;
@@ -368,7 +373,9 @@ TEST(StreamingPlayer, AStalledSlowOrFrozenStreamEndsWithTheGeneralErrorOnTheFram
         EXPECT_FALSE(Has(rig.h, c.log)) << c.name;
         rig.h.StepFrames(1);
         EXPECT_TRUE(Has(rig.h, c.log)) << c.name;
-        EXPECT_TRUE(Has(rig.h, "ShowErrrorMessage_General")) << c.name;
+        EXPECT_TRUE(Has(rig.h, "MovieStream.ShowErrorMessage (" +
+                               LocalString::Get(LocalizedStrings::Notifications_Error_General).value_or("?")))
+            << c.name;
         EXPECT_EQ(rig.ends, std::vector<bool>{false}) << c.name;
     }
     PlayingRig uncounted;

@@ -163,7 +163,7 @@ TEST_F(WatchingTogetherAppsTest, GuestsShowTheHostsFrameWithinTheThresholds) {
         }
     }
     for (SessionApp* m : {b, c}) {
-        EXPECT_TRUE(m->Do([&] { return MovieStreams::instance()->videoControlsShown; })) << m->name;
+        EXPECT_TRUE(Logged(*m, "MovieStreams.ShowVideoControls True")) << m->name << " was not given the controls";
         EXPECT_FALSE(Logged(*m, "SceneVideoPlayer.Update - Host tells us to play movie, we know nothing about! ")) << m->name;
     }
 }

@@ -24,7 +24,7 @@ void FlickerLightHD::Start() {
 }
 
 void FlickerLightHD::Update() {
-    if (!dynamicLight || !dynamicLightCamera || !dynamicLightCamera->tilemap) return;
+    if (!dynamicLight || !dynamicLightCamera || !dynamicLightCamera->tilemap()) return;
     dynamicLight->color = dynamicLightCamera->AverageColour * dynamicLevelMul + blackLevel;
 }
 
