@@ -56,6 +56,8 @@ void Profile::OnAccountID(const std::shared_ptr<Account::ID>& id) {
     Engine::Debug::Log("Profile reset");
     accountID.reset();
     profile = nlohmann::json::object();
+    m_completedHere.clear();
+    m_removedHere.clear();
     ObjectSync::Publish(std::shared_ptr<Name>());
     ObjectSync::Publish(std::shared_ptr<Loaded>());
     if (!id || !id->value()) return;
@@ -74,6 +76,7 @@ void Profile::OnDocument(const void*, DocumentState& state) {
     accountID = Account::instance()->id;
     profile = *member;
     Engine::Debug::Log("Profile: " + JsonText(*profile));
+    KeepLocalCompletions();
     DocumentArrived arrived;
     EventHandlers::Send(this, arrived);
     if (arrived.localAvatar && !arrived.clothed) Engine::Debug::LogError("Can't find ChangeClothes! :(");
@@ -82,6 +85,29 @@ void Profile::OnDocument(const void*, DocumentState& state) {
     ObjectSync::Publish(name ? std::make_shared<Name>(*name) : std::shared_ptr<Name>());
     EventHandlers::Send(this, Updated(IsReady()));
     LoadPicture();
+}
+
+void Profile::KeepLocalCompletions() {
+    if (m_completedHere.empty() && m_removedHere.empty()) return;
+    // A flag drops out of its set once a document agrees with it; until
+    // then the document is older than the change.
+    for (auto it = m_completedHere.begin(); it != m_completedHere.end();) {
+        if (HasCompleted(*it)) {
+            it = m_completedHere.erase(it);
+            continue;
+        }
+        GetCompleted();
+        (*profile)["completed"][*it] = true;
+        ++it;
+    }
+    for (auto it = m_removedHere.begin(); it != m_removedHere.end();) {
+        if (!HasCompleted(*it)) {
+            it = m_removedHere.erase(it);
+            continue;
+        }
+        (*profile)["completed"].erase(*it);
+        ++it;
+    }
 }
 
 void Profile::LoadPicture() {
@@ -195,6 +221,8 @@ bool Profile::HasCompleted(const std::string& flag) {
 bool Profile::SetCompleted(const std::string& flag) {
     if (HasCompleted(flag)) return false;
     if (auto* pending = Pending()) pending->Append("cm", {{"id", flag}});
+    m_completedHere.insert(flag);
+    m_removedHere.erase(flag);
     if (profile) {
         GetCompleted();
         (*profile)["completed"][flag] = true;
@@ -206,6 +234,8 @@ bool Profile::SetCompleted(const std::string& flag) {
 bool Profile::RemoveCompleted(const std::string& flag) {
     if (!HasCompleted(flag)) return false;
     if (auto* pending = Pending()) pending->Append("cr", {{"id", flag}});
+    m_removedHere.insert(flag);
+    m_completedHere.erase(flag);
     (*profile)["completed"].erase(flag);
     Engine::Debug::Log("Complete Removed: " + flag);
     return true;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -159,8 +160,15 @@ private:
     std::optional<std::string> StringMember(const char* key) const;
     // The queue, or null (after an error line) when there is none.
     static ProfilePending* Pending();
+    // Lays the flags set or removed here over a document that does not
+    // show them yet (one fetched before the change reached the backend).
+    void KeepLocalCompletions();
 
     bool m_following = false;
+    // Completion flags set or removed on this device whose change no
+    // document has shown yet.
+    std::set<std::string> m_completedHere;
+    std::set<std::string> m_removedHere;
 };
 
 }  // namespace Zorvik

@@ -154,6 +154,32 @@ TEST_F(ProfileTest, LocalChangesApplyAtOnceAndQueueTheirRows) {
     EXPECT_FALSE(json::parse(p.GetJSON()).contains("publicKey")) << "the held profile keeps no key";
 }
 
+// A copy of the document fetched before a change reached the backend (no
+// account sync here, so the rows stay queued) must not undo the change.
+TEST_F(ProfileTest, ACopyOlderThanAFlagChangeKeepsTheChangeUntilACopyShowsIt) {
+    profiles().SetProfile(id, {{"name", "Ann"}, {"completed", {{"old", true}, {"gone", true}}}});
+    ASSERT_TRUE(PumpUntil(h, [&] { return LoadedValue() == id; }, 200));
+    Profile& p = *app.profile;
+    ASSERT_TRUE(p.SetCompleted("intro"));
+    ASSERT_TRUE(p.RemoveCompleted("gone"));
+
+    const std::size_t first = backend.Count("GET", path);
+    PumpSeconds(h, 32);
+    ASSERT_EQ(backend.Count("GET", path), first + 1);
+    EXPECT_TRUE(p.HasCompleted("intro"));
+    EXPECT_FALSE(p.HasCompleted("gone"));
+    EXPECT_TRUE(p.HasCompleted("old"));
+
+    // Once a copy shows both changes, later copies hold as they come.
+    profiles().SetProfile(id, {{"name", "Ann"}, {"completed", {{"old", true}, {"intro", true}}}});
+    PumpSeconds(h, 32);
+    EXPECT_TRUE(p.HasCompleted("intro"));
+    profiles().SetProfile(id, {{"name", "Ann"}, {"completed", {{"old", true}, {"gone", true}}}});
+    PumpSeconds(h, 32);
+    EXPECT_FALSE(p.HasCompleted("intro"));
+    EXPECT_TRUE(p.HasCompleted("gone"));
+}
+
 TEST_F(ProfileTest, AHeldPictureIsKeptWhileTheDocumentNamesItAndDroppedWhenItChanges) {
     profiles().SetProfile(id, {{"name", "Ann"}});
     ASSERT_TRUE(PumpUntil(h, [&] { return LoadedValue() == id; }, 200));
