@@ -202,7 +202,7 @@ def playback_controls():
     volume_ui_root = scaler + "/VolumeControls/VolumeUI"
     volume_ui = {"name": "VolumeUI", "components": [rect(300, 120), node_ui(volume_ui_root)], "children": node_ui_children()}
     return {"name": "PlaybackControls",
-            "components": [{"type": "Engine.Transform"}],
+            "components": [],
             "children": [{
                 "name": "Panel",
                 "components": [rect(800, 300),

@@ -70,6 +70,7 @@
 #include "ar/drop/ARRecordingDebugMenu.h"
 #include "ar/ARAudioManager.h"
 #include "ar/ARCompassHeadingTest.h"
+#include "ar/ARAdjustmentMenu.h"
 #include "ar/ARDebugMenu.h"
 #include "ar/AREnvironment.h"
 #include "ar/ARPlaneHandler.h"
@@ -184,7 +185,9 @@
 #include "experiences/scene/NavMeshAgentControlBehaviour.h"
 #include "platform/animation/PlayableBehaviourRegistry.h"
 #include "media/MovieCam.h"
+#include "media/MovieFlow.h"
 #include "media/MovieUI_Menu.h"
+#include "media/TheatreControl.h"
 #include "media/MovieButton.h"
 #include "media/MovieCloseButton.h"
 #include "media/MovieUI_ContentInfo.h"
@@ -446,6 +449,7 @@
     X(Zorvik::ARAudioManager)                     \
     X(Zorvik::ARCompassHeadingTest)               \
     X(Zorvik::ARDebugMenu)                        \
+    X(Zorvik::ARAdjustmentMenu)                   \
     X(Zorvik::AREnvironment)                      \
     X(Zorvik::ARPlaneHandler)                     \
     X(Zorvik::ARPlaneManager)                     \
@@ -718,6 +722,8 @@
     X(Zorvik::Mono360Button)                 \
     X(Zorvik::MovieCam)                      \
     X(Zorvik::MovieUI_Menu) \
+    X(Zorvik::MovieFlow) \
+    X(Zorvik::TheatreControl) \
     X(Zorvik::MovieButton) \
     X(Zorvik::MovieCloseButton) \
     X(Zorvik::MovieUI_ContentInfo) \
