@@ -101,7 +101,9 @@ elseif(MODE STREQUAL "stop")
   expect("Ben hears Ada: 0\\.0 s heard")
   expect("\nFAILED: first milestone missed: [^\n]+\n")
 elseif(MODE STREQUAL "midtalk")
-  execute_process(COMMAND ${DEMO} --seconds 24 --stop-relay-at 21 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+  # Ben hears Ada only once his load of her lounge has faded in (about 21 s),
+  # so the relay stops two seconds after that, not at its edge.
+  execute_process(COMMAND ${DEMO} --seconds 26 --stop-relay-at 23 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                   TIMEOUT 240)
   # Whether a second or more was heard by then decides the exit code; the
   # times are checked below.
@@ -414,8 +416,8 @@ if(MODE STREQUAL "midtalk")
       message(FATAL_ERROR "${pair}: nothing heard before the stop\n${out}")
     endif()
     math(EXPR last_cs "${CMAKE_MATCH_1} * 100 + ${CMAKE_MATCH_2}")
-    if(last_cs GREATER 2150 OR last_cs LESS 1700)
-      message(FATAL_ERROR "${pair}: last heard at ${CMAKE_MATCH_1}.${CMAKE_MATCH_2} s, the relay stopped at 21 s\n${out}")
+    if(last_cs GREATER 2350 OR last_cs LESS 1700)
+      message(FATAL_ERROR "${pair}: last heard at ${CMAKE_MATCH_1}.${CMAKE_MATCH_2} s, the relay stopped at 23 s\n${out}")
     endif()
   endforeach()
 endif()
