@@ -42,35 +42,10 @@
 
 namespace ZorvikDemo {
 
-namespace {
-
-constexpr const char* kChose = "Ada chose an archetype";
-constexpr const char* kPicture = "Ada took her profile picture";
-constexpr const char* kNewLook = "Ben sees Ada's new avatar";
-constexpr const char* kNewBody = "Ben sees Ada's new body";
-constexpr const char* kNewLips = "Ben sees Ada's new lip colour";
-constexpr const char* kNewOutfit = "Ben sees Ada's new outfit";
-
-Zorvik::AvatarCustomizationMenu2* Editor() {
-    return Zorvik::AvatarCustomizationMenu2::exists() ? Zorvik::AvatarCustomizationMenu2::instance() : nullptr;
-}
-
-std::string ScreenName() {
-    Zorvik::AvatarCustomizationMenu2* editor = Editor();
-    Zorvik::AvatarCustomizationScreen* screen = editor ? editor->m_current_screen.get() : nullptr;
-    return screen && !editor->ChangingScreens ? screen->gameObject()->name() : std::string();
-}
+namespace EditorTaps {
 
 std::string Text(Zorvik::LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or(std::string()); }
 
-// The open dialog with that text.
-Zorvik::DialogBox* DialogWithText(const std::string& text) {
-    for (auto* d : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(true))
-        if (d->isOpen() && d->text() == text) return d;
-    return nullptr;
-}
-
-// A tap on the bubble, as the phone view selects one.
 bool Tap(Zorvik::BubbleNode2* bubble) {
     if (!bubble || !bubble->gameObject()->activeInHierarchy()) return false;
     bubble->OnSelect(Zorvik::SupportedControls::ScreenTouch);
@@ -82,13 +57,54 @@ Zorvik::BubbleNode2* Named(const char* name) {
     return go ? go->GetComponent<Zorvik::BubbleNode2>() : nullptr;
 }
 
-// The grid's first bubble showing an item for which pick says yes.
-template <class Pick>
-Zorvik::BubbleNode2* GridBubble(Zorvik::Grid* grid, Pick pick) {
-    if (!grid) return nullptr;
-    for (Zorvik::BubbleNode2* b : grid->GetNodes())
-        if (grid->IndexOf(b) >= 0 && b->gameObject()->activeInHierarchy() && pick(b)) return b;
+Zorvik::DialogBox* DialogWithText(const std::string& text) {
+    for (auto* d : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(true))
+        if (d->isOpen() && d->text() == text) return d;
     return nullptr;
+}
+
+Zorvik::AvatarCustomizationMenu2* Editor() {
+    return Zorvik::AvatarCustomizationMenu2::exists() ? Zorvik::AvatarCustomizationMenu2::instance() : nullptr;
+}
+
+bool ChooseFirstArchetype(Zorvik::AvatarCustomizationScreenArchetypes* screen, std::string& icon) {
+    // The archetype help comes up by itself on a first visit.
+    if (Zorvik::DialogBox* help = DialogWithText(Text(Zorvik::LocalizedStrings::AvatarCust_2_0_TT_Archetype))) {
+        Tap(help->ButtonBubble(Zorvik::DialogButtons::OK));
+        return false;
+    }
+    if (!screen) return false;
+    if (!screen->m_selected_archetype) {
+        Tap(GridBubble(screen->m_grid.get(), [](Zorvik::BubbleNode2*) { return true; }));
+        return false;
+    }
+    icon = screen->m_selected_archetype->m_icon_res.m_path;
+    return Tap(screen->m_continue_bubble.get());
+}
+
+Zorvik::BubbleNode2* UseThisAvatarRow(Zorvik::AvatarCustomizationScreenNewUserGate* gate) {
+    const std::string use = Text(Zorvik::LocalizedStrings::Onboarding_Avatar_UseThisAvatar);
+    return GridBubble(gate ? gate->m_grid.get() : nullptr,
+                      [&](Zorvik::BubbleNode2* b) { return b->title() && b->title()->text == use; });
+}
+
+}  // namespace EditorTaps
+
+namespace {
+
+constexpr const char* kChose = "Ada chose an archetype";
+constexpr const char* kPicture = "Ada took her profile picture";
+constexpr const char* kNewLook = "Ben sees Ada's new avatar";
+constexpr const char* kNewBody = "Ben sees Ada's new body";
+constexpr const char* kNewLips = "Ben sees Ada's new lip colour";
+constexpr const char* kNewOutfit = "Ben sees Ada's new outfit";
+
+using namespace EditorTaps;
+
+std::string ScreenName() {
+    Zorvik::AvatarCustomizationMenu2* editor = Editor();
+    Zorvik::AvatarCustomizationScreen* screen = editor ? editor->m_current_screen.get() : nullptr;
+    return screen && !editor->ChangingScreens ? screen->gameObject()->name() : std::string();
 }
 
 using Zorvik::AvatarCustomizationEditScreen;
@@ -258,19 +274,9 @@ bool DemoEditor::Step(double left_s) {
                 m_phase = Phase::Done;  // the routine refused (not alone, or a recording plays)
             break;
         case Phase::Choosing: {
-            // The archetype help comes up by itself on a first visit.
-            if (Zorvik::DialogBox* help = DialogWithText(Text(Zorvik::LocalizedStrings::AvatarCust_2_0_TT_Archetype))) {
-                Tap(help->ButtonBubble(Zorvik::DialogButtons::OK));
-                break;
-            }
             auto* screen = dynamic_cast<Zorvik::AvatarCustomizationScreenArchetypes*>(editor ? editor->m_current_screen.get() : nullptr);
-            if (!screen) break;
-            if (!screen->m_selected_archetype) {
-                Tap(GridBubble(screen->m_grid.get(), [](Zorvik::BubbleNode2*) { return true; }));
-                break;
-            }
-            const std::string icon = screen->m_selected_archetype->m_icon_res.m_path;
-            if (Tap(screen->m_continue_bubble.get())) {
+            std::string icon;
+            if (ChooseFirstArchetype(screen, icon)) {
                 m_chosen_s = now_s;
                 m_phase = Phase::Gate;
                 std::printf("  Ada pressed the archetype \"%s\" and Continue\n", icon.c_str());
@@ -281,9 +287,7 @@ bool DemoEditor::Step(double left_s) {
             if (ScreenName() != "NewUserArchetypeGate") break;
             auto* gate = dynamic_cast<Zorvik::AvatarCustomizationScreenNewUserGate*>(editor->m_current_screen.get());
             const std::string use = Text(Zorvik::LocalizedStrings::Onboarding_Avatar_UseThisAvatar);
-            Zorvik::BubbleNode2* row = GridBubble(gate ? gate->m_grid.get() : nullptr, [&](Zorvik::BubbleNode2* b) {
-                return b->title() && b->title()->text == use;
-            });
+            Zorvik::BubbleNode2* row = UseThisAvatarRow(gate);
             if (!row) break;
             char at[32];
             std::snprintf(at, sizeof at, "%.2f", m_chosen_s);

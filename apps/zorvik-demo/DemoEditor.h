@@ -17,12 +17,59 @@
 
 #include "DemoUser.h"
 #include "Milestones.h"
+#include "foundation/LocalizedStrings.h"
+#include "platform/engine/GameObject.h"
+#include "ui/bubbles/BubbleNode2.h"
+#include "ui/panes/Grid.h"
 
 namespace ZorvikTest {
 class BackendStandIn;
 }
 
+namespace Zorvik {
+class AvatarCustomizationMenu2;
+class AvatarCustomizationScreenArchetypes;
+class AvatarCustomizationScreenNewUserGate;
+class DialogBox;
+}  // namespace Zorvik
+
 namespace ZorvikDemo {
+
+// What the demo's users do in the editor and its dialogs, as the phone view
+// does it (DemoNewcomer's first start walks the editor too). In the user's
+// runtime.
+namespace EditorTaps {
+
+// The localised text.
+std::string Text(Zorvik::LocalizedStrings id);
+// A tap on the bubble, as the phone view selects one; false for none or a
+// hidden one.
+bool Tap(Zorvik::BubbleNode2* bubble);
+// The bubble of the object with that name.
+Zorvik::BubbleNode2* Named(const char* name);
+// The open dialog with that text.
+Zorvik::DialogBox* DialogWithText(const std::string& text);
+// The avatar editor, while it is up.
+Zorvik::AvatarCustomizationMenu2* Editor();
+
+// The grid's first shown bubble for which pick says yes.
+template <class Pick>
+Zorvik::BubbleNode2* GridBubble(Zorvik::Grid* grid, Pick pick) {
+    if (!grid) return nullptr;
+    for (Zorvik::BubbleNode2* b : grid->GetNodes())
+        if (grid->IndexOf(b) >= 0 && b->gameObject()->activeInHierarchy() && pick(b)) return b;
+    return nullptr;
+}
+
+// One tap on a first visit's archetype screen: the archetype help's OK
+// while it is up, else the first archetype until one is chosen, else
+// Continue. True once Continue was tapped, with the chosen archetype's icon
+// path in icon.
+bool ChooseFirstArchetype(Zorvik::AvatarCustomizationScreenArchetypes* screen, std::string& icon);
+// The new user gate's "use this avatar" row, once shown.
+Zorvik::BubbleNode2* UseThisAvatarRow(Zorvik::AvatarCustomizationScreenNewUserGate* gate);
+
+}  // namespace EditorTaps
 
 class DemoEditor {
 public:

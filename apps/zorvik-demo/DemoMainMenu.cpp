@@ -32,6 +32,10 @@ DemoMainMenu::DemoMainMenu(Milestones& milestones) : m_milestones(milestones) {}
 bool DemoMainMenu::SelectConnections(DemoUser& user) {
     auto scope = user.runtime().Enter();
     if (Zorvik::ConnectionScreenUI::IsActive()) return true;
+    return OpenConnections();
+}
+
+bool DemoMainMenu::OpenConnections() {
     if (!Zorvik::SystemBubbleMenu::IsActive()) Zorvik::SystemBubbleMenu::ShowMainMenu();
     Zorvik::BubbleNode2* connections = ConnectionsBubble();
     if (!connections) return false;

@@ -21,6 +21,10 @@ public:
     // In user's runtime: the main menu's CONNECTIONS bubble selected as a
     // gaze does; true once the connections screen is active.
     static bool SelectConnections(DemoUser& user);
+    // In the current runtime: the main menu shown if it is not, and its
+    // CONNECTIONS bubble selected as a gaze does; true once the connections
+    // screen is active.
+    static bool OpenConnections();
 
     explicit DemoMainMenu(Milestones& milestones);
     void Step(DemoUser& ben);

@@ -1,5 +1,7 @@
 #include "DemoNewcomer.h"
 
+#include "DemoEditor.h"
+#include "DemoMainMenu.h"
 #include "DemoUser.h"
 
 #include <cstdint>
@@ -61,54 +63,13 @@ constexpr const char* kOpensConnections = "Ben opens the connections screen on h
 // The flow's monitoring stage, listening once the sequential stages ran.
 constexpr const char* kMenusStage = "Menus";
 
-std::string Text(Zorvik::LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or(std::string()); }
-
-// A tap on the bubble, as the phone view selects one.
-bool Tap(Zorvik::BubbleNode2* bubble) {
-    if (!bubble || !bubble->gameObject()->activeInHierarchy()) return false;
-    bubble->OnSelect(Zorvik::SupportedControls::ScreenTouch);
-    return true;
-}
-
-Zorvik::BubbleNode2* Named(const char* name) {
-    Engine::GameObject* go = Engine::GameObject::Find(name);
-    return go ? go->GetComponent<Zorvik::BubbleNode2>() : nullptr;
-}
-
-Zorvik::DialogBox* DialogWithText(const std::string& text) {
-    for (auto* d : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(true))
-        if (d->isOpen() && d->text() == text) return d;
-    return nullptr;
-}
-
-Zorvik::AvatarCustomizationMenu2* Editor() {
-    return Zorvik::AvatarCustomizationMenu2::exists() ? Zorvik::AvatarCustomizationMenu2::instance() : nullptr;
-}
+using namespace EditorTaps;
 
 // The editor's screen once it has settled on one.
 Zorvik::AvatarCustomizationScreen* Screen(const char* name) {
     Zorvik::AvatarCustomizationMenu2* editor = Editor();
     Zorvik::AvatarCustomizationScreen* screen = editor ? editor->m_current_screen.get() : nullptr;
     return screen && !editor->ChangingScreens && screen->gameObject()->name() == name ? screen : nullptr;
-}
-
-// The grid's first shown bubble for which pick says yes.
-template <class Pick>
-Zorvik::BubbleNode2* GridBubble(Zorvik::Grid* grid, Pick pick) {
-    if (!grid) return nullptr;
-    for (Zorvik::BubbleNode2* b : grid->GetNodes())
-        if (grid->IndexOf(b) >= 0 && b->gameObject()->activeInHierarchy() && pick(b)) return b;
-    return nullptr;
-}
-
-// The main menu's CONNECTIONS bubble.
-Zorvik::BubbleNode2* ConnectionsBubble() {
-    Zorvik::SystemBubbleMenu* menu = Zorvik::SystemBubbleMenu::ActiveSystemBubbleMenu();
-    Zorvik::NodeUI* ui = menu ? menu->m_bubbles2.get() : nullptr;
-    if (!ui || !ui->nodes) return nullptr;
-    for (auto* b : ui->nodes->gameObject()->GetComponentsInChildren<Zorvik::BubbleNode2>(false))
-        if (b->gameObject()->name() == "CONNECTIONS" && b->GetAction()) return b;
-    return nullptr;
 }
 
 bool CompletedAtStandIn(const std::optional<nlohmann::json>& profile, const char* flag) {
@@ -306,19 +267,9 @@ void DemoNewcomer::MakeTheAvatar() {
             }
             break;
         case Avatar::Choosing: {
-            // The archetype help comes up by itself on a first visit.
-            if (Zorvik::DialogBox* help = DialogWithText(Text(Zorvik::LocalizedStrings::AvatarCust_2_0_TT_Archetype))) {
-                Tap(help->ButtonBubble(Zorvik::DialogButtons::OK));
-                break;
-            }
             auto* screen = dynamic_cast<Zorvik::AvatarCustomizationScreenArchetypes*>(Screen("SelectArchetype"));
-            if (!screen) break;
-            if (!screen->m_selected_archetype) {
-                Tap(GridBubble(screen->m_grid.get(), [](Zorvik::BubbleNode2*) { return true; }));
-                break;
-            }
-            const std::string icon = screen->m_selected_archetype->m_icon_res.m_path;
-            if (Tap(screen->m_continue_bubble.get())) {
+            std::string icon;
+            if (ChooseFirstArchetype(screen, icon)) {
                 std::printf("           Ben pressed the archetype \"%s\" and Continue\n", icon.c_str());
                 m_avatar = Avatar::Gate;
             }
@@ -327,10 +278,7 @@ void DemoNewcomer::MakeTheAvatar() {
         case Avatar::Gate: {
             auto* gate = dynamic_cast<Zorvik::AvatarCustomizationScreenNewUserGate*>(Screen("NewUserArchetypeGate"));
             const std::string use = Text(Zorvik::LocalizedStrings::Onboarding_Avatar_UseThisAvatar);
-            Zorvik::BubbleNode2* row = GridBubble(gate ? gate->m_grid.get() : nullptr, [&](Zorvik::BubbleNode2* b) {
-                return b->title() && b->title()->text == use;
-            });
-            if (Tap(row)) {
+            if (Tap(UseThisAvatarRow(gate))) {
                 Reach(kChoseArchetype, "pressed \"" + use + "\" on the gate \"NewUserArchetypeGate\"");
                 m_avatar = Avatar::Message;
             }
@@ -364,11 +312,7 @@ void DemoNewcomer::OpenConnections() {
     if (Editor() || (Zorvik::ExperienceLibrary::exists() && Zorvik::ExperienceLibrary::instance()->IsLoading())) return;
     for (auto* d : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(true))
         if (d->isOpen()) return;
-    if (!Zorvik::SystemBubbleMenu::IsActive()) Zorvik::SystemBubbleMenu::ShowMainMenu();
-    Zorvik::BubbleNode2* connections = ConnectionsBubble();
-    if (!connections) return;
-    connections->OnSelect(Zorvik::SupportedControls::Gaze);
-    if (!Zorvik::ConnectionScreenUI::IsActive()) return;
+    if (!DemoMainMenu::OpenConnections()) return;
     m_connectionsOpened = true;
     Reach(kOpensConnections, "ConnectionScreenUI.IsActive after selecting CONNECTIONS on his main menu");
 }

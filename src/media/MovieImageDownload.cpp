@@ -61,7 +61,8 @@ std::shared_ptr<Engine::Texture2D> MovieImageDownload::Result(const Engine::Http
     return Decode(response.body.data(), response.body.size());
 }
 
-std::shared_ptr<Engine::Texture2D> MovieImageDownload::Decode(const std::uint8_t* data, std::size_t size) {
+std::shared_ptr<Engine::Texture2D> MovieImageDownload::Decode(const std::uint8_t* data, std::size_t size,
+                                                      const std::string& name) {
     Engine::NativeImageCodec::Image image;
     if (!data || size == 0 || !Engine::NativeImageCodec::Decode(data, size, image) || image.width < 1 ||
         image.height < 1 || image.width > Engine::Texture2D::kMaxSide || image.height > Engine::Texture2D::kMaxSide)
@@ -74,7 +75,8 @@ std::shared_ptr<Engine::Texture2D> MovieImageDownload::Decode(const std::uint8_t
         for (std::size_t x = 0; x < w; ++x)
             pixels[y * w + x] = Engine::Color32(row[x * 3], row[x * 3 + 1], row[x * 3 + 2], 255);
     }
-    auto texture = std::make_shared<Engine::Texture2D>(image.width, image.height, Engine::TextureFormat::RGBA32, false);
+    auto texture = std::make_shared<Engine::Texture2D>(image.width, image.height, Engine::TextureFormat::RGBA32,
+                                                       false, false, name);
     texture->SetPixels32(pixels);
     texture->Apply(false);
     return texture;

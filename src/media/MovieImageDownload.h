@@ -27,8 +27,9 @@ public:
     static Engine::HttpOperationPtr Request(const std::string& link, std::size_t maxBytes);
     // The picture of a finished request (2xx, decodable), else none; logs why not.
     static std::shared_ptr<Engine::Texture2D> Result(const Engine::HttpOperation& op, const std::string& link);
-    // The picture in bytes as a texture (rows bottom-up), or none.
-    static std::shared_ptr<Engine::Texture2D> Decode(const std::uint8_t* data, std::size_t size);
+    // The picture in bytes as a texture called name (rows bottom-up), or none.
+    static std::shared_ptr<Engine::Texture2D> Decode(const std::uint8_t* data, std::size_t size,
+                                                     const std::string& name = {});
 };
 
 }  // namespace Zorvik

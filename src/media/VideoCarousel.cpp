@@ -7,12 +7,12 @@
 #include "foundation/Handler.h"
 #include "backend/Analytics.h"
 #include "library/records/LibraryFile.h"
+#include "media/MovieImageDownload.h"
 #include "media/MovieStreams.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
-#include "platform/native/NativeImageCodec.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture2D.h"
@@ -36,28 +36,6 @@ namespace {
 constexpr const char* kNoImages = "VideoCarousel - found No images SO WILL NOT FUNCTION";
 
 MovieStreams* Feed() { return MovieStreams::exists() ? MovieStreams::instance() : nullptr; }
-
-// The picture as a texture named after its file (rows bottom-up), or none
-// for bytes that are no picture.
-std::shared_ptr<Engine::Texture2D> Decode(const std::vector<std::uint8_t>& bytes, const std::string& name) {
-    Engine::NativeImageCodec::Image image;
-    if (bytes.empty() || !Engine::NativeImageCodec::Decode(bytes.data(), bytes.size(), image) || image.width < 1 ||
-        image.height < 1 || image.width > Engine::Texture2D::kMaxSide || image.height > Engine::Texture2D::kMaxSide)
-        return nullptr;
-    const auto w = static_cast<std::size_t>(image.width);
-    const auto h = static_cast<std::size_t>(image.height);
-    std::vector<Engine::Color32> pixels(w * h);
-    for (std::size_t y = 0; y < h; ++y) {
-        const std::uint8_t* row = image.rgb.data() + (h - 1 - y) * w * 3;
-        for (std::size_t x = 0; x < w; ++x)
-            pixels[y * w + x] = Engine::Color32(row[x * 3], row[x * 3 + 1], row[x * 3 + 2], 255);
-    }
-    auto texture = std::make_shared<Engine::Texture2D>(image.width, image.height, Engine::TextureFormat::RGBA32,
-                                                       false, false, name);
-    texture->SetPixels32(pixels);
-    texture->Apply(false);
-    return texture;
-}
 
 }  // namespace
 
@@ -207,7 +185,8 @@ void VideoCarousel::OnImageBytes(std::uint64_t load, const std::vector<std::uint
         return;
     }
     const std::string name = currentTexture ? currentTexture->name() : std::string();
-    std::shared_ptr<Engine::Texture2D> decoded = Decode(*bytes, name);
+    // The picture as a texture named after its file; none for bytes that are no picture.
+    std::shared_ptr<Engine::Texture2D> decoded = MovieImageDownload::Decode(bytes->data(), bytes->size(), name);
     if (!decoded) {
         LogWarning("VideoCarousel - image " + name + " is no picture");
         return;

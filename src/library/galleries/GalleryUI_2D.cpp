@@ -25,6 +25,7 @@
 #include "library/ContentLibrary.h"
 #include "library/ContentLibraryDisclaimer.h"
 #include "library/ContentLibraryOpenAs.h"
+#include "library/galleries/GalleryControls.h"
 #include "library/galleries/TVScreen.h"
 #include "library/pages/ContentDescriptionDialog.h"
 #include "media/SceneVideoPlayer.h"
@@ -149,18 +150,9 @@ void GalleryUI_2D::Notify(const std::string& text) {
 void GalleryUI_2D::Awake() { DelayStartExt::DelayStartForSceneLoad(this); }
 
 void GalleryUI_2D::OnEnable() {
-    std::shared_ptr<Engine::Template> tmpl = NodeUI::GlobalTemplate(kBubbleTemplate);
-    if (!tmpl) {
-        Engine::Debug::LogError(std::string("GalleryUI_2D: no bubble menu template \"") + kBubbleTemplate + "\"");
-    } else {
-        // A new canvas each time; the one of the last enable goes.
-        if (bubbles) Engine::Object::Destroy(bubbles.get());
-        Engine::GameObject* menu = Engine::Instantiate(tmpl);
-        menu->transform()->SetParent(transform(), true);
-        bubbles = Engine::Ref<Engine::GameObject>(menu);
-        nodeUI = Engine::Ref<NodeUI>(menu->GetComponent<NodeUI>());
-        if (nodeUI) nodeUI->SetCanvasOrder(9);
-    }
+    // A new canvas each time; the one of the last enable goes.
+    if (GalleryControls::MakeBubbleMenu(transform(), "GalleryUI_2D", bubbles, nodeUI) && nodeUI)
+        nodeUI->SetCanvasOrder(9);
     if (!targetLeft) {
         Engine::Debug::LogError("No targetLeft?");
         targetLeft = Engine::Ref<Engine::GameObject>(TVScreen::FindTV(true));
@@ -191,11 +183,7 @@ void GalleryUI_2D::OnEnable() {
 }
 
 void GalleryUI_2D::OnDisable() {
-    select = {};
-    if (nodeUI) {
-        nodeUI->DestroyGraph();
-        nodeUI->DestroyAllIsolated();
-    }
+    GalleryControls::ClearBubbles(select, nodeUI);
     if (m_subscribed) {
         EventHandlers::Remove(MakeHandler(this, &GalleryUI_2D::OnExperienceParamsReceived));
         EventHandlers::Remove(MakeHandler(this, &GalleryUI_2D::OnDialogueAction));
@@ -210,7 +198,7 @@ void GalleryUI_2D::Start() {
 }
 
 void GalleryUI_2D::OnDestroy() {
-    if (UIStack::exists() && SystemMenu::exists()) UIStack::instance()->SystemMenuClose();
+    GalleryControls::CloseSystemMenu();
     DestroyLoading();
 }
 
@@ -219,14 +207,7 @@ void GalleryUI_2D::OnDestroy() {
 void GalleryUI_2D::OnExperienceParamsReceived(const void*, ExperienceLibrary::ExperienceParms& e) {
     const auto& parms = e.m_experienceParams;
     if (parms.empty()) return;
-    if (auto movie = parms.find("PlayMovie"); movie != parms.end()) {
-        m_imageData.fileID.reset();
-        if (auto* player = gameObject()->GetComponent<SceneVideoPlayer>()) {
-            player->PlayMovie(movie->second, SceneVideoPlayer::ControlStyle::None);
-            HideSelector();
-        }
-        return;
-    }
+    if (GalleryControls::TakeMovie(gameObject(), parms, m_imageData, [this] { HideSelector(); })) return;
     ShowImage(parms);
 }
 
@@ -286,11 +267,7 @@ void GalleryUI_2D::Update() {
     if ((inSession && !isHost) || PlayingBack()) visible = m_imageData.fileID.has_value() && Accepted(hostID);
     if (ControlsCovered()) visible = false;
     if (!isHost && !showingFileID) visible = false;
-    if (select) select->gameObject()->SetActive(visible);
-    if (visible != selectLastState) {
-        selectLastState = visible;
-        SetButtonPosition();
-    }
+    if (GalleryControls::ShowSelect(select, visible, selectLastState)) SetButtonPosition();
 
     if (showingFileID == m_imageData.fileID || !hostID) return;
     if (!m_imageData.fileID) {
@@ -298,14 +275,7 @@ void GalleryUI_2D::Update() {
         showingFileID.reset();
         return;
     }
-    if (const auto reason = RejectRecord(m_imageData, true)) {
-        if (m_refusedFileID != m_imageData.fileID) {
-            m_refusedFileID = m_imageData.fileID;
-            Engine::Debug::LogWarning("GalleryUI_2D: dropped the host's picture record: bad " + *reason);
-        }
-        return;
-    }
-    m_refusedFileID.reset();
+    if (GalleryControls::RefuseRecord(m_imageData, true, m_refusedFileID, "GalleryUI_2D")) return;
     if (m_imageData.fileID != showAttemptFileID) {
         showAttemptFileID = m_imageData.fileID;
         showAttemptHostID = hostID;
@@ -355,17 +325,11 @@ void GalleryUI_2D::LoadShowing() {
             gallery->DestroyLoading();
         },
         [self](const FileData& data, float progress) {
-            GalleryUI_2D* gallery = self.get();
-            if (!gallery || !gallery->loading) return;
-            if (auto* indicator = gallery->loading->GetComponentInChildren<LoadingIndicator>(true))
-                indicator->SetProgress(progress, "/" + Describe::Bytes(data.length));
+            if (GalleryUI_2D* gallery = self.get()) GalleryControls::ShowProgress(gallery->loading, data, progress);
         });
 }
 
-void GalleryUI_2D::DestroyLoading() {
-    if (loading) Engine::Object::Destroy(loading.get());
-    loading = {};
-}
+void GalleryUI_2D::DestroyLoading() { GalleryControls::DestroyLoading(loading); }
 
 void GalleryUI_2D::ShowBlack() {
     if (!displaySurface) return;
@@ -429,36 +393,25 @@ void GalleryUI_2D::CheckForNonSBSCapableClients() {
 void GalleryUI_2D::SetSelectControl() {
     wasHost = ExperienceSession::GetIsHost();
     if (!select) return;
-    if (wasHost) {
-        if (selectIcon) select->SetIcon(selectIcon);
-        select->SetIconBG(selectColor);
-        select->SetLabelText(kHostLabel, true);
-        select->SetLabelAlwaysVisible(true);
-        Engine::Ref<GalleryUI_2D> self(this);
-        select->SetAction([self](BubbleNode2*) {
+    Engine::Ref<GalleryUI_2D> self(this);
+    GalleryControls::SetSelectFace(
+        *select, wasHost, selectIcon, selectColor,
+        [self] {
             if (GalleryUI_2D* g = self.get()) g->StartCoroutine(g->ShowSelector());
-        });
-    } else {
-        if (auto icon = NodeUI::GlobalSprite("InfoIcon")) select->SetIcon(icon);
-        if (auto colour = NodeUI::GlobalColour("InfoColor")) select->SetIconBG(*colour);
-        select->SetLabelText(kMemberLabel);
-        select->SetLabelAlwaysVisible(true);
-        Engine::Ref<GalleryUI_2D> self(this);
-        select->SetAction([self](BubbleNode2*) {
+        },
+        [self] {
             if (GalleryUI_2D* g = self.get()) g->ShowImageInfo();
         });
-    }
 }
 
 Engine::Coroutine GalleryUI_2D::ShowSelector() {
-    if (!(Profile::exists() && Profile::instance()->HasCompleted(FileShareLibraryTutorial::COMPLETED_KEY)))
-        co_await Tutorial::CreateAndRun<FileShareLibraryTutorial>();
+    if (GalleryControls::NeedsLibraryTutorial()) co_await Tutorial::CreateAndRun<FileShareLibraryTutorial>();
     MonoMenu::HideBall();
     if (select) select->gameObject()->SetActive(true);
     ShowLibraryFiles();
 }
 
-void GalleryUI_2D::ShowLibraryFiles() { SystemMenu::ShowContentLibraryUI(ContentLibraryOpenAs::asFileSelector, std::nullopt); }
+void GalleryUI_2D::ShowLibraryFiles() { GalleryControls::ShowLibraryFiles(); }
 
 void GalleryUI_2D::HideSelector() {
     MonoMenu::BigUpBall();
@@ -472,32 +425,11 @@ void GalleryUI_2D::SetButtonPosition() {
         at = ARButtonPosition;
     else if (ZorvikDynamicReality::isMagicWindow())
         at = monoPos;
-    if (!select && nodeUI) {
-        if (BubbleNode2* bubble = nodeUI->CreateIsolated(BubbleType::Select, kSelectName, Engine::Vector2(at.x, at.y)))
-            select = Engine::Ref<BubbleNode2>(bubble);
-    }
-    if (!select) return;
-    if (ar) {
-        if (auto* rect = select->gameObject()->GetComponent<Engine::RectTransform>()) {
-            rect->SetAnchorMin(Engine::Vector2(buttonAnchorValues.x, buttonAnchorValues.y));
-            rect->SetAnchorMax(Engine::Vector2(buttonAnchorValues.x, buttonAnchorValues.y));
-            rect->SetAnchoredPosition(Engine::Vector2(ARButtonPosition.x, ARButtonPosition.y));
-        }
-    }
+    GalleryControls::PlaceSelectButton(nodeUI, select, at, ar, buttonAnchorValues, ARButtonPosition);
 }
 
 void GalleryUI_2D::UpdateMonoStereo() {
-    if (ZorvikDynamicReality::isAR()) {
-        if (!loading) return;
-        if (auto* rect = loading->GetComponent<Engine::RectTransform>()) {
-            rect->SetAnchorMin(Engine::Vector2(loadingAnchorValues.x, loadingAnchorValues.y));
-            rect->SetAnchorMax(Engine::Vector2(loadingAnchorValues.x, loadingAnchorValues.y));
-            safeAreaOffset.x = Engine::Screen::safeArea().x / 3.0f;
-            rect->SetAnchoredPosition(
-                Engine::Vector2(safeAreaOffset.x + arLoadingOffset.x, safeAreaOffset.y + arLoadingOffset.y));
-        }
-        return;
-    }
+    if (GalleryControls::AnchorLoadingInAR(loading, loadingAnchorValues, safeAreaOffset, arLoadingOffset)) return;
     const bool mono = ZorvikDynamicReality::isMagicWindow();
     const Engine::Vector3& rot = mono ? monoRot : stereoRot;
     if (select) {
@@ -543,11 +475,7 @@ void GalleryUI_2D::OnDialogueAction(const void*, ContentDescriptionDialog::Dialo
 
 void GalleryUI_2D::OnPostLoadExperience(const void*, PostLoadExperience&) {
     if (!ZorvikDynamicReality::isAR()) FixPositionInFrontOfAvatar();
-    if (ProfilerLite::IsRunningBenchmark()) return;
-    if (Profile::exists() && Profile::instance()->HasCompleted(kScreeningRoomTutorial)) return;
-    if (!ExperienceSession::GetIsHost()) return;
-    BubbleNode2::UIEvent ev(BubbleNode2::UIEvent::UIEventType::Layout, "MENU_GALLERY");
-    EventHandlers::Send(nullptr, ev);
+    GalleryControls::RequestMenuTutorial();
 }
 
 void GalleryUI_2D::OnViewModeChanged(const void*, ViewModeChanged&) { UpdateMonoStereo(); }

@@ -14,6 +14,7 @@
 #include "library/ContentLibrary.h"
 #include "library/ContentLibraryDisclaimer.h"
 #include "library/ContentLibraryOpenAs.h"
+#include "library/galleries/GalleryControls.h"
 #include "library/galleries/GalleryUI_2D.h"
 #include "library/galleries/GeoGallerySkyboxSwitcher.h"
 #include "library/galleries/VuzIvorada360Object.h"
@@ -86,18 +87,7 @@ ZorvikMixer* Mixer() { return ZorvikMixer::exists() ? ZorvikMixer::instance() : 
 // --- life cycle ---
 
 void GalleryUI_360::OnEnable() {
-    if (!bubbles) {
-        std::shared_ptr<Engine::Template> tmpl = NodeUI::GlobalTemplate(GalleryUI_2D::kBubbleTemplate);
-        if (!tmpl) {
-            Engine::Debug::LogError(std::string("GalleryUI_360: no bubble menu template \"") +
-                                    GalleryUI_2D::kBubbleTemplate + "\"");
-        } else {
-            Engine::GameObject* menu = Engine::Instantiate(tmpl);
-            menu->transform()->SetParent(transform(), true);
-            bubbles = Engine::Ref<Engine::GameObject>(menu);
-            nodeUI = Engine::Ref<NodeUI>(menu->GetComponent<NodeUI>());
-        }
-    }
+    if (!bubbles) GalleryControls::MakeBubbleMenu(transform(), "GalleryUI_360", bubbles, nodeUI);
     if (nodeUI) nodeUI->SetCanvasOrder(9);
     if (!m_subscribed) {
         EventHandlers::Add(MakeHandler(this, &GalleryUI_360::OnExperienceParamsReceived));
@@ -117,11 +107,7 @@ void GalleryUI_360::OnEnable() {
 }
 
 void GalleryUI_360::OnDisable() {
-    select = {};
-    if (nodeUI) {
-        nodeUI->DestroyGraph();
-        nodeUI->DestroyAllIsolated();
-    }
+    GalleryControls::ClearBubbles(select, nodeUI);
     if (m_subscribed) {
         EventHandlers::Remove(MakeHandler(this, &GalleryUI_360::OnExperienceParamsReceived));
         EventHandlers::Remove(MakeHandler(this, &GalleryUI_360::OnDialogueAction));
@@ -134,7 +120,7 @@ void GalleryUI_360::OnDisable() {
 }
 
 void GalleryUI_360::OnDestroy() {
-    if (UIStack::exists() && SystemMenu::exists()) UIStack::instance()->SystemMenuClose();
+    GalleryControls::CloseSystemMenu();
     DestroyLoading();
 }
 
@@ -143,14 +129,7 @@ void GalleryUI_360::OnDestroy() {
 void GalleryUI_360::OnExperienceParamsReceived(const void*, ExperienceLibrary::ExperienceParms& e) {
     const auto& parms = e.m_experienceParams;
     if (parms.empty()) return;
-    if (auto movie = parms.find("PlayMovie"); movie != parms.end()) {
-        m_imageData.fileID.reset();
-        if (auto* player = gameObject()->GetComponent<SceneVideoPlayer>()) {
-            player->PlayMovie(movie->second, SceneVideoPlayer::ControlStyle::None);
-            HideSelector();
-        }
-        return;
-    }
+    if (GalleryControls::TakeMovie(gameObject(), parms, m_imageData, [this] { HideSelector(); })) return;
     auto show = parms.find("ShowImage");
     if (show != parms.end() && !show->second.empty())
         ShowImage(parms);
@@ -190,11 +169,7 @@ void GalleryUI_360::Update() {
                   ContentLibraryDisclaimer::instance()->HasAccepted(hostID);
     if (GalleryUI_2D::ControlsCovered()) visible = false;
     if (!isHost && !showingFileID) visible = false;
-    if (select) select->gameObject()->SetActive(visible);
-    if (visible != selectLastState) {
-        selectLastState = visible;
-        SetButtonPosition();
-    }
+    if (GalleryControls::ShowSelect(select, visible, selectLastState)) SetButtonPosition();
     if (showingFileID != m_imageData.fileID) UpdateChangedFile(hostID);
 }
 
@@ -205,14 +180,7 @@ void GalleryUI_360::UpdateChangedFile(const std::optional<std::string>& hostID) 
         showingFileID.reset();
         return;
     }
-    if (const auto reason = GalleryUI_2D::RejectRecord(m_imageData, false)) {
-        if (m_refusedFileID != m_imageData.fileID) {
-            m_refusedFileID = m_imageData.fileID;
-            Engine::Debug::LogWarning("GalleryUI_360: dropped the host's picture record: bad " + *reason);
-        }
-        return;
-    }
-    m_refusedFileID.reset();
+    if (GalleryControls::RefuseRecord(m_imageData, false, m_refusedFileID, "GalleryUI_360")) return;
     if (m_imageData.fileID != showAttemptFileID) {
         RelayRecord::LogFileID(*m_imageData.fileID);
         showAttemptFileID = m_imageData.fileID;
@@ -260,17 +228,11 @@ void GalleryUI_360::UpdateChangedFile(const std::optional<std::string>& hostID) 
             gallery->DestroyLoading();
         },
         [self](const FileData& data, float progress) {
-            GalleryUI_360* gallery = self.get();
-            if (!gallery || !gallery->loading) return;
-            if (auto* indicator = gallery->loading->GetComponentInChildren<LoadingIndicator>(true))
-                indicator->SetProgress(progress, "/" + Describe::Bytes(data.length));
+            if (GalleryUI_360* gallery = self.get()) GalleryControls::ShowProgress(gallery->loading, data, progress);
         });
 }
 
-void GalleryUI_360::DestroyLoading() {
-    if (loading) Engine::Object::Destroy(loading.get());
-    loading = {};
-}
+void GalleryUI_360::DestroyLoading() { GalleryControls::DestroyLoading(loading); }
 
 void GalleryUI_360::SetFade(float fade) {
     if (screenMaterial) screenMaterial->SetFloat("_Fade", fade);
@@ -327,37 +289,25 @@ void GalleryUI_360::SetControls() {
     wasHost = ExperienceSession::GetIsHost();
     if (!select) return;
     Engine::Ref<GalleryUI_360> self(this);
-    if (wasHost) {
-        if (selectIcon) select->SetIcon(selectIcon);
-        select->SetIconBG(selectColor);
-        select->SetLabelText(GalleryUI_2D::kHostLabel, true);
-        select->SetLabelAlwaysVisible(true);
-        select->SetAction([self](BubbleNode2*) {
+    GalleryControls::SetSelectFace(
+        *select, wasHost, selectIcon, selectColor,
+        [self] {
             if (GalleryUI_360* g = self.get()) g->StartCoroutine(g->ShowSelector());
-        });
-    } else {
-        if (auto icon = NodeUI::GlobalSprite("InfoIcon")) select->SetIcon(icon);
-        if (auto colour = NodeUI::GlobalColour("InfoColor")) select->SetIconBG(*colour);
-        select->SetLabelText(GalleryUI_2D::kMemberLabel);
-        select->SetLabelAlwaysVisible(true);
-        select->SetAction([self](BubbleNode2*) {
+        },
+        [self] {
             if (GalleryUI_360* g = self.get()) g->ShowImageInfo();
         });
-    }
 }
 
 void GalleryUI_360::ShowImageInfo() { ContentDescriptionDialog::Create(m_imageData); }
 
 Engine::Coroutine GalleryUI_360::ShowSelector() {
-    if (!(Profile::exists() && Profile::instance()->HasCompleted(FileShareLibraryTutorial::COMPLETED_KEY)))
-        co_await Tutorial::CreateAndRun<FileShareLibraryTutorial>();
+    if (GalleryControls::NeedsLibraryTutorial()) co_await Tutorial::CreateAndRun<FileShareLibraryTutorial>();
     MonoMenu::HideBall();
     ShowLibraryFiles();
 }
 
-void GalleryUI_360::ShowLibraryFiles() {
-    SystemMenu::ShowContentLibraryUI(ContentLibraryOpenAs::asFileSelector, std::nullopt);
-}
+void GalleryUI_360::ShowLibraryFiles() { GalleryControls::ShowLibraryFiles(); }
 
 void GalleryUI_360::HideSelector() {
     MonoMenu::BigUpBall();
@@ -367,30 +317,11 @@ void GalleryUI_360::HideSelector() {
 void GalleryUI_360::SetButtonPosition() {
     const bool ar = ZorvikDynamicReality::isAR();
     const Engine::Vector3 at = ar ? arButtonPositions : ZorvikDynamicReality::isMagicWindow() ? monoPos : stereoPos;
-    if (!select && nodeUI)
-        if (BubbleNode2* bubble =
-                nodeUI->CreateIsolated(BubbleType::Select, GalleryUI_2D::kSelectName, Engine::Vector2(at.x, at.y)))
-            select = Engine::Ref<BubbleNode2>(bubble);
-    if (!select || !ar) return;
-    if (auto* rect = select->gameObject()->GetComponent<Engine::RectTransform>()) {
-        rect->SetAnchorMin(Engine::Vector2(buttonAnchorValues.x, buttonAnchorValues.y));
-        rect->SetAnchorMax(Engine::Vector2(buttonAnchorValues.x, buttonAnchorValues.y));
-        rect->SetAnchoredPosition(Engine::Vector2(arButtonPositions.x, arButtonPositions.y));
-    }
+    GalleryControls::PlaceSelectButton(nodeUI, select, at, ar, buttonAnchorValues, arButtonPositions);
 }
 
 void GalleryUI_360::UpdateMonoStereo() {
-    if (ZorvikDynamicReality::isAR()) {
-        if (!loading) return;
-        if (auto* rect = loading->GetComponent<Engine::RectTransform>()) {
-            rect->SetAnchorMin(Engine::Vector2(loadingAnchorValues.x, loadingAnchorValues.y));
-            rect->SetAnchorMax(Engine::Vector2(loadingAnchorValues.x, loadingAnchorValues.y));
-            safeAreaOffset.x = Engine::Screen::safeArea().x / 3.0f;
-            rect->SetAnchoredPosition(
-                Engine::Vector2(safeAreaOffset.x + arLoadingOffset.x, safeAreaOffset.y + arLoadingOffset.y));
-        }
-        return;
-    }
+    if (GalleryControls::AnchorLoadingInAR(loading, loadingAnchorValues, safeAreaOffset, arLoadingOffset)) return;
     const bool mono = ZorvikDynamicReality::isMagicWindow();
     const Engine::Vector3& rot = mono ? monoRot : stereoRot;
     if (bubbles) bubbles->transform()->SetLocalRotation(Engine::Quaternion::Euler(rot));
@@ -423,13 +354,7 @@ void GalleryUI_360::OnDialogueAction(const void*, ContentDescriptionDialog::Dial
     }
 }
 
-void GalleryUI_360::OnPostLoadExperience(const void*, PostLoadExperience&) {
-    if (ProfilerLite::IsRunningBenchmark()) return;
-    if (Profile::exists() && Profile::instance()->HasCompleted(GalleryUI_2D::kScreeningRoomTutorial)) return;
-    if (!ExperienceSession::GetIsHost()) return;
-    BubbleNode2::UIEvent ev(BubbleNode2::UIEvent::UIEventType::Layout, "MENU_GALLERY");
-    EventHandlers::Send(nullptr, ev);
-}
+void GalleryUI_360::OnPostLoadExperience(const void*, PostLoadExperience&) { GalleryControls::RequestMenuTutorial(); }
 
 void GalleryUI_360::OnViewModeChanged(const void*, ViewModeChanged&) { UpdateMonoStereo(); }
 
