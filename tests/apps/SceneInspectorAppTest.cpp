@@ -17,6 +17,7 @@
 #include "platform/net/TcpConnection.h"
 #include "platform/net/TcpSocketException.h"
 #include "standin/BackendStandIn.h"
+#include "support/RawHttp.h"
 #include "support/AppProcess.h"
 
 namespace {
@@ -31,21 +32,7 @@ using ZorvikTest::TempFolder;
 constexpr const char* kToken = "tok-9f2c1e7a";
 
 std::string Exchange(std::uint16_t port, const std::string& request) {
-    using Clock = Engine::TcpConnection::Clock;
-    Engine::TcpConnection c = Engine::TcpConnection::Connect("127.0.0.1", port);
-    c.WriteAll(request, Clock::now() + std::chrono::seconds(5));
-    std::string got;
-    std::uint8_t buf[4096];
-    try {
-        for (;;) {
-            const std::size_t n = c.Read(buf, sizeof buf, Clock::now() + std::chrono::seconds(60));
-            if (n == 0) break;
-            got.append(reinterpret_cast<char*>(buf), n);
-        }
-    } catch (const Engine::TcpSocketException&) {
-        // a reset ends the answer too
-    }
-    return got;
+    return ZorvikTest::RawHttpExchange(port, request, std::chrono::seconds(60));
 }
 
 TEST(SceneInspectorApp, TheBootPlacesThePageBehindTheTokenOfTheDeviceDescription) {

@@ -32,6 +32,7 @@
 #include "platform/net/TcpConnection.h"
 #include "platform/net/TcpSocketException.h"
 #include "platform/render/MeshRenderer.h"
+#include "support/RawHttp.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
@@ -62,21 +63,7 @@ Answer Parse(const std::string& raw) {
 }
 
 std::string Exchange(std::uint16_t port, const std::string& request) {
-    using Clock = Engine::TcpConnection::Clock;
-    Engine::TcpConnection c = Engine::TcpConnection::Connect("127.0.0.1", port);
-    c.WriteAll(request, Clock::now() + std::chrono::seconds(5));
-    std::string got;
-    std::uint8_t buf[4096];
-    try {
-        for (;;) {
-            const std::size_t n = c.Read(buf, sizeof buf, Clock::now() + std::chrono::seconds(30));
-            if (n == 0) break;
-            got.append(reinterpret_cast<char*>(buf), n);
-        }
-    } catch (const Engine::TcpSocketException&) {
-        // a reset ends the answer too
-    }
-    return got;
+    return ZorvikTest::RawHttpExchange(port, request, std::chrono::seconds(30));
 }
 
 // Records the thread each switch-off ran on.
