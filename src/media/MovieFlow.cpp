@@ -122,6 +122,11 @@ Engine::Coroutine MovieFlow::RunMoviePlayerScene() {
     SceneVideoPlayer* player = menu ? menu->FindPlayer() : feed->videoPlayer.get();
     Engine::Ref<SceneVideoPlayer> held(player);
     if (player && player->IsPlayingMovie()) {
+        // A guest arriving mid-screening: the host's movie reached the player
+        // before the panel above was built, so the player could not show it.
+        if (!ExperienceSession::GetIsHost())
+            if (MovieUI_2DControls* controls = feed->ShowVideoControls(true))
+                if (auto title = player->GetMovieTitle()) controls->setTitle(*title);
         Log("MovieFlow.RunMoviePlayerScene - a movie is already playing; done");
         co_return;
     }

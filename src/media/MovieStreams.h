@@ -36,6 +36,7 @@
 #include "foundation/Singleton.h"
 #include "platform/engine/Ref.h"
 #include "media/MovieEntry.h"
+#include "media/MovieUI_2DControls.h"
 #include "platform/engine/Coroutine.h"
 
 namespace Engine {
@@ -77,12 +78,6 @@ public:
     };
     static constexpr const char* MovieQuality[8] = {"Auto",       "Adaptive",   "x2160p_4K", "x1440p_QHD",
                                                     "x1080p_FHD", "x720p_HD",   "x540p",     "x360p"};
-
-    // Why a movie picture is not moving, as the playback controls show it.
-    enum class StatusReason : int {
-        NetworkLost = 0, Stalled = 1, Seeking = 2, Buffering = 3, HostBuffering = 4, GuestBuffering = 5, HostPaused = 6,
-        ClearAll = 7
-    };
 
     static constexpr const char* ServerMovieDocPath = "/content/vimeo/featured";
     static constexpr const char* PlayerSceneID = "VideoBowl";
@@ -129,8 +124,9 @@ public:
     Engine::Coroutine AddVideoControls();
     MovieUI_2DControls* ShowVideoControls(bool show);
     void DestroyVideoControls();
-    void EnableBufferDisplay(StatusReason reason);
-    void DisableBufferDisplay(StatusReason reason);
+    // Passed on to the playback controls (why the picture is not moving).
+    void EnableBufferDisplay(MovieUI_2DControls::StatusReason reason);
+    void DisableBufferDisplay(MovieUI_2DControls::StatusReason reason);
     void PrepareToLeaveScene();
     void DestroyAllScreens();
     void FlushCachedImages();

@@ -29,10 +29,6 @@ namespace Zorvik {
 namespace {
 void Log(const std::string& s) { Engine::Debug::Log(s); }
 MovieUI_Menu* Menu() { return MovieUI_Menu::exists() ? MovieUI_Menu::instance() : nullptr; }
-// The feed's reasons and the panel's are the same list.
-MovieUI_2DControls::StatusReason PanelReason(MovieStreams::StatusReason reason) {
-    return static_cast<MovieUI_2DControls::StatusReason>(static_cast<int>(reason));
-}
 }  // namespace
 
 bool MovieStreams::otherMenuIsActive() {
@@ -147,12 +143,12 @@ void MovieStreams::DestroyVideoControls() {
     playerControls.reset();
 }
 
-void MovieStreams::EnableBufferDisplay(StatusReason reason) {
-    if (MovieUI_2DControls* controls = playerControls.get()) controls->EnableBufferDisplay(PanelReason(reason));
+void MovieStreams::EnableBufferDisplay(MovieUI_2DControls::StatusReason reason) {
+    if (MovieUI_2DControls* controls = playerControls.get()) controls->EnableBufferDisplay(reason);
 }
 
-void MovieStreams::DisableBufferDisplay(StatusReason reason) {
-    if (MovieUI_2DControls* controls = playerControls.get()) controls->DisableBufferDisplay(PanelReason(reason));
+void MovieStreams::DisableBufferDisplay(MovieUI_2DControls::StatusReason reason) {
+    if (MovieUI_2DControls* controls = playerControls.get()) controls->DisableBufferDisplay(reason);
 }
 
 void MovieStreams::PrepareToLeaveScene() {

@@ -417,12 +417,12 @@ bool SceneVideoPlayer::isWaiting() {
         std::to_string(Position()));
     WaitingForSeconds = 0;
     if (auto* p = Player()) p->Play();
-    if (!hostIsPaused) ShowBuffer(MovieStreams::StatusReason::GuestBuffering, false);
-    ShowBuffer(MovieStreams::StatusReason::HostBuffering, false);
+    if (!hostIsPaused) ShowBuffer(MovieUI_2DControls::StatusReason::GuestBuffering, false);
+    ShowBuffer(MovieUI_2DControls::StatusReason::HostBuffering, false);
     return true;
 }
 
-void SceneVideoPlayer::ShowBuffer(MovieStreams::StatusReason reason, bool show) {
+void SceneVideoPlayer::ShowBuffer(MovieUI_2DControls::StatusReason reason, bool show) {
     auto* feed = Feed();
     if (!feed) return;
     if (show)
@@ -478,7 +478,7 @@ Engine::Coroutine SceneVideoPlayer::MoviePlayerTask() {
             if (ClientIsLagging) {
                 ClientIsLagging = false;
                 WaitFor(ClientLagAmount);
-                ShowBuffer(MovieStreams::StatusReason::GuestBuffering, true);
+                ShowBuffer(MovieUI_2DControls::StatusReason::GuestBuffering, true);
             }
             co_await Engine::NextFrame();
             continue;
@@ -496,7 +496,7 @@ Engine::Coroutine SceneVideoPlayer::MoviePlayerTask() {
                 p->Pause(false);
                 EnableSceneMusic(true);
                 markedPaused = true;
-                ShowBuffer(MovieStreams::StatusReason::HostPaused, true);
+                ShowBuffer(MovieUI_2DControls::StatusReason::HostPaused, true);
             } else if (c > h) {
                 Raise(EventType::Seek);
                 p->SeekTo(std::int32_t(h * 1000));
@@ -510,7 +510,7 @@ Engine::Coroutine SceneVideoPlayer::MoviePlayerTask() {
             PausedByHost = false;
             EnableSceneMusic(false);
             p->Play();
-            ShowBuffer(MovieStreams::StatusReason::HostPaused, false);
+            ShowBuffer(MovieUI_2DControls::StatusReason::HostPaused, false);
             co_await Engine::NextFrame();
             continue;
         }
@@ -525,8 +525,8 @@ Engine::Coroutine SceneVideoPlayer::MoviePlayerTask() {
                     p->SeekTo(std::int32_t(std::floor(h + bufferingAllowance)) * 1000);
                 } else if (d < -ClientLagThreshold) {
                     WaitFor(-d);
-                    ShowBuffer(hostIsPaused ? MovieStreams::StatusReason::HostPaused
-                                            : MovieStreams::StatusReason::HostBuffering,
+                    ShowBuffer(hostIsPaused ? MovieUI_2DControls::StatusReason::HostPaused
+                                            : MovieUI_2DControls::StatusReason::HostBuffering,
                                true);
                 } else if (d > ClientLagThreshold) {
                     auto* avatar = NetBehaviourAvatar::localInstance();

@@ -136,7 +136,7 @@ private:
     bool isWaiting();
     void CheckMovieVolume(bool force);
     void EnableSceneMusic(bool on);
-    void ShowBuffer(MovieStreams::StatusReason reason, bool show);
+    void ShowBuffer(MovieUI_2DControls::StatusReason reason, bool show);
     void OnVideoVolume(const std::shared_ptr<ZorvikMixer::VideoVolChanged>& value);
     void OnFeaturesReady(const std::shared_ptr<Features::Ready>& ready);
     void RegisterLagHandler();

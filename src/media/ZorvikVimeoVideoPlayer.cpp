@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 
 #include "backend/Features.h"
 #include "backend/Profile.h"
 #include "backend/ServerStatus.h"
 #include "experiences/Experience.h"
+#include "media/MovieButton.h"
 #include "media/MovieEntry.h"
+#include "media/MovieUI_2DControls.h"
+#include "media/ZorvikVimeoVideo.h"
 #include "media/MovieStreams.h"
 #include "media/ProjectorRuntime.h"
 #include "media/SceneVideoPlayer.h"
@@ -310,6 +314,7 @@ void ZorvikVimeoVideoPlayer::PlayUrl(const std::string& url) {
     Say("ZorvikVimeoVideoPlayer.PlayUrl " + url);
     OnMoviePlayerStateChanged(playerState, PlayerState::Loading);
     EnableCarousel(false);
+    MovieButton::Enable(false);
     SetvideoPlayerState(VideoPlayerState::Starting);
     MovieStreams* feed = MovieStreams::exists() ? MovieStreams::instance() : nullptr;
     if (!vimeoPlayer && feed) vimeoPlayer = feed->vimeoPlayer;
@@ -346,6 +351,7 @@ void ZorvikVimeoVideoPlayer::PlayUrl(const std::string& url) {
         Say("ZorvikVimeoVideoPlayer: a ready protocol was running; it is cancelled");
         CancelSignalReadyTask();
     }
+    if (feed && feed->isInTheatre()) feed->ShowLoadingscreen(true);
     SignalReadyTask = StartCoroutine(SignalReady());
 }
 
@@ -480,6 +486,7 @@ void ZorvikVimeoVideoPlayer::CancelSignalReadyTask() {
     if (SignalReadyTask) {
         StopCoroutine(SignalReadyTask);
         SignalReadyTask = {};
+        if (MovieStreams::exists()) MovieStreams::instance()->ShowLoadingscreen(false);
     }
 }
 
@@ -532,6 +539,15 @@ int ZorvikVimeoVideoPlayer::SetSuitableResolution() {
     return r;
 }
 
+std::string ZorvikVimeoVideoPlayer::MetadataCaption(const ZorvikVimeoVideo& video) {
+    const std::int64_t perSecond =
+        video.duration > 0 ? static_cast<std::int64_t>(static_cast<double>(video.size) / video.duration) : 0;
+    std::ostringstream caption;
+    caption << video.width << " x " << video.height << " Duration :" << video.duration << " Size :" << video.size
+            << " Est Data:" << perSecond << " Bytes per Second ";
+    return caption.str();
+}
+
 // --- control ---
 
 void ZorvikVimeoVideoPlayer::Player_Play() {
@@ -545,6 +561,11 @@ void ZorvikVimeoVideoPlayer::Player_Pause() {
 }
 
 void ZorvikVimeoVideoPlayer::Play() {
+    if (MovieStreams::exists()) {
+        MovieStreams* feed = MovieStreams::instance();
+        feed->ShowLoadingscreen(false);
+        if (feed->playerControls) feed->playerControls->EnableControls();
+    }
     ResetBufferMonitoringPerViewing();
     HideObjects();
     SetvideoPlayerState(VideoPlayerState::Playing);
@@ -581,6 +602,13 @@ void ZorvikVimeoVideoPlayer::Stop() {
     }
     SetvideoPlayerState(VideoPlayerState::Stopping);
     IsSeeking = false;
+    if (MovieStreams::exists()) {
+        MovieStreams* feed = MovieStreams::instance();
+        feed->ShowLoadingscreen(false);
+        feed->ShowVideoControls(false);
+        // Not while the theatre is being left: its button goes with it.
+        if (!feed->leavingScene) feed->ShowMovieMenuButton();
+    }
     OnMoviePlayerStateChanged(playerState, PlayerState::Done);
     if (OnEnd) OnEnd(false);
     RestoreObjects();
@@ -709,7 +737,10 @@ void ZorvikVimeoVideoPlayer::OnMoviePlayerStateChanged(PlayerState from, PlayerS
                            from == PlayerState::Buffering;
     if ((wasActive && !IsPlayingState(to)) || errorNow) {
         MovieStreams* feed = MovieStreams::exists() ? MovieStreams::instance() : nullptr;
-        if (feed) feed->ShowVideoControls(false);
+        if (feed) {
+            feed->ShowLoadingscreen(false);
+            feed->ShowVideoControls(false);
+        }
         if (feed && !feed->leavingScene && Experience::Current() &&
             MovieStreams::isInTheatre(Experience::Current()->experienceID) && MovieStreams::PlayerFeatureEnabled()) {
             if (to == PlayerState::Error && Notifications::exists())
@@ -748,9 +779,16 @@ void ZorvikVimeoVideoPlayer::OnMetadata(VimeoStatus status) {
         CancelPlaybackOnError();
         return;
     }
-    if (vimeoPlayer && vimeoPlayer->vimeoVideo)
-        Say("ZorvikVimeoVideoPlayer: duration " + std::to_string(vimeoPlayer->vimeoVideo->duration) +
-            (vimeoPlayer->vimeoVideo->live ? " live" : ""));
+    if (vimeoPlayer && vimeoPlayer->vimeoVideo) {
+        const ZorvikVimeoVideo& video = *vimeoPlayer->vimeoVideo;
+        MovieUI_2DControls* controls = MovieStreams::exists() ? MovieStreams::instance()->playerControls.get() : nullptr;
+        if (controls) {
+            controls->setDuration(static_cast<float>(video.duration), video.live);
+            if (MovieStreams::PlayerSettingsAvailable()) controls->OnCaptionChanged(true, MetadataCaption(video));
+        } else {
+            Say("ZorvikVimeoVideoPlayer: duration " + std::to_string(video.duration) + (video.live ? " live" : ""));
+        }
+    }
     OnMoviePlayerStateChanged(playerState, PlayerState::ready);
 }
 
@@ -829,25 +867,25 @@ void ZorvikVimeoVideoPlayer::UpdateStreamPlayer() {
 // --- the stall and buffering monitor ---
 
 void ZorvikVimeoVideoPlayer::StartedBuffering() {
-    if (MovieStreams::exists()) MovieStreams::instance()->EnableBufferDisplay(MovieStreams::StatusReason::Buffering);
+    if (MovieStreams::exists()) MovieStreams::instance()->EnableBufferDisplay(MovieUI_2DControls::StatusReason::Buffering);
     isBuffering = true;
     bufferingTime = 0;
 }
 
 void ZorvikVimeoVideoPlayer::FinishedBuffering(const std::string&) {
     Say("ZorvikVimeoVideoPlayer: buffered for " + std::to_string(bufferingTime) + " s");
-    if (MovieStreams::exists()) MovieStreams::instance()->DisableBufferDisplay(MovieStreams::StatusReason::Buffering);
+    if (MovieStreams::exists()) MovieStreams::instance()->DisableBufferDisplay(MovieUI_2DControls::StatusReason::Buffering);
     isBuffering = false;
 }
 
 void ZorvikVimeoVideoPlayer::StartSeeking() {
     IsSeeking = true;
-    if (MovieStreams::exists()) MovieStreams::instance()->EnableBufferDisplay(MovieStreams::StatusReason::Seeking);
+    if (MovieStreams::exists()) MovieStreams::instance()->EnableBufferDisplay(MovieUI_2DControls::StatusReason::Seeking);
     ResetBufferMonitoringPerViewing();
 }
 
 void ZorvikVimeoVideoPlayer::EndSeeking() {
-    if (MovieStreams::exists()) MovieStreams::instance()->DisableBufferDisplay(MovieStreams::StatusReason::Seeking);
+    if (MovieStreams::exists()) MovieStreams::instance()->DisableBufferDisplay(MovieUI_2DControls::StatusReason::Seeking);
     IsSeeking = false;
     ResetBufferMonitoringPerViewing();
 }
@@ -932,7 +970,7 @@ void ZorvikVimeoVideoPlayer::updateFrameStallStatus() {
         if (playerState == PlayerState::Playing && ServerStatus::exists() && !ServerStatus::Online() &&
             !DetectedConnectionLoss) {
             Say("Connection lost, pausing player");
-            if (MovieStreams::exists()) MovieStreams::instance()->EnableBufferDisplay(MovieStreams::StatusReason::NetworkLost);
+            if (MovieStreams::exists()) MovieStreams::instance()->EnableBufferDisplay(MovieUI_2DControls::StatusReason::NetworkLost);
             Pause(false);
             DetectedConnectionLoss = true;
         }
@@ -944,7 +982,7 @@ void ZorvikVimeoVideoPlayer::updateFrameStallStatus() {
             Play();
             Say("Connection regained ,Unpause");
         }
-        if (MovieStreams::exists()) MovieStreams::instance()->DisableBufferDisplay(MovieStreams::StatusReason::NetworkLost);
+        if (MovieStreams::exists()) MovieStreams::instance()->DisableBufferDisplay(MovieUI_2DControls::StatusReason::NetworkLost);
         DetectedConnectionLoss = false;
     }
     if (isPlaying) {

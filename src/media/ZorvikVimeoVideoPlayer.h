@@ -45,6 +45,8 @@ class Transform;
 
 namespace Zorvik {
 
+class ZorvikVimeoVideo;
+
 class Fader;
 class MovieEntry;
 class ZorvikVimeoPlayerMod;
@@ -180,6 +182,9 @@ public:
     };
     static int AutomaticResolution(const Viewing& v);
     int SetSuitableResolution();
+    // The controls' first caption line for a video's metadata: size, length,
+    // file size and the bytes per second that makes.
+    static std::string MetadataCaption(const ZorvikVimeoVideo& video);
 
     void StartedBuffering();
     void FinishedBuffering(const std::string& reason);

@@ -66,8 +66,8 @@ TEST_F(MovieScreenControlTest, ControlsAskedForBeforeTheyExistGiveNoneAndTheReas
     h.ClearLog();
     EXPECT_EQ(feed->ShowVideoControls(false), nullptr);
     h.ExpectNotLogged("Tried to show controls, but they not created yet");
-    feed->EnableBufferDisplay(MovieStreams::StatusReason::Buffering);
-    feed->DisableBufferDisplay(MovieStreams::StatusReason::ClearAll);
+    feed->EnableBufferDisplay(MovieUI_2DControls::StatusReason::Buffering);
+    feed->DisableBufferDisplay(MovieUI_2DControls::StatusReason::ClearAll);
     h.ExpectNoErrors();
 }
 

@@ -19,6 +19,7 @@
 #include "backend/Features.h"
 #include "experiences/Experience.h"
 #include "experiences/ExperienceLibrary.h"
+#include "media/MovieButton.h"
 #include "media/MovieFlow.h"
 #include "media/MovieStreams.h"
 #include "media/MovieUI_2DControls.h"
@@ -40,6 +41,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/Text.h"
 #include "standin/StandInMovies.h"
 #include "standin/StandInProfiles.h"
 #include "standin/StandInVideoService.h"
@@ -156,6 +158,54 @@ protected:
         });
     }
 
+    // The host opens the grid (the button's action), picks the movie and presses Play.
+    void PickAndPlay(SessionApp& m) {
+        m.Do([] {
+            MovieStreams::instance()->ShowMovieGrid();
+            return 0;
+        });
+        ASSERT_TRUE(Run([&] { return m.Do([] { return MovieStreams::instance()->UIActive(); }); }, 600));
+        ASSERT_TRUE(m.Do([] {
+            MovieUI_Menu* menu = MovieUI_Menu::instance();
+            BubbleNode2* node = menu->GetNodeFromTitle(kTitle);
+            if (!node) return false;
+            menu->OnPicked(kTitle, node);
+            return true;
+        }));
+        ASSERT_TRUE(Run([&] { return m.Do([] { return MovieStreams::instance()->IsContentInfoShowing(); }); }, 600));
+        ASSERT_TRUE(m.Do([] {
+            MovieUI_ContentInfo* info = MovieStreams::instance()->contentInfo.get();
+            if (!info || !info->OptionPlay || !info->OptionPlay->gameObject()->activeSelf()) return false;
+            info->OnPlayClicked();
+            return true;
+        })) << "the host's info panel offers Play";
+    }
+    // What the theatre's screens show now.
+    struct Shown {
+        bool loading = false;     // the loading screen
+        bool panel = false;       // the playback controls
+        bool buttonsLive = false; // their buttons enabled
+        std::string total;        // their total time
+        bool menuButton = false;  // "Browse Videos"
+        bool readying = false;    // the player's ready protocol runs
+    };
+    static Shown Screens(SessionApp& m) {
+        return m.Do([] {
+            Shown s;
+            const MovieStreams* feed = MovieStreams::instance();
+            s.loading = feed->loadingScreenObject && feed->loadingScreenObject->activeSelf();
+            if (MovieUI_2DControls* p = feed->playerControls.get()) {
+                s.panel = p->gameObject()->activeInHierarchy();
+                s.buttonsLive = p->buttonsActive;
+                if (p->totalTimeText) s.total = p->totalTimeText->text;
+            }
+            s.menuButton = MovieButton::exists() && MovieButton::instance()->enabled();
+            auto* player = Engine::Object::FindObjectOfType<ZorvikVimeoVideoPlayer>();
+            s.readying = player && player->SignalReadyTask;
+            return s;
+        });
+    }
+
     ZorvikTest::StandInVideoService service;
     std::string link;
 };
@@ -209,26 +259,7 @@ TEST_F(TheatreFlowAppsTest, TheHostPicksAndPlaysAMovieTheGuestFollowsWithoutHost
     for (SessionApp* m : {&a, &b}) ASSERT_NO_FATAL_FAILURE(AnswerDisclaimer(*m));
     ASSERT_TRUE(Run([&] { return Logged(a, "MovieFlow.RunMoviePlayerScene End") && Logged(b, "MovieFlow.RunMoviePlayerScene End"); }, 1200));
 
-    // Ada opens the grid (the button's action), picks the movie and presses Play.
-    a.Do([] {
-        MovieStreams::instance()->ShowMovieGrid();
-        return 0;
-    });
-    ASSERT_TRUE(Run([&] { return a.Do([] { return MovieStreams::instance()->UIActive(); }); }, 600));
-    ASSERT_TRUE(a.Do([] {
-        MovieUI_Menu* menu = MovieUI_Menu::instance();
-        BubbleNode2* node = menu->GetNodeFromTitle(kTitle);
-        if (!node) return false;
-        menu->OnPicked(kTitle, node);
-        return true;
-    }));
-    ASSERT_TRUE(Run([&] { return a.Do([] { return MovieStreams::instance()->IsContentInfoShowing(); }); }, 600));
-    ASSERT_TRUE(a.Do([] {
-        MovieUI_ContentInfo* info = MovieStreams::instance()->contentInfo.get();
-        if (!info || !info->OptionPlay || !info->OptionPlay->gameObject()->activeSelf()) return false;
-        info->OnPlayClicked();
-        return true;
-    })) << "the host's info panel offers Play";
+    ASSERT_NO_FATAL_FAILURE(PickAndPlay(a));
     ASSERT_TRUE(Run([&] { return Pos(a) > 2 && Pos(b) > 1; }, 2400)) << "Ada " << Pos(a) << " s, Ben " << Pos(b) << " s";
     EXPECT_FALSE(a.Do([] { return MovieStreams::instance()->UIActive(); })) << "the grid and info closed";
     EXPECT_TRUE(HostButtons(a));
@@ -238,7 +269,7 @@ TEST_F(TheatreFlowAppsTest, TheHostPicksAndPlaysAMovieTheGuestFollowsWithoutHost
 
     // Ben's panel shows a reason; Ada hands the session to Ben.
     b.Do([] {
-        MovieStreams::instance()->EnableBufferDisplay(MovieStreams::StatusReason::HostBuffering);
+        MovieStreams::instance()->EnableBufferDisplay(MovieUI_2DControls::StatusReason::HostBuffering);
         return 0;
     });
     EXPECT_NE(b.Do([&] { return Panel(b)->CurrentStatusReasons; }), 0u);
@@ -252,6 +283,61 @@ TEST_F(TheatreFlowAppsTest, TheHostPicksAndPlaysAMovieTheGuestFollowsWithoutHost
     ASSERT_TRUE(Run([&] { return Logged(b, "MovieStreams.HandleOnHostChanged"); }, 600));
     EXPECT_EQ(b.Do([&] { return Panel(b)->CurrentStatusReasons; }), 0u) << "the host change clears every reason";
     EXPECT_TRUE(HostButtons(b)) << "the new host gets the buttons";
+}
+
+TEST_F(TheatreFlowAppsTest, TheLoadingScreenCoversEachLoadTheControlsStartWithThePictureAndAStopOrErrorBringsBackTheButton) {
+    SessionApp& a = AddTheatreGoer("Ada");
+    ASSERT_TRUE(AllOnline());
+    a.Do([&] { return a.library->Load(MovieStreams::PlayerSceneID); });
+    ASSERT_TRUE(Run([&] { return In(a, MovieStreams::PlayerSceneID); }));
+    ASSERT_NO_FATAL_FAILURE(AnswerDisclaimer(a));
+    ASSERT_TRUE(Run([&] { return Logged(a, "MovieFlow.RunMoviePlayerScene End"); }, 1200));
+    ASSERT_TRUE(Screens(a).menuButton);
+
+    // Loading: the loading screen is up and the button away until the picture comes.
+    ASSERT_NO_FATAL_FAILURE(PickAndPlay(a));
+    ASSERT_TRUE(Run([&] { return Screens(a).readying; }, 600));
+    Shown s = Screens(a);
+    EXPECT_TRUE(s.loading) << "the loading screen covers the load";
+    EXPECT_FALSE(s.menuButton) << "no \"Browse Videos\" while a movie loads";
+    EXPECT_FALSE(s.buttonsLive);
+    ASSERT_TRUE(Run([&] { return Pos(a) > 1; }, 2400));
+    s = Screens(a);
+    EXPECT_FALSE(s.loading) << "the picture replaces the loading screen";
+    EXPECT_TRUE(s.panel);
+    EXPECT_TRUE(s.buttonsLive) << "the controls are enabled once the player starts";
+    // The service's length (40 s), not the feed's (30 s).
+    EXPECT_EQ(s.total, MovieUI_2DControls::FormatTime(kLength_s));
+    EXPECT_FALSE(s.menuButton);
+
+    // The host's Stop: controls away, button back.
+    a.Do([] {
+        MovieStreams::instance()->playerControls->OnStop();
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return a.Do([] { return !MovieStreams::instance()->videoPlayer->IsPlayingMovie(); }); }, 600));
+    RunFor(1);
+    s = Screens(a);
+    EXPECT_FALSE(s.loading);
+    EXPECT_FALSE(s.panel) << "the controls hide with the stop";
+    EXPECT_TRUE(s.menuButton) << "\"Browse Videos\" is back after a stop";
+
+    // A movie the service does not know: the loading screen goes with the error.
+    const std::string missing = "https://vimeo.com/97531";
+    const int errors = Count(a, "A playback error occured.");
+    a.Do([&] {
+        MovieStreams::instance()->videoPlayer->PlayMovie(missing, SceneVideoPlayer::ControlStyle::Full);
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return Screens(a).readying; }, 600));
+    EXPECT_TRUE(Screens(a).loading);
+    ASSERT_TRUE(Run([&] { return !Screens(a).readying; }, 900));
+    RunFor(1);
+    s = Screens(a);
+    EXPECT_FALSE(s.loading) << "no loading screen left over an error";
+    EXPECT_FALSE(s.panel);
+    EXPECT_TRUE(s.menuButton) << "\"Browse Videos\" is back after an error";
+    EXPECT_GT(Count(a, "A playback error occured."), errors);
 }
 
 TEST_F(TheatreFlowAppsTest, AGuestEnteringWhileTheHostsMoviePlaysEndsTheFlowWithoutTutorialButtonOrCarousel) {
@@ -276,6 +362,11 @@ TEST_F(TheatreFlowAppsTest, AGuestEnteringWhileTheHostsMoviePlaysEndsTheFlowWith
     EXPECT_FALSE(Logged(b, "MovieStreams.ShowMovieMenuButton()"));
     EXPECT_FALSE(b.Do([] { return ZorvikTest::LastDialog() != nullptr; })) << "no disclaimer for Ben yet";
     EXPECT_FALSE(Logged(b, "MovieFlow.RunMoviePlayerScene - tutorial movie started"));
+    // The late guest still gets the guest's panel, with the movie's title and no buttons.
+    EXPECT_TRUE(b.Do([&] { return Panel(b) && Panel(b)->gameObject()->activeInHierarchy(); }))
+        << "a guest arriving mid-screening sees the playback panel";
+    EXPECT_FALSE(HostButtons(b));
+    EXPECT_EQ(b.Do([&] { return Panel(b)->m_Title; }), kTitle);
 }
 
 }  // namespace
