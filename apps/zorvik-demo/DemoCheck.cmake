@@ -1,5 +1,5 @@
 # Runs the demo and checks its exit code and report lines.
-#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|editor|friends|messages|selfie|group-photo|show-picture|ar|record|test-avatars|newcomer|gesture|volume
+#   cmake -DDEMO=path/to/zorvik-demo -DMODE=talk|stop|midtalk|movie|theatre|editor|friends|messages|selfie|group-photo|show-picture|ar|record|test-avatars|newcomer|gesture|volume
 #         |experiences|record-replay|replay|replay-damaged|record-welcome-cast [-DRECORDING=FILE] [-DDAMAGE=cut|version|trailer] -P DemoCheck.cmake
 # record-replay: with --record FILE --replay FILE, Cal plays Ada's fresh
 #       recording: his milestones print and he hears both recorded voices at
@@ -12,6 +12,9 @@
 # replay-damaged: RECORDING cut in its header (DAMAGE=cut), its _version set
 #       to 5 (version) or its trailer running past the end (trailer): exit 1
 #       with "zorvik-demo: FILE: " and the player's line, Cal in his own session.
+# theatre: with --theatre, Ada plays the tutorial movie, answers the
+#       disclaimer and plays a movie from the theatre's grid alone; Ben joins
+#       her there, plays it and his panel has no Play; both hear each other.
 # talk: a short run in which both hear each other (exit 0, each listener's
 #       report names the other's tone).
 # stop: the relay stops before the join completes (exit 1, the first
@@ -119,6 +122,23 @@ elseif(MODE STREQUAL "movie")
   expect("\\] Ben in step with Ada: his screen shows frame [0-9]+, Ada's [0-9]+ \\(movie from his feed: \"Zorvik test movie\"\\)")
   expect("Ada hears the movie: 1000 Hz tone at -[0-9]+\\.[0-9] dBFS over the last 3\\.0 s, scene music faded out while it plays")
   expect("Ben hears the movie: 1000 Hz tone at -[0-9]+\\.[0-9] dBFS over the last 3\\.0 s, scene music faded out while it plays")
+  expect("\nOK: Ada and Ben heard each other\n")
+elseif(MODE STREQUAL "theatre")
+  # Ada visits the player theatre alone (tutorial movie, disclaimer, "Browse
+  # Videos", a movie, Play) before Ben joins her there and follows her movie.
+  execute_process(COMMAND ${DEMO} --seconds 40 --theatre RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  TIMEOUT 280)
+  set(expect_rc 0)
+  expect("\\] Ada entered the theatre: her experience is \"VideoBowl\"")
+  expect("\\] Ada's tutorial movie plays: her SceneVideoPlayer streams https://vimeo.com/1357, at [0-9.]+ s; profile flag VIDEOTUTORIALSEEN set: yes")
+  expect("\\] Ada answered the disclaimer: she pressed its OK")
+  expect("\\] Ada pressed Browse Videos: her \"Browse Videos\" bubble opened the movie grid")
+  expect("\\] Ada picked a movie: \"Bowl reel\" in her grid; its info panel offers Play")
+  expect("\\] Ada pressed Play: on the info panel of \"Bowl reel\"")
+  expect("\\] Ada plays the theatre's movie: her SceneVideoPlayer streams https://vimeo.com/2468")
+  expect("\\] Ben loaded Ada's experience: [^\n]*then the load ended in VideoBowl")
+  expect("\\] Ben plays the movie: his SceneVideoPlayer streams https://vimeo.com/2468, at [0-9.]+ s")
+  expect("\\] Ben's panel shows no Play: his playback controls are up with the guest's look \\(BGforGuest\\) and no Play or host buttons")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "friends")
   execute_process(COMMAND ${DEMO} --seconds 40 --friends RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
@@ -367,7 +387,7 @@ elseif(MODE STREQUAL "replay-damaged")
   expect("Cal's own session after the playback: [0-9a-f]+ \\(unchanged\\)")
   expect("\nFAILED: ")
 else()
-  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, editor, friends, messages, selfie, group-photo, show-picture, ar, record, test-avatars, newcomer, gesture, volume, experiences, record-replay, replay, replay-damaged or record-welcome-cast")
+  message(FATAL_ERROR "MODE must be talk, stop, midtalk, movie, theatre, editor, friends, messages, selfie, group-photo, show-picture, ar, record, test-avatars, newcomer, gesture, volume, experiences, record-replay, replay, replay-damaged or record-welcome-cast")
 endif()
 if(NOT expect_rc STREQUAL "any" AND NOT rc STREQUAL "${expect_rc}")
   message(FATAL_ERROR "zorvik-demo exited with '${rc}', expected ${expect_rc}\n${out}\n${err}")

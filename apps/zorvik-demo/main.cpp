@@ -11,8 +11,11 @@
 //               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends]
 //               [--messages] [--selfie FILE] [--group-photo FILE] [--ar] [--record FILE] [--test-avatars]
 //               [--newcomer] [--gesture] [--volume] [--experiences] [--replay FILE] [--welcome-cast FILE]
-//               [--show-picture FILE]
+//               [--show-picture FILE] [--theatre]
 //
+// With --theatre Ada enters the player theatre alone before Ben asks to
+// join, watches the tutorial movie, answers the disclaimer and plays a movie
+// from its grid; Ben then joins her there and follows it (DemoTheatre.h).
 // With --show-picture FILE Ada uploads FILE and shows it on the lounge's
 // screen; Ben accepts her shared content and his screen follows (DemoShowPicture.h).
 //
@@ -73,6 +76,7 @@
 #include "DemoReplay.h"
 #include "DemoSelfie.h"
 #include "DemoTestAvatars.h"
+#include "DemoTheatre.h"
 #include "DemoUser.h"
 #include "DemoWelcomeCast.h"
 #include "HearingReport.h"
@@ -126,13 +130,15 @@ struct CommandLine {
     std::optional<std::string> welcomeCast;
     // Ada uploads this picture and shows it on the lounge's screen (DemoShowPicture).
     std::optional<std::string> showPicture;
+    // Ada enters the player theatre alone first; Ben joins her there (DemoTheatre).
+    bool theatre = false;
 };
 
 constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
     "[--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends] [--messages] [--selfie FILE] [--group-photo FILE] "
     "[--ar] [--record FILE] [--replay FILE] [--test-avatars] [--newcomer] [--gesture] [--volume] [--experiences] "
-    "[--welcome-cast FILE] [--show-picture FILE]\n";
+    "[--welcome-cast FILE] [--show-picture FILE] [--theatre]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -170,6 +176,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.chart = value();
         else if (word == "--movie")
             cl.movie = true;
+        else if (word == "--theatre")
+            cl.theatre = true;
         else if (word == "--friends")
             cl.friends = true;
         else if (word == "--messages")
@@ -309,6 +317,11 @@ int main(int argc, char** argv) {
         ZorvikDemo::DemoShowPicture::AddMilestones(milestones);
         showPicture.emplace(*cl.showPicture, cl.audioOut, milestones, backend);
     }
+    std::optional<ZorvikDemo::DemoTheatre> theatre;
+    if (cl.theatre) {
+        ZorvikDemo::DemoTheatre::AddMilestones(milestones);
+        theatre.emplace(milestones, backend);
+    }
     DemoUser ada("Ada", resources.path(), cl.adaWav ? 0.0 : 440.0, adaWav, milestones);
     DemoUser ben("Ben", resources.path(), cl.benWav ? 0.0 : 660.0, benWav, milestones);
     // Ben wears a headset: he opens his menu by looking at its ball.
@@ -374,6 +387,10 @@ int main(int argc, char** argv) {
         movie->Prepare(ada);
         movie->Prepare(ben);
     }
+    if (theatre) {
+        theatre->Prepare(ada);
+        theatre->Prepare(ben);
+    }
     const double started_s = std::max(ada.runtime().clock_s(), ben.runtime().clock_s());
     ada.CatchUp(started_s);
     ben.CatchUp(started_s);
@@ -420,7 +437,9 @@ int main(int argc, char** argv) {
         ben.KeysReady();
         if (!watching) watching = connections.Open();
         // Alone still, Ada visits the avatar editor; Ben asks once she has left it.
-        const bool visited = !cl.editAvatar || editor.Step(endAt_s - SimulatedRuntime::FrameClock_s());
+        const bool edited = !cl.editAvatar || editor.Step(endAt_s - SimulatedRuntime::FrameClock_s());
+        // Alone still (after any editing), Ada visits the theatre.
+        const bool visited = edited && (!theatre || theatre->Alone(ada, endAt_s - SimulatedRuntime::FrameClock_s()));
         const bool onScreen = watching && connections.SeesAda();
         if (watching && visited && !joinAsked && ben.SeesPresenceAndSession(ada) && onScreen)
             joinAsked = personMenu.Join();
@@ -433,6 +452,7 @@ int main(int argc, char** argv) {
         if (milestones.Reached("Ben loaded Ada's experience") && !benMenuOpened) benMenuOpened = ben.LookAtMenuBall();
         mainMenu.Step(ben);
         if (movie) movie->Step(ada, ben);
+        if (theatre) theatre->Step(ada, ben);
         if (cl.friends) friends.Step();
         if (cl.messages) messages.Step();
         if (selfie) selfie->Step(ada, ben);

@@ -324,7 +324,6 @@ TEST_F(TheatreFlowAppsTest, TheLoadingScreenCoversEachLoadTheControlsStartWithTh
 
     // A movie the service does not know: the loading screen goes with the error.
     const std::string missing = "https://vimeo.com/97531";
-    const int errors = Count(a, "A playback error occured.");
     a.Do([&] {
         MovieStreams::instance()->videoPlayer->PlayMovie(missing, SceneVideoPlayer::ControlStyle::Full);
         return 0;
@@ -337,7 +336,7 @@ TEST_F(TheatreFlowAppsTest, TheLoadingScreenCoversEachLoadTheControlsStartWithTh
     EXPECT_FALSE(s.loading) << "no loading screen left over an error";
     EXPECT_FALSE(s.panel);
     EXPECT_TRUE(s.menuButton) << "\"Browse Videos\" is back after an error";
-    EXPECT_GT(Count(a, "A playback error occured."), errors);
+    EXPECT_TRUE(Logged(a, "ZorvikVimeoVideoPlayer: load error VideoNotFound"));
 }
 
 TEST_F(TheatreFlowAppsTest, AGuestEnteringWhileTheHostsMoviePlaysEndsTheFlowWithoutTutorialButtonOrCarousel) {
