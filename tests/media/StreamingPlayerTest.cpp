@@ -182,6 +182,29 @@ TEST(StreamingPlayer, TheResolutionFollowsTheViewTheDeviceTheConnectionAndCompan
     for (const auto& [index, r] : indices) EXPECT_EQ(ZorvikVimeoVideoPlayer::ResolutionForQualityIndex(index), r) << index;
 }
 
+TEST(StreamingPlayer, TheMetadataCaptionGivesSizeLengthFileSizeAndWholeBytesPerSecond) {
+    struct Case {
+        int width, height;
+        double duration_s;
+        std::int64_t size;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {1280, 720, 30, 3000000, "1280 x 720 Duration :30 Size :3000000 Est Data:100000 Bytes per Second "},
+        {64, 48, 2.5, 1001, "64 x 48 Duration :2.5 Size :1001 Est Data:400 Bytes per Second "},
+        // A length not known yet (a live stream) gives no rate, not a division by zero.
+        {640, 360, 0, 500, "640 x 360 Duration :0 Size :500 Est Data:0 Bytes per Second "},
+    };
+    for (const Case& c : cases) {
+        ZorvikVimeoVideo video("reel", "/videos/1");
+        video.width = c.width;
+        video.height = c.height;
+        video.duration = c.duration_s;
+        video.size = c.size;
+        EXPECT_EQ(ZorvikVimeoVideoPlayer::MetadataCaption(video), c.caption);
+    }
+}
+
 // --- the player ---
 
 // A stream plug-in that answers as a test says: what it raises when opened,
