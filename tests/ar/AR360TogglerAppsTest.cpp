@@ -16,7 +16,9 @@
 #include "ar/AR360Toggler.h"
 #include "ar/ARAdjustmentMenu.h"
 #include "ar/ARStartup.h"
+#include "backend/AccountSync.h"
 #include "backend/Profile.h"
+#include "backend/ProfilePending.h"
 #include "experiences/ExperienceLoader.h"
 #include "library/galleries/GalleryUI_360.h"
 #include "media/SceneVideoPlayer.h"
@@ -81,6 +83,11 @@ protected:
             WheelTest::InstallShippedGlobals();
             for (const char* t : {"System/UISFX", "ZorvikGoogleVR", "System/Features"})
                 Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(t)));
+            // The account sync the boot places beside the profile: it sends
+            // the profile's pending changes to the backend.
+            if (Engine::Object::FindObjectsOfType<AccountSync>(true).empty())
+                for (auto* pending : Engine::Object::FindObjectsOfType<ProfilePending>(true))
+                    pending->gameObject()->AddComponent<AccountSync>();
         };
         a = &AddApp("Ada", std::move(o));
         ASSERT_TRUE(AllOnline());
@@ -170,8 +177,8 @@ protected:
     int TipBoxes() {
         return a->Do([] {
             int n = 0;
-            for (auto* box : Engine::Object::FindObjectsOfType<VRBox>(false))
-                if (box->gameObject()->name() == AR360Toggler::kTipBoxName) ++n;
+            for (auto* box : Engine::Object::FindObjectsOfType<VRBox>(true))
+                if (box->gameObject()->name() == std::string("Box (") + AR360Toggler::kTipBoxName + ")") ++n;
             return n;
         });
     }
