@@ -23,7 +23,9 @@
 #       yes, both are friends, and the conversation's milestones still come.
 # ar: with --ar, Ben switches to AR through his reality menu, places the
 #       lounge on the floor ahead and finishes the start-up; the lounge's root
-#       keeps its world pose in both apps and both go on hearing each other.
+#       keeps its world pose in both apps and both go on hearing each other;
+#       then Ben tunes the AR distance audio from Options, "AR Audio Debug"
+#       (1 and 2), steps back 10 cm, and Ada's voice falls to 0.6 (4.4 dB).
 # messages: with --messages, Ada opens the conversation with Ben and types;
 #       Ben sees her typing and gets her message.
 # newcomer: with --newcomer, Ben first starts on a fresh data folder: the
@@ -234,11 +236,14 @@ elseif(MODE STREQUAL "show-picture")
     message(FATAL_ERROR "no ben-screen.png\n${out}")
   endif()
 elseif(MODE STREQUAL "ar")
-  execute_process(COMMAND ${DEMO} --seconds 40 --ar RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
+  execute_process(COMMAND ${DEMO} --seconds 44 --ar RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
   set(expect_rc 0)
   expect("\\] Ben switched to AR: reality Augmented, ARStartup open, the lounge at CurrentScale 0\\.0000")
   expect("\\] Ben placed the lounge: ARSceneController aligned and synced on surface 1 at CurrentScale [0-9.]+, the finish bubble \"AR_INTRO_DONE\" up")
   expect("\\] Ben finished the AR start-up: ARStartup.Finished, \"ARModeSwitch\" completed in Ben's profile at the backend")
+  expect("\\] Ben opened Options, AR Audio Debug: ARDebugMenu.IsActive from the options entry \"AR Audio Debug\"")
+  expect("\\] Ben set the AR distances to 1 and 2 and stepped back: minDistance 1, maxDistance 2, the menu closed, the camera 10 cm back")
+  expect("\\] Ada's voice at Ben's ear fell to 0.6 of its level: [-0-9.]+ dBFS before, [-0-9.]+ dBFS after, [3-5]\\.[0-9] dB lower, 0\\.[56][0-9] of the level")
   expect("The lounge's root in Ada's runtime: at [^\n]*, moved 0\\.0000 m and turned 0\\.000 deg in AR \\(world pose kept\\)")
   expect("The lounge's root in Ben's runtime: at [^\n]*, moved 0\\.0000 m and turned 0\\.000 deg in AR \\(world pose kept\\)")
   expect("\nOK: Ada and Ben heard each other\n")

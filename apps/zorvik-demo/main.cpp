@@ -59,6 +59,7 @@
 #include <vector>
 
 #include "DemoAR.h"
+#include "DemoARAudio.h"
 #include "DemoMovie.h"
 #include "DemoNewcomer.h"
 #include "DemoConnections.h"
@@ -339,6 +340,12 @@ int main(int argc, char** argv) {
         ZorvikDemo::DemoAR::PrepareDevice(ben);
         ben.AlsoBuild(&ZorvikDemo::DemoAR::Build);
     }
+    std::optional<ZorvikDemo::DemoARAudio> arAudio;
+    if (cl.ar) {
+        ZorvikDemo::DemoARAudio::AddMilestones(milestones);
+        arAudio.emplace(milestones, backend);
+        ben.AlsoBuild(&ZorvikDemo::DemoARAudio::Build);
+    }
     if (cl.messages) {
         ada.WithPeople();
         ben.WithPeople();
@@ -459,6 +466,7 @@ int main(int argc, char** argv) {
         if (groupPhoto) groupPhoto->Step(ada, ben);
         if (showPicture) showPicture->Step(ada, ben);
         if (ar) ar->Step(ada, ben);
+        if (arAudio) arAudio->Step(ada, ben);
         if (record) record->Step(ada, ben);
         if (testAvatars) testAvatars->Step(ada, ben);
         if (gesture) gesture->Step(ada, ben);

@@ -72,6 +72,7 @@
 #include "ar/ARCompassHeadingTest.h"
 #include "ar/ARAdjustmentMenu.h"
 #include "ar/ARDebugMenu.h"
+#include "ar/AR360Toggler.h"
 #include "ar/AREnvironment.h"
 #include "ar/ARPlaneHandler.h"
 #include "ar/ARPlaneManager.h"
@@ -449,6 +450,7 @@
     X(Zorvik::ARAudioManager)                     \
     X(Zorvik::ARCompassHeadingTest)               \
     X(Zorvik::ARDebugMenu)                        \
+    X(Zorvik::AR360Toggler)                       \
     X(Zorvik::ARAdjustmentMenu)                   \
     X(Zorvik::AREnvironment)                      \
     X(Zorvik::ARPlaneHandler)                     \

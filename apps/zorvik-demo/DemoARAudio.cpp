@@ -1,0 +1,204 @@
+#include "DemoARAudio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "DemoUser.h"
+#include "Milestones.h"
+#include "ar/ARAudioManager.h"
+#include "ar/ARDebugMenu.h"
+#include "audio/ZorvikMixer.h"
+#include "backend/Features.h"
+#include "foundation/SupportedControls.h"
+#include "menus/SystemBubbleMenu.h"
+#include "menus/SystemMenu.h"
+#include "platform/ar/ARScript.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "session/AudioMeasure.h"
+#include "standin/BackendStandIn.h"
+#include "standin/StandInProfiles.h"
+#include "ui/bubbles/BubbleNode2.h"
+#include "ui/panes/UIStack.h"
+#include "ui/panes/VRSlider.h"
+
+namespace ZorvikDemo {
+
+namespace {
+
+constexpr int kOutRate = 48000;
+constexpr double kWindow_s = 0.1;
+// Quieter windows do not carry Ada's tone (her microphone's pauses).
+constexpr double kQuiet_dBFS = -70;
+// Frames a step waits at most before the demo gives the step up.
+constexpr int kStepLimit_frames = 60 * 20;
+constexpr const char* kFinishedAR = "Ben finished the AR start-up";
+
+char Buffer[240];
+
+Zorvik::BubbleNode2* Selectable(const char* name) {
+    for (Zorvik::BubbleNode2* b : Engine::Object::FindObjectsOfType<Zorvik::BubbleNode2>())
+        if (b->gameObject()->activeInHierarchy() && b->gameObject()->name() == name && b->selectable) return b;
+    return nullptr;
+}
+
+// Moves a slider as its arrows do: the value, then its setter.
+void Slide(Zorvik::VRSlider* slider, float value) {
+    slider->SetValue(value);
+    if (slider->valueSetter) slider->valueSetter(slider, slider->value, true);
+}
+
+float Distance() {
+    for (auto* m : Engine::Object::FindObjectsOfType<Zorvik::ARAudioManager>()) return m->Distance();
+    return -1;
+}
+
+}  // namespace
+
+DemoARAudio::DemoARAudio(Milestones& milestones, ZorvikTest::BackendStandIn& backend) : m_milestones(milestones) {
+    // The developer tools are a feature the backend turns on for the account.
+    backend.Area<ZorvikTest::StandInProfiles>().SetDefaultFeatures(R"({"features":["Debug"]})");
+}
+
+void DemoARAudio::AddMilestones(Milestones& milestones) {
+    for (const char* name : {kOpened, kTuned, kFell}) milestones.Add(name);
+}
+
+void DemoARAudio::Build() {
+    // The boot's features reader, which reads the account's features document.
+    if (Engine::Object::FindObjectsOfType<Zorvik::Features>(true).empty()) {
+        auto* obj = Engine::GameObject::Create("Features");
+        Engine::Object::DontDestroyOnLoad(obj);
+        obj->AddComponent<Zorvik::Features>();
+    }
+}
+
+double DemoARAudio::AdaLevel(const DemoUser& ada, const DemoUser& ben, std::size_t from, std::size_t to) {
+    const std::vector<float>& out = ben.output();
+    const double hz = ada.spoken().toneHz > 0 ? ada.spoken().toneHz : 440.0;
+    const auto window = static_cast<std::size_t>(kWindow_s * kOutRate);
+    double best = -200;
+    for (int ear = 0; ear < 2; ++ear) {
+        std::vector<double> levels;
+        for (std::size_t at = from; at + window <= to && (at + window) * 2 <= out.size(); at += window) {
+            const std::vector<float> w = ZorvikLoopback::Channel(out, 2, ear, at, window);
+            const double level = ZorvikLoopback::ToneLevelDbfs(w, kOutRate, hz);
+            if (level > kQuiet_dBFS) levels.push_back(level);
+        }
+        if (levels.empty()) continue;
+        std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+        best = std::max(best, levels[levels.size() / 2]);
+    }
+    return best;
+}
+
+void DemoARAudio::Step(DemoUser& ada, DemoUser& ben) {
+    const double now = ben.runtime().clock_s();
+    const std::size_t heard = ben.output().size() / 2;
+    if (m_stage != Stage::Waiting && m_stage != Stage::Done && ++m_frames > kStepLimit_frames) {
+        std::printf("[%7.2f s] Ben's AR audio tuning gave up at step %d\n", now, int(m_stage));
+        m_stage = Stage::Done;
+        return;
+    }
+    auto next = [&](Stage s) {
+        m_stage = s;
+        m_frames = 0;
+    };
+    switch (m_stage) {
+    case Stage::Waiting:
+        if (!m_milestones.Reached(kFinishedAR)) return;
+        next(Stage::Options);
+        return;
+    case Stage::Options: {
+        auto scope = ben.runtime().Enter();
+        if (!Zorvik::Features::IsEnabled(Zorvik::Feature::Debug)) return;
+        if (!Zorvik::SystemBubbleMenu::IsActive() && Zorvik::SystemMenu::CanOpenSystemMenu()) Zorvik::SystemMenu::Open();
+        if (Zorvik::BubbleNode2* options = Selectable("OPTIONS")) {
+            options->OnSelect(Zorvik::SupportedControls::ScreenTouch);
+            next(Stage::Entry);
+        }
+        return;
+    }
+    case Stage::Entry: {
+        auto scope = ben.runtime().Enter();
+        if (!Zorvik::ARDebugMenu::IsActive()) {
+            if (Zorvik::BubbleNode2* entry = Selectable("ARAudioDebug"))
+                entry->OnSelect(Zorvik::SupportedControls::ScreenTouch);
+            return;
+        }
+        m_milestones.Reach(kOpened, now, "ARDebugMenu.IsActive from the options entry \"AR Audio Debug\"");
+        next(Stage::Tuning);
+        return;
+    }
+    case Stage::Tuning: {
+        auto scope = ben.runtime().Enter();
+        Zorvik::ARDebugMenu* menu = Zorvik::ARDebugMenu::Current();
+        Zorvik::VRSlider* minSlider = menu ? menu->m_minDistance.get() : nullptr;
+        Zorvik::VRSlider* maxSlider = menu ? menu->m_maxDistance.get() : nullptr;
+        if (!minSlider || !maxSlider) return;
+        Slide(minSlider, 1);
+        Slide(maxSlider, 2);
+        next(Stage::Closing);
+        return;
+    }
+    case Stage::Closing: {
+        auto scope = ben.runtime().Enter();
+        if (Zorvik::ARDebugMenu::IsActive()) {
+            if (Zorvik::UIStack::exists()) Zorvik::UIStack::instance()->Pop();
+            return;
+        }
+        // The new distances apply once the distance changes: until the step
+        // his ear hears Ada as before.
+        m_since_s = now;
+        next(Stage::Before);
+        return;
+    }
+    case Stage::Before: {
+        if (m_beforeFrom == 0 && now - m_since_s >= kSettle_s) m_beforeFrom = heard;
+        if (m_beforeFrom == 0 || now - m_since_s < kSettle_s + kMeasure_s) return;
+        m_beforeTo = heard;
+        auto scope = ben.runtime().Enter();
+        // His phone's camera, as the AR runtime tracks it, steps back.
+        m_distanceBefore = Distance();
+        Engine::ARScript::Current().devicePose.position.z -= kStep_m;
+        const auto& k = Zorvik::ARAudioManager::tuning();
+        std::snprintf(Buffer, sizeof Buffer,
+                      "minDistance %.7g, maxDistance %.7g, the menu closed, the camera %.0f cm back", k.minDistance,
+                      k.maxDistance, kStep_m * 100.0);
+        m_milestones.Reach(kTuned, now, Buffer);
+        m_since_s = now;
+        next(Stage::After);
+        return;
+    }
+    case Stage::After: {
+        if (m_afterFrom == 0 && now - m_since_s >= kSettle_s) m_afterFrom = heard;
+        if (m_afterFrom == 0 || now - m_since_s < kSettle_s + kMeasure_s) return;
+        const double before = AdaLevel(ada, ben, m_beforeFrom, m_beforeTo);
+        const double after = AdaLevel(ada, ben, m_afterFrom, heard);
+        const double fell = before - after;
+        float distance = -1, multiplier = -1;
+        {
+            auto scope = ben.runtime().Enter();
+            distance = Distance();
+            if (Zorvik::ZorvikMixer::exists()) multiplier = Zorvik::ZorvikMixer::instance()->arVOIPVolumeMultiplier();
+        }
+        std::snprintf(Buffer, sizeof Buffer,
+                      "%.1f dBFS before, %.1f dBFS after, %.1f dB lower, %.2f of the level (distance %.2f -> %.2f, "
+                      "voice multiplier %.2f; Ben's output, %.0f Hz)",
+                      before, after, fell, std::pow(10.0, -fell / 20.0), m_distanceBefore, distance, multiplier,
+                      ada.spoken().toneHz);
+        // 0.6 of the level is 4.44 dB.
+        if (std::fabs(fell - 4.44) <= 1.0)
+            m_milestones.Reach(kFell, now, Buffer);
+        else
+            std::printf("[%7.2f s] Ada's voice at Ben's ear: %s\n", now, Buffer);
+        next(Stage::Done);
+        return;
+    }
+    case Stage::Done: return;
+    }
+}
+
+}  // namespace ZorvikDemo

@@ -1,0 +1,54 @@
+#pragma once
+// The distance audio tuned in AR (with --ar): Ben's account has the Debug
+// feature at the backend. Once his AR start-up has finished and he has heard
+// Ada for a while, he opens his system menu, picks OPTIONS, then "AR Audio
+// Debug", sets "Min Distance" to 1 and "Max Distance" to 2, closes the menu
+// and steps his phone's camera 10 cm back. The new distances take effect
+// when the measured distance changes, so Ada's voice at his ear, measured
+// from his own output at her tone's frequency before and after the step,
+// falls to 0.6 of its level (about 4.4 dB), the far end of the voice
+// multiplier.
+
+#include <cstddef>
+#include <string>
+
+namespace ZorvikTest {
+class BackendStandIn;
+}
+
+namespace ZorvikDemo {
+
+class DemoUser;
+class Milestones;
+
+class DemoARAudio {
+public:
+    static constexpr const char* kOpened = "Ben opened Options, AR Audio Debug";
+    static constexpr const char* kTuned = "Ben set the AR distances to 1 and 2 and stepped back";
+    static constexpr const char* kFell = "Ada's voice at Ben's ear fell to 0.6 of its level";
+    static constexpr double kSettle_s = 1.5;
+    static constexpr double kMeasure_s = 1.5;
+    static constexpr float kStep_m = 0.1f;
+
+    DemoARAudio(Milestones& milestones, ZorvikTest::BackendStandIn& backend);
+    static void AddMilestones(Milestones& milestones);
+    // What Ben's start places besides the rest: the features reader.
+    static void Build();
+    // Once a round, before the frame.
+    void Step(DemoUser& ada, DemoUser& ben);
+
+private:
+    enum class Stage { Waiting, Options, Entry, Tuning, Closing, Before, After, Done };
+    static double AdaLevel(const DemoUser& ada, const DemoUser& ben, std::size_t from, std::size_t to);
+
+    Milestones& m_milestones;
+    Stage m_stage = Stage::Waiting;
+    int m_frames = 0;
+    double m_since_s = -1;
+    std::size_t m_beforeFrom = 0;
+    std::size_t m_beforeTo = 0;
+    std::size_t m_afterFrom = 0;
+    float m_distanceBefore = -1;
+};
+
+}  // namespace ZorvikDemo
