@@ -154,7 +154,8 @@ Grid* ContentLibraryBase::PrepareGrid() {
         Engine::Debug::LogError("CLUI: no grid template for " + QualifiedName());
         return nullptr;
     }
-    grid->itemTemplate = m_gridTemplate;
+    // The page's own tile when the template names one, else the grid's.
+    if (m_gridTemplate) grid->itemTemplate = m_gridTemplate;
     Engine::Transform* t = grid->transform();
     if (gridParent) t->SetParent(gridParent.get(), false);
     t->SetLocalRotation(Engine::Quaternion::identity);
