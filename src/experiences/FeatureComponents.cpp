@@ -220,6 +220,8 @@
 #include "library/pages/ContentUploadDialog.h"
 #include "library/pages/ContentLibraryPreview.h"
 #include "library/pages/ContentInfoDialog.h"
+#include "library/pages/ContentLibraryLocationSelector.h"
+#include "library/pages/ContentLibraryMainPage.h"
 #include "library/capture/Gyrolume.h"
 #include "library/capture/Groupie.h"
 #include "library/capture/ImageEffectCopyCamera.h"
@@ -538,6 +540,8 @@
     X(Zorvik::ContentUploadDialog)                \
     X(Zorvik::ContentLibraryPreview)              \
     X(Zorvik::ContentInfoDialog)                  \
+    X(Zorvik::ContentLibraryLocationSelector)     \
+    X(Zorvik::ContentLibraryMainPage)             \
     X(Zorvik::ConnectionScreenUI)                 \
     X(Zorvik::AmbassadorInformation)              \
     X(Zorvik::ConnectionScreenBubbleView)         \
