@@ -219,6 +219,10 @@
 #include "recording/RelayRecord.h"
 #include "library/pages/ContentDescriptionDialog.h"
 #include "library/pages/ContentUploadDialog.h"
+#include "library/pages/ContentLibraryPreview.h"
+#include "library/pages/ContentInfoDialog.h"
+#include "library/pages/ContentLibraryLocationSelector.h"
+#include "library/pages/ContentLibraryMainPage.h"
 #include "library/capture/Gyrolume.h"
 #include "library/capture/Groupie.h"
 #include "library/capture/ImageEffectCopyCamera.h"
@@ -536,6 +540,10 @@
     X(Zorvik::RelayRecord)                        \
     X(Zorvik::ContentDescriptionDialog)           \
     X(Zorvik::ContentUploadDialog)                \
+    X(Zorvik::ContentLibraryPreview)              \
+    X(Zorvik::ContentInfoDialog)                  \
+    X(Zorvik::ContentLibraryLocationSelector)     \
+    X(Zorvik::ContentLibraryMainPage)             \
     X(Zorvik::ConnectionScreenUI)                 \
     X(Zorvik::AmbassadorInformation)              \
     X(Zorvik::ConnectionScreenBubbleView)         \
