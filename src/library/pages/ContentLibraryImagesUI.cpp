@@ -39,15 +39,16 @@
 #include "recording/RelayRecord.h"
 #include "storage/DBPrefs.h"
 #include "storage/ZorvikIO.h"
-#if __has_include("library/pages/ContentLibraryPreview.h")
+// Keyed on the sources: neighbouring classes whose headers come first.
+#if __has_include("library/pages/ContentLibraryPreview.cpp")
 #include "library/pages/ContentLibraryPreview.h"
 #define ZORVIK_IMAGES_HAS_PREVIEW 1
 #endif
-#if __has_include("library/pages/ContentLibraryDemoVideos.h")
+#if __has_include("library/pages/ContentLibraryDemoVideos.cpp")
 #include "library/pages/ContentLibraryDemoVideos.h"
 #define ZORVIK_IMAGES_HAS_DEMO_VIDEOS 1
 #endif
-#if __has_include("library/pages/ContentLibraryMainPagePreviews.h")
+#if __has_include("library/pages/ContentLibraryMainPagePreviews.cpp")
 #include "library/pages/ContentLibraryMainPagePreviews.h"
 #define ZORVIK_IMAGES_HAS_STRIP 1
 #endif
