@@ -48,7 +48,8 @@ bool DemoLibraryImages::Step(DemoUser& ada) {
         }
         Zorvik::BubbleNode2* device = page->m_localFileButton.get();
         if (!device || !device->GetAction()) return false;  // the tabs are set with the first grid
-        device->GetAction()(device);
+        const Zorvik::BubbleNode2::Action press = device->GetAction();  // it replaces itself
+        press(device);
         m_stage = Stage::Listing;
         return false;
     }

@@ -15,6 +15,9 @@
 #include "backend/Account.h"
 #include "experiences/ExperienceLibrary.h"
 #include "foundation/BackgroundTasks.h"
+#include "foundation/EventHandlers.h"
+#include "library/ContentLibraryDisclaimer.h"
+#include "support/DialogAnswers.h"
 #include "foundation/LocalString.h"
 #include "library/ContentLibrary.h"
 #include "library/ContentLibraryUI.h"
@@ -43,6 +46,14 @@ namespace fs = std::filesystem;
 using F = ContentLibraryFilterMenu;
 
 Engine::DeviceDescription& Device() { return Engine::Runtime::Get().Service<Engine::DeviceDescription>(); }
+
+// Presses a bubble as its selection does: with a copy of its action, which
+// may replace itself.
+void Press(BubbleNode2* bubble) {
+    const BubbleNode2::Action action = bubble->GetAction();
+    ASSERT_TRUE(action);
+    action(bubble);
+}
 
 std::string Label(const char* term) { return LocalString::Get(term).value_or(term); }
 
@@ -96,7 +107,7 @@ protected:
     // Switches to the device tab by its own button and waits for its tiles.
     void DeviceTab(ContentLibraryImagesUI* page) {
         ASSERT_TRUE(page->m_localFileButton && page->m_localFileButton->GetAction());
-        page->m_localFileButton->GetAction()(page->m_localFileButton.get());
+        Press(page->m_localFileButton.get());
         ASSERT_TRUE(h.RunUntil([&] { return !page->listingDevice(); }));
         h.StepFrames(10);
     }
@@ -274,7 +285,7 @@ TEST_F(ContentLibraryImagesUITest, TheFilterBubblesSelectOneKindAtATime) {
     selectedOnly(0);
 
     // The 3D bubble: selected, coloured, without an action; the page lists again.
-    bubbles[2]->GetAction()(bubbles[2]);
+    Press(bubbles[2]);
     EXPECT_EQ(menu->m_selected, F::Filter3d);
     selectedOnly(2);
     EXPECT_EQ(Ids(page->imageFiles()), std::vector<std::string>{"sphere00001"});
@@ -306,7 +317,7 @@ TEST_F(ContentLibraryImagesUITest, TheGridMovesDownAsTheFilterMenuFoldsOutAndBac
     const float closedY = tiles[0].worldRect.y;
     const float closedHeight = page->contentPanel->rect().height;
 
-    expand->GetAction()(expand);
+    Press(expand);
     EXPECT_TRUE(menu->IsOpen());
     h.StepFrames(6);
     const float halfway = LibraryScreen::Tiles(page)[0].worldRect.y;
@@ -319,7 +330,7 @@ TEST_F(ContentLibraryImagesUITest, TheGridMovesDownAsTheFilterMenuFoldsOutAndBac
     EXPECT_EQ(menu->m_buttonSpriteTransform->transform()->localScale().y, -1) << "the arrow flips while open";
 
     // The device tab takes the expand role away: the button greys and the menu closes.
-    page->m_localFileButton->GetAction()(page->m_localFileButton.get());
+    Press(page->m_localFileButton.get());
     ASSERT_TRUE(h.RunUntil([&] { return !page->listingDevice(); }));
     EXPECT_FALSE(expand->GetAction());
     EXPECT_NEAR(expand->icon->color.r, 196.0f / 255.0f, 1e-4);
@@ -334,7 +345,50 @@ TEST_F(ContentLibraryImagesUITest, TheGridMovesDownAsTheFilterMenuFoldsOutAndBac
 class ChoicesPage : public ContentLibraryImagesUI {
 public:
     using ContentLibraryImagesUI::GetPreviewOptions;
+    using ContentLibraryImagesUI::ViewFile;
 };
+
+struct ParmsJournal {
+    std::vector<ExperienceLibrary::ParamList> sent;
+    void On(const void*, ExperienceLibrary::ExperienceParms& e) { sent.push_back(e.m_experienceParams); }
+};
+
+TEST_F(ContentLibraryImagesUITest, TheHostAcceptsTheSharingDisclaimerBeforeAPictureIsShown) {
+    Engine::GameObject::Create("Disclaimer")->AddComponent<ContentLibraryDisclaimer>();
+    auto table = std::make_shared<ExperienceTable>();
+    ExperienceFeatures features;
+    features.canView2D = features.canView3D = true;
+    table->Add("Here", features);
+    experiences->availableExperiences = table;
+    experiences->currentExperienceID = "Here";
+    ASSERT_TRUE(LibraryScreen::Open(ContentLibraryOpenAs::asContentLibrary));
+    auto* page = Engine::GameObject::Create("Viewer", LibraryScreen::Root()->transform())->AddComponent<ChoicesPage>();
+    page->bubbles2 = LibraryScreen::Root()->bubbles2;
+    ParmsJournal journal;
+    EventHandlers::Add(MakeHandler(&journal, &ParmsJournal::On));
+    h.StepFrames(3);
+
+    // The official account's picture and a flat video go straight to the screen.
+    const auto official = Add("official001", "image/jpeg", "Simple", ContentLibraryDisclaimer::kOfficialAccountID);
+    page->ViewFile(official);
+    EXPECT_EQ(journal.sent.size(), 1u);
+    EXPECT_EQ(ZorvikTest::LastDialog(), nullptr);
+
+    // Anyone else's: declined, nothing shows; asked again and accepted, it shows.
+    const auto mine = Add("mine0000001", "image/jpeg", "Simple");
+    page->ViewFile(mine);
+    ASSERT_TRUE(h.RunUntil([&] { return ZorvikTest::PressDialog(ZorvikTest::LastDialog(), DialogButtons::decline); }, 240));
+    h.StepFrames(10);
+    EXPECT_EQ(journal.sent.size(), 1u);
+    page->ViewFile(mine);
+    ASSERT_TRUE(h.RunUntil([&] { return ZorvikTest::PressDialog(ZorvikTest::LastDialog(), DialogButtons::accept); }, 240));
+    ASSERT_TRUE(h.RunUntil([&] { return journal.sent.size() == 2; }, 60));
+    EXPECT_EQ(journal.sent.back().at("ShowImage"), "mine0000001");
+    // Accepted once: the next picture is shown without asking.
+    page->ViewFile(Add("mine0000002", "image/jpeg", "Simple"));
+    EXPECT_EQ(journal.sent.size(), 3u);
+    EventHandlers::Remove(MakeHandler(&journal, &ParmsJournal::On));
+}
 
 TEST_F(ContentLibraryImagesUITest, TheChoicesFollowOwnerAndOrigin) {
     Touch(card / "DCIM" / "Device.jpg", 1);
