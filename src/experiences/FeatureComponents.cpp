@@ -219,6 +219,8 @@
 #include "recording/RelayRecord.h"
 #include "library/pages/ContentDescriptionDialog.h"
 #include "library/pages/ContentUploadDialog.h"
+#include "library/pages/ContentLibraryLocationSelector.h"
+#include "library/pages/ContentLibraryMainPage.h"
 #include "library/capture/Gyrolume.h"
 #include "library/capture/Groupie.h"
 #include "library/capture/ImageEffectCopyCamera.h"
@@ -536,6 +538,8 @@
     X(Zorvik::RelayRecord)                        \
     X(Zorvik::ContentDescriptionDialog)           \
     X(Zorvik::ContentUploadDialog)                \
+    X(Zorvik::ContentLibraryLocationSelector)     \
+    X(Zorvik::ContentLibraryMainPage)             \
     X(Zorvik::ConnectionScreenUI)                 \
     X(Zorvik::AmbassadorInformation)              \
     X(Zorvik::ConnectionScreenBubbleView)         \
