@@ -93,13 +93,18 @@ public:
     void Decorate(BubbleNode2* tile, const std::shared_ptr<LibraryFile>& file);
     void AddLoadingBar(BubbleNode2* tile, const std::shared_ptr<LibraryFile>& file);
 
+    // The preview panel's choices for a package file (public: the main
+    // page's strip selects through this page too). Every state gives a
+    // list; Downloading and Preloaded give no choice.
+    std::optional<std::vector<MenuChoice>> GetPreviewOptions(BubbleNode2* tile,
+                                                             const std::shared_ptr<LibraryFile>& file) override;
+
     static void RegisterFields(Engine::ComponentFields<ContentLibraryPackagesUI>& f);
 
 protected:
     void ShowLibraryFileGrid() override;
     void ShowLocalFileGrid() override;
     void DoDecorate(BubbleNode2* tile, const std::shared_ptr<LibraryFile>& file) override;
-    std::vector<MenuChoice> GetPreviewOptions(BubbleNode2* tile, const std::shared_ptr<LibraryFile>& file) override;
 
 private:
     void ShowLibraryFiles();
