@@ -182,6 +182,25 @@ TEST_F(PackagesPageTest, DownloadShowsABarThatFollowsTheFractionEveryFrameToTheE
                 Choices(page, "glacier00001")[0].label == Label(LocalizedStrings::Content_Delete));
 }
 
+TEST_F(PackagesPageTest, AFailedDownloadTakesItsBarAwayAndOffersDownloadAgain) {
+    List("gone00000001", ZorvikTest::MakeSceneBundle("Gone", "Root"));
+    ContentLibraryPackagesUI* page = OpenPage();
+    ASSERT_TRUE(page);
+    Files().RemoveFile("gone00000001");
+    const auto choices = Choices(page, "gone00000001");
+    ASSERT_EQ(choices.size(), 1u);
+    Choose(choices[0]);
+    auto* progress = TileOf(page, "gone00000001")->gameObject()->GetComponent<UploadProgress>();
+    ASSERT_TRUE(progress && progress->enabled());
+    ASSERT_TRUE(Pump([&] { return h.LogContains("Failed to install " + Packages::UID(*File("gone00000001")),
+                                                Engine::LogType::Error); }));
+    h.StepFrames(1);
+    EXPECT_FALSE(progress->enabled());
+    EXPECT_FALSE(progress->progressBar->gameObject()->activeSelf()) << "no bar left standing short of its end";
+    ASSERT_EQ(Choices(page, "gone00000001").size(), 1u);
+    EXPECT_EQ(Choices(page, "gone00000001")[0].label, Label(LocalizedStrings::Content_Download));
+}
+
 TEST_F(PackagesPageTest, ChoicesFollowTheInstallStateAndDeleteLowersTheMemoryLine) {
     const std::string small = ZorvikTest::MakeSceneBundle("Dune", "Root");
     const std::string big = LargeBundle("Fjord", 2 * 131072);
