@@ -33,6 +33,7 @@
 #include "ui/bubbles/MenuChoice.h"
 
 namespace Engine {
+class Behaviour;
 class GameObject;
 class Image;
 class Sprite;
@@ -129,6 +130,11 @@ public:
     // Whether a device path lies inside one of the library's own device
     // folders (the app's data folder, the device's picture folders).
     static bool IsLibraryDevicePath(const std::string& path);
+    // The id of the picture the panel loads for a backend or package file:
+    // the featured image, else the preview, else the image, else (for an
+    // image) the file itself; a side-by-side stereo image only by its
+    // thumbnail. None: the panel shows no picture.
+    static std::optional<std::string> PictureID(const LibraryFile& lf);
 
     static void RegisterFields(Engine::ComponentFields<ContentLibraryPreview>& f);
 
@@ -136,12 +142,22 @@ protected:
     void OnDisable() override;
 
 private:
-    Engine::Coroutine RenameFileTask(std::function<void()> success, Engine::Ref<BubbleNode2> node,
-                                     std::shared_ptr<LibraryFile> file);
-    Engine::Coroutine DeleteFileTask(std::function<void(const std::shared_ptr<LibraryFile>&)> action,
-                                     std::shared_ptr<LibraryFile> file);
+    // The rename and delete tasks outlive the panel's own activity (the
+    // keyboard's pane and the pop before a delete close the panel), so they
+    // run on the screen's root and reach the panel through self.
+    static Engine::Coroutine RenameFileTask(Engine::Ref<ContentLibraryPreview> self, std::function<void()> success,
+                                            Engine::Ref<BubbleNode2> node, std::shared_ptr<LibraryFile> file);
+    static Engine::Coroutine DeleteFileTask(std::function<void(const std::shared_ptr<LibraryFile>&)> action,
+                                            std::shared_ptr<LibraryFile> file);
+    Engine::Behaviour* TaskHost();
     void AskDelete(const std::string& filename, std::function<void()> yes);
     void Anchor();
+    // Decodes the bytes (off the main thread) and shows them while the panel
+    // still wants forID; sizeToPicture sizes the panel for the decoded picture.
+    void ShowPicture(std::vector<std::uint8_t> bytes, const std::string& forID, bool sizeToPicture);
+    void ShowTexture(const std::shared_ptr<Engine::Texture2D>& texture);
+    // The template's dialog, else one made from the global info-dialog template.
+    ContentInfoDialog* InfoDialog();
 
     // The rename in progress: the typed name, or the keyboard's back.
     std::optional<std::string> m_newName;
