@@ -224,6 +224,9 @@
 #include "library/pages/ContentInfoDialog.h"
 #include "library/pages/ContentLibraryLocationSelector.h"
 #include "library/pages/ContentLibraryMainPage.h"
+#include "library/pages/ContentLibraryFilterMenu.h"
+#include "library/pages/ContentLibraryGridItem.h"
+#include "library/pages/ContentLibraryImagesUI.h"
 #include "library/capture/Gyrolume.h"
 #include "library/capture/Groupie.h"
 #include "library/capture/ImageEffectCopyCamera.h"
@@ -547,6 +550,9 @@
     X(Zorvik::ContentInfoDialog)                  \
     X(Zorvik::ContentLibraryLocationSelector)     \
     X(Zorvik::ContentLibraryMainPage)             \
+    X(Zorvik::ContentLibraryFilterMenu)           \
+    X(Zorvik::ContentLibraryGridItem)             \
+    X(Zorvik::ContentLibraryImagesUI)             \
     X(Zorvik::ConnectionScreenUI)                 \
     X(Zorvik::AmbassadorInformation)              \
     X(Zorvik::ConnectionScreenBubbleView)         \
