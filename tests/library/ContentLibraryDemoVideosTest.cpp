@@ -141,7 +141,7 @@ TEST_F(DemoVideosTest, TheDownloadsFolderGivesRecordsBehindThePresetsWithNamesTy
     EXPECT_EQ(Demo()->GetVideoFilePath("Nothing"), std::nullopt);
 
     std::vector<std::shared_ptr<LibraryFile>> records;
-    ContentLibraryDemoVideos::AddDemoVideos(records, false);
+    ContentLibraryDemoVideos::AddDemoVideos(records, Zorvik::ContentLibraryFilterMenu::FilterAll);
     ASSERT_EQ(records.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].filename);
@@ -153,7 +153,7 @@ TEST_F(DemoVideosTest, TheDownloadsFolderGivesRecordsBehindThePresetsWithNamesTy
         EXPECT_EQ(records[i]->GetFileType(), Zorvik::LibraryFileType::DemoVideo);
     }
     records.clear();
-    ContentLibraryDemoVideos::AddDemoVideos(records, true);
+    ContentLibraryDemoVideos::AddDemoVideos(records, Zorvik::ContentLibraryFilterMenu::FilterDemoVideo);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]->id, "Sea");
 }
