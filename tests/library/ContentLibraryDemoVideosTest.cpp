@@ -269,15 +269,9 @@ TEST_F(DemoVideoLoopTest, MoviesOpensTheSelectorEachMoviePlaysAndSkipReturnsToTh
     EXPECT_EQ(movies->gameObject()->name(), "MOVIES");
     movies->GetAction()(movies);
     EXPECT_EQ(Demo()->state(), ContentLibraryDemoVideos::State::CanRunSkippableDemoVideo);
-    // Once the list is in, the screen is asked for its demo-video selector
-    // (the images page in that mode; a screen without it says so).
-    ASSERT_TRUE(h.RunUntil([&] {
-        return Zorvik::ContentLibraryUI::IsActive() ||
-               h.LogContains("The content library screen has no page for this mode", Engine::LogType::Error);
-    }));
+    // Once the list is in, the library opens as the demo-video selector.
+    ASSERT_TRUE(h.RunUntil([&] { return Zorvik::ContentLibraryUI::IsActive(); }));
     EXPECT_TRUE(Demo()->Loaded());
-    if (!Zorvik::ContentLibraryUI::IsActive()) Zorvik::ContentLibraryUI::Create(Zorvik::ContentLibraryOpenAs::asContentLibrary);
-    ASSERT_TRUE(Zorvik::ContentLibraryUI::IsActive());
 
     std::vector<std::shared_ptr<LibraryFile>> shown;
     ContentLibraryDemoVideos::AddDemoVideos(shown, true);
