@@ -21,6 +21,7 @@
 #include "library/ContentLibrary.h"
 #include "library/ContentLibraryUI.h"
 #include "library/pages/ContentLibraryGridItem.h"
+#include "library/pages/ContentLibraryPreview.h"
 #include "library/pages/ContentLibraryPackagesUI.h"
 #include "library/records/PackageFile.h"
 #include "platform/engine/GameObject.h"
@@ -156,11 +157,21 @@ TEST_F(PackagesPageTest, DownloadShowsABarThatFollowsTheFractionEveryFrameToTheE
     EXPECT_EQ(Title(tile), "Pack glacier00001");
     EXPECT_FALSE(Marked(tile));
 
-    const auto choices = Choices(page, "glacier00001");
-    ASSERT_EQ(choices.size(), 1u);
-    EXPECT_EQ(choices[0].label, Label(LocalizedStrings::Content_Download));
-    EXPECT_EQ(choices[0].icon, page->iconDownload);
-    Choose(choices[0]);
+    // The tile opens the screen's preview panel with the one choice; taking
+    // it starts the download and closes the panel.
+    tile->GetAction()(tile);
+    ContentLibraryPreview* preview = page->m_preview.get();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(LibraryScreen::TopPane(), preview->gameObject());
+    std::vector<std::pair<MenuChoice, BubbleNode2*>> shown;
+    ASSERT_TRUE(preview->m_previewMenuGrid);
+    preview->m_previewMenuGrid->CallActionOnAllVisible<MenuChoice>(
+        [&](const MenuChoice& c, BubbleNode2* b) { shown.emplace_back(c, b); });
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first.label, Label(LocalizedStrings::Content_Download));
+    EXPECT_EQ(shown[0].first.icon, page->iconDownload);
+    shown[0].second->GetAction()(shown[0].second);
+    EXPECT_EQ(LibraryScreen::TopPane(), page->gameObject()) << "the panel is popped";
 
     auto* progress = tile->gameObject()->GetComponent<UploadProgress>();
     ASSERT_NE(progress, nullptr);
