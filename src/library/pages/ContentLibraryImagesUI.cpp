@@ -440,7 +440,9 @@ void ContentLibraryImagesUI::DoDecorate(BubbleNode2* tile, const std::shared_ptr
 #ifdef ZORVIK_IMAGES_HAS_DEMO_VIDEOS
         if (ContentLibraryDemoVideos::exists()) {
             if (const auto info = ContentLibraryDemoVideos::instance()->GetVideoInfo(file->id)) {
-                if (info->thumbnail) tile->SetIconBG(Engine::Sprite::Create(info->thumbnail));
+                if (const auto& t = info->thumbnail)
+                    tile->SetIconBG(Engine::Sprite::Create(t, Engine::Rect(0, 0, float(t->width()), float(t->height())),
+                                                           Engine::Vector2(0.5f, 0.5f)));
                 if (item) SetText(item->m_title, info->displayName);
             }
         }
