@@ -498,32 +498,52 @@ TEST_F(AR360TogglerAppsTest, TheTipShowsUntilTheFirstExpansionWhoseFlagReachesTh
 }
 
 // The flag outlives the run: Ada expands once, quits, and the next start on
-// the same data folder reads it back from her profile at the backend.
+// the same data folder shows no tip. She quits either once her app has had
+// the backend's answer (the second run then holds what the backend serves)
+// or as soon as the backend has the flag, before her app heard back (the
+// copy her data folder keeps predates it, and the change is still queued).
 TEST_F(AR360TogglerAppsTest, AfterTheFirstExpansionASecondRunOnTheSameDataFolderShowsNoTip) {
-    LoadGallery(45);
-    Show(Picture("first"), ImageType::ThreeSixty);
-    Seconds(2.5);
-    ASSERT_EQ(StateNow(), State::Shrunk);
-    ASSERT_EQ(TipBoxes(), 1) << "a new profile sees the tip";
-    Tap();
-    Seconds(0.1);
-    EXPECT_EQ(TipBoxes(), 0);
-    ASSERT_TRUE(Run([&] { return HeldFlag(); })) << "the flag never reached the backend";
-    const std::string account = a->account;
+    struct Quit {
+        const char* what;
+        bool afterTheAnswer;
+    };
+    const Quit quits[] = {{"she quits once her app had the answer", true},
+                          {"she quits as soon as the backend has the flag", false}};
+    for (const Quit& quit : quits) {
+        SCOPED_TRACE(quit.what);
+        if (&quit != &quits[0]) {
+            // A new user on a new device: a fresh data folder and account.
+            a = nullptr;
+            StopLastApp();
+            a = &AddApp("Ada", AdaOptions());
+            ASSERT_TRUE(AllOnline());
+        }
+        LoadGallery(45);
+        Show(Picture("first"), ImageType::ThreeSixty);
+        Seconds(2.5);
+        ASSERT_EQ(StateNow(), State::Shrunk);
+        ASSERT_EQ(TipBoxes(), 1) << "a new profile sees the tip";
+        Tap();
+        Seconds(0.1);
+        EXPECT_EQ(TipBoxes(), 0);
+        ASSERT_TRUE(Run([&] { return HeldFlag(); })) << "the flag never reached the backend";
+        if (quit.afterTheAnswer) {
+            ASSERT_TRUE(Run([&] { return a->Do([] { return ProfilePending::instance()->empty(); }); }));
+            Seconds(1);
+        }
+        const std::string account = a->account;
 
-    // She quits as soon as the backend has it, before her app read the
-    // profile back: the copy her data folder keeps predates the flag, so
-    // the second run can only learn it from the backend.
-    ASSERT_NO_FATAL_FAILURE(StartAgain());
-    EXPECT_EQ(a->account, account) << "the second run restored another account from the data folder";
-    ASSERT_TRUE(Run([&] { return a->Do([] { return Profile::instance()->HasCompleted(AR360Toggler::COMPLETED_KEY); }); }))
-        << "the second run never read the flag back";
-    LoadGallery(45);
-    Show(Picture("again"), ImageType::ThreeSixty);
-    Seconds(2.5);
-    ASSERT_EQ(StateNow(), State::Shrunk);
-    EXPECT_EQ(TipBoxes(), 0) << "the tip came back in the second run";
-    EXPECT_FALSE(UIActive()) << "no tip, no exit bubble: nothing on the sphere's screen";
+        ASSERT_NO_FATAL_FAILURE(StartAgain());
+        EXPECT_EQ(a->account, account) << "the second run restored another account from the data folder";
+        ASSERT_TRUE(Run([&] { return a->Do([] { return Profile::instance()->HasCompleted(AR360Toggler::COMPLETED_KEY); }); }))
+            << "the second run never read the flag back";
+        LoadGallery(45);
+        Show(Picture("again"), ImageType::ThreeSixty);
+        Seconds(2.5);
+        ASSERT_EQ(StateNow(), State::Shrunk);
+        EXPECT_EQ(TipBoxes(), 0) << "the tip came back in the second run";
+        EXPECT_FALSE(UIActive()) << "no tip, no exit bubble: nothing on the sphere's screen";
+    }
 }
 
 // A sphere built without its materials: it says why and turns itself off.
