@@ -543,6 +543,7 @@ TEST_F(AR360TogglerAppsTest, AfterTheFirstExpansionASecondRunOnTheSameDataFolder
         ASSERT_EQ(StateNow(), State::Shrunk);
         EXPECT_EQ(TipBoxes(), 0) << "the tip came back in the second run";
         EXPECT_FALSE(UIActive()) << "no tip, no exit bubble: nothing on the sphere's screen";
+        EXPECT_TRUE(HeldFlag()) << "the backend lost the flag over the second start";
     }
 }
 
