@@ -103,6 +103,11 @@ public:
         // A returning user: the profile starts with onboarding and the avatar
         // steps done (StandInProfiles::ReturningProfile).
         bool returningUser = false;
+        // A later start on the data folder of an earlier run: the account it
+        // restores is one the stand-in already holds, whose account and
+        // profile stay as that run left them (profile and returningUser are
+        // not applied).
+        bool laterRun = false;
         // The user's head, which the own avatar follows onto its seat; the
         // audio system and the peer key exchange.
         bool voice = false;
@@ -157,7 +162,7 @@ public:
         };
         const nlohmann::json profile = options.returningUser ? ZorvikTest::StandInProfiles::ReturningProfile("", options.profile)
                                                              : options.profile;
-        if (!step(SignIn(rt, backend, app, profile), "signed in")) return failed;
+        if (!step(SignIn(rt, backend, app, profile, options.laterRun), "signed in")) return failed;
         StartRelayClient(rt, master);
         StartSessionLayer(rt, app, options);
         rt.StepFrames(1);
@@ -172,9 +177,11 @@ public:
     }
 
     // Signs in at the backend, then gives the profile its name: true once
-    // the app reads its own name back.
+    // the app reads its own name back. On a later run the stand-in's
+    // account and profile are left as they are; false when the stand-in
+    // holds no profile for the account the app restored.
     static bool SignIn(SimulatedRuntime& rt, ZorvikTest::BackendStandIn& backend, Parts& app,
-                       const nlohmann::json& profile) {
+                       const nlohmann::json& profile, bool laterRun = false) {
         auto scope = rt.Enter();
         Zorvik::ExperienceLibrary::SetDefaultExperienceIDOverride(kStartExperience);
         app.profile = AddProfileBackend(backend.URL(), false);
@@ -182,6 +189,11 @@ public:
         if (!rt.RunUntil([&] { return Zorvik::Server::ready() && app.profile.backend.account->id; }, 3000))
             return false;
         app.account = *app.profile.backend.account->id;
+        if (laterRun) {
+            const auto held = backend.Area<ZorvikTest::StandInProfiles>().Profile(app.account);
+            if (!held || held->value("name", std::string()) != app.name) return false;
+            return rt.RunUntil([&] { return Zorvik::NetClient::MyProfileName() == app.name; }, 3000);
+        }
         backend.AddAccount({app.account, app.profile.backend.account->token.value_or(""), app.name + "@example.org", true});
         nlohmann::json fields = profile;
         if (fields.contains("id")) fields["id"] = app.account;

@@ -50,7 +50,7 @@ void AdvanceFrameClock(double to_s) {
 }  // namespace
 
 SimulatedRuntime::SimulatedRuntime(SimulatedRuntimeOptions options)
-    : m_dataPath(MakeTempFolder(options.name)), m_epoch_s(g_frameClock_s.load()) {
+    : m_dataPath(options.dataPath.empty() ? MakeTempFolder(options.name) : options.dataPath), m_epoch_s(g_frameClock_s.load()) {
     Engine::RuntimeOptions ro;
     ro.dataPath = m_dataPath;
     ro.resourcesPath = options.resourcesPath;
@@ -69,6 +69,7 @@ SimulatedRuntime::SimulatedRuntime(SimulatedRuntimeOptions options)
 SimulatedRuntime::~SimulatedRuntime() {
     --g_live;
     m_runtime.reset();
+    if (m_keepDataPath) return;
     std::error_code ec;
     std::filesystem::remove_all(m_dataPath, ec);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // An Engine::Runtime on a simulated clock, with a temporary data folder of
-// its own (removed with it), stepped frame by frame by whoever owns it: the
-// test harness (RuntimeHarness derives from it) and the two-user demo.
+// its own (removed with it, unless kept for a later run), stepped frame by
+// frame by whoever owns it: the test harness (RuntimeHarness derives from
+// it) and the two-user demo.
 //
 // Simulated time stands still while real work is in flight: before every
 // frame, Settle waits until the runtime's Engine::RealWork has nothing in
@@ -37,6 +38,10 @@ struct SimulatedRuntimeOptions {
     std::filesystem::path resourcesPath;
     // Command-line words ("+name" switches).
     std::vector<std::string> arguments;
+    // A data folder an earlier runtime kept (KeepDataFolder), for a later
+    // start of the app on it: taken over as it is, and removed with this
+    // runtime unless kept again. Empty: a fresh temporary folder.
+    std::filesystem::path dataPath;
 };
 
 class SimulatedRuntime {
@@ -54,6 +59,12 @@ public:
 
     Engine::Runtime& runtime() noexcept { return *m_runtime; }
     const std::filesystem::path& dataPath() const noexcept { return m_dataPath; }
+    // Leaves the data folder in place when this runtime goes, for a later
+    // runtime to take over (SimulatedRuntimeOptions::dataPath); its path.
+    const std::filesystem::path& KeepDataFolder() noexcept {
+        m_keepDataPath = true;
+        return m_dataPath;
+    }
     // Frame time stepped so far.
     double elapsed_s() const noexcept { return m_elapsed_s; }
     // Where this runtime stands on FrameClock, in seconds.
@@ -104,6 +115,7 @@ private:
     void Tick(double dt);
 
     std::filesystem::path m_dataPath;
+    bool m_keepDataPath = false;
     std::unique_ptr<Engine::Runtime> m_runtime;
     bool m_gaveUpWaiting = false;
     double m_epoch_s = 0;    // FrameClock when made

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,12 @@ class AR360TogglerAppsTest : public ZorvikTest::SessionAppsTest {
 protected:
     void SetUp() override {
         SessionAppsTest::SetUp();
+        a = &AddApp("Ada", AdaOptions());
+        ASSERT_TRUE(AllOnline());
+    }
+
+    // An onboarded Ada with the parts the boot places around the gallery.
+    static SessionAppOptions AdaOptions() {
         SessionAppOptions o;
         o.profile = {{"completed", {{"onboarding", true}, {"onboard_avatar", true}, {"avatar_2", true}}}};
         o.build = [] {
@@ -89,8 +96,26 @@ protected:
                 for (auto* pending : Engine::Object::FindObjectsOfType<ProfilePending>(true))
                     pending->gameObject()->AddComponent<AccountSync>();
         };
+        return o;
+    }
+
+    // Ada quits and starts the app again on the data folder this run leaves.
+    void StartAgain() {
+        SessionAppOptions o = AdaOptions();
+        o.earlierRunData = a->h.KeepDataFolder();
+        a = nullptr;
+        StopLastApp();
         a = &AddApp("Ada", std::move(o));
         ASSERT_TRUE(AllOnline());
+    }
+    // The profile the stand-in holds for Ada's account, or null.
+    std::optional<nlohmann::json> HeldProfile() {
+        return backend.Area<ZorvikTest::StandInProfiles>().Profile(
+            a->Do([] { return Profile::instance()->accountID.value_or(std::string()); }));
+    }
+    bool HeldFlag() {
+        const auto held = HeldProfile();
+        return held && held->contains("completed") && (*held)["completed"].value(AR360Toggler::COMPLETED_KEY, false);
     }
 
     // Loads the shipped 360 gallery in AR with the camera at that field of view.
@@ -455,10 +480,7 @@ TEST_F(AR360TogglerAppsTest, TheTipShowsUntilTheFirstExpansionWhoseFlagReachesTh
     Seconds(0.1);
     EXPECT_EQ(TipBoxes(), 0);
     EXPECT_TRUE(a->Do([] { return Profile::instance()->HasCompleted(AR360Toggler::COMPLETED_KEY); }));
-    ASSERT_TRUE(Run([&] {
-        auto held = backend.Area<ZorvikTest::StandInProfiles>().Profile(a->Do([] { return Profile::instance()->accountID.value_or(std::string()); }));
-        return held && held->contains("completed") && (*held)["completed"].value(AR360Toggler::COMPLETED_KEY, false);
-    })) << "the flag never reached the backend";
+    ASSERT_TRUE(Run([&] { return HeldFlag(); })) << "the flag never reached the backend";
 
     // The picture goes and comes again: the flag keeps the tip away.
     PressExit();
@@ -473,6 +495,56 @@ TEST_F(AR360TogglerAppsTest, TheTipShowsUntilTheFirstExpansionWhoseFlagReachesTh
     Seconds(2.5);
     EXPECT_EQ(StateNow(), State::Shrunk);
     EXPECT_EQ(TipBoxes(), 0);
+}
+
+// The flag outlives the run: Ada expands once, quits, and the next start on
+// the same data folder shows no tip. She quits either once her app has had
+// the backend's answer (the second run then holds what the backend serves)
+// or as soon as the backend has the flag, before her app heard back (the
+// copy her data folder keeps predates it, and the change is still queued).
+TEST_F(AR360TogglerAppsTest, AfterTheFirstExpansionASecondRunOnTheSameDataFolderShowsNoTip) {
+    struct Quit {
+        const char* what;
+        bool afterTheAnswer;
+    };
+    const Quit quits[] = {{"she quits once her app had the answer", true},
+                          {"she quits as soon as the backend has the flag", false}};
+    for (const Quit& quit : quits) {
+        SCOPED_TRACE(quit.what);
+        if (&quit != &quits[0]) {
+            // A new user on a new device: a fresh data folder and account.
+            a = nullptr;
+            StopLastApp();
+            a = &AddApp("Ada", AdaOptions());
+            ASSERT_TRUE(AllOnline());
+        }
+        LoadGallery(45);
+        Show(Picture("first"), ImageType::ThreeSixty);
+        Seconds(2.5);
+        ASSERT_EQ(StateNow(), State::Shrunk);
+        ASSERT_EQ(TipBoxes(), 1) << "a new profile sees the tip";
+        Tap();
+        Seconds(0.1);
+        EXPECT_EQ(TipBoxes(), 0);
+        ASSERT_TRUE(Run([&] { return HeldFlag(); })) << "the flag never reached the backend";
+        if (quit.afterTheAnswer) {
+            ASSERT_TRUE(Run([&] { return a->Do([] { return ProfilePending::instance()->empty(); }); }));
+            Seconds(1);
+        }
+        const std::string account = a->account;
+
+        ASSERT_NO_FATAL_FAILURE(StartAgain());
+        EXPECT_EQ(a->account, account) << "the second run restored another account from the data folder";
+        ASSERT_TRUE(Run([&] { return a->Do([] { return Profile::instance()->HasCompleted(AR360Toggler::COMPLETED_KEY); }); }))
+            << "the second run never read the flag back";
+        LoadGallery(45);
+        Show(Picture("again"), ImageType::ThreeSixty);
+        Seconds(2.5);
+        ASSERT_EQ(StateNow(), State::Shrunk);
+        EXPECT_EQ(TipBoxes(), 0) << "the tip came back in the second run";
+        EXPECT_FALSE(UIActive()) << "no tip, no exit bubble: nothing on the sphere's screen";
+        EXPECT_TRUE(HeldFlag()) << "the backend lost the flag over the second start";
+    }
 }
 
 // A sphere built without its materials: it says why and turns itself off.

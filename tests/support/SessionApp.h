@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -68,6 +69,11 @@ struct SessionAppOptions {
     std::function<void()> build;
     // The user's head, the audio system and the peer key exchange.
     bool talk = false;
+    // A later start of the app on the data folder an earlier run kept
+    // (SimulatedRuntime::KeepDataFolder): this run takes the folder over and
+    // signs in to the account it restores, which the stand-in holds as that
+    // run left it. Empty: a first start on a fresh folder.
+    std::filesystem::path earlierRunData;
 };
 
 // The rig has no voice chat; its receivers would signal each remote
@@ -93,7 +99,7 @@ struct SessionAppResources {
 class SessionApp : private detail::SessionAppResources, public RelayPeer, public ZorvikLoopback::LoopbackApp::Parts {
 public:
     explicit SessionApp(const char* name, SessionAppOptions options = {})
-        : RelayPeer(name, PeerOptions(resources.path(), options.deviceDescription)),
+        : RelayPeer(name, PeerOptions(resources.path(), options.deviceDescription, options.earlierRunData)),
           m_options(std::move(options)) {
         this->name = name;
     }
@@ -111,6 +117,7 @@ public:
         o.voice = m_options.talk;
         if (m_options.voice) o.objects = [](Engine::GameObject* objects) { objects->AddComponent<VoiceTrafficStandIn>(); };
         o.build = m_options.build;
+        o.laterRun = !m_options.earlierRunData.empty();
         ZorvikLoopback::LoopbackApp::Ids ids;
         const std::string failed = ZorvikLoopback::LoopbackApp::Begin(h, backend, master, *this, o, ids);
         EXPECT_EQ(failed, "") << name << " did not start";
@@ -163,8 +170,10 @@ public:
     }
 
 private:
-    static RelayPeerOptions PeerOptions(const std::string& resourcesPath, const std::string& deviceDescription = {}) {
+    static RelayPeerOptions PeerOptions(const std::string& resourcesPath, const std::string& deviceDescription = {},
+                                        const std::filesystem::path& dataPath = {}) {
         RelayPeerOptions o;
+        o.harness.dataPath = dataPath;
         o.harness.deviceDescription = deviceDescription;
         o.sessions = false;  // added with the rest, kept across the experience's scene load
         o.harness.resourcesPath = resourcesPath;
@@ -212,6 +221,13 @@ protected:
         apps.back()->Begin(backend, relay->MasterPort());
         all.push_back(apps.back().get());
         return *apps.back();
+    }
+    // The app started last stops, as when its user quits: its runtime ends,
+    // and its data folder with it unless kept (SimulatedRuntime::KeepDataFolder).
+    void StopLastApp() {
+        ASSERT_FALSE(apps.empty());
+        std::erase(all, apps.back().get());
+        apps.pop_back();
     }
     // Every app is online on the relay.
     bool AllOnline() {

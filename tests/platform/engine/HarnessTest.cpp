@@ -70,6 +70,28 @@ TEST(Harness, EachHarnessHasItsOwnDataFolderRemovedAfterwards) {
     EXPECT_EQ(Engine::Runtime::Current(), nullptr);
 }
 
+// A later start on the folder an earlier runtime kept finds its files, and
+// the folder goes with the runtime that took it over.
+TEST(Harness, AKeptDataFolderOutlivesItsRuntimeAndGoesWithTheOneThatTakesItOver) {
+    std::filesystem::path kept;
+    {
+        ZorvikTest::RuntimeHarness first;
+        std::ofstream(first.dataPath() / "file.txt") << "x";
+        kept = first.KeepDataFolder();
+        EXPECT_EQ(kept, first.dataPath());
+    }
+    ASSERT_TRUE(std::filesystem::exists(kept / "file.txt"));
+    {
+        ZorvikTest::HarnessOptions o;
+        o.dataPath = kept;
+        ZorvikTest::RuntimeHarness next(o);
+        EXPECT_EQ(next.dataPath(), kept);
+        EXPECT_EQ(next.runtime().Options().dataPath, kept);
+        EXPECT_TRUE(std::filesystem::exists(next.dataPath() / "file.txt"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(kept));
+}
+
 // Work a frame starts on another thread, and the frame that reads its result.
 struct BackgroundSum {
     std::mutex lock;
