@@ -220,6 +220,8 @@
 #include "library/pages/ContentUploadDialog.h"
 #include "library/pages/ContentLibraryLocationSelector.h"
 #include "library/pages/ContentLibraryMainPage.h"
+#include "library/pages/ContentLibraryPublishedUI.h"
+#include "library/pages/ContentLibraryReplay.h"
 #include "library/capture/Gyrolume.h"
 #include "library/capture/Groupie.h"
 #include "library/capture/ImageEffectCopyCamera.h"
@@ -538,6 +540,8 @@
     X(Zorvik::ContentUploadDialog)                \
     X(Zorvik::ContentLibraryLocationSelector)     \
     X(Zorvik::ContentLibraryMainPage)             \
+    X(Zorvik::ContentLibraryPublishedUI)          \
+    X(Zorvik::ContentLibraryReplay)               \
     X(Zorvik::ConnectionScreenUI)                 \
     X(Zorvik::AmbassadorInformation)              \
     X(Zorvik::ConnectionScreenBubbleView)         \

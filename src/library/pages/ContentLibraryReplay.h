@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -89,6 +90,11 @@ public:
     // first. Exposed for the page's tests.
     static std::vector<std::string> DeviceRecordings(const std::vector<std::string>& folders);
 
+    // A device recording's stored preview picture, read from its header and
+    // preview slot only (the packets are never read); none when the file is
+    // not a readable recording, empty when it stores no picture.
+    static std::optional<std::vector<std::uint8_t>> StoredPreview(const std::string& path);
+
     static void RegisterFields(Engine::ComponentFields<ContentLibraryReplay>& f);
 
 protected:
@@ -109,7 +115,8 @@ private:
     std::vector<std::shared_ptr<LibraryFile>> m_replayFiles;
     std::vector<std::shared_ptr<LibraryFile>> m_previewFiles;
     bool m_showingLibrary = true;
-    Engine::Ref<ContentLibraryMainPagePreviews> m_mainPagePreviews;
+    // The main page's replay strip (a ContentLibraryMainPagePreviews).
+    Engine::Ref<BaseComponent> m_mainPagePreviews;
     // The recording handed to the publish options, until they report it queued.
     std::shared_ptr<LocalFile> m_uploading;
 };
