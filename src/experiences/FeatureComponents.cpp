@@ -218,6 +218,8 @@
 #include "recording/RelayRecord.h"
 #include "library/pages/ContentDescriptionDialog.h"
 #include "library/pages/ContentUploadDialog.h"
+#include "library/pages/ContentLibraryPreview.h"
+#include "library/pages/ContentInfoDialog.h"
 #include "library/pages/ContentLibraryLocationSelector.h"
 #include "library/pages/ContentLibraryMainPage.h"
 #include "library/pages/ContentLibraryPublishedUI.h"
@@ -538,6 +540,8 @@
     X(Zorvik::RelayRecord)                        \
     X(Zorvik::ContentDescriptionDialog)           \
     X(Zorvik::ContentUploadDialog)                \
+    X(Zorvik::ContentLibraryPreview)              \
+    X(Zorvik::ContentInfoDialog)                  \
     X(Zorvik::ContentLibraryLocationSelector)     \
     X(Zorvik::ContentLibraryMainPage)             \
     X(Zorvik::ContentLibraryPublishedUI)          \
