@@ -96,6 +96,12 @@ void DemoLibrary::Step(DemoUser& ada, DemoUser& ben) {
             auto scope = ada.runtime().Enter();
             Zorvik::ContentLibraryUI::Create(Zorvik::ContentLibraryOpenAs::asFileSelector);
             if (!Zorvik::ContentLibraryUI::IsActive()) {
+                // A screen without a page to pick from closes at once: the
+                // library's own mode still reaches the recordings page.
+                std::printf("library: no page to pick a file from; opening the library\n");
+                Zorvik::ContentLibraryUI::Create(Zorvik::ContentLibraryOpenAs::asContentLibrary);
+            }
+            if (!Zorvik::ContentLibraryUI::IsActive()) {
                 std::printf("library: the screen did not open\n");
                 m_stage = Stage::Done;
                 return;
