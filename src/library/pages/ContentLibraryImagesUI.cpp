@@ -39,15 +39,16 @@
 #include "recording/RelayRecord.h"
 #include "storage/DBPrefs.h"
 #include "storage/ZorvikIO.h"
-#if __has_include("library/pages/ContentLibraryPreview.h")
+// Keyed on the sources: neighbouring classes whose headers come first.
+#if __has_include("library/pages/ContentLibraryPreview.cpp")
 #include "library/pages/ContentLibraryPreview.h"
 #define ZORVIK_IMAGES_HAS_PREVIEW 1
 #endif
-#if __has_include("library/pages/ContentLibraryDemoVideos.h")
+#if __has_include("library/pages/ContentLibraryDemoVideos.cpp")
 #include "library/pages/ContentLibraryDemoVideos.h"
 #define ZORVIK_IMAGES_HAS_DEMO_VIDEOS 1
 #endif
-#if __has_include("library/pages/ContentLibraryMainPagePreviews.h")
+#if __has_include("library/pages/ContentLibraryMainPagePreviews.cpp")
 #include "library/pages/ContentLibraryMainPagePreviews.h"
 #define ZORVIK_IMAGES_HAS_STRIP 1
 #endif
@@ -256,10 +257,14 @@ std::vector<std::string> ContentLibraryImagesUI::GetAndroidPictureFolders() {
     for (const std::string& folder : folders) {
         if (!Exists(folder)) Engine::Debug::Log("Directory " + folder + " does not exist, so will not be search.");
     }
+    // Duplicates go (the first kept). The data folder comes twice, with and
+    // without its trailing separator: one folder, so its pictures are listed once.
     std::vector<std::string> result;
     std::unordered_set<std::string> seen;
     for (const std::string& folder : folders) {
-        if (seen.insert(folder).second && Exists(folder)) result.push_back(folder);
+        std::string key = folder;
+        while (key.size() > 1 && key.back() == fs::path::preferred_separator) key.pop_back();
+        if (seen.insert(key).second && Exists(folder)) result.push_back(folder);
     }
     return result;
 }
