@@ -24,6 +24,7 @@
 #include "library/LocalFile.h"
 #include "library/pages/ContentLibraryFilterMenu.h"
 #include "library/pages/ContentLibraryImagesUI.h"
+#include "library/pages/ContentLibraryPreview.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/DeviceDescription.h"
 #include "platform/engine/GameObject.h"
@@ -32,11 +33,14 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "support/LibraryScreen.h"
+#include "support/PictureFiles.h"
 #include "support/RuntimeHarness.h"
 #include "storage/DBPrefs.h"
 #include "storage/Database.h"
 #include "support/ServedLibrary.h"
 #include "ui/bubbles/BubbleNode2.h"
+#include "ui/bubbles/MenuChoice.h"
+#include "ui/panes/Grid.h"
 
 namespace {
 
@@ -339,6 +343,33 @@ TEST_F(ContentLibraryImagesUITest, TheGridMovesDownAsTheFilterMenuFoldsOutAndBac
     EXPECT_NEAR(menu->GetHeight(), 0, 0.5);
     EXPECT_NEAR(page->contentPanel->rect().height, closedHeight, 0.5);
     EXPECT_EQ(menu->m_buttonSpriteTransform->transform()->localScale().y, 1);
+}
+
+TEST_F(ContentLibraryImagesUITest, ADeviceTileChosenOnThePageOpensThePreviewWithUpload) {
+    // A picture that decodes (a broken one's tile takes no selection).
+    fs::create_directories(card / "DCIM" / "Camera");
+    ZorvikTest::PictureFiles::Jpeg(card / "DCIM" / "Camera" / "Beach.jpg", 64, 48);
+    ContentLibraryImagesUI* page = OpenImages();
+    ASSERT_NE(page, nullptr);
+    DeviceTab(page);
+    ASSERT_NE(page->grid(), nullptr);
+    const auto nodes = page->grid()->GetNodes();
+    BubbleNode2* tile = nullptr;
+    for (BubbleNode2* node : nodes) {
+        if (page->grid()->IndexOf(node) == 0) tile = node;
+    }
+    ASSERT_NE(tile, nullptr);
+    ASSERT_TRUE(h.RunUntil([&] { return static_cast<bool>(tile->GetAction()); }, 120));
+    Press(tile);
+    h.StepFrames(5);
+    ContentLibraryPreview* preview = page->m_preview.get();
+    ASSERT_NE(preview, nullptr) << "the page uses the screen's preview panel";
+    EXPECT_EQ(preview->validImageID, page->imageFiles().front()->id);
+    std::vector<std::string> labels;
+    if (const auto* items = preview->m_previewMenuGrid ? preview->m_previewMenuGrid->Items<MenuChoice>() : nullptr) {
+        for (const auto& c : *items) labels.push_back(c.label);
+    }
+    EXPECT_EQ(labels, std::vector<std::string>{Label("Content_Upload")});
 }
 
 // A page to ask for its preview choices directly.

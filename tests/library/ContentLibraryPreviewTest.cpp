@@ -18,11 +18,13 @@
 #include "library/ContentLibraryUI.h"
 #include "library/LocalFile.h"
 #include "library/pages/ContentLibraryPreview.h"
+#include "library/pages/ContentUploadDialog.h"
 #include "foundation/TextureLoader.h"
 #include "platform/engine/Application.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "support/DialogAnswers.h"
 #include "support/LibraryScreen.h"
 #include "support/NotificationDriver.h"
@@ -356,6 +358,22 @@ TEST_F(ContentLibraryPreviewTest, ALateDevicePreviewOfAFileNoLongerChosenIsDropp
     preview->SetPreview(LibraryScreen::Root()->bubbles2.get(), {}, device);
     ASSERT_TRUE(Pump([&] { return Shown(); }));
     EXPECT_EQ(preview->clampedWidth, 816);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContentLibraryPreviewTest, UploadOpensTheScreensUploadDialogForTheDeviceFile) {
+    const fs::path data(Engine::Application::persistentDataPath());
+    ZorvikTest::PictureFiles::Jpeg(data / "beach.jpg", 64, 48);
+    auto device = std::make_shared<LocalFile>((data / "beach.jpg").string(), false);
+    preview->SetPreview(LibraryScreen::Root()->bubbles2.get(), {}, device);
+    ASSERT_NE(preview->m_uploadDialog.get(), nullptr) << "the screen gives the panel its upload dialog";
+    preview->UploadFile({}, tile, device);
+    EXPECT_EQ(LibraryScreen::TopPane(), preview->m_uploadDialog->gameObject());
+    EXPECT_EQ(preview->m_uploadDialog->m_filename->text, "beach.jpg");
+    ASSERT_TRUE(Pump([&] { return !preview->m_uploadDialog->preparing(); }));
 }
 
 }  // namespace

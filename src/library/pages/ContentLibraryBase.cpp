@@ -116,7 +116,8 @@ void ContentLibraryBase::Start() {
 }
 
 void ContentLibraryBase::OnEnable() {
-    if (NodeUI* ui = bubbles2.get()) ui->mesh = m_collider;
+    // A page whose template names no pointer surface leaves the menu's own.
+    if (NodeUI* ui = bubbles2.get(); ui && m_collider) ui->mesh = m_collider;
     OpenedClosed opened;
     opened.opened = true;
     EventHandlers::Send(static_cast<const void*>(this), opened);
