@@ -225,6 +225,8 @@
 #include "library/pages/ContentInfoDialog.h"
 #include "library/pages/ContentLibraryLocationSelector.h"
 #include "library/pages/ContentLibraryMainPage.h"
+#include "library/pages/ContentLibraryPublishedUI.h"
+#include "library/pages/ContentLibraryReplay.h"
 #include "library/pages/ContentLibraryFilterMenu.h"
 #include "library/pages/ContentLibraryGridItem.h"
 #include "library/pages/ContentLibraryImagesUI.h"
@@ -552,6 +554,8 @@
     X(Zorvik::ContentInfoDialog)                  \
     X(Zorvik::ContentLibraryLocationSelector)     \
     X(Zorvik::ContentLibraryMainPage)             \
+    X(Zorvik::ContentLibraryPublishedUI)          \
+    X(Zorvik::ContentLibraryReplay)               \
     X(Zorvik::ContentLibraryFilterMenu)           \
     X(Zorvik::ContentLibraryGridItem)             \
     X(Zorvik::ContentLibraryImagesUI)             \
