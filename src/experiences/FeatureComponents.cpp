@@ -218,6 +218,7 @@
 #include "recording/RelayRecord.h"
 #include "library/pages/ContentDescriptionDialog.h"
 #include "library/pages/ContentUploadDialog.h"
+#include "library/pages/ContentLibraryMainPagePreviews.h"
 #include "library/capture/Gyrolume.h"
 #include "library/capture/Groupie.h"
 #include "library/capture/ImageEffectCopyCamera.h"
@@ -534,6 +535,7 @@
     X(Zorvik::RelayRecord)                        \
     X(Zorvik::ContentDescriptionDialog)           \
     X(Zorvik::ContentUploadDialog)                \
+    X(Zorvik::ContentLibraryMainPagePreviews)     \
     X(Zorvik::ConnectionScreenUI)                 \
     X(Zorvik::AmbassadorInformation)              \
     X(Zorvik::ConnectionScreenBubbleView)         \
