@@ -218,6 +218,8 @@
 #include "recording/RelayRecord.h"
 #include "library/pages/ContentDescriptionDialog.h"
 #include "library/pages/ContentUploadDialog.h"
+#include "library/pages/ContentLibraryLocationSelector.h"
+#include "library/pages/ContentLibraryMainPage.h"
 #include "library/pages/ContentLibraryMainPagePreviews.h"
 #include "library/capture/Gyrolume.h"
 #include "library/capture/Groupie.h"
@@ -535,6 +537,8 @@
     X(Zorvik::RelayRecord)                        \
     X(Zorvik::ContentDescriptionDialog)           \
     X(Zorvik::ContentUploadDialog)                \
+    X(Zorvik::ContentLibraryLocationSelector)     \
+    X(Zorvik::ContentLibraryMainPage)             \
     X(Zorvik::ContentLibraryMainPagePreviews)     \
     X(Zorvik::ConnectionScreenUI)                 \
     X(Zorvik::AmbassadorInformation)              \

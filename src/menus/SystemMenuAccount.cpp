@@ -10,6 +10,7 @@
 #include "backend/Profile.h"
 #include "backend/ServerStatus.h"
 #include "foundation/DialogBoxParams.h"
+#include "library/ContentLibraryUI.h"
 #include "menus/MonoMenu.h"
 #include "menus/SystemMenu.h"
 #include "net/sessions/ExperienceSession.h"
@@ -128,9 +129,10 @@ Engine::Coroutine SystemMenu::EditAvatar() {
     NetSession::EnableSpectateForSession();
 }
 
-Engine::Coroutine SystemMenu::ShowContentLibraryUITask(ContentLibraryOpenAs, std::optional<std::string> userID) {
+Engine::Coroutine SystemMenu::ShowContentLibraryUITask(ContentLibraryOpenAs openAs, std::optional<std::string> userID) {
     if (!userID && !(Profile::exists() && Profile::instance()->HasCompleted(FileShareLibraryTutorial::COMPLETED_KEY)))
         co_await Tutorial::CreateAndRun<FileShareLibraryTutorial>();
+    ContentLibraryUI::Create(openAs, userID.value_or(std::string()));
 }
 
 void SystemMenu::SwitchUser() {
