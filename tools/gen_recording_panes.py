@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the session-recording panes: the recording screen
-(resources/System/RecordingScreen.json) and the library screen that opens on
-the record dialog with its publish options (resources/System/MediaSelector.json),
-with their icons under resources/UI/Recording. Every bubble is a copy of the
+(resources/System/RecordingScreen.json) and the record dialog with its publish
+options (record_dialog(), a pane of the library screen that
+tools/gen_library_screen.py writes), with their icons under
+resources/UI/Recording. Every bubble is a copy of the
 bubble template resources/UI/BubbleNode.json with its references moved to its
 new place. Run from the repository root; --check only compares."""
 
@@ -59,14 +60,11 @@ def recording_screen():
                          bubble("RecBubble", root + "/RecBubble", 60, -150)]}
 
 
-def media_selector():
-    root = "/MediaSelector"
+def record_dialog(root):
+    """The record dialog pane under the library screen at root."""
     dialog = root + "/RecordDialog"
     publish = dialog + "/CanPublish"
-    return {"name": "MediaSelector",
-            "components": [rect(800, 600), {"type": "Engine.CanvasGroup"},
-                           {"type": "Zorvik.ContentLibraryUI", "fields": {"m_recordDialog": ref(dialog)}}],
-            "children": [{
+    return {
                 "name": "RecordDialog", "active": False,
                 "components": [rect(700, 500), {"type": "Engine.CanvasGroup"},
                                {"type": "Zorvik.RecordDialog",
@@ -100,12 +98,11 @@ def media_selector():
                                            text("NotPublishedCaption", "Not published", 0, -100, 200),
                                            place("Published", 100, 40),
                                            text("PublishedCaption", "Published", 0, 100, 200),
-                                           bubble("OK", publish + "/OK", 0, -100)]}]}]}
+                                           bubble("OK", publish + "/OK", 0, -100)]}]}
 
 
 def files():
-    out = {"resources/System/RecordingScreen.json": json.dumps(recording_screen(), indent=1) + "\n",
-           "resources/System/MediaSelector.json": json.dumps(media_selector(), indent=1) + "\n"}
+    out = {"resources/System/RecordingScreen.json": json.dumps(recording_screen(), indent=1) + "\n"}
     for name, colour in ICONS.items():
         out["resources/UI/Recording/%s.sprite" % name] = flat_sprite(colour)
     return out
@@ -115,4 +112,5 @@ def main():
     sys.exit(sync(files(), "gen_recording_panes.py"))
 
 
-main()
+if __name__ == "__main__":
+    main()
