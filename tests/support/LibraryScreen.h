@@ -9,10 +9,12 @@
 //   ... step frames ...
 //   for (const auto& tile : ZorvikTest::LibraryScreen::Tiles(page)) ...
 //
-// Tiles lists the bubbles of a page's file grid that show an item, in grid
-// order, each with what the read-back shows of it: its texts, its sprites
-// and its place on the screen. A tile that draws nothing is still listed
-// (with no texts), so a test sees a tile whose picture never arrived.
+// Tiles lists the bubbles of a page's file grid that show an item, in item
+// order, each with what the read-back of the screen's canvas shows of it:
+// its visible texts and sprites and the rectangle its graphics cover in the
+// screen's own units (the screen's canvas is 1 unit a pixel of the 900-wide
+// panel; the graphics' size is the tile template's, their pitch the grid's). A tile that draws nothing is still listed (not drawn, no texts),
+// so a test sees a tile whose picture never arrived.
 
 #include <algorithm>
 #include <string>
@@ -23,6 +25,7 @@
 #include "library/pages/ContentLibraryBase.h"
 #include "platform/engine/GameObject.h"
 #include "platform/math/Rect.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UiReadBack.h"
 #include "session/DialogHost.h"
 #include "ui/bubbles/BubbleNode2.h"
@@ -39,9 +42,12 @@ struct LibraryTile {
     // Visible texts and non-empty sprite names under the tile, in draw order.
     std::vector<std::string> texts;
     std::vector<std::string> sprites;
-    // The union of the tile's drawn rectangles (screen pixels); empty when nothing draws.
-    Engine::Rect screenRect;
+    // The union of the tile's drawn rectangles in world units (x, y of the
+    // bottom-left corner); empty when nothing draws.
+    Engine::Rect worldRect;
     bool drawn = false;
+    // Some graphic of it is visible (alpha left, not masked away).
+    bool visible = false;
 };
 
 class LibraryScreen {
@@ -73,19 +79,21 @@ public:
     static std::vector<LibraryTile> TilesOf(const Zorvik::Grid* grid) {
         std::vector<LibraryTile> tiles;
         if (!grid) return tiles;
-        const Engine::UiReadBack shown = Engine::UiReadBack::OfScreen();
+        const Engine::UiReadBack shown = ReadBackOf(grid);
         for (Zorvik::BubbleNode2* node : grid->GetNodes()) {
             const int index = grid->IndexOf(node);
             if (index < 0) continue;
             LibraryTile tile;
             tile.index = index;
             tile.path = Engine::UiReadBack::PathOf(node->gameObject());
-            for (const Engine::UiReadBackItem* item : shown.Under(tile.path + "/")) {
+            for (const Engine::UiReadBackItem* item : shown.Under(tile.path)) {
+                const Engine::Rect r = WorldRect(*item);
+                tile.worldRect = tile.drawn ? Union(tile.worldRect, r) : r;
+                tile.drawn = true;
                 if (!item->visible) continue;
+                tile.visible = true;
                 if (!item->text.empty()) tile.texts.push_back(item->text);
                 if (!item->sprite.empty()) tile.sprites.push_back(item->sprite);
-                tile.screenRect = tile.drawn ? Union(tile.screenRect, item->screenRect) : item->screenRect;
-                tile.drawn = true;
             }
             tiles.push_back(std::move(tile));
         }
@@ -94,7 +102,29 @@ public:
         return tiles;
     }
 
+    // The read-back of the root canvas the grid draws on.
+    static Engine::UiReadBack ReadBackOf(const Zorvik::Grid* grid) {
+        Engine::Canvas* canvas = grid->gameObject()->GetComponentInParent<Engine::Canvas>(true);
+        while (canvas && canvas->transform()->parent()) {
+            Engine::Canvas* up = canvas->transform()->parent()->gameObject()->GetComponentInParent<Engine::Canvas>(true);
+            if (!up) break;
+            canvas = up;
+        }
+        return canvas ? Engine::UiReadBack::OfCanvas(canvas) : Engine::UiReadBack::OfScreen();
+    }
+
 private:
+    static Engine::Rect WorldRect(const Engine::UiReadBackItem& item) {
+        float x0 = item.worldCorners[0].x, x1 = x0, y0 = item.worldCorners[0].y, y1 = y0;
+        for (const Engine::Vector3& c : item.worldCorners) {
+            x0 = std::min(x0, c.x);
+            x1 = std::max(x1, c.x);
+            y0 = std::min(y0, c.y);
+            y1 = std::max(y1, c.y);
+        }
+        return Engine::Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+
     static Engine::Rect Union(const Engine::Rect& a, const Engine::Rect& b) {
         const float x0 = std::min(a.xMin(), b.xMin()), y0 = std::min(a.yMin(), b.yMin());
         const float x1 = std::max(a.xMax(), b.xMax()), y1 = std::max(a.yMax(), b.yMax());

@@ -23,7 +23,8 @@
 #include "ui/panes/UIStack.h"
 // PREVIEW-MERGE: the preview panel comes with its own branch; until it is
 // merged a selected tile in normal mode logs that there is no panel.
-#if __has_include("library/pages/ContentLibraryPreview.h")
+// (Keyed on its source: its header came first.)
+#if __has_include("library/pages/ContentLibraryPreview.cpp")
 #include "library/pages/ContentLibraryPreview.h"
 #define ZORVIK_HAS_LIBRARY_PREVIEW 1
 #endif
@@ -154,7 +155,8 @@ Grid* ContentLibraryBase::PrepareGrid() {
         Engine::Debug::LogError("CLUI: no grid template for " + QualifiedName());
         return nullptr;
     }
-    grid->itemTemplate = m_gridTemplate;
+    // The page's own tile when the template names one, else the grid's.
+    if (m_gridTemplate) grid->itemTemplate = m_gridTemplate;
     Engine::Transform* t = grid->transform();
     if (gridParent) t->SetParent(gridParent.get(), false);
     t->SetLocalRotation(Engine::Quaternion::identity);

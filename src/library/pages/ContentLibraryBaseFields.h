@@ -5,7 +5,8 @@
 #include "library/pages/ContentLibraryBase.h"
 #include "library/pages/ContentLibraryLocationSelector.h"
 // PREVIEW-MERGE: the preview panel comes with its own branch; until then its field stays unread.
-#if __has_include("library/pages/ContentLibraryPreview.h")
+// (Keyed on its source: its header came first.)
+#if __has_include("library/pages/ContentLibraryPreview.cpp")
 #include "library/pages/ContentLibraryPreview.h"
 #define ZORVIK_HAS_LIBRARY_PREVIEW 1
 #endif
