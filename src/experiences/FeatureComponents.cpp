@@ -212,6 +212,8 @@
 #include "library/ContentLibraryFeatured.h"
 #include "library/galleries/GalleryUI_2D.h"
 #include "library/galleries/GalleryUI_360.h"
+#include "library/pages/ContentLibraryDemoVideos.h"
+#include "library/pages/ContentLibraryPackagesUI.h"
 #include "library/galleries/GeoGallerySkyboxSwitcher.h"
 #include "library/galleries/TVScreen.h"
 #include "library/galleries/VuzIvorada360Object.h"
@@ -534,6 +536,9 @@
     X(Zorvik::GeoGallerySkyboxSwitcher)           \
     X(Zorvik::TVScreen)                           \
     X(Zorvik::VuzIvorada360Object)                \
+    X(Zorvik::ContentLibraryDemoVideos)           \
+    X(Zorvik::ContentLibraryPackagesUI)           \
+    X(Zorvik::UploadProgress)                     \
     X(Zorvik::RelayRecord)                        \
     X(Zorvik::ContentDescriptionDialog)           \
     X(Zorvik::ContentUploadDialog)                \

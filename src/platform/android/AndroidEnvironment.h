@@ -13,8 +13,16 @@
 // folder exists (a device always has its standard folders, so it is made
 // when missing), otherwise there is no folder object.
 //
+// The device's fixed mount points ("/sdcard", "/mnt/extSdCard",
+// "/storage/extSdCard") are reached through DevicePath: "/sdcard" is the
+// external storage above (on a phone the same card), the removable card's
+// two names are "storage.removablePath" (no card when missing):
+//
+//   "storage": { "removablePath": "/tmp/card" }
+//
 // Each step can fail as its Java call would (AndroidJavaObject.h): the class
 // "android.os.Environment", "getExternalStorageState", "DIRECTORY_DOWNLOADS",
+// "DIRECTORY_DCIM", "DIRECTORY_PICTURES", "DIRECTORY_MOVIES",
 // "getExternalStoragePublicDirectory", "getAbsolutePath".
 
 #include <memory>
@@ -47,8 +55,17 @@ public:
     std::string DIRECTORY_DOWNLOADS() const;
     std::string DIRECTORY_MOVIES() const;
     std::string DIRECTORY_PICTURES() const;
+    std::string DIRECTORY_DCIM() const;
     // Null when there is no such folder (storage not mounted).
     std::unique_ptr<AndroidJavaFile> getExternalStoragePublicDirectory(const std::string& type) const;
+
+    // The folder on this machine that a fixed device path names, such as
+    // "/sdcard/DCIM" or "/storage/extSdCard/DCIM"; paths outside those mount
+    // points are returned as given; empty for the removable card's paths
+    // while the device has none. Plain file-system mapping, no Java call.
+    static std::string DevicePath(const std::string& devicePath);
+    // The folder holding the external storage ("/sdcard" on a phone).
+    static std::string ExternalStorageRoot();
 };
 
 }  // namespace Engine
