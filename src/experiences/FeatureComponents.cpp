@@ -223,6 +223,8 @@
 #include "library/pages/ContentLibraryLocationSelector.h"
 #include "library/pages/ContentLibraryMainPage.h"
 #include "library/pages/ContentLibraryMainPagePreviews.h"
+#include "library/pages/ContentLibraryPublishedUI.h"
+#include "library/pages/ContentLibraryReplay.h"
 #include "library/capture/Gyrolume.h"
 #include "library/capture/Groupie.h"
 #include "library/capture/ImageEffectCopyCamera.h"
@@ -545,6 +547,8 @@
     X(Zorvik::ContentLibraryLocationSelector)     \
     X(Zorvik::ContentLibraryMainPage)             \
     X(Zorvik::ContentLibraryMainPagePreviews)     \
+    X(Zorvik::ContentLibraryPublishedUI)          \
+    X(Zorvik::ContentLibraryReplay)               \
     X(Zorvik::ConnectionScreenUI)                 \
     X(Zorvik::AmbassadorInformation)              \
     X(Zorvik::ConnectionScreenBubbleView)         \
