@@ -220,6 +220,8 @@
 #include "recording/RelayRecord.h"
 #include "library/pages/ContentDescriptionDialog.h"
 #include "library/pages/ContentUploadDialog.h"
+#include "library/pages/ContentLibraryPreview.h"
+#include "library/pages/ContentInfoDialog.h"
 #include "library/pages/ContentLibraryLocationSelector.h"
 #include "library/pages/ContentLibraryMainPage.h"
 #include "library/pages/ContentLibraryMainPagePreviews.h"
@@ -544,6 +546,8 @@
     X(Zorvik::RelayRecord)                        \
     X(Zorvik::ContentDescriptionDialog)           \
     X(Zorvik::ContentUploadDialog)                \
+    X(Zorvik::ContentLibraryPreview)              \
+    X(Zorvik::ContentInfoDialog)                  \
     X(Zorvik::ContentLibraryLocationSelector)     \
     X(Zorvik::ContentLibraryMainPage)             \
     X(Zorvik::ContentLibraryMainPagePreviews)     \

@@ -129,6 +129,11 @@ public:
     // Whether a device path lies inside one of the library's own device
     // folders (the app's data folder, the device's picture folders).
     static bool IsLibraryDevicePath(const std::string& path);
+    // The id of the picture the panel loads for a backend or package file:
+    // the featured image, else the preview, else the image, else (for an
+    // image) the file itself; a side-by-side stereo image only by its
+    // thumbnail. None: the panel shows no picture.
+    static std::optional<std::string> PictureID(const LibraryFile& lf);
 
     static void RegisterFields(Engine::ComponentFields<ContentLibraryPreview>& f);
 
@@ -142,6 +147,12 @@ private:
                                      std::shared_ptr<LibraryFile> file);
     void AskDelete(const std::string& filename, std::function<void()> yes);
     void Anchor();
+    // Decodes the bytes (off the main thread) and shows them while the panel
+    // still wants forID; sizeToPicture sizes the panel for the decoded picture.
+    void ShowPicture(std::vector<std::uint8_t> bytes, const std::string& forID, bool sizeToPicture);
+    void ShowTexture(const std::shared_ptr<Engine::Texture2D>& texture);
+    // The template's dialog, else one made from the global info-dialog template.
+    ContentInfoDialog* InfoDialog();
 
     // The rename in progress: the typed name, or the keyboard's back.
     std::optional<std::string> m_newName;
