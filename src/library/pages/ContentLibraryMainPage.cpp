@@ -13,14 +13,8 @@
 #include "library/pages/ContentLibraryImagesUI.h"
 #define ZORVIK_HAS_IMAGES_PAGE 1
 #endif
-#if __has_include("library/pages/ContentLibraryPackagesUI.h")
 #include "library/pages/ContentLibraryPackagesUI.h"
-#define ZORVIK_HAS_PACKAGES_PAGE 1
-#endif
-#if __has_include("library/pages/ContentLibraryReplay.h")
 #include "library/pages/ContentLibraryReplay.h"
-#define ZORVIK_HAS_REPLAY_PAGE 1
-#endif
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Template.h"
@@ -75,21 +69,13 @@ void FillImageStrip(ContentLibraryBase* page, const std::shared_ptr<Engine::Temp
 
 void FillPackageStrip(ContentLibraryBase* page, const std::shared_ptr<Engine::Template>& tile,
                       ContentLibraryMainPagePreviews* strip) {
-#ifdef ZORVIK_HAS_PACKAGES_PAGE
     if (auto* packages = dynamic_cast<ContentLibraryPackagesUI*>(page))
         packages->SetPreviewImages(tile, strip->m_locators);
-#else
-    (void)page, (void)tile, (void)strip;
-#endif
 }
 
 void FillReplayStrip(ContentLibraryBase* page, const std::shared_ptr<Engine::Template>& tile,
                      ContentLibraryMainPagePreviews* strip) {
-#ifdef ZORVIK_HAS_REPLAY_PAGE
     if (auto* replays = dynamic_cast<ContentLibraryReplay*>(page)) replays->SetPreviewImages(tile, strip);
-#else
-    (void)page, (void)tile, (void)strip;
-#endif
 }
 
 }  // namespace

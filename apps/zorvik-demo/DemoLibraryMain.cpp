@@ -1,0 +1,176 @@
+#include "DemoLibraryMain.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "DemoUser.h"
+#include "Milestones.h"
+#include "foundation/SupportedControls.h"
+#include "library/ContentLibraryOpenAs.h"
+#include "library/ContentLibraryUI.h"
+#include "library/pages/ContentLibraryBase.h"
+#include "library/pages/ContentLibraryMainPage.h"
+#include "library/pages/ContentLibraryMainPagePreviews.h"
+#include "library/pages/ContentLibraryPackagesUI.h"
+#include "library/pages/ContentLibraryReplay.h"
+#include "library/records/LibraryFile.h"
+#include "library/records/PackageFile.h"
+#include "menus/SystemMenu.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Text.h"
+#include "ui/bubbles/BubbleNode2.h"
+#include "ui/panes/UIStack.h"
+#if __has_include("library/pages/ContentLibraryImagesUI.h")
+#include "library/pages/ContentLibraryImagesUI.h"
+#define ZORVIK_DEMO_HAS_IMAGES_PAGE 1
+#endif
+
+namespace ZorvikDemo {
+
+namespace {
+
+using Files = std::vector<std::shared_ptr<Zorvik::LibraryFile>>;
+
+Engine::GameObject* TopPane() {
+    if (!Zorvik::UIStack::exists()) return nullptr;
+    const auto& stack = Zorvik::UIStack::instance()->GetObjectStack();
+    return stack.empty() ? nullptr : stack.back().get();
+}
+
+Zorvik::ContentLibraryMainPage* MainPage() {
+    Zorvik::ContentLibraryUI* root = Zorvik::ContentLibraryUI::m_contentLibraryUI();
+    return root ? root->m_mainPage.get() : nullptr;
+}
+
+// How many slots of the strip show a file.
+std::size_t Shown(const Zorvik::ContentLibraryMainPagePreviews* strip) {
+    std::size_t n = 0;
+    if (!strip || !strip->gameObject()->activeInHierarchy()) return 0;
+    while (strip->ShownTile(n)) ++n;
+    return n;
+}
+
+// The files each page lists for its strip, in the strip's order.
+Files StripFiles(Zorvik::ContentLibraryUI* root, int section) {
+    Files out;
+    if (!root) return out;
+    switch (section) {
+        case Zorvik::ContentLibraryMainPage::kImages:
+#ifdef ZORVIK_DEMO_HAS_IMAGES_PAGE
+            if (auto* images = dynamic_cast<Zorvik::ContentLibraryImagesUI*>(root->m_imagesUI.get()))
+                out = images->GetPreviewImages();
+#endif
+            break;
+        case Zorvik::ContentLibraryMainPage::kPackages:
+            if (auto* packages = dynamic_cast<Zorvik::ContentLibraryPackagesUI*>(root->m_packagesUI.get()))
+                for (const auto& p : packages->GetPreviewImages(-1)) out.push_back(p);
+            break;
+        case Zorvik::ContentLibraryMainPage::kReplays:
+            if (auto* replays = dynamic_cast<Zorvik::ContentLibraryReplay*>(root->m_replayUI.get()))
+                out = replays->GetPreviewImages();
+            break;
+        default:
+            break;
+    }
+    return out;
+}
+
+std::string TextOf(const Engine::Ref<Engine::Text>& text) { return text ? text->text : std::string("(none)"); }
+
+}  // namespace
+
+DemoLibraryMain::DemoLibraryMain(Milestones& milestones, std::optional<std::string> leadingRecording)
+    : m_milestones(milestones), m_leadingRecording(std::move(leadingRecording)) {}
+
+void DemoLibraryMain::AddMilestones(Milestones& milestones, bool withLeadingRecording) {
+    milestones.Add(kMainPage);
+    if (withLeadingRecording) milestones.Add(kLeads);
+    milestones.Add(kReplays);
+}
+
+void DemoLibraryMain::Fail(const std::string& why) {
+    m_failure = why;
+    std::printf("  Ada's library main page: %s\n", why.c_str());
+    m_stage = Stage::Done;
+}
+
+void DemoLibraryMain::PrintMainPage(DemoUser& ada) {
+    Zorvik::ContentLibraryUI* root = Zorvik::ContentLibraryUI::m_contentLibraryUI();
+    Zorvik::ContentLibraryMainPage* page = MainPage();
+    struct Section {
+        const char* name;
+        int id;
+        Zorvik::ContentLibraryMainPagePreviews* strip;
+        const Engine::Ref<Engine::Text>& memory;
+    };
+    const Section sections[] = {
+        {"images", Zorvik::ContentLibraryMainPage::kImages, page->m_imagePreview.get(), page->m_libraryMemory},
+        {"packages", Zorvik::ContentLibraryMainPage::kPackages, page->m_packagePreview.get(), page->m_packageMemory},
+        {"recordings", Zorvik::ContentLibraryMainPage::kReplays, page->m_replayPreview.get(), page->m_replayMemory}};
+    std::string leading;
+    for (const Section& s : sections) {
+        const std::size_t shown = Shown(s.strip);
+        const Files files = StripFiles(root, s.id);
+        std::printf("  Ada's %s strip (memory %s): %zu shown\n", s.name, TextOf(s.memory).c_str(), shown);
+        for (std::size_t i = 0; i < shown && i < files.size(); ++i)
+            std::printf("    %zu. %s (%s)\n", i + 1, files[i]->filename.c_str(), files[i]->id.c_str());
+        if (s.id == Zorvik::ContentLibraryMainPage::kReplays && shown > 0 && !files.empty())
+            leading = files.front()->filename;
+    }
+    m_milestones.Reach(kMainPage, ada.runtime().clock_s(), "the main page is the library screen's top pane");
+    if (m_leadingRecording) {
+        if (leading == *m_leadingRecording)
+            m_milestones.Reach(kLeads, ada.runtime().clock_s(), "the recordings strip's first tile is " + leading);
+        else
+            std::printf("  Ada's recordings strip leads with '%s', not '%s'\n", leading.c_str(),
+                        m_leadingRecording->c_str());
+    }
+}
+
+bool DemoLibraryMain::Step(DemoUser& ada) {
+    if (m_stage == Stage::Done) return true;
+    auto scope = ada.runtime().Enter();
+    const double now_s = ada.runtime().clock_s();
+    switch (m_stage) {
+        case Stage::Opening:
+            // What the system menu's gallery bubble does.
+            Zorvik::SystemMenu::ShowContentLibraryUI(Zorvik::ContentLibraryOpenAs::asContentLibrary, std::nullopt);
+            m_waitSince_s = now_s;
+            m_stage = Stage::WaitingForMainPage;
+            return false;
+        case Stage::WaitingForMainPage: {
+            Zorvik::ContentLibraryMainPage* page = MainPage();
+            if (!page || TopPane() != page->gameObject()) {
+                if (now_s - m_waitSince_s > kWaitLimit_s) Fail("the main page did not open");
+                return done();
+            }
+            PrintMainPage(ada);
+            Zorvik::BubbleNode2* button = page->m_replayGridButton.get();
+            if (!button || !button->gameObject()->activeInHierarchy() || !button->GetAction()) {
+                Fail("the main page shows no recordings button");
+                return true;
+            }
+            button->OnSelect(Zorvik::SupportedControls::ScreenTouch);
+            m_waitSince_s = now_s;
+            m_stage = Stage::WaitingForReplays;
+            return false;
+        }
+        case Stage::WaitingForReplays: {
+            Zorvik::ContentLibraryUI* root = Zorvik::ContentLibraryUI::m_contentLibraryUI();
+            Zorvik::ContentLibraryBase* replays = root ? root->m_replayUI.get() : nullptr;
+            if (!replays || TopPane() != replays->gameObject()) {
+                if (now_s - m_waitSince_s > kWaitLimit_s) Fail("the recordings page did not open");
+                return done();
+            }
+            m_milestones.Reach(kReplays, now_s, "the recordings page is on top of the main page");
+            m_stage = Stage::Done;
+            return true;
+        }
+        case Stage::Done:
+            break;
+    }
+    return true;
+}
+
+}  // namespace ZorvikDemo
