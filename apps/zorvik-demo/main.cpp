@@ -66,6 +66,7 @@
 #include "DemoGroupPhoto.h"
 #include "DemoShowPicture.h"
 #include "DemoMessages.h"
+#include "DemoLibraryScreen.h"
 #include "DemoRecord.h"
 #include "DemoGesture.h"
 #include "DemoVolume.h"
@@ -290,9 +291,12 @@ int main(int argc, char** argv) {
         groupPhoto.emplace(*cl.groupPhoto, milestones, backend);
     }
     std::optional<ZorvikDemo::DemoRecord> record;
+    std::optional<ZorvikDemo::DemoLibraryScreen> libraryScreen;
     if (cl.record) {
         ZorvikDemo::DemoRecord::AddMilestones(milestones);
         record.emplace(*cl.record, milestones, backend);
+        ZorvikDemo::DemoLibraryScreen::AddMilestones(milestones);
+        libraryScreen.emplace(milestones);
     }
     std::optional<ZorvikDemo::DemoReplay> replay;
     if (cl.replay) {
@@ -440,6 +444,7 @@ int main(int argc, char** argv) {
         if (showPicture) showPicture->Step(ada, ben);
         if (ar) ar->Step(ada, ben);
         if (record) record->Step(ada, ben);
+        if (libraryScreen) libraryScreen->Step(ada);
         if (testAvatars) testAvatars->Step(ada, ben);
         if (gesture) gesture->Step(ada, ben);
         if (volume) volume->Step(ada, ben);

@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "backend/Profile.h"
 #include "library/ContentLibraryUI.h"
+#include "menus/SystemMenu.h"
+#include "onboarding/FileShareLibraryTutorial.h"
 #include "library/pages/ContentLibraryMainPage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -97,6 +104,20 @@ TEST_F(ContentLibraryScreenTest, TheRecordDialogOpensOnTheSameScreenAndClosingIt
     EXPECT_FALSE(ContentLibraryUI::IsActive());
     h.StepFrames(36);
     EXPECT_FALSE(screen);
+}
+
+TEST_F(ContentLibraryScreenTest, TheSystemMenusLibraryTaskOpensTheScreenOnceTheTutorialIsDone) {
+    auto* profile = Engine::GameObject::Create("Profile")->AddComponent<Profile>();
+    profile->profile = nlohmann::json{{"completed", {{FileShareLibraryTutorial::COMPLETED_KEY, true}}}};
+    h.StepFrames(2);
+    SystemMenu::ShowContentLibraryUI(ContentLibraryOpenAs::asContentLibrary, std::nullopt);
+    ASSERT_TRUE(h.RunUntil([] { return ContentLibraryUI::IsActive(); }, 10));
+    ContentLibraryUI* root = LibraryScreen::Root();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(LibraryScreen::TopPane(), root->m_mainPage->gameObject());
+    SystemMenu::ShowContentLibraryUI(ContentLibraryOpenAs::asContentLibrary, std::nullopt);
+    h.StepFrames(5);
+    EXPECT_EQ(Screens(), 1u);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "foundation/StringHashExtensions.h"
 #include "foundation/TextureLoader.h"
 #include "library/ContentLibrary.h"
+#include "library/ContentLibraryUI.h"
 #include "library/LocalFile.h"
 #include "library/pages/ContentInfoDialog.h"
 #include "library/pages/ContentLibraryBase.h"
@@ -426,14 +427,20 @@ void ContentLibraryPreview::RenameFile(std::function<void()> success, NodeUI*, B
         m_paneFader->m_startPosition = Engine::Vector3(0, 180, 0);
         m_paneFader->Close();
     }
-    StartCoroutine(RenameFileTask(std::move(success), Engine::Ref<BubbleNode2>(node), file));
+    TaskHost()->StartCoroutine(
+        RenameFileTask(Engine::Ref<ContentLibraryPreview>(this), std::move(success), Engine::Ref<BubbleNode2>(node), file));
 }
 
-Engine::Coroutine ContentLibraryPreview::RenameFileTask(std::function<void()> success, Engine::Ref<BubbleNode2> node,
+Engine::Behaviour* ContentLibraryPreview::TaskHost() {
+    if (ContentLibraryUI* root = ContentLibraryUI::m_contentLibraryUI()) return root;
+    return this;
+}
+
+Engine::Coroutine ContentLibraryPreview::RenameFileTask(Engine::Ref<ContentLibraryPreview> self,
+                                                        std::function<void()> success, Engine::Ref<BubbleNode2> node,
                                                         std::shared_ptr<LibraryFile> file) {
-    m_newName.reset();
-    m_cancelRename = false;
-    Engine::Ref<ContentLibraryPreview> self(this);
+    self->m_newName.reset();
+    self->m_cancelRename = false;
     FlatKeyboard* keyboard = FlatKeyboard::ShowKeyboard(
         Localised(LocalizedStrings::Content_Filename) + ": ", StringHashExtensions::GetFilenameNoExt(file->filename),
         [self](const std::string& typed) {
@@ -445,13 +452,14 @@ Engine::Coroutine ContentLibraryPreview::RenameFileTask(std::function<void()> su
         Engine::TouchScreenKeyboardType::Default, m_maxFileRenameLength, std::nullopt);
     if (!keyboard) {
         Engine::Debug::LogError("Preview: no keyboard for the rename");
-        m_cancelRename = true;
+        self->m_cancelRename = true;
     }
-    while (!m_newName && !m_cancelRename) co_await Engine::WaitForSeconds(1);
+    while (self && !self->m_newName && !self->m_cancelRename) co_await Engine::WaitForSeconds(1);
+    if (!self) co_return;
 
-    const std::string newName = m_newName.value_or(std::string());
+    const std::string newName = self->m_newName.value_or(std::string());
     const std::size_t length = CountCharacters(newName);
-    if (m_cancelRename || length < 2) {
+    if (self->m_cancelRename || length < 2) {
         PopPane();
         co_return;
     }
@@ -460,7 +468,7 @@ Engine::Coroutine ContentLibraryPreview::RenameFileTask(std::function<void()> su
         PopPane();
         co_return;
     }
-    HTTP_Request::Form form{{"value", newName}};
+    const HTTP_Request::Form form{{"value", newName}};
     auto request = Server::POST(Server::URL() + "/file/" + file->id + "/name", form, true);
     co_await request->Send();
     if (Server::OK(*request)) {
@@ -519,7 +527,7 @@ void ContentLibraryPreview::DeleteFile(std::function<void(const std::shared_ptr<
     Engine::Ref<ContentLibraryPreview> self(this);
     AskDelete(file->filename, [self, action, file]() {
         if (!self) return;
-        self->StartCoroutine(self->DeleteFileTask(action, file));
+        self->TaskHost()->StartCoroutine(DeleteFileTask(action, file));
         PopPane();
     });
 }

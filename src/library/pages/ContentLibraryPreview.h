@@ -33,6 +33,7 @@
 #include "ui/bubbles/MenuChoice.h"
 
 namespace Engine {
+class Behaviour;
 class GameObject;
 class Image;
 class Sprite;
@@ -141,10 +142,14 @@ protected:
     void OnDisable() override;
 
 private:
-    Engine::Coroutine RenameFileTask(std::function<void()> success, Engine::Ref<BubbleNode2> node,
-                                     std::shared_ptr<LibraryFile> file);
-    Engine::Coroutine DeleteFileTask(std::function<void(const std::shared_ptr<LibraryFile>&)> action,
-                                     std::shared_ptr<LibraryFile> file);
+    // The rename and delete tasks outlive the panel's own activity (the
+    // keyboard's pane and the pop before a delete close the panel), so they
+    // run on the screen's root and reach the panel through self.
+    static Engine::Coroutine RenameFileTask(Engine::Ref<ContentLibraryPreview> self, std::function<void()> success,
+                                            Engine::Ref<BubbleNode2> node, std::shared_ptr<LibraryFile> file);
+    static Engine::Coroutine DeleteFileTask(std::function<void(const std::shared_ptr<LibraryFile>&)> action,
+                                            std::shared_ptr<LibraryFile> file);
+    Engine::Behaviour* TaskHost();
     void AskDelete(const std::string& filename, std::function<void()> yes);
     void Anchor();
     // Decodes the bytes (off the main thread) and shows them while the panel
