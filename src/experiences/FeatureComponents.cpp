@@ -227,6 +227,9 @@
 #include "library/pages/ContentLibraryMainPagePreviews.h"
 #include "library/pages/ContentLibraryPublishedUI.h"
 #include "library/pages/ContentLibraryReplay.h"
+#include "library/pages/ContentLibraryFilterMenu.h"
+#include "library/pages/ContentLibraryGridItem.h"
+#include "library/pages/ContentLibraryImagesUI.h"
 #include "library/capture/Gyrolume.h"
 #include "library/capture/Groupie.h"
 #include "library/capture/ImageEffectCopyCamera.h"
@@ -553,6 +556,9 @@
     X(Zorvik::ContentLibraryMainPagePreviews)     \
     X(Zorvik::ContentLibraryPublishedUI)          \
     X(Zorvik::ContentLibraryReplay)               \
+    X(Zorvik::ContentLibraryFilterMenu)           \
+    X(Zorvik::ContentLibraryGridItem)             \
+    X(Zorvik::ContentLibraryImagesUI)             \
     X(Zorvik::ConnectionScreenUI)                 \
     X(Zorvik::AmbassadorInformation)              \
     X(Zorvik::ConnectionScreenBubbleView)         \

@@ -13,10 +13,15 @@ class ComponentFields;
 
 namespace Zorvik {
 
+class LibraryFile;
+
 class ContentLibraryFeatured : public BaseComponent {
 public:
     // --- Scene data ---
     Engine::Ref<Engine::GameObject> m_featured;
+
+    // With a badge: shown exactly while the file is featured.
+    void Set(const LibraryFile& file);
 
     static void RegisterFields(Engine::ComponentFields<ContentLibraryFeatured>& f);
 };

@@ -64,7 +64,7 @@ void ContentLibraryFilterMenu::Awake() {
         if (BubbleNode2* bubble = BubbleOf(filter)) bubble->InitIsolateAtCurrent(BubbleType::Select);
     }
     if (m_contentPanelTransform) m_contentPanelHeight = m_contentPanelTransform->rect().height;
-    if (m_gridParentTransform) m_gridPosition = m_gridParentTransform->localPosition().y;
+    if (m_gridParentTransform) m_gridPosition = m_gridParentTransform->transform()->localPosition().y;
 }
 
 void ContentLibraryFilterMenu::Start() { Select(FilterAll); }
@@ -72,22 +72,22 @@ void ContentLibraryFilterMenu::Start() { Select(FilterAll); }
 void ContentLibraryFilterMenu::Update() {
     const float height = GetHeight();
     if (m_contentPanelTransform) {
-        const Engine::Vector3 position = m_contentPanelTransform->localPosition();
+        const Engine::Vector3 position = m_contentPanelTransform->transform()->localPosition();
         m_contentPanelTransform->SetSizeWithCurrentAnchors(Engine::RectTransform::Axis::Vertical,
                                                            height + m_contentPanelHeight);
-        m_contentPanelTransform->SetLocalPosition(position);
+        m_contentPanelTransform->transform()->SetLocalPosition(position);
     }
     if (m_gridParentTransform) {
-        Engine::Vector3 position = m_gridParentTransform->localPosition();
+        Engine::Vector3 position = m_gridParentTransform->transform()->localPosition();
         position.y = m_gridPosition - height;
-        m_gridParentTransform->SetLocalPosition(position);
+        m_gridParentTransform->transform()->SetLocalPosition(position);
     }
 }
 
 float ContentLibraryFilterMenu::GetHeight() const {
     const auto* rect = GetComponent<Engine::RectTransform>();
     if (!rect) return 0;
-    return rect->rect().height * rect->localScale().y;
+    return rect->rect().height * rect->transform()->localScale().y;
 }
 
 void ContentLibraryFilterMenu::Init(std::function<void()> onClick, FilterMenu initial) {
@@ -159,9 +159,9 @@ bool ContentLibraryFilterMenu::IsOpen() const { return !m_panelAnim || m_panelAn
 
 void ContentLibraryFilterMenu::SetArrow() {
     if (!m_buttonSpriteTransform) return;
-    Engine::Vector3 scale = m_buttonSpriteTransform->localScale();
+    Engine::Vector3 scale = m_buttonSpriteTransform->transform()->localScale();
     scale.y = IsOpen() ? -1.0f : 1.0f;
-    m_buttonSpriteTransform->SetLocalScale(scale);
+    m_buttonSpriteTransform->transform()->SetLocalScale(scale);
 }
 
 void ContentLibraryFilterMenu::SetFilterExpandButton(BubbleNode2* button) {
