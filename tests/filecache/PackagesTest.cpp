@@ -457,7 +457,10 @@ TEST(StandInFilesTest, ServesTheCallersOwnListWithItsUploadsQuotaAndPackages) {
     EXPECT_EQ(doc["packages"]["pkg1"]["files"].size(), 1u);
     ASSERT_EQ(own->headers.size(), 1u);
     EXPECT_EQ(get("/user/owner001/files", "tok-owner", own->headers[0].second)->status, 304);
-    EXPECT_EQ(get("/user/owner001/files", "tok-other")->status, 401);
+    // Another account sees only what the owner published: nothing private.
+    const auto seen = get("/user/owner001/files", "tok-other");
+    ASSERT_EQ(seen->status, 200);
+    EXPECT_EQ(nlohmann::json::parse(seen->body), nlohmann::json({{"files", nlohmann::json::array()}}));
 
     files.SetQuota("other001", 1, 2000000);
     const auto other = nlohmann::json::parse(get("/user/other001/files", "tok-other")->body);

@@ -15,6 +15,7 @@
 #include "library/LocalFile.h"
 #include "library/galleries/GalleryUI_Thumbnail.h"
 #include "library/pages/ContentLibraryBaseFields.h"
+#include "library/pages/ContentLibraryGridItem.h"
 #include "library/records/LibraryFiles.h"
 #include "net/sessions/ExperienceSession.h"
 #include "platform/engine/Debug.h"
@@ -25,10 +26,8 @@
 #include "recording/RelayRecord.h"
 #include "ui/panes/DialogBox.h"
 #include "ui/panes/UIStack.h"
-#if __has_include("library/pages/ContentLibraryGridItem.h")
-#include "library/pages/ContentLibraryGridItem.h"
-#define ZORVIK_HAS_GRID_ITEM 1
-#endif
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::ContentLibraryPublishedUI, "Zorvik.ContentLibraryPublishedUI");
 
 namespace Zorvik {
 
@@ -136,16 +135,16 @@ void ContentLibraryPublishedUI::DoDecorate(BubbleNode2* tile, const std::shared_
     Engine::GameObject* object = tile->gameObject();
     if (auto* old = object->GetComponent<GalleryUI_Thumbnail>()) Engine::Object::DestroyImmediate(old);
     tile->RemoveLabelText();
-#ifdef ZORVIK_HAS_GRID_ITEM
-    ContentLibraryGridItem* item = object->GetComponent<ContentLibraryGridItem>();
+    // The tile's parts: a library grid tile's own, else the bubble's.
+    ContentLibraryGridItem* item = object->GetComponentInChildren<ContentLibraryGridItem>(true);
     Engine::Text* title = item ? item->m_title.get() : nullptr;
     Engine::Image* typeIcon = item ? item->m_typeIcon.get() : nullptr;
     Engine::Image* content = item ? item->m_content.get() : nullptr;
-#else
-    Engine::Text* title = nullptr;
-    Engine::Image* typeIcon = tile->icon.get();
-    Engine::Image* content = tile->iconBG.get();
-#endif
+    if (content) content->gameObject()->SetActive(false);
+    if (!item) {
+        typeIcon = tile->icon.get();
+        content = tile->iconBG.get();
+    }
     auto setTitle = [&](const std::string& text) {
         if (title) title->text = text;
         else tile->SetTitleText(text);
@@ -169,6 +168,7 @@ void ContentLibraryPublishedUI::DoDecorate(BubbleNode2* tile, const std::shared_
             return;
         }
         if (content) {
+            content->gameObject()->SetActive(true);
             content->sprite = sprite;
             content->preserveAspect = true;
         }

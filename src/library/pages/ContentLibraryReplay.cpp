@@ -18,6 +18,7 @@
 #include "library/galleries/GalleryUI_Thumbnail.h"
 #include "library/pages/CanPublish.h"
 #include "library/pages/ContentLibraryBaseFields.h"
+#include "library/pages/ContentLibraryGridItem.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/transport/ByteCursor.h"
 #include "platform/engine/Debug.h"
@@ -29,16 +30,14 @@
 #include "recording/RelayRecord.h"
 #include "ui/panes/DialogBox.h"
 #include "ui/panes/UIStack.h"
-#if __has_include("library/pages/ContentLibraryGridItem.h")
-#include "library/pages/ContentLibraryGridItem.h"
-#define ZORVIK_HAS_GRID_ITEM 1
-#endif
 #if __has_include("library/pages/ContentLibraryMainPagePreviews.h")
 #include "library/pages/ContentLibraryMainPagePreviews.h"
 #define ZORVIK_HAS_MAIN_PAGE_PREVIEWS 1
 #endif
 
 namespace fs = std::filesystem;
+
+ZORVIK_REGISTER_COMPONENT(Zorvik::ContentLibraryReplay, "Zorvik.ContentLibraryReplay");
 
 namespace Zorvik {
 
@@ -248,12 +247,12 @@ void ContentLibraryReplay::DoDecorate(BubbleNode2* tile, const std::shared_ptr<L
     if (auto* old = object->GetComponent<GalleryUI_Thumbnail>()) Engine::Object::DestroyImmediate(old);
     tile->RemoveLabelText();
     if (file->id == LibraryFile::EMPTY_FILE) return;
-#ifdef ZORVIK_HAS_GRID_ITEM
-    ContentLibraryGridItem* item = object->GetComponent<ContentLibraryGridItem>();
-    if (item && item->m_title) item->m_title->text = WithoutExtension(file->filename);
-#else
-    if (tile->m_title) tile->SetTitleText(WithoutExtension(file->filename));
-#endif
+    // The tile's parts: a library grid tile's own, else the bubble's.
+    ContentLibraryGridItem* item = object->GetComponentInChildren<ContentLibraryGridItem>(true);
+    if (item && item->m_content) item->m_content->gameObject()->SetActive(false);
+    const std::string title = WithoutExtension(file->filename);
+    if (item && item->m_title) item->m_title->text = title;
+    if (!item && tile->m_title) tile->SetTitleText(title);
     auto* thumbnail = object->AddComponent<GalleryUI_Thumbnail>();
     if (!IsDeviceFile(*file)) {
         thumbnail->Show(*file);
@@ -262,18 +261,15 @@ void ContentLibraryReplay::DoDecorate(BubbleNode2* tile, const std::shared_ptr<L
         std::optional<std::vector<std::uint8_t>> picture = StoredPreview(file->filename);
         if (picture && !picture->empty()) thumbnail->Show(file->filename, picture);
     }
-#ifdef ZORVIK_HAS_GRID_ITEM
-    if (item && item->m_featured) ContentLibraryFeatured::Set(item->m_featured.get(), *file);
+    if (item && item->m_featured) item->m_featured->Set(*file);
     if (item && item->m_typeIcon) {
         item->m_typeIcon->sprite = m_iconReplay;
         item->m_typeIcon->SetEnabled(true);
     }
-#else
-    if (tile->icon && m_iconReplay) {
+    if (!item && tile->icon && m_iconReplay) {
         tile->SetIcon(m_iconReplay);
         tile->icon->SetEnabled(true);
     }
-#endif
     Engine::Ref<ContentLibraryReplay> self(this);
     tile->SetAction([self, file](BubbleNode2* node) {
         if (self) self->SelectImage(node, file);
