@@ -102,7 +102,7 @@ TEST_F(DemoVideosTest, TheDownloadsFolderGivesRecordsBehindThePresetsWithNamesTy
         bool ownThumbnail;
     };
     const std::vector<Expected> expected = {
-        {"Intro", "intro.mp4", VideoType::Video360, false},
+        {"Intro", "intro.mp4", VideoType::Video360, false},  // the preset
         {"Broken", "Broken_4k.mp4", VideoType::Video2D, false},
         {"Sea", "MainMenu_Sea_360.mp4", VideoType::Video360, true},
         {"a", "a.mp4", VideoType::Video2D, false},
@@ -115,8 +115,12 @@ TEST_F(DemoVideosTest, TheDownloadsFolderGivesRecordsBehindThePresetsWithNamesTy
         EXPECT_EQ(all[i]->displayName, expected[i].id);
         EXPECT_EQ(all[i]->filename, expected[i].filename);
         EXPECT_EQ(all[i]->type, expected[i].type);
-        EXPECT_EQ(all[i]->thumbnail != Demo()->defaultVideoThumbnail, expected[i].ownThumbnail);
+        if (i > 0) {
+            EXPECT_EQ(all[i]->thumbnail != Demo()->defaultVideoThumbnail, expected[i].ownThumbnail);
+        }
     }
+    EXPECT_TRUE(Demo()->defaultVideoThumbnail) << "the template ships one";
+    EXPECT_EQ(all[0]->thumbnail, nullptr) << "the preset keeps the template's (none)";
     ASSERT_TRUE(all[2]->thumbnail);
     EXPECT_EQ(all[2]->thumbnail->width(), 8);
     h.ExpectLogged("No Thumbnail found! Fallback to default");

@@ -7,6 +7,7 @@
 #include "foundation/EventHandlers.h"
 #include "library/ContentLibraryOpenAs.h"
 #include "library/galleries/GalleryUI_2D.h"
+#include "library/pages/ContentLibraryDemoVideos.h"
 #include "media/SceneVideoPlayer.h"
 #include "menus/SystemMenu.h"
 #include "net/sessions/ExperienceSession.h"
@@ -88,6 +89,11 @@ bool AnchorLoadingInAR(const Engine::Ref<Engine::GameObject>& loading, const Eng
 
 void SetSelectFace(BubbleNode2& select, bool host, const std::shared_ptr<Engine::Sprite>& hostIcon,
                    const Engine::Color& hostColour, std::function<void()> onSelect, std::function<void()> onInfo) {
+    // While a demo video plays in the skippable loop, the Skip bubble takes the select bubble's place.
+    if (ContentLibraryDemoVideos::IsInSkippableDemoVideoState()) {
+        ContentLibraryDemoVideos::instance()->setSkipBubble(&select);
+        return;
+    }
     if (host) {
         if (hostIcon) select.SetIcon(hostIcon);
         select.SetIconBG(hostColour);

@@ -1,4 +1,5 @@
 #include "library/pages/ContentLibraryBase.h"
+#include "library/pages/ContentLibraryDemoVideos.h"
 
 #include <cmath>
 #include <filesystem>
@@ -256,10 +257,13 @@ void ContentLibraryBase::PlayDemoMovieInExperience(const std::shared_ptr<Library
     ExperienceLibrary::ParamList parameters;
     parameters[ExperienceLibrary::PlayMovieInExperience] = file->id;
     SetScreeningRoomTutorialDone();
-    // DEMO-VIDEOS-MERGE: the demo-video list's own record of the movie decides
-    // its projection once that list is on this branch; until then the
-    // record's own image type does (Video360 or Video2D).
-    const bool view3D = file->GetImageType() == ImageType::Video360;
+    // The demo-video list's own record of the movie decides its projection
+    // (every demo video's library record says Video360).
+    const auto info = ContentLibraryDemoVideos::exists()
+                          ? ContentLibraryDemoVideos::instance()->GetVideoInfo(file->id)
+                          : nullptr;
+    const bool view3D = info ? info->type == ContentLibraryDemoVideos::VideoType::Video360
+                             : file->GetImageType() == ImageType::Video360;
     if (view3D) Engine::Debug::Log("Trying to view in 3D experience");
     if (!CurrentExperienceCan(view3D)) {
         SelectAndLoadExperience(CandidatesFor(view3D), parameters);
@@ -284,8 +288,8 @@ void ContentLibraryBase::SelectAndLoadExperience(const std::vector<std::string>&
         Engine::Debug::LogError("No experiences available that can handle content");
     }
     CloseSystemMenu();
-    // DEMO-VIDEOS-MERGE: the skippable demo-video state starts here once the
-    // demo-video list is on this branch.
+    if (experiences.size() == 1 && ContentLibraryDemoVideos::ShouldEnterSkippableDemoVideoState())
+        ContentLibraryDemoVideos::instance()->setRunningSkippableDemoVideo();
 }
 
 void ContentLibraryBase::SignDisclaimerAndView(const std::shared_ptr<LibraryFile>& file) {
