@@ -10,6 +10,7 @@
 #include "library/ContentLibraryOpenAs.h"
 #include "library/ContentLibraryUI.h"
 #include "library/pages/ContentLibraryBase.h"
+#include "library/pages/ContentLibraryImagesUI.h"
 #include "library/pages/ContentLibraryMainPage.h"
 #include "library/pages/ContentLibraryMainPagePreviews.h"
 #include "library/pages/ContentLibraryPackagesUI.h"
@@ -21,10 +22,6 @@
 #include "platform/ui/Text.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/UIStack.h"
-#if __has_include("library/pages/ContentLibraryImagesUI.h")
-#include "library/pages/ContentLibraryImagesUI.h"
-#define ZORVIK_DEMO_HAS_IMAGES_PAGE 1
-#endif
 
 namespace ZorvikDemo {
 
@@ -57,10 +54,8 @@ Files StripFiles(Zorvik::ContentLibraryUI* root, int section) {
     if (!root) return out;
     switch (section) {
         case Zorvik::ContentLibraryMainPage::kImages:
-#ifdef ZORVIK_DEMO_HAS_IMAGES_PAGE
             if (auto* images = dynamic_cast<Zorvik::ContentLibraryImagesUI*>(root->m_imagesUI.get()))
                 out = images->GetPreviewImages();
-#endif
             break;
         case Zorvik::ContentLibraryMainPage::kPackages:
             if (auto* packages = dynamic_cast<Zorvik::ContentLibraryPackagesUI*>(root->m_packagesUI.get()))

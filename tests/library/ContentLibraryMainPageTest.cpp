@@ -251,3 +251,172 @@ TEST_F(ContentLibraryMainPageTest, AStripShowsTheFirstFilesOneASlot) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The main page over a served library: what each strip shows, the memory
+// lines, and the buttons to the section pages.
+
+#include "filecache/Packages.h"
+#include "filecache/PipelineFixture.h"
+#include "foundation/Describe.h"
+#include "library/pages/ContentLibraryImagesUI.h"
+#include "library/pages/ContentLibraryPackagesUI.h"
+#include "library/pages/ContentLibraryReplay.h"
+#include "standin/StandInPackages.h"
+#include "support/ServedLibrary.h"
+
+namespace {
+
+using namespace Zorvik;
+using ZorvikTest::LibraryScreen;
+
+class MainPageLibraryTest : public CacheTest::PipelineFixture {
+protected:
+    void SetUp() override {
+        CacheTest::PipelineFixture::SetUp();
+        if (HasFatalFailure()) return;
+        auto* go = Engine::GameObject::Create("Library");
+        library = served.Add(go);
+        packages = go->AddComponent<Packages>();
+        ZorvikLoopback::AddDialogHost();
+        h.StepFrames(2);
+    }
+    // The features the account's document would give, over any it gave.
+    static void EnableOrbiq2() {
+        if (!Features::exists()) Engine::GameObject::Create("Features")->AddComponent<Features>();
+        Features::instance()->enabledFeatures = std::set<Feature>{Feature::Orbiq2};
+    }
+
+    void ListFile(const std::string& id, const std::string& filename, const std::string& mediaType,
+                  std::int64_t uploaded, std::int64_t length = 1000) {
+        served.List({{"id", id},
+                     {"filename", filename},
+                     {"mediaType", mediaType},
+                     {"length", length},
+                     {"uploaded", uploaded},
+                     {"accountID", ZorvikTest::ServedLibrary::AccountID()}});
+    }
+    // A package of its own holding one small bundle; its length.
+    std::int64_t ListPackage(const std::string& id) {
+        const nlohmann::json scene = {{"name", id}, {"objects", {{{"name", "Root"}}}}};
+        const std::string bytes = ZorvikTest::MakeBundle({{"scenes/" + id + ".json", scene.dump()}});
+        Files().AddFile(id, bytes, id + ".bundle", Packages::MEDIA_TYPE);
+        served.List({{"id", id},
+                     {"filename", id + ".bundle"},
+                     {"mediaType", Packages::MEDIA_TYPE},
+                     {"length", bytes.size()},
+                     {"metadata", {{"version", 1}, {"name", {{"en", "Pack " + id}}}}}});
+        served.SetPackage(id + "pkg", {{"owned", true}, {"files", {{id, ""}}}});
+        return static_cast<std::int64_t>(bytes.size());
+    }
+
+    ContentLibraryMainPage* OpenMainPage() {
+        EXPECT_TRUE(served.Serve(h));
+        EnableOrbiq2();
+        if (!LibraryScreen::Open(ContentLibraryOpenAs::asContentLibrary)) return nullptr;
+        h.StepFrames(40);
+        ContentLibraryUI* root = LibraryScreen::Root();
+        return root ? root->m_mainPage.get() : nullptr;
+    }
+
+    // The ids of the files the strip's shown tiles stand for, read from the
+    // page's own list cut to the tiles shown.
+    template <class Files>
+    static std::vector<std::string> Shown(const ContentLibraryMainPagePreviews* strip, const Files& files) {
+        std::vector<std::string> ids;
+        for (std::size_t i = 0; strip->ShownTile(i); ++i) ids.push_back(i < files.size() ? files[i]->id : "?");
+        return ids;
+    }
+
+    ZorvikTest::ServedLibrary served{backend};
+    ContentLibrary* library = nullptr;
+    Packages* packages = nullptr;
+};
+
+// The images strip shows the four newest of six pictures, the recordings
+// strip the newest recordings first and never the welcome recording, the
+// packages strip the account's packages.
+TEST_F(MainPageLibraryTest, EachStripShowsTheNewestItemsOfItsPage) {
+    for (int i = 1; i <= 6; ++i)
+        ListFile("picture-" + std::to_string(i) + "-0000", "Picture " + std::to_string(i) + ".jpg", "image/jpeg",
+                 (i % 2 ? 100 : 5000) + i);
+    ListFile("replay-old-0001", "First meeting.srs", "zorvik/srs", 1000);
+    ListFile("replay-new-0002", "Second meeting.srs", "zorvik/srs", 3000);
+    ListFile("replay-mid-0003", "Between.srs", "zorvik/srs", 2000);
+    ListFile("welcome-rec-0004", ContentLibraryReplay::OMITTED_FILES.front(), "zorvik/srs", 9000);
+    ListPackage("packfile00001");
+    ContentLibraryMainPage* page = OpenMainPage();
+    ASSERT_NE(page, nullptr);
+    ContentLibraryUI* root = LibraryScreen::Root();
+
+    auto* images = dynamic_cast<ContentLibraryImagesUI*>(root->m_imagesUI.get());
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(Shown(page->m_imagePreview.get(), images->GetPreviewImages()),
+              (std::vector<std::string>{"picture-6-0000", "picture-4-0000", "picture-2-0000", "picture-5-0000"}));
+
+    auto* replays = dynamic_cast<ContentLibraryReplay*>(root->m_replayUI.get());
+    ASSERT_NE(replays, nullptr) << "the screen ships its recordings page";
+    EXPECT_EQ(Shown(page->m_replayPreview.get(), replays->GetPreviewImages()),
+              (std::vector<std::string>{"replay-new-0002", "replay-mid-0003", "replay-old-0001"}));
+
+    auto* packagesPage = dynamic_cast<ContentLibraryPackagesUI*>(root->m_packagesUI.get());
+    ASSERT_NE(packagesPage, nullptr);
+    EXPECT_EQ(Shown(page->m_packagePreview.get(), packagesPage->GetPreviewImages(-1)),
+              (std::vector<std::string>{"packfile00001"}));
+}
+
+// Each section's memory line is its page's: the library's quota for the
+// images and recordings, the installed packages' size for the packages;
+// backing out of the packages page after an install shows the new size.
+TEST_F(MainPageLibraryTest, TheMemoryLinesMatchTheLibrarysCounts) {
+    served.SetQuota(200, 5 * 1048576 + 1000);
+    const std::int64_t length = ListPackage("packfile00001");
+    ContentLibraryMainPage* page = OpenMainPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_libraryMemory->text, "5 / 200MB");
+    EXPECT_EQ(page->m_replayMemory->text, "5 / 200MB");
+    const std::string nothingInstalled = page->m_packageMemory->text;
+    EXPECT_EQ(nothingInstalled, Describe::Bytes(0));
+
+    page->m_packagesGridButton->GetAction()(page->m_packagesGridButton.get());
+    h.StepFrames(3);
+    auto file = std::dynamic_pointer_cast<PackageFile>(library->GetLibObjFromID("packfile00001"));
+    ASSERT_TRUE(file);
+    int done = 0;
+    packages->InstallPackage(file, [&] { ++done; }, false);
+    ASSERT_TRUE(Pump([&] { return done > 0; }));
+    UIStack::instance()->Pop();
+    h.StepFrames(3);
+    EXPECT_EQ(page->m_packageMemory->text, Describe::Bytes(length));
+}
+
+// Each strip's button pushes its page over the main page; backing out of
+// the page returns to the main page with the screen still open.
+TEST_F(MainPageLibraryTest, EachButtonPushesItsPageAndBackReturnsToTheMainPage) {
+    ContentLibraryMainPage* page = OpenMainPage();
+    ASSERT_NE(page, nullptr);
+    ContentLibraryUI* root = LibraryScreen::Root();
+    struct Row {
+        const char* name;
+        Engine::Ref<BubbleNode2> button;
+        ContentLibraryBase* page;
+    };
+    for (const Row& row : {Row{"images", page->m_imagesGridButton, root->m_imagesUI.get()},
+                           Row{"packages", page->m_packagesGridButton, root->m_packagesUI.get()},
+                           Row{"recordings", page->m_replayGridButton, root->m_replayUI.get()}}) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.button && row.button->GetAction());
+        ASSERT_NE(row.page, nullptr) << "the screen ships the page";
+        row.button->GetAction()(row.button.get());
+        h.StepFrames(3);
+        EXPECT_EQ(LibraryScreen::TopPane(), row.page->gameObject());
+        EXPECT_TRUE(row.page->initCalled());
+        UIStack::instance()->Pop();
+        h.StepFrames(3);
+        EXPECT_TRUE(ContentLibraryUI::IsActive());
+        EXPECT_EQ(LibraryScreen::TopPane(), page->gameObject());
+        EXPECT_TRUE(page->gameObject()->activeInHierarchy());
+    }
+}
+
+}  // namespace

@@ -8,7 +8,7 @@ from genfiles import bubble, rect, ref, res
 PANE = "MainPage"
 FIELD = "m_mainPage"
 # The tile of the strips.
-TILE = "UI/Library/PackageTile"
+TILE = "UI/LibraryTile"
 
 # Tile slots per strip and their spacing (a tile is 135 x 101).
 SLOTS = 4

@@ -436,7 +436,10 @@ void ContentLibraryImagesUI::DoDecorate(BubbleNode2* tile, const std::shared_ptr
 #ifdef ZORVIK_IMAGES_HAS_DEMO_VIDEOS
         if (ContentLibraryDemoVideos::exists()) {
             if (const auto info = ContentLibraryDemoVideos::instance()->GetVideoInfo(file->id)) {
-                if (info->thumbnail) tile->SetIconBG(Engine::Sprite::Create(info->thumbnail));
+                if (const auto& t = info->thumbnail)
+                    tile->SetIconBG(Engine::Sprite::Create(
+                        t, Engine::Rect(0, 0, static_cast<float>(t->width()), static_cast<float>(t->height())),
+                        Engine::Vector2(0.5f, 0.5f)));
                 if (item) SetText(item->m_title, info->displayName);
             }
         }

@@ -9,10 +9,7 @@
 #include "library/ContentLibraryUI.h"
 #include "library/pages/ContentLibraryBase.h"
 #include "library/pages/ContentLibraryMainPagePreviews.h"
-#if __has_include("library/pages/ContentLibraryImagesUI.h")
 #include "library/pages/ContentLibraryImagesUI.h"
-#define ZORVIK_HAS_IMAGES_PAGE 1
-#endif
 #include "library/pages/ContentLibraryPackagesUI.h"
 #include "library/pages/ContentLibraryReplay.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -60,11 +57,7 @@ bool StripActive(const Engine::Ref<ContentLibraryMainPagePreviews>& strip) {
 // Each page fills its own strip from its own list.
 void FillImageStrip(ContentLibraryBase* page, const std::shared_ptr<Engine::Template>& tile,
                     ContentLibraryMainPagePreviews* strip) {
-#ifdef ZORVIK_HAS_IMAGES_PAGE
     if (auto* images = dynamic_cast<ContentLibraryImagesUI*>(page)) images->SetPreviewImages(tile, strip);
-#else
-    (void)page, (void)tile, (void)strip;
-#endif
 }
 
 void FillPackageStrip(ContentLibraryBase* page, const std::shared_ptr<Engine::Template>& tile,
