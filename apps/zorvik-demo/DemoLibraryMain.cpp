@@ -1,12 +1,16 @@
 #include "DemoLibraryMain.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <memory>
 #include <vector>
 
 #include "DemoUser.h"
 #include "Milestones.h"
+#include "foundation/DialogBoxParams.h"
 #include "foundation/SupportedControls.h"
+#include "library/ContentLibrary.h"
 #include "library/ContentLibraryOpenAs.h"
 #include "library/ContentLibraryUI.h"
 #include "library/pages/ContentLibraryBase.h"
@@ -18,9 +22,12 @@
 #include "library/records/LibraryFile.h"
 #include "library/records/PackageFile.h"
 #include "menus/SystemMenu.h"
+#include "onboarding/FileShareLibraryTutorial.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Text.h"
 #include "ui/bubbles/BubbleNode2.h"
+#include "ui/panes/DialogBox.h"
 #include "ui/panes/UIStack.h"
 
 namespace ZorvikDemo {
@@ -73,10 +80,62 @@ Files StripFiles(Zorvik::ContentLibraryUI* root, int section) {
 
 std::string TextOf(const Engine::Ref<Engine::Text>& text) { return text ? text->text : std::string("(none)"); }
 
+// The one-off library tutorial's tooltips, tapped as Ada would.
+void TapThroughTutorial() {
+    if (!Engine::Object::FindObjectOfType<Zorvik::FileShareLibraryTutorial>()) return;
+    for (auto* dialog : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(false)) {
+        if (!dialog->isOpen()) continue;
+        for (Zorvik::DialogButtons button : {Zorvik::DialogButtons::next, Zorvik::DialogButtons::OK}) {
+            Zorvik::BubbleNode2* bubble = dialog->ButtonBubble(button);
+            if (bubble && bubble->gameObject()->activeInHierarchy()) {
+                bubble->OnSelect(Zorvik::SupportedControls::ScreenTouch);
+                return;
+            }
+        }
+    }
+}
+
+// The file name of the newest recording in Ada's device folder.
+std::optional<std::string> NewestDeviceRecording() {
+    std::error_code ec;
+    std::optional<std::string> newest;
+    std::filesystem::file_time_type newestTime{};
+    for (const auto& entry : std::filesystem::directory_iterator(Zorvik::ContentLibraryBase::LocalDirectory(), ec)) {
+        if (entry.path().extension() != ".srs") continue;
+        const auto t = entry.last_write_time(ec);
+        if (ec) continue;
+        if (!newest || t > newestTime) {
+            newest = entry.path().filename().string();
+            newestTime = t;
+        }
+    }
+    return newest;
+}
+
+// Whether Ada's library's file list (from the backend) holds a recording of that name.
+bool InLibrary(const std::string& filename) {
+    if (!Zorvik::ContentLibrary::exists()) return false;
+    return !Zorvik::ContentLibrary::instance()
+                ->GetFiles([&](const Zorvik::LibraryFile& f) {
+                    return f.mediaType == Zorvik::ContentLibrary::ReplayMediaType && f.filename == filename;
+                })
+                .empty();
+}
+
 }  // namespace
 
-DemoLibraryMain::DemoLibraryMain(Milestones& milestones, std::optional<std::string> leadingRecording)
-    : m_milestones(milestones), m_leadingRecording(std::move(leadingRecording)) {}
+DemoLibraryMain::DemoLibraryMain(Milestones& milestones, bool afterRecording)
+    : m_milestones(milestones), m_afterRecording(afterRecording) {}
+
+void AddLibraryMainPageMilestones(Milestones& milestones, bool afterRecording) {
+    DemoLibraryMain::AddMilestones(milestones, afterRecording);
+}
+
+void LibraryMainPageStep(DemoUser& ada, Milestones& milestones, bool afterRecording) {
+    static std::optional<DemoLibraryMain> step;
+    if (!step) step.emplace(milestones, afterRecording);
+    step->Step(ada);
+}
 
 void DemoLibraryMain::AddMilestones(Milestones& milestones, bool withLeadingRecording) {
     milestones.Add(kMainPage);
@@ -114,12 +173,12 @@ void DemoLibraryMain::PrintMainPage(DemoUser& ada) {
             leading = files.front()->filename;
     }
     m_milestones.Reach(kMainPage, ada.runtime().clock_s(), "the main page is the library screen's top pane");
-    if (m_leadingRecording) {
-        if (leading == *m_leadingRecording)
+    if (m_afterRecording) {
+        if (m_leadingRecording && leading == *m_leadingRecording)
             m_milestones.Reach(kLeads, ada.runtime().clock_s(), "the recordings strip's first tile is " + leading);
         else
             std::printf("  Ada's recordings strip leads with '%s', not '%s'\n", leading.c_str(),
-                        m_leadingRecording->c_str());
+                        m_leadingRecording.value_or("").c_str());
     }
 }
 
@@ -128,6 +187,24 @@ bool DemoLibraryMain::Step(DemoUser& ada) {
     auto scope = ada.runtime().Enter();
     const double now_s = ada.runtime().clock_s();
     switch (m_stage) {
+        case Stage::Closing:
+            // The walk before this step leaves its screen open: back out of it.
+            if (Zorvik::ContentLibraryUI::IsActive()) {
+                if (Zorvik::UIStack::exists() && !Zorvik::UIStack::instance()->closing())
+                    Zorvik::UIStack::instance()->SystemMenuClose();
+                return false;
+            }
+            m_waitSince_s = now_s;
+            m_stage = m_afterRecording ? Stage::WaitingForRecording : Stage::Opening;
+            return false;
+        case Stage::WaitingForRecording:
+            if (!m_leadingRecording) m_leadingRecording = NewestDeviceRecording();
+            if (!m_leadingRecording || !InLibrary(*m_leadingRecording)) {
+                if (now_s - m_waitSince_s > kRecordingWait_s) Fail("her library does not list the new recording");
+                return done();
+            }
+            m_stage = Stage::Opening;
+            return false;
         case Stage::Opening:
             // What the system menu's gallery bubble does.
             Zorvik::SystemMenu::ShowContentLibraryUI(Zorvik::ContentLibraryOpenAs::asContentLibrary, std::nullopt);
@@ -137,6 +214,7 @@ bool DemoLibraryMain::Step(DemoUser& ada) {
         case Stage::WaitingForMainPage: {
             Zorvik::ContentLibraryMainPage* page = MainPage();
             if (!page || TopPane() != page->gameObject()) {
+                TapThroughTutorial();
                 if (now_s - m_waitSince_s > kWaitLimit_s) Fail("the main page did not open");
                 return done();
             }
