@@ -11,7 +11,11 @@
 //               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends]
 //               [--messages] [--selfie FILE] [--group-photo FILE] [--ar] [--record FILE] [--test-avatars]
 //               [--newcomer] [--gesture] [--volume] [--experiences] [--replay FILE] [--welcome-cast FILE]
-//               [--show-picture FILE]
+//               [--show-picture FILE] [--library]
+//
+// With --library Ada opens her content library in file-selector mode once
+// both hear each other (with --record, once her recording is uploaded),
+// then its recordings page, and each page's tiles print (DemoLibrary.h).
 //
 // With --show-picture FILE Ada uploads FILE and shows it on the lounge's
 // screen; Ben accepts her shared content and his screen follows (DemoShowPicture.h).
@@ -69,6 +73,7 @@
 #include "DemoLibraryScreen.h"
 #include "DemoRecord.h"
 #include "DemoGesture.h"
+#include "DemoLibrary.h"
 #include "DemoVolume.h"
 #include "DemoExperiences.h"
 #include "DemoReplay.h"
@@ -118,6 +123,8 @@ struct CommandLine {
     bool gesture = false;
     bool volume = false;
     bool experiences = false;
+    // Ada walks her library's pages (DemoLibrary).
+    bool library = false;
     std::optional<std::string> record;
     // A third user plays this recording once the meeting ran (DemoReplay).
     std::optional<std::string> replay;
@@ -133,7 +140,7 @@ constexpr const char* kUsage =
     "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
     "[--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends] [--messages] [--selfie FILE] [--group-photo FILE] "
     "[--ar] [--record FILE] [--replay FILE] [--test-avatars] [--newcomer] [--gesture] [--volume] [--experiences] "
-    "[--welcome-cast FILE] [--show-picture FILE]\n";
+    "[--welcome-cast FILE] [--show-picture FILE] [--library]\n";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
@@ -183,6 +190,8 @@ CommandLine Parse(int argc, char** argv) {
             cl.volume = true;
         else if (word == "--experiences")
             cl.experiences = true;
+        else if (word == "--library")
+            cl.library = true;
         else if (word == "--selfie")
             cl.selfie = value();
         else if (word == "--group-photo")
@@ -359,6 +368,12 @@ int main(int argc, char** argv) {
         ZorvikDemo::DemoExperiences::AddMilestones(milestones);
         experiences.emplace(milestones);
     }
+    std::optional<ZorvikDemo::DemoLibrary> library;
+    if (cl.library) {
+        ZorvikDemo::DemoLibrary::AddMilestones(milestones);
+        library.emplace(milestones, cl.record.has_value());
+        ada.AlsoBuild(&ZorvikDemo::DemoLibrary::Build);
+    }
     std::optional<ZorvikDemo::DemoGesture> gesture;
     if (cl.gesture) {
         ZorvikDemo::DemoGesture::AddMilestones(milestones);
@@ -449,6 +464,7 @@ int main(int argc, char** argv) {
         if (gesture) gesture->Step(ada, ben);
         if (volume) volume->Step(ada, ben);
         if (experiences) experiences->Step(ada, ben);
+        if (library) library->Step(ada, ben);
         advance();
     }
     // What the voice chain gives each listener's ears at the end, where they

@@ -1,0 +1,152 @@
+#include "DemoLibrary.h"
+
+#include <cstdio>
+
+#include "DemoUser.h"
+#include "Milestones.h"
+#include "library/ContentLibraryOpenAs.h"
+#include "library/ContentLibraryUI.h"
+#include "library/pages/ContentLibraryBase.h"
+#include "library/pages/ContentLibraryReplay.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/UiReadBack.h"
+#include "ui/bubbles/BubbleNode2.h"
+#include "ui/panes/Grid.h"
+
+namespace ZorvikDemo {
+
+namespace {
+constexpr const char* kSelector = "Ada's library lists her files to pick from";
+constexpr const char* kReplays = "Ada's recordings page lists her recordings";
+constexpr const char* kRecorded = "recording uploaded";
+// Frames of simulated time each page is given to draw its tiles.
+constexpr double kDraw_s = 1.5;
+
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : ", ") + p;
+    return out;
+}
+
+Zorvik::ContentLibraryReplay* Replays() {
+    Zorvik::ContentLibraryUI* root = Zorvik::ContentLibraryUI::m_contentLibraryUI();
+    return root ? dynamic_cast<Zorvik::ContentLibraryReplay*>(root->m_replayUI.get()) : nullptr;
+}
+}  // namespace
+
+DemoLibrary::DemoLibrary(Milestones& milestones, bool afterRecording)
+    : m_milestones(milestones), m_afterRecording(afterRecording) {}
+
+void DemoLibrary::AddMilestones(Milestones& milestones) {
+    milestones.Add(kSelector);
+    milestones.Add(kReplays);
+}
+
+void DemoLibrary::Build() { DemoUser::PlaceUploadParts(true); }
+
+std::size_t DemoLibrary::PrintTiles(const std::string& page, const Zorvik::ContentLibraryBase* base) const {
+    const Zorvik::Grid* grid = base ? base->grid() : nullptr;
+    if (!grid) {
+        std::printf("library page %s: no grid\n", page.c_str());
+        return 0;
+    }
+    const Engine::UiReadBack shown = Engine::UiReadBack::OfScreen();
+    std::size_t count = 0;
+    for (Zorvik::BubbleNode2* node : grid->GetNodes()) {
+        const int index = grid->IndexOf(node);
+        if (index < 0) continue;
+        std::vector<std::string> texts, sprites;
+        for (const Engine::UiReadBackItem* item : shown.Under(Engine::UiReadBack::PathOf(node->gameObject()) + "/")) {
+            if (!item->visible) continue;
+            if (!item->text.empty()) texts.push_back(item->text);
+            if (!item->sprite.empty()) sprites.push_back(item->sprite);
+        }
+        std::printf("library page %s: tile %d: %s [%s]\n", page.c_str(), index, Joined(texts).c_str(),
+                    Joined(sprites).c_str());
+        ++count;
+    }
+    if (!count) std::printf("library page %s: no tiles\n", page.c_str());
+    return count;
+}
+
+void DemoLibrary::PrintChoices(DemoUser& ada) {
+    (void)ada;
+    Zorvik::ContentLibraryReplay* page = Replays();
+    if (!page || !page->grid() || page->replayFiles().empty()) return;
+    Zorvik::Grid* grid = page->grid();
+    for (Zorvik::BubbleNode2* node : grid->GetNodes()) {
+        if (grid->IndexOf(node) != 0) continue;
+        const auto& file = page->replayFiles().front();
+        std::vector<std::string> labels;
+        for (const auto& choice : page->PreviewOptionsFor(node, file).value_or(std::vector<Zorvik::MenuChoice>{}))
+            labels.push_back(choice.label);
+        std::printf("library page recordings: %s choices: %s\n", file->filename.c_str(), Joined(labels).c_str());
+        return;
+    }
+}
+
+void DemoLibrary::Step(DemoUser& ada, DemoUser& ben) {
+    (void)ben;
+    const double now = ada.runtime().clock_s();
+    switch (m_stage) {
+        case Stage::Waiting: {
+            const bool hear = m_milestones.Reached("Ada hears Ben above the voice threshold") &&
+                              m_milestones.Reached("Ben hears Ada above the voice threshold");
+            if (!hear || (m_afterRecording && !m_milestones.Reached(kRecorded))) return;
+            auto scope = ada.runtime().Enter();
+            Zorvik::ContentLibraryUI::Create(Zorvik::ContentLibraryOpenAs::asFileSelector);
+            if (!Zorvik::ContentLibraryUI::IsActive()) {
+                // A screen without a page to pick from closes at once: the
+                // library's own mode still reaches the recordings page.
+                std::printf("library: no page to pick a file from; opening the library\n");
+                Zorvik::ContentLibraryUI::Create(Zorvik::ContentLibraryOpenAs::asContentLibrary);
+            }
+            if (!Zorvik::ContentLibraryUI::IsActive()) {
+                std::printf("library: the screen did not open\n");
+                m_stage = Stage::Done;
+                return;
+            }
+            m_waitUntil_s = now + kDraw_s;
+            m_stage = Stage::Selector;
+            return;
+        }
+        case Stage::Selector: {
+            if (now < m_waitUntil_s) return;
+            auto scope = ada.runtime().Enter();
+            Zorvik::ContentLibraryUI* root = Zorvik::ContentLibraryUI::m_contentLibraryUI();
+            if (!root) {
+                m_stage = Stage::Done;
+                return;
+            }
+            const std::size_t n = PrintTiles("file selector", root->m_imagesUI.get());
+            m_milestones.Reach(kSelector, ada.runtime().clock_s(), std::to_string(n) + " tiles");
+            root->ShowReplayGrid(true, "");
+            m_waitUntil_s = now + kDraw_s;
+            m_stage = Stage::Replays;
+            return;
+        }
+        case Stage::Replays: {
+            if (now < m_waitUntil_s) return;
+            auto scope = ada.runtime().Enter();
+            Zorvik::ContentLibraryReplay* page = Replays();
+            const std::size_t n = PrintTiles("recordings (library)", page);
+            if (page) page->ShowLocalFiles();
+            m_milestones.Reach(kReplays, ada.runtime().clock_s(), std::to_string(n) + " library tiles");
+            m_waitUntil_s = now + kDraw_s;
+            m_stage = Stage::Device;
+            return;
+        }
+        case Stage::Device: {
+            if (now < m_waitUntil_s) return;
+            auto scope = ada.runtime().Enter();
+            Zorvik::ContentLibraryReplay* page = Replays();
+            if (PrintTiles("recordings (device)", page) == 0 && page) page->ShowLibraryFiles();
+            PrintChoices(ada);
+            m_stage = Stage::Done;
+            return;
+        }
+        case Stage::Done: return;
+    }
+}
+
+}  // namespace ZorvikDemo

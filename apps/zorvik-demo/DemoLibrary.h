@@ -1,0 +1,45 @@
+#pragma once
+// The demo's library walk (--library): once Ada and Ben hear each other (and
+// with --record once Ada's recording is uploaded), Ada opens her content
+// library in file-selector mode, then its recordings page, and the tiles of
+// each page print as U1's read-back draws them: "library page <name>: tile
+// <i>: <texts> [<sprites>]". The recordings page shows its library list and
+// then its device list; the first recording of the page is chosen and the
+// choices a host is offered print ("... choices: Rename, Delete, ...").
+
+#include <string>
+#include <vector>
+
+namespace Zorvik {
+class ContentLibraryBase;
+}
+
+namespace ZorvikDemo {
+
+class DemoUser;
+class Milestones;
+
+class DemoLibrary {
+public:
+    DemoLibrary(Milestones& milestones, bool afterRecording);
+
+    // What Ada's start places besides the rest: the file cache and the
+    // content library, with the account sync that feeds the library.
+    static void Build();
+    static void AddMilestones(Milestones& milestones);
+    // Once a round, before the frame.
+    void Step(DemoUser& ada, DemoUser& ben);
+
+private:
+    enum class Stage { Waiting, Selector, Replays, Device, Done };
+    // The page's tiles as drawn, printed; their count.
+    std::size_t PrintTiles(const std::string& page, const Zorvik::ContentLibraryBase* base) const;
+    void PrintChoices(DemoUser& ada);
+
+    Milestones& m_milestones;
+    bool m_afterRecording = false;
+    Stage m_stage = Stage::Waiting;
+    double m_waitUntil_s = 0;
+};
+
+}  // namespace ZorvikDemo
