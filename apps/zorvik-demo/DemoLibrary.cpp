@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "DemoLibraryMain.h"
 #include "DemoUser.h"
 #include "Milestones.h"
 #include "library/ContentLibraryOpenAs.h"
@@ -35,7 +36,9 @@ Zorvik::ContentLibraryReplay* Replays() {
 }  // namespace
 
 DemoLibrary::DemoLibrary(Milestones& milestones, bool afterRecording)
-    : m_milestones(milestones), m_afterRecording(afterRecording) {}
+    : m_milestones(milestones), m_afterRecording(afterRecording) {
+    AddLibraryMainPageMilestones(milestones, afterRecording);
+}
 
 void DemoLibrary::AddMilestones(Milestones& milestones) {
     milestones.Add(kSelector);
@@ -145,7 +148,9 @@ void DemoLibrary::Step(DemoUser& ada, DemoUser& ben) {
             m_stage = Stage::Done;
             return;
         }
-        case Stage::Done: return;
+        case Stage::Done:
+            LibraryMainPageStep(ada, m_milestones, m_afterRecording);
+            return;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "DemoRecord.h"
 #include "DemoUser.h"
 #include "Milestones.h"
 #include "foundation/DialogBoxParams.h"
@@ -27,6 +28,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Text.h"
 #include "ui/bubbles/BubbleNode2.h"
+#include "standin/BackendStandIn.h"
+#include "standin/StandInProfiles.h"
 #include "ui/panes/DialogBox.h"
 #include "ui/panes/UIStack.h"
 
@@ -126,6 +129,13 @@ bool InLibrary(const std::string& filename) {
 
 DemoLibraryMain::DemoLibraryMain(Milestones& milestones, bool afterRecording)
     : m_milestones(milestones), m_afterRecording(afterRecording) {}
+
+void DemoLibraryMain::Prepare(ZorvikTest::BackendStandIn& backend, bool afterRecording) {
+    if (!afterRecording)
+        backend.Area<ZorvikTest::StandInProfiles>().SetDefaultFeatures(R"({"features":["Orbiq2"]})");
+}
+
+void DemoLibraryMain::Build() { DemoRecord::BuildFeatures(); }
 
 void AddLibraryMainPageMilestones(Milestones& milestones, bool afterRecording) {
     DemoLibraryMain::AddMilestones(milestones, afterRecording);

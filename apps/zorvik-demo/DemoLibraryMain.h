@@ -15,6 +15,10 @@
 #include <optional>
 #include <string>
 
+namespace ZorvikTest {
+class BackendStandIn;
+}
+
 namespace ZorvikDemo {
 
 class DemoUser;
@@ -34,6 +38,12 @@ public:
     DemoLibraryMain(Milestones& milestones, bool afterRecording);
 
     static void AddMilestones(Milestones& milestones, bool withLeadingRecording);
+    // Before the users start: the recordings section is the Orbiq2 feature's,
+    // so the stand-in gives the accounts that feature (a recording run
+    // already gives it, with spectating).
+    static void Prepare(ZorvikTest::BackendStandIn& backend, bool afterRecording);
+    // What Ada's start places besides the rest: the features reader, as the boot places it.
+    static void Build();
     // Once a round, before the frame; true once the step is over (done or
     // given up, with failure() saying why).
     bool Step(DemoUser& ada);

@@ -245,7 +245,9 @@ TEST_F(ContentLibraryMainPageTest, AStripShowsTheFirstFilesOneASlot) {
         ASSERT_EQ(decorated.size(), row.shown);
         for (std::size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(strip->m_locators[i]->activeSelf(), i < row.shown) << "slot " << i;
-            if (i < row.shown) EXPECT_EQ(decorated[i], "strip-file-" + std::to_string(i) + "-0000");
+            if (i < row.shown) {
+                EXPECT_EQ(decorated[i], "strip-file-" + std::to_string(i) + "-0000");
+            }
         }
     }
 }
