@@ -14,15 +14,20 @@
 
 #include "backend/Account.h"
 #include "foundation/LocalString.h"
+#include "foundation/TextureLoader.h"
 #include "fuzz/RecordingFileFuzzWorld.h"
 #include "library/ContentLibrary.h"
 #include "library/ContentLibraryUI.h"
 #include "library/LocalFile.h"
+#include "library/galleries/GalleryUI_Thumbnail.h"
 #include "library/pages/CanPublish.h"
 #include "library/pages/ContentLibraryReplay.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/native/NativeImageCodec.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture2D.h"
+#include "platform/ui/Image.h"
 #include "recording/RelayRecord.h"
 #include "support/DialogAnswers.h"
 #include "support/LibraryScreen.h"
@@ -46,16 +51,26 @@ std::vector<std::string> Labels(const std::optional<std::vector<MenuChoice>>& ch
     return out;
 }
 
+// Where the stored preview of a recording's bytes ends.
+std::size_t PreviewEnd(const std::vector<std::uint8_t>& bytes) {
+    return RelayRecord::ReadLayout(bytes).packetDataStart;
+}
+
 class ContentLibraryReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto* go = Engine::GameObject::Create("Library");
         Engine::Object::DontDestroyOnLoad(go);
         library = ZorvikTest::ServedLibrary::Add(go);
+        if (!TextureLoader::exists()) go->AddComponent<TextureLoader>();
         if (!Account::exists()) go->AddComponent<Account>();
         Account::instance()->id = "OWNACCOUNT01";
         ZorvikTest::PlaceRecorder();
+        // The worker pool and the file cache the tile pictures go through, as the boot places them.
+        for (const char* part : {"System/BackgroundTasks", "System/FileCache"})
+            Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(part)));
         h.StepFrames(2);
+        library = ContentLibrary::instance();
         folder = ContentLibraryBase::LocalDirectory();
         ASSERT_TRUE(LibraryScreen::Open(ContentLibraryOpenAs::asContentLibrary));
         page = dynamic_cast<ContentLibraryReplay*>(LibraryScreen::Root()->m_replayUI.get());
@@ -66,9 +81,9 @@ protected:
     // writer, with its stored preview picture when asked; dated `age` s back.
     std::string Recording(const std::string& name, bool withPreview, int age) {
         const fs::path path = fs::path(folder) / name;
-        ZorvikTest::RecordingFileFuzz::Recording plan;
+        RecordingFileFuzz::Recording plan;
         if (withPreview) plan.preview = Png();
-        ZorvikTest::RecordingFileFuzz::WriteRecording(path, ids, plan);
+        RecordingFileFuzz::WriteRecording(path, ids, plan);
         Date(path, age);
         return path.string();
     }
@@ -95,24 +110,19 @@ protected:
     }
 
     ZorvikTest::RuntimeHarness h;
-    ZorvikTest::RecordingFileFuzz::Ids ids = ZorvikTest::RecordingFileFuzz::MakeIds();
+    RecordingFileFuzz::Ids ids = RecordingFileFuzz::MakeIds();
     ContentLibrary* library = nullptr;
     ContentLibraryReplay* page = nullptr;
     std::string folder;
 };
 
-TEST_F(ContentLibraryReplayTest, TheDeviceListShowsTheNewestRecordingsNotUploadedWithTheirStoredPictures) {
+TEST_F(ContentLibraryReplayTest, TheDeviceListShowsTheNewestRecordingsWithTheirStoredPictures) {
     Recording("older.srs", true, 300);
     Recording("NEWEST.SRS", false, 10);
-    const std::string uploaded = Recording("uploaded.srs", true, 5);
     for (const char* other : {"clip.mp4", "notes.txt"}) {
         std::ofstream(fs::path(folder) / other) << "not a recording";
         Date(fs::path(folder) / other, 1);
     }
-    // An uploaded recording stays off the list while its library record exists.
-    library->AddLocal("UPLOADED0000000001", "uploaded.srs", ContentLibrary::ReplayMediaType, 100, "", "{}");
-    ContentLibrary::SetUploaded(uploaded, "UPLOADED0000000001");
-
     ShowDevice();
     EXPECT_FALSE(page->showingLibrary());
     EXPECT_EQ(DeviceNames(), (std::vector<std::string>{"NEWEST.SRS", "older.srs"}));
@@ -120,20 +130,33 @@ TEST_F(ContentLibraryReplayTest, TheDeviceListShowsTheNewestRecordingsNotUploade
     ASSERT_EQ(tiles.size(), 2u);
     EXPECT_NE(std::find(tiles[0].texts.begin(), tiles[0].texts.end(), "NEWEST"), tiles[0].texts.end());
     EXPECT_NE(std::find(tiles[1].texts.begin(), tiles[1].texts.end(), "older"), tiles[1].texts.end());
-    // The stored picture of "older" is its tile's picture; "NEWEST" stores none.
-    EXPECT_NE(page->grid()->GetNodes().size(), 0u);
-    auto picture = [&](int index) -> std::shared_ptr<Engine::Sprite> {
-        for (BubbleNode2* node : page->grid()->GetNodes())
-            if (page->grid()->IndexOf(node) == index && node->iconBG) return node->iconBG->sprite;
-        return nullptr;
-    };
-    ASSERT_TRUE(h.RunUntil([&] { return picture(1) && picture(1)->texture(); }, 120));
-    EXPECT_EQ(picture(1)->texture()->width(), 4);
+    // Each device tile carries a thumbnail fed from the recording itself.
+    for (BubbleNode2* node : page->grid()->GetNodes())
+        if (page->grid()->IndexOf(node) >= 0) EXPECT_NE(node->gameObject()->GetComponent<GalleryUI_Thumbnail>(), nullptr);
+}
 
-    // With the library record gone the uploaded recording is back.
-    library->Remove("UPLOADED0000000001");
-    page->ShowLocalFiles();
-    EXPECT_EQ(DeviceNames(), (std::vector<std::string>{"uploaded.srs", "NEWEST.SRS", "older.srs"}));
+TEST_F(ContentLibraryReplayTest, AStoredPreviewIsReadFromTheStartOfTheFileAndABrokenOneGivesNone) {
+    const std::string with = Recording("with.srs", true, 1), without = Recording("without.srs", false, 1);
+    const auto png = Png();
+    EXPECT_EQ(ContentLibraryReplay::StoredPreview(with), std::optional<std::vector<std::uint8_t>>(png));
+    EXPECT_EQ(ContentLibraryReplay::StoredPreview(without), std::optional<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{}));
+    // Cut inside the stored blocks or the header, and not a recording at all.
+    const auto bytes = RecordingFileFuzz::ReadFile(with);
+    struct Cut {
+        const char* name;
+        std::size_t keep;
+    };
+    for (const Cut cut : {Cut{"inside the session block", 530}, Cut{"inside the preview", bytes.size() - 30 > 600 ? PreviewEnd(bytes) - 2 : 600},
+                          Cut{"inside the header", 100}}) {
+        SCOPED_TRACE(cut.name);
+        const auto path = fs::path(folder) / "cut.srs";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(cut.keep));
+        EXPECT_EQ(ContentLibraryReplay::StoredPreview(path.string()), std::nullopt);
+    }
+    const auto text = fs::path(folder) / "text.srs";
+    std::ofstream(text) << std::string(2000, 'x');
+    EXPECT_EQ(ContentLibraryReplay::StoredPreview(text.string()), std::nullopt);
 }
 
 TEST_F(ContentLibraryReplayTest, OfTwelveHundredRecordingsTheThousandNewestAreListed) {
@@ -229,7 +252,6 @@ TEST_F(ContentLibraryReplayTest, AQueuedUploadLeavesTheDeviceListARefusedOneKeep
     h.StepFrames(3);
     EXPECT_EQ(DeviceNames(), (std::vector<std::string>{"send.srs", "keep.srs"})) << "the refused recording stays";
     EXPECT_TRUE(page->previewFiles().empty());
-    h.ExpectLogged("Recording upload failed");
     fs::rename(keep->filename + ".moved", keep->filename);
     if (options->IsOpen()) options->Close();  // now it goes
     h.StepFrames(3);

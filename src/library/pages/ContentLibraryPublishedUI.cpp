@@ -176,7 +176,7 @@ void ContentLibraryPublishedUI::DoDecorate(BubbleNode2* tile, const std::shared_
         return;
     }
     // The name is the owner's text: shown as it is, never as markup.
-    const std::string name = Engine::RichTextBase::EscapeRichText(WithoutExtension(StringHashExtensions::GetFilename(file->filename)));
+    const std::string name = Engine::RichTextBase::EscapeRichText(WithoutExtension(file->filename));
     setTitle(name);
     auto* thumbnail = object->AddComponent<GalleryUI_Thumbnail>();
     if (IsDeviceFile(*file))
