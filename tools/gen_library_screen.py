@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the content-library screen (resources/System/MediaSelector.json): its
 root with the screen's bubble menu, the record dialog (tools/gen_recording_panes.py)
-and one pane per module of tools/library_screen/. Each such module gives
+and one pane per module of tools/library_screen/; and the thumbnail the location
+selector shows for each built-in experience of resources/ExperienceLibraryFixed.txt
+(resources/<id>_thumbnail.sprite, one colour each). Each such module gives
 PANE (the child's name), FIELD (the root's field that refers to it, or None)
 and pane(root), the child as template JSON; panes go in the order of their
 module names. Run from the repository root; --check only compares."""
@@ -14,7 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from genfiles import node_ui, node_ui_children, rect, ref, sync  # noqa: E402
+from genfiles import flat_sprite, node_ui, node_ui_children, rect, ref, sync  # noqa: E402
 from gen_recording_panes import record_dialog  # noqa: E402
 
 ROOT = "/MediaSelector"
@@ -45,9 +47,22 @@ def media_selector():
             "children": children}
 
 
+def thumbnails():
+    out = {}
+    with open("resources/ExperienceLibraryFixed.txt") as f:
+        ids = [line.strip() for line in f if line.strip() and not line.startswith("#")]
+    for i, experience in enumerate(ids):
+        # A distinct, muted colour per experience.
+        hue = (i * 0.37) % 1.0
+        colour = [round(0.3 + 0.5 * hue, 3), round(0.6 - 0.3 * hue, 3), round(0.5 + 0.2 * (1 - hue), 3), 1]
+        out["resources/%s_thumbnail.sprite" % experience] = flat_sprite(colour)
+    return out
+
+
 def main():
-    sys.exit(sync({"resources/System/MediaSelector.json": json.dumps(media_selector(), indent=1) + "\n"},
-                  "gen_library_screen.py"))
+    files = {"resources/System/MediaSelector.json": json.dumps(media_selector(), indent=1) + "\n"}
+    files.update(thumbnails())
+    sys.exit(sync(files, "gen_library_screen.py"))
 
 
 if __name__ == "__main__":

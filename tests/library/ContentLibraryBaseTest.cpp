@@ -14,6 +14,7 @@
 #include "library/ContentLibraryUI.h"
 #include "library/pages/ContentLibraryBase.h"
 #include "library/pages/ContentLibraryLocationSelector.h"
+#include "library/pages/ContentLibraryPreview.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "support/DialogAnswers.h"
@@ -37,6 +38,8 @@ public:
     int gridsShown = 0;
     int starts = 0;
     std::vector<std::string> viewed;
+    // The label of this page's one preview choice.
+    std::string choice = "list";
 
     using ContentLibraryBase::SelectImage;
     using ContentLibraryBase::SignDisclaimerAndView;
@@ -52,6 +55,9 @@ protected:
         tile->SetLabelText(file->filename, false);
     }
     void ViewFile(const std::shared_ptr<LibraryFile>& file) override { viewed.push_back(file->id); }
+    std::optional<std::vector<MenuChoice>> GetPreviewOptions(BubbleNode2*, const std::shared_ptr<LibraryFile>&) override {
+        return std::vector<MenuChoice>{MenuChoice(choice, nullptr, [] {})};
+    }
 };
 
 std::shared_ptr<LibraryFile> File(const std::string& id, const std::string& mediaType, const std::string& type = "Simple",
@@ -181,13 +187,49 @@ TEST_F(ContentLibraryBaseTest, TheGridAppearsOnceThePageHasBothStartedAndBeenIni
     EXPECT_EQ(second->gridsShown, 1);
 }
 
-TEST_F(ContentLibraryBaseTest, InFileSelectorModeAPictureGoesToViewFileButARecordingDoesNot) {
-    page->Init(true, "");
-    page->gameObject()->SetActive(true);
-    h.StepFrames(2);
-    page->SelectImage(nullptr, File("picture-0001", "image/jpeg"));
-    page->SelectImage(nullptr, File("replay-00001", "zorvik/srs"));
-    EXPECT_EQ(page->viewed, std::vector<std::string>{"picture-0001"});
+TEST_F(ContentLibraryBaseTest, AChosenTileOpensThePreviewWithTheChoicesOfThePageOwningItsKind) {
+    // The screen's images and replays pages: this one and another.
+    auto* replays = Engine::GameObject::Create("Replays", root->transform())->AddComponent<ListPage>();
+    replays->choice = "replays";
+    page->choice = "images";
+    root->m_imagesUI = Engine::Ref<ContentLibraryBase>(page);
+    root->m_replayUI = Engine::Ref<ContentLibraryBase>(replays);
+    auto* preview = root->gameObject()->GetComponentInChildren<ContentLibraryPreview>(true);
+    ASSERT_NE(preview, nullptr) << "the screen carries its preview panel";
+    page->m_preview = Engine::Ref<ContentLibraryPreview>(preview);
+    const auto offered = [&]() -> std::vector<std::string> {
+        std::vector<std::string> labels;
+        if (const auto* items = preview->m_previewMenuGrid ? preview->m_previewMenuGrid->Items<MenuChoice>() : nullptr)
+            for (const MenuChoice& c : *items) labels.push_back(c.label);
+        return labels;
+    };
+
+    struct Row {
+        const char* what;
+        bool selecting;
+        std::string mediaType;
+        bool viewed;
+        std::string choices;
+    };
+    for (const Row& row : {Row{"picture, file selector", true, "image/jpeg", true, ""},
+                           Row{"recording, file selector", true, "zorvik/srs", false, "replays"},
+                           Row{"picture, library", false, "image/jpeg", false, "images"},
+                           Row{"recording, library", false, "zorvik/srs", false, "replays"}}) {
+        SCOPED_TRACE(row.what);
+        page->viewed.clear();
+        page->Init(row.selecting, "");
+        page->gameObject()->SetActive(true);
+        h.StepFrames(2);
+        const auto file = File(std::string("file-") + (row.selecting ? "s" : "l") + row.mediaType.substr(0, 3) + "00000",
+                               row.mediaType);
+        page->SelectImage(nullptr, file);
+        h.StepFrames(2);
+        EXPECT_EQ(page->viewed, row.viewed ? std::vector<std::string>{file->id} : std::vector<std::string>{});
+        if (!row.choices.empty()) {
+            EXPECT_EQ(preview->validImageID, file->id) << "the panel opened for the file";
+            EXPECT_EQ(offered(), std::vector<std::string>{row.choices});
+        }
+    }
 }
 
 // Where each kind of file is shown, by the current experience and the candidates.

@@ -12,6 +12,7 @@
 #include "library/ContentLibraryDisclaimer.h"
 #include "library/ContentLibraryUI.h"
 #include "library/pages/ContentLibraryLocationSelector.h"
+#include "library/pages/ContentLibraryPreview.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -22,13 +23,6 @@
 #include "recording/RelayRecord.h"
 #include "ui/panes/BackAndClose.h"
 #include "ui/panes/UIStack.h"
-// PREVIEW-MERGE: the preview panel comes with its own branch; until it is
-// merged a selected tile in normal mode logs that there is no panel.
-// (Keyed on its source: its header came first.)
-#if __has_include("library/pages/ContentLibraryPreview.cpp")
-#include "library/pages/ContentLibraryPreview.h"
-#define ZORVIK_HAS_LIBRARY_PREVIEW 1
-#endif
 
 namespace Zorvik {
 
@@ -123,7 +117,8 @@ void ContentLibraryBase::Start() {
 }
 
 void ContentLibraryBase::OnEnable() {
-    if (NodeUI* ui = bubbles2.get()) ui->mesh = m_collider;
+    // A page whose template names no pointer surface leaves the menu's own.
+    if (NodeUI* ui = bubbles2.get(); ui && m_collider) ui->mesh = m_collider;
     OpenedClosed opened;
     opened.opened = true;
     EventHandlers::Send(static_cast<const void*>(this), opened);
@@ -199,15 +194,10 @@ void ContentLibraryBase::SelectImage(BubbleNode2* tile, const std::shared_ptr<Li
         return;
     }
     std::optional<std::vector<MenuChoice>> choices = owner->GetPreviewOptions(tile, file);
-#ifdef ZORVIK_HAS_LIBRARY_PREVIEW
     if (ContentLibraryPreview* preview = m_preview.get())
         preview->SetPreview(bubbles2.get(), choices.value_or(std::vector<MenuChoice>{}), file);
     else
         Engine::Debug::LogError("CLUI: " + QualifiedName() + " has no preview panel");
-#else
-    (void)choices;
-    Engine::Debug::LogError("CLUI: " + QualifiedName() + " has no preview panel");
-#endif
 }
 
 // --- Showing a file ---

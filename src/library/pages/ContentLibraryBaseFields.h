@@ -4,12 +4,7 @@
 
 #include "library/pages/ContentLibraryBase.h"
 #include "library/pages/ContentLibraryLocationSelector.h"
-// PREVIEW-MERGE: the preview panel comes with its own branch; until then its field stays unread.
-// (Keyed on its source: its header came first.)
-#if __has_include("library/pages/ContentLibraryPreview.cpp")
 #include "library/pages/ContentLibraryPreview.h"
-#define ZORVIK_HAS_LIBRARY_PREVIEW 1
-#endif
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/render/Sprite.h"
 #include "platform/engine/Template.h"
@@ -26,9 +21,7 @@ void ContentLibraryBase::AddBaseFields(Engine::ComponentFields<Page>& f) {
     f.Add("m_localCanvas", &B::m_localCanvas);
     f.Add("m_cloudMemory", &B::m_cloudMemory);
     f.Add("m_gridTemplate", &B::m_gridTemplate);
-#ifdef ZORVIK_HAS_LIBRARY_PREVIEW
     f.Add("m_preview", &B::m_preview);
-#endif
     f.Add("m_locationSelector", &B::m_locationSelector);
     f.Add("m_gridItemFrame", &B::m_gridItemFrame);
     f.Add("iconDelete", &B::iconDelete);

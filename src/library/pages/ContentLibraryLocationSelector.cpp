@@ -147,7 +147,7 @@ void ContentLibraryLocationSelector::Select(const std::string& experienceID) {
 }
 
 void ContentLibraryLocationSelector::OnEnable() {
-    if (NodeUI* ui = bubbles2.get()) ui->mesh = m_collider;
+    if (NodeUI* ui = bubbles2.get(); ui && m_collider) ui->mesh = m_collider;
     if (BackAndClose::exists()) BackAndClose::instance()->ShowControls(true);
     if (!m_subscribed) {
         EventHandlers::Add(MakeHandler(this, &ContentLibraryLocationSelector::OnViewModeChanged));
