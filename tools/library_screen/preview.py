@@ -1,8 +1,9 @@
 """The file preview panel of the library screen; the pages refer to it as
 their m_preview ("/MediaSelector/Preview"). Its frame ("Frame") moves away
 during a rename or a delete question (the panel's pane fader); the panel
-itself stays active meanwhile. The info dialog comes from its own global
-template (ContentInfoDialogTemplate)."""
+itself stays active meanwhile. Its upload dialog is a pane of the screen
+beside it ("/MediaSelector/UploadDialog", tools/library_screen/upload_dialog.py);
+the info dialog comes from its own global template (ContentInfoDialogTemplate)."""
 
 PANE = "Preview"
 FIELD = None
@@ -30,6 +31,7 @@ def pane(root):
                                        "m_memoryIcon": ref(frame + "/MemoryIcon"),
                                        "m_description": ref(path + "/Description/Text"),
                                        "m_descriptionObj": ref(path + "/Description"),
+                                       "m_uploadDialog": ref(root + "/UploadDialog"),
                                        "m_paneAnimator": ref(path),
                                        "m_paneFader": ref(frame),
                                        "m_menuParent": ref(path)}}],
