@@ -40,7 +40,7 @@ def pane(root):
     page = root + "/" + PANE
     tabs = page + "/Tabs"
     fields = {"bubbles2": ref(root), "m_collider": ref(root + "/Bounds"),
-              "m_locationSelector": ref(root + "/LocationSelector"),
+              "m_locationSelector": ref(root + "/LocationSelector"), "m_preview": ref(root + "/Preview"),
               "m_gridTemplate": res("UI/LibraryTile"),
               "contentPanel": ref(page + "/ContentPanel"), "gridParent": ref(page + "/ContentPanel/GridParent"),
               "imagesHeader": ref(page + "/Header"), "m_cloudMemory": ref(page + "/Memory"),

@@ -257,10 +257,14 @@ std::vector<std::string> ContentLibraryImagesUI::GetAndroidPictureFolders() {
     for (const std::string& folder : folders) {
         if (!Exists(folder)) Engine::Debug::Log("Directory " + folder + " does not exist, so will not be search.");
     }
+    // Duplicates go (the first kept). The data folder comes twice, with and
+    // without its trailing separator: one folder, so its pictures are listed once.
     std::vector<std::string> result;
     std::unordered_set<std::string> seen;
     for (const std::string& folder : folders) {
-        if (seen.insert(folder).second && Exists(folder)) result.push_back(folder);
+        std::string key = folder;
+        while (key.size() > 1 && key.back() == fs::path::preferred_separator) key.pop_back();
+        if (seen.insert(key).second && Exists(folder)) result.push_back(folder);
     }
     return result;
 }

@@ -1,0 +1,33 @@
+#pragma once
+// The device tab of Ada's images page in the library demo: a picture placed
+// in her device's DCIM folder (the external storage under her data folder,
+// as her device description gives it) shows up as a device tile. The library
+// demo calls PlaceDevicePicture before Ada opens her library, then Step once
+// a round while her screen is open, until it has printed the device tab's
+// tiles as her screen shows them (the UI read-back).
+
+#include <filesystem>
+#include <string>
+
+namespace ZorvikDemo {
+
+class DemoUser;
+
+class DemoLibraryImages {
+public:
+    // Copies the PNG into Ada's device DCIM camera folder; the copied path,
+    // or empty when it could not be written.
+    static std::filesystem::path PlaceDevicePicture(DemoUser& ada, const std::filesystem::path& png);
+    // With Ada's library screen open: shows its images page, switches to the
+    // device tab by its button and, once the device listing is back and
+    // drawn, prints one line per tile ("  device tile N: <texts>"). True once
+    // printed (or when there is no screen to show it on).
+    bool Step(DemoUser& ada);
+
+private:
+    enum class Stage { Open, Listing, Done };
+    Stage m_stage = Stage::Open;
+    int m_frames = 0;
+};
+
+}  // namespace ZorvikDemo
