@@ -168,6 +168,29 @@ elseif(MODE STREQUAL "experiences")
   expect("\\] Ada selected an experience in her grid: the grid's bubble of ([A-Za-z0-9]+)")
   expect("\\] both loaded [A-Za-z0-9]+: Ada's and Ben's loaded experience")
   expect("\nOK: Ada and Ben heard each other\n")
+elseif(MODE STREQUAL "library")
+  # Once both hear each other Ada opens her library to pick a file, then its
+  # recordings page; the demo's PNG in her DCIM folder is a device tile.
+  execute_process(COMMAND ${DEMO} --seconds 30 --library RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err TIMEOUT 280)
+  set(expect_rc 0)
+  expect("\\] Ada's library lists her files to pick from: [0-9]+ tiles")
+  expect("\\] Ada's recordings page lists her recordings: [0-9]+ library tiles")
+  expect("library page recordings \\(device\\): ")
+  expect("Ada's device tab shows 1 tile")
+  expect("\nOK: Ada and Ben heard each other\n")
+elseif(MODE STREQUAL "record-library")
+  # With a recording: once it is uploaded it leads the recordings page, and
+  # choosing it offers a host its choices.
+  set(recording "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-library-recording.srs")
+  file(REMOVE "${recording}")
+  execute_process(COMMAND ${DEMO} --seconds 55 --record "${recording}" --library RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err TIMEOUT 290)
+  set(expect_rc 0)
+  expect("\\] recording uploaded: the backend stand-in holds ")
+  expect("library page recordings \\([a-z]+\\): tile 0: ")
+  expect("library page recordings: [^\n]+\\.srs choices: [^\n]*View")
+  expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "test-avatars")
   # Ada's test avatars stand in her runtime only, also while they play; the
   # conversation goes on.

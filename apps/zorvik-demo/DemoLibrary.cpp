@@ -1,7 +1,12 @@
 #include "DemoLibrary.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
+#include "DemoLibraryImages.h"
 #include "DemoLibraryMain.h"
 #include "DemoUser.h"
 #include "Milestones.h"
@@ -10,6 +15,7 @@
 #include "library/pages/ContentLibraryBase.h"
 #include "library/pages/ContentLibraryReplay.h"
 #include "platform/engine/GameObject.h"
+#include "platform/native/NativeImageCodec.h"
 #include "platform/ui/UiReadBack.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/Grid.h"
@@ -27,6 +33,24 @@ std::string Joined(const std::vector<std::string>& parts) {
     std::string out;
     for (const auto& p : parts) out += (out.empty() ? "" : ", ") + p;
     return out;
+}
+
+// The demo's own picture: a small colour ramp, written once for the run.
+std::filesystem::path DemoPicture(DemoUser& ada) {
+    std::error_code ec;
+    const auto path = std::filesystem::temp_directory_path(ec) /
+                      ("zorvik-demo-picture-" + std::to_string(reinterpret_cast<std::uintptr_t>(&ada)) + ".png");
+    constexpr int w = 64, h = 48;
+    std::vector<std::uint8_t> rgb(w * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &rgb[(y * w + x) * 3];
+            p[0] = static_cast<std::uint8_t>(x * 4);
+            p[1] = static_cast<std::uint8_t>(y * 5);
+            p[2] = 160;
+        }
+    if (!Engine::NativeImageCodec::WritePng(path.string(), rgb.data(), w, h, w * 3)) return {};
+    return path;
 }
 
 Zorvik::ContentLibraryReplay* Replays() {
@@ -96,7 +120,19 @@ void DemoLibrary::Step(DemoUser& ada, DemoUser& ben) {
             const bool hear = m_milestones.Reached("Ada hears Ben above the voice threshold") &&
                               m_milestones.Reached("Ben hears Ada above the voice threshold");
             if (!hear || (m_afterRecording && !m_milestones.Reached(kRecorded))) return;
+            // After a recording the record dialog's screen goes first.
+            if (m_afterRecording) {
+                if (m_waitUntil_s == 0) m_waitUntil_s = now + 2 * kDraw_s;
+                if (now < m_waitUntil_s) return;
+            }
             auto scope = ada.runtime().Enter();
+            // The device tab's picture, in Ada's DCIM folder before the screen lists it.
+            if (const auto png = DemoPicture(ada); !png.empty()) {
+                const auto placed = DemoLibraryImages::PlaceDevicePicture(ada, png);
+                std::error_code ec;
+                std::filesystem::remove(png, ec);
+                if (placed.empty()) std::printf("library: the device picture could not be placed\n");
+            }
             Zorvik::ContentLibraryUI::Create(Zorvik::ContentLibraryOpenAs::asFileSelector);
             if (!Zorvik::ContentLibraryUI::IsActive()) {
                 // A screen without a page to pick from closes at once: the
@@ -145,7 +181,11 @@ void DemoLibrary::Step(DemoUser& ada, DemoUser& ben) {
             Zorvik::ContentLibraryReplay* page = Replays();
             if (PrintTiles("recordings (device)", page) == 0 && page) page->ShowLibraryFiles();
             PrintChoices(ada);
-            m_stage = Stage::Done;
+            m_stage = Stage::Images;
+            return;
+        }
+        case Stage::Images: {
+            if (m_images.Step(ada)) m_stage = Stage::Done;
             return;
         }
         case Stage::Done:

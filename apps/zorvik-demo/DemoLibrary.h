@@ -6,8 +6,12 @@
 // <i>: <texts> [<sprites>]". The recordings page shows its library list and
 // then its device list; the first recording of the page is chosen and the
 // choices a host is offered print ("... choices: Rename, Delete, ...").
+// Last, the demo's own picture, placed in Ada's device DCIM folder before the
+// screen opened, shows as a tile of the images page's device tab.
 
 #include <string>
+
+#include "DemoLibraryImages.h"
 #include <vector>
 
 namespace Zorvik {
@@ -31,7 +35,7 @@ public:
     void Step(DemoUser& ada, DemoUser& ben);
 
 private:
-    enum class Stage { Waiting, Selector, Replays, Device, Done };
+    enum class Stage { Waiting, Selector, Replays, Device, Images, Done };
     // The page's tiles as drawn, printed; their count.
     std::size_t PrintTiles(const std::string& page, const Zorvik::ContentLibraryBase* base) const;
     void PrintChoices(DemoUser& ada);
@@ -40,6 +44,8 @@ private:
     bool m_afterRecording = false;
     Stage m_stage = Stage::Waiting;
     double m_waitUntil_s = 0;
+    // The images page's device tab, last.
+    DemoLibraryImages m_images;
 };
 
 }  // namespace ZorvikDemo

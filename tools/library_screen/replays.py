@@ -18,7 +18,7 @@ def page_fields(root, page):
     from genfiles import ref, res
     return {"bubbles2": ref(root), "m_collider": ref(root + "/Bounds"),
             "m_locationSelector": ref(root + "/LocationSelector"),
-            "m_gridTemplate": res("UI/BubbleNode"),
+            "m_gridTemplate": res("UI/LibraryTile"), "m_preview": ref(root + "/Preview"),
             "gridParent": ref(page + "/Grid"), "contentPanel": ref(page + "/Panel"),
             "imagesHeader": ref(page + "/Header"), "m_cloudMemory": ref(page + "/Memory"),
             "iconRename": res(ICONS + "Rename"), "iconDelete": res(ICONS + "Delete"),
