@@ -1,18 +1,17 @@
 #!/usr/bin/env python3
 """Writes the packages page's scene data: its grid tile
-(resources/UI/Library/PackageTile.json: a bubble with the downloaded mark, the
-featured marker and a hidden progress bar), the page's icons, and the default
+(resources/UI/Library/PackageTile.json: the library pages' tile with a hidden
+progress bar), the page's icons, and the default
 demo-video thumbnail (resources/UI/Library/DefaultVideoThumbnail.png). Run from
 the repository root; --check only compares."""
 
-import copy
 import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from genfiles import bubble, flat_sprite, png, rect, ref, sync  # noqa: E402
+from genfiles import flat_sprite, moved, png, rect, ref, sync  # noqa: E402
 
 TILE = "/PackageTile"
 
@@ -38,15 +37,11 @@ def progress_bar(path):
 
 
 def package_tile():
-    tile = bubble("PackageTile", TILE, 0, 0)
-    extra = [image("Downloaded", 32, 32, 80, 55, [0.18, 0.8, 0.44, 1], active=False),
-             {"name": "Featured", "components": [rect(222, 166)],
-              "children": [image("Badge", 48, 48, -85, 60, [0.95, 0.77, 0.06, 1])], "active": True},
-             progress_bar(TILE)]
-    tile = copy.deepcopy(tile)
-    tile.setdefault("children", []).extend(extra)
-    tile["components"].append({"type": "Zorvik.ContentLibraryFeatured",
-                               "fields": {"m_featured": ref(TILE + "/Featured")}})
+    """The library pages' tile (tools/gen_library_tile.py) with a progress bar."""
+    import gen_library_tile
+    tile = moved(gen_library_tile.tile(), gen_library_tile.ROOT, TILE)
+    tile["name"] = "PackageTile"
+    tile["children"].append(progress_bar(TILE))
     return tile
 
 

@@ -7,13 +7,24 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "backend/Profile.h"
+#include "experiences/ExperienceLibrary.h"
 #include "foundation/BackgroundTasks.h"
+#include "foundation/EventHandlers.h"
+#include "library/ContentLibraryUI.h"
+#include "library/galleries/GalleryControls.h"
+#include "library/pages/ContentLibraryBase.h"
+#include "menus/SystemMenu.h"
+#include "platform/engine/Object.h"
+#include "session/DialogHost.h"
+#include "ui/bubbles/BubbleNode2.h"
 #include "foundation/TextureLoader.h"
 #include "library/pages/ContentLibraryDemoVideos.h"
 #include "library/records/LibraryFile.h"
@@ -130,7 +141,7 @@ TEST_F(DemoVideosTest, TheDownloadsFolderGivesRecordsBehindThePresetsWithNamesTy
     EXPECT_EQ(Demo()->GetVideoFilePath("Nothing"), std::nullopt);
 
     std::vector<std::shared_ptr<LibraryFile>> records;
-    ContentLibraryDemoVideos::AddDemoVideos(records, false);
+    ContentLibraryDemoVideos::AddDemoVideos(records, Zorvik::ContentLibraryFilterMenu::FilterAll);
     ASSERT_EQ(records.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].filename);
@@ -142,7 +153,7 @@ TEST_F(DemoVideosTest, TheDownloadsFolderGivesRecordsBehindThePresetsWithNamesTy
         EXPECT_EQ(records[i]->GetFileType(), Zorvik::LibraryFileType::DemoVideo);
     }
     records.clear();
-    ContentLibraryDemoVideos::AddDemoVideos(records, true);
+    ContentLibraryDemoVideos::AddDemoVideos(records, Zorvik::ContentLibraryFilterMenu::FilterDemoVideo);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]->id, "Sea");
 }
@@ -173,6 +184,125 @@ TEST_F(DemoVideosTest, AnExistingMarkerFileIsLeftAsItIs) {
     Write("ZorvikVideosGoHere.txt", "mine");
     ContentLibraryDemoVideos::Init(false);
     EXPECT_EQ(Read("ZorvikVideosGoHere.txt"), "mine");
+}
+
+// A page of the library screen showing files as every page does (the
+// images page lists the demo videos in the selector).
+class ShowingPage : public Zorvik::ContentLibraryBase {
+public:
+    using ContentLibraryBase::ViewInExperience;
+};
+
+struct ParmsJournal {
+    std::vector<Zorvik::ExperienceLibrary::ParamList> sent;
+    void On(const void*, Zorvik::ExperienceLibrary::ExperienceParms& e) { sent.push_back(e.m_experienceParams); }
+};
+
+// The skippable loop on the app's own menus and templates (the system
+// globals name the demo-video template): MOVIES opens the library as the
+// demo-video selector, each chosen movie goes to an experience as
+// "PlayMovie", a movie loaded elsewhere runs the loop with the menu ball
+// hidden, and the galleries' Skip brings the start experience back with the
+// selector reopened.
+class DemoVideoLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path downloads = h.dataPath() / "ExternalStorage" / "Download";
+        fs::create_directories(downloads);
+        for (const char* name : {"MainMenu_Sea_360.mp4", "MainMenu_Town.mp4", "Other.mp4"})
+            std::ofstream(downloads / name) << "movie";
+        ZorvikLoopback::AddDialogHost();
+        auto* services = Engine::GameObject::Create("Services");
+        Engine::Object::DontDestroyOnLoad(services);
+        services->AddComponent<Zorvik::BackgroundTasks>();
+        services->AddComponent<Zorvik::TextureLoader>();
+        experiences = services->AddComponent<Zorvik::ExperienceLibrary>();
+        Zorvik::ExperienceLibrary::SetDefaultExperienceIDOverride("Here");
+        auto table = std::make_shared<Zorvik::ExperienceTable>();
+        Zorvik::ExperienceFeatures flat;
+        flat.canView2D = true;
+        table->Add("Here", flat);
+        Zorvik::ExperienceFeatures dome;
+        dome.canView3D = true;
+        table->Add("Dome", dome);
+        experiences->availableExperiences = table;
+        experiences->currentExperienceID = "Here";
+        // The user has seen the library's tutorial.
+        auto* profile = Engine::GameObject::Create("Profile")->AddComponent<Zorvik::Profile>();
+        profile->profile = nlohmann::json{{"completed", {{"FileShareLibraryTutorial", true}}}};
+        Zorvik::EventHandlers::Add(Zorvik::MakeHandler(&journal, &ParmsJournal::On));
+        h.StepFrames(2);
+    }
+    void TearDown() override {
+        if (HasFailure())
+            for (const auto& m : h.Messages()) std::cerr << m << "\n";
+        Zorvik::EventHandlers::Remove(Zorvik::MakeHandler(&journal, &ParmsJournal::On));
+        Zorvik::ExperienceLibrary::SetDefaultExperienceIDOverride("");
+    }
+    static ContentLibraryDemoVideos* Demo() { return ContentLibraryDemoVideos::instance(); }
+    // The page the selector shows its files on.
+    ShowingPage* Page() {
+        Zorvik::ContentLibraryUI* root = Zorvik::ContentLibraryUI::m_contentLibraryUI();
+        if (!root) return nullptr;
+        if (!page) {
+            auto* obj = Engine::GameObject::Create("ShowingPage", root->transform());
+            obj->SetActive(false);
+            page = obj->AddComponent<ShowingPage>();
+            page->bubbles2 = root->bubbles2;
+        }
+        return page;
+    }
+
+    ZorvikTest::RuntimeHarness h;
+    Zorvik::ExperienceLibrary* experiences = nullptr;
+    ShowingPage* page = nullptr;
+    ParmsJournal journal;
+};
+
+TEST_F(DemoVideoLoopTest, MoviesOpensTheSelectorEachMoviePlaysAndSkipReturnsToTheSelector) {
+    Zorvik::NodeUI* menu = Zorvik::SystemMenu::instance()->nodeUI.get();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(ContentLibraryDemoVideos::MoviesBubble(true, menu), nullptr) << "none during a tutorial";
+    Zorvik::BubbleNode2* movies = ContentLibraryDemoVideos::MoviesBubble(false, menu);
+    ASSERT_NE(movies, nullptr);
+    EXPECT_EQ(movies->GetLabelText(), "Movies");
+    EXPECT_EQ(movies->gameObject()->name(), "MOVIES");
+    movies->GetAction()(movies);
+    EXPECT_EQ(Demo()->state(), ContentLibraryDemoVideos::State::CanRunSkippableDemoVideo);
+    // Once the list is in, the library opens as the demo-video selector.
+    ASSERT_TRUE(h.RunUntil([&] { return Zorvik::ContentLibraryUI::IsActive(); }));
+    EXPECT_TRUE(Demo()->Loaded());
+
+    std::vector<std::shared_ptr<LibraryFile>> shown;
+    ContentLibraryDemoVideos::AddDemoVideos(shown, true);
+    ASSERT_EQ(shown.size(), 2u) << "the selector's MainMenu movies";
+
+    // The flat movie plays here: the current experience is asked to play it.
+    ASSERT_EQ(shown[1]->id, "Town");
+    Page()->ViewInExperience(shown[1]);
+    ASSERT_EQ(journal.sent.size(), 1u);
+    EXPECT_EQ(journal.sent[0], (Zorvik::ExperienceLibrary::ParamList{{"PlayMovie", "Town"}}));
+
+    // The 360 movie needs the dome: loaded with the movie, and the loop runs.
+    ASSERT_TRUE(h.RunUntil([] { return !Zorvik::UIStack::instance()->closing(); }));
+    Zorvik::ContentLibraryUI::Create(Zorvik::ContentLibraryOpenAs::asContentLibrary);
+    page = nullptr;
+    ASSERT_EQ(shown[0]->id, "Sea");
+    Page()->ViewInExperience(shown[0]);
+    ASSERT_TRUE(experiences->m_experienceParams.has_value());
+    EXPECT_EQ(*experiences->m_experienceParams, (Zorvik::ExperienceLibrary::ParamList{{"PlayMovie", "Sea"}}));
+    EXPECT_EQ(Demo()->state(), ContentLibraryDemoVideos::State::RunningSkippableDemoVideo);
+    EXPECT_TRUE(ContentLibraryDemoVideos::IsInSkippableDemoVideoState());
+
+    // The gallery's select bubble is the Skip bubble while the movie runs.
+    Zorvik::BubbleNode2* select = menu->CreateBubble("Select");
+    ASSERT_NE(select, nullptr);
+    Zorvik::GalleryControls::SetSelectFace(*select, true, nullptr, Engine::Color::white, [] {}, [] {});
+    EXPECT_EQ(select->GetLabelText(), "Skip");
+    select->GetAction()(select);
+    ASSERT_TRUE(h.RunUntil([] { return Demo()->state() == ContentLibraryDemoVideos::State::CanRunSkippableDemoVideo; },
+                           3000));
+    EXPECT_FALSE(ContentLibraryDemoVideos::IsInSkippableDemoVideoState()) << "Skip ended the movie's run";
 }
 
 TEST(DemoVideoNames, DisplayNamesDropTheMarkersInOrder) {

@@ -20,9 +20,12 @@
 #include "foundation/LocalString.h"
 #include "library/ContentLibrary.h"
 #include "library/ContentLibraryUI.h"
+#include "library/pages/ContentLibraryGridItem.h"
+#include "library/pages/ContentLibraryPreview.h"
 #include "library/pages/ContentLibraryPackagesUI.h"
 #include "library/records/PackageFile.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "standin/StandInPackages.h"
 #include "support/LibraryScreen.h"
@@ -124,6 +127,15 @@ protected:
         choice.action();
         EXPECT_EQ(UIStack::instance()->GetObjectStack().size(), depth - 1) << "the choice pops the top pane";
     }
+    // Whether the tile's downloaded mark shows.
+    static bool Marked(BubbleNode2* tile) {
+        auto* item = tile ? tile->gameObject()->GetComponentInChildren<ContentLibraryGridItem>(true) : nullptr;
+        return item && item->m_downloaded && item->m_downloaded->gameObject()->activeSelf();
+    }
+    static std::string Title(BubbleNode2* tile) {
+        auto* item = tile ? tile->gameObject()->GetComponentInChildren<ContentLibraryGridItem>(true) : nullptr;
+        return item && item->m_title ? item->m_title->text : std::string("(no title)");
+    }
     static std::string Label(LocalizedStrings id) { return LocalString::Get(id).value_or("?"); }
     static std::string Memory(ContentLibraryPackagesUI* page) {
         return page->m_cloudMemory ? page->m_cloudMemory->text : std::string("(no memory line)");
@@ -142,12 +154,24 @@ TEST_F(PackagesPageTest, DownloadShowsABarThatFollowsTheFractionEveryFrameToTheE
     BubbleNode2* tile = TileOf(page, "glacier00001");
     ASSERT_TRUE(tile);
     EXPECT_EQ(tile->gameObject()->GetComponent<UploadProgress>(), nullptr) << "no bar before a download";
+    EXPECT_EQ(Title(tile), "Pack glacier00001");
+    EXPECT_FALSE(Marked(tile));
 
-    const auto choices = Choices(page, "glacier00001");
-    ASSERT_EQ(choices.size(), 1u);
-    EXPECT_EQ(choices[0].label, Label(LocalizedStrings::Content_Download));
-    EXPECT_EQ(choices[0].icon, page->iconDownload);
-    Choose(choices[0]);
+    // The tile opens the screen's preview panel with the one choice; taking
+    // it starts the download and closes the panel.
+    tile->GetAction()(tile);
+    ContentLibraryPreview* preview = page->m_preview.get();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(LibraryScreen::TopPane(), preview->gameObject());
+    std::vector<std::pair<MenuChoice, BubbleNode2*>> shown;
+    ASSERT_TRUE(preview->m_previewMenuGrid);
+    preview->m_previewMenuGrid->CallActionOnAllVisible<MenuChoice>(
+        [&](const MenuChoice& c, BubbleNode2* b) { shown.emplace_back(c, b); });
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first.label, Label(LocalizedStrings::Content_Download));
+    EXPECT_EQ(shown[0].first.icon, page->iconDownload);
+    shown[0].second->GetAction()(shown[0].second);
+    EXPECT_EQ(LibraryScreen::TopPane(), page->gameObject()) << "the panel is popped";
 
     auto* progress = tile->gameObject()->GetComponent<UploadProgress>();
     ASSERT_NE(progress, nullptr);
@@ -177,6 +201,7 @@ TEST_F(PackagesPageTest, DownloadShowsABarThatFollowsTheFractionEveryFrameToTheE
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_GE(seen.size(), 2u) << "the bar showed the download on its way";
     EXPECT_EQ(packages->InstallState(*file), State::Installed);
+    EXPECT_TRUE(Marked(tile)) << "marked downloaded at the end";
     EXPECT_EQ(Memory(page), Describe::Bytes(std::int64_t(bytes.size())));
     EXPECT_TRUE(Choices(page, "glacier00001").size() == 1 &&
                 Choices(page, "glacier00001")[0].label == Label(LocalizedStrings::Content_Delete));
@@ -231,6 +256,8 @@ TEST_F(PackagesPageTest, ChoicesFollowTheInstallStateAndDeleteLowersTheMemoryLin
         {"cave00000001", {}},
     };
     for (const auto& c : cases) {
+        const bool marked = std::string(c.id) != "reef00000001";  // installed or preloaded
+        EXPECT_EQ(Marked(TileOf(page, c.id)), marked) << c.id;
         std::vector<std::string> labels;
         for (const auto& choice : Choices(page, c.id)) labels.push_back(choice.label);
         EXPECT_EQ(labels, c.labels) << c.id;
@@ -241,6 +268,7 @@ TEST_F(PackagesPageTest, ChoicesFollowTheInstallStateAndDeleteLowersTheMemoryLin
     ASSERT_EQ(remove.size(), 1u);
     Choose(remove[0]);
     EXPECT_EQ(packages->InstallState(*File("fjord0000001")), State::NotInstalled);
+    EXPECT_FALSE(Marked(TileOf(page, "fjord0000001"))) << "the mark goes at once";
     page->UpdateDecoration();
     EXPECT_EQ(Memory(page), Describe::Bytes(std::int64_t(small.size()))) << "down by the deleted bundle";
     ASSERT_EQ(Choices(page, "fjord0000001").size(), 1u);
@@ -275,6 +303,33 @@ TEST_F(PackagesPageTest, OnlyOwnedAssetBundlesTheLibraryHoldsAreListedInPackageO
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0]->id, "fresh0000001");
     EXPECT_EQ(page->GetPreviewImages(-1).size(), 2u);
+}
+
+TEST_F(PackagesPageTest, TheMainPageStripFillsOnlyAsManySlotsAsThereArePackages) {
+    const std::string small = ZorvikTest::MakeSceneBundle("Dune", "Root");
+    List("plain0000001", small);
+    List("fresh0000001", small, 1, {{"new", true}});
+    ContentLibraryPackagesUI* page = OpenPage();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(Install(File("plain0000001")), 1);
+    std::vector<Engine::Ref<Engine::GameObject>> slots;
+    for (int i = 0; i < 3; ++i) slots.emplace_back(Engine::GameObject::Create("Slot" + std::to_string(i)));
+    page->SetPreviewImages(page->m_gridTemplate, slots);
+    const auto tileIn = [&](int i) {
+        return slots[std::size_t(i)]->GetComponentInChildren<BubbleNode2>(true);
+    };
+    ASSERT_TRUE(tileIn(0) && tileIn(1));
+    EXPECT_EQ(tileIn(2), nullptr) << "two packages fill two slots";
+    EXPECT_EQ(Title(tileIn(0)), "Pack fresh0000001") << "new packages first";
+    EXPECT_FALSE(Marked(tileIn(0)));
+    EXPECT_TRUE(Marked(tileIn(1)));
+    EXPECT_EQ(Memory(page), Describe::Bytes(std::int64_t(small.size())));
+
+    // Deleting from the strip's tile refreshes the strip's marks.
+    const auto remove = page->GetPreviewOptions(tileIn(1), File("plain0000001")).value_or(std::vector<MenuChoice>{});
+    ASSERT_EQ(remove.size(), 1u);
+    Choose(remove[0]);
+    EXPECT_FALSE(Marked(tileIn(1)));
 }
 
 }  // namespace

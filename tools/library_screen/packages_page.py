@@ -19,6 +19,7 @@ def pane(root):
                             "fields": {"m_cloudMemory": ref(page + "/Memory"),
                                        "m_gridTemplate": res("UI/Library/PackageTile"),
                                        "m_locationSelector": ref(root + "/LocationSelector"),
+                                       "m_preview": ref(root + "/Preview"),
                                        "iconDownload": res("UI/Library/IconDownload"),
                                        "iconDelete": res("UI/Library/IconDelete"),
                                        "bgColDelete": [0.9, 0.3, 0.24, 1],

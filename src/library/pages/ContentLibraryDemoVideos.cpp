@@ -331,6 +331,11 @@ void ContentLibraryDemoVideos::AddDemoVideos(std::vector<std::shared_ptr<Library
     }
 }
 
+void ContentLibraryDemoVideos::AddDemoVideos(std::vector<std::shared_ptr<LibraryFile>>& files,
+                                             ContentLibraryFilterMenu::FilterMenu filter) {
+    AddDemoVideos(files, filter == ContentLibraryFilterMenu::FilterDemoVideo);
+}
+
 std::string ContentLibraryDemoVideos::FilenameToDisplayName(const std::string& filename) {
     std::string name = filename;
     for (const char* part : {"MainMenu", ".", "mp4", "_", "4k", "360"}) {

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "foundation/Singleton.h"
+#include "library/pages/ContentLibraryFilterMenu.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/FieldCodec.h"
 #include "platform/math/Color.h"
@@ -94,6 +95,10 @@ public:
     // One record per video of allVideos, in order; only the "MainMenu"
     // videos when mainMenuOnly (the images page's demo-video filter).
     static void AddDemoVideos(std::vector<std::shared_ptr<LibraryFile>>& files, bool mainMenuOnly);
+    // The same by the images page's filter: FilterDemoVideo lists only the
+    // "MainMenu" videos, any other filter all of them.
+    static void AddDemoVideos(std::vector<std::shared_ptr<LibraryFile>>& files,
+                              ContentLibraryFilterMenu::FilterMenu filter);
     // The library record of one video.
     static std::shared_ptr<LibraryFile> MakeRecord(const VideoInfo& video);
     static std::string FilenameToDisplayName(const std::string& filename);

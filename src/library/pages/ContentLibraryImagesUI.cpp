@@ -441,9 +441,8 @@ void ContentLibraryImagesUI::DoDecorate(BubbleNode2* tile, const std::shared_ptr
         if (ContentLibraryDemoVideos::exists()) {
             if (const auto info = ContentLibraryDemoVideos::instance()->GetVideoInfo(file->id)) {
                 if (const auto& t = info->thumbnail)
-                    tile->SetIconBG(Engine::Sprite::Create(
-                        t, Engine::Rect(0, 0, static_cast<float>(t->width()), static_cast<float>(t->height())),
-                        Engine::Vector2(0.5f, 0.5f)));
+                    tile->SetIconBG(Engine::Sprite::Create(t, Engine::Rect(0, 0, float(t->width()), float(t->height())),
+                                                           Engine::Vector2(0.5f, 0.5f)));
                 if (item) SetText(item->m_title, info->displayName);
             }
         }

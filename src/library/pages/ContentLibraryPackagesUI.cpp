@@ -13,11 +13,7 @@
 #include "library/ContentLibraryUI.h"
 #include "library/galleries/GalleryUI_Thumbnail.h"
 #include "library/pages/ContentLibraryBaseFields.h"
-// GRIDITEM-MERGE: the library's grid item comes with the images page's branch.
-#if __has_include("library/pages/ContentLibraryGridItem.h")
 #include "library/pages/ContentLibraryGridItem.h"
-#define ZORVIK_HAS_GRID_ITEM 1
-#endif
 #include "library/records/LibraryFile.h"
 #include "library/records/PackageFile.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -62,42 +58,28 @@ bool ShowsDownloaded(State state) { return state == State::Installed || state ==
 
 std::string Text(LocalizedStrings id, const char* fallback) { return LocalString::Get(id).value_or(fallback); }
 
-#if ZORVIK_HAS_GRID_ITEM
 ContentLibraryGridItem* GridItemOf(BubbleNode2* tile) {
     return tile ? tile->gameObject()->GetComponentInChildren<ContentLibraryGridItem>(true) : nullptr;
 }
-#else
-ContentLibraryGridItem* GridItemOf(BubbleNode2*) { return nullptr; }
-#endif
 
 bool HasGridItem(Engine::GameObject* obj) {
-#if ZORVIK_HAS_GRID_ITEM
     return obj->GetComponentInChildren<ContentLibraryGridItem>(true) != nullptr;
-#else
-    return obj != nullptr;
-#endif
 }
 
 // The grid item's downloaded mark.
 void ShowMark(ContentLibraryGridItem* item, bool shown) {
-#if ZORVIK_HAS_GRID_ITEM
     if (item)
         if (Engine::Image* mark = item->m_downloaded.get()) mark->gameObject()->SetActive(shown);
-#else
-    (void)item;
-    (void)shown;
-#endif
 }
 
-void SetTitleAndBadge(ContentLibraryGridItem* item, const LibraryFile& file) {
-#if ZORVIK_HAS_GRID_ITEM
-    if (!item) return;
-    if (Engine::Text* title = item->m_title.get()) title->text = file.name();
-    if (ContentLibraryFeatured* featured = item->m_featured.get()) featured->Set(file);
-#else
-    (void)item;
-    (void)file;
-#endif
+void SetTitle(ContentLibraryGridItem* item, const LibraryFile& file) {
+    if (item)
+        if (Engine::Text* title = item->m_title.get()) title->text = file.name();
+}
+
+void SetFeaturedBadge(ContentLibraryGridItem* item, const LibraryFile& file) {
+    if (item)
+        if (ContentLibraryFeatured* featured = item->m_featured.get()) featured->Set(file);
 }
 
 }  // namespace
@@ -106,14 +88,13 @@ void SetTitleAndBadge(ContentLibraryGridItem* item, const LibraryFile& file) {
 
 void UploadProgress::RegisterFields(Engine::ComponentFields<UploadProgress>& f) {
     f.Add("progressBar", &UploadProgress::progressBar);
+    f.Add("gridItem", &UploadProgress::gridItem);
 }
 
 void UploadProgress::Show(ContentLibraryPackagesUI* page, BubbleNode2* tile, const std::shared_ptr<LibraryFile>& file) {
     if (!tile || !file) return;
     progressBar = Engine::Ref<ProgressBar>(tile->gameObject()->GetComponentInChildren<ProgressBar>(true));
-#if ZORVIK_HAS_GRID_ITEM
     gridItem = Engine::Ref<ContentLibraryGridItem>(GridItemOf(tile));
-#endif
     m_packages = Engine::Ref<ContentLibraryPackagesUI>(page);
     ProgressBar* bar = progressBar.get();
     if (!bar) return;
@@ -151,9 +132,7 @@ void UploadProgress::Update() {
         bar->SetAlpha(0);
         bar->gameObject()->SetActive(false);
         SetEnabled(false);
-#if ZORVIK_HAS_GRID_ITEM
         ShowMark(gridItem.get(), true);
-#endif
         if (ContentLibraryPackagesUI* page = m_packages.get()) page->UpdateDecoration();
         return;
     }
@@ -218,12 +197,13 @@ void ContentLibraryPackagesUI::DoDecorate(BubbleNode2* tile, const std::shared_p
     tile->RemoveLabelText();
     if (IsPlaceholder(file)) return;
     ContentLibraryGridItem* item = GridItemOf(tile);
+    SetTitle(item, *file);
     auto* thumbnail = tile->gameObject()->AddComponent<GalleryUI_Thumbnail>();
     if (thumbnail) thumbnail->Show(file->id, file->filename, file->thumbnailID());
     AddLoadingBar(tile, file);
     const auto package = AsPackage(file);
     SetDownloadedMark(tile, package && ShowsDownloaded(StateOf(*package)));
-    SetTitleAndBadge(item, *file);
+    SetFeaturedBadge(item, *file);
 }
 
 void ContentLibraryPackagesUI::Decorate(BubbleNode2* tile, const std::shared_ptr<LibraryFile>& file) {
