@@ -131,8 +131,11 @@ TEST_F(ContentLibraryReplayTest, TheDeviceListShowsTheNewestRecordingsWithTheirS
     EXPECT_NE(std::find(tiles[0].texts.begin(), tiles[0].texts.end(), "NEWEST"), tiles[0].texts.end());
     EXPECT_NE(std::find(tiles[1].texts.begin(), tiles[1].texts.end(), "older"), tiles[1].texts.end());
     // Each device tile carries a thumbnail fed from the recording itself.
-    for (BubbleNode2* node : page->grid()->GetNodes())
-        if (page->grid()->IndexOf(node) >= 0) EXPECT_NE(node->gameObject()->GetComponent<GalleryUI_Thumbnail>(), nullptr);
+    for (BubbleNode2* node : page->grid()->GetNodes()) {
+        if (page->grid()->IndexOf(node) >= 0) {
+            EXPECT_NE(node->gameObject()->GetComponent<GalleryUI_Thumbnail>(), nullptr);
+        }
+    }
 }
 
 TEST_F(ContentLibraryReplayTest, AStoredPreviewIsReadFromTheStartOfTheFileAndABrokenOneGivesNone) {
