@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DemoLibraryImages.h"
+#include "DemoLibraryMain.h"
 #include "DemoUser.h"
 #include "Milestones.h"
 #include "library/ContentLibraryOpenAs.h"
@@ -59,7 +60,9 @@ Zorvik::ContentLibraryReplay* Replays() {
 }  // namespace
 
 DemoLibrary::DemoLibrary(Milestones& milestones, bool afterRecording)
-    : m_milestones(milestones), m_afterRecording(afterRecording) {}
+    : m_milestones(milestones), m_afterRecording(afterRecording) {
+    AddLibraryMainPageMilestones(milestones, afterRecording);
+}
 
 void DemoLibrary::AddMilestones(Milestones& milestones) {
     milestones.Add(kSelector);
@@ -185,7 +188,9 @@ void DemoLibrary::Step(DemoUser& ada, DemoUser& ben) {
             if (m_images.Step(ada)) m_stage = Stage::Done;
             return;
         }
-        case Stage::Done: return;
+        case Stage::Done:
+            LibraryMainPageStep(ada, m_milestones, m_afterRecording);
+            return;
     }
 }
 

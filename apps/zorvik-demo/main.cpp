@@ -78,6 +78,7 @@
 #include "DemoRecord.h"
 #include "DemoGesture.h"
 #include "DemoLibrary.h"
+#include "DemoLibraryMain.h"
 #include "DemoVolume.h"
 #include "DemoExperiences.h"
 #include "DemoReplay.h"
@@ -393,6 +394,8 @@ int main(int argc, char** argv) {
         ZorvikDemo::DemoLibrary::AddMilestones(milestones);
         library.emplace(milestones, cl.record.has_value());
         ada.AlsoBuild(&ZorvikDemo::DemoLibrary::Build);
+        ZorvikDemo::DemoLibraryMain::Prepare(backend, cl.record.has_value());
+        ada.AlsoBuild(&ZorvikDemo::DemoLibraryMain::Build);
     }
     std::optional<ZorvikDemo::DemoGesture> gesture;
     if (cl.gesture) {

@@ -225,6 +225,7 @@
 #include "library/pages/ContentInfoDialog.h"
 #include "library/pages/ContentLibraryLocationSelector.h"
 #include "library/pages/ContentLibraryMainPage.h"
+#include "library/pages/ContentLibraryMainPagePreviews.h"
 #include "library/pages/ContentLibraryPublishedUI.h"
 #include "library/pages/ContentLibraryReplay.h"
 #include "library/pages/ContentLibraryFilterMenu.h"
@@ -554,6 +555,7 @@
     X(Zorvik::ContentInfoDialog)                  \
     X(Zorvik::ContentLibraryLocationSelector)     \
     X(Zorvik::ContentLibraryMainPage)             \
+    X(Zorvik::ContentLibraryMainPagePreviews)     \
     X(Zorvik::ContentLibraryPublishedUI)          \
     X(Zorvik::ContentLibraryReplay)               \
     X(Zorvik::ContentLibraryFilterMenu)           \
