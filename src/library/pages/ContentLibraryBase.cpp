@@ -10,6 +10,7 @@
 #include "foundation/TextureLoader.h"
 #include "library/ContentLibrary.h"
 #include "library/ContentLibraryDisclaimer.h"
+#include "library/ContentLibraryFeatured.h"
 #include "library/ContentLibraryUI.h"
 #include "library/pages/ContentLibraryLocationSelector.h"
 #include "library/pages/ContentLibraryPreview.h"
@@ -340,8 +341,8 @@ void ContentLibraryBase::ShowFeatured(const std::vector<Engine::Ref<BubbleNode2>
                 frame->SetAction([page, file](BubbleNode2* node) {
                     if (page) page->SelectImage(node, file);
                 });
-                // FEATURED-MERGE: the frame's ContentLibraryFeatured is set from
-                // the file here once the images page's branch gives it a setter.
+                if (auto* featured = frame->gameObject()->GetComponent<ContentLibraryFeatured>())
+                    featured->Set(*file);
             });
     }
 }

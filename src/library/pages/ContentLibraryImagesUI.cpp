@@ -39,19 +39,9 @@
 #include "recording/RelayRecord.h"
 #include "storage/DBPrefs.h"
 #include "storage/ZorvikIO.h"
-// Keyed on the sources: neighbouring classes whose headers come first.
-#if __has_include("library/pages/ContentLibraryPreview.cpp")
 #include "library/pages/ContentLibraryPreview.h"
-#define ZORVIK_IMAGES_HAS_PREVIEW 1
-#endif
-#if __has_include("library/pages/ContentLibraryDemoVideos.cpp")
 #include "library/pages/ContentLibraryDemoVideos.h"
-#define ZORVIK_IMAGES_HAS_DEMO_VIDEOS 1
-#endif
-#if __has_include("library/pages/ContentLibraryMainPagePreviews.cpp")
 #include "library/pages/ContentLibraryMainPagePreviews.h"
-#define ZORVIK_IMAGES_HAS_STRIP 1
-#endif
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ContentLibraryImagesUI, "Zorvik.ContentLibraryImagesUI");
 
@@ -211,9 +201,7 @@ void ContentLibraryImagesUI::ShowLibraryFiles() {
         case F::FilterReplay: m_imageFiles = ofTypes({LibraryFileType::Replay}); break;
         case F::FilterDemoVideo:
             m_imageFiles.clear();
-#ifdef ZORVIK_IMAGES_HAS_DEMO_VIDEOS
-            ContentLibraryDemoVideos::AddDemoVideos(m_imageFiles, false);
-#endif
+            ContentLibraryDemoVideos::AddDemoVideos(m_imageFiles, F::FilterDemoVideo);
             break;
         case F::FilterAll:
             m_imageFiles = ofTypes({LibraryFileType::Image, LibraryFileType::Video, LibraryFileType::Audio});
@@ -418,6 +406,8 @@ void ContentLibraryImagesUI::InitForDemoVideo() {
         contentPanel->SetSizeWithCurrentAnchors(Engine::RectTransform::Axis::Vertical, 400);
         contentPanel->transform()->SetPosition(world);
     }
+    // The screen root opens this mode on the demo-video filter.
+    if (m_filterMenu) m_filterMenu->m_selected = ContentLibraryFilterMenu::FilterDemoVideo;
     ShowLibraryFiles();
     if (contentGrid) {
         if (auto* rect = contentGrid->gameObject()->GetComponent<Engine::RectTransform>()) {
@@ -437,7 +427,6 @@ void ContentLibraryImagesUI::DoDecorate(BubbleNode2* tile, const std::shared_ptr
     if (auto* old = tile->gameObject()->GetComponent<GalleryUI_Thumbnail>()) Engine::Object::DestroyImmediate(old);
 
     if (file->mediaType == kDemoVideoMediaType) {
-#ifdef ZORVIK_IMAGES_HAS_DEMO_VIDEOS
         if (ContentLibraryDemoVideos::exists()) {
             if (const auto info = ContentLibraryDemoVideos::instance()->GetVideoInfo(file->id)) {
                 if (const auto& t = info->thumbnail)
@@ -446,7 +435,6 @@ void ContentLibraryImagesUI::DoDecorate(BubbleNode2* tile, const std::shared_ptr
                 if (item) SetText(item->m_title, info->displayName);
             }
         }
-#endif
         if (item && item->m_typeIcon) {
             item->m_typeIcon->SetEnabled(true);
             item->m_typeIcon->sprite = icon360;
@@ -513,36 +501,26 @@ std::optional<std::vector<MenuChoice>> ContentLibraryImagesUI::GetPreviewOptions
     const auto local = std::dynamic_pointer_cast<LocalFile>(file);
     Engine::Ref<BubbleNode2> node(tile);
     Engine::Ref<ContentLibraryImagesUI> self(this);
-#ifdef ZORVIK_IMAGES_HAS_PREVIEW
     const auto preview = [self]() -> ContentLibraryPreview* { return self ? self->m_preview.get() : nullptr; };
-#endif
     if (!own.empty() && file->accountID == own) {
         choices.emplace_back(Text(LocalizedStrings::Content_Rename), iconRename, [=] {
-#ifdef ZORVIK_IMAGES_HAS_PREVIEW
             if (auto* panel = preview())
                 panel->RenameFile([self] { if (self) self->RenameFileSuccess(); }, self->bubbles2.get(), node.get(), file);
-#endif
         });
         choices.emplace_back(Text(LocalizedStrings::Content_Delete), iconDelete, [=] {
-#ifdef ZORVIK_IMAGES_HAS_PREVIEW
             if (auto* panel = preview())
                 panel->DeleteFile([self](const std::shared_ptr<LibraryFile>& f) { if (self) self->DeleteFileSuccess(f); }, file);
-#endif
         });
     }
     if (local) {
         choices.emplace_back(Text(LocalizedStrings::Content_Upload), iconUpload, [=] {
-#ifdef ZORVIK_IMAGES_HAS_PREVIEW
             if (auto* panel = preview())
                 panel->UploadFile([self](const std::shared_ptr<LocalFile>& f) { if (self) self->AddFileSuccess(f); },
                                   node.get(), local);
-#endif
         });
     } else {
         choices.emplace_back(Text(LocalizedStrings::Content_Info), iconInfo, [=] {
-#ifdef ZORVIK_IMAGES_HAS_PREVIEW
             if (auto* panel = preview()) panel->FileInfo(node.get(), file);
-#endif
         });
     }
     if (ExperienceSession::GetIsHost() && !local) {
@@ -606,13 +584,11 @@ Engine::Coroutine ContentLibraryImagesUI::RefreshAfterUpload() {
 
 std::vector<std::shared_ptr<LibraryFile>> ContentLibraryImagesUI::GetPreviewImages() const {
     std::vector<std::shared_ptr<LibraryFile>> files;
-#ifdef ZORVIK_IMAGES_HAS_DEMO_VIDEOS
     if (ContentLibraryDemoVideos::IsInSkippableDemoVideoState()) {
         ContentLibraryDemoVideos::AddDemoVideos(files, false);
         std::sort(files.begin(), files.end(), ContentLibrary::LibraryFileSortByDate{});
         return files;
     }
-#endif
     if (ContentLibrary::exists()) {
         for (const auto& file : ContentLibrary::instance()->GetAvailableFiles()) {
             const LibraryFileType type = file->GetFileType();
@@ -627,23 +603,17 @@ std::vector<std::shared_ptr<LibraryFile>> ContentLibraryImagesUI::GetPreviewImag
 void ContentLibraryImagesUI::SetPreviewImages(const std::shared_ptr<Engine::Template>& tileTemplate,
                                               ContentLibraryMainPagePreviews* strip) {
     m_previewFiles = GetPreviewImages();
-#ifdef ZORVIK_IMAGES_HAS_STRIP
     m_mainPagePreviews = strip;
     if (strip) strip->CreatePanels(tileTemplate);
-#else
-    (void)tileTemplate, (void)strip;
-#endif
     RefreshStrip();
 }
 
 void ContentLibraryImagesUI::RefreshStrip() {
-#ifdef ZORVIK_IMAGES_HAS_STRIP
     if (auto* strip = static_cast<ContentLibraryMainPagePreviews*>(m_mainPagePreviews.get())) {
         strip->UpdatePanels(m_previewFiles, [this](BubbleNode2* tile, const std::shared_ptr<LibraryFile>& f) {
             DoDecorate(tile, f);
         });
     }
-#endif
 }
 
 // --- Upload blocked ---

@@ -5,6 +5,7 @@
 #include "foundation/SceneObjectExt.h"
 #include "foundation/TextureLoader.h"
 #include "library/pages/ContentLibraryBase.h"
+#include "library/pages/ContentLibraryDemoVideos.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -142,8 +143,8 @@ void ContentLibraryLocationSelector::Decorate(const std::string& experienceID, B
 void ContentLibraryLocationSelector::Select(const std::string& experienceID) {
     if (ExperienceLibrary::exists())
         ExperienceLibrary::instance()->Load(experienceID, m_parameters, {}, false, false);
-    // DEMO-VIDEOS-MERGE: with candidates, the skippable demo-video state starts
-    // here when the demo-video list asks for it.
+    if (!m_experiences.empty() && ContentLibraryDemoVideos::ShouldEnterSkippableDemoVideoState())
+        ContentLibraryDemoVideos::instance()->setRunningSkippableDemoVideo();
 }
 
 void ContentLibraryLocationSelector::OnEnable() {

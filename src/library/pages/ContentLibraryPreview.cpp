@@ -43,10 +43,7 @@
 #include "ui/panes/Notifications.h"
 #include "ui/panes/UIPaneAnimator.h"
 #include "ui/panes/UIStack.h"
-#if __has_include("library/pages/ContentLibraryDemoVideos.h")
 #include "library/pages/ContentLibraryDemoVideos.h"
-#define ZORVIK_HAS_DEMO_VIDEOS 1
-#endif
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ContentLibraryPreview, "Zorvik.ContentLibraryPreview");
 
@@ -103,15 +100,11 @@ std::shared_ptr<Engine::Sprite> SpriteOf(const std::shared_ptr<Engine::Texture2D
         Engine::Vector2(0.5f, 0.5f));
 }
 
-#ifdef ZORVIK_HAS_DEMO_VIDEOS
 std::shared_ptr<Engine::Texture2D> DemoVideoThumbnail(const std::string& id) {
     if (!ContentLibraryDemoVideos::exists()) return nullptr;
     const auto info = ContentLibraryDemoVideos::instance()->GetVideoInfo(id);
     return info ? info->thumbnail : nullptr;
 }
-#else
-std::shared_ptr<Engine::Texture2D> DemoVideoThumbnail(const std::string&) { return nullptr; }
-#endif
 
 }  // namespace
 

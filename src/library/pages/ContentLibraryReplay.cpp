@@ -30,10 +30,7 @@
 #include "recording/RelayRecord.h"
 #include "ui/panes/DialogBox.h"
 #include "ui/panes/UIStack.h"
-#if __has_include("library/pages/ContentLibraryMainPagePreviews.h")
 #include "library/pages/ContentLibraryMainPagePreviews.h"
-#define ZORVIK_HAS_MAIN_PAGE_PREVIEWS 1
-#endif
 
 namespace fs = std::filesystem;
 
@@ -420,25 +417,18 @@ std::vector<std::shared_ptr<LibraryFile>> ContentLibraryReplay::GetPreviewImages
 void ContentLibraryReplay::SetPreviewImages(const std::shared_ptr<Engine::Template>& tileTemplate,
                                             ContentLibraryMainPagePreviews* strip) {
     m_previewFiles = GetPreviewImages();
-#ifdef ZORVIK_HAS_MAIN_PAGE_PREVIEWS
     m_mainPagePreviews = Engine::Ref<BaseComponent>(strip);
     if (strip) strip->CreatePanels(tileTemplate);
-#else
-    (void)tileTemplate;
-    (void)strip;
-#endif
     UpdatePreviewImages();
 }
 
 void ContentLibraryReplay::UpdatePreviewImages() {
-#ifdef ZORVIK_HAS_MAIN_PAGE_PREVIEWS
     auto* strip = static_cast<ContentLibraryMainPagePreviews*>(m_mainPagePreviews.get());
     if (!strip) return;
     Engine::Ref<ContentLibraryReplay> self(this);
     strip->UpdatePanels(m_previewFiles, [self](BubbleNode2* tile, const std::shared_ptr<LibraryFile>& file) {
         if (self) self->DoDecorate(tile, file);
     });
-#endif
 }
 
 }  // namespace Zorvik
