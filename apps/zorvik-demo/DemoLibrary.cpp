@@ -77,19 +77,10 @@ std::size_t DemoLibrary::PrintTiles(const std::string& page, const Zorvik::Conte
         std::printf("library page %s: no grid\n", page.c_str());
         return 0;
     }
-    const Engine::UiReadBack shown = Engine::UiReadBack::OfScreen();
     std::size_t count = 0;
-    for (Zorvik::BubbleNode2* node : grid->GetNodes()) {
-        const int index = grid->IndexOf(node);
-        if (index < 0) continue;
-        std::vector<std::string> texts, sprites;
-        for (const Engine::UiReadBackItem* item : shown.Under(Engine::UiReadBack::PathOf(node->gameObject()) + "/")) {
-            if (!item->visible) continue;
-            if (!item->text.empty()) texts.push_back(item->text);
-            if (!item->sprite.empty()) sprites.push_back(item->sprite);
-        }
-        std::printf("library page %s: tile %d: %s [%s]\n", page.c_str(), index, Joined(texts).c_str(),
-                    Joined(sprites).c_str());
+    for (const ShownTile& tile : ShownTiles(grid)) {
+        std::printf("library page %s: tile %d: %s [%s]\n", page.c_str(), tile.index, Joined(tile.texts).c_str(),
+                    Joined(tile.sprites).c_str());
         ++count;
     }
     if (!count) std::printf("library page %s: no tiles\n", page.c_str());

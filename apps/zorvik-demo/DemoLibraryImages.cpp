@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "DemoUser.h"
+#include "platform/ui/Canvas.h"
+#include "ui/panes/Grid.h"
 #include "library/ContentLibraryOpenAs.h"
 #include "library/ContentLibraryUI.h"
 #include "library/pages/ContentLibraryImagesUI.h"
@@ -14,6 +16,33 @@
 #include "ui/panes/Grid.h"
 
 namespace ZorvikDemo {
+
+std::vector<ShownTile> ShownTiles(const Zorvik::Grid* grid) {
+    std::vector<ShownTile> tiles;
+    if (!grid) return tiles;
+    // The outermost canvas the grid draws on.
+    Engine::Canvas* canvas = grid->gameObject()->GetComponentInParent<Engine::Canvas>(true);
+    while (canvas && canvas->transform()->parent()) {
+        Engine::Canvas* up = canvas->transform()->parent()->gameObject()->GetComponentInParent<Engine::Canvas>(true);
+        if (!up) break;
+        canvas = up;
+    }
+    const Engine::UiReadBack shown = canvas ? Engine::UiReadBack::OfCanvas(canvas) : Engine::UiReadBack::OfScreen();
+    for (Zorvik::BubbleNode2* node : grid->GetNodes()) {
+        ShownTile tile;
+        tile.index = grid->IndexOf(node);
+        if (tile.index < 0) continue;
+        for (const Engine::UiReadBackItem* item : shown.Under(Engine::UiReadBack::PathOf(node->gameObject()))) {
+            // Drawn with some alpha left; whether Ada's camera faces the
+            // panel at this moment is not asked.
+            if (item->alpha <= 1e-4f) continue;
+            if (!item->text.empty()) tile.texts.push_back(item->text);
+            if (!item->sprite.empty()) tile.sprites.push_back(item->sprite);
+        }
+        tiles.push_back(std::move(tile));
+    }
+    return tiles;
+}
 
 namespace fs = std::filesystem;
 
@@ -54,19 +83,14 @@ bool DemoLibraryImages::Step(DemoUser& ada) {
         return false;
     }
     // Listing: the worker's answer, then a few frames for the tiles to draw.
-    if (page->listingDevice() || ++m_frames < 10) return false;
-    const Engine::UiReadBack shown = Engine::UiReadBack::OfScreen();
+    if (page->listingDevice() || ++m_frames < 60) return false;
     int n = 0;
-    if (Zorvik::Grid* grid = page->grid()) {
-        for (Zorvik::BubbleNode2* node : grid->GetNodes()) {
-            if (grid->IndexOf(node) < 0) continue;
-            std::string texts;
-            for (const Engine::UiReadBackItem* item : shown.Under(Engine::UiReadBack::PathOf(node->gameObject()) + "/")) {
-                if (!item->visible || item->text.empty()) continue;
-                texts += (texts.empty() ? "" : " | ") + item->text;
-            }
-            std::printf("  device tile %d: %s\n", ++n, texts.c_str());
-        }
+    for (const ShownTile& tile : ShownTiles(page->grid())) {
+        std::string texts;
+        for (const std::string& text : tile.texts) texts += (texts.empty() ? "" : " | ") + text;
+        std::string sprites;
+        for (const std::string& sprite : tile.sprites) sprites += (sprites.empty() ? "" : ", ") + sprite;
+        std::printf("  device tile %d: %s [%s]\n", ++n, texts.c_str(), sprites.c_str());
     }
     std::printf("  Ada's device tab shows %d tile%s\n", n, n == 1 ? "" : "s");
     m_stage = Stage::Done;

@@ -8,8 +8,24 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+namespace Zorvik {
+class Grid;
+}
 
 namespace ZorvikDemo {
+
+// What one tile of a library grid shows: its item index and the visible texts
+// and sprites under it (drawn with some alpha left), read back from the
+// library screen's own canvas, a world-space panel.
+struct ShownTile {
+    int index = -1;
+    std::vector<std::string> texts;
+    std::vector<std::string> sprites;
+};
+// The grid's tiles that show an item, in grid order.
+std::vector<ShownTile> ShownTiles(const Zorvik::Grid* grid);
 
 class DemoUser;
 

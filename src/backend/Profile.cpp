@@ -62,7 +62,29 @@ void Profile::OnAccountID(const std::shared_ptr<Account::ID>& id) {
     ObjectSync::Publish(std::shared_ptr<Loaded>());
     if (!id || !id->value()) return;
     // Unsent changes stay queued unless another account takes over.
-    if (ProfilePending::exists()) ProfilePending::instance()->SetOwner(*id->value());
+    if (ProfilePending::exists()) {
+        ProfilePending* pending = ProfilePending::instance();
+        pending->SetOwner(*id->value());
+        // Completion changes an earlier run queued and the backend has not
+        // taken yet count as made here: the stored copy predates them.
+        if (!pending->empty()) {
+            for (std::int32_t row = pending->rowsStart; row < pending->rowsEnd; ++row) {
+                const auto update = pending->GetRow(row);
+                if (!update) continue;
+                const auto type = update->find("type");
+                const auto flag = update->find("id");
+                if (type == update->end() || flag == update->end() || !flag->is_string()) continue;
+                const std::string name = flag->get<std::string>();
+                if (*type == "cm") {
+                    m_completedHere.insert(name);
+                    m_removedHere.erase(name);
+                } else if (*type == "cr") {
+                    m_removedHere.insert(name);
+                    m_completedHere.erase(name);
+                }
+            }
+        }
+    }
     path = PathOf(*id->value());
     if (DocumentSync::exists())
         DocumentSync::instance()->Subscribe(*path, kSyncInterval_s, MakeHandler(this, &Profile::OnDocument));

@@ -180,6 +180,31 @@ TEST_F(ProfileTest, ACopyOlderThanAFlagChangeKeepsTheChangeUntilACopyShowsIt) {
     EXPECT_TRUE(p.HasCompleted("gone"));
 }
 
+// The next start of the app (the account published again) reads the stored
+// copy, older than the flag changes still queued from the run before.
+TEST_F(ProfileTest, FlagChangesQueuedByAnEarlierRunHoldOverTheCopyAtTheNextStart) {
+    profiles().SetProfile(id, {{"name", "Ann"}, {"completed", {{"old", true}, {"gone", true}}}});
+    ASSERT_TRUE(PumpUntil(h, [&] { return LoadedValue() == id; }, 200));
+    Profile& p = *app.profile;
+    ASSERT_TRUE(p.SetCompleted("intro"));
+    ASSERT_TRUE(p.RemoveCompleted("gone"));
+
+    ObjectSync::Publish(std::shared_ptr<Account::ID>());
+    ObjectSync::Publish(std::make_shared<Account::ID>(id));
+    ASSERT_TRUE(PumpUntil(h, [&] { return LoadedValue() == id; }, 200));
+    EXPECT_TRUE(p.HasCompleted("intro"));
+    EXPECT_FALSE(p.HasCompleted("gone"));
+    EXPECT_TRUE(p.HasCompleted("old"));
+
+    // Once a copy shows the changes, it holds as it comes.
+    profiles().SetProfile(id, {{"name", "Ann"}, {"completed", {{"old", true}, {"intro", true}}}});
+    PumpSeconds(h, 32);
+    profiles().SetProfile(id, {{"name", "Ann"}, {"completed", {{"old", true}, {"gone", true}}}});
+    PumpSeconds(h, 32);
+    EXPECT_FALSE(p.HasCompleted("intro"));
+    EXPECT_TRUE(p.HasCompleted("gone"));
+}
+
 TEST_F(ProfileTest, AHeldPictureIsKeptWhileTheDocumentNamesItAndDroppedWhenItChanges) {
     profiles().SetProfile(id, {{"name", "Ann"}});
     ASSERT_TRUE(PumpUntil(h, [&] { return LoadedValue() == id; }, 200));
