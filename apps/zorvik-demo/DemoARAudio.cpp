@@ -28,10 +28,6 @@ namespace ZorvikDemo {
 
 namespace {
 
-constexpr int kOutRate = 48000;
-constexpr double kWindow_s = 0.1;
-// Quieter windows do not carry Ada's tone (her microphone's pauses).
-constexpr double kQuiet_dBFS = -70;
 // Frames a step waits at most before the demo gives the step up.
 constexpr int kStepLimit_frames = 60 * 20;
 constexpr const char* kFinishedAR = "Ben finished the AR start-up";
@@ -73,25 +69,6 @@ void DemoARAudio::Build() {
         Engine::Object::DontDestroyOnLoad(obj);
         obj->AddComponent<Zorvik::Features>();
     }
-}
-
-double DemoARAudio::AdaLevel(const DemoUser& ada, const DemoUser& ben, std::size_t from, std::size_t to) {
-    const std::vector<float>& out = ben.output();
-    const double hz = ada.spoken().toneHz > 0 ? ada.spoken().toneHz : 440.0;
-    const auto window = static_cast<std::size_t>(kWindow_s * kOutRate);
-    double best = -200;
-    for (int ear = 0; ear < 2; ++ear) {
-        std::vector<double> levels;
-        for (std::size_t at = from; at + window <= to && (at + window) * 2 <= out.size(); at += window) {
-            const std::vector<float> w = ZorvikLoopback::Channel(out, 2, ear, at, window);
-            const double level = ZorvikLoopback::ToneLevelDbfs(w, kOutRate, hz);
-            if (level > kQuiet_dBFS) levels.push_back(level);
-        }
-        if (levels.empty()) continue;
-        std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
-        best = std::max(best, levels[levels.size() / 2]);
-    }
-    return best;
 }
 
 void DemoARAudio::Step(DemoUser& ada, DemoUser& ben) {
@@ -175,8 +152,8 @@ void DemoARAudio::Step(DemoUser& ada, DemoUser& ben) {
     case Stage::After: {
         if (m_afterFrom == 0 && now - m_since_s >= kSettle_s) m_afterFrom = heard;
         if (m_afterFrom == 0 || now - m_since_s < kSettle_s + kMeasure_s) return;
-        const double before = AdaLevel(ada, ben, m_beforeFrom, m_beforeTo);
-        const double after = AdaLevel(ada, ben, m_afterFrom, heard);
+        const double before = HeardToneLevel(ada, ben, m_beforeFrom, m_beforeTo);
+        const double after = HeardToneLevel(ada, ben, m_afterFrom, heard);
         const double fell = before - after;
         float distance = -1, multiplier = -1;
         {

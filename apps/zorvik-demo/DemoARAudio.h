@@ -39,7 +39,6 @@ public:
 
 private:
     enum class Stage { Waiting, Options, Entry, Tuning, Closing, Before, After, Done };
-    static double AdaLevel(const DemoUser& ada, const DemoUser& ben, std::size_t from, std::size_t to);
 
     Milestones& m_milestones;
     Stage m_stage = Stage::Waiting;

@@ -40,6 +40,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "session/AudioMeasure.h"
 #include "session/NotificationUser.h"
 #include "voice/MicrophoneProperties.h"
 #include "ui/panes/FlatKeyboard.h"
@@ -418,6 +419,29 @@ bool TypeNextKey(const char* text, std::size_t& typed) {
     else
         keyboard->OnKeyEnter();
     return true;
+}
+
+double HeardToneLevel(const DemoUser& speaker, const DemoUser& listener, std::size_t from, std::size_t to) {
+    constexpr int kOutRate = 48000;
+    constexpr double kWindow_s = 0.1;
+    // Quieter windows do not carry the tone (the microphone's pauses).
+    constexpr double kQuiet_dBFS = -70;
+    const std::vector<float>& out = listener.output();
+    const double hz = speaker.spoken().toneHz > 0 ? speaker.spoken().toneHz : 440.0;
+    const auto window = static_cast<std::size_t>(kWindow_s * kOutRate);
+    double best = -200;
+    for (int ear = 0; ear < 2; ++ear) {
+        std::vector<double> levels;
+        for (std::size_t at = from; at + window <= to && (at + window) * 2 <= out.size(); at += window) {
+            const std::vector<float> w = ZorvikLoopback::Channel(out, 2, ear, at, window);
+            const double level = ZorvikLoopback::ToneLevelDbfs(w, kOutRate, hz);
+            if (level > kQuiet_dBFS) levels.push_back(level);
+        }
+        if (levels.empty()) continue;
+        std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+        best = std::max(best, levels[levels.size() / 2]);
+    }
+    return best;
 }
 
 }  // namespace ZorvikDemo

@@ -176,4 +176,9 @@ private:
 // is open.
 bool TypeNextKey(const char* text, std::size_t& typed);
 
+// The speaker's tone in the listener's louder ear over the listener's output
+// frames [from, to): the median level of its 0.1 s windows (dBFS), -200 when
+// none carries it.
+double HeardToneLevel(const DemoUser& speaker, const DemoUser& listener, std::size_t from, std::size_t to);
+
 }  // namespace ZorvikDemo

@@ -30,11 +30,6 @@ namespace ZorvikDemo {
 
 namespace {
 
-constexpr int kOutRate = 48000;
-constexpr double kWindow_s = 0.1;
-// Quieter windows do not carry Ada's tone (her microphone's pauses).
-constexpr double kQuiet_dBFS = -70;
-
 char Buffer[200];
 
 // The bubble of that name the user can select now, if any.
@@ -63,25 +58,6 @@ float StoredComms() { return Zorvik::DBPrefs::GetFloat(Zorvik::ZorvikMixer::comm
 
 void DemoVolume::AddMilestones(Milestones& milestones) {
     for (const char* name : {kOpened, kSet, kFell}) milestones.Add(name);
-}
-
-double DemoVolume::AdaLevel(const DemoUser& ada, const DemoUser& ben, std::size_t from, std::size_t to) {
-    const std::vector<float>& out = ben.output();
-    const double hz = ada.spoken().toneHz > 0 ? ada.spoken().toneHz : 440.0;
-    const auto window = static_cast<std::size_t>(kWindow_s * kOutRate);
-    double best = -200;
-    for (int ear = 0; ear < 2; ++ear) {
-        std::vector<double> levels;
-        for (std::size_t at = from; at + window <= to && (at + window) * 2 <= out.size(); at += window) {
-            const std::vector<float> w = ZorvikLoopback::Channel(out, 2, ear, at, window);
-            const double level = ZorvikLoopback::ToneLevelDbfs(w, kOutRate, hz);
-            if (level > kQuiet_dBFS) levels.push_back(level);
-        }
-        if (levels.empty()) continue;
-        std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
-        best = std::max(best, levels[levels.size() / 2]);
-    }
-    return best;
 }
 
 void DemoVolume::Step(DemoUser& ada, DemoUser& ben) {
@@ -165,8 +141,8 @@ void DemoVolume::Step(DemoUser& ada, DemoUser& ben) {
     case Stage::After: {
         if (m_afterFrom == 0 && now - m_since_s >= kSettle_s) m_afterFrom = heard;
         if (m_afterFrom == 0 || now - m_since_s < kSettle_s + kMeasure_s) return;
-        const double before = AdaLevel(ada, ben, m_beforeFrom, m_beforeTo);
-        const double after = AdaLevel(ada, ben, m_afterFrom, heard);
+        const double before = HeardToneLevel(ada, ben, m_beforeFrom, m_beforeTo);
+        const double after = HeardToneLevel(ada, ben, m_afterFrom, heard);
         const double fell = before - after;
         std::snprintf(Buffer, sizeof Buffer, "%.1f dBFS before, %.1f dBFS after, %.1f dB lower (Ben's output, %.0f Hz)",
                       before, after, fell, ada.spoken().toneHz);

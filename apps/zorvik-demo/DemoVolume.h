@@ -33,8 +33,6 @@ public:
 
 private:
     enum class Stage { Waiting, Before, Options, Audio, Sliding, After, Done };
-    // Ada's tone in Ben's louder ear over Ben's output frames [from, to).
-    static double AdaLevel(const DemoUser& ada, const DemoUser& ben, std::size_t from, std::size_t to);
 
     Milestones& m_milestones;
     Stage m_stage = Stage::Waiting;
