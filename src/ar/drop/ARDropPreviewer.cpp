@@ -1,4 +1,5 @@
 #include "ar/drop/ARDropPreviewer.h"
+#include "foundation/GUID.h"
 
 #include <exception>
 
@@ -79,6 +80,9 @@ void ARDropPreviewer::Update() {
 }
 
 void ARDropPreviewer::OnNetObjectList(MemoryStream& packet) {
+    // The ids a list brings are kept only for the one object a drop holds
+    // (declared first: outlives the list).
+    GUID::Tentative tentative;
     std::vector<NetObjectInfo> list;
     {
         NetValue value;
@@ -96,6 +100,7 @@ void ARDropPreviewer::OnNetObjectList(MemoryStream& packet) {
                                 std::to_string(list.size()) + ")!");
         return;
     }
+    tentative.Keep();
     NetObjectInfo& r = list.front();
     if (m_previewNetObjInfo && m_previewNetObjInfo->exists && (!r.exists || r.objectID != m_previewNetObjInfo->objectID))
         m_previewNetObjInfo.reset();

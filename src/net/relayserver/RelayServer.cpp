@@ -565,6 +565,8 @@ void RelayServer::SendUpstream() {
         for (;;) {
             RelayPackets::ClientInfo info;
             info.configIdLow = page++;
+            if (const auto token = m_upstreamTokens.find(owner); token != m_upstreamTokens.end())
+                info.lanPeers.push_back(token->second);
             const std::size_t n = std::min(RelayPackets::kMaxListEntries, streams.size() - at);
             info.subscriptions.assign(streams.begin() + static_cast<long>(at), streams.begin() + static_cast<long>(at + n));
             at += n;
@@ -671,15 +673,14 @@ void RelayServer::HandleRelayDatagram(std::size_t index, std::span<std::uint8_t>
             if (it == m_streams.end()) return;
             if (m_faultOn.load(std::memory_order_relaxed)) {
                 for (const Subscriber& s : it->second)
-                    if (!(fromRelay && s.relayPeer)) DeliverWithFault(index, datagram, s);
+                    if (!(fromRelay && s.relayPeer) && MaySend(s, datagram.size())) DeliverWithFault(index, datagram, s);
                 return;
             }
             for (const Subscriber& s : it->second) {
                 // What came from a relay goes to clients only: never back or on.
-                if (s.relayPeer) {
-                    if (fromRelay) continue;
-                    m_stats.crossForwarded.fetch_add(1, std::memory_order_relaxed);
-                }
+                if (s.relayPeer && fromRelay) continue;
+                if (!MaySend(s, datagram.size())) continue;
+                if (s.relayPeer) m_stats.crossForwarded.fetch_add(1, std::memory_order_relaxed);
                 if (s.relay == index) {
                     out.push_back({datagram, datagram.size(), s.endpoint});
                 } else {
@@ -703,6 +704,17 @@ void RelayServer::HandleRelayDatagram(std::size_t index, std::span<std::uint8_t>
         case RelayPacketType::MasterRelayConfig:
         case RelayPacketType::GeneralRelayConfig:
             return TakeMasterReply(datagram, from);
+        case RelayPacketType::AddressToken: {
+            // A relay this one subscribes at asks it to show its address:
+            // the next set it sends there echoes the token, at once.
+            if (index != 0 || !IsRelayPeer(from)) return;
+            const auto token = RelayPackets::ParseAddressToken(datagram);
+            if (!token) return Drop(relay, "malformed address token", from);
+            if (m_upstreamTokens.size() >= m_options.maxRelays && !m_upstreamTokens.count(from)) m_upstreamTokens.clear();
+            m_upstreamTokens[from] = *token;
+            m_upstreamDirty = true;
+            return;
+        }
         case RelayPacketType::RequestLiveRelayMetrics:
             // After the batch's own sends: the answer then also says that
             // everything sent here before it has been forwarded.
@@ -801,7 +813,9 @@ void RelayServer::SendOffloads(std::size_t index) {
         const bool publishes = std::any_of(streams.begin(), streams.end(), [&c = client](const RelayPackets::Id& s) {
             return std::find(c.published.begin(), c.published.end(), s) != c.published.end();
         });
-        if (publishes) SendOne(index, request, endpoint);
+        // A few bytes, but to a shown address or within what it sent.
+        if (publishes && (client.validated || relay.budget.Spend(endpoint, request.size())))
+            SendOne(index, request, endpoint);
     }
 }
 
@@ -935,6 +949,7 @@ void RelayServer::ApplyClientInfo(std::size_t index, const Engine::UdpEndpoint& 
     ClientState& client = relay.clients[from];
     relay.clientCount = relay.clients.size();
     client.lastInfo = now;
+    ValidateAddress(index, from, info, client, now);
     client.published.clear();
     for (const auto& p : info.published) client.published.push_back(p.stream);
     // A client on an older list maps streams to relays that may be gone.
@@ -965,7 +980,7 @@ void RelayServer::ApplyClientInfo(std::size_t index, const Engine::UdpEndpoint& 
     RemoveSubscriptions(index, from, removed);
     {
         std::unique_lock lock(m_streamsMutex);
-        for (const auto& stream : added) m_streams[stream].push_back({index, from});
+        for (const auto& stream : added) m_streams[stream].push_back({index, from, false, client.validated});
     }
     if (!added.empty() && m_fleetHasOthers.load()) m_upstreamDirty = true;
     client.subscriptions = std::move(wanted);
@@ -982,6 +997,8 @@ void RelayServer::ApplyPeerInfo(std::size_t index, const Engine::UdpEndpoint& fr
     relay.clientCount = relay.clients.size();
     peer.relayPeer = true;
     peer.lastInfo = Now();
+    // A relay's address can be forged like a client's: it shows it the same way.
+    ValidateAddress(index, from, info, peer, peer.lastInfo);
     // A relay's set comes in pages of full lists, numbered in the byte a
     // client puts its configuration id in; a shorter page ends it.
     if (info.configIdLow == 0) peer.pending.clear();
@@ -1003,9 +1020,47 @@ void RelayServer::ApplyPeerInfo(std::size_t index, const Engine::UdpEndpoint& fr
     RemoveSubscriptions(index, from, removed);
     {
         std::unique_lock lock(m_streamsMutex);
-        for (const auto& stream : added) m_streams[stream].push_back({index, from, true});
+        for (const auto& stream : added) m_streams[stream].push_back({index, from, true, peer.validated});
     }
     peer.subscriptions = std::move(wanted);
+}
+
+void RelayServer::ValidateAddress(std::size_t index, const Engine::UdpEndpoint& from,
+                                  const RelayPackets::ClientInfo& info, ClientState& client, Clock::time_point now) {
+    if (client.validated && client.validatedAs == info.clientId) return;
+    // The token rides as the last LAN peer entry (a relay reads no other).
+    const bool echoed = !info.lanPeers.empty() && m_tokens.Check(info.lanPeers.back(), from, info.clientId, now);
+    const bool was = client.validated;
+    // Another id from a shown endpoint shows its address anew.
+    client.validated = echoed;
+    client.validatedAs = info.clientId;
+    if (echoed) {
+        m_stats.addressesValidated.fetch_add(1, std::memory_order_relaxed);
+    } else {
+        // Smaller than any client information, so always within budget;
+        // spent all the same, so nothing adds up past three times.
+        const auto packet = RelayPackets::BuildAddressToken(m_tokens.Issue(from, info.clientId, now), kRelayByte);
+        if (m_relays[index]->budget.Spend(from, packet.size())) {
+            SendOne(index, packet, from);
+            m_stats.tokensSent.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+    if (was == client.validated) return;
+    // Its subscriptions so far take the new state.
+    std::unique_lock lock(m_streamsMutex);
+    for (const auto& stream : client.subscriptions) {
+        const auto it = m_streams.find(stream);
+        if (it == m_streams.end()) continue;
+        for (Subscriber& s : it->second)
+            if (s.relay == index && s.endpoint == from) s.validated = client.validated;
+    }
+}
+
+bool RelayServer::MaySend(const Subscriber& s, std::size_t bytes) {
+    if (s.validated) return true;
+    if (m_relays[s.relay]->budget.Spend(s.endpoint, bytes)) return true;
+    m_stats.forwardWithheld.fetch_add(1, std::memory_order_relaxed);
+    return false;
 }
 
 void RelayServer::RemoveSubscriptions(std::size_t index, const Engine::UdpEndpoint& from,

@@ -31,7 +31,11 @@
 // only from a bound endpoint. UDP source addresses can be forged, so no
 // socket sends a configuration reply or a list toward an endpoint beyond
 // three times the bytes that endpoint sent it (ReplyBudget); the relay client
-// pads its configuration request so that one request earns its reply. Without a shared secret the
+// pads its configuration request so that one request earns its reply.
+// Forwarded data is held to the same rule: an endpoint that has not echoed
+// an address token the relay sent it (AddressTokens) is sent no more than
+// that, relays of other processes included; one that has is forwarded all.
+// Without a shared secret the
 // first endpoint to claim an id keeps it; the relay cannot tell which claim
 // is true.
 //
@@ -65,6 +69,7 @@
 #include <vector>
 
 #include "foundation/IdHash.h"
+#include "net/relayserver/AddressTokens.h"
 #include "net/relayserver/RelayFleetPackets.h"
 #include "net/relayserver/ReplyBudget.h"
 #include "net/transport/EndpointHash.h"
@@ -139,6 +144,11 @@ public:
         // Replies (configuration, lists) not sent: more than three times
         // what their address has sent to that socket (ReplyBudget).
         std::atomic<std::uint64_t> repliesWithheld{0};
+        // Address tokens sent, endpoints that echoed one, and data packets
+        // not forwarded to an endpoint that had not (beyond its budget).
+        std::atomic<std::uint64_t> tokensSent{0};
+        std::atomic<std::uint64_t> addressesValidated{0};
+        std::atomic<std::uint64_t> forwardWithheld{0};
         // Datagrams received at the relay ports.
         std::atomic<std::uint64_t> received{0};
         // Deliveries to relays of other processes, and data from them.
@@ -212,6 +222,8 @@ private:
         std::size_t relay;
         Engine::UdpEndpoint endpoint;
         bool relayPeer = false;  // a relay of another process
+        // It echoed an address token: forwarded without a budget.
+        bool validated = false;
     };
     struct ClientState {
         std::vector<RelayPackets::Id> subscriptions;
@@ -221,6 +233,9 @@ private:
         // A relay peer's subscriptions come in pages; this one is being filled.
         std::vector<RelayPackets::Id> pending;
         bool relayPeer = false;
+        // Echoed a token issued to it under this client id.
+        bool validated = false;
+        RelayPackets::Id validatedAs{};
     };
     // A relay of another process the master heard from.
     struct RemoteRelay {
@@ -290,6 +305,12 @@ private:
     // The client's configuration id byte names a list older than ours.
     bool HoldsOlderList(std::uint8_t configIdLow) const;
     void ApplyPeerInfo(std::size_t index, const Engine::UdpEndpoint& from, const RelayPackets::ClientInfo& info);
+    // Takes the token an information echoes, or sends the endpoint one;
+    // marks its subscriptions when it has just shown its address.
+    void ValidateAddress(std::size_t index, const Engine::UdpEndpoint& from, const RelayPackets::ClientInfo& info,
+                         ClientState& client, Clock::time_point now);
+    // Whether a copy of bytes may go to s: validated, or within its budget.
+    bool MaySend(const Subscriber& s, std::size_t bytes);
     // Heartbeat to the master and subscriptions at other relays (loop 0).
     void FleetTick(Clock::time_point now);
     void SendUpstream();
@@ -352,6 +373,9 @@ private:
     // Streams subscribed at other relays, by relay (loop 0 only, size read by tools).
     std::unordered_map<Engine::UdpEndpoint, std::vector<RelayPackets::Id>, Zorvik::EndpointHash> m_upstream;
     std::atomic<std::size_t> m_upstreamCount{0};
+    // The address tokens relays of other processes sent this one (loop 0 only).
+    std::unordered_map<Engine::UdpEndpoint, RelayPackets::Id, Zorvik::EndpointHash> m_upstreamTokens;
+    const AddressTokens m_tokens;
     std::atomic<bool> m_upstreamDirty{false};
     std::atomic<Clock::time_point> m_nextFleetTick{};
     std::atomic<Clock::time_point> m_nextListCheck{Clock::time_point::max()};

@@ -3,6 +3,7 @@
 namespace Zorvik {
 
 void ReplyBudget::Received(const Engine::UdpEndpoint& from, std::size_t bytes, Clock::time_point now) {
+    std::lock_guard lock(m_lock);
     if (now >= m_nextSweep) Sweep(now);
     auto it = m_accounts.find(from);
     if (it == m_accounts.end()) {
@@ -14,6 +15,7 @@ void ReplyBudget::Received(const Engine::UdpEndpoint& from, std::size_t bytes, C
 }
 
 bool ReplyBudget::Spend(const Engine::UdpEndpoint& to, std::size_t bytes) {
+    std::lock_guard lock(m_lock);
     const auto it = m_accounts.find(to);
     if (it == m_accounts.end()) return false;
     Account& a = it->second;

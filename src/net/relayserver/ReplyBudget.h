@@ -4,7 +4,9 @@
 // socket (the limit QUIC sets before an address is validated). UDP source
 // addresses can be forged, so a reply larger than its request would
 // otherwise let anyone aim the relay's answers at a third party. One per
-// socket, used by that socket's loop only.
+// socket; the loops of other sockets of the process spend it too when they
+// forward data to a subscriber of this one that has not shown its address
+// (AddressTokens), so it is under a lock of its own.
 //
 // Spending is all or nothing: a reply that does not fit is not sent, and its
 // bytes stay unspent. The table is capped; when it is full it is emptied,
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <unordered_map>
 
 #include "net/transport/EndpointHash.h"
@@ -32,7 +35,10 @@ public:
     void Received(const Engine::UdpEndpoint& from, std::size_t bytes, Clock::time_point now);
     // True, and the bytes counted as sent, when they fit what from earned.
     bool Spend(const Engine::UdpEndpoint& to, std::size_t bytes);
-    std::size_t Size() const noexcept { return m_accounts.size(); }
+    std::size_t Size() const {
+        std::lock_guard lock(m_lock);
+        return m_accounts.size();
+    }
 
 private:
     struct Account {
@@ -42,6 +48,7 @@ private:
     };
     void Sweep(Clock::time_point now);
 
+    mutable std::mutex m_lock;
     std::unordered_map<Engine::UdpEndpoint, Account, Zorvik::EndpointHash> m_accounts;
     Clock::time_point m_nextSweep{};
 };

@@ -16,6 +16,7 @@
 #include <exception>
 
 #include "foundation/LocalString.h"
+#include "foundation/GUID.h"
 #include "foundation/StrongRandom.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/ExperienceCatalogue.h"
@@ -223,6 +224,9 @@ void NetSession::UpdateSpectateList() {
 void NetSession::ReceiveSessionSpectateList(MemoryStream& data) {
     // After a host change the new host may still hold this reader.
     if (AmHost()) return;
+    // Anyone may publish on the list's stream: its ids are kept only once it
+    // proved to be the host's (declared first: outlives what holds them).
+    GUID::Tentative tentative;
     std::unordered_map<GuidData, SpectateMemberInfo, GuidDataComparer, GuidDataComparer> listed;
     GuidData listedSession{};
     try {
@@ -252,6 +256,7 @@ void NetSession::ReceiveSessionSpectateList(MemoryStream& data) {
         Engine::Debug::LogWarning("Dropped spectator list not sent by the session's host");
         return;
     }
+    tentative.Keep();
     m_SpectateMembers = std::move(listed);
     if (!info.m_sessionID || !(listedSession == info.m_sessionID->GetValues())) {
         Engine::Debug::Log("session Id doesnt match current session, clearing spectate list");
@@ -298,6 +303,9 @@ void NetSession::PingSpectatedSession() {
 }
 
 void NetSession::ReceiveSpectatePings(MemoryStream& data) {
+    // Kept only for a ping in its sender's own name (declared first:
+    // outlives the ping and the value).
+    GUID::Tentative tentative;
     SpectatePingInfo ping;
     try {
         const NetValue value = NetSerialize::Deserialize(data);
@@ -314,6 +322,7 @@ void NetSession::ReceiveSpectatePings(MemoryStream& data) {
         Engine::Debug::LogWarning("Dropped spectator ping sent in another client's name");
         return;
     }
+    tentative.Keep();
     ping.m_recTime = DateTime::Now();
     const GuidData key = ping.m_clientID->GetValues();
     if (!ping.m_permissionAccepted) {
@@ -330,6 +339,8 @@ void NetSession::ReceiveSpectatePings(MemoryStream& data) {
 }
 
 void NetSession::ReceiveHostSpectatePings(MemoryStream& data) {
+    // Kept only for the session host's ping (declared first: outlives it).
+    GUID::Tentative tentative;
     SpectatePingHostInfo ping;
     try {
         const NetValue value = NetSerialize::Deserialize(data);
@@ -348,6 +359,7 @@ void NetSession::ReceiveHostSpectatePings(MemoryStream& data) {
         Engine::Debug::LogWarning("Dropped host ping not sent by the session's host");
         return;
     }
+    tentative.Keep();
     ping.m_recTime = DateTime::Now();
     if (ping.m_rateCap != m_hostPingInfo.m_rateCap) {
         const double draw =

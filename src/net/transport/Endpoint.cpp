@@ -1,4 +1,5 @@
 #include "net/transport/Endpoint.h"
+#include "foundation/GUID.h"
 
 #include <algorithm>
 #include <chrono>
@@ -121,6 +122,10 @@ void Endpoint::Reply(Conversation& conv, StreamGUID* to, std::int32_t stepIndex,
 }
 
 void Endpoint::OnIncoming(MemoryStream& payload) {
+    // Anyone may write to an endpoint: the ids a message brings are kept only
+    // when it belongs to one of our conversations or opens a declared one
+    // (declared first: outlives the value).
+    GUID::Tentative tentative;
     const NetValue value = NetSerialize::Deserialize(payload);
     const ConvMsg* found = value.As<ConvMsg>();
     if (!found || !found->replyTo || !m_streamID) return;
@@ -146,6 +151,7 @@ void Endpoint::OnIncoming(MemoryStream& payload) {
         auto handler = m_handlers.find(*name);
         if (handler == m_handlers.end())
             throw std::invalid_argument("Conversation " + *name + " is not declared at this endpoint");
+        tentative.Keep();
         auto made = std::make_unique<Conversation>(msg.replyTo, m_streamID, msg.conversationID, 1);
         Engine::Debug::Log("Initiating conversation " + *name);
         handler->second.func(*made, *startArgs);
@@ -155,6 +161,7 @@ void Endpoint::OnIncoming(MemoryStream& payload) {
         m_currentConversations.push_back(std::move(made));
     }
 
+    tentative.Keep();
     const std::int32_t n = conv->m_nextStepIndex;
     const std::int32_t s = msg.stepIndex;
     const auto N = static_cast<std::int32_t>(conv->StepCount());

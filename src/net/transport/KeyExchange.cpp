@@ -11,6 +11,7 @@
 #include "backend/User.h"
 #include "backend/Users.h"
 #include "foundation/GUIDComparer.h"
+#include "foundation/IdHash.h"
 #include "foundation/MurmurHash.h"
 #include "foundation/MurmurHash128.h"
 #include "foundation/ObjectSync.h"
@@ -77,7 +78,21 @@ bool KeyExchange::ClientKeyComparer::operator()(const AuthID& a, const AuthID& b
 }
 
 std::size_t KeyExchange::ClientKeyComparer::operator()(const AuthID& id) const noexcept {
-    return std::hash<std::string>{}(id.accountID.value_or(std::string()));
+    // Both halves of what makes two records one (client id and account id),
+    // under the process's key: peers choose both, and a hash they can
+    // predict lets them pile records into one bucket. The account text is
+    // chained in 8-byte words, then its length.
+    const GuidData client = ValuesOf(id.clientID);
+    std::uint64_t h = IdHash::Of(client.v1, client.v2);
+    const std::string& account = id.accountID ? *id.accountID : std::string();
+    std::size_t at = 0;
+    for (; at < account.size(); at += 8) {
+        std::uint64_t word = 0;
+        for (std::size_t i = at; i < account.size() && i < at + 8; ++i)
+            word = (word << 8) | static_cast<unsigned char>(account[i]);
+        h = IdHash::Of(h, word);
+    }
+    return IdHash::Of(h, account.size());
 }
 
 int KeyExchange::ClientKeyComparer::Compare(const AuthID& a, const AuthID& b) noexcept {

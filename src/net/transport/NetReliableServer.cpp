@@ -90,12 +90,13 @@ void NetReliableServer::Close() {
     // The updater keeps each channel for its final delivery period.
     for (auto& [remote, channel] : closing) channel->Close(NetReliable::kCloseOnReceive_s);
     m_senders.clear();
+    m_opened.clear();
 }
 
 void NetReliableServer::DropGivenUp() {
     for (auto it = m_connections.begin(); it != m_connections.end();)
         if (it->second->RemoveMe()) {
-            m_senders.erase(it->first);
+            Forget(it->first);
             it = m_connections.erase(it);
         } else
             ++it;
@@ -119,7 +120,7 @@ bool NetReliableServer::EvictUnanswering(const std::optional<GuidData>& of) {
             Engine::Debug::LogWarning("NetReliableServer " + m_streamName + " dropped " +
                                       it->first->ToShortString() + ", which did not answer a probe, to make room");
             const std::shared_ptr<NetReliable> gone = channel;
-            m_senders.erase(it->first);
+            Forget(it->first);
             m_connections.erase(it);
             gone->Abandon();
             return true;
@@ -133,16 +134,66 @@ bool NetReliableServer::EvictUnanswering(const std::optional<GuidData>& of) {
     return false;
 }
 
+void NetReliableServer::Forget(const GUID* remote) {
+    m_senders.erase(remote);
+    m_opened.erase(remote);
+}
+
+bool NetReliableServer::EvictCrowded() {
+    const GuidData me = MyClientID()->GetValues();
+    std::unordered_map<GuidData, std::size_t, GuidDataComparer, GuidDataComparer> held;
+    for (const auto& [remote, bound] : m_senders)
+        if (bound != me) ++held[bound];
+    const GuidData* crowded = nullptr;
+    std::size_t most = 1;
+    for (const auto& [sender, n] : held)
+        // Ties go to the lower id, so the choice is the same on every run.
+        if (n > most || (n == most && crowded &&
+                         (sender.v1 < crowded->v1 || (sender.v1 == crowded->v1 && sender.v2 < crowded->v2)))) {
+            most = n;
+            crowded = &sender;
+        }
+    if (!crowded) return false;
+    auto oldest = m_connections.end();
+    std::uint64_t oldestAt = 0;
+    for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
+        const auto bound = m_senders.find(it->first);
+        if (bound == m_senders.end() || bound->second != *crowded) continue;
+        const auto opened = m_opened.find(it->first);
+        const std::uint64_t at = opened == m_opened.end() ? 0 : opened->second;
+        if (oldest == m_connections.end() || at < oldestAt) {
+            oldest = it;
+            oldestAt = at;
+        }
+    }
+    if (oldest == m_connections.end()) return false;
+    Engine::Debug::LogWarning("NetReliableServer " + m_streamName + " closed " + oldest->first->ToShortString() +
+                              " of a client holding " + std::to_string(most) + " connections, for a newcomer");
+    const std::shared_ptr<NetReliable> gone = oldest->second;
+    Forget(oldest->first);
+    m_connections.erase(oldest);
+    gone->Abandon();
+    return true;
+}
+
 bool NetReliableServer::MakeRoom(const GuidData& sender) {
     DropGivenUp();
     // This client's own ends (loop-back) are not strangers.
-    if (sender != MyClientID()->GetValues()) {
-        std::size_t fromSender = 0;
-        for (const auto& [remote, bound] : m_senders)
-            if (bound == sender) ++fromSender;
-        if (fromSender >= kMaxConnectionsPerSender && !EvictUnanswering(sender)) return false;
+    if (sender == MyClientID()->GetValues())
+        return m_connections.size() < kMaxConnections || EvictUnanswering(std::nullopt);
+    std::size_t fromSender = 0;
+    for (const auto& [remote, bound] : m_senders)
+        if (bound == sender) ++fromSender;
+    if (fromSender >= kMaxConnectionsPerSender) {
+        if (!EvictUnanswering(sender)) return false;
+        --fromSender;
     }
-    return m_connections.size() < kMaxConnections || EvictUnanswering(std::nullopt);
+    if (fromSender > 0) {
+        // Known already: the newcomers' share stays free.
+        constexpr std::size_t kKnownCap = kMaxConnections - kNewcomerShare;
+        return m_connections.size() < kKnownCap || (EvictUnanswering(std::nullopt) && m_connections.size() < kKnownCap);
+    }
+    return m_connections.size() < kMaxConnections || EvictCrowded() || EvictUnanswering(std::nullopt);
 }
 
 void NetReliableServer::OnHandshake(MemoryStream& packet) {
@@ -191,6 +242,7 @@ void NetReliableServer::OnHandshake(MemoryStream& packet) {
         // Listed before it opens: a loop-back peer may be answered at once.
         m_connections.emplace(remote, channel);
         m_senders[remote] = *sender;
+        m_opened[remote] = m_openedCount++;
     });
 }
 

@@ -7,16 +7,24 @@
 //
 // Handshakes are free to send, so what they can make a server hold is
 // bounded: at most kMaxConnections channels, and kMaxConnectionsPerSender
-// from any one relay sender other than this client itself; a channel whose
-// client end has not connected within kConnectTimeout_s, or from which
-// nothing has been heard for kIdleTimeout_s, is given up; finished channels
-// make room for new ones. When all are taken (or the sender's own share is),
-// a newcomer's handshake makes the server probe the channel silent longest
-// among those silent kEvictSilent_s; only a channel whose peer has left a
-// probe unanswered for kEvictProbe_s is dropped to make room, and the
-// newcomer, which handshakes again, gets it then. A crashed peer never locks
-// newcomers out, and a burst of handshakes never pushes out a live one. No
-// id from a handshake is interned unless it opens a channel.
+// from any one relay sender other than this client itself (eight senders
+// hold at most half). kNewcomerShare of the channels are kept for senders
+// holding none: a sender that holds one already gets another only while
+// more than that share is free. A newcomer that finds every channel taken
+// makes room by closing the oldest channel of the sender holding the most,
+// when that sender (never this client itself) holds more than one: made-up
+// ids cost their maker, never a peer with its one channel.
+//
+// A channel whose client end has not connected within kConnectTimeout_s, or
+// from which nothing has been heard for kIdleTimeout_s, is given up;
+// finished channels make room for new ones. When all are taken (or the
+// sender's own share is) and nothing else makes room, a handshake makes the
+// server probe the channel silent longest among those silent kEvictSilent_s;
+// only a channel whose peer has left a probe unanswered for kEvictProbe_s is
+// dropped to make room, and the newcomer, which handshakes again, gets it
+// then. A crashed peer never locks newcomers out, and a burst of handshakes
+// never pushes out a live one. No id from a handshake is interned unless it
+// opens a channel.
 //
 // A channel is named by the client end's channel id, not by its client id:
 // the server notes the relay sender of the handshake that opened each channel
@@ -59,8 +67,11 @@ public:
     static constexpr double kConnectTimeout_s = 30.0;
     static constexpr double kIdleTimeout_s = NetReliable::kIdleGiveUp_s;
     // Caps what one sender's made-up channel ids can take of the server.
-    static constexpr std::size_t kMaxConnectionsPerSender = 8;
-    static_assert(kMaxConnectionsPerSender < kMaxConnections);
+    static constexpr std::size_t kMaxConnectionsPerSender = 4;
+    // Kept for senders that hold no channel, so that those holding some
+    // never lock a newcomer out.
+    static constexpr std::size_t kNewcomerShare = kMaxConnections / 4;
+    static_assert(8 * kMaxConnectionsPerSender <= kMaxConnections - kNewcomerShare);
     // Below this silence a channel is not even probed for a newcomer.
     static constexpr double kEvictSilent_s = 10.0;
     // A probe unanswered this long (five resends) shows the peer gone.
@@ -102,6 +113,10 @@ private:
     // Drops a channel (of that sender only, if given) whose peer failed a
     // probe; otherwise probes the one silent longest. True when one went.
     bool EvictUnanswering(const std::optional<GuidData>& of);
+    // Closes the oldest channel of the sender (not this client) holding the
+    // most, when it holds more than one. True when one went.
+    bool EvictCrowded();
+    void Forget(const GUID* remote);
     // The channel with this remote id's value, without interning it.
     Connections::const_iterator FindConnection(const GuidData& remote) const;
     void LogForeignHandshake();
@@ -117,6 +132,9 @@ private:
     Connections m_connections;
     // Channel (its registered id object) -> client id of the handshake's sender.
     std::unordered_map<const GUID*, GuidData> m_senders;
+    // Channel -> when it opened, as a count of the channels opened before.
+    std::unordered_map<const GUID*, std::uint64_t> m_opened;
+    std::uint64_t m_openedCount = 0;
     std::vector<ReceiveFunc> m_onReceive;
     std::uint64_t m_foreignHandshakes = 0;
     std::uint64_t m_foreignSinceLog = 0;

@@ -501,6 +501,39 @@ void RelayNode::HandleOffload(const UdpEndpoint& from) {
     handler(from);
 }
 
+void RelayNode::TakeAddressToken(const RelayPackets::Datagram& datagram, const UdpEndpoint& from) {
+    // Only a relay of the current list: the table holds one per relay.
+    if (!RelayConfig::instance().IsKnownRelay(from)) return DropMalformed("address token from a stranger", from);
+    const auto token = RelayPackets::ParseAddressToken(datagram);
+    if (!token) return DropMalformed("malformed address token", from);
+    ClassState& s = Class();
+    auto& held = s.m_relayTokens[from];
+    if (held == *token) return;
+    held = *token;
+    if (std::find(s.m_tokensToAnswer.begin(), s.m_tokensToAnswer.end(), from) == s.m_tokensToAnswer.end())
+        s.m_tokensToAnswer.push_back(from);
+}
+
+void RelayNode::AnswerAddressTokens() {
+    ClassState& s = Class();
+    if (s.m_tokensToAnswer.empty()) return;
+    std::vector<UdpEndpoint> relays;
+    relays.swap(s.m_tokensToAnswer);
+    if (!s.enableRelayTraffic) return;
+    try {
+        const double now = Now();
+        auto byRelay = Associations(now);
+        std::vector<RelayPackets::Id> lanPeers;
+        if (s.EnableLANMode) {
+            std::lock_guard lock(s.m_lanClientsLock);
+            for (const auto& [id, peer] : s.m_lanClients) lanPeers.push_back(ToId(id));
+        }
+        for (const UdpEndpoint& relay : relays) SendClientInfo(relay, byRelay[relay], lanPeers, now);
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("Client broadcast send : ") + e.what());
+    }
+}
+
 void RelayNode::HandleDatagram(std::span<const std::uint8_t> bytes, const UdpEndpoint& from) {
     ClassState& s = Class();
     const auto read = RelayPackets::Read(bytes);
@@ -520,6 +553,8 @@ void RelayNode::HandleDatagram(std::span<const std::uint8_t> bytes, const UdpEnd
             return ApplyMute(datagram, from);
         case PacketType::RequestRelayOffload:
             return HandleOffload(from);
+        case PacketType::AddressToken:
+            return TakeAddressToken(datagram, from);
         case PacketType::LANClientInfo:
             if (!s.EnableLANMode) return;
             return ApplyLanClientInfo(datagram, from);
@@ -669,6 +704,12 @@ void RelayNode::SendClientInfo(const UdpEndpoint& relay, const RelayServerAssoci
     info.clientId = me->Bytes();
     info.configIdLow = static_cast<std::uint8_t>(RelayConfig::instance().CurrentConfigID() & 0xFF);
     info.lanPeers = lanPeers;
+    // The relay's address token last: it then forwards here without the
+    // budget it holds an address to that has not shown it receives.
+    if (auto token = s.m_relayTokens.find(relay); token != s.m_relayTokens.end()) {
+        if (info.lanPeers.size() >= RelayPackets::kMaxListEntries) info.lanPeers.resize(RelayPackets::kMaxListEntries - 1);
+        info.lanPeers.push_back(token->second);
+    }
     for (StreamGUID* stream : assoc.m_subscriptions) info.subscriptions.push_back(stream->Bytes());
     for (auto& [stream, muted] : assoc.m_publishedStreams) info.published.push_back({stream->Bytes(), muted});
     SendData(relay, RelayPackets::BuildClientInfo(info));
@@ -904,6 +945,7 @@ void RelayNode::FrameUpdate() {
         s.m_nextStatus_s = now + RelayConfig::instance().UpdateRelayStatusPass(now);
     if (s.ipMode != IPMode::Unknown) {
         Poll();
+        AnswerAddressTokens();
         Dispatch();
     }
     if (s.m_tasksRunning && now >= s.m_nextTick_s) {

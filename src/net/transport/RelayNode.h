@@ -197,6 +197,11 @@ public:
         std::vector<std::uint8_t> m_receiveBuffer = std::vector<std::uint8_t>(65536);
 
         std::unordered_map<Engine::UdpEndpoint, RelayInUse, Zorvik::EndpointHash> m_relaysInUse;
+        // The latest address token each relay of the list sent us, echoed in
+        // every client information to it; the relays whose token came since
+        // the last frame hear one at once.
+        std::unordered_map<Engine::UdpEndpoint, RelayPackets::Id, Zorvik::EndpointHash> m_relayTokens;
+        std::vector<Engine::UdpEndpoint> m_tokensToAnswer;
 
         OffloadHandler m_offloadHandler;
         int m_frameHook = 0;
@@ -323,6 +328,9 @@ private:
     static void QueueIncoming(std::span<const std::uint8_t> bytes, const GuidData& stream, bool playedBack = false);
     static void ApplyMute(const RelayPackets::Datagram& datagram, const Engine::UdpEndpoint& from);
     static void HandleOffload(const Engine::UdpEndpoint& from);
+    // An address token from a relay of the list: kept, and echoed at once.
+    static void TakeAddressToken(const RelayPackets::Datagram& datagram, const Engine::UdpEndpoint& from);
+    static void AnswerAddressTokens();
     // What this client subscribes and publishes at each relay, with every
     // relay in use (possibly with nothing listed).
     static std::map<Engine::UdpEndpoint, RelayServerAssociations> Associations(double now);

@@ -249,6 +249,27 @@ std::optional<std::vector<RelayPackets::PublishedEntry>> RelayPackets::ParseMute
     return entries;
 }
 
+std::vector<std::uint8_t> RelayPackets::BuildAddressToken(const Id& token, std::uint8_t relayByte) {
+    std::vector<std::uint8_t> out;
+    out.reserve(kIdSize + kTrailerSize);
+    AppendId(out, token);
+    AppendTrailer(out, RelayPacketType::AddressToken, relayByte);
+    return out;
+}
+
+std::optional<RelayPackets::Id> RelayPackets::ParseAddressToken(std::span<const std::uint8_t> datagram) noexcept {
+    const auto read = Read(datagram);
+    if (!read) return std::nullopt;
+    return ParseAddressToken(*read);
+}
+
+std::optional<RelayPackets::Id> RelayPackets::ParseAddressToken(const Datagram& datagram) noexcept {
+    const auto body = Body(datagram, RelayPacketType::AddressToken);
+    if (!body || body->size() != kIdSize) return std::nullopt;
+    ByteCursor c(*body);
+    return c.IdBytes();
+}
+
 std::vector<std::uint8_t> RelayPackets::BuildLanClientInfo(const LanClientInfo& info) {
     std::vector<std::uint8_t> out;
     AppendId(out, info.clientId);

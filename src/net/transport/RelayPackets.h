@@ -30,6 +30,7 @@ enum class RelayPacketType : std::uint8_t {
     RequestLiveRelayMetrics = 9,
     LiveRelayMetricsData = 10,
     RequestRelayOffload = 11,
+    AddressToken = 12,
 };
 
 class RelayPackets {
@@ -129,6 +130,13 @@ public:
     static std::vector<std::uint8_t> BuildMute(const std::vector<PublishedEntry>& entries, std::uint8_t relayByte);
     static std::optional<std::vector<PublishedEntry>> ParseMute(std::span<const std::uint8_t> datagram);
     static std::optional<std::vector<PublishedEntry>> ParseMute(const Datagram& datagram);
+
+    // Address token (relay -> client): the token, then the trailer. The client
+    // echoes it as the last LAN peer entry of its client information there.
+    static std::vector<std::uint8_t> BuildAddressToken(const Id& token, std::uint8_t relayByte);
+    // The token of an address token packet; none for any other length or type.
+    static std::optional<Id> ParseAddressToken(std::span<const std::uint8_t> datagram) noexcept;
+    static std::optional<Id> ParseAddressToken(const Datagram& datagram) noexcept;
 
     static std::vector<std::uint8_t> BuildLanClientInfo(const LanClientInfo& info);
     static std::optional<LanClientInfo> ParseLanClientInfo(std::span<const std::uint8_t> datagram);

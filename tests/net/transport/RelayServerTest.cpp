@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <random>
 #include <cstring>
@@ -51,8 +52,41 @@ struct Peer {
     void Send(const Bytes& b, std::uint16_t port) { socket.SendTo(b, UdpEndpoint::Loopback(port)); }
     // The next datagram once the relay has handled everything it was sent;
     // none if nothing waits then.
+    // Address tokens are taken (and echoed, as a relay client does) on the way.
     std::optional<Bytes> Receive() {
+        if (!held.empty()) {
+            Bytes b = std::move(held.front());
+            held.erase(held.begin());
+            return b;
+        }
+        for (;;) {
+            EXPECT_TRUE(relay->WaitIdle(RelayServer::Clock::now() + kRelayLimit));
+            auto b = ReadOne();
+            if (!b || !TakeToken(*b)) return b;
+        }
+    }
+    // Names itself with its subscriptions and, as a relay client does,
+    // echoes the address token the relay answers with, so it is forwarded
+    // everything.
+    void Subscribe(std::uint16_t relayPort, RelayPackets::Id me, std::vector<RelayPackets::Id> streams) {
+        last = {};
+        last.clientId = me;
+        last.subscriptions = std::move(streams);
+        lastPort = relayPort;
+        SendInfo();
         EXPECT_TRUE(relay->WaitIdle(RelayServer::Clock::now() + kRelayLimit));
+        while (auto b = ReadOne())
+            if (!TakeToken(*b)) held.push_back(std::move(*b));
+        EXPECT_TRUE(relay->WaitIdle(RelayServer::Clock::now() + kRelayLimit));
+    }
+
+    std::vector<Bytes> held;
+    RelayPackets::ClientInfo last;
+    std::uint16_t lastPort = 0;
+    std::optional<RelayPackets::Id> token;
+
+private:
+    std::optional<Bytes> ReadOne() {
         std::array<std::uint8_t, 65536> buf{};
         UdpEndpoint from;
         if (!socket.WaitReadable(0)) return std::nullopt;
@@ -60,11 +94,18 @@ struct Peer {
         if (!n) return std::nullopt;
         return Bytes(buf.begin(), buf.begin() + static_cast<long>(*n));
     }
-    void Subscribe(std::uint16_t relayPort, RelayPackets::Id me, std::vector<RelayPackets::Id> streams) {
-        RelayPackets::ClientInfo info;
-        info.clientId = me;
-        info.subscriptions = std::move(streams);
-        Send(RelayPackets::BuildClientInfo(info), relayPort);
+    void SendInfo() {
+        RelayPackets::ClientInfo info = last;
+        if (token) info.lanPeers.push_back(*token);
+        Send(RelayPackets::BuildClientInfo(info), lastPort);
+    }
+    // True when b was a token (echoed at once).
+    bool TakeToken(const Bytes& b) {
+        const auto t = RelayPackets::ParseAddressToken(b);
+        if (!t) return false;
+        token = *t;
+        SendInfo();
+        return true;
     }
 };
 
@@ -348,12 +389,15 @@ struct FleetPeer {
     void Send(const Bytes& b, const UdpEndpoint& to) { socket.SendTo(b, to); }
     void Name(const UdpEndpoint& relay, const RelayPackets::Id& me, std::vector<RelayPackets::Id> streams = {},
               std::uint8_t configIdLow = 0) {
-        RelayPackets::ClientInfo info;
+        RelayPackets::ClientInfo& info = named[relay];
+        info = {};
         info.clientId = me;
         info.configIdLow = configIdLow;
         info.subscriptions = std::move(streams);
-        Send(RelayPackets::BuildClientInfo(info), relay);
+        SendInfo(relay);
     }
+    // What came, but for address tokens: those are echoed at once, as a
+    // relay client does (the next settle sees the relay take them).
     std::vector<Bytes> Drain() {
         std::vector<Bytes> got;
         std::array<std::uint8_t, 65536> buf{};
@@ -361,10 +405,23 @@ struct FleetPeer {
         while (socket.WaitReadable(0)) {
             auto n = socket.ReceiveFrom(buf, from);
             if (!n) break;
-            got.emplace_back(buf.begin(), buf.begin() + static_cast<long>(*n));
+            Bytes b(buf.begin(), buf.begin() + static_cast<long>(*n));
+            if (const auto token = RelayPackets::ParseAddressToken(b); token && named.count(from)) {
+                tokens[from] = *token;
+                SendInfo(from);
+                continue;
+            }
+            got.push_back(std::move(b));
         }
         return got;
     }
+    void SendInfo(const UdpEndpoint& relay) {
+        RelayPackets::ClientInfo info = named[relay];
+        if (const auto t = tokens.find(relay); t != tokens.end()) info.lanPeers.push_back(t->second);
+        Send(RelayPackets::BuildClientInfo(info), relay);
+    }
+    std::map<UdpEndpoint, RelayPackets::ClientInfo> named;
+    std::map<UdpEndpoint, RelayPackets::Id> tokens;
 };
 
 class RelayFleetTest : public ::testing::Test {

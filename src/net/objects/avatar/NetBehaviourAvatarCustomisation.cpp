@@ -1,4 +1,5 @@
 #include "net/objects/avatar/NetBehaviourAvatarCustomisation.h"
+#include "foundation/GUID.h"
 
 #include <exception>
 #include <optional>
@@ -230,6 +231,9 @@ Engine::Coroutine NetBehaviourAvatarCustomisation::WriteAvatarDataToRecording_Ta
 
 void NetBehaviourAvatarCustomisation::OnReceiveRecordedAvatar(MemoryStream& payload) {
     if (m_hasReceivedAvatar) return;
+    // Ids of anything but this avatar's own record are not kept (declared
+    // first: outlives the value).
+    GUID::Tentative tentative;
     NetValue value;
     try {
         value = NetSerialize::Deserialize(payload);
@@ -240,6 +244,7 @@ void NetBehaviourAvatarCustomisation::OnReceiveRecordedAvatar(MemoryStream& payl
     if (!record || record->ownerClientIndex != OwnerIndex() || !record->avatarSpecString) return;
     const auto* a = Assembly();
     if (!a || !a->setDefinition) return;
+    tentative.Keep();
     try {
         a->setDefinition(AvatarRoot(), *record->avatarSpecString);
     } catch (const std::exception& e) {
