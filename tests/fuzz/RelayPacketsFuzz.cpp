@@ -3,12 +3,15 @@
 // clang: -fsanitize=fuzzer,address,undefined). Besides never overreading, a
 // datagram a reader accepts must build back into one that reads the same.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
+#include "net/relayserver/AddressTokens.h"
 #include "net/transport/RelayPackets.h"
+#include "platform/net/UdpEndpoint.h"
 
 using Zorvik::RelayPackets;
 using Zorvik::RelayPacketType;
@@ -65,6 +68,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto mute = RelayPackets::ParseMute(d)) {
         const auto again = RelayPackets::ParseMute(RelayPackets::BuildMute(*mute, 1));
         Check(again && again->size() == mute->size());
+    }
+    if (const auto token = RelayPackets::ParseAddressToken(d)) {
+        Check(size == RelayPackets::kIdSize + RelayPackets::kTrailerSize);
+        Check(RelayPackets::ParseAddressToken(RelayPackets::BuildAddressToken(*token, 1)) == token);
+    }
+    // What a relay does with a client information's echoed token: a made-up
+    // one (the fuzzer's bytes, any issue time) never passes, and one the
+    // relay issued passes for its endpoint and client id only.
+    {
+        static const Zorvik::AddressTokens tokens;
+        static const auto now = Zorvik::AddressTokens::Clock::time_point{} + std::chrono::hours(5);
+        const auto from = Engine::UdpEndpoint::IPv4(0x7F000002u, 4000);
+        RelayPackets::Id client{}, echoed{};
+        for (std::size_t i = 0; i < size; ++i) (i < 16 ? client[i] : echoed[(i - 16) % 16]) ^= data[i];
+        const auto issued = tokens.Issue(from, client, now);
+        Check(tokens.Check(issued, from, client, now + std::chrono::seconds(size % 61)));
+        Check(!tokens.Check(issued, Engine::UdpEndpoint::IPv4(0x7F000002u, 4001), client, now));
+        if (echoed != issued) Check(!tokens.Check(echoed, from, client, now));
+        if (const auto info = RelayPackets::ParseClientInfo(d); info && !info->lanPeers.empty())
+            Check(!tokens.Check(info->lanPeers.back(), from, info->clientId, now) ||
+                  info->lanPeers.back() == tokens.Issue(from, info->clientId, now));
     }
     if (const auto lan = RelayPackets::ParseLanClientInfo(d)) {
         const auto again = RelayPackets::ParseLanClientInfo(RelayPackets::BuildLanClientInfo(*lan));

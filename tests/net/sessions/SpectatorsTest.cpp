@@ -22,6 +22,8 @@
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/BinaryWriter.h"
+#include "net/transport/Endpoint.h"
+#include "net/transport/RelayNode.h"
 #include "net/transport/MemoryStream.h"
 #include "net/transport/MyClientID.h"
 #include "net/transport/NetSerialize.h"
@@ -580,3 +582,84 @@ TEST_F(SpectatorsTest, ANewHostWithSpectatorsChoosesWhichModeToKeep) {
 }
 
 }  // namespace
+
+namespace {
+
+// `n` ids no one has seen, as a typed value (a list of client ids), made
+// and forgotten again: only their bytes remain.
+std::vector<std::uint8_t> FreshIds(int n, std::uint64_t tag) {
+    GUID::Tentative scope;
+    std::vector<NetValue> ids;
+    for (int i = 0; i < n; ++i) ids.emplace_back(ClientGUID::FromBytes(GuidData{0xf4e5'0000 + tag, std::uint64_t(i)}.Bytes()));
+    return Bytes(NetValue(std::move(ids)));
+}
+
+// A spectator list of `n` ids no one has seen, for this session.
+std::vector<std::uint8_t> FreshList(int n, std::uint64_t tag, const GUID* session) {
+    MemoryStream m;
+    BinaryWriter w(m);
+    w.WriteInt32(n);
+    for (int i = 0; i < n; ++i) {
+        w.WriteBytes(GuidData{0x11570000 + tag, std::uint64_t(i)}.Bytes());
+        NetSerializers::Write7BitEncoded(1, w);
+        w.WriteBytes(std::vector<std::uint8_t>{'a'});
+    }
+    w.WriteBytes(session->Bytes());
+    return m.ToArray();
+}
+
+}  // namespace
+
+// Every receiver of peer input reads a stranger's ids under a tentative
+// scope: 3,000 ids no one has seen, from a client that is no member and no
+// host, leave the id registry as it was, whatever their receiver does.
+TEST_F(SpectatorsTest, NoReceiverKeepsTheIdsOfAStranger) {
+    NetSessions::m_spectableMode(Modes::NoSpectate | Modes::AllowSpectate);
+    auto watched = RemoteSession("Lounge", false);
+    watched->SubscribeSpectatorList();
+    ClientGUID* stranger = ClientGUID::MakeNew("stranger");
+    StreamGUID* endpointStream = StreamGUID::Get(stranger, "EndpointUnderTest", "1");
+    Endpoint endpoint;
+    endpoint.Start(endpointStream);
+    struct Case {
+        const char* receiver;
+        std::function<void(std::uint64_t)> send;
+    };
+    const std::vector<Case> cases{
+        {"ReceiveSpectatePings",
+         [&](std::uint64_t tag) {
+             MemoryStream m = Delivered(FreshIds(3000, tag), host->GetSessionSpectatorPingStream(), stranger);
+             host->ReceiveSpectatePings(m);
+         }},
+        {"ReceiveHostSpectatePings",
+         [&](std::uint64_t tag) {
+             MemoryStream m = Delivered(FreshIds(3000, tag), watched->GetSessionSpectatorHostPingStream(), stranger);
+             watched->ReceiveHostSpectatePings(m);
+         }},
+        {"ReceiveSessionSpectateList",
+         [&](std::uint64_t tag) {
+             for (std::uint64_t list = 0; list < 12; ++list) {
+                 MemoryStream m = Delivered(FreshList(250, tag * 100 + list, watched->info.m_sessionID),
+                                            watched->GetSessionSpectatorListStream(), stranger);
+                 watched->ReceiveSessionSpectateList(m);
+             }
+         }},
+        {"Endpoint::OnIncoming",
+         [&](std::uint64_t tag) {
+             MemoryStream m(FreshIds(3000, tag));
+             m.SetPosition(m.Length());
+             RelayNode::PublishRaw(endpointStream, m, false, true);
+         }},
+    };
+    std::uint64_t tag = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.receiver);
+        const std::size_t before = GUID::RegisteredCount();
+        c.send(tag++);
+        EXPECT_EQ(GUID::RegisteredCount(), before);
+    }
+    // What they take from those entitled still counts.
+    OpenPing(ClientGUID::MakeNew("open spectator"), 1.0f);
+    EXPECT_EQ(host->m_publicSpectators.size(), 1u);
+    endpoint.Stop();
+}

@@ -392,3 +392,58 @@ TEST_F(NetReliableServerTest, UpdaterTicksGroupStreamsFirstAndDropsFinishedChann
 }
 
 }  // namespace
+
+// Eight clients each try for eight channels and hold what they get (too new
+// to be probed), while a genuine peer keeps its one channel quiet. A
+// newcomer still gets a channel within 2 s: from the share kept for senders
+// holding none, or, once every channel is taken, by closing the oldest
+// channel of the client holding the most; never the quiet peer's.
+TEST_F(NetReliableServerTest, EightClientsHoldingChannelsNeverLockANewcomerOut) {
+    struct Case {
+        const char* what;
+        std::uint64_t singles;  // other senders with one channel each
+    };
+    for (const Case& c : {Case{"8 x 8 attempts", 0}, Case{"8 x 8 attempts and every channel taken", 40}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> atA;
+        auto quiet = Client(&atA);
+        ASSERT_TRUE(quiet->IsConnected());
+        NetReliable* held = server->Connection(quiet->ThisID());
+        const auto attacker = [](std::uint64_t a) { return Zorvik::GuidData{0xa77ac, a}; };
+        for (std::uint64_t a = 0; a < 8; ++a)
+            for (std::uint64_t i = 0; i < 8; ++i) ForgedHandshake(*server, {0xc4a0 + a, i}, attacker(a));
+        for (std::uint64_t s = 0; s < c.singles; ++s) ForgedHandshake(*server, {0x5161e, s}, {0x5161e5, s});
+        for (std::uint64_t a = 0; a < 8; ++a) EXPECT_LE(HeldFor(attacker(a)), NetReliableServer::kMaxConnectionsPerSender);
+        const std::size_t attackers = [&] {
+            std::size_t n = 0;
+            for (std::uint64_t a = 0; a < 8; ++a) n += HeldFor(attacker(a));
+            return n;
+        }();
+        // The newcomer handshakes as a client end does, a few times a second.
+        const Zorvik::GuidData newcomer{0x7e11c0, 1}, newcomerChannel{0x7e11c0, 2};
+        bool in = false;
+        for (int step = 0; step < 8 && !in; ++step) {
+            ForgedHandshake(*server, newcomerChannel, newcomer);
+            in = HeldFor(newcomer) == 1;
+            h.StepSeconds(0.25);
+        }
+        EXPECT_TRUE(in) << server->connections().size() << " channels held";
+        EXPECT_EQ(server->Connection(quiet->ThisID()), held);
+        for (std::uint64_t s = 0; s < c.singles; ++s) EXPECT_LE(HeldFor({0x5161e5, s}), 1u);
+        std::size_t attackersAfter = 0;
+        for (std::uint64_t a = 0; a < 8; ++a) attackersAfter += HeldFor(attacker(a));
+        EXPECT_LE(attackersAfter, attackers);
+        atServer.clear();
+        quiet->Send(NetValue(42));
+        ASSERT_EQ(atServer.size(), 1u);
+        quiet->Close(0.1);
+        server->Close();
+        server = std::make_unique<NetReliableServer>(prefix, "ClientComms");
+        server->AddOnReceive(NetReliableServer::ReceiveFunc(Zorvik::HandlerKey(this, 1),
+                                                            [this](const NetValue& v, GUID* remote) {
+                                                                if (const int* i = v.As<int>())
+                                                                    atServer.push_back({*i, remote});
+                                                            }));
+        h.StepSeconds(3.0);
+    }
+}

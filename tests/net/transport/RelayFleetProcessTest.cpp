@@ -46,6 +46,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/RealWork.h"
 #include "platform/net/UdpSocket.h"
+#include "platform/net/UdpSocketException.h"
 #include "support/AppProcess.h"
 #include "support/RuntimeHarness.h"
 #include "support/SessionApp.h"
@@ -735,4 +736,79 @@ TEST_F(RelayProcessTest, AForgedSourceGetsAtMostThreeTimesWhatItSentAndTheAppsSt
     const auto r = settle.Metrics(relays[0], Clock::now() + kProcessLimit);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->senderDropped, 0u);
+}
+
+// A forged client information (from a second loopback address, never read
+// while the test runs) subscribes that address to a stream a genuine client
+// publishes at 200 packets a second for 5 s, and names itself again each
+// second as a client would. The relay sends that address no more than three
+// times what came from it (a token it cannot echo, and data within that
+// budget), while the genuine subscriber, which echoes its token within a
+// round trip, hears every packet.
+TEST_F(RelayProcessTest, AForgedSubscriberGetsAtMostThreeTimesWhatItSentWhileTheGenuineOneHearsEveryPacket) {
+    Client ada("ada"), bea("bea");
+    ada.Start(master.ToString(), 0, 2);
+    bea.Start(master.ToString(), 1, 2);
+    std::vector<Client*> both{&ada, &bea};
+    ASSERT_TRUE(ZorvikTest::RunPeers(both, [&] { return ada.ListSize() == 2 && bea.ListSize() == 2; }));
+    StreamGUID* adaVoice = OwnStream(ada, ada.id, "Voice");
+    const auto streamBytes = ada.Do([&] { return adaVoice->Bytes(); });
+    bea.Subscribe("ada voice", OwnStream(bea, ada.id, "Voice"));
+    // Bea's subscription reaches the relay and her token comes back.
+    int n = 0;
+    ASSERT_TRUE(ZorvikTest::RunPeers(both, [&] {
+        ada.Publish(adaVoice, ++n);
+        return bea.Heard("ada voice") > 0;
+    }));
+    const std::size_t before = bea.Heard("ada voice");
+    const int first = n + 1;
+
+    Engine::UdpSocket forged(AF_INET);
+    try {
+        forged.SetBufferSizes(4 * 1024 * 1024, 4 * 1024 * 1024);
+    } catch (const Engine::UdpSocketException&) {
+        // The system's limits stand; an unbounded relay would still overflow them.
+    }
+    forged.Bind(*UdpEndpoint::Parse("127.0.0.2", 0));
+    Zorvik::RelayPackets::ClientInfo info;
+    info.clientId.fill(0x66);
+    info.subscriptions = {streamBytes};
+    std::size_t sent = 0;
+    const auto name = [&] {
+        const auto bytes = Zorvik::RelayPackets::BuildClientInfo(info);
+        for (const UdpEndpoint& port : relays) {
+            forged.SendTo(bytes, port);
+            sent += bytes.size();
+        }
+    };
+    // 5 s at 60 frames a second, 200 packets a second: 10 packets every 3 frames.
+    int frame = 0;
+    ZorvikTest::RunPeers(both, [&] {
+        if (frame % 60 == 0) name();
+        if (frame % 3 == 0)
+            for (int i = 0; i < 10; ++i) ada.Publish(adaVoice, ++n);
+        return ++frame >= 300;
+    }, 400);
+    const int last = n;
+    // Until bea has heard all, or for a second more.
+    ZorvikTest::RunPeers(both, [&] { return bea.Heard("ada voice") - before >= static_cast<std::size_t>(last - first + 1); }, 60);
+    for (const UdpEndpoint& port : relays) ASSERT_TRUE(settle.Metrics(port, Clock::now() + kProcessLimit));
+
+    std::size_t received = 0, datagrams = 0;
+    std::array<std::uint8_t, 4096> buffer{};
+    while (forged.WaitReadable(0)) {
+        UdpEndpoint from;
+        if (const auto got = forged.ReceiveFrom(buffer, from)) {
+            received += *got;
+            ++datagrams;
+        }
+    }
+    EXPECT_LE(received, 3 * sent) << datagrams << " datagrams to " << sent << " bytes";
+    EXPECT_GT(datagrams, 0u) << "its tokens, at least";
+    // The genuine subscriber heard each packet once, in full.
+    std::vector<int> heard(bea.received["ada voice"].begin() + static_cast<long>(before), bea.received["ada voice"].end());
+    std::sort(heard.begin(), heard.end());
+    std::vector<int> all;
+    for (int v = first; v <= last; ++v) all.push_back(v);
+    EXPECT_EQ(heard, all) << process->Joined();
 }
