@@ -621,6 +621,10 @@ TEST_F(SpectatorsTest, NoReceiverKeepsTheIdsOfAStranger) {
     StreamGUID* endpointStream = StreamGUID::Get(stranger, "EndpointUnderTest", "1");
     Endpoint endpoint;
     endpoint.Start(endpointStream);
+    // The streams made before counting: only the strangers' ids are counted.
+    StreamGUID* pings = host->GetSessionSpectatorPingStream();
+    StreamGUID* hostPings = watched->GetSessionSpectatorHostPingStream();
+    StreamGUID* list = watched->GetSessionSpectatorListStream();
     struct Case {
         const char* receiver;
         std::function<void(std::uint64_t)> send;
@@ -628,19 +632,18 @@ TEST_F(SpectatorsTest, NoReceiverKeepsTheIdsOfAStranger) {
     const std::vector<Case> cases{
         {"ReceiveSpectatePings",
          [&](std::uint64_t tag) {
-             MemoryStream m = Delivered(FreshIds(3000, tag), host->GetSessionSpectatorPingStream(), stranger);
+             MemoryStream m = Delivered(FreshIds(3000, tag), pings, stranger);
              host->ReceiveSpectatePings(m);
          }},
         {"ReceiveHostSpectatePings",
          [&](std::uint64_t tag) {
-             MemoryStream m = Delivered(FreshIds(3000, tag), watched->GetSessionSpectatorHostPingStream(), stranger);
+             MemoryStream m = Delivered(FreshIds(3000, tag), hostPings, stranger);
              watched->ReceiveHostSpectatePings(m);
          }},
         {"ReceiveSessionSpectateList",
          [&](std::uint64_t tag) {
-             for (std::uint64_t list = 0; list < 12; ++list) {
-                 MemoryStream m = Delivered(FreshList(250, tag * 100 + list, watched->info.m_sessionID),
-                                            watched->GetSessionSpectatorListStream(), stranger);
+             for (std::uint64_t n = 0; n < 12; ++n) {
+                 MemoryStream m = Delivered(FreshList(250, tag * 100 + n, watched->info.m_sessionID), list, stranger);
                  watched->ReceiveSessionSpectateList(m);
              }
          }},

@@ -760,7 +760,6 @@ TEST_F(RelayProcessTest, AForgedSubscriberGetsAtMostThreeTimesWhatItSentWhileThe
         ada.Publish(adaVoice, ++n);
         return bea.Heard("ada voice") > 0;
     }));
-    const std::size_t before = bea.Heard("ada voice");
     const int first = n + 1;
 
     Engine::UdpSocket forged(AF_INET);
@@ -791,7 +790,11 @@ TEST_F(RelayProcessTest, AForgedSubscriberGetsAtMostThreeTimesWhatItSentWhileThe
     }, 400);
     const int last = n;
     // Until bea has heard all, or for a second more.
-    ZorvikTest::RunPeers(both, [&] { return bea.Heard("ada voice") - before >= static_cast<std::size_t>(last - first + 1); }, 60);
+    const auto heardAll = [&] {
+        return std::count_if(bea.received["ada voice"].begin(), bea.received["ada voice"].end(),
+                             [&](int v) { return v >= first; }) >= last - first + 1;
+    };
+    ZorvikTest::RunPeers(both, heardAll, 60);
     for (const UdpEndpoint& port : relays) ASSERT_TRUE(settle.Metrics(port, Clock::now() + kProcessLimit));
 
     std::size_t received = 0, datagrams = 0;
@@ -806,7 +809,9 @@ TEST_F(RelayProcessTest, AForgedSubscriberGetsAtMostThreeTimesWhatItSentWhileThe
     EXPECT_LE(received, 3 * sent) << datagrams << " datagrams to " << sent << " bytes";
     EXPECT_GT(datagrams, 0u) << "its tokens, at least";
     // The genuine subscriber heard each packet once, in full.
-    std::vector<int> heard(bea.received["ada voice"].begin() + static_cast<long>(before), bea.received["ada voice"].end());
+    std::vector<int> heard;
+    for (int v : bea.received["ada voice"])
+        if (v >= first) heard.push_back(v);
     std::sort(heard.begin(), heard.end());
     std::vector<int> all;
     for (int v = first; v <= last; ++v) all.push_back(v);

@@ -112,9 +112,12 @@ TEST_F(RelayNodeTest, TwoClientsExchangeStreamsInOrderAndDropTheirOwnEcho) {
         RelayNode::BeginSubscribe(fromBatA, a.receiver);
         RelayNode::BeginSubscribe(fromA, a.receiver);  // its own stream too: the relay's copy comes back
     }
-    // Wait for the relay to know both subscriptions.
+    // Wait for the relay to know both subscriptions, and both clients to
+    // have shown their addresses (a round trip: until then the relay sends
+    // an address no more than three times what it sent).
     ASSERT_TRUE(RunBoth(a, b, [&] {
-        return relay->SubscriberCount(fromAatB->Bytes()) == 2 && relay->SubscriberCount(fromB->Bytes()) == 1;
+        return relay->SubscriberCount(fromAatB->Bytes()) == 2 && relay->SubscriberCount(fromB->Bytes()) == 1 &&
+               relay->GetStats().addressesValidated.load() >= 2;
     }));
     {
         auto s = a.h.Enter();
