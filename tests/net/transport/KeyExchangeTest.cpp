@@ -321,7 +321,11 @@ TEST(KeyExchangeComparerTest, AuthIDsAreEqualOnlyWhenBothHalvesMatch) {
     EXPECT_TRUE(eq(KeyExchange::MakeAuthID(c1, "A"), KeyExchange::MakeAuthID(c1, "A")));
     EXPECT_FALSE(eq(KeyExchange::MakeAuthID(c1, "A"), KeyExchange::MakeAuthID(c2, "A")));
     EXPECT_FALSE(eq(KeyExchange::MakeAuthID(c1, "A"), KeyExchange::MakeAuthID(c1, "B")));
-    EXPECT_EQ(eq(KeyExchange::MakeAuthID(c1, "A")), eq(KeyExchange::MakeAuthID(c2, "A")));
+    // The hash covers both halves (keyed per process): equal ids hash equal,
+    // one account under two client ids does not share a hash.
+    EXPECT_EQ(eq(KeyExchange::MakeAuthID(c1, "A")), eq(KeyExchange::MakeAuthID(c1, "A")));
+    EXPECT_NE(eq(KeyExchange::MakeAuthID(c1, "A")), eq(KeyExchange::MakeAuthID(c2, "A")));
+    EXPECT_NE(eq(KeyExchange::MakeAuthID(c1, "A")), eq(KeyExchange::MakeAuthID(c1, "B")));
 }
 
 }  // namespace

@@ -44,20 +44,37 @@ struct Socket {
     explicit Socket(const char* address) { socket.Bind(*UdpEndpoint::Parse(address, 0)); }
     UdpEndpoint Endpoint() const { return socket.LocalEndpoint(); }
     void Send(const Bytes& b, std::uint16_t port) { socket.SendTo(b, UdpEndpoint::Loopback(port)); }
-    void Info(std::uint16_t port, const RelayPackets::Id& me, std::vector<RelayPackets::Id> streams = {}) {
+    void Info(std::uint16_t port, const RelayPackets::Id& me, std::vector<RelayPackets::Id> streams = {},
+              std::optional<RelayPackets::Id> token = std::nullopt) {
         RelayPackets::ClientInfo info;
         info.clientId = me;
         info.subscriptions = std::move(streams);
+        if (token) info.lanPeers.push_back(*token);
         Send(RelayPackets::BuildClientInfo(info), port);
     }
+    // Client information, then the same echoing the relay's address token,
+    // as a relay client sends: the relay then forwards it everything.
+    void Shown(std::uint16_t port, const RelayPackets::Id& me, std::vector<RelayPackets::Id> streams = {}) {
+        Info(port, me, streams);
+        const auto answer = Receive(2000);
+        ASSERT_TRUE(answer);
+        const auto token = RelayPackets::ParseAddressToken(*answer);
+        ASSERT_TRUE(token);
+        Info(port, me, std::move(streams), token);
+    }
     // The next datagram within timeout_ms of real time (loopback delivery).
-    std::optional<Bytes> Receive(int timeout_ms) {
+    // With skipTokens, the address tokens the relay answers client
+    // information with are passed over.
+    std::optional<Bytes> Receive(int timeout_ms, bool skipTokens = false) {
         std::array<std::uint8_t, 65536> buf{};
         UdpEndpoint from;
-        if (!socket.WaitReadable(timeout_ms)) return std::nullopt;
-        auto n = socket.ReceiveFrom(buf, from);
-        if (!n) return std::nullopt;
-        return Bytes(buf.begin(), buf.begin() + static_cast<long>(*n));
+        for (;;) {
+            if (!socket.WaitReadable(timeout_ms)) return std::nullopt;
+            auto n = socket.ReceiveFrom(buf, from);
+            if (!n) return std::nullopt;
+            Bytes b(buf.begin(), buf.begin() + static_cast<long>(*n));
+            if (!skipTokens || !RelayPackets::ParseAddressToken(b)) return b;
+        }
     }
 };
 
@@ -91,8 +108,8 @@ TEST_F(RelayServerBindingTest, DataIsForwardedOnlyInTheNameOfItsEndpointsClient)
     Start(30.0);
     Socket sub, sender;
     const auto stream = IdOf(1);
-    sub.Info(server->RelayPort(0), IdOf(10), {stream});
-    ASSERT_TRUE(Await([&] { return server->SubscriberCount(stream) == 1; }));
+    sub.Shown(server->RelayPort(0), IdOf(10), {stream});
+    ASSERT_TRUE(Await([&] { return server->SubscriberCount(stream) == 1 && server->GetStats().addressesValidated == 1; }));
 
     struct Case {
         const char* what;
@@ -123,7 +140,7 @@ TEST_F(RelayServerBindingTest, DataIsForwardedOnlyInTheNameOfItsEndpointsClient)
         ASSERT_TRUE(BoundTo(sender, IdOf(40)));
         sender.Send(RelayPackets::BuildData(Bytes{0xEE}, stream, IdOf(40)), server->RelayPort(0));
         std::vector<std::uint8_t> got;
-        while (auto d = sub.Receive(2000)) {
+        while (auto d = sub.Receive(2000, true)) {
             got.push_back(d->front());
             if (d->front() == 0xEE) break;
         }
@@ -178,7 +195,7 @@ TEST_F(RelayServerBindingTest, ARelayPortAnswersConfigurationRequestsOnlyFromNam
     client.Info(server->RelayPort(1), IdOf(60));
     ASSERT_TRUE(BoundTo(client, IdOf(60)));
     client.Send(request, server->RelayPort(0));
-    const auto reply = client.Receive(2000);
+    const auto reply = client.Receive(2000, true);
     ASSERT_TRUE(reply);
     ASSERT_TRUE(RelayPackets::ParseConfigReply(*reply));
     EXPECT_LE(reply->size(), 3 * request.size());
@@ -233,7 +250,7 @@ TEST_F(RelayServerBindingTest, NoPortSendsAnAddressMoreThanThreeTimesWhatCameFro
         app.Info(c.port, IdOf(seed++));
         ASSERT_TRUE(Await([&] { return c.port == server->MasterPort() || server->BoundClient(app.Endpoint()); }));
         app.Send(RelayPackets::BuildConfigRequest(0), c.port);
-        const auto reply = app.Receive(2000);
+        const auto reply = app.Receive(2000, true);
         ASSERT_TRUE(reply);
         EXPECT_TRUE(RelayPackets::ParseConfigReply(*reply));
     }
