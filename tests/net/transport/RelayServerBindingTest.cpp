@@ -266,9 +266,10 @@ TEST(RelayClientNamingTest, AClientsFirstPacketAtARelayAndItsFirstUnderANewIdAre
     ASSERT_TRUE(ZorvikTest::RunPeers<ZorvikTest::RelayPeer>({&a}, [&] { return a.Online(); }));
     Socket sub;
     Zorvik::StreamGUID* stream = a.Do([] { return Zorvik::StreamGUID::GetGlobal("RelayClientNamingTest", "2.10"); });
-    sub.Info(relay->RelayPort(0), IdOf(70), {stream->Bytes()});
+    sub.Shown(relay->RelayPort(0), IdOf(70), {stream->Bytes()});
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (relay->SubscriberCount(stream->Bytes()) != 1 && std::chrono::steady_clock::now() < until)
+    while ((relay->SubscriberCount(stream->Bytes()) != 1 || relay->GetStats().addressesValidated.load() == 0) &&
+           std::chrono::steady_clock::now() < until)
         std::this_thread::yield();
     const UdpEndpoint endpoint =
         a.Do([] { return UdpEndpoint::Loopback(Zorvik::RelayNode::Class().m_sendClient->LocalEndpoint().Port()); });
@@ -281,7 +282,7 @@ TEST(RelayClientNamingTest, AClientsFirstPacketAtARelayAndItsFirstUnderANewIdAre
             Zorvik::RelayNode::PublishRaw(stream, m, false, false);
             return 0;
         });
-        const auto got = sub.Receive(2000);
+        const auto got = sub.Receive(2000, true);
         return got && got->front() == mark ? std::optional(RelayPackets::ReadDataTail(*got)->second) : std::nullopt;
     };
     EXPECT_EQ(publish(1), a.id);
