@@ -46,6 +46,7 @@
 #include "support/DialogAnswers.h"
 #include "support/ListedExperiences.h"
 #include "support/SessionApp.h"
+#include "standin/StandInProfiles.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "xr/head/Head.h"
 #include "xr/reality/ZorvikDynamicReality.h"
@@ -108,8 +109,8 @@ protected:
             nlohmann::json granted = device.Find("/android/permissionsGranted").value_or(nlohmann::json::array());
             granted.push_back("android.permission.CAMERA");
             device.Set("/android/permissionsGranted", granted);
-            Engine::Object::DontDestroyOnLoad(
-                Engine::Instantiate(Engine::Resources::Load<Engine::Template>("Platforms/GoogleAR/ZorvikGoogleAR")));
+            for (const char* t : {"Platforms/GoogleAR/ZorvikGoogleAR", "System/Features"})
+                Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(t)));
             const nlohmann::json shipped = ShippedJson("ZorvikDynamicReality.json");
             const std::string menu =
                 shipped["components"][0]["fields"]["realityMenuTemplate"].value("resource", "DynamicRealityMenu");
@@ -126,8 +127,13 @@ TEST_P(ARListedExperiences, OfferedOnlyWhereItPlacesTheExperienceOnTheTappedSurf
     EXPECT_EQ(offered, ShipsAREnvironment(id))
         << id << (offered ? " offers AR without an AR environment" : " carries AR content but refuses AR");
 
+    // The video theatres are a feature the backend turns on for the account.
+    backend.Area<ZorvikTest::StandInProfiles>().SetDefaultFeatures(R"({"features":["VideoTheatres20190814"]})");
     SessionApp& a = AddApp("Ada", PhoneWithAR());
     ASSERT_TRUE(AllOnline());
+    ASSERT_TRUE(Run([&] {
+        return a.Do([&] { return a.library->GetFeatureSet(id).name.has_value(); });
+    }, 600)) << id << " is not in the app's list";
     a.Do([&] { return a.library->Load(id); });
     ASSERT_TRUE(Run([&] {
         return a.Do([&] { return !a.library->IsLoading() && a.library->currentExperienceID == id; });
