@@ -80,6 +80,16 @@ bool ShipsAREnvironment(const std::string& id) {
     return text.find("\"Zorvik.AREnvironment\"") != std::string::npos;
 }
 
+// The shipped start experience without its boot object (the test app was
+// started by the loopback start-up already).
+std::string LibraryWithoutBoot() {
+    nlohmann::json scene = ShippedJson("scenes/Library.json");
+    auto& objects = scene.at("objects");
+    for (auto it = objects.begin(); it != objects.end();)
+        it = it->value("name", "") == "Boot" ? objects.erase(it) : it + 1;
+    return scene.dump();
+}
+
 bool ShippedNotAR(const std::string& id) {
     const nlohmann::json record = ShippedJson(id + ".json");
     return record.value("capabilities", nlohmann::json::object()).value("notAR", false);
@@ -131,6 +141,7 @@ TEST_P(ARListedExperiences, OfferedOnlyWhereItPlacesTheExperienceOnTheTappedSurf
     backend.Area<ZorvikTest::StandInProfiles>().SetDefaultFeatures(R"({"features":["VideoTheatres20190814"]})");
     SessionApp& a = AddApp("Ada", PhoneWithAR());
     ASSERT_TRUE(AllOnline());
+    a.Resources().Write("scenes/Library.json", LibraryWithoutBoot());
     ASSERT_TRUE(Run([&] {
         return a.Do([&] { return a.library->GetFeatureSet(id).name.has_value(); });
     }, 600)) << id << " is not in the app's list";

@@ -241,7 +241,7 @@ TEST(BenchmarkUpload, AHostileProfileNameStaysOneEscapedTagAndForgesNoRecord) {
             ASSERT_EQ(r.measurement, "benchmark");
             ASSERT_EQ(r.tags.at("user"), c.tag);
             ASSERT_EQ(r.tags.at("run"), c.tag);
-            ASSERT_EQ(r.tags.at("mode"), "Single") << "the tag after the run tag is its own";
+            ASSERT_EQ(r.tags.at("editor"), "n") << "the tag after the run tag is its own";
             ASSERT_EQ(r.tags.count("x"), 0u);
             ASSERT_EQ(r.fields.size(), 1u);
         }

@@ -11,7 +11,8 @@ disabled, and the hostile name shows as text with no alert raised. Only the
 standard library is used; no browser is downloaded. Every wait polls with a
 bound; everything started is stopped at the end.
 
-    scene_inspector_browser.py --app build/apps/zorvik/zorvik --resources resources
+    scene_inspector_browser.py --app build/apps/zorvik/zorvik --resources resources \
+        --standin build/loopback/zorvik-backend-standin
 """
 
 import argparse
@@ -169,6 +170,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
     parser.add_argument("--resources", required=True)
+    parser.add_argument("--standin", required=True, help="the backend stand-in program the boot signs in to")
     options = parser.parse_args()
 
     chromium = shutil.which("chromium") or shutil.which("chromium-browser")
@@ -185,8 +187,29 @@ def main():
         with open(device, "w") as f:
             json.dump(doc, f)
         try:
+            standin = subprocess.Popen([options.standin], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                       text=True, errors="replace")
+
+            def stop_standin():
+                standin.terminate()
+                try:
+                    standin.wait(timeout=LIMIT_S)
+                except subprocess.TimeoutExpired:
+                    standin.kill()
+                    standin.wait()
+
+            started.append(stop_standin)
+            backend = None
+            for line in standin.stdout:
+                if line.startswith("Backend stand-in on "):
+                    backend = line[len("Backend stand-in on "):].strip()
+                    break
+            if not backend:
+                fail("the backend stand-in did not start")
+            # Its line per request must never fill the pipe.
+            threading.Thread(target=lambda: [None for _ in standin.stdout], daemon=True).start()
             app = App([options.app, "--data", os.path.join(folder, "data"), "--device", device,
-                       "--resources", resources, "--seconds", str(4 * LIMIT_S)])
+                       "--resources", resources, "--backend", backend, "--seconds", str(4 * LIMIT_S)])
             started.append(app.stop)
             port = int(app.wait_for(r"DebugHTTP: scene page at http://[^:/]+:(\d+)/debug/scene").group(1))
             page = "http://127.0.0.1:%d/debug/scene?token=%s" % (port, urllib.parse.quote(token, safe=""))
