@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Generates src/foundation/LocalizedStrings.h and .cpp from the message-id runs below.
+"""Generates src/foundation/LocalizedStrings.h and .cpp from the message-id runs below,
+and the English texts of the screens listed in SCREEN_TEXTS into resources/strings/en.json.
 
 A message id's value is fixed by its place: callers pick neighbouring ids by
 adding 1 or 2, and stored layouts name ids by value. So the runs carry their
@@ -9,8 +10,14 @@ stay unused.
 
     tools/gen_localized_strings.py            write the two files
     tools/gen_localized_strings.py --check    exit 1 when they differ from what would be written
+
+The string table began with a placeholder for every id, made from its name
+("Menu_ArCore_Install" -> "Ar core install"). A screen whose texts are
+written here must show none of them: --check lists every key of such a screen
+(REAL_TEXT_PREFIXES) whose English text is still its placeholder, and fails.
 """
 
+import json
 import pathlib
 import re
 import sys
@@ -19,6 +26,31 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 HEADER = ROOT / "src/foundation/LocalizedStrings.h"
 SOURCE = ROOT / "src/foundation/LocalizedStrings.cpp"
 LAST_VALUE = 2072
+STRINGS_EN = ROOT / "resources/strings/en.json"
+
+# The English texts of the AR screens: the platform check's dialogs, the
+# reality menu's titles, the start-up's and the 360 view's tips.
+SCREEN_TEXTS = {
+    "Menu_ARKit_IOSVersionNotSupported": "AR needs a newer version of iOS on this device.",
+    "Menu_AR_360": "Tap the sphere to step inside the photo. Tap it again to step back out.",
+    "Menu_AR_Choose": "How would you like to see this place?",
+    "Menu_AR_Enable": "Turn on AR",
+    "Menu_AR_Intro": "Point your phone at the floor and move it slowly. When a surface appears, tap it to put "
+                     "the place there.",
+    "Menu_AR_PleaseSelectReality": "Choose your view",
+    "Menu_AR_PreOnBoard": "AR uses your camera to show this place in the room around you.",
+    "Menu_AR_RecordIn2D": "Recording is not available in AR. Switch to 2D to record.",
+    "Menu_AR_SwitchReality": "Switch view",
+    "Menu_AR_Toggle": "AR",
+    "Menu_AR_Tutorial": "Pinch with two fingers to resize the place, and swipe with two fingers to turn it.",
+    "Menu_ArCore_Install": "AR needs Google Play Services for AR. Install it now?",
+    "Menu_ArCore_Not_Supported": "Sorry, this device does not support AR.",
+    "Menu_ArCore_Unknown": "We could not find out whether this device supports AR. Check your connection and "
+                           "try again.",
+    "Menu_ArCore_Update": "AR needs a newer version of Google Play Services for AR. Update it now?",
+}
+# Keys of the screens above: none may keep its placeholder.
+REAL_TEXT_PREFIXES = ("Menu_AR_", "Menu_ARKit_", "Menu_ArCore_")
 
 # Officially assigned ISO 3166-1 alpha-2 codes, alphabetical.
 ISO_3166_1_ALPHA_2 = """
@@ -733,16 +765,62 @@ def render(items):
     return "\n".join(header), "\n".join(source)
 
 
+def placeholder(key):
+    """The text the table first gave a key: its name after the first part, in words."""
+    rest = key.split("_", 1)[1] if "_" in key else key
+    words = []
+    for part in rest.split("_"):
+        for tok in re.findall(r"\d+[A-Z](?![a-z])|[A-Z]{2,}(?=[A-Z][a-z]|\d|$)|[A-Z]?[a-z]+|[A-Z]+|\d+", part):
+            words.append(tok if len(tok) > 1 and tok.upper() == tok else tok.lower())
+    text = " ".join(words)
+    return text[:1].upper() + text[1:]
+
+
+def is_placeholder(key, text):
+    def squash(s):
+        return re.sub(r"\s+", "", s).lower()
+    return squash(text) == squash(placeholder(key))
+
+
+def render_strings(text, names):
+    """en.json with the SCREEN_TEXTS entries set, every other line left as it is."""
+    for key, value in SCREEN_TEXTS.items():
+        if key not in names:
+            raise SystemExit(f"SCREEN_TEXTS names {key}, which is no message id")
+        if is_placeholder(key, value):
+            raise SystemExit(f"SCREEN_TEXTS gives {key} its placeholder")
+        line = re.compile(r'^(  "%s": ).*?(,?)$' % re.escape(key), re.M)
+        entry = json.dumps(value, ensure_ascii=False)
+        text, n = line.subn(lambda m: m.group(1) + entry + m.group(2), text)
+        if n != 1:
+            raise SystemExit(f"{STRINGS_EN.relative_to(ROOT)} has {n} lines for {key}")
+    json.loads(text)
+    return text
+
+
+def placeholders_left(strings):
+    """Keys of the real-text screens whose text is still the placeholder."""
+    return sorted(k for k, v in strings.items() if k.startswith(REAL_TEXT_PREFIXES) and is_placeholder(k, v))
+
+
 def main():
-    header, source = render(members())
+    items = members()
+    header, source = render(items)
+    names = {name for _, name in items}
+    current = STRINGS_EN.read_text(encoding="utf-8")
+    strings_text = render_strings(current, names)
     if "--check" in sys.argv[1:]:
-        stale = [p for p, text in ((HEADER, header), (SOURCE, source))
-                 if not p.exists() or p.read_text() != text]
+        stale = [p for p, text in ((HEADER, header), (SOURCE, source), (STRINGS_EN, strings_text))
+                 if not p.exists() or p.read_text(encoding="utf-8") != text]
         for p in stale:
             print(f"{p.relative_to(ROOT)} is out of date", file=sys.stderr)
-        return 1 if stale else 0
+        left = placeholders_left(json.loads(current))
+        for key in left:
+            print(f"{STRINGS_EN.relative_to(ROOT)}: {key} still shows its placeholder", file=sys.stderr)
+        return 1 if stale or left else 0
     HEADER.write_text(header)
     SOURCE.write_text(source)
+    STRINGS_EN.write_text(strings_text, encoding="utf-8")
     return 0
 
 

@@ -6,7 +6,13 @@ are the same kind of objects in every place and differ only in a few values.
 Usage: tools/gen_scene_props.py [--check]
 The object is the last of the scene's root objects; everything before it is
 the scene's own, hand-written part and is left as it is. With --check nothing
-is written: the exit status is 1 when a scene differs from what this writes."""
+is written: the exit status is 1 when a scene differs from what this writes.
+
+It also writes the AR sub-scenes of the places that have one written here
+(scenes/<place>AR.json, loaded beside the place under the "AR" tag): the AR
+environment that marks the place ready for AR, with its floor point, the light
+the camera's estimate drives and the distance audio. The place's own
+"MultiSceneLite" must name that sub-scene; --check fails when it does not."""
 import json
 import os
 import sys
@@ -279,6 +285,47 @@ PROPS = {
 }
 
 
+def ar_environment(default_scale, floor):
+    """An AR sub-scene: the environment on the place's floor centre, its light
+    for the camera's estimate, and the distance audio beside it."""
+    at = "/AREnvironment/"
+    return {"name": None, "objects": [
+        obj("AREnvironment",
+            comp("Zorvik.AREnvironment", m_default_scale=default_scale, m_floor_transform=ref(at + "Floor"),
+                 m_ambient_estimate=ref(at + "ARLight")),
+            comp("Zorvik.ARAudioManager"),
+            children=[obj("Floor", position=floor),
+                      obj("ARLight", comp("Engine.Light", type=1, intensity=1))]),
+    ]}
+
+
+# The AR sub-scenes written here: the start place's reading room stands on the
+# chosen surface with its floor centre (the scene's centre) on it.
+AR_SCENES = {
+    "Library": ar_environment(1, [0, 0, 0]),
+}
+
+
+def ar_scene_text(scene, content):
+    content = dict(content)
+    content["name"] = scene + "AR"
+    return json.dumps(content, indent=2) + "\n"
+
+
+def names_ar_scene(text, scene):
+    """Whether the place's "MultiSceneLite" loads scenes/<scene>AR.json under the AR tag."""
+    for o in json.loads(text).get("objects", []):
+        for c in o.get("components", []):
+            if c.get("type") != "Zorvik.MultiSceneLite":
+                continue
+            f = c.get("fields", {})
+            for tag, path, name in zip(f.get("subScenesTags", []), f.get("subScenePaths", []),
+                                       f.get("subSceneNames", [])):
+                if tag == "AR" and path == "scenes/%sAR.json" % scene and name == scene + "AR":
+                    return True
+    return False
+
+
 def render(text, props):
     block = json.dumps({"name": "Props", "children": props}, indent=2)
     block = "\n".join("    " + line for line in block.splitlines())
@@ -309,6 +356,20 @@ def main():
         else:
             with open(path, "w", encoding="utf-8") as f:
                 f.write(new)
+    for scene, content in sorted(AR_SCENES.items()):
+        path = os.path.join(ROOT, scene + "AR.json")
+        new = ar_scene_text(scene, content)
+        old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+        if old != new:
+            if check:
+                stale.append(path)
+            else:
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(new)
+        with open(os.path.join(ROOT, scene + ".json"), encoding="utf-8") as f:
+            if not names_ar_scene(f.read(), scene):
+                print("%s.json: its MultiSceneLite does not load %sAR under the AR tag" % (scene, scene))
+                return 1
     if stale:
         print("scene props out of date (run tools/gen_scene_props.py): " + ", ".join(stale))
         return 1

@@ -106,15 +106,27 @@ std::string DebugHTTP::EscapeHtml(std::string_view text) {
 
 ObjectList DebugHTTP::GetObjectsByName() const {
     ObjectList list;
-    if (!sceneRoot) return list;
-    for (Engine::Renderer* renderer : sceneRoot->GetComponentsInChildren<Engine::Renderer>(true)) {
-        const std::vector<GameObject*> line = renderer->gameObject()->Ancestors(true);
-        for (auto it = line.rbegin(); it != line.rend(); ++it) {
-            // Shared ancestors come once per renderer below them: the same object is no duplicate.
-            const auto found = list.find(SceneObjectExt::QualifiedName(*it));
-            if (found != list.end() && found->second.get() == *it) continue;
-            AddNamed(list, *it);
+    auto add = [&list](GameObject* obj) {
+        // Shared ancestors come once per renderer below them: the same object is no duplicate.
+        const auto found = list.find(SceneObjectExt::QualifiedName(obj));
+        if (found != list.end() && found->second.get() == obj) return;
+        AddNamed(list, obj);
+    };
+    auto visibleParts = [&add](GameObject* top) {
+        for (Engine::Renderer* renderer : top->GetComponentsInChildren<Engine::Renderer>(true)) {
+            const std::vector<GameObject*> line = renderer->gameObject()->Ancestors(true);
+            for (auto it = line.rbegin(); it != line.rend(); ++it) add(*it);
         }
+    };
+    if (sceneRoot) {
+        visibleParts(sceneRoot.get());
+        return list;
+    }
+    // A scene without a "SceneRoot" object: every loaded scene's root objects,
+    // and the visible parts below them.
+    for (GameObject* root : LoadedRoots()) {
+        add(root);
+        visibleParts(root);
     }
     return list;
 }
@@ -198,7 +210,6 @@ std::string DebugHTTP::Page() const {
 }
 
 std::string DebugHTTP::FlatList() const {
-    if (!sceneRoot) throw std::runtime_error("No object at /SceneRoot");
     std::string html;
     for (const auto& [name, obj] : GetObjectsByName()) {
         if (!obj) continue;

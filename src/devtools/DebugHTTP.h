@@ -5,7 +5,9 @@
 // scene's audio containers and starts or stops the synchronised scene
 // animations. While the live profiler overlay exists the page is the
 // inspector (a mode choice: objects, animations, audio); otherwise it is a
-// flat list of the visible parts below "/SceneRoot", each with a button.
+// flat list of the visible parts below "/SceneRoot" (or, in a scene without
+// one, the root objects of every loaded scene and the visible parts below
+// them), each with a button.
 //
 // Access: the page changes the running app and is reachable from the
 // network, so it is served only when the device description carries the
@@ -77,6 +79,7 @@ public:
     static std::string EscapeHtml(std::string_view text);
 
     // --- Lists (main thread, built afresh per request) ---
+    // The visible parts below sceneRoot; without one, every loaded root and its visible parts.
     ObjectList GetObjectsByName() const;
     ObjectList getChildrenOfCurrentRoot() const;
     static ObjectList getKeepAcrossScenesDictionary();

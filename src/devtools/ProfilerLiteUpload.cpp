@@ -102,7 +102,8 @@ std::string ProfilerLite::EscapeTag(std::string_view value) {
     for (const char c : value) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7f) continue;
-        if (c == ',' || c == '=' || c == ' ') out += '\\';
+        // A backslash is escaped too: left bare it would escape the separator after it.
+        if (c == ',' || c == '=' || c == ' ' || c == '\\') out += '\\';
         out += c;
     }
     return out;

@@ -182,8 +182,8 @@ std::string PlayerPreferences::Location() const {
 
 std::string PlayerPreferences::AboutText() const {
     if (!m_myAbout) return Localised(LocalizedStrings::Connections_NoneGiven);
-    // Escaped first: the emoji pictures are the only tags the text may carry.
-    return TextEmoji::InsertSprites(TextEmoji::ShortEmoji(Engine::RichTextBase::EscapeRichText(*m_myAbout)));
+    // The stored text has its brackets escaped; shown as typed, tags as text.
+    return Engine::RichTextBase::EscapeRichText(TextEmoji::Unescape(*m_myAbout));
 }
 
 void PlayerPreferences::SetTexts(PreferenceCard& card) {

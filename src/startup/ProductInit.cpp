@@ -4,9 +4,12 @@
 #include <exception>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "backend/Analytics.h"
 #include "backend/Server.h"
 #include "backend/ServerUtils.h"
+#include "devtools/DebugLogger.h"
 #include "devtools/ProfilerLite.h"
 #include "foundation/DialogBoxParams.h"
 #include "library/ContentLibraryDisclaimer.h"
@@ -14,6 +17,7 @@
 #include "experiences/ExperienceLibrary.h"
 #include "foundation/ObjectSync.h"
 #include "onboarding/OnboardingDirector.h"
+#include "onboarding/StartupChecks.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
@@ -211,9 +215,23 @@ Engine::Coroutine ProductInit::CheckAccount(bool onboarding) {
         co_return;
     }
     if (onboarding) {
+        // A returning user skips the onboarding's profile-load step, which
+        // asks for a first start: the remote debug log starts here for them.
+        co_await CheckClientStatus();
         co_await OnboardOrWelcome();
         SetMenuBallHidden(false);
     }
+}
+
+Engine::Coroutine ProductInit::CheckClientStatus() {
+    if (!DebugLogger::exists()) co_return;
+    auto request = Server::GET(Server::URL() + StartupChecks::ClientStatusPath(), true);
+    co_await request->Send();
+    if (!Server::OK(*request)) co_return;  // the REST client has reported it
+    const auto reply = nlohmann::json::parse(request->response.Text().value_or(""), nullptr, false);
+    const auto debug = reply.is_object() ? reply.find("debug") : reply.end();
+    if (debug == reply.end() || !debug->is_boolean() || !debug->get<bool>()) co_return;
+    if (DebugLogger::exists()) DebugLogger::instance()->StartSending();
 }
 
 Engine::Coroutine ProductInit::OnboardOrWelcome() {

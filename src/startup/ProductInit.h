@@ -64,6 +64,8 @@ private:
     Engine::Coroutine PerBootSteps();
     void CheckAndroidIntent();
     Engine::Coroutine CheckAccount(bool onboarding);
+    // GET /status/client for this device; "debug": true starts the remote debug log.
+    Engine::Coroutine CheckClientStatus();
     Engine::Coroutine OnboardOrWelcome();
     Engine::Coroutine runWeeklyBenchmarkFromCommandLine();
     void PlaceBubbleUI(bool keep);

@@ -71,10 +71,19 @@ TEST(SceneInspectorApp, TheBootPlacesThePageBehindTheTokenOfTheDeviceDescription
     EXPECT_EQ(status(posted), "HTTP/1.1 302 Found") << posted;
     EXPECT_NE(posted.find(std::string("\r\nLocation: /debug/scene?token=") + kToken + "\r\n"), std::string::npos)
         << posted;
-    // The boot's experience has no "/SceneRoot": the flat list says so.
-    const std::string page = Exchange(port, std::string("GET /debug/scene?token=") + kToken + " HTTP/1.1\r\n\r\n");
-    EXPECT_EQ(status(page), "HTTP/1.1 500 Internal Server Error") << page;
-    EXPECT_TRUE(page.ends_with("\r\n\r\nNo object at /SceneRoot")) << page;
+    // The shipped start experience has no "/SceneRoot": the flat list shows
+    // its root objects, each with its button, once the boot has loaded it.
+    std::string page;
+    for (int tries = 0; tries < 60; ++tries) {
+        page = Exchange(port, std::string("GET /debug/scene?token=") + kToken + " HTTP/1.1\r\n\r\n");
+        if (page.find("'> /Library <input") != std::string::npos) break;
+    }
+    EXPECT_EQ(status(page), "HTTP/1.1 200 OK") << page;
+    for (const char* root : {"/Library", "/Props", "/Audio", "/MultiSceneLite"})
+        EXPECT_NE(page.find(std::string("'> ") + root + " <input type='submit' value='Disable'></form></div>\n"),
+                  std::string::npos)
+            << root << " missing in\n" << page;
+    EXPECT_EQ(page.find("No object at"), std::string::npos) << page;
 
     EXPECT_EQ(app.Stop(), 0);
     EXPECT_GE(app.Find("DebugHTTP: refused a request without the inspector token from 127.0.0.1"), 0);

@@ -32,6 +32,7 @@
 #include "platform/net/TcpConnection.h"
 #include "platform/net/TcpSocketException.h"
 #include "platform/render/MeshRenderer.h"
+#include "support/HostileNames.h"
 #include "support/RawHttp.h"
 #include "support/RuntimeHarness.h"
 
@@ -237,6 +238,39 @@ TEST_F(DebugHTTPTest, AHostileNameIsShownAsTextAndNeverAsMarkup) {
     EXPECT_EQ(a.body.find("<img"), std::string::npos) << a.body;
     EXPECT_NE(a.body.find("'> /SceneRoot/&lt;img src=x onerror=alert(1)&gt; <input"), std::string::npos) << a.body;
     EXPECT_EQ(DebugHTTP::EscapeHtml("a'b\"c&<>"), "a&#39;b&quot;c&amp;&lt;&gt;");
+}
+
+// A shipped experience has no "/SceneRoot": the flat list then shows the
+// root objects of the loaded scenes and the visible parts below them, every
+// hostile name as text.
+TEST_F(DebugHTTPTest, WithoutASceneRootTheLoadedRootsAreListedAndHostileNamesStayText) {
+    std::vector<std::string> names = ZorvikTest::HostileNames();
+    names.push_back("<img src=x onerror=alert(1)>");
+    names.push_back("<script>alert(1)</script>");
+    names.push_back("a' onmouseover='alert(1)");
+    h.Build([&] {
+        Engine::Object::DestroyImmediate(root);
+        root = nullptr;
+        for (const std::string& name : names) Child(GameObject::Create(name), "Part", true);
+    });
+    PostLoadExperience loaded;
+    EventHandlers::Send(nullptr, loaded);
+    const Answer a = Ask("GET", WithToken());
+    ASSERT_EQ(a.status, 200) << a.head << a.body;
+    EXPECT_EQ(a.body.find("<img"), std::string::npos) << a.body;
+    EXPECT_EQ(a.body.find("<script"), std::string::npos) << a.body;
+    EXPECT_EQ(a.body.find("<size"), std::string::npos) << a.body;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string shown = "/" + DebugHTTP::EscapeHtml(name);
+        EXPECT_NE(a.body.find("'> " + shown + " <input type='submit' value='Disable'>"), std::string::npos) << a.body;
+        EXPECT_NE(a.body.find("'> " + shown + "/Part <input type='submit' value='Disable'>"), std::string::npos);
+    }
+    // A root's button switches it off.
+    GameObject* first = GameObject::Find("/" + names.front());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Ask("POST", WithToken("toggle=" + ServerUtils::EscapePathParam("/" + names.front()))).status, 302);
+    EXPECT_FALSE(first->activeSelf());
 }
 
 TEST_F(DebugHTTPTest, CallersWithoutTheTokenAreRefusedOnceWarnedAndChangeNothing) {

@@ -214,7 +214,41 @@ TEST(BenchmarkUpload, AWriteRunPostsOneRecordPerFrameWithItsTags) {
               requests[0].body + "\n");
 }
 
+// Profile and run names with every character the line protocol gives a
+// meaning (backslash, comma, space, equals sign, newline): each stays one
+// tag of its own record, as typed but for spaces and control characters.
 TEST(BenchmarkUpload, AHostileProfileNameStaysOneEscapedTagAndForgesNoRecord) {
+    struct Case {
+        const char* typed;
+        const char* tag;
+    };
+    for (const Case c : {Case{"night\\", "night\\"}, Case{"a\\,b", "a\\,b"}, Case{"\\", "\\"}, Case{"a,b", "a,b"},
+                         Case{"a b", "a_b"}, Case{"a=b", "a=b"}, Case{"a\nb", "ab"},
+                         Case{",x=1\nevil v=1", ",x=1evil_v=1"}}) {
+        SCOPED_TRACE(c.typed);
+        World w;
+        w.h.Build([&] {
+            Engine::GameObject::Create("Profile")->AddComponent<Zorvik::Profile>()->profile =
+                nlohmann::json{{"name", c.typed}};
+        });
+        w.p->BenchmarkName = c.typed;
+        ASSERT_TRUE(w.Run(w.p->runExperienceBenchmark(PL::WriteToDB, false, false)));
+        ASSERT_TRUE(w.h.RunUntil([&] { return !w.metrics.Requests().empty(); }, 60));
+        const auto records = ZorvikTest::MetricsStandIn::ParseLines(w.metrics.Requests()[0].body);
+        ASSERT_TRUE(records) << "every line parses";
+        ASSERT_EQ(records->size(), 600u);
+        for (const auto& r : *records) {
+            ASSERT_EQ(r.measurement, "benchmark");
+            ASSERT_EQ(r.tags.at("user"), c.tag);
+            ASSERT_EQ(r.tags.at("run"), c.tag);
+            ASSERT_EQ(r.tags.at("editor"), "n") << "the tag after the run tag is its own";
+            ASSERT_EQ(r.tags.count("x"), 0u);
+            ASSERT_EQ(r.fields.size(), 1u);
+        }
+    }
+}
+
+TEST(BenchmarkFiles, AHostileRunNameKeepsOnlyTheSafeCharactersInItsFileName) {
     World w;
     w.h.Build([] {
         Engine::GameObject::Create("Profile")->AddComponent<Zorvik::Profile>()->profile =
@@ -222,18 +256,6 @@ TEST(BenchmarkUpload, AHostileProfileNameStaysOneEscapedTagAndForgesNoRecord) {
     });
     w.p->BenchmarkName = "a, b=c";
     ASSERT_TRUE(w.Run(w.p->runExperienceBenchmark(PL::WriteToDB, false, false)));
-    ASSERT_TRUE(w.h.RunUntil([&] { return !w.metrics.Requests().empty(); }, 60));
-    const auto records = ZorvikTest::MetricsStandIn::ParseLines(w.metrics.Requests()[0].body);
-    ASSERT_TRUE(records) << "every line parses";
-    ASSERT_EQ(records->size(), 600u);
-    for (const auto& r : *records) {
-        ASSERT_EQ(r.measurement, "benchmark");
-        ASSERT_EQ(r.tags.at("user"), ",x=1evil_v=1");
-        ASSERT_EQ(r.tags.at("run"), "a,_b=c");
-        ASSERT_EQ(r.tags.count("x"), 0u);
-        ASSERT_EQ(r.fields.size(), 1u);
-    }
-    // The file name keeps only the safe characters.
     EXPECT_TRUE(std::filesystem::exists(w.h.dataPath() / "Profile Library a_bc.log"));
 }
 

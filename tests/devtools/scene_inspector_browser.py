@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """The scene inspector page of the running app in a real headless browser.
 
-Starts `zorvik` with a small scene (a lamp and an object whose name is an
-HTML tag with a script in it) and the inspector token setting, starts
-chromedriver, and drives the chromium found on PATH over WebDriver on
-loopback: the page loads, its Disable button switches the lamp off, the
-reloaded page shows it disabled, and the hostile name shows as text with no
-alert raised. Only the standard library is used; no browser is downloaded.
-Every wait polls with a bound; everything started is stopped at the end.
+Starts `zorvik` on the shipped resources (its start experience, the
+Library, booted as shipped) with the inspector token setting, the Library's
+scene carrying one more root object whose name is an HTML tag with a script
+in it; starts chromedriver, and drives the chromium found on PATH over
+WebDriver on loopback: the page lists the Library's root objects, the
+Disable button of its "Props" switches them off, the reloaded page shows them
+disabled, and the hostile name shows as text with no alert raised. Only the
+standard library is used; no browser is downloaded. Every wait polls with a
+bound; everything started is stopped at the end.
 
-    scene_inspector_browser.py --app build/apps/zorvik/zorvik
+    scene_inspector_browser.py --app build/apps/zorvik/zorvik --resources resources \
+        --standin build/loopback/zorvik-backend-standin
 """
 
 import argparse
@@ -57,19 +60,26 @@ def poll(what, condition, limit_s=LIMIT_S):
         time.sleep(0.05)
 
 
-def small_scene():
-    def lit(name, active=True):
-        return {"name": name, "active": active, "components": [{"type": "Engine.MeshRenderer"}]}
-
-    return {
-        "name": "InspectorScene",
-        "objects": [
-            {"name": "Tasks", "components": [{"type": "Zorvik.BackgroundTasks"}]},
-            {"name": "HttpServer", "components": [{"type": "Zorvik.HttpServer"}]},
-            {"name": "DebugHTTP", "components": [{"type": "Zorvik.DebugHTTP"}]},
-            {"name": "SceneRoot", "children": [lit("Lamp"), lit(HOSTILE)]},
-        ],
-    }
+def shipped_with_hostile_root(shipped, folder):
+    """The shipped resources as links, but for a copy of the Library's scene
+    with one more root object (a lit one under a hostile name)."""
+    resources = os.path.join(folder, "resources")
+    os.makedirs(os.path.join(resources, "scenes"))
+    for entry in os.listdir(shipped):
+        if entry != "scenes":
+            os.symlink(os.path.join(shipped, entry), os.path.join(resources, entry))
+    for entry in os.listdir(os.path.join(shipped, "scenes")):
+        if entry != "Library.json":
+            os.symlink(os.path.join(shipped, "scenes", entry), os.path.join(resources, "scenes", entry))
+    with open(os.path.join(shipped, "scenes", "Library.json")) as f:
+        scene = json.load(f)
+    scene["objects"].append({"name": HOSTILE, "children": [
+        {"name": "Lamp", "components": [{"type": "Engine.MeshRenderer"}]}]})
+    with open(os.path.join(resources, "scenes", "Library.json"), "w") as f:
+        json.dump(scene, f)
+    with open(os.path.join(shipped, "device.json")) as f:
+        device = json.load(f)
+    return resources, device
 
 
 class App:
@@ -159,6 +169,8 @@ class WebDriver:
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
+    parser.add_argument("--resources", required=True)
+    parser.add_argument("--standin", required=True, help="the backend stand-in program the boot signs in to")
     options = parser.parse_args()
 
     chromium = shutil.which("chromium") or shutil.which("chromium-browser")
@@ -169,16 +181,35 @@ def main():
     token = secrets.token_urlsafe(16)
     started = []
     with tempfile.TemporaryDirectory(prefix="zorvik-inspector-") as folder:
-        resources = os.path.join(folder, "resources")
-        os.makedirs(os.path.join(resources, "scenes"))
-        with open(os.path.join(resources, "scenes", "InspectorScene.json"), "w") as f:
-            json.dump(small_scene(), f)
+        resources, doc = shipped_with_hostile_root(os.path.abspath(options.resources), folder)
+        doc.setdefault("settings", {})["sceneInspectorToken"] = token
         device = os.path.join(folder, "device.json")
         with open(device, "w") as f:
-            json.dump({"settings": {"firstScene": "InspectorScene", "sceneInspectorToken": token}}, f)
+            json.dump(doc, f)
         try:
+            standin = subprocess.Popen([options.standin], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                       text=True, errors="replace")
+
+            def stop_standin():
+                standin.terminate()
+                try:
+                    standin.wait(timeout=LIMIT_S)
+                except subprocess.TimeoutExpired:
+                    standin.kill()
+                    standin.wait()
+
+            started.append(stop_standin)
+            backend = None
+            for line in standin.stdout:
+                if line.startswith("Backend stand-in on "):
+                    backend = line[len("Backend stand-in on "):].strip()
+                    break
+            if not backend:
+                fail("the backend stand-in did not start")
+            # Its line per request must never fill the pipe.
+            threading.Thread(target=lambda: [None for _ in standin.stdout], daemon=True).start()
             app = App([options.app, "--data", os.path.join(folder, "data"), "--device", device,
-                       "--resources", resources, "--seconds", str(4 * LIMIT_S)])
+                       "--resources", resources, "--backend", backend, "--seconds", str(4 * LIMIT_S)])
             started.append(app.stop)
             port = int(app.wait_for(r"DebugHTTP: scene page at http://[^:/]+:(\d+)/debug/scene").group(1))
             page = "http://127.0.0.1:%d/debug/scene?token=%s" % (port, urllib.parse.quote(token, safe=""))
@@ -217,16 +248,22 @@ def main():
                 fail("the page raised an alert")
             if wd.s("GET", "/title") != "Debug Scene":
                 fail("the page did not load")
-            lamp_form = "//form[contains(@action, 'toggle=%2FSceneRoot%2FLamp')]"
+            # The Library's own root objects, each with its button.
+            for root in ("Library", "Props", "Audio"):
+                poll("the Library's /" + root,
+                     lambda: wd.find("//form[contains(@action, 'toggle=%%2F%s') and "
+                                     "not(contains(@action, 'toggle=%%2F%s%%2F'))]/input" % (root, root)) or
+                     wd.s("POST", "/refresh", {}))
+            lamp_form = "//form[contains(@action, 'toggle=%2FProps') and not(contains(@action, 'toggle=%2FProps%2F'))]"
             buttons = wd.find(lamp_form + "/input[@value='Disable']")
             if len(buttons) != 1:
-                fail("no Disable button for the lamp")
+                fail("no Disable button for the Library's Props")
 
             # The hostile name is text: no picture, no alert, the name as typed.
             if wd.find("//img"):
                 fail("an object name became an element")
             text = wd.s("GET", "/element/%s/text" % list(wd.find("//body")[0].values())[0])
-            if "/SceneRoot/" + HOSTILE not in text:
+            if "/" + HOSTILE + "/Lamp" not in text:
                 fail("the hostile name is not shown as typed:\n" + text)
 
             button = list(buttons[0].values())[0]
@@ -234,9 +271,9 @@ def main():
             # The answer redirects to the page again; then a reload shows the lamp off.
             poll("the page after the click", lambda: wd.find(lamp_form + "/input[@value='Enable']"))
             wd.s("POST", "/refresh", {})
-            rows = wd.find("//div[@class='disabled-parent'][form[contains(@action, 'toggle=%2FSceneRoot%2FLamp')]]")
+            rows = wd.find("//div[@class='disabled-parent']" + lamp_form.replace("//form", "[form") + "]")
             if len(rows) != 1 or len(wd.find(lamp_form + "/input[@value='Enable']")) != 1:
-                fail("the reloaded page does not show the lamp disabled")
+                fail("the reloaded page does not show the Library's Props disabled")
             if wd.alert_open():
                 fail("the page raised an alert")
             app.stop()

@@ -64,7 +64,8 @@ TEST(ExperienceLibrary, TheAvailableExperiencesAreTheRegistrysListAsTheSessionsS
     EXPECT_FALSE(ExperienceCatalogue::IsAvailable("Odd")) << "a scene is not an experience the registry lists";
     EXPECT_FALSE(ExperienceCatalogue::IsAvailable(""));
     EXPECT_EQ(w.library->AvailableTheatreExperiences(), (std::vector<std::string>{"VuzIvorada360"}));
-    EXPECT_TRUE(w.library->GetFeatureSet("Arctic").notAR);
+    EXPECT_FALSE(w.library->GetFeatureSet("Arctic").notAR) << "its AR sub-scene places it";
+    EXPECT_TRUE(w.library->GetFeatureSet("Gallery").notAR);
     EXPECT_EQ(w.library->GetFeatureSet("Arctic").name, std::optional<std::string>("Arctic"));
     // Listed without a record: listed all the same, with defaults.
     EXPECT_FALSE(w.library->GetFeatureSet("Beach").canView2D);

@@ -46,13 +46,13 @@ TEST(ExperienceLoaderReality, ANotARExperienceInARSwitchesToTheMagicWindowBefore
     ZorvikDynamicReality::setARToggler(&ar);
     ZorvikTest::SetCurrentReality(Reality::Augmented);
     ZorvikTest::SetTargetReality(Reality::Augmented);
-    ASSERT_TRUE(w.library->GetFeatureSet("Arctic").notAR);
+    ASSERT_TRUE(w.library->GetFeatureSet("Gallery").notAR);
     w.h.ClearLog();
-    w.library->Load("Arctic");
+    w.library->Load("Gallery");
     w.h.StepFrames(1);
     w.h.ExpectLogged("Not AR experience being loaded into during AR session. Switch to Magic Window Started.");
     EXPECT_FALSE(ZorvikDynamicReality::RealitySetUpAndActive()) << "the load waits for the switch";
-    EXPECT_NE(w.library->currentExperienceID, "Arctic");
+    EXPECT_NE(w.library->currentExperienceID, "Gallery");
     EXPECT_TRUE(w.h.RunUntil([] { return ZorvikDynamicReality::TargetReality() == Reality::MagicWindow; }, 200))
         << "after its fade-out";
     // The XR runtime of this world never comes up: the switch ends in the
@@ -61,7 +61,7 @@ TEST(ExperienceLoaderReality, ANotARExperienceInARSwitchesToTheMagicWindowBefore
     EXPECT_EQ(ZorvikDynamicReality::CurrentReality(), Reality::MagicWindow);
     EXPECT_EQ(ar.disables, 1);
     EXPECT_FALSE(ZorvikTest::DialogWithText(notice)) << "not before the place is in";
-    EXPECT_TRUE(w.h.RunUntil([&] { return w.library->currentExperienceID == "Arctic"; }, 600));
+    EXPECT_TRUE(w.h.RunUntil([&] { return w.library->currentExperienceID == "Gallery"; }, 600));
 
     // The notice: one dialog with the OK button only, which closes it for good.
     ASSERT_TRUE(w.h.RunUntil([&] { return ZorvikTest::DialogWithText(notice) != nullptr; }, 120));

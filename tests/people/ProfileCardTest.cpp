@@ -335,8 +335,11 @@ TEST_F(ProfileCardTest, TheChooserTakesNoTickBeforeTheProfileDocumentThenQueuesT
 TEST_F(ProfileCardTest, AnotherPersonsDocumentShowsAsTextTagsAndAllAndIsReadEveryTenSeconds) {
     auto& ada = AddApp("Ada", Lists());
     ASSERT_TRUE(AllOnline());
-    const std::string about = "<color=red>hi</color><size=400>big";
-    profiles().SetProfile("b0b", {{"name", "Bob"}, {"interests", Names({"Chess", "<b>Go</b>", "Art"})}, {"about", about}});
+    // Stored with its brackets escaped ("]]" for "]", "][" for "["); shown
+    // unescaped, with no short names or emoticons made pictures.
+    const std::string stored = "<color=red>hi</color><size=400>big :smile: :) a]]b x][y";
+    const std::string about = "<color=red>hi</color><size=400>big :smile: :) a]b x[y";
+    profiles().SetProfile("b0b", {{"name", "Bob"}, {"interests", Names({"Chess", "<b>Go</b>", "Art"})}, {"about", stored}});
     auto bob = std::make_shared<Zorvik::Person>();
     bob->accountID = "b0b";
     bob->name = "Bob";

@@ -17,7 +17,10 @@
 #include "backend/ProfilePending.h"
 #include "backend/Server.h"
 #include "backend/ServerStatus.h"
+#include "devtools/DebugLogger.h"
 #include "devtools/ProfilerLite.h"
+#include "foundation/DetectedDevice.h"
+#include "standin/StandInReports.h"
 #include "fixtures/benchmark/BenchmarkStandIns.h"
 #include "experiences/Experience.h"
 #include "experiences/ExperienceLibrary.h"
@@ -495,6 +498,37 @@ TEST(ProductInit, PerBootInitRunsOnceAndWithoutIntentDataFollowsNoLink) {
     h.ExpectLogged("No Intent data");
     EXPECT_FALSE(Zorvik::LaunchParameters::resource());
     EXPECT_TRUE(Done(h));
+}
+
+// A returning user's start, which the onboarding's profile-load step does
+// not see: the backend's client status for this device decides whether the
+// remote debug log posts.
+TEST(ProductInit, AReturningUsersStartPostsTheDebugLogOnlyWhenTheClientStatusSaysDebug) {
+    struct Case {
+        std::optional<bool> debug;
+        bool posts;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}, Case{std::nullopt, false}}) {
+        SCOPED_TRACE(c.debug ? (*c.debug ? "debug true" : "debug false") : "no debug member");
+        ZorvikTest::RuntimeHarness h;
+        Backed backed(kReturningProfile);
+        BuildScene(h);
+        h.Build([] {
+            auto* go = Engine::GameObject::Create("DebugLogger");
+            Engine::Object::DontDestroyOnLoad(go);
+            go->AddComponent<Zorvik::DebugLogger>();
+        });
+        backed.backend().Area<ZorvikTest::StandInReports>().SetDebug(Zorvik::DetectedDevice::uid(), c.debug);
+        backed.Start(h);
+        ASSERT_TRUE(PumpUntil(h, [&] { return Done(h); }, 3000));
+        ASSERT_GE(backed.backend().Count("GET", "/status/client"), 1u) << "the client status was asked";
+        if (c.posts) {
+            EXPECT_TRUE(PumpUntil(h, [&] { return backed.backend().Count("POST", Zorvik::DebugLogger::kPath) > 0; }, 600));
+        } else {
+            h.StepSeconds(3);
+            EXPECT_EQ(backed.backend().Count("POST", Zorvik::DebugLogger::kPath), 0u);
+        }
+    }
 }
 
 TEST(ProductInit, StopDialogs) {

@@ -69,6 +69,9 @@ struct SessionAppOptions {
     std::function<void()> build;
     // The user's head, the audio system and the peer key exchange.
     bool talk = false;
+    // With talk: a headset's rig and reality switch, in the virtual reality
+    // (ZorvikLoopback::LoopbackApp::Options::headset).
+    bool headset = false;
     // A later start of the app on the data folder an earlier run kept
     // (SimulatedRuntime::KeepDataFolder): this run takes the folder over and
     // signs in to the account it restores, which the stand-in holds as that
@@ -115,6 +118,7 @@ public:
         ZorvikLoopback::LoopbackApp::Options o;
         o.profile = m_options.profile;
         o.voice = m_options.talk;
+        o.headset = m_options.headset;
         if (m_options.voice) o.objects = [](Engine::GameObject* objects) { objects->AddComponent<VoiceTrafficStandIn>(); };
         o.build = m_options.build;
         o.laterRun = !m_options.earlierRunData.empty();
