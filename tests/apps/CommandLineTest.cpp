@@ -27,7 +27,7 @@ extern char** environ;
 
 namespace {
 
-struct Run {
+struct ProgramRun {
     int exitCode = -1;  // -1: killed at the limit, or ended by a signal
     std::string out;
     std::string err;
@@ -35,7 +35,7 @@ struct Run {
 
 // Runs binary with args, stdout and stderr read apart; a program still
 // running at the limit is killed (a hang fails as exit code -1).
-Run RunProgram(const std::string& binary, const std::vector<std::string>& args,
+ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& args,
                std::chrono::seconds limit = std::chrono::seconds(120)) {
     int outFds[2], errFds[2];
     if (pipe2(outFds, O_CLOEXEC) != 0 || pipe2(errFds, O_CLOEXEC) != 0) return {};
@@ -53,7 +53,7 @@ Run RunProgram(const std::string& binary, const std::vector<std::string>& args,
     posix_spawn_file_actions_destroy(&actions);
     close(outFds[1]);
     close(errFds[1]);
-    Run run;
+    ProgramRun run;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::string* into[2] = {&run.out, &run.err};
     pollfd fds[2] = {{outFds[0], POLLIN, 0}, {errFds[0], POLLIN, 0}};
@@ -94,7 +94,7 @@ const Program kPrograms[] = {
 
 // The flags --help lists, with whether each takes a value.
 std::vector<std::pair<std::string, bool>> HelpFlags(const Program& p) {
-    const Run help = RunProgram(p.binary, {"--help"});
+    const ProgramRun help = RunProgram(p.binary, {"--help"});
     std::vector<std::pair<std::string, bool>> flags;
     const std::regex line("^  (--[a-z][a-z0-9-]*)( [A-Z][A-Z:,.]*)?  ");
     std::size_t at = 0;
@@ -155,7 +155,7 @@ TEST(CommandLine, EachBadWordIsNamedOnOneLineWithExitCodeTwo) {
         std::string shown;
         for (const std::string& a : c.args) shown += " '" + a + "'";
         SCOPED_TRACE(std::string(c.binary) + shown);
-        const Run run = RunProgram(c.binary, c.args);
+        const ProgramRun run = RunProgram(c.binary, c.args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.err, c.line);
         EXPECT_EQ(run.out, "");
@@ -170,7 +170,7 @@ TEST(CommandLine, EveryFlagGivenWithoutItsValueIsNamedAndNothingRuns) {
             if (!takesValue) continue;
             SCOPED_TRACE(std::string(p.name) + " " + flag);
             for (const std::vector<std::string>& args : {std::vector<std::string>{flag}, {flag, ""}}) {
-                const Run run = RunProgram(p.binary, args);
+                const ProgramRun run = RunProgram(p.binary, args);
                 EXPECT_EQ(run.exitCode, 2);
                 EXPECT_EQ(run.err.rfind(std::string(p.name) + ": " + flag + " needs a value (", 0), 0u) << run.err;
                 EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -182,7 +182,7 @@ TEST(CommandLine, EveryFlagGivenWithoutItsValueIsNamedAndNothingRuns) {
 TEST(CommandLine, HelpPutsEveryFlagOnItsOwnLineWithASentence) {
     for (const Program& p : kPrograms) {
         SCOPED_TRACE(p.name);
-        const Run help = RunProgram(p.binary, {"--help"});
+        const ProgramRun help = RunProgram(p.binary, {"--help"});
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_EQ(help.err, "");
         EXPECT_EQ(help.out.rfind(std::string("usage: ") + p.name + " ", 0), 0u) << help.out;
@@ -201,7 +201,7 @@ TEST(CommandLine, HelpPutsEveryFlagOnItsOwnLineWithASentence) {
 // A scene given less simulated time than it needs is named before the run
 // starts, not after a failed run.
 TEST(CommandLine, TheDemoNamesTheSecondsAShortRunLacksBeforeItStarts) {
-    const Run run = RunProgram(ZORVIK_DEMO_BINARY, {"--seconds", "0", "--friends"});
+    const ProgramRun run = RunProgram(ZORVIK_DEMO_BINARY, {"--seconds", "0", "--friends"});
     EXPECT_EQ(run.err.rfind("zorvik-demo: --friends needs --seconds 40; running 0 s as given, its milestones may be missed\n",
                             0),
               0u)
