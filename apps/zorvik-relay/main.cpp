@@ -73,7 +73,10 @@ int main(int argc, char** argv) {
         return e;
     };
     flags.Add({"--bind", "ADDRESS", "", "The numeric address every server of this process binds (required).", 0,
-               [&](const std::string& v) { options.bindAddress = v; }});
+               [&](const std::string& v) {
+                   if (!Engine::UdpEndpoint::Parse(v, 0)) flags.Fail("--bind needs a numeric address, not '" + v + "'");
+                   options.bindAddress = v;
+               }});
     flags.Add({"--master-port", "PORT", "", "Runs the master relay on this UDP port (0: a free one).", 0,
                [&](const std::string& v) {
                    options.masterPort = port("--master-port", v);

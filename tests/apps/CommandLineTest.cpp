@@ -139,6 +139,8 @@ TEST(CommandLine, EachBadWordIsNamedOnOneLineWithExitCodeTwo) {
         {ZORVIK_RELAY_BINARY, {"--master-port", "99999"},
          "zorvik-relay: --master-port needs a whole number from 0 to 65535, not '99999'; see --help\n"},
         {ZORVIK_RELAY_BINARY, {}, "zorvik-relay: --bind is required; see --help\n"},
+        {ZORVIK_RELAY_BINARY, {"--bind", "nonsense", "--master-port", "0"},
+         "zorvik-relay: --bind needs a numeric address, not 'nonsense'; see --help\n"},
         {ZORVIK_RELAY_BINARY, {"--bind", "127.0.0.1"}, "zorvik-relay: give --master-port, --relay-ports or both; see --help\n"},
         {ZORVIK_RELAY_BINARY, {"--bind", "127.0.0.1", "--relay-ports", "0,x"},
          "zorvik-relay: --relay-ports needs a whole number from 0 to 65535, not 'x'; see --help\n"},
