@@ -2,7 +2,7 @@
 """Counts the component types that src/experiences and src/audio register and
 nothing the app ships places: no "type" of a resource under resources/ names
 them and no AddComponent<T> in src/ adds them. Prints each such type and the
-count (the README's "What it does not do" says why those left cannot be
+count (docs/architecture.md, "The world the app ships", says why those left cannot be
 placed). Usage: tools/placement_count.py [FOLDER ...] (default: experiences audio)."""
 import os
 import re

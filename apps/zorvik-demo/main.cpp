@@ -7,11 +7,7 @@
 // milestones are printed as the apps log or show them, then what each
 // listener heard of the other, measured from its own output.
 //
-//   zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR]
-//               [--chart FILE] [--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends]
-//               [--messages] [--selfie FILE] [--group-photo FILE] [--ar] [--record FILE] [--test-avatars]
-//               [--newcomer] [--gesture] [--volume] [--experiences] [--replay FILE] [--welcome-cast FILE]
-//               [--show-picture FILE] [--theatre] [--library]
+//   zorvik-demo [FLAG ...]     (--help lists every flag: the table in Parse below)
 //
 // With --library Ada opens her content library in file-selector mode once
 // both hear each other (with --record, once her recording is uploaded),
@@ -62,6 +58,7 @@
 #include <system_error>
 #include <vector>
 
+#include "../common/FlagTable.h"
 #include "DemoAR.h"
 #include "DemoARAudio.h"
 #include "DemoMovie.h"
@@ -108,8 +105,13 @@ using ZorvikDemo::DemoUser;
 using ZorvikDemo::Milestones;
 using ZorvikLoopback::SimulatedRuntime;
 
+// The demo's run without a scene: both meet, talk and hear each other.
+constexpr double kMeeting_s = 24;
+// --library after --record waits for the upload first.
+constexpr double kLibraryAfterRecord_s = 55;
+
 struct CommandLine {
-    double seconds = 24;
+    double seconds = kMeeting_s;
     std::optional<std::string> adaWav;
     std::optional<std::string> benWav;
     std::optional<std::filesystem::path> audioOut;
@@ -144,85 +146,100 @@ struct CommandLine {
     bool theatre = false;
 };
 
-constexpr const char* kUsage =
-    "usage: zorvik-demo [--seconds S] [--ada-wav FILE] [--ben-wav FILE] [--audio-out DIR] [--chart FILE] "
-    "[--stop-relay-at S] [--movie] [--edit-avatar FILE] [--friends] [--messages] [--selfie FILE] [--group-photo FILE] "
-    "[--ar] [--record FILE] [--replay FILE] [--test-avatars] [--newcomer] [--gesture] [--volume] [--experiences] "
-    "[--welcome-cast FILE] [--show-picture FILE] [--theatre] [--library]\n";
-
 [[noreturn]] void Fail(const std::string& message) {
-    std::fprintf(stderr, "zorvik-demo: %s\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "zorvik-demo: %s; see --help\n", message.c_str());
     std::exit(2);
 }
 
-double Seconds(const std::string& word, const std::string& v) {
-    char* end = nullptr;
-    const double s = std::strtod(v.c_str(), &end);
-    if (v.empty() || *end != '\0' || !(s >= 0) || s > 3600) Fail(word + " needs seconds from 0 to 3600, not '" + v + "'");
-    return s;
-}
-
+// Every flag, its argument, default, one sentence and the simulated seconds
+// its scene needs: --help prints this table, README.md's scene table lists
+// the same flags (tools/check_demo_flags.py compares the two).
 CommandLine Parse(int argc, char** argv) {
     CommandLine cl;
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) Fail(word + " needs a value");
-            return argv[++i];
-        };
-        if (word == "--seconds")
-            cl.seconds = Seconds(word, value());
-        else if (word == "--stop-relay-at")
-            cl.stopRelayAt = Seconds(word, value());
-        else if (word == "--ada-wav")
-            cl.adaWav = value();
-        else if (word == "--ben-wav")
-            cl.benWav = value();
-        else if (word == "--audio-out")
-            cl.audioOut = value();
-        else if (word == "--edit-avatar")
-            cl.editAvatar = value();
-        else if (word == "--chart")
-            cl.chart = value();
-        else if (word == "--movie")
-            cl.movie = true;
-        else if (word == "--theatre")
-            cl.theatre = true;
-        else if (word == "--friends")
-            cl.friends = true;
-        else if (word == "--messages")
-            cl.messages = true;
-        else if (word == "--test-avatars")
-            cl.testAvatars = true;
-        else if (word == "--gesture")
-            cl.gesture = true;
-        else if (word == "--volume")
-            cl.volume = true;
-        else if (word == "--experiences")
-            cl.experiences = true;
-        else if (word == "--library")
-            cl.library = true;
-        else if (word == "--selfie")
-            cl.selfie = value();
-        else if (word == "--group-photo")
-            cl.groupPhoto = value();
-        else if (word == "--show-picture")
-            cl.showPicture = value();
-        else if (word == "--newcomer")
-            cl.newcomer = true;
-        else if (word == "--ar")
-            cl.ar = true;
-        else if (word == "--record")
-            cl.record = value();
-        else if (word == "--replay")
-            cl.replay = value();
-        else if (word == "--welcome-cast")
-            cl.welcomeCast = value();
-        else if (word == "--help" || word == "-h") {
-            std::fputs(kUsage, stdout);
-            std::exit(0);
-        } else
-            Fail("unknown argument '" + word + "'");
+    ZorvikApps::FlagTable flags(
+        "zorvik-demo", "[FLAG ...]",
+        "Two users, Ada and Ben, meet and talk headless in one process on loopback: the relay servers, the\n"
+        "backend stand-in and two app runtimes on one simulated clock. Each flag adds a scene; the run prints\n"
+        "each milestone as the apps log or show it, then what each listener heard, and exits 0 when every\n"
+        "milestone was reached and both heard each other, else 1 naming the first one missed (docs/demo.md).");
+    auto text = [](std::optional<std::string>& to) { return [&to](const std::string& v) { to = v; }; };
+    auto on = [](bool& to) { return [&to](const std::string&) { to = true; }; };
+    flags.Add({"--seconds", "S", "24, or what the scenes given need",
+               "Simulated seconds the meeting runs, from 0 to 3600.", 0,
+               [&](const std::string& v) { cl.seconds = flags.Number("--seconds", v, 0, 3600); }});
+    flags.Add({"--ada-wav", "FILE", "a 440 Hz tone", "What Ada's microphone plays (a WAV file).", 0, text(cl.adaWav)});
+    flags.Add({"--ben-wav", "FILE", "a 660 Hz tone", "What Ben's microphone plays (a WAV file).", 0, text(cl.benWav)});
+    flags.Add({"--audio-out", "DIR", "", "Writes the tones and what each listener heard into DIR as WAV files.", 0,
+               [&](const std::string& v) { cl.audioOut = v; }});
+    flags.Add({"--chart", "FILE", "", "Writes each listener's level over time, with the milestones, as a PNG.", 0,
+               text(cl.chart)});
+    flags.Add({"--stop-relay-at", "S", "",
+               "Stops the relay servers at that simulated time, so that the run fails naming the milestone missed.",
+               0, [&](const std::string& v) { cl.stopRelayAt = flags.Number("--stop-relay-at", v, 0, 3600); }});
+    flags.Add({"--movie", "", "", "Ada plays a test movie on the lounge's screen and Ben's screen follows hers.", 30,
+               on(cl.movie)});
+    flags.Add({"--theatre", "", "", "Ada plays a movie in the player theatre alone, then Ben joins her there.", 40,
+               on(cl.theatre)});
+    flags.Add({"--edit-avatar", "FILE", "",
+               "Ada makes, then edits, her avatar before Ben joins; FILE is her uploaded profile picture.", 110,
+               text(cl.editAvatar)});
+    flags.Add({"--friends", "", "", "Ada befriends Ben, who answers the request dialog yes.", 40, on(cl.friends)});
+    flags.Add({"--messages", "", "", "Ada writes to Ben, who sees her typing and gets her message.", 40,
+               on(cl.messages)});
+    flags.Add({"--selfie", "FILE", "", "Ada takes a selfie of both, then her profile picture, written to FILE as PNG.",
+               24, text(cl.selfie)});
+    flags.Add({"--group-photo", "FILE", "", "Ada takes a group photo of both and tags it; FILE is the uploaded JPEG.",
+               40, text(cl.groupPhoto)});
+    flags.Add({"--show-picture", "FILE", "",
+               "Ada shows FILE (JPEG or PNG) on the lounge's screen and Ben's screen follows.", 30,
+               text(cl.showPicture)});
+    flags.Add({"--newcomer", "", "",
+               "Ben first starts as a new user and signs in by mail; the meeting's seconds count from then.", 24,
+               on(cl.newcomer)});
+    flags.Add({"--ar", "", "", "Ben switches to AR, places the lounge on the floor and tunes its distance audio.", 44,
+               on(cl.ar)});
+    flags.Add({"--record", "FILE", "", "Ada records 10 s of the meeting and uploads it; FILE is a copy of the file.",
+               48, text(cl.record)});
+    flags.Add({"--replay", "FILE", "", "After the meeting Cal plays FILE back and must hear both recorded voices.", 24,
+               text(cl.replay)});
+    flags.Add({"--welcome-cast", "FILE", "",
+               "After the meeting Dee starts with FILE as her welcome cast, watches it and is not offered it again.",
+               24, text(cl.welcomeCast)});
+    flags.Add({"--library", "", "",
+               "Ada walks her content library's pages and their tiles print (--seconds 55 with --record).", 30,
+               on(cl.library)});
+    flags.Add({"--test-avatars", "", "", "Ada fills the lounge's seats with test avatars that stay on her device.",
+               30, on(cl.testAvatars)});
+    flags.Add({"--gesture", "", "", "Ben holds select to open his gesture grid and plays a gesture Ada sees.", 30,
+               on(cl.gesture)});
+    flags.Add({"--volume", "", "", "Ben turns Ada's voice down to 50 on his Options, Audio screen.", 36,
+               on(cl.volume)});
+    flags.Add({"--experiences", "", "", "Ada picks the next experience in her menu's grid and both load it.", 36,
+               on(cl.experiences)});
+    flags.Parse(argc, argv);
+
+    // The time the scenes given need: taken when --seconds is not given,
+    // named before the run when a shorter one is.
+    double need_s = kMeeting_s;
+    std::string needer;
+    for (const ZorvikApps::Flag& f : flags.flags())
+        if (flags.Given(f.name) && f.needs_s > need_s) {
+            need_s = f.needs_s;
+            needer = f.name;
+        }
+    if (cl.library && cl.record && kLibraryAfterRecord_s > need_s) {
+        need_s = kLibraryAfterRecord_s;
+        needer = "--library with --record";
+    }
+    if (!flags.Given("--seconds")) {
+        cl.seconds = need_s;
+        if (!needer.empty())
+            std::printf("zorvik-demo: %s needs --seconds %s: running %s simulated seconds\n", needer.c_str(),
+                        ZorvikApps::FlagTable::Plain(need_s).c_str(), ZorvikApps::FlagTable::Plain(need_s).c_str());
+    } else if (cl.seconds < need_s && !needer.empty()) {
+        std::fprintf(stderr, "zorvik-demo: %s needs --seconds %s; running %s s as given, its milestones may be missed\n",
+                     needer.c_str(), ZorvikApps::FlagTable::Plain(need_s).c_str(),
+                     ZorvikApps::FlagTable::Plain(cl.seconds).c_str());
     }
     return cl;
 }

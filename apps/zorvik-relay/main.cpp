@@ -10,34 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "../common/FlagTable.h"
 #include "net/relayserver/RelayServer.h"
 
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;  // set by the signal handler only
 void OnSignal(int) { g_stop = 1; }
-
-void Usage(FILE* out) {
-    std::fputs(
-        "usage: zorvik-relay --bind ADDRESS [--master-port PORT] [--relay-ports PORT,PORT,...]\n"
-        "                    [--master HOST:PORT] [--relays HOST:PORT,...] [--fleet-key-file FILE]\n"
-        "                    [--advertise ADDRESS] [--config-id N] [--expiry-seconds S] [--seconds S]\n"
-        "\n"
-        "Runs the master relay on ADDRESS:PORT (--master-port), one relay per port of\n"
-        "--relay-ports, or both. The master lists this process's relays first, in the\n"
-        "order given, at --advertise (default: the bind address, or 127.0.0.1 when\n"
-        "bound to 0.0.0.0), then the relays of other processes while their heartbeats\n"
-        "arrive (a relay silent 5 s leaves the list): those of --relays in that order,\n"
-        "then, with --fleet-key-file, any whose heartbeats carry the key's MAC.\n"
-        "Relays without a master of their own heartbeat to --master every second and\n"
-        "take its list. Every relay trusts as relays only the endpoints of the list\n"
-        "and of --relays. --advertise must be the address the relays send from.\n"
-        "A client's subscriptions at a relay expire --expiry-seconds (default 5)\n"
-        "after its last client information. Port 0 takes a free port; the ports\n"
-        "taken are printed on start. SIGINT or SIGTERM stops the servers, as does\n"
-        "the end of --seconds when given.\n",
-        out);
-}
 
 bool ParsePort(const std::string& text, std::uint16_t& port) {
     char* end = nullptr;
@@ -76,91 +55,73 @@ int main(int argc, char** argv) {
     options.bindAddress.clear();
     bool haveMaster = false;
     double runFor_s = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "zorvik-relay: %s needs a value\n", arg.c_str());
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (arg == "--help" || arg == "-h") {
-            Usage(stdout);
-            return 0;
-        } else if (arg == "--bind") {
-            options.bindAddress = value();
-        } else if (arg == "--advertise") {
-            options.advertiseAddress = value();
-        } else if (arg == "--master-port") {
-            if (!ParsePort(value(), options.masterPort)) {
-                std::fprintf(stderr, "zorvik-relay: bad master port\n");
-                return 2;
-            }
-            haveMaster = true;
-        } else if (arg == "--relay-ports") {
-            for (const std::string& item : SplitCommas(value())) {
-                std::uint16_t port = 0;
-                if (!ParsePort(item, port)) {
-                    std::fprintf(stderr, "zorvik-relay: bad relay port '%s'\n", item.c_str());
-                    return 2;
-                }
-                options.relayPorts.push_back(port);
-            }
-        } else if (arg == "--relays") {
-            for (const std::string& item : SplitCommas(value())) {
-                Engine::UdpEndpoint e;
-                if (!ParseEndpoint(item, e)) {
-                    std::fprintf(stderr, "zorvik-relay: bad relay '%s' (want ADDRESS:PORT)\n", item.c_str());
-                    return 2;
-                }
-                options.relays.push_back(e);
-            }
-        } else if (arg == "--master") {
-            Engine::UdpEndpoint e;
-            if (!ParseEndpoint(value(), e)) {
-                std::fprintf(stderr, "zorvik-relay: bad master (want ADDRESS:PORT)\n");
-                return 2;
-            }
-            options.masterRelay = e;
-        } else if (arg == "--fleet-key-file") {
-            // A file, not an argument: arguments are visible to every user.
-            const std::string path = value();
-            std::ifstream in(path, std::ios::binary);
-            options.fleetKey.assign(std::istreambuf_iterator<char>(in), {});
-            while (!options.fleetKey.empty() && (options.fleetKey.back() == '\n' || options.fleetKey.back() == '\r'))
-                options.fleetKey.pop_back();
-            if (!in.good() && !in.eof()) options.fleetKey.clear();
-            if (options.fleetKey.size() < 16) {
-                std::fprintf(stderr, "zorvik-relay: the fleet key file must hold at least 16 bytes\n");
-                return 2;
-            }
-        } else if (arg == "--seconds") {
-            runFor_s = std::atof(value().c_str());
-            if (!(runFor_s > 0)) {
-                std::fprintf(stderr, "zorvik-relay: bad seconds\n");
-                return 2;
-            }
-        } else if (arg == "--config-id") {
-            options.configId = std::atoi(value().c_str());
-        } else if (arg == "--expiry-seconds") {
-            options.subscriptionExpiry_s = std::atof(value().c_str());
-            if (!(options.subscriptionExpiry_s > 0)) {
-                std::fprintf(stderr, "zorvik-relay: bad expiry\n");
-                return 2;
-            }
-        } else {
-            std::fprintf(stderr, "zorvik-relay: unknown argument '%s'\n", arg.c_str());
-            Usage(stderr);
-            return 2;
-        }
-    }
+    ZorvikApps::FlagTable flags(
+        "zorvik-relay", "--bind ADDRESS (--master-port PORT | --relay-ports PORT,... --master HOST:PORT) [FLAG ...]",
+        "Runs the master relay on ADDRESS:PORT (--master-port), one relay per port of --relay-ports, or both.\n"
+        "The master lists this process's relays first, in the order given, at --advertise, then the relays\n"
+        "of other processes while their heartbeats arrive (a relay silent 5 s leaves the list): those of\n"
+        "--relays in that order, then, with --fleet-key-file, any whose heartbeats carry the key's MAC.\n"
+        "Relays without a master of their own heartbeat to --master every second and take its list; every\n"
+        "relay trusts as relays only the endpoints of that list and of --relays. The ports taken are\n"
+        "printed on start; SIGINT or SIGTERM stops the servers, as does the end of --seconds.");
+    auto port = [&](const std::string& flag, const std::string& text) {
+        return static_cast<std::uint16_t>(flags.Whole(flag, text, 0, 65535));
+    };
+    auto endpoint = [&](const std::string& flag, const std::string& text) {
+        Engine::UdpEndpoint e;
+        if (!ParseEndpoint(text, e)) flags.Fail(flag + " needs ADDRESS:PORT with a numeric address, not '" + text + "'");
+        return e;
+    };
+    flags.Add({"--bind", "ADDRESS", "", "The numeric address every server of this process binds (required).", 0,
+               [&](const std::string& v) {
+                   if (!Engine::UdpEndpoint::Parse(v, 0)) flags.Fail("--bind needs a numeric address, not '" + v + "'");
+                   options.bindAddress = v;
+               }});
+    flags.Add({"--master-port", "PORT", "", "Runs the master relay on this UDP port (0: a free one).", 0,
+               [&](const std::string& v) {
+                   options.masterPort = port("--master-port", v);
+                   haveMaster = true;
+               }});
+    flags.Add({"--relay-ports", "PORT,...", "", "Runs one relay on each of these UDP ports (0: a free one).", 0,
+               [&](const std::string& v) {
+                   for (const std::string& item : SplitCommas(v)) options.relayPorts.push_back(port("--relay-ports", item));
+               }});
+    flags.Add({"--master", "HOST:PORT", "", "The master relay this process's relays heartbeat to, when it runs none.",
+               0, [&](const std::string& v) { options.masterRelay = endpoint("--master", v); }});
+    flags.Add({"--relays", "HOST:PORT,...", "", "Relays of other processes the master lists while they heartbeat.", 0,
+               [&](const std::string& v) {
+                   for (const std::string& item : SplitCommas(v)) options.relays.push_back(endpoint("--relays", item));
+               }});
+    flags.Add({"--fleet-key-file", "FILE", "",
+               "A file of at least 16 bytes whose key admits any relay whose heartbeats carry its MAC.", 0,
+               [&](const std::string& path) {
+                   // A file, not an argument: arguments are visible to every user.
+                   std::ifstream in(path, std::ios::binary);
+                   options.fleetKey.assign(std::istreambuf_iterator<char>(in), {});
+                   while (!options.fleetKey.empty() &&
+                          (options.fleetKey.back() == '\n' || options.fleetKey.back() == '\r'))
+                       options.fleetKey.pop_back();
+                   if (!in.good() && !in.eof()) options.fleetKey.clear();
+                   if (options.fleetKey.size() < 16)
+                       flags.Fail("--fleet-key-file needs a readable file of at least 16 bytes, not '" + path + "'");
+               }});
+    flags.Add({"--advertise", "ADDRESS", "the bind address, or 127.0.0.1 when bound to 0.0.0.0",
+               "The address the master lists this process's relays at, the one they send from.", 0,
+               [&](const std::string& v) { options.advertiseAddress = v; }});
+    flags.Add({"--config-id", "N", std::to_string(options.configId),
+               "The first configuration id of the master's list; each change of the list takes the next.", 0,
+               [&](const std::string& v) { options.configId = static_cast<int>(flags.Whole("--config-id", v, 0, 1000000000)); }});
+    flags.Add({"--expiry-seconds", "S", ZorvikApps::FlagTable::Plain(options.subscriptionExpiry_s),
+               "Seconds a client's subscriptions at a relay last after its last client information.", 0,
+               [&](const std::string& v) { options.subscriptionExpiry_s = flags.Number("--expiry-seconds", v, 0.001, 86400); }});
+    flags.Add({"--seconds", "S", "until a signal", "Stops the servers after S seconds of real time.", 0,
+               [&](const std::string& v) { runFor_s = flags.Number("--seconds", v, 0.001, 1e9); }});
+    flags.Parse(argc, argv);
     options.master = haveMaster;
-    if (options.bindAddress.empty() || (!haveMaster && options.relayPorts.empty()) ||
-        (!haveMaster && !options.masterRelay) || (haveMaster && options.masterRelay)) {
-        Usage(stderr);
-        return 2;
-    }
+    if (options.bindAddress.empty()) flags.Fail("--bind is required");
+    if (!haveMaster && options.relayPorts.empty()) flags.Fail("give --master-port, --relay-ports or both");
+    if (!haveMaster && !options.masterRelay) flags.Fail("--relay-ports without --master-port needs --master");
+    if (haveMaster && options.masterRelay) flags.Fail("--master is for relays without a master of their own");
     try {
         Zorvik::RelayServer server(options);
         server.Start();

@@ -2,9 +2,7 @@
 // the target frame rate (60 by default) of real time until --frames or
 // --seconds is reached, Application::Quit is called, or SIGINT/SIGTERM.
 //
-//   zorvik [--data DIR] [--frames N] [--seconds S] [--device FILE] [--backend URL]
-//          [--deep-link URI] [--resources DIR] [--audio-out PATH] [+name ...]
-//          [--speech-url URL]
+//   zorvik [FLAG ...] [+name ...]     (--help lists every flag: the table in Parse below)
 //
 // --speech-url is the speech service's base address; its key comes from the
 // device description ("settings.speechKey") or ZORVIK_SPEECH_KEY, never from
@@ -24,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "../common/FlagTable.h"
 #include "platform/audio/SoftwareMixer.h"
 #include "platform/audio/WavFileAudioSink.h"
 #include "platform/engine/Application.h"
@@ -58,59 +57,46 @@ struct CommandLine {
     std::vector<std::string> switches;  // the "+name" words
 };
 
-constexpr const char* kUsage =
-    "usage: zorvik [--data DIR] [--frames N] [--seconds S] [--device FILE] [--deep-link URI] [--resources DIR] "
-    "[--backend URL] [--audio-out PATH] [--speech-url URL] [+name ...]\n";
-
 [[noreturn]] void Fail(const std::string& message) {
-    std::fprintf(stderr, "zorvik: %s\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "zorvik: %s; see --help\n", message.c_str());
     std::exit(2);
 }
 
 CommandLine Parse(int argc, char** argv) {
     CommandLine cl;
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) Fail(word + " needs a value");
-            return argv[++i];
-        };
-        if (word == "--data") {
-            cl.dataPath = value();
-        } else if (word == "--resources") {
-            cl.resourcesPath = value();
-        } else if (word == "--device") {
-            cl.deviceFile = value();
-        } else if (word == "--deep-link") {
-            cl.deepLink = value();
-        } else if (word == "--backend") {
-            cl.backendURL = value();
-        } else if (word == "--speech-url") {
-            cl.speechURL = value();
-        } else if (word == "--audio-out") {
-            cl.audioOut = value();
-        } else if (word == "--frames") {
-            const std::string v = value();
-            char* end = nullptr;
-            const long long n = std::strtoll(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || n < 0) Fail("--frames needs a whole number >= 0, not '" + v + "'");
-            cl.frames = n;
-        } else if (word == "--seconds") {
-            const std::string v = value();
-            char* end = nullptr;
-            const double s = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !(s >= 0) || s > 1e9)
-                Fail("--seconds needs a number >= 0, not '" + v + "'");
-            cl.seconds = s;
-        } else if (word == "--help" || word == "-h") {
-            std::fputs(kUsage, stdout);
-            std::exit(0);
-        } else if (word.size() > 1 && word[0] == '+') {
-            cl.switches.push_back(word);
-        } else {
-            Fail("unknown argument '" + word + "'");
-        }
-    }
+    ZorvikApps::FlagTable flags(
+        "zorvik", "[FLAG ...] [+name ...]",
+        "The app, headless: loads the first scene and runs the frame loop at 60 frames a second of real time\n"
+        "until --frames or --seconds is reached, the app quits, or SIGINT or SIGTERM (docs/running-by-hand.md).");
+    auto text = [](std::optional<std::string>& to) { return [&to](const std::string& v) { to = v; }; };
+    flags.Add({"--data", "DIR", "$XDG_DATA_HOME/zorvik, else ~/.local/share/zorvik",
+               "The persistent data folder (account, preferences, caches).", 0, text(cl.dataPath)});
+    flags.Add({"--frames", "N", "no limit", "Stops after N frames.", 0,
+               [&](const std::string& v) { cl.frames = flags.Whole("--frames", v, 0, 1'000'000'000'000LL); }});
+    flags.Add({"--seconds", "S", "no limit", "Stops after S seconds of real time.", 0,
+               [&](const std::string& v) { cl.seconds = flags.Number("--seconds", v, 0, 1e9); }});
+    flags.Add({"--device", "FILE", "the stock description in resources/",
+               "The device description (a JSON object) the platform's answers and settings come from.", 0,
+               text(cl.deviceFile)});
+    flags.Add({"--deep-link", "URI", "", "The link the app was opened with (the intent's data URI).", 0,
+               text(cl.deepLink)});
+    flags.Add({"--resources", "DIR", "the build's resources/", "Another resources folder.", 0,
+               text(cl.resourcesPath)});
+    flags.Add({"--backend", "URL", "$ZORVIK_BACKEND_URL, else offline",
+               "The backend's base URL (the device description's settings.backendURL).", 0, text(cl.backendURL)});
+    flags.Add({"--audio-out", "PATH", "the sound is discarded",
+               "Writes what the listener hears to a WAV file, 48 kHz stereo 16-bit.", 0, text(cl.audioOut)});
+    flags.Add({"--speech-url", "URL", "settings.speechURL, else $ZORVIK_SPEECH_URL",
+               "The speech service's base address; its key is never a command-line word.", 0, text(cl.speechURL)});
+    flags.OtherWords([&](const std::string& word) {
+        if (word.size() < 2 || word[0] != '+') return false;
+        cl.switches.push_back(word);
+        return true;
+    });
+    flags.Notes(
+        "+name words are the start-up switches (the intent extra \"arguments\" on a phone).\n"
+        "Service addresses and keys are settings of the device description (--device): docs/running-by-hand.md.");
+    flags.Parse(argc, argv);
     return cl;
 }
 

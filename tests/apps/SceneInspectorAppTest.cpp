@@ -1,5 +1,5 @@
 // The scene inspector page as the app's own boot places it: started as the
-// README starts the app against the backend stand-in, with the token in
+// docs/running-by-hand.md starts the app against the backend stand-in, with the token in
 // its device description, the in-app server serves "/debug/scene" to a bare
 // client on loopback only with the token, and never logs the token.
 

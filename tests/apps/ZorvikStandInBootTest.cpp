@@ -1,4 +1,4 @@
-// The hand-run of the README, as a new user makes it: the backend stand-in
+// The hand-run of docs/running-by-hand.md, as a new user makes it: the backend stand-in
 // program, then the app on a fresh data folder pointed at it. The app must
 // get through product init and fade the view in.
 

@@ -70,7 +70,8 @@ TEST_F(FrameBudget, ASliceGetsWhatIsLeftOfTheFrameAndNeverLessThanATenth) {
     }
     ASSERT_NEAR(monitor->AvgRenderTime(), 5, 1e-9);
 
-    // The Part's example: 4 ms after the end of the frame, 5 ms of rendering: 6 ms.
+    // A frame of 16.67 ms, 4 ms gone since the last one ended, 5 ms of rendering and a tenth of the
+    // frame kept back: 6 ms left for work.
     Advance(4);
     monitor->notifyStartWork();
     EXPECT_NEAR(monitor->m_available_work_time, 6.0, 1e-9);

@@ -196,7 +196,8 @@ TEST_F(PeopleTest, AtTheLimitRandomThenSuggestedAreDroppedFeaturedNeverAndBelowI
         EXPECT_EQ(ids, c.kept);
     }
 
-    // The spec's case with suggestions: 2 random, 2 suggested, 4 friends at 5.
+    // Eight people, 2 random matches, 2 suggested and 4 friends, at a limit of 5: the random
+    // matches go first, then the suggested, and the friends stay.
     for (const auto& [account, p] : model.AllPeople()) p->isRendered = false;
     PersonSet shown;
     model.GetFiltered(

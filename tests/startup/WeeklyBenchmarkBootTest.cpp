@@ -1,4 +1,4 @@
-// The app started with "+run_benchmark", as the README starts it but on the
+// The app started with "+run_benchmark", as docs/running-by-hand.md starts it but on the
 // simulated clock: the first scene loaded as the app loads it, on the backend
 // and metrics stand-ins. The weekly series runs over the app's own library,
 // its summaries reach the metrics database, and the app quits by itself.
