@@ -29,7 +29,7 @@ namespace {
 using Zorvik::SceneVideoPlayer;
 
 // A player whose clock is the frame clock: ready the frame after Load,
-// playing advances by the frame's real time unless paused.
+// playing advances by the frame's real time unless paused, up to its end.
 class ScriptedPlayer : public Zorvik::ZorvikVideoPlayerComponent {
 public:
     float length_s = 600;
@@ -39,7 +39,7 @@ public:
     std::function<void()> onLoad;
 
     void SetOnReady(VideoReady callback) override { m_ready = std::move(callback); }
-    void SetOnEnd(VideoEnd callback) override { m_end = std::move(callback); }
+    void SetOnEnd(VideoEnd) override {}
     void SetOnError(VideoError) override {}
     void Load(const std::string&) override {
         loaded = true;
@@ -81,17 +81,12 @@ public:
             return;
         }
         if (!playing || paused) return;
-        position_s += Engine::Time::unscaledDeltaTime();
-        if (position_s >= length_s) {
-            position_s = length_s;
-            playing = false;
-            if (m_end) m_end(true);
-        }
+        // Held at the end rather than ended, so that a guest's task goes on.
+        position_s = std::min<double>(position_s + Engine::Time::unscaledDeltaTime(), length_s);
     }
 
 private:
     VideoReady m_ready;
-    VideoEnd m_end;
     bool m_readyDue = false;
 };
 
@@ -119,7 +114,7 @@ protected:
             feed->currentMovies = movies;
         });
         Zorvik::NetSession* session = Zorvik::NetSessions::CreateNewLocalSession("exp");
-        ASSERT_TRUE(h.RunUntil([] { return Zorvik::NetObjects::instance()->Session() != nullptr; }, 60));
+        ASSERT_TRUE(Zorvik::NetObjects::instance()->JoinSession(session, Zorvik::NetObjects::JoinMode::Normal));
         session->info.m_hostClientIndex = Zorvik::NetObjects::instance()->MyClientIndex() + 7;
         ASSERT_FALSE(Zorvik::ExperienceSession::GetIsHost());
     }
@@ -159,8 +154,8 @@ TEST_F(SceneVideoPlayerBoundsTest, AMemberFloodingLagReportsHoldsTheHostAtMostIt
     // Two minutes begun: Ben held the screening 10 s in each, no more.
     EXPECT_GE(played, elapsed - 2 * SceneVideoPlayer::kMaxLagHoldPerWindow_s - 0.1);
     EXPECT_LE(played, elapsed - 2 * SceneVideoPlayer::kMaxLagHoldPerWindow_s + 0.1);
-    EXPECT_EQ(h.LogCount("SceneVideoPlayer.ClientLagCallback - Ben is lagging by 10.000000"), 2);
-    EXPECT_EQ(h.LogCount("SceneVideoPlayer.ClientLagCallback - Ben has held the screening for 10 s in the last 60 s: "
+    EXPECT_EQ(h.LogCount("SceneVideoPlayer.ClientLagCallback - /Ben is lagging by 10.000000"), 2);
+    EXPECT_EQ(h.LogCount("SceneVideoPlayer.ClientLagCallback - /Ben has held the screening for 10 s in the last 60 s: "
                          "playing on without it",
                          Engine::LogType::Warning),
               2);
@@ -214,6 +209,7 @@ TEST_F(SceneVideoPlayerBoundsTest, ALateJoinersSeekStaysInsideTheMovieWhateverTh
         {3e6f, 600000}, {1e30f, 600000}, {kInf, 600000}, {-1e30f, -1}, {kNaN, -1}, {100, 102000}};
     for (const Hostile& c : cases) {
         svp->Stop();
+        svp->PrepareForStart();
         h.StepFrames(2);
         player->seeks.clear();
         // The host's position moves on while this guest loads.
@@ -221,8 +217,8 @@ TEST_F(SceneVideoPlayerBoundsTest, ALateJoinersSeekStaysInsideTheMovieWhateverTh
         svp->HostMoviePosition = 0;
         svp->Host_movieName = "m.mkv";
         svp->movieScreeningGuid = 99;
+        // The task's first step, as the player is ready.
         ASSERT_TRUE(h.RunUntil([&] { return bool(svp->moviePlayerTask); }, 30)) << c.host_s;
-        h.StepFrames(1);
         player->onLoad = nullptr;
         if (c.seek_ms < 0)
             EXPECT_TRUE(player->seeks.empty()) << c.host_s;
@@ -246,10 +242,11 @@ TEST_F(SceneVideoPlayerBoundsTest, AFarOffGuestsSeekStaysInsideTheMovieWhateverT
         else
             ASSERT_FALSE(player->seeks.empty()) << c.host_s;
         if (!player->seeks.empty()) EXPECT_EQ(player->seeks.front(), c.seek_ms) << c.host_s;
-        // Back in step for the next case.
+        // Back in step for the next case; the next check is 5 s away.
         player->position_s = 50;
         svp->HostMoviePosition = 50;
-        h.StepSeconds(SceneVideoPlayer::CheckSyncDuration + 0.5);
+        svp->ResetWaiting();
+        h.StepFrames(1);
         player->seeks.clear();
     }
 

@@ -198,11 +198,17 @@ void CheckJsonShape(std::string_view text) {
     }
 }
 
-// The elements an accessor holds, for the budget; a reference the build
-// refuses later counts nothing here.
-std::size_t Count(const tinygltf::Model& model, int index) {
+// The elements an accessor holds, for the budget. An accessor whose count
+// times its element size is more than the file holds, or a reference out
+// of range, counts nothing here: the build refuses it with its reason.
+std::size_t Count(const tinygltf::Model& model, int index, std::size_t fileBytes) {
     if (index < 0 || static_cast<std::size_t>(index) >= model.accessors.size()) return 0;
-    return model.accessors[static_cast<std::size_t>(index)].count;
+    const tinygltf::Accessor& a = model.accessors[static_cast<std::size_t>(index)];
+    const int componentSize = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
+    const int components = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
+    if (componentSize <= 0 || components <= 0) return 0;
+    const std::size_t element = static_cast<std::size_t>(componentSize) * static_cast<std::size_t>(components);
+    return a.count > fileBytes / element ? 0 : a.count;
 }
 
 // What building the file's mesh would hold at most, in bytes: each use of
@@ -216,14 +222,14 @@ void CheckBuildBudget(const tinygltf::Model& model, std::size_t fileBytes) {
     if (first.targets.size() > static_cast<std::size_t>(MeshFile::kMaxBlendShapes)) throw BadMesh("too many morph targets");
     const auto position = Attribute(first.attributes, "POSITION");
     // Each count is capped below its product's range: none of these sums wraps.
-    const std::size_t vertices = std::min(position ? Count(model, *position) : 0, std::size_t(MeshFile::kMaxVertices));
+    const std::size_t vertices = std::min(position ? Count(model, *position, fileBytes) : 0, std::size_t(MeshFile::kMaxVertices));
     std::size_t bytes = 0;
     // Vertex arrays: up to 16 bytes a vertex, read and then kept.
     for (const auto& attribute : first.attributes)
-        bytes += 2 * 16 * std::min(Count(model, attribute.second), std::size_t(MeshFile::kMaxVertices));
+        bytes += 2 * 16 * std::min(Count(model, attribute.second, fileBytes), std::size_t(MeshFile::kMaxVertices));
     // Indices: read, reordered and kept.
     for (const auto& p : source.primitives)
-        bytes += 3 * 4 * (p.indices < 0 ? vertices : std::min(Count(model, p.indices), std::size_t(MeshFile::kMaxIndices)));
+        bytes += 3 * 4 * (p.indices < 0 ? vertices : std::min(Count(model, p.indices, fileBytes), std::size_t(MeshFile::kMaxIndices)));
     // Morph targets: position and normal deltas for every vertex, read and kept.
     bytes += first.targets.size() * vertices * 2 * 2 * 12;
     for (const auto& skin : model.skins)
