@@ -63,6 +63,7 @@ TEST_F(SessionRefusalLogTest, TwentyFiveHundredRefusedRequestsLeaveTheShutdownLi
     Database* database = nullptr;
     h.Build([&] {
         auto* system = Engine::GameObject::Create("System");
+        system->AddComponent<BackgroundTasks>();
         system->AddComponent<DBLogger>();
         database = system->AddComponent<Database>();
     });
