@@ -220,10 +220,11 @@ TEST_F(SceneVideoPlayerBoundsTest, ALateJoinersSeekStaysInsideTheMovieWhateverTh
         // The task's first step, as the player is ready.
         ASSERT_TRUE(h.RunUntil([&] { return bool(svp->moviePlayerTask); }, 30)) << c.host_s;
         player->onLoad = nullptr;
-        if (c.seek_ms < 0)
+        if (c.seek_ms < 0) {
             EXPECT_TRUE(player->seeks.empty()) << c.host_s;
-        else
+        } else {
             EXPECT_EQ(player->seeks, std::vector<std::int32_t>{c.seek_ms}) << c.host_s;
+        }
     }
 }
 
@@ -237,11 +238,14 @@ TEST_F(SceneVideoPlayerBoundsTest, AFarOffGuestsSeekStaysInsideTheMovieWhateverT
     for (const Hostile& c : farOff) {
         svp->HostMoviePosition = c.host_s;
         h.StepSeconds(SceneVideoPlayer::CheckSyncDuration + 0.5);
-        if (c.seek_ms < 0)
+        if (c.seek_ms < 0) {
             EXPECT_TRUE(player->seeks.empty()) << c.host_s;
-        else
+        } else {
             ASSERT_FALSE(player->seeks.empty()) << c.host_s;
-        if (!player->seeks.empty()) EXPECT_EQ(player->seeks.front(), c.seek_ms) << c.host_s;
+        }
+        if (!player->seeks.empty()) {
+            EXPECT_EQ(player->seeks.front(), c.seek_ms) << c.host_s;
+        }
         // Back in step for the next case; the next check is 5 s away.
         player->position_s = 50;
         svp->HostMoviePosition = 50;
@@ -254,11 +258,14 @@ TEST_F(SceneVideoPlayerBoundsTest, AFarOffGuestsSeekStaysInsideTheMovieWhateverT
     for (const Hostile& c : std::vector<Hostile>{{-1e30f, 0}, {-kInf, 0}, {kNaN, -1}}) {
         svp->HostMoviePosition = c.host_s;
         h.StepFrames(2);
-        if (c.seek_ms < 0)
+        if (c.seek_ms < 0) {
             EXPECT_TRUE(player->seeks.empty()) << c.host_s;
-        else
+        } else {
             ASSERT_FALSE(player->seeks.empty()) << c.host_s;
-        if (!player->seeks.empty()) EXPECT_EQ(player->seeks.front(), c.seek_ms) << c.host_s;
+        }
+        if (!player->seeks.empty()) {
+            EXPECT_EQ(player->seeks.front(), c.seek_ms) << c.host_s;
+        }
         player->seeks.clear();
     }
 }
