@@ -10,6 +10,7 @@
 #include "filecache/FileCache.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Time.h"
 
 namespace Zorvik {
 
@@ -17,6 +18,8 @@ namespace {
 
 constexpr std::string_view kClientScheme = "ClientGUID";
 constexpr std::string_view kSessionScheme = "SessionGUID";
+// The key of the callers past the cap (no address reads so).
+const std::string kOtherCallers = "*";
 
 GuidData IdFromText(std::string_view text) {
     const std::vector<std::uint8_t> bytes = ServerUtils::FromBase64URL(text);
@@ -57,7 +60,42 @@ SessionRequestHandler::Peers SessionRequestHandler::ReadSession() {
     return source ? source() : Peers{};
 }
 
-void SessionRequestHandler::Refresh() { SetPeers(ReadSession()); }
+void SessionRequestHandler::Refresh() {
+    SetPeers(ReadSession());
+    std::lock_guard lock(m_lock);
+    m_now_s = Engine::Time::unscaledTime();
+    CountRefusalsLocked(m_now_s);
+}
+
+void SessionRequestHandler::CountRefusalsLocked(double now_s) {
+    for (auto it = m_refusals.begin(); it != m_refusals.end();) {
+        if (now_s - it->second.start_s < kRefusalInterval_s) {
+            ++it;
+            continue;
+        }
+        if (it->second.more > 0) {
+            const std::string from = it->first == kOtherCallers ? std::string("other addresses")
+                                     : it->first.empty()        ? std::string("an unknown address")
+                                                                : it->first;
+            Engine::Debug::LogWarning("HTTP requests refused: " + std::to_string(it->second.more) + " more from " +
+                                      from + " in the last " + std::to_string(int(kRefusalInterval_s)) + " s");
+        }
+        it = m_refusals.erase(it);
+    }
+}
+
+void SessionRequestHandler::LogRefusal(const char* warning, const std::string& address) {
+    std::lock_guard lock(m_lock);
+    CountRefusalsLocked(m_now_s);
+    const std::string& caller =
+        m_refusals.count(address) || m_refusals.size() < kMaxRefusalCallers ? address : kOtherCallers;
+    const auto [window, fresh] = m_refusals.try_emplace(caller, RefusalWindow{m_now_s, 0});
+    if (!fresh) {
+        ++window->second.more;
+        return;
+    }
+    Engine::Debug::LogWarning(warning);
+}
 
 void SessionRequestHandler::SetPeers(Peers peers) {
     std::lock_guard lock(m_lock);
@@ -72,7 +110,7 @@ SessionRequestHandler::Peers SessionRequestHandler::peers() const {
 bool SessionRequestHandler::Authorized(const HttpRequest& request, const Responder& responder) {
     const auto header = request.headers.Get("Authorization");
     const auto refuse = [&](const char* warning) {
-        Engine::Debug::LogWarning(warning);
+        LogRefusal(warning, request.remoteAddress);
         Unauthorized(responder);
         return false;
     };

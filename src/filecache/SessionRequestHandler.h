@@ -12,13 +12,22 @@
 // form) was last heard from. A spectator's session id alone is enough only
 // while the session is open to any spectator, as it then is to anyone.
 //
+// Refusals are logged per caller address, as the in-app server logs its own
+// repeated lines: the first of an interval (kRefusalInterval_s) as it comes,
+// the others counted and logged as one line with their count once the
+// interval is over, so that a flood of refused requests cannot use up the
+// log's budget for the run. At most kMaxRefusalCallers addresses are kept
+// apart; the rest share one count.
+//
 // Requests are served on the server's threads, which must not read the
 // session layer: the main thread copies what the check needs into a
 // snapshot each frame, under a lock. The session layer sits above this one:
 // its object layer installs the reading of the active session when it wakes
 // (SetSessionSource); without it there is no session.
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <regex>
@@ -34,6 +43,10 @@ namespace Zorvik {
 class SessionRequestHandler : public HttpRequestHandler {
 public:
     using HttpRequestHandler::HttpRequestHandler;
+
+    static constexpr double kRefusalInterval_s = 60;
+    // Caps the callers whose refusals are counted apart.
+    static constexpr std::size_t kMaxRefusalCallers = 32;
 
     struct Peer {
         GuidData clientID;
@@ -52,7 +65,8 @@ public:
     static Peers ReadSession();
     using SessionSource = std::function<Peers()>;
     static void SetSessionSource(SessionSource source);
-    // Main thread: takes a fresh snapshot (also done every frame).
+    // Main thread: takes a fresh snapshot and logs the counts of refusal
+    // intervals that are over (also done every frame).
     void Refresh();
     // Replaces the snapshot (the main thread's copy, or a test's).
     void SetPeers(Peers peers);
@@ -74,8 +88,22 @@ protected:
     void Update() override { Refresh(); }
 
 private:
+    // Logs a refusal of the caller at address, or counts it.
+    void LogRefusal(const char* warning, const std::string& address);
+    // Logs and forgets the counts of intervals over at now_s; m_lock held.
+    void CountRefusalsLocked(double now_s);
+
+    struct RefusalWindow {
+        double start_s = 0;
+        std::uint64_t more = 0;
+    };
+
     mutable std::mutex m_lock;
     Peers m_peers;
+    // The main thread's clock at its last snapshot: the server's threads
+    // read no clock of their own.
+    double m_now_s = 0;
+    std::map<std::string, RefusalWindow> m_refusals;  // by caller address; "" the others
 };
 
 }  // namespace Zorvik

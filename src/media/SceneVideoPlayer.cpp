@@ -259,6 +259,19 @@ std::optional<std::string> SceneVideoPlayer::GetMovieTitle() const {
 
 // --- lag reports ---
 
+float SceneVideoPlayer::LagHold::Held(double now_s) {
+    std::erase_if(m_held, [now_s](const auto& h) { return now_s - h.first >= kLagWindow_s; });
+    float held = 0;
+    for (const auto& h : m_held) held += h.second;
+    return held;
+}
+
+float SceneVideoPlayer::LagHold::Take(double now_s, float amount_s) {
+    const float granted = std::min(amount_s, std::max(0.0f, kMaxLagHoldPerWindow_s - Held(now_s)));
+    if (granted > 0) m_held.emplace_back(now_s, granted);
+    return std::max(0.0f, granted);
+}
+
 void SceneVideoPlayer::ClientLagCallback(Engine::GameObject* avatar, float amount) {
     if (!IsHost() || !avatar) return;
     if (!std::isfinite(amount) || amount <= 0) return;
@@ -266,17 +279,42 @@ void SceneVideoPlayer::ClientLagCallback(Engine::GameObject* avatar, float amoun
     // longer than the gap a guest would close by seeking.
     const double now = Engine::Time::unscaledTime();
     const int key = avatar->GetInstanceID();
-    if (const auto it = m_lastLagReport_s.find(key); it != m_lastLagReport_s.end() && now - it->second < CheckSyncDuration)
+    auto it = m_lagReports.find(key);
+    if (it != m_lagReports.end() && now - it->second.lastReport_s < CheckSyncDuration) return;
+    if (it == m_lagReports.end()) {
+        if (m_lagReports.size() >= kMaxLagReporters)
+            std::erase_if(m_lagReports, [now](const auto& kv) { return now - kv.second.lastReport_s >= kLagWindow_s; });
+        if (m_lagReports.size() >= kMaxLagReporters) return;
+        it = m_lagReports.emplace(key, LagHold()).first;
+    }
+    LagHold& hold = it->second;
+    hold.lastReport_s = now;
+    const std::string name = QualifiedName(Engine::Ref<Engine::GameObject>(avatar));
+    const float granted = hold.Take(now, std::min(amount, ClientLagSkipThreshold));
+    if (granted <= 0) {
+        // The member has had its share of waits: it is left behind, and
+        // catches up by seeking once far enough off.
+        if (now - hold.leftBehindLogged_s >= kLagWindow_s) {
+            hold.leftBehindLogged_s = now;
+            LogWarning("SceneVideoPlayer.ClientLagCallback - " + name + " has held the screening for " +
+                       std::to_string(int(kMaxLagHoldPerWindow_s)) + " s in the last " +
+                       std::to_string(int(kLagWindow_s)) + " s: playing on without it");
+        }
         return;
-    if (m_lastLagReport_s.size() >= kMaxLagReporters)
-        std::erase_if(m_lastLagReport_s, [now](const auto& kv) { return now - kv.second >= CheckSyncDuration; });
-    if (m_lastLagReport_s.size() >= kMaxLagReporters) return;
-    m_lastLagReport_s[key] = now;
-    amount = std::min(amount, ClientLagSkipThreshold);
-    Log("SceneVideoPlayer.ClientLagCallback - " + QualifiedName(Engine::Ref<Engine::GameObject>(avatar)) +
-        " is lagging by " + std::to_string(amount));
+    }
+    Log("SceneVideoPlayer.ClientLagCallback - " + name + " is lagging by " + std::to_string(granted));
     ClientIsLagging = true;
-    ClientLagAmount = amount;
+    ClientLagAmount = granted;
+}
+
+std::int32_t SceneVideoPlayer::SeekTargetMs(double seconds) {
+    double limit = kMaxPosition_s;
+    if (auto* p = Player()) {
+        const double length = p->GetMediaLength();
+        if (std::isfinite(length) && length > 0) limit = std::min(limit, length);
+    }
+    if (!(seconds > 0)) return 0;  // NaN too
+    return static_cast<std::int32_t>(std::min(seconds, limit) * 1000);
 }
 
 // --- per frame ---
@@ -451,7 +489,7 @@ Engine::Coroutine SceneVideoPlayer::MoviePlayerTask() {
         HostMoviePosition = 0;
     } else if (HostMoviePosition > 5) {
         Raise(EventType::Seek);
-        if (auto* p = Player()) p->SeekTo(std::int32_t((HostMoviePosition + bufferingAllowance) * 1000));
+        if (auto* p = Player()) p->SeekTo(SeekTargetMs(HostMoviePosition + bufferingAllowance));
     }
     bool markedPaused = false;
     co_await Engine::NextFrame();
@@ -499,7 +537,7 @@ Engine::Coroutine SceneVideoPlayer::MoviePlayerTask() {
                 ShowBuffer(MovieUI_2DControls::StatusReason::HostPaused, true);
             } else if (c > h) {
                 Raise(EventType::Seek);
-                p->SeekTo(std::int32_t(h * 1000));
+                p->SeekTo(SeekTargetMs(h));
             }
             co_await Engine::NextFrame();
             continue;
@@ -522,7 +560,7 @@ Engine::Coroutine SceneVideoPlayer::MoviePlayerTask() {
                 if (std::fabs(d) > ClientLagSkipThreshold) {
                     Raise(EventType::Seek);
                     if (bufferingAllowance < kMaxBufferingAllowance) bufferingAllowance += 1;
-                    p->SeekTo(std::int32_t(std::floor(h + bufferingAllowance)) * 1000);
+                    p->SeekTo(SeekTargetMs(std::floor(double(h) + bufferingAllowance)));
                 } else if (d < -ClientLagThreshold) {
                     WaitFor(-d);
                     ShowBuffer(hostIsPaused ? MovieUI_2DControls::StatusReason::HostPaused
@@ -530,8 +568,20 @@ Engine::Coroutine SceneVideoPlayer::MoviePlayerTask() {
                                true);
                 } else if (d > ClientLagThreshold) {
                     auto* avatar = NetBehaviourAvatar::localInstance();
-                    if (avatar && NetObjects::exists())
-                        NetObjects::instance()->Network_ClientLagging(avatar->gameObject(), d);
+                    if (avatar && NetObjects::exists()) {
+                        // Counted as the host counts it: past the share of
+                        // waits the host gives one member, asking is no use.
+                        const double now = Engine::Time::unscaledTime();
+                        if (m_ownLagReports.Take(now, std::min(d, ClientLagSkipThreshold)) > 0) {
+                            NetObjects::instance()->Network_ClientLagging(avatar->gameObject(), d);
+                        } else if (now - m_ownLagReports.leftBehindLogged_s >= kLagWindow_s) {
+                            m_ownLagReports.leftBehindLogged_s = now;
+                            LogWarning("SceneVideoPlayer - the host has waited for us " +
+                                       std::to_string(int(kMaxLagHoldPerWindow_s)) + " s in the last " +
+                                       std::to_string(int(kLagWindow_s)) +
+                                       " s and plays on: catching up by seeking");
+                        }
+                    }
                 }
             }
         }

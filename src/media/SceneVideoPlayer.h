@@ -10,7 +10,16 @@
 //
 // Host lag reports: the amount is clamped to ClientLagSkipThreshold and at
 // most one report per member's avatar is taken per CheckSyncDuration, as an
-// honest guest sends them; the rest are dropped.
+// honest guest sends them; the rest are dropped. A member's reports hold
+// the screening for at most kMaxLagHoldPerWindow_s in any kLagWindow_s:
+// past that the host plays on without it (and logs so once a window). A
+// guest keeps the same account of its own reports, so it knows when the
+// host no longer waits: it stops asking, says so in the log and catches up
+// by the large-gap seek.
+//
+// Positions from the host are data: every seek target is clamped to the
+// movie's length (kMaxPosition_s when the player knows none) before it
+// becomes milliseconds.
 //
 // Scene music fades out while a movie plays and comes back when it ends,
 // pauses or stops. Main thread only.
@@ -50,6 +59,30 @@ public:
     static constexpr float kMaxBufferingAllowance = 6;
     // Caps the members whose last lag report the host remembers.
     static constexpr std::size_t kMaxLagReporters = 256;
+    // Caps how long one member's lag reports may hold the host's screening
+    // per window, so a member cannot keep the movie paused for everyone.
+    static constexpr double kLagWindow_s = 60;
+    static constexpr float kMaxLagHoldPerWindow_s = 10;
+    // Caps a seek target when the player knows no length (a day; well
+    // inside the player's 32-bit milliseconds).
+    static constexpr double kMaxPosition_s = 24 * 60 * 60;
+    static_assert(kMaxPosition_s * 1000 < 2147483647.0);
+
+    // What one member's lag reports have held the screening for lately.
+    class LagHold {
+    public:
+        // The part of amount_s that may still hold the screening at now_s
+        // (0 once the window's allowance is spent); taken from the allowance.
+        float Take(double now_s, float amount_s);
+        // The held seconds within the window that ends at now_s.
+        float Held(double now_s);
+        double lastReport_s = -1e300;
+        // The window in which a "left behind" line was last logged.
+        double leftBehindLogged_s = -1e300;
+
+    private:
+        std::vector<std::pair<double, float>> m_held;  // (when, seconds), oldest first
+    };
 
     // --- synchronised (host to guests) ---
     std::optional<std::string> Host_movieName;
@@ -112,6 +145,11 @@ public:
     // The host's handler of a guest's lag report (avatar object, seconds).
     void ClientLagCallback(Engine::GameObject* avatar, float amount);
 
+    // A seek target of seconds as the player's milliseconds: NaN and
+    // negatives give 0, anything past the movie's length (or kMaxPosition_s)
+    // gives that length.
+    std::int32_t SeekTargetMs(double seconds);
+
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -143,7 +181,9 @@ private:
     void ClearLagHandler();
 
     std::vector<std::pair<const void*, EventListener>> m_onEvent;
-    std::map<std::int32_t, double> m_lastLagReport_s;
+    std::map<std::int32_t, LagHold> m_lagReports;
+    // This guest's own reports, counted as the host counts them.
+    LagHold m_ownLagReports;
     bool m_featuresSubscribed = false;
     bool m_volumeSubscribed = false;
 };

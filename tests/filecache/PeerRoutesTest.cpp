@@ -159,6 +159,11 @@ TEST_F(PeerRoutesTest, OnlyAMemberFromItsOwnAddressOrAPeerOfTheSessionIsServed) 
         {"another session's id", otherSession, kMemberAddress, 401, "HTTP request from wrong session"},
     };
     for (const auto& c : cases) {
+        // Fresh routes: each logs one line per caller per interval.
+        Engine::GameObject* server = Engine::GameObject::Create("HttpServer");
+        chunks = server->AddComponent<FileChunkServer>();
+        metadata = server->AddComponent<FileMetadataServer>();
+        Refresh();
         h.ClearLog();
         const Reply meta = Get(*metadata, Request("/file/" + fileID + "/metadata", c.authorization, c.from));
         EXPECT_EQ(meta.last.status, c.status) << c.name;

@@ -151,9 +151,10 @@ TEST_F(SceneVideoPlayerTest, TheHostTakesOneLagReportPerMemberPerCheckAndNoMoreT
     h.StepSeconds(1);
     EXPECT_GT(svp->HostMoviePosition, at + 0.5);
 
-    // Five seconds after its last report, the member is heard again.
+    // Five seconds after its last report, the member is heard again (Cal:
+    // Ben's 10 s are his share of waits for the minute).
     h.StepSeconds(1);
-    svp->ClientLagCallback(ben, 2);
+    svp->ClientLagCallback(cal, 2);
     EXPECT_FLOAT_EQ(svp->ClientLagAmount, 2.0f);
 }
 

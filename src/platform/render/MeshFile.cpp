@@ -2,6 +2,7 @@
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -9,6 +10,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Debug.h"
@@ -152,6 +154,93 @@ std::optional<int> Attribute(const std::map<std::string, int>& attributes, const
     return it->second;
 }
 
+// The JSON text of a file as the library will parse it: a binary file's
+// first chunk when its header frames one (otherwise the library refuses
+// the file before parsing anything), a text file whole.
+std::string_view JsonText(std::string_view contents, bool binary) {
+    if (!binary) return contents;
+    if (contents.size() < 20) return {};
+    std::uint32_t length = 0;
+    std::memcpy(&length, contents.data() + 12, 4);
+    if (length > contents.size() - 20) return {};
+    return contents.substr(20, length);
+}
+
+// One pass over the JSON text: nesting depth and the number of values,
+// outside strings.
+void CheckJsonShape(std::string_view text) {
+    int depth = 0;
+    std::size_t values = 0;
+    bool inString = false, escaped = false;
+    for (const char ch : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (ch == '\\')
+                escaped = true;
+            else if (ch == '"')
+                inString = false;
+            continue;
+        }
+        switch (ch) {
+            case '"': inString = true; break;
+            case '{':
+            case '[':
+                if (++depth > MeshFile::kMaxJsonDepth) throw BadMesh("JSON nested too deeply");
+                [[fallthrough]];
+            case ',':
+                if (++values > MeshFile::kMaxJsonValues) throw BadMesh("JSON with too many values");
+                break;
+            case '}':
+            case ']': --depth; break;
+            default: break;
+        }
+    }
+}
+
+// The elements an accessor holds, for the budget. An accessor whose count
+// times its element size is more than the file holds, or a reference out
+// of range, counts nothing here: the build refuses it with its reason.
+std::size_t Count(const tinygltf::Model& model, int index, std::size_t fileBytes) {
+    if (index < 0 || static_cast<std::size_t>(index) >= model.accessors.size()) return 0;
+    const tinygltf::Accessor& a = model.accessors[static_cast<std::size_t>(index)];
+    const int componentSize = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
+    const int components = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
+    if (componentSize <= 0 || components <= 0) return 0;
+    const std::size_t element = static_cast<std::size_t>(componentSize) * static_cast<std::size_t>(components);
+    return a.count > fileBytes / element ? 0 : a.count;
+}
+
+// What building the file's mesh would hold at most, in bytes: each use of
+// an accessor counts, as its values are copied once per use.
+void CheckBuildBudget(const tinygltf::Model& model, std::size_t fileBytes) {
+    if (model.meshes.empty()) return;
+    const tinygltf::Mesh& source = model.meshes.front();
+    if (source.primitives.empty()) return;
+    if (source.primitives.size() > static_cast<std::size_t>(MeshFile::kMaxSubMeshes)) throw BadMesh("too many primitives");
+    const tinygltf::Primitive& first = source.primitives.front();
+    if (first.targets.size() > static_cast<std::size_t>(MeshFile::kMaxBlendShapes)) throw BadMesh("too many morph targets");
+    const auto position = Attribute(first.attributes, "POSITION");
+    // Each count is capped below its product's range: none of these sums wraps.
+    const std::size_t vertices = std::min(position ? Count(model, *position, fileBytes) : 0, std::size_t(MeshFile::kMaxVertices));
+    std::size_t bytes = 0;
+    // Vertex arrays: up to 16 bytes a vertex, read and then kept.
+    for (const auto& attribute : first.attributes)
+        bytes += 2 * 16 * std::min(Count(model, attribute.second, fileBytes), std::size_t(MeshFile::kMaxVertices));
+    // Indices: read, reordered and kept.
+    for (const auto& p : source.primitives)
+        bytes += 3 * 4 * (p.indices < 0 ? vertices : std::min(Count(model, p.indices, fileBytes), std::size_t(MeshFile::kMaxIndices)));
+    // Morph targets: position and normal deltas for every vertex, read and kept.
+    bytes += first.targets.size() * vertices * 2 * 2 * 12;
+    for (const auto& skin : model.skins)
+        bytes += 2 * 64 * std::min(skin.joints.size(), std::size_t(MeshFile::kMaxBones) + 1);
+    const std::size_t budget =
+        std::min(MeshFile::kMaxBuiltBytes, MeshFile::kMinBuiltBytes + MeshFile::kBuiltBytesPerFileByte * fileBytes);
+    if (bytes > budget)
+        throw BadMesh("the mesh would hold " + std::to_string(bytes) + " bytes, more than the " +
+                      std::to_string(budget) + " allowed for a file of " + std::to_string(fileBytes) + " bytes");
+}
+
 std::shared_ptr<Mesh> Build(const tinygltf::Model& model, const std::string& name) {
     if (model.meshes.empty()) throw BadMesh("no mesh");
     const tinygltf::Mesh& source = model.meshes.front();
@@ -272,12 +361,15 @@ std::shared_ptr<Asset> MeshFile::FromFile(const ResourceFile& file) {
     std::string err, warn;
     bool ok = false;
     try {
-        if (file.contents.size() > 0xFFFFFFFFu) throw BadMesh("file too large");
+        if (file.contents.size() > MeshFile::kMaxFileBytes) throw BadMesh("file too large");
+        const bool binary = file.extension == ".glb";
+        CheckJsonShape(JsonText(file.contents, binary));
         const auto* bytes = reinterpret_cast<const unsigned char*>(file.contents.data());
         const auto size = static_cast<unsigned int>(file.contents.size());
-        ok = file.extension == ".glb" ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes, size, "")
+        ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes, size, "")
                                       : loader.LoadASCIIFromString(&model, &err, &warn, file.contents.data(), size, "");
         if (!ok) throw BadMesh(err.empty() ? "not glTF 2.0" : err.substr(0, err.find('\n')));
+        CheckBuildBudget(model, file.contents.size());
         return Build(model, file.name);
     } catch (const std::exception& e) {
         Debug::LogError("Mesh resource " + file.name + file.extension + " not loaded: " + e.what());

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "ResourcesDir.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Instantiate.h"
 #include "platform/engine/Resources.h"
@@ -244,6 +246,116 @@ TEST(MeshFile, RefusesMalformedFilesWithOneErrorEach) {
             << errors[0];
         EXPECT_NE(errors[0].find(reason), std::string::npos) << errors[0];
     }
+}
+
+// The peak resident memory a call adds, in bytes (the kernel's high-water
+// mark, reset before the call).
+std::size_t PeakGrowth(const std::function<void()>& call) {
+    const auto hwm = [] {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+        return 0ull;
+    };
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const std::size_t before = hwm();
+    call();
+    const std::size_t after = hwm();
+    return after > before ? after - before : 0;
+}
+
+// A mesh whose extras nest 20,000 arrays deep (40 KB): the glTF library
+// reads nested values recursively.
+std::string DeepExtras(bool binary) {
+    Fixture f;
+    f.doc["meshes"][0]["extras"]["deep"] = "DEEP";
+    std::string nest = std::string(20000, '[') + std::string(20000, ']');
+    const auto put = [&](std::string text) {
+        const auto at = text.find("\"DEEP\"");
+        return text.replace(at, 6, nest);
+    };
+    if (!binary) return put(f.Text());
+    // The binary form, its JSON chunk grown by the nesting.
+    std::string b = f.Binary();
+    std::uint32_t jsonLength = 0;
+    std::memcpy(&jsonLength, b.data() + 12, 4);
+    std::string json = put(b.substr(20, jsonLength));
+    while (json.size() % 4) json += ' ';
+    const std::string rest = b.substr(20 + jsonLength);
+    std::string out = b.substr(0, 20) + json + rest;
+    const auto total = static_cast<std::uint32_t>(out.size());
+    const auto length = static_cast<std::uint32_t>(json.size());
+    std::memcpy(out.data() + 8, &total, 4);
+    std::memcpy(out.data() + 12, &length, 4);
+    return out;
+}
+
+// A 1.6 MB binary mesh whose one index accessor (1.2 M byte indices) serves
+// 64 primitives and whose one delta accessor serves 256 morph targets:
+// every count within its own cap, the product gigabytes.
+std::string Multiplied() {
+    Fixture f;
+    f.doc = {{"asset", {{"version", "2.0"}}}, {"bufferViews", json::array()}, {"accessors", json::array()}};
+    std::vector<float> positions;
+    for (int i = 0; i < 256; ++i) positions.insert(positions.end(), {float(i), float(i % 7), 0});
+    const int pos = f.Add<float>(positions, 5126, "VEC3", 256);
+    std::vector<std::uint8_t> indices(1200000);
+    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint8_t>(i % 256);
+    const int idx = f.Add<std::uint8_t>(indices, 5121, "SCALAR", indices.size());
+    json primitives = json::array();
+    json targets = json::array();
+    for (int t = 0; t < 256; ++t) targets.push_back({{"POSITION", pos}, {"NORMAL", pos}});
+    for (int p = 0; p < 64; ++p) primitives.push_back({{"attributes", {{"POSITION", pos}}}, {"indices", idx}, {"targets", targets}});
+    f.doc["meshes"] = json::array({{{"name", "Many"}, {"primitives", primitives}}});
+    // Filler in the buffer to the size of the file seen.
+    f.bin.resize(1600000);
+    f.doc["buffers"] = json::array();
+    return f.Binary();
+}
+
+// The two hostile files as a package might replace a shipped mesh with them:
+// each is refused with one error, without a crash and within 100 MB.
+TEST(MeshFile, DeeplyNestedOrMultipliedFilesAreRefusedWithinAHundredMegabytes) {
+    struct Case {
+        const char* what;
+        std::string contents;
+        const char* extension;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"deep extras, text", DeepExtras(false), ".gltf", "JSON nested too deeply"},
+        {"deep extras, binary", DeepExtras(true), ".glb", "JSON nested too deeply"},
+        {"one accessor used by every primitive and target", Multiplied(), ".glb", "the mesh would hold "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZorvikTest::RuntimeHarness h;
+        std::shared_ptr<Mesh> mesh;
+        const std::size_t grown = PeakGrowth([&] { mesh = Read(c.contents, c.extension); });
+        EXPECT_FALSE(mesh);
+        EXPECT_LT(grown, 100u << 20);
+        const auto errors = h.Messages(Engine::LogType::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+    }
+}
+
+// The checks refuse nothing the app ships, nor nesting and sizes of the
+// kind a real file has.
+TEST(MeshFile, EveryShippedMeshPassesTheChecks) {
+    ZorvikTest::RuntimeHarness h;
+    int read = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ZORVIK_RESOURCES_DIR)) {
+        const std::string extension = entry.path().extension().string();
+        if (extension != ".glb" && extension != ".gltf") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(Read(contents, extension)) << entry.path();
+        ++read;
+    }
+    EXPECT_GT(read, 0);
+    h.ExpectNoErrors();
 }
 
 }  // namespace
