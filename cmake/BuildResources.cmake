@@ -42,20 +42,24 @@ endif()
 # Debug information once, and compressed. Split (-gsplit-dwarf), each
 # object's debug information stays in its .dwo beside the object and the
 # libraries and programs keep only a skeleton that points there, so links
-# neither copy nor read it; gdb reads the .dwo files. The sanitizer build keeps
-# its line tables in the objects: its reports are symbolised from the
-# libraries alone. Compressed (-gz, and --compress-debug-sections of the
-# linked outputs), what is kept takes a third of the space.
+# neither copy nor read it; gdb reads the .dwo files. Compressed (-gz, and
+# --compress-debug-sections of the linked outputs), what is kept takes a third
+# of the space.
+#
+# The sanitizer build's objects are left as they are: they carry line tables
+# only (-g1), a seventh of their size, its reports are symbolised from the
+# libraries alone, and objects compiled as before stay valid in the compiler
+# cache every clone on a machine shares. Its linked outputs are compressed.
 set(zorvik_debug_configs "$<CONFIG:Debug,RelWithDebInfo>")
 if(NOT ZORVIK_SANITIZE)
   check_cxx_compiler_flag(-gsplit-dwarf ZORVIK_HAVE_SPLIT_DWARF)
   if(ZORVIK_HAVE_SPLIT_DWARF)
     add_compile_options($<${zorvik_debug_configs}:-gsplit-dwarf>)
   endif()
-endif()
-check_cxx_compiler_flag(-gz ZORVIK_HAVE_COMPRESSED_DEBUG)
-if(ZORVIK_HAVE_COMPRESSED_DEBUG)
-  add_compile_options($<${zorvik_debug_configs}:-gz>)
+  check_cxx_compiler_flag(-gz ZORVIK_HAVE_COMPRESSED_DEBUG)
+  if(ZORVIK_HAVE_COMPRESSED_DEBUG)
+    add_compile_options($<${zorvik_debug_configs}:-gz>)
+  endif()
 endif()
 if(zorvik_linker AND NOT zorvik_linker STREQUAL "default")
   set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=${zorvik_linker})
