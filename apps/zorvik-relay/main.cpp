@@ -19,8 +19,9 @@ void OnSignal(int) { g_stop = 1; }
 
 void Usage(FILE* out) {
     std::fputs(
-        "usage: zorvik-relay --bind ADDRESS [--master-port PORT] [--relay-ports PORT,PORT,...]\n"
-        "                    [--master HOST:PORT] [--relays HOST:PORT,...] [--fleet-key-file FILE]\n"
+        "usage: zorvik-relay --bind ADDRESS [--master-port PORT] [--heartbeat-port PORT]\n"
+        "                    [--relay-ports PORT,PORT,...] [--master HOST:PORT] [--master-heartbeat HOST:PORT]\n"
+        "                    [--relays HOST:PORT,...] [--fleet-key-file FILE]\n"
         "                    [--advertise ADDRESS] [--config-id N] [--expiry-seconds S] [--seconds S]\n"
         "\n"
         "Runs the master relay on ADDRESS:PORT (--master-port), one relay per port of\n"
@@ -30,8 +31,12 @@ void Usage(FILE* out) {
         "arrive (a relay silent 5 s leaves the list): those of --relays in that order,\n"
         "then, with --fleet-key-file, any whose heartbeats carry the key's MAC.\n"
         "Relays without a master of their own heartbeat to --master every second and\n"
-        "take its list. Every relay trusts as relays only the endpoints of the list\n"
-        "and of --relays. --advertise must be the address the relays send from.\n"
+        "take its list. With --heartbeat-port the master also takes heartbeats on a\n"
+        "port of their own, which a flood of requests at the master port cannot\n"
+        "crowd out; relays given --master-heartbeat (that port) send them there\n"
+        "(keep it reachable by the relays only). Every relay trusts as relays only\n"
+        "the endpoints of the list and of --relays. --advertise must be the address\n"
+        "the relays send from.\n"
         "A client's subscriptions at a relay expire --expiry-seconds (default 5)\n"
         "after its last client information. Port 0 takes a free port; the ports\n"
         "taken are printed on start. SIGINT or SIGTERM stops the servers, as does\n"
@@ -98,6 +103,20 @@ int main(int argc, char** argv) {
                 return 2;
             }
             haveMaster = true;
+        } else if (arg == "--heartbeat-port") {
+            std::uint16_t port = 0;
+            if (!ParsePort(value(), port)) {
+                std::fprintf(stderr, "zorvik-relay: bad heartbeat port\n");
+                return 2;
+            }
+            options.heartbeatPort = port;
+        } else if (arg == "--master-heartbeat") {
+            Engine::UdpEndpoint e;
+            if (!ParseEndpoint(value(), e)) {
+                std::fprintf(stderr, "zorvik-relay: bad master heartbeat (want ADDRESS:PORT)\n");
+                return 2;
+            }
+            options.masterHeartbeat = e;
         } else if (arg == "--relay-ports") {
             for (const std::string& item : SplitCommas(value())) {
                 std::uint16_t port = 0;
@@ -157,7 +176,8 @@ int main(int argc, char** argv) {
     }
     options.master = haveMaster;
     if (options.bindAddress.empty() || (!haveMaster && options.relayPorts.empty()) ||
-        (!haveMaster && !options.masterRelay) || (haveMaster && options.masterRelay)) {
+        (!haveMaster && !options.masterRelay) || (haveMaster && options.masterRelay) ||
+        (options.heartbeatPort && !haveMaster) || (options.masterHeartbeat && !options.masterRelay)) {
         Usage(stderr);
         return 2;
     }
@@ -166,8 +186,12 @@ int main(int argc, char** argv) {
         server.Start();
         std::printf("zorvik-relay:");
         if (haveMaster) std::printf(" master %s:%u", options.bindAddress.c_str(), server.MasterPort());
+        if (options.heartbeatPort)
+            std::printf(" heartbeats %s:%u", options.bindAddress.c_str(), server.HeartbeatPort());
         for (std::size_t i = 0; i < server.RelayCount(); ++i) std::printf("%s%u", i ? "," : " relays ", server.RelayPort(i));
-        if (options.masterRelay) std::printf(" heartbeat to %s", options.masterRelay->ToString().c_str());
+        if (options.masterRelay)
+            std::printf(" heartbeat to %s",
+                        (options.masterHeartbeat ? *options.masterHeartbeat : *options.masterRelay).ToString().c_str());
         std::printf("\n");
         std::fflush(stdout);
         std::signal(SIGINT, OnSignal);
