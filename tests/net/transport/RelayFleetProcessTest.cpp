@@ -842,8 +842,16 @@ protected:
                                      relays[0].ToString() + "," + relays[1].ToString() + "," + At(kPortOld).ToString(),
                                      "--seconds", "600"});
         for (const std::uint16_t port : {kPortR1, kPortR2}) relayProcesses.push_back(StartRelay(port, true));
-        ASSERT_TRUE(masterProcess->WaitUntil([&] { return MasterList(master) == relays; }, kProcessLimit))
+        // Asked again and again: a request sent before the master bound its
+        // socket is never answered.
+        ASSERT_TRUE(masterProcess->WaitUntil(
+            [&] {
+                const auto m = settle.Metrics(heartbeats, Clock::now() + std::chrono::milliseconds(200));
+                return m && m->relaysListed == 2;
+            },
+            kProcessLimit))
             << masterProcess->Joined();
+        ASSERT_EQ(MasterList(master), relays);
     }
     void TearDown() override {
         for (auto& r : relayProcesses) EXPECT_EQ(r->Stop(), 0) << r->Joined();
@@ -928,10 +936,16 @@ TEST_F(RelayHeartbeatFloodTest, AFloodOfTheMasterPortDropsNoRelayThatHeartbeatsA
         EXPECT_EQ(m->relaysListed, 2u) << r.ToString();
     }
 
-    // The master port still takes heartbeats: a relay sending them there joins.
+    // The master port still takes heartbeats: a relay sending them there
+    // joins. (Asked at the heartbeat port: a request the flood's backlog
+    // lost at the master port would not be answered.)
     relayProcesses.push_back(StartRelay(kPortOld, false));
-    const std::vector<UdpEndpoint> three{relays[0], relays[1], At(kPortOld)};
-    EXPECT_TRUE(masterProcess->WaitUntil([&] { return MasterList(master) == three; }, kProcessLimit))
+    EXPECT_TRUE(masterProcess->WaitUntil(
+        [&] {
+            const auto m = settle.Metrics(heartbeats, deadline());
+            return m && m->relaysListed == 3;
+        },
+        kProcessLimit))
         << masterProcess->Joined();
     EXPECT_EQ(masterProcess->Stop(), 0);
     for (const std::string& line : masterProcess->lines())
