@@ -82,12 +82,19 @@ int main(int argc, char** argv) {
                    options.masterPort = port("--master-port", v);
                    haveMaster = true;
                }});
+    flags.Add({"--heartbeat-port", "PORT", "",
+               "The master also takes relays' heartbeats on this UDP port, which a flood of the master port cannot "
+               "crowd out (0: a free one; keep it reachable by the relays only).", 0,
+               [&](const std::string& v) { options.heartbeatPort = port("--heartbeat-port", v); }});
     flags.Add({"--relay-ports", "PORT,...", "", "Runs one relay on each of these UDP ports (0: a free one).", 0,
                [&](const std::string& v) {
                    for (const std::string& item : SplitCommas(v)) options.relayPorts.push_back(port("--relay-ports", item));
                }});
     flags.Add({"--master", "HOST:PORT", "", "The master relay this process's relays heartbeat to, when it runs none.",
                0, [&](const std::string& v) { options.masterRelay = endpoint("--master", v); }});
+    flags.Add({"--master-heartbeat", "HOST:PORT", "--master",
+               "The master's heartbeat port (its --heartbeat-port) this process's relays heartbeat to.", 0,
+               [&](const std::string& v) { options.masterHeartbeat = endpoint("--master-heartbeat", v); }});
     flags.Add({"--relays", "HOST:PORT,...", "", "Relays of other processes the master lists while they heartbeat.", 0,
                [&](const std::string& v) {
                    for (const std::string& item : SplitCommas(v)) options.relays.push_back(endpoint("--relays", item));
@@ -122,13 +129,19 @@ int main(int argc, char** argv) {
     if (!haveMaster && options.relayPorts.empty()) flags.Fail("give --master-port, --relay-ports or both");
     if (!haveMaster && !options.masterRelay) flags.Fail("--relay-ports without --master-port needs --master");
     if (haveMaster && options.masterRelay) flags.Fail("--master is for relays without a master of their own");
+    if (options.heartbeatPort && !haveMaster) flags.Fail("--heartbeat-port is for the master (--master-port)");
+    if (options.masterHeartbeat && !options.masterRelay) flags.Fail("--master-heartbeat goes with --master");
     try {
         Zorvik::RelayServer server(options);
         server.Start();
         std::printf("zorvik-relay:");
         if (haveMaster) std::printf(" master %s:%u", options.bindAddress.c_str(), server.MasterPort());
+        if (options.heartbeatPort)
+            std::printf(" heartbeats %s:%u", options.bindAddress.c_str(), server.HeartbeatPort());
         for (std::size_t i = 0; i < server.RelayCount(); ++i) std::printf("%s%u", i ? "," : " relays ", server.RelayPort(i));
-        if (options.masterRelay) std::printf(" heartbeat to %s", options.masterRelay->ToString().c_str());
+        if (options.masterRelay)
+            std::printf(" heartbeat to %s",
+                        (options.masterHeartbeat ? *options.masterHeartbeat : *options.masterRelay).ToString().c_str());
         std::printf("\n");
         std::fflush(stdout);
         std::signal(SIGINT, OnSignal);

@@ -41,6 +41,10 @@ void RelayServer::Start() {
     if (m_options.master) {
         m_master = std::make_unique<Engine::UdpSocket>(family);
         m_master->Bind(BindEndpoint(m_options.bindAddress, m_options.masterPort));
+        if (m_options.heartbeatPort) {
+            m_heartbeat = std::make_unique<Engine::UdpSocket>(family);
+            m_heartbeat->Bind(BindEndpoint(m_options.bindAddress, *m_options.heartbeatPort));
+        }
     }
     m_relays.clear();
     for (std::uint16_t port : m_options.relayPorts) {
@@ -74,6 +78,7 @@ void RelayServer::Start() {
     m_realWork = Engine::RealWork::Process().Add(
         "relay server", {[this] { return Busy(); }, [this](Clock::time_point deadline) { return WaitIdle(deadline); }});
     if (m_master) m_masterThread = std::thread([this] { MasterLoop(); });
+    if (m_heartbeat) m_heartbeatThread = std::thread([this] { HeartbeatLoop(); });
     for (std::size_t i = 0; i < m_relays.size(); ++i) m_relays[i]->thread = std::thread([this, i] { RelayLoop(i); });
 }
 
@@ -81,9 +86,11 @@ void RelayServer::Stop() {
     if (!m_running.exchange(false)) return;
     m_realWork.Reset();
     if (m_masterThread.joinable()) m_masterThread.join();
+    if (m_heartbeatThread.joinable()) m_heartbeatThread.join();
     for (auto& relay : m_relays)
         if (relay->thread.joinable()) relay->thread.join();
     if (m_master) m_master->Close();
+    if (m_heartbeat) m_heartbeat->Close();
     for (auto& relay : m_relays) relay->socket.Close();
     m_upstream.clear();
     m_upstreamCount = 0;
@@ -99,6 +106,8 @@ void RelayServer::Stop() {
 }
 
 std::uint16_t RelayServer::MasterPort() const { return m_master ? m_master->LocalEndpoint().Port() : 0; }
+
+std::uint16_t RelayServer::HeartbeatPort() const { return m_heartbeat ? m_heartbeat->LocalEndpoint().Port() : 0; }
 
 std::string RelayServer::AdvertisedAddress() const {
     if (!m_options.advertiseAddress.empty()) return m_options.advertiseAddress;
@@ -304,9 +313,41 @@ void RelayServer::MasterLoop() {
     }
 }
 
+void RelayServer::HeartbeatLoop() {
+    std::array<std::uint8_t, kMaxDatagram_bytes> buffer{};
+    while (m_running.load(std::memory_order_relaxed)) {
+        try {
+            const bool readable = m_heartbeat->WaitReadable(kPollTimeout_ms);
+            const Handling handling(*this);
+            if (readable) {
+                Engine::UdpEndpoint from;
+                for (std::size_t i = 0; i < kBatch; ++i) {
+                    const auto n = m_heartbeat->ReceiveFrom(buffer, from);
+                    if (!n) break;
+                    const auto datagram = std::span<const std::uint8_t>(buffer.data(), *n);
+                    const auto trailer = RelayPackets::ReadTrailer(datagram);
+                    if (trailer && trailer->type == RelayPacketType::RelayHeartBeatToMaster) {
+                        HandleHeartbeat(datagram, from, *m_heartbeat, m_heartbeatLog);
+                    } else if (trailer && trailer->type == RelayPacketType::RequestLiveRelayMetrics) {
+                        // Never larger than the request: no reflection.
+                        if (const auto token = RelayFleetPackets::ParseMetricsRequest(datagram))
+                            AnswerMetrics(*m_heartbeat, from, *token);
+                    } else {
+                        Drop(m_heartbeatLog, "not a heartbeat", from);
+                    }
+                }
+            }
+            UpdateMasterList(Now());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "zorvik-relay: heartbeats: %s\n", e.what());
+        }
+    }
+}
+
 void RelayServer::HandleMasterDatagram(std::span<const std::uint8_t> datagram, const Engine::UdpEndpoint& from) {
     const auto trailer = RelayPackets::ReadTrailer(datagram);
-    if (trailer && trailer->type == RelayPacketType::RelayHeartBeatToMaster) return HandleHeartbeat(datagram, from);
+    if (trailer && trailer->type == RelayPacketType::RelayHeartBeatToMaster)
+        return HandleHeartbeat(datagram, from, *m_master, m_masterLog);
     if (trailer && trailer->type == RelayPacketType::RequestLiveRelayMetrics) {
         if (const auto token = RelayFleetPackets::ParseMetricsRequest(datagram)) AnswerMetrics(*m_master, from, *token);
         return;
@@ -327,18 +368,19 @@ void RelayServer::HandleMasterDatagram(std::span<const std::uint8_t> datagram, c
     m_stats.configReplies.fetch_add(1, std::memory_order_relaxed);
 }
 
-void RelayServer::HandleHeartbeat(std::span<const std::uint8_t> datagram, const Engine::UdpEndpoint& from) {
+void RelayServer::HandleHeartbeat(std::span<const std::uint8_t> datagram, const Engine::UdpEndpoint& from,
+                                  Engine::UdpSocket& socket, Relay& log) {
     const auto key = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(m_options.fleetKey.data()),
                                                    m_options.fleetKey.size());
     bool macValid = false;
     const auto beat = RelayFleetPackets::ParseHeartbeat(datagram, key, macValid);
-    if (!beat) return Drop(m_masterLog, "malformed heartbeat", from);
+    if (!beat) return Drop(log, "malformed heartbeat", from);
     const auto refuse = [&](const char* why) {
         m_stats.heartbeatsRefused.fetch_add(1, std::memory_order_relaxed);
-        if (!LogDue(m_masterLog.refused)) return;
+        if (!LogDue(log.refused)) return;
         std::fprintf(stderr, "zorvik-relay: refused %llu heartbeat(s); last: %s from %s\n",
-                     static_cast<unsigned long long>(m_masterLog.refused.since), why, from.ToString().c_str());
-        m_masterLog.refused.since = 0;
+                     static_cast<unsigned long long>(log.refused.since), why, from.ToString().c_str());
+        log.refused.since = 0;
     };
     const auto configured = [&](const Engine::UdpEndpoint& e) {
         return std::find(m_options.relays.begin(), m_options.relays.end(), e) != m_options.relays.end();
@@ -381,6 +423,7 @@ void RelayServer::HandleHeartbeat(std::span<const std::uint8_t> datagram, const 
                                      m_options.relays.begin())
                                : m_options.relays.size();
         r.load = *beat;
+        r.viaHeartbeatSocket = m_heartbeat && &socket == m_heartbeat.get();
     }
     m_stats.heartbeatsTaken.fetch_add(1, std::memory_order_relaxed);
     UpdateMasterList(now);
@@ -389,7 +432,7 @@ void RelayServer::HandleHeartbeat(std::span<const std::uint8_t> datagram, const 
         std::lock_guard lock(m_fleetMutex);
         reply = m_masterReply;
     }
-    m_master->SendTo(reply, from);
+    socket.SendTo(reply, from);
 }
 
 void RelayServer::UpdateMasterList(Clock::time_point now) {
@@ -397,9 +440,10 @@ void RelayServer::UpdateMasterList(Clock::time_point now) {
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(m_options.relayLiveness_s));
     std::vector<Engine::UdpEndpoint> list = m_ownRelays;
     std::int32_t configId = 0;
-    std::vector<Engine::UdpEndpoint> tell;
+    std::vector<std::pair<Engine::UdpEndpoint, Engine::UdpSocket*>> tell;
     std::vector<std::uint8_t> reply;
     bool first = false;
+    const std::lock_guard updating(m_masterListUpdate);
     {
         std::lock_guard lock(m_fleetMutex);
         auto next = Clock::time_point::max();
@@ -432,15 +476,16 @@ void RelayServer::UpdateMasterList(Clock::time_point now) {
         configId = m_nextConfigId++;
         m_masterReply = ListReply(list, configId, RelayPacketType::MasterRelayConfig);
         reply = m_masterReply;
-        for (const auto& [from, _] : m_remote) tell.push_back(from);
+        for (const auto& [from, r] : m_remote)
+            tell.emplace_back(from, r.viaHeartbeatSocket ? m_heartbeat.get() : m_master.get());
     }
     if (!first)
         std::fprintf(stderr, "zorvik-relay: list %d has %zu relay(s)\n", static_cast<int>(configId), list.size());
     SetList(std::move(list), configId);
     // The relays hear of a change at once, not at their next heartbeat.
-    for (const auto& to : tell) {
+    for (const auto& [to, socket] : tell) {
         try {
-            m_master->SendTo(reply, to);
+            socket->SendTo(reply, to);
         } catch (const Engine::UdpSocketException&) {
             // Their next heartbeat's answer carries it.
         }
@@ -475,7 +520,8 @@ void RelayServer::SetList(std::vector<Engine::UdpEndpoint> list, std::int32_t co
 }
 
 void RelayServer::TakeMasterReply(std::span<const std::uint8_t> datagram, const Engine::UdpEndpoint& from) {
-    if (m_options.master || !m_options.masterRelay || !(from == *m_options.masterRelay)) return;
+    if (m_options.master || !m_options.masterRelay) return;
+    if (!(from == *m_options.masterRelay) && !(m_options.masterHeartbeat && from == *m_options.masterHeartbeat)) return;
     const auto reply = RelayPackets::ParseConfigReply(datagram);
     if (!reply) return;
     std::vector<Engine::UdpEndpoint> list;
@@ -531,7 +577,8 @@ void RelayServer::FleetTick(Clock::time_point now) {
         m_lastSequence = beat.sequence;
         const auto key = std::span<const std::uint8_t>(
             reinterpret_cast<const std::uint8_t*>(m_options.fleetKey.data()), m_options.fleetKey.size());
-        SendOne(0, RelayFleetPackets::BuildHeartbeat(beat, key), *m_options.masterRelay);
+        SendOne(0, RelayFleetPackets::BuildHeartbeat(beat, key),
+                m_options.masterHeartbeat ? *m_options.masterHeartbeat : *m_options.masterRelay);
     }
     SendUpstream();
 }
@@ -762,6 +809,7 @@ bool RelayServer::Busy() const {
     // Work waiting first, the loops' count last: a loop counts itself
     // handling before it takes work, so work is either still waiting or counted.
     if (m_master && m_master->WaitReadable(0)) return true;
+    if (m_heartbeat && m_heartbeat->WaitReadable(0)) return true;
     for (const auto& relay : m_relays)
         if (relay->socket.WaitReadable(0)) return true;
     if (m_heldCount.load() != 0) return true;

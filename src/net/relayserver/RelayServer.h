@@ -7,7 +7,11 @@
 //
 // A fleet: relays of other processes heartbeat to the master (type 4), which
 // lists each while its heartbeats keep coming (relayLiveness_s) and answers
-// every heartbeat with the list. A relay trusts as relays only the endpoints
+// every heartbeat with the list. With heartbeatPort the master also reads
+// heartbeats on a socket of their own, so that no flood of requests at the
+// master port (which anyone may send) crowds them out; a relay given
+// masterHeartbeat sends its heartbeats there. The master port still takes
+// them, for relays configured without it. A relay trusts as relays only the endpoints
 // of that list (and the configured ones). A local client subscribing a stream
 // whose relay, by the list, is in another process (a spectator subscribes at
 // the relay of its own client id) makes this process subscribe to it there
@@ -88,6 +92,9 @@ struct RelayServerOptions {
     // Whether this process runs the master relay.
     bool master = true;
     std::uint16_t masterPort = 0;             // 0: any free port
+    // The master's heartbeat socket (0: any free port); none: heartbeats
+    // come to the master port only.
+    std::optional<std::uint16_t> heartbeatPort;
     std::vector<std::uint16_t> relayPorts;    // in list order; 0: any free port
     // The first configuration id; every change of the list takes the next.
     std::int32_t configId = 1;
@@ -97,6 +104,9 @@ struct RelayServerOptions {
     std::vector<Engine::UdpEndpoint> relays;
     // The master to heartbeat to (relays without a master of their own).
     std::optional<Engine::UdpEndpoint> masterRelay;
+    // The master's heartbeat socket: heartbeats go there instead of to
+    // masterRelay, and lists are taken from either.
+    std::optional<Engine::UdpEndpoint> masterHeartbeat;
     // Shared by the fleet: with it the master also lists relays it was not
     // configured with whose heartbeats carry its MAC; without it only
     // configured relays are taken.
@@ -182,6 +192,8 @@ public:
     bool Running() const noexcept { return m_running.load(); }
 
     std::uint16_t MasterPort() const;
+    // The heartbeat socket's port; 0 when the master has none.
+    std::uint16_t HeartbeatPort() const;
     std::uint16_t RelayPort(std::size_t index) const;
     std::size_t RelayCount() const noexcept { return m_relays.size(); }
     Engine::UdpEndpoint MasterEndpoint() const;
@@ -245,6 +257,8 @@ private:
         bool configured = false;
         std::size_t order = 0;  // configured position
         RelayFleetPackets::Heartbeat load;
+        // Its heartbeats come to the heartbeat socket: lists go from there.
+        bool viaHeartbeatSocket = false;
     };
     // The client id an endpoint named in its latest client information.
     struct Binding {
@@ -293,8 +307,13 @@ private:
     };
 
     void MasterLoop();
+    // Heartbeats and metrics requests at the heartbeat socket, nothing else.
+    void HeartbeatLoop();
     void HandleMasterDatagram(std::span<const std::uint8_t> datagram, const Engine::UdpEndpoint& from);
-    void HandleHeartbeat(std::span<const std::uint8_t> datagram, const Engine::UdpEndpoint& from);
+    // `log` is the calling loop's own; `socket` the one it came to and the
+    // answer goes from.
+    void HandleHeartbeat(std::span<const std::uint8_t> datagram, const Engine::UdpEndpoint& from,
+                         Engine::UdpSocket& socket, Relay& log);
     // Drops silent relays and takes a new configuration id when the list changed.
     void UpdateMasterList(Clock::time_point now);
     // The relay list changed (from the master or this process's master).
@@ -348,6 +367,11 @@ private:
     std::unique_ptr<Engine::UdpSocket> m_master;
     std::thread m_masterThread;
     Relay m_masterLog;  // drop counters and reply budget of the master loop
+    std::unique_ptr<Engine::UdpSocket> m_heartbeat;
+    std::thread m_heartbeatThread;
+    Relay m_heartbeatLog;  // drop counters of the heartbeat loop
+    // The master and heartbeat loops both update the list: one at a time.
+    std::mutex m_masterListUpdate;
     std::vector<std::unique_ptr<Relay>> m_relays;
     std::atomic<bool> m_running{false};
     mutable std::shared_mutex m_streamsMutex;

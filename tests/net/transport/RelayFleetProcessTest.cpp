@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backend/Features.h"
@@ -816,4 +818,136 @@ TEST_F(RelayProcessTest, AForgedSubscriberGetsAtMostThreeTimesWhatItSentWhileThe
     std::vector<int> all;
     for (int v = first; v <= last; ++v) all.push_back(v);
     EXPECT_EQ(heard, all) << process->Joined();
+}
+
+namespace {
+
+// A master with a heartbeat port of its own and two relay processes that
+// heartbeat there, on a loopback address of this test's own.
+class RelayHeartbeatFloodTest : public ::testing::Test {
+protected:
+    static constexpr std::uint16_t kMasterPort = 9100, kHeartbeatPort = 9103, kPortR1 = 9111, kPortR2 = 9121,
+                                   kPortOld = 9131;
+
+    void SetUp() override {
+        const auto pid = static_cast<unsigned>(getpid());
+        address = "127." + std::to_string(100 + (pid >> 8) % 150) + "." + std::to_string(pid & 0xFF) + ".3";
+        master = At(kMasterPort);
+        heartbeats = At(kHeartbeatPort);
+        relays = {At(kPortR1), At(kPortR2)};
+        masterProcess = std::make_unique<AppProcess>(
+            ZORVIK_RELAY_BINARY,
+            std::vector<std::string>{"--bind", address, "--master-port", std::to_string(kMasterPort),
+                                     "--heartbeat-port", std::to_string(kHeartbeatPort), "--relays",
+                                     relays[0].ToString() + "," + relays[1].ToString() + "," + At(kPortOld).ToString(),
+                                     "--seconds", "600"});
+        for (const std::uint16_t port : {kPortR1, kPortR2}) relayProcesses.push_back(StartRelay(port, true));
+        // Asked again and again: a request sent before the master bound its
+        // socket is never answered.
+        ASSERT_TRUE(masterProcess->WaitUntil(
+            [&] {
+                const auto m = settle.Metrics(heartbeats, Clock::now() + std::chrono::milliseconds(200));
+                return m && m->relaysListed == 2;
+            },
+            kProcessLimit))
+            << masterProcess->Joined();
+        ASSERT_EQ(MasterList(master), relays);
+    }
+    void TearDown() override {
+        for (auto& r : relayProcesses) EXPECT_EQ(r->Stop(), 0) << r->Joined();
+        if (masterProcess && masterProcess->Running()) EXPECT_EQ(masterProcess->Stop(), 0);
+    }
+    UdpEndpoint At(std::uint16_t port) const { return *UdpEndpoint::Parse(address, port); }
+    // A relay process with one port; `ownPort`: heartbeats to the heartbeat
+    // port, else to the master port (a relay configured as before).
+    std::unique_ptr<AppProcess> StartRelay(std::uint16_t port, bool ownPort) const {
+        std::vector<std::string> args{"--bind", address, "--relay-ports", std::to_string(port), "--master",
+                                      master.ToString(), "--seconds", "600"};
+        if (ownPort) {
+            args.push_back("--master-heartbeat");
+            args.push_back(heartbeats.ToString());
+        }
+        return std::make_unique<AppProcess>(ZORVIK_RELAY_BINARY, args);
+    }
+
+    std::string address;
+    UdpEndpoint master, heartbeats;
+    std::vector<UdpEndpoint> relays;
+    std::unique_ptr<AppProcess> masterProcess;
+    std::vector<std::unique_ptr<AppProcess>> relayProcesses;
+    FleetSettle settle;
+};
+
+}  // namespace
+
+// Four sockets send 7-byte configuration requests to the master port as fast
+// as they can, far more than the master reads, for longer than a relay may
+// stay silent (5 s) and a heartbeat period more. Asked at the heartbeat port
+// throughout, the master lists both relays under one configuration id, and
+// logs none leaving; a relay heartbeating to the master port as before is
+// still listed once the flood ends.
+TEST_F(RelayHeartbeatFloodTest, AFloodOfTheMasterPortDropsNoRelayThatHeartbeatsAtItsOwnPort) {
+    const auto deadline = [] { return Clock::now() + kProcessLimit; };
+    const auto before = settle.Metrics(heartbeats, deadline());
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->relaysListed, 2u);
+
+    std::atomic<bool> flooding{true};
+    std::atomic<std::uint64_t> sent{0};
+    std::vector<std::thread> flood;
+    for (int i = 0; i < 4; ++i)
+        flood.emplace_back([&] {
+            Engine::UdpSocket s(AF_INET);
+            s.Bind(*UdpEndpoint::Parse(address, 0));
+            const std::vector<std::uint8_t> bare{0, 0, 0, 0, 0, 1, 1};
+            std::uint64_t n = 0;
+            while (flooding.load(std::memory_order_relaxed)) {
+                try {
+                    s.SendTo(bare, master);
+                    ++n;
+                } catch (const Engine::UdpSocketException&) {
+                    // A full send buffer: go on.
+                }
+            }
+            sent += n;
+        });
+    // The flood's length is wall time: the master's liveness runs on its own clock.
+    const auto floodEnd = Clock::now() + std::chrono::seconds(7);
+    std::size_t asked = 0, listedBoth = 0;
+    std::int32_t lastConfig = before->configId;
+    while (Clock::now() < floodEnd) {
+        const auto m = settle.Metrics(heartbeats, deadline());
+        if (!m) break;
+        ++asked;
+        lastConfig = m->configId;
+        if (m->relaysListed == 2 && m->configId == before->configId) ++listedBoth;
+    }
+    flooding = false;
+    for (auto& t : flood) t.join();
+    EXPECT_GT(asked, 0u);
+    EXPECT_EQ(listedBoth, asked) << "list " << lastConfig << " after " << before->configId << "; " << sent.load()
+                                 << " requests sent";
+    EXPECT_GT(sent.load(), 100000u) << "a flood";
+    // Each relay holds the list it held before.
+    for (const UdpEndpoint& r : relays) {
+        const auto m = settle.Metrics(r, deadline());
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->configId, before->configId) << r.ToString();
+        EXPECT_EQ(m->relaysListed, 2u) << r.ToString();
+    }
+
+    // The master port still takes heartbeats: a relay sending them there
+    // joins. (Asked at the heartbeat port: a request the flood's backlog
+    // lost at the master port would not be answered.)
+    relayProcesses.push_back(StartRelay(kPortOld, false));
+    EXPECT_TRUE(masterProcess->WaitUntil(
+        [&] {
+            const auto m = settle.Metrics(heartbeats, deadline());
+            return m && m->relaysListed == 3;
+        },
+        kProcessLimit))
+        << masterProcess->Joined();
+    EXPECT_EQ(masterProcess->Stop(), 0);
+    for (const std::string& line : masterProcess->lines())
+        EXPECT_EQ(line.find("left the list"), std::string::npos) << line;
 }
