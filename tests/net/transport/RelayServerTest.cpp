@@ -685,6 +685,10 @@ TEST_F(RelayFleetTest, ASaturatedRelayHeartbeatsOnItsClockAndStaysListed) {
     publisher.Name(r.RelayEndpoint(0), IdOf(99));
     Settle();
     ASSERT_EQ(r.SubscriberCount(stream), 32u);
+    // Each subscriber echoes the address token the relay answered with, as a
+    // relay client does, so that the feed is forwarded to it in full.
+    for (auto& s : subscribers) s->Drain();
+    Settle();
     std::atomic<bool> stop{false};
     std::thread feed([&] {
         const Bytes packet = RelayPackets::BuildData(Bytes(200, 7), stream, IdOf(99));
