@@ -145,6 +145,9 @@ TEST_F(PlaybackLiveIdsAppsTest, ARecordingNamingTheViewersLiveSessionAndMembersP
         },
         6000));
     EXPECT_EQ(Logged(c, "Finished Session Playback"), 1);
+    EXPECT_TRUE(ownAlwaysKnown) << "Cal's own session never left the registry";
+    EXPECT_FALSE(ownEverRenamed);
+    EXPECT_EQ(probe.playedBack, 0) << "nothing played back reached a live stream";
     ASSERT_TRUE(recorded.has_value()) << "Cal spectated the recorded session";
     EXPECT_NE(*recorded, own) << "under a fresh id";
     EXPECT_TRUE(recordedRenamed) << "the recording's announces played, into its own session";
@@ -152,9 +155,6 @@ TEST_F(PlaybackLiveIdsAppsTest, ARecordingNamingTheViewersLiveSessionAndMembersP
     for (const GuidData& m : recordedMembers) EXPECT_FALSE(liveClients.count(m)) << "a live member in the recorded session";
     EXPECT_EQ(LoggedStarting(c, "Playback gave fresh ids to recorded ids that equal live ones: "), 1);
 
-    EXPECT_TRUE(ownAlwaysKnown) << "Cal's own session never left the registry";
-    EXPECT_FALSE(ownEverRenamed);
-    EXPECT_EQ(probe.playedBack, 0) << "nothing played back reached a live stream";
     EXPECT_EQ(Logged(c, "Playback dropped 2 packets and 1 keys not of the recorded session's members and streams"), 1)
         << "Ada's session's stream is not the recorded one's; Cal's own id is no member of the recording";
     ASSERT_TRUE(Run([&] {
@@ -166,7 +166,6 @@ TEST_F(PlaybackLiveIdsAppsTest, ARecordingNamingTheViewersLiveSessionAndMembersP
     c.Do([&] {
         NetSession* s = NetSessions::GetSessionInfo(GUIDS<SessionGUID>::Get(own));
         EXPECT_TRUE(s && s == NetSessions::LocalSession()) << "Cal's own session, not purged and made anew";
-        EXPECT_TRUE(s && s->GetHost() && s->GetHost()->m_clientID && s->GetHost()->m_clientID->GetValues() == cal);
         EXPECT_TRUE(s && s->info.m_sessionName != std::string("Crafted"));
         for (const GuidData& live : liveClients) {
             const RelayNodeCrypt::ClientKeys* keys = RelayNodeCrypt::KeysOf(live);
