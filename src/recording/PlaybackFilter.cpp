@@ -1,6 +1,9 @@
 #include "recording/PlaybackFilter.h"
 
+#include <unordered_set>
+
 #include "foundation/GUID.h"
+#include "net/sessions/NetClientWatcher.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/ByteCursor.h"
@@ -39,6 +42,55 @@ bool PlaybackFilter::IsMember(const GuidData& client) const {
             if (m.m_clientID && m.m_clientID->GetValues() == client) return false;
     }
     return true;
+}
+
+bool PlaybackFilter::IsLiveSession(const GuidData& session) {
+    const NetSessions::ClassState& c = NetSessions::Class();
+    if (c.watchedSessions.count(session) || c.firstHosts.count(session)) return true;
+    for (const NetSession* s : c.m_liveSessions)
+        if (s && s->info.m_sessionID && s->info.m_sessionID->GetValues() == session) return true;
+    for (const auto& s : c.m_sessions)
+        if (s && s->info.m_sessionID && s->info.m_sessionID->GetValues() == session) return true;
+    return false;
+}
+
+bool PlaybackFilter::IsLiveClient(const GuidData& client) {
+    if (MyClientID() && client == MyClientID()->GetValues()) return true;
+    if (NetClientWatcher::Class().s_allUpdates.count(client)) return true;
+    const NetSessions::ClassState& c = NetSessions::Class();
+    const auto memberOf = [&](const NetSession* s) {
+        if (!s) return false;
+        for (const Wire::NetSession::MemberInfo& m : s->info.m_members)
+            if (m.m_clientID && m.m_clientID->GetValues() == client) return true;
+        return false;
+    };
+    for (const NetSession* s : c.m_liveSessions)
+        if (memberOf(s)) return true;
+    for (const auto& s : c.m_sessions)
+        if (memberOf(s.get())) return true;
+    return false;
+}
+
+std::vector<GuidData> PlaybackFilter::LiveIds() {
+    std::vector<GuidData> ids;
+    std::unordered_set<GuidData, GuidDataComparer, GuidDataComparer> seen;
+    const auto add = [&](const GuidData& id) {
+        if (!(id == GuidData{}) && seen.insert(id).second) ids.push_back(id);
+    };
+    const NetSessions::ClassState& c = NetSessions::Class();
+    std::vector<const NetSession*> sessions(c.m_liveSessions.begin(), c.m_liveSessions.end());
+    for (const auto& s : c.m_sessions) sessions.push_back(s.get());
+    for (const NetSession* s : sessions)
+        if (s && s->info.m_sessionID) add(s->info.m_sessionID->GetValues());
+    for (const auto& [id, n] : c.watchedSessions) add(id);
+    for (const auto& [id, first] : c.firstHosts) add(id);
+    if (MyClientID()) add(MyClientID()->GetValues());
+    for (const NetSession* s : sessions)
+        if (s)
+            for (const Wire::NetSession::MemberInfo& m : s->info.m_members)
+                if (m.m_clientID) add(m.m_clientID->GetValues());
+    for (const auto& [id, watch] : NetClientWatcher::Class().s_allUpdates) add(id);
+    return ids;
 }
 
 PlaybackFilter::Verdict PlaybackFilter::Check(std::span<const std::uint8_t> packet) const {

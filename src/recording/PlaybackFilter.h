@@ -31,6 +31,15 @@ public:
     bool IsMember(const GuidData& client) const;
     Verdict Check(std::span<const std::uint8_t> packet) const;
 
+    // What this client holds live, which a recording must not name: the
+    // sessions it knows, watches or waits for the first record of, and this
+    // client, the members of those sessions and the clients whose presence
+    // it follows.
+    static bool IsLiveSession(const GuidData& session);
+    static bool IsLiveClient(const GuidData& client);
+    // All of them, sessions first.
+    static std::vector<GuidData> LiveIds();
+
 private:
     std::optional<GuidData> m_session;
     std::unordered_set<GuidData, GuidDataComparer, GuidDataComparer> m_members;

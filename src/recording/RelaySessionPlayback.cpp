@@ -13,6 +13,9 @@
 #include "foundation/GUIDS.h"
 #include "foundation/LocalString.h"
 #include "foundation/ProductVersion.h"
+#include "foundation/Hex.h"
+#include "foundation/StrongRandom.h"
+#include "platform/crypto/Base64.h"
 #include "menus/SystemMenu.h"
 #include "net/objects/NetObjects.h"
 #include "net/objects/avatar/NetTransform.h"
@@ -21,6 +24,7 @@
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/ByteCursor.h"
+#include "net/transport/ClientGUID.h"
 #include "net/transport/MemoryStream.h"
 #include "net/transport/MyClientID.h"
 #include "net/transport/RelayNode.h"
@@ -150,9 +154,9 @@ void RelaySessionPlayback::OnDestroy() {
     // A drop preview only watched the recorded session: a halt leaves it too.
     if (m_dropPreview && m_session) {
         if (NetSessions::WatchCount(m_session) > 0) NetSessions::UnwatchSession(m_session);
-        NetSessions::PurgeSessionManually(m_session);
-        m_session = nullptr;
+        ForgetSession();
     }
+    m_remapper.reset();
     if (m_busy) SystemMenu::SetSystemBusy(false, SystemMenu::BusyReason::PlayingRecording);
     m_busy = false;
 }
@@ -199,6 +203,7 @@ void RelaySessionPlayback::SetSessionInactive(SessionGUID* sessionID, Callback a
 // ---------------------------------------------------------------- the filter
 
 void RelaySessionPlayback::Offer(std::vector<std::uint8_t> packet, double now) {
+    if (m_remapper) m_remapper->SearchAndReplaceAll(packet);
     switch (m_filter.Check(packet)) {
         case Verdict::Inject: {
             MemoryStream stream(std::move(packet));
@@ -232,6 +237,56 @@ void RelaySessionPlayback::LogDropped() {
     Engine::Debug::LogWarning("Playback dropped " + std::to_string(m_droppedPackets) + " packets and " +
                               std::to_string(m_droppedKeys) +
                               " keys not of the recorded session's members and streams");
+}
+
+// ---------------------------------------------------------------- live ids
+
+void RelaySessionPlayback::RemapLiveIds(Wire::RelayRecord::ReplayHeader& header,
+                                        std::vector<std::uint8_t>& sessionBlock) {
+    m_remaps.clear();
+    m_remapper.reset();
+    // Every live id gets a fresh value wherever the file names it, the ids
+    // derived from it too (the remapper follows the registry); the session
+    // gets a registered one, since the player registers it.
+    GUID::GUIDRemaps base;
+    const GuidData session = header.m_sessionID->GetValues();
+    for (const GuidData& live : PlaybackFilter::LiveIds()) {
+        const std::vector<std::uint8_t> random = StrongRandom::GetBytes(GUID::Length);
+        base.m_guidMap[live] = live == session ? SessionGUID::MakeNew()->GetValues()
+                                               : GUID::StringToVals(Engine::Base64::Encode(random));
+    }
+    if (base.m_guidMap.empty()) return;
+    // What the file's own session block names that is live: the collisions
+    // the user is told of.
+    std::vector<GuidData> named{session};
+    {
+        // Read for its ids only: nothing of it is kept.
+        GUID::Tentative scope;
+        Wire::NetSession::Info info;
+        RelayRecord::ReadSessionInfo(sessionBlock, info);
+        for (const Wire::NetSession::MemberInfo& m : info.m_members)
+            if (m.m_clientID) named.push_back(m.m_clientID->GetValues());
+    }
+    std::string collisions;
+    for (const GuidData& id : named)
+        if (base.m_guidMap.count(id)) collisions += (collisions.empty() ? "" : ", ") + Hex::FromBytes(id.Bytes());
+    m_remaps = base.m_guidMap;
+    m_remapper = std::make_unique<GUIDRemapper>(std::move(base));
+    m_remapper->SearchAndReplaceAll(sessionBlock);
+    header.m_sessionID = GUIDS<SessionGUID>::Get(Remapped(session));
+    if (!collisions.empty())
+        Engine::Debug::LogWarning("Playback gave fresh ids to recorded ids that equal live ones: " + collisions);
+}
+
+GuidData RelaySessionPlayback::Remapped(const GuidData& recorded) const {
+    const auto it = m_remaps.find(recorded);
+    return it == m_remaps.end() ? recorded : it->second;
+}
+
+void RelaySessionPlayback::ForgetSession() {
+    if (m_session && m_ownsSession) NetSessions::PurgeSessionManually(m_session);
+    m_session = nullptr;
+    m_ownsSession = false;
 }
 
 // ---------------------------------------------------------------- the task
@@ -327,7 +382,11 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
                                                " bytes runs past the end of the file");
 
         if (!header.m_sessionID) throw RelayRecord::FileFormatError("the header names no session");
-        NetSessions::PurgeSessionManually(header.m_sessionID);
+        RemapLiveIds(header, sessionBlock);
+        // Checked again where it is registered: the recording's session is its own.
+        if (NetSessions::GetSessionInfo(header.m_sessionID))
+            throw RelayRecord::FileFormatError("the recorded session " + header.m_sessionID->ToString() +
+                                               " is a live one");
         {
             // The recording's own record of its session, as played back.
             MemoryStream block(std::move(sessionBlock));
@@ -339,6 +398,7 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
         NetSession* session = NetSessions::GetSessionInfo(header.m_sessionID);
         if (!session) throw RelayRecord::FileFormatError("the session block was not taken");
         m_session = header.m_sessionID;
+        m_ownsSession = true;
         experienceID = session->info.extra.experienceID.value_or("");
         m_filter.SetSession(m_session->GetValues(), session->info.m_members);
         startTicks = header.m_recordingStartTime;
@@ -368,8 +428,8 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
     if (!entered) {
         clearBusy();
         RestoreClock();
-        if (m_session) NetSessions::PurgeSessionManually(m_session);
-        m_session = nullptr;
+        ForgetSession();
+        m_remapper.reset();
         abortPlayback = false;
         CloseData();
         complete();
@@ -431,16 +491,23 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
             Engine::Debug::Log(legacy ? "Playing back Orbiq in LEGACY AES mode"
                                       : "Playing back Orbiq in NEW AES_GCM mode");
             for (const RelayRecord::TrailerClient& client : trailer.clients) {
-                if (!m_filter.IsMember(client.clientID)) {
+                // Under the recording's own id of the client, as its packets name it.
+                const GuidData id = Remapped(client.clientID);
+                if (!m_filter.IsMember(id)) {
                     m_droppedKeys += static_cast<std::uint32_t>(client.keys.size());
                     continue;
                 }
                 for (const RelayRecord::TrailerKey& key : client.keys) {
                     if (legacy) {
-                        RelayNodeCrypt::InjectLegacyKey(client.clientID, key.key);
-                    } else {
-                        RelayNodeCrypt::InjectKey(client.clientID, AES::Key(std::vector<std::uint8_t>(key.key)),
-                                                  key.keyID);
+                        // Its id is in its bytes; the window applies as to any key.
+                        const RelayNodeCrypt::ClientKeys* held = RelayNodeCrypt::KeysOf(id);
+                        if (held && !held->Admits(RelayNodeCrypt::IDFromLegacyKey(key.key))) {
+                            ++m_droppedKeys;
+                            continue;
+                        }
+                        RelayNodeCrypt::InjectLegacyKey(id, key.key);
+                    } else if (!RelayNodeCrypt::InjectKey(id, AES::Key(std::vector<std::uint8_t>(key.key)), key.keyID)) {
+                        ++m_droppedKeys;
                     }
                 }
             }
@@ -452,10 +519,14 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
             // The drop's object list and avatar definition first, then the
             // packets once the avatar copy wears the recorded definition. No
             // wait outlives the menu.
-            if (m_stream)
+            if (m_stream) {
                 Engine::Debug::LogWarning("ARDrop - a drop preview plays from memory only; no preview scan");
-            else
+            } else {
+                // The scan reads the packet data itself: under the recording's own ids too.
+                if (m_remapper)
+                    m_remapper->SearchAndReplaceAll(m_data.data() + packetsAt, static_cast<std::size_t>(e - packetsAt));
                 at = ARRecordingDebugMenu::processARRecForNetInfoAndAvatarSpec(header, m_data, packetsAt, e);
+            }
             while (!abortPlayback && ARRecordingDebugMenu::IsOpen() && !ARRecordingDebugMenu::AvatarReady())
                 co_await Engine::NextFrame();
         }
@@ -532,8 +603,8 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
     if (m_dropPreview) {
         // Never entered: the watch ends, and the held data stays for the next play.
         if (recorded && NetSessions::WatchCount(recorded) > 0) NetSessions::UnwatchSession(recorded);
-        NetSessions::PurgeSessionManually(recorded);
-        m_session = nullptr;
+        ForgetSession();
+        m_remapper.reset();
         complete();
         co_return;
     }
@@ -572,8 +643,8 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
         SetSessionInactive(recorded, [switched] { *switched = true; }, postPlaybackExperience, runPreSwitch);
         while (!*switched && InSession(recorded)) co_await Engine::NextFrame();
     }
-    NetSessions::PurgeSessionManually(recorded);
-    m_session = nullptr;
+    ForgetSession();
+    m_remapper.reset();
     CloseData();
     complete();
 }

@@ -5,13 +5,17 @@
 // go back into the relay client at the pace they were recorded. Made on the
 // recorder's object for the playback and removed at its end. Main thread.
 //
-// Recordings come from other users: what the filter (PlaybackFilter) refuses
-// is dropped and counted in one log line per playback.
+// Recordings come from other users: a recorded session or member whose id
+// equals a live one (PlaybackFilter::IsLiveSession, IsLiveClient) is played
+// under a fresh id, in every byte of the file that is applied; what the
+// filter (PlaybackFilter) refuses is dropped and counted in one log line per
+// playback. A playback removes only the session it registered itself.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <span>
 #include <string>
 #include <unordered_set>
@@ -20,9 +24,14 @@
 #include "foundation/BaseComponent.h"
 #include "foundation/GuidData.h"
 #include "platform/engine/Coroutine.h"
+#include "recording/GUIDRemapper.h"
 #include "recording/PlaybackFilter.h"
 
 namespace Zorvik {
+
+namespace Wire::RelayRecord {
+struct ReplayHeader;
+}
 
 class FileCacheStream;
 class SessionGUID;
@@ -113,6 +122,13 @@ private:
     // their time (all of them when last).
     void RetryHeld(double now, bool last);
     void LogDropped();
+    // Gives the recorded session and members that equal live ones fresh ids:
+    // the header's session and the session block are rewritten, and every
+    // packet and key after them goes through the remapper.
+    void RemapLiveIds(Wire::RelayRecord::ReplayHeader& header, std::vector<std::uint8_t>& sessionBlock);
+    GuidData Remapped(const GuidData& recorded) const;
+    // Removes the recorded session if this playback registered it.
+    void ForgetSession();
     struct Held {
         std::vector<std::uint8_t> packet;
         double until = 0;
@@ -125,7 +141,11 @@ private:
     std::unique_ptr<FileCacheStream> m_stream;
     // The recorded session while the task knows it.
     SessionGUID* m_session = nullptr;
+    bool m_ownsSession = false;     // m_session was registered by this playback
     PlaybackFilter m_filter;
+    // Recorded id -> fresh id, for the recorded ids that equal live ones.
+    std::unordered_map<GuidData, GuidData, GuidDataComparer, GuidDataComparer> m_remaps;
+    std::unique_ptr<GUIDRemapper> m_remapper;
     bool m_clockHeld = false;       // session clock paused by this playback
     bool m_timeScaleHeld = false;   // engine time scale set to 0 by this playback
     bool m_busy = false;            // busy reason set by this playback

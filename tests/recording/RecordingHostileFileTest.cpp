@@ -52,6 +52,9 @@ TEST(RecordingHostileFile, CraftedFilesAreRefusedWithTheirLogLineAndNoLargeAlloc
     const std::size_t d = pAt + 4;  // no preview
     const auto e = static_cast<std::size_t>(header.m_networkDataEndPosition);
     ASSERT_EQ(GetLittle(base, pAt, 4), 0u);
+    const std::size_t lastAt = d + 16 + GetLittle(base, d + 8, 8);
+    const std::size_t lastN = GetLittle(base, lastAt + 8, 8);
+    ASSERT_EQ(lastAt + 16 + lastN, e) << "two records fill the packet data";
 
     struct Row {
         const char* name;
@@ -69,6 +72,9 @@ TEST(RecordingHostileFile, CraftedFilesAreRefusedWithTheirLogLineAndNoLargeAlloc
          "Recording packet of 4611686018427387904 bytes is over the cap of 65536"},
         {"negative N", [&](Bytes& f) { PutLittle(f, d + 8, ~0ull, 8); },
          "Recording packet of -1 bytes is over the cap of 65536"},
+        // The last record claims one byte more than the packet data holds.
+        {"N past its data", [&](Bytes& f) { PutLittle(f, lastAt + 8, lastN + 1, 8); },
+         "Recording packet of " + std::to_string(lastN + 1) + " bytes runs past its data"},
         {"trailer count past the end", [&](Bytes& f) { PutLittle(f, e, 1000, 4); },
          "Recording trailer account count 1000 runs past the end of the file"},
         {"trailer count over the cap", [&](Bytes& f) { PutLittle(f, e, 0x4001, 4); },

@@ -358,6 +358,17 @@ TEST_F(SessionPlaybackAppsTest, ARecordingThatDoesNotReadLeavesTheViewerInItsOwn
         });
     };
     const Bytes good = write("good.srs", RelayRecord::HeaderCurrentVersion);
+    // The packet record claims one byte more than the packet data holds.
+    Bytes longRecord = good;
+    const auto [recordAt, pastData] = v.Do([&] {
+        GUID::Tentative scope;
+        const std::size_t at = RelayRecord::ReadLayout(good).packetDataStart;
+        const auto end = static_cast<std::size_t>(RelayRecord::ReadHeader(good).m_networkDataEndPosition);
+        return std::pair(at, static_cast<std::uint64_t>(end - at - 16 + 1));
+    });
+    for (std::size_t i = 0; i < 8; ++i) longRecord[recordAt + 8 + i] = static_cast<std::uint8_t>(pastData >> (8 * i));
+    const std::string pastDataLine =
+        "Playback stopped: Recording packet of " + std::to_string(pastData) + " bytes runs past its data";
     struct Row {
         const char* name;
         Bytes file;
@@ -367,6 +378,7 @@ TEST_F(SessionPlaybackAppsTest, ARecordingThatDoesNotReadLeavesTheViewerInItsOwn
         {"cut in the header", Bytes(good.begin(), good.begin() + 40), "Playback failed: "},
         {"_version 5", write("v5.srs", 5), "Playback failed: "},
         {"trailer past the end", Bytes(good.begin(), good.end() - 8), "Playback stopped: "},
+        {"a packet record past its data", longRecord, pastDataLine.c_str()},
     };
     int n = 0;
     for (const Row& row : rows) {
@@ -388,6 +400,8 @@ TEST_F(SessionPlaybackAppsTest, ARecordingThatDoesNotReadLeavesTheViewerInItsOwn
             });
         }));
         EXPECT_EQ(LoggedStarting(v, row.logged), 1);
+        EXPECT_EQ(LoggedStarting(v, "Packets Processed = "), LoggedStarting(v, "Packets Processed = 0"))
+            << "no packet of it played";
         v.Do([&] {
             EXPECT_FALSE(SystemMenu::IsBusyBecause(SystemMenu::BusyReason::PlayingRecording));
             EXPECT_EQ(Engine::Time::timeScale(), 1.0);

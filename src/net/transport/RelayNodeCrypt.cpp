@@ -104,8 +104,10 @@ void RelayNodeCrypt::CaptureCurrentRecordingKeys() {
         for (const auto& [id, key] : table.allKeys) AddRecordingKey(sender, key.keyBytes.key, id);
 }
 
-void RelayNodeCrypt::InjectKey(const GuidData& sender, const AES::Key& key, std::int32_t id) {
-    Class().m_clientKeys[sender].AddKey(id, key, Now());
+bool RelayNodeCrypt::InjectKey(const GuidData& sender, const AES::Key& key, std::int32_t id) {
+    auto& keys = Class().m_clientKeys;
+    if (const auto table = keys.find(sender); table != keys.end() && !table->second.Admits(id)) return false;
+    return keys[sender].AddKey(id, key, Now());
 }
 
 std::int32_t RelayNodeCrypt::IDFromLegacyKey(std::span<const std::uint8_t> key32) {

@@ -173,7 +173,10 @@ public:
 
     // Hands the recorder our pending and current keys, then every key held.
     static void CaptureCurrentRecordingKeys();
-    static void InjectKey(const GuidData& sender, const AES::Key& key, std::int32_t id);
+    // A key from outside the key exchange (a played recording). It meets the
+    // window key blocks meet: false, and nothing held, for an id far from
+    // the sender's known ones.
+    static bool InjectKey(const GuidData& sender, const AES::Key& key, std::int32_t id);
     static void InjectLegacyKey(const GuidData& sender, std::span<const std::uint8_t> key32);
     static std::int32_t IDFromLegacyKey(std::span<const std::uint8_t> key32);
 
