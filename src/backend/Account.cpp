@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "backend/Analytics.h"
+#include "backend/BackendID.h"
 #include "backend/DocumentSync.h"
 #include "backend/Profile.h"
 #include "backend/Server.h"
@@ -66,7 +67,10 @@ void Account::OnDatabaseOpened(const std::shared_ptr<Database::Opened>& opened) 
     StartCoroutine([](Account* self) -> Engine::Coroutine {
         const auto storedId = DBPrefs::GetString(KEY_ID);
         const auto storedToken = ReadToken();
-        if (storedToken && storedId && !storedId->empty() && *storedId != PENDING_ID) {
+        // A stored id not in the backend's form is refused (one line) and
+        // treated as no account.
+        if (storedToken && storedId && !storedId->empty() && *storedId != PENDING_ID &&
+            BackendID::Check(*storedId, "the stored account")) {
             self->id = storedId;
             self->token = storedToken;
             co_await self->Verify();
@@ -143,9 +147,12 @@ Engine::Coroutine Account::CreateAccount() {
     const bool created = Server::OK(*create);
     const auto replyId = created ? Member(create->response.Text(), "id") : std::nullopt;
     const auto replyToken = created ? Member(create->response.Text(), "token") : std::nullopt;
-    if (!replyId || !replyToken) {
-        Engine::Debug::LogWarning("Could not create account: " + (created ? std::string("no id and token in the answer")
-                                                                          : Server::DescribeError(*create)));
+    if (!replyId || !replyToken || !BackendID::IsValid(*replyId)) {
+        Engine::Debug::LogWarning("Could not create account: " +
+                                  (!created   ? Server::DescribeError(*create)
+                                   : replyId && replyToken ? "the answer's id " + BackendID::Shown(*replyId) +
+                                                                 " is not in the backend's form"
+                                               : std::string("no id and token in the answer")));
         ForgetIdentity();
         co_return;
     }

@@ -17,6 +17,7 @@
 #include "backend/ServerTime.h"
 #include "backend/ServerUtils.h"
 #include "foundation/DetectCulture.h"
+#include "foundation/DetectedDevice.h"
 #include "foundation/ObjectSync.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -25,7 +26,6 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/SystemInfo.h"
-#include "foundation/DetectedDevice.h"
 #include "storage/Database.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::AccountSync, "Zorvik.AccountSync");
@@ -309,7 +309,7 @@ Engine::Coroutine AccountSync::SyncSession() {
     if (const auto session = presence ? presence->active() : std::nullopt) {
         const auto report = BuildSessionReport(*presence, *session);
         if (!report) co_return;  // tried again at the next round
-        auto request = Server::POST(Server::URL() + "/session/" + report->sessionID + "/join", report->form, true);
+        auto request = Server::POST(Server::URL() + "/session/" + ServerUtils::EscapePathParam(report->sessionID) + "/join", report->form, true);
         co_await request->Send();
         if (!Server::OK(*request))
             Engine::Debug::LogWarning("Problem syncing session: " + report->sessionID + ", " +

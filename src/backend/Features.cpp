@@ -1,6 +1,7 @@
 #include "backend/Features.h"
 
 #include "backend/DocumentSync.h"
+#include "backend/ServerUtils.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/ObjectSync.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -97,7 +98,7 @@ void Features::OnAccountID(const std::shared_ptr<Account::ID>& id) {
         path.reset();
     }
     if (id && id->value() && !id->value()->empty()) {
-        path = "/user/" + *id->value() + "/features";
+        path = "/user/" + ServerUtils::EscapePathParam(*id->value()) + "/features";
         // No document service: nothing to follow, and the set stays as it is.
         if (DocumentSync::exists())
             DocumentSync::instance()->Subscribe(*path, syncIntervalSecs, MakeHandler(this, &Features::OnDocument));

@@ -7,10 +7,10 @@
 #include "foundation/Handler.h"
 #include "foundation/LocalString.h"
 #include "foundation/ObjectSync.h"
+#include "foundation/ProductVersion.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
-#include "foundation/ProductVersion.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ServerEvents, "Zorvik.ServerEvents");
 
@@ -90,7 +90,7 @@ void ServerEvents::CloseStream() {
 void ServerEvents::OnAccountID(const std::shared_ptr<Account::ID>& id) {
     CloseStream();
     if (!id || !id->value()) return;
-    const std::string path = "/user/" + *id->value() + "/events";
+    const std::string path = "/user/" + ServerUtils::EscapePathParam(*id->value()) + "/events";
     Engine::Debug::Log("Subscribing to " + path);
     sse = std::make_unique<ServerSentEvents>(path, [this](const nlohmann::json& data) { Dispatch(data); });
 }

@@ -68,7 +68,13 @@ std::vector<std::uint8_t> ServerUtils::FromBase64URL(std::string_view text) {
     }
 }
 
-std::string ServerUtils::EscapePathParam(std::string_view text) { return Escape(text, false); }
+std::string ServerUtils::EscapePathParam(std::string_view text) {
+    // "." and ".." are unreserved but, as a whole segment, name the segment
+    // itself or its parent: the HTTP client squashes them before sending.
+    if (text == ".") return "%2E";
+    if (text == "..") return "%2E%2E";
+    return Escape(text, false);
+}
 
 std::string ServerUtils::UnEscapePathParam(std::string_view text) {
     std::string out;

@@ -23,7 +23,8 @@ public:
     static std::vector<std::uint8_t> FromBase64URL(std::string_view text);
 
     // RFC 3986: unreserved characters stay, every other byte of the UTF-8
-    // text becomes "%" and two upper-case hex digits.
+    // text becomes "%" and two upper-case hex digits; a text that is "." or
+    // ".." (a dot segment) has its dots escaped too, so it stays one segment.
     static std::string EscapePathParam(std::string_view text);
     // The reverse; a "%" not followed by two hex digits stays as it is.
     static std::string UnEscapePathParam(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "backend/BackendID.h"
 #include "backend/Server.h"
 #include "backend/ServerUtils.h"
 #include "foundation/GUID.h"
@@ -48,6 +49,7 @@ void User::Read(const nlohmann::json& profile) {
 }
 
 void User::SetFlag(const std::string& accountId, const std::string& flag) {
+    if (!BackendID::Check(accountId, "a user flag")) return;
     auto request = Server::POST(Server::URL() + "/user/" + ServerUtils::EscapePathParam(accountId) + "/flag/" +
                                     ServerUtils::EscapePathParam(flag),
                                 nlohmann::json::object());

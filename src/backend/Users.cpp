@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "backend/BackendID.h"
 #include "backend/DocumentSync.h"
 #include "backend/ServerUtils.h"
 #include "foundation/EventHandlers.h"
@@ -15,6 +16,15 @@ namespace Zorvik {
 namespace {
 
 bool BadId(const std::optional<std::string>& id) { return !id || id->empty(); }
+
+// Logs one line for an id that is missing (`missing`) or not in the backend's form.
+bool Refused(const std::optional<std::string>& id, const char* missing, std::string_view what) {
+    if (BadId(id)) {
+        Engine::Debug::LogError(missing);
+        return true;
+    }
+    return !BackendID::Check(*id, what);
+}
 
 }  // namespace
 
@@ -34,17 +44,13 @@ std::optional<User> Users::Parse(const std::optional<std::string>& accountId, co
 }
 
 std::optional<User> Users::Get(const std::optional<std::string>& accountId) {
-    if (BadId(accountId)) {
-        Engine::Debug::LogError("Get called with bad ID");
-        return std::nullopt;
-    }
+    if (Refused(accountId, "Get called with bad ID", "a user record")) return std::nullopt;
     if (!DocumentSync::exists()) return Parse(accountId, nlohmann::json());
     return Parse(accountId, DocumentSync::instance()->Get(PathOf(*accountId)));
 }
 
 void Users::Fetch(const std::optional<std::string>& accountId, Callback callback, std::int32_t maxAge_s) {
-    if (BadId(accountId) || !DocumentSync::exists()) {
-        if (BadId(accountId)) Engine::Debug::LogError("Get called with bad ID");
+    if (Refused(accountId, "Get called with bad ID", "a user fetch") || !DocumentSync::exists()) {
         if (callback) callback(std::nullopt);
         return;
     }
@@ -59,10 +65,7 @@ void Users::Fetch(const std::optional<std::string>& accountId, Callback callback
 }
 
 void Users::Watch(const std::optional<std::string>& accountId) {
-    if (BadId(accountId)) {
-        Engine::Debug::LogError("Watch called with bad ID");
-        return;
-    }
+    if (Refused(accountId, "Watch called with bad ID", "a user watch")) return;
     auto it = watches.find(*accountId);
     if (it == watches.end()) {
         watches[*accountId] = 1;

@@ -4,6 +4,7 @@
 
 #include "backend/Account.h"
 #include "backend/DocumentSync.h"
+#include "backend/ServerUtils.h"
 #include "filecache/FileCache.h"
 #include "foundation/Handler.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -18,7 +19,7 @@ void PrefetchFiles::OnEnable() {
         Engine::Debug::LogWarning("Cannot prefetch files without an account and the document service");
         return;
     }
-    path = "/user/" + *Account::instance()->id + "/files/prefetch";
+    path = "/user/" + ServerUtils::EscapePathParam(*Account::instance()->id) + "/files/prefetch";
     DocumentSync::instance()->Subscribe(path, SYNC_INTERVAL_S, MakeHandler(this, &PrefetchFiles::OnFiles));
     m_subscribed = true;
 }

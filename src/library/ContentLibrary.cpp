@@ -9,6 +9,7 @@
 #include "backend/Profile.h"
 #include "backend/Server.h"
 #include "backend/ServerStatus.h"
+#include "backend/ServerUtils.h"
 #include "filecache/FileCache.h"
 #include "filecache/Packages.h"
 #include "filecache/PreloadedPackages.h"
@@ -159,7 +160,7 @@ void ContentLibrary::OnAccountUpdated(const std::shared_ptr<Account::ID>& id) {
             m_otherAccountsLocal.push_back(std::move(f));
     }
     if (account.empty()) return;
-    path = "/user/" + account + "/files";
+    path = "/user/" + ServerUtils::EscapePathParam(account) + "/files";
     if (DocumentSync::exists())
         DocumentSync::instance()->Subscribe(*path, syncIntervalSecs, MakeHandler(this, &ContentLibrary::OnChanged));
 }
@@ -391,7 +392,7 @@ void ContentLibrary::IncrementViews(const std::string& fileID) { StartCoroutine(
 
 Engine::Coroutine ContentLibrary::DoSetVisibility(std::shared_ptr<LibraryFile> file, LibraryFileVisibility visibility) {
     const std::string name(VisibilityName(visibility));
-    auto request = Server::PUT(Server::URL() + "/file/" + file->id + "/visibility", nlohmann::json{{"visibility", name}});
+    auto request = Server::PUT(Server::URL() + "/file/" + ServerUtils::EscapePathParam(file->id) + "/visibility", nlohmann::json{{"visibility", name}});
     co_await request->Send();
     if (!Server::OK(*request)) {
         Engine::Debug::LogWarning("Failed to set visibility of /file/" + file->id + " to " + name + ": " +
@@ -403,7 +404,7 @@ Engine::Coroutine ContentLibrary::DoSetVisibility(std::shared_ptr<LibraryFile> f
 }
 
 Engine::Coroutine ContentLibrary::DoIncrementViews(std::string fileID) {
-    auto request = Server::POST(Server::URL() + "/file/" + fileID + "/viewed");
+    auto request = Server::POST(Server::URL() + "/file/" + ServerUtils::EscapePathParam(fileID) + "/viewed");
     co_await request->Send();
     if (!Server::OK(*request))
         Engine::Debug::LogWarning("Incrementing file view failed: " +

@@ -10,6 +10,7 @@
 #include "foundation/EventHandlers.h"
 #include "foundation/LocalString.h"
 #include "foundation/SceneObjectExt.h"
+#include "foundation/TextureExt.h"
 #include "library/ContentLibrary.h"
 #include "library/ContentLibraryFeatured.h"
 #include "library/galleries/GalleryUI_Thumbnail.h"
@@ -28,7 +29,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Image.h"
-#include "foundation/TextureExt.h"
+#include "platform/ui/RichTextBase.h"
 #include "ui/bubbles/Bubble2.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
@@ -171,7 +172,7 @@ void ExperiencesMenu::Decorate(const std::string& experienceID, BubbleNode2* bub
 
     ExperienceLibrary* library = ExperienceLibrary::exists() ? ExperienceLibrary::instance() : nullptr;
     const ExperienceFeatures features = library ? library->GetFeatureSet(experienceID) : ExperienceFeatures{};
-    bubble->SetLabelText(features.GetName().value_or(experienceID), true);
+    bubble->SetLabelText(Engine::RichTextBase::EscapeRichText(features.GetName().value_or(experienceID)), true);
     if (library && library->IsDynamic(experienceID)) {
         if (const auto& thumbnail = features.GetThumbnailID()) {
             if (auto* shower = bubble->gameObject()->AddComponent<GalleryUI_Thumbnail>()) shower->ShowForFileID(*thumbnail);

@@ -15,9 +15,9 @@
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/SceneDefinition.h"
 #include "foundation/DetectedDevice.h"
+#include "foundation/DialogBoxParams.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
-#include "foundation/DialogBoxParams.h"
 #include "foundation/LocalString.h"
 #include "foundation/LocalizedStrings.h"
 #include "menus/MiniMenuSeatInteraction.h"
@@ -40,6 +40,7 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RichTextBase.h"
 #include "platform/ui/RichTextLabel.h"
 #include "recording/RelayRecord.h"
 #include "storage/SQLite.h"
@@ -368,7 +369,7 @@ void MiniMenu::AreYouSure(const std::string& labelText, std::function<void()> ac
     NodeUI* ui = DialogBox::ui();
     if (!ui) return;
     const std::string name = selectedMember ? selectedMember->m_displayName.value_or(std::string()) : std::string();
-    DialogBoxParams params(labelText + " " + name + "?");
+    DialogBoxParams params(labelText + " " + Engine::RichTextBase::EscapeRichText(name) + "?");
     params.WithButtons(DialogButtons::yesNo).WithButtonAction(DialogButtons::yes, [action](DialogButtons) {
         if (action) action();
     });
@@ -386,7 +387,7 @@ Engine::Coroutine MiniMenu::DecorateCenter(std::optional<NetSession::MemberInfo>
         std::string name = member->m_displayName.value_or(std::string());
         if (Users::exists())
             if (auto user = Users::instance()->Get(member->m_accountID)) name = user->name;
-        centre->SetLabelText(name);
+        centre->SetLabelText(Engine::RichTextBase::EscapeRichText(name));
         centre->SetLabelAlwaysVisible(true);
         if (Engine::RichTextLabel* label = centre->label()) label->fontSize = 45;
         wheel->SetLabelCloseOffset(2, -46.5f);

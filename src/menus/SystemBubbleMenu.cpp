@@ -8,8 +8,8 @@
 #include "avatar/live/PersonalShield.h"
 #include "backend/Features.h"
 #include "backend/Profile.h"
-#include "foundation/DialogBoxParams.h"
 #include "foundation/DetectedDevice.h"
+#include "foundation/DialogBoxParams.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
 #include "foundation/LocalString.h"
@@ -42,6 +42,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RichTextBase.h"
 #include "platform/ui/RichTextLabel.h"
 #include "platform/ui/Text.h"
 #include "recording/RecordingScreen.h"
@@ -226,7 +227,7 @@ void SystemBubbleMenu::BuildMainLevel() {
     }
 
     const std::string name = Profile::exists() ? Profile::instance()->profileName().value_or(std::string()) : "";
-    centre->SetLabelText(name, true);
+    centre->SetLabelText(Engine::RichTextBase::EscapeRichText(name), true);
     centre->SetLabelAlwaysVisible(true);
 
     AvatarBubble(true);

@@ -5,6 +5,7 @@
 #include "backend/Account.h"
 #include "backend/AccountSync.h"
 #include "backend/Analytics.h"
+#include "backend/BackendID.h"
 #include "backend/Profile.h"
 #include "backend/Server.h"
 #include "backend/ServerUtils.h"
@@ -94,6 +95,7 @@ Engine::Coroutine CheckEmailAuthorisedStep::HandleOnboardStatus(std::string text
             Engine::Debug::LogWarning("Onboarding: refused an authorised sign-in without an account id and token");
             co_return;
         }
+        if (!BackendID::Check(id->get<std::string>(), "an authorised sign-in")) co_return;
         co_await HandleOnboardAuthorised(id->get<std::string>(), token->get<std::string>(), allowStepCompletion);
     } else if (value == "verified" || value == "validated") {
         co_await HandleOnboardVerified(allowStepCompletion);

@@ -4,6 +4,7 @@
 #include "backend/Account.h"
 #include "backend/AccountSync.h"
 #include "backend/Analytics.h"
+#include "backend/BackendID.h"
 #include "backend/Profile.h"
 #include "backend/Server.h"
 #include "backend/ServerUtils.h"
@@ -156,6 +157,11 @@ Engine::Coroutine EmailSelectionListStep::CheckStoredCredentials() {
         co_return;
     }
     const StoredCredential login = *storedUser;
+    if (!BackendID::Check(login.id.value_or(""), "a saved login")) {
+        userType = UserType::notDefined;
+        HideMessage();
+        co_return;
+    }
     // The saved login's own token, not the device's current one.
     auto request = Server::GET(Server::URL() + "/user/" + ServerUtils::EscapePathParam(*login.id) + "/account", false);
     Server::SetAuth(*request, *login.token);

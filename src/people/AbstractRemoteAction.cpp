@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backend/Account.h"
+#include "backend/BackendID.h"
 #include "backend/ProfilePending.h"
 #include "backend/Server.h"
 #include "backend/ServerStatus.h"
@@ -37,10 +38,15 @@ bool AbstractRemoteAction::IsOwnAccount(const std::string& accountID, const char
     return true;
 }
 
+bool AbstractRemoteAction::Refused(const std::string& accountID, const char* ownRefusal) {
+    return !BackendID::Check(accountID, "a friend action") || IsOwnAccount(accountID, ownRefusal);
+}
+
 bool AbstractRemoteAction::Online() { return ServerStatus::exists() && ServerStatus::instance()->online; }
 
 Engine::Coroutine AbstractRemoteAction::SetStateLive(std::string accountID, FriendState state) {
     if (!Account::exists() || !Account::instance()->id) co_return;
+    if (!BackendID::Check(accountID, "a friend state")) co_return;
     const std::string url = Server::URL() + "/user/" + ServerUtils::EscapePathParam(*Account::instance()->id) +
                             "/friends/" + ServerUtils::EscapePathParam(accountID);
     const nlohmann::json body = {{"state", ToString(state)}};

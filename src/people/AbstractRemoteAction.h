@@ -39,6 +39,9 @@ public:
 protected:
     // Logs the refusal and answers true when the id is the user's own.
     static bool IsOwnAccount(const std::string& accountID, const char* refusal);
+    // True, after one log line, for an id not in the backend's form or the
+    // user's own id (`ownRefusal`): nothing is sent, queued or kept for it.
+    static bool Refused(const std::string& accountID, const char* ownRefusal);
     // The new action on its object, started with the task; none without the
     // system menu's holder.
     template <class T, class Task>

@@ -2,6 +2,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 
+#include "backend/BackendID.h"
 #include "backend/Features.h"
 #include "backend/HTTP_Request.h"
 #include "backend/Server.h"
@@ -95,6 +96,7 @@ Engine::Coroutine AmbassadorInformation::PlatformPoll() {
 }
 
 Engine::Coroutine AmbassadorInformation::AgeRequest() {
+    if (!BackendID::Check(m_bubbleOwner->accountID, "an account age")) co_return;
     const std::string url = Server::URL() + "/user/" + ServerUtils::EscapePathParam(m_bubbleOwner->accountID) + "/created";
     auto request = Server::GET(url, true);
     co_await request->Send();

@@ -21,7 +21,7 @@ std::string Text(LocalizedStrings id) { return LocalString::Get(id).value_or(std
 }  // namespace
 
 BlockUser* BlockUser::Block(const std::string& accountID) {
-    if (IsOwnAccount(accountID, "Cannot block yourself")) return nullptr;
+    if (Refused(accountID, "Cannot block yourself")) return nullptr;
     Friends::SetState(accountID, FriendState::BLOCKED);
     if (MessageHandler::exists()) MessageHandler::instance()->RemoveUnreadMessagesForUser(accountID);
     return Create<BlockUser>([&](BlockUser* a) { return a->StartBlockUser(accountID); });

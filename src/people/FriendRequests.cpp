@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "backend/BackendID.h"
 #include "backend/DocumentState.h"
 #include "backend/DocumentSync.h"
 #include "backend/Server.h"
@@ -104,7 +105,7 @@ void FriendRequests::OnVerifiedEmail(const std::shared_ptr<Account::VerifiedEmai
         localState.clear();
     }
     if (!email || !email->value() || !Account::exists() || !Account::instance()->id) return;
-    path = "/user/" + *Account::instance()->id + "/friends/requested";
+    path = "/user/" + ServerUtils::EscapePathParam(*Account::instance()->id) + "/friends/requested";
     if (DocumentSync::exists())
         DocumentSync::instance()->Subscribe(*path, syncIntervalSecs, MakeHandler(this, &FriendRequests::OnDocument));
 }
@@ -181,6 +182,7 @@ Engine::Coroutine FriendRequests::DoFriendRequest(FriendRequest request) {
 Engine::Coroutine FriendRequests::FetchLastMessageTask(std::string threadID, std::string requesterID, std::int32_t since) {
     m_singleMessage.reset();
     if (!Account::exists() || !Account::instance()->id) co_return;
+    if (!BackendID::CheckThread(threadID, "a message preview")) co_return;
     const std::string url = Server::URL() + "/user/" + ServerUtils::EscapePathParam(*Account::instance()->id) +
                             "/thread/" + ServerUtils::EscapePathParam(threadID) + "/messages/?page=0&pageSize=1";
     auto request = Server::GET(url, true);

@@ -14,7 +14,7 @@ constexpr const char* kCategory = "Social";
 }  // namespace
 
 FriendUser* FriendUser::Friend(const std::string& accountID, const std::optional<std::string>& message) {
-    if (IsOwnAccount(accountID, "Cannot add yourself as a friend")) return nullptr;
+    if (Refused(accountID, "Cannot add yourself as a friend")) return nullptr;
     return Create<FriendUser>([&](FriendUser* a) { return a->StartFriendUser(accountID, message); });
 }
 

@@ -6,6 +6,7 @@
 #include "backend/DocumentState.h"
 #include "backend/DocumentSync.h"
 #include "backend/ServerTime.h"
+#include "backend/ServerUtils.h"
 #include "backend/User.h"
 #include "foundation/JSON.h"
 #include "foundation/NotificationParams.h"
@@ -142,7 +143,7 @@ void Friends::OnVerifiedEmail(const std::shared_ptr<Account::VerifiedEmail>& ema
         localState.clear();
     }
     if (!email || !email->value() || !Account::exists() || !Account::instance()->id) return;
-    path = "/user/" + *Account::instance()->id + "/friends";
+    path = "/user/" + ServerUtils::EscapePathParam(*Account::instance()->id) + "/friends";
     if (DocumentSync::exists())
         DocumentSync::instance()->Subscribe(*path, syncIntervalSecs, MakeHandler(this, &Friends::OnDocument));
 }

@@ -13,7 +13,7 @@ constexpr const char* kCategory = "Social";
 }  // namespace
 
 IgnoreUser* IgnoreUser::Ignore(const std::string& accountID) {
-    if (IsOwnAccount(accountID, "Cannot ignore yourself")) return nullptr;
+    if (Refused(accountID, "Cannot ignore yourself")) return nullptr;
     return Create<IgnoreUser>([&](IgnoreUser* a) { return a->StartIgnoreUser(accountID); });
 }
 

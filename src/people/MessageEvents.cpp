@@ -1,6 +1,7 @@
 #include "people/MessageEvents.h"
 
 #include "backend/Account.h"
+#include "backend/BackendID.h"
 #include "backend/ServerSentEvents.h"
 #include "backend/ServerUtils.h"
 #include "people/MessageHandler.h"
@@ -36,6 +37,7 @@ void MessageEvents::StartEvents(MessageView* view, const std::string& threadID) 
 void MessageEvents::ReceiveMessages() {
     if (sse) StopEvents();
     if (!m_threadID || !Account::exists() || !Account::instance()->id) return;
+    if (!BackendID::CheckThread(*m_threadID, "a message stream")) return;
     const std::string path = "/user/" + ServerUtils::EscapePathParam(*Account::instance()->id) + "/thread/" +
                              ServerUtils::EscapePathParam(*m_threadID) + "/events";
     Engine::Ref<MessageEvents> self(this);

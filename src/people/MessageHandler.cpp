@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "backend/BackendID.h"
 #include "backend/DocumentState.h"
 #include "backend/DocumentSync.h"
 #include "backend/Features.h"
@@ -134,7 +135,7 @@ void MessageHandler::OnAccountUpdated(const std::shared_ptr<Account::VerifiedEma
     }
     const auto own = OwnID();
     if (!email || !email->value() || !own) return;
-    syncpath = "/user/" + *own + "/threads";
+    syncpath = "/user/" + ServerUtils::EscapePathParam(*own) + "/threads";
     if (PaneOpen()) return;
     if (DocumentSync::exists())
         DocumentSync::instance()->Subscribe(*syncpath, syncIntervalSecs, MakeHandler(this, &MessageHandler::OnDocument));
@@ -249,6 +250,7 @@ void MessageHandler::OpenConversation(const std::string& accountID) {
         Engine::Debug::LogWarning("MessageHandler: no message view");
         return;
     }
+    if (!BackendID::Check(accountID, "a conversation")) return;
     // The pane's animator leaves it active while a pane above it (the
     // keyboard) is up, so the view goes on while the user types; the pane is
     // made active here and made inactive when the conversation closes.
@@ -296,6 +298,11 @@ double MessageHandler::RetryWait_s(const HTTP_Request& request, int retry) {
 Engine::Coroutine MessageHandler::PostMessageTask(std::string text, std::string accountID, ErrorCallback onError) {
     co_await Engine::NextFrame();
     const auto own = OwnID();
+    if (!BackendID::Check(accountID, "a message")) {
+        m_messageStatus = MessageStatus::Failed;
+        if (onError) onError();
+        co_return;
+    }
     const std::string url = Server::URL() + "/user/" + ServerUtils::EscapePathParam(own.value_or("")) +
                             "/messages/send/thread/" + ServerUtils::EscapePathParam(GetThreadID(accountID));
     for (int retry = 0;; ++retry) {

@@ -8,6 +8,7 @@
 #include "backend/DocumentSync.h"
 #include "backend/Features.h"
 #include "backend/Profile.h"
+#include "backend/ServerUtils.h"
 #include "backend/User.h"
 #include "backend/Users.h"
 #include "foundation/EventHandlers.h"
@@ -168,7 +169,7 @@ void People::Init(ConnectionScreenInterface* owner) {
     for (const Friend& f : Friends::GetBlocked()) blockSet.insert(f.id);
     PopulateDefaultPeople();
     if (const auto own = OwnID(); own && DocumentSync::exists()) {
-        m_suggestedPath = "/user/" + *own + "/friends/suggested";
+        m_suggestedPath = "/user/" + ServerUtils::EscapePathParam(*own) + "/friends/suggested";
         DocumentSync::instance()->Subscribe(*m_suggestedPath, kSuggestedSyncSecs, MakeHandler(this, &People::OnDocument));
     }
     if (!m_listening) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/BackendID.h"
 #include "backend/DocumentState.h"
 #include "backend/DocumentSync.h"
 #include "backend/Profile.h"
@@ -110,6 +111,7 @@ void PlayerPreferences::OnDisable() { Unsubscribe(); }
 void PlayerPreferences::Subscribe() {
     Unsubscribe();
     if (!m_person || !DocumentSync::exists()) return;
+    if (!BackendID::Check(m_person->accountID, "a profile card")) return;
     m_preferencesPath = "/user/" + ServerUtils::EscapePathParam(m_person->accountID) + "/profile";
     m_subscribed = true;
     // A stored copy arrives at once, before the card's texts are set.

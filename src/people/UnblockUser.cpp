@@ -12,7 +12,7 @@ constexpr const char* kCategory = "Social";
 }  // namespace
 
 UnblockUser* UnblockUser::Unblock(const std::string& accountID) {
-    if (IsOwnAccount(accountID, "Cannot unblock yourself")) return nullptr;
+    if (Refused(accountID, "Cannot unblock yourself")) return nullptr;
     Friends::SetState(accountID, FriendState::UNKNOWN);
     return Create<UnblockUser>([&](UnblockUser* a) { return a->StartUnblockUser(accountID); });
 }

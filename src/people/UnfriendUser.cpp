@@ -12,7 +12,7 @@ constexpr const char* kCategory = "Social";
 }  // namespace
 
 UnfriendUser* UnfriendUser::Unfriend(const std::string& accountID) {
-    if (IsOwnAccount(accountID, "Cannot unfriend yourself")) return nullptr;
+    if (Refused(accountID, "Cannot unfriend yourself")) return nullptr;
     return Create<UnfriendUser>([&](UnfriendUser* a) { return a->StartUnfriendUser(accountID); });
 }
 

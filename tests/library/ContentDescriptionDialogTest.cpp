@@ -189,6 +189,33 @@ TEST_F(ContentDescriptionDialogTest, TellsWhatIsShownWithTheSizesOfTheRecord) {
     EXPECT_TRUE(b->Do([] { return Open() != nullptr && Open()->filled(); }));
 }
 
+TEST_F(ContentDescriptionDialogTest, AHostsFileNameIsShownAsTypedNeverAsMarkup) {
+    // Names without "/": the dialog shows what follows a file's last folder.
+    const std::vector<std::string> names = {"<size=400>Ada's lake.jpg", "<color=#ff0000>Mallory<size=400>!.jpg",
+                                            "<noparse><sprite=3>.png", "a<.jpg"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const std::string id = "HOSTILENAME000" + std::to_string(i);
+        const std::string bytes(100, 'Q');
+        backend.Area<ZorvikTest::StandInFiles>().AddFile(id, bytes, "photos/" + names[i], "image/jpeg", a->account);
+        b->Do([&] {
+            FileCache::Store(id, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), "photos/" + names[i],
+                             "image/jpeg", FileCacheChunks::LIBRARY);
+            return 0;
+        });
+        ASSERT_NO_FATAL_FAILURE(Show(Record(id)));
+        ASSERT_TRUE(Run([&] { return b->Do([] { return Open() && Open()->filled(); }); }));
+        b->Do([&] {
+            Dialog* d = Open();
+            EXPECT_TRUE(d->m_filename && d->m_filename->supportRichText);
+            EXPECT_EQ(d->m_filename ? d->m_filename->ReadBackText() : "<none>", names[i]);
+            UIStack::instance()->Pop();
+            return 0;
+        });
+        ASSERT_TRUE(Run([&] { return b->Do([] { return Open() == nullptr; }); }));
+    }
+}
+
 TEST_F(ContentDescriptionDialogTest, ExplainsWhyNothingIsKnown) {
     const std::string noInfo =
         b->Do([] { return LocalString::Get(LocalizedStrings::Content_NoInfoNullFile).value_or(""); });

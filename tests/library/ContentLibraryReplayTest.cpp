@@ -116,6 +116,22 @@ protected:
     std::string folder;
 };
 
+TEST_F(ContentLibraryReplayTest, ARecordingsFileNameWithMarkupIsShownAsTypedOnItsTile) {
+    // A recording's name is whoever made or sent the file's text.
+    const std::vector<std::string> names = {"<size=400>Big", "<color=#ff000000>Gone", "<sprite=3>", "a<"};
+    int age = 10;
+    for (const std::string& name : names) Recording(name + ".srs", false, age += 10);
+    ShowDevice();
+    const auto tiles = LibraryScreen::Tiles(page);
+    ASSERT_EQ(tiles.size(), names.size());
+    for (const std::string& name : names) {
+        bool shown = false;
+        for (const auto& tile : tiles)
+            shown = shown || std::find(tile.texts.begin(), tile.texts.end(), name) != tile.texts.end();
+        EXPECT_TRUE(shown) << name << " in " << ::testing::PrintToString(tiles[0].texts);
+    }
+}
+
 TEST_F(ContentLibraryReplayTest, TheDeviceListShowsTheNewestRecordingsWithTheirStoredPictures) {
     Recording("older.srs", true, 300);
     Recording("NEWEST.SRS", false, 10);

@@ -14,6 +14,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RichTextBase.h"
 #include "storage/Native.h"
 #include "storage/SHA256.h"
 #include "ui/bubbles/BubbleNode2.h"
@@ -63,7 +64,7 @@ std::optional<std::string> GalleryUI_Thumbnail::ThumbnailID(const std::string& p
 BubbleNode2* GalleryUI_Thumbnail::Prepare(const std::optional<std::string>& label, bool cacheFile) {
     BubbleNode2* node = gameObject()->GetComponent<BubbleNode2>();
     if (node) {
-        if (label) node->SetLabelText(*label, true);
+        if (label) node->SetLabelText(Engine::RichTextBase::EscapeRichText(*label), true);
         if (cacheFile) node->RemoveIcon();
         if (node->iconBG) node->iconBG->sprite = nullptr;
         node->SetIconBG(Engine::Color(0.5f, 0.5f, 0.5f, 1.0f));

@@ -147,7 +147,7 @@ void ContentDescriptionDialog::OnFileData(const FileData* data) {
     }
     SetActive(m_infoDialog, true);
     SetActive(m_blockedDialog, false);
-    SetText(m_filename, WithoutFolder(data->filename));
+    SetText(m_filename, Engine::RichTextBase::EscapeRichText(WithoutFolder(data->filename)));
     SetText(m_memory, "Memory: " + Describe::Bytes(data->length));
     SetText(m_size,
             "Width: " + std::to_string(m_imageData.width) + ", Height: " + std::to_string(m_imageData.height) + "px");

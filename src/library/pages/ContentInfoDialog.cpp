@@ -9,6 +9,7 @@
 #include "backend/Account.h"
 #include "backend/Features.h"
 #include "backend/Server.h"
+#include "backend/ServerUtils.h"
 #include "foundation/Describe.h"
 #include "foundation/StringHashExtensions.h"
 #include "library/ContentLibrary.h"
@@ -161,7 +162,7 @@ Engine::Coroutine ContentInfoDialog::UpdateFile(std::shared_ptr<LibraryFile> fil
     if (file && m_showPublished && file->GetMetadata(LibraryFile::KEY_PUBLISHED, false) != m_isPublished) {
         const bool published = m_isPublished;
         const nlohmann::json body = {{LibraryFile::KEY_PUBLISHED, published}};
-        auto request = Server::PUT(Server::URL() + "/file/" + file->id + "/usage", body);
+        auto request = Server::PUT(Server::URL() + "/file/" + ServerUtils::EscapePathParam(file->id) + "/usage", body);
         co_await request->Send();
         if (Server::OK(*request))
             file->SetMetadataBool(LibraryFile::KEY_PUBLISHED, published);

@@ -24,8 +24,11 @@
 #include "library/LocalFile.h"
 #include "library/galleries/GalleryUI_Thumbnail.h"
 #include "library/pages/ContentLibraryBaseFields.h"
+#include "library/pages/ContentLibraryDemoVideos.h"
 #include "library/pages/ContentLibraryFilterMenu.h"
 #include "library/pages/ContentLibraryGridItem.h"
+#include "library/pages/ContentLibraryMainPagePreviews.h"
+#include "library/pages/ContentLibraryPreview.h"
 #include "net/sessions/ExperienceSession.h"
 #include "platform/android/AndroidEnvironment.h"
 #include "platform/android/AndroidJavaException.h"
@@ -35,13 +38,11 @@
 #include "platform/engine/Object.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RichTextBase.h"
 #include "platform/ui/Text.h"
 #include "recording/RelayRecord.h"
 #include "storage/DBPrefs.h"
 #include "storage/ZorvikIO.h"
-#include "library/pages/ContentLibraryPreview.h"
-#include "library/pages/ContentLibraryDemoVideos.h"
-#include "library/pages/ContentLibraryMainPagePreviews.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ContentLibraryImagesUI, "Zorvik.ContentLibraryImagesUI");
 
@@ -432,7 +433,7 @@ void ContentLibraryImagesUI::DoDecorate(BubbleNode2* tile, const std::shared_ptr
                 if (const auto& t = info->thumbnail)
                     tile->SetIconBG(Engine::Sprite::Create(t, Engine::Rect(0, 0, float(t->width()), float(t->height())),
                                                            Engine::Vector2(0.5f, 0.5f)));
-                if (item) SetText(item->m_title, info->displayName);
+                if (item) SetText(item->m_title, Engine::RichTextBase::EscapeRichText(info->displayName));
             }
         }
         if (item && item->m_typeIcon) {
@@ -444,7 +445,7 @@ void ContentLibraryImagesUI::DoDecorate(BubbleNode2* tile, const std::shared_ptr
 
     tile->RemoveLabelText();
     if (file->id != kEmptyID) {
-        if (item) SetText(item->m_title, StringHashExtensions::GetFilenameNoExt(file->filename));
+        if (item) SetText(item->m_title, Engine::RichTextBase::EscapeRichText(StringHashExtensions::GetFilenameNoExt(file->filename)));
         auto* thumbnail = tile->gameObject()->AddComponent<GalleryUI_Thumbnail>();
         const auto local = std::dynamic_pointer_cast<LocalFile>(file);
         if (thumbnail) {

@@ -27,6 +27,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RichTextBase.h"
 #include "platform/ui/Text.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/BubbleType.h"
@@ -74,7 +75,7 @@ void ShowMark(ContentLibraryGridItem* item, bool shown) {
 
 void SetTitle(ContentLibraryGridItem* item, const LibraryFile& file) {
     if (item)
-        if (Engine::Text* title = item->m_title.get()) title->text = file.name();
+        if (Engine::Text* title = item->m_title.get()) title->text = Engine::RichTextBase::EscapeRichText(file.name());
 }
 
 void SetFeaturedBadge(ContentLibraryGridItem* item, const LibraryFile& file) {

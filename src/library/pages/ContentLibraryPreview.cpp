@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "backend/Server.h"
+#include "backend/ServerUtils.h"
 #include "filecache/FileCache.h"
 #include "foundation/BackgroundTasks.h"
 #include "foundation/Describe.h"
@@ -20,6 +21,7 @@
 #include "library/LocalFile.h"
 #include "library/pages/ContentInfoDialog.h"
 #include "library/pages/ContentLibraryBase.h"
+#include "library/pages/ContentLibraryDemoVideos.h"
 #include "library/pages/ContentUploadDialog.h"
 #include "library/records/PackageFile.h"
 #include "platform/engine/Application.h"
@@ -43,7 +45,6 @@
 #include "ui/panes/Notifications.h"
 #include "ui/panes/UIPaneAnimator.h"
 #include "ui/panes/UIStack.h"
-#include "library/pages/ContentLibraryDemoVideos.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ContentLibraryPreview, "Zorvik.ContentLibraryPreview");
 
@@ -322,7 +323,7 @@ void ContentLibraryPreview::SetPreviewSize(float width, float height) {
 }
 
 Engine::Coroutine ContentLibraryPreview::SetPreviewSize(std::string fileID) {
-    auto request = Server::GET(Server::URL() + "/file/" + fileID + "/usage", true);
+    auto request = Server::GET(Server::URL() + "/file/" + ServerUtils::EscapePathParam(fileID) + "/usage", true);
     co_await request->Send();
     if (!Server::OK(*request)) {
         Engine::Debug::LogWarning("Preview: no usage document for /file/" + fileID + ": " +
@@ -462,7 +463,7 @@ Engine::Coroutine ContentLibraryPreview::RenameFileTask(Engine::Ref<ContentLibra
         co_return;
     }
     const HTTP_Request::Form form{{"value", newName}};
-    auto request = Server::POST(Server::URL() + "/file/" + file->id + "/name", form, true);
+    auto request = Server::POST(Server::URL() + "/file/" + ServerUtils::EscapePathParam(file->id) + "/name", form, true);
     co_await request->Send();
     if (Server::OK(*request)) {
         Engine::Debug::Log("Renamed: " + file->filename + " to: " + newName);
@@ -527,7 +528,7 @@ void ContentLibraryPreview::DeleteFile(std::function<void(const std::shared_ptr<
 
 Engine::Coroutine ContentLibraryPreview::DeleteFileTask(std::function<void(const std::shared_ptr<LibraryFile>&)> action,
                                                         std::shared_ptr<LibraryFile> file) {
-    auto request = Server::DELETE(Server::URL() + "/file/" + file->id);
+    auto request = Server::DELETE(Server::URL() + "/file/" + ServerUtils::EscapePathParam(file->id));
     co_await request->Send();
     if (!Server::OK(*request)) {
         Engine::Debug::LogWarning("Delete failed for /file/" + file->id + ": " + Server::DescribeError(*request));

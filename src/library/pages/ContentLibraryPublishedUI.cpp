@@ -5,7 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/BackendID.h"
 #include "backend/Server.h"
+#include "backend/ServerUtils.h"
 #include "foundation/DialogBoxParams.h"
 #include "foundation/LocalString.h"
 #include "foundation/LocalizedStrings.h"
@@ -42,13 +44,6 @@ std::string WithoutExtension(const std::string& name) {
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-// An account id that may stand in a request path.
-bool UsableUserID(const std::string& id) {
-    if (id.empty() || id.size() > 256 || id.find("..") != std::string::npos) return false;
-    return std::all_of(id.begin(), id.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '_' || c == '-' || c == '.';
-    });
-}
 
 // The metadata ids the tiles and the viewer would request.
 constexpr const char* kReferencedIDs[] = {LibraryFile::KEY_THUMBNAIL, LibraryFile::KEY_THUMBNAIL2, LibraryFile::KEY_PREVIEW, LibraryFile::KEY_IMAGE,
@@ -112,13 +107,12 @@ void ContentLibraryPublishedUI::ShowLibraryFiles() {
 
 Engine::Coroutine ContentLibraryPublishedUI::LoadFiles() {
     const std::string userID = m_userID;
-    if (!UsableUserID(userID)) {
-        Engine::Debug::LogError("GetPublished: no usable account id");
+    if (!BackendID::Check(userID, "a published list")) {
         ++m_loadsDone;
         if (UIStack::exists()) UIStack::instance()->SystemMenuClose();
         co_return;
     }
-    auto req = Server::GET(Server::URL() + "/user/" + userID + "/files", true);
+    auto req = Server::GET(Server::URL() + "/user/" + ServerUtils::EscapePathParam(userID) + "/files", true);
     co_await req->Send();
     ++m_loadsDone;
     if (!Server::OK(*req)) {
@@ -176,13 +170,13 @@ void ContentLibraryPublishedUI::DoDecorate(BubbleNode2* tile, const std::shared_
         return;
     }
     // The name is the owner's text: shown as it is, never as markup.
-    const std::string name = Engine::RichTextBase::EscapeRichText(WithoutExtension(file->filename));
-    setTitle(name);
+    const std::string name = WithoutExtension(file->filename);
+    setTitle(Engine::RichTextBase::EscapeRichText(name));
     auto* thumbnail = object->AddComponent<GalleryUI_Thumbnail>();
     if (IsDeviceFile(*file))
         thumbnail->Show(file->filename, std::nullopt);
     else
-        thumbnail->Show(file->id, name, file->thumbnailID());
+        thumbnail->Show(file->id, name, file->thumbnailID());  // the label escapes it
     if (typeIcon) {
         if (file->mediaType == ContentLibrary::ReplayMediaType) {
             typeIcon->sprite = iconReplay;

@@ -19,6 +19,7 @@
 #include "library/pages/CanPublish.h"
 #include "library/pages/ContentLibraryBaseFields.h"
 #include "library/pages/ContentLibraryGridItem.h"
+#include "library/pages/ContentLibraryMainPagePreviews.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/transport/ByteCursor.h"
 #include "platform/engine/Debug.h"
@@ -26,11 +27,11 @@
 #include "platform/engine/Transform.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RichTextBase.h"
 #include "platform/ui/Text.h"
 #include "recording/RelayRecord.h"
 #include "ui/panes/DialogBox.h"
 #include "ui/panes/UIStack.h"
-#include "library/pages/ContentLibraryMainPagePreviews.h"
 
 namespace fs = std::filesystem;
 
@@ -247,7 +248,7 @@ void ContentLibraryReplay::DoDecorate(BubbleNode2* tile, const std::shared_ptr<L
     // The tile's parts: a library grid tile's own, else the bubble's.
     ContentLibraryGridItem* item = object->GetComponentInChildren<ContentLibraryGridItem>(true);
     if (item && item->m_content) item->m_content->gameObject()->SetActive(false);
-    const std::string title = WithoutExtension(file->filename);
+    const std::string title = Engine::RichTextBase::EscapeRichText(WithoutExtension(file->filename));
     if (item && item->m_title) item->m_title->text = title;
     if (!item && tile->m_title) tile->SetTitleText(title);
     auto* thumbnail = object->AddComponent<GalleryUI_Thumbnail>();

@@ -13,6 +13,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RichTextBase.h"
 #include "platform/ui/Text.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/BubbleType.h"
@@ -82,7 +83,7 @@ void ContentUploadDialog::Init(const std::shared_ptr<Engine::Sprite>& thumbnail,
     m_file = std::move(file);
     m_onClose = std::move(onClose);
     if (!m_file) return;
-    SetText(m_filename, StringHashExtensions::GetFilename(m_file->filename));
+    SetText(m_filename, Engine::RichTextBase::EscapeRichText(StringHashExtensions::GetFilename(m_file->filename)));
     SetActive(m_original ? Engine::Ref<Engine::GameObject>(m_original->gameObject()) : nullptr, true);
     SetActive(m_optimal ? Engine::Ref<Engine::GameObject>(m_optimal->gameObject()) : nullptr, true);
     const bool recording = IsRecording();

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "backend/Account.h"
+#include "backend/BackendID.h"
 #include "platform/engine/Application.h"
 
 namespace Zorvik {
@@ -110,6 +111,9 @@ LibraryFile::LibraryFile(const nlohmann::json& record) {
     const nlohmann::json* idValue = Member(record, "id");
     if (!idValue || !idValue->is_string()) throw std::invalid_argument("a file record has no \"id\"");
     id = idValue->get<std::string>();
+    // The id goes into backend paths and keys the library's lists.
+    if (!BackendID::IsValid(id))
+        throw std::invalid_argument("a file record's id " + BackendID::Shown(id) + " is not in the backend's form");
     filename = TextMember(record, "filename");
     accountID = TextMember(record, "accountID");
     mediaType = TextMember(record, "mediaType");
