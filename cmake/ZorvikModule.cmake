@@ -1,5 +1,5 @@
 # zorvik_module(name FOLDERS dir... [EXCLUDE dir...] [LINK dep...] [COMPONENTS header function]):
-# a library (static, or shared in sanitized builds) of every .cpp under its folders but the excluded ones (a
+# a library (shared in builds with tests, benchmarks or sanitizers, else static) of every .cpp under its folders but the excluded ones (a
 # nested folder that a lower module holds), linking what is below it.
 #
 # A module sees only its own folders and those of the modules it links
