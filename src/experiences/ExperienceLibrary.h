@@ -94,11 +94,7 @@ public:
     static void SetDefaultExperienceIDOverride(std::string id);
 
     bool ExperienceIsStub() const { return currentExperienceIsStub; }
-    // The avatar editor's room: one user, entered only through the editor,
-    // never offered as a destination nor opened from a link.
-    static constexpr const char* kCustomisationID = "Customisation";
-    static bool IsPrivatePlace(const std::string& id) { return id == kCustomisationID; }
-    bool ExperienceIsAvatarCustomization() const { return currentExperienceID == kCustomisationID; }
+    bool ExperienceIsAvatarCustomization() const { return currentExperienceID == "Customisation"; }
     bool experienceIsActive() const { return static_cast<bool>(currentExperience); }
     // The loader's flag.
     bool IsLoading() const;
@@ -108,8 +104,7 @@ public:
     std::vector<std::string> Available3DExperiences() const;
     std::vector<std::string> AvailableTheatreExperiences() const;
     // Ids the "ExperienceLibrary" list does not name first (reverse table
-    // order), then the listed ones in list order; theatres and the private
-    // place left out.
+    // order), then the listed ones in list order; theatres left out.
     std::vector<std::string> AvailableExperiencesSorted() const;
     // The ids of the "ExperienceLibrary" list, lower-cased.
     static std::vector<std::string> GetExperienceNames();

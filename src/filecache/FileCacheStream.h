@@ -4,8 +4,7 @@
 // to read (PreFetch), polls IsBuffered and reads only buffered ranges. A task
 // on the FileCache component learns the metadata and fetches the asked
 // chunks from the backend, at most 8 per request, storing them at priority
-// STREAM. When the record cannot be had the stream says so (Failure) and the
-// reader stops waiting. Main thread only.
+// STREAM. Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -33,10 +32,6 @@ public:
     std::optional<std::string> OwnerAccountID() const;
 
     bool IsLengthKnown() const;
-    // The file's record could not be had (the backend refused or failed, or
-    // the file is gone): the length will never be known. What went wrong,
-    // or none while the record may still come.
-    std::optional<std::string> Failure() const;
     // Raises std::logic_error "Length not yet known - check with False"
     // before the metadata has arrived.
     std::int64_t Length() const;
@@ -64,14 +59,9 @@ public:
     struct Shared {
         std::string fileID;
         std::optional<FileData> metadata;
-        // Set when the record will not come.
-        std::optional<std::string> failure;
         std::vector<std::int64_t> chunksToFetch;
         bool closed = false;
     };
-    // The state the fetch task shares, for a watcher that outlives the
-    // stream's owner (the player holds the stream itself).
-    std::shared_ptr<const Shared> SharedState() const { return m_shared; }
 
 private:
     void RangeCheck(std::int64_t position, std::int64_t& length) const;
