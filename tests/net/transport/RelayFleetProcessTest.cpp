@@ -855,7 +855,9 @@ protected:
     }
     void TearDown() override {
         for (auto& r : relayProcesses) EXPECT_EQ(r->Stop(), 0) << r->Joined();
-        if (masterProcess && masterProcess->Running()) EXPECT_EQ(masterProcess->Stop(), 0);
+        if (masterProcess && masterProcess->Running()) {
+            EXPECT_EQ(masterProcess->Stop(), 0);
+        }
     }
     UdpEndpoint At(std::uint16_t port) const { return *UdpEndpoint::Parse(address, port); }
     // A relay process with one port; `ownPort`: heartbeats to the heartbeat
