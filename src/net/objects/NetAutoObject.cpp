@@ -1,5 +1,4 @@
 #include "net/objects/NetAutoObject.h"
-#include "foundation/GUID.h"
 
 #include <exception>
 #include <string>
@@ -284,9 +283,6 @@ Engine::Coroutine NetAutoObject::SendLoop() {
 
 void NetAutoObject::OnReceive(MemoryStream& payload) {
     if (!m_activeSession || m_activeIsHost) return;
-    // Anyone may publish on the stream: the ids an update brings are kept
-    // only once it proved to be the host's (declared first: outlives the value).
-    GUID::Tentative tentative;
     NetValue value;
     try {
         value = NetSerialize::Deserialize(payload);
@@ -310,7 +306,6 @@ void NetAutoObject::OnReceive(MemoryStream& payload) {
             return;
         }
     }
-    tentative.Keep();
     Apply(*msg, 0);
 }
 
