@@ -272,6 +272,10 @@ elseif(MODE STREQUAL "ar")
   expect("\\] Ben opened Options, AR Audio Debug: ARDebugMenu.IsActive from the options entry \"AR Audio Debug\"")
   expect("\\] Ben set the AR distances to 1 and 2 and stepped back: minDistance 1, maxDistance 2, the menu closed, the camera 10 cm back")
   expect("\\] Ada's voice at Ben's ear fell to 0.6 of its level: [-0-9.]+ dBFS before, [-0-9.]+ dBFS after, [3-5]\\.[0-9] dB lower, 0\\.[56][0-9] of the level")
+  # Each level against the voice chain's figure for the same stretch (Ben's
+  # from the settled step back on).
+  expect("Ada's level of Ben: -[0-9]+\\.[0-9] dBFS measured, -[0-9]+\\.[0-9] dBFS from the voice chain in the (left|right) ear [0-9.]+ m from the voice \\(level matched\\)")
+  expect("Ben's level of Ada: -[0-9]+\\.[0-9] dBFS measured, -[0-9]+\\.[0-9] dBFS from the voice chain in the (left|right) ear [0-9.]+ m from the voice \\(level matched\\)")
   expect("The lounge's root in Ada's runtime: at [^\n]*, moved 0\\.0000 m and turned 0\\.000 deg in AR \\(world pose kept\\)")
   expect("The lounge's root in Ben's runtime: at [^\n]*, moved 0\\.0000 m and turned 0\\.000 deg in AR \\(world pose kept\\)")
   expect("\nOK: Ada and Ben heard each other\n")

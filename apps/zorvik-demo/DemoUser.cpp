@@ -400,6 +400,7 @@ Hearing DemoUser::HeardFrom(const DemoUser& speaker) const {
         heard.turnedFrom_s = m_lookStart_s;
         heard.turnedTo_s = (m_lookEnd_s >= 0 ? m_lookEnd_s : 1e9) + kTurnedTail_s;
     }
+    heard.levelFrom_s = m_levelFrom_s;
     return HearingReport::Measure(speaker.m_spoken, heard);
 }
 

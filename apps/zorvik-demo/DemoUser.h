@@ -102,6 +102,8 @@ public:
 
     // What this user heard of the speaker, from its own output.
     ZorvikDemo::Hearing HeardFrom(const DemoUser& speaker) const;
+    // The heard level counts from this clock time on (HeardOutput::levelFrom_s).
+    void LevelFrom(double clock_s) { m_levelFrom_s = clock_s; }
     // The level the voice chain gives the speaker's tone (of amplitude
     // toneAmplitude at the microphone) in this listener's louder ear, where
     // its ears and the speaker's voice are now; nullopt without a voice or ears.
@@ -150,6 +152,7 @@ private:
     std::function<void()> m_alsoBuild;
     bool m_menuWatched = false;
     double m_lookStart_s = -1;
+    double m_levelFrom_s = 0;
     double m_lookEnd_s = -1;  // when the head came back from the ball
     bool m_menuOpened = false;
     bool m_accepted = false;
