@@ -127,6 +127,7 @@ bool DemoUser::Begin(ZorvikTest::BackendStandIn& backend, const std::string& mas
     ZorvikLoopback::LoopbackApp::Options o;
     o.returningUser = true;
     o.profile = m_profile;
+    if (!m_startExperience.empty()) o.startExperience = m_startExperience;
     // The avatar catalogue, placed as the boot places it: avatars dress from the stock package.
     o.build = [this] {
         Engine::Object::DontDestroyOnLoad(

@@ -76,6 +76,8 @@ public:
     // Starts on a headset (the camera rig in the virtual reality) instead of
     // the phone's view; before Begin.
     void UseHeadset() { m_headset = true; }
+    // The experience this user starts in (else the loopback app's own).
+    void StartIn(std::string experience) { m_startExperience = std::move(experience); }
     // Starts with the people parts of the app (DemoFriends::AddPeopleParts); before Begin.
     void WithPeople() { m_people = true; }
     const std::string& account() const { return m_parts.account; }
@@ -149,6 +151,7 @@ private:
     bool m_headset = false;
     bool m_people = false;
     nlohmann::json m_profile = nlohmann::json::object();
+    std::string m_startExperience;
     std::function<void()> m_alsoBuild;
     bool m_menuWatched = false;
     double m_lookStart_s = -1;
