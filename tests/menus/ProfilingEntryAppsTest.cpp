@@ -349,6 +349,8 @@ TEST_F(ProfilingEntryAppsTest, InTheStudioADevelopmentBuildOffersDeveloperToolsA
     const Names ring = OpenWheel(ada);
     ASSERT_FALSE(ring.empty());
     EXPECT_EQ(ring.back(), MiniMenu::kAllGesturesLabel) << ::testing::PrintToString(ring);
+    EXPECT_TRUE(ada.Do([] { return MiniMenu::instance()->selectionWheel->Tiers[0].back().option.Icon != nullptr; }))
+        << "the global gestures icon";
     ada.Do([] {
         SelectionWheel* w = MiniMenu::instance()->selectionWheel.get();
         // Through its segment bubble, as a user selects it.
