@@ -12,6 +12,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/ThisThread.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::BackgroundTasks, "Zorvik.BackgroundTasks",
                           Engine::Field("verbose", &Zorvik::BackgroundTasks::verbose));
@@ -258,7 +259,7 @@ bool BackgroundTasks::IsMainThread() {
     Engine::Runtime* rt = Engine::Runtime::Current();
     if (!rt) return false;
     Pool* pool = rt->FindService<Pool>();
-    return pool && pool->started() && pool->mainThread() == std::this_thread::get_id();
+    return pool && pool->started() && pool->mainThread() == Engine::CurrentThreadId();
 }
 
 void BackgroundTasks::Wake() {
