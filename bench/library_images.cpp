@@ -1,7 +1,8 @@
 // Device pictures on their way into the library: preparing a 4032 x 3024
 // phone photo (decode, resize to 1024 x 768, encode) and thumbnailing it
-// (160 x 120), each set against a bare libjpeg-turbo decode and encode of
-// the same picture at full size, measured side by side in one run.
+// (160 x 120), each set against libjpeg-turbo alone doing the same decode at
+// the same scale and encode at the result's size (the floors), and a bare
+// full-size decode and encode, measured side by side in one run.
 //
 //   bench_library_images --benchmark_min_time=0.2
 
@@ -58,10 +59,74 @@ const std::filesystem::path& Photo() {
     return path;
 }
 
+// One bulk read, as the app's reader does (a byte-wise stream iterator would
+// add milliseconds to the anchors).
 std::vector<std::uint8_t> ReadPhoto() {
-    std::ifstream in(Photo(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(Photo(), std::ios::binary | std::ios::ate);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
+
+// libjpeg-turbo straight: the file read, decoded at 1/denom and the result's
+// width x height encoded. No resize: the floor of what our path does.
+void TurboScaledDecodeEncode(unsigned denom, JDIMENSION width, JDIMENSION height) {
+    const auto bytes = ReadPhoto();
+    jpeg_decompress_struct d{};
+    jpeg_error_mgr err{};
+    d.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&d, TRUE);
+    d.out_color_space = JCS_RGB;
+    d.scale_num = 1;
+    d.scale_denom = denom;
+    jpeg_start_decompress(&d);
+    const JDIMENSION dw = d.output_width;
+    std::vector<JSAMPLE> rgb(static_cast<std::size_t>(dw) * d.output_height * 3);
+    while (d.output_scanline < d.output_height) {
+        JSAMPROW rows[1] = {&rgb[static_cast<std::size_t>(d.output_scanline) * dw * 3]};
+        jpeg_read_scanlines(&d, rows, 1);
+    }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+
+    jpeg_compress_struct c{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&c, &out, &outSize);
+    c.image_width = width;
+    c.image_height = height;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 90, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW rows[1] = {&rgb[static_cast<std::size_t>(c.next_scanline) * dw * 3]};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    benchmark::DoNotOptimize(outSize);
+    std::free(out);
+}
+
+// Floor of the thumbnail: 1/8 decode (504 x 378), 160 x 120 encoded.
+void BM_TurboThumbnailFloor(benchmark::State& state) {
+    for (auto _ : state) TurboScaledDecodeEncode(8, 160, 120);
+}
+BENCHMARK(BM_TurboThumbnailFloor)->Unit(benchmark::kMillisecond);
+
+// Floor of the upload preparation: 1/2 decode (2016 x 1512), 1024 x 768
+// encoded. (libjpeg-turbo's 3/8 covers too but is slower than its 1/2.)
+void BM_TurboPrepareFloor(benchmark::State& state) {
+    for (auto _ : state) TurboScaledDecodeEncode(2, 1024, 768);
+}
+BENCHMARK(BM_TurboPrepareFloor)->Unit(benchmark::kMillisecond);
 
 // The baseline: the file read, decoded and encoded again at full size.
 void BM_BareDecodeEncode(benchmark::State& state) {

@@ -28,6 +28,27 @@ bool DecodeFile(const char* path, NativeImageCodec::Image& out) {
     return NativeImageCodec::ReadFile(path, bytes) && NativeImageCodec::Decode(bytes.data(), bytes.size(), out);
 }
 
+// Fit inside width x height, aspect kept, never smaller than one pixel.
+void FitInside(int w, int h, int width, int height, int& tw, int& th) {
+    const double scale = std::min(static_cast<double>(width) / w, static_cast<double>(height) / h);
+    tw = std::clamp(static_cast<int>(w * scale + 0.5), 1, width);
+    th = std::clamp(static_cast<int>(h * scale + 0.5), 1, height);
+}
+
+// The file decoded no larger than a width x height result needs, then
+// resized to exactly that.
+bool ScaledFromFile(const char* path, int width, int height, bool fit, NativeImageCodec::Image& out) {
+    std::vector<std::uint8_t> bytes;
+    int w = 0, h = 0;
+    if (!NativeImageCodec::ReadFile(path, bytes) || !NativeImageCodec::Probe(bytes.data(), bytes.size(), w, h) ||
+        !NativeImageCodec::WithinCaps(w, h))
+        return false;
+    if (fit) FitInside(w, h, width, height, width, height);
+    NativeImageCodec::Image img;
+    return NativeImageCodec::DecodeAtLeast(bytes.data(), bytes.size(), width, height, img) &&
+           NativeImageCodec::Resize(img, width, height, out);
+}
+
 bool JpegInto(const NativeImageCodec::Image& img, ZorvikMemory* out) {
     std::vector<std::uint8_t> jpeg;
     return NativeImageCodec::EncodeJpeg(img.rgb.data(), img.width, img.height, img.width * 3, kJpegQuality, jpeg) &&
@@ -109,8 +130,8 @@ extern "C" zorvik_bool Image_GetMetadata_File(const char* path, ZorvikMemory* ou
 
 extern "C" zorvik_bool Image_Resize_File(const char* path, int32_t width, int32_t height, ZorvikMemory* out) {
     if (!out || !NativeImageCodec::WithinCaps(width, height)) return 0;
-    NativeImageCodec::Image img, scaled;
-    return DecodeFile(path, img) && NativeImageCodec::Resize(img, width, height, scaled) && JpegInto(scaled, out);
+    NativeImageCodec::Image scaled;
+    return ScaledFromFile(path, width, height, false, scaled) && JpegInto(scaled, out);
 }
 
 extern "C" zorvik_bool Image_Rotate_JPEG(const ZorvikMemory* in, int32_t orientation, ZorvikMemory* out) {
@@ -122,13 +143,8 @@ extern "C" zorvik_bool Image_Rotate_JPEG(const ZorvikMemory* in, int32_t orienta
 extern "C" zorvik_bool Image_CreateThumbnail_Memory(const char* path, int32_t width, int32_t height,
                                                     ZorvikMemory* out) {
     if (!out || !NativeImageCodec::WithinCaps(width, height)) return 0;
-    NativeImageCodec::Image img, thumb;
-    if (!DecodeFile(path, img)) return 0;
-    // Fit inside width x height, aspect kept, never smaller than one pixel.
-    const double scale = std::min(static_cast<double>(width) / img.width, static_cast<double>(height) / img.height);
-    const int tw = std::clamp(static_cast<int>(img.width * scale + 0.5), 1, static_cast<int>(width));
-    const int th = std::clamp(static_cast<int>(img.height * scale + 0.5), 1, static_cast<int>(height));
-    return NativeImageCodec::Resize(img, tw, th, thumb) && JpegInto(thumb, out);
+    NativeImageCodec::Image thumb;
+    return ScaledFromFile(path, width, height, true, thumb) && JpegInto(thumb, out);
 }
 
 extern "C" zorvik_bool Image_Load_Memory_Prealloced(const ZorvikMemory* encoded, ZorvikMemory* pixels, int32_t flip) {

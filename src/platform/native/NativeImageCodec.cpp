@@ -1,11 +1,13 @@
 #include "platform/native/NativeImageCodec.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <csetjmp>
 #include <fstream>
 
 #include <jpeglib.h>
+#include <libyuv/scale_rgb.h>
 #include <png.h>
 #include <stb/stb_image_resize.h>
 #include <stb/stb_image_write.h>
@@ -38,6 +40,10 @@ struct JpegJob {
     int height;
     std::uint8_t* dst;
     bool flip;
+    // Scaled decode (1/denom: 1, 2, 4 or 8): the output size is the
+    // decoder's, and the pixels go into `sink` instead of `dst`.
+    int denom;
+    std::vector<std::uint8_t>* sink;
 };
 
 [[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
@@ -73,15 +79,25 @@ bool RunJpeg(JpegJob* job) {
         return true;
     }
     if (!NativeImageCodec::WithinCaps(job->cinfo.image_width, job->cinfo.image_height) ||
-        static_cast<int>(job->cinfo.image_width) != job->width ||
-        static_cast<int>(job->cinfo.image_height) != job->height) {
+        (!job->sink && (static_cast<int>(job->cinfo.image_width) != job->width ||
+                        static_cast<int>(job->cinfo.image_height) != job->height))) {
         jpeg_destroy_decompress(&job->cinfo);
         return false;
     }
     job->cinfo.out_color_space = JCS_RGB;
     job->progress.progress_monitor = JpegProgress;
     job->cinfo.progress = &job->progress;
+    if (job->sink) {
+        job->cinfo.scale_num = 1;
+        job->cinfo.scale_denom = static_cast<unsigned>(job->denom);
+    }
     jpeg_start_decompress(&job->cinfo);
+    if (job->sink) {
+        job->width = static_cast<int>(job->cinfo.output_width);
+        job->height = static_cast<int>(job->cinfo.output_height);
+        job->sink->assign(static_cast<std::size_t>(job->width) * static_cast<std::size_t>(job->height) * 3, 0);
+        job->dst = job->sink->data();
+    }
     if (static_cast<int>(job->cinfo.output_width) != job->width ||
         static_cast<int>(job->cinfo.output_height) != job->height || job->cinfo.output_components != 3) {
         jpeg_destroy_decompress(&job->cinfo);
@@ -109,10 +125,40 @@ bool PngBegin(png_image& img, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-void AppendBytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    out->insert(out->end(), p, p + size);
+struct JpegEncodeJob {
+    jpeg_compress_struct cinfo;
+    JpegErrorManager err;
+    unsigned char* buffer;
+    unsigned long length;
+};
+
+bool RunJpegEncode(JpegEncodeJob* job, const std::uint8_t* rgb, int width, int height, int stride, int quality) {
+    std::memset(&job->cinfo, 0, sizeof job->cinfo);
+    job->buffer = nullptr;
+    job->length = 0;
+    job->cinfo.err = jpeg_std_error(&job->err.mgr);
+    job->err.mgr.error_exit = JpegErrorExit;
+    job->err.mgr.output_message = JpegSilent;
+    if (setjmp(job->err.jump)) {
+        jpeg_destroy_compress(&job->cinfo);
+        return false;
+    }
+    jpeg_create_compress(&job->cinfo);
+    jpeg_mem_dest(&job->cinfo, &job->buffer, &job->length);
+    job->cinfo.image_width = static_cast<JDIMENSION>(width);
+    job->cinfo.image_height = static_cast<JDIMENSION>(height);
+    job->cinfo.input_components = 3;
+    job->cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&job->cinfo);
+    jpeg_set_quality(&job->cinfo, quality, TRUE);
+    jpeg_start_compress(&job->cinfo, TRUE);
+    while (job->cinfo.next_scanline < job->cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb + static_cast<std::size_t>(job->cinfo.next_scanline) * stride);
+        jpeg_write_scanlines(&job->cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&job->cinfo);
+    jpeg_destroy_compress(&job->cinfo);
+    return true;
 }
 
 }  // namespace
@@ -204,22 +250,41 @@ bool NativeImageCodec::Decode(const std::uint8_t* data, std::size_t size, Image&
     return true;
 }
 
+bool NativeImageCodec::DecodeAtLeast(const std::uint8_t* data, std::size_t size, int minWidth, int minHeight,
+                                     Image& out) {
+    int w = 0, h = 0;
+    if (!Probe(data, size, w, h) || !WithinCaps(w, h) || minWidth < 1 || minHeight < 1) return false;
+    if (Detect(data, size) != Format::Jpeg) return Decode(data, size, out);
+    // libjpeg-turbo scales inside its inverse DCT and rounds the size up; its
+    // 1/2, 1/4 and 1/8 have fast paths (the other n/8 cost more than they
+    // save), so the smallest of those with ceil(w / d) x ceil(h / d) covering.
+    int denom = 8;
+    while (denom > 1 && ((w + denom - 1) / denom < minWidth || (h + denom - 1) / denom < minHeight)) denom /= 2;
+    JpegJob job{};
+    job.data = data;
+    job.size = size;
+    job.denom = denom;
+    job.sink = &out.rgb;
+    if (!RunJpeg(&job)) {
+        out = Image{};
+        return false;
+    }
+    out.width = job.width;
+    out.height = job.height;
+    return true;
+}
+
 bool NativeImageCodec::EncodeJpeg(const std::uint8_t* rgb, int width, int height, int stride, int quality,
                                   std::vector<std::uint8_t>& out) {
     if (!rgb || !WithinCaps(width, height) || stride < width * 3) return false;
     if (quality < 1) quality = 1;
     if (quality > 100) quality = 100;
-    std::vector<std::uint8_t> packed;
-    const std::uint8_t* src = rgb;
-    if (stride != width * 3) {
-        packed.resize(static_cast<std::size_t>(width) * height * 3);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(packed.data() + static_cast<std::size_t>(y) * width * 3,
-                        rgb + static_cast<std::size_t>(y) * stride, static_cast<std::size_t>(width) * 3);
-        src = packed.data();
-    }
     out.clear();
-    return stbi_write_jpg_to_func(AppendBytes, &out, width, height, 3, src, quality) != 0 && !out.empty();
+    JpegEncodeJob job{};
+    const bool ok = RunJpegEncode(&job, rgb, width, height, stride, quality);
+    if (ok && job.buffer && job.length > 0) out.assign(job.buffer, job.buffer + job.length);
+    std::free(job.buffer);
+    return ok && !out.empty();
 }
 
 bool NativeImageCodec::WritePng(const std::string& path, const std::uint8_t* rgb, int width, int height, int stride) {
@@ -246,7 +311,15 @@ bool NativeImageCodec::Resize(const Image& in, int width, int height, Image& out
     r.width = width;
     r.height = height;
     r.rgb.resize(static_cast<std::size_t>(width) * height * 3);
-    if (!stbir_resize_uint8(in.rgb.data(), in.width, in.height, 0, r.rgb.data(), width, height, 0, 3)) return false;
+    // Shrinking averages each result pixel's area of the source (libyuv's
+    // box filter, SIMD); growing keeps stb's cubic filter.
+    if (width <= in.width && height <= in.height) {
+        if (libyuv::RGBScale(in.rgb.data(), in.width * 3, in.width, in.height, r.rgb.data(), width * 3, width, height,
+                             libyuv::kFilterBox) != 0)
+            return false;
+    } else if (!stbir_resize_uint8(in.rgb.data(), in.width, in.height, 0, r.rgb.data(), width, height, 0, 3)) {
+        return false;
+    }
     out = std::move(r);
     return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Decoding (libjpeg-turbo, libpng) and encoding (stb) behind the image entry
+// Decoding (libjpeg-turbo, libpng) and encoding (libjpeg-turbo, stb for PNG) behind the image entry
 // points. Decoders read only the given bytes, check the caps of ZorvikNative.h
 // before allocating and fail cleanly on anything malformed.
 
@@ -30,6 +30,10 @@ public:
     static bool DecodeInto(const std::uint8_t* data, std::size_t size, int width, int height, std::uint8_t* dst,
                            bool flip);
     static bool Decode(const std::uint8_t* data, std::size_t size, Image& out);
+    // Decodes at the smallest size the format offers that still covers
+    // minWidth x minHeight (a JPEG at 1/2, 1/4 or 1/8 of its size; other
+    // formats whole); the caps apply to the file's own size.
+    static bool DecodeAtLeast(const std::uint8_t* data, std::size_t size, int minWidth, int minHeight, Image& out);
 
     static bool EncodeJpeg(const std::uint8_t* rgb, int width, int height, int stride, int quality,
                            std::vector<std::uint8_t>& out);

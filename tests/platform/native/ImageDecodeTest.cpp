@@ -188,4 +188,92 @@ TEST(NativeImage, ThumbnailFitsInsideTheBoxKeepingAspect) {
     EXPECT_FALSE(Image_CreateThumbnail_Memory((dir / "missing.jpg").c_str(), 160, 120, &thumb));
 }
 
+// Thumbnails and resized copies decode a JPEG at 1/2, 1/4 or 1/8 of its size
+// when that still covers the result; every fraction must keep the picture where it
+// was (left half red, right half blue) and the asked size.
+TEST(NativeImage, ScaledDecodesKeepThePictureAndTheSize) {
+    NativeTest::TempFolder dir;
+    const auto halves = [](int w) {
+        return [w](int x, int, std::uint8_t* p) {
+            const bool left = x < w / 2;
+            p[0] = left ? 230 : 10;
+            p[1] = 10;
+            p[2] = left ? 10 : 230;
+        };
+    };
+    struct Case {
+        int w, h;            // the photo
+        bool thumbnail;      // fit in 160 x 120, else resize to exactly rw x rh
+        int rw, rh;          // the result
+    } const cases[] = {
+        {1280, 960, true, 160, 120},     // 1/8 exactly
+        {1283, 957, true, 160, 119},     // 1/8 rounded up by the decoder
+        {700, 300, true, 160, 69},       // 1/4
+        {500, 400, true, 150, 120},      // 1/2
+        {161, 121, true, 160, 120},      // whole
+        {2048, 1536, false, 1024, 768},  // the upload size at 1/2
+        {1700, 1275, false, 1024, 768},  // whole (1/2 is too small)
+        {1000, 800, false, 1024, 768},   // larger than the photo: whole
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const auto path = dir / ("photo-" + std::to_string(c.w) + ".jpg");
+        NativeTest::WriteAll(path, NativeTest::Jpeg(c.w, c.h, halves(c.w), 95));
+        ZorvikMemory out{};
+        ASSERT_TRUE(c.thumbnail ? Image_CreateThumbnail_Memory(path.c_str(), 160, 120, &out)
+                                : Image_Resize_File(path.c_str(), c.rw, c.rh, &out));
+        ZorvikImageRGB img{};
+        ASSERT_TRUE(Image_Load_Memory(&out, &img));
+        EXPECT_EQ(img.width, c.rw);
+        EXPECT_EQ(img.height, c.rh);
+        for (const int x : {img.width / 8, img.width - 1 - img.width / 8}) {
+            const std::uint8_t* p = img.pixels + static_cast<std::size_t>(img.height / 2) * img.stride + x * 3;
+            const bool left = x < img.width / 2;
+            EXPECT_NEAR(p[0], left ? 230 : 10, 24) << "x " << x;
+            EXPECT_NEAR(p[2], left ? 10 : 230, 24) << "x " << x;
+        }
+        Image_Free(&img);
+        Memory_Free(&out);
+    }
+}
+
+// Photos from other people: a header beyond the caps is refused before any
+// pixel buffer exists, a cut file still gives a thumbnail of its size or
+// nothing, never a crash.
+TEST(NativeImage, HostileFilesThroughTheThumbnailAndResize) {
+    NativeTest::TempFolder dir;
+    const Bytes photo = NativeTest::Jpeg(1280, 960, [](int x, int y, std::uint8_t* p) {
+        p[0] = static_cast<std::uint8_t>(x);
+        p[1] = static_cast<std::uint8_t>(y);
+        p[2] = static_cast<std::uint8_t>(x ^ y);
+    });
+    const std::pair<const char*, Bytes> refused[] = {
+        {"claims 20000 x 20000", JpegClaiming(20000, 20000)},
+        {"claims 65535 x 65535", JpegClaiming(65535, 65535)},
+        {"claims 0 x 0", JpegClaiming(0, 0)},
+    };
+    for (const auto& [name, bytes] : refused) {
+        SCOPED_TRACE(name);
+        const auto path = dir / "hostile.jpg";
+        NativeTest::WriteAll(path, bytes);
+        ZorvikMemory out{};
+        EXPECT_FALSE(Image_CreateThumbnail_Memory(path.c_str(), 160, 120, &out));
+        EXPECT_FALSE(Image_Resize_File(path.c_str(), 1024, 768, &out));
+        EXPECT_EQ(out.bytes, nullptr);
+    }
+    for (const std::size_t keep : {photo.size() / 2, std::size_t{700}, std::size_t{200}}) {
+        SCOPED_TRACE("cut to " + std::to_string(keep));
+        const auto path = dir / "cut.jpg";
+        NativeTest::WriteAll(path, Bytes(photo.begin(), photo.begin() + static_cast<long>(keep)));
+        ZorvikMemory out{};
+        if (Image_CreateThumbnail_Memory(path.c_str(), 160, 120, &out)) {
+            ZorvikImageSize size{};
+            ASSERT_TRUE(Image_GetSize_Memory(&out, &size));
+            EXPECT_EQ(size.width, 160);
+            EXPECT_EQ(size.height, 120);
+        }
+        Memory_Free(&out);
+    }
+}
+
 }  // namespace
