@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -69,10 +70,14 @@ std::vector<std::uint8_t> ReadPhoto() {
     return bytes;
 }
 
-// libjpeg-turbo straight: the file read, decoded at 1/denom and the result's
-// width x height encoded. No resize: the floor of what our path does.
-void TurboScaledDecodeEncode(unsigned denom, JDIMENSION width, JDIMENSION height) {
-    const auto bytes = ReadPhoto();
+// An RGB picture as libjpeg-turbo decoded it.
+struct Decoded {
+    std::vector<JSAMPLE> rgb;
+    JDIMENSION width = 0, height = 0;
+};
+
+// The file's bytes decoded at 1/denom.
+Decoded Decode(const std::vector<std::uint8_t>& bytes, unsigned denom) {
     jpeg_decompress_struct d{};
     jpeg_error_mgr err{};
     d.err = jpeg_std_error(&err);
@@ -83,16 +88,21 @@ void TurboScaledDecodeEncode(unsigned denom, JDIMENSION width, JDIMENSION height
     d.scale_num = 1;
     d.scale_denom = denom;
     jpeg_start_decompress(&d);
-    const JDIMENSION dw = d.output_width;
-    std::vector<JSAMPLE> rgb(static_cast<std::size_t>(dw) * d.output_height * 3);
+    Decoded out{std::vector<JSAMPLE>(static_cast<std::size_t>(d.output_width) * d.output_height * 3), d.output_width,
+                d.output_height};
     while (d.output_scanline < d.output_height) {
-        JSAMPROW rows[1] = {&rgb[static_cast<std::size_t>(d.output_scanline) * dw * 3]};
+        JSAMPROW rows[1] = {&out.rgb[static_cast<std::size_t>(d.output_scanline) * out.width * 3]};
         jpeg_read_scanlines(&d, rows, 1);
     }
     jpeg_finish_decompress(&d);
     jpeg_destroy_decompress(&d);
+    return out;
+}
 
+// The top-left width x height of the picture encoded at quality 90.
+void Encode(const Decoded& picture, JDIMENSION width, JDIMENSION height) {
     jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
     c.err = jpeg_std_error(&err);
     jpeg_create_compress(&c);
     unsigned char* out = nullptr;
@@ -106,13 +116,19 @@ void TurboScaledDecodeEncode(unsigned denom, JDIMENSION width, JDIMENSION height
     jpeg_set_quality(&c, 90, TRUE);
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < c.image_height) {
-        JSAMPROW rows[1] = {&rgb[static_cast<std::size_t>(c.next_scanline) * dw * 3]};
+        JSAMPROW rows[1] = {const_cast<JSAMPLE*>(&picture.rgb[static_cast<std::size_t>(c.next_scanline) * picture.width * 3])};
         jpeg_write_scanlines(&c, rows, 1);
     }
     jpeg_finish_compress(&c);
     jpeg_destroy_compress(&c);
     benchmark::DoNotOptimize(outSize);
     std::free(out);
+}
+
+// libjpeg-turbo straight: the file read, decoded at 1/denom and the result's
+// width x height encoded. No resize: the floor of what our path does.
+void TurboScaledDecodeEncode(unsigned denom, JDIMENSION width, JDIMENSION height) {
+    Encode(Decode(ReadPhoto(), denom), width, height);
 }
 
 // Floor of the thumbnail: 1/8 decode (504 x 378), 160 x 120 encoded.
@@ -131,45 +147,8 @@ BENCHMARK(BM_TurboPrepareFloor)->Unit(benchmark::kMillisecond);
 // The baseline: the file read, decoded and encoded again at full size.
 void BM_BareDecodeEncode(benchmark::State& state) {
     for (auto _ : state) {
-        const auto bytes = ReadPhoto();
-        jpeg_decompress_struct d{};
-        jpeg_error_mgr err{};
-        d.err = jpeg_std_error(&err);
-        jpeg_create_decompress(&d);
-        jpeg_mem_src(&d, bytes.data(), static_cast<unsigned long>(bytes.size()));
-        jpeg_read_header(&d, TRUE);
-        d.out_color_space = JCS_RGB;
-        jpeg_start_decompress(&d);
-        std::vector<JSAMPLE> rgb(static_cast<std::size_t>(d.output_width) * d.output_height * 3);
-        while (d.output_scanline < d.output_height) {
-            JSAMPROW rows[1] = {&rgb[static_cast<std::size_t>(d.output_scanline) * d.output_width * 3]};
-            jpeg_read_scanlines(&d, rows, 1);
-        }
-        const JDIMENSION w = d.output_width, h = d.output_height;
-        jpeg_finish_decompress(&d);
-        jpeg_destroy_decompress(&d);
-
-        jpeg_compress_struct c{};
-        c.err = jpeg_std_error(&err);
-        jpeg_create_compress(&c);
-        unsigned char* out = nullptr;
-        unsigned long outSize = 0;
-        jpeg_mem_dest(&c, &out, &outSize);
-        c.image_width = w;
-        c.image_height = h;
-        c.input_components = 3;
-        c.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&c);
-        jpeg_set_quality(&c, 90, TRUE);
-        jpeg_start_compress(&c, TRUE);
-        while (c.next_scanline < c.image_height) {
-            JSAMPROW rows[1] = {&rgb[static_cast<std::size_t>(c.next_scanline) * w * 3]};
-            jpeg_write_scanlines(&c, rows, 1);
-        }
-        jpeg_finish_compress(&c);
-        jpeg_destroy_compress(&c);
-        benchmark::DoNotOptimize(outSize);
-        std::free(out);
+        const Decoded picture = Decode(ReadPhoto(), 1);
+        Encode(picture, picture.width, picture.height);
     }
 }
 BENCHMARK(BM_BareDecodeEncode)->Unit(benchmark::kMillisecond);
