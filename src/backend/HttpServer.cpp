@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "backend/HttpRequestReader.h"
+#include "backend/RepeatedLines.h"
 #include "foundation/BackgroundTasks.h"
 #include "foundation/ObjectSync.h"
 #include "foundation/StrongRandom.h"
@@ -239,61 +240,22 @@ std::string DottedAddress(std::uint32_t address) {
     return ::inet_ntop(AF_INET, &raw, text, sizeof text) ? std::string(text) : std::string();
 }
 
-// The lines a flood of peers repeats (refusals, time-outs, bad requests): the
-// first of a kind in a second is logged as it comes, the others of that
-// second are counted and logged as one line with their count once the
-// second is over, so that a flood cannot fill the log (and its database's
-// budget for the run) while each kind is still seen.
-class RepeatedLines {
-public:
-    enum Kind { RefusedFromAddress, Refused, HeadTimedOut, WriteTimedOut, BadRequest, kKinds };
-    static constexpr std::chrono::seconds kWindow{1};
+// The kinds of line a flood of peers repeats, each counted within a second.
+namespace Lines {
+const std::string RefusedFromAddress = "refused from an address";
+const std::string Refused = "refused";
+const std::string HeadTimedOut = "head timed out";
+const std::string WriteTimedOut = "write timed out";
+const std::string BadRequest = "bad request";
+constexpr std::size_t kKinds = 5;
+}  // namespace Lines
 
-    void Log(Kind kind, bool error, std::string text, Clock::time_point now) {
-        Window& w = m_windows[kind];
-        if (w.start && now < *w.start + kWindow) {
-            ++w.more;
-            return;
-        }
-        Close(w);
-        w.start = now;
-        w.error = error;
-        w.text = std::move(text);
-        Emit(w.error, w.text);
-    }
-    // When the next count is due; none while nothing is counted.
-    std::optional<Clock::time_point> NextCount() const {
-        std::optional<Clock::time_point> next;
-        for (const Window& w : m_windows)
-            if (w.start && w.more > 0 && (!next || *w.start + kWindow < *next)) next = *w.start + kWindow;
-        return next;
-    }
-    // Logs the counts of the seconds that are over.
-    void Count(Clock::time_point now) {
-        for (Window& w : m_windows)
-            if (w.start && now >= *w.start + kWindow) Close(w);
-    }
-
-private:
-    struct Window {
-        std::optional<Clock::time_point> start;
-        std::uint64_t more = 0;
-        bool error = false;
-        std::string text;
-    };
-    static void Emit(bool error, const std::string& text) {
-        if (error)
-            Engine::Debug::LogError(text);
-        else
-            Engine::Debug::LogWarning(text);
-    }
-    static void Close(Window& w) {
-        if (w.start && w.more > 0) Emit(w.error, w.text + " (" + std::to_string(w.more) + " more in the last second)");
-        w.start.reset();
-        w.more = 0;
-    }
-    std::array<Window, kKinds> m_windows;
-};
+RepeatedLines MakeRepeatedLines() {
+    return RepeatedLines(std::chrono::seconds(1), Lines::kKinds, Lines::Refused,
+                         [](const std::string&, const std::string& text, std::uint64_t more) {
+                             return text + " (" + std::to_string(more) + " more in the last second)";
+                         });
+}
 
 // Takes connections off the listener, reads and writes all of them on one
 // thread without waiting on any, and answers there what a route answers at
@@ -375,7 +337,7 @@ private:
     std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> m_open;
     std::unordered_map<std::uint32_t, std::size_t> m_perAddress;
     std::set<std::pair<Clock::time_point, std::uint64_t>> m_deadlines;
-    RepeatedLines m_lines;
+    RepeatedLines m_lines = MakeRepeatedLines();
     int m_reserve = -1;
 };
 
@@ -412,7 +374,7 @@ void ConnectionLoop::Run() {
         if (c->watched) m_core->poller->Remove(c->socket.Handle());
     m_open.clear();
     CountOpen();
-    m_lines.Count(Clock::time_point::max());
+    m_lines.Flush();
 }
 
 void ConnectionLoop::AcceptWaiting() {
@@ -472,11 +434,11 @@ void ConnectionLoop::Admit(Engine::TcpListener::Accepted accepted) {
 
 void ConnectionLoop::Refuse(std::uint32_t address, bool perAddress) {
     if (perAddress)
-        m_lines.Log(RepeatedLines::RefusedFromAddress, false,
+        m_lines.Log(Lines::RefusedFromAddress, false,
                     "HttpServer: too many connections from " + DottedAddress(address) + "; the newest are refused",
                     Clock::now());
     else
-        m_lines.Log(RepeatedLines::Refused, false, "HttpServer: too many connections; the newest are refused",
+        m_lines.Log(Lines::Refused, false, "HttpServer: too many connections; the newest are refused",
                     Clock::now());
 }
 
@@ -514,7 +476,7 @@ void ConnectionLoop::ReadHead(Connection& c) {
         return;
     }
     if (c.reader.state() == HttpRequestReader::State::Failed) {
-        m_lines.Log(RepeatedLines::BadRequest, true, "HttpServer: " + c.reader.error(), Clock::now());
+        m_lines.Log(Lines::BadRequest, true, "HttpServer: " + c.reader.error(), Clock::now());
         Close(c);  // without a response
         return;
     }
@@ -635,9 +597,9 @@ void ConnectionLoop::Expire() {
         }
         Connection& c = *it->second;
         if (c.stage == Stage::Head)
-            m_lines.Log(RepeatedLines::HeadTimedOut, false, "HttpServer: request timed out", now);
+            m_lines.Log(Lines::HeadTimedOut, false, "HttpServer: request timed out", now);
         else if (c.stage == Stage::Writing) {
-            m_lines.Log(RepeatedLines::WriteTimedOut, false,
+            m_lines.Log(Lines::WriteTimedOut, false,
                         "HttpServer: writing the response failed: the peer took nothing for " +
                             std::to_string(m_core->responseTimeout.count()) + " ms",
                         now);

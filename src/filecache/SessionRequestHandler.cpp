@@ -1,6 +1,7 @@
 #include "filecache/SessionRequestHandler.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -44,6 +45,18 @@ struct SessionReading {
 
 }  // namespace
 
+RepeatedLines SessionRequestHandler::RefusalLines() {
+    return RepeatedLines(
+        std::chrono::duration_cast<RepeatedLines::Clock::duration>(std::chrono::duration<double>(kRefusalInterval_s)),
+        kMaxRefusalCallers, kOtherCallers, [](const std::string& caller, const std::string&, std::uint64_t more) {
+            const std::string from = caller == kOtherCallers ? std::string("other addresses")
+                                     : caller.empty()        ? std::string("an unknown address")
+                                                             : caller;
+            return "HTTP requests refused: " + std::to_string(more) + " more from " + from + " in the last " +
+                   std::to_string(int(kRefusalInterval_s)) + " s";
+        });
+}
+
 void SessionRequestHandler::SetSessionSource(SessionSource source) {
     Engine::Runtime* runtime = Engine::Runtime::Current();
     if (!runtime) return;
@@ -64,37 +77,12 @@ void SessionRequestHandler::Refresh() {
     SetPeers(ReadSession());
     std::lock_guard lock(m_lock);
     m_now_s = Engine::Time::unscaledTime();
-    CountRefusalsLocked(m_now_s);
-}
-
-void SessionRequestHandler::CountRefusalsLocked(double now_s) {
-    for (auto it = m_refusals.begin(); it != m_refusals.end();) {
-        if (now_s - it->second.start_s < kRefusalInterval_s) {
-            ++it;
-            continue;
-        }
-        if (it->second.more > 0) {
-            const std::string from = it->first == kOtherCallers ? std::string("other addresses")
-                                     : it->first.empty()        ? std::string("an unknown address")
-                                                                : it->first;
-            Engine::Debug::LogWarning("HTTP requests refused: " + std::to_string(it->second.more) + " more from " +
-                                      from + " in the last " + std::to_string(int(kRefusalInterval_s)) + " s");
-        }
-        it = m_refusals.erase(it);
-    }
+    m_refusals.Count(RepeatedLines::At(m_now_s));
 }
 
 void SessionRequestHandler::LogRefusal(const char* warning, const std::string& address) {
     std::lock_guard lock(m_lock);
-    CountRefusalsLocked(m_now_s);
-    const std::string& caller =
-        m_refusals.count(address) || m_refusals.size() < kMaxRefusalCallers ? address : kOtherCallers;
-    const auto [window, fresh] = m_refusals.try_emplace(caller, RefusalWindow{m_now_s, 0});
-    if (!fresh) {
-        ++window->second.more;
-        return;
-    }
-    Engine::Debug::LogWarning(warning);
+    m_refusals.Log(address, false, warning, RepeatedLines::At(m_now_s));
 }
 
 void SessionRequestHandler::SetPeers(Peers peers) {

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "backend/HttpRequestHandler.h"
+#include "backend/RepeatedLines.h"
 #include "filecache/FileData.h"
 #include "foundation/GuidData.h"
 
@@ -90,20 +91,14 @@ protected:
 private:
     // Logs a refusal of the caller at address, or counts it.
     void LogRefusal(const char* warning, const std::string& address);
-    // Logs and forgets the counts of intervals over at now_s; m_lock held.
-    void CountRefusalsLocked(double now_s);
-
-    struct RefusalWindow {
-        double start_s = 0;
-        std::uint64_t more = 0;
-    };
 
     mutable std::mutex m_lock;
     Peers m_peers;
     // The main thread's clock at its last snapshot: the server's threads
     // read no clock of their own.
     double m_now_s = 0;
-    std::map<std::string, RefusalWindow> m_refusals;  // by caller address; "" the others
+    static RepeatedLines RefusalLines();
+    RepeatedLines m_refusals = RefusalLines();  // by caller address
 };
 
 }  // namespace Zorvik

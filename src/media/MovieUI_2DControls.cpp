@@ -27,6 +27,7 @@
 #include "ui/input/GazeInputModule.h"
 #include "ui/panes/VRSlider.h"
 #include "xr/reality/ZorvikDynamicReality.h"
+#include "platform/ui/RichTextBase.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::MovieUI_2DControls, "Zorvik.MovieUI_2DControls");
 
@@ -168,7 +169,7 @@ void MovieUI_2DControls::Init() {
     if (captionText) captionText->text.clear();
     SeekJumpTime = DEFAULT_SEEK_JUMP_TIME;
     buttonsActive = false;
-    if (titleText) titleText->text = m_Title;
+    if (titleText) titleText->text = Engine::RichTextBase::EscapeRichText(m_Title);
     if (sliderbar) sliderbar->SetValueWithoutNotify(0);
     Show(errorControls.get(), false);
     Show(mainControls.get(), true);
@@ -359,7 +360,7 @@ void MovieUI_2DControls::DisableBufferDisplay(const std::string&) { HideStatus()
 
 void MovieUI_2DControls::setTitle(const std::string& movieTitle) {
     m_Title = movieTitle;
-    if (titleText) titleText->text = movieTitle;
+    if (titleText) titleText->text = Engine::RichTextBase::EscapeRichText(movieTitle);
 }
 
 void MovieUI_2DControls::setDuration(float seconds, bool live) {
@@ -372,7 +373,7 @@ void MovieUI_2DControls::setDuration(float seconds, bool live) {
 
 void MovieUI_2DControls::OnCaptionChanged(bool, const std::string& caption) {
     if (!captionText) return;
-    captionText->text = caption;
+    captionText->text = Engine::RichTextBase::EscapeRichText(caption);
     captionText->gameObject()->SetActive(false);
 }
 

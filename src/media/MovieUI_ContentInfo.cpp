@@ -27,6 +27,7 @@
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/ProgressBar.h"
 #include "ui/panes/UIPaneAnimator.h"
+#include "platform/ui/RichTextBase.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::MovieUI_ContentInfo, "Zorvik.MovieUI_ContentInfo");
 
@@ -147,20 +148,20 @@ void MovieUI_ContentInfo::SetDescription() {
     if (!m_MovieEntry) return;
     if (m_description)
         m_description->text =
-            Fill(LocalString::Get(LocalizedStrings::Content_Video_Description).value_or("{0}"), m_MovieEntry->description);
+            Fill(LocalString::Get(LocalizedStrings::Content_Video_Description).value_or("{0}"), Engine::RichTextBase::EscapeRichText(m_MovieEntry->description));
     if (m_categoryText)
         m_categoryText->text =
-            Fill(LocalString::Get(LocalizedStrings::Content_Video_Category).value_or("{0}"), m_MovieEntry->category);
+            Fill(LocalString::Get(LocalizedStrings::Content_Video_Category).value_or("{0}"), Engine::RichTextBase::EscapeRichText(m_MovieEntry->category));
     ShowObject(m_descriptionObj.get(), true);
     ShowObject(m_categoryObj.get(), true);
     const bool fullWidth = notDownloaded || downloadSize == -1;
     if (m_titleFullWidth) {
         m_titleFullWidth->gameObject()->SetActive(fullWidth);
-        if (fullWidth) m_titleFullWidth->text = m_MovieEntry->title;
+        if (fullWidth) m_titleFullWidth->text = Engine::RichTextBase::EscapeRichText(m_MovieEntry->title);
     }
     if (m_titleWithMemory) {
         m_titleWithMemory->gameObject()->SetActive(!fullWidth);
-        if (!fullWidth) m_titleWithMemory->text = m_MovieEntry->title;
+        if (!fullWidth) m_titleWithMemory->text = Engine::RichTextBase::EscapeRichText(m_MovieEntry->title);
     }
 }
 

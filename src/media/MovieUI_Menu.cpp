@@ -26,6 +26,7 @@
 #include "platform/ui/RichTextLabel.h"
 #include "xr/placement/MagicWindowSwitch.h"
 #include "xr/reality/ZorvikDynamicReality.h"
+#include "platform/ui/RichTextBase.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::MovieUI_Menu, "Zorvik.MovieUI_Menu");
 
@@ -197,7 +198,7 @@ void MovieUI_Menu::LoadAndSetThumbnail(const std::string& title, BubbleNode2* bu
     // A bubble scrolled in from another grid may still carry its library thumbnail.
     if (auto* old = bubble->gameObject()->GetComponent<GalleryUI_Thumbnail>()) Engine::Object::DestroyImmediate(old);
 
-    bubble->SetTitleText(title);
+    bubble->SetTitleText(Engine::RichTextBase::EscapeRichText(title));
     nodes[bubble] = title;
     if (bubble->iconBG) bubble->iconBG->color = bubble->iconBG->sprite ? Engine::Color(1, 1, 1, 1) : Engine::Color(0.5f, 0.5f, 0.5f, 1);
     if (!entry) return;
@@ -211,7 +212,7 @@ void MovieUI_Menu::LoadAndSetThumbnail(const std::string& title, BubbleNode2* bu
         if (current) {
             target->SetIconBG(sprite);
             if (target->iconBG) target->iconBG->color = Engine::Color(1, 1, 1, 1);
-            target->SetTitleText(title);
+            target->SetTitleText(Engine::RichTextBase::EscapeRichText(title));
         } else {
             // The bubble shows another movie now.
             target->SetTitleText(std::string());

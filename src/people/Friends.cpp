@@ -12,6 +12,7 @@
 #include "foundation/NotificationParams.h"
 #include "foundation/ObjectSync.h"
 #include "net/sessions/NetClient.h"
+#include "net/sessions/NetClientWatcher.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/transport/ClientGUID.h"
@@ -94,6 +95,21 @@ void Friends::Wake() {
     });
     NetClient::SetBlockedQuery([](const std::string& accountID) { return IsBlocked(accountID); });
     NetClient::SetFriendQuery([](const std::string& accountID) { return IsFriend(accountID); });
+    // The first host of a session a link or the person menu names: the host
+    // that the presence record of an account on these lists names, read
+    // from the client the backend (or a proven key) links to that account.
+    NetSessions::SetHostSource([](const GuidData& sessionID) -> std::optional<GuidData> {
+        if (!exists()) return std::nullopt;
+        for (const auto& [account, entry] : instance()->friends) {
+            if (!entry.clientId || entry.state == FriendState::BLOCKED) continue;
+            const NetClientWatcher::LiveClientUpdateV2* record = NetClientWatcher::GetLiveClientInfo(*entry.clientId);
+            if (!record || record->myAccountID.value_or(std::string()) != account) continue;
+            if (!record->myCurrentSession || record->myCurrentSession->GetValues() != sessionID) continue;
+            if (record->myCurrentSessionsHost && !record->myCurrentSessionsHost->isNull())
+                return record->myCurrentSessionsHost->GetValues();
+        }
+        return std::nullopt;
+    });
 }
 
 void Friends::Teardown() {
@@ -103,6 +119,7 @@ void Friends::Teardown() {
     NetClient::SetBlockedAccountsSource({});
     NetClient::SetBlockedQuery({});
     NetClient::SetFriendQuery({});
+    NetSessions::SetHostSource({});
 }
 
 void Friends::OnEnable() {

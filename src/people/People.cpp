@@ -38,6 +38,16 @@ namespace Zorvik {
 
 namespace {
 
+// The host the person's presence record names for the person's session: the
+// record is believed from the client the backend links to the account only.
+ClientGUID* HostNamedBy(const Person& p) {
+    if (!p.clientGUID || !p.sessionGUID) return nullptr;
+    const NetClientWatcher::LiveClientUpdateV2* record = NetClientWatcher::GetLiveClientInfo(*p.clientGUID);
+    if (!record || record->myAccountID.value_or(std::string()) != p.accountID) return nullptr;
+    if (!record->myCurrentSession || record->myCurrentSession->GetValues() != *p.sessionGUID) return nullptr;
+    return record->myCurrentSessionsHost;
+}
+
 constexpr std::int64_t kYear_ticks = 365LL * 24 * 3600 * DateTime::kTicksPerSecond;
 
 bool GuidLess(const GuidData& a, const GuidData& b) { return GuidDataComparer::Compare(a, b) < 0; }
@@ -286,7 +296,7 @@ void People::RefreshStatus() {
         Watch(*p);
         if (!IsNull(p->sessionGUID) && !allWatchedSessions.count(*p->sessionGUID)) {
             allWatchedSessions.insert(*p->sessionGUID);
-            NetSessions::WatchSession(GUIDS<SessionGUID>::Get(*p->sessionGUID));
+            NetSessions::WatchSession(GUIDS<SessionGUID>::Get(*p->sessionGUID), HostNamedBy(*p));
         }
     }
 

@@ -27,6 +27,7 @@
 #include "ui/bubbles/NodeUI.h"
 #include "ui/panes/Grid.h"
 #include "ui/panes/UIStack.h"
+#include "platform/ui/RichTextBase.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::RecordDialog, "Zorvik.RecordDialog");
 
@@ -87,7 +88,7 @@ Engine::Coroutine RecordDialog::InitTask() {
             LocalFile::Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     const LocalFile::Bytes& bytes = *m_recordedFile->imageBytes;
-    SetText(m_filename, StringHashExtensions::GetFilename(m_recordedFile->filename));
+    SetText(m_filename, Engine::RichTextBase::EscapeRichText(StringHashExtensions::GetFilename(m_recordedFile->filename)));
     std::int64_t length = m_recordedFile->replaylength();
     if (length == 0) length = RelayRecord::GetReplayLength(std::span<const std::uint8_t>(bytes));
     SetText(m_original, "Length: " + m_highlightTag + LengthText(length));

@@ -16,6 +16,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "support/HostileNames.h"
 #include "ui/bubbles/BubbleNode2.h"
 
 using namespace Zorvik;
@@ -166,3 +167,35 @@ TEST_F(MovieContentInfoScreensTest, TheErrorPopupShowsAndHidesItself) {
 }
 
 }  // namespace
+
+// A movie's title, description and category come from the backend's list:
+// the info screen shows each as typed, in both title layouts.
+TEST_F(MovieContentInfoScreensTest, TheTitleDescriptionAndCategoryShowAsTyped) {
+    for (const std::string& name : ZorvikTest::HostileNames()) {
+        SCOPED_TRACE(name);
+        Movies({{name, ""}});
+        MovieEntry* entry = feed->GetEntryFromUrl(feed->GetEntryFromTitle(name)->url);
+        entry->description = name;
+        entry->category = name;
+        MovieUI_ContentInfo* info = Open(name);
+        ASSERT_NE(info, nullptr);
+        h.StepFrames(1);
+        // Markup is what is looked at, not how much of a long text the box holds.
+        for (Engine::Text* t : {info->m_titleFullWidth.get(), info->m_titleWithMemory.get(), info->m_description.get(),
+                                info->m_categoryText.get()}) {
+            ASSERT_TRUE(t);
+            t->horizontalOverflow = Engine::HorizontalWrapMode::Overflow;
+            t->verticalOverflow = Engine::VerticalWrapMode::Overflow;
+        }
+        EXPECT_TRUE(ZorvikTest::ShowsAsTyped(info->m_titleFullWidth.get(), name)) << "title";
+        EXPECT_TRUE(ZorvikTest::ShowsAsTyped(info->m_description.get(), name)) << "description";
+        EXPECT_TRUE(ZorvikTest::ShowsAsTyped(info->m_categoryText.get(), name)) << "category";
+        // The layout beside the download size.
+        info->notDownloaded = false;
+        info->downloadSize = 12;
+        info->SetDescription();
+        EXPECT_TRUE(ZorvikTest::ShowsAsTyped(info->m_titleWithMemory.get(), name)) << "title beside the size";
+        feed->DestroyContentInfoScreen();
+        h.StepFrames(1);
+    }
+}

@@ -14,6 +14,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RichTextLabel.h"
+#include "support/HostileNames.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/Grid.h"
 
@@ -112,3 +113,21 @@ TEST_F(MovieGridThumbnailsTest, AThumbnailThatNeverAnswersLeavesTheGridUsableAnd
 }
 
 }  // namespace
+
+// The movie list's titles are the backend's text: a tile shows its title as
+// typed, before its thumbnail arrives and after.
+TEST_F(MovieGridThumbnailsTest, TileTitlesShowAsTyped) {
+    for (const std::string& name : ZorvikTest::HostileNames()) {
+        SCOPED_TRACE(name);
+        Movies({{name, pictures.Link("small_s.png")}});
+        menu->ShowMovies(titles);
+        ASSERT_TRUE(menu->grid);
+        h.StepFrames(1);
+        ASSERT_TRUE(Bubble(name));
+        EXPECT_TRUE(ZorvikTest::ShowsAsTyped(Bubble(name)->title(), name)) << "before the thumbnail";
+        ASSERT_TRUE(h.RunUntil([&] { return ShowsPicture(name); }, 120));
+        EXPECT_TRUE(ZorvikTest::ShowsAsTyped(Bubble(name)->title(), name)) << "with the thumbnail";
+        menu->DestroyMovieGrid();
+        h.StepFrames(3);
+    }
+}

@@ -17,6 +17,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
+#include "support/HostileNames.h"
 #include "support/RealityScript.h"
 #include "support/RuntimeHarness.h"
 #include "support/XRScript.h"
@@ -179,3 +180,16 @@ TEST_F(MovieUI_2DControlsTest, QuittingPutsTheSharedMaterialBackToOpaque) {
 }
 
 }  // namespace
+
+// The title (the host's movie list) and the captions (a subtitle file) are
+// other people's text: the panel shows them as typed.
+TEST_F(MovieUI_2DControlsTest, TheTitleAndCaptionsShowAsTyped) {
+    for (const std::string& name : ZorvikTest::HostileNames()) {
+        SCOPED_TRACE(name);
+        panel->setTitle(name);
+        panel->OnCaptionChanged(true, name);
+        h.StepFrames(1);
+        EXPECT_TRUE(ZorvikTest::ShowsAsTyped(panel->titleText.get(), name)) << "title";
+        EXPECT_TRUE(ZorvikTest::ShowsAsTyped(panel->captionText.get(), name)) << "caption";
+    }
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ui/RichTextBase.h"
+#include "platform/ui/Text.h"
 
 namespace ZorvikTest {
 
@@ -29,7 +30,9 @@ inline const std::vector<std::string>& HostileNames() {
     return names;
 }
 
-inline ::testing::AssertionResult ShowsAsTyped(const Engine::RichTextBase* label, const std::string& typed) {
+// Every character of the label at its size, colour and style, no picture.
+template <class Label>
+::testing::AssertionResult ShowsAsTypedIn(const Label* label, const std::string& typed, Engine::FontStyles style) {
     if (!label) return ::testing::AssertionFailure() << "no label";
     const std::string shown = label->ReadBackText();
     if (shown.find(typed) == std::string::npos)
@@ -41,9 +44,25 @@ inline ::testing::AssertionResult ShowsAsTyped(const Engine::RichTextBase* label
             return ::testing::AssertionFailure() << "a character at size " << c.pointSize << ", the label's is " << info.fontSize;
         if (!(c.color == label->color))
             return ::testing::AssertionFailure() << "a character of another colour in \"" << shown << "\"";
-        if (c.style != label->fontStyle) return ::testing::AssertionFailure() << "a character of another style in \"" << shown << "\"";
+        if (c.style != style) return ::testing::AssertionFailure() << "a character of another style in \"" << shown << "\"";
     }
     return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult ShowsAsTyped(const Engine::RichTextBase* label, const std::string& typed) {
+    return label ? ShowsAsTypedIn(label, typed, label->fontStyle) : ::testing::AssertionFailure() << "no label";
+}
+
+// The plain text component.
+inline ::testing::AssertionResult ShowsAsTyped(const Engine::Text* label, const std::string& typed) {
+    if (!label) return ::testing::AssertionFailure() << "no label";
+    const Engine::FontStyle s = label->fontStyle;
+    const Engine::FontStyles style = s == Engine::FontStyle::Bold     ? Engine::FontStyles::Bold
+                                     : s == Engine::FontStyle::Italic ? Engine::FontStyles::Italic
+                                     : s == Engine::FontStyle::BoldAndItalic
+                                         ? Engine::FontStyles::Bold | Engine::FontStyles::Italic
+                                         : Engine::FontStyles::Normal;
+    return ShowsAsTypedIn(label, typed, style);
 }
 
 }  // namespace ZorvikTest

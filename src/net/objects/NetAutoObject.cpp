@@ -1,4 +1,5 @@
 #include "net/objects/NetAutoObject.h"
+#include "foundation/GUID.h"
 
 #include <exception>
 #include <string>
@@ -283,6 +284,9 @@ Engine::Coroutine NetAutoObject::SendLoop() {
 
 void NetAutoObject::OnReceive(MemoryStream& payload) {
     if (!m_activeSession || m_activeIsHost) return;
+    // Anyone may publish on the stream: the ids an update brings are kept
+    // only once it proved to be the host's (declared first: outlives the value).
+    GUID::Tentative tentative;
     NetValue value;
     try {
         value = NetSerialize::Deserialize(payload);
@@ -306,6 +310,7 @@ void NetAutoObject::OnReceive(MemoryStream& payload) {
             return;
         }
     }
+    tentative.Keep();
     Apply(*msg, 0);
 }
 

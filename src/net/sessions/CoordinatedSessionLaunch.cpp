@@ -98,6 +98,15 @@ std::string CoordinatedSessionLaunch::JoinProof(const std::string& launchID, con
     return StringHashExtensions::ToHex(std::span<const std::uint8_t>(mac.data(), ProofLength_bytes), false);
 }
 
+std::string CoordinatedSessionLaunch::HostProof(const std::string& launchID, const GuidData& client) {
+    std::vector<std::uint8_t> message{'h', 'o', 's', 't', ':'};
+    const auto id = client.Bytes();
+    message.insert(message.end(), id.begin(), id.end());
+    const auto key = StringHashExtensions::ToUTF8(launchID);
+    const auto mac = Engine::HmacSha256::Compute(key, message);
+    return StringHashExtensions::ToHex(std::span<const std::uint8_t>(mac.data(), ProofLength_bytes), false);
+}
+
 std::string CoordinatedSessionLaunch::JoinRequestFlags() {
     if (Status() != LaunchStatus::Confirmed || !InWindow()) return "";
     const auto& state = Class();
@@ -253,6 +262,12 @@ Engine::Coroutine CoordinatedSessionLaunch::DoCoordinatedLaunch(std::string glob
     SessionGUID* winner = SessionGUID::FromBytes(*bytes);
     if (winner->GetValues() == proposed) {
         SessionUI::Show(std::string("You are the session host"));
+        // Joiners take the session's first record only with this proof.
+        NetSession* own = NetObjects::ActiveSession();
+        if (own && own->info.m_sessionID && own->info.m_sessionID->GetValues() == proposed && MyClientID()) {
+            own->info.m_payload[kHostProofKey] = NetValue(HostProof(globallyUniqueLaunchID, MyClientID()->GetValues()));
+            NetSessions::TriggerAnnounceSend();
+        }
         Class().isLaunchHost = true;
         Class().answered = true;
         Class().myStatus = LaunchStatus::Confirmed;
@@ -264,9 +279,14 @@ Engine::Coroutine CoordinatedSessionLaunch::DoCoordinatedLaunch(std::string glob
     SessionUI::Show(std::string("Joining session..."));
     // The join needs the session's announced record, and a launch hands us
     // only its id: listen for the announce first, as long as a join would.
-    // The winning id was the host's own active session, which its presence
-    // record names: the first record is taken only from that client.
-    NetSessions::WatchSession(winner, nullptr);
+    // Its first record is taken only from the sender whose host proof for
+    // this launch it carries.
+    const std::string launchID = globallyUniqueLaunchID;
+    NetSessions::WatchSession(winner, [launchID](const NetSession::Info& record, const GuidData& sender) {
+        const auto it = record.m_payload.find(kHostProofKey);
+        const std::string* proof = it == record.m_payload.end() ? nullptr : it->second.As<std::string>();
+        return proof && SameText(*proof, HostProof(launchID, sender));
+    });
     const double announceDeadline_s = Now_s() + SessionConnector::kSessionInfoWait_s;
     auto announced = Engine::WaitUntil([winner, announceDeadline_s] {
         return NetSessions::HasSessionInfo(winner) || Now_s() > announceDeadline_s;

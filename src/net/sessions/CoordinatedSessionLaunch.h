@@ -11,6 +11,14 @@
 // launch runs and within LaunchWindow_s of its start. "0cj" alone (as older
 // clients send it) is never enough.
 //
+// The launch's answer names only the winning session, not its host, and
+// anyone may announce a record of a session whose id it has seen. So the
+// host of a launch shows it knows the launch id: while its launch runs its
+// session's payload carries kHostProofKey, the first 16 bytes of HMAC-SHA-256
+// keyed with the launch id over "host:" and its 16-byte client id (lower-case
+// hex). A joiner takes the session's first record only from the sender whose
+// proof that is.
+//
 // Status and launch id are class-wide, one per runtime. Main thread only.
 
 #include <cstdint>
@@ -19,6 +27,7 @@
 #include <vector>
 
 #include "foundation/BaseComponent.h"
+#include "foundation/GuidData.h"
 #include "platform/engine/Coroutine.h"
 
 namespace Engine {
@@ -74,6 +83,9 @@ public:
     static std::string LaunchKey(const std::string& launchID);
     // The joiner's proof for a launch id (32 lower-case hex digits).
     static std::string JoinProof(const std::string& launchID, const ClientGUID& client);
+    // The host's proof for a launch id (32 lower-case hex digits).
+    static std::string HostProof(const std::string& launchID, const GuidData& client);
+    static constexpr const char* kHostProofKey = "LaunchHost";
 
     // Base URL of the launch request: the device description's
     // "settings.productionBackendURL", else the backend base URL.

@@ -57,8 +57,11 @@ Engine::Coroutine SessionConnector::JoinProcess::DoJoin(std::shared_ptr<JoinProc
     SessionUI::PlayLoop(UISound::waiting);
 
     self->joinSession = SharedSession(NetSessions::GetSessionInfo(self->sessionID));
-    // A link names only the session: its first record must come from the
-    // client whose own presence record says it hosts it.
+    // A link names only the session, and a claimant's own word (its announce
+    // or its presence record) proves nothing: the first record comes from the
+    // host an invite or the person it came through named, or else from the
+    // host that a listed person's presence record names (NetSessions'
+    // host source).
     NetSessions::WatchSession(self->sessionID, nullptr);
     self->watchedSessionID = self->sessionID;
     const double deadline = Now() + kSessionInfoWait_s;

@@ -89,58 +89,22 @@ NetSession::HostChangedFunc::HandlerType HostChangedHandler() {
 }
 
 // The first record of a watched session nobody has announced to us yet comes
-// from the host we were told of, or from a sender whose own presence record
-// says it hosts that session; any other sender is remembered (up to the cap)
-// so that its presence record is asked for.
-bool TakesFirstAnnounce(NetSessions::FirstHost& first, const GuidData& sessionID, const GuidData& sender) {
+// from the host someone other than the sender names: the client an invite
+// came from, the host a coordinated launch's proof shows, or the host that
+// the presence record of a person the backend links to a client names (the
+// installed host source). A sender's own presence record saying it hosts the
+// session proves nothing: anyone can publish one.
+bool TakesFirstAnnounce(const NetSessions::FirstHost& first, const GuidData& sessionID, const NetSession::Info& incoming,
+                        const GuidData& sender) {
     if (first.told) return *first.told == sender;
-    const NetClientWatcher::LiveClientUpdateV2* record = NetClientWatcher::GetLiveClientInfo(sender);
-    if (record && record->myCurrentSession && record->myCurrentSession->GetValues() == sessionID &&
-        record->myCurrentSessionsHost && record->myCurrentSessionsHost->GetValues() == sender)
-        return true;
-    if (std::find(first.candidates.begin(), first.candidates.end(), sender) != first.candidates.end()) return false;
-    if (first.candidates.size() >= NetSessions::kMaxHostCandidates) {
-        // Full: senders whose presence record has come and not named them
-        // make room, so that claimants cannot keep the real host unasked.
-        std::vector<GuidData> kept;
-        for (const GuidData& client : first.candidates) {
-            if (!NetClientWatcher::GetLiveClientInfo(client)) {
-                kept.push_back(client);
-                continue;
-            }
-            const auto w = std::find(first.watching.begin(), first.watching.end(), client);
-            if (w == first.watching.end()) continue;
-            first.watching.erase(w);
-            NetClientWatcher::UnwatchClient(GUIDS<ClientGUID>::Get(client));
-        }
-        first.candidates = std::move(kept);
-    }
-    if (first.candidates.size() < NetSessions::kMaxHostCandidates) first.candidates.push_back(sender);
-    return false;
+    if (first.proves) return first.proves(incoming, sender);
+    const NetSessions::HostSource& source = NetSessions::Class().hostSource;
+    const std::optional<GuidData> named = source ? source(sessionID) : std::nullopt;
+    return named && *named == sender;
 }
 
 // Ends what a watched session's first-host check started.
-void ForgetFirstHost(const GuidData& sessionID) {
-    auto& firstHosts = NetSessions::Class().firstHosts;
-    const auto it = firstHosts.find(sessionID);
-    if (it == firstHosts.end()) return;
-    const std::vector<GuidData> watching = std::move(it->second.watching);
-    firstHosts.erase(it);
-    for (const GuidData& client : watching) NetClientWatcher::UnwatchClient(GUIDS<ClientGUID>::Get(client));
-}
-
-// Asks for the presence records of the senders a first-host check is waiting on.
-void WatchHostCandidates() {
-    for (auto& [id, first] : NetSessions::Class().firstHosts) {
-        for (const GuidData& client : first.candidates) {
-            if (std::find(first.watching.begin(), first.watching.end(), client) != first.watching.end()) continue;
-            ClientGUID* guid = GUIDS<ClientGUID>::Get(client);
-            if (NetClientWatcher::IsWatching(guid)) continue;
-            NetClientWatcher::WatchClient(guid);
-            first.watching.push_back(client);
-        }
-    }
-}
+void ForgetFirstHost(const GuidData& sessionID) { NetSessions::Class().firstHosts.erase(sessionID); }
 
 template <class Map>
 void Rekey(Map& table, const GuidData& from, const GuidData& to) {
@@ -263,14 +227,26 @@ void NetSessions::WatchSession(SessionGUID* sessionID) {
 void NetSessions::WatchSession(SessionGUID* sessionID, ClientGUID* toldHost) {
     if (!sessionID) return;
     if (!GetSessionInfo(sessionID)) {
+        // A watch told nothing keeps what an earlier one was told.
         FirstHost& first = Class().firstHosts[sessionID->GetValues()];
-        if (toldHost && !toldHost->isNull())
+        if (toldHost && !toldHost->isNull()) {
             first.told = toldHost->GetValues();
-        else
-            first.told.reset();
+            first.proves = nullptr;
+        }
     }
     WatchSession(sessionID);
 }
+
+void NetSessions::WatchSession(SessionGUID* sessionID, HostProof proves) {
+    if (!sessionID) return;
+    if (!GetSessionInfo(sessionID)) {
+        FirstHost& first = Class().firstHosts[sessionID->GetValues()];
+        if (!first.told) first.proves = std::move(proves);
+    }
+    WatchSession(sessionID);
+}
+
+void NetSessions::SetHostSource(HostSource source) { Class().hostSource = std::move(source); }
 
 void NetSessions::UnwatchSession(SessionGUID* sessionID) {
     ClassState& c = Class();
@@ -525,7 +501,7 @@ void NetSessions::ReceiveAnnounce(MemoryStream& data, StreamGUID* stream, bool i
             return;
         }
         const auto first = session ? c.firstHosts.end() : c.firstHosts.find(incoming->m_sessionID->GetValues());
-        if (first != c.firstHosts.end() && !TakesFirstAnnounce(first->second, first->first, *sender)) {
+        if (first != c.firstHosts.end() && !TakesFirstAnnounce(first->second, first->first, *incoming, *sender)) {
             // Counted, and logged at the first drop and each doubling.
             const std::uint32_t dropped = ++first->second.dropped;
             if ((dropped & (dropped - 1)) == 0)
@@ -619,7 +595,6 @@ void NetSessions::Start() {
 }
 
 void NetSessions::Update() {
-    Engine::Debug::Guard([] { WatchHostCandidates(); });
     const auto live = Class().m_liveSessions;
     for (NetSession* s : live) {
         // A session may go while another's requests are handled.

@@ -47,22 +47,22 @@ public:
     };
     using ChangeHandler = std::function<void(NetSession&, const NetSessionInfo&)>;
 
-    // Who may give a watched session its first record. A client told the
-    // host (an invite's inviter, a presence record read before the join)
-    // takes the first announce from that client only; a client told only
-    // the session's id (a launch, a link) takes it from a sender whose own
-    // presence record says it hosts that session. Once the session is known
-    // its announces follow its own host and migrations.
+    // Who may give a watched session its first record: never the sender's
+    // word alone (its announce, or its own presence record naming it host,
+    // which anyone can publish). A client told the host (an invite's
+    // inviter) takes the first announce from that client only; a launch
+    // takes it from the sender its proof shows (proves); a client told only
+    // the session's id (a link, the person menu) takes it from the host that
+    // the host source names: the presence record of a person the backend
+    // links to a client (the people model installs it). Once the session is
+    // known its announces follow its own host and migrations.
+    using HostProof = std::function<bool(const NetSession::Info& record, const GuidData& sender)>;
+    using HostSource = std::function<std::optional<GuidData>(const GuidData& sessionID)>;
     struct FirstHost {
         std::optional<GuidData> told;
-        // Senders waiting for their presence record to say they host it, and
-        // which of them this registry started watching.
-        std::vector<GuidData> candidates;
-        std::vector<GuidData> watching;
+        HostProof proves;
         std::uint32_t dropped = 0;
     };
-    // Senders of one session whose presence records are asked for at most.
-    static constexpr std::size_t kMaxHostCandidates = 4;
 
     static constexpr double kHeartbeat_s = 1.93;
     static constexpr double kPurgeAfter_s = 45.0;
@@ -86,6 +86,7 @@ public:
         std::unordered_map<GuidData, int, GuidDataComparer, GuidDataComparer> sessionStreamIDs;
         // Watched sessions not known yet, by id: who may announce them first.
         std::unordered_map<GuidData, FirstHost, GuidDataComparer, GuidDataComparer> firstHosts;
+        HostSource hostSource;
         std::vector<std::shared_ptr<NetSession>> m_sessions;  // known sessions, in the order they became known
         std::shared_ptr<NetSession> m_localSession;
         std::shared_ptr<NetSession> m_activeSession;  // null: the local session
@@ -149,9 +150,13 @@ public:
 
     // --- watches and announces ---
     static void WatchSession(SessionGUID* sessionID);
-    // As above, and until the session is known only its told host's
-    // announces are taken (null: the host its own presence record names).
+    // As above, and until the session is known only the first announce of
+    // its told host is taken (null: of the host the host source names).
     static void WatchSession(SessionGUID* sessionID, ClientGUID* toldHost);
+    // As above, taking the first announce whose sender proves is true of.
+    static void WatchSession(SessionGUID* sessionID, HostProof proves);
+    // Installs (or with none removes) the host source.
+    static void SetHostSource(HostSource source);
     static void UnwatchSession(SessionGUID* sessionID);
     static int WatchCount(const GUID* sessionID);
     static void ReceiveAnnounce(MemoryStream& data, StreamGUID* stream);

@@ -15,7 +15,9 @@
 
 #include "SyncProbe.h"
 #include "backend/Features.h"
+#include "foundation/GUID.h"
 #include "foundation/HandlerKey.h"
+#include "net/transport/ClientGUID.h"
 #include "experiences/Experience.h"
 #include "net/objects/NetAutoObject.h"
 #include "net/objects/NetObjects.h"
@@ -323,4 +325,46 @@ TEST_F(NetAutoObjectAppsTest, AfterAHostChangeTheNewHostSendsWithinHalfASecondAn
     ASSERT_TRUE(Run([&] { return Count(*a) == 9 && Count(*c) == 9; }, 120));
     EXPECT_FALSE(a->Do([&] { return Auto(*a)->m_activeIsHost; }));
     EXPECT_TRUE(Logged(*a, "NetAutoObject is receiving"));
+}
+
+// A member's field updates carrying 3,000 ids no one has seen leave Cal's id
+// registry as it was: they are read under a tentative scope and dropped at
+// the host check. The host's own update with the same ids is read, and its
+// values still apply afterwards.
+TEST_F(NetAutoObjectAppsTest, AMembersFieldUpdatesLeaveNoIdsAtTheReceiver) {
+    ASSERT_NO_FATAL_FAILURE(AddProbes());
+    a->Do([&] { return Probe(*a)->m_count = 5; });
+    ASSERT_TRUE(Run([&] { return Count(*b) == 5 && Count(*c) == 5; }, 120));
+    const auto packet = [&](const RelayPackets::Id& sender) {
+        return c->Do([&] {
+            std::vector<std::uint8_t> payload;
+            {
+                GUID::Tentative made;  // the ids are forgotten again: only their bytes remain
+                std::vector<NetValue> ids;
+                for (std::uint64_t i = 0; i < 3000; ++i)
+                    ids.emplace_back(ClientGUID::FromBytes(GuidData{0xf4e5'0000, i}.Bytes()));
+                NetAutoObject::FieldUpdates msg;
+                msg.nonNullFields.insert_or_assign(NetAutoObject::Key("/SyncProbe.m_note"), NetValue(std::move(ids)));
+                MemoryStream m;
+                NetSerialize::Serialize(m, NetValue(std::move(msg)));
+                payload = m.ToArray();
+            }
+            return RelayPackets::BuildData(payload, Auto(*c)->m_streamID->Bytes(), sender);
+        });
+    };
+    const auto received = [&](const std::vector<std::uint8_t>& data) {
+        return c->Do([&] {
+            const std::size_t before = GUID::RegisteredCount();
+            MemoryStream m(data);
+            Auto(*c)->OnReceive(m);
+            return GUID::RegisteredCount() - before;
+        });
+    };
+    EXPECT_EQ(received(packet(b->id)), 0u);
+    EXPECT_TRUE(Logged(*c, c->Do([&] { return "NetAutoObject " + Auto(*c)->m_uniqueObjID; }) +
+                               " dropped field updates not sent by the session's host"));
+    EXPECT_EQ(received(packet(a->id)), 3000u)
+        << "the host's update is read and its ids kept";
+    a->Do([&] { return Probe(*a)->m_count = 6; });
+    ASSERT_TRUE(Run([&] { return Count(*b) == 6 && Count(*c) == 6; }, 120));
 }

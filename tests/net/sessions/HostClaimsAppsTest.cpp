@@ -17,13 +17,18 @@
 #include "foundation/LocalString.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/CoordinatedSessionLaunch.h"
+#include "backend/ServerUtils.h"
 #include "net/sessions/NetClient.h"
+#include "net/sessions/NetClientWatcher.h"
+#include "people/Friends.h"
+#include "standin/StandInPeople.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
 #include "net/sessions/SessionConnector.h"
 #include "net/transport/MyClientID.h"
 #include "net/transport/NetValue.h"
 #include "net/transport/RelayNode.h"
+#include "support/PeopleServices.h"
 #include "support/SessionApp.h"
 
 namespace {
@@ -43,7 +48,9 @@ protected:
         const ZorvikTest::SessionAppOptions ready{
             .profile = {{"completed", {{"onboarding", true}, {"avatar_2", true}}}}};
         a = &AddApp("Ada", ready);
-        b = &AddApp("Bea", ready);
+        ZorvikTest::SessionAppOptions listed = ready;
+        listed.build = [] { ZorvikTest::AddPeopleServices(); };  // her friends list
+        b = &AddApp("Bea", listed);
         i = &AddApp("Ivo", ready);
         ASSERT_TRUE(AllOnline());
     }
@@ -65,6 +72,12 @@ protected:
             fake.m_members.push_back(me);
             fake.m_hostClientIndex = me.m_clientIndex;
             RelayNode::Publish(real->MakeSessionAnnounceStreamID(), NetValue(fake));
+            // His own presence record backs the claim.
+            NetClient::LiveClientUpdateV2 presence = NetClient::update();
+            presence.myAccountID = i->account;
+            presence.myCurrentSession = SessionApp::Session(*a);
+            presence.myCurrentSessionsHost = MyClientID();
+            RelayNode::Publish(NetClient::GetClientUpdateStreamID(MyClientID()), NetValue(presence), true);
             ++forged;
             return 0;
         });
@@ -115,8 +128,32 @@ TEST_P(HostClaimsPathTest, TheImpostorsRecordsChangeNothingAtBeaFromFirstHearing
 
     switch (GetParam()) {
         case Path::Link:
-            // A link names only the session: Bea listens for it as the join
-            // process does, then joins, and Ada lets her in.
+            // A link names only the session: Bea, who has Ada on her friends
+            // list with the client the backend gives, hears Ada's presence
+            // (as her people model does), listens for the session as the
+            // join process does, then joins, and Ada lets her in. She also
+            // hears Ivo's presence record: it proves nothing.
+            backend.Area<ZorvikTest::StandInPeople>().SetRelation(b->account, a->account, "FRIEND", 0);
+            backend.Area<ZorvikTest::StandInPeople>().SetClient(
+                a->account, ServerUtils::ToBase64URL(SessionApp::Id(*a)->Bytes()));
+            ASSERT_TRUE(RunForging([&] {
+                return b->Do([&] {
+                    const auto f = Friends::Find(a->account);
+                    return f && f->clientId;
+                });
+            }, 60 * 60));
+            b->Do([&] {
+                NetClientWatcher::WatchClient(SessionApp::Id(*a));
+                NetClientWatcher::WatchClient(SessionApp::Id(*i));
+                return 0;
+            });
+            ASSERT_TRUE(RunForging([&] {
+                return b->Do([&] {
+                    const auto* r = NetClientWatcher::GetLiveClientInfo(SessionApp::Id(*i));
+                    return r && GUID::SameValue(r->myCurrentSessionsHost, SessionApp::Id(*i)) &&
+                           NetClientWatcher::GetLiveClientInfo(SessionApp::Id(*a));
+                });
+            }));
             b->Do([&] {
                 NetSessions::WatchSession(SessionApp::Session(*a), nullptr);
                 return 0;
