@@ -168,6 +168,7 @@ std::optional<std::string> RelayRecord::CurrentPlaybackClientVersion() {
     return std::nullopt;
 }
 bool RelayRecord::cancelRecording() { return StateOf().cancelRecording; }
+void RelayRecord::MarkRecordingCancelled() { StateOf().cancelRecording = true; }
 bool RelayRecord::AutoStopRecordingOnCloudStorageLimit() { return StateOf().autoStop; }
 void RelayRecord::SetAutoStopRecordingOnCloudStorageLimit(bool on) { StateOf().autoStop = on; }
 RelayRecord::ReplayFile* RelayRecord::currentRecording() { return StateOf().m_currentRecording.get(); }
@@ -301,6 +302,18 @@ void RelayRecord::Teardown() { Singleton<RelayRecord>::Teardown(); }
 
 void RelayRecord::Update() {
     State& s = StateOf();
+    if (s.making && s.recordedSession) {
+        const NetSession* active = NetObjects::ActiveSession();
+        if (!active || !active->info.m_sessionID ||
+            active->info.m_sessionID->GetValues() != s.recordedSession->GetValues()) {
+            Engine::Debug::Log("Recording stops: the recorded session was left");
+            const bool file = s.m_currentRecording && s.m_currentRecording->m_fileStream;
+            if (!file) s.cancelRecording = true;
+            if (file) ContentLibraryUI::ShowRecordDialog();
+            EndRecording();
+            return;
+        }
+    }
     if (!s.m_quotaReached) return;
     s.m_quotaReached = false;
     if (!s.m_currentRecording) return;
@@ -336,6 +349,7 @@ Engine::Coroutine RelayRecord::GrabSessionAndStartRecording(SessionGUID* session
         State& s = StateOf();
         s.cancelRecording = false;
         s.making = true;
+        s.recordedSession = sessionID;
         s.offeredKeys.clear();
         s.m_currentRecording = std::make_unique<ReplayFile>();
         generation = ++s.generation;
@@ -470,6 +484,7 @@ void RelayRecord::EndRecording() {
     Engine::Debug::Log("End Recording");
     State& s = StateOf();
     s.making = false;
+    s.recordedSession = nullptr;
     s.m_quotaReached = false;
     if (auto recording = std::move(s.m_currentRecording)) {
         Analytics::SessionRecordEnd();

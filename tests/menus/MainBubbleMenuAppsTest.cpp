@@ -197,8 +197,12 @@ TEST_F(MainBubbleMenuAppsTest, TheChildBubblesTheirGreyAndTheirBadgesFollowWhoTh
         {"in a tutorial", {}, [] { Onboarding(Zorvik::Onboarding::OnboardingState::StartTutorial); },
          [] { Onboarding(Zorvik::Onboarding::OnboardingState::EndTutorial); }, hostAlone,
          {"AVATAR", "EXPERIENCES", "OPTIONS", "Content"}, {}},
-        {"playing back", {}, [&] { playing = std::make_unique<ZorvikTest::Playback>(); }, [&] { playing.reset(); },
-         hostAlone, {"AVATAR", "EXPERIENCES", "Content", "CONNECTIONS"}, {"AVATAR:NewCustomizables"}},
+        {"playing back: the playback's stop comes last", {},
+         [&] { playing = std::make_unique<ZorvikTest::Playback>(); }, [&] { playing.reset(); },
+         {"AVATAR", "EXPERIENCES", "OPTIONS", "Content", "CONNECTIONS", "Stop"},
+         {"AVATAR", "EXPERIENCES", "Content", "CONNECTIONS"}, {"AVATAR:NewCustomizables"}},
+        {"the recorder's feature: the host may record", {Feature::Orbiq2}, {}, {},
+         {"AVATAR", "EXPERIENCES", "OPTIONS", "Content", "CONNECTIONS", "Record"}, {}, {"AVATAR:NewCustomizables"}},
         {"theatres offered with unwatched movies", {Feature::VideoTheatres20190814},
          [] {
              auto* go = Engine::GameObject::Create("Movies");
