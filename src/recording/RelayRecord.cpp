@@ -303,9 +303,15 @@ void RelayRecord::Teardown() { Singleton<RelayRecord>::Teardown(); }
 void RelayRecord::Update() {
     State& s = StateOf();
     if (s.making && s.recordedSession) {
+        // A session given to the recorder before it is the active one (the
+        // recorder's own session still coming up, a join on its way) is no
+        // switch: only once it has been the active session does another
+        // active session, or none, end the recording.
         const NetSession* active = NetObjects::ActiveSession();
-        if (!active || !active->info.m_sessionID ||
-            active->info.m_sessionID->GetValues() != s.recordedSession->GetValues()) {
+        const bool recordedIsActive = active && active->info.m_sessionID &&
+                                      active->info.m_sessionID->GetValues() == s.recordedSession->GetValues();
+        if (recordedIsActive) s.recordedSessionWasActive = true;
+        if (!recordedIsActive && s.recordedSessionWasActive) {
             Engine::Debug::Log("Recording stops: the recorded session was left");
             const bool file = s.m_currentRecording && s.m_currentRecording->m_fileStream;
             if (!file) s.cancelRecording = true;
@@ -350,6 +356,7 @@ Engine::Coroutine RelayRecord::GrabSessionAndStartRecording(SessionGUID* session
         s.cancelRecording = false;
         s.making = true;
         s.recordedSession = sessionID;
+        s.recordedSessionWasActive = false;
         s.offeredKeys.clear();
         s.m_currentRecording = std::make_unique<ReplayFile>();
         generation = ++s.generation;
@@ -485,6 +492,7 @@ void RelayRecord::EndRecording() {
     State& s = StateOf();
     s.making = false;
     s.recordedSession = nullptr;
+    s.recordedSessionWasActive = false;
     s.m_quotaReached = false;
     if (auto recording = std::move(s.m_currentRecording)) {
         Analytics::SessionRecordEnd();

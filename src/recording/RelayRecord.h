@@ -195,8 +195,10 @@ public:
         bool cancelRecording = false;
         bool autoStop = true;
         // The live session being recorded: the recording ends when the
-        // active session is another (the user left it or went elsewhere).
+        // active session, having been this one, is another or none (the
+        // user left it or went elsewhere).
         SessionGUID* recordedSession = nullptr;
+        bool recordedSessionWasActive = false;
         // The recording in progress (from the start of the task on).
         std::unique_ptr<ReplayFile> m_currentRecording;
         // Counts recordings begun, so that a task learns its recording ended.

@@ -275,7 +275,7 @@ TEST_F(MainBubbleMenuAppsTest, ASpectatorGetsAGreyAvatarAndTheHostSeesTheCountOv
     EnableSpectating(cy);
     const auto spread = [] {
         float lo = 1e9f, hi = -1e9f;
-        for (const char* name : {"AVATAR", "EXPERIENCES", "OPTIONS", "Content", "CONNECTIONS"})
+        for (const char* name : {"AVATAR", "EXPERIENCES", "OPTIONS", "Content", "CONNECTIONS", "Record"})
             if (BubbleNode2* b = Bubble(name)) {
                 lo = std::min(lo, b->angleToParent);
                 hi = std::max(hi, b->angleToParent);
@@ -318,8 +318,10 @@ TEST_F(MainBubbleMenuAppsTest, ASpectatorGetsAGreyAvatarAndTheHostSeesTheCountOv
         return ada.Do([] { return Zorvik::NetSessions::LocalSession()->GetSpectatorCount() == 1; });
     })) << "Cy never watched Ada's session";
 
+    // The host may record while she is watched; her spectator may not.
     const Look host = Open(ada);
-    EXPECT_EQ(host.children, (Names{"AVATAR", "EXPERIENCES", "OPTIONS", "Content", "CONNECTIONS"})) << Describe(host);
+    EXPECT_EQ(host.children, (Names{"AVATAR", "EXPERIENCES", "OPTIONS", "Content", "CONNECTIONS", "Record"}))
+        << Describe(host);
     ada.Do([&] {
         BubbleNode2* centre = Bubble("MAIN MENU");
         ASSERT_TRUE(centre && centre->bubblelabel && centre->bubblelabel->label);

@@ -119,12 +119,13 @@ protected:
                    });
         }));
     }
-    // Ada starts a recording from her menu: Record, the one-off tip, the
-    // recording screen's start; true once the file is being written.
-    bool RecordFromMenu(SessionApp& a) {
+    // Ada starts a recording from her menu: Record, the tip (shown only the
+    // first time), the recording screen's start; true once the file is
+    // being written.
+    bool RecordFromMenu(SessionApp& a, bool tipDue) {
         OpenMenu(a);
         if (!Select(a, Text(LocalizedStrings::Menu_Record))) return false;
-        Answer(a, Text(LocalizedStrings::Notifications_RecordPlaybackTutorial), DialogButtons::OK);
+        if (tipDue) Answer(a, Text(LocalizedStrings::Notifications_RecordPlaybackTutorial), DialogButtons::OK);
         if (!Run([&] { return a.Do([] { return RecordingScreen::OpenScreen() != nullptr; }); }, 300)) return false;
         if (!Select(a, "Start Recording")) return false;
         return Run([&] { return a.Do([] { return ZorvikTest::Recording(); }); });
@@ -152,7 +153,7 @@ TEST_F(RecordingFromMenuAppsTest, TheHostRecordsAndStopsFromTheMainMenuAndLeavin
     OpenMenu(ben);
     EXPECT_FALSE(Shows(ben, record));
 
-    ASSERT_TRUE(RecordFromMenu(ada)) << "Ada reached no recording from her menu";
+    ASSERT_TRUE(RecordFromMenu(ada, true)) << "Ada reached no recording from her menu";
     RunFor(2.0);
     OpenMenu(ada);
     EXPECT_TRUE(Shows(ada, stop)) << "the menu offers the stop while recording";
@@ -176,7 +177,7 @@ TEST_F(RecordingFromMenuAppsTest, TheHostRecordsAndStopsFromTheMainMenuAndLeavin
     EXPECT_FALSE(Shows(ada, stop));
 
     // Leaving the recorded session ends the recording.
-    ASSERT_TRUE(RecordFromMenu(ada));
+    ASSERT_TRUE(RecordFromMenu(ada, false));
     const GuidData recorded = ActiveSession(ada);
     OpenMenu(ada);
     ASSERT_TRUE(Select(ada, Text(LocalizedStrings::Menu_LeaveBubble)));
