@@ -58,6 +58,8 @@
 #include "support/Recording.h"
 #include "support/ServedLibrary.h"
 #include "support/SessionApp.h"
+#include "support/SelectByLabel.h"
+#include "menus/reality/DynamicRealityMenu.h"
 #include "ui/bubbles/BubbleGaze.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/Notification.h"
@@ -556,8 +558,6 @@ TEST_F(WelcomeCastBootTest, MissingOrBadCastFilesCompleteTheCastOrPlayWithoutPre
         bool plays;
     };
     const Case cases[] = {
-        {"no recording", std::nullopt, CastRecord({"Glacier"}), "Could not load recording file stream.", false},
-        {"empty recording", std::string(), CastRecord({"Glacier"}), "Could not load recording file stream.", false},
         {"no record", cast, std::nullopt, nullptr, true},
         {"damaged recording", damaged, CastRecord(nlohmann::json::array()), nullptr, false},
     };
@@ -595,6 +595,49 @@ TEST_F(WelcomeCastBootTest, MissingOrBadCastFilesCompleteTheCastOrPlayWithoutPre
         EXPECT_FALSE(cal->h.LogContains("Need to download Glacier"));
         EXPECT_TRUE(cal->Do([] { return OrbiqAutoLoader::HasDevicePrefsKey() && !OrbiqAutoLoader::instance()->isPlaying; }))
             << "stored, so that it is not tried again";
+        cal.reset();
+    }
+}
+
+// A first start of a build that ships no welcome cast (no recording, or an
+// empty one): the welcome step offers Skip rather than a message that cannot
+// play, nothing is tried, the watched key stays absent, and the cast is not
+// due (so the reality menu is not passed over for it).
+TEST_F(WelcomeCastBootTest, AFirstStartWithNoCastShippedOffersSkipAndPlaysNothing) {
+    for (const std::optional<std::string>& srs : {std::optional<std::string>(), std::optional<std::string>("")}) {
+        SCOPED_TRACE(srs ? "empty recording" : "no recording");
+        WriteSupport(srs, CastRecord({"Glacier"}));
+        ASSERT_NO_FATAL_FAILURE(BootCal());
+        // With no cast due the reality menu is offered, as to every new user:
+        // Cal picks the first reality it shows.
+        bool picked = false;
+        ASSERT_TRUE(RunCal([&] {
+            if (!picked && DynamicRealityMenu::exists())
+                for (const auto& [label, bubble] : ZorvikTest::ShownBubbleLabels())
+                    if (bubble->GetAction() &&
+                        bubble->gameObject()->GetComponentInParent<DynamicRealityMenu>(true) != nullptr) {
+                        bubble->OnSelect(SupportedControls::ScreenTouch);
+                        picked = true;
+                        break;
+                    }
+            return picked;
+        }, 3000)) << "no reality menu to choose from";
+        ASSERT_NO_FATAL_FAILURE(UntilWelcome());
+        EXPECT_EQ(cal->Do([&] { return WelcomeButton()->GetLabelText(); }),
+                  cal->Do([] { return LocalString::Get(LocalizedStrings::Menu_Skip).value_or(""); }));
+        EXPECT_FALSE(cal->Do([] { return OrbiqAutoLoader::shouldPlay(); }));
+        PressWelcome();
+        bool played = false;
+        ASSERT_TRUE(RunCal([&] { return WelcomeButton() == nullptr; }, 600));
+        int frames = 0;
+        RunCal([&] {
+            played = played || RelayRecord::IsPlayingRecording();
+            return ++frames > 300;
+        }, 400);
+        EXPECT_FALSE(played);
+        EXPECT_FALSE(cal->h.LogContains("Could not load recording file stream.", Engine::LogType::Error));
+        EXPECT_TRUE(cal->h.LogContains("OrbiqAutoLoader: no welcome cast ships with this build"));
+        EXPECT_FALSE(cal->Do([] { return OrbiqAutoLoader::HasDevicePrefsKey(); })) << "a later build's cast may still play";
         cal.reset();
     }
 }
