@@ -83,6 +83,8 @@ ICONS = {
     "IconIgnore": [0.6, 0.6, 0.6, 1],
     "IconPublish": [0.61, 0.35, 0.71, 1],
     "IconClose": [1, 1, 1, 1],
+    # The selection wheel's developer option of every gesture.
+    "IconGestures": [0.95, 0.75, 0.3, 1],
 }
 PERSON_MENU = MENU + "/PersonMenu"
 

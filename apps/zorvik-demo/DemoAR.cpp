@@ -2,11 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "DemoUser.h"
+#include "ResourcesDir.h"
 #include "Milestones.h"
+#include "ar/AREnvironment.h"
 #include "ar/ARPlaneHandler.h"
 #include "backend/AccountSync.h"
 #include "backend/Profile.h"
@@ -41,7 +45,7 @@ namespace ZorvikDemo {
 
 namespace {
 constexpr const char* kSwitched = "Ben switched to AR";
-constexpr const char* kPlaced = "Ben placed the lounge";
+constexpr const char* kPlaced = "Ben placed the Library";
 constexpr const char* kFinished = "Ben finished the AR start-up";
 // The floor surface the AR runtime finds: a metre below and three ahead.
 const Engine::Vector3 kFloorAhead(0, -1, 3);
@@ -106,9 +110,19 @@ void DemoAR::Build() {
     DemoUser::PlaceAccountSync();
 }
 
-std::optional<DemoAR::Pose> DemoAR::LoungeRoot(DemoUser& user) {
+std::string DemoAR::LibraryScene() {
+    std::ifstream in(std::filesystem::path(ZORVIK_RESOURCES_DIR) / "scenes" / "Library.json");
+    nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+    if (!scene.is_object() || !scene.contains("objects")) return {};
+    auto& objects = scene["objects"];
+    for (auto it = objects.begin(); it != objects.end();)
+        it = it->value("name", "") == "Boot" ? objects.erase(it) : it + 1;
+    return scene.dump();
+}
+
+std::optional<DemoAR::Pose> DemoAR::ExperienceRoot(DemoUser& user) {
     auto scope = user.runtime().Enter();
-    Engine::GameObject* root = Engine::GameObject::Find("Lounge");
+    Engine::GameObject* root = Engine::GameObject::Find(kExperience);
     if (!root) return std::nullopt;
     return Pose{root->transform()->position(), root->transform()->rotation()};
 }
@@ -130,8 +144,8 @@ void DemoAR::Step(DemoUser& ada, DemoUser& ben) {
             !m_milestones.Reached("Ben hears Ada above the voice threshold") ||
             !m_milestones.Reached("Ben opened the menu"))
             return;
-        m_adaBefore = LoungeRoot(ada);
-        m_benBefore = LoungeRoot(ben);
+        m_adaBefore = ExperienceRoot(ada);
+        m_benBefore = ExperienceRoot(ben);
         auto scope = ben.runtime().Enter();
         if (!Zorvik::ZorvikDynamicReality::exists()) return;
         // The switch's own button for the reality menu.
@@ -152,7 +166,7 @@ void DemoAR::Step(DemoUser& ada, DemoUser& ben) {
             if (Zorvik::ZorvikDynamicReality::CurrentReality() == Reality::Augmented && Zorvik::ARStartup::Open() && ar) {
                 m_milestones.Reach(kSwitched, ben.runtime().clock_s(),
                                    std::string("reality ") + Zorvik::ZorvikDynamicReality::NameOf(Reality::Augmented) +
-                                       ", ARStartup open, the lounge at CurrentScale " +
+                                       ", ARStartup open, the Library at CurrentScale " +
                                        std::to_string(ar->SceneController()->CurrentScale));
                 Engine::DetectedPlane floor;
                 floor.CenterPose.position = kFloorAhead;
@@ -184,9 +198,11 @@ void DemoAR::Step(DemoUser& ada, DemoUser& ben) {
         case Stage::Placing: {
             Zorvik::ARSceneController* scene = ar ? ar->SceneController() : nullptr;
             if (!scene || !scene->AlignPlane || !scene->isSynced() || !ActiveBubble("AR_INTRO_DONE")) break;
+            const Zorvik::AREnvironment* environment = scene->CurrentAREnvironment.get();
             m_milestones.Reach(kPlaced, ben.runtime().clock_s(),
                                "ARSceneController aligned and synced on surface " + std::string(kFloorId) +
-                                   " at CurrentScale " + std::to_string(scene->CurrentScale) +
+                                   " at CurrentScale " + std::to_string(scene->CurrentScale) + " with the AR environment of " +
+                                   (environment ? environment->gameObject()->scene().name() : std::string("no scene")) +
                                    ", the finish bubble \"AR_INTRO_DONE\" up");
             next(Stage::Finishing);
             break;
@@ -234,15 +250,15 @@ void DemoAR::Step(DemoUser& ada, DemoUser& ben) {
 void DemoAR::Report(DemoUser& ada, DemoUser& ben) {
     for (DemoUser* user : {&ada, &ben}) {
         const std::optional<Pose>& before = user == &ada ? m_adaBefore : m_benBefore;
-        const std::optional<Pose> now = LoungeRoot(*user);
+        const std::optional<Pose> now = ExperienceRoot(*user);
         if (!before || !now) {
-            std::printf("  The lounge's root in %s's runtime: not found\n", user->name().c_str());
+            std::printf("  The Library's root in %s's runtime: not found\n", user->name().c_str());
             continue;
         }
         const float moved = Engine::Vector3::Distance(before->position, now->position);
         const float turned = Engine::Quaternion::Angle(before->rotation, now->rotation);
         const bool kept = moved < 1e-4f && turned < 1e-2f;
-        std::printf("  The lounge's root in %s's runtime: at %s, moved %.4f m and turned %.3f deg in AR (%s)\n",
+        std::printf("  The Library's root in %s's runtime: at %s, moved %.4f m and turned %.3f deg in AR (%s)\n",
                     user->name().c_str(), Format(now->position).c_str(), double(moved), double(turned),
                     kept ? "world pose kept" : "world pose changed");
     }

@@ -3,10 +3,12 @@
 // answers supported and installed, tracks, and finds one floor surface
 // ahead) and has the camera permission. Once Ada and Ben hear each other,
 // Ben opens his reality menu with the switch's own button and presses its AR
-// choice; the AR start-up shrinks the lounge away, Ben taps the surface, the
-// lounge is placed on it, and he presses the finish bubble and the controls
-// dialog's OK. The lounge's root keeps its world pose in both runtimes (in
-// AR the body moves, not the scene), and they go on hearing each other.
+// choice; the AR start-up shrinks the experience away, Ben taps the surface,
+// the experience is placed on it, and he presses the finish bubble and the
+// controls dialog's OK. The experience is the shipped start experience, the
+// Library, with its AR sub-scene (LibraryScene). Its root keeps its world
+// pose in both runtimes (in AR the body moves, not the scene), and they go on
+// hearing each other.
 
 #include <optional>
 #include <string>
@@ -33,9 +35,14 @@ public:
     // AR phone: the AR platform object and the reality switch's menu.
     static void Build();
     static void AddMilestones(Milestones& milestones);
+    // The experience both start in, and its scene for the demo's resources:
+    // the shipped scenes/Library.json without its boot object (the demo's
+    // start takes the boot's place).
+    static constexpr const char* kExperience = "Library";
+    static std::string LibraryScene();
     // Once a round, before the frame.
     void Step(DemoUser& ada, DemoUser& ben);
-    // The lounge root's world pose in each runtime, then and now.
+    // The experience root's world pose in each runtime, then and now.
     void Report(DemoUser& ada, DemoUser& ben);
 
 private:
@@ -44,7 +51,7 @@ private:
         Engine::Vector3 position;
         Engine::Quaternion rotation;
     };
-    static std::optional<Pose> LoungeRoot(DemoUser& user);
+    static std::optional<Pose> ExperienceRoot(DemoUser& user);
 
     Milestones& m_milestones;
     ZorvikTest::BackendStandIn& m_backend;

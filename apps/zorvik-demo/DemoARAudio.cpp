@@ -150,7 +150,12 @@ void DemoARAudio::Step(DemoUser& ada, DemoUser& ben) {
         return;
     }
     case Stage::After: {
-        if (m_afterFrom == 0 && now - m_since_s >= kSettle_s) m_afterFrom = heard;
+        if (m_afterFrom == 0 && now - m_since_s >= kSettle_s) {
+            m_afterFrom = heard;
+            // The voice chain's figure at the end holds from here: Ben's
+            // level of Ada is measured over the same stretch.
+            ben.LevelFrom(now);
+        }
         if (m_afterFrom == 0 || now - m_since_s < kSettle_s + kMeasure_s) return;
         const double before = HeardToneLevel(ada, ben, m_beforeFrom, m_beforeTo);
         const double after = HeardToneLevel(ada, ben, m_afterFrom, heard);

@@ -22,7 +22,7 @@
 # friends: with --friends, Ada befriends Ben, Ben answers the request dialog
 #       yes, both are friends, and the conversation's milestones still come.
 # ar: with --ar, Ben switches to AR through his reality menu, places the
-#       lounge on the floor ahead and finishes the start-up; the lounge's root
+#       shipped Library on the floor ahead and finishes the start-up; its root
 #       keeps its world pose in both apps and both go on hearing each other;
 #       then Ben tunes the AR distance audio from Options, "AR Audio Debug"
 #       (1 and 2), steps back 10 cm, and Ada's voice falls to 0.6 (4.4 dB).
@@ -266,14 +266,18 @@ elseif(MODE STREQUAL "show-picture")
 elseif(MODE STREQUAL "ar")
   execute_process(COMMAND ${DEMO} --seconds 44 --ar RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
   set(expect_rc 0)
-  expect("\\] Ben switched to AR: reality Augmented, ARStartup open, the lounge at CurrentScale 0\\.0000")
-  expect("\\] Ben placed the lounge: ARSceneController aligned and synced on surface 1 at CurrentScale [0-9.]+, the finish bubble \"AR_INTRO_DONE\" up")
+  expect("\\] Ben switched to AR: reality Augmented, ARStartup open, the Library at CurrentScale 0\\.0000")
+  expect("\\] Ben placed the Library: ARSceneController aligned and synced on surface 1 at CurrentScale [0-9.]+ with the AR environment of LibraryAR, the finish bubble \"AR_INTRO_DONE\" up")
   expect("\\] Ben finished the AR start-up: ARStartup.Finished, \"ARModeSwitch\" completed in Ben's profile at the backend")
   expect("\\] Ben opened Options, AR Audio Debug: ARDebugMenu.IsActive from the options entry \"AR Audio Debug\"")
   expect("\\] Ben set the AR distances to 1 and 2 and stepped back: minDistance 1, maxDistance 2, the menu closed, the camera 10 cm back")
   expect("\\] Ada's voice at Ben's ear fell to 0.6 of its level: [-0-9.]+ dBFS before, [-0-9.]+ dBFS after, [3-5]\\.[0-9] dB lower, 0\\.[56][0-9] of the level")
-  expect("The lounge's root in Ada's runtime: at [^\n]*, moved 0\\.0000 m and turned 0\\.000 deg in AR \\(world pose kept\\)")
-  expect("The lounge's root in Ben's runtime: at [^\n]*, moved 0\\.0000 m and turned 0\\.000 deg in AR \\(world pose kept\\)")
+  # Each level against the voice chain's figure for the same stretch (Ben's
+  # from the settled step back on).
+  expect("Ada's level of Ben: -[0-9]+\\.[0-9] dBFS measured, -[0-9]+\\.[0-9] dBFS from the voice chain in the (left|right) ear [0-9.]+ m from the voice \\(level matched\\)")
+  expect("Ben's level of Ada: -[0-9]+\\.[0-9] dBFS measured, -[0-9]+\\.[0-9] dBFS from the voice chain in the (left|right) ear [0-9.]+ m from the voice \\(level matched\\)")
+  expect("The Library's root in Ada's runtime: at [^\n]*, moved 0\\.0000 m and turned 0\\.000 deg in AR \\(world pose kept\\)")
+  expect("The Library's root in Ben's runtime: at [^\n]*, moved 0\\.0000 m and turned 0\\.000 deg in AR \\(world pose kept\\)")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "record")
   # Ada records 10 s of the talk, stops, and uploads the recording.

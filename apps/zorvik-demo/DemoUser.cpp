@@ -127,6 +127,7 @@ bool DemoUser::Begin(ZorvikTest::BackendStandIn& backend, const std::string& mas
     ZorvikLoopback::LoopbackApp::Options o;
     o.returningUser = true;
     o.profile = m_profile;
+    if (!m_startExperience.empty()) o.startExperience = m_startExperience;
     // The avatar catalogue, placed as the boot places it: avatars dress from the stock package.
     o.build = [this] {
         Engine::Object::DontDestroyOnLoad(
@@ -400,6 +401,7 @@ Hearing DemoUser::HeardFrom(const DemoUser& speaker) const {
         heard.turnedFrom_s = m_lookStart_s;
         heard.turnedTo_s = (m_lookEnd_s >= 0 ? m_lookEnd_s : 1e9) + kTurnedTail_s;
     }
+    heard.levelFrom_s = m_levelFrom_s;
     return HearingReport::Measure(speaker.m_spoken, heard);
 }
 

@@ -76,6 +76,8 @@ public:
     // Starts on a headset (the camera rig in the virtual reality) instead of
     // the phone's view; before Begin.
     void UseHeadset() { m_headset = true; }
+    // The experience this user starts in (else the loopback app's own).
+    void StartIn(std::string experience) { m_startExperience = std::move(experience); }
     // Starts with the people parts of the app (DemoFriends::AddPeopleParts); before Begin.
     void WithPeople() { m_people = true; }
     const std::string& account() const { return m_parts.account; }
@@ -102,6 +104,8 @@ public:
 
     // What this user heard of the speaker, from its own output.
     ZorvikDemo::Hearing HeardFrom(const DemoUser& speaker) const;
+    // The heard level counts from this clock time on (HeardOutput::levelFrom_s).
+    void LevelFrom(double clock_s) { m_levelFrom_s = clock_s; }
     // The level the voice chain gives the speaker's tone (of amplitude
     // toneAmplitude at the microphone) in this listener's louder ear, where
     // its ears and the speaker's voice are now; nullopt without a voice or ears.
@@ -147,9 +151,11 @@ private:
     bool m_headset = false;
     bool m_people = false;
     nlohmann::json m_profile = nlohmann::json::object();
+    std::string m_startExperience;
     std::function<void()> m_alsoBuild;
     bool m_menuWatched = false;
     double m_lookStart_s = -1;
+    double m_levelFrom_s = 0;
     double m_lookEnd_s = -1;  // when the head came back from the ball
     bool m_menuOpened = false;
     bool m_accepted = false;

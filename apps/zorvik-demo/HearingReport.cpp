@@ -96,7 +96,8 @@ Hearing HearingReport::Measure(const SpokenInput& spoken, const HeardOutput& hea
         h.lastHeard_s = heard.start_s + double(at + window) / kOutRate;
         voiced.insert(voiced.end(), w.begin(), w.end());
         const double from_s = heard.start_s + double(at) / kOutRate;
-        if (!(heard.turnedFrom_s >= 0 && from_s < heard.turnedTo_s && from_s + kWindow_s > heard.turnedFrom_s))
+        if (!(heard.turnedFrom_s >= 0 && from_s < heard.turnedTo_s && from_s + kWindow_s > heard.turnedFrom_s) &&
+            from_s >= heard.levelFrom_s)
             ahead.insert(ahead.end(), w.begin(), w.end());
     }
     if (!voiced.empty()) {

@@ -38,13 +38,17 @@ struct HeardOutput {
     // chain's expected level puts them, so those windows leave the level out.
     double turnedFrom_s = -1;
     double turnedTo_s = -1;
+    // Clock time from which the windows count for the level: the chain's
+    // expected level holds for the listener's place and tuning at the end,
+    // so a run that changes them (the AR distance audio) measures only after.
+    double levelFrom_s = 0;
 };
 
 struct Hearing {
     double heard_s = 0;           // seconds of windows that carry the speaker's voice
     double lastHeard_s = -1;      // clock time of the last such window's end
     double strongest_Hz = 0;      // over the windows heard
-    double level_dBFS = -200;     // RMS over the windows heard with the head ahead, in the louder ear
+    double level_dBFS = -200;     // RMS over the windows heard with the head ahead (from levelFrom_s), in the louder ear
     int ear = 0;                  // the louder ear, whose signal every figure measures: 0 left, 1 right
     bool toneMatched = true;      // for a tone: the strongest frequency is the tone's, within kToneMatch_Hz
     double correlation = 0;       // of the heard envelope with the WAV's, at the median delay

@@ -31,7 +31,7 @@
 // data folder, and signs in by mail before the meeting (DemoNewcomer.h).
 //
 // With --ar Ben's phone is capable of AR: once both hear each other he
-// switches to AR and places the lounge on the floor ahead (DemoAR.h).
+// switches to AR and places the Library on the floor ahead (DemoAR.h).
 //
 // With --replay FILE, once the meeting ran (and with --record, once Ada's
 // recording is FILE), a third user, Cal, plays FILE back and must hear Ada's
@@ -196,7 +196,7 @@ CommandLine Parse(int argc, char** argv) {
     flags.Add({"--newcomer", "", "",
                "Ben first starts as a new user and signs in by mail; the meeting's seconds count from then.", 24,
                on(cl.newcomer)});
-    flags.Add({"--ar", "", "", "Ben switches to AR, places the lounge on the floor and tunes its distance audio.", 44,
+    flags.Add({"--ar", "", "", "Ben switches to AR, places the Library on the floor and tunes its distance audio.", 44,
                on(cl.ar)});
     flags.Add({"--record", "FILE", "", "Ada records 10 s of the meeting and uploads it; FILE is a copy of the file.",
                48, text(cl.record)});
@@ -368,6 +368,10 @@ int main(int argc, char** argv) {
     if (cl.ar) {
         ZorvikDemo::DemoAR::AddMilestones(milestones);
         ar.emplace(milestones, backend);
+        // Both meet in the shipped start experience, which AR places.
+        resources.Write("scenes/Library.json", ZorvikDemo::DemoAR::LibraryScene());
+        ada.StartIn(ZorvikDemo::DemoAR::kExperience);
+        ben.StartIn(ZorvikDemo::DemoAR::kExperience);
         ZorvikDemo::DemoAR::PrepareDevice(ben);
         ben.AlsoBuild(&ZorvikDemo::DemoAR::Build);
     }

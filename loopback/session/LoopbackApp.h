@@ -125,6 +125,8 @@ public:
         std::function<void()> build;
         // Told each step of Begin as it completes ("signed in", ...).
         std::function<void(const std::string& step)> done;
+        // The experience the app starts in (and the default it goes back to).
+        std::string startExperience = kStartExperience;
     };
 
     // What a started app holds; the runtime owns all of it.
@@ -162,7 +164,8 @@ public:
         };
         const nlohmann::json profile = options.returningUser ? ZorvikTest::StandInProfiles::ReturningProfile("", options.profile)
                                                              : options.profile;
-        if (!step(SignIn(rt, backend, app, profile, options.laterRun), "signed in")) return failed;
+        if (!step(SignIn(rt, backend, app, profile, options.laterRun, options.startExperience), "signed in"))
+            return failed;
         StartRelayClient(rt, master);
         StartSessionLayer(rt, app, options);
         rt.StepFrames(1);
@@ -171,7 +174,7 @@ public:
             ids.client = Zorvik::MyClientID()->Bytes();
         }
         step(true, "session layer started");
-        step(EnterLocalSession(rt, app, ids), "start experience loaded");
+        step(EnterLocalSession(rt, app, ids, options.startExperience), "start experience loaded");
         if (options.voice) step(AddKeyExchange(rt, app), "key pair made");
         return failed;
     }
@@ -181,9 +184,10 @@ public:
     // account and profile are left as they are; false when the stand-in
     // holds no profile for the account the app restored.
     static bool SignIn(SimulatedRuntime& rt, ZorvikTest::BackendStandIn& backend, Parts& app,
-                       const nlohmann::json& profile, bool laterRun = false) {
+                       const nlohmann::json& profile, bool laterRun = false,
+                       const std::string& startExperience = kStartExperience) {
         auto scope = rt.Enter();
-        Zorvik::ExperienceLibrary::SetDefaultExperienceIDOverride(kStartExperience);
+        Zorvik::ExperienceLibrary::SetDefaultExperienceIDOverride(startExperience);
         app.profile = AddProfileBackend(backend.URL(), false);
         Engine::Object::DontDestroyOnLoad(app.profile.backend.object);
         if (!rt.RunUntil([&] { return Zorvik::Server::ready() && app.profile.backend.account->id; }, 3000))
@@ -285,12 +289,13 @@ public:
 
     // The object layer on the local session, which takes joins, and the
     // start experience loaded.
-    static bool EnterLocalSession(SimulatedRuntime& rt, Parts& app, Ids& ids) {
+    static bool EnterLocalSession(SimulatedRuntime& rt, Parts& app, Ids& ids,
+                                  const std::string& startExperience = kStartExperience) {
         auto scope = rt.Enter();
         Zorvik::NetSession* local = Zorvik::NetSessions::LocalSession();
         local->info.m_isAcceptingJoins = true;
         bool ok = app.layer->JoinSession(local, Zorvik::NetObjects::JoinMode::Normal);
-        ok = app.library->Load(kStartExperience) && ok;
+        ok = app.library->Load(startExperience) && ok;
         ok = rt.RunUntil([&] { return !app.library->IsLoading(); }, 600) && ok;
         ids.session = local->info.m_sessionID->Bytes();
         return ok;

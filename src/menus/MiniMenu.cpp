@@ -10,6 +10,7 @@
 #include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "backend/Analytics.h"
+#include "backend/ServerStatus.h"
 #include "backend/Users.h"
 #include "experiences/ExperienceEvents.h"
 #include "experiences/ExperienceLibrary.h"
@@ -29,6 +30,7 @@
 #include "people/MessageHandler.h"
 #include "people/UnblockUser.h"
 #include "people/UnfriendUser.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -51,6 +53,7 @@
 #include "ui/input/InteractionController.h"
 #include "ui/input/OutlineInteractable.h"
 #include "ui/panes/DialogBox.h"
+#include "ui/panes/Grid.h"
 #include "ui/panes/UIStack.h"
 #include "xr/head/Head.h"
 #include "xr/placement/LockToWorldSpaceInMagicWindow.h"
@@ -362,7 +365,58 @@ void MiniMenu::BuildMenu(int kind, Engine::Transform* target, const std::optiona
     }
     std::optional<std::string> person;
     if (member && !account.empty()) person = account;
+    if (Engine::Application::isDevelopmentBuild() && ServerStatus::exists() && ServerStatus::instance()->InStudio())
+        options.push_back(AllGesturesOption(placement.pos, options, person));
     wheel->OpenAt(placement.pos, std::move(options), std::nullopt, person);
+}
+
+SelectionWheel::Option MiniMenu::AllGesturesOption(const Engine::Vector3& pos, std::vector<SelectionWheel::Option> ring,
+                                                   std::optional<std::string> person) {
+    Engine::Ref<MiniMenu> self(this);
+    // It leaves the mini menu open: the wheel opens again once it has closed.
+    return {kAllGesturesLabel, Icon("AvatarGestures"), [self, pos, ring = std::move(ring), person] {
+                if (self) self->ShowAllGestures(pos, ring, person);
+            }};
+}
+
+void MiniMenu::ShowAllGestures(const Engine::Vector3& pos, const std::vector<SelectionWheel::Option>& ring,
+                               const std::optional<std::string>& person) {
+    SelectionWheel* wheel = selectionWheel.get();
+    if (!wheel) return;
+    std::vector<SelectionWheel::Option> tier = ring;
+    tier.push_back(AllGesturesOption(pos, ring, person));
+    SelectionWheel::GridParams grid;
+    NetBehaviourAvatar* local = NetBehaviourAvatar::localInstance();
+    AvatarGestures* g = local ? local->gameObject()->GetComponentInChildren<AvatarGestures>() : nullptr;
+    Engine::Ref<MiniMenu> self(this);
+    if (g)
+        for (int i = 0; i < static_cast<int>(g->m_gestures.size()); ++i) {
+            const std::string name = g->m_gestures[static_cast<std::size_t>(i)].m_animation_name;
+            grid.Options.emplace_back(SelectionWheel::Option{name, nullptr, [self, name, i] {
+                                                                 if (self) self->PlayGesture(name, i);
+                                                             }});
+        }
+    grid.NumColumns = kAllGesturesColumns;
+    grid.NumRows = kAllGesturesRows;
+    grid.CloseTier = true;
+    // The wheel closes itself and opens again once closed; the mini menu stays.
+    wheel->Close(false);
+    wheel->OpenAt(pos, std::move(tier), std::move(grid), person);
+    StartCoroutine(TuneAllGesturesGrid());
+}
+
+Engine::Coroutine MiniMenu::TuneAllGesturesGrid() {
+    // The wheel makes its grid once the earlier opening has closed.
+    for (int frames = 0; frames < 600; ++frames) {
+        SelectionWheel* wheel = selectionWheel.get();
+        if (!wheel) co_return;
+        if (Grid* grid = wheel->m_grid.get()) {
+            grid->scrollSpeedZone = kAllGesturesScrollSpeedZone;
+            grid->scrollSpeed = kAllGesturesScrollSpeed;
+            co_return;
+        }
+        co_await Engine::NextFrame();
+    }
 }
 
 void MiniMenu::AreYouSure(const std::string& labelText, std::function<void()> action) {

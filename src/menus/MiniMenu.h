@@ -117,8 +117,22 @@ public:
 
     static void RegisterFields(Engine::ComponentFields<MiniMenu>& f);
 
+    // The developer option of a development build in the studio: the same
+    // wheel again at pos, with ring (and this option) and a grid of every
+    // gesture of the local avatar.
+    static constexpr const char* kAllGesturesLabel = "Debug: All Gestures";
+    static constexpr int kAllGesturesColumns = 16;
+    static constexpr int kAllGesturesRows = 3;
+    static constexpr int kAllGesturesScrollSpeedZone = 50 * 10;
+    static constexpr int kAllGesturesScrollSpeed = 250;
+    SelectionWheel::Option AllGesturesOption(const Engine::Vector3& pos, std::vector<SelectionWheel::Option> ring,
+                                             std::optional<std::string> person);
+    void ShowAllGestures(const Engine::Vector3& pos, const std::vector<SelectionWheel::Option>& ring,
+                         const std::optional<std::string>& person);
+
 private:
     void BuildGestures();
+    Engine::Coroutine TuneAllGesturesGrid();
     void UpdateSelfShow();
     void AreYouSure(const std::string& labelText, std::function<void()> action);
     Engine::Coroutine DecorateCenter(std::optional<NetSession::MemberInfo> member);

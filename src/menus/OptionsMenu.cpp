@@ -22,6 +22,7 @@
 #include "foundation/LocalString.h"
 #include "foundation/NotificationParams.h"
 #include "menus/DeveloperOptions.h"
+#include "menus/StudioTools.h"
 #include "menus/SystemBubbleMenu.h"
 #include "menus/SystemMenu.h"
 #include "menus/VolumeControls.h"
@@ -238,6 +239,7 @@ void OptionsMenu::BuildMain(BubbleNode2* op) {
             b->SetIconBG(Engine::Color::white);
         }
     }
+    StudioTools::AddItem(*this);
     if (isAR)
         AddItem("MoveScene", "Move Scene", "MoveSceneIcon", "MoveSceneColour", [](BubbleNode2*) {
             if (SystemMenu::exists()) SystemMenu::instance()->StartCoroutine(HandleARMenu());

@@ -3,13 +3,17 @@
 // page on loopback: the item shows only in a development build (the device
 // description's flag) inside the studio (the page's five words), and
 // selecting it draws the profiling menu into the system menu's bubbles,
-// whose "Toggle FPS" shows the live overlay in front of the head.
+// whose "Toggle FPS" shows the live overlay in front of the head. The same
+// build offers "Developer Tools", whose items switch on the tools the boot
+// places switched off, and the selection wheel's "Debug: All Gestures".
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -18,10 +22,22 @@
 
 #include "ResourcesDir.h"
 #include "backend/ServerStatus.h"
+#include "ar/ARCompassHeadingTest.h"
+#include "ar/drop/ARRecordingDebugMenu.h"
+#include "devtools/DoSelfie.h"
+#include "devtools/MockUp.h"
+#include "devtools/NetLogReceiver.h"
+#include "devtools/NotifyCPU.h"
+#include "devtools/Output360Pano.h"
 #include "devtools/ProfilerLive.h"
+#include "devtools/StillFrameRecorder.h"
 #include "devtools/ProfilingMenu.h"
 #include "foundation/Hex.h"
+#include "menus/MiniMenu.h"
 #include "menus/OptionsMenu.h"
+#include "menus/SelectionWheel.h"
+#include "menus/StudioTools.h"
+#include "menus/SystemMenu.h"
 #include "menus/SystemBubbleMenu.h"
 #include "menus/WheelGlobals.h"
 #include "platform/engine/Application.h"
@@ -37,6 +53,7 @@
 #include "support/SessionApp.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
+#include "ui/panes/Grid.h"
 #include "xr/head/Head.h"
 
 using namespace Zorvik;
@@ -70,6 +87,9 @@ protected:
         nlohmann::json d = nlohmann::json::parse(in);
         d["device"]["uniqueIdentifier"] = id;
         if (developmentBuild) d["application"]["developmentBuild"] = true;
+        // Mounted storage, so that saved audio goes to its Downloads folder.
+        d["storage"]["externalState"] = "mounted";
+        d["storage"]["externalPath"] = (std::filesystem::path(::testing::TempDir()) / id).string();
         if (!path.empty()) {
             nlohmann::json digests = nlohmann::json::array();
             for (const auto& w : kWords) digests.push_back(Md5Hex("plumb" + w + "zephyr"));
@@ -87,8 +107,11 @@ protected:
         o.deviceDescription = std::move(description);
         o.build = [] {
             WheelTest::InstallShippedGlobals();
-            for (const char* t : {"System/UISFX", "ZorvikGoogleVR", "System/Features", "System/DetectDevZone"})
+            // The developer tools switched off, as the boot places them.
+            for (const char* t : {"System/UISFX", "ZorvikGoogleVR", "System/Features", "System/DetectDevZone",
+                                  "System/DeveloperTools", "System/DevCaptureTools"})
                 Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(t)));
+            MiniMenu::Create();
         };
         return AddApp(name, std::move(o));
     }
@@ -127,6 +150,51 @@ protected:
                 for (const auto& child : ui->center()->children)
                     if (child) names.push_back(child->gameObject()->name());
             return names;
+        });
+    }
+    // The wheel opened on nothing (an empty seat's options): its ring's labels.
+    Names OpenWheel(SessionApp& m) {
+        m.Do([] {
+            MiniMenu::instance()->Show(nullptr, false);
+            return 0;
+        });
+        return WheelRing(m);
+    }
+    Names WheelRing(SessionApp& m) {
+        Run([&] {
+            return m.Do([] {
+                SelectionWheel* w = MiniMenu::instance()->selectionWheel.get();
+                return w && w->wheelState == SelectionWheel::State::Opened;
+            });
+        });
+        return m.Do([] {
+            Names labels;
+            SelectionWheel* w = MiniMenu::instance()->selectionWheel.get();
+            if (w && !w->Tiers.empty())
+                for (const auto& seg : w->Tiers[0]) labels.push_back(seg.option.Label);
+            return labels;
+        });
+    }
+    // Selects the main level's item of that name.
+    void Select(SessionApp& m, const std::string& name) {
+        m.Do([&] {
+            NodeUI* ui = OptionsMenu::instance()->Bubbles();
+            ASSERT_TRUE(ui && ui->center());
+            for (const auto& child : ui->center()->children)
+                if (child && child->gameObject()->name() == name) {
+                    ASSERT_TRUE(child->GetAction()) << name;
+                    child->GetAction()(child.get());
+                    return;
+                }
+            ADD_FAILURE() << "no item " << name;
+        });
+        Frames(2);
+    }
+    static std::string LabelOf(SessionApp& m, const std::string& name) {
+        return m.Do([&] {
+            for (const auto& child : OptionsMenu::instance()->Bubbles()->center()->children)
+                if (child && child->gameObject()->name() == name) return child->GetLabelText();
+            return std::string("?");
         });
     }
     static bool Has(const Names& names, const std::string& name) {
@@ -246,12 +314,142 @@ TEST_F(ProfilingEntryAppsTest, OutsideTheStudioOrInTheStockDescriptionNoEntrySho
         SCOPED_TRACE(cases[i].name);
         SessionApp& m = *started[i];
         EXPECT_EQ(m.Do([] { return ServerStatus::instance()->inStudio; }), cases[i].inStudio);
+        const Names ring = OpenWheel(m);
+        EXPECT_FALSE(ring.empty());
+        EXPECT_FALSE(Has(ring, MiniMenu::kAllGesturesLabel)) << ::testing::PrintToString(ring);
+        m.Do([] {
+            MiniMenu::instance()->Close();
+            return 0;
+        });
+        Frames(30);
         const Names items = OpenOptions(m);
         EXPECT_FALSE(items.empty());
         EXPECT_FALSE(Has(items, "Profiling")) << ::testing::PrintToString(items);
+        EXPECT_FALSE(Has(items, StudioTools::kItemName)) << ::testing::PrintToString(items);
+        // Nor does the level build when asked directly.
+        m.Do([] {
+            StudioTools::Show(*OptionsMenu::instance(), nullptr);
+            return 0;
+        });
+        EXPECT_FALSE(Has(Items(m), "Readouts"));
+        EXPECT_FALSE(m.Do([] { return Engine::Object::FindObjectOfType<NetLogReceiver>() != nullptr; }))
+            << "the readouts stay off";
     }
     std::lock_guard lock(mutex);
     EXPECT_EQ(served, 2) << "nothing fetched without the settings";
+}
+
+TEST_F(ProfilingEntryAppsTest, InTheStudioADevelopmentBuildOffersDeveloperToolsAndEachToolComesAlive) {
+    SessionApp& ada = Add("Ada", Description("ada-tools", "/zone.html", true));
+    ASSERT_TRUE(AllOnline());
+    ASSERT_TRUE(Run([&] { return ada.Do([] { return ServerStatus::instance()->inStudio; }); }));
+
+    // The selection wheel's last option opens every gesture in a wide grid,
+    // keeping the ring and the wheel open.
+    const Names ring = OpenWheel(ada);
+    ASSERT_FALSE(ring.empty());
+    EXPECT_EQ(ring.back(), MiniMenu::kAllGesturesLabel) << ::testing::PrintToString(ring);
+    EXPECT_TRUE(ada.Do([] { return MiniMenu::instance()->selectionWheel->Tiers[0].back().option.Icon != nullptr; }))
+        << "the global gestures icon";
+    ada.Do([] {
+        SelectionWheel* w = MiniMenu::instance()->selectionWheel.get();
+        // Through its segment bubble, as a user selects it.
+        BubbleNode2* b = w->Tiers[0].back().bubble.get();
+        ASSERT_TRUE(b && b->GetAction());
+        b->GetAction()(b);
+    });
+    ASSERT_TRUE(Run([&] {
+        return ada.Do([] {
+            SelectionWheel* w = MiniMenu::instance()->selectionWheel.get();
+            return w && w->m_grid && w->wheelState == SelectionWheel::State::Opened;
+        });
+    })) << "the wheel opens again with a grid";
+    EXPECT_EQ(WheelRing(ada), ring) << "the same ring";
+    ada.Do([] {
+        EXPECT_TRUE(MiniMenu::isOpen()) << "the option leaves the mini menu open";
+        Grid* grid = MiniMenu::instance()->selectionWheel->m_grid.get();
+        EXPECT_EQ(grid->scrollSpeedZone, 500);
+        EXPECT_EQ(grid->scrollSpeed, 250);
+        MiniMenu::instance()->Close();
+    });
+    Frames(30);
+
+    const Names items = OpenOptions(ada);
+    ASSERT_TRUE(Has(items, StudioTools::kItemName)) << ::testing::PrintToString(items);
+    Select(ada, StudioTools::kItemName);
+    const Names tools = Items(ada);
+    const Names expected = {"Readouts",   "Selfie",         "Panorama",    "Record Frames", "Save Audio",
+                            "View Image", "Drop Recording", "Compass Test"};
+    ASSERT_EQ(tools, expected);
+
+    // Readouts: the CPU and frame-rate readouts and the relay log receiver run.
+    EXPECT_EQ(LabelOf(ada, "Readouts"), "Readouts: Off");
+    EXPECT_FALSE(ada.Do([] { return Engine::Object::FindObjectOfType<NetLogReceiver>() != nullptr; }));
+    Select(ada, "Readouts");
+    EXPECT_EQ(LabelOf(ada, "Readouts"), "Readouts: On");
+    ada.Do([] {
+        auto* receiver = Engine::Object::FindObjectOfType<NetLogReceiver>();
+        ASSERT_NE(receiver, nullptr) << "the relay log receiver is live";
+        EXPECT_TRUE(receiver->isActiveAndEnabled());
+        auto* cpu = Engine::Object::FindObjectOfType<NotifyCPU>();
+        ASSERT_NE(cpu, nullptr);
+        EXPECT_TRUE(cpu->isActiveAndEnabled());
+    });
+
+    // Panorama and frame recorder switch on and back off.
+    Select(ada, "Panorama");
+    EXPECT_EQ(LabelOf(ada, "Panorama"), "Panorama: On");
+    EXPECT_TRUE(ada.Do([] { return Engine::Object::FindObjectOfType<Output360Pano>() != nullptr; }));
+    Select(ada, "Panorama");
+    EXPECT_EQ(LabelOf(ada, "Panorama"), "Panorama: Off");
+    Select(ada, "Record Frames");
+    EXPECT_TRUE(ada.Do([] {
+        auto* r = Engine::Object::FindObjectOfType<StillFrameRecorder>();
+        return r && r->StartRecording;
+    }));
+    Select(ada, "Record Frames");
+    EXPECT_FALSE(ada.Do([] {
+        auto* r = Engine::Object::FindObjectOfType<StillFrameRecorder>();
+        return r && r->StartRecording;
+    }));
+
+    // Selfie: the first numbered screenshot in the data folder.
+    Select(ada, "Selfie");
+    Frames(2);
+    EXPECT_TRUE(ada.Do([] { return std::filesystem::exists(DoSelfie::Folder() + "Selfie_0.png"); }));
+
+    // Save Audio: five seconds of what the listener hears, in Downloads.
+    const std::filesystem::path downloads = std::filesystem::path(::testing::TempDir()) / "ada-tools" / "Download";
+    std::filesystem::remove_all(downloads);
+    std::filesystem::create_directories(downloads);
+    Select(ada, "Save Audio");
+    const std::filesystem::path wav = downloads / StudioTools::AudioFileName(0);
+    ASSERT_TRUE(Run([&] { return std::filesystem::exists(wav); }, 60 * 12)) << "no " << wav;
+    // A header and five seconds of 16-bit mono at the mixer's rate.
+    EXPECT_EQ(std::filesystem::file_size(wav), 44u + 2u * 5u * 48000u);
+
+    // View Image: the quad of the picture viewer.
+    Select(ada, "View Image");
+    ASSERT_TRUE(Run([&] { return ada.Do([] { return MockUp::instance()->m_quad.get() != nullptr; }); }));
+    EXPECT_EQ(ada.Do([] { return MockUp::instance()->m_quad->name(); }), "Quad_Object");
+
+    // The drop recording menu and the compass test (each closes the system
+    // menu, so both are picked at once): the shipped menu opens, the check's
+    // scene loads and the check runs.
+    ada.Do([] {
+        std::vector<std::function<void()>> picks;
+        for (const auto& child : OptionsMenu::instance()->Bubbles()->center()->children)
+            if (child && (child->gameObject()->name() == "Drop Recording" || child->gameObject()->name() == "Compass Test")) {
+                BubbleNode2* b = child.get();
+                picks.push_back([b, action = b->GetAction()] { action(b); });
+            }
+        ASSERT_EQ(picks.size(), 2u);
+        for (auto& pick : picks) pick();
+    });
+    EXPECT_TRUE(ada.Do([] { return ARRecordingDebugMenu::Instance() != nullptr; }));
+    ASSERT_TRUE(Run([&] { return ada.Do([] { return Engine::Object::FindObjectOfType<ARCompassHeadingTest>() != nullptr; }); }));
+    Frames(3);
+    EXPECT_TRUE(ada.Do([] { return SystemMenu::IsHidden(); })) << "the check hides the menu ball";
 }
 
 }  // namespace

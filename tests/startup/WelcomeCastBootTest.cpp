@@ -509,6 +509,28 @@ TEST_F(WelcomeCastBootTest, TheHelpAndSkipBubblesFollowTheViewAndTheSkipEndsTheW
 
 // Going to the background and back, twice, while the cast plays and while
 // it is paused: after each return it is paused exactly as before.
+TEST_F(WelcomeCastBootTest, InTheStudioTheSkipBubbleIsOfferedWithoutATouch) {
+    WriteSupport(RecordCast(), CastRecord({"Lounge", "Glacier"}));
+    WriteLoaderTemplate("Hall");
+    backend.Area<ZorvikTest::StandInFiles>().LimitChunks(kPackage, 0);
+    ASSERT_NO_FATAL_FAILURE(BootCal());
+    // The developer-zone check's answer on a studio device.
+    cal->Do([] {
+        ServerStatus::instance()->SetInStudio(true);
+        return 0;
+    });
+    ASSERT_NO_FATAL_FAILURE(UntilWelcome());
+    PressWelcome();
+    ASSERT_TRUE(RunCal([&] { return Loader()->firstCastDestinationLoaded && CurrentOfCal() == "Lounge"; }));
+    ASSERT_TRUE(cal->Do([] { return ZorvikDynamicReality::isMagicWindow(); }));
+    ZorvikTest::RunPeers(Peers(), [] { return false; }, 10);
+    EXPECT_TRUE(cal->Do([] { return OrbiqAutoLoader::instance()->forceSkipButton; }));
+    EXPECT_TRUE(cal->Do([] {
+        BubbleNode2* skip = OrbiqAutoLoader::instance()->skipBub.get();
+        return skip && skip->gameObject()->activeSelf();
+    })) << "no touch needed in the studio";
+}
+
 TEST_F(WelcomeCastBootTest, TheAppGoingToTheBackgroundKeepsThePauseStateOfTheCast) {
     WriteSupport(RecordCast(), CastRecord(nlohmann::json::array()));
     ASSERT_NO_FATAL_FAILURE(BootCal());
