@@ -59,9 +59,10 @@ int main(int argc, char** argv) {
         "zorvik-relay", "--bind ADDRESS (--master-port PORT | --relay-ports PORT,... --master HOST:PORT) [FLAG ...]",
         "Runs the master relay on ADDRESS:PORT (--master-port), one relay per port of --relay-ports, or both.\n"
         "The master lists this process's relays first, in the order given, at --advertise, then the relays\n"
-        "of other processes while their heartbeats arrive (a relay silent 5 s leaves the list): those of\n"
-        "--relays in that order, then, with --fleet-key-file, any whose heartbeats carry the key's MAC.\n"
-        "Relays without a master of their own heartbeat to --master every second and take its list; every\n"
+        "of other processes while their heartbeats arrive (a relay silent --liveness-seconds leaves the\n"
+        "list): those of --relays in that order, then, with --fleet-key-file, any whose heartbeats carry\n"
+        "the key's MAC. Relays without a master of their own heartbeat to --master every\n"
+        "--heartbeat-seconds and take its list; every\n"
         "relay trusts as relays only the endpoints of that list and of --relays. The ports taken are\n"
         "printed on start; SIGINT or SIGTERM stops the servers, as does the end of --seconds.");
     auto port = [&](const std::string& flag, const std::string& text) {
@@ -121,6 +122,14 @@ int main(int argc, char** argv) {
     flags.Add({"--expiry-seconds", "S", ZorvikApps::FlagTable::Plain(options.subscriptionExpiry_s),
                "Seconds a client's subscriptions at a relay last after its last client information.", 0,
                [&](const std::string& v) { options.subscriptionExpiry_s = flags.Number("--expiry-seconds", v, 0.001, 86400); }});
+    flags.Add({"--liveness-seconds", "S", ZorvikApps::FlagTable::Plain(options.relayLiveness_s),
+               "Seconds of silence after which the master drops a relay from its list (and a relay stops trusting "
+               "a list it has not heard again).",
+               0,
+               [&](const std::string& v) { options.relayLiveness_s = flags.Number("--liveness-seconds", v, 0.1, 3600); }});
+    flags.Add({"--heartbeat-seconds", "S", ZorvikApps::FlagTable::Plain(options.heartbeat_s),
+               "Seconds between a relay's heartbeats to its master.", 0,
+               [&](const std::string& v) { options.heartbeat_s = flags.Number("--heartbeat-seconds", v, 0.01, 600); }});
     flags.Add({"--seconds", "S", "until a signal", "Stops the servers after S seconds of real time.", 0,
                [&](const std::string& v) { runFor_s = flags.Number("--seconds", v, 0.001, 1e9); }});
     flags.Parse(argc, argv);

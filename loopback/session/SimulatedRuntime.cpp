@@ -94,7 +94,7 @@ void SimulatedRuntime::Tick(double dt) {
 
 std::optional<std::string> SimulatedRuntime::SettleRuntime(Engine::Runtime& rt) {
     Engine::RuntimeScope scope(rt);
-    return rt.Service<Engine::RealWork>().WaitSettled(Engine::RealWork::Clock::now() + kRealWorkLimit);
+    return rt.Service<Engine::RealWork>().WaitSettledOrStalled(kRealWorkLimit);
 }
 
 void SimulatedRuntime::Settle() {

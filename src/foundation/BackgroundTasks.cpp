@@ -1,15 +1,18 @@
 #include "foundation/BackgroundTasks.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <stdexcept>
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/ThisThread.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::BackgroundTasks, "Zorvik.BackgroundTasks",
                           Engine::Field("verbose", &Zorvik::BackgroundTasks::verbose));
@@ -30,7 +33,24 @@ BackgroundTasks::Pool::Pool(Engine::Runtime& runtime) : m_runtime(runtime) {
     runtime.AddShutdownCallback([this] { Stop(true); });
     m_realWork = runtime.Service<Engine::RealWork>().Add(
         "worker jobs", {[this] { return InFlight() > 0; },
-                        [this](Engine::RealWork::Clock::time_point deadline) { return WaitIdleUntil(deadline); }});
+                        [this](Engine::RealWork::Clock::time_point deadline) { return WaitIdleUntil(deadline); },
+                        [this] { return Progress(); }});
+}
+
+std::uint64_t BackgroundTasks::Pool::Progress() {
+    std::uint64_t done = m_endedJobs.load(std::memory_order_relaxed);
+    std::lock_guard lock(m_threadsLock);
+    if (!threads) return done;
+    // A joinable thread is not yet joined (Stop joins under this lock), so
+    // its handle is still valid.
+    for (std::thread& t : *threads) {
+        if (!t.joinable()) continue;
+        clockid_t clock{};
+        timespec used{};
+        if (pthread_getcpuclockid(t.native_handle(), &clock) == 0 && clock_gettime(clock, &used) == 0)
+            done += static_cast<std::uint64_t>(used.tv_sec) * 1000u + static_cast<std::uint64_t>(used.tv_nsec) / 1000000u;
+    }
+    return done;
 }
 
 BackgroundTasks::Pool::~Pool() { Stop(true); }
@@ -138,6 +158,7 @@ void BackgroundTasks::Pool::WorkerLoop(WorkQueue& q) {
 }
 
 void BackgroundTasks::Pool::JobEnded() {
+    m_endedJobs.fetch_add(1, std::memory_order_relaxed);
     {
         std::lock_guard lock(m_idleLock);
         --m_runningJobs;
@@ -238,7 +259,7 @@ bool BackgroundTasks::IsMainThread() {
     Engine::Runtime* rt = Engine::Runtime::Current();
     if (!rt) return false;
     Pool* pool = rt->FindService<Pool>();
-    return pool && pool->started() && pool->mainThread() == std::this_thread::get_id();
+    return pool && pool->started() && pool->mainThread() == Engine::CurrentThreadId();
 }
 
 void BackgroundTasks::Wake() {

@@ -92,6 +92,11 @@ public:
             return m_idle.wait_until(lock, deadline, [this] { return IdleLocked(); });
         }
 
+        // Work done so far (the RealWork progress count): jobs ended, plus the
+        // CPU milliseconds the workers have used, so that one long job that is
+        // computing counts as moving and one blocked for good does not.
+        std::uint64_t Progress();
+
         std::atomic<bool> verbose{false};
 
     private:
@@ -122,6 +127,7 @@ public:
         std::condition_variable m_idle;
         std::size_t m_queuedJobs = 0;
         std::size_t m_runningJobs = 0;
+        std::atomic<std::uint64_t> m_endedJobs{0};
         Engine::RealWork::Registration m_realWork;  // last: goes first
     };
 

@@ -18,6 +18,7 @@
 #include "foundation/WaitManual.h"
 #include "platform/engine/CoroutineScheduler.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ThisThread.h"
 #include "platform/engine/Time.h"
 #include "support/RuntimeHarness.h"
 
@@ -241,16 +242,17 @@ TEST_F(BackgroundTasksTest, ShutdownLeavesQueuedTasksAndDoesNotWaitForTheOrdered
 }
 
 Engine::Coroutine OneStep(std::thread::id* ran) {
-    *ran = std::this_thread::get_id();
+    *ran = Engine::CurrentThreadId();
     co_return;
 }
 
+// Tasks that change thread ask for it out of line (platform/engine/ThisThread.h).
 Engine::Coroutine TwoSteps(std::vector<std::string>* steps, std::thread::id main, double wait_s = 1000) {
-    steps->push_back(std::this_thread::get_id() == main ? "first:main" : "first:worker");
+    steps->push_back(Engine::CurrentThreadId() == main ? "first:main" : "first:worker");
     co_await Engine::WaitForSeconds(wait_s);  // not waited for after a worker step
-    steps->push_back(std::this_thread::get_id() == main ? "second:main" : "second:worker");
+    steps->push_back(Engine::CurrentThreadId() == main ? "second:main" : "second:worker");
     co_await Engine::NextFrame();
-    steps->push_back(std::this_thread::get_id() == main ? "third:main" : "third:worker");
+    steps->push_back(Engine::CurrentThreadId() == main ? "third:main" : "third:worker");
 }
 
 Engine::Coroutine FailsAtOnce() {

@@ -98,10 +98,13 @@ TEST_F(UploadDialogTest, TheFirstProjectionIsDetectedAndItsBytesAreMeasured) {
         int marked;
         const char* optimal;
     };
+    // Each just past the size where it is cut down (a panorama to the power
+    // of two below its width, a photo sphere's sides to powers of two), so
+    // the resize on the worker stays small.
     const Case cases[] = {
         {800, 600, "", 0, "Optimal: 800 x 600px"},
-        {4000, 1000, "", 1, "Optimal: 2048 x 512px"},
-        {2000, 1000, "equirectangular", 2, "Optimal: 1024 x 512px"},
+        {2100, 525, "", 1, "Optimal: 2048 x 512px"},
+        {1100, 550, "equirectangular", 2, "Optimal: 1024 x 512px"},
     };
     for (const auto& c : cases) {
         auto file = Picture("pick.jpg", c.w, c.h, {.projection = c.projection});

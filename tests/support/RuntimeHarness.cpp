@@ -37,7 +37,7 @@ RuntimeHarness::RuntimeHarness(HarnessOptions options) : SimulatedRuntime(std::m
     m_scope = std::make_unique<Engine::RuntimeScope>(runtime());
     g_harnesses.emplace_back(&runtime(), this);
     onStuck = [](const std::string& busy) {
-        ADD_FAILURE() << "real work still in flight after " << kRealWorkLimit.count() << " ms: " << busy;
+        ADD_FAILURE() << "real work still in flight, no progress for " << kRealWorkLimit.count() << " ms: " << busy;
     };
 }
 
@@ -65,7 +65,8 @@ bool SettleRuntime(Engine::Runtime& rt, bool gaveUp) {
     if (gaveUp) return false;
     const auto busy = ZorvikLoopback::SimulatedRuntime::SettleRuntime(rt);
     if (!busy) return false;
-    ADD_FAILURE() << "real work still in flight after " << RuntimeHarness::kRealWorkLimit.count() << " ms: " << *busy;
+    ADD_FAILURE() << "real work still in flight, no progress for " << RuntimeHarness::kRealWorkLimit.count()
+                  << " ms: " << *busy;
     return true;
 }
 }  // namespace

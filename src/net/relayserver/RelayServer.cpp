@@ -76,7 +76,12 @@ void RelayServer::Start() {
     m_nextFleetTick = Clock::time_point{};
     m_running = true;
     m_realWork = Engine::RealWork::Process().Add(
-        "relay server", {[this] { return Busy(); }, [this](Clock::time_point deadline) { return WaitIdle(deadline); }});
+        "relay server", {[this] { return Busy(); }, [this](Clock::time_point deadline) { return WaitIdle(deadline); },
+                         // Datagrams taken and sent on: a relay busy with a flood is moving.
+                         [this] {
+                             return m_stats.received.load() + m_stats.forwarded.load() + m_stats.configReplies.load() +
+                                    m_stats.heartbeatsTaken.load();
+                         }});
     if (m_master) m_masterThread = std::thread([this] { MasterLoop(); });
     if (m_heartbeat) m_heartbeatThread = std::thread([this] { HeartbeatLoop(); });
     for (std::size_t i = 0; i < m_relays.size(); ++i) m_relays[i]->thread = std::thread([this, i] { RelayLoop(i); });
@@ -579,6 +584,7 @@ void RelayServer::FleetTick(Clock::time_point now) {
             reinterpret_cast<const std::uint8_t*>(m_options.fleetKey.data()), m_options.fleetKey.size());
         SendOne(0, RelayFleetPackets::BuildHeartbeat(beat, key),
                 m_options.masterHeartbeat ? *m_options.masterHeartbeat : *m_options.masterRelay);
+        m_stats.heartbeatsSent.fetch_add(1, std::memory_order_relaxed);
     }
     SendUpstream();
 }

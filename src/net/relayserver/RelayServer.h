@@ -168,6 +168,8 @@ public:
         std::atomic<std::uint64_t> heartbeatsRefused{0};
         // Heartbeats the master took.
         std::atomic<std::uint64_t> heartbeatsTaken{0};
+        // Heartbeats this process's relays sent to their master.
+        std::atomic<std::uint64_t> heartbeatsSent{0};
         // Relays the master dropped from its list for want of a heartbeat.
         std::atomic<std::uint64_t> relaysLeft{0};
         // Client information refused because a cap was reached.

@@ -73,6 +73,30 @@ std::optional<std::string> RealWork::WaitSettled(Clock::time_point deadline) {
     }
 }
 
+std::optional<std::string> RealWork::WaitSettledOrStalled(Clock::duration stallLimit) {
+    std::uint64_t seen = Progress();
+    auto movedAt = Clock::now();
+    for (;;) {
+        auto busy = WaitSettled(movedAt + stallLimit);
+        if (!busy) return std::nullopt;
+        const std::uint64_t now = Progress();
+        if (now == seen) return busy;
+        // Something moved since the last look: another full limit from here.
+        seen = now;
+        movedAt = Clock::now();
+    }
+}
+
+std::uint64_t RealWork::Progress() {
+    std::uint64_t sum = 0;
+    RealWork& process = Process();
+    for (RealWork* w : {this, this == &process ? nullptr : &process})
+        if (w)
+            for (const Entry& e : w->Snapshot())
+                if (e.source->progress) sum += e.source->progress();
+    return sum;
+}
+
 bool RealWork::Busy() {
     for (RealWork* w : {this, &Process()})
         for (const Entry& e : w->Snapshot())

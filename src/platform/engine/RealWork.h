@@ -11,6 +11,11 @@
 // nothing is or the deadline passes (true when nothing is). Both run on the
 // thread that drives the frames; a source whose work needs its own runtime's
 // frame to finish (a main-thread queue) is not busy for that part.
+// A third, optional function, `progress`, counts what the source has done
+// so far (jobs finished, answers received, datagrams taken): a count that
+// only grows. A driver that gives up on stalled work (WaitSettledOrStalled)
+// keeps waiting as long as any count grows, so slow work on a loaded
+// machine is waited for and only work that stopped moving is reported.
 //
 // RealWork::Process() holds sources that belong to no runtime (a relay
 // server on loopback); WaitSettled covers them too.
@@ -37,6 +42,8 @@ public:
     struct Source {
         std::function<bool()> busy;
         std::function<bool(Clock::time_point deadline)> wait;
+        // Optional: work done so far, never decreasing.
+        std::function<std::uint64_t()> progress;
     };
 
     // Removes its source when it goes or is reset; safe to outlive the RealWork.
@@ -68,6 +75,13 @@ public:
     // (one source's work may start another's). Empty when settled, else the
     // name of a source still busy at the deadline. Process() is included.
     std::optional<std::string> WaitSettled(Clock::time_point deadline);
+    // As WaitSettled, but with no fixed deadline: gives up only once no
+    // source's progress count has grown for `stallLimit` (between one and
+    // two limits of standstill, checked whenever a wait times out). Empty
+    // when settled, else the name of a source still busy when it gave up.
+    std::optional<std::string> WaitSettledOrStalled(Clock::duration stallLimit);
+    // The sum of every source's progress count (Process() included).
+    std::uint64_t Progress();
     // Whether any source (of Process() too) has work in flight now.
     bool Busy();
 

@@ -60,9 +60,12 @@ Runtime::~Runtime() {
     }
 }
 
-Runtime* Runtime::Current() noexcept { return t_current; }
+// Out of line and never inlined, also where link-time optimisation could:
+// a task that resumes on another thread must read that thread's pointer, not
+// an address of t_current worked out before it suspended (ThisThread.h).
+[[gnu::noinline]] Runtime* Runtime::Current() noexcept { return t_current; }
 
-Runtime& Runtime::Get() {
+[[gnu::noinline]] Runtime& Runtime::Get() {
     if (!t_current) throw std::logic_error("Engine::Runtime: no runtime is current on this thread");
     return *t_current;
 }

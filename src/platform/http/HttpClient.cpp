@@ -100,6 +100,8 @@ struct HttpClient::Transfer {
     curl_slist* headerList = nullptr;
     HttpClientResponse response;
     std::vector<std::uint8_t> fragment;
+    // The client's count of bytes received, for its RealWork progress.
+    std::atomic<std::uint64_t>* received_bytes = nullptr;
     bool tooLarge = false;
     bool sinkFailed = false;
     std::string sinkError;
@@ -129,6 +131,7 @@ struct HttpClient::Transfer {
         auto* t = static_cast<Transfer*>(user);
         const size_t n = size * count;
         t->response.bodySize_bytes += n;
+        if (t->received_bytes) t->received_bytes->fetch_add(n, std::memory_order_relaxed);
         if (!t->request.receiver) {
             if (t->response.body.size() + n > t->request.maxBody_bytes) {
                 t->tooLarge = true;
@@ -328,7 +331,8 @@ HttpClient::HttpClient(Runtime& runtime) : m_runtime(runtime), m_waker(std::make
                               std::unique_lock lock(m_mutex);
                               return m_ready.wait_until(lock, deadline,
                                                         [&] { return m_stopped || m_done.size() >= m_inFlight; });
-                          }});
+                          },
+                          [this] { return m_answers.load() + m_received_bytes.load(); }});
 }
 
 HttpClient::~HttpClient() {
@@ -379,6 +383,7 @@ HttpOperationPtr HttpClient::Send(HttpClientRequest request) {
                 }
                 for (auto& [o, r] : incoming) {
                     auto t = std::make_unique<Transfer>();
+                    t->received_bytes = &m_received_bytes;
                     t->op = std::move(o);
                     t->request = std::move(r);
                     if (!t->Configure() || curl_multi_add_handle(w->multi, t->easy) != CURLM_OK) {
@@ -434,6 +439,7 @@ HttpOperationPtr HttpClient::Send(HttpClientRequest request) {
 
 void HttpClient::Complete(HttpOperationPtr op, HttpClientResponse response) {
     std::lock_guard lock(m_mutex);
+    ++m_answers;
     m_done.emplace_back(std::move(op), std::move(response));
     m_ready.notify_all();
 }

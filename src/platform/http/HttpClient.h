@@ -9,6 +9,7 @@
 // client is a source of the runtime's RealWork, busy while a request sent has
 // no answer ready, so a harness steps no frame while one is out.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -71,6 +72,9 @@ private:
     std::deque<std::pair<HttpOperationPtr, HttpClientRequest>> m_pending;  // not yet on the thread
     std::deque<std::pair<HttpOperationPtr, HttpClientResponse>> m_done;    // awaiting delivery
     std::size_t m_inFlight = 0;
+    // Progress of the real work: answers ready and body bytes received.
+    std::atomic<std::uint64_t> m_answers{0};
+    std::atomic<std::uint64_t> m_received_bytes{0};
     bool m_stopped = false;
     std::shared_ptr<HttpOperation::Waker> m_waker;
     std::unique_ptr<Worker> m_worker;

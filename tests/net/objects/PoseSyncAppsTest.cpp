@@ -151,16 +151,22 @@ TEST_F(PoseSyncApps, LossDuplicationAndReorderingKeepRotationsUnitAndQueuesCappe
     EXPECT_GT(relay->GetStats().faultDropped.load(), 0u);
 
     // Rezzed out, the copy's pose component is disabled and plays nothing out
-    // while packets keep coming: its queues stop at the cap.
+    // while packets keep coming: its queues fill to the cap (counted afresh)
+    // and stay there for two seconds more of packets.
     a->Do([&] {
         Sync(*a, NetOwner::Remote)->SetEnabled(false);
         return 0;
     });
     Pose(5.0f, false);
+    longest = 0;
+    EXPECT_TRUE(Run([&] {
+        check();
+        return longest >= Zorvik::NetAutoDebufferQuaternion::kMaxQueued;
+    }, 900)) << "the queues never filled";
     Run([&] {
         check();
         return false;
-    }, 900);
+    }, 120);
     EXPECT_FALSE(bad);
     EXPECT_EQ(longest, Zorvik::NetAutoDebufferQuaternion::kMaxQueued);
 }

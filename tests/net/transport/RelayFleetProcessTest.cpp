@@ -828,6 +828,12 @@ class RelayHeartbeatFloodTest : public ::testing::Test {
 protected:
     static constexpr std::uint16_t kMasterPort = 9100, kHeartbeatPort = 9103, kPortR1 = 9111, kPortR2 = 9121,
                                    kPortOld = 9131;
+    // The master's liveness, real seconds: a relay whose beats (one a
+    // second) the flood holds up for this long leaves the list. Long enough
+    // that a loaded machine never delays a beat that much; the flood lasts
+    // it and two beats more, so that a beat lost to the flood would show.
+    static constexpr int kLiveness_s = 10;
+    static constexpr int kFlood_s = kLiveness_s + 2;
 
     void SetUp() override {
         const auto pid = static_cast<unsigned>(getpid());
@@ -840,7 +846,7 @@ protected:
             std::vector<std::string>{"--bind", address, "--master-port", std::to_string(kMasterPort),
                                      "--heartbeat-port", std::to_string(kHeartbeatPort), "--relays",
                                      relays[0].ToString() + "," + relays[1].ToString() + "," + At(kPortOld).ToString(),
-                                     "--seconds", "600"});
+                                     "--liveness-seconds", std::to_string(kLiveness_s), "--seconds", "600"});
         for (const std::uint16_t port : {kPortR1, kPortR2}) relayProcesses.push_back(StartRelay(port, true));
         // Asked again and again: a request sent before the master bound its
         // socket is never answered.
@@ -884,7 +890,7 @@ protected:
 
 // Four sockets send 7-byte configuration requests to the master port as fast
 // as they can, far more than the master reads, for longer than a relay may
-// stay silent (5 s) and a heartbeat period more. Asked at the heartbeat port
+// stay silent (kLiveness_s) and two heartbeat periods more. Asked at the heartbeat port
 // throughout, the master lists both relays under one configuration id, and
 // logs none leaving; a relay heartbeating to the master port as before is
 // still listed once the flood ends.
@@ -914,7 +920,7 @@ TEST_F(RelayHeartbeatFloodTest, AFloodOfTheMasterPortDropsNoRelayThatHeartbeatsA
             sent += n;
         });
     // The flood's length is wall time: the master's liveness runs on its own clock.
-    const auto floodEnd = Clock::now() + std::chrono::seconds(7);
+    const auto floodEnd = Clock::now() + std::chrono::seconds(kFlood_s);
     std::size_t asked = 0, listedBoth = 0;
     std::int32_t lastConfig = before->configId;
     while (Clock::now() < floodEnd) {

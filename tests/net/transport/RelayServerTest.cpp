@@ -665,8 +665,9 @@ TEST_F(RelayFleetTest, ASubscriptionAtARelayNotCarryingTheStreamIsFedByTheStream
 
 // However much a relay is fed, it heartbeats on its own clock: a publisher
 // that never pauses, each of whose packets goes to 32 subscribers, keeps the
-// relay reading full batches for 30 s of its clock; every second's beat still
-// reaches the master and the relay stays listed.
+// relay reading full batches for 30 s of its clock; every second's beat
+// leaves within a few batches of falling due, reaches the master, and the
+// relay stays listed.
 TEST_F(RelayFleetTest, ASaturatedRelayHeartbeatsOnItsClockAndStaysListed) {
     StartMaster();
     RelayServer& r = AddRelay();
@@ -701,19 +702,34 @@ TEST_F(RelayFleetTest, ASaturatedRelayHeartbeatsOnItsClockAndStaysListed) {
             }
         }
     });
+    // Counted, not timed, so that a loaded machine changes nothing: the
+    // beat due when the clock moves leaves before the relay has read a few
+    // batches more (it looks at its clock after each), and the clock moves
+    // on only once the master has taken it. Real time only ends a hung run.
     auto& taken = master->GetStats().heartbeatsTaken;
+    auto& sent = r.GetStats().heartbeatsSent;
+    auto& read = r.GetStats().received;
+    constexpr std::uint64_t kReadBeforeBeat = 4 * 64;  // four of the relay's batches
+    const auto hung = [start = std::chrono::steady_clock::now()] {
+        return std::chrono::steady_clock::now() > start + std::chrono::seconds(120);
+    };
     bool stillListed = true;
+    bool beatOnTime = true;
     int second = 0;
-    for (; second < 30 && stillListed; ++second) {
-        const auto before = taken.load();
+    for (; second < 30 && stillListed && beatOnTime && !hung(); ++second) {
+        const auto sentBefore = sent.load();
+        const auto takenBefore = taken.load();
+        const auto readBefore = read.load();
         clock.Advance(1);
         name();
-        // The beat due now comes however busy the relay is (the wait only
-        // bounds a failing run).
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (taken.load() == before && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        while (sent.load() == sentBefore && read.load() - readBefore <= kReadBeforeBeat && !hung())
+            std::this_thread::yield();
+        beatOnTime = sent.load() > sentBefore;
+        while (beatOnTime && taken.load() == takenBefore && !hung()) std::this_thread::yield();
         stillListed = master->RelayList() == listed;
     }
+    EXPECT_TRUE(beatOnTime) << "no beat at " << second << " s within " << kReadBeforeBeat << " datagrams read";
+    EXPECT_FALSE(hung());
     const auto forwarded = r.GetStats().forwarded.load();
     stop = true;
     feed.join();

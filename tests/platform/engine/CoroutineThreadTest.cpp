@@ -14,6 +14,7 @@
 #include "platform/engine/CoroutineScheduler.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/ThisThread.h"
 #include "platform/engine/Time.h"
 
 namespace {
@@ -21,12 +22,14 @@ namespace {
 using Engine::Coroutine;
 using Engine::CoroutineHandle;
 
-// Where each step of a task ran: "name:main" or "name:worker".
+// Where each step of a task ran: "name:main" or "name:worker". Asked
+// through Engine::CurrentThreadId: inlined into a task that changes thread,
+// std::this_thread::get_id() may answer for the thread it left.
 struct Steps {
-    std::thread::id mainThread = std::this_thread::get_id();
+    std::thread::id mainThread = Engine::CurrentThreadId();
     std::vector<std::string> events;
     void Mark(const std::string& what) {
-        events.push_back(what + (std::this_thread::get_id() == mainThread ? ":main" : ":worker"));
+        events.push_back(what + (Engine::CurrentThreadId() == mainThread ? ":main" : ":worker"));
     }
 };
 
@@ -74,6 +77,44 @@ TEST(TaskThreads, AFirstStepAdvancedOnAWorkerGoesOnOnTheMainThread) {
     f.Frame();
     EXPECT_EQ(s.events, (std::vector<std::string>{"first:worker", "second:main", "third:main", "wrapper-done:main"}));
     EXPECT_FALSE(h);
+}
+
+// A task that suspends on the main thread and is resumed on a worker with a
+// runtime of its own reads the worker's runtime and thread there, and the
+// main thread's again once back: nothing thread-local is kept across a
+// suspension (an optimised build would keep the address of an inlined
+// thread_local, or pthread_self()'s answer, and read the first thread's).
+TEST(TaskThreads, ATaskReadsTheRuntimeAndThreadItResumedOnAfterEachSuspension) {
+    Engine::Runtime app{{.name = "tasks-threads-app"}};
+    Engine::Runtime workerRuntime{{.name = "tasks-threads-worker"}};
+    Engine::RuntimeScope scope(app);
+    struct Seen {
+        Engine::Runtime* runtime;
+        Engine::Runtime* got;
+        std::thread::id thread;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    auto task = [](std::vector<Seen>& seen) -> Coroutine {
+        for (int step = 0; step < 3; ++step) {
+            seen.push_back({Engine::Runtime::Current(), &Engine::Runtime::Get(), Engine::CurrentThreadId()});
+            // Not run by a scheduler: each of these suspends, and whoever
+            // calls Advance next resumes the task on its own thread.
+            if (step < 2) co_await Engine::ResumeOnMainThread();
+        }
+    }(seen);
+    const std::thread::id mainId = Engine::CurrentThreadId();
+    EXPECT_TRUE(task.Advance());
+    std::thread::id workerId;
+    std::thread([&] {
+        Engine::RuntimeScope workerScope(workerRuntime);
+        workerId = Engine::CurrentThreadId();
+        EXPECT_TRUE(task.Advance());
+    }).join();
+    EXPECT_FALSE(task.Advance());
+    ASSERT_NE(workerId, mainId);
+    EXPECT_EQ(seen, (std::vector<Seen>{{&app, &app, mainId}, {&workerRuntime, &workerRuntime, workerId},
+                                       {&app, &app, mainId}}));
 }
 
 TEST(TaskThreads, AdvanceResumesTheInnermostSubTaskAndReportsTheEnd) {

@@ -161,9 +161,33 @@ TEST(Harness, WorkStillInFlightAtTheLimitFailsTheTestOnceAndIsNotWaitedForAgain)
                   }});
     h.StepFramesUnsettled(2);
     EXPECT_EQ(waits, 0) << "frames on purpose while work is out";
-    EXPECT_NONFATAL_FAILURE(h.StepFrames(3), "real work still in flight after 20000 ms: stuck");
+    EXPECT_NONFATAL_FAILURE(h.StepFrames(3), "real work still in flight, no progress for 20000 ms: stuck");
     EXPECT_EQ(waits, 1);
     EXPECT_EQ(Engine::Time::frameCount(), 5) << "the frames still run";
+}
+
+// The limit is on standstill, not on time: a job that outlasts many limits
+// (each wait here is one whose deadline passed) while it keeps finishing
+// pieces holds the frame and fails nothing; one that stops moving fails.
+TEST(Harness, SlowWorkThatKeepsProgressingIsWaitedForAndOnlyAStalledJobFails) {
+    ZorvikTest::RuntimeHarness h;
+    std::uint64_t pieces = 0;
+    int hangAfter = 1000;
+    auto registration = h.runtime().Service<Engine::RealWork>().Add(
+        "resize", {[&] { return pieces % 10 != 0 || pieces == 0; },
+                   [&](auto) {
+                       if (static_cast<int>(pieces) < hangAfter) ++pieces;
+                       return pieces % 10 == 0;
+                   },
+                   [&] { return pieces; }});
+    h.StepFrames(1);
+    EXPECT_EQ(pieces, 10u) << "ten deadlines passed and the frame waited through all";
+    EXPECT_EQ(Engine::Time::frameCount(), 1);
+
+    hangAfter = 14;
+    ++pieces;
+    EXPECT_NONFATAL_FAILURE(h.StepFrames(1), "real work still in flight, no progress for 20000 ms: resize");
+    EXPECT_EQ(pieces, 14u);
 }
 
 TEST(Harness, TheFrameClockFollowsTheHarnessThatHasGoneFurthest) {
