@@ -258,7 +258,10 @@ TEST_F(GalleryAppsTest, TheHostsPictureReachesTheMemberWhoAcceptsAfterTheFadeAnd
     EXPECT_FALSE(cal.showing);
     EXPECT_FALSE(cal.texture);
     EXPECT_FALSE(c->Do([] { return FileCache::HasFile(kPicture); }));
-    EXPECT_TRUE(c->LoggedStarting("Client " + a->account + " hasn't signed image sharing legal terms."));
+    const std::string unsigned_ = "Client " + a->account + " hasn't signed image sharing legal terms.";
+    const std::vector<std::string> calSaw = c->h.Messages();
+    EXPECT_EQ(std::count(calSaw.begin(), calSaw.end(), unsigned_), 1)
+        << "said once, not every frame it is checked";
     EXPECT_EQ(ClientDialog(*c), nullptr) << "asked once in this session";
 
     // Cal leaves and joins Ada again: a new join asks again, and this time
