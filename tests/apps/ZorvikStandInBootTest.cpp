@@ -302,9 +302,14 @@ TEST(ZorvikStandIn, WithReturningUsersTheAppsNewAccountHasFinishedOnboardingAndT
 
     TempFolder data;
     AppProcess app(ZORVIK_APP_BINARY, {"--data", (data.path() / "returning").string(), "--backend", url});
-    const bool booted = app.WaitForLine("ProductInit: PerBootInit");
+    const bool booted = app.WaitForLine("ProductInit: PerBootInit") && app.WaitForLine("InitialFadeIn finished");
+    // A while for the own avatar to be dressed and stitched after the fade-in.
+    app.WaitUntil([] { return false; }, std::chrono::seconds(3));
     EXPECT_EQ(app.Stop(), 0);
-    ASSERT_TRUE(booted) << "no product init; log:\n" << app.Joined();
+    ASSERT_TRUE(booted) << "no product init or fade-in; log:\n" << app.Joined();
+    // The account's avatar was made in the editor: the own avatar is dressed,
+    // its head has its textures.
+    EXPECT_LT(app.Find("cc.headRend.materials[0].mainTexture is null"), 0) << app.Joined();
     std::string profile;
     // The profile as the app first loaded it from the stand-in.
     for (const std::string& text : app.lines())
@@ -312,6 +317,7 @@ TEST(ZorvikStandIn, WithReturningUsersTheAppsNewAccountHasFinishedOnboardingAndT
     ASSERT_FALSE(profile.empty()) << app.Joined();
     for (const char* step : {"\"onboarding\":true", "\"permissions\":true", "\"onboard_avatar\":true", "\"avatar_2\":true"})
         EXPECT_NE(profile.find(step), std::string::npos) << step << " missing from " << profile;
+    EXPECT_NE(profile.find("\"avatar2Spec\":\""), std::string::npos) << "no avatar in " << profile;
 }
 
 // The boot places the content library: once signed in it follows the
