@@ -473,7 +473,10 @@ TEST_F(EmailSignIn, OnlyAnIncompatibleClientStopsTheStartOnTheBackendsMessage) {
         library->currentExperience = experience;
         Engine::GameObject::Create("OrbiqAutoLoader")->AddComponent<Zorvik::OrbiqAutoLoader>();
     });
-    // The reality is set up: the stereo view runs.
+    // The reality is set up: the stereo view runs. The switch wakes at the
+    // end of the frame it is made in (to no reality yet), so the reality is
+    // set on the next.
+    h.Build([&] { ZorvikTest::EnsureRealitySwitch(); });
     h.Build([&] {
         ZorvikTest::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
         auto* xr = Engine::GameObject::Create("XR")->AddComponent<Zorvik::BaseComponent>();
