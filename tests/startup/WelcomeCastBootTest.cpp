@@ -58,6 +58,7 @@
 #include "support/Recording.h"
 #include "support/ServedLibrary.h"
 #include "support/SessionApp.h"
+#include "support/RealityMenu.h"
 #include "support/SelectByLabel.h"
 #include "menus/reality/DynamicRealityMenu.h"
 #include "ui/bubbles/BubbleGaze.h"
@@ -252,6 +253,11 @@ protected:
             return 0;
         });
         ASSERT_TRUE(cal->h.RunUntil([] { return Boot::isBooted() && OrbiqAutoLoader::exists(); }, 600));
+    }
+    // With no cast due the start offers the reality menu: Cal picks the
+    // first reality it shows.
+    void PickAReality() {
+        ASSERT_TRUE(RunCal([] { return ZorvikTest::SelectShownReality(); }, 3000)) << "no reality menu to choose from";
     }
     // The welcome step's button, once shown; null until then.
     BubbleNode2* WelcomeButton() {
@@ -630,20 +636,8 @@ TEST_F(WelcomeCastBootTest, AFirstStartWithNoCastShippedOffersSkipAndPlaysNothin
         SCOPED_TRACE(srs ? "empty recording" : "no recording");
         WriteSupport(srs, CastRecord({"Glacier"}));
         ASSERT_NO_FATAL_FAILURE(BootCal());
-        // With no cast due the reality menu is offered, as to every new user:
-        // Cal picks the first reality it shows.
-        bool picked = false;
-        ASSERT_TRUE(RunCal([&] {
-            if (!picked && DynamicRealityMenu::exists())
-                for (const auto& [label, bubble] : ZorvikTest::ShownBubbleLabels())
-                    if (bubble->GetAction() &&
-                        bubble->gameObject()->GetComponentInParent<DynamicRealityMenu>(true) != nullptr) {
-                        bubble->OnSelect(SupportedControls::ScreenTouch);
-                        picked = true;
-                        break;
-                    }
-            return picked;
-        }, 3000)) << "no reality menu to choose from";
+        // With no cast due the reality menu is offered, as to every new user.
+        ASSERT_NO_FATAL_FAILURE(PickAReality());
         ASSERT_NO_FATAL_FAILURE(UntilWelcome());
         EXPECT_EQ(cal->Do([&] { return WelcomeButton()->GetLabelText(); }),
                   cal->Do([] { return LocalString::Get(LocalizedStrings::Menu_Skip).value_or(""); }));
@@ -672,6 +666,10 @@ TEST_F(WelcomeCastBootTest, OfflineOrWithoutACastNothingPlaysAndTheKeyStaysAbsen
         SCOPED_TRACE(offline ? "offline" : "no cast configured");
         WriteLoaderTemplate("Hall", /*withCasts=*/offline);
         ASSERT_NO_FATAL_FAILURE(BootCal());
+        // Without a cast none is due, and the reality menu is offered.
+        if (!offline) {
+            ASSERT_NO_FATAL_FAILURE(PickAReality());
+        }
         ASSERT_NO_FATAL_FAILURE(UntilWelcome());
         cal->Do([&] {
             if (offline) ServerStatus::instance()->online = false;
