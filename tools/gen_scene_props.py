@@ -27,12 +27,16 @@ def comp(type_, **fields):
     return c
 
 
-def obj(name, *components, children=None, position=None, active=None):
+def obj(name, *components, children=None, position=None, active=None, layer=None, tag=None):
     o = {"name": name}
     if position is not None:
         o["transform"] = {"position": position}
     if active is not None:
         o["active"] = active
+    if layer is not None:
+        o["layer"] = layer
+    if tag is not None:
+        o["tag"] = tag
     if components:
         o["components"] = list(components)
     if children:
@@ -260,6 +264,217 @@ def gallery_scripts():
     ])]
 
 
+# Colliders of props nobody points at stay out of the gaze and touch ray casts.
+IGNORE_RAYCAST = 2
+
+
+def clip_obj(name, at, clip, group, volume=0.01, container=False, position=None):
+    """A sound object the scene scripts find by its name: an engine source of
+    one of the place's clips with the app's clip component on it (and, with
+    `container`, a sequence container over that one clip)."""
+    path = at + "/" + name
+    comps = [source(clip, volume, group, spatial=1.0), comp("Zorvik.ZorvikAudioClip", m_audioSourceToUse=ref(path))]
+    if container:
+        comps.append(comp("Zorvik.ZorvikAudioSequenceContainer", m_audioClips=[ref(path)]))
+    return obj(name, *comps, position=position)
+
+
+def arctic_cliff():
+    """The cliff across the bay: rocks that crack, fall and bounce off a
+    ledge and the scree, the hut's door that swings on its winch, and the ice
+    tunnel's mix; all far from the seats."""
+    at = "/Props/Rockfall"
+    sfx = ("Mixers/Arctic", "SFX")
+    return [obj("Rockfall", children=[
+        clip_obj("RockFallSound", at, "IceCreak0", sfx),
+        clip_obj("RockBounceSound", at, "IceCreak1", sfx),
+        clip_obj("HutDoorSound", at, "SnowStep0", sfx),
+        obj("RockCrack", source("IceCreak1", 0.01, sfx, spatial=1.0),
+            comp("Zorvik.ZorvikAudioClip", m_audioSourceToUse=ref(at + "/RockCrack")),
+            comp("Engine.ParticleSystem", startLifetime=4),
+            comp("Engine.BoxCollider", isTrigger=True, size=[6, 20, 6]),
+            comp("Zorvik.FallingRocksAudio", m_rockFallingAudioObjectName="RockFallSound",
+                 m_rockBounceAudioObjectName="RockBounceSound", m_rockCrackAudioObjectName="RockCrack"),
+            position=[0, 12, 0], layer=IGNORE_RAYCAST),
+        obj("Ledge", comp("Engine.BoxCollider", isTrigger=True, size=[4, 1, 4]),
+            comp("Zorvik.BouncingRocksAudioTrigger", m_nameOfAudioObject="RockBounceSound"),
+            position=[0, 2, 0], layer=IGNORE_RAYCAST),
+        obj("Scree", source("SnowStep1", 0.01, sfx, spatial=1.0),
+            comp("Zorvik.ZorvikAudioClip", m_audioSourceToUse=ref(at + "/Scree")),
+            comp("Engine.BoxCollider", isTrigger=True, size=[4, 1, 4]),
+            comp("Zorvik.FallingRockAudioTrigger"), position=[0, 8, 0], layer=IGNORE_RAYCAST),
+        obj("Boulder", comp("Engine.BoxCollider", size=[0.5, 0.5, 0.5]), position=[4, 0, 0],
+            layer=IGNORE_RAYCAST, tag="AudioTrigger"),
+        obj("IceTunnel", comp("Zorvik.TunnelAudioSnapshot", mixer={"resource": "Mixers/Arctic"},
+                              underMix="Snapshot", notUnderMix="Snapshot"), position=[0, 0, -10]),
+        obj("HutDoor", comp("Zorvik.ObjectIsMoving", AudioObjectName="HutDoorSound"),
+            comp("Zorvik.MoveAroundScript", startpos=[30, 0, 20], endpos=[27, 0, 20], dir=[-1, 0, 0])),
+        obj("HutWinch", comp("Zorvik.NewObjectIsMoving", ObjectToTestName="HutDoor"),
+            children=[obj("WinchSound", comp("Engine.AudioSource", playOnAwake=False))]),
+        obj("HutLever", comp("Zorvik.TriggerAudio"), comp("Zorvik.TriggerAudioSlideSwitch")),
+    ], position=[25, 0, 25])]
+
+
+def arctic_ice_cave():
+    """The ice cave under the cliff: a drop that falls, splashes on the cave
+    floor with a ring and a drip sound, a glow that flickers through its
+    sprite sheet, and the low sun's flare that fades with the view."""
+    at = "/Props/IceCave"
+    return [obj("IceCave", comp("Zorvik.TriggerCaveSFX"), children=[
+        clip_obj("CaveDripSound", at, "IceCreak0", ("Mixers/Arctic", "SFX"), container=True),
+        obj("CaveFloor", comp("Engine.BoxCollider", size=[2, 2, 3]), layer=IGNORE_RAYCAST),
+        obj("CaveDrip", comp("Engine.MeshRenderer"),
+            comp("Zorvik.waterdrip", splash=ref(at + "/CaveSplash"), splashObj=ref(at + "/CaveRing"),
+                 sfxname="CaveDripSound", floorBox=ref(at + "/CaveFloor"), mr=ref(at + "/CaveDrip")),
+            position=[0, 3, 0]),
+        obj("CaveSplash", comp("Engine.ParticleSystem"), comp("Zorvik.SplashStartSFXScript"), active=False),
+        obj("CaveRing", comp("Engine.MeshRenderer"), comp("Zorvik.WaterTimer"), active=False),
+        obj("CaveGlow", comp("Engine.MeshRenderer", sharedMaterials=[{"resource": "SceneMaterials/GlowSprites"}]),
+            comp("Zorvik.RandomlyAnimateSprite", delay=0.5, delayNeg=-0.2, delayPos=0.2, moreFirstFrame=0.2,
+                 flickerRate=0.3, SFX_Object="CaveDripSound", SFX_frames=[2, 2])),
+        obj("LowSun", comp("Engine.LensFlare", brightness=0.9), comp("Zorvik.FadeLensFlare"), position=[20, 20, 5]),
+    ], position=[-20, 0, 10])]
+
+
+def arctic_helipad():
+    """The research station's helicopter, whose approach to its pad every
+    member sees in the same phase, the terns whose calls the host draws for
+    everyone, and the shout each seat's talk effect plays."""
+    at = "/Props/Helipad"
+    sfx = ("Mixers/Arctic", "SFX")
+    return [obj("Helipad", children=[
+        clip_obj("RotorSound", at, "ArcticWind", sfx),
+        clip_obj("PadThud", at, "IceCreak1", sfx),
+        obj("Terns", children=[clip_obj("Tern%d" % i, at + "/Terns", "Gull%d" % (i % 2), sfx) for i in range(4)]),
+        obj("Helicopter", comp("Engine.Animator", states=["Approach", "Hover"],
+                               clips=[{"name": "Approach", "length": 10}, {"name": "Hover", "length": 20}],
+                               layers=["Base Layer"]),
+            comp("Zorvik.AnimationSync", helicopterApproachState="Approach", loopToElement=0, animationList=[
+                {"delay": 5, "animationName": "Approach", "time": 10,
+                 "delaySFX": [{"audioObjName": "PadThud", "time": 2}], "SFX": [{"audioObjName": "RotorSound", "time": 0}],
+                 "Particle_VFX": [{"Particles": ref(at + "/Helicopter/Dust"), "Position": ref(at + "/Helicopter/Pad"),
+                                   "time": 4, "audioObjectName": "PadThud"}]},
+                {"delay": 0, "animationName": "Hover", "time": 20}]),
+            children=[obj("Dust", comp("Engine.ParticleSystem", duration=6)), obj("Pad", position=[0, 0, 5])]),
+        obj("TernCalls", comp("Zorvik.AnimationRandomAudioSync", verbose=False, animationList=[
+            {"timeNearlyNlate": [6, 4], "playOne": ["Tern0", "Tern1"], "targetObjectName": "Terns"},
+            {"timeNearlyNlate": [12, 6], "playOne": ["Tern0", "Tern1", "Tern2", "Tern3"],
+             "targetObjectName": "Terns"}])),
+        obj("Shouts", children=[clip_obj("ShoutSound%d" % i, at + "/Shouts", "Gull%d" % (i % 2), sfx, container=True)
+                                for i in range(4)]),
+    ], position=[-15, 0, -25])]
+
+
+def library_clocks():
+    """The Library's grandfather clock (the host's hour, the visitor's
+    minutes, chimes on the hour), the radio's hourly jingle, the reading
+    room's wall clock, the globe whose shader runs on the session's clock and
+    a book hidden on a shelf that three taps find."""
+    at = "/Props/Clocks"
+    sfx = ("Mixers/Library", "SFX")
+    return [obj("Clocks", children=[
+        *[clip_obj(name, at, "ClockTick", sfx) for name in
+          ("grandfather_wind_up", "grandfather_bong", "grandfather_end", "big_ben_bong")],
+        obj("Jingles", comp("Zorvik.ZorvikAudioSequenceContainer", m_audioClips=[ref(at + "/Jingles/Jingle")]),
+            children=[clip_obj("Jingle", at + "/Jingles", "PageTurn0", sfx)]),
+        obj("GrandfatherClock", comp("Zorvik.GrandfatherClock", m_hourHand=ref(at + "/GrandfatherClock/HourHand"),
+                                     m_minuteHand=ref(at + "/GrandfatherClock/MinuteHand"),
+                                     m_timeBetweenGrandfatherClockBongs=1.5, m_timeBetweenBigBenBongs=1.5,
+                                     m_bigBenOffset=0.5),
+            children=[obj("HourHand"), obj("MinuteHand")], position=[-3, 1.8, -3]),
+        obj("Radio", comp("Zorvik.RadioShowHourlyJingle", jingles=ref(at + "/Jingles")), position=[3, 1, -3]),
+        obj("WallClock", comp("Zorvik.WallClock", m_hourHand=ref(at + "/WallClock/Hour"),
+                              m_minuteHand=ref(at + "/WallClock/Minute"), m_secondHand=ref(at + "/WallClock/Second"),
+                              m_sweepSecondHand=True),
+            children=[obj("Hour"), obj("Minute"), obj("Second")], position=[0, 2.5, -4]),
+        obj("Globe", comp("Engine.MeshRenderer", sharedMaterials=[{"resource": "hubMaterial"}]),
+            comp("Zorvik.earthNetworkTime"), position=[-3, 1, 3]),
+    ]), obj("HiddenBook", comp("Engine.BoxCollider", size=[0.2, 0.3, 0.1]),
+            comp("Zorvik.HiddenGem", victoryCondition=0, interactionCondition=1, requiredClicks=3,
+                 externalActions=[{"actions": 1, "notificationAction": {"message": "You found the hidden book"},
+                                   "triggered": 0}]),
+            position=[-4, 2.2, -2], layer=14)]
+
+
+def gallery_diorama():
+    """The space diorama behind the exhibits: debris that flies past and a
+    rocket that homes on it, an endless road, a shuttle with its trail, a
+    drifting mote, a flickering sign and the carousel's beam; and the proxy
+    objects kept at the visitor's head height."""
+    at = "/Props/Diorama/"
+    return [obj("Diorama", children=[
+        obj("Junk", comp("Engine.MeshRenderer"), comp("Zorvik.SpaceJunk", startpos=[-100, 0, 0], dir=[25, 0, 0])),
+        obj("Launcher", comp("Zorvik.HandleRocket")),
+        obj("Rocket"), obj("Explosion"),
+        obj("Road1"), obj("Road2", position=[0, 0, 10]), obj("Road3", position=[0, 0, 20]),
+        obj("Roads", comp("Zorvik.RollingRoad", roadName="Road1", roadName2="Road2", roadName3="Road3", roadSpeed=4)),
+        obj("Shuttle", comp("Zorvik.MoveAroundScript", startpos=[5, 1, 12], endpos=[-5, 1, 12], dir=[-2, 0, 0])),
+        obj("Mote", comp("Zorvik.randomlyMoveAroundOrigin", Range=[1, 0.5, 1], TimerForMove=[10, 40])),
+        obj("Sign", comp("Engine.MeshRenderer"), comp("Zorvik.flickerUVSwapper")),
+        obj("Trail", comp("Engine.ParticleSystem"),
+            comp("Zorvik.parentthistosomething", parentToThis=ref(at + "Shuttle"), doEmit=True)),
+        obj("Carousel", comp("Zorvik.FlickerLight"), comp("Engine.MeshRenderer"),
+            comp("Zorvik.HandleCarouselAndBeam", flickerer=ref(at + "Carousel"), flickerRend=ref(at + "Carousel"),
+                 sfxname="CarouselSound")),
+        obj("CarouselSound", comp("Zorvik.KX_Audio_Container")),
+    ], position=[0, 0, 12]), obj("Proxies", comp("Zorvik.HandleProxyObjects")),
+        obj("PROXY OBJECTS", position=[0, 1.2, 0])]
+
+
+def probe_coefficients(scale):
+    """One probe's L2 coefficients (three channels of nine) as the component stores them."""
+    return {"coefficients%d%d" % (ch, i): round(scale * (ch + 1) * (0.01 + 0.001 * i), 5)
+            for ch in range(3) for i in range(9)}
+
+
+def videobowl_show():
+    """The show the host begins: the murmur and music before it, the
+    applause after it, the marquee and the usher of the stage show, its
+    pulsing stage lights and exit sign; and the probes that light the room
+    with the colour of the screen's picture."""
+    at = "/Props/Show"
+    sfx = ("Mixers/VideoBowl", "SFX")
+    probes = [[-2, 1, 0], [2, 1, 0], [0, 1, -2], [0, 1, 3]]
+    baked = [[[round((ch + 1) * 0.01 * (p + 1) + 0.001 * i, 4) for i in range(9)] for ch in range(3)]
+             for p in range(len(probes))]
+    return [obj("Show", comp("Zorvik.TimelineSync", mode=1, timelineNames=["AudioShow", "StageShow"]),
+                comp("Zorvik.NetAutoObject"), children=[
+        obj("AudioShow", comp("Engine.PlayableDirector"),
+            children=[obj("Stage", comp("Zorvik.CESAudioControlScript", m_fadeInOnEnable=True, m_fadeInTime=2,
+                                        m_targetFadeInVolume=0.8, m_StopOnDisable=True), active=False)]),
+        obj("StageShow", comp("Engine.PlayableDirector", playableAsset={"resource": "Timelines/TheatreStageShow"},
+                              playOnAwake=False, bindingTracks=["Marquee", "Usher"],
+                              bindingObjects=[ref(at + "/StageShow/Marquee"), ref(at + "/StageShow/Usher")]),
+            children=[obj("Marquee", comp("Engine.Text", text="")),
+                      obj("Usher", comp("Engine.NavMeshAgent", speed=1.5), position=[0, 0, -6]),
+                      obj("Aisle", position=[3, 0, -6])]),
+        obj("BeginShow", comp("Zorvik.StartShow")),
+        obj("StageLights", comp("Engine.MeshRenderer"),
+            comp("Zorvik.pulsybox", leftSide={"colorKeys": [[0, 1, 0.2, 0.2], [0.5, 0.2, 0.2, 1], [1, 1, 0.2, 0.2]]},
+                 rightSide={"colorKeys": [[0, 0.2, 1, 0.2], [0.5, 1, 1, 0.2], [1, 0.2, 1, 0.2]]},
+                 leftSpeed=0.1, rightSpeed=0.15), position=[0, 4, 6]),
+        obj("ExitSign", comp("Engine.MeshRenderer"),
+            comp("Zorvik.pulsyColour", side={"colorKeys": [[0, 0.1, 0.6, 0.1], [0.5, 0.2, 1, 0.2], [1, 0.1, 0.6, 0.1]]},
+                 speed=0.25), position=[-4, 2.5, -4]),
+    ]), obj("ShowAudio", children=[
+        clip_obj("WallaLeft", "/Props/ShowAudio", "DroneHum", sfx, position=[-3, 1, 0]),
+        clip_obj("WallaRight", "/Props/ShowAudio", "DroneHum", sfx, position=[3, 1, 0]),
+        clip_obj("Music", "/Props/ShowAudio", "GalleryPulse", sfx),
+        clip_obj("Applause", "/Props/ShowAudio", "PageTurn1", sfx),
+        obj("Holding", comp("Zorvik.CESHoldingPatternAudio", m_theatreWallaLeft=ref("/Props/ShowAudio/WallaLeft"),
+                            m_theatreWallaRight=ref("/Props/ShowAudio/WallaRight"),
+                            m_holdingPatternMusic=ref("/Props/ShowAudio/Music"),
+                            m_AudienceApplause=ref("/Props/ShowAudio/Applause")),
+            children=[obj("EndOfShow", comp("Zorvik.FadeOutHoldingAudioTrigger"), active=False)]),
+    ]), obj("ScreenLight",
+            comp("Engine.LightProbeGroup", probePositions=probes, bakedProbes=baked),
+            comp("Zorvik.DynamicLightProbeLayers", screenObject=ref("/VideoBowl/Screen"), bakeLightColour=[1, 1, 1, 1],
+                 bakeDirectionalIntensity=1.0, bakeAmbientIntensity=0.1, liveAmbientIntensity=0.001,
+                 baseLightCoefficients=[probe_coefficients(p + 1) for p in range(len(probes))],
+                 layerLightCoefficients=[probe_coefficients(0.5) for _ in probes],
+                 ambientLightCoefficients=[probe_coefficients(0.1) for _ in probes]))]
+
+
 PROPS = {
     "Library": common("Library", 1.0, 1.0) + lighting("Library", [1, 0.95, 0.85, 1], 0.4, [0, 0.3, -3]) + [
         obj("SessionMix", comp("Zorvik.Mixer", voipGroup={"mixer": "Mixers/Library", "group": "VOIP"}),
@@ -268,20 +483,22 @@ PROPS = {
                  duckedMix={"mixer": "Mixers/Library", "snapshot": "Snapshot"},
                  mutedMix={"mixer": "Mixers/Library", "snapshot": "Snapshot"}),
             comp("Zorvik.AudioDipper", DuckIfActive=[], MuteIfActive=[], CheckFrequency=1, transitionTime=1)),
-    ] + library_sounds(),
+    ] + library_sounds() + library_clocks(),
     "Arctic": common("Arctic", 1.5, 0.8) + lighting("Arctic", [0.85, 0.9, 1, 1], 0.6, None) + arctic_sounds() +
-    arctic_show(),
+    arctic_show() + arctic_cliff() + arctic_ice_cave() + arctic_helipad(),
     # The gallery's sky: a stereo cube strip, each eye its own six faces.
     "Gallery": common("Gallery", 1.0, 1.0, sky=(
         comp("Engine.Skybox"),
-        comp("Zorvik.TextureStereoCubemaps", texture={"resource": "Skies/GalleryStereoSky"}))) + gallery_scripts(),
+        comp("Zorvik.TextureStereoCubemaps", texture={"resource": "Skies/GalleryStereoSky"}))) + gallery_scripts() +
+    gallery_diorama(),
     # The 360 viewer's stereo video mode: the sky camera switches the viewing
     # sphere's half of a top-bottom video per eye.
     "VuzIvorada360": common("VuzIvorada360", 1.0, 1.0, sky=(
         comp("Engine.Skybox"),
         comp("Zorvik.StereoCubemaps", flickme=ref("/VuzIvorada360/Viewer/Sphere")))),
-    # The theatre of the movie feed: its screens and player are the scene's own.
-    "VideoBowl": common("VideoBowl", 1.0, 1.0),
+    # The theatre of the movie feed: its screens and player are the scene's own;
+    # the show the host begins and the screen-lit probes are written here.
+    "VideoBowl": common("VideoBowl", 1.0, 1.0) + videobowl_show(),
 }
 
 

@@ -20,6 +20,7 @@
 #include "foundation/LocalString.h"
 #include "foundation/SupportedControls.h"
 #include "menus/SystemBubbleMenu.h"
+#include "menus/reality/DynamicRealityMenu.h"
 #include "people/ConnectionScreenUI.h"
 #include "platform/engine/DeviceDescription.h"
 #include "platform/engine/GameObject.h"
@@ -44,12 +45,13 @@ bool StartsWith(const std::string& s, const std::string& head) { return s.rfind(
 
 // The stages of the shipped flow a new user passes, each a milestone when
 // the director logs "Executing <stage>".
-constexpr const char* kStages[] = {"StartUp", "Welcome", "Account", "Profile"};
+constexpr const char* kStages[] = {"StartUp", "Welcome", "Account", "Avatar", "Profile"};
 
 std::string StageMilestone(const std::string& stage) { return "Ben's first start executes " + stage; }
 
 constexpr const char* kPermissionsScreen = "Ben sees the permissions screen";
 constexpr const char* kPermissionsGranted = "Ben granted the permissions";
+constexpr const char* kRealityChosen = "Ben chose the phone's view on the reality menu";
 constexpr const char* kWelcomePressed = "Ben pressed the welcome button";
 constexpr const char* kTyped = "Ben typed his address";
 constexpr const char* kSaidYes = "Ben said yes to the sign-in mail";
@@ -105,11 +107,11 @@ std::string OneLine(std::string text) {
 void DemoNewcomer::AddMilestones(Milestones& milestones) {
     const std::string first = "Ada signed in";
     for (const std::string& m :
-         {StageMilestone("StartUp"), std::string(kPermissionsScreen), std::string(kPermissionsGranted),
-          StageMilestone("Welcome"), std::string(kWelcomePressed), StageMilestone("Account"), std::string(kTyped),
-          std::string(kSaidYes), std::string(kMailSent), std::string(kPending), std::string(kFollowed),
-          StageMilestone("Profile"), std::string(kEditorOpened), std::string(kChoseArchetype),
-          std::string(kFirstAvatar), std::string(kFinished), std::string(kOpensConnections),
+         {StageMilestone("StartUp"), std::string(kRealityChosen), std::string(kPermissionsScreen),
+          std::string(kPermissionsGranted), StageMilestone("Welcome"), std::string(kWelcomePressed),
+          StageMilestone("Account"), std::string(kTyped), std::string(kSaidYes), std::string(kMailSent),
+          std::string(kPending), std::string(kFollowed), StageMilestone("Avatar"), std::string(kEditorOpened),
+          std::string(kChoseArchetype), StageMilestone("Profile"), std::string(kFirstAvatar), std::string(kFinished), std::string(kOpensConnections),
           std::string(kConnectionsTutorial)})
         milestones.Insert(m, first);
 }
@@ -211,6 +213,17 @@ void DemoNewcomer::Observe() {
 
 void DemoNewcomer::Answer() {
     auto scope = m_rt->Enter();
+    // With no welcome cast due, the start offers the reality menu: Ben taps
+    // the phone's view.
+    if (!m_realityChosen)
+        for (auto* menu : Engine::Object::FindObjectsOfType<Zorvik::DynamicRealityMenu>(false))
+            if (Zorvik::BubbleNode2* b = menu->m_mw_node.get();
+                b && b->gameObject()->activeInHierarchy() && b->GetAction()) {
+                b->OnSelect(Zorvik::SupportedControls::ScreenTouch);
+                m_realityChosen = true;
+                Reach(kRealityChosen, "pressed \"" + b->GetLabelText() + "\"");
+                break;
+            }
     // The welcome splash's button, as the finger taps it.
     if (m_welcomeShown && !m_welcomePressed)
         if (auto* step = Engine::Object::FindObjectOfType<Zorvik::WelcomeMessageStep>())

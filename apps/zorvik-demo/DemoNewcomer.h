@@ -69,6 +69,7 @@ private:
     std::unique_ptr<ZorvikLoopback::SimulatedRuntime> m_rt;
     std::size_t m_linesRead = 0;
     bool m_permissionsScreen = false;
+    bool m_realityChosen = false;
     bool m_welcomeShown = false;
     bool m_welcomePressed = false;
     std::size_t m_typed = 0;

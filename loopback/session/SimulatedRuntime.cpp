@@ -54,6 +54,7 @@ SimulatedRuntime::SimulatedRuntime(SimulatedRuntimeOptions options)
     Engine::RuntimeOptions ro;
     ro.dataPath = m_dataPath;
     ro.resourcesPath = options.resourcesPath;
+    ro.streamingAssetsPath = options.streamingAssetsPath;
     ro.deviceDescription = options.deviceDescription;
     ro.arguments = options.arguments;
     ro.simulatedClock = true;

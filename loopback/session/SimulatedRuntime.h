@@ -36,6 +36,8 @@ struct SimulatedRuntimeOptions {
     std::string deviceDescription;
     // Resources folder; empty: the source tree's resources/.
     std::filesystem::path resourcesPath;
+    // The read-only asset folder; empty: resourcesPath's assets/.
+    std::filesystem::path streamingAssetsPath;
     // Command-line words ("+name" switches).
     std::vector<std::string> arguments;
     // A data folder an earlier runtime kept (KeepDataFolder), for a later

@@ -219,7 +219,7 @@ std::vector<std::string> ExperienceLibrary::AvailableExperiencesSorted() const {
     std::vector<std::pair<std::string, std::string>> left;
     if (availableExperiences)
         for (const auto& [id, features] : availableExperiences->entries())
-            if (!features.isTheatre) left.emplace_back(Lower(id), id);
+            if (!features.isTheatre && !IsPrivatePlace(id)) left.emplace_back(Lower(id), id);
     std::vector<std::string> result;
     for (const std::string& name : GetExperienceNames()) {
         const auto it = std::find_if(left.begin(), left.end(), [&](const auto& p) { return p.first == name; });

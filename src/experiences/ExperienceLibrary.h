@@ -94,7 +94,11 @@ public:
     static void SetDefaultExperienceIDOverride(std::string id);
 
     bool ExperienceIsStub() const { return currentExperienceIsStub; }
-    bool ExperienceIsAvatarCustomization() const { return currentExperienceID == "Customisation"; }
+    // The avatar editor's room: one user, entered only through the editor,
+    // never offered as a destination nor opened from a link.
+    static constexpr const char* kCustomisationID = "Customisation";
+    static bool IsPrivatePlace(const std::string& id) { return id == kCustomisationID; }
+    bool ExperienceIsAvatarCustomization() const { return currentExperienceID == kCustomisationID; }
     bool experienceIsActive() const { return static_cast<bool>(currentExperience); }
     // The loader's flag.
     bool IsLoading() const;
@@ -104,7 +108,8 @@ public:
     std::vector<std::string> Available3DExperiences() const;
     std::vector<std::string> AvailableTheatreExperiences() const;
     // Ids the "ExperienceLibrary" list does not name first (reverse table
-    // order), then the listed ones in list order; theatres left out.
+    // order), then the listed ones in list order; theatres and the private
+    // place left out.
     std::vector<std::string> AvailableExperiencesSorted() const;
     // The ids of the "ExperienceLibrary" list, lower-cased.
     static std::vector<std::string> GetExperienceNames();

@@ -10,6 +10,7 @@
 #include "filecache/ChunkValidator.h"
 #include "filecache/FileCache.h"
 #include "filecache/FileCacheChunks.h"
+#include "filecache/FileCacheFiles.h"
 #include "platform/engine/Debug.h"
 
 namespace Zorvik {
@@ -31,6 +32,8 @@ std::optional<std::string> FileCacheStream::OwnerAccountID() const {
 }
 
 bool FileCacheStream::IsLengthKnown() const { return m_shared->metadata.has_value(); }
+
+std::optional<std::string> FileCacheStream::Failure() const { return m_shared->failure; }
 
 std::int64_t FileCacheStream::Length() const {
     if (!m_shared->metadata) throw std::logic_error("Length not yet known - check with False");
@@ -153,15 +156,31 @@ Engine::Coroutine FileCacheStream::Fetcher(std::shared_ptr<Shared> shared) {
         known = FileCache::GetFileData(id);
     } catch (const std::exception& e) {
         Engine::Debug::LogException(e);
+        shared->failure = e.what();
         co_return;
     }
     if (known) {
         shared->metadata = known;
     } else {
-        FileCache::FetchData(id, [shared](const FileData* data) {
-            if (data) shared->metadata = *data;
-        });
-        while (!shared->metadata) co_await Engine::NextFrame();
+        try {
+            FileCache::FetchData(id, [shared](const FileData* data) {
+                if (!data)
+                    shared->failure = "the backend did not give its record";
+                else if (data == &FileCacheFiles::GoneError())
+                    shared->failure = "it is blocked or not found";
+                else
+                    shared->metadata = *data;
+            });
+        } catch (const std::exception& e) {
+            Engine::Debug::LogException(e);
+            shared->failure = e.what();
+            co_return;
+        }
+        while (!shared->metadata && !shared->failure && !shared->closed) co_await Engine::NextFrame();
+        if (!shared->metadata) {
+            if (shared->failure) Engine::Debug::LogWarning("/file/" + id + " does not stream: " + *shared->failure);
+            co_return;
+        }
     }
     const FileData data = *shared->metadata;
     const std::int64_t count = data.chunks ? static_cast<std::int64_t>(data.chunks->size()) : 0;

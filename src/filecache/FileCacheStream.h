@@ -4,7 +4,8 @@
 // to read (PreFetch), polls IsBuffered and reads only buffered ranges. A task
 // on the FileCache component learns the metadata and fetches the asked
 // chunks from the backend, at most 8 per request, storing them at priority
-// STREAM. Main thread only.
+// STREAM. When the record cannot be had the stream says so (Failure) and the
+// reader stops waiting. Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,10 @@ public:
     std::optional<std::string> OwnerAccountID() const;
 
     bool IsLengthKnown() const;
+    // The file's record could not be had (the backend refused or failed, or
+    // the file is gone): the length will never be known. What went wrong,
+    // or none while the record may still come.
+    std::optional<std::string> Failure() const;
     // Raises std::logic_error "Length not yet known - check with False"
     // before the metadata has arrived.
     std::int64_t Length() const;
@@ -59,9 +64,14 @@ public:
     struct Shared {
         std::string fileID;
         std::optional<FileData> metadata;
+        // Set when the record will not come.
+        std::optional<std::string> failure;
         std::vector<std::int64_t> chunksToFetch;
         bool closed = false;
     };
+    // The state the fetch task shares, for a watcher that outlives the
+    // stream's owner (the player holds the stream itself).
+    std::shared_ptr<const Shared> SharedState() const { return m_shared; }
 
 private:
     void RangeCheck(std::int64_t position, std::int64_t& length) const;

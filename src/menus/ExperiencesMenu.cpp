@@ -206,8 +206,10 @@ void ExperiencesMenu::LoadThumbnail(const std::string& experienceID, BubbleNode2
                 Engine::Debug::LogWarning("No thumbnail for " + experienceID);
                 return;
             }
+            std::shared_ptr<Engine::Sprite> sprite = std::dynamic_pointer_cast<Engine::Sprite>(asset);
             auto texture = std::dynamic_pointer_cast<Engine::Texture2D>(asset);
-            if (!texture) {
+            if (!sprite && texture) sprite = TextureExt::ToSprite(texture);
+            if (!sprite) {
                 const Engine::Asset& held = *asset;
                 Engine::Debug::LogWarning("Cannot use thumbnail for " + experienceID + ": " + asset->name() + " is " +
                                           Engine::StripNamespaces(Engine::DottedTypeName(typeid(held))));
@@ -217,7 +219,7 @@ void ExperiencesMenu::LoadThumbnail(const std::string& experienceID, BubbleNode2
             const auto shown = self->nodes.find(target.get());
             // The bubble scrolled on to another experience meanwhile.
             if (shown == self->nodes.end() || shown->second != experienceID) return;
-            if (auto sprite = TextureExt::ToSprite(texture)) target->SetIconBG(sprite);
+            target->SetIconBG(sprite);
         });
 }
 

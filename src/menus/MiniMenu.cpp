@@ -21,9 +21,11 @@
 #include "foundation/Handler.h"
 #include "foundation/LocalString.h"
 #include "foundation/LocalizedStrings.h"
+#include "foundation/ObjectSync.h"
 #include "menus/MiniMenuSeatInteraction.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/ExperienceSession.h"
+#include "xr/tracking/HandsTracked.h"
 #include "people/BlockUser.h"
 #include "people/ConnectionScreenPersonMenu.h"
 #include "people/Friends.h"
@@ -111,6 +113,7 @@ void MiniMenu::SubscribeAll(bool on) {
         EventHandlers::Add(MakeHandler(this, &MiniMenu::OnPreLoad));
         EventHandlers::Add(MakeHandler(this, &MiniMenu::OnPostLoad));
         EventHandlers::Add(MakeHandler(this, &MiniMenu::OnStitched));
+        ObjectSync::Subscribe(MakeHandler(this, &MiniMenu::OnHandsTracked));
     } else {
         EventHandlers::Remove(MakeHandler(this, &MiniMenu::OnMenuOpenedClosed));
         EventHandlers::Remove(MakeHandler(this, &MiniMenu::OnAvatarSpawned));
@@ -120,6 +123,7 @@ void MiniMenu::SubscribeAll(bool on) {
         EventHandlers::Remove(MakeHandler(this, &MiniMenu::OnPreLoad));
         EventHandlers::Remove(MakeHandler(this, &MiniMenu::OnPostLoad));
         EventHandlers::Remove(MakeHandler(this, &MiniMenu::OnStitched));
+        ObjectSync::UnSubscribe(MakeHandler(this, &MiniMenu::OnHandsTracked));
     }
 }
 
@@ -153,6 +157,10 @@ void MiniMenu::OnLocalAvatarMoved(const void*, NetBehaviourAvatar::LocalAvatarMo
 }
 void MiniMenu::OnPreLoad(const void*, PreLoadExperience&) { Close(); }
 void MiniMenu::OnPostLoad(const void*, PostLoadExperience&) { SetInteractionBoxes(); }
+// The gesture wheel is offered only while no hand is tracked.
+void MiniMenu::OnHandsTracked(const std::shared_ptr<HandsTracked>& tracked) {
+    if (tracked) EnableGestures(!tracked->m_value);
+}
 
 // --- gestures ---
 

@@ -35,6 +35,7 @@ namespace Zorvik {
 class AvatarGestures;
 class MiniMenuSeatInteraction;
 class SceneDefinition;
+struct HandsTracked;
 struct PostLoadExperience;
 struct PreLoadExperience;
 
@@ -145,6 +146,7 @@ private:
     void OnPreLoad(const void*, PreLoadExperience&);
     void OnPostLoad(const void*, PostLoadExperience&);
     void OnStitched(const void*, AvatarStitcher::Stitched&);
+    void OnHandsTracked(const std::shared_ptr<HandsTracked>& tracked);
     void SubscribeAll(bool on);
 
     bool m_subscribed = false;

@@ -17,10 +17,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/RaycastResult.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/RectTransformUtility.h"
 #include "xr/input/ZorvikInput.h"
 #include "xr/reality/ViewModeChanged.h"
 
@@ -156,14 +156,30 @@ void MonoMenu::Update() {
         return;
     }
     if (c.s_HideBall || !caster || !m_monoBall || !m_monoBall->activeInHierarchy()) return;
-    // The button is no raycast target of the event system (it would take
-    // the taps meant for the screen's other panes); the ray is its own.
-    auto* rect = m_monoBall->GetComponent<Engine::RectTransform>();
-    if (!rect || !Engine::RectTransformUtility::RectangleContainsScreenPoint(*rect, point, caster->eventCamera())) return;
-    if (m_monoBall->name() == kBallName && SystemMenu::CanOpenSystemMenu()) {
+    Engine::GameObject* hit = FirstHitAt(point);
+    if (hit && hit->name() == kBallName && SystemMenu::CanOpenSystemMenu()) {
         OnButtonClick();
         HideBall();
     }
+}
+
+Engine::GameObject* MonoMenu::FirstHitAt(const Engine::Vector2& point) const {
+    // Every canvas of the screen is cast, not only the ball's: a notice or
+    // pane drawn over the ball takes the tap meant for it. The ball is no
+    // raycast target of the event system (it would take the taps meant for
+    // the screen's other panes); it is one for this cast only.
+    auto* ball = m_monoBall ? m_monoBall->GetComponent<Engine::Image>() : nullptr;
+    const bool wasTarget = ball && ball->raycastTarget;
+    if (ball) ball->raycastTarget = true;
+    Engine::PointerEventData data(Engine::EventSystem::current());
+    data.position = point;
+    std::vector<Engine::RaycastResult> hits;
+    for (Engine::BaseRaycaster* raycaster : Engine::EventSystem::raycasters())
+        if (raycaster && raycaster->isActiveAndEnabled()) raycaster->Raycast(data, hits);
+    if (ball) ball->raycastTarget = wasTarget;
+    if (hits.empty()) return nullptr;
+    Engine::EventSystem::SortRaycastResults(hits);
+    return hits.front().gameObject.get();
 }
 
 }  // namespace Zorvik

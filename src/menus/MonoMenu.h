@@ -2,7 +2,8 @@
 // The phone-view menu ball: a flat button on the screen canvas, shown in the
 // magic-window view in place of the 3D ball. It grows (BigUpBall) and
 // shrinks (HideBall) by m_scaleSpeed a frame, and a tap or click released
-// on its raycast target "MonoSystemMenuBall" opens the system menu. The
+// on its raycast target "MonoSystemMenuBall" opens the system menu, when
+// that target is the first thing the tap hits. The
 // system menu raises and lowers it every frame; other screens lower it while
 // they are shown. The grow and shrink flags belong to the runtime, so the
 // static operations hold with or without a phone-view ball.
@@ -10,6 +11,7 @@
 #include "foundation/Singleton.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "platform/math/Vector2.h"
 
 namespace Engine {
 class Canvas;
@@ -66,6 +68,8 @@ private:
     void OnPostLoadExperience(const void*, PostLoadExperience&);
     void OnViewModeChanged(const void*, ViewModeChanged& e);
     void SetButtonScale(float scale);
+    // The topmost graphic of every screen canvas under the screen point.
+    Engine::GameObject* FirstHitAt(const Engine::Vector2& point) const;
     bool m_subscribed = false;
 };
 

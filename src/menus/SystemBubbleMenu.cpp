@@ -1,6 +1,7 @@
 #include "menus/SystemBubbleMenu.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
@@ -14,6 +15,7 @@
 #include "foundation/LocalString.h"
 #include "foundation/SceneObjectExt.h"
 #include "media/MovieStreams.h"
+#include "experiences/ExperienceLibrary.h"
 #include "menus/AvatarMenu.h"
 #include "menus/ExperiencesMenu.h"
 #include "menus/MainMenuDigitalClock.h"
@@ -49,6 +51,9 @@
 #include "ui/bubbles/BubbleLabel.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
+#include "library/ContentLibraryUI.h"
+#include "net/sessions/LeaveSession.h"
+#include "recording/ReplayFile.h"
 #include "ui/panes/BackAndClose.h"
 #include "ui/panes/DialogBox.h"
 #include "ui/panes/UIPaneAnimator.h"
@@ -74,6 +79,18 @@ bool PlayingBack() { return RelayRecord::IsPlayingRecording(); }
 bool IsHost() { return ExperienceSession::GetIsHost(); }
 
 bool TheatresOffered() { return IsHost() && MovieStreams::PlayerFeatureEnabled(); }
+
+bool ExperienceLoading() { return ExperienceLibrary::exists() && ExperienceLibrary::instance()->IsLoading(); }
+
+// A yes/no question on the modal layer; yes runs the action.
+DialogBox* Ask(LocalizedStrings question, std::function<void()> onYes) {
+    NodeUI* ui = DialogBox::ui();
+    if (!ui) return nullptr;
+    return ui->Dialog(DialogBoxParams(question).WithButtons(DialogButtons::yesNo).WithButtonAction(
+        [onYes = std::move(onYes)](DialogButtons pressed) {
+            if (pressed == DialogButtons::yes) onYes();
+        }));
+}
 
 bool SpectatingAllowed() { return (NetSessions::m_spectableMode() & NetSessions::AllowSpectate) != 0; }
 
@@ -220,6 +237,7 @@ void SystemBubbleMenu::BuildMainLevel() {
     if (!ExperienceSession::GetIsAlone()) LeaveBubble();
     ContentBubble(true);
     ConnectionsBubble();
+    RecordingBubble(true);
 
     centre->LayoutChildren(span);
     if (Animator) centre->SetChildrenAnimator(Animator.get());
@@ -490,6 +508,87 @@ Engine::Coroutine SystemBubbleMenu::RecordTask() {
     RecordingScreen::Create();
 }
 
+void SystemBubbleMenu::RecordingBubble(bool forceNew) {
+    // What runs has its stop here; otherwise the host may start a recording
+    // while the recorder's feature is on.
+    if (RelayRecord::IsMakingRecording())
+        StopRecordingBubble();
+    else if (PlayingBack())
+        StopPlaybackBubble();
+    else if (Features::IsEnabled(Feature::Orbiq2) && IsHost())
+        RecordBubble(forceNew);
+}
+
+BubbleNode2* SystemBubbleMenu::StopRecordingBubble() {
+    m_stopButton = {};
+    NodeUI* ui = m_bubbles2.get();
+    BubbleNode2* b = ui ? ui->CreateBubble("Stop") : nullptr;
+    if (!b) return nullptr;
+    Icon(b, "IconStopRecord");
+    b->SetLabelText(Text(LocalizedStrings::Menu_StopRecording), true);
+    if (isOnboarding()) {
+        Grey(b);
+        return b;
+    }
+    m_stopButton = Engine::Ref<BubbleNode2>(b);
+    timeElapsed = 0;
+    Colour(b, "BgStopRecord");
+    b->SetAction([](BubbleNode2*) {
+        Ask(LocalizedStrings::Menu_StopRecording, [] {
+            if (!RelayRecord::IsMakingRecording()) return;
+            const RelayRecord::ReplayFile* file = RelayRecord::currentRecording();
+            if (file && file->m_fileStream && file->m_header.m_totalPackets >= 1) {
+                ContentLibraryUI::ShowRecordDialog();
+                RelayRecord::EndRecording();
+            } else {
+                RelayRecord::MarkRecordingCancelled();
+                RelayRecord::EndRecording();
+                SystemMenu::Close();
+            }
+        });
+    });
+    return b;
+}
+
+BubbleNode2* SystemBubbleMenu::StopPlaybackBubble() {
+    NodeUI* ui = m_bubbles2.get();
+    BubbleNode2* b = ui ? ui->CreateBubble("Stop") : nullptr;
+    if (!b) return nullptr;
+    Icon(b, "IconLeave");
+    b->SetLabelText(Text(LocalizedStrings::Menu_StopPlayback), true);
+    if (isOnboarding()) {
+        Grey(b);
+        return b;
+    }
+    Colour(b, "BgColLeave");
+    b->SetAction([](BubbleNode2*) {
+        DialogBox* question = Ask(LocalizedStrings::Menu_StopPlayback, [] {
+            if (SystemMenu::exists()) SystemMenu::instance()->StartCoroutine(StopPlaybackTask());
+        });
+        if (question && SystemMenu::exists())
+            SystemMenu::instance()->StartCoroutine(HoldStopPlaybackQuestion(Engine::Ref<DialogBox>(question)));
+    });
+    return b;
+}
+
+Engine::Coroutine SystemBubbleMenu::HoldStopPlaybackQuestion(Engine::Ref<DialogBox> question) {
+    // The question means something only while the playback runs and no
+    // experience is loading; otherwise it goes unanswered.
+    while (question && question->isOpen()) {
+        if (!PlayingBack() || ExperienceLoading()) {
+            question->Close();
+            co_return;
+        }
+        co_await Engine::NextFrame();
+    }
+}
+
+Engine::Coroutine SystemBubbleMenu::StopPlaybackTask() {
+    if (ExperienceLoading()) co_await Engine::NextFrame();
+    LeaveSession::QuitRemoteSession({});
+    RelayRecord::StopPlayback(true);
+}
+
 // --- Rebuilding in place ---
 
 void SystemBubbleMenu::ReInitBubbles() {
@@ -502,6 +601,8 @@ void SystemBubbleMenu::ReInitBubbles() {
         RecordBubbleDisabled(false);
     else if (!RelayRecord::IsPlayingRecording() && !RelayRecord::IsMakingRecording())
         RecordBubble(false);
+    else if (RelayRecord::IsMakingRecording() && !m_stopButton)
+        StopRecordingBubble();
     if (!inTutorial()) {
         if (MuteOptionBubble) MuteOptionBubble->SetAction([](BubbleNode2*) { SystemMenu::ToggleMicrophoneMute(); });
         if (RandomOptionBubble) RandomOptionBubble->SetAction([](BubbleNode2*) { SystemMenu::ToggleRandomMatch(); });

@@ -19,9 +19,13 @@
 // tutorial; experiences, theatres and content in a tutorial or during a
 // playback; options in a tutorial; connections during a playback.
 //
+// After the children: while recording, the stop-recording bubble (any client
+// that records may stop); while a recording plays, the stop-playback bubble;
+// otherwise, with the recorder's feature on, the host's record bubble.
+//
 // ReInitBubbles (when an onboarding tutorial ends) re-dresses the child
 // bubbles it already has instead of taking new ones, adds the record bubble
-// and gives the toggles their actions back.
+// (or the stop bubble while recording) and gives the toggles their actions back.
 
 #include <memory>
 #include <string>
@@ -42,6 +46,7 @@ class ComponentFields;
 namespace Zorvik {
 
 class BubbleNode2;
+class DialogBox;
 class NodeUI;
 class UIPaneAnimator;
 struct ViewModeChanged;
@@ -105,8 +110,21 @@ public:
     BubbleNode2* RecordBubble(bool forceNew);
     BubbleNode2* RecordBubbleDisabled(bool forceNew);
 
+    // The recording's bubble of the main level: the stop bubble while
+    // recording, the stop-playback bubble while a recording plays, else (the
+    // recorder's feature on) the record bubble for the host.
+    void RecordingBubble(bool forceNew);
+    // "Stop", kept as m_stopButton: asks, then ends the recording (with the
+    // record dialog when it holds a packet, else cancelled and the menu closed).
+    BubbleNode2* StopRecordingBubble();
+    // "Stop": asks while the playback runs, then leaves the recorded session
+    // and stops the playback at once.
+    BubbleNode2* StopPlaybackBubble();
+
     // The record bubble's task: the record-and-playback tutorial, then the recording screen.
     Engine::Coroutine RecordTask();
+    static Engine::Coroutine StopPlaybackTask();
+    static Engine::Coroutine HoldStopPlaybackQuestion(Engine::Ref<DialogBox> question);
 
     class ClassState {
     public:

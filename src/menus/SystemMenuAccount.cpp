@@ -154,7 +154,12 @@ void SystemMenu::ShowContentLibraryUI(ContentLibraryOpenAs openAs, std::optional
 }
 
 void SystemMenu::QuitSession() {
-    Confirm(DialogBoxParams(LocalizedStrings::Menu_ConfirmLeave), [] { LeaveSession::QuitRemoteSession({}); });
+    Confirm(DialogBoxParams(LocalizedStrings::Menu_ConfirmLeave), [] {
+        // Leaving a recording that plays ends it: home, and nothing runs on unseen.
+        const bool playing = RelayRecord::IsPlayingRecording();
+        LeaveSession::QuitRemoteSession({});
+        if (playing) RelayRecord::StopPlayback(true);
+    });
 }
 
 Engine::CoroutineHandle SystemMenu::ShowBusyStateTutorial() { return Tutorial::CreateAndRun<BusyStateTutorial>(); }

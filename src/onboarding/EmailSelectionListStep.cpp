@@ -10,6 +10,8 @@
 #include "backend/ServerUtils.h"
 #include "foundation/LocalString.h"
 #include "foundation/StringHashExtensions.h"
+#include "foundation/TextureExt.h"
+#include "foundation/TextureLoader.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "platform/engine/Debug.h"
 #include "platform/input/TouchScreenKeyboard.h"
@@ -23,6 +25,7 @@
 #include "ui/panes/DialogBox.h"
 #include "ui/panes/FlatKeyboard.h"
 #include "ui/panes/Grid.h"
+#include "ui/panes/KeyboardTextWindow.h"
 
 namespace Zorvik {
 
@@ -117,6 +120,7 @@ Engine::Coroutine EmailSelectionListStep::NewOrExistingUser() {
         // The login's name is the user's own text: shown as plain text.
         b->SetLabelText(Engine::RichTextBase::EscapeRichText(logins[i].name.value_or("")), true);
         const StoredCredential login = logins[i];
+        LoadPicture(b, login);
         b->SetAction([self, login](BubbleNode2*) {
             if (auto* step = self.get()) {
                 step->storedUser = login;
@@ -145,6 +149,21 @@ Engine::Coroutine EmailSelectionListStep::NewOrExistingUser() {
     HideMessage();
     if (userType == UserType::storedUser) Analytics::LogScreen("Onboarding StoredUser");
     if (userType == UserType::existingUser) Analytics::LogScreen("Onboarding ExistingUser");
+}
+
+void EmailSelectionListStep::LoadPicture(BubbleNode2* bubble, const StoredCredential& login) {
+    if (!login.picture || login.picture->empty() || !TextureLoader::exists()) return;
+    try {
+        // The picture arrives later, if at all: the bubble may be gone by then.
+        Engine::Ref<BubbleNode2> shown(bubble);
+        TextureLoader::instance()->FromFileCache(
+            bubble, *login.picture, [shown](const FileData*, std::shared_ptr<Engine::Texture2D> texture) {
+                if (!texture || !shown) return;
+                if (auto sprite = TextureExt::ToSprite(texture)) shown->SetIconBG(sprite);
+            });
+    } catch (const std::exception& e) {
+        Engine::Debug::LogError(std::string("Stored credential icon failed to load: ") + e.what());
+    }
 }
 
 Engine::Coroutine EmailSelectionListStep::CheckStoredCredentials() {
@@ -261,7 +280,7 @@ Engine::Coroutine EmailSelectionListStep::ShowKeyboard() {
     selectedEmail.reset();
     retry = false;
     Engine::Ref<EmailSelectionListStep> self(this);
-    FlatKeyboard::ShowKeyboard(
+    FlatKeyboard* keyboard = FlatKeyboard::ShowKeyboard(
         Text(LocalizedStrings::Onboarding_KeyboardEmail), "",
         [self](const std::string& typed) {
             if (auto* step = self.get()) step->selectedEmail = typed;
@@ -270,6 +289,10 @@ Engine::Coroutine EmailSelectionListStep::ShowKeyboard() {
             if (auto* step = self.get()) step->retry = true;
         },
         Engine::TouchScreenKeyboardType::EmailAddress, 0, std::nullopt);
+    if (KeyboardTextWindow* window = keyboard ? keyboard->m_defaultTextWindow.get() : nullptr) {
+        window->m_showCount = true;
+        window->m_maxCount = kMaxEmailCount;
+    }
     for (;;) {
         if (selectedEmail || retry) {
             if (!selectedEmail || selectedEmail->empty()) retry = true;

@@ -22,6 +22,7 @@ class Sprite;
 
 namespace Zorvik {
 
+class BubbleNode2;
 class Grid;
 
 class EmailSelectionListStep : public AbstractOnboardingAccountStep {
@@ -35,6 +36,8 @@ public:
     static constexpr std::size_t kShownEmailLength = 33;
     // Bubbles before the existing-account bubble, at most.
     static constexpr std::size_t kMaxRowBeforeExisting = 6;
+    // The e-mail keyboard's character count shows this maximum.
+    static constexpr int kMaxEmailCount = 80;
 
     // The device's candidate addresses, without duplicates, in the order found.
     static std::vector<std::string> GetPossibleEmails();
@@ -61,6 +64,8 @@ private:
     Engine::Coroutine CheckStoredCredentials();
     Engine::Coroutine ChooseEmail();
     Engine::Coroutine ShowKeyboard();
+    // Shows the login's picture on its bubble once the file cache has it.
+    static void LoadPicture(BubbleNode2* bubble, const StoredCredential& login);
     bool m_hasStoredLogins = false;
 };
 

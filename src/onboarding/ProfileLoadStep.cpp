@@ -66,6 +66,8 @@ Engine::Coroutine ProfileLoadStep::CheckAlreadySignedIn() {
     if (BubbleNode2* b = m_switchUser.get()) {
         b->SetLabelText(LocalString::Get(LocalizedStrings::Menu_SwitchUserBubble).value_or(""), true);
         b->SetLabelAlwaysVisible(true);
+        b->SetIcon(NodeUI::GlobalSprite("IconSignOut"));
+        if (auto colour = NodeUI::GlobalColour("BgColSignOut")) b->SetIconBG(*colour);
         Engine::Ref<ProfileLoadStep> self(this);
         b->SetAction([self, dialog](BubbleNode2*) {
             if (DialogBox* d = dialog.get()) d->Close();

@@ -5,6 +5,8 @@
 
 #include "backend/Features.h"
 #include "backend/Profile.h"
+#include "foundation/EventHandlers.h"
+#include "foundation/Handler.h"
 #include "foundation/SceneObjectExt.h"
 #include "onboarding/OrbiqTutorial.h"
 #include "onboarding/ParloTutorial.h"
@@ -27,6 +29,7 @@
 #include "ui/bubbles/BubbleLabel.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
+#include "xr/reality/ViewModeChanged.h"
 #include "xr/reality/ZorvikDynamicReality.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::ConnectionScreenPersonViews, "Zorvik.ConnectionScreenPersonViews");
@@ -80,6 +83,25 @@ void ConnectionScreenPersonViews::RegisterFields(Engine::ComponentFields<Connect
 }
 
 void ConnectionScreenPersonViews::Awake() { m_random.seed(randomSeed); }
+
+void ConnectionScreenPersonViews::OnEnable() {
+    if (m_viewModeSubscribed) return;
+    EventHandlers::Add(MakeHandler(this, &ConnectionScreenPersonViews::OnViewModeChanged));
+    m_viewModeSubscribed = true;
+}
+
+void ConnectionScreenPersonViews::OnDisable() {
+    if (!m_viewModeSubscribed) return;
+    EventHandlers::Remove(MakeHandler(this, &ConnectionScreenPersonViews::OnViewModeChanged));
+    m_viewModeSubscribed = false;
+}
+
+void ConnectionScreenPersonViews::OnViewModeChanged(const void*, ViewModeChanged& e) {
+    const float s = e.mode == ViewModeChanged::ViewMode::Mono ? kMonoLabelScale : kStereoLabelScale;
+    for (const auto& view : currentViews)
+        if (BubbleNode2* bubble = view ? view->bubbleNode.get() : nullptr; bubble && bubble->labelBG)
+            bubble->labelBG->transform()->SetLocalScale(Engine::Vector3(s, s, s));
+}
 
 void ConnectionScreenPersonViews::Enable(ConnectionScreenInterface* view, float width, float height,
                                          const Engine::Vector2& origin) {
@@ -163,7 +185,7 @@ void ConnectionScreenPersonViews::PlaceInBubbleView(PersonView& view) {
     if (!bubble) return;
     Reparent(bubble);
     if (ZorvikDynamicReality::isMagicWindow() && bubble->labelBG)
-        bubble->labelBG->transform()->SetLocalScale(Engine::Vector3(0.7f, 0.7f, 0.7f));
+        bubble->labelBG->transform()->SetLocalScale(Engine::Vector3(kMonoLabelScale, kMonoLabelScale, kMonoLabelScale));
     if (const auto tmpl = NodeUI::GlobalTemplate("AmbassadorTemplate"); tmpl && bubble->scaler) {
         if (Engine::GameObject* circle =
                 SceneObjectExt::CloneTemplate(tmpl, bubble->scaler->transform(), "AmbassadorCircle", true)) {

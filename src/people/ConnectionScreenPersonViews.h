@@ -35,6 +35,7 @@ namespace Zorvik {
 class ConnectionScreenInterface;
 class ConnectionScreenPersonMenu;
 class NodeUI;
+struct ViewModeChanged;
 
 class ConnectionScreenPersonViews : public BaseComponent {
 public:
@@ -44,6 +45,11 @@ public:
         bool setThisFrame = false;
         bool isPending = false;
     };
+
+    // Scale of the bubbles' name labels on the phone and, after a change of
+    // view, in the headset.
+    static constexpr float kMonoLabelScale = 0.7f;
+    static constexpr float kStereoLabelScale = 0.5f;
 
     Engine::Ref<NodeUI> nodeUI;
     ConnectionScreenInterface* m_connectionScreenInterface = nullptr;
@@ -102,6 +108,8 @@ public:
     float LineAlpha(float dist, float r1, float r2) const;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     static void RegisterFields(Engine::ComponentFields<ConnectionScreenPersonViews>& f);
 
 private:
@@ -115,6 +123,9 @@ private:
     void OnSelected(const PersonPtr& person);
     static Engine::Coroutine SelectPerson(Engine::Ref<ConnectionScreenPersonViews> self, PersonPtr person);
     bool IsPending(const Person& a, const Person& b) const;
+    // The name labels of the shown bubbles follow the view: larger on the phone.
+    void OnViewModeChanged(const void*, ViewModeChanged& e);
+    bool m_viewModeSubscribed = false;
 
     std::mt19937 m_random{5489};
 };

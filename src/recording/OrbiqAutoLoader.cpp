@@ -131,7 +131,27 @@ void OrbiqAutoLoader::ClearPlayerPrefsKey() {
 
 bool OrbiqAutoLoader::shouldPlay() {
     return AppComponents::HasComponent(AppComponents::AppComponent::ProductionServer) && LoaderEnabled() &&
-           !HasDevicePrefsKey();
+           !HasDevicePrefsKey() && CastShips();
+}
+
+bool OrbiqAutoLoader::CastShips() {
+    if (!exists()) return false;
+    OrbiqAutoLoader* loader = instance();
+    if (loader->m_castShips) return *loader->m_castShips;
+    bool ships = false;
+    if (const AutoCast* cast = loader->current()) {
+        const std::string path = SupportPath(cast->localFilename());
+        if (Packages::IsFromJar(path)) {
+            const auto bytes = Engine::Resources::ReadStreamingAsset(RelayRecord::JarAssetPath(path));
+            ships = bytes && !bytes->empty();
+        } else {
+            std::error_code ec;
+            ships = fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0 && !ec;
+        }
+    }
+    if (!ships) Engine::Debug::Log("OrbiqAutoLoader: no welcome cast ships with this build");
+    loader->m_castShips = ships;
+    return ships;
 }
 
 bool OrbiqAutoLoader::hasPlayed() { return LoaderEnabled() && HasDevicePrefsKey(); }

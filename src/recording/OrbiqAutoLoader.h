@@ -138,8 +138,12 @@ public:
     const AutoCast* current() const;
 
     // The welcome cast is due: a production-server build, a loader exists
-    // and is enabled, and the cast has not been watched on this device.
+    // and is enabled, its cast ships with this build, and the cast has not
+    // been watched on this device.
     static bool shouldPlay();
+    // The current cast's recording is among the app's streaming assets
+    // ("Support/<id>.srs"); looked for once per loader.
+    static bool CastShips();
     // A loader exists and is enabled, and the backend is online.
     static bool canPlay();
     // A loader exists and is enabled, and this device keeps the watched key.
@@ -173,6 +177,8 @@ protected:
     void OnApplicationPause(bool paused) override { OnAppPause(paused); }
 
 private:
+    // CastShips' answer once looked for.
+    std::optional<bool> m_castShips;
     void SetUpOnce();
     Engine::Coroutine WaitForBoot();
     Engine::Coroutine GetRecordingStream(std::string path);

@@ -68,14 +68,18 @@ void RecordingScreen::Create() {
     OpenRecordingScreen& open = Open();
     if (open.m_recordingScreenObj) return;
     const auto tmpl = NodeUI::GlobalTemplate("RecordingScreenTemplate");
-    Engine::GameObject* obj = tmpl ? Engine::Instantiate(tmpl) : nullptr;
+    // The panel draws on the system menu's canvas, where its tick box goes
+    // too; on its own it would be on no canvas and never seen.
+    NodeUI* menuUI = SystemMenu::exists() ? SystemMenu::instance()->nodeUI.get() : nullptr;
+    Engine::GameObject* obj =
+        !tmpl ? nullptr : Engine::Instantiate(tmpl, menuUI ? menuUI->transform() : nullptr);
     RecordingScreen* screen = obj ? obj->GetComponentInChildren<RecordingScreen>(true) : nullptr;
     if (!screen) {
         if (obj) Engine::Object::Destroy(obj);
         Engine::Debug::LogError("The recording screen template has no recording screen");
         return;
     }
-    Engine::Object::DontDestroyOnLoad(obj);
+    if (!menuUI) Engine::Object::DontDestroyOnLoad(obj);
     open.m_recordingScreenObj = Engine::Ref<Engine::GameObject>(obj);
     open.m_recordingScreenUI = Engine::Ref<RecordingScreen>(screen);
     screen->Init();

@@ -168,6 +168,7 @@ std::optional<std::string> RelayRecord::CurrentPlaybackClientVersion() {
     return std::nullopt;
 }
 bool RelayRecord::cancelRecording() { return StateOf().cancelRecording; }
+void RelayRecord::MarkRecordingCancelled() { StateOf().cancelRecording = true; }
 bool RelayRecord::AutoStopRecordingOnCloudStorageLimit() { return StateOf().autoStop; }
 void RelayRecord::SetAutoStopRecordingOnCloudStorageLimit(bool on) { StateOf().autoStop = on; }
 RelayRecord::ReplayFile* RelayRecord::currentRecording() { return StateOf().m_currentRecording.get(); }
@@ -301,6 +302,24 @@ void RelayRecord::Teardown() { Singleton<RelayRecord>::Teardown(); }
 
 void RelayRecord::Update() {
     State& s = StateOf();
+    if (s.making && s.recordedSession) {
+        // A session given to the recorder before it is the active one (the
+        // recorder's own session still coming up, a join on its way) is no
+        // switch: only once it has been the active session does another
+        // active session, or none, end the recording.
+        const NetSession* active = NetObjects::ActiveSession();
+        const bool recordedIsActive = active && active->info.m_sessionID &&
+                                      active->info.m_sessionID->GetValues() == s.recordedSession->GetValues();
+        if (recordedIsActive) s.recordedSessionWasActive = true;
+        if (!recordedIsActive && s.recordedSessionWasActive) {
+            Engine::Debug::Log("Recording stops: the recorded session was left");
+            const bool file = s.m_currentRecording && s.m_currentRecording->m_fileStream;
+            if (!file) s.cancelRecording = true;
+            if (file) ContentLibraryUI::ShowRecordDialog();
+            EndRecording();
+            return;
+        }
+    }
     if (!s.m_quotaReached) return;
     s.m_quotaReached = false;
     if (!s.m_currentRecording) return;
@@ -336,6 +355,8 @@ Engine::Coroutine RelayRecord::GrabSessionAndStartRecording(SessionGUID* session
         State& s = StateOf();
         s.cancelRecording = false;
         s.making = true;
+        s.recordedSession = sessionID;
+        s.recordedSessionWasActive = false;
         s.offeredKeys.clear();
         s.m_currentRecording = std::make_unique<ReplayFile>();
         generation = ++s.generation;
@@ -470,6 +491,8 @@ void RelayRecord::EndRecording() {
     Engine::Debug::Log("End Recording");
     State& s = StateOf();
     s.making = false;
+    s.recordedSession = nullptr;
+    s.recordedSessionWasActive = false;
     s.m_quotaReached = false;
     if (auto recording = std::move(s.m_currentRecording)) {
         Analytics::SessionRecordEnd();

@@ -194,6 +194,11 @@ public:
         bool making = false;
         bool cancelRecording = false;
         bool autoStop = true;
+        // The live session being recorded: the recording ends when the
+        // active session, having been this one, is another or none (the
+        // user left it or went elsewhere).
+        SessionGUID* recordedSession = nullptr;
+        bool recordedSessionWasActive = false;
         // The recording in progress (from the start of the task on).
         std::unique_ptr<ReplayFile> m_currentRecording;
         // Counts recordings begun, so that a task learns its recording ended.
@@ -235,6 +240,8 @@ public:
     static std::optional<std::string> CurrentPlaybackClientVersion();
     // Set when the countdown of a recording was cancelled.
     static bool cancelRecording();
+    // Marks the recording in progress cancelled (its countdown ends without a file).
+    static void MarkRecordingCancelled();
     static bool AutoStopRecordingOnCloudStorageLimit();
     static void SetAutoStopRecordingOnCloudStorageLimit(bool on);
     static ReplayFile* currentRecording();
@@ -250,8 +257,11 @@ public:
                                PlaybackCallback completion = {}, std::string postPlaybackExperience = {},
                                PlaybackCallback preSwitch = {});
     static void PlayStream(std::vector<std::uint8_t> data, std::string message = {});
-    // A file of the file cache, read as its chunks arrive.
+    // A file of the file cache, read as its chunks arrive. When the file's
+    // record cannot be had the playback ends and the user is told
+    // (kStreamFailedText).
     static void PlayStream(std::unique_ptr<FileCacheStream> stream, std::string message = {});
+    static constexpr const char* kStreamFailedText = "This recording could not be loaded. Please try again later.";
     // A file of the content library, or else of the file cache, by id: the
     // files its metadata names ("zk_prefetch") are fetched first, its
     // avatars ("zk_avatars") prefetched with the next load and its later

@@ -126,9 +126,32 @@ std::optional<std::string> RelayRecord::CurrentPlaybackOwnerAccountID() {
 }
 
 
+namespace {
+// Ends the playback of a stream whose file's record will not come, with a
+// word to the user, instead of waiting for a length that never arrives.
+Engine::Coroutine EndWhenStreamFails(RelaySessionPlayback* playback,
+                                     std::shared_ptr<const FileCacheStream::Shared> stream) {
+    while (StateOf().playback == playback) {
+        if (stream->metadata) co_return;
+        if (stream->failure) {
+            Engine::Debug::LogWarning("Playback of /file/" + stream->fileID + " ends: " + *stream->failure);
+            if (Notifications::exists())
+                Notifications::instance()->Show(NotificationParams(std::string(RelayRecord::kStreamFailedText)));
+            playback->StopPlayback(false);
+            co_return;
+        }
+        co_await Engine::NextFrame();
+    }
+}
+}  // namespace
+
 void RelayRecord::PlayStream(std::unique_ptr<FileCacheStream> stream, std::string message) {
-    if (RelaySessionPlayback* playback = NewPlayback())
+    if (!stream) return;
+    std::shared_ptr<const FileCacheStream::Shared> shared = stream->SharedState();
+    if (RelaySessionPlayback* playback = NewPlayback()) {
         playback->PlayRecording(std::move(stream), std::move(message), {}, {}, {});
+        instance()->StartCoroutine(EndWhenStreamFails(playback, std::move(shared)));
+    }
 }
 
 std::string RelayRecord::JarAssetPath(const std::string& fileName) {

@@ -157,8 +157,10 @@ void LaunchParameters::OnExperienceID(const std::string&, Action, const std::sma
     if (!ExperienceLibrary::exists()) throw std::runtime_error("no experience library to load " + id);
     ExperienceLibrary* library = ExperienceLibrary::instance();
     // A link from outside names only experiences the user can enter.
-    if (!library->IsAvailable(id)) {
+    if (!library->IsAvailable(id) || ExperienceLibrary::IsPrivatePlace(id)) {
         Engine::Debug::LogError("ExperienceLibrary - experience not available: " + id);
+        if (Notifications::exists())
+            Notifications::instance()->Show(NotificationParams(std::string(kExperienceRefusedText)));
         return;
     }
     if (Notifications::exists()) Notifications::instance()->Show(LocalizedStrings::Notifications_ViewingDestination);

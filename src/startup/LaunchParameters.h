@@ -27,6 +27,9 @@ public:
     static constexpr std::size_t kMaxResourceLength = 1024;
     // A session identifier is 16 bytes.
     static constexpr std::size_t kSessionIdBytes = 16;
+    // Shown for a link to an experience this build does not offer (or the
+    // avatar editor's private room, which only the editor enters).
+    static constexpr const char* kExperienceRefusedText = "That place cannot be opened from a link.";
 
     struct State {
         explicit State(Engine::Runtime&) {}

@@ -31,6 +31,7 @@
 #include "standin/BackendStandIn.h"
 #include "standin/StandInReports.h"
 #include "support/AppProcess.h"
+#include "support/RawHttp.h"
 
 extern char** environ;
 
@@ -201,6 +202,63 @@ private:
     int m_exitCode = -1;
 };
 
+// One exchange with the stand-in program: the answer's body as JSON (null when none reads).
+nlohmann::json Exchange(std::uint16_t port, const std::string& method, const std::string& path,
+                        const std::string& body = {}, const std::string& contentType = {},
+                        const std::string& token = {}) {
+    std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+    if (!token.empty()) request += "Authorization: Zorvik " + token + "\r\n";
+    if (!contentType.empty()) request += "Content-Type: " + contentType + "\r\n";
+    request += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    const std::string answer = ZorvikTest::RawHttpExchange(port, request);
+    const std::size_t at = answer.find("\r\n\r\n");
+    return at == std::string::npos ? nlohmann::json() : nlohmann::json::parse(answer.substr(at + 4), nullptr, false);
+}
+
+// The features document a new account gets from the stand-in program.
+nlohmann::json NewAccountsFeatures(const std::string& url) {
+    const auto port = static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
+    const nlohmann::json key =
+        Exchange(port, "POST", "/user/account/key", "product=qvl", "application/x-www-form-urlencoded");
+    if (!key.is_object() || !key.contains("key")) return nullptr;
+    const std::string id = "FEATURES01";
+    const nlohmann::json account = Exchange(port, "PUT", "/user/" + id + "/account",
+                                            nlohmann::json{{"id", id}, {"key", key["key"]}}.dump(), "application/json");
+    if (!account.is_object() || !account.contains("token")) return nullptr;
+    return Exchange(port, "GET", "/user/" + id + "/features", {}, {}, account["token"].get<std::string>());
+}
+
+// --features names what every new account has; without it, the theatre
+// feature (so the theatre experience is listed and opens) and the recorder's.
+// A list that is not names is refused with a message.
+TEST(ZorvikStandIn, FeaturesGiveEveryNewAccountItsFeaturesAndTheDefaultOpensEveryListedExperience) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        nlohmann::json features;
+    };
+    const Row rows[] = {
+        {"default", {}, {"VideoTheatres20190814", "Orbiq2"}},
+        {"named", {"--features", "Spectate,Orbiq2"}, {"Spectate", "Orbiq2"}},
+        {"none", {"--features", ""}, nlohmann::json::array()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StandInProgram standIn(row.args);
+        const std::string url = standIn.WaitForURL();
+        ASSERT_FALSE(url.empty()) << "the stand-in did not start";
+        EXPECT_EQ(NewAccountsFeatures(url), (nlohmann::json{{"features", row.features}}));
+    }
+    for (const char* bad : {"Spectate,,Orbiq2", "Spectate,", "a b", "x/../y"}) {
+        SCOPED_TRACE(bad);
+        StandInProgram standIn({"--features", bad});
+        EXPECT_TRUE(standIn.WaitForURL().empty()) << "a bad list starts nothing";
+        EXPECT_TRUE(standIn.WaitForLine([&](const std::string& line) {
+            return line == std::string("zorvik-backend-standin: bad feature list '") + bad + "'";
+        }));
+    }
+}
+
 TEST(ZorvikStandIn, AFreshAppOnTheStandInGetsThroughProductInitAndFadesIn) {
     StandInProgram standIn;
     const std::string url = standIn.WaitForURL();
@@ -244,9 +302,14 @@ TEST(ZorvikStandIn, WithReturningUsersTheAppsNewAccountHasFinishedOnboardingAndT
 
     TempFolder data;
     AppProcess app(ZORVIK_APP_BINARY, {"--data", (data.path() / "returning").string(), "--backend", url});
-    const bool booted = app.WaitForLine("ProductInit: PerBootInit");
+    const bool booted = app.WaitForLine("ProductInit: PerBootInit") && app.WaitForLine("InitialFadeIn finished");
+    // A while for the own avatar to be dressed and stitched after the fade-in.
+    app.WaitUntil([] { return false; }, std::chrono::seconds(3));
     EXPECT_EQ(app.Stop(), 0);
-    ASSERT_TRUE(booted) << "no product init; log:\n" << app.Joined();
+    ASSERT_TRUE(booted) << "no product init or fade-in; log:\n" << app.Joined();
+    // The account's avatar was made in the editor: the own avatar is dressed,
+    // its head has its textures.
+    EXPECT_LT(app.Find("cc.headRend.materials[0].mainTexture is null"), 0) << app.Joined();
     std::string profile;
     // The profile as the app first loaded it from the stand-in.
     for (const std::string& text : app.lines())
@@ -254,6 +317,7 @@ TEST(ZorvikStandIn, WithReturningUsersTheAppsNewAccountHasFinishedOnboardingAndT
     ASSERT_FALSE(profile.empty()) << app.Joined();
     for (const char* step : {"\"onboarding\":true", "\"permissions\":true", "\"onboard_avatar\":true", "\"avatar_2\":true"})
         EXPECT_NE(profile.find(step), std::string::npos) << step << " missing from " << profile;
+    EXPECT_NE(profile.find("\"avatar2Spec\":\""), std::string::npos) << "no avatar in " << profile;
 }
 
 // The boot places the content library: once signed in it follows the

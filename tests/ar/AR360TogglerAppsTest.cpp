@@ -219,6 +219,27 @@ struct Step {
     std::function<void()> check;
 };
 
+// In AR the gallery's select button sits at its AR place on the screen's
+// anchor and stays there while the bubbles lay themselves out.
+TEST_F(AR360TogglerAppsTest, InARTheSelectButtonKeepsItsARPlaceOnItsScreenAnchor) {
+    LoadGallery(60);
+    Seconds(1);
+    a->Do([] {
+        GalleryUI_360* g = Gallery();
+        BubbleNode2* select = g->select.get();
+        if (!select) {
+            ADD_FAILURE() << "no select button";
+            return 0;
+        }
+        EXPECT_TRUE(select->OverridePosition) << "the button keeps its own place";
+        auto* rect = select->gameObject()->GetComponent<Engine::RectTransform>();
+        EXPECT_EQ(rect->anchorMin(), Engine::Vector2(g->buttonAnchorValues.x, g->buttonAnchorValues.y));
+        EXPECT_EQ(rect->anchorMax(), Engine::Vector2(g->buttonAnchorValues.x, g->buttonAnchorValues.y));
+        EXPECT_EQ(rect->anchoredPosition(), Engine::Vector2(g->arButtonPositions.x, g->arButtonPositions.y));
+        return 0;
+    });
+}
+
 TEST_F(AR360TogglerAppsTest, TheSphereFollowsTheGalleryExpandsOnATapAndShrinksFromTheExitBubble) {
     LoadGallery(45);
     auto first = Picture("first");

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -21,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ResourcesDir.h"
 #include "audio/ZorvikMixer.h"
 #include "foundation/BackgroundTasks.h"
 #include "experiences/Experience.h"
@@ -256,7 +258,10 @@ TEST_F(GalleryAppsTest, TheHostsPictureReachesTheMemberWhoAcceptsAfterTheFadeAnd
     EXPECT_FALSE(cal.showing);
     EXPECT_FALSE(cal.texture);
     EXPECT_FALSE(c->Do([] { return FileCache::HasFile(kPicture); }));
-    EXPECT_TRUE(c->LoggedStarting("Client " + a->account + " hasn't signed image sharing legal terms."));
+    const std::string unsigned_ = "Client " + a->account + " hasn't signed image sharing legal terms.";
+    const std::vector<std::string> calSaw = c->h.Messages();
+    EXPECT_EQ(std::count(calSaw.begin(), calSaw.end(), unsigned_), 1)
+        << "said once, not every frame it is checked";
     EXPECT_EQ(ClientDialog(*c), nullptr) << "asked once in this session";
 
     // Cal leaves and joins Ada again: a new join asks again, and this time
@@ -267,6 +272,45 @@ TEST_F(GalleryAppsTest, TheHostsPictureReachesTheMemberWhoAcceptsAfterTheFadeAnd
     ASSERT_TRUE(Run([&] { return InSessionOf(*c, *a) && Settled(*c); }));
     ASSERT_NO_FATAL_FAILURE(Answer(*c, DialogButtons::accept));
     ASSERT_TRUE(Run([&] { return Shows(*c, kPicture); }, 900));
+}
+
+// The start experience as shipped (its boot objects left out, as the app
+// has booted already): the host moves the session there and shows a
+// picture from the library; the member who accepts sees it on his screen.
+TEST_F(GalleryAppsTest, APictureShownInTheShippedLibraryReachesTheMembersScreen) {
+    nlohmann::json scene;
+    {
+        std::ifstream shipped(std::filesystem::path(ZORVIK_RESOURCES_DIR) / "scenes" / "Library.json");
+        scene = nlohmann::json::parse(shipped);
+    }
+    auto& objects = scene["objects"];
+    objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                 [](const nlohmann::json& o) { return o.value("name", "") == "Boot"; }),
+                  objects.end());
+    a = &AddGalleryApp("Ada");
+    b = &AddGalleryApp("Ben");
+    for (SessionApp* m : {a, b}) m->Resources().Write("scenes/Library.json", scene.dump());
+    ASSERT_TRUE(AllOnline());
+    ASSERT_NO_FATAL_FAILURE(JoinAccepted(*b, *a));
+    ASSERT_TRUE(Run([&] { return InSessionOf(*b, *a) && Settled(*b); }));
+    backend.Area<ZorvikTest::StandInFiles>().AddFile(kPicture, JpegBytes(240, 180), "view.jpg", "image/jpeg",
+                                                     a->account);
+    ASSERT_TRUE(a->Do([&] { return a->library->Load("Library"); }));
+    const auto inLibrary = [&](SessionApp& m) {
+        return m.Do([&] {
+            return !m.library->IsLoading() && Experience::Current() &&
+                   Experience::Current()->experienceID == "Library";
+        }) && Settled(m);
+    };
+    ASSERT_TRUE(Run([&] { return inLibrary(*a) && inLibrary(*b); }, 6000)) << "both in the Library";
+    EXPECT_TRUE(b->Do([] {
+        GalleryUI_2D* g = Engine::Object::FindObjectOfType<GalleryUI_2D>();
+        return g && g->gameObject()->name() == "PictureGallery";
+    })) << "the Library's own gallery";
+    Show(*a, PictureParms(kPicture, 240, 180));
+    ASSERT_TRUE(Run([&] { return Shows(*a, kPicture); }, 600)) << "Ada's own screen";
+    ASSERT_NO_FATAL_FAILURE(Answer(*b, DialogButtons::accept));
+    EXPECT_TRUE(Run([&] { return Shows(*b, kPicture); }, 900)) << "Ben's screen";
 }
 
 TEST_F(GalleryAppsTest, OnlyTheHostsRecordChangesAScreenAndHostileRecordsLoadNothing) {

@@ -273,6 +273,36 @@ TEST_F(ExperiencesMenuAppsTest, AMissingOrUnusableThumbnailIsLoggedAndTheBubbleK
     });
 }
 
+// The grid offers destinations only: the avatar editor's private room is
+// not among them (the editor still enters it). The shipped thumbnails are
+// sprites, and the bubbles show them.
+TEST_F(ExperiencesMenuAppsTest, TheEditorsRoomIsNoDestinationAndTheShippedThumbnailSpritesShow) {
+    ASSERT_NO_FATAL_FAILURE(Host());
+    a->h.ClearLog();
+    ASSERT_NO_FATAL_FAILURE(OpenGrid(*a, false));
+    a->h.StepFrames(20);
+    a->Do([&] {
+        ExperiencesMenu* menu = ExperiencesMenu::MenuUI();
+        ASSERT_TRUE(menu && menu->grid);
+        const auto* items = menu->grid->Items<std::string>();
+        ASSERT_NE(items, nullptr);
+        EXPECT_EQ(std::count(items->begin(), items->end(), std::string(ExperienceLibrary::kCustomisationID)), 0);
+        EXPECT_TRUE(a->library->IsAvailable(ExperienceLibrary::kCustomisationID)) << "the editor still enters it";
+        const auto shown = Shown();
+        int pictured = 0;
+        for (const char* id : {"Library", "Arctic", "VuzIvorada360", "Gallery", "VideoBowl"}) {
+            const auto it = shown.find(id);
+            if (it == shown.end()) continue;
+            SCOPED_TRACE(id);
+            a->h.ExpectNotLogged(std::string("Cannot use thumbnail for ") + id + ": " + id + "_thumbnail is Sprite");
+            ASSERT_NE(it->second->iconBG->sprite, nullptr);
+            EXPECT_EQ(it->second->iconBG->sprite->name(), std::string(id) + "_thumbnail");
+            ++pictured;
+        }
+        EXPECT_GE(pictured, 1) << "a shipped experience is in view";
+    });
+}
+
 TEST_F(ExperiencesMenuAppsTest, SelectingTheCurrentExperienceOnlyClosesAndASecondCreateChangesNothing) {
     ASSERT_NO_FATAL_FAILURE(Host());
     ASSERT_NO_FATAL_FAILURE(OpenGrid(*a, false));

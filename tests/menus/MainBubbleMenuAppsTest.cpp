@@ -197,8 +197,12 @@ TEST_F(MainBubbleMenuAppsTest, TheChildBubblesTheirGreyAndTheirBadgesFollowWhoTh
         {"in a tutorial", {}, [] { Onboarding(Zorvik::Onboarding::OnboardingState::StartTutorial); },
          [] { Onboarding(Zorvik::Onboarding::OnboardingState::EndTutorial); }, hostAlone,
          {"AVATAR", "EXPERIENCES", "OPTIONS", "Content"}, {}},
-        {"playing back", {}, [&] { playing = std::make_unique<ZorvikTest::Playback>(); }, [&] { playing.reset(); },
-         hostAlone, {"AVATAR", "EXPERIENCES", "Content", "CONNECTIONS"}, {"AVATAR:NewCustomizables"}},
+        {"playing back: the playback's stop comes last", {},
+         [&] { playing = std::make_unique<ZorvikTest::Playback>(); }, [&] { playing.reset(); },
+         {"AVATAR", "EXPERIENCES", "OPTIONS", "Content", "CONNECTIONS", "Stop"},
+         {"AVATAR", "EXPERIENCES", "Content", "CONNECTIONS"}, {"AVATAR:NewCustomizables"}},
+        {"the recorder's feature: the host may record", {Feature::Orbiq2}, {}, {},
+         {"AVATAR", "EXPERIENCES", "OPTIONS", "Content", "CONNECTIONS", "Record"}, {}, {"AVATAR:NewCustomizables"}},
         {"theatres offered with unwatched movies", {Feature::VideoTheatres20190814},
          [] {
              auto* go = Engine::GameObject::Create("Movies");
@@ -271,7 +275,7 @@ TEST_F(MainBubbleMenuAppsTest, ASpectatorGetsAGreyAvatarAndTheHostSeesTheCountOv
     EnableSpectating(cy);
     const auto spread = [] {
         float lo = 1e9f, hi = -1e9f;
-        for (const char* name : {"AVATAR", "EXPERIENCES", "OPTIONS", "Content", "CONNECTIONS"})
+        for (const char* name : {"AVATAR", "EXPERIENCES", "OPTIONS", "Content", "CONNECTIONS", "Record"})
             if (BubbleNode2* b = Bubble(name)) {
                 lo = std::min(lo, b->angleToParent);
                 hi = std::max(hi, b->angleToParent);
@@ -314,8 +318,10 @@ TEST_F(MainBubbleMenuAppsTest, ASpectatorGetsAGreyAvatarAndTheHostSeesTheCountOv
         return ada.Do([] { return Zorvik::NetSessions::LocalSession()->GetSpectatorCount() == 1; });
     })) << "Cy never watched Ada's session";
 
+    // The host may record while she is watched; her spectator may not.
     const Look host = Open(ada);
-    EXPECT_EQ(host.children, (Names{"AVATAR", "EXPERIENCES", "OPTIONS", "Content", "CONNECTIONS"})) << Describe(host);
+    EXPECT_EQ(host.children, (Names{"AVATAR", "EXPERIENCES", "OPTIONS", "Content", "CONNECTIONS", "Record"}))
+        << Describe(host);
     ada.Do([&] {
         BubbleNode2* centre = Bubble("MAIN MENU");
         ASSERT_TRUE(centre && centre->bubblelabel && centre->bubblelabel->label);

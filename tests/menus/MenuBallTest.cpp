@@ -25,6 +25,10 @@
 #include "platform/math/Quaternion.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
+#include "platform/engine/Object.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/xr/InputTracking.h"
 #include "support/MenuBall.h"
@@ -312,6 +316,55 @@ TEST(MenuBall, ThePhoneBallGrowsAFrameAtATimeAndATapOnItOpensTheMenu) {
     ASSERT_TRUE(rig.journal.Opened());
     EXPECT_EQ(rig.ExpandsPlayed(), 1);
     EXPECT_TRUE(MonoMenu::s_HideBall()) << "the ball goes down as the menu opens";
+}
+
+// A notice shows on a screen canvas sorted above the ball's: a tap on the
+// notice where it covers the ball is the notice's, not the ball's. Once the
+// notice has gone the same tap opens the menu.
+TEST(MenuBall, ATapOnANoticeLyingOverThePhoneBallLeavesTheMenuShut) {
+    BallRig rig(false);
+    MonoMenu* mono = MonoMenu::instance();
+    ASSERT_TRUE(mono->m_monoBall);
+    Zorvik::EventHandlers::Send(Zorvik::ViewModeChanged(Zorvik::ViewModeChanged::ViewMode::Mono));
+    rig.h.StepFrames(25);
+    ASSERT_FLOAT_EQ(mono->m_scale, 1.0f);
+    const auto corners = mono->m_monoBall->GetComponent<Engine::RectTransform>()->GetWorldCorners();
+    const Engine::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
+
+    // A notice's panel laid over the ball, on the screen canvas the
+    // notification stack sorts its notices to.
+    Engine::GameObject* notice = nullptr;
+    rig.h.Build([&] {
+        notice = Engine::Instantiate(Engine::Template::FromJson(
+            {{"name", "Notice"},
+             {"components",
+              {{{"type", "Engine.RectTransform"}},
+               {{"type", "Engine.Canvas"}, {"fields", {{"renderMode", 0}, {"sortingOrder", 200}}}},
+               {{"type", "Engine.GraphicRaycaster"}}}},
+             {"children",
+              {{{"name", "Panel"},
+                {"components",
+                 {{{"type", "Engine.RectTransform"},
+                   {"fields", {{"anchorMin", {0, 0}}, {"anchorMax", {0, 0}}, {"anchoredPosition", {90, 90, 0}},
+                               {"sizeDelta", {600, 300}}}}},
+                  {{"type", "Engine.Image"}, {"fields", {{"raycastTarget", true}}}}}}}}}}));
+    });
+    rig.h.StepFrames(1);
+    Engine::InputDevice& device = Engine::InputDevice::Instance();
+    auto click = [&](const Engine::Vector3& at) {
+        device.SetMousePosition(at);
+        device.SetMouseButton(0, true);
+        rig.h.StepFrames(1);
+        device.SetMouseButton(0, false);
+        rig.h.StepFrames(1);
+    };
+    click(centre);
+    EXPECT_FALSE(rig.journal.Opened()) << "the notice took the tap";
+    EXPECT_FALSE(MonoMenu::s_HideBall());
+
+    rig.h.Build([&] { Engine::Object::DestroyImmediate(notice); });
+    click(centre);
+    EXPECT_TRUE(rig.journal.Opened()) << "with the notice gone the ball is hit first";
 }
 
 TEST(MenuBall, AfterALoadThePhoneBallWaitsForTheAvatarStep) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "foundation/ObjectSync.h"
+#include "xr/tracking/HandsTracked.h"
 #include "menus/MiniMenu.h"
 #include "menus/SelectionWheel.h"
 #include "menus/WheelGlobals.h"
@@ -83,14 +85,24 @@ TEST(MiniMenu, HoldingSelectOnNothingForASecondOpensTheGestureGridOnceUntilRelea
     EXPECT_EQ(m.menu->gestures.front()->Label, "Wave");
     EXPECT_TRUE(m.r.h.RunUntil([&] { return wheel->IsSelectable(); }, 10)) << "selectable once select is up";
 
-    // While hand controllers are tracked the gesture grid closes and none opens.
-    Zorvik::MiniMenu::EnableGestures(false);
+    // While hand controllers are tracked (the tracking support's fact on the
+    // hub) the gesture grid closes and none opens.
+    Zorvik::ObjectSync::Publish(std::make_shared<Zorvik::HandsTracked>(true));
     EXPECT_FALSE(Zorvik::MiniMenu::isOpen());
     m.Hold(true);
     m.r.h.StepSeconds(1.5);
     m.Hold(false);
     EXPECT_FALSE(Zorvik::MiniMenu::isOpen());
     EXPECT_EQ(m.Shown(), 3) << "asked, refused";
+
+    // The hands go: the wheel is offered again.
+    Zorvik::ObjectSync::Publish(std::make_shared<Zorvik::HandsTracked>(false));
+    m.r.h.StepFrames(2);
+    m.Hold(true);
+    m.r.h.StepSeconds(1.1);
+    EXPECT_TRUE(Zorvik::MiniMenu::isOpen());
+    EXPECT_EQ(m.menu->menuType, Zorvik::MiniMenu::Gestures);
+    m.Hold(false);
 }
 
 TEST(MiniMenu, GestureCellsLeaveTheCellAfterALargeGestureEmpty) {

@@ -12,6 +12,22 @@
 #include <vector>
 
 #include "backend/Account.h"
+#include "filecache/ChunkValidator.h"
+#include "filecache/FileCache.h"
+#include "filecache/FileCacheChunks.h"
+#include "foundation/BackgroundTasks.h"
+#include "foundation/TextureLoader.h"
+#include "onboarding/OnboardingFlow.h"
+#include "onboarding/ProfileLoadStep.h"
+#include "menus/WheelGlobals.h"
+#include "platform/native/NativeImageCodec.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture2D.h"
+#include "platform/ui/Image.h"
+#include "standin/StandInFiles.h"
+#include "ui/panes/FlatKeyboard.h"
+#include "ui/panes/KeyboardTextWindow.h"
+#include "ui/panes/SelectIcon.h"
 #include "backend/AccountSync.h"
 #include "storage/Database.h"
 #include "backend/DocumentSync.h"
@@ -322,6 +338,129 @@ TEST_F(EmailSignIn, ASavedLoginThatTheBackendRefusesIsRemoved) {
 }
 
 
+// The account row shows each saved login's profile picture once the file
+// cache has it; a login whose picture the backend does not have keeps its
+// bubble, without a picture.
+TEST_F(EmailSignIn, ASavedLoginsBubbleShowsItsPicture) {
+    h.Build([&] {
+        auto* cache = Engine::GameObject::Create("FileCache");
+        cache->AddComponent<Zorvik::BackgroundTasks>();
+        cache->AddComponent<Zorvik::ChunkValidator>();
+        cache->AddComponent<Zorvik::FileCacheChunks>();
+        cache->AddComponent<Zorvik::FileCache>();
+        cache->AddComponent<Zorvik::TextureLoader>();
+    });
+    h.StepFrames(2);
+    std::vector<std::uint8_t> rgb(24 * 12 * 3, 180);
+    std::vector<std::uint8_t> jpeg;
+    ASSERT_TRUE(Engine::NativeImageCodec::EncodeJpeg(rgb.data(), 24, 12, 24 * 3, 90, jpeg));
+    backend.Area<ZorvikTest::StandInFiles>().AddFile("selfie000001", std::string(jpeg.begin(), jpeg.end()),
+                                                     "Selfie.jpg", "image/jpeg", account);
+    (*Zorvik::Profile::instance()->profile)["picture"] = "selfie000001";
+    Zorvik::Account::instance()->StoreCredentials();
+    ASSERT_EQ(Zorvik::Account::instance()->GetStoredCredentials().at(0).picture, "selfie000001");
+
+    Start<Zorvik::EmailSelectionListStep>({});
+    Zorvik::BubbleNode2* stored = nullptr;
+    ASSERT_TRUE(ZorvikTest::PumpUntil(h, [&] {
+        for (auto* b : Engine::Object::FindObjectsOfType<Zorvik::BubbleNode2>(false))
+            if (b->gameObject()->name() == "Stored") stored = b;
+        return stored != nullptr;
+    }));
+    ASSERT_TRUE(ZorvikTest::PumpUntil(h, [&] {
+        const auto& sprite = stored->iconBG ? stored->iconBG->sprite : nullptr;
+        return sprite && sprite->texture() && sprite->texture()->width() == 24;
+    })) << "the login's picture on its bubble";
+    EXPECT_EQ(stored->iconBG->sprite->texture()->height(), 12);
+}
+
+// Typing an address: the keyboard's own text window counts the characters
+// against 80.
+TEST_F(EmailSignIn, TheAddressKeyboardCountsTowardsEighty) {
+    h.Build([] {
+        WheelTest::InstallShippedGlobals();
+        Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/UISFX"));
+        Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/SystemMenu"));
+    });
+    ASSERT_TRUE(Zorvik::Account::instance()->email.empty()) << "no address to offer: the keyboard comes at once";
+    auto* step = Start<Zorvik::EmailSelectionListStep>({});
+    Zorvik::DialogBox* getStarted = nullptr;
+    ASSERT_TRUE(ZorvikTest::PumpUntil(h, [&] { return (getStarted = ZorvikTest::LastDialog()) != nullptr; }));
+    EXPECT_EQ(getStarted->text(), Text(Zorvik::LocalizedStrings::Onboarding_GetStarted));
+    ASSERT_TRUE(ZorvikTest::PressDialog(getStarted, Zorvik::DialogButtons::next));
+    Zorvik::FlatKeyboard* keyboard = nullptr;
+    ASSERT_TRUE(ZorvikTest::PumpUntil(h, [&] {
+        const auto open = Engine::Object::FindObjectsOfType<Zorvik::FlatKeyboard>(false);
+        keyboard = open.empty() ? nullptr : open.front();
+        return keyboard != nullptr;
+    }));
+    Zorvik::KeyboardTextWindow* window = keyboard->m_defaultTextWindow.get();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->m_showCount);
+    EXPECT_EQ(window->m_maxCount, 80);
+    EXPECT_FALSE(Finished(*step));
+}
+
+// The shipped account stage hands the selection tutorial its icon and the
+// address list its frame.
+TEST_F(EmailSignIn, TheShippedAccountStageGivesTheSelectionIconAndTheAddressFrame) {
+    const auto flow = Engine::Resources::Load<Zorvik::OnboardingFlow>("System/OnboardingFlow");
+    ASSERT_TRUE(flow);
+    const Zorvik::OnboardingStepConfig* startup = nullptr;
+    const Zorvik::OnboardingStepConfig* select = nullptr;
+    for (const auto& stage : flow->stages)
+        for (const auto& entry : stage.stageSteps) {
+            if (entry.step == Zorvik::StageStep::AccountStartupChecks) startup = &entry;
+            if (entry.step == Zorvik::StageStep::EmailSelect) select = &entry;
+        }
+    ASSERT_TRUE(startup && select);
+    Zorvik::EmailSelectorStartupStep* icon = nullptr;
+    Zorvik::EmailSelectionListStep* list = nullptr;
+    h.Build([&] {
+        icon = Engine::GameObject::Create("Startup")->AddComponent<Zorvik::EmailSelectorStartupStep>();
+        icon->Init(nullptr, startup->GetConfigDictionary(nullptr));
+        list = Engine::GameObject::Create("Select")->AddComponent<Zorvik::EmailSelectionListStep>();
+        list->Init(nullptr, select->GetConfigDictionary(nullptr));
+    });
+    EXPECT_TRUE(list->emailFrame) << "the address bubbles' frame";
+    ASSERT_TRUE(icon->SelectIcon);
+    h.Build([&] {
+        Engine::GameObject* clone = Engine::Instantiate(icon->SelectIcon);
+        ASSERT_TRUE(clone);
+        auto* selectIcon = clone->GetComponent<Zorvik::SelectIcon>();
+        ASSERT_TRUE(selectIcon) << "the template places the selection icon";
+        EXPECT_TRUE(selectIcon->CanvasGroup && selectIcon->Background && selectIcon->Icon);
+    });
+}
+
+// A profile check the backend refuses leaves the user a way out: the
+// "Switch User" bubble in the sign-out look the options menu gives it.
+TEST_F(EmailSignIn, AFailedProfileCheckOffersSwitchUserInTheSignOutLook) {
+    h.Build([] {
+        WheelTest::InstallShippedGlobals();
+        Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/UISFX"));
+        Engine::Instantiate(Engine::Resources::Load<Engine::Template>("System/SystemMenu"));
+    });
+    h.StepFrames(2);
+    ASSERT_TRUE(Zorvik::ServerStatus::Online());
+    backend.Script("GET", "/status/client", {.status = 500, .body = R"({"message": "Down for <b>maintenance</b>"})"});
+    auto* step = Start<Zorvik::ProfileLoadStep>({});
+    Zorvik::BubbleNode2* switchUser = nullptr;
+    ASSERT_TRUE(ZorvikTest::PumpUntil(h, [&] {
+        for (auto* b : Engine::Object::FindObjectsOfType<Zorvik::BubbleNode2>(false))
+            if (b->gameObject()->name() == "Switch User") switchUser = b;
+        return switchUser != nullptr;
+    }));
+    ASSERT_TRUE(ZorvikTest::LastDialog());
+    EXPECT_EQ(ZorvikTest::LastDialog()->text(), Engine::RichTextBase::EscapeRichText("Down for <b>maintenance</b>"));
+    const auto signOut = Engine::Resources::Load<Engine::Sprite>("UI/Options/IconSignOut");
+    ASSERT_TRUE(signOut);
+    ASSERT_TRUE(switchUser->icon && switchUser->iconBG);
+    EXPECT_EQ(switchUser->icon->sprite, signOut);
+    EXPECT_EQ(switchUser->iconBG->color, Engine::Color(0.75f, 0.22f, 0.17f, 1));
+    EXPECT_FALSE(Finished(*step)) << "the step waits for the choice";
+}
+
 // The client check: only "INCOMPATIBLE_CLIENT" in the answer's "error" stops
 // the flow, on a dialog with the backend's message as plain text; every other
 // failure goes on and lets the account sync start.
@@ -334,7 +473,10 @@ TEST_F(EmailSignIn, OnlyAnIncompatibleClientStopsTheStartOnTheBackendsMessage) {
         library->currentExperience = experience;
         Engine::GameObject::Create("OrbiqAutoLoader")->AddComponent<Zorvik::OrbiqAutoLoader>();
     });
-    // The reality is set up: the stereo view runs.
+    // The reality is set up: the stereo view runs. The switch wakes at the
+    // end of the frame it is made in (to no reality yet), so the reality is
+    // set on the next.
+    h.Build([&] { ZorvikTest::EnsureRealitySwitch(); });
     h.Build([&] {
         ZorvikTest::SetCurrentReality(Zorvik::ZorvikDynamicReality::Reality::Virtual);
         auto* xr = Engine::GameObject::Create("XR")->AddComponent<Zorvik::BaseComponent>();

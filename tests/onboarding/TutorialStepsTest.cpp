@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -141,8 +142,8 @@ TEST_F(TutorialSteps, ATooltipStepShowsOnceAndRecordsItsFlagWhicheverWayTheToolt
 }
 
 // The menus' events reach the shipped flow's last stage: the theatres view
-// opened twice shows its tooltip once.
-TEST_F(TutorialSteps, TheShippedMenusStageShowsTheTheatresTooltipOnce) {
+// and the main menu opened twice each show their tooltip once.
+TEST_F(TutorialSteps, TheShippedMenusStageShowsEachMenusTooltipOnce) {
     const auto shipped = Engine::Resources::Load<Zorvik::OnboardingFlow>("System/OnboardingFlow");
     ASSERT_TRUE(shipped);
     ASSERT_FALSE(shipped->stages.empty());
@@ -160,22 +161,51 @@ TEST_F(TutorialSteps, TheShippedMenusStageShowsTheTheatresTooltipOnce) {
     h.StepFrames(static_cast<int>(menus.stageSteps.size()) + 3);  // a frame per trigger
     ASSERT_EQ(director->ListeningStages(), 1u);
 
-    auto openTheatres = [&] {
-        h.Build([] { Zorvik::EventHandlers::Send(Zorvik::BubbleNode2::UIEvent(UIEventType::Layout, "MENU_THEATRES")); });
+    struct Case {
+        const char* event;  // the main menu's centre bubble lays out as "MAIN MENU"
+        LocalizedStrings message;
+        DialogButtons button;
+        const char* flag;
     };
-    openTheatres();
-    Zorvik::DialogBox* tooltip = WaitForDialog();
-    ASSERT_TRUE(tooltip);
-    EXPECT_EQ(tooltip->text(), Text(LocalizedStrings::Onboarding_Theatres_Intro));
-    ASSERT_TRUE(ZorvikTest::PressDialog(tooltip, DialogButtons::next));
-    ASSERT_TRUE(h.RunUntil([&] { return ZorvikTest::LastDialog() == nullptr && Has("onboarding_theatres"); }, 60));
+    const Case cases[] = {
+        {"MENU_THEATRES", LocalizedStrings::Onboarding_Theatres_Intro, DialogButtons::next, "onboarding_theatres"},
+        {"MAIN MENU", LocalizedStrings::Onboarding_MenuBall_Intro, DialogButtons::OK, "onboarding_menu_ball_intro"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        auto open = [&] {
+            h.Build([&] { Zorvik::EventHandlers::Send(Zorvik::BubbleNode2::UIEvent(UIEventType::Layout, c.event)); });
+        };
+        open();
+        Zorvik::DialogBox* tooltip = WaitForDialog();
+        ASSERT_TRUE(tooltip);
+        EXPECT_EQ(tooltip->text(), Text(c.message));
+        ASSERT_TRUE(ZorvikTest::PressDialog(tooltip, c.button));
+        ASSERT_TRUE(h.RunUntil([&] { return ZorvikTest::LastDialog() == nullptr && Has(c.flag); }, 60));
 
-    openTheatres();
-    h.StepFrames(10);
-    EXPECT_EQ(ZorvikTest::LastDialog(), nullptr) << "the second visit shows nothing";
-    EXPECT_EQ(h.LogCount("Completed: onboarding_theatres"), 1);
-    EXPECT_EQ(director->gameObject()->GetComponents<AbstractOnboardingStageStep>().size(), 0u)
-        << "both loads ended and were removed";
+        open();
+        h.StepFrames(10);
+        EXPECT_EQ(ZorvikTest::LastDialog(), nullptr) << "the second visit shows nothing";
+        EXPECT_EQ(h.LogCount(std::string("Completed: ") + c.flag), 1);
+        EXPECT_EQ(director->gameObject()->GetComponents<AbstractOnboardingStageStep>().size(), 0u)
+            << "both loads ended and were removed";
+    }
+}
+
+// Every step kind the app has a class for is loaded by some entry of the
+// shipped flow: a step no stage names never reaches a user.
+TEST(ShippedOnboardingFlow, EveryStepKindWithAClassHasAnEntry) {
+    ZorvikTest::RuntimeHarness h;
+    const auto shipped = Engine::Resources::Load<Zorvik::OnboardingFlow>("System/OnboardingFlow");
+    ASSERT_TRUE(shipped);
+    std::set<int> named;
+    for (const Zorvik::OnboardingStage& stage : shipped->stages)
+        for (const Zorvik::OnboardingStepConfig& entry : stage.stageSteps) named.insert(static_cast<int>(entry.step));
+    for (int kind = 0; kind < 32; ++kind) {
+        if (Zorvik::OnboardingDirector::FindStep(static_cast<Zorvik::StageStep>(kind))) {
+            EXPECT_TRUE(named.count(kind)) << "no entry loads step kind " << kind;
+        }
+    }
 }
 
 // The menu intro keeps no flag: every load shows it, worded for the view.
@@ -290,6 +320,63 @@ TEST_F(TutorialSteps, TheAvatarStepShowsTheAvatarAndAllowsRelayTrafficOnceTheAva
         }
         EXPECT_TRUE(Zorvik::RelayNode::RelayTrafficEnabled());
         EXPECT_FALSE(a.fx->IsForcedInvisible()) << "the local avatar shows again";
+        h.StepFrames(90);
+    }
+}
+
+// The shipped flow's avatar step runs for every start, not only the first:
+// the start-up checks hide the own avatar of a user whose avatar predates
+// the current editor, and only that step asks them to remake it and shows
+// the avatar again. One who has both flags gets the avatar back at once.
+TEST_F(TutorialSteps, TheShippedFlowsAvatarStepRunsForOnboardedUsers) {
+    const auto shipped = Engine::Resources::Load<Zorvik::OnboardingFlow>("System/OnboardingFlow");
+    ASSERT_TRUE(shipped);
+    auto flow = std::make_shared<Zorvik::OnboardingFlow>();
+    for (const Zorvik::OnboardingStage& stage : shipped->stages)
+        for (const Zorvik::OnboardingStepConfig& entry : stage.stageSteps)
+            if (entry.step == Zorvik::StageStep::AvatarTutorial) flow->stages.push_back(stage);
+    ASSERT_EQ(flow->stages.size(), 1u) << "one entry runs the avatar step";
+
+    LiveAvatarTest::Avatar a;
+    Zorvik::OnboardingDirector* director = nullptr;
+    h.Build([&] {
+        a = LiveAvatarTest::MakeAvatar(Zorvik::NetOwner::Local);
+        Zorvik::NetBehaviourAvatar::SetLocalInstance(a.go->GetComponent<Zorvik::NetBehaviourAvatar>());
+        a.root->_internal_init();
+        director = Engine::GameObject::Create("Onboarding")->AddComponent<Zorvik::OnboardingDirector>();
+        director->flow = flow;
+    });
+    h.StepFrames(2);
+    struct Case {
+        const char* name;
+        bool hasAvatar2;
+    };
+    for (const Case c : {Case{"an avatar from before", false}, Case{"both avatar flags", true}}) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json completed = {{"onboarding", true},  {"onboarding_welcome", true}, {"onboarding_account", true},
+                                    {"permissions", true}, {"onboard_avatar", true}};
+        if (c.hasAvatar2) completed[Zorvik::ChangeClothes::COMPLETED_KEY] = true;
+        (*profile->profile)["completed"] = completed;
+        h.Build([&] {
+            a.fx->SetForceInvisibleOn();
+            Zorvik::RelayNode::DisableRelayTraffic();
+        });
+        bool ended = false;
+        h.Build([&] {
+            director->StartCoroutine([](Zorvik::OnboardingDirector* d, bool* done) -> Engine::Coroutine {
+                co_await d->StartOnboarding(false);
+                *done = true;
+            }(director, &ended));
+        });
+        if (!c.hasAvatar2) {
+            Zorvik::DialogBox* ask = WaitForDialog();
+            ASSERT_TRUE(ask) << "the onboarded user is asked to remake the avatar";
+            EXPECT_EQ(ask->text(), Text(LocalizedStrings::AvatarCust_2_0_Msg_Existing_Upgrade));
+            ASSERT_TRUE(ZorvikTest::PressDialog(ask, DialogButtons::OK));
+        }
+        ASSERT_TRUE(h.RunUntil([&] { return ended; }, 300));
+        EXPECT_FALSE(a.fx->IsForcedInvisible()) << "the own avatar rezzes in";
+        EXPECT_TRUE(Zorvik::RelayNode::RelayTrafficEnabled());
         h.StepFrames(90);
     }
 }

@@ -39,6 +39,8 @@
 #include "support/RuntimeHarness.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
+#include "xr/reality/ViewModeChanged.h"
+#include "foundation/EventHandlers.h"
 
 namespace {
 
@@ -273,6 +275,33 @@ TEST_F(ConnectionScreenTest, NamesFromPeersShowAsTypedInBoundedLabels) {
     const std::string kept = ("<color=red>" + tail).substr(0, Zorvik::PersonView::kMaxLabelCharacters);
     EXPECT_TRUE(ZorvikTest::ShowsAsTyped(v->bubbleNode->label(), kept));
     EXPECT_EQ(shown, kept + "\u2026");
+}
+
+// The name labels of the shown bubbles follow a change of view: 0.7 on the
+// phone, 0.5 back in the headset.
+TEST_F(ConnectionScreenTest, NameLabelsAreRescaledWhenTheViewChanges) {
+    FixedView view;
+    ConnectionScreenPersonViews* views = MakeViews(view);
+    PersonSet people;
+    for (const char* id : {"ADA", "BEN"}) people.insert(MakePerson(id, WhereSeen::Friend));
+    views->SyncViewUpdateViews(people);
+    h.StepFrames(2);
+    ASSERT_EQ(views->currentViews.size(), 2u);
+    auto labelScales = [&] {
+        std::vector<float> scales;
+        for (const auto& v : views->currentViews)
+            if (v->bubbleNode && v->bubbleNode->labelBG) scales.push_back(v->bubbleNode->labelBG->transform()->localScale().x);
+        return scales;
+    };
+    using Mode = Zorvik::ViewModeChanged::ViewMode;
+    const std::pair<Mode, float> steps[] = {{Mode::Mono, 0.7f}, {Mode::Stereo, 0.5f}, {Mode::Mono, 0.7f}};
+    for (const auto& [mode, scale] : steps) {
+        h.Build([mode] { Zorvik::EventHandlers::Send(Zorvik::ViewModeChanged(mode)); });
+        EXPECT_EQ(labelScales(), (std::vector<float>{scale, scale}));
+    }
+    h.Build([&] { views->SetEnabled(false); });
+    h.Build([] { Zorvik::EventHandlers::Send(Zorvik::ViewModeChanged(Mode::Stereo)); });
+    EXPECT_EQ(labelScales(), (std::vector<float>{0.7f, 0.7f})) << "a disabled view listens no more";
 }
 
 TEST_F(ConnectionScreenTest, TheBubbleViewShowsTheUserAndOnlineFriendsSuggestionsAndMatchesButNeverTheBlocked) {

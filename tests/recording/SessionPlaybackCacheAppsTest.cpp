@@ -39,6 +39,7 @@
 #include "support/ServedLibrary.h"
 #include "support/SessionApp.h"
 #include "CraftedRecording.h"
+#include "menus/SystemMenu.h"
 
 namespace {
 
@@ -316,6 +317,38 @@ TEST_F(SessionPlaybackCacheAppsTest, ALibraryFilesAvatarsArePrefetchedWithTheLoa
     ASSERT_TRUE(Run([&] { return !Playing(); }, 3000));
     EXPECT_EQ(v->Do([&] { return v->h.LogCount("Packets Processed = 2"); }), 1);
     ASSERT_TRUE(Run([&] { return InOwnSession(); }));
+}
+
+// A recording whose file record the backend will not give (a 500 on every
+// ask, or the file gone): the playback ends within 10 s with a word to the
+// user, back in the viewer's own session, and the next playback may start.
+TEST_F(SessionPlaybackCacheAppsTest, AFileRecordThatCannotBeHadEndsThePlaybackWithAMessage) {
+    struct Row {
+        const char* name;
+        int status;
+    };
+    int n = 0;
+    for (const Row row : {Row{"the backend fails", 500}, Row{"the file is gone", 404}}) {
+        SCOPED_TRACE(row.name);
+        const std::string id = "unfetchable00" + std::to_string(++n);
+        backend.Script("GET", "/file/" + id, {.status = row.status, .body = "{}"}, -1);
+        const std::size_t notesBefore = v->Notes().size();
+        v->Do([&] {
+            ZorvikTest::PlaceRecorder();
+            RelayRecord::PlayFileID(id);
+            return 0;
+        });
+        EXPECT_TRUE(Playing());
+        const int tenSeconds = static_cast<int>(10.0 / ZorvikTest::RuntimeHarness::kFrame);
+        EXPECT_TRUE(Run([&] { return !Playing(); }, tenSeconds)) << "the playback waits for ever";
+        const auto notes = v->Notes();
+        ASSERT_GT(notes.size(), notesBefore);
+        EXPECT_EQ(notes.back(), RelayRecord::kStreamFailedText);
+        EXPECT_EQ(LoggedStarting("Playback of /file/" + id + " ends: "), 1);
+        ASSERT_TRUE(Run([&] { return InOwnSession(); }));
+        EXPECT_FALSE(v->Do([] { return SystemMenu::IsBusyBecause(SystemMenu::BusyReason::PlayingRecording); }));
+        backend.ClearScripts();
+    }
 }
 
 }  // namespace

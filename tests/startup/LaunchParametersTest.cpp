@@ -125,6 +125,33 @@ TEST(LaunchParameters, AnExperienceLinkThisBuildCannotLoadChangesNothing) {
     EXPECT_EQ(library->currentExperienceID, before);
 }
 
+// A link to the avatar editor's private room, or to an id this build does
+// not list, is refused with a word to the user; nothing loads.
+TEST(LaunchParameters, ALinkToThePrivateRoomOrAnUnlistedExperienceIsRefusedWithAMessage) {
+    for (const char* id : {"Customisation", "Nowhere", "Bandstand"}) {
+        SCOPED_TRACE(id);
+        ZorvikTest::ExperienceResources resources;
+        ZorvikTest::RuntimeHarness h(ZorvikTest::HarnessOptions{.resourcesPath = resources.path()});
+        Zorvik::ExperienceLibrary* library = nullptr;
+        h.Build([&] {
+            ZorvikTest::NotificationDriver::Add();
+            auto* go = Engine::GameObject::Create("ExperienceLibrary");
+            Engine::Object::DontDestroyOnLoad(go);
+            library = go->AddComponent<Zorvik::ExperienceLibrary>();
+        });
+        ZorvikTest::NotificationDriver::Resume();
+        h.StepFrames(1);
+        const std::string before = library->currentExperienceID;
+        LaunchParameters::LaunchResource(std::string("/experience/") + id);
+        h.ExpectLogged(std::string("ExperienceLibrary - experience not available: ") + id, LogType::Error);
+        EXPECT_EQ(ZorvikTest::NotificationDriver::Shown(),
+                  std::vector<std::string>{LaunchParameters::kExperienceRefusedText});
+        EXPECT_FALSE(library->IsLoading());
+        h.StepFrames(30);
+        EXPECT_EQ(library->currentExperienceID, before);
+    }
+}
+
 TEST(LaunchParameters, ASessionLinkGoesToTheSessionConnectorWithOrWithoutPadding) {
     const std::string padded = SessionText();
     ASSERT_EQ(padded.substr(padded.size() - 2), "..") << "16 bytes end in two padding characters";

@@ -58,6 +58,9 @@
 #include "support/Recording.h"
 #include "support/ServedLibrary.h"
 #include "support/SessionApp.h"
+#include "support/RealityMenu.h"
+#include "support/SelectByLabel.h"
+#include "menus/reality/DynamicRealityMenu.h"
 #include "ui/bubbles/BubbleGaze.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/Notification.h"
@@ -250,6 +253,11 @@ protected:
             return 0;
         });
         ASSERT_TRUE(cal->h.RunUntil([] { return Boot::isBooted() && OrbiqAutoLoader::exists(); }, 600));
+    }
+    // With no cast due the start offers the reality menu: Cal picks the
+    // first reality it shows.
+    void PickAReality() {
+        ASSERT_TRUE(RunCal([] { return ZorvikTest::SelectShownReality(); }, 3000)) << "no reality menu to choose from";
     }
     // The welcome step's button, once shown; null until then.
     BubbleNode2* WelcomeButton() {
@@ -578,8 +586,6 @@ TEST_F(WelcomeCastBootTest, MissingOrBadCastFilesCompleteTheCastOrPlayWithoutPre
         bool plays;
     };
     const Case cases[] = {
-        {"no recording", std::nullopt, CastRecord({"Glacier"}), "Could not load recording file stream.", false},
-        {"empty recording", std::string(), CastRecord({"Glacier"}), "Could not load recording file stream.", false},
         {"no record", cast, std::nullopt, nullptr, true},
         {"damaged recording", damaged, CastRecord(nlohmann::json::array()), nullptr, false},
     };
@@ -621,6 +627,37 @@ TEST_F(WelcomeCastBootTest, MissingOrBadCastFilesCompleteTheCastOrPlayWithoutPre
     }
 }
 
+// A first start of a build that ships no welcome cast (no recording, or an
+// empty one): the welcome step offers Skip rather than a message that cannot
+// play, nothing is tried, the watched key stays absent, and the cast is not
+// due (so the reality menu is not passed over for it).
+TEST_F(WelcomeCastBootTest, AFirstStartWithNoCastShippedOffersSkipAndPlaysNothing) {
+    for (const std::optional<std::string>& srs : {std::optional<std::string>(), std::optional<std::string>("")}) {
+        SCOPED_TRACE(srs ? "empty recording" : "no recording");
+        WriteSupport(srs, CastRecord({"Glacier"}));
+        ASSERT_NO_FATAL_FAILURE(BootCal());
+        // With no cast due the reality menu is offered, as to every new user.
+        ASSERT_NO_FATAL_FAILURE(PickAReality());
+        ASSERT_NO_FATAL_FAILURE(UntilWelcome());
+        EXPECT_EQ(cal->Do([&] { return WelcomeButton()->GetLabelText(); }),
+                  cal->Do([] { return LocalString::Get(LocalizedStrings::Menu_Skip).value_or(""); }));
+        EXPECT_FALSE(cal->Do([] { return OrbiqAutoLoader::shouldPlay(); }));
+        PressWelcome();
+        bool played = false;
+        ASSERT_TRUE(RunCal([&] { return WelcomeButton() == nullptr; }, 600));
+        int frames = 0;
+        RunCal([&] {
+            played = played || RelayRecord::IsPlayingRecording();
+            return ++frames > 300;
+        }, 400);
+        EXPECT_FALSE(played);
+        EXPECT_FALSE(cal->h.LogContains("Could not load recording file stream.", Engine::LogType::Error));
+        EXPECT_TRUE(cal->h.LogContains("OrbiqAutoLoader: no welcome cast ships with this build"));
+        EXPECT_FALSE(cal->Do([] { return OrbiqAutoLoader::HasDevicePrefsKey(); })) << "a later build's cast may still play";
+        cal.reset();
+    }
+}
+
 // Offline, or with no cast configured, the button plays nothing: the key
 // stays absent and the cast counts as complete at once.
 TEST_F(WelcomeCastBootTest, OfflineOrWithoutACastNothingPlaysAndTheKeyStaysAbsent) {
@@ -629,6 +666,10 @@ TEST_F(WelcomeCastBootTest, OfflineOrWithoutACastNothingPlaysAndTheKeyStaysAbsen
         SCOPED_TRACE(offline ? "offline" : "no cast configured");
         WriteLoaderTemplate("Hall", /*withCasts=*/offline);
         ASSERT_NO_FATAL_FAILURE(BootCal());
+        // Without a cast none is due, and the reality menu is offered.
+        if (!offline) {
+            ASSERT_NO_FATAL_FAILURE(PickAReality());
+        }
         ASSERT_NO_FATAL_FAILURE(UntilWelcome());
         cal->Do([&] {
             if (offline) ServerStatus::instance()->online = false;

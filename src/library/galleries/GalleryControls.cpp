@@ -26,6 +26,7 @@
 #include "ui/bubbles/BubbleType.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/panes/UIStack.h"
+#include "xr/placement/MagicWindowSwitch.h"
 #include "xr/reality/ZorvikDynamicReality.h"
 
 namespace Zorvik::GalleryControls {
@@ -72,6 +73,13 @@ void PlaceSelectButton(const Engine::Ref<NodeUI>& nodeUI, Engine::Ref<BubbleNode
             select = Engine::Ref<BubbleNode2>(bubble);
     }
     if (!select || !ar) return;
+    // In AR the screen-space switch above the button places it, at the
+    // button's AR position; the button keeps that place on layout.
+    if (auto* parentSwitch = select->gameObject()->GetComponentInParent<MagicWindowSwitch>()) {
+        parentSwitch->UseARPosition = true;
+        parentSwitch->m_arPosition = arPosition;
+    }
+    select->OverridePosition = true;
     if (auto* rect = select->gameObject()->GetComponent<Engine::RectTransform>())
         Anchor(*rect, anchor, Engine::Vector2(arPosition.x, arPosition.y));
 }

@@ -292,10 +292,14 @@ void GalleryUI_2D::Update() {
         const bool signed_ =
             ContentLibraryDisclaimer::exists() && ContentLibraryDisclaimer::instance()->ClientHasSignedLegalGuff(*hostID);
         if (!signed_) {
-            Engine::Debug::Log("Client " + *hostID + " hasn't signed image sharing legal terms.");
+            // Asked again every frame: said once for each host.
+            if (m_unsignedHostLogged != hostID)
+                Engine::Debug::Log("Client " + *hostID + " hasn't signed image sharing legal terms.");
+            m_unsignedHostLogged = hostID;
             return;
         }
     }
+    m_unsignedHostLogged.reset();
     showingFileID = m_imageData.fileID;
     if (isHost && m_imageData.imageType == ImageType::StereoSBS) CheckForNonSBSCapableClients();
     LoadShowing();

@@ -99,6 +99,8 @@ public:
     std::optional<std::string> showingFileID;
     std::optional<std::string> showAttemptFileID;
     std::optional<std::string> showAttemptHostID;
+    // The host whose unsigned terms were last logged (the check runs every frame).
+    std::optional<std::string> m_unsignedHostLogged;
     bool wasHost = false;
     bool selectLastState = true;
     bool shouldRotate = false;

@@ -126,19 +126,31 @@ void SceneRasteriser::Draw(const Camera& camera, const Material* sky, PixelSurfa
         const auto box = BoxOf(*renderer);
         if (!box) continue;
         const Vector3 lo = box->min(), hi = box->max();
+        // The box's corners in view space, and the points where its part
+        // between the near and far planes ends: the corners within them and
+        // the crossings of its edges with the two planes.
+        Vector3 corners[8];
+        for (int i = 0; i < 8; ++i)
+            corners[i] = view.MultiplyPoint(Vector3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z));
+        const float nearest = camera.nearClipPlane, farthest = camera.farClipPlane;
+        Vector3 kept[8 + 24];
+        int count = 0;
+        for (const Vector3& c : corners)
+            if (-c.z >= nearest && -c.z <= farthest) kept[count++] = c;
+        for (int i = 0; i < 8; ++i)
+            for (int axis = 1; axis < 8; axis <<= 1) {
+                if (i & axis) continue;  // each edge once, from its lower corner
+                const Vector3 a = corners[i], b = corners[i | axis];
+                const float da = -a.z, db = -b.z;
+                for (const float plane : {nearest, farthest})
+                    if ((da < plane) != (db < plane)) kept[count++] = a + (b - a) * ((plane - da) / (db - da));
+            }
+        if (count == 0) continue;
         Box drawn{};
         drawn.x0 = drawn.y0 = INFINITY;
         drawn.x1 = drawn.y1 = -INFINITY;
-        bool inside = true;
-        for (int i = 0; i < 8 && inside; ++i) {
-            const Vector3 corner(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
-            const Vector3 p = view.MultiplyPoint(corner);
-            const float depth = -p.z;
-            if (depth < camera.nearClipPlane || depth > camera.farClipPlane) {
-                inside = false;
-                break;
-            }
-            const Vector3 ndc = projection.MultiplyPoint(p);
+        for (int i = 0; i < count; ++i) {
+            const Vector3 ndc = projection.MultiplyPoint(kept[i]);
             const float sx = static_cast<float>(v.x0) + (ndc.x + 1) * 0.5f * vw;
             const float sy = static_cast<float>(v.y0) + (ndc.y + 1) * 0.5f * vh;
             drawn.x0 = std::min(drawn.x0, sx);
@@ -146,7 +158,6 @@ void SceneRasteriser::Draw(const Camera& camera, const Material* sky, PixelSurfa
             drawn.y0 = std::min(drawn.y0, sy);
             drawn.y1 = std::max(drawn.y1, sy);
         }
-        if (!inside) continue;
         drawn.depth = -view.MultiplyPoint(box->center).z;
         drawn.order = order;
         drawn.colour = Color32(materials.front()->color());

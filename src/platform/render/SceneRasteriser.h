@@ -16,8 +16,10 @@
 //    drawn as one flat rectangle in its first material's "_Color" (alpha as
 //    given, no blending): the smallest screen rectangle holding the eight
 //    corners' projections. A pixel is covered when its centre lies inside
-//    (left and bottom edges inclusive). A box with a corner nearer than the
-//    near plane or farther than the far plane is left out whole. Boxes are
+//    (left and bottom edges inclusive). A box that crosses the near or far
+//    plane is clipped to them first (its rectangle holds the projections of
+//    the part between them: the camera may stand inside a box); a box wholly
+//    nearer than the near plane or farther than the far plane is left out. Boxes are
 //    drawn far to near by the view depth of their centres (equal depths in
 //    scene order), so nearer ones cover farther ones.
 //    The box: a mesh renderer's is its mesh filter's mesh bounds through the

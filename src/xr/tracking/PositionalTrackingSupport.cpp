@@ -13,6 +13,7 @@
 #include "foundation/Handler.h"
 #include "foundation/LocalString.h"
 #include "foundation/SceneObjectExt.h"
+#include "foundation/ObjectSync.h"
 #include "net/objects/NetObjects.h"
 #include "net/objects/avatar/NetAvatarSources.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -34,6 +35,7 @@
 #include "xr/head/Head.h"
 #include "xr/input/DragToLook.h"
 #include "xr/reality/ZorvikDynamicReality.h"
+#include "xr/tracking/HandsTracked.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::PositionalTrackingSupport, "Zorvik.PositionalTrackingSupport",
                           Engine::Field("trackHeadOnly", &Zorvik::PositionalTrackingSupport::trackHeadOnly),
@@ -324,8 +326,9 @@ void PositionalTrackingSupport::updateControllersState() {
         if (AvatarIK* ik = avatar->GetAvatarIK()) ik->SetIKHandsActive(v);
         if (AvatarGestures* g = GesturesOf(avatar))
             g->SetGesturesMode(v ? AvatarGestures::Mode::Tracked : AvatarGestures::Mode::Animated);
-        // The gesture wheel should be offered only while no hand is tracked;
-        // the menus' mini menu has no switch for it yet.
+        // The hub keeps the value for the menus and tells them of changes.
+        const auto told = ObjectSync::Get<HandsTracked>();
+        if (!told || told->m_value != v) ObjectSync::Publish(std::make_shared<HandsTracked>(v));
         setControllersVisible(v);
         refreshTrackedControllers();
     }

@@ -447,6 +447,14 @@ TEST_F(FirstAvatar, ANewUserChoosesAnArchetypeAndTheSelfieStoresLookFlagPictureI
     const auto expected = SelfieCam::ScaleTexture(*full, 256, 256)->GetPixels32(0);
     const auto got = png->GetPixels32(0);
     EXPECT_TRUE(got == expected) << "the file is the capture resampled";
+    // It shows the avatar: many colours, none covering the picture.
+    std::map<std::uint32_t, std::size_t> colours;
+    for (const auto& c : got)
+        ++colours[(std::uint32_t(c.r) << 24) | (std::uint32_t(c.g) << 16) | (std::uint32_t(c.b) << 8) | c.a];
+    std::size_t most = 0;
+    for (const auto& [colour, n] : colours) most = std::max(most, n);
+    EXPECT_GE(colours.size(), 8u) << "the picture holds too few colours to show an avatar";
+    EXPECT_LE(most * 10, got.size() * 9) << "one colour covers more than 90 % of the picture";
 }
 
 // Retry: no message, no new camera pose, the avatar's turn kept; in AR the

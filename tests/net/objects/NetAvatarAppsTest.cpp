@@ -420,7 +420,9 @@ TEST_F(NetAvatarAppsTest, WhileRecordingTheOwnersDefinitionGoesOutFiveFramesAfte
     ASSERT_TRUE(AllOnline());
     ASSERT_NO_FATAL_FAILURE(Host(a));
     ASSERT_NO_FATAL_FAILURE(Watch(b, a));
-    // Bea records from before she joins; her own avatar's record is published on her side.
+    // Bea records Ada's session from before she joins it (a join of another
+    // session would end a recording of her own); her own avatar's record is
+    // published on her side.
     struct Heard {
         std::int64_t frame = -1;
         std::int32_t owner = -1;
@@ -437,7 +439,8 @@ TEST_F(NetAvatarAppsTest, WhileRecordingTheOwnersDefinitionGoesOutFiveFramesAfte
         const NetSession* s = NetSessions::GetSessionInfo(SessionApp::Session(a));
         StreamGUID* id = StreamGUID::Get(s->info.m_sessionID, "RecordedAvatar", s->GetStreamCompatabilityString());
         RelayNode::BeginSubscribe(id, listen);
-        ZorvikTest::StartRecording();
+        ZorvikTest::PlaceRecorder();
+        RelayRecord::StartSessionRecord(s->info.m_sessionID);
         EventHandlers::Add(Handler<void(const void*, NetBehaviourAvatar::LocalAvatarSpawned&)>(
             HandlerKey(&spawnedAt, 1),
             [&](const void*, NetBehaviourAvatar::LocalAvatarSpawned&) { spawnedAt = Engine::Time::frameCount(); }));

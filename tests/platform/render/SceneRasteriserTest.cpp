@@ -150,6 +150,22 @@ TEST(SceneRasteriser, BoxesAreTheirProjectedRectanglesDrawnFarToNear) {
     ExpectPicture(*cam, [](int x, int y) { return x >= 7 && x <= 8 && y >= 7 && y <= 8 ? kRed : kGrey; });
 }
 
+// A box that reaches past the camera (a body seen from a camera held before
+// its chest) is drawn as its part beyond the near plane: here x from 0.5 to
+// 1.5 and z from -1 to 3, whose far end (x 0.5 at 3 m: 9.33 px) bounds it on
+// the left and whose near-plane cut runs off the picture on the other sides.
+TEST(SceneRasteriser, ABoxAcrossTheNearPlaneIsDrawnAsItsPartBeyondIt) {
+    ZorvikTest::RuntimeHarness h;
+    auto* cam = SkyCamera(16);
+    Box("Beside", {1, 0, 1}, {1, 1, 4}, kRed);
+    cam->Render();
+    ExpectPicture(*cam, [](int x, int) { return x >= 9 ? kRed : kWhite; });
+    // Around the camera: the whole view.
+    Box("Around", {0, 0, 0}, {4, 4, 4}, kGreen);
+    cam->Render();
+    ExpectPicture(*cam, [](int, int) { return kGreen; });
+}
+
 // Reads what is current while the camera's own callbacks run.
 class Reader : public Engine::Behaviour, public Engine::CameraCallbacks {
 public:

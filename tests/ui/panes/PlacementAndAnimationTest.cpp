@@ -145,6 +145,35 @@ TEST(LoadingIndicator, SetProgressShowsThePercentToOneDecimalAndFillsTheRing) {
     EXPECT_EQ(LoadingIndicator::LoadedText(0.00049f, ""), "Loaded 0.0%");
 }
 
+// The loading template the global holder names: its clone spins while the
+// progress is unknown and then shows the ring filled and "Loaded ..%".
+TEST(LoadingIndicator, TheShippedLoadingTemplateSpinsAndThenShowsItsProgress) {
+    ZorvikTest::RuntimeHarness h;
+    const auto globals = Engine::Resources::LoadJson("System/SystemGlobals");
+    ASSERT_TRUE(globals);
+    const std::string path = (*globals)["components"][0]["fields"]["TemplateLoading"]["resource"];
+    LoadingIndicator* ind = nullptr;
+    h.Build([&] {
+        Engine::GameObject* clone = Engine::Instantiate(Engine::Resources::Load<Engine::Template>(path));
+        ASSERT_TRUE(clone);
+        ind = clone->GetComponentInChildren<LoadingIndicator>(true);
+    });
+    ASSERT_TRUE(ind) << path << " carries no loading indicator";
+    ASSERT_TRUE(ind->exterior && ind->label && ind->labelBG);
+    EXPECT_FALSE(ind->labelBG->activeInHierarchy()) << "no label while the size is unknown";
+    h.StepFrames(1);
+    const int origin = ind->exterior->fillOrigin;
+    h.StepSeconds(0.6, 0.05);
+    EXPECT_NE(ind->exterior->fillOrigin, origin) << "the ring turns";
+
+    ind->SetProgress(0.25f, "/4.0 MB");
+    EXPECT_TRUE(ind->label->gameObject()->activeInHierarchy());
+    EXPECT_EQ(ind->label->text, "Loaded 25.0%/4.0 MB");
+    EXPECT_FLOAT_EQ(ind->exterior->fillAmount, 0.25f);
+    h.StepSeconds(0.6, 0.05);
+    EXPECT_FLOAT_EQ(ind->exterior->fillAmount, 0.25f) << "a known progress stays";
+}
+
 TEST(AnimatedDots, ThreeDotsShowOneTwoThreeAtFifthOfASecondStepsAndStayAtThree) {
     ZorvikTest::RuntimeHarness h;
     std::vector<Engine::GameObject*> dots;

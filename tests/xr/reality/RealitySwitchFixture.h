@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+#include <unistd.h>
 #include "backend/Account.h"
 #include "backend/Features.h"
 #include "backend/ServerStatus.h"
@@ -97,8 +99,25 @@ struct Registry : Zorvik::ExperienceCatalogue {
     std::vector<std::string> Available() const override { return {"Lounge"}; }
 };
 
+// The switch's read-only asset folder (removed with it), where a build's
+// welcome cast ships ("Support/<cast id>.srs").
+struct AssetFolder {
+    std::filesystem::path path;
+    AssetFolder() {
+        static int count = 0;
+        path = std::filesystem::temp_directory_path() /
+               ("zorvik-reality-assets-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
+        std::filesystem::create_directories(path);
+    }
+    ~AssetFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 struct Switch {
     ScriptedAR ar;
+    AssetFolder assets;
     ZorvikTest::RuntimeHarness h;
     std::shared_ptr<Zorvik::SQLiteDB> prefs = std::make_shared<Zorvik::SQLiteDB>();
     std::shared_ptr<Registry> registry = std::make_shared<Registry>();
@@ -108,7 +127,8 @@ struct Switch {
     int environmentChanges = 0;
     std::vector<std::optional<std::string>> envAtChange;
 
-    explicit Switch(const std::string& xr = std::string(kViewer) + "}]}", bool registerAR = true) : h(Options(xr)) {
+    explicit Switch(const std::string& xr = std::string(kViewer) + "}]}", bool registerAR = true)
+        : h(Options(xr, assets.path)) {
         Zorvik::ExperienceCatalogue::Install(registry);
         // A preferences database for the stored environment.
         const auto bytes = Zorvik::DatabaseTemplate::FromSql("Tarnwell.QVL.db");
@@ -155,23 +175,29 @@ struct Switch {
         for (const auto& f : fade->stack()) a = std::max(a, f->GetAlpha());
         return a;
     }
-    static ZorvikTest::HarnessOptions Options(const std::string& xr) {
+    static ZorvikTest::HarnessOptions Options(const std::string& xr, const std::filesystem::path& assets) {
         ZorvikTest::HarnessOptions o;
         o.deviceDescription = R"({"device": {"uniqueIdentifier": "dr"}, "xr": )" + xr + "}";
+        o.streamingAssetsPath = assets;
         return o;
     }
     // The start-up's neighbours (online backend, account, welcome-cast
-    // loader with the cast watched or not), then Initialise.
+    // loader with its cast, watched or not), then Initialise. A cast due is
+    // one this build ships: its recording lies in the streaming assets.
     void Start(bool castDue) {
-        if (castDue)
+        const Zorvik::OrbiqAutoLoader::AutoCast cast;
+        if (castDue) {
             Engine::PlayerPrefs::DeleteKey(Zorvik::OrbiqAutoLoader::kWatchedKey);
-        else
+            std::filesystem::create_directories(assets.path / "Support");
+            std::ofstream(assets.path / "Support" / cast.localFilename(), std::ios::binary) << "cast";
+        } else {
             Engine::PlayerPrefs::SetInt(Zorvik::OrbiqAutoLoader::kWatchedKey, 1);
+        }
         h.Build([&] {
             auto* status = Engine::GameObject::Create("ServerStatus")->AddComponent<Zorvik::ServerStatus>();
             status->online = true;
             status->startupCheckCompleted = true;
-            Engine::GameObject::Create("OrbiqAutoLoader")->AddComponent<Zorvik::OrbiqAutoLoader>();
+            Engine::GameObject::Create("OrbiqAutoLoader")->AddComponent<Zorvik::OrbiqAutoLoader>()->Orbiqs = {cast};
             auto* account = Engine::GameObject::Create("Account")->AddComponent<Zorvik::Account>();
             account->id = "ABCDEFGH";
             account->token = "t";

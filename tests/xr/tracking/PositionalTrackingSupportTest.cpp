@@ -30,6 +30,8 @@
 #include "platform/ui/Text.h"
 #include "platform/xr/TrackedPoseDriver.h"
 #include "support/ScriptedTrackablePlatform.h"
+#include "foundation/ObjectSync.h"
+#include "xr/tracking/HandsTracked.h"
 #include "support/AvatarRig.h"
 #include "support/NotificationDriver.h"
 #include "support/RealityScript.h"
@@ -472,6 +474,34 @@ TEST_F(TrackingSupport, TheMagicWindowReleasesTheAvatarsHandsAndSendsOneInactive
     EXPECT_FALSE(avatar.ik->IKHandsActive());
     EXPECT_FALSE(s->AnyHandActive());
     EXPECT_EQ(sent, (std::vector<bool>{true, false})) << "one TrackedControllerActive(false)";
+}
+
+// With a local avatar the support keeps on the hub whether tracked hands
+// drive it: the menus offer the gesture wheel only while none does.
+TEST_F(TrackingSupport, WhetherHandsAreTrackedIsKeptOnTheHubForTheMenus) {
+    std::vector<bool> seen;
+    Zorvik::ObjectSync::Subscribe(
+        Zorvik::Handler<void(const std::shared_ptr<Zorvik::HandsTracked>&)>(
+            Zorvik::HandlerKey{this, 3}, [&](const std::shared_ptr<Zorvik::HandsTracked>& t) {
+                if (t) seen.push_back(t->m_value);
+            }));
+    HeadsetView();
+    platform.controller = ControllerTemplate();
+    LoadSupport();
+    h.StepFrames(2);
+    EXPECT_TRUE(seen.empty()) << "nothing to say without a local avatar";
+    AvatarRig::Rig avatar = LocalAvatar();
+    ASSERT_EQ(Zorvik::ZorvikAvatar::LocalInstance(), avatar.avatar);
+    EXPECT_EQ(seen, (std::vector<bool>{false}));
+    platform.nodes = IKNode::Right_Hand;
+    h.StepFrames(3);
+    EXPECT_EQ(seen, (std::vector<bool>{false, true})) << "told once, though refreshed every frame";
+    platform.nodes = IKNode::None;
+    h.StepFrames(2);
+    EXPECT_EQ(seen, (std::vector<bool>{false, true, false}));
+    Zorvik::ObjectSync::UnSubscribe(
+        Zorvik::Handler<void(const std::shared_ptr<Zorvik::HandsTracked>&)>(
+            Zorvik::HandlerKey{this, 3}, [](const std::shared_ptr<Zorvik::HandsTracked>&) {}));
 }
 
 TEST_F(TrackingSupport, AnIdleControllerFadesItsModelOutAndLeavesTheHand) {

@@ -1,0 +1,243 @@
+// A recording and a playback as the user starts and ends them: from the
+// main menu's bubbles, found by the labels they show and selected as a gaze
+// does, and the questions answered on the dialog's buttons. Ada hosts and
+// Ben is in her session, on a relay on loopback with the backend stand-in;
+// the menus from the app's own templates and global settings.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "WheelGlobals.h"
+#include "backend/Features.h"
+#include "foundation/EventHandlers.h"
+#include "foundation/LocalString.h"
+#include "library/ContentLibraryUI.h"
+#include "menus/SystemBubbleMenu.h"
+#include "menus/SystemMenu.h"
+#include "net/objects/NetObjects.h"
+#include "net/sessions/NetSession.h"
+#include "net/sessions/NetSessions.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "recording/RecordingScreen.h"
+#include "recording/RelayRecord.h"
+#include "recording/ReplayFile.h"
+#include "support/DialogAnswers.h"
+#include "support/PeopleServices.h"
+#include "support/Recording.h"
+#include "support/SelectByLabel.h"
+#include "support/SessionApp.h"
+#include "ui/panes/DialogBox.h"
+
+namespace {
+
+using namespace Zorvik;
+using ZorvikTest::SessionApp;
+
+std::string Text(LocalizedStrings id) { return LocalString::Get(id).value_or(std::string()); }
+
+class RecordingFromMenuAppsTest : public ZorvikTest::SessionAppsTest {
+protected:
+    static ZorvikTest::SessionAppOptions Menus() {
+        ZorvikTest::SessionAppOptions o;
+        o.build = [] {
+            WheelTest::InstallShippedGlobals();
+            ZorvikTest::AddDialogHost();
+            ZorvikTest::AddPeopleServices();
+        };
+        return o;
+    }
+    // The recorder's feature on for m, as the backend's features document gives it.
+    void Recorder(SessionApp& m) {
+        backend.SetDocument("/user/" + m.account + "/features", R"({"features":["Orbiq2"]})");
+        m.Do([] {
+            auto* go = Engine::GameObject::Create("Features");
+            Engine::Object::DontDestroyOnLoad(go);
+            go->AddComponent<Features>()->enabledFeatures = std::set<Feature>{Feature::Orbiq2};
+            ZorvikTest::PlaceRecorder();
+            return 0;
+        });
+    }
+    bool RunFor(double seconds) {
+        int n = 0;
+        const int frames = static_cast<int>(seconds / ZorvikTest::RuntimeHarness::kFrame);
+        Run([&] { return ++n > frames; }, frames + 2);
+        return true;
+    }
+    // m's main menu opened afresh, as the menu ball opens it.
+    void OpenMenu(SessionApp& m) {
+        m.Do([] {
+            SystemBubbleMenu::Close();
+            return 0;
+        });
+        Run([&] { return m.Do([] { return !SystemBubbleMenu::Class().m_systemMenuObj; }); }, 120);
+        m.Do([] {
+            SystemMenu::Open();
+            if (!SystemBubbleMenu::IsActive()) SystemBubbleMenu::ShowMainMenu();
+            return 0;
+        });
+        Run([] { return false; }, 45);
+    }
+    // m selects the bubble showing that label; true once selected.
+    bool Select(SessionApp& m, const std::string& label) {
+        if (Run([&] { return m.Do([&] { return ZorvikTest::SelectLabelled(label); }); }, 120)) return true;
+        std::string shown;
+        m.Do([&] {
+            for (const auto& [text, bubble] : ZorvikTest::ShownBubbleLabels())
+                shown += " [" + text + (bubble->GetAction() ? "" : " (no action)") + "]";
+            return 0;
+        });
+        ADD_FAILURE() << m.name << " finds no bubble labelled \"" << label << "\" to select; shown:" << shown;
+        return false;
+    }
+    bool Shows(SessionApp& m, const std::string& label) {
+        return m.Do([&] { return ZorvikTest::LabelledBubble(label) != nullptr; });
+    }
+    // m answers the open dialog that asks `text` with the button.
+    bool Answer(SessionApp& m, const std::string& text, DialogButtons button) {
+        if (Run([&] { return m.Do([&] { return ZorvikTest::PressDialog(ZorvikTest::DialogWithText(text), button); }); },
+                300))
+            return true;
+        std::string open;
+        m.Do([&] {
+            for (DialogBox* d : ZorvikTest::OpenDialogs()) open += " [" + d->text() + "]";
+            return 0;
+        });
+        ADD_FAILURE() << m.name << " is asked no \"" << text << "\"; open:" << open;
+        return false;
+    }
+    // Ben is in Ada's session, which she hosts.
+    void Meet(SessionApp& a, SessionApp& b) {
+        ASSERT_TRUE(AllOnline());
+        ASSERT_NO_FATAL_FAILURE(JoinAccepted(b, a));
+        ASSERT_TRUE(Run([&] {
+            return MemberOf(a, a, b) && b.Idle() && b.Do([&] {
+                       return !b.library->IsLoading() && NetObjects::ActiveSession() &&
+                              NetObjects::ActiveSession()->info.m_sessionID == SessionApp::Session(a);
+                   });
+        }));
+    }
+    // Ada starts a recording from her menu: Record, the tip (shown only the
+    // first time), the recording screen's start; true once the file is
+    // being written.
+    bool RecordFromMenu(SessionApp& a, bool tipDue) {
+        OpenMenu(a);
+        if (!Select(a, Text(LocalizedStrings::Menu_Record))) return false;
+        if (tipDue) Answer(a, Text(LocalizedStrings::Notifications_RecordPlaybackTutorial), DialogButtons::OK);
+        if (!Run([&] { return a.Do([] { return RecordingScreen::OpenScreen() != nullptr; }); }, 300)) return false;
+        if (!Select(a, "Start Recording")) return false;
+        return Run([&] { return a.Do([] { return ZorvikTest::Recording(); }); });
+    }
+    static GuidData ActiveSession(SessionApp& m) {
+        return m.Do([] {
+            NetSession* s = NetObjects::ActiveSession();
+            return s && s->info.m_sessionID ? s->info.m_sessionID->GetValues() : GuidData{};
+        });
+    }
+};
+
+// Record, then stop from the menu: while recording the menu offers the stop
+// (and no second record); the stop asks, and yes ends the recording with the
+// record dialog open. A recording then ends when its user leaves the session.
+TEST_F(RecordingFromMenuAppsTest, TheHostRecordsAndStopsFromTheMainMenuAndLeavingEndsARecording) {
+    SessionApp& ada = AddApp("Ada", Menus());
+    SessionApp& ben = AddApp("Ben", Menus());
+    ASSERT_NO_FATAL_FAILURE(Meet(ada, ben));
+    Recorder(ada);
+    const std::string record = Text(LocalizedStrings::Menu_Record);
+    const std::string stop = Text(LocalizedStrings::Menu_StopRecording);
+
+    // The guest is not offered a recording.
+    OpenMenu(ben);
+    EXPECT_FALSE(Shows(ben, record));
+
+    ASSERT_TRUE(RecordFromMenu(ada, true)) << "Ada reached no recording from her menu";
+    RunFor(2.0);
+    OpenMenu(ada);
+    EXPECT_TRUE(Shows(ada, stop)) << "the menu offers the stop while recording";
+    EXPECT_FALSE(Shows(ada, record));
+    ASSERT_TRUE(Select(ada, stop));
+    // No: the recording goes on.
+    ASSERT_TRUE(Answer(ada, stop, DialogButtons::no));
+    EXPECT_TRUE(ada.Do([] { return RelayRecord::IsMakingRecording(); }));
+    ASSERT_TRUE(Select(ada, stop));
+    ASSERT_TRUE(Answer(ada, stop, DialogButtons::yes));
+    EXPECT_FALSE(ada.Do([] { return RelayRecord::IsMakingRecording(); }));
+    EXPECT_TRUE(Run([&] { return ada.Do([] { return ContentLibraryUI::IsActive(); }); }, 120))
+        << "the record dialog opened for the recording";
+    ada.Do([] {
+        SystemMenu::Close();
+        return 0;
+    });
+    RunFor(1.0);
+    OpenMenu(ada);
+    EXPECT_TRUE(Shows(ada, record)) << "the next recording may start";
+    EXPECT_FALSE(Shows(ada, stop));
+
+    // Leaving the recorded session ends the recording.
+    ASSERT_TRUE(RecordFromMenu(ada, false));
+    const GuidData recorded = ActiveSession(ada);
+    OpenMenu(ada);
+    ASSERT_TRUE(Select(ada, Text(LocalizedStrings::Menu_LeaveBubble)));
+    ASSERT_TRUE(Answer(ada, Text(LocalizedStrings::Menu_ConfirmLeave), DialogButtons::yes));
+    ASSERT_TRUE(Run([&] { return ActiveSession(ada) != recorded; }));
+    EXPECT_TRUE(Run([&] { return !ada.Do([] { return RelayRecord::IsMakingRecording(); }); }, 60));
+    EXPECT_TRUE(ada.Do([&] { return ada.h.LogContains("Recording stops: the recorded session was left"); }));
+}
+
+// A recording that plays: the menu offers its stop, which leaves the
+// recorded session; LEAVE ends a playback too, rather than leaving it
+// running unseen with the menus grey.
+TEST_F(RecordingFromMenuAppsTest, APlaybackStopsFromItsBubbleAndOnLeave) {
+    SessionApp& ada = AddApp("Ada", Menus());
+    SessionApp& ben = AddApp("Ben", Menus());
+    ASSERT_NO_FATAL_FAILURE(Meet(ada, ben));
+    Recorder(ada);
+    ada.Do([] {
+        RelayRecord::StartRecording();
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] { return ada.Do([] { return ZorvikTest::Recording(); }); }));
+    const std::string path = ada.Do([] { return RelayRecord::currentRecording()->m_fileName; });
+    RunFor(20.0);
+    ada.Do([] {
+        RelayRecord::EndRecording();
+        return 0;
+    });
+    const GuidData own = ActiveSession(ada);
+    const std::string stopPlayback = Text(LocalizedStrings::Menu_StopPlayback);
+
+    struct Row {
+        const char* name;
+        std::string bubble;
+        std::string question;
+    };
+    for (const Row& row : {Row{"the stop bubble", stopPlayback, stopPlayback},
+                           Row{"LEAVE", Text(LocalizedStrings::Menu_LeaveBubble),
+                               Text(LocalizedStrings::Menu_ConfirmLeave)}}) {
+        SCOPED_TRACE(row.name);
+        ada.Do([&] {
+            RelayRecord::PlayRecordingFile(path);
+            return 0;
+        });
+        ASSERT_TRUE(Run([&] { return ActiveSession(ada) != own; }, 6000)) << "the playback never began";
+        // The question is asked only once the recorded place has loaded.
+        ASSERT_TRUE(Run([&] { return !ada.Do([&] { return ada.library->IsLoading(); }); }, 6000));
+        RunFor(1.0);
+        OpenMenu(ada);
+        ASSERT_TRUE(Select(ada, row.bubble));
+        ASSERT_TRUE(Answer(ada, row.question, DialogButtons::yes));
+        EXPECT_TRUE(Run([&] { return !ada.Do([] { return RelayRecord::IsPlayingRecording(); }); }, 120))
+            << "the playback runs on";
+        ASSERT_TRUE(Run([&] { return ActiveSession(ada) != GuidData{} && ada.Idle() &&
+                                     !ada.Do([&] { return ada.library->IsLoading(); }); }));
+        RunFor(1.0);
+        OpenMenu(ada);
+        EXPECT_FALSE(Shows(ada, stopPlayback));
+        EXPECT_TRUE(Shows(ada, Text(LocalizedStrings::Menu_Record))) << "the menus are usable again";
+    }
+}
+
+}  // namespace
