@@ -26,6 +26,7 @@
 #include <set>
 #include <string>
 
+#include "DemoInput.h"
 #include "Milestones.h"
 #include "session/SimulatedRuntime.h"
 #include "standin/BackendStandIn.h"
@@ -83,6 +84,7 @@ private:
     Avatar m_avatar = Avatar::Waiting;
     bool m_menusListening = false;
     bool m_connectionsOpened = false;
+    UserInput::MenuBall m_ball;
 };
 
 }  // namespace ZorvikDemo
