@@ -33,6 +33,22 @@ std::vector<Engine::UiReadBack> ReadBacks() {
 
 }  // namespace
 
+namespace {
+
+// The head (or the phone, on the phone's view) turned to face `at`, in the
+// body's own space.
+void TurnTowards(const Engine::Vector3& at) {
+    if (!Zorvik::Head::exists()) return;
+    Zorvik::Head* head = Zorvik::Head::instance();
+    Engine::Transform* eye = head->ActiveCameraTransform();
+    Engine::Transform* body = head->Body();
+    if (!eye || !body) return;
+    const Engine::Vector3 to = body->InverseTransformDirection(at - eye->position());
+    Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::LookRotation(to));
+}
+
+}  // namespace
+
 std::vector<std::pair<std::string, Zorvik::BubbleNode2*>> ShownBubbles() {
     std::vector<std::pair<std::string, Zorvik::BubbleNode2*>> shown;
     std::vector<Zorvik::BubbleNode2*> seen;
@@ -103,6 +119,34 @@ std::string ShownTexts() {
     return shown.empty() ? "no text" : shown;
 }
 
+bool LookForItem(const std::function<bool(const std::string& path, const std::string& text)>& pick) {
+    for (const Engine::UiReadBack& back : ReadBacks())
+        for (const auto& item : back.items()) {
+            // Drawn, not cut away and with some alpha: only out of the screen.
+            if (item.visible || item.inFront || !item.graphic || item.alpha <= 1e-4f) continue;
+            if (!pick(item.path, item.text)) continue;
+            Engine::Vector3 centre;
+            for (const auto& c : item.worldCorners) centre = centre + c * 0.25f;
+            TurnTowards(centre);
+            return true;
+        }
+    return false;
+}
+
+bool LookFor(const std::string& label) {
+    for (const Engine::UiReadBack& back : ReadBacks())
+        for (const auto& item : back.items()) {
+            if (item.visible || item.inFront || !item.graphic || item.alpha <= 1e-4f) continue;
+            auto* b = item.graphic->gameObject()->GetComponentInParent<Zorvik::BubbleNode2>();
+            if (!b || b->GetLabelText() != label) continue;
+            Engine::Vector3 centre;
+            for (const auto& c : item.worldCorners) centre = centre + c * 0.25f;
+            TurnTowards(centre);
+            return true;
+        }
+    return false;
+}
+
 std::string ShownLabels() {
     std::string shown;
     for (const auto& [text, bubble] : ShownBubbles())
@@ -124,23 +168,23 @@ bool Answer(const std::string& text, Zorvik::DialogButtons button) {
     return true;
 }
 
-std::string Text(Zorvik::LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or(std::string()); }
-
-namespace {
-
-// The head (or the phone, on the phone's view) turned to face `at`, in the
-// body's own space.
-void TurnTowards(const Engine::Vector3& at) {
-    if (!Zorvik::Head::exists()) return;
-    Zorvik::Head* head = Zorvik::Head::instance();
-    Engine::Transform* eye = head->ActiveCameraTransform();
-    Engine::Transform* body = head->Body();
-    if (!eye || !body) return;
-    const Engine::Vector3 to = body->InverseTransformDirection(at - eye->position());
-    Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::LookRotation(to));
+bool AnswerOnScreen(const std::string& text, Zorvik::DialogButtons button) {
+    Zorvik::DialogBox* dialog = Dialog(text);
+    Zorvik::BubbleNode2* pressed = dialog ? dialog->ButtonBubble(button) : nullptr;
+    if (!pressed || !pressed->gameObject()->activeInHierarchy()) return false;
+    const bool shown = FirstBubble([&](const Engine::UiReadBackItem& item) {
+                           return item.graphic->gameObject()->GetComponentInParent<Zorvik::BubbleNode2>() == pressed;
+                       }) == pressed;
+    if (!shown) {
+        TurnTowards(pressed->transform()->position());
+        return false;
+    }
+    pressed->OnSelect(Zorvik::SupportedControls::ScreenTouch);
+    return true;
 }
 
-}  // namespace
+std::string Text(Zorvik::LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or(std::string()); }
+
 
 void MenuBall::Reset() {
     m_fingerDown = false;

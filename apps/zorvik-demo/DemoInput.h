@@ -13,6 +13,7 @@
 //   if (!ball.Open()) return;                          // a round later, the menu is up
 //   if (!UserInput::Select(Text(Menu_Record))) return; // the Record bubble, by its label
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,13 @@ bool Press(Zorvik::BubbleNode2* bubble, Zorvik::SupportedControls by = Zorvik::S
 // Every visible text drawn now, "[text] [text] ...", for a line that says
 // what shows.
 std::string ShownTexts();
+// When the bubble showing that label draws but out of the screen, the head
+// (the phone, on the phone's view) turns towards it, as a user looks for
+// it; true when it turned.
+bool LookFor(const std::string& label);
+// The same for a bubble found another way (Showing, Under), given the
+// predicate over a read-back item's path and text.
+bool LookForItem(const std::function<bool(const std::string& path, const std::string& text)>& pick);
 // "[label] [label] ..." of what shows, for a line that says why a step waits.
 std::string ShownLabels();
 
@@ -58,6 +66,10 @@ std::string ShownLabels();
 Zorvik::DialogBox* Dialog(const std::string& text);
 // Presses that button of the open dialog asking `text`; false while none is up.
 bool Answer(const std::string& text, Zorvik::DialogButtons button);
+
+// As Answer, once the button shows on the screen; until then the head (the
+// phone) turns towards it. True once pressed.
+bool AnswerOnScreen(const std::string& text, Zorvik::DialogButtons button);
 
 // The localised text.
 std::string Text(Zorvik::LocalizedStrings id);
