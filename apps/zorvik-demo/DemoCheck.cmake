@@ -146,7 +146,7 @@ elseif(MODE STREQUAL "friends")
   execute_process(COMMAND ${DEMO} --seconds 40 --friends RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                   TIMEOUT 240)
   set(expect_rc 0)
-  expect("\\] Ada befriended Ben: FriendUser.Friend\\([A-Z0-9]+, \"Hello Ben, it's Ada\"\\)")
+  expect("\\] Ada befriended Ben: the menu ball, [^\n]*, yes twice, and \"Hello Ben, it's Ada\" typed")
   # The request dialog shows Ada's first message as its preview.
   expect("\\] Ben answered Ada's friend request: dialog \"Ada / Friend req /  / \"<color=#a0a0a0><i>Hello Ben, it's Ada <color=#ffffff>\"</i> /  / Accept now\", pressed yes")
   expect("\\] Ada and Ben are friends: Friends.IsFriend on both runtimes")

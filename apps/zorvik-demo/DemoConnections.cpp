@@ -28,8 +28,8 @@ bool DemoConnections::Open() {
         {"id", m_ada.account()}, {"name", m_ada.name()}, {"clientID", Zorvik::ServerUtils::ToBase64URL(bytes)}};
     const nlohmann::json suggested = {{"suggested", nlohmann::json::array({entry})}};
     m_backend.SetDocument("/user/" + m_ben.account() + "/friends/suggested", suggested.dump());
-    // As a user does: the main menu, then its CONNECTIONS bubble.
-    return DemoMainMenu::SelectConnections(m_ben);
+    // The main menu, then its CONNECTIONS bubble.
+    return DemoMainMenu::SelectConnectionsAtOnce(m_ben);
 }
 
 bool DemoConnections::SeesAda() {

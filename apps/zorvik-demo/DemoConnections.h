@@ -8,6 +8,7 @@
 
 #include <string>
 
+
 namespace ZorvikTest {
 class BackendStandIn;
 }

@@ -1,6 +1,7 @@
 #include "DemoFriends.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "DemoUser.h"
 #include "Milestones.h"
@@ -10,8 +11,8 @@
 #include "foundation/SupportedControls.h"
 #include "people/FeaturedPeople.h"
 #include "people/FriendRequests.h"
-#include "people/FriendUser.h"
 #include "people/Friends.h"
+#include "people/PersonView.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "ui/bubbles/BubbleNode2.h"
@@ -48,16 +49,59 @@ bool DemoFriends::IsFriend(DemoUser& user, const DemoUser& other) {
     return Zorvik::Friends::IsFriend(other.account());
 }
 
+bool DemoFriends::Befriend() {
+    ++m_rounds;
+    auto scope = m_ada.runtime().Enter();
+    if (m_step == 0) {
+        if (m_ball.Open()) {
+            m_step = 1;
+            m_rounds = 0;
+        }
+        return false;
+    }
+    const std::string connections = UserInput::Text(Zorvik::LocalizedStrings::Menu_ConnecBubble);
+    const std::string addFriend = UserInput::Text(Zorvik::LocalizedStrings::Connections_AddFriend);
+    const std::string ben = Zorvik::PersonView::LabelText(m_ben.name());
+    const std::string befriend = UserInput::Text(Zorvik::LocalizedStrings::Connections_Friend) + " " + ben + "?";
+    const std::string withMessage = UserInput::Text(Zorvik::LocalizedStrings::Connections_SendRequest1) + ben + "\n" +
+                                    UserInput::Text(Zorvik::LocalizedStrings::Connections_SendRequest2);
+    bool done = false;
+    std::string wanted;
+    switch (m_step) {
+        case 1:
+            // Ben's bubble on her connections screen, once CONNECTIONS has opened it.
+            done = UserInput::Select(wanted = ben);
+            if (!done) UserInput::Select(connections);
+            break;
+        case 2: done = UserInput::Select(wanted = addFriend); break;
+        case 3: done = UserInput::Answer(wanted = befriend, Zorvik::DialogButtons::yes); break;
+        case 4: done = UserInput::Answer(wanted = withMessage, Zorvik::DialogButtons::yes); break;
+        default:
+            // The first message, one key a round, then the done key.
+            if (!ZorvikDemo::TypeNextKey(kMessage, m_typed)) return false;
+            m_path = "the menu ball, \"" + connections + "\", Ben's bubble, \"" + addFriend + "\", yes twice, and \"" +
+                     kMessage + "\" typed";
+            return true;
+    }
+    if (done) {
+        ++m_step;
+        m_rounds = 0;
+    } else if (m_rounds == 600) {
+        std::printf("  Ada waits for \"%s\": %s\n", wanted.c_str(), UserInput::ShownLabels().c_str());
+    }
+    return false;
+}
+
 void DemoFriends::Step() {
-    if (!m_asked && Listening(m_ada) && Listening(m_ben)) {
+    if (!m_named && Listening(m_ada) && Listening(m_ben)) {
         // The backend's documents name people as their profiles do.
         for (DemoUser* u : {&m_ada, &m_ben}) m_backend.Area<ZorvikTest::StandInPeople>().SetName(u->account(), u->name());
-        auto scope = m_ada.runtime().Enter();
-        if (Zorvik::FriendUser::Friend(m_ben.account(), std::string(kMessage))) {
-            m_asked = true;
-            m_milestones.Reach("Ada befriended Ben", m_ada.runtime().clock_s(),
-                               "FriendUser.Friend(" + m_ben.account() + ", \"" + kMessage + "\")");
-        }
+        m_named = true;
+    }
+    // Ben shows on Ada's connections screen once he is in her session.
+    if (m_named && !m_asked && m_milestones.Reached("both members") && Befriend()) {
+        m_asked = true;
+        m_milestones.Reach("Ada befriended Ben", m_ada.runtime().clock_s(), m_path);
     }
     if (m_asked && !m_answered) {
         auto scope = m_ben.runtime().Enter();

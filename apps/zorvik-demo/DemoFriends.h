@@ -1,10 +1,16 @@
 #pragma once
 // The demo's friends scenario (--friends): once both users' friends lists
-// follow the backend, Ada befriends Ben with a first message; Ben's request
+// follow the backend and both are in Ada's session, Ada befriends Ben as a
+// user does: the menu ball, CONNECTIONS, Ben's bubble on her connections
+// screen, "Add friend" on his person menu, yes to its two questions, and a
+// first message typed on the keyboard that opens (DemoInput); Ben's request
 // dialog, which shows that message, is answered yes by pressing its button;
 // "Ada and Ben are friends" is reached when both runtimes' friends lists say so.
 
+#include <cstddef>
 #include <string>
+
+#include "DemoInput.h"
 
 namespace ZorvikTest {
 class BackendStandIn;
@@ -41,7 +47,17 @@ private:
     DemoUser& m_ben;
     Milestones& m_milestones;
     ZorvikTest::BackendStandIn& m_backend;
+    // One round of Ada's way to the request; true once it is sent.
+    bool Befriend();
+
     bool m_asked = false;
+    bool m_named = false;
+    UserInput::MenuBall m_ball;
+    int m_step = 0;
+    int m_rounds = 0;
+    std::size_t m_typed = 0;
+    // The way she took, for the milestone.
+    std::string m_path;
     bool m_answered = false;
 };
 

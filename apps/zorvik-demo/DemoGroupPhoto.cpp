@@ -28,6 +28,8 @@ namespace {
 constexpr const char* kTook = "Ada took a group photo";
 constexpr const char* kSawProp = "Ben saw the camera prop";
 constexpr const char* kTagged = "group picture tagged";
+// Rounds a step may wait before a line says what shows instead.
+constexpr int kSayWhere_rounds = 600;
 }  // namespace
 
 DemoGroupPhoto::DemoGroupPhoto(std::filesystem::path file, Milestones& milestones, ZorvikTest::BackendStandIn& backend)
@@ -42,43 +44,31 @@ void DemoGroupPhoto::AddMilestones(Milestones& milestones) {
 void DemoGroupPhoto::Build() { DemoUser::PlaceUploadParts(); }
 
 void DemoGroupPhoto::Take(DemoUser& ada) {
+    ++m_rounds;
     auto scope = ada.runtime().Enter();
-    // The camera point 3.5 m from the two, square to the line between
-    // their heads (they may face each other), on the side they face more.
-    std::vector<Engine::Vector3> heads;
-    Engine::Vector3 mid, facing;
-    for (auto* avatar : Engine::Object::FindObjectsOfType<Zorvik::NetBehaviourAvatar>()) {
-        const Engine::Transform* head = Zorvik::TransformExt::FindRecursive(avatar->transform(), "Head");
-        heads.push_back(head ? head->position() : avatar->transform()->position());
-        mid = mid + heads.back();
-        facing = facing + avatar->transform()->forward();
+    if (m_stage == Stage::Menu) {
+        if (m_ball.Open()) m_stage = Stage::Avatar;
+        return;
     }
-    if (!heads.empty()) mid = mid * (1.0f / static_cast<float>(heads.size()));
-    Engine::Vector3 side = facing;
-    if (heads.size() >= 2) {
-        Engine::Vector3 across = heads[1] - heads[0];
-        across.y = 0;
-        if (across.magnitude() > 0.01f) {
-            side = Engine::Vector3::Cross(Engine::Vector3(0, 1, 0), across);
-            if (Engine::Vector3::Dot(side, facing) < 0) side = side * -1.0f;
-        }
+    const std::string avatar = UserInput::Text(Zorvik::LocalizedStrings::Menu_AvatarBubble);
+    const std::string groupie = UserInput::Text(Zorvik::LocalizedStrings::Menu_GroupieBubble);
+    const std::string& wanted = m_stage == Stage::Avatar ? avatar : groupie;
+    if (UserInput::Select(wanted)) {
+        m_stage = m_stage == Stage::Avatar ? Stage::Groupie : Stage::Taking;
+        m_rounds = 0;
+    } else if (m_rounds == kSayWhere_rounds) {
+        std::printf("  Ada's menu shows no \"%s\" to select: %s\n", wanted.c_str(), UserInput::ShownLabels().c_str());
     }
-    side.y = 0;
-    side = side.magnitude() > 0.01f ? side.normalized() : Engine::Vector3(0, 0, 1);
-    Engine::GameObject* point = Engine::GameObject::Find("SelfieCameraPoint");
-    if (!point) point = Engine::GameObject::Create("SelfieCameraPoint");
-    point->transform()->SetPositionAndRotation(mid + side * 3.5f, Engine::Quaternion::LookRotation(side * -1.0f));
-    Zorvik::Groupie::Create(nullptr, false);
-    m_stage = Stage::Taking;
 }
 
 void DemoGroupPhoto::Step(DemoUser& ada, DemoUser& ben) {
     if (m_stage == Stage::Waiting) {
         if (m_milestones.Reached("Ada hears Ben above the voice threshold") &&
             m_milestones.Reached("Ben hears Ada above the voice threshold"))
-            Take(ada);
+            m_stage = Stage::Menu;
         return;
     }
+    if (m_stage == Stage::Menu || m_stage == Stage::Avatar || m_stage == Stage::Groupie) Take(ada);
     if (!m_milestones.Reached(kSawProp)) {
         auto scope = ben.runtime().Enter();
         if (auto* prop = Engine::Object::FindObjectOfType<Zorvik::SelfieHandleRemoteCameras>())
@@ -94,11 +84,16 @@ void DemoGroupPhoto::Step(DemoUser& ada, DemoUser& ben) {
             for (const auto& f : faces) who += (who.empty() ? "" : ", ") + f.name;
             m_milestones.Reach(kTook, ada.runtime().clock_s(),
                                "Groupie under review with " + std::to_string(faces.size()) + " faces: " + who);
-            screen->selfieTaken();  // "Save Picture"
-            m_stage = Stage::Uploading;
+            m_stage = Stage::Saving;
         } else if (!Zorvik::Groupie::IsActive()) {
             m_stage = Stage::Done;  // the take gave up
         }
+        return;
+    }
+    if (m_stage == Stage::Saving) {
+        // The review's save bubble, by its label.
+        auto scope = ada.runtime().Enter();
+        if (UserInput::Select("Save Picture")) m_stage = Stage::Uploading;
         return;
     }
     if (m_stage != Stage::Uploading) return;

@@ -14,6 +14,7 @@ namespace ZorvikDemo {
 
 namespace {
 
+// The main menu's CONNECTIONS bubble, by its object.
 Zorvik::BubbleNode2* ConnectionsBubble() {
     Zorvik::SystemBubbleMenu* menu = Zorvik::SystemBubbleMenu::ActiveSystemBubbleMenu();
     Zorvik::NodeUI* ui = menu ? menu->m_bubbles2.get() : nullptr;
@@ -23,21 +24,38 @@ Zorvik::BubbleNode2* ConnectionsBubble() {
     return nullptr;
 }
 
+// The same, by the label it shows on the screen.
+Zorvik::BubbleNode2* ShownConnectionsBubble() {
+    if (!Zorvik::SystemBubbleMenu::IsActive()) return nullptr;
+    Zorvik::BubbleNode2* b = UserInput::Labelled(UserInput::Text(Zorvik::LocalizedStrings::Menu_ConnecBubble));
+    return b && b->GetAction() ? b : nullptr;
+}
+
 }  // namespace
 
 void DemoMainMenu::AddMilestones(Milestones& milestones) { milestones.Add(kOpenedConnections); }
 
 DemoMainMenu::DemoMainMenu(Milestones& milestones) : m_milestones(milestones) {}
 
-bool DemoMainMenu::SelectConnections(DemoUser& user) {
+bool DemoMainMenu::SelectConnections(DemoUser& user, UserInput::MenuBall& ball) {
     auto scope = user.runtime().Enter();
     if (Zorvik::ConnectionScreenUI::IsActive()) return true;
-    return OpenConnections();
+    return OpenConnections(ball);
 }
 
-bool DemoMainMenu::OpenConnections() {
+bool DemoMainMenu::SelectConnectionsAtOnce(DemoUser& user) {
+    auto scope = user.runtime().Enter();
+    if (Zorvik::ConnectionScreenUI::IsActive()) return true;
     if (!Zorvik::SystemBubbleMenu::IsActive()) Zorvik::SystemBubbleMenu::ShowMainMenu();
     Zorvik::BubbleNode2* connections = ConnectionsBubble();
+    if (!connections) return false;
+    connections->OnSelect(Zorvik::SupportedControls::Gaze);
+    return Zorvik::ConnectionScreenUI::IsActive();
+}
+
+bool DemoMainMenu::OpenConnections(UserInput::MenuBall& ball) {
+    if (!ball.Open()) return false;
+    Zorvik::BubbleNode2* connections = ShownConnectionsBubble();
     if (!connections) return false;
     connections->OnSelect(Zorvik::SupportedControls::Gaze);
     return Zorvik::ConnectionScreenUI::IsActive();

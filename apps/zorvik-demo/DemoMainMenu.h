@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "DemoInput.h"
+
 namespace ZorvikDemo {
 
 class DemoUser;
@@ -18,13 +20,16 @@ public:
     static constexpr const char* kOpenedConnections = "Ben opened the connections screen";
 
     static void AddMilestones(Milestones& milestones);
-    // In user's runtime: the main menu's CONNECTIONS bubble selected as a
-    // gaze does; true once the connections screen is active.
-    static bool SelectConnections(DemoUser& user);
-    // In the current runtime: the main menu shown if it is not, and its
-    // CONNECTIONS bubble selected as a gaze does; true once the connections
-    // screen is active.
-    static bool OpenConnections();
+    // In user's runtime: the menu opened by its ball if it is not open, and
+    // the main menu's CONNECTIONS bubble selected as a gaze does; true once
+    // the connections screen is active. Called once a round until then.
+    static bool SelectConnections(DemoUser& user, UserInput::MenuBall& ball);
+    // The same in the current runtime.
+    static bool OpenConnections(UserInput::MenuBall& ball);
+    // Ben's first look at the connections screen, as the meeting's times are
+    // set: his main menu shown at once, before his ball could be looked at,
+    // then its CONNECTIONS bubble selected as a gaze does.
+    static bool SelectConnectionsAtOnce(DemoUser& user);
 
     explicit DemoMainMenu(Milestones& milestones);
     void Step(DemoUser& ben);

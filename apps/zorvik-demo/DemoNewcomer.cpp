@@ -325,7 +325,7 @@ void DemoNewcomer::OpenConnections() {
     if (Editor() || (Zorvik::ExperienceLibrary::exists() && Zorvik::ExperienceLibrary::instance()->IsLoading())) return;
     for (auto* d : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(true))
         if (d->isOpen()) return;
-    if (!DemoMainMenu::OpenConnections()) return;
+    if (!DemoMainMenu::OpenConnections(m_ball)) return;
     m_connectionsOpened = true;
     Reach(kOpensConnections, "ConnectionScreenUI.IsActive after selecting CONNECTIONS on his main menu");
 }

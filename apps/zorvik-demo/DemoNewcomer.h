@@ -26,6 +26,7 @@
 #include <set>
 #include <string>
 
+#include "DemoInput.h"
 #include "Milestones.h"
 #include "session/SimulatedRuntime.h"
 #include "standin/BackendStandIn.h"
@@ -84,6 +85,7 @@ private:
     Avatar m_avatar = Avatar::Waiting;
     bool m_menusListening = false;
     bool m_connectionsOpened = false;
+    UserInput::MenuBall m_ball;
 };
 
 }  // namespace ZorvikDemo

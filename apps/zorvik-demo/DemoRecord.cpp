@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "DemoInput.h"
 #include "DemoUser.h"
 #include "Milestones.h"
 #include "backend/DocumentSync.h"
@@ -25,7 +26,6 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
 #include "recording/RecordDialog.h"
-#include "recording/RecordingScreen.h"
 #include "recording/RelayRecord.h"
 #include "recording/ReplayFile.h"
 #include "standin/StandInFiles.h"
@@ -55,11 +55,6 @@ void Press(Zorvik::BubbleNode2* bubble) {
     if (bubble) bubble->OnSelect(Zorvik::SupportedControls::ScreenTouch);
 }
 
-Zorvik::RecordingScreen* Screen() {
-    Engine::GameObject* obj = Zorvik::RecordingScreen::OpenScreen();
-    return obj ? obj->GetComponentInChildren<Zorvik::RecordingScreen>(true) : nullptr;
-}
-
 // The text of a "Notification: " log line (its prefix and suffix, the blank
 // between them trimmed away when either is empty); empty for other lines.
 std::string NotificationText(const std::string& line) {
@@ -69,6 +64,9 @@ std::string NotificationText(const std::string& line) {
     const std::size_t end = line.find_last_not_of(' ');
     return begin == std::string::npos ? std::string() : line.substr(begin, end - begin + 1);
 }
+
+// Rounds a way may wait before a line says what shows instead.
+constexpr int kSayWhere_rounds = 600;
 
 template <class T>
 T* Find() {
@@ -121,10 +119,14 @@ void DemoRecord::Step(DemoUser& ada, DemoUser& ben) {
         case Stage::Waiting:
             if (m_milestones.Reached("Ada hears Ben above the voice threshold") &&
                 m_milestones.Reached("Ben hears Ada above the voice threshold"))
-                Start(ada);
+                m_stage = Stage::Starting;
+            break;
+        case Stage::Starting:
+            if (Start(ada)) m_stage = Stage::Counting;
             break;
         case Stage::Counting:
         case Stage::Recording:
+        case Stage::Stopping:
             for (const std::string& line : ben.runtime().Messages())
                 if (NotificationText(line) == "Recording starts in 3")
                     m_milestones.Reach(kCountdown, ben.runtime().clock_s(),
@@ -136,7 +138,16 @@ void DemoRecord::Step(DemoUser& ada, DemoUser& ben) {
                     m_startedAt_s = ada.runtime().clock_s();
                     m_stage = Stage::Recording;
                 }
-            if (m_stage == Stage::Recording && ada.runtime().clock_s() >= m_startedAt_s + kRecordFor_s) Stop(ada);
+            if (m_stage == Stage::Recording && ada.runtime().clock_s() >= m_startedAt_s + kRecordFor_s) {
+                m_stage = Stage::Stopping;
+                m_rounds = 0;
+            }
+            if (m_stage == Stage::Stopping && Stop(ada)) {
+                ObserveStop(ada);
+                auto scope = ada.runtime().Enter();
+                Report();
+                m_stage = Stage::Stopped;
+            }
             break;
         case Stage::Stopped: Choose(ada); break;
         case Stage::Publishing: Publish(ada); break;
@@ -150,24 +161,55 @@ void DemoRecord::Step(DemoUser& ada, DemoUser& ben) {
     }
 }
 
-void DemoRecord::Start(DemoUser& ada) {
+bool DemoRecord::Start(DemoUser& ada) {
+    ++m_rounds;
     auto scope = ada.runtime().Enter();
-    Zorvik::RecordingScreen::Create();
-    if (Zorvik::RecordingScreen* screen = Screen()) Press(screen->recbubble.get());
-    m_stage = Stage::Counting;
+    if (!m_menuUp) {
+        m_menuUp = m_ball.Open();
+        return false;
+    }
+    if (!m_selected) {
+        m_selected = UserInput::Select(UserInput::Text(Zorvik::LocalizedStrings::Menu_Record));
+        if (!m_selected && m_rounds == kSayWhere_rounds)
+            std::printf("  Ada's main menu shows no \"%s\" to select: %s\n",
+                        UserInput::Text(Zorvik::LocalizedStrings::Menu_Record).c_str(), UserInput::ShownLabels().c_str());
+        return false;
+    }
+    // The recording tip comes the first time; then the recording screen.
+    UserInput::Answer(UserInput::Text(Zorvik::LocalizedStrings::Notifications_RecordPlaybackTutorial),
+                      Zorvik::DialogButtons::OK);
+    if (!UserInput::Select("Start Recording")) return false;
+    m_menuUp = m_selected = false;
+    m_rounds = 0;
+    return true;
 }
 
-void DemoRecord::Stop(DemoUser& ada) {
+bool DemoRecord::Stop(DemoUser& ada) {
+    ++m_rounds;
     auto scope = ada.runtime().Enter();
-    Zorvik::RecordingScreen::Create();
-    Zorvik::RecordingScreen* screen = Screen();
-    if (!screen) return;
-    Press(screen->recbubble.get());
+    if (!m_menuUp) {
+        m_menuUp = m_ball.Open();
+        return false;
+    }
+    const std::string stop = UserInput::Text(Zorvik::LocalizedStrings::Menu_StopRecording);
+    if (!m_selected) {
+        m_selected = UserInput::Select(stop);
+        if (!m_selected && m_rounds == kSayWhere_rounds)
+            std::printf("  Ada's main menu shows no \"%s\" to select: %s\n", stop.c_str(),
+                        UserInput::ShownLabels().c_str());
+        return false;
+    }
+    // The stop asks first.
+    if (!UserInput::Answer(stop, Zorvik::DialogButtons::yes)) return false;
+    m_menuUp = m_selected = false;
+    return true;
+}
+
+void DemoRecord::ObserveStop(DemoUser& ada) {
+    auto scope = ada.runtime().Enter();
     for (const std::string& line : ada.runtime().Messages())
         if (line.rfind("Recording had packets [ ", 0) == 0)
             m_milestones.Reach(kStopped, ada.runtime().clock_s(), "\"" + line + "\"");
-    Report();
-    m_stage = Stage::Stopped;
 }
 
 void DemoRecord::Report() {
@@ -189,14 +231,10 @@ void DemoRecord::Choose(DemoUser& ada) {
     auto scope = ada.runtime().Enter();
     // The dialog fills itself the frame after the stop; Ada takes Upload.
     auto* dialog = Find<Zorvik::RecordDialog>();
-    if (!dialog || !dialog->m_grid || !dialog->m_recordedFile) return;
-    Zorvik::BubbleNode2* upload = nullptr;
-    // Upload is the first of the three choices.
-    for (Zorvik::BubbleNode2* b : dialog->m_grid->GetNodes())
-        if (!upload && dialog->m_grid->IndexOf(b) == 0) upload = b;
-    if (!upload) return;
-    m_uploadID = dialog->m_recordedFile->id;
-    Press(upload);
+    if (!dialog || !dialog->m_recordedFile) return;
+    const std::string id = dialog->m_recordedFile->id;
+    if (!UserInput::Select(UserInput::Text(Zorvik::LocalizedStrings::Menu_Upload))) return;
+    m_uploadID = id;
     m_stage = Stage::Publishing;
 }
 

@@ -1,15 +1,19 @@
 #pragma once
 // The demo's session recording (--record FILE): once Ada and Ben hear each
-// other, Ada opens her recording screen and presses its start bubble; Ben
-// sees the countdown; 10 s after the recording began Ada opens the screen
-// again and stops it; her record dialog opens, she takes Upload and leaves
-// the recording not published. The milestones come from the recorder's log
+// other, Ada taps her menu ball, selects "Record" on her main menu, answers
+// the recording tip's OK and presses "Start Recording" on the recording
+// screen; Ben sees the countdown; 10 s after the recording began Ada opens
+// her menu again, selects its stop bubble and answers its question yes; her
+// record dialog opens, she takes Upload and leaves the recording not
+// published. Each bubble is found by the label it shows (UserInput). The milestones come from the recorder's log
 // lines and Ben's notices; the file's size, packets and length print once it
 // is closed, "recording uploaded" once the backend stand-in holds it, and
 // FILE is a copy of Ada's device file.
 
 #include <filesystem>
 #include <string>
+
+#include "DemoInput.h"
 
 namespace ZorvikTest {
 class BackendStandIn;
@@ -38,9 +42,13 @@ public:
     void Step(DemoUser& ada, DemoUser& ben);
 
 private:
-    enum class Stage { Waiting, Counting, Recording, Stopped, Publishing, Uploading, Done };
-    void Start(DemoUser& ada);
-    void Stop(DemoUser& ada);
+    enum class Stage { Waiting, Starting, Counting, Recording, Stopping, Stopped, Publishing, Uploading, Done };
+    // One round of Ada's way from the menu ball to the start; true once pressed.
+    bool Start(DemoUser& ada);
+    // One round of her way to the stop; true once answered.
+    bool Stop(DemoUser& ada);
+    // Ada's recorder's line for the stop, once it came.
+    void ObserveStop(DemoUser& ada);
     void Choose(DemoUser& ada);
     void Publish(DemoUser& ada);
     void Report();
@@ -52,6 +60,12 @@ private:
     double m_startedAt_s = -1;
     std::string m_path;
     std::string m_uploadID;
+    UserInput::MenuBall m_ball;
+    // Ada's main menu is up, and its bubble selected.
+    bool m_menuUp = false;
+    bool m_selected = false;
+    // Rounds the current way has taken (a line says where it waits, once).
+    int m_rounds = 0;
 };
 
 }  // namespace ZorvikDemo

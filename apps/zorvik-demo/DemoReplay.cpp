@@ -11,6 +11,8 @@
 #include "DemoRecord.h"
 #include "DemoUser.h"
 #include "HearingReport.h"
+#include "foundation/LocalString.h"
+#include "library/pages/ContentLibraryBase.h"
 #include "foundation/GUID.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetObjects.h"
@@ -34,6 +36,11 @@ namespace {
 constexpr int kRate = 48000;
 // The recorded voices: the demo's own tones.
 const std::map<std::string, double> kToneOf{{"Ada", 440.0}, {"Ben", 660.0}};
+
+// Simulated time Cal's way to the playback may take.
+constexpr double kWalk_s = 30;
+// Rounds a step may wait before a line says what shows instead.
+constexpr int kSayWhere_rounds = 600;
 
 bool StartsWith(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
 
@@ -95,16 +102,99 @@ bool DemoReplay::Run(DemoUser& other, const std::string& master, double clock_s)
         m_sinkStart = m_cal->output().size() / 2;
         m_playStart_s = m_cal->runtime().clock_s();
         std::printf("  Cal plays %s in his own session %s\n", m_file.string().c_str(), m_ownSession.c_str());
-        Zorvik::RelayRecord::PlayRecordingFile(m_file.string());
+        // The file on his device, where his library's device tab lists recordings.
+        const std::filesystem::path onDevice =
+            std::filesystem::path(Zorvik::ContentLibraryBase::LocalDirectory()) / m_file.filename();
+        std::error_code ec;
+        std::filesystem::copy_file(m_file, onDevice, std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) {
+            m_failure = "could not be put on Cal's device: " + ec.message();
+            return false;
+        }
+        m_title = m_file.stem().string();
     }
-    const double endAt_s = m_playStart_s + limit_s;
+    // His way to the playback takes a while of its own.
+    const double endAt_s = m_playStart_s + limit_s + kWalk_s;
+    bool walked = false;
     while (m_cal->runtime().clock_s() < endAt_s && !m_back) {
         m_cal->runtime().Settle();
+        if (!walked) walked = Walk();
         Observe();
         m_cal->Frame();
     }
+    if (!walked) {
+        m_failure = "Cal found no way to play it: " + m_waitingFor;
+        return false;
+    }
     Observe();
     return m_failure.empty();
+}
+
+bool DemoReplay::Walk() {
+    ++m_rounds;
+    auto scope = m_cal->runtime().Enter();
+    if (m_step == 0) {
+        m_waitingFor = "his main menu";
+        if (m_ball.Open()) {
+            m_step = 1;
+            m_rounds = 0;
+        }
+        return false;
+    }
+    // The library's tips on a first visit: Next, Next and OK.
+    using Tip = std::pair<Zorvik::LocalizedStrings, Zorvik::DialogButtons>;
+    for (const Tip& tip : {Tip{Zorvik::LocalizedStrings::Onboarding_FileShareLibraryTutorial1, Zorvik::DialogButtons::next},
+                           Tip{Zorvik::LocalizedStrings::Onboarding_FileShareLibraryTutorial2, Zorvik::DialogButtons::next},
+                           Tip{Zorvik::LocalizedStrings::Onboarding_FileShareLibraryTutorial3, Zorvik::DialogButtons::OK}})
+        if (UserInput::Dialog(UserInput::Text(tip.first))) {
+            UserInput::AnswerOnScreen(UserInput::Text(tip.first), tip.second);
+            return false;
+        }
+    // Each step's bubble as the screen shows it: a label, a title, an icon.
+    Zorvik::BubbleNode2* next = nullptr;
+    switch (m_step) {
+        case 1:
+            m_waitingFor = "\"" + UserInput::Text(Zorvik::LocalizedStrings::Menu_ContentBubble) + "\" on his main menu";
+            next = UserInput::Labelled(UserInput::Text(Zorvik::LocalizedStrings::Menu_ContentBubble));
+            break;
+        case 2:
+            m_waitingFor = "the recordings' grid on his library's first page";
+            next = UserInput::Under("MainPage/ReplayPreview/GridButton");
+            break;
+        case 3:
+            m_waitingFor = "the recordings page's device tab";
+            next = UserInput::Under("Replays/DeviceTab");
+            break;
+        case 4:
+            m_waitingFor = "the tile titled \"" + m_title + "\"";
+            next = UserInput::Showing(m_title);
+            break;
+        case 5:
+            m_waitingFor = "\"" + UserInput::Text(Zorvik::LocalizedStrings::Content_View) + "\" on the tile's choices";
+            next = UserInput::Labelled(UserInput::Text(Zorvik::LocalizedStrings::Content_View));
+            break;
+        default: return true;
+    }
+    if (UserInput::Press(next)) {
+        ++m_step;
+        m_rounds = 0;
+        return m_step > 5;
+    }
+    // Not on the screen: he looks round for it.
+    if (m_step == 1) UserInput::LookFor(UserInput::Text(Zorvik::LocalizedStrings::Menu_ContentBubble));
+    if (m_step == 5) UserInput::LookFor(UserInput::Text(Zorvik::LocalizedStrings::Content_View));
+    if (m_step >= 2 && m_step <= 4) {
+        const std::string title = m_title;
+        const int step = m_step;
+        UserInput::LookForItem([&](const std::string& path, const std::string& text) {
+            if (step == 4) return text == title;
+            return path.find(step == 2 ? "/MainPage/ReplayPreview/GridButton" : "/Replays/DeviceTab") != std::string::npos;
+        });
+    }
+    if (m_rounds == kSayWhere_rounds)
+        std::printf("  Cal waits for %s: %s; %s\n", m_waitingFor.c_str(), UserInput::ShownLabels().c_str(),
+                    UserInput::ShownTexts().c_str());
+    return false;
 }
 
 void DemoReplay::Observe() {

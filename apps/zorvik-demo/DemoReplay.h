@@ -1,8 +1,10 @@
 #pragma once
 // The demo's playback (--replay FILE): once Ada and Ben's meeting has run
 // (and with --record, once Ada's recording is FILE), a third user, Cal, on
-// a fresh account with a finished onboarding, starts and plays FILE through
-// his recorder. The milestones come from Cal's player's log lines and his
+// a fresh account with a finished onboarding, has FILE on his device and
+// plays it as a user does: he taps his menu ball, selects his content
+// library on the main menu, the recordings, the device's tab, FILE's tile
+// and its "View", each as the screen shows it (DemoInput). The milestones come from Cal's player's log lines and his
 // own state: he plays the recording, spectates the recorded session, decodes
 // Ada's and Ben's recorded voices, finishes and is back in his own session.
 // The hearing report measures each recorded voice at its own tone in Cal's
@@ -20,6 +22,7 @@
 #include <optional>
 #include <string>
 
+#include "DemoInput.h"
 #include "Milestones.h"
 #include "standin/BackendStandIn.h"
 
@@ -58,6 +61,9 @@ public:
     bool Report(const std::optional<std::filesystem::path>& audioOut);
 
 private:
+    // One round of Cal's way from the menu ball to the playback; true once
+    // he has pressed View.
+    bool Walk();
     void Observe();
     void Reach(const std::string& milestone, const std::string& detail);
 
@@ -72,6 +78,12 @@ private:
     std::size_t m_sinkStart = 0;    // Cal's output frame then
     bool m_finished = false;
     bool m_back = false;
+    UserInput::MenuBall m_ball;
+    int m_step = 0;
+    int m_rounds = 0;
+    // The tile's title: the file's name without its extension.
+    std::string m_title;
+    std::string m_waitingFor;
 };
 
 }  // namespace ZorvikDemo

@@ -6,23 +6,20 @@
 #include <span>
 #include <vector>
 
+#include "DemoInput.h"
 #include "DemoMainMenu.h"
 #include "DemoUser.h"
 #include "Milestones.h"
 #include "audio/ZorvikMixer.h"
+#include "foundation/LocalString.h"
 #include "foundation/SupportedControls.h"
-#include "menus/SystemBubbleMenu.h"
-#include "menus/SystemMenu.h"
 #include "menus/VolumeControls.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/xr/InputTracking.h"
 #include "session/AudioMeasure.h"
 #include "storage/DBPrefs.h"
-#include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/VRSlider.h"
 #include "xr/head/Head.h"
 
@@ -32,12 +29,8 @@ namespace {
 
 char Buffer[200];
 
-// The bubble of that name the user can select now, if any.
-Zorvik::BubbleNode2* Selectable(const char* name) {
-    for (Zorvik::BubbleNode2* b : Engine::Object::FindObjectsOfType<Zorvik::BubbleNode2>())
-        if (b->gameObject()->activeInHierarchy() && b->gameObject()->name() == name && b->selectable) return b;
-    return nullptr;
-}
+// Rounds a step may wait before a line says what shows instead.
+constexpr int kSayWhere_rounds = 600;
 
 // Turns the head (in the body's own space) towards a point, or ahead.
 void LookAt(const Engine::Vector3* point) {
@@ -83,11 +76,16 @@ void DemoVolume::Step(DemoUser& ada, DemoUser& ben) {
         return;
     case Stage::Options: {
         auto scope = ben.runtime().Enter();
-        // His connections screen step closed the menu: he opens it again.
-        if (!Zorvik::SystemBubbleMenu::IsActive() && Zorvik::SystemMenu::CanOpenSystemMenu()) Zorvik::SystemMenu::Open();
-        if (Zorvik::BubbleNode2* options = Selectable("OPTIONS")) {
-            options->OnSelect(Zorvik::SupportedControls::Gaze);
+        // His connections screen step closed the menu: he looks at his menu
+        // ball again, then selects OPTIONS by its label.
+        ++m_rounds;
+        if (!m_ball.Open()) return;
+        const std::string options = UserInput::Text(Zorvik::LocalizedStrings::Menu_OptionsBubble);
+        if (UserInput::Select(options, Zorvik::SupportedControls::Gaze)) {
             m_stage = Stage::Audio;
+            m_rounds = 0;
+        } else if (!UserInput::LookFor(options) && m_rounds == kSayWhere_rounds) {
+            std::printf("  Ben's main menu shows no \"%s\" to select: %s\n", options.c_str(), UserInput::ShownLabels().c_str());
         }
         return;
     }
@@ -95,9 +93,15 @@ void DemoVolume::Step(DemoUser& ada, DemoUser& ben) {
         auto scope = ben.runtime().Enter();
         if (!Zorvik::VolumeControls::IsActive()) {
             // The options level comes up round the selected OPTIONS bubble.
-            if (Zorvik::BubbleNode2* audio = Selectable("Audio")) audio->OnSelect(Zorvik::SupportedControls::Gaze);
+            ++m_rounds;
+            const std::string audio = UserInput::Text(Zorvik::LocalizedStrings::Menu_OptionsAudio);
+            if (!UserInput::Select(audio, Zorvik::SupportedControls::Gaze) && !UserInput::LookFor(audio) &&
+                m_rounds == kSayWhere_rounds)
+                std::printf("  Ben's options show no \"%s\" to select: %s\n", audio.c_str(), UserInput::ShownLabels().c_str());
             return;
         }
+        // The head back ahead of the screen before he looks for the arrow.
+        Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
         Zorvik::VolumeControls* screen = Zorvik::VolumeControls::Current();
         Zorvik::VRSlider* voice = screen ? screen->m_volumeSlider.get() : nullptr;
         if (!voice) return;

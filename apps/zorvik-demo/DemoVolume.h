@@ -1,12 +1,15 @@
 #pragma once
 // The demo's volume scenario (--volume): once Ben hears Ada and has opened
-// his system menu, he picks OPTIONS, then "Audio", and on the volume screen
-// looks at the voice slider's lower arrow until it has come down from 100 to
-// 50, then looks ahead again. Ada's level at Ben's ear, measured from his
+// his system menu, he looks at his menu ball again and selects "Options",
+// then "Options audio", each by the label it shows (DemoInput), and on the
+// volume screen looks at the voice slider's lower arrow until it has come
+// down from 100 to 50, then looks ahead again. Ada's level at Ben's ear, measured from his
 // own output at her tone's frequency before and after, falls by about 6 dB.
 
 #include <cstddef>
 #include <string>
+
+#include "DemoInput.h"
 
 namespace ZorvikDemo {
 
@@ -44,6 +47,8 @@ private:
     bool m_storedEarly = false;
     // Frames the gaze has stayed on the arrow; the steady look begins at kSteadyLook.
     int m_lookStreak = 0;
+    UserInput::MenuBall m_ball;
+    int m_rounds = 0;
     static constexpr int kSteadyLook = 10;
 };
 

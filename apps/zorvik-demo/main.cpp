@@ -375,6 +375,12 @@ int main(int argc, char** argv) {
         ZorvikDemo::DemoAR::PrepareDevice(ben);
         ben.AlsoBuild(&ZorvikDemo::DemoAR::Build);
     }
+    if (groupPhoto && !cl.ar) {
+        // The group photo's camera point ships in the start experience's scene.
+        resources.Write("scenes/Library.json", ZorvikDemo::DemoAR::LibraryScene());
+        ada.StartIn(ZorvikDemo::DemoGroupPhoto::kExperience);
+        ben.StartIn(ZorvikDemo::DemoGroupPhoto::kExperience);
+    }
     std::optional<ZorvikDemo::DemoARAudio> arAudio;
     if (cl.ar) {
         ZorvikDemo::DemoARAudio::AddMilestones(milestones);

@@ -1,0 +1,247 @@
+#include "DemoInput.h"
+
+#include <algorithm>
+
+#include "foundation/LocalString.h"
+#include "menus/MonoMenu.h"
+#include "menus/SystemBubbleMenu.h"
+#include "menus/SystemMenu.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Transform.h"
+#include "platform/input/InputDevice.h"
+#include "platform/math/Quaternion.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransformUtility.h"
+#include "platform/ui/UiReadBack.h"
+#include "platform/xr/InputTracking.h"
+#include "ui/bubbles/BubbleNode2.h"
+#include "xr/head/Head.h"
+
+namespace ZorvikDemo::UserInput {
+
+namespace {
+
+// What the screen shows: every enabled camera's canvases by depth, then the
+// overlays (each graphic as the camera that draws it sees it).
+std::vector<Engine::UiReadBack> ReadBacks() {
+    std::vector<Engine::UiReadBack> backs;
+    backs.push_back(Engine::UiReadBack::OfScreen());
+    return backs;
+}
+
+}  // namespace
+
+namespace {
+
+// The head (or the phone, on the phone's view) turned to face `at`, in the
+// body's own space.
+void TurnTowards(const Engine::Vector3& at) {
+    if (!Zorvik::Head::exists()) return;
+    Zorvik::Head* head = Zorvik::Head::instance();
+    Engine::Transform* eye = head->ActiveCameraTransform();
+    Engine::Transform* body = head->Body();
+    if (!eye || !body) return;
+    const Engine::Vector3 to = body->InverseTransformDirection(at - eye->position());
+    Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::LookRotation(to));
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, Zorvik::BubbleNode2*>> ShownBubbles() {
+    std::vector<std::pair<std::string, Zorvik::BubbleNode2*>> shown;
+    std::vector<Zorvik::BubbleNode2*> seen;
+    for (const Engine::UiReadBack& back : ReadBacks())
+        for (const auto& item : back.items()) {
+            if (!item.visible || !item.graphic) continue;
+            auto* b = item.graphic->gameObject()->GetComponentInParent<Zorvik::BubbleNode2>();
+            if (!b || b->graphState.value() == Zorvik::BubbleNode2::GraphState::Destroy) continue;
+            if (std::find(seen.begin(), seen.end(), b) != seen.end()) continue;
+            seen.push_back(b);
+            const std::string label = b->GetLabelText();
+            if (!label.empty()) shown.emplace_back(label, b);
+        }
+    return shown;
+}
+
+Zorvik::BubbleNode2* Labelled(const std::string& label) {
+    for (const auto& [text, bubble] : ShownBubbles())
+        if (text == label) return bubble;
+    return nullptr;
+}
+
+bool Select(const std::string& label, Zorvik::SupportedControls by) { return Press(Labelled(label), by); }
+
+namespace {
+
+// The first visible bubble one of whose graphics passes `pick`.
+template <class Pick>
+Zorvik::BubbleNode2* FirstBubble(Pick pick) {
+    for (const Engine::UiReadBack& back : ReadBacks())
+        for (const auto& item : back.items()) {
+            if (!item.visible || !item.graphic || !pick(item)) continue;
+            auto* b = item.graphic->gameObject()->GetComponentInParent<Zorvik::BubbleNode2>();
+            if (b && b->graphState.value() != Zorvik::BubbleNode2::GraphState::Destroy) return b;
+        }
+    return nullptr;
+}
+
+}  // namespace
+
+Zorvik::BubbleNode2* Showing(const std::string& text) {
+    return FirstBubble([&](const Engine::UiReadBackItem& item) { return item.text == text; });
+}
+
+Zorvik::BubbleNode2* Under(const std::string& path) {
+    const std::string tail = "/" + path;
+    return FirstBubble([&](const Engine::UiReadBackItem& item) {
+        const std::size_t at = item.path.find(tail);
+        return at != std::string::npos &&
+               (item.path.size() == at + tail.size() || item.path[at + tail.size()] == '/');
+    });
+}
+
+Zorvik::BubbleNode2* WithIcon(const std::string& sprite) {
+    return FirstBubble([&](const Engine::UiReadBackItem& item) { return item.sprite == sprite; });
+}
+
+bool Press(Zorvik::BubbleNode2* bubble, Zorvik::SupportedControls by) {
+    if (!bubble || !bubble->gameObject()->activeInHierarchy() || !bubble->GetAction()) return false;
+    bubble->OnSelect(by);
+    return true;
+}
+
+std::string ShownTexts() {
+    std::string shown;
+    for (const Engine::UiReadBack& back : ReadBacks())
+        for (const std::string& text : back.Texts()) shown += (shown.empty() ? "[" : " [") + text + "]";
+    return shown.empty() ? "no text" : shown;
+}
+
+bool LookForItem(const std::function<bool(const std::string& path, const std::string& text)>& pick) {
+    for (const Engine::UiReadBack& back : ReadBacks())
+        for (const auto& item : back.items()) {
+            // Drawn, not cut away and with some alpha: only out of the screen.
+            if (item.visible || item.inFront || !item.graphic || item.alpha <= 1e-4f) continue;
+            if (!pick(item.path, item.text)) continue;
+            Engine::Vector3 centre;
+            for (const auto& c : item.worldCorners) centre = centre + c * 0.25f;
+            TurnTowards(centre);
+            return true;
+        }
+    return false;
+}
+
+bool LookFor(const std::string& label) {
+    for (const Engine::UiReadBack& back : ReadBacks())
+        for (const auto& item : back.items()) {
+            if (item.visible || item.inFront || !item.graphic || item.alpha <= 1e-4f) continue;
+            auto* b = item.graphic->gameObject()->GetComponentInParent<Zorvik::BubbleNode2>();
+            if (!b || b->GetLabelText() != label) continue;
+            Engine::Vector3 centre;
+            for (const auto& c : item.worldCorners) centre = centre + c * 0.25f;
+            TurnTowards(centre);
+            return true;
+        }
+    return false;
+}
+
+std::string ShownLabels() {
+    std::string shown;
+    for (const auto& [text, bubble] : ShownBubbles())
+        shown += (shown.empty() ? "[" : " [") + text + (bubble->GetAction() ? "]" : " (no action)]");
+    return shown.empty() ? "no labelled bubble shows" : shown;
+}
+
+Zorvik::DialogBox* Dialog(const std::string& text) {
+    for (auto* d : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(true))
+        if (d->isOpen() && d->text() == text) return d;
+    return nullptr;
+}
+
+bool Answer(const std::string& text, Zorvik::DialogButtons button) {
+    Zorvik::DialogBox* dialog = Dialog(text);
+    Zorvik::BubbleNode2* pressed = dialog ? dialog->ButtonBubble(button) : nullptr;
+    if (!pressed || !pressed->gameObject()->activeInHierarchy()) return false;
+    pressed->OnSelect(Zorvik::SupportedControls::ScreenTouch);
+    return true;
+}
+
+bool AnswerOnScreen(const std::string& text, Zorvik::DialogButtons button) {
+    Zorvik::DialogBox* dialog = Dialog(text);
+    Zorvik::BubbleNode2* pressed = dialog ? dialog->ButtonBubble(button) : nullptr;
+    if (!pressed || !pressed->gameObject()->activeInHierarchy()) return false;
+    const bool shown = FirstBubble([&](const Engine::UiReadBackItem& item) {
+                           return item.graphic->gameObject()->GetComponentInParent<Zorvik::BubbleNode2>() == pressed;
+                       }) == pressed;
+    if (!shown) {
+        TurnTowards(pressed->transform()->position());
+        return false;
+    }
+    pressed->OnSelect(Zorvik::SupportedControls::ScreenTouch);
+    return true;
+}
+
+std::string Text(Zorvik::LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or(std::string()); }
+
+
+void MenuBall::Reset() {
+    m_fingerDown = false;
+    m_looking = false;
+}
+
+bool MenuBall::Open() {
+    Engine::InputDevice& device = Engine::InputDevice::Instance();
+    if (Zorvik::SystemBubbleMenu::IsActive()) {
+        // The finger comes up, the head looks ahead again.
+        if (m_fingerDown) device.TouchUp(0);
+        if (m_looking) Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
+        m_fingerDown = m_looking = false;
+        // On the phone's view the menu may open out of the screen: the user
+        // turns the phone until it shows.
+        if (Zorvik::SystemMenu::InMagicWindow() && ShownBubbles().empty()) {
+            TurnTowards(Zorvik::SystemBubbleMenu::ActiveSystemBubbleMenu()->transform()->position());
+            return false;
+        }
+        return true;
+    }
+    if (m_fingerDown) {
+        // Lifted a frame after it went down: a tap.
+        device.TouchUp(0);
+        m_fingerDown = false;
+        return false;
+    }
+    if (!Zorvik::SystemMenu::exists()) return false;
+    if (Zorvik::SystemMenu::InMagicWindow()) {
+        // The flat ball where the screen shows it.
+        for (const Engine::UiReadBack& back : ReadBacks())
+            for (const auto& item : back.items()) {
+                if (!item.visible || !item.graphic || !item.canvas) continue;
+                const std::string& path = item.path;
+                const std::string tail = std::string("/") + Zorvik::MonoMenu::kBallName;
+                if (path.size() < tail.size() || path.compare(path.size() - tail.size(), tail.size(), tail) != 0)
+                    continue;
+                Engine::Vector3 centre;
+                for (const auto& c : item.worldCorners) centre = centre + c * 0.25f;
+                const Engine::Vector3 at = Engine::RectTransformUtility::WorldToScreenPoint(item.canvas->eventCamera(), centre);
+                device.TouchDown(0, Engine::Vector2(at.x, at.y));
+                m_fingerDown = true;
+                return false;
+            }
+        return false;
+    }
+    // A headset: the head turns to the ball, in the body's own space.
+    if (!Zorvik::Head::exists()) return false;
+    Engine::GameObject* ball = Zorvik::SystemMenu::instance()->ball.get();
+    Zorvik::Head* head = Zorvik::Head::instance();
+    Engine::Transform* eye = head->ActiveCameraTransform();
+    Engine::Transform* body = head->Body();
+    if (!ball || !ball->activeInHierarchy() || !eye || !body) return false;
+    const Engine::Vector3 toBall = body->InverseTransformDirection(ball->transform()->position() - eye->position());
+    Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::LookRotation(toBall));
+    m_looking = true;
+    return false;
+}
+
+}  // namespace ZorvikDemo::UserInput
