@@ -462,6 +462,61 @@ TEST_F(GalleryAppsTest, AfterABlockTheMemberAsksForNothingUntilTheHostShowsAnoth
     EXPECT_NEAR(ScreenOf(*b).scale.y, 1.0f, 1e-6) << "16:9 fills the screen";
 }
 
+namespace {
+
+// A JPEG whose frame header claims width × height (the scan data stays that
+// of a small picture), as a hostile or broken file does.
+std::string JpegClaiming(int width, int height) {
+    std::string bytes = JpegBytes(16, 16);
+    const std::size_t sof = bytes.find("\xFF\xC0");
+    if (sof == std::string::npos || sof + 9 > bytes.size()) return {};
+    bytes[sof + 5] = static_cast<char>(height >> 8);
+    bytes[sof + 6] = static_cast<char>(height & 0xFF);
+    bytes[sof + 7] = static_cast<char>(width >> 8);
+    bytes[sof + 8] = static_cast<char>(width & 0xFF);
+    return bytes;
+}
+
+}  // namespace
+
+// Files that come but hold no picture the screen can show: each is refused
+// within the decoder's caps, the member's screen goes black with a word to
+// him, and the host's next picture shows as before.
+TEST_F(GalleryAppsTest, AFileWithNoShowablePictureSaysSoAndTheNextPictureShows) {
+    ASSERT_NO_FATAL_FAILURE(SetUpSession());
+    ASSERT_NO_FATAL_FAILURE(ShowToBea());
+    struct Case {
+        const char* what;
+        const char* id;
+        std::string bytes;
+    };
+    const std::vector<Case> cases{
+        {"20000 x 20000", "adahugepic01", JpegClaiming(20000, 20000)},
+        {"0 x 0", "adaemptypic1", JpegClaiming(0, 0)},
+        {"not a picture", "adanotapic01", std::string(5000, 'x')},
+    };
+    auto& files = backend.Area<ZorvikTest::StandInFiles>();
+    for (const Case& k : cases) {
+        ASSERT_FALSE(k.bytes.empty()) << k.what;
+        files.AddFile(k.id, k.bytes, "bad.jpg", "image/jpeg", a->account);
+    }
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::size_t notesBefore = b->Notes().size();
+        Show(*a, PictureParms(k.id, 320, 180));
+        ASSERT_TRUE(Run([&] {
+            const auto notes = b->Notes();
+            return notes.size() > notesBefore && notes.back() == GalleryUI_2D::kFailedText;
+        }, 900)) << "Bea is told";
+        EXPECT_TRUE(b->LoggedStarting(std::string("GalleryUI_2D: ") + k.id + " gave no picture"));
+        EXPECT_FALSE(ScreenOf(*b).texture) << "the screen goes black";
+    }
+    auto& more = backend.Area<ZorvikTest::StandInFiles>();
+    more.AddFile(kThird, JpegBytes(320, 180), "third.jpg", "image/jpeg", a->account);
+    Show(*a, PictureParms(kThird, 320, 180));
+    EXPECT_TRUE(Run([&] { return Shows(*b, kThird); }, 900)) << "the next picture shows";
+}
+
 // --- the 360 gallery ---
 
 namespace {

@@ -324,7 +324,15 @@ void GalleryUI_2D::LoadShowing() {
             if (data == &FileCache::GoneError()) {
                 Notify(kBlockedText);
             } else if (gallery->showingFileID && id == *gallery->showingFileID) {
-                gallery->StartCoroutine(gallery->DoTransition(std::move(texture)));
+                if (!texture) {
+                    // The file came but gave no picture: the screen goes
+                    // black and the user is told, rather than a fade to nothing.
+                    Engine::Debug::LogWarning("GalleryUI_2D: " + id + " gave no picture");
+                    gallery->ShowBlack();
+                    Notify(kFailedText);
+                } else {
+                    gallery->StartCoroutine(gallery->DoTransition(std::move(texture)));
+                }
             }
             gallery->DestroyLoading();
         },

@@ -65,6 +65,9 @@ public:
     static constexpr const char* kHostLabel = "Select Image";
     static constexpr const char* kMemberLabel = "Image Info";
     static constexpr const char* kBlockedText = "Content is blocked!";
+    // Said when the host's file arrived but holds no picture we can show
+    // (not an image, a size past the decoder's caps, truncated).
+    static constexpr const char* kFailedText = "The picture could not be shown";
     static constexpr const char* kBubbleTemplate = "BubbleMenu";
     static constexpr const char* kScreeningRoom = "ScreeningRoom";
     static constexpr const char* kTalkShow = "TalkShow";

@@ -21,6 +21,7 @@
 
 #include "experiences/ExperienceLibrary.h"
 #include "foundation/BaseComponent.h"
+#include "library/galleries/GalleryUI_2D.h"
 #include "library/pages/ContentDescriptionDialog.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/transport/ContentRecords.h"
@@ -47,7 +48,7 @@ class GalleryUI_360 : public BaseComponent {
 public:
     using ImageData = Wire::ContentDescriptionDialog::ImageData;
 
-    static constexpr const char* kFailedText = "The picture could not be shown";
+    static constexpr const char* kFailedText = GalleryUI_2D::kFailedText;
     static constexpr float kStripLength = 20.0f;
 
     // --- settings (scene data) ---
