@@ -11,6 +11,7 @@
 #include "platform/math/Matrix4x4.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PixelSurface.h"
@@ -27,7 +28,15 @@ std::optional<Bounds> BoxOf(Renderer& renderer) {
         if (!filter || !filter->mesh()) return std::nullopt;
         return renderer.WorldBounds(filter->mesh()->bounds);
     }
-    if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(&renderer)) return renderer.WorldBounds(skinned->localBounds);
+    if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(&renderer)) {
+        // Its shape as it stands (bones and blend shapes applied), not its
+        // localBounds: those only keep it from being culled, and may be far
+        // larger than it (an avatar's garments hold a box metres wide).
+        if (!skinned->sharedMesh() || skinned->sharedMesh()->vertexCount() == 0) return std::nullopt;
+        Mesh shape;
+        skinned->BakeMesh(shape);
+        return renderer.WorldBounds(shape.bounds);
+    }
     return renderer.bounds();
 }
 

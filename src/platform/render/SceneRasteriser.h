@@ -23,8 +23,10 @@
 //    drawn far to near by the view depth of their centres (equal depths in
 //    scene order), so nearer ones cover farther ones.
 //    The box: a mesh renderer's is its mesh filter's mesh bounds through the
-//    object's transform (none without a mesh); a skinned mesh renderer's its
-//    localBounds through its transform; any other renderer's bounds().
+//    object's transform (none without a mesh); a skinned mesh renderer's the
+//    bounds of its current shape (BakeMesh: bones and blend shapes applied)
+//    through its transform, not its localBounds, which are for culling (none
+//    without a mesh or vertices); any other renderer's bounds().
 // The view and projection are the camera's (its matrices, custom or not).
 
 namespace Engine {

@@ -18,14 +18,18 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Transform.h"
+#include "platform/math/Bounds.h"
+#include "platform/math/Matrix4x4.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Rect.h"
 #include "platform/render/Camera.h"
+#include "platform/render/BoneWeight.h"
 #include "platform/render/ImageConversion.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/RenderCapture.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Skybox.h"
@@ -164,6 +168,60 @@ TEST(SceneRasteriser, ABoxAcrossTheNearPlaneIsDrawnAsItsPartBeyondIt) {
     Box("Around", {0, 0, 0}, {4, 4, 4}, kGreen);
     cam->Render();
     ExpectPicture(*cam, [](int, int) { return kGreen; });
+}
+
+// A skinned renderer at the origin whose mesh is the box from lo to hi, its
+// vertices bound to the given bone (none: unskinned), with culling bounds
+// 3 m wide around the camera, as an avatar's garments hold.
+Engine::SkinnedMeshRenderer* SkinnedBox(const char* name, Engine::Vector3 lo, Engine::Vector3 hi, Color32 colour,
+                                        Engine::Transform* bone) {
+    auto* go = Engine::GameObject::Create(name);
+    auto* skin = go->AddComponent<Engine::SkinnedMeshRenderer>();
+    auto mesh = std::make_shared<Engine::Mesh>(name);
+    std::vector<Engine::Vector3> corners;
+    for (int i = 0; i < 8; ++i) corners.emplace_back(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+    mesh->SetVertices(corners);
+    if (bone) {
+        Engine::BoneWeight whole;
+        whole.weight0 = 1;
+        mesh->SetBoneWeights(std::vector<Engine::BoneWeight>(corners.size(), whole));
+        mesh->SetBindposes({bone->worldToLocalMatrix()});
+        skin->bones = {Engine::Ref<Engine::Transform>(bone)};
+    }
+    mesh->RecalculateBounds();
+    skin->SetSharedMesh(mesh);
+    skin->localBounds = Engine::Bounds(Engine::Vector3(0, 0, 0), Engine::Vector3(3, 3, 3));
+    auto material = std::make_shared<Engine::Material>(name);
+    material->SetColor(Engine::Color(colour));
+    skin->SetSharedMaterials({material});
+    return skin;
+}
+
+// A skinned renderer is drawn as its shape where its bones hold it, not as
+// its culling bounds: with those a camera inside an avatar's garment boxes
+// saw one colour. One without a mesh draws nothing.
+TEST(SceneRasteriser, ASkinnedRendererIsDrawnAsItsPosedShapeNotItsCullingBounds) {
+    ZorvikTest::RuntimeHarness h;
+    auto* cam = SkyCamera(16);
+    // Bound at the origin and moved by its bone to 5 m: the near box of the
+    // first picture (pixels 7 and 8).
+    auto* bone = Engine::GameObject::Create("Bone")->transform();
+    SkinnedBox("Posed", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, kRed, bone);
+    bone->SetPosition({0, 0, 5});
+    // Unskinned, where its mesh has it: the far box (pixels 6 to 9).
+    SkinnedBox("Unskinned", {-4, -4, 19}, {4, 4, 21}, kGreen, nullptr);
+    // No mesh: nothing, whatever its bounds.
+    auto* empty = Engine::GameObject::Create("NoMesh")->AddComponent<Engine::SkinnedMeshRenderer>();
+    empty->localBounds = Engine::Bounds(Engine::Vector3(0, 0, 0), Engine::Vector3(3, 3, 3));
+    auto blue = std::make_shared<Engine::Material>("NoMesh");
+    blue->SetColor(Engine::Color(kBlue));
+    empty->SetSharedMaterials({blue});
+    cam->Render();
+    ExpectPicture(*cam, [](int x, int y) {
+        if (x >= 7 && x <= 8 && y >= 7 && y <= 8) return kRed;
+        if (x >= 6 && x <= 9 && y >= 6 && y <= 9) return kGreen;
+        return kWhite;
+    });
 }
 
 // Reads what is current while the camera's own callbacks run.
