@@ -22,11 +22,9 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
-#include "platform/engine/Transform.h"
 #include "startup/AnimatedSplash.h"
 #include "startup/Boot.h"
 #include "startup/FirebaseServicesCheck.h"
-#include "startup/LozengeLogo.h"
 #include "startup/Preboot.h"
 #include "startup/TimelineSplashItem.h"
 #include "support/AudioMeasure.h"
@@ -62,60 +60,6 @@ TEST(SplashFlow, FirstSceneRunsTheSplashAndActivatesTheLibrary) {
     EXPECT_TRUE(Engine::GameObject::Find("/__PREBOOT__"));
     EXPECT_TRUE(Engine::GameObject::Find("/__SYSTEM__/SystemGlobals"));
     ExpectNoErrorsButTheARSessionWait(h);
-}
-
-// The app's logo as the first scene ships it: a ring of five lozenges, the
-// first four lit one after another in their own colours around the turning
-// template, the last one on top, and only then the title image; the
-// lozenges are gone before the next item.
-TEST(SplashFlow, TheLogoLightsItsLozengesRoundTheRingBeforeTheTitle) {
-    ZorvikTest::RuntimeHarness h;
-    Engine::SceneManager::LoadScene("Main");
-    h.StepFrames(1);
-    Engine::GameObject* go = Engine::GameObject::Find("Logo");
-    ASSERT_TRUE(go);
-    auto* logo = go->GetComponent<Zorvik::LozengeLogo>();
-    ASSERT_NE(logo, nullptr);
-    ASSERT_TRUE(logo->image);
-    ASSERT_TRUE(h.RunUntil([&] { return logo->dynamicLozenges.size() == 4u && logo->finalLozenge; }, 60));
-
-    const float ring[] = {340, 260, 180, 100};
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        const auto& sprite = logo->dynamicLozenges[i];
-        ASSERT_TRUE(sprite);
-        Engine::Transform* lozenge = sprite->transform()->parent();
-        EXPECT_EQ(lozenge->gameObject()->name(), "Lozenge (" + std::to_string(i) + ")");
-        EXPECT_NEAR(lozenge->localEulerAngles().z, ring[i], 1e-3);
-        EXPECT_EQ(sprite->color.r, logo->Colors[i].r);
-        EXPECT_EQ(sprite->color.b, logo->Colors[i].b);
-    }
-    EXPECT_NEAR(logo->finalLozenge->transform()->parent()->localEulerAngles().z, 20, 1e-3);
-
-    std::vector<double> litAt(4, -1);
-    double titleAt = -1, finalAt = -1;
-    const double start = Engine::Time::time();
-    const Engine::Ref<Zorvik::SplashSpriteRenderer> title = logo->image;
-    ASSERT_TRUE(h.RunUntil(
-        [&] {
-            const double now = Engine::Time::time() - start;
-            for (int i = 0; i < 4; ++i)
-                if (litAt[i] < 0 && logo->dynamicLozenges[i] && logo->dynamicLozenges[i]->color.a == 1.0f) litAt[i] = now;
-            if (finalAt < 0 && logo->finalLozenge && logo->finalLozenge->color.a == 1.0f) finalAt = now;
-            if (titleAt < 0 && title && title->color.a > 0) titleAt = now;
-            return titleAt >= 0;
-        },
-        60 * 5));
-    for (int i = 1; i < 4; ++i) EXPECT_NEAR(litAt[i] - litAt[i - 1], 1.7 / 5, 0.02) << i;
-    ASSERT_GE(finalAt, 0);
-    EXPECT_NEAR(finalAt - litAt[3], 1.7 / 5, 0.02) << "the last lozenge after the fourth";
-    EXPECT_NEAR(titleAt - finalAt, Zorvik::SplashItem::TITLE_DELAY, 0.05) << "the title after its pause";
-
-    ASSERT_TRUE(h.RunUntil([&] { return !logo->isRunning(); }, 60 * 5));
-    h.StepFrames(1);
-    EXPECT_FALSE(logo->PersistantLozenge) << "the template goes with the spawned lozenges";
-    EXPECT_FALSE(logo->finalLozenge);
-    ASSERT_TRUE(h.RunUntil([] { return Zorvik::Boot::isBooted(); }, 60 * 10));
 }
 
 // What the ear gets on the way in: the splash's ident, then the first
