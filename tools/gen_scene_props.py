@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
-"""Writes the "Props" object of each listed experience's scene: the scene camera,
+"""Writes the "Props" object of each listed experience's scene (and the few
+objects that must stand under the experience's own object): the scene camera,
 the spatial and mixer settings, the scene's lights, sounds and scripts, which
 are the same kind of objects in every place and differ only in a few values.
 
 Usage: tools/gen_scene_props.py [--check]
 The object is the last of the scene's root objects; everything before it is
-the scene's own, hand-written part and is left as it is. With --check nothing
+the scene's own, hand-written part and is left as it is, but for the objects
+of ROOT_CHILDREN, which stand among the experience object's children before
+its picture gallery: a scene object whose fields the host shares with the
+members (a show's start) must be below the experience's object. With --check nothing
 is written: the exit status is 1 when a scene differs from what this writes.
 
 It also writes the AR sub-scenes of the places that have one written here
@@ -428,17 +432,14 @@ def probe_coefficients(scale):
 
 
 def videobowl_show():
-    """The show the host begins: the murmur and music before it, the
-    applause after it, the marquee and the usher of the stage show, its
-    pulsing stage lights and exit sign; and the probes that light the room
-    with the colour of the screen's picture."""
-    at = "/Props/Show"
-    sfx = ("Mixers/VideoBowl", "SFX")
-    probes = [[-2, 1, 0], [2, 1, 0], [0, 1, -2], [0, 1, 3]]
-    baked = [[[round((ch + 1) * 0.01 * (p + 1) + 0.001 * i, 4) for i in range(9)] for ch in range(3)]
-             for p in range(len(probes))]
-    return [obj("Show", comp("Zorvik.TimelineSync", mode=1, timelineNames=["AudioShow", "StageShow"]),
-                comp("Zorvik.NetAutoObject"), children=[
+    """The show the host begins: the marquee and the usher of the stage show,
+    its pulsing stage lights and exit sign. It stands under the experience's
+    object, so that its start and playing flag reach the members (fields of
+    objects outside it are not shared), and the members' menu ball stays
+    away while it plays."""
+    at = "/VideoBowl/Show"
+    return obj("Show", comp("Zorvik.TimelineSync", mode=1, timelineNames=["AudioShow", "StageShow"]),
+               comp("Zorvik.NetAutoObject"), comp("Zorvik.DisableSystemMenuDuringShow"), children=[
         obj("AudioShow", comp("Engine.PlayableDirector"),
             children=[obj("Stage", comp("Zorvik.CESAudioControlScript", m_fadeInOnEnable=True, m_fadeInTime=2,
                                         m_targetFadeInVolume=0.8, m_StopOnDisable=True), active=False)]),
@@ -456,7 +457,17 @@ def videobowl_show():
         obj("ExitSign", comp("Engine.MeshRenderer"),
             comp("Zorvik.pulsyColour", side={"colorKeys": [[0, 0.1, 0.6, 0.1], [0.5, 0.2, 1, 0.2], [1, 0.1, 0.6, 0.1]]},
                  speed=0.25), position=[-4, 2.5, -4]),
-    ]), obj("ShowAudio", children=[
+    ])
+
+
+def videobowl_room():
+    """The murmur and music before the show, the applause after it; and the
+    probes that light the room with the colour of the screen's picture."""
+    sfx = ("Mixers/VideoBowl", "SFX")
+    probes = [[-2, 1, 0], [2, 1, 0], [0, 1, -2], [0, 1, 3]]
+    baked = [[[round((ch + 1) * 0.01 * (p + 1) + 0.001 * i, 4) for i in range(9)] for ch in range(3)]
+             for p in range(len(probes))]
+    return [obj("ShowAudio", children=[
         clip_obj("WallaLeft", "/Props/ShowAudio", "DroneHum", sfx, position=[-3, 1, 0]),
         clip_obj("WallaRight", "/Props/ShowAudio", "DroneHum", sfx, position=[3, 1, 0]),
         clip_obj("Music", "/Props/ShowAudio", "GalleryPulse", sfx),
@@ -498,7 +509,7 @@ PROPS = {
         comp("Zorvik.StereoCubemaps", flickme=ref("/VuzIvorada360/Viewer/Sphere")))),
     # The theatre of the movie feed: its screens and player are the scene's own;
     # the show the host begins and the screen-lit probes are written here.
-    "VideoBowl": common("VideoBowl", 1.0, 1.0) + videobowl_show(),
+    "VideoBowl": common("VideoBowl", 1.0, 1.0) + videobowl_room(),
 }
 
 
@@ -543,6 +554,31 @@ def names_ar_scene(text, scene):
     return False
 
 
+# Objects written under an experience's own object (its root's children),
+# before the picture gallery that tools/gen_scene_points.py keeps last there.
+ROOT_CHILDREN = {"VideoBowl": [videobowl_show()]}
+GALLERY_MARK = ',\n        {\n          "name": "PictureGallery",'
+
+
+def render_root_children(text, scene, children):
+    root = text.find('\n      "name": "%s",' % scene)
+    opened = text.find('\n      "children": [', root)
+    if root < 0 or opened < 0:
+        raise SystemExit("no experience root with children in " + scene)
+    for child in children:
+        mark = ',\n        {\n          "name": "%s",' % child["name"]
+        at = text.find(mark, opened, text.find("\n      ]", opened))
+        if at >= 0:
+            end = text.find("\n        }", at + len(mark))
+            text = text[:at] + text[end + len("\n        }"):]
+        close = text.find("\n      ]", opened)
+        gallery = text.find(GALLERY_MARK, opened, close)
+        at = gallery if gallery >= 0 else close
+        lines = json.dumps(child, indent=2).splitlines()
+        text = text[:at] + ",\n" + "\n".join("        " + line for line in lines) + text[at:]
+    return text
+
+
 def render(text, props):
     block = json.dumps({"name": "Props", "children": props}, indent=2)
     block = "\n".join("    " + line for line in block.splitlines())
@@ -565,6 +601,8 @@ def main():
         with open(path, encoding="utf-8") as f:
             text = f.read()
         new = render(text, props)
+        if scene in ROOT_CHILDREN:
+            new = render_root_children(new, scene, ROOT_CHILDREN[scene])
         json.loads(new)
         if new == text:
             continue

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Counts the component types that src/experiences and src/audio register and
 nothing the app ships places: no "type" of a resource the app reaches names
-them and no AddComponent<T> in src/ adds them. A scene under resources/scenes
-or resources/Experiences counts only when the app reaches it: a listed
-experience (resources/ExperienceLibrary*.txt), or a scene named by app code,
-by another resource or by a scene that is reached; the test scenes nothing
-names place nothing. Prints each such type and the count.
+them and no AddComponent<T> in src/ adds them (nor Tutorial::CreateAndRun<T>,
+which adds the one-off tutorial T on an object of its own). A scene under
+resources/scenes or resources/Experiences counts only when the app reaches
+it: a listed experience (resources/ExperienceLibrary*.txt), or a scene named
+by app code, by another resource or by a scene that is reached; the test
+scenes nothing names place nothing. Prints each such type and the count.
 
 docs/architecture.md, "The world the app ships", names the types left
 unplaced and why (one backticked name a type, under "Those still unplaced");
@@ -79,7 +80,7 @@ for text in list(others.values()) + [scenes[s] for s in reached]:
 
 unplaced = sorted(name for name, (cls, folder) in registered.items()
                   if folder in folders and name not in placed
-                  and not re.search(r"AddComponent<\s*(?:[\w:]*::)?%s\s*>" % re.escape(cls), code))
+                  and not re.search(r"(?:AddComponent|CreateAndRun)<\s*(?:[\w:]*::)?%s\s*>" % re.escape(cls), code))
 for name in unplaced:
     print("unplaced " + name)
 print("%d component types of src/%s placed by nothing shipped" % (len(unplaced), ", src/".join(folders)))

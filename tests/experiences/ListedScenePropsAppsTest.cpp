@@ -41,7 +41,7 @@ using ZorvikTest::SessionApp;
 namespace {
 
 struct Expected {
-    std::string path;  // from the scene's root objects, "Props/..."
+    std::string path;  // from the scene's root objects, "Props/..." or "<experience>/Show/..."
     std::string type;
     bool active = true;  // the object is active in the scene file (and all its parents)
 };
@@ -64,11 +64,17 @@ std::vector<Expected> PropsComponents(const std::string& id) {
         for (const auto& child : o.value("children", nlohmann::json::array()))
             self(self, child, path + "/" + child.at("name").get<std::string>(), here);
     };
-    for (const auto& root : scene.at("objects"))
+    for (const auto& root : scene.at("objects")) {
         if (root.at("name") == "Props")
             for (const auto& child : root.value("children", nlohmann::json::array()))
                 if (child.at("name") != "SceneCamera" && child.at("name") != "Quality")
                     walk(walk, child, "Props/" + child.at("name").get<std::string>(), true);
+        // The props whose fields the host shares stand under the experience's object.
+        if (root.at("name") == id)
+            for (const auto& child : root.value("children", nlohmann::json::array()))
+                if (child.at("name") == "Show")
+                    walk(walk, child, id + "/" + child.at("name").get<std::string>(), true);
+    }
     return out;
 }
 
@@ -120,8 +126,12 @@ TEST_F(ListedScenePropsAppsTest, EveryPropComponentOfEveryListedExperienceIsAliv
             ASSERT_NE(props, nullptr);
             for (const Expected& e : expected) {
                 SCOPED_TRACE(e.path + " " + e.type);
-                Engine::Transform* at = e.path == "Props" ? props->transform()
-                                                          : props->transform()->Find(e.path.substr(6));
+                Engine::Transform* at = e.path == "Props"             ? props->transform()
+                                        : e.path.starts_with("Props/") ? props->transform()->Find(e.path.substr(6))
+                                                                       : nullptr;
+                if (!e.path.starts_with("Props"))  // below the experience's object, inactive ones too
+                    if (Engine::GameObject* root = Engine::GameObject::Find("/" + id))
+                        at = root->transform()->Find(e.path.substr(id.size() + 1));
                 ASSERT_NE(at, nullptr) << "the object is there";
                 const Engine::Component* live = nullptr;
                 for (Engine::Component* c : at->gameObject()->GetComponents<Engine::Component>()) {

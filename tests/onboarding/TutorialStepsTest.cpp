@@ -37,6 +37,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/TypeName.h"
 #include "support/DialogAnswers.h"
 #include "support/RealityScript.h"
 #include "support/RuntimeHarness.h"
@@ -189,6 +190,59 @@ TEST_F(TutorialSteps, TheShippedMenusStageShowsEachMenusTooltipOnce) {
         EXPECT_EQ(h.LogCount(std::string("Completed: ") + c.flag), 1);
         EXPECT_EQ(director->gameObject()->GetComponents<AbstractOnboardingStageStep>().size(), 0u)
             << "both loads ended and were removed";
+    }
+}
+
+// The menus' events reach the shipped flow's tutorial launchers too: the
+// busy-state bubble selected and the gallery laid out each run their one-off
+// tutorial on its own object, which sets its flag; the next visit runs none.
+TEST_F(TutorialSteps, TheShippedMenusStageRunsEachOneOffTutorialOnce) {
+    const auto shipped = Engine::Resources::Load<Zorvik::OnboardingFlow>("System/OnboardingFlow");
+    ASSERT_TRUE(shipped);
+    ASSERT_FALSE(shipped->stages.empty());
+    const Zorvik::OnboardingStage& menus = shipped->stages.back();
+    // The busy-state tutorial opens the main menu as it ends; its intro has been seen.
+    profile->SetCompleted("onboarding_menu_ball_intro");
+    auto flow = std::make_shared<Zorvik::OnboardingFlow>();
+    flow->stages = {menus};
+    Zorvik::OnboardingDirector* director = nullptr;
+    h.Build([&] {
+        director = Engine::GameObject::Create("Onboarding")->AddComponent<Zorvik::OnboardingDirector>();
+        director->flow = flow;
+    });
+    h.StepFrames(1);
+    h.Build([&] { director->StartCoroutine(director->StartOnboarding(false)); });
+    h.StepFrames(static_cast<int>(menus.stageSteps.size()) + 3);
+    ASSERT_EQ(director->ListeningStages(), 1u);
+
+    struct Case {
+        UIEventType type;
+        const char* event;
+        std::string tutorialObject;
+        std::string flag;
+    };
+    const Case cases[] = {
+        {UIEventType::Select, "MENU_BUSY_STATE", Engine::TypeName<Zorvik::BusyStateTutorial>(),
+         Zorvik::BusyStateTutorial::COMPLETED_KEY},
+        {UIEventType::Layout, "MENU_GALLERY", Engine::TypeName<Zorvik::FileShareDestinationTutorial>(),
+         Zorvik::FileShareDestinationTutorial::COMPLETED_KEY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        auto visit = [&] { h.Build([&] { Zorvik::EventHandlers::Send(Zorvik::BubbleNode2::UIEvent(c.type, c.event)); }); };
+        visit();
+        Zorvik::DialogBox* tooltip = WaitForDialog();
+        ASSERT_TRUE(tooltip);
+        EXPECT_TRUE(Engine::GameObject::Find(c.tutorialObject)) << "the tutorial runs on its own object";
+        EXPECT_FALSE(Has(c.flag));
+        ASSERT_TRUE(ZorvikTest::PressDialog(tooltip, DialogButtons::OK));
+        ASSERT_TRUE(h.RunUntil([&] { return ZorvikTest::LastDialog() == nullptr && Has(c.flag); }, 60));
+        h.StepFrames(150);  // the tutorial's object goes a second after it ends
+
+        visit();
+        h.StepFrames(10);
+        EXPECT_EQ(ZorvikTest::LastDialog(), nullptr) << "the second visit shows nothing";
+        EXPECT_FALSE(Engine::GameObject::Find(c.tutorialObject)) << "no second tutorial";
     }
 }
 
