@@ -1,5 +1,7 @@
 #include "ScriptedRealityChoice.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "foundation/SupportedControls.h"
@@ -15,13 +17,20 @@ namespace ZorvikApps {
 ScriptedRealityChoice::ScriptedRealityChoice(const Engine::DeviceDescription& device) {
     const std::optional<nlohmann::json> value = device.Find(kKey);
     if (!value) return;
-    if (value->is_string() && !value->get_ref<const std::string&>().empty() &&
-        value->get_ref<const std::string&>().size() <= kMaxLabel_bytes) {
-        m_label = value->get<std::string>();
-        return;
+    if (value->is_string()) {
+        const std::string& text = value->get_ref<const std::string&>();
+        // No label holds a control character; a line break would start a line of its own in the log.
+        const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        });
+        if (!text.empty() && text.size() <= kMaxLabel_bytes && plain) {
+            m_label = text;
+            return;
+        }
     }
     Engine::Debug::LogWarning(std::string("Device description: ") + kKey + " is not the label of a bubble (a text of 1 to " +
-                              std::to_string(kMaxLabel_bytes) + " bytes); nobody taps on the reality menu");
+                              std::to_string(kMaxLabel_bytes) +
+                              " bytes without control characters); nobody taps on the reality menu");
 }
 
 void ScriptedRealityChoice::AfterFrame() {

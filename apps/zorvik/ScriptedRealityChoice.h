@@ -33,7 +33,7 @@ public:
     static constexpr std::size_t kMaxLabel_bytes = 120;
 
     // Reads the key; a value that is not a text of 1 to kMaxLabel_bytes
-    // bytes is named in the log and ignored.
+    // bytes without control characters is named in the log and ignored.
     explicit ScriptedRealityChoice(const Engine::DeviceDescription& device);
 
     // Between frames, in the runtime's scope: looks at the screen and taps.

@@ -129,8 +129,8 @@ TEST_P(ZorvikRealityMenuWait, NoRealityIsSetAndTheStartWaitsAtTheMenu) {
 }
 
 const std::string kNotAText =
-    "Device description: person.realityMenuChoice is not the label of a bubble (a text of 1 to 120 bytes); "
-    "nobody taps on the reality menu";
+    "Device description: person.realityMenuChoice is not the label of a bubble (a text of 1 to 120 bytes without "
+    "control characters); nobody taps on the reality menu";
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, ZorvikRealityMenuWait,
@@ -144,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "[Virtual Reality] [Magic Window] [Augmented Reality]"},
         Waiting{"NotAText", 3, kNotAText}, Waiting{"Empty", "", kNotAText},
         Waiting{"LongerThanAnyLabel", std::string(121, 'x'), kNotAText},
+        // A line break would put a line of the description's own in the log.
+        Waiting{"ALineBreak", "Hologram\nzorvik [Log] Logging reality MagicWindow", kNotAText},
         // Without a choice nobody taps: the app waits at the menu.
         Waiting{"NoChoice", nullptr, ""}),
     [](const ::testing::TestParamInfo<Waiting>& p) { return std::string(p.param.name); });
