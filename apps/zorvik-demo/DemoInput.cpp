@@ -17,6 +17,7 @@
 #include "platform/ui/UiReadBack.h"
 #include "platform/xr/InputTracking.h"
 #include "ui/bubbles/BubbleNode2.h"
+#include "ui/bubbles/LabelledBubbles.h"
 #include "xr/head/Head.h"
 
 namespace ZorvikDemo::UserInput {
@@ -50,19 +51,7 @@ void TurnTowards(const Engine::Vector3& at) {
 }  // namespace
 
 std::vector<std::pair<std::string, Zorvik::BubbleNode2*>> ShownBubbles() {
-    std::vector<std::pair<std::string, Zorvik::BubbleNode2*>> shown;
-    std::vector<Zorvik::BubbleNode2*> seen;
-    for (const Engine::UiReadBack& back : ReadBacks())
-        for (const auto& item : back.items()) {
-            if (!item.visible || !item.graphic) continue;
-            auto* b = item.graphic->gameObject()->GetComponentInParent<Zorvik::BubbleNode2>();
-            if (!b || b->graphState.value() == Zorvik::BubbleNode2::GraphState::Destroy) continue;
-            if (std::find(seen.begin(), seen.end(), b) != seen.end()) continue;
-            seen.push_back(b);
-            const std::string label = b->GetLabelText();
-            if (!label.empty()) shown.emplace_back(label, b);
-        }
-    return shown;
+    return Zorvik::LabelledBubbles::Of(ReadBacks());
 }
 
 Zorvik::BubbleNode2* Labelled(const std::string& label) {

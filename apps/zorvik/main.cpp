@@ -8,6 +8,8 @@
 // device description ("settings.speechKey") or ZORVIK_SPEECH_KEY, never from
 // the command line, where other users of the machine could read it.
 // --audio-out writes what the listener hears (48 kHz stereo, 16-bit) to a WAV file.
+// The person holding the device taps on the reality menu what the device
+// description's "person.realityMenuChoice" names (ScriptedRealityChoice.h).
 
 #include <chrono>
 #include <csignal>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "../common/FlagTable.h"
+#include "ScriptedRealityChoice.h"
 #include "platform/audio/SoftwareMixer.h"
 #include "platform/audio/WavFileAudioSink.h"
 #include "platform/engine/Application.h"
@@ -165,6 +168,8 @@ int main(int argc, char** argv) {
         Engine::SceneManager::LoadScene(firstScene);
 
         auto& loop = runtime.Service<Engine::FrameLoop>();
+        // The person holding the device: what they tap on the reality menu.
+        ZorvikApps::ScriptedRealityChoice person(description);
         using Clock = std::chrono::steady_clock;
         const auto start = Clock::now();
         auto previous = start;
@@ -179,6 +184,7 @@ int main(int argc, char** argv) {
             loop.Tick(std::chrono::duration<double>(now - previous).count());
             previous = now;
             ++frames;
+            person.AfterFrame();
             // The last frame: stop at once rather than wait for a frame that never comes.
             if (cl.frames && frames >= *cl.frames) break;
 

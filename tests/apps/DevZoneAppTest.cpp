@@ -10,15 +10,12 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "ResourcesDir.h"
 #include "foundation/Hex.h"
 #include "standin/LoopbackHttpServer.h"
 #include "support/AppProcess.h"
@@ -48,19 +45,14 @@ protected:
 
     // The stock description with the dev-zone settings added; its path.
     std::string Description() {
-        std::ifstream in(std::string(ZORVIK_RESOURCES_DIR) + "/device.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        auto doc = nlohmann::json::parse(text.str());
+        nlohmann::json doc = ZorvikTest::PersonsDevice();
         nlohmann::json digests = nlohmann::json::array();
         for (const auto& w : kWords) digests.push_back(Md5Hex("plumb" + w + "zephyr"));
         doc["settings"]["devZoneURL"] = "http://127.0.0.1:" + std::to_string(port) + "/zone.html";
         doc["settings"]["devZoneSaltPrefix"] = "plumb";
         doc["settings"]["devZoneSaltSuffix"] = "zephyr";
         doc["settings"]["devZoneDigests"] = digests;
-        const auto path = folder.path() / "device.json";
-        std::ofstream(path) << doc.dump(2);
-        return path.string();
+        return ZorvikTest::WriteDevice(folder.path(), doc).string();
     }
     void Serve(std::string text) {
         std::lock_guard lock(mutex);

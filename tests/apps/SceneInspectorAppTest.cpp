@@ -6,14 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "ResourcesDir.h"
 #include "platform/net/TcpConnection.h"
 #include "platform/net/TcpSocketException.h"
 #include "standin/BackendStandIn.h"
@@ -37,13 +34,9 @@ std::string Exchange(std::uint16_t port, const std::string& request) {
 
 TEST(SceneInspectorApp, TheBootPlacesThePageBehindTheTokenOfTheDeviceDescription) {
     TempFolder folder;
-    std::ifstream in(std::string(ZORVIK_RESOURCES_DIR) + "/device.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    auto doc = nlohmann::json::parse(text.str());
+    nlohmann::json doc = ZorvikTest::PersonsDevice();
     doc["settings"]["sceneInspectorToken"] = kToken;
-    const auto device = folder.path() / "device.json";
-    std::ofstream(device) << doc.dump(2);
+    const auto device = ZorvikTest::WriteDevice(folder.path(), doc);
 
     ZorvikTest::BackendStandIn backend;
     AppProcess app(ZORVIK_APP_BINARY, {"--data", (folder.path() / "data").string(), "--device", device.string(),

@@ -5,12 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "ResourcesDir.h"
 #include "standin/BackendStandIn.h"
 #include "standin/StandInPeople.h"
 #include "standin/StandInProfiles.h"
@@ -23,12 +21,9 @@ using ZorvikTest::TempFolder;
 
 // The stock device with a push address.
 std::filesystem::path DeviceWithPushAddress(const TempFolder& folder) {
-    std::ifstream in(std::filesystem::path(ZORVIK_RESOURCES_DIR) / "device.json");
-    nlohmann::json device = nlohmann::json::parse(in);
+    nlohmann::json device = ZorvikTest::PersonsDevice();
     device["push"] = {{"provider", "FCM"}, {"registrationId", "fcm-address-1"}};
-    const auto path = folder.path() / "device.json";
-    std::ofstream(path) << device.dump(2);
-    return path;
+    return ZorvikTest::WriteDevice(folder.path(), device);
 }
 
 TEST(ZorvikPush, TheAppRegistersItsPushAddressOnceAndASecondRunFindsItUpToDate) {

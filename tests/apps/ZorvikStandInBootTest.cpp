@@ -367,7 +367,9 @@ TEST(ZorvikStandIn, ANewUsersFirstStartSetsUpTheRealityChecksTheClientAndWaitsOn
     ASSERT_FALSE(url.empty()) << "the stand-in did not start";
 
     TempFolder data;
-    AppProcess app(ZORVIK_APP_BINARY, {"--data", (data.path() / "first").string(), "--backend", url});
+    // The person taps a reality on the first start's reality menu; the permissions are not granted.
+    AppProcess app(ZORVIK_APP_BINARY, {"--data", (data.path() / "first").string(), "--backend", url, "--device",
+                                       ZorvikTest::WriteDevice(data.path(), ZorvikTest::PersonsDevice()).string()});
     auto loggedReality = [&] {
         for (const auto& line : app.lines())
             if (line.rfind("Logging reality ", 0) == 0) return true;

@@ -54,14 +54,11 @@ std::filesystem::path ResourcesForBowl(const TempFolder& folder, const std::stri
                     }
     }
     std::ofstream(scenePath) << scene.dump(2);
-    const auto devicePath = resources / "device.json";
-    nlohmann::json device = nlohmann::json::parse(std::ifstream(devicePath));
+    // A device that grants what the first start asks for, with the video service.
+    nlohmann::json device = ZorvikTest::GrantingDescription();
     device["settings"]["vimeoURL"] = service.URL();
     device["settings"]["vimeoToken"] = service.token();
-    // A device that grants what the first start asks for.
-    device["android"]["permissionsGranted"] =
-        nlohmann::json::parse(std::ifstream(ZorvikTest::GrantingDevice(folder.path())))["android"]["permissionsGranted"];
-    std::ofstream(devicePath) << device.dump(2);
+    ZorvikTest::WriteDevice(resources, device);
     return resources;
 }
 

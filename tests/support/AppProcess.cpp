@@ -2,8 +2,6 @@
 
 #include <fstream>
 
-#include <nlohmann/json.hpp>
-
 #include "ResourcesDir.h"
 
 #include <fcntl.h>
@@ -172,14 +170,30 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(m_path, ec);
 }
 
-std::filesystem::path GrantingDevice(const std::filesystem::path& folder) {
+nlohmann::json PersonsDevice() {
     std::ifstream stock(std::string(ZORVIK_RESOURCES_DIR) + "/device.json");
     nlohmann::json device = nlohmann::json::parse(stock);
+    device["person"]["realityMenuChoice"] = kPersonsReality;
+    return device;
+}
+
+nlohmann::json GrantingDescription() {
+    nlohmann::json device = PersonsDevice();
     device["android"]["permissionsGranted"] = {"android.permission.RECORD_AUDIO", "android.permission.WRITE_EXTERNAL_STORAGE",
                                                "android.permission.READ_EXTERNAL_STORAGE",
                                                "android.permission.ACCESS_NETWORK_STATE", "android.permission.GET_ACCOUNTS"};
+    return device;
+}
+
+std::filesystem::path WriteDevice(const std::filesystem::path& folder, const nlohmann::json& device) {
+    const auto path = folder / "device.json";
+    std::ofstream(path) << device.dump(2);
+    return path;
+}
+
+std::filesystem::path GrantingDevice(const std::filesystem::path& folder) {
     const auto path = folder / "granting-device.json";
-    std::ofstream(path) << device.dump();
+    std::ofstream(path) << GrantingDescription().dump();
     return path;
 }
 

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -83,9 +84,24 @@ private:
     std::filesystem::path m_path;
 };
 
-// Writes into folder a copy of the stock device description whose Android
-// permissions are all granted, and returns its path (the app's --device):
-// the start's permissions screen then passes at once.
+// The label of the bubble the person holding the tests' device taps on the
+// reality menu: the phone's view.
+inline constexpr const char* kPersonsReality = "Magic Window";
+
+// The stock device description (resources/device.json) as the person
+// holding the headless device answers it: on the first start's reality menu
+// they tap kPersonsReality ("person.realityMenuChoice"). A test that gives
+// the app a device description starts from this one: without the key, a
+// first start with no welcome cast due waits at the reality menu for a tap
+// nobody makes.
+nlohmann::json PersonsDevice();
+// PersonsDevice whose Android permissions are all granted: the start's
+// permissions screen then passes at once.
+nlohmann::json GrantingDescription();
+
+// Writes device into folder as "device.json" and returns its path (the app's --device).
+std::filesystem::path WriteDevice(const std::filesystem::path& folder, const nlohmann::json& device);
+// Writes GrantingDescription into folder and returns its path.
 std::filesystem::path GrantingDevice(const std::filesystem::path& folder);
 
 }  // namespace ZorvikTest

@@ -7,7 +7,6 @@
 //   ASSERT_TRUE(ZorvikTest::SelectLabelled("Stop recording"));
 //   EXPECT_EQ(ZorvikTest::LabelledBubble("Record"), nullptr);
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,33 +15,24 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Graphic.h"
 #include "platform/ui/UiReadBack.h"
 #include "ui/bubbles/BubbleNode2.h"
+#include "ui/bubbles/LabelledBubbles.h"
 
 namespace ZorvikTest {
 
-// The labels of every visible bubble drawn now, in draw order (a bubble's
-// label counts whether it shows now or only once the bubble has focus).
-inline std::vector<std::pair<std::string, Zorvik::BubbleNode2*>> ShownBubbleLabels() {
-    std::vector<std::pair<std::string, Zorvik::BubbleNode2*>> shown;
+// The labels of every visible bubble drawn now on some root canvas of the
+// current runtime, canvas by canvas, in draw order (a bubble's label counts
+// whether it shows now or only once the bubble has focus).
+inline Zorvik::LabelledBubbles::List ShownBubbleLabels() {
+    std::vector<Engine::UiReadBack> backs;
     for (Engine::Canvas* canvas : Engine::Object::FindObjectsOfType<Engine::Canvas>()) {
         // Root canvases only: a read-back takes its nested ones with it.
         Engine::Transform* up = canvas->transform()->parent();
         if (up && up->gameObject()->GetComponentInParent<Engine::Canvas>()) continue;
-        const Engine::UiReadBack back = Engine::UiReadBack::OfCanvas(canvas);
-        std::vector<Zorvik::BubbleNode2*> seen;
-        for (const auto& item : back.items()) {
-            if (!item.visible || !item.graphic) continue;
-            auto* b = item.graphic->gameObject()->GetComponentInParent<Zorvik::BubbleNode2>();
-            if (!b || b->graphState.value() == Zorvik::BubbleNode2::GraphState::Destroy) continue;
-            if (std::find(seen.begin(), seen.end(), b) != seen.end()) continue;
-            seen.push_back(b);
-            const std::string label = b->GetLabelText();
-            if (!label.empty()) shown.emplace_back(label, b);
-        }
+        backs.push_back(Engine::UiReadBack::OfCanvas(canvas));
     }
-    return shown;
+    return Zorvik::LabelledBubbles::Of(backs);
 }
 
 // The visible bubble showing that label, or null.

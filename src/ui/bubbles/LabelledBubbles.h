@@ -1,0 +1,36 @@
+#pragma once
+// The bubbles a user can find by the label they show: every visible bubble
+// that some graphic of a read-back draws, once, in draw order, with its
+// label. A label that shows only on focus still counts (the user looks at
+// the bubble to read it); a bubble without a label, or one on its way out
+// (graph state Destroy), is not listed. What is read back is the caller's
+// choice: what the screen shows through its cameras (OnScreen), or the
+// root canvases of the runtime one by one.
+//
+//   for (const auto& [label, bubble] : LabelledBubbles::OnScreen())
+//       if (label == "Magic Window") bubble->OnSelect(SupportedControls::ScreenTouch);
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Engine {
+class UiReadBack;
+}
+
+namespace Zorvik {
+
+class BubbleNode2;
+
+class LabelledBubbles {
+public:
+    using List = std::vector<std::pair<std::string, BubbleNode2*>>;
+
+    // Of these read-backs, in their order; a bubble drawn by several
+    // graphics (or in several read-backs) is listed at its first.
+    static List Of(const std::vector<Engine::UiReadBack>& backs);
+    // Of what the screen shows now (Engine::UiReadBack::OfScreen).
+    static List OnScreen();
+};
+
+}  // namespace Zorvik
