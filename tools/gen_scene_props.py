@@ -167,9 +167,11 @@ def arctic_sounds():
 def arctic_show():
     """The sky show: a timeline everyone in the session sees at the same
     moment, whose activation track brings the aurora's shimmer in and out.
-    The configuration picks the timelines before the show starts."""
-    at = "/Props/SkyShow"
-    return [obj("SkyShow",
+    The configuration picks the timelines before the show starts. It stands
+    under the experience's object, so that the host's start reaches the
+    members (fields of objects outside it are not shared)."""
+    at = "/Arctic/SkyShow"
+    return obj("SkyShow",
                 comp("Zorvik.TimelineSync", mode=0, timelineNames=["AuroraShow"]),
                 comp("Zorvik.TimelineSyncConfiguration",
                      Configurations=[{"Name": "Everyone", "IsDefaultConfiguration": True,
@@ -184,7 +186,7 @@ def arctic_show():
                                             comp("Zorvik.ZorvikAudioActivationTrack", m_stopOnDisable=True,
                                                  m_timelineAsset={"resource": "Timelines/ArcticAurora"},
                                                  m_audioTimelineRef=ref(at + "/AuroraShow")),
-                                            active=False, position=[0, 20, 40])])])]
+                                            active=False, position=[0, 20, 40])])])
 
 
 def library_sounds():
@@ -496,7 +498,7 @@ PROPS = {
             comp("Zorvik.AudioDipper", DuckIfActive=[], MuteIfActive=[], CheckFrequency=1, transitionTime=1)),
     ] + library_sounds() + library_clocks(),
     "Arctic": common("Arctic", 1.5, 0.8) + lighting("Arctic", [0.85, 0.9, 1, 1], 0.6, None) + arctic_sounds() +
-    arctic_show() + arctic_cliff() + arctic_ice_cave() + arctic_helipad(),
+    arctic_cliff() + arctic_ice_cave() + arctic_helipad(),
     # The gallery's sky: a stereo cube strip, each eye its own six faces.
     "Gallery": common("Gallery", 1.0, 1.0, sky=(
         comp("Engine.Skybox"),
@@ -556,7 +558,7 @@ def names_ar_scene(text, scene):
 
 # Objects written under an experience's own object (its root's children),
 # before the picture gallery that tools/gen_scene_points.py keeps last there.
-ROOT_CHILDREN = {"VideoBowl": [videobowl_show()]}
+ROOT_CHILDREN = {"VideoBowl": [videobowl_show()], "Arctic": [arctic_show()]}
 GALLERY_MARK = ',\n        {\n          "name": "PictureGallery",'
 
 
