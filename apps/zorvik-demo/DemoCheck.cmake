@@ -353,6 +353,8 @@ elseif(MODE STREQUAL "record-replay" OR MODE STREQUAL "replay")
   expect("\\] Cal decoded Ben's recorded voice: [1-9][0-9]* frame\\(s\\) decoded from the recording")
   expect("\\] Cal finished the playback: \"Finished Session Playback\"")
   expect("\\] Cal is back in his own session: the active session is his own [0-9a-f]+ again, time scale 1")
+  # The second playback, stopped from his menu before its end.
+  expect("\\] Cal stopped a playback from his menu: his main menu's \"Stop playback\" and yes, [3-9]\\.[0-9] s into the second playback; back in his own session [0-9a-f]+")
   # Each recorded voice at its own tone (they overlap), several seconds of the ten recorded.
   expect("Cal hears Ada in the recording: [3-9]\\.[0-9] s heard at 440 Hz, -[0-9]+\\.[0-9] dBFS")
   expect("Cal hears Ben in the recording: [3-9]\\.[0-9] s heard at 660 Hz, -[0-9]+\\.[0-9] dBFS")
@@ -513,6 +515,10 @@ if(MODE STREQUAL "record-replay" OR MODE STREQUAL "replay")
   set(own "${CMAKE_MATCH_1}")
   if(NOT out MATCHES "Cal is back in his own session: the active session is his own ${own} again")
     message(FATAL_ERROR "Cal is not back in ${own}
+${out}")
+  endif()
+  if(NOT out MATCHES "Cal stopped a playback from his menu: [^\n]+; back in his own session ${own}\n")
+    message(FATAL_ERROR "Cal is not back in ${own} after the stop
 ${out}")
   endif()
   if(NOT EXISTS "${audio}/cal-hears.wav")

@@ -6,11 +6,13 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "DemoRecord.h"
 #include "DemoUser.h"
 #include "HearingReport.h"
+#include "experiences/ExperienceLibrary.h"
 #include "foundation/LocalString.h"
 #include "library/pages/ContentLibraryBase.h"
 #include "foundation/GUID.h"
@@ -39,6 +41,8 @@ const std::map<std::string, double> kToneOf{{"Ada", 440.0}, {"Ben", 660.0}};
 
 // Simulated time Cal's way to the playback may take.
 constexpr double kWalk_s = 30;
+// How far into the second playback Cal stops it.
+constexpr double kStopAfter_s = 3;
 // Rounds a step may wait before a line says what shows instead.
 constexpr int kSayWhere_rounds = 600;
 
@@ -51,7 +55,7 @@ std::string ActiveSessionText() {
 }  // namespace
 
 void DemoReplay::AddMilestones(Milestones& milestones) {
-    for (const char* name : {kPlays, kSpectates, kDecodedAda, kDecodedBen, kFinished, kBack, kHeardAda, kHeardBen})
+    for (const char* name : {kPlays, kSpectates, kDecodedAda, kDecodedBen, kFinished, kBack, kHeardAda, kHeardBen, kStopped})
         milestones.Add(name);
 }
 
@@ -127,7 +131,103 @@ bool DemoReplay::Run(DemoUser& other, const std::string& master, double clock_s)
         return false;
     }
     Observe();
+    m_sinkEnd = m_cal->output().size() / 2;
+    if (m_failure.empty() && m_back) PlayAndStop();
     return m_failure.empty();
+}
+
+namespace {
+// How often the player has said a playback finished, in that runtime.
+std::size_t FinishedLines(DemoUser& user) {
+    const auto lines = user.runtime().Messages();
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), std::string("Finished Session Playback")));
+}
+}  // namespace
+
+void DemoReplay::PlayAndStop() {
+    // Once more, from the library again; this time Cal stops it a few
+    // seconds in with his main menu's stop bubble and its question's yes.
+    m_step = 0;
+    m_rounds = 0;
+    m_ball.Reset();
+    enum class Stage { Walking, Playing, Menu, Stop, Question, Stopped };
+    Stage stage = Stage::Walking;
+    double playing_s = -1;  // when the second playback began to play
+    double stopped_s = -1;  // when he answered yes
+    std::string stop;
+    std::size_t finishedBefore = 0;
+    {
+        auto scope = m_cal->runtime().Enter();
+        stop = UserInput::Text(Zorvik::LocalizedStrings::Menu_StopPlayback);
+        finishedBefore = FinishedLines(*m_cal);
+    }
+    int rounds = 0;
+    const double endAt_s = m_cal->runtime().clock_s() + kWalk_s + kSlack_s;
+    while (m_cal->runtime().clock_s() < endAt_s && stage != Stage::Stopped) {
+        m_cal->runtime().Settle();
+        if (stage == Stage::Walking) {
+            if (Walk()) stage = Stage::Playing;
+        } else {
+            ++rounds;
+            auto scope = m_cal->runtime().Enter();
+            // The stop asks only while the recording plays and no experience loads.
+            const bool loading =
+                Zorvik::ExperienceLibrary::exists() && Zorvik::ExperienceLibrary::instance()->IsLoading();
+            const bool playing = Zorvik::RelayRecord::IsPlayingRecording() && ActiveSessionText() == m_recordedSession;
+            if (stage == Stage::Playing && playing && !loading) {
+                if (playing_s < 0) playing_s = m_cal->runtime().clock_s();
+                if (m_cal->runtime().clock_s() >= playing_s + kStopAfter_s) {
+                    stage = Stage::Menu;
+                    rounds = 0;
+                }
+            } else if (stage == Stage::Menu) {
+                if (m_ball.Open()) stage = Stage::Stop;
+            } else if (stage == Stage::Stop) {
+                if (UserInput::Select(stop))
+                    stage = Stage::Question;
+                else
+                    UserInput::LookFor(stop);
+            } else if (stage == Stage::Question) {
+                if (UserInput::AnswerOnScreen(stop, Zorvik::DialogButtons::yes)) {
+                    stage = Stage::Stopped;
+                    stopped_s = m_cal->runtime().clock_s();
+                }
+            }
+            if (stage != Stage::Stopped && stage != Stage::Playing && rounds == kSayWhere_rounds)
+                std::printf("  Cal waits to stop the playback with \"%s\" and yes: %s\n", stop.c_str(),
+                            UserInput::ShownLabels().c_str());
+        }
+        m_cal->Frame();
+    }
+    if (stage != Stage::Stopped) {
+        std::printf("  Cal's second playback was not stopped from his menu: %s\n",
+                    stage == Stage::Walking ? ("he waits for " + m_waitingFor).c_str()
+                    : stage == Stage::Playing ? "it never played"
+                                              : ("no \"" + stop + "\" and yes").c_str());
+        return;
+    }
+    // The playback ends there, not at its end, and Cal is back in his own session.
+    const double backBy_s = m_cal->runtime().clock_s() + kSlack_s;
+    while (m_cal->runtime().clock_s() < backBy_s) {
+        m_cal->runtime().Settle();
+        {
+            auto scope = m_cal->runtime().Enter();
+            if (FinishedLines(*m_cal) != finishedBefore) {
+                std::printf("  Cal's second playback ran to its end: \"Finished Session Playback\" after his stop\n");
+                return;
+            }
+            if (!Zorvik::RelayRecord::IsPlayingRecording() && ActiveSessionText() == m_ownSession &&
+                Engine::Time::timeScale() == 1.0) {
+                char into[48];
+                std::snprintf(into, sizeof into, "%.1f s into the second playback", stopped_s - playing_s);
+                Reach(kStopped, "his main menu's \"" + stop + "\" and yes, " + into + "; back in his own session " +
+                                    m_ownSession);
+                return;
+            }
+        }
+        m_cal->Frame();
+    }
+    std::printf("  Cal is not back in his own session after he stopped the second playback\n");
 }
 
 bool DemoReplay::Walk() {
@@ -238,10 +338,11 @@ bool DemoReplay::Report(const std::optional<std::filesystem::path>& audioOut) {
     std::printf("  Cal's own session after the playback: %s (%s)\n", m_ownSession.c_str(),
                 m_back ? "unchanged" : "not back in it");
     // Each recorded voice at its own tone, per 100 ms window, in the ear
-    // that heard it louder.
+    // that heard it louder, while the first playback ran to its end.
+    const std::span<const float> firstPlayback(out.data(), m_sinkEnd ? std::min(out.size(), m_sinkEnd * 2) : out.size());
     bool both = true;
     for (const auto& [name, hz] : kToneOf) {
-        const ToneHeard tone = HearingReport::Tone(out, kRate, hz, m_sinkStart);
+        const ToneHeard tone = HearingReport::Tone(firstPlayback, kRate, hz, m_sinkStart);
         const int ear = tone.ear;
         const double level = tone.level_dBFS;
         const bool heard = tone.heard_s >= DemoUser::kHeardEnough_s;

@@ -4,11 +4,15 @@
 // a fresh account with a finished onboarding, has FILE on his device and
 // plays it as a user does: he taps his menu ball, selects his content
 // library on the main menu, the recordings, the device's tab, FILE's tile
-// and its "View", each as the screen shows it (DemoInput). The milestones come from Cal's player's log lines and his
-// own state: he plays the recording, spectates the recorded session, decodes
-// Ada's and Ben's recorded voices, finishes and is back in his own session.
-// The hearing report measures each recorded voice at its own tone in Cal's
-// output (the two overlap in time). A FILE that does not play ends the run
+// and its "View", each as the screen shows it (DemoInput). The milestones
+// come from Cal's player's log lines and his own state: he plays the
+// recording, spectates the recorded session, decodes Ada's and Ben's
+// recorded voices, finishes and is back in his own session. Then he plays it
+// again the same way and, a few seconds in, stops it with his main menu's
+// stop-playback bubble and its question's yes: it ends there, not at its
+// end, and he is back in his own session. The hearing report measures each
+// recorded voice at its own tone in Cal's output while the first playback
+// ran (the two overlap in time). A FILE that does not play ends the run
 // with "zorvik-demo: FILE: " and the player's line.
 //
 //   DemoReplay::AddMilestones(milestones);
@@ -40,6 +44,7 @@ public:
     static constexpr const char* kBack = "Cal is back in his own session";
     static constexpr const char* kHeardAda = "Cal heard Ada in the recording";
     static constexpr const char* kHeardBen = "Cal heard Ben in the recording";
+    static constexpr const char* kStopped = "Cal stopped a playback from his menu";
     // Simulated time the playback may take at most beyond the recording's length.
     static constexpr double kSlack_s = 60;
 
@@ -52,7 +57,8 @@ public:
     DemoReplay& operator=(const DemoReplay&) = delete;
 
     // Starts Cal, brings his clock to clock_s and plays the file to its end
-    // (or until it fails); false with failure() when it did not play.
+    // (or until it fails), then once more until he stops it; false with
+    // failure() when it did not play.
     bool Run(DemoUser& other, const std::string& master, double clock_s);
     // The player's line that refused the file; empty while it plays or played.
     const std::string& failure() const { return m_failure; }
@@ -64,6 +70,8 @@ private:
     // One round of Cal's way from the menu ball to the playback; true once
     // he has pressed View.
     bool Walk();
+    // After a played file: Cal plays it again and stops it from his menu.
+    void PlayAndStop();
     void Observe();
     void Reach(const std::string& milestone, const std::string& detail);
 
@@ -76,6 +84,7 @@ private:
     std::string m_recordedSession;  // the recording's, as text
     double m_playStart_s = -1;      // Cal's clock when the playback began
     std::size_t m_sinkStart = 0;    // Cal's output frame then
+    std::size_t m_sinkEnd = 0;      // and once he was back from it
     bool m_finished = false;
     bool m_back = false;
     UserInput::MenuBall m_ball;

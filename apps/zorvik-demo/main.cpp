@@ -35,8 +35,9 @@
 //
 // With --replay FILE, once the meeting ran (and with --record, once Ada's
 // recording is FILE), a third user, Cal, plays FILE back and must hear Ada's
-// and Ben's recorded voices (DemoReplay.h); a FILE that does not play exits 1
-// with "zorvik-demo: FILE: " and the player's line.
+// and Ben's recorded voices, then plays it again and stops it from his menu
+// (DemoReplay.h); a FILE that does not play exits 1 with "zorvik-demo: FILE: "
+// and the player's line.
 //
 // With --welcome-cast FILE, once the meeting ran (and with --record, once
 // Ada's recording is FILE), a newcomer, Dee, boots with FILE as the app's
@@ -200,8 +201,9 @@ CommandLine Parse(int argc, char** argv) {
                on(cl.ar)});
     flags.Add({"--record", "FILE", "", "Ada records 10 s of the meeting and uploads it; FILE is a copy of the file.",
                48, text(cl.record)});
-    flags.Add({"--replay", "FILE", "", "After the meeting Cal plays FILE back and must hear both recorded voices.", 24,
-               text(cl.replay)});
+    flags.Add({"--replay", "FILE", "",
+               "After the meeting Cal plays FILE back and must hear both recorded voices, then stops a second playback.",
+               24, text(cl.replay)});
     flags.Add({"--welcome-cast", "FILE", "",
                "After the meeting Dee starts with FILE as her welcome cast, watches it and is not offered it again.",
                24, text(cl.welcomeCast)});

@@ -6,25 +6,40 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "WheelGlobals.h"
 #include "backend/Features.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/LocalString.h"
+#include "fuzz/RecordingFileFuzzWorld.h"
 #include "library/ContentLibraryUI.h"
+#include "library/pages/ContentLibraryBase.h"
+#include "library/pages/ContentLibraryReplay.h"
 #include "menus/SystemBubbleMenu.h"
 #include "menus/SystemMenu.h"
 #include "net/objects/NetObjects.h"
+#include "net/sessions/ExperienceSession.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
+#include "net/transport/ClientGUID.h"
+#include "net/transport/MyClientID.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Instantiate.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Template.h"
 #include "recording/RecordingScreen.h"
 #include "recording/RelayRecord.h"
 #include "recording/ReplayFile.h"
 #include "support/DialogAnswers.h"
+#include "support/LibraryScreen.h"
 #include "support/PeopleServices.h"
 #include "support/Recording.h"
 #include "support/SelectByLabel.h"
@@ -46,6 +61,16 @@ protected:
             WheelTest::InstallShippedGlobals();
             ZorvikTest::AddDialogHost();
             ZorvikTest::AddPeopleServices();
+        };
+        return o;
+    }
+    // The menus with the content library and its file cache, as the boot places them.
+    static ZorvikTest::SessionAppOptions Library() {
+        ZorvikTest::SessionAppOptions o = Menus();
+        o.build = [menus = o.build] {
+            menus();
+            for (const char* part : {"System/BackgroundTasks", "System/FileCache", "System/ContentLibrary"})
+                Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(part)));
         };
         return o;
     }
@@ -129,6 +154,23 @@ protected:
         if (!Run([&] { return a.Do([] { return RecordingScreen::OpenScreen() != nullptr; }); }, 300)) return false;
         if (!Select(a, "Start Recording")) return false;
         return Run([&] { return a.Do([] { return ZorvikTest::Recording(); }); });
+    }
+    // In the current runtime: the active session lists this client under its
+    // own client id, as the member the object layer is, and as its host.
+    static void ExpectHostOfOwnSession() {
+        NetObjects* layer = NetObjects::instance();
+        NetSession* session = NetObjects::ActiveSession();
+        EXPECT_TRUE(ExperienceSession::GetIsHost());
+        EXPECT_GE(layer->MyClientIndex(), 0);
+        ASSERT_NE(session, nullptr);
+        EXPECT_NE(MyClientID()->GetValues(), GuidData{});
+        const NetSession::MemberInfo* me = session->GetMember(MyClientID());
+        ASSERT_NE(me, nullptr) << "the session lists no member under this client's id";
+        EXPECT_EQ(me->m_clientIndex, layer->MyClientIndex());
+        EXPECT_EQ(session->info.m_hostClientIndex, me->m_clientIndex);
+        for (const auto& member : session->info.m_members)
+            EXPECT_NE(member.m_clientID ? member.m_clientID->GetValues() : GuidData{}, GuidData{})
+                << "member " << member.m_clientIndex << " has no client id";
     }
     static GuidData ActiveSession(SessionApp& m) {
         return m.Do([] {
@@ -238,6 +280,99 @@ TEST_F(RecordingFromMenuAppsTest, APlaybackStopsFromItsBubbleAndOnLeave) {
         EXPECT_FALSE(Shows(ada, stopPlayback));
         EXPECT_TRUE(Shows(ada, Text(LocalizedStrings::Menu_Record))) << "the menus are usable again";
     }
+}
+
+// A viewer alone in his own session plays a recording from his library's
+// device tab, once to its end and once stopped with the stop bubble: after
+// each he is home in the session he left, its host under his own client id,
+// so the tile offers View again and the next playback starts from it.
+TEST_F(RecordingFromMenuAppsTest, AViewerBackFromAPlaybackHostsHisOwnSessionAndViewsAgain) {
+    SessionApp& cal = AddApp("Cal", Library());
+    ASSERT_TRUE(AllOnline());
+    Recorder(cal);
+    const GuidData own = ActiveSession(cal);
+    ASSERT_NE(own, GuidData{});
+    // Someone else's recording of 20 s on his device.
+    const std::string path = cal.Do([] {
+        RecordingFileFuzz::Recording plan;
+        plan.packets = 20;
+        plan.tickStep = 10000000;  // 1 s
+        const auto file = std::filesystem::path(ContentLibraryBase::LocalDirectory()) / "meeting.srs";
+        RecordingFileFuzz::WriteRecording(file, RecordingFileFuzz::MakeIds(), plan);
+        return file.string();
+    });
+    const std::string view = Text(LocalizedStrings::Content_View);
+    const std::string stopPlayback = Text(LocalizedStrings::Menu_StopPlayback);
+    const auto home = [&] {
+        return ActiveSession(cal) == own && cal.Idle() &&
+               cal.Do([&] { return !RelayRecord::IsPlayingRecording() && !cal.library->IsLoading(); });
+    };
+    // Cal at home as the host of his own session opens the device tab and
+    // chooses View on the recording's tile; true once its playback began.
+    const auto viewFromHome = [&] {
+        if (!Run(home)) {
+            ADD_FAILURE() << "Cal is not at home in his own session";
+            return false;
+        }
+        RunFor(1.0);
+        cal.Do([] {
+            ExpectHostOfOwnSession();
+            return 0;
+        });
+        const std::vector<std::string> choices = cal.Do([&] {
+            std::vector<std::string> labels;
+            if (!ZorvikTest::LibraryScreen::Open(ContentLibraryOpenAs::asContentLibrary)) return labels;
+            ZorvikTest::LibraryScreen::Root()->ShowReplayGrid(false, "");
+            cal.h.StepFrames(2);
+            auto* page = dynamic_cast<ContentLibraryReplay*>(ZorvikTest::LibraryScreen::Root()->m_replayUI.get());
+            if (!page) return labels;
+            page->ShowLocalFiles();
+            cal.h.StepFrames(30);
+            if (page->replayFiles().size() != 1 || ZorvikTest::LibraryScreen::Tiles(page).size() != 1) return labels;
+            std::function<void()> play;
+            for (const auto& c :
+                 page->PreviewOptionsFor(nullptr, page->replayFiles().front()).value_or(std::vector<MenuChoice>{})) {
+                labels.push_back(c.label);
+                if (c.label == view) play = c.action;
+            }
+            if (play) play();
+            return labels;
+        });
+        if (std::find(choices.begin(), choices.end(), view) == choices.end()) {
+            ADD_FAILURE() << "the tile of " << path << " offers no View; it offers " << ::testing::PrintToString(choices);
+            return false;
+        }
+        if (!Run([&] { return ActiveSession(cal) != own; }, 6000)) {
+            ADD_FAILURE() << "the playback never began";
+            return false;
+        }
+        return cal.Do([] { return RelayRecord::IsPlayingRecording(); });
+    };
+
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped from the stop bubble" : "played to its end");
+        ASSERT_TRUE(viewFromHome());
+        ASSERT_TRUE(Run([&] { return !cal.Do([&] { return cal.library->IsLoading(); }); }, 6000));
+        if (stop) {
+            RunFor(1.0);
+            OpenMenu(cal);
+            ASSERT_TRUE(Select(cal, stopPlayback));
+            ASSERT_TRUE(Answer(cal, stopPlayback, DialogButtons::yes));
+            EXPECT_TRUE(Run([&] { return !cal.Do([] { return RelayRecord::IsPlayingRecording(); }); }, 120))
+                << "the playback runs on";
+            EXPECT_EQ(cal.Do([&] { return cal.h.LogCount("Finished Session Playback"); }), 1)
+                << "the stop ended it before its end";
+            cal.Do([] {
+                SystemMenu::Close();
+                return 0;
+            });
+        } else {
+            ASSERT_TRUE(Run([&] { return !cal.Do([] { return RelayRecord::IsPlayingRecording(); }); }, 6000));
+            EXPECT_EQ(cal.Do([&] { return cal.h.LogCount("Finished Session Playback"); }), 1);
+        }
+    }
+    // And once more after the stop.
+    EXPECT_TRUE(viewFromHome());
 }
 
 }  // namespace

@@ -98,6 +98,14 @@ int ExperienceSession::UsersInSession() {
     return active ? active->GetMemberCount() : 0;
 }
 
+NetSession* ExperienceSession::WaitingOwnSession() {
+    const std::shared_ptr<NetSession> kept = ClassOf().keptOwnSession.lock();
+    if (!kept || kept.get() != NetSessions::LocalSession() || !kept->IsJoined() || !kept->GetMember(MyClientID()))
+        return nullptr;
+    NetObjects* layer = Layer();
+    return layer && layer->Session() == kept.get() ? nullptr : kept.get();
+}
+
 bool ExperienceSession::AddToPayload(const std::string& key, NetValue value) {
     NetSession* active = NetObjects::ActiveSession();
     if (!active) {
@@ -174,6 +182,9 @@ void ExperienceSession::ClientSwitchSession() {
         nextSessionID.reset();
         return;
     }
+    std::weak_ptr<NetSession>& keptSlot = ClassOf().keptOwnSession;
+    const std::shared_ptr<NetSession> kept = keptSlot.lock();
+    bool ownToPlayback = false;
     if (std::shared_ptr<NetSession> attached = layer->SessionPtr()) {
         if (IdOf(*attached) == *nextSessionID) {
             nextSessionID.reset();
@@ -181,7 +192,21 @@ void ExperienceSession::ClientSwitchSession() {
         }
         Engine::Debug::Log("NetObject LeaveSession");
         layer->LeaveSession();
-        if (attached->IsJoined()) attached->LeaveSession();
+        // A recording is watched from the own session, not instead of it:
+        // leaving it would take the own member out of it (its member stream
+        // purges the leaver) and leave nobody to host it on the way back.
+        ownToPlayback = attached.get() == NetSessions::LocalSession() && SessionRecorder::Playing();
+        if (ownToPlayback)
+            keptSlot = attached;
+        else if (attached->IsJoined())
+            attached->LeaveSession();
+    }
+    // The session kept through a playback is home again, or, when the client
+    // goes anywhere else, left as any session is.
+    if (kept && !ownToPlayback) {
+        keptSlot.reset();
+        const bool home = !IsNullId(*nextSessionID) && IdOf(*kept) == *nextSessionID;
+        if (!home && kept->IsJoined()) kept->LeaveSession();
     }
     if (IsNullId(*nextSessionID)) {
         NetSession* local = NetSessions::CreateNewLocalSession({});
@@ -192,12 +217,14 @@ void ExperienceSession::ClientSwitchSession() {
     if (!session) Engine::Debug::LogWarning("Switching session but session was null, assuming its spectate?");
 
     // A session this client watches is not one it is a member of: by the
-    // host's permission, or openly (nobody asked, nothing joined), it attaches
-    // as its spectator, not as a member.
+    // host's permission, openly (nobody asked, nothing joined) or as a
+    // recording played back, it attaches as its spectator, not as a member.
     const bool outsider = session && session->FindClientIndex(MyClientID()) < 0;
     const bool permittedSpectator = outsider && session->m_privateSpectate && session->IsJoined();
     const bool openSpectator = outsider && !session->IsJoined() && session->IsOpenSpectate();
-    if (GetIsSpectator() || permittedSpectator || openSpectator) {
+    // A recording's session is only ever watched.
+    const bool playedBack = outsider && SessionRecorder::Playing();
+    if (GetIsSpectator() || permittedSpectator || openSpectator || playedBack) {
         layer->JoinSession(session, NetObjects::JoinMode::Spectator);
     } else {
         if (!layer->JoinSession(session, NetObjects::JoinMode::Normal)) {

@@ -78,6 +78,9 @@ public:
         explicit ClassState(Engine::Runtime&) {}
         bool OverrideExperience = false;
         CastSource castSource;
+        // The own local session, kept joined while a playback took the
+        // object layer to the recorded session (WaitingOwnSession).
+        std::weak_ptr<NetSession> keptOwnSession;
     };
 
     static void SetCastSource(CastSource source);
@@ -92,6 +95,11 @@ public:
     static bool GetIsAlone();
     static bool GetIsSpectatingOpenSession();
     static int UsersInSession();
+    // This client's own local session while it waits for the client to come
+    // back: a playback took the object layer to the recorded session and
+    // kept the own session joined, the client still its member (and host).
+    // Null otherwise.
+    static NetSession* WaitingOwnSession();
     // Sets or adds the entry in the active session's payload; false when
     // there is no active session.
     static bool AddToPayload(const std::string& key, NetValue value);
@@ -104,7 +112,10 @@ public:
     // --- switching ---
     // With a session: load its experience and attach to it at the
     // switchover. Without (null): load the default experience forced, and at
-    // its switchover attach to a new local session accepting joins.
+    // its switchover attach to a new local session accepting joins. A
+    // playback takes the client out of its own local session without
+    // leaving it (the own member stays, under its client id), so the switch
+    // back attaches to it as its host again.
     SwitchSessionResult SwitchActiveSession(NetSession* session, std::function<void()> postLoad,
                                             const std::string& experienceID = {},
                                             std::function<void()> failedValidation = {});

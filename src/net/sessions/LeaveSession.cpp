@@ -13,6 +13,11 @@ bool LeaveSession::QuitRemoteSession(std::function<void()> postLoad) {
         Engine::Debug::LogError("QuitRemoteSession without an experience session");
         return false;
     }
+    // Away from the own session (a recording watched from it): back to it.
+    if (NetSession* own = ExperienceSession::WaitingOwnSession()) {
+        binding->SwitchActiveSession(own, std::move(postLoad));
+        return binding->nextSessionID.has_value();
+    }
     NetSession* local = NetSessions::LocalSession();
     const bool wasAccepting = local && local->info.m_isAcceptingJoins;
     if (local) local->info.m_isAcceptingJoins = false;
