@@ -207,9 +207,9 @@ public:
     void RefreshInfo();
     // Applies one received record whose host member is its sender.
     void ReceiveAnnounce(const Info& incomingInfo, bool isLanSession);
-    // The member a host migration made host while this client's copy still
-    // names the old one (a spectator that followed the new-id packet): its
-    // announce is taken, and no other member's.
+    // The member a host migration made host, until its own announce came (a
+    // spectator that followed the new-id packet): its announce is taken,
+    // and no other member's.
     std::optional<GuidData> m_hostByMigration;
 
     // --- join and spectate protocol, host side ---
@@ -345,6 +345,9 @@ public:
     void OnSpectateHostMigrateMessage(MemoryStream& data);
     // Applies a held id change once the host is gone; true when it moved.
     bool ApplyHeldSessionIDChange();
+    // A spectator's move to the id a migration gave: the member it names
+    // (newHost) is this copy's host from here on.
+    void FollowHostMigration(const GuidData& newID, const GuidData& newHost);
     // No announce of the host for kHostGone_s: two heartbeats missed.
     bool HostGone() const;
     static constexpr double kHostGone_s = 4.0;

@@ -208,8 +208,17 @@ void NetSession::OnSpectateHostMigrateMessage(MemoryStream& data) {
         return;
     }
     m_heldIDChange.reset();
-    ChangeSessionID(newValue);
+    FollowHostMigration(newValue, newHost);
+}
+
+void NetSession::FollowHostMigration(const GuidData& newID, const GuidData& newHost) {
+    ChangeSessionID(newID);
     m_hostByMigration = newHost;
+    // The members made it host when they moved; so does this copy, or the
+    // new host's objects and values would be refused as not the host's
+    // until its next announce reaches the new id.
+    for (const auto& m : info.m_members)
+        if (m.m_clientID && m.m_clientID->GetValues() == newHost) info.m_hostClientIndex = m.m_clientIndex;
 }
 
 bool NetSession::HostGone() const { return SecondsBetween(DateTime::Now(), m_lastReceiveTime) > kHostGone_s; }
@@ -220,8 +229,7 @@ bool NetSession::ApplyHeldSessionIDChange() {
     m_heldIDChange.reset();
     if (!info.m_sessionID || !(info.m_sessionID->GetValues() == held.from)) return false;
     Engine::Debug::Log("The host went silent: following the held session id change");
-    ChangeSessionID(held.to);
-    m_hostByMigration = held.newHost;
+    FollowHostMigration(held.to, held.newHost);
     return true;
 }
 

@@ -521,7 +521,9 @@ TEST_F(HostMigrationTwoRelaysTest, ARelaysOffloadRequestMovesTheSessionAtMostOnc
 // A spectator's reader of the new-id packet, fed packets as they come off the
 // relay, with the host heard a moment ago or silent for longer than a host
 // that left. While the host is heard only its own hand-over moves the
-// session; the member's own claim is held until the host falls silent.
+// session; the member's own claim is held until the host falls silent. The
+// session moves with its host: from then on the spectator takes the member
+// taking over as the host, before any announce of its own comes.
 TEST(HostMigrationBurstTest, OnlyTheHostsHandOverOrTheNewHostsPacketAfterTheHostWentMovesIt) {
     ZorvikTest::RuntimeHarness h;
     auto scope = h.Enter();
@@ -579,9 +581,15 @@ TEST(HostMigrationBurstTest, OnlyTheHostsHandOverOrTheNewHostsPacketAfterTheHost
                            static_cast<std::ptrdiff_t>(c.extra_bytes) - static_cast<std::ptrdiff_t>(c.cut_bytes));
         MemoryStream data{std::span<const std::uint8_t>(packet)};
 
+        const auto hostIs = [&](ClientGUID* client) {
+            const NetSession::MemberInfo* named = s.GetHost();
+            return named && named->m_clientID && named->m_clientID->GetValues() == client->GetValues();
+        };
+
         s.OnSpectateHostMigrateMessage(data);
         EXPECT_EQ(s.info.m_sessionID->GetValues() == target, c.moves == Moves::Now);
         EXPECT_EQ(s.info.m_sessionID->GetValues() == current, c.moves != Moves::Now);
+        EXPECT_TRUE(hostIs(c.moves == Moves::Now ? c.takingOver : host));
         if (c.old == Old::Other) h.ExpectLogged("\n******Session id is not the same as my current one.");
         if (c.moves == Moves::Now) {
             ASSERT_TRUE(s.m_hostByMigration.has_value());
@@ -592,6 +600,7 @@ TEST(HostMigrationBurstTest, OnlyTheHostsHandOverOrTheNewHostsPacketAfterTheHost
         s.m_lastReceiveTime = ago(NetSession::kHostGone_s + 1);
         EXPECT_EQ(s.ApplyHeldSessionIDChange(), c.moves == Moves::WhenTheHostGoes);
         EXPECT_EQ(s.info.m_sessionID->GetValues() == target, c.moves != Moves::Never);
+        EXPECT_TRUE(hostIs(c.moves == Moves::Never ? host : c.takingOver));
     }
 }
 

@@ -177,8 +177,8 @@ TEST(NetSession, AnnounceIsTakenOnlyFromTheSessionsHost) {
 
 // A member's record naming itself host is taken only when the host migration
 // that gave the session its current id made that member host: a spectator
-// that followed the new host's new-id packet takes that host's next announce
-// and no other member's.
+// that followed the new host's new-id packet holds that member as host from
+// the move on, and takes its next announce and no other member's.
 TEST(NetSession, AMemberIsTakenAsHostOnlyWhenAHostMigrationMadeItHost) {
     ZorvikTest::RuntimeHarness h;
     h.Log().SetCapture(true);
@@ -225,9 +225,12 @@ TEST(NetSession, AMemberIsTakenAsHostOnlyWhenAHostMigrationMadeItHost) {
     ASSERT_EQ(id->GetValues(), migrated);
     ASSERT_EQ(NetSessions::GetSessionInfo(id), known);
 
-    // Now: the other member still is not; the heir is, once.
+    EXPECT_TRUE(hostIs(heir));
+
+    // Now: the other member still is not; the heir's record is taken.
     Deliver(hostedBy(other, 2, false), other);
-    EXPECT_TRUE(hostIs(host));
+    EXPECT_TRUE(hostIs(heir));
+    EXPECT_EQ(known->GetMemberCount(), 3);
     Deliver(hostedBy(heir, 1, false), heir);
     EXPECT_TRUE(hostIs(heir));
     EXPECT_EQ(known->GetMemberCount(), 2);
