@@ -97,6 +97,7 @@
 #include "session/NotificationUser.h"
 #include "session/SimulatedRuntime.h"
 #include "standin/BackendStandIn.h"
+#include "standin/StandInProfiles.h"
 #include "startup/StartupComponents.h"
 
 namespace {
@@ -388,8 +389,12 @@ int main(int argc, char** argv) {
         ben.AlsoBuild(&ZorvikDemo::DemoARAudio::Build);
     }
     if (cl.messages) {
-        ada.WithPeople();
-        ben.WithPeople();
+        // Her person menu offers Message where the backend turns messaging on.
+        backend.Area<ZorvikTest::StandInProfiles>().AddDefaultFeature("Messaging");
+        for (ZorvikDemo::DemoUser* u : {&ada, &ben}) {
+            u->WithPeople();
+            u->AlsoBuild(&ZorvikDemo::DemoRecord::BuildFeatures);
+        }
         ZorvikDemo::DemoMessages::AddMilestones(milestones);
     }
     ZorvikDemo::DemoMessages messages(ada, ben, milestones, backend);
