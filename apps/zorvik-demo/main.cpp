@@ -415,6 +415,10 @@ int main(int argc, char** argv) {
         ZorvikDemo::DemoTestAvatars::AddMilestones(milestones);
         testAvatars.emplace(milestones);
         ada.AlsoBuild(&ZorvikDemo::DemoTestAvatars::Build);
+        // The avatar utility is among the options of a developer account:
+        // the backend turns its debugging feature on, which Ada's app reads.
+        backend.Area<ZorvikTest::StandInProfiles>().AddDefaultFeature("Debug");
+        ada.AlsoBuild(&ZorvikDemo::DemoRecord::BuildFeatures);
     }
     std::optional<ZorvikDemo::DemoExperiences> experiences;
     if (cl.experiences) {
