@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "DemoInput.h"
+#include "DemoMainMenu.h"
 #include "DemoUser.h"
 #include "Milestones.h"
 #include "avatar/live/AvatarGestures.h"
@@ -51,7 +52,8 @@ void DemoGesture::AddMilestones(Milestones& milestones) {
 }
 
 void DemoGesture::Step(DemoUser& ada, DemoUser& ben) {
-    if (!m_milestones.Reached("Ben opened the menu")) return;
+    // His second look at the connections screen comes first.
+    if (!m_milestones.Reached("Ben opened the menu") || !m_milestones.Reached(DemoMainMenu::kOpenedConnections)) return;
     if (!m_menuClosed) {
         // Whatever of his menu still shows he closes by its Close bubble.
         auto scope = ben.runtime().Enter();
