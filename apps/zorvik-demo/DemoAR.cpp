@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DemoMainMenu.h"
 #include "DemoUser.h"
 #include "ResourcesDir.h"
 #include "Milestones.h"
@@ -21,6 +22,7 @@
 #include "ar/ARSupport.h"
 #include "foundation/DialogBoxParams.h"
 #include "foundation/SupportedControls.h"
+#include "menus/SystemBubbleMenu.h"
 #include "menus/reality/DynamicRealityMenu.h"
 #include "platform/ar/ARScript.h"
 #include "platform/ar/DetectedPlane.h"
@@ -31,6 +33,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
+#include "ui/panes/UIStack.h"
 #include "platform/engine/Transform.h"
 #include "platform/input/InputDevice.h"
 #include "platform/render/Camera.h"
@@ -139,11 +142,17 @@ void DemoAR::Step(DemoUser& ada, DemoUser& ben) {
         m_frames = 0;
     };
     if (m_stage == Stage::Waiting) {
-        // Once both hear each other, and Ben's look at his menu is over.
+        // Once both hear each other, and Ben's look at his menu is over: his
+        // connections screen opened from it and the menu closed again.
         if (!m_milestones.Reached("Ada hears Ben above the voice threshold") ||
             !m_milestones.Reached("Ben hears Ada above the voice threshold") ||
-            !m_milestones.Reached("Ben opened the menu"))
+            !m_milestones.Reached("Ben opened the menu") || !m_milestones.Reached(DemoMainMenu::kOpenedConnections))
             return;
+        {
+            auto scope = ben.runtime().Enter();
+            if (Zorvik::SystemBubbleMenu::IsActive() || (Zorvik::UIStack::exists() && Zorvik::UIStack::instance()->IsActive()))
+                return;
+        }
         m_adaBefore = ExperienceRoot(ada);
         m_benBefore = ExperienceRoot(ben);
         auto scope = ben.runtime().Enter();

@@ -155,7 +155,7 @@ elseif(MODE STREQUAL "messages")
   execute_process(COMMAND ${DEMO} --seconds 40 --messages RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                   TIMEOUT 240)
   set(expect_rc 0)
-  expect("\\] Ada opened the conversation with Ben: MessageHandler.OpenConversation\\([A-Z0-9]+\\), Write")
+  expect("\\] Ada opened the conversation with Ben: the menu ball, \"Connec\", Ben's bubble, \"Message\", then \"Write\" in the view of [A-Z0-9]+\n")
   expect("\\] Ben saw Ada typing: typing line \"[^\"]+ Is typing\"")
   expect("\\] Ben got Ada's message: bubble \"Hello Ben <sprite=\"emojione.sprites2048\" index=[0-9]+> ?\"")
   expect("\nOK: Ada and Ben heard each other\n")

@@ -1,13 +1,14 @@
 #include "DemoExperiences.h"
 
+#include <cstdio>
+
+#include "DemoInput.h"
 #include "DemoUser.h"
 #include "Milestones.h"
 #include "experiences/ExperienceLibrary.h"
 #include "menus/ExperiencesMenu.h"
-#include "menus/SystemBubbleMenu.h"
-#include "menus/SystemMenu.h"
-#include "ui/bubbles/BubbleNode2.h"
-#include "ui/panes/Grid.h"
+#include "foundation/LocalizedStrings.h"
+#include "platform/ui/RichTextBase.h"
 
 namespace ZorvikDemo {
 
@@ -20,6 +21,15 @@ std::string Loaded(DemoUser& user) {
     Zorvik::ExperienceLibrary* library = Zorvik::ExperienceLibrary::instance();
     if (library->IsLoading() || !library->currentExperience) return {};
     return library->currentExperience->experienceID;
+}
+
+// Rounds a step may wait before a line says what shows instead.
+constexpr int kSayWhere_rounds = 600;
+
+// The name a grid tile shows for the experience.
+std::string ShownName(const std::string& id) {
+    const Zorvik::ExperienceFeatures features = Zorvik::ExperienceLibrary::instance()->GetFeatureSet(id);
+    return Engine::RichTextBase::EscapeRichText(features.GetName().value_or(id));
 }
 
 }  // namespace
@@ -50,36 +60,42 @@ void DemoExperiences::Step(DemoUser& ada, DemoUser& ben) {
 
 bool DemoExperiences::OpenGrid(DemoUser& ada) {
     auto scope = ada.runtime().Enter();
-    if (!m_menuAsked) {
-        // As the menu ball opens it.
-        Zorvik::SystemMenu::Open();
-        m_menuAsked = true;
+    if (!m_menuOpen) {
+        m_menuOpen = m_ball.Open();
         return false;
     }
-    Zorvik::SystemBubbleMenu* menu = Zorvik::SystemBubbleMenu::ActiveSystemBubbleMenu();
-    Zorvik::BubbleNode2* bubble = menu ? menu->m_currentExperiencesBubble.get() : nullptr;
     if (Zorvik::ExperiencesMenu::MenuUI()) {
         m_milestones.Reach(kOpened, ada.runtime().clock_s(), "ExperiencesMenu with its grid \"ShowExperiences\"");
+        m_rounds = 0;
         return true;
     }
-    if (bubble && bubble->GetAction()) bubble->GetAction()(bubble);
+    // The main menu's EXPERIENCES bubble, by its label (the phone turned to
+    // it while it draws off the screen).
+    ++m_rounds;
+    const std::string label = UserInput::Text(Zorvik::LocalizedStrings::Menu_DestinBubble);
+    if (!UserInput::Select(label) && !UserInput::LookFor(label) && m_rounds == kSayWhere_rounds)
+        std::printf("  Ada's main menu shows no \"%s\" to select: %s\n", label.c_str(), UserInput::ShownLabels().c_str());
     return false;
 }
 
 bool DemoExperiences::SelectItem(DemoUser& ada) {
     auto scope = ada.runtime().Enter();
-    Zorvik::ExperiencesMenu* menu = Zorvik::ExperiencesMenu::MenuUI();
-    if (!menu || !menu->grid || !Zorvik::ExperienceLibrary::exists()) return false;
-    const std::string current = Zorvik::ExperienceLibrary::instance()->currentExperienceID;
-    for (Zorvik::BubbleNode2* bubble : menu->grid->GetNodes()) {
-        const auto it = menu->nodes.find(bubble);
-        if (it == menu->nodes.end() || it->second == current || !bubble->populated() || !bubble->GetAction()) continue;
-        m_chosen = it->second;
+    if (!Zorvik::ExperiencesMenu::MenuUI() || !Zorvik::ExperienceLibrary::exists()) return false;
+    Zorvik::ExperienceLibrary* library = Zorvik::ExperienceLibrary::instance();
+    // The grid's tiles show the experiences' names in the library's order:
+    // she takes the first on her screen that is not the one she is in.
+    const std::string here = ShownName(library->currentExperienceID);
+    for (const std::string& id : library->AvailableExperiencesSorted()) {
+        const std::string label = ShownName(id);
+        if (label == here || !UserInput::Press(UserInput::Labelled(label))) continue;
+        m_chosen = id;
         m_milestones.Add(kLoadedPrefix + m_chosen);
-        m_milestones.Reach(kSelected, ada.runtime().clock_s(), "the grid's bubble of " + m_chosen);
-        bubble->GetAction()(bubble);
+        m_milestones.Reach(kSelected, ada.runtime().clock_s(),
+                           "the grid's bubble of " + m_chosen + ", by its label \"" + label + "\"");
         return true;
     }
+    if (++m_rounds == kSayWhere_rounds)
+        std::printf("  Ada's grid shows no other experience to select: %s\n", UserInput::ShownLabels().c_str());
     return false;
 }
 

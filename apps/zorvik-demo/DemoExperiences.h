@@ -1,12 +1,15 @@
 #pragma once
 // The demo's experiences scenario (--experiences): once Ben has opened the
 // connections screen from his menu (or, without that step, his menu), Ada,
-// the host, opens her system menu, selects its EXPERIENCES bubble and in the
-// grid the first experience that is not the current one. "both loaded
+// the host, taps her menu ball, selects its EXPERIENCES bubble by its label
+// and in the grid the first tile on her screen whose name is not that of the
+// experience she is in. "both loaded
 // <experience>" (listed once she chose) is reached when each runtime's loaded experience is that
 // one and neither is loading any more.
 
 #include <string>
+
+#include "DemoInput.h"
 
 namespace ZorvikDemo {
 
@@ -32,7 +35,9 @@ private:
     bool SelectItem(DemoUser& ada);
 
     Milestones& m_milestones;
-    bool m_menuAsked = false;
+    UserInput::MenuBall m_ball;
+    bool m_menuOpen = false;
+    int m_rounds = 0;
     bool m_gridOpen = false;
     std::string m_chosen;
     bool m_loaded = false;

@@ -15,6 +15,9 @@
 #include "people/PersonView.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/xr/InputTracking.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "standin/BackendStandIn.h"
 #include "standin/StandInPeople.h"
@@ -107,11 +110,11 @@ void DemoFriends::Step() {
         auto scope = m_ben.runtime().Enter();
         for (Zorvik::DialogBox* d : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(true)) {
             if (!d->isOpen() || d->text().find("Friend req") == std::string::npos) continue;
-            Zorvik::BubbleNode2* yes = d->ButtonBubble(Zorvik::DialogButtons::yes);
-            if (!yes || !yes->gameObject()->activeInHierarchy()) continue;
             std::string text = d->text();
+            // Its yes, once it shows on his view (his head turned to it).
+            if (!UserInput::AnswerOnScreen(text, Zorvik::DialogButtons::yes)) break;
             for (auto at = text.find('\n'); at != std::string::npos; at = text.find('\n')) text.replace(at, 1, " / ");
-            yes->OnSelect(Zorvik::SupportedControls::ScreenTouch);
+            Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
             m_answered = true;
             m_milestones.Reach("Ben answered Ada's friend request", m_ben.runtime().clock_s(),
                                "dialog \"" + text + "\", pressed yes");

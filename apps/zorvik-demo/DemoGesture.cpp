@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "DemoInput.h"
+#include "DemoMainMenu.h"
 #include "DemoUser.h"
 #include "Milestones.h"
 #include "avatar/live/AvatarGestures.h"
@@ -16,6 +18,7 @@
 #include "platform/engine/Object.h"
 #include "platform/input/InputDevice.h"
 #include "platform/math/Quaternion.h"
+#include "platform/render/Sprite.h"
 #include "platform/xr/InputTracking.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/Grid.h"
@@ -28,6 +31,12 @@ namespace {
 constexpr float kLookDown_deg = 70.0f;
 
 char Buffer[160];
+
+// Rounds a step may wait before a line says what shows instead.
+constexpr int kSayWhere_rounds = 600;
+
+// Where the mini menu's wheel draws its grid of gestures.
+constexpr const char* kGridPath = "SelectionGrid";
 
 std::string Seconds(double s) {
     std::snprintf(Buffer, sizeof Buffer, "%.2f", s);
@@ -43,14 +52,22 @@ void DemoGesture::AddMilestones(Milestones& milestones) {
 }
 
 void DemoGesture::Step(DemoUser& ada, DemoUser& ben) {
-    if (!m_milestones.Reached("Ben opened the menu")) return;
+    // His second look at the connections screen comes first.
+    if (!m_milestones.Reached("Ben opened the menu") || !m_milestones.Reached(DemoMainMenu::kOpenedConnections)) return;
     if (!m_menuClosed) {
+        // Whatever of his menu still shows he closes by its Close bubble.
         auto scope = ben.runtime().Enter();
-        if (!m_closeAsked) Zorvik::SystemMenu::Close();
-        m_closeAsked = true;
-        if (Zorvik::SystemBubbleMenu::IsActive()) return;
-        if (Zorvik::UIStack::exists() && Zorvik::UIStack::instance()->IsActive()) return;
-        m_menuClosed = true;
+        const bool open = Zorvik::SystemBubbleMenu::IsActive() ||
+                          (Zorvik::UIStack::exists() && Zorvik::UIStack::instance()->IsActive());
+        if (!open) {
+            Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
+            m_menuClosed = true;
+            return;
+        }
+        const std::string close = UserInput::Text(Zorvik::LocalizedStrings::Menu_Close);
+        if (!UserInput::Select(close, Zorvik::SupportedControls::Gaze) && !UserInput::LookFor(close) &&
+            ++m_rounds == kSayWhere_rounds)
+            std::printf("  Ben's menu shows no \"%s\" to select: %s\n", close.c_str(), UserInput::ShownLabels().c_str());
         return;
     }
     if (!m_released) {
@@ -77,15 +94,26 @@ void DemoGesture::Step(DemoUser& ada, DemoUser& ben) {
         Zorvik::SelectionWheel* wheel = menu ? menu->selectionWheel.get() : nullptr;
         Zorvik::Grid* grid = wheel ? wheel->grid() : nullptr;
         if (!grid || wheel->wheelState != Zorvik::SelectionWheel::State::Opened || !wheel->IsSelectable()) return;
-        for (Zorvik::BubbleNode2* cell : grid->GetNodes()) {
-            if (!cell || grid->IndexOf(cell) != 0) continue;
-            const auto& first = menu->gestures.front();
-            m_gesture = first ? first->Label : std::string();
-            cell->OnSelect(Zorvik::SupportedControls::Gaze);
-            m_picked = true;
-            m_milestones.Reach(kPicked, ben.runtime().clock_s(), "grid cell 0, gesture \"" + m_gesture + "\"");
-            break;
+        // The grid's first gesture by the icon it shows (the cells open on
+        // one spot of the wheel, so the place does not tell them apart).
+        const auto& first = menu->gestures.empty() ? std::nullopt : menu->gestures.front();
+        if (!first || !first->Icon) return;
+        Zorvik::BubbleNode2* cell = UserInput::WithIcon(first->Icon->name());
+        m_gesture = first->Label;
+        if (!cell) {
+            UserInput::LookForItem([](const std::string& path, const std::string&) {
+                return path.find(std::string("/") + kGridPath + "/") != std::string::npos;
+            });
+            if (++m_rounds == kSayWhere_rounds)
+                std::printf("  Ben's gesture grid shows no icon \"%s\": %s\n", first->Icon->name().c_str(),
+                            UserInput::ShownTexts().c_str());
+            return;
         }
+        const int index = grid->IndexOf(cell);
+        if (!UserInput::Press(cell, Zorvik::SupportedControls::Gaze)) return;
+        m_picked = true;
+        m_milestones.Reach(kPicked, ben.runtime().clock_s(),
+                           "grid cell " + std::to_string(index) + ", gesture \"" + m_gesture + "\"");
         return;
     }
     auto scope = ada.runtime().Enter();

@@ -1,8 +1,9 @@
 #pragma once
 // The demo's gesture scenario (--gesture): once Ben has opened and closed his
-// system menu, he looks down at the floor (at nothing) and holds select; after
-// a second the mini menu opens its gesture grid, he lets go and picks the
-// grid's first gesture. "Ada saw Ben's gesture" is reached when Ada's copy
+// system menu (pressing its Close bubble while any of it still shows), he
+// looks down at the floor (at nothing) and holds select; after a second the
+// mini menu opens its gesture grid, he lets go and picks the grid's first
+// gesture by the icon it shows. "Ada saw Ben's gesture" is reached when Ada's copy
 // of Ben's avatar plays it.
 
 #include <string>
@@ -28,7 +29,7 @@ public:
 
 private:
     Milestones& m_milestones;
-    bool m_closeAsked = false;
+    int m_rounds = 0;
     bool m_menuClosed = false;
     double m_heldFrom_s = -1;
     bool m_released = false;

@@ -9,6 +9,10 @@
 #include "platform/engine/GameObject.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
+#include "ui/panes/UIStack.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/xr/InputTracking.h"
 
 namespace ZorvikDemo {
 
@@ -62,18 +66,34 @@ bool DemoMainMenu::OpenConnections(UserInput::MenuBall& ball) {
 }
 
 void DemoMainMenu::Step(DemoUser& ben) {
-    if (m_done || !m_milestones.Reached("Ben opened the menu")) return;
+    if (m_closed || !m_milestones.Reached("Ben opened the menu")) return;
     auto scope = ben.runtime().Enter();
-    // The join's load closed the screen he opened at the start.
-    if (Zorvik::ConnectionScreenUI::IsActive()) return;
-    Zorvik::BubbleNode2* connections = ConnectionsBubble();
-    if (!connections) return;
-    connections->OnSelect(Zorvik::SupportedControls::Gaze);
-    if (!Zorvik::ConnectionScreenUI::IsActive()) return;
-    m_done = true;
-    m_milestones.Reach(kOpenedConnections, ben.runtime().clock_s(),
-                       "ConnectionScreenUI.IsActive after selecting CONNECTIONS on his main menu");
-    Zorvik::SystemMenu::Close();
+    if (!m_done) {
+        // The join's load closed the screen he opened at the start.
+        if (Zorvik::ConnectionScreenUI::IsActive()) return;
+        // CONNECTIONS by its label, the head turned to it while it draws off
+        // his view.
+        Zorvik::BubbleNode2* connections = ShownConnectionsBubble();
+        if (!connections) {
+            UserInput::LookFor(UserInput::Text(Zorvik::LocalizedStrings::Menu_ConnecBubble));
+            return;
+        }
+        connections->OnSelect(Zorvik::SupportedControls::Gaze);
+        if (!Zorvik::ConnectionScreenUI::IsActive()) return;
+        m_done = true;
+        m_milestones.Reach(kOpenedConnections, ben.runtime().clock_s(),
+                           "ConnectionScreenUI.IsActive after selecting CONNECTIONS on his main menu");
+    }
+    // Then he closes the menu for what follows, by its Close bubble.
+    const bool open = Zorvik::SystemBubbleMenu::IsActive() ||
+                      (Zorvik::UIStack::exists() && Zorvik::UIStack::instance()->IsActive());
+    if (!open) {
+        Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
+        m_closed = true;
+        return;
+    }
+    const std::string close = UserInput::Text(Zorvik::LocalizedStrings::Menu_Close);
+    if (!UserInput::Select(close, Zorvik::SupportedControls::Gaze)) UserInput::LookFor(close);
 }
 
 }  // namespace ZorvikDemo

@@ -4,7 +4,7 @@
 // once he has opened the menu by looking at its ball in Ada's experience,
 // he selects CONNECTIONS again: "Ben opened the connections screen" is
 // reached when the connections screen reports itself active, and he closes
-// the system menu again for what follows.
+// the system menu again for what follows by its Close bubble.
 
 #include <string>
 
@@ -37,6 +37,7 @@ public:
 private:
     Milestones& m_milestones;
     bool m_done = false;
+    bool m_closed = false;
 };
 
 }  // namespace ZorvikDemo

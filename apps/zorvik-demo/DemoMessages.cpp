@@ -1,6 +1,7 @@
 #include "DemoMessages.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "DemoUser.h"
@@ -9,6 +10,8 @@
 #include "people/MessageBubble.h"
 #include "people/MessageHandler.h"
 #include "people/MessageView.h"
+#include "people/PersonView.h"
+#include "people/ConnectionScreenUI.h"
 #include "standin/BackendStandIn.h"
 #include "standin/StandInPeople.h"
 #include "platform/input/TouchScreenKeyboard.h"
@@ -39,6 +42,62 @@ void DemoMessages::Open(DemoUser& user, const DemoUser& other) {
     Zorvik::MessageHandler::instance()->OpenConversation(other.account());
 }
 
+bool DemoMessages::AdaOpens() {
+    ++m_rounds;
+    auto scope = m_ada.runtime().Enter();
+    if (m_step == 0) {
+        if (m_ball.Open()) {
+            m_step = 1;
+            m_rounds = 0;
+        }
+        return false;
+    }
+    const std::string connections = UserInput::Text(Zorvik::LocalizedStrings::Menu_ConnecBubble);
+    const std::string ben = Zorvik::PersonView::LabelText(m_ben.name());
+    const std::string message = UserInput::Text(Zorvik::LocalizedStrings::Connections_Message);
+    const std::string write = "Write";
+    const std::string tip = UserInput::Text(Zorvik::LocalizedStrings::Menu_Tutorial_Parlo);
+    std::string wanted;
+    bool done = false;
+    switch (m_step) {
+        case 1:
+            // Ben's bubble on her connections screen, once CONNECTIONS has opened it.
+            if (!Zorvik::ConnectionScreenUI::IsActive()) {
+                if (!UserInput::Select(wanted = connections)) UserInput::LookFor(connections);
+                break;
+            }
+            done = UserInput::Select(wanted = ben);
+            if (!done) UserInput::LookFor(ben);
+            break;
+        case 2:
+            // Her first look at a friend's menu starts with its tip, answered OK.
+            if (UserInput::Dialog(tip)) {
+                UserInput::AnswerOnScreen(wanted = tip, Zorvik::DialogButtons::OK);
+                break;
+            }
+            done = UserInput::Select(wanted = message) || (UserInput::LookFor(message), false); break;
+        default: {
+            // The conversation's menu offers Write to a friend.
+            Zorvik::MessageView* view = Zorvik::MessageHandler::instance()->m_messageView.get();
+            if (!view || view->m_accountID != m_ben.account()) return false;
+            if (UserInput::Select(wanted = write)) {
+                m_path = "the menu ball, \"" + connections + "\", Ben's bubble, \"" + message +
+                         "\", then \"" + write + "\" in the view of " + m_ben.account();
+                return true;
+            }
+            UserInput::LookFor(write);
+            break;
+        }
+    }
+    if (done) {
+        ++m_step;
+        m_rounds = 0;
+    } else if (m_rounds == 600) {
+        std::printf("  Ada waits for \"%s\": %s\n", wanted.c_str(), UserInput::ShownLabels().c_str());
+    }
+    return false;
+}
+
 std::string DemoMessages::TypingLine() {
     auto scope = m_ben.runtime().Enter();
     Zorvik::MessageView* view = Zorvik::MessageHandler::instance()->m_messageView.get();
@@ -66,15 +125,14 @@ void DemoMessages::Step() {
         if (!IsFriend(m_ben, m_ada)) people.SetRelation(m_ben.account(), m_ada.account(), "FRIEND", 0);
         m_befriended = true;
     }
-    if (m_befriended && !m_opened && IsFriend(m_ada, m_ben) && IsFriend(m_ben, m_ada)) {
+    if (m_befriended && !m_benOpened && IsFriend(m_ada, m_ben) && IsFriend(m_ben, m_ada)) {
         Open(m_ben, m_ada);
-        Open(m_ada, m_ben);
-        auto scope = m_ada.runtime().Enter();
-        Zorvik::MessageHandler::instance()->m_messageView->BeginWriting();
+        m_benOpened = true;
+    }
+    if (m_benOpened && !m_opened && AdaOpens()) {
         m_opened = true;
         m_nextKey_s = m_ada.runtime().clock_s() + 1.0;
-        m_milestones.Reach(kOpened, m_ada.runtime().clock_s(),
-                           "MessageHandler.OpenConversation(" + m_ben.account() + "), Write");
+        m_milestones.Reach(kOpened, m_ada.runtime().clock_s(), m_path);
     }
     if (m_opened && !m_sent && m_ada.runtime().clock_s() >= m_nextKey_s) {
         TypeNextKey();

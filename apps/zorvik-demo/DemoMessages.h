@@ -1,12 +1,16 @@
 #pragma once
 // The demo's messaging scenario (--messages): once both users' friends lists
 // and thread lists follow the backend and they are friends, Ada opens the
-// conversation with Ben and types on the message keyboard, a key every
+// conversation with Ben as she would (her menu ball, CONNECTIONS, Ben's
+// bubble, "Message" on his person menu and the view's "Write", each by its
+// label) and types on the message keyboard, a key every
 // 0.3 s, while Ben has the conversation open; "Ben saw Ada typing" is
 // reached when his typing line says so, and "Ben got Ada's message" when her
 // message, sent with enter, shows in his view.
 
 #include <string>
+
+#include "DemoInput.h"
 
 namespace ZorvikTest {
 class BackendStandIn;
@@ -36,6 +40,8 @@ private:
     bool Listening(DemoUser& user);
     bool IsFriend(DemoUser& user, const DemoUser& other);
     void Open(DemoUser& user, const DemoUser& other);
+    // Ada's next step towards writing to Ben; true once she writes.
+    bool AdaOpens();
     void TypeNextKey();
     std::string TypingLine();
     std::string LastBubble();
@@ -45,7 +51,12 @@ private:
     Milestones& m_milestones;
     ZorvikTest::BackendStandIn& m_backend;
     bool m_befriended = false;
+    bool m_benOpened = false;
     bool m_opened = false;
+    UserInput::MenuBall m_ball;
+    int m_step = 0;
+    int m_rounds = 0;
+    std::string m_path;
     bool m_sent = false;
     std::size_t m_typed = 0;
     double m_nextKey_s = 0;

@@ -1,7 +1,10 @@
 #include "DemoTestAvatars.h"
 
+#include <cstdio>
+
 #include <string>
 
+#include "DemoInput.h"
 #include "DemoUser.h"
 #include "Milestones.h"
 #include "avatar/live/ZorvikAvatar.h"
@@ -23,7 +26,34 @@ int TestAvatarsHere() {
     return n;
 }
 
+// Rounds a step may wait before a line says what shows instead.
+constexpr int kSayWhere_rounds = 600;
+
+// The developer options' labels (they are not localised).
+constexpr const char* kUtility = "Avatar Utility";
+constexpr const char* kAdd = "Add Avatars";
+
 }  // namespace
+
+bool DemoTestAvatars::AddAvatars() {
+    ++m_rounds;
+    if (m_step == 0) {
+        if (m_ball.Open()) {
+            m_step = 1;
+            m_rounds = 0;
+        }
+        return false;
+    }
+    const std::string options = UserInput::Text(Zorvik::LocalizedStrings::Menu_OptionsBubble);
+    const std::string wanted = m_step == 1 ? options : m_step == 2 ? std::string(kUtility) : std::string(kAdd);
+    if (UserInput::Select(wanted)) {
+        m_rounds = 0;
+        return ++m_step == 4;
+    }
+    if (!UserInput::LookFor(wanted) && m_rounds == kSayWhere_rounds)
+        std::printf("  Ada's menu shows no \"%s\" to select: %s\n", wanted.c_str(), UserInput::ShownLabels().c_str());
+    return false;
+}
 
 void DemoTestAvatars::Build() {
     for (const char* t : {"System/AvatarCustomizationDatabase", "System/AvatarPopulate"})
@@ -42,8 +72,8 @@ void DemoTestAvatars::Step(DemoUser& ada, DemoUser& ben) {
         if (!Zorvik::AvatarPopulateUtility::exists()) return;
         Zorvik::AvatarPopulateUtility* utility = Zorvik::AvatarPopulateUtility::instance();
         if (!m_ran) {
-            utility->RunDefaultScript();
-            m_ran = true;
+            m_ran = AddAvatars();
+            return;
         }
         const int here = TestAvatarsHere();
         if (here > 0 && utility->isPlayingBack()) {

@@ -1,11 +1,14 @@
 #pragma once
 // The demo's test avatars (--test-avatars): once Ben sees Ada's avatar, Ada fills
 // the lounge's seats with local test avatars from the avatar utility's
-// default script (what the avatar utility screen's "Add Avatars" does);
+// default script, as a developer account reaches it: her menu ball,
+// Options, "Avatar Utility" and "Add Avatars", each by its label;
 // "Ada filled the seats with test avatars" is reached when they stand in her
 // runtime and play. A few seconds on, while they still play, "Ben sees none
 // of Ada's test avatars" is reached when his runtime holds only the two
 // members' avatars.
+
+#include "DemoInput.h"
 
 namespace ZorvikDemo {
 
@@ -29,7 +32,13 @@ public:
     void Step(DemoUser& ada, DemoUser& ben);
 
 private:
+    // Ada's next step towards "Add Avatars"; true once she has pressed it.
+    bool AddAvatars();
+
     Milestones& m_milestones;
+    UserInput::MenuBall m_ball;
+    int m_step = 0;
+    int m_rounds = 0;
     bool m_ran = false;
     bool m_filled = false;
     double m_filled_s = 0;

@@ -98,6 +98,7 @@
 #include "session/NotificationUser.h"
 #include "session/SimulatedRuntime.h"
 #include "standin/BackendStandIn.h"
+#include "standin/StandInProfiles.h"
 #include "startup/StartupComponents.h"
 
 namespace {
@@ -390,8 +391,12 @@ int main(int argc, char** argv) {
         ben.AlsoBuild(&ZorvikDemo::DemoARAudio::Build);
     }
     if (cl.messages) {
-        ada.WithPeople();
-        ben.WithPeople();
+        // Her person menu offers Message where the backend turns messaging on.
+        backend.Area<ZorvikTest::StandInProfiles>().AddDefaultFeature("Messaging");
+        for (ZorvikDemo::DemoUser* u : {&ada, &ben}) {
+            u->WithPeople();
+            u->AlsoBuild(&ZorvikDemo::DemoRecord::BuildFeatures);
+        }
         ZorvikDemo::DemoMessages::AddMilestones(milestones);
     }
     ZorvikDemo::DemoMessages messages(ada, ben, milestones, backend);
@@ -412,6 +417,10 @@ int main(int argc, char** argv) {
         ZorvikDemo::DemoTestAvatars::AddMilestones(milestones);
         testAvatars.emplace(milestones);
         ada.AlsoBuild(&ZorvikDemo::DemoTestAvatars::Build);
+        // The avatar utility is among the options of a developer account:
+        // the backend turns its debugging feature on, which Ada's app reads.
+        backend.Area<ZorvikTest::StandInProfiles>().AddDefaultFeature("Debug");
+        ada.AlsoBuild(&ZorvikDemo::DemoRecord::BuildFeatures);
     }
     std::optional<ZorvikDemo::DemoExperiences> experiences;
     if (cl.experiences) {

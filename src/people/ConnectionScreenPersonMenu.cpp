@@ -233,7 +233,10 @@ void ConnectionScreenPersonMenu::PopulateMenu() {
     grid->Build<MenuChoice>(
         m_choices, (n + 1) / 2, kRows, kBubbleSize, kBubbleSize, kBubbleGap,
         [](const MenuChoice& choice, BubbleNode2*) {
-            if (choice.action) choice.action();
+            // A choice that closes the menu destroys the grid's items, the
+            // chosen one with them, while its action runs: it runs from a copy.
+            const std::function<void()> action = choice.action;
+            if (action) action();
         },
         Engine::Vector2(0, 0),
         [](const MenuChoice& choice, BubbleNode2* bubble) {

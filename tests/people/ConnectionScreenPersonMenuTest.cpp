@@ -1,7 +1,8 @@
 // The person menu of the real connections screen in one runtime: which
 // choices a person gets, in order, from who they are to the user and what
 // both are doing; the own bubble with spectating on has no grid; the menu
-// stops the view's layout while it is open and closing gives it back.
+// stops the view's layout while it is open and closing gives it back; a
+// choice that closes the menu still acts on its person.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "people/ConnectionScreenPersonViews.h"
 #include "people/ConnectionScreenUI.h"
 #include "people/FriendRequests.h"
+#include "people/MessageHandler.h"
 #include "people/Friends.h"
 #include "people/People.h"
 #include "people/PlayerPreferences.h"
@@ -29,6 +31,7 @@
 #include "platform/engine/Object.h"
 #include "support/DialogAnswers.h"
 #include "support/RuntimeHarness.h"
+#include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/Grid.h"
 #include "ui/panes/UIStack.h"
 
@@ -228,6 +231,33 @@ TEST_F(ConnectionScreenPersonMenuTest, TheViewHoldsStillWhileTheMenuIsOpenAndClo
     EXPECT_EQ(menu->currentPerson(), nullptr);
     EXPECT_EQ(menu->grid(), nullptr);
     EXPECT_FALSE(view->pauseUpdate());
+}
+
+TEST_F(ConnectionScreenPersonMenuTest, MessageTappedOnAFriendsMenuOpensTheConversationWithThatFriend) {
+    SetFeatures({"Messaging"});
+    ASSERT_NE(Zorvik::MessageHandler::Create(), nullptr) << "the shipped messaging template";
+    h.StepFrames(2);
+    ASSERT_TRUE(Zorvik::MessageHandler::exists());
+    // An id as long as the backend's own: its text lives in the choice's heap.
+    const std::string id = "FRIEND01ABCDEFGHIJKLMNOPQRSTUVWX";
+    auto friendP = Add(id, WhereSeen::Friend);
+    Zorvik::Friends::SetState(id, Zorvik::FriendState::FRIEND);
+    ConnectionScreenPersonMenu* menu = Menu();
+    menu->ShowPersonMenu(friendP, View());
+    h.StepFrames(1);
+    ASSERT_NE(menu->grid(), nullptr);
+    // The choice's bubble, tapped: choosing it closes the menu (and its grid's
+    // items) before the conversation opens.
+    Zorvik::BubbleNode2* message = nullptr;
+    for (Zorvik::BubbleNode2* b : menu->grid()->GetNodes())
+        if (b && b->GetLabelText() == Text(L::Connections_Message)) message = b;
+    ASSERT_NE(message, nullptr);
+    message->OnSelect(Zorvik::SupportedControls::ScreenTouch);
+    Zorvik::MessageHandler* handler = Zorvik::MessageHandler::instance();
+    EXPECT_TRUE(handler->ConversationOpen);
+    EXPECT_EQ(handler->correspondee().value_or(""), id);
+    h.StepFrames(60);
+    EXPECT_EQ(menu->currentPerson(), nullptr) << "the menu closed";
 }
 
 }  // namespace
