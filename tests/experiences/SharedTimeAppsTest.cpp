@@ -37,11 +37,11 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "platform/render/MeshRenderer.h"
+#include "support/PlaceApps.h"
 #include "support/SessionApp.h"
 
 using namespace Zorvik;
 using ZorvikTest::SessionApp;
-using ZorvikTest::SessionAppOptions;
 
 namespace {
 
@@ -53,24 +53,12 @@ void SetLocalClock(int hour, int minute) {
     Engine::Time::SetLocalOffset(Engine::Time::LocalOffset() + (hour * 3600.0 + minute * 60.0) - have);
 }
 
-SessionAppOptions Options() {
-    SessionAppOptions o;
-    o.profile = {{"completed", {{"onboarding", true}, {"onboard_avatar", true}}}};
-    // The scene's mixer waits for the audio system.
-    o.build = [] {
-        auto* audio = Engine::GameObject::Create("AudioSystem");
-        Engine::Object::DontDestroyOnLoad(audio);
-        audio->AddComponent<AudioSystem>();
-    };
-    return o;
-}
-
 class SharedTimeAppsTest : public ZorvikTest::SessionAppsTest {
 protected:
     void SetUp() override {
         SessionAppsTest::SetUp();
-        a = &AddApp("Ada", Options());
-        b = &AddApp("Bea", Options());
+        a = &AddApp("Ada", ZorvikTest::OnboardedWithAudio());
+        b = &AddApp("Bea", ZorvikTest::OnboardedWithAudio());
         for (SessionApp* m : {a, b}) {
             m->Resources().Write("ExperienceLibraryFixed.txt", "Library\nLounge\nBandstand\n");
             m->Do([&] {

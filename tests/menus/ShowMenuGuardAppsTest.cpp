@@ -1,7 +1,10 @@
-// The theatre of the movie feed as shipped (VideoBowl), hosted by Ada with
-// Bea in it: while the host's show plays, the guard on the show's object
-// keeps the menu ball away from the member and never from the host, and it
-// gives the ball back when the show ends.
+// The shows of the listed places as shipped, hosted by Ada with Bea in her
+// session. The show the host starts (the VideoBowl's stage show, begun by
+// her; the Arctic's sky show, which starts by itself for the host) plays for
+// the member too, since its start is shared below the place's own object.
+// While the VideoBowl's show plays, the guard on the show's object keeps the
+// menu ball away from the member and never from the host, and it gives the
+// ball back when the show ends.
 
 #include <gtest/gtest.h>
 
@@ -21,25 +24,13 @@
 #include "platform/engine/Transform.h"
 #include "standin/StandInProfiles.h"
 #include "support/MenuBall.h"
+#include "support/PlaceApps.h"
 #include "support/SessionApp.h"
 
 using namespace Zorvik;
 using ZorvikTest::SessionApp;
-using ZorvikTest::SessionAppOptions;
 
 namespace {
-
-SessionAppOptions Options() {
-    SessionAppOptions o;
-    o.profile = {{"completed", {{"onboarding", true}, {"onboard_avatar", true}}}};
-    // The scene's mixer waits for the audio system.
-    o.build = [] {
-        auto* audio = Engine::GameObject::Create("AudioSystem");
-        Engine::Object::DontDestroyOnLoad(audio);
-        audio->AddComponent<AudioSystem>();
-    };
-    return o;
-}
 
 TimelineSync* Show() {
     Engine::GameObject* go = Engine::GameObject::Find("Show");
@@ -52,10 +43,10 @@ protected:
         SessionAppsTest::SetUp();
         // The theatres are on, so the feed's theatre is among the places.
         backend.Area<ZorvikTest::StandInProfiles>().SetDefaultFeatures(R"({"features":["VideoTheatres20190814"]})");
-        a = &AddApp("Ada", Options());
-        b = &AddApp("Bea", Options());
+        a = &AddApp("Ada", ZorvikTest::OnboardedWithAudio());
+        b = &AddApp("Bea", ZorvikTest::OnboardedWithAudio());
         for (SessionApp* m : {a, b}) {
-            m->Resources().Write("ExperienceLibraryFixed.txt", "Library\nLounge\nVideoBowl\n");
+            m->Resources().Write("ExperienceLibraryFixed.txt", "Library\nLounge\nArctic\nVideoBowl\n");
             m->Do([&] {
                 auto* go = Engine::GameObject::Create("Features");
                 Engine::Object::DontDestroyOnLoad(go);
@@ -131,6 +122,37 @@ TEST_F(ShowMenuGuardAppsTest, TheMembersBallStaysAwayWhileTheHostsShowPlays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.app->name);
         EXPECT_FALSE(Hidden(*c.app)) << "the show has ended";
+    }
+}
+
+TEST_F(ShowMenuGuardAppsTest, TheHostsShowPlaysForTheMember) {
+    ASSERT_NO_FATAL_FAILURE(JoinAccepted(*b, *a));
+    ASSERT_TRUE(Run([&] { return b->Idle() && MemberOf(*b, *a, *b) && !b->Do([&] { return b->library->IsLoading(); }); }));
+    struct Case {
+        const char* place;
+        const char* show;
+        bool hostBegins;  // else it starts by itself for the host
+    };
+    for (const Case& c : {Case{"Arctic", "SkyShow", false}, Case{"VideoBowl", "Show", true}}) {
+        SCOPED_TRACE(c.place);
+        const auto show = [&c] {
+            Engine::GameObject* go = Engine::GameObject::Find(c.show);
+            return go ? go->GetComponent<TimelineSync>() : nullptr;
+        };
+        const auto playing = [&](SessionApp& m) { return m.Do([&] { return show() && show()->AnyPlaying(); }); };
+        ASSERT_TRUE(a->Do([&] { return a->library->Load(c.place); }));
+        ASSERT_TRUE(In(*a, c.place) && In(*b, c.place));
+        ASSERT_TRUE(Run([&] {
+            return a->Do([&] { return show() && show()->multiSceneFinished; }) &&
+                   b->Do([&] { return show() && show()->multiSceneFinished; });
+        }, 1200)) << "the show is resolved on both";
+        if (c.hostBegins)
+            a->Do([&] {
+                show()->Play(0.5f);
+                return 0;
+            });
+        EXPECT_TRUE(Run([&] { return playing(*a); }, 600)) << "the host's show";
+        EXPECT_TRUE(Run([&] { return playing(*b); }, 600)) << "the member's show";
     }
 }
 
