@@ -39,6 +39,7 @@
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetSyncTable.h"
 #include "net/objects/NetVoiceLinks.h"
+#include "net/objects/avatar/NetTransform.h"
 #include "net/transport/BinaryReader.h"
 #include "net/transport/BinaryWriter.h"
 #include "net/transport/EndOfStreamException.h"
@@ -95,8 +96,11 @@ public:
         m_rx = Zorvik::NetVoiceLinks::ReceiverIn(m_avatar.get());
         if (m_auto)
             for (const auto& [key, sf] : m_auto->m_allFields)
-                // The shield's preference is the template's too; the inputs address the seven above.
-                if (!dynamic_cast<const Zorvik::PersonalShield*>(sf.obj.get())) m_keys.push_back(key);
+                // The shield's preference and the head's transform sync are the
+                // template's too; the inputs address the seven above.
+                if (!dynamic_cast<const Zorvik::PersonalShield*>(sf.obj.get()) &&
+                    !dynamic_cast<const Zorvik::NetTransform*>(sf.obj.get()))
+                    m_keys.push_back(key);
     }
 
     // Empty when the world could be made.

@@ -18,6 +18,7 @@
 #include "foundation/TransformExt.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
+#include "net/objects/avatar/NetTransform.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Instantiate.h"
@@ -169,10 +170,20 @@ TEST(AvatarIK, ANonLiveAvatarMirrorsTheViewersYawAndRollAndCopiesThemWithoutMirr
     }
 }
 
+// What the owner's packets leave on the template's head-sync object: the head
+// turned to `rot`, where it stands.
+void ReplicateHead(AvatarIK& ik, const Quaternion& rot) {
+    Transform* source = ik.m_remote_head_source.get();
+    auto* sync = source->gameObject()->GetComponent<Zorvik::NetTransform>();
+    ASSERT_TRUE(sync) << "the head source carries no transform sync";
+    sync->m_synced_pos = source->position();
+    sync->m_synced_rot = rot;
+}
+
 TEST(AvatarIK, ARemoteAvatarFollowsItsReplicatedHeadAndTheLocalOneItsCamera) {
     World w(World::Kind::Remote);
     ASSERT_TRUE(w.ik->Remote());
-    w.ik->m_remote_head_source->SetRotation(Quaternion::Euler(0, -40, 0));
+    ASSERT_NO_FATAL_FAILURE(ReplicateHead(*w.ik, Quaternion::Euler(0, -40, 0)));
     w.head->transform()->SetRotation(Quaternion::Euler(0, 60, 0));
     w.h.StepFrames(1);
     EXPECT_LT(Angle(w.Bone("Head")->rotation(), Quaternion::Euler(0, -40, 0) * AvatarIK::c_head_to_skeleton), 0.05f);
@@ -196,7 +207,7 @@ TEST(AvatarIK, TheLocalAvatarReusedForAnotherMemberFollowsTheirHead) {
     w.a.ident->NetworkInit();
     EXPECT_TRUE(w.ik->Remote());
     EXPECT_EQ(w.ik->m_colliders.m_r_elbow->gameObject()->layer(), Engine::LayerMask::NameToLayer("Environment"));
-    w.ik->m_remote_head_source->SetRotation(Quaternion::Euler(0, 35, 0));
+    ASSERT_NO_FATAL_FAILURE(ReplicateHead(*w.ik, Quaternion::Euler(0, 35, 0)));
     w.h.StepFrames(1);
     EXPECT_LT(Angle(w.Bone("Head")->rotation(), Quaternion::Euler(0, 35, 0) * AvatarIK::c_head_to_skeleton), 0.05f);
 }

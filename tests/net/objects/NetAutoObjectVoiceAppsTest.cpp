@@ -16,6 +16,7 @@
 #include "../../voice/VoiceApps.h"
 #include "SyncProbe.h"
 #include "avatar/live/AvatarGestures.h"
+#include "avatar/live/AvatarIK.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "net/objects/NetAutoDebufferVector3.h"
 #include "net/objects/NetAutoObject.h"
@@ -24,6 +25,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Object.h"
 #include "voice/NetVoiceReceive.h"
+#include "xr/head/Head.h"
 
 using namespace Zorvik;
 using ZorvikTest::SessionApp;
@@ -59,13 +61,23 @@ protected:
         text << in.rdbuf();
         nlohmann::json avatar = nlohmann::json::parse(text.str());
         avatar["components"].push_back({{"type", "ZorvikTest.SyncProbe"}});
-        // A held object whose transform follows the owner's (one per object:
-        // a second of the type would empty the table).
+        // A held object whose transform follows the owner's. One transform
+        // sync per avatar (a second of the type would empty the table), so it
+        // takes the place of the head's.
         for (auto& c : avatar["components"])
             if (c["type"] == "Zorvik.NetAutoObject") c["fields"]["includeChildren"] = true;
-        avatar["children"].push_back(
-            {{"name", "Held"},
-             {"components", {{{"type", "Zorvik.NetTransform"}, {"fields", {{"m_syncMode", static_cast<int>(heldMode)}}}}}}});
+        if (held) {
+            for (auto& child : avatar["children"])
+                if (child.contains("components")) {
+                    auto& cs = child["components"];
+                    for (auto it = cs.begin(); it != cs.end();)
+                        it = (*it)["type"] == "Zorvik.NetTransform" ? cs.erase(it) : it + 1;
+                }
+            avatar["children"].push_back(
+                {{"name", "Held"},
+                 {"components",
+                  {{{"type", "Zorvik.NetTransform"}, {"fields", {{"m_syncMode", static_cast<int>(heldMode)}}}}}}});
+        }
         app.Resources().Write("System/NetAvatar.json", avatar.dump(1));
         app.Begin(backend, relay->MasterPort());
         all.push_back(&app);
@@ -103,6 +115,7 @@ protected:
     }
 
     NetTransform::SyncMode heldMode = NetTransform::SyncMode::GlobalTransform;
+    bool held = true;
 
     // Bea's held object's pose reaches Ada's copy of it, by the held mode.
     void HeldFollows(const std::function<void()>& bFrame) {
@@ -264,4 +277,33 @@ TEST_F(NetAutoObjectVoiceAppsTest, AHeldObjectInLocalModeFollowsItsOwnersLocalPo
         });
     }, 6000));
     ASSERT_NO_FATAL_FAILURE(HeldFollows([] {}));
+}
+
+// The shipped avatar carries its owner's head pose: Bea turns her head, and
+// the head source that the IK of Ada's copy of Bea follows takes the turn
+// while Ada's own head source stays with Ada's head.
+TEST_F(NetAutoObjectVoiceAppsTest, TheOwnersHeadTurnDrivesTheCopysIKHeadSource) {
+    held = false;
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    const auto headSource = [](Engine::GameObject* avatar) -> Engine::Transform* {
+        AvatarIK* ik = avatar ? avatar->GetComponentInChildren<AvatarIK>(true) : nullptr;
+        return ik ? ik->m_remote_head_source.get() : nullptr;
+    };
+    const Engine::Quaternion turned = Engine::Quaternion::Euler(10, 40, 0);
+    b->Do([&] {
+        Head::instance()->transform()->SetRotation(turned);
+        return 0;
+    });
+    ASSERT_TRUE(Run([&] {
+        return a->Do([&] {
+            Engine::Transform* source = headSource(AvatarOf(*a, *b));
+            return source && Engine::Quaternion::Angle(source->rotation(), turned) < 0.5f;
+        });
+    }, 600)) << "Ada's copy of Bea never turned its head source";
+    a->Do([&] {
+        Engine::Transform* source = headSource(AvatarOf(*a, *b));
+        EXPECT_TRUE(source->gameObject()->GetComponent<NetTransform>());
+        EXPECT_GT(Engine::Quaternion::Angle(headSource(AvatarOf(*a, *a))->rotation(), turned), 30.0f);
+        return 0;
+    });
 }
