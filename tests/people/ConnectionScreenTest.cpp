@@ -296,7 +296,7 @@ TEST_F(ConnectionScreenTest, NameLabelsAreRescaledWhenTheViewChanges) {
     using Mode = Zorvik::ViewModeChanged::ViewMode;
     const std::pair<Mode, float> steps[] = {{Mode::Mono, 0.7f}, {Mode::Stereo, 0.5f}, {Mode::Mono, 0.7f}};
     for (const auto& [mode, scale] : steps) {
-        h.Build([mode] { Zorvik::EventHandlers::Send(Zorvik::ViewModeChanged(mode)); });
+        h.Build([m = mode] { Zorvik::EventHandlers::Send(Zorvik::ViewModeChanged(m)); });
         EXPECT_EQ(labelScales(), (std::vector<float>{scale, scale}));
     }
     h.Build([&] { views->SetEnabled(false); });
