@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include "ResourcesDir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/video/LibAv.h"
 #include "platform/video/VideoTestSource.h"
 #include "standin/BackendStandIn.h"
 #include "standin/StandInMovies.h"
@@ -72,6 +74,12 @@ TEST(FeaturedMovieApp, ADeepLinkIntoTheViewerPlaysTheFeaturedMovieTwoSecondsAfte
     const std::uintmax_t atStart = size();
     constexpr std::uintmax_t kFourSeconds_bytes = 4 * 48000 * 2 * 2;
     const bool heard = started && run.WaitUntil([&] { return size() >= atStart + kFourSeconds_bytes; });
+    // The first movie loaded the video libraries (a start without one does not: ZorvikBootTest).
+    const auto mapped = run.MappedFiles();
+    for (const std::string& soname : Engine::LibAv::CompiledSonames())
+        EXPECT_TRUE(std::any_of(mapped.begin(), mapped.end(),
+                                [&](const std::string& f) { return f.find("/" + soname) != std::string::npos; }))
+            << soname << " is not mapped while the movie plays";
     EXPECT_EQ(run.Stop(), 0);
     backend.Stop();
     ASSERT_TRUE(started) << "the featured movie never started; log:\n" << run.Joined();

@@ -14,6 +14,7 @@
 #include "standin/BackendStandIn.h"
 #include "standin/StandInProfiles.h"
 #include "platform/audio/WavCodec.h"
+#include "platform/video/LibAv.h"
 #include "support/AppProcess.h"
 #include "support/NewAccounts.h"
 
@@ -36,6 +37,12 @@ TEST(ZorvikApp, BootsToTheFirstExperienceOnAFreshDataFolder) {
     ASSERT_TRUE(run.WaitForLine("InitialFadeIn created")) << run.Joined();
     // The placed platform's head: its rig shows the magic window's mono camera.
     ASSERT_TRUE(run.WaitForLine("Head initialised, active camera MonoRig")) << run.Joined();
+    // A start that plays no video leaves the video libraries unloaded.
+    const auto mapped = run.MappedFiles();
+    ASSERT_TRUE(std::any_of(mapped.begin(), mapped.end(), [](const std::string& f) { return f.find("/libc.so") != std::string::npos; }))
+        << "the app's maps were not read";
+    for (const std::string& soname : Engine::LibAv::CompiledSonames())
+        for (const std::string& file : mapped) EXPECT_EQ(file.find("/" + soname), std::string::npos) << file;
     EXPECT_EQ(run.Stop(), 0);
 
     const std::vector<std::string> expected = {

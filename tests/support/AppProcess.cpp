@@ -158,6 +158,19 @@ std::string AppProcess::Joined() const {
     return out;
 }
 
+std::vector<std::string> AppProcess::MappedFiles() const {
+    std::vector<std::string> files;
+    if (m_pid <= 0) return files;
+    std::ifstream maps("/proc/" + std::to_string(m_pid) + "/maps");
+    // Each line: address, permissions, offset, device, inode, then the path (if any).
+    for (std::string line; std::getline(maps, line);) {
+        const auto path = line.find('/');
+        if (path == std::string::npos) continue;
+        std::string file = line.substr(path);
+        if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(std::move(file));
+    }
+    return files;
+}
 
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "zorvik-app-XXXXXX").string();

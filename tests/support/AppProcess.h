@@ -54,6 +54,9 @@ public:
     long Find(const std::string& text, long from = 0) const;
     // The whole log, a line each, for failure messages.
     std::string Joined() const;
+    // The files mapped into the running app now (from /proc/<pid>/maps),
+    // each once, in the order they first appear; empty once it has exited.
+    std::vector<std::string> MappedFiles() const;
 
 private:
     // Reads what the pipe has until deadline; false at its end (the app closed stderr).

@@ -24,6 +24,8 @@ struct SwsContext;
 
 namespace Engine {
 
+struct LibAv;
+
 class VideoDecoder {
 public:
     // Decoded audio is capped at this many seconds (48 kHz stereo floats take
@@ -36,7 +38,8 @@ public:
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
-    // Opens a local file; false with the library's message in error.
+    // Opens a local file; false with the library's message in error (or
+    // the loader's, when the video libraries could not be loaded).
     bool Open(const std::string& path, std::string& error);
     void Close();
     bool IsOpen() const noexcept { return m_format != nullptr; }
@@ -64,6 +67,7 @@ private:
     std::int64_t FrameNumberOf(std::int64_t pts) const;
     void Convert(std::vector<std::uint8_t>& rgba);
 
+    const LibAv* m_av = nullptr;  // set by the first open
     AVFormatContext* m_format = nullptr;
     AVCodecContext* m_codec = nullptr;
     AVFrame* m_frame = nullptr;

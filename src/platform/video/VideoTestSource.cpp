@@ -8,11 +8,7 @@
 #include "platform/render/Texture2D.h"
 #include "platform/video/VideoDecoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-}
+#include "platform/video/LibAv.h"
 
 namespace Engine {
 
@@ -23,6 +19,7 @@ constexpr int kBits = kGrid * kGrid;
 constexpr std::uint8_t kWhite = 235, kBlack = 16;
 
 struct Writer {
+    const LibAv& av;
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
@@ -31,27 +28,27 @@ struct Writer {
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
     ~Writer() {
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
+        av.av_packet_free(&packet);
+        av.av_frame_free(&frame);
+        av.avcodec_free_context(&video);
+        av.avcodec_free_context(&audio);
         if (format) {
-            if (format->pb) avio_closep(&format->pb);
-            avformat_free_context(format);
+            if (format->pb) av.avio_closep(&format->pb);
+            av.avformat_free_context(format);
         }
     }
 
     // Sends a frame (null flushes) and writes every packet that comes out.
     int Encode(AVCodecContext* codec, AVStream* stream, AVFrame* in) {
-        int rc = avcodec_send_frame(codec, in);
+        int rc = av.avcodec_send_frame(codec, in);
         if (rc < 0) return rc;
         for (;;) {
-            rc = avcodec_receive_packet(codec, packet);
+            rc = av.avcodec_receive_packet(codec, packet);
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return 0;
             if (rc < 0) return rc;
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            av.av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            rc = av_interleaved_write_frame(format, packet);
+            rc = av.av_interleaved_write_frame(format, packet);
             if (rc < 0) return rc;
         }
     }
@@ -77,13 +74,17 @@ std::string VideoTestSource::Write(const std::string& path, const Options& o) {
     if (o.width < kGrid * 2 || o.height < kGrid * 2 || o.width % 2 || o.height % 2 || o.frameRate <= 0 ||
         o.frames <= 0 || o.frames >= (1 << kBits))
         return "unsupported test video options";
-    Writer wr;
-    int rc = avformat_alloc_output_context2(&wr.format, nullptr, "matroska", path.c_str());
+    std::string error;
+    const LibAv* table = LibAv::Get(error);
+    if (!table) return error;
+    const LibAv& av = *table;
+    Writer wr{av};
+    int rc = av.avformat_alloc_output_context2(&wr.format, nullptr, "matroska", path.c_str());
     if (rc < 0) return AvErrorText(rc);
 
-    const AVCodec* vcodec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    const AVCodec* vcodec = av.avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     if (!vcodec) return "no MPEG-4 encoder";
-    wr.video = avcodec_alloc_context3(vcodec);
+    wr.video = av.avcodec_alloc_context3(vcodec);
     wr.video->width = o.width;
     wr.video->height = o.height;
     wr.video->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -94,39 +95,39 @@ std::string VideoTestSource::Write(const std::string& path, const Options& o) {
     wr.video->flags |= AV_CODEC_FLAG_QSCALE;
     wr.video->global_quality = FF_QP2LAMBDA * 3;
     if (wr.format->oformat->flags & AVFMT_GLOBALHEADER) wr.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if ((rc = avcodec_open2(wr.video, vcodec, nullptr)) < 0) return AvErrorText(rc);
-    wr.videoStream = avformat_new_stream(wr.format, nullptr);
-    avcodec_parameters_from_context(wr.videoStream->codecpar, wr.video);
+    if ((rc = av.avcodec_open2(wr.video, vcodec, nullptr)) < 0) return AvErrorText(rc);
+    wr.videoStream = av.avformat_new_stream(wr.format, nullptr);
+    av.avcodec_parameters_from_context(wr.videoStream->codecpar, wr.video);
     wr.videoStream->time_base = wr.video->time_base;
     wr.videoStream->avg_frame_rate = wr.video->framerate;
 
     if (o.toneHz > 0) {
-        const AVCodec* acodec = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+        const AVCodec* acodec = av.avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
         if (!acodec) return "no PCM encoder";
-        wr.audio = avcodec_alloc_context3(acodec);
+        wr.audio = av.avcodec_alloc_context3(acodec);
         wr.audio->sample_fmt = AV_SAMPLE_FMT_S16;
         wr.audio->sample_rate = o.sampleRate;
         AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-        av_channel_layout_copy(&wr.audio->ch_layout, &mono);
+        av.av_channel_layout_copy(&wr.audio->ch_layout, &mono);
         wr.audio->time_base = AVRational{1, o.sampleRate};
-        if ((rc = avcodec_open2(wr.audio, acodec, nullptr)) < 0) return AvErrorText(rc);
-        wr.audioStream = avformat_new_stream(wr.format, nullptr);
-        avcodec_parameters_from_context(wr.audioStream->codecpar, wr.audio);
+        if ((rc = av.avcodec_open2(wr.audio, acodec, nullptr)) < 0) return AvErrorText(rc);
+        wr.audioStream = av.avformat_new_stream(wr.format, nullptr);
+        av.avcodec_parameters_from_context(wr.audioStream->codecpar, wr.audio);
         wr.audioStream->time_base = wr.audio->time_base;
     }
 
-    if ((rc = avio_open(&wr.format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) return AvErrorText(rc);
-    if ((rc = avformat_write_header(wr.format, nullptr)) < 0) return AvErrorText(rc);
-    wr.frame = av_frame_alloc();
-    wr.packet = av_packet_alloc();
+    if ((rc = av.avio_open(&wr.format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) return AvErrorText(rc);
+    if ((rc = av.avformat_write_header(wr.format, nullptr)) < 0) return AvErrorText(rc);
+    wr.frame = av.av_frame_alloc();
+    wr.packet = av.av_packet_alloc();
 
     std::int64_t samplesWritten = 0;
     for (int n = 0; n < o.frames; ++n) {
-        av_frame_unref(wr.frame);
+        av.av_frame_unref(wr.frame);
         wr.frame->format = AV_PIX_FMT_YUV420P;
         wr.frame->width = o.width;
         wr.frame->height = o.height;
-        if ((rc = av_frame_get_buffer(wr.frame, 0)) < 0) return AvErrorText(rc);
+        if ((rc = av.av_frame_get_buffer(wr.frame, 0)) < 0) return AvErrorText(rc);
         Paint(wr.frame, n);
         wr.frame->pts = n;
         if ((rc = wr.Encode(wr.video, wr.videoStream, wr.frame)) < 0) return AvErrorText(rc);
@@ -135,13 +136,13 @@ std::string VideoTestSource::Write(const std::string& path, const Options& o) {
             const std::int64_t until = std::int64_t(n + 1) * o.sampleRate / o.frameRate;
             const int count = int(until - samplesWritten);
             if (count > 0) {
-                av_frame_unref(wr.frame);
+                av.av_frame_unref(wr.frame);
                 wr.frame->format = AV_SAMPLE_FMT_S16;
                 wr.frame->sample_rate = o.sampleRate;
                 AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-                av_channel_layout_copy(&wr.frame->ch_layout, &mono);
+                av.av_channel_layout_copy(&wr.frame->ch_layout, &mono);
                 wr.frame->nb_samples = count;
-                if ((rc = av_frame_get_buffer(wr.frame, 0)) < 0) return AvErrorText(rc);
+                if ((rc = av.av_frame_get_buffer(wr.frame, 0)) < 0) return AvErrorText(rc);
                 auto* s = reinterpret_cast<std::int16_t*>(wr.frame->data[0]);
                 for (int i = 0; i < count; ++i) {
                     const double t = double(samplesWritten + i) / o.sampleRate;
@@ -155,7 +156,7 @@ std::string VideoTestSource::Write(const std::string& path, const Options& o) {
     }
     if ((rc = wr.Encode(wr.video, wr.videoStream, nullptr)) < 0) return AvErrorText(rc);
     if (wr.audio && (rc = wr.Encode(wr.audio, wr.audioStream, nullptr)) < 0) return AvErrorText(rc);
-    if ((rc = av_write_trailer(wr.format)) < 0) return AvErrorText(rc);
+    if ((rc = av.av_write_trailer(wr.format)) < 0) return AvErrorText(rc);
     return {};
 }
 
