@@ -153,9 +153,12 @@ TEST_P(ZorvikListedExperience, OpensFromADeepLinkAndFadesIn) {
     AppProcess run(ZORVIK_APP_BINARY, {"--device", ZorvikTest::GrantingDevice(folder.path()).string(), "--data", (folder.path() / "data").string(), "--backend", backend.URL(),
                                        "--deep-link", "zorvik://open/experience/" + id});
     const std::string fadeIn = "ExperienceLoader.FadeInOnceAvatarExists - Fading in  ";
+    // The fade-in that counts follows the linked scene's load: one that
+    // follows only the request may be the start experience's own.
     const bool faded = run.WaitUntil([&] {
         const long asked = run.Find("ExperienceLibrary.LoadInternal " + id);
-        return asked >= 0 && run.Find(fadeIn, asked) >= 0;
+        const long loaded = asked >= 0 ? run.Find("Loaded scene " + id, asked) : -1;
+        return loaded >= 0 && run.Find(fadeIn, loaded) >= 0;
     });
     EXPECT_EQ(run.Stop(), 0);
     backend.Stop();
