@@ -29,10 +29,11 @@ const LibAv* LibAv::Loader::Get(std::string& error) {
 
 void LibAv::Loader::Load() {
     std::array<void*, kLibraries> handles{};
+    // A library that opened stays open even when the set is refused: the
+    // libraries' initialisers allocate what only their own globals hold, and
+    // unloading them would lose it (and their exit handlers with it).
     auto fail = [&](const char* reason) {
         m_error = std::string("video libraries could not be loaded: ") + (reason ? reason : "unknown error");
-        for (void* h : handles)
-            if (h) dlclose(h);
     };
     for (std::size_t i = 0; i < handles.size(); ++i) {
         // Local: the symbols are reached through the table only.
