@@ -187,8 +187,9 @@ def main():
         with open(device, "w") as f:
             json.dump(doc, f)
         try:
-            standin = subprocess.Popen([options.standin], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                       text=True, errors="replace")
+            # Port 0: the system picks a free one, never one another program holds.
+            standin = subprocess.Popen([options.standin, "--port", "0"], stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, text=True, errors="replace")
 
             def stop_standin():
                 standin.terminate()
@@ -205,7 +206,9 @@ def main():
                     backend = line[len("Backend stand-in on "):].strip()
                     break
             if not backend:
-                fail("the backend stand-in did not start")
+                standin.wait(timeout=LIMIT_S)
+                fail("the backend stand-in did not start (exit %s): %s" % (standin.returncode, standin.stderr.read().strip()))
+            threading.Thread(target=lambda: [None for _ in standin.stderr], daemon=True).start()
             # Its line per request must never fill the pipe.
             threading.Thread(target=lambda: [None for _ in standin.stdout], daemon=True).start()
             app = App([options.app, "--data", os.path.join(folder, "data"), "--device", device,
