@@ -251,15 +251,16 @@ elseif(MODE STREQUAL "group-photo")
   expect("\\] group picture tagged: \"Tagging group picture\", then the profile row gp with (Ada|Ben) at \\(-?[0-9.]+, -?[0-9.]+\\), (Ada|Ben) at ")
   expect("Ada's group picture /file/[A-Za-z0-9_-]+: ")
 elseif(MODE STREQUAL "show-picture")
-  # Ada uploads a shipped picture and shows it on the lounge's screen; Ben
-  # accepts her content and his screen shows the same file.
+  # A shipped picture is among Ada's files; she opens her library from the
+  # menu, views it on the lounge's screen; Ben accepts her content and his
+  # screen shows the same file.
   set(outdir "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-show-picture")
   file(REMOVE_RECURSE "${outdir}")
   execute_process(COMMAND ${DEMO} --seconds 30 --audio-out "${outdir}"
                           --show-picture "${CMAKE_CURRENT_LIST_DIR}/../../resources/Avatar/Icons/Body_0.png"
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
   set(expect_rc 0)
-  expect("\\] Ada shows a picture: uploaded /file/([A-Za-z0-9_-]+) and her screen shows it, 64 x 64")
+  expect("\\] Ada shows a picture: her library's /file/([A-Za-z0-9_-]+) and her screen shows it, 64 x 64")
   expect("\\] Ben's screen shows Ada's picture: after accepting Ada's content, /file/[A-Za-z0-9_-]+ 64 x 64 at aspect 0.571 \\(scale 1.750 x 1.000\\)")
   expect("Ben's screen: [^\n]*ben-screen.png")
   if(NOT EXISTS "${outdir}/ben-screen.png")

@@ -3,19 +3,15 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "DemoInput.h"
 #include "DemoUser.h"
 #include "Milestones.h"
-#include "backend/Account.h"
-#include "experiences/ExperienceLibrary.h"
-#include "filecache/FileCache.h"
-#include "foundation/DialogBoxParams.h"
-#include "foundation/EventHandlers.h"
 #include "foundation/LocalString.h"
-#include "foundation/SupportedControls.h"
 #include "library/ContentLibraryDisclaimer.h"
 #include "library/galleries/GalleryUI_2D.h"
 #include "library/records/LibraryFile.h"
@@ -27,8 +23,9 @@
 #include "standin/BackendStandIn.h"
 #include "standin/StandInFiles.h"
 #include "storage/Native.h"
-#include "ui/bubbles/BubbleNode2.h"
+#include "backend/Account.h"
 #include "ui/panes/DialogBox.h"
+#include "platform/render/Camera.h"
 
 namespace ZorvikDemo {
 
@@ -47,18 +44,8 @@ std::shared_ptr<Engine::Texture2D> ShownPicture(const std::string& fileID) {
     return std::dynamic_pointer_cast<Engine::Texture2D>(mat.GetTexture("_MainTex"));
 }
 
-// Presses accept on the open sharing disclaimer, as a tap does.
-bool AcceptDisclaimer() {
-    const std::string text = Zorvik::LocalString::Get(Zorvik::LocalizedStrings::Content_ClientDisclaimer).value_or("?");
-    for (auto* d : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(true)) {
-        if (!d->isOpen() || d->text() != text) continue;
-        Zorvik::BubbleNode2* bubble = d->ButtonBubble(Zorvik::DialogButtons::accept);
-        if (!bubble || !bubble->gameObject()->activeInHierarchy()) return false;
-        bubble->OnSelect(Zorvik::SupportedControls::ScreenTouch);
-        return true;
-    }
-    return false;
-}
+// Rounds a step may wait before a line says what shows instead.
+constexpr int kSayWhere_rounds = 600;
 }  // namespace
 
 DemoShowPicture::DemoShowPicture(std::filesystem::path file, std::optional<std::filesystem::path> outDir,
@@ -79,52 +66,118 @@ void DemoShowPicture::Build() {
     }
 }
 
+bool DemoShowPicture::PlaceInLibrary() {
+    const std::string account =
+        Zorvik::Account::exists() ? Zorvik::Account::instance()->id.value_or(std::string()) : std::string();
+    if (account.empty()) {
+        std::printf("  Ada has no account for her library's picture\n");
+        return false;
+    }
+    std::ifstream in(m_file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty() || !Zorvik::Native::GetImageSize(m_file.string(), m_width, m_height)) {
+        std::printf("  %s is no picture\n", m_file.string().c_str());
+        return false;
+    }
+    const bool png = bytes.size() > 1 && static_cast<std::uint8_t>(bytes[0]) == 0x89 && bytes[1] == 'P';
+    auto& files = m_backend.Area<ZorvikTest::StandInFiles>();
+    m_fileID = ZorvikTest::StandInFiles::Sha256Id(bytes).substr(7, 32);
+    files.AddFile(m_fileID, bytes, m_file.filename().string(), png ? "image/png" : "image/jpeg", account);
+    const nlohmann::json usage{{Zorvik::LibraryFile::KEY_IMAGE_WIDTH, m_width},
+                               {Zorvik::LibraryFile::KEY_IMAGE_HEIGHT, m_height}};
+    files.SetUsage(m_fileID, usage.dump());
+    return true;
+}
+
+void DemoShowPicture::BuildAda() {
+    Build();
+    m_placed = PlaceInLibrary();
+}
+
+void DemoShowPicture::SayWhatShows(const std::string& wanted) {
+    if (++m_rounds != kSayWhere_rounds) return;
+    std::printf("  Ada's screen shows no \"%s\": labels %s; texts %s\n", wanted.c_str(),
+                UserInput::ShownLabels().c_str(), UserInput::ShownTexts().c_str());
+}
+
+bool DemoShowPicture::Act(DemoUser& ada) {
+    auto scope = ada.runtime().Enter();
+    switch (m_stage) {
+        case Stage::Menu:
+            return m_ball.Open();
+        case Stage::Content: {
+            const std::string content = UserInput::Text(Zorvik::LocalizedStrings::Menu_ContentBubble);
+            if (UserInput::Select(content)) return true;
+            if (!UserInput::LookFor(content)) SayWhatShows(content);
+            return false;
+        }
+        case Stage::Tile: {
+            // The library's one-off tutorial comes first: its tips, each
+            // answered where it shows.
+            using L = Zorvik::LocalizedStrings;
+            for (const auto& [tip, button] : {std::pair{L::Onboarding_FileShareLibraryTutorial1, Zorvik::DialogButtons::next},
+                                              std::pair{L::Onboarding_FileShareLibraryTutorial2, Zorvik::DialogButtons::next},
+                                              std::pair{L::Onboarding_FileShareLibraryTutorial3, Zorvik::DialogButtons::OK}})
+                if (UserInput::Dialog(UserInput::Text(tip))) {
+                    UserInput::AnswerOnScreen(UserInput::Text(tip), button);
+                    return false;
+                }
+            // The picture's tile, by the file name it shows.
+            const std::string name = m_file.filename().string();
+            if (UserInput::Press(UserInput::Showing(name))) return true;
+            if (!UserInput::LookForItem([&](const std::string&, const std::string& text) { return text == name; }))
+                SayWhatShows(name);
+            return false;
+        }
+        case Stage::View: {
+            const std::string view = UserInput::Text(Zorvik::LocalizedStrings::Content_View);
+            if (UserInput::Select(view)) return true;
+            if (!UserInput::LookFor(view)) SayWhatShows(view);
+            return false;
+        }
+        case Stage::Disclaimer: {
+            const std::string text = UserInput::Text(Zorvik::LocalizedStrings::Content_HostDisclaimer);
+            if (UserInput::AnswerOnScreen(text, Zorvik::DialogButtons::accept)) return true;
+            SayWhatShows(text);
+            return false;
+        }
+        default:
+            return true;
+    }
+}
+
 void DemoShowPicture::Step(DemoUser& ada, DemoUser& ben) {
     if (m_stage == Stage::Done) return;
+    if (!m_placed) {
+        m_stage = Stage::Done;
+        return;
+    }
     if (m_stage == Stage::Waiting) {
         if (!m_milestones.Reached("Ada hears Ben above the voice threshold") ||
             !m_milestones.Reached("Ben hears Ada above the voice threshold"))
             return;
-        std::ifstream in(m_file, std::ios::binary);
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (bytes.empty() || !Zorvik::Native::GetImageSize(m_file.string(), m_width, m_height)) {
-            std::printf("  %s is no picture\n", m_file.string().c_str());
-            m_stage = Stage::Done;
-            return;
-        }
-        auto scope = ada.runtime().Enter();
-        const nlohmann::json usage{{Zorvik::LibraryFile::KEY_IMAGE_WIDTH, m_width},
-                                   {Zorvik::LibraryFile::KEY_IMAGE_HEIGHT, m_height}};
-        const bool png = bytes.size() > 1 && bytes[0] == 0x89 && bytes[1] == 'P';
-        m_fileID = Zorvik::FileCache::Save(bytes, m_file.filename().string(), png ? "image/png" : "image/jpeg",
-                                           usage.dump(), Zorvik::PostUploadAction::NO_ACTION, std::nullopt);
-        m_stage = Stage::Uploading;
+        m_stage = Stage::Menu;
+    }
+    if (m_stage != Stage::Shown) {
+        if (!Act(ada)) return;
+        m_rounds = 0;
+        m_stage = static_cast<Stage>(static_cast<int>(m_stage) + 1);
         return;
     }
-    if (m_stage == Stage::Uploading) {
-        if (!m_backend.Area<ZorvikTest::StandInFiles>().Content(m_fileID)) return;
-        auto scope = ada.runtime().Enter();
-        Zorvik::ExperienceLibrary::ExperienceParms e;
-        e.m_experienceParams = {{"ShowImage", m_fileID},
-                                {"Thumbnail", ""},
-                                {"Width", std::to_string(m_width)},
-                                {"Height", std::to_string(m_height)},
-                                {"Type", "Simple"},
-                                {"Visibility", "PRIVATE"},
-                                {"Filename", m_file.filename().string()}};
-        Zorvik::EventHandlers::Send(nullptr, e);
-        m_stage = Stage::Shown;
-        return;
-    }
+    Observe(ada, ben);
+}
+
+void DemoShowPicture::Observe(DemoUser& ada, DemoUser& ben) {
     {
         auto scope = ada.runtime().Enter();
         if (auto shown = ShownPicture(m_fileID))
             m_milestones.Reach(kShown, ada.runtime().clock_s(),
-                               "uploaded /file/" + m_fileID + " and her screen shows it, " +
+                               "her library's /file/" + m_fileID + " and her screen shows it, " +
                                    std::to_string(shown->width()) + " x " + std::to_string(shown->height()));
     }
     auto scope = ben.runtime().Enter();
-    AcceptDisclaimer();
+    UserInput::AnswerOnScreen(UserInput::Text(Zorvik::LocalizedStrings::Content_ClientDisclaimer),
+                              Zorvik::DialogButtons::accept);
     auto shown = ShownPicture(m_fileID);
     if (!shown || !m_milestones.Reached(kShown)) return;
     const Zorvik::GalleryUI_2D* g = Gallery();

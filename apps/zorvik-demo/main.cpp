@@ -299,6 +299,7 @@ int main(int argc, char** argv) {
     ZorvikLoopback::ExperienceResources resources;
     resources.Write("scenes/Lounge.json", cl.movie ? ZorvikDemo::DemoMovie::LoungeScene()
                                                    : std::string(ZorvikLoopback::ExperienceResources::kPictureLounge));
+    if (cl.showPicture) resources.Write("Lounge.json", ZorvikDemo::DemoShowPicture::kLoungeDescription);
 
     ZorvikTest::BackendStandIn backend;
     backend.Start();
@@ -404,7 +405,7 @@ int main(int argc, char** argv) {
     if (cl.editAvatar) ZorvikDemo::DemoEditor::Prepare(ada);
     if (groupPhoto && !selfie) ada.AlsoBuild(&ZorvikDemo::DemoGroupPhoto::Build);
     if (showPicture) {
-        ada.AlsoBuild(&ZorvikDemo::DemoShowPicture::Build);
+        ada.AlsoBuild([&] { showPicture->BuildAda(); });
         ben.AlsoBuild(&ZorvikDemo::DemoShowPicture::Build);
     }
     if (record) {
