@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "DemoInput.h"
 #include "DemoRecord.h"
 #include "DemoUser.h"
 #include "Milestones.h"
@@ -36,6 +37,9 @@
 namespace ZorvikDemo {
 
 namespace {
+
+// The recordings strip's button on the main page, by its place.
+constexpr const char* kReplayButton = "MainPage/ReplayPreview/GridButton";
 
 using Files = std::vector<std::shared_ptr<Zorvik::LibraryFile>>;
 
@@ -83,19 +87,18 @@ Files StripFiles(Zorvik::ContentLibraryUI* root, int section) {
 
 std::string TextOf(const Engine::Ref<Engine::Text>& text) { return text ? text->text : std::string("(none)"); }
 
-// The one-off library tutorial's tooltips, tapped as Ada would.
-void TapThroughTutorial() {
-    if (!Engine::Object::FindObjectOfType<Zorvik::FileShareLibraryTutorial>()) return;
-    for (auto* dialog : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(false)) {
-        if (!dialog->isOpen()) continue;
-        for (Zorvik::DialogButtons button : {Zorvik::DialogButtons::next, Zorvik::DialogButtons::OK}) {
-            Zorvik::BubbleNode2* bubble = dialog->ButtonBubble(button);
-            if (bubble && bubble->gameObject()->activeInHierarchy()) {
-                bubble->OnSelect(Zorvik::SupportedControls::ScreenTouch);
-                return;
-            }
+// The one-off library tutorial's tips, each answered where it shows; true
+// while one is up.
+bool AnswerTutorial() {
+    using L = Zorvik::LocalizedStrings;
+    for (const auto& [tip, button] : {std::pair{L::Onboarding_FileShareLibraryTutorial1, Zorvik::DialogButtons::next},
+                                      std::pair{L::Onboarding_FileShareLibraryTutorial2, Zorvik::DialogButtons::next},
+                                      std::pair{L::Onboarding_FileShareLibraryTutorial3, Zorvik::DialogButtons::OK}})
+        if (UserInput::Dialog(UserInput::Text(tip))) {
+            UserInput::AnswerOnScreen(UserInput::Text(tip), button);
+            return true;
         }
-    }
+    return false;
 }
 
 // The file name of the newest recording in Ada's device folder.
@@ -198,12 +201,14 @@ bool DemoLibraryMain::Step(DemoUser& ada) {
     const double now_s = ada.runtime().clock_s();
     switch (m_stage) {
         case Stage::Closing:
-            // The walk before this step leaves its screen open: back out of it.
+            // The walk before this step opened its screen by a call, and
+            // that screen shows no Close bubble: it is closed the same way.
             if (Zorvik::ContentLibraryUI::IsActive()) {
                 if (Zorvik::UIStack::exists() && !Zorvik::UIStack::instance()->closing())
                     Zorvik::UIStack::instance()->SystemMenuClose();
                 return false;
             }
+            m_ball.Reset();
             m_waitSince_s = now_s;
             m_stage = m_afterRecording ? Stage::WaitingForRecording : Stage::Opening;
             return false;
@@ -213,28 +218,47 @@ bool DemoLibraryMain::Step(DemoUser& ada) {
                 if (now_s - m_waitSince_s > kRecordingWait_s) Fail("her library does not list the new recording");
                 return done();
             }
+            m_waitSince_s = now_s;
             m_stage = Stage::Opening;
             return false;
-        case Stage::Opening:
-            // What the system menu's gallery bubble does.
-            Zorvik::SystemMenu::ShowContentLibraryUI(Zorvik::ContentLibraryOpenAs::asContentLibrary, std::nullopt);
+        case Stage::Opening: {
+            // Her menu ball, then the main menu's Content bubble.
+            if (!m_menuUp) {
+                m_menuUp = m_ball.Open();
+                if (!m_menuUp && now_s - m_waitSince_s > kWaitLimit_s) Fail("her main menu did not open");
+                return done();
+            }
+            const std::string content = UserInput::Text(Zorvik::LocalizedStrings::Menu_ContentBubble);
+            if (!UserInput::Select(content)) {
+                if (!UserInput::LookFor(content) && now_s - m_waitSince_s > kWaitLimit_s)
+                    Fail("her main menu shows no \"" + content + "\": " + UserInput::ShownLabels());
+                return done();
+            }
             m_waitSince_s = now_s;
             m_stage = Stage::WaitingForMainPage;
             return false;
+        }
         case Stage::WaitingForMainPage: {
             Zorvik::ContentLibraryMainPage* page = MainPage();
-            if (!page || TopPane() != page->gameObject()) {
-                TapThroughTutorial();
+            if (AnswerTutorial() || !page || TopPane() != page->gameObject()) {
                 if (now_s - m_waitSince_s > kWaitLimit_s) Fail("the main page did not open");
                 return done();
             }
-            PrintMainPage(ada);
-            Zorvik::BubbleNode2* button = page->m_replayGridButton.get();
-            if (!button || !button->gameObject()->activeInHierarchy() || !button->GetAction()) {
-                Fail("the main page shows no recordings button");
-                return true;
+            if (!m_printed) {
+                PrintMainPage(ada);
+                m_printed = true;
             }
-            button->OnSelect(Zorvik::SupportedControls::ScreenTouch);
+            // The recordings strip's button shows an icon and no label: Ada
+            // taps it where it shows.
+            Zorvik::BubbleNode2* button = UserInput::Under(kReplayButton);
+            if (!UserInput::Press(button)) {
+                if (!UserInput::LookForItem([](const std::string& path, const std::string&) {
+                        return path.find(kReplayButton) != std::string::npos;
+                    }) &&
+                    now_s - m_waitSince_s > kWaitLimit_s)
+                    Fail("the main page shows no recordings button: " + UserInput::ShownLabels());
+                return done();
+            }
             m_waitSince_s = now_s;
             m_stage = Stage::WaitingForReplays;
             return false;

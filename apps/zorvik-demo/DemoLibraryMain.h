@@ -1,11 +1,12 @@
 #pragma once
 // The library's main page in the demo (a step of --library, after the
-// library walk): any library screen still open is closed, then Ada opens
-// her library as the system menu's gallery bubble does (the library mode,
-// which shows the main page; the one-off library tutorial's tooltips are
-// tapped through when it runs), the demo prints each strip's items and each
-// section's memory line as the page shows them, then selects the
-// recordings strip's button and waits for the recordings page on top.
+// library walk): Ada closes any library screen still open by its Close
+// bubble, then opens her library as a user does: her menu ball and the main
+// menu's Content bubble (the one-off library tutorial's tips are answered
+// where they show when it runs); the demo prints each strip's items and each
+// section's memory line as the page shows them, then Ada taps the
+// recordings strip's button where it shows and the step waits for the
+// recordings page on top.
 // After a recording (--record), the recordings strip must show Ada's new
 // recording (her newest device recording) first; the step waits for her
 // library's file list to hold it. Milestones "Ada's library opens on its
@@ -14,6 +15,8 @@
 
 #include <optional>
 #include <string>
+
+#include "DemoInput.h"
 
 namespace ZorvikTest {
 class BackendStandIn;
@@ -61,6 +64,9 @@ private:
     // The file name of the run's recording (Ada's newest device recording).
     std::optional<std::string> m_leadingRecording;
     Stage m_stage = Stage::Closing;
+    UserInput::MenuBall m_ball;
+    bool m_menuUp = false;
+    bool m_printed = false;
     double m_waitSince_s = 0;
     std::string m_failure;
 };
