@@ -11,11 +11,8 @@
 #include "DemoInput.h"
 #include "DemoUser.h"
 #include "Milestones.h"
-#include "foundation/LocalString.h"
-#include "library/ContentLibraryDisclaimer.h"
 #include "library/galleries/GalleryUI_2D.h"
 #include "library/records/LibraryFile.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/native/NativeImageCodec.h"
 #include "platform/render/Material.h"
@@ -57,14 +54,7 @@ void DemoShowPicture::AddMilestones(Milestones& milestones) {
     milestones.Add(kBenSees);
 }
 
-void DemoShowPicture::Build() {
-    DemoUser::PlaceUploadParts(true);
-    if (!Zorvik::ContentLibraryDisclaimer::exists()) {
-        auto* go = Engine::GameObject::Create("ContentLibraryDisclaimer");
-        Engine::Object::DontDestroyOnLoad(go);
-        go->AddComponent<Zorvik::ContentLibraryDisclaimer>();
-    }
-}
+void DemoShowPicture::Build() { DemoUser::PlaceUploadParts(true); }
 
 bool DemoShowPicture::PlaceInLibrary() {
     const std::string account =

@@ -37,7 +37,7 @@ public:
                     ZorvikTest::BackendStandIn& backend);
 
     // What each user's start places besides the rest: the file cache the
-    // load needs, and the sharing disclaimer.
+    // load needs (the sharing disclaimer comes with the system menu).
     static void Build();
     // Ada's start: the same, and FILE among her files at the backend before
     // her library first asks for them.
