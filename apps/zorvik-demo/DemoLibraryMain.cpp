@@ -230,8 +230,13 @@ bool DemoLibraryMain::Step(DemoUser& ada) {
             }
             const std::string content = UserInput::Text(Zorvik::LocalizedStrings::Menu_ContentBubble);
             if (!UserInput::Select(content)) {
-                if (!UserInput::LookFor(content) && now_s - m_waitSince_s > kWaitLimit_s)
-                    Fail("her main menu shows no \"" + content + "\": " + UserInput::ShownLabels());
+                if (UserInput::LookFor(content)) return false;
+                const std::string why = "her main menu shows no \"" + content + "\": " + UserInput::ShownLabels();
+                if (now_s - m_waitSince_s > kWaitLimit_s) Fail(why);
+                else if (!m_said && now_s - m_waitSince_s > kSayWhere_s) {
+                    m_said = true;
+                    std::printf("  Ada's library main page: %s\n", why.c_str());
+                }
                 return done();
             }
             m_waitSince_s = now_s;

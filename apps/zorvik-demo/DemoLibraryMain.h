@@ -34,6 +34,8 @@ public:
     static constexpr const char* kReplays = "Ada's recordings page opens from the main page";
     // Simulated seconds each wait may take before the step gives up.
     static constexpr double kWaitLimit_s = 20.0;
+    // A wait for a bubble says what shows after this long.
+    static constexpr double kSayWhere_s = 3.0;
     // The library's file list is fetched every 30 s.
     static constexpr double kRecordingWait_s = 40.0;
 
@@ -67,6 +69,7 @@ private:
     UserInput::MenuBall m_ball;
     bool m_menuUp = false;
     bool m_printed = false;
+    bool m_said = false;
     double m_waitSince_s = 0;
     std::string m_failure;
 };
