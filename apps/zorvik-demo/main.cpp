@@ -16,8 +16,9 @@
 // With --theatre Ada enters the player theatre alone before Ben asks to
 // join, watches the tutorial movie, answers the disclaimer and plays a movie
 // from its grid; Ben then joins her there and follows it (DemoTheatre.h).
-// With --show-picture FILE Ada uploads FILE and shows it on the lounge's
-// screen; Ben accepts her shared content and his screen follows (DemoShowPicture.h).
+// With --show-picture FILE, a file of Ada's library, she views it on the
+// lounge's screen from her library; Ben accepts her shared content and his
+// screen follows (DemoShowPicture.h).
 //
 // With --friends Ada also befriends Ben, who answers the request dialog
 // (DemoFriends.h). With --messages Ada writes to Ben (DemoMessages.h). With
@@ -142,7 +143,7 @@ struct CommandLine {
     bool newcomer = false;
     // A newcomer boots with this recording as the welcome cast once the meeting ran (DemoWelcomeCast).
     std::optional<std::string> welcomeCast;
-    // Ada uploads this picture and shows it on the lounge's screen (DemoShowPicture).
+    // This picture is in Ada's library; she shows it on the lounge's screen (DemoShowPicture).
     std::optional<std::string> showPicture;
     // Ada enters the player theatre alone first; Ben joins her there (DemoTheatre).
     bool theatre = false;
