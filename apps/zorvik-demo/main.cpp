@@ -367,6 +367,10 @@ int main(int argc, char** argv) {
         ZorvikDemo::DemoFriends::AddMilestones(milestones);
     }
     ZorvikDemo::DemoFriends friends(ada, ben, milestones, backend);
+    if (theatre) {
+        ada.AlsoBuild(&ZorvikDemo::DemoTheatre::Build);
+        ben.AlsoBuild(&ZorvikDemo::DemoTheatre::Build);
+    }
     std::optional<ZorvikDemo::DemoAR> ar;
     if (cl.ar) {
         ZorvikDemo::DemoAR::AddMilestones(milestones);
