@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "DemoInput.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
@@ -46,7 +47,7 @@ public:
     void Report(DemoUser& ada, DemoUser& ben);
 
 private:
-    enum class Stage { Waiting, MenuOpening, Switching, Surface, Tapping, Placing, Finishing, Controls, Recorded, Done };
+    enum class Stage { Waiting, Menu, Options, MenuOpening, Switching, Surface, Tapping, Placing, Finishing, Controls, Recorded, Done };
     struct Pose {
         Engine::Vector3 position;
         Engine::Quaternion rotation;
@@ -58,6 +59,7 @@ private:
     Stage m_stage = Stage::Waiting;
     int m_frames = 0;
     bool m_finishedSeen = false;
+    UserInput::MenuBall m_ball;
     std::optional<Pose> m_adaBefore, m_benBefore;
 };
 

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <string>
 
+#include "DemoInput.h"
+
 namespace ZorvikTest {
 class BackendStandIn;
 }
@@ -48,6 +50,11 @@ private:
     std::size_t m_beforeTo = 0;
     std::size_t m_afterFrom = 0;
     float m_distanceBefore = -1;
+    UserInput::MenuBall m_ball;
+
+    // Selects the bubble showing `label` on Ben's view; after a while a line
+    // says what his `where` shows instead.
+    bool SelectLabelled(const std::string& label, const char* where);
 };
 
 }  // namespace ZorvikDemo
