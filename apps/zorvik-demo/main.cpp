@@ -183,7 +183,7 @@ CommandLine Parse(int argc, char** argv) {
     flags.Add({"--theatre", "", "", "Ada plays a movie in the player theatre alone, then Ben joins her there.", 40,
                on(cl.theatre)});
     flags.Add({"--edit-avatar", "FILE", "",
-               "Ada makes, then edits, her avatar before Ben joins; FILE is her uploaded profile picture.", 110,
+               "Ada makes, then edits, her avatar before Ben joins; FILE is her uploaded profile picture.", 95,
                text(cl.editAvatar)});
     flags.Add({"--friends", "", "", "Ada befriends Ben, who answers the request dialog yes.", 40, on(cl.friends)});
     flags.Add({"--messages", "", "", "Ada writes to Ben, who sees her typing and gets her message.", 40,
