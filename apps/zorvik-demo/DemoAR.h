@@ -2,10 +2,11 @@
 // The demo in AR (--ar): Ben's phone is capable of AR (its AR runtime
 // answers supported and installed, tracks, and finds one floor surface
 // ahead) and has the camera permission. Once Ada and Ben hear each other,
-// Ben opens his reality menu with the switch's own button and presses its AR
-// choice; the AR start-up shrinks the experience away, Ben taps the surface,
-// the experience is placed on it, and he presses the finish bubble and the
-// controls dialog's OK. The experience is the shipped start experience, the
+// Ben opens his menu by its ball, OPTIONS and its "Switch Reality" entry,
+// and selects the reality menu's "Augmented Reality" choice, each by its
+// label; the AR start-up shrinks the experience away, Ben taps the surface,
+// the experience is placed on it, and he selects the finish bubble by its
+// label and presses the controls dialog's OK where it shows. The experience is the shipped start experience, the
 // Library, with its AR sub-scene (LibraryScene). Its root keeps its world
 // pose in both runtimes (in AR the body moves, not the scene), and they go on
 // hearing each other.
