@@ -301,19 +301,34 @@ bool DemoEditor::Step(double left_s) {
             m_milestones.Reach(kChose, now_s,
                                std::string("Continue at ") + at + " s led to the gate \"NewUserArchetypeGate\"; pressing \"" +
                                    use + "\"");
-            if (Tap(row)) m_phase = Phase::Message;
+            // The row by the title it shows, her phone turned to it while it
+            // draws off the screen.
+            if (UserInput::Press(UserInput::Showing(use))) {
+                m_phase = Phase::Message;
+            } else if (!UserInput::LookForItem([&](const std::string&, const std::string& text) { return text == use; }) &&
+                       ++m_rounds == kSayWhere_rounds) {
+                std::printf("  Ada's gate shows no \"%s\": %s\n", use.c_str(), UserInput::ShownTexts().c_str());
+            }
             break;
         }
         case Phase::Message:
-            if (Zorvik::DialogBox* message = DialogWithText(Text(Zorvik::LocalizedStrings::Onboarding_AvatarSelfie)))
-                if (Tap(message->ButtonBubble(Zorvik::DialogButtons::OK))) m_phase = Phase::Ready;
+            // Its OK where it shows on her screen.
+            if (UserInput::AnswerOnScreen(Text(Zorvik::LocalizedStrings::Onboarding_AvatarSelfie), Zorvik::DialogButtons::OK))
+                m_phase = Phase::Ready;
             break;
         case Phase::Ready:
             if (Tap(Named("READY"))) m_phase = Phase::Picture;
             break;
-        case Phase::Picture:
-            if (Tap(Named("OK"))) m_phase = Phase::Leaving;
+        case Phase::Picture: {
+            // The picture's OK, by the title it shows (her phone turned to it
+            // while it draws off the screen).
+            const std::string ok = "OK";
+            if (UserInput::Press(UserInput::Showing(ok)))
+                m_phase = Phase::Leaving;
+            else
+                UserInput::LookForItem([&](const std::string&, const std::string& text) { return text == ok; });
             break;
+        }
         case Phase::Leaving:
             if (!editor && !Zorvik::SystemMenu::IsBusyBecause(Zorvik::SystemMenu::BusyReason::EditAvatar)) {
                 if (Zorvik::Profile::exists()) m_picture_id = Zorvik::Profile::instance()->profilePicture().value_or("");
