@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DemoInput.h"
 #include "DemoMainMenu.h"
 #include "DemoUser.h"
 #include "ResourcesDir.h"
@@ -21,6 +22,7 @@
 #include "ar/ARStartup.h"
 #include "ar/ARSupport.h"
 #include "foundation/DialogBoxParams.h"
+#include "foundation/LocalizedStrings.h"
 #include "foundation/SupportedControls.h"
 #include "menus/SystemBubbleMenu.h"
 #include "menus/reality/DynamicRealityMenu.h"
@@ -36,6 +38,8 @@
 #include "ui/panes/UIStack.h"
 #include "platform/engine/Transform.h"
 #include "platform/input/InputDevice.h"
+#include "platform/math/Quaternion.h"
+#include "platform/xr/InputTracking.h"
 #include "platform/render/Camera.h"
 #include "standin/BackendStandIn.h"
 #include "standin/StandInProfiles.h"
@@ -55,6 +59,10 @@ const Engine::Vector3 kFloorAhead(0, -1, 3);
 constexpr const char* kFloorId = "1";
 // Frames a step waits at most before the demo gives the step up.
 constexpr int kStepLimit_frames = 60 * 30;
+// Frames a step may wait before a line says what shows instead.
+constexpr int kSayWhere_frames = 60 * 10;
+// The options' entry that opens the reality menu.
+constexpr const char* kSwitchReality = "Switch Reality";
 
 using Reality = Zorvik::ZorvikDynamicReality::Reality;
 
@@ -155,22 +163,48 @@ void DemoAR::Step(DemoUser& ada, DemoUser& ben) {
         }
         m_adaBefore = ExperienceRoot(ada);
         m_benBefore = ExperienceRoot(ben);
-        auto scope = ben.runtime().Enter();
-        if (!Zorvik::ZorvikDynamicReality::exists()) return;
-        // The switch's own button for the reality menu.
-        Zorvik::ZorvikDynamicReality::instance()->NativeVRButtonBehaviour();
-        next(Stage::MenuOpening);
+        next(Stage::Menu);
         return;
     }
     auto scope = ben.runtime().Enter();
     Zorvik::ARSupport* ar = Zorvik::ARSupport::exists() ? Zorvik::ARSupport::instance() : nullptr;
+    // A bubble by its label, as he looks at it on his view (his head turned to
+    // it while it draws off the view); after a while a line says what shows.
+    const auto select = [&](const std::string& label, const char* where) {
+        if (UserInput::Select(label, Zorvik::SupportedControls::Gaze)) return true;
+        if (!UserInput::LookFor(label) && m_frames == kSayWhere_frames)
+            std::printf("  Ben's %s shows no \"%s\" to select: %s\n", where, label.c_str(), UserInput::ShownLabels().c_str());
+        return false;
+    };
     switch (m_stage) {
-        case Stage::MenuOpening:
-            if (Zorvik::DynamicRealityMenu* menu = RealityMenu()) {
-                menu->m_ar_node->OnSelect(Zorvik::SupportedControls::ScreenTouch);
+        case Stage::Menu:
+            // His menu by its ball, OPTIONS by its label.
+            if (!m_ball.Open()) break;
+            if (select(UserInput::Text(Zorvik::LocalizedStrings::Menu_OptionsBubble), "main menu")) next(Stage::Options);
+            break;
+        case Stage::Options:
+            // The options' reality switch, by what it says.
+            if (select(kSwitchReality, "options")) next(Stage::MenuOpening);
+            break;
+        case Stage::MenuOpening: {
+            // The reality menu's AR choice, by its label among the menu's own bubbles.
+            if (!RealityMenu()) break;
+            Zorvik::BubbleNode2* choice = nullptr;
+            std::string offers;
+            for (const auto& [label, bubble] : UserInput::ShownBubbles()) {
+                if (!bubble->gameObject()->GetComponentInParent<Zorvik::DynamicRealityMenu>(true)) continue;
+                offers += (offers.empty() ? "[" : " [") + label + "]";
+                if (label == Zorvik::DynamicRealityMenu::c_ar_icon_text) choice = bubble;
+            }
+            if (UserInput::Press(choice, Zorvik::SupportedControls::Gaze)) {
+                Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
                 next(Stage::Switching);
+            } else if (!UserInput::LookFor(Zorvik::DynamicRealityMenu::c_ar_icon_text) && m_frames == kSayWhere_frames) {
+                std::printf("  Ben's reality menu shows no \"%s\" to select: %s\n", Zorvik::DynamicRealityMenu::c_ar_icon_text,
+                            offers.empty() ? "none of its bubbles" : offers.c_str());
             }
             break;
+        }
         case Stage::Switching:
             if (Zorvik::ZorvikDynamicReality::CurrentReality() == Reality::Augmented && Zorvik::ARStartup::Open() && ar) {
                 m_milestones.Reach(kSwitched, ben.runtime().clock_s(),
@@ -217,19 +251,14 @@ void DemoAR::Step(DemoUser& ada, DemoUser& ben) {
             break;
         }
         case Stage::Finishing:
-            if (Zorvik::BubbleNode2* done = ActiveBubble("AR_INTRO_DONE")) {
-                done->OnSelect(Zorvik::SupportedControls::ScreenTouch);
-                next(Stage::Controls);
-            }
+            // The finish bubble, by its label.
+            if (select(UserInput::Text(Zorvik::LocalizedStrings::Menu_Finished), "view")) next(Stage::Controls);
             break;
         case Stage::Controls:
-            // The controls dialog, the first time.
+            // The controls dialog, the first time: its OK where it shows.
             for (Zorvik::DialogBox* d : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(true)) {
-                if (!d->isOpen()) continue;
-                Zorvik::BubbleNode2* ok = d->ButtonBubble(Zorvik::DialogButtons::OK);
-                if (!ok || !ok->gameObject()->activeInHierarchy()) continue;
-                ok->OnSelect(Zorvik::SupportedControls::ScreenTouch);
-                next(Stage::Recorded);
+                if (!d->isOpen() || !d->ButtonBubble(Zorvik::DialogButtons::OK)) continue;
+                if (UserInput::AnswerOnScreen(d->text(), Zorvik::DialogButtons::OK)) next(Stage::Recorded);
                 break;
             }
             break;

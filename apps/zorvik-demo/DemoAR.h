@@ -2,10 +2,11 @@
 // The demo in AR (--ar): Ben's phone is capable of AR (its AR runtime
 // answers supported and installed, tracks, and finds one floor surface
 // ahead) and has the camera permission. Once Ada and Ben hear each other,
-// Ben opens his reality menu with the switch's own button and presses its AR
-// choice; the AR start-up shrinks the experience away, Ben taps the surface,
-// the experience is placed on it, and he presses the finish bubble and the
-// controls dialog's OK. The experience is the shipped start experience, the
+// Ben opens his menu by its ball, OPTIONS and its "Switch Reality" entry,
+// and selects the reality menu's "Augmented Reality" choice, each by its
+// label; the AR start-up shrinks the experience away, Ben taps the surface,
+// the experience is placed on it, and he selects the finish bubble by its
+// label and presses the controls dialog's OK where it shows. The experience is the shipped start experience, the
 // Library, with its AR sub-scene (LibraryScene). Its root keeps its world
 // pose in both runtimes (in AR the body moves, not the scene), and they go on
 // hearing each other.
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "DemoInput.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
@@ -46,7 +48,7 @@ public:
     void Report(DemoUser& ada, DemoUser& ben);
 
 private:
-    enum class Stage { Waiting, MenuOpening, Switching, Surface, Tapping, Placing, Finishing, Controls, Recorded, Done };
+    enum class Stage { Waiting, Menu, Options, MenuOpening, Switching, Surface, Tapping, Placing, Finishing, Controls, Recorded, Done };
     struct Pose {
         Engine::Vector3 position;
         Engine::Quaternion rotation;
@@ -58,6 +60,7 @@ private:
     Stage m_stage = Stage::Waiting;
     int m_frames = 0;
     bool m_finishedSeen = false;
+    UserInput::MenuBall m_ball;
     std::optional<Pose> m_adaBefore, m_benBefore;
 };
 

@@ -5,18 +5,23 @@
 #include <cstdio>
 #include <vector>
 
+#include "DemoInput.h"
 #include "DemoUser.h"
 #include "Milestones.h"
 #include "ar/ARAudioManager.h"
 #include "ar/ARDebugMenu.h"
 #include "audio/ZorvikMixer.h"
 #include "backend/Features.h"
+#include "foundation/LocalizedStrings.h"
 #include "foundation/SupportedControls.h"
 #include "menus/SystemBubbleMenu.h"
 #include "menus/SystemMenu.h"
 #include "platform/ar/ARScript.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/xr/InputTracking.h"
 #include "session/AudioMeasure.h"
 #include "standin/BackendStandIn.h"
 #include "standin/StandInProfiles.h"
@@ -34,11 +39,10 @@ constexpr const char* kFinishedAR = "Ben finished the AR start-up";
 
 char Buffer[240];
 
-Zorvik::BubbleNode2* Selectable(const char* name) {
-    for (Zorvik::BubbleNode2* b : Engine::Object::FindObjectsOfType<Zorvik::BubbleNode2>())
-        if (b->gameObject()->activeInHierarchy() && b->gameObject()->name() == name && b->selectable) return b;
-    return nullptr;
-}
+// Frames a step may wait before a line says what shows instead.
+constexpr int kSayWhere_frames = 60 * 10;
+// The developer options' entry for the AR audio tuning.
+constexpr const char* kEntry = "AR Audio Debug";
 
 // Moves a slider as its arrows do: the value, then its setter.
 void Slide(Zorvik::VRSlider* slider, float value) {
@@ -71,6 +75,14 @@ void DemoARAudio::Build() {
     }
 }
 
+bool DemoARAudio::SelectLabelled(const std::string& label, const char* where) {
+    // As he looks at it (his head turned to it while it draws off his view).
+    if (UserInput::Select(label, Zorvik::SupportedControls::Gaze)) return true;
+    if (!UserInput::LookFor(label) && m_frames == kSayWhere_frames)
+        std::printf("  Ben's %s shows no \"%s\" to select: %s\n", where, label.c_str(), UserInput::ShownLabels().c_str());
+    return false;
+}
+
 void DemoARAudio::Step(DemoUser& ada, DemoUser& ben) {
     const double now = ben.runtime().clock_s();
     const std::size_t heard = ben.output().size() / 2;
@@ -91,21 +103,19 @@ void DemoARAudio::Step(DemoUser& ada, DemoUser& ben) {
     case Stage::Options: {
         auto scope = ben.runtime().Enter();
         if (!Zorvik::Features::IsEnabled(Zorvik::Feature::Debug)) return;
-        if (!Zorvik::SystemBubbleMenu::IsActive() && Zorvik::SystemMenu::CanOpenSystemMenu()) Zorvik::SystemMenu::Open();
-        if (Zorvik::BubbleNode2* options = Selectable("OPTIONS")) {
-            options->OnSelect(Zorvik::SupportedControls::ScreenTouch);
-            next(Stage::Entry);
-        }
+        // His menu by its ball, then OPTIONS by its label.
+        if (!m_ball.Open()) return;
+        if (SelectLabelled(UserInput::Text(Zorvik::LocalizedStrings::Menu_OptionsBubble), "main menu")) next(Stage::Entry);
         return;
     }
     case Stage::Entry: {
         auto scope = ben.runtime().Enter();
         if (!Zorvik::ARDebugMenu::IsActive()) {
-            if (Zorvik::BubbleNode2* entry = Selectable("ARAudioDebug"))
-                entry->OnSelect(Zorvik::SupportedControls::ScreenTouch);
+            SelectLabelled(kEntry, "options");
             return;
         }
-        m_milestones.Reach(kOpened, now, "ARDebugMenu.IsActive from the options entry \"AR Audio Debug\"");
+        Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
+        m_milestones.Reach(kOpened, now, std::string("ARDebugMenu.IsActive from the options entry \"") + kEntry + "\"");
         next(Stage::Tuning);
         return;
     }
@@ -122,10 +132,12 @@ void DemoARAudio::Step(DemoUser& ada, DemoUser& ben) {
     }
     case Stage::Closing: {
         auto scope = ben.runtime().Enter();
-        if (Zorvik::ARDebugMenu::IsActive()) {
-            if (Zorvik::UIStack::exists()) Zorvik::UIStack::instance()->Pop();
+        if (Zorvik::ARDebugMenu::IsActive() || Zorvik::SystemBubbleMenu::IsActive()) {
+            // The menu's Close bubble, by its label.
+            SelectLabelled(UserInput::Text(Zorvik::LocalizedStrings::Menu_Close), "menu");
             return;
         }
+        Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
         // The new distances apply once the distance changes: until the step
         // his ear hears Ada as before.
         m_since_s = now;

@@ -1,9 +1,10 @@
 #pragma once
 // The distance audio tuned in AR (with --ar): Ben's account has the Debug
 // feature at the backend. Once his AR start-up has finished and he has heard
-// Ada for a while, he opens his system menu, picks OPTIONS, then "AR Audio
-// Debug", sets "Min Distance" to 1 and "Max Distance" to 2, closes the menu
-// and steps his phone's camera 10 cm back. The new distances take effect
+// Ada for a while, he opens his system menu by its ball, selects OPTIONS,
+// then "AR Audio Debug" by their labels, sets "Min Distance" to 1 and "Max
+// Distance" to 2, closes the menu by its Close bubble and steps his phone's
+// camera 10 cm back. The new distances take effect
 // when the measured distance changes, so Ada's voice at his ear, measured
 // from his own output at her tone's frequency before and after the step,
 // falls to 0.6 of its level (about 4.4 dB), the far end of the voice
@@ -11,6 +12,8 @@
 
 #include <cstddef>
 #include <string>
+
+#include "DemoInput.h"
 
 namespace ZorvikTest {
 class BackendStandIn;
@@ -48,6 +51,11 @@ private:
     std::size_t m_beforeTo = 0;
     std::size_t m_afterFrom = 0;
     float m_distanceBefore = -1;
+    UserInput::MenuBall m_ball;
+
+    // Selects the bubble showing `label` on Ben's view; after a while a line
+    // says what his `where` shows instead.
+    bool SelectLabelled(const std::string& label, const char* where);
 };
 
 }  // namespace ZorvikDemo

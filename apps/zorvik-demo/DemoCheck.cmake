@@ -82,9 +82,9 @@ elseif(MODE STREQUAL "editor")
   # some 30 s later). FILE is the picture as the stand-in received it.
   set(picture "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-first-avatar.png")
   file(REMOVE "${picture}")
-  # The longest scene: 110 simulated seconds of two users and the editor,
-  # some 290 s of real time in the sanitizer build.
-  execute_process(COMMAND ${DEMO} --seconds 110 --edit-avatar "${picture}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+  # The longest scene: 95 simulated seconds of two users and the editor
+  # (110 took some 290 s of real time in the sanitizer build).
+  execute_process(COMMAND ${DEMO} --seconds 95 --edit-avatar "${picture}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 410)
   set(expect_rc 0)
   expect("\\] Ada opened the avatar editor: experience \"[A-Za-z]+\" -> \"Customisation\"")

@@ -1,4 +1,5 @@
 #include "DemoEditor.h"
+#include "DemoInput.h"
 
 #include <cstdio>
 #include <fstream>
@@ -93,6 +94,8 @@ Zorvik::BubbleNode2* UseThisAvatarRow(Zorvik::AvatarCustomizationScreenNewUserGa
 namespace {
 
 constexpr const char* kChose = "Ada chose an archetype";
+// Rounds a step may wait before a line says what shows instead.
+constexpr int kSayWhere_rounds = 600;
 constexpr const char* kPicture = "Ada took her profile picture";
 constexpr const char* kNewLook = "Ben sees Ada's new avatar";
 constexpr const char* kNewBody = "Ben sees Ada's new body";
@@ -179,7 +182,7 @@ void DemoEditor::ObserveExperience() {
     m_experience = now;
     if (now == Zorvik::AvatarCustomizationMenu2::kCustomisationExperience && m_phase != Phase::Waiting)
         m_milestones.Reach(m_editor.name() + " opened the avatar editor", m_editor.runtime().clock_s(),
-                           "experience \"" + was + "\" -> \"" + now + "\" through the system menu's edit-avatar routine");
+                           "experience \"" + was + "\" -> \"" + now + "\" from her main menu's AVATAR and its edit bubble");
     else if (was == Zorvik::AvatarCustomizationMenu2::kCustomisationExperience)
         m_milestones.Reach(m_editor.name() + " left the avatar editor", m_editor.runtime().clock_s(),
                            "experience \"" + was + "\" -> \"" + now + "\" after the selfie's OK");
@@ -263,11 +266,15 @@ bool DemoEditor::Step(double left_s) {
             if (!Zorvik::SystemMenu::exists() || !Zorvik::ExperienceLibrary::exists() ||
                 Zorvik::ExperienceLibrary::instance()->IsLoading())
                 break;
-            Zorvik::SystemMenu::OpenAvatarEditor();
             m_asked_s = now_s;
             m_phase = Phase::Opening;
             break;
         case Phase::Opening:
+            if (!m_selected) {
+                if (OpenFromMenu()) m_asked_s = now_s;
+                else if (now_s - m_asked_s > kMenu_s) m_phase = Phase::Done;  // her menu offered no AVATAR
+                break;
+            }
             if (ScreenName() == "SelectArchetype")
                 m_phase = Phase::Choosing;
             else if (!editor && now_s - m_asked_s > kRefused_s)
@@ -294,19 +301,34 @@ bool DemoEditor::Step(double left_s) {
             m_milestones.Reach(kChose, now_s,
                                std::string("Continue at ") + at + " s led to the gate \"NewUserArchetypeGate\"; pressing \"" +
                                    use + "\"");
-            if (Tap(row)) m_phase = Phase::Message;
+            // The row by the title it shows, her phone turned to it while it
+            // draws off the screen.
+            if (UserInput::Press(UserInput::Showing(use))) {
+                m_phase = Phase::Message;
+            } else if (!UserInput::LookForItem([&](const std::string&, const std::string& text) { return text == use; }) &&
+                       ++m_rounds == kSayWhere_rounds) {
+                std::printf("  Ada's gate shows no \"%s\": %s\n", use.c_str(), UserInput::ShownTexts().c_str());
+            }
             break;
         }
         case Phase::Message:
-            if (Zorvik::DialogBox* message = DialogWithText(Text(Zorvik::LocalizedStrings::Onboarding_AvatarSelfie)))
-                if (Tap(message->ButtonBubble(Zorvik::DialogButtons::OK))) m_phase = Phase::Ready;
+            // Its OK where it shows on her screen.
+            if (UserInput::AnswerOnScreen(Text(Zorvik::LocalizedStrings::Onboarding_AvatarSelfie), Zorvik::DialogButtons::OK))
+                m_phase = Phase::Ready;
             break;
         case Phase::Ready:
             if (Tap(Named("READY"))) m_phase = Phase::Picture;
             break;
-        case Phase::Picture:
-            if (Tap(Named("OK"))) m_phase = Phase::Leaving;
+        case Phase::Picture: {
+            // The picture's OK, by the title it shows (her phone turned to it
+            // while it draws off the screen).
+            const std::string ok = "OK";
+            if (UserInput::Press(UserInput::Showing(ok)))
+                m_phase = Phase::Leaving;
+            else
+                UserInput::LookForItem([&](const std::string&, const std::string& text) { return text == ok; });
             break;
+        }
         case Phase::Leaving:
             if (!editor && !Zorvik::SystemMenu::IsBusyBecause(Zorvik::SystemMenu::BusyReason::EditAvatar)) {
                 if (Zorvik::Profile::exists()) m_picture_id = Zorvik::Profile::instance()->profilePicture().value_or("");
@@ -319,6 +341,28 @@ bool DemoEditor::Step(double left_s) {
             break;
     }
     return m_phase == Phase::Done;
+}
+
+bool DemoEditor::OpenFromMenu() {
+    // Her menu by its ball, its AVATAR bubble by its label, then the avatar
+    // level's edit bubble by its label (her phone turned to each while it
+    // draws off the screen); true once the edit bubble was selected.
+    if (!m_ball.Open()) return false;
+    const std::string label = Text(m_avatarLevel ? Zorvik::LocalizedStrings::Menu_EditAvatBubble
+                                                 : Zorvik::LocalizedStrings::Menu_AvatarBubble);
+    if (UserInput::Select(label)) {
+        m_rounds = 0;
+        if (!m_avatarLevel) {
+            m_avatarLevel = true;
+            return false;
+        }
+        m_selected = true;
+        return true;
+    }
+    if (!UserInput::LookFor(label) && ++m_rounds == kSayWhere_rounds)
+        std::printf("  Ada's %s shows no \"%s\" to select: %s\n", m_avatarLevel ? "avatar menu" : "main menu",
+                    label.c_str(), UserInput::ShownLabels().c_str());
+    return false;
 }
 
 // The second visit, one step per call; false when it cannot go on.
@@ -334,6 +378,10 @@ bool DemoEditor::SecondVisit(double now_s) {
     const bool still = !controls || !controls->Transitioning();
     switch (m_phase) {
         case Phase::Again:
+            // The menu ball stays hidden after the first visit: the editor's
+            // closing asks for it again, which SystemMenu refuses while
+            // AllowMenuBall() is false, as it is in the demo's apps from
+            // their start. Until it is allowed, the editor's routine.
             Zorvik::SystemMenu::OpenAvatarEditor();
             m_asked_s = now_s;
             m_phase = Phase::Entry;

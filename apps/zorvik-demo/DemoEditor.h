@@ -1,7 +1,7 @@
 #pragma once
 // The demo's visit to the avatar editor: before Ben asks to join, Ada, a
-// first-time editor, opens the editor through the system menu's routine and
-// makes her first avatar: she answers the archetype help, presses an
+// first-time editor, taps her menu ball, selects its Avatar bubble and the
+// avatar level's edit bubble by their labels, and makes her first avatar: she answers the archetype help, presses an
 // archetype and Continue, the gate's "use this avatar" row, the selfie
 // message's OK, "READY" and, once the picture is taken, "OK", each pressed
 // as a tap selects a bubble. The milestones come from Ada's experience
@@ -9,12 +9,14 @@
 // receives it over the relay (busy while she edits), from the editor's
 // screens, from the backend stand-in (the uploaded picture, written to
 // FILE) and, after the join, from Ben's copy of Ada's avatar. Then, still
-// before the join, Ada opens the editor again as a returning user and
+// before the join, Ada opens the editor again (by the system menu's routine:
+// her menu ball stays hidden after the first visit) as a returning user and
 // changes her body type and skin colour; Ben's copy must hold both.
 
 #include <filesystem>
 #include <string>
 
+#include "DemoInput.h"
 #include "DemoUser.h"
 #include "Milestones.h"
 #include "foundation/LocalizedStrings.h"
@@ -77,6 +79,8 @@ public:
     static constexpr double kNeeded_s = 30.0;
     // No editor this long after the routine was asked: it refused.
     static constexpr double kRefused_s = 5.0;
+    // Time the menu may take to open and offer its AVATAR bubble.
+    static constexpr double kMenu_s = 10.0;
 
     DemoEditor(DemoUser& editor, DemoUser& watcher, Milestones& milestones, ZorvikTest::BackendStandIn& backend,
                std::filesystem::path picture);
@@ -110,6 +114,9 @@ private:
     void ObserveNewLips();
     void ObserveNewOutfit();
     bool SecondVisit(double now_s);
+    // Ada's menu by its ball, its AVATAR bubble and the avatar level's edit
+    // bubble, one step a round; true once the edit bubble was selected.
+    bool OpenFromMenu();
 
     DemoUser& m_editor;
     DemoUser& m_watcher;
@@ -128,6 +135,10 @@ private:
     std::string m_lip_code;
     std::string m_hair_code;
     bool m_saved_again = false;
+    UserInput::MenuBall m_ball;
+    bool m_avatarLevel = false;
+    bool m_selected = false;
+    int m_rounds = 0;
 };
 
 }  // namespace ZorvikDemo

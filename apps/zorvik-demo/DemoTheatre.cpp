@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DemoEditor.h"
+#include "DemoInput.h"
 #include "backend/Features.h"
 #include "backend/Profile.h"
 #include "experiences/Experience.h"
@@ -23,6 +24,7 @@
 #include "media/MovieUI_ContentInfo.h"
 #include "media/MovieUI_Menu.h"
 #include "media/SceneVideoPlayer.h"
+#include "menus/ExperiencesMenu.h"
 #include "media/ZorvikVimeoVideoPlayer.h"
 #include "platform/engine/DeviceDescription.h"
 #include "platform/engine/GameObject.h"
@@ -31,6 +33,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
+#include "platform/ui/RichTextBase.h"
 #include "platform/video/VideoTestSource.h"
 #include "standin/BackendStandIn.h"
 #include "standin/StandInMovies.h"
@@ -100,7 +103,20 @@ Zorvik::DialogBox* Disclaimer() {
 
 bool Active(Zorvik::BubbleNode2* bubble) { return bubble && bubble->gameObject()->activeInHierarchy(); }
 
+// Rounds a step may wait before a line says what shows instead.
+constexpr int kSayWhere_rounds = 600;
+
 }  // namespace
+
+bool DemoTheatre::SelectByLabel(const std::string& label, const char* where) {
+    if (UserInput::Select(label)) {
+        m_rounds = 0;
+        return true;
+    }
+    if (!UserInput::LookFor(label) && ++m_rounds == kSayWhere_rounds)
+        std::printf("  Ada's %s shows no \"%s\" to select: %s\n", where, label.c_str(), UserInput::ShownLabels().c_str());
+    return false;
+}
 
 void DemoTheatre::AddMilestones(Milestones& milestones) {
     for (const char* name : {"Ada entered the theatre", "Ada's tutorial movie plays", "Ada answered the disclaimer",
@@ -129,18 +145,22 @@ DemoTheatre::DemoTheatre(Milestones& milestones, ZorvikTest::BackendStandIn& bac
 
 DemoTheatre::~DemoTheatre() { m_service->Stop(); }
 
+void DemoTheatre::Build() {
+    // The boot's features reader: the account's features document turns the
+    // theatres on, and its update lists the theatre among the experiences.
+    if (Engine::Object::FindObjectsOfType<Zorvik::Features>(true).empty()) {
+        auto* features = Engine::GameObject::Create("Features");
+        Engine::Object::DontDestroyOnLoad(features);
+        features->AddComponent<Zorvik::Features>();
+    }
+}
+
 void DemoTheatre::Prepare(DemoUser& user) {
     auto scope = user.runtime().Enter();
     auto& device = Engine::Runtime::Get().Service<Engine::DeviceDescription>();
     device.Set("/settings/vimeoURL", m_service->URL());
     device.Set("/settings/vimeoToken", m_service->token());
     device.Set("/settings/tutorialMovie", m_tutorial);
-    if (!Zorvik::Features::exists()) {
-        auto* features = Engine::GameObject::Create("Features");
-        Engine::Object::DontDestroyOnLoad(features);
-        features->AddComponent<Zorvik::Features>()->enabledFeatures =
-            std::set<Zorvik::Feature>{Zorvik::Feature::VideoTheatres20190814};
-    }
     if (!MovieStreams::exists()) {
         auto* feed = Engine::GameObject::Create("MovieStreams");
         Engine::Object::DontDestroyOnLoad(feed);
@@ -170,9 +190,28 @@ bool DemoTheatre::Alone(DemoUser& ada, double left_s) {
             }
             auto* library = Zorvik::ExperienceLibrary::exists() ? Zorvik::ExperienceLibrary::instance() : nullptr;
             if (!library || library->IsLoading() || !library->currentExperience) return false;
-            library->Load(kTheatre);
             m_started_s = now;
-            m_phase = Phase::Entering;
+            m_phase = Phase::Menu;
+            return false;
+        }
+        case Phase::Menu:
+            // Her menu by its ball, then its Theatres bubble by its label.
+            if (!m_ball.Open()) return false;
+            if (Zorvik::ExperiencesMenu::MenuUI()) {
+                m_rounds = 0;
+                m_phase = Phase::Grid;
+                return false;
+            }
+            SelectByLabel(kTheatresLabel, "main menu");
+            return false;
+        case Phase::Grid: {
+            // The theatre's tile, by the name it shows.
+            const std::string name = Engine::RichTextBase::EscapeRichText(
+                Zorvik::ExperienceLibrary::instance()->GetFeatureSet(kTheatre).GetName().value_or(kTheatre));
+            if (SelectByLabel(name, "theatres grid")) {
+                m_rounds = 0;
+                m_phase = Phase::Entering;
+            }
             return false;
         }
         case Phase::Entering:
@@ -189,15 +228,18 @@ bool DemoTheatre::Alone(DemoUser& ada, double left_s) {
             }
             return false;
         case Phase::Disclaimer:
-            if (Zorvik::DialogBox* d = Disclaimer()) EditorTaps::Tap(d->ButtonBubble(Zorvik::DialogButtons::OK));
+            // Its OK where it shows on her screen.
+            if (Disclaimer())
+                UserInput::AnswerOnScreen(EditorTaps::Text(Zorvik::LocalizedStrings::Notifications_Video_Disclaimer),
+                                          Zorvik::DialogButtons::OK);
             if (feed && feed->HasWatchedDisclaimer) {
                 m_milestones.Reach("Ada answered the disclaimer", now, "she pressed its OK; the feed has it watched");
                 m_phase = Phase::Browse;
             }
             return false;
         case Phase::Browse: {
-            Zorvik::MovieButton* button = Zorvik::MovieButton::exists() ? Zorvik::MovieButton::instance() : nullptr;
-            if (button && Active(button->select.get())) EditorTaps::Tap(button->select.get());
+            if (!(feed && Zorvik::MovieUI_Menu::exists() && Zorvik::MovieUI_Menu::instance()->GetNodeFromTitle(kMovieTitle)))
+                SelectByLabel(Zorvik::MovieButton::kLabel, "theatre");
             if (feed && Zorvik::MovieUI_Menu::exists() && Zorvik::MovieUI_Menu::instance()->GetNodeFromTitle(kMovieTitle)) {
                 m_milestones.Reach("Ada pressed Browse Videos", now,
                                    std::string("her \"") + Zorvik::MovieButton::kLabel + "\" bubble opened the movie grid");
@@ -206,10 +248,14 @@ bool DemoTheatre::Alone(DemoUser& ada, double left_s) {
             return false;
         }
         case Phase::Pick: {
-            Zorvik::BubbleNode2* node = Zorvik::MovieUI_Menu::exists()
-                                            ? Zorvik::MovieUI_Menu::instance()->GetNodeFromTitle(kMovieTitle)
-                                            : nullptr;
-            if (!feed->IsContentInfoShowing() && Active(node)) EditorTaps::Tap(node);
+            // The movie's tile, by the title it shows.
+            if (feed && !feed->IsContentInfoShowing()) {
+                ++m_rounds;
+                if (!UserInput::Press(UserInput::Showing(kMovieTitle)) &&
+                    !UserInput::LookForItem([](const std::string&, const std::string& text) { return text == kMovieTitle; }) &&
+                    m_rounds == kSayWhere_rounds)
+                    std::printf("  Ada's movie grid shows no \"%s\": %s\n", kMovieTitle, UserInput::ShownTexts().c_str());
+            }
             if (feed && feed->IsContentInfoShowing() && feed->contentInfo && Active(feed->contentInfo->OptionPlay.get())) {
                 m_milestones.Reach("Ada picked a movie", now,
                                    std::string("\"") + kMovieTitle + "\" in her grid; its info panel offers Play");
@@ -218,7 +264,7 @@ bool DemoTheatre::Alone(DemoUser& ada, double left_s) {
             return false;
         }
         case Phase::Play:
-            if (feed && feed->contentInfo && EditorTaps::Tap(feed->contentInfo->OptionPlay.get())) {
+            if (SelectByLabel(Zorvik::MovieUI_ContentInfo::kPlayLabel, "info panel")) {
                 m_milestones.Reach("Ada pressed Play", now, "on the info panel of \"" + std::string(kMovieTitle) + "\"");
                 m_phase = Phase::Playing;
             }

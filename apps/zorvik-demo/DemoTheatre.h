@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "DemoInput.h"
 #include "DemoUser.h"
 #include "Milestones.h"
 
@@ -25,6 +26,8 @@ namespace ZorvikDemo {
 class DemoTheatre {
 public:
     static constexpr const char* kMovieTitle = "Bowl reel";
+    // The main menu's bubble for the theatres' grid.
+    static constexpr const char* kTheatresLabel = "Theatres";
     static constexpr int kFps = 10;
     // The tutorial is short; the movie outlasts Ben's join.
     static constexpr int kTutorial_s = 2;
@@ -39,7 +42,9 @@ public:
     DemoTheatre(Milestones& milestones, ZorvikTest::BackendStandIn& backend);
     ~DemoTheatre();
 
-    // After the user began: the features, the movie feed, the media
+    // What each user's start places besides the rest: the features reader.
+    static void Build();
+    // After the user began: the movie feed, the media
     // module, and the device's video-service and tutorial settings.
     void Prepare(DemoUser& user);
     // Ada's visit alone, one step a round; true once it is over (her movie
@@ -49,7 +54,7 @@ public:
     void Step(DemoUser& ada, DemoUser& ben);
 
 private:
-    enum class Phase { Enter, Entering, Disclaimer, Browse, Pick, Play, Playing, Done };
+    enum class Phase { Enter, Menu, Grid, Entering, Disclaimer, Browse, Pick, Play, Playing, Done };
 
     Milestones& m_milestones;
     std::unique_ptr<ZorvikTest::StandInVideoService> m_service;
@@ -57,6 +62,13 @@ private:
     std::string m_movie;
     Phase m_phase = Phase::Enter;
     double m_started_s = -1;
+    UserInput::MenuBall m_ball;
+    int m_rounds = 0;
+
+    // Selects the bubble showing `label` on Ada's screen (her phone turned to
+    // it while it draws off the screen); after a long wait a line says what
+    // her `where` shows instead.
+    bool SelectByLabel(const std::string& label, const char* where);
 };
 
 }  // namespace ZorvikDemo

@@ -184,7 +184,7 @@ CommandLine Parse(int argc, char** argv) {
     flags.Add({"--theatre", "", "", "Ada plays a movie in the player theatre alone, then Ben joins her there.", 40,
                on(cl.theatre)});
     flags.Add({"--edit-avatar", "FILE", "",
-               "Ada makes, then edits, her avatar before Ben joins; FILE is her uploaded profile picture.", 110,
+               "Ada makes, then edits, her avatar before Ben joins; FILE is her uploaded profile picture.", 95,
                text(cl.editAvatar)});
     flags.Add({"--friends", "", "", "Ada befriends Ben, who answers the request dialog yes.", 40, on(cl.friends)});
     flags.Add({"--messages", "", "", "Ada writes to Ben, who sees her typing and gets her message.", 40,
@@ -369,6 +369,10 @@ int main(int argc, char** argv) {
         ZorvikDemo::DemoFriends::AddMilestones(milestones);
     }
     ZorvikDemo::DemoFriends friends(ada, ben, milestones, backend);
+    if (theatre) {
+        ada.AlsoBuild(&ZorvikDemo::DemoTheatre::Build);
+        ben.AlsoBuild(&ZorvikDemo::DemoTheatre::Build);
+    }
     std::optional<ZorvikDemo::DemoAR> ar;
     if (cl.ar) {
         ZorvikDemo::DemoAR::AddMilestones(milestones);

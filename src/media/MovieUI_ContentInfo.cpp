@@ -284,6 +284,9 @@ void MovieUI_ContentInfo::SetButtonActions() {
     };
     bind(OptionPlay.get(), &MovieUI_ContentInfo::OnPlayClicked);
     bind(OptionClose.get(), &MovieUI_ContentInfo::OnCloseClicked);
+    // The user finds them by what they say.
+    if (OptionPlay) OptionPlay->SetLabelText(kPlayLabel, true);
+    if (OptionClose) OptionClose->SetLabelText(LocalString::Get(LocalizedStrings::Menu_Close).value_or("Close"), true);
     ShowObject(settings.get(), false);
     if (MovieStreams::PlayerSettingsAvailable()) {
         ShowObject(settings.get(), true);

@@ -46,6 +46,9 @@ public:
     enum class ComfortRating : int { Default = 0, Comfortable = 1, Moderate = 2, Intense = 3 };
     static const char* ComfortRatingName(ComfortRating rating);
 
+    // What the panel's buttons say (their template holds a placeholder).
+    static constexpr const char* kPlayLabel = "Play";
+
     static constexpr float kImageHeight = 300;
     static constexpr float kImageMinWidth = 300;
     static constexpr float kImageMaxWidth = 800;

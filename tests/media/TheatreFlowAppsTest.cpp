@@ -18,6 +18,8 @@
 
 #include "backend/Features.h"
 #include "experiences/Experience.h"
+#include "foundation/LocalString.h"
+#include "foundation/LocalizedStrings.h"
 #include "experiences/ExperienceLibrary.h"
 #include "media/MovieButton.h"
 #include "media/MovieFlow.h"
@@ -47,6 +49,7 @@
 #include "standin/StandInVideoService.h"
 #include "support/DialogAnswers.h"
 #include "support/RealityScript.h"
+#include "support/SelectByLabel.h"
 #include "support/SessionApp.h"
 
 using namespace Zorvik;
@@ -283,6 +286,57 @@ TEST_F(TheatreFlowAppsTest, TheHostPicksAndPlaysAMovieTheGuestFollowsWithoutHost
     ASSERT_TRUE(Run([&] { return Logged(b, "MovieStreams.HandleOnHostChanged"); }, 600));
     EXPECT_EQ(b.Do([&] { return Panel(b)->CurrentStatusReasons; }), 0u) << "the host change clears every reason";
     EXPECT_TRUE(HostButtons(b)) << "the new host gets the buttons";
+}
+
+// The host finds the info panel's buttons by what they say, as every other
+// bubble of the theatre: Play starts her movie, and Close on a second look
+// takes the panel away without playing.
+TEST_F(TheatreFlowAppsTest, TheInfoPanelsPlayAndCloseAreFoundByTheirLabelsAndDoWhatTheySay) {
+    SessionApp& a = AddTheatreGoer("Ada");
+    ASSERT_TRUE(AllOnline());
+    a.Do([&] { return a.library->Load(MovieStreams::PlayerSceneID); });
+    ASSERT_TRUE(Run([&] { return In(a, MovieStreams::PlayerSceneID); }));
+    ASSERT_NO_FATAL_FAILURE(AnswerDisclaimer(a));
+    ASSERT_TRUE(Run([&] { return Logged(a, "MovieFlow.RunMoviePlayerScene End"); }, 1200));
+
+    const std::string close = a.Do([] { return LocalString::Get(LocalizedStrings::Menu_Close).value_or(std::string()); });
+    const auto pick = [&] {
+        a.Do([] {
+            MovieStreams::instance()->ShowMovieGrid();
+            return 0;
+        });
+        ASSERT_TRUE(Run([&] { return a.Do([] { return MovieStreams::instance()->UIActive(); }); }, 600));
+        ASSERT_TRUE(a.Do([] {
+            BubbleNode2* node = MovieUI_Menu::instance()->GetNodeFromTitle(kTitle);
+            if (!node) return false;
+            MovieUI_Menu::instance()->OnPicked(kTitle, node);
+            return true;
+        }));
+        ASSERT_TRUE(Run([&] { return a.Do([] { return MovieStreams::instance()->IsContentInfoShowing(); }); }, 600));
+    };
+    const auto info = [&] { return a.Do([] { return MovieStreams::instance()->contentInfo.get(); }); };
+    const auto shown = [&] {
+        return a.Do([] {
+            std::string all;
+            for (const auto& [label, bubble] : ZorvikTest::ShownBubbleLabels()) all += "[" + label + "]";
+            return all;
+        });
+    };
+
+    ASSERT_NO_FATAL_FAILURE(pick());
+    ASSERT_TRUE(Run([&] { return a.Do([&] { return ZorvikTest::LabelledBubble(close) != nullptr; }); }, 600)) << shown();
+    EXPECT_EQ(a.Do([&] { return ZorvikTest::LabelledBubble(close); }), info()->OptionClose.get()) << shown();
+    ASSERT_TRUE(a.Do([&] { return ZorvikTest::SelectLabelled(close); })) << shown();
+    ASSERT_TRUE(Run([&] { return !a.Do([] { return MovieStreams::instance()->IsContentInfoShowing(); }); }, 600));
+    EXPECT_LT(Pos(a), 0.5) << "Close plays nothing";
+
+    ASSERT_NO_FATAL_FAILURE(pick());
+    ASSERT_TRUE(Run([&] {
+        return a.Do([] { return ZorvikTest::LabelledBubble(MovieUI_ContentInfo::kPlayLabel) != nullptr; });
+    }, 600)) << shown();
+    EXPECT_EQ(a.Do([] { return ZorvikTest::LabelledBubble(MovieUI_ContentInfo::kPlayLabel); }), info()->OptionPlay.get());
+    ASSERT_TRUE(a.Do([] { return ZorvikTest::SelectLabelled(MovieUI_ContentInfo::kPlayLabel); })) << shown();
+    ASSERT_TRUE(Run([&] { return Pos(a) > 1; }, 2400)) << "Ada at " << Pos(a) << " s";
 }
 
 TEST_F(TheatreFlowAppsTest, TheLoadingScreenCoversEachLoadTheControlsStartWithThePictureAndAStopOrErrorBringsBackTheButton) {
