@@ -6,12 +6,8 @@
 #include "DemoUser.h"
 #include "Milestones.h"
 #include "backend/ServerUtils.h"
-#include "people/ConnectionScreenBubbleView.h"
-#include "people/ConnectionScreenPersonViews.h"
-#include "people/ConnectionScreenUI.h"
-#include "platform/engine/GameObject.h"
+#include "people/PersonView.h"
 #include "standin/BackendStandIn.h"
-#include "ui/bubbles/BubbleNode2.h"
 
 namespace ZorvikDemo {
 
@@ -22,32 +18,27 @@ DemoConnections::DemoConnections(DemoUser& ada, DemoUser& ben, Milestones& miles
     : m_ada(ada), m_ben(ben), m_milestones(milestones), m_backend(backend) {}
 
 bool DemoConnections::Open() {
-    const auto& client = m_ada.ids().client;
-    const std::vector<std::uint8_t> bytes(client.begin(), client.end());
-    const nlohmann::json entry = {
-        {"id", m_ada.account()}, {"name", m_ada.name()}, {"clientID", Zorvik::ServerUtils::ToBase64URL(bytes)}};
-    const nlohmann::json suggested = {{"suggested", nlohmann::json::array({entry})}};
-    m_backend.SetDocument("/user/" + m_ben.account() + "/friends/suggested", suggested.dump());
-    // The main menu, then its CONNECTIONS bubble.
-    return DemoMainMenu::SelectConnectionsAtOnce(m_ben);
+    if (!m_suggested) {
+        const auto& client = m_ada.ids().client;
+        const std::vector<std::uint8_t> bytes(client.begin(), client.end());
+        const nlohmann::json entry = {
+            {"id", m_ada.account()}, {"name", m_ada.name()}, {"clientID", Zorvik::ServerUtils::ToBase64URL(bytes)}};
+        const nlohmann::json suggested = {{"suggested", nlohmann::json::array({entry})}};
+        m_backend.SetDocument("/user/" + m_ben.account() + "/friends/suggested", suggested.dump());
+        m_suggested = true;
+    }
+    // The menu by a look at its ball, then its CONNECTIONS bubble.
+    return DemoMainMenu::SelectConnections(m_ben, m_ball);
 }
 
 bool DemoConnections::SeesAda() {
     if (m_seen) return true;
     auto scope = m_ben.runtime().Enter();
-    Zorvik::ConnectionScreenUI* screen = Zorvik::ConnectionScreenUI::Open();
-    Engine::GameObject* viewObj = screen ? screen->m_bubblesView.get() : nullptr;
-    auto* view = viewObj ? viewObj->GetComponent<Zorvik::ConnectionScreenBubbleView>() : nullptr;
-    auto* views = view ? view->m_connectionScreenViews.get() : nullptr;
-    if (!views) return false;
-    for (const auto& v : views->currentViews) {
-        if (!v->person || v->id != m_ada.account() || !v->bubbleNode) continue;
-        m_seen = true;
-        m_milestones.Reach(kSeesAda, m_ben.runtime().clock_s(),
-                           "her bubble \"" + v->bubbleNode->GetLabelText() + "\" in Ben's bubble view");
-        return true;
-    }
-    return false;
+    const std::string ada = Zorvik::PersonView::LabelText(m_ada.name());
+    if (!UserInput::Labelled(ada)) return false;
+    m_seen = true;
+    m_milestones.Reach(kSeesAda, m_ben.runtime().clock_s(), "her bubble \"" + ada + "\" shows on Ben's view");
+    return true;
 }
 
 }  // namespace ZorvikDemo

@@ -1,6 +1,7 @@
 #include "DemoNewcomer.h"
 
 #include "DemoEditor.h"
+#include "DemoInput.h"
 #include "DemoMainMenu.h"
 #include "DemoUser.h"
 
@@ -224,14 +225,18 @@ void DemoNewcomer::Answer() {
                 Reach(kRealityChosen, "pressed \"" + b->GetLabelText() + "\"");
                 break;
             }
-    // The welcome splash's button, as the finger taps it.
+    // The welcome splash's button, tapped by the label it shows (the phone
+    // turned towards it while it draws off the screen).
     if (m_welcomeShown && !m_welcomePressed)
         if (auto* step = Engine::Object::FindObjectOfType<Zorvik::WelcomeMessageStep>())
             if (Zorvik::BubbleNode2* b = step->button.get(); b && b->gameObject()->activeInHierarchy()) {
                 const std::string label = b->GetLabelText();
-                b->OnSelect(Zorvik::SupportedControls::ScreenTouch);
-                m_welcomePressed = true;
-                Reach(kWelcomePressed, "pressed \"" + label + "\"");
+                if (UserInput::Select(label)) {
+                    m_welcomePressed = true;
+                    Reach(kWelcomePressed, "pressed \"" + label + "\"");
+                } else {
+                    UserInput::LookFor(label);
+                }
             }
 
     // The keyboard the address step opens: one key a frame, then done.

@@ -1,73 +1,57 @@
 #include "DemoPersonMenu.h"
 
+#include <cstdio>
+
+#include "DemoInput.h"
 #include "DemoUser.h"
 #include "Milestones.h"
-#include "foundation/LocalString.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/SupportedControls.h"
-#include "people/ConnectionScreenBubbleView.h"
-#include "people/ConnectionScreenPersonMenu.h"
-#include "people/ConnectionScreenPersonViews.h"
-#include "people/ConnectionScreenUI.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
-#include "ui/bubbles/BubbleNode2.h"
+#include "people/PersonView.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/xr/InputTracking.h"
 #include "ui/panes/DialogBox.h"
 
 namespace ZorvikDemo {
-
-namespace {
-
-Zorvik::ConnectionScreenPersonViews* BenViews() {
-    Zorvik::ConnectionScreenUI* screen = Zorvik::ConnectionScreenUI::Open();
-    Engine::GameObject* viewObj = screen ? screen->m_bubblesView.get() : nullptr;
-    auto* view = viewObj ? viewObj->GetComponent<Zorvik::ConnectionScreenBubbleView>() : nullptr;
-    return view ? view->m_connectionScreenViews.get() : nullptr;
-}
-
-std::string Text(Zorvik::LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or(std::string()); }
-
-}  // namespace
 
 void DemoPersonMenu::AddMilestones(Milestones& milestones) { milestones.Insert(kChoseJoin, "Ben requested to join"); }
 
 DemoPersonMenu::DemoPersonMenu(DemoUser& ada, DemoUser& ben) : m_ada(ada), m_ben(ben) {}
 
 bool DemoPersonMenu::Join() {
-    if (m_answered) return true;
+    if (m_step == 3) return true;
+    ++m_rounds;
     auto scope = m_ben.runtime().Enter();
-    Zorvik::ConnectionScreenPersonViews* views = BenViews();
-    Zorvik::ConnectionScreenPersonMenu* menu = views ? views->m_menu.get() : nullptr;
-    if (!menu) return false;
-    if (!m_selected) {
-        // Her bubble, selected as a tap does.
-        for (const auto& v : views->currentViews) {
-            if (v->id != m_ada.account() || !v->bubbleNode || !v->bubbleNode->GetAction()) continue;
-            v->bubbleNode->GetAction()(v->bubbleNode.get());
-            m_selected = true;
-        }
-        return false;
-    }
-    const std::string join = Text(Zorvik::LocalizedStrings::Connections_Join);
-    if (!m_chosen) {
-        if (!menu->currentPerson() || menu->currentPerson()->accountID != m_ada.account()) return false;
-        for (const auto& choice : menu->choices()) {
-            if (choice.label != join) continue;
-            auto action = choice.action;
-            m_chosen = true;
-            action();
+    const std::string ada = Zorvik::PersonView::LabelText(m_ada.name());
+    const std::string join = UserInput::Text(Zorvik::LocalizedStrings::Connections_Join);
+    bool done = false;
+    std::string wanted;
+    switch (m_step) {
+        case 0:
+            // Her bubble on his connections screen, by her name.
+            done = UserInput::Select(wanted = ada, Zorvik::SupportedControls::Gaze);
+            if (!done) UserInput::LookFor(ada);
             break;
-        }
-        return false;
+        case 1:
+            // Join on her person menu.
+            done = UserInput::Select(wanted = join, Zorvik::SupportedControls::Gaze);
+            if (!done) UserInput::LookFor(join);
+            break;
+        default:
+            // Yes where the join question shows; then he looks ahead again.
+            done = UserInput::AnswerOnScreen(wanted = join + " " + ada + "?", Zorvik::DialogButtons::yes);
+            if (done) Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
+            break;
     }
-    for (Zorvik::DialogBox* d : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(true)) {
-        if (!d->isOpen() || d->text().rfind(join + " ", 0) != 0) continue;
-        Zorvik::BubbleNode2* yes = d->ButtonBubble(Zorvik::DialogButtons::yes);
-        if (!yes || !yes->gameObject()->activeInHierarchy()) continue;
-        yes->OnSelect(Zorvik::SupportedControls::ScreenTouch);
-        m_answered = true;
+    if (done) {
+        ++m_step;
+        m_rounds = 0;
+    } else if (m_rounds == 600) {
+        std::printf("  Ben waits for \"%s\": %s; texts %s\n", wanted.c_str(), UserInput::ShownLabels().c_str(),
+                    UserInput::ShownTexts().c_str());
     }
-    return m_answered;
+    return m_step == 3;
 }
 
 }  // namespace ZorvikDemo

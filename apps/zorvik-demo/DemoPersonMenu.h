@@ -1,8 +1,10 @@
 #pragma once
 // Ben asks to join Ada as a user does: on his connections screen he selects
-// her bubble, chooses Join on her person menu and answers yes. The menu's
-// "Attempting to join" line is the milestone "Ben chose Join on Ada's person
-// menu" (DemoUser::Observe notes it), before "Ben requested to join".
+// her bubble by the name it shows, chooses Join where her person menu shows
+// it and presses yes where the join question shows, each as his gaze does.
+// The menu's "Attempting to join" line is the milestone "Ben chose Join on
+// Ada's person menu" (DemoUser::Observe notes it), before "Ben requested to
+// join".
 
 #include <string>
 
@@ -18,15 +20,14 @@ public:
     static void AddMilestones(Milestones& milestones);
 
     DemoPersonMenu(DemoUser& ada, DemoUser& ben);
-    // One step a frame; true once Ben answered yes to the join question.
+    // One step a round; true once Ben answered yes to the join question.
     bool Join();
 
 private:
     DemoUser& m_ada;
     DemoUser& m_ben;
-    bool m_selected = false;
-    bool m_chosen = false;
-    bool m_answered = false;
+    int m_step = 0;
+    int m_rounds = 0;
 };
 
 }  // namespace ZorvikDemo

@@ -50,11 +50,6 @@ void Keep(const char* resource) {
     Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(resource)));
 }
 
-// Ada presses the bubble, as a tap in the phone view selects it.
-void Press(Zorvik::BubbleNode2* bubble) {
-    if (bubble) bubble->OnSelect(Zorvik::SupportedControls::ScreenTouch);
-}
-
 // The text of a "Notification: " log line (its prefix and suffix, the blank
 // between them trimmed away when either is empty); empty for other lines.
 std::string NotificationText(const std::string& line) {
@@ -241,9 +236,20 @@ void DemoRecord::Choose(DemoUser& ada) {
 void DemoRecord::Publish(DemoUser& ada) {
     auto scope = ada.runtime().Enter();
     auto* publish = Find<Zorvik::CanPublish>();
-    if (!publish || !publish->IsOpen() || !publish->m_OK) return;
-    publish->Select(false);
-    Press(publish->m_OK.get());
+    if (!publish || !publish->IsOpen()) return;
+    // The tick box beside "Not published", then OK, each where it shows: the
+    // options open beside the dialog, and she turns the phone to them.
+    const char* wanted = m_notPublished ? "/CanPublish/OK/" : "/CanPublish/NotPublished/";
+    Zorvik::BubbleNode2* bubble = UserInput::Under(m_notPublished ? "CanPublish/OK" : "CanPublish/NotPublished");
+    if (!UserInput::Press(bubble)) {
+        UserInput::LookForItem(
+            [wanted](const std::string& path, const std::string&) { return path.find(wanted) != std::string::npos; });
+        return;
+    }
+    if (!m_notPublished) {
+        m_notPublished = true;
+        return;
+    }
     m_stage = Stage::Uploading;
 }
 

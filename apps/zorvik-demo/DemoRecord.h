@@ -57,6 +57,7 @@ private:
     Milestones& m_milestones;
     ZorvikTest::BackendStandIn& m_backend;
     Stage m_stage = Stage::Waiting;
+    bool m_notPublished = false;
     double m_startedAt_s = -1;
     std::string m_path;
     std::string m_uploadID;

@@ -109,7 +109,7 @@ using ZorvikDemo::Milestones;
 using ZorvikLoopback::SimulatedRuntime;
 
 // The demo's run without a scene: both meet, talk and hear each other.
-constexpr double kMeeting_s = 24;
+constexpr double kMeeting_s = 26;
 // --library after --record waits for the upload first.
 constexpr double kLibraryAfterRecord_s = 55;
 
@@ -167,7 +167,7 @@ CommandLine Parse(int argc, char** argv) {
         "milestone was reached and both heard each other, else 1 naming the first one missed (docs/demo.md).");
     auto text = [](std::optional<std::string>& to) { return [&to](const std::string& v) { to = v; }; };
     auto on = [](bool& to) { return [&to](const std::string&) { to = true; }; };
-    flags.Add({"--seconds", "S", "24, or what the scenes given need",
+    flags.Add({"--seconds", "S", "26, or what the scenes given need",
                "Simulated seconds the meeting runs, from 0 to 3600.", 0,
                [&](const std::string& v) { cl.seconds = flags.Number("--seconds", v, 0, 3600); }});
     flags.Add({"--ada-wav", "FILE", "a 440 Hz tone", "What Ada's microphone plays (a WAV file).", 0, text(cl.adaWav)});

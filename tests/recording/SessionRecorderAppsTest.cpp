@@ -70,7 +70,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiReadBack.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/Grid.h"
 #include "support/SessionApp.h"
@@ -510,6 +512,11 @@ TEST_F(SessionRecorderAppsTest, TheRecordDialogKeepsDiscardsOrUploadsTheRecordin
                     dialog->UploadFile();
                     CanPublish* publish = dialog->m_canPublishDialog.get();
                     EXPECT_TRUE(publish->IsOpen());
+                    // The options draw where the dialog was: their captions show.
+                    const Engine::Canvas* canvas = publish->gameObject()->GetComponentInParent<Engine::Canvas>();
+                    const Engine::UiReadBack shown = Engine::UiReadBack::OfCanvas(canvas);
+                    const Engine::UiReadBackItem* caption = shown.FindText("Not published");
+                    EXPECT_TRUE(caption && caption->visible) << "the publish options show:\n" << shown.Dump();
                     publish->Select(row.choice == Choice::UploadPublished);
                     if (row.choice == Choice::Refused) std::filesystem::remove(path);
                     publish->m_OK->OnSelect(SupportedControls::ScreenTouch);

@@ -104,7 +104,8 @@ void UIStack::Push(Engine::GameObject* pane, PoppedAction popped) {
         } else if (top) {
             UIPaneAnimator* topAnimator = AnimatorOf(top);
             if (!topAnimator) {
-                top->SetActive(false);
+                // A pane inside the top one (a page's own options) would go with it.
+                if (!pane || !pane->transform()->IsChildOf(top->transform())) top->SetActive(false);
             } else {
                 topAnimator->Close();
                 if (topAnimator->isModal) {
