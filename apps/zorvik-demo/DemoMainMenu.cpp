@@ -18,17 +18,7 @@ namespace ZorvikDemo {
 
 namespace {
 
-// The main menu's CONNECTIONS bubble, by its object.
-Zorvik::BubbleNode2* ConnectionsBubble() {
-    Zorvik::SystemBubbleMenu* menu = Zorvik::SystemBubbleMenu::ActiveSystemBubbleMenu();
-    Zorvik::NodeUI* ui = menu ? menu->m_bubbles2.get() : nullptr;
-    if (!ui || !ui->nodes) return nullptr;
-    for (auto* b : ui->nodes->gameObject()->GetComponentsInChildren<Zorvik::BubbleNode2>(false))
-        if (b->gameObject()->name() == "CONNECTIONS" && b->GetAction()) return b;
-    return nullptr;
-}
-
-// The same, by the label it shows on the screen.
+// The main menu's CONNECTIONS bubble, by the label it shows on the screen.
 Zorvik::BubbleNode2* ShownConnectionsBubble() {
     if (!Zorvik::SystemBubbleMenu::IsActive()) return nullptr;
     Zorvik::BubbleNode2* b = UserInput::Labelled(UserInput::Text(Zorvik::LocalizedStrings::Menu_ConnecBubble));
@@ -45,16 +35,6 @@ bool DemoMainMenu::SelectConnections(DemoUser& user, UserInput::MenuBall& ball) 
     auto scope = user.runtime().Enter();
     if (Zorvik::ConnectionScreenUI::IsActive()) return true;
     return OpenConnections(ball);
-}
-
-bool DemoMainMenu::SelectConnectionsAtOnce(DemoUser& user) {
-    auto scope = user.runtime().Enter();
-    if (Zorvik::ConnectionScreenUI::IsActive()) return true;
-    if (!Zorvik::SystemBubbleMenu::IsActive()) Zorvik::SystemBubbleMenu::ShowMainMenu();
-    Zorvik::BubbleNode2* connections = ConnectionsBubble();
-    if (!connections) return false;
-    connections->OnSelect(Zorvik::SupportedControls::Gaze);
-    return Zorvik::ConnectionScreenUI::IsActive();
 }
 
 bool DemoMainMenu::OpenConnections(UserInput::MenuBall& ball) {

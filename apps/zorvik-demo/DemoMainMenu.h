@@ -26,10 +26,6 @@ public:
     static bool SelectConnections(DemoUser& user, UserInput::MenuBall& ball);
     // The same in the current runtime.
     static bool OpenConnections(UserInput::MenuBall& ball);
-    // Ben's first look at the connections screen, as the meeting's times are
-    // set: his main menu shown at once, before his ball could be looked at,
-    // then its CONNECTIONS bubble selected as a gaze does.
-    static bool SelectConnectionsAtOnce(DemoUser& user);
 
     explicit DemoMainMenu(Milestones& milestones);
     void Step(DemoUser& ben);

@@ -190,14 +190,14 @@ CommandLine Parse(int argc, char** argv) {
     flags.Add({"--messages", "", "", "Ada writes to Ben, who sees her typing and gets her message.", 40,
                on(cl.messages)});
     flags.Add({"--selfie", "FILE", "", "Ada takes a selfie of both, then her profile picture, written to FILE as PNG.",
-               24, text(cl.selfie)});
+               26, text(cl.selfie)});
     flags.Add({"--group-photo", "FILE", "", "Ada takes a group photo of both and tags it; FILE is the uploaded JPEG.",
                40, text(cl.groupPhoto)});
     flags.Add({"--show-picture", "FILE", "",
                "Ada shows FILE (JPEG or PNG) on the lounge's screen and Ben's screen follows.", 30,
                text(cl.showPicture)});
     flags.Add({"--newcomer", "", "",
-               "Ben first starts as a new user and signs in by mail; the meeting's seconds count from then.", 24,
+               "Ben first starts as a new user and signs in by mail; the meeting's seconds count from then.", 26,
                on(cl.newcomer)});
     flags.Add({"--ar", "", "", "Ben switches to AR, places the Library on the floor and tunes its distance audio.", 44,
                on(cl.ar)});
@@ -205,10 +205,10 @@ CommandLine Parse(int argc, char** argv) {
                48, text(cl.record)});
     flags.Add({"--replay", "FILE", "",
                "After the meeting Cal plays FILE back and must hear both recorded voices, then stops a second playback.",
-               24, text(cl.replay)});
+               26, text(cl.replay)});
     flags.Add({"--welcome-cast", "FILE", "",
                "After the meeting Dee starts with FILE as her welcome cast, watches it and is not offered it again.",
-               24, text(cl.welcomeCast)});
+               26, text(cl.welcomeCast)});
     flags.Add({"--library", "", "",
                "Ada walks her content library's pages and their tiles print (--seconds 55 with --record).", 30,
                on(cl.library)});
