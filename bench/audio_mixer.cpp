@@ -4,13 +4,16 @@
 // work) and as a ratio to a plain multiply-add of the same samples into one
 // stereo buffer ("x_plain": mixer time / plain time), and against the floor
 // of resampling each clip and adding it ("of_floor": floor time / mixer time;
-// with reverbs also "of_parts", the floor plus the reverbs run on their own).
+// with reverbs also "of_parts", the floor plus the reverbs run on their own;
+// "of_floor_each" and "of_floor_worst" from a floor round run beside each
+// mixed second).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -60,38 +63,49 @@ double PlainMultiplyAdd_s(int sources) {
 // to one second at 48 kHz by linear interpolation at its pitch (the
 // mixer's steps) and added with a gain per ear into one stereo buffer; one
 // loop per source, its clip laid out twice so no frame wraps.
-double ResampleAddFloor_s(int sources) {
-    std::vector<std::vector<float>> clips;
-    for (int i = 0; i < sources; ++i) {
-        const auto tone = Tone(i);
-        std::vector<float> twice(tone->data(), tone->data() + tone->samples());
-        twice.insert(twice.end(), tone->data(), tone->data() + tone->samples());
-        twice.push_back(tone->data()[0]);
-        clips.push_back(std::move(twice));
+class ResampleAddFloor {
+public:
+    explicit ResampleAddFloor(int sources) : m_out(96000) {
+        for (int i = 0; i < sources; ++i) {
+            const auto tone = Tone(i);
+            std::vector<float> twice(tone->data(), tone->data() + tone->samples());
+            twice.insert(twice.end(), tone->data(), tone->data() + tone->samples());
+            twice.push_back(tone->data()[0]);
+            m_clips.push_back(std::move(twice));
+        }
     }
-    std::vector<float> out(96000);
-    double best = 1e9;
-    for (int rep = 0; rep < 5; ++rep) {
+    // One second of it; the seconds it took.
+    double Round_s() {
         const auto t0 = std::chrono::steady_clock::now();
-        for (int s = 0; s < sources; ++s) {
+        for (std::size_t s = 0; s < m_clips.size(); ++s) {
             const float gl = 0.5f + 0.001f * float(s), gr = 0.5f - 0.001f * float(s);
             const float pitch = 1.0f + 0.01f * float(s % 7);
             const double stepd = double(std::llround(double(kClipRate) * pitch * 4096.0)) /
                                  double(Engine::SoftwareMixer::kTicksPerFrame);
-            const float* data = clips[std::size_t(s)].data();
+            const float* data = m_clips[s].data();
             for (std::size_t n = 0; n < 48000; ++n) {
                 const double p = double(n) * stepd;
                 const int i0 = static_cast<int>(p);
                 const float frac = static_cast<float>(p - double(i0));
                 const float v = data[i0] + (data[i0 + 1] - data[i0]) * frac;
-                out[2 * n] += v * gl;
-                out[2 * n + 1] += v * gr;
+                m_out[2 * n] += v * gl;
+                m_out[2 * n + 1] += v * gr;
             }
         }
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(m_out.data());
         benchmark::ClobberMemory();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
+
+private:
+    std::vector<std::vector<float>> m_clips;
+    std::vector<float> m_out;
+};
+
+double ResampleAddFloor_s(int sources) {
+    ResampleAddFloor floor(sources);
+    double best = 1e9;
+    for (int rep = 0; rep < 5; ++rep) best = std::min(best, floor.Round_s());
     return best;
 }
 
@@ -148,15 +162,30 @@ void BM_MixOneSecond(benchmark::State& state) {
     }
     auto& mixer = Engine::SoftwareMixer::Instance();
     mixer.Render(0.1);  // reverbs set up their delay lines
-    const auto t0 = std::chrono::steady_clock::now();
+    // The floor's round beside each mixed second, each first on every other
+    // one, so that both meet the same load of a busy machine: of_floor_each
+    // is the sum of the floor's rounds over the sum of the mixer's seconds,
+    // and of_floor_worst the lowest of the per-second ratios.
+    ResampleAddFloor beside(count);
+    double mixed_s = 0, floorSum_s = 0, worst = 1e9;
     double quickest_s = 1e9;  // the quickest second, against the floor's quickest round
+    std::int64_t second = 0;
     for (auto _ : state) {
+        const bool floorFirst = ++second % 2 != 0;
+        const double f0 = floorFirst ? beside.Round_s() : 0;
         const auto r0 = std::chrono::steady_clock::now();
         mixer.Render(1.0);
-        quickest_s = std::min(quickest_s, std::chrono::duration<double>(std::chrono::steady_clock::now() - r0).count());
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - r0).count();
+        const double f = floorFirst ? f0 : beside.Round_s();
+        state.SetIterationTime(took);  // the benchmark's time is the mixer's
+        quickest_s = std::min(quickest_s, took);
+        mixed_s += took;
+        floorSum_s += f;
+        worst = std::min(worst, f / took);
     }
-    const double perSecond =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(state.iterations());
+    const double perSecond = mixed_s / double(state.iterations());
+    state.counters["of_floor_each"] = floorSum_s / mixed_s;
+    state.counters["of_floor_worst"] = worst;
     state.counters["rtf"] = 1.0 / perSecond;
     state.counters["x_plain"] = perSecond / PlainMultiplyAdd_s(count);
     // The floor's time over the mixer's (1 = as fast as resampling and adding alone).
@@ -171,6 +200,7 @@ BENCHMARK(BM_MixOneSecond)
     ->Args({128, 1})
     ->Args({32, 0})
     ->Args({128, 0})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,10 @@
 // over the plain download's (run the plain one first, as registered);
 // BM_FetchBesidePlain alternates the two on each file, for a busy machine;
 // BM_ClientBesidePlain does the same for the HTTP client alone.
+// BM_FetchBesideCurlProgram alternates the fetch with the curl program run
+// as a child process against the same server (from its start to its exit,
+// its body to /dev/null), the floor a plain download reaches on this
+// machine: x_curl_program is the fetches' time over the program's.
 // Built from the stand-in's sources and the app's modules only (no test
 // harness), so it builds with the tests off too; the app's frames run back
 // to back, on a simulated clock, as fast as the work allows.
@@ -13,11 +17,14 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,6 +34,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 #include "filecache/ChunkValidator.h"
 #include "filecache/FileCache.h"
@@ -143,6 +152,47 @@ double PlainGet(CURL* curl, std::string& body) {
     const CURLcode rc = curl_easy_perform(curl);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return rc == CURLE_OK && body.size() >= kFileBytes ? took : -1;
+}
+
+// One download of `url` by the curl program, as a child process writing the
+// body to /dev/null; the seconds from its start to its exit, or -1 when it
+// failed or fetched less than a file (its own count of bytes, read back).
+// `transfer_s` is the program's own time for the transfer, without its
+// start-up.
+double CurlProgramGet(const std::string& url, const std::string& token, double& transfer_s) {
+    int out[2];
+    if (::pipe(out) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string header = "Authorization: Zorvik " + token;
+    std::vector<std::string> args = {"curl", "-sS", "--fail", "-o", "/dev/null", "-w", "%{size_download} %{time_total}",
+                                     "-H", header, url};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const int rc = posix_spawnp(&pid, "curl", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (rc != 0) {
+        ::close(out[0]);
+        return -1;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::string said;
+    char buf[64];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    char* rest = nullptr;
+    const unsigned long long size = std::strtoull(said.c_str(), &rest, 10);
+    transfer_s = std::strtod(rest, nullptr);
+    return size >= kFileBytes ? took : -1;
 }
 
 // Timed by hand as well, so that the fetch benchmark can give the ratio.
@@ -361,9 +411,70 @@ void BM_ClientBesidePlain(benchmark::State& state) {
     state.counters["client_ms"] = client * ms;
 }
 
+// The fetch through the cache and the curl program in turn on each new file,
+// each first on every other file; the program fetches the file's chunk
+// answer as the plain download does. x_curl_program is the sum of the
+// fetches over the sum of the program's runs; *_ms are each one's mean
+// (curl_transfer_ms the program's own figure, without its start-up).
+// Its time is the fetch's.
+void BM_FetchBesideCurlProgram(benchmark::State& state) {
+    Fixture f;
+    auto& files = f.backend.Area<ZorvikTest::StandInFiles>();
+    const std::string token = f.Token();
+    unsigned n = 900;
+    double program = 0, cached = 0, transfer = 0;
+    for (auto _ : state) {
+        double t = 0;
+        const std::string id = "benchprogram" + std::to_string(n);
+        files.AddFile(id, Content(n++));
+        const std::string url = f.backend.URL() + "/file/" + id + "/chunks?got=0";
+        auto fetch = [&]() -> double {
+            std::optional<std::size_t> got;
+            const auto start = std::chrono::steady_clock::now();
+            {
+                auto scope = f.h.Enter();
+                Zorvik::FileCache::Load(
+                    f.consumer, id,
+                    [&](const Zorvik::FileData*, const std::vector<std::uint8_t>* b) { got = b ? b->size() : 0; });
+            }
+            const bool done = f.Pump([&] { return got.has_value(); });
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            return done && *got == kFileBytes ? took : -1;
+        };
+        double p, c;
+        if (n % 2) {
+            p = CurlProgramGet(url, token, t);
+            c = fetch();
+        } else {
+            c = fetch();
+            p = CurlProgramGet(url, token, t);
+        }
+        if (p < 0 || c < 0) {
+            state.SkipWithError(p < 0 ? "the curl program failed" : "fetch failed");
+            break;
+        }
+        program += p;
+        transfer += t;
+        cached += c;
+        state.SetIterationTime(c);
+        {
+            auto scope = f.h.Enter();
+            Zorvik::FileCache::Delete(id);
+        }
+        files.RemoveFile(id);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileBytes));
+    if (program > 0) state.counters["x_curl_program"] = cached / program;
+    const double ms = 1000.0 / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["curl_program_ms"] = program * ms;
+    state.counters["curl_transfer_ms"] = transfer * ms;
+    state.counters["fetch_ms"] = cached * ms;
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlainDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FetchThroughCache)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FetchBesidePlain)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_ClientBesidePlain)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_FetchBesideCurlProgram)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);

@@ -374,9 +374,13 @@ RelayNode::PlayedBackScope::PlayedBackScope(bool playedBack) : m_was(t_deliverin
 RelayNode::PlayedBackScope::~PlayedBackScope() { t_deliveringPlayedBack = m_was; }
 
 void RelayNode::CallReceivers(const GuidData& stream, MemoryStream& packet, bool playedBack) {
-    const PlayedBackScope origin(playedBack);
     ClassState& s = Class();
     std::lock_guard lock(s.m_subscriptionsLock);
+    CallReceiversLocked(s, stream, packet, playedBack);
+}
+
+void RelayNode::CallReceiversLocked(ClassState& s, const GuidData& stream, MemoryStream& packet, bool playedBack) {
+    const PlayedBackScope origin(playedBack);
     ReceiverList list;
     {
         auto it = s.m_subscribedStreams.find(stream);
@@ -535,7 +539,12 @@ void RelayNode::AnswerAddressTokens() {
 }
 
 void RelayNode::HandleDatagram(std::span<const std::uint8_t> bytes, const UdpEndpoint& from) {
-    ClassState& s = Class();
+    std::optional<RelayPackets::Id> me;
+    HandleDatagram(Class(), bytes, from, me);
+}
+
+void RelayNode::HandleDatagram(ClassState& s, std::span<const std::uint8_t> bytes, const UdpEndpoint& from,
+                               std::optional<RelayPackets::Id>& me) {
     const auto read = RelayPackets::Read(bytes);
     if (!read) return DropMalformed("no trailer", from);
     const RelayPackets::Datagram& datagram = *read;
@@ -562,8 +571,9 @@ void RelayNode::HandleDatagram(std::span<const std::uint8_t> bytes, const UdpEnd
             if (!s.enableRelayTraffic) return;
             const auto tail = RelayPackets::ReadDataTail(bytes);
             if (!tail) return DropMalformed("data packet shorter than its tail", from);
-            if (tail->second == MyClientID()->Bytes()) return;
-            return QueueIncoming(bytes, ToGuidData(tail->first));
+            if (!me) me = MyClientID()->Bytes();
+            if (tail->second == *me) return;
+            return QueueIncoming(s, bytes, ToGuidData(tail->first), false);
         }
         default:
             return;
@@ -578,7 +588,11 @@ void RelayNode::InjectPlaybackDataPacket(MemoryStream& packet) {
 }
 
 void RelayNode::QueueIncoming(std::span<const std::uint8_t> bytes, const GuidData& stream, bool playedBack) {
-    ClassState& s = Class();
+    QueueIncoming(Class(), bytes, stream, playedBack);
+}
+
+void RelayNode::QueueIncoming(ClassState& s, std::span<const std::uint8_t> bytes, const GuidData& stream,
+                              bool playedBack) {
     std::lock_guard lock(s.m_queueLock);
     s.m_incomingStreamQueue.push_back({s.m_incomingBytes.size(), bytes.size(), stream, playedBack});
     s.m_incomingBytes.insert(s.m_incomingBytes.end(), bytes.begin(), bytes.end());
@@ -593,6 +607,8 @@ void RelayNode::PollSocket(Engine::UdpSocket& socket) {
     std::array<Engine::UdpSocket::Datagram, kReceiveBatch> batch;
     for (std::size_t i = 0; i < kReceiveBatch; ++i)
         batch[i].bytes = {s.m_receiveBuffer.data() + i * kMaxDatagram_bytes, kMaxDatagram_bytes};
+    // Nothing a poll handles changes this client's id: read once, not per packet.
+    std::optional<RelayPackets::Id> me;
     // An unreachable peer reports as a failed read, once, and the next read
     // goes on; a socket that fails read after read is left for the next poll.
     int failures = 0;
@@ -606,7 +622,7 @@ void RelayNode::PollSocket(Engine::UdpSocket& socket) {
         }
         for (std::size_t i = 0; i < got; ++i) {
             try {
-                HandleDatagram(std::span<const std::uint8_t>(batch[i].bytes.data(), batch[i].length), batch[i].peer);
+                HandleDatagram(s, std::span<const std::uint8_t>(batch[i].bytes.data(), batch[i].length), batch[i].peer, me);
             } catch (const std::exception& e) {
                 Debug::LogError(std::string("RelayNode exception : ") + e.what());
             }
@@ -645,16 +661,19 @@ void RelayNode::Dispatch() {
         bytes.swap(s.m_dispatchedBytes);
         bytes.swap(s.m_incomingBytes);
     }
+    // The tap's slot, found once: a tap registered by a receiver goes into
+    // this same slot, so it still sees the packets after its registration.
+    const PacketTapSlot& taps = Engine::Runtime::Get().Service<PacketTapSlot>();
     // One stream for the batch: each packet is copied into its room.
     MemoryStream packet;
     for (const IncomingPacket& incoming : batch) {
         std::lock_guard lock(s.m_subscriptionsLock);
         const std::span<const std::uint8_t> data(bytes.data() + incoming.at, incoming.length);
-        if (RelayPacketTap* tap = PacketTap()) tap->AddPacketData(data, incoming.stream);
+        if (RelayPacketTap* tap = taps.tap) tap->AddPacketData(data, incoming.stream);
         packet.Clear();
         packet.Write(data);
         packet.SetPosition(0);
-        CallReceivers(incoming.stream, packet, incoming.playedBack);
+        CallReceiversLocked(s, incoming.stream, packet, incoming.playedBack);
     }
     batch.clear();
     bytes.clear();

@@ -317,6 +317,10 @@ private:
     static Engine::UdpSocket* ListenerSocket();
     static void CloseListener();
     static void PollSocket(Engine::UdpSocket& socket);
+    // One datagram of a poll, with the class state and this client's id
+    // (looked up by the first data packet that needs it) kept for the poll.
+    static void HandleDatagram(ClassState& s, std::span<const std::uint8_t> datagram, const Engine::UdpEndpoint& from,
+                               std::optional<RelayPackets::Id>& me);
     static void Broadcast(std::span<const std::uint8_t> packet);
     static void BroadcastLanClientInfo();
     static void SendToLanSubscribers(const GuidData& stream, std::span<const std::uint8_t> packet);
@@ -324,8 +328,12 @@ private:
     static void Poll();
     static void Dispatch();
     static void CallReceivers(const GuidData& stream, MemoryStream& packet, bool playedBack = false);
+    // The same with m_subscriptionsLock already held by the caller.
+    static void CallReceiversLocked(ClassState& s, const GuidData& stream, MemoryStream& packet, bool playedBack);
     // A data packet (tail included) queued for the frame's dispatch.
     static void QueueIncoming(std::span<const std::uint8_t> bytes, const GuidData& stream, bool playedBack = false);
+    static void QueueIncoming(ClassState& s, std::span<const std::uint8_t> bytes, const GuidData& stream,
+                              bool playedBack);
     static void ApplyMute(const RelayPackets::Datagram& datagram, const Engine::UdpEndpoint& from);
     static void HandleOffload(const Engine::UdpEndpoint& from);
     // An address token from a relay of the list: kept, and echoed at once.

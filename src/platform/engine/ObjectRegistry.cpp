@@ -221,6 +221,7 @@ void ObjectRegistry::PhaseList::Join(Behaviour* b) {
     // Behaviours mostly start in the order they were added: at the end.
     if (m_running.empty() || m_running.back().slot < slot) {
         m_running.push_back({slot, b});
+        ++m_joined;
         return;
     }
     const auto it = Find(slot);
@@ -234,6 +235,7 @@ void ObjectRegistry::PhaseList::Join(Behaviour* b) {
     }
     const auto at = static_cast<std::size_t>(it - m_running.begin());
     m_running.insert(it, {slot, b});
+    ++m_joined;
     if (m_walking && at <= m_cursor) ++m_cursor;
 }
 
@@ -248,8 +250,24 @@ void ObjectRegistry::PhaseList::Leave(Behaviour* b) {
 template <class F>
 void ObjectRegistry::PhaseList::Walk(F&& call) {
     m_walking = true;
-    for (m_cursor = 0; m_cursor < m_running.size(); ++m_cursor)
-        if (Behaviour* b = m_running[m_cursor].behaviour) call(b);
+    // The list is read through locals, and the cursor only written for a
+    // call: a behaviour that joins during a call is the one thing that moves
+    // the list (a new place, perhaps a new buffer) and the cursor. One that
+    // leaves only empties its place, which the walk then passes.
+    const Running* items = m_running.data();
+    std::size_t count = m_running.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = items[i].behaviour;
+        if (!b) continue;
+        m_cursor = i;
+        const std::size_t joined = m_joined;
+        call(b);
+        if (m_joined != joined) {
+            items = m_running.data();
+            count = m_running.size();
+            i = m_cursor;
+        }
+    }
     m_walking = false;
     Compact();
 }

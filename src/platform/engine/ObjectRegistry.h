@@ -127,6 +127,9 @@ private:
         std::vector<Running> m_running;  // by slot
         std::size_t m_runningHoles = 0;
         std::size_t m_cursor = 0;
+        // Places added to the running list: a walk that sees it change
+        // reads the list and its cursor again.
+        std::size_t m_joined = 0;
         bool m_walking = false;
     };
 
