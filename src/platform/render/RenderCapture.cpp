@@ -136,10 +136,7 @@ void RenderCapture::ReadPixels(Texture2D& texture, const Rect& source, int destX
     if (x0 != sx || y0 != sy || x1 != sx + sw || y1 != sy + sh) Debug::LogError("Trying to read pixels out of bounds");
     for (int y = y0; y < y1; ++y) {
         Color32* row = pixels.data() + static_cast<std::size_t>(destY + y - sy) * width + (destX - sx);
-        if (target.uniform())
-            std::fill(row + x0, row + std::max(x0, x1), target.fillColour());
-        else
-            for (int x = x0; x < x1; ++x) row[x] = target.Get(x, y);
+        target.CopyRow(y, x0, std::max(x0, x1), row + x0);
     }
     texture.SetPixels32(pixels, 0);
 }
