@@ -27,8 +27,7 @@ void PixelSurface::Resize(int width, int height) {
 
 void PixelSurface::Fill(Color32 colour) {
     m_fill = colour;
-    m_pixels.clear();
-    m_pixels.shrink_to_fit();
+    m_pixels.clear();  // its capacity stays for the next partial write
 }
 
 void PixelSurface::FillRect(int x, int y, int width, int height, Color32 colour) {
@@ -60,6 +59,15 @@ Color32 PixelSurface::Get(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return Color32(0, 0, 0, 0);
     if (uniform()) return m_fill;
     return m_pixels[static_cast<std::size_t>(y) * m_width + x];
+}
+
+void PixelSurface::CopyRow(int y, int x0, int x1, Color32* out) const {
+    if (y < 0 || y >= m_height || x0 < 0 || x1 > m_width) throw std::out_of_range("render target row out of range");
+    if (x0 >= x1) return;
+    if (uniform())
+        std::fill(out, out + (x1 - x0), m_fill);
+    else
+        std::copy_n(m_pixels.data() + static_cast<std::size_t>(y) * m_width + x0, x1 - x0, out);
 }
 
 Color32* PixelSurface::Row(int y) {

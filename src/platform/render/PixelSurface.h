@@ -3,7 +3,9 @@
 // face of a cube render texture): width x height RGBA pixels, rows bottom-up
 // as textures keep them. A buffer cleared as a whole holds one colour and no
 // pixel array until a part of it is written, so the big targets of the
-// capture tools cost nothing while cameras only clear them.
+// capture tools cost nothing while cameras only clear them. A buffer written
+// in part once keeps its array's memory across later clears, so a camera that
+// clears and draws a part every frame reuses it rather than allocating anew.
 
 #include <cstdint>
 #include <vector>
@@ -28,6 +30,8 @@ public:
     // Outside the buffer: ignored (Set) or transparent black (Get).
     void Set(int x, int y, Color32 colour);
     Color32 Get(int x, int y) const;
+    // Pixels x0 to x1 - 1 of row y into out (both cut to the buffer by the caller).
+    void CopyRow(int y, int x0, int x1, Color32* out) const;
 
     // Row y (0 to height - 1) to write width pixels into; the buffer stops
     // being uniform.

@@ -120,7 +120,6 @@ void RenderCapture::Blit(const std::shared_ptr<Texture>& source, const std::shar
 }
 
 void RenderCapture::ReadPixels(Texture2D& texture, const Rect& source, int destX, int destY) {
-    std::vector<Color32> pixels = texture.GetPixels32(0);  // throws once no longer readable
     const int width = texture.MipWidth(0);
     const int height = texture.MipHeight(0);
     const PixelSurface& target = RenderTarget::CurrentSurface();
@@ -133,15 +132,13 @@ void RenderCapture::ReadPixels(Texture2D& texture, const Rect& source, int destX
     const int y0 = std::max({sy, 0, sy - destY});
     const int x1 = std::min({sx + sw, target.width(), sx + (width - destX)});
     const int y1 = std::min({sy + sh, target.height(), sy + (height - destY)});
+    // Only that block of the texture is written, so nothing else of it is read.
+    const int bw = std::max(0, x1 - x0), bh = std::max(0, y1 - y0);
+    std::vector<Color32> block(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh));
+    for (int row = 0; row < bh; ++row)
+        target.CopyRow(y0 + row, x0, x0 + bw, block.data() + static_cast<std::size_t>(row) * bw);
+    texture.SetPixels32(destX + x0 - sx, destY + y0 - sy, bw, bh, block, 0);  // throws once no longer readable
     if (x0 != sx || y0 != sy || x1 != sx + sw || y1 != sy + sh) Debug::LogError("Trying to read pixels out of bounds");
-    for (int y = y0; y < y1; ++y) {
-        Color32* row = pixels.data() + static_cast<std::size_t>(destY + y - sy) * width + (destX - sx);
-        if (target.uniform())
-            std::fill(row + x0, row + std::max(x0, x1), target.fillColour());
-        else
-            for (int x = x0; x < x1; ++x) row[x] = target.Get(x, y);
-    }
-    texture.SetPixels32(pixels, 0);
 }
 
 }  // namespace Engine

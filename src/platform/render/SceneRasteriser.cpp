@@ -11,7 +11,6 @@
 #include "platform/math/Matrix4x4.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PixelSurface.h"
@@ -33,9 +32,7 @@ std::optional<Bounds> BoxOf(Renderer& renderer) {
         // localBounds: those only keep it from being culled, and may be far
         // larger than it (an avatar's garments hold a box metres wide).
         if (!skinned->sharedMesh() || skinned->sharedMesh()->vertexCount() == 0) return std::nullopt;
-        Mesh shape;
-        skinned->BakeMesh(shape);
-        return renderer.WorldBounds(shape.bounds);
+        return renderer.WorldBounds(skinned->BakedBounds());
     }
     return renderer.bounds();
 }

@@ -57,10 +57,7 @@ void AddShape(const Mesh::BlendShapeFrame* lo, const Mesh::BlendShapeFrame& hi, 
 
 }  // namespace
 
-void SkinnedMeshRenderer::BakeMesh(Mesh& mesh) const {
-    std::vector<Vector3> v = m_mesh ? m_mesh->vertices() : std::vector<Vector3>{};
-    std::vector<Vector3> n = m_mesh ? m_mesh->normals() : std::vector<Vector3>{};
-    std::vector<Vector4> tg = m_mesh ? m_mesh->tangents() : std::vector<Vector4>{};
+void SkinnedMeshRenderer::Pose(std::vector<Vector3>& v, std::vector<Vector3>& n, std::vector<Vector4>& tg) const {
     if (m_mesh) {
         for (int s = 0; s < m_mesh->blendShapeCount(); ++s) {
             const float w = GetBlendShapeWeight(s);
@@ -113,6 +110,13 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& mesh) const {
             }
         }
     }
+}
+
+void SkinnedMeshRenderer::BakeMesh(Mesh& mesh) const {
+    std::vector<Vector3> v = m_mesh ? m_mesh->vertices() : std::vector<Vector3>{};
+    std::vector<Vector3> n = m_mesh ? m_mesh->normals() : std::vector<Vector3>{};
+    std::vector<Vector4> tg = m_mesh ? m_mesh->tangents() : std::vector<Vector4>{};
+    Pose(v, n, tg);
     mesh.indexFormat = IndexFormat::UInt32;
     mesh.SetSubMeshCount(0);
     mesh.SetVertices(std::move(v));
@@ -125,6 +129,18 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& mesh) const {
     mesh.SetSubMeshCount(subs);
     for (int s = 0; s < subs; ++s) mesh.SetTriangles(m_mesh->GetTriangles(s), s);
     mesh.RecalculateBounds();
+}
+
+Bounds SkinnedMeshRenderer::BakedBounds() const {
+    // Only the positions: Pose leaves out the normals and tangents it is not given.
+    std::vector<Vector3> v = m_mesh ? m_mesh->vertices() : std::vector<Vector3>{};
+    std::vector<Vector3> n;
+    std::vector<Vector4> tg;
+    Pose(v, n, tg);
+    if (v.empty()) return Bounds();
+    Bounds b(v.front(), Vector3::zero);
+    for (const Vector3& p : v) b.Encapsulate(p);
+    return b;
 }
 
 float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {

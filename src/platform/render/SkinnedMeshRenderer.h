@@ -51,6 +51,9 @@ public:
     // coordinates; the snapshot has no bones, weights or blend shapes. An
     // influence naming a bone the renderer lacks is left out.
     void BakeMesh(Mesh& mesh) const;
+    // The bounds of that snapshot (what BakeMesh(m) leaves in m.bounds),
+    // without making it: only the positions are posed, nothing is copied.
+    Bounds BakedBounds() const;
 
     void SetBlendShapeWeight(int index, float weight);
     float GetBlendShapeWeight(int index) const;
@@ -65,6 +68,10 @@ public:
 
 private:
     friend void RegisterComponentType<SkinnedMeshRenderer>();
+    // Applies the blend shapes at their weights and then the bones to the
+    // mesh's positions v, normals n and tangents tg, each as far as it goes
+    // (an empty n or tg is left out).
+    void Pose(std::vector<Vector3>& v, std::vector<Vector3>& n, std::vector<Vector4>& tg) const;
     std::shared_ptr<Mesh> m_mesh;
     std::vector<float> m_weights;
     std::vector<std::shared_ptr<Material>> m_materials;

@@ -65,6 +65,32 @@ void Texture2D::SetPixels32(std::span<const Color32> colors, int miplevel) {
     for (std::size_t i = 0; i < count; ++i) Write(m_format, level.cpu.data() + i * bpp, colors[i]);
 }
 
+void Texture2D::SetPixels32(int x, int y, int blockWidth, int blockHeight, std::span<const Color32> colors,
+                            int miplevel) {
+    CheckReadable();
+    const Level& cl = CheckedLevel(miplevel);
+    if (blockWidth < 0 || blockHeight < 0)
+        throw std::invalid_argument("Texture2D.SetPixels32: a block of " + std::to_string(blockWidth) + "x" +
+                                    std::to_string(blockHeight));
+    const std::size_t count = static_cast<std::size_t>(blockWidth) * static_cast<std::size_t>(blockHeight);
+    if (colors.size() != count)
+        throw std::invalid_argument("Texture2D.SetPixels32: " + std::to_string(colors.size()) + " pixels for a " +
+                                    std::to_string(blockWidth) + "x" + std::to_string(blockHeight) + " block");
+    if (count == 0) return;
+    if (x < 0 || y < 0 || x > cl.width - blockWidth || y > cl.height - blockHeight)
+        throw std::invalid_argument("Texture2D.SetPixels32: a " + std::to_string(blockWidth) + "x" +
+                                    std::to_string(blockHeight) + " block at " + std::to_string(x) + "," +
+                                    std::to_string(y) + " outside a " + std::to_string(cl.width) + "x" +
+                                    std::to_string(cl.height) + " level");
+    Level& level = m_levels[static_cast<std::size_t>(miplevel)];
+    const std::size_t bpp = BytesPerPixel(m_format);
+    for (int row = 0; row < blockHeight; ++row) {
+        std::uint8_t* out = level.cpu.data() + (static_cast<std::size_t>(y + row) * cl.width + x) * bpp;
+        const Color32* in = colors.data() + static_cast<std::size_t>(row) * blockWidth;
+        for (int i = 0; i < blockWidth; ++i, out += bpp) Write(m_format, out, in[i]);
+    }
+}
+
 std::vector<Color32> Texture2D::GetPixels32(int miplevel) const {
     CheckReadable();
     const Level& level = CheckedLevel(miplevel);

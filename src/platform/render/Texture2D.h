@@ -41,6 +41,11 @@ public:
     // Exactly MipWidth * MipHeight pixels, else std::invalid_argument;
     // std::runtime_error once no longer readable; a bad mip is std::out_of_range.
     void SetPixels32(std::span<const Color32> colors, int miplevel = 0);
+    // The block of blockWidth x blockHeight pixels from (x, y), rows bottom-up:
+    // exactly that many colours, and a block inside the level, else
+    // std::invalid_argument (an empty block writes nothing); the same
+    // std::runtime_error and std::out_of_range as above.
+    void SetPixels32(int x, int y, int blockWidth, int blockHeight, std::span<const Color32> colors, int miplevel = 0);
     std::vector<Color32> GetPixels32(int miplevel = 0) const;
     Color32 GetPixel32(int x, int y, int miplevel = 0) const;
 

@@ -154,6 +154,35 @@ TEST(RenderTexture, ReadPixelsOutsideTheTargetCopiesWhatLiesInsideAndSaysSo) {
     EXPECT_EQ(h.LogCount("Trying to read pixels out of bounds", Engine::LogType::Error), 1);
 }
 
+// A target drawn in part is read back pixel for pixel, each to its place;
+// cleared and drawn in part again, it holds nothing of the earlier picture.
+TEST(RenderTexture, ReadPixelsOfAPartlyDrawnTargetPutsEachPixelInPlaceAndAClearLeavesNoTrace) {
+    ZorvikTest::RuntimeHarness h;
+    SetScreen(4, 4);
+    PixelSurface& screen = RenderTarget::ScreenSurface();
+    screen.Fill(kRed);
+    screen.Set(1, 2, kGreen);
+    screen.Set(3, 0, kBlue);
+    Texture2D tex(8, 8, Engine::TextureFormat::ARGB32, false, true);
+    // Columns 1 to 3 of the target, to 2 and 3 on in the texture.
+    Engine::RenderCapture::ReadPixels(tex, Engine::Rect(1, 0, 3, 4), 2, 3);
+    EXPECT_EQ(tex.GetPixel32(2, 5), kGreen);
+    EXPECT_EQ(tex.GetPixel32(4, 3), kBlue);
+    EXPECT_EQ(tex.GetPixel32(3, 4), kRed);
+    EXPECT_EQ(tex.GetPixel32(2, 3), kRed);
+    EXPECT_EQ(tex.GetPixel32(1, 5), Color32(0, 0, 0, 0)) << "column 0 was not asked for";
+    EXPECT_EQ(tex.GetPixel32(5, 3), Color32(0, 0, 0, 0));
+
+    screen.Fill(kBlue);
+    screen.Set(0, 0, kRed);
+    EXPECT_EQ(screen.Get(1, 2), kBlue) << "the earlier green is gone";
+    Engine::RenderCapture::ReadPixels(tex, Engine::Rect(0, 0, 4, 4), 0, 0);
+    EXPECT_EQ(tex.GetPixel32(0, 0), kRed);
+    EXPECT_EQ(tex.GetPixel32(1, 2), kBlue);
+    EXPECT_EQ(tex.GetPixel32(3, 0), kBlue);
+    h.ExpectNoErrors();
+}
+
 TEST(ImageConversion, PngKeepsPixelsAndTheirRows) {
     Texture2D tex(3, 2, Engine::TextureFormat::ARGB32, false, true);
     tex.SetPixels32(std::vector<Color32>{kRed, kGreen, kBlue, {1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 128}});

@@ -78,6 +78,51 @@ TEST(SkinnedMeshRenderer, WeightsBelongToTheRendererAndIgnoreIndicesTheMeshLacks
     EXPECT_EQ(a->GetBlendShapeWeight(1), 0);
 }
 
+// The posed bounds are those of the baked snapshot: blend shapes at their
+// weights (between two frames, and past the first), then the bones, an
+// influence naming a missing bone left out.
+TEST(SkinnedMeshRenderer, BakedBoundsAreTheBakedMeshsBoundsWithBlendShapesAndBones) {
+    ZorvikTest::RuntimeHarness h;
+    auto mesh = std::make_shared<Mesh>("Arm");
+    const std::vector<Engine::Vector3> v{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    mesh->SetVertices(v);
+    mesh->SetNormals({{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}});
+    mesh->AddBlendShape("long");
+    mesh->AddBlendShapeFrame("long", 50, {{0, 0, 0}, {2, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+    mesh->AddBlendShapeFrame("long", 100, {{0, 0, 0}, {4, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+    mesh->AddBlendShape("tall");
+    mesh->AddBlendShapeFrame("tall", 100, {{0, 0, 0}, {0, 0, 0}, {0, 2, 0}, {0, 0, 0}});
+    auto* bone = Engine::GameObject::Create("Bone")->transform();
+    auto* other = Engine::GameObject::Create("Other")->transform();
+    Engine::BoneWeight onBone, split, missing;
+    onBone.weight0 = 1;
+    split.boneIndex0 = 0;
+    split.weight0 = 0.5f;
+    split.boneIndex1 = 1;
+    split.weight1 = 0.5f;
+    missing.boneIndex0 = 7;  // no such bone: the vertex stays where the mesh has it
+    missing.weight0 = 1;
+    mesh->SetBoneWeights({onBone, onBone, split, missing});
+    mesh->SetBindposes({bone->worldToLocalMatrix(), other->worldToLocalMatrix()});
+    auto* skin = Engine::GameObject::Create("Skin")->AddComponent<SkinnedMeshRenderer>();
+    skin->SetSharedMesh(mesh);
+    skin->bones = {Engine::Ref<Engine::Transform>(bone), Engine::Ref<Engine::Transform>(other)};
+    skin->SetBlendShapeWeight(0, 75);  // halfway from 2 to 4: x of vertex 1 is 4
+    skin->SetBlendShapeWeight(1, 50);  // half of 2: y of vertex 2 is 2
+    bone->SetPosition({0, 0, -3});
+    other->SetPosition({0, 6, 0});
+    Mesh baked;
+    skin->BakeMesh(baked);
+    const Engine::Bounds b = skin->BakedBounds();
+    EXPECT_EQ(b.min(), baked.bounds.min());
+    EXPECT_EQ(b.max(), baked.bounds.max());
+    // Vertex 1 at (4, 0, -3), vertex 2 at (0, 2 + 3, -1.5), vertex 3 unmoved at (0, 0, 1).
+    EXPECT_EQ(b.min(), Engine::Vector3(0, 0, -3));
+    EXPECT_EQ(b.max(), Engine::Vector3(4, 5, 1));
+    skin->SetSharedMesh(nullptr);
+    EXPECT_EQ(skin->BakedBounds().size(), Engine::Vector3::zero) << "no mesh, no shape";
+}
+
 TEST(SkinnedMeshRenderer, MaterialsAreOwnCopiesOnceAskedFor) {
     ZorvikTest::RuntimeHarness h;
     auto shared = std::make_shared<Material>(NamedShader("Avatar/Clothing"));

@@ -84,6 +84,40 @@ TEST(Texture2D, BadWritesAndReleasedCopies) {
     EXPECT_EQ(t.UploadedPixels32()[3].b, 252);  // the upload stays
 }
 
+// A block lands where it is put, row by row in the texture's own channel
+// order, and nothing around it changes; a block that does not fit, or the
+// wrong number of colours, is refused before anything is written.
+TEST(Texture2D, ABlockIsWrittenInPlaceAndOneOutsideTheLevelIsRefused) {
+    Texture2D t(4, 3, TextureFormat::ARGB32, true);
+    const std::vector<Color32> before = Ramp(12, 9);
+    t.SetPixels32(before);
+    const std::vector<Color32> block = Ramp(4, 77);  // 2 x 2 from (1, 1)
+    t.SetPixels32(1, 1, 2, 2, block);
+    const auto after = t.GetPixels32();
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const bool inside = x >= 1 && x <= 2 && y >= 1 && y <= 2;
+            const std::size_t i = static_cast<std::size_t>(y * 4 + x);
+            EXPECT_EQ(after[i], inside ? block[static_cast<std::size_t>((y - 1) * 2 + x - 1)] : before[i])
+                << x << "," << y;
+        }
+    t.SetPixels32(3, 2, 0, 0, {});  // empty: nothing
+    EXPECT_EQ(t.GetPixels32(), after);
+    struct Bad {
+        int x, y, w, h;
+        std::size_t colours;
+    };
+    for (const Bad& b : {Bad{3, 0, 2, 1, 2}, Bad{0, 2, 1, 2, 2}, Bad{-1, 0, 1, 1, 1}, Bad{0, 0, 2, 2, 3},
+                         Bad{0, 0, -1, 1, 0}}) {
+        EXPECT_THROW(t.SetPixels32(b.x, b.y, b.w, b.h, Ramp(static_cast<int>(b.colours))), std::invalid_argument)
+            << b.x << "," << b.y << " " << b.w << "x" << b.h;
+    }
+    EXPECT_EQ(t.GetPixels32(), after);
+    EXPECT_THROW(t.SetPixels32(0, 1, 1, 1, Ramp(1), 1), std::invalid_argument) << "level 1 is 2x1";
+    t.Apply(true, true);
+    EXPECT_THROW(t.SetPixels32(0, 0, 1, 1, Ramp(1)), std::runtime_error);
+}
+
 TEST(Graphics, CopyTextureRegions) {
     Engine::Runtime rt;
     Engine::RuntimeScope scope(rt);
