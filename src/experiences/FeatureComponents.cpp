@@ -86,6 +86,7 @@
 #include "ar/GoogleARPlaneManager.h"
 #include "ar/GoogleARPointCloud.h"
 #include "ar/GoogleARSupport.h"
+#include "menus/ToolkitSources.h"
 #include "platform/ar/ArComponents.h"
 #include "menus/reality/DynamicRealityMenu.h"
 #include "menus/reality/SwitchRealityButton.h"
@@ -280,7 +281,6 @@
 #include "menus/VolumeControls.h"
 #include "menus/MonoMenu.h"
 #include "menus/SystemMenu.h"
-#include "net/sessions/SessionCoreComponents.h"
 #include "onboarding/OnboardingDirector.h"
 #include "onboarding/OnboardedTourController.h"
 #include "onboarding/OnboardedTourStep.h"
@@ -337,80 +337,7 @@
 #include "people/ConnectionScreenUI.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "recording/OrbiqAutoLoader.h"
-#include "ui/bubbles/Bubble2.h"
-#include "ui/bubbles/BubbleGaze.h"
-#include "ui/bubbles/BubbleLabel.h"
-#include "ui/bubbles/BubbleNode2.h"
-#include "ui/bubbles/BubblePulse.h"
-#include "ui/bubbles/NodeUI.h"
-#include "ui/AnimatedDots.h"
-#include "ui/AutoRotateCanvas.h"
-#include "ui/AutoScroller.h"
-#include "ui/DownloadIconLoop.h"
-#include "ui/FadeAndHideWhileEnabled.h"
-#include "ui/FadeImageWhenEnabled.h"
-#include "ui/FixedPositionOnCamera.h"
-#include "ui/LoadingIndicator.h"
-#include "ui/LoadingUI.h"
-#include "ui/LookAtCamera.h"
-#include "ui/PositionInFrontOfAvatar.h"
-#include "ui/TextTicker.h"
-#include "ui/panes/Notification.h"
-#include "ui/panes/NotificationPool.h"
-#include "ui/panes/Notifications.h"
-#include "ui/panes/ProgressBar.h"
-#include "ui/panes/AutoResizeScrollingTextBox.h"
-#include "ui/panes/AutoResizeTextBox.h"
-#include "ui/panes/LoadImageFromNet.h"
-#include "ui/panes/LocalStringUI.h"
-#include "ui/panes/LocalStringUIRichText.h"
-#include "ui/panes/OptionTickbox.h"
-#include "ui/panes/SelectIcon.h"
-#include "ui/panes/SliderPips.h"
-#include "ui/panes/SliderThumb.h"
-#include "ui/panes/VRBox.h"
-#include "ui/panes/VRSlider.h"
-#include "ui/panes/UIPaneAnimator.h"
-#include "ui/panes/BackAndClose.h"
-#include "ui/panes/DialogBox.h"
-#include "ui/panes/FlatKeyboard.h"
-#include "ui/panes/KeyboardTextWindow.h"
-#include "ui/panes/MonoKeyboard.h"
-#include "ui/panes/Grid.h"
-#include "ui/panes/BiDirectionalGrid.h"
-#include "ui/bubbles/TabBar.h"
-#include "ui/bubbles/MenuHelp.h"
-#include "ui/bubbles/Tooltip.h"
-#include "ui/bubbles/ButtonList.h"
-#include "ui/panes/UIStack.h"
-#include "ui/input/GazeInputModule.h"
-#include "ui/input/GazeTimer.h"
-#include "ui/bubbles/UISFX.h"
-#include "ui/input/InputHandler.h"
-#include "ui/input/InteractionController.h"
-#include "ui/input/MouseUI.h"
-#include "ui/input/Outline.h"
-#include "ui/input/OutlineInstance.h"
-#include "ui/input/OutlineInstancePool.h"
-#include "ui/input/OutlineInteractable.h"
-#include "ui/input/OutlineSceneDefaults.h"
-#include "ui/input/Reticule.h"
-#include "ui/input/TwistSelect.h"
-#include "ui/json/UIAnimator.h"
-#include "ui/json/UIBase.h"
-#include "ui/json/UICollectionContainer.h"
-#include "ui/json/UIElementPool.h"
-#include "ui/json/UIGridLayout.h"
-#include "ui/json/UIInput.h"
-#include "ui/json/UIInterface.h"
-#include "ui/json/UILayoutContainer.h"
-#include "ui/json/UIMaskContainer.h"
-#include "ui/json/UIQuadContainer.h"
-#include "ui/json/UIRaycast.h"
-#include "ui/json/UITextContainer.h"
-#include "ui/json/WebTextMainPanel.h"
-#include "ui/input/ZorvikSpeech.h"
-#include "ui/input/HandleSpeech.h"
+#include "ui/ToolkitComponents.h"
 #include "voice/NetVoiceReceive.h"
 #include "voice/NetVoiceTransmit.h"
 #include "voice/NetBehaviourVoiceComms.h"
@@ -482,49 +409,6 @@
     X(Zorvik::AvatarCustomizationPackage)         \
     X(Zorvik::AvatarCustomizationPackageItemList) \
     X(Zorvik::AvatarSetupBaseMaterials)           \
-    X(Zorvik::BubbleNode2)                        \
-    X(Zorvik::Bubble2)                            \
-    X(Zorvik::BubbleGaze)                         \
-    X(Zorvik::BubbleLabel)                        \
-    X(Zorvik::BubblePulse)                        \
-    X(Zorvik::NodeUI)                             \
-    X(Zorvik::ProgressBar)                        \
-    X(Zorvik::VRBox)                              \
-    X(Zorvik::VRSlider)                           \
-    X(Zorvik::SliderPips)                         \
-    X(Zorvik::SliderThumb)                        \
-    X(Zorvik::OptionTickbox)                      \
-    X(Zorvik::SelectIcon)                         \
-    X(Zorvik::AutoResizeTextBox)                  \
-    X(Zorvik::AutoResizeScrollingTextBox)         \
-    X(Zorvik::LocalStringUI)                      \
-    X(Zorvik::LocalStringUIRichText)              \
-    X(Zorvik::LoadImageFromNet)                   \
-    X(Zorvik::UIPaneAnimator)                     \
-    X(Zorvik::PositionInFrontOfAvatar)            \
-    X(Zorvik::AnimatedDots)                       \
-    X(Zorvik::AutoRotateCanvas)                   \
-    X(Zorvik::AutoScroller)                       \
-    X(Zorvik::DownloadIconLoop)                   \
-    X(Zorvik::FadeAndHideWhileEnabled)            \
-    X(Zorvik::FadeImageWhenEnabled)               \
-    X(Zorvik::FixedPositionOnCamera)              \
-    X(Zorvik::LoadingIndicator)                   \
-    X(Zorvik::LoadingUI)                          \
-    X(Zorvik::LookAtCamera)                       \
-    X(Zorvik::TextTicker)                         \
-    X(Zorvik::UIStack)                            \
-    X(Zorvik::BackAndClose)                       \
-    X(Zorvik::DialogBox)                          \
-    X(Zorvik::FlatKeyboard)                       \
-    X(Zorvik::KeyboardTextWindow)                 \
-    X(Zorvik::MonoKeyboard)                       \
-    X(Zorvik::Grid)                               \
-    X(Zorvik::BiDirectionalGrid)                  \
-    X(Zorvik::TabBar)                             \
-    X(Zorvik::MenuHelp)                           \
-    X(Zorvik::Tooltip)                            \
-    X(Zorvik::ButtonList)                         \
     X(Zorvik::ChangeClothes)                      \
     X(Zorvik::ColorWheel)                         \
     X(Zorvik::ColorWheelColorSetList)             \
@@ -585,8 +469,6 @@
     X(Zorvik::Friends)                            \
     X(Zorvik::FriendRequests)                     \
     X(Zorvik::FeaturedPeople)                     \
-    X(Zorvik::GazeInputModule)                    \
-    X(Zorvik::GazeTimer)                          \
     X(Zorvik::GetDTSSpatialParamsMultiplier)      \
     X(Zorvik::HDEnvironment)                      \
     X(Zorvik::HighDefOnly)                        \
@@ -598,8 +480,6 @@
     X(Zorvik::ImageEffectCopyCamera)              \
     X(Zorvik::ReadPanoConfig)                     \
     X(Zorvik::ScreenFadeControl)                  \
-    X(Zorvik::InputHandler)                       \
-    X(Zorvik::InteractionController)              \
     X(Zorvik::KX_Audio_Container)                 \
     X(Zorvik::KX_Audio_Controller_Controller)     \
     X(Zorvik::KX_Audio_Filter)                    \
@@ -637,7 +517,6 @@
     X(Zorvik::MonoMenu)                           \
     X(Zorvik::Mixer)                              \
     X(Zorvik::MixerSnapshotOnEnable)              \
-    X(Zorvik::MouseUI)                            \
     X(Zorvik::MovieStreams)                       \
     X(Zorvik::MultiSceneLite)                     \
     X(Zorvik::NetVoiceReceive)                    \
@@ -647,23 +526,14 @@
     X(Zorvik::DetectCalls)                        \
     X(Zorvik::DetectHeadphones)                   \
     X(Zorvik::ZorvikGoogleSpeech)                 \
-    X(Zorvik::Notification)                       \
-    X(Zorvik::NotificationPool)                   \
-    X(Zorvik::Notifications)                      \
     X(Zorvik::OnboardingDirector)                 \
     X(Zorvik::OnboardedTourController)            \
     X(Zorvik::OrbiqAutoLoader)                    \
-    X(Zorvik::Outline)                            \
-    X(Zorvik::OutlineInstance)                    \
-    X(Zorvik::OutlineInstancePool)                \
-    X(Zorvik::OutlineInteractable)                \
-    X(Zorvik::OutlineSceneDefaults)               \
     X(Zorvik::PerExperienceLodBiasControl)        \
     X(Zorvik::PlayOneTimeStartUp)                 \
     X(Zorvik::PlotOnMe)                           \
     X(Zorvik::ProfilerLite)                       \
     X(Zorvik::ProfilerLive)                       \
-    X(Zorvik::Reticule)                           \
     X(Zorvik::ReverbSnapshots)                    \
     X(Zorvik::RuntimePerformanceMonitor)          \
     X(Zorvik::DebugLogger)                        \
@@ -702,21 +572,6 @@
     X(Zorvik::Stub_TBE_SourceControl)             \
     X(Zorvik::SystemMenu)                         \
     X(Zorvik::TBE_Environment)                    \
-    X(Zorvik::TwistSelect)                        \
-    X(Zorvik::UISFX)                              \
-    X(Zorvik::UIAnimator)                         \
-    X(Zorvik::UIBase)                             \
-    X(Zorvik::UICollectionContainer)              \
-    X(Zorvik::UIElementPool)                      \
-    X(Zorvik::UIGridLayout)                       \
-    X(Zorvik::UIInput)                            \
-    X(Zorvik::UIInterface)                        \
-    X(Zorvik::UILayoutContainer)                  \
-    X(Zorvik::UIMaskContainer)                    \
-    X(Zorvik::UIQuadContainer)                    \
-    X(Zorvik::UIRaycast)                          \
-    X(Zorvik::UITextContainer)                    \
-    X(Zorvik::WebTextMainPanel)                   \
     X(Zorvik::ZorvikAudioActivationTrack)         \
     X(Zorvik::ZorvikAudioAnimEvent)               \
     X(Zorvik::ZorvikAudioClip)                    \
@@ -728,8 +583,6 @@
     X(Zorvik::ZorvikMixer)                        \
     ZORVIK_AUDIO_TOOLS_COMPONENTS(X)              \
     ZORVIK_DIAGNOSTIC_COMPONENTS(X)               \
-    X(Zorvik::ZorvikSpeech)                       \
-    X(Zorvik::HandleSpeech)                       \
     X(Zorvik::ArcticPerformanceDebug)        \
     X(Zorvik::BakeToSkybox)                  \
     X(Zorvik::ChairRemover)                  \
@@ -874,7 +727,8 @@ namespace Zorvik {
 void RegisterFeatureComponents() {
     // Once: the first registration of a type wins and a second is only reported.
     static const bool registered = [] {
-        RegisterSessionCoreComponents();
+        RegisterToolkitComponents();
+        InstallToolkitSources();
         Engine::RegisterArComponents();
         ZORVIK_FEATURES_COMPONENTS(ZORVIK_CALL_COMPONENT)
         ZORVIK_FEATURES_PLAYABLE_BEHAVIOURS(ZORVIK_CALL_PLAYABLE_BEHAVIOUR)
