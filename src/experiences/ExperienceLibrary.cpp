@@ -569,9 +569,10 @@ void ExperienceLibrary::InstallSources() {
         const Experience* e = exists() ? instance()->currentExperience.get() : nullptr;
         if (!e) return std::nullopt;
         return ExperienceView::Current{e->experienceID, instance()->currentExperienceIsStub, e->menuForwardOffset,
-                                       e->menuVerticalOffset, e->MenuBallForwardOffset};
+                                       e->menuVerticalOffset, e->MenuBallForwardOffset, e->sceneSpecificAudioMixer};
     };
     view->loading = [] { return exists() && instance()->IsLoading(); };
+    view->experienceID = [] { return exists() ? instance()->currentExperienceID : std::string(); };
     ObjectSync::Publish(std::move(view));
     ExperienceCatalogue::Install(std::make_shared<SessionCatalogue>());
     ExperienceDownloader::InstallStatusSource(

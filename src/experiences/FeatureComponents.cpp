@@ -1,33 +1,6 @@
+#include "experiences/AnimationSync.h"
 #include "experiences/FeatureComponents.h"
 
-#include "audio/AudioAssetFiles.h"
-#include "audio/AudioSystem.h"
-#include "audio/AudioToolsComponents.h"
-#include "audio/GetDTSSpatialParamsMultiplier.h"
-#include "audio/KX_Audio_Container.h"
-#include "audio/KX_Audio_Controller_Controller.h"
-#include "audio/KX_AudioLoopVolume.h"
-#include "audio/KX_AudioSequencer.h"
-#include "audio/KX_Audio_Filter.h"
-#include "audio/KX_Audio_Player.h"
-#include "audio/PlayOneTimeStartUp.h"
-#include "audio/SceneSpatialParams.h"
-#include "audio/SpatialParams.h"
-#include "audio/Stub_TBE.h"
-#include "audio/ZorvikAudioActivationTrack.h"
-#include "audio/ZorvikAudioAnimEvent.h"
-#include "audio/ZorvikAudioClip.h"
-#include "audio/ZorvikAudioContainerSpawner.h"
-#include "audio/ZorvikAudioListener.h"
-#include "audio/ZorvikAudioMiniProfiler.h"
-#include "audio/ZorvikAudioSequenceContainer.h"
-#include "audio/ZorvikAudioSource.h"
-#include "audio/TBE_Environment.h"
-#include "audio/MixerSnapshotOnEnable.h"
-#include "audio/Mixer.h"
-#include "audio/DuckAudioWhenInSession.h"
-#include "audio/ReverbSnapshots.h"
-#include "audio/ZorvikMixer.h"
 #include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
 #include "avatar/assembly/catalogue/AvatarCustomizationPackage.h"
 #include "avatar/assembly/catalogue/AvatarCustomizationPackageItemList.h"
@@ -350,7 +323,6 @@
 // Each type is registered by the macro in its own .cpp.
 #define ZORVIK_FEATURES_COMPONENTS(X)             \
     X(Zorvik::AssetReferenceStub)                 \
-    X(Zorvik::AudioSystem)                        \
     X(Zorvik::AvatarCustomisation)                \
     X(Zorvik::AvatarCustomizationDatabase)        \
     X(Zorvik::AvatarCustomizationMenu2)           \
@@ -460,7 +432,6 @@
     X(Zorvik::SpectatePreferences)                \
     X(Zorvik::ConnectionScreenSmudges)            \
     X(Zorvik::ConnectionScreenTabBar)             \
-    X(Zorvik::DuckAudioWhenInSession)             \
     X(Zorvik::Experience)                         \
     X(Zorvik::ExperienceDownloader)               \
     X(Zorvik::ExperienceDownloadingProgress)      \
@@ -469,7 +440,6 @@
     X(Zorvik::Friends)                            \
     X(Zorvik::FriendRequests)                     \
     X(Zorvik::FeaturedPeople)                     \
-    X(Zorvik::GetDTSSpatialParamsMultiplier)      \
     X(Zorvik::HDEnvironment)                      \
     X(Zorvik::HighDefOnly)                        \
     X(Zorvik::Home)                               \
@@ -480,12 +450,6 @@
     X(Zorvik::ImageEffectCopyCamera)              \
     X(Zorvik::ReadPanoConfig)                     \
     X(Zorvik::ScreenFadeControl)                  \
-    X(Zorvik::KX_Audio_Container)                 \
-    X(Zorvik::KX_Audio_Controller_Controller)     \
-    X(Zorvik::KX_Audio_Filter)                    \
-    X(Zorvik::KX_Audio_Player)                    \
-    X(Zorvik::KX_AudioLoopVolume)                 \
-    X(Zorvik::KX_AudioSequencer)                  \
     X(Zorvik::LookUpController)                   \
     X(Zorvik::LookDownController)                 \
     X(Zorvik::SystemMenuBall)                     \
@@ -515,8 +479,6 @@
     X(Zorvik::VolumeControls)                     \
     X(Zorvik::VUMeter)                            \
     X(Zorvik::MonoMenu)                           \
-    X(Zorvik::Mixer)                              \
-    X(Zorvik::MixerSnapshotOnEnable)              \
     X(Zorvik::MovieStreams)                       \
     X(Zorvik::MultiSceneLite)                     \
     X(Zorvik::NetVoiceReceive)                    \
@@ -530,11 +492,9 @@
     X(Zorvik::OnboardedTourController)            \
     X(Zorvik::OrbiqAutoLoader)                    \
     X(Zorvik::PerExperienceLodBiasControl)        \
-    X(Zorvik::PlayOneTimeStartUp)                 \
     X(Zorvik::PlotOnMe)                           \
     X(Zorvik::ProfilerLite)                       \
     X(Zorvik::ProfilerLive)                       \
-    X(Zorvik::ReverbSnapshots)                    \
     X(Zorvik::RuntimePerformanceMonitor)          \
     X(Zorvik::DebugLogger)                        \
     X(Zorvik::AvatarPopulateUtility)              \
@@ -551,12 +511,10 @@
     X(Zorvik::StreamTransportDiagnostics)         \
     X(Zorvik::SceneCameraTemplate)                \
     X(Zorvik::SceneDefinition)                    \
-    X(Zorvik::SceneSpatialParams)                 \
     X(Zorvik::SelfieCam)                          \
     X(Zorvik::SelfieHandleRemoteCameras)          \
     X(Zorvik::CustomStereoCubemaps)               \
     X(Zorvik::Session)                            \
-    X(Zorvik::SpatialParams)                      \
     X(Zorvik::StandardDefOnly)                    \
     X(Zorvik::StereoCubemaps)                     \
     X(Zorvik::MakeStereoImageLeftRight)           \
@@ -567,21 +525,7 @@
     X(Zorvik::ZorvikVimeoPlayerMod)               \
     X(Zorvik::ZorvikVimeoVideoController)         \
     X(Zorvik::ZorvikVimeoVideoPlayer)             \
-    X(Zorvik::Stub_TBE_Initialise)                \
-    X(Zorvik::Stub_TBE_InitialiseRoomModelling)   \
-    X(Zorvik::Stub_TBE_SourceControl)             \
     X(Zorvik::SystemMenu)                         \
-    X(Zorvik::TBE_Environment)                    \
-    X(Zorvik::ZorvikAudioActivationTrack)         \
-    X(Zorvik::ZorvikAudioAnimEvent)               \
-    X(Zorvik::ZorvikAudioClip)                    \
-    X(Zorvik::ZorvikAudioContainerSpawner)        \
-    X(Zorvik::ZorvikAudioListener)                \
-    X(Zorvik::ZorvikAudioMiniProfiler)            \
-    X(Zorvik::ZorvikAudioSequenceContainer)       \
-    X(Zorvik::ZorvikAudioSource)                  \
-    X(Zorvik::ZorvikMixer)                        \
-    ZORVIK_AUDIO_TOOLS_COMPONENTS(X)              \
     ZORVIK_DIAGNOSTIC_COMPONENTS(X)               \
     X(Zorvik::ArcticPerformanceDebug)        \
     X(Zorvik::BakeToSkybox)                  \
@@ -625,6 +569,7 @@
     X(Zorvik::MainMenuDigitalClock)          \
     X(Zorvik::TapToExitBackToGallery)        \
     X(Zorvik::AnimTriggerFromUITap)          \
+    X(Zorvik::AnimationSync)                 \
     X(Zorvik::SceneVideoPlayer)              \
     X(Zorvik::MediaModule)                   \
     X(Zorvik::MediaSurface)                  \
@@ -732,7 +677,6 @@ void RegisterFeatureComponents() {
         Engine::RegisterArComponents();
         ZORVIK_FEATURES_COMPONENTS(ZORVIK_CALL_COMPONENT)
         ZORVIK_FEATURES_PLAYABLE_BEHAVIOURS(ZORVIK_CALL_PLAYABLE_BEHAVIOUR)
-        RegisterAudioAssetKinds();
         MicrophoneProperties::RegisterAssetFiles();
         OnboardingFlow::RegisterAssetFiles();
         ZORVIK_FEATURES_ONBOARDING_STEPS(ZORVIK_CALL_ONBOARDING_STEP)

@@ -1,5 +1,5 @@
 #pragma once
-// The experience registry as the toolkit sees it: published on the hub by the
+// The experience registry as the toolkit (widgets and sounds) sees it: published on the hub by the
 // registry while it exists (none: no registry) and answering for now on
 // every call.
 //
@@ -12,22 +12,29 @@
 
 #include "foundation/ObjectSync.h"
 
+namespace Engine {
+class AudioMixer;
+}
+
 namespace Zorvik {
 
 struct ExperienceView {
-    // The current experience: its id, where it puts the menus, and whether
-    // the registry loaded it as a stub.
+    // The current experience: its id, where it puts the menus, its own audio
+    // mixer, and whether the registry loaded it as a stub.
     struct Current {
         std::string experienceID;
         bool stub = false;
         float menuForwardOffset = 0;
         float menuVerticalOffset = 0;
         float menuBallForwardOffset = 0;
+        std::shared_ptr<Engine::AudioMixer> sceneSpecificAudioMixer;
     };
     // None while no experience is current.
     std::function<std::optional<Current>()> current;
     // An experience load is under way.
     std::function<bool()> loading;
+    // The id being loaded or loaded; empty before the registry's first load.
+    std::function<std::string()> experienceID;
 
     // A registry exists (its view is published).
     static bool Exists() { return ObjectSync::Get<ExperienceView>() != nullptr; }
@@ -35,6 +42,10 @@ struct ExperienceView {
     static std::optional<Current> CurrentExperience() {
         std::shared_ptr<ExperienceView> view = ObjectSync::Get<ExperienceView>();
         return view ? view->current() : std::nullopt;
+    }
+    static std::string ExperienceID() {
+        std::shared_ptr<ExperienceView> view = ObjectSync::Get<ExperienceView>();
+        return view ? view->experienceID() : std::string();
     }
     static bool Loading() {
         std::shared_ptr<ExperienceView> view = ObjectSync::Get<ExperienceView>();

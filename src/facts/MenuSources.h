@@ -1,7 +1,8 @@
 #pragma once
-// What the toolkit (widgets, panes, input) reaches of the menus above it: the
-// system menu's interface sounds, bubble pools, its two bubble UIs, its ball,
-// Close, and its busy and hidden state; whether the mini menu is open.
+// What the toolkit (widgets, panes, input, sounds) reaches of the menus above
+// it: the system menu's interface sounds and first one-shot player, bubble
+// pools, its two bubble UIs, its ball, Close, and its busy and hidden state;
+// whether the mini menu is open.
 //
 // The menus install these calls once per process when they register their
 // components: the system menu's class-wide calls work with no menu object
@@ -13,9 +14,11 @@
 #include <string>
 
 #include "foundation/UISFXRecord.h"
+#include "platform/engine/Ref.h"
 #include "platform/math/Vector3.h"
 
 namespace Engine {
+class AudioSource;
 class GameObject;
 class Transform;
 }  // namespace Engine
@@ -49,6 +52,8 @@ public:
         Engine::GameObject* (*bubbleFromPool)(Engine::Transform* parent, const std::string& name) = nullptr;
         Engine::GameObject* (*wartFromPool)(Engine::Transform* parent, const std::string& name) = nullptr;
         bool (*miniMenuOpen)() = nullptr;
+        // The first of the two one-shot players (with a menu).
+        Engine::Ref<Engine::AudioSource> (*singleShotSound)() = nullptr;
     };
     // Replaces the calls (process-wide; made before the first scene loads).
     static void Install(const Calls& calls);
@@ -85,6 +90,9 @@ public:
         return Get().wartFromPool ? Get().wartFromPool(parent, name) : nullptr;
     }
     static bool MiniMenuOpen() { return Get().miniMenuOpen && Get().miniMenuOpen(); }
+    static Engine::Ref<Engine::AudioSource> SingleShotSound() {
+        return Get().singleShotSound ? Get().singleShotSound() : Engine::Ref<Engine::AudioSource>();
+    }
 
 private:
     static const Calls& Get();

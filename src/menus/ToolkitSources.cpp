@@ -3,9 +3,14 @@
 #include <optional>
 #include <string>
 
+#include "devtools/PlotOnMe.h"
+#include "experiences/AnimationSync.h"
 #include "experiences/Experience.h"
+#include "experiences/MultiSceneLite.h"
+#include "experiences/SceneDefinition.h"
 #include "facts/MenuSources.h"
 #include "facts/ScreenSources.h"
+#include "facts/SoundSources.h"
 #include "library/ContentLibraryUI.h"
 #include "menus/MenuBallController.h"
 #include "menus/MiniMenu.h"
@@ -13,9 +18,15 @@
 #include "onboarding/Onboarding.h"
 #include "people/ConnectionScreenUI.h"
 #include "people/MessageHandler.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
+#include "recording/OrbiqAutoLoader.h"
 #include "ui/bubbles/NodeUI.h"
+#include "voice/DetectHeadphones.h"
+#include "voice/NetVoiceReceive.h"
+#include "voice/NetVoiceTransmit.h"
 
 namespace Zorvik {
 
@@ -52,6 +63,7 @@ void InstallToolkitSources() {
         return SystemMenu::GetWartFromPool(parent, name);
     };
     menu.miniMenuOpen = [] { return MiniMenu::isOpen(); };
+    menu.singleShotSound = [] { return SystemMenu::instance()->singleShotSound; };
     MenuSources::Install(menu);
 
     ScreenSources::Calls screens;
@@ -61,6 +73,38 @@ void InstallToolkitSources() {
     screens.contentLibraryActive = [] { return ContentLibraryUI::IsActive(); };
     screens.isExperienceRoot = [](Engine::GameObject& object) { return object.GetComponent<Experience>() != nullptr; };
     ScreenSources::Install(screens);
+
+    SoundSources::Calls sound;
+    sound.subSceneLoader = [] { return Engine::Ref<MultiSceneLite>(MultiSceneLite::instance()); };
+    sound.loadHasFinished = [](const MultiSceneLite& loader) { return loader.LoadHasFinished; };
+    sound.sceneDefinition = [] {
+        Engine::GameObject* data = Engine::GameObject::Find(SceneDefinition::kSceneObjectName);
+        return Engine::Ref<SceneDefinition>(data ? data->GetComponentInChildren<SceneDefinition>(true) : nullptr);
+    };
+    sound.sceneCentre = [](const SceneDefinition& definition) { return definition.centreOfScene.get(); };
+    sound.voiceHandle = [](NetVoiceReceive* receiver) { return Engine::Ref<NetVoiceReceive>(receiver); };
+    sound.voiceObject = [](NetVoiceReceive& receiver) { return receiver.gameObject(); };
+    sound.fadeVoice = [](NetVoiceReceive& receiver, float volume) { receiver.FadeVolume(volume); };
+    sound.updateVoiceVolume = [](NetVoiceReceive& receiver) { receiver.UpdateAudioSourceVolume(); };
+    sound.transmitterObject = []() -> Engine::GameObject* {
+        auto* transmitter = Engine::Object::FindObjectOfType<NetVoiceTransmit>();
+        return transmitter ? transmitter->gameObject() : nullptr;
+    };
+    sound.animationSyncOn = [](Engine::GameObject& object) {
+        return Engine::Ref<AnimationSync>(object.GetComponent<AnimationSync>());
+    };
+    sound.helicopterOnHeliPad = [](AnimationSync& sync) { return sync.IsHelicopterOnHeliPad(); };
+    sound.castHoldsSound = [] {
+        if (!OrbiqAutoLoader::exists()) return false;
+        const OrbiqAutoLoader* cast = OrbiqAutoLoader::instance();
+        return cast->isPlaying && !cast->skipping && cast->firstCastDestinationLoaded && !cast->loadingFromCast;
+    };
+    sound.prepareHeadphones = [] { DetectHeadphones::Class(); };
+    sound.findPlot = [] { return PlotOnMe::Find(); };
+    sound.plotSize = [](const PlotOnMe& paper) { return paper.paperSize; };
+    sound.clearPlot = [](PlotOnMe& paper) { paper.Clear(); };
+    sound.plot = [](PlotOnMe& paper, int x, int y, float r, float g, float b, float a) { paper.Plot(x, y, r, g, b, a); };
+    SoundSources::Install(sound);
 }
 
 }  // namespace Zorvik

@@ -1,9 +1,9 @@
 #pragma once
 // Installs what the toolkit's floor reaches of the floors above it through
-// calls (facts/MenuSources.h, facts/ScreenSources.h): the system menu and
-// the mini menu, the onboarding, the messaging, the connection screen, the
-// content library and the experience root. Once per process, with the
-// component registration.
+// calls (facts/MenuSources.h, facts/ScreenSources.h, facts/SoundSources.h):
+// the system menu and the mini menu, the onboarding, the messaging, the
+// connection screen, the content library, the experience root, and what the
+// sound toolkit reaches. Once per process, with the component registration.
 
 namespace Zorvik {
 

@@ -1,5 +1,33 @@
 #include "ui/ToolkitComponents.h"
 
+#include "audio/AudioAssetFiles.h"
+#include "audio/AudioSystem.h"
+#include "audio/AudioToolsComponents.h"
+#include "audio/DuckAudioWhenInSession.h"
+#include "audio/GetDTSSpatialParamsMultiplier.h"
+#include "audio/KX_AudioLoopVolume.h"
+#include "audio/KX_AudioSequencer.h"
+#include "audio/KX_Audio_Container.h"
+#include "audio/KX_Audio_Controller_Controller.h"
+#include "audio/KX_Audio_Filter.h"
+#include "audio/KX_Audio_Player.h"
+#include "audio/Mixer.h"
+#include "audio/MixerSnapshotOnEnable.h"
+#include "audio/PlayOneTimeStartUp.h"
+#include "audio/ReverbSnapshots.h"
+#include "audio/SceneSpatialParams.h"
+#include "audio/SpatialParams.h"
+#include "audio/Stub_TBE.h"
+#include "audio/TBE_Environment.h"
+#include "audio/ZorvikAudioActivationTrack.h"
+#include "audio/ZorvikAudioAnimEvent.h"
+#include "audio/ZorvikAudioClip.h"
+#include "audio/ZorvikAudioContainerSpawner.h"
+#include "audio/ZorvikAudioListener.h"
+#include "audio/ZorvikAudioMiniProfiler.h"
+#include "audio/ZorvikAudioSequenceContainer.h"
+#include "audio/ZorvikAudioSource.h"
+#include "audio/ZorvikMixer.h"
 #include "net/sessions/SessionCoreComponents.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "ui/AnimatedDots.h"
@@ -77,80 +105,109 @@
 #include "ui/panes/VRBox.h"
 #include "ui/panes/VRSlider.h"
 
-#define ZORVIK_TOOLKIT_COMPONENTS(X) \
-    X(Zorvik::BubbleNode2)                \
-    X(Zorvik::Bubble2)                    \
-    X(Zorvik::BubbleGaze)                 \
-    X(Zorvik::BubbleLabel)                \
-    X(Zorvik::BubblePulse)                \
-    X(Zorvik::NodeUI)                     \
-    X(Zorvik::ProgressBar)                \
-    X(Zorvik::VRBox)                      \
-    X(Zorvik::VRSlider)                   \
-    X(Zorvik::SliderPips)                 \
-    X(Zorvik::SliderThumb)                \
-    X(Zorvik::OptionTickbox)              \
-    X(Zorvik::SelectIcon)                 \
-    X(Zorvik::AutoResizeTextBox)          \
-    X(Zorvik::AutoResizeScrollingTextBox) \
-    X(Zorvik::LocalStringUI)              \
-    X(Zorvik::LocalStringUIRichText)      \
-    X(Zorvik::LoadImageFromNet)           \
-    X(Zorvik::UIPaneAnimator)             \
-    X(Zorvik::PositionInFrontOfAvatar)    \
-    X(Zorvik::AnimatedDots)               \
-    X(Zorvik::AutoRotateCanvas)           \
-    X(Zorvik::AutoScroller)               \
-    X(Zorvik::DownloadIconLoop)           \
-    X(Zorvik::FadeAndHideWhileEnabled)    \
-    X(Zorvik::FadeImageWhenEnabled)       \
-    X(Zorvik::FixedPositionOnCamera)      \
-    X(Zorvik::LoadingIndicator)           \
-    X(Zorvik::LoadingUI)                  \
-    X(Zorvik::LookAtCamera)               \
-    X(Zorvik::TextTicker)                 \
-    X(Zorvik::UIStack)                    \
-    X(Zorvik::BackAndClose)               \
-    X(Zorvik::DialogBox)                  \
-    X(Zorvik::FlatKeyboard)               \
-    X(Zorvik::KeyboardTextWindow)         \
-    X(Zorvik::MonoKeyboard)               \
-    X(Zorvik::Grid)                       \
-    X(Zorvik::BiDirectionalGrid)          \
-    X(Zorvik::TabBar)                     \
-    X(Zorvik::MenuHelp)                   \
-    X(Zorvik::Tooltip)                    \
-    X(Zorvik::ButtonList)                 \
-    X(Zorvik::GazeInputModule)            \
-    X(Zorvik::GazeTimer)                  \
-    X(Zorvik::InputHandler)               \
-    X(Zorvik::InteractionController)      \
-    X(Zorvik::MouseUI)                    \
-    X(Zorvik::Notification)               \
-    X(Zorvik::NotificationPool)           \
-    X(Zorvik::Notifications)              \
-    X(Zorvik::Outline)                    \
-    X(Zorvik::OutlineInstance)            \
-    X(Zorvik::OutlineInstancePool)        \
-    X(Zorvik::OutlineInteractable)        \
-    X(Zorvik::OutlineSceneDefaults)       \
-    X(Zorvik::Reticule)                   \
-    X(Zorvik::TwistSelect)                \
-    X(Zorvik::UISFX)                      \
-    X(Zorvik::UIAnimator)                 \
-    X(Zorvik::UIBase)                     \
-    X(Zorvik::UICollectionContainer)      \
-    X(Zorvik::UIElementPool)              \
-    X(Zorvik::UIGridLayout)               \
-    X(Zorvik::UIInput)                    \
-    X(Zorvik::UIInterface)                \
-    X(Zorvik::UILayoutContainer)          \
-    X(Zorvik::UIMaskContainer)            \
-    X(Zorvik::UIQuadContainer)            \
-    X(Zorvik::UIRaycast)                  \
-    X(Zorvik::UITextContainer)            \
-    X(Zorvik::WebTextMainPanel)           \
-    X(Zorvik::ZorvikSpeech)               \
+#define ZORVIK_TOOLKIT_COMPONENTS(X)            \
+    X(Zorvik::AudioSystem)                      \
+    X(Zorvik::DuckAudioWhenInSession)           \
+    X(Zorvik::GetDTSSpatialParamsMultiplier)    \
+    X(Zorvik::KX_Audio_Container)               \
+    X(Zorvik::KX_Audio_Controller_Controller)   \
+    X(Zorvik::KX_Audio_Filter)                  \
+    X(Zorvik::KX_Audio_Player)                  \
+    X(Zorvik::KX_AudioLoopVolume)               \
+    X(Zorvik::KX_AudioSequencer)                \
+    X(Zorvik::Mixer)                            \
+    X(Zorvik::MixerSnapshotOnEnable)            \
+    X(Zorvik::PlayOneTimeStartUp)               \
+    X(Zorvik::ReverbSnapshots)                  \
+    X(Zorvik::SceneSpatialParams)               \
+    X(Zorvik::SpatialParams)                    \
+    X(Zorvik::Stub_TBE_Initialise)              \
+    X(Zorvik::Stub_TBE_InitialiseRoomModelling) \
+    X(Zorvik::Stub_TBE_SourceControl)           \
+    X(Zorvik::TBE_Environment)                  \
+    X(Zorvik::ZorvikAudioActivationTrack)       \
+    X(Zorvik::ZorvikAudioAnimEvent)             \
+    X(Zorvik::ZorvikAudioClip)                  \
+    X(Zorvik::ZorvikAudioContainerSpawner)      \
+    X(Zorvik::ZorvikAudioListener)              \
+    X(Zorvik::ZorvikAudioMiniProfiler)          \
+    X(Zorvik::ZorvikAudioSequenceContainer)     \
+    X(Zorvik::ZorvikAudioSource)                \
+    X(Zorvik::ZorvikMixer)                      \
+    ZORVIK_AUDIO_TOOLS_COMPONENTS(X)            \
+    X(Zorvik::BubbleNode2)                      \
+    X(Zorvik::Bubble2)                          \
+    X(Zorvik::BubbleGaze)                       \
+    X(Zorvik::BubbleLabel)                      \
+    X(Zorvik::BubblePulse)                      \
+    X(Zorvik::NodeUI)                           \
+    X(Zorvik::ProgressBar)                      \
+    X(Zorvik::VRBox)                            \
+    X(Zorvik::VRSlider)                         \
+    X(Zorvik::SliderPips)                       \
+    X(Zorvik::SliderThumb)                      \
+    X(Zorvik::OptionTickbox)                    \
+    X(Zorvik::SelectIcon)                       \
+    X(Zorvik::AutoResizeTextBox)                \
+    X(Zorvik::AutoResizeScrollingTextBox)       \
+    X(Zorvik::LocalStringUI)                    \
+    X(Zorvik::LocalStringUIRichText)            \
+    X(Zorvik::LoadImageFromNet)                 \
+    X(Zorvik::UIPaneAnimator)                   \
+    X(Zorvik::PositionInFrontOfAvatar)          \
+    X(Zorvik::AnimatedDots)                     \
+    X(Zorvik::AutoRotateCanvas)                 \
+    X(Zorvik::AutoScroller)                     \
+    X(Zorvik::DownloadIconLoop)                 \
+    X(Zorvik::FadeAndHideWhileEnabled)          \
+    X(Zorvik::FadeImageWhenEnabled)             \
+    X(Zorvik::FixedPositionOnCamera)            \
+    X(Zorvik::LoadingIndicator)                 \
+    X(Zorvik::LoadingUI)                        \
+    X(Zorvik::LookAtCamera)                     \
+    X(Zorvik::TextTicker)                       \
+    X(Zorvik::UIStack)                          \
+    X(Zorvik::BackAndClose)                     \
+    X(Zorvik::DialogBox)                        \
+    X(Zorvik::FlatKeyboard)                     \
+    X(Zorvik::KeyboardTextWindow)               \
+    X(Zorvik::MonoKeyboard)                     \
+    X(Zorvik::Grid)                             \
+    X(Zorvik::BiDirectionalGrid)                \
+    X(Zorvik::TabBar)                           \
+    X(Zorvik::MenuHelp)                         \
+    X(Zorvik::Tooltip)                          \
+    X(Zorvik::ButtonList)                       \
+    X(Zorvik::GazeInputModule)                  \
+    X(Zorvik::GazeTimer)                        \
+    X(Zorvik::InputHandler)                     \
+    X(Zorvik::InteractionController)            \
+    X(Zorvik::MouseUI)                          \
+    X(Zorvik::Notification)                     \
+    X(Zorvik::NotificationPool)                 \
+    X(Zorvik::Notifications)                    \
+    X(Zorvik::Outline)                          \
+    X(Zorvik::OutlineInstance)                  \
+    X(Zorvik::OutlineInstancePool)              \
+    X(Zorvik::OutlineInteractable)              \
+    X(Zorvik::OutlineSceneDefaults)             \
+    X(Zorvik::Reticule)                         \
+    X(Zorvik::TwistSelect)                      \
+    X(Zorvik::UISFX)                            \
+    X(Zorvik::UIAnimator)                       \
+    X(Zorvik::UIBase)                           \
+    X(Zorvik::UICollectionContainer)            \
+    X(Zorvik::UIElementPool)                    \
+    X(Zorvik::UIGridLayout)                     \
+    X(Zorvik::UIInput)                          \
+    X(Zorvik::UIInterface)                      \
+    X(Zorvik::UILayoutContainer)                \
+    X(Zorvik::UIMaskContainer)                  \
+    X(Zorvik::UIQuadContainer)                  \
+    X(Zorvik::UIRaycast)                        \
+    X(Zorvik::UITextContainer)                  \
+    X(Zorvik::WebTextMainPanel)                 \
+    X(Zorvik::ZorvikSpeech)                     \
     X(Zorvik::HandleSpeech)
 
 ZORVIK_TOOLKIT_COMPONENTS(ZORVIK_DECLARE_COMPONENT)
@@ -162,6 +219,7 @@ void RegisterToolkitComponents() {
     static const bool registered = [] {
         RegisterSessionCoreComponents();
         ZORVIK_TOOLKIT_COMPONENTS(ZORVIK_CALL_COMPONENT)
+        RegisterAudioAssetKinds();
         return true;
     }();
     (void)registered;
