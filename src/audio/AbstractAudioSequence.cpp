@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "audio/AnchoredAudioSource.h"
 #include "audio/AudioAnchor.h"
@@ -14,9 +15,8 @@
 #include "audio/RandomOrderProvider.h"
 #include "audio/VolumeJitter.h"
 #include "audio/ZorvikMixer.h"
-#include "experiences/AnimationSync.h"
-#include "experiences/Experience.h"
-#include "experiences/ExperienceLibrary.h"
+#include "facts/ExperienceView.h"
+#include "facts/SoundSources.h"
 #include "foundation/DelayStartExt.h"
 #include "foundation/Handler.h"
 #include "platform/audio/AudioClip.h"
@@ -138,7 +138,7 @@ void AbstractAudioSequence::RegisterAnchors() {
     }
 }
 
-void AbstractAudioSequence::OnGraphicsQualityChanged(EventHandlers::Sender, GraphicsQuality::Changed&) {
+void AbstractAudioSequence::OnGraphicsQualityChanged(EventHandlers::Sender, GraphicsQualityChanged&) {
     RebuildAnchors();
 }
 
@@ -512,14 +512,14 @@ Engine::Coroutine AbstractAudioSequence::FadeToSpecifiedVal(float curVol, float 
 
 void AbstractAudioSequence::CheckForIndividualBehaviours(bool& val) {
     val = false;
-    if (!ExperienceLibrary::exists()) return;
-    Experience* current = ExperienceLibrary::instance()->currentExperience.get();
+    const std::optional<ExperienceView::Current> current = ExperienceView::CurrentExperience();
     if (!current || current->experienceID.find("Boardroom") == std::string::npos) return;
     if (!autoAssignAnimSync || animatedObjectName.empty()) return;
     Engine::GameObject* animated = Engine::GameObject::Find(animatedObjectName);
     if (!animated) return;
-    animSyncRef = animated->GetComponent<AnimationSync>();
-    if (animSyncRef && animatedObjectName == "Chopper_01_Approach_High" && animSyncRef->IsHelicopterOnHeliPad()) {
+    animSyncRef = SoundSources::AnimationSyncOn(*animated);
+    if (animSyncRef && animatedObjectName == "Chopper_01_Approach_High" &&
+        SoundSources::HelicopterOnHeliPad(animSyncRef.get())) {
         val = true;
         PlayOnAwake = false;
     }

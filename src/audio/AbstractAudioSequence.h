@@ -18,7 +18,7 @@
 #include "audio/IModulator.h"
 #include "audio/ModulatorConfigDictionary.h"
 #include "audio/ModulatorType.h"
-#include "experiences/GraphicsQuality.h"
+#include "facts/GraphicsQualityChanged.h"
 #include "foundation/EventHandlers.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -108,7 +108,7 @@ public:
     float LastPlayedTime() const override { return _lastPlayedTime; }
     float AudioProbability() override;
     virtual SequenceOrderType GetSequencerOrder() const { return SequenceOrder; }
-    virtual void OnGraphicsQualityChanged(EventHandlers::Sender sender, GraphicsQuality::Changed& changed);
+    virtual void OnGraphicsQualityChanged(EventHandlers::Sender sender, GraphicsQualityChanged& changed);
     virtual void Initialise() {}
     virtual bool CanPlay() = 0;
     virtual void OnAudioSetChanged(const std::shared_ptr<AudioSet>& currentSet) = 0;

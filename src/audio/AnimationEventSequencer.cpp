@@ -19,7 +19,7 @@ void AnimationEventSequencer::Update() {
     if (MixerReady() && !EventSource) InitialiseSource();
 }
 
-void AnimationEventSequencer::OnGraphicsQualityChanged(EventHandlers::Sender sender, GraphicsQuality::Changed& changed) {
+void AnimationEventSequencer::OnGraphicsQualityChanged(EventHandlers::Sender sender, GraphicsQualityChanged& changed) {
     AbstractAudioSequence::OnGraphicsQualityChanged(sender, changed);
     InitialiseSource();
 }

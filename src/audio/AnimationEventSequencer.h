@@ -30,7 +30,7 @@ public:
     bool CanPlay() override { return true; }
     void OnAudioSetChanged(const std::shared_ptr<AudioSet>&) override {}
     float GetTransitionTime() override { return 0; }
-    void OnGraphicsQualityChanged(EventHandlers::Sender sender, GraphicsQuality::Changed& changed) override;
+    void OnGraphicsQualityChanged(EventHandlers::Sender sender, GraphicsQualityChanged& changed) override;
     void Update() override;
     void OnDestroy() override;
 

@@ -3,7 +3,7 @@
 #include "audio/AbstractAudioSequence.h"
 #include "audio/AudioSystem.h"
 #include "audio/ZorvikMixer.h"
-#include "experiences/MultiSceneLite.h"
+#include "facts/SoundSources.h"
 #include "foundation/DelayStartExt.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Object.h"
@@ -25,7 +25,7 @@ bool MixerReady() {
 
 void AudioBus::Awake() {
     DelayStartExt::DelayStartForSceneLoad(this);
-    multiSceneLite = MultiSceneLite::instance();
+    multiSceneLite = SoundSources::SubSceneLoader();
 }
 
 void AudioBus::CopyFiltersToBusConfig() {
@@ -53,7 +53,7 @@ Engine::Coroutine AudioBus::WaitForSpatializer() {
     Engine::Ref<AbstractAudioSequence> sequence(dynamic_cast<AbstractAudioSequence*>(BussedSequence.get()));
     if (!sequence || !sequence->PlayOnAwake) co_return;
     auto ready = Engine::WaitUntil([this] {
-        return AudioSystem::exists() && multiSceneLite && multiSceneLite->LoadHasFinished && ZorvikMixer::exists() &&
+        return AudioSystem::exists() && SoundSources::LoadHasFinished(multiSceneLite.get()) && ZorvikMixer::exists() &&
                ZorvikMixer::instance()->spatializerPositioned;
     });
     co_await ready;

@@ -2,13 +2,12 @@
 
 #include "audio/DTSAudioSpatializer.h"
 #include "audio/ZorvikAudioListener.h"
-#include "experiences/ExperienceEvents.h"
+#include "facts/ExperienceLoadEvents.h"
+#include "facts/SoundSources.h"
 #include "foundation/EventHandlers.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
-#include "recording/OrbiqAutoLoader.h"
-#include "voice/DetectHeadphones.h"
 #include "xr/head/CameraRig.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::AudioSystem, "Zorvik.AudioSystem");
@@ -21,7 +20,7 @@ void AudioSystem::Wake() {
     if (!transform()->parent()) Engine::Object::DontDestroyOnLoad(gameObject());
     Singleton<AudioSystem>::Wake();
     if (instance() != this) return;
-    DetectHeadphones::Class();
+    SoundSources::PrepareHeadphones();
     EventHandlers::Add(MakeHandler(this, &AudioSystem::OnViewModeChanged));
     EventHandlers::Add(MakeHandler(this, &AudioSystem::OnPreLoadExperience));
     EventHandlers::Add(MakeHandler(this, &AudioSystem::OnAudioLifeCycleEvent));
@@ -64,11 +63,8 @@ void AudioSystem::UpdateSpatializerPosition(const Engine::Vector3& pos) {
 }
 
 void AudioSystem::OnPreLoadExperience(const void*, PreLoadExperience&) {
-    if (OrbiqAutoLoader::exists()) {
-        const OrbiqAutoLoader* cast = OrbiqAutoLoader::instance();
-        // The welcome cast switches its later destinations under its own control.
-        if (cast->isPlaying && !cast->skipping && cast->firstCastDestinationLoaded && !cast->loadingFromCast) return;
-    }
+    // The welcome cast switches its later destinations under its own control.
+    if (SoundSources::CastHoldsSound()) return;
     _audioState = AudioLifeCycleStates::FadingOut;
     AudioSystemLifeCycleEvent e(AudioLifeCycleStates::FadingOut);
     EventHandlers::Send(this, e);

@@ -1,5 +1,5 @@
 #pragma once
-// The sound toolkit's components, for the features layer's component list.
+// The sound toolkit's components, for the toolkit's component list.
 
 #include "audio/AnimationDelegate.h"
 #include "audio/AnimationEventSequencer.h"
@@ -14,11 +14,9 @@
 #include "audio/SFX_Reference.h"
 #include "audio/SoundIDPlayed.h"
 #include "audio/StandardAudioSequencer.h"
-#include "experiences/AnimationSync.h"
 
 #define ZORVIK_AUDIO_TOOLS_COMPONENTS(X)                   \
     X(Zorvik::AnimationDelegate)                           \
-    X(Zorvik::AnimationSync)                               \
     X(Zorvik::AudioChecker)                                \
     X(Zorvik::AudioDipper)                                 \
     X(Zorvik::SFX_Reference)                               \

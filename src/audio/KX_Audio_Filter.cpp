@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <optional>
 
-#include "experiences/Experience.h"
-#include "experiences/ExperienceLibrary.h"
+#include "facts/ExperienceView.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
@@ -28,10 +28,8 @@ namespace {
 constexpr float kNoValue = -10000;
 
 std::shared_ptr<Engine::AudioMixer> SceneMixer() {
-    if (!ExperienceLibrary::exists()) return nullptr;
-    const ExperienceLibrary* library = ExperienceLibrary::instance();
-    if (!library || !library->currentExperience) return nullptr;
-    return library->currentExperience->sceneSpecificAudioMixer;
+    const std::optional<ExperienceView::Current> current = ExperienceView::CurrentExperience();
+    return current ? current->sceneSpecificAudioMixer : nullptr;
 }
 // Shortest text that reads back as the same float ("0.5", "-12").
 std::string Text(float v) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "devtools/PlotOnMe.h"
+#include "facts/SoundSources.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -136,19 +136,20 @@ void KX_Audio_Player::FixedUpdate() {
 }
 
 void KX_Audio_Player::Plot(float e, int colour) {
-    PlotOnMe* paper = PlotOnMe::Find();
+    PlotOnMe* paper = SoundSources::FindPlot();
     Engine::Transform* parent = transform()->parent();
     if (!paper || !parent || !parent->parent()) return;
-    const int width = static_cast<int>(paper->paperSize.x);
-    const int height = static_cast<int>(paper->paperSize.y);
+    const Engine::Vector2 size = SoundSources::PlotSize(*paper);
+    const int width = static_cast<int>(size.x);
+    const int height = static_cast<int>(size.y);
     if (m_plotColumn >= width) {
         m_plotColumn = 0;
-        if (doClear) paper->Clear();
+        if (doClear) SoundSources::ClearPlot(*paper);
     }
     const float r = colour == FadingIn ? 1.0f : 0.0f;
     const float g = colour == Full ? 1.0f : 0.0f;
     const float b = colour == FadingOut ? 1.0f : 0.0f;
-    paper->Plot(m_plotColumn++, static_cast<int>(e * static_cast<float>(height - 1)), r, g, b, 1.0f);
+    SoundSources::Plot(*paper, m_plotColumn++, static_cast<int>(e * static_cast<float>(height - 1)), r, g, b, 1.0f);
 }
 
 }  // namespace Zorvik

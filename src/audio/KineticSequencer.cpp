@@ -20,7 +20,7 @@ void KineticSequencer::FindTrackedTransform() {
 
 void KineticSequencer::Initialise() { FindTrackedTransform(); }
 
-void KineticSequencer::OnGraphicsQualityChanged(EventHandlers::Sender sender, GraphicsQuality::Changed& changed) {
+void KineticSequencer::OnGraphicsQualityChanged(EventHandlers::Sender sender, GraphicsQualityChanged& changed) {
     AbstractAudioSequence::OnGraphicsQualityChanged(sender, changed);
     FindTrackedTransform();
 }

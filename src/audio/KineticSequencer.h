@@ -21,7 +21,7 @@ public:
     void OnAudioSetChanged(const std::shared_ptr<AudioSet>&) override {}
     void Initialise() override;
     void Update() override;
-    void OnGraphicsQualityChanged(EventHandlers::Sender sender, GraphicsQuality::Changed& changed) override;
+    void OnGraphicsQualityChanged(EventHandlers::Sender sender, GraphicsQualityChanged& changed) override;
 
 private:
     void FindTrackedTransform();

@@ -1,9 +1,9 @@
 #include "audio/Mixer.h"
 
 #include <cmath>
+#include <optional>
 
-#include "experiences/Experience.h"
-#include "experiences/ExperienceLibrary.h"
+#include "facts/ExperienceView.h"
 #include "foundation/DetectedDevice.h"
 #include "foundation/ObjectSync.h"
 #include "net/objects/NetObjects.h"
@@ -21,8 +21,7 @@ namespace Zorvik {
 namespace {
 
 Engine::AudioMixer* ExperienceMixer() {
-    if (!ExperienceLibrary::exists()) return nullptr;
-    Experience* current = ExperienceLibrary::instance()->currentExperience.get();
+    const std::optional<ExperienceView::Current> current = ExperienceView::CurrentExperience();
     return current ? current->sceneSpecificAudioMixer.get() : nullptr;
 }
 

@@ -5,7 +5,7 @@
 
 #include "audio/GetDTSSpatialParamsMultiplier.h"
 #include "audio/SceneSpatialParams.h"
-#include "experiences/ExperienceLibrary.h"
+#include "facts/ExperienceView.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SpatialAudioSource.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -50,7 +50,7 @@ void SpatialParams::Apply() {
     }
     float level = 1;
     if (!ignoreSceneVolume) {
-        const std::string id = ExperienceLibrary::exists() ? ExperienceLibrary::instance()->currentExperienceID : "";
+        const std::string id = ExperienceView::ExperienceID();
         // A bad "DTSMixerMultiplier" line throws here: the source keeps its curve.
         level = GetDTSSpatialParamsMultiplier::ReturnMultiplierValue(id);
     }

@@ -4,13 +4,14 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "audio/AudioSystem.h"
 #include "audio/FollowNamedObject.h"
 #include "audio/ZorvikAudioSequenceContainer.h"
 #include "audio/ZorvikMixer.h"
-#include "experiences/ExperienceLibrary.h"
-#include "experiences/MultiSceneLite.h"
+#include "facts/ExperienceView.h"
+#include "facts/SoundSources.h"
 #include "foundation/DelayStartExt.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioHighPassFilter.h"
@@ -213,7 +214,7 @@ void ZorvikAudioClip::GetFilters() {
 void ZorvikAudioClip::Awake() {
     GetFilters();
     DelayStartExt::DelayStartForSceneLoad(this);
-    multiSceneLite = MultiSceneLite::instance();
+    multiSceneLite = SoundSources::SubSceneLoader();
 }
 
 void ZorvikAudioClip::Start() {
@@ -251,11 +252,10 @@ bool ZorvikAudioClip::AudioSystemInitialised() const {
     if (!AudioSystem::exists()) return false;
     ZorvikMixer* m = Mixer();
     if (!m || !m->AudioSystemInitialised() || !m->spatializerPositioned) return false;
-    if (multiSceneLite && !multiSceneLite->LoadHasFinished) return false;
-    if (ExperienceLibrary::exists()) {
-        const ExperienceLibrary* library = ExperienceLibrary::instance();
-        const std::string& id =
-            library->currentExperience ? library->currentExperience->experienceID : library->currentExperienceID;
+    if (multiSceneLite && !SoundSources::LoadHasFinished(multiSceneLite.get())) return false;
+    if (ExperienceView::Exists()) {
+        const std::optional<ExperienceView::Current> current = ExperienceView::CurrentExperience();
+        const std::string id = current ? current->experienceID : ExperienceView::ExperienceID();
         if (id != "Customisation" && !m->avatarInSeatProperly) return false;
     }
     return true;

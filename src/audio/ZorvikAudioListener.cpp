@@ -1,7 +1,7 @@
 #include "audio/ZorvikAudioListener.h"
 
 #include "audio/AudioSystem.h"
-#include "experiences/ExperienceEvents.h"
+#include "facts/ExperienceLoadEvents.h"
 #include "foundation/EventHandlers.h"
 #include "platform/engine/ComponentRegistry.h"
 

@@ -2,19 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "audio/AbstractAudioSequence.h"
 #include "audio/AudioSystem.h"
 #include "avatar/live/BreathingAvatar.h"
 #include "audio/ZorvikAudioClip.h"
 #include "audio/ZorvikAudioSequenceContainer.h"
-#include "experiences/Experience.h"
-#include "experiences/ExperienceLibrary.h"
-#include "experiences/MultiSceneLite.h"
-#include "experiences/SceneDefinition.h"
+#include "facts/ExperienceView.h"
+#include "facts/MenuSources.h"
+#include "facts/SoundSources.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/ObjectSync.h"
-#include "menus/SystemMenu.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/NetSession.h"
@@ -29,8 +28,6 @@
 #include "platform/math/Mathf.h"
 #include "storage/DBPrefs.h"
 #include "storage/SQLite.h"
-#include "voice/NetVoiceReceive.h"
-#include "voice/NetVoiceTransmit.h"
 #include "xr/reality/ZorvikDynamicReality.h"
 #include "xr/fade/ScreenFade.h"
 
@@ -97,7 +94,7 @@ void ZorvikMixer::SetCommsVolume(float sliderVal, bool storepref) {
 }
 
 void ZorvikMixer::SetVoipVolume(float volume) {
-    WalkReceivers(netVoiceReceives, [volume](NetVoiceReceive& r) { r.FadeVolume(volume / 100.0f); });
+    WalkReceivers(netVoiceReceives, [volume](NetVoiceReceive& r) { SoundSources::FadeVoice(r, volume / 100.0f); });
     ObjectSync::Publish(CommsVolChanged(volume));
 }
 
@@ -158,7 +155,7 @@ void ZorvikMixer::SetArSFXVolumeMultiplier(float x) {
 
 void ZorvikMixer::SetArVOIPVolumeMultiplier(float x) {
     m_arVOIPVolumeMultiplier = x;
-    WalkReceivers(netVoiceReceives, [](NetVoiceReceive& r) { r.UpdateAudioSourceVolume(); });
+    WalkReceivers(netVoiceReceives, [](NetVoiceReceive& r) { SoundSources::UpdateVoiceVolume(r); });
 }
 
 void ZorvikMixer::UpdateSFXVolume() {
@@ -171,7 +168,7 @@ void ZorvikMixer::UpdateSFXVolume() {
 
 bool ZorvikMixer::CheckIfNetVoiceIsInList(NetVoiceReceive* val) const { return Contains(netVoiceReceives, val); }
 
-void ZorvikMixer::AddNetVoiceRecieve(NetVoiceReceive* val) { netVoiceReceives.emplace_back(val); }
+void ZorvikMixer::AddNetVoiceRecieve(NetVoiceReceive* val) { netVoiceReceives.push_back(SoundSources::VoiceHandle(val)); }
 
 void ZorvikMixer::RemoveNetVoiceRecieve(NetVoiceReceive* netVoiceRecieve) {
     const auto it = std::find_if(netVoiceReceives.begin(), netVoiceReceives.end(),
@@ -186,7 +183,7 @@ void ZorvikMixer::RemoveNetVoiceRecieve(NetVoiceReceive* netVoiceRecieve) {
 bool ZorvikMixer::AudioSystemInitialised() const {
     if (!AudioSystem::exists()) return false;
     if (m_noSubSceneLoader) return true;
-    return multiSceneLite && multiSceneLite->LoadHasFinished;
+    return SoundSources::LoadHasFinished(multiSceneLite.get());
 }
 
 void ZorvikMixer::AssignListsOfAudioObjects() {
@@ -223,7 +220,7 @@ void ZorvikMixer::CheckRealityTracksToPlay() {
 }
 
 Engine::Vector3 ZorvikMixer::ListenerPlace() const {
-    if (scene_def && scene_def->centreOfScene) return scene_def->centreOfScene->position();
+    if (Engine::Transform* centre = SoundSources::SceneCentre(scene_def.get())) return centre->position();
     Engine::Transform* root = transform()->root();
     Engine::Debug::LogWarning("ZorvikMixer: the scene has no \"SceneData\" centre; the listener is placed at " +
                               QualifiedName(Engine::Ref<Engine::GameObject>(root->gameObject())));
@@ -292,14 +289,13 @@ void ZorvikMixer::Wake() {
     ZorvikDynamicReality::sides().mixerDelayPlaying.Set(this, [](bool delay) {
         if (exists()) instance()->shouldDelayPlaying = delay;
     });
-    multiSceneLite = MultiSceneLite::instance();
+    multiSceneLite = SoundSources::SubSceneLoader();
     if (!multiSceneLite) {
         m_noSubSceneLoader = true;
         Engine::Debug::LogWarning("ZorvikMixer: no sub-scene loader in this scene; its audio is ready once the "
                                   "audio system exists");
     }
-    if (Engine::GameObject* data = Engine::GameObject::Find(SceneDefinition::kSceneObjectName))
-        scene_def = data->GetComponentInChildren<SceneDefinition>(true);
+    scene_def = SoundSources::FindSceneDefinition();
     m_subscribed = true;
     ObjectSync::Subscribe(MakeHandler(this, &ZorvikMixer::OnProfileLoaded));
 }
@@ -307,7 +303,7 @@ void ZorvikMixer::Wake() {
 void ZorvikMixer::Start() {
     if (!exists() || instance() != this) return;
     EventHandlers::Add(MakeHandler(this, &ZorvikMixer::OnLocalAvatarMoved));
-    if (SystemMenu::exists()) uiAudioSource = SystemMenu::instance()->singleShotSound;
+    if (MenuSources::exists()) uiAudioSource = MenuSources::SingleShotSound();
     AssignListsOfAudioObjects();
     StartCoroutine(TestForMultiplePlayersToAdjustVolume());
     EventHandlers::Add(MakeHandler(this, &ZorvikMixer::OnAudioLifeCycleEvent));
@@ -461,7 +457,7 @@ constexpr const char* kSlooshVolume = "SlooshVolume";
 constexpr const char* kGallery360Volume = "MyExposedParam";
 
 ZorvikMixer* MixerWithExposedParameters() {
-    if (!ExperienceLibrary::exists() || !ExperienceLibrary::instance()->currentExperience) return nullptr;
+    if (!ExperienceView::CurrentExperience()) return nullptr;
     if (!ZorvikMixer::exists()) return nullptr;
     ZorvikMixer* self = ZorvikMixer::instance();
     return self->mixer ? self : nullptr;
@@ -496,8 +492,7 @@ namespace Zorvik {
 namespace {
 
 bool InCave() {
-    if (!ExperienceLibrary::exists()) return false;
-    const Experience* current = ExperienceLibrary::instance()->currentExperience.get();
+    const std::optional<ExperienceView::Current> current = ExperienceView::CurrentExperience();
     return current && current->experienceID == ZorvikMixer::kCaveExperienceID;
 }
 
@@ -522,11 +517,12 @@ void ZorvikMixer::SetCaveReverb(Engine::AudioReverbFilter* verb) {
 }
 
 void ZorvikMixer::ReverbCaveClientCheck() {
-    if (!ExperienceLibrary::exists()) return;
+    if (!ExperienceView::Exists()) return;
     const bool cave = InCave();
     for (const Engine::Ref<NetVoiceReceive>& receiver : netVoiceReceives) {
-        if (!receiver) continue;
-        auto* player = receiver->gameObject()->GetComponentInChildren<Engine::AudioSource>(true);
+        Engine::GameObject* voice = SoundSources::VoiceObject(receiver.get());
+        if (!voice) continue;
+        auto* player = voice->GetComponentInChildren<Engine::AudioSource>(true);
         if (!player) continue;
         Engine::GameObject* go = player->gameObject();
         auto* verb = go->GetComponent<Engine::AudioReverbFilter>();
@@ -538,10 +534,9 @@ void ZorvikMixer::ReverbCaveClientCheck() {
 }
 
 void ZorvikMixer::ReverbCaveHostCheck() {
-    if (!ExperienceLibrary::exists() || !ExperienceSession::GetIsHost()) return;
-    auto* transmitter = Engine::Object::FindObjectOfType<NetVoiceTransmit>();
-    if (!transmitter) return;
-    Engine::GameObject* go = transmitter->gameObject();
+    if (!ExperienceView::Exists() || !ExperienceSession::GetIsHost()) return;
+    Engine::GameObject* go = SoundSources::TransmitterObject();
+    if (!go) return;
     auto* verb = go->GetComponent<Engine::AudioReverbFilter>();
     if (InCave()) {
         if (verb) return;

@@ -12,6 +12,7 @@
 #include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/BreathingAvatar.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
+#include "facts/ExperienceView.h"
 #include "net/objects/avatar/NetAvatarSources.h"
 #include "backend/Presence.h"
 #include "devtools/ProfilerLite.h"
@@ -563,6 +564,16 @@ void ExperienceLibrary::InstallSources() {
     };
     presence->currentIsDynamic = [] { return exists() && instance()->IsDynamic(instance()->currentExperienceID); };
     ObjectSync::Publish(std::move(presence));
+    auto view = std::make_shared<ExperienceView>();
+    view->current = []() -> std::optional<ExperienceView::Current> {
+        const Experience* e = exists() ? instance()->currentExperience.get() : nullptr;
+        if (!e) return std::nullopt;
+        return ExperienceView::Current{e->experienceID, instance()->currentExperienceIsStub, e->menuForwardOffset,
+                                       e->menuVerticalOffset, e->MenuBallForwardOffset, e->sceneSpecificAudioMixer};
+    };
+    view->loading = [] { return exists() && instance()->IsLoading(); };
+    view->experienceID = [] { return exists() ? instance()->currentExperienceID : std::string(); };
+    ObjectSync::Publish(std::move(view));
     ExperienceCatalogue::Install(std::make_shared<SessionCatalogue>());
     ExperienceDownloader::InstallStatusSource(
         [](const std::string& id) { return exists() && instance()->IsInstalledOrCached(id); });
@@ -598,6 +609,7 @@ void ExperienceLibrary::RemoveSources() {
     DynamicResource::SetStubReader({});
     Package::SetQualitySource({});
     ObjectSync::Publish(std::shared_ptr<ExperiencePresence>());
+    ObjectSync::Publish(std::shared_ptr<ExperienceView>());
     ExperienceCatalogue::Install(nullptr);
     ExperienceDownloader::InstallStatusSource({});
     AvatarAnimation::SetFloatingFeetSource({});

@@ -1,33 +1,6 @@
+#include "experiences/AnimationSync.h"
 #include "experiences/FeatureComponents.h"
 
-#include "audio/AudioAssetFiles.h"
-#include "audio/AudioSystem.h"
-#include "audio/AudioToolsComponents.h"
-#include "audio/GetDTSSpatialParamsMultiplier.h"
-#include "audio/KX_Audio_Container.h"
-#include "audio/KX_Audio_Controller_Controller.h"
-#include "audio/KX_AudioLoopVolume.h"
-#include "audio/KX_AudioSequencer.h"
-#include "audio/KX_Audio_Filter.h"
-#include "audio/KX_Audio_Player.h"
-#include "audio/PlayOneTimeStartUp.h"
-#include "audio/SceneSpatialParams.h"
-#include "audio/SpatialParams.h"
-#include "audio/Stub_TBE.h"
-#include "audio/ZorvikAudioActivationTrack.h"
-#include "audio/ZorvikAudioAnimEvent.h"
-#include "audio/ZorvikAudioClip.h"
-#include "audio/ZorvikAudioContainerSpawner.h"
-#include "audio/ZorvikAudioListener.h"
-#include "audio/ZorvikAudioMiniProfiler.h"
-#include "audio/ZorvikAudioSequenceContainer.h"
-#include "audio/ZorvikAudioSource.h"
-#include "audio/TBE_Environment.h"
-#include "audio/MixerSnapshotOnEnable.h"
-#include "audio/Mixer.h"
-#include "audio/DuckAudioWhenInSession.h"
-#include "audio/ReverbSnapshots.h"
-#include "audio/ZorvikMixer.h"
 #include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
 #include "avatar/assembly/catalogue/AvatarCustomizationPackage.h"
 #include "avatar/assembly/catalogue/AvatarCustomizationPackageItemList.h"
@@ -86,6 +59,7 @@
 #include "ar/GoogleARPlaneManager.h"
 #include "ar/GoogleARPointCloud.h"
 #include "ar/GoogleARSupport.h"
+#include "menus/ToolkitSources.h"
 #include "platform/ar/ArComponents.h"
 #include "menus/reality/DynamicRealityMenu.h"
 #include "menus/reality/SwitchRealityButton.h"
@@ -280,7 +254,6 @@
 #include "menus/VolumeControls.h"
 #include "menus/MonoMenu.h"
 #include "menus/SystemMenu.h"
-#include "net/sessions/SessionCoreComponents.h"
 #include "onboarding/OnboardingDirector.h"
 #include "onboarding/OnboardedTourController.h"
 #include "onboarding/OnboardedTourStep.h"
@@ -337,80 +310,7 @@
 #include "people/ConnectionScreenUI.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "recording/OrbiqAutoLoader.h"
-#include "ui/bubbles/Bubble2.h"
-#include "ui/bubbles/BubbleGaze.h"
-#include "ui/bubbles/BubbleLabel.h"
-#include "ui/bubbles/BubbleNode2.h"
-#include "ui/bubbles/BubblePulse.h"
-#include "ui/bubbles/NodeUI.h"
-#include "ui/AnimatedDots.h"
-#include "ui/AutoRotateCanvas.h"
-#include "ui/AutoScroller.h"
-#include "ui/DownloadIconLoop.h"
-#include "ui/FadeAndHideWhileEnabled.h"
-#include "ui/FadeImageWhenEnabled.h"
-#include "ui/FixedPositionOnCamera.h"
-#include "ui/LoadingIndicator.h"
-#include "ui/LoadingUI.h"
-#include "ui/LookAtCamera.h"
-#include "ui/PositionInFrontOfAvatar.h"
-#include "ui/TextTicker.h"
-#include "ui/panes/Notification.h"
-#include "ui/panes/NotificationPool.h"
-#include "ui/panes/Notifications.h"
-#include "ui/panes/ProgressBar.h"
-#include "ui/panes/AutoResizeScrollingTextBox.h"
-#include "ui/panes/AutoResizeTextBox.h"
-#include "ui/panes/LoadImageFromNet.h"
-#include "ui/panes/LocalStringUI.h"
-#include "ui/panes/LocalStringUIRichText.h"
-#include "ui/panes/OptionTickbox.h"
-#include "ui/panes/SelectIcon.h"
-#include "ui/panes/SliderPips.h"
-#include "ui/panes/SliderThumb.h"
-#include "ui/panes/VRBox.h"
-#include "ui/panes/VRSlider.h"
-#include "ui/panes/UIPaneAnimator.h"
-#include "ui/panes/BackAndClose.h"
-#include "ui/panes/DialogBox.h"
-#include "ui/panes/FlatKeyboard.h"
-#include "ui/panes/KeyboardTextWindow.h"
-#include "ui/panes/MonoKeyboard.h"
-#include "ui/panes/Grid.h"
-#include "ui/panes/BiDirectionalGrid.h"
-#include "ui/bubbles/TabBar.h"
-#include "ui/bubbles/MenuHelp.h"
-#include "ui/bubbles/Tooltip.h"
-#include "ui/bubbles/ButtonList.h"
-#include "ui/panes/UIStack.h"
-#include "ui/input/GazeInputModule.h"
-#include "ui/input/GazeTimer.h"
-#include "ui/bubbles/UISFX.h"
-#include "ui/input/InputHandler.h"
-#include "ui/input/InteractionController.h"
-#include "ui/input/MouseUI.h"
-#include "ui/input/Outline.h"
-#include "ui/input/OutlineInstance.h"
-#include "ui/input/OutlineInstancePool.h"
-#include "ui/input/OutlineInteractable.h"
-#include "ui/input/OutlineSceneDefaults.h"
-#include "ui/input/Reticule.h"
-#include "ui/input/TwistSelect.h"
-#include "ui/json/UIAnimator.h"
-#include "ui/json/UIBase.h"
-#include "ui/json/UICollectionContainer.h"
-#include "ui/json/UIElementPool.h"
-#include "ui/json/UIGridLayout.h"
-#include "ui/json/UIInput.h"
-#include "ui/json/UIInterface.h"
-#include "ui/json/UILayoutContainer.h"
-#include "ui/json/UIMaskContainer.h"
-#include "ui/json/UIQuadContainer.h"
-#include "ui/json/UIRaycast.h"
-#include "ui/json/UITextContainer.h"
-#include "ui/json/WebTextMainPanel.h"
-#include "ui/input/ZorvikSpeech.h"
-#include "ui/input/HandleSpeech.h"
+#include "ui/ToolkitComponents.h"
 #include "voice/NetVoiceReceive.h"
 #include "voice/NetVoiceTransmit.h"
 #include "voice/NetBehaviourVoiceComms.h"
@@ -423,7 +323,6 @@
 // Each type is registered by the macro in its own .cpp.
 #define ZORVIK_FEATURES_COMPONENTS(X)             \
     X(Zorvik::AssetReferenceStub)                 \
-    X(Zorvik::AudioSystem)                        \
     X(Zorvik::AvatarCustomisation)                \
     X(Zorvik::AvatarCustomizationDatabase)        \
     X(Zorvik::AvatarCustomizationMenu2)           \
@@ -482,49 +381,6 @@
     X(Zorvik::AvatarCustomizationPackage)         \
     X(Zorvik::AvatarCustomizationPackageItemList) \
     X(Zorvik::AvatarSetupBaseMaterials)           \
-    X(Zorvik::BubbleNode2)                        \
-    X(Zorvik::Bubble2)                            \
-    X(Zorvik::BubbleGaze)                         \
-    X(Zorvik::BubbleLabel)                        \
-    X(Zorvik::BubblePulse)                        \
-    X(Zorvik::NodeUI)                             \
-    X(Zorvik::ProgressBar)                        \
-    X(Zorvik::VRBox)                              \
-    X(Zorvik::VRSlider)                           \
-    X(Zorvik::SliderPips)                         \
-    X(Zorvik::SliderThumb)                        \
-    X(Zorvik::OptionTickbox)                      \
-    X(Zorvik::SelectIcon)                         \
-    X(Zorvik::AutoResizeTextBox)                  \
-    X(Zorvik::AutoResizeScrollingTextBox)         \
-    X(Zorvik::LocalStringUI)                      \
-    X(Zorvik::LocalStringUIRichText)              \
-    X(Zorvik::LoadImageFromNet)                   \
-    X(Zorvik::UIPaneAnimator)                     \
-    X(Zorvik::PositionInFrontOfAvatar)            \
-    X(Zorvik::AnimatedDots)                       \
-    X(Zorvik::AutoRotateCanvas)                   \
-    X(Zorvik::AutoScroller)                       \
-    X(Zorvik::DownloadIconLoop)                   \
-    X(Zorvik::FadeAndHideWhileEnabled)            \
-    X(Zorvik::FadeImageWhenEnabled)               \
-    X(Zorvik::FixedPositionOnCamera)              \
-    X(Zorvik::LoadingIndicator)                   \
-    X(Zorvik::LoadingUI)                          \
-    X(Zorvik::LookAtCamera)                       \
-    X(Zorvik::TextTicker)                         \
-    X(Zorvik::UIStack)                            \
-    X(Zorvik::BackAndClose)                       \
-    X(Zorvik::DialogBox)                          \
-    X(Zorvik::FlatKeyboard)                       \
-    X(Zorvik::KeyboardTextWindow)                 \
-    X(Zorvik::MonoKeyboard)                       \
-    X(Zorvik::Grid)                               \
-    X(Zorvik::BiDirectionalGrid)                  \
-    X(Zorvik::TabBar)                             \
-    X(Zorvik::MenuHelp)                           \
-    X(Zorvik::Tooltip)                            \
-    X(Zorvik::ButtonList)                         \
     X(Zorvik::ChangeClothes)                      \
     X(Zorvik::ColorWheel)                         \
     X(Zorvik::ColorWheelColorSetList)             \
@@ -576,7 +432,6 @@
     X(Zorvik::SpectatePreferences)                \
     X(Zorvik::ConnectionScreenSmudges)            \
     X(Zorvik::ConnectionScreenTabBar)             \
-    X(Zorvik::DuckAudioWhenInSession)             \
     X(Zorvik::Experience)                         \
     X(Zorvik::ExperienceDownloader)               \
     X(Zorvik::ExperienceDownloadingProgress)      \
@@ -585,9 +440,6 @@
     X(Zorvik::Friends)                            \
     X(Zorvik::FriendRequests)                     \
     X(Zorvik::FeaturedPeople)                     \
-    X(Zorvik::GazeInputModule)                    \
-    X(Zorvik::GazeTimer)                          \
-    X(Zorvik::GetDTSSpatialParamsMultiplier)      \
     X(Zorvik::HDEnvironment)                      \
     X(Zorvik::HighDefOnly)                        \
     X(Zorvik::Home)                               \
@@ -598,14 +450,6 @@
     X(Zorvik::ImageEffectCopyCamera)              \
     X(Zorvik::ReadPanoConfig)                     \
     X(Zorvik::ScreenFadeControl)                  \
-    X(Zorvik::InputHandler)                       \
-    X(Zorvik::InteractionController)              \
-    X(Zorvik::KX_Audio_Container)                 \
-    X(Zorvik::KX_Audio_Controller_Controller)     \
-    X(Zorvik::KX_Audio_Filter)                    \
-    X(Zorvik::KX_Audio_Player)                    \
-    X(Zorvik::KX_AudioLoopVolume)                 \
-    X(Zorvik::KX_AudioSequencer)                  \
     X(Zorvik::LookUpController)                   \
     X(Zorvik::LookDownController)                 \
     X(Zorvik::SystemMenuBall)                     \
@@ -635,9 +479,6 @@
     X(Zorvik::VolumeControls)                     \
     X(Zorvik::VUMeter)                            \
     X(Zorvik::MonoMenu)                           \
-    X(Zorvik::Mixer)                              \
-    X(Zorvik::MixerSnapshotOnEnable)              \
-    X(Zorvik::MouseUI)                            \
     X(Zorvik::MovieStreams)                       \
     X(Zorvik::MultiSceneLite)                     \
     X(Zorvik::NetVoiceReceive)                    \
@@ -647,24 +488,13 @@
     X(Zorvik::DetectCalls)                        \
     X(Zorvik::DetectHeadphones)                   \
     X(Zorvik::ZorvikGoogleSpeech)                 \
-    X(Zorvik::Notification)                       \
-    X(Zorvik::NotificationPool)                   \
-    X(Zorvik::Notifications)                      \
     X(Zorvik::OnboardingDirector)                 \
     X(Zorvik::OnboardedTourController)            \
     X(Zorvik::OrbiqAutoLoader)                    \
-    X(Zorvik::Outline)                            \
-    X(Zorvik::OutlineInstance)                    \
-    X(Zorvik::OutlineInstancePool)                \
-    X(Zorvik::OutlineInteractable)                \
-    X(Zorvik::OutlineSceneDefaults)               \
     X(Zorvik::PerExperienceLodBiasControl)        \
-    X(Zorvik::PlayOneTimeStartUp)                 \
     X(Zorvik::PlotOnMe)                           \
     X(Zorvik::ProfilerLite)                       \
     X(Zorvik::ProfilerLive)                       \
-    X(Zorvik::Reticule)                           \
-    X(Zorvik::ReverbSnapshots)                    \
     X(Zorvik::RuntimePerformanceMonitor)          \
     X(Zorvik::DebugLogger)                        \
     X(Zorvik::AvatarPopulateUtility)              \
@@ -681,12 +511,10 @@
     X(Zorvik::StreamTransportDiagnostics)         \
     X(Zorvik::SceneCameraTemplate)                \
     X(Zorvik::SceneDefinition)                    \
-    X(Zorvik::SceneSpatialParams)                 \
     X(Zorvik::SelfieCam)                          \
     X(Zorvik::SelfieHandleRemoteCameras)          \
     X(Zorvik::CustomStereoCubemaps)               \
     X(Zorvik::Session)                            \
-    X(Zorvik::SpatialParams)                      \
     X(Zorvik::StandardDefOnly)                    \
     X(Zorvik::StereoCubemaps)                     \
     X(Zorvik::MakeStereoImageLeftRight)           \
@@ -697,39 +525,8 @@
     X(Zorvik::ZorvikVimeoPlayerMod)               \
     X(Zorvik::ZorvikVimeoVideoController)         \
     X(Zorvik::ZorvikVimeoVideoPlayer)             \
-    X(Zorvik::Stub_TBE_Initialise)                \
-    X(Zorvik::Stub_TBE_InitialiseRoomModelling)   \
-    X(Zorvik::Stub_TBE_SourceControl)             \
     X(Zorvik::SystemMenu)                         \
-    X(Zorvik::TBE_Environment)                    \
-    X(Zorvik::TwistSelect)                        \
-    X(Zorvik::UISFX)                              \
-    X(Zorvik::UIAnimator)                         \
-    X(Zorvik::UIBase)                             \
-    X(Zorvik::UICollectionContainer)              \
-    X(Zorvik::UIElementPool)                      \
-    X(Zorvik::UIGridLayout)                       \
-    X(Zorvik::UIInput)                            \
-    X(Zorvik::UIInterface)                        \
-    X(Zorvik::UILayoutContainer)                  \
-    X(Zorvik::UIMaskContainer)                    \
-    X(Zorvik::UIQuadContainer)                    \
-    X(Zorvik::UIRaycast)                          \
-    X(Zorvik::UITextContainer)                    \
-    X(Zorvik::WebTextMainPanel)                   \
-    X(Zorvik::ZorvikAudioActivationTrack)         \
-    X(Zorvik::ZorvikAudioAnimEvent)               \
-    X(Zorvik::ZorvikAudioClip)                    \
-    X(Zorvik::ZorvikAudioContainerSpawner)        \
-    X(Zorvik::ZorvikAudioListener)                \
-    X(Zorvik::ZorvikAudioMiniProfiler)            \
-    X(Zorvik::ZorvikAudioSequenceContainer)       \
-    X(Zorvik::ZorvikAudioSource)                  \
-    X(Zorvik::ZorvikMixer)                        \
-    ZORVIK_AUDIO_TOOLS_COMPONENTS(X)              \
     ZORVIK_DIAGNOSTIC_COMPONENTS(X)               \
-    X(Zorvik::ZorvikSpeech)                       \
-    X(Zorvik::HandleSpeech)                       \
     X(Zorvik::ArcticPerformanceDebug)        \
     X(Zorvik::BakeToSkybox)                  \
     X(Zorvik::ChairRemover)                  \
@@ -772,6 +569,7 @@
     X(Zorvik::MainMenuDigitalClock)          \
     X(Zorvik::TapToExitBackToGallery)        \
     X(Zorvik::AnimTriggerFromUITap)          \
+    X(Zorvik::AnimationSync)                 \
     X(Zorvik::SceneVideoPlayer)              \
     X(Zorvik::MediaModule)                   \
     X(Zorvik::MediaSurface)                  \
@@ -874,11 +672,11 @@ namespace Zorvik {
 void RegisterFeatureComponents() {
     // Once: the first registration of a type wins and a second is only reported.
     static const bool registered = [] {
-        RegisterSessionCoreComponents();
+        RegisterToolkitComponents();
+        InstallToolkitSources();
         Engine::RegisterArComponents();
         ZORVIK_FEATURES_COMPONENTS(ZORVIK_CALL_COMPONENT)
         ZORVIK_FEATURES_PLAYABLE_BEHAVIOURS(ZORVIK_CALL_PLAYABLE_BEHAVIOUR)
-        RegisterAudioAssetKinds();
         MicrophoneProperties::RegisterAssetFiles();
         OnboardingFlow::RegisterAssetFiles();
         ZORVIK_FEATURES_ONBOARDING_STEPS(ZORVIK_CALL_ONBOARDING_STEP)

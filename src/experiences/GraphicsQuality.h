@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "facts/GraphicsQualityChanged.h"
 #include "filecache/Package.h"
 #include "foundation/EventArgs.h"
 
@@ -25,9 +26,7 @@ public:
     static constexpr const char* OLD_KEY = "quality";
 
     // Sent after the stored quality changed.
-    struct Changed : Package::QualityChanged {
-        using Base = Package::QualityChanged;
-    };
+    using Changed = GraphicsQualityChanged;
 
     // The stored quality; "SD" (nothing stored) before the databases are open.
     static std::string Get();

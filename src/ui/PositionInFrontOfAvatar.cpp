@@ -1,8 +1,9 @@
 #include "ui/PositionInFrontOfAvatar.h"
 
-#include "experiences/Experience.h"
-#include "experiences/ExperienceEvents.h"
-#include "experiences/ExperienceLibrary.h"
+#include <optional>
+
+#include "facts/ExperienceLoadEvents.h"
+#include "facts/ExperienceView.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
 #include "foundation/TransformExt.h"
@@ -51,7 +52,7 @@ void PositionInFrontOfAvatar::Start() {
 }
 
 Engine::Coroutine PositionInFrontOfAvatar::PlaceWhenReady() {
-    while (!Head::exists() || !ExperienceLibrary::exists()) co_await Engine::NextFrame();
+    while (!Head::exists() || !ExperienceView::Exists()) co_await Engine::NextFrame();
     DoUpdate();
     started = true;
 }
@@ -94,11 +95,8 @@ Engine::Vector3 PositionInFrontOfAvatar::GetPosition() const {
     if (!head) return transform()->position();
     Engine::Vector3 p = head->position() + TransformExt::ForwardXZ(head) * controlZOffset +
                         head->right() * controlXOffset + Engine::Vector3(0, controlYOffset, 0);
-    if (ExperienceLibrary::exists()) {
-        const ExperienceLibrary* library = ExperienceLibrary::instance();
-        if (const Experience* e = library->currentExperience.get(); e && !library->currentExperienceIsStub)
-            p = p + Engine::Vector3(e->menuForwardOffset, e->menuVerticalOffset, 0);
-    }
+    if (std::optional<ExperienceView::Current> e = ExperienceView::CurrentExperience(); e && !e->stub)
+        p = p + Engine::Vector3(e->menuForwardOffset, e->menuVerticalOffset, 0);
     return p;
 }
 

@@ -5,10 +5,10 @@
 
 #include "backend/Analytics.h"
 #include "backend/Profile.h"
+#include "facts/MenuSources.h"
 #include "foundation/DetectedDevice.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/StrongRandom.h"
-#include "menus/SystemMenu.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
@@ -128,7 +128,7 @@ std::string BubbleNode2::AnalyticsName() const {
 }
 
 void BubbleNode2::OnSelect(SupportedControls activatedBy) {
-    if (!Silent(bubbleType)) SystemMenu::Play(SoundOf(bubbleType));
+    if (!Silent(bubbleType)) MenuSources::Play(SoundOf(bubbleType));
     const std::string name = AnalyticsName();
     Analytics::LogEvent("UI", "SELECT", name);
     Analytics::InterfaceAction(name, ControlName(activatedBy));

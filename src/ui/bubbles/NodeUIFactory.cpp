@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "facts/MenuSources.h"
 #include "foundation/SceneObjectExt.h"
 #include "foundation/TextureExt.h"
 #include "foundation/TextureLoader.h"
-#include "menus/SystemMenu.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
@@ -97,7 +97,7 @@ Engine::GameObject* NodeUI::GlobalObject(const std::string& name) {
 }
 
 BubbleNode2* NodeUI::CreateBubble(const std::string& name) {
-    Engine::GameObject* obj = SystemMenu::GetBubbleFromPool(Under(nodes, transform()), name);
+    Engine::GameObject* obj = MenuSources::GetBubbleFromPool(Under(nodes, transform()), name);
     BubbleNode2* bubble = obj ? obj->GetComponent<BubbleNode2>() : nullptr;
     if (!bubble) return nullptr;
     Unrotated(obj);
@@ -140,7 +140,7 @@ BubbleNode2* NodeUI::CreateBoolean(const std::string& title, std::function<bool(
 }
 
 BubbleNode2* NodeUI::CreateIsolated(BubbleType type, const std::string& name, const Engine::Vector2& pos) {
-    Engine::GameObject* obj = SystemMenu::GetBubbleFromPool(Under(nodes, transform()), Blanked(name));
+    Engine::GameObject* obj = MenuSources::GetBubbleFromPool(Under(nodes, transform()), Blanked(name));
     BubbleNode2* bubble = obj ? obj->GetComponent<BubbleNode2>() : nullptr;
     if (!bubble) return nullptr;
     Unrotated(obj);
@@ -150,7 +150,7 @@ BubbleNode2* NodeUI::CreateIsolated(BubbleType type, const std::string& name, co
 
 BubbleNode2* NodeUI::CreateIsolatedAt(BubbleType type, const std::string& name, const Engine::Vector2& startPos,
                                       const Engine::Vector2& endPos) {
-    Engine::GameObject* obj = SystemMenu::GetBubbleFromPool(Under(nodes, transform()), Blanked(name));
+    Engine::GameObject* obj = MenuSources::GetBubbleFromPool(Under(nodes, transform()), Blanked(name));
     BubbleNode2* bubble = obj ? obj->GetComponent<BubbleNode2>() : nullptr;
     if (!bubble) return nullptr;
     Unrotated(obj);
@@ -191,7 +191,7 @@ BubbleNode2* NodeUI::CreatePicture(BubbleType type, const std::string& name, con
 
 BubbleNode2* NodeUI::CreateWart(const std::string& name, BubbleNode2* parent, float angle) {
     if (!parent) return nullptr;
-    Engine::GameObject* obj = SystemMenu::GetWartFromPool(ScalerOf(parent), name);
+    Engine::GameObject* obj = MenuSources::GetWartFromPool(ScalerOf(parent), name);
     BubbleNode2* wart = obj ? obj->GetComponent<BubbleNode2>() : nullptr;
     if (!wart) return nullptr;
     Unrotated(obj);
@@ -203,7 +203,7 @@ BubbleNode2* NodeUI::CreateWart(const std::string& name, BubbleNode2* parent, fl
 BubbleNode2* NodeUI::CreateWart(const std::string& name, BubbleNode2* parent, float angle, float overlap,
                                 float radius) {
     if (!parent) return nullptr;
-    Engine::GameObject* obj = SystemMenu::GetWartFromPool(ScalerOf(parent), name);
+    Engine::GameObject* obj = MenuSources::GetWartFromPool(ScalerOf(parent), name);
     BubbleNode2* wart = obj ? obj->GetComponent<BubbleNode2>() : nullptr;
     if (!wart) return nullptr;
     Unrotated(obj);

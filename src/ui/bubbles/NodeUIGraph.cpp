@@ -1,9 +1,9 @@
 // NodeUI's graph and widget destruction, placement, fade and bounds.
 
 #include <algorithm>
+#include <optional>
 
-#include "experiences/Experience.h"
-#include "experiences/ExperienceLibrary.h"
+#include "facts/ExperienceView.h"
 #include "foundation/DetectedDevice.h"
 #include "foundation/TransformExt.h"
 #include "platform/engine/Coroutine.h"
@@ -78,10 +78,11 @@ Engine::Vector3 NodeUI::MenuWorldPosition(float zOffset, bool ignore_experience_
     float height = menuHeight;
     float side = 0;
     float forward = zOffset;
-    if (Experience* experience = Experience::Current(); experience && !ignore_experience_offset) {
+    if (std::optional<ExperienceView::Current> experience = ExperienceView::CurrentExperience();
+        experience && !ignore_experience_offset) {
         height += experience->menuVerticalOffset;
         side = experience->menuForwardOffset;
-        if (zOffset == 0) forward = experience->MenuBallForwardOffset;
+        if (zOffset == 0) forward = experience->menuBallForwardOffset;
     }
     const Engine::Vector3 origin = reference ? reference->position() : Engine::Vector3::zero;
     const Engine::Vector3 ahead = reference ? TransformExt::ForwardXZ(reference) : Engine::Vector3(0, 0, 1);

@@ -2,9 +2,9 @@
 
 #include <typeinfo>
 
+#include "facts/MenuSources.h"
 #include "foundation/RectTransformExt.h"
 #include "foundation/SceneObjectExt.h"
-#include "menus/SystemMenu.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -58,7 +58,7 @@ void TabBar::BuildTabs(const Engine::Vector2& basePos, const Callback& callerDec
         if (callerDecorator) callerDecorator(i, b);
     };
     Engine::Transform* holder = barTransform ? barTransform->transform() : transform();
-    NodeUI* systemMenuUI = SystemMenu::exists() ? SystemMenu::instance()->nodeUI.get() : nullptr;
+    NodeUI* systemMenuUI = MenuSources::MenuUI();
     std::string name;
     for (std::size_t i = 0; i < m_items->size(); ++i) {
         Engine::GameObject* obj =

@@ -1,7 +1,6 @@
 #include "ui/input/OrientationControllerUISide.h"
 
-#include "menus/MiniMenu.h"
-#include "menus/SystemMenu.h"
+#include "facts/MenuSources.h"
 #include "platform/engine/GameObject.h"
 #include "ui/input/GazeInputModule.h"
 #include "ui/input/IInteractionControls.h"
@@ -69,8 +68,8 @@ void OrientationControllerUISide::Install(const void* owner) {
         if (BackAndClose::exists()) BackAndClose::instance()->HandleOnBackButtonParam(control);
     };
     side.paneOpen = [] { return UIStack::exists() && UIStack::instance()->IsActive(); };
-    side.miniMenuOpen = [] { return MiniMenu::isOpen(); };
-    side.systemMenuForced = [] { return SystemMenu::exists() && SystemMenu::instance()->m_forceActive; };
+    side.miniMenuOpen = [] { return MenuSources::MiniMenuOpen(); };
+    side.systemMenuForced = [] { return MenuSources::ForceActive(); };
     OrientationController::SetUISide(owner, std::move(side));
 }
 

@@ -1,6 +1,6 @@
 #include "ui/input/Outline.h"
 
-#include "experiences/Experience.h"
+#include "facts/ScreenSources.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/SceneManager.h"
@@ -18,7 +18,7 @@ namespace {
 // The scene defaults on the current experience's root object, or none.
 OutlineSceneDefaults* SceneDefaults() {
     for (Engine::GameObject* root : Engine::SceneManager::GetActiveScene().GetRootGameObjects())
-        if (root->GetComponent<Experience>())
+        if (ScreenSources::IsExperienceRoot(*root))
             if (auto* defaults = root->GetComponent<OutlineSceneDefaults>()) return defaults;
     return nullptr;
 }

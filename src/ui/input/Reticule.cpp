@@ -1,7 +1,9 @@
 #include "ui/input/Reticule.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "facts/MenuSources.h"
 #include "foundation/EventHandlers.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Time.h"
@@ -9,8 +11,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
-#include "menus/MenuBallController.h"
-#include "menus/SystemMenu.h"
 #include "xr/reality/ZorvikDynamicReality.h"
 #include "ui/input/GazeInputModule.h"
 #include "ui/input/InteractionController.h"
@@ -108,11 +108,9 @@ void Reticule::Update() {
 
     if (alphaTarget == 0) {
         distance = MAX_DEPTH;
-        MenuBallController* ball = SystemMenu::GetController();
-        if (ball && !SystemMenu::IsHidden() && ball->GetBallSize() > 0 &&
-            (ball->IsLookingVaguelyTowards() || ball->IsPointingVaguelyTowards())) {
+        if (std::optional<Engine::Vector3> ball = MenuSources::BallInView()) {
             alphaTarget = 1;
-            distance = (ball->GetBallPosition() - parent->position()).magnitude();
+            distance = (*ball - parent->position()).magnitude();
         }
     }
     depth = std::min(distance, MAX_DEPTH);

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "experiences/ExperienceLibrary.h"
+#include "facts/ExperienceView.h"
+#include "facts/MenuSources.h"
 #include "foundation/DetectedDevice.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
 #include "foundation/LocalString.h"
-#include "menus/SystemMenu.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
@@ -246,7 +246,7 @@ void BackAndClose::RemoveBackButtonSpecialCase(std::type_index type) {
 }
 
 bool BackAndClose::HandleOnBackButtonParam(SupportedControls device) {
-    if ((ExperienceLibrary::exists() && ExperienceLibrary::instance()->IsLoading()) || selectDelay > 0) return true;
+    if (ExperienceView::Loading() || selectDelay > 0) return true;
     if (!BackButtonSpecialCases.empty()) {
         // A copy: the handler may remove itself.
         SpecialCase latest = BackButtonSpecialCases.back().second;
@@ -289,7 +289,7 @@ void BackAndClose::OnViewModeChanged(const void*, ViewModeChanged&) {
 
 bool BackAndClose::isShowingQuitOption() { return exists() && instance()->m_notification; }
 
-void BackAndClose::Close() { SystemMenu::Close(); }
+void BackAndClose::Close() { MenuSources::Close(); }
 
 void BackAndClose::ConfirmQuit() {
     if (m_notification || !Notifications::exists()) return;

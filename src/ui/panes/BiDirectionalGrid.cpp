@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "menus/SystemMenu.h"
+#include "facts/MenuSources.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -262,7 +262,7 @@ void BiDirectionalGrid::updateVerticalScroll() {
             const UISFX& sfx = *UISFX::instance();
             if ((moved && !sfx.tombolas.empty()) || !moved) {
                 timeToRepeat = kSoundRepeat_s;
-                SystemMenu::Play(UISFX::Pick(moved ? sfx.tombolas : sfx.keynegative));
+                MenuSources::Play(UISFX::Pick(moved ? sfx.tombolas : sfx.keynegative));
             }
         }
     } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "facts/MenuSources.h"
 #include "foundation/RectTransformExt.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
@@ -24,7 +25,6 @@
 #include "ui/bubbles/NodeUI.h"
 #include "ui/panes/UIPaneAnimator.h"
 #include "ui/panes/UIStack.h"
-#include "menus/SystemMenu.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::DialogBox, "Zorvik.DialogBox");
 
@@ -405,6 +405,6 @@ BubbleNode2* DialogBox::ButtonBubble(Buttons button) const {
     return nullptr;
 }
 
-NodeUI* DialogBox::ui() { return SystemMenu::exists() ? SystemMenu::instance()->modalDialogueBubbles.get() : nullptr; }
+NodeUI* DialogBox::ui() { return MenuSources::ModalDialogueBubbles(); }
 
 }  // namespace Zorvik

@@ -1,13 +1,14 @@
 #include "ui/panes/FlatKeyboard.h"
 
+#include <optional>
 #include <utility>
 
-#include "experiences/Experience.h"
-#include "experiences/ExperienceEvents.h"
+#include "facts/ExperienceLoadEvents.h"
+#include "facts/ExperienceView.h"
+#include "facts/MenuSources.h"
 #include "foundation/DetectedDevice.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
-#include "menus/SystemMenu.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Instantiate.h"
@@ -86,7 +87,7 @@ constexpr float kLibraryMinDepth = 0.625f;
 constexpr float kChinatownDepth = 0.43f;
 
 void PlaySound(const UISFX::SFX* sound) {
-    if (sound) SystemMenu::Play(sound);
+    if (sound) MenuSources::Play(sound);
 }
 void PlayPositive() {
     if (UISFX::exists()) PlaySound(UISFX::Pick(UISFX::instance()->keypositive));
@@ -123,7 +124,7 @@ std::size_t LastCodePointBytes(const std::string& s) {
 }
 
 std::string CurrentExperienceID() {
-    Experience* e = Experience::Current();
+    std::optional<ExperienceView::Current> e = ExperienceView::CurrentExperience();
     return e ? e->experienceID : std::string();
 }
 
@@ -528,7 +529,7 @@ void FlatKeyboard::Place() {
     Engine::Transform* body = Head::instance()->Body();
     if (!body) return;
     Engine::Vector3 offsets;
-    if (Experience* e = Experience::Current())
+    if (std::optional<ExperienceView::Current> e = ExperienceView::CurrentExperience())
         offsets = Engine::Vector3(0.5f * e->menuForwardOffset, 0.5f * e->menuVerticalOffset, 0);
     transform()->SetPosition(body->position() + body->forward() * kBodyForward + m_offset + offsets);
     const Engine::Vector3 euler = body->eulerAngles();

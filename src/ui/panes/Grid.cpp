@@ -7,12 +7,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "facts/MenuSources.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
 #include "foundation/Ease.h"
 #include "foundation/DetectedDevice.h"
 #include "foundation/SceneObjectExt.h"
-#include "menus/SystemMenu.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
@@ -339,7 +339,7 @@ void Grid::updateColumns(float dx) {
         column.SetActive(alpha > 0.01f);
         column.SetPosAndAlpha(pos, alpha);
     }
-    if (refilled && UISFX::exists()) SystemMenu::Play(UISFX::Pick(UISFX::instance()->carousel));
+    if (refilled && UISFX::exists()) MenuSources::Play(UISFX::Pick(UISFX::instance()->carousel));
 }
 
 void Grid::ShowArrows() {

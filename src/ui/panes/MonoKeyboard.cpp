@@ -3,12 +3,9 @@
 #include <optional>
 #include <utility>
 
+#include "facts/ScreenSources.h"
 #include "foundation/LocalString.h"
 #include "foundation/LocalizedStrings.h"
-#include "library/ContentLibraryUI.h"
-#include "onboarding/Onboarding.h"
-#include "people/ConnectionScreenUI.h"
-#include "people/MessageHandler.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Transform.h"
 #include "ui/bubbles/NodeUI.h"
@@ -28,10 +25,10 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::MonoKeyboard, "Zorvik.MonoKeyboard",
 namespace Zorvik {
 
 MonoKeyboard::Setting MonoKeyboard::GetSetting() {
-    if (Onboarding::IsRunning()) return Setting::Onboarding;
-    if (MessageHandler::exists() && MessageHandler::instance()->ConversationOpen) return Setting::Messaging;
-    if (ConnectionScreenUI::IsActive()) return Setting::ConnectionScreen;
-    if (ContentLibraryUI::IsActive()) return Setting::ContentLibrary;
+    if (ScreenSources::OnboardingRunning()) return Setting::Onboarding;
+    if (ScreenSources::ConversationOpen()) return Setting::Messaging;
+    if (ScreenSources::ConnectionScreenActive()) return Setting::ConnectionScreen;
+    if (ScreenSources::ContentLibraryActive()) return Setting::ContentLibrary;
     return Setting::Undefined;
 }
 

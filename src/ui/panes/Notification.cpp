@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <exception>
 
+#include "facts/MenuSources.h"
 #include "foundation/Ease.h"
 #include "foundation/RectTransformExt.h"
 #include "foundation/SceneObjectExt.h"
-#include "menus/SystemMenu.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -211,7 +211,7 @@ Engine::Coroutine Notification::DoFadeOutAndDestory() {
 void Notification::onShow() {
     if (canvas) canvas->SetEnabled(true);
     gameObject()->SetActive(true);
-    if (overridesfx && SystemMenu::exists()) SystemMenu::Play(*overridesfx);
+    if (overridesfx && MenuSources::exists()) MenuSources::Play(*overridesfx);
     StartFade(0, 1);
     FixMonoPosition();
 }

@@ -1,7 +1,7 @@
 #include "ui/panes/NotificationPool.h"
 
+#include "facts/MenuSources.h"
 #include "foundation/SceneObjectExt.h"
-#include "menus/SystemMenu.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -17,13 +17,13 @@ ZORVIK_REGISTER_COMPONENT(Zorvik::NotificationPool, "Zorvik.NotificationPool",
 
 namespace Zorvik {
 
-bool NotificationPool::canCreateObjects() { return SystemMenu::exists() && m_notifications_template != nullptr; }
+bool NotificationPool::canCreateObjects() { return MenuSources::exists() && m_notifications_template != nullptr; }
 
 Notification* NotificationPool::createPoolObject() {
-    SystemMenu* menu = SystemMenu::instance();
+    Engine::Transform* menu = MenuSources::Transform();
     if (!menu) return nullptr;
     Engine::GameObject* obj =
-        SceneObjectExt::CloneTemplate(m_notifications_template, menu->transform(), "Notification", false);
+        SceneObjectExt::CloneTemplate(m_notifications_template, menu, "Notification", false);
     if (!obj) return nullptr;
     obj->transform()->SetParent(transform(), false);
     return obj->GetComponent<Notification>();

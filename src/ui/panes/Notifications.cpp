@@ -5,10 +5,10 @@
 
 #include "backend/Account.h"
 #include "backend/ServerStatus.h"
+#include "facts/MenuSources.h"
 #include "foundation/Ease.h"
 #include "foundation/SceneObjectExt.h"
 #include "foundation/TransformExt.h"
-#include "menus/SystemMenu.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -359,8 +359,8 @@ void Notifications::UpdateFrontPosition() {
 void Notifications::Ping() {
     Notification* f = front();
     if (!f || f->overridesfx) return;
-    if (!SystemMenu::exists() || !UISFX::exists()) return;
-    SystemMenu::Play(UISFX::Pick(UISFX::instance()->notify));
+    if (!MenuSources::exists() || !UISFX::exists()) return;
+    MenuSources::Play(UISFX::Pick(UISFX::instance()->notify));
 }
 
 void Notifications::Pause(bool pause) {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "menus/SystemMenu.h"
+#include "facts/MenuSources.h"
 #include "net/sessions/SessionUI.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/bubbles/UISFX.h"
@@ -51,13 +51,13 @@ void NotificationsSessionSide::Install() {
         return UISFX::exists() ? &UISFX::instance()->Get(sound) : nullptr;
     };
     source.play = [](const UISFXRecord& sound) {
-        if (SystemMenu::exists()) SystemMenu::Play(sound);
+        if (MenuSources::exists()) MenuSources::Play(sound);
     };
-    source.playLoop = [](const UISFXRecord& sound) { SystemMenu::PlayLoop(sound); };
-    source.stopLoop = [](const UISFXRecord& sound) { SystemMenu::StopLoop(sound); };
-    source.busy = [] { return SystemMenu::IsBusy(); };
-    source.setMenuBallHidden = [](bool hidden) { SystemMenu::SetMenuBallHidden(hidden); };
-    source.closeMenu = [] { SystemMenu::Close(); };
+    source.playLoop = [](const UISFXRecord& sound) { MenuSources::PlayLoop(sound); };
+    source.stopLoop = [](const UISFXRecord& sound) { MenuSources::StopLoop(sound); };
+    source.busy = [] { return MenuSources::IsBusy(); };
+    source.setMenuBallHidden = [](bool hidden) { MenuSources::SetMenuBallHidden(hidden); };
+    source.closeMenu = [] { MenuSources::Close(); };
     SessionUI::SetSource(std::move(source));
 }
 

@@ -1,7 +1,7 @@
 #include "ui/panes/OptionTickbox.h"
 
+#include "facts/MenuSources.h"
 #include "foundation/SceneObjectExt.h"
-#include "menus/SystemMenu.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -64,7 +64,7 @@ void OptionTickbox::Build(const Engine::Vector2&, std::vector<OptionItem>& list,
             bubble->SetAction([self, selector, i](BubbleNode2* chosen) {
                 if (!self || i >= self->items.size() || !self->items[i]) return;
                 selector(*self->items[i], chosen);
-                if (UISFX::exists()) SystemMenu::Play(UISFX::Pick(UISFX::instance()->select));
+                if (UISFX::exists()) MenuSources::Play(UISFX::Pick(UISFX::instance()->select));
             });
         }
         obj->SetName(name);

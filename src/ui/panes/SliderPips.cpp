@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "menus/SystemMenu.h"
+#include "facts/MenuSources.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -106,7 +106,7 @@ void SliderPips::SetValue(float value) {
     if (k < numPips && k < static_cast<int>(whitePips.size()))
         SetPipAlpha(whitePips[k], true, (f - static_cast<float>(k)) * fadeAlpha);
     if (k != prevNumWhitePips) {
-        if (UISFX::exists()) SystemMenu::Play(UISFX::Pick(UISFX::instance()->select));
+        if (UISFX::exists()) MenuSources::Play(UISFX::Pick(UISFX::instance()->select));
         prevNumWhitePips = k;
     }
 }

@@ -1,6 +1,6 @@
 #include "ui/panes/VRBox.h"
 
-#include "menus/SystemMenu.h"
+#include "facts/MenuSources.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -147,7 +147,7 @@ void VRBox::LayOutAnswer(BubbleNode2* bubble, BubbleType type, const Engine::Vec
     bubble->InitIsolated(type, position, size);
     Engine::Ref<VRBox> self(this);
     bubble->SetAction([self, answer, contractSound](BubbleNode2*) {
-        if (contractSound && UISFX::exists()) SystemMenu::Play(UISFX::instance()->bubbleContract);
+        if (contractSound && UISFX::exists()) MenuSources::Play(UISFX::instance()->bubbleContract);
         if (self) self->ButtonPressed(answer);
     });
 }

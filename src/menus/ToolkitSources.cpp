@@ -1,0 +1,110 @@
+#include "menus/ToolkitSources.h"
+
+#include <optional>
+#include <string>
+
+#include "devtools/PlotOnMe.h"
+#include "experiences/AnimationSync.h"
+#include "experiences/Experience.h"
+#include "experiences/MultiSceneLite.h"
+#include "experiences/SceneDefinition.h"
+#include "facts/MenuSources.h"
+#include "facts/ScreenSources.h"
+#include "facts/SoundSources.h"
+#include "library/ContentLibraryUI.h"
+#include "menus/MenuBallController.h"
+#include "menus/MiniMenu.h"
+#include "menus/SystemMenu.h"
+#include "onboarding/Onboarding.h"
+#include "people/ConnectionScreenUI.h"
+#include "people/MessageHandler.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Transform.h"
+#include "recording/OrbiqAutoLoader.h"
+#include "ui/bubbles/NodeUI.h"
+#include "voice/DetectHeadphones.h"
+#include "voice/NetVoiceReceive.h"
+#include "voice/NetVoiceTransmit.h"
+
+namespace Zorvik {
+
+void InstallToolkitSources() {
+    MenuSources::Calls menu;
+    menu.exists = [] { return SystemMenu::exists(); };
+    // Asks the menu as the notification pool always has: an error is logged without one.
+    menu.transform = []() -> Engine::Transform* {
+        SystemMenu* m = SystemMenu::instance();
+        return m ? m->transform() : nullptr;
+    };
+    menu.nodeUI = []() -> NodeUI* { return SystemMenu::exists() ? SystemMenu::instance()->nodeUI.get() : nullptr; };
+    menu.modalDialogueBubbles = []() -> NodeUI* {
+        return SystemMenu::exists() ? SystemMenu::instance()->modalDialogueBubbles.get() : nullptr;
+    };
+    menu.play = [](const UISFXRecord* sound) { SystemMenu::Play(sound); };
+    menu.playLoop = [](const UISFXRecord& sound) { SystemMenu::PlayLoop(sound); };
+    menu.stopLoop = [](const UISFXRecord& sound) { SystemMenu::StopLoop(sound); };
+    menu.close = [] { SystemMenu::Close(); };
+    menu.isBusy = [] { return SystemMenu::IsBusy(); };
+    menu.setMenuBallHidden = [](bool hidden) { SystemMenu::SetMenuBallHidden(hidden); };
+    menu.forceActive = [] { return SystemMenu::exists() && SystemMenu::instance()->m_forceActive; };
+    menu.ballInView = []() -> std::optional<Engine::Vector3> {
+        MenuBallController* ball = SystemMenu::GetController();
+        if (ball && !SystemMenu::IsHidden() && ball->GetBallSize() > 0 &&
+            (ball->IsLookingVaguelyTowards() || ball->IsPointingVaguelyTowards()))
+            return ball->GetBallPosition();
+        return std::nullopt;
+    };
+    menu.bubbleFromPool = [](Engine::Transform* parent, const std::string& name) {
+        return SystemMenu::GetBubbleFromPool(parent, name);
+    };
+    menu.wartFromPool = [](Engine::Transform* parent, const std::string& name) {
+        return SystemMenu::GetWartFromPool(parent, name);
+    };
+    menu.miniMenuOpen = [] { return MiniMenu::isOpen(); };
+    menu.singleShotSound = [] { return SystemMenu::instance()->singleShotSound; };
+    MenuSources::Install(menu);
+
+    ScreenSources::Calls screens;
+    screens.onboardingRunning = [] { return Onboarding::IsRunning(); };
+    screens.conversationOpen = [] { return MessageHandler::exists() && MessageHandler::instance()->ConversationOpen; };
+    screens.connectionScreenActive = [] { return ConnectionScreenUI::IsActive(); };
+    screens.contentLibraryActive = [] { return ContentLibraryUI::IsActive(); };
+    screens.isExperienceRoot = [](Engine::GameObject& object) { return object.GetComponent<Experience>() != nullptr; };
+    ScreenSources::Install(screens);
+
+    SoundSources::Calls sound;
+    sound.subSceneLoader = [] { return Engine::Ref<MultiSceneLite>(MultiSceneLite::instance()); };
+    sound.loadHasFinished = [](const MultiSceneLite& loader) { return loader.LoadHasFinished; };
+    sound.sceneDefinition = [] {
+        Engine::GameObject* data = Engine::GameObject::Find(SceneDefinition::kSceneObjectName);
+        return Engine::Ref<SceneDefinition>(data ? data->GetComponentInChildren<SceneDefinition>(true) : nullptr);
+    };
+    sound.sceneCentre = [](const SceneDefinition& definition) { return definition.centreOfScene.get(); };
+    sound.voiceHandle = [](NetVoiceReceive* receiver) { return Engine::Ref<NetVoiceReceive>(receiver); };
+    sound.voiceObject = [](NetVoiceReceive& receiver) { return receiver.gameObject(); };
+    sound.fadeVoice = [](NetVoiceReceive& receiver, float volume) { receiver.FadeVolume(volume); };
+    sound.updateVoiceVolume = [](NetVoiceReceive& receiver) { receiver.UpdateAudioSourceVolume(); };
+    sound.transmitterObject = []() -> Engine::GameObject* {
+        auto* transmitter = Engine::Object::FindObjectOfType<NetVoiceTransmit>();
+        return transmitter ? transmitter->gameObject() : nullptr;
+    };
+    sound.animationSyncOn = [](Engine::GameObject& object) {
+        return Engine::Ref<AnimationSync>(object.GetComponent<AnimationSync>());
+    };
+    sound.helicopterOnHeliPad = [](AnimationSync& sync) { return sync.IsHelicopterOnHeliPad(); };
+    sound.castHoldsSound = [] {
+        if (!OrbiqAutoLoader::exists()) return false;
+        const OrbiqAutoLoader* cast = OrbiqAutoLoader::instance();
+        return cast->isPlaying && !cast->skipping && cast->firstCastDestinationLoaded && !cast->loadingFromCast;
+    };
+    sound.prepareHeadphones = [] { DetectHeadphones::Class(); };
+    sound.findPlot = [] { return PlotOnMe::Find(); };
+    sound.plotSize = [](const PlotOnMe& paper) { return paper.paperSize; };
+    sound.clearPlot = [](PlotOnMe& paper) { paper.Clear(); };
+    sound.plot = [](PlotOnMe& paper, int x, int y, float r, float g, float b, float a) { paper.Plot(x, y, r, g, b, a); };
+    SoundSources::Install(sound);
+}
+
+}  // namespace Zorvik

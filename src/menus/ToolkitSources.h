@@ -1,0 +1,12 @@
+#pragma once
+// Installs what the toolkit's floor reaches of the floors above it through
+// calls (facts/MenuSources.h, facts/ScreenSources.h, facts/SoundSources.h):
+// the system menu and the mini menu, the onboarding, the messaging, the
+// connection screen, the content library, the experience root, and what the
+// sound toolkit reaches. Once per process, with the component registration.
+
+namespace Zorvik {
+
+void InstallToolkitSources();
+
+}  // namespace Zorvik
