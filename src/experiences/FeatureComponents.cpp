@@ -5,6 +5,7 @@
 #include "avatar/assembly/catalogue/AvatarCustomizationPackage.h"
 #include "avatar/assembly/catalogue/AvatarCustomizationPackageItemList.h"
 #include "avatar/assembly/catalogue/AvatarSetupBaseMaterials.h"
+#include "avatar/assembly/colour/ColorWheelColorSetList.h"
 #include "avatar/assembly/definition/AvatarCustomisation.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/editor/AvatarCustomizationControls.h"
@@ -64,7 +65,6 @@
 #include "menus/reality/DynamicRealityMenu.h"
 #include "menus/reality/SwitchRealityButton.h"
 #include "avatar/editor/ColorWheel.h"
-#include "avatar/editor/ColorWheelColorSetList.h"
 #include "avatar/editor/RaycastMask.h"
 #include "devtools/AvatarPopulateUtility.h"
 #include "devtools/AvatarTestScript.h"
@@ -674,6 +674,7 @@ void RegisterFeatureComponents() {
     static const bool registered = [] {
         RegisterToolkitComponents();
         InstallToolkitSources();
+        InstallBodySources();
         Engine::RegisterArComponents();
         ZORVIK_FEATURES_COMPONENTS(ZORVIK_CALL_COMPONENT)
         ZORVIK_FEATURES_PLAYABLE_BEHAVIOURS(ZORVIK_CALL_PLAYABLE_BEHAVIOUR)

@@ -26,7 +26,7 @@
 #include "net/sessions/NetSessions.h"
 #include "people/MessageHandler.h"
 #include "backend/Profile.h"
-#include "onboarding/EarlyAccess.h"
+#include "facts/EarlyAccess.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "ui/input/InteractionController.h"

@@ -3,14 +3,21 @@
 #include <optional>
 #include <string>
 
+#include "ar/drop/ARRecordingDebugMenu.h"
+#include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "devtools/PlotOnMe.h"
+#include "devtools/RuntimePerformanceMonitor.h"
 #include "experiences/AnimationSync.h"
+#include "experiences/AssetReferenceStub.h"
 #include "experiences/Experience.h"
+#include "experiences/ExperienceLoader.h"
 #include "experiences/MultiSceneLite.h"
 #include "experiences/SceneDefinition.h"
+#include "facts/BodySources.h"
 #include "facts/MenuSources.h"
 #include "facts/ScreenSources.h"
 #include "facts/SoundSources.h"
+#include "foundation/GuidData.h"
 #include "library/ContentLibraryUI.h"
 #include "menus/MenuBallController.h"
 #include "menus/MiniMenu.h"
@@ -23,6 +30,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
 #include "recording/OrbiqAutoLoader.h"
+#include "recording/RelayRecord.h"
 #include "ui/bubbles/NodeUI.h"
 #include "voice/DetectHeadphones.h"
 #include "voice/NetVoiceReceive.h"
@@ -105,6 +113,24 @@ void InstallToolkitSources() {
     sound.clearPlot = [](PlotOnMe& paper) { paper.Clear(); };
     sound.plot = [](PlotOnMe& paper, int x, int y, float r, float g, float b, float a) { paper.Plot(x, y, r, g, b, a); };
     SoundSources::Install(sound);
+}
+
+void InstallBodySources() {
+    BodySources::Calls body;
+    body.editorExists = [] { return AvatarCustomizationMenu2::exists(); };
+    body.editingAvatar = [] { return AvatarCustomizationMenu2::IsEditingAvatar(); };
+    body.arRecordingMenuOpen = [] { return ARRecordingDebugMenu::IsOpen(); };
+    body.arRecordedAvatarStream = [] { return ARRecordingDebugMenu::PreviewerRecordedAvatarStream(); };
+    body.arPreviewSessionGUID = [] { return ARRecordingDebugMenu::PreviewSessionGUID(); };
+    body.arPreviewCompatibility = [] { return ARRecordingDebugMenu::PreviewCompatibility(); };
+    body.addRecordableStream = [](const GuidData& stream) { RelayRecord::AddRecordableStream(stream); };
+    body.playingRecording = [] { return RelayRecord::IsPlayingRecording(); };
+    body.playbackClientVersion = [] { return RelayRecord::CurrentPlaybackClientVersion(); };
+    body.notifyStartWork = [] { RuntimePerformanceMonitor::notifyStartWorkIfPresent(); };
+    body.yieldForTargetFrametime = [] { return RuntimePerformanceMonitor::yieldForTargetFrametimeIfPresent(); };
+    body.experienceLoaderLoading = [] { return ExperienceLoader::exists() && ExperienceLoader::instance()->IsLoading; };
+    body.readAssetStub = [](const std::shared_ptr<Engine::Template>& stub) { return AssetReferenceStub::ReadFrom(stub); };
+    BodySources::Install(body);
 }
 
 }  // namespace Zorvik

@@ -9,4 +9,11 @@ namespace Zorvik {
 
 void InstallToolkitSources();
 
+// Installs what the avatars' assembly and the voice reach of the floors above
+// them through calls (facts/BodySources.h): the avatar editor, the AR
+// recording menu, the session recording, the performance monitor, the
+// experience loader and the template stubs. Once per process, with the
+// component registration.
+void InstallBodySources();
+
 }  // namespace Zorvik

@@ -4,7 +4,7 @@
 #include "avatar/live/Fingers.h"
 #include "avatar/live/PersonalShield.h"
 #include "devtools/ProfilingMenu.h"
-#include "onboarding/EarlyAccess.h"
+#include "facts/EarlyAccess.h"
 #include "onboarding/Onboarding.h"
 #include "foundation/SceneObjectExt.h"
 #include "platform/engine/ComponentRegistry.h"

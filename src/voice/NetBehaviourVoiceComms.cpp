@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "ar/drop/ARRecordingDebugMenu.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/live/LiveAvatarVoice.h"
 #include "avatar/live/ZorvikAvatar.h"
+#include "facts/BodySources.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/NetSession.h"
@@ -14,7 +14,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
-#include "recording/RelayRecord.h"
 #include "voice/NetVoice.h"
 #include "voice/NetVoiceReceive.h"
 #include "voice/NetVoiceTransmit.h"
@@ -59,13 +58,13 @@ StreamGUID* NetBehaviourVoiceComms::GetAudioStreamID() {
         prefix = layer->SessionID();
         NetSession* session = layer->Session();
         compatibility = session ? session->GetStreamCompatabilityString() : StreamGUID::STREAM_COMPATIBILITY_STRING();
-    } else if (ARRecordingDebugMenu::IsOpen()) {
-        prefix = ARRecordingDebugMenu::PreviewSessionGUID();
-        compatibility = ARRecordingDebugMenu::PreviewCompatibility();
+    } else if (BodySources::ARRecordingMenuOpen()) {
+        prefix = BodySources::ARPreviewSessionGUID();
+        compatibility = BodySources::ARPreviewCompatibility();
     }
     if (!prefix) return nullptr;
     StreamGUID* stream = StreamGUID::Get(prefix, NetVoice::StreamName(identity->m_ownerClientIndex), compatibility);
-    RelayRecord::AddRecordableStream(stream->GetValues());
+    BodySources::AddRecordableStream(stream->GetValues());
     return stream;
 }
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "audio/ZorvikMixer.h"
-#include "experiences/ExperienceEvents.h"
-#include "experiences/ExperienceLoader.h"
+#include "facts/BodySources.h"
+#include "facts/ExperienceLoadEvents.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/GUID.h"
 #include "net/objects/NetIdentity.h"
@@ -26,7 +26,6 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
-#include "recording/RelayRecord.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::NetVoiceReceive, "Zorvik.NetVoiceReceive",
                           Engine::Field("m_audioSource", &Zorvik::NetVoiceReceive::m_audioSource),
@@ -125,7 +124,7 @@ std::optional<GuidData> NetVoiceReceive::OwnerClient() const {
 void NetVoiceReceive::OnDelivered(MemoryStream& delivered) {
     const auto bytes = delivered.GetBuffer();
     // Recordings replay their own senders; a live session names the owner.
-    if (bytes.size() >= 16 && !RelayRecord::IsPlayingRecording())
+    if (bytes.size() >= 16 && !BodySources::PlayingRecording())
         if (const auto owner = OwnerClient(); owner && GUID::ArrayToVals(bytes, 0) != *owner) {
             if (!m_loggedForeignSender)
                 Engine::Debug::LogWarning("Voice packet dropped: sent by a client other than the avatar's owner");
@@ -158,8 +157,8 @@ void NetVoiceReceive::OnReceive(MemoryStream& packet) {
         return;
     }
     if (m_parentNetIdentity) m_parentNetIdentity->SignalActivity();
-    if (RelayRecord::IsPlayingRecording()) {
-        const auto version = RelayRecord::CurrentPlaybackClientVersion();
+    if (BodySources::PlayingRecording()) {
+        const auto version = BodySources::PlaybackClientVersion();
         // Recordings of these versions carry sub-channels of another layout.
         if (version && (version->rfind("2.5", 0) == 0 || version->rfind("2.6", 0) == 0)) return;
     }
@@ -424,8 +423,8 @@ Engine::Coroutine NetVoiceReceive::WaitForSpatializer() {
         if (!ZorvikMixer::exists()) return false;
         ZorvikMixer* mixer = ZorvikMixer::instance();
         if (!mixer->AudioSystemInitialised()) return false;
-        if (ExperienceLoader::exists() && ExperienceLoader::instance()->IsLoading) return false;
-        return mixer->spatializerPositioned && (RelayRecord::IsPlayingRecording() || mixer->avatarInSeatProperly);
+        if (BodySources::ExperienceLoaderLoading()) return false;
+        return mixer->spatializerPositioned && (BodySources::PlayingRecording() || mixer->avatarInSeatProperly);
     });
     co_await ready;
     FadeVolume(ZorvikMixer::instance()->GetNormalCommsVolume());

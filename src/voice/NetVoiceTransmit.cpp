@@ -6,9 +6,11 @@
 
 #include "audio/AudioSystem.h"
 #include "backend/Profile.h"
-#include "experiences/ExperienceEvents.h"
-#include "experiences/ExperienceLoader.h"
-#include "experiences/MultiSceneLite.h"
+#include "facts/BodySources.h"
+#include "facts/EarlyAccess.h"
+#include "facts/ExperienceLoadEvents.h"
+#include "facts/OnboardingState.h"
+#include "facts/SoundSources.h"
 #include "foundation/DetectedDevice.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/ObjectSync.h"
@@ -16,8 +18,6 @@
 #include "net/objects/NetVoiceLinks.h"
 #include "net/sessions/NetSession.h"
 #include "net/transport/RelayNodeCrypt.h"
-#include "onboarding/EarlyAccess.h"
-#include "onboarding/Onboarding.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
@@ -73,7 +73,7 @@ bool NetVoiceTransmit::ShouldSend() { return !SQLite::ShuttingDown(); }
 void NetVoiceTransmit::Start() { StartCoroutine(StartUp()); }
 
 Engine::Coroutine NetVoiceTransmit::StartUp() {
-    Engine::WaitUntil onboarded([] { return Onboarding::IsCompleted(); });
+    Engine::WaitUntil onboarded([] { return OnboardingFacts::Completed(); });
     co_await onboarded;
     Engine::WaitUntil permitted([] { return Profile::exists() && Profile::instance()->HasCompleted("permissions"); });
     co_await permitted;
@@ -202,7 +202,7 @@ void NetVoiceTransmit::Update() {
 
     if (DetectHeadphones::isRunning() &&
         (!DetectHeadphones::HeadphonesConnected() || !microphone || !microphone->Started()) &&
-        !shownMuteNotification && Onboarding::IsCompleted()) {
+        !shownMuteNotification && OnboardingFacts::Completed()) {
         totalTimeMuted += static_cast<float>(Engine::Time::unscaledDeltaTime());
         if (totalTimeMuted > kMuteNotice_s) {
             if (Notifications::exists()) Notifications::instance()->Show(LocalizedStrings::Notifications_ConnectHeadphones);
@@ -320,8 +320,9 @@ Engine::Coroutine NetVoiceTransmit::FadeGainOut() {
 
 Engine::Coroutine NetVoiceTransmit::FadeGainIn() {
     Engine::WaitUntil ready([] {
-        if (MultiSceneLite* loader = MultiSceneLite::instance(); loader && !loader->LoadHasFinished) return false;
-        if (ExperienceLoader::exists() && ExperienceLoader::instance()->IsLoading) return false;
+        if (Engine::Ref<MultiSceneLite> loader = SoundSources::SubSceneLoader(); loader && !SoundSources::LoadHasFinished(loader.get()))
+            return false;
+        if (BodySources::ExperienceLoaderLoading()) return false;
         if (!AudioSystem::exists() || !ZorvikMixer::exists()) return false;
         const ZorvikMixer* mixer = ZorvikMixer::instance();
         return mixer->spatializerPositioned && mixer->avatarInSeatProperly;

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "FuzzRuntime.h"
+#include "avatar/assembly/colour/ColorCode.h"
+#include "avatar/assembly/colour/ColorWheelColorSet.h"
 #include "avatar/assembly/definition/DefinitionReadError.h"
-#include "avatar/editor/ColorCode.h"
-#include "avatar/editor/ColorWheelColorSet.h"
 #include "platform/engine/Runtime.h"
 
 namespace {

@@ -31,9 +31,9 @@
 #include <string>
 #include <vector>
 
+#include "avatar/assembly/colour/ColorCode.h"
 #include "avatar/editor/AvatarCustomizationScreen.h"
 #include "avatar/editor/AvatarCustomizationSlider.h"
-#include "avatar/editor/ColorCode.h"
 #include "foundation/DialogBoxParams.h"
 #include "foundation/LocalizedStrings.h"
 #include "platform/engine/Coroutine.h"

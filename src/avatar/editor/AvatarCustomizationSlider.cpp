@@ -4,14 +4,14 @@
 #include <stdexcept>
 
 #include "avatar/assembly/catalogue/MeshBoneSet.h"
+#include "avatar/assembly/colour/ColorWheelColorSet.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/editor/AvatarCustomizationEditScreen.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
-#include "avatar/editor/ColorWheelColorSet.h"
 #include "backend/Profile.h"
 #include "foundation/StrongRandom.h"
-#include "platform/engine/Debug.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Instantiate.h"
 #include "platform/engine/Object.h"

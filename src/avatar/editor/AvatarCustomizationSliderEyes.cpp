@@ -1,9 +1,9 @@
 #include "avatar/editor/AvatarCustomizationSliderEyes.h"
 
+#include "avatar/assembly/colour/ColorWheelColorSet.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/assembly/definition/RejigMask.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
-#include "avatar/editor/ColorWheelColorSet.h"
 #include "foundation/StrongRandom.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "ui/bubbles/BubbleNode2.h"

@@ -1,10 +1,10 @@
 #include "avatar/editor/AvatarCustomizationSliderHair.h"
 
 #include "avatar/assembly/catalogue/MeshBoneSet.h"
+#include "avatar/assembly/colour/ColorWheelColorSet.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/assembly/definition/RejigMask.h"
 #include "avatar/editor/AvatarCustomizationSliderBlendShape.h"
-#include "avatar/editor/ColorWheelColorSet.h"
 #include "foundation/LocalString.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/StrongRandom.h"

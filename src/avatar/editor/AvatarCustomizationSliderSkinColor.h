@@ -5,8 +5,8 @@
 // wheel always opens on the avatar's base with no brightness. Every change
 // re-dresses the whole avatar.
 
+#include "avatar/assembly/colour/ColorCode.h"
 #include "avatar/editor/AvatarCustomizationSlider.h"
-#include "avatar/editor/ColorCode.h"
 #include "platform/engine/Coroutine.h"
 
 namespace Zorvik {

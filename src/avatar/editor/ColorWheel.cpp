@@ -5,7 +5,7 @@
 #include <numbers>
 #include <string>
 
-#include "avatar/editor/ColorWheelColorSet.h"
+#include "avatar/assembly/colour/ColorWheelColorSet.h"
 #include "avatar/editor/RaycastMask.h"
 #include "foundation/DetectedDevice.h"
 #include "platform/engine/ComponentRegistry.h"

@@ -18,7 +18,8 @@
 #include <memory>
 #include <vector>
 
-#include "avatar/editor/ColorCode.h"
+#include "avatar/assembly/colour/ColorCode.h"
+#include "avatar/assembly/colour/ColorWheelColorSet.h"
 #include "foundation/BaseComponent.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Ref.h"
@@ -41,7 +42,7 @@ class NodeUI;
 class ColorWheel : public BaseComponent {
 public:
     // Segments of a ring.
-    enum class Size : std::int32_t { None = 0, Small = 8, Medium = 16, Large = 24 };
+    using Size = ColorWheelColorSet::Size;
     enum class Stage : std::int32_t { None = 0, Base = 1, Brightness = 2 };
     using ColorCallback = std::function<void(ColorCode&)>;
     using Action = std::function<void(BubbleNode2*)>;

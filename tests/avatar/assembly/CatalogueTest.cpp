@@ -6,8 +6,8 @@
 
 #include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
 #include "avatar/assembly/catalogue/AvatarCustomizationPackage.h"
-#include "avatar/editor/ColorWheelColorSet.h"
-#include "avatar/editor/ColorWheelColorSetList.h"
+#include "avatar/assembly/colour/ColorWheelColorSet.h"
+#include "avatar/assembly/colour/ColorWheelColorSetList.h"
 #include "backend/Profile.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/ObjectSync.h"

@@ -8,7 +8,7 @@
 
 #include "RejigFixture.h"
 #include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
-#include "avatar/editor/ColorWheelColorSet.h"
+#include "avatar/assembly/colour/ColorWheelColorSet.h"
 #include "platform/render/Texture2D.h"
 
 namespace AvatarTest {

@@ -46,7 +46,7 @@
 #include "avatar/editor/AvatarCustomizationSliderOvertop.h"
 #include "avatar/editor/AvatarCustomizationSliderPants.h"
 #include "avatar/editor/AvatarCustomizationSliderFootwear.h"
-#include "avatar/editor/ColorWheelColorSet.h"
+#include "avatar/assembly/colour/ColorWheelColorSet.h"
 #include "foundation/EventHandlers.h"
 #include "xr/input/DragToLook.h"
 #include "foundation/DetectedDevice.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "avatar/assembly/AvatarFixture.h"
+#include "avatar/assembly/colour/ColorCode.h"
+#include "avatar/assembly/colour/ColorWheelColorSet.h"
+#include "avatar/assembly/colour/ColorWheelColorSetList.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/assembly/definition/DefinitionReadError.h"
-#include "avatar/editor/ColorCode.h"
-#include "avatar/editor/ColorWheelColorSet.h"
-#include "avatar/editor/ColorWheelColorSetList.h"
 #include "foundation/StrongRandom.h"
 #include "platform/engine/Debug.h"
 #include "support/RuntimeHarness.h"

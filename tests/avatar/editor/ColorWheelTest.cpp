@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "avatar/editor/ColorCode.h"
+#include "avatar/assembly/colour/ColorCode.h"
+#include "avatar/assembly/colour/ColorWheelColorSet.h"
 #include "avatar/editor/ColorWheel.h"
-#include "avatar/editor/ColorWheelColorSet.h"
 #include "avatar/editor/RaycastMask.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
 #include "platform/render/Sprite.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/EventSystem.h"
 #include "ui/input/GazeFixture.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include "avatar/assembly/catalogue/AvatarCustomizationPackage.h"
 #include "avatar/assembly/catalogue/AvatarCustomizationPackageItemList.h"
+#include "avatar/assembly/colour/ColorWheelColorSet.h"
+#include "avatar/assembly/colour/ColorWheelColorSetList.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
-#include "avatar/editor/ColorWheelColorSet.h"
-#include "avatar/editor/ColorWheelColorSetList.h"
-#include "experiences/AssetReferenceStub.h"
+#include "facts/BodySources.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
 #include "foundation/ObjectSync.h"
@@ -104,7 +104,7 @@ void AvatarCustomizationDatabase::Start() {
             if (!set) continue;
             if (static_cast<std::size_t>(ColorWheelColorSet::Count(set->m_base_size)) != set->m_color_options.size())
                 Engine::Debug::LogError("Color Set: " + set->m_name + " - base size and color list size don't match!");
-            if (set->m_base_size == ColorWheel::Size::None)
+            if (set->m_base_size == ColorWheelColorSet::Size::None)
                 Engine::Debug::LogError("Color Set: " + set->m_name + " base wheel must have a size!");
             for (auto& option : set->m_color_options)
                 if (!option.m_target_name.empty()) option.m_target_colorset = getColorSet(option.m_target_name);
@@ -475,8 +475,8 @@ Engine::Coroutine AvatarCustomizationDatabase::updateNewCustomizablesCountWhenRe
     }
 }
 
-void AvatarCustomizationDatabase::onOnboardingFinished(const void*, Onboarding::OnboardingStateChange& change) {
-    if (change.state != Onboarding::OnboardingState::EndOnboarding || !HasFlag("connection_tutorial")) return;
+void AvatarCustomizationDatabase::onOnboardingFinished(const void*, OnboardingStateChange& change) {
+    if (change.state != OnboardingState::EndOnboarding || !HasFlag("connection_tutorial")) return;
     if (m_new_customizable_count_wait_task) {
         StopCoroutine(m_new_customizable_count_wait_task);
         m_new_customizable_count_wait_task = {};
@@ -522,7 +522,7 @@ void AvatarCustomizationDatabase::Update() {
     if (auto slot = head.m_res.lock(); slot && *slot) {
         DynamicResource& resource = **slot;
         std::shared_ptr<Engine::Asset> asset = head.m_request->asset();
-        if (!resource.m_name.empty()) asset = AssetReferenceStub::ReadFrom(std::dynamic_pointer_cast<Engine::Template>(asset));
+        if (!resource.m_name.empty()) asset = BodySources::ReadAssetStub(std::dynamic_pointer_cast<Engine::Template>(asset));
         asset = head.m_type.convert(std::move(asset));
         // A load that found nothing leaves what the resource already holds.
         if (asset)

@@ -28,9 +28,9 @@
 #include "avatar/assembly/definition/ArchetypeBase.h"
 #include "avatar/live/AvatarGestureList.h"
 #include "backend/Profile.h"
+#include "facts/OnboardingState.h"
 #include "foundation/DynamicResource.h"
 #include "foundation/Singleton.h"
-#include "onboarding/Onboarding.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/FieldCodec.h"
@@ -170,7 +170,7 @@ protected:
 private:
     std::shared_ptr<Package> loadPackage(Engine::GameObject* obj);
     void onProfileLoaded(const std::shared_ptr<Profile::Loaded>& loaded);
-    void onOnboardingFinished(const void* sender, Onboarding::OnboardingStateChange& change);
+    void onOnboardingFinished(const void* sender, OnboardingStateChange& change);
     Engine::Coroutine updateNewCustomizablesCountWhenReady();
     template <class F>
     void EachPackage(F&& f) const {

@@ -1,9 +1,9 @@
 #include "avatar/assembly/definition/ArchetypeBase.h"
 
 #include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
+#include "avatar/assembly/colour/ColorWheelColorSet.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/assembly/definition/DefinitionText.h"
-#include "avatar/editor/ColorWheelColorSet.h"
 
 namespace Zorvik {
 

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "avatar/live/ZorvikAvatar.h"
+#include "facts/BodySources.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
 #include "net/objects/NetIdentity.h"
@@ -40,7 +40,7 @@ void AvatarCustomisation::OnProfileUpdated(const void*, Profile::Updated& update
     if (!updated.ready || !Profile::exists()) return;
     Profile* profile = Profile::instance();
     if (!profile->HasCompleted("onboarding") || !profile->HasCompleted("onboard_avatar")) return;
-    if (AvatarCustomizationMenu2::IsEditingAvatar()) return;
+    if (BodySources::EditingAvatar()) return;
     if (!SetFromProfileData()) SetFromProfileSpec();
 }
 

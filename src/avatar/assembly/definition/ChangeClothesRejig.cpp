@@ -11,8 +11,8 @@
 #include <string>
 
 #include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
+#include "avatar/assembly/colour/ColorWheelColorSet.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
-#include "avatar/editor/ColorWheelColorSet.h"
 #include "avatar/live/AvatarAnimation.h"
 #include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/ChinOffset.h"

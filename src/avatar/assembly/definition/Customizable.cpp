@@ -1,9 +1,9 @@
 #include "avatar/assembly/definition/Customizable.h"
 
 #include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
+#include "avatar/assembly/colour/ColorWheelColorSet.h"
 #include "avatar/assembly/definition/DefinitionReadError.h"
 #include "avatar/assembly/definition/DefinitionText.h"
-#include "avatar/editor/ColorWheelColorSet.h"
 #include "platform/engine/Debug.h"
 
 namespace Zorvik {

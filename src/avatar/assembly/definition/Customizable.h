@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "avatar/editor/ColorCode.h"
+#include "avatar/assembly/colour/ColorCode.h"
 
 namespace Zorvik {
 

@@ -1,7 +1,7 @@
 #include "avatar/assembly/definition/Eyebrows.h"
 
 #include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
-#include "avatar/editor/ColorWheelColorSet.h"
+#include "avatar/assembly/colour/ColorWheelColorSet.h"
 
 namespace Zorvik {
 

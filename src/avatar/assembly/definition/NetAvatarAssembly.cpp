@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "ar/drop/ARRecordingDebugMenu.h"
 #include "avatar/assembly/definition/AvatarCustomisation.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/assembly/stitching/AvatarStitcher.h"
-#include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "backend/Profile.h"
+#include "facts/BodySources.h"
 #include "foundation/DynamicResource.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -97,9 +96,9 @@ std::shared_ptr<const NetAvatarSources::Assembly> NetAvatarAssembly::Make() {
         const bool dressed = root && dynamic_cast<ChangeClothes*>(root->GetChangeClothes());
         return PrefetchAndStitch(dressed ? root : nullptr, std::move(steps));
     };
-    a->editorExists = [] { return AvatarCustomizationMenu2::exists(); };
-    a->arRecordingMenuOpen = [] { return ARRecordingDebugMenu::IsOpen(); };
-    a->arRecordedAvatarStream = [] { return ARRecordingDebugMenu::PreviewerRecordedAvatarStream(); };
+    a->editorExists = [] { return BodySources::EditorExists(); };
+    a->arRecordingMenuOpen = [] { return BodySources::ARRecordingMenuOpen(); };
+    a->arRecordedAvatarStream = [] { return BodySources::ARRecordedAvatarStream(); };
     a->subscribeRejig = [](Engine::GameObject* avatar,
                            std::function<void(float, float, float)> refit) -> std::shared_ptr<void> {
         ChangeClothes* c = Clothes(avatar);

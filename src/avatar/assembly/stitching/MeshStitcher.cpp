@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "devtools/RuntimePerformanceMonitor.h"
+#include "facts/BodySources.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/math/Quaternion.h"
@@ -33,7 +33,7 @@ Vector2 Lerp2(const Vector2& l, const Vector2& r, const Vector2& uv) {
     do {                                                           \
         if (spent && spent()) {                                    \
             co_await Engine::NextFrame();                          \
-            RuntimePerformanceMonitor::notifyStartWorkIfPresent(); \
+            BodySources::NotifyStartWork();                     \
         }                                                          \
     } while (false)
 
@@ -334,16 +334,16 @@ Engine::Coroutine MeshStitcher::stitchSMRsStaggered(std::vector<SkinnedMeshUVPai
                                                     Engine::Ref<Engine::Transform> parent) {
     // The slow-task starter may run this first step on a worker: touch nothing.
     co_await Engine::NextFrame();
-    RuntimePerformanceMonitor::notifyStartWorkIfPresent();
+    BodySources::NotifyStartWork();
     co_await mergeSkinned(std::move(to_be_stitched), std::move(target), std::move(parent),
-                          [] { return RuntimePerformanceMonitor::yieldForTargetFrametimeIfPresent(); });
+                          [] { return BodySources::YieldForTargetFrametime(); });
 }
 
 Engine::Coroutine MeshStitcher::stitchMFsStaggered(std::vector<MeshUVPair> to_be_stitched,
                                                    Engine::Ref<Engine::MeshFilter> target) {
-    RuntimePerformanceMonitor::notifyStartWorkIfPresent();
+    BodySources::NotifyStartWork();
     co_await mergeStatic(std::move(to_be_stitched), std::move(target),
-                         [] { return RuntimePerformanceMonitor::yieldForTargetFrametimeIfPresent(); });
+                         [] { return BodySources::YieldForTargetFrametime(); });
 }
 
 }  // namespace Zorvik

@@ -1,11 +1,11 @@
-#include "avatar/editor/ColorCode.h"
+#include "avatar/assembly/colour/ColorCode.h"
 
 #include <cstdio>
 
 #include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
+#include "avatar/assembly/colour/ColorWheelColorSet.h"
 #include "avatar/assembly/definition/DefinitionReadError.h"
 #include "avatar/assembly/definition/DefinitionText.h"
-#include "avatar/editor/ColorWheelColorSet.h"
 #include "platform/engine/Debug.h"
 
 namespace Zorvik {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "avatar/editor/ColorWheelColorSet.h"
+#include "avatar/assembly/colour/ColorWheelColorSet.h"
 #include "foundation/BaseComponent.h"
 
 namespace Zorvik {

@@ -1,4 +1,4 @@
-#include "avatar/editor/ColorWheelColorSet.h"
+#include "avatar/assembly/colour/ColorWheelColorSet.h"
 
 #include <algorithm>
 #include <stdexcept>

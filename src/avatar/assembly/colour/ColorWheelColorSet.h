@@ -19,8 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "avatar/editor/ColorCode.h"
-#include "avatar/editor/ColorWheel.h"
+#include "avatar/assembly/colour/ColorCode.h"
 #include "platform/engine/FieldCodec.h"
 #include "platform/math/Color.h"
 #include "platform/render/Sprite.h"
@@ -29,7 +28,8 @@ namespace Zorvik {
 
 class ColorWheelColorSet : public std::enable_shared_from_this<ColorWheelColorSet> {
 public:
-    using Size = ColorWheel::Size;
+    // A ring's size: its number of options (the colour wheel draws rings of these sizes).
+    enum class Size : std::int32_t { None = 0, Small = 8, Medium = 16, Large = 24 };
     static constexpr std::array<unsigned char, 5> k_offsets = {34, 42, 58, 82, 90};
     static constexpr unsigned char k_empty = 255;
 

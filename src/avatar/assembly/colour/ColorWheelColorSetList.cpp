@@ -1,4 +1,4 @@
-#include "avatar/editor/ColorWheelColorSetList.h"
+#include "avatar/assembly/colour/ColorWheelColorSetList.h"
 
 #include "platform/engine/ComponentRegistry.h"
 

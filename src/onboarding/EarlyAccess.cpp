@@ -1,1 +1,0 @@
-#include "onboarding/EarlyAccess.h"
