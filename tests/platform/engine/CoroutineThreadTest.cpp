@@ -92,12 +92,14 @@ TEST(TaskThreads, ATaskReadsTheRuntimeAndThreadItResumedOnAfterEachSuspension) {
         Engine::Runtime* runtime;
         Engine::Runtime* got;
         std::thread::id thread;
+        bool onMain;  // the current runtime's IsMainThread()
         bool operator==(const Seen&) const = default;
     };
     std::vector<Seen> seen;
     auto task = [](std::vector<Seen>& seen) -> Coroutine {
         for (int step = 0; step < 3; ++step) {
-            seen.push_back({Engine::Runtime::Current(), &Engine::Runtime::Get(), Engine::CurrentThreadId()});
+            seen.push_back({Engine::Runtime::Current(), &Engine::Runtime::Get(), Engine::CurrentThreadId(),
+                            Engine::Runtime::Get().IsMainThread()});
             // Not run by a scheduler: each of these suspends, and whoever
             // calls Advance next resumes the task on its own thread.
             if (step < 2) co_await Engine::ResumeOnMainThread();
@@ -113,8 +115,9 @@ TEST(TaskThreads, ATaskReadsTheRuntimeAndThreadItResumedOnAfterEachSuspension) {
     }).join();
     EXPECT_FALSE(task.Advance());
     ASSERT_NE(workerId, mainId);
-    EXPECT_EQ(seen, (std::vector<Seen>{{&app, &app, mainId}, {&workerRuntime, &workerRuntime, workerId},
-                                       {&app, &app, mainId}}));
+    EXPECT_EQ(seen, (std::vector<Seen>{{&app, &app, mainId, true},
+                                       {&workerRuntime, &workerRuntime, workerId, false},
+                                       {&app, &app, mainId, true}}));
 }
 
 TEST(TaskThreads, AdvanceResumesTheInnermostSubTaskAndReportsTheEnd) {
