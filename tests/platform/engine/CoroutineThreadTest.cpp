@@ -96,14 +96,19 @@ TEST(TaskThreads, ATaskReadsTheRuntimeAndThreadItResumedOnAfterEachSuspension) {
         bool operator==(const Seen&) const = default;
     };
     std::vector<Seen> seen;
+    // The reads are written out in the task's own body, not in a loop or a
+    // helper: that is where an optimiser merges an inlined read before a
+    // suspension with the same read after it (clang 14 at -O1 does, given an
+    // inline IsMainThread).
     auto task = [](std::vector<Seen>& seen) -> Coroutine {
-        for (int step = 0; step < 3; ++step) {
-            seen.push_back({Engine::Runtime::Current(), &Engine::Runtime::Get(), Engine::CurrentThreadId(),
-                            Engine::Runtime::Get().IsMainThread()});
-            // Not run by a scheduler: each of these suspends, and whoever
-            // calls Advance next resumes the task on its own thread.
-            if (step < 2) co_await Engine::ResumeOnMainThread();
-        }
+        using Engine::Runtime;
+        seen.push_back({Runtime::Current(), &Runtime::Get(), Engine::CurrentThreadId(), Runtime::Get().IsMainThread()});
+        // Not run by a scheduler: each of these suspends, and whoever calls
+        // Advance next resumes the task on its own thread.
+        co_await Engine::ResumeOnMainThread();
+        seen.push_back({Runtime::Current(), &Runtime::Get(), Engine::CurrentThreadId(), Runtime::Get().IsMainThread()});
+        co_await Engine::ResumeOnMainThread();
+        seen.push_back({Runtime::Current(), &Runtime::Get(), Engine::CurrentThreadId(), Runtime::Get().IsMainThread()});
     }(seen);
     const std::thread::id mainId = Engine::CurrentThreadId();
     EXPECT_TRUE(task.Advance());
