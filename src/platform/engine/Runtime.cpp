@@ -2,6 +2,7 @@
 
 #include "ResourcesDir.h"
 #include "platform/engine/RuntimeRandom.h"
+#include "platform/engine/ThisThread.h"
 
 #include <pthread.h>
 
@@ -69,6 +70,8 @@ Runtime::~Runtime() {
     if (!t_current) throw std::logic_error("Engine::Runtime: no runtime is current on this thread");
     return *t_current;
 }
+
+[[gnu::noinline]] bool Runtime::IsMainThread() const noexcept { return CurrentThreadId() == m_mainThread; }
 
 std::thread Runtime::StartThread(std::string name, std::function<void()> fn) {
     return std::thread([this, name = std::move(name), fn = std::move(fn)]() {

@@ -103,7 +103,8 @@ public:
     }
 
     // Main-thread identity: the thread that made the runtime, until changed.
-    bool IsMainThread() const noexcept { return std::this_thread::get_id() == m_mainThread; }
+    // Out of line: a task asking it may have changed thread since it last did.
+    bool IsMainThread() const noexcept;
     std::thread::id MainThreadId() const noexcept { return m_mainThread; }
     void SetMainThread(std::thread::id id) noexcept { m_mainThread = id; }
 

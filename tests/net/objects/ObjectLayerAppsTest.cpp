@@ -388,7 +388,8 @@ TEST_F(ObjectLayerAppsTest, ASilentMemberIsKickedOnTheMonotonicClockAndAForeignL
     EXPECT_EQ(Copies(*c), cBefore);
 
     talking = false;
-    // Traffic every 2 s keeps Bea in, a wall-clock jump of an hour included.
+    // Traffic every 2 s keeps Bea in, a wall-clock jump of an hour included:
+    // 24 s of it, past the 20 s a silent member is given, the jump after 12.
     const auto signal = [&] {
         a->Do([&] {
             const std::int32_t id = AvatarOf(*a, bIndex);
@@ -397,7 +398,7 @@ TEST_F(ObjectLayerAppsTest, ASilentMemberIsKickedOnTheMonotonicClockAndAForeignL
             return 0;
         });
     };
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < 12; ++i) {
         signal();
         RunFor(2);
         if (i == 5)

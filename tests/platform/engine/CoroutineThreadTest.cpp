@@ -92,16 +92,23 @@ TEST(TaskThreads, ATaskReadsTheRuntimeAndThreadItResumedOnAfterEachSuspension) {
         Engine::Runtime* runtime;
         Engine::Runtime* got;
         std::thread::id thread;
+        bool onMain;  // the current runtime's IsMainThread()
         bool operator==(const Seen&) const = default;
     };
     std::vector<Seen> seen;
+    // The reads are written out in the task's own body, not in a loop or a
+    // helper: that is where an optimiser merges an inlined read before a
+    // suspension with the same read after it (clang 14 at -O1 does, given an
+    // inline IsMainThread).
     auto task = [](std::vector<Seen>& seen) -> Coroutine {
-        for (int step = 0; step < 3; ++step) {
-            seen.push_back({Engine::Runtime::Current(), &Engine::Runtime::Get(), Engine::CurrentThreadId()});
-            // Not run by a scheduler: each of these suspends, and whoever
-            // calls Advance next resumes the task on its own thread.
-            if (step < 2) co_await Engine::ResumeOnMainThread();
-        }
+        using Engine::Runtime;
+        seen.push_back({Runtime::Current(), &Runtime::Get(), Engine::CurrentThreadId(), Runtime::Get().IsMainThread()});
+        // Not run by a scheduler: each of these suspends, and whoever calls
+        // Advance next resumes the task on its own thread.
+        co_await Engine::ResumeOnMainThread();
+        seen.push_back({Runtime::Current(), &Runtime::Get(), Engine::CurrentThreadId(), Runtime::Get().IsMainThread()});
+        co_await Engine::ResumeOnMainThread();
+        seen.push_back({Runtime::Current(), &Runtime::Get(), Engine::CurrentThreadId(), Runtime::Get().IsMainThread()});
     }(seen);
     const std::thread::id mainId = Engine::CurrentThreadId();
     EXPECT_TRUE(task.Advance());
@@ -113,8 +120,9 @@ TEST(TaskThreads, ATaskReadsTheRuntimeAndThreadItResumedOnAfterEachSuspension) {
     }).join();
     EXPECT_FALSE(task.Advance());
     ASSERT_NE(workerId, mainId);
-    EXPECT_EQ(seen, (std::vector<Seen>{{&app, &app, mainId}, {&workerRuntime, &workerRuntime, workerId},
-                                       {&app, &app, mainId}}));
+    EXPECT_EQ(seen, (std::vector<Seen>{{&app, &app, mainId, true},
+                                       {&workerRuntime, &workerRuntime, workerId, false},
+                                       {&app, &app, mainId, true}}));
 }
 
 TEST(TaskThreads, AdvanceResumesTheInnermostSubTaskAndReportsTheEnd) {
