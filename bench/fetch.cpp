@@ -129,6 +129,21 @@ struct Fixture {
         }
         return cond();
     }
+    // One file through the file cache; the seconds it took, or -1 when it
+    // did not come whole.
+    double Fetch(const std::string& id) {
+        std::optional<std::size_t> got;
+        const auto start = std::chrono::steady_clock::now();
+        {
+            auto scope = h.Enter();
+            Zorvik::FileCache::Load(consumer, id, [&](const Zorvik::FileData*, const std::vector<std::uint8_t>* b) {
+                got = b ? b->size() : 0;
+            });
+        }
+        const bool done = Pump([&] { return got.has_value(); });
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return done && *got == kFileBytes ? took : -1;
+    }
     std::string Token() {
         auto scope = h.Enter();
         return *objects.account->token;
@@ -290,19 +305,7 @@ void BM_FetchBesidePlain(benchmark::State& state) {
         files.AddFile(id, Content(n++));
         const std::string url = f.backend.URL() + "/file/" + id + "/chunks?got=0";
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        auto fetch = [&]() -> double {
-            std::optional<std::size_t> got;
-            const auto start = std::chrono::steady_clock::now();
-            {
-                auto scope = f.h.Enter();
-                Zorvik::FileCache::Load(
-                    f.consumer, id,
-                    [&](const Zorvik::FileData*, const std::vector<std::uint8_t>* b) { got = b ? b->size() : 0; });
-            }
-            const bool done = f.Pump([&] { return got.has_value(); });
-            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            return done && *got == kFileBytes ? took : -1;
-        };
+        auto fetch = [&] { return f.Fetch(id); };
         // Each goes first on every other file: the one that comes second
         // meets what the first left behind on the server and the loopback
         // (after a large answer the next one on that connection can wait
@@ -428,19 +431,7 @@ void BM_FetchBesideCurlProgram(benchmark::State& state) {
         const std::string id = "benchprogram" + std::to_string(n);
         files.AddFile(id, Content(n++));
         const std::string url = f.backend.URL() + "/file/" + id + "/chunks?got=0";
-        auto fetch = [&]() -> double {
-            std::optional<std::size_t> got;
-            const auto start = std::chrono::steady_clock::now();
-            {
-                auto scope = f.h.Enter();
-                Zorvik::FileCache::Load(
-                    f.consumer, id,
-                    [&](const Zorvik::FileData*, const std::vector<std::uint8_t>* b) { got = b ? b->size() : 0; });
-            }
-            const bool done = f.Pump([&] { return got.has_value(); });
-            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            return done && *got == kFileBytes ? took : -1;
-        };
+        auto fetch = [&] { return f.Fetch(id); };
         double p, c;
         if (n % 2) {
             p = CurlProgramGet(url, token, t);

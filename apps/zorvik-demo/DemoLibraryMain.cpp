@@ -87,20 +87,6 @@ Files StripFiles(Zorvik::ContentLibraryUI* root, int section) {
 
 std::string TextOf(const Engine::Ref<Engine::Text>& text) { return text ? text->text : std::string("(none)"); }
 
-// The one-off library tutorial's tips, each answered where it shows; true
-// while one is up.
-bool AnswerTutorial() {
-    using L = Zorvik::LocalizedStrings;
-    for (const auto& [tip, button] : {std::pair{L::Onboarding_FileShareLibraryTutorial1, Zorvik::DialogButtons::next},
-                                      std::pair{L::Onboarding_FileShareLibraryTutorial2, Zorvik::DialogButtons::next},
-                                      std::pair{L::Onboarding_FileShareLibraryTutorial3, Zorvik::DialogButtons::OK}})
-        if (UserInput::Dialog(UserInput::Text(tip))) {
-            UserInput::AnswerOnScreen(UserInput::Text(tip), button);
-            return true;
-        }
-    return false;
-}
-
 // The file name of the newest recording in Ada's device folder.
 std::optional<std::string> NewestDeviceRecording() {
     std::error_code ec;
@@ -129,6 +115,18 @@ bool InLibrary(const std::string& filename) {
 }
 
 }  // namespace
+
+bool DemoLibraryMain::AnswerTutorial() {
+    using L = Zorvik::LocalizedStrings;
+    for (const auto& [tip, button] : {std::pair{L::Onboarding_FileShareLibraryTutorial1, Zorvik::DialogButtons::next},
+                                      std::pair{L::Onboarding_FileShareLibraryTutorial2, Zorvik::DialogButtons::next},
+                                      std::pair{L::Onboarding_FileShareLibraryTutorial3, Zorvik::DialogButtons::OK}})
+        if (UserInput::Dialog(UserInput::Text(tip))) {
+            UserInput::AnswerOnScreen(UserInput::Text(tip), button);
+            return true;
+        }
+    return false;
+}
 
 DemoLibraryMain::DemoLibraryMain(Milestones& milestones, bool afterRecording)
     : m_milestones(milestones), m_afterRecording(afterRecording) {}

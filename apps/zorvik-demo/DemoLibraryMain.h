@@ -39,6 +39,10 @@ public:
     // The library's file list is fetched every 30 s.
     static constexpr double kRecordingWait_s = 40.0;
 
+    // The library's one-off tutorial tips, each answered where it shows;
+    // true while one is up.
+    static bool AnswerTutorial();
+
     // afterRecording: the recordings strip must lead with the run's recording.
     DemoLibraryMain(Milestones& milestones, bool afterRecording);
 

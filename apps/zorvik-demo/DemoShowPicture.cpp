@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DemoInput.h"
+#include "DemoLibraryMain.h"
 #include "DemoUser.h"
 #include "Milestones.h"
 #include "library/galleries/GalleryUI_2D.h"
@@ -102,16 +103,8 @@ bool DemoShowPicture::Act(DemoUser& ada) {
             return false;
         }
         case Stage::Tile: {
-            // The library's one-off tutorial comes first: its tips, each
-            // answered where it shows.
-            using L = Zorvik::LocalizedStrings;
-            for (const auto& [tip, button] : {std::pair{L::Onboarding_FileShareLibraryTutorial1, Zorvik::DialogButtons::next},
-                                              std::pair{L::Onboarding_FileShareLibraryTutorial2, Zorvik::DialogButtons::next},
-                                              std::pair{L::Onboarding_FileShareLibraryTutorial3, Zorvik::DialogButtons::OK}})
-                if (UserInput::Dialog(UserInput::Text(tip))) {
-                    UserInput::AnswerOnScreen(UserInput::Text(tip), button);
-                    return false;
-                }
+            // The library's one-off tutorial comes first.
+            if (DemoLibraryMain::AnswerTutorial()) return false;
             // The picture's tile, by the file name it shows.
             const std::string name = m_file.filename().string();
             if (UserInput::Press(UserInput::Showing(name))) return true;
