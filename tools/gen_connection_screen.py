@@ -177,6 +177,10 @@ def screen():
             "children": [
                 {"name": "Menu",
                  "components": [rect(1200, 800), {"type": "Engine.Canvas", "fields": {"renderMode": 2, "sortingOrder": 5}},
+                                # Before the user's head, as the main menu stands: a
+                                # world-space canvas left where it is built would stand
+                                # at the world's origin, out of a seated headset's view.
+                                {"type": "Zorvik.PositionInFrontOfAvatar"},
                                 {"type": "Engine.CanvasGroup"},
                                 {"type": "Zorvik.NodeUI",
                                  "fields": {"nodes": ref(MENU + "/Nodes"), "overlayLines": ref(MENU + "/OverlayLines"),
