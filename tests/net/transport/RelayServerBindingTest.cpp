@@ -88,8 +88,10 @@ protected:
         server = std::make_unique<RelayServer>(o);
         server->Start();
     }
-    // Waits, in the relay's real time, until cond holds.
-    bool Await(const std::function<bool()>& cond, std::chrono::milliseconds limit = std::chrono::seconds(3)) {
+    // Waits, in the relay's real time, until cond holds. The limit only ends
+    // a hung relay: a loaded machine under the sanitizers can take seconds
+    // over a burst of datagrams the relay thread handles in microseconds.
+    bool Await(const std::function<bool()>& cond, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
         const auto until = std::chrono::steady_clock::now() + limit;
         while (!cond() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
         return cond();
