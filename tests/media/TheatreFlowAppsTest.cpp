@@ -161,8 +161,17 @@ protected:
         });
     }
 
-    // The host opens the grid (the button's action), picks the movie and presses Play.
-    void PickAndPlay(SessionApp& m) {
+    // A lone visitor enters the theatre, answers its disclaimer and waits for
+    // the flow to settle.
+    void EnterAlone(SessionApp& m) {
+        m.Do([&] { return m.library->Load(MovieStreams::PlayerSceneID); });
+        ASSERT_TRUE(Run([&] { return In(m, MovieStreams::PlayerSceneID); }));
+        ASSERT_NO_FATAL_FAILURE(AnswerDisclaimer(m));
+        ASSERT_TRUE(Run([&] { return Logged(m, "MovieFlow.RunMoviePlayerScene End"); }, 1200));
+    }
+    // The host opens the grid (the button's action) and picks the movie: its
+    // info panel shows.
+    void Pick(SessionApp& m) {
         m.Do([] {
             MovieStreams::instance()->ShowMovieGrid();
             return 0;
@@ -176,6 +185,10 @@ protected:
             return true;
         }));
         ASSERT_TRUE(Run([&] { return m.Do([] { return MovieStreams::instance()->IsContentInfoShowing(); }); }, 600));
+    }
+    // ... and presses Play.
+    void PickAndPlay(SessionApp& m) {
+        ASSERT_NO_FATAL_FAILURE(Pick(m));
         ASSERT_TRUE(m.Do([] {
             MovieUI_ContentInfo* info = MovieStreams::instance()->contentInfo.get();
             if (!info || !info->OptionPlay || !info->OptionPlay->gameObject()->activeSelf()) return false;
@@ -294,26 +307,9 @@ TEST_F(TheatreFlowAppsTest, TheHostPicksAndPlaysAMovieTheGuestFollowsWithoutHost
 TEST_F(TheatreFlowAppsTest, TheInfoPanelsPlayAndCloseAreFoundByTheirLabelsAndDoWhatTheySay) {
     SessionApp& a = AddTheatreGoer("Ada");
     ASSERT_TRUE(AllOnline());
-    a.Do([&] { return a.library->Load(MovieStreams::PlayerSceneID); });
-    ASSERT_TRUE(Run([&] { return In(a, MovieStreams::PlayerSceneID); }));
-    ASSERT_NO_FATAL_FAILURE(AnswerDisclaimer(a));
-    ASSERT_TRUE(Run([&] { return Logged(a, "MovieFlow.RunMoviePlayerScene End"); }, 1200));
+    ASSERT_NO_FATAL_FAILURE(EnterAlone(a));
 
     const std::string close = a.Do([] { return LocalString::Get(LocalizedStrings::Menu_Close).value_or(std::string()); });
-    const auto pick = [&] {
-        a.Do([] {
-            MovieStreams::instance()->ShowMovieGrid();
-            return 0;
-        });
-        ASSERT_TRUE(Run([&] { return a.Do([] { return MovieStreams::instance()->UIActive(); }); }, 600));
-        ASSERT_TRUE(a.Do([] {
-            BubbleNode2* node = MovieUI_Menu::instance()->GetNodeFromTitle(kTitle);
-            if (!node) return false;
-            MovieUI_Menu::instance()->OnPicked(kTitle, node);
-            return true;
-        }));
-        ASSERT_TRUE(Run([&] { return a.Do([] { return MovieStreams::instance()->IsContentInfoShowing(); }); }, 600));
-    };
     const auto info = [&] { return a.Do([] { return MovieStreams::instance()->contentInfo.get(); }); };
     const auto shown = [&] {
         return a.Do([] {
@@ -323,14 +319,14 @@ TEST_F(TheatreFlowAppsTest, TheInfoPanelsPlayAndCloseAreFoundByTheirLabelsAndDoW
         });
     };
 
-    ASSERT_NO_FATAL_FAILURE(pick());
+    ASSERT_NO_FATAL_FAILURE(Pick(a));
     ASSERT_TRUE(Run([&] { return a.Do([&] { return ZorvikTest::LabelledBubble(close) != nullptr; }); }, 600)) << shown();
     EXPECT_EQ(a.Do([&] { return ZorvikTest::LabelledBubble(close); }), info()->OptionClose.get()) << shown();
     ASSERT_TRUE(a.Do([&] { return ZorvikTest::SelectLabelled(close); })) << shown();
     ASSERT_TRUE(Run([&] { return !a.Do([] { return MovieStreams::instance()->IsContentInfoShowing(); }); }, 600));
     EXPECT_LT(Pos(a), 0.5) << "Close plays nothing";
 
-    ASSERT_NO_FATAL_FAILURE(pick());
+    ASSERT_NO_FATAL_FAILURE(Pick(a));
     ASSERT_TRUE(Run([&] {
         return a.Do([] { return ZorvikTest::LabelledBubble(MovieUI_ContentInfo::kPlayLabel) != nullptr; });
     }, 600)) << shown();
@@ -342,10 +338,7 @@ TEST_F(TheatreFlowAppsTest, TheInfoPanelsPlayAndCloseAreFoundByTheirLabelsAndDoW
 TEST_F(TheatreFlowAppsTest, TheLoadingScreenCoversEachLoadTheControlsStartWithThePictureAndAStopOrErrorBringsBackTheButton) {
     SessionApp& a = AddTheatreGoer("Ada");
     ASSERT_TRUE(AllOnline());
-    a.Do([&] { return a.library->Load(MovieStreams::PlayerSceneID); });
-    ASSERT_TRUE(Run([&] { return In(a, MovieStreams::PlayerSceneID); }));
-    ASSERT_NO_FATAL_FAILURE(AnswerDisclaimer(a));
-    ASSERT_TRUE(Run([&] { return Logged(a, "MovieFlow.RunMoviePlayerScene End"); }, 1200));
+    ASSERT_NO_FATAL_FAILURE(EnterAlone(a));
     ASSERT_TRUE(Screens(a).menuButton);
 
     // Loading: the loading screen is up and the button away until the picture comes.
@@ -397,10 +390,7 @@ TEST_F(TheatreFlowAppsTest, AGuestEnteringWhileTheHostsMoviePlaysEndsTheFlowWith
     SessionApp& a = AddTheatreGoer("Ada");
     SessionApp& b = AddTheatreGoer("Ben");
     ASSERT_TRUE(AllOnline());
-    a.Do([&] { return a.library->Load(MovieStreams::PlayerSceneID); });
-    ASSERT_TRUE(Run([&] { return In(a, MovieStreams::PlayerSceneID); }));
-    ASSERT_NO_FATAL_FAILURE(AnswerDisclaimer(a));
-    ASSERT_TRUE(Run([&] { return Logged(a, "MovieFlow.RunMoviePlayerScene End"); }, 1200));
+    ASSERT_NO_FATAL_FAILURE(EnterAlone(a));
     a.Do([&] {
         Engine::Object::FindObjectOfType<SceneVideoPlayer>()->PlayMovie(link, SceneVideoPlayer::ControlStyle::None);
         return 0;
