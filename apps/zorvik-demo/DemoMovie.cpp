@@ -1,11 +1,10 @@
 #include "DemoMovie.h"
 
-#include "DemoTheatre.h"
-
 #include <cmath>
 #include <cstdio>
 #include <numbers>
-#include <set>
+
+#include "DemoTheatre.h"
 
 #include "backend/Features.h"
 #include "experiences/ExperienceLibrary.h"
