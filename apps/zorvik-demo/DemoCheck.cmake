@@ -117,11 +117,13 @@ elseif(MODE STREQUAL "midtalk")
   set(expect_rc any)
   expect("\\] relay servers stopped \\(--stop-relay-at\\)")
 elseif(MODE STREQUAL "movie")
-  # Ada plays the test movie on the lounge's screen; Ben's screen follows
-  # hers; each listener's output carries the movie's 1 kHz tone.
-  execute_process(COMMAND ${DEMO} --seconds 30 --movie RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+  # Ada takes the session to the 360 viewer by her menu's Theatres bubble
+  # and its tile; the viewer plays the featured test movie and Ben's screen
+  # follows hers; each listener's output carries the movie's 1 kHz tone.
+  execute_process(COMMAND ${DEMO} --seconds 35 --movie RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                   TIMEOUT 280)
   set(expect_rc 0)
+  expect("\\] Ada chose the movie's experience: the grid's bubble of VuzIvorada360, by its label \"360 Gallery\"")
   expect("\\] Ada plays the movie: her SceneVideoPlayer plays zorvik-test-movie.mkv, frame [0-9]+ on her screen")
   expect("\\] Ben in step with Ada: his screen shows frame [0-9]+, Ada's [0-9]+ \\(movie from his feed: \"Zorvik test movie\"\\)")
   expect("Ada hears the movie: 1000 Hz tone at -[0-9]+\\.[0-9] dBFS over the last 3\\.0 s, scene music faded out while it plays")

@@ -3,21 +3,24 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
-#include <set>
 
-#include <nlohmann/json.hpp>
+#include "DemoTheatre.h"
 
 #include "backend/Features.h"
+#include "experiences/ExperienceLibrary.h"
+#include "menus/ExperiencesMenu.h"
 #include "media/MovieStreams.h"
 #include "media/SceneVideoPlayer.h"
 #include "media/ZorvikBuiltinEngineVideoPlayer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/render/Texture2D.h"
+#include "platform/ui/RichTextBase.h"
 #include "platform/video/VideoPlayer.h"
 #include "platform/video/VideoTestSource.h"
-#include "session/ExperienceResources.h"
+#include "standin/BackendStandIn.h"
 #include "standin/StandInMovies.h"
+#include "standin/StandInProfiles.h"
 
 namespace ZorvikDemo {
 
@@ -25,6 +28,8 @@ using ZorvikTest::StandInMovies;
 
 namespace {
 constexpr int kFps = 30;
+// Rounds a step may wait before a line says what shows instead.
+constexpr int kSayWhere_rounds = 600;
 
 Zorvik::SceneVideoPlayer* Screen() { return Engine::Object::FindObjectOfType<Zorvik::SceneVideoPlayer>(); }
 
@@ -36,36 +41,28 @@ int Shown() {
 }
 }  // namespace
 
-std::string DemoMovie::LoungeScene() {
-    auto scene = nlohmann::json::parse(ZorvikLoopback::ExperienceResources::kTalkingLounge);
-    const nlohmann::json screen = nlohmann::json::parse(R"({
-        "name": "Screen", "transform": {"position": [1, 1.5, -1]},
-        "components": [
-            {"type": "Zorvik.NetAutoObject"},
-            {"type": "Zorvik.SceneVideoPlayer", "fields": {"videoPlayerInterface": {"ref": "/Lounge/Screen/Player"}}}],
-        "children": [{"name": "Player", "components": [
-            {"type": "Engine.VideoPlayer", "fields": {"audioOutputMode": 2}},
-            {"type": "Zorvik.ZorvikBuiltinEngineVideoPlayer", "fields": {"videoPlayer": {"ref": "/Lounge/Screen/Player"}}}]}]
-    })");
-    for (auto& object : scene["objects"])
-        if (object["name"] == "Lounge") object["children"].push_back(screen);
-    return scene.dump();
-}
-
-DemoMovie::DemoMovie(Milestones& milestones) : m_milestones(milestones) {
+DemoMovie::DemoMovie(Milestones& milestones, ZorvikTest::BackendStandIn& backend) : m_milestones(milestones) {
+    m_milestones.Add(kChosen);
     m_milestones.Add("Ada plays the movie");
     m_milestones.Add("Ben in step with Ada");
+    backend.Area<ZorvikTest::StandInProfiles>().SetDefaultFeatures(R"({"features":["VideoTheatres20190814"]})");
+}
+
+void DemoMovie::Build() {
+    if (Engine::Object::FindObjectsOfType<Zorvik::Features>(true).empty()) {
+        auto* features = Engine::GameObject::Create("Features");
+        Engine::Object::DontDestroyOnLoad(features);
+        features->AddComponent<Zorvik::Features>();
+    }
 }
 
 void DemoMovie::Prepare(DemoUser& user) {
     auto scope = user.runtime().Enter();
-    auto* features = Engine::GameObject::Create("Features");
-    Engine::Object::DontDestroyOnLoad(features);
-    features->AddComponent<Zorvik::Features>()->enabledFeatures =
-        std::set<Zorvik::Feature>{Zorvik::Feature::VideoTheatres20190814};
-    auto* feed = Engine::GameObject::Create("MovieStreams");
-    Engine::Object::DontDestroyOnLoad(feed);
-    feed->AddComponent<Zorvik::MovieStreams>()->HandleFeatures();
+    if (!Zorvik::MovieStreams::exists()) {
+        auto* feed = Engine::GameObject::Create("MovieStreams");
+        Engine::Object::DontDestroyOnLoad(feed);
+        feed->AddComponent<Zorvik::MovieStreams>()->HandleFeatures();
+    }
     Zorvik::ZorvikBuiltinEngineVideoPlayer::FindVideosFolder();
     Engine::VideoTestSource::Options o;
     o.frames = StandInMovies::kTestMovieLength_s * kFps;
@@ -79,16 +76,59 @@ void DemoMovie::Prepare(DemoUser& user) {
 }
 
 void DemoMovie::Step(DemoUser& ada, DemoUser& ben) {
-    if (m_benLoaded_s < 0 && m_milestones.Reached("Ben loaded Ada's experience")) m_benLoaded_s = ada.runtime().clock_s();
-    if (!m_started && m_benLoaded_s >= 0 && ada.runtime().clock_s() >= m_benLoaded_s + 1) {
-        auto scope = ada.runtime().Enter();
-        if (auto* screen = Screen()) {
-            screen->PlayMovie(StandInMovies::kTestMovieName, Zorvik::SceneVideoPlayer::ControlStyle::None);
-            m_started = true;
-            m_started_s = ada.runtime().clock_s();
-        }
+    switch (m_phase) {
+    case Phase::WaitForBen:
+        if (m_benLoaded_s < 0 && m_milestones.Reached("Ben loaded Ada's experience"))
+            m_benLoaded_s = ada.runtime().clock_s();
+        if (m_benLoaded_s >= 0 && ada.runtime().clock_s() >= m_benLoaded_s + 1) m_phase = Phase::OpenGrid;
+        return;
+    case Phase::OpenGrid:
+        if (OpenGrid(ada)) m_phase = Phase::ChooseViewer;
+        return;
+    case Phase::ChooseViewer:
+        if (ChooseViewer(ada)) m_phase = Phase::Watch;
+        return;
+    case Phase::Watch:
+        Watch(ada, ben);
+        return;
     }
-    if (!m_started) return;
+}
+
+bool DemoMovie::OpenGrid(DemoUser& ada) {
+    auto scope = ada.runtime().Enter();
+    if (!m_menuOpen) {
+        m_menuOpen = m_ball.Open();
+        return false;
+    }
+    if (Zorvik::ExperiencesMenu::MenuUI()) {
+        m_rounds = 0;
+        return true;
+    }
+    // The main menu's Theatres bubble, by its label (the phone turned to it
+    // while it draws off the screen).
+    const std::string label = DemoTheatre::kTheatresLabel;
+    if (!UserInput::Select(label) && !UserInput::LookFor(label) && ++m_rounds == kSayWhere_rounds)
+        std::printf("  Ada's main menu shows no \"%s\" to select: %s\n", label.c_str(), UserInput::ShownLabels().c_str());
+    return false;
+}
+
+bool DemoMovie::ChooseViewer(DemoUser& ada) {
+    auto scope = ada.runtime().Enter();
+    if (!Zorvik::ExperiencesMenu::MenuUI() || !Zorvik::ExperienceLibrary::exists()) return false;
+    // The grid's tile of the viewer, by the name it shows.
+    const std::string label = Engine::RichTextBase::EscapeRichText(
+        Zorvik::ExperienceLibrary::instance()->GetFeatureSet(kViewer).GetName().value_or(kViewer));
+    if (UserInput::Select(label)) {
+        m_milestones.Reach(kChosen, ada.runtime().clock_s(),
+                           std::string("the grid's bubble of ") + kViewer + ", by its label \"" + label + "\"");
+        return true;
+    }
+    if (!UserInput::LookFor(label) && ++m_rounds == kSayWhere_rounds)
+        std::printf("  Ada's grid shows no \"%s\" to select: %s\n", label.c_str(), UserInput::ShownLabels().c_str());
+    return false;
+}
+
+void DemoMovie::Watch(DemoUser& ada, DemoUser& ben) {
     int adaFrame = -1;
     {
         auto scope = ada.runtime().Enter();

@@ -120,7 +120,7 @@ struct CommandLine {
     std::optional<std::filesystem::path> audioOut;
     std::optional<std::string> chart;
     std::optional<double> stopRelayAt;
-    // Ada plays the test movie on the lounge's screen (DemoMovie).
+    // Ada goes to the 360 viewer, which plays the featured test movie (DemoMovie).
     bool movie = false;
     // Ada makes her first avatar before Ben asks to join; the picture's file.
     std::optional<std::string> editAvatar;
@@ -179,7 +179,7 @@ CommandLine Parse(int argc, char** argv) {
     flags.Add({"--stop-relay-at", "S", "",
                "Stops the relay servers at that simulated time, so that the run fails naming the milestone missed.",
                0, [&](const std::string& v) { cl.stopRelayAt = flags.Number("--stop-relay-at", v, 0, 3600); }});
-    flags.Add({"--movie", "", "", "Ada plays a test movie on the lounge's screen and Ben's screen follows hers.", 30,
+    flags.Add({"--movie", "", "", "Ada takes the session to the 360 viewer, which plays the featured test movie, and Ben's screen follows hers.", 35,
                on(cl.movie)});
     flags.Add({"--theatre", "", "", "Ada plays a movie in the player theatre alone, then Ben joins her there.", 40,
                on(cl.theatre)});
@@ -298,8 +298,7 @@ int main(int argc, char** argv) {
     // The shared place: a copy of the app's resources with a lounge of two
     // seats and the scene's mixer.
     ZorvikLoopback::ExperienceResources resources;
-    resources.Write("scenes/Lounge.json", cl.movie ? ZorvikDemo::DemoMovie::LoungeScene()
-                                                   : std::string(ZorvikLoopback::ExperienceResources::kPictureLounge));
+    resources.Write("scenes/Lounge.json", ZorvikLoopback::ExperienceResources::kPictureLounge);
     if (cl.showPicture) resources.Write("Lounge.json", ZorvikDemo::DemoShowPicture::kLoungeDescription);
 
     ZorvikTest::BackendStandIn backend;
@@ -359,6 +358,8 @@ int main(int argc, char** argv) {
         ZorvikDemo::DemoTheatre::AddMilestones(milestones);
         theatre.emplace(milestones, backend);
     }
+    std::optional<ZorvikDemo::DemoMovie> movie;
+    if (cl.movie) movie.emplace(milestones, backend);
     DemoUser ada("Ada", resources.path(), cl.adaWav ? 0.0 : 440.0, adaWav, milestones);
     DemoUser ben("Ben", resources.path(), cl.benWav ? 0.0 : 660.0, benWav, milestones);
     // Ben wears a headset: he opens his menu by looking at its ball.
@@ -372,6 +373,10 @@ int main(int argc, char** argv) {
     if (theatre) {
         ada.AlsoBuild(&ZorvikDemo::DemoTheatre::Build);
         ben.AlsoBuild(&ZorvikDemo::DemoTheatre::Build);
+    }
+    if (movie) {
+        ada.AlsoBuild(&ZorvikDemo::DemoMovie::Build);
+        ben.AlsoBuild(&ZorvikDemo::DemoMovie::Build);
     }
     std::optional<ZorvikDemo::DemoAR> ar;
     if (cl.ar) {
@@ -454,9 +459,7 @@ int main(int argc, char** argv) {
     }
     if (!ada.Begin(backend, master)) std::printf("Ada did not start: %s\n", ada.startFailure().c_str());
     if (!ben.Begin(backend, master)) std::printf("Ben did not start: %s\n", ben.startFailure().c_str());
-    std::optional<ZorvikDemo::DemoMovie> movie;
-    if (cl.movie) {
-        movie.emplace(milestones);
+    if (movie) {
         movie->Prepare(ada);
         movie->Prepare(ben);
     }
