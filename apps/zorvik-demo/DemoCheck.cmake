@@ -26,8 +26,9 @@
 #       keeps its world pose in both apps and both go on hearing each other;
 #       then Ben tunes the AR distance audio from Options, "AR Audio Debug"
 #       (1 and 2), steps back 10 cm, and Ada's voice falls to 0.6 (4.4 dB).
-# messages: with --messages, Ada opens the conversation with Ben and types;
-#       Ben sees her typing and gets her message.
+# messages: with --messages, Ben opens the conversation with Ada from his
+#       connections screen, Ada opens hers with Ben and types; Ben sees her
+#       typing and gets her message.
 # newcomer: with --newcomer, Ben first starts on a fresh data folder: the
 #       flow's stages and answers come in order up to "Ben finished
 #       onboarding" (his first avatar on the way) and the connections
@@ -157,6 +158,7 @@ elseif(MODE STREQUAL "messages")
   execute_process(COMMAND ${DEMO} --seconds 40 --messages RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                   TIMEOUT 240)
   set(expect_rc 0)
+  expect("\\] Ben opened the conversation with Ada: the menu ball, \"Connec\", Ada's bubble, \"Message\": the view of [A-Z0-9]+\n")
   expect("\\] Ada opened the conversation with Ben: the menu ball, \"Connec\", Ben's bubble, \"Message\", then \"Write\" in the view of [A-Z0-9]+\n")
   expect("\\] Ben saw Ada typing: typing line \"[^\"]+ Is typing\"")
   expect("\\] Ben got Ada's message: bubble \"Hello Ben <sprite=\"emojione.sprites2048\" index=[0-9]+> ?\"")
