@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 #include "DemoInput.h"
@@ -19,8 +22,11 @@
 #include "platform/ar/ARScript.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/input/InputDevice.h"
+#include "platform/math/Vector2.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+#include "platform/ui/UiReadBack.h"
 #include "platform/xr/InputTracking.h"
 #include "session/AudioMeasure.h"
 #include "standin/BackendStandIn.h"
@@ -44,10 +50,42 @@ constexpr int kSayWhere_frames = 60 * 10;
 // The developer options' entry for the AR audio tuning.
 constexpr const char* kEntry = "AR Audio Debug";
 
-// Moves a slider as its arrows do: the value, then its setter.
-void Slide(Zorvik::VRSlider* slider, float value) {
-    slider->SetValue(value);
-    if (slider->valueSetter) slider->valueSetter(slider, slider->value, true);
+// What a distance slider's row is named on the screen, and where Ben leaves it.
+struct Target {
+    const char* row;
+    float value;
+};
+constexpr Target kTargets[] = {{"Min distance", 1}, {"Max distance", 2}};
+// A figure this close to the value reads as the value.
+constexpr float kCloseEnough = 0.1f;
+// Rounds an arrow stands still before his finger goes on it.
+constexpr int kStill_rounds = 20;
+
+// The figure the row shows under its name ("Min distance\n8"), read from the
+// screen; none while the row does not show.
+std::optional<float> ShownValue(const std::string& row) {
+    const std::string head = row + "\n";
+    const Engine::UiReadBack screen = Engine::UiReadBack::OfScreen();
+    for (const auto& item : screen.items()) {
+        if (!item.visible || item.text.rfind(head, 0) != 0) continue;
+        const char* from = item.text.c_str() + head.size();
+        char* end = nullptr;
+        const float value = std::strtof(from, &end);
+        if (end != from) return value;
+    }
+    return std::nullopt;
+}
+
+// Where the screen shows the bubble (the middle of its first visible
+// graphic, in screen pixels); none while it draws off the screen.
+std::optional<Engine::Vector2> ScreenPoint(const Zorvik::BubbleNode2* bubble) {
+    if (!bubble) return std::nullopt;
+    const Engine::UiReadBack screen = Engine::UiReadBack::OfScreen();
+    for (const auto& item : screen.items())
+        if (item.visible && item.graphic &&
+            item.graphic->gameObject()->GetComponentInParent<Zorvik::BubbleNode2>() == bubble)
+            return item.screenRect.center();
+    return std::nullopt;
 }
 
 float Distance() {
@@ -121,13 +159,55 @@ void DemoARAudio::Step(DemoUser& ada, DemoUser& ben) {
     }
     case Stage::Tuning: {
         auto scope = ben.runtime().Enter();
+        // On his phone's view a finger held on a slider's arrow moves its
+        // value: he holds the lower arrow of each distance, watching the
+        // row's figure, and lifts his finger once it reads the value.
         Zorvik::ARDebugMenu* menu = Zorvik::ARDebugMenu::Current();
-        Zorvik::VRSlider* minSlider = menu ? menu->m_minDistance.get() : nullptr;
-        Zorvik::VRSlider* maxSlider = menu ? menu->m_maxDistance.get() : nullptr;
-        if (!minSlider || !maxSlider) return;
-        Slide(minSlider, 1);
-        Slide(maxSlider, 2);
-        next(Stage::Closing);
+        Zorvik::VRSlider* slider =
+            !menu ? nullptr : m_slider == 0 ? menu->m_minDistance.get() : menu->m_maxDistance.get();
+        if (!slider) return;
+        const Target& target = kTargets[m_slider];
+        const std::optional<float> shown = ShownValue(target.row);
+        Engine::InputDevice& device = Engine::InputDevice::Instance();
+        if (m_fingerDown) {
+            // The lift takes a frame to reach the arrow: he lifts as the
+            // figure comes within the last round's change of the value.
+            const float change = m_lastShown && shown ? *m_lastShown - *shown : 0;
+            m_lastShown = shown;
+            if (!shown || change <= 0 || *shown - target.value > change + kCloseEnough) return;
+            device.TouchUp(0);
+            m_fingerDown = false;
+            m_lastShown.reset();
+            return;
+        }
+        // The lifted finger releases the arrow a frame later.
+        if (slider->looking) return;
+        if (!shown) {
+            if (m_frames == kSayWhere_frames)
+                std::printf("  Ben's AR audio menu shows no \"%s\" row: %s\n", target.row, UserInput::ShownTexts().c_str());
+            return;
+        }
+        if (*shown <= target.value + kCloseEnough) {
+            std::snprintf(Buffer, sizeof Buffer, "%s%s %.7g", m_reached.empty() ? "" : ", ", target.row, *shown);
+            m_reached += Buffer;
+            if (++m_slider == std::size(kTargets)) next(Stage::Closing);
+            return;
+        }
+        const std::optional<Engine::Vector2> at = ScreenPoint(slider->downButton.get());
+        if (!at) {
+            if (m_frames == kSayWhere_frames)
+                std::printf("  Ben's \"%s\" arrow draws off his screen\n", target.row);
+            return;
+        }
+        // The arrows come out of the slider's middle as the screen opens: he
+        // puts his finger on one once it stands still.
+        m_stillRounds = m_arrowAt && (*m_arrowAt - *at).magnitude() < 0.5f ? m_stillRounds + 1 : 0;
+        m_arrowAt = at;
+        if (m_stillRounds < kStill_rounds) return;
+        device.TouchDown(0, *at);
+        m_fingerDown = true;
+        m_arrowAt.reset();
+        m_stillRounds = 0;
         return;
     }
     case Stage::Closing: {
@@ -154,8 +234,9 @@ void DemoARAudio::Step(DemoUser& ada, DemoUser& ben) {
         Engine::ARScript::Current().devicePose.position.z -= kStep_m;
         const auto& k = Zorvik::ARAudioManager::tuning();
         std::snprintf(Buffer, sizeof Buffer,
-                      "minDistance %.7g, maxDistance %.7g, the menu closed, the camera %.0f cm back", k.minDistance,
-                      k.maxDistance, kStep_m * 100.0);
+                      "the lower arrows held till the rows read %s: minDistance %.7g, maxDistance %.7g, the menu "
+                      "closed, the camera %.0f cm back",
+                      m_reached.c_str(), k.minDistance, k.maxDistance, kStep_m * 100.0);
         m_milestones.Reach(kTuned, now, Buffer);
         m_since_s = now;
         next(Stage::After);

@@ -25,9 +25,11 @@
 #       shipped Library on the floor ahead and finishes the start-up; its root
 #       keeps its world pose in both apps and both go on hearing each other;
 #       then Ben tunes the AR distance audio from Options, "AR Audio Debug"
-#       (1 and 2), steps back 10 cm, and Ada's voice falls to 0.6 (4.4 dB).
-# messages: with --messages, Ada opens the conversation with Ben and types;
-#       Ben sees her typing and gets her message.
+#       (a finger held on each lower arrow till about 1 and 2), steps back
+#       10 cm, and Ada's voice falls to 0.6 (4.4 dB).
+# messages: with --messages, Ben opens the conversation with Ada from his
+#       connections screen, Ada opens hers with Ben and types; Ben sees her
+#       typing and gets her message.
 # newcomer: with --newcomer, Ben first starts on a fresh data folder: the
 #       flow's stages and answers come in order up to "Ben finished
 #       onboarding" (his first avatar on the way) and the connections
@@ -159,6 +161,7 @@ elseif(MODE STREQUAL "messages")
   execute_process(COMMAND ${DEMO} --seconds 40 --messages RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                   TIMEOUT 240)
   set(expect_rc 0)
+  expect("\\] Ben opened the conversation with Ada: the menu ball, \"Connec\", Ada's bubble, \"Message\": the view of [A-Z0-9]+\n")
   expect("\\] Ada opened the conversation with Ben: the menu ball, \"Connec\", Ben's bubble, \"Message\", then \"Write\" in the view of [A-Z0-9]+\n")
   expect("\\] Ben saw Ada typing: typing line \"[^\"]+ Is typing\"")
   expect("\\] Ben got Ada's message: bubble \"Hello Ben <sprite=\"emojione.sprites2048\" index=[0-9]+> ?\"")
@@ -269,13 +272,15 @@ elseif(MODE STREQUAL "show-picture")
     message(FATAL_ERROR "no ben-screen.png\n${out}")
   endif()
 elseif(MODE STREQUAL "ar")
-  execute_process(COMMAND ${DEMO} --seconds 44 --ar RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
+  execute_process(COMMAND ${DEMO} --seconds 46 --ar RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
   set(expect_rc 0)
   expect("\\] Ben switched to AR: reality Augmented, ARStartup open, the Library at CurrentScale 0\\.0000")
   expect("\\] Ben placed the Library: ARSceneController aligned and synced on surface 1 at CurrentScale [0-9.]+ with the AR environment of LibraryAR, the finish bubble \"AR_INTRO_DONE\" up")
   expect("\\] Ben finished the AR start-up: ARStartup.Finished, \"ARModeSwitch\" completed in Ben's profile at the backend")
   expect("\\] Ben opened Options, AR Audio Debug: ARDebugMenu.IsActive from the options entry \"AR Audio Debug\"")
-  expect("\\] Ben set the AR distances to 1 and 2 and stepped back: minDistance 1, maxDistance 2, the menu closed, the camera 10 cm back")
+  # He holds each lower arrow until its row reads about the value: a finger
+  # moves it a third a frame, so the figure lands near 1 and 2.
+  expect("\\] Ben set the AR distances to 1 and 2 and stepped back: the lower arrows held till the rows read Min distance (0\\.9[0-9]*|1(\\.0[0-9]*)?), Max distance (1\\.9[0-9]*|2(\\.0[0-9]*)?): minDistance (0\\.9[0-9]*|1(\\.0[0-9]*)?), maxDistance (1\\.9[0-9]*|2(\\.0[0-9]*)?), the menu closed, the camera 10 cm back")
   expect("\\] Ada's voice at Ben's ear fell to 0.6 of its level: [-0-9.]+ dBFS before, [-0-9.]+ dBFS after, [3-5]\\.[0-9] dB lower, 0\\.[56][0-9] of the level")
   # Each level against the voice chain's figure for the same stretch (Ben's
   # from the settled step back on).
@@ -328,6 +333,7 @@ elseif(MODE STREQUAL "newcomer")
   expect("\\] Ben's avatar step opened the avatar editor: the editor shows \"SelectArchetype\"")
   expect("\\] Ben chose an archetype: pressed ")
   expect("\\] Ben's first start executes Profile: ")
+  expect("\\] Ben declined the guided tour: \"Tour stop 0 - User opted out of Experience ID: [A-Za-z]+\"")
   expect("\\] Ben made his first avatar: profile [A-Z0-9]+ has \"onboard_avatar\" and \"avatar_2\" completed at the stand-in")
   expect("\\] Ben finished onboarding: profile [A-Z0-9]+ has \"onboarding\" completed at the stand-in")
   expect("\\] Ben opens the connections screen on his first start: ")

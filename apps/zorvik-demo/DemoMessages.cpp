@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "DemoMainMenu.h"
 #include "DemoUser.h"
 #include "Milestones.h"
+#include "foundation/SupportedControls.h"
+#include "menus/SystemBubbleMenu.h"
 #include "people/Friends.h"
 #include "people/MessageBubble.h"
 #include "people/MessageHandler.h"
@@ -15,12 +18,16 @@
 #include "standin/BackendStandIn.h"
 #include "standin/StandInPeople.h"
 #include "platform/input/TouchScreenKeyboard.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/xr/InputTracking.h"
 #include "ui/panes/FlatKeyboard.h"
+#include "ui/panes/UIStack.h"
 
 namespace ZorvikDemo {
 
 void DemoMessages::AddMilestones(Milestones& milestones) {
-    for (const char* name : {kOpened, kTyping, kGot}) milestones.Add(name);
+    for (const char* name : {kBenOpened, kOpened, kTyping, kGot}) milestones.Add(name);
 }
 
 DemoMessages::DemoMessages(DemoUser& ada, DemoUser& ben, Milestones& milestones, ZorvikTest::BackendStandIn& backend)
@@ -37,9 +44,75 @@ bool DemoMessages::IsFriend(DemoUser& user, const DemoUser& other) {
     return Zorvik::Friends::IsFriend(other.account());
 }
 
-void DemoMessages::Open(DemoUser& user, const DemoUser& other) {
-    auto scope = user.runtime().Enter();
-    Zorvik::MessageHandler::instance()->OpenConversation(other.account());
+bool DemoMessages::BenOpens() {
+    ++m_benRounds;
+    auto scope = m_ben.runtime().Enter();
+    if (m_benStep == 0) {
+        // After the join his look at the menu opened his connections screen
+        // and closed the menu again: he starts once all of that is over.
+        if (!m_milestones.Reached("Ben opened the menu") || !m_milestones.Reached(DemoMainMenu::kOpenedConnections) ||
+            Zorvik::SystemBubbleMenu::IsActive() ||
+            (Zorvik::UIStack::exists() && Zorvik::UIStack::instance()->IsActive()))
+            return false;
+        m_benStep = 1;
+        m_benRounds = 0;
+    }
+    const std::string connections = UserInput::Text(Zorvik::LocalizedStrings::Menu_ConnecBubble);
+    const std::string ada = Zorvik::PersonView::LabelText(m_ada.name());
+    const std::string message = UserInput::Text(Zorvik::LocalizedStrings::Connections_Message);
+    const std::string tip = UserInput::Text(Zorvik::LocalizedStrings::Menu_Tutorial_Parlo);
+    // On his headset a bubble is selected by a gaze, the head turned to it
+    // while it draws off his view.
+    const auto gaze = [](const std::string& label) {
+        if (UserInput::Select(label, Zorvik::SupportedControls::Gaze)) return true;
+        UserInput::LookFor(label);
+        return false;
+    };
+    std::string wanted;
+    bool done = false;
+    switch (m_benStep) {
+        case 1:
+            // His menu by a look at its ball.
+            wanted = "the menu ball";
+            done = m_benBall.Open();
+            break;
+        case 2:
+            // CONNECTIONS, then Ada's bubble on the screen it opens.
+            if (!Zorvik::ConnectionScreenUI::IsActive()) {
+                gaze(wanted = connections);
+                break;
+            }
+            done = gaze(wanted = ada);
+            break;
+        case 3:
+            // His first look at a friend's menu starts with its tip, answered OK.
+            if (UserInput::Dialog(tip)) {
+                UserInput::AnswerOnScreen(wanted = tip, Zorvik::DialogButtons::OK);
+                break;
+            }
+            done = gaze(wanted = message);
+            break;
+        default: {
+            // "Message" opens the conversation's view.
+            Zorvik::MessageView* view = Zorvik::MessageHandler::instance()->m_messageView.get();
+            wanted = "the conversation's view";
+            if (view && view->m_accountID == m_ada.account()) {
+                Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
+                m_milestones.Reach(kBenOpened, m_ben.runtime().clock_s(),
+                                   "the menu ball, \"" + connections + "\", Ada's bubble, \"" + message +
+                                       "\": the view of " + m_ada.account());
+                return true;
+            }
+            break;
+        }
+    }
+    if (done) {
+        ++m_benStep;
+        m_benRounds = 0;
+    } else if (m_benRounds == 600) {
+        std::printf("  Ben waits for \"%s\": %s\n", wanted.c_str(), UserInput::ShownLabels().c_str());
+    }
+    return false;
 }
 
 bool DemoMessages::AdaOpens() {
@@ -126,8 +199,7 @@ void DemoMessages::Step() {
         m_befriended = true;
     }
     if (m_befriended && !m_benOpened && IsFriend(m_ada, m_ben) && IsFriend(m_ben, m_ada)) {
-        Open(m_ben, m_ada);
-        m_benOpened = true;
+        m_benOpened = BenOpens();
     }
     if (m_benOpened && !m_opened && AdaOpens()) {
         m_opened = true;

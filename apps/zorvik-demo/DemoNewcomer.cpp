@@ -62,6 +62,10 @@ constexpr const char* kFollowed = "Ben followed the mail's link";
 constexpr const char* kEditorOpened = "Ben's avatar step opened the avatar editor";
 constexpr const char* kChoseArchetype = "Ben chose an archetype";
 constexpr const char* kOpensConnections = "Ben opens the connections screen on his first start";
+constexpr const char* kDeclinedTour = "Ben declined the guided tour";
+
+// Rounds Ben looks for a dialog's button before a line says what shows.
+constexpr int kSayWhere_rounds = 600;
 
 // The flow's monitoring stage, listening once the sequential stages ran.
 constexpr const char* kMenusStage = "Menus";
@@ -112,7 +116,7 @@ void DemoNewcomer::AddMilestones(Milestones& milestones) {
           std::string(kPermissionsGranted), StageMilestone("Welcome"), std::string(kWelcomePressed),
           StageMilestone("Account"), std::string(kTyped), std::string(kSaidYes), std::string(kMailSent),
           std::string(kPending), std::string(kFollowed), StageMilestone("Avatar"), std::string(kEditorOpened),
-          std::string(kChoseArchetype), StageMilestone("Profile"), std::string(kFirstAvatar), std::string(kFinished), std::string(kOpensConnections),
+          std::string(kChoseArchetype), StageMilestone("Profile"), std::string(kDeclinedTour), std::string(kFirstAvatar), std::string(kFinished), std::string(kOpensConnections),
           std::string(kConnectionsTutorial)})
         milestones.Insert(m, first);
 }
@@ -189,6 +193,8 @@ void DemoNewcomer::Observe() {
         if (StartsWith(line, "#########   WaitForAndroidPermission .  DoScreen  END"))
             Reach(kPermissionsGranted, "\"" + line + "\"");
         if (StartsWith(line, "Onboarding: welcome button ")) m_welcomeShown = true;
+        if (StartsWith(line, "Tour stop ") && line.find(" - User opted out of Experience ID: ") != std::string::npos)
+            Reach(kDeclinedTour, "\"" + line + "\"");
         if (line == std::string("Executing ") + kMenusStage) m_menusListening = true;
     }
 
@@ -215,16 +221,16 @@ void DemoNewcomer::Observe() {
 void DemoNewcomer::Answer() {
     auto scope = m_rt->Enter();
     // With no welcome cast due, the start offers the reality menu: Ben taps
-    // the phone's view.
-    if (!m_realityChosen)
-        for (auto* menu : Engine::Object::FindObjectsOfType<Zorvik::DynamicRealityMenu>(false))
-            if (Zorvik::BubbleNode2* b = menu->m_mw_node.get();
-                b && b->gameObject()->activeInHierarchy() && b->GetAction()) {
-                b->OnSelect(Zorvik::SupportedControls::ScreenTouch);
-                m_realityChosen = true;
-                Reach(kRealityChosen, "pressed \"" + b->GetLabelText() + "\"");
-                break;
-            }
+    // the phone's view by its label where it shows.
+    if (!m_realityChosen && !Engine::Object::FindObjectsOfType<Zorvik::DynamicRealityMenu>(false).empty()) {
+        const std::string phone = Zorvik::DynamicRealityMenu::c_mw_icon_text;
+        if (UserInput::Select(phone)) {
+            m_realityChosen = true;
+            Reach(kRealityChosen, "pressed \"" + phone + "\"");
+        } else {
+            UserInput::LookFor(phone);
+        }
+    }
     // The welcome splash's button, tapped by the label it shows (the phone
     // turned towards it while it draws off the screen).
     if (m_welcomeShown && !m_welcomePressed)
@@ -247,27 +253,39 @@ void DemoNewcomer::Answer() {
 
     // The editor's own messages are pressed with its bubbles (MakeTheAvatar).
     if (Editor()) return;
-    // Each dialog the flow shows is answered once by its forward button;
-    // after the mail Ben says no to what else asks (the guided tour).
+    // Each dialog the flow shows is answered once by its forward button,
+    // pressed where it shows on the screen (the phone turned towards it
+    // until then); after the mail Ben says no to what else asks (the guided
+    // tour). One dialog at a time.
     const auto yesOrNo = m_saidYes ? std::pair{Zorvik::DialogButtons::no, "no"} : std::pair{Zorvik::DialogButtons::yes, "yes"};
     for (Zorvik::DialogBox* d : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(true)) {
         if (!d->isOpen()) continue;
         const std::string text = OneLine(d->text());
+        const std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(d)) + "|" + text;
+        if (m_answered.count(key)) continue;
         for (const auto& [button, name] : {yesOrNo,
                                           std::pair{Zorvik::DialogButtons::next, "next"},
                                           std::pair{Zorvik::DialogButtons::OK, "OK"}}) {
             Zorvik::BubbleNode2* b = d->ButtonBubble(button);
             if (!b || !b->gameObject()->activeInHierarchy()) continue;
-            const std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(d)) + "|" + text;
-            if (!m_answered.insert(key).second) break;
-            b->OnSelect(Zorvik::SupportedControls::ScreenTouch);
+            if (key != m_waitingOn) {
+                m_waitingOn = key;
+                m_waitedRounds = 0;
+            }
+            if (!UserInput::AnswerOnScreen(d->text(), button)) {
+                if (++m_waitedRounds == kSayWhere_rounds)
+                    std::printf("           Ben looks for %s on \"%s\": %s\n", name, text.c_str(),
+                                UserInput::ShownTexts().c_str());
+                return;
+            }
+            m_answered.insert(key);
             if (button == Zorvik::DialogButtons::yes && m_typedAll && !m_saidYes) {
                 m_saidYes = true;
                 Reach(kSaidYes, "dialog \"" + text + "\", pressed yes");
             } else {
                 std::printf("           Ben pressed %s on \"%s\"\n", name, text.c_str());
             }
-            break;
+            return;
         }
     }
 }
@@ -304,8 +322,8 @@ void DemoNewcomer::MakeTheAvatar() {
         }
         case Avatar::Message:
             // The selfie's note, then its READY bubble.
-            if (Zorvik::DialogBox* message = DialogWithText(Text(Zorvik::LocalizedStrings::Onboarding_AvatarSelfie)))
-                Tap(message->ButtonBubble(Zorvik::DialogButtons::OK));
+            if (const std::string selfie = Text(Zorvik::LocalizedStrings::Onboarding_AvatarSelfie); UserInput::Dialog(selfie))
+                UserInput::AnswerOnScreen(selfie, Zorvik::DialogButtons::OK);
             else if (Tap(Named("READY")))
                 m_avatar = Avatar::Picture;
             break;

@@ -77,8 +77,11 @@ private:
     bool m_typedAll = false;
     bool m_saidYes = false;
     bool m_followed = false;
-    // Dialogs already answered, by object and text.
+    // Dialogs already answered, by object and text; the one whose button
+    // Ben looks for, and for how many rounds.
     std::set<std::string> m_answered;
+    std::string m_waitingOn;
+    int m_waitedRounds = 0;
     std::string m_account;
     // The first visit of the avatar editor, one press at a time.
     enum class Avatar { Waiting, Choosing, Gate, Message, Picture, Leaving, Done };

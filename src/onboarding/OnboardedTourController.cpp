@@ -7,11 +7,13 @@
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
 #include "menus/SystemMenu.h"
+#include "onboarding/OnboardingDirector.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Ref.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/panes/DialogBox.h"
+#include "ui/panes/UIStack.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::OnboardedTourController, "Zorvik.OnboardedTourController",
                           Engine::Field("stops", &Zorvik::OnboardedTourController::stops));
@@ -78,6 +80,15 @@ const TourStop* OnboardedTourController::CurrentStop() const {
 }
 
 Engine::Coroutine OnboardedTourController::ConfirmNextStop() {
+    // Started by the flow's tour step, the tour would ask while the flow
+    // still runs; product init closes the system menu as the flow ends, a
+    // close that takes every pane off the stack, the question with it. The
+    // question waits until the flow is over and that close has settled.
+    auto screenFree = Engine::WaitUntil([] {
+        return !(OnboardingDirector::exists() && OnboardingDirector::instance()->IsRunning()) &&
+               !(UIStack::exists() && UIStack::instance()->closing());
+    });
+    co_await screenFree;
     if (!HasNextStop()) co_return;
     SystemMenu::SetMenuBallHidden(false);
     const int index = ++currentTourStopIndex;

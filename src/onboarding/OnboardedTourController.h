@@ -4,6 +4,9 @@
 // another. StartTour chooses the stops and, once the profile has loaded,
 // offers the first: a yes/no question on the system menu's dialog host
 // (unless the stop loads without asking), then the stop's experience loads.
+// A stop is offered only once no onboarding run is under way and the system
+// menu's close has settled: the flow's end closes the menu, and with it
+// every pane on the stack.
 // From then on the experience load events drive it:
 //   - an experience starting to load (PreLoadExperience) whose id is the
 //     current stop's marks that stop seen, whatever asked for the load;

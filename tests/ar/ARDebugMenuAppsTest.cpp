@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichTextLabel.h"
+#include "platform/ui/UiReadBack.h"
 #include "standin/StandInProfiles.h"
 #include "support/RealityScript.h"
 #include "support/SessionApp.h"
@@ -261,6 +263,58 @@ TEST_F(ARDebugMenuAppsTest, SlidersStoreDistancesAndHundredthsAndTheLabelsFollow
     EXPECT_FALSE(a->Do([&] { return static_cast<bool>(object); }));
     EXPECT_NEAR(a->Do([&] { return second->m_maxDistanceSFXVolume->value; }), 55, 1e-3f)
         << "the new menu starts from the stored tuning";
+}
+
+// In AR the menu is used on the phone's screen: it lies flat on it, each
+// distance row reads its figure there, and a finger held on a row's lower
+// arrow brings the figure down, the tuning with it, until the finger lifts.
+TEST_F(ARDebugMenuAppsTest, InARTheMenuLiesOnThePhonesScreenWhereAHeldFingerMovesASlider) {
+    ARDebugMenu* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    // The arrows come out of the slider's middle as the menu opens.
+    Frames(60);
+    // The row's text and the lower arrow, as the screen shows them.
+    struct Shown {
+        std::optional<std::string> row;
+        std::optional<Engine::Vector2> arrow;
+    };
+    const auto shown = [&] {
+        return a->Do([&] {
+            Shown s;
+            const Engine::UiReadBack screen = Engine::UiReadBack::OfScreen();
+            BubbleNode2* down = menu->m_minDistance->downButton.get();
+            for (const auto& item : screen.items()) {
+                if (!item.visible || item.screenRect.width < 1 || item.screenRect.height < 1) continue;
+                if (!s.row && item.text.rfind(menu->minDistanceInitialText + "\n", 0) == 0) s.row = item.text;
+                if (!s.arrow && item.graphic && item.graphic->gameObject()->GetComponentInParent<BubbleNode2>() == down)
+                    s.arrow = item.screenRect.center();
+            }
+            return s;
+        });
+    };
+    const Shown before = shown();
+    ASSERT_EQ(before.row, menu->minDistanceInitialText + "\n8") << "the Min distance row on the phone's screen";
+    ASSERT_TRUE(before.arrow) << "its lower arrow on the phone's screen";
+
+    Engine::InputDevice* device = a->Do([] { return &Engine::InputDevice::Instance(); });
+    a->Do([&] {
+        device->TouchDown(0, *before.arrow);
+        return 0;
+    });
+    Frames(12);
+    a->Do([&] {
+        device->TouchUp(0);
+        return 0;
+    });
+    Frames(5);
+    const float held = a->Do([&] { return menu->m_minDistance->value; });
+    // 20 a second for a fifth of a second, give or take a frame each end.
+    EXPECT_LT(held, 8 - 3.0f);
+    EXPECT_GT(held, 8 - 5.0f);
+    EXPECT_NEAR(a->Do([] { return ARAudioManager::tuning().minDistance; }), held, 1e-6f);
+    EXPECT_EQ(shown().row, menu->minDistanceInitialText + "\n" + ARDebugMenu::ValueText(held));
+    Frames(30);
+    EXPECT_EQ(a->Do([&] { return menu->m_minDistance->value; }), held) << "still once the finger is off";
 }
 
 TEST_F(ARDebugMenuAppsTest, TheTickShowsTheReadOutBoxAndALaterMenuTakesTheBoxOver) {

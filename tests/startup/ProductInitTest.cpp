@@ -31,7 +31,9 @@
 #include "support/HttpPump.h"
 #include "standin/StandInProfiles.h"
 #include "foundation/ObjectSync.h"
+#include "onboarding/OnboardedTourController.h"
 #include "onboarding/OnboardingDirector.h"
+#include "onboarding/TourStop.h"
 #include "foundation/NotificationParams.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "support/OnboardingSteps.h"
@@ -57,6 +59,7 @@
 #include "ui/bubbles/BubbleNode2.h"
 #include "support/DialogAnswers.h"
 #include "ui/panes/DialogBox.h"
+#include "ui/panes/UIStack.h"
 #include "ui/input/GazeInputModule.h"
 #include "ui/input/InteractionController.h"
 #include "ui/bubbles/NodeUI.h"
@@ -457,6 +460,47 @@ TEST(ProductInit, ANewUserAnswersTheFlowWhileProductInitWaitsForIt) {
     EXPECT_FALSE(Zorvik::OnboardingDirector::instance()->IsRunning());
     h.ExpectLoggedInOrder({"Executing Welcome", "<color=yellow>Initialising stage step welcome</color>",
                            "<color=yellow>Destroying stage step Onboarding (OnboardingFixture.QuestionStep)</color>"});
+}
+
+// The flow's last stage starts the guided tour, which asks about its first
+// stop as the flow ends, just when product init closes the system menu (a
+// close that takes every pane off the stack). The question outlives that
+// close, as long as the user needs to read it, and the user's no is the
+// tour's answer: the stop is marked seen and nothing loads.
+TEST(ProductInit, TheToursFirstQuestionStaysUpPastTheMenuCloseAtTheFlowsEnd) {
+    ZorvikTest::ExperienceResources resources;
+    ZorvikTest::RuntimeHarness h(ZorvikTest::HarnessOptions{.resourcesPath = resources.path()});
+    Backed backed(kNewProfile);
+    Scene scene = BuildScene(h);
+    h.Build([] {
+        auto* go = Engine::GameObject::Create("OnboardedTour");
+        Engine::Object::DontDestroyOnLoad(go);
+        auto* tour = go->AddComponent<Zorvik::OnboardedTourController>();
+        Zorvik::TourStop stop;
+        stop.name = "Beach stop";
+        stop.experienceID = "Beach";
+        stop.userCompletionFlag = "tour_Beach";
+        stop.requireConfirmation = true;
+        stop.confirmationDialogText = Zorvik::LocalizedStrings::Experiences_Beach_description;
+        tour->stops = {stop};
+    });
+    scene.onboarding->flow =
+        ZorvikTest::Flow({ZorvikTest::Stage("Tour", {ZorvikTest::Entry("Tour", Zorvik::StageStep::Tour)})});
+    backed.Start(h);
+    ASSERT_TRUE(PumpUntil(h, [&] { return h.LogContains("Executing Tour"); }, 3000));
+    ASSERT_TRUE(PumpUntil(h, [&] { return !scene.onboarding->IsRunning(); }, 3000));
+    const std::string text = Text(Zorvik::LocalizedStrings::Experiences_Beach_description);
+    Engine::Ref<DialogBox> question;
+    ASSERT_TRUE(PumpUntil(h, [&] { return (question = Engine::Ref<DialogBox>(ZorvikTest::DialogWithText(text))).get(); },
+                          600))
+        << "the tour asks about its stop";
+    EXPECT_FALSE(Zorvik::UIStack::instance()->closing()) << "asked once the menu's close has settled";
+    h.StepFrames(5 * 60);
+    ASSERT_TRUE(question && question->isOpen()) << "still up for the user 5 s later";
+    ASSERT_TRUE(ZorvikTest::PressDialog(question.get(), Zorvik::DialogButtons::no));
+    ASSERT_TRUE(PumpUntil(h, [&] { return Zorvik::Profile::instance()->HasCompleted("tour_Beach"); }, 600));
+    h.ExpectLogged("Tour stop 0 - User opted out of Experience ID: Beach");
+    EXPECT_EQ(scene.library->currentExperienceID, "Library");
 }
 
 // The director names a flow asset that breaks the rules: the asset is
