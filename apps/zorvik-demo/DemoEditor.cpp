@@ -447,7 +447,9 @@ bool DemoEditor::SecondVisit(double now_s) {
             // The menu ball stays hidden after the first visit: the editor's
             // closing asks for it again, which SystemMenu refuses while
             // AllowMenuBall() is false, as it is in the demo's apps from
-            // their start. Until it is allowed, the editor's routine.
+            // their start: they skip the start-up's reality menu, on which
+            // the app's user sets on every start the reality the ball needs.
+            // Until they walk it, the editor's routine.
             Zorvik::SystemMenu::OpenAvatarEditor();
             m_asked_s = now_s;
             m_phase = Phase::Entry;
