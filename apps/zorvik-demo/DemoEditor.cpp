@@ -45,6 +45,11 @@ namespace ZorvikDemo {
 
 namespace EditorTaps {
 
+namespace {
+// The tick that Continue, save and "READY" draw.
+constexpr const char* kTick = "AcceptIcon";
+}  // namespace
+
 std::string Text(Zorvik::LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or(std::string()); }
 
 bool Tap(Zorvik::BubbleNode2* bubble) {
@@ -83,6 +88,60 @@ bool ChooseFirstArchetype(Zorvik::AvatarCustomizationScreenArchetypes* screen, s
     return Tap(screen->m_continue_bubble.get());
 }
 
+namespace {
+
+// The read-back path holds the bubble's object `name` (as Under finds it).
+bool PathUnder(const std::string& path, const std::string& name) {
+    const std::string tail = "/" + name;
+    const std::size_t at = path.find(tail);
+    return at != std::string::npos && (path.size() == at + tail.size() || path[at + tail.size()] == '/');
+}
+
+// What the last PressDrawn looked for, for a line that says why a step waits.
+std::string& LastLookedFor() {
+    static std::string what;
+    return what;
+}
+
+// The sprite a shipped picture makes: named after its file.
+std::string PictureName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+}  // namespace
+
+bool PressDrawn(const Drawn& drawn) {
+    using By = Drawn::By;
+    LastLookedFor() = drawn.what;
+    Zorvik::BubbleNode2* bubble = drawn.by == By::Icon   ? UserInput::WithIcon(drawn.what)
+                                  : drawn.by == By::Text ? UserInput::Showing(drawn.what)
+                                                         : UserInput::Under(drawn.what);
+    if (UserInput::Press(bubble)) return true;
+    if (drawn.by == By::Icon)
+        UserInput::LookForIcon(drawn.what);
+    else
+        UserInput::LookForItem([&](const std::string& path, const std::string& text) {
+            return drawn.by == By::Text ? text == drawn.what : PathUnder(path, drawn.what);
+        });
+    return false;
+}
+
+bool ChooseFirstArchetypeOnScreen(Zorvik::AvatarCustomizationScreenArchetypes* screen, std::string& icon) {
+    // The archetype help comes up by itself on a first visit: its OK where it shows.
+    const std::string help = Text(Zorvik::LocalizedStrings::AvatarCust_2_0_TT_Archetype);
+    if (UserInput::Dialog(help)) {
+        UserInput::AnswerOnScreen(help, Zorvik::DialogButtons::OK);
+        return false;
+    }
+    if (!screen || screen->m_archetypes_1d.empty()) return false;
+    if (!screen->m_selected_archetype) {
+        // The tile that draws the first archetype's picture.
+        PressDrawn({Drawn::By::Icon, PictureName(screen->m_archetypes_1d.front().m_icon_res.m_path)});
+        return false;
+    }
+    icon = screen->m_selected_archetype->m_icon_res.m_path;
+    // Continue shows a tick.
+    return PressDrawn({Drawn::By::Icon, kTick});
+}
+
 Zorvik::BubbleNode2* UseThisAvatarRow(Zorvik::AvatarCustomizationScreenNewUserGate* gate) {
     const std::string use = Text(Zorvik::LocalizedStrings::Onboarding_Avatar_UseThisAvatar);
     return GridBubble(gate ? gate->m_grid.get() : nullptr,
@@ -118,12 +177,8 @@ template <class S>
 bool ScrollTowards(AvatarCustomizationEditScreen& body, bool down) {
     if (!body.m_active_slider || body.m_open_wheel) return false;
     if (dynamic_cast<S*>(body.m_active_slider.get())) return true;
-    if (body.m_target_option_height == body.m_current_scroll) {
-        if (down)
-            body.onScrollDown(nullptr);
-        else
-            body.onScrollUp(nullptr);
-    }
+    // The scroll arrows draw the same icon turned: by their place.
+    if (body.m_target_option_height == body.m_current_scroll) PressDrawn({Drawn::By::Place, down ? "SCROLL_DOWN" : "SCROLL_UP"});
     return false;
 }
 
@@ -138,16 +193,16 @@ Zorvik::ColorWheel* ReadyWheel(AvatarCustomizationEditScreen* body, bool still) 
     return wheel && still && wheel->m_confirm_node.get() == body->m_save_bubble.get() ? wheel : nullptr;
 }
 
-// Taps the wheel's base segment `offset` past the part's colour, keeps the
-// picked colour's text and taps the wheel's confirm; true once confirmed.
-bool PickPast(AvatarCustomizationEditScreen& body, Zorvik::ColorWheel& wheel, Zorvik::ColorCode& code, int offset,
-              const char* part, std::string& kept) {
+// Taps the wheel's base segment `offset` past the part's colour (the
+// segments draw only their colour: by their object) and keeps the picked
+// colour's text; true once picked.
+bool PickPast(Zorvik::ColorWheel& wheel, Zorvik::ColorCode& code, int offset, const char* part, std::string& kept) {
     const int segments = static_cast<int>(wheel.m_base_segments.size());
     const int pick = (code.getBaseCode() + offset) % std::max(segments, 1);
     if (pick >= segments || !Tap(wheel.m_base_segments[pick].get())) return false;
     kept = code.ToString();
     std::printf("  Ada picked %s colour %d on the wheel\n", part, code.getBaseCode());
-    return Tap(body.m_save_bubble.get());  // the wheel's confirm
+    return true;
 }
 
 }  // namespace
@@ -256,6 +311,16 @@ bool DemoEditor::Step(double left_s) {
     }
     auto scope = m_editor.runtime().Enter();
     const double now_s = m_editor.runtime().clock_s();
+    // A step that waits long for its bubble says what it looks for and what
+    // shows (leaving waits for the selfie and the load, pressing nothing).
+    if (m_phase != m_said_phase) {
+        m_said_phase = m_phase;
+        m_phase_rounds = 0;
+        LastLookedFor().clear();
+    } else if (++m_phase_rounds == kSayWhere_rounds && !LastLookedFor().empty()) {
+        std::printf("  Ada's editor, step %d, shows no \"%s\" to press: %s %s\n", static_cast<int>(m_phase),
+                    LastLookedFor().c_str(), UserInput::ShownTexts().c_str(), UserInput::ShownLabels().c_str());
+    }
     Zorvik::AvatarCustomizationMenu2* editor = Editor();
     switch (m_phase) {
         case Phase::Waiting:
@@ -283,10 +348,10 @@ bool DemoEditor::Step(double left_s) {
         case Phase::Choosing: {
             auto* screen = dynamic_cast<Zorvik::AvatarCustomizationScreenArchetypes*>(editor ? editor->m_current_screen.get() : nullptr);
             std::string icon;
-            if (ChooseFirstArchetype(screen, icon)) {
+            if (ChooseFirstArchetypeOnScreen(screen, icon)) {
                 m_chosen_s = now_s;
                 m_phase = Phase::Gate;
-                std::printf("  Ada pressed the archetype \"%s\" and Continue\n", icon.c_str());
+                std::printf("  Ada pressed the archetype showing \"%s\" and Continue\n", icon.c_str());
             }
             break;
         }
@@ -317,7 +382,8 @@ bool DemoEditor::Step(double left_s) {
                 m_phase = Phase::Ready;
             break;
         case Phase::Ready:
-            if (Tap(Named("READY"))) m_phase = Phase::Picture;
+            // "READY" shows a tick.
+            if (PressDrawn({Drawn::By::Icon, kTick})) m_phase = Phase::Picture;
             break;
         case Phase::Picture: {
             // The picture's OK, by the title it shows (her phone turned to it
@@ -381,43 +447,48 @@ bool DemoEditor::SecondVisit(double now_s) {
             // The menu ball stays hidden after the first visit: the editor's
             // closing asks for it again, which SystemMenu refuses while
             // AllowMenuBall() is false, as it is in the demo's apps from
-            // their start. Until it is allowed, the editor's routine.
+            // their start: they skip the start-up's reality menu, on which
+            // the app's user sets on every start the reality the ball needs.
+            // Until they walk it, the editor's routine.
             Zorvik::SystemMenu::OpenAvatarEditor();
             m_asked_s = now_s;
             m_phase = Phase::Entry;
             return true;
         case Phase::Entry:
-            if (ScreenName() == "EntryPoint")
-                if (auto* entry = dynamic_cast<Zorvik::AvatarCustomizationEntryScreen*>(editor->m_current_screen.get()))
-                    if (Tap(entry->m_edit_current_bubble.get())) m_phase = Phase::Options;
+            // "Edit current" shows her own picture, neither a label nor a title: by its place.
+            if (ScreenName() == "EntryPoint" && still && PressDrawn({Drawn::By::Place, "EDIT_CURRENT"}))
+                m_phase = Phase::Options;
             return editor || now_s - m_asked_s < kRefused_s;
         case Phase::Options:
-            if (ScreenName() == "EditOptionsScreen" && options && still && Tap(options->m_body_bubble.get()))
+            if (ScreenName() == "EditOptionsScreen" && options && still && PressDrawn({Drawn::By::Icon, "OptionsBody"}))
                 m_phase = Phase::BodyType;
             return true;
         case Phase::BodyType:
             if (settled && body->m_active_slider_index == 0 && body->m_active_slider && still) {
                 m_body_type = editor->m_editable_avatar->m_body_type_index;
                 m_skin = editor->m_editable_avatar->m_skin_color_index;
-                if (Tap(body->m_active_slider->m_option_bubble.get())) m_phase = Phase::BodyStep;
+                if (PressDrawn({Drawn::By::Text, Text(Zorvik::LocalizedStrings::AvatarCust_2_0_Opt_BodyType)}))
+                    m_phase = Phase::BodyStep;
             }
             return true;
         case Phase::BodyStep:
-            if (body && body->m_slider_state == AvatarCustomizationEditScreen::SliderState::Expanded && Named("STYLE_RIGHT")) {
-                Tap(Named("STYLE_RIGHT"));
+            // The right arrow (the two arrows draw the same icon): by its place.
+            if (OptionExpanded(body) && still && PressDrawn({Drawn::By::Place, "STYLE_RIGHT"})) {
                 m_body_type = editor->m_editable_avatar->m_body_type_index;
                 std::printf("  Ada stepped her body type to %d\n", m_body_type);
-                if (Tap(body->m_save_bubble.get())) m_phase = Phase::SkinScroll;
+                m_phase = Phase::BodySaveType;
             }
+            return true;
+        case Phase::BodySaveType:
+            if (OptionExpanded(body) && still && PressDrawn({Drawn::By::Icon, kTick})) m_phase = Phase::SkinScroll;
             return true;
         case Phase::SkinScroll:
-            if (settled && still) {
-                body->onScrollDown(nullptr);  // the scroll bubble's step
-                m_phase = Phase::SkinOpen;
-            }
+            // The scroll arrows draw the same icon turned: by their place.
+            if (settled && still && PressDrawn({Drawn::By::Place, "SCROLL_DOWN"})) m_phase = Phase::SkinOpen;
             return true;
         case Phase::SkinOpen:
-            if (settled && body->m_active_slider_index == 1 && still && Tap(body->m_active_slider->m_option_bubble.get()))
+            if (settled && body->m_active_slider_index == 1 && still &&
+                PressDrawn({Drawn::By::Text, Text(Zorvik::LocalizedStrings::AvatarCust_2_0_Opt_SkinTone)}))
                 m_phase = Phase::SkinPick;
             return true;
         case Phase::SkinPick: {
@@ -427,33 +498,45 @@ bool DemoEditor::SecondVisit(double now_s) {
             if (pick >= static_cast<int>(wheel->m_base_segments.size()) || !Tap(wheel->m_base_segments[pick].get())) return true;
             m_skin = editor->m_editable_avatar->m_skin_color_index;
             std::printf("  Ada picked skin colour %d on the wheel\n", m_skin);
-            if (Tap(body->m_save_bubble.get())) m_phase = Phase::LipsScroll;
+            m_phase = Phase::SkinConfirm;
             return true;
         }
+        case Phase::SkinConfirm:
+        case Phase::LipsConfirm:
+        case Phase::HairConfirm:
+            // The wheel's confirm is the screen's save tick.
+            if (ReadyWheel(body, still) && PressDrawn({Drawn::By::Icon, kTick}))
+                m_phase = m_phase == Phase::SkinConfirm   ? Phase::LipsScroll
+                          : m_phase == Phase::LipsConfirm ? Phase::LipsSave
+                                                          : Phase::HairSave;
+            return true;
         case Phase::LipsScroll:
             // The scroll bubble's steps down to the lips.
             if (settled && still && ScrollTowards<Zorvik::AvatarCustomizationSliderLips>(*body, true)) m_phase = Phase::LipsOpen;
             return true;
         case Phase::LipsOpen:
-        case Phase::HairOpen:
-            if (settled && still && Tap(body->m_active_slider->m_option_bubble.get()))
-                m_phase = m_phase == Phase::LipsOpen ? Phase::LipsColor : Phase::HairColor;
+        case Phase::HairOpen: {
+            const bool lips = m_phase == Phase::LipsOpen;
+            const std::string title = Text(lips ? Zorvik::LocalizedStrings::AvatarCust_2_0_Opt_Lips
+                                                : Zorvik::LocalizedStrings::AvatarCust_2_0_Opt_Hair);
+            if (settled && still && PressDrawn({Drawn::By::Text, title})) m_phase = lips ? Phase::LipsColor : Phase::HairColor;
             return true;
+        }
         case Phase::LipsColor:
         case Phase::HairColor:
-            if (OptionExpanded(body) && still && Tap(Named("COLOR")))
+            if (OptionExpanded(body) && still && PressDrawn({Drawn::By::Icon, "ColorIcon"}))
                 m_phase = m_phase == Phase::LipsColor ? Phase::LipsPick : Phase::HairPick;
             return true;
         case Phase::LipsPick: {
             Zorvik::ColorWheel* wheel = ReadyWheel(body, still);
-            if (wheel && PickPast(*body, *wheel, editor->m_editable_avatar->m_lips.m_color, 3, "lip", m_lip_code))
-                m_phase = Phase::LipsSave;
+            if (wheel && PickPast(*wheel, editor->m_editable_avatar->m_lips.m_color, 3, "lip", m_lip_code))
+                m_phase = Phase::LipsConfirm;
             return true;
         }
         case Phase::LipsSave:
         case Phase::HairSave:
-            // Back at the option: save keeps the colour.
-            if (OptionExpanded(body) && !body->m_open_wheel && still && Tap(body->m_save_bubble.get()))
+            // Back at the option: its save tick keeps the colour.
+            if (OptionExpanded(body) && !body->m_open_wheel && still && PressDrawn({Drawn::By::Icon, kTick}))
                 m_phase = m_phase == Phase::LipsSave ? Phase::HairScroll : Phase::BodySave;
             return true;
         case Phase::HairScroll:
@@ -465,38 +548,50 @@ bool DemoEditor::SecondVisit(double now_s) {
             if (!wheel) return true;
             auto& colors = editor->m_editable_avatar->m_hair.m_colors;
             if (colors.empty()) return false;
-            if (PickPast(*body, *wheel, colors[0].m_main, 2, "hair", m_hair_code)) m_phase = Phase::HairSave;
+            if (PickPast(*wheel, colors[0].m_main, 2, "hair", m_hair_code)) m_phase = Phase::HairConfirm;
             return true;
         }
         case Phase::BodySave:
-            if (settled && !body->m_open_wheel && still && Tap(body->m_save_bubble.get())) m_phase = Phase::OutfitRandom;
+            if (settled && !body->m_open_wheel && still && PressDrawn({Drawn::By::Icon, kTick})) m_phase = Phase::OutfitRandom;
             return true;
         case Phase::OutfitRandom:
-            if (ScreenName() == "EditOptionsScreen" && options && still && Tap(options->m_randomize_outfit_bubble.get()))
+            if (ScreenName() == "EditOptionsScreen" && options && still && PressDrawn({Drawn::By::Icon, "RandomOutfit"}))
                 m_phase = Phase::OutfitWarn;
             return true;
-        case Phase::OutfitWarn:
+        case Phase::OutfitWarn: {
             // Her look has changed since the screen first showed: randomising asks first.
-            if (Zorvik::DialogBox* warn = DialogWithText(Text(Zorvik::LocalizedStrings::AvatarCust_2_0_Msg_Rand_Warn_Outfit))) {
-                if (Tap(warn->ButtonBubble(Zorvik::DialogButtons::yes))) std::printf("  Ada randomised her outfit\n");
+            const std::string warn = Text(Zorvik::LocalizedStrings::AvatarCust_2_0_Msg_Rand_Warn_Outfit);
+            if (UserInput::Dialog(warn)) {
+                if (UserInput::AnswerOnScreen(warn, Zorvik::DialogButtons::yes)) std::printf("  Ada randomised her outfit\n");
             } else if (options && options->m_random_warned) {
                 m_phase = Phase::OptionsSave;
             }
             return true;
+        }
         case Phase::OptionsSave:
-            if (ScreenName() == "EditOptionsScreen" && options && still && Tap(options->m_save_bubble.get()))
+            if (ScreenName() == "EditOptionsScreen" && options && still && PressDrawn({Drawn::By::Icon, kTick}))
                 m_phase = Phase::Selfie;
             return true;
-        case Phase::Selfie:
-            // Save asks whether to keep the changes.
-            if (Zorvik::DialogBox* keep = DialogWithText(Text(Zorvik::LocalizedStrings::AvatarCust_2_0_Msg_Finish_Cust_Changes)))
-                Tap(keep->ButtonBubble(Zorvik::DialogButtons::yes));
-            if (Zorvik::DialogBox* message = DialogWithText(Text(Zorvik::LocalizedStrings::Onboarding_AvatarSelfie)))
-                Tap(message->ButtonBubble(Zorvik::DialogButtons::OK));
-            if (Tap(Named("READY"))) m_phase = Phase::SelfieOK;
+        case Phase::Selfie: {
+            // Save asks whether to keep the changes, then the selfie's message comes up.
+            const std::string keep = Text(Zorvik::LocalizedStrings::AvatarCust_2_0_Msg_Finish_Cust_Changes);
+            if (UserInput::Dialog(keep))
+                UserInput::AnswerOnScreen(keep, Zorvik::DialogButtons::yes);
+            else if (UserInput::Dialog(Text(Zorvik::LocalizedStrings::Onboarding_AvatarSelfie)))
+                m_phase = Phase::SelfieMessage;
+            return true;
+        }
+        case Phase::SelfieMessage:
+            if (UserInput::AnswerOnScreen(Text(Zorvik::LocalizedStrings::Onboarding_AvatarSelfie), Zorvik::DialogButtons::OK))
+                m_phase = Phase::SelfieReady;
+            return true;
+        case Phase::SelfieReady:
+            // "READY" shows a tick.
+            if (PressDrawn({Drawn::By::Icon, kTick})) m_phase = Phase::SelfieOK;
             return true;
         case Phase::SelfieOK:
-            if (Tap(Named("OK"))) m_phase = Phase::LeavingAgain;
+            // The picture's OK, by the title it shows.
+            if (PressDrawn({Drawn::By::Text, "OK"})) m_phase = Phase::LeavingAgain;
             return true;
         case Phase::LeavingAgain:
             if (!editor && !Zorvik::SystemMenu::IsBusyBecause(Zorvik::SystemMenu::BusyReason::EditAvatar)) {

@@ -2,16 +2,18 @@
 // The demo's visit to the avatar editor: before Ben asks to join, Ada, a
 // first-time editor, taps her menu ball, selects its Avatar bubble and the
 // avatar level's edit bubble by their labels, and makes her first avatar: she answers the archetype help, presses an
-// archetype and Continue, the gate's "use this avatar" row, the selfie
-// message's OK, "READY" and, once the picture is taken, "OK", each pressed
-// as a tap selects a bubble. The milestones come from Ada's experience
+// archetype by its picture and Continue by its tick, the gate's "use this
+// avatar" row, the selfie message's OK, "READY" by its tick and, once the
+// picture is taken, "OK", each found by what it draws and pressed as a tap
+// selects a bubble. The milestones come from Ada's experience
 // changes (into "Customisation" and back), from Ada's presence as Ben's app
 // receives it over the relay (busy while she edits), from the editor's
 // screens, from the backend stand-in (the uploaded picture, written to
 // FILE) and, after the join, from Ben's copy of Ada's avatar. Then, still
 // before the join, Ada opens the editor again (by the system menu's routine:
 // her menu ball stays hidden after the first visit) as a returning user and
-// changes her body type and skin colour; Ben's copy must hold both.
+// changes her body type, skin, lip and hair colours and outfit, each bubble
+// found by what it draws; Ben's copy must hold them.
 
 #include <filesystem>
 #include <string>
@@ -68,6 +70,20 @@ Zorvik::BubbleNode2* GridBubble(Zorvik::Grid* grid, Pick pick) {
 // Continue. True once Continue was tapped, with the chosen archetype's icon
 // path in icon.
 bool ChooseFirstArchetype(Zorvik::AvatarCustomizationScreenArchetypes* screen, std::string& icon);
+// The same step as a user takes it, by what the screen shows: the help's
+// OK where it shows, the tile drawing the first archetype's picture, then
+// Continue by its tick; while a bubble draws off the screen the phone turns
+// to it. True once Continue was pressed, with the chosen picture in icon.
+bool ChooseFirstArchetypeOnScreen(Zorvik::AvatarCustomizationScreenArchetypes* screen, std::string& icon);
+// What a bubble draws, by which a step finds it: an icon's sprite, a text
+// (its title), or for a bubble that shows neither, its place (Under).
+struct Drawn {
+    enum class By { Icon, Text, Place } by;
+    std::string what;
+};
+// Presses the bubble that draws `drawn` once it shows on the screen; while
+// it draws off the screen the head (the phone) turns to it. True once pressed.
+bool PressDrawn(const Drawn& drawn);
 // The new user gate's "use this avatar" row, once shown.
 Zorvik::BubbleNode2* UseThisAvatarRow(Zorvik::AvatarCustomizationScreenNewUserGate* gate);
 
@@ -101,9 +117,9 @@ private:
     // colour bubble and a colour on its wheel, save and the selfie's OK.
     enum class Phase {
         Waiting, Opening, Choosing, Gate, Message, Ready, Picture, Leaving,
-        Again, Entry, Options, BodyType, BodyStep, SkinScroll, SkinOpen, SkinPick, LipsScroll, LipsOpen, LipsColor,
-        LipsPick, LipsSave, HairScroll, HairOpen, HairColor, HairPick, HairSave, BodySave, OutfitRandom, OutfitWarn,
-        OptionsSave, Selfie,
+        Again, Entry, Options, BodyType, BodyStep, BodySaveType, SkinScroll, SkinOpen, SkinPick, SkinConfirm, LipsScroll, LipsOpen, LipsColor,
+        LipsPick, LipsConfirm, LipsSave, HairScroll, HairOpen, HairColor, HairPick, HairConfirm, HairSave, BodySave, OutfitRandom, OutfitWarn,
+        OptionsSave, Selfie, SelfieMessage, SelfieReady,
         SelfieOK, LeavingAgain, Done
     };
     void ObserveExperience();
@@ -139,6 +155,9 @@ private:
     bool m_avatarLevel = false;
     bool m_selected = false;
     int m_rounds = 0;
+    // The step the demo last saw and for how many rounds.
+    Phase m_said_phase = Phase::Waiting;
+    int m_phase_rounds = 0;
 };
 
 }  // namespace ZorvikDemo

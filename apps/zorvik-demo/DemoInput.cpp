@@ -233,4 +233,16 @@ bool MenuBall::Open() {
     return false;
 }
 
+bool LookForIcon(const std::string& sprite) {
+    for (const Engine::UiReadBack& back : ReadBacks())
+        for (const auto& item : back.items()) {
+            if (item.visible || item.inFront || !item.graphic || item.alpha <= 1e-4f || item.sprite != sprite) continue;
+            Engine::Vector3 centre;
+            for (const auto& c : item.worldCorners) centre = centre + c * 0.25f;
+            TurnTowards(centre);
+            return true;
+        }
+    return false;
+}
+
 }  // namespace ZorvikDemo::UserInput

@@ -90,6 +90,10 @@ private:
     bool m_looking = false;
 };
 
+// As LookFor, for the bubble that draws the sprite named `sprite` (found
+// by WithIcon); true when the head turned.
+bool LookForIcon(const std::string& sprite);
+
 }  // namespace UserInput
 
 }  // namespace ZorvikDemo

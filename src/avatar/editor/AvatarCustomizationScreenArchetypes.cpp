@@ -12,11 +12,14 @@
 #include "foundation/EventHandlers.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/StrongRandom.h"
+#include "foundation/TextureExt.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture2D.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -216,7 +219,9 @@ void AvatarCustomizationScreenArchetypes::archetypeDecorator(const ArchetypeBase
     bubble->transform()->SetLocalRotation(Engine::Quaternion::Euler(0, 0, tilt));
     if (Engine::Image* bg = bubble->iconBG.get()) bg->transform()->SetAsFirstSibling();
     if (Engine::Image* icon = bubble->icon.get()) icon->transform()->SetAsFirstSibling();
-    bubble->SetIcon(archetype.m_icon_res.get<Engine::Sprite>());
+    // The catalogue names each archetype's picture as a shipped PNG, which
+    // loads as a texture: the tile draws it as its icon.
+    bubble->SetIcon(TextureExt::ToSprite(archetype.m_icon_res.get<Engine::Texture2D>()));
     if (&archetype == m_selected_archetype) {
         if (menu->m_default_bubble_selected_bg) bubble->SetIconBG(menu->m_default_bubble_selected_bg);
         m_selected_node = Engine::Ref<BubbleNode2>(bubble);

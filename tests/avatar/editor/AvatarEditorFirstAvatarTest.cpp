@@ -11,6 +11,7 @@
 #include <fstream>
 #include <cctype>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string>
@@ -52,6 +53,8 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UiReadBack.h"
+#include "platform/render/Sprite.h"
 #include "filecache/FileCacheUploads.h"
 #include "support/DialogAnswers.h"
 #include "support/RealityScript.h"
@@ -309,6 +312,50 @@ TEST(ArchetypeOrder, PairsOfListsInterleaveAndAnOddLastListStandsAlone) {
 }
 
 // --- A new user's first visit ---
+
+// Each archetype tile draws the picture the catalogue names for its
+// archetype (a shipped PNG), so that a user tells the archetypes apart by
+// what the screen shows; a tile without it is a blank frame.
+TEST_F(FirstAvatar, EachArchetypeTileDrawsItsArchetypesPicture) {
+    SessionApp& a = AddUser({});
+    ASSERT_TRUE(AllOnline());
+    ASSERT_NO_FATAL_FAILURE(Open(a));
+    ASSERT_TRUE(Until(a, [] { return ZorvikTest::DialogWithText(Text(LocalizedStrings::AvatarCust_2_0_TT_Archetype)); }));
+    a.Do([] {
+        return ZorvikTest::PressDialog(ZorvikTest::DialogWithText(Text(LocalizedStrings::AvatarCust_2_0_TT_Archetype)),
+                                       DialogButtons::OK);
+    });
+    Run([] { return false; }, 20);
+    a.Do([] {
+        auto* screen = dynamic_cast<AvatarCustomizationScreenArchetypes*>(Screen());
+        EXPECT_TRUE(screen);
+        if (!screen) return 0;
+        const auto shown = Shown(screen->m_grid.get());
+        EXPECT_GE(shown.size(), 2u) << "more than one archetype to choose from";
+        const Engine::UiReadBack back = Engine::UiReadBack::OfScreen();
+        std::set<std::string> drawn;
+        for (const auto& [index, bubble] : shown) {
+            const std::string& path = screen->m_archetypes_1d.at(static_cast<std::size_t>(index)).m_icon_res.m_path;
+            const std::string leaf = path.substr(path.rfind('/') + 1);
+            SCOPED_TRACE("archetype " + std::to_string(index) + ", " + path);
+            const auto picture = Engine::Resources::Load<Engine::Texture2D>(path);
+            EXPECT_TRUE(picture) << "the catalogue names a shipped picture";
+            if (leaf.empty() || !picture) continue;
+            bool drawsIt = false;
+            for (const auto& item : back.items()) {
+                if (!item.graphic || item.alpha <= 0 || item.sprite != leaf) continue;
+                if (item.graphic->gameObject()->GetComponentInParent<BubbleNode2>() != bubble) continue;
+                const auto* image = dynamic_cast<const Engine::Image*>(item.graphic.get());
+                const Engine::Sprite* sprite = image ? image->activeSprite() : nullptr;
+                drawsIt = sprite && sprite->texture() == picture;
+            }
+            EXPECT_TRUE(drawsIt) << "the tile draws no \"" << leaf << "\"";
+            drawn.insert(leaf);
+        }
+        EXPECT_EQ(drawn.size(), shown.size()) << "each tile its own picture";
+        return 0;
+    });
+}
 
 TEST_F(FirstAvatar, ANewUserChoosesAnArchetypeAndTheSelfieStoresLookFlagPictureInOrderThenCloses) {
     SessionApp& a = AddUser({});
