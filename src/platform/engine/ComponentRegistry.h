@@ -4,15 +4,15 @@
 // writers of its fields). Registrations are immutable type data shared by all
 // runtimes. Define a type's registration with the macro, in the component's .cpp:
 //
-//   ZORVIK_REGISTER_COMPONENT(Zorvik::Splash, "Zorvik.Splash",
-//                             Engine::Field("m_items", &Zorvik::Splash::m_items),
-//                             Engine::Field("m_fadeTime", &Zorvik::Splash::m_fadeTime));
+//   ZORVIK_REGISTER_COMPONENT(Zorvik::Preboot, "Zorvik.Preboot",
+//                             Engine::Field("m_templates", &Zorvik::Preboot::m_templates),
+//                             Engine::Field("m_audioSystemTemplate", &Zorvik::Preboot::m_audioSystemTemplate));
 //
 // Private fields: give the class a static member
-//   static void RegisterFields(Engine::ComponentFields<Splash>& f) { f.Add("m_items", &Splash::m_items); }
+//   static void RegisterFields(Engine::ComponentFields<Preboot>& f) { f.Add("m_templates", &Preboot::m_templates); }
 // and the macro without a field list calls it (the two forms combine).
 //
-// The macro defines Engine::RegisterComponentType<Splash>(); nothing runs
+// The macro defines Engine::RegisterComponentType<Preboot>(); nothing runs
 // until it is called. Each module lists its types in one RegisterComponents
 // function (see its *Components.cpp), which the program calls before it loads
 // a scene, so a library need not be linked whole.
