@@ -115,21 +115,22 @@ private:
         void Walk(F&& call);
 
     private:
-        struct Running {
-            std::size_t slot;
-            Behaviour* behaviour;  // null: stopped
-        };
-        std::vector<Running>::iterator Find(std::size_t slot);
+        std::size_t Find(std::size_t slot) const;
+        void EraseRunningHoles();
         void Compact();
         std::size_t Behaviour::*m_slot;
         std::vector<Behaviour*> m_all;  // by slot; null: destroyed
         std::size_t m_allHoles = 0;
-        std::vector<Running> m_running;  // by slot
+        // The running list, in two arrays of the same length: the walk reads
+        // only the behaviours (one pointer a place, null: stopped), joins and
+        // leaves find a place by its slot.
+        std::vector<Behaviour*> m_running;
+        std::vector<std::size_t> m_runningSlots;  // ascending
         std::size_t m_runningHoles = 0;
         std::size_t m_cursor = 0;
-        // Places added to the running list: a walk that sees it change
-        // reads the list and its cursor again.
-        std::size_t m_joined = 0;
+        // A place was added to the running list during a walk's call: the
+        // walk reads the list and its cursor again.
+        bool m_moved = false;
         bool m_walking = false;
     };
 
