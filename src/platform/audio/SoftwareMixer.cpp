@@ -13,6 +13,7 @@
 #include "platform/audio/SpatialAudioSource.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectRegistry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
@@ -178,13 +179,37 @@ struct SoftwareMixer::Impl {
         std::vector<float> buses;  // groups × kBlockSamples
         bool used = false;
     };
-    std::vector<AudioSource*> sources;
+    // A source's look-ups into its object's components, kept while the
+    // object's component set stays the same version (a component added or
+    // destroyed makes them again before the next block uses them). Whether
+    // each one is enabled is asked every block.
+    struct Voice {
+        AudioSource* source = nullptr;
+        std::uint64_t componentSet = 0;  // 0: not looked up yet
+        SpatialAudioSource* spatial = nullptr;
+        std::vector<AudioFilter*> filters;  // every filter of the object, in component order
+    };
+    std::vector<Voice> sources;
+    ObjectRegistry* objects = nullptr;  // the runtime's, found per Render
     std::vector<AudioListener*> listeners;
     std::vector<SpatialAudioListener*> spatialListeners;
     std::vector<MixerBuses> mixers;
     std::vector<float> master = std::vector<float>(kBlockSamples);
     std::vector<float> voice = std::vector<float>(kBlockSamples);
     std::vector<AudioFilter*> filters;
+
+    // v's look-ups, made again when its object's components changed.
+    void LookUp(Voice& v) const {
+        GameObject* go = v.source->gameObject();
+        const std::uint64_t version = objects->componentSetVersion(go);
+        if (v.componentSet == version) return;
+        v.componentSet = version;
+        v.spatial = go->GetComponent<SpatialAudioSource>();
+        v.filters.clear();
+        const int count = go->componentCount();
+        for (int i = 0; i < count; ++i)
+            if (auto* f = dynamic_cast<AudioFilter*>(go->GetComponentAt(i))) v.filters.push_back(f);
+    }
 
     MixerBuses* BusesOf(AudioMixer* m) {
         for (auto& b : mixers)
@@ -221,6 +246,7 @@ void SoftwareMixer::Render(double duration_s) {
     const double whole = std::floor(m_carry + 1e-6);
     m_carry -= whole;
     auto frames = static_cast<std::int64_t>(whole);
+    m_impl->objects = &m_runtime.Service<ObjectRegistry>();
     while (frames > 0) {
         const int n = int(std::min<std::int64_t>(frames, kBlockFrames));
         RenderBlock(n);
@@ -262,14 +288,16 @@ void SoftwareMixer::RenderBlock(int frames) {
         right = listener->transform()->right();
     }
 
-    for (AudioSource* s : im.sources) {
+    for (Impl::Voice& entry : im.sources) {
+        AudioSource* s = entry.source;
         const bool main = s->m_playing && s->clip;
         if (!main && s->m_oneShots.empty()) continue;
         if (s->m_paused) continue;
         if (listenerPaused && !s->ignoreListenerPause) continue;
 
         // Gains (see the laws above).
-        auto* spatialObj = s->gameObject()->GetComponent<SpatialAudioSource>();
+        im.LookUp(entry);
+        auto* spatialObj = entry.spatial;
         if (spatialObj && !spatialObj->isActiveAndEnabled()) spatialObj = nullptr;
         bool heard = listener != nullptr && !(spatialObj && !spatial);
         Gains g;
@@ -298,13 +326,9 @@ void SoftwareMixer::RenderBlock(int frames) {
         im.filters.clear();
         float* target = im.master.data();
         if (heard) {
-            if (!s->bypassEffects) {
-                GameObject* go = s->gameObject();
-                const int count = go->componentCount();
-                for (int i = 0; i < count; ++i)
-                    if (auto* f = dynamic_cast<AudioFilter*>(go->GetComponentAt(i)); f && f->isActiveAndEnabled())
-                        im.filters.push_back(f);
-            }
+            if (!s->bypassEffects)
+                for (AudioFilter* f : entry.filters)
+                    if (f->isActiveAndEnabled()) im.filters.push_back(f);
             AudioMixerGroup* group = s->outputAudioMixerGroup.get();
             if (spatialObj && spatial && spatial->outputAudioMixerGroup) group = spatial->outputAudioMixerGroup.get();
             if (group && group->audioMixer()) {
@@ -384,8 +408,10 @@ void SoftwareMixer::RenderBlock(int frames) {
     m_sink->Write(std::span<const float>(im.master.data(), samples));
 }
 
-void SoftwareMixer::AddSource(AudioSource* source) { m_impl->sources.push_back(source); }
-void SoftwareMixer::RemoveSource(AudioSource* source) { std::erase(m_impl->sources, source); }
+void SoftwareMixer::AddSource(AudioSource* source) { m_impl->sources.push_back({.source = source}); }
+void SoftwareMixer::RemoveSource(AudioSource* source) {
+    std::erase_if(m_impl->sources, [source](const Impl::Voice& v) { return v.source == source; });
+}
 void SoftwareMixer::AddListener(AudioListener* listener) { m_impl->listeners.push_back(listener); }
 void SoftwareMixer::RemoveListener(AudioListener* listener) { std::erase(m_impl->listeners, listener); }
 void SoftwareMixer::AddSpatialListener(SpatialAudioListener* listener) {

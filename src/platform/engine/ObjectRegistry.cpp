@@ -67,7 +67,9 @@ GameObject* ObjectRegistry::Adopt(std::unique_ptr<GameObject> go) {
     } else {
         raw->m_registryIndex = m_objects.size();
         m_objects.push_back(std::move(go));
+        m_componentSetVersions.push_back(0);
     }
+    ComponentSetChanged(raw);  // its Transform
     if (m_batchDepth > 0) {
         raw->m_inBatch = true;
         m_batch.emplace_back(raw->life(), raw);
@@ -93,8 +95,17 @@ void ObjectRegistry::EndBatch() {
 
 // --- Waking, enabling, disabling ---
 
+std::uint64_t ObjectRegistry::componentSetVersion(const GameObject* go) const noexcept {
+    return m_componentSetVersions[go->m_registryIndex];
+}
+
+void ObjectRegistry::ComponentSetChanged(const GameObject* go) noexcept {
+    m_componentSetVersions[go->m_registryIndex] = m_nextComponentSetVersion++;
+}
+
 void ObjectRegistry::OnComponentAdded(GameObject* go, Component* c, bool hasUpdate, bool hasLateUpdate,
                                       bool hasFixedUpdate) {
+    ComponentSetChanged(go);
     if (!c->isBehaviour()) return;
     auto* b = static_cast<Behaviour*>(c);
     if (hasUpdate) {
@@ -401,6 +412,7 @@ void ObjectRegistry::DestroyComponent(Component* c) {
     if (it != list.end()) {
         m_graveyard.push_back(std::move(*it));
         list.erase(it);
+        ComponentSetChanged(go);
     }
 }
 
@@ -450,6 +462,7 @@ void ObjectRegistry::DestroyGameObject(GameObject* go) {
             c->m_life->alive = false;
         }
         g->m_life->alive = false;
+        ComponentSetChanged(g);
     }
     for (GameObject* g : processed) {
         auto& slot = m_objects[g->m_registryIndex];

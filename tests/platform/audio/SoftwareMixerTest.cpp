@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <vector>
 
 #include "AudioTestScene.h"
+#include "platform/audio/AudioFilter.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/WavCodec.h"
 #include "platform/audio/WavFileAudioSink.h"
@@ -26,6 +29,14 @@ constexpr const char* kMixer = R"({
 
 // A full-scale sine reads -3.01 dBFS RMS; levels below are relative to it.
 constexpr double kFullScaleSine_dB = -3.0103;
+
+// A filter that silences its source.
+class Silencer : public Engine::AudioFilter {
+public:
+    void Process(float* interleavedStereo, int frames, int) override {
+        std::fill(interleavedStereo, interleavedStereo + 2 * frames, 0.0f);
+    }
+};
 
 struct HeardCase {
     const char* name;
@@ -333,4 +344,58 @@ TEST(SoftwareMixer, AClipGoesStraightToItsBusWithTheBytesOfItsOwnSum) {
     ASSERT_EQ(straight.size(), summed.size());
     EXPECT_GT(ZorvikTest::Peak(straight), 0.1);
     EXPECT_EQ(std::memcmp(straight.data(), summed.data(), straight.size() * sizeof(float)), 0);
+}
+
+// The mixer keeps each source's spatial component and filters from one
+// block to the next; a filter or spatial component added or destroyed
+// between two blocks is heard in the second, as are enabling, disabling and
+// bypassing, and a filter on another object is not.
+TEST(SoftwareMixer, ComponentsAddedOrDestroyedBetweenBlocksAreHeardInTheNextBlock) {
+    ZorvikTest::RuntimeHarness h;
+    Scene scene(h);
+    auto* s = scene.Source(Sine(1000, 1));
+    Engine::GameObject* go = s->gameObject();
+    Engine::GameObject* other = scene.Source(Sine(1000, 1), {}, /*play=*/false)->gameObject();
+    Silencer* silencer = nullptr;
+    Engine::SpatialAudioSource* spatial = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool heard;
+    };
+    const std::vector<Step> steps = {
+        {"nothing on it", [] {}, true},
+        {"a filter added", [&] { silencer = go->AddComponent<Silencer>(); }, false},
+        {"filter disabled", [&] { silencer->SetEnabled(false); }, true},
+        {"filter enabled", [&] { silencer->SetEnabled(true); }, false},
+        {"effects bypassed", [&] { s->bypassEffects = true; }, true},
+        {"effects not bypassed", [&] { s->bypassEffects = false; }, false},
+        {"filter destroyed", [&] { Engine::Object::DestroyImmediate(silencer); }, true},
+        {"a filter on another object", [&] { other->AddComponent<Silencer>(); }, true},
+        {"a spatial component added, no spatial listener",
+         [&] { spatial = go->AddComponent<Engine::SpatialAudioSource>(); }, false},
+        {"spatial component destroyed", [&] { Engine::Object::DestroyImmediate(spatial); }, true},
+        {"a filter added again", [&] { silencer = go->AddComponent<Silencer>(); }, false},
+    };
+    constexpr int kBlock = Engine::SoftwareMixer::kBlockFrames;
+    auto& mixer = Engine::SoftwareMixer::Instance();
+    for (const Step& step : steps) {
+        step.change();
+        scene.sink->Clear();
+        mixer.Render(double(kBlock) / kRate);
+        ASSERT_EQ(scene.sink->frames(), std::size_t(kBlock)) << step.what;
+        if (step.heard)
+            EXPECT_GT(ZorvikTest::Peak(scene.sink->samples()), 0.5) << step.what;
+        else
+            EXPECT_EQ(ZorvikTest::Peak(scene.sink->samples()), 0.0) << step.what;
+    }
+    // A deferred destroy: the frame that asks for it still renders through
+    // the filter; the block after it does not.
+    Engine::Object::Destroy(silencer);
+    scene.sink->Clear();
+    h.StepFrames(1);
+    EXPECT_EQ(ZorvikTest::Peak(scene.sink->samples()), 0.0) << "the frame of the destroy";
+    scene.sink->Clear();
+    mixer.Render(double(kBlock) / kRate);
+    EXPECT_GT(ZorvikTest::Peak(scene.sink->samples()), 0.5) << "the block after it";
 }
