@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/audio/AudioFilter.h"
 #include "platform/audio/AudioListener.h"
@@ -170,6 +171,26 @@ bool MixVoice(const AudioClip& clip, std::int64_t& ticks, std::int64_t step, boo
     return true;
 }
 
+// Asks the memory for the clip samples a voice at `ticks` moving `step` per
+// frame reads in its next `frames` frames (up to the clip's end; a wrap's
+// rest is not asked for). With many sources each block reads a few
+// kilobytes of every clip, too short a run for the processor's own
+// prefetch to catch before it ends: asked for while the source before it
+// mixes, the samples are in cache when its turn comes.
+void Prefetch(const AudioClip& clip, std::int64_t ticks, std::int64_t step, int frames) {
+    constexpr std::int64_t unit = SoftwareMixer::kTicksPerFrame;
+    const std::int64_t len = clip.samples();
+    if (len <= 0 || step == 0 || ticks < 0 || ticks >= len * unit) return;
+    const std::int64_t at = ticks / unit;
+    const std::int64_t span = (std::abs(step) * frames) / unit + 2;
+    const std::int64_t from = step > 0 ? at : std::max<std::int64_t>(0, at - span);
+    const std::int64_t to = step > 0 ? std::min(len, at + span) : at + 1;
+    const float* data = clip.data();
+    const std::int64_t ch = clip.channels();
+    constexpr std::int64_t kLine = 64 / sizeof(float);
+    for (std::int64_t i = from * ch; i < to * ch; i += kLine) __builtin_prefetch(data + i);
+}
+
 }  // namespace
 
 struct SoftwareMixer::Impl {
@@ -288,7 +309,17 @@ void SoftwareMixer::RenderBlock(int frames) {
         right = listener->transform()->right();
     }
 
-    for (Impl::Voice& entry : im.sources) {
+    auto prefetch = [&im, frames](std::size_t index) {
+        if (index >= im.sources.size()) return;
+        const AudioSource* s = im.sources[index].source;
+        if (!s->m_playing || !s->clip || s->m_paused) return;
+        const float pitch = std::clamp(s->pitch, -3.0f, 3.0f);
+        Prefetch(*s->clip, s->m_ticks, std::llround(double(s->clip->frequency()) * pitch * 4096.0), frames);
+    };
+    prefetch(0);
+    for (std::size_t index = 0; index < im.sources.size(); ++index) {
+        prefetch(index + 1);
+        Impl::Voice& entry = im.sources[index];
         AudioSource* s = entry.source;
         const bool main = s->m_playing && s->clip;
         if (!main && s->m_oneShots.empty()) continue;
