@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/audio/AudioFilter.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioMixer.h"
@@ -119,7 +123,39 @@ bool MixVoice(const AudioClip& clip, std::int64_t& ticks, std::int64_t step, boo
             if (ticks < lastTicks) inner = std::min<std::int64_t>(n, (lastTicks - ticks + step - 1) / step);
         }
         if (ch == 1) {
-            for (std::int64_t k = 0; k < inner; ++k) {
+            std::int64_t k = 0;
+#if defined(__SSE2__)
+            // Four frames at a time, each lane the scalar loop's operations
+            // in its order (IEEE arithmetic is the same in a lane as alone),
+            // so the bytes do not depend on which loop made a frame.
+            {
+                const __m128d stepv = _mm_set1_pd(stepd);
+                const __m128d basev = _mm_set1_pd(base);
+                const __m128d four = _mm_set1_pd(4.0);
+                const __m128 gains = _mm_setr_ps(g.left, g.right, g.left, g.right);
+                __m128d k01 = _mm_setr_pd(0.0, 1.0);  // whole numbers: exact in double
+                __m128d k23 = _mm_setr_pd(2.0, 3.0);
+                alignas(16) int at[4];
+                for (; k + 4 <= inner; k += 4) {
+                    const __m128d p01 = _mm_add_pd(basev, _mm_mul_pd(k01, stepv));
+                    const __m128d p23 = _mm_add_pd(basev, _mm_mul_pd(k23, stepv));
+                    const __m128i i01 = _mm_cvttpd_epi32(p01);
+                    const __m128i i23 = _mm_cvttpd_epi32(p23);
+                    const __m128 frac = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(p01, _mm_cvtepi32_pd(i01))),
+                                                      _mm_cvtpd_ps(_mm_sub_pd(p23, _mm_cvtepi32_pd(i23))));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi64(i01, i23));
+                    const __m128 a = _mm_setr_ps(data[at[0]], data[at[1]], data[at[2]], data[at[3]]);
+                    const __m128 b = _mm_setr_ps(data[at[0] + 1], data[at[1] + 1], data[at[2] + 1], data[at[3] + 1]);
+                    const __m128 v = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), frac));
+                    float* o4 = o + 2 * k;
+                    _mm_storeu_ps(o4, _mm_add_ps(_mm_loadu_ps(o4), _mm_mul_ps(_mm_unpacklo_ps(v, v), gains)));
+                    _mm_storeu_ps(o4 + 4, _mm_add_ps(_mm_loadu_ps(o4 + 4), _mm_mul_ps(_mm_unpackhi_ps(v, v), gains)));
+                    k01 = _mm_add_pd(k01, four);
+                    k23 = _mm_add_pd(k23, four);
+                }
+            }
+#endif
+            for (; k < inner; ++k) {
                 const double p = base + double(k) * stepd;
                 const int i0 = static_cast<int>(p);
                 const float frac = static_cast<float>(p - double(i0));
@@ -128,7 +164,7 @@ bool MixVoice(const AudioClip& clip, std::int64_t& ticks, std::int64_t step, boo
                 o[2 * k] += v * g.left;
                 o[2 * k + 1] += v * g.right;
             }
-            for (std::int64_t k = inner; k < n; ++k) {
+            for (k = inner; k < n; ++k) {
                 const double p = base + double(k) * stepd;
                 const int i0 = std::clamp(static_cast<int>(p), 0, len - 1);
                 const float frac = static_cast<float>(p - double(i0));

@@ -399,3 +399,37 @@ TEST(SoftwareMixer, ComponentsAddedOrDestroyedBetweenBlocksAreHeardInTheNextBloc
     mixer.Render(double(kBlock) / kRate);
     EXPECT_GT(ZorvikTest::Peak(scene.sink->samples()), 0.5) << "the block after it";
 }
+
+// A block's frames are made several at a time where the clip allows; a
+// mixer fed one frame per block makes each alone. With clip rates whose step
+// and positions are exact in binary (multiples of 1/16 of a frame), both
+// must give the same bytes: every lane in its place, with its own index,
+// fraction and ear. Clips short enough to wrap inside a block, down- and
+// up-sampling, a gain per ear that differs.
+TEST(SoftwareMixer, FramesMadeSeveralAtATimeHaveTheBytesOfFramesMadeOneByOne) {
+    auto run = [](int clipRate, bool oneFramePerBlock) {
+        ZorvikTest::RuntimeHarness h;
+        Scene scene(h);
+        std::vector<float> samples(777);
+        for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = float(std::sin(0.37 * double(i * i % 1013)));
+        auto* s = scene.Source(Engine::AudioClip::FromSamples("noise", std::move(samples), 1, clipRate));
+        s->volume = 0.7f;
+        s->panStereo = 0.3f;
+        auto& mixer = Engine::SoftwareMixer::Instance();
+        constexpr int kFrames = 3000;
+        if (oneFramePerBlock)
+            for (int i = 0; i < kFrames; ++i) mixer.Render(1.0 / kRate);
+        else
+            mixer.Render(double(kFrames) / kRate);
+        EXPECT_EQ(scene.sink->frames(), std::size_t(kFrames));
+        return scene.sink->samples();
+    };
+    for (const int clipRate : {39000, 87000, 21000}) {  // 0.8125, 1.8125 and 0.4375 clip frames per frame
+        const auto together = run(clipRate, false);
+        const auto alone = run(clipRate, true);
+        ASSERT_EQ(together.size(), alone.size());
+        EXPECT_GT(ZorvikTest::Peak(together), 0.1) << clipRate;
+        EXPECT_NE(together[2], together[3]) << "the ears' gains differ";
+        EXPECT_EQ(std::memcmp(together.data(), alone.data(), together.size() * sizeof(float)), 0) << clipRate;
+    }
+}
