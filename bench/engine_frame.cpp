@@ -1,12 +1,14 @@
 // Frame cost of the engine loop: behaviours with an (empty) Update override,
-// and idle behaviours that override nothing per frame. Beside the first, in
-// the same run, a dense loop of virtual Update calls on the same behaviours
-// ("of_dense": loop time / frame time).
+// and idle behaviours that override nothing per frame. Beside each frame of
+// the first, a dense loop of virtual Update calls on the same behaviours,
+// each first on every other iteration so that both meet the same load of a
+// busy machine ("of_dense": the quickest loop / the quickest frame).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -25,15 +27,12 @@ public:
 class Idle : public Engine::Behaviour {};
 
 // The floor of a frame's behaviour work: the same behaviours' Update called
-// through their base in one loop over a vector, nothing else.
+// through their base in one loop over a vector, nothing else. One pass; the
+// seconds it took.
 double DenseLoop_s(const std::vector<Engine::Behaviour*>& behaviours) {
-    double best = 1e9;
-    for (int rep = 0; rep < 20; ++rep) {
-        const auto t0 = std::chrono::steady_clock::now();
-        for (Engine::Behaviour* b : behaviours) b->Update();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (Engine::Behaviour* b : behaviours) b->Update();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 template <class T>
@@ -45,16 +44,23 @@ void Frame(benchmark::State& state) {
     for (int64_t i = 0; i < count; ++i) behaviours.push_back(Engine::GameObject::Create("obj")->AddComponent<T>());
     auto& loop = rt.Service<Engine::FrameLoop>();
     loop.Tick(1.0 / 60);  // Start runs in the first frame
-    double frame_s = 1e9;  // the quickest frame, as the loop's quickest round
+    constexpr bool beside = std::is_same_v<T, EmptyUpdate>;
+    double frame_s = 1e9;  // the quickest frame
+    double dense_s = 1e9;  // the quickest dense loop
+    std::int64_t round = 0;
     for (auto _ : state) {
+        const bool denseFirst = beside && ++round % 2 != 0;
+        if (denseFirst) dense_s = std::min(dense_s, DenseLoop_s(behaviours));
         const auto t0 = std::chrono::steady_clock::now();
         loop.Tick(1.0 / 60);
-        frame_s = std::min(frame_s, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (beside && !denseFirst) dense_s = std::min(dense_s, DenseLoop_s(behaviours));
+        state.SetIterationTime(took);  // the benchmark's time is the frame's
+        frame_s = std::min(frame_s, took);
     }
     state.SetItemsProcessed(state.iterations() * count);
-    if constexpr (std::is_same_v<T, EmptyUpdate>) {
+    if constexpr (beside) {
         // The dense loop's time over the frame's (1 = the frame costs no more than the loop).
-        const double dense_s = DenseLoop_s(behaviours);
         state.counters["dense_us"] = 1e6 * dense_s;
         state.counters["frame_min_us"] = 1e6 * frame_s;
         state.counters["of_dense"] = dense_s / frame_s;
@@ -64,7 +70,7 @@ void Frame(benchmark::State& state) {
 void BM_FrameEmptyUpdates(benchmark::State& state) { Frame<EmptyUpdate>(state); }
 void BM_FrameIdleComponents(benchmark::State& state) { Frame<Idle>(state); }
 
-BENCHMARK(BM_FrameEmptyUpdates)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameIdleComponents)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameEmptyUpdates)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameIdleComponents)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/audio/AudioFilter.h"
 #include "platform/audio/AudioListener.h"
@@ -13,6 +18,7 @@
 #include "platform/audio/SpatialAudioSource.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectRegistry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
@@ -117,7 +123,39 @@ bool MixVoice(const AudioClip& clip, std::int64_t& ticks, std::int64_t step, boo
             if (ticks < lastTicks) inner = std::min<std::int64_t>(n, (lastTicks - ticks + step - 1) / step);
         }
         if (ch == 1) {
-            for (std::int64_t k = 0; k < inner; ++k) {
+            std::int64_t k = 0;
+#if defined(__SSE2__)
+            // Four frames at a time, each lane the scalar loop's operations
+            // in its order (IEEE arithmetic is the same in a lane as alone),
+            // so the bytes do not depend on which loop made a frame.
+            {
+                const __m128d stepv = _mm_set1_pd(stepd);
+                const __m128d basev = _mm_set1_pd(base);
+                const __m128d four = _mm_set1_pd(4.0);
+                const __m128 gains = _mm_setr_ps(g.left, g.right, g.left, g.right);
+                __m128d k01 = _mm_setr_pd(0.0, 1.0);  // whole numbers: exact in double
+                __m128d k23 = _mm_setr_pd(2.0, 3.0);
+                alignas(16) int at[4];
+                for (; k + 4 <= inner; k += 4) {
+                    const __m128d p01 = _mm_add_pd(basev, _mm_mul_pd(k01, stepv));
+                    const __m128d p23 = _mm_add_pd(basev, _mm_mul_pd(k23, stepv));
+                    const __m128i i01 = _mm_cvttpd_epi32(p01);
+                    const __m128i i23 = _mm_cvttpd_epi32(p23);
+                    const __m128 frac = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(p01, _mm_cvtepi32_pd(i01))),
+                                                      _mm_cvtpd_ps(_mm_sub_pd(p23, _mm_cvtepi32_pd(i23))));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi64(i01, i23));
+                    const __m128 a = _mm_setr_ps(data[at[0]], data[at[1]], data[at[2]], data[at[3]]);
+                    const __m128 b = _mm_setr_ps(data[at[0] + 1], data[at[1] + 1], data[at[2] + 1], data[at[3] + 1]);
+                    const __m128 v = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), frac));
+                    float* o4 = o + 2 * k;
+                    _mm_storeu_ps(o4, _mm_add_ps(_mm_loadu_ps(o4), _mm_mul_ps(_mm_unpacklo_ps(v, v), gains)));
+                    _mm_storeu_ps(o4 + 4, _mm_add_ps(_mm_loadu_ps(o4 + 4), _mm_mul_ps(_mm_unpackhi_ps(v, v), gains)));
+                    k01 = _mm_add_pd(k01, four);
+                    k23 = _mm_add_pd(k23, four);
+                }
+            }
+#endif
+            for (; k < inner; ++k) {
                 const double p = base + double(k) * stepd;
                 const int i0 = static_cast<int>(p);
                 const float frac = static_cast<float>(p - double(i0));
@@ -126,7 +164,7 @@ bool MixVoice(const AudioClip& clip, std::int64_t& ticks, std::int64_t step, boo
                 o[2 * k] += v * g.left;
                 o[2 * k + 1] += v * g.right;
             }
-            for (std::int64_t k = inner; k < n; ++k) {
+            for (k = inner; k < n; ++k) {
                 const double p = base + double(k) * stepd;
                 const int i0 = std::clamp(static_cast<int>(p), 0, len - 1);
                 const float frac = static_cast<float>(p - double(i0));
@@ -169,6 +207,26 @@ bool MixVoice(const AudioClip& clip, std::int64_t& ticks, std::int64_t step, boo
     return true;
 }
 
+// Asks the memory for the clip samples a voice at `ticks` moving `step` per
+// frame reads in its next `frames` frames (up to the clip's end; a wrap's
+// rest is not asked for). With many sources each block reads a few
+// kilobytes of every clip, too short a run for the processor's own
+// prefetch to catch before it ends: asked for while the source before it
+// mixes, the samples are in cache when its turn comes.
+void Prefetch(const AudioClip& clip, std::int64_t ticks, std::int64_t step, int frames) {
+    constexpr std::int64_t unit = SoftwareMixer::kTicksPerFrame;
+    const std::int64_t len = clip.samples();
+    if (len <= 0 || step == 0 || ticks < 0 || ticks >= len * unit) return;
+    const std::int64_t at = ticks / unit;
+    const std::int64_t span = (std::abs(step) * frames) / unit + 2;
+    const std::int64_t from = step > 0 ? at : std::max<std::int64_t>(0, at - span);
+    const std::int64_t to = step > 0 ? std::min(len, at + span) : at + 1;
+    const float* data = clip.data();
+    const std::int64_t ch = clip.channels();
+    constexpr std::int64_t kLine = 64 / sizeof(float);
+    for (std::int64_t i = from * ch; i < to * ch; i += kLine) __builtin_prefetch(data + i);
+}
+
 }  // namespace
 
 struct SoftwareMixer::Impl {
@@ -178,13 +236,37 @@ struct SoftwareMixer::Impl {
         std::vector<float> buses;  // groups × kBlockSamples
         bool used = false;
     };
-    std::vector<AudioSource*> sources;
+    // A source's look-ups into its object's components, kept while the
+    // object's component set stays the same version (a component added or
+    // destroyed makes them again before the next block uses them). Whether
+    // each one is enabled is asked every block.
+    struct Voice {
+        AudioSource* source = nullptr;
+        std::uint64_t componentSet = 0;  // 0: not looked up yet
+        SpatialAudioSource* spatial = nullptr;
+        std::vector<AudioFilter*> filters;  // every filter of the object, in component order
+    };
+    std::vector<Voice> sources;
+    ObjectRegistry* objects = nullptr;  // the runtime's, found per Render
     std::vector<AudioListener*> listeners;
     std::vector<SpatialAudioListener*> spatialListeners;
     std::vector<MixerBuses> mixers;
     std::vector<float> master = std::vector<float>(kBlockSamples);
     std::vector<float> voice = std::vector<float>(kBlockSamples);
     std::vector<AudioFilter*> filters;
+
+    // v's look-ups, made again when its object's components changed.
+    void LookUp(Voice& v) const {
+        GameObject* go = v.source->gameObject();
+        const std::uint64_t version = objects->componentSetVersion(go);
+        if (v.componentSet == version) return;
+        v.componentSet = version;
+        v.spatial = go->GetComponent<SpatialAudioSource>();
+        v.filters.clear();
+        const int count = go->componentCount();
+        for (int i = 0; i < count; ++i)
+            if (auto* f = dynamic_cast<AudioFilter*>(go->GetComponentAt(i))) v.filters.push_back(f);
+    }
 
     MixerBuses* BusesOf(AudioMixer* m) {
         for (auto& b : mixers)
@@ -221,6 +303,7 @@ void SoftwareMixer::Render(double duration_s) {
     const double whole = std::floor(m_carry + 1e-6);
     m_carry -= whole;
     auto frames = static_cast<std::int64_t>(whole);
+    m_impl->objects = &m_runtime.Service<ObjectRegistry>();
     while (frames > 0) {
         const int n = int(std::min<std::int64_t>(frames, kBlockFrames));
         RenderBlock(n);
@@ -262,14 +345,26 @@ void SoftwareMixer::RenderBlock(int frames) {
         right = listener->transform()->right();
     }
 
-    for (AudioSource* s : im.sources) {
+    auto prefetch = [&im, frames](std::size_t index) {
+        if (index >= im.sources.size()) return;
+        const AudioSource* s = im.sources[index].source;
+        if (!s->m_playing || !s->clip || s->m_paused) return;
+        const float pitch = std::clamp(s->pitch, -3.0f, 3.0f);
+        Prefetch(*s->clip, s->m_ticks, std::llround(double(s->clip->frequency()) * pitch * 4096.0), frames);
+    };
+    prefetch(0);
+    for (std::size_t index = 0; index < im.sources.size(); ++index) {
+        prefetch(index + 1);
+        Impl::Voice& entry = im.sources[index];
+        AudioSource* s = entry.source;
         const bool main = s->m_playing && s->clip;
         if (!main && s->m_oneShots.empty()) continue;
         if (s->m_paused) continue;
         if (listenerPaused && !s->ignoreListenerPause) continue;
 
         // Gains (see the laws above).
-        auto* spatialObj = s->gameObject()->GetComponent<SpatialAudioSource>();
+        im.LookUp(entry);
+        auto* spatialObj = entry.spatial;
         if (spatialObj && !spatialObj->isActiveAndEnabled()) spatialObj = nullptr;
         bool heard = listener != nullptr && !(spatialObj && !spatial);
         Gains g;
@@ -298,13 +393,9 @@ void SoftwareMixer::RenderBlock(int frames) {
         im.filters.clear();
         float* target = im.master.data();
         if (heard) {
-            if (!s->bypassEffects) {
-                GameObject* go = s->gameObject();
-                const int count = go->componentCount();
-                for (int i = 0; i < count; ++i)
-                    if (auto* f = dynamic_cast<AudioFilter*>(go->GetComponentAt(i)); f && f->isActiveAndEnabled())
-                        im.filters.push_back(f);
-            }
+            if (!s->bypassEffects)
+                for (AudioFilter* f : entry.filters)
+                    if (f->isActiveAndEnabled()) im.filters.push_back(f);
             AudioMixerGroup* group = s->outputAudioMixerGroup.get();
             if (spatialObj && spatial && spatial->outputAudioMixerGroup) group = spatial->outputAudioMixerGroup.get();
             if (group && group->audioMixer()) {
@@ -384,8 +475,10 @@ void SoftwareMixer::RenderBlock(int frames) {
     m_sink->Write(std::span<const float>(im.master.data(), samples));
 }
 
-void SoftwareMixer::AddSource(AudioSource* source) { m_impl->sources.push_back(source); }
-void SoftwareMixer::RemoveSource(AudioSource* source) { std::erase(m_impl->sources, source); }
+void SoftwareMixer::AddSource(AudioSource* source) { m_impl->sources.push_back({.source = source}); }
+void SoftwareMixer::RemoveSource(AudioSource* source) {
+    std::erase_if(m_impl->sources, [source](const Impl::Voice& v) { return v.source == source; });
+}
 void SoftwareMixer::AddListener(AudioListener* listener) { m_impl->listeners.push_back(listener); }
 void SoftwareMixer::RemoveListener(AudioListener* listener) { std::erase(m_impl->listeners, listener); }
 void SoftwareMixer::AddSpatialListener(SpatialAudioListener* listener) {

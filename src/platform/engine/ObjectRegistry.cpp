@@ -67,7 +67,9 @@ GameObject* ObjectRegistry::Adopt(std::unique_ptr<GameObject> go) {
     } else {
         raw->m_registryIndex = m_objects.size();
         m_objects.push_back(std::move(go));
+        m_componentSetVersions.push_back(0);
     }
+    ComponentSetChanged(raw);  // its Transform
     if (m_batchDepth > 0) {
         raw->m_inBatch = true;
         m_batch.emplace_back(raw->life(), raw);
@@ -93,8 +95,17 @@ void ObjectRegistry::EndBatch() {
 
 // --- Waking, enabling, disabling ---
 
+std::uint64_t ObjectRegistry::componentSetVersion(const GameObject* go) const noexcept {
+    return m_componentSetVersions[go->m_registryIndex];
+}
+
+void ObjectRegistry::ComponentSetChanged(const GameObject* go) noexcept {
+    m_componentSetVersions[go->m_registryIndex] = m_nextComponentSetVersion++;
+}
+
 void ObjectRegistry::OnComponentAdded(GameObject* go, Component* c, bool hasUpdate, bool hasLateUpdate,
                                       bool hasFixedUpdate) {
+    ComponentSetChanged(go);
     if (!c->isBehaviour()) return;
     auto* b = static_cast<Behaviour*>(c);
     if (hasUpdate) {
@@ -211,38 +222,42 @@ void ObjectRegistry::PhaseList::Drop(Behaviour* b) {
     if (!m_walking) Compact();
 }
 
-std::vector<ObjectRegistry::PhaseList::Running>::iterator ObjectRegistry::PhaseList::Find(std::size_t slot) {
-    return std::lower_bound(m_running.begin(), m_running.end(), slot,
-                            [](const Running& r, std::size_t s) { return r.slot < s; });
+// The index of the first running place whose slot is not below `slot`.
+std::size_t ObjectRegistry::PhaseList::Find(std::size_t slot) const {
+    return static_cast<std::size_t>(std::lower_bound(m_runningSlots.begin(), m_runningSlots.end(), slot) -
+                                    m_runningSlots.begin());
 }
 
 void ObjectRegistry::PhaseList::Join(Behaviour* b) {
     const std::size_t slot = b->*m_slot;
     // Behaviours mostly start in the order they were added: at the end.
-    if (m_running.empty() || m_running.back().slot < slot) {
-        m_running.push_back({slot, b});
-        ++m_joined;
+    if (m_runningSlots.empty() || m_runningSlots.back() < slot) {
+        m_running.push_back(b);
+        m_runningSlots.push_back(slot);
+        m_moved = m_walking;
         return;
     }
-    const auto it = Find(slot);
-    if (it != m_running.end() && it->slot == slot) {
+    const std::size_t at = Find(slot);
+    if (at < m_runningSlots.size() && m_runningSlots[at] == slot) {
         // Back into the hole it left.
-        if (!it->behaviour) {
-            it->behaviour = b;
+        if (!m_running[at]) {
+            m_running[at] = b;
             --m_runningHoles;
         }
         return;
     }
-    const auto at = static_cast<std::size_t>(it - m_running.begin());
-    m_running.insert(it, {slot, b});
-    ++m_joined;
-    if (m_walking && at <= m_cursor) ++m_cursor;
+    m_running.insert(m_running.begin() + std::ptrdiff_t(at), b);
+    m_runningSlots.insert(m_runningSlots.begin() + std::ptrdiff_t(at), slot);
+    if (m_walking) {
+        m_moved = true;
+        if (at <= m_cursor) ++m_cursor;
+    }
 }
 
 void ObjectRegistry::PhaseList::Leave(Behaviour* b) {
-    const auto it = Find(b->*m_slot);
-    if (it == m_running.end() || it->behaviour != b) return;
-    it->behaviour = nullptr;
+    const std::size_t at = Find(b->*m_slot);
+    if (at == m_running.size() || m_running[at] != b) return;
+    m_running[at] = nullptr;
     ++m_runningHoles;
     if (!m_walking) Compact();
 }
@@ -250,19 +265,24 @@ void ObjectRegistry::PhaseList::Leave(Behaviour* b) {
 template <class F>
 void ObjectRegistry::PhaseList::Walk(F&& call) {
     m_walking = true;
+    m_moved = false;
     // The list is read through locals, and the cursor only written for a
     // call: a behaviour that joins during a call is the one thing that moves
     // the list (a new place, perhaps a new buffer) and the cursor. One that
-    // leaves only empties its place, which the walk then passes.
-    const Running* items = m_running.data();
+    // leaves only empties its place, which the walk then passes. Per place
+    // that is a load of the pointer, the call, and a test of m_moved; both
+    // rare cases are kept off the straight path, so that a place costs no
+    // taken branch besides the call, its return and the loop's own.
+    Behaviour* const* items = m_running.data();
     std::size_t count = m_running.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* b = items[i].behaviour;
-        if (!b) continue;
+        Behaviour* b = items[i];
+        if (!b) [[unlikely]]
+            continue;
         m_cursor = i;
-        const std::size_t joined = m_joined;
         call(b);
-        if (m_joined != joined) {
+        if (m_moved) [[unlikely]] {
+            m_moved = false;
             items = m_running.data();
             count = m_running.size();
             i = m_cursor;
@@ -270,6 +290,19 @@ void ObjectRegistry::PhaseList::Walk(F&& call) {
     }
     m_walking = false;
     Compact();
+}
+
+void ObjectRegistry::PhaseList::EraseRunningHoles() {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < m_running.size(); ++i) {
+        if (!m_running[i]) continue;
+        m_running[out] = m_running[i];
+        m_runningSlots[out] = m_runningSlots[i];
+        ++out;
+    }
+    m_running.resize(out);
+    m_runningSlots.resize(out);
+    m_runningHoles = 0;
 }
 
 void ObjectRegistry::PhaseList::Compact() {
@@ -284,12 +317,10 @@ void ObjectRegistry::PhaseList::Compact() {
         }
         m_all.resize(out);
         m_allHoles = 0;
-        std::erase_if(m_running, [](const Running& r) { return r.behaviour == nullptr; });
-        for (Running& r : m_running) r.slot = r.behaviour->*m_slot;
-        m_runningHoles = 0;
+        EraseRunningHoles();
+        for (std::size_t i = 0; i < m_running.size(); ++i) m_runningSlots[i] = m_running[i]->*m_slot;
     } else if (m_runningHoles > 0 && m_runningHoles * 4 >= m_running.size()) {
-        std::erase_if(m_running, [](const Running& r) { return r.behaviour == nullptr; });
-        m_runningHoles = 0;
+        EraseRunningHoles();
     }
 }
 
@@ -381,6 +412,7 @@ void ObjectRegistry::DestroyComponent(Component* c) {
     if (it != list.end()) {
         m_graveyard.push_back(std::move(*it));
         list.erase(it);
+        ComponentSetChanged(go);
     }
 }
 
@@ -430,6 +462,7 @@ void ObjectRegistry::DestroyGameObject(GameObject* go) {
             c->m_life->alive = false;
         }
         g->m_life->alive = false;
+        ComponentSetChanged(g);
     }
     for (GameObject* g : processed) {
         auto& slot = m_objects[g->m_registryIndex];

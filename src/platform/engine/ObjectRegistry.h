@@ -69,6 +69,14 @@ public:
     // Runs fn, logging an exception it throws.
     static void Guard(const std::function<void()>& fn);
 
+    // The version of go's set of components: it changes whenever a component
+    // is attached to go or destroyed, and at no other time (enabling,
+    // disabling and activation leave it alone). A caller that keeps look-ups
+    // into an object's components (the audio mixer's filters per source)
+    // keeps them against it. Versions only grow, also across objects that
+    // reuse a registry place, so an old version never matches a new set.
+    std::uint64_t componentSetVersion(const GameObject* go) const noexcept;
+
     // Counts for tests and benchmarks.
     std::size_t liveObjectCount() const noexcept { return m_objects.size() - m_freeSlots; }
     std::size_t pendingReclaimCount() const noexcept { return m_graveyard.size(); }
@@ -92,6 +100,7 @@ private:
     void DestroyGameObject(GameObject* go);
     void DestroyComponent(Component* c);
     void RemoveFromLists(Behaviour* b);
+    void ComponentSetChanged(const GameObject* go) noexcept;
     void QueueStart(Behaviour* b);
     // A behaviour starts running its per-frame callbacks (started, and its
     // OnEnable ran) or stops (disabled, deactivated, destroyed).
@@ -115,27 +124,30 @@ private:
         void Walk(F&& call);
 
     private:
-        struct Running {
-            std::size_t slot;
-            Behaviour* behaviour;  // null: stopped
-        };
-        std::vector<Running>::iterator Find(std::size_t slot);
+        std::size_t Find(std::size_t slot) const;
+        void EraseRunningHoles();
         void Compact();
         std::size_t Behaviour::*m_slot;
         std::vector<Behaviour*> m_all;  // by slot; null: destroyed
         std::size_t m_allHoles = 0;
-        std::vector<Running> m_running;  // by slot
+        // The running list, in two arrays of the same length: the walk reads
+        // only the behaviours (one pointer a place, null: stopped), joins and
+        // leaves find a place by its slot.
+        std::vector<Behaviour*> m_running;
+        std::vector<std::size_t> m_runningSlots;  // ascending
         std::size_t m_runningHoles = 0;
         std::size_t m_cursor = 0;
-        // Places added to the running list: a walk that sees it change
-        // reads the list and its cursor again.
-        std::size_t m_joined = 0;
+        // A place was added to the running list during a walk's call: the
+        // walk reads the list and its cursor again.
+        bool m_moved = false;
         bool m_walking = false;
     };
 
     Runtime& m_runtime;
     int m_nextInstanceId = 1;
     std::vector<std::unique_ptr<GameObject>> m_objects;  // slots; null = free
+    std::vector<std::uint64_t> m_componentSetVersions;   // by slot, as m_objects
+    std::uint64_t m_nextComponentSetVersion = 1;
     std::size_t m_freeSlots = 0;
     std::vector<std::size_t> m_freeList;
     std::vector<std::unique_ptr<Object>> m_graveyard;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <vector>
 
 #include "AudioTestScene.h"
+#include "platform/audio/AudioFilter.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/WavCodec.h"
 #include "platform/audio/WavFileAudioSink.h"
@@ -26,6 +29,14 @@ constexpr const char* kMixer = R"({
 
 // A full-scale sine reads -3.01 dBFS RMS; levels below are relative to it.
 constexpr double kFullScaleSine_dB = -3.0103;
+
+// A filter that silences its source.
+class Silencer : public Engine::AudioFilter {
+public:
+    void Process(float* interleavedStereo, int frames, int) override {
+        std::fill(interleavedStereo, interleavedStereo + 2 * frames, 0.0f);
+    }
+};
 
 struct HeardCase {
     const char* name;
@@ -333,4 +344,92 @@ TEST(SoftwareMixer, AClipGoesStraightToItsBusWithTheBytesOfItsOwnSum) {
     ASSERT_EQ(straight.size(), summed.size());
     EXPECT_GT(ZorvikTest::Peak(straight), 0.1);
     EXPECT_EQ(std::memcmp(straight.data(), summed.data(), straight.size() * sizeof(float)), 0);
+}
+
+// The mixer keeps each source's spatial component and filters from one
+// block to the next; a filter or spatial component added or destroyed
+// between two blocks is heard in the second, as are enabling, disabling and
+// bypassing, and a filter on another object is not.
+TEST(SoftwareMixer, ComponentsAddedOrDestroyedBetweenBlocksAreHeardInTheNextBlock) {
+    ZorvikTest::RuntimeHarness h;
+    Scene scene(h);
+    auto* s = scene.Source(Sine(1000, 1));
+    Engine::GameObject* go = s->gameObject();
+    Engine::GameObject* other = scene.Source(Sine(1000, 1), {}, /*play=*/false)->gameObject();
+    Silencer* silencer = nullptr;
+    Engine::SpatialAudioSource* spatial = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool heard;
+    };
+    const std::vector<Step> steps = {
+        {"nothing on it", [] {}, true},
+        {"a filter added", [&] { silencer = go->AddComponent<Silencer>(); }, false},
+        {"filter disabled", [&] { silencer->SetEnabled(false); }, true},
+        {"filter enabled", [&] { silencer->SetEnabled(true); }, false},
+        {"effects bypassed", [&] { s->bypassEffects = true; }, true},
+        {"effects not bypassed", [&] { s->bypassEffects = false; }, false},
+        {"filter destroyed", [&] { Engine::Object::DestroyImmediate(silencer); }, true},
+        {"a filter on another object", [&] { other->AddComponent<Silencer>(); }, true},
+        {"a spatial component added, no spatial listener",
+         [&] { spatial = go->AddComponent<Engine::SpatialAudioSource>(); }, false},
+        {"spatial component destroyed", [&] { Engine::Object::DestroyImmediate(spatial); }, true},
+        {"a filter added again", [&] { silencer = go->AddComponent<Silencer>(); }, false},
+    };
+    constexpr int kBlock = Engine::SoftwareMixer::kBlockFrames;
+    auto& mixer = Engine::SoftwareMixer::Instance();
+    for (const Step& step : steps) {
+        step.change();
+        scene.sink->Clear();
+        mixer.Render(double(kBlock) / kRate);
+        ASSERT_EQ(scene.sink->frames(), std::size_t(kBlock)) << step.what;
+        if (step.heard)
+            EXPECT_GT(ZorvikTest::Peak(scene.sink->samples()), 0.5) << step.what;
+        else
+            EXPECT_EQ(ZorvikTest::Peak(scene.sink->samples()), 0.0) << step.what;
+    }
+    // A deferred destroy: the frame that asks for it still renders through
+    // the filter; the block after it does not.
+    Engine::Object::Destroy(silencer);
+    scene.sink->Clear();
+    h.StepFrames(1);
+    EXPECT_EQ(ZorvikTest::Peak(scene.sink->samples()), 0.0) << "the frame of the destroy";
+    scene.sink->Clear();
+    mixer.Render(double(kBlock) / kRate);
+    EXPECT_GT(ZorvikTest::Peak(scene.sink->samples()), 0.5) << "the block after it";
+}
+
+// A block's frames are made several at a time where the clip allows; a
+// mixer fed one frame per block makes each alone. With clip rates whose step
+// and positions are exact in binary (multiples of 1/16 of a frame), both
+// must give the same bytes: every lane in its place, with its own index,
+// fraction and ear. Clips short enough to wrap inside a block, down- and
+// up-sampling, a gain per ear that differs.
+TEST(SoftwareMixer, FramesMadeSeveralAtATimeHaveTheBytesOfFramesMadeOneByOne) {
+    auto run = [](int clipRate, bool oneFramePerBlock) {
+        ZorvikTest::RuntimeHarness h;
+        Scene scene(h);
+        std::vector<float> samples(777);
+        for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = float(std::sin(0.37 * double(i * i % 1013)));
+        auto* s = scene.Source(Engine::AudioClip::FromSamples("noise", std::move(samples), 1, clipRate));
+        s->volume = 0.7f;
+        s->panStereo = 0.3f;
+        auto& mixer = Engine::SoftwareMixer::Instance();
+        constexpr int kFrames = 3000;
+        if (oneFramePerBlock)
+            for (int i = 0; i < kFrames; ++i) mixer.Render(1.0 / kRate);
+        else
+            mixer.Render(double(kFrames) / kRate);
+        EXPECT_EQ(scene.sink->frames(), std::size_t(kFrames));
+        return scene.sink->samples();
+    };
+    for (const int clipRate : {39000, 87000, 21000}) {  // 0.8125, 1.8125 and 0.4375 clip frames per frame
+        const auto together = run(clipRate, false);
+        const auto alone = run(clipRate, true);
+        ASSERT_EQ(together.size(), alone.size());
+        EXPECT_GT(ZorvikTest::Peak(together), 0.1) << clipRate;
+        EXPECT_NE(together[2], together[3]) << "the ears' gains differ";
+        EXPECT_EQ(std::memcmp(together.data(), alone.data(), together.size() * sizeof(float)), 0) << clipRate;
+    }
 }
