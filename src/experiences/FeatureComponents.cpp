@@ -675,6 +675,7 @@ void RegisterFeatureComponents() {
         RegisterToolkitComponents();
         InstallToolkitSources();
         InstallBodySources();
+        InstallPeopleSources();
         Engine::RegisterArComponents();
         ZORVIK_FEATURES_COMPONENTS(ZORVIK_CALL_COMPONENT)
         ZORVIK_FEATURES_PLAYABLE_BEHAVIOURS(ZORVIK_CALL_PLAYABLE_BEHAVIOUR)

@@ -23,6 +23,8 @@ struct PreLoadExperience : EventArgs {
 struct PostLoadExperience : ExperienceCatalogue::Loaded {
     using Base = ExperienceCatalogue::Loaded;
     Engine::Ref<Experience> experience;
+    // The new experience's id (the floors below Experience read it here).
+    std::string experienceID;
     // The current experience before the switch (the same as experience when
     // no switch happened).
     Engine::Ref<Experience> previousExperience;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ar/drop/ARRecordingDebugMenu.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
@@ -15,14 +16,20 @@
 #include "experiences/SceneDefinition.h"
 #include "facts/BodySources.h"
 #include "facts/MenuSources.h"
+#include "facts/PeopleSources.h"
 #include "facts/ScreenSources.h"
 #include "facts/SoundSources.h"
 #include "foundation/GuidData.h"
+#include "library/ContentLibraryOpenAs.h"
 #include "library/ContentLibraryUI.h"
 #include "menus/MenuBallController.h"
 #include "menus/MiniMenu.h"
 #include "menus/SystemMenu.h"
 #include "onboarding/Onboarding.h"
+#include "onboarding/OrbiqInfoBox.h"
+#include "onboarding/OrbiqTutorial.h"
+#include "onboarding/ParloTutorial.h"
+#include "onboarding/Tutorial.h"
 #include "people/ConnectionScreenUI.h"
 #include "people/MessageHandler.h"
 #include "platform/audio/AudioSource.h"
@@ -131,6 +138,35 @@ void InstallBodySources() {
     body.experienceLoaderLoading = [] { return ExperienceLoader::exists() && ExperienceLoader::instance()->IsLoading; };
     body.readAssetStub = [](const std::shared_ptr<Engine::Template>& stub) { return AssetReferenceStub::ReadFrom(stub); };
     BodySources::Install(body);
+}
+
+void InstallPeopleSources() {
+    static_assert(PeopleSources::ORBIQ_COMPLETED_KEY == std::string_view(OrbiqTutorial::COMPLETED_KEY));
+    static_assert(PeopleSources::PARLO_COMPLETED_KEY == std::string_view(ParloTutorial::COMPLETED_KEY));
+    PeopleSources::Calls people;
+    people.inTutorial = [] { return SystemMenu::exists() && SystemMenu::instance()->inTutorial; };
+    people.busyByUser = [] { return SystemMenu::IsBusyBecause(SystemMenu::BusyReason::UserSet); };
+    people.toggleBusyState = [] { SystemMenu::ToggleBusyState(); };
+    people.toggleOnlineState = [](std::optional<bool> on) { SystemMenu::ToggleOnlineState(on); };
+    people.toggleRandomMatch = [] { SystemMenu::ToggleRandomMatch(); };
+    people.toggleMicrophoneMute = [] { SystemMenu::ToggleMicrophoneMute(); };
+    people.showPublished = [](const std::string& accountID) {
+        SystemMenu::ShowContentLibraryUI(ContentLibraryOpenAs::asPublishSelector, accountID);
+    };
+    people.asyncActions = []() -> Engine::Transform* {
+        if (!SystemMenu::exists() || !SystemMenu::instance()->asyncActions) return nullptr;
+        return SystemMenu::instance()->asyncActions->transform();
+    };
+    people.runTutorial = [](PeopleSources::Tutorial which) {
+        switch (which) {
+            case PeopleSources::Tutorial::Orbiq: return Tutorial::CreateAndRun<OrbiqTutorial>();
+            case PeopleSources::Tutorial::Parlo: return Tutorial::CreateAndRun<ParloTutorial>();
+            case PeopleSources::Tutorial::OrbiqInfoBox: return Tutorial::CreateAndRun<OrbiqInfoBox>();
+        }
+        return Engine::CoroutineHandle();
+    };
+    people.castHasPlayed = [] { return OrbiqAutoLoader::hasPlayed(); };
+    PeopleSources::Install(people);
 }
 
 }  // namespace Zorvik

@@ -16,4 +16,11 @@ void InstallToolkitSources();
 // component registration.
 void InstallBodySources();
 
+// Installs what the people's screens reach of the floors above them through
+// calls (facts/PeopleSources.h): the system menu's toggles, busy reason,
+// tutorial mirror and async-action holder, the content library's published
+// files, the tutorials and the welcome cast. Once per process, with the
+// component registration.
+void InstallPeopleSources();
+
 }  // namespace Zorvik
