@@ -23,4 +23,11 @@ void InstallBodySources();
 // component registration.
 void InstallPeopleSources();
 
+// Installs what the media reach of the floors above them through calls
+// (facts/MediaSources.h): the other menus, the current experience's seats,
+// the theatres, experience loads, the phone-view ball, the content library's
+// files, the gallery's thumbnails and the movie disclaimer. Once per
+// process, with the component registration.
+void InstallMediaSources();
+
 }  // namespace Zorvik
