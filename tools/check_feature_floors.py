@@ -96,7 +96,8 @@ def main():
 
     layers = floors()
     folders = [f for _, fs, _ in layers for f in fs]
-    excluded = [e for _, _, es in layers for e in es]
+    # A folder one floor leaves out and another floor builds is that floor's.
+    excluded = [e for _, _, es in layers for e in es if e not in folders]
     floor_of = {f: i for i, (_, fs, _) in enumerate(layers) for f in fs}
     counts = defaultdict(int)
     for path in sorted(SRC.rglob("*")):

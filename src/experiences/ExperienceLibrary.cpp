@@ -568,9 +568,18 @@ void ExperienceLibrary::InstallSources() {
     view->current = []() -> std::optional<ExperienceView::Current> {
         const Experience* e = exists() ? instance()->currentExperience.get() : nullptr;
         if (!e) return std::nullopt;
-        return ExperienceView::Current{e->experienceID, instance()->currentExperienceIsStub, e->menuForwardOffset,
-                                       e->menuVerticalOffset, e->MenuBallForwardOffset, e->sceneSpecificAudioMixer};
+        return ExperienceView::Current{e->experienceID,
+                                       instance()->currentExperienceIsStub,
+                                       e->menuForwardOffset,
+                                       e->menuVerticalOffset,
+                                       e->MenuBallForwardOffset,
+                                       e->sceneSpecificAudioMixer,
+                                       e->transform(),
+                                       e->MovieTheatreName,
+                                       e->videoControlsForwardOffset,
+                                       e->videoControlsVerticalOffset};
     };
+    view->stub = [] { return exists() && instance()->currentExperienceIsStub; };
     view->loading = [] { return exists() && instance()->IsLoading(); };
     view->experienceID = [] { return exists() ? instance()->currentExperienceID : std::string(); };
     ObjectSync::Publish(std::move(view));

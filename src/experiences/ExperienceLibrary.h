@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "experiences/Experience.h"
 #include "experiences/ExperienceFeatures.h"
 #include "experiences/GraphicsQuality.h"
+#include "facts/ExperienceLoadEvents.h"
 #include "filecache/Package.h"
 #include "filecache/Packages.h"
 #include "foundation/Singleton.h"
@@ -61,8 +63,8 @@ public:
     static constexpr const char* DTS_FRIG_ASSET = "Experiences/DTSVoiceLevels.json";
     static constexpr const char* Experience360Viewer = "VuzIvorada360";
     // Keys of a load's parameter list.
-    static constexpr const char* ShowImageInExperience = "ShowImage";
-    static constexpr const char* PlayMovieInExperience = "PlayMovie";
+    static constexpr const char* ShowImageInExperience = ::Zorvik::ExperienceParms::ShowImage;
+    static constexpr const char* PlayMovieInExperience = ::Zorvik::ExperienceParms::PlayMovie;
     static constexpr const char* Thumbnail = "Thumbnail";
     static constexpr const char* ImageWidth = "Width";
     static constexpr const char* ImageHeight = "Height";
@@ -71,9 +73,8 @@ public:
     static constexpr const char* Filename = "Filename";
 
     // Sent with the parameter list of the last request, after PostLoadExperience.
-    struct ExperienceParms : EventArgs {
-        ParamList m_experienceParams;
-    };
+    using ExperienceParms = ::Zorvik::ExperienceParms;
+    static_assert(std::is_same_v<decltype(ExperienceParms::m_experienceParams), ParamList>);
 
     Table staticExperiences = std::make_shared<ExperienceTable>();
     Table dynamicExperiences = std::make_shared<ExperienceTable>();

@@ -452,6 +452,7 @@ Engine::Coroutine ExperienceLoader::PostLoadLevel(Engine::Ref<Experience> experi
     Engine::Debug::Log("PLL: Send event");
     PostLoadExperience post;
     post.experience = experience;
+    post.experienceID = experience->experienceID;
     post.spectatePoint = experience->spectatePoint;
     post.modelCamera = experience->modelCamera;
     // The previous root went with its scene: a missing object, not the new one.

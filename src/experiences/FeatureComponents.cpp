@@ -675,6 +675,8 @@ void RegisterFeatureComponents() {
         RegisterToolkitComponents();
         InstallToolkitSources();
         InstallBodySources();
+        InstallPeopleSources();
+        InstallMediaSources();
         Engine::RegisterArComponents();
         ZORVIK_FEATURES_COMPONENTS(ZORVIK_CALL_COMPONENT)
         ZORVIK_FEATURES_PLAYABLE_BEHAVIOURS(ZORVIK_CALL_PLAYABLE_BEHAVIOUR)

@@ -14,7 +14,8 @@
 
 namespace Engine {
 class AudioMixer;
-}
+class Transform;
+}  // namespace Engine
 
 namespace Zorvik {
 
@@ -28,9 +29,17 @@ struct ExperienceView {
         float menuVerticalOffset = 0;
         float menuBallForwardOffset = 0;
         std::shared_ptr<Engine::AudioMixer> sceneSpecificAudioMixer;
+        // Its root, the theatre its movies play in, and where it puts the
+        // video controls.
+        Engine::Transform* root = nullptr;
+        std::string movieTheatreName;
+        float videoControlsForwardOffset = 0;
+        float videoControlsVerticalOffset = 0;
     };
     // None while no experience is current.
     std::function<std::optional<Current>()> current;
+    // The registry loaded the current id as a stub.
+    std::function<bool()> stub;
     // An experience load is under way.
     std::function<bool()> loading;
     // The id being loaded or loaded; empty before the registry's first load.
@@ -46,6 +55,10 @@ struct ExperienceView {
     static std::string ExperienceID() {
         std::shared_ptr<ExperienceView> view = ObjectSync::Get<ExperienceView>();
         return view ? view->experienceID() : std::string();
+    }
+    static bool Stub() {
+        std::shared_ptr<ExperienceView> view = ObjectSync::Get<ExperienceView>();
+        return view && view->stub();
     }
     static bool Loading() {
         std::shared_ptr<ExperienceView> view = ObjectSync::Get<ExperienceView>();

@@ -1,6 +1,6 @@
 #include "media/ImageProvider.h"
 
-#include "experiences/Experience.h"
+#include "facts/ExperienceView.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
 #include "media/MediaModule.h"
@@ -20,9 +20,9 @@ void ImageProvider::InitPlayer() {
     // image template ships: the provider has no player, and still listens so
     // that a parameter for it is reported rather than lost.
     if (module && module->ImageProviderTemplate) {
-        Experience* experience = Experience::Current();
+        const std::optional<ExperienceView::Current> experience = ExperienceView::CurrentExperience();
         m_instance = Engine::Ref<Engine::GameObject>(
-            Engine::Instantiate(module->ImageProviderTemplate, experience ? experience->transform() : nullptr));
+            Engine::Instantiate(module->ImageProviderTemplate, experience ? experience->root : nullptr));
     }
     m_leftTarget = Engine::Ref<Engine::GameObject>(PrimaryScreen ? PrimaryScreen->gameObject() : nullptr);
     m_rightTarget.reset();
@@ -44,12 +44,12 @@ void ImageProvider::CleanupPlayer() {
     m_subscribed = false;
 }
 
-void ImageProvider::OnExperienceParms(const void*, ExperienceLibrary::ExperienceParms& e) {
+void ImageProvider::OnExperienceParms(const void*, ExperienceParms& e) {
     if (e.m_experienceParams.empty()) return;
-    if (!e.m_experienceParams.contains(ExperienceLibrary::ShowImageInExperience)) return;
+    if (!e.m_experienceParams.contains(ExperienceParms::ShowImage)) return;
     // No gallery in this build can show it.
     Engine::Debug::LogError("ImageProvider: no gallery to show the image \"" +
-                            e.m_experienceParams.at(ExperienceLibrary::ShowImageInExperience) + "\"");
+                            e.m_experienceParams.at(ExperienceParms::ShowImage) + "\"");
 }
 
 }  // namespace Zorvik

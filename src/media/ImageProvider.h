@@ -5,7 +5,7 @@
 // "ShowImage" names on the template's gallery. Without a template it has
 // no player, and such a parameter is logged as an error.
 
-#include "experiences/ExperienceLibrary.h"
+#include "facts/ExperienceLoadEvents.h"
 #include "media/MediaProvider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
@@ -27,7 +27,7 @@ public:
 
 private:
     void CleanupPlayer();
-    void OnExperienceParms(const void* sender, ExperienceLibrary::ExperienceParms& e);
+    void OnExperienceParms(const void* sender, ExperienceParms& e);
 
     Engine::Ref<Engine::GameObject> m_instance;
     Engine::Ref<Engine::GameObject> m_leftTarget;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "experiences/ExperienceEvents.h"
+#include "facts/ExperienceLoadEvents.h"
 #include "foundation/Singleton.h"
 #include "media/MediaSurface.h"
 #include "media/MediaType.h"

@@ -1,11 +1,11 @@
 #include "media/MovieButton.h"
 
-#include "experiences/ExperienceEvents.h"
-#include "experiences/ExperienceLibrary.h"
+#include "facts/ExperienceLoadEvents.h"
+#include "facts/ExperienceView.h"
+#include "facts/MediaSources.h"
+#include "facts/MenuSources.h"
 #include "foundation/EventHandlers.h"
 #include "media/MovieStreams.h"
-#include "menus/MonoMenu.h"
-#include "menus/SystemMenu.h"
 #include "net/objects/NetObjects.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
@@ -47,7 +47,7 @@ void MovieButton::Enable(bool enable) {
 }
 
 void MovieButton::HideSelector() {
-    MonoMenu::BigUpBall();
+    MediaSources::BigUpBall();
     if (select) select->gameObject()->SetActive(true);
 }
 
@@ -87,7 +87,7 @@ void MovieButton::OnEnable() {
 }
 
 void MovieButton::OnSelected() {
-    MonoMenu::HideBall();
+    MediaSources::HideBall();
     if (MovieStreams::exists()) MovieStreams::instance()->ShowMovieGrid();
 }
 
@@ -107,7 +107,7 @@ void MovieButton::Teardown() {
         nodeUI->DestroyGraph();
         nodeUI->DestroyAllIsolated();
     }
-    if (SystemMenu::exists() && UIStack::exists()) UIStack::instance()->SystemMenuClose();
+    if (MenuSources::exists() && UIStack::exists()) UIStack::instance()->SystemMenuClose();
     Singleton<MovieButton>::Teardown();
 }
 
@@ -153,7 +153,7 @@ void MovieButton::FixPositionInFrontOfAvatar() {
     if (!place) place = nodeUI->gameObject()->GetComponentInParent<PositionInFrontOfAvatar>();
     const bool vr = !ZorvikDynamicReality::isMagicWindow();
     if (place) place->controlYOffset = vr ? -0.6f : 0.0f;
-    const bool talkShow = ExperienceLibrary::exists() && ExperienceLibrary::instance()->currentExperienceID == kTalkShow;
+    const bool talkShow = ExperienceView::Exists() && ExperienceView::ExperienceID() == kTalkShow;
     if (talkShow && place) {
         const bool spectator = NetObjects::exists() && NetObjects::instance()->IsSpectator();
         if (spectator) {

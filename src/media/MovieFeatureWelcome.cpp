@@ -1,7 +1,7 @@
 #include "media/MovieFeatureWelcome.h"
 
 #include "backend/Profile.h"
-#include "experiences/ExperienceLibrary.h"
+#include "facts/MediaSources.h"
 #include "foundation/LocalString.h"
 #include "foundation/LocalizedStrings.h"
 #include "media/MovieStreams.h"
@@ -33,7 +33,7 @@ void MovieFeatureWelcome::Start() {
 
 void MovieFeatureWelcome::OnClicked_Yarp(BubbleNode2*) {
     Engine::Debug::Log("OnClicked_Yarp");
-    if (ExperienceLibrary::exists()) ExperienceLibrary::instance()->Load(MovieStreams::PlayerSceneID);
+    MediaSources::LoadExperience(MovieStreams::PlayerSceneID);
     SetCompleted();
 }
 

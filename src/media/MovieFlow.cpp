@@ -3,8 +3,10 @@
 #include <string>
 
 #include "backend/Profile.h"
-#include "experiences/ExperienceEvents.h"
-#include "experiences/ExperienceLibrary.h"
+#include "facts/ExperienceLoadEvents.h"
+#include "facts/ExperienceView.h"
+#include "facts/MediaSources.h"
+#include "facts/OnboardingState.h"
 #include "foundation/DetectedDevice.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
@@ -16,8 +18,6 @@
 #include "media/VideoCarousel.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/NetSession.h"
-#include "onboarding/MovieDisclaimerTutorial.h"
-#include "onboarding/Onboarding.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Object.h"
@@ -35,9 +35,8 @@ MovieStreams* Feed() { return MovieStreams::exists() ? MovieStreams::instance() 
 
 // The current experience is a loaded theatre (not a stub).
 bool CurrentIsTheatre() {
-    if (!ExperienceLibrary::exists()) return false;
-    const ExperienceLibrary* library = ExperienceLibrary::instance();
-    return !library->currentExperienceIsStub && MovieStreams::isInTheatre(library->currentExperienceID);
+    if (!ExperienceView::Exists()) return false;
+    return !ExperienceView::Stub() && MovieStreams::isInTheatre(ExperienceView::ExperienceID());
 }
 
 std::string Text(LocalizedStrings id) { return LocalString::Get(id).value_or(std::string()); }
@@ -77,12 +76,12 @@ void MovieFlow::SubscribeHostChange(bool on) {
 }
 
 void MovieFlow::OnPostLoadExperience(const void*, PostLoadExperience&) {
-    if (!ExperienceLibrary::exists() || ExperienceLibrary::instance()->currentExperienceIsStub) return;
-    const std::string id = ExperienceLibrary::instance()->currentExperienceID;
+    if (!ExperienceView::Exists() || ExperienceView::Stub()) return;
+    const std::string id = ExperienceView::ExperienceID();
     Log("MovieFlow.OnPostLoadExperience " + id);
     MovieStreams* feed = Feed();
     if (feed) feed->leavingScene = false;
-    if (!feed || !Onboarding::IsCompleted() || !MovieStreams::isInTheatre(id)) return;
+    if (!feed || !OnboardingFacts::Completed() || !MovieStreams::isInTheatre(id)) return;
     SubscribeHostChange(true);
     m_task = StartCoroutine(RunMoviePlayerScene());
 }
@@ -131,7 +130,7 @@ Engine::Coroutine MovieFlow::RunMoviePlayerScene() {
         co_return;
     }
 
-    const std::string current = ExperienceLibrary::exists() ? ExperienceLibrary::instance()->currentExperienceID : "";
+    const std::string current = ExperienceView::ExperienceID();
     const bool seen = Profile::exists() && Profile::instance()->HasCompleted(MovieStreams::Prefkey_VideoTutorialSeen);
     const std::string tutorial = MovieStreams::tutorialMovie();
     if (current == MovieStreams::PlayerSceneID && ExperienceSession::GetIsHost() && ExperienceSession::GetIsAlone() &&
@@ -159,8 +158,8 @@ Engine::Coroutine MovieFlow::RunMoviePlayerScene() {
     if (MovieStreams::AlwaysDoWelcomes || !feed->HasWatchedDisclaimer) {
         // A disclaimer left unanswered on an earlier visit is still up (it
         // outlives the scene): wait for that one rather than stack another.
-        if (!Engine::Object::FindObjectOfType<MovieDisclaimerTutorial>()) {
-            auto disclaimer = Tutorial::CreateAndRun<MovieDisclaimerTutorial>();
+        if (!MediaSources::DisclaimerUp()) {
+            auto disclaimer = MediaSources::RunDisclaimer();
             co_await disclaimer;
         }
         auto watched = Engine::WaitUntil([] { return !MovieStreams::exists() || MovieStreams::instance()->HasWatchedDisclaimer; });

@@ -1,6 +1,6 @@
 #include "media/MovieHudsMagicWindowSwitch.h"
 
-#include "experiences/Experience.h"
+#include "facts/ExperienceView.h"
 #include "foundation/EventHandlers.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
@@ -137,7 +137,7 @@ void MovieHudsMagicWindowSwitch::SetPosition() {
     forward = forward.magnitude() > 1e-6f ? forward.normalized() : Engine::Vector3(0, 0, 1);
     float forwardOffset = 0;
     float verticalOffset = 0;
-    if (const Experience* experience = Experience::Current()) {
+    if (const std::optional<ExperienceView::Current> experience = ExperienceView::CurrentExperience()) {
         forwardOffset = experience->videoControlsForwardOffset;
         verticalOffset = experience->videoControlsVerticalOffset;
     }

@@ -8,19 +8,16 @@
 #include <sstream>
 
 #include "backend/DocumentSync.h"
-#include "experiences/ExperienceLibrary.h"
+#include "facts/ExperienceView.h"
+#include "facts/MediaSources.h"
 #include "filecache/Package.h"
 #include "filecache/Packages.h"
 #include "foundation/DetectedDevice.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/ObjectSync.h"
-#include "library/ContentLibrary.h"
 #include "library/records/LibraryFile.h"
 #include "foundation/LocalString.h"
 #include "media/MovieFlow.h"
-#include "menus/MiniMenu.h"
-#include "menus/VolumeControls.h"
-#include "menus/SystemBubbleMenu.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/DeviceDescription.h"
@@ -490,19 +487,19 @@ std::vector<std::string> MovieStreams::GetVideoTitlesForCurrentTheatre() {
 
 std::string MovieStreams::SelectedTheatre() {
     std::string current;
-    if (ExperienceLibrary::exists()) current = ExperienceLibrary::instance()->currentExperienceID;
+    current = ExperienceView::ExperienceID();
     if (!_selectedTheatre || (*_selectedTheatre != current && isInTheatre(current))) _selectedTheatre = current;
     return *_selectedTheatre;
 }
 
 void MovieStreams::SetSelectedTheatre(std::optional<std::string> theatre) {
-    if (!theatre && ExperienceLibrary::exists()) theatre = ExperienceLibrary::instance()->currentExperienceID;
+    if (!theatre && ExperienceView::Exists()) theatre = ExperienceView::ExperienceID();
     _selectedTheatre = std::move(theatre);
 }
 
 bool MovieStreams::isInTheatre(const std::string& experienceID) {
-    if (!ExperienceLibrary::exists() || experienceID.empty()) return false;
-    return ExperienceLibrary::instance()->GetFeatureSet(experienceID).isTheatre;
+    if (experienceID.empty()) return false;
+    return MediaSources::IsTheatre(experienceID);
 }
 
 bool MovieStreams::isInTheatre() { return isInTheatre(SelectedTheatre()); }
@@ -539,7 +536,7 @@ std::int32_t MovieStreams::CheckPackages() {
     for (const auto& [fileID, text] : package->files) {
         (void)text;
         listed += " " + fileID;
-        auto file = ContentLibrary::exists() ? ContentLibrary::instance()->GetLibObjFromID(fileID) : nullptr;
+        auto file = MediaSources::GetLibraryFile(fileID);
         if (!file) {
             listed += "(missing)";
             continue;

@@ -3,18 +3,14 @@
 
 #include <string>
 
-#include "ar/ARStartup.h"
+#include "facts/MediaSources.h"
+#include "facts/MenuSources.h"
 #include "foundation/LocalString.h"
 #include "media/MovieButton.h"
 #include "media/MovieStreams.h"
 #include "media/MovieUI_2DControls.h"
 #include "media/MovieUI_Menu.h"
 #include "media/SceneVideoPlayer.h"
-#include "menus/MiniMenu.h"
-#include "menus/SystemBubbleMenu.h"
-#include "menus/SystemMenu.h"
-#include "menus/VolumeControls.h"
-#include "menus/reality/DynamicRealityMenu.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -31,12 +27,7 @@ void Log(const std::string& s) { Engine::Debug::Log(s); }
 MovieUI_Menu* Menu() { return MovieUI_Menu::exists() ? MovieUI_Menu::instance() : nullptr; }
 }  // namespace
 
-bool MovieStreams::otherMenuIsActive() {
-    if (SystemBubbleMenu::IsActive() || MiniMenu::isOpen() || VolumeControls::IsActive() || ARStartup::Open())
-        return true;
-    const DynamicRealityMenu* reality = Engine::Object::FindObjectOfType<DynamicRealityMenu>();
-    return reality && !reality->Finished();
-}
+bool MovieStreams::otherMenuIsActive() { return MediaSources::OtherMenuOpen(); }
 
 void MovieStreams::ShowMovieGrid() {
     Log("MovieStreams.ShowMovieGrid");
@@ -104,7 +95,7 @@ Engine::Coroutine MovieStreams::AddVideoControls() {
         co_return;
     }
     Engine::Transform* parent =
-        SystemMenu::exists() ? SystemMenu::instance()->gameObject()->transform() : nullptr;
+        MenuSources::exists() ? MenuSources::Transform() : nullptr;
     Engine::GameObject* panel = Engine::Instantiate(panelTemplate, parent);
     panel->SetActive(false);
     panel->transform()->SetLocalPosition(Engine::Vector3(0, 0, 0));

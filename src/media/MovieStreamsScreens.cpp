@@ -8,7 +8,7 @@
 #include "media/MovieUI_ContentInfo.h"
 #include "media/MovieUI_Error.h"
 #include "media/MovieUI_LoadingScreen.h"
-#include "menus/SystemMenu.h"
+#include "facts/MenuSources.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Instantiate.h"
@@ -33,7 +33,7 @@ constexpr double kNoConnectionShown_s = 5.0;
 std::string Text(LocalizedStrings id) { return LocalString::Get(id).value_or(std::string()); }
 
 Engine::Transform* SystemMenuTransform() {
-    return SystemMenu::exists() ? SystemMenu::instance()->transform() : nullptr;
+    return MenuSources::exists() ? MenuSources::Transform() : nullptr;
 }
 
 }  // namespace
@@ -207,12 +207,12 @@ void MovieStreams::ShowError_NoConnection(bool show) {
 void MovieStreams::WarnNoConnection() { StartCoroutine(NoConnection()); }
 
 Engine::Coroutine MovieStreams::NoConnection() {
-    SystemMenu::SetMenuBallHidden(true);
+    MenuSources::SetMenuBallHidden(true);
     DestroyMovieGrid();
     ShowErrorMessage(Text(LocalizedStrings::Notifications_Error_Network), false, 20);
     co_await Engine::WaitForSecondsRealtime(kNoConnectionShown_s);
     HideErrorMessage();
-    SystemMenu::SetMenuBallHidden(false);
+    MenuSources::SetMenuBallHidden(false);
     ShowMovieMenuButton();
 }
 

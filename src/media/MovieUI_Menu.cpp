@@ -1,13 +1,13 @@
 #include "media/MovieUI_Menu.h"
 
-#include "library/galleries/GalleryUI_Thumbnail.h"
 #include "media/MovieImageDownload.h"
 #include "media/MovieStreams.h"
 #include "media/SceneVideoPlayer.h"
 #include "media/VideoPlayerAnalytics.h"
 #include "media/ZorvikVimeoPlayerMod.h"
 #include "foundation/TextureExt.h"
-#include "menus/SystemMenu.h"
+#include "facts/MediaSources.h"
+#include "facts/MenuSources.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -196,7 +196,7 @@ void MovieUI_Menu::LoadAndSetThumbnail(const std::string& title, BubbleNode2* bu
         }
     }
     // A bubble scrolled in from another grid may still carry its library thumbnail.
-    if (auto* old = bubble->gameObject()->GetComponent<GalleryUI_Thumbnail>()) Engine::Object::DestroyImmediate(old);
+    MediaSources::DropGalleryThumbnail(*bubble->gameObject());
 
     bubble->SetTitleText(Engine::RichTextBase::EscapeRichText(title));
     nodes[bubble] = title;
@@ -326,7 +326,7 @@ void MovieUI_Menu::HideMovieChoices() {
 
 void MovieUI_Menu::DestroyMovieGrid() {
     Log("MovieUI_Menu.DestroyMovieGrid");
-    SystemMenu::Close();
+    MenuSources::Close();
     for (const Engine::CoroutineHandle& load : m_loads) StopCoroutine(load);
     m_loads.clear();
     for (const Engine::HttpOperationPtr& request : m_requests) request->Abort();
@@ -342,7 +342,7 @@ void MovieUI_Menu::DestroyMovieGrid() {
     nodeUI = {};
     gridCloseOption = {};
     SelectedEntry.reset();
-    SystemMenu::Close();
+    MenuSources::Close();
 }
 
 void MovieUI_Menu::Update() {

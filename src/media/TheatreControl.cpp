@@ -1,7 +1,6 @@
 #include "media/TheatreControl.h"
 
-#include "experiences/Experience.h"
-#include "experiences/SceneDefinition.h"
+#include "facts/MediaSources.h"
 #include "experiences/lighting/DynamicLightProbeLayers.h"
 #include "media/VideoCarousel.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
@@ -79,14 +78,13 @@ void TheatreControl::EnableFakeLighting(bool enable, bool is360) {
 }
 
 void TheatreControl::EnableSeatMenus() {
-    Experience* experience = Experience::Current();
-    SceneDefinition* scene = experience ? experience->sceneDefinition.get() : nullptr;
-    if (!scene) return;
+    const std::vector<Engine::Transform*> centres = MediaSources::SpawnPointCentres();
+    if (centres.empty()) return;
     NetBehaviourAvatar* local = NetBehaviourAvatar::localInstance();
     const int own = local ? local->m_mySeatingIndex : -1;
-    for (int seat = 0; seat < kSeatCount && seat < static_cast<int>(scene->spawnPoints.size()); ++seat) {
+    for (int seat = 0; seat < kSeatCount && seat < static_cast<int>(centres.size()); ++seat) {
         if (seat == own) continue;
-        Engine::Transform* centre = scene->spawnPoints[static_cast<std::size_t>(seat)].centerOfSpawnPoint.get();
+        Engine::Transform* centre = centres[static_cast<std::size_t>(seat)];
         if (!centre) continue;
         if (auto* box = centre->gameObject()->GetComponent<Engine::BoxCollider>()) box->enabled = true;
     }

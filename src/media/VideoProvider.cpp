@@ -1,7 +1,7 @@
 #include "media/VideoProvider.h"
 
 #include "audio/AudioDipper.h"
-#include "experiences/Experience.h"
+#include "facts/ExperienceView.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
 #include "media/MediaModule.h"
@@ -21,12 +21,12 @@ bool VideoProvider::BlockingSystemMenu() const { return MovieStreams::exists() &
 void VideoProvider::InitPlayer() {
     CleanupPlayer();
     MediaModule* module = MediaModule::exists() ? MediaModule::instance() : nullptr;
-    Experience* experience = Experience::Current();
+    const std::optional<ExperienceView::Current> experience = ExperienceView::CurrentExperience();
     // Without a template there is no player; the parameters are still
     // listened to, so that a movie asked for is reported rather than lost.
     if (module && module->VideoPlayerTemplate && !m_instance) {
         Engine::GameObject* instance =
-            Engine::Instantiate(module->VideoPlayerTemplate, experience ? experience->transform() : nullptr);
+            Engine::Instantiate(module->VideoPlayerTemplate, experience ? experience->root : nullptr);
         m_instance = Engine::Ref<Engine::GameObject>(instance);
         if (auto* dipper = instance->GetComponentInChildren<AudioDipper>(true)) {
             dipper->DuckIfActive.clear();
@@ -35,7 +35,7 @@ void VideoProvider::InitPlayer() {
         }
         m_player = Engine::Ref<SceneVideoPlayer>(instance->GetComponentInChildren<SceneVideoPlayer>(true));
         if (MovieStreams::exists() && experience)
-            MovieStreams::instance()->SetSelectedTheatre(experience->MovieTheatreName);
+            MovieStreams::instance()->SetSelectedTheatre(experience->movieTheatreName);
     }
     if (!m_subscribed) {
         EventHandlers::Add(MakeHandler(this, &VideoProvider::OnExperienceParms));
@@ -52,9 +52,9 @@ void VideoProvider::CleanupPlayer() {
     m_subscribed = false;
 }
 
-void VideoProvider::OnExperienceParms(const void*, ExperienceLibrary::ExperienceParms& e) {
+void VideoProvider::OnExperienceParms(const void*, ExperienceParms& e) {
     if (e.m_experienceParams.empty()) return;
-    const auto it = e.m_experienceParams.find(ExperienceLibrary::PlayMovieInExperience);
+    const auto it = e.m_experienceParams.find(ExperienceParms::PlayMovie);
     if (it == e.m_experienceParams.end()) return;
     if (SceneVideoPlayer* player = m_player.get()) {
         player->PlayMovie(it->second, SceneVideoPlayer::ControlStyle::None);

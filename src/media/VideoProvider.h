@@ -5,7 +5,7 @@
 // the experience's theatre, and plays the movie the entered experience's
 // parameter "PlayMovie" names on the template's scene video player.
 
-#include "experiences/ExperienceLibrary.h"
+#include "facts/ExperienceLoadEvents.h"
 #include "media/MediaProvider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
@@ -27,7 +27,7 @@ public:
 
 private:
     void CleanupPlayer();
-    void OnExperienceParms(const void* sender, ExperienceLibrary::ExperienceParms& e);
+    void OnExperienceParms(const void* sender, ExperienceParms& e);
 
     Engine::Ref<Engine::GameObject> m_instance;
     Engine::Ref<SceneVideoPlayer> m_player;

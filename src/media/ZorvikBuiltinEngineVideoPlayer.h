@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "experiences/ExperienceEvents.h"
+#include "facts/ExperienceLoadEvents.h"
 #include "media/ZorvikVideoPlayerComponent.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Ref.h"

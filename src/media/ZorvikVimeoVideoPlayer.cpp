@@ -8,7 +8,7 @@
 #include "backend/Features.h"
 #include "backend/Profile.h"
 #include "backend/ServerStatus.h"
-#include "experiences/Experience.h"
+#include "facts/ExperienceView.h"
 #include "media/MovieButton.h"
 #include "media/MovieEntry.h"
 #include "media/MovieUI_2DControls.h"
@@ -741,8 +741,8 @@ void ZorvikVimeoVideoPlayer::OnMoviePlayerStateChanged(PlayerState from, PlayerS
             feed->ShowLoadingscreen(false);
             feed->ShowVideoControls(false);
         }
-        if (feed && !feed->leavingScene && Experience::Current() &&
-            MovieStreams::isInTheatre(Experience::Current()->experienceID) && MovieStreams::PlayerFeatureEnabled()) {
+        if (feed && !feed->leavingScene && ExperienceView::CurrentExperience() &&
+            MovieStreams::isInTheatre(ExperienceView::CurrentExperience()->experienceID) && MovieStreams::PlayerFeatureEnabled()) {
             if (to == PlayerState::Error && Notifications::exists())
                 Notifications::instance()->Show(std::string("A playback error occured."));
             feed->ShowMovieMenuButton();

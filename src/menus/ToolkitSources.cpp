@@ -2,7 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "ar/ARStartup.h"
 #include "ar/drop/ARRecordingDebugMenu.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "devtools/PlotOnMe.h"
@@ -10,19 +13,35 @@
 #include "experiences/AnimationSync.h"
 #include "experiences/AssetReferenceStub.h"
 #include "experiences/Experience.h"
+#include "experiences/ExperienceLibrary.h"
 #include "experiences/ExperienceLoader.h"
 #include "experiences/MultiSceneLite.h"
 #include "experiences/SceneDefinition.h"
 #include "facts/BodySources.h"
+#include "facts/MediaSources.h"
 #include "facts/MenuSources.h"
+#include "facts/PeopleSources.h"
 #include "facts/ScreenSources.h"
 #include "facts/SoundSources.h"
 #include "foundation/GuidData.h"
+#include "library/ContentLibrary.h"
+#include "library/ContentLibraryOpenAs.h"
 #include "library/ContentLibraryUI.h"
+#include "library/galleries/GalleryUI_Thumbnail.h"
+#include "library/records/LibraryFile.h"
 #include "menus/MenuBallController.h"
 #include "menus/MiniMenu.h"
+#include "menus/MonoMenu.h"
+#include "menus/SystemBubbleMenu.h"
+#include "menus/VolumeControls.h"
+#include "menus/reality/DynamicRealityMenu.h"
 #include "menus/SystemMenu.h"
+#include "onboarding/MovieDisclaimerTutorial.h"
 #include "onboarding/Onboarding.h"
+#include "onboarding/OrbiqInfoBox.h"
+#include "onboarding/OrbiqTutorial.h"
+#include "onboarding/ParloTutorial.h"
+#include "onboarding/Tutorial.h"
 #include "people/ConnectionScreenUI.h"
 #include "people/MessageHandler.h"
 #include "platform/audio/AudioSource.h"
@@ -131,6 +150,70 @@ void InstallBodySources() {
     body.experienceLoaderLoading = [] { return ExperienceLoader::exists() && ExperienceLoader::instance()->IsLoading; };
     body.readAssetStub = [](const std::shared_ptr<Engine::Template>& stub) { return AssetReferenceStub::ReadFrom(stub); };
     BodySources::Install(body);
+}
+
+void InstallPeopleSources() {
+    static_assert(PeopleSources::ORBIQ_COMPLETED_KEY == std::string_view(OrbiqTutorial::COMPLETED_KEY));
+    static_assert(PeopleSources::PARLO_COMPLETED_KEY == std::string_view(ParloTutorial::COMPLETED_KEY));
+    PeopleSources::Calls people;
+    people.inTutorial = [] { return SystemMenu::exists() && SystemMenu::instance()->inTutorial; };
+    people.busyByUser = [] { return SystemMenu::IsBusyBecause(SystemMenu::BusyReason::UserSet); };
+    people.toggleBusyState = [] { SystemMenu::ToggleBusyState(); };
+    people.toggleOnlineState = [](std::optional<bool> on) { SystemMenu::ToggleOnlineState(on); };
+    people.toggleRandomMatch = [] { SystemMenu::ToggleRandomMatch(); };
+    people.toggleMicrophoneMute = [] { SystemMenu::ToggleMicrophoneMute(); };
+    people.showPublished = [](const std::string& accountID) {
+        SystemMenu::ShowContentLibraryUI(ContentLibraryOpenAs::asPublishSelector, accountID);
+    };
+    people.asyncActions = []() -> Engine::Transform* {
+        if (!SystemMenu::exists() || !SystemMenu::instance()->asyncActions) return nullptr;
+        return SystemMenu::instance()->asyncActions->transform();
+    };
+    people.runTutorial = [](PeopleSources::Tutorial which) {
+        switch (which) {
+            case PeopleSources::Tutorial::Orbiq: return Tutorial::CreateAndRun<OrbiqTutorial>();
+            case PeopleSources::Tutorial::Parlo: return Tutorial::CreateAndRun<ParloTutorial>();
+            case PeopleSources::Tutorial::OrbiqInfoBox: return Tutorial::CreateAndRun<OrbiqInfoBox>();
+        }
+        return Engine::CoroutineHandle();
+    };
+    people.castHasPlayed = [] { return OrbiqAutoLoader::hasPlayed(); };
+    PeopleSources::Install(people);
+}
+
+void InstallMediaSources() {
+    MediaSources::Calls media;
+    media.otherMenuOpen = [] {
+        if (SystemBubbleMenu::IsActive() || MiniMenu::isOpen() || VolumeControls::IsActive() || ARStartup::Open())
+            return true;
+        const DynamicRealityMenu* reality = Engine::Object::FindObjectOfType<DynamicRealityMenu>();
+        return reality && !reality->Finished();
+    };
+    media.spawnPointCentres = [] {
+        std::vector<Engine::Transform*> centres;
+        const Experience* experience = Experience::Current();
+        const SceneDefinition* scene = experience ? experience->sceneDefinition.get() : nullptr;
+        if (scene)
+            for (const auto& point : scene->spawnPoints) centres.push_back(point.centerOfSpawnPoint.get());
+        return centres;
+    };
+    media.isTheatre = [](const std::string& experienceID) {
+        return ExperienceLibrary::exists() && ExperienceLibrary::instance()->GetFeatureSet(experienceID).isTheatre;
+    };
+    media.loadExperience = [](const std::string& experienceID) {
+        if (ExperienceLibrary::exists()) ExperienceLibrary::instance()->Load(experienceID);
+    };
+    media.bigUpBall = [] { MonoMenu::BigUpBall(); };
+    media.hideBall = [] { MonoMenu::HideBall(); };
+    media.libraryFile = [](const std::string& fileID) -> std::shared_ptr<LibraryFile> {
+        return ContentLibrary::exists() ? ContentLibrary::instance()->GetLibObjFromID(fileID) : nullptr;
+    };
+    media.dropGalleryThumbnail = [](Engine::GameObject& bubble) {
+        if (auto* old = bubble.GetComponent<GalleryUI_Thumbnail>()) Engine::Object::DestroyImmediate(old);
+    };
+    media.disclaimerUp = [] { return Engine::Object::FindObjectOfType<MovieDisclaimerTutorial>() != nullptr; };
+    media.runDisclaimer = [] { return Tutorial::CreateAndRun<MovieDisclaimerTutorial>(); };
+    MediaSources::Install(media);
 }
 
 }  // namespace Zorvik

@@ -16,4 +16,18 @@ void InstallToolkitSources();
 // component registration.
 void InstallBodySources();
 
+// Installs what the people's screens reach of the floors above them through
+// calls (facts/PeopleSources.h): the system menu's toggles, busy reason,
+// tutorial mirror and async-action holder, the content library's published
+// files, the tutorials and the welcome cast. Once per process, with the
+// component registration.
+void InstallPeopleSources();
+
+// Installs what the media reach of the floors above them through calls
+// (facts/MediaSources.h): the other menus, the current experience's seats,
+// the theatres, experience loads, the phone-view ball, the content library's
+// files, the gallery's thumbnails and the movie disclaimer. Once per
+// process, with the component registration.
+void InstallMediaSources();
+
 }  // namespace Zorvik

@@ -11,10 +11,12 @@
 #include <string>
 
 #include "foundation/BaseComponent.h"
+#include "facts/PeopleSources.h"
 #include "foundation/LocalizedStrings.h"
-#include "menus/SystemMenu.h"
 #include "people/FriendState.h"
 #include "platform/engine/Coroutine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
 
 namespace Zorvik {
 
@@ -46,8 +48,12 @@ protected:
     // system menu's holder.
     template <class T, class Task>
     static T* Create(Task start) {
-        T* action = SystemMenu::CreateAsyncAction<T>();
-        if (action) action->StartCoroutine(start(action));
+        Engine::Transform* holder = PeopleSources::AsyncActions();
+        if (!holder) return nullptr;
+        auto* go = Engine::GameObject::Create(std::string("AsyncAction"));
+        go->transform()->SetParent(holder, false);
+        T* action = go->template AddComponent<T>();
+        action->StartCoroutine(start(action));
         return action;
     }
 

@@ -1,7 +1,7 @@
 #include "people/ConnectionScreenBubbleView.h"
 
+#include "facts/MenuSources.h"
 #include "foundation/Handler.h"
-#include "menus/SystemMenu.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/SessionConnector.h"
 #include "people/ConnectionScreenPersonViews.h"
@@ -80,7 +80,7 @@ void ConnectionScreenBubbleView::OnDestroy() {
     m_people.reset();
 }
 
-void ConnectionScreenBubbleView::OnJoinedSession(NetSession*) { SystemMenu::Close(); }
+void ConnectionScreenBubbleView::OnJoinedSession(NetSession*) { MenuSources::Close(); }
 
 void ConnectionScreenBubbleView::ResetPulse() {
     if (ConnectionScreenPersonViews* views = m_connectionScreenViews.get()) views->ResetPulse();

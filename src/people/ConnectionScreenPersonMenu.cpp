@@ -6,14 +6,13 @@
 
 #include "backend/Analytics.h"
 #include "backend/Features.h"
+#include "facts/PeopleSources.h"
 #include "foundation/DialogBoxParams.h"
 #include "foundation/GUID.h"
 #include "foundation/GUIDS.h"
 #include "foundation/LocalString.h"
 #include "foundation/ProductVersion.h"
 #include "foundation/SceneObjectExt.h"
-#include "library/ContentLibraryOpenAs.h"
-#include "menus/SystemMenu.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/NetClient.h"
@@ -275,15 +274,15 @@ std::vector<MenuChoice> ConnectionScreenPersonMenu::CollectChoices() {
     if (person->isSelf()) {
         add(NetSessions::m_randomMatches() ? L::Connections_DisableRandom : L::Connections_EnableRandom,
             NetSessions::m_randomMatches() ? iconDisableRandom : iconEnableRandom,
-            then_pop([] { SystemMenu::ToggleRandomMatch(); }));
+            then_pop([] { PeopleSources::ToggleRandomMatch(); }));
         add(NetVoiceTransmit::muteMicrophone() ? L::Connections_UnmuteMicrophone : L::Connections_MuteMicrophone,
             NetVoiceTransmit::muteMicrophone() ? iconSelfUnmute : iconSelfMute,
-            then_pop([] { SystemMenu::ToggleMicrophoneMute(); }));
-        add(SystemMenu::IsBusyBecause(SystemMenu::BusyReason::UserSet) ? L::Connections_BusyOff : L::Connections_BusyOn,
-            iconBusy, then_pop([] { SystemMenu::ToggleBusyState(); }));
+            then_pop([] { PeopleSources::ToggleMicrophoneMute(); }));
+        add(PeopleSources::BusyByUser() ? L::Connections_BusyOff : L::Connections_BusyOn,
+            iconBusy, then_pop([] { PeopleSources::ToggleBusyState(); }));
         if (ExperienceSession::GetIsAlone())
             add(NetSessions::m_online() ? L::Connections_Offline : L::Connections_Online, iconOnline,
-                then_pop([] { SystemMenu::ToggleOnlineState(); }));
+                then_pop([] { PeopleSources::ToggleOnlineState(); }));
     } else {
         NetSession* active = NetObjects::ActiveSession();
         const bool host = Hosting(active);
@@ -373,7 +372,7 @@ std::vector<MenuChoice> ConnectionScreenPersonMenu::CollectChoices() {
     if (Features::IsEnabled(Feature::Publishing) && Features::IsEnabled(Feature::Orbiq2) && person->published > 0)
         add(L::Connections_Published, iconPublish, [account] {
             Pop();
-            SystemMenu::ShowContentLibraryUI(ContentLibraryOpenAs::asPublishSelector, account);
+            PeopleSources::ShowPublished(account);
         });
     add(L::Connections_Close, iconClose, [] { Pop(); });
     return out;
@@ -409,7 +408,7 @@ void ConnectionScreenPersonMenu::AreYouSureOnlineHeadsetCheck(RequestType type, 
         Text(type == RequestType::Join ? L::Connections_Join : L::Connections_Invite) + " " + PersonName() + "?";
     const bool offline = !NetSessions::m_online();
     Ask(offline ? Text(L::Connections_GoOnlineAnd) + "\n" + question : question, [offline, action] {
-        if (offline) SystemMenu::ToggleOnlineState(true);
+        if (offline) PeopleSources::ToggleOnlineState(true);
         if (action) action();
     });
 }

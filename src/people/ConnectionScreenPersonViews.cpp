@@ -5,11 +5,10 @@
 
 #include "backend/Features.h"
 #include "backend/Profile.h"
+#include "facts/PeopleSources.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
 #include "foundation/SceneObjectExt.h"
-#include "onboarding/OrbiqTutorial.h"
-#include "onboarding/ParloTutorial.h"
 #include "people/AmbassadorInformation.h"
 #include "people/ConnectionScreenInterface.h"
 #include "people/ConnectionScreenPersonMenu.h"
@@ -238,13 +237,13 @@ Engine::Coroutine ConnectionScreenPersonViews::SelectPerson(Engine::Ref<Connecti
                                                             PersonPtr person) {
     Profile* profile = Profile::exists() ? Profile::instance() : nullptr;
     if (Features::IsEnabled(Feature::Orbiq2)) {
-        if (person->isSelf() && profile && !profile->HasCompleted(OrbiqTutorial::COMPLETED_KEY)) {
-            auto tutorial = Tutorial::CreateAndRun<OrbiqTutorial>();
+        if (person->isSelf() && profile && !profile->HasCompleted(PeopleSources::ORBIQ_COMPLETED_KEY)) {
+            auto tutorial = PeopleSources::RunTutorial(PeopleSources::Tutorial::Orbiq);
             co_await tutorial;
         }
     } else if (!person->isSelf() && person->isFriend() && profile &&
-               !profile->HasCompleted(ParloTutorial::COMPLETED_KEY)) {
-        auto tutorial = Tutorial::CreateAndRun<ParloTutorial>();
+               !profile->HasCompleted(PeopleSources::PARLO_COMPLETED_KEY)) {
+        auto tutorial = PeopleSources::RunTutorial(PeopleSources::Tutorial::Parlo);
         co_await tutorial;
     }
     ConnectionScreenPersonViews* views = self.get();

@@ -3,10 +3,10 @@
 #include <exception>
 
 #include "backend/DocumentSync.h"
+#include "facts/PeopleSources.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
 #include "foundation/SceneObjectExt.h"
-#include "menus/SystemMenu.h"
 #include "people/ConnectionScreenBubbleView.h"
 #include "people/ConnectionScreenListView.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -99,7 +99,7 @@ void ConnectionScreenUI::ShowBubbleViewHere() {
             view->SetActive(true);
     }
     if (BackAndClose::exists()) {
-        const bool inTutorial = SystemMenu::exists() && SystemMenu::instance()->inTutorial;
+        const bool inTutorial = PeopleSources::InTutorial();
         BackAndClose::instance()->ShowControls(true, !inTutorial);
     }
     BubbleNode2::UIEvent event(BubbleNode2::UIEvent::UIEventType::Layout, "MENU_CONNECTIONS");

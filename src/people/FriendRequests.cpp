@@ -9,12 +9,12 @@
 #include "backend/Server.h"
 #include "backend/ServerTime.h"
 #include "backend/ServerUtils.h"
-#include "experiences/ExperienceLibrary.h"
+#include "facts/ExperienceView.h"
+#include "facts/MenuSources.h"
 #include "foundation/DialogBoxParams.h"
 #include "foundation/ListExt.h"
 #include "foundation/LocalString.h"
 #include "foundation/ObjectSync.h"
-#include "menus/SystemMenu.h"
 #include "people/FriendUser.h"
 #include "people/Friends.h"
 #include "people/IgnoreUser.h"
@@ -128,7 +128,7 @@ void FriendRequests::OnChanged(const nlohmann::json& document, bool fromCache, c
 }
 
 void FriendRequests::NotifyIfChanged() {
-    if (!ExperienceLibrary::exists() || !ExperienceLibrary::instance()->experienceIsActive()) return;
+    if (!ExperienceView::CurrentExperience()) return;
     std::sort(requested.begin(), requested.end());
     std::sort(prevRequested.begin(), prevRequested.end());
     std::vector<FriendRequest> added;
@@ -138,7 +138,7 @@ void FriendRequests::NotifyIfChanged() {
 }
 
 void FriendRequests::NewUserRequest(const FriendRequest& request) {
-    if (Friends::GetState(request.id) != FriendState::UNKNOWN || SystemMenu::IsBusy()) return;
+    if (Friends::GetState(request.id) != FriendState::UNKNOWN || MenuSources::IsBusy()) return;
     if (ServerTime::NowLocalUnixTime() - request.since >= kNewRequestWindow_s) return;
     StartCoroutine(DoFriendRequest(request));
 }

@@ -13,12 +13,12 @@
 #include "backend/ServerUtils.h"
 #include "backend/Users.h"
 #include "emoji/TextEmoji.h"
+#include "facts/MenuSources.h"
 #include "foundation/DetectedDevice.h"
 #include "foundation/DialogBoxParams.h"
 #include "foundation/LocalString.h"
 #include "foundation/NotificationParams.h"
 #include "foundation/ObjectSync.h"
-#include "menus/SystemMenu.h"
 #include "people/FriendRequests.h"
 #include "people/Friends.h"
 #include "people/MessageView.h"
@@ -189,7 +189,7 @@ void MessageHandler::ReceivedMessage(const nlohmann::json& event) {
     if (ConversationOpen && m_personAccount == sender) return;
 
     const std::optional<User> user = Users::exists() ? Users::instance()->Get(sender) : std::nullopt;
-    if (SystemMenu::IsBusy() || !Friends::IsFriend(sender)) return;
+    if (MenuSources::IsBusy() || !Friends::IsFriend(sender)) return;
     if (std::find(m_unreadMessages.begin(), m_unreadMessages.end(), sender) != m_unreadMessages.end()) return;
     if (!Features::IsEnabled(Feature::Messaging)) return;
 
@@ -259,7 +259,7 @@ void MessageHandler::OpenConversation(const std::string& accountID) {
         UIStack::instance()->Push(m_messageView->gameObject());
     m_personAccount = accountID;
     ConversationOpen = true;
-    m_messageView->Init(SystemMenu::exists() ? SystemMenu::instance()->nodeUI.get() : nullptr, accountID, GetThreadID(accountID));
+    m_messageView->Init(MenuSources::MenuUI(), accountID, GetThreadID(accountID));
 }
 
 void MessageHandler::CloseConversation() {

@@ -7,11 +7,11 @@
 #include "backend/Server.h"
 #include "backend/ServerUtils.h"
 #include "backend/Users.h"
-#include "experiences/ExperienceEvents.h"
+#include "facts/ExperienceLoadEvents.h"
+#include "facts/MenuSources.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/LocalString.h"
 #include "foundation/StrongRandom.h"
-#include "menus/SystemMenu.h"
 #include "people/Friends.h"
 #include "people/MessageBubble.h"
 #include "people/MessageEvents.h"
@@ -341,8 +341,8 @@ void MessageView::InsertNewMessage(const nlohmann::json& event) {
     StartCoroutine(UpdateDataFields());
     ResetScroll();
     StartCoroutine(InsertNewMessageTask());
-    if (!data->m_mine && UISFX::exists() && SystemMenu::exists())
-        SystemMenu::Play(UISFX::Pick(UISFX::instance()->notify));
+    if (!data->m_mine && UISFX::exists() && MenuSources::exists())
+        MenuSources::Play(UISFX::Pick(UISFX::instance()->notify));
 }
 
 Engine::Coroutine MessageView::InsertNewMessageTask() {
@@ -452,7 +452,7 @@ void MessageView::ShowMenu() {
     choices.emplace_back("Close", m_backIcon, [self] {
         if (!self) return;
         self->QuitMessageView();
-        if (UISFX::exists() && SystemMenu::exists()) SystemMenu::Play(UISFX::instance()->bubbleContract);
+        if (UISFX::exists() && MenuSources::exists()) MenuSources::Play(UISFX::instance()->bubbleContract);
     });
     if (!m_nodeUI) return;
     Grid* grid = m_nodeUI->CreateGrid("MessageMenu");

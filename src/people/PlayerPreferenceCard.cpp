@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "menus/SystemMenu.h"
+#include "facts/MenuSources.h"
 #include "people/ConnectionScreenUI.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
@@ -156,7 +156,7 @@ void PlayerPreferenceCard::SetupScrollBar() {
 }
 
 void PlayerPreferenceCard::OnScroll(float value, bool final) {
-    if (!final && movehack && UISFX::exists()) SystemMenu::Play(UISFX::Pick(UISFX::instance()->carousel));
+    if (!final && movehack && UISFX::exists()) MenuSources::Play(UISFX::Pick(UISFX::instance()->carousel));
     movehack = final;
     if (std::isnan(value)) return;
     const auto n = static_cast<float>(m_options.size());

@@ -9,11 +9,12 @@
 #include "backend/ProfilePending.h"
 #include "backend/ServerUtils.h"
 #include "emoji/TextEmoji.h"
-#include "experiences/ExperienceLibrary.h"
+#include "facts/BodySources.h"
+#include "facts/ExperienceView.h"
+#include "facts/MenuSources.h"
 #include "foundation/DialogBoxParams.h"
 #include "foundation/Handler.h"
 #include "foundation/LocalString.h"
-#include "menus/SystemMenu.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/NetSession.h"
 #include "net/sessions/NetSessions.h"
@@ -27,7 +28,6 @@
 #include "platform/engine/Transform.h"
 #include "platform/ui/RichTextBase.h"
 #include "platform/ui/RichTextLabel.h"
-#include "recording/RelayRecord.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/bubbles/UISFX.h"
@@ -162,7 +162,7 @@ void PlayerPreferences::ShowMenu(PersonPtr person) {
         spectateCount = -1;
         permissionEnabled = false;
         UpdateSpectatorText();
-        card->EnableWatching(IsSpectator() && !RelayRecord::IsPlayingRecording(), NetObjects::ActiveSession());
+        card->EnableWatching(IsSpectator() && !BodySources::PlayingRecording(), NetObjects::ActiveSession());
         card->EnableSpectatorOptions(!IsSpectator());
     } else {
         card->EnableWatching(m_person->isSpectator,
@@ -174,8 +174,8 @@ void PlayerPreferences::ShowMenu(PersonPtr person) {
 std::string PlayerPreferences::Location() const {
     if (!m_person) return {};
     if (m_person->isSelf()) {
-        if (RelayRecord::IsPlayingRecording()) return Localised(LocalizedStrings::Connections_WatchingReplay);
-        const std::string id = ExperienceLibrary::exists() ? ExperienceLibrary::instance()->currentExperienceID : "";
+        if (BodySources::PlayingRecording()) return Localised(LocalizedStrings::Connections_WatchingReplay);
+        const std::string id = ExperienceView::ExperienceID();
         return LocalString::Get("Experiences_" + id + "_name").value_or("");
     }
     if (m_person->isPlayingRecording) return Localised(LocalizedStrings::Connections_WatchingReplay);
@@ -277,7 +277,7 @@ void PlayerPreferences::ToggleSpectateSettings() {
 
 Engine::Coroutine PlayerPreferences::OpenSpectateSettings() {
     m_opening = true;
-    if (SystemMenu::IsBusy()) {
+    if (MenuSources::IsBusy()) {
         if (NodeUI* ui = DialogBox::ui()) {
             auto params = DialogBoxParams(LocalizedStrings::Notifications_OrbiqBusy).WithButtons(DialogButtons::OK);
             co_await ui->DialogTask(params);
@@ -288,7 +288,7 @@ Engine::Coroutine PlayerPreferences::OpenSpectateSettings() {
     if (m_chooser) m_chooser->Close();
     m_spectatePanel->Close();
     m_spectatePanel->Init();
-    if (UISFX::exists()) SystemMenu::Play(UISFX::Pick(UISFX::instance()->select));
+    if (UISFX::exists()) MenuSources::Play(UISFX::Pick(UISFX::instance()->select));
 }
 
 void PlayerPreferences::Update() {

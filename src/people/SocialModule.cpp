@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <cctype>
 
-#include "experiences/Experience.h"
-#include "experiences/ExperienceEvents.h"
+#include "facts/ExperienceLoadEvents.h"
+#include "facts/OnboardingState.h"
+#include "facts/PeopleSources.h"
 #include "foundation/EventHandlers.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/NetSession.h"
-#include "onboarding/Onboarding.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
-#include "recording/OrbiqAutoLoader.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::SocialModule, "Zorvik.SocialModule");
 ZORVIK_REGISTER_COMPONENT(Zorvik::NullSocialProvider, "Zorvik.NullSocialProvider");
@@ -49,7 +48,7 @@ void SocialModule::OnSessionChanged() {
 void SocialModule::Start() { StartCoroutine(StartTask()); }
 
 Engine::Coroutine SocialModule::StartTask() {
-    auto onboarded = Engine::WaitUntil([] { return Onboarding::IsCompleted(); });
+    auto onboarded = Engine::WaitUntil([] { return OnboardingFacts::Completed(); });
     co_await onboarded;
     provider = Engine::Ref<SocialProvider>(gameObject()->AddComponent<NullSocialProvider>());
 
@@ -66,7 +65,7 @@ Engine::Coroutine SocialModule::StartTask() {
 
 Engine::Coroutine SocialModule::FirstAnnounce() {
     auto ready = Engine::WaitUntil([] {
-        return NetObjects::exists() && NetObjects::instance()->Initialised && OrbiqAutoLoader::hasPlayed();
+        return NetObjects::exists() && NetObjects::instance()->Initialised && PeopleSources::CastHasPlayed();
     });
     co_await ready;
     Log("NetObjects initialised and welcome message has finished. Allowing session announce.");
@@ -102,7 +101,7 @@ void SocialModule::OnLeaveSession(NetSession*) {
 }
 
 void SocialModule::OnPostLoadExperience(const void*, PostLoadExperience& loaded) {
-    const std::string id = loaded.experience ? loaded.experience->experienceID : std::string();
+    const std::string id = loaded.experience ? loaded.experienceID : std::string();
     Log("Experience " + id + " loaded, announcing destination.");
     if (provider) provider->AnnounceDestination(Lower(id));
 }

@@ -1,8 +1,8 @@
 #include "people/SpectatePreferences.h"
 
+#include "facts/PeopleSources.h"
 #include "foundation/LocalString.h"
 #include "net/sessions/NetSessions.h"
-#include "onboarding/OrbiqInfoBox.h"
 #include "people/ConnectionScreenUI.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
@@ -63,7 +63,7 @@ void SpectatePreferences::OnEnable() {
     if (m_infoButton) {
         if (ui) m_infoButton->SetUI(ui);
         m_infoButton->InitIsolateAtCurrent(BubbleType::Select);
-        m_infoButton->SetAction([](BubbleNode2*) { Tutorial::CreateAndRun<OrbiqInfoBox>(); });
+        m_infoButton->SetAction([](BubbleNode2*) { PeopleSources::RunTutorial(PeopleSources::Tutorial::OrbiqInfoBox); });
     }
 }
 

@@ -16,7 +16,7 @@
 #include "backend/Profile.h"
 #include "media/MediaModule.h"
 #include "media/MovieFeatureWelcome.h"
-#include "media/MovieUI_Tutorial.h"
+#include "onboarding/MovieUI_Tutorial.h"
 #include "media/MovieStreams.h"
 #include "media/PlayFeaturedMovie.h"
 #include "media/SceneVideoPlayer.h"

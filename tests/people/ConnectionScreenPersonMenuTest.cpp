@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/Grid.h"
 #include "ui/panes/UIStack.h"
+#include "voice/NetVoiceTransmit.h"
 
 namespace {
 
@@ -210,6 +212,45 @@ TEST_F(ConnectionScreenPersonMenuTest, TheUsersOwnBubbleTogglesAndWithSpectating
     ASSERT_NE(menu->profileCard(), nullptr) << "the card opens in the grid's place";
     EXPECT_EQ(menu->profileCard()->m_person, self);
     Zorvik::UIStack::instance()->Pop();
+}
+
+// Each toggle on the own bubble's menu flips its own setting, and only that
+// one: the menu reaches the system menu's toggles through the calls the menus
+// install, so a crossed or missing call shows here.
+TEST_F(ConnectionScreenPersonMenuTest, EachOfTheOwnBubblesTogglesFlipsItsOwnSettingOnly) {
+    auto self = Add("SELF0001", WhereSeen::Self);
+    Zorvik::NetSessions::m_randomMatches(false);
+    Zorvik::NetVoiceTransmit::SetMuteMicrophone(false);
+    ASSERT_FALSE(Zorvik::SystemMenu::IsBusy());
+    const std::function<bool()> settings[] = {
+        [] { return Zorvik::NetSessions::m_randomMatches(); },
+        [] { return Zorvik::NetVoiceTransmit::muteMicrophone(); },
+        [] { return Zorvik::SystemMenu::IsBusyBecause(Zorvik::SystemMenu::BusyReason::UserSet); },
+    };
+    const struct {
+        LocalizedStrings choice;
+        std::size_t flips;  // the index in settings
+    } cases[] = {
+        {L::Connections_EnableRandom, 0}, {L::Connections_MuteMicrophone, 1}, {L::Connections_BusyOn, 2},
+        {L::Connections_DisableRandom, 0}, {L::Connections_UnmuteMicrophone, 1}, {L::Connections_BusyOff, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Text(c.choice));
+        bool before[std::size(settings)];
+        for (std::size_t i = 0; i < std::size(settings); ++i) before[i] = settings[i]();
+        ConnectionScreenPersonMenu* menu = Menu();
+        ASSERT_NE(menu, nullptr);
+        menu->ShowPersonMenu(self, View());
+        h.StepFrames(1);
+        std::function<void()> action;
+        for (const auto& choice : menu->choices())
+            if (choice.label == Text(c.choice)) action = choice.action;
+        ASSERT_TRUE(action) << "the menu offers the choice";
+        action();
+        h.StepFrames(60);
+        for (std::size_t i = 0; i < std::size(settings); ++i)
+            EXPECT_EQ(settings[i](), i == c.flips ? !before[i] : before[i]) << "setting " << i;
+    }
 }
 
 TEST_F(ConnectionScreenPersonMenuTest, TheViewHoldsStillWhileTheMenuIsOpenAndCloseForgetsThePerson) {

@@ -1,4 +1,4 @@
-#include "media/MovieUI_Tutorial.h"
+#include "onboarding/MovieUI_Tutorial.h"
 
 #include "backend/Analytics.h"
 #include "backend/Profile.h"
