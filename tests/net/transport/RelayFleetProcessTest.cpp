@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -265,16 +266,21 @@ StreamGUID* SessionStream(Client& c, const std::array<std::uint8_t, 16>& session
     return c.Do([&] { return StreamGUID::Get(Zorvik::SessionGUID::FromBytes(session), name, "2.10"); });
 }
 
-// The master's list as a client gets it.
+// The master's list as a client gets it. A request that reaches the port
+// before the master process has bound it is lost: it is asked again every
+// 100 ms until it answers (kProcessLimit only guards against a hung master).
 std::vector<UdpEndpoint> MasterList(const UdpEndpoint& master) {
     Engine::UdpSocket s(AF_INET);
     s.Bind(UdpEndpoint::Any(AF_INET, 0));
-    s.SendTo(Zorvik::RelayPackets::BuildConfigRequest(0), master);
+    const auto deadline = Clock::now() + kProcessLimit;
     std::array<std::uint8_t, 4096> buffer{};
-    if (!s.WaitReadable(static_cast<int>(std::chrono::milliseconds(kProcessLimit).count()))) return {};
+    std::optional<std::size_t> n;
     UdpEndpoint from;
-    const auto n = s.ReceiveFrom(buffer, from);
-    if (!n) return {};
+    while (!n) {
+        if (Clock::now() >= deadline) return {};
+        s.SendTo(Zorvik::RelayPackets::BuildConfigRequest(0), master);
+        if (s.WaitReadable(100)) n = s.ReceiveFrom(buffer, from);
+    }
     const auto reply = Zorvik::RelayPackets::ParseConfigReply(std::span<const std::uint8_t>(buffer.data(), *n));
     std::vector<UdpEndpoint> list;
     if (reply)
