@@ -305,9 +305,14 @@ protected:
         std::string relays;
         for (const auto& e : four) relays += (relays.empty() ? "" : ",") + e.ToString();
         master = hosts.At(2, kMasterPort);
-        masterProcess = hosts.Start(2, {"--master-port", std::to_string(kMasterPort), "--relays", relays});
+        // The master drops a relay silent for 2 s of real time, and the
+        // relays beat every 0.4 s: five beats to a window, as with the
+        // process's defaults (5 s, 1 s), so that a stopped host is gone in
+        // well under the default's 5 s.
+        masterProcess = hosts.Start(2, {"--master-port", std::to_string(kMasterPort), "--relays", relays,
+                                        "--liveness-seconds", "2"});
         const std::vector<std::string> relayArgs{"--relay-ports", std::to_string(kPortA) + "," + std::to_string(kPortB),
-                                                 "--master", master.ToString()};
+                                                 "--master", master.ToString(), "--heartbeat-seconds", "0.4"};
         r1 = hosts.Start(3, relayArgs);
         r2 = hosts.Start(4, relayArgs);
         // Bounded waits on the processes: until the master lists all four.
