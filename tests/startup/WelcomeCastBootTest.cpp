@@ -316,7 +316,7 @@ protected:
 TEST_F(WelcomeCastBootTest, TheCastPlaysHoldsAtADownloadingDestinationAndIsNotOfferedAgain) {
     WriteSupport(RecordCast(), CastRecord({"Lounge", "Glacier"}));
     WriteLoaderTemplate("Hall");
-    // The package's chunks are held back until the cast has waited 40 s.
+    // The package's chunks are held back until the cast has waited past its third notification.
     backend.Area<ZorvikTest::StandInFiles>().LimitChunks(kPackage, 0);
     ASSERT_NO_FATAL_FAILURE(BootCal());
     ASSERT_TRUE(cal->Do([] { return OrbiqAutoLoader::shouldPlay() && !OrbiqAutoLoader::hasPlayed(); }));
@@ -338,6 +338,9 @@ TEST_F(WelcomeCastBootTest, TheCastPlaysHoldsAtADownloadingDestinationAndIsNotOf
     ASSERT_TRUE(RunCal([&] { return cal->h.LogContains(pausing); }));
     EXPECT_TRUE(cal->Do([] { return RelayRecord::Paused() && OrbiqAutoLoader::instance()->loadingFromCast; }));
     const double heldAt = cal->Do([] { return Engine::Time::realtimeSinceStartup(); });
+    // Held past the third notification (the loader shows one every 15 s,
+    // its own constant): the last text repeats.
+    constexpr double kHeld_s = 31;
     struct Seen {
         double at;
         std::string text;
@@ -357,8 +360,8 @@ TEST_F(WelcomeCastBootTest, TheCastPlaysHoldsAtADownloadingDestinationAndIsNotOf
         before = now;
         BubbleNode2* skipBubble = Loader()->skipBub.get();
         if (!skipShownAt && skipBubble && skipBubble->gameObject()->activeSelf()) skipShownAt = t;
-        return t >= 40;
-    }, 40 * 60 + 120);
+        return t >= kHeld_s;
+    }, static_cast<int>(kHeld_s * 60) + 120);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].text, wait);
     EXPECT_EQ(seen[1].text, skip);
@@ -369,7 +372,7 @@ TEST_F(WelcomeCastBootTest, TheCastPlaysHoldsAtADownloadingDestinationAndIsNotOf
     EXPECT_TRUE(cal->Do([] { return OrbiqAutoLoader::instance()->forceSkipButton; }));
     ASSERT_TRUE(skipShownAt) << "the skip bubble is forced on from the second notification";
     EXPECT_GE(*skipShownAt, 15 - 0.5);
-    EXPECT_TRUE(cal->Do([] { return RelayRecord::Paused(); })) << "held for all of the 40 s";
+    EXPECT_TRUE(cal->Do([] { return RelayRecord::Paused(); })) << "held all the while";
 
     backend.Area<ZorvikTest::StandInFiles>().LimitChunks(kPackage, std::nullopt);
     const std::string unpausing = Format("Unpausing Orbiq {0} after switching to destination {1}", kCast, "Glacier");

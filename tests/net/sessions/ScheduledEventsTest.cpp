@@ -52,21 +52,28 @@ protected:
         backend.AddAccount({id, objects.account->token.value_or(""), "host@example.org", true});
         events = objects.object->AddComponent<ServerEvents>();
         connector = objects.object->AddComponent<EventConnector>();
-        ASSERT_TRUE(Until([&] { return h().LogContains("Subscribed to /user/" + id + "/events"); }));
+        ASSERT_TRUE(UntilStreamed([&] { return h().LogContains("Subscribed to /user/" + id + "/events"); }));
     }
 
     ZorvikTest::RuntimeHarness& h() { return world->h; }
     StandInEvents& stream() { return backend.Area<StandInEvents>(); }
 
-    // Frames until cond holds. What the stand-in pushes on the event stream
-    // is on its way unseen by the harness: before each frame, the stream is
-    // given a moment to have something to deliver.
-    bool Until(const std::function<bool()>& cond, int frames = 200) {
+    // Frames until cond holds; the harness waits for the answers of the
+    // client's own requests before each frame.
+    bool Until(const std::function<bool()>& cond, int frames = 200) { return h().RunUntil(cond, frames); }
+    // Frames until cond holds, for what the event stream brings: what the
+    // stand-in pushes is on its way unseen by the harness, so before each
+    // frame simulated time stands still until the stream has something to
+    // deliver. The real-time bound only guards against a stream that hangs.
+    bool UntilStreamed(const std::function<bool()>& cond, int frames = 200) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         return h().RunUntil(
             [&] {
                 if (cond()) return true;
-                if (auto* s = events->sse ? events->sse->source() : nullptr)
-                    s->WaitForActivity(std::chrono::milliseconds(50));
+                if (auto* s = events->sse ? events->sse->source() : nullptr) {
+                    const auto left = deadline - std::chrono::steady_clock::now();
+                    if (left > left.zero()) s->WaitForActivity(std::chrono::duration_cast<std::chrono::milliseconds>(left));
+                }
                 return false;
             },
             frames);
@@ -78,7 +85,7 @@ protected:
                                      {"destination", destination},            {"guests", {"G1", "G2"}}};
         const int seen = h().LogCount("EventDue " + event + " (Town hall) in " + destination + " and featuring G1, G2 is due");
         ASSERT_EQ(stream().Send(id, data), 1u);
-        ASSERT_TRUE(Until([&] {
+        ASSERT_TRUE(UntilStreamed([&] {
             return h().LogCount("EventDue " + event + " (Town hall) in " + destination + " and featuring G1, G2 is due") >
                    seen;
         }));

@@ -379,21 +379,9 @@ AnnounceTemplate MakeAnnounceTemplate(ClientGUID* host, SessionGUID* id, std::si
 
 // Ids read from an announce that fails the sender check are not kept: a
 // stranger cannot grow the id registries with datagrams full of new ids.
-// Thirty million ids take minutes under the address sanitizer; there a
-// million show the same.
-// g++ says it builds with AddressSanitizer by a macro, clang by a feature test.
-#if defined(__SANITIZE_ADDRESS__)
-#define ZORVIK_ADDRESS_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZORVIK_ADDRESS_SANITIZED 1
-#endif
-#endif
-#ifdef ZORVIK_ADDRESS_SANITIZED
+// One id kept would show in the counts; 300 announces of 3,000 fresh ids
+// each (900,000 ids) show it as well as thirty million did, in either build.
 constexpr int kStrangerAnnounces = 300;
-#else
-constexpr int kStrangerAnnounces = 10000;
-#endif
 TEST(NetSession, AnnouncesFromAStrangerLeaveTheIdRegistriesAsTheyWere) {
     ZorvikTest::RuntimeHarness h;
     h.Log().SetCapture(true);

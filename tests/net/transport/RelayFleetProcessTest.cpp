@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -265,16 +266,21 @@ StreamGUID* SessionStream(Client& c, const std::array<std::uint8_t, 16>& session
     return c.Do([&] { return StreamGUID::Get(Zorvik::SessionGUID::FromBytes(session), name, "2.10"); });
 }
 
-// The master's list as a client gets it.
+// The master's list as a client gets it. A request that reaches the port
+// before the master process has bound it is lost: it is asked again every
+// 100 ms until it answers (kProcessLimit only guards against a hung master).
 std::vector<UdpEndpoint> MasterList(const UdpEndpoint& master) {
     Engine::UdpSocket s(AF_INET);
     s.Bind(UdpEndpoint::Any(AF_INET, 0));
-    s.SendTo(Zorvik::RelayPackets::BuildConfigRequest(0), master);
+    const auto deadline = Clock::now() + kProcessLimit;
     std::array<std::uint8_t, 4096> buffer{};
-    if (!s.WaitReadable(static_cast<int>(std::chrono::milliseconds(kProcessLimit).count()))) return {};
+    std::optional<std::size_t> n;
     UdpEndpoint from;
-    const auto n = s.ReceiveFrom(buffer, from);
-    if (!n) return {};
+    while (!n) {
+        if (Clock::now() >= deadline) return {};
+        s.SendTo(Zorvik::RelayPackets::BuildConfigRequest(0), master);
+        if (s.WaitReadable(100)) n = s.ReceiveFrom(buffer, from);
+    }
     const auto reply = Zorvik::RelayPackets::ParseConfigReply(std::span<const std::uint8_t>(buffer.data(), *n));
     std::vector<UdpEndpoint> list;
     if (reply)
@@ -299,9 +305,14 @@ protected:
         std::string relays;
         for (const auto& e : four) relays += (relays.empty() ? "" : ",") + e.ToString();
         master = hosts.At(2, kMasterPort);
-        masterProcess = hosts.Start(2, {"--master-port", std::to_string(kMasterPort), "--relays", relays});
+        // The master drops a relay silent for 2 s of real time, and the
+        // relays beat every 0.4 s: five beats to a window, as with the
+        // process's defaults (5 s, 1 s), so that a stopped host is gone in
+        // well under the default's 5 s.
+        masterProcess = hosts.Start(2, {"--master-port", std::to_string(kMasterPort), "--relays", relays,
+                                        "--liveness-seconds", "2"});
         const std::vector<std::string> relayArgs{"--relay-ports", std::to_string(kPortA) + "," + std::to_string(kPortB),
-                                                 "--master", master.ToString()};
+                                                 "--master", master.ToString(), "--heartbeat-seconds", "0.4"};
         r1 = hosts.Start(3, relayArgs);
         r2 = hosts.Start(4, relayArgs);
         // Bounded waits on the processes: until the master lists all four.

@@ -233,6 +233,10 @@ TEST_F(RelayServerBindingTest, NoPortSendsAnAddressMoreThanThreeTimesWhatCameFro
         victim.Send(infoBytes, c.port);
         sent += infoBytes.size();
         ASSERT_TRUE(Await([&] { return c.port == server->MasterPort() || server->BoundClient(victim.Endpoint()); }));
+        // The binding shows before the client information is handled to its
+        // end: its list push, or the push withheld, counts among handled()
+        // a moment later. Counted from before that, the 100 came to 101.
+        ASSERT_TRUE(server->WaitIdle(std::chrono::steady_clock::now() + std::chrono::seconds(60)));
         const Bytes bare{0, 0, 0, 0, 0, 1, 1};
         const auto before = handled();
         for (int i = 0; i < 100; ++i) {
