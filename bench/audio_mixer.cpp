@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ResampleAdd.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioReverbFilter.h"
@@ -82,15 +83,7 @@ public:
             const float pitch = 1.0f + 0.01f * float(s % 7);
             const double stepd = double(std::llround(double(kClipRate) * pitch * 4096.0)) /
                                  double(Engine::SoftwareMixer::kTicksPerFrame);
-            const float* data = m_clips[s].data();
-            for (std::size_t n = 0; n < 48000; ++n) {
-                const double p = double(n) * stepd;
-                const int i0 = static_cast<int>(p);
-                const float frac = static_cast<float>(p - double(i0));
-                const float v = data[i0] + (data[i0 + 1] - data[i0]) * frac;
-                m_out[2 * n] += v * gl;
-                m_out[2 * n + 1] += v * gr;
-            }
+            ZorvikBench::ResampleAdd(m_clips[s].data(), stepd, m_out.data(), 48000, gl, gr);
         }
         benchmark::DoNotOptimize(m_out.data());
         benchmark::ClobberMemory();

@@ -59,6 +59,7 @@
 
 #include <unistd.h>
 
+#include "ResampleAdd.h"
 #include "net/objects/NetIdentity.h"
 #include "net/relayserver/RelayServer.h"
 #include "net/transport/MemoryStream.h"
@@ -481,15 +482,7 @@ public:
                 if (c == listener) continue;
                 const float gl = 0.5f + 0.01f * float(source), gr = 0.5f - 0.01f * float(source);
                 const std::size_t lane = std::size_t(c * kOthers + (listener < c ? listener : listener - 1));
-                const float* data = m_decoded[lane].data();
-                for (std::size_t n = 0; n < std::size_t(kOutFrames); ++n) {
-                    const double p = double(n) * stepd;
-                    const int i0 = static_cast<int>(p);
-                    const float frac = static_cast<float>(p - double(i0));
-                    const float v = data[i0] + (data[i0 + 1] - data[i0]) * frac;
-                    m_out[2 * n] += v * gl;
-                    m_out[2 * n + 1] += v * gr;
-                }
+                ZorvikBench::ResampleAdd(m_decoded[lane].data(), stepd, m_out.data(), std::size_t(kOutFrames), gl, gr);
                 ++source;
             }
             benchmark::DoNotOptimize(m_out.data());

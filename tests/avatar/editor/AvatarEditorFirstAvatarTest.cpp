@@ -223,9 +223,9 @@ protected:
         return go ? go->GetComponent<SelfieCaptureLog>() : nullptr;
     }
 
-    // On the archetype screen with its help answered: the first shown
-    // archetype chosen, then Continue; ends on the gate.
-    void ChooseAndContinue(SessionApp& a, int index = 0) {
+    // The archetype screen's help shows; its OK is pressed and the screen
+    // settles.
+    void AnswerArchetypeHelp(SessionApp& a) {
         ASSERT_TRUE(Until(a, [] { return ZorvikTest::DialogWithText(Text(LocalizedStrings::AvatarCust_2_0_TT_Archetype)); }));
         a.Do([] {
             EXPECT_TRUE(ZorvikTest::PressDialog(ZorvikTest::DialogWithText(Text(LocalizedStrings::AvatarCust_2_0_TT_Archetype)),
@@ -233,6 +233,12 @@ protected:
             return 0;
         });
         Run([] { return false; }, 20);
+    }
+
+    // On the archetype screen with its help answered: the first shown
+    // archetype chosen, then Continue; ends on the gate.
+    void ChooseAndContinue(SessionApp& a, int index = 0) {
+        ASSERT_NO_FATAL_FAILURE(AnswerArchetypeHelp(a));
         a.Do([&] {
             auto* screen = dynamic_cast<AvatarCustomizationScreenArchetypes*>(Screen());
             EXPECT_TRUE(screen);
@@ -320,12 +326,7 @@ TEST_F(FirstAvatar, EachArchetypeTileDrawsItsArchetypesPicture) {
     SessionApp& a = AddUser({});
     ASSERT_TRUE(AllOnline());
     ASSERT_NO_FATAL_FAILURE(Open(a));
-    ASSERT_TRUE(Until(a, [] { return ZorvikTest::DialogWithText(Text(LocalizedStrings::AvatarCust_2_0_TT_Archetype)); }));
-    a.Do([] {
-        return ZorvikTest::PressDialog(ZorvikTest::DialogWithText(Text(LocalizedStrings::AvatarCust_2_0_TT_Archetype)),
-                                       DialogButtons::OK);
-    });
-    Run([] { return false; }, 20);
+    ASSERT_NO_FATAL_FAILURE(AnswerArchetypeHelp(a));
     a.Do([] {
         auto* screen = dynamic_cast<AvatarCustomizationScreenArchetypes*>(Screen());
         EXPECT_TRUE(screen);
@@ -666,12 +667,7 @@ TEST_F(FirstAvatar, ASecondChoiceLightsTheNewBubbleAndAViewChangeRebuildsTheGrid
     SessionApp& a = AddUser({});
     ASSERT_TRUE(AllOnline());
     ASSERT_NO_FATAL_FAILURE(Open(a));
-    ASSERT_TRUE(Until(a, [] { return ZorvikTest::DialogWithText(Text(LocalizedStrings::AvatarCust_2_0_TT_Archetype)); }));
-    a.Do([] {
-        return ZorvikTest::PressDialog(ZorvikTest::DialogWithText(Text(LocalizedStrings::AvatarCust_2_0_TT_Archetype)),
-                                       DialogButtons::OK);
-    });
-    Run([] { return false; }, 20);
+    ASSERT_NO_FATAL_FAILURE(AnswerArchetypeHelp(a));
     a.Do([] {
         auto* screen = dynamic_cast<AvatarCustomizationScreenArchetypes*>(Screen());
         EXPECT_TRUE(screen);
