@@ -90,6 +90,14 @@ private:
     bool m_looking = false;
 };
 
+// Some visible graphic of the bubble draws with its centre inside the
+// screen's pixels: found in the read-back is not yet seen (a bubble may draw
+// in front of the eye yet far beside the screen).
+bool OnTheScreen(const Zorvik::BubbleNode2* bubble);
+// The head (the phone, on the phone's view) turns towards the bubble, as a
+// user looks for one the screen does not show; false for none.
+bool TurnTo(const Zorvik::BubbleNode2* bubble);
+
 }  // namespace UserInput
 
 }  // namespace ZorvikDemo
