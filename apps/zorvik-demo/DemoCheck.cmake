@@ -198,15 +198,17 @@ elseif(MODE STREQUAL "experiences")
   expect("\\] both loaded [A-Za-z0-9]+: Ada's and Ben's loaded experience")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "library")
-  # Once both hear each other Ada opens her library to pick a file, then its
-  # recordings page; the demo's PNG in her DCIM folder is a device tile.
+  # Once both hear each other Ada opens her library to pick a file by her
+  # gallery's Select Image, then its recordings page; the demo's PNG in her
+  # DCIM folder is a device tile; she closes the screen by its Close bubble.
   execute_process(COMMAND ${DEMO} --seconds 30 --library RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 280)
   set(expect_rc 0)
-  expect("\\] Ada's library lists her files to pick from: [0-9]+ tiles")
+  expect("\\] Ada's library lists her files to pick from: [0-9]+ tiles, opened by her gallery's \"Select Image\"")
   expect("\\] Ada's recordings page lists her recordings: [0-9]+ library tiles")
   expect("library page recordings \\(device\\): ")
   expect("Ada's device tab shows 1 tile")
+  expect("Ada taps her library screen's \"Close\" bubble")
   expect("\\] Ada's library opens on its main page: ")
   expect("Ada's images strip \\(memory [0-9]+ / [0-9]+MB\\): [0-9]+ shown")
   expect("Ada's recordings strip \\(memory [0-9]+ / [0-9]+MB\\): [0-9]+ shown")

@@ -8,6 +8,7 @@
 #include "menus/SystemMenu.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
 #include "platform/input/InputDevice.h"
 #include "platform/math/Quaternion.h"
@@ -243,6 +244,27 @@ bool LookForIcon(const std::string& sprite) {
             return true;
         }
     return false;
+}
+
+bool OnTheScreen(const Zorvik::BubbleNode2* bubble) {
+    if (!bubble) return false;
+    const float w = static_cast<float>(Engine::Screen::width());
+    const float h = static_cast<float>(Engine::Screen::height());
+    for (const Engine::UiReadBack& back : ReadBacks())
+        for (const auto& item : back.items()) {
+            if (!item.visible || !item.graphic ||
+                item.graphic->gameObject()->GetComponentInParent<Zorvik::BubbleNode2>() != bubble)
+                continue;
+            const Engine::Vector2 c = item.screenRect.center();
+            if (c.x >= 0 && c.y >= 0 && c.x <= w && c.y <= h) return true;
+        }
+    return false;
+}
+
+bool TurnTo(const Zorvik::BubbleNode2* bubble) {
+    if (!bubble) return false;
+    TurnTowards(bubble->transform()->position());
+    return true;
 }
 
 }  // namespace ZorvikDemo::UserInput

@@ -93,6 +93,13 @@ private:
 // As LookFor, for the bubble that draws the sprite named `sprite` (found
 // by WithIcon); true when the head turned.
 bool LookForIcon(const std::string& sprite);
+// Some visible graphic of the bubble draws with its centre inside the
+// screen's pixels: found in the read-back is not yet seen (a bubble may draw
+// in front of the eye yet far beside the screen).
+bool OnTheScreen(const Zorvik::BubbleNode2* bubble);
+// The head (the phone, on the phone's view) turns towards the bubble, as a
+// user looks for one the screen does not show; false for none.
+bool TurnTo(const Zorvik::BubbleNode2* bubble);
 
 }  // namespace UserInput
 

@@ -6,19 +6,25 @@
 #include <system_error>
 #include <vector>
 
+#include "DemoInput.h"
 #include "DemoLibraryImages.h"
 #include "DemoLibraryMain.h"
 #include "DemoUser.h"
 #include "Milestones.h"
 #include "library/ContentLibraryOpenAs.h"
 #include "library/ContentLibraryUI.h"
+#include "library/galleries/GalleryUI_2D.h"
 #include "library/pages/ContentLibraryBase.h"
 #include "library/pages/ContentLibraryReplay.h"
 #include "platform/engine/GameObject.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
 #include "platform/native/NativeImageCodec.h"
+#include "platform/xr/InputTracking.h"
 #include "platform/ui/UiReadBack.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/Grid.h"
+#include "ui/panes/UIStack.h"
 
 namespace ZorvikDemo {
 
@@ -26,6 +32,8 @@ namespace {
 constexpr const char* kSelector = "Ada's library lists her files to pick from";
 constexpr const char* kReplays = "Ada's recordings page lists her recordings";
 constexpr const char* kRecorded = "recording uploaded";
+// What the host's gallery bubble reads.
+constexpr const char* kSelectImage = Zorvik::GalleryUI_2D::kHostLabel;
 // Frames of simulated time each page is given to draw its tiles.
 constexpr double kDraw_s = 1.5;
 
@@ -51,6 +59,15 @@ std::filesystem::path DemoPicture(DemoUser& ada) {
         }
     if (!Engine::NativeImageCodec::WritePng(path.string(), rgb.data(), w, h, w * 3)) return {};
     return path;
+}
+
+// The open library screen's top pane is its images page, picking a file.
+bool PickingAFile() {
+    Zorvik::ContentLibraryUI* root = Zorvik::ContentLibraryUI::m_contentLibraryUI();
+    Zorvik::ContentLibraryBase* images = root ? root->m_imagesUI.get() : nullptr;
+    if (!images || !images->selectingImage() || !Zorvik::UIStack::exists()) return false;
+    const auto& stack = Zorvik::UIStack::instance()->GetObjectStack();
+    return !stack.empty() && stack.back().get() == images->gameObject();
 }
 
 Zorvik::ContentLibraryReplay* Replays() {
@@ -124,16 +141,53 @@ void DemoLibrary::Step(DemoUser& ada, DemoUser& ben) {
                 std::filesystem::remove(png, ec);
                 if (placed.empty()) std::printf("library: the device picture could not be placed\n");
             }
-            Zorvik::ContentLibraryUI::Create(Zorvik::ContentLibraryOpenAs::asFileSelector);
-            if (!Zorvik::ContentLibraryUI::IsActive()) {
-                // A screen without a page to pick from closes at once: the
-                // library's own mode still reaches the recordings page.
-                std::printf("library: no page to pick a file from; opening the library\n");
-                Zorvik::ContentLibraryUI::Create(Zorvik::ContentLibraryOpenAs::asContentLibrary);
+            m_waitSince_s = now;
+            m_stage = Stage::SelectImage;
+            return;
+        }
+        case Stage::SelectImage: {
+            // The lounge gallery's select bubble, on her phone's screen; a
+            // pane still up (her menu after a recording) hides it, and she
+            // closes that first by its Close bubble.
+            auto scope = ada.runtime().Enter();
+            if (Zorvik::UIStack::exists() && Zorvik::UIStack::instance()->IsActive()) {
+                Zorvik::BubbleNode2* close = UserInput::Labelled(UserInput::Text(Zorvik::LocalizedStrings::Menu_Close));
+                if (UserInput::OnTheScreen(close))
+                    UserInput::Press(close);
+                else
+                    UserInput::TurnTo(close);
+                if (now - m_waitSince_s > DemoLibraryMain::kWaitLimit_s) {
+                    std::printf("library: a pane stays up: %s\n", UserInput::ShownLabels().c_str());
+                    m_stage = Stage::Done;
+                }
+                return;
             }
-            if (!Zorvik::ContentLibraryUI::IsActive()) {
-                std::printf("library: the screen did not open\n");
-                m_stage = Stage::Done;
+            Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
+            Zorvik::BubbleNode2* select = UserInput::Labelled(kSelectImage);
+            if (!UserInput::OnTheScreen(select) || !UserInput::Press(select)) {
+                const std::string why = std::string("her screen shows no \"") + kSelectImage +
+                                        "\": " + UserInput::ShownLabels();
+                if (now - m_waitSince_s > DemoLibraryMain::kWaitLimit_s) {
+                    std::printf("library: %s\n", why.c_str());
+                    m_stage = Stage::Done;
+                } else if (!m_said && now - m_waitSince_s > DemoLibraryMain::kSayWhere_s) {
+                    m_said = true;
+                    std::printf("library: %s\n", why.c_str());
+                }
+                return;
+            }
+            m_waitSince_s = now;
+            m_stage = Stage::Opening;
+            return;
+        }
+        case Stage::Opening: {
+            // The library's one-off tips come first, each answered where it shows.
+            auto scope = ada.runtime().Enter();
+            if (DemoLibraryMain::AnswerTutorial() || !PickingAFile()) {
+                if (now - m_waitSince_s > DemoLibraryMain::kWaitLimit_s) {
+                    std::printf("library: the file selector did not open: %s\n", UserInput::ShownLabels().c_str());
+                    m_stage = Stage::Done;
+                }
                 return;
             }
             m_waitUntil_s = now + kDraw_s;
@@ -149,7 +203,8 @@ void DemoLibrary::Step(DemoUser& ada, DemoUser& ben) {
                 return;
             }
             const std::size_t n = PrintTiles("file selector", root->m_imagesUI.get());
-            m_milestones.Reach(kSelector, ada.runtime().clock_s(), std::to_string(n) + " tiles");
+            m_milestones.Reach(kSelector, ada.runtime().clock_s(),
+                               std::to_string(n) + " tiles, opened by her gallery's \"" + kSelectImage + "\"");
             root->ShowReplayGrid(true, "");
             m_waitUntil_s = now + kDraw_s;
             m_stage = Stage::Replays;

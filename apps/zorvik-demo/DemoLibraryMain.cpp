@@ -27,6 +27,9 @@
 #include "onboarding/FileShareLibraryTutorial.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/GameObject.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/xr/InputTracking.h"
 #include "platform/ui/Text.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "standin/BackendStandIn.h"
@@ -199,13 +202,34 @@ bool DemoLibraryMain::Step(DemoUser& ada) {
     const double now_s = ada.runtime().clock_s();
     switch (m_stage) {
         case Stage::Closing:
-            // The walk before this step opened its screen by a call, and
-            // that screen shows no Close bubble: it is closed the same way.
+            // The file selector the walk left open, closed by the Close
+            // bubble the pane stack gives it, where her screen shows it.
             if (Zorvik::ContentLibraryUI::IsActive()) {
+                if (m_waitSince_s == 0) m_waitSince_s = now_s;
+                const std::string close = UserInput::Text(Zorvik::LocalizedStrings::Menu_Close);
+                Zorvik::BubbleNode2* bubble = UserInput::Labelled(close);
+                if (UserInput::OnTheScreen(bubble)) {
+                    if (UserInput::Press(bubble))
+                        std::printf("  Ada taps her library screen's \"%s\" bubble\n", close.c_str());
+                    return false;
+                }
+                if (now_s - m_waitSince_s <= kSayWhere_s) {
+                    // Drawn out of the screen or beside it: she turns the phone to it.
+                    if (!UserInput::LookFor(close)) UserInput::TurnTo(bubble);
+                    return false;
+                }
+                // No Close on her screen: the screen is closed by a call.
+                if (!m_said) {
+                    m_said = true;
+                    std::printf("  Ada's library screen shows no \"%s\" on her screen: %s\n", close.c_str(),
+                                UserInput::ShownLabels().c_str());
+                }
                 if (Zorvik::UIStack::exists() && !Zorvik::UIStack::instance()->closing())
                     Zorvik::UIStack::instance()->SystemMenuClose();
                 return false;
             }
+            m_said = false;
+            Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
             m_ball.Reset();
             m_waitSince_s = now_s;
             m_stage = m_afterRecording ? Stage::WaitingForRecording : Stage::Opening;

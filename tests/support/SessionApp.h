@@ -72,6 +72,10 @@ struct SessionAppOptions {
     // With talk: a headset's rig and reality switch, in the virtual reality
     // (ZorvikLoopback::LoopbackApp::Options::headset).
     bool headset = false;
+    // With talk: the camera rig on the phone's single view too, as the boot
+    // places it (the demo's users), so that the screen's read-back sees
+    // through its cameras; else a bare head.
+    bool cameraRig = false;
     // A later start of the app on the data folder an earlier run kept
     // (SimulatedRuntime::KeepDataFolder): this run takes the folder over and
     // signs in to the account it restores, which the stand-in holds as that
@@ -119,6 +123,7 @@ public:
         o.profile = m_options.profile;
         o.voice = m_options.talk;
         o.headset = m_options.headset;
+        o.cameraRig = m_options.cameraRig;
         if (m_options.voice) o.objects = [](Engine::GameObject* objects) { objects->AddComponent<VoiceTrafficStandIn>(); };
         o.build = m_options.build;
         o.laterRun = !m_options.earlierRunData.empty();

@@ -43,7 +43,8 @@ void StartShow::OnEnable() {
             Engine::GameObject* menu = Engine::Instantiate(tmpl);
             menu->transform()->SetParent(transform(), true);
             bubbles = Engine::Ref<Engine::GameObject>(menu);
-            nodeUI = Engine::Ref<NodeUI>(menu->GetComponent<NodeUI>());
+            // The bubble UI is on the template's canvas, under its placed root.
+            nodeUI = Engine::Ref<NodeUI>(menu->GetComponentInChildren<NodeUI>(true));
             if (nodeUI) {
                 nodeUI->SetCanvasOrder(9);
                 nodeUI->SetBounds(Engine::Vector3(0, 0, 0), 200, 200, false);

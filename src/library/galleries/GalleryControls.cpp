@@ -53,7 +53,9 @@ bool MakeBubbleMenu(Engine::Transform* parent, const char* who, Engine::Ref<Engi
     Engine::GameObject* menu = Engine::Instantiate(tmpl);
     menu->transform()->SetParent(parent, true);
     bubbles = Engine::Ref<Engine::GameObject>(menu);
-    nodeUI = Engine::Ref<NodeUI>(menu->GetComponent<NodeUI>());
+    // The root is placed before the user; its canvas (with the bubble UI)
+    // turns to the phone's screen in the magic window.
+    nodeUI = Engine::Ref<NodeUI>(menu->GetComponentInChildren<NodeUI>(true));
     return true;
 }
 

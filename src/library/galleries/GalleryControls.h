@@ -33,7 +33,9 @@ namespace GalleryControls {
 using ImageData = Wire::ContentDescriptionDialog::ImageData;
 
 // A new bubble menu canvas under parent from the "BubbleMenu" template, in
-// place of the one in bubbles. False, with an error line naming who, when
+// place of the one in bubbles: bubbles is its root (placed before the
+// user), nodeUI the bubble UI on its canvas (a flat overlay on the phone's
+// screen in the magic window). False, with an error line naming who, when
 // there is no such template; bubbles and nodeUI are left as they were.
 bool MakeBubbleMenu(Engine::Transform* parent, const char* who, Engine::Ref<Engine::GameObject>& bubbles,
                     Engine::Ref<NodeUI>& nodeUI);

@@ -307,7 +307,7 @@ void GalleryUI_2D::Update() {
 
 void GalleryUI_2D::LoadShowing() {
     if (!loading && nodeUI && bubbles) {
-        if (Engine::GameObject* indicator = nodeUI->CreateLoadingIndicator(bubbles->transform()))
+        if (Engine::GameObject* indicator = nodeUI->CreateLoadingIndicator(nodeUI->transform()))
             loading = Engine::Ref<Engine::GameObject>(indicator);
     }
     if (loading) loading->SetActive(true);

@@ -196,7 +196,7 @@ void GalleryUI_360::UpdateChangedFile(const std::optional<std::string>& hostID) 
     showingFileID = m_imageData.fileID;
     DestroyLoading();
     if (nodeUI && bubbles)
-        if (Engine::GameObject* indicator = nodeUI->CreateLoadingIndicator(bubbles->transform())) {
+        if (Engine::GameObject* indicator = nodeUI->CreateLoadingIndicator(nodeUI->transform())) {
             loading = Engine::Ref<Engine::GameObject>(indicator);
             indicator->SetActive(true);
         }

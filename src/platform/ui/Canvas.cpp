@@ -76,9 +76,12 @@ void Canvas::UpdateScreenRect() {
     rt->SetPivot({0.5f, 0.5f});
     rt->SetSizeDelta({px.width / scale, px.height / scale});
     if (!cam || px.height <= 0.0f) {
-        t->SetLocalScale({scale, scale, scale});
-        t->SetLocalRotation(Quaternion::identity);
-        rt->SetAnchoredPosition3D({px.width / 2.0f, px.height / 2.0f, 0.0f});
+        // On the screen whatever the objects above it: a root canvas may hang
+        // under a placed, turned or scaled object that has no canvas.
+        const Vector3 lossy = t->parent() ? t->parent()->lossyScale() : Vector3::one;
+        t->SetLocalScale({lossy.x != 0 ? scale / lossy.x : scale, lossy.y != 0 ? scale / lossy.y : scale,
+                          lossy.z != 0 ? scale / lossy.z : scale});
+        t->SetPositionAndRotation({px.width / 2.0f, px.height / 2.0f, 0.0f}, Quaternion::identity);
         return;
     }
     // planeDistance in front of the camera, facing it, filling its view: a

@@ -67,6 +67,42 @@ TEST(Canvas, AScreenCanvasSpansTheScreenInUnitsOfItsScaleFactor) {
     EXPECT_NEAR(rt->rect().width, 10, kTol);
 }
 
+// A root canvas under a plain object (a panel's placed root) that turns to
+// the screen: the object's place, turn and scale do not move it.
+TEST(Canvas, AScreenCanvasUnderAPlacedTurnedAndScaledObjectStillSpansTheScreen) {
+    ZorvikTest::RuntimeHarness h;
+    GameObject* holder = GameObject::Create("Panel");
+    holder->transform()->SetPosition(Vector3(0, 0, -3));
+    holder->transform()->SetRotation(Engine::Quaternion::Euler(0, 180, 0));
+    holder->transform()->SetLocalScale(Vector3(0.005f, 0.005f, 0.005f));
+    GameObject* screen = Child("Canvas", holder);
+    auto* rt = screen->AddComponent<RectTransform>();
+    auto* canvas = screen->AddComponent<Canvas>();
+    canvas->scaleFactor = 2.0f;
+    ASSERT_TRUE(canvas->isRootCanvas());
+    auto* fill = Child("Fill", screen)->AddComponent<RectTransform>();
+    fill->SetAnchorMin({0, 0});
+    fill->SetAnchorMax({1, 1});
+    fill->SetSizeDelta({0, 0});
+    // A button 180 canvas points below the centre.
+    auto* button = Child("Button", screen)->AddComponent<RectTransform>();
+    button->SetSizeDelta({100, 100});
+    button->SetAnchoredPosition(Engine::Vector2(0, -180));
+    canvas->UpdateScreenRect();
+    EXPECT_NEAR(rt->rect().width, 1200, kTol);
+    EXPECT_NEAR(rt->rect().height, 540, kTol);
+    const std::array<Vector3, 4> c = fill->GetWorldCorners();
+    EXPECT_NEAR(c[0].x, 0, kTol);
+    EXPECT_NEAR(c[0].y, 0, kTol);
+    EXPECT_NEAR(c[2].x, 2400, kTol);
+    EXPECT_NEAR(c[2].y, 1080, kTol);
+    const std::array<Vector3, 4> b = button->GetWorldCorners();
+    EXPECT_NEAR(b[0].x, 1200 - 100, kTol) << "two pixels a point, from the screen's centre";
+    EXPECT_NEAR(b[0].y, 540 - 360 - 100, kTol);
+    EXPECT_NEAR(b[2].x, 1200 + 100, kTol);
+    EXPECT_NEAR(b[2].y, 540 - 360 + 100, kTol);
+}
+
 TEST(Canvas, NestedCanvasesDrawWithTheirRootsOrderUnlessTheyOverride) {
     ZorvikTest::RuntimeHarness h;
     GameObject* root = GameObject::Create("Menu");
