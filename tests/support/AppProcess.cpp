@@ -102,25 +102,50 @@ void AppProcess::AddLine(std::string line) {
     m_types.push_back(std::move(type));
 }
 
+bool AppProcess::WaitUntil(const std::function<bool()>& cond) {
+    const auto end = Clock::now() + 2 * kLimit;
+    auto stall = Clock::now() + kLimit;
+    std::size_t seen = m_lines.size();
+    for (;;) {
+        if (cond()) return true;
+        const auto now = Clock::now();
+        if (m_lines.size() != seen) {
+            seen = m_lines.size();
+            stall = now + kLimit;
+        }
+        const auto deadline = std::min(stall, end);
+        // Looked at again at least every 100 ms: cond may watch more than the log.
+        if (now >= deadline || !ReadSome(std::min(deadline, now + std::chrono::milliseconds(100)))) return cond();
+    }
+}
+
 bool AppProcess::WaitUntil(const std::function<bool()>& cond, std::chrono::seconds limit) {
     const auto deadline = Clock::now() + limit;
     for (;;) {
         if (cond()) return true;
-        // Looked at again at least every 100 ms: cond may watch more than the log.
         const auto now = Clock::now();
         if (now >= deadline || !ReadSome(std::min(deadline, now + std::chrono::milliseconds(100)))) return cond();
     }
 }
 
+namespace {
+// True once a message equal to text is among lines; checked counts what was
+// looked at.
+bool Logged(const std::vector<std::string>& lines, const std::string& text, std::size_t& checked) {
+    for (; checked < lines.size(); ++checked)
+        if (lines[checked] == text) return true;
+    return false;
+}
+}  // namespace
+
+bool AppProcess::WaitForLine(const std::string& text) {
+    std::size_t checked = 0;
+    return WaitUntil([&] { return Logged(m_lines, text, checked); });
+}
+
 bool AppProcess::WaitForLine(const std::string& text, std::chrono::seconds limit) {
     std::size_t checked = 0;
-    return WaitUntil(
-        [&] {
-            for (; checked < m_lines.size(); ++checked)
-                if (m_lines[checked] == text) return true;
-            return false;
-        },
-        limit);
+    return WaitUntil([&] { return Logged(m_lines, text, checked); }, limit);
 }
 
 int AppProcess::Reap(Clock::time_point deadline) {

@@ -35,10 +35,16 @@ public:
     AppProcess& operator=(const AppProcess&) = delete;
 
     // Reads the log until cond() holds (tested after each line read and at
-    // least every 100 ms), the app exits or limit passes; true when cond held.
-    bool WaitUntil(const std::function<bool()>& cond, std::chrono::seconds limit = kLimit);
-    // Until a message equal to text has been logged.
-    bool WaitForLine(const std::string& text, std::chrono::seconds limit = kLimit);
+    // least every 100 ms), the app exits or it stalls: prints nothing for
+    // kLimit (at most twice kLimit in all, the app's own life); true when
+    // cond held. A slow machine slows the app's lines, not their coming.
+    bool WaitUntil(const std::function<bool()>& cond);
+    // The same, bounded by limit in all whatever the app prints (a wait for
+    // something that must not happen).
+    bool WaitUntil(const std::function<bool()>& cond, std::chrono::seconds limit);
+    // Until a message equal to text has been logged (bounded as WaitUntil).
+    bool WaitForLine(const std::string& text);
+    bool WaitForLine(const std::string& text, std::chrono::seconds limit);
     // Asks the app to quit (SIGTERM), reads the rest of its log and returns
     // its exit code (-1 if it did not exit normally within limit).
     int Stop(std::chrono::seconds limit = kLimit);
