@@ -45,11 +45,6 @@ namespace ZorvikDemo {
 
 namespace EditorTaps {
 
-namespace {
-// The tick that Continue, save and "READY" draw.
-constexpr const char* kTick = "AcceptIcon";
-}  // namespace
-
 std::string Text(Zorvik::LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or(std::string()); }
 
 bool Tap(Zorvik::BubbleNode2* bubble) {

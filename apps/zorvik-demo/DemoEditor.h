@@ -44,6 +44,9 @@ namespace ZorvikDemo {
 // runtime.
 namespace EditorTaps {
 
+// The tick that Continue, save and "READY" draw.
+inline constexpr const char* kTick = "AcceptIcon";
+
 // The localised text.
 std::string Text(Zorvik::LocalizedStrings id);
 // A tap on the bubble, as the phone view selects one; false for none or a
