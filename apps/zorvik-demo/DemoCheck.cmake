@@ -29,7 +29,7 @@
 #       10 cm, and Ada's voice falls to 0.6 (4.4 dB).
 # messages: with --messages, Ben opens the conversation with Ada from his
 #       connections screen, Ada opens hers with Ben and types; Ben sees her
-#       typing and gets her message.
+#       typing and gets her message; each closes it by its Close.
 # newcomer: with --newcomer, Ben first starts on a fresh data folder: the
 #       flow's stages and answers come in order up to "Ben finished
 #       onboarding" (his first avatar on the way) and the connections
@@ -165,6 +165,7 @@ elseif(MODE STREQUAL "messages")
   expect("\\] Ada opened the conversation with Ben: the menu ball, \"Connec\", Ben's bubble, \"Message\", then \"Write\" in the view of [A-Z0-9]+\n")
   expect("\\] Ben saw Ada typing: typing line \"[^\"]+ Is typing\"")
   expect("\\] Ben got Ada's message: bubble \"Hello Ben <sprite=\"emojione.sprites2048\" index=[0-9]+> ?\"")
+  expect("\\] both closed the conversation: each one's \"Close\" on the conversation's menu, where it shows")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "gesture")
   # Ben holds select on nothing for a second, picks the first gesture of his
