@@ -47,17 +47,6 @@ namespace EditorTaps {
 
 std::string Text(Zorvik::LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or(std::string()); }
 
-bool Tap(Zorvik::BubbleNode2* bubble) {
-    if (!bubble || !bubble->gameObject()->activeInHierarchy()) return false;
-    bubble->OnSelect(Zorvik::SupportedControls::ScreenTouch);
-    return true;
-}
-
-Zorvik::BubbleNode2* Named(const char* name) {
-    Engine::GameObject* go = Engine::GameObject::Find(name);
-    return go ? go->GetComponent<Zorvik::BubbleNode2>() : nullptr;
-}
-
 Zorvik::DialogBox* DialogWithText(const std::string& text) {
     for (auto* d : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(true))
         if (d->isOpen() && d->text() == text) return d;
@@ -66,21 +55,6 @@ Zorvik::DialogBox* DialogWithText(const std::string& text) {
 
 Zorvik::AvatarCustomizationMenu2* Editor() {
     return Zorvik::AvatarCustomizationMenu2::exists() ? Zorvik::AvatarCustomizationMenu2::instance() : nullptr;
-}
-
-bool ChooseFirstArchetype(Zorvik::AvatarCustomizationScreenArchetypes* screen, std::string& icon) {
-    // The archetype help comes up by itself on a first visit.
-    if (Zorvik::DialogBox* help = DialogWithText(Text(Zorvik::LocalizedStrings::AvatarCust_2_0_TT_Archetype))) {
-        Tap(help->ButtonBubble(Zorvik::DialogButtons::OK));
-        return false;
-    }
-    if (!screen) return false;
-    if (!screen->m_selected_archetype) {
-        Tap(GridBubble(screen->m_grid.get(), [](Zorvik::BubbleNode2*) { return true; }));
-        return false;
-    }
-    icon = screen->m_selected_archetype->m_icon_res.m_path;
-    return Tap(screen->m_continue_bubble.get());
 }
 
 namespace {
@@ -188,15 +162,37 @@ Zorvik::ColorWheel* ReadyWheel(AvatarCustomizationEditScreen* body, bool still) 
     return wheel && still && wheel->m_confirm_node.get() == body->m_save_bubble.get() ? wheel : nullptr;
 }
 
-// Taps the wheel's base segment `offset` past the part's colour (the
-// segments draw only their colour: by their object) and keeps the picked
-// colour's text; true once picked.
-bool PickPast(Zorvik::ColorWheel& wheel, Zorvik::ColorCode& code, int offset, const char* part, std::string& kept) {
-    const int segments = static_cast<int>(wheel.m_base_segments.size());
-    const int pick = (code.getBaseCode() + offset) % std::max(segments, 1);
-    if (pick >= segments || !Tap(wheel.m_base_segments[pick].get())) return false;
+// The wheels' segments, each drawing only its colour.
+constexpr const char* kSegment = "SEGMENT";
+
+// Presses the open wheel's segment that draws the colour `offset` places past
+// the part's own in its set, or the first after it that a segment shows
+// plainly (not the empty slot, not a way into another set) where the screen
+// shows it, found by that colour; keeps the picked colour's text; true once
+// picked.
+bool PickPast(Zorvik::ColorCode& code, int offset, const char* part, std::string& kept) {
+    const Zorvik::ColorWheelColorSet* set = code.m_color_set.get();
+    if (!set) return false;
+    const int n = std::min(static_cast<int>(set->m_color_options.size()),
+                           Zorvik::ColorWheelColorSet::Count(set->m_base_size));
+    LastLookedFor() = std::string("a ") + part + " colour on the wheel";
+    Zorvik::BubbleNode2* segment = nullptr;
+    char rgb[48] = "";
+    for (int k = 0; k < n && !segment; ++k) {
+        const int i = (std::max(code.getBaseCode(), 0) + offset + k) % n;
+        const auto& option = set->m_color_options[static_cast<std::size_t>(i)];
+        if (i == set->m_empty_slot || option.m_retarget) continue;
+        segment = UserInput::WithColour(option.m_color, kSegment);
+        std::snprintf(rgb, sizeof rgb, "(%.2f, %.2f, %.2f)", option.m_color.r, option.m_color.g, option.m_color.b);
+    }
+    if (!segment) return false;
+    if (!UserInput::OnTheScreen(segment)) {
+        UserInput::TurnTo(segment);
+        return false;
+    }
+    if (!UserInput::Press(segment)) return false;
     kept = code.ToString();
-    std::printf("  Ada picked %s colour %d on the wheel\n", part, code.getBaseCode());
+    std::printf("  Ada picked %s colour %d on the wheel by the colour it shows %s\n", part, code.getBaseCode(), rgb);
     return true;
 }
 
@@ -488,11 +484,9 @@ bool DemoEditor::SecondVisit(double now_s) {
             return true;
         case Phase::SkinPick: {
             Zorvik::ColorWheel* wheel = ReadyWheel(body, still);
-            if (!wheel) return true;
-            const int pick = (m_skin + 2) % static_cast<int>(std::max<std::size_t>(wheel->m_base_segments.size(), 1));
-            if (pick >= static_cast<int>(wheel->m_base_segments.size()) || !Tap(wheel->m_base_segments[pick].get())) return true;
+            std::string code;
+            if (!wheel || !wheel->m_current_color || !PickPast(*wheel->m_current_color, 2, "skin", code)) return true;
             m_skin = editor->m_editable_avatar->m_skin_color_index;
-            std::printf("  Ada picked skin colour %d on the wheel\n", m_skin);
             m_phase = Phase::SkinConfirm;
             return true;
         }
@@ -524,7 +518,7 @@ bool DemoEditor::SecondVisit(double now_s) {
             return true;
         case Phase::LipsPick: {
             Zorvik::ColorWheel* wheel = ReadyWheel(body, still);
-            if (wheel && PickPast(*wheel, editor->m_editable_avatar->m_lips.m_color, 3, "lip", m_lip_code))
+            if (wheel && PickPast(editor->m_editable_avatar->m_lips.m_color, 3, "lip", m_lip_code))
                 m_phase = Phase::LipsConfirm;
             return true;
         }
@@ -543,7 +537,7 @@ bool DemoEditor::SecondVisit(double now_s) {
             if (!wheel) return true;
             auto& colors = editor->m_editable_avatar->m_hair.m_colors;
             if (colors.empty()) return false;
-            if (PickPast(*wheel, colors[0].m_main, 2, "hair", m_hair_code)) m_phase = Phase::HairConfirm;
+            if (PickPast(colors[0].m_main, 2, "hair", m_hair_code)) m_phase = Phase::HairConfirm;
             return true;
         }
         case Phase::BodySave:

@@ -1,6 +1,7 @@
 #include "DemoInput.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/LocalString.h"
 #include "menus/MonoMenu.h"
@@ -265,6 +266,14 @@ bool TurnTo(const Zorvik::BubbleNode2* bubble) {
     if (!bubble) return false;
     TurnTowards(bubble->transform()->position());
     return true;
+}
+
+Zorvik::BubbleNode2* WithColour(const Engine::Color& colour, const std::string& under, float tolerance) {
+    const std::string part = "/" + under + "/";
+    return FirstBubble([&](const Engine::UiReadBackItem& item) {
+        return item.path.find(part) != std::string::npos && std::abs(item.color.r - colour.r) <= tolerance &&
+               std::abs(item.color.g - colour.g) <= tolerance && std::abs(item.color.b - colour.b) <= tolerance;
+    });
 }
 
 }  // namespace ZorvikDemo::UserInput
