@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
@@ -176,15 +177,14 @@ bool PickPast(Zorvik::ColorCode& code, int offset, const char* part, std::string
     const int n = std::min(static_cast<int>(set->m_color_options.size()),
                            Zorvik::ColorWheelColorSet::Count(set->m_base_size));
     LastLookedFor() = std::string("a ") + part + " colour on the wheel";
-    Zorvik::BubbleNode2* segment = nullptr;
-    char rgb[48] = "";
-    for (int k = 0; k < n && !segment; ++k) {
+    std::vector<Engine::Color> wanted;
+    for (int k = 0; k < n; ++k) {
         const int i = (std::max(code.getBaseCode(), 0) + offset + k) % n;
         const auto& option = set->m_color_options[static_cast<std::size_t>(i)];
-        if (i == set->m_empty_slot || option.m_retarget) continue;
-        segment = UserInput::WithColour(option.m_color, kSegment);
-        std::snprintf(rgb, sizeof rgb, "(%.2f, %.2f, %.2f)", option.m_color.r, option.m_color.g, option.m_color.b);
+        if (i != set->m_empty_slot && !option.m_retarget) wanted.push_back(option.m_color);
     }
+    std::size_t which = 0;
+    Zorvik::BubbleNode2* segment = UserInput::WithColour(wanted, kSegment, &which);
     if (!segment) return false;
     if (!UserInput::OnTheScreen(segment)) {
         UserInput::TurnTo(segment);
@@ -192,7 +192,8 @@ bool PickPast(Zorvik::ColorCode& code, int offset, const char* part, std::string
     }
     if (!UserInput::Press(segment)) return false;
     kept = code.ToString();
-    std::printf("  Ada picked %s colour %d on the wheel by the colour it shows %s\n", part, code.getBaseCode(), rgb);
+    std::printf("  Ada picked %s colour %d on the wheel by the colour it shows (%.2f, %.2f, %.2f)\n", part,
+                code.getBaseCode(), wanted[which].r, wanted[which].g, wanted[which].b);
     return true;
 }
 

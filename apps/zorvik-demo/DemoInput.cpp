@@ -268,12 +268,28 @@ bool TurnTo(const Zorvik::BubbleNode2* bubble) {
     return true;
 }
 
-Zorvik::BubbleNode2* WithColour(const Engine::Color& colour, const std::string& under, float tolerance) {
+Zorvik::BubbleNode2* WithColour(const std::vector<Engine::Color>& colours, const std::string& under,
+                                std::size_t* which, float tolerance) {
     const std::string part = "/" + under + "/";
-    return FirstBubble([&](const Engine::UiReadBackItem& item) {
-        return item.path.find(part) != std::string::npos && std::abs(item.color.r - colour.r) <= tolerance &&
-               std::abs(item.color.g - colour.g) <= tolerance && std::abs(item.color.b - colour.b) <= tolerance;
-    });
+    Zorvik::BubbleNode2* found = nullptr;
+    std::size_t best = colours.size();
+    for (const Engine::UiReadBack& back : ReadBacks())
+        for (const auto& item : back.items()) {
+            if (!item.visible || !item.graphic || item.path.find(part) == std::string::npos) continue;
+            for (std::size_t i = 0; i < best; ++i) {
+                const Engine::Color& c = colours[i];
+                if (std::abs(item.color.r - c.r) > tolerance || std::abs(item.color.g - c.g) > tolerance ||
+                    std::abs(item.color.b - c.b) > tolerance)
+                    continue;
+                auto* b = item.graphic->gameObject()->GetComponentInParent<Zorvik::BubbleNode2>();
+                if (!b || b->graphState.value() == Zorvik::BubbleNode2::GraphState::Destroy) break;
+                found = b;
+                best = i;
+                break;
+            }
+        }
+    if (which) *which = best;
+    return found;
 }
 
 }  // namespace ZorvikDemo::UserInput
