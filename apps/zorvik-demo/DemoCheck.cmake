@@ -34,7 +34,7 @@
 #       flow's stages and answers come in order up to "Ben finished
 #       onboarding" (his first avatar on the way) and the connections
 #       tutorial after it, one mail only, then the conversation's milestones.
-# midtalk: the relay stops while they talk (at 21 s: Ben on his headset speaks from about 18 s): what each heard ends there (the
+# midtalk: the relay stops while they talk (at 27 s: Ben on his headset hears Ada from about 21 s): what each heard ends there (the
 #       voice in flight and the playout buffer at most).
 cmake_minimum_required(VERSION 3.25)
 
@@ -47,9 +47,10 @@ function(expect pattern)
 endfunction()
 
 if(MODE STREQUAL "talk")
-  execute_process(COMMAND ${DEMO} --seconds 26 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
+  execute_process(COMMAND ${DEMO} --seconds 29 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
   set(expect_rc 0)
   expect("\\] Ada signed in: account [A-Z0-9]+, profile name \"Ada\"")
+  expect("\\] Ada chose the phone's view on the reality menu: pressed \"Magic Window\"")
   expect("\\] Ben signed in: account [A-Z0-9]+, profile name \"Ben\"")
   expect("\\] Ben sees Ada on the connections screen: her bubble \"Ada\" shows on Ben's view")
   expect("\\] Ben chose Join on Ada's person menu: \"Attempting to join [^\"]* \\(ID: [A-Z0-9]+\\) with session ID ")
@@ -93,6 +94,7 @@ elseif(MODE STREQUAL "editor")
   expect("\\] Ben sees Ada busy: \"BusyState\" in Ada's presence from the relay")
   expect("\\] Ada chose an archetype: Continue at [0-9.]+ s led to the gate \"NewUserArchetypeGate\"")
   expect("\\] Ada left the avatar editor: experience \"Customisation\" -> \"[A-Za-z]+\" after the selfie's OK")
+  expect("\n  Ada opened the editor again by her menu ball, AVATAR and its edit bubble\n")
   expect("\\] Ada took her profile picture: the stand-in holds the upload \"Selfie.png\" \\(image/png, 256 x 256, usage {\"zk_use\":\"zk_selfie\"}\\)")
   expect("\\] Ben requested to join: \"Join request succeeded\"")
   expect("\\] Ben sees Ada's new avatar: Ben's copy of Ada's definition equals her profile's \"avatar2Spec\"")
@@ -110,9 +112,10 @@ elseif(MODE STREQUAL "stop")
   expect("Ben hears Ada: 0\\.0 s heard")
   expect("\nFAILED: first milestone missed: [^\n]+\n")
 elseif(MODE STREQUAL "midtalk")
-  # Ben hears Ada only once his load of her lounge has faded in (about 21 s),
-  # so the relay stops two seconds after that, not at its edge.
-  execute_process(COMMAND ${DEMO} --seconds 26 --stop-relay-at 23 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+  # Ben hears Ada only once his load of her lounge has faded in (about 21 s)
+  # and his look at his menu ball is over (about 25 s), so the relay stops
+  # two seconds after that, not at its edge.
+  execute_process(COMMAND ${DEMO} --seconds 30 --stop-relay-at 27 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                   TIMEOUT 240)
   # Whether a second or more was heard by then decides the exit code; the
   # times are checked below.
@@ -191,7 +194,7 @@ elseif(MODE STREQUAL "volume")
 elseif(MODE STREQUAL "experiences")
   # Once Ben has opened his menu, Ada, the host, opens her experiences grid
   # from her system menu and selects an experience: both runtimes load it.
-  execute_process(COMMAND ${DEMO} --seconds 36 --experiences RESULT_VARIABLE rc OUTPUT_VARIABLE out
+  execute_process(COMMAND ${DEMO} --seconds 39 --experiences RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 300)
   set(expect_rc 0)
   expect("\\] Ada opened her experiences grid: ExperiencesMenu with its grid \"ShowExperiences\"")
@@ -240,7 +243,7 @@ elseif(MODE STREQUAL "test-avatars")
 elseif(MODE STREQUAL "selfie")
   set(picture "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-selfie.png")
   file(REMOVE "${picture}")
-  execute_process(COMMAND ${DEMO} --seconds 26 --selfie "${picture}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+  execute_process(COMMAND ${DEMO} --seconds 29 --selfie "${picture}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 240)
   set(expect_rc 0)
   expect("Faces in Ada's selfie \\([0-9]+ x [0-9]+\\): (Ada|Ben) at \\(-?[0-9.]+, -?[0-9.]+\\) (Ada|Ben) at \\(-?[0-9.]+, -?[0-9.]+\\)")
@@ -275,7 +278,7 @@ elseif(MODE STREQUAL "show-picture")
     message(FATAL_ERROR "no ben-screen.png\n${out}")
   endif()
 elseif(MODE STREQUAL "ar")
-  execute_process(COMMAND ${DEMO} --seconds 46 --ar RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
+  execute_process(COMMAND ${DEMO} --seconds 49 --ar RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
   set(expect_rc 0)
   expect("\\] Ben switched to AR: reality Augmented, ARStartup open, the Library at CurrentScale 0\\.0000")
   expect("\\] Ben placed the Library: ARSceneController aligned and synced on surface 1 at CurrentScale [0-9.]+ with the AR environment of LibraryAR, the finish bubble \"AR_INTRO_DONE\" up")
@@ -309,7 +312,7 @@ elseif(MODE STREQUAL "record")
   expect("Ada's library screen: nothing left 0\\.6 s after it closed")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "newcomer")
-  execute_process(COMMAND ${DEMO} --seconds 26 --newcomer RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+  execute_process(COMMAND ${DEMO} --seconds 29 --newcomer RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                   TIMEOUT 280)
   set(expect_rc 0)
   # In this order (checked below).
@@ -355,7 +358,7 @@ elseif(MODE STREQUAL "record-replay" OR MODE STREQUAL "replay")
     file(REMOVE "${RECORDING}")
     set(args --seconds 48 --record "${RECORDING}" --replay "${RECORDING}")
   else()
-    set(args --seconds 26 --replay "${RECORDING}")
+    set(args --seconds 29 --replay "${RECORDING}")
   endif()
   execute_process(COMMAND ${DEMO} ${args} --audio-out "${audio}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 280)
@@ -507,8 +510,8 @@ if(MODE STREQUAL "midtalk")
       message(FATAL_ERROR "${pair}: nothing heard before the stop\n${out}")
     endif()
     math(EXPR last_cs "${CMAKE_MATCH_1} * 100 + ${CMAKE_MATCH_2}")
-    if(last_cs GREATER 2350 OR last_cs LESS 1700)
-      message(FATAL_ERROR "${pair}: last heard at ${CMAKE_MATCH_1}.${CMAKE_MATCH_2} s, the relay stopped at 23 s\n${out}")
+    if(last_cs GREATER 2750 OR last_cs LESS 2100)
+      message(FATAL_ERROR "${pair}: last heard at ${CMAKE_MATCH_1}.${CMAKE_MATCH_2} s, the relay stopped at 27 s\n${out}")
     endif()
   endforeach()
 endif()

@@ -391,6 +391,11 @@ bool DemoEditor::Step(double left_s) {
             if (!editor && !Zorvik::SystemMenu::IsBusyBecause(Zorvik::SystemMenu::BusyReason::EditAvatar)) {
                 if (Zorvik::Profile::exists()) m_picture_id = Zorvik::Profile::instance()->profilePicture().value_or("");
                 m_phase = left_s < kNeeded_s ? Phase::Done : Phase::Again;
+                // The second visit opens as the first did, from her menu.
+                m_ball.Reset();
+                m_avatarLevel = m_selected = false;
+                m_rounds = 0;
+                m_asked_s = now_s;
             }
             break;
         case Phase::Done: break;
@@ -436,13 +441,10 @@ bool DemoEditor::SecondVisit(double now_s) {
     const bool still = !controls || !controls->Transitioning();
     switch (m_phase) {
         case Phase::Again:
-            // The menu ball stays hidden after the first visit: the editor's
-            // closing asks for it again, which SystemMenu refuses while
-            // AllowMenuBall() is false, as it is in the demo's apps from
-            // their start: they skip the start-up's reality menu, on which
-            // the app's user sets on every start the reality the ball needs.
-            // Until they walk it, the editor's routine.
-            Zorvik::SystemMenu::OpenAvatarEditor();
+            // As the first visit: her menu by its ball, AVATAR and the avatar
+            // level's edit bubble by their labels.
+            if (!OpenFromMenu()) return now_s - m_asked_s < kMenu_s;  // her menu offered no AVATAR
+            std::printf("  Ada opened the editor again by her menu ball, AVATAR and its edit bubble\n");
             m_asked_s = now_s;
             m_phase = Phase::Entry;
             return true;
