@@ -8,6 +8,7 @@
 #include "ar/ARDebugMenu.h"
 #include "ar/ARStartup.h"
 #include "ar/ARSupport.h"
+#include "ar/drop/ARDropPreviewer.h"
 #include "ar/drop/ARRecordingDebugMenu.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "devtools/AvatarPopulateUtility.h"
@@ -86,6 +87,18 @@ void InstallARSources() {
     };
     ar.adjustmentOpen = [] { return ARAdjustmentMenu::Open(); };
     ar.showAudioDebug = [] { ARDebugMenu::Show(); };
+    static_assert(ARSources::kDropDefaultCompatibility == std::string_view(ARDropPreviewer::kDefaultCompatibility));
+    ar.dropMenuOpen = [] { return ARRecordingDebugMenu::IsOpen(); };
+    ar.dropPreviewSession = [](SessionGUID* session, const std::string& compatibility) {
+        ARRecordingDebugMenu* menu = ARRecordingDebugMenu::Instance();
+        if (ARDropPreviewer* preview = menu ? menu->Previewer() : nullptr)
+            preview->setPlaybackSessionInfo(session, compatibility);
+    };
+    ar.dropReadRecording = [](const Wire::RelayRecord::ReplayHeader& header, std::span<const std::uint8_t> data,
+                              std::int64_t packetsAt, std::int64_t packetsEnd) {
+        return ARRecordingDebugMenu::processARRecForNetInfoAndAvatarSpec(header, data, packetsAt, packetsEnd);
+    };
+    ar.dropAvatarReady = [] { return ARRecordingDebugMenu::AvatarReady(); };
     ARSources::Install(ar);
 }
 
