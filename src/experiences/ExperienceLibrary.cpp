@@ -12,10 +12,10 @@
 #include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/BreathingAvatar.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
+#include "facts/DevToolSources.h"
 #include "facts/ExperienceView.h"
 #include "net/objects/avatar/NetAvatarSources.h"
 #include "backend/Presence.h"
-#include "devtools/ProfilerLite.h"
 #include "experiences/AnimationSync.h"
 #include "experiences/AssetReferenceStub.h"
 #include "experiences/ExperienceEvents.h"
@@ -502,7 +502,7 @@ void ExperienceLibrary::WriteHostExperienceToSessionInfo(const std::string& expe
     // The full experience replacing its own stub keeps the announced start.
     if (exists() && experienceID == instance()->currentExperienceID && instance()->currentExperienceIsStub) return;
     float age = static_cast<float>(active->SessionAgeSeconds());
-    if (!ProfilerLite::IsRunningBenchmark()) {
+    if (!DevToolSources::RunningBenchmark()) {
         const std::int32_t r = StrongRandom::GetInt(600000);
         if (experienceID == "SpaceStation")
             age = static_cast<float>(active->SessionAgeSeconds()) -

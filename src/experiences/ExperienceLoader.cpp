@@ -11,13 +11,13 @@
 #include "backend/Analytics.h"
 #include "backend/Features.h"
 #include "backend/Profile.h"
-#include "devtools/ProfilerLite.h"
 #include "experiences/Experience.h"
 #include "experiences/ExperienceDownloader.h"
 #include "experiences/ExperienceEvents.h"
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/ExperiencePreparer.h"
 #include "experiences/GraphicsQuality.h"
+#include "facts/DevToolSources.h"
 #include "filecache/FileCache.h"
 #include "filecache/Packages.h"
 #include "foundation/EventHandlers.h"
@@ -517,7 +517,7 @@ Engine::Coroutine ExperienceLoader::FadeInOnceAvatarExists(Engine::Ref<Experienc
     if (!fader) {
         IsLoading = false;
         // A running benchmark keeps the ball it hid.
-        if (SystemMenu::exists() && !ProfilerLite::IsRunningBenchmark()) SystemMenu::SetMenuBallHidden(false);
+        if (SystemMenu::exists() && !DevToolSources::RunningBenchmark()) SystemMenu::SetMenuBallHidden(false);
         co_return;
     }
     Engine::Debug::Log("ExperienceLoader.FadeInOnceAvatarExists - Fading in  ");

@@ -8,78 +8,10 @@
 #include "avatar/assembly/colour/ColorWheelColorSetList.h"
 #include "avatar/assembly/definition/AvatarCustomisation.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
-#include "avatar/editor/AvatarCustomizationControls.h"
-#include "avatar/editor/AvatarCustomizationMenu2.h"
-#include "avatar/editor/AvatarCustomizationPreparer.h"
-#include "avatar/editor/AvatarCustomizationScreen.h"
-#include "avatar/editor/AvatarCustomizationEntryScreen.h"
-#include "avatar/editor/AvatarCustomizationScreenArchetypes.h"
-#include "avatar/editor/AvatarCustomizationScreenNewUserGate.h"
-#include "avatar/editor/AvatarCustomizationScreenOptions.h"
-#include "avatar/editor/AvatarCustomizationEditScreen.h"
-#include "avatar/editor/AvatarCustomizationSliderAge.h"
-#include "avatar/editor/AvatarCustomizationSliderBodyType.h"
-#include "avatar/editor/AvatarCustomizationSliderCheeks.h"
-#include "avatar/editor/AvatarCustomizationSliderEars.h"
-#include "avatar/editor/AvatarCustomizationSliderEyebrows.h"
-#include "avatar/editor/AvatarCustomizationSliderEyelids.h"
-#include "avatar/editor/AvatarCustomizationSliderEyes.h"
-#include "avatar/editor/AvatarCustomizationSliderFaceLength.h"
-#include "avatar/editor/AvatarCustomizationSliderJaw.h"
-#include "avatar/editor/AvatarCustomizationSliderLips.h"
-#include "avatar/editor/AvatarCustomizationSliderNose.h"
-#include "avatar/editor/AvatarCustomizationSliderSkinColor.h"
-#include "avatar/editor/AvatarCustomizationSliderHair.h"
-#include "avatar/editor/AvatarCustomizationSliderFacialHair.h"
-#include "avatar/editor/AvatarCustomizationSliderHeadwear.h"
-#include "avatar/editor/AvatarCustomizationSliderGlasses.h"
-#include "avatar/editor/AvatarCustomizationSliderTop.h"
-#include "avatar/editor/AvatarCustomizationSliderOvertop.h"
-#include "avatar/editor/AvatarCustomizationSliderPants.h"
-#include "avatar/editor/AvatarCustomizationSliderFootwear.h"
-#include "ar/ARAudioDebugBox.h"
-#include "ar/drop/ARDropPreviewer.h"
-#include "ar/drop/ARDropRecordUI.h"
-#include "ar/drop/ARDropRecorder.h"
-#include "ar/drop/ARRecordingDebugMenu.h"
-#include "ar/ARAudioManager.h"
-#include "ar/ARCompassHeadingTest.h"
-#include "ar/ARAdjustmentMenu.h"
-#include "ar/ARDebugMenu.h"
-#include "ar/AR360Toggler.h"
-#include "ar/AREnvironment.h"
-#include "ar/ARPlaneHandler.h"
-#include "ar/ARPlaneManager.h"
-#include "ar/ARPointCloudVisualizer.h"
-#include "ar/ARRaycaster.h"
-#include "ar/ARSceneController.h"
-#include "ar/ARStartup.h"
-#include "ar/ARSupport.h"
-#include "ar/GoogleARAmbient.h"
-#include "ar/GoogleARAmbientEstimate.h"
-#include "ar/GoogleARPlaneManager.h"
-#include "ar/GoogleARPointCloud.h"
-#include "ar/GoogleARSupport.h"
 #include "menus/ToolkitSources.h"
 #include "platform/ar/ArComponents.h"
 #include "menus/reality/DynamicRealityMenu.h"
 #include "menus/reality/SwitchRealityButton.h"
-#include "avatar/editor/ColorWheel.h"
-#include "avatar/editor/RaycastMask.h"
-#include "devtools/AvatarPopulateUtility.h"
-#include "devtools/AvatarTestScript.h"
-#include "devtools/DebugLogger.h"
-#include "devtools/DebugHTTP.h"
-#include "devtools/DetectDevZone.h"
-#include "devtools/DiagnosticComponents.h"
-#include "devtools/NetDiagnostics.h"
-#include "devtools/NetLogReceiver.h"
-#include "devtools/NotifyCPU.h"
-#include "devtools/NotifyFPS.h"
-#include "devtools/PlotOnMe.h"
-#include "devtools/ProfilerLite.h"
-#include "devtools/ProfilerLive.h"
-#include "devtools/RuntimePerformanceMonitor.h"
 #include "experiences/AssetReferenceStub.h"
 #include "experiences/Experience.h"
 #include "experiences/ExperienceDownloader.h"
@@ -325,66 +257,13 @@
     X(Zorvik::AssetReferenceStub)                 \
     X(Zorvik::AvatarCustomisation)                \
     X(Zorvik::AvatarCustomizationDatabase)        \
-    X(Zorvik::AvatarCustomizationMenu2)           \
-    X(Zorvik::AvatarCustomizationControls)        \
-    X(Zorvik::AvatarCustomizationPreparer)        \
-    X(Zorvik::AvatarCustomizationEntryScreen)     \
-    X(Zorvik::AvatarCustomizationScreenArchetypes) \
-    X(Zorvik::AvatarCustomizationScreenNewUserGate) \
-    X(Zorvik::AvatarCustomizationScreenOptions)   \
-    X(Zorvik::AvatarCustomizationEditScreen)      \
-    X(Zorvik::AvatarCustomizationSliderBodyType)  \
-    X(Zorvik::AvatarCustomizationSliderSkinColor) \
-    X(Zorvik::AvatarCustomizationSliderCheeks) \
-    X(Zorvik::AvatarCustomizationSliderEars) \
-    X(Zorvik::AvatarCustomizationSliderEyelids) \
-    X(Zorvik::AvatarCustomizationSliderJaw) \
-    X(Zorvik::AvatarCustomizationSliderNose) \
-    X(Zorvik::AvatarCustomizationSliderEyes) \
-    X(Zorvik::AvatarCustomizationSliderLips) \
-    X(Zorvik::AvatarCustomizationSliderEyebrows) \
-    X(Zorvik::AvatarCustomizationSliderAge) \
-    X(Zorvik::AvatarCustomizationSliderFaceLength) \
-    X(Zorvik::AvatarCustomizationSliderHair) \
-    X(Zorvik::AvatarCustomizationSliderFacialHair) \
-    X(Zorvik::AvatarCustomizationSliderHeadwear) \
-    X(Zorvik::AvatarCustomizationSliderGlasses) \
-    X(Zorvik::AvatarCustomizationSliderTop) \
-    X(Zorvik::AvatarCustomizationSliderOvertop) \
-    X(Zorvik::AvatarCustomizationSliderPants) \
-    X(Zorvik::AvatarCustomizationSliderFootwear) \
-    X(Zorvik::ARAudioDebugBox)                    \
-    X(Zorvik::ARDropPreviewer)                    \
-    X(Zorvik::ARDropRecordUI)                     \
-    X(Zorvik::ARDropRecorder)                     \
-    X(Zorvik::ARRecordingDebugMenu)               \
-    X(Zorvik::ARAudioManager)                     \
-    X(Zorvik::ARCompassHeadingTest)               \
-    X(Zorvik::ARDebugMenu)                        \
-    X(Zorvik::AR360Toggler)                       \
-    X(Zorvik::ARAdjustmentMenu)                   \
-    X(Zorvik::AREnvironment)                      \
-    X(Zorvik::ARPlaneHandler)                     \
-    X(Zorvik::ARPlaneManager)                     \
-    X(Zorvik::ARPointCloudVisualizer)             \
-    X(Zorvik::ARRaycaster)                        \
-    X(Zorvik::ARSceneController)                  \
-    X(Zorvik::ARStartup)                          \
-    X(Zorvik::ARSupport)                          \
-    X(Zorvik::GoogleARAmbient)                    \
-    X(Zorvik::GoogleARAmbientEstimate)            \
-    X(Zorvik::GoogleARPlaneManager)               \
-    X(Zorvik::GoogleARPointCloud)                 \
-    X(Zorvik::GoogleARSupport)                    \
     X(Zorvik::DynamicRealityMenu)                 \
     X(Zorvik::SwitchRealityButton)                \
     X(Zorvik::AvatarCustomizationPackage)         \
     X(Zorvik::AvatarCustomizationPackageItemList) \
     X(Zorvik::AvatarSetupBaseMaterials)           \
     X(Zorvik::ChangeClothes)                      \
-    X(Zorvik::ColorWheel)                         \
     X(Zorvik::ColorWheelColorSetList)             \
-    X(Zorvik::RaycastMask)                        \
     X(Zorvik::ContentLibrary)                     \
     X(Zorvik::ContentLibraryDisclaimer)           \
     X(Zorvik::ContentLibraryUI)                   \
@@ -492,23 +371,6 @@
     X(Zorvik::OnboardedTourController)            \
     X(Zorvik::OrbiqAutoLoader)                    \
     X(Zorvik::PerExperienceLodBiasControl)        \
-    X(Zorvik::PlotOnMe)                           \
-    X(Zorvik::ProfilerLite)                       \
-    X(Zorvik::ProfilerLive)                       \
-    X(Zorvik::RuntimePerformanceMonitor)          \
-    X(Zorvik::DebugLogger)                        \
-    X(Zorvik::AvatarPopulateUtility)              \
-    X(Zorvik::AvatarTestScript)                   \
-    X(Zorvik::DebugHTTP)                          \
-    X(Zorvik::DetectDevZone)                      \
-    X(Zorvik::NetLogReceiver)                     \
-    X(Zorvik::NetMonitor)                         \
-    X(Zorvik::NetStressTest)                      \
-    X(Zorvik::NetVisualise)                       \
-    X(Zorvik::NotifyBandwidth)                    \
-    X(Zorvik::NotifyCPU)                          \
-    X(Zorvik::NotifyFPS)                          \
-    X(Zorvik::StreamTransportDiagnostics)         \
     X(Zorvik::SceneCameraTemplate)                \
     X(Zorvik::SceneDefinition)                    \
     X(Zorvik::SelfieCam)                          \
@@ -526,7 +388,6 @@
     X(Zorvik::ZorvikVimeoVideoController)         \
     X(Zorvik::ZorvikVimeoVideoPlayer)             \
     X(Zorvik::SystemMenu)                         \
-    ZORVIK_DIAGNOSTIC_COMPONENTS(X)               \
     X(Zorvik::ArcticPerformanceDebug)        \
     X(Zorvik::BakeToSkybox)                  \
     X(Zorvik::ChairRemover)                  \
@@ -674,7 +535,6 @@ void RegisterFeatureComponents() {
     static const bool registered = [] {
         RegisterToolkitComponents();
         InstallToolkitSources();
-        InstallBodySources();
         InstallPeopleSources();
         InstallMediaSources();
         Engine::RegisterArComponents();

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "ar/drop/ARRecordingDebugMenu.h"
 #include "backend/Analytics.h"
 #include "backend/Presence.h"
 #include "experiences/ExperienceLibrary.h"
+#include "facts/ARSources.h"
 #include "filecache/FileCache.h"
 #include "filecache/FileCacheChunks.h"
 #include "foundation/BackgroundTasks.h"
@@ -408,7 +408,7 @@ Engine::Coroutine RelayRecord::GrabSessionAndStartRecording(SessionGUID* session
         s.MarkSeen(me->GetValues());
 
         // The drop menu records at once, with the record-start sound for its notification.
-        const bool dropMenu = ARRecordingDebugMenu::IsOpen();
+        const bool dropMenu = ARSources::DropMenuOpen();
         const double leadIn_s = dropMenu ? 0.0 : kCountdown_s;
         file.m_recordingStartTime =
             DateTime(DateTime::Now().Ticks() + static_cast<std::int64_t>(leadIn_s * DateTime::kTicksPerSecond),
@@ -497,7 +497,7 @@ void RelayRecord::EndRecording() {
     if (auto recording = std::move(s.m_currentRecording)) {
         Analytics::SessionRecordEnd();
         Engine::Debug::Log("Recording had packets [ " + std::to_string(recording->m_header.m_totalPackets) + " ] ");
-        if (!ARRecordingDebugMenu::IsOpen()) Notify(LocalString::Get(LocalizedStrings::Menu_RecordingEnded).value_or(""));
+        if (!ARSources::DropMenuOpen()) Notify(LocalString::Get(LocalizedStrings::Menu_RecordingEnded).value_or(""));
         if (recording->m_fileStream && recording->m_fileStream->IsOpen()) {
             const std::int64_t used = ContentLibrary::exists() ? ContentLibrary::instance()->libraryUsedSizeBytes : 0;
             Engine::Debug::Log("Recording file length " + std::to_string(recording->FileLength()) +

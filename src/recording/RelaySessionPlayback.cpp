@@ -4,9 +4,8 @@
 #include <cmath>
 #include <memory>
 
-#include "ar/drop/ARDropPreviewer.h"
-#include "ar/drop/ARRecordingDebugMenu.h"
 #include "experiences/ExperienceLibrary.h"
+#include "facts/ARSources.h"
 #include "filecache/FileCacheStream.h"
 #include "foundation/DialogBoxParams.h"
 #include "foundation/GUID.h"
@@ -407,17 +406,15 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
         Engine::Debug::Log("Recording Date" + std::to_string(startTicks));
         Engine::Debug::Log("There are [ " + std::to_string(header.m_totalPackets) + " ]  packets");
         Engine::Debug::Log("Recording is " + std::to_string(header.m_recordingEndTime / DateTime::kTicksPerSecond));
-        if (ARRecordingDebugMenu::IsOpen()) {
+        if (ARSources::DropMenuOpen()) {
             // A drop preview: the open menu's previewer listens to the
             // recorded session under the recording's own stream label.
             m_dropPreview = true;
             const std::string label =
                 OrbiqClientVersion.empty()
-                    ? std::string(ARDropPreviewer::kDefaultCompatibility)
+                    ? std::string(ARSources::kDropDefaultCompatibility)
                     : ProductVersion::StreamCompatibility::GetStreamCompatabilityStringForClientVersion(OrbiqClientVersion);
-            ARRecordingDebugMenu* menu = ARRecordingDebugMenu::Instance();
-            if (ARDropPreviewer* preview = menu ? menu->Previewer() : nullptr)
-                preview->setPlaybackSessionInfo(m_session, label);
+            ARSources::DropPreviewSession(m_session, label);
         }
         session->PauseSessionClock();
         m_clockHeld = true;
@@ -525,9 +522,9 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
                 // The scan reads the packet data itself: under the recording's own ids too.
                 if (m_remapper)
                     m_remapper->SearchAndReplaceAll(m_data.data() + packetsAt, static_cast<std::size_t>(e - packetsAt));
-                at = ARRecordingDebugMenu::processARRecForNetInfoAndAvatarSpec(header, m_data, packetsAt, e);
+                at = ARSources::DropReadRecording(header, m_data, packetsAt, e);
             }
-            while (!abortPlayback && ARRecordingDebugMenu::IsOpen() && !ARRecordingDebugMenu::AvatarReady())
+            while (!abortPlayback && ARSources::DropMenuOpen() && !ARSources::DropAvatarReady())
                 co_await Engine::NextFrame();
         }
         // Play time is counted in whole milliseconds, but from the summed frame
