@@ -199,8 +199,9 @@ elseif(MODE STREQUAL "experiences")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "library")
   # Once both hear each other Ada opens her library to pick a file by her
-  # gallery's Select Image, then its recordings page; the demo's PNG in her
-  # DCIM folder is a device tile; she closes the screen by its Close bubble.
+  # gallery's Select Image and closes it, then walks its pages from the main
+  # page: the recordings page and its device tab, the images page and its
+  # device tab, where the demo's PNG in her DCIM folder is a device tile.
   execute_process(COMMAND ${DEMO} --seconds 30 --library RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 280)
   set(expect_rc 0)
