@@ -240,11 +240,11 @@ elseif(MODE STREQUAL "test-avatars")
 elseif(MODE STREQUAL "selfie")
   set(picture "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-selfie.png")
   file(REMOVE "${picture}")
-  execute_process(COMMAND ${DEMO} --seconds 26 --selfie "${picture}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+  # Her profile picture as the avatar editor takes it, before Ben joins.
+  execute_process(COMMAND ${DEMO} --seconds 50 --selfie "${picture}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 240)
   set(expect_rc 0)
-  expect("Faces in Ada's selfie \\([0-9]+ x [0-9]+\\): (Ada|Ben) at \\(-?[0-9.]+, -?[0-9.]+\\) (Ada|Ben) at \\(-?[0-9.]+, -?[0-9.]+\\)")
-  expect("\\] Ada took a selfie: \"face size: 256\"")
+  expect("\\] Ada took a selfie: her avatar editor draws her picture with \"OK\" and \"Retry\"")
   expect("\\] Ada's profile picture set: \"Picture: [A-Za-z0-9]+\"")
   expect("Ada's profile selfie \\(256 x 256\\): ")
   expect("\nOK: Ada and Ben heard each other\n")
