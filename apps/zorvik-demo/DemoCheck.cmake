@@ -217,7 +217,8 @@ elseif(MODE STREQUAL "library")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "record-library")
   # With a recording: once it is uploaded it leads the recordings page, and
-  # choosing it offers a host its choices.
+  # tapping its tile where it shows its title opens the choices a host is
+  # offered for her own uploaded recording.
   set(recording "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-library-recording.srs")
   file(REMOVE "${recording}")
   execute_process(COMMAND ${DEMO} --seconds 55 --record "${recording}" --library RESULT_VARIABLE rc OUTPUT_VARIABLE out
@@ -225,7 +226,7 @@ elseif(MODE STREQUAL "record-library")
   set(expect_rc 0)
   expect("\\] recording uploaded: the backend stand-in holds ")
   expect("library page recordings \\([a-z]+\\): tile 0: ")
-  expect("library page recordings: [^\n]+\\.srs choices: [^\n]*View")
+  expect("library page recordings: Ada_[^\n]+ choices: Rename, Delete, Info, View\n")
   expect("\\] Ada's recordings strip leads with her new recording: ")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "test-avatars")

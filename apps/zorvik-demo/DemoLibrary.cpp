@@ -1,5 +1,6 @@
 #include "DemoLibrary.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "library/galleries/GalleryUI_2D.h"
 #include "library/pages/ContentLibraryBase.h"
 #include "library/pages/ContentLibraryMainPage.h"
+#include "library/pages/ContentLibraryPreview.h"
 #include "library/pages/ContentLibraryReplay.h"
 #include "platform/engine/GameObject.h"
 #include "platform/math/Quaternion.h"
@@ -117,19 +119,39 @@ std::size_t DemoLibrary::PrintTiles(const std::string& page, const Zorvik::Conte
     return count;
 }
 
-void DemoLibrary::PrintChoices() {
-    Zorvik::ContentLibraryReplay* page = Replays();
-    if (!page || !page->grid() || page->replayFiles().empty()) return;
-    Zorvik::Grid* grid = page->grid();
-    for (Zorvik::BubbleNode2* node : grid->GetNodes()) {
-        if (grid->IndexOf(node) != 0) continue;
-        const auto& file = page->replayFiles().front();
-        std::vector<std::string> labels;
-        for (const auto& choice : page->PreviewOptionsFor(node, file).value_or(std::vector<Zorvik::MenuChoice>{}))
-            labels.push_back(choice.label);
-        std::printf("library page recordings: %s choices: %s\n", file->filename.c_str(), Joined(labels).c_str());
-        return;
+bool DemoLibrary::PrintChoices(double now_s) {
+    // The preview panel's labelled bubbles in the order they draw; the row
+    // is wider than her phone's screen, so she turns it to each one it has
+    // not shown her yet.
+    std::vector<Zorvik::BubbleNode2*> drawn;
+    const Engine::UiReadBack back = Engine::UiReadBack::OfScreen();
+    for (const auto& item : back.items()) {
+        if (!item.graphic || item.alpha <= 1e-4f) continue;
+        auto* b = item.graphic->gameObject()->GetComponentInParent<Zorvik::BubbleNode2>();
+        if (!b || b->GetLabelText().empty() || !b->gameObject()->GetComponentInParent<Zorvik::ContentLibraryPreview>())
+            continue;
+        if (std::find(drawn.begin(), drawn.end(), b) == drawn.end()) drawn.push_back(b);
     }
+    for (const auto& [label, bubble] : UserInput::ShownBubbles())
+        if (std::find(drawn.begin(), drawn.end(), bubble) != drawn.end() &&
+            std::find(m_choicesSeen.begin(), m_choicesSeen.end(), bubble) == m_choicesSeen.end())
+            m_choicesSeen.push_back(bubble);
+    Zorvik::BubbleNode2* unseen = nullptr;
+    for (Zorvik::BubbleNode2* b : drawn)
+        if (std::find(m_choicesSeen.begin(), m_choicesSeen.end(), b) == m_choicesSeen.end()) unseen = unseen ? unseen : b;
+    if (drawn.empty() || unseen) {
+        if (now_s - m_waitSince_s <= DemoLibraryMain::kWaitLimit_s) {
+            if (unseen) UserInput::TurnTo(unseen);
+            return false;
+        }
+        std::printf("library: the tile showing \"%s\" opened no choices: %s\n", m_recordingTitle.c_str(),
+                    UserInput::ShownLabels().c_str());
+        return true;
+    }
+    std::vector<std::string> labels;
+    for (Zorvik::BubbleNode2* b : drawn) labels.push_back(b->GetLabelText());
+    std::printf("library page recordings: %s choices: %s\n", m_recordingTitle.c_str(), Joined(labels).c_str());
+    return true;
 }
 
 bool DemoLibrary::TapWhereShown(Zorvik::BubbleNode2* bubble, const std::string& what, double now_s,
@@ -258,9 +280,42 @@ void DemoLibrary::Step(DemoUser& ada, DemoUser& ben) {
             auto scope = ada.runtime().Enter();
             Zorvik::ContentLibraryReplay* page = Replays();
             const std::size_t n = PrintTiles("recordings (library)", page);
-            PrintChoices();
             m_milestones.Reach(kReplays, ada.runtime().clock_s(), std::to_string(n) + " library tiles");
-            Next(Stage::ReplaysDevice, now);
+            // The first tile's title, as her screen shows it.
+            m_recordingTitle.clear();
+            if (page && page->grid())
+                for (const ShownTile& tile : ShownTiles(page->grid()))
+                    if (tile.index == 0 && !tile.texts.empty()) m_recordingTitle = tile.texts.front();
+            Next(m_recordingTitle.empty() ? Stage::ReplaysDevice : Stage::TapRecording, now);
+            return;
+        }
+        case Stage::TapRecording: {
+            // The tile showing the recording's title, tapped where it shows.
+            auto scope = ada.runtime().Enter();
+            Zorvik::BubbleNode2* tile = UserInput::Showing(m_recordingTitle);
+            if (!tile)
+                UserInput::LookForItem([&](const std::string&, const std::string& text) { return text == m_recordingTitle; });
+            if (!TapWhereShown(tile, "tile \"" + m_recordingTitle + "\"", now)) return;
+            Next(Stage::RecordingChoices, now);
+            m_waitUntil_s = now + kDraw_s;
+            m_choicesSeen.clear();
+            return;
+        }
+        case Stage::RecordingChoices: {
+            if (now < m_waitUntil_s) return;
+            auto scope = ada.runtime().Enter();
+            if (PrintChoices(now)) Next(Stage::BackToReplays, now);
+            return;
+        }
+        case Stage::BackToReplays: {
+            // The panel closed by the Back bubble, back on the recordings page.
+            auto scope = ada.runtime().Enter();
+            if (OnTop(Replays())) {
+                Next(Stage::ReplaysDevice, now);
+                return;
+            }
+            const std::string back = UserInput::Text(Zorvik::LocalizedStrings::Menu_Back);
+            TapWhereShown(UserInput::Labelled(back), "\"" + back + "\"", now, {}, back);
             return;
         }
         case Stage::ReplaysDevice: {

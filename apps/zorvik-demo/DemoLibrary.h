@@ -7,10 +7,11 @@
 // [<sprites>]". The selector offers its own files only (its tabs hidden), so
 // she closes it by its Close bubble and walks her library's pages from its
 // main page as the screens lead (DemoLibraryMain): the recordings strip's
-// button opens the recordings page, whose library list prints with the
-// choices a host is offered for its first recording ("... choices: Rename,
-// Delete, ..."); its device tab, tapped where it shows, gives its device
-// list. Back on the main page by the Back bubble, the images strip's button
+// button opens the recordings page, whose library list prints; she taps its
+// first recording's tile where it shows its title, and the choices its
+// panel shows her, a host, print ("... choices: Rename, Delete, ..."); by
+// the Back bubble she is on the page again, and its device tab, tapped
+// where it shows, gives its device list. Back on the main page by the Back bubble, the images strip's button
 // opens the images page, and its device tab lists the demo's own picture,
 // placed in Ada's device DCIM folder before the screen opened. Last she
 // closes the screen by its Close bubble.
@@ -45,12 +46,14 @@ public:
 
 private:
     enum class Stage {
-        Waiting, SelectImage, Opening, Selector, MainPage, Replays, ReplaysDevice, ReplaysDeviceShown, BackToMain,
-        ImagesPage, Images, Closing, Done
+        Waiting, SelectImage, Opening, Selector, MainPage, Replays, TapRecording, RecordingChoices, BackToReplays,
+        ReplaysDevice, ReplaysDeviceShown, BackToMain, ImagesPage, Images, Closing, Done
     };
     // The page's tiles as drawn, printed; their count.
     std::size_t PrintTiles(const std::string& page, const Zorvik::ContentLibraryBase* base) const;
-    void PrintChoices();
+    // The preview panel's choices as Ada's screen shows them, once they
+    // show; false until then.
+    bool PrintChoices(double now_s);
     // A tap on the bubble where Ada's screen shows it (the phone turned to it
     // while it draws beside the screen, or, not found among what the screen
     // shows, to where its place, label or icon draws); true once tapped.
@@ -70,6 +73,10 @@ private:
     DemoLibraryMain m_main;
     // The images page's device tab.
     DemoLibraryImages m_images;
+    // The title the recordings page's first tile shows, tapped for its choices.
+    std::string m_recordingTitle;
+    // The panel's choice bubbles her screen has shown her so far.
+    std::vector<Zorvik::BubbleNode2*> m_choicesSeen;
 };
 
 }  // namespace ZorvikDemo
