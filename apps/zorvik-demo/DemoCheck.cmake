@@ -203,8 +203,9 @@ elseif(MODE STREQUAL "experiences")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "library")
   # Once both hear each other Ada opens her library to pick a file by her
-  # gallery's Select Image, then its recordings page; the demo's PNG in her
-  # DCIM folder is a device tile; she closes the screen by its Close bubble.
+  # gallery's Select Image and closes it, then walks its pages from the main
+  # page: the recordings page and its device tab, the images page and its
+  # device tab, where the demo's PNG in her DCIM folder is a device tile.
   execute_process(COMMAND ${DEMO} --seconds 30 --library RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 280)
   set(expect_rc 0)
@@ -220,7 +221,8 @@ elseif(MODE STREQUAL "library")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "record-library")
   # With a recording: once it is uploaded it leads the recordings page, and
-  # choosing it offers a host its choices.
+  # tapping its tile where it shows its title opens the choices a host is
+  # offered for her own uploaded recording.
   set(recording "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-library-recording.srs")
   file(REMOVE "${recording}")
   execute_process(COMMAND ${DEMO} --seconds 55 --record "${recording}" --library RESULT_VARIABLE rc OUTPUT_VARIABLE out
@@ -228,7 +230,7 @@ elseif(MODE STREQUAL "record-library")
   set(expect_rc 0)
   expect("\\] recording uploaded: the backend stand-in holds ")
   expect("library page recordings \\([a-z]+\\): tile 0: ")
-  expect("library page recordings: [^\n]+\\.srs choices: [^\n]*View")
+  expect("library page recordings: Ada_[^\n]+ choices: Rename, Delete, Info, View\n")
   expect("\\] Ada's recordings strip leads with her new recording: ")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "test-avatars")
@@ -243,11 +245,11 @@ elseif(MODE STREQUAL "test-avatars")
 elseif(MODE STREQUAL "selfie")
   set(picture "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-selfie.png")
   file(REMOVE "${picture}")
-  execute_process(COMMAND ${DEMO} --seconds 29 --selfie "${picture}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+  # Her profile picture as the avatar editor takes it, before Ben joins.
+  execute_process(COMMAND ${DEMO} --seconds 50 --selfie "${picture}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 240)
   set(expect_rc 0)
-  expect("Faces in Ada's selfie \\([0-9]+ x [0-9]+\\): (Ada|Ben) at \\(-?[0-9.]+, -?[0-9.]+\\) (Ada|Ben) at \\(-?[0-9.]+, -?[0-9.]+\\)")
-  expect("\\] Ada took a selfie: \"face size: 256\"")
+  expect("\\] Ada took a selfie: her avatar editor draws her picture with \"OK\" and \"Retry\"")
   expect("\\] Ada's profile picture set: \"Picture: [A-Za-z0-9]+\"")
   expect("Ada's profile selfie \\(256 x 256\\): ")
   expect("\nOK: Ada and Ben heard each other\n")

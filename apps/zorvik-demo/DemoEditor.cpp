@@ -248,7 +248,7 @@ void DemoEditor::ObserveBusy() {
 }
 
 void DemoEditor::ObserveUpload() {
-    if (m_written || m_picture_id.empty()) return;
+    if (m_written || m_picture_id.empty() || m_picture.empty()) return;
     // The picture as the backend holds it once every chunk has arrived.
     auto& files = m_backend.Area<ZorvikTest::StandInFiles>();
     const auto content = files.Content(m_picture_id);
@@ -390,7 +390,7 @@ bool DemoEditor::Step(double left_s) {
         case Phase::Leaving:
             if (!editor && !Zorvik::SystemMenu::IsBusyBecause(Zorvik::SystemMenu::BusyReason::EditAvatar)) {
                 if (Zorvik::Profile::exists()) m_picture_id = Zorvik::Profile::instance()->profilePicture().value_or("");
-                m_phase = left_s < kNeeded_s ? Phase::Done : Phase::Again;
+                m_phase = left_s < kNeeded_s || m_firstVisitOnly ? Phase::Done : Phase::Again;
                 // The second visit opens as the first did, from her menu.
                 m_ball.Reset();
                 m_avatarLevel = m_selected = false;

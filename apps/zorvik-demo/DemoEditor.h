@@ -91,6 +91,7 @@ public:
     // Time the menu may take to open and offer its AVATAR bubble.
     static constexpr double kMenu_s = 10.0;
 
+    // picture: where the uploaded profile picture is written (none when empty).
     DemoEditor(DemoUser& editor, DemoUser& watcher, Milestones& milestones, ZorvikTest::BackendStandIn& backend,
                std::filesystem::path picture);
 
@@ -98,6 +99,9 @@ public:
     static void AddMilestones(Milestones& milestones);
     // Starts the editor as a first-time editor (before Begin).
     static void Prepare(DemoUser& editor);
+
+    // Only the first visit, the profile picture taken (--selfie's run).
+    void FirstVisitOnly() { m_firstVisitOnly = true; }
 
     // One round of the demo's loop; true once the visit is over (or was
     // never started), when the join may go ahead. Goes on watching for the
@@ -136,6 +140,7 @@ private:
     std::string m_experience;
     std::string m_picture_id;
     bool m_written = false;
+    bool m_firstVisitOnly = false;
     double m_asked_s = -1;
     double m_chosen_s = -1;
     int m_body_type = -1;

@@ -141,16 +141,6 @@ void DemoLibraryMain::Prepare(ZorvikTest::BackendStandIn& backend, bool afterRec
 
 void DemoLibraryMain::Build() { DemoRecord::BuildFeatures(); }
 
-void AddLibraryMainPageMilestones(Milestones& milestones, bool afterRecording) {
-    DemoLibraryMain::AddMilestones(milestones, afterRecording);
-}
-
-void LibraryMainPageStep(DemoUser& ada, Milestones& milestones, bool afterRecording) {
-    static std::optional<DemoLibraryMain> step;
-    if (!step) step.emplace(milestones, afterRecording);
-    step->Step(ada);
-}
-
 void DemoLibraryMain::AddMilestones(Milestones& milestones, bool withLeadingRecording) {
     milestones.Add(kMainPage);
     if (withLeadingRecording) milestones.Add(kLeads);

@@ -189,8 +189,8 @@ CommandLine Parse(int argc, char** argv) {
     flags.Add({"--friends", "", "", "Ada befriends Ben, who answers the request dialog yes.", 40, on(cl.friends)});
     flags.Add({"--messages", "", "", "Ada writes to Ben, who sees her typing and gets her message.", 40,
                on(cl.messages)});
-    flags.Add({"--selfie", "FILE", "", "Ada takes a selfie of both, then her profile picture, written to FILE as PNG.",
-               29, text(cl.selfie)});
+    flags.Add({"--selfie", "FILE", "", "Ada takes her profile picture in the avatar editor, written to FILE as PNG.",
+               50, text(cl.selfie)});
     flags.Add({"--group-photo", "FILE", "", "Ada takes a group photo of both and tags it; FILE is the uploaded JPEG.",
                40, text(cl.groupPhoto)});
     flags.Add({"--show-picture", "FILE", "",
@@ -323,7 +323,7 @@ int main(int argc, char** argv) {
     std::optional<ZorvikDemo::DemoSelfie> selfie;
     if (cl.selfie) {
         ZorvikDemo::DemoSelfie::AddMilestones(milestones);
-        selfie.emplace(*cl.selfie, milestones);
+        selfie.emplace(*cl.selfie, milestones, backend, !cl.editAvatar);
     }
     std::optional<ZorvikDemo::DemoGroupPhoto> groupPhoto;
     if (cl.groupPhoto) {
@@ -411,9 +411,9 @@ int main(int argc, char** argv) {
         ZorvikDemo::DemoMessages::AddMilestones(milestones);
     }
     ZorvikDemo::DemoMessages messages(ada, ben, milestones, backend);
-    if (selfie) ada.AlsoBuild(&ZorvikDemo::DemoSelfie::Build);
+    if (selfie) selfie->Prepare(ada);
     if (cl.editAvatar) ZorvikDemo::DemoEditor::Prepare(ada);
-    if (groupPhoto && !selfie) ada.AlsoBuild(&ZorvikDemo::DemoGroupPhoto::Build);
+    if (groupPhoto) ada.AlsoBuild(&ZorvikDemo::DemoGroupPhoto::Build);
     if (showPicture) {
         ada.AlsoBuild([&] { showPicture->BuildAda(); });
         ben.AlsoBuild(&ZorvikDemo::DemoShowPicture::Build);
@@ -513,7 +513,8 @@ int main(int argc, char** argv) {
         ben.KeysReady();
         if (!watching) watching = connections.Open();
         // Alone still, Ada visits the avatar editor; Ben asks once she has left it.
-        const bool edited = !cl.editAvatar || editor.Step(endAt_s - SimulatedRuntime::FrameClock_s());
+        const bool edited = (!cl.editAvatar || editor.Step(endAt_s - SimulatedRuntime::FrameClock_s())) &&
+                            (!selfie || selfie->Visit(ada, ben, endAt_s - SimulatedRuntime::FrameClock_s()));
         // Alone still (after any editing), Ada visits the theatre.
         const bool visited = edited && (!theatre || theatre->Alone(ada, endAt_s - SimulatedRuntime::FrameClock_s()));
         const bool onScreen = watching && connections.SeesAda();
@@ -531,7 +532,7 @@ int main(int argc, char** argv) {
         if (theatre) theatre->Step(ada, ben);
         if (cl.friends) friends.Step();
         if (cl.messages) messages.Step();
-        if (selfie) selfie->Step(ada, ben);
+        if (selfie) selfie->Step(ada);
         if (groupPhoto) groupPhoto->Step(ada, ben);
         if (showPicture) showPicture->Step(ada, ben);
         if (ar) ar->Step(ada, ben);
