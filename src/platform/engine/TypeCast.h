@@ -64,4 +64,19 @@ T* CastTo(From* from) {
     }
 }
 
+// GetComponent<T> and GetComponents<T> of a game object, cast in place:
+// ComponentOf gives the first component that is a T, ForEachComponentOf
+// calls visit(T*) for each, in order, without collecting them first.
+template <class T, class Owner>
+T* ComponentOf(const Owner* go) {
+    for (int i = 0; i < go->componentCount(); ++i)
+        if (T* t = CastTo<T>(go->GetComponentAt(i))) return t;
+    return nullptr;
+}
+template <class T, class Owner, class Visit>
+void ForEachComponentOf(const Owner* go, Visit&& visit) {
+    for (int i = 0; i < go->componentCount(); ++i)
+        if (T* t = CastTo<T>(go->GetComponentAt(i))) visit(t);
+}
+
 }  // namespace Engine::detail

@@ -17,15 +17,13 @@ namespace {
 void LayOut(Transform* t, int axis) {
     GameObject* go = t->gameObject();
     if (!go->activeSelf()) return;
-    const int count = go->componentCount();
-    bool isRect = false;
-    for (int i = 0; i < count && !isRect; ++i) isRect = detail::CastTo<RectTransform>(go->GetComponentAt(i)) != nullptr;
-    if (isRect) {
-        for (int i = 0; i < go->componentCount(); ++i)
-            if (auto* f = detail::CastTo<ContentSizeFitter>(go->GetComponentAt(i)); f && f->enabled()) f->SetLayout(axis);
-        for (int i = 0; i < go->componentCount(); ++i)
-            if (auto* g = detail::CastTo<HorizontalOrVerticalLayoutGroup>(go->GetComponentAt(i)); g && g->enabled())
-                g->SetLayout(axis);
+    if (detail::ComponentOf<RectTransform>(go)) {
+        detail::ForEachComponentOf<ContentSizeFitter>(go, [axis](ContentSizeFitter* f) {
+            if (f->enabled()) f->SetLayout(axis);
+        });
+        detail::ForEachComponentOf<HorizontalOrVerticalLayoutGroup>(go, [axis](HorizontalOrVerticalLayoutGroup* g) {
+            if (g->enabled()) g->SetLayout(axis);
+        });
     }
     // By index: a layout step may not reorder children, but stay safe if one does.
     for (int i = 0; i < t->childCount(); ++i) LayOut(t->GetChild(i), axis);

@@ -16,13 +16,8 @@ namespace {
 
 Vector2 Mul(const Vector2& a, const Vector2& b) { return {a.x * b.x, a.y * b.y}; }
 
-// GetComponent<RectTransform>, cast in place: a rectangle asks its parent's
-// for its size at every read, up to the canvas.
-RectTransform* RectOf(const GameObject* go) {
-    for (int i = 0; i < go->componentCount(); ++i)
-        if (auto* rt = detail::CastTo<RectTransform>(go->GetComponentAt(i))) return rt;
-    return nullptr;
-}
+// A rectangle asks its parent's for its size at every read, up to the canvas.
+RectTransform* RectOf(const GameObject* go) { return detail::ComponentOf<RectTransform>(go); }
 
 void CollectDescendants(const Transform* t, std::vector<RectTransform*>& out) {
     for (Transform* child : t->children()) {
