@@ -72,8 +72,10 @@ bool Sees(const Camera* cam, const Canvas* c) {
 
 std::vector<const Canvas*> RootCanvases() {
     std::vector<const Canvas*> out;
-    for (Canvas* c : Object::FindObjectsOfType<Canvas>()) {
-        if (c->enabled() && c->gameObject()->activeInHierarchy() && c->isRootCanvas()) out.push_back(c);
+    // FindObjectsOfType<Canvas>, cast in place: read back many times a frame.
+    for (Object* o : detail::AllComponents(false)) {
+        const Canvas* c = detail::CastTo<Canvas>(o);
+        if (c && c->enabled() && c->gameObject()->activeInHierarchy() && c->isRootCanvas()) out.push_back(c);
     }
     return out;
 }
