@@ -4,15 +4,17 @@
 
 namespace Engine::detail {
 
-std::size_t CastMemo::Home(const void* vtable) const noexcept {
-    // Vtables are pointer-aligned: drop the zero bits, then mix.
+namespace {
+// Vtables are pointer-aligned: drop the zero bits, then mix.
+std::size_t Hash(const void* vtable) noexcept {
     const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(vtable) >> 3);
-    return static_cast<std::size_t>(bits * 0x9E3779B97F4A7C15ull >> 32) & (m_slots.size() - 1);
+    return static_cast<std::size_t>(bits * 0x9E3779B97F4A7C15ull >> 32);
 }
+}  // namespace
 
 bool CastMemo::Find(const void* vtable, std::ptrdiff_t& offset) const noexcept {
-    if (m_slots.empty()) return false;
-    for (std::size_t i = Home(vtable);; i = (i + 1) & (m_slots.size() - 1)) {
+    if (!m_slots) return false;
+    for (std::size_t i = Hash(vtable) & m_mask;; i = (i + 1) & m_mask) {
         const Slot& s = m_slots[i];
         if (s.vtable == vtable) {
             offset = s.offset;
@@ -23,15 +25,20 @@ bool CastMemo::Find(const void* vtable, std::ptrdiff_t& offset) const noexcept {
 }
 
 void CastMemo::Insert(const void* vtable, std::ptrdiff_t offset) {
-    if ((m_used + 1) * 2 > m_slots.size()) {
-        std::vector<Slot> old = std::move(m_slots);
-        m_slots.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+    const std::size_t count = m_slots ? m_mask + 1 : 0;
+    if ((m_used + 1) * 2 > count) {
+        const std::unique_ptr<Slot[]> old = std::move(m_owned);
+        const Slot* oldSlots = m_slots;
+        const std::size_t grown = count == 0 ? 16 : count * 2;
+        m_owned = std::make_unique<Slot[]>(grown);
+        m_slots = m_owned.get();
+        m_mask = grown - 1;
         m_used = 0;
-        for (const Slot& s : old)
-            if (s.vtable) Insert(s.vtable, s.offset);
+        for (std::size_t i = 0; i < count; ++i)
+            if (oldSlots[i].vtable) Insert(oldSlots[i].vtable, oldSlots[i].offset);
     }
-    std::size_t i = Home(vtable);
-    while (m_slots[i].vtable && m_slots[i].vtable != vtable) i = (i + 1) & (m_slots.size() - 1);
+    std::size_t i = Hash(vtable) & m_mask;
+    while (m_slots[i].vtable && m_slots[i].vtable != vtable) i = (i + 1) & m_mask;
     if (!m_slots[i].vtable) ++m_used;
     m_slots[i] = Slot{vtable, offset};
 }

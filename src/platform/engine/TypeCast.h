@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
-#include <vector>
+#include <memory>
 
 namespace Engine::detail {
 
@@ -33,8 +33,11 @@ private:
         const void* vtable = nullptr;
         std::ptrdiff_t offset = 0;
     };
-    std::size_t Home(const void* vtable) const noexcept;
-    std::vector<Slot> m_slots;
+    // Plain indexing into the slots: builds that do not inline (the
+    // sanitizer build) would call out for every vector access.
+    std::unique_ptr<Slot[]> m_owned;
+    Slot* m_slots = nullptr;
+    std::size_t m_mask = 0;  // slot count - 1, or 0 with no slots
     std::size_t m_used = 0;
 };
 
@@ -48,7 +51,9 @@ T* CastTo(From* from) {
         if (!from) return nullptr;
         // A polymorphic part begins with its vtable pointer.
         const void* vtable = *reinterpret_cast<const void* const*>(from);
-        thread_local CastMemo memo;
+        // Initial-exec: the layers are loaded at start, and a thread-local of
+        // the general model is a call (intercepted under the sanitizers).
+        static thread_local CastMemo memo __attribute__((tls_model("initial-exec")));
         std::ptrdiff_t offset = 0;
         if (!memo.Find(vtable, offset)) {
             T* cast = dynamic_cast<T*>(from);
