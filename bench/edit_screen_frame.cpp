@@ -18,7 +18,7 @@
 #include "avatar/editor/AvatarCustomizationEditScreen.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "avatar/editor/AvatarCustomizationSlider.h"
-#include "experiences/FeatureComponents.h"
+#include "features/FeatureComponents.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Instantiate.h"

@@ -17,7 +17,7 @@
 #include "avatar/editor/AvatarCustomizationControls.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "avatar/editor/AvatarCustomizationScreen.h"
-#include "experiences/FeatureComponents.h"
+#include "features/FeatureComponents.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Instantiate.h"

@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-#include "experiences/FeatureComponents.h"
+#include "features/FeatureComponents.h"
 #include "menus/LookDownController.h"
 #include "menus/LookUpController.h"
 #include "menus/SystemMenu.h"

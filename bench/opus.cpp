@@ -24,7 +24,7 @@
 
 #include <unistd.h>
 
-#include "experiences/FeatureComponents.h"
+#include "features/FeatureComponents.h"
 #include "net/objects/NetIdentity.h"
 #include "net/transport/BinaryReader.h"
 #include "net/transport/BinaryWriter.h"

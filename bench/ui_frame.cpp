@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "experiences/FeatureComponents.h"
+#include "features/FeatureComponents.h"
 #include "foundation/SceneObjectExt.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"

@@ -31,7 +31,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "experiences/FeatureComponents.h"
+#include "features/FeatureComponents.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"

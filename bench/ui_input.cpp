@@ -16,7 +16,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "experiences/FeatureComponents.h"
+#include "features/FeatureComponents.h"
 #include "foundation/SceneObjectExt.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"

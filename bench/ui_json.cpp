@@ -12,7 +12,7 @@
 #include <chrono>
 #include <string>
 
-#include "experiences/FeatureComponents.h"
+#include "features/FeatureComponents.h"
 #include "foundation/zList.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Instantiate.h"

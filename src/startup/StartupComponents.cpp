@@ -1,6 +1,6 @@
 #include "startup/StartupComponents.h"
 
-#include "experiences/FeatureComponents.h"
+#include "features/FeatureComponents.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "startup/AnimatedSplash.h"
 #include "startup/AutoChooseQuality.h"

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "experiences/FeatureComponents.h"
+#include "features/FeatureComponents.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 
