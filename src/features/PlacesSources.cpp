@@ -28,7 +28,8 @@
 namespace Zorvik {
 
 void InstallPlacesSources() {
-    static_assert(PlacesSources::AR_DROP_DEFAULT_COMPATIBILITY == std::string_view(ARDropPreviewer::kDefaultCompatibility));
+    static_assert(PlacesSources::AR_DROP_DEFAULT_COMPATIBILITY ==
+                  std::string_view(ARDropPreviewer::kDefaultCompatibility));
     static_assert(LibrarySources::PNG_MEDIA_TYPE == std::string_view(ContentLibrary::PNGMediaType));
 
     PlacesSources::Calls places;
@@ -36,11 +37,14 @@ void InstallPlacesSources() {
     places.runOnMenu = [](Engine::Coroutine task) {
         if (SystemMenu::exists()) SystemMenu::instance()->StartCoroutine(std::move(task));
     };
-    places.setPlaybackBusy = [](bool busy) { SystemMenu::SetSystemBusy(busy, SystemMenu::BusyReason::PlayingRecording); };
+    places.setPlaybackBusy = [](bool busy) {
+        SystemMenu::SetSystemBusy(busy, SystemMenu::BusyReason::PlayingRecording);
+    };
     places.runningBenchmark = [] { return ProfilerLite::IsRunningBenchmark(); };
     places.arDropPreviewSession = [](SessionGUID* session, const std::string& label) {
         ARRecordingDebugMenu* menu = ARRecordingDebugMenu::Instance();
-        if (ARDropPreviewer* preview = menu ? menu->Previewer() : nullptr) preview->setPlaybackSessionInfo(session, label);
+        if (ARDropPreviewer* preview = menu ? menu->Previewer() : nullptr)
+            preview->setPlaybackSessionInfo(session, label);
     };
     places.arDropScan = [](const Wire::RelayRecord::ReplayHeader& header, std::span<const std::uint8_t> data,
                            std::int64_t packetsAt, std::int64_t packetsEnd) {
