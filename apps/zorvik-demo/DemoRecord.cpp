@@ -25,7 +25,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
-#include "recording/RecordDialog.h"
+#include "library/pages/RecordDialog.h"
 #include "recording/RelayRecord.h"
 #include "recording/ReplayFile.h"
 #include "standin/StandInFiles.h"

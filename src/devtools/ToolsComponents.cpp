@@ -68,7 +68,7 @@
 #include "devtools/ProfilerLive.h"
 #include "devtools/RuntimePerformanceMonitor.h"
 #include "devtools/ToolsSources.h"
-#include "experiences/FeatureComponents.h"
+#include "features/FeatureComponents.h"
 #include "platform/engine/ComponentRegistry.h"
 
 // Each type is registered by the macro in its own .cpp.

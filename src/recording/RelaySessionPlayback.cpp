@@ -6,6 +6,8 @@
 
 #include "experiences/ExperienceLibrary.h"
 #include "facts/ARSources.h"
+#include "facts/BodySources.h"
+#include "facts/PlacesSources.h"
 #include "filecache/FileCacheStream.h"
 #include "foundation/DialogBoxParams.h"
 #include "foundation/GUID.h"
@@ -15,7 +17,6 @@
 #include "foundation/Hex.h"
 #include "foundation/StrongRandom.h"
 #include "platform/crypto/Base64.h"
-#include "menus/SystemMenu.h"
 #include "net/objects/NetObjects.h"
 #include "net/objects/avatar/NetTransform.h"
 #include "net/sessions/ExperienceCatalogue.h"
@@ -156,12 +157,12 @@ void RelaySessionPlayback::OnDestroy() {
         ForgetSession();
     }
     m_remapper.reset();
-    if (m_busy) SystemMenu::SetSystemBusy(false, SystemMenu::BusyReason::PlayingRecording);
+    if (m_busy) PlacesSources::SetPlaybackBusy(false);
     m_busy = false;
 }
 
 void RelaySessionPlayback::StopPlayback(bool halt) {
-    SystemMenu::SetSystemBusy(false, SystemMenu::BusyReason::PlayingRecording);
+    PlacesSources::SetPlaybackBusy(false);
     m_busy = false;
     if (!IsPlaying()) return;
     if (halt) {
@@ -293,7 +294,7 @@ void RelaySessionPlayback::ForgetSession() {
 Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback completion, std::string postPlaybackExperience,
                                              Callback preSwitch) {
     OrbiqOwnerAccountID.reset();
-    SystemMenu::SetSystemBusy(true, SystemMenu::BusyReason::PlayingRecording);
+    PlacesSources::SetPlaybackBusy(true);
     m_busy = true;
     // Each callback runs once, whichever end reaches it first; the after-load
     // actions may run after this component is gone, so they share this.
@@ -306,7 +307,7 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
     once->completion = std::move(completion);
 
     auto clearBusy = [this] {
-        SystemMenu::SetSystemBusy(false, SystemMenu::BusyReason::PlayingRecording);
+        PlacesSources::SetPlaybackBusy(false);
         m_busy = false;
     };
     const auto runPreSwitch = [once] {
