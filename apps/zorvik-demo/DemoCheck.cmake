@@ -47,11 +47,12 @@ function(expect pattern)
 endfunction()
 
 if(MODE STREQUAL "talk")
-  execute_process(COMMAND ${DEMO} --seconds 29 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
+  execute_process(COMMAND ${DEMO} --seconds 30 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
   set(expect_rc 0)
   expect("\\] Ada signed in: account [A-Z0-9]+, profile name \"Ada\"")
   expect("\\] Ada chose the phone's view on the reality menu: pressed \"Magic Window\"")
   expect("\\] Ben signed in: account [A-Z0-9]+, profile name \"Ben\"")
+  expect("\\] Ben chose the headset's virtual reality on the reality menu: pressed \"Virtual Reality\"")
   expect("\\] Ben sees Ada on the connections screen: her bubble \"Ada\" shows on Ben's view")
   expect("\\] Ben chose Join on Ada's person menu: \"Attempting to join [^\"]* \\(ID: [A-Z0-9]+\\) with session ID ")
   expect("\\] Ben requested to join: \"Join request succeeded\"")
@@ -112,10 +113,10 @@ elseif(MODE STREQUAL "stop")
   expect("Ben hears Ada: 0\\.0 s heard")
   expect("\nFAILED: first milestone missed: [^\n]+\n")
 elseif(MODE STREQUAL "midtalk")
-  # Ben hears Ada only once his load of her lounge has faded in (about 21 s)
-  # and his look at his menu ball is over (about 25 s), so the relay stops
+  # Ben hears Ada only once his load of her lounge has faded in (about 24 s)
+  # and his look at his menu ball is over (about 27 s), so the relay stops
   # two seconds after that, not at its edge.
-  execute_process(COMMAND ${DEMO} --seconds 30 --stop-relay-at 27 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+  execute_process(COMMAND ${DEMO} --seconds 32 --stop-relay-at 29 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                   TIMEOUT 240)
   # Whether a second or more was heard by then decides the exit code; the
   # times are checked below.
@@ -125,7 +126,7 @@ elseif(MODE STREQUAL "movie")
   # Ada takes the session to the 360 viewer by her menu's Theatres bubble
   # and its tile; the viewer plays the featured test movie and Ben's screen
   # follows hers; each listener's output carries the movie's 1 kHz tone.
-  execute_process(COMMAND ${DEMO} --seconds 35 --movie RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+  execute_process(COMMAND ${DEMO} --seconds 37 --movie RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                   TIMEOUT 280)
   set(expect_rc 0)
   expect("\\] Ada chose the movie's experience: the grid's bubble of VuzIvorada360, by its label \"360 Gallery\"")
@@ -184,7 +185,7 @@ elseif(MODE STREQUAL "gesture")
 elseif(MODE STREQUAL "volume")
   # Ben opens Options, Audio and brings the voice slider down to 50: stored
   # once he lets go, and Ada's tone at his ear 6 dB lower.
-  execute_process(COMMAND ${DEMO} --seconds 36 --volume RESULT_VARIABLE rc OUTPUT_VARIABLE out
+  execute_process(COMMAND ${DEMO} --seconds 39 --volume RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 300)
   set(expect_rc 0)
   expect("\\] Ben opened Options, Audio: VolumeControls.IsActive, voice slider at 100\n")
@@ -206,7 +207,7 @@ elseif(MODE STREQUAL "library")
   # gallery's Select Image and closes it, then walks its pages from the main
   # page: the recordings page and its device tab, the images page and its
   # device tab, where the demo's PNG in her DCIM folder is a device tile.
-  execute_process(COMMAND ${DEMO} --seconds 30 --library RESULT_VARIABLE rc OUTPUT_VARIABLE out
+  execute_process(COMMAND ${DEMO} --seconds 32 --library RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 280)
   set(expect_rc 0)
   expect("\\] Ada's library lists her files to pick from: [0-9]+ tiles, opened by her gallery's \"Select Image\"")
@@ -280,7 +281,7 @@ elseif(MODE STREQUAL "show-picture")
     message(FATAL_ERROR "no ben-screen.png\n${out}")
   endif()
 elseif(MODE STREQUAL "ar")
-  execute_process(COMMAND ${DEMO} --seconds 49 --ar RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
+  execute_process(COMMAND ${DEMO} --seconds 50 --ar RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
   set(expect_rc 0)
   expect("\\] Ben switched to AR: reality Augmented, ARStartup open, the Library at CurrentScale 0\\.0000")
   expect("\\] Ben placed the Library: ARSceneController aligned and synced on surface 1 at CurrentScale [0-9.]+ with the AR environment of LibraryAR, the finish bubble \"AR_INTRO_DONE\" up")
@@ -314,7 +315,7 @@ elseif(MODE STREQUAL "record")
   expect("Ada's library screen: nothing left 0\\.6 s after it closed")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "newcomer")
-  execute_process(COMMAND ${DEMO} --seconds 29 --newcomer RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+  execute_process(COMMAND ${DEMO} --seconds 30 --newcomer RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                   TIMEOUT 280)
   set(expect_rc 0)
   # In this order (checked below).
@@ -360,7 +361,7 @@ elseif(MODE STREQUAL "record-replay" OR MODE STREQUAL "replay")
     file(REMOVE "${RECORDING}")
     set(args --seconds 48 --record "${RECORDING}" --replay "${RECORDING}")
   else()
-    set(args --seconds 29 --replay "${RECORDING}")
+    set(args --seconds 30 --replay "${RECORDING}")
   endif()
   execute_process(COMMAND ${DEMO} ${args} --audio-out "${audio}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 280)
@@ -512,8 +513,8 @@ if(MODE STREQUAL "midtalk")
       message(FATAL_ERROR "${pair}: nothing heard before the stop\n${out}")
     endif()
     math(EXPR last_cs "${CMAKE_MATCH_1} * 100 + ${CMAKE_MATCH_2}")
-    if(last_cs GREATER 2750 OR last_cs LESS 2100)
-      message(FATAL_ERROR "${pair}: last heard at ${CMAKE_MATCH_1}.${CMAKE_MATCH_2} s, the relay stopped at 27 s\n${out}")
+    if(last_cs GREATER 2950 OR last_cs LESS 2300)
+      message(FATAL_ERROR "${pair}: last heard at ${CMAKE_MATCH_1}.${CMAKE_MATCH_2} s, the relay stopped at 29 s\n${out}")
     endif()
   endforeach()
 endif()

@@ -143,25 +143,29 @@ bool DemoUser::Begin(ZorvikTest::BackendStandIn& backend, const std::string& mas
     o.headset = m_headset;
     // Both hear through the rig's listener, as the boot places it: the ears at the own seat.
     o.cameraRig = true;
-    // The start-up's reality menu, answered as a phone's user does once it
-    // shows: the phone's own view, tapped by its label. The menu draws about
-    // the world's origin, not before the seat the user already sits on: the
-    // phone turns to the choice until it shows, then back ahead. (The
-    // headset keeps the virtual reality set up at its start: see
-    // docs/demo.md.)
-    if (!m_headset) {
-        const std::string choice = Zorvik::DynamicRealityMenu::c_mw_icon_text;
-        const std::string chose = m_name + " chose the phone's view on the reality menu";
+    // The start-up's reality menu, answered as its user does once it shows:
+    // the phone's own view tapped by its label, the headset's virtual
+    // reality by a gaze at it. The menu draws about the world's origin, not before the seat the
+    // user already sits on: the user turns to the choice until it shows, then
+    // back ahead.
+    {
+        const std::string choice =
+            m_headset ? Zorvik::DynamicRealityMenu::c_vr_icon_text : Zorvik::DynamicRealityMenu::c_mw_icon_text;
+        const std::string chose = m_name + (m_headset ? " chose the headset's virtual reality on the reality menu"
+                                                      : " chose the phone's view on the reality menu");
         if (!m_milestones.Listed(chose)) m_milestones.Add(chose);
-        o.chooseReality = [this, choice, chose, rounds = 0]() mutable {
+        const bool headset = m_headset;
+        o.chooseReality = [this, choice, chose, headset, rounds = 0]() mutable {
             const auto menus = Engine::Object::FindObjectsOfType<Zorvik::DynamicRealityMenu>(false);
             if (menus.empty()) return false;
-            if (UserInput::Select(choice)) {
+            if (UserInput::Select(choice, headset ? Zorvik::SupportedControls::Gaze
+                                                  : Zorvik::SupportedControls::ScreenTouch)) {
                 Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
                 Reach(chose, "pressed \"" + choice + "\"");
                 return true;
             }
-            if (!UserInput::LookFor(choice)) UserInput::TurnTo(menus.front()->m_mw_node.get());
+            const auto& node = headset ? menus.front()->m_vr_node : menus.front()->m_mw_node;
+            if (!UserInput::LookFor(choice)) UserInput::TurnTo(node.get());
             if (++rounds == kSayWhere_rounds)
                 std::printf("  %s's reality menu shows no \"%s\" to select: %s\n", m_name.c_str(), choice.c_str(),
                             UserInput::ShownLabels().c_str());

@@ -109,7 +109,7 @@ using ZorvikDemo::Milestones;
 using ZorvikLoopback::SimulatedRuntime;
 
 // The demo's run without a scene: both meet, talk and hear each other.
-constexpr double kMeeting_s = 29;
+constexpr double kMeeting_s = 30;
 // --library after --record waits for the upload first.
 constexpr double kLibraryAfterRecord_s = 55;
 
@@ -167,7 +167,7 @@ CommandLine Parse(int argc, char** argv) {
         "milestone was reached and both heard each other, else 1 naming the first one missed (docs/demo.md).");
     auto text = [](std::optional<std::string>& to) { return [&to](const std::string& v) { to = v; }; };
     auto on = [](bool& to) { return [&to](const std::string&) { to = true; }; };
-    flags.Add({"--seconds", "S", "29, or what the scenes given need",
+    flags.Add({"--seconds", "S", "30, or what the scenes given need",
                "Simulated seconds the meeting runs, from 0 to 3600.", 0,
                [&](const std::string& v) { cl.seconds = flags.Number("--seconds", v, 0, 3600); }});
     flags.Add({"--ada-wav", "FILE", "a 440 Hz tone", "What Ada's microphone plays (a WAV file).", 0, text(cl.adaWav)});
@@ -179,7 +179,7 @@ CommandLine Parse(int argc, char** argv) {
     flags.Add({"--stop-relay-at", "S", "",
                "Stops the relay servers at that simulated time, so that the run fails naming the milestone missed.",
                0, [&](const std::string& v) { cl.stopRelayAt = flags.Number("--stop-relay-at", v, 0, 3600); }});
-    flags.Add({"--movie", "", "", "Ada takes the session to the 360 viewer, which plays the featured test movie, and Ben's screen follows hers.", 35,
+    flags.Add({"--movie", "", "", "Ada takes the session to the 360 viewer, which plays the featured test movie, and Ben's screen follows hers.", 37,
                on(cl.movie)});
     flags.Add({"--theatre", "", "", "Ada plays a movie in the player theatre alone, then Ben joins her there.", 40,
                on(cl.theatre)});
@@ -197,26 +197,26 @@ CommandLine Parse(int argc, char** argv) {
                "Ada shows FILE (JPEG or PNG) on the lounge's screen and Ben's screen follows.", 30,
                text(cl.showPicture)});
     flags.Add({"--newcomer", "", "",
-               "Ben first starts as a new user and signs in by mail; the meeting's seconds count from then.", 29,
+               "Ben first starts as a new user and signs in by mail; the meeting's seconds count from then.", 30,
                on(cl.newcomer)});
-    flags.Add({"--ar", "", "", "Ben switches to AR, places the Library on the floor and tunes its distance audio.", 49,
+    flags.Add({"--ar", "", "", "Ben switches to AR, places the Library on the floor and tunes its distance audio.", 50,
                on(cl.ar)});
     flags.Add({"--record", "FILE", "", "Ada records 10 s of the meeting and uploads it; FILE is a copy of the file.",
                48, text(cl.record)});
     flags.Add({"--replay", "FILE", "",
                "After the meeting Cal plays FILE back and must hear both recorded voices, then stops a second playback.",
-               29, text(cl.replay)});
+               30, text(cl.replay)});
     flags.Add({"--welcome-cast", "FILE", "",
                "After the meeting Dee starts with FILE as her welcome cast, watches it and is not offered it again.",
-               29, text(cl.welcomeCast)});
+               30, text(cl.welcomeCast)});
     flags.Add({"--library", "", "",
-               "Ada walks her content library's pages and their tiles print (--seconds 55 with --record).", 30,
+               "Ada walks her content library's pages and their tiles print (--seconds 55 with --record).", 32,
                on(cl.library)});
     flags.Add({"--test-avatars", "", "", "Ada fills the lounge's seats with test avatars that stay on her device.",
                30, on(cl.testAvatars)});
     flags.Add({"--gesture", "", "", "Ben holds select to open his gesture grid and plays a gesture Ada sees.", 30,
                on(cl.gesture)});
-    flags.Add({"--volume", "", "", "Ben turns Ada's voice down to 50 on his Options, Audio screen.", 36,
+    flags.Add({"--volume", "", "", "Ben turns Ada's voice down to 50 on his Options, Audio screen.", 39,
                on(cl.volume)});
     flags.Add({"--experiences", "", "", "Ada picks the next experience in her menu's grid and both load it.", 39,
                on(cl.experiences)});
