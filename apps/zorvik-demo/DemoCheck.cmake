@@ -247,7 +247,7 @@ elseif(MODE STREQUAL "selfie")
   set(picture "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-selfie.png")
   file(REMOVE "${picture}")
   # Her profile picture as the avatar editor takes it, before Ben joins.
-  execute_process(COMMAND ${DEMO} --seconds 50 --selfie "${picture}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+  execute_process(COMMAND ${DEMO} --seconds 54 --selfie "${picture}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 240)
   set(expect_rc 0)
   expect("\\] Ada took a selfie: her avatar editor draws her picture with \"OK\" and \"Retry\"")

@@ -190,7 +190,7 @@ CommandLine Parse(int argc, char** argv) {
     flags.Add({"--messages", "", "", "Ada writes to Ben, who sees her typing and gets her message.", 40,
                on(cl.messages)});
     flags.Add({"--selfie", "FILE", "", "Ada takes her profile picture in the avatar editor, written to FILE as PNG.",
-               50, text(cl.selfie)});
+               54, text(cl.selfie)});
     flags.Add({"--group-photo", "FILE", "", "Ada takes a group photo of both and tags it; FILE is the uploaded JPEG.",
                40, text(cl.groupPhoto)});
     flags.Add({"--show-picture", "FILE", "",
