@@ -31,6 +31,7 @@
 #include "platform/ui/UiReadBack.h"
 #include "recording/RelayRecord.h"
 #include "support/PictureFiles.h"
+#include "library/LibraryUserApps.h"
 #include "support/SessionApp.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/UIStack.h"
@@ -77,22 +78,7 @@ bool Shows(const std::vector<std::string>& labels, const std::string& label) {
     return std::find(labels.begin(), labels.end(), label) != labels.end();
 }
 
-class LibraryRecordingTileAppsTest : public ZorvikTest::SessionAppsTest {
-protected:
-    SessionApp& AddUser() {
-        ZorvikTest::SessionAppOptions o;
-        o.talk = true;
-        o.cameraRig = true;
-        o.profile = {{"completed", {{"onboarding", true}, {"FileShareLibraryTutorial", true}}}};
-        o.build = [] {
-            for (const char* part : {"System/BackgroundTasks", "System/FileCache", "System/ContentLibrary"})
-                Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(part)));
-        };
-        SessionApp& m = AddApp("Pia", std::move(o));
-        EXPECT_TRUE(AllOnline());
-        return m;
-    }
-};
+class LibraryRecordingTileAppsTest : public ZorvikTest::LibraryUserAppsTest {};
 
 // A recording uploaded without a picture (none was taken) and one with its
 // preview: each lists on the recordings page's library list, and the bubble

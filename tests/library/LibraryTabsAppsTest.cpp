@@ -26,6 +26,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiReadBack.h"
+#include "library/LibraryUserApps.h"
 #include "support/SessionApp.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/UIStack.h"
@@ -74,21 +75,8 @@ bool OnTop(const Zorvik::ContentLibraryBase* page) {
     return !stack.empty() && stack.back().get() == page->gameObject();
 }
 
-class LibraryTabsAppsTest : public ZorvikTest::SessionAppsTest {
+class LibraryTabsAppsTest : public ZorvikTest::LibraryUserAppsTest {
 protected:
-    SessionApp& AddUser() {
-        ZorvikTest::SessionAppOptions o;
-        o.talk = true;
-        o.cameraRig = true;
-        o.profile = {{"completed", {{"onboarding", true}, {"FileShareLibraryTutorial", true}}}};
-        o.build = [] {
-            for (const char* part : {"System/BackgroundTasks", "System/FileCache", "System/ContentLibrary"})
-                Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(part)));
-        };
-        SessionApp& m = AddApp("Pia", std::move(o));
-        EXPECT_TRUE(AllOnline());
-        return m;
-    }
     // The page of the open screen on top, with the bubble at `place` (a tab
     // or filter that is not the current one) found by its icon and doing
     // something: the page has set its tabs.
