@@ -129,6 +129,7 @@ Engine::Coroutine ExperienceLoader::LoadLevel(std::string experienceID, std::fun
         co_return;
     }
     IsLoading = true;
+    ++m_loadSerial;
     m_loadingID = experienceID;
     ExperienceLibrary* library = Library();
     if (!library) {
@@ -426,6 +427,7 @@ Engine::Coroutine ExperienceLoader::AbortLoad() {
 Engine::Coroutine ExperienceLoader::PostLoadLevel(Engine::Ref<Experience> experience) {
     Engine::Debug::Log("PostLoadLevel");
     m_rootRegistered = true;
+    const std::uint64_t load = m_loadSerial;
     Experience* e = experience.get();
     if (!e) co_return;
     const std::string id = e->experienceID;
@@ -467,7 +469,7 @@ Engine::Coroutine ExperienceLoader::PostLoadLevel(Engine::Ref<Experience> experi
         parms.m_experienceParams = *library->m_experienceParams;
         EventHandlers::Send(library, parms);
     }
-    StartCoroutine(FadeInOnceAvatarExists(experience));
+    StartCoroutine(FadeInOnceAvatarExists(experience, load));
     NetBehaviourAvatar::ShowAllNameBadges();
 }
 
@@ -490,8 +492,9 @@ Engine::Coroutine ExperienceLoader::PrepareExperience() {
     }
 }
 
-Engine::Coroutine ExperienceLoader::FadeInOnceAvatarExists(Engine::Ref<Experience> experience) {
+Engine::Coroutine ExperienceLoader::FadeInOnceAvatarExists(Engine::Ref<Experience> experience, std::uint64_t load) {
     co_await Engine::WaitFrames(2);
+    if (load != m_loadSerial) co_return;
     if (ExperienceSession::GetIsSpectator()) {
         if (!avatarPrefetchDefinitions)
             Engine::Debug::Log("Skipped wait for avatars");
@@ -502,6 +505,7 @@ Engine::Coroutine ExperienceLoader::FadeInOnceAvatarExists(Engine::Ref<Experienc
     } else {
         double waited = 0;
         for (;;) {
+            if (load != m_loadSerial) co_return;
             const bool noProfile = !Profile::exists() || !Profile::instance()->IsReady();
             const bool waiting = !NetBehaviourAvatar::localInstance() && !skipFade &&
                                  (noProfile || Profile::instance()->HasCompleted("onboarding"));
@@ -515,6 +519,7 @@ Engine::Coroutine ExperienceLoader::FadeInOnceAvatarExists(Engine::Ref<Experienc
             co_await Engine::NextFrame();
         }
     }
+    if (load != m_loadSerial) co_return;
     if (!fader) {
         IsLoading = false;
         // A running benchmark keeps the ball it hid.

@@ -13,6 +13,7 @@
 // Lives for the whole run; main thread only.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -79,7 +80,10 @@ public:
     Engine::Coroutine UnloadBlank();
     Engine::Coroutine AbortLoad();
     Engine::Coroutine PrepareExperience();
-    Engine::Coroutine FadeInOnceAvatarExists(Engine::Ref<Experience> experience);
+    // load: the serial of the load the fade-in ends (m_loadSerial when its root
+    // registered); once a later load has begun, the fade and the loading flag
+    // are that load's, and this one stops.
+    Engine::Coroutine FadeInOnceAvatarExists(Engine::Ref<Experience> experience, std::uint64_t load);
     // The spectator's step of the fade-in: the resources every definition of
     // avatarPrefetchDefinitions needs, loaded (or the time-out passed).
     Engine::Coroutine PrefetchAvatars();
@@ -101,6 +105,9 @@ private:
     std::string m_loadingID;
     // An experience root registered since the running load's switchover.
     bool m_rootRegistered = false;
+    // Counts the loads begun: a post-load of an earlier one (the start
+    // experience's, still waiting for the avatar) leaves a later load's fade alone.
+    std::uint64_t m_loadSerial = 0;
 };
 
 }  // namespace Zorvik

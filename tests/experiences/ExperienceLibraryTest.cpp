@@ -306,6 +306,40 @@ TEST(ExperienceLoader, WithoutALocalAvatarTheFadeInComesAfterEightSecondsAnyway)
     w.h.ExpectLogged("ExperienceLoader.FadeInOnceAvatarExists - Fading in  ");
 }
 
+// The start experience comes in by the splash's own scene load, not by a
+// load of the registry's; its fade-in may still be waiting for the avatar when
+// the first load starts (a link followed at start). That wait must leave the
+// load's fade alone: the view fades in once, after the loaded place is ready,
+// and the load runs until then.
+TEST(ExperienceLoader, AStartExperiencesFadeInStillWaitingLeavesTheNextLoadsFadeToIt) {
+    ExperienceWorld w(false);
+    Engine::SceneManager::LoadScene("Cave", Engine::LoadSceneMode::Single);
+    ASSERT_TRUE(w.h.RunUntil([&] { return w.h.LogContains("PLL: Send event"); }, ExperienceWorld::kLoadFrames));
+    ASSERT_FALSE(w.library->IsLoading());
+    w.h.ClearLog();
+    // Cave's fade-in now waits for the avatar that never comes.
+    ASSERT_TRUE(w.library->Load("Beach"));
+    ASSERT_TRUE(w.h.RunUntil([&] { return w.h.LogContains("PLL: Send event"); }, ExperienceWorld::kLoadFrames));
+    const double posted = Engine::Time::unscaledTime();
+    const std::string fadeIn = "ExperienceLoader.FadeInOnceAvatarExists - Fading in  ";
+    bool endedBefore = false;
+    ASSERT_TRUE(w.h.RunUntil(
+        [&] {
+            if (w.h.LogContains(fadeIn)) return true;
+            endedBefore = endedBefore || !w.library->IsLoading();
+            return false;
+        },
+        ExperienceWorld::kLoadFrames));
+    // Beach's own wait for the avatar, in full.
+    EXPECT_NEAR(Engine::Time::unscaledTime() - posted, Zorvik::ExperienceLoader::AVATAR_WAIT_TIMEOUT_S, 0.2);
+    EXPECT_FALSE(endedBefore) << "the load ends with its fade-in";
+    w.Settle();
+    w.h.StepSeconds(Zorvik::ExperienceLoader::AVATAR_WAIT_TIMEOUT_S);
+    EXPECT_EQ(w.h.LogCount(fadeIn), 1);
+    EXPECT_EQ(w.h.LogCount("Timed out waiting for avatar to exist - fade in anyway"), 1);
+    EXPECT_EQ(w.library->currentExperienceID, "Beach");
+}
+
 TEST(ExperienceLoader, SkipFadeFadesInWithoutWaitingForTheAvatar) {
     ExperienceWorld w(false);
     EXPECT_TRUE(w.library->Load("Beach", std::nullopt, {}, false, true));
