@@ -86,9 +86,8 @@ bool OnTop(const Engine::Component* page) {
 
 // The icon of a page's device tab.
 constexpr const char* kDeviceIcon = DemoLibraryImages::kDeviceIcon;
-// The images strip's button on the main page, by its place in its section
-// (the strips' buttons draw no icon of their own).
-constexpr const char* kImagesButton = "MainPage/ImagePreview/GridButton";
+// The icon the images strip's button on the main page draws.
+constexpr const char* kImagesIcon = "AllImages";
 }  // namespace
 
 DemoLibrary::DemoLibrary(Milestones& milestones, bool afterRecording)
@@ -351,7 +350,7 @@ void DemoLibrary::Step(DemoUser& ada, DemoUser& ben) {
                 m_stage = Stage::Images;
                 return;
             }
-            TapWhereShown(UserInput::Under(kImagesButton), "images strip button", now, kImagesButton);
+            TapWhereShown(UserInput::WithIcon(kImagesIcon), "images strip button", now, {}, {}, kImagesIcon);
             return;
         }
         case Stage::Images: {

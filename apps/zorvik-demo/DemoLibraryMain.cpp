@@ -41,8 +41,8 @@ namespace ZorvikDemo {
 
 namespace {
 
-// The recordings strip's button on the main page, by its place.
-constexpr const char* kReplayButton = "MainPage/ReplayPreview/GridButton";
+// The icon the recordings strip's button on the main page draws.
+constexpr const char* kReplayIcon = "AllRecordings";
 
 using Files = std::vector<std::shared_ptr<Zorvik::LibraryFile>>;
 
@@ -261,12 +261,9 @@ bool DemoLibraryMain::Step(DemoUser& ada) {
             }
             // The recordings strip's button shows an icon and no label: Ada
             // taps it where it shows.
-            Zorvik::BubbleNode2* button = UserInput::Under(kReplayButton);
+            Zorvik::BubbleNode2* button = UserInput::WithIcon(kReplayIcon);
             if (!UserInput::Press(button)) {
-                if (!UserInput::LookForItem([](const std::string& path, const std::string&) {
-                        return path.find(kReplayButton) != std::string::npos;
-                    }) &&
-                    now_s - m_waitSince_s > kWaitLimit_s)
+                if (!UserInput::LookForIcon(kReplayIcon) && now_s - m_waitSince_s > kWaitLimit_s)
                     Fail("the main page shows no recordings button: " + UserInput::ShownLabels());
                 return done();
             }

@@ -1,5 +1,6 @@
 // Thumbnail tiles: device pictures thumbnailed once per version into the file
-// cache, hostile pictures shown as broken, late results for gone tiles dropped.
+// cache, hostile pictures shown as broken (the tile's action kept only where
+// its file is more than its picture), late results for gone tiles dropped.
 
 #include <gtest/gtest.h>
 
@@ -123,19 +124,35 @@ TEST_F(GalleryThumbnailTest, HostilePicturesShowTheBrokenImageWithoutTheirDeclar
         const std::string id = "hostile000" + std::to_string(++n);
         Files().AddFile(id, std::string(c.bytes.begin(), c.bytes.end()), "x.jpg", "image/jpeg");
         FileCache::Store(id, c.bytes, "x.jpg", "image/jpeg", FileCacheChunks::LIBRARY);
-        Tile cached;
-        cached.tile->ShowForFileID(id);
-        ASSERT_TRUE(Settled(cached)) << c.name;
-        EXPECT_EQ(cached.Shown(), broken) << c.name;
-        EXPECT_FALSE(cached.bubble->GetAction()) << c.name;
-
-        // From the device.
+        // A tile that stands for its picture loses its action; one whose file
+        // is more than its picture keeps it.
         const fs::path file = h.dataPath() / (std::to_string(n) + ".jpg");
         PictureFiles::Write(file, c.bytes);
-        Tile device;
-        device.tile->Show(file.string(), std::nullopt);
-        ASSERT_TRUE(Settled(device)) << c.name;
-        EXPECT_EQ(device.Shown(), broken) << c.name;
+        for (const bool keep : {false, true}) {
+            SCOPED_TRACE(keep ? "keeps its action" : "loses its action");
+            Tile cached;
+            cached.tile->keepActionWhenBroken = keep;
+            cached.tile->ShowForFileID(id);
+            ASSERT_TRUE(Settled(cached)) << c.name;
+            EXPECT_EQ(cached.Shown(), broken) << c.name;
+            EXPECT_EQ(static_cast<bool>(cached.bubble->GetAction()), keep) << c.name;
+
+            // From the device, and as the encoded picture a recording holds.
+            Tile device;
+            device.tile->keepActionWhenBroken = keep;
+            device.tile->Show(file.string(), std::nullopt);
+            ASSERT_TRUE(Settled(device)) << c.name;
+            EXPECT_EQ(device.Shown(), broken) << c.name;
+            EXPECT_EQ(static_cast<bool>(device.bubble->GetAction()), keep) << c.name;
+        }
+        Tile held;
+        held.tile->keepActionWhenBroken = true;
+        const fs::path recording = h.dataPath() / (std::to_string(n) + ".srs");
+        PictureFiles::Write(recording, {1, 2, 3, 4});
+        held.tile->Show(recording.string(), c.bytes);
+        ASSERT_TRUE(Settled(held)) << c.name;
+        EXPECT_EQ(held.Shown(), broken) << c.name;
+        EXPECT_TRUE(held.bubble->GetAction()) << c.name;
     }
     // A cache file that cannot be had leaves the grey tile.
     Tile missing;

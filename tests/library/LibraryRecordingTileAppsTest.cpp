@@ -3,7 +3,8 @@
 // the way the app does after a recording, then opens its library screen on
 // the recordings page. The recording's tile shows its title, and tapping the
 // bubble that draws that title opens the file's choices on the screen, with
-// or without a picture uploaded with the recording.
+// or without a picture uploaded with the recording, and with one that is
+// there but does not decode (the tile shows the broken picture).
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,18 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiReadBack.h"
 #include "recording/RelayRecord.h"
+#include "session/DialogHost.h"
 #include "support/PictureFiles.h"
 #include "library/LibraryUserApps.h"
 #include "support/SessionApp.h"
 #include "ui/bubbles/BubbleNode2.h"
+#include "ui/bubbles/NodeUI.h"
 #include "ui/panes/UIStack.h"
 
 namespace {
@@ -78,27 +83,70 @@ bool Shows(const std::vector<std::string>& labels, const std::string& label) {
     return std::find(labels.begin(), labels.end(), label) != labels.end();
 }
 
+// Lends m's menus the global templates and sprites as the app's settings
+// data (System/SystemGlobals) names them, as the start-up layer's holder of
+// them (not in this program) does; the dialog host lends the templates only.
+void LendGlobalSprites(SessionApp& m) {
+    m.Do([] {
+        auto* pool = Engine::GameObject::Create("ObjectPool");
+        Engine::Object::DontDestroyOnLoad(pool);
+        Engine::Ref<Engine::GameObject> home(pool);
+        const auto paths = ZorvikLoopback::GlobalTemplatePaths();
+        const auto find = [paths](const std::string& name) {
+            auto it = paths.find(name);
+            return it == paths.end() ? std::string() : it->second;
+        };
+        Zorvik::NodeUI::SetGlobalsSource(
+            {.templateNamed = [find](const std::string& name) -> std::shared_ptr<Engine::Template> {
+                 const std::string path = find(name);
+                 return path.empty() ? nullptr : Engine::Resources::Load<Engine::Template>(path);
+             },
+             .objectPool = [home]() -> Engine::Transform* { return home ? home->transform() : nullptr; },
+             .spriteNamed = [find](const std::string& name) -> std::shared_ptr<Engine::Sprite> {
+                 const std::string path = find(name);
+                 return path.empty() ? nullptr : Engine::Resources::Load<Engine::Sprite>(path);
+             }});
+    });
+}
+
 class LibraryRecordingTileAppsTest : public ZorvikTest::LibraryUserAppsTest {};
 
-// A recording uploaded without a picture (none was taken) and one with its
-// preview: each lists on the recordings page's library list, and the bubble
-// drawing its title opens its choices when tapped, also after its picture has
-// had time to load.
+// The picture the tile's icon background draws where the screen shows it,
+// or null.
+const Engine::Sprite* PictureOf(Zorvik::BubbleNode2* tile) {
+    if (!tile || !tile->iconBG) return nullptr;
+    const Engine::UiReadBack drawn = Drawn();
+    for (const Engine::UiReadBackItem& item : drawn.items())
+        if (item.graphic == tile->iconBG.get() && item.alpha > 1e-4f) return tile->iconBG->activeSprite();
+    return nullptr;
+}
+
+// A recording uploaded without a picture (none was taken), one with its
+// preview and one whose uploaded picture is a JPEG cut short: each lists on
+// the recordings page's library list, and the bubble drawing its title opens
+// its choices when tapped, also after its picture has had time to load or
+// fail; the cut picture shows as broken.
 TEST_F(LibraryRecordingTileAppsTest, AnUploadedRecordingsTileOpensItsChoicesWhenTapped) {
+    enum class Picture { None, Whole, CutShort };
     struct Case {
         const char* name;
-        bool withPicture;
+        Picture picture;
     };
     SessionApp& m = AddUser();
-    for (const Case c : {Case{"NoPicture", false}, Case{"WithPicture", true}}) {
+    LendGlobalSprites(m);
+    for (const Case c : {Case{"NoPicture", Picture::None}, Case{"WithPicture", Picture::Whole},
+                         Case{"CutPicture", Picture::CutShort}}) {
         SCOPED_TRACE(c.name);
         const std::string id = m.Do([&] {
             RecordingFileFuzz::Recording plan;
             plan.packets = 4;
             const auto dir = std::filesystem::path(Zorvik::ContentLibraryBase::LocalDirectory());
-            if (c.withPicture) {
+            if (c.picture == Picture::Whole) {
                 ZorvikTest::PictureFiles::Jpeg(dir / "preview.jpg", 300, 300);
                 plan.preview = ZorvikTest::PictureFiles::Read(dir / "preview.jpg");
+            } else if (c.picture == Picture::CutShort) {
+                // Its header and the first of its data: present, but no picture.
+                plan.preview = ZorvikTest::PictureFiles::Truncated(dir / "scratch.jpg", 300);
             }
             const auto path = dir / (std::string(c.name) + ".srs");
             RecordingFileFuzz::WriteRecording(path, RecordingFileFuzz::MakeIds(), plan);
@@ -123,6 +171,16 @@ TEST_F(LibraryRecordingTileAppsTest, AnUploadedRecordingsTileOpensItsChoicesWhen
         m.Do([&] {
             Zorvik::BubbleNode2* tile = DrawingText(c.name);
             ASSERT_NE(tile, nullptr);
+            const Engine::Sprite* picture = PictureOf(tile);
+            const bool broken = picture && picture->name() == "BrokenImage";
+            if (c.picture == Picture::CutShort) {
+                EXPECT_TRUE(broken) << "the picture that does not decode is not shown as broken";
+            } else {
+                EXPECT_FALSE(broken);
+            }
+            if (c.picture == Picture::Whole) {
+                EXPECT_TRUE(picture) << "the uploaded picture does not show";
+            }
             ASSERT_TRUE(tile->GetAction()) << "the tile showing " << c.name << " does nothing";
             tile->OnSelect(Zorvik::SupportedControls::ScreenTouch);
         });

@@ -1,20 +1,24 @@
 // The library pages' tab and filter bubbles as a user tells them apart: a
 // signed-in app with the library parts the boot places opens its library
-// screen from the shipped template. The recordings page's and the images
-// page's device and library tabs, and the file selector's five filter
-// bubbles, carry no label: each must draw an icon of its own in what the
-// screen's canvas draws (its UI read-back), and the bubble that draws a tab's or a
-// filter's icon is the one that does what it stands for when tapped.
+// screen from the shipped template. The main page's strip buttons, the
+// recordings page's and the images page's device and library tabs, and the
+// file selector's five filter bubbles, carry no label: each must draw an icon
+// of its own in what the screen's canvas draws (its UI read-back), and the
+// bubble that draws a button's, tab's or filter's icon is the one that does
+// what it stands for when tapped.
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
+#include "backend/Features.h"
 #include "foundation/SupportedControls.h"
 #include "library/ContentLibraryOpenAs.h"
 #include "library/ContentLibraryUI.h"
 #include "library/pages/ContentLibraryBase.h"
+#include "library/pages/ContentLibraryMainPage.h"
 #include "library/pages/ContentLibraryFilterMenu.h"
 #include "library/pages/ContentLibraryImagesUI.h"
 #include "library/pages/ContentLibraryReplay.h"
@@ -23,8 +27,12 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
+#include "platform/math/Color32.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture2D.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/UiReadBack.h"
 #include "library/LibraryUserApps.h"
 #include "support/SessionApp.h"
@@ -69,7 +77,7 @@ Zorvik::BubbleNode2* DrawingIcon(const std::string& sprite) {
     return nullptr;
 }
 
-bool OnTop(const Zorvik::ContentLibraryBase* page) {
+bool OnTop(const Engine::Component* page) {
     if (!page || !Zorvik::UIStack::exists()) return false;
     const auto& stack = Zorvik::UIStack::instance()->GetObjectStack();
     return !stack.empty() && stack.back().get() == page->gameObject();
@@ -137,6 +145,67 @@ TEST_F(LibraryTabsAppsTest, EachPagesDeviceAndLibraryTabsDrawIconsOfTheirOwnThat
         m.Do([&] { DrawingIcon(IconAt(k.libraryTab))->OnSelect(Zorvik::SupportedControls::ScreenTouch); });
         EXPECT_TRUE(Run([&] { return m.Do([&] { return k.showingLibrary(k.of(*ContentLibraryUI::m_contentLibraryUI())); }); }, 120))
             << "the bubble drawing the library icon did not show the library list";
+        m.Do([] { Zorvik::UIStack::instance()->SystemMenuClose(); });
+        ASSERT_TRUE(Run([&] { return m.Do([] { return !ContentLibraryUI::IsActive() && !Zorvik::UIStack::instance()->closing(); }); }, 300));
+    }
+}
+
+// The main page's sections as the accordion shows them (with Orbiq2, as the
+// backend's features document gives it): each strip's button, found by the
+// icon it draws, opens its section's page.
+struct StripCase {
+    const char* section;
+    const char* strip;
+    const char* icon;
+    Zorvik::ContentLibraryBase* (*page)(ContentLibraryUI&);
+};
+
+const StripCase kStripCases[] = {
+    {"images", "MainPage/ImagePreview/GridButton", "AllImages", [](ContentLibraryUI& r) { return r.m_imagesUI.get(); }},
+    {"packages", "MainPage/PackagePreview/GridButton", "AllPackages",
+     [](ContentLibraryUI& r) { return r.m_packagesUI.get(); }},
+    {"recordings", "MainPage/ReplayPreview/GridButton", "AllRecordings",
+     [](ContentLibraryUI& r) { return r.m_replayUI.get(); }},
+};
+
+// Each strip button draws its own pictogram (a drawn picture, not one flat
+// colour), and a tap on the bubble drawing it pushes that section's page.
+TEST_F(LibraryTabsAppsTest, EachMainPageStripButtonDrawsItsSectionsIconAndOpensItsPage) {
+    SessionApp& m = AddUser();
+    backend.SetDocument("/user/" + m.account + "/features", R"({"features":["Orbiq2"]})");
+    m.Do([] {
+        auto* go = Engine::GameObject::Create("Features");
+        Engine::Object::DontDestroyOnLoad(go);
+        go->AddComponent<Zorvik::Features>()->enabledFeatures = std::set<Zorvik::Feature>{Zorvik::Feature::Orbiq2};
+    });
+    for (const StripCase& k : kStripCases) {
+        SCOPED_TRACE(k.section);
+        m.Do([] { ContentLibraryUI::Create(ContentLibraryOpenAs::asContentLibrary); });
+        // Up once the main page is on top and has given its buttons their actions.
+        ASSERT_TRUE(Run([&] {
+            return m.Do([&] {
+                ContentLibraryUI* root = ContentLibraryUI::m_contentLibraryUI();
+                Zorvik::BubbleNode2* b = root && OnTop(root->m_mainPage.get()) ? DrawingIcon(k.icon) : nullptr;
+                return b && b->GetAction();
+            });
+        }, 600)) << "no bubble draws " << k.icon << "; the strip's button draws " << m.Do([&] { return IconAt(k.strip); });
+        m.Do([&] {
+            EXPECT_EQ(IconAt(k.strip), k.icon) << "the icon is not on the strip's own button";
+            Zorvik::BubbleNode2* button = DrawingIcon(k.icon);
+            ASSERT_NE(button, nullptr);
+            const auto& sprite = button->icon ? button->icon->sprite : nullptr;
+            ASSERT_TRUE(sprite && sprite->texture());
+            // A pictogram: shape and ground, not a flat placeholder.
+            bool opaque = false, clear = false;
+            for (const Engine::Color32& p : sprite->texture()->GetPixels32()) {
+                opaque = opaque || p.a == 255;
+                clear = clear || p.a == 0;
+            }
+            EXPECT_TRUE(opaque && clear) << k.icon << " is no drawing";
+            button->OnSelect(Zorvik::SupportedControls::ScreenTouch);
+        });
+        EXPECT_TRUE(Run([&] { return m.Do([&] { return OnTop(k.page(*ContentLibraryUI::m_contentLibraryUI())); }); }, 120))
+            << "the bubble drawing " << k.icon << " did not open the " << k.section << " page";
         m.Do([] { Zorvik::UIStack::instance()->SystemMenuClose(); });
         ASSERT_TRUE(Run([&] { return m.Do([] { return !ContentLibraryUI::IsActive() && !Zorvik::UIStack::instance()->closing(); }); }, 300));
     }

@@ -7,6 +7,9 @@ from genfiles import bubble, rect, ref, res
 
 PANE = "MainPage"
 FIELD = "m_mainPage"
+# The strip buttons' pictograms (tools/gen_library_pictograms.py): the
+# buttons carry no label, so each shows what its section holds.
+ICONS = "UI/Library/Pictograms/"
 # The tile of the strips.
 TILE = "UI/LibraryTile"
 
@@ -19,10 +22,10 @@ Y_OFFSET = 100
 Y_SCALE = 0
 
 SECTIONS = [
-    # (strip name, heading text, heading field prefix, strip field, button field, anchored y)
-    ("ImagePreview", "Image library", "library", "m_imagePreview", "m_imagesGridButton", 150),
-    ("PackagePreview", "Packages", "package", "m_packagePreview", "m_packagesGridButton", -10),
-    ("ReplayPreview", "Recordings", "replay", "m_replayPreview", "m_replayGridButton", -170),
+    # (strip name, heading text, heading field prefix, strip field, button field, anchored y, button icon)
+    ("ImagePreview", "Image library", "library", "m_imagePreview", "m_imagesGridButton", 150, "AllImages"),
+    ("PackagePreview", "Packages", "package", "m_packagePreview", "m_packagesGridButton", -10, "AllPackages"),
+    ("ReplayPreview", "Recordings", "replay", "m_replayPreview", "m_replayGridButton", -170, "AllRecordings"),
 ]
 HEADER_COLOURS = {"ImagePreview": [0.20, 0.45, 0.80, 1], "PackagePreview": [0.55, 0.35, 0.75, 1],
                   "ReplayPreview": [0.80, 0.30, 0.30, 1]}
@@ -32,7 +35,7 @@ def _text(name, value, x, y, w=260, h=32):
     return {"name": name, "components": [rect(w, h, x, y), {"type": "Engine.Text", "fields": {"text": value, "fontSize": 20}}]}
 
 
-def _strip(page, name, heading, y, next_name, first):
+def _strip(page, name, heading, y, next_name, first, icon):
     path = page + "/" + name
     panel = path + "/Panel"
     slots = [{"name": "Slot%d" % i, "components": [rect(135, 101, (i - (SLOTS - 1) / 2) * SLOT_STEP, 0)]}
@@ -62,7 +65,7 @@ def _strip(page, name, heading, y, next_name, first):
                                             "m_heightScale": [[0, 0], [1, 1]],
                                             "m_haveBackButton": False, "m_haveCloseButton": False}}],
                  "children": slots},
-                bubble("GridButton", path + "/GridButton", 320, -85)]}
+                bubble("GridButton", path + "/GridButton", 320, -85, icon=ICONS + icon)]}
 
 
 def pane(root):
@@ -72,10 +75,10 @@ def pane(root):
               "m_contentPanel": ref(page + "/ContentPanel"),
               "m_contentPanelSmall": ref(page + "/ContentPanelSmall")}
     strips = []
-    for i, (name, heading, prefix, strip_field, button_field, y) in enumerate(SECTIONS):
+    for i, (name, heading, prefix, strip_field, button_field, y, icon) in enumerate(SECTIONS):
         path = page + "/" + name
         next_name = SECTIONS[i + 1][0] if i + 1 < len(SECTIONS) else None
-        strips.append(_strip(page, name, heading, y, next_name, i == 0))
+        strips.append(_strip(page, name, heading, y, next_name, i == 0, icon))
         fields[strip_field] = ref(path)
         fields[button_field] = ref(path + "/GridButton")
         fields["m_%sNode" % prefix] = ref(path + "/Header/Heading")

@@ -123,7 +123,7 @@ void GalleryUI_Thumbnail::LoadFromCache(const std::string& fileID) {
                     if (node) node->SetIconBG(TextureExt::ToSprite(texture));
                 } else if (FileCache::HasFile(fileID)) {
                     // Held whole, yet no picture: it does not decode.
-                    FailedThumbnail(tile->loading, node);
+                    FailedThumbnail(tile->loading, node, tile->keepActionWhenBroken);
                 }
             }
             tile->DropLoading();
@@ -136,7 +136,7 @@ void GalleryUI_Thumbnail::Show(const std::string& filename, const std::optional<
     const auto thumbnailID = ThumbnailID(filename, &length);
     if (!thumbnailID) {
         Engine::Debug::LogWarning("Bad file: " + filename);
-        FailedThumbnail(loading, node);
+        FailedThumbnail(loading, node, keepActionWhenBroken);
         return;
     }
     const bool small = length < kSmallFile_bytes;
@@ -177,7 +177,8 @@ void GalleryUI_Thumbnail::Show(const std::string& filename, const std::optional<
                 BackgroundTasks::EnqueueMainThread([self, flag] {
                     GalleryUI_Thumbnail* tile = self.get();
                     if (!tile || flag->load()) return;
-                    FailedThumbnail(tile->loading, tile->gameObject()->GetComponent<BubbleNode2>());
+                    FailedThumbnail(tile->loading, tile->gameObject()->GetComponent<BubbleNode2>(),
+                                    tile->keepActionWhenBroken);
                 });
                 return std::nullopt;
             }
@@ -197,7 +198,7 @@ void GalleryUI_Thumbnail::Show(const std::string& filename, const std::optional<
 void GalleryUI_Thumbnail::ShowBytes(std::optional<Bytes> bytes, bool last) {
     if (!bytes) {
         // The first step hands on to a second one (or the failure path ran).
-        if (last) FailedThumbnail(loading, gameObject()->GetComponent<BubbleNode2>());
+        if (last) FailedThumbnail(loading, gameObject()->GetComponent<BubbleNode2>(), keepActionWhenBroken);
         return;
     }
     if (!TextureLoader::exists()) {
@@ -212,7 +213,7 @@ void GalleryUI_Thumbnail::ShowBytes(std::optional<Bytes> bytes, bool last) {
         if (!flag->load()) {
             BubbleNode2* node = tile->gameObject()->GetComponent<BubbleNode2>();
             if (!texture) {
-                FailedThumbnail(tile->loading, node);
+                FailedThumbnail(tile->loading, node, tile->keepActionWhenBroken);
                 return;
             }
             if (node) node->SetIconBG(TextureExt::ToSprite(texture));
@@ -226,11 +227,12 @@ std::shared_ptr<Engine::Sprite> GalleryUI_Thumbnail::GetThumbnail() const {
     return node && node->iconBG ? node->iconBG->sprite : nullptr;
 }
 
-void GalleryUI_Thumbnail::FailedThumbnail(Engine::Ref<Engine::GameObject>& loading, BubbleNode2* node) {
+void GalleryUI_Thumbnail::FailedThumbnail(Engine::Ref<Engine::GameObject>& loading, BubbleNode2* node,
+                                          bool keepAction) {
     if (node) {
         node->SetIconBG(NodeUI::GlobalSprite("BrokenImage"));
         if (node->iconBG) node->iconBG->preserveAspect = true;
-        node->SetAction({});
+        if (!keepAction) node->SetAction({});
     }
     if (loading) Engine::Object::Destroy(loading.get());
     loading = nullptr;

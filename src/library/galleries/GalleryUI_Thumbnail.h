@@ -7,8 +7,10 @@
 //
 // A grey tile with a loading indicator shows at once; the picture replaces
 // the grey when it arrives. A picture that is held but does not decode (from
-// the cache or from the device) shows the broken-image icon; a cache file
-// that cannot be had leaves the grey tile.
+// the cache or from the device) shows the broken-image icon, and its tile
+// does nothing when selected unless keepActionWhenBroken says the tile's
+// file is more than its picture; a cache file that cannot be had leaves the
+// grey tile.
 //
 // Threads: the bubble is touched on the main thread only. The device path's
 // look-ups, native thumbnail and cache writes run on the worker pool, which
@@ -38,6 +40,11 @@ public:
     static constexpr const char* THUMBNAIL_PREFIX = "thumb:";
 
     Engine::Ref<Engine::GameObject> loading;
+    // Set before Show by a page whose files are more than their pictures (a
+    // recording plays without one): a broken picture then leaves the tile's
+    // action alone. A picture's own tile has nothing to open once its
+    // picture is broken, and loses its action.
+    bool keepActionWhenBroken = false;
 
     void Show(const std::string& fileID, const std::string& fileName, const std::optional<std::string>& thumbnailID);
     void Show(const LibraryFile& file);
@@ -46,7 +53,8 @@ public:
     // (a recording's preview) kept under the device file's thumbnail id.
     void Show(const std::string& filename, const std::optional<std::vector<std::uint8_t>>& binaryFile);
     std::shared_ptr<Engine::Sprite> GetThumbnail() const;
-    static void FailedThumbnail(Engine::Ref<Engine::GameObject>& loading, BubbleNode2* node);
+    // The broken-image icon on node, whose action goes unless keepAction.
+    static void FailedThumbnail(Engine::Ref<Engine::GameObject>& loading, BubbleNode2* node, bool keepAction = false);
 
     // The device file's thumbnail id; none when the file cannot be examined.
     static std::optional<std::string> ThumbnailID(const std::string& path, std::int64_t* length = nullptr);

@@ -252,11 +252,13 @@ void ContentLibraryReplay::DoDecorate(BubbleNode2* tile, const std::shared_ptr<L
     if (item && item->m_title) item->m_title->text = title;
     if (!item && tile->m_title) tile->SetTitleText(title);
     auto* thumbnail = object->AddComponent<GalleryUI_Thumbnail>();
+    // The recording plays without its picture: a picture that will not
+    // decode shows as broken on a tile that still opens its choices.
+    thumbnail->keepActionWhenBroken = true;
     if (!IsDeviceFile(*file)) {
         // A library recording's picture is the one uploaded with it. One
         // uploaded without (no preview was taken) keeps the plain tile: the
-        // recording itself is no picture, and a tile whose picture fails to
-        // load is marked broken and does nothing when tapped.
+        // recording itself is no picture, and would show as broken.
         std::optional<std::string> picture = file->thumbnailID();
         if (!picture) picture = file->previewID();
         if (picture) thumbnail->Show(file->id, file->filename, picture);
