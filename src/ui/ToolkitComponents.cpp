@@ -40,6 +40,7 @@
 #include "ui/LoadingIndicator.h"
 #include "ui/LoadingUI.h"
 #include "ui/LookAtCamera.h"
+#include "ui/InViewPane.h"
 #include "ui/PositionInFrontOfAvatar.h"
 #include "ui/TextTicker.h"
 #include "ui/bubbles/Bubble2.h"
@@ -156,6 +157,7 @@
     X(Zorvik::LoadImageFromNet)                 \
     X(Zorvik::UIPaneAnimator)                   \
     X(Zorvik::PositionInFrontOfAvatar)          \
+    X(Zorvik::InViewPane)                       \
     X(Zorvik::AnimatedDots)                     \
     X(Zorvik::AutoRotateCanvas)                 \
     X(Zorvik::AutoScroller)                     \
