@@ -26,7 +26,6 @@
 #include "people/PersonView.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
 #include "platform/math/Vector3.h"
 #include "platform/ui/UiReadBack.h"
@@ -36,6 +35,7 @@
 #include "support/PeopleServices.h"
 #include "support/SessionApp.h"
 #include "ui/bubbles/BubbleNode2.h"
+#include "ui/bubbles/LabelledBubbles.h"
 #include "xr/head/Head.h"
 
 namespace {
@@ -43,29 +43,26 @@ namespace {
 using ZorvikTest::SessionApp;
 
 // The bubble whose text `label` the screen shows through the cameras, faded
-// in wholly, its centre inside the screen's pixels and its text at least a
-// pixel each way (a user reads it and can press it), or null.
+// in wholly (a user reads it), drawn inside the screen's pixels at a
+// fingertip's size (where a user presses it), or null.
 Zorvik::BubbleNode2* Readable(const std::string& label) {
     const Engine::UiReadBack shown = Engine::UiReadBack::OfScreen();
-    const float w = static_cast<float>(Engine::Screen::width());
-    const float h = static_cast<float>(Engine::Screen::height());
     for (const Engine::UiReadBackItem& item : shown.items()) {
         if (item.text != label || !item.visible || item.alpha < 0.99f || !item.graphic) continue;
-        const Engine::Vector2 c = item.screenRect.center();
-        if (c.x < 0 || c.y < 0 || c.x > w || c.y > h) continue;
-        if (item.screenRect.width < 1 || item.screenRect.height < 1) continue;
         auto* bubble = item.graphic->gameObject()->GetComponentInParent<Zorvik::BubbleNode2>();
-        if (bubble && bubble->GetAction()) return bubble;
+        if (bubble && bubble->GetAction() && Zorvik::LabelledBubbles::Pressable(shown, bubble)) return bubble;
     }
     return nullptr;
 }
 
-// Where the screen draws `label`, for a failure's message.
+// Where the screen draws the bubble showing `label`, graphic by graphic, for
+// a failure's message.
 std::string Where(const std::string& label) {
     std::string shown;
     const Engine::UiReadBack back = Engine::UiReadBack::OfScreen();
     for (const Engine::UiReadBackItem& item : back.items()) {
-        if (item.text != label) continue;
+        auto* bubble = item.graphic ? item.graphic->gameObject()->GetComponentInParent<Zorvik::BubbleNode2>() : nullptr;
+        if (!bubble || bubble->GetLabelText() != label) continue;
         const Engine::Rect& r = item.screenRect;
         shown += "[" + label + " at " + std::to_string(r.center().x) + ", " + std::to_string(r.center().y) + ", " +
                  std::to_string(r.width) + " x " + std::to_string(r.height) + (item.visible ? "" : ", hidden") +
