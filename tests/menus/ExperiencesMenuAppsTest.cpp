@@ -396,7 +396,9 @@ TEST_F(ExperiencesMenuAppsTest, AGridsBubbleShowsWhereItsUserLooksAndLoadsItsExp
         const bool shown = Run([&] { return m.Do([&] { return OnScreen(label) != nullptr; }); }, 60 * 5);
         EXPECT_TRUE(shown) << "the grid draws " << m.Do([] { return GridLabels(); });
         if (!shown) continue;
-        m.Do([&] { OnScreen(label)->OnSelect(view.headset ? SupportedControls::Gaze : SupportedControls::ScreenTouch); });
+        m.Do([&] {
+            OnScreen(label)->OnSelect(view.headset ? SupportedControls::Gaze : SupportedControls::ScreenTouch);
+        });
         EXPECT_TRUE(Run([&] { return Current(m) == id && !m.Do([&] { return m.library->IsLoading(); }); }, 6000));
         EXPECT_FALSE(m.Do([] { return ExperiencesMenu::MenuObject() != nullptr; }));
     }
