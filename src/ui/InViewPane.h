@@ -5,10 +5,11 @@
 // puts the view switch (a MagicWindowSwitch whose canvas is this pane) and
 // the placer (a PositionInFrontOfAvatar at kDistance and kStereoScale) on
 // its own object when the pane wakes, or sets them so where the pane's data
-// already carry them; the two keep the pane placed on every
-// view change, avatar move and experience load from then on. A pane without
-// it stands at the world's origin at one unit a pixel, where neither a
-// headset's user nor the phone's camera sees it.
+// already carry them; the two keep the pane placed on every view change,
+// avatar move and experience load from then on. A world-space pane without
+// a view switch stays in the world on the phone, where it stands at the
+// world's origin at one unit a pixel and the phone's camera sees it edge-on
+// or not at all.
 
 #include "foundation/BaseComponent.h"
 
