@@ -9,6 +9,7 @@
 #include "backend/ServerEvents.h"
 #include "foundation/DialogBoxParams.h"
 #include "foundation/SupportedControls.h"
+#include "people/ConnectionScreenUI.h"
 #include "people/FeaturedPeople.h"
 #include "people/FriendRequests.h"
 #include "people/Friends.h"
@@ -73,10 +74,13 @@ bool DemoFriends::Befriend() {
     switch (m_step) {
         case 1:
             // Ben's bubble on her connections screen, once CONNECTIONS has opened it.
-            done = UserInput::Select(wanted = ben);
-            if (!done) UserInput::Select(connections);
+            if (!Zorvik::ConnectionScreenUI::IsActive()) {
+                UserInput::Select(wanted = connections);
+                break;
+            }
+            done = UserInput::SelectOnScreen(wanted = ben);
             break;
-        case 2: done = UserInput::Select(wanted = addFriend); break;
+        case 2: done = UserInput::SelectOnScreen(wanted = addFriend); break;
         // Each question's yes where it shows on her screen (the phone turned to it until then).
         case 3: done = UserInput::AnswerOnScreen(wanted = befriend, Zorvik::DialogButtons::yes); break;
         case 4: done = UserInput::AnswerOnScreen(wanted = withMessage, Zorvik::DialogButtons::yes); break;

@@ -38,6 +38,11 @@ Zorvik::BubbleNode2* Labelled(const std::string& label);
 // Selects the visible bubble showing that label; false when none shows it
 // or it does nothing.
 bool Select(const std::string& label, Zorvik::SupportedControls by = Zorvik::SupportedControls::ScreenTouch);
+// As Select, once the bubble draws where a user presses it (some graphic of
+// it inside the screen's pixels at a fingertip's size, LabelledBubbles::
+// Pressable); until then the head (the phone) turns towards it, as a user
+// looks for it and waits while it grows in. True once pressed.
+bool SelectOnScreen(const std::string& label, Zorvik::SupportedControls by = Zorvik::SupportedControls::ScreenTouch);
 // The visible bubble that draws `text` (its title, a caption: any text of
 // the bubble's own graphics), or null; for tiles that show a title, not a label.
 Zorvik::BubbleNode2* Showing(const std::string& text);

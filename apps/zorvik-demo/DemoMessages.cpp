@@ -139,8 +139,7 @@ bool DemoMessages::AdaOpens() {
                 if (!UserInput::Select(wanted = connections)) UserInput::LookFor(connections);
                 break;
             }
-            done = UserInput::Select(wanted = ben);
-            if (!done) UserInput::LookFor(ben);
+            done = UserInput::SelectOnScreen(wanted = ben);
             break;
         case 2:
             // Her first look at a friend's menu starts with its tip, answered OK.
@@ -148,7 +147,8 @@ bool DemoMessages::AdaOpens() {
                 UserInput::AnswerOnScreen(wanted = tip, Zorvik::DialogButtons::OK);
                 break;
             }
-            done = UserInput::Select(wanted = message) || (UserInput::LookFor(message), false); break;
+            done = UserInput::SelectOnScreen(wanted = message);
+            break;
         default: {
             // The conversation's menu offers Write to a friend.
             Zorvik::MessageView* view = Zorvik::MessageHandler::instance()->m_messageView.get();

@@ -37,6 +37,7 @@
 #include "ui/FadeAndHideWhileEnabled.h"
 #include "ui/FadeImageWhenEnabled.h"
 #include "ui/FixedPositionOnCamera.h"
+#include "ui/InViewPane.h"
 #include "ui/LoadingIndicator.h"
 #include "ui/LoadingUI.h"
 #include "ui/LookAtCamera.h"
@@ -156,6 +157,7 @@
     X(Zorvik::LoadImageFromNet)                 \
     X(Zorvik::UIPaneAnimator)                   \
     X(Zorvik::PositionInFrontOfAvatar)          \
+    X(Zorvik::InViewPane)                       \
     X(Zorvik::AnimatedDots)                     \
     X(Zorvik::AutoRotateCanvas)                 \
     X(Zorvik::AutoScroller)                     \

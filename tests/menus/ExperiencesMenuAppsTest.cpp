@@ -13,6 +13,7 @@
 #include "experiences/ExperienceLibrary.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/HandlerKey.h"
+#include "foundation/SupportedControls.h"
 #include "library/ContentLibraryFeatured.h"
 #include "library/records/LibraryFile.h"
 #include "media/MovieStreams.h"
@@ -25,15 +26,19 @@
 #include "net/sessions/NetSessions.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Transform.h"
 #include "platform/math/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RichTextLabel.h"
+#include "platform/ui/UiReadBack.h"
 #include "support/BareRelaySocket.h"
 #include "support/SessionApp.h"
 #include "ui/bubbles/Bubble2.h"
 #include "ui/bubbles/BubbleNode2.h"
+#include "ui/bubbles/LabelledBubbles.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/panes/Grid.h"
+#include "xr/head/Head.h"
 
 using namespace Zorvik;
 using ZorvikTest::SessionApp;
@@ -70,6 +75,35 @@ std::vector<std::string> MainLevelChildren() {
     for (const auto& child : menu->m_bubbles2->center()->children)
         if (child) names.push_back(child->gameObject()->name());
     return names;
+}
+
+// The grid's bubble whose label `label` the screen shows through the
+// cameras, faded in wholly (a user reads it), drawn inside the screen's
+// pixels at a fingertip's size (where a user presses it), or null.
+BubbleNode2* OnScreen(const std::string& label) {
+    const Engine::UiReadBack shown = Engine::UiReadBack::OfScreen();
+    for (const Engine::UiReadBackItem& item : shown.items()) {
+        if (item.text != label || !item.visible || item.alpha < 0.99f || !item.graphic) continue;
+        if (item.path.find("/" + std::string(ExperiencesMenu::kGridName) + "/") == std::string::npos) continue;
+        auto* bubble = item.graphic->gameObject()->GetComponentInParent<BubbleNode2>();
+        if (bubble && bubble->GetAction() && LabelledBubbles::Pressable(shown, bubble)) return bubble;
+    }
+    return nullptr;
+}
+
+// Where the screen draws the grid's labels, for a failure's message.
+std::string GridLabels() {
+    std::string shown;
+    const Engine::UiReadBack back = Engine::UiReadBack::OfScreen();
+    for (const Engine::UiReadBackItem& item : back.items()) {
+        if (item.path.find("/" + std::string(ExperiencesMenu::kGridName) + "/") == std::string::npos ||
+            item.text.empty())
+            continue;
+        const Engine::Rect& r = item.screenRect;
+        shown += "[" + item.text + " at " + std::to_string(r.center().x) + ", " + std::to_string(r.center().y) + ", " +
+                 std::to_string(r.width) + " x " + std::to_string(r.height) + (item.visible ? "" : ", hidden") + "] ";
+    }
+    return shown.empty() ? "no grid" : shown;
 }
 
 class ExperiencesMenuAppsTest : public ZorvikTest::SessionAppsTest {
@@ -321,6 +355,53 @@ TEST_F(ExperiencesMenuAppsTest, SelectingTheCurrentExperienceOnlyClosesAndASecon
     EXPECT_FALSE(a->Do([] { return ExperiencesMenu::MenuObject() != nullptr; }));
     EXPECT_FALSE(a->Do([&] { return a->library->IsLoading(); }));
     EXPECT_EQ(Current(*a), before);
+}
+
+// The grid where its user looks: an experience's bubble, found where the
+// screen shows it, loads that experience, on a headset's view away from the
+// world's origin and on the phone's single view alike.
+TEST_F(ExperiencesMenuAppsTest, AGridsBubbleShowsWhereItsUserLooksAndLoadsItsExperience) {
+    struct View {
+        const char* name;
+        bool headset;
+    };
+    // The headset's user sits away from the world's origin, as on a lounge's
+    // seat, facing the world's forward: whatever stands at the origin is
+    // behind him. The phone's user looks at the world from its own camera.
+    for (const View view : {View{"a headset", true}, View{"the phone's view", false}}) {
+        SCOPED_TRACE(view.name);
+        ZorvikTest::SessionAppOptions o = WithGlobals();
+        o.talk = true;
+        o.headset = view.headset;
+        o.cameraRig = !view.headset;
+        SessionApp& m = AddApp(view.headset ? "Hal" : "Pia", std::move(o));
+        ASSERT_TRUE(AllOnline());
+        m.Do([&] {
+            ASSERT_TRUE(Head::exists() && Head::instance()->Body());
+            if (view.headset) Head::instance()->Body()->SetPosition(Engine::Vector3(0, 0, 2.1f));
+        });
+        ASSERT_NO_FATAL_FAILURE(OpenGrid(m, false));
+        // The first experience of the library's list other than the current one.
+        const std::string here = Current(m);
+        std::string id, label;
+        m.Do([&] {
+            for (const std::string& e : m.library->AvailableExperiencesSorted()) {
+                if (e == here) continue;
+                id = e;
+                label = m.library->GetFeatureSet(e).GetName().value_or(e);
+                break;
+            }
+        });
+        ASSERT_FALSE(id.empty());
+        const bool shown = Run([&] { return m.Do([&] { return OnScreen(label) != nullptr; }); }, 60 * 5);
+        EXPECT_TRUE(shown) << "the grid draws " << m.Do([] { return GridLabels(); });
+        if (!shown) continue;
+        m.Do([&] {
+            OnScreen(label)->OnSelect(view.headset ? SupportedControls::Gaze : SupportedControls::ScreenTouch);
+        });
+        EXPECT_TRUE(Run([&] { return Current(m) == id && !m.Do([&] { return m.library->IsLoading(); }); }, 6000));
+        EXPECT_FALSE(m.Do([] { return ExperiencesMenu::MenuObject() != nullptr; }));
+    }
 }
 
 TEST(ExperiencesMenu, AFeaturedPackageMarksTheExperienceItsExtensionNamesInAnyLetterCase) {

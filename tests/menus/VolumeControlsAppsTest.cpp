@@ -17,13 +17,20 @@
 #include "platform/android/AudioDeviceUtilsPlugin.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Transform.h"
+#include "platform/math/Vector3.h"
 #include "platform/ui/RichTextLabel.h"
+#include "platform/ui/UiReadBack.h"
 #include "storage/DBPrefs.h"
+#include "support/SessionApp.h"
 #include "ui/bubbles/BubbleGaze.h"
+#include "ui/bubbles/BubbleNode2.h"
+#include "ui/bubbles/LabelledBubbles.h"
 #include "ui/panes/UIStack.h"
 #include "ui/panes/VRSlider.h"
 #include "voice/AndroidMicrophones.h"
 #include "voice/VoiceApps.h"
+#include "xr/head/Head.h"
 
 using namespace Zorvik;
 using Flags = VolumeControls::volumeFlags;
@@ -179,6 +186,61 @@ TEST_F(VolumeApps, AdasSelectorRunsOverHerTwoMicrophonesFromTheOneInUseAndGoesWh
     });
     EXPECT_GT(steps, 0);
     EXPECT_NEAR(steps, VUMeter::Steps(loudness, 4), 1) << "this frame's loudness, give or take its change since";
+}
+
+// The volume screen where its user looks, on a headset's view away from the
+// world's origin and on the phone's single view alike: the voice slider's
+// lower arrow draws where a gaze or a finger finds it, and a look at it turns
+// the voice down. One signed-in app with the shipped globals, read back as
+// the screen shows it.
+class VolumeInViewAppsTest : public ZorvikTest::SessionAppsTest {};
+
+TEST_F(VolumeInViewAppsTest, TheVoiceSlidersLowerArrowShowsWhereItsUserLooksAndTurnsTheVoiceDown) {
+    struct View {
+        const char* name;
+        bool headset;
+    };
+    // The headset's user sits away from the world's origin, as on a lounge's
+    // seat, facing the world's forward: whatever stands at the origin is
+    // behind him. The phone's user looks at the world from its own camera.
+    for (const View view : {View{"a headset", true}, View{"the phone's view", false}}) {
+        SCOPED_TRACE(view.name);
+        ZorvikTest::SessionAppOptions o;
+        o.talk = true;
+        o.headset = view.headset;
+        o.cameraRig = !view.headset;
+        ZorvikTest::SessionApp& m = AddApp(view.headset ? "Hal" : "Pia", std::move(o));
+        ASSERT_TRUE(AllOnline());
+        m.Do([&] {
+            WheelTest::InstallShippedGlobals();
+            auto* go = Engine::GameObject::Create("MenuParts");
+            Engine::Object::DontDestroyOnLoad(go);
+            if (!UIStack::exists()) go->AddComponent<UIStack>();
+            // The test points the gaze, as the gaze pointer would.
+            if (!BubbleGaze::exists()) go->AddComponent<BubbleGaze>();
+            BubbleGaze::instance()->SetEnabled(false);
+        });
+        m.Do([&] {
+            ASSERT_TRUE(Head::exists() && Head::instance()->Body());
+            if (view.headset) Head::instance()->Body()->SetPosition(Engine::Vector3(0, 0, 2.1f));
+            VolumeControls::Show(Flags::sfxcomms);
+        });
+        VRSlider* voice =
+            m.Do([] { return VolumeControls::Current() ? VolumeControls::Current()->m_volumeSlider.get() : nullptr; });
+        ASSERT_NE(voice, nullptr);
+        const float before = m.Do([&] { return voice->value; });
+        const auto pressable = [&] {
+            return m.Do(
+                [&] { return LabelledBubbles::Pressable(Engine::UiReadBack::OfScreen(), voice->downButton.get()); });
+        };
+        const bool shown = Run(pressable, 60 * 5);
+        EXPECT_TRUE(shown) << "the lower arrow draws nowhere a user presses it";
+        if (!shown) continue;
+        m.Do([&] { BubbleGaze::SetLookingAt(voice->downButton.get()); });
+        Run([] { return false; }, 60);
+        m.Do([] { BubbleGaze::SetLookingAt(nullptr); });
+        EXPECT_LT(m.Do([&] { return voice->value; }), before - 10) << "a second's look turns the voice down";
+    }
 }
 
 }  // namespace

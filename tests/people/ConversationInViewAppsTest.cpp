@@ -14,7 +14,6 @@
 #include "people/MessageHandler.h"
 #include "people/MessageView.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
 #include "platform/math/Vector3.h"
 #include "platform/ui/Graphic.h"
@@ -24,6 +23,7 @@
 #include "support/PeopleServices.h"
 #include "support/SessionApp.h"
 #include "ui/bubbles/BubbleNode2.h"
+#include "ui/bubbles/LabelledBubbles.h"
 #include "xr/head/Head.h"
 
 namespace {
@@ -32,19 +32,15 @@ using Zorvik::MessageHandler;
 using ZorvikTest::SessionApp;
 
 // The conversation menu's bubble labelled `label` where the screen shows it
-// to be read: visible, wholly faded in, its centre inside the screen's
-// pixels; or null.
+// to be read and pressed: visible, wholly faded in, drawn inside the
+// screen's pixels at a fingertip's size; or null.
 Zorvik::BubbleNode2* OnScreen(const std::string& label) {
     const Engine::UiReadBack shown = Engine::UiReadBack::OfScreen();
-    const float w = static_cast<float>(Engine::Screen::width());
-    const float h = static_cast<float>(Engine::Screen::height());
     for (const Engine::UiReadBackItem& item : shown.items()) {
         if (item.text != label || !item.visible || item.alpha < 0.99f || !item.graphic) continue;
         if (item.path.find("/MessageMenu/") == std::string::npos) continue;
-        const Engine::Vector2 c = item.screenRect.center();
-        if (c.x < 0 || c.y < 0 || c.x > w || c.y > h) continue;
         auto* bubble = item.graphic->gameObject()->GetComponentInParent<Zorvik::BubbleNode2>();
-        if (bubble && bubble->GetAction()) return bubble;
+        if (bubble && bubble->GetAction() && Zorvik::LabelledBubbles::Pressable(shown, bubble)) return bubble;
     }
     return nullptr;
 }

@@ -31,6 +31,20 @@ public:
     static List Of(const std::vector<Engine::UiReadBack>& backs);
     // Of what the screen shows now (Engine::UiReadBack::OfScreen).
     static List OnScreen();
+
+    // A fingertip's aim on the screen: a bubble drawn narrower or lower than
+    // this (a pane seen edge-on, a bubble still growing in) is seen, not yet
+    // pressed.
+    static constexpr float kPressable_mm = 2.5f;
+    // kPressable_mm in pixels at the screen's dpi (the baseline 160 dpi when
+    // the device gives none).
+    static float PressableSize_px();
+    // The bubble's own round (the graphic of its Bubble2, what a finger or a
+    // gaze aims at) draws visible in the read-back, wholly inside the
+    // screen's pixels and at least PressableSize_px wide and high: where a
+    // user presses it. A pane seen edge-on or crossing the camera draws it
+    // thin or wider than the screen.
+    static bool Pressable(const Engine::UiReadBack& back, const BubbleNode2* bubble);
 };
 
 }  // namespace Zorvik
