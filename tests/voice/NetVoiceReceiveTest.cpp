@@ -336,6 +336,7 @@ TEST(NetVoiceReceive, AMoveBackClearsWhatWasPlayedAndWritesNothingElse) {
     ASSERT_EQ(rig.P(), 960 * 2) << "moved back";
     const long long before = ZorvikTest::ResidentBytesOfMapping(rig.r->m_clip->data());
     ASSERT_GE(before, 0);
+    EXPECT_LE(before, 4 * 4096) << "a new ring takes pages only for the two frames written";
     constexpr int kLast = 12;
     for (int s = 3; s <= kLast; ++s) {
         rig.h.StepFrames(1, kPacket_s);
