@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "BenchRuntime.h"
-#include "avatar/editor/RaycastMask.h"
+#include "ui/input/RaycastMask.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Transform.h"

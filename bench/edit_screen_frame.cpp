@@ -18,7 +18,7 @@
 #include "avatar/editor/AvatarCustomizationEditScreen.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "avatar/editor/AvatarCustomizationSlider.h"
-#include "experiences/FeatureComponents.h"
+#include "devtools/ToolsComponents.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Instantiate.h"
@@ -68,7 +68,7 @@ void Keep(const char* path) {
 
 void Frames(benchmark::State& state, bool swiping) {
     ZorvikBench::BenchRuntime b(swiping ? "zorvik-bench-edit-swipe" : "zorvik-bench-edit-rest", true);
-    Zorvik::RegisterFeatureComponents();
+    Zorvik::RegisterToolsComponents();
     LendGlobals();
     for (const char* path : {"System/PaneStack", "System/UISFX", "System/SystemMenu", "ZorvikGoogleVR"}) Keep(path);
     Engine::GameObject* input = Engine::GameObject::Create("Input");

@@ -17,7 +17,7 @@
 #include "avatar/editor/AvatarCustomizationControls.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "avatar/editor/AvatarCustomizationScreen.h"
-#include "experiences/FeatureComponents.h"
+#include "devtools/ToolsComponents.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Instantiate.h"
@@ -55,7 +55,7 @@ void Keep(const char* path) {
 }
 
 void Frames(ZorvikBench::BenchRuntime& b, benchmark::State& state, bool withEditor) {
-    Zorvik::RegisterFeatureComponents();
+    Zorvik::RegisterToolsComponents();
     LendGlobals();
     for (const char* path : {"System/PaneStack", "System/UISFX", "System/SystemMenu", "ZorvikGoogleVR"}) Keep(path);
     auto& loop = b.Loop();

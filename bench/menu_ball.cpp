@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-#include "experiences/FeatureComponents.h"
+#include "devtools/ToolsComponents.h"
 #include "menus/LookDownController.h"
 #include "menus/LookUpController.h"
 #include "menus/SystemMenu.h"
@@ -33,7 +33,7 @@
 namespace {
 
 void BM_MenuBallUpdate(benchmark::State& state) {
-    Zorvik::RegisterFeatureComponents();
+    Zorvik::RegisterToolsComponents();
     Engine::RuntimeOptions options;
     options.name = "bench";
     options.dataPath = std::filesystem::temp_directory_path() / ("zorvik-bench-menu-ball-" + std::to_string(::getpid()));

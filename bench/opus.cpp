@@ -24,7 +24,7 @@
 
 #include <unistd.h>
 
-#include "experiences/FeatureComponents.h"
+#include "devtools/ToolsComponents.h"
 #include "net/objects/NetIdentity.h"
 #include "net/transport/BinaryReader.h"
 #include "net/transport/BinaryWriter.h"
@@ -119,7 +119,7 @@ struct World {
     std::unique_ptr<Engine::Runtime> runtime;
     std::unique_ptr<Engine::RuntimeScope> scope;
     World() {
-        Zorvik::RegisterFeatureComponents();
+        Zorvik::RegisterToolsComponents();
         Engine::RuntimeOptions options;
         options.simulatedClock = true;
         options.name = "bench-opus";

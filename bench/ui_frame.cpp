@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "experiences/FeatureComponents.h"
+#include "devtools/ToolsComponents.h"
 #include "foundation/SceneObjectExt.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
@@ -96,7 +96,7 @@ BENCHMARK(BM_CastThrough1000Graphics)->Unit(benchmark::kMicrosecond);
 // A centre and 49 children on a world menu canvas; with `moving`, their
 // transitions start at once and last far longer than the run.
 void MenuOf50Bubbles(benchmark::State& state, bool moving) {
-    Zorvik::RegisterFeatureComponents();
+    Zorvik::RegisterToolsComponents();
     Engine::RuntimeOptions options;
     options.name = "bench";
     Engine::Runtime rt(std::move(options));

@@ -31,7 +31,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "experiences/FeatureComponents.h"
+#include "devtools/ToolsComponents.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -83,7 +83,7 @@ struct Scene {
     }
 
     Scene() : rt(Options()), scope(rt), loop(rt.Service<Engine::FrameLoop>()) {
-        Zorvik::RegisterFeatureComponents();
+        Zorvik::RegisterToolsComponents();
         const auto data = Engine::Resources::LoadJson("System/SystemGlobals").value_or(nlohmann::json::object());
         std::map<std::string, std::string> paths;
         if (data.contains("components"))

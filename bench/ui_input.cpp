@@ -16,7 +16,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "experiences/FeatureComponents.h"
+#include "devtools/ToolsComponents.h"
 #include "foundation/SceneObjectExt.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
@@ -46,7 +46,7 @@
 namespace {
 
 void BM_InteractablesFrame(benchmark::State& state) {
-    Zorvik::RegisterFeatureComponents();
+    Zorvik::RegisterToolsComponents();
     Engine::RuntimeOptions options;
     options.name = "bench";
     options.dataPath = std::filesystem::temp_directory_path() / ("zorvik-bench-ui-input-" + std::to_string(::getpid()));
@@ -138,7 +138,7 @@ Zorvik::BubbleNode2* AddMenu(Engine::Transform* camera, float offset, int index)
 }
 
 void BM_GazeMenusFrame(benchmark::State& state) {
-    Zorvik::RegisterFeatureComponents();
+    Zorvik::RegisterToolsComponents();
     Engine::RuntimeOptions options;
     options.name = "bench";
     options.dataPath = std::filesystem::temp_directory_path() / ("zorvik-bench-ui-gaze-" + std::to_string(::getpid()));

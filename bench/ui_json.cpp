@@ -12,7 +12,7 @@
 #include <chrono>
 #include <string>
 
-#include "experiences/FeatureComponents.h"
+#include "devtools/ToolsComponents.h"
 #include "foundation/zList.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Instantiate.h"
@@ -60,7 +60,7 @@ std::string Description() {
 }
 
 void BM_SizingPass100ElementsAnd4x4Collection(benchmark::State& state) {
-    Zorvik::RegisterFeatureComponents();
+    Zorvik::RegisterToolsComponents();
     Engine::RuntimeOptions options;
     options.name = "bench";
     options.simulatedClock = true;

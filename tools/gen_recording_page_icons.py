@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the icons of the library's recordings and published-files pages
-(resources/UI/Library/Recordings/*.sprite): one flat placeholder sprite per
-choice and tile badge. Run from the repository root; --check only compares."""
+"""Writes the icons of the library's pages (resources/UI/Library/Recordings/
+*.sprite): one flat placeholder sprite per choice, tile badge, tab and filter
+of the recordings, published-files and images pages. Run from the repository
+root; --check only compares."""
 
 import sys
 
@@ -21,6 +22,9 @@ ICONS = {
     "Panorama": [0.4, 0.4, 0.8, 1],
     "DeviceTab": [0.85, 0.85, 0.85, 1],
     "LibraryTab": [0.75, 0.85, 0.95, 1],
+    "FilterExpand": [0.95, 0.95, 0.75, 1],
+    "AllFiles": [0.55, 0.75, 0.55, 1],
+    "TwoD": [0.85, 0.65, 0.75, 1],
 }
 
 

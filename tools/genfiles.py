@@ -86,9 +86,10 @@ def res(path):
 _BUBBLE = None
 
 
-def bubble(name, path, x, y, active=True):
+def bubble(name, path, x, y, active=True, icon=None):
     """A copy of the bubble template resources/UI/BubbleNode.json named name at
-    (x, y), its references moved to path."""
+    (x, y), its references moved to path; with icon (a sprite's resource
+    path) its icon image shows that sprite."""
     global _BUBBLE
     if _BUBBLE is None:
         with open("resources/UI/BubbleNode.json") as f:
@@ -100,6 +101,13 @@ def bubble(name, path, x, y, active=True):
     for c in b["components"]:
         if c["type"] == "Engine.RectTransform":
             c["fields"]["anchoredPosition"] = [x, y, 0]
+    if icon:
+        scaler = next(child for child in b["children"] if child["name"] == "Scaler")
+        for child in scaler["children"]:
+            if child["name"] == "Icon":
+                for c in child["components"]:
+                    if c["type"] == "Engine.Image":
+                        c.setdefault("fields", {})["sprite"] = res(icon)
     return b
 
 

@@ -29,12 +29,12 @@
 #       10 cm, and Ada's voice falls to 0.6 (4.4 dB).
 # messages: with --messages, Ben opens the conversation with Ada from his
 #       connections screen, Ada opens hers with Ben and types; Ben sees her
-#       typing and gets her message.
+#       typing and gets her message; each closes it by its Close.
 # newcomer: with --newcomer, Ben first starts on a fresh data folder: the
 #       flow's stages and answers come in order up to "Ben finished
 #       onboarding" (his first avatar on the way) and the connections
 #       tutorial after it, one mail only, then the conversation's milestones.
-# midtalk: the relay stops while they talk (at 21 s: Ben on his headset speaks from about 18 s): what each heard ends there (the
+# midtalk: the relay stops while they talk (at 27 s: Ben on his headset hears Ada from about 21 s): what each heard ends there (the
 #       voice in flight and the playout buffer at most).
 cmake_minimum_required(VERSION 3.25)
 
@@ -47,10 +47,12 @@ function(expect pattern)
 endfunction()
 
 if(MODE STREQUAL "talk")
-  execute_process(COMMAND ${DEMO} --seconds 26 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
+  execute_process(COMMAND ${DEMO} --seconds 30 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
   set(expect_rc 0)
   expect("\\] Ada signed in: account [A-Z0-9]+, profile name \"Ada\"")
+  expect("\\] Ada chose the phone's view on the reality menu: pressed \"Magic Window\"")
   expect("\\] Ben signed in: account [A-Z0-9]+, profile name \"Ben\"")
+  expect("\\] Ben chose the headset's virtual reality on the reality menu: pressed \"Virtual Reality\"")
   expect("\\] Ben sees Ada on the connections screen: her bubble \"Ada\" shows on Ben's view")
   expect("\\] Ben chose Join on Ada's person menu: \"Attempting to join [^\"]* \\(ID: [A-Z0-9]+\\) with session ID ")
   expect("\\] Ben requested to join: \"Join request succeeded\"")
@@ -93,6 +95,7 @@ elseif(MODE STREQUAL "editor")
   expect("\\] Ben sees Ada busy: \"BusyState\" in Ada's presence from the relay")
   expect("\\] Ada chose an archetype: Continue at [0-9.]+ s led to the gate \"NewUserArchetypeGate\"")
   expect("\\] Ada left the avatar editor: experience \"Customisation\" -> \"[A-Za-z]+\" after the selfie's OK")
+  expect("\n  Ada opened the editor again by her menu ball, AVATAR and its edit bubble\n")
   expect("\\] Ada took her profile picture: the stand-in holds the upload \"Selfie.png\" \\(image/png, 256 x 256, usage {\"zk_use\":\"zk_selfie\"}\\)")
   expect("\\] Ben requested to join: \"Join request succeeded\"")
   expect("\\] Ben sees Ada's new avatar: Ben's copy of Ada's definition equals her profile's \"avatar2Spec\"")
@@ -110,9 +113,10 @@ elseif(MODE STREQUAL "stop")
   expect("Ben hears Ada: 0\\.0 s heard")
   expect("\nFAILED: first milestone missed: [^\n]+\n")
 elseif(MODE STREQUAL "midtalk")
-  # Ben hears Ada only once his load of her lounge has faded in (about 21 s),
-  # so the relay stops two seconds after that, not at its edge.
-  execute_process(COMMAND ${DEMO} --seconds 26 --stop-relay-at 23 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+  # Ben hears Ada only once his load of her lounge has faded in (about 24 s)
+  # and his look at his menu ball is over (about 27 s), so the relay stops
+  # two seconds after that, not at its edge.
+  execute_process(COMMAND ${DEMO} --seconds 32 --stop-relay-at 29 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                   TIMEOUT 240)
   # Whether a second or more was heard by then decides the exit code; the
   # times are checked below.
@@ -122,7 +126,7 @@ elseif(MODE STREQUAL "movie")
   # Ada takes the session to the 360 viewer by her menu's Theatres bubble
   # and its tile; the viewer plays the featured test movie and Ben's screen
   # follows hers; each listener's output carries the movie's 1 kHz tone.
-  execute_process(COMMAND ${DEMO} --seconds 35 --movie RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+  execute_process(COMMAND ${DEMO} --seconds 37 --movie RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                   TIMEOUT 280)
   set(expect_rc 0)
   expect("\\] Ada chose the movie's experience: the grid's bubble of VuzIvorada360, by its label \"360 Gallery\"")
@@ -165,6 +169,7 @@ elseif(MODE STREQUAL "messages")
   expect("\\] Ada opened the conversation with Ben: the menu ball, \"Connec\", Ben's bubble, \"Message\", then \"Write\" in the view of [A-Z0-9]+\n")
   expect("\\] Ben saw Ada typing: typing line \"[^\"]+ Is typing\"")
   expect("\\] Ben got Ada's message: bubble \"Hello Ben <sprite=\"emojione.sprites2048\" index=[0-9]+> ?\"")
+  expect("\\] both closed the conversation: each one's \"Close\" on the conversation's menu, where it shows")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "gesture")
   # Ben holds select on nothing for a second, picks the first gesture of his
@@ -180,7 +185,7 @@ elseif(MODE STREQUAL "gesture")
 elseif(MODE STREQUAL "volume")
   # Ben opens Options, Audio and brings the voice slider down to 50: stored
   # once he lets go, and Ada's tone at his ear 6 dB lower.
-  execute_process(COMMAND ${DEMO} --seconds 36 --volume RESULT_VARIABLE rc OUTPUT_VARIABLE out
+  execute_process(COMMAND ${DEMO} --seconds 39 --volume RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 300)
   set(expect_rc 0)
   expect("\\] Ben opened Options, Audio: VolumeControls.IsActive, voice slider at 100\n")
@@ -190,7 +195,7 @@ elseif(MODE STREQUAL "volume")
 elseif(MODE STREQUAL "experiences")
   # Once Ben has opened his menu, Ada, the host, opens her experiences grid
   # from her system menu and selects an experience: both runtimes load it.
-  execute_process(COMMAND ${DEMO} --seconds 36 --experiences RESULT_VARIABLE rc OUTPUT_VARIABLE out
+  execute_process(COMMAND ${DEMO} --seconds 39 --experiences RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 300)
   set(expect_rc 0)
   expect("\\] Ada opened her experiences grid: ExperiencesMenu with its grid \"ShowExperiences\"")
@@ -199,9 +204,10 @@ elseif(MODE STREQUAL "experiences")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "library")
   # Once both hear each other Ada opens her library to pick a file by her
-  # gallery's Select Image, then its recordings page; the demo's PNG in her
-  # DCIM folder is a device tile; she closes the screen by its Close bubble.
-  execute_process(COMMAND ${DEMO} --seconds 30 --library RESULT_VARIABLE rc OUTPUT_VARIABLE out
+  # gallery's Select Image and closes it, then walks its pages from the main
+  # page: the recordings page and its device tab, the images page and its
+  # device tab, where the demo's PNG in her DCIM folder is a device tile.
+  execute_process(COMMAND ${DEMO} --seconds 32 --library RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 280)
   set(expect_rc 0)
   expect("\\] Ada's library lists her files to pick from: [0-9]+ tiles, opened by her gallery's \"Select Image\"")
@@ -216,7 +222,8 @@ elseif(MODE STREQUAL "library")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "record-library")
   # With a recording: once it is uploaded it leads the recordings page, and
-  # choosing it offers a host its choices.
+  # tapping its tile where it shows its title opens the choices a host is
+  # offered for her own uploaded recording.
   set(recording "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-library-recording.srs")
   file(REMOVE "${recording}")
   execute_process(COMMAND ${DEMO} --seconds 55 --record "${recording}" --library RESULT_VARIABLE rc OUTPUT_VARIABLE out
@@ -224,7 +231,7 @@ elseif(MODE STREQUAL "record-library")
   set(expect_rc 0)
   expect("\\] recording uploaded: the backend stand-in holds ")
   expect("library page recordings \\([a-z]+\\): tile 0: ")
-  expect("library page recordings: [^\n]+\\.srs choices: [^\n]*View")
+  expect("library page recordings: Ada_[^\n]+ choices: Rename, Delete, Info, View\n")
   expect("\\] Ada's recordings strip leads with her new recording: ")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "test-avatars")
@@ -239,11 +246,11 @@ elseif(MODE STREQUAL "test-avatars")
 elseif(MODE STREQUAL "selfie")
   set(picture "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-selfie.png")
   file(REMOVE "${picture}")
-  execute_process(COMMAND ${DEMO} --seconds 26 --selfie "${picture}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+  # Her profile picture as the avatar editor takes it, before Ben joins.
+  execute_process(COMMAND ${DEMO} --seconds 54 --selfie "${picture}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 240)
   set(expect_rc 0)
-  expect("Faces in Ada's selfie \\([0-9]+ x [0-9]+\\): (Ada|Ben) at \\(-?[0-9.]+, -?[0-9.]+\\) (Ada|Ben) at \\(-?[0-9.]+, -?[0-9.]+\\)")
-  expect("\\] Ada took a selfie: \"face size: 256\"")
+  expect("\\] Ada took a selfie: her avatar editor draws her picture with \"OK\" and \"Retry\"")
   expect("\\] Ada's profile picture set: \"Picture: [A-Za-z0-9]+\"")
   expect("Ada's profile selfie \\(256 x 256\\): ")
   expect("\nOK: Ada and Ben heard each other\n")
@@ -274,7 +281,7 @@ elseif(MODE STREQUAL "show-picture")
     message(FATAL_ERROR "no ben-screen.png\n${out}")
   endif()
 elseif(MODE STREQUAL "ar")
-  execute_process(COMMAND ${DEMO} --seconds 46 --ar RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
+  execute_process(COMMAND ${DEMO} --seconds 50 --ar RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
   set(expect_rc 0)
   expect("\\] Ben switched to AR: reality Augmented, ARStartup open, the Library at CurrentScale 0\\.0000")
   expect("\\] Ben placed the Library: ARSceneController aligned and synced on surface 1 at CurrentScale [0-9.]+ with the AR environment of LibraryAR, the finish bubble \"AR_INTRO_DONE\" up")
@@ -308,7 +315,7 @@ elseif(MODE STREQUAL "record")
   expect("Ada's library screen: nothing left 0\\.6 s after it closed")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "newcomer")
-  execute_process(COMMAND ${DEMO} --seconds 26 --newcomer RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+  execute_process(COMMAND ${DEMO} --seconds 30 --newcomer RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                   TIMEOUT 280)
   set(expect_rc 0)
   # In this order (checked below).
@@ -335,7 +342,6 @@ elseif(MODE STREQUAL "newcomer")
   expect("\\] Ben's avatar step opened the avatar editor: the editor shows \"SelectArchetype\"")
   expect("\\] Ben chose an archetype: pressed ")
   expect("\\] Ben's first start executes Profile: ")
-  expect("\\] Ben declined the guided tour: \"Tour stop 0 - User opted out of Experience ID: [A-Za-z]+\"")
   expect("\\] Ben made his first avatar: profile [A-Z0-9]+ has \"onboard_avatar\" and \"avatar_2\" completed at the stand-in")
   expect("\\] Ben finished onboarding: profile [A-Z0-9]+ has \"onboarding\" completed at the stand-in")
   expect("\\] Ben opens the connections screen on his first start: ")
@@ -344,6 +350,10 @@ elseif(MODE STREQUAL "newcomer")
   expect("\\] Ben requested to join: ")
   expect("\\] Ada answered the join prompt: ")
   expect("\nOK: Ada and Ben heard each other\n")
+  # The tour asks once the flow has ended, so Ben's answer races the stand-in's
+  # copy of the flow's flags: it is placed between the tour's step and his
+  # connections screen, which he opens only once he has answered.
+  set(tour_declined "\\] Ben declined the guided tour: \"Tour stop 0 - User opted out of Experience ID: [A-Za-z]+\"")
 elseif(MODE STREQUAL "record-replay" OR MODE STREQUAL "replay")
   set(audio "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-${MODE}-audio")
   file(REMOVE_RECURSE "${audio}")
@@ -351,7 +361,7 @@ elseif(MODE STREQUAL "record-replay" OR MODE STREQUAL "replay")
     file(REMOVE "${RECORDING}")
     set(args --seconds 48 --record "${RECORDING}" --replay "${RECORDING}")
   else()
-    set(args --seconds 26 --replay "${RECORDING}")
+    set(args --seconds 30 --replay "${RECORDING}")
   endif()
   execute_process(COMMAND ${DEMO} ${args} --audio-out "${audio}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 280)
@@ -465,6 +475,16 @@ if(MODE STREQUAL "newcomer")
     endif()
     set(at ${here})
   endforeach()
+  string(REGEX MATCH "${tour_declined}" declined "${out}")
+  string(FIND "${out}" "Ben's first start: Initialising stage step Tour" tour_step)
+  string(FIND "${out}" "] Ben opens the connections screen on his first start: " connections)
+  if(declined STREQUAL "")
+    message(FATAL_ERROR "zorvik-demo's output lacks /${tour_declined}/\n${out}")
+  endif()
+  string(FIND "${out}" "${declined}" here)
+  if(tour_step EQUAL -1 OR here LESS tour_step OR connections LESS here)
+    message(FATAL_ERROR "zorvik-demo's /${tour_declined}/ is not between the tour's step and the connections screen\n${out}")
+  endif()
   string(REGEX MATCHALL "Mail to [^\n]+" mails "${out}")
   list(LENGTH mails mail_count)
   if(NOT mail_count EQUAL 1)
@@ -493,8 +513,8 @@ if(MODE STREQUAL "midtalk")
       message(FATAL_ERROR "${pair}: nothing heard before the stop\n${out}")
     endif()
     math(EXPR last_cs "${CMAKE_MATCH_1} * 100 + ${CMAKE_MATCH_2}")
-    if(last_cs GREATER 2350 OR last_cs LESS 1700)
-      message(FATAL_ERROR "${pair}: last heard at ${CMAKE_MATCH_1}.${CMAKE_MATCH_2} s, the relay stopped at 23 s\n${out}")
+    if(last_cs GREATER 2950 OR last_cs LESS 2300)
+      message(FATAL_ERROR "${pair}: last heard at ${CMAKE_MATCH_1}.${CMAKE_MATCH_2} s, the relay stopped at 29 s\n${out}")
     endif()
   endforeach()
 endif()

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
@@ -45,23 +46,7 @@ namespace ZorvikDemo {
 
 namespace EditorTaps {
 
-namespace {
-// The tick that Continue, save and "READY" draw.
-constexpr const char* kTick = "AcceptIcon";
-}  // namespace
-
 std::string Text(Zorvik::LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or(std::string()); }
-
-bool Tap(Zorvik::BubbleNode2* bubble) {
-    if (!bubble || !bubble->gameObject()->activeInHierarchy()) return false;
-    bubble->OnSelect(Zorvik::SupportedControls::ScreenTouch);
-    return true;
-}
-
-Zorvik::BubbleNode2* Named(const char* name) {
-    Engine::GameObject* go = Engine::GameObject::Find(name);
-    return go ? go->GetComponent<Zorvik::BubbleNode2>() : nullptr;
-}
 
 Zorvik::DialogBox* DialogWithText(const std::string& text) {
     for (auto* d : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(true))
@@ -71,21 +56,6 @@ Zorvik::DialogBox* DialogWithText(const std::string& text) {
 
 Zorvik::AvatarCustomizationMenu2* Editor() {
     return Zorvik::AvatarCustomizationMenu2::exists() ? Zorvik::AvatarCustomizationMenu2::instance() : nullptr;
-}
-
-bool ChooseFirstArchetype(Zorvik::AvatarCustomizationScreenArchetypes* screen, std::string& icon) {
-    // The archetype help comes up by itself on a first visit.
-    if (Zorvik::DialogBox* help = DialogWithText(Text(Zorvik::LocalizedStrings::AvatarCust_2_0_TT_Archetype))) {
-        Tap(help->ButtonBubble(Zorvik::DialogButtons::OK));
-        return false;
-    }
-    if (!screen) return false;
-    if (!screen->m_selected_archetype) {
-        Tap(GridBubble(screen->m_grid.get(), [](Zorvik::BubbleNode2*) { return true; }));
-        return false;
-    }
-    icon = screen->m_selected_archetype->m_icon_res.m_path;
-    return Tap(screen->m_continue_bubble.get());
 }
 
 namespace {
@@ -193,15 +163,37 @@ Zorvik::ColorWheel* ReadyWheel(AvatarCustomizationEditScreen* body, bool still) 
     return wheel && still && wheel->m_confirm_node.get() == body->m_save_bubble.get() ? wheel : nullptr;
 }
 
-// Taps the wheel's base segment `offset` past the part's colour (the
-// segments draw only their colour: by their object) and keeps the picked
-// colour's text; true once picked.
-bool PickPast(Zorvik::ColorWheel& wheel, Zorvik::ColorCode& code, int offset, const char* part, std::string& kept) {
-    const int segments = static_cast<int>(wheel.m_base_segments.size());
-    const int pick = (code.getBaseCode() + offset) % std::max(segments, 1);
-    if (pick >= segments || !Tap(wheel.m_base_segments[pick].get())) return false;
+// The wheels' segments, each drawing only its colour.
+constexpr const char* kSegment = "SEGMENT";
+
+// Presses the open wheel's segment that draws the colour `offset` places past
+// the part's own in its set, or the first after it that a segment shows
+// plainly (not the empty slot, not a way into another set) where the screen
+// shows it, found by that colour; keeps the picked colour's text; true once
+// picked.
+bool PickPast(Zorvik::ColorCode& code, int offset, const char* part, std::string& kept) {
+    const Zorvik::ColorWheelColorSet* set = code.m_color_set.get();
+    if (!set) return false;
+    const int n = std::min(static_cast<int>(set->m_color_options.size()),
+                           Zorvik::ColorWheelColorSet::Count(set->m_base_size));
+    LastLookedFor() = std::string("a ") + part + " colour on the wheel";
+    std::vector<Engine::Color> wanted;
+    for (int k = 0; k < n; ++k) {
+        const int i = (std::max(code.getBaseCode(), 0) + offset + k) % n;
+        const auto& option = set->m_color_options[static_cast<std::size_t>(i)];
+        if (i != set->m_empty_slot && !option.m_retarget) wanted.push_back(option.m_color);
+    }
+    std::size_t which = 0;
+    Zorvik::BubbleNode2* segment = UserInput::WithColour(wanted, kSegment, &which);
+    if (!segment) return false;
+    if (!UserInput::OnTheScreen(segment)) {
+        UserInput::TurnTo(segment);
+        return false;
+    }
+    if (!UserInput::Press(segment)) return false;
     kept = code.ToString();
-    std::printf("  Ada picked %s colour %d on the wheel\n", part, code.getBaseCode());
+    std::printf("  Ada picked %s colour %d on the wheel by the colour it shows (%.2f, %.2f, %.2f)\n", part,
+                code.getBaseCode(), wanted[which].r, wanted[which].g, wanted[which].b);
     return true;
 }
 
@@ -256,7 +248,7 @@ void DemoEditor::ObserveBusy() {
 }
 
 void DemoEditor::ObserveUpload() {
-    if (m_written || m_picture_id.empty()) return;
+    if (m_written || m_picture_id.empty() || m_picture.empty()) return;
     // The picture as the backend holds it once every chunk has arrived.
     auto& files = m_backend.Area<ZorvikTest::StandInFiles>();
     const auto content = files.Content(m_picture_id);
@@ -398,7 +390,12 @@ bool DemoEditor::Step(double left_s) {
         case Phase::Leaving:
             if (!editor && !Zorvik::SystemMenu::IsBusyBecause(Zorvik::SystemMenu::BusyReason::EditAvatar)) {
                 if (Zorvik::Profile::exists()) m_picture_id = Zorvik::Profile::instance()->profilePicture().value_or("");
-                m_phase = left_s < kNeeded_s ? Phase::Done : Phase::Again;
+                m_phase = left_s < kNeeded_s || m_firstVisitOnly ? Phase::Done : Phase::Again;
+                // The second visit opens as the first did, from her menu.
+                m_ball.Reset();
+                m_avatarLevel = m_selected = false;
+                m_rounds = 0;
+                m_asked_s = now_s;
             }
             break;
         case Phase::Done: break;
@@ -444,13 +441,10 @@ bool DemoEditor::SecondVisit(double now_s) {
     const bool still = !controls || !controls->Transitioning();
     switch (m_phase) {
         case Phase::Again:
-            // The menu ball stays hidden after the first visit: the editor's
-            // closing asks for it again, which SystemMenu refuses while
-            // AllowMenuBall() is false, as it is in the demo's apps from
-            // their start: they skip the start-up's reality menu, on which
-            // the app's user sets on every start the reality the ball needs.
-            // Until they walk it, the editor's routine.
-            Zorvik::SystemMenu::OpenAvatarEditor();
+            // As the first visit: her menu by its ball, AVATAR and the avatar
+            // level's edit bubble by their labels.
+            if (!OpenFromMenu()) return now_s - m_asked_s < kMenu_s;  // her menu offered no AVATAR
+            std::printf("  Ada opened the editor again by her menu ball, AVATAR and its edit bubble\n");
             m_asked_s = now_s;
             m_phase = Phase::Entry;
             return true;
@@ -493,11 +487,9 @@ bool DemoEditor::SecondVisit(double now_s) {
             return true;
         case Phase::SkinPick: {
             Zorvik::ColorWheel* wheel = ReadyWheel(body, still);
-            if (!wheel) return true;
-            const int pick = (m_skin + 2) % static_cast<int>(std::max<std::size_t>(wheel->m_base_segments.size(), 1));
-            if (pick >= static_cast<int>(wheel->m_base_segments.size()) || !Tap(wheel->m_base_segments[pick].get())) return true;
+            std::string code;
+            if (!wheel || !wheel->m_current_color || !PickPast(*wheel->m_current_color, 2, "skin", code)) return true;
             m_skin = editor->m_editable_avatar->m_skin_color_index;
-            std::printf("  Ada picked skin colour %d on the wheel\n", m_skin);
             m_phase = Phase::SkinConfirm;
             return true;
         }
@@ -529,7 +521,7 @@ bool DemoEditor::SecondVisit(double now_s) {
             return true;
         case Phase::LipsPick: {
             Zorvik::ColorWheel* wheel = ReadyWheel(body, still);
-            if (wheel && PickPast(*wheel, editor->m_editable_avatar->m_lips.m_color, 3, "lip", m_lip_code))
+            if (wheel && PickPast(editor->m_editable_avatar->m_lips.m_color, 3, "lip", m_lip_code))
                 m_phase = Phase::LipsConfirm;
             return true;
         }
@@ -548,7 +540,7 @@ bool DemoEditor::SecondVisit(double now_s) {
             if (!wheel) return true;
             auto& colors = editor->m_editable_avatar->m_hair.m_colors;
             if (colors.empty()) return false;
-            if (PickPast(*wheel, colors[0].m_main, 2, "hair", m_hair_code)) m_phase = Phase::HairConfirm;
+            if (PickPast(colors[0].m_main, 2, "hair", m_hair_code)) m_phase = Phase::HairConfirm;
             return true;
         }
         case Phase::BodySave:

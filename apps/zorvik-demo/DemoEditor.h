@@ -44,13 +44,11 @@ namespace ZorvikDemo {
 // runtime.
 namespace EditorTaps {
 
+// The tick that Continue, save and "READY" draw.
+inline constexpr const char* kTick = "AcceptIcon";
+
 // The localised text.
 std::string Text(Zorvik::LocalizedStrings id);
-// A tap on the bubble, as the phone view selects one; false for none or a
-// hidden one.
-bool Tap(Zorvik::BubbleNode2* bubble);
-// The bubble of the object with that name.
-Zorvik::BubbleNode2* Named(const char* name);
 // The open dialog with that text.
 Zorvik::DialogBox* DialogWithText(const std::string& text);
 // The avatar editor, while it is up.
@@ -65,15 +63,10 @@ Zorvik::BubbleNode2* GridBubble(Zorvik::Grid* grid, Pick pick) {
     return nullptr;
 }
 
-// One tap on a first visit's archetype screen: the archetype help's OK
-// while it is up, else the first archetype until one is chosen, else
-// Continue. True once Continue was tapped, with the chosen archetype's icon
-// path in icon.
-bool ChooseFirstArchetype(Zorvik::AvatarCustomizationScreenArchetypes* screen, std::string& icon);
-// The same step as a user takes it, by what the screen shows: the help's
-// OK where it shows, the tile drawing the first archetype's picture, then
-// Continue by its tick; while a bubble draws off the screen the phone turns
-// to it. True once Continue was pressed, with the chosen picture in icon.
+// A first visit's archetype screen as a user takes it, by what the screen
+// shows: the help's OK where it shows, the tile drawing the first archetype's
+// picture, then Continue by its tick; while a bubble draws off the screen the
+// phone turns to it. True once Continue was pressed, with the chosen picture in icon.
 bool ChooseFirstArchetypeOnScreen(Zorvik::AvatarCustomizationScreenArchetypes* screen, std::string& icon);
 // What a bubble draws, by which a step finds it: an icon's sprite, a text
 // (its title), or for a bubble that shows neither, its place (Under).
@@ -98,6 +91,7 @@ public:
     // Time the menu may take to open and offer its AVATAR bubble.
     static constexpr double kMenu_s = 10.0;
 
+    // picture: where the uploaded profile picture is written (none when empty).
     DemoEditor(DemoUser& editor, DemoUser& watcher, Milestones& milestones, ZorvikTest::BackendStandIn& backend,
                std::filesystem::path picture);
 
@@ -105,6 +99,9 @@ public:
     static void AddMilestones(Milestones& milestones);
     // Starts the editor as a first-time editor (before Begin).
     static void Prepare(DemoUser& editor);
+
+    // Only the first visit, the profile picture taken (--selfie's run).
+    void FirstVisitOnly() { m_firstVisitOnly = true; }
 
     // One round of the demo's loop; true once the visit is over (or was
     // never started), when the join may go ahead. Goes on watching for the
@@ -143,6 +140,7 @@ private:
     std::string m_experience;
     std::string m_picture_id;
     bool m_written = false;
+    bool m_firstVisitOnly = false;
     double m_asked_s = -1;
     double m_chosen_s = -1;
     int m_body_type = -1;

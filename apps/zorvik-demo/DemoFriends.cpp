@@ -77,8 +77,9 @@ bool DemoFriends::Befriend() {
             if (!done) UserInput::Select(connections);
             break;
         case 2: done = UserInput::Select(wanted = addFriend); break;
-        case 3: done = UserInput::Answer(wanted = befriend, Zorvik::DialogButtons::yes); break;
-        case 4: done = UserInput::Answer(wanted = withMessage, Zorvik::DialogButtons::yes); break;
+        // Each question's yes where it shows on her screen (the phone turned to it until then).
+        case 3: done = UserInput::AnswerOnScreen(wanted = befriend, Zorvik::DialogButtons::yes); break;
+        case 4: done = UserInput::AnswerOnScreen(wanted = withMessage, Zorvik::DialogButtons::yes); break;
         default:
             // The first message, one key a round, then the done key.
             if (!ZorvikDemo::TypeNextKey(kMessage, m_typed)) return false;

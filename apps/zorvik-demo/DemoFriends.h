@@ -2,8 +2,8 @@
 // The demo's friends scenario (--friends): once both users' friends lists
 // follow the backend and both are in Ada's session, Ada befriends Ben as a
 // user does: the menu ball, CONNECTIONS, Ben's bubble on her connections
-// screen, "Add friend" on his person menu, yes to its two questions, and a
-// first message typed on the keyboard that opens (DemoInput); Ben's request
+// screen, "Add friend" on his person menu, yes to its two questions where
+// they show on her screen, and a first message typed on the keyboard that opens (DemoInput); Ben's request
 // dialog, which shows that message, is answered yes by pressing its button;
 // "Ada and Ben are friends" is reached when both runtimes' friends lists say so.
 

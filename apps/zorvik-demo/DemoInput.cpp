@@ -1,6 +1,7 @@
 #include "DemoInput.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/LocalString.h"
 #include "menus/MonoMenu.h"
@@ -265,6 +266,30 @@ bool TurnTo(const Zorvik::BubbleNode2* bubble) {
     if (!bubble) return false;
     TurnTowards(bubble->transform()->position());
     return true;
+}
+
+Zorvik::BubbleNode2* WithColour(const std::vector<Engine::Color>& colours, const std::string& under,
+                                std::size_t* which, float tolerance) {
+    const std::string part = "/" + under + "/";
+    Zorvik::BubbleNode2* found = nullptr;
+    std::size_t best = colours.size();
+    for (const Engine::UiReadBack& back : ReadBacks())
+        for (const auto& item : back.items()) {
+            if (!item.visible || !item.graphic || item.path.find(part) == std::string::npos) continue;
+            for (std::size_t i = 0; i < best; ++i) {
+                const Engine::Color& c = colours[i];
+                if (std::abs(item.color.r - c.r) > tolerance || std::abs(item.color.g - c.g) > tolerance ||
+                    std::abs(item.color.b - c.b) > tolerance)
+                    continue;
+                auto* b = item.graphic->gameObject()->GetComponentInParent<Zorvik::BubbleNode2>();
+                if (!b || b->graphState.value() == Zorvik::BubbleNode2::GraphState::Destroy) break;
+                found = b;
+                best = i;
+                break;
+            }
+        }
+    if (which) *which = best;
+    return found;
 }
 
 }  // namespace ZorvikDemo::UserInput

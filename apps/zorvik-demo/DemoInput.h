@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "foundation/SupportedControls.h"
+#include "platform/math/Color.h"
 #include "ui/panes/DialogBox.h"
 
 namespace Zorvik {
@@ -100,6 +101,13 @@ bool OnTheScreen(const Zorvik::BubbleNode2* bubble);
 // The head (the phone, on the phone's view) turns towards the bubble, as a
 // user looks for one the screen does not show; false for none.
 bool TurnTo(const Zorvik::BubbleNode2* bubble);
+// The visible bubble drawn at a read-back path holding "/" + `under` + "/"
+// one of whose graphics draws in one of `colours` (the tint the read-back
+// reports, each of red, green and blue within `tolerance`; alpha aside), the
+// earliest of them that shows, its index in `which`; or null: a swatch that
+// shows only its colour, found by it among its kind.
+Zorvik::BubbleNode2* WithColour(const std::vector<Engine::Color>& colours, const std::string& under,
+                                std::size_t* which = nullptr, float tolerance = 0.02f);
 
 }  // namespace UserInput
 

@@ -1,5 +1,6 @@
 #include "DemoLibrary.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -11,10 +12,11 @@
 #include "DemoLibraryMain.h"
 #include "DemoUser.h"
 #include "Milestones.h"
-#include "library/ContentLibraryOpenAs.h"
 #include "library/ContentLibraryUI.h"
 #include "library/galleries/GalleryUI_2D.h"
 #include "library/pages/ContentLibraryBase.h"
+#include "library/pages/ContentLibraryMainPage.h"
+#include "library/pages/ContentLibraryPreview.h"
 #include "library/pages/ContentLibraryReplay.h"
 #include "platform/engine/GameObject.h"
 #include "platform/math/Quaternion.h"
@@ -74,11 +76,24 @@ Zorvik::ContentLibraryReplay* Replays() {
     Zorvik::ContentLibraryUI* root = Zorvik::ContentLibraryUI::m_contentLibraryUI();
     return root ? dynamic_cast<Zorvik::ContentLibraryReplay*>(root->m_replayUI.get()) : nullptr;
 }
+
+// Whether the page is the library screen's top pane.
+bool OnTop(const Engine::Component* page) {
+    if (!page || !Zorvik::UIStack::exists()) return false;
+    const auto& stack = Zorvik::UIStack::instance()->GetObjectStack();
+    return !stack.empty() && stack.back().get() == page->gameObject();
+}
+
+// The icon of a page's device tab.
+constexpr const char* kDeviceIcon = DemoLibraryImages::kDeviceIcon;
+// The images strip's button on the main page, by its place in its section
+// (the strips' buttons draw no icon of their own).
+constexpr const char* kImagesButton = "MainPage/ImagePreview/GridButton";
 }  // namespace
 
 DemoLibrary::DemoLibrary(Milestones& milestones, bool afterRecording)
-    : m_milestones(milestones), m_afterRecording(afterRecording) {
-    AddLibraryMainPageMilestones(milestones, afterRecording);
+    : m_milestones(milestones), m_afterRecording(afterRecording), m_main(milestones, afterRecording) {
+    DemoLibraryMain::AddMilestones(milestones, afterRecording);
 }
 
 void DemoLibrary::AddMilestones(Milestones& milestones) {
@@ -104,20 +119,74 @@ std::size_t DemoLibrary::PrintTiles(const std::string& page, const Zorvik::Conte
     return count;
 }
 
-void DemoLibrary::PrintChoices(DemoUser& ada) {
-    (void)ada;
-    Zorvik::ContentLibraryReplay* page = Replays();
-    if (!page || !page->grid() || page->replayFiles().empty()) return;
-    Zorvik::Grid* grid = page->grid();
-    for (Zorvik::BubbleNode2* node : grid->GetNodes()) {
-        if (grid->IndexOf(node) != 0) continue;
-        const auto& file = page->replayFiles().front();
-        std::vector<std::string> labels;
-        for (const auto& choice : page->PreviewOptionsFor(node, file).value_or(std::vector<Zorvik::MenuChoice>{}))
-            labels.push_back(choice.label);
-        std::printf("library page recordings: %s choices: %s\n", file->filename.c_str(), Joined(labels).c_str());
-        return;
+bool DemoLibrary::PrintChoices(double now_s) {
+    // The preview panel's labelled bubbles in the order they draw; the row
+    // is wider than her phone's screen, so she turns it to each one it has
+    // not shown her yet.
+    std::vector<Zorvik::BubbleNode2*> drawn;
+    const Engine::UiReadBack back = Engine::UiReadBack::OfScreen();
+    for (const auto& item : back.items()) {
+        if (!item.graphic || item.alpha <= 1e-4f) continue;
+        auto* b = item.graphic->gameObject()->GetComponentInParent<Zorvik::BubbleNode2>();
+        if (!b || b->GetLabelText().empty() || !b->gameObject()->GetComponentInParent<Zorvik::ContentLibraryPreview>())
+            continue;
+        if (std::find(drawn.begin(), drawn.end(), b) == drawn.end()) drawn.push_back(b);
     }
+    for (const auto& [label, bubble] : UserInput::ShownBubbles())
+        if (std::find(drawn.begin(), drawn.end(), bubble) != drawn.end() &&
+            std::find(m_choicesSeen.begin(), m_choicesSeen.end(), bubble) == m_choicesSeen.end())
+            m_choicesSeen.push_back(bubble);
+    Zorvik::BubbleNode2* unseen = nullptr;
+    for (Zorvik::BubbleNode2* b : drawn)
+        if (std::find(m_choicesSeen.begin(), m_choicesSeen.end(), b) == m_choicesSeen.end()) unseen = unseen ? unseen : b;
+    if (drawn.empty() || unseen) {
+        if (now_s - m_waitSince_s <= DemoLibraryMain::kWaitLimit_s) {
+            if (unseen) UserInput::TurnTo(unseen);
+            return false;
+        }
+        std::printf("library: the tile showing \"%s\" opened no choices: %s\n", m_recordingTitle.c_str(),
+                    UserInput::ShownLabels().c_str());
+        return true;
+    }
+    std::vector<std::string> labels;
+    for (Zorvik::BubbleNode2* b : drawn) labels.push_back(b->GetLabelText());
+    std::printf("library page recordings: %s choices: %s\n", m_recordingTitle.c_str(), Joined(labels).c_str());
+    return true;
+}
+
+bool DemoLibrary::TapWhereShown(Zorvik::BubbleNode2* bubble, const std::string& what, double now_s,
+                                const std::string& place, const std::string& label, const std::string& icon) {
+    if (UserInput::OnTheScreen(bubble)) {
+        if (UserInput::Press(bubble)) return true;
+    } else if (bubble) {
+        UserInput::TurnTo(bubble);
+    } else if (!label.empty()) {
+        UserInput::LookFor(label);
+    } else if (!icon.empty()) {
+        UserInput::LookForIcon(icon);
+    } else if (!place.empty()) {
+        // Drawn behind or beside the phone: she turns it to where it draws.
+        const std::string tail = "/" + place + "/";
+        UserInput::LookForItem([&](const std::string& path, const std::string&) {
+            return path.find(tail) != std::string::npos;
+        });
+    }
+    const std::string why =
+        "her screen shows no " + what + ": " + UserInput::ShownLabels() + "; " + UserInput::ShownTexts();
+    if (now_s - m_waitSince_s > DemoLibraryMain::kWaitLimit_s) {
+        std::printf("library: %s\n", why.c_str());
+        m_stage = Stage::Done;
+    } else if (!m_said && now_s - m_waitSince_s > DemoLibraryMain::kSayWhere_s) {
+        m_said = true;
+        std::printf("library: %s\n", why.c_str());
+    }
+    return false;
+}
+
+void DemoLibrary::Next(Stage stage, double now_s) {
+    m_stage = stage;
+    m_waitSince_s = now_s;
+    m_said = false;
 }
 
 void DemoLibrary::Step(DemoUser& ada, DemoUser& ben) {
@@ -141,8 +210,7 @@ void DemoLibrary::Step(DemoUser& ada, DemoUser& ben) {
                 std::filesystem::remove(png, ec);
                 if (placed.empty()) std::printf("library: the device picture could not be placed\n");
             }
-            m_waitSince_s = now;
-            m_stage = Stage::SelectImage;
+            Next(Stage::SelectImage, now);
             return;
         }
         case Stage::SelectImage: {
@@ -163,21 +231,8 @@ void DemoLibrary::Step(DemoUser& ada, DemoUser& ben) {
                 return;
             }
             Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
-            Zorvik::BubbleNode2* select = UserInput::Labelled(kSelectImage);
-            if (!UserInput::OnTheScreen(select) || !UserInput::Press(select)) {
-                const std::string why = std::string("her screen shows no \"") + kSelectImage +
-                                        "\": " + UserInput::ShownLabels();
-                if (now - m_waitSince_s > DemoLibraryMain::kWaitLimit_s) {
-                    std::printf("library: %s\n", why.c_str());
-                    m_stage = Stage::Done;
-                } else if (!m_said && now - m_waitSince_s > DemoLibraryMain::kSayWhere_s) {
-                    m_said = true;
-                    std::printf("library: %s\n", why.c_str());
-                }
-                return;
-            }
-            m_waitSince_s = now;
-            m_stage = Stage::Opening;
+            if (!TapWhereShown(UserInput::Labelled(kSelectImage), std::string("\"") + kSelectImage + "\"", now)) return;
+            Next(Stage::Opening, now);
             return;
         }
         case Stage::Opening: {
@@ -205,7 +260,17 @@ void DemoLibrary::Step(DemoUser& ada, DemoUser& ben) {
             const std::size_t n = PrintTiles("file selector", root->m_imagesUI.get());
             m_milestones.Reach(kSelector, ada.runtime().clock_s(),
                                std::to_string(n) + " tiles, opened by her gallery's \"" + kSelectImage + "\"");
-            root->ShowReplayGrid(true, "");
+            m_stage = Stage::MainPage;
+            return;
+        }
+        case Stage::MainPage: {
+            // The selector closed by its Close bubble, her menu's Content,
+            // the main page and its recordings strip's button.
+            if (!m_main.Step(ada)) return;
+            if (!m_main.failure().empty()) {
+                m_stage = Stage::Done;
+                return;
+            }
             m_waitUntil_s = now + kDraw_s;
             m_stage = Stage::Replays;
             return;
@@ -215,27 +280,98 @@ void DemoLibrary::Step(DemoUser& ada, DemoUser& ben) {
             auto scope = ada.runtime().Enter();
             Zorvik::ContentLibraryReplay* page = Replays();
             const std::size_t n = PrintTiles("recordings (library)", page);
-            if (page) page->ShowLocalFiles();
             m_milestones.Reach(kReplays, ada.runtime().clock_s(), std::to_string(n) + " library tiles");
-            m_waitUntil_s = now + kDraw_s;
-            m_stage = Stage::Device;
+            // The first tile's title, as her screen shows it.
+            m_recordingTitle.clear();
+            if (page && page->grid())
+                for (const ShownTile& tile : ShownTiles(page->grid()))
+                    if (tile.index == 0 && !tile.texts.empty()) m_recordingTitle = tile.texts.front();
+            Next(m_recordingTitle.empty() ? Stage::ReplaysDevice : Stage::TapRecording, now);
             return;
         }
-        case Stage::Device: {
+        case Stage::TapRecording: {
+            // The tile showing the recording's title, tapped where it shows.
+            auto scope = ada.runtime().Enter();
+            Zorvik::BubbleNode2* tile = UserInput::Showing(m_recordingTitle);
+            if (!tile)
+                UserInput::LookForItem([&](const std::string&, const std::string& text) { return text == m_recordingTitle; });
+            if (!TapWhereShown(tile, "tile \"" + m_recordingTitle + "\"", now)) return;
+            Next(Stage::RecordingChoices, now);
+            m_waitUntil_s = now + kDraw_s;
+            m_choicesSeen.clear();
+            return;
+        }
+        case Stage::RecordingChoices: {
             if (now < m_waitUntil_s) return;
             auto scope = ada.runtime().Enter();
-            Zorvik::ContentLibraryReplay* page = Replays();
-            if (PrintTiles("recordings (device)", page) == 0 && page) page->ShowLibraryFiles();
-            PrintChoices(ada);
-            m_stage = Stage::Images;
+            if (PrintChoices(now)) Next(Stage::BackToReplays, now);
+            return;
+        }
+        case Stage::BackToReplays: {
+            // The panel closed by the Back bubble, back on the recordings page.
+            auto scope = ada.runtime().Enter();
+            if (OnTop(Replays())) {
+                Next(Stage::ReplaysDevice, now);
+                return;
+            }
+            const std::string back = UserInput::Text(Zorvik::LocalizedStrings::Menu_Back);
+            TapWhereShown(UserInput::Labelled(back), "\"" + back + "\"", now, {}, back);
+            return;
+        }
+        case Stage::ReplaysDevice: {
+            // The device tab shows its icon and no label: she taps it where it shows.
+            auto scope = ada.runtime().Enter();
+            if (!TapWhereShown(UserInput::WithIcon(kDeviceIcon), "device tab", now, {}, {}, kDeviceIcon)) return;
+            m_waitUntil_s = now + kDraw_s;
+            m_stage = Stage::ReplaysDeviceShown;
+            return;
+        }
+        case Stage::ReplaysDeviceShown: {
+            if (now < m_waitUntil_s) return;
+            auto scope = ada.runtime().Enter();
+            PrintTiles("recordings (device)", Replays());
+            Next(Stage::BackToMain, now);
+            return;
+        }
+        case Stage::BackToMain: {
+            auto scope = ada.runtime().Enter();
+            Zorvik::ContentLibraryUI* root = Zorvik::ContentLibraryUI::m_contentLibraryUI();
+            if (root && OnTop(root->m_mainPage.get())) {
+                Next(Stage::ImagesPage, now);
+                return;
+            }
+            const std::string back = UserInput::Text(Zorvik::LocalizedStrings::Menu_Back);
+            TapWhereShown(UserInput::Labelled(back), "\"" + back + "\"", now, {}, back);
+            return;
+        }
+        case Stage::ImagesPage: {
+            auto scope = ada.runtime().Enter();
+            Zorvik::ContentLibraryUI* root = Zorvik::ContentLibraryUI::m_contentLibraryUI();
+            if (root && OnTop(root->m_imagesUI.get())) {
+                m_stage = Stage::Images;
+                return;
+            }
+            TapWhereShown(UserInput::Under(kImagesButton), "images strip button", now, kImagesButton);
             return;
         }
         case Stage::Images: {
-            if (m_images.Step(ada)) m_stage = Stage::Done;
+            if (m_images.Step(ada)) Next(Stage::Closing, now);
+            return;
+        }
+        case Stage::Closing: {
+            // The Close bubble under the screen, where her screen shows it.
+            auto scope = ada.runtime().Enter();
+            if (!Zorvik::ContentLibraryUI::IsActive()) {
+                Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
+                m_stage = Stage::Done;
+                return;
+            }
+            const std::string close = UserInput::Text(Zorvik::LocalizedStrings::Menu_Close);
+            if (TapWhereShown(UserInput::Labelled(close), "\"" + close + "\"", now, {}, close))
+                std::printf("  Ada taps her library screen's \"%s\" bubble\n", close.c_str());
             return;
         }
         case Stage::Done:
-            LibraryMainPageStep(ada, m_milestones, m_afterRecording);
             return;
     }
 }

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <system_error>
 
+#include "DemoInput.h"
 #include "DemoUser.h"
 #include "platform/ui/Canvas.h"
 #include "ui/panes/Grid.h"
-#include "library/ContentLibraryOpenAs.h"
 #include "library/ContentLibraryUI.h"
 #include "library/pages/ContentLibraryImagesUI.h"
 #include "platform/android/AndroidEnvironment.h"
@@ -46,6 +46,11 @@ std::vector<ShownTile> ShownTiles(const Zorvik::Grid* grid) {
 
 namespace fs = std::filesystem;
 
+namespace {
+// Simulated seconds the tab may take to show on the screen.
+constexpr double kWaitLimit_s = 20.0;
+}  // namespace
+
 fs::path DemoLibraryImages::PlaceDevicePicture(DemoUser& ada, const fs::path& png) {
     auto scope = ada.runtime().Enter();
     const fs::path folder = fs::path(Engine::AndroidEnvironment::DevicePath("/sdcard/DCIM")) / "Camera";
@@ -63,6 +68,8 @@ fs::path DemoLibraryImages::PlaceDevicePicture(DemoUser& ada, const fs::path& pn
 bool DemoLibraryImages::Step(DemoUser& ada) {
     if (m_stage == Stage::Done) return true;
     auto scope = ada.runtime().Enter();
+    const double now_s = ada.runtime().clock_s();
+    if (m_since_s < 0) m_since_s = now_s;
     Zorvik::ContentLibraryUI* root = Zorvik::ContentLibraryUI::m_contentLibraryUI();
     auto* page = root ? dynamic_cast<Zorvik::ContentLibraryImagesUI*>(root->m_imagesUI.get()) : nullptr;
     if (!page) {
@@ -71,15 +78,22 @@ bool DemoLibraryImages::Step(DemoUser& ada) {
         return true;
     }
     if (m_stage == Stage::Open) {
-        if (!page->gameObject()->activeInHierarchy()) {
-            root->ShowImageGrid(Zorvik::ContentLibraryOpenAs::asContentLibrary, "");
+        // The device tab shows its icon and no label: she taps it where her
+        // screen shows it, the phone turned to it while it draws beside.
+        Zorvik::BubbleNode2* device = UserInput::WithIcon(kDeviceIcon);
+        if (UserInput::OnTheScreen(device) && UserInput::Press(device)) {
+            m_stage = Stage::Listing;
             return false;
         }
-        Zorvik::BubbleNode2* device = page->m_localFileButton.get();
-        if (!device || !device->GetAction()) return false;  // the tabs are set with the first grid
-        const Zorvik::BubbleNode2::Action press = device->GetAction();  // it replaces itself
-        press(device);
-        m_stage = Stage::Listing;
+        if (device)
+            UserInput::TurnTo(device);
+        else
+            UserInput::LookForIcon(kDeviceIcon);
+        if (now_s - m_since_s > kWaitLimit_s) {
+            std::printf("  Ada's images page shows no device tab on her screen: %s\n", UserInput::ShownLabels().c_str());
+            m_stage = Stage::Done;
+            return true;
+        }
         return false;
     }
     // Listing: the worker's answer, then a few frames for the tiles to draw.

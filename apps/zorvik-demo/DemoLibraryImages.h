@@ -3,8 +3,8 @@
 // in her device's DCIM folder (the external storage under her data folder,
 // as her device description gives it) shows up as a device tile. The library
 // demo calls PlaceDevicePicture before Ada opens her library, then Step once
-// a round while her screen is open, until it has printed the device tab's
-// tiles as her screen shows them (the UI read-back).
+// a round while her images page is on top, until it has printed the device
+// tab's tiles as her screen shows them (the UI read-back).
 
 #include <filesystem>
 #include <string>
@@ -31,19 +31,23 @@ class DemoUser;
 
 class DemoLibraryImages {
 public:
+    // The sprite a library page's device tab draws.
+    static constexpr const char* kDeviceIcon = "DeviceTab";
+
     // Copies the PNG into Ada's device DCIM camera folder; the copied path,
     // or empty when it could not be written.
     static std::filesystem::path PlaceDevicePicture(DemoUser& ada, const std::filesystem::path& png);
-    // With Ada's library screen open: shows its images page, switches to the
-    // device tab by its button and, once the device listing is back and
-    // drawn, prints one line per tile ("  device tile N: <texts>"). True once
-    // printed (or when there is no screen to show it on).
+    // With Ada's images page on top: taps its device tab where her screen
+    // shows it and, once the device listing is back and drawn, prints one
+    // line per tile ("  device tile N: <texts>"). True once printed (or
+    // given up, saying what shows).
     bool Step(DemoUser& ada);
 
 private:
     enum class Stage { Open, Listing, Done };
     Stage m_stage = Stage::Open;
     int m_frames = 0;
+    double m_since_s = -1;
 };
 
 }  // namespace ZorvikDemo

@@ -141,16 +141,6 @@ void DemoLibraryMain::Prepare(ZorvikTest::BackendStandIn& backend, bool afterRec
 
 void DemoLibraryMain::Build() { DemoRecord::BuildFeatures(); }
 
-void AddLibraryMainPageMilestones(Milestones& milestones, bool afterRecording) {
-    DemoLibraryMain::AddMilestones(milestones, afterRecording);
-}
-
-void LibraryMainPageStep(DemoUser& ada, Milestones& milestones, bool afterRecording) {
-    static std::optional<DemoLibraryMain> step;
-    if (!step) step.emplace(milestones, afterRecording);
-    step->Step(ada);
-}
-
 void DemoLibraryMain::AddMilestones(Milestones& milestones, bool withLeadingRecording) {
     milestones.Add(kMainPage);
     if (withLeadingRecording) milestones.Add(kLeads);
@@ -213,20 +203,14 @@ bool DemoLibraryMain::Step(DemoUser& ada) {
                         std::printf("  Ada taps her library screen's \"%s\" bubble\n", close.c_str());
                     return false;
                 }
-                if (now_s - m_waitSince_s <= kSayWhere_s) {
+                if (now_s - m_waitSince_s <= kWaitLimit_s) {
                     // Drawn out of the screen or beside it: she turns the phone to it.
                     if (!UserInput::LookFor(close)) UserInput::TurnTo(bubble);
                     return false;
                 }
-                // No Close on her screen: the screen is closed by a call.
-                if (!m_said) {
-                    m_said = true;
-                    std::printf("  Ada's library screen shows no \"%s\" on her screen: %s\n", close.c_str(),
-                                UserInput::ShownLabels().c_str());
-                }
-                if (Zorvik::UIStack::exists() && !Zorvik::UIStack::instance()->closing())
-                    Zorvik::UIStack::instance()->SystemMenuClose();
-                return false;
+                // No Close on her screen: a dead end, said with what shows.
+                Fail("her library screen shows no \"" + close + "\" on her screen: " + UserInput::ShownLabels());
+                return done();
             }
             m_said = false;
             Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);

@@ -1,8 +1,8 @@
 #pragma once
-// The library's main page in the demo (a step of --library, after the
-// library walk): Ada closes any library screen still open by its Close
-// bubble, then opens her library as a user does: her menu ball and the main
-// menu's Content bubble (the one-off library tutorial's tips are answered
+// The library's main page in the demo (a step of --library, after the file
+// selector): Ada closes any library screen still open by its Close bubble,
+// then opens her library as a user does: her menu ball and the main menu's
+// Content bubble (the one-off library tutorial's tips are answered
 // where they show when it runs); the demo prints each strip's items and each
 // section's memory line as the page shows them, then Ada taps the
 // recordings strip's button where it shows and the step waits for the
@@ -77,10 +77,5 @@ private:
     double m_waitSince_s = 0;
     std::string m_failure;
 };
-
-// The step as the library walk calls it, once its own steps are over (one
-// step per run, made at the first call).
-void AddLibraryMainPageMilestones(Milestones& milestones, bool afterRecording);
-void LibraryMainPageStep(DemoUser& ada, Milestones& milestones, bool afterRecording);
 
 }  // namespace ZorvikDemo

@@ -7,7 +7,7 @@
 #include "Milestones.h"
 #include "library/ContentLibraryUI.h"
 #include "platform/engine/Object.h"
-#include "recording/RecordDialog.h"
+#include "library/pages/RecordDialog.h"
 
 namespace ZorvikDemo {
 

@@ -21,13 +21,13 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/xr/InputTracking.h"
-#include "ui/panes/FlatKeyboard.h"
+#include "ui/bubbles/BubbleNode2.h"
 #include "ui/panes/UIStack.h"
 
 namespace ZorvikDemo {
 
 void DemoMessages::AddMilestones(Milestones& milestones) {
-    for (const char* name : {kBenOpened, kOpened, kTyping, kGot}) milestones.Add(name);
+    for (const char* name : {kBenOpened, kOpened, kTyping, kGot, kClosed}) milestones.Add(name);
 }
 
 DemoMessages::DemoMessages(DemoUser& ada, DemoUser& ben, Milestones& milestones, ZorvikTest::BackendStandIn& backend)
@@ -217,16 +217,38 @@ void DemoMessages::Step() {
     }
     if (m_sent && !m_milestones.Reached(kGot)) {
         const std::string shown = LastBubble();
-        if (!shown.empty()) {
-            m_milestones.Reach(kGot, m_ben.runtime().clock_s(), "bubble \"" + shown + "\"");
-            // Both close the conversation: an open pane keeps the menu ball away.
-            for (DemoUser* u : {&m_ada, &m_ben}) {
-                auto scope = u->runtime().Enter();
-                if (Zorvik::FlatKeyboard::IsActive()) Zorvik::FlatKeyboard::Close();
-                Zorvik::MessageHandler::instance()->CloseConversation();
-            }
+        if (!shown.empty()) m_milestones.Reach(kGot, m_ben.runtime().clock_s(), "bubble \"" + shown + "\"");
+    }
+    // Then both close the conversation (an open pane keeps the menu ball away).
+    if (m_milestones.Reached(kGot)) {
+        if (!m_adaClosed) m_adaClosed = CloseConversation(m_ada, Zorvik::SupportedControls::ScreenTouch, m_adaCloseRounds);
+        if (!m_benClosed) m_benClosed = CloseConversation(m_ben, Zorvik::SupportedControls::Gaze, m_benCloseRounds);
+        if (m_adaClosed && m_benClosed)
+            m_milestones.Reach(kClosed, std::max(m_ada.runtime().clock_s(), m_ben.runtime().clock_s()),
+                               "each one's \"Close\" on the conversation's menu, where it shows");
+    }
+}
+
+bool DemoMessages::CloseConversation(DemoUser& user, Zorvik::SupportedControls by, int& rounds) {
+    auto scope = user.runtime().Enter();
+    if (!Zorvik::MessageHandler::instance()->ConversationOpen) return true;
+    // The conversation's own menu offers Close, drawing the back arrow (the
+    // pane stack's close beside it shuts every pane).
+    const std::string close = "Close";
+    Zorvik::BubbleNode2* bubble = UserInput::WithIcon("BackIcon");
+    if (bubble && bubble->GetLabelText() == close) {
+        if (!UserInput::OnTheScreen(bubble)) {
+            UserInput::TurnTo(bubble);
+        } else if (UserInput::Press(bubble, by)) {
+            Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
+            std::printf("  %s closed the conversation by its \"%s\" bubble\n", user.name().c_str(), close.c_str());
+            return true;
         }
     }
+    if (++rounds == 600)
+        std::printf("  %s waits for the conversation's \"%s\": %s\n", user.name().c_str(), close.c_str(),
+                    UserInput::ShownLabels().c_str());
+    return false;
 }
 
 }  // namespace ZorvikDemo

@@ -9,11 +9,13 @@
 // label) and types on the message keyboard, a key every 0.3 s, while Ben
 // has the conversation open; "Ben saw Ada typing" is reached when his
 // typing line says so, and "Ben got Ada's message" when her message, sent
-// with enter, shows in his view.
+// with enter, shows in his view. Then each closes the conversation by its
+// menu's Close where it shows (Ben by a gaze).
 
 #include <string>
 
 #include "DemoInput.h"
+#include "foundation/SupportedControls.h"
 
 namespace ZorvikTest {
 class BackendStandIn;
@@ -31,6 +33,7 @@ public:
     static constexpr const char* kOpened = "Ada opened the conversation with Ben";
     static constexpr const char* kTyping = "Ben saw Ada typing";
     static constexpr const char* kGot = "Ben got Ada's message";
+    static constexpr const char* kClosed = "both closed the conversation";
     // Seconds between two of Ada's keys.
     static constexpr double kKeyEvery_s = 0.3;
 
@@ -48,6 +51,8 @@ private:
     // Ada's next step towards writing to Ben; true once she writes.
     bool AdaOpens();
     void TypeNextKey();
+    // One round of the user's way to the conversation's Close; true once it is closed.
+    bool CloseConversation(DemoUser& user, Zorvik::SupportedControls by, int& rounds);
     std::string TypingLine();
     std::string LastBubble();
 
@@ -68,6 +73,10 @@ private:
     bool m_sent = false;
     std::size_t m_typed = 0;
     double m_nextKey_s = 0;
+    bool m_adaClosed = false;
+    bool m_benClosed = false;
+    int m_adaCloseRounds = 0;
+    int m_benCloseRounds = 0;
 };
 
 }  // namespace ZorvikDemo

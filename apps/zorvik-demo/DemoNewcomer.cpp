@@ -294,6 +294,14 @@ void DemoNewcomer::MakeTheAvatar() {
     if (m_avatar == Avatar::Done) return;
     auto scope = m_rt->Enter();
     Zorvik::AvatarCustomizationMenu2* editor = Editor();
+    // A step that waits long for its bubble says what shows instead (leaving
+    // waits for the selfie and the load, pressing nothing).
+    if (m_avatar != m_avatarSaid) {
+        m_avatarSaid = m_avatar;
+        m_avatarRounds = 0;
+    } else if (editor && m_avatar != Avatar::Leaving && ++m_avatarRounds == kSayWhere_rounds) {
+        std::printf("           Ben's editor, step %d, waits: %s\n", static_cast<int>(m_avatar), UserInput::ShownTexts().c_str());
+    }
     switch (m_avatar) {
         case Avatar::Waiting:
             if (Screen("SelectArchetype")) {
@@ -303,32 +311,40 @@ void DemoNewcomer::MakeTheAvatar() {
             }
             break;
         case Avatar::Choosing: {
+            // The help's OK where it shows, the tile drawing the first
+            // archetype's picture, then Continue by its tick.
             auto* screen = dynamic_cast<Zorvik::AvatarCustomizationScreenArchetypes*>(Screen("SelectArchetype"));
             std::string icon;
-            if (ChooseFirstArchetype(screen, icon)) {
-                std::printf("           Ben pressed the archetype \"%s\" and Continue\n", icon.c_str());
+            if (ChooseFirstArchetypeOnScreen(screen, icon)) {
+                std::printf("           Ben pressed the archetype showing \"%s\" and Continue\n", icon.c_str());
                 m_avatar = Avatar::Gate;
             }
             break;
         }
         case Avatar::Gate: {
-            auto* gate = dynamic_cast<Zorvik::AvatarCustomizationScreenNewUserGate*>(Screen("NewUserArchetypeGate"));
+            // The gate's row by the title it shows, once the gate has settled.
             const std::string use = Text(Zorvik::LocalizedStrings::Onboarding_Avatar_UseThisAvatar);
-            if (Tap(UseThisAvatarRow(gate))) {
+            if (Screen("NewUserArchetypeGate") && PressDrawn({Drawn::By::Text, use})) {
                 Reach(kChoseArchetype, "pressed \"" + use + "\" on the gate \"NewUserArchetypeGate\"");
                 m_avatar = Avatar::Message;
             }
             break;
         }
-        case Avatar::Message:
-            // The selfie's note, then its READY bubble.
-            if (const std::string selfie = Text(Zorvik::LocalizedStrings::Onboarding_AvatarSelfie); UserInput::Dialog(selfie))
-                UserInput::AnswerOnScreen(selfie, Zorvik::DialogButtons::OK);
-            else if (Tap(Named("READY")))
+        case Avatar::Message: {
+            // The selfie's note: its OK where it shows.
+            const std::string selfie = Text(Zorvik::LocalizedStrings::Onboarding_AvatarSelfie);
+            if (UserInput::AnswerOnScreen(selfie, Zorvik::DialogButtons::OK)) m_avatar = Avatar::Ready;
+            break;
+        }
+        case Avatar::Ready:
+            // "READY" draws a tick.
+            if (!UserInput::Dialog(Text(Zorvik::LocalizedStrings::Onboarding_AvatarSelfie)) &&
+                PressDrawn({Drawn::By::Icon, kTick}))
                 m_avatar = Avatar::Picture;
             break;
         case Avatar::Picture:
-            if (Tap(Named("OK"))) {
+            // The picture's OK, by the title it shows.
+            if (PressDrawn({Drawn::By::Text, "OK"})) {
                 std::printf("           Ben pressed READY and OK on his profile picture\n");
                 m_avatar = Avatar::Leaving;
             }
@@ -341,9 +357,13 @@ void DemoNewcomer::MakeTheAvatar() {
 }
 
 void DemoNewcomer::OpenConnections() {
-    // Once onboarding is over and the menus' stage listens, Ben opens the
-    // connections screen from his main menu, as a gaze selects it.
-    if (m_connectionsOpened || !m_menusListening || !m_milestones.Reached(kFinished)) return;
+    // Once onboarding is over, the menus' stage listens and he has answered
+    // the guided tour's question (it comes once the flow's end has closed the
+    // menu, and a menu opened before it takes it off the screen unanswered),
+    // Ben opens the connections screen from his main menu, as a gaze selects it.
+    if (m_connectionsOpened || !m_menusListening || !m_milestones.Reached(kFinished) ||
+        !m_milestones.Reached(kDeclinedTour))
+        return;
     auto scope = m_rt->Enter();
     if (Editor() || (Zorvik::ExperienceLibrary::exists() && Zorvik::ExperienceLibrary::instance()->IsLoading())) return;
     for (auto* d : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(true))

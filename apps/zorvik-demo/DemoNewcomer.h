@@ -8,13 +8,14 @@
 // The stand-in answers "pending" until the demo follows the mail's link,
 // then "verified". Milestones come from the flow's own log lines and, last,
 // "Ben finished onboarding": his profile's "onboarding" at the stand-in.
-// On the way the flow's avatar step opens the avatar editor: the demo
-// presses an archetype, Continue, the gate's row, "READY" and "OK" as Ben
-// would, and "Ben made his first avatar" comes once "onboard_avatar" and
-// "avatar_2" reach the stand-in. After onboarding Ben opens the connections
+// On the way the flow's avatar step opens the avatar editor: Ben presses
+// the archetype help's OK, the first archetype's picture, Continue, the
+// gate's row, the selfie message's OK, "READY" and "OK", each found by what
+// it draws where the screen shows it (EditorTaps), and "Ben made his first
+// avatar" comes once "onboard_avatar" and "avatar_2" reach the stand-in. After onboarding Ben opens the connections
 // screen from his main menu; the connections tutorial runs, Ben presses its
 // buttons and "Ben finished the connections tutorial" comes with its flag at
-// the stand-in. Ben declines the guided tour.
+// the stand-in. Ben declines the guided tour before he opens his menu.
 //
 //   DemoNewcomer::AddMilestones(milestones);
 //   DemoNewcomer newcomer(resources.path(), milestones, backend);
@@ -84,8 +85,10 @@ private:
     int m_waitedRounds = 0;
     std::string m_account;
     // The first visit of the avatar editor, one press at a time.
-    enum class Avatar { Waiting, Choosing, Gate, Message, Picture, Leaving, Done };
+    enum class Avatar { Waiting, Choosing, Gate, Message, Ready, Picture, Leaving, Done };
     Avatar m_avatar = Avatar::Waiting;
+    Avatar m_avatarSaid = Avatar::Waiting;
+    int m_avatarRounds = 0;
     bool m_menusListening = false;
     bool m_connectionsOpened = false;
     UserInput::MenuBall m_ball;

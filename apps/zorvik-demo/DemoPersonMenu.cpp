@@ -25,6 +25,7 @@ bool DemoPersonMenu::Join() {
     auto scope = m_ben.runtime().Enter();
     const std::string ada = Zorvik::PersonView::LabelText(m_ada.name());
     const std::string join = UserInput::Text(Zorvik::LocalizedStrings::Connections_Join);
+    const std::string tip = UserInput::Text(Zorvik::LocalizedStrings::Menu_Tutorial_Parlo);
     bool done = false;
     std::string wanted;
     switch (m_step) {
@@ -34,7 +35,12 @@ bool DemoPersonMenu::Join() {
             if (!done) UserInput::LookFor(ada);
             break;
         case 1:
-            // Join on her person menu.
+            // Join on her person menu; a friend's first menu starts with its
+            // tip, answered OK where it shows.
+            if (UserInput::Dialog(tip)) {
+                UserInput::AnswerOnScreen(wanted = tip, Zorvik::DialogButtons::OK);
+                break;
+            }
             done = UserInput::Select(wanted = join, Zorvik::SupportedControls::Gaze);
             if (!done) UserInput::LookFor(join);
             break;

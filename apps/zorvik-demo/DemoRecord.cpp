@@ -25,7 +25,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
-#include "recording/RecordDialog.h"
+#include "library/pages/RecordDialog.h"
 #include "recording/RelayRecord.h"
 #include "recording/ReplayFile.h"
 #include "standin/StandInFiles.h"
@@ -170,9 +170,15 @@ bool DemoRecord::Start(DemoUser& ada) {
                         UserInput::Text(Zorvik::LocalizedStrings::Menu_Record).c_str(), UserInput::ShownLabels().c_str());
         return false;
     }
-    // The recording tip comes the first time; then the recording screen.
-    UserInput::Answer(UserInput::Text(Zorvik::LocalizedStrings::Notifications_RecordPlaybackTutorial),
-                      Zorvik::DialogButtons::OK);
+    // The recording tip comes the first time, its OK pressed where it shows;
+    // then the recording screen.
+    const std::string tip = UserInput::Text(Zorvik::LocalizedStrings::Notifications_RecordPlaybackTutorial);
+    if (UserInput::Dialog(tip)) {
+        if (!UserInput::AnswerOnScreen(tip, Zorvik::DialogButtons::OK) && m_rounds >= kSayWhere_rounds &&
+            m_rounds % kSayWhere_rounds == 0)
+            std::printf("  Ada looks for the recording tip's OK: %s\n", UserInput::ShownTexts().c_str());
+        return false;
+    }
     if (!UserInput::Select("Start Recording")) return false;
     m_menuUp = m_selected = false;
     m_rounds = 0;
@@ -194,8 +200,12 @@ bool DemoRecord::Stop(DemoUser& ada) {
                         UserInput::ShownLabels().c_str());
         return false;
     }
-    // The stop asks first.
-    if (!UserInput::Answer(stop, Zorvik::DialogButtons::yes)) return false;
+    // The stop asks first: its yes where it shows.
+    if (!UserInput::AnswerOnScreen(stop, Zorvik::DialogButtons::yes)) {
+        if (m_rounds >= kSayWhere_rounds && m_rounds % kSayWhere_rounds == 0)
+            std::printf("  Ada looks for the stop question's yes: %s\n", UserInput::ShownTexts().c_str());
+        return false;
+    }
     m_menuUp = m_selected = false;
     return true;
 }

@@ -3,7 +3,8 @@
 // other, Ada taps her menu ball, selects "Record" on her main menu, answers
 // the recording tip's OK and presses "Start Recording" on the recording
 // screen; Ben sees the countdown; 10 s after the recording began Ada opens
-// her menu again, selects its stop bubble and answers its question yes; her
+// her menu again, selects its stop bubble and answers its question yes (each
+// dialog's button pressed where it shows on her screen); her
 // record dialog opens, she takes Upload and leaves the recording not
 // published. Each bubble is found by the label it shows (UserInput). The milestones come from the recorder's log
 // lines and Ben's notices; the file's size, packets and length print once it

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "DemoFriends.h"
+#include "DemoInput.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,6 +18,7 @@
 #include "foundation/BackgroundTasks.h"
 #include "filecache/FileCache.h"
 #include "library/ContentLibrary.h"
+#include "menus/reality/DynamicRealityMenu.h"
 #include "foundation/DetectedDevice.h"
 #include "foundation/EventHandlers.h"
 #include "platform/math/Quaternion.h"
@@ -52,6 +54,8 @@ namespace ZorvikDemo {
 
 namespace {
 constexpr int kOutRate = 48000;
+// Rounds a user looks for a choice before a line says what shows.
+constexpr int kSayWhere_rounds = 600;
 
 bool StartsWith(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
 
@@ -139,6 +143,35 @@ bool DemoUser::Begin(ZorvikTest::BackendStandIn& backend, const std::string& mas
     o.headset = m_headset;
     // Both hear through the rig's listener, as the boot places it: the ears at the own seat.
     o.cameraRig = true;
+    // The start-up's reality menu, answered as its user does once it shows:
+    // the phone's own view tapped by its label, the headset's virtual
+    // reality by a gaze at it. The menu draws about the world's origin, not before the seat the
+    // user already sits on: the user turns to the choice until it shows, then
+    // back ahead.
+    {
+        const std::string choice =
+            m_headset ? Zorvik::DynamicRealityMenu::c_vr_icon_text : Zorvik::DynamicRealityMenu::c_mw_icon_text;
+        const std::string chose = m_name + (m_headset ? " chose the headset's virtual reality on the reality menu"
+                                                      : " chose the phone's view on the reality menu");
+        if (!m_milestones.Listed(chose)) m_milestones.Add(chose);
+        const bool headset = m_headset;
+        o.chooseReality = [this, choice, chose, headset, rounds = 0]() mutable {
+            const auto menus = Engine::Object::FindObjectsOfType<Zorvik::DynamicRealityMenu>(false);
+            if (menus.empty()) return false;
+            if (UserInput::Select(choice, headset ? Zorvik::SupportedControls::Gaze
+                                                  : Zorvik::SupportedControls::ScreenTouch)) {
+                Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
+                Reach(chose, "pressed \"" + choice + "\"");
+                return true;
+            }
+            const auto& node = headset ? menus.front()->m_vr_node : menus.front()->m_mw_node;
+            if (!UserInput::LookFor(choice)) UserInput::TurnTo(node.get());
+            if (++rounds == kSayWhere_rounds)
+                std::printf("  %s's reality menu shows no \"%s\" to select: %s\n", m_name.c_str(), choice.c_str(),
+                            UserInput::ShownLabels().c_str());
+            return false;
+        };
+    }
     o.done = [this](const std::string& step) {
         if (step == "signed in")
             Reach(m_name + " signed in", "account " + m_parts.account + ", profile name \"" + m_name + "\"");

@@ -109,7 +109,7 @@ using ZorvikDemo::Milestones;
 using ZorvikLoopback::SimulatedRuntime;
 
 // The demo's run without a scene: both meet, talk and hear each other.
-constexpr double kMeeting_s = 26;
+constexpr double kMeeting_s = 30;
 // --library after --record waits for the upload first.
 constexpr double kLibraryAfterRecord_s = 55;
 
@@ -167,7 +167,7 @@ CommandLine Parse(int argc, char** argv) {
         "milestone was reached and both heard each other, else 1 naming the first one missed (docs/demo.md).");
     auto text = [](std::optional<std::string>& to) { return [&to](const std::string& v) { to = v; }; };
     auto on = [](bool& to) { return [&to](const std::string&) { to = true; }; };
-    flags.Add({"--seconds", "S", "26, or what the scenes given need",
+    flags.Add({"--seconds", "S", "30, or what the scenes given need",
                "Simulated seconds the meeting runs, from 0 to 3600.", 0,
                [&](const std::string& v) { cl.seconds = flags.Number("--seconds", v, 0, 3600); }});
     flags.Add({"--ada-wav", "FILE", "a 440 Hz tone", "What Ada's microphone plays (a WAV file).", 0, text(cl.adaWav)});
@@ -179,7 +179,7 @@ CommandLine Parse(int argc, char** argv) {
     flags.Add({"--stop-relay-at", "S", "",
                "Stops the relay servers at that simulated time, so that the run fails naming the milestone missed.",
                0, [&](const std::string& v) { cl.stopRelayAt = flags.Number("--stop-relay-at", v, 0, 3600); }});
-    flags.Add({"--movie", "", "", "Ada takes the session to the 360 viewer, which plays the featured test movie, and Ben's screen follows hers.", 35,
+    flags.Add({"--movie", "", "", "Ada takes the session to the 360 viewer, which plays the featured test movie, and Ben's screen follows hers.", 37,
                on(cl.movie)});
     flags.Add({"--theatre", "", "", "Ada plays a movie in the player theatre alone, then Ben joins her there.", 40,
                on(cl.theatre)});
@@ -189,36 +189,36 @@ CommandLine Parse(int argc, char** argv) {
     flags.Add({"--friends", "", "", "Ada befriends Ben, who answers the request dialog yes.", 40, on(cl.friends)});
     flags.Add({"--messages", "", "", "Ada writes to Ben, who sees her typing and gets her message.", 40,
                on(cl.messages)});
-    flags.Add({"--selfie", "FILE", "", "Ada takes a selfie of both, then her profile picture, written to FILE as PNG.",
-               26, text(cl.selfie)});
+    flags.Add({"--selfie", "FILE", "", "Ada takes her profile picture in the avatar editor, written to FILE as PNG.",
+               54, text(cl.selfie)});
     flags.Add({"--group-photo", "FILE", "", "Ada takes a group photo of both and tags it; FILE is the uploaded JPEG.",
                40, text(cl.groupPhoto)});
     flags.Add({"--show-picture", "FILE", "",
                "Ada shows FILE (JPEG or PNG) on the lounge's screen and Ben's screen follows.", 30,
                text(cl.showPicture)});
     flags.Add({"--newcomer", "", "",
-               "Ben first starts as a new user and signs in by mail; the meeting's seconds count from then.", 26,
+               "Ben first starts as a new user and signs in by mail; the meeting's seconds count from then.", 30,
                on(cl.newcomer)});
-    flags.Add({"--ar", "", "", "Ben switches to AR, places the Library on the floor and tunes its distance audio.", 46,
+    flags.Add({"--ar", "", "", "Ben switches to AR, places the Library on the floor and tunes its distance audio.", 50,
                on(cl.ar)});
     flags.Add({"--record", "FILE", "", "Ada records 10 s of the meeting and uploads it; FILE is a copy of the file.",
                48, text(cl.record)});
     flags.Add({"--replay", "FILE", "",
                "After the meeting Cal plays FILE back and must hear both recorded voices, then stops a second playback.",
-               26, text(cl.replay)});
+               30, text(cl.replay)});
     flags.Add({"--welcome-cast", "FILE", "",
                "After the meeting Dee starts with FILE as her welcome cast, watches it and is not offered it again.",
-               26, text(cl.welcomeCast)});
+               30, text(cl.welcomeCast)});
     flags.Add({"--library", "", "",
-               "Ada walks her content library's pages and their tiles print (--seconds 55 with --record).", 30,
+               "Ada walks her content library's pages and their tiles print (--seconds 55 with --record).", 32,
                on(cl.library)});
     flags.Add({"--test-avatars", "", "", "Ada fills the lounge's seats with test avatars that stay on her device.",
                30, on(cl.testAvatars)});
     flags.Add({"--gesture", "", "", "Ben holds select to open his gesture grid and plays a gesture Ada sees.", 30,
                on(cl.gesture)});
-    flags.Add({"--volume", "", "", "Ben turns Ada's voice down to 50 on his Options, Audio screen.", 36,
+    flags.Add({"--volume", "", "", "Ben turns Ada's voice down to 50 on his Options, Audio screen.", 39,
                on(cl.volume)});
-    flags.Add({"--experiences", "", "", "Ada picks the next experience in her menu's grid and both load it.", 36,
+    flags.Add({"--experiences", "", "", "Ada picks the next experience in her menu's grid and both load it.", 39,
                on(cl.experiences)});
     flags.Parse(argc, argv);
 
@@ -323,7 +323,7 @@ int main(int argc, char** argv) {
     std::optional<ZorvikDemo::DemoSelfie> selfie;
     if (cl.selfie) {
         ZorvikDemo::DemoSelfie::AddMilestones(milestones);
-        selfie.emplace(*cl.selfie, milestones);
+        selfie.emplace(*cl.selfie, milestones, backend, !cl.editAvatar);
     }
     std::optional<ZorvikDemo::DemoGroupPhoto> groupPhoto;
     if (cl.groupPhoto) {
@@ -411,9 +411,9 @@ int main(int argc, char** argv) {
         ZorvikDemo::DemoMessages::AddMilestones(milestones);
     }
     ZorvikDemo::DemoMessages messages(ada, ben, milestones, backend);
-    if (selfie) ada.AlsoBuild(&ZorvikDemo::DemoSelfie::Build);
+    if (selfie) selfie->Prepare(ada);
     if (cl.editAvatar) ZorvikDemo::DemoEditor::Prepare(ada);
-    if (groupPhoto && !selfie) ada.AlsoBuild(&ZorvikDemo::DemoGroupPhoto::Build);
+    if (groupPhoto) ada.AlsoBuild(&ZorvikDemo::DemoGroupPhoto::Build);
     if (showPicture) {
         ada.AlsoBuild([&] { showPicture->BuildAda(); });
         ben.AlsoBuild(&ZorvikDemo::DemoShowPicture::Build);
@@ -513,7 +513,8 @@ int main(int argc, char** argv) {
         ben.KeysReady();
         if (!watching) watching = connections.Open();
         // Alone still, Ada visits the avatar editor; Ben asks once she has left it.
-        const bool edited = !cl.editAvatar || editor.Step(endAt_s - SimulatedRuntime::FrameClock_s());
+        const bool edited = (!cl.editAvatar || editor.Step(endAt_s - SimulatedRuntime::FrameClock_s())) &&
+                            (!selfie || selfie->Visit(ada, ben, endAt_s - SimulatedRuntime::FrameClock_s()));
         // Alone still (after any editing), Ada visits the theatre.
         const bool visited = edited && (!theatre || theatre->Alone(ada, endAt_s - SimulatedRuntime::FrameClock_s()));
         const bool onScreen = watching && connections.SeesAda();
@@ -531,7 +532,7 @@ int main(int argc, char** argv) {
         if (theatre) theatre->Step(ada, ben);
         if (cl.friends) friends.Step();
         if (cl.messages) messages.Step();
-        if (selfie) selfie->Step(ada, ben);
+        if (selfie) selfie->Step(ada);
         if (groupPhoto) groupPhoto->Step(ada, ben);
         if (showPicture) showPicture->Step(ada, ben);
         if (ar) ar->Step(ada, ben);

@@ -11,7 +11,9 @@
 // where the own avatar sits, or a bare head), the audio system before the
 // first load and the peer key exchange too; as a headset, the rig and the
 // reality switch, with the virtual reality set up and the stereo display
-// running.
+// running. Or, with a reality chooser, the start-up's own reality step: the
+// parts the boot places for it on this device, the menu shown once the start
+// experience has loaded, and the user's choice on it setting the reality up.
 // Everything lives across scene loads, since a
 // join loads the host's experience. The session tests' apps and the demo
 // both start this way.
@@ -45,7 +47,10 @@
 #include "net/sessions/SessionConnector.h"
 #include "net/transport/KeyExchange.h"
 #include "net/transport/MyClientID.h"
+#include "onboarding/SelectRealityStep.h"
 #include "avatar/live/AvatarSpawner.h"
+#include "foundation/DetectedDevice.h"
+#include "menus/SystemMenu.h"
 #include "people/Friends.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Instantiate.h"
@@ -127,6 +132,17 @@ public:
         std::function<void(const std::string& step)> done;
         // The experience the app starts in (and the default it goes back to).
         std::string startExperience = kStartExperience;
+        // The start-up's reality step, as the app takes it on every start:
+        // the parts the boot places for it on this device (the AR support,
+        // the welcome-cast loader and the reality switch with its menu, from
+        // their shipped objects) in place of a bare switch set to the virtual
+        // reality; once the start experience has loaded, the start-up's own
+        // reality step, whose menu shows. Called once a frame, in the app's
+        // runtime, while the step waits: the user at the menu, true once a
+        // choice was made. Begin's "reality chosen" holds once the chosen
+        // reality is set up and active. The headset then shows stereo only
+        // when the user chose it.
+        std::function<bool()> chooseReality;
     };
 
     // What a started app holds; the runtime owns all of it.
@@ -151,6 +167,9 @@ public:
     };
 
     static constexpr const char* kStartExperience = "Lounge";
+    // The reality step's frames at most: the menu fades in over a second,
+    // a switch to stereo waits up to ZorvikDynamicReality::kXRStartWait_s.
+    static constexpr int kRealityStep_frames = 60 * 20;
 
     // Every step in turn, stepping rt's frames while it waits; the first
     // step that failed, or empty. A failed sign-in ends it there.
@@ -175,6 +194,7 @@ public:
         }
         step(true, "session layer started");
         step(EnterLocalSession(rt, app, ids, options.startExperience), "start experience loaded");
+        if (options.chooseReality) step(TakeRealityStep(rt, options.chooseReality), "reality chosen");
         if (options.voice) step(AddKeyExchange(rt, app), "key pair made");
         return failed;
     }
@@ -215,7 +235,10 @@ public:
             // The rig first, as boot places it before the notifications: its
             // gesture reader is the one the notifications' taps go through.
             if (options.voice && (options.cameraRig || options.headset)) AddCameraRig();
-            if (options.voice && options.headset) AddRealitySwitch();
+            if (options.chooseReality)
+                AddRealityParts();
+            else if (options.voice && options.headset)
+                AddRealitySwitch();
             NotificationUser::Add();
             NotificationUser::Resume();
             AddDialogHost();
@@ -258,7 +281,7 @@ public:
             }
             if (options.build) options.build();
         });
-        if (options.voice && options.headset) EnterVirtualReality();
+        if (options.voice && options.headset && !options.chooseReality) EnterVirtualReality();
     }
 
     // The camera rig, which the boot places on every device.
@@ -271,6 +294,42 @@ public:
         auto* reality = Engine::GameObject::Create("ZorvikDynamicReality");
         Engine::Object::DontDestroyOnLoad(reality);
         reality->AddComponent<Zorvik::ZorvikDynamicReality>();
+    }
+    // What the boot places for the start-up's reality step on this device:
+    // the AR support (the switch's AR side, which it needs for any switch),
+    // the welcome-cast loader (which says whether the cast is due instead of
+    // the menu) and the reality switch, menu template included.
+    static void AddRealityParts() {
+        auto place = [](const char* path) {
+            if (auto tmpl = Engine::Resources::Load<Engine::Template>(path))
+                Engine::Object::DontDestroyOnLoad(Engine::Instantiate(tmpl));
+        };
+        if (Zorvik::DetectedDevice::isGoogleAR) place("Platforms/GoogleAR/ZorvikGoogleAR");
+        place("OrbiqAutoLoader");
+        if (Zorvik::DetectedDevice::isDynamicReality) place("ZorvikDynamicReality");
+    }
+    // The start-up's reality step, run as its stage runs it; true once it
+    // ended with a reality set up and active.
+    static bool TakeRealityStep(SimulatedRuntime& rt, const std::function<bool()>& choose) {
+        auto scope = rt.Enter();
+        auto* go = Engine::GameObject::Create("SelectReality");
+        Engine::Object::DontDestroyOnLoad(go);
+        auto* step = go->AddComponent<Zorvik::SelectRealityStep>();
+        step->Init(nullptr, {});
+        step->StartStep();
+        bool chosen = false;
+        bool ended = rt.RunUntil([&] {
+            if (!chosen) chosen = choose();
+            return step->Complete();
+        }, kRealityStep_frames);
+        Engine::Object::Destroy(go);
+        // The switch's last frames: the menu's task lingers, the fade-in ends.
+        ended = ended && rt.RunUntil([] { return Zorvik::ZorvikDynamicReality::RealitySetUpAndActive(); }, 60);
+        // The menu hid the ball, and the switch under way refused it back
+        // when the choice took the menu down: the start-up gives it back once
+        // its steps are done (ProductInit's per-boot init), as it does here.
+        if (ended && Zorvik::SystemMenu::exists()) Zorvik::SystemMenu::SetMenuBallHidden(false);
+        return ended;
     }
     // Once the rig and the reality switch are awake: the virtual reality
     // and the stereo display.

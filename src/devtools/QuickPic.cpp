@@ -1,6 +1,6 @@
 #include "devtools/QuickPic.h"
 
-#include "devtools/CaptureFolders.h"
+#include "library/capture/CaptureFolders.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/math/Rect.h"

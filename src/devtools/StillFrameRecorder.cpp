@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "devtools/CaptureFolders.h"
+#include "library/capture/CaptureFolders.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/render/ScreenCapture.h"
 

@@ -7,6 +7,8 @@
 #include "backend/Profile.h"
 #include "experiences/ExperienceDownloadingProgress.h"
 #include "experiences/ExperienceLibrary.h"
+#include "facts/MenuSources.h"
+#include "facts/PlacesSources.h"
 #include "filecache/FileCache.h"
 #include "filecache/FileCacheChunks.h"
 #include "filecache/Packages.h"
@@ -14,7 +16,6 @@
 #include "foundation/LocalizedStrings.h"
 #include "foundation/TextureExt.h"
 #include "foundation/TextureLoader.h"
-#include "menus/SystemMenu.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -154,7 +155,7 @@ Engine::Coroutine ExperienceDownloader::Download(std::optional<ParamList> paramL
     library = Library();
     if (!library) co_return;
     library->Load(experienceID, std::move(paramList));
-    if (SystemMenu::exists()) SystemMenu::instance()->StartCoroutine(PostLoadMessage());
+    if (MenuSources::exists()) PlacesSources::RunOnMenu(PostLoadMessage());
 }
 
 Engine::Coroutine ExperienceDownloader::DownloadInBackground(Engine::Ref<Engine::GameObject> context,

@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "experiences/ExperienceLibrary.h"
+#include "facts/MenuSources.h"
 #include "filecache/Packages.h"
 #include "foundation/Describe.h"
 #include "foundation/LocalString.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/SceneObjectExt.h"
-#include "menus/SystemMenu.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Instantiate.h"
@@ -99,9 +99,10 @@ void ExperienceDownloadingProgress::Init(const std::string& experienceID, const 
 }
 
 void ExperienceDownloadingProgress::MakeTickBox() {
-    if (!SaveOption || !SystemMenu::exists() || !SystemMenu::instance()->nodeUI) return;
-    OptionTickbox* box = SystemMenu::instance()->nodeUI->CreateTickbox("SaveTickBox", SaveOption.get(), nullptr,
-                                                                         Text(LocalizedStrings::Content_Save));
+    NodeUI* menuUI = MenuSources::MenuUI();
+    if (!SaveOption || !menuUI) return;
+    OptionTickbox* box =
+        menuUI->CreateTickbox("SaveTickBox", SaveOption.get(), nullptr, Text(LocalizedStrings::Content_Save));
     if (!box) return;
     tickBox = Engine::Ref<OptionTickbox>(box);
     if (box->OptionImage) box->OptionImage->gameObject()->SetActive(false);

@@ -12,10 +12,12 @@
 #include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/BreathingAvatar.h"
 #include "avatar/assembly/definition/ChangeClothes.h"
+#include "facts/DevToolSources.h"
 #include "facts/ExperienceView.h"
+#include "facts/LibrarySources.h"
+#include "facts/PlacesSources.h"
 #include "net/objects/avatar/NetAvatarSources.h"
 #include "backend/Presence.h"
-#include "devtools/ProfilerLite.h"
 #include "experiences/AnimationSync.h"
 #include "experiences/AssetReferenceStub.h"
 #include "experiences/ExperienceEvents.h"
@@ -97,8 +99,8 @@ Experience* FindExperienceRoot(const Engine::Scene& scene) {
 }
 
 std::shared_ptr<PackageFile> LibraryPackageFile(const std::optional<std::string>& fileID) {
-    if (!fileID || !ContentLibrary::exists()) return nullptr;
-    return std::dynamic_pointer_cast<PackageFile>(ContentLibrary::instance()->GetLibObjFromID(*fileID));
+    if (!fileID) return nullptr;
+    return std::dynamic_pointer_cast<PackageFile>(LibrarySources::File(*fileID));
 }
 
 // The registered registry as the sessions see it.
@@ -376,9 +378,7 @@ ExperienceLibrary::Table ExperienceLibrary::LoadExperienceLibrary(Version versio
 
 ExperienceLibrary::Table ExperienceLibrary::GetDynamicExperiences() {
     auto table = std::make_shared<ExperienceTable>();
-    if (!Packages::exists() || !ContentLibrary::exists() || ContentLibrary::instance()->GetAllFiles().empty())
-        return table;
-    const ContentLibrary* library = ContentLibrary::instance();
+    if (!Packages::exists() || !LibrarySources::HasFiles()) return table;
     for (const Package& package : Packages::instance()->packages()) {
         if (!package.owned || !package.applicable()) {
             Engine::Debug::Log("Not using " + package.ToString());
@@ -387,7 +387,7 @@ ExperienceLibrary::Table ExperienceLibrary::GetDynamicExperiences() {
         Engine::Debug::Log("Scanning " + package.ToString() + " for experiences");
         for (const auto& [fileID, fileName] : package.files) {
             try {
-                const auto file = library->GetLibObjFromID(fileID);
+                const auto file = LibrarySources::File(fileID);
                 if (!file) {
                     Engine::Debug::LogWarning("Package " + package.id + " contains " + fileID + "(" + fileName +
                                               "), but file not in library");
@@ -433,7 +433,7 @@ void ExperienceLibrary::OnPackagesUpdated(const void*, Packages::Updated&) { Loa
 
 void ExperienceLibrary::OnFeaturesUpdated(const void*, Features::Updated&) { LoadAllExperiences(); }
 
-void ExperienceLibrary::OnContentLibraryUpdated(const void*, ContentLibrary::Updated&) { LoadAllExperiences(); }
+void ExperienceLibrary::OnContentLibraryUpdated(const void*, ContentLibraryUpdated&) { LoadAllExperiences(); }
 
 void ExperienceLibrary::OnQualityChanged(const void*, GraphicsQuality::Changed&) {
     LoadAllExperiences();
@@ -502,7 +502,7 @@ void ExperienceLibrary::WriteHostExperienceToSessionInfo(const std::string& expe
     // The full experience replacing its own stub keeps the announced start.
     if (exists() && experienceID == instance()->currentExperienceID && instance()->currentExperienceIsStub) return;
     float age = static_cast<float>(active->SessionAgeSeconds());
-    if (!ProfilerLite::IsRunningBenchmark()) {
+    if (!DevToolSources::RunningBenchmark()) {
         const std::int32_t r = StrongRandom::GetInt(600000);
         if (experienceID == "SpaceStation")
             age = static_cast<float>(active->SessionAgeSeconds()) -

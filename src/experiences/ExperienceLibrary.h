@@ -25,10 +25,10 @@
 #include "experiences/ExperienceFeatures.h"
 #include "experiences/GraphicsQuality.h"
 #include "facts/ExperienceLoadEvents.h"
+#include "facts/LibrarySources.h"
 #include "filecache/Package.h"
 #include "filecache/Packages.h"
 #include "foundation/Singleton.h"
-#include "library/ContentLibrary.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Ref.h"
 
@@ -161,7 +161,7 @@ public:
     // Bus handlers.
     void OnPackagesUpdated(const void* sender, Packages::Updated& e);
     void OnFeaturesUpdated(const void* sender, Features::Updated& e);
-    void OnContentLibraryUpdated(const void* sender, ContentLibrary::Updated& e);
+    void OnContentLibraryUpdated(const void* sender, ContentLibraryUpdated& e);
     void OnQualityChanged(const void* sender, GraphicsQuality::Changed& e);
 
 protected:

@@ -11,13 +11,16 @@
 #include "backend/Analytics.h"
 #include "backend/Features.h"
 #include "backend/Profile.h"
-#include "devtools/ProfilerLite.h"
 #include "experiences/Experience.h"
 #include "experiences/ExperienceDownloader.h"
 #include "experiences/ExperienceEvents.h"
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/ExperiencePreparer.h"
 #include "experiences/GraphicsQuality.h"
+#include "facts/DevToolSources.h"
+#include "facts/LibrarySources.h"
+#include "facts/MenuSources.h"
+#include "facts/PlacesSources.h"
 #include "filecache/FileCache.h"
 #include "filecache/Packages.h"
 #include "foundation/EventHandlers.h"
@@ -26,9 +29,7 @@
 #include "foundation/LocalizedStrings.h"
 #include "foundation/StrongRandom.h"
 #include "foundation/StringHashExtensions.h"
-#include "library/ContentLibrary.h"
 #include "library/records/PackageFile.h"
-#include "menus/SystemMenu.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/LeaveSession.h"
@@ -60,8 +61,8 @@ namespace {
 ExperienceLibrary* Library() { return ExperienceLibrary::exists() ? ExperienceLibrary::instance() : nullptr; }
 
 std::shared_ptr<PackageFile> LibraryPackageFile(const std::optional<std::string>& fileID) {
-    if (!fileID || !ContentLibrary::exists()) return nullptr;
-    return std::dynamic_pointer_cast<PackageFile>(ContentLibrary::instance()->GetLibObjFromID(*fileID));
+    if (!fileID) return nullptr;
+    return std::dynamic_pointer_cast<PackageFile>(LibrarySources::File(*fileID));
 }
 
 Experience* FirstExperienceRoot() {
@@ -148,7 +149,7 @@ Engine::Coroutine ExperienceLoader::LoadLevel(std::string experienceID, std::fun
     useStub = false;
     std::optional<std::string> nextQuality;
     ChooseDLCVariant(experienceID, useStub, nextQuality);
-    if (experienceID != library->currentExperienceID && SystemMenu::exists()) SystemMenu::Close();
+    if (experienceID != library->currentExperienceID && MenuSources::exists()) MenuSources::Close();
     const bool initial = !reportedLoadStart;
     reportedLoadStart = true;
     Analytics::LogEvent("LoadExperience", experienceID + (useStub ? "_stub" : ""), "Start");
@@ -517,7 +518,7 @@ Engine::Coroutine ExperienceLoader::FadeInOnceAvatarExists(Engine::Ref<Experienc
     if (!fader) {
         IsLoading = false;
         // A running benchmark keeps the ball it hid.
-        if (SystemMenu::exists() && !ProfilerLite::IsRunningBenchmark()) SystemMenu::SetMenuBallHidden(false);
+        if (MenuSources::exists() && !DevToolSources::RunningBenchmark()) MenuSources::SetMenuBallHidden(false);
         co_return;
     }
     Engine::Debug::Log("ExperienceLoader.FadeInOnceAvatarExists - Fading in  ");
@@ -533,7 +534,7 @@ Engine::Coroutine ExperienceLoader::FadeInOnceAvatarExists(Engine::Ref<Experienc
     if (ScreenFade::exists()) co_await ScreenFade::FadeIn(current, params);
     fader.reset();
     IsLoading = false;
-    if (SystemMenu::exists()) SystemMenu::SetMenuBallHidden(false);
+    if (MenuSources::exists()) MenuSources::SetMenuBallHidden(false);
 }
 
 Engine::Coroutine ExperienceLoader::PrefetchAvatars() {

@@ -29,6 +29,7 @@
 
 #include "backend/Account.h"
 #include "backend/DocumentState.h"
+#include "facts/LibrarySources.h"
 #include "filecache/PackageFileAsset.h"
 #include "foundation/EventArgs.h"
 #include "foundation/Singleton.h"
@@ -43,7 +44,7 @@ namespace Zorvik {
 class ContentLibrary : public Singleton<ContentLibrary> {
 public:
     // Sent after each processed document, with the library as sender.
-    struct Updated : EventArgs {};
+    using Updated = ContentLibraryUpdated;
 
     // Newest first, featured files before all others.
     struct LibraryFileSortByDate {

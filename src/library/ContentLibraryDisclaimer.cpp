@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "backend/Account.h"
-#include "devtools/ProfilerLite.h"
 #include "experiences/ExperienceEvents.h"
+#include "facts/DevToolSources.h"
 #include "foundation/DialogBoxParams.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
@@ -120,7 +120,7 @@ bool ContentLibraryDisclaimer::ClientHasSignedLegalGuff(const std::string& hostI
     m_hostsAccepted[hostID] = false;
     // The benchmark answers once for the user; later questions find the
     // entry and are refused, as nobody is there to answer.
-    if (ProfilerLite::IsRunningBenchmark()) return true;
+    if (DevToolSources::RunningBenchmark()) return true;
 
     resultValid = false;
     if (m_dialogBox) {
@@ -186,7 +186,7 @@ void ContentLibraryDisclaimer::SettleVanishedDialog() {
 // --- the host dialog ---
 
 void ContentLibraryDisclaimer::HostSignDisclaimer(HostAction action, std::any obj) {
-    if (ProfilerLite::IsRunningBenchmark()) return;
+    if (DevToolSources::RunningBenchmark()) return;
     NodeUI* ui = DialogBox::ui();
     if (!ui) {
         Engine::Debug::LogWarning("No dialog for the host content disclaimer");

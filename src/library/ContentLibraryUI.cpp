@@ -9,7 +9,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
-#include "recording/RecordDialog.h"
+#include "library/pages/RecordDialog.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/panes/UIStack.h"
 

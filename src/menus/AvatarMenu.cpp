@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "avatar/assembly/catalogue/AvatarCustomizationDatabase.h"
-#include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "backend/Features.h"
 #include "experiences/ExperienceLibrary.h"
+#include "facts/AvatarEditorSources.h"
 #include "foundation/DetectedDevice.h"
 #include "foundation/DialogBoxParams.h"
 #include "foundation/Handler.h"
@@ -21,7 +21,6 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Instantiate.h"
 #include "platform/math/Color.h"
 #include "platform/render/ComputeShader.h"
 #include "platform/ui/Image.h"
@@ -239,11 +238,7 @@ Engine::Coroutine AvatarMenu::EditAvatarTask() {
     if (!ExperienceSession::GetIsAlone() || ExperienceSession::GetIsSpectator() || RelayRecord::IsPlayingRecording())
         co_return;
     NetSession::DisableSpectateForSession();
-    AvatarCustomizationMenu2* editor = nullptr;
-    if (auto tmpl = NodeUI::GlobalTemplate("AvatarCustomisationMenu2Template"))
-        if (Engine::GameObject* go = Engine::Instantiate(tmpl))
-            editor = go->GetComponentInChildren<AvatarCustomizationMenu2>();
-    Engine::Ref<AvatarCustomizationMenu2> held(editor);
+    Engine::Ref<Engine::Component> held = AvatarEditorSources::Open();
     auto gone = Engine::WaitUntil([held] { return !held; });
     co_await gone;
     NetSession::EnableSpectateForSession();

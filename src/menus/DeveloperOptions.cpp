@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "ar/ARDebugMenu.h"
-#include "devtools/AvatarPopulateUtility.h"
 #include "experiences/AnimationSync.h"
+#include "facts/ARSources.h"
+#include "facts/DevToolSources.h"
 #include "foundation/DetectedDevice.h"
 #include "media/ZorvikVimeoVideoPlayer.h"
 #include "menus/OptionsMenu.h"
@@ -72,7 +72,7 @@ void DeveloperOptions::AddItems(OptionsMenu& menu) {
     });
     if (ZorvikDynamicReality::isAR())
         menu.AddItem("ARAudioDebug", "AR Audio Debug", "IconAudio", "BgColAudio",
-                     [](BubbleNode2*) { ARDebugMenu::Show(); });
+                     [](BubbleNode2*) { ARSources::ShowAudioDebug(); });
     menu.AddItem("Clear Orbiq Prefs", "Clear Orbiq Pref", "IconDiscard", "BgColLeave",
                  [](BubbleNode2*) { OrbiqAutoLoader::ClearPlayerPrefsKey(); });
     menu.AddItem("Avatar Utility", "Avatar Utility", "IconAvatar", "BgColAvatar", [self](BubbleNode2* b) {
@@ -153,12 +153,12 @@ void DeveloperOptions::ShowAvatarDebug(OptionsMenu& menu, BubbleNode2* op) {
 }
 
 void DeveloperOptions::DoPopulateAvatars() {
-    if (AvatarPopulateUtility::exists()) AvatarPopulateUtility::instance()->RunDefaultScript();
+    DevToolSources::PopulateTestAvatars();
     CloseMenu();
 }
 
 void DeveloperOptions::DoDeleteAvatars() {
-    if (AvatarPopulateUtility::exists()) AvatarPopulateUtility::instance()->DeleteRandomAvatars();
+    DevToolSources::DeleteTestAvatars();
     CloseMenu();
 }
 

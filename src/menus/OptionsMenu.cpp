@@ -3,8 +3,6 @@
 #include <memory>
 
 #include "avatar/live/AvatarSpawner.h"
-#include "ar/ARStartup.h"
-#include "ar/ARSupport.h"
 #include "backend/Account.h"
 #include "backend/Features.h"
 #include "backend/HTTP_Request.h"
@@ -12,24 +10,23 @@
 #include "backend/ServerStatus.h"
 #include "backend/ServerUtils.h"
 #include "backend/Subdomain.h"
-#include "devtools/ProfilingMenu.h"
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/GraphicsQuality.h"
 #include "experiences/MultiSceneLite.h"
+#include "facts/ARSources.h"
+#include "facts/DevToolSources.h"
 #include "foundation/BuildInfo.h"
 #include "foundation/DetectedDevice.h"
 #include "foundation/DialogBoxParams.h"
 #include "foundation/LocalString.h"
 #include "foundation/NotificationParams.h"
 #include "menus/DeveloperOptions.h"
-#include "menus/StudioTools.h"
 #include "menus/SystemBubbleMenu.h"
 #include "menus/SystemMenu.h"
 #include "menus/VolumeControls.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/ExperienceSession.h"
 #include "net/sessions/NetSession.h"
-#include "platform/engine/Application.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -227,19 +224,7 @@ void OptionsMenu::BuildMain(BubbleNode2* op) {
     if (DetectedDevice::EnableMenuOptionRecenter(isAR))
         AddItem("Recenter", Text(LocalizedStrings::Menu_OptionsRecentre), "IconRecentre", "BgColRecentre",
                 [](BubbleNode2*) { ActionRecentreView(); });
-    if (Engine::Application::isDevelopmentBuild() && ServerStatus::exists() && ServerStatus::instance()->inStudio) {
-        if (BubbleNode2* b = AddItem("Profiling", std::string(), nullptr, nullptr, [self](BubbleNode2*) {
-                if (!self) return;
-                ProfilingMenu* profiling = self->gameObject()->GetComponent<ProfilingMenu>();
-                if (!profiling) profiling = self->gameObject()->AddComponent<ProfilingMenu>();
-                profiling->m_bubbles = Engine::Ref<NodeUI>(self->Bubbles());
-                profiling->mainProfilingMenu();
-            })) {
-            b->SetTitleText("Profiling");
-            b->SetIconBG(Engine::Color::white);
-        }
-    }
-    StudioTools::AddItem(*this);
+    DevToolSources::AddStudioItems(*this);
     if (isAR)
         AddItem("MoveScene", "Move Scene", "MoveSceneIcon", "MoveSceneColour", [](BubbleNode2*) {
             if (SystemMenu::exists()) SystemMenu::instance()->StartCoroutine(HandleARMenu());
@@ -544,15 +529,15 @@ void OptionsMenu::ActionRecentreView() {
 }
 
 Engine::Coroutine OptionsMenu::HandleARMenu() {
-    ARStartup::SetDisplayTutorials(false);
-    auto menuTemplate = Engine::Resources::Load<Engine::Template>(ARSupport::kStartupMenuResource);
+    ARSources::SetStartupTutorials(false);
+    auto menuTemplate = Engine::Resources::Load<Engine::Template>(ARSources::kStartupMenuResource);
     Engine::GameObject* menu = menuTemplate ? Engine::Instantiate(menuTemplate) : nullptr;
     if (!menu) {
         Engine::Debug::LogError("OptionsMenu: the AR start-up menu could not be made");
         co_return;
     }
     Engine::Ref<Engine::GameObject> held(menu);
-    auto finished = Engine::WaitUntil([held] { return !held || ARStartup::Finished(); });
+    auto finished = Engine::WaitUntil([held] { return !held || ARSources::StartupFinished(); });
     co_await finished;
     if (held) Engine::Object::Destroy(held.get(), kARMenuLinger_s);
 }

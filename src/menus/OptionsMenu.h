@@ -18,7 +18,8 @@
 // Leaving the app is the start-up layer's confirmation: it installs it with
 // SetExitSource when it wakes; without it the "Exit" item does nothing.
 // The developer items for accounts with the Debug feature are
-// DeveloperOptions'.
+// DeveloperOptions'; the studio entries ("Profiling", "Developer Tools") are
+// the developer tools' own, added through facts/DevToolSources.h.
 
 #include <functional>
 #include <string>

@@ -4,7 +4,7 @@
 #include <exception>
 #include <numbers>
 
-#include "avatar/editor/RaycastMask.h"
+#include "ui/input/RaycastMask.h"
 #include "backend/ProfilePictureFetcher.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"

@@ -45,7 +45,7 @@
 #include "platform/ui/RichTextBase.h"
 #include "platform/ui/RichTextLabel.h"
 #include "platform/ui/Text.h"
-#include "recording/RecordingScreen.h"
+#include "menus/RecordingScreen.h"
 #include "recording/RelayRecord.h"
 #include "ui/bubbles/Bubble2.h"
 #include "ui/bubbles/BubbleLabel.h"

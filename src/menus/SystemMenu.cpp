@@ -2,7 +2,6 @@
 
 #include "net/objects/avatar/NetAvatarSources.h"
 
-#include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "backend/Account.h"
 #include "backend/Analytics.h"
 #include "backend/ServerEvents.h"
@@ -26,6 +25,7 @@
 #include "net/sessions/NetSessions.h"
 #include "people/MessageHandler.h"
 #include "backend/Profile.h"
+#include "facts/AvatarEditorSources.h"
 #include "facts/EarlyAccess.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
@@ -70,30 +70,13 @@ bool MenuBallFromBelow(bool hidden) {
 }
 
 // A broadcast from the backend: a notification ping, then the text in the
-// avatar customisation menu's box while that menu exists (the avatar behind
-// it faded and out of pointer input until skip), else in a passing dialog.
+// avatar customisation menu's box while that menu exists, else in a passing
+// dialog.
 void PresentBroadcast(const std::string& text) {
     if (SystemMenu::exists() && UISFX::exists()) SystemMenu::Play(UISFX::Pick(UISFX::instance()->notify));
-    if (!AvatarCustomizationMenu2::exists()) {
-        if (NodeUI* ui = DialogBox::ui())
-            ui->Dialog(DialogBoxParams(text).WithButtons(DialogButtons::skip).WithTime(10).WithModal(false));
-        return;
-    }
-    AvatarCustomizationMenu2* menu = AvatarCustomizationMenu2::instance();
-    Engine::Ref<Engine::CanvasGroup> group = menu->m_on_avatar_canvas_group;
-    auto params = DialogBoxParams(text).WithButtons(DialogButtons::skip).WithButtonAction(
-        DialogButtons::skip, [group](DialogButtons) {
-            if (!group) return;
-            group->alpha = 1.0f;
-            group->blocksRaycasts = true;
-        });
-    // The menu refuses a second box while one is up; that one keeps the fade
-    // and restores it when skipped.
-    if (!menu->box() && group) {
-        group->alpha = 0.33f;
-        group->blocksRaycasts = false;
-    }
-    menu->StartCoroutine(menu->showMessageBox(std::move(params)));
+    if (AvatarEditorSources::ShowBroadcast(text)) return;
+    if (NodeUI* ui = DialogBox::ui())
+        ui->Dialog(DialogBoxParams(text).WithButtons(DialogButtons::skip).WithTime(10).WithModal(false));
 }
 
 }  // namespace
@@ -211,7 +194,7 @@ bool SystemMenu::AllowMenuBall() {
     if (!EarlyAccess::isComplete()) return false;
     if (!Onboarding::IsCompleted()) return false;
     if (ExperienceLoader::exists() && ExperienceLoader::instance()->IsLoading) return false;
-    if (AvatarCustomizationMenu2::IsEditingAvatar()) return false;
+    if (AvatarEditorSources::EditingAvatar()) return false;
     if (ExperienceLibrary::exists() && ExperienceLibrary::instance()->ExperienceIsAvatarCustomization()) return false;
     if (Profile::exists()) {
         Profile* profile = Profile::instance();

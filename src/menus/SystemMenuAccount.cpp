@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "backend/Account.h"
 #include "backend/Analytics.h"
 #include "backend/Profile.h"
 #include "backend/ServerStatus.h"
+#include "facts/AvatarEditorSources.h"
 #include "foundation/DialogBoxParams.h"
 #include "library/ContentLibraryUI.h"
 #include "menus/MonoMenu.h"
@@ -27,8 +27,6 @@
 #include "platform/android/AndroidJavaException.h"
 #include "platform/android/AndroidPlayer.h"
 #include "platform/engine/Debug.h"
-#include "platform/engine/Instantiate.h"
-#include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
 #include "recording/RelayRecord.h"
 #include "ui/bubbles/NodeUI.h"
@@ -119,10 +117,7 @@ Engine::Coroutine SystemMenu::EditAvatar() {
         co_return;
     NetSession::DisableSpectateForSession();
     SetMenuBallHidden(true);
-    AvatarCustomizationMenu2* editor = nullptr;
-    if (auto tmpl = NodeUI::GlobalTemplate("AvatarCustomisationMenu2Template"))
-        if (Engine::GameObject* go = Engine::Instantiate(tmpl)) editor = go->GetComponentInChildren<AvatarCustomizationMenu2>();
-    Engine::Ref<AvatarCustomizationMenu2> held(editor);
+    Engine::Ref<Engine::Component> held = AvatarEditorSources::Open();
     auto gone = Engine::WaitUntil([held] { return !held; });
     co_await gone;
     SetMenuBallHidden(false);

@@ -5,25 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "ar/ARStartup.h"
-#include "ar/drop/ARRecordingDebugMenu.h"
-#include "avatar/editor/AvatarCustomizationMenu2.h"
-#include "devtools/PlotOnMe.h"
-#include "devtools/RuntimePerformanceMonitor.h"
-#include "experiences/AnimationSync.h"
-#include "experiences/AssetReferenceStub.h"
 #include "experiences/Experience.h"
 #include "experiences/ExperienceLibrary.h"
-#include "experiences/ExperienceLoader.h"
-#include "experiences/MultiSceneLite.h"
 #include "experiences/SceneDefinition.h"
-#include "facts/BodySources.h"
+#include "facts/ARSources.h"
 #include "facts/MediaSources.h"
 #include "facts/MenuSources.h"
 #include "facts/PeopleSources.h"
 #include "facts/ScreenSources.h"
-#include "facts/SoundSources.h"
-#include "foundation/GuidData.h"
 #include "library/ContentLibrary.h"
 #include "library/ContentLibraryOpenAs.h"
 #include "library/ContentLibraryUI.h"
@@ -49,11 +38,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
 #include "recording/OrbiqAutoLoader.h"
-#include "recording/RelayRecord.h"
 #include "ui/bubbles/NodeUI.h"
-#include "voice/DetectHeadphones.h"
-#include "voice/NetVoiceReceive.h"
-#include "voice/NetVoiceTransmit.h"
 
 namespace Zorvik {
 
@@ -100,56 +85,6 @@ void InstallToolkitSources() {
     screens.contentLibraryActive = [] { return ContentLibraryUI::IsActive(); };
     screens.isExperienceRoot = [](Engine::GameObject& object) { return object.GetComponent<Experience>() != nullptr; };
     ScreenSources::Install(screens);
-
-    SoundSources::Calls sound;
-    sound.subSceneLoader = [] { return Engine::Ref<MultiSceneLite>(MultiSceneLite::instance()); };
-    sound.loadHasFinished = [](const MultiSceneLite& loader) { return loader.LoadHasFinished; };
-    sound.sceneDefinition = [] {
-        Engine::GameObject* data = Engine::GameObject::Find(SceneDefinition::kSceneObjectName);
-        return Engine::Ref<SceneDefinition>(data ? data->GetComponentInChildren<SceneDefinition>(true) : nullptr);
-    };
-    sound.sceneCentre = [](const SceneDefinition& definition) { return definition.centreOfScene.get(); };
-    sound.voiceHandle = [](NetVoiceReceive* receiver) { return Engine::Ref<NetVoiceReceive>(receiver); };
-    sound.voiceObject = [](NetVoiceReceive& receiver) { return receiver.gameObject(); };
-    sound.fadeVoice = [](NetVoiceReceive& receiver, float volume) { receiver.FadeVolume(volume); };
-    sound.updateVoiceVolume = [](NetVoiceReceive& receiver) { receiver.UpdateAudioSourceVolume(); };
-    sound.transmitterObject = []() -> Engine::GameObject* {
-        auto* transmitter = Engine::Object::FindObjectOfType<NetVoiceTransmit>();
-        return transmitter ? transmitter->gameObject() : nullptr;
-    };
-    sound.animationSyncOn = [](Engine::GameObject& object) {
-        return Engine::Ref<AnimationSync>(object.GetComponent<AnimationSync>());
-    };
-    sound.helicopterOnHeliPad = [](AnimationSync& sync) { return sync.IsHelicopterOnHeliPad(); };
-    sound.castHoldsSound = [] {
-        if (!OrbiqAutoLoader::exists()) return false;
-        const OrbiqAutoLoader* cast = OrbiqAutoLoader::instance();
-        return cast->isPlaying && !cast->skipping && cast->firstCastDestinationLoaded && !cast->loadingFromCast;
-    };
-    sound.prepareHeadphones = [] { DetectHeadphones::Class(); };
-    sound.findPlot = [] { return PlotOnMe::Find(); };
-    sound.plotSize = [](const PlotOnMe& paper) { return paper.paperSize; };
-    sound.clearPlot = [](PlotOnMe& paper) { paper.Clear(); };
-    sound.plot = [](PlotOnMe& paper, int x, int y, float r, float g, float b, float a) { paper.Plot(x, y, r, g, b, a); };
-    SoundSources::Install(sound);
-}
-
-void InstallBodySources() {
-    BodySources::Calls body;
-    body.editorExists = [] { return AvatarCustomizationMenu2::exists(); };
-    body.editingAvatar = [] { return AvatarCustomizationMenu2::IsEditingAvatar(); };
-    body.arRecordingMenuOpen = [] { return ARRecordingDebugMenu::IsOpen(); };
-    body.arRecordedAvatarStream = [] { return ARRecordingDebugMenu::PreviewerRecordedAvatarStream(); };
-    body.arPreviewSessionGUID = [] { return ARRecordingDebugMenu::PreviewSessionGUID(); };
-    body.arPreviewCompatibility = [] { return ARRecordingDebugMenu::PreviewCompatibility(); };
-    body.addRecordableStream = [](const GuidData& stream) { RelayRecord::AddRecordableStream(stream); };
-    body.playingRecording = [] { return RelayRecord::IsPlayingRecording(); };
-    body.playbackClientVersion = [] { return RelayRecord::CurrentPlaybackClientVersion(); };
-    body.notifyStartWork = [] { RuntimePerformanceMonitor::notifyStartWorkIfPresent(); };
-    body.yieldForTargetFrametime = [] { return RuntimePerformanceMonitor::yieldForTargetFrametimeIfPresent(); };
-    body.experienceLoaderLoading = [] { return ExperienceLoader::exists() && ExperienceLoader::instance()->IsLoading; };
-    body.readAssetStub = [](const std::shared_ptr<Engine::Template>& stub) { return AssetReferenceStub::ReadFrom(stub); };
-    BodySources::Install(body);
 }
 
 void InstallPeopleSources() {
@@ -184,7 +119,7 @@ void InstallPeopleSources() {
 void InstallMediaSources() {
     MediaSources::Calls media;
     media.otherMenuOpen = [] {
-        if (SystemBubbleMenu::IsActive() || MiniMenu::isOpen() || VolumeControls::IsActive() || ARStartup::Open())
+        if (SystemBubbleMenu::IsActive() || MiniMenu::isOpen() || VolumeControls::IsActive() || ARSources::StartupOpen())
             return true;
         const DynamicRealityMenu* reality = Engine::Object::FindObjectOfType<DynamicRealityMenu>();
         return reality && !reality->Finished();

@@ -1,20 +1,15 @@
 #pragma once
 // Installs what the toolkit's floor reaches of the floors above it through
-// calls (facts/MenuSources.h, facts/ScreenSources.h, facts/SoundSources.h):
-// the system menu and the mini menu, the onboarding, the messaging, the
-// connection screen, the content library, the experience root, and what the
-// sound toolkit reaches. Once per process, with the component registration.
+// calls (facts/MenuSources.h, facts/ScreenSources.h): the system menu and the
+// mini menu, the onboarding, the messaging, the connection screen, the
+// content library and the experience root. Once per process, with the
+// component registration. What the sound toolkit reaches, and the avatars'
+// assembly and the voice, the tools' floor installs (devtools/ToolsSources.h):
+// their answers come from every floor up to the tools.
 
 namespace Zorvik {
 
 void InstallToolkitSources();
-
-// Installs what the avatars' assembly and the voice reach of the floors above
-// them through calls (facts/BodySources.h): the avatar editor, the AR
-// recording menu, the session recording, the performance monitor, the
-// experience loader and the template stubs. Once per process, with the
-// component registration.
-void InstallBodySources();
 
 // Installs what the people's screens reach of the floors above them through
 // calls (facts/PeopleSources.h): the system menu's toggles, busy reason,

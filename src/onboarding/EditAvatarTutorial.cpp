@@ -1,15 +1,13 @@
 #include "onboarding/EditAvatarTutorial.h"
 
-#include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "backend/Analytics.h"
 #include "backend/Profile.h"
 #include "experiences/ExperienceLibrary.h"
+#include "facts/AvatarEditorSources.h"
 #include "foundation/DialogBoxParams.h"
 #include "menus/SystemMenu.h"
 #include "platform/engine/ComponentRegistry.h"
-#include "platform/engine/Instantiate.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/Template.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/panes/DialogBox.h"
 
@@ -23,10 +21,7 @@ Engine::Coroutine EditAvatarTutorial::Begin() {
     SetMenuBallHidden(true);
     Analytics::LogScreen("EditAvatarTutorial");
 
-    AvatarCustomizationMenu2* editor = nullptr;
-    if (auto tmpl = NodeUI::GlobalTemplate("AvatarCustomisationMenu2Template"))
-        if (Engine::GameObject* go = Engine::Instantiate(tmpl)) editor = go->GetComponentInChildren<AvatarCustomizationMenu2>();
-    Engine::Ref<AvatarCustomizationMenu2> held(editor);
+    Engine::Ref<Engine::Component> held = AvatarEditorSources::Open();
     auto editorGone = Engine::WaitUntil([held] { return !held; });
     co_await editorGone;
     auto loaded = Engine::WaitWhile(

@@ -1,6 +1,6 @@
 #include "onboarding/ExistingToAvatar2Tutorial.h"
 
-#include "avatar/editor/AvatarCustomizationMenu2.h"
+#include "facts/AvatarEditorSources.h"
 #include "foundation/DialogBoxParams.h"
 #include "menus/SystemMenu.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -23,7 +23,7 @@ Engine::Coroutine ExistingToAvatar2Tutorial::Begin() {
     // The editor does not open for a user who is not alone, is spectating or
     // plays a recording; then there is nothing to wait for.
     SystemMenu::OpenAvatarEditor();
-    auto editorClosed = Engine::WaitWhile([] { return AvatarCustomizationMenu2::exists(); });
+    auto editorClosed = Engine::WaitWhile([] { return AvatarEditorSources::Exists(); });
     co_await editorClosed;
     SetMenuBallHidden(false);
     Engine::Object::Destroy(this);

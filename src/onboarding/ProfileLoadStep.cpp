@@ -6,7 +6,7 @@
 #include "backend/Server.h"
 #include "backend/ServerStatus.h"
 #include "backend/Subdomain.h"
-#include "devtools/DebugLogger.h"
+#include "facts/DevToolSources.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/LocalString.h"
 #include "menus/SystemMenu.h"
@@ -39,8 +39,7 @@ Engine::Coroutine ProfileLoadStep::CheckAlreadySignedIn() {
             const auto body = nlohmann::json::parse(request->response.Text().value_or(""));
             if (body.is_object()) {
                 auto debug = body.find(CLIENT_KEY_DEBUG);
-                if (debug != body.end() && debug->is_boolean() && debug->get<bool>() && DebugLogger::exists())
-                    DebugLogger::instance()->StartSending();
+                if (debug != body.end() && debug->is_boolean() && debug->get<bool>()) DevToolSources::StartDebugLog();
                 auto sub = body.find(CLIENT_KEY_SUBDOMAIN);
                 if (sub != body.end() && Subdomain::exists())
                     Subdomain::instance()->CurrentSubdomain(sub->get<std::string>());

@@ -7,10 +7,14 @@
 #include <fstream>
 #include <iterator>
 
-#include "ar/drop/ARRecordingDebugMenu.h"
 #include "backend/Analytics.h"
 #include "backend/Presence.h"
 #include "experiences/ExperienceLibrary.h"
+#include "facts/ARSources.h"
+#include "facts/BodySources.h"
+#include "facts/LibrarySources.h"
+#include "facts/MenuSources.h"
+#include "facts/PlacesSources.h"
 #include "filecache/FileCache.h"
 #include "filecache/FileCacheChunks.h"
 #include "foundation/BackgroundTasks.h"
@@ -18,11 +22,6 @@
 #include "foundation/LocalString.h"
 #include "foundation/ObjectSync.h"
 #include "foundation/StringHashExtensions.h"
-#include "library/ContentLibrary.h"
-#include "library/ContentLibraryUI.h"
-#include "library/LocalFile.h"
-#include "library/capture/SelfieCam.h"
-#include "menus/SystemMenu.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/NetClient.h"
 #include "net/sessions/NetSession.h"
@@ -49,7 +48,7 @@
 #include "recording/ReplayFile.h"
 #include "ui/bubbles/UISFX.h"
 #include "ui/panes/Notifications.h"
-#include "xr/head/Head.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/ComponentRegistry.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::RelayRecord, "Zorvik.RelayRecord");
@@ -222,8 +221,8 @@ void RelayRecord::State::AddPacketData(std::span<const std::uint8_t> packet, con
     const auto sender = TailSender(packet);
     if (!sender || !file->clientGUIDsSeen.count(*sender)) return;
     try {
-        if (autoStop && ContentLibrary::exists()) {
-            const std::int64_t freeBytes = ContentLibrary::instance()->freeSpaceBytes();
+        if (autoStop && LibrarySources::exists()) {
+            const std::int64_t freeBytes = LibrarySources::FreeSpaceBytes();
             if (freeBytes - kQuotaReserve_bytes < static_cast<std::int64_t>(packet.size()) + file->FileLength()) {
                 // Stopped on the next frame, outside the relay client's
                 // subscription lock: the dialog and the end's listeners may
@@ -315,7 +314,7 @@ void RelayRecord::Update() {
             Engine::Debug::Log("Recording stops: the recorded session was left");
             const bool file = s.m_currentRecording && s.m_currentRecording->m_fileStream;
             if (!file) s.cancelRecording = true;
-            if (file) ContentLibraryUI::ShowRecordDialog();
+            if (file) LibrarySources::ShowRecordDialog();
             EndRecording();
             return;
         }
@@ -324,7 +323,7 @@ void RelayRecord::Update() {
     s.m_quotaReached = false;
     if (!s.m_currentRecording) return;
     Engine::Debug::Log("Recording stops: the content library is full");
-    ContentLibraryUI::ShowRecordDialog();
+    LibrarySources::ShowRecordDialog();
     EndRecording();
 }
 
@@ -408,7 +407,7 @@ Engine::Coroutine RelayRecord::GrabSessionAndStartRecording(SessionGUID* session
         s.MarkSeen(me->GetValues());
 
         // The drop menu records at once, with the record-start sound for its notification.
-        const bool dropMenu = ARRecordingDebugMenu::IsOpen();
+        const bool dropMenu = ARSources::DropMenuOpen();
         const double leadIn_s = dropMenu ? 0.0 : kCountdown_s;
         file.m_recordingStartTime =
             DateTime(DateTime::Now().Ticks() + static_cast<std::int64_t>(leadIn_s * DateTime::kTicksPerSecond),
@@ -417,7 +416,7 @@ Engine::Coroutine RelayRecord::GrabSessionAndStartRecording(SessionGUID* session
             active->SetRecordingAge(static_cast<float>(active->SessionAgeSeconds() + leadIn_s));
         NetSessions::TriggerAnnounceSend();
         if (dropMenu) {
-            if (UISFX::exists()) SystemMenu::Play(UISFX::instance()->recordStart);
+            if (UISFX::exists()) MenuSources::Play(UISFX::instance()->recordStart);
         } else {
             NetSessions::StartRecordingCountdown();
         }
@@ -497,9 +496,9 @@ void RelayRecord::EndRecording() {
     if (auto recording = std::move(s.m_currentRecording)) {
         Analytics::SessionRecordEnd();
         Engine::Debug::Log("Recording had packets [ " + std::to_string(recording->m_header.m_totalPackets) + " ] ");
-        if (!ARRecordingDebugMenu::IsOpen()) Notify(LocalString::Get(LocalizedStrings::Menu_RecordingEnded).value_or(""));
+        if (!ARSources::DropMenuOpen()) Notify(LocalString::Get(LocalizedStrings::Menu_RecordingEnded).value_or(""));
         if (recording->m_fileStream && recording->m_fileStream->IsOpen()) {
-            const std::int64_t used = ContentLibrary::exists() ? ContentLibrary::instance()->libraryUsedSizeBytes : 0;
+            const std::int64_t used = LibrarySources::UsedSizeBytes();
             Engine::Debug::Log("Recording file length " + std::to_string(recording->FileLength()) +
                                ", library used " + std::to_string(used));
             recording->Close();
@@ -527,25 +526,17 @@ Engine::Coroutine RelayRecord::DoGroupie() {
         s.gotGroupie = false;
         s.groupieImagebuffer.reset();
     }
-    auto* selfie = Head::exists() ? dynamic_cast<SelfieCam*>(Head::instance()->SelfieCam()) : nullptr;
+    Engine::Component* selfie =
+        PlacesSources::StartPreviewPicture(std::dynamic_pointer_cast<Engine::RenderTexture>(SelfieRenderTexture));
     if (!selfie) {
         Engine::Debug::LogError("No selfie camera for the recording's preview picture");
         co_return;
     }
-    if (Engine::GameObject* point = Engine::GameObject::Find("SelfieCameraPoint")) {
-        const auto position = point->transform()->position();
-        const auto rotation = point->transform()->rotation();
-        selfie->SetCamToObj(point);
-        point->transform()->SetPositionAndRotation(position, rotation);
-    }
-    Engine::Ref<SelfieCam> camera(selfie);
-    selfie->FinishedWithSelfieTexture();
-    selfie->savegroupie = true;
-    if (auto target = std::dynamic_pointer_cast<Engine::RenderTexture>(SelfieRenderTexture)) selfie->TargetRT = target;
-    selfie->DoSelfie();
-    // The picture is in tilemap once the camera has rendered and read it
-    // back, not when the texture is made.
-    for (int frame = 0; camera && (!camera->tilemap || camera->capturing); ++frame) {
+    Engine::Ref<Engine::Component> camera(selfie);
+    // The picture is there once the camera has rendered and read it back,
+    // not when its texture is made.
+    std::shared_ptr<Engine::Texture2D> picture;
+    for (int frame = 0; camera && !(picture = PlacesSources::PreviewPicture(*camera)); ++frame) {
         if (frame > 120) {
             Engine::Debug::LogError("The selfie camera gave no picture for the recording's preview");
             co_return;
@@ -555,18 +546,18 @@ Engine::Coroutine RelayRecord::DoGroupie() {
     if (!camera) co_return;
     std::vector<std::uint8_t> png;
     try {
-        png = Engine::ImageConversion::EncodeToPNG(*camera->tilemap);
+        png = Engine::ImageConversion::EncodeToPNG(*picture);
     } catch (const std::exception& e) {
         Engine::Debug::LogException(e);
         co_return;
     }
     StateOf().groupieImagebuffer = png;
-    const std::string id = ContentLibrary::CreateFileID();
+    const std::string id = LibrarySources::CreateFileID();
     auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(png));
     BackgroundTasks::Enqueue<bool>(
         [bytes, id]() {
             try {
-                FileCache::Store(id, *bytes, "ReplayPreview", ContentLibrary::PNGMediaType, FileCacheChunks::UPLOAD);
+                FileCache::Store(id, *bytes, "ReplayPreview", LibrarySources::PNG_MEDIA_TYPE, FileCacheChunks::UPLOAD);
                 return true;
             } catch (const std::exception& e) {
                 Engine::Debug::LogError(std::string("Couldn't store the recording's preview picture: ") + e.what());
@@ -588,9 +579,8 @@ bool RelayRecord::UploadFile(const std::string& fileName) {
     try {
         std::ifstream in(fileName, std::ios::binary);
         if (!in) throw std::runtime_error("cannot open " + fileName);
-        LocalFile file(fileName, false);
-        file.imageBytes = LocalFile::Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return file.UploadReplay(std::nullopt);
+        return LibrarySources::UploadReplay(
+            fileName, std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
     } catch (const std::exception& e) {
         Engine::Debug::LogError(std::string("Recording upload failed: ") + e.what());
         return false;
@@ -599,9 +589,7 @@ bool RelayRecord::UploadFile(const std::string& fileName) {
 
 bool RelayRecord::UploadFile(LocalFile& file) {
     try {
-        std::ifstream in(file.filename, std::ios::binary);
-        if (!in) throw std::runtime_error("cannot open " + file.filename);
-        return file.UploadReplay(std::nullopt);
+        return LibrarySources::UploadReplay(file);
     } catch (const std::exception& e) {
         Engine::Debug::LogError(std::string("Recording upload failed: ") + e.what());
         return false;

@@ -12,12 +12,12 @@
 #include "backend/Analytics.h"
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/ExperienceLoader.h"
+#include "facts/LibrarySources.h"
 #include "filecache/FileCache.h"
 #include "filecache/FileCacheChunks.h"
 #include "filecache/FileCacheStream.h"
 #include "filecache/Packages.h"
 #include "foundation/LocalString.h"
-#include "library/ContentLibrary.h"
 #include "library/records/LibraryFile.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
@@ -235,10 +235,9 @@ void RelayRecord::PlayFileID(const std::string& fileID) {
         Engine::Debug::LogError("No session recorder placed");
         return;
     }
-    const std::shared_ptr<LibraryFile> file =
-        ContentLibrary::exists() ? ContentLibrary::instance()->GetLibObjFromID(fileID) : nullptr;
+    const std::shared_ptr<LibraryFile> file = LibrarySources::File(fileID);
     if (!file) {
-        if (ContentLibrary::exists()) ContentLibrary::instance()->IncrementViews(fileID);
+        LibrarySources::IncrementViews(fileID);
         PlayStream(std::make_unique<FileCacheStream>(fileID));
         return;
     }
@@ -265,7 +264,7 @@ void RelayRecord::PlayFileID(const std::string& fileID) {
 }
 
 Engine::Coroutine RelayRecord::PrepExperienceThenPlayFile(std::shared_ptr<LibraryFile> file) {
-    if (ContentLibrary::exists()) ContentLibrary::instance()->IncrementViews(file->id);
+    LibrarySources::IncrementViews(file->id);
     PlayStream(std::make_unique<FileCacheStream>(file->id));
     const nlohmann::json& metadata = file->metadata;
     if (!Has(metadata, LibraryFile::KEY_DESTINATIONS) || !metadata[LibraryFile::KEY_DESTINATIONS].is_object())

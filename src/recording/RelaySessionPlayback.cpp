@@ -4,9 +4,10 @@
 #include <cmath>
 #include <memory>
 
-#include "ar/drop/ARDropPreviewer.h"
-#include "ar/drop/ARRecordingDebugMenu.h"
 #include "experiences/ExperienceLibrary.h"
+#include "facts/ARSources.h"
+#include "facts/BodySources.h"
+#include "facts/PlacesSources.h"
 #include "filecache/FileCacheStream.h"
 #include "foundation/DialogBoxParams.h"
 #include "foundation/GUID.h"
@@ -16,7 +17,6 @@
 #include "foundation/Hex.h"
 #include "foundation/StrongRandom.h"
 #include "platform/crypto/Base64.h"
-#include "menus/SystemMenu.h"
 #include "net/objects/NetObjects.h"
 #include "net/objects/avatar/NetTransform.h"
 #include "net/sessions/ExperienceCatalogue.h"
@@ -157,12 +157,12 @@ void RelaySessionPlayback::OnDestroy() {
         ForgetSession();
     }
     m_remapper.reset();
-    if (m_busy) SystemMenu::SetSystemBusy(false, SystemMenu::BusyReason::PlayingRecording);
+    if (m_busy) PlacesSources::SetPlaybackBusy(false);
     m_busy = false;
 }
 
 void RelaySessionPlayback::StopPlayback(bool halt) {
-    SystemMenu::SetSystemBusy(false, SystemMenu::BusyReason::PlayingRecording);
+    PlacesSources::SetPlaybackBusy(false);
     m_busy = false;
     if (!IsPlaying()) return;
     if (halt) {
@@ -294,7 +294,7 @@ void RelaySessionPlayback::ForgetSession() {
 Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback completion, std::string postPlaybackExperience,
                                              Callback preSwitch) {
     OrbiqOwnerAccountID.reset();
-    SystemMenu::SetSystemBusy(true, SystemMenu::BusyReason::PlayingRecording);
+    PlacesSources::SetPlaybackBusy(true);
     m_busy = true;
     // Each callback runs once, whichever end reaches it first; the after-load
     // actions may run after this component is gone, so they share this.
@@ -307,7 +307,7 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
     once->completion = std::move(completion);
 
     auto clearBusy = [this] {
-        SystemMenu::SetSystemBusy(false, SystemMenu::BusyReason::PlayingRecording);
+        PlacesSources::SetPlaybackBusy(false);
         m_busy = false;
     };
     const auto runPreSwitch = [once] {
@@ -407,17 +407,15 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
         Engine::Debug::Log("Recording Date" + std::to_string(startTicks));
         Engine::Debug::Log("There are [ " + std::to_string(header.m_totalPackets) + " ]  packets");
         Engine::Debug::Log("Recording is " + std::to_string(header.m_recordingEndTime / DateTime::kTicksPerSecond));
-        if (ARRecordingDebugMenu::IsOpen()) {
+        if (ARSources::DropMenuOpen()) {
             // A drop preview: the open menu's previewer listens to the
             // recorded session under the recording's own stream label.
             m_dropPreview = true;
             const std::string label =
                 OrbiqClientVersion.empty()
-                    ? std::string(ARDropPreviewer::kDefaultCompatibility)
+                    ? std::string(ARSources::kDropDefaultCompatibility)
                     : ProductVersion::StreamCompatibility::GetStreamCompatabilityStringForClientVersion(OrbiqClientVersion);
-            ARRecordingDebugMenu* menu = ARRecordingDebugMenu::Instance();
-            if (ARDropPreviewer* preview = menu ? menu->Previewer() : nullptr)
-                preview->setPlaybackSessionInfo(m_session, label);
+            ARSources::DropPreviewSession(m_session, label);
         }
         session->PauseSessionClock();
         m_clockHeld = true;
@@ -525,9 +523,9 @@ Engine::Coroutine RelaySessionPlayback::Play(std::string message, Callback compl
                 // The scan reads the packet data itself: under the recording's own ids too.
                 if (m_remapper)
                     m_remapper->SearchAndReplaceAll(m_data.data() + packetsAt, static_cast<std::size_t>(e - packetsAt));
-                at = ARRecordingDebugMenu::processARRecForNetInfoAndAvatarSpec(header, m_data, packetsAt, e);
+                at = ARSources::DropReadRecording(header, m_data, packetsAt, e);
             }
-            while (!abortPlayback && ARRecordingDebugMenu::IsOpen() && !ARRecordingDebugMenu::AvatarReady())
+            while (!abortPlayback && ARSources::DropMenuOpen() && !ARSources::DropAvatarReady())
                 co_await Engine::NextFrame();
         }
         // Play time is counted in whole milliseconds, but from the summed frame

@@ -1,6 +1,6 @@
 #include "startup/StartupComponents.h"
 
-#include "experiences/FeatureComponents.h"
+#include "devtools/ToolsComponents.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "startup/AnimatedSplash.h"
 #include "startup/AutoChooseQuality.h"
@@ -53,7 +53,7 @@ namespace Zorvik {
 void RegisterStartupComponents() {
     // Once: the first registration of a type wins and a second is only reported.
     static const bool registered = [] {
-        RegisterFeatureComponents();
+        RegisterToolsComponents();
         ZORVIK_STARTUP_COMPONENTS(ZORVIK_CALL_COMPONENT)
         return true;
     }();

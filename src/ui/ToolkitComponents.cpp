@@ -64,6 +64,7 @@
 #include "ui/input/OutlineInstancePool.h"
 #include "ui/input/OutlineInteractable.h"
 #include "ui/input/OutlineSceneDefaults.h"
+#include "ui/input/RaycastMask.h"
 #include "ui/input/Reticule.h"
 #include "ui/input/TwistSelect.h"
 #include "ui/input/ZorvikSpeech.h"
@@ -191,6 +192,7 @@
     X(Zorvik::OutlineInstancePool)              \
     X(Zorvik::OutlineInteractable)              \
     X(Zorvik::OutlineSceneDefaults)             \
+    X(Zorvik::RaycastMask)                      \
     X(Zorvik::Reticule)                         \
     X(Zorvik::TwistSelect)                      \
     X(Zorvik::UISFX)                            \

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "experiences/FeatureComponents.h"
+#include "features/FeatureComponents.h"
 #include "platform/animation/NavMeshAgent.h"
 #include "platform/animation/PlayableDirector.h"
 #include "platform/animation/TimelineAsset.h"

@@ -19,7 +19,7 @@
 #include "avatar/live/AvatarRezFx.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "backend/Profile.h"
-#include "experiences/FeatureComponents.h"
+#include "devtools/ToolsComponents.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/FrameLoop.h"

@@ -32,7 +32,7 @@
 #include "FuzzRuntime.h"
 #include "avatar/live/AvatarGestures.h"
 #include "avatar/live/PersonalShield.h"
-#include "experiences/FeatureComponents.h"
+#include "devtools/ToolsComponents.h"
 #include "foundation/BaseComponent.h"
 #include "foundation/MurmurHash.h"
 #include "net/objects/NetAutoObject.h"

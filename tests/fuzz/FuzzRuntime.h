@@ -9,14 +9,14 @@
 
 #include <unistd.h>
 
-#include "experiences/FeatureComponents.h"
+#include "devtools/ToolsComponents.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 
 namespace ZorvikFuzz {
 
 inline std::unique_ptr<Engine::Runtime> MakeRuntime(const std::string& name, std::filesystem::path resources = {}) {
-    Zorvik::RegisterFeatureComponents();
+    Zorvik::RegisterToolsComponents();
     Engine::RuntimeOptions options;
     options.simulatedClock = true;
     options.name = name;

@@ -15,7 +15,7 @@
 
 #include "FuzzRuntime.h"
 #include "ResourcesDir.h"
-#include "experiences/FeatureComponents.h"
+#include "devtools/ToolsComponents.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Instantiate.h"

@@ -29,7 +29,7 @@
 
 #include "FuzzRuntime.h"
 #include "avatar/live/AvatarIK.h"
-#include "experiences/FeatureComponents.h"
+#include "devtools/ToolsComponents.h"
 #include "foundation/MurmurHash.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetVoiceLinks.h"

@@ -21,7 +21,7 @@
 #include <unistd.h>
 
 #include "FuzzRuntime.h"
-#include "experiences/FeatureComponents.h"
+#include "devtools/ToolsComponents.h"
 #include "net/objects/NetIdentity.h"
 #include "net/objects/NetObjects.h"
 #include "net/objects/avatar/NetTransform.h"

@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "FuzzRuntime.h"
-#include "experiences/FeatureComponents.h"
+#include "devtools/ToolsComponents.h"
 #include "net/objects/NetIdentity.h"
 #include "net/transport/BinaryWriter.h"
 #include "net/transport/EndOfStreamException.h"

@@ -16,7 +16,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Ref.h"
-#include "recording/RecordDialog.h"
+#include "library/pages/RecordDialog.h"
 #include "support/LibraryScreen.h"
 #include "support/RuntimeHarness.h"
 #include "ui/panes/UIStack.h"

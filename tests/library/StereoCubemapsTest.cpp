@@ -15,7 +15,7 @@
 
 #include "backend/Profile.h"
 #include "backend/ProfilePending.h"
-#include "devtools/CaptureFolders.h"
+#include "library/capture/CaptureFolders.h"
 #include "filecache/PipelineFixture.h"
 #include "library/capture/CustomStereoCubemaps.h"
 #include "platform/engine/GameObject.h"

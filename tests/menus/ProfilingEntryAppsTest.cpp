@@ -36,7 +36,7 @@
 #include "menus/MiniMenu.h"
 #include "menus/OptionsMenu.h"
 #include "menus/SelectionWheel.h"
-#include "menus/StudioTools.h"
+#include "devtools/StudioTools.h"
 #include "menus/SystemMenu.h"
 #include "menus/SystemBubbleMenu.h"
 #include "menus/WheelGlobals.h"

@@ -35,7 +35,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
-#include "recording/RecordingScreen.h"
+#include "menus/RecordingScreen.h"
 #include "recording/RelayRecord.h"
 #include "recording/ReplayFile.h"
 #include "support/DialogAnswers.h"

@@ -22,7 +22,7 @@
 #include "ui/input/GazeFixture.h"
 #include "ui/panes/Grid.h"
 #include "menus/WheelGlobals.h"
-#include "avatar/editor/RaycastMask.h"
+#include "ui/input/RaycastMask.h"
 #include "platform/render/Camera.h"
 
 namespace {

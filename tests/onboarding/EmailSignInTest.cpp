@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backend/Account.h"
+#include "devtools/DebugLogger.h"
 #include "filecache/ChunkValidator.h"
 #include "filecache/FileCache.h"
 #include "filecache/FileCacheChunks.h"
@@ -459,6 +460,28 @@ TEST_F(EmailSignIn, AFailedProfileCheckOffersSwitchUserInTheSignOutLook) {
     EXPECT_EQ(switchUser->icon->sprite, signOut);
     EXPECT_EQ(switchUser->iconBG->color, Engine::Color(0.75f, 0.22f, 0.17f, 1));
     EXPECT_FALSE(Finished(*step)) << "the step waits for the choice";
+}
+
+// The client check's "debug" flag: only a true boolean starts the remote
+// debug log (the developer tools' logger then posts what it kept); any other
+// value, or none, leaves it holding its lines.
+TEST_F(EmailSignIn, OnlyATrueDebugFlagInTheClientCheckStartsTheRemoteDebugLog) {
+    h.Build([] { Engine::GameObject::Create("DebugLogger")->AddComponent<Zorvik::DebugLogger>(); });
+    ASSERT_TRUE(Zorvik::ServerStatus::Online());
+    const std::string path = "/status/client";
+    const char* const idle[] = {"{}", R"({"debug": false})", R"({"debug": "true"})", R"({"debug": 1})"};
+    for (const char* body : idle) {
+        SCOPED_TRACE(body);
+        backend.Script("GET", path, {.status = 200, .body = body});
+        auto* step = Start<Zorvik::ProfileLoadStep>({});
+        ASSERT_TRUE(ZorvikTest::PumpUntil(h, [&] { return Finished(*step); }));
+        ZorvikTest::PumpSeconds(h, 1.0);
+        EXPECT_EQ(backend.Count("POST", Zorvik::DebugLogger::kPath), 0u);
+    }
+    backend.Script("GET", path, {.status = 200, .body = R"({"debug": true})"});
+    auto* step = Start<Zorvik::ProfileLoadStep>({});
+    ASSERT_TRUE(ZorvikTest::PumpUntil(h, [&] { return Finished(*step); }));
+    EXPECT_TRUE(ZorvikTest::PumpUntil(h, [&] { return backend.Count("POST", Zorvik::DebugLogger::kPath) > 0; }));
 }
 
 // The client check: only "INCOMPATIBLE_CLIENT" in the answer's "error" stops

@@ -103,6 +103,9 @@ protected:
         bool spectatedRecorded = false;
         bool sawOwnSessionAgain = false;
         int mostAvatars = 0;  // avatars at once while spectating
+        // The system menu was busy playing a recording while the recorded
+        // session was watched.
+        bool busyWhileSpectating = false;
     };
     // m plays the file and runs until the playback ends; what it saw.
     Watched Play(SessionApp& m, const std::string& path, GuidData recorded) {
@@ -120,6 +123,8 @@ protected:
                     NetSession* active = NetObjects::ActiveSession();
                     if (active && active->info.m_sessionID && active->info.m_sessionID->GetValues() == recorded) {
                         w.spectatedRecorded = true;
+                        w.busyWhileSpectating = w.busyWhileSpectating || SystemMenu::IsBusyBecause(
+                                                                             SystemMenu::BusyReason::PlayingRecording);
                         w.mostAvatars = std::max(
                             w.mostAvatars,
                             static_cast<int>(Engine::Object::FindObjectsOfType<NetBehaviourAvatar>().size()));
@@ -171,6 +176,7 @@ TEST_F(SessionPlaybackAppsTest, AFreshViewerAndTheRecordingHostSpectateTheRecord
         const Watched w = Play(m, path, recorded);
         EXPECT_EQ(Logged(m, "Playing back Orbiq in NEW AES_GCM mode"), 1);
         EXPECT_TRUE(w.spectatedRecorded) << "spectated the recorded session";
+        EXPECT_TRUE(w.busyWhileSpectating) << "busy playing a recording while it plays";
         EXPECT_GE(w.mostAvatars, 2) << "Ada's and Ben's recorded avatars come back";
         EXPECT_GE(Logged(m, "Finished Session Playback"), 1);
         EXPECT_TRUE(w.sawOwnSessionAgain) << "back in its own session";

@@ -6,8 +6,13 @@ from resources/UI/LibraryTile.json (tools/gen_library_tile.py)."""
 PANE = "ImagesPage"
 FIELD = "m_imagesUI"
 
-FILTERS = [("AllFiles", "m_allFiles"), ("Files2d", "m_2dFiles"), ("Files3d", "m_3dFiles"),
-           ("StereoFiles", "m_stereoFiles"), ("PanoramaFiles", "m_panoramaFiles")]
+# Each filter bubble with its field and its icon (a sprite of
+# tools/gen_recording_page_icons.py): the bubbles carry no label, so the icon
+# is what tells them apart.
+ICONS = "UI/Library/Recordings/"
+FILTERS = [("AllFiles", "m_allFiles", "AllFiles"), ("Files2d", "m_2dFiles", "TwoD"),
+           ("Files3d", "m_3dFiles", "ThreeSixty"), ("StereoFiles", "m_stereoFiles", "Stereo"),
+           ("PanoramaFiles", "m_panoramaFiles", "Panorama")]
 
 
 def text(name, w, h, x, y, size):
@@ -18,7 +23,7 @@ def text(name, w, h, x, y, size):
 def filter_menu(page):
     from genfiles import bubble, rect, ref
     menu = page + "/FilterMenu"
-    fields = {name: ref(menu + "/" + child) for child, name in FILTERS}
+    fields = {name: ref(menu + "/" + child) for child, name, _ in FILTERS}
     fields.update({"m_background": [0.25, 0.25, 0.3, 1], "m_backgroundSelected": [1, 1, 1, 1],
                    "m_icon": [1, 1, 1, 1], "m_iconSelected": [0.1, 0.1, 0.15, 1],
                    "m_buttonSpriteTransform": ref(page + "/Tabs/Filter/Scaler/Icon"),
@@ -32,7 +37,8 @@ def filter_menu(page):
                                        "m_autoEnableDisable": False, "m_haveBackButton": False,
                                        "m_haveCloseButton": False}},
                            {"type": "Zorvik.ContentLibraryFilterMenu", "fields": fields}],
-            "children": [bubble(child, menu + "/" + child, -220 + 110 * i, 0) for i, (child, _) in enumerate(FILTERS)]}
+            "children": [bubble(child, menu + "/" + child, -220 + 110 * i, 0, icon=ICONS + icon)
+                         for i, (child, _, icon) in enumerate(FILTERS)]}
 
 
 def pane(root):
@@ -53,9 +59,9 @@ def pane(root):
                 text("Header", 600, 40, 0, 280, 28),
                 text("Memory", 300, 30, 300, 280, 18),
                 {"name": "Tabs", "components": [rect(900, 80, 0, 230)],
-                 "children": [bubble("Library", tabs + "/Library", -380, 0),
-                              bubble("Device", tabs + "/Device", -280, 0),
-                              bubble("Filter", tabs + "/Filter", 380, 0)]},
+                 "children": [bubble("Library", tabs + "/Library", -380, 0, icon=ICONS + "LibraryTab"),
+                              bubble("Device", tabs + "/Device", -280, 0, icon=ICONS + "DeviceTab"),
+                              bubble("Filter", tabs + "/Filter", 380, 0, icon=ICONS + "FilterExpand")]},
                 filter_menu(page),
                 {"name": "ContentPanel", "components": [rect(900, 520, 0, -40)],
                  "children": [{"name": "GridParent", "components": [rect(900, 500, 0, 0)]}]},

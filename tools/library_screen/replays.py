@@ -61,6 +61,6 @@ def pane(root):
     return {"name": PANE, "active": False,
             "components": [rect(900, 600), {"type": "Engine.CanvasGroup"},
                            {"type": "Zorvik.ContentLibraryReplay", "fields": fields}],
-            "children": page_children(page) + [bubble("DeviceTab", page + "/DeviceTab", -380, 260),
-                                               bubble("LibraryTab", page + "/LibraryTab", -280, 260),
+            "children": page_children(page) + [bubble("DeviceTab", page + "/DeviceTab", -380, 260, icon=ICONS + "DeviceTab"),
+                                               bubble("LibraryTab", page + "/LibraryTab", -280, 260, icon=ICONS + "LibraryTab"),
                                                publish_options(page + "/CanPublish")]}

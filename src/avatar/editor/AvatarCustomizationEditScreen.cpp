@@ -7,7 +7,7 @@
 #include "avatar/editor/AvatarCustomizationControls.h"
 #include "avatar/editor/AvatarCustomizationMenu2.h"
 #include "avatar/editor/ColorWheel.h"
-#include "avatar/editor/RaycastMask.h"
+#include "ui/input/RaycastMask.h"
 #include "avatar/editor/ZoomLevel.h"
 #include "foundation/DetectedDevice.h"
 #include "foundation/EventHandlers.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "avatar/assembly/colour/ColorWheelColorSet.h"
-#include "avatar/editor/RaycastMask.h"
+#include "ui/input/RaycastMask.h"
 #include "foundation/DetectedDevice.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"

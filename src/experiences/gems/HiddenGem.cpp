@@ -4,7 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "backend/Profile.h"
-#include "menus/SystemMenu.h"
+#include "facts/MenuSources.h"
+#include "facts/PlacesSources.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Resources.h"
@@ -129,8 +130,8 @@ void HiddenGem::OnTap() {
 }
 
 void HiddenGem::Host(Engine::Coroutine task) {
-    if (SystemMenu::exists())
-        SystemMenu::instance()->StartCoroutine(std::move(task));
+    if (MenuSources::exists())
+        PlacesSources::RunOnMenu(std::move(task));
     else
         StartCoroutine(std::move(task));
 }

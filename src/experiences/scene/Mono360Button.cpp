@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "menus/SystemBubbleMenu.h"
+#include "facts/PlacesSources.h"
 #include "net/sessions/ExperienceSession.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "xr/reality/ZorvikDynamicReality.h"
@@ -33,7 +33,7 @@ void Mono360Button::Update() {
     }
     if (!button) return;
     const bool magicWindow = ZorvikDynamicReality::isMagicWindow();
-    const bool shown = magicWindow && ExperienceSession::GetIsHost() && !SystemBubbleMenu::IsActive();
+    const bool shown = magicWindow && ExperienceSession::GetIsHost() && !PlacesSources::BubbleMenuOpen();
     if (magicWindow) button->SetActive(true);
     button->transform()->SetLocalScale(shown ? Engine::Vector3(1, 1, 1) : Engine::Vector3(0, 0, 0));
     if (!magicWindow) button->SetActive(false);

@@ -1,7 +1,7 @@
 #include "experiences/scene/Temp360PositionFixer.h"
 
 #include "avatar/live/ZorvikAvatar.h"
-#include "menus/SystemBubbleMenu.h"
+#include "facts/PlacesSources.h"
 #include "net/objects/avatar/NetBehaviourAvatar.h"
 #include "net/sessions/ExperienceSession.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -28,7 +28,7 @@ void Temp360PositionFixer::Update() {
         m_childObj->SetActive(false);
         return;
     }
-    const float target = SystemBubbleMenu::IsActive() ? 1.0f : 0.0f;
+    const float target = PlacesSources::BubbleMenuOpen() ? 1.0f : 0.0f;
     fuzzyHideVal = Engine::Mathf::MoveTowards(fuzzyHideVal, target, 2.0f * Engine::Time::deltaTime());
     const float s = Engine::Mathf::SmoothStep(0.0f, 1.0f, fuzzyHideVal);
     Engine::Transform* child = m_childObj->transform();

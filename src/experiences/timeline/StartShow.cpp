@@ -3,13 +3,13 @@
 #include "backend/Profile.h"
 #include "experiences/ExperienceEvents.h"
 #include "experiences/timeline/TimelineSync.h"
+#include "facts/OnboardingState.h"
+#include "facts/PlacesSources.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
 #include "media/SceneVideoPlayer.h"
-#include "menus/SystemBubbleMenu.h"
 #include "net/objects/NetObjects.h"
 #include "net/sessions/ExperienceSession.h"
-#include "onboarding/Onboarding.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -123,7 +123,7 @@ void StartShow::Update() {
     }
     const bool playing = timelineSync->AnyPlaying();
     if (playing) HasPlayed = true;
-    const bool offered = ExperienceSession::GetIsHost() && !playing && Onboarding::IsCompleted() && Profile::exists() &&
+    const bool offered = ExperienceSession::GetIsHost() && !playing && OnboardingFacts::Completed() && Profile::exists() &&
                          Profile::instance()->HasCompleted("onboard_avatar");
     if (!offered) {
         RemoveButton();
@@ -136,7 +136,7 @@ void StartShow::Update() {
         return;
     }
     if (select) {
-        select->gameObject()->SetActive(!SystemBubbleMenu::IsActive());
+        select->gameObject()->SetActive(!PlacesSources::BubbleMenuOpen());
         return;
     }
     if (!nodeUI) return;

@@ -10,7 +10,7 @@
 #include "avatar/assembly/definition/ChangeClothes.h"
 #include "avatar/live/ZorvikAvatar.h"
 #include "backend/Profile.h"
-#include "devtools/CaptureFolders.h"
+#include "library/capture/CaptureFolders.h"
 #include "filecache/FileCache.h"
 #include "library/records/LibraryFile.h"
 #include "platform/engine/Application.h"

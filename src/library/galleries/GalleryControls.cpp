@@ -1,7 +1,7 @@
 #include "library/galleries/GalleryControls.h"
 
 #include "backend/Profile.h"
-#include "devtools/ProfilerLite.h"
+#include "facts/DevToolSources.h"
 #include "filecache/FileData.h"
 #include "foundation/Describe.h"
 #include "foundation/EventHandlers.h"
@@ -159,7 +159,7 @@ bool NeedsLibraryTutorial() {
 void ShowLibraryFiles() { SystemMenu::ShowContentLibraryUI(ContentLibraryOpenAs::asFileSelector, std::nullopt); }
 
 void RequestMenuTutorial() {
-    if (ProfilerLite::IsRunningBenchmark()) return;
+    if (DevToolSources::RunningBenchmark()) return;
     if (Profile::exists() && Profile::instance()->HasCompleted(GalleryUI_2D::kScreeningRoomTutorial)) return;
     if (!ExperienceSession::GetIsHost()) return;
     BubbleNode2::UIEvent ev(BubbleNode2::UIEvent::UIEventType::Layout, "MENU_GALLERY");

@@ -3,15 +3,13 @@
 #include <cmath>
 #include <exception>
 
-#include "ar/ARAdjustmentMenu.h"
-#include "ar/ARStartup.h"
 #include "audio/ZorvikAudioSequenceContainer.h"
 #include "backend/Account.h"
 #include "backend/Analytics.h"
 #include "backend/Profile.h"
-#include "devtools/ProfilerLite.h"
 #include "experiences/Experience.h"
 #include "experiences/ExperienceEvents.h"
+#include "facts/ARSources.h"
 #include "filecache/FileCache.h"
 #include "filecache/FileData.h"
 #include "foundation/DelayStartExt.h"
@@ -131,7 +129,7 @@ bool GalleryUI_2D::ControlsCovered() {
     if (UIStack::exists() && UIStack::instance()->IsActive()) return true;
     if (MiniMenu::isOpen()) return true;
     if (ExperienceLibrary::exists() && ExperienceLibrary::instance()->IsLoading()) return true;
-    return ARAdjustmentMenu::Open() || ARStartup::Open();
+    return ARSources::AdjustmentOpen() || ARSources::StartupOpen();
 }
 
 std::optional<std::string> GalleryUI_2D::RejectRecord(const ImageData& record, bool checkAspect) {

@@ -3,7 +3,6 @@
 #include "audio/ZorvikMixer.h"
 #include "backend/Analytics.h"
 #include "backend/Profile.h"
-#include "devtools/ProfilerLite.h"
 #include "experiences/ExperienceEvents.h"
 #include "filecache/FileCache.h"
 #include "filecache/FileData.h"

@@ -253,7 +253,13 @@ void ContentLibraryReplay::DoDecorate(BubbleNode2* tile, const std::shared_ptr<L
     if (!item && tile->m_title) tile->SetTitleText(title);
     auto* thumbnail = object->AddComponent<GalleryUI_Thumbnail>();
     if (!IsDeviceFile(*file)) {
-        thumbnail->Show(*file);
+        // A library recording's picture is the one uploaded with it. One
+        // uploaded without (no preview was taken) keeps the plain tile: the
+        // recording itself is no picture, and a tile whose picture fails to
+        // load is marked broken and does nothing when tapped.
+        std::optional<std::string> picture = file->thumbnailID();
+        if (!picture) picture = file->previewID();
+        if (picture) thumbnail->Show(file->id, file->filename, picture);
     } else if (IsRecording(*file)) {
         // Only the header and the stored preview are read, never the packets.
         std::optional<std::vector<std::uint8_t>> picture = StoredPreview(file->filename);

@@ -1,9 +1,8 @@
 #include "menus/reality/SwitchRealityButton.h"
 
-#include "ar/ARStartup.h"
-#include "ar/ARSupport.h"
 #include "experiences/ExperienceLibrary.h"
 #include "experiences/ExperienceLoader.h"
+#include "facts/ARSources.h"
 #include "facts/EarlyAccess.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/Handler.h"
@@ -53,7 +52,7 @@ void SwitchRealityButton::OnProfileUpdated(const void*, Profile::Updated&) {
         Profile::exists() && Profile::instance()->HasCompleted(kConnectionTutorialFlag);
 }
 
-void SwitchRealityButton::Initialise(BubbleNode2* bubbleNodeParent, ARStartup* arStartupScript) {
+void SwitchRealityButton::Initialise(BubbleNode2* bubbleNodeParent, Engine::Ref<ARStartup> arStartupScript) {
     node = bubbleNodeParent;
     arStartup = arStartupScript;
     Engine::Ref<SwitchRealityButton> self(this);
@@ -64,8 +63,8 @@ void SwitchRealityButton::Initialise(BubbleNode2* bubbleNodeParent, ARStartup* a
 }
 
 void SwitchRealityButton::Choose() {
-    if (arStartup) arStartup->makeUIADistantMemory(false);
-    if (ARSupport::exists()) ARSupport::instance()->showARPlanes(false);
+    if (ARStartup* startup = arStartup.get()) ARSources::DismissStartupUI(*startup, false);
+    ARSources::ShowPlanes(false);
     if (ZorvikDynamicReality::exists()) ZorvikDynamicReality::instance()->StartFallbackRoutine();
     if (node) node->OnBecomeDestroyed();
     node = nullptr;
@@ -78,7 +77,7 @@ void SwitchRealityButton::ToggleSwitchRealityButton(bool state) {
 bool SwitchRealityButton::ShouldBeVisible() const {
     if (SystemBubbleMenu::IsActive()) return false;
     if (ExperienceLoader::exists() && ExperienceLoader::instance()->IsLoading) return false;
-    if (ARStartup::Open()) return true;
+    if (ARSources::StartupOpen()) return true;
     const int busy = SystemMenu::userBusy();
     const bool busyAllowed =
         busy == static_cast<int>(SystemMenu::BusyReason::None) || SystemMenu::IsBusyBecause(SystemMenu::BusyReason::UserSet);

@@ -39,7 +39,7 @@ public:
 
     // Keeps the bubble and the AR start-up component; the bubble's select
     // action becomes the choice; starts the watch on the switcher.
-    void Initialise(BubbleNode2* bubbleNodeParent, ARStartup* arStartupScript);
+    void Initialise(BubbleNode2* bubbleNodeParent, Engine::Ref<ARStartup> arStartupScript);
     // Activates or deactivates the button's object when it differs.
     void ToggleSwitchRealityButton(bool state);
     // Whether the bubble may show now (the menus, loading, busy, onboarding

@@ -234,6 +234,9 @@ struct SoftwareMixer::Impl {
         std::weak_ptr<AudioMixer> mixer;
         AudioMixer* raw = nullptr;
         std::vector<float> buses;  // groups × kBlockSamples
+        // Which groups' buses hold sound this block (a source or a child
+        // group sent to it): the others are silent and are not added up.
+        std::vector<char> live;
         bool used = false;
     };
     // A source's look-ups into its object's components, kept while the
@@ -406,11 +409,13 @@ void SoftwareMixer::RenderBlock(int frames) {
                 }
                 if (!b->used) {
                     std::fill(b->buses.begin(), b->buses.end(), 0.0f);
+                    b->live.assign(b->buses.size() / kBlockSamples, 0);
                     b->used = true;
                 }
                 const auto& groups = group->audioMixer()->groups();
                 std::size_t index = 0;
                 while (index < groups.size() && groups[index].get() != group) ++index;
+                if (index < b->live.size()) b->live[index] = 1;
                 target = b->buses.data() + index * kBlockSamples;
             }
         }
@@ -460,12 +465,18 @@ void SoftwareMixer::RenderBlock(int frames) {
         for (std::size_t gi = groups.size(); gi-- > 0;) {
             const AudioMixerGroup* grp = groups[gi].get();
             const float gain = grp->gain();
+            // A silent bus adds +0 everywhere (gains are not negative), which
+            // leaves every sum as it is; a gain that is not finite still goes
+            // through, as it would turn even silence into NaN.
+            const bool live = gi < b.live.size() && b.live[gi];
+            if (!live && std::isfinite(gain)) continue;
             float* bus = b.buses.data() + gi * kBlockSamples;
             float* to = im.master.data();
             if (auto* parent = grp->parent()) {
                 std::size_t pi = 0;
                 while (pi < groups.size() && groups[pi].get() != parent) ++pi;
                 to = b.buses.data() + pi * kBlockSamples;
+                if (pi < b.live.size()) b.live[pi] = 1;
             }
             for (std::size_t i = 0; i < samples; ++i) to[i] += bus[i] * gain;
         }

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
-#include <vector>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
@@ -13,43 +12,51 @@ namespace Engine {
 
 namespace {
 
-// Splits a dotted path or a JSON pointer into unescaped tokens.
-std::vector<std::string> Tokens(std::string_view path) {
-    std::vector<std::string> out;
-    if (path.empty()) return out;
+// Calls visit(token) for each unescaped token of a dotted path or a JSON
+// pointer, in order, until visit returns false; returns whether every token
+// was visited. Reads run every frame (the screen's size, the platform's
+// answers), so a token is a view into the path: only a pointer token holding
+// an escape is copied, to unescape it.
+template <class Visit>
+bool ForEachToken(std::string_view path, Visit&& visit) {
+    if (path.empty()) return true;
     if (path.front() == '/') {
         std::size_t pos = 1;
         for (;;) {
             const std::size_t end = path.find('/', pos);
-            std::string_view raw = path.substr(pos, end == std::string_view::npos ? path.npos : end - pos);
-            std::string token;
-            token.reserve(raw.size());
-            for (std::size_t i = 0; i < raw.size(); ++i) {
-                if (raw[i] == '~' && i + 1 < raw.size() && (raw[i + 1] == '0' || raw[i + 1] == '1')) {
-                    token.push_back(raw[i + 1] == '0' ? '~' : '/');
-                    ++i;
-                } else {
-                    token.push_back(raw[i]);
+            const std::string_view raw = path.substr(pos, end == std::string_view::npos ? path.npos : end - pos);
+            bool more = true;
+            if (raw.find('~') == std::string_view::npos) {
+                more = visit(raw);
+            } else {
+                std::string token;
+                token.reserve(raw.size());
+                for (std::size_t i = 0; i < raw.size(); ++i) {
+                    if (raw[i] == '~' && i + 1 < raw.size() && (raw[i + 1] == '0' || raw[i + 1] == '1')) {
+                        token.push_back(raw[i + 1] == '0' ? '~' : '/');
+                        ++i;
+                    } else {
+                        token.push_back(raw[i]);
+                    }
                 }
+                more = visit(std::string_view(token));
             }
-            out.push_back(std::move(token));
-            if (end == std::string_view::npos) break;
+            if (!more) return false;
+            if (end == std::string_view::npos) return true;
             pos = end + 1;
         }
-        return out;
     }
     std::size_t pos = 0;
     for (;;) {
         const std::size_t end = path.find('.', pos);
-        out.emplace_back(path.substr(pos, end == std::string_view::npos ? path.npos : end - pos));
-        if (end == std::string_view::npos) break;
+        if (!visit(path.substr(pos, end == std::string_view::npos ? path.npos : end - pos))) return false;
+        if (end == std::string_view::npos) return true;
         pos = end + 1;
     }
-    return out;
 }
 
 // A strict array index: digits only, no sign, no leading zero, in range.
-std::optional<std::size_t> Index(const std::string& token, std::size_t size) {
+std::optional<std::size_t> Index(std::string_view token, std::size_t size) {
     if (token.empty() || (token.size() > 1 && token[0] == '0')) return std::nullopt;
     std::size_t value = 0;
     auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
@@ -94,39 +101,40 @@ void DeviceDescription::Merge(const nlohmann::json& patch) {
 }
 
 void DeviceDescription::Set(std::string_view path, nlohmann::json value) {
-    const auto tokens = Tokens(path);
     std::lock_guard lock(m_mutex);
     nlohmann::json* node = &m_doc;
-    for (const auto& token : tokens) {
+    ForEachToken(path, [&](std::string_view token) {
         if (node->is_array()) {
             if (auto i = Index(token, node->size())) {
                 node = &(*node)[*i];
-                continue;
+                return true;
             }
         }
         if (!node->is_object()) *node = nlohmann::json::object();
-        node = &(*node)[token];
-    }
+        node = &(*node)[std::string(token)];
+        return true;
+    });
     *node = std::move(value);
     if (!m_doc.is_object()) m_doc = nlohmann::json::object();
 }
 
 const nlohmann::json* DeviceDescription::Lookup(std::string_view path) const {
     const nlohmann::json* node = &m_doc;
-    for (const auto& token : Tokens(path)) {
+    const bool found = ForEachToken(path, [&](std::string_view token) {
         if (node->is_object()) {
             auto it = node->find(token);
-            if (it == node->end()) return nullptr;
+            if (it == node->end()) return false;
             node = &*it;
         } else if (node->is_array()) {
             auto i = Index(token, node->size());
-            if (!i) return nullptr;
+            if (!i) return false;
             node = &(*node)[*i];
         } else {
-            return nullptr;
+            return false;
         }
-    }
-    return node;
+        return true;
+    });
+    return found ? node : nullptr;
 }
 
 bool DeviceDescription::Has(std::string_view path) const {

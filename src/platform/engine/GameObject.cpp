@@ -109,19 +109,14 @@ std::vector<GameObject*> GameObject::Subtree(bool includeInactive) const {
 }
 
 std::vector<GameObject*> GameObject::Ancestors(bool includeInactive) const {
-    std::vector<GameObject*> chain;
-    for (const Transform* t = m_transform; t; t = t->parent()) chain.push_back(t->gameObject());
-    if (includeInactive) return chain;
-    // An object is active in the hierarchy when it and everything above it is.
+    // An object is active in the hierarchy when it and everything above it
+    // is: below the topmost inactive object of the chain, none is.
+    const Transform* firstActive = m_transform;
+    if (!includeInactive)
+        for (const Transform* t = m_transform; t; t = t->parent())
+            if (!t->gameObject()->m_activeSelf) firstActive = t->parent();
     std::vector<GameObject*> out;
-    bool above = true;
-    std::vector<bool> active(chain.size());
-    for (std::size_t i = chain.size(); i-- > 0;) {
-        above = above && chain[i]->m_activeSelf;
-        active[i] = above;
-    }
-    for (std::size_t i = 0; i < chain.size(); ++i)
-        if (active[i]) out.push_back(chain[i]);
+    for (const Transform* t = firstActive; t; t = t->parent()) out.push_back(t->gameObject());
     return out;
 }
 
@@ -130,6 +125,20 @@ void GameObject::SetSceneRecursive(int scene) {
 }
 
 namespace {
+
+// The first object of t's subtree, in Subtree's order, for which resolve
+// gives an object; walked without collecting the subtree first (a look-up
+// by name may run every frame).
+template <class Resolve>
+GameObject* FirstInSubtree(const Transform* t, bool includeInactive, Resolve& resolve) {
+    if (GameObject* found = resolve(t->gameObject())) return found;
+    for (const Transform* child : t->children()) {
+        const GameObject* go = child->gameObject();
+        if (go->IsDestroyed() || (!includeInactive && !go->activeSelf())) continue;
+        if (GameObject* found = FirstInSubtree(child, includeInactive, resolve)) return found;
+    }
+    return nullptr;
+}
 
 GameObject* FindImpl(std::string_view name, bool includeInactive) {
     if (name.empty()) return nullptr;
@@ -157,8 +166,8 @@ GameObject* FindImpl(std::string_view name, bool includeInactive) {
                 if (GameObject* found = resolve(root)) return found;
                 continue;
             }
-            for (GameObject* go : root->Subtree(includeInactive))
-                if (GameObject* found = resolve(go)) return found;
+            if (root->IsDestroyed() || (!includeInactive && !root->activeSelf())) continue;
+            if (GameObject* found = FirstInSubtree(root->transform(), includeInactive, resolve)) return found;
         }
     }
     return nullptr;

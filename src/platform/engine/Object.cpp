@@ -58,16 +58,33 @@ void Object::DontDestroyOnLoad(Object* obj) {
     scenes.MoveGameObjectToScene(go, scenes.dontDestroyOnLoadScene());
 }
 
+namespace {
+
+// Pre-order from t, children in order; destroyed children, and without
+// includeInactive inactive ones, are left out with their subtrees (the order
+// of GameObject::Subtree, walked without collecting the objects first).
+void CollectComponents(const Transform* t, bool includeInactive, std::vector<Object*>& out) {
+    const GameObject* go = t->gameObject();
+    for (int i = 0; i < go->componentCount(); ++i) out.push_back(go->GetComponentAt(i));
+    for (const Transform* child : t->children()) {
+        const GameObject* c = child->gameObject();
+        if (c->IsDestroyed() || (!includeInactive && !c->activeSelf())) continue;
+        CollectComponents(child, includeInactive, out);
+    }
+}
+
+}  // namespace
+
 std::vector<Object*> detail::AllComponents(bool includeInactive) {
     std::vector<Object*> out;
     SceneRegistry& scenes = Runtime::Get().Service<SceneRegistry>();
     for (int handle : scenes.SearchOrder()) {
         const auto* roots = scenes.Roots(handle);
         if (!roots) continue;
-        const std::vector<GameObject*> snapshot = *roots;
-        for (GameObject* root : snapshot)
-            for (GameObject* go : root->Subtree(includeInactive))
-                for (int i = 0; i < go->componentCount(); ++i) out.push_back(go->GetComponentAt(i));
+        for (const GameObject* root : *roots) {
+            if (root->IsDestroyed() || (!includeInactive && !root->activeSelf())) continue;
+            CollectComponents(root->transform(), includeInactive, out);
+        }
     }
     return out;
 }

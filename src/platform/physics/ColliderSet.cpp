@@ -115,11 +115,13 @@ bool ColliderSet::Overlap(const Collider& a, const Collider& b) {
 }
 
 void ColliderSet::StepTriggers() {
-    std::vector<Collider*> live = Live();
     // Most frames of most scenes have no trigger and nothing touching: told
-    // before each collider's rigid body is looked up.
-    if (m_touching.empty() && std::none_of(live.begin(), live.end(), [](const Collider* c) { return c->isTrigger; }))
+    // before each collider's place in the hierarchy and rigid body are looked up.
+    std::erase_if(m_colliders, [](const Ref<Collider>& c) { return !c; });
+    if (m_touching.empty() &&
+        std::none_of(m_colliders.begin(), m_colliders.end(), [](const Ref<Collider>& c) { return c->isTrigger && c->isLive(); }))
         return;
+    std::vector<Collider*> live = Live();
     std::erase_if(live, [](const Collider* c) { return !DetectsCollisions(*c); });
     std::vector<Pair> now;
     for (std::size_t i = 0; i < live.size(); ++i) {

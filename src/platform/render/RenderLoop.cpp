@@ -7,6 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/TypeCast.h"
 #include "platform/render/GL.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SceneRasteriser.h"
@@ -69,12 +70,13 @@ void RenderLoop::RunStatic(Stage stage, Camera& camera) {
 void RenderLoop::RunOwn(Stage stage, Camera& camera) {
     Ref<Camera> alive(&camera);
     std::vector<Ref<Behaviour>> own;
-    for (Behaviour* b : camera.gameObject()->GetComponents<Behaviour>())
-        if (dynamic_cast<CameraCallbacks*>(b)) own.emplace_back(b);
+    detail::ForEachComponentOf<Behaviour>(camera.gameObject(), [&](Behaviour* b) {
+        if (detail::CastTo<CameraCallbacks>(b)) own.emplace_back(b);
+    });
     for (const auto& b : own) {
         if (!alive) return;
         if (!b || !b->isActiveAndEnabled()) continue;
-        auto* callbacks = dynamic_cast<CameraCallbacks*>(b.get());
+        auto* callbacks = detail::CastTo<CameraCallbacks>(b.get());
         Debug::Guard([&] {
             switch (stage) {
                 case Stage::PreCull: callbacks->OnPreCull(); break;

@@ -4,6 +4,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/TypeCast.h"
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/RectTransform.h"
 
@@ -23,9 +24,11 @@ void Canvas::Awake() { UpdateScreenRect(); }
 
 Canvas* Canvas::Of(const GameObject* go) {
     for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
-        for (Canvas* c : t->gameObject()->GetComponents<Canvas>()) {
-            if (c->enabled()) return c;
-        }
+        Canvas* found = nullptr;
+        detail::ForEachComponentOf<Canvas>(t->gameObject(), [&](Canvas* c) {
+            if (!found && c->enabled()) found = c;
+        });
+        if (found) return found;
     }
     return nullptr;
 }
@@ -34,12 +37,11 @@ Canvas* Canvas::rootCanvas() const {
     Canvas* root = const_cast<Canvas*>(this);
     const Transform* t = transform();
     for (t = t ? t->parent() : nullptr; t; t = t->parent()) {
-        for (Canvas* c : t->gameObject()->GetComponents<Canvas>()) {
-            if (c->enabled()) {
-                root = c;
-                break;
-            }
-        }
+        Canvas* found = nullptr;
+        detail::ForEachComponentOf<Canvas>(t->gameObject(), [&](Canvas* c) {
+            if (!found && c->enabled()) found = c;
+        });
+        if (found) root = found;
     }
     return root;
 }
@@ -71,10 +73,28 @@ void Canvas::UpdateScreenRect() {
     const Camera* cam = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera.get() : nullptr;
     const Rect px = cam ? cam->pixelRect() : Rect(0, 0, static_cast<float>(Screen::width()),
                                                    static_cast<float>(Screen::height()));
-    rt->SetAnchorMin(Vector2::zero);
-    rt->SetAnchorMax(Vector2::zero);
-    rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta({px.width / scale, px.height / scale});
+    // Each setter lays the whole canvas out again, and this runs every frame:
+    // only the values that differ are set. The rectangles end the same after
+    // one such layout as after several in a row (the first takes up moved
+    // children, each puts every child back at its anchors), so one is kept
+    // when nothing differs.
+    const auto same = [](const Vector2& a, const Vector2& b) { return a.x == b.x && a.y == b.y; };
+    const Vector2 pivot{0.5f, 0.5f};
+    const Vector2 size{px.width / scale, px.height / scale};
+    bool laidOut = false;
+    if (!same(rt->anchorMin(), Vector2::zero)) {
+        rt->SetAnchorMin(Vector2::zero);
+        laidOut = true;
+    }
+    if (!same(rt->anchorMax(), Vector2::zero)) {
+        rt->SetAnchorMax(Vector2::zero);
+        laidOut = true;
+    }
+    if (!same(rt->pivot(), pivot)) {
+        rt->SetPivot(pivot);
+        laidOut = true;
+    }
+    if (!laidOut || !same(rt->sizeDelta(), size)) rt->SetSizeDelta(size);
     if (!cam || px.height <= 0.0f) {
         // On the screen whatever the objects above it: a root canvas may hang
         // under a placed, turned or scaled object that has no canvas.

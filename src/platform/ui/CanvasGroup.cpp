@@ -3,6 +3,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/TypeCast.h"
 
 ZORVIK_REGISTER_COMPONENT(Engine::CanvasGroup, "Engine.CanvasGroup", Engine::Field("alpha", &Engine::CanvasGroup::alpha),
                           Engine::Field("interactable", &Engine::CanvasGroup::interactable),
@@ -17,13 +18,13 @@ CanvasGroup::Resolved CanvasGroup::Resolve(const GameObject* go) {
     Resolved r;
     for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
         bool stop = false;
-        for (CanvasGroup* group : t->gameObject()->GetComponents<CanvasGroup>()) {
-            if (!group->enabled() || !group->gameObject()->activeInHierarchy()) continue;
+        detail::ForEachComponentOf<CanvasGroup>(t->gameObject(), [&](const CanvasGroup* group) {
+            if (!group->enabled() || !group->gameObject()->activeInHierarchy()) return;
             r.alpha *= group->alpha;
             r.interactable = r.interactable && group->interactable;
             r.blocksRaycasts = r.blocksRaycasts && group->blocksRaycasts;
             stop = stop || group->ignoreParentGroups;
-        }
+        });
         if (stop) break;
     }
     return r;

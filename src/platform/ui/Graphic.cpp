@@ -5,6 +5,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/TypeCast.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Mask.h"
@@ -53,22 +54,24 @@ void Graphic::CrossFadeColor(const Color& target, float duration_s, bool ignoreT
 bool Graphic::IsShown() const {
     if (!enabled() || !gameObject() || !gameObject()->activeInHierarchy()) return false;
     if (!canvas() || !rectTransform()) return false;
-    for (Mask* m : GetComponents<Mask>()) {
-        if (m->enabled() && !m->showMaskGraphic) return false;
-    }
-    return true;
+    bool hidden = false;
+    detail::ForEachComponentOf<Mask>(gameObject(), [&](const Mask* m) { hidden = hidden || (m->enabled() && !m->showMaskGraphic); });
+    return !hidden;
 }
 
 bool Graphic::PassesMasks(const Vector3& worldPoint) const {
     const Transform* t = transform();
     for (t = t ? t->parent() : nullptr; t; t = t->parent()) {
-        GameObject* go = t->gameObject();
-        for (Mask* m : go->GetComponents<Mask>()) {
-            if (m->MaskEnabled() && !m->Contains(worldPoint)) return false;
-        }
-        for (RectMask2D* m : go->GetComponents<RectMask2D>()) {
-            if (m->enabled() && go->activeInHierarchy() && !m->Contains(worldPoint)) return false;
-        }
+        const GameObject* go = t->gameObject();
+        bool outside = false;
+        detail::ForEachComponentOf<Mask>(go, [&](const Mask* m) {
+            outside = outside || (m->MaskEnabled() && !m->Contains(worldPoint));
+        });
+        if (outside) return false;
+        detail::ForEachComponentOf<RectMask2D>(go, [&](const RectMask2D* m) {
+            outside = outside || (m->enabled() && go->activeInHierarchy() && !m->Contains(worldPoint));
+        });
+        if (outside) return false;
     }
     return true;
 }

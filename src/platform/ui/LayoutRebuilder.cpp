@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/TypeCast.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/RectTransform.h"
@@ -10,16 +11,19 @@ namespace Engine {
 
 namespace {
 
+// Runs for every object of every root canvas twice a frame: the components
+// are cast in place, nothing is collected. t's parent is active in the
+// hierarchy (or t is the root, checked by the caller).
 void LayOut(Transform* t, int axis) {
     GameObject* go = t->gameObject();
-    if (!go->activeInHierarchy()) return;
-    if (go->GetComponent<RectTransform>()) {
-        for (ContentSizeFitter* f : go->GetComponents<ContentSizeFitter>()) {
+    if (!go->activeSelf()) return;
+    if (detail::ComponentOf<RectTransform>(go)) {
+        detail::ForEachComponentOf<ContentSizeFitter>(go, [axis](ContentSizeFitter* f) {
             if (f->enabled()) f->SetLayout(axis);
-        }
-        for (HorizontalOrVerticalLayoutGroup* g : go->GetComponents<HorizontalOrVerticalLayoutGroup>()) {
+        });
+        detail::ForEachComponentOf<HorizontalOrVerticalLayoutGroup>(go, [axis](HorizontalOrVerticalLayoutGroup* g) {
             if (g->enabled()) g->SetLayout(axis);
-        }
+        });
     }
     // By index: a layout step may not reorder children, but stay safe if one does.
     for (int i = 0; i < t->childCount(); ++i) LayOut(t->GetChild(i), axis);
@@ -29,8 +33,8 @@ void LayOut(Transform* t, int axis) {
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
     if (!root || !root->transform()) return;
-    LayOut(root->transform(), 0);
-    LayOut(root->transform(), 1);
+    for (const int axis : {0, 1})
+        if (root->gameObject()->activeInHierarchy()) LayOut(root->transform(), axis);
 }
 
 }  // namespace Engine

@@ -6,6 +6,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/TypeCast.h"
 
 ZORVIK_REGISTER_COMPONENT(Engine::RectTransform, "Engine.RectTransform");
 
@@ -15,9 +16,12 @@ namespace {
 
 Vector2 Mul(const Vector2& a, const Vector2& b) { return {a.x * b.x, a.y * b.y}; }
 
+// A rectangle asks its parent's for its size at every read, up to the canvas.
+RectTransform* RectOf(const GameObject* go) { return detail::ComponentOf<RectTransform>(go); }
+
 void CollectDescendants(const Transform* t, std::vector<RectTransform*>& out) {
     for (Transform* child : t->children()) {
-        if (auto* rt = child->gameObject()->GetComponent<RectTransform>()) out.push_back(rt);
+        if (auto* rt = RectOf(child->gameObject())) out.push_back(rt);
         CollectDescendants(child, out);
     }
 }
@@ -39,7 +43,7 @@ void RectTransform::Awake() { Apply(); }
 RectTransform* RectTransform::parentRectTransform() const {
     Transform* t = transform();
     Transform* parent = t ? t->parent() : nullptr;
-    return parent ? parent->gameObject()->GetComponent<RectTransform>() : nullptr;
+    return parent ? RectOf(parent->gameObject()) : nullptr;
 }
 
 Rect RectTransform::parentRect() const {

@@ -6,6 +6,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/TypeCast.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -27,11 +28,11 @@ void CollectGraphics(const Transform* t, const Canvas* batch, std::vector<Graphi
                      std::vector<const Canvas*>& nested) {
     const GameObject* go = t->gameObject();
     if (!go->activeSelf()) return;
-    if (const Canvas* c = go->GetComponent<Canvas>(); c && c != batch && Overrides(c)) {
+    if (const Canvas* c = detail::ComponentOf<Canvas>(go); c && c != batch && Overrides(c)) {
         nested.push_back(c);
         return;
     }
-    for (Graphic* g : go->GetComponents<Graphic>()) out.push_back(g);
+    detail::ForEachComponentOf<Graphic>(go, [&](Graphic* g) { out.push_back(g); });
     for (const Transform* child : t->children()) CollectGraphics(child, batch, out, nested);
 }
 
@@ -39,9 +40,10 @@ bool TakesRays(const Graphic* g) {
     if (!g->raycastTarget || !g->isActiveAndEnabled()) return false;
     if (!CanvasGroup::Resolve(g->gameObject()).blocksRaycasts) return false;
     for (const Transform* t = g->transform(); t; t = t->parent()) {
-        for (GraphicRaycaster* r : t->gameObject()->GetComponents<GraphicRaycaster>()) {
-            if (r->isActiveAndEnabled()) return true;
-        }
+        bool active = false;
+        detail::ForEachComponentOf<GraphicRaycaster>(t->gameObject(),
+                                                     [&](const GraphicRaycaster* r) { active = active || r->isActiveAndEnabled(); });
+        if (active) return true;
     }
     return false;
 }
@@ -70,8 +72,10 @@ bool Sees(const Camera* cam, const Canvas* c) {
 
 std::vector<const Canvas*> RootCanvases() {
     std::vector<const Canvas*> out;
-    for (Canvas* c : Object::FindObjectsOfType<Canvas>()) {
-        if (c->enabled() && c->gameObject()->activeInHierarchy() && c->isRootCanvas()) out.push_back(c);
+    // FindObjectsOfType<Canvas>, cast in place: read back many times a frame.
+    for (Object* o : detail::AllComponents(false)) {
+        const Canvas* c = detail::CastTo<Canvas>(o);
+        if (c && c->enabled() && c->gameObject()->activeInHierarchy() && c->isRootCanvas()) out.push_back(c);
     }
     return out;
 }

@@ -16,7 +16,7 @@
 #include "avatar/assembly/colour/ColorCode.h"
 #include "avatar/assembly/colour/ColorWheelColorSet.h"
 #include "avatar/editor/ColorWheel.h"
-#include "avatar/editor/RaycastMask.h"
+#include "ui/input/RaycastMask.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
 #include "platform/render/Sprite.h"

@@ -67,6 +67,29 @@ TEST(Canvas, AScreenCanvasSpansTheScreenInUnitsOfItsScaleFactor) {
     EXPECT_NEAR(rt->rect().width, 10, kTol);
 }
 
+// The screen's size is the same frame after frame, yet each frame's layout
+// still puts a child brought in from elsewhere at its anchors.
+TEST(Canvas, AScreenCanvasOfAnUnchangedSizeStillPutsABroughtInChildAtItsAnchors) {
+    ZorvikTest::RuntimeHarness h;
+    GameObject* root = GameObject::Create("Overlay");
+    root->AddComponent<RectTransform>();
+    root->AddComponent<Canvas>();
+    h.StepFrames(2);
+    GameObject* elsewhere = GameObject::Create("Elsewhere");
+    auto* badge = Child("Badge", elsewhere)->AddComponent<RectTransform>();
+    badge->SetAnchorMin({0, 0});
+    badge->SetAnchorMax({0, 0});
+    badge->SetAnchoredPosition({10, 20});
+    EXPECT_NEAR(badge->transform()->localPosition().x, 10, kTol) << "no rectangle above it: anchored at 0";
+    badge->transform()->SetParent(root->transform(), false);
+    h.StepFrames(1);
+    // The canvas spans 2400 x 1080 about its centre: its lower left corner is (-1200, -540).
+    EXPECT_NEAR(badge->transform()->localPosition().x, -1190, kTol);
+    EXPECT_NEAR(badge->transform()->localPosition().y, -520, kTol);
+    EXPECT_NEAR(badge->anchoredPosition().x, 10, kTol);
+    EXPECT_NEAR(badge->anchoredPosition().y, 20, kTol);
+}
+
 // A root canvas under a plain object (a panel's placed root) that turns to
 // the screen: the object's place, turn and scale do not move it.
 TEST(Canvas, AScreenCanvasUnderAPlacedTurnedAndScaledObjectStillSpansTheScreen) {

@@ -1,4 +1,4 @@
-#include "devtools/CaptureFolders.h"
+#include "library/capture/CaptureFolders.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "recording/RecordingScreen.h"
+#include "menus/RecordingScreen.h"
 
 #include <cmath>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "avatar/editor/RaycastMask.h"
+#include "ui/input/RaycastMask.h"
 #include "platform/math/Color32.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture2D.h"

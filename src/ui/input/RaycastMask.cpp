@@ -1,4 +1,4 @@
-#include "avatar/editor/RaycastMask.h"
+#include "ui/input/RaycastMask.h"
 
 #include <algorithm>
 #include <cmath>

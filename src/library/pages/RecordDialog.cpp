@@ -1,4 +1,4 @@
-#include "recording/RecordDialog.h"
+#include "library/pages/RecordDialog.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -30,6 +30,10 @@ public:
     static constexpr const char* kCompassScene = "ARCompassCheck";
     static constexpr double kAudioCapture_s = 5;
 
+    // The options menu's studio entries, in order: "Profiling" (the
+    // profiling menu, on the options menu's object) and this level's entry,
+    // each in a development build in the studio.
+    static void AddOptionsItems(OptionsMenu& menu);
     // The entry is offered: a development build in the studio.
     static bool Offered();
     // Adds the entry to the options menu's main level when offered.

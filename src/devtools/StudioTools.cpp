@@ -1,4 +1,4 @@
-#include "menus/StudioTools.h"
+#include "devtools/StudioTools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +15,7 @@
 #include "devtools/MockUp.h"
 #include "devtools/NetLogReceiver.h"
 #include "devtools/Output360Pano.h"
+#include "devtools/ProfilingMenu.h"
 #include "devtools/StillFrameRecorder.h"
 #include "devtools/WriteWavFile.h"
 #include "menus/OptionsMenu.h"
@@ -32,6 +33,7 @@
 #include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/math/Color.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
 
@@ -130,6 +132,23 @@ std::string StudioTools::AudioFileName(int n) { return "ZorvikAudio_" + std::to_
 
 bool StudioTools::Offered() {
     return Engine::Application::isDevelopmentBuild() && ServerStatus::exists() && ServerStatus::instance()->InStudio();
+}
+
+void StudioTools::AddOptionsItems(OptionsMenu& menu) {
+    Engine::Ref<OptionsMenu> self(&menu);
+    if (Engine::Application::isDevelopmentBuild() && ServerStatus::exists() && ServerStatus::instance()->inStudio) {
+        if (BubbleNode2* b = menu.AddItem("Profiling", std::string(), nullptr, nullptr, [self](BubbleNode2*) {
+                if (!self) return;
+                ProfilingMenu* profiling = self->gameObject()->GetComponent<ProfilingMenu>();
+                if (!profiling) profiling = self->gameObject()->AddComponent<ProfilingMenu>();
+                profiling->m_bubbles = Engine::Ref<NodeUI>(self->Bubbles());
+                profiling->mainProfilingMenu();
+            })) {
+            b->SetTitleText("Profiling");
+            b->SetIconBG(Engine::Color::white);
+        }
+    }
+    AddItem(menu);
 }
 
 void StudioTools::AddItem(OptionsMenu& menu) {

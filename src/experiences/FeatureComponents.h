@@ -1,9 +1,0 @@
-#pragma once
-// Registers the component types of the features layer and of the layers below it, once per
-// process (later calls do nothing). Programs call it before their first scene loads.
-
-namespace Zorvik {
-
-void RegisterFeatureComponents();
-
-}  // namespace Zorvik
