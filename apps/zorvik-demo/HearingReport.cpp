@@ -76,15 +76,28 @@ Hearing HearingReport::Measure(const SpokenInput& spoken, const HeardOutput& hea
     // The ear nearer the speaker (louder from the voice's start on) is the one
     // measured: a speaker at the listener's side is near silent in the other.
     const std::size_t frames = heard.samples->size() / 2;
-    std::vector<float> ears[2] = {Channel(*heard.samples, 2, 0, 0, frames), Channel(*heard.samples, 2, 1, 0, frames)};
-    auto levelFrom = [&](const std::vector<float>& ch) {
-        return voiceFrom < ch.size() ? RmsDbfs(std::span<const float>(ch.data() + voiceFrom, ch.size() - voiceFrom)) : -200.0;
+    // Only the louder ear is copied out; the other is read in place.
+    auto levelFrom = [&](int ear) {
+        if (voiceFrom >= frames) return -200.0;
+        double sum = 0;
+        for (std::size_t i = voiceFrom; i < frames; ++i) {
+            const float f = (*heard.samples)[2 * i + std::size_t(ear)];
+            sum += double(f) * f;
+        }
+        const double rms = std::sqrt(sum / double(frames - voiceFrom));
+        return rms > 1e-10 ? 20.0 * std::log10(rms) : ZorvikLoopback::kSilence_dB;
     };
-    h.ear = levelFrom(ears[1]) > levelFrom(ears[0]) ? 1 : 0;
-    const std::vector<float>& left = ears[h.ear];
+    h.ear = levelFrom(1) > levelFrom(0) ? 1 : 0;
+    const std::vector<float> left = Channel(*heard.samples, 2, h.ear, 0, frames);
 
-    // Windows that carry the speaker: loud enough and, for the tone, at its frequency.
-    std::vector<float> voiced, ahead;
+    // Windows that carry the speaker: loud enough and, for the tone, at its
+    // frequency. Of those, the first second gives the strongest frequency
+    // and the ones with the head ahead the level (a running sum, as RmsDbfs
+    // sums them).
+    std::vector<float> firstVoiced;
+    bool anyVoiced = false;
+    double aheadSum = 0;
+    std::size_t aheadCount = 0;
     for (std::size_t at = voiceFrom; at + window <= left.size(); at += window) {
         std::span<const float> w(left.data() + at, window);
         const double level = RmsDbfs(w);
@@ -94,17 +107,22 @@ Hearing HearingReport::Measure(const SpokenInput& spoken, const HeardOutput& hea
             continue;
         h.heard_s += kWindow_s;
         h.lastHeard_s = heard.start_s + double(at + window) / kOutRate;
-        voiced.insert(voiced.end(), w.begin(), w.end());
+        anyVoiced = true;
+        const std::size_t room = std::size_t(kOutRate) - std::min<std::size_t>(firstVoiced.size(), kOutRate);
+        firstVoiced.insert(firstVoiced.end(), w.begin(), w.begin() + std::ptrdiff_t(std::min(room, w.size())));
         const double from_s = heard.start_s + double(at) / kOutRate;
         if (!(heard.turnedFrom_s >= 0 && from_s < heard.turnedTo_s && from_s + kWindow_s > heard.turnedFrom_s) &&
-            from_s >= heard.levelFrom_s)
-            ahead.insert(ahead.end(), w.begin(), w.end());
+            from_s >= heard.levelFrom_s) {
+            for (float f : w) aheadSum += double(f) * f;
+            aheadCount += w.size();
+        }
     }
-    if (!voiced.empty()) {
-        h.strongest_Hz = StrongestFrequency(std::span<const float>(voiced.data(), std::min<std::size_t>(voiced.size(), kOutRate)), kOutRate);
+    if (anyVoiced) h.strongest_Hz = StrongestFrequency(firstVoiced, kOutRate);
+    if (aheadCount > 0) {
+        const double rms = std::sqrt(aheadSum / double(aheadCount));
+        h.level_dBFS = rms > 1e-10 ? 20.0 * std::log10(rms) : ZorvikLoopback::kSilence_dB;
     }
-    if (!ahead.empty()) h.level_dBFS = RmsDbfs(ahead);
-    h.toneMatched = spoken.toneHz <= 0 || (!voiced.empty() && std::fabs(h.strongest_Hz - spoken.toneHz) <= kToneMatch_Hz);
+    h.toneMatched = spoken.toneHz <= 0 || (anyVoiced && std::fabs(h.strongest_Hz - spoken.toneHz) <= kToneMatch_Hz);
 
     // The level curve for the chart.
     const auto half = window / 2;

@@ -149,6 +149,9 @@ void BackgroundTasks::Pool::WorkerLoop(WorkQueue& q) {
             } catch (...) {
                 Engine::Debug::LogError("BackgroundTasks: task failed");
             }
+            // What the job captured goes before it counts as ended, so one
+            // told the pool is idle finds nothing of it still held here.
+            task.run = nullptr;
             JobEnded();
         }
     } catch (const std::exception& e) {

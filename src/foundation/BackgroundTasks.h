@@ -167,9 +167,22 @@ private:
     static void Queue(Pool::Queue queue, std::function<T()> producer, std::function<void(T)> consumer) {
         Pool& pool = CurrentPool();
         TaskTodo task;
-        task.run = [&pool, producer = std::move(producer), consumer = std::move(consumer)]() {
-            auto product = std::make_shared<T>(producer());
-            pool.EnqueueMainThread([consumer, product] {
+        // The producer lets go of what it holds before the consumer is
+        // queued, so a caller that keeps a thing until its consumer runs
+        // lets go of it last, on the main thread; the consumer itself moves
+        // to the main thread, so nothing it holds (handles, coroutine
+        // frames) goes on a worker, whether or not it runs.
+        task.run = [&pool, producer = std::move(producer), consumer = std::move(consumer)]() mutable {
+            std::shared_ptr<T> product;
+            try {
+                product = std::make_shared<T>(producer());
+            } catch (...) {
+                producer = nullptr;
+                pool.EnqueueMainThread([unrun = std::move(consumer)] {});
+                throw;
+            }
+            producer = nullptr;
+            pool.EnqueueMainThread([consumer = std::move(consumer), product] {
                 if (consumer) consumer(std::move(*product));
             });
         };

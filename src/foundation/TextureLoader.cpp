@@ -130,18 +130,20 @@ const TextureLoader::GridBlockInfo* TextureLoader::getNextBlock() {
 }
 
 void TextureLoader::queueBlock() {
-    const GridBlockInfo block = *m_block;
+    const GridBlockInfo& block = *m_block;
     const GridBlockInfo* key = m_block;
     auto workspace = m_workspace_pixels;
     const int W = WorkspaceSize();
     Engine::Ref<TextureLoader> self(this);
     // The staging array is shared with the worker without a lock: the next
-    // block is queued only after this one's consumer has uploaded it.
+    // block is queued only after this one's consumer has uploaded it. The
+    // job takes the source and the block's place, never the destination: an
+    // upload stopped meanwhile frees its texture on the main thread at once.
     BackgroundTasks::EnqueueSingleThreaded<bool>(
-        [block, workspace, W]() -> bool {
+        [src = block.m_src, srcWidth = block.m_src_width, left = block.m_this_left, bottom = block.m_this_bottom,
+         width = block.m_this_width, height = block.m_this_height, workspace, W]() -> bool {
             try {
-                copyPixels(*block.m_src, block.m_src_width, block.m_this_left, block.m_this_bottom, *workspace, W, 0, 0,
-                           block.m_this_width, block.m_this_height);
+                copyPixels(*src, srcWidth, left, bottom, *workspace, W, 0, 0, width, height);
                 return true;
             } catch (const std::exception& e) {
                 Engine::Debug::LogError(e.what());

@@ -222,7 +222,8 @@ bool NetVoiceReceive::OnReceiveOpus(BinaryReader& reader) {
     if (m_clip && samples.size() == static_cast<std::size_t>(m_samplesPerFrame) && offset >= 0 &&
         offset + m_samplesPerFrame <= m_clipBufferNumSamples) {
         opusClipSamples.assign(samples.begin(), samples.end());
-        m_clip->SetData(opusClipSamples, offset);
+        const auto block = static_cast<std::size_t>(zeroBlockSize > 0 ? offset / zeroBlockSize : 0);
+        if (m_clip->SetData(opusClipSamples, offset) && block < m_blockWritten.size()) m_blockWritten[block] = true;
     }
     UpdatePlaybackPosition(s);
     return true;
@@ -248,6 +249,7 @@ void NetVoiceReceive::PrepareToReceive(NetVoice::PacketFormat format) {
     m_clip = Engine::AudioClip::Create("VoiceChat", m_clipBufferNumSamples, 1, m_playbackFrequency, false);
     zeroBlockSize = m_samplesPerFrame;
     zeroData.assign(static_cast<std::size_t>(zeroBlockSize), 0.0f);
+    m_blockWritten.assign(static_cast<std::size_t>(framesPerBuffer), false);
     m_doneEraseBehind = false;
     m_eraseBehindBlockIndex = 0;
 
@@ -281,6 +283,7 @@ void NetVoiceReceive::ClosedownDecode() {
     m_hasRead = false;
     zeroBlockSize = 0;
     zeroData.clear();
+    m_blockWritten.clear();
     m_receivedFrames.clear();
     m_packetDelaySamples.clear();
     m_receivedFramesLinear.clear();
@@ -363,8 +366,12 @@ void NetVoiceReceive::EraseBehindPlayPos() {
         m_eraseBehindBlockIndex = target;
         return;
     }
-    for (int block = m_eraseBehindBlockIndex; block != target; block = (block + 1) % B)
+    for (int block = m_eraseBehindBlockIndex; block != target; block = (block + 1) % B) {
+        const auto b = static_cast<std::size_t>(block);
+        if (b >= m_blockWritten.size() || !m_blockWritten[b]) continue;
         m_clip->SetData(zeroData, block * zeroBlockSize);
+        m_blockWritten[b] = false;
+    }
     m_eraseBehindBlockIndex = target;
 }
 

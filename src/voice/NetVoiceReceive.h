@@ -101,6 +101,10 @@ public:
     std::vector<float> zeroData;
     bool m_doneEraseBehind = false;
     int m_eraseBehindBlockIndex = 0;
+    // Per block of the ring: written since it was last cleared. Clearing
+    // skips the others, which are silent already, so a move of the play
+    // position back leaves the ring's never-written pages unwritten.
+    std::vector<bool> m_blockWritten;
     std::deque<float> m_loudnessDelayBuffer;
     float m_bufferingDelay = 0;
     float m_loudness = 0;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <latch>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -419,6 +420,101 @@ TEST_F(BackgroundTasksTest, WaitIdleIgnoresJobsThatCannotRunYetOrAnyMore) {
     EXPECT_TRUE(pool.WaitIdle(kLongWait));
     releaser.join();
     EXPECT_FALSE(leftRan.load());
+}
+
+// Stands for what a job holds (a texture, a coroutine frame): each copy
+// that still owns it notes, as it goes, whether that was on the main thread
+// and how many jobs the pool still counted then. A moved-from copy owns nothing.
+class Held {
+public:
+    struct Note {
+        bool onMain;
+        std::size_t inFlight;
+    };
+    struct Notes {
+        std::mutex lock;
+        std::vector<Note> list;
+        std::vector<Note> Taken() {
+            std::lock_guard guard(lock);
+            return list;
+        }
+    };
+    Held(std::shared_ptr<Notes> notes, std::thread::id main, BackgroundTasks::Pool& pool)
+        : m_notes(std::move(notes)), m_main(main), m_pool(&pool) {}
+    Held(const Held&) = default;
+    Held(Held&& other) noexcept : m_notes(std::move(other.m_notes)), m_main(other.m_main), m_pool(other.m_pool) {}
+    Held& operator=(const Held&) = delete;
+    ~Held() {
+        if (!m_notes) return;
+        const std::size_t inFlight = m_pool->InFlight();
+        std::lock_guard guard(m_notes->lock);
+        m_notes->list.push_back({std::this_thread::get_id() == m_main, inFlight});
+    }
+
+private:
+    std::shared_ptr<Notes> m_notes;
+    std::thread::id m_main;
+    BackgroundTasks::Pool* m_pool;
+};
+
+// A waiter told the pool is idle (the harness, before each frame) must find
+// nothing of a finished job still held on its worker: what the job held may
+// be the last hold on a texture the main thread has let go of.
+TEST_F(BackgroundTasksTest, AJobLetsGoOfWhatItHeldBeforeItCountsAsEnded) {
+    auto& pool = BackgroundTasks::CurrentPool();
+    StartPool();
+    const struct {
+        const char* what;
+        std::function<void(Held)> enqueue;
+    } jobs[] = {
+        {"fast action", [](Held held) { BackgroundTasks::EnqueueBackground([held = std::move(held)] {}, false); }},
+        {"slow action", [](Held held) { BackgroundTasks::EnqueueBackground([held = std::move(held)] {}, true); }},
+        {"ordered action", [](Held held) { BackgroundTasks::EnqueueSingleThredead([held = std::move(held)] {}); }},
+        {"producer", [](Held held) { BackgroundTasks::Enqueue<int>([held = std::move(held)] { return 1; }, [](int) {}, true); }},
+        {"failing ordered producer",
+         [](Held held) {
+             BackgroundTasks::EnqueueSingleThreaded<int>(
+                 [held = std::move(held)]() -> int { throw std::runtime_error("bad file"); }, [](int) {});
+         }},
+    };
+    for (const auto& job : jobs) {
+        SCOPED_TRACE(job.what);
+        auto notes = std::make_shared<Held::Notes>();
+        job.enqueue(Held(notes, mainThread, pool));
+        ASSERT_TRUE(pool.WaitIdle(kLongWait));
+        const auto taken = notes->Taken();
+        ASSERT_EQ(taken.size(), 1u) << "still held after the pool went idle";
+        EXPECT_FALSE(taken[0].onMain);
+        EXPECT_EQ(taken[0].inFlight, 1u) << "let go of after the job had ended";
+        h.StepFrames(1);
+    }
+}
+
+// A consumer holds main-thread things (handles, the coroutine frame of a
+// slow task): it and what it holds go on the main thread, also when its
+// producer failed and it never runs.
+TEST_F(BackgroundTasksTest, AConsumerIsLetGoOfOnTheMainThreadWhetherOrNotItRuns) {
+    auto& pool = BackgroundTasks::CurrentPool();
+    StartPool();
+    for (bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing producer" : "producer");
+        auto notes = std::make_shared<Held::Notes>();
+        bool consumed = false;
+        BackgroundTasks::Enqueue<int>(
+            [fails]() -> int {
+                if (fails) throw std::runtime_error("disk gone");
+                return 1;
+            },
+            [held = Held(notes, mainThread, pool), &consumed](int) { consumed = true; }, true);
+        AwaitQueue(true);  // the worker has finished with the job and gone on
+        EXPECT_TRUE(notes->Taken().empty()) << "a copy of the consumer went on the worker";
+        h.StepFrames(1);
+        const auto taken = notes->Taken();
+        ASSERT_EQ(taken.size(), 1u);
+        EXPECT_TRUE(taken[0].onMain);
+        EXPECT_EQ(consumed, !fails);
+    }
+    h.ExpectLogged("disk gone", Engine::LogType::Error);
 }
 
 // The simulated clock stands still while a worker job runs: one frame is

@@ -113,6 +113,32 @@ TEST_F(TextureLoaderTest, UploadsBlocksLeftToRightThenBottomToTop) {
     h.ExpectNoErrors();
 }
 
+// A block job waiting on the worker holds the source pixels, not the
+// destination: an upload stopped meanwhile frees its texture at once, on the
+// main thread, and the late job finds nothing to upload.
+TEST_F(TextureLoaderTest, AStoppedUploadFreesItsTextureWhileItsBlockWaitsOnTheWorker) {
+    std::latch busy(1), release(1);
+    Zorvik::BackgroundTasks::EnqueueSingleThredead([&] {
+        busy.count_down();
+        release.wait();
+    });
+    busy.wait();
+    auto dest = std::make_shared<Texture2D>(1024, 512, TextureFormat::RGBA32, false);
+    const std::weak_ptr<Texture2D> watched = dest;
+    bool finished = false;
+    loader->smoothTextureUpload(Image(1024, 512), 1024, 512, std::move(dest), Bits::RGBA32, false, false,
+                                [&](std::shared_ptr<Texture2D>) { finished = true; });
+    ASSERT_TRUE(loader->working());  // the first block is queued behind the busy job
+    loader->StopAllCoroutines();
+    EXPECT_FALSE(loader->working());
+    EXPECT_TRUE(watched.expired()) << "the queued block job holds the texture";
+    release.count_down();
+    Pump();
+    Pump();
+    EXPECT_FALSE(finished);
+    h.ExpectNoErrors();
+}
+
 TEST_F(TextureLoaderTest, BlockCountsAtTheWorkspaceEdge) {
     for (int width : {512, 513}) {
         auto dest = std::make_shared<Texture2D>(width, 512, TextureFormat::RGB24, false);

@@ -28,6 +28,7 @@
 #include "voice/NetVoiceReceive.h"
 #include "VoicePackets.h"
 #include "support/Playback.h"
+#include "support/ResidentMemory.h"
 
 using Zorvik::NetVoiceReceive;
 using F = Zorvik::NetVoice::PacketFormat;
@@ -321,6 +322,34 @@ TEST(NetVoiceReceive, PlayedBlocksAreClearedSoAMissingPacketPlaysSilence) {
     }
     rig.h.StepFrames(8, kPacket_s);
     for (int s = 1; s < 6; ++s) EXPECT_FALSE(rig.SlotHeard(s)) << s << " was cleared once played";
+}
+
+// When the play position moves back, the walk that clears played blocks
+// goes round the whole ring; it clears what was written and writes nothing
+// else, so the ring's never-written pages stay unwritten, and the audio is
+// the same: what was written ahead still plays, what was played is silent.
+TEST(NetVoiceReceive, AMoveBackClearsWhatWasPlayedAndWritesNothingElse) {
+    Rig rig;
+    rig.Good(1);
+    rig.h.StepFrames(1, kPacket_s);
+    rig.Good(2);
+    ASSERT_EQ(rig.P(), 960 * 2) << "moved back";
+    const long long before = ZorvikTest::ResidentBytesOfMapping(rig.r->m_clip->data());
+    ASSERT_GE(before, 0);
+    EXPECT_LE(before, 4 * 4096) << "a new ring takes pages only for the two frames written";
+    constexpr int kLast = 12;
+    for (int s = 3; s <= kLast; ++s) {
+        rig.h.StepFrames(1, kPacket_s);
+        rig.Good(s);
+    }
+    rig.h.StepFrames(1, kPacket_s);
+    const long long written = ZorvikTest::ResidentBytesOfMapping(rig.r->m_clip->data()) - before;
+    // The blocks written since, 3840 bytes each, and the page either side.
+    EXPECT_LE(written, static_cast<long long>((kLast - 2) * 3840 + 2 * 4096))
+        << "of a " << rig.r->m_clip->samples() * 4 << "-byte ring";
+    EXPECT_TRUE(rig.SlotHeard(kLast));
+    EXPECT_TRUE(rig.SlotHeard(kLast - 1));
+    for (int s = 1; s <= kLast - 3; ++s) EXPECT_FALSE(rig.SlotHeard(s)) << s << " was played";
 }
 
 }  // namespace

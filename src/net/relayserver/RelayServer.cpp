@@ -1,5 +1,7 @@
 #include "net/relayserver/RelayServer.h"
 
+#include "platform/engine/ZeroedArray.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -637,7 +639,8 @@ void RelayServer::SendUpstream() {
 
 void RelayServer::RelayLoop(std::size_t index) {
     Relay& relay = *m_relays[index];
-    std::vector<std::array<std::uint8_t, kMaxDatagram_bytes>> buffers(kBatch);
+    // Pages are taken only where datagrams land.
+    Engine::ZeroedArray<std::array<std::uint8_t, kMaxDatagram_bytes>> buffers(kBatch);
     std::vector<Engine::UdpSocket::Datagram> in(kBatch);
     std::vector<Engine::UdpSocket::Datagram> out;
     out.reserve(kBatch * 4);

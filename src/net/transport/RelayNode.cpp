@@ -603,7 +603,7 @@ void RelayNode::PollSocket(Engine::UdpSocket& socket) {
     // The receive buffer holds one batch: kReceiveBatch slots of the largest
     // datagram each.
     if (s.m_receiveBuffer.size() < kReceiveBatch * kMaxDatagram_bytes)
-        s.m_receiveBuffer.resize(kReceiveBatch * kMaxDatagram_bytes);
+        s.m_receiveBuffer = Engine::ZeroedArray<std::uint8_t>(kReceiveBatch * kMaxDatagram_bytes);
     std::array<Engine::UdpSocket::Datagram, kReceiveBatch> batch;
     for (std::size_t i = 0; i < kReceiveBatch; ++i)
         batch[i].bytes = {s.m_receiveBuffer.data() + i * kMaxDatagram_bytes, kMaxDatagram_bytes};

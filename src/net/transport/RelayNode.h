@@ -37,6 +37,7 @@
 #include "net/transport/RelayPacketTap.h"
 #include "net/transport/RelayPackets.h"
 #include "platform/engine/Coroutine.h"
+#include "platform/engine/ZeroedArray.h"
 #include "platform/net/UdpEndpoint.h"
 #include "platform/net/UdpSocket.h"
 
@@ -194,7 +195,9 @@ public:
 
         std::uint64_t publishedPackets = 0;
         std::string m_autoMessage;
-        std::vector<std::uint8_t> m_receiveBuffer = std::vector<std::uint8_t>(65536);
+        // Pages are taken only where datagrams land (most are far shorter
+        // than a slot).
+        Engine::ZeroedArray<std::uint8_t> m_receiveBuffer;
 
         std::unordered_map<Engine::UdpEndpoint, RelayInUse, Zorvik::EndpointHash> m_relaysInUse;
         // The latest address token each relay of the list sent us, echoed in

@@ -25,12 +25,22 @@ AudioClip::AudioClip(std::string name, int frames, int channels, int frequency, 
       m_channels(channels),
       m_frequency(frequency),
       m_stream(stream),
-      m_data(std::move(data)) {}
+      m_given(std::move(data)),
+      m_data(m_given) {}
+
+AudioClip::AudioClip(std::string name, int frames, int channels, int frequency, bool stream, ZeroedArray<float> silence)
+    : Asset(std::move(name)),
+      m_frames(frames),
+      m_channels(channels),
+      m_frequency(frequency),
+      m_stream(stream),
+      m_made(std::move(silence)),
+      m_data(m_made.span()) {}
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int lengthSamples, int channels, int frequency,
                                              bool stream) {
     if (!CheckShape(name, lengthSamples, channels, frequency)) return nullptr;
-    std::vector<float> data(std::size_t(lengthSamples) * std::size_t(channels), 0.0f);
+    ZeroedArray<float> data(std::size_t(lengthSamples) * std::size_t(channels));
     return std::make_shared<AudioClip>(std::move(name), lengthSamples, channels, frequency, stream, std::move(data));
 }
 

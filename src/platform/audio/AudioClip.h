@@ -11,6 +11,9 @@
 // than the clip holds, is refused with an error log line and nothing is read
 // or written.
 //
+// A clip made empty holds memory only where something was written to it
+// (see ZeroedArray): a long ring that stays mostly silent stays small.
+//
 // Clips are shared: the software mixer reads the samples a source plays in
 // the frame's render step, so a SetData during Update is heard that frame.
 // Main thread only.
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "platform/engine/Asset.h"
+#include "platform/engine/ZeroedArray.h"
 
 namespace Engine {
 
@@ -65,8 +69,9 @@ public:
     // The interleaved samples, for the mixer (samples() * channels() floats).
     const float* data() const noexcept { return m_data.data(); }
 
-    // Made by the factories above.
+    // Made by the factories above: of given samples, or silent.
     AudioClip(std::string name, int frames, int channels, int frequency, bool stream, std::vector<float> data);
+    AudioClip(std::string name, int frames, int channels, int frequency, bool stream, ZeroedArray<float> silence);
 
 private:
     bool CheckRange(std::size_t count, int offsetSamples, const char* op) const;
@@ -75,7 +80,10 @@ private:
     int m_channels;
     int m_frequency;
     bool m_stream;
-    std::vector<float> m_data;
+    // One of the two holds the samples; m_data views it.
+    std::vector<float> m_given;
+    ZeroedArray<float> m_made;
+    std::span<float> m_data;
 };
 
 }  // namespace Engine

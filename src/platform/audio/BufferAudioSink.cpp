@@ -1,10 +1,14 @@
 #include "platform/audio/BufferAudioSink.h"
 
+#include <algorithm>
+
 #include "platform/engine/Debug.h"
 
 namespace Engine {
 
-BufferAudioSink::BufferAudioSink(std::size_t maxFrames) : m_maxFrames(maxFrames) {}
+BufferAudioSink::BufferAudioSink(std::size_t maxFrames) : m_maxFrames(maxFrames) {
+    m_samples.reserve(std::min(maxFrames, kReservedFrames) * 2);
+}
 
 void BufferAudioSink::Write(std::span<const float> interleavedStereo) {
     const std::size_t room = m_maxFrames * 2 - std::min(m_samples.size(), m_maxFrames * 2);

@@ -1,5 +1,7 @@
 #include "platform/engine/Runtime.h"
 
+#include "platform/engine/ProcessMemory.h"
+
 #include "ResourcesDir.h"
 #include "platform/engine/RuntimeRandom.h"
 #include "platform/engine/ThisThread.h"
@@ -25,6 +27,7 @@ Runtime::RuntimeScopeGuard::RuntimeScopeGuard(Runtime* rt) : previous(t_current)
 Runtime::RuntimeScopeGuard::~RuntimeScopeGuard() { t_current = previous; }
 
 Runtime::Runtime(RuntimeOptions options) : m_options(std::move(options)), m_mainThread(std::this_thread::get_id()) {
+    ProcessMemory::Configure();
     if (m_options.dataPath.empty())
         m_options.dataPath = std::filesystem::temp_directory_path() / ("zorvik-" + m_options.name);
     if (m_options.temporaryCachePath.empty()) m_options.temporaryCachePath = m_options.dataPath / "cache";

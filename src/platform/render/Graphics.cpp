@@ -30,16 +30,34 @@ void Graphics::CopyTexture(const Texture2D& src, int srcElement, int srcMip, int
         throw std::out_of_range("Graphics.CopyTexture: region " + std::to_string(srcWidth) + "x" +
                                 std::to_string(srcHeight) + " outside a texture");
     const std::size_t bpp = BytesPerPixel(src.format());
-    const auto copy = [&](const std::vector<std::uint8_t>& from, std::vector<std::uint8_t>& to) {
-        for (int r = 0; r < srcHeight; ++r)
-            std::memcpy(to.data() + (static_cast<std::size_t>(dstY + r) * d.width + dstX) * bpp,
-                        from.data() + (static_cast<std::size_t>(srcY + r) * s.width + srcX) * bpp,
-                        static_cast<std::size_t>(srcWidth) * bpp);
+    // Owed mips are made first: a copy into level 0 does not make them again.
+    if (srcMip > 0) src.MakeOwedMips();
+    dst.MakeOwedMips();
+    const auto copy = [&](const std::uint8_t* from, std::uint8_t* to) {
+        for (int r = 0; r < srcHeight; ++r) {
+            std::uint8_t* out = to + (static_cast<std::size_t>(dstY + r) * d.width + dstX) * bpp;
+            const std::size_t n = static_cast<std::size_t>(srcWidth) * bpp;
+            if (from)
+                std::memmove(out, from + (static_cast<std::size_t>(srcY + r) * s.width + srcX) * bpp, n);
+            else
+                std::memset(out, 0, n);
+        }
     };
+    const auto bytes = [](const std::shared_ptr<Texture2D::Bytes>& b) { return b ? b->data() : nullptr; };
+    if (srcWidth == 0 || srcHeight == 0) return;
     auto& level = dst.m_levels[static_cast<std::size_t>(dstMip)];
-    copy(s.uploaded, level.uploaded);
-    // Readable on both sides: the CPU copies follow, as on the device.
-    if (src.isReadable() && dst.isReadable()) copy(s.cpu, level.cpu);
+    // Readable on both sides: the CPU copies follow, as on the device. Where
+    // both sides hold each level once, the one buffer takes the one copy.
+    const bool both = src.isReadable() && dst.isReadable();
+    if (both && s.cpu == s.uploaded && level.cpu == level.uploaded) {
+        if (!level.uploaded) level.uploaded = level.cpu = std::make_shared<Texture2D::Bytes>(dst.LevelBytes(level));
+        copy(bytes(s.uploaded), level.uploaded->data());
+        return;
+    }
+    std::uint8_t* up = dst.OwnUploaded(level, true).data();
+    std::uint8_t* cpu = both ? dst.OwnCpu(level, true).data() : nullptr;
+    copy(bytes(s.uploaded), up);
+    if (cpu) copy(bytes(s.cpu), cpu);
 }
 
 void Graphics::Blit(const Material& material, int pass) {

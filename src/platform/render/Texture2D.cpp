@@ -15,12 +15,27 @@ void Write(TextureFormat f, std::uint8_t* p, const Color32& c) {
 }
 
 Color32 Read(TextureFormat f, const std::uint8_t* p) {
+    static constexpr std::uint8_t kZero[4] = {0, 0, 0, 0};
+    if (!p) p = kZero;
     switch (f) {
         case TextureFormat::RGB24: return {p[0], p[1], p[2], 255};
         case TextureFormat::RGBA32: return {p[0], p[1], p[2], p[3]};
         case TextureFormat::ARGB32: return {p[1], p[2], p[3], p[0]};
     }
     return {};
+}
+// Level bytes, null for a level that holds none (all zero).
+const std::uint8_t* BytesOf(const std::shared_ptr<ZeroedArray<std::uint8_t>>& b) { return b ? b->data() : nullptr; }
+
+std::vector<Color32> ReadAll(TextureFormat f, const std::uint8_t* p, std::size_t count) {
+    std::vector<Color32> out(count);
+    const std::size_t bpp = BytesPerPixel(f);
+    if (!p) {
+        if (f == TextureFormat::RGB24) std::fill(out.begin(), out.end(), Color32{0, 0, 0, 255});
+        return out;
+    }
+    for (std::size_t i = 0; i < count; ++i) out[i] = Read(f, p + i * bpp);
+    return out;
 }
 }  // namespace
 
@@ -31,8 +46,7 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain,
                                     " outside 1.." + std::to_string(kMaxSide));
     int w = width, h = height;
     for (;;) {
-        const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * BytesPerPixel(format);
-        m_levels.push_back(Level{w, h, std::vector<std::uint8_t>(bytes, 0), std::vector<std::uint8_t>(bytes, 0)});
+        m_levels.push_back(Level{w, h, nullptr, nullptr});
         if (!mipChain || (w == 1 && h == 1)) break;
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
@@ -50,6 +64,65 @@ void Texture2D::CheckReadable() const {
         throw std::runtime_error("Texture '" + name() + "' is not readable: its CPU copy was released");
 }
 
+std::size_t Texture2D::LevelBytes(const Level& level) const noexcept {
+    return static_cast<std::size_t>(level.width) * static_cast<std::size_t>(level.height) * BytesPerPixel(m_format);
+}
+
+Texture2D::Bytes& Texture2D::OwnCpu(Level& level, bool keep) {
+    if (!level.cpu || level.cpu == level.uploaded)
+        level.cpu = keep && level.cpu ? std::make_shared<Bytes>(*level.cpu) : std::make_shared<Bytes>(LevelBytes(level));
+    return *level.cpu;
+}
+
+Texture2D::Bytes& Texture2D::OwnUploaded(Level& level, bool keep) {
+    if (!level.uploaded || level.uploaded == level.cpu)
+        level.uploaded = keep && level.uploaded ? std::make_shared<Bytes>(*level.uploaded)
+                                                : std::make_shared<Bytes>(LevelBytes(level));
+    return *level.uploaded;
+}
+
+void Texture2D::MakeOwedMips() const {
+    if (!m_mipsOwed) return;
+    m_mipsOwed = false;
+    const std::size_t bpp = BytesPerPixel(m_format);
+    // Each texel of a level is the rounded mean of the 2x2 texels above it,
+    // the last row and column repeated where a side is odd.
+    for (std::size_t m = 1; m < m_levels.size(); ++m) {
+        const Level& src = m_levels[m - 1];
+        Level& dst = m_levels[m];
+        dst.uploaded.reset();
+        if (src.uploaded) {
+            auto made = std::make_shared<Bytes>(LevelBytes(dst));
+            const std::uint8_t* from = src.uploaded->data();
+            const std::size_t srcRow = static_cast<std::size_t>(src.width) * bpp;
+            std::uint8_t* q = made->data();
+            for (int y = 0; y < dst.height; ++y) {
+                const std::uint8_t* r0 = from + static_cast<std::size_t>(std::min(src.height - 1, 2 * y)) * srcRow;
+                const std::uint8_t* r1 = from + static_cast<std::size_t>(std::min(src.height - 1, 2 * y + 1)) * srcRow;
+                for (int x = 0; x < dst.width; ++x, q += bpp) {
+                    const std::size_t c0 = static_cast<std::size_t>(std::min(src.width - 1, 2 * x)) * bpp;
+                    const std::size_t c1 = static_cast<std::size_t>(std::min(src.width - 1, 2 * x + 1)) * bpp;
+                    for (std::size_t k = 0; k < bpp; ++k)
+                        q[k] = static_cast<std::uint8_t>(
+                            (unsigned{r0[c0 + k]} + r0[c1 + k] + r1[c0 + k] + r1[c1 + k] + 2) / 4);
+                }
+            }
+            dst.uploaded = std::move(made);
+        }
+        // The CPU levels were made by the same Apply, so they are the same bytes.
+        dst.cpu = m_readable ? dst.uploaded : nullptr;
+    }
+}
+
+std::size_t Texture2D::memoryBytes() const noexcept {
+    std::size_t total = 0;
+    for (const Level& level : m_levels) {
+        if (level.cpu) total += level.cpu->size();
+        if (level.uploaded && level.uploaded != level.cpu) total += level.uploaded->size();
+    }
+    return total;
+}
+
 int Texture2D::MipWidth(int mip) const { return CheckedLevel(mip).width; }
 int Texture2D::MipHeight(int mip) const { return CheckedLevel(mip).height; }
 
@@ -60,9 +133,12 @@ void Texture2D::SetPixels32(std::span<const Color32> colors, int miplevel) {
     if (colors.size() != count)
         throw std::invalid_argument("Texture2D.SetPixels32: " + std::to_string(colors.size()) + " pixels for a " +
                                     std::to_string(cl.width) + "x" + std::to_string(cl.height) + " level");
+    if (miplevel > 0) MakeOwedMips();
     Level& level = m_levels[static_cast<std::size_t>(miplevel)];
+    // Every byte is written, so a buffer of its own need not keep the old ones.
+    std::uint8_t* out = OwnCpu(level, false).data();
     const std::size_t bpp = BytesPerPixel(m_format);
-    for (std::size_t i = 0; i < count; ++i) Write(m_format, level.cpu.data() + i * bpp, colors[i]);
+    for (std::size_t i = 0; i < count; ++i) Write(m_format, out + i * bpp, colors[i]);
 }
 
 void Texture2D::SetPixels32(int x, int y, int blockWidth, int blockHeight, std::span<const Color32> colors,
@@ -82,10 +158,12 @@ void Texture2D::SetPixels32(int x, int y, int blockWidth, int blockHeight, std::
                                     std::to_string(blockHeight) + " block at " + std::to_string(x) + "," +
                                     std::to_string(y) + " outside a " + std::to_string(cl.width) + "x" +
                                     std::to_string(cl.height) + " level");
+    if (miplevel > 0) MakeOwedMips();
     Level& level = m_levels[static_cast<std::size_t>(miplevel)];
+    std::uint8_t* base = OwnCpu(level, true).data();
     const std::size_t bpp = BytesPerPixel(m_format);
     for (int row = 0; row < blockHeight; ++row) {
-        std::uint8_t* out = level.cpu.data() + (static_cast<std::size_t>(y + row) * cl.width + x) * bpp;
+        std::uint8_t* out = base + (static_cast<std::size_t>(y + row) * cl.width + x) * bpp;
         const Color32* in = colors.data() + static_cast<std::size_t>(row) * blockWidth;
         for (int i = 0; i < blockWidth; ++i, out += bpp) Write(m_format, out, in[i]);
     }
@@ -94,64 +172,48 @@ void Texture2D::SetPixels32(int x, int y, int blockWidth, int blockHeight, std::
 std::vector<Color32> Texture2D::GetPixels32(int miplevel) const {
     CheckReadable();
     const Level& level = CheckedLevel(miplevel);
-    const std::size_t bpp = BytesPerPixel(m_format);
-    std::vector<Color32> out(level.cpu.size() / bpp);
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = Read(m_format, level.cpu.data() + i * bpp);
-    return out;
+    if (miplevel > 0) MakeOwedMips();
+    return ReadAll(m_format, BytesOf(level.cpu),
+                   static_cast<std::size_t>(level.width) * static_cast<std::size_t>(level.height));
 }
 
 Color32 Texture2D::GetPixel32(int x, int y, int miplevel) const {
     CheckReadable();
     const Level& level = CheckedLevel(miplevel);
+    if (miplevel > 0) MakeOwedMips();
+    if (!level.cpu) return Read(m_format, nullptr);
     x = std::clamp(x, 0, level.width - 1);
     y = std::clamp(y, 0, level.height - 1);
     const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(level.width) + static_cast<std::size_t>(x);
-    return Read(m_format, level.cpu.data() + i * BytesPerPixel(m_format));
+    return Read(m_format, level.cpu->data() + i * BytesPerPixel(m_format));
 }
 
 void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
     if (m_readable) {
-        const std::size_t bpp = BytesPerPixel(m_format);
-        if (updateMipmaps) {
-            // Each texel of a level is the rounded mean of the 2x2 texels
-            // above it, the last row and column repeated where a side is odd.
-            for (std::size_t m = 1; m < m_levels.size(); ++m) {
-                const Level& src = m_levels[m - 1];
-                Level& dst = m_levels[m];
-                const std::uint8_t* from = src.cpu.data();
-                const std::size_t srcRow = static_cast<std::size_t>(src.width) * bpp;
-                std::uint8_t* q = dst.cpu.data();
-                for (int y = 0; y < dst.height; ++y) {
-                    const std::uint8_t* r0 = from + static_cast<std::size_t>(std::min(src.height - 1, 2 * y)) * srcRow;
-                    const std::uint8_t* r1 = from + static_cast<std::size_t>(std::min(src.height - 1, 2 * y + 1)) * srcRow;
-                    for (int x = 0; x < dst.width; ++x, q += bpp) {
-                        const std::size_t c0 = static_cast<std::size_t>(std::min(src.width - 1, 2 * x)) * bpp;
-                        const std::size_t c1 = static_cast<std::size_t>(std::min(src.width - 1, 2 * x + 1)) * bpp;
-                        for (std::size_t k = 0; k < bpp; ++k)
-                            q[k] = static_cast<std::uint8_t>(
-                                (unsigned{r0[c0 + k]} + r0[c1 + k] + r1[c0 + k] + r1[c1 + k] + 2) / 4);
-                    }
-                }
-            }
+        if (updateMipmaps && m_levels.size() > 1) {
+            // The chain is owed anew from the level 0 uploaded now; the
+            // levels above 0 of both copies are replaced by it.
+            m_mipsOwed = true;
+            for (std::size_t m = 1; m < m_levels.size(); ++m) m_levels[m].cpu = m_levels[m].uploaded = nullptr;
+        } else {
+            // Levels above 0 upload as the CPU copy holds them, which may be
+            // a chain still owed from the upload before.
+            MakeOwedMips();
         }
         for (auto& level : m_levels) level.uploaded = level.cpu;
     }
     ++m_applyCount;
     if (makeNoLongerReadable) {
         m_readable = false;
-        for (auto& level : m_levels) {
-            level.cpu.clear();
-            level.cpu.shrink_to_fit();
-        }
+        for (auto& level : m_levels) level.cpu.reset();
     }
 }
 
 std::vector<Color32> Texture2D::UploadedPixels32(int miplevel) const {
     const Level& level = CheckedLevel(miplevel);
-    const std::size_t bpp = BytesPerPixel(m_format);
-    std::vector<Color32> out(level.uploaded.size() / bpp);
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = Read(m_format, level.uploaded.data() + i * bpp);
-    return out;
+    if (miplevel > 0) MakeOwedMips();
+    return ReadAll(m_format, BytesOf(level.uploaded),
+                   static_cast<std::size_t>(level.width) * static_cast<std::size_t>(level.height));
 }
 
 }  // namespace Engine

@@ -6,6 +6,12 @@
 // data is what Graphics::CopyTexture reads and writes and what a renderer
 // would show. Apply(..., makeNoLongerReadable = true) releases the CPU copy,
 // after which reading or writing pixels throws.
+//
+// Memory: a level nothing has written holds no bytes (it reads as zero); a
+// level whose CPU copy and upload are equal holds them once, until a write
+// to one of them parts them; and the mip chain an Apply asks for is made
+// from the uploaded level 0 the first time a level above 0 is read or
+// written, so a texture whose mips nothing reads never holds them.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/ZeroedArray.h"
 #include "platform/math/Color32.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureFormat.h"
@@ -57,21 +64,37 @@ public:
     std::vector<Color32> UploadedPixels32(int miplevel = 0) const;
     std::uint64_t applyCount() const noexcept { return m_applyCount; }
 
+    // Bytes of pixel data this texture holds now (a buffer shared by the CPU
+    // copy and the upload counted once).
+    std::size_t memoryBytes() const noexcept;
+
 private:
     friend class Graphics;
+    using Bytes = ZeroedArray<std::uint8_t>;
     struct Level {
         int width;
         int height;
-        std::vector<std::uint8_t> cpu;
-        std::vector<std::uint8_t> uploaded;
+        // Null: all zero. The two may be one buffer while their bytes agree.
+        std::shared_ptr<Bytes> cpu;
+        std::shared_ptr<Bytes> uploaded;
     };
     const Level& CheckedLevel(int mip) const;
     void CheckReadable() const;
+    std::size_t LevelBytes(const Level& level) const noexcept;
+    // The level's CPU copy or upload, alone and allocated, to be written:
+    // `keep` copies the bytes it had, else they are left zero.
+    Bytes& OwnCpu(Level& level, bool keep);
+    Bytes& OwnUploaded(Level& level, bool keep);
+    // Makes the mip chain an Apply asked for, if it is still owed.
+    void MakeOwedMips() const;
 
     TextureFormat m_format;
     bool m_linear;
     bool m_readable = true;
-    std::vector<Level> m_levels;
+    // Made on demand (MakeOwedMips), hence mutable.
+    mutable std::vector<Level> m_levels;
+    // Levels 1 and up of both copies are owed: the box chain of the uploaded level 0.
+    mutable bool m_mipsOwed = false;
     std::uint64_t m_applyCount = 0;
 };
 

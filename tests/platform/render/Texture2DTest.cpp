@@ -118,6 +118,111 @@ TEST(Texture2D, ABlockIsWrittenInPlaceAndOneOutsideTheLevelIsRefused) {
     EXPECT_THROW(t.SetPixels32(0, 0, 1, 1, Ramp(1)), std::runtime_error);
 }
 
+// The mip chain an Apply asks for is the chain of the level 0 it uploaded,
+// whenever it is first read and whatever was written since; and level 0
+// written after it, then uploaded without mips, leaves it as it was.
+TEST(Texture2D, MipsReadLateAreTheChainOfTheLevelTheApplyUploaded) {
+    const Color32 first{200, 100, 40, 255}, second{8, 16, 24, 32};
+    struct Case {
+        const char* what;
+        bool readBetween;      // mip levels read between the second write and its Apply
+        bool secondMips;       // the second Apply updates mipmaps
+        bool released;         // the first Apply makes the texture unreadable
+    };
+    for (const Case& c : {Case{"read late, second Apply keeps mips", false, false, false},
+                          Case{"read between, second Apply keeps mips", true, false, false},
+                          Case{"read late, second Apply makes mips", false, true, false},
+                          Case{"read between, second Apply makes mips", true, true, false},
+                          Case{"CPU copy released", false, false, true}}) {
+        SCOPED_TRACE(c.what);
+        Texture2D t(4, 4, TextureFormat::RGBA32, true);
+        t.SetPixels32(std::vector<Color32>(16, first));
+        t.Apply(true, c.released);
+        if (c.released) {
+            EXPECT_EQ(t.UploadedPixels32(2), (std::vector<Color32>{first}));
+            EXPECT_EQ(t.UploadedPixels32(1), (std::vector<Color32>(4, first)));
+            continue;
+        }
+        t.SetPixels32(std::vector<Color32>(16, second));
+        if (c.readBetween) {
+            EXPECT_EQ(t.GetPixels32(1), (std::vector<Color32>(4, first))) << "the CPU mips until the next Apply";
+            EXPECT_EQ(t.UploadedPixels32(2), (std::vector<Color32>{first}));
+        }
+        t.Apply(c.secondMips);
+        const Color32 mip = c.secondMips ? second : first;
+        EXPECT_EQ(t.UploadedPixels32(0)[5], second);
+        EXPECT_EQ(t.UploadedPixels32(1), (std::vector<Color32>(4, mip)));
+        EXPECT_EQ(t.UploadedPixels32(2), (std::vector<Color32>{mip}));
+        EXPECT_EQ(t.GetPixels32(2), (std::vector<Color32>{mip}));
+    }
+
+    // A level above 0 written by hand is kept by an Apply without mips,
+    // and the rest of the chain with it.
+    Texture2D t(4, 4, TextureFormat::RGBA32, true);
+    t.SetPixels32(std::vector<Color32>(16, first));
+    t.Apply(true);
+    t.SetPixels32(std::vector<Color32>(4, second), 1);
+    t.Apply(false);
+    EXPECT_EQ(t.UploadedPixels32(1), (std::vector<Color32>(4, second)));
+    EXPECT_EQ(t.UploadedPixels32(2), (std::vector<Color32>{first}));
+
+    // A copy into level 0 does not make the mips again.
+    Texture2D copied(2, 2, TextureFormat::RGBA32, true);
+    copied.SetPixels32(std::vector<Color32>(4, first));
+    copied.Apply(true, true);
+    Texture2D from(2, 2, TextureFormat::RGBA32, false);
+    from.SetPixels32(std::vector<Color32>(4, second));
+    from.Apply(false);
+    Engine::Graphics::CopyTexture(from, 0, 0, 0, 0, 2, 2, copied, 0, 0, 0, 0);
+    EXPECT_EQ(copied.UploadedPixels32(0), (std::vector<Color32>(4, second)));
+    EXPECT_EQ(copied.UploadedPixels32(1), (std::vector<Color32>{first}));
+}
+
+// Bytes are held once: nothing for a level never written, one buffer for a
+// CPU copy and an upload that agree, none for mips nothing read; a write to
+// either side parts them without changing the other.
+TEST(Texture2D, PixelsAreHeldOnceAndOnlyWhereWritten) {
+    constexpr int kSide = 256;
+    constexpr std::size_t kLevel0 = std::size_t{kSide} * kSide * 4;
+    Texture2D t(kSide, kSide, TextureFormat::RGBA32, true);
+    EXPECT_EQ(t.memoryBytes(), 0u);
+    EXPECT_EQ(t.UploadedPixels32(3)[7], Color32{});
+    EXPECT_EQ(Texture2D(2, 2, TextureFormat::RGB24, false).GetPixel32(1, 1), (Color32{0, 0, 0, 255}));
+
+    const std::vector<Color32> base(std::size_t{kSide} * kSide, Color32{10, 20, 30, 40});
+    t.SetPixels32(base);
+    EXPECT_EQ(t.memoryBytes(), kLevel0);
+    t.Apply(true);
+    EXPECT_EQ(t.memoryBytes(), kLevel0) << "upload shares the CPU copy; mips not made";
+    t.SetPixels32(0, 0, 1, 1, std::vector<Color32>{Color32{1, 2, 3, 4}});
+    EXPECT_EQ(t.memoryBytes(), 2 * kLevel0) << "a write parts the two";
+    EXPECT_EQ(t.UploadedPixels32(0)[0], (Color32{10, 20, 30, 40}));
+    EXPECT_EQ(t.GetPixel32(0, 0), (Color32{1, 2, 3, 4}));
+    t.Apply(false, true);
+    std::size_t chain = 0;
+    for (int m = 0; m < t.mipmapCount(); ++m) chain += std::size_t(t.MipWidth(m)) * std::size_t(t.MipHeight(m)) * 4;
+    EXPECT_EQ(t.memoryBytes(), chain) << "released: the upload and the mips an Apply without mips kept";
+    EXPECT_EQ(t.UploadedPixels32(0)[0], (Color32{1, 2, 3, 4}));
+
+    // A copy into a readable texture from a readable one writes one buffer;
+    // from an unreadable one, the upload alone changes.
+    Engine::Runtime rt;
+    Engine::RuntimeScope scope(rt);
+    Texture2D dst(8, 8, TextureFormat::RGBA32, false);
+    Texture2D src(4, 4, TextureFormat::RGBA32, false);
+    src.SetPixels32(Ramp(16));
+    src.Apply(false);
+    Engine::Graphics::CopyTexture(src, 0, 0, 0, 0, 4, 4, dst, 0, 0, 4, 4);
+    EXPECT_EQ(dst.memoryBytes(), 8u * 8u * 4u);
+    EXPECT_EQ(dst.GetPixel32(5, 4), Ramp(16)[1]);
+    src.Apply(false, true);
+    Engine::Graphics::CopyTexture(src, 0, 0, 0, 0, 4, 4, dst, 0, 0, 0, 0);
+    EXPECT_EQ(dst.memoryBytes(), 2u * 8u * 8u * 4u);
+    EXPECT_EQ(dst.UploadedPixels32()[1], Ramp(16)[1]);
+    EXPECT_EQ(dst.GetPixel32(1, 0), Color32{}) << "the CPU copy keeps what it had";
+    EXPECT_EQ(dst.GetPixel32(5, 4), Ramp(16)[1]);
+}
+
 TEST(Graphics, CopyTextureRegions) {
     Engine::Runtime rt;
     Engine::RuntimeScope scope(rt);
