@@ -180,7 +180,7 @@ def screen():
                                 # Before the user's head, as the main menu stands: a
                                 # world-space canvas left where it is built would stand
                                 # at the world's origin, out of a seated headset's view.
-                                {"type": "Zorvik.PositionInFrontOfAvatar"},
+                                {"type": "Zorvik.InViewPane"},
                                 {"type": "Engine.CanvasGroup"},
                                 {"type": "Zorvik.NodeUI",
                                  "fields": {"nodes": ref(MENU + "/Nodes"), "overlayLines": ref(MENU + "/OverlayLines"),

@@ -32,7 +32,7 @@ def selector():
             {"type": "Engine.Canvas", "fields": {"renderMode": 2, "sortingOrder": 9}},
             {"type": "Engine.CanvasGroup"},
             node_ui(ROOT),
-            {"type": "Zorvik.PositionInFrontOfAvatar"},
+            {"type": "Zorvik.InViewPane"},
             {"type": "Zorvik.ExperiencesMenu", "fields": {"m_bubbles": ref(ROOT),
                                                           "m_gridItem": {"resource": "UI/DestinationNode"}}},
         ],
