@@ -32,6 +32,7 @@
 #include "platform/ui/RichTextLabel.h"
 #include "platform/ui/UiReadBack.h"
 #include "support/BareRelaySocket.h"
+#include "support/InView.h"
 #include "support/SessionApp.h"
 #include "ui/bubbles/Bubble2.h"
 #include "ui/bubbles/BubbleNode2.h"
@@ -361,24 +362,13 @@ TEST_F(ExperiencesMenuAppsTest, SelectingTheCurrentExperienceOnlyClosesAndASecon
 // screen shows it, loads that experience, on a headset's view away from the
 // world's origin and on the phone's single view alike.
 TEST_F(ExperiencesMenuAppsTest, AGridsBubbleShowsWhereItsUserLooksAndLoadsItsExperience) {
-    struct View {
-        const char* name;
-        bool headset;
-    };
-    // The headset's user sits away from the world's origin, as on a lounge's
-    // seat, facing the world's forward: whatever stands at the origin is
-    // behind him. The phone's user looks at the world from its own camera.
-    for (const View view : {View{"a headset", true}, View{"the phone's view", false}}) {
+    for (const ZorvikTest::InView& view : ZorvikTest::kInViews) {
         SCOPED_TRACE(view.name);
-        ZorvikTest::SessionAppOptions o = WithGlobals();
-        o.talk = true;
-        o.headset = view.headset;
-        o.cameraRig = !view.headset;
-        SessionApp& m = AddApp(view.headset ? "Hal" : "Pia", std::move(o));
+        ZorvikTest::SessionAppOptions o = view.Options(WithGlobals());
+        SessionApp& m = AddApp(view.app(), std::move(o));
         ASSERT_TRUE(AllOnline());
         m.Do([&] {
-            ASSERT_TRUE(Head::exists() && Head::instance()->Body());
-            if (view.headset) Head::instance()->Body()->SetPosition(Engine::Vector3(0, 0, 2.1f));
+            view.Seat();
         });
         ASSERT_NO_FATAL_FAILURE(OpenGrid(m, false));
         // The first experience of the library's list other than the current one.

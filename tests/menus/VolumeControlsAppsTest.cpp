@@ -22,6 +22,7 @@
 #include "platform/ui/RichTextLabel.h"
 #include "platform/ui/UiReadBack.h"
 #include "storage/DBPrefs.h"
+#include "support/InView.h"
 #include "support/SessionApp.h"
 #include "ui/bubbles/BubbleGaze.h"
 #include "ui/bubbles/BubbleNode2.h"
@@ -39,6 +40,20 @@ using ZorvikTest::kOut;
 
 namespace {
 
+// The shipped globals and what the volume screen needs beside it in an app:
+// the pane stack, a gaze the test points, and the worker pool.
+void AddMenuParts() {
+    WheelTest::InstallShippedGlobals();
+    auto* go = Engine::GameObject::Create("MenuParts");
+    Engine::Object::DontDestroyOnLoad(go);
+    if (!UIStack::exists()) go->AddComponent<UIStack>();
+    // The test points the gaze, as the gaze pointer would.
+    if (!BubbleGaze::exists()) go->AddComponent<BubbleGaze>();
+    BubbleGaze::instance()->SetEnabled(false);
+    // Device changes reach the main thread through the worker pool.
+    if (!BackgroundTasks::exists()) go->AddComponent<BackgroundTasks>();
+}
+
 class VolumeApps : public ZorvikTest::VoiceAppsTest {
 protected:
     void SetUp() override {
@@ -51,15 +66,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SetUpSession(48000));
         for (ZorvikTest::SessionApp* app : {a, b})
             app->Do([] {
-                WheelTest::InstallShippedGlobals();
-                auto* go = Engine::GameObject::Create("MenuParts");
-                Engine::Object::DontDestroyOnLoad(go);
-                if (!UIStack::exists()) go->AddComponent<UIStack>();
-                // The test points the gaze, as the gaze pointer would.
-                if (!BubbleGaze::exists()) go->AddComponent<BubbleGaze>();
-                BubbleGaze::instance()->SetEnabled(false);
-                // Device changes reach the main thread through the worker pool.
-                if (!BackgroundTasks::exists()) go->AddComponent<BackgroundTasks>();
+                AddMenuParts();
                 return 0;
             });
     }
@@ -196,33 +203,14 @@ TEST_F(VolumeApps, AdasSelectorRunsOverHerTwoMicrophonesFromTheOneInUseAndGoesWh
 class VolumeInViewAppsTest : public ZorvikTest::SessionAppsTest {};
 
 TEST_F(VolumeInViewAppsTest, TheVoiceSlidersLowerArrowShowsWhereItsUserLooksAndTurnsTheVoiceDown) {
-    struct View {
-        const char* name;
-        bool headset;
-    };
-    // The headset's user sits away from the world's origin, as on a lounge's
-    // seat, facing the world's forward: whatever stands at the origin is
-    // behind him. The phone's user looks at the world from its own camera.
-    for (const View view : {View{"a headset", true}, View{"the phone's view", false}}) {
+    for (const ZorvikTest::InView& view : ZorvikTest::kInViews) {
         SCOPED_TRACE(view.name);
-        ZorvikTest::SessionAppOptions o;
-        o.talk = true;
-        o.headset = view.headset;
-        o.cameraRig = !view.headset;
-        ZorvikTest::SessionApp& m = AddApp(view.headset ? "Hal" : "Pia", std::move(o));
+        ZorvikTest::SessionAppOptions o = view.Options();
+        ZorvikTest::SessionApp& m = AddApp(view.app(), std::move(o));
         ASSERT_TRUE(AllOnline());
         m.Do([&] {
-            WheelTest::InstallShippedGlobals();
-            auto* go = Engine::GameObject::Create("MenuParts");
-            Engine::Object::DontDestroyOnLoad(go);
-            if (!UIStack::exists()) go->AddComponent<UIStack>();
-            // The test points the gaze, as the gaze pointer would.
-            if (!BubbleGaze::exists()) go->AddComponent<BubbleGaze>();
-            BubbleGaze::instance()->SetEnabled(false);
-        });
-        m.Do([&] {
-            ASSERT_TRUE(Head::exists() && Head::instance()->Body());
-            if (view.headset) Head::instance()->Body()->SetPosition(Engine::Vector3(0, 0, 2.1f));
+            AddMenuParts();
+            view.Seat();
             VolumeControls::Show(Flags::sfxcomms);
         });
         VRSlider* voice =

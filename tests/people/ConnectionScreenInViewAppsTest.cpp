@@ -33,6 +33,7 @@
 #include "standin/StandInProfiles.h"
 #include "support/DialogAnswers.h"
 #include "support/PeopleServices.h"
+#include "support/InView.h"
 #include "support/SessionApp.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/LabelledBubbles.h"
@@ -117,10 +118,6 @@ TEST_F(ConnectionScreenInViewAppsTest, TheScreenAndThePersonMenuShowBeforeAHeads
 // A friend's bubble, then "Message" on the person menu it opens, each where
 // the screen shows it: the conversation with that friend opens.
 TEST_F(ConnectionScreenInViewAppsTest, AFriendsMessageShowsWhereItsUserLooksAndOpensTheConversation) {
-    struct View {
-        const char* name;
-        bool headset;
-    };
     auto& people = backend.Area<ZorvikTest::StandInPeople>();
     backend.Area<ZorvikTest::StandInProfiles>().SetDefaultFeatures(R"({"features":["Messaging"]})");
     SessionApp& fay = AddApp("Fay");
@@ -128,22 +125,16 @@ TEST_F(ConnectionScreenInViewAppsTest, AFriendsMessageShowsWhereItsUserLooksAndO
     ASSERT_TRUE(AllOnline());
     const std::string label = Zorvik::PersonView::LabelText("Fay");
     const std::string message = Zorvik::LocalString::Get(Zorvik::LocalizedStrings::Connections_Message).value_or("");
-    // The headset's user sits away from the world's origin, as on a lounge's
-    // seat, facing the world's forward: whatever stands at the origin is
-    // behind him. The phone's user looks at the world from its own camera.
-    for (const View view : {View{"a headset", true}, View{"the phone's view", false}}) {
+    for (const ZorvikTest::InView& view : ZorvikTest::kInViews) {
         SCOPED_TRACE(view.name);
-        ZorvikTest::SessionAppOptions o;
-        o.talk = true;
-        o.headset = view.headset;
-        o.cameraRig = !view.headset;
+        ZorvikTest::SessionAppOptions o = view.Options();
         o.profile = {{"completed", {{"onboarding", true}, {"ParloIntro", true}, {"OrbiqIntro", true}}}};
         o.build = [] {
             ZorvikTest::LendScreenGlobals();
             ZorvikTest::AddDialogHost();
             ZorvikTest::AddPeopleServices()->AddComponent<Zorvik::Features>();
         };
-        SessionApp& m = AddApp(view.headset ? "Hal" : "Pia", std::move(o));
+        SessionApp& m = AddApp(view.app(), std::move(o));
         people.SetName(m.account, m.name);
         people.SetRelation(m.account, fay.account, "FRIEND", 0);
         people.SetRelation(fay.account, m.account, "FRIEND", 0);
@@ -152,8 +143,7 @@ TEST_F(ConnectionScreenInViewAppsTest, AFriendsMessageShowsWhereItsUserLooksAndO
         ASSERT_TRUE(Run([&] { return m.Do([&] { return Zorvik::Friends::IsFriend(fay.account); }); }, 60 * 60));
         const auto by = view.headset ? Zorvik::SupportedControls::Gaze : Zorvik::SupportedControls::ScreenTouch;
         m.Do([&] {
-            ASSERT_TRUE(Zorvik::Head::exists() && Zorvik::Head::instance()->Body());
-            if (view.headset) Zorvik::Head::instance()->Body()->SetPosition(Engine::Vector3(0, 0, 2.1f));
+            view.Seat();
             Zorvik::ConnectionScreenUI::Show();
         });
 

@@ -21,6 +21,7 @@
 #include "standin/StandInPeople.h"
 #include "standin/StandInProfiles.h"
 #include "support/PeopleServices.h"
+#include "support/InView.h"
 #include "support/SessionApp.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/LabelledBubbles.h"
@@ -60,28 +61,17 @@ std::string MenuLabels() {
 class ConversationInViewAppsTest : public ZorvikTest::SessionAppsTest {};
 
 TEST_F(ConversationInViewAppsTest, TheConversationsCloseShowsWhereItsUserLooksAndClosesIt) {
-    struct View {
-        const char* name;
-        bool headset;
-    };
-    // The headset's user sits away from the world's origin, as on a lounge's
-    // seat, facing the world's forward: whatever stands at the origin is
-    // behind him. The phone's user looks at the world from its own camera.
-    for (const View view : {View{"a headset", true}, View{"the phone's view", false}}) {
+    for (const ZorvikTest::InView& view : ZorvikTest::kInViews) {
         SCOPED_TRACE(view.name);
         backend.Area<ZorvikTest::StandInProfiles>().SetDefaultFeatures(R"({"features":["Messaging"]})");
-        ZorvikTest::SessionAppOptions o;
-        o.talk = true;
-        o.headset = view.headset;
-        o.cameraRig = !view.headset;
+        ZorvikTest::SessionAppOptions o = view.Options();
         o.profile = {{"completed", {{"onboarding", true}}}};
         o.build = [] { ZorvikTest::AddPeopleServices()->AddComponent<Zorvik::Features>(); };
-        SessionApp& m = AddApp(view.headset ? "Hal" : "Pia", std::move(o));
+        SessionApp& m = AddApp(view.app(), std::move(o));
         ASSERT_TRUE(AllOnline());
         const std::string other = "FRIEND01";
         m.Do([&] {
-            ASSERT_TRUE(Zorvik::Head::exists() && Zorvik::Head::instance()->Body());
-            if (view.headset) Zorvik::Head::instance()->Body()->SetPosition(Engine::Vector3(0, 0, 2.1f));
+            view.Seat();
             MessageHandler::instance()->OpenConversation(other);
         });
 

@@ -1,0 +1,44 @@
+#pragma once
+// The two views a world-space pane must show in, for the apps tests that
+// press what the screen shows: a headset's user seated away from the world's
+// origin, as on a lounge's seat, facing the world's forward (whatever stands
+// at the origin is behind him), and the phone's single view from its own
+// camera.
+//
+//   for (const ZorvikTest::InView& view : ZorvikTest::kInViews) {
+//       SCOPED_TRACE(view.name);
+//       SessionApp& m = AddApp(view.app(), view.Options());
+//       m.Do([&] { view.Seat(); /* open the pane */ });
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/Transform.h"
+#include "platform/math/Vector3.h"
+#include "support/SessionApp.h"
+#include "xr/head/Head.h"
+
+namespace ZorvikTest {
+
+struct InView {
+    const char* name;
+    bool headset;
+
+    // The app's name in this view.
+    const char* app() const { return headset ? "Hal" : "Pia"; }
+    // o on this view's device, talking: a headset, or the phone's camera rig.
+    SessionAppOptions Options(SessionAppOptions o = {}) const {
+        o.talk = true;
+        o.headset = headset;
+        o.cameraRig = !headset;
+        return o;
+    }
+    // Inside the app: its own body where this view's user sits.
+    void Seat() const {
+        ASSERT_TRUE(Zorvik::Head::exists() && Zorvik::Head::instance()->Body());
+        if (headset) Zorvik::Head::instance()->Body()->SetPosition(Engine::Vector3(0, 0, 2.1f));
+    }
+};
+
+inline constexpr InView kInViews[] = {{"a headset", true}, {"the phone's view", false}};
+
+}  // namespace ZorvikTest
