@@ -13,12 +13,16 @@
 
 #include "filecache/PipelineFixture.h"
 #include "foundation/LocalString.h"
+#include "foundation/TextureLoader.h"
 #include "library/ContentLibraryUI.h"
+#include "library/galleries/GalleryUI_Thumbnail.h"
 #include "library/pages/ContentLibraryPublishedUI.h"
+#include "library/records/LibraryFile.h"
 #include "standin/StandInFiles.h"
 #include "support/DialogAnswers.h"
 #include "support/LibraryScreen.h"
 #include "support/ServedLibrary.h"
+#include "ui/bubbles/BubbleNode2.h"
 
 namespace {
 
@@ -95,6 +99,45 @@ TEST_F(ContentLibraryPublishedTest, AnotherAccountsPublishedFilesListWithInfoAnd
     page->Init(true, kOther);
     ASSERT_TRUE(Pump([&] { return page->loadsDone() == 2; }));
     EXPECT_EQ(ListRequests(), 2);
+}
+
+// Another account's published recording opens its choices whatever its
+// picture: one uploaded without a picture keeps the plain tile (its own file
+// is no picture), one whose picture will not decode still acts; a picture
+// that will not decode is a broken tile that does nothing.
+TEST_F(ContentLibraryPublishedTest, APublishedRecordingsTileOpensItsChoicesWithoutAPictureOrWithABrokenOne) {
+    Files().AddFile("BENPICTURE000001", "not a picture", "beach.jpg", "image/jpeg", kOther);
+    Files().AddFile("BENRECORDING0001", "recording bytes", "meeting.srs", "zorvik/srs", kOther);
+    Files().AddFile("BENRECORDING0002", "recording bytes", "party.srs", "zorvik/srs", kOther);
+    Files().AddFile("BENBROKENTHUMB01", "not a picture either", "party.jpg", "image/jpeg", kOther);
+    Files().SetUsage("BENRECORDING0002", nlohmann::json{{LibraryFile::KEY_THUMBNAIL, "BENBROKENTHUMB01"}}.dump());
+    for (const char* id : {"BENPICTURE000001", "BENRECORDING0001", "BENRECORDING0002"}) Files().SetVisibility(id, "PUBLIC");
+    // The pictures decode, or fail to, as the app's do.
+    app.cacheObject->AddComponent<TextureLoader>();
+
+    ASSERT_TRUE(Open());
+    PumpFor(2.0);
+    struct Case {
+        const char* title;
+        bool acts;
+    };
+    for (const Case c : {Case{"meeting", true}, Case{"party", true}, Case{"beach", false}}) {
+        SCOPED_TRACE(c.title);
+        bool found = false;
+        for (const auto& tile : LibraryScreen::Tiles(page)) {
+            if (std::find(tile.texts.begin(), tile.texts.end(), c.title) == tile.texts.end()) continue;
+            found = true;
+            BubbleNode2* node = nullptr;
+            for (BubbleNode2* n : page->grid()->GetNodes())
+                if (page->grid()->IndexOf(n) == tile.index) node = n;
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(node->GetAction() != nullptr, c.acts);
+            // Its picture, if any, has come or failed.
+            const auto* thumbnail = node->gameObject()->GetComponent<GalleryUI_Thumbnail>();
+            EXPECT_TRUE(thumbnail && !thumbnail->loading);
+        }
+        EXPECT_TRUE(found);
+    }
 }
 
 TEST_F(ContentLibraryPublishedTest, AHostileListShowsOnlyReadableRecordsWithUsableIdsAsPlainText) {

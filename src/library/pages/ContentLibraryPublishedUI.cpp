@@ -173,10 +173,20 @@ void ContentLibraryPublishedUI::DoDecorate(BubbleNode2* tile, const std::shared_
     const std::string name = WithoutExtension(file->filename);
     setTitle(Engine::RichTextBase::EscapeRichText(name));
     auto* thumbnail = object->AddComponent<GalleryUI_Thumbnail>();
-    if (IsDeviceFile(*file))
+    const bool recording = file->mediaType == ContentLibrary::ReplayMediaType;
+    // A recording is more than its picture: one whose picture will not decode
+    // shows as broken on a tile that still opens its choices.
+    thumbnail->keepActionWhenBroken = recording;
+    if (IsDeviceFile(*file)) {
         thumbnail->Show(file->filename, std::nullopt);
-    else
+    } else if (recording) {
+        // Its picture is the one uploaded with it; one uploaded without keeps
+        // the plain tile: the recording itself is no picture. (The label
+        // escapes the name.)
+        if (const auto picture = file->recordingPictureID()) thumbnail->Show(file->id, name, picture);
+    } else {
         thumbnail->Show(file->id, name, file->thumbnailID());  // the label escapes it
+    }
     if (typeIcon) {
         if (file->mediaType == ContentLibrary::ReplayMediaType) {
             typeIcon->sprite = iconReplay;

@@ -259,9 +259,7 @@ void ContentLibraryReplay::DoDecorate(BubbleNode2* tile, const std::shared_ptr<L
         // A library recording's picture is the one uploaded with it. One
         // uploaded without (no preview was taken) keeps the plain tile: the
         // recording itself is no picture, and would show as broken.
-        std::optional<std::string> picture = file->thumbnailID();
-        if (!picture) picture = file->previewID();
-        if (picture) thumbnail->Show(file->id, file->filename, picture);
+        if (const auto picture = file->recordingPictureID()) thumbnail->Show(file->id, file->filename, picture);
     } else if (IsRecording(*file)) {
         // Only the header and the stored preview are read, never the packets.
         std::optional<std::vector<std::uint8_t>> picture = StoredPreview(file->filename);

@@ -145,6 +145,12 @@ public:
     std::optional<std::string> thumbnailID() const;
     void thumbnailID(const std::optional<std::string>& value) { SetMetadata(KEY_THUMBNAIL, value); }
     std::optional<std::string> previewID() const { return GetMetadata(KEY_PREVIEW); }
+    // A recording's picture: the thumbnail uploaded with it, else its preview;
+    // none for one uploaded without (the recording itself is no picture).
+    std::optional<std::string> recordingPictureID() const {
+        if (auto t = thumbnailID()) return t;
+        return previewID();
+    }
     void previewID(const std::optional<std::string>& value) { SetMetadata(KEY_PREVIEW, value); }
     std::optional<std::string> imageID() const { return GetMetadata(KEY_IMAGE); }
     void imageID(const std::optional<std::string>& value) { SetMetadata(KEY_IMAGE, value); }
