@@ -43,6 +43,10 @@ def media_selector():
     return {"name": "MediaSelector",
             "components": [rect(1000, 800), {"type": "Engine.Canvas", "fields": {"renderMode": 2}},
                            {"type": "Engine.CanvasGroup"}, node_ui(ROOT),
+                           # Before the user's head on a headset, flat on the phone's
+                           # screen: a world-space canvas left where it is built would
+                           # stand at the world's origin at one unit a pixel.
+                           {"type": "Zorvik.InViewPane"},
                            {"type": "Zorvik.ContentLibraryUI", "fields": fields}],
             "children": children}
 
