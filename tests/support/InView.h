@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Transform.h"
+#include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "support/SessionApp.h"
 #include "xr/head/Head.h"
@@ -22,6 +23,9 @@ namespace ZorvikTest {
 struct InView {
     const char* name;
     bool headset;
+    // Degrees the headset's user is turned from the world's forward, about
+    // the vertical, on his seat.
+    float yaw_deg = 0;
 
     // The app's name in this view.
     const char* app() const { return headset ? "Hal" : "Pia"; }
@@ -35,10 +39,18 @@ struct InView {
     // Inside the app: its own body where this view's user sits.
     void Seat() const {
         ASSERT_TRUE(Zorvik::Head::exists() && Zorvik::Head::instance()->Body());
-        if (headset) Zorvik::Head::instance()->Body()->SetPosition(Engine::Vector3(0, 0, 2.1f));
+        if (!headset) return;
+        Engine::Transform* body = Zorvik::Head::instance()->Body();
+        body->SetPosition(Engine::Vector3(0, 0, 2.1f));
+        if (yaw_deg != 0) body->SetRotation(Engine::Quaternion::Euler(0, yaw_deg, 0));
     }
 };
 
 inline constexpr InView kInViews[] = {{"a headset", true}, {"the phone's view", false}};
+
+// The headset's user on the same seat turned away from the world's forward:
+// facing back towards the origin, and a quarter turn to his left, for a pane
+// that must turn to face him and not only stand before him.
+inline constexpr InView kTurnedInViews[] = {{"a headset facing back", true, 180}, {"a headset turned a quarter", true, -90}};
 
 }  // namespace ZorvikTest
