@@ -39,6 +39,7 @@
 #include "support/XRScript.h"
 #include "xr/XRSystemControl.h"
 #include "xr/head/Head.h"
+#include "xr/reality/ViewModeChanged.h"
 #include "xr/reality/ZorvikDynamicReality.h"
 #include "net/sessions/NetSessions.h"
 #include "onboarding/WelcomeMessageStep.h"
@@ -60,6 +61,11 @@
 #include "support/SessionApp.h"
 #include "support/RealityMenu.h"
 #include "support/SelectByLabel.h"
+#include "support/InView.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UiReadBack.h"
+#include "ui/bubbles/Bubble2.h"
+#include "ui/bubbles/LabelledBubbles.h"
 #include "menus/reality/DynamicRealityMenu.h"
 #include "ui/bubbles/BubbleGaze.h"
 #include "ui/bubbles/BubbleNode2.h"
@@ -538,6 +544,78 @@ TEST_F(WelcomeCastBootTest, InTheStudioTheSkipBubbleIsOfferedWithoutATouch) {
         BubbleNode2* skip = OrbiqAutoLoader::instance()->skipBub.get();
         return skip && skip->gameObject()->activeSelf();
     })) << "no touch needed in the studio";
+}
+
+// The skip bubble where its user looks, on the phone's single view after the
+// first touch and on a headset's view seated away from the world's origin,
+// facing forward, back or a quarter turned (the reality switch gone to
+// stereo, the bubble at the experience's place on its pane): it draws
+// where a finger or a gaze finds it (LabelledBubbles::Pressable on what the
+// screen shows), and pressing it there ends the cast held at Glacier.
+TEST_F(WelcomeCastBootTest, TheSkipBubbleShowsWhereItsUserLooksAndEndsTheCast) {
+    WriteSupport(RecordCast(), CastRecord({"Lounge", "Glacier"}));
+    WriteLoaderTemplate("Hall");
+    {
+        std::ifstream in(m_resources.path() / "OrbiqAutoLoader.json");
+        nlohmann::json t = nlohmann::json::parse(in);
+        t["components"][0]["fields"]["Orbiqs"][0]["experiencePositions"] = {
+            {{"experienceID", "Lounge"}, {"skipStereoPos", {250, -100, 0}}},
+            {{"experienceID", "Glacier"}, {"skipStereoPos", {250, -100, 0}}}};
+        std::ofstream(m_resources.path() / "OrbiqAutoLoader.json") << t.dump();
+    }
+    backend.Area<ZorvikTest::StandInFiles>().LimitChunks(kPackage, 0);
+    const auto pressable = [] {
+        BubbleNode2* skip = OrbiqAutoLoader::instance()->skipBub.get();
+        return skip && skip->gameObject()->activeInHierarchy() && skip->GetAction() &&
+               LabelledBubbles::Pressable(Engine::UiReadBack::OfScreen(), skip);
+    };
+    std::vector<ZorvikTest::InView> views(std::begin(ZorvikTest::kInViews), std::end(ZorvikTest::kInViews));
+    views.insert(views.end(), std::begin(ZorvikTest::kTurnedInViews), std::end(ZorvikTest::kTurnedInViews));
+    for (const ZorvikTest::InView& view : views) {
+        SCOPED_TRACE(view.name);
+        cal.reset();
+        ASSERT_NO_FATAL_FAILURE(BootCal());
+        ASSERT_NO_FATAL_FAILURE(UntilWelcome());
+        PressWelcome();
+        ASSERT_TRUE(RunCal([&] { return Loader()->firstCastDestinationLoaded && CurrentOfCal() == "Lounge"; }));
+        cal->Do([&] {
+            view.Seat();
+            if (view.headset) {
+                // The phone goes into its viewer as the reality switch takes it there.
+                ZorvikDynamicReality::instance()->switchToVR(true, ViewModeChanged::ViewMode::Stereo);
+            } else {
+                Engine::InputDevice::Instance().TouchDown(0, {500, 1000});
+            }
+            return 0;
+        });
+        ZorvikTest::RunPeers(Peers(), [] { return false; }, 3);
+        cal->Do([&] {
+            if (!view.headset) Engine::InputDevice::Instance().TouchUp(0);
+            return 0;
+        });
+        ASSERT_TRUE(RunCal([&] {
+            return ZorvikDynamicReality::isMagicWindow() != view.headset && ZorvikDynamicReality::RealitySetUpAndActive();
+        }, 60 * 20)) << "the switch to the view did not end";
+        const bool shown = RunCal(pressable, 60 * 5);
+        EXPECT_TRUE(shown) << "the skip bubble draws where no one presses it: " << cal->Do([] {
+            BubbleNode2* skip = OrbiqAutoLoader::instance()->skipBub.get();
+            const Bubble2* round = skip ? skip->bubble.get() : nullptr;
+            const Engine::UiReadBack back = Engine::UiReadBack::OfScreen();
+            for (const Engine::UiReadBackItem& item : back.items())
+                if (round && item.graphic && item.graphic->gameObject() == round->gameObject())
+                    return "at " + std::to_string(item.screenRect.x) + ", " + std::to_string(item.screenRect.y) +
+                           " size " + std::to_string(item.screenRect.width) + (item.visible ? "" : ", hidden");
+            return std::string(skip && skip->gameObject()->activeInHierarchy() ? "nowhere on the screen" : "not shown");
+        });
+        if (!shown) continue;
+        cal->Do([&] {
+            OrbiqAutoLoader::instance()->skipBub->OnSelect(view.headset ? SupportedControls::Gaze
+                                                                        : SupportedControls::ScreenTouch);
+            return 0;
+        });
+        EXPECT_TRUE(RunCal([&] { return Loader()->isComplete && !ExperienceLibrary::instance()->IsLoading(); }))
+            << "the skip did not end the cast";
+    }
 }
 
 TEST_F(WelcomeCastBootTest, TheAppGoingToTheBackgroundKeepsThePauseStateOfTheCast) {
