@@ -35,9 +35,6 @@
 #include "platform/input/InputDevice.h"
 #include "platform/math/Quaternion.h"
 #include "platform/xr/InputTracking.h"
-#include "support/RealityScript.h"
-#include "support/XRScript.h"
-#include "xr/XRSystemControl.h"
 #include "xr/head/Head.h"
 #include "xr/reality/ViewModeChanged.h"
 #include "xr/reality/ZorvikDynamicReality.h"
@@ -462,15 +459,16 @@ TEST_F(WelcomeCastBootTest, TheHelpAndSkipBubblesFollowTheViewAndTheSkipEndsTheW
     EXPECT_FALSE(shown(Loader()->magicWindowHelp));
     EXPECT_TRUE(shown(Loader()->skipBub)) << "the skip bubble after the first touch";
 
-    // Stereo: the bubble goes to the experience's place and faces the viewer.
+    // Stereo, as the reality switch takes the phone into its viewer (and
+    // tells the panes): the bubble goes to the experience's place and faces
+    // the viewer.
     cal->Do([] {
-        ZorvikTest::SetCurrentReality(ZorvikDynamicReality::Reality::Virtual);
-        ZorvikTest::SetStereo(true);
-        if (!XRSystemControl::IsStereo()) XRSystemControl::ToggleDisplaySubsystem();
+        ZorvikDynamicReality::instance()->switchToVR(true, ViewModeChanged::ViewMode::Stereo);
         return 0;
     });
+    ASSERT_TRUE(RunCal([] { return !ZorvikDynamicReality::isMagicWindow() && ZorvikDynamicReality::RealitySetUpAndActive(); },
+                       60 * 20));
     ZorvikTest::RunPeers(Peers(), [] { return false; }, 2);
-    ASSERT_FALSE(cal->Do([] { return ZorvikDynamicReality::isMagicWindow(); }));
     cal->Do([&] {
         BubbleNode2* skip = OrbiqAutoLoader::instance()->skipBub.get();
         EXPECT_EQ(skip->GetPos(), Engine::Vector2(210, -90));
