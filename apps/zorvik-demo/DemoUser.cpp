@@ -145,9 +145,9 @@ bool DemoUser::Begin(ZorvikTest::BackendStandIn& backend, const std::string& mas
     o.cameraRig = true;
     // The start-up's reality menu, answered as its user does once it shows:
     // the phone's own view tapped by its label, the headset's virtual
-    // reality by a gaze at it. The menu draws about the world's origin, not before the seat the
-    // user already sits on: the user turns to the choice until it shows, then
-    // back ahead.
+    // reality by a gaze at it. The menu stands before the seat the user
+    // already sits on; a choice drawn off the screen, the user turns to it
+    // until it shows, then back ahead.
     {
         const std::string choice =
             m_headset ? Zorvik::DynamicRealityMenu::c_vr_icon_text : Zorvik::DynamicRealityMenu::c_mw_icon_text;
