@@ -91,9 +91,13 @@ void DemoGroupPhoto::Step(DemoUser& ada, DemoUser& ben) {
         return;
     }
     if (m_stage == Stage::Saving) {
-        // The review's save bubble, by its label.
+        // The review's save bubble, by its label (the phone turned to it
+        // while it draws off the screen).
         auto scope = ada.runtime().Enter();
-        if (UserInput::Select("Save Picture")) m_stage = Stage::Uploading;
+        if (UserInput::Select("Save Picture"))
+            m_stage = Stage::Uploading;
+        else
+            UserInput::LookFor("Save Picture");
         return;
     }
     if (m_stage != Stage::Uploading) return;
