@@ -53,7 +53,8 @@ void DemoGroupPhoto::Take(DemoUser& ada) {
     const std::string avatar = UserInput::Text(Zorvik::LocalizedStrings::Menu_AvatarBubble);
     const std::string groupie = UserInput::Text(Zorvik::LocalizedStrings::Menu_GroupieBubble);
     const std::string& wanted = m_stage == Stage::Avatar ? avatar : groupie;
-    if (UserInput::Select(wanted)) {
+    // Each where her screen shows it (the phone turned to it until then).
+    if (UserInput::SelectOnScreen(wanted)) {
         m_stage = m_stage == Stage::Avatar ? Stage::Groupie : Stage::Taking;
         m_rounds = 0;
     } else if (m_rounds == kSayWhere_rounds) {

@@ -223,13 +223,9 @@ bool MenuBall::Open() {
         if (m_fingerDown) device.TouchUp(0);
         if (m_looking) Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
         m_fingerDown = m_looking = false;
-        // On the phone's view the menu may open out of the screen: the user
-        // turns the phone until it shows.
-        if (Zorvik::SystemMenu::InMagicWindow() && ShownBubbles().empty()) {
-            TurnTowards(Zorvik::SystemBubbleMenu::ActiveSystemBubbleMenu()->transform()->position());
-            return false;
-        }
-        return true;
+        // On the phone's view the menu lies on the screen: open once its
+        // bubbles show.
+        return !Zorvik::SystemMenu::InMagicWindow() || !ShownBubbles().empty();
     }
     if (m_fingerDown) {
         // Lifted a frame after it went down: a tap.
