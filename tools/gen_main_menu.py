@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the main bubble menu's template (resources/System/SystemBubbleMenu.json:
-its bubble UI, pane animator and canvas) and the icons of its bubbles and
+its bubble UI, placement, pane animator and canvas) and the icons of its bubbles and
 status toggles under resources/UI/Menu. Run from the repository root;
 --check only compares."""
 
@@ -36,7 +36,10 @@ def menu():
             {"type": "Engine.Canvas", "fields": {"renderMode": 2, "sortingOrder": 9}},
             {"type": "Engine.CanvasGroup"},
             node_ui(ROOT),
-            {"type": "Zorvik.PositionInFrontOfAvatar"},
+            # The panes' one placement: flat on the phone's screen; on a
+            # headset the menu's own place, farther and larger than the other
+            # panes and unturned.
+            {"type": "Zorvik.InViewPane", "fields": {"m_distance": 1.7, "m_stereoScale": 0.005, "m_faceUser": False}},
             {"type": "Zorvik.UIPaneAnimator", "fields": {"m_animationTime": 0.3, "m_haveBackButton": False}},
             {"type": "Zorvik.SystemBubbleMenu", "fields": {"m_bubbles2": ref(ROOT), "Animator": ref(ROOT), "Canvas": ref(ROOT)}},
         ],

@@ -207,7 +207,7 @@ elseif(MODE STREQUAL "library")
   # gallery's Select Image and closes it, then walks its pages from the main
   # page: the recordings page and its device tab, the images page and its
   # device tab, where the demo's PNG in her DCIM folder is a device tile.
-  execute_process(COMMAND ${DEMO} --seconds 32 --library RESULT_VARIABLE rc OUTPUT_VARIABLE out
+  execute_process(COMMAND ${DEMO} --seconds 34 --library RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 280)
   set(expect_rc 0)
   expect("\\] Ada's library lists her files to pick from: [0-9]+ tiles, opened by her gallery's \"Select Image\"")

@@ -408,12 +408,13 @@ bool DemoEditor::Step(double left_s) {
 
 bool DemoEditor::OpenFromMenu() {
     // Her menu by its ball, its AVATAR bubble by its label, then the avatar
-    // level's edit bubble by its label (her phone turned to each while it
-    // draws off the screen); true once the edit bubble was selected.
+    // level's edit bubble by its label, each pressed where her screen shows
+    // it (her phone turned to each until then); true once the edit bubble
+    // was selected.
     if (!m_ball.Open()) return false;
     const std::string label = Text(m_avatarLevel ? Zorvik::LocalizedStrings::Menu_EditAvatBubble
                                                  : Zorvik::LocalizedStrings::Menu_AvatarBubble);
-    if (UserInput::Select(label)) {
+    if (UserInput::SelectOnScreen(label)) {
         m_rounds = 0;
         if (!m_avatarLevel) {
             m_avatarLevel = true;
@@ -422,7 +423,7 @@ bool DemoEditor::OpenFromMenu() {
         m_selected = true;
         return true;
     }
-    if (!UserInput::LookFor(label) && ++m_rounds == kSayWhere_rounds)
+    if (++m_rounds == kSayWhere_rounds)
         std::printf("  Ada's %s shows no \"%s\" to select: %s\n", m_avatarLevel ? "avatar menu" : "main menu",
                     label.c_str(), UserInput::ShownLabels().c_str());
     return false;

@@ -69,11 +69,11 @@ bool DemoExperiences::OpenGrid(DemoUser& ada) {
         m_rounds = 0;
         return true;
     }
-    // The main menu's EXPERIENCES bubble, by its label (the phone turned to
-    // it while it draws off the screen).
+    // The main menu's EXPERIENCES bubble, by its label, pressed where her
+    // screen shows it (the phone turned to it until then).
     ++m_rounds;
     const std::string label = UserInput::Text(Zorvik::LocalizedStrings::Menu_DestinBubble);
-    if (!UserInput::Select(label) && !UserInput::LookFor(label) && m_rounds == kSayWhere_rounds)
+    if (!UserInput::SelectOnScreen(label) && m_rounds == kSayWhere_rounds)
         std::printf("  Ada's main menu shows no \"%s\" to select: %s\n", label.c_str(), UserInput::ShownLabels().c_str());
     return false;
 }

@@ -73,9 +73,10 @@ bool DemoFriends::Befriend() {
     std::string wanted;
     switch (m_step) {
         case 1:
-            // Ben's bubble on her connections screen, once CONNECTIONS has opened it.
+            // Ben's bubble on her connections screen, once CONNECTIONS,
+            // pressed where her screen shows it, has opened it.
             if (!Zorvik::ConnectionScreenUI::IsActive()) {
-                UserInput::Select(wanted = connections);
+                UserInput::SelectOnScreen(wanted = connections);
                 break;
             }
             done = UserInput::SelectOnScreen(wanted = ben);

@@ -53,7 +53,8 @@ void DemoGroupPhoto::Take(DemoUser& ada) {
     const std::string avatar = UserInput::Text(Zorvik::LocalizedStrings::Menu_AvatarBubble);
     const std::string groupie = UserInput::Text(Zorvik::LocalizedStrings::Menu_GroupieBubble);
     const std::string& wanted = m_stage == Stage::Avatar ? avatar : groupie;
-    if (UserInput::Select(wanted)) {
+    // Each where her screen shows it (the phone turned to it until then).
+    if (UserInput::SelectOnScreen(wanted)) {
         m_stage = m_stage == Stage::Avatar ? Stage::Groupie : Stage::Taking;
         m_rounds = 0;
     } else if (m_rounds == kSayWhere_rounds) {
@@ -91,9 +92,13 @@ void DemoGroupPhoto::Step(DemoUser& ada, DemoUser& ben) {
         return;
     }
     if (m_stage == Stage::Saving) {
-        // The review's save bubble, by its label.
+        // The review's save bubble, by its label (the phone turned to it
+        // while it draws off the screen).
         auto scope = ada.runtime().Enter();
-        if (UserInput::Select("Save Picture")) m_stage = Stage::Uploading;
+        if (UserInput::Select("Save Picture"))
+            m_stage = Stage::Uploading;
+        else
+            UserInput::LookFor("Save Picture");
         return;
     }
     if (m_stage != Stage::Uploading) return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "foundation/LocalString.h"
 #include "menus/MonoMenu.h"
@@ -48,6 +49,36 @@ void TurnTowards(const Engine::Vector3& at) {
     if (!eye || !body) return;
     const Engine::Vector3 to = body->InverseTransformDirection(at - eye->position());
     Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::LookRotation(to));
+}
+
+// The centre of the first graphic `pick` takes that draws, with some alpha,
+// on a world canvas none of the cameras sees (behind the phone or the head):
+// where a user who turns round finds it.
+template <class Pick>
+std::optional<Engine::Vector3> OutOfSight(Pick pick) {
+    for (Engine::Canvas* canvas : Engine::Object::FindObjectsOfType<Engine::Canvas>()) {
+        if (!canvas->isRootCanvas() || canvas->renderMode != Engine::RenderMode::WorldSpace) continue;
+        const Engine::UiReadBack back = Engine::UiReadBack::OfCanvas(canvas);
+        for (const auto& item : back.items()) {
+            if (!item.graphic || item.alpha <= 1e-4f || !pick(item)) continue;
+            Engine::Vector3 centre;
+            for (const auto& c : item.worldCorners) centre = centre + c * 0.25f;
+            return centre;
+        }
+    }
+    return std::nullopt;
+}
+
+// Turns towards what `pick` takes when no camera sees its canvas; whether it turned.
+template <class Pick>
+bool TurnRoundFor(Pick pick) {
+    // Seen through some camera: LookFor's own turn, or nothing to do.
+    for (const Engine::UiReadBack& back : ReadBacks())
+        for (const auto& item : back.items())
+            if (item.graphic && pick(item)) return false;
+    const std::optional<Engine::Vector3> at = OutOfSight(pick);
+    if (at) TurnTowards(*at);
+    return at.has_value();
 }
 
 }  // namespace
@@ -121,7 +152,7 @@ bool LookForItem(const std::function<bool(const std::string& path, const std::st
             TurnTowards(centre);
             return true;
         }
-    return false;
+    return TurnRoundFor([&](const Engine::UiReadBackItem& item) { return pick(item.path, item.text); });
 }
 
 bool LookFor(const std::string& label) {
@@ -135,7 +166,10 @@ bool LookFor(const std::string& label) {
             TurnTowards(centre);
             return true;
         }
-    return false;
+    return TurnRoundFor([&](const Engine::UiReadBackItem& item) {
+        auto* b = item.graphic->gameObject()->GetComponentInParent<Zorvik::BubbleNode2>();
+        return b && b->GetLabelText() == label;
+    });
 }
 
 std::string ShownLabels() {
@@ -189,13 +223,9 @@ bool MenuBall::Open() {
         if (m_fingerDown) device.TouchUp(0);
         if (m_looking) Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
         m_fingerDown = m_looking = false;
-        // On the phone's view the menu may open out of the screen: the user
-        // turns the phone until it shows.
-        if (Zorvik::SystemMenu::InMagicWindow() && ShownBubbles().empty()) {
-            TurnTowards(Zorvik::SystemBubbleMenu::ActiveSystemBubbleMenu()->transform()->position());
-            return false;
-        }
-        return true;
+        // On the phone's view the menu lies on the screen: open once its
+        // bubbles show.
+        return !Zorvik::SystemMenu::InMagicWindow() || !ShownBubbles().empty();
     }
     if (m_fingerDown) {
         // Lifted a frame after it went down: a tap.
@@ -244,7 +274,7 @@ bool LookForIcon(const std::string& sprite) {
             TurnTowards(centre);
             return true;
         }
-    return false;
+    return TurnRoundFor([&](const Engine::UiReadBackItem& item) { return item.sprite == sprite; });
 }
 
 bool OnTheScreen(const Zorvik::BubbleNode2* bubble) {

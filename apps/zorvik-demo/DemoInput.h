@@ -58,9 +58,10 @@ bool Press(Zorvik::BubbleNode2* bubble, Zorvik::SupportedControls by = Zorvik::S
 // Every visible text drawn now, "[text] [text] ...", for a line that says
 // what shows.
 std::string ShownTexts();
-// When the bubble showing that label draws but out of the screen, the head
-// (the phone, on the phone's view) turns towards it, as a user looks for
-// it; true when it turned.
+// When the bubble showing that label draws but out of the screen, or on a
+// world pane no camera sees (behind the user), the head (the phone, on the
+// phone's view) turns towards it, as a user looks for it; true when it
+// turned.
 bool LookFor(const std::string& label);
 // The same for a bubble found another way (Showing, Under), given the
 // predicate over a read-back item's path and text.

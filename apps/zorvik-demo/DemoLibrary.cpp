@@ -218,11 +218,12 @@ void DemoLibrary::Step(DemoUser& ada, DemoUser& ben) {
             // closes that first by its Close bubble.
             auto scope = ada.runtime().Enter();
             if (Zorvik::UIStack::exists() && Zorvik::UIStack::instance()->IsActive()) {
-                Zorvik::BubbleNode2* close = UserInput::Labelled(UserInput::Text(Zorvik::LocalizedStrings::Menu_Close));
+                const std::string label = UserInput::Text(Zorvik::LocalizedStrings::Menu_Close);
+                Zorvik::BubbleNode2* close = UserInput::Labelled(label);
                 if (UserInput::OnTheScreen(close))
                     UserInput::Press(close);
-                else
-                    UserInput::TurnTo(close);
+                else if (!UserInput::TurnTo(close))
+                    UserInput::LookFor(label);
                 if (now - m_waitSince_s > DemoLibraryMain::kWaitLimit_s) {
                     std::printf("library: a pane stays up: %s\n", UserInput::ShownLabels().c_str());
                     m_stage = Stage::Done;

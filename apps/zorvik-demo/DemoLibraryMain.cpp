@@ -228,16 +228,17 @@ bool DemoLibraryMain::Step(DemoUser& ada) {
             m_stage = Stage::Opening;
             return false;
         case Stage::Opening: {
-            // Her menu ball, then the main menu's Content bubble.
+            // Her menu ball, then the main menu's Content bubble where her
+            // screen shows it (the phone turned to it until then).
             if (!m_menuUp) {
                 m_menuUp = m_ball.Open();
                 if (!m_menuUp && now_s - m_waitSince_s > kWaitLimit_s) Fail("her main menu did not open");
                 return done();
             }
             const std::string content = UserInput::Text(Zorvik::LocalizedStrings::Menu_ContentBubble);
-            if (!UserInput::Select(content)) {
-                if (UserInput::LookFor(content)) return false;
-                const std::string why = "her main menu shows no \"" + content + "\": " + UserInput::ShownLabels();
+            if (!UserInput::SelectOnScreen(content)) {
+                const std::string why =
+                    "her main menu shows no \"" + content + "\" where she presses it: " + UserInput::ShownLabels();
                 if (now_s - m_waitSince_s > kWaitLimit_s) Fail(why);
                 else if (!m_said && now_s - m_waitSince_s > kSayWhere_s) {
                     m_said = true;

@@ -39,6 +39,12 @@ bool DemoMainMenu::SelectConnections(DemoUser& user, UserInput::MenuBall& ball) 
 
 bool DemoMainMenu::OpenConnections(UserInput::MenuBall& ball) {
     if (!ball.Open()) return false;
+    if (Zorvik::SystemMenu::InMagicWindow()) {
+        // On the phone's view a tap where the screen shows it (the phone
+        // turned to it until then).
+        if (!UserInput::SelectOnScreen(UserInput::Text(Zorvik::LocalizedStrings::Menu_ConnecBubble))) return false;
+        return Zorvik::ConnectionScreenUI::IsActive();
+    }
     Zorvik::BubbleNode2* connections = ShownConnectionsBubble();
     if (!connections) return false;
     connections->OnSelect(Zorvik::SupportedControls::Gaze);

@@ -21,8 +21,9 @@ public:
 
     static void AddMilestones(Milestones& milestones);
     // In user's runtime: the menu opened by its ball if it is not open, and
-    // the main menu's CONNECTIONS bubble selected as a gaze does; true once
-    // the connections screen is active. Called once a round until then.
+    // the main menu's CONNECTIONS bubble selected as a gaze does (on the
+    // phone's view tapped where the screen shows it); true once the
+    // connections screen is active. Called once a round until then.
     static bool SelectConnections(DemoUser& user, UserInput::MenuBall& ball);
     // The same in the current runtime.
     static bool OpenConnections(UserInput::MenuBall& ball);

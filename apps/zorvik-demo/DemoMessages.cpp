@@ -134,9 +134,10 @@ bool DemoMessages::AdaOpens() {
     bool done = false;
     switch (m_step) {
         case 1:
-            // Ben's bubble on her connections screen, once CONNECTIONS has opened it.
+            // Ben's bubble on her connections screen, once CONNECTIONS,
+            // pressed where her screen shows it, has opened it.
             if (!Zorvik::ConnectionScreenUI::IsActive()) {
-                if (!UserInput::Select(wanted = connections)) UserInput::LookFor(connections);
+                UserInput::SelectOnScreen(wanted = connections);
                 break;
             }
             done = UserInput::SelectOnScreen(wanted = ben);

@@ -104,10 +104,10 @@ bool DemoMovie::OpenGrid(DemoUser& ada) {
         m_rounds = 0;
         return true;
     }
-    // The main menu's Theatres bubble, by its label (the phone turned to it
-    // while it draws off the screen).
+    // The main menu's Theatres bubble, by its label, where her screen shows
+    // it (the phone turned to it until then).
     const std::string label = DemoTheatre::kTheatresLabel;
-    if (!UserInput::Select(label) && !UserInput::LookFor(label) && ++m_rounds == kSayWhere_rounds)
+    if (!UserInput::SelectOnScreen(label) && ++m_rounds == kSayWhere_rounds)
         std::printf("  Ada's main menu shows no \"%s\" to select: %s\n", label.c_str(), UserInput::ShownLabels().c_str());
     return false;
 }

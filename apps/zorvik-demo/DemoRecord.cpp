@@ -164,7 +164,8 @@ bool DemoRecord::Start(DemoUser& ada) {
         return false;
     }
     if (!m_selected) {
-        m_selected = UserInput::Select(UserInput::Text(Zorvik::LocalizedStrings::Menu_Record));
+        // Record where her screen shows it (the phone turned to it until then).
+        m_selected = UserInput::SelectOnScreen(UserInput::Text(Zorvik::LocalizedStrings::Menu_Record));
         if (!m_selected && m_rounds == kSayWhere_rounds)
             std::printf("  Ada's main menu shows no \"%s\" to select: %s\n",
                         UserInput::Text(Zorvik::LocalizedStrings::Menu_Record).c_str(), UserInput::ShownLabels().c_str());
@@ -194,7 +195,7 @@ bool DemoRecord::Stop(DemoUser& ada) {
     }
     const std::string stop = UserInput::Text(Zorvik::LocalizedStrings::Menu_StopRecording);
     if (!m_selected) {
-        m_selected = UserInput::Select(stop);
+        m_selected = UserInput::SelectOnScreen(stop);
         if (!m_selected && m_rounds == kSayWhere_rounds)
             std::printf("  Ada's main menu shows no \"%s\" to select: %s\n", stop.c_str(),
                         UserInput::ShownLabels().c_str());
@@ -234,11 +235,16 @@ void DemoRecord::Report() {
 
 void DemoRecord::Choose(DemoUser& ada) {
     auto scope = ada.runtime().Enter();
-    // The dialog fills itself the frame after the stop; Ada takes Upload.
+    // The dialog fills itself the frame after the stop; Ada takes Upload,
+    // the phone turned to it while the library's screen stands off it.
     auto* dialog = Find<Zorvik::RecordDialog>();
     if (!dialog || !dialog->m_recordedFile) return;
     const std::string id = dialog->m_recordedFile->id;
-    if (!UserInput::Select(UserInput::Text(Zorvik::LocalizedStrings::Menu_Upload))) return;
+    const std::string upload = UserInput::Text(Zorvik::LocalizedStrings::Menu_Upload);
+    if (!UserInput::Select(upload)) {
+        UserInput::LookFor(upload);
+        return;
+    }
     m_uploadID = id;
     m_stage = Stage::Publishing;
 }

@@ -183,10 +183,8 @@ void DemoReplay::PlayAndStop() {
             } else if (stage == Stage::Menu) {
                 if (m_ball.Open()) stage = Stage::Stop;
             } else if (stage == Stage::Stop) {
-                if (UserInput::Select(stop))
-                    stage = Stage::Question;
-                else
-                    UserInput::LookFor(stop);
+                // Where his screen shows it (the phone turned to it until then).
+                if (UserInput::SelectOnScreen(stop)) stage = Stage::Question;
             } else if (stage == Stage::Question) {
                 if (UserInput::AnswerOnScreen(stop, Zorvik::DialogButtons::yes)) {
                     stage = Stage::Stopped;
@@ -250,12 +248,13 @@ bool DemoReplay::Walk() {
             UserInput::AnswerOnScreen(UserInput::Text(tip.first), tip.second);
             return false;
         }
-    // Each step's bubble as the screen shows it: a label, a title, an icon.
+    // Each step's bubble as the screen shows it: a label, a title, an icon;
+    // the main menu's where his screen shows it.
+    const std::string content = UserInput::Text(Zorvik::LocalizedStrings::Menu_ContentBubble);
     Zorvik::BubbleNode2* next = nullptr;
     switch (m_step) {
         case 1:
-            m_waitingFor = "\"" + UserInput::Text(Zorvik::LocalizedStrings::Menu_ContentBubble) + "\" on his main menu";
-            next = UserInput::Labelled(UserInput::Text(Zorvik::LocalizedStrings::Menu_ContentBubble));
+            m_waitingFor = "\"" + content + "\" on his main menu";
             break;
         case 2:
             m_waitingFor = "the recordings' grid on his library's first page";
@@ -275,13 +274,12 @@ bool DemoReplay::Walk() {
             break;
         default: return true;
     }
-    if (UserInput::Press(next)) {
+    if (m_step == 1 ? UserInput::SelectOnScreen(content) : UserInput::Press(next)) {
         ++m_step;
         m_rounds = 0;
         return m_step > 5;
     }
     // Not on the screen: he looks round for it.
-    if (m_step == 1) UserInput::LookFor(UserInput::Text(Zorvik::LocalizedStrings::Menu_ContentBubble));
     if (m_step == 5) UserInput::LookFor(UserInput::Text(Zorvik::LocalizedStrings::Content_View));
     if (m_step >= 2 && m_step <= 4) {
         const std::string title = m_title;

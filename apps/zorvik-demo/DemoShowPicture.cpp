@@ -97,9 +97,10 @@ bool DemoShowPicture::Act(DemoUser& ada) {
         case Stage::Menu:
             return m_ball.Open();
         case Stage::Content: {
+            // Where her screen shows it (the phone turned to it until then).
             const std::string content = UserInput::Text(Zorvik::LocalizedStrings::Menu_ContentBubble);
-            if (UserInput::Select(content)) return true;
-            if (!UserInput::LookFor(content)) SayWhatShows(content);
+            if (UserInput::SelectOnScreen(content)) return true;
+            SayWhatShows(content);
             return false;
         }
         case Stage::Tile: {

@@ -46,11 +46,12 @@ bool DemoTestAvatars::AddAvatars() {
     }
     const std::string options = UserInput::Text(Zorvik::LocalizedStrings::Menu_OptionsBubble);
     const std::string wanted = m_step == 1 ? options : m_step == 2 ? std::string(kUtility) : std::string(kAdd);
-    if (UserInput::Select(wanted)) {
+    // Each where her screen shows it (the phone turned to it until then).
+    if (UserInput::SelectOnScreen(wanted)) {
         m_rounds = 0;
         return ++m_step == 4;
     }
-    if (!UserInput::LookFor(wanted) && m_rounds == kSayWhere_rounds)
+    if (m_rounds == kSayWhere_rounds)
         std::printf("  Ada's menu shows no \"%s\" to select: %s\n", wanted.c_str(), UserInput::ShownLabels().c_str());
     return false;
 }

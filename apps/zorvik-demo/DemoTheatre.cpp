@@ -108,12 +108,12 @@ constexpr int kSayWhere_rounds = 600;
 
 }  // namespace
 
-bool DemoTheatre::SelectByLabel(const std::string& label, const char* where) {
-    if (UserInput::Select(label)) {
+bool DemoTheatre::SelectByLabel(const std::string& label, const char* where, bool onScreen) {
+    if (onScreen ? UserInput::SelectOnScreen(label) : UserInput::Select(label)) {
         m_rounds = 0;
         return true;
     }
-    if (!UserInput::LookFor(label) && ++m_rounds == kSayWhere_rounds)
+    if ((onScreen || !UserInput::LookFor(label)) && ++m_rounds == kSayWhere_rounds)
         std::printf("  Ada's %s shows no \"%s\" to select: %s\n", where, label.c_str(), UserInput::ShownLabels().c_str());
     return false;
 }
@@ -195,14 +195,15 @@ bool DemoTheatre::Alone(DemoUser& ada, double left_s) {
             return false;
         }
         case Phase::Menu:
-            // Her menu by its ball, then its Theatres bubble by its label.
+            // Her menu by its ball, then its Theatres bubble by its label
+            // where her screen shows it.
             if (!m_ball.Open()) return false;
             if (Zorvik::ExperiencesMenu::MenuUI()) {
                 m_rounds = 0;
                 m_phase = Phase::Grid;
                 return false;
             }
-            SelectByLabel(kTheatresLabel, "main menu");
+            SelectByLabel(kTheatresLabel, "main menu", true);
             return false;
         case Phase::Grid: {
             // The theatre's tile, by the name it shows.

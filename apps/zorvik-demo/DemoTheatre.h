@@ -66,9 +66,10 @@ private:
     int m_rounds = 0;
 
     // Selects the bubble showing `label` on Ada's screen (her phone turned to
-    // it while it draws off the screen); after a long wait a line says what
-    // her `where` shows instead.
-    bool SelectByLabel(const std::string& label, const char* where);
+    // it while it draws off the screen), with onScreen once it draws where
+    // she presses it (UserInput::SelectOnScreen); after a long wait a line
+    // says what her `where` shows instead.
+    bool SelectByLabel(const std::string& label, const char* where, bool onScreen = false);
 };
 
 }  // namespace ZorvikDemo

@@ -210,7 +210,7 @@ CommandLine Parse(int argc, char** argv) {
                "After the meeting Dee starts with FILE as her welcome cast, watches it and is not offered it again.",
                30, text(cl.welcomeCast)});
     flags.Add({"--library", "", "",
-               "Ada walks her content library's pages and their tiles print (--seconds 55 with --record).", 32,
+               "Ada walks her content library's pages and their tiles print (--seconds 55 with --record).", 34,
                on(cl.library)});
     flags.Add({"--test-avatars", "", "", "Ada fills the lounge's seats with test avatars that stay on her device.",
                30, on(cl.testAvatars)});

@@ -7,7 +7,10 @@
 #include "ui/PositionInFrontOfAvatar.h"
 #include "xr/placement/MagicWindowSwitch.h"
 
-ZORVIK_REGISTER_COMPONENT(Zorvik::InViewPane, "Zorvik.InViewPane");
+ZORVIK_REGISTER_COMPONENT(Zorvik::InViewPane, "Zorvik.InViewPane",
+                          Engine::Field("m_distance", &Zorvik::InViewPane::m_distance),
+                          Engine::Field("m_stereoScale", &Zorvik::InViewPane::m_stereoScale),
+                          Engine::Field("m_faceUser", &Zorvik::InViewPane::m_faceUser));
 
 namespace Zorvik {
 
@@ -26,9 +29,9 @@ void InViewPane::Awake() {
     auto* place = pane->GetComponent<PositionInFrontOfAvatar>();
     if (!place) place = pane->AddComponent<PositionInFrontOfAvatar>();
     if (place) {
-        place->controlZOffset = kDistance;
-        place->stereoScale = kStereoScale;
-        place->setRotation = true;
+        place->controlZOffset = m_distance;
+        place->stereoScale = m_stereoScale;
+        place->setRotation = m_faceUser;
     }
 }
 

@@ -394,6 +394,31 @@ TEST_F(ExperiencesMenuAppsTest, AGridsBubbleShowsWhereItsUserLooksAndLoadsItsExp
     }
 }
 
+// The main menu where its user looks: its EXPERIENCES bubble, drawn where a
+// user presses it, opens the grid, on a headset's view away from the world's
+// origin and on the phone's single view alike.
+TEST_F(ExperiencesMenuAppsTest, TheMainMenusExperiencesBubbleShowsWhereItsUserLooksAndOpensTheGrid) {
+    for (const ZorvikTest::InView& view : ZorvikTest::kInViews) {
+        SCOPED_TRACE(view.name);
+        SessionApp& m = AddApp(view.app(), view.Options(WithGlobals()));
+        ASSERT_TRUE(AllOnline());
+        m.Do([&] {
+            view.Seat();
+            SystemBubbleMenu::ShowMainMenu();
+        });
+        auto experiences = [] {
+            SystemBubbleMenu* menu = SystemBubbleMenu::ActiveSystemBubbleMenu();
+            BubbleNode2* b = menu ? menu->m_currentExperiencesBubble.get() : nullptr;
+            return b && b->GetAction() && LabelledBubbles::Pressable(Engine::UiReadBack::OfScreen(), b) ? b : nullptr;
+        };
+        const bool shown = Run([&] { return m.Do([&] { return experiences() != nullptr; }); }, 60 * 5);
+        EXPECT_TRUE(shown) << "the main menu's EXPERIENCES bubble is not where a user presses it";
+        if (!shown) continue;
+        m.Do([&] { experiences()->OnSelect(view.headset ? SupportedControls::Gaze : SupportedControls::ScreenTouch); });
+        EXPECT_TRUE(Run([&] { return m.Do([] { return ExperiencesMenu::MenuObject() != nullptr; }); }, 120));
+    }
+}
+
 TEST(ExperiencesMenu, AFeaturedPackageMarksTheExperienceItsExtensionNamesInAnyLetterCase) {
     ZorvikTest::RuntimeHarness h;
     auto* menu = Engine::GameObject::Create("Menu")->AddComponent<ExperiencesMenu>();
