@@ -235,16 +235,12 @@ void DemoRecord::Report() {
 
 void DemoRecord::Choose(DemoUser& ada) {
     auto scope = ada.runtime().Enter();
-    // The dialog fills itself the frame after the stop; Ada takes Upload,
-    // the phone turned to it while the library's screen stands off it.
+    // The dialog fills itself the frame after the stop; Ada presses Upload
+    // where her screen shows it.
     auto* dialog = Find<Zorvik::RecordDialog>();
     if (!dialog || !dialog->m_recordedFile) return;
     const std::string id = dialog->m_recordedFile->id;
-    const std::string upload = UserInput::Text(Zorvik::LocalizedStrings::Menu_Upload);
-    if (!UserInput::Select(upload)) {
-        UserInput::LookFor(upload);
-        return;
-    }
+    if (!UserInput::SelectOnScreen(UserInput::Text(Zorvik::LocalizedStrings::Menu_Upload))) return;
     m_uploadID = id;
     m_stage = Stage::Publishing;
 }
