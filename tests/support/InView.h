@@ -12,10 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UiReadBack.h"
 #include "support/SessionApp.h"
+#include "ui/bubbles/Bubble2.h"
+#include "ui/bubbles/BubbleNode2.h"
+#include "ui/bubbles/LabelledBubbles.h"
 #include "xr/head/Head.h"
 
 namespace ZorvikTest {
@@ -52,5 +60,24 @@ inline constexpr InView kInViews[] = {{"a headset", true}, {"the phone's view", 
 // facing back towards the origin, and a quarter turn to his left, for a pane
 // that must turn to face him and not only stand before him.
 inline constexpr InView kTurnedInViews[] = {{"a headset facing back", true, 180}, {"a headset turned a quarter", true, -90}};
+
+// The bubble, with something to do, where the screen shows it to be pressed.
+inline bool PressableInView(const Zorvik::BubbleNode2* bubble) {
+    return bubble && bubble->GetAction() && Zorvik::LabelledBubbles::Pressable(Engine::UiReadBack::OfScreen(), bubble);
+}
+
+// Where the bubble's round draws on the screen, for a failure's message.
+inline std::string WhereDrawn(const Zorvik::BubbleNode2* bubble) {
+    const Zorvik::Bubble2* round = bubble ? bubble->bubble.get() : nullptr;
+    if (!round) return "no bubble";
+    const Engine::UiReadBack back = Engine::UiReadBack::OfScreen();
+    for (const Engine::UiReadBackItem& item : back.items()) {
+        if (!item.graphic || item.graphic->gameObject() != round->gameObject()) continue;
+        const Engine::Rect& r = item.screenRect;
+        return "at " + std::to_string(r.x) + ", " + std::to_string(r.y) + " size " + std::to_string(r.width) + " x " +
+               std::to_string(r.height) + (item.visible ? "" : ", hidden");
+    }
+    return "nowhere on the screen";
+}
 
 }  // namespace ZorvikTest

@@ -16,6 +16,8 @@
 #include "platform/engine/Transform.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/InViewPane.h"
+#include "ui/PositionInFrontOfAvatar.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/panes/Notifications.h"
@@ -34,6 +36,9 @@ constexpr float kBackXPhone = 0.1f;
 constexpr float kCloseXWithBack = 0.6f;
 constexpr float kCloseXAlone = 0.5f;
 constexpr float kCloseXPhone = 0.9f;
+// In stereo the controls draw at this share of the panes' scale, on a frame
+// the panes' size, so they sit small under the pane at its distance.
+constexpr float kStereoShare = 0.6f;
 
 struct QuitSinkSlot {
     explicit QuitSinkSlot(Engine::Runtime&) {}
@@ -81,6 +86,10 @@ void BackAndClose::SetQuitSink(std::function<void()> quit) {
 
 void BackAndClose::Start() {
     if (m_nodeUI) m_nodeUI->SetBounds(Engine::Vector3(0, -50, 0), 350, 450, true);
+    // The panes' placement on the controls' canvas (InViewPane) puts it where
+    // its user looks; its stereo scale is the controls' own.
+    if (auto* place = m_nodeUI ? m_nodeUI->gameObject()->GetComponent<PositionInFrontOfAvatar>() : nullptr)
+        place->SetScale(kStereoShare * InViewPane::kStereoScale);
     m_closeColor = closeColor;
     m_backAndCloseStack.clear();
     BackButtonSpecialCases.clear();
@@ -277,12 +286,10 @@ void BackAndClose::Update() {
     if (selectDelay > 0) selectDelay -= static_cast<float>(Engine::Time::deltaTime());
 }
 
+// The controls' canvas is placed and scaled by the panes' one placement on
+// its own object (InViewPane); here only the bubbles move along its bottom.
 void BackAndClose::OnViewModeChanged(const void*, ViewModeChanged&) {
     const bool phone = ZorvikDynamicReality::isMagicWindow();
-    if (m_nodeUI) {
-        const float s = phone ? 1.0f : 0.6f;
-        m_nodeUI->transform()->SetLocalScale(Engine::Vector3(s, s, s));
-    }
     Anchor(backBubble, phone ? kBackXPhone : kBackX);
     Anchor(closeBubble, phone ? kCloseXPhone : (backBubble ? kCloseXWithBack : kCloseXAlone));
 }
