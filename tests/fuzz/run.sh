@@ -7,7 +7,7 @@
 #
 # ZORVIK_FUZZ_BUILD: a clang build folder to build the targets in (tools/test
 #   passes its sanitizer build, already configured); without it build-fuzz is
-#   configured here with clang and the sanitizers.
+#   configured here with clang 16 and the sanitizers.
 # ZORVIK_JOBS: how many targets fuzz at once (default: every core).
 # Without seconds, each target fuzzes 60 s, or less where the targets need
 # more rounds than ZORVIK_FUZZ_TOTAL_SECONDS (default 600) allows at 60 s.
@@ -17,7 +17,7 @@ jobs=${ZORVIK_JOBS:-$(nproc)}
 build="${ZORVIK_FUZZ_BUILD:-$root/build-fuzz}"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
     -DZORVIK_SANITIZE=ON -DZORVIK_TESTS=OFF >/dev/null
 elif [ ! -f "$build/fuzz-targets.txt" ]; then
   cmake -S "$root" -B "$build" >/dev/null

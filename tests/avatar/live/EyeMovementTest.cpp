@@ -172,7 +172,6 @@ TEST(EyeTargets, ALookAwayTakesOneOfItsDirectionsForItsLengthThenTheEyesComeBack
     const double frame = ZorvikTest::RuntimeHarness::kFrame;
     std::vector<double> lengths;
     std::vector<Vector3> used;
-    int framesAway = 0;
     double started = -1;
     Vector3 offset{};
     bool wasAway = false;
@@ -185,7 +184,6 @@ TEST(EyeTargets, ALookAwayTakesOneOfItsDirectionsForItsLengthThenTheEyesComeBack
             used.push_back(offset);
         }
         if (away) {
-            ++framesAway;
             EXPECT_EQ(r.look->m_lookOffset, offset) << "one direction for the whole look-away";
         } else {
             if (started >= 0) lengths.push_back(i * frame - started);
