@@ -248,7 +248,6 @@ void NetVoiceReceive::PrepareToReceive(NetVoice::PacketFormat format) {
     m_clipBufferNumSamples = m_samplesPerFrame * framesPerBuffer;
     m_clip = Engine::AudioClip::Create("VoiceChat", m_clipBufferNumSamples, 1, m_playbackFrequency, false);
     zeroBlockSize = m_samplesPerFrame;
-    zeroData.assign(static_cast<std::size_t>(zeroBlockSize), 0.0f);
     m_blockWritten.assign(static_cast<std::size_t>(framesPerBuffer), false);
     m_doneEraseBehind = false;
     m_eraseBehindBlockIndex = 0;
@@ -282,7 +281,6 @@ void NetVoiceReceive::ClosedownDecode() {
     m_clip.reset();
     m_hasRead = false;
     zeroBlockSize = 0;
-    zeroData.clear();
     m_blockWritten.clear();
     m_receivedFrames.clear();
     m_packetDelaySamples.clear();
@@ -369,7 +367,7 @@ void NetVoiceReceive::EraseBehindPlayPos() {
     for (int block = m_eraseBehindBlockIndex; block != target; block = (block + 1) % B) {
         const auto b = static_cast<std::size_t>(block);
         if (b >= m_blockWritten.size() || !m_blockWritten[b]) continue;
-        m_clip->SetData(zeroData, block * zeroBlockSize);
+        m_clip->Silence(block * zeroBlockSize, zeroBlockSize);
         m_blockWritten[b] = false;
     }
     m_eraseBehindBlockIndex = target;

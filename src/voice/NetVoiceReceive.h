@@ -98,12 +98,13 @@ public:
     int m_highestValidDelaySample = 0;
     double lastResyncTime = 0;  // wall clock, s
     int zeroBlockSize = 0;
-    std::vector<float> zeroData;
     bool m_doneEraseBehind = false;
     int m_eraseBehindBlockIndex = 0;
     // Per block of the ring: written since it was last cleared. Clearing
     // skips the others, which are silent already, so a move of the play
-    // position back leaves the ring's never-written pages unwritten.
+    // position back leaves the ring's never-written pages unwritten; a
+    // cleared block gives back the pages it leaves silent, so the ring holds
+    // memory only for the voice waiting to play, however long the talk.
     std::vector<bool> m_blockWritten;
     std::deque<float> m_loudnessDelayBuffer;
     float m_bufferingDelay = 0;

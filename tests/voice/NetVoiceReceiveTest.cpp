@@ -352,6 +352,29 @@ TEST(NetVoiceReceive, AMoveBackClearsWhatWasPlayedAndWritesNothingElse) {
     for (int s = 1; s <= kLast - 3; ++s) EXPECT_FALSE(rig.SlotHeard(s)) << s << " was played";
 }
 
+// However long the talk, the ring holds pages only for the voice waiting to
+// play: each block cleared behind the play position gives back the pages it
+// leaves silent, and what was written ahead still plays.
+TEST(NetVoiceReceive, ALongTalkHoldsPagesOnlyForTheVoiceWaitingToPlay) {
+    Rig rig;
+    rig.Good(1);
+    rig.h.StepFrames(1, kPacket_s);
+    rig.Good(2);
+    constexpr int kLast = 300;
+    for (int s = 3; s <= kLast; ++s) {
+        rig.h.StepFrames(1, kPacket_s);
+        rig.Good(s);
+    }
+    rig.h.StepFrames(1, kPacket_s);
+    const long long resident = ZorvikTest::ResidentBytesOfMapping(rig.r->m_clip->data());
+    // The blocks not yet cleared, 3840 bytes each, and a page either side;
+    // the talk wrote 300 blocks.
+    EXPECT_LE(resident, static_cast<long long>(3 * 3840 + 2 * 4096)) << "of " << kLast * 3840 << " bytes written";
+    EXPECT_TRUE(rig.SlotHeard(kLast));
+    EXPECT_TRUE(rig.SlotHeard(kLast - 1));
+    for (int s = kLast - 40; s <= kLast - 3; ++s) EXPECT_FALSE(rig.SlotHeard(s)) << s << " was played";
+}
+
 }  // namespace
 
 namespace {

@@ -1,9 +1,12 @@
 #include "platform/audio/AudioClip.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "platform/audio/WavCodec.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/ZeroedRange.h"
 
 namespace Engine {
 
@@ -95,6 +98,26 @@ bool AudioClip::SetData(std::span<const float> data, int offsetSamples) {
         m_data[at] = f;
         if (++at == m_data.size()) at = 0;
     }
+    return true;
+}
+
+bool AudioClip::Silence(int offsetSamples, int lengthSamples) {
+    if (lengthSamples < 0) {
+        Debug::LogError("AudioClip.Silence on '" + name() + "': " + std::to_string(lengthSamples) + " sample frames");
+        return false;
+    }
+    const std::size_t count = std::size_t(lengthSamples) * std::size_t(m_channels);
+    if (!CheckRange(count, offsetSamples, "Silence")) return false;
+    const std::size_t at = std::size_t(offsetSamples) * std::size_t(m_channels);
+    const std::size_t first = std::min(count, m_data.size() - at);
+    const auto clear = [this](std::size_t from, std::size_t n) {
+        if (!m_made.empty())
+            ZeroedMemory::Zero(m_made.data(), m_made.size() * sizeof(float), from * sizeof(float), n * sizeof(float));
+        else
+            std::fill_n(m_data.begin() + std::ptrdiff_t(from), n, 0.0f);
+    };
+    clear(at, first);
+    if (first < count) clear(0, count - first);
     return true;
 }
 

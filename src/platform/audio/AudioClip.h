@@ -62,6 +62,11 @@ public:
     // Writes data (interleaved, a whole number of frames) from offsetSamples
     // on, wrapping at the end. False (logged) when refused.
     bool SetData(std::span<const float> data, int offsetSamples);
+    // Sets lengthSamples frames from offsetSamples on to silence, wrapping
+    // at the end. A clip made empty gives back the memory of the pages left
+    // silent, so a ring cleared behind its play position stays as small as
+    // the sound waiting in it. False (logged, nothing changed) when refused.
+    bool Silence(int offsetSamples, int lengthSamples);
     // Reads data.size() floats from offsetSamples on, wrapping at the end.
     // False (logged, data untouched) when refused.
     bool GetData(std::span<float> data, int offsetSamples) const;

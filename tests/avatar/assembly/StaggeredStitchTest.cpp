@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -228,6 +229,34 @@ TEST_F(StitchTurns, TenRestitchesLeaveNoMeshTextureOrMaterialBehind) {
     for (int i = 0; i < clothes->transform()->childCount(); ++i)
         bodies += clothes->transform()->GetChild(i)->gameObject()->name() == "Body and Outfit Combined";
     EXPECT_EQ(bodies, 1);
+    h.ExpectNoErrors();
+}
+
+// A pooled avatar's stitching is cleared and the avatar kept: its merged
+// material and 16 MiB atlas must not stay behind in the rez effect's list.
+TEST_F(StitchTurns, ClearingTheStitchingLetsGoOfItsAtlas) {
+    Dress();
+    ASSERT_TRUE(Finish(Start(rig)));
+    h.StepFrames(2);
+    Engine::SkinnedMeshRenderer* merged = clothes->m_stitching.Body() ? clothes->m_stitching.Body() : clothes->m_stitching.Head();
+    ASSERT_NE(merged, nullptr);
+    std::weak_ptr<Engine::Material> held;
+    std::weak_ptr<Engine::Texture> atlas;
+    {
+        const std::shared_ptr<Engine::Material> material = merged->sharedMaterials().front();
+        held = material;
+        atlas = material->mainTexture();
+        const auto& rezMaterials = rig.rez->GetAllMaterials();
+        ASSERT_NE(std::find(rezMaterials.begin(), rezMaterials.end(), material), rezMaterials.end());
+    }
+    ASSERT_FALSE(atlas.expired());
+
+    clothes->clearStitching();
+    h.StepFrames(1);
+    EXPECT_TRUE(held.expired());
+    EXPECT_TRUE(atlas.expired());
+    // The avatar's own parts are still the rez effect's to fade.
+    EXPECT_FALSE(rig.rez->GetAllMaterials().empty());
     h.ExpectNoErrors();
 }
 

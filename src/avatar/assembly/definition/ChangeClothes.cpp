@@ -471,6 +471,9 @@ void ChangeClothes::clearStitching() {
     if (!IsStitched()) return;
     m_stitching.destroyAll();
     updateRenderersBasedOnStitching();
+    // The rez effect's material list still names the merged set's material,
+    // and with it the 16 MiB atlas: taken again, it lets go of them.
+    if (AvatarRezFx* fx = m_rez_fx.get()) fx->refreshMaterials();
 }
 
 void ChangeClothes::updateRenderersBasedOnStitching() {
