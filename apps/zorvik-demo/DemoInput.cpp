@@ -292,17 +292,21 @@ bool OnTheScreen(const Zorvik::BubbleNode2* bubble) {
     return false;
 }
 
+bool Pressable(const Zorvik::BubbleNode2* bubble) {
+    if (!bubble) return false;
+    const std::vector<Engine::UiReadBack> backs = ReadBacks();
+    return std::any_of(backs.begin(), backs.end(), [&](const Engine::UiReadBack& back) {
+        return Zorvik::LabelledBubbles::Pressable(back, bubble);
+    });
+}
+
 bool SelectOnScreen(const std::string& label, Zorvik::SupportedControls by) {
     Zorvik::BubbleNode2* bubble = Labelled(label);
     if (!bubble) {
         LookFor(label);
         return false;
     }
-    const std::vector<Engine::UiReadBack> backs = ReadBacks();
-    const bool pressable = std::any_of(backs.begin(), backs.end(), [&](const Engine::UiReadBack& back) {
-        return Zorvik::LabelledBubbles::Pressable(back, bubble);
-    });
-    if (!pressable) {
+    if (!Pressable(bubble)) {
         TurnTo(bubble);
         return false;
     }

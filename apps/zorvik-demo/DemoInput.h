@@ -104,6 +104,9 @@ bool LookForIcon(const std::string& sprite);
 // screen's pixels: found in the read-back is not yet seen (a bubble may draw
 // in front of the eye yet far beside the screen).
 bool OnTheScreen(const Zorvik::BubbleNode2* bubble);
+// True when the bubble's round draws wholly inside the screen at a
+// fingertip's size: where a user presses it.
+bool Pressable(const Zorvik::BubbleNode2* bubble);
 // The head (the phone, on the phone's view) turns towards the bubble, as a
 // user looks for one the screen does not show; false for none.
 bool TurnTo(const Zorvik::BubbleNode2* bubble);

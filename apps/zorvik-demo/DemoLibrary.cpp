@@ -155,7 +155,7 @@ bool DemoLibrary::PrintChoices(double now_s) {
 
 bool DemoLibrary::TapWhereShown(Zorvik::BubbleNode2* bubble, const std::string& what, double now_s,
                                 const std::string& place, const std::string& label, const std::string& icon) {
-    if (UserInput::OnTheScreen(bubble)) {
+    if (UserInput::Pressable(bubble)) {
         if (UserInput::Press(bubble)) return true;
     } else if (bubble) {
         UserInput::TurnTo(bubble);
@@ -220,7 +220,7 @@ void DemoLibrary::Step(DemoUser& ada, DemoUser& ben) {
             if (Zorvik::UIStack::exists() && Zorvik::UIStack::instance()->IsActive()) {
                 const std::string label = UserInput::Text(Zorvik::LocalizedStrings::Menu_Close);
                 Zorvik::BubbleNode2* close = UserInput::Labelled(label);
-                if (UserInput::OnTheScreen(close))
+                if (UserInput::Pressable(close))
                     UserInput::Press(close);
                 else if (!UserInput::TurnTo(close))
                     UserInput::LookFor(label);

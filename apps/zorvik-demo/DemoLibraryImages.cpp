@@ -81,7 +81,7 @@ bool DemoLibraryImages::Step(DemoUser& ada) {
         // The device tab shows its icon and no label: she taps it where her
         // screen shows it, the phone turned to it while it draws beside.
         Zorvik::BubbleNode2* device = UserInput::WithIcon(kDeviceIcon);
-        if (UserInput::OnTheScreen(device) && UserInput::Press(device)) {
+        if (UserInput::Pressable(device) && UserInput::Press(device)) {
             m_stage = Stage::Listing;
             return false;
         }

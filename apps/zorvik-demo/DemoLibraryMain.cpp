@@ -198,7 +198,7 @@ bool DemoLibraryMain::Step(DemoUser& ada) {
                 if (m_waitSince_s == 0) m_waitSince_s = now_s;
                 const std::string close = UserInput::Text(Zorvik::LocalizedStrings::Menu_Close);
                 Zorvik::BubbleNode2* bubble = UserInput::Labelled(close);
-                if (UserInput::OnTheScreen(bubble)) {
+                if (UserInput::Pressable(bubble)) {
                     if (UserInput::Press(bubble))
                         std::printf("  Ada taps her library screen's \"%s\" bubble\n", close.c_str());
                     return false;

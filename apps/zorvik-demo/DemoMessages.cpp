@@ -238,7 +238,7 @@ bool DemoMessages::CloseConversation(DemoUser& user, Zorvik::SupportedControls b
     const std::string close = "Close";
     Zorvik::BubbleNode2* bubble = UserInput::WithIcon("BackIcon");
     if (bubble && bubble->GetLabelText() == close) {
-        if (!UserInput::OnTheScreen(bubble)) {
+        if (!UserInput::Pressable(bubble)) {
             UserInput::TurnTo(bubble);
         } else if (UserInput::Press(bubble, by)) {
             Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
