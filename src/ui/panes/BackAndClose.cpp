@@ -14,6 +14,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/InViewPane.h"
@@ -95,6 +96,7 @@ void BackAndClose::Start() {
     BackButtonSpecialCases.clear();
     m_closeStack.clear();
     Engine::Debug::LogWarning("No specific back-button handler for cardboard mode yet.");
+    BoundsFollowControls();
     m_started = true;
 }
 
@@ -152,6 +154,17 @@ void BackAndClose::Show(SelectAction backAction, SelectAction closeAction, std::
         backBubble.reset();
     }
     ToggleSpeech();
+    BoundsFollowControls();
+}
+
+// The backing collider behind the controls stops a pointer's ray only while
+// a control shows: with none shown the user points through to what stands
+// beyond, where the placement now puts the controls before him.
+void BackAndClose::BoundsFollowControls() {
+    if (!m_nodeUI || !m_nodeUI->mesh) return;
+    Engine::GameObject* bounds = m_nodeUI->mesh->gameObject();
+    const bool shown = ScalerActive(closeBubble) || ScalerActive(backBubble);
+    if (bounds->activeSelf() != shown) bounds->SetActive(shown);
 }
 
 BackAndClose::StackObject BackAndClose::Capture() const {
@@ -212,12 +225,14 @@ void BackAndClose::RemoveControls() {
     if (closeBubble) closeBubble->OnBecomeDestroyed();
     backBubble.reset();
     closeBubble.reset();
+    BoundsFollowControls();
 }
 
 void BackAndClose::ShowControls(bool closeEnabled, bool backEnabled) {
     ShowScaler(closeBubble, closeEnabled);
     ShowScaler(backBubble, backEnabled);
     ToggleSpeech();
+    BoundsFollowControls();
 }
 
 // Speech selection is switched off in this build; nothing registers here.

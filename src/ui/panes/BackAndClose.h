@@ -138,6 +138,7 @@ public:
     static void RegisterFields(Engine::ComponentFields<BackAndClose>& f);
 
 private:
+    void BoundsFollowControls();
     StackObject Capture() const;
     void PlaceControls();
     void ToggleSpeech();
