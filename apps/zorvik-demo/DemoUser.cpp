@@ -78,8 +78,9 @@ DemoUser::DemoUser(std::string name, const std::filesystem::path& resources, dou
     if (m_clip) {
         m_spoken.rate = m_clip->frequency();
         const int ch = m_clip->channels();
-        m_spoken.wav.resize(static_cast<std::size_t>(m_clip->samples()));
-        for (std::size_t i = 0; i < m_spoken.wav.size(); ++i) m_spoken.wav[i] = m_clip->data()[i * std::size_t(ch)];
+        std::vector<float> first(static_cast<std::size_t>(m_clip->samples()));
+        for (std::size_t i = 0; i < first.size(); ++i) first[i] = m_clip->data()[i * std::size_t(ch)];
+        m_spoken.envelope = HearingReport::Envelope(first, m_spoken.rate);
     }
     m_spoken.toneHz = toneHz;
     // Threaded: the runtime's workers log too.

@@ -22,7 +22,7 @@ constexpr double kGap_s = 0.2;
 constexpr double kMaxDelay_s = 2.0;
 
 // RMS per kEnvelope_s of a mono signal, in dBFS.
-std::vector<double> Envelope(const std::vector<float>& mono, int rate) {
+std::vector<double> EnvelopeOf(const std::vector<float>& mono, int rate) {
     const std::size_t step = std::max<std::size_t>(1, static_cast<std::size_t>(kEnvelope_s * rate));
     std::vector<double> out;
     for (std::size_t at = 0; at + step <= mono.size(); at += step)
@@ -67,6 +67,8 @@ double SpokenInput::ClockAt(double at_s) const {
     }
     return -1;
 }
+
+std::vector<double> HearingReport::Envelope(const std::vector<float>& mono, int rate) { return EnvelopeOf(mono, rate); }
 
 Hearing HearingReport::Measure(const SpokenInput& spoken, const HeardOutput& heard) {
     Hearing h;
@@ -134,8 +136,8 @@ Hearing HearingReport::Measure(const SpokenInput& spoken, const HeardOutput& hea
     // Microphone-to-ear delay per onset of the WAV: from when the
     // microphone took the onset in to the first loud envelope step heard
     // after it.
-    const std::vector<double> spokenEnv = Envelope(spoken.wav, spoken.rate);
-    const std::vector<double> heardEnv = Envelope(left, kOutRate);
+    const std::vector<double>& spokenEnv = spoken.envelope;
+    const std::vector<double> heardEnv = EnvelopeOf(left, kOutRate);
     const auto gapSteps = static_cast<std::size_t>(kGap_s / kEnvelope_s);
     std::vector<double> delays;
     std::size_t quiet = gapSteps;

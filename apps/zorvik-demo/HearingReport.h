@@ -15,7 +15,10 @@ namespace ZorvikDemo {
 // per demo round, the round's clock time and how many seconds of the WAV
 // the microphone had taken in by then (it takes none while not recording).
 struct SpokenInput {
-    std::vector<float> wav;
+    // The WAV's loudness per 10 ms of its first channel, in dBFS: all the
+    // report compares of what was spoken (the samples themselves play from
+    // the microphone's clip).
+    std::vector<double> envelope;
     int rate = 48000;
     // The tone's frequency when the WAV is the demo's own tone, else 0.
     double toneHz = 0;
@@ -90,6 +93,8 @@ public:
     static constexpr double kLevelTolerance_dB = 1.5;
 
     static Hearing Measure(const SpokenInput& spoken, const HeardOutput& heard);
+    // The loudness per 10 ms of a mono signal at rate, in dBFS (SpokenInput::envelope).
+    static std::vector<double> Envelope(const std::vector<float>& mono, int rate);
     // One report line's values, e.g. "12.3 s heard, strongest 660.2 Hz at -24.1 dBFS, ...".
     static std::string Describe(const Hearing& h, const SpokenInput& spoken);
     // The level line: what was measured against what the chain gives at the seat.

@@ -362,6 +362,9 @@ int main(int argc, char** argv) {
     if (cl.movie) movie.emplace(milestones, backend);
     DemoUser ada("Ada", resources.path(), cl.adaWav ? 0.0 : 440.0, adaWav, milestones);
     DemoUser ben("Ben", resources.path(), cl.benWav ? 0.0 : 660.0, benWav, milestones);
+    // Each microphone plays its decoded clip: the WAV files' bytes are not read again.
+    std::vector<std::uint8_t>().swap(adaWav);
+    std::vector<std::uint8_t>().swap(benWav);
     // Ben wears a headset: he opens his menu by looking at its ball.
     ben.UseHeadset();
     if (cl.friends) {
