@@ -63,16 +63,22 @@ Zorvik::ContentLibraryImagesUI* ImagesPage() {
 
 class LibraryInViewAppsTest : public ZorvikTest::SessionAppsTest {};
 
+// A user past the library's tutorial on that view, with the boot's library
+// parts: the file cache and its workers, the content library.
+ZorvikTest::SessionAppOptions LibraryUser(const ZorvikTest::InView& view) {
+    ZorvikTest::SessionAppOptions o = view.Options();
+    o.profile = {{"completed", {{"onboarding", true}, {"FileShareLibraryTutorial", true}}}};
+    o.build = [] {
+        for (const char* part : {"System/BackgroundTasks", "System/FileCache", "System/ContentLibrary"})
+            Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(part)));
+    };
+    return o;
+}
+
 TEST_F(LibraryInViewAppsTest, TheStripButtonAndTabShowWhereTheirUserLooksAndDoWhatTheyStandFor) {
     for (const ZorvikTest::InView& view : ZorvikTest::kInViews) {
         SCOPED_TRACE(view.name);
-        ZorvikTest::SessionAppOptions o = view.Options();
-        o.profile = {{"completed", {{"onboarding", true}, {"FileShareLibraryTutorial", true}}}};
-        o.build = [] {
-            for (const char* part : {"System/BackgroundTasks", "System/FileCache", "System/ContentLibrary"})
-                Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(part)));
-        };
-        ZorvikTest::SessionApp& m = AddApp(view.app(), std::move(o));
+        ZorvikTest::SessionApp& m = AddApp(view.app(), LibraryUser(view));
         ASSERT_TRUE(AllOnline());
         const auto select = view.headset ? Zorvik::SupportedControls::Gaze : Zorvik::SupportedControls::ScreenTouch;
         m.Do([&] {
@@ -117,13 +123,7 @@ TEST_F(LibraryInViewAppsTest, ThePanesBackAndCloseShowWhereTheirUserLooksAndDoWh
     views.insert(views.end(), std::begin(ZorvikTest::kTurnedInViews), std::end(ZorvikTest::kTurnedInViews));
     for (const ZorvikTest::InView& view : views) {
         SCOPED_TRACE(view.name);
-        ZorvikTest::SessionAppOptions o = view.Options();
-        o.profile = {{"completed", {{"onboarding", true}, {"FileShareLibraryTutorial", true}}}};
-        o.build = [] {
-            for (const char* part : {"System/BackgroundTasks", "System/FileCache", "System/ContentLibrary"})
-                Engine::Object::DontDestroyOnLoad(Engine::Instantiate(Engine::Resources::Load<Engine::Template>(part)));
-        };
-        ZorvikTest::SessionApp& m = AddApp(view.app(), std::move(o));
+        ZorvikTest::SessionApp& m = AddApp(view.app(), LibraryUser(view));
         ASSERT_TRUE(AllOnline());
         const auto select = view.headset ? Zorvik::SupportedControls::Gaze : Zorvik::SupportedControls::ScreenTouch;
         const auto back = [] { return Zorvik::BackAndClose::exists() ? Zorvik::BackAndClose::instance()->backBubble.get() : nullptr; };

@@ -31,24 +31,7 @@ namespace {
 
 using Zorvik::DynamicRealityMenu;
 
-bool Pressable(const Zorvik::BubbleNode2* bubble) {
-    return bubble && bubble->GetAction() &&
-           Zorvik::LabelledBubbles::Pressable(Engine::UiReadBack::OfScreen(), bubble);
-}
-
-// Where the bubble's round draws on the screen, for a failure's message.
-std::string WhereDrawn(const Zorvik::BubbleNode2* bubble) {
-    const Zorvik::Bubble2* round = bubble ? bubble->bubble.get() : nullptr;
-    if (!round) return "no bubble";
-    const Engine::UiReadBack back = Engine::UiReadBack::OfScreen();
-    for (const Engine::UiReadBackItem& item : back.items()) {
-        if (!item.graphic || item.graphic->gameObject() != round->gameObject()) continue;
-        const Engine::Rect& r = item.screenRect;
-        return "at " + std::to_string(r.x) + ", " + std::to_string(r.y) + " size " + std::to_string(r.width) + " x " +
-               std::to_string(r.height) + (item.visible ? "" : ", hidden");
-    }
-    return "nowhere on the screen";
-}
+using ZorvikTest::WhereDrawn;
 
 DynamicRealityMenu* Menu() { return DynamicRealityMenu::exists() ? DynamicRealityMenu::instance() : nullptr; }
 Zorvik::BubbleNode2* VRNode() { return Menu() ? Menu()->m_vr_node.get() : nullptr; }
@@ -68,7 +51,9 @@ TEST_F(RealityMenuInViewAppsTest, ItsRealitiesShowWhereTheirUserLooksHoweverHeIs
             Engine::Instantiate(Engine::Resources::Load<Engine::Template>("DynamicRealityMenu"));
         });
         const bool shown =
-            Run([&] { return m.Do([] { return Pressable(VRNode()) && Pressable(PhoneNode()); }); }, 60 * 5);
+            Run([&] {
+                return m.Do([] { return ZorvikTest::PressableInView(VRNode()) && ZorvikTest::PressableInView(PhoneNode()); });
+            }, 60 * 5);
         EXPECT_TRUE(shown) << "the virtual reality's draws " << m.Do([] { return WhereDrawn(VRNode()); })
                            << ", the phone's view's " << m.Do([] { return WhereDrawn(PhoneNode()); });
         if (shown && view.headset) {
