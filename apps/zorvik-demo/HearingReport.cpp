@@ -21,15 +21,6 @@ constexpr double kGap_s = 0.2;
 // The longest microphone-to-ear delay looked for.
 constexpr double kMaxDelay_s = 2.0;
 
-// RMS per kEnvelope_s of a mono signal, in dBFS.
-std::vector<double> EnvelopeOf(const std::vector<float>& mono, int rate) {
-    const std::size_t step = std::max<std::size_t>(1, static_cast<std::size_t>(kEnvelope_s * rate));
-    std::vector<double> out;
-    for (std::size_t at = 0; at + step <= mono.size(); at += step)
-        out.push_back(RmsDbfs(std::span<const float>(mono.data() + at, step)));
-    return out;
-}
-
 double Median(std::vector<double> v) {
     if (v.empty()) return -1;
     std::sort(v.begin(), v.end());
@@ -68,7 +59,14 @@ double SpokenInput::ClockAt(double at_s) const {
     return -1;
 }
 
-std::vector<double> HearingReport::Envelope(const std::vector<float>& mono, int rate) { return EnvelopeOf(mono, rate); }
+// RMS per kEnvelope_s of a mono signal, in dBFS.
+std::vector<double> HearingReport::Envelope(const std::vector<float>& mono, int rate) {
+    const std::size_t step = std::max<std::size_t>(1, static_cast<std::size_t>(kEnvelope_s * rate));
+    std::vector<double> out;
+    for (std::size_t at = 0; at + step <= mono.size(); at += step)
+        out.push_back(RmsDbfs(std::span<const float>(mono.data() + at, step)));
+    return out;
+}
 
 Hearing HearingReport::Measure(const SpokenInput& spoken, const HeardOutput& heard) {
     Hearing h;
@@ -137,7 +135,7 @@ Hearing HearingReport::Measure(const SpokenInput& spoken, const HeardOutput& hea
     // microphone took the onset in to the first loud envelope step heard
     // after it.
     const std::vector<double>& spokenEnv = spoken.envelope;
-    const std::vector<double> heardEnv = EnvelopeOf(left, kOutRate);
+    const std::vector<double> heardEnv = Envelope(left, kOutRate);
     const auto gapSteps = static_cast<std::size_t>(kGap_s / kEnvelope_s);
     std::vector<double> delays;
     std::size_t quiet = gapSteps;
