@@ -30,6 +30,14 @@ constexpr const char* kSawProp = "Ben saw the camera prop";
 constexpr const char* kTagged = "group picture tagged";
 // Rounds a step may wait before a line says what shows instead.
 constexpr int kSayWhere_rounds = 600;
+
+// Taps the visible bubble showing that label once it draws where a finger
+// presses it (UserInput::Pressable); unlike UserInput::SelectOnScreen it
+// never turns the phone towards a bubble drawn elsewhere. True once pressed.
+bool TapWhereShown(const std::string& label) {
+    Zorvik::BubbleNode2* bubble = UserInput::Labelled(label);
+    return bubble && UserInput::Pressable(bubble) && UserInput::Press(bubble);
+}
 }  // namespace
 
 DemoGroupPhoto::DemoGroupPhoto(std::filesystem::path file, Milestones& milestones, ZorvikTest::BackendStandIn& backend)
@@ -86,19 +94,23 @@ void DemoGroupPhoto::Step(DemoUser& ada, DemoUser& ben) {
             m_milestones.Reach(kTook, ada.runtime().clock_s(),
                                "Groupie under review with " + std::to_string(faces.size()) + " faces: " + who);
             m_stage = Stage::Saving;
+            m_rounds = 0;
         } else if (!Zorvik::Groupie::IsActive()) {
             m_stage = Stage::Done;  // the take gave up
         }
         return;
     }
     if (m_stage == Stage::Saving) {
-        // The review's save bubble, by its label (the phone turned to it
-        // while it draws off the screen).
+        // The review's save bubble, by its label, tapped where her screen
+        // shows it: the review lies flat on the phone's screen, so she
+        // never turns the phone to find it.
         auto scope = ada.runtime().Enter();
-        if (UserInput::Select("Save Picture"))
+        ++m_rounds;
+        if (TapWhereShown("Save Picture"))
             m_stage = Stage::Uploading;
-        else
-            UserInput::LookFor("Save Picture");
+        else if (m_rounds == kSayWhere_rounds)
+            std::printf("  Ada's screen shows no \"Save Picture\" where she can tap it: %s\n",
+                        UserInput::ShownLabels().c_str());
         return;
     }
     if (m_stage != Stage::Uploading) return;

@@ -4,8 +4,9 @@
 // stands. Once Ada and Ben hear each other, Ada taps her menu ball, selects
 // AVATAR and then the group photo bubble on her main menu, each by the label
 // it shows; Ben sees the camera prop; once the picture is up for review Ada
-// selects "Save Picture", and it is uploaded and tagged on her profile with
-// both faces. FILE is the uploaded JPEG as the backend stand-in holds it.
+// taps "Save Picture" where her screen shows it (the review lies flat on the
+// phone's screen), and it is uploaded and tagged on her profile with both
+// faces. FILE is the uploaded JPEG as the backend stand-in holds it.
 
 #include <filesystem>
 #include <string>
