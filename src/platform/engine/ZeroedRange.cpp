@@ -18,10 +18,10 @@ std::size_t PageBytes() noexcept {
     return page;
 }
 
+// Each byte equal to the one after it and the first zero: the library's
+// comparison runs a page in a fraction of a byte loop's time.
 bool AllZero(const unsigned char* p, std::size_t n) noexcept {
-    for (std::size_t i = 0; i < n; ++i)
-        if (p[i]) return false;
-    return true;
+    return n == 0 || (p[0] == 0 && std::memcmp(p, p + 1, n - 1) == 0);
 }
 }  // namespace
 
