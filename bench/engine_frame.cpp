@@ -2,7 +2,8 @@
 // and idle behaviours that override nothing per frame. Beside each frame of
 // the first, a dense loop of virtual Update calls on the same behaviours,
 // each first on every other iteration so that both meet the same load of a
-// busy machine ("of_dense": the quickest loop / the quickest frame).
+// busy machine ("of_dense": the quickest loop / the quickest frame). Both
+// call the behaviours from the same distance (engine_frame/FrameBehaviours.h).
 
 #include <benchmark/benchmark.h>
 
@@ -12,28 +13,16 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/engine/Behaviour.h"
+#include "engine_frame/FrameBehaviours.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 
 namespace {
 
-class EmptyUpdate : public Engine::Behaviour {
-public:
-    void Update() override { benchmark::ClobberMemory(); }
-};
-
-class Idle : public Engine::Behaviour {};
-
-// The floor of a frame's behaviour work: the same behaviours' Update called
-// through their base in one loop over a vector, nothing else. One pass; the
-// seconds it took.
-double DenseLoop_s(const std::vector<Engine::Behaviour*>& behaviours) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (Engine::Behaviour* b : behaviours) b->Update();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using ZorvikBench::DenseLoop_s;
+using ZorvikBench::EmptyUpdate;
+using ZorvikBench::Idle;
 
 template <class T>
 void Frame(benchmark::State& state) {

@@ -93,11 +93,18 @@ bool AudioClip::CheckRange(std::size_t count, int offsetSamples, const char* op)
 
 bool AudioClip::SetData(std::span<const float> data, int offsetSamples) {
     if (!CheckRange(data.size(), offsetSamples, "SetData")) return false;
-    std::size_t at = std::size_t(offsetSamples) * std::size_t(m_channels);
-    for (float f : data) {
-        m_data[at] = f;
-        if (++at == m_data.size()) at = 0;
-    }
+    const std::size_t at = std::size_t(offsetSamples) * std::size_t(m_channels);
+    const std::size_t first = std::min(data.size(), m_data.size() - at);
+    const auto write = [this](std::span<const float> part, std::size_t to) {
+        if (part.empty()) return;
+        // A clip made empty takes the pages a write lands on at once.
+        if (!m_made.empty())
+            ZeroedMemory::Take(m_made.data(), m_made.size() * sizeof(float), to * sizeof(float),
+                               part.size() * sizeof(float));
+        std::copy(part.begin(), part.end(), m_data.begin() + std::ptrdiff_t(to));
+    };
+    write(data.first(first), at);
+    write(data.subspan(first), 0);
     return true;
 }
 

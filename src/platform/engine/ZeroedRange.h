@@ -13,4 +13,11 @@ namespace Engine::ZeroedMemory {
 // Allocate(total) gave.
 void Zero(void* memory, std::size_t total, std::size_t from, std::size_t bytes) noexcept;
 
+// Brings in, writable, the pages of `bytes` bytes from `from` on (clamped to
+// `total`) of memory that Allocate(total) gave, in one call instead of a
+// fault per page on the first write: for a range about to be written whole
+// (a ring's next block). Contents are unchanged; where the system has no
+// such call, or for small memory, it does nothing.
+void Take(void* memory, std::size_t total, std::size_t from, std::size_t bytes) noexcept;
+
 }  // namespace Engine::ZeroedMemory

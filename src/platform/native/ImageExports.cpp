@@ -44,9 +44,7 @@ bool ScaledFromFile(const char* path, int width, int height, bool fit, NativeIma
         !NativeImageCodec::WithinCaps(w, h))
         return false;
     if (fit) FitInside(w, h, width, height, width, height);
-    NativeImageCodec::Image img;
-    return NativeImageCodec::DecodeAtLeast(bytes.data(), bytes.size(), width, height, img) &&
-           NativeImageCodec::Resize(img, width, height, out);
+    return NativeImageCodec::DecodeResized(bytes.data(), bytes.size(), width, height, out);
 }
 
 bool JpegInto(const NativeImageCodec::Image& img, ZorvikMemory* out) {

@@ -5,8 +5,11 @@
 #include <cstring>
 #include <csetjmp>
 #include <fstream>
+#include <memory>
 
 #include <jpeglib.h>
+#include <libyuv/convert_from_argb.h>
+#include <libyuv/scale_argb.h>
 #include <libyuv/scale_rgb.h>
 #include <png.h>
 #include <stb/stb_image_resize.h>
@@ -40,10 +43,13 @@ struct JpegJob {
     int height;
     std::uint8_t* dst;
     bool flip;
-    // Scaled decode (1/denom: 1, 2, 4 or 8): the output size is the
-    // decoder's, and the pixels go into `sink` instead of `dst`.
+    // Scaled decode (1/denom: 1, 2, 4 or 8) into `dst` of width x height,
+    // the decoder's output size; with `sink`, that size is taken and the
+    // pixels go into the sink instead.
     int denom;
     std::vector<std::uint8_t>* sink;
+    // Bytes a pixel: 3 (RGB; also when 0) or 4 (RGBX, the fourth 255).
+    int components;
 };
 
 [[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
@@ -78,16 +84,18 @@ bool RunJpeg(JpegJob* job) {
         jpeg_destroy_decompress(&job->cinfo);
         return true;
     }
+    const bool scaled = job->sink || job->denom > 1;
     if (!NativeImageCodec::WithinCaps(job->cinfo.image_width, job->cinfo.image_height) ||
-        (!job->sink && (static_cast<int>(job->cinfo.image_width) != job->width ||
-                        static_cast<int>(job->cinfo.image_height) != job->height))) {
+        (!scaled && (static_cast<int>(job->cinfo.image_width) != job->width ||
+                     static_cast<int>(job->cinfo.image_height) != job->height))) {
         jpeg_destroy_decompress(&job->cinfo);
         return false;
     }
-    job->cinfo.out_color_space = JCS_RGB;
+    const int components = job->components == 4 ? 4 : 3;
+    job->cinfo.out_color_space = components == 4 ? JCS_EXT_RGBX : JCS_RGB;
     job->progress.progress_monitor = JpegProgress;
     job->cinfo.progress = &job->progress;
-    if (job->sink) {
+    if (scaled) {
         job->cinfo.scale_num = 1;
         job->cinfo.scale_denom = static_cast<unsigned>(job->denom);
     }
@@ -95,15 +103,17 @@ bool RunJpeg(JpegJob* job) {
     if (job->sink) {
         job->width = static_cast<int>(job->cinfo.output_width);
         job->height = static_cast<int>(job->cinfo.output_height);
-        job->sink->assign(static_cast<std::size_t>(job->width) * static_cast<std::size_t>(job->height) * 3, 0);
+        job->sink->assign(static_cast<std::size_t>(job->width) * static_cast<std::size_t>(job->height) *
+                              static_cast<std::size_t>(components),
+                          0);
         job->dst = job->sink->data();
     }
     if (static_cast<int>(job->cinfo.output_width) != job->width ||
-        static_cast<int>(job->cinfo.output_height) != job->height || job->cinfo.output_components != 3) {
+        static_cast<int>(job->cinfo.output_height) != job->height || job->cinfo.output_components != components) {
         jpeg_destroy_decompress(&job->cinfo);
         return false;
     }
-    const std::size_t rowBytes = static_cast<std::size_t>(job->width) * 3;
+    const std::size_t rowBytes = static_cast<std::size_t>(job->width) * static_cast<std::size_t>(components);
     while (job->cinfo.output_scanline < job->cinfo.output_height) {
         const std::size_t y = job->cinfo.output_scanline;
         const std::size_t row = job->flip ? static_cast<std::size_t>(job->height) - 1 - y : y;
@@ -158,6 +168,54 @@ bool RunJpegEncode(JpegEncodeJob* job, const std::uint8_t* rgb, int width, int h
     }
     jpeg_finish_compress(&job->cinfo);
     jpeg_destroy_compress(&job->cinfo);
+    return true;
+}
+
+// libjpeg-turbo scales inside its inverse DCT and rounds the size up; its
+// 1/2, 1/4 and 1/8 have fast paths (the other n/8 cost more than they save),
+// so the smallest of those with ceil(w / d) x ceil(h / d) covering.
+int CoveringDenom(int w, int h, int minWidth, int minHeight) {
+    int denom = 8;
+    while (denom > 1 && ((w + denom - 1) / denom < minWidth || (h + denom - 1) / denom < minHeight)) denom /= 2;
+    return denom;
+}
+
+struct FreeBytes {
+    void operator()(std::uint8_t* p) const noexcept { std::free(p); }
+};
+using Bytes = std::unique_ptr<std::uint8_t, FreeBytes>;
+
+// A JPEG decoded at 1/denom (dw x dh) straight into four bytes a pixel and
+// shrunk to width x height by libyuv's box filter on those. libyuv's RGB
+// scaling (NativeImageCodec::Resize) copies the whole decoded picture to
+// four bytes a pixel first, 12 MB for a phone photo at 1/2, and its result
+// back; the pixels come out the same. The decoded picture is zero before
+// the decoder writes it, as a sink is.
+bool ShrinkJpeg(const std::uint8_t* data, std::size_t size, int denom, int dw, int dh, int width, int height,
+                NativeImageCodec::Image& out) {
+    Bytes decoded(static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(dw) * static_cast<std::size_t>(dh), 4)));
+    if (!decoded) return false;
+    JpegJob job{};
+    job.data = data;
+    job.size = size;
+    job.width = dw;
+    job.height = dh;
+    job.dst = decoded.get();
+    job.denom = denom;
+    job.components = 4;
+    if (!RunJpeg(&job)) return false;
+    Bytes shrunk(static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)));
+    if (!shrunk || libyuv::ARGBScale(decoded.get(), dw * 4, dw, dh, shrunk.get(), width * 4, width, height,
+                                     libyuv::kFilterBox) != 0)
+        return false;
+    decoded.reset();
+    NativeImageCodec::Image r;
+    r.width = width;
+    r.height = height;
+    r.rgb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    // libyuv's byte order is positional: the first three bytes of each pixel.
+    if (libyuv::ARGBToRGB24(shrunk.get(), width * 4, r.rgb.data(), width * 3, width, height) != 0) return false;
+    out = std::move(r);
     return true;
 }
 
@@ -255,15 +313,10 @@ bool NativeImageCodec::DecodeAtLeast(const std::uint8_t* data, std::size_t size,
     int w = 0, h = 0;
     if (!Probe(data, size, w, h) || !WithinCaps(w, h) || minWidth < 1 || minHeight < 1) return false;
     if (Detect(data, size) != Format::Jpeg) return Decode(data, size, out);
-    // libjpeg-turbo scales inside its inverse DCT and rounds the size up; its
-    // 1/2, 1/4 and 1/8 have fast paths (the other n/8 cost more than they
-    // save), so the smallest of those with ceil(w / d) x ceil(h / d) covering.
-    int denom = 8;
-    while (denom > 1 && ((w + denom - 1) / denom < minWidth || (h + denom - 1) / denom < minHeight)) denom /= 2;
     JpegJob job{};
     job.data = data;
     job.size = size;
-    job.denom = denom;
+    job.denom = CoveringDenom(w, h, minWidth, minHeight);
     job.sink = &out.rgb;
     if (!RunJpeg(&job)) {
         out = Image{};
@@ -272,6 +325,18 @@ bool NativeImageCodec::DecodeAtLeast(const std::uint8_t* data, std::size_t size,
     out.width = job.width;
     out.height = job.height;
     return true;
+}
+
+bool NativeImageCodec::DecodeResized(const std::uint8_t* data, std::size_t size, int width, int height, Image& out) {
+    int w = 0, h = 0;
+    if (!WithinCaps(width, height) || !Probe(data, size, w, h) || !WithinCaps(w, h)) return false;
+    if (Detect(data, size) == Format::Jpeg) {
+        const int denom = CoveringDenom(w, h, width, height);
+        const int dw = (w + denom - 1) / denom, dh = (h + denom - 1) / denom;
+        if (width <= dw && height <= dh) return ShrinkJpeg(data, size, denom, dw, dh, width, height, out);
+    }
+    Image decoded;
+    return DecodeAtLeast(data, size, width, height, decoded) && Resize(decoded, width, height, out);
 }
 
 bool NativeImageCodec::EncodeJpeg(const std::uint8_t* rgb, int width, int height, int stride, int quality,

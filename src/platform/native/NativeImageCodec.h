@@ -34,6 +34,9 @@ public:
     // minWidth x minHeight (a JPEG at 1/2, 1/4 or 1/8 of its size; other
     // formats whole); the caps apply to the file's own size.
     static bool DecodeAtLeast(const std::uint8_t* data, std::size_t size, int minWidth, int minHeight, Image& out);
+    // DecodeAtLeast, then Resize to exactly width x height; a JPEG that
+    // shrinks takes no RGB copy of its decoded picture on the way.
+    static bool DecodeResized(const std::uint8_t* data, std::size_t size, int width, int height, Image& out);
 
     static bool EncodeJpeg(const std::uint8_t* rgb, int width, int height, int stride, int quality,
                            std::vector<std::uint8_t>& out);

@@ -101,6 +101,15 @@ TEST(ZeroedArray, ZeroingGivesBackThePagesItLeavesSilent) {
     Zero(odd, odd.size() - 2, 1);
     EXPECT_EQ(ZorvikTest::ResidentBytesOfMapping(odd.data()), before);
 
+    // Silent means zero: a page of one repeated other byte keeps what lies
+    // outside the range.
+    ZeroedArray<std::uint8_t> same(64 * kPage);
+    for (std::size_t i = 3 * kPage; i < 4 * kPage; ++i) same[i] = 0x01;
+    Zero(same, 3 * kPage + 100, 8);
+    EXPECT_EQ(same[3 * kPage], 0x01);
+    EXPECT_EQ(same[3 * kPage + 108], 0x01);
+    EXPECT_EQ(same[3 * kPage + 104], 0x00);
+
     ZeroedArray<std::uint32_t> small(16);
     for (std::uint32_t& v : small.span()) v = 7;
     Zero(small, 4, 8);
