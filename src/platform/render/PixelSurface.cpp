@@ -70,6 +70,12 @@ void PixelSurface::CopyRow(int y, int x0, int x1, Color32* out) const {
         std::copy_n(m_pixels.data() + static_cast<std::size_t>(y) * m_width + x0, x1 - x0, out);
 }
 
+std::span<const Color32> PixelSurface::Rows(int y0, int y1) const noexcept {
+    if (uniform() || y0 < 0 || y1 > m_height || y0 >= y1) return {};
+    return std::span<const Color32>(m_pixels).subspan(static_cast<std::size_t>(y0) * m_width,
+                                                      static_cast<std::size_t>(y1 - y0) * m_width);
+}
+
 Color32* PixelSurface::Row(int y) {
     if (y < 0 || y >= m_height) throw std::out_of_range("render target row out of range");
     Materialise();

@@ -8,6 +8,7 @@
 // clears and draws a part every frame reuses it rather than allocating anew.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/math/Color32.h"
@@ -32,6 +33,10 @@ public:
     Color32 Get(int x, int y) const;
     // Pixels x0 to x1 - 1 of row y into out (both cut to the buffer by the caller).
     void CopyRow(int y, int x0, int x1, Color32* out) const;
+    // Rows y0 to y1 - 1, whole, as the one run of pixels they are, to read
+    // without a copy; empty while uniform (no pixel array) or for rows
+    // outside the buffer.
+    std::span<const Color32> Rows(int y0, int y1) const noexcept;
 
     // Row y (0 to height - 1) to write width pixels into; the buffer stops
     // being uniform.

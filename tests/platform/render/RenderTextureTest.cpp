@@ -180,6 +180,18 @@ TEST(RenderTexture, ReadPixelsOfAPartlyDrawnTargetPutsEachPixelInPlaceAndAClearL
     EXPECT_EQ(tex.GetPixel32(0, 0), kRed);
     EXPECT_EQ(tex.GetPixel32(1, 2), kBlue);
     EXPECT_EQ(tex.GetPixel32(3, 0), kBlue);
+
+    // Whole rows of a drawn target from row 1 on (read in place, without a
+    // copy), to 4 and 5 on in the texture: each row lands on its own.
+    screen.Set(2, 1, kGreen);
+    screen.Set(0, 2, kGreen);
+    Engine::RenderCapture::ReadPixels(tex, Engine::Rect(0, 1, 4, 2), 4, 5);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(tex.GetPixel32(4 + x, 5 + y), screen.Get(x, 1 + y)) << x << "," << y;
+    EXPECT_EQ(tex.GetPixel32(6, 5), kGreen);
+    EXPECT_EQ(tex.GetPixel32(4, 6), kGreen);
+    EXPECT_EQ(tex.GetPixel32(4, 7), Color32(0, 0, 0, 0)) << "row 3 was not asked for";
     h.ExpectNoErrors();
 }
 
