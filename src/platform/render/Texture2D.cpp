@@ -20,21 +20,33 @@ void Write(TextureFormat f, std::uint8_t* p, const Color32& c) {
 // Write for `count` pixels in a row, the format chosen once: RGBA32 is
 // Color32's own layout, ARGB32 each pixel's four bytes turned by one. Whole
 // textures are written a frame at a time (a camera's picture read back), so
-// a row is one copy or one 32-bit move a pixel rather than four byte stores.
+// a row is one copy, or a 64-bit move for two pixels, rather than four byte
+// stores a pixel.
 static_assert(sizeof(Color32) == 4 && alignof(Color32) == 1, "Color32 is the bytes r, g, b, a");
 void WriteRow(TextureFormat f, std::uint8_t* out, const Color32* in, std::size_t count) {
     switch (f) {
         case TextureFormat::RGBA32: std::memcpy(out, in, count * 4); return;
-        case TextureFormat::ARGB32:
-            for (std::size_t i = 0; i < count; ++i) {
+        case TextureFormat::ARGB32: {
+            // Bytes r g b a as one word: a first is the word turned by a byte.
+            constexpr bool little = std::endian::native == std::endian::little;
+            std::size_t i = 0;
+            if constexpr (little) {
+                // Two pixels a 64-bit word, each 32-bit half turned on its own.
+                for (; i + 2 <= count; i += 2) {
+                    std::uint64_t two;
+                    std::memcpy(&two, in + i, 8);
+                    two = ((two << 8) & 0xFFFFFF00FFFFFF00u) | ((two >> 24) & 0x000000FF000000FFu);
+                    std::memcpy(out + i * 4, &two, 8);
+                }
+            }
+            for (; i < count; ++i) {
                 std::uint32_t rgba;
                 std::memcpy(&rgba, in + i, 4);
-                // Bytes r g b a as one word: a first is the word turned by a byte.
-                const std::uint32_t argb =
-                    std::endian::native == std::endian::little ? std::rotl(rgba, 8) : std::rotr(rgba, 8);
+                const std::uint32_t argb = little ? std::rotl(rgba, 8) : std::rotr(rgba, 8);
                 std::memcpy(out + i * 4, &argb, 4);
             }
             return;
+        }
         case TextureFormat::RGB24:
             for (std::size_t i = 0; i < count; ++i) Write(f, out + i * 3, in[i]);
             return;
