@@ -4,8 +4,9 @@
 // as textures keep them. A buffer cleared as a whole holds one colour and no
 // pixel array until a part of it is written, so the big targets of the
 // capture tools cost nothing while cameras only clear them. A buffer written
-// in part once keeps its array's memory across later clears, so a camera that
-// clears and draws a part every frame reuses it rather than allocating anew.
+// in part once keeps its array across later clears (its pixels stale while
+// uniform), so a camera that clears and draws a part every frame reuses it
+// rather than allocating and constructing it anew.
 
 #include <cstdint>
 #include <span>
@@ -43,7 +44,7 @@ public:
     Color32* Row(int y);
 
     // One colour everywhere (the last Fill, nothing written since).
-    bool uniform() const noexcept { return m_pixels.empty(); }
+    bool uniform() const noexcept { return m_uniform; }
     Color32 fillColour() const noexcept { return m_fill; }
 
 private:
@@ -52,7 +53,9 @@ private:
     int m_width;
     int m_height;
     Color32 m_fill;
-    std::vector<Color32> m_pixels;  // empty while uniform
+    bool m_uniform = true;
+    // width x height pixels once written in part; while uniform, empty or stale.
+    std::vector<Color32> m_pixels;
 };
 
 }  // namespace Engine
