@@ -147,8 +147,11 @@ TEST(Texture2D, ABlockOverTheWholeLevelReplacesItAndLeavesTheUploadAlone) {
         const std::vector<Color32> strip(5, Color32{1, 2, 3, 4});
         t.SetPixels32(0, 1, 5, 1, strip);
         const std::vector<Color32> striped = t.GetPixels32();
-        for (std::size_t i = 0; i < striped.size(); ++i)
-            if (i < 5 || i >= 10) EXPECT_EQ(striped[i], now[i]) << i;
+        for (std::size_t i = 0; i < striped.size(); ++i) {
+            if (i < 5 || i >= 10) {
+                EXPECT_EQ(striped[i], now[i]) << i;
+            }
+        }
     }
 }
 
