@@ -22,6 +22,7 @@
 #include "filecache/FileCache.h"
 #include "foundation/BackgroundTasks.h"
 #include "library/ContentLibrary.h"
+#include "library/capture/SelfieCam.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/SupportedControls.h"
 #include "menus/SystemMenu.h"
@@ -140,6 +141,16 @@ std::string ScreenName() {
 }
 
 using Zorvik::AvatarCustomizationEditScreen;
+
+// The selfie camera re-takes its live preview until the countdown's shot:
+// till then no picture shows, and no "OK" under it to look for (a step
+// that waits long says so).
+bool SelfiePreviewing() {
+    const Zorvik::SelfieCam* cam = Zorvik::AvatarCustomizationMenu2::selfieCam();
+    if (!cam || !cam->preloadselfie) return false;
+    LastLookedFor() = "OK (the selfie camera still previews)";
+    return true;
+}
 
 // One step of the scroll bubble (down or up) towards the slider of type S;
 // true once that slider is the active one.
@@ -378,8 +389,9 @@ bool DemoEditor::Step(double left_s) {
             if (PressDrawn({Drawn::By::Icon, kTick})) m_phase = Phase::Picture;
             break;
         case Phase::Picture: {
-            // The picture's OK, by the title it shows (her phone turned to it
-            // while it draws off the screen).
+            // Once the picture is taken, its OK, by the title it shows (her
+            // phone turned to it while it draws off the screen).
+            if (SelfiePreviewing()) break;
             const std::string ok = "OK";
             if (UserInput::Press(UserInput::Showing(ok)))
                 m_phase = Phase::Leaving;
@@ -583,8 +595,8 @@ bool DemoEditor::SecondVisit(double now_s) {
             if (PressDrawn({Drawn::By::Icon, kTick})) m_phase = Phase::SelfieOK;
             return true;
         case Phase::SelfieOK:
-            // The picture's OK, by the title it shows.
-            if (PressDrawn({Drawn::By::Text, "OK"})) m_phase = Phase::LeavingAgain;
+            // Once the picture is taken, its OK, by the title it shows.
+            if (!SelfiePreviewing() && PressDrawn({Drawn::By::Text, "OK"})) m_phase = Phase::LeavingAgain;
             return true;
         case Phase::LeavingAgain:
             if (!editor && !Zorvik::SystemMenu::IsBusyBecause(Zorvik::SystemMenu::BusyReason::EditAvatar)) {

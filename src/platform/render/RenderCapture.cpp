@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "platform/engine/Debug.h"
@@ -134,10 +135,17 @@ void RenderCapture::ReadPixels(Texture2D& texture, const Rect& source, int destX
     const int y1 = std::min({sy + sh, target.height(), sy + (height - destY)});
     // Only that block of the texture is written, so nothing else of it is read.
     const int bw = std::max(0, x1 - x0), bh = std::max(0, y1 - y0);
-    std::vector<Color32> block(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh));
-    for (int row = 0; row < bh; ++row)
-        target.CopyRow(y0 + row, x0, x0 + bw, block.data() + static_cast<std::size_t>(row) * bw);
-    texture.SetPixels32(destX + x0 - sx, destY + y0 - sy, bw, bh, block, 0);  // throws once no longer readable
+    // Whole rows of a drawn target are one run of pixels already: read in
+    // place (a camera's picture read back every frame), else through a copy.
+    std::span<const Color32> rows = x0 == 0 && bw == target.width() ? target.Rows(y0, y0 + bh) : std::span<const Color32>();
+    std::vector<Color32> block;
+    if (rows.empty()) {
+        block.resize(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh));
+        for (int row = 0; row < bh; ++row)
+            target.CopyRow(y0 + row, x0, x0 + bw, block.data() + static_cast<std::size_t>(row) * bw);
+        rows = block;
+    }
+    texture.SetPixels32(destX + x0 - sx, destY + y0 - sy, bw, bh, rows, 0);  // throws once no longer readable
     if (x0 != sx || y0 != sy || x1 != sx + sw || y1 != sy + sh) Debug::LogError("Trying to read pixels out of bounds");
 }
 

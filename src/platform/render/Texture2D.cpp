@@ -1,6 +1,9 @@
 #include "platform/render/Texture2D.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace Engine {
@@ -11,6 +14,42 @@ void Write(TextureFormat f, std::uint8_t* p, const Color32& c) {
         case TextureFormat::RGB24: p[0] = c.r; p[1] = c.g; p[2] = c.b; break;
         case TextureFormat::RGBA32: p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a; break;
         case TextureFormat::ARGB32: p[0] = c.a; p[1] = c.r; p[2] = c.g; p[3] = c.b; break;
+    }
+}
+
+// Write for `count` pixels in a row, the format chosen once: RGBA32 is
+// Color32's own layout, ARGB32 each pixel's four bytes turned by one. Whole
+// textures are written a frame at a time (a camera's picture read back), so
+// a row is one copy, or a 64-bit move for two pixels, rather than four byte
+// stores a pixel.
+static_assert(sizeof(Color32) == 4 && alignof(Color32) == 1, "Color32 is the bytes r, g, b, a");
+void WriteRow(TextureFormat f, std::uint8_t* out, const Color32* in, std::size_t count) {
+    switch (f) {
+        case TextureFormat::RGBA32: std::memcpy(out, in, count * 4); return;
+        case TextureFormat::ARGB32: {
+            // Bytes r g b a as one word: a first is the word turned by a byte.
+            constexpr bool little = std::endian::native == std::endian::little;
+            std::size_t i = 0;
+            if constexpr (little) {
+                // Two pixels a 64-bit word, each 32-bit half turned on its own.
+                for (; i + 2 <= count; i += 2) {
+                    std::uint64_t two;
+                    std::memcpy(&two, in + i, 8);
+                    two = ((two << 8) & 0xFFFFFF00FFFFFF00u) | ((two >> 24) & 0x000000FF000000FFu);
+                    std::memcpy(out + i * 4, &two, 8);
+                }
+            }
+            for (; i < count; ++i) {
+                std::uint32_t rgba;
+                std::memcpy(&rgba, in + i, 4);
+                const std::uint32_t argb = little ? std::rotl(rgba, 8) : std::rotr(rgba, 8);
+                std::memcpy(out + i * 4, &argb, 4);
+            }
+            return;
+        }
+        case TextureFormat::RGB24:
+            for (std::size_t i = 0; i < count; ++i) Write(f, out + i * 3, in[i]);
+            return;
     }
 }
 
@@ -136,9 +175,7 @@ void Texture2D::SetPixels32(std::span<const Color32> colors, int miplevel) {
     if (miplevel > 0) MakeOwedMips();
     Level& level = m_levels[static_cast<std::size_t>(miplevel)];
     // Every byte is written, so a buffer of its own need not keep the old ones.
-    std::uint8_t* out = OwnCpu(level, false).data();
-    const std::size_t bpp = BytesPerPixel(m_format);
-    for (std::size_t i = 0; i < count; ++i) Write(m_format, out + i * bpp, colors[i]);
+    WriteRow(m_format, OwnCpu(level, false).data(), colors.data(), count);
 }
 
 void Texture2D::SetPixels32(int x, int y, int blockWidth, int blockHeight, std::span<const Color32> colors,
@@ -160,13 +197,13 @@ void Texture2D::SetPixels32(int x, int y, int blockWidth, int blockHeight, std::
                                     std::to_string(cl.height) + " level");
     if (miplevel > 0) MakeOwedMips();
     Level& level = m_levels[static_cast<std::size_t>(miplevel)];
-    std::uint8_t* base = OwnCpu(level, true).data();
+    // A block over the whole level writes every byte: the old ones need not be kept.
+    const bool whole = blockWidth == cl.width && blockHeight == cl.height;
+    std::uint8_t* base = OwnCpu(level, !whole).data();
     const std::size_t bpp = BytesPerPixel(m_format);
-    for (int row = 0; row < blockHeight; ++row) {
-        std::uint8_t* out = base + (static_cast<std::size_t>(y + row) * cl.width + x) * bpp;
-        const Color32* in = colors.data() + static_cast<std::size_t>(row) * blockWidth;
-        for (int i = 0; i < blockWidth; ++i, out += bpp) Write(m_format, out, in[i]);
-    }
+    for (int row = 0; row < blockHeight; ++row)
+        WriteRow(m_format, base + (static_cast<std::size_t>(y + row) * cl.width + x) * bpp,
+                 colors.data() + static_cast<std::size_t>(row) * blockWidth, static_cast<std::size_t>(blockWidth));
 }
 
 std::vector<Color32> Texture2D::GetPixels32(int miplevel) const {

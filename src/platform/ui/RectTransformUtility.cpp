@@ -22,14 +22,24 @@ Ray RectTransformUtility::ScreenPointToRay(const Camera* cam, const Vector2& scr
     return Ray(nearPoint, farPoint - nearPoint);
 }
 
-Vector3 RectTransformUtility::WorldToScreenPoint(const Camera* cam, const Vector3& worldPoint) {
-    if (!cam) return worldPoint;
-    const Matrix4x4 view = cam->worldToCameraMatrix();
-    const Vector3 eye = view.MultiplyPoint3x4(worldPoint);
-    const Vector4 clip = cam->projectionMatrix() * Vector4(eye.x, eye.y, eye.z, 1.0f);
-    const Rect px = cam->pixelRect();
+ScreenProjection::ScreenProjection(const Camera* cam) : m_hasCamera(cam != nullptr) {
+    if (!cam) return;
+    m_view = cam->worldToCameraMatrix();
+    m_projection = cam->projectionMatrix();
+    m_pixels = cam->pixelRect();
+}
+
+Vector3 ScreenProjection::operator()(const Vector3& worldPoint) const {
+    if (!m_hasCamera) return worldPoint;
+    const Vector3 eye = m_view.MultiplyPoint3x4(worldPoint);
+    const Vector4 clip = m_projection * Vector4(eye.x, eye.y, eye.z, 1.0f);
     const float w = std::fabs(clip.w) > 1e-12f ? clip.w : 1e-12f;
-    return {px.x + (clip.x / w + 1.0f) * 0.5f * px.width, px.y + (clip.y / w + 1.0f) * 0.5f * px.height, -eye.z};
+    return {m_pixels.x + (clip.x / w + 1.0f) * 0.5f * m_pixels.width,
+            m_pixels.y + (clip.y / w + 1.0f) * 0.5f * m_pixels.height, -eye.z};
+}
+
+Vector3 RectTransformUtility::WorldToScreenPoint(const Camera* cam, const Vector3& worldPoint) {
+    return ScreenProjection(cam)(worldPoint);
 }
 
 bool RectTransformUtility::RayToWorldPointInPlane(const RectTransform& rect, const Ray& ray, float& distance,
@@ -69,10 +79,13 @@ bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rec
 }
 
 Rect RectTransformUtility::ScreenRect(const RectTransform& rect, const Camera* cam) {
-    const std::array<Vector3, 4> corners = rect.GetWorldCorners();
+    return ScreenRect(rect.GetWorldCorners(), ScreenProjection(cam));
+}
+
+Rect RectTransformUtility::ScreenRect(const std::array<Vector3, 4>& worldCorners, const ScreenProjection& projection) {
     float xmin = INFINITY, ymin = INFINITY, xmax = -INFINITY, ymax = -INFINITY;
-    for (const Vector3& c : corners) {
-        const Vector3 s = WorldToScreenPoint(cam, c);
+    for (const Vector3& c : worldCorners) {
+        const Vector3 s = projection(c);
         xmin = std::min(xmin, s.x);
         ymin = std::min(ymin, s.y);
         xmax = std::max(xmax, s.x);

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "platform/math/Matrix4x4.h"
 #include "platform/math/Ray.h"
 #include "platform/math/Rect.h"
 #include "platform/math/Vector2.h"
@@ -13,6 +14,26 @@ namespace Engine {
 
 class Camera;
 class RectTransform;
+
+// A camera's mapping from world points to screen pixels as the camera stands
+// now: its view and projection matrices and its pixel rectangle, taken once
+// for a caller that projects many points at one moment (a read-back of every
+// graphic on the screen) instead of once a point. Projects exactly as
+// RectTransformUtility::WorldToScreenPoint; without a camera, points stay
+// as they are.
+class ScreenProjection {
+public:
+    explicit ScreenProjection(const Camera* cam);
+    bool hasCamera() const noexcept { return m_hasCamera; }
+    // The screen pixel (x, y) and the depth in front of the camera (z).
+    Vector3 operator()(const Vector3& worldPoint) const;
+
+private:
+    bool m_hasCamera = false;
+    Matrix4x4 m_view;
+    Matrix4x4 m_projection;
+    Rect m_pixels;
+};
 
 class RectTransformUtility {
 public:
@@ -35,6 +56,8 @@ public:
     static bool RectangleContainsScreenPoint(const RectTransform& rect, const Vector2& screenPoint, const Camera* cam);
     // The rectangle on screen that holds the element's four corners.
     static Rect ScreenRect(const RectTransform& rect, const Camera* cam);
+    // The rectangle on screen that holds these corners.
+    static Rect ScreenRect(const std::array<Vector3, 4>& worldCorners, const ScreenProjection& projection);
 };
 
 }  // namespace Engine

@@ -60,12 +60,12 @@ float DistanceTo(const Canvas* c, const Camera* cam) {
     return (c->transform()->position() - cam->transform()->position()).magnitude();
 }
 
-bool Sees(const Camera* cam, const Canvas* c) {
+bool Sees(const Camera* cam, const ScreenProjection& projection, const Canvas* c) {
     if (((cam->cullingMask >> (c->gameObject()->layer() & 31)) & 1) == 0) return false;
     const auto* rt = c->GetComponent<RectTransform>();
     if (!rt) return false;
     for (const Vector3& corner : rt->GetWorldCorners()) {
-        if (RectTransformUtility::WorldToScreenPoint(cam, corner).z > 0.0f) return true;
+        if (projection(corner).z > 0.0f) return true;
     }
     return false;
 }
@@ -90,7 +90,7 @@ std::string UiReadBack::PathOf(const GameObject* go) {
     return path;
 }
 
-void UiReadBack::AddCanvas(const Canvas* root, const Camera* cam) {
+void UiReadBack::AddCanvas(const Canvas* root, const ScreenProjection& projection) {
     // Its batches: the root, then every nested canvas sorting for itself.
     std::vector<const Canvas*> pending{root};
     struct Item {
@@ -123,9 +123,9 @@ void UiReadBack::AddCanvas(const Canvas* root, const Camera* cam) {
             it.color = g->effectiveColor();
             it.alpha = it.color.a;
             it.worldCorners = rt->GetWorldCorners();
-            it.screenRect = RectTransformUtility::ScreenRect(*rt, cam);
+            it.screenRect = RectTransformUtility::ScreenRect(it.worldCorners, projection);
             for (const Vector3& corner : it.worldCorners) {
-                if (cam && RectTransformUtility::WorldToScreenPoint(cam, corner).z <= 0.0f) it.inFront = false;
+                if (projection.hasCamera() && projection(corner).z <= 0.0f) it.inFront = false;
             }
             // Some of it left inside the masks: its centre or a corner, taken a hair inwards.
             const Rect r = rt->rect();
@@ -158,8 +158,7 @@ UiReadBack UiReadBack::OfCanvas(const Canvas* canvas) {
     UiReadBack out;
     if (!canvas) return out;
     const Canvas* root = canvas->rootCanvas();
-    const Camera* cam = root->eventCamera();
-    out.AddCanvas(root, cam);
+    out.AddCanvas(root, ScreenProjection(root->eventCamera()));
     out.Finish();
     return out;
 }
@@ -172,16 +171,17 @@ UiReadBack UiReadBack::OfCamera(const Camera* camera) {
         float distance;
     };
     std::vector<Entry> canvases;
+    const ScreenProjection projection(camera);
     for (const Canvas* c : RootCanvases()) {
         const bool mine = (c->renderMode == RenderMode::ScreenSpaceCamera && c->worldCamera.get() == camera) ||
-                          (c->renderMode == RenderMode::WorldSpace && Sees(camera, c));
+                          (c->renderMode == RenderMode::WorldSpace && Sees(camera, projection, c));
         if (mine) canvases.push_back({c, DistanceTo(c, camera)});
     }
     std::stable_sort(canvases.begin(), canvases.end(), [](const Entry& a, const Entry& b) {
         if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
         return a.distance > b.distance;
     });
-    for (const Entry& e : canvases) out.AddCanvas(e.canvas, camera);
+    for (const Entry& e : canvases) out.AddCanvas(e.canvas, projection);
     out.Finish();
     return out;
 }
@@ -202,7 +202,8 @@ UiReadBack UiReadBack::OfScreen() {
     }
     std::stable_sort(overlays.begin(), overlays.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (const Canvas* c : overlays) out.AddCanvas(c, nullptr);
+    const ScreenProjection overlay(nullptr);
+    for (const Canvas* c : overlays) out.AddCanvas(c, overlay);
     out.Finish();
     return out;
 }

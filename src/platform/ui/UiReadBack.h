@@ -38,6 +38,7 @@ namespace Engine {
 class Camera;
 class Canvas;
 class Graphic;
+class ScreenProjection;
 
 struct UiReadBackItem {
     // "/Root/Child/Leaf" by object names.
@@ -92,7 +93,9 @@ public:
     static std::string PathOf(const GameObject* go);
 
 private:
-    void AddCanvas(const Canvas* root, const Camera* cam);
+    // The root canvas's graphics as seen through `projection`, the camera's
+    // taken once for the whole read-back.
+    void AddCanvas(const Canvas* root, const ScreenProjection& projection);
     void Finish();
 
     struct Batch {

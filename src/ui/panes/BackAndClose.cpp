@@ -46,12 +46,15 @@ struct QuitSinkSlot {
     std::function<void()> quit;
 };
 
+// Kept where the view mode puts it every frame: a bubble already there is
+// left alone (setting an anchor lays out the bubble's whole subtree again).
 void Anchor(BubbleNode2* bubble, float x) {
     if (!bubble) return;
     auto* rect = bubble->gameObject()->GetComponent<Engine::RectTransform>();
     if (!rect) return;
-    rect->SetAnchorMin(Engine::Vector2(x, kAnchorY));
-    rect->SetAnchorMax(Engine::Vector2(x, kAnchorY));
+    const Engine::Vector2 at(x, kAnchorY);
+    if (rect->anchorMin() != at) rect->SetAnchorMin(at);
+    if (rect->anchorMax() != at) rect->SetAnchorMax(at);
 }
 
 bool ScalerActive(const Engine::Ref<BubbleNode2>& bubble) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/engine/DeviceDescription.h"
 #include "platform/engine/GameObject.h"
@@ -67,6 +69,43 @@ TEST(PixelSurface, StaysOneColourUntilPartOfItIsWritten) {
     EXPECT_EQ(s.Get(4, 0), Color32(0, 0, 0, 0));
     s.FillRect(0, 0, 4, 3, kBlue);
     EXPECT_TRUE(s.uniform());
+}
+
+// A cleared buffer keeps its array for the next drawing: every pixel must
+// come from the drawing after the last clear, none from before it, for
+// rectangles wide enough to be filled in runs, and after a resize.
+TEST(PixelSurface, ADrawingAfterAClearHoldsNothingFromTheOneBefore) {
+    struct Rect {
+        int x, y, w, h;
+        Color32 colour;
+    };
+    struct Case {
+        int width, height;
+        Color32 fill;
+        std::vector<Rect> drawn;
+    };
+    const Case cases[] = {
+        {37, 5, kRed, {{0, 0, 37, 5, kGreen}, {3, 1, 30, 3, kBlue}}},
+        {37, 5, kBlue, {{20, 4, 40, 4, kRed}}},
+        {37, 5, kGreen, {{-5, -5, 9, 7, kRed}, {1, 2, 35, 1, kBlue}}},
+        {3, 70, kRed, {{1, 0, 1, 70, kGreen}}},
+    };
+    PixelSurface s(37, 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        if (s.width() != c.width || s.height() != c.height) s.Resize(c.width, c.height);
+        s.Fill(c.fill);
+        std::vector<Color32> want(static_cast<std::size_t>(c.width) * c.height, c.fill);
+        for (const Rect& r : c.drawn) {
+            s.FillRect(r.x, r.y, r.w, r.h, r.colour);
+            for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, c.height); ++y)
+                for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, c.width); ++x)
+                    want[static_cast<std::size_t>(y) * c.width + x] = r.colour;
+        }
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                ASSERT_EQ(s.Get(x, y), want[static_cast<std::size_t>(y) * c.width + x]) << x << "," << y;
+    }
 }
 
 TEST(RenderTexture, CameraPassesClearTheScreenToTheirBackgroundWithinTheirViewport) {
@@ -180,6 +219,18 @@ TEST(RenderTexture, ReadPixelsOfAPartlyDrawnTargetPutsEachPixelInPlaceAndAClearL
     EXPECT_EQ(tex.GetPixel32(0, 0), kRed);
     EXPECT_EQ(tex.GetPixel32(1, 2), kBlue);
     EXPECT_EQ(tex.GetPixel32(3, 0), kBlue);
+
+    // Whole rows of a drawn target from row 1 on (read in place, without a
+    // copy), to 4 and 5 on in the texture: each row lands on its own.
+    screen.Set(2, 1, kGreen);
+    screen.Set(0, 2, kGreen);
+    Engine::RenderCapture::ReadPixels(tex, Engine::Rect(0, 1, 4, 2), 4, 5);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(tex.GetPixel32(4 + x, 5 + y), screen.Get(x, 1 + y)) << x << "," << y;
+    EXPECT_EQ(tex.GetPixel32(6, 5), kGreen);
+    EXPECT_EQ(tex.GetPixel32(4, 6), kGreen);
+    EXPECT_EQ(tex.GetPixel32(4, 7), Color32(0, 0, 0, 0)) << "row 3 was not asked for";
     h.ExpectNoErrors();
 }
 

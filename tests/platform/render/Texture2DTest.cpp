@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -116,6 +117,42 @@ TEST(Texture2D, ABlockIsWrittenInPlaceAndOneOutsideTheLevelIsRefused) {
     EXPECT_THROW(t.SetPixels32(0, 1, 1, 1, Ramp(1), 1), std::invalid_argument) << "level 1 is 2x1";
     t.Apply(true, true);
     EXPECT_THROW(t.SetPixels32(0, 0, 1, 1, Ramp(1)), std::runtime_error);
+}
+
+// A block as large as the level (a camera's picture read back into it each
+// frame) replaces every pixel in each format's channel order, and the copy
+// uploaded before stays as it was until the next Apply; a smaller block
+// written after an upload keeps what is around it.
+TEST(Texture2D, ABlockOverTheWholeLevelReplacesItAndLeavesTheUploadAlone) {
+    for (auto format : {TextureFormat::RGB24, TextureFormat::RGBA32, TextureFormat::ARGB32}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        Texture2D t(5, 3, format, false);
+        t.SetPixels32(Ramp(15, 9));
+        t.Apply(false);
+        const std::vector<Color32> uploaded = t.UploadedPixels32(0);
+        std::vector<Color32> picture = Ramp(15, 250);
+        std::reverse(picture.begin(), picture.end());
+        t.SetPixels32(0, 0, 5, 3, picture);
+        const std::vector<Color32> now = t.GetPixels32();
+        for (std::size_t i = 0; i < picture.size(); ++i) {
+            const Color32 want = format == TextureFormat::RGB24 ? Color32{picture[i].r, picture[i].g, picture[i].b, 255}
+                                                                : picture[i];
+            EXPECT_EQ(now[i], want) << i;
+        }
+        EXPECT_EQ(t.UploadedPixels32(0), uploaded);
+        EXPECT_EQ(t.memoryBytes(), 2 * 15 * Engine::BytesPerPixel(format)) << "the write has a buffer of its own";
+        t.Apply(false);
+        EXPECT_EQ(t.UploadedPixels32(0), now);
+        // A strip as wide as the level but not as high keeps the rows around it.
+        const std::vector<Color32> strip(5, Color32{1, 2, 3, 4});
+        t.SetPixels32(0, 1, 5, 1, strip);
+        const std::vector<Color32> striped = t.GetPixels32();
+        for (std::size_t i = 0; i < striped.size(); ++i) {
+            if (i < 5 || i >= 10) {
+                EXPECT_EQ(striped[i], now[i]) << i;
+            }
+        }
+    }
 }
 
 // The mip chain an Apply asks for is the chain of the level 0 it uploaded,

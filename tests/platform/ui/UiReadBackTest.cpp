@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -9,6 +11,7 @@
 #include "PointerScene.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/CanvasGroup.h"
@@ -146,6 +149,76 @@ TEST(UiReadBack, TheScreenListsCameraCanvasesByOrderAndDistanceThenOverlays) {
 
     cam->cullingMask = 0;
     EXPECT_EQ(UiReadBack::OfScreen().size(), 1u);
+}
+
+// A read-back takes each camera's view, projection and pixel rectangle once
+// for all its graphics: every item must still lie where the camera itself
+// projects its corners, for a camera turned and moved, drawing into half the
+// screen or into a texture of its own; a board reaching behind the camera is
+// listed as not in front.
+TEST(UiReadBack, ItemsLieWhereTheirCameraProjectsTheirCorners) {
+    ZorvikTest::RuntimeHarness h;
+    auto makeCamera = [](const char* name, Engine::Vector3 at, Engine::Vector3 euler) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition(at);
+        go->transform()->SetRotation(Engine::Quaternion::Euler(euler));
+        return go->AddComponent<Engine::Camera>();
+    };
+    Engine::Camera* half = makeCamera("Half", {1, 2, -3}, {10, 25, 0});
+    half->rect = Engine::Rect(0.5f, 0, 0.5f, 1);
+    Engine::Camera* textured = makeCamera("Textured", {-2, 0, 1}, {0, -30, 5});
+    textured->targetTexture = std::make_shared<Engine::RenderTexture>(640, 480, 0);
+    textured->fieldOfView = 40;
+    struct Board {
+        const char* name;
+        Engine::Camera* seenBy;
+        Engine::Vector3 ahead;  // in the camera's own space
+        bool inFront;
+    };
+    const Board boards[] = {
+        {"HalfNear", half, {0.2f, -0.1f, 2}, true},
+        {"HalfFar", half, {-1, 0.5f, 6}, true},
+        {"TexturedNear", textured, {0.3f, 0.2f, 3}, true},
+        // 3 m wide across the camera's own plane, a corner behind it.
+        {"TexturedAcross", textured, {-1.5f, 0, 0.1f}, false},
+    };
+    for (const Board& b : boards) {
+        Canvas* c = MakeCanvas(b.name, RenderMode::WorldSpace);
+        c->GetComponent<Engine::RectTransform>()->SetSizeDelta({100, 100});
+        const float across = std::string(b.name) == "TexturedAcross" ? 3.0f : 1.0f;
+        c->transform()->SetLocalScale({0.01f * across, 0.01f, 0.01f});
+        c->transform()->SetPosition(b.seenBy->transform()->TransformPoint(b.ahead));
+        c->transform()->SetRotation(b.seenBy->transform()->rotation() * Engine::Quaternion::Euler(0, 70, 0));
+        MakeImage((std::string(b.name) + "Image").c_str(), c->gameObject(), {10, 20}, {60, 50});
+    }
+    for (const Board& b : boards) {
+        SCOPED_TRACE(b.name);
+        const UiReadBack seen = UiReadBack::OfCamera(b.seenBy);
+        const UiReadBackItem* item = seen.Find(std::string(b.name) + "Image");
+        ASSERT_NE(item, nullptr) << seen.Dump();
+        float xmin = 1e30f, ymin = 1e30f, xmax = -1e30f, ymax = -1e30f;
+        bool inFront = true;
+        for (const Engine::Vector3& corner : item->worldCorners) {
+            const Engine::Vector3 s = b.seenBy->WorldToScreenPoint(corner);
+            xmin = std::min(xmin, s.x), xmax = std::max(xmax, s.x);
+            ymin = std::min(ymin, s.y), ymax = std::max(ymax, s.y);
+            inFront = inFront && s.z > 0;
+        }
+        EXPECT_EQ(item->inFront, b.inFront);
+        EXPECT_EQ(inFront, b.inFront) << "the fixture's board";
+        if (!b.inFront) continue;
+        const float tol = 0.01f * std::max(1.0f, xmax - xmin);
+        EXPECT_NEAR(item->screenRect.xMin(), xmin, tol);
+        EXPECT_NEAR(item->screenRect.xMax(), xmax, tol);
+        EXPECT_NEAR(item->screenRect.yMin(), ymin, tol);
+        EXPECT_NEAR(item->screenRect.yMax(), ymax, tol);
+        EXPECT_TRUE(item->visible);
+    }
+    // The half camera draws into the screen's right half only.
+    const UiReadBack halfSees = UiReadBack::OfCamera(half);
+    const UiReadBackItem* nearItem = halfSees.Find("HalfNearImage");
+    ASSERT_NE(nearItem, nullptr);
+    EXPECT_GT(nearItem->screenRect.xMin(), 1200.0f);
 }
 
 TEST(Image, SlicedImagesKeepTheSpriteBordersAndShrinkThemInSmallRectangles) {
