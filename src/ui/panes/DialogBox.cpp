@@ -25,6 +25,7 @@
 #include "ui/bubbles/NodeUI.h"
 #include "ui/panes/UIPaneAnimator.h"
 #include "ui/panes/UIStack.h"
+#include "xr/placement/MagicWindowSwitch.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::DialogBox, "Zorvik.DialogBox");
 
@@ -112,6 +113,10 @@ void DialogBox::Init(const std::string& text, Buttons buttons, Callback callback
     if (auto* canvas = gameObject()->GetComponentInParent<Engine::Canvas>(true)) {
         ++canvas->sortingOrder;
         --canvas->sortingOrder;
+        // The canvas laid out for the view in force: a switch into AR
+        // announces the phone's view only once its start-up is over, and
+        // the start-up's own dialogs open before that.
+        if (auto* view = canvas->GetComponent<MagicWindowSwitch>()) view->SetViewMode();
     }
     SetText(text);
     if (dialogImage) {
