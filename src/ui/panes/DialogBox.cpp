@@ -113,10 +113,13 @@ void DialogBox::Init(const std::string& text, Buttons buttons, Callback callback
     if (auto* canvas = gameObject()->GetComponentInParent<Engine::Canvas>(true)) {
         ++canvas->sortingOrder;
         --canvas->sortingOrder;
-        // The canvas laid out for the view in force: a switch into AR
-        // announces the phone's view only once its start-up is over, and
-        // the start-up's own dialogs open before that.
+        // The canvas laid out for the view in force and placed where the
+        // head is now: a switch into AR announces the phone's view only once
+        // its start-up is over, and the start-up's own dialogs open before
+        // that; a layer made before the head stood at the world's origin
+        // until the avatar first moved.
         if (auto* view = canvas->GetComponent<MagicWindowSwitch>()) view->SetViewMode();
+        if (auto* place = canvas->GetComponent<PositionInFrontOfAvatar>()) place->DoUpdate();
     }
     SetText(text);
     if (dialogImage) {
