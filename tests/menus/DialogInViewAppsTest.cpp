@@ -34,13 +34,12 @@ using ZorvikTest::SessionApp;
 
 // The button where its user presses it now: on a headset what the eye sees
 // at a pointer's aim, on the phone what the screen shows at a fingertip's.
-bool Answerable(const BubbleNode2* button) {
+bool Answerable(const BubbleNode2* button, bool headset) {
     if (!button || !button->GetAction()) return false;
+    if (!headset) return LabelledBubbles::Pressable(Engine::UiReadBack::OfScreen(), button);
     Engine::Transform* t = Head::exists() ? Head::instance()->ActiveCameraTransform() : nullptr;
     const Engine::Camera* eye = t ? t->gameObject()->GetComponent<Engine::Camera>() : nullptr;
-    if (eye && eye->stereoEnabled())
-        return LabelledBubbles::Pointable(Engine::UiReadBack::OfCamera(eye), button, *eye);
-    return LabelledBubbles::Pressable(Engine::UiReadBack::OfScreen(), button);
+    return eye && LabelledBubbles::Pointable(Engine::UiReadBack::OfCamera(eye), button, *eye);
 }
 
 class DialogInViewAppsTest : public ZorvikTest::SessionAppsTest {};
@@ -72,7 +71,7 @@ TEST_F(DialogInViewAppsTest, ADialogsButtonsStandWhereTheyAreAnsweredOnThePhoneA
         for (DialogButtons button : {DialogButtons::yes, DialogButtons::no}) {
             const auto shown = [&] {
                 DialogBox* d = ZorvikTest::LastDialog();
-                return d && d->text() == question && Answerable(d->ButtonBubble(button));
+                return d && d->text() == question && Answerable(d->ButtonBubble(button), view.headset);
             };
             EXPECT_TRUE(Run([&] { return m.Do(shown); }, 60 * 5))
                 << "its " << (button == DialogButtons::yes ? "yes" : "no") << " is not where it is answered, drawn "
