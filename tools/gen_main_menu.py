@@ -38,8 +38,9 @@ def menu():
             node_ui(ROOT),
             # The panes' one placement: flat on the phone's screen; on a
             # headset the menu's own place, farther and larger than the other
-            # panes and unturned.
-            {"type": "Zorvik.InViewPane", "fields": {"m_distance": 1.7, "m_stereoScale": 0.005, "m_faceUser": False}},
+            # panes, turned to face the user as they are (unturned, a user
+            # seated away from the world's forward saw it edge-on).
+            {"type": "Zorvik.InViewPane", "fields": {"m_distance": 1.7, "m_stereoScale": 0.005}},
             {"type": "Zorvik.UIPaneAnimator", "fields": {"m_animationTime": 0.3, "m_haveBackButton": False}},
             {"type": "Zorvik.SystemBubbleMenu", "fields": {"m_bubbles2": ref(ROOT), "Animator": ref(ROOT), "Canvas": ref(ROOT)}},
         ],

@@ -171,8 +171,8 @@ void DemoAR::Step(DemoUser& ada, DemoUser& ben) {
     // A bubble by its label, as he looks at it on his view (his head turned to
     // it while it draws off the view); after a while a line says what shows.
     const auto select = [&](const std::string& label, const char* where) {
-        if (UserInput::Select(label, Zorvik::SupportedControls::Gaze)) return true;
-        if (!UserInput::LookFor(label) && m_frames == kSayWhere_frames)
+        if (UserInput::SelectOnScreen(label, Zorvik::SupportedControls::Gaze)) return true;
+        if (!UserInput::Labelled(label) && m_frames == kSayWhere_frames)
             std::printf("  Ben's %s shows no \"%s\" to select: %s\n", where, label.c_str(), UserInput::ShownLabels().c_str());
         return false;
     };
@@ -196,10 +196,11 @@ void DemoAR::Step(DemoUser& ada, DemoUser& ben) {
                 offers += (offers.empty() ? "[" : " [") + label + "]";
                 if (label == Zorvik::DynamicRealityMenu::c_ar_icon_text) choice = bubble;
             }
-            if (UserInput::Press(choice, Zorvik::SupportedControls::Gaze)) {
+            if (UserInput::PressOnScreen(choice, Zorvik::SupportedControls::Gaze)) {
                 Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
                 next(Stage::Switching);
-            } else if (!UserInput::LookFor(Zorvik::DynamicRealityMenu::c_ar_icon_text) && m_frames == kSayWhere_frames) {
+            } else if (!choice && !UserInput::LookFor(Zorvik::DynamicRealityMenu::c_ar_icon_text) &&
+                       m_frames == kSayWhere_frames) {
                 std::printf("  Ben's reality menu shows no \"%s\" to select: %s\n", Zorvik::DynamicRealityMenu::c_ar_icon_text,
                             offers.empty() ? "none of its bubbles" : offers.c_str());
             }

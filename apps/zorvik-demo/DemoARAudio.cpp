@@ -115,8 +115,8 @@ void DemoARAudio::Build() {
 
 bool DemoARAudio::SelectLabelled(const std::string& label, const char* where) {
     // As he looks at it (his head turned to it while it draws off his view).
-    if (UserInput::Select(label, Zorvik::SupportedControls::Gaze)) return true;
-    if (!UserInput::LookFor(label) && m_frames == kSayWhere_frames)
+    if (UserInput::SelectOnScreen(label, Zorvik::SupportedControls::Gaze)) return true;
+    if (!UserInput::Labelled(label) && m_frames == kSayWhere_frames)
         std::printf("  Ben's %s shows no \"%s\" to select: %s\n", where, label.c_str(), UserInput::ShownLabels().c_str());
     return false;
 }

@@ -65,7 +65,7 @@ void DemoGesture::Step(DemoUser& ada, DemoUser& ben) {
             return;
         }
         const std::string close = UserInput::Text(Zorvik::LocalizedStrings::Menu_Close);
-        if (!UserInput::Select(close, Zorvik::SupportedControls::Gaze) && !UserInput::LookFor(close) &&
+        if (!UserInput::SelectOnScreen(close, Zorvik::SupportedControls::Gaze) && !UserInput::Labelled(close) &&
             ++m_rounds == kSayWhere_rounds)
             std::printf("  Ben's menu shows no \"%s\" to select: %s\n", close.c_str(), UserInput::ShownLabels().c_str());
         return;
@@ -110,7 +110,7 @@ void DemoGesture::Step(DemoUser& ada, DemoUser& ben) {
             return;
         }
         const int index = grid->IndexOf(cell);
-        if (!UserInput::Press(cell, Zorvik::SupportedControls::Gaze)) return;
+        if (!UserInput::PressOnScreen(cell, Zorvik::SupportedControls::Gaze)) return;
         m_picked = true;
         m_milestones.Reach(kPicked, ben.runtime().clock_s(),
                            "grid cell " + std::to_string(index) + ", gesture \"" + m_gesture + "\"");

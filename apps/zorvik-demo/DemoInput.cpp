@@ -14,11 +14,13 @@
 #include "platform/engine/Transform.h"
 #include "platform/input/InputDevice.h"
 #include "platform/math/Quaternion.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/UiReadBack.h"
 #include "platform/xr/InputTracking.h"
+#include "ui/bubbles/Bubble2.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/LabelledBubbles.h"
 #include "xr/head/Head.h"
@@ -79,6 +81,25 @@ bool TurnRoundFor(Pick pick) {
     const std::optional<Engine::Vector3> at = OutOfSight(pick);
     if (at) TurnTowards(*at);
     return at.has_value();
+}
+
+// The headset's eye its user sees through (the rig's active camera, in
+// stereo), or null on the phone's view.
+const Engine::Camera* HeadsetEye() {
+    if (!Zorvik::Head::exists()) return nullptr;
+    Engine::Transform* t = Zorvik::Head::instance()->ActiveCameraTransform();
+    const Engine::Camera* eye = t ? t->gameObject()->GetComponent<Engine::Camera>() : nullptr;
+    return eye && eye->stereoEnabled() ? eye : nullptr;
+}
+
+// The bubble's round as that eye sees it, visible; none when it does not.
+std::optional<Engine::UiReadBackItem> RoundSeenBy(const Engine::Camera& eye, const Zorvik::BubbleNode2* bubble) {
+    const Zorvik::Bubble2* round = bubble ? bubble->bubble.get() : nullptr;
+    if (!round) return std::nullopt;
+    const Engine::UiReadBack seen = Engine::UiReadBack::OfCamera(&eye);
+    for (const auto& item : seen.items())
+        if (item.visible && item.graphic && item.graphic->gameObject() == round->gameObject()) return item;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -185,27 +206,11 @@ Zorvik::DialogBox* Dialog(const std::string& text) {
     return nullptr;
 }
 
-bool Answer(const std::string& text, Zorvik::DialogButtons button) {
-    Zorvik::DialogBox* dialog = Dialog(text);
-    Zorvik::BubbleNode2* pressed = dialog ? dialog->ButtonBubble(button) : nullptr;
-    if (!pressed || !pressed->gameObject()->activeInHierarchy()) return false;
-    pressed->OnSelect(Zorvik::SupportedControls::ScreenTouch);
-    return true;
-}
-
 bool AnswerOnScreen(const std::string& text, Zorvik::DialogButtons button) {
     Zorvik::DialogBox* dialog = Dialog(text);
     Zorvik::BubbleNode2* pressed = dialog ? dialog->ButtonBubble(button) : nullptr;
     if (!pressed || !pressed->gameObject()->activeInHierarchy()) return false;
-    const bool shown = FirstBubble([&](const Engine::UiReadBackItem& item) {
-                           return item.graphic->gameObject()->GetComponentInParent<Zorvik::BubbleNode2>() == pressed;
-                       }) == pressed;
-    if (!shown) {
-        TurnTowards(pressed->transform()->position());
-        return false;
-    }
-    pressed->OnSelect(Zorvik::SupportedControls::ScreenTouch);
-    return true;
+    return PressOnScreen(pressed, HeadsetEye() ? Zorvik::SupportedControls::Gaze : Zorvik::SupportedControls::ScreenTouch);
 }
 
 std::string Text(Zorvik::LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or(std::string()); }
@@ -294,6 +299,8 @@ bool OnTheScreen(const Zorvik::BubbleNode2* bubble) {
 
 bool Pressable(const Zorvik::BubbleNode2* bubble) {
     if (!bubble) return false;
+    if (const Engine::Camera* eye = HeadsetEye())
+        return Zorvik::LabelledBubbles::Pointable(Engine::UiReadBack::OfCamera(eye), bubble, *eye);
     const std::vector<Engine::UiReadBack> backs = ReadBacks();
     return std::any_of(backs.begin(), backs.end(), [&](const Engine::UiReadBack& back) {
         return Zorvik::LabelledBubbles::Pressable(back, bubble);
@@ -306,9 +313,27 @@ bool SelectOnScreen(const std::string& label, Zorvik::SupportedControls by) {
         LookFor(label);
         return false;
     }
+    return PressOnScreen(bubble, by);
+}
+
+bool PressOnScreen(Zorvik::BubbleNode2* bubble, Zorvik::SupportedControls by) {
+    if (!bubble) return false;
     if (!Pressable(bubble)) {
         TurnTo(bubble);
         return false;
+    }
+    // On a headset the gaze (the ray) aims at the round's centre: the head
+    // turns onto it first, and selects once the view's centre falls on it.
+    if (const Engine::Camera* eye = HeadsetEye()) {
+        const std::optional<Engine::UiReadBackItem> round = RoundSeenBy(*eye, bubble);
+        if (!round) return false;
+        const Engine::Rect view = eye->pixelRect();
+        if (!round->screenRect.Contains(view.center())) {
+            Engine::Vector3 centre;
+            for (const auto& c : round->worldCorners) centre = centre + c * 0.25f;
+            TurnTowards(centre);
+            return false;
+        }
     }
     return Press(bubble, by);
 }

@@ -38,11 +38,14 @@ Zorvik::BubbleNode2* Labelled(const std::string& label);
 // Selects the visible bubble showing that label; false when none shows it
 // or it does nothing.
 bool Select(const std::string& label, Zorvik::SupportedControls by = Zorvik::SupportedControls::ScreenTouch);
-// As Select, once the bubble draws where a user presses it (some graphic of
-// it inside the screen's pixels at a fingertip's size, LabelledBubbles::
-// Pressable); until then the head (the phone) turns towards it, as a user
-// looks for it and waits while it grows in. True once pressed.
+// As Select, once the bubble draws where its user presses it (Pressable);
+// until then the head (the phone) turns towards it, as a user looks for it
+// and waits while it grows in. On a headset the gaze then aims at the
+// bubble's centre: the head turns onto it, and it is selected a round later
+// once the view's centre falls on it. True once pressed.
 bool SelectOnScreen(const std::string& label, Zorvik::SupportedControls by = Zorvik::SupportedControls::ScreenTouch);
+// The same for a bubble found another way (by its icon, among a menu's own).
+bool PressOnScreen(Zorvik::BubbleNode2* bubble, Zorvik::SupportedControls by = Zorvik::SupportedControls::ScreenTouch);
 // The visible bubble that draws `text` (its title, a caption: any text of
 // the bubble's own graphics), or null; for tiles that show a title, not a label.
 Zorvik::BubbleNode2* Showing(const std::string& text);
@@ -71,11 +74,10 @@ std::string ShownLabels();
 
 // The open dialog whose text is `text`, or null.
 Zorvik::DialogBox* Dialog(const std::string& text);
-// Presses that button of the open dialog asking `text`; false while none is up.
-bool Answer(const std::string& text, Zorvik::DialogButtons button);
-
-// As Answer, once the button shows on the screen; until then the head (the
-// phone) turns towards it. True once pressed.
+// Presses that button of the open dialog asking `text` once it draws where
+// its user presses it (Pressable), by a finger on the phone's view and a gaze
+// on a headset; until then the head (the phone) turns towards it. False
+// while none is up; true once pressed.
 bool AnswerOnScreen(const std::string& text, Zorvik::DialogButtons button);
 
 // The localised text.
@@ -104,8 +106,10 @@ bool LookForIcon(const std::string& sprite);
 // screen's pixels: found in the read-back is not yet seen (a bubble may draw
 // in front of the eye yet far beside the screen).
 bool OnTheScreen(const Zorvik::BubbleNode2* bubble);
-// True when the bubble's round draws wholly inside the screen at a
-// fingertip's size: where a user presses it.
+// Where its user presses the bubble. On the phone's view its round draws
+// wholly inside the screen at a fingertip's size (LabelledBubbles::
+// Pressable); on a headset wholly inside the eye's view at a pointer's aim
+// (LabelledBubbles::Pointable, what the eye camera sees in its pixels).
 bool Pressable(const Zorvik::BubbleNode2* bubble);
 // The head (the phone, on the phone's view) turns towards the bubble, as a
 // user looks for one the screen does not show; false for none.

@@ -46,8 +46,7 @@ bool DemoMainMenu::OpenConnections(UserInput::MenuBall& ball) {
         return Zorvik::ConnectionScreenUI::IsActive();
     }
     Zorvik::BubbleNode2* connections = ShownConnectionsBubble();
-    if (!connections) return false;
-    connections->OnSelect(Zorvik::SupportedControls::Gaze);
+    if (!connections || !UserInput::PressOnScreen(connections, Zorvik::SupportedControls::Gaze)) return false;
     return Zorvik::ConnectionScreenUI::IsActive();
 }
 
@@ -64,8 +63,9 @@ void DemoMainMenu::Step(DemoUser& ben) {
             UserInput::LookFor(UserInput::Text(Zorvik::LocalizedStrings::Menu_ConnecBubble));
             return;
         }
-        connections->OnSelect(Zorvik::SupportedControls::Gaze);
-        if (!Zorvik::ConnectionScreenUI::IsActive()) return;
+        if (!UserInput::PressOnScreen(connections, Zorvik::SupportedControls::Gaze) ||
+            !Zorvik::ConnectionScreenUI::IsActive())
+            return;
         m_done = true;
         m_milestones.Reach(kOpenedConnections, ben.runtime().clock_s(),
                            "ConnectionScreenUI.IsActive after selecting CONNECTIONS on his main menu");
@@ -79,7 +79,7 @@ void DemoMainMenu::Step(DemoUser& ben) {
         return;
     }
     const std::string close = UserInput::Text(Zorvik::LocalizedStrings::Menu_Close);
-    if (!UserInput::Select(close, Zorvik::SupportedControls::Gaze)) UserInput::LookFor(close);
+    UserInput::SelectOnScreen(close, Zorvik::SupportedControls::Gaze);
 }
 
 }  // namespace ZorvikDemo

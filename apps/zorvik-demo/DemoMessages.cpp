@@ -64,9 +64,7 @@ bool DemoMessages::BenOpens() {
     // On his headset a bubble is selected by a gaze, the head turned to it
     // while it draws off his view.
     const auto gaze = [](const std::string& label) {
-        if (UserInput::Select(label, Zorvik::SupportedControls::Gaze)) return true;
-        UserInput::LookFor(label);
-        return false;
+        return UserInput::SelectOnScreen(label, Zorvik::SupportedControls::Gaze);
     };
     std::string wanted;
     bool done = false;
@@ -237,14 +235,10 @@ bool DemoMessages::CloseConversation(DemoUser& user, Zorvik::SupportedControls b
     // pane stack's close beside it shuts every pane).
     const std::string close = "Close";
     Zorvik::BubbleNode2* bubble = UserInput::WithIcon("BackIcon");
-    if (bubble && bubble->GetLabelText() == close) {
-        if (!UserInput::Pressable(bubble)) {
-            UserInput::TurnTo(bubble);
-        } else if (UserInput::Press(bubble, by)) {
-            Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
-            std::printf("  %s closed the conversation by its \"%s\" bubble\n", user.name().c_str(), close.c_str());
-            return true;
-        }
+    if (bubble && bubble->GetLabelText() == close && UserInput::PressOnScreen(bubble, by)) {
+        Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
+        std::printf("  %s closed the conversation by its \"%s\" bubble\n", user.name().c_str(), close.c_str());
+        return true;
     }
     if (++rounds == 600)
         std::printf("  %s waits for the conversation's \"%s\": %s\n", user.name().c_str(), close.c_str(),

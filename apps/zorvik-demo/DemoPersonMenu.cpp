@@ -31,8 +31,7 @@ bool DemoPersonMenu::Join() {
     switch (m_step) {
         case 0:
             // Her bubble on his connections screen, by her name.
-            done = UserInput::Select(wanted = ada, Zorvik::SupportedControls::Gaze);
-            if (!done) UserInput::LookFor(ada);
+            done = UserInput::SelectOnScreen(wanted = ada, Zorvik::SupportedControls::Gaze);
             break;
         case 1:
             // Join on her person menu; a friend's first menu starts with its
@@ -41,8 +40,7 @@ bool DemoPersonMenu::Join() {
                 UserInput::AnswerOnScreen(wanted = tip, Zorvik::DialogButtons::OK);
                 break;
             }
-            done = UserInput::Select(wanted = join, Zorvik::SupportedControls::Gaze);
-            if (!done) UserInput::LookFor(join);
+            done = UserInput::SelectOnScreen(wanted = join, Zorvik::SupportedControls::Gaze);
             break;
         default:
             // Yes where the join question shows; then he looks ahead again.

@@ -81,10 +81,10 @@ void DemoVolume::Step(DemoUser& ada, DemoUser& ben) {
         ++m_rounds;
         if (!m_ball.Open()) return;
         const std::string options = UserInput::Text(Zorvik::LocalizedStrings::Menu_OptionsBubble);
-        if (UserInput::Select(options, Zorvik::SupportedControls::Gaze)) {
+        if (UserInput::SelectOnScreen(options, Zorvik::SupportedControls::Gaze)) {
             m_stage = Stage::Audio;
             m_rounds = 0;
-        } else if (!UserInput::LookFor(options) && m_rounds == kSayWhere_rounds) {
+        } else if (!UserInput::Labelled(options) && m_rounds == kSayWhere_rounds) {
             std::printf("  Ben's main menu shows no \"%s\" to select: %s\n", options.c_str(), UserInput::ShownLabels().c_str());
         }
         return;
@@ -95,7 +95,7 @@ void DemoVolume::Step(DemoUser& ada, DemoUser& ben) {
             // The options level comes up round the selected OPTIONS bubble.
             ++m_rounds;
             const std::string audio = UserInput::Text(Zorvik::LocalizedStrings::Menu_OptionsAudio);
-            if (!UserInput::Select(audio, Zorvik::SupportedControls::Gaze) && !UserInput::LookFor(audio) &&
+            if (!UserInput::SelectOnScreen(audio, Zorvik::SupportedControls::Gaze) && !UserInput::Labelled(audio) &&
                 m_rounds == kSayWhere_rounds)
                 std::printf("  Ben's options show no \"%s\" to select: %s\n", audio.c_str(), UserInput::ShownLabels().c_str());
             return;

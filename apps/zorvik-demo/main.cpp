@@ -199,7 +199,7 @@ CommandLine Parse(int argc, char** argv) {
     flags.Add({"--newcomer", "", "",
                "Ben first starts as a new user and signs in by mail; the meeting's seconds count from then.", 30,
                on(cl.newcomer)});
-    flags.Add({"--ar", "", "", "Ben switches to AR, places the Library on the floor and tunes its distance audio.", 50,
+    flags.Add({"--ar", "", "", "Ben switches to AR, places the Library on the floor and tunes its distance audio.", 52,
                on(cl.ar)});
     flags.Add({"--record", "FILE", "", "Ada records 10 s of the meeting and uploads it; FILE is a copy of the file.",
                48, text(cl.record)});

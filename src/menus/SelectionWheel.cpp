@@ -25,6 +25,7 @@
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/panes/Grid.h"
+#include "xr/head/Head.h"
 #include "xr/placement/MagicWindowSwitch.h"
 #include "xr/reality/ZorvikDynamicReality.h"
 
@@ -125,6 +126,15 @@ Engine::Coroutine SelectionWheel::OpeningTask(Engine::Vector3 position, std::opt
     if (ui) ui->gameObject()->SetActive(true);
     wheelState = State::Opening;
     transform()->SetPosition(position);
+    // Turned to face its user about the vertical, as the panes are: its
+    // canvas unturned faced the world's forward, edge-on to a user seated
+    // a quarter round.
+    if (Head::exists())
+        if (const Engine::Transform* eye = Head::instance()->ActiveCameraTransform()) {
+            Engine::Vector3 away = position - eye->position();
+            away.y = 0;
+            if (away.magnitude() > 1e-3f) transform()->SetRotation(Engine::Quaternion::LookRotation(away.normalized()));
+        }
     Tiers.clear();
     CreateCenter(person);
     if (Engine::Image* label = SelectedLabel.get()) label->gameObject()->SetActive(false);

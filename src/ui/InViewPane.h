@@ -11,7 +11,7 @@
 // one unit a pixel and the phone's camera sees it edge-on or not at all.
 //
 // The system's panes stand at the menus' distance and scale (the defaults);
-// the main menu stands farther and larger, unturned, and says so in its data.
+// the main menu stands farther and larger, and says so in its data.
 
 #include "foundation/BaseComponent.h"
 

@@ -1,7 +1,9 @@
 // The AR start-up through the real reality switch, AR support and the
 // shipped "ARStartupMenu": the experience shrinks away, taps on a surface
-// place it and bring the finish bubble once, the first time the controls
-// dialog follows and records "ARModeSwitch", a profile that has it finishes
+// place it and bring the finish bubble once, flat on the phone's screen
+// where a finger presses it, the first time the controls dialog follows (its
+// OK pressed where the screen shows it) and records "ARModeSwitch", a
+// profile that has it finishes
 // at once, a switch back to VR removes the UI, and a second start-up is
 // refused while one is open.
 
@@ -21,8 +23,11 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
 #include "platform/input/InputDevice.h"
+#include "platform/ui/UiReadBack.h"
 #include "support/DialogAnswers.h"
+#include "support/InView.h"
 #include "ui/bubbles/BubbleNode2.h"
+#include "ui/bubbles/LabelledBubbles.h"
 #include "ui/panes/DialogBox.h"
 #include "ui/panes/VRBox.h"
 
@@ -32,6 +37,11 @@ using ARTest::ARPlacementWorld;
 using Engine::Vector2;
 using Engine::Vector3;
 using Zorvik::ARStartup;
+
+// Where a finger presses the bubble on the phone's screen.
+bool Pressable(const Zorvik::BubbleNode2* bubble) {
+    return bubble && Zorvik::LabelledBubbles::Pressable(Engine::UiReadBack::OfScreen(), bubble);
+}
 
 // A profile with or without the AR controls flag, AR entered with the
 // start-up, and one surface found ahead and below.
@@ -95,7 +105,10 @@ TEST(ARStartup, TheFirstTimeATapPlacesTheSceneAndTheControlsDialogRecordsTheFlag
     ASSERT_NE(surface, nullptr);
     w.Tap(surface->ARPlane->position());
     EXPECT_EQ(w.scene().AlignPlane ? w.scene().AlignPlane->m_handler.get() : nullptr, surface);
-    EXPECT_EQ(w.Bubbles("AR_INTRO_DONE").size(), 1u);
+    ASSERT_EQ(w.Bubbles("AR_INTRO_DONE").size(), 1u);
+    Zorvik::BubbleNode2* finish = w.Bubbles("AR_INTRO_DONE").front();
+    EXPECT_TRUE(w.h.RunUntil([&] { return Pressable(finish); }, 300))
+        << "the finish bubble is not where a finger presses it: " << ZorvikTest::WhereDrawn(finish);
     w.Tap(surface->ARPlane->position());
     EXPECT_EQ(w.Bubbles("AR_INTRO_DONE").size(), 1u) << "one finish bubble, however many taps";
     ASSERT_TRUE(w.h.RunUntil([&] { return w.scene().isSynced(); }, 900));
@@ -106,6 +119,10 @@ TEST(ARStartup, TheFirstTimeATapPlacesTheSceneAndTheControlsDialogRecordsTheFlag
     EXPECT_FALSE(ARStartup::Finished()) << "the controls dialog comes first";
     Zorvik::DialogBox* dialog = ZorvikTest::LastDialog();
     ASSERT_NE(dialog, nullptr);
+    // Opened before the switch announces the phone's view, it still lies on the screen.
+    EXPECT_TRUE(w.h.RunUntil([&] { return Pressable(dialog->ButtonBubble(Zorvik::DialogButtons::OK)); }, 300))
+        << "the controls dialog's OK is not where a finger presses it: "
+        << ZorvikTest::WhereDrawn(dialog->ButtonBubble(Zorvik::DialogButtons::OK));
     EXPECT_FALSE(w.profile->HasCompleted("ARModeSwitch"));
     ZorvikTest::PressDialog(dialog, Zorvik::DialogButtons::OK);
     w.h.StepFrames(2);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Transform.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiReadBack.h"
 #include "support/DialogAnswers.h"
@@ -65,6 +67,23 @@ BubbleNode2* PressableBubble(const std::string& label) {
     for (const auto& [text, bubble] : LabelledBubbles::Of({shown}))
         if (text == label && bubble->GetAction() && LabelledBubbles::Pressable(shown, bubble)) return bubble;
     return nullptr;
+}
+
+// The labels of the main menu's bubbles that the headset's eye sees where a
+// gaze selects them (wholly in its view, at a pointer's aim) and that do
+// something when selected.
+std::vector<std::string> PointableMenuBubbles() {
+    std::vector<std::string> labels;
+    Engine::GameObject* menu = SystemBubbleMenu::Class().m_systemMenuObj.get();
+    Engine::Transform* t = Head::exists() ? Head::instance()->ActiveCameraTransform() : nullptr;
+    const Engine::Camera* eye = t ? t->gameObject()->GetComponent<Engine::Camera>() : nullptr;
+    if (!menu || !eye) return labels;
+    const Engine::UiReadBack seen = Engine::UiReadBack::OfCamera(eye);
+    for (const auto& [label, bubble] : LabelledBubbles::Of({seen}))
+        if (bubble->transform()->IsChildOf(menu->transform()) && bubble->GetAction() &&
+            LabelledBubbles::Pointable(seen, bubble, *eye))
+            labels.push_back(label);
+    return labels;
 }
 
 std::string Listed(const std::vector<std::string>& labels) {
@@ -198,6 +217,35 @@ TEST_F(MainMenuInViewAppsTest, OnAHeadsetTheMenuStandsWhereItStoodAndOnThePhoneI
             EXPECT_NEAR(t->position().z - head->position().z, 1.7f, 1e-3f);
             EXPECT_NEAR(t->localScale().x, 0.005f, 1e-6f);
         });
+    }
+}
+
+// On a headset seated facing the world's forward, facing back or a quarter
+// round, the menu stands before its user and turns to face him: its
+// CONNECTIONS and OPTIONS draw where his gaze selects them.
+TEST_F(MainMenuInViewAppsTest, OnAHeadsetSeatedAnyWayRoundTheMenuFacesHimWhereHisGazeSelectsIt) {
+    const ZorvikTest::InView views[] = {ZorvikTest::kInViews[0], ZorvikTest::kTurnedInViews[0],
+                                        ZorvikTest::kTurnedInViews[1]};
+    for (const ZorvikTest::InView& view : views) {
+        SCOPED_TRACE(view.name);
+        SessionApp& m = AddApp(view.app(), view.Options());
+        ASSERT_TRUE(AllOnline());
+        const std::vector<std::string> wanted = m.Do([] {
+            return std::vector<std::string>{Text(LocalizedStrings::Menu_ConnecBubble), Text(LocalizedStrings::Menu_OptionsBubble)};
+        });
+        m.Do([&] {
+            view.Seat();
+            SystemBubbleMenu::ShowMainMenu();
+        });
+        for (const std::string& label : wanted) {
+            const auto pointable = [&] {
+                const std::vector<std::string> labels = PointableMenuBubbles();
+                return std::find(labels.begin(), labels.end(), label) != labels.end();
+            };
+            EXPECT_TRUE(Run([&] { return m.Do(pointable); }, 60 * 5))
+                << "\"" << label << "\" is not where his gaze selects it; pointable: "
+                << m.Do([] { return Listed(PointableMenuBubbles()); });
+        }
     }
 }
 

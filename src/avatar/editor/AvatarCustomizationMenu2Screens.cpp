@@ -8,6 +8,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/ui/Canvas.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/panes/Grid.h"
 #include "ui/input/InputHandler.h"
@@ -218,6 +219,19 @@ void AvatarCustomizationMenu2::adjustMenuToViewMode() {
     };
     place(m_on_avatar_bubbles_obj.get(), level ? level->m_menu_target : Engine::Ref<Engine::Transform>());
     place(m_popup_bubbles_obj.get(), level ? level->m_popups_target : Engine::Ref<Engine::Transform>());
+    // The editor's questions lie flat on the phone's screen, as the system's
+    // dialogs do: in the world they stood at its origin, where the phone's
+    // camera saw them edge-on or not at all. In stereo they stand at the zoom
+    // level's popups target.
+    if (Engine::Canvas* canvas = m_popup_bubbles ? m_popup_bubbles->GetComponent<Engine::Canvas>() : nullptr) {
+        const Engine::RenderMode mode = mono ? Engine::RenderMode::ScreenSpaceOverlay : Engine::RenderMode::WorldSpace;
+        if (canvas->renderMode != mode) {
+            canvas->renderMode = mode;
+            // Raising and lowering the draw order makes the canvas sort again.
+            ++canvas->sortingOrder;
+            --canvas->sortingOrder;
+        }
+    }
     if (NodeUI* ui = m_on_avatar_bubbles.get()) m_on_avatar_settings.setBubbles(ui);
     if (NodeUI* ui = m_popup_bubbles.get()) m_on_avatar_settings.setBubbles(ui);
 }

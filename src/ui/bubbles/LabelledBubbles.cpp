@@ -1,9 +1,11 @@
 #include "ui/bubbles/LabelledBubbles.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiReadBack.h"
 #include "ui/bubbles/Bubble2.h"
@@ -36,19 +38,41 @@ float LabelledBubbles::PressableSize_px() {
     return kPressable_mm / kMillimetresAnInch * (dpi > 0 ? dpi : kBaselineDpi);
 }
 
-bool LabelledBubbles::Pressable(const Engine::UiReadBack& back, const BubbleNode2* bubble) {
+namespace {
+
+// The bubble's round draws visible in `back` wholly inside `bounds` and at
+// least `least` pixels wide and high.
+bool DrawnWithin(const Engine::UiReadBack& back, const BubbleNode2* bubble, const Engine::Rect& bounds, float least) {
     const Bubble2* round = bubble ? bubble->bubble.get() : nullptr;
     if (!round) return false;
-    const float w = static_cast<float>(Engine::Screen::width());
-    const float h = static_cast<float>(Engine::Screen::height());
-    const float least = PressableSize_px();
     for (const auto& item : back.items()) {
         if (!item.visible || !item.graphic || item.graphic->gameObject() != round->gameObject()) continue;
         const Engine::Rect& r = item.screenRect;
         if (r.width < least || r.height < least) continue;
-        if (r.x >= 0 && r.y >= 0 && r.x + r.width <= w && r.y + r.height <= h) return true;
+        if (r.x >= bounds.x && r.y >= bounds.y && r.x + r.width <= bounds.x + bounds.width &&
+            r.y + r.height <= bounds.y + bounds.height)
+            return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool LabelledBubbles::Pressable(const Engine::UiReadBack& back, const BubbleNode2* bubble) {
+    const Engine::Rect screen(0, 0, static_cast<float>(Engine::Screen::width()), static_cast<float>(Engine::Screen::height()));
+    return DrawnWithin(back, bubble, screen, PressableSize_px());
+}
+
+float LabelledBubbles::PointableSize_px(const Engine::Camera& eye) {
+    // The projection's vertical scale is 1 / tan(half the field of view),
+    // however the eye's projection was set.
+    constexpr float kRadiansADegree = 3.14159265f / 180.0f;
+    const float scale = std::abs(eye.projectionMatrix().m11);
+    return 0.5f * eye.pixelRect().height * scale * std::tan(kPointable_deg * kRadiansADegree);
+}
+
+bool LabelledBubbles::Pointable(const Engine::UiReadBack& back, const BubbleNode2* bubble, const Engine::Camera& eye) {
+    return DrawnWithin(back, bubble, eye.pixelRect(), PointableSize_px(eye));
 }
 
 }  // namespace Zorvik

@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace Engine {
+class Camera;
 class UiReadBack;
 }
 
@@ -45,6 +46,19 @@ public:
     // user presses it. A pane seen edge-on or crossing the camera draws it
     // thin or wider than the screen.
     static bool Pressable(const Engine::UiReadBack& back, const BubbleNode2* bubble);
+
+    // A gaze's or a pointer ray's aim on a headset, as an angle of the eye's
+    // view: a bubble drawn narrower or lower than this is seen, not yet
+    // selected (head gaze and a hand ray wobble by about that much).
+    static constexpr float kPointable_deg = 1.0f;
+    // kPointable_deg in the eye camera's pixels at the centre of its view
+    // (by its projection's vertical scale and its pixel height).
+    static float PointableSize_px(const Engine::Camera& eye);
+    // As Pressable, for a headset's eye: the round draws visible in `back`
+    // (what that eye sees: UiReadBack::OfCamera(&eye)), wholly inside the
+    // eye camera's pixels and at least PointableSize_px wide and high; a
+    // gaze or a ray then aims at its centre.
+    static bool Pointable(const Engine::UiReadBack& back, const BubbleNode2* bubble, const Engine::Camera& eye);
 };
 
 }  // namespace Zorvik

@@ -12,6 +12,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ContentSizeFitter.h"
@@ -19,16 +20,34 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichTextLabel.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "ui/InViewPane.h"
 #include "ui/PositionInFrontOfAvatar.h"
 #include "ui/bubbles/Bubble2.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
 #include "ui/panes/UIPaneAnimator.h"
 #include "ui/panes/UIStack.h"
+#include "xr/placement/MagicWindowSwitch.h"
 
 ZORVIK_REGISTER_COMPONENT(Zorvik::DialogBox, "Zorvik.DialogBox");
 
 namespace Zorvik {
+
+namespace {
+
+// A placed dialog layer (one carrying the panes' placement, before its
+// user) backs its dialogs with its collider only while one of them is open:
+// with none open a pointer's ray goes through to what stands beyond.
+void BoundsFollowDialogs(const Engine::Transform* dialog) {
+    NodeUI* layer = dialog && dialog->parent() ? dialog->parent()->gameObject()->GetComponentInParent<NodeUI>() : nullptr;
+    if (!layer || !layer->mesh || !layer->GetComponent<InViewPane>()) return;
+    bool open = false;
+    for (const DialogBox* d : layer->GetComponentsInChildren<DialogBox>(true)) open = open || d->isOpen();
+    Engine::GameObject* bounds = layer->mesh->gameObject();
+    if (bounds->activeSelf() != open) bounds->SetActive(open);
+}
+
+}  // namespace
 
 namespace {
 // The closed dialog's object stays this long for its close animation.
@@ -112,7 +131,15 @@ void DialogBox::Init(const std::string& text, Buttons buttons, Callback callback
     if (auto* canvas = gameObject()->GetComponentInParent<Engine::Canvas>(true)) {
         ++canvas->sortingOrder;
         --canvas->sortingOrder;
+        // The canvas laid out for the view in force and placed where the
+        // head is now: a switch into AR announces the phone's view only once
+        // its start-up is over, and the start-up's own dialogs open before
+        // that; a layer made before the head stood at the world's origin
+        // until the avatar first moved.
+        if (auto* view = canvas->GetComponent<MagicWindowSwitch>()) view->SetViewMode();
+        if (auto* place = canvas->GetComponent<PositionInFrontOfAvatar>()) place->DoUpdate();
     }
+    BoundsFollowDialogs(transform());
     SetText(text);
     if (dialogImage) {
         if (sprite) {
@@ -350,6 +377,7 @@ void DialogBox::Close() {
     m_timer = {};
     if (m_closed) return;
     m_closed = true;
+    BoundsFollowDialogs(transform());
     if (m_stackUI) {
         // Only this dialog's own pane: another screen's pane above it stays.
         if (!UIStack::exists() || !UIStack::instance()->Remove(gameObject())) gameObject()->SetActive(false);
@@ -382,6 +410,7 @@ void DialogBox::OnDisable() {
     if (!m_setUp || m_closed || !m_stackUI || !UIStack::exists()) return;
     if (UIStack::instance()->reordering() || UIStack::instance()->Contains(gameObject())) return;
     m_closed = true;
+    BoundsFollowDialogs(transform());
     Engine::Object::Destroy(gameObject(), kDestroyDelay_s);
 }
 
