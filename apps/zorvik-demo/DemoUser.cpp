@@ -189,7 +189,7 @@ void DemoUser::Listen(DemoUser& other) {
     m_other = &other;
     auto scope = m_rt->Enter();
     // Room for the whole run; the buffer stops taking frames when full.
-    m_sink = std::make_shared<Engine::BufferAudioSink>(std::size_t(kOutRate) * 3700);
+    m_sink = std::make_shared<HeardAudioSink>(std::size_t(kOutRate) * 3700);
     Engine::SoftwareMixer::Instance().SetSink(m_sink);
     m_sinkStart_s = m_rt->clock_s();
 }
@@ -429,7 +429,7 @@ constexpr double kTurnedTail_s = 0.25;
 Hearing DemoUser::HeardFrom(const DemoUser& speaker) const {
     // Nothing decoded: nothing can be the speaker's voice.
     const double from = m_decodedAt_s >= 0 ? m_decodedAt_s : 1e9;
-    HeardOutput heard{&m_sink->samples(), m_sinkStart_s, from};
+    HeardOutput heard{m_sink.get(), m_sinkStart_s, from};
     if (m_lookStart_s >= 0) {
         // The look at the ball, and what the output still carries of it.
         heard.turnedFrom_s = m_lookStart_s;
@@ -462,14 +462,14 @@ double HeardToneLevel(const DemoUser& speaker, const DemoUser& listener, std::si
     constexpr double kWindow_s = 0.1;
     // Quieter windows do not carry the tone (the microphone's pauses).
     constexpr double kQuiet_dBFS = -70;
-    const std::vector<float>& out = listener.output();
+    const HeardAudioSink& out = listener.output();
     const double hz = speaker.spoken().toneHz > 0 ? speaker.spoken().toneHz : 440.0;
     const auto window = static_cast<std::size_t>(kWindow_s * kOutRate);
     double best = -200;
     for (int ear = 0; ear < 2; ++ear) {
         std::vector<double> levels;
-        for (std::size_t at = from; at + window <= to && (at + window) * 2 <= out.size(); at += window) {
-            const std::vector<float> w = ZorvikLoopback::Channel(out, 2, ear, at, window);
+        for (std::size_t at = from; at + window <= to && at + window <= out.frames(); at += window) {
+            const std::vector<float> w = out.Channel(ear, at, window);
             const double level = ZorvikLoopback::ToneLevelDbfs(w, kOutRate, hz);
             if (level > kQuiet_dBFS) levels.push_back(level);
         }

@@ -9,16 +9,16 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "HeardAudioSink.h"
 #include "HearingReport.h"
 #include "Milestones.h"
 #include "menus/SystemMenu.h"
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/BufferAudioSink.h"
 #include "session/LoopbackApp.h"
 #include "session/SimulatedRuntime.h"
 #include "standin/BackendStandIn.h"
@@ -119,7 +119,7 @@ public:
     ZorvikLoopback::SimulatedRuntime& runtime() { return *m_rt; }
     const ZorvikLoopback::LoopbackApp::Ids& ids() const { return m_ids; }
     const SpokenInput& spoken() const { return m_spoken; }
-    const std::vector<float>& output() const { return m_sink->samples(); }
+    const HeardAudioSink& output() const { return *m_sink; }
 
 private:
     void Reach(const std::string& milestone, const std::string& detail);
@@ -141,7 +141,7 @@ private:
     SpokenInput m_spoken;
     bool m_speaking = false;
     double m_consumed_s = 0;
-    std::shared_ptr<Engine::BufferAudioSink> m_sink;
+    std::shared_ptr<HeardAudioSink> m_sink;
     double m_sinkStart_s = 0;
 
     // Lines the runtime logged (on any of its threads), not yet read.

@@ -607,7 +607,8 @@ int main(int argc, char** argv) {
     if (cl.audioOut) {
         for (DemoUser* listener : {&ada, &ben}) {
             const auto path = *cl.audioOut / (listener->lowerName() + "-hears.wav");
-            if (WriteFile(path, Engine::WavCodec::Encode(listener->output(), 2, 48000, Engine::WavSampleFormat::Pcm16)))
+            if (WriteFile(path, Engine::WavCodec::Encode(listener->output().Stereo(0, listener->output().frames()), 2,
+                                                         48000, Engine::WavSampleFormat::Pcm16)))
                 std::printf("  %s's output: %s\n", listener->name().c_str(), path.string().c_str());
         }
     }
