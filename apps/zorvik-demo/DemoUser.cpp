@@ -74,13 +74,10 @@ DemoUser::DemoUser(std::string name, const std::filesystem::path& resources, dou
       m_milestones(milestones),
       m_rt(std::make_unique<ZorvikLoopback::SimulatedRuntime>(RuntimeOptions(m_name, resources))) {
     m_parts.name = m_name;
-    m_clip = Engine::AudioClip::FromWav(m_name, wav);
-    if (m_clip) {
-        m_spoken.rate = m_clip->frequency();
-        const int ch = m_clip->channels();
-        std::vector<float> first(static_cast<std::size_t>(m_clip->samples()));
-        for (std::size_t i = 0; i < first.size(); ++i) first[i] = m_clip->data()[i * std::size_t(ch)];
-        m_spoken.envelope = HearingReport::Envelope(first, m_spoken.rate);
+    m_voice = MicrophoneFeed::FromWav(m_name, wav, m_voiceError);
+    if (m_voice) {
+        m_spoken.rate = m_voice->rate();
+        m_spoken.envelope = HearingReport::Envelope(m_voice->Samples(0, m_voice->frames()), m_spoken.rate);
     }
     m_spoken.toneHz = toneHz;
     // Threaded: the runtime's workers log too.
@@ -125,8 +122,8 @@ void DemoUser::Reach(const std::string& milestone, const std::string& detail) {
 }
 
 bool DemoUser::Begin(ZorvikTest::BackendStandIn& backend, const std::string& master) {
-    if (!m_clip) {
-        m_startFailure = "the WAV does not decode";
+    if (!m_voice) {
+        m_startFailure = "the WAV does not decode: " + m_voiceError;
         return false;
     }
     ZorvikLoopback::LoopbackApp::Options o;
@@ -195,8 +192,10 @@ void DemoUser::Listen(DemoUser& other) {
 }
 
 void DemoUser::Speak() {
+    if (!m_voice) return;
     auto scope = m_rt->Enter();
-    m_speaking = Engine::Microphone::SetInput(kMicrophone, m_clip);
+    m_speaking = Engine::Microphone::SetInput(kMicrophone, m_voice->input());
+    m_voice->Feed(0);
     m_spoken.timeline.push_back({m_rt->clock_s(), 0.0});
 }
 
@@ -275,6 +274,7 @@ void DemoUser::Frame() {
     // The microphone takes its input in only while it records.
     if (Engine::Microphone::IsRecording(kMicrophone)) m_consumed_s += ZorvikLoopback::SimulatedRuntime::kFrame;
     m_spoken.timeline.push_back({m_rt->clock_s(), m_consumed_s});
+    m_voice->Feed(m_consumed_s);
 }
 
 Zorvik::NetVoiceReceive* DemoUser::Receiver() {

@@ -16,9 +16,9 @@
 
 #include "HeardAudioSink.h"
 #include "HearingReport.h"
+#include "MicrophoneFeed.h"
 #include "Milestones.h"
 #include "menus/SystemMenu.h"
-#include "platform/audio/AudioClip.h"
 #include "session/LoopbackApp.h"
 #include "session/SimulatedRuntime.h"
 #include "standin/BackendStandIn.h"
@@ -137,7 +137,8 @@ private:
     std::string m_startFailure;
     DemoUser* m_other = nullptr;
 
-    std::shared_ptr<Engine::AudioClip> m_clip;
+    std::unique_ptr<MicrophoneFeed> m_voice;
+    std::string m_voiceError;
     SpokenInput m_spoken;
     bool m_speaking = false;
     double m_consumed_s = 0;

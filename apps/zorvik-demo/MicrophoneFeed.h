@@ -1,0 +1,52 @@
+#pragma once
+// What a demo user's microphone hears: a WAV, fed to the microphone a little
+// at a time as a device delivers sound. The microphone's input is a clip
+// made empty, whose pages cost memory only once written; the feed writes the
+// next kAhead_s of the WAV ahead of where the microphone reads and silences
+// what lies more than kBehind_s behind it, so the input holds a few seconds
+// however long the WAV is. The WAV itself is kept as its first channel (all
+// the microphone hears) in 16 bits a sample: exact for a 16-bit WAV, such as
+// the demo's tone; a float WAV is rounded to 16 bits.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+
+namespace ZorvikDemo {
+
+class MicrophoneFeed {
+public:
+    static constexpr double kAhead_s = 1.0;
+    static constexpr double kBehind_s = 1.0;
+
+    // Null and `error` set when the WAV does not decode (WavCodec's reason)
+    // or is too long for a clip.
+    static std::unique_ptr<MicrophoneFeed> FromWav(const std::string& name, std::span<const std::uint8_t> wav,
+                                                   std::string& error);
+
+    int rate() const noexcept { return m_input->frequency(); }
+    // The WAV's first channel, from frame `from`, count frames (clipped to what there is).
+    std::vector<float> Samples(std::size_t from, std::size_t count) const;
+    std::size_t frames() const noexcept { return m_voice.size(); }
+
+    // The microphone's input: fed by Feed, silent where not fed.
+    const std::shared_ptr<Engine::AudioClip>& input() const noexcept { return m_input; }
+    // The microphone has taken consumed_s of the WAV in: the input holds the
+    // WAV from kBehind_s before that to kAhead_s after it.
+    void Feed(double consumed_s);
+
+    MicrophoneFeed(std::vector<std::int16_t> voice, std::shared_ptr<Engine::AudioClip> input);
+
+private:
+    std::vector<std::int16_t> m_voice;
+    std::shared_ptr<Engine::AudioClip> m_input;
+    std::size_t m_fedTo = 0;  // frames [m_silencedTo, m_fedTo) of the input hold the WAV
+    std::size_t m_silencedTo = 0;
+};
+
+}  // namespace ZorvikDemo
