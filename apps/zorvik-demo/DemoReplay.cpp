@@ -66,7 +66,8 @@ DemoReplay::DemoReplay(std::filesystem::path file, const std::filesystem::path& 
     m_backend.Area<ZorvikTest::StandInProfiles>().SetDefaultFeatures(R"({"features":["Spectate","Orbiq2"]})");
     // Cal never speaks: his microphone's WAV is a second of silence.
     const auto silence = Engine::WavCodec::Encode(std::vector<float>(kRate, 0.0f), 1, kRate, Engine::WavSampleFormat::Pcm16);
-    m_cal = std::make_unique<DemoUser>("Cal", resources, 0.0, silence, milestones);
+    std::string error;
+    m_cal = std::make_unique<DemoUser>("Cal", resources, MicrophoneFeed::FromWav("Cal", silence, error), milestones);
     // The recorder and the features reader, as the boot places them.
     m_cal->AlsoBuild(&DemoRecord::Build);
     m_cal->AlsoBuild(&DemoRecord::BuildFeatures);

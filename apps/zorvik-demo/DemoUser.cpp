@@ -68,18 +68,16 @@ ZorvikLoopback::SimulatedRuntimeOptions RuntimeOptions(const std::string& name, 
 }
 }  // namespace
 
-DemoUser::DemoUser(std::string name, const std::filesystem::path& resources, double toneHz,
-                   const std::vector<std::uint8_t>& wav, Milestones& milestones)
+DemoUser::DemoUser(std::string name, const std::filesystem::path& resources, std::unique_ptr<MicrophoneFeed> voice,
+                   Milestones& milestones)
     : m_name(std::move(name)),
       m_milestones(milestones),
-      m_rt(std::make_unique<ZorvikLoopback::SimulatedRuntime>(RuntimeOptions(m_name, resources))) {
+      m_rt(std::make_unique<ZorvikLoopback::SimulatedRuntime>(RuntimeOptions(m_name, resources))),
+      m_voice(std::move(voice)) {
     m_parts.name = m_name;
-    m_voice = MicrophoneFeed::FromWav(m_name, wav, m_voiceError);
-    if (m_voice) {
-        m_spoken.rate = m_voice->rate();
-        m_spoken.envelope = HearingReport::Envelope(m_voice->Samples(0, m_voice->frames()), m_spoken.rate);
-    }
-    m_spoken.toneHz = toneHz;
+    m_spoken.rate = m_voice->rate();
+    m_spoken.envelope = HearingReport::Envelope(m_voice->Samples(0, m_voice->frames()), m_spoken.rate);
+    m_spoken.toneHz = m_voice->toneHz();
     // Threaded: the runtime's workers log too.
     m_listener = m_rt->runtime().Service<Engine::LogHub>().AddListener([this](const Engine::LogEntry& e) {
         std::lock_guard lock(m_linesMutex);
@@ -122,10 +120,6 @@ void DemoUser::Reach(const std::string& milestone, const std::string& detail) {
 }
 
 bool DemoUser::Begin(ZorvikTest::BackendStandIn& backend, const std::string& master) {
-    if (!m_voice) {
-        m_startFailure = "the WAV does not decode: " + m_voiceError;
-        return false;
-    }
     ZorvikLoopback::LoopbackApp::Options o;
     o.returningUser = true;
     o.profile = m_profile;
@@ -192,7 +186,6 @@ void DemoUser::Listen(DemoUser& other) {
 }
 
 void DemoUser::Speak() {
-    if (!m_voice) return;
     auto scope = m_rt->Enter();
     m_speaking = Engine::Microphone::SetInput(kMicrophone, m_voice->input());
     m_voice->Feed(0);

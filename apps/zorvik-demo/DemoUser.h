@@ -1,8 +1,9 @@
 #pragma once
 // One of the demo's two users: an app runtime on the simulated clock,
 // started as the session tests start theirs (ZorvikLoopback::LoopbackApp),
-// whose microphone plays a WAV and whose mixer writes to a buffer. It reads
-// its milestones from its own log lines and its own objects' state.
+// whose microphone plays a WAV or the demo's tone and whose mixer writes to a
+// buffer. It reads its milestones from its own log lines and its own
+// objects' state.
 
 #include <cstdint>
 #include <filesystem>
@@ -35,9 +36,9 @@ public:
     // Less than this heard of the other is not hearing them.
     static constexpr double kHeardEnough_s = 1.0;
 
-    // toneHz: the WAV's tone when it is the demo's own, else 0.
-    DemoUser(std::string name, const std::filesystem::path& resources, double toneHz,
-             const std::vector<std::uint8_t>& wav, Milestones& milestones);
+    // voice: what the microphone hears once this user speaks (not null).
+    DemoUser(std::string name, const std::filesystem::path& resources, std::unique_ptr<MicrophoneFeed> voice,
+             Milestones& milestones);
     ~DemoUser();
     DemoUser(const DemoUser&) = delete;
     DemoUser& operator=(const DemoUser&) = delete;
@@ -138,7 +139,6 @@ private:
     DemoUser* m_other = nullptr;
 
     std::unique_ptr<MicrophoneFeed> m_voice;
-    std::string m_voiceError;
     SpokenInput m_spoken;
     bool m_speaking = false;
     double m_consumed_s = 0;
