@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "platform/audio/WavCodec.h"
 
@@ -14,7 +15,7 @@ std::unique_ptr<MicrophoneFeed> MicrophoneFeed::FromWav(const std::string& name,
     std::optional<Engine::WavData> data = Engine::WavCodec::Decode(wav, error);
     if (!data) return nullptr;
     const std::size_t frames = std::size_t(data->frames());
-    if (frames == 0 || frames > std::size_t(INT_MAX)) {
+    if (frames == 0) {
         error = "it holds no sample frames";
         return nullptr;
     }

@@ -1,10 +1,10 @@
 #pragma once
 // What a demo user's microphone hears: a WAV or the demo's tone, fed to the
-// microphone a little at a time as a device delivers sound. The microphone's input is a clip
-// made empty, whose pages cost memory only once written; the feed writes the
-// next kAhead_s of the WAV ahead of where the microphone reads and silences
-// what lies more than kBehind_s behind it, so the input holds a few seconds
-// however long the WAV is. A WAV is kept as its first channel (all the
+// microphone a little at a time as a device delivers sound. The microphone's
+// input is a clip made empty, whose pages cost memory only once written; the
+// feed writes the next kAhead_s of the WAV ahead of where the microphone
+// reads and silences what lies more than kBehind_s behind it, so the input
+// holds a few seconds however long the WAV is. A WAV is kept as its first channel (all the
 // microphone hears) in 16 bits a sample: exact for a 16-bit WAV; a float
 // WAV is rounded to 16 bits. The tone is not kept at all: each sample is made
 // as it is fed, rounded to 16 bits as the tone's 16-bit WAV holds it.
@@ -26,7 +26,7 @@ public:
     static constexpr double kBehind_s = 1.0;
 
     // Null and `error` set when the WAV does not decode (WavCodec's reason)
-    // or is too long for a clip.
+    // or holds no sample frames.
     static std::unique_ptr<MicrophoneFeed> FromWav(const std::string& name, std::span<const std::uint8_t> wav,
                                                    std::string& error);
 
