@@ -123,7 +123,7 @@ bool DemoARAudio::SelectLabelled(const std::string& label, const char* where) {
 
 void DemoARAudio::Step(DemoUser& ada, DemoUser& ben) {
     const double now = ben.runtime().clock_s();
-    const std::size_t heard = ben.output().size() / 2;
+    const std::size_t heard = ben.output().frames();
     if (m_stage != Stage::Waiting && m_stage != Stage::Done && ++m_frames > kStepLimit_frames) {
         std::printf("[%7.2f s] Ben's AR audio tuning gave up at step %d\n", now, int(m_stage));
         m_stage = Stage::Done;

@@ -154,12 +154,12 @@ void DemoMovie::Watch(DemoUser& ada, DemoUser& ben) {
 void DemoMovie::Report(DemoUser& listener) {
     // The last 3 s of what the listener heard, both ears: the tone's level by
     // a single-frequency transform.
-    const std::vector<float>& out = listener.output();
-    const std::size_t frames = out.size() / 2;
+    const HeardAudioSink& out = listener.output();
+    const std::size_t frames = out.frames();
     const std::size_t window = std::min<std::size_t>(frames, 3 * 48000);
     double re = 0, im = 0, energy = 0;
     for (std::size_t i = frames - window; i < frames; ++i) {
-        const double s = 0.5 * (double(out[2 * i]) + out[2 * i + 1]);
+        const double s = 0.5 * (double(out.At(i, 0)) + out.At(i, 1));
         const double phase = 2 * std::numbers::pi * kToneHz * double(i) / 48000;
         re += s * std::cos(phase);
         im += s * std::sin(phase);

@@ -66,7 +66,8 @@ DemoReplay::DemoReplay(std::filesystem::path file, const std::filesystem::path& 
     m_backend.Area<ZorvikTest::StandInProfiles>().SetDefaultFeatures(R"({"features":["Spectate","Orbiq2"]})");
     // Cal never speaks: his microphone's WAV is a second of silence.
     const auto silence = Engine::WavCodec::Encode(std::vector<float>(kRate, 0.0f), 1, kRate, Engine::WavSampleFormat::Pcm16);
-    m_cal = std::make_unique<DemoUser>("Cal", resources, 0.0, silence, milestones);
+    std::string error;
+    m_cal = std::make_unique<DemoUser>("Cal", resources, MicrophoneFeed::FromWav("Cal", silence, error), milestones);
     // The recorder and the features reader, as the boot places them.
     m_cal->AlsoBuild(&DemoRecord::Build);
     m_cal->AlsoBuild(&DemoRecord::BuildFeatures);
@@ -103,7 +104,7 @@ bool DemoReplay::Run(DemoUser& other, const std::string& master, double clock_s)
     {
         auto scope = m_cal->runtime().Enter();
         m_ownSession = ActiveSessionText();
-        m_sinkStart = m_cal->output().size() / 2;
+        m_sinkStart = m_cal->output().frames();
         m_playStart_s = m_cal->runtime().clock_s();
         std::printf("  Cal plays %s in his own session %s\n", m_file.string().c_str(), m_ownSession.c_str());
         // The file on his device, where his library's device tab lists recordings.
@@ -131,7 +132,7 @@ bool DemoReplay::Run(DemoUser& other, const std::string& master, double clock_s)
         return false;
     }
     Observe();
-    m_sinkEnd = m_cal->output().size() / 2;
+    m_sinkEnd = m_cal->output().frames();
     if (m_failure.empty() && m_back) PlayAndStop();
     return m_failure.empty();
 }
@@ -332,15 +333,15 @@ void DemoReplay::Observe() {
 }
 
 bool DemoReplay::Report(const std::optional<std::filesystem::path>& audioOut) {
-    const std::vector<float>& out = m_cal->output();
+    const HeardAudioSink& out = m_cal->output();
     std::printf("  Cal's own session after the playback: %s (%s)\n", m_ownSession.c_str(),
                 m_back ? "unchanged" : "not back in it");
     // Each recorded voice at its own tone, per 100 ms window, in the ear
     // that heard it louder, while the first playback ran to its end.
-    const std::span<const float> firstPlayback(out.data(), m_sinkEnd ? std::min(out.size(), m_sinkEnd * 2) : out.size());
+    const std::size_t firstPlaybackEnd = m_sinkEnd ? m_sinkEnd : out.frames();
     bool both = true;
     for (const auto& [name, hz] : kToneOf) {
-        const ToneHeard tone = HearingReport::Tone(firstPlayback, kRate, hz, m_sinkStart);
+        const ToneHeard tone = HearingReport::Tone(out, hz, m_sinkStart, firstPlaybackEnd);
         const int ear = tone.ear;
         const double level = tone.level_dBFS;
         const bool heard = tone.heard_s >= DemoUser::kHeardEnough_s;
@@ -355,8 +356,8 @@ bool DemoReplay::Report(const std::optional<std::filesystem::path>& audioOut) {
     }
     if (audioOut) {
         const auto path = *audioOut / "cal-hears.wav";
-        const std::vector<float> played(out.begin() + static_cast<long>(std::min(out.size(), m_sinkStart * 2)), out.end());
-        const auto wav = Engine::WavCodec::Encode(played, 2, kRate, Engine::WavSampleFormat::Pcm16);
+        const auto wav =
+            Engine::WavCodec::Encode(out.Stereo(m_sinkStart, out.frames()), 2, kRate, Engine::WavSampleFormat::Pcm16);
         std::ofstream file(path, std::ios::binary);
         file.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
         if (file) std::printf("  Cal's output: %s\n", path.string().c_str());

@@ -68,21 +68,16 @@ ZorvikLoopback::SimulatedRuntimeOptions RuntimeOptions(const std::string& name, 
 }
 }  // namespace
 
-DemoUser::DemoUser(std::string name, const std::filesystem::path& resources, double toneHz,
-                   const std::vector<std::uint8_t>& wav, Milestones& milestones)
+DemoUser::DemoUser(std::string name, const std::filesystem::path& resources, std::unique_ptr<MicrophoneFeed> voice,
+                   Milestones& milestones)
     : m_name(std::move(name)),
       m_milestones(milestones),
-      m_rt(std::make_unique<ZorvikLoopback::SimulatedRuntime>(RuntimeOptions(m_name, resources))) {
+      m_rt(std::make_unique<ZorvikLoopback::SimulatedRuntime>(RuntimeOptions(m_name, resources))),
+      m_voice(std::move(voice)) {
     m_parts.name = m_name;
-    m_clip = Engine::AudioClip::FromWav(m_name, wav);
-    if (m_clip) {
-        m_spoken.rate = m_clip->frequency();
-        const int ch = m_clip->channels();
-        std::vector<float> first(static_cast<std::size_t>(m_clip->samples()));
-        for (std::size_t i = 0; i < first.size(); ++i) first[i] = m_clip->data()[i * std::size_t(ch)];
-        m_spoken.envelope = HearingReport::Envelope(first, m_spoken.rate);
-    }
-    m_spoken.toneHz = toneHz;
+    m_spoken.rate = m_voice->rate();
+    m_spoken.envelope = HearingReport::Envelope(m_voice->Samples(0, m_voice->frames()), m_spoken.rate);
+    m_spoken.toneHz = m_voice->toneHz();
     // Threaded: the runtime's workers log too.
     m_listener = m_rt->runtime().Service<Engine::LogHub>().AddListener([this](const Engine::LogEntry& e) {
         std::lock_guard lock(m_linesMutex);
@@ -125,10 +120,6 @@ void DemoUser::Reach(const std::string& milestone, const std::string& detail) {
 }
 
 bool DemoUser::Begin(ZorvikTest::BackendStandIn& backend, const std::string& master) {
-    if (!m_clip) {
-        m_startFailure = "the WAV does not decode";
-        return false;
-    }
     ZorvikLoopback::LoopbackApp::Options o;
     o.returningUser = true;
     o.profile = m_profile;
@@ -189,14 +180,15 @@ void DemoUser::Listen(DemoUser& other) {
     m_other = &other;
     auto scope = m_rt->Enter();
     // Room for the whole run; the buffer stops taking frames when full.
-    m_sink = std::make_shared<Engine::BufferAudioSink>(std::size_t(kOutRate) * 3700);
+    m_sink = std::make_shared<HeardAudioSink>(std::size_t(kOutRate) * 3700);
     Engine::SoftwareMixer::Instance().SetSink(m_sink);
     m_sinkStart_s = m_rt->clock_s();
 }
 
 void DemoUser::Speak() {
     auto scope = m_rt->Enter();
-    m_speaking = Engine::Microphone::SetInput(kMicrophone, m_clip);
+    m_speaking = Engine::Microphone::SetInput(kMicrophone, m_voice->input());
+    m_voice->Feed(0);
     m_spoken.timeline.push_back({m_rt->clock_s(), 0.0});
 }
 
@@ -275,6 +267,7 @@ void DemoUser::Frame() {
     // The microphone takes its input in only while it records.
     if (Engine::Microphone::IsRecording(kMicrophone)) m_consumed_s += ZorvikLoopback::SimulatedRuntime::kFrame;
     m_spoken.timeline.push_back({m_rt->clock_s(), m_consumed_s});
+    m_voice->Feed(m_consumed_s);
 }
 
 Zorvik::NetVoiceReceive* DemoUser::Receiver() {
@@ -429,7 +422,7 @@ constexpr double kTurnedTail_s = 0.25;
 Hearing DemoUser::HeardFrom(const DemoUser& speaker) const {
     // Nothing decoded: nothing can be the speaker's voice.
     const double from = m_decodedAt_s >= 0 ? m_decodedAt_s : 1e9;
-    HeardOutput heard{&m_sink->samples(), m_sinkStart_s, from};
+    HeardOutput heard{m_sink.get(), m_sinkStart_s, from};
     if (m_lookStart_s >= 0) {
         // The look at the ball, and what the output still carries of it.
         heard.turnedFrom_s = m_lookStart_s;
@@ -462,14 +455,14 @@ double HeardToneLevel(const DemoUser& speaker, const DemoUser& listener, std::si
     constexpr double kWindow_s = 0.1;
     // Quieter windows do not carry the tone (the microphone's pauses).
     constexpr double kQuiet_dBFS = -70;
-    const std::vector<float>& out = listener.output();
+    const HeardAudioSink& out = listener.output();
     const double hz = speaker.spoken().toneHz > 0 ? speaker.spoken().toneHz : 440.0;
     const auto window = static_cast<std::size_t>(kWindow_s * kOutRate);
     double best = -200;
     for (int ear = 0; ear < 2; ++ear) {
         std::vector<double> levels;
-        for (std::size_t at = from; at + window <= to && (at + window) * 2 <= out.size(); at += window) {
-            const std::vector<float> w = ZorvikLoopback::Channel(out, 2, ear, at, window);
+        for (std::size_t at = from; at + window <= to && at + window <= out.frames(); at += window) {
+            const std::vector<float> w = out.Channel(ear, at, window);
             const double level = ZorvikLoopback::ToneLevelDbfs(w, kOutRate, hz);
             if (level > kQuiet_dBFS) levels.push_back(level);
         }

@@ -1,24 +1,25 @@
 #pragma once
 // One of the demo's two users: an app runtime on the simulated clock,
 // started as the session tests start theirs (ZorvikLoopback::LoopbackApp),
-// whose microphone plays a WAV and whose mixer writes to a buffer. It reads
-// its milestones from its own log lines and its own objects' state.
+// whose microphone plays a WAV or the demo's tone and whose mixer writes to a
+// buffer. It reads its milestones from its own log lines and its own
+// objects' state.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "HeardAudioSink.h"
 #include "HearingReport.h"
+#include "MicrophoneFeed.h"
 #include "Milestones.h"
 #include "menus/SystemMenu.h"
-#include "platform/audio/AudioClip.h"
-#include "platform/audio/BufferAudioSink.h"
 #include "session/LoopbackApp.h"
 #include "session/SimulatedRuntime.h"
 #include "standin/BackendStandIn.h"
@@ -35,9 +36,9 @@ public:
     // Less than this heard of the other is not hearing them.
     static constexpr double kHeardEnough_s = 1.0;
 
-    // toneHz: the WAV's tone when it is the demo's own, else 0.
-    DemoUser(std::string name, const std::filesystem::path& resources, double toneHz,
-             const std::vector<std::uint8_t>& wav, Milestones& milestones);
+    // voice: what the microphone hears once this user speaks (not null).
+    DemoUser(std::string name, const std::filesystem::path& resources, std::unique_ptr<MicrophoneFeed> voice,
+             Milestones& milestones);
     ~DemoUser();
     DemoUser(const DemoUser&) = delete;
     DemoUser& operator=(const DemoUser&) = delete;
@@ -119,7 +120,7 @@ public:
     ZorvikLoopback::SimulatedRuntime& runtime() { return *m_rt; }
     const ZorvikLoopback::LoopbackApp::Ids& ids() const { return m_ids; }
     const SpokenInput& spoken() const { return m_spoken; }
-    const std::vector<float>& output() const { return m_sink->samples(); }
+    const HeardAudioSink& output() const { return *m_sink; }
 
 private:
     void Reach(const std::string& milestone, const std::string& detail);
@@ -137,11 +138,11 @@ private:
     std::string m_startFailure;
     DemoUser* m_other = nullptr;
 
-    std::shared_ptr<Engine::AudioClip> m_clip;
+    std::unique_ptr<MicrophoneFeed> m_voice;
     SpokenInput m_spoken;
     bool m_speaking = false;
     double m_consumed_s = 0;
-    std::shared_ptr<Engine::BufferAudioSink> m_sink;
+    std::shared_ptr<HeardAudioSink> m_sink;
     double m_sinkStart_s = 0;
 
     // Lines the runtime logged (on any of its threads), not yet read.

@@ -55,7 +55,7 @@ void DemoVolume::AddMilestones(Milestones& milestones) {
 
 void DemoVolume::Step(DemoUser& ada, DemoUser& ben) {
     const double now = ben.runtime().clock_s();
-    const std::size_t heard = ben.output().size() / 2;
+    const std::size_t heard = ben.output().frames();
     switch (m_stage) {
     case Stage::Waiting:
         // Ben hears Ada steadily, his head back ahead from the menu ball.

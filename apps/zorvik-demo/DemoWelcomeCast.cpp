@@ -147,7 +147,7 @@ bool DemoWelcomeCast::Run(const std::string& master, double clock_s) {
         const std::string label = b->GetLabelText();
         if (due) Reach(kOffered, "the welcome button reads \"" + label + "\", the cast not yet watched on this device");
         // Her output from the press on.
-        m_sink = std::make_shared<Engine::BufferAudioSink>(std::size_t(kRate) * 600);
+        m_sink = std::make_shared<HeardAudioSink>(std::size_t(kRate) * 600);
         Engine::SoftwareMixer::Instance().SetSink(m_sink);
         b->OnSelect(Zorvik::SupportedControls::ScreenTouch);
         Reach(kPressed, "pressed \"" + label + "\"");
@@ -230,12 +230,11 @@ void DemoWelcomeCast::Observe() {
 
 bool DemoWelcomeCast::Report(const std::optional<std::filesystem::path>& audioOut) {
     if (!m_sink) return false;
-    const std::vector<float>& out = m_sink->samples();
     // Each recorded voice at its own tone, per 100 ms window, in the ear
     // that heard it louder.
     bool both = true;
     for (const auto& [name, hz] : kToneOf) {
-        const ToneHeard tone = HearingReport::Tone(out, kRate, hz);
+        const ToneHeard tone = HearingReport::Tone(*m_sink, hz);
         const int ear = tone.ear;
         const double level = tone.level_dBFS;
         const bool heard = tone.heard_s >= DemoUser::kHeardEnough_s;
@@ -250,7 +249,8 @@ bool DemoWelcomeCast::Report(const std::optional<std::filesystem::path>& audioOu
     }
     if (audioOut) {
         const auto path = *audioOut / "dee-hears.wav";
-        const auto wav = Engine::WavCodec::Encode(out, 2, kRate, Engine::WavSampleFormat::Pcm16);
+        const auto wav =
+            Engine::WavCodec::Encode(m_sink->Stereo(0, m_sink->frames()), 2, kRate, Engine::WavSampleFormat::Pcm16);
         std::ofstream file(path, std::ios::binary);
         file.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
         if (file) std::printf("  Dee's output: %s\n", path.string().c_str());

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "HeardAudioSink.h"
 #include "Milestones.h"
-#include "platform/audio/BufferAudioSink.h"
 #include "session/SimulatedRuntime.h"
 #include "standin/BackendStandIn.h"
 
@@ -73,7 +73,7 @@ private:
     Milestones& m_milestones;
     ZorvikTest::BackendStandIn& m_backend;
     std::unique_ptr<ZorvikLoopback::SimulatedRuntime> m_rt;
-    std::shared_ptr<Engine::BufferAudioSink> m_sink;
+    std::shared_ptr<HeardAudioSink> m_sink;
     std::size_t m_linesRead = 0;
     std::string m_failure;
     bool m_finished = false;

@@ -8,7 +8,6 @@
 
 namespace ZorvikDemo {
 
-using ZorvikLoopback::Channel;
 using ZorvikLoopback::RmsDbfs;
 using ZorvikLoopback::StrongestFrequency;
 
@@ -70,25 +69,25 @@ std::vector<double> HearingReport::Envelope(const std::vector<float>& mono, int 
 
 Hearing HearingReport::Measure(const SpokenInput& spoken, const HeardOutput& heard) {
     Hearing h;
-    if (!heard.samples) return h;
+    if (!heard.output) return h;
     const auto window = static_cast<std::size_t>(kWindow_s * kOutRate);
     const auto voiceFrom = static_cast<std::size_t>(std::max(0.0, heard.voiceFrom_s - heard.start_s) * kOutRate);
     // The ear nearer the speaker (louder from the voice's start on) is the one
     // measured: a speaker at the listener's side is near silent in the other.
-    const std::size_t frames = heard.samples->size() / 2;
+    const std::size_t frames = heard.output->frames();
     // Only the louder ear is copied out; the other is read in place.
     auto levelFrom = [&](int ear) {
         if (voiceFrom >= frames) return -200.0;
         double sum = 0;
         for (std::size_t i = voiceFrom; i < frames; ++i) {
-            const float f = (*heard.samples)[2 * i + std::size_t(ear)];
+            const float f = heard.output->At(i, ear);
             sum += double(f) * f;
         }
         const double rms = std::sqrt(sum / double(frames - voiceFrom));
         return rms > 1e-10 ? 20.0 * std::log10(rms) : ZorvikLoopback::kSilence_dB;
     };
     h.ear = levelFrom(1) > levelFrom(0) ? 1 : 0;
-    const std::vector<float> left = Channel(*heard.samples, 2, h.ear, 0, frames);
+    const std::vector<float> left = heard.output->Channel(h.ear, 0, frames);
 
     // Windows that carry the speaker: loud enough and, for the tone, at its
     // frequency. Of those, the first second gives the strongest frequency
@@ -211,14 +210,15 @@ std::string HearingReport::DescribeLevel(const Hearing& h, const ExpectedLevel& 
     return line;
 }
 
-ToneHeard HearingReport::Tone(std::span<const float> stereo, int rate, double hz, std::size_t from) {
+ToneHeard HearingReport::Tone(const HeardAudioSink& output, double hz, std::size_t from, std::size_t to) {
+    constexpr int rate = HeardAudioSink::kRate;
     const std::size_t window = static_cast<std::size_t>(rate) / 10;
-    const std::size_t frames = stereo.size() / 2;
+    const std::size_t frames = std::min(output.frames(), to);
     double heard_s[2] = {0, 0};
     double sum[2] = {0, 0};
     for (int ear = 0; ear < 2; ++ear)
         for (std::size_t at = from; at + window <= frames; at += window) {
-            const auto mono = ZorvikLoopback::Channel(stereo, 2, ear, at, window);
+            const auto mono = output.Channel(ear, at, window);
             const double level = ZorvikLoopback::ToneLevelDbfs(mono, rate, hz);
             if (level < kQuiet_dBFS) continue;
             heard_s[ear] += kWindow_s;

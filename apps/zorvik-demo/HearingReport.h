@@ -4,10 +4,13 @@
 // times the speaker's microphone was recording it.
 
 #include <cstddef>
+#include <limits>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "HeardAudioSink.h"
 
 namespace ZorvikDemo {
 
@@ -28,12 +31,12 @@ struct SpokenInput {
     double ClockAt(double at_s) const;
 };
 
-// The listener's side: its interleaved stereo output at 48 kHz, starting
-// at clock time start_s. Only what it played from voiceFrom_s on (when its
+// The listener's side: its stereo output at 48 kHz, starting at clock time
+// start_s. Only what it played from voiceFrom_s on (when its
 // receiver had decoded the speaker's first frame) can be the speaker's
 // voice: the sounds of the join itself come before.
 struct HeardOutput {
-    const std::vector<float>* samples = nullptr;
+    const HeardAudioSink* output = nullptr;
     double start_s = 0;
     double voiceFrom_s = 0;
     // Clock times in which the listener's head was turned away (looking at
@@ -100,9 +103,10 @@ public:
     // The level line: what was measured against what the chain gives at the seat.
     static std::string DescribeLevel(const Hearing& h, const ExpectedLevel& expected);
     static bool LevelMatches(const Hearing& h, const ExpectedLevel& expected);
-    // The tone at hz in interleaved stereo at rate, from frame `from` on, per
-    // 100 ms window.
-    static ToneHeard Tone(std::span<const float> stereo, int rate, double hz, std::size_t from = 0);
+    // The tone at hz in a listener's output, in frames [from, to), per 100 ms
+    // window.
+    static ToneHeard Tone(const HeardAudioSink& output, double hz, std::size_t from = 0,
+                          std::size_t to = std::numeric_limits<std::size_t>::max());
 };
 
 }  // namespace ZorvikDemo

@@ -248,18 +248,8 @@ CommandLine Parse(int argc, char** argv) {
     return cl;
 }
 
-// The demo's tone: amplitude 0.5, on for a second and off for half of one
-// (the pauses let the report time each onset from microphone to ear).
+// The demo's tone's amplitude (MicrophoneFeed::Tone gives its shape).
 constexpr double kToneAmplitude = 0.5;
-std::vector<std::uint8_t> ToneWav(double hz, double seconds) {
-    constexpr int rate = 48000;
-    std::vector<float> s(static_cast<std::size_t>(seconds * rate));
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const double t = double(i) / rate;
-        if (std::fmod(t, 1.5) < 1.0) s[i] = static_cast<float>(kToneAmplitude * std::sin(2.0 * 3.14159265358979 * hz * t));
-    }
-    return Engine::WavCodec::Encode(s, 1, rate, Engine::WavSampleFormat::Pcm16);
-}
 
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -288,11 +278,24 @@ int main(int argc, char** argv) {
 
     // What the microphones hear.
     const double toneLength_s = cl.seconds + 2;
-    std::vector<std::uint8_t> adaWav = cl.adaWav ? ReadFile(*cl.adaWav) : ToneWav(440, toneLength_s);
-    std::vector<std::uint8_t> benWav = cl.benWav ? ReadFile(*cl.benWav) : ToneWav(660, toneLength_s);
+    auto voiceOf = [&](const char* name, const std::optional<std::string>& file, double hz) {
+        std::string error;
+        std::unique_ptr<ZorvikDemo::MicrophoneFeed> voice =
+            file ? ZorvikDemo::MicrophoneFeed::FromWav(name, ReadFile(*file), error)
+                 : ZorvikDemo::MicrophoneFeed::Tone(name, hz, kToneAmplitude, toneLength_s, 48000, error);
+        if (!voice && file) Fail("'" + *file + "' does not decode: " + error);
+        if (!voice) Fail("no tone of " + ZorvikApps::FlagTable::Plain(toneLength_s) + " s: " + error);
+        return voice;
+    };
+    std::unique_ptr<ZorvikDemo::MicrophoneFeed> adaVoice = voiceOf("Ada", cl.adaWav, 440);
+    std::unique_ptr<ZorvikDemo::MicrophoneFeed> benVoice = voiceOf("Ben", cl.benWav, 660);
     if (cl.audioOut) {
-        if (!cl.adaWav) WriteFile(*cl.audioOut / "ada-says.wav", adaWav);
-        if (!cl.benWav) WriteFile(*cl.audioOut / "ben-says.wav", benWav);
+        auto wavOf = [](const ZorvikDemo::MicrophoneFeed& voice) {
+            return Engine::WavCodec::Encode(voice.Samples(0, voice.frames()), 1, voice.rate(),
+                                            Engine::WavSampleFormat::Pcm16);
+        };
+        if (!cl.adaWav) WriteFile(*cl.audioOut / "ada-says.wav", wavOf(*adaVoice));
+        if (!cl.benWav) WriteFile(*cl.audioOut / "ben-says.wav", wavOf(*benVoice));
     }
 
     // The shared place: a copy of the app's resources with a lounge of two
@@ -360,11 +363,8 @@ int main(int argc, char** argv) {
     }
     std::optional<ZorvikDemo::DemoMovie> movie;
     if (cl.movie) movie.emplace(milestones, backend);
-    DemoUser ada("Ada", resources.path(), cl.adaWav ? 0.0 : 440.0, adaWav, milestones);
-    DemoUser ben("Ben", resources.path(), cl.benWav ? 0.0 : 660.0, benWav, milestones);
-    // Each microphone plays its decoded clip: the WAV files' bytes are not read again.
-    std::vector<std::uint8_t>().swap(adaWav);
-    std::vector<std::uint8_t>().swap(benWav);
+    DemoUser ada("Ada", resources.path(), std::move(adaVoice), milestones);
+    DemoUser ben("Ben", resources.path(), std::move(benVoice), milestones);
     // Ben wears a headset: he opens his menu by looking at its ball.
     ben.UseHeadset();
     if (cl.friends) {
@@ -607,7 +607,8 @@ int main(int argc, char** argv) {
     if (cl.audioOut) {
         for (DemoUser* listener : {&ada, &ben}) {
             const auto path = *cl.audioOut / (listener->lowerName() + "-hears.wav");
-            if (WriteFile(path, Engine::WavCodec::Encode(listener->output(), 2, 48000, Engine::WavSampleFormat::Pcm16)))
+            if (WriteFile(path, Engine::WavCodec::Encode(listener->output().Stereo(0, listener->output().frames()), 2,
+                                                         48000, Engine::WavSampleFormat::Pcm16)))
                 std::printf("  %s's output: %s\n", listener->name().c_str(), path.string().c_str());
         }
     }
