@@ -84,9 +84,10 @@ protected:
     Engine::SseClient* Source() {
         return ServerEvents::exists() && events->sse ? events->sse->source() : nullptr;
     }
-    // Frames until cond holds. A stream's opening (its request, until the
-    // stand-in answers it) is on its way unseen by the harness: before each
-    // frame, the stream is given time to have something to deliver.
+    // Frames until cond holds. The harness settles a stream's opening and
+    // what the stand-in pushes on it, not the end of a stream the stand-in
+    // closes or cuts: before each frame, the stream is given time to have
+    // something to deliver.
     bool Until(const std::function<bool()>& cond, int frames = 100) {
         return h.RunUntil(
             [&] {

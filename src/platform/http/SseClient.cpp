@@ -45,10 +45,12 @@ struct SseClient::Link {
     std::size_t queued_bytes = 0;
     std::atomic<bool> stop{false};
     CURLM* multi = nullptr;  // under mutex; null once the attempt is over
-    // For the runtime's real work, under mutex: the sockets curl has open for
-    // this attempt, and whether the stream's thread is inside
-    // curl_multi_perform (or past the end of the connection), where bytes it
-    // took from a socket are on their way to `items`.
+    // For the runtime's real work, under mutex: whether the attempt has yet
+    // to queue the answer's head (or its end), the sockets curl has open for
+    // it, and whether the stream's thread is inside curl_multi_perform (or
+    // past the end of the connection), where bytes it took from a socket are
+    // on their way to `items`.
+    bool opening = true;
     std::vector<int> sockets;
     bool reading = false;
     const std::shared_ptr<std::atomic<std::uint64_t>> received_bytes;
@@ -56,6 +58,7 @@ struct SseClient::Link {
     void Push(Item item) {
         std::lock_guard lock(mutex);
         queued_bytes += item.event.data.size() + item.event.type.size();
+        if (item.kind != Item::Kind::Event) opening = false;
         // The end is the last thing this attempt hands on.
         if (item.kind == Item::Kind::End) reading = false;
         items.push_back(std::move(item));
@@ -67,9 +70,10 @@ struct SseClient::Link {
         if (!on) ready.notify_all();
     }
     // Under mutex. Every transition to false happens under mutex with a
-    // notification (the end of a perform, a socket closed, the end pushed).
+    // notification (the end of a perform, a socket closed, the head or the
+    // end pushed).
     bool Unread() const {
-        if (reading) return true;
+        if (opening || reading) return true;
         for (int fd : sockets) {
             int waiting = 0;
             if (::ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0) return true;

@@ -7,13 +7,17 @@
 // tests) have passed, until Close.
 //
 // In tests the stream takes real time while the clock is simulated. The
-// client is a source of its runtime's RealWork, busy while bytes wait unread
-// at its connection's socket or its thread is between taking bytes from the
-// socket and queueing their events (and a connection's end) for Deliver: a
-// harness that settles real work steps no frame before what has reached
-// this end of the connection is ready for that frame. Bytes not yet at this
-// end are the server's to account for: a server on loopback in the same
-// process registers a source of its own.
+// client is a source of its runtime's RealWork, busy from the start of each
+// connection attempt until the answer's head (or the attempt's end) is
+// queued for Deliver, as a request is until its answer; then while bytes
+// wait unread at its connection's socket or its thread is between taking
+// bytes from the socket and queueing their events (and the connection's
+// end): a harness that settles real work steps no frame before what has
+// reached this end of the connection is ready for that frame. A server that
+// never sends the head keeps it waiting, as a request without a time-out
+// does, until the harness gives the stalled work up and names this source.
+// Bytes not yet at this end are the server's to account for: a server on
+// loopback in the same process registers a source of its own.
 
 #include <atomic>
 #include <chrono>

@@ -109,14 +109,16 @@ TEST_F(SseClientTest, OpensThenDeliversEventsInOrderOnTheMainThreadAtTheNextFram
     EXPECT_FALSE(requests[0].Header("Last-Event-ID"));
 }
 
-// The text a server pushes is real work until the client has queued its
-// events: the frame right after a push delivers them, with no wait on the
-// stream in between, whether the event fits one read or spans many and
-// however many follow one another.
-TEST_F(SseClientTest, WhatTheServerPushesIsDeliveredByTheNextFrame) {
+// A stream's opening and the text a server pushes are real work until the
+// client has queued the answer's head or the events: the frame right after
+// the client starts is open, and the frame right after a push delivers it,
+// with no wait on the stream in between, whether the event fits one read or
+// spans many and however many follow one another.
+TEST_F(SseClientTest, TheOpeningAndEachPushAreDeliveredByTheNextFrame) {
     auto stream = ServeStream();
     SseClient client(h.runtime(), Request(), seen.Callbacks());
-    ASSERT_TRUE(Until(client, [&] { return client.connected(); }));
+    h.StepFrames(1);
+    ASSERT_TRUE(client.connected());
     struct Push {
         const char* name;
         std::size_t lines;       // data lines in the event
