@@ -6,9 +6,9 @@
 //
 // Simulated time stands still while real work is in flight: before every
 // frame, Settle waits until the runtime's Engine::RealWork has nothing in
-// flight (HTTP answers, worker jobs, the relay address look-up, a key pair,
-// an in-app server, relay servers on loopback forwarding what they were
-// sent), so every run sees the same frames on any machine at any load.
+// flight (HTTP answers, worker jobs, the relay address look-up, key pairs,
+// in-app and relay servers on loopback, text the stand-in pushed on an
+// event stream), so every run sees the same frames on any machine at any load.
 // A source still busy after kRealWorkLimit is reported once through
 // onStuck, and Settle waits no more after that.
 //

@@ -75,7 +75,8 @@ protected:
     }
 
     // Frames of every app until cond holds; before each, the app's event
-    // stream is given the time to deliver what the stand-in sent it.
+    // stream is given the time to deliver what it has (the harness settles a
+    // stream's opening and what the stand-in pushes on it, not its end).
     bool Stream(SessionApp& m, const std::function<bool()>& cond, int frames = 600) {
         for (int i = 0; i < frames; ++i) {
             if (cond()) return true;

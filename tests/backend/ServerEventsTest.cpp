@@ -84,9 +84,10 @@ protected:
     Engine::SseClient* Source() {
         return ServerEvents::exists() && events->sse ? events->sse->source() : nullptr;
     }
-    // Frames until cond holds. What the stand-in pushes on the event stream
-    // is on its way unseen by the harness: before each frame, the stream is
-    // given time to have something to deliver.
+    // Frames until cond holds. The harness settles a stream's opening and
+    // what the stand-in pushes on it, not the end of a stream the stand-in
+    // closes or cuts: before each frame, the stream is given time to have
+    // something to deliver.
     bool Until(const std::function<bool()>& cond, int frames = 100) {
         return h.RunUntil(
             [&] {
@@ -276,6 +277,25 @@ TEST(ServerEventsText, AKilledSessionIsExplainedByItsReasonOrAsUnknown) {
     EXPECT_EQ(ServerEvents::SessionKilledMessage("maintenance"), "The session was closed: maintenance");
     EXPECT_EQ(ServerEvents::SessionKilledMessage(""), "The session was closed.");
     EXPECT_EQ(ServerEvents::SessionKilledMessage(std::nullopt), "The session was closed.");
+}
+
+// What the backend sends on the open stream is real work until the app has
+// it: the frame right after each send handles it, with no wait on the
+// stream in between.
+TEST_F(ServerEventsTest, AnEventSentIsHandledInTheNextFrame) {
+    for (int i = 0; i < 30; ++i) {
+        const std::string event = "n" + std::to_string(i);
+        ASSERT_EQ(stream().Send(id, {{"type", "event-started"},
+                                     {"event", event},
+                                     {"name", "m"},
+                                     {"host", "h"},
+                                     {"guests", nlohmann::json::array()},
+                                     {"session", "s"}}),
+                  1u);
+        h.StepFrames(1);
+        ASSERT_TRUE(h.LogContains("Event " + event + " (m) hosted by h and featuring  has started as session s"))
+            << "send " << i;
+    }
 }
 
 TEST_F(ServerEventsTest, BadEventsAreLoggedAndTheStreamGoesOn) {

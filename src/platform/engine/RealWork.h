@@ -1,7 +1,7 @@
 #pragma once
 // Work of a runtime that takes real time beside its frames: HTTP requests
-// out, worker jobs, an address look-up, a key pair being made, a server
-// starting to listen (a Runtime service). The app never waits on it. A
+// out, worker jobs, an address look-up, a key pair, a server starting to
+// listen, event-stream bytes (a Runtime service). The app never waits on it. A
 // driver of a simulated clock (the test harness) calls WaitSettled before
 // each frame, so simulated time stands still while real work is in flight
 // and a frame sees the same results on a fast machine as on a loaded one.

@@ -1,6 +1,9 @@
 #include "platform/http/SseClient.h"
 
 #include <curl/curl.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,18 +37,48 @@ struct SseClient::Link {
         SseFailure failure;
     };
 
+    explicit Link(std::shared_ptr<std::atomic<std::uint64_t>> received) : received_bytes(std::move(received)) {}
+
     std::mutex mutex;
     std::condition_variable ready;
     std::deque<Item> items;
     std::size_t queued_bytes = 0;
     std::atomic<bool> stop{false};
     CURLM* multi = nullptr;  // under mutex; null once the attempt is over
+    // For the runtime's real work, under mutex: whether the attempt has yet
+    // to queue the answer's head (or its end), the sockets curl has open for
+    // it, and whether the stream's thread is inside curl_multi_perform (or
+    // past the end of the connection), where bytes it took from a socket are
+    // on their way to `items`.
+    bool opening = true;
+    std::vector<int> sockets;
+    bool reading = false;
+    const std::shared_ptr<std::atomic<std::uint64_t>> received_bytes;
 
     void Push(Item item) {
         std::lock_guard lock(mutex);
         queued_bytes += item.event.data.size() + item.event.type.size();
+        if (item.kind != Item::Kind::Event) opening = false;
+        // The end is the last thing this attempt hands on.
+        if (item.kind == Item::Kind::End) reading = false;
         items.push_back(std::move(item));
         ready.notify_all();
+    }
+    void SetReading(bool on) {
+        std::lock_guard lock(mutex);
+        reading = on;
+        if (!on) ready.notify_all();
+    }
+    // Under mutex. Every transition to false happens under mutex with a
+    // notification (the end of a perform, a socket closed, the head or the
+    // end pushed).
+    bool Unread() const {
+        if (opening || reading) return true;
+        for (int fd : sockets) {
+            int waiting = 0;
+            if (::ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0) return true;
+        }
+        return false;
     }
     bool Full() {
         std::lock_guard lock(mutex);
@@ -67,6 +100,7 @@ public:
 
     void Run() {
         SseFailure failure = Perform();
+        // Pushing the end clears `reading`, set since the connection ended.
         SseClient::Link::Item end{SseClient::Link::Item::Kind::End, {}, std::move(failure)};
         m_link->Push(std::move(end));
     }
@@ -129,6 +163,12 @@ private:
         set(CURLOPT_HEADERDATA, static_cast<void*>(this));
         set(CURLOPT_WRITEFUNCTION, &Attempt::OnBody);
         set(CURLOPT_WRITEDATA, static_cast<void*>(this));
+        // The sockets are ours to open and close, so the real work can look
+        // at what waits unread on them and never at a closed descriptor.
+        set(CURLOPT_OPENSOCKETFUNCTION, &Attempt::OnOpenSocket);
+        set(CURLOPT_OPENSOCKETDATA, static_cast<void*>(this));
+        set(CURLOPT_CLOSESOCKETFUNCTION, &Attempt::OnCloseSocket);
+        set(CURLOPT_CLOSESOCKETDATA, static_cast<void*>(this));
         m_easy = easy;
         return ok;
     }
@@ -137,12 +177,15 @@ private:
         for (;;) {
             if (m_link->stop.load()) return Failed("Closed");
             int running = 0;
+            m_link->SetReading(true);
             curl_multi_perform(multi, &running);
             int queued = 0;
             while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
                 if (msg->msg != CURLMSG_DONE || msg->easy_handle != easy) continue;
+                // Still reading: the end goes on to `items` once the attempt is over.
                 return Outcome(msg->data.result);
             }
+            m_link->SetReading(false);
             curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
     }
@@ -186,10 +229,30 @@ private:
         return n;
     }
 
+    static curl_socket_t OnOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
+        auto* self = static_cast<Attempt*>(user);
+        const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (fd < 0) return CURL_SOCKET_BAD;
+        std::lock_guard lock(self->m_link->mutex);
+        self->m_link->sockets.push_back(fd);
+        return fd;
+    }
+
+    static int OnCloseSocket(void* user, curl_socket_t fd) {
+        auto* self = static_cast<Attempt*>(user);
+        {
+            std::lock_guard lock(self->m_link->mutex);
+            std::erase(self->m_link->sockets, fd);
+            self->m_link->ready.notify_all();
+        }
+        return ::close(fd);
+    }
+
     static size_t OnBody(char* data, size_t size, size_t count, void* user) {
         auto* self = static_cast<Attempt*>(user);
         const size_t n = size * count;
         if (!self->m_opened || self->m_link->stop.load()) return 0;
+        self->m_link->received_bytes->fetch_add(n, std::memory_order_relaxed);
         std::vector<SseEvent> events;
         const std::size_t droppedBefore = self->m_parser.dropped();
         self->m_parser.Feed(std::string_view(data, n), events);
@@ -221,6 +284,20 @@ SseClient::SseClient(Runtime& runtime, SseRequest request, Callbacks callbacks)
     : m_runtime(runtime), m_request(std::move(request)), m_callbacks(std::move(callbacks)) {
     GlobalInit();
     m_hook = runtime.Service<FrameLoop>().AddHook(FramePhase::EarlyUpdate, 0, [this] { Deliver(); });
+    m_realWork = runtime.Service<RealWork>().Add(
+        "server event streams",
+        {[this] {
+             if (!m_link) return false;
+             std::lock_guard lock(m_link->mutex);
+             return m_link->Unread();
+         },
+         [this](RealWork::Clock::time_point deadline) {
+             const std::shared_ptr<Link> link = m_link;
+             if (!link) return true;
+             std::unique_lock lock(link->mutex);
+             return link->ready.wait_until(lock, deadline, [&] { return !link->Unread(); });
+         },
+         [received = m_received_bytes] { return received->load(); }});
     Connect();
 }
 
@@ -231,7 +308,7 @@ SseClient::~SseClient() {
 }
 
 void SseClient::Connect() {
-    auto link = std::make_shared<Link>();
+    auto link = std::make_shared<Link>(m_received_bytes);
     m_link = link;
     ++m_attempts;
     m_thread = m_runtime.StartThread("sse", [link, request = m_request, id = m_lastEventId] {

@@ -6,11 +6,23 @@
 // again once reconnect_s of runtime real time (the simulated clock in
 // tests) have passed, until Close.
 //
-// In tests the stream takes real time while the clock is simulated: wait
-// with WaitForActivity until something is ready, then step a frame.
+// In tests the stream takes real time while the clock is simulated. The
+// client is a source of its runtime's RealWork, busy from the start of each
+// connection attempt until the answer's head (or the attempt's end) is
+// queued for Deliver, as a request is until its answer; then while bytes
+// wait unread at its connection's socket or its thread is between taking
+// bytes from the socket and queueing their events (and the connection's
+// end): a harness that settles real work steps no frame before what has
+// reached this end of the connection is ready for that frame. A server that
+// never sends the head keeps it waiting, as a request without a time-out
+// does, until the harness gives the stalled work up and names this source.
+// Bytes not yet at this end are the server's to account for: a server on
+// loopback in the same process registers a source of its own.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/RealWork.h"
 #include "platform/http/SseEvent.h"
 
 namespace Engine {
@@ -91,6 +104,9 @@ private:
     std::size_t m_attempts = 0;
     bool m_connected = false;
     bool m_closed = false;
+    // Body bytes taken from the connections so far: the real work's progress.
+    std::shared_ptr<std::atomic<std::uint64_t>> m_received_bytes = std::make_shared<std::atomic<std::uint64_t>>(0);
+    RealWork::Registration m_realWork;  // last: goes first
 };
 
 }  // namespace Engine

@@ -61,10 +61,11 @@ protected:
     // Frames until cond holds; the harness waits for the answers of the
     // client's own requests before each frame.
     bool Until(const std::function<bool()>& cond, int frames = 200) { return h().RunUntil(cond, frames); }
-    // Frames until cond holds, for what the event stream brings: what the
-    // stand-in pushes is on its way unseen by the harness, so before each
-    // frame simulated time stands still until the stream has something to
-    // deliver. The real-time bound only guards against a stream that hangs.
+    // Frames until cond holds, for what the event stream brings. The harness
+    // settles a stream's opening and what the stand-in pushes on it, not a
+    // stream's end, so before each frame simulated time also stands still
+    // until the stream has something to deliver. The real-time bound only
+    // guards against a stream that hangs.
     bool UntilStreamed(const std::function<bool()>& cond, int frames = 200) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         return h().RunUntil(

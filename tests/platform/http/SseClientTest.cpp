@@ -4,10 +4,14 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/engine/RealWork.h"
+#include "platform/engine/Time.h"
+#include "platform/http/SseParser.h"
 #include "standin/BackendStandIn.h"
 #include "support/RuntimeHarness.h"
 
@@ -103,6 +107,62 @@ TEST_F(SseClientTest, OpensThenDeliversEventsInOrderOnTheMainThreadAtTheNextFram
     EXPECT_EQ(requests[0].Header("Authorization"), "Zorvik secret");
     EXPECT_EQ(requests[0].Header("Accept"), "text/event-stream");
     EXPECT_FALSE(requests[0].Header("Last-Event-ID"));
+}
+
+// A stream's opening and the text a server pushes are real work until the
+// client has queued the answer's head or the events: the frame right after
+// the client starts is open, and the frame right after a push delivers it,
+// with no wait on the stream in between, whether the event fits one read or
+// spans many and however many follow one another.
+TEST_F(SseClientTest, TheOpeningAndEachPushAreDeliveredByTheNextFrame) {
+    auto stream = ServeStream();
+    SseClient client(h.runtime(), Request(), seen.Callbacks());
+    h.StepFrames(1);
+    ASSERT_TRUE(client.connected());
+    struct Push {
+        const char* name;
+        std::size_t lines;       // data lines in the event
+        std::size_t line_bytes;  // each under the parser's line cap
+        int times;
+    };
+    const std::vector<Push> pushes = {
+        {"a small event", 1, 16, 300},
+        {"an event over several reads", 1, 60 * 1024, 20},
+        {"an event larger than the sockets' buffers", 15, 60 * 1024, 4},
+    };
+    for (const auto& p : pushes) {
+        SCOPED_TRACE(p.name);
+        std::string text;
+        for (std::size_t l = 0; l < p.lines; ++l) text += "data: " + std::string(p.line_bytes, 'a' + l % 26) + "\n";
+        text += "\n";
+        ASSERT_LE(text.size(), Engine::SseParser::kMaxEventBytes);
+        for (int i = 0; i < p.times; ++i) {
+            const std::size_t before = seen.events.size();
+            const int frame = Engine::Time::frameCount();
+            stream->Push(text);
+            h.StepFrames(1);
+            ASSERT_EQ(seen.events.size(), before + 1) << "push " << i << ", frame " << frame;
+            ASSERT_EQ(seen.events.back().data.size(), p.lines * (p.line_bytes + 1) - 1);
+        }
+    }
+}
+
+// A stream whose client has gone keeps nothing waiting: what is pushed to
+// it after the client closed is on its way to no one.
+TEST_F(SseClientTest, TextPushedToAClosedClientIsNoRealWork) {
+    auto stream = ServeStream();
+    {
+        SseClient client(h.runtime(), Request(), seen.Callbacks());
+        ASSERT_TRUE(Until(client, [&] { return client.connected(); }));
+        client.Close();
+        stream->Push("data: " + std::string(200 * 1024, 'x') + "\n\n");
+        EXPECT_EQ(h.runtime().Service<Engine::RealWork>().WaitSettled(std::chrono::steady_clock::now() + kWait),
+                  std::nullopt);
+    }
+    stream->Push("data: after the client went\n\n");
+    EXPECT_EQ(h.runtime().Service<Engine::RealWork>().WaitSettled(std::chrono::steady_clock::now() + kWait),
+              std::nullopt);
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"open"}));
 }
 
 TEST_F(SseClientTest, EveryKindOfEndIsReportedAndRetriedAfterTheReconnectionTimeOnly) {
