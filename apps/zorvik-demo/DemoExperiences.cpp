@@ -83,11 +83,14 @@ bool DemoExperiences::SelectItem(DemoUser& ada) {
     if (!Zorvik::ExperiencesMenu::MenuUI() || !Zorvik::ExperienceLibrary::exists()) return false;
     Zorvik::ExperienceLibrary* library = Zorvik::ExperienceLibrary::instance();
     // The grid's tiles show the experiences' names in the library's order:
-    // she takes the first on her screen that is not the one she is in.
+    // she takes the first the grid shows that is not the one she is in, and
+    // presses it once it draws where her finger does.
     const std::string here = ShownName(library->currentExperienceID);
     for (const std::string& id : library->AvailableExperiencesSorted()) {
         const std::string label = ShownName(id);
-        if (label == here || !UserInput::Press(UserInput::Labelled(label))) continue;
+        Zorvik::BubbleNode2* tile = label == here ? nullptr : UserInput::Labelled(label);
+        if (!tile) continue;
+        if (!UserInput::PressOnScreen(tile)) break;
         m_chosen = id;
         m_milestones.Add(kLoadedPrefix + m_chosen);
         m_milestones.Reach(kSelected, ada.runtime().clock_s(),

@@ -152,7 +152,7 @@ bool DemoMessages::AdaOpens() {
             // The conversation's menu offers Write to a friend.
             Zorvik::MessageView* view = Zorvik::MessageHandler::instance()->m_messageView.get();
             if (!view || view->m_accountID != m_ben.account()) return false;
-            if (UserInput::Select(wanted = write)) {
+            if (UserInput::SelectOnScreen(wanted = write)) {
                 m_path = "the menu ball, \"" + connections + "\", Ben's bubble, \"" + message +
                          "\", then \"" + write + "\" in the view of " + m_ben.account();
                 return true;

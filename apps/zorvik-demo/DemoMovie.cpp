@@ -118,7 +118,7 @@ bool DemoMovie::ChooseViewer(DemoUser& ada) {
     // The grid's tile of the viewer, by the name it shows.
     const std::string label = Engine::RichTextBase::EscapeRichText(
         Zorvik::ExperienceLibrary::instance()->GetFeatureSet(kViewer).GetName().value_or(kViewer));
-    if (UserInput::Select(label)) {
+    if (UserInput::SelectOnScreen(label)) {
         m_milestones.Reach(kChosen, ada.runtime().clock_s(),
                            std::string("the grid's bubble of ") + kViewer + ", by its label \"" + label + "\"");
         return true;

@@ -224,7 +224,7 @@ void DemoNewcomer::Answer() {
     // the phone's view by its label where it shows.
     if (!m_realityChosen && !Engine::Object::FindObjectsOfType<Zorvik::DynamicRealityMenu>(false).empty()) {
         const std::string phone = Zorvik::DynamicRealityMenu::c_mw_icon_text;
-        if (UserInput::Select(phone)) {
+        if (UserInput::SelectOnScreen(phone)) {
             m_realityChosen = true;
             Reach(kRealityChosen, "pressed \"" + phone + "\"");
         } else {
@@ -237,7 +237,7 @@ void DemoNewcomer::Answer() {
         if (auto* step = Engine::Object::FindObjectOfType<Zorvik::WelcomeMessageStep>())
             if (Zorvik::BubbleNode2* b = step->button.get(); b && b->gameObject()->activeInHierarchy()) {
                 const std::string label = b->GetLabelText();
-                if (UserInput::Select(label)) {
+                if (UserInput::SelectOnScreen(label)) {
                     m_welcomePressed = true;
                     Reach(kWelcomePressed, "pressed \"" + label + "\"");
                 } else {

@@ -275,7 +275,7 @@ bool DemoReplay::Walk() {
             break;
         default: return true;
     }
-    if (m_step == 1 ? UserInput::SelectOnScreen(content) : UserInput::Press(next)) {
+    if (m_step == 1 ? UserInput::SelectOnScreen(content) : UserInput::PressOnScreen(next)) {
         ++m_step;
         m_rounds = 0;
         return m_step > 5;

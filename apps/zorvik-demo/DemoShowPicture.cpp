@@ -108,14 +108,14 @@ bool DemoShowPicture::Act(DemoUser& ada) {
             if (DemoLibraryMain::AnswerTutorial()) return false;
             // The picture's tile, by the file name it shows.
             const std::string name = m_file.filename().string();
-            if (UserInput::Press(UserInput::Showing(name))) return true;
+            if (UserInput::PressOnScreen(UserInput::Showing(name))) return true;
             if (!UserInput::LookForItem([&](const std::string&, const std::string& text) { return text == name; }))
                 SayWhatShows(name);
             return false;
         }
         case Stage::View: {
             const std::string view = UserInput::Text(Zorvik::LocalizedStrings::Content_View);
-            if (UserInput::Select(view)) return true;
+            if (UserInput::SelectOnScreen(view)) return true;
             if (!UserInput::LookFor(view)) SayWhatShows(view);
             return false;
         }

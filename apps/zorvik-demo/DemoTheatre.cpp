@@ -209,7 +209,7 @@ bool DemoTheatre::Alone(DemoUser& ada, double left_s) {
             // The theatre's tile, by the name it shows.
             const std::string name = Engine::RichTextBase::EscapeRichText(
                 Zorvik::ExperienceLibrary::instance()->GetFeatureSet(kTheatre).GetName().value_or(kTheatre));
-            if (SelectByLabel(name, "theatres grid")) {
+            if (SelectByLabel(name, "theatres grid", true)) {
                 m_rounds = 0;
                 m_phase = Phase::Entering;
             }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "DemoInput.h"
 #include "DemoUser.h"
 #include "HearingReport.h"
 #include "ResourcesDir.h"
@@ -140,18 +141,25 @@ bool DemoWelcomeCast::Run(const std::string& master, double clock_s) {
         m_failure = "Dee's welcome step never showed its button";
         return false;
     }
+    std::string label;
     {
         auto scope = m_rt->Enter();
         const bool due = Zorvik::OrbiqAutoLoader::shouldPlay() && !Zorvik::OrbiqAutoLoader::hasPlayed();
-        Zorvik::BubbleNode2* b = WelcomeButton();
-        const std::string label = b->GetLabelText();
+        label = WelcomeButton()->GetLabelText();
         if (due) Reach(kOffered, "the welcome button reads \"" + label + "\", the cast not yet watched on this device");
         // Her output from the press on.
         m_sink = std::make_shared<HeardAudioSink>(std::size_t(kRate) * 600);
         Engine::SoftwareMixer::Instance().SetSink(m_sink);
-        b->OnSelect(Zorvik::SupportedControls::ScreenTouch);
-        Reach(kPressed, "pressed \"" + label + "\"");
     }
+    // Her finger on the button once it draws where she presses it.
+    if (!m_rt->RunUntil([] { return UserInput::PressOnScreen(WelcomeButton()); },
+                        static_cast<int>(kBoot_s / ZorvikLoopback::SimulatedRuntime::kFrame))) {
+        auto scope = m_rt->Enter();
+        std::printf("  Dee's welcome step shows: %s\n", UserInput::ShownTexts().c_str());
+        m_failure = "Dee's welcome button never drew where she presses it";
+        return false;
+    }
+    Reach(kPressed, "pressed \"" + label + "\"");
     double length_s = 0;
     {
         std::ifstream in(m_file, std::ios::binary);
