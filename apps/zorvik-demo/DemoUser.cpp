@@ -150,14 +150,14 @@ bool DemoUser::Begin(ZorvikTest::BackendStandIn& backend, const std::string& mas
         o.chooseReality = [this, choice, chose, headset, rounds = 0]() mutable {
             const auto menus = Engine::Object::FindObjectsOfType<Zorvik::DynamicRealityMenu>(false);
             if (menus.empty()) return false;
-            if (UserInput::Select(choice, headset ? Zorvik::SupportedControls::Gaze
-                                                  : Zorvik::SupportedControls::ScreenTouch)) {
+            if (UserInput::SelectOnScreen(choice, headset ? Zorvik::SupportedControls::Gaze
+                                                          : Zorvik::SupportedControls::ScreenTouch)) {
                 Engine::InputTracking::SetHeadPose(Engine::Vector3::zero, Engine::Quaternion::identity);
                 Reach(chose, "pressed \"" + choice + "\"");
                 return true;
             }
             const auto& node = headset ? menus.front()->m_vr_node : menus.front()->m_mw_node;
-            if (!UserInput::LookFor(choice)) UserInput::TurnTo(node.get());
+            if (!UserInput::Labelled(choice)) UserInput::TurnTo(node.get());
             if (++rounds == kSayWhere_rounds)
                 std::printf("  %s's reality menu shows no \"%s\" to select: %s\n", m_name.c_str(), choice.c_str(),
                             UserInput::ShownLabels().c_str());
