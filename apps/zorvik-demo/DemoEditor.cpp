@@ -85,7 +85,7 @@ bool PressDrawn(const Drawn& drawn) {
     Zorvik::BubbleNode2* bubble = drawn.by == By::Icon   ? UserInput::WithIcon(drawn.what)
                                   : drawn.by == By::Text ? UserInput::Showing(drawn.what)
                                                          : UserInput::Under(drawn.what);
-    if (UserInput::PressOnScreen(bubble)) return true;
+    if (UserInput::Press(bubble)) return true;
     if (drawn.by == By::Icon)
         UserInput::LookForIcon(drawn.what);
     else
@@ -197,7 +197,11 @@ bool PickPast(Zorvik::ColorCode& code, int offset, const char* part, std::string
     std::size_t which = 0;
     Zorvik::BubbleNode2* segment = UserInput::WithColour(wanted, kSegment, &which);
     if (!segment) return false;
-    if (!UserInput::PressOnScreen(segment)) return false;
+    if (!UserInput::OnTheScreen(segment)) {
+        UserInput::TurnTo(segment);
+        return false;
+    }
+    if (!UserInput::Press(segment)) return false;
     kept = code.ToString();
     std::printf("  Ada picked %s colour %d on the wheel by the colour it shows (%.2f, %.2f, %.2f)\n", part,
                 code.getBaseCode(), wanted[which].r, wanted[which].g, wanted[which].b);
@@ -367,7 +371,7 @@ bool DemoEditor::Step(double left_s) {
                                    use + "\"");
             // The row by the title it shows, her phone turned to it while it
             // draws off the screen.
-            if (UserInput::PressOnScreen(UserInput::Showing(use))) {
+            if (UserInput::Press(UserInput::Showing(use))) {
                 m_phase = Phase::Message;
             } else if (!UserInput::LookForItem([&](const std::string&, const std::string& text) { return text == use; }) &&
                        ++m_rounds == kSayWhere_rounds) {
@@ -389,7 +393,7 @@ bool DemoEditor::Step(double left_s) {
             // phone turned to it while it draws off the screen).
             if (SelfiePreviewing()) break;
             const std::string ok = "OK";
-            if (UserInput::PressOnScreen(UserInput::Showing(ok)))
+            if (UserInput::Press(UserInput::Showing(ok)))
                 m_phase = Phase::Leaving;
             else
                 UserInput::LookForItem([&](const std::string&, const std::string& text) { return text == ok; });
