@@ -67,8 +67,7 @@ def movie_menu():
                            {"type": "Engine.Canvas", "fields": {"renderMode": 2, "sortingOrder": 8}},
                            {"type": "Engine.CanvasGroup"},
                            node_ui(root),
-                           {"type": "Zorvik.PositionInFrontOfAvatar"},
-                           {"type": "Zorvik.MagicWindowSwitch"}],
+                           {"type": "Zorvik.InViewPane", "fields": {"m_distance": 2, "m_stereoScale": 0.005}}],
             "children": [close] + node_ui_children()}
 
 

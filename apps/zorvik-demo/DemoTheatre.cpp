@@ -240,7 +240,7 @@ bool DemoTheatre::Alone(DemoUser& ada, double left_s) {
             return false;
         case Phase::Browse: {
             if (!(feed && Zorvik::MovieUI_Menu::exists() && Zorvik::MovieUI_Menu::instance()->GetNodeFromTitle(kMovieTitle)))
-                SelectByLabel(Zorvik::MovieButton::kLabel, "theatre");
+                SelectByLabel(Zorvik::MovieButton::kLabel, "theatre", true);
             if (feed && Zorvik::MovieUI_Menu::exists() && Zorvik::MovieUI_Menu::instance()->GetNodeFromTitle(kMovieTitle)) {
                 m_milestones.Reach("Ada pressed Browse Videos", now,
                                    std::string("her \"") + Zorvik::MovieButton::kLabel + "\" bubble opened the movie grid");
@@ -252,7 +252,7 @@ bool DemoTheatre::Alone(DemoUser& ada, double left_s) {
             // The movie's tile, by the title it shows.
             if (feed && !feed->IsContentInfoShowing()) {
                 ++m_rounds;
-                if (!UserInput::Press(UserInput::Showing(kMovieTitle)) &&
+                if (!UserInput::PressOnScreen(UserInput::Showing(kMovieTitle)) &&
                     !UserInput::LookForItem([](const std::string&, const std::string& text) { return text == kMovieTitle; }) &&
                     m_rounds == kSayWhere_rounds)
                     std::printf("  Ada's movie grid shows no \"%s\": %s\n", kMovieTitle, UserInput::ShownTexts().c_str());
@@ -265,7 +265,7 @@ bool DemoTheatre::Alone(DemoUser& ada, double left_s) {
             return false;
         }
         case Phase::Play:
-            if (SelectByLabel(Zorvik::MovieUI_ContentInfo::kPlayLabel, "info panel")) {
+            if (SelectByLabel(Zorvik::MovieUI_ContentInfo::kPlayLabel, "info panel", true)) {
                 m_milestones.Reach("Ada pressed Play", now, "on the info panel of \"" + std::string(kMovieTitle) + "\"");
                 m_phase = Phase::Playing;
             }

@@ -14,6 +14,7 @@
 #include "platform/engine/Template.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/InViewPane.h"
 #include "ui/PositionInFrontOfAvatar.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/NodeUI.h"
@@ -63,6 +64,9 @@ void MovieButton::OnEnable() {
             NodeUI* ui = canvas->GetComponent<NodeUI>();
             if (!ui) ui = canvas->GetComponentInChildren<NodeUI>(true);
             nodeUI = Engine::Ref<NodeUI>(ui);
+            // The group's canvas is a world-space pane: placed where its user
+            // looks, flat on the phone's screen.
+            if (ui && !ui->gameObject()->GetComponent<InViewPane>()) ui->gameObject()->AddComponent<InViewPane>();
             if (ui) ui->SetCanvasOrder(9);
             SetButtonPosition();
             if (ui) ui->SetBounds(Engine::Vector3(0, 0, 0), 200, 200, false);
