@@ -34,7 +34,13 @@ ICONS = {
 def recording_screen():
     root = "/RecordingScreen"
     return {"name": "RecordingScreen",
-            "components": [rect(600, 420), {"type": "Engine.CanvasGroup"},
+            # Its own canvas with the panes' one placement: flat on the
+            # phone's screen, before a headset's head. The system menu's
+            # canvas it is made on stands in the world, unplaced.
+            "components": [rect(600, 420),
+                           {"type": "Engine.Canvas", "fields": {"renderMode": 2, "sortingOrder": 9}},
+                           {"type": "Engine.CanvasGroup"},
+                           {"type": "Zorvik.InViewPane"},
                            {"type": "Zorvik.RecordingScreen",
                             "fields": {"m_storageParent": ref(root + "/Storage"),
                                        "tickImage": res("UI/TickIcon"),

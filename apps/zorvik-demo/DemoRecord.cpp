@@ -180,7 +180,7 @@ bool DemoRecord::Start(DemoUser& ada) {
             std::printf("  Ada looks for the recording tip's OK: %s\n", UserInput::ShownTexts().c_str());
         return false;
     }
-    if (!UserInput::Select("Start Recording")) return false;
+    if (!UserInput::SelectOnScreen("Start Recording")) return false;
     m_menuUp = m_selected = false;
     m_rounds = 0;
     return true;
@@ -253,7 +253,7 @@ void DemoRecord::Publish(DemoUser& ada) {
     // options open beside the dialog, and she turns the phone to them.
     const char* wanted = m_notPublished ? "/CanPublish/OK/" : "/CanPublish/NotPublished/";
     Zorvik::BubbleNode2* bubble = UserInput::Under(m_notPublished ? "CanPublish/OK" : "CanPublish/NotPublished");
-    if (!UserInput::Press(bubble)) {
+    if (!UserInput::PressOnScreen(bubble)) {
         UserInput::LookForItem(
             [wanted](const std::string& path, const std::string&) { return path.find(wanted) != std::string::npos; });
         return;

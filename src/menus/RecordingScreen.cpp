@@ -68,18 +68,17 @@ void RecordingScreen::Create() {
     OpenRecordingScreen& open = Open();
     if (open.m_recordingScreenObj) return;
     const auto tmpl = NodeUI::GlobalTemplate("RecordingScreenTemplate");
-    // The panel draws on the system menu's canvas, where its tick box goes
-    // too; on its own it would be on no canvas and never seen.
-    NodeUI* menuUI = SystemMenu::exists() ? SystemMenu::instance()->nodeUI.get() : nullptr;
-    Engine::GameObject* obj =
-        !tmpl ? nullptr : Engine::Instantiate(tmpl, menuUI ? menuUI->transform() : nullptr);
+    // The panel is a canvas of its own with the panes' placement (its tick
+    // box goes on it too): on the system menu's canvas, which stands in the
+    // world unplaced, the phone's camera saw it edge-on.
+    Engine::GameObject* obj = !tmpl ? nullptr : Engine::Instantiate(tmpl);
     RecordingScreen* screen = obj ? obj->GetComponentInChildren<RecordingScreen>(true) : nullptr;
     if (!screen) {
         if (obj) Engine::Object::Destroy(obj);
         Engine::Debug::LogError("The recording screen template has no recording screen");
         return;
     }
-    if (!menuUI) Engine::Object::DontDestroyOnLoad(obj);
+    Engine::Object::DontDestroyOnLoad(obj);
     open.m_recordingScreenObj = Engine::Ref<Engine::GameObject>(obj);
     open.m_recordingScreenUI = Engine::Ref<RecordingScreen>(screen);
     screen->Init();

@@ -18,6 +18,7 @@
 #include "backend/Features.h"
 #include "foundation/EventHandlers.h"
 #include "foundation/LocalString.h"
+#include "foundation/SupportedControls.h"
 #include "fuzz/RecordingFileFuzzWorld.h"
 #include "library/ContentLibraryUI.h"
 #include "library/pages/ContentLibraryBase.h"
@@ -44,6 +45,10 @@
 #include "support/Recording.h"
 #include "support/SelectByLabel.h"
 #include "support/SessionApp.h"
+#include "support/InView.h"
+#include "platform/ui/UiReadBack.h"
+#include "ui/bubbles/BubbleNode2.h"
+#include "ui/bubbles/LabelledBubbles.h"
 #include "ui/panes/DialogBox.h"
 
 namespace {
@@ -179,6 +184,33 @@ protected:
         });
     }
 };
+
+// On the phone the recording screen lies on the screen: after Record opens
+// it, its "Start Recording" draws where the user presses it (wholly on the
+// screen at a fingertip's size), and pressed there starts the recording.
+TEST_F(RecordingFromMenuAppsTest, OnThePhoneStartRecordingIsPressedWhereTheScreenDrawsIt) {
+    const ZorvikTest::InView& phone = ZorvikTest::kInViews[1];
+    SessionApp& pia = AddApp(phone.app(), phone.Options(Menus()));
+    ASSERT_TRUE(AllOnline());
+    ASSERT_TRUE(Run([&] { return pia.Do([] { return ExperienceSession::GetIsHost(); }); }));
+    pia.Do([&] { phone.Seat(); });
+    Recorder(pia);
+    OpenMenu(pia);
+    ASSERT_TRUE(Select(pia, Text(LocalizedStrings::Menu_Record)));
+    Answer(pia, Text(LocalizedStrings::Notifications_RecordPlaybackTutorial), DialogButtons::OK);
+    ASSERT_TRUE(Run([&] { return pia.Do([] { return RecordingScreen::OpenScreen() != nullptr; }); }, 300));
+    const auto pressable = [] () -> BubbleNode2* {
+        const Engine::UiReadBack shown = Engine::UiReadBack::OfScreen();
+        for (const auto& [text, bubble] : LabelledBubbles::Of({shown}))
+            if (text == "Start Recording" && bubble->GetAction() && LabelledBubbles::Pressable(shown, bubble))
+                return bubble;
+        return nullptr;
+    };
+    ASSERT_TRUE(Run([&] { return pia.Do([&] { return pressable() != nullptr; }); }, 60 * 5))
+        << "the recording screen's Start Recording is not where the phone's user presses it";
+    pia.Do([&] { pressable()->OnSelect(SupportedControls::ScreenTouch); });
+    EXPECT_TRUE(Run([&] { return pia.Do([] { return ZorvikTest::Recording(); }); }));
+}
 
 // Record, then stop from the menu: while recording the menu offers the stop
 // (and no second record); the stop asks, and yes ends the recording with the
