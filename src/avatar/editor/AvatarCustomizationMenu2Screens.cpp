@@ -219,11 +219,14 @@ void AvatarCustomizationMenu2::adjustMenuToViewMode() {
     };
     place(m_on_avatar_bubbles_obj.get(), level ? level->m_menu_target : Engine::Ref<Engine::Transform>());
     place(m_popup_bubbles_obj.get(), level ? level->m_popups_target : Engine::Ref<Engine::Transform>());
-    // The editor's questions lie flat on the phone's screen, as the system's
-    // dialogs do: in the world they stood at its origin, where the phone's
-    // camera saw them edge-on or not at all. In stereo they stand at the zoom
-    // level's popups target.
-    if (Engine::Canvas* canvas = m_popup_bubbles ? m_popup_bubbles->GetComponent<Engine::Canvas>() : nullptr) {
+    // The editor's own bubbles and its questions lie flat on the phone's
+    // screen, as the system's dialogs do: in the world both layers stood at
+    // its origin at one unit a pixel, where the phone's camera saw them
+    // edge-on, far off and giant, or not at all. In stereo they stand at the
+    // zoom level's menu and popups targets.
+    for (NodeUI* ui : {m_on_avatar_bubbles.get(), m_popup_bubbles.get()}) {
+        Engine::Canvas* canvas = ui ? ui->GetComponent<Engine::Canvas>() : nullptr;
+        if (!canvas) continue;
         const Engine::RenderMode mode = mono ? Engine::RenderMode::ScreenSpaceOverlay : Engine::RenderMode::WorldSpace;
         if (canvas->renderMode != mode) {
             canvas->renderMode = mode;
