@@ -17,6 +17,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/UiReadBack.h"
 #include "platform/xr/InputTracking.h"
@@ -92,14 +93,40 @@ const Engine::Camera* HeadsetEye() {
     return eye && eye->stereoEnabled() ? eye : nullptr;
 }
 
-// The bubble's round as that eye sees it, visible; none when it does not.
-std::optional<Engine::UiReadBackItem> RoundSeenBy(const Engine::Camera& eye, const Zorvik::BubbleNode2* bubble) {
+// The object whose graphic a finger or a gaze meets on the bubble: its
+// round; for an icon-only bubble (its round switched off, as the editor's
+// arrows are), its icon. Null for none.
+const Engine::GameObject* PressedPart(const Zorvik::BubbleNode2* bubble) {
     const Zorvik::Bubble2* round = bubble ? bubble->bubble.get() : nullptr;
-    if (!round) return std::nullopt;
+    if (round && round->gameObject()->activeInHierarchy()) return round->gameObject();
+    const Engine::Image* icon = bubble ? bubble->icon.get() : nullptr;
+    if (icon && icon->gameObject()->activeInHierarchy()) return icon->gameObject();
+    return round ? round->gameObject() : nullptr;
+}
+
+// The bubble's pressed part as that eye sees it, visible; none when it does not.
+std::optional<Engine::UiReadBackItem> RoundSeenBy(const Engine::Camera& eye, const Zorvik::BubbleNode2* bubble) {
+    const Engine::GameObject* part = PressedPart(bubble);
+    if (!part) return std::nullopt;
     const Engine::UiReadBack seen = Engine::UiReadBack::OfCamera(&eye);
     for (const auto& item : seen.items())
-        if (item.visible && item.graphic && item.graphic->gameObject() == round->gameObject()) return item;
+        if (item.visible && item.graphic && item.graphic->gameObject() == part) return item;
     return std::nullopt;
+}
+
+// An icon-only bubble's icon draws visible in `back` wholly inside `bounds`
+// and at least `least` pixels wide and high (LabelledBubbles' test of a
+// round, for the part such a bubble shows).
+bool IconWithin(const Engine::UiReadBack& back, const Engine::GameObject* icon, const Engine::Rect& bounds, float least) {
+    for (const auto& item : back.items()) {
+        if (!item.visible || !item.graphic || item.graphic->gameObject() != icon) continue;
+        const Engine::Rect& r = item.screenRect;
+        if (r.width < least || r.height < least) continue;
+        if (r.x >= bounds.x && r.y >= bounds.y && r.x + r.width <= bounds.x + bounds.width &&
+            r.y + r.height <= bounds.y + bounds.height)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -299,11 +326,18 @@ bool OnTheScreen(const Zorvik::BubbleNode2* bubble) {
 
 bool Pressable(const Zorvik::BubbleNode2* bubble) {
     if (!bubble) return false;
-    if (const Engine::Camera* eye = HeadsetEye())
-        return Zorvik::LabelledBubbles::Pointable(Engine::UiReadBack::OfCamera(eye), bubble, *eye);
+    const Engine::GameObject* part = PressedPart(bubble);
+    const bool round = bubble->bubble && part == bubble->bubble->gameObject();
+    if (const Engine::Camera* eye = HeadsetEye()) {
+        const Engine::UiReadBack seen = Engine::UiReadBack::OfCamera(eye);
+        return round ? Zorvik::LabelledBubbles::Pointable(seen, bubble, *eye)
+                     : IconWithin(seen, part, eye->pixelRect(), Zorvik::LabelledBubbles::PointableSize_px(*eye));
+    }
+    const Engine::Rect screen(0, 0, static_cast<float>(Engine::Screen::width()), static_cast<float>(Engine::Screen::height()));
     const std::vector<Engine::UiReadBack> backs = ReadBacks();
     return std::any_of(backs.begin(), backs.end(), [&](const Engine::UiReadBack& back) {
-        return Zorvik::LabelledBubbles::Pressable(back, bubble);
+        return round ? Zorvik::LabelledBubbles::Pressable(back, bubble)
+                     : IconWithin(back, part, screen, Zorvik::LabelledBubbles::PressableSize_px());
     });
 }
 
@@ -322,8 +356,9 @@ bool PressOnScreen(Zorvik::BubbleNode2* bubble, Zorvik::SupportedControls by) {
         TurnTo(bubble);
         return false;
     }
-    // On a headset the gaze (the ray) aims at the round's centre: the head
-    // turns onto it first, and selects once the view's centre falls on it.
+    // On a headset the gaze (the ray) aims at the round's (an icon-only
+    // bubble's icon's) centre: the head turns onto it first, and selects
+    // once the view's centre falls on it.
     if (const Engine::Camera* eye = HeadsetEye()) {
         const std::optional<Engine::UiReadBackItem> round = RoundSeenBy(*eye, bubble);
         if (!round) return false;
@@ -339,9 +374,28 @@ bool PressOnScreen(Zorvik::BubbleNode2* bubble, Zorvik::SupportedControls by) {
 }
 
 bool TurnTo(const Zorvik::BubbleNode2* bubble) {
-    if (!bubble) return false;
-    TurnTowards(bubble->transform()->position());
-    return true;
+    const Engine::GameObject* part = PressedPart(bubble);
+    if (!part) return false;
+    const auto ofRound = [&](const Engine::UiReadBackItem& item) {
+        return item.graphic && item.graphic->gameObject() == part;
+    };
+    // Where its round (an icon-only bubble's icon) draws: one on the screen's
+    // own canvas (an overlay) draws there however the phone is held, and its
+    // object's place is in the screen's pixels, not the world: nothing to
+    // turn to (it grows in, or its pane places it). On a world canvas,
+    // towards its centre.
+    for (const Engine::UiReadBack& back : ReadBacks())
+        for (const auto& item : back.items()) {
+            if (!ofRound(item)) continue;
+            const Engine::Canvas* root = item.canvas ? item.canvas->rootCanvas() : nullptr;
+            if (!root || root->renderMode != Engine::RenderMode::WorldSpace) return false;
+            Engine::Vector3 centre;
+            for (const auto& c : item.worldCorners) centre = centre + c * 0.25f;
+            TurnTowards(centre);
+            return true;
+        }
+    // On a world canvas no camera sees (behind the user): where he finds it.
+    return TurnRoundFor(ofRound);
 }
 
 Zorvik::BubbleNode2* WithColour(const std::vector<Engine::Color>& colours, const std::string& under,

@@ -109,10 +109,14 @@ bool OnTheScreen(const Zorvik::BubbleNode2* bubble);
 // Where its user presses the bubble. On the phone's view its round draws
 // wholly inside the screen at a fingertip's size (LabelledBubbles::
 // Pressable); on a headset wholly inside the eye's view at a pointer's aim
-// (LabelledBubbles::Pointable, what the eye camera sees in its pixels).
+// (LabelledBubbles::Pointable, what the eye camera sees in its pixels). An
+// icon-only bubble (its round switched off) is judged so by its icon.
 bool Pressable(const Zorvik::BubbleNode2* bubble);
-// The head (the phone, on the phone's view) turns towards the bubble, as a
-// user looks for one the screen does not show; false for none.
+// The head (the phone, on the phone's view) turns towards where the
+// bubble's round (an icon-only bubble's icon) draws in the world, as a user looks for one the screen does
+// not show (on a world canvas no camera sees, where he finds it turning
+// round); true when it turned. A round on the screen's own canvas draws
+// there however the phone is held: no turn.
 bool TurnTo(const Zorvik::BubbleNode2* bubble);
 // The visible bubble drawn at a read-back path holding "/" + `under` + "/"
 // one of whose graphics draws in one of `colours` (the tint the read-back
