@@ -85,7 +85,14 @@ bool PressDrawn(const Drawn& drawn) {
     Zorvik::BubbleNode2* bubble = drawn.by == By::Icon   ? UserInput::WithIcon(drawn.what)
                                   : drawn.by == By::Text ? UserInput::Showing(drawn.what)
                                                          : UserInput::Under(drawn.what);
-    if (UserInput::Press(bubble)) return true;
+    if (bubble) {
+        // Shown: pressed where it draws, the phone turned to it until then.
+        if (!drawn.small) return UserInput::PressOnScreen(bubble);
+        if (UserInput::OnTheScreen(bubble)) return UserInput::Press(bubble);
+        UserInput::TurnTo(bubble);
+        return false;
+    }
+    // Drawn nowhere in sight: the phone turns to where it draws.
     if (drawn.by == By::Icon)
         UserInput::LookForIcon(drawn.what);
     else
@@ -197,6 +204,9 @@ bool PickPast(Zorvik::ColorCode& code, int offset, const char* part, std::string
     std::size_t which = 0;
     Zorvik::BubbleNode2* segment = UserInput::WithColour(wanted, kSegment, &which);
     if (!segment) return false;
+    // The wheel's segments draw below a fingertip's size on the phone (a
+    // ring of small swatches, 2.3 mm on the demo's screen): pressed once
+    // drawn on the screen, her phone turned to the segment until then.
     if (!UserInput::OnTheScreen(segment)) {
         UserInput::TurnTo(segment);
         return false;
@@ -371,7 +381,7 @@ bool DemoEditor::Step(double left_s) {
                                    use + "\"");
             // The row by the title it shows, her phone turned to it while it
             // draws off the screen.
-            if (UserInput::Press(UserInput::Showing(use))) {
+            if (UserInput::PressOnScreen(UserInput::Showing(use))) {
                 m_phase = Phase::Message;
             } else if (!UserInput::LookForItem([&](const std::string&, const std::string& text) { return text == use; }) &&
                        ++m_rounds == kSayWhere_rounds) {
@@ -393,7 +403,7 @@ bool DemoEditor::Step(double left_s) {
             // phone turned to it while it draws off the screen).
             if (SelfiePreviewing()) break;
             const std::string ok = "OK";
-            if (UserInput::Press(UserInput::Showing(ok)))
+            if (UserInput::PressOnScreen(UserInput::Showing(ok)))
                 m_phase = Phase::Leaving;
             else
                 UserInput::LookForItem([&](const std::string&, const std::string& text) { return text == ok; });
@@ -529,7 +539,8 @@ bool DemoEditor::SecondVisit(double now_s) {
         }
         case Phase::LipsColor:
         case Phase::HairColor:
-            if (OptionExpanded(body) && still && PressDrawn({Drawn::By::Icon, "ColorIcon"}))
+            // The option's tools draw below a fingertip's size on the phone.
+            if (OptionExpanded(body) && still && PressDrawn({Drawn::By::Icon, "ColorIcon", true}))
                 m_phase = m_phase == Phase::LipsColor ? Phase::LipsPick : Phase::HairPick;
             return true;
         case Phase::LipsPick: {

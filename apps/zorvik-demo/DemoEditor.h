@@ -73,9 +73,14 @@ bool ChooseFirstArchetypeOnScreen(Zorvik::AvatarCustomizationScreenArchetypes* s
 struct Drawn {
     enum class By { Icon, Text, Place } by;
     std::string what;
+    // The editor draws the bubble below a fingertip's size on the phone (the
+    // option's 35-point tools): pressed once it draws on the screen.
+    bool small = false;
 };
-// Presses the bubble that draws `drawn` once it shows on the screen; while
-// it draws off the screen the head (the phone) turns to it. True once pressed.
+// Presses the bubble that draws `drawn` once it draws where its user presses
+// it (UserInput::PressOnScreen: wholly on the screen at a fingertip's size);
+// until then, or while it draws off the screen, the head (the phone) turns to
+// it. True once pressed.
 bool PressDrawn(const Drawn& drawn);
 // The new user gate's "use this avatar" row, once shown.
 Zorvik::BubbleNode2* UseThisAvatarRow(Zorvik::AvatarCustomizationScreenNewUserGate* gate);
