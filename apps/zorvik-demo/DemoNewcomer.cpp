@@ -343,8 +343,10 @@ void DemoNewcomer::MakeTheAvatar() {
                 m_avatar = Avatar::Picture;
             break;
         case Avatar::Picture:
-            // The picture's OK, by the title it shows.
-            if (PressDrawn({Drawn::By::Text, "OK"})) {
+            // The picture's OK, by the title it shows, once the picture shows
+            // with its Retry beside it (till then an "OK" on the screen is
+            // the selfie note's, fading out).
+            if (UserInput::Showing("Retry") && PressDrawn({Drawn::By::Text, "OK"})) {
                 std::printf("           Ben pressed READY and OK on his profile picture\n");
                 m_avatar = Avatar::Leaving;
             }
