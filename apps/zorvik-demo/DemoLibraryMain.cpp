@@ -261,11 +261,14 @@ bool DemoLibraryMain::Step(DemoUser& ada) {
                 m_printed = true;
             }
             // The recordings strip's button shows an icon and no label: Ada
-            // taps it where it shows.
+            // taps it where her screen draws it at a fingertip's size (the
+            // phone turned to it until then).
             Zorvik::BubbleNode2* button = UserInput::WithIcon(kReplayIcon);
-            if (!UserInput::Press(button)) {
-                if (!UserInput::LookForIcon(kReplayIcon) && now_s - m_waitSince_s > kWaitLimit_s)
-                    Fail("the main page shows no recordings button: " + UserInput::ShownLabels());
+            if (!UserInput::PressOnScreen(button)) {
+                if (!button) UserInput::LookForIcon(kReplayIcon);
+                if (now_s - m_waitSince_s > kWaitLimit_s)
+                    Fail(std::string("the main page shows no recordings button ") +
+                         (button ? "where she presses it: " : "to press: ") + UserInput::ShownLabels());
                 return done();
             }
             m_waitSince_s = now_s;
