@@ -117,7 +117,8 @@ std::optional<Engine::UiReadBackItem> RoundSeenBy(const Engine::Camera& eye, con
 // An icon-only bubble's icon draws visible in `back` wholly inside `bounds`
 // and at least `least` pixels wide and high (LabelledBubbles' test of a
 // round, for the part such a bubble shows).
-bool IconWithin(const Engine::UiReadBack& back, const Engine::GameObject* icon, const Engine::Rect& bounds, float least) {
+bool IconWithin(const Engine::UiReadBack& back, const Engine::GameObject* icon, const Engine::Rect& bounds,
+                float least) {
     for (const auto& item : back.items()) {
         if (!item.visible || !item.graphic || item.graphic->gameObject() != icon) continue;
         const Engine::Rect& r = item.screenRect;
@@ -333,7 +334,8 @@ bool Pressable(const Zorvik::BubbleNode2* bubble) {
         return round ? Zorvik::LabelledBubbles::Pointable(seen, bubble, *eye)
                      : IconWithin(seen, part, eye->pixelRect(), Zorvik::LabelledBubbles::PointableSize_px(*eye));
     }
-    const Engine::Rect screen(0, 0, static_cast<float>(Engine::Screen::width()), static_cast<float>(Engine::Screen::height()));
+    const Engine::Rect screen(0, 0, static_cast<float>(Engine::Screen::width()),
+                              static_cast<float>(Engine::Screen::height()));
     const std::vector<Engine::UiReadBack> backs = ReadBacks();
     return std::any_of(backs.begin(), backs.end(), [&](const Engine::UiReadBack& back) {
         return round ? Zorvik::LabelledBubbles::Pressable(back, bubble)
