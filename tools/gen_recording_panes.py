@@ -92,7 +92,9 @@ def record_dialog(root):
                              text("Length", "", 110, 150),
                              text("Type", "", 70, 150),
                              text("Memory", "", 30, 150),
-                             place("Choices", 0, -150, 400, 100),
+                             # The layer the choices grid goes on; the dialog puts
+                             # the grid 150 below its middle (its m_menuPos).
+                             place("Choices", 0, 0, 700, 500),
                              {"name": "CanPublish", "active": False,
                               "components": [rect(500, 300), {"type": "Engine.CanvasGroup"},
                                              {"type": "Zorvik.CanPublish",

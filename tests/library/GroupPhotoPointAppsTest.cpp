@@ -1,11 +1,21 @@
-// The group photo in the listed experiences as shipped: each scene names
+// The group photo in every listed experience as shipped: each scene names
 // where the camera stands, so the picture is taken from out in front of the
 // group, not from the taker's own eyes; the prop every member sees is there
 // too, and the three-sixty photo takes the scene's own point.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ResourcesDir.h"
+#include "backend/Features.h"
 
 #include "experiences/Experience.h"
 #include "experiences/ExperienceLibrary.h"
@@ -19,6 +29,8 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Transform.h"
+#include "standin/StandInProfiles.h"
+#include "support/ListedExperiences.h"
 #include "support/SessionApp.h"
 #include "xr/head/Head.h"
 
@@ -30,12 +42,33 @@ namespace {
 class GroupPhotoPointAppsTest : public ZorvikTest::SessionAppsTest {};
 
 TEST_F(GroupPhotoPointAppsTest, TheCameraStandsOutInFrontOfTheTakerInEveryListedExperience) {
+    // The theatres are on, so the feed's theatre is among the places.
+    backend.Area<ZorvikTest::StandInProfiles>().SetDefaultFeatures(R"({"features":["VideoTheatres20190814"]})");
     SessionApp& ada = AddApp("Ada", {.build = [] {
         Engine::Object::DontDestroyOnLoad(
             Engine::Instantiate(Engine::Resources::Load<Engine::Template>("ZorvikGoogleVR")));
     }});
     ASSERT_TRUE(AllOnline());
-    for (const char* id : {"Arctic", "Gallery", "VuzIvorada360"}) {
+    ada.Do([&] {
+        auto* go = Engine::GameObject::Create("Features");
+        Engine::Object::DontDestroyOnLoad(go);
+        go->AddComponent<Features>()->enabledFeatures = std::set<Feature>{Feature::VideoTheatres20190814};
+        ada.library->LoadAllExperiences();
+        return 0;
+    });
+    // The start place as shipped, without its boot object: the app here has booted already.
+    nlohmann::json library;
+    {
+        std::ifstream shipped(std::filesystem::path(ZORVIK_RESOURCES_DIR) / "scenes" / "Library.json");
+        library = nlohmann::json::parse(shipped);
+    }
+    auto& objects = library.at("objects");
+    for (auto it = objects.begin(); it != objects.end();) it = it->value("name", "") == "Boot" ? objects.erase(it) : it + 1;
+    ada.Resources().Write("scenes/Library.json", library.dump());
+    // The start place last: the app stands in it when it starts, so it is entered from the others.
+    std::vector<std::string> places = ZorvikTest::ListedExperiences();
+    std::rotate(places.begin(), places.begin() + 1, places.end());
+    for (const std::string& id : places) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(ada.Do([&] { return ada.library->Load(id); }));
         ASSERT_TRUE(Run([&] {

@@ -21,6 +21,7 @@
 #include "foundation/SupportedControls.h"
 #include "fuzz/RecordingFileFuzzWorld.h"
 #include "library/ContentLibraryUI.h"
+#include "library/pages/CanPublish.h"
 #include "library/pages/ContentLibraryBase.h"
 #include "library/pages/ContentLibraryReplay.h"
 #include "menus/SystemBubbleMenu.h"
@@ -36,6 +37,8 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/Camera.h"
 #include "menus/RecordingScreen.h"
 #include "recording/RelayRecord.h"
 #include "recording/ReplayFile.h"
@@ -46,10 +49,12 @@
 #include "support/SelectByLabel.h"
 #include "support/SessionApp.h"
 #include "support/InView.h"
+#include "standin/StandInFiles.h"
 #include "platform/ui/UiReadBack.h"
 #include "ui/bubbles/BubbleNode2.h"
 #include "ui/bubbles/LabelledBubbles.h"
 #include "ui/panes/DialogBox.h"
+#include "xr/head/Head.h"
 
 namespace {
 
@@ -57,6 +62,63 @@ using namespace Zorvik;
 using ZorvikTest::SessionApp;
 
 std::string Text(LocalizedStrings id) { return LocalString::Get(id).value_or(std::string()); }
+
+// The headset's eye, or null.
+const Engine::Camera* Eye() {
+    Engine::Transform* t = Head::exists() ? Head::instance()->ActiveCameraTransform() : nullptr;
+    return t ? t->gameObject()->GetComponent<Engine::Camera>() : nullptr;
+}
+
+// The bubble, with something to do, where its user selects it now: on a
+// headset where the eye sees it at a pointer's aim (wholly in its view), on
+// the phone where the screen draws it at a fingertip's size.
+bool Selectable(const BubbleNode2* bubble, bool headset) {
+    if (!bubble || !bubble->GetAction()) return false;
+    if (!headset) return LabelledBubbles::Pressable(Engine::UiReadBack::OfScreen(), bubble);
+    const Engine::Camera* eye = Eye();
+    return eye && LabelledBubbles::Pointable(Engine::UiReadBack::OfCamera(eye), bubble, *eye);
+}
+
+// The bubble showing that label where its user selects it, or else any
+// bubble showing it that draws on some canvas (for where it draws), or null.
+BubbleNode2* Labelled(const std::string& label, bool headset) {
+    const Engine::Camera* eye = Eye();
+    const Engine::UiReadBack seen = headset && eye ? Engine::UiReadBack::OfCamera(eye) : Engine::UiReadBack::OfScreen();
+    for (const auto& [text, bubble] : LabelledBubbles::Of({seen}))
+        if (text == label && Selectable(bubble, headset)) return bubble;
+    return ZorvikTest::LabelledBubble(label);
+}
+
+// Where the bubble draws to its user, for a failure's message.
+std::string WhereSeen(const BubbleNode2* bubble, bool headset) {
+    const Engine::Camera* eye = Eye();
+    if (!headset) return ZorvikTest::WhereDrawn(bubble);
+    const Engine::GameObject* round = bubble && bubble->bubble ? bubble->bubble->gameObject() : nullptr;
+    if (!eye || !round) return "no bubble";
+    const Engine::UiReadBack seen = Engine::UiReadBack::OfCamera(eye);
+    for (const Engine::UiReadBackItem& item : seen.items()) {
+        if (!item.graphic || item.graphic->gameObject() != round) continue;
+        const Engine::Rect& r = item.screenRect;
+        return "at " + std::to_string(r.x) + ", " + std::to_string(r.y) + " size " + std::to_string(r.width) + " x " +
+               std::to_string(r.height) + (item.visible ? "" : ", hidden");
+    }
+    return "nowhere in the eye's view";
+}
+
+// The publish options' tick box beside "Not published", or null.
+BubbleNode2* NotPublishedTick() {
+    for (CanPublish* publish : Engine::Object::FindObjectsOfType<CanPublish>())
+        if (publish->IsOpen() && publish->m_tickBox1Transform)
+            return publish->m_tickBox1Transform->gameObject()->GetComponentInChildren<BubbleNode2>();
+    return nullptr;
+}
+
+// The open publish options' OK, or null.
+BubbleNode2* PublishOK() {
+    for (CanPublish* publish : Engine::Object::FindObjectsOfType<CanPublish>())
+        if (publish->IsOpen()) return publish->m_OK.get();
+    return nullptr;
+}
 
 class RecordingFromMenuAppsTest : public ZorvikTest::SessionAppsTest {
 protected:
@@ -210,6 +272,69 @@ TEST_F(RecordingFromMenuAppsTest, OnThePhoneStartRecordingIsPressedWhereTheScree
         << "the recording screen's Start Recording is not where the phone's user presses it";
     pia.Do([&] { pressable()->OnSelect(SupportedControls::ScreenTouch); });
     EXPECT_TRUE(Run([&] { return pia.Do([] { return ZorvikTest::Recording(); }); }));
+}
+
+// On a headset, seated facing the world's forward, facing back or a quarter
+// round, and on the phone, the host records, stops and publishes from the
+// menu, each press made where his view shows the bubble (a headset's eye
+// wholly in its view at a pointer's aim, the phone's screen at a
+// fingertip's size): Record, the recording screen's "Start Recording", the
+// menu's stop and its yes, the record dialog's Upload and the publish choice
+// (the tick beside "Not published", then OK), which uploads the recording.
+TEST_F(RecordingFromMenuAppsTest, OnAHeadsetAnyWayRoundAndOnThePhoneTheHostRecordsStopsAndPublishesWhereHisViewShowsIt) {
+    const ZorvikTest::InView views[] = {ZorvikTest::kInViews[0], ZorvikTest::kTurnedInViews[0],
+                                        ZorvikTest::kTurnedInViews[1], ZorvikTest::kInViews[1]};
+    for (const ZorvikTest::InView& view : views) {
+        SCOPED_TRACE(view.name);
+        SessionApp& m = AddApp(view.app(), view.Options(Library()));
+        ASSERT_TRUE(AllOnline());
+        ASSERT_TRUE(Run([&] { return m.Do([] { return ExperienceSession::GetIsHost(); }); }));
+        m.Do([&] { view.Seat(); });
+        Recorder(m);
+        const bool headset = view.headset;
+        const std::string record = Text(LocalizedStrings::Menu_Record);
+        const std::string stop = Text(LocalizedStrings::Menu_StopRecording);
+        // The user selects the bubble `find` gives once it is where his view
+        // shows it to select; false (with where it draws) when it never is.
+        const auto select = [&](const char* what, const std::function<BubbleNode2*()>& find) {
+            if (!Run([&] { return m.Do([&] { return Selectable(find(), headset); }); }, 60 * 5)) {
+                ADD_FAILURE() << what << " is not where he selects it, drawn "
+                              << m.Do([&] { return WhereSeen(find(), headset); });
+                return false;
+            }
+            m.Do([&] { find()->OnSelect(headset ? SupportedControls::Gaze : SupportedControls::ScreenTouch); });
+            return true;
+        };
+        const auto labelled = [headset](const std::string& label) {
+            return [label, headset] { return Labelled(label, headset); };
+        };
+
+        OpenMenu(m);
+        ASSERT_TRUE(select("Record", labelled(record)));
+        Answer(m, Text(LocalizedStrings::Notifications_RecordPlaybackTutorial), DialogButtons::OK);
+        ASSERT_TRUE(Run([&] { return m.Do([] { return RecordingScreen::OpenScreen() != nullptr; }); }, 300));
+        ASSERT_TRUE(select("the recording screen's Start Recording", [] {
+            Engine::GameObject* open = RecordingScreen::OpenScreen();
+            RecordingScreen* screen = open ? open->GetComponentInChildren<RecordingScreen>(true) : nullptr;
+            return screen ? screen->recbubble.get() : nullptr;
+        }));
+        ASSERT_TRUE(Run([&] { return m.Do([] { return ZorvikTest::Recording(); }); }))
+            << "Start Recording started no recording";
+        RunFor(2.0);
+
+        OpenMenu(m);
+        ASSERT_TRUE(select("the menu's stop", labelled(stop)));
+        ASSERT_TRUE(Answer(m, stop, DialogButtons::yes));
+        EXPECT_FALSE(m.Do([] { return RelayRecord::IsMakingRecording(); }));
+
+        ASSERT_TRUE(select("the record dialog's Upload", labelled(Text(LocalizedStrings::Menu_Upload))));
+        ASSERT_TRUE(select("the tick beside Not published", [] { return NotPublishedTick(); }));
+        ASSERT_TRUE(select("the publish choice's OK", [] { return PublishOK(); }));
+        EXPECT_TRUE(Run([&] { return backend.Area<ZorvikTest::StandInFiles>().FileList(m.account)["files"].size() == 1; },
+                        60 * 60))
+            << "the recording was not uploaded";
+        StopLastApp();
+    }
 }
 
 // Record, then stop from the menu: while recording the menu offers the stop

@@ -326,12 +326,17 @@ TEST_F(SessionPlaybackCacheAppsTest, AFileRecordThatCannotBeHadEndsThePlaybackWi
     struct Row {
         const char* name;
         int status;
+        // Why the stream gave up: a failing backend is asked again first.
+        const char* why;
     };
     int n = 0;
-    for (const Row row : {Row{"the backend fails", 500}, Row{"the file is gone", 404}}) {
+    for (const Row row : {Row{"the backend fails", 500, "the backend did not give its record"},
+                          Row{"the file is gone", 404, "it is blocked or not found"}}) {
         SCOPED_TRACE(row.name);
         const std::string id = "unfetchable00" + std::to_string(++n);
-        backend.Script("GET", "/file/" + id, {.status = row.status, .body = "{}"}, -1);
+        // The stream asks for the file's record at its metadata path.
+        const std::string metadata = "/file/" + id + "/metadata";
+        backend.Script("GET", metadata, {.status = row.status, .body = "{}"}, -1);
         const std::size_t notesBefore = v->Notes().size();
         v->Do([&] {
             ZorvikTest::PlaceRecorder();
@@ -344,7 +349,7 @@ TEST_F(SessionPlaybackCacheAppsTest, AFileRecordThatCannotBeHadEndsThePlaybackWi
         const auto notes = v->Notes();
         ASSERT_GT(notes.size(), notesBefore);
         EXPECT_EQ(notes.back(), RelayRecord::kStreamFailedText);
-        EXPECT_EQ(LoggedStarting("Playback of /file/" + id + " ends: "), 1);
+        EXPECT_EQ(LoggedStarting("Playback of /file/" + id + " ends: " + row.why), 1);
         ASSERT_TRUE(Run([&] { return InOwnSession(); }));
         EXPECT_FALSE(v->Do([] { return SystemMenu::IsBusyBecause(SystemMenu::BusyReason::PlayingRecording); }));
         backend.ClearScripts();

@@ -130,7 +130,11 @@ Engine::Coroutine RecordDialog::InitTask() {
             bubble->SetLabelAlwaysVisible(true);
         });
     if (m_gridParent) {
-        grid->transform()->SetParent(m_gridParent.get(), true);
+        // Onto the dialog as laid out there: the system menu's canvas it was
+        // made on stands elsewhere at another scale, which a kept world
+        // place would carry over (on a headset the choices drew hundreds of
+        // times too large).
+        grid->transform()->SetParent(m_gridParent.get(), false);
         grid->transform()->SetLocalPosition(Engine::Vector3(m_menuPos[0], m_menuPos[1], m_menuPos[2]));
     }
 }
