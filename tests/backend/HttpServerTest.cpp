@@ -543,20 +543,42 @@ std::uint16_t SystemChosenPort() {
     return probe.LocalPort();
 }
 
-TEST_F(HttpServerTest, EnablingAgainAfterAStopServesAnew) {
-    const std::uint16_t first = SystemChosenPort();
-    StartServer([&](HttpServer& s) { s.minPort = s.maxPort = first; });
-    ASSERT_TRUE(WaitListening());
+class HttpServerOnOnePortTest : public HttpServerTest {
+protected:
+    // Enables the (disabled) server on a range of one system-chosen port and
+    // waits until it listens there; returns the port. Between the probe and
+    // the server's bind a socket elsewhere on the machine (another test's
+    // outgoing connection takes its local port from the same pool) may take
+    // that port: the server then gives up at once, as it should, and the
+    // test tries another, a few times at most.
+    std::uint16_t ListenOnOneChosenPort() {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const std::uint16_t port = SystemChosenPort();
+            server->minPort = server->maxPort = port;
+            watch.url.reset();
+            object->SetActive(true);
+            if (WaitListening()) return port;
+            object->SetActive(false);
+        }
+        return 0;
+    }
+};
+
+TEST_F(HttpServerOnOnePortTest, EnablingAgainAfterAStopServesAnew) {
+    std::uint16_t first = 0;
+    StartServer([&](HttpServer& s) { s.minPort = s.maxPort = first = SystemChosenPort(); });
+    if (!WaitListening()) {
+        object->SetActive(false);
+        first = ListenOnOneChosenPort();
+    }
+    ASSERT_NE(first, 0);
     ASSERT_EQ(Port(), first);
     object->SetActive(false);
     EXPECT_EQ(server->port, 0);
     EXPECT_THROW(TcpConnection::Connect("127.0.0.1", first, 2000), Engine::TcpSocketException);
-    watch.url.reset();
     // The range is read again on enabling.
-    const std::uint16_t second = SystemChosenPort();
-    server->minPort = server->maxPort = second;
-    object->SetActive(true);
-    ASSERT_TRUE(WaitListening());
+    const std::uint16_t second = ListenOnOneChosenPort();
+    ASSERT_NE(second, 0);
     EXPECT_EQ(server->port, second);
     EXPECT_EQ(Exchange(Port(), "GET /hello HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
 }
