@@ -30,6 +30,7 @@
 #include "session/SimulatedRuntime.h"
 #include "standin/StandInProfiles.h"
 #include "voice/NetBehaviourVoiceComms.h"
+#include "ui/panes/DialogBox.h"
 #include "voice/NetVoiceReceive.h"
 
 namespace ZorvikDemo {
@@ -243,13 +244,17 @@ bool DemoReplay::Walk() {
         }
         return false;
     }
-    // The library's tips on a first visit: Next, Next and OK.
+    // The library's tips on a first visit: Next, Next and OK. (The open
+    // dialogs are looked up once a round, not once a tip.)
     using Tip = std::pair<Zorvik::LocalizedStrings, Zorvik::DialogButtons>;
+    std::vector<std::string> open;
+    for (const Zorvik::DialogBox* d : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(true))
+        if (d->isOpen()) open.push_back(d->text());
     for (const Tip& tip : {Tip{Zorvik::LocalizedStrings::Onboarding_FileShareLibraryTutorial1, Zorvik::DialogButtons::next},
                            Tip{Zorvik::LocalizedStrings::Onboarding_FileShareLibraryTutorial2, Zorvik::DialogButtons::next},
                            Tip{Zorvik::LocalizedStrings::Onboarding_FileShareLibraryTutorial3, Zorvik::DialogButtons::OK}})
-        if (UserInput::Dialog(UserInput::Text(tip.first))) {
-            UserInput::AnswerOnScreen(UserInput::Text(tip.first), tip.second);
+        if (const std::string text = UserInput::Text(tip.first); std::find(open.begin(), open.end(), text) != open.end()) {
+            UserInput::AnswerOnScreen(text, tip.second);
             return false;
         }
     // Each step's bubble as the screen shows it: a label, a title, an icon;
