@@ -21,7 +21,8 @@ const std::vector<std::complex<double>>& Twiddles(std::size_t n) {
     return w;
 }
 
-// The Hann window of m samples, made once per size and thread.
+// The Hann window of m samples, made once per size and thread (the reports
+// weigh many windows of one size).
 const std::vector<double>& Hann(std::size_t m) {
     thread_local std::size_t size = 0;
     thread_local std::vector<double> w;
@@ -119,10 +120,10 @@ double ToneLevelDbfs(std::span<const float> mono, int sampleRate, double frequen
     if (mono.size() < 4 || sampleRate <= 0 || !(frequency_Hz > 0) || frequency_Hz >= sampleRate / 2.0) return kSilence_dB;
     const double w = 2.0 * M_PI * frequency_Hz / sampleRate;
     const double coeff = 2.0 * std::cos(w);
-    const double m = double(mono.size());
+    const std::vector<double>& window = Hann(mono.size());
     double s1 = 0, s2 = 0, windowSum = 0;
     for (std::size_t i = 0; i < mono.size(); ++i) {
-        const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / (m - 1));
+        const double hann = window[i];
         windowSum += hann;
         const double s0 = double(mono[i]) * hann + coeff * s1 - s2;
         s2 = s1;

@@ -1,7 +1,8 @@
 // The strongest frequency the hearing report reads per window: each tone of
 // a table within a tenth of a hertz, whatever window lengths come one after
-// another (each length has its own transform), the louder of two tones, and
-// nothing in silence or a window too short to read.
+// another (each length has its own transform and window), the louder of two
+// tones, and nothing in silence or a window too short to read; and the level
+// of a tone in a window, its RMS, over lengths that change the same way.
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,16 @@ TEST(ZorvikDemoTone, TheLouderOfTwoTonesIsTheStrongestAndSilenceHasNone) {
     EXPECT_NEAR(ZorvikLoopback::StrongestFrequency(Tones(4800, 440, 0.5, 660, 0.2), kRate), 440, 0.1);
     EXPECT_EQ(ZorvikLoopback::StrongestFrequency(std::vector<float>(4800, 0.0f), kRate), 0);
     EXPECT_EQ(ZorvikLoopback::StrongestFrequency(Tones(3, 440, 0.5), kRate), 0);
+}
+
+TEST(ZorvikDemoTone, AToneReadsItsOwnLevelAndAnotherNoneInWindowsOfAnyLength) {
+    // A sine of amplitude 0.5: an RMS of 0.5 / sqrt 2, -9.03 dBFS.
+    const double level_dBFS = 20 * std::log10(0.5 / std::sqrt(2.0));
+    for (const std::size_t frames : {4800u, 48000u, 2400u, 4800u, 9000u}) {
+        SCOPED_TRACE(testing::Message() << frames << " frames");
+        EXPECT_NEAR(ZorvikLoopback::ToneLevelDbfs(Tones(frames, 440, 0.5), kRate, 440), level_dBFS, 0.05);
+        EXPECT_LT(ZorvikLoopback::ToneLevelDbfs(Tones(frames, 660, 0.5), kRate, 440), level_dBFS - 40);
+    }
 }
 
 }  // namespace
