@@ -226,7 +226,7 @@ elseif(MODE STREQUAL "record-library")
   # offered for her own uploaded recording.
   set(recording "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-library-recording.srs")
   file(REMOVE "${recording}")
-  execute_process(COMMAND ${DEMO} --seconds 55 --record "${recording}" --library RESULT_VARIABLE rc OUTPUT_VARIABLE out
+  execute_process(COMMAND ${DEMO} --seconds 51 --record "${recording}" --library RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 290)
   set(expect_rc 0)
   expect("\\] recording uploaded: the backend stand-in holds ")
@@ -299,16 +299,16 @@ elseif(MODE STREQUAL "ar")
   expect("The Library's root in Ben's runtime: at [^\n]*, moved 0\\.0000 m and turned 0\\.000 deg in AR \\(world pose kept\\)")
   expect("\nOK: Ada and Ben heard each other\n")
 elseif(MODE STREQUAL "record")
-  # Ada records 10 s of the talk, stops, and uploads the recording.
+  # Ada records 6 s of the talk, stops, and uploads the recording.
   set(recording "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-recording.srs")
   file(REMOVE "${recording}")
-  execute_process(COMMAND ${DEMO} --seconds 48 --record "${recording}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+  execute_process(COMMAND ${DEMO} --seconds 44 --record "${recording}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 280)
   set(expect_rc 0)
   expect("\\] Ada started recording: \"File [^\n]+\\.srs\"")
   expect("\\] Ben saw the recording countdown: \"Notification: Recording starts in 3\"")
   expect("\\] Ada stopped recording: \"Recording had packets \\[ [1-9][0-9]+ \\] \"")
-  expect("Ada's recording: [1-9][0-9]+ bytes, [1-9][0-9]+ packets, (9|10)\\.[0-9] s long")
+  expect("Ada's recording: [1-9][0-9]+ bytes, [1-9][0-9]+ packets, (5|6)\\.[0-9] s long")
   expect("\\] recording uploaded: the backend stand-in holds ")
   expect("\\] library screen opened: ")
   expect("\\] library screen closed: ")
@@ -359,7 +359,7 @@ elseif(MODE STREQUAL "record-replay" OR MODE STREQUAL "replay")
   file(REMOVE_RECURSE "${audio}")
   if(MODE STREQUAL "record-replay")
     file(REMOVE "${RECORDING}")
-    set(args --seconds 48 --record "${RECORDING}" --replay "${RECORDING}")
+    set(args --seconds 44 --record "${RECORDING}" --replay "${RECORDING}")
   else()
     set(args --seconds 30 --replay "${RECORDING}")
   endif()
@@ -378,7 +378,7 @@ elseif(MODE STREQUAL "record-replay" OR MODE STREQUAL "replay")
   expect("\\] Cal is back in his own session: the active session is his own [0-9a-f]+ again, time scale 1")
   # The second playback, stopped from his menu before its end.
   expect("\\] Cal stopped a playback from his menu: his main menu's \"Stop playback\" and yes, [3-9]\\.[0-9] s into the second playback; back in his own session [0-9a-f]+")
-  # Each recorded voice at its own tone (they overlap), several seconds of the ten recorded.
+  # Each recorded voice at its own tone (they overlap), several seconds of the six recorded.
   expect("Cal hears Ada in the recording: [3-9]\\.[0-9] s heard at 440 Hz, -[0-9]+\\.[0-9] dBFS")
   expect("Cal hears Ben in the recording: [3-9]\\.[0-9] s heard at 660 Hz, -[0-9]+\\.[0-9] dBFS")
   expect("\\] Cal heard Ada in the recording: ")
@@ -390,7 +390,7 @@ elseif(MODE STREQUAL "record-welcome-cast")
   set(audio "${CMAKE_CURRENT_BINARY_DIR}/zorvik-demo-welcome-cast-audio")
   file(REMOVE_RECURSE "${audio}")
   file(REMOVE "${RECORDING}")
-  execute_process(COMMAND ${DEMO} --seconds 48 --record "${RECORDING}" --welcome-cast "${RECORDING}" --audio-out "${audio}"
+  execute_process(COMMAND ${DEMO} --seconds 44 --record "${RECORDING}" --welcome-cast "${RECORDING}" --audio-out "${audio}"
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
   set(expect_rc 0)
   expect("\\] Ada stopped recording: ")

@@ -2,7 +2,7 @@
 // The demo's session recording (--record FILE): once Ada and Ben hear each
 // other, Ada taps her menu ball, selects "Record" on her main menu, answers
 // the recording tip's OK and presses "Start Recording" on the recording
-// screen; Ben sees the countdown; 10 s after the recording began Ada opens
+// screen; Ben sees the countdown; 6 s after the recording began Ada opens
 // her menu again, selects its stop bubble and answers its question yes (each
 // dialog's button pressed where it shows on her screen); her
 // record dialog opens, she takes Upload and leaves the recording not
@@ -27,7 +27,10 @@ class Milestones;
 
 class DemoRecord {
 public:
-    static constexpr double kRecordFor_s = 10.0;
+    // How long Ada lets it run: long enough for a listener of the file to
+    // hear each voice for several seconds (its tone is on a second in 1.5)
+    // and for a second playback to be stopped a few seconds in.
+    static constexpr double kRecordFor_s = 6.0;
 
     DemoRecord(std::filesystem::path file, Milestones& milestones, ZorvikTest::BackendStandIn& backend);
 

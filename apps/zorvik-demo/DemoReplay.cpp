@@ -30,6 +30,7 @@
 #include "session/SimulatedRuntime.h"
 #include "standin/StandInProfiles.h"
 #include "voice/NetBehaviourVoiceComms.h"
+#include "ui/panes/DialogBox.h"
 #include "voice/NetVoiceReceive.h"
 
 namespace ZorvikDemo {
@@ -61,16 +62,9 @@ void DemoReplay::AddMilestones(Milestones& milestones) {
 
 DemoReplay::DemoReplay(std::filesystem::path file, const std::filesystem::path& resources, Milestones& milestones,
                        ZorvikTest::BackendStandIn& backend)
-    : m_file(std::move(file)), m_milestones(milestones), m_backend(backend) {
+    : m_file(std::move(file)), m_resources(resources), m_milestones(milestones), m_backend(backend) {
     // A recording is watched as a spectator: a feature the backend turns on.
     m_backend.Area<ZorvikTest::StandInProfiles>().SetDefaultFeatures(R"({"features":["Spectate","Orbiq2"]})");
-    // Cal never speaks: his microphone's WAV is a second of silence.
-    const auto silence = Engine::WavCodec::Encode(std::vector<float>(kRate, 0.0f), 1, kRate, Engine::WavSampleFormat::Pcm16);
-    std::string error;
-    m_cal = std::make_unique<DemoUser>("Cal", resources, MicrophoneFeed::FromWav("Cal", silence, error), milestones);
-    // The recorder and the features reader, as the boot places them.
-    m_cal->AlsoBuild(&DemoRecord::Build);
-    m_cal->AlsoBuild(&DemoRecord::BuildFeatures);
 }
 
 DemoReplay::~DemoReplay() = default;
@@ -80,6 +74,16 @@ void DemoReplay::Reach(const std::string& milestone, const std::string& detail) 
 }
 
 bool DemoReplay::Run(DemoUser& other, const std::string& master, double clock_s) {
+    // Cal's device starts once the meeting has run: his runtime's clock
+    // begins where the others' stand, so he need not step alone through the
+    // meeting's time first.
+    // Cal never speaks: his microphone's WAV is a second of silence.
+    const auto silence = Engine::WavCodec::Encode(std::vector<float>(kRate, 0.0f), 1, kRate, Engine::WavSampleFormat::Pcm16);
+    std::string error;
+    m_cal = std::make_unique<DemoUser>("Cal", m_resources, MicrophoneFeed::FromWav("Cal", silence, error), m_milestones);
+    // The recorder and the features reader, as the boot places them.
+    m_cal->AlsoBuild(&DemoRecord::Build);
+    m_cal->AlsoBuild(&DemoRecord::BuildFeatures);
     if (!m_cal->Begin(m_backend, master)) {
         m_failure = "Cal did not start: " + m_cal->startFailure();
         return false;
@@ -240,13 +244,17 @@ bool DemoReplay::Walk() {
         }
         return false;
     }
-    // The library's tips on a first visit: Next, Next and OK.
+    // The library's tips on a first visit: Next, Next and OK. (The open
+    // dialogs are looked up once a round, not once a tip.)
     using Tip = std::pair<Zorvik::LocalizedStrings, Zorvik::DialogButtons>;
+    std::vector<std::string> open;
+    for (const Zorvik::DialogBox* d : Engine::Object::FindObjectsOfType<Zorvik::DialogBox>(true))
+        if (d->isOpen()) open.push_back(d->text());
     for (const Tip& tip : {Tip{Zorvik::LocalizedStrings::Onboarding_FileShareLibraryTutorial1, Zorvik::DialogButtons::next},
                            Tip{Zorvik::LocalizedStrings::Onboarding_FileShareLibraryTutorial2, Zorvik::DialogButtons::next},
                            Tip{Zorvik::LocalizedStrings::Onboarding_FileShareLibraryTutorial3, Zorvik::DialogButtons::OK}})
-        if (UserInput::Dialog(UserInput::Text(tip.first))) {
-            UserInput::AnswerOnScreen(UserInput::Text(tip.first), tip.second);
+        if (const std::string text = UserInput::Text(tip.first); std::find(open.begin(), open.end(), text) != open.end()) {
+            UserInput::AnswerOnScreen(text, tip.second);
             return false;
         }
     // Each step's bubble as the screen shows it: a label, a title, an icon;
@@ -298,7 +306,8 @@ bool DemoReplay::Walk() {
 
 void DemoReplay::Observe() {
     auto scope = m_cal->runtime().Enter();
-    for (const std::string& line : m_cal->runtime().Messages()) {
+    // Cal's lines since the last round (his own Observe is never called).
+    for (const std::string& line : m_cal->TakeLines()) {
         if (line == "Playing back Orbiq in NEW AES_GCM mode" || line == "Playing back Orbiq in LEGACY AES mode")
             Reach(kPlays, "\"" + line + "\"");
         if (line == "Finished Session Playback") {
@@ -308,13 +317,15 @@ void DemoReplay::Observe() {
         if (m_failure.empty() && (StartsWith(line, "Playback failed: ") || StartsWith(line, "Playback stopped: ")))
             m_failure = line;
     }
-    auto* layer = Engine::Object::FindObjectOfType<Zorvik::NetObjects>();
+    if (!m_layer) m_layer = Engine::Object::FindObjectOfType<Zorvik::NetObjects>();
+    Zorvik::NetObjects* layer = m_layer.get();
     const std::string active = ActiveSessionText();
     const bool playing = Zorvik::RelayRecord::IsPlayingRecording();
     if (playing && !m_recordedSession.empty() && active == m_recordedSession && layer && layer->IsSpectator())
         Reach(kSpectates, "the active session is the recording's " + active + ", joined as a spectator");
-    // The recorded voices, by the recorded member's name.
-    if (Zorvik::NetSession* s = Zorvik::NetObjects::ActiveSession(); playing && active == m_recordedSession && s)
+    // The recorded voices, by the recorded member's name, until both were decoded.
+    const bool decodedBoth = m_milestones.Reached(kDecodedAda) && m_milestones.Reached(kDecodedBen);
+    if (Zorvik::NetSession* s = Zorvik::NetObjects::ActiveSession(); !decodedBoth && playing && active == m_recordedSession && s)
         for (auto* v : Engine::Object::FindObjectsOfType<Zorvik::NetBehaviourVoiceComms>()) {
             Zorvik::NetIdentity* ident = v->GetNetIdentity();
             if (!v->m_receiver || !ident || ident->m_owner != Zorvik::NetOwner::Remote || v->m_receiver->m_framesDecoded <= 0)
@@ -333,6 +344,11 @@ void DemoReplay::Observe() {
 }
 
 bool DemoReplay::Report(const std::optional<std::filesystem::path>& audioOut) {
+    if (!m_cal || !m_cal->listening()) {
+        // He did not start: nothing of his was heard.
+        std::printf("  Cal's own session after the playback: none (he did not start)\n");
+        return false;
+    }
     const HeardAudioSink& out = m_cal->output();
     std::printf("  Cal's own session after the playback: %s (%s)\n", m_ownSession.c_str(),
                 m_back ? "unchanged" : "not back in it");

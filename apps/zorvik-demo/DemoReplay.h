@@ -28,7 +28,12 @@
 
 #include "DemoInput.h"
 #include "Milestones.h"
+#include "platform/engine/Ref.h"
 #include "standin/BackendStandIn.h"
+
+namespace Zorvik {
+class NetObjects;
+}
 
 namespace ZorvikDemo {
 
@@ -76,9 +81,11 @@ private:
     void Reach(const std::string& milestone, const std::string& detail);
 
     std::filesystem::path m_file;
+    std::filesystem::path m_resources;
     Milestones& m_milestones;
     ZorvikTest::BackendStandIn& m_backend;
-    std::unique_ptr<DemoUser> m_cal;
+    std::unique_ptr<DemoUser> m_cal;  // from Run on
+    Engine::Ref<Zorvik::NetObjects> m_layer;  // Cal's object layer, once found
     std::string m_failure;
     std::string m_ownSession;       // Cal's own session, as text
     std::string m_recordedSession;  // the recording's, as text

@@ -270,10 +270,35 @@ void DemoUser::Frame() {
     m_voice->Feed(m_consumed_s);
 }
 
+namespace {
+// The other user's voice: a remote voice that receives.
+bool RemoteReceiving(const Zorvik::NetBehaviourVoiceComms* v) {
+    return v && v->m_receiver && v->GetNetIdentity() && v->GetNetIdentity()->m_owner == Zorvik::NetOwner::Remote;
+}
+}  // namespace
+
 Zorvik::NetVoiceReceive* DemoUser::Receiver() {
+    // The voice found last time while it stays (its handle tests false once
+    // its avatar is gone); else the first remote one that receives, among
+    // the other users' avatars the object layer holds (the voice rides on
+    // the avatar), or in the whole runtime when there is no layer.
+    if (Zorvik::NetBehaviourVoiceComms* v = m_remoteVoice.get(); RemoteReceiving(v) && v->gameObject()->activeInHierarchy())
+        return v->m_receiver.get();
+    m_remoteVoice = nullptr;
+    if (m_parts.layer) {
+        for (Zorvik::NetIdentity* ident : ZorvikLoopback::RemoteAvatars(*m_parts.layer))
+            for (auto* v : ident->gameObject()->GetComponentsInChildren<Zorvik::NetBehaviourVoiceComms>())
+                if (RemoteReceiving(v)) {
+                    m_remoteVoice = v;
+                    return v->m_receiver.get();
+                }
+        return nullptr;
+    }
     for (auto* v : Engine::Object::FindObjectsOfType<Zorvik::NetBehaviourVoiceComms>())
-        if (v->m_receiver && v->GetNetIdentity() && v->GetNetIdentity()->m_owner == Zorvik::NetOwner::Remote)
+        if (RemoteReceiving(v)) {
+            m_remoteVoice = v;
             return v->m_receiver.get();
+        }
     return nullptr;
 }
 
@@ -300,14 +325,17 @@ void DemoUser::CountLost(Zorvik::NetVoiceReceive* r) {
     m_lostNow = std::max<std::int64_t>(0, expected - decoded);
 }
 
+std::vector<std::string> DemoUser::TakeLines() {
+    std::vector<std::string> lines;
+    std::lock_guard lock(m_linesMutex);
+    lines.swap(m_lines);
+    return lines;
+}
+
 void DemoUser::Observe() {
     if (!m_other) return;
     const std::string& other = m_other->m_name;
-    std::vector<std::string> lines;
-    {
-        std::lock_guard lock(m_linesMutex);
-        lines.swap(m_lines);
-    }
+    const std::vector<std::string> lines = TakeLines();
     auto scope = m_rt->Enter();
     for (const std::string& line : lines) {
         if (StartsWith(line, "Attempting to join "))

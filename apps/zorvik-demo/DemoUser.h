@@ -20,11 +20,13 @@
 #include "MicrophoneFeed.h"
 #include "Milestones.h"
 #include "menus/SystemMenu.h"
+#include "platform/engine/Ref.h"
 #include "session/LoopbackApp.h"
 #include "session/SimulatedRuntime.h"
 #include "standin/BackendStandIn.h"
 
 namespace Zorvik {
+class NetBehaviourVoiceComms;
 class NetVoiceReceive;
 }
 
@@ -102,6 +104,9 @@ public:
     void Frame();
     // Reads the log lines and state since the last call for milestones.
     void Observe();
+    // The runtime's log lines since the last call: for a user whose Observe
+    // is not called (whose lines it would read instead).
+    std::vector<std::string> TakeLines();
 
     // What this user heard of the speaker, from its own output.
     ZorvikDemo::Hearing HeardFrom(const DemoUser& speaker) const;
@@ -120,10 +125,13 @@ public:
     ZorvikLoopback::SimulatedRuntime& runtime() { return *m_rt; }
     const ZorvikLoopback::LoopbackApp::Ids& ids() const { return m_ids; }
     const SpokenInput& spoken() const { return m_spoken; }
+    // Once Listen was called.
+    bool listening() const { return m_sink != nullptr; }
     const HeardAudioSink& output() const { return *m_sink; }
 
 private:
     void Reach(const std::string& milestone, const std::string& detail);
+    // The receiver of the other user's voice, or null; looked up each round.
     Zorvik::NetVoiceReceive* Receiver();
     void CountLost(Zorvik::NetVoiceReceive* r);
     // How far the voice source of r is from its avatar's head bone, as a report's words.
@@ -168,6 +176,8 @@ private:
     double m_decodedAt_s = -1;
     std::string m_decoderLine;
 
+    // The other user's voice as Receiver last found it.
+    Engine::Ref<Zorvik::NetBehaviourVoiceComms> m_remoteVoice;
     // Packets lost by receivers of the other's voice.
     const void* m_receiverSeen = nullptr;
     std::int32_t m_firstSequence = 0;

@@ -111,7 +111,7 @@ using ZorvikLoopback::SimulatedRuntime;
 // The demo's run without a scene: both meet, talk and hear each other.
 constexpr double kMeeting_s = 30;
 // --library after --record waits for the upload first.
-constexpr double kLibraryAfterRecord_s = 55;
+constexpr double kLibraryAfterRecord_s = 51;
 
 struct CommandLine {
     double seconds = kMeeting_s;
@@ -201,8 +201,8 @@ CommandLine Parse(int argc, char** argv) {
                on(cl.newcomer)});
     flags.Add({"--ar", "", "", "Ben switches to AR, places the Library on the floor and tunes its distance audio.", 52,
                on(cl.ar)});
-    flags.Add({"--record", "FILE", "", "Ada records 10 s of the meeting and uploads it; FILE is a copy of the file.",
-               48, text(cl.record)});
+    flags.Add({"--record", "FILE", "", "Ada records 6 s of the meeting and uploads it; FILE is a copy of the file.",
+               44, text(cl.record)});
     flags.Add({"--replay", "FILE", "",
                "After the meeting Cal plays FILE back and must hear both recorded voices, then stops a second playback.",
                30, text(cl.replay)});
@@ -210,7 +210,7 @@ CommandLine Parse(int argc, char** argv) {
                "After the meeting Dee starts with FILE as her welcome cast, watches it and is not offered it again.",
                30, text(cl.welcomeCast)});
     flags.Add({"--library", "", "",
-               "Ada walks her content library's pages and their tiles print (--seconds 55 with --record).", 34,
+               "Ada walks her content library's pages and their tiles print (--seconds 51 with --record).", 34,
                on(cl.library)});
     flags.Add({"--test-avatars", "", "", "Ada fills the lounge's seats with test avatars that stay on her device.",
                30, on(cl.testAvatars)});

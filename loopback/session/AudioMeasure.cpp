@@ -8,6 +8,32 @@ namespace ZorvikLoopback {
 
 namespace {
 
+// e^(-2 pi i k / n) for k < n / 2, made once per size and thread: a report
+// transforms many windows of one size.
+const std::vector<std::complex<double>>& Twiddles(std::size_t n) {
+    thread_local std::size_t size = 0;
+    thread_local std::vector<std::complex<double>> w;
+    if (size != n) {
+        w.resize(n / 2);
+        for (std::size_t k = 0; k < n / 2; ++k) w[k] = std::polar(1.0, -2.0 * M_PI * double(k) / double(n));
+        size = n;
+    }
+    return w;
+}
+
+// The Hann window of m samples, made once per size and thread (the reports
+// weigh many windows of one size).
+const std::vector<double>& Hann(std::size_t m) {
+    thread_local std::size_t size = 0;
+    thread_local std::vector<double> w;
+    if (size != m) {
+        w.resize(m);
+        for (std::size_t i = 0; i < m; ++i) w[i] = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / (double(m) - 1));
+        size = m;
+    }
+    return w;
+}
+
 void Fft(std::vector<std::complex<double>>& a) {
     const std::size_t n = a.size();
     for (std::size_t i = 1, j = 0; i < n; ++i) {
@@ -16,19 +42,16 @@ void Fft(std::vector<std::complex<double>>& a) {
         j ^= bit;
         if (i < j) std::swap(a[i], a[j]);
     }
+    const std::vector<std::complex<double>>& twiddles = Twiddles(n);
     for (std::size_t len = 2; len <= n; len <<= 1) {
-        const double ang = -2.0 * M_PI / double(len);
-        const std::complex<double> wl(std::cos(ang), std::sin(ang));
-        for (std::size_t i = 0; i < n; i += len) {
-            std::complex<double> w(1.0);
-            for (std::size_t k = 0; k < len / 2; ++k) {
+        const std::size_t half = len / 2, stride = n / len;
+        for (std::size_t i = 0; i < n; i += len)
+            for (std::size_t k = 0; k < half; ++k) {
                 const auto u = a[i + k];
-                const auto v = a[i + k + len / 2] * w;
+                const auto v = a[i + k + half] * twiddles[k * stride];
                 a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                w *= wl;
+                a[i + k + half] = u - v;
             }
-        }
     }
 }
 
@@ -70,17 +93,17 @@ double StrongestFrequency(std::span<const float> mono, int sampleRate) {
     std::size_t n = 1;
     while (n < 2 * mono.size()) n <<= 1;
     std::vector<std::complex<double>> a(n);
-    const double m = double(mono.size());
-    for (std::size_t i = 0; i < mono.size(); ++i)
-        a[i] = mono[i] * (0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / (m - 1)));
+    const std::vector<double>& hann = Hann(mono.size());
+    for (std::size_t i = 0; i < mono.size(); ++i) a[i] = mono[i] * hann[i];
     Fft(a);
+    // The peak by squared magnitude (the same bin, without a square root each).
     std::size_t best = 1;
-    double bestMag = 0;
+    double bestNorm = 0;
     for (std::size_t k = 1; k < n / 2; ++k) {
-        const double mag = std::abs(a[k]);
-        if (mag > bestMag) bestMag = mag, best = k;
+        const double norm = std::norm(a[k]);
+        if (norm > bestNorm) bestNorm = norm, best = k;
     }
-    if (bestMag < 1e-9) return 0;
+    if (bestNorm < 1e-18) return 0;
     // Parabola through the log magnitudes of the peak bin and its neighbours.
     double offset = 0;
     if (best > 1 && best + 1 < n / 2) {
@@ -97,10 +120,10 @@ double ToneLevelDbfs(std::span<const float> mono, int sampleRate, double frequen
     if (mono.size() < 4 || sampleRate <= 0 || !(frequency_Hz > 0) || frequency_Hz >= sampleRate / 2.0) return kSilence_dB;
     const double w = 2.0 * M_PI * frequency_Hz / sampleRate;
     const double coeff = 2.0 * std::cos(w);
-    const double m = double(mono.size());
+    const std::vector<double>& window = Hann(mono.size());
     double s1 = 0, s2 = 0, windowSum = 0;
     for (std::size_t i = 0; i < mono.size(); ++i) {
-        const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / (m - 1));
+        const double hann = window[i];
         windowSum += hann;
         const double s0 = double(mono[i]) * hann + coeff * s1 - s2;
         s2 = s1;
