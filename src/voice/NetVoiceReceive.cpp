@@ -251,6 +251,10 @@ void NetVoiceReceive::PrepareToReceive(NetVoice::PacketFormat format) {
     m_blockWritten.assign(static_cast<std::size_t>(framesPerBuffer), false);
     m_doneEraseBehind = false;
     m_eraseBehindBlockIndex = 0;
+    m_releaseBlockIndex = 0;
+    m_releaseBatchBlocks = std::clamp(
+        static_cast<int>(std::ceil(kHeldPlayed_s * m_playbackFrequency / std::max(zeroBlockSize, 1))), 1,
+        framesPerBuffer / 4);
 
     if (m_audioSource) m_audioSource->clip = m_clip;
     gameObject()->SetActive(false);
@@ -362,15 +366,28 @@ void NetVoiceReceive::EraseBehindPlayPos() {
     if (!m_doneEraseBehind) {
         m_doneEraseBehind = true;
         m_eraseBehindBlockIndex = target;
+        m_releaseBlockIndex = target;
         return;
     }
     for (int block = m_eraseBehindBlockIndex; block != target; block = (block + 1) % B) {
         const auto b = static_cast<std::size_t>(block);
         if (b >= m_blockWritten.size() || !m_blockWritten[b]) continue;
-        m_clip->Silence(block * zeroBlockSize, zeroBlockSize);
+        m_clip->Silence(block * zeroBlockSize, zeroBlockSize, Engine::AudioClip::SilencedPages::Keep);
         m_blockWritten[b] = false;
     }
     m_eraseBehindBlockIndex = target;
+    // Every block from the release index up to the target has been walked
+    // and cleared (after a move back the walk went round the ring the same
+    // way), so the stretch lies behind the play position and goes back
+    // whole; a late frame written into it since arrived after its slot had
+    // played, and is cleared with it.
+    const int held = (target - m_releaseBlockIndex + B) % B;
+    if (held >= m_releaseBatchBlocks) {
+        m_clip->Silence(m_releaseBlockIndex * zeroBlockSize, held * zeroBlockSize);
+        for (int block = m_releaseBlockIndex; block != target; block = (block + 1) % B)
+            m_blockWritten[static_cast<std::size_t>(block)] = false;
+        m_releaseBlockIndex = target;
+    }
 }
 
 // ------------------------------------------------------------------ loudness

@@ -102,10 +102,20 @@ public:
     int m_eraseBehindBlockIndex = 0;
     // Per block of the ring: written since it was last cleared. Clearing
     // skips the others, which are silent already, so a move of the play
-    // position back leaves the ring's never-written pages unwritten; a
-    // cleared block gives back the pages it leaves silent, so the ring holds
-    // memory only for the voice waiting to play, however long the talk.
+    // position back leaves the ring's never-written pages unwritten. A
+    // cleared block is silent at once but keeps its pages until about
+    // kHeldPlayed_s of cleared blocks lie behind the play position; then the
+    // stretch gives back its pages in one call. Each such call makes the
+    // system flush every processor's view of the mapping, the bulk of its
+    // cost, so one every half second instead of one a block; the ring holds
+    // memory only for the voice waiting to play and that much played
+    // silence, however long the talk.
     std::vector<bool> m_blockWritten;
+    static constexpr double kHeldPlayed_s = 0.5;
+    // The first cleared block whose pages have not gone back, and how many
+    // held blocks go back together (kHeldPlayed_s of the format's frames).
+    int m_releaseBlockIndex = 0;
+    int m_releaseBatchBlocks = 1;
     std::deque<float> m_loudnessDelayBuffer;
     float m_bufferingDelay = 0;
     float m_loudness = 0;

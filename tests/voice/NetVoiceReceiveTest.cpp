@@ -7,6 +7,7 @@
 #include <optional>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -353,23 +354,30 @@ TEST(NetVoiceReceive, AMoveBackClearsWhatWasPlayedAndWritesNothingElse) {
 }
 
 // However long the talk, the ring holds pages only for the voice waiting to
-// play: each block cleared behind the play position gives back the pages it
-// leaves silent, and what was written ahead still plays.
-TEST(NetVoiceReceive, ALongTalkHoldsPagesOnlyForTheVoiceWaitingToPlay) {
+// play and the played silence held back from the system: cleared blocks keep
+// their pages until half a second of them lies behind the play position, then
+// give them back together, and what was written ahead still plays.
+TEST(NetVoiceReceive, ALongTalkHoldsPagesOnlyForTheVoiceWaitingToPlayAndHalfASecondPlayed) {
     Rig rig;
     rig.Good(1);
     rig.h.StepFrames(1, kPacket_s);
     rig.Good(2);
+    ASSERT_EQ(rig.r->m_releaseBatchBlocks, 9) << "half a second of 60 ms frames, rounded up";
     constexpr int kLast = 300;
+    long long most = 0;
     for (int s = 3; s <= kLast; ++s) {
         rig.h.StepFrames(1, kPacket_s);
         rig.Good(s);
+        most = std::max(most, ZorvikTest::ResidentBytesOfMapping(rig.r->m_clip->data()));
     }
     rig.h.StepFrames(1, kPacket_s);
-    const long long resident = ZorvikTest::ResidentBytesOfMapping(rig.r->m_clip->data());
-    // The blocks not yet cleared, 3840 bytes each, and a page either side;
-    // the talk wrote 300 blocks.
-    EXPECT_LE(resident, static_cast<long long>(3 * 3840 + 2 * 4096)) << "of " << kLast * 3840 << " bytes written";
+    // Measured as each frame lands: the blocks not yet cleared (3840 bytes
+    // each: the two up to the one playing and the frame just written), the
+    // held ones (fewer than a batch) and a page either side; the talk wrote
+    // 300 blocks.
+    constexpr long long kBound = (4 + 9 - 1) * 3840 + 2 * 4096;
+    EXPECT_LE(most, kBound) << "of " << kLast * 3840 << " bytes written";
+    EXPECT_LE(ZorvikTest::ResidentBytesOfMapping(rig.r->m_clip->data()), kBound);
     EXPECT_TRUE(rig.SlotHeard(kLast));
     EXPECT_TRUE(rig.SlotHeard(kLast - 1));
     for (int s = kLast - 40; s <= kLast - 3; ++s) EXPECT_FALSE(rig.SlotHeard(s)) << s << " was played";

@@ -108,7 +108,7 @@ bool AudioClip::SetData(std::span<const float> data, int offsetSamples) {
     return true;
 }
 
-bool AudioClip::Silence(int offsetSamples, int lengthSamples) {
+bool AudioClip::Silence(int offsetSamples, int lengthSamples, SilencedPages pages) {
     if (lengthSamples < 0) {
         Debug::LogError("AudioClip.Silence on '" + name() + "': " + std::to_string(lengthSamples) + " sample frames");
         return false;
@@ -117,8 +117,8 @@ bool AudioClip::Silence(int offsetSamples, int lengthSamples) {
     if (!CheckRange(count, offsetSamples, "Silence")) return false;
     const std::size_t at = std::size_t(offsetSamples) * std::size_t(m_channels);
     const std::size_t first = std::min(count, m_data.size() - at);
-    const auto clear = [this](std::size_t from, std::size_t n) {
-        if (!m_made.empty())
+    const auto clear = [this, pages](std::size_t from, std::size_t n) {
+        if (!m_made.empty() && pages == SilencedPages::GiveBack)
             ZeroedMemory::Zero(m_made.data(), m_made.size() * sizeof(float), from * sizeof(float), n * sizeof(float));
         else
             std::fill_n(m_data.begin() + std::ptrdiff_t(from), n, 0.0f);

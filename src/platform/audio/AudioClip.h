@@ -62,11 +62,19 @@ public:
     // Writes data (interleaved, a whole number of frames) from offsetSamples
     // on, wrapping at the end. False (logged) when refused.
     bool SetData(std::span<const float> data, int offsetSamples);
+    // What Silence does with the pages of a clip made empty.
+    enum class SilencedPages {
+        GiveBack,  // the pages left silent go back to the system
+        Keep,      // the bytes are written zero and the pages stay
+    };
     // Sets lengthSamples frames from offsetSamples on to silence, wrapping
     // at the end. A clip made empty gives back the memory of the pages left
     // silent, so a ring cleared behind its play position stays as small as
-    // the sound waiting in it. False (logged, nothing changed) when refused.
-    bool Silence(int offsetSamples, int lengthSamples);
+    // the sound waiting in it; with Keep it keeps them, for a caller that
+    // gives back a longer silent stretch later in one call (each call to
+    // the system costs far more than the bytes). False (logged, nothing
+    // changed) when refused.
+    bool Silence(int offsetSamples, int lengthSamples, SilencedPages pages = SilencedPages::GiveBack);
     // Reads data.size() floats from offsetSamples on, wrapping at the end.
     // False (logged, data untouched) when refused.
     bool GetData(std::span<float> data, int offsetSamples) const;

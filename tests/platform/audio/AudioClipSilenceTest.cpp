@@ -101,4 +101,29 @@ TEST(AudioClipSilence, ARingMadeEmptyGivesBackThePagesItLeavesSilent) {
     EXPECT_EQ(last, voice);
 }
 
+// Silence that keeps the pages writes zeros at once; the pages go back when
+// a later Silence gives back the stretch, in one call, and nothing outside
+// it is touched.
+TEST(AudioClipSilence, KeptPagesReadSilentAndGoBackWithTheStretchGivenBackLater) {
+    ZorvikTest::RuntimeHarness h;
+    auto ring = AudioClip::Create("ring", 48000 * 60, 1, 48000, false);
+    ASSERT_TRUE(ring);
+    const std::vector<float> voice(48000, 0.5f);
+    for (int s = 0; s < 10; ++s) ASSERT_TRUE(ring->SetData(voice, s * 48000));
+    const auto resident = [&] { return ZorvikTest::ResidentBytesOfMapping(ring->data()); };
+    const long long written = resident();
+    for (int block = 0; block < 9 * 50; ++block)
+        ASSERT_TRUE(ring->Silence(block * 960, 960, AudioClip::SilencedPages::Keep));
+    EXPECT_EQ(resident(), written) << "kept";
+    std::vector<float> part(48000);
+    for (int s = 0; s < 9; ++s) {
+        ring->GetData(part, s * 48000);
+        EXPECT_EQ(part, std::vector<float>(48000, 0.0f)) << "second " << s << " reads silent";
+    }
+    ASSERT_TRUE(ring->Silence(0, 9 * 48000));
+    EXPECT_LE(resident(), 48000 * 4 + 2 * 4096) << "the last second, and a page either side";
+    ring->GetData(part, 9 * 48000);
+    EXPECT_EQ(part, voice);
+}
+
 }  // namespace
