@@ -114,22 +114,6 @@ std::optional<Engine::UiReadBackItem> RoundSeenBy(const Engine::Camera& eye, con
     return std::nullopt;
 }
 
-// An icon-only bubble's icon draws visible in `back` wholly inside `bounds`
-// and at least `least` pixels wide and high (LabelledBubbles' test of a
-// round, for the part such a bubble shows).
-bool IconWithin(const Engine::UiReadBack& back, const Engine::GameObject* icon, const Engine::Rect& bounds,
-                float least) {
-    for (const auto& item : back.items()) {
-        if (!item.visible || !item.graphic || item.graphic->gameObject() != icon) continue;
-        const Engine::Rect& r = item.screenRect;
-        if (r.width < least || r.height < least) continue;
-        if (r.x >= bounds.x && r.y >= bounds.y && r.x + r.width <= bounds.x + bounds.width &&
-            r.y + r.height <= bounds.y + bounds.height)
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 std::vector<std::pair<std::string, Zorvik::BubbleNode2*>> ShownBubbles() {
@@ -168,8 +152,7 @@ Zorvik::BubbleNode2* Under(const std::string& path) {
     const std::string tail = "/" + path;
     return FirstBubble([&](const Engine::UiReadBackItem& item) {
         const std::size_t at = item.path.find(tail);
-        return at != std::string::npos &&
-               (item.path.size() == at + tail.size() || item.path[at + tail.size()] == '/');
+        return at != std::string::npos && (item.path.size() == at + tail.size() || item.path[at + tail.size()] == '/');
     });
 }
 
@@ -238,11 +221,11 @@ bool AnswerOnScreen(const std::string& text, Zorvik::DialogButtons button) {
     Zorvik::DialogBox* dialog = Dialog(text);
     Zorvik::BubbleNode2* pressed = dialog ? dialog->ButtonBubble(button) : nullptr;
     if (!pressed || !pressed->gameObject()->activeInHierarchy()) return false;
-    return PressOnScreen(pressed, HeadsetEye() ? Zorvik::SupportedControls::Gaze : Zorvik::SupportedControls::ScreenTouch);
+    return PressOnScreen(pressed,
+                         HeadsetEye() ? Zorvik::SupportedControls::Gaze : Zorvik::SupportedControls::ScreenTouch);
 }
 
 std::string Text(Zorvik::LocalizedStrings id) { return Zorvik::LocalString::Get(id).value_or(std::string()); }
-
 
 void MenuBall::Reset() {
     m_fingerDown = false;
@@ -278,7 +261,8 @@ bool MenuBall::Open() {
                     continue;
                 Engine::Vector3 centre;
                 for (const auto& c : item.worldCorners) centre = centre + c * 0.25f;
-                const Engine::Vector3 at = Engine::RectTransformUtility::WorldToScreenPoint(item.canvas->eventCamera(), centre);
+                const Engine::Vector3 at =
+                    Engine::RectTransformUtility::WorldToScreenPoint(item.canvas->eventCamera(), centre);
                 device.TouchDown(0, Engine::Vector2(at.x, at.y));
                 m_fingerDown = true;
                 return false;
@@ -332,14 +316,16 @@ bool Pressable(const Zorvik::BubbleNode2* bubble) {
     if (const Engine::Camera* eye = HeadsetEye()) {
         const Engine::UiReadBack seen = Engine::UiReadBack::OfCamera(eye);
         return round ? Zorvik::LabelledBubbles::Pointable(seen, bubble, *eye)
-                     : IconWithin(seen, part, eye->pixelRect(), Zorvik::LabelledBubbles::PointableSize_px(*eye));
+                     : Zorvik::LabelledBubbles::DrawnWithin(seen, part, eye->pixelRect(),
+                                                            Zorvik::LabelledBubbles::PointableSize_px(*eye));
     }
     const Engine::Rect screen(0, 0, static_cast<float>(Engine::Screen::width()),
                               static_cast<float>(Engine::Screen::height()));
     const std::vector<Engine::UiReadBack> backs = ReadBacks();
     return std::any_of(backs.begin(), backs.end(), [&](const Engine::UiReadBack& back) {
         return round ? Zorvik::LabelledBubbles::Pressable(back, bubble)
-                     : IconWithin(back, part, screen, Zorvik::LabelledBubbles::PressableSize_px());
+                     : Zorvik::LabelledBubbles::DrawnWithin(back, part, screen,
+                                                            Zorvik::LabelledBubbles::PressableSize_px());
     });
 }
 
@@ -400,8 +386,8 @@ bool TurnTo(const Zorvik::BubbleNode2* bubble) {
     return TurnRoundFor(ofRound);
 }
 
-Zorvik::BubbleNode2* WithColour(const std::vector<Engine::Color>& colours, const std::string& under,
-                                std::size_t* which, float tolerance) {
+Zorvik::BubbleNode2* WithColour(const std::vector<Engine::Color>& colours, const std::string& under, std::size_t* which,
+                                float tolerance) {
     const std::string part = "/" + under + "/";
     Zorvik::BubbleNode2* found = nullptr;
     std::size_t best = colours.size();

@@ -42,11 +42,18 @@ namespace {
 
 // The bubble's round draws visible in `back` wholly inside `bounds` and at
 // least `least` pixels wide and high.
-bool DrawnWithin(const Engine::UiReadBack& back, const BubbleNode2* bubble, const Engine::Rect& bounds, float least) {
+bool RoundWithin(const Engine::UiReadBack& back, const BubbleNode2* bubble, const Engine::Rect& bounds, float least) {
     const Bubble2* round = bubble ? bubble->bubble.get() : nullptr;
-    if (!round) return false;
+    return round && LabelledBubbles::DrawnWithin(back, round->gameObject(), bounds, least);
+}
+
+}  // namespace
+
+bool LabelledBubbles::DrawnWithin(const Engine::UiReadBack& back, const Engine::GameObject* drawn,
+                                  const Engine::Rect& bounds, float least) {
+    if (!drawn) return false;
     for (const auto& item : back.items()) {
-        if (!item.visible || !item.graphic || item.graphic->gameObject() != round->gameObject()) continue;
+        if (!item.visible || !item.graphic || item.graphic->gameObject() != drawn) continue;
         const Engine::Rect& r = item.screenRect;
         if (r.width < least || r.height < least) continue;
         if (r.x >= bounds.x && r.y >= bounds.y && r.x + r.width <= bounds.x + bounds.width &&
@@ -56,11 +63,10 @@ bool DrawnWithin(const Engine::UiReadBack& back, const BubbleNode2* bubble, cons
     return false;
 }
 
-}  // namespace
-
 bool LabelledBubbles::Pressable(const Engine::UiReadBack& back, const BubbleNode2* bubble) {
-    const Engine::Rect screen(0, 0, static_cast<float>(Engine::Screen::width()), static_cast<float>(Engine::Screen::height()));
-    return DrawnWithin(back, bubble, screen, PressableSize_px());
+    const Engine::Rect screen(0, 0, static_cast<float>(Engine::Screen::width()),
+                              static_cast<float>(Engine::Screen::height()));
+    return RoundWithin(back, bubble, screen, PressableSize_px());
 }
 
 float LabelledBubbles::PointableSize_px(const Engine::Camera& eye) {
@@ -72,7 +78,7 @@ float LabelledBubbles::PointableSize_px(const Engine::Camera& eye) {
 }
 
 bool LabelledBubbles::Pointable(const Engine::UiReadBack& back, const BubbleNode2* bubble, const Engine::Camera& eye) {
-    return DrawnWithin(back, bubble, eye.pixelRect(), PointableSize_px(eye));
+    return RoundWithin(back, bubble, eye.pixelRect(), PointableSize_px(eye));
 }
 
 }  // namespace Zorvik

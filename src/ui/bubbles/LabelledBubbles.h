@@ -16,8 +16,10 @@
 
 namespace Engine {
 class Camera;
+class GameObject;
+struct Rect;
 class UiReadBack;
-}
+}  // namespace Engine
 
 namespace Zorvik {
 
@@ -59,6 +61,12 @@ public:
     // eye camera's pixels and at least PointableSize_px wide and high; a
     // gaze or a ray then aims at its centre.
     static bool Pointable(const Engine::UiReadBack& back, const BubbleNode2* bubble, const Engine::Camera& eye);
+
+    // Some visible graphic of `drawn` (a round, an icon) draws in `back`
+    // wholly inside `bounds` and at least `least` pixels wide and high: the
+    // test both checks above make of a bubble's round.
+    static bool DrawnWithin(const Engine::UiReadBack& back, const Engine::GameObject* drawn, const Engine::Rect& bounds,
+                            float least);
 };
 
 }  // namespace Zorvik
