@@ -32,6 +32,7 @@
 #include "platform/engine/Transform.h"
 #include "standin/StandInProfiles.h"
 #include "support/ListedExperiences.h"
+#include "support/TheatresOn.h"
 #include "ResourcesDir.h"
 #include "support/SessionApp.h"
 
@@ -94,10 +95,7 @@ TEST_F(ListedScenePropsAppsTest, EveryPropComponentOfEveryListedExperienceIsAliv
     SessionApp& ada = AddApp("Ada");
     ASSERT_TRUE(AllOnline());
     ada.Do([&] {
-        auto* go = Engine::GameObject::Create("Features");
-        Engine::Object::DontDestroyOnLoad(go);
-        go->AddComponent<Features>()->enabledFeatures = std::set<Feature>{Feature::VideoTheatres20190814};
-        ada.library->LoadAllExperiences();
+        ZorvikTest::ListEveryExperienceWithTheatres(*ada.library);
         return 0;
     });
     // The start place without its boot object: the app here has booted already.

@@ -31,6 +31,7 @@
 #include "platform/engine/Transform.h"
 #include "standin/StandInProfiles.h"
 #include "support/ListedExperiences.h"
+#include "support/TheatresOn.h"
 #include "support/SessionApp.h"
 #include "xr/head/Head.h"
 
@@ -50,10 +51,7 @@ TEST_F(GroupPhotoPointAppsTest, TheCameraStandsOutInFrontOfTheTakerInEveryListed
     }});
     ASSERT_TRUE(AllOnline());
     ada.Do([&] {
-        auto* go = Engine::GameObject::Create("Features");
-        Engine::Object::DontDestroyOnLoad(go);
-        go->AddComponent<Features>()->enabledFeatures = std::set<Feature>{Feature::VideoTheatres20190814};
-        ada.library->LoadAllExperiences();
+        ZorvikTest::ListEveryExperienceWithTheatres(*ada.library);
         return 0;
     });
     // The start place as shipped, without its boot object: the app here has booted already.

@@ -23,6 +23,7 @@
 #include "experiences/ExperienceLibrary.h"
 #include "standin/StandInProfiles.h"
 #include "support/ListedExperiences.h"
+#include "support/TheatresOn.h"
 
 using namespace Zorvik;
 using ZorvikTest::kOut;
@@ -121,10 +122,7 @@ TEST_P(ListedExperienceVoice, HostAndMemberEnterItFromTheOneBeforeAndHearEachOth
     ASSERT_NO_FATAL_FAILURE(SetUpSession(16000));
     for (SessionApp* m : all)
         m->Do([m] {
-            auto* go = Engine::GameObject::Create("Features");
-            Engine::Object::DontDestroyOnLoad(go);
-            go->AddComponent<Features>()->enabledFeatures = std::set<Feature>{Feature::VideoTheatres20190814};
-            m->library->LoadAllExperiences();
+            ZorvikTest::ListEveryExperienceWithTheatres(*m->library);
             return 0;
         });
     auto adaSink = std::make_shared<Engine::BufferAudioSink>();
