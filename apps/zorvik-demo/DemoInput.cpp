@@ -310,22 +310,18 @@ bool OnTheScreen(const Zorvik::BubbleNode2* bubble) {
 }
 
 bool Pressable(const Zorvik::BubbleNode2* bubble) {
-    if (!bubble) return false;
+    // LabelledBubbles' checks of a round, made of the part a finger or a
+    // gaze meets (an icon-only bubble's icon).
     const Engine::GameObject* part = PressedPart(bubble);
-    const bool round = bubble->bubble && part == bubble->bubble->gameObject();
-    if (const Engine::Camera* eye = HeadsetEye()) {
-        const Engine::UiReadBack seen = Engine::UiReadBack::OfCamera(eye);
-        return round ? Zorvik::LabelledBubbles::Pointable(seen, bubble, *eye)
-                     : Zorvik::LabelledBubbles::DrawnWithin(seen, part, eye->pixelRect(),
-                                                            Zorvik::LabelledBubbles::PointableSize_px(*eye));
-    }
+    if (!part) return false;
+    if (const Engine::Camera* eye = HeadsetEye())
+        return Zorvik::LabelledBubbles::DrawnWithin(Engine::UiReadBack::OfCamera(eye), part, eye->pixelRect(),
+                                                    Zorvik::LabelledBubbles::PointableSize_px(*eye));
     const Engine::Rect screen(0, 0, static_cast<float>(Engine::Screen::width()),
                               static_cast<float>(Engine::Screen::height()));
     const std::vector<Engine::UiReadBack> backs = ReadBacks();
     return std::any_of(backs.begin(), backs.end(), [&](const Engine::UiReadBack& back) {
-        return round ? Zorvik::LabelledBubbles::Pressable(back, bubble)
-                     : Zorvik::LabelledBubbles::DrawnWithin(back, part, screen,
-                                                            Zorvik::LabelledBubbles::PressableSize_px());
+        return Zorvik::LabelledBubbles::DrawnWithin(back, part, screen, Zorvik::LabelledBubbles::PressableSize_px());
     });
 }
 
