@@ -69,9 +69,10 @@ public:
     explicit ResampleAddFloor(int sources) : m_out(96000) {
         for (int i = 0; i < sources; ++i) {
             const auto tone = Tone(i);
-            std::vector<float> twice(tone->data(), tone->data() + tone->samples());
-            twice.insert(twice.end(), tone->data(), tone->data() + tone->samples());
-            twice.push_back(tone->data()[0]);
+            const float* samples = tone->Segment(0);  // a clip of given samples is one run
+            std::vector<float> twice(samples, samples + tone->samples());
+            twice.insert(twice.end(), samples, samples + tone->samples());
+            twice.push_back(samples[0]);
             m_clips.push_back(std::move(twice));
         }
     }

@@ -168,11 +168,11 @@ void BM_Decompress(benchmark::State& state) {
         w.WriteBytes(p);
         parts.push_back(std::move(m));
     }
+    std::vector<float> samples(static_cast<std::size_t>(c.frame));
     int f = 0;
     for (auto _ : state) {
         parts[f].SetPosition(0);
         Zorvik::BinaryReader r(parts[f]);
-        std::span<const float> samples;
         benchmark::DoNotOptimize(dec.Decompress(r, samples));
         f = (f + 1) % kFrames;
     }

@@ -20,8 +20,8 @@
 // well as ours. Every time here is CPU time of the whole process.
 //
 // The floor, per frame period: the same frames through libopus direct
-// (4 opus_encode_float, 12 opus_decode_float, encoders made as the app makes
-// them), AES-128-GCM seal and open through OpenSSL EVP direct (4 seals, 12
+// (4 opus_encode_float, 12 opus_decode_float listener by listener, encoders
+// made as the app makes them), AES-128-GCM seal and open through OpenSSL EVP direct (4 seals, 12
 // opens, one context per direction reused, the app's 4-byte IV) and the
 // resample-and-add floor of the mixer benchmark for 4 mixes of 3 sources
 // (each decoded frame resampled by linear interpolation to 2,880 output
@@ -463,9 +463,14 @@ public:
             m_lengths[std::size_t(c)] = n;
             Seal(c, n);
         }
-        for (int c = 0; c < kClients; ++c)
-            for (int r = 0; r < kOthers; ++r) {
-                const std::size_t lane = std::size_t(c * kOthers + r);
+        // Listener by listener, each opening and decoding its three others,
+        // as every member does for itself: decoding one stream's frame three
+        // times running (once for each of its listeners) would meet the
+        // decoder warmer than any member ever does.
+        for (int listener = 0; listener < kClients; ++listener)
+            for (int c = 0; c < kClients; ++c) {
+                if (c == listener) continue;
+                const std::size_t lane = std::size_t(c * kOthers + (listener < c ? listener : listener - 1));
                 Open(c, lane);
                 auto& out = m_decoded[lane];
                 const int n = opus_decode_float(m_decoders[lane], m_plain.data(), m_lengths[std::size_t(c)], out.data(),

@@ -40,13 +40,17 @@ void HeardAudioSink::Write(std::span<const float> interleavedStereo) {
 }
 
 std::vector<float> HeardAudioSink::Channel(int ear, std::size_t from, std::size_t count) const {
+    std::vector<float> out;
+    Channel(ear, from, count, out);
+    return out;
+}
+
+void HeardAudioSink::Channel(int ear, std::size_t from, std::size_t count, std::vector<float>& out) const {
     const std::size_t n = frames();
     const std::size_t begin = std::min(from, n);
     const std::size_t end = begin + std::min(count, n - begin);
-    std::vector<float> out;
-    out.reserve(end - begin);
-    for (std::size_t f = begin; f < end; ++f) out.push_back(At(f, ear));
-    return out;
+    out.resize(end - begin);
+    for (std::size_t f = begin; f < end; ++f) out[f - begin] = At(f, ear);
 }
 
 std::vector<float> HeardAudioSink::Stereo(std::size_t from, std::size_t to) const {

@@ -41,6 +41,9 @@ public:
     }
     // Frames [from, from + count) of one ear, clipped to what there is.
     std::vector<float> Channel(int ear, std::size_t from, std::size_t count) const;
+    // The same into `out` (resized to what there is), for a reader that walks
+    // the output a window at a time in one buffer.
+    void Channel(int ear, std::size_t from, std::size_t count, std::vector<float>& out) const;
     // Frames [from, to) interleaved, clipped to what there is.
     std::vector<float> Stereo(std::size_t from, std::size_t to) const;
 

@@ -20,6 +20,9 @@ constexpr double kGap_s = 0.2;
 // The longest microphone-to-ear delay looked for.
 constexpr double kMaxDelay_s = 2.0;
 
+// Frames in one envelope step at rate.
+std::size_t EnvelopeStep(int rate) { return std::max<std::size_t>(1, static_cast<std::size_t>(kEnvelope_s * rate)); }
+
 double Median(std::vector<double> v) {
     if (v.empty()) return -1;
     std::sort(v.begin(), v.end());
@@ -60,7 +63,7 @@ double SpokenInput::ClockAt(double at_s) const {
 
 // RMS per kEnvelope_s of a mono signal, in dBFS.
 std::vector<double> HearingReport::Envelope(const std::vector<float>& mono, int rate) {
-    const std::size_t step = std::max<std::size_t>(1, static_cast<std::size_t>(kEnvelope_s * rate));
+    const std::size_t step = EnvelopeStep(rate);
     std::vector<double> out;
     for (std::size_t at = 0; at + step <= mono.size(); at += step)
         out.push_back(RmsDbfs(std::span<const float>(mono.data() + at, step)));
@@ -75,7 +78,8 @@ Hearing HearingReport::Measure(const SpokenInput& spoken, const HeardOutput& hea
     // The ear nearer the speaker (louder from the voice's start on) is the one
     // measured: a speaker at the listener's side is near silent in the other.
     const std::size_t frames = heard.output->frames();
-    // Only the louder ear is copied out; the other is read in place.
+    // The output is read in place, a window at a time: the whole ear as
+    // floats would take 4 bytes a frame for the whole run (8.4 MB for 44 s).
     auto levelFrom = [&](int ear) {
         if (voiceFrom >= frames) return -200.0;
         double sum = 0;
@@ -87,7 +91,11 @@ Hearing HearingReport::Measure(const SpokenInput& spoken, const HeardOutput& hea
         return rms > 1e-10 ? 20.0 * std::log10(rms) : ZorvikLoopback::kSilence_dB;
     };
     h.ear = levelFrom(1) > levelFrom(0) ? 1 : 0;
-    const std::vector<float> left = heard.output->Channel(h.ear, 0, frames);
+    std::vector<float> buffer;
+    const auto ear = [&](std::size_t at, std::size_t count) {
+        heard.output->Channel(h.ear, at, count, buffer);
+        return std::span<const float>(buffer);
+    };
 
     // Windows that carry the speaker: loud enough and, for the tone, at its
     // frequency. Of those, the first second gives the strongest frequency
@@ -97,8 +105,8 @@ Hearing HearingReport::Measure(const SpokenInput& spoken, const HeardOutput& hea
     bool anyVoiced = false;
     double aheadSum = 0;
     std::size_t aheadCount = 0;
-    for (std::size_t at = voiceFrom; at + window <= left.size(); at += window) {
-        std::span<const float> w(left.data() + at, window);
+    for (std::size_t at = voiceFrom; at + window <= frames; at += window) {
+        const std::span<const float> w = ear(at, window);
         const double level = RmsDbfs(w);
         if (level < kQuiet_dBFS) continue;
         if (spoken.toneHz > 0 &&
@@ -125,16 +133,18 @@ Hearing HearingReport::Measure(const SpokenInput& spoken, const HeardOutput& hea
 
     // The level curve for the chart.
     const auto half = window / 2;
-    for (std::size_t at = 0; at + half <= left.size(); at += half) {
+    for (std::size_t at = 0; at + half <= frames; at += half) {
         h.levelTimes_s.push_back(heard.start_s + double(at) / kOutRate);
-        h.levels_dBFS.push_back(RmsDbfs(std::span<const float>(left.data() + at, half)));
+        h.levels_dBFS.push_back(RmsDbfs(ear(at, half)));
     }
 
     // Microphone-to-ear delay per onset of the WAV: from when the
     // microphone took the onset in to the first loud envelope step heard
     // after it.
     const std::vector<double>& spokenEnv = spoken.envelope;
-    const std::vector<double> heardEnv = Envelope(left, kOutRate);
+    std::vector<double> heardEnv;
+    const std::size_t step = EnvelopeStep(kOutRate);
+    for (std::size_t at = 0; at + step <= frames; at += step) heardEnv.push_back(RmsDbfs(ear(at, step)));
     const auto gapSteps = static_cast<std::size_t>(kGap_s / kEnvelope_s);
     std::vector<double> delays;
     std::size_t quiet = gapSteps;

@@ -203,8 +203,8 @@ bool NetVoiceReceive::OnReceiveOpus(BinaryReader& reader) {
     }
     if (m_receivedFrames.count(s)) return SkipVoicePart(reader);
 
-    std::span<const float> samples;
-    const std::optional<float> loudness = OpusDecoder->Decompress(reader, samples);
+    // Decoded in place: opusClipSamples holds the last decoded frame.
+    const std::optional<float> loudness = OpusDecoder->Decompress(reader, opusClipSamples);
     if (!loudness) return false;
     ++m_framesDecoded;
 
@@ -219,9 +219,8 @@ bool NetVoiceReceive::OnReceiveOpus(BinaryReader& reader) {
     AddLoudnessSample(*loudness * 0.707f * 100.0f);
 
     const int offset = m_samplesPerFrame * (s % framesPerBuffer);
-    if (m_clip && samples.size() == static_cast<std::size_t>(m_samplesPerFrame) && offset >= 0 &&
+    if (m_clip && opusClipSamples.size() == static_cast<std::size_t>(m_samplesPerFrame) && offset >= 0 &&
         offset + m_samplesPerFrame <= m_clipBufferNumSamples) {
-        opusClipSamples.assign(samples.begin(), samples.end());
         const auto block = static_cast<std::size_t>(zeroBlockSize > 0 ? offset / zeroBlockSize : 0);
         if (m_clip->SetData(opusClipSamples, offset) && block < m_blockWritten.size()) m_blockWritten[block] = true;
     }

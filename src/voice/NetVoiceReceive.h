@@ -102,17 +102,16 @@ public:
     int m_eraseBehindBlockIndex = 0;
     // Per block of the ring: written since it was last cleared. Clearing
     // skips the others, which are silent already, so a move of the play
-    // position back leaves the ring's never-written pages unwritten. A
-    // cleared block is silent at once but keeps its pages until about
+    // position back leaves the ring's never-written chunks unheld. A
+    // cleared block is silent at once but keeps its chunks until about
     // kHeldPlayed_s of cleared blocks lie behind the play position; then the
-    // stretch gives back its pages in one call. Each such call makes the
-    // system flush every processor's view of the mapping, the bulk of its
-    // cost, so one every half second instead of one a block; the ring holds
+    // stretch is given back whole, and with it any frame that arrived after
+    // its slot had played (into a block the walk had passed). The ring holds
     // memory only for the voice waiting to play and that much played
     // silence, however long the talk.
     std::vector<bool> m_blockWritten;
     static constexpr double kHeldPlayed_s = 0.5;
-    // The first cleared block whose pages have not gone back, and how many
+    // The first cleared block whose chunks have not gone back, and how many
     // held blocks go back together (kHeldPlayed_s of the format's frames).
     int m_releaseBlockIndex = 0;
     int m_releaseBatchBlocks = 1;

@@ -66,7 +66,6 @@ bool Opus::InitVoiceDecoder(int sampleRate, int numChannels, int framesize) {
     }
     m_decoder = std::move(made);
     m_inData.assign(getMaxEncodedSize(numChannels, framesize), 0);
-    m_decoded.assign(static_cast<std::size_t>(framesize) * static_cast<std::size_t>(numChannels), 0.0f);
     return true;
 }
 
@@ -95,7 +94,7 @@ float Opus::Compress(BinaryWriter& writer, std::span<const float> samples, int& 
     return loudness;
 }
 
-std::optional<float> Opus::Decompress(BinaryReader& reader, std::span<const float>& samples) {
+std::optional<float> Opus::Decompress(BinaryReader& reader, std::span<float> samples) {
     const float loudness = reader.ReadFloat();
     const std::int32_t length = reader.ReadInt32();
     // The length comes from a member: it must fit both the packet and the
@@ -111,21 +110,26 @@ std::optional<float> Opus::Decompress(BinaryReader& reader, std::span<const floa
                                   " beyond the decoder's " + std::to_string(m_inData.size()) + " bytes");
         return std::nullopt;
     }
+    const std::size_t frame = static_cast<std::size_t>(m_frameSize) * static_cast<std::size_t>(m_numChannels);
+    if (samples.size() != frame) {
+        Engine::Debug::LogError("Opus.Decompress: " + std::to_string(samples.size()) + " samples given for a frame of " +
+                                std::to_string(frame));
+        return std::nullopt;
+    }
     const auto bytes = reader.ReadBytes(static_cast<std::size_t>(length));
     if (length > 0) std::memcpy(m_inData.data(), bytes.data(), bytes.size());
     DecoderIsBusy = true;
-    const int n = opus_decode_float(m_decoder.get(), length > 0 ? m_inData.data() : nullptr, length,
-                                    m_decoded.data(), m_frameSize, 0);
+    // A packet the library refuses is refused before anything is written.
+    const int n = opus_decode_float(m_decoder.get(), length > 0 ? m_inData.data() : nullptr, length, samples.data(),
+                                    m_frameSize, 0);
     DecoderIsBusy = false;
     if (n < 0) Engine::Debug::Log("Decoding failed - " + ErrorName(n));
-    samples = std::span<const float>(m_decoded.data(), static_cast<std::size_t>(m_frameSize));
     return loudness;
 }
 
 void Opus::Finish() {
     m_encoded = {};
     m_inData = {};
-    m_decoded = {};
     try {
         if (m_decoder) {
             m_decoder.reset();

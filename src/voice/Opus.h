@@ -69,12 +69,15 @@ public:
     // failure nothing is written, bytesSent is 0 and the result 0.
     float Compress(BinaryWriter& writer, std::span<const float> samples, int& bytesSent);
 
-    // Reads loudness, length and the Opus bytes and decodes them into the
-    // reused frame. None when the packet is rejected (a length that is
-    // negative, beyond the bytes left or beyond the decoder's input buffer,
-    // or no decoder): nothing is decoded and the caller drops the packet.
-    // A decode error is logged and the previous frame is handed on again.
-    std::optional<float> Decompress(BinaryReader& reader, std::span<const float>& samples);
+    // Reads loudness, length and the Opus bytes and decodes them into
+    // `samples` (a frame: m_frameSize x channels floats; the caller keeps it,
+    // so the frame is decoded where it is used, not copied there). None when
+    // the packet is rejected (a length that is negative, beyond the bytes
+    // left or beyond the decoder's input buffer, no decoder, or `samples`
+    // not a frame long): nothing is decoded and the caller drops the packet.
+    // A decode error is logged and `samples` is left as it was: the previous
+    // frame is handed on again.
+    std::optional<float> Decompress(BinaryReader& reader, std::span<float> samples);
 
     void Finish();
 
@@ -96,7 +99,6 @@ private:
     DecoderHolder m_decoder;
     std::vector<std::uint8_t> m_encoded;
     std::vector<std::uint8_t> m_inData;
-    std::vector<float> m_decoded;
 };
 
 }  // namespace Zorvik

@@ -16,7 +16,6 @@
 #include "MicrophoneFeed.h"
 #include "platform/audio/WavCodec.h"
 #include "session/AudioMeasure.h"
-#include "support/ResidentMemory.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
@@ -90,11 +89,10 @@ TEST(ZorvikDemoFeed, ALongWavCostsTheInputAFewSecondsOfMemory) {
     ASSERT_TRUE(feed) << error;
     // Fed as the demo feeds it, a frame at a time, for 110 s.
     for (int frame = 0; frame <= 110 * 60; ++frame) feed->Feed(frame / 60.0);
-    const long long resident = ZorvikTest::ResidentBytesOfMapping(feed->input()->data());
-    ASSERT_GE(resident, 0) << "the input is a mapping of its own";
-    // Two seconds of floats and the pages at their edges; the whole input is 23 MB.
-    EXPECT_LE(resident, 2 * kRate * 4 + 3 * 4096);
-    EXPECT_GE(resident, kRate * 4);
+    const auto held = static_cast<long long>(feed->input()->heldBytes());
+    // Two seconds of floats and the chunks at their edges; the whole input is 23 MB.
+    EXPECT_LE(held, 2 * kRate * 4 + 3 * 4096);
+    EXPECT_GE(held, kRate * 4);
 }
 
 TEST(ZorvikDemoFeed, TheToneIsOnForASecondAndOffForHalfOfOneAsItsWavHoldsIt) {

@@ -29,7 +29,6 @@
 #include "voice/NetVoiceReceive.h"
 #include "VoicePackets.h"
 #include "support/Playback.h"
-#include "support/ResidentMemory.h"
 
 using Zorvik::NetVoiceReceive;
 using F = Zorvik::NetVoice::PacketFormat;
@@ -327,7 +326,7 @@ TEST(NetVoiceReceive, PlayedBlocksAreClearedSoAMissingPacketPlaysSilence) {
 
 // When the play position moves back, the walk that clears played blocks
 // goes round the whole ring; it clears what was written and writes nothing
-// else, so the ring's never-written pages stay unwritten, and the audio is
+// else, so the ring's never-written chunks stay unheld, and the audio is
 // the same: what was written ahead still plays, what was played is silent.
 TEST(NetVoiceReceive, AMoveBackClearsWhatWasPlayedAndWritesNothingElse) {
     Rig rig;
@@ -335,17 +334,17 @@ TEST(NetVoiceReceive, AMoveBackClearsWhatWasPlayedAndWritesNothingElse) {
     rig.h.StepFrames(1, kPacket_s);
     rig.Good(2);
     ASSERT_EQ(rig.P(), 960 * 2) << "moved back";
-    const long long before = ZorvikTest::ResidentBytesOfMapping(rig.r->m_clip->data());
+    const long long before = static_cast<long long>(rig.r->m_clip->heldBytes());
     ASSERT_GE(before, 0);
-    EXPECT_LE(before, 4 * 4096) << "a new ring takes pages only for the two frames written";
+    EXPECT_LE(before, 4 * 4096) << "a new ring takes chunks only for the two frames written";
     constexpr int kLast = 12;
     for (int s = 3; s <= kLast; ++s) {
         rig.h.StepFrames(1, kPacket_s);
         rig.Good(s);
     }
     rig.h.StepFrames(1, kPacket_s);
-    const long long written = ZorvikTest::ResidentBytesOfMapping(rig.r->m_clip->data()) - before;
-    // The blocks written since, 3840 bytes each, and the page either side.
+    const long long written = static_cast<long long>(rig.r->m_clip->heldBytes()) - before;
+    // The blocks written since, 3840 bytes each, and the chunk either side.
     EXPECT_LE(written, static_cast<long long>((kLast - 2) * 3840 + 2 * 4096))
         << "of a " << rig.r->m_clip->samples() * 4 << "-byte ring";
     EXPECT_TRUE(rig.SlotHeard(kLast));
@@ -353,11 +352,11 @@ TEST(NetVoiceReceive, AMoveBackClearsWhatWasPlayedAndWritesNothingElse) {
     for (int s = 1; s <= kLast - 3; ++s) EXPECT_FALSE(rig.SlotHeard(s)) << s << " was played";
 }
 
-// However long the talk, the ring holds pages only for the voice waiting to
+// However long the talk, the ring holds chunks only for the voice waiting to
 // play and the played silence held back from the system: cleared blocks keep
-// their pages until half a second of them lies behind the play position, then
+// their chunks until half a second of them lies behind the play position, then
 // give them back together, and what was written ahead still plays.
-TEST(NetVoiceReceive, ALongTalkHoldsPagesOnlyForTheVoiceWaitingToPlayAndHalfASecondPlayed) {
+TEST(NetVoiceReceive, ALongTalkHoldsChunksOnlyForTheVoiceWaitingToPlayAndHalfASecondPlayed) {
     Rig rig;
     rig.Good(1);
     rig.h.StepFrames(1, kPacket_s);
@@ -368,16 +367,16 @@ TEST(NetVoiceReceive, ALongTalkHoldsPagesOnlyForTheVoiceWaitingToPlayAndHalfASec
     for (int s = 3; s <= kLast; ++s) {
         rig.h.StepFrames(1, kPacket_s);
         rig.Good(s);
-        most = std::max(most, ZorvikTest::ResidentBytesOfMapping(rig.r->m_clip->data()));
+        most = std::max(most, static_cast<long long>(rig.r->m_clip->heldBytes()));
     }
     rig.h.StepFrames(1, kPacket_s);
     // Measured as each frame lands: the blocks not yet cleared (3840 bytes
     // each: the two up to the one playing and the frame just written), the
-    // held ones (fewer than a batch) and a page either side; the talk wrote
+    // held ones (fewer than a batch) and a chunk either side; the talk wrote
     // 300 blocks.
     constexpr long long kBound = (4 + 9 - 1) * 3840 + 2 * 4096;
     EXPECT_LE(most, kBound) << "of " << kLast * 3840 << " bytes written";
-    EXPECT_LE(ZorvikTest::ResidentBytesOfMapping(rig.r->m_clip->data()), kBound);
+    EXPECT_LE(static_cast<long long>(rig.r->m_clip->heldBytes()), kBound);
     EXPECT_TRUE(rig.SlotHeard(kLast));
     EXPECT_TRUE(rig.SlotHeard(kLast - 1));
     for (int s = kLast - 40; s <= kLast - 3; ++s) EXPECT_FALSE(rig.SlotHeard(s)) << s << " was played";

@@ -81,12 +81,11 @@ TEST(Opus, ADecodedFrameComesBackAtItsLevelAndADecodeErrorRepeatsThePreviousFram
         const Encoded e = Encode(enc, frame);
         MemoryStream m = VoicePart(e.loudness, e.length, e.bytes);
         BinaryReader r(m);
-        std::span<const float> samples;
+        std::vector<float> samples(kFrame);
         const auto loudness = dec.Decompress(r, samples);
         ASSERT_TRUE(loudness);
         EXPECT_EQ(*loudness, e.loudness);
-        ASSERT_EQ(samples.size(), static_cast<std::size_t>(kFrame));
-        last.assign(samples.begin(), samples.end());
+        last = samples;
     }
     float peak = 0;
     for (float s : last) peak = std::max(peak, std::abs(s));
@@ -95,10 +94,10 @@ TEST(Opus, ADecodedFrameComesBackAtItsLevelAndADecodeErrorRepeatsThePreviousFram
     // A code-3 packet that claims no frames is invalid.
     MemoryStream bad = VoicePart(1.0f, 2, {0x03, 0x00});
     BinaryReader r(bad);
-    std::span<const float> samples;
+    std::vector<float> samples = last;
     ASSERT_TRUE(dec.Decompress(r, samples));
     h.ExpectLogged("Decoding failed - InvalidPacket");
-    EXPECT_EQ(std::vector<float>(samples.begin(), samples.end()), last);
+    EXPECT_EQ(samples, last);
 }
 
 // Lengths from a member: each is refused before any byte is copied, the
@@ -125,17 +124,27 @@ TEST(Opus, DecompressRefusesALengthThatIsNegativeBeyondThePacketOrBeyondTheDecod
         h.ClearLog();
         MemoryStream m = VoicePart(1.0f, c.length, std::vector<std::uint8_t>(c.present, 0xFC));
         BinaryReader r(m);
-        std::span<const float> samples;
+        std::vector<float> samples(kFrame, 0.25f);
         EXPECT_FALSE(dec.Decompress(r, samples));
-        EXPECT_TRUE(samples.empty());
+        EXPECT_EQ(samples, std::vector<float>(kFrame, 0.25f)) << "nothing decoded";
         bool logged = false;
         for (const auto& line : h.Messages()) logged |= line.rfind("Voice packet dropped: Opus length ", 0) == 0;
         EXPECT_TRUE(logged);
     }
+    // A frame buffer of another length is refused before the library could
+    // write past its end.
+    for (const std::size_t size : {std::size_t{0}, std::size_t{kFrame - 1}, std::size_t{kFrame + 1}}) {
+        SCOPED_TRACE(size);
+        MemoryStream m = VoicePart(1.0f, 2, {0xFC, 0xFF});
+        BinaryReader r(m);
+        std::vector<float> samples(size, 0.25f);
+        EXPECT_FALSE(dec.Decompress(r, samples));
+        EXPECT_EQ(samples, std::vector<float>(size, 0.25f));
+    }
     Opus none;
     MemoryStream m = VoicePart(1.0f, 2, {0xFC, 0xFF});
     BinaryReader r(m);
-    std::span<const float> samples;
+    std::vector<float> samples(kFrame);
     EXPECT_FALSE(none.Decompress(r, samples)) << "no decoder: rejected, no library call";
 }
 

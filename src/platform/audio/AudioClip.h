@@ -11,8 +11,13 @@
 // than the clip holds, is refused with an error log line and nothing is read
 // or written.
 //
-// A clip made empty holds memory only where something was written to it
-// (see ZeroedArray): a long ring that stays mostly silent stays small.
+// A clip made empty holds memory only where something was written to it and
+// is not silent again: its samples are kept in chunks of kChunkFrames frames,
+// taken as a write lands on them and given back as they are silenced whole.
+// A ring written ahead of its play position and cleared behind it (a voice)
+// holds only the sound waiting in it, and the chunks it gives back are taken
+// again by the next writes (its own or another clip's), with no call to the
+// system on the way.
 //
 // Clips are shared: the software mixer reads the samples a source plays in
 // the frame's render step, so a SetData during Update is heard that frame.
@@ -25,7 +30,6 @@
 #include <vector>
 
 #include "platform/engine/Asset.h"
-#include "platform/engine/ZeroedArray.h"
 
 namespace Engine {
 
@@ -62,41 +66,62 @@ public:
     // Writes data (interleaved, a whole number of frames) from offsetSamples
     // on, wrapping at the end. False (logged) when refused.
     bool SetData(std::span<const float> data, int offsetSamples);
-    // What Silence does with the pages of a clip made empty.
+    // What Silence does with the chunks of a clip made empty.
     enum class SilencedPages {
-        GiveBack,  // the pages left silent go back to the system
-        Keep,      // the bytes are written zero and the pages stay
+        GiveBack,  // the chunks left silent are given back
+        Keep,      // the samples are written zero and the chunks stay
     };
     // Sets lengthSamples frames from offsetSamples on to silence, wrapping
-    // at the end. A clip made empty gives back the memory of the pages left
-    // silent, so a ring cleared behind its play position stays as small as
-    // the sound waiting in it; with Keep it keeps them, for a caller that
-    // gives back a longer silent stretch later in one call (each call to
-    // the system costs far more than the bytes). False (logged, nothing
-    // changed) when refused.
+    // at the end. A clip made empty gives back the chunks left silent, so a
+    // ring cleared behind its play position stays as small as the sound
+    // waiting in it; with Keep it keeps them, for a caller that gives back a
+    // longer silent stretch later. False (logged, nothing changed) when
+    // refused.
     bool Silence(int offsetSamples, int lengthSamples, SilencedPages pages = SilencedPages::GiveBack);
     // Reads data.size() floats from offsetSamples on, wrapping at the end.
     // False (logged, data untouched) when refused.
     bool GetData(std::span<float> data, int offsetSamples) const;
 
-    // The interleaved samples, for the mixer (samples() * channels() floats).
-    const float* data() const noexcept { return m_data.data(); }
+    // Frames in a chunk of a clip made empty.
+    static constexpr int kChunkFrames = 1024;
+    // The samples as the mixer reads them: runs of segmentFrames() frames
+    // (the last run may be shorter), Segment(i) holding run i's interleaved
+    // samples (segmentFrames() x channels() floats; the last run's own
+    // length). A clip of given samples is one run; a clip made empty runs a
+    // chunk each, and a chunk nothing sounds in reads as zeros.
+    int segmentFrames() const noexcept { return m_given.empty() ? kChunkFrames : m_frames; }
+    int segmentCount() const noexcept { return (m_frames + segmentFrames() - 1) / segmentFrames(); }
+    const float* Segment(int index) const noexcept;
+    // One sample: channel of frame (frame < samples(), channel < channels()).
+    float Sample(int frame, int channel) const noexcept {
+        const int run = segmentFrames();
+        return Segment(frame / run)[std::size_t(frame % run) * std::size_t(m_channels) + std::size_t(channel)];
+    }
+    // Bytes of samples held: all of a clip of given samples; of a clip made
+    // empty, its chunks that were written and are not given back.
+    std::size_t heldBytes() const noexcept;
 
     // Made by the factories above: of given samples, or silent.
     AudioClip(std::string name, int frames, int channels, int frequency, bool stream, std::vector<float> data);
-    AudioClip(std::string name, int frames, int channels, int frequency, bool stream, ZeroedArray<float> silence);
+    AudioClip(std::string name, int frames, int channels, int frequency, bool stream);
+    ~AudioClip() override;
 
 private:
     bool CheckRange(std::size_t count, int offsetSamples, const char* op) const;
+    std::size_t ChunkFloats() const noexcept { return std::size_t(kChunkFrames) * std::size_t(m_channels); }
+    // Chunk `chunk`, taken (silent) if it is not held.
+    float* ChunkForWrite(std::size_t chunk);
+    // Floats [from, from + n) of the clip (no wrap) silenced.
+    void SilenceRange(std::size_t from, std::size_t n, SilencedPages pages);
 
     int m_frames;
     int m_channels;
     int m_frequency;
     bool m_stream;
-    // One of the two holds the samples; m_data views it.
+    // A clip of given samples holds them here; a clip made empty holds its
+    // chunks (null: silent) instead.
     std::vector<float> m_given;
-    ZeroedArray<float> m_made;
-    std::span<float> m_data;
+    std::vector<std::unique_ptr<float[]>> m_chunks;
 };
 
 }  // namespace Engine

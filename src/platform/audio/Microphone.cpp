@@ -80,16 +80,14 @@ void MicrophoneState::Record(Device& d, int frames) {
             // input's first channel is what the microphone hears.
             const AudioClip& in = *d.input;
             const double step = double(in.frequency()) / rec.frequency();
-            const float* src = in.data();
-            const int ch = in.channels();
             const int inFrames = in.samples();
             for (int i = 0; i < n; ++i) {
                 const double p = d.inputPosition;
                 if (p >= inFrames) break;
                 const int i0 = int(p);
                 const double frac = p - i0;
-                const float a = src[std::size_t(i0) * ch];
-                const float b = i0 + 1 < inFrames ? src[std::size_t(i0 + 1) * ch] : 0.0f;
+                const float a = in.Sample(i0, 0);
+                const float b = i0 + 1 < inFrames ? in.Sample(i0 + 1, 0) : 0.0f;
                 m_scratch[std::size_t(i)] = float(a + (b - a) * frac);
                 d.inputPosition += step;
             }

@@ -77,18 +77,79 @@ Gains ConstantPower(float p) {
     return {1.41421356237309505f * std::cos(a), 1.41421356237309505f * std::sin(a)};
 }
 
+// Adds frames [k, kEnd) of a run to `o`: frame k's position is base + k x
+// stepd, and each frame and its successor lie in `d`, the clip's run whose
+// first frame is `runStart` (a position's frame minus runStart indexes it).
+void MixInner(const float* d, int runStart, int ch, int right, double base, double stepd, std::int64_t k,
+              std::int64_t kEnd, Gains g, float* o) {
+    if (ch == 1) {
+#if defined(__SSE2__)
+        // Four frames at a time, each lane the scalar loop's operations
+        // in its order (IEEE arithmetic is the same in a lane as alone),
+        // so the bytes do not depend on which loop made a frame.
+        {
+            const __m128d stepv = _mm_set1_pd(stepd);
+            const __m128d basev = _mm_set1_pd(base);
+            const __m128d four = _mm_set1_pd(4.0);
+            const __m128 gains = _mm_setr_ps(g.left, g.right, g.left, g.right);
+            const __m128i start = _mm_set1_epi32(runStart);
+            __m128d k01 = _mm_setr_pd(double(k), double(k + 1));  // whole numbers: exact in double
+            __m128d k23 = _mm_setr_pd(double(k + 2), double(k + 3));
+            alignas(16) int at[4];
+            for (; k + 4 <= kEnd; k += 4) {
+                const __m128d p01 = _mm_add_pd(basev, _mm_mul_pd(k01, stepv));
+                const __m128d p23 = _mm_add_pd(basev, _mm_mul_pd(k23, stepv));
+                const __m128i i01 = _mm_cvttpd_epi32(p01);
+                const __m128i i23 = _mm_cvttpd_epi32(p23);
+                const __m128 frac = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(p01, _mm_cvtepi32_pd(i01))),
+                                                  _mm_cvtpd_ps(_mm_sub_pd(p23, _mm_cvtepi32_pd(i23))));
+                _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_sub_epi32(_mm_unpacklo_epi64(i01, i23), start));
+                const __m128 a = _mm_setr_ps(d[at[0]], d[at[1]], d[at[2]], d[at[3]]);
+                const __m128 b = _mm_setr_ps(d[at[0] + 1], d[at[1] + 1], d[at[2] + 1], d[at[3] + 1]);
+                const __m128 v = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), frac));
+                float* o4 = o + 2 * k;
+                _mm_storeu_ps(o4, _mm_add_ps(_mm_loadu_ps(o4), _mm_mul_ps(_mm_unpacklo_ps(v, v), gains)));
+                _mm_storeu_ps(o4 + 4, _mm_add_ps(_mm_loadu_ps(o4 + 4), _mm_mul_ps(_mm_unpackhi_ps(v, v), gains)));
+                k01 = _mm_add_pd(k01, four);
+                k23 = _mm_add_pd(k23, four);
+            }
+        }
+#endif
+        for (; k < kEnd; ++k) {
+            const double p = base + double(k) * stepd;
+            const int i0 = static_cast<int>(p);
+            const float frac = static_cast<float>(p - double(i0));
+            const float a = d[i0 - runStart];
+            const float v = a + (d[i0 - runStart + 1] - a) * frac;
+            o[2 * k] += v * g.left;
+            o[2 * k + 1] += v * g.right;
+        }
+        return;
+    }
+    for (; k < kEnd; ++k) {
+        const double p = base + double(k) * stepd;
+        const int i0 = static_cast<int>(p);
+        const float frac = static_cast<float>(p - double(i0));
+        const float* a = d + std::size_t(i0 - runStart) * ch;
+        o[2 * k] += (a[0] + (a[ch] - a[0]) * frac) * g.left;
+        o[2 * k + 1] += (a[right] + (a[ch + right] - a[right]) * frac) * g.right;
+    }
+}
+
 // Adds `frames` frames of the clip from `ticks` on (linear interpolation
 // between sample frames), advancing ticks by step per frame. Returns false
 // when a clip that does not loop ran out. Mono clips feed both sides; the
 // first two channels of wider clips feed left and right. The position is
 // integer ticks, so no rounding builds up; inside a run without a wrap each
-// frame's position is computed from the run's start, not summed.
+// frame's position is computed from the run's start, not summed. The clip's
+// samples are read run by run as it keeps them (see AudioClip::Segment):
+// the same samples give the same bytes however they are kept.
 bool MixVoice(const AudioClip& clip, std::int64_t& ticks, std::int64_t step, bool loop, Gains g, float* out,
               int frames) {
     constexpr std::int64_t unit = SoftwareMixer::kTicksPerFrame;
     const int len = clip.samples();
     const int ch = clip.channels();
-    const float* data = clip.data();
+    const int runFrames = clip.segmentFrames();
     const int right = ch > 1 ? 1 : 0;
     const std::int64_t lenTicks = std::int64_t(len) * unit;
     int i = 0;
@@ -109,8 +170,8 @@ bool MixVoice(const AudioClip& clip, std::int64_t& ticks, std::int64_t step, boo
         float* o = out + 2 * i;
         // The last frame of the clip interpolates toward the first (looping)
         // or toward silence; every earlier one toward its successor.
-        const float wrapL = loop ? data[0] : 0.0f;
-        const float wrapR = loop ? data[right] : 0.0f;
+        const float wrapL = loop ? clip.Sample(0, 0) : 0.0f;
+        const float wrapR = loop ? clip.Sample(0, right) : 0.0f;
         // Frames whose successor lies inside the clip: no choice per frame
         // (the rest, at most the clip's last frame's worth, choose below).
         // The position is the same expression as theirs, so every frame
@@ -122,78 +183,49 @@ bool MixVoice(const AudioClip& clip, std::int64_t& ticks, std::int64_t step, boo
             const std::int64_t lastTicks = std::int64_t(len - 1) * unit;
             if (ticks < lastTicks) inner = std::min<std::int64_t>(n, (lastTicks - ticks + step - 1) / step);
         }
-        if (ch == 1) {
-            std::int64_t k = 0;
-#if defined(__SSE2__)
-            // Four frames at a time, each lane the scalar loop's operations
-            // in its order (IEEE arithmetic is the same in a lane as alone),
-            // so the bytes do not depend on which loop made a frame.
-            {
-                const __m128d stepv = _mm_set1_pd(stepd);
-                const __m128d basev = _mm_set1_pd(base);
-                const __m128d four = _mm_set1_pd(4.0);
-                const __m128 gains = _mm_setr_ps(g.left, g.right, g.left, g.right);
-                __m128d k01 = _mm_setr_pd(0.0, 1.0);  // whole numbers: exact in double
-                __m128d k23 = _mm_setr_pd(2.0, 3.0);
-                alignas(16) int at[4];
-                for (; k + 4 <= inner; k += 4) {
-                    const __m128d p01 = _mm_add_pd(basev, _mm_mul_pd(k01, stepv));
-                    const __m128d p23 = _mm_add_pd(basev, _mm_mul_pd(k23, stepv));
-                    const __m128i i01 = _mm_cvttpd_epi32(p01);
-                    const __m128i i23 = _mm_cvttpd_epi32(p23);
-                    const __m128 frac = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(p01, _mm_cvtepi32_pd(i01))),
-                                                      _mm_cvtpd_ps(_mm_sub_pd(p23, _mm_cvtepi32_pd(i23))));
-                    _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi64(i01, i23));
-                    const __m128 a = _mm_setr_ps(data[at[0]], data[at[1]], data[at[2]], data[at[3]]);
-                    const __m128 b = _mm_setr_ps(data[at[0] + 1], data[at[1] + 1], data[at[2] + 1], data[at[3] + 1]);
-                    const __m128 v = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), frac));
-                    float* o4 = o + 2 * k;
-                    _mm_storeu_ps(o4, _mm_add_ps(_mm_loadu_ps(o4), _mm_mul_ps(_mm_unpacklo_ps(v, v), gains)));
-                    _mm_storeu_ps(o4 + 4, _mm_add_ps(_mm_loadu_ps(o4 + 4), _mm_mul_ps(_mm_unpackhi_ps(v, v), gains)));
-                    k01 = _mm_add_pd(k01, four);
-                    k23 = _mm_add_pd(k23, four);
-                }
+        // Those run by run: the frames whose successor is in their own run
+        // read it alone; a frame on a run's last sample reads its successor
+        // from the next run. Where a run's frames end is found in ticks and
+        // checked against the position itself, so the split follows it.
+        std::int64_t k = 0;
+        while (k < inner) {
+            const int at = static_cast<int>(base + double(k) * stepd);
+            const int run = at / runFrames;
+            const int runStart = run * runFrames;
+            const int runLast = std::min(len, runStart + runFrames) - 1;
+            const float* d = clip.Segment(run);
+            std::int64_t kEnd = inner;
+            if (runLast < len - 1) {
+                const std::int64_t lastTicks = std::int64_t(runLast) * unit;
+                std::int64_t e = std::clamp<std::int64_t>((lastTicks - ticks + step - 1) / step, k, inner);
+                while (e > k && static_cast<int>(base + double(e - 1) * stepd) >= runLast) --e;
+                while (e < inner && static_cast<int>(base + double(e) * stepd) < runLast) ++e;
+                kEnd = e;
             }
-#endif
+            MixInner(d, runStart, ch, right, base, stepd, k, kEnd, g, o);
+            k = kEnd;
+            if (k >= inner) break;
+            const float* next = clip.Segment(run + 1);
+            const float* a = d + std::size_t(runLast - runStart) * ch;
             for (; k < inner; ++k) {
                 const double p = base + double(k) * stepd;
                 const int i0 = static_cast<int>(p);
+                if (i0 != runLast) break;
                 const float frac = static_cast<float>(p - double(i0));
-                const float a = data[i0];
-                const float v = a + (data[i0 + 1] - a) * frac;
-                o[2 * k] += v * g.left;
-                o[2 * k + 1] += v * g.right;
+                o[2 * k] += (a[0] + (next[0] - a[0]) * frac) * g.left;
+                o[2 * k + 1] += (a[right] + (next[right] - a[right]) * frac) * g.right;
             }
-            for (k = inner; k < n; ++k) {
-                const double p = base + double(k) * stepd;
-                const int i0 = std::clamp(static_cast<int>(p), 0, len - 1);
-                const float frac = static_cast<float>(p - double(i0));
-                const float a = data[i0];
-                const float b = i0 + 1 < len ? data[i0 + 1] : wrapL;
-                const float v = a + (b - a) * frac;
-                o[2 * k] += v * g.left;
-                o[2 * k + 1] += v * g.right;
-            }
-        } else {
-            for (std::int64_t k = 0; k < inner; ++k) {
-                const double p = base + double(k) * stepd;
-                const int i0 = static_cast<int>(p);
-                const float frac = static_cast<float>(p - double(i0));
-                const float* a = data + std::size_t(i0) * ch;
-                o[2 * k] += (a[0] + (a[ch] - a[0]) * frac) * g.left;
-                o[2 * k + 1] += (a[right] + (a[ch + right] - a[right]) * frac) * g.right;
-            }
-            for (std::int64_t k = inner; k < n; ++k) {
-                const double p = base + double(k) * stepd;
-                const int i0 = std::clamp(static_cast<int>(p), 0, len - 1);
-                const float frac = static_cast<float>(p - double(i0));
-                const float* a = data + std::size_t(i0) * ch;
-                const bool last = i0 + 1 >= len;
-                const float bL = last ? wrapL : a[ch];
-                const float bR = last ? wrapR : a[ch + right];
-                o[2 * k] += (a[0] + (bL - a[0]) * frac) * g.left;
-                o[2 * k + 1] += (a[right] + (bR - a[right]) * frac) * g.right;
-            }
+        }
+        for (k = inner; k < n; ++k) {
+            const double p = base + double(k) * stepd;
+            const int i0 = std::clamp(static_cast<int>(p), 0, len - 1);
+            const float frac = static_cast<float>(p - double(i0));
+            const bool last = i0 + 1 >= len;
+            const float aL = clip.Sample(i0, 0), aR = clip.Sample(i0, right);
+            const float bL = last ? wrapL : clip.Sample(i0 + 1, 0);
+            const float bR = last ? wrapR : clip.Sample(i0 + 1, right);
+            o[2 * k] += (aL + (bL - aL) * frac) * g.left;
+            o[2 * k + 1] += (aR + (bR - aR) * frac) * g.right;
         }
         ticks += n * step;
         i += int(n);
@@ -221,10 +253,17 @@ void Prefetch(const AudioClip& clip, std::int64_t ticks, std::int64_t step, int 
     const std::int64_t span = (std::abs(step) * frames) / unit + 2;
     const std::int64_t from = step > 0 ? at : std::max<std::int64_t>(0, at - span);
     const std::int64_t to = step > 0 ? std::min(len, at + span) : at + 1;
-    const float* data = clip.data();
     const std::int64_t ch = clip.channels();
+    const std::int64_t runFrames = clip.segmentFrames();
     constexpr std::int64_t kLine = 64 / sizeof(float);
-    for (std::int64_t i = from * ch; i < to * ch; i += kLine) __builtin_prefetch(data + i);
+    for (std::int64_t f = from; f < to;) {
+        const std::int64_t run = f / runFrames;
+        const std::int64_t end = std::min(to, (run + 1) * runFrames);
+        const float* d = clip.Segment(int(run));
+        for (std::int64_t i = (f - run * runFrames) * ch; i < (end - run * runFrames) * ch; i += kLine)
+            __builtin_prefetch(d + i);
+        f = end;
+    }
 }
 
 }  // namespace

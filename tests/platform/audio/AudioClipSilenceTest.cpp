@@ -1,7 +1,7 @@
 // AudioClip::Silence: the frames given turn silent, wrapping at the end of
 // the clip like SetData; everything else keeps its samples; a bad range is
 // refused with a log line and changes nothing; a clip made empty gives back
-// the pages it leaves silent.
+// the chunks it leaves silent.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
-#include "support/ResidentMemory.h"
 #include "support/RuntimeHarness.h"
 
 namespace {
@@ -84,33 +83,73 @@ TEST(AudioClipSilence, ABadRangeIsRefusedAndChangesNothing) {
     }
 }
 
-// A ring of a minute holds pages only where sound is left in it.
-TEST(AudioClipSilence, ARingMadeEmptyGivesBackThePagesItLeavesSilent) {
+// Writes, reads and silence that cross chunks and the clip's end: every
+// sample lands where it belongs, a chunk is held once written and given back
+// once nothing in it sounds, and what lies outside a range is kept.
+TEST(AudioClipSilence, ChunksAreCrossedAndGivenBackWhereNothingSoundsInThem) {
+    ZorvikTest::RuntimeHarness h;
+    constexpr int kChunk = AudioClip::kChunkFrames;
+    constexpr int kFrames = 2 * kChunk + kChunk / 2;  // the last chunk half used
+    constexpr std::size_t kChunkBytes = std::size_t(kChunk) * 2 * sizeof(float);
+    auto clip = AudioClip::Create("ring", kFrames, 2, 48000, false);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->heldBytes(), 0u);
+    // 1.5 chunks of frames from 300 frames before the end: the last chunk,
+    // then round to the first two.
+    std::vector<float> pattern(std::size_t(kChunk + kChunk / 2) * 2);
+    for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = 1.0f + float(i);
+    ASSERT_TRUE(clip->SetData(pattern, kFrames - 300));
+    EXPECT_EQ(clip->heldBytes(), 3 * kChunkBytes);
+    std::vector<float> back(pattern.size());
+    ASSERT_TRUE(clip->GetData(back, kFrames - 300));
+    EXPECT_EQ(back, pattern);
+    const auto at = [&](int frame) { return clip->Sample(frame, 1); };
+    EXPECT_EQ(at(kFrames - 301), 0.0f);
+    EXPECT_EQ(at(0), pattern[2 * 300 + 1]);
+    // Silence over the last chunk's written part and the first chunk's
+    // start: the last chunk goes back; the first keeps the rest of its sound.
+    ASSERT_TRUE(clip->Silence(kFrames - 300, 310));
+    EXPECT_EQ(clip->heldBytes(), 2 * kChunkBytes);
+    EXPECT_EQ(at(9), 0.0f);
+    EXPECT_EQ(at(10), pattern[2 * 310 + 1]);
+    // The rest of the first chunk, in two pieces: it goes back with the second.
+    ASSERT_TRUE(clip->Silence(10, kChunk - 20));
+    EXPECT_EQ(clip->heldBytes(), 2 * kChunkBytes);
+    ASSERT_TRUE(clip->Silence(kChunk - 10, 10 + kChunk));
+    EXPECT_EQ(clip->heldBytes(), 0u);
+    std::vector<float> all(std::size_t(kFrames) * 2, 1.0f);
+    ASSERT_TRUE(clip->GetData(all, 0));
+    EXPECT_EQ(all, std::vector<float>(all.size(), 0.0f));
+    h.ExpectNoErrors();
+}
+
+// A ring of a minute holds chunks only where sound is left in it.
+TEST(AudioClipSilence, ARingMadeEmptyGivesBackTheChunksItLeavesSilent) {
     ZorvikTest::RuntimeHarness h;
     auto ring = AudioClip::Create("ring", 48000 * 60, 1, 48000, false);
     ASSERT_TRUE(ring);
     const std::vector<float> voice(48000, 0.5f);  // a second, 187.5 KiB
     for (int s = 0; s < 10; ++s) ASSERT_TRUE(ring->SetData(voice, s * 48000));
-    const auto resident = [&] { return ZorvikTest::ResidentBytesOfMapping(ring->data()); };
+    const auto resident = [&] { return static_cast<long long>(ring->heldBytes()); };
     EXPECT_GE(resident(), 10 * 48000 * 4);
     // Cleared block by block behind a play position, as a receiver does.
     for (int block = 0; block < 9 * 50; ++block) ASSERT_TRUE(ring->Silence(block * 960, 960));
-    EXPECT_LE(resident(), 48000 * 4 + 2 * 4096) << "the last second, and a page either side";
+    EXPECT_LE(resident(), 48000 * 4 + 2 * 4096) << "the last second, and a chunk either side";
     std::vector<float> last(48000);
     ring->GetData(last, 9 * 48000);
     EXPECT_EQ(last, voice);
 }
 
-// Silence that keeps the pages writes zeros at once; the pages go back when
-// a later Silence gives back the stretch, in one call, and nothing outside
-// it is touched.
-TEST(AudioClipSilence, KeptPagesReadSilentAndGoBackWithTheStretchGivenBackLater) {
+// Silence that keeps the chunks writes zeros at once; the chunks go back
+// when a later Silence gives back the stretch, and nothing outside it is
+// touched.
+TEST(AudioClipSilence, KeptChunksReadSilentAndGoBackWithTheStretchGivenBackLater) {
     ZorvikTest::RuntimeHarness h;
     auto ring = AudioClip::Create("ring", 48000 * 60, 1, 48000, false);
     ASSERT_TRUE(ring);
     const std::vector<float> voice(48000, 0.5f);
     for (int s = 0; s < 10; ++s) ASSERT_TRUE(ring->SetData(voice, s * 48000));
-    const auto resident = [&] { return ZorvikTest::ResidentBytesOfMapping(ring->data()); };
+    const auto resident = [&] { return static_cast<long long>(ring->heldBytes()); };
     const long long written = resident();
     for (int block = 0; block < 9 * 50; ++block)
         ASSERT_TRUE(ring->Silence(block * 960, 960, AudioClip::SilencedPages::Keep));
@@ -121,7 +160,7 @@ TEST(AudioClipSilence, KeptPagesReadSilentAndGoBackWithTheStretchGivenBackLater)
         EXPECT_EQ(part, std::vector<float>(48000, 0.0f)) << "second " << s << " reads silent";
     }
     ASSERT_TRUE(ring->Silence(0, 9 * 48000));
-    EXPECT_LE(resident(), 48000 * 4 + 2 * 4096) << "the last second, and a page either side";
+    EXPECT_LE(resident(), 48000 * 4 + 2 * 4096) << "the last second, and a chunk either side";
     ring->GetData(part, 9 * 48000);
     EXPECT_EQ(part, voice);
 }

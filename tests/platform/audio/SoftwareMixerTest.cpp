@@ -433,3 +433,78 @@ TEST(SoftwareMixer, FramesMadeSeveralAtATimeHaveTheBytesOfFramesMadeOneByOne) {
         EXPECT_EQ(std::memcmp(together.data(), alone.data(), together.size() * sizeof(float)), 0) << clipRate;
     }
 }
+
+namespace {
+
+// Interleaved samples of `frames` frames of `channels`, a different value
+// at every sample, silent over [silentFrom, silentTo).
+std::vector<float> Noise(int frames, int channels, int silentFrom, int silentTo) {
+    std::vector<float> samples(std::size_t(frames) * std::size_t(channels));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const auto frame = int(i / std::size_t(channels));
+        samples[i] = frame >= silentFrom && frame < silentTo ? 0.0f : float(std::sin(0.37 * double(i * i % 1013) + 0.1));
+    }
+    return samples;
+}
+
+}  // namespace
+
+// A clip made empty keeps its samples in chunks; written with the samples of
+// a given clip it must mix to the given clip's bytes wherever a block meets a
+// chunk's edge: the frame on a chunk's last sample leans toward the next
+// chunk's first, a chunk never written reads silent, and the wrap of a
+// looping clip reads its first chunk. Forwards at three rates, backwards,
+// mono and stereo, one frame a block and many.
+TEST(SoftwareMixer, AClipMadeEmptyAndWrittenMixesToTheBytesOfTheSameSamplesGiven) {
+    constexpr int kChunk = Engine::AudioClip::kChunkFrames;
+    constexpr int kFrames = 2 * kChunk + 700;  // a chunk's edge twice, and a short last chunk
+    struct Case {
+        int channels, clipRate;
+        float pitch;
+        bool oneFramePerBlock;
+    };
+    const Case cases[] = {
+        {1, 39000, 1.0f, false}, {1, 87000, 1.0f, false}, {1, 21000, 1.0f, true}, {1, 48000, 1.0f, false},
+        {2, 39000, 1.0f, false}, {2, 87000, 1.0f, true},  {1, 39000, -1.0f, false}, {2, 48000, -0.6f, false},
+    };
+    // The second chunk's frames silent, and never written to the clip made empty.
+    const std::vector<float> samples = Noise(kFrames, 2, kChunk, 2 * kChunk);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channel(s) at " << c.clipRate << " Hz, pitch " << c.pitch
+                                        << (c.oneFramePerBlock ? ", a frame a block" : ""));
+        std::vector<float> own(samples.begin(), samples.begin() + std::ptrdiff_t(kFrames * c.channels));
+        if (c.channels == 1)
+            for (int f = 0; f < kFrames; ++f) own[std::size_t(f)] = samples[std::size_t(2 * f)];
+        const auto run = [&](bool made) {
+            ZorvikTest::RuntimeHarness h;
+            Scene scene(h);
+            std::shared_ptr<Engine::AudioClip> clip;
+            if (made) {
+                clip = Engine::AudioClip::Create("made", kFrames, c.channels, c.clipRate, false);
+                const std::size_t ch = std::size_t(c.channels);
+                EXPECT_TRUE(clip->SetData(std::span<const float>(own).first(std::size_t(kChunk) * ch), 0));
+                EXPECT_TRUE(clip->SetData(std::span<const float>(own).subspan(std::size_t(2 * kChunk) * ch), 2 * kChunk));
+                EXPECT_EQ(clip->heldBytes(), 2 * std::size_t(kChunk) * ch * sizeof(float)) << "the silent chunk is not held";
+            } else {
+                clip = Engine::AudioClip::FromSamples("given", own, c.channels, c.clipRate);
+            }
+            auto* s = scene.Source(clip);
+            s->volume = 0.7f;
+            s->panStereo = 0.3f;
+            s->pitch = c.pitch;
+            auto& mixer = Engine::SoftwareMixer::Instance();
+            constexpr int kOut = 6000;  // round the clip and more
+            if (c.oneFramePerBlock)
+                for (int i = 0; i < kOut; ++i) mixer.Render(1.0 / kRate);
+            else
+                mixer.Render(double(kOut) / kRate);
+            EXPECT_EQ(scene.sink->frames(), std::size_t(kOut));
+            return scene.sink->samples();
+        };
+        const auto made = run(true);
+        const auto given = run(false);
+        ASSERT_EQ(made.size(), given.size());
+        EXPECT_GT(ZorvikTest::Peak(made), 0.1);
+        EXPECT_EQ(std::memcmp(made.data(), given.data(), made.size() * sizeof(float)), 0);
+    }
+}
