@@ -371,7 +371,7 @@ void NetVoiceReceive::EraseBehindPlayPos() {
     for (int block = m_eraseBehindBlockIndex; block != target; block = (block + 1) % B) {
         const auto b = static_cast<std::size_t>(block);
         if (b >= m_blockWritten.size() || !m_blockWritten[b]) continue;
-        m_clip->Silence(block * zeroBlockSize, zeroBlockSize, Engine::AudioClip::SilencedPages::Keep);
+        m_clip->Silence(block * zeroBlockSize, zeroBlockSize, Engine::AudioClip::SilencedChunks::Keep);
         m_blockWritten[b] = false;
     }
     m_eraseBehindBlockIndex = target;

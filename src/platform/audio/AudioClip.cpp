@@ -199,7 +199,7 @@ bool AudioClip::SetData(std::span<const float> data, int offsetSamples) {
     return true;
 }
 
-void AudioClip::SilenceRange(std::size_t from, std::size_t n, SilencedPages pages) {
+void AudioClip::SilenceRange(std::size_t from, std::size_t n, SilencedChunks pages) {
     if (!m_given.empty()) {
         std::fill_n(m_given.begin() + std::ptrdiff_t(from), n, 0.0f);
         return;
@@ -216,7 +216,7 @@ void AudioClip::SilenceRange(std::size_t from, std::size_t n, SilencedPages page
             const bool whole = within == 0 && count >= length;
             if (!whole) std::fill_n(held.get() + within, count, 0.0f);
             // Given back when nothing sounds in it any more.
-            if (pages == SilencedPages::GiveBack && (whole || AllZero(held.get(), length)))
+            if (pages == SilencedChunks::GiveBack && (whole || AllZero(held.get(), length)))
                 GiveChunk(std::move(held), per);
             else if (whole)
                 std::fill_n(held.get(), length, 0.0f);
@@ -225,7 +225,7 @@ void AudioClip::SilenceRange(std::size_t from, std::size_t n, SilencedPages page
     }
 }
 
-bool AudioClip::Silence(int offsetSamples, int lengthSamples, SilencedPages pages) {
+bool AudioClip::Silence(int offsetSamples, int lengthSamples, SilencedChunks pages) {
     if (lengthSamples < 0) {
         Debug::LogError("AudioClip.Silence on '" + name() + "': " + std::to_string(lengthSamples) + " sample frames");
         return false;

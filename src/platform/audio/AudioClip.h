@@ -16,8 +16,9 @@
 // taken as a write lands on them and given back as they are silenced whole.
 // A ring written ahead of its play position and cleared behind it (a voice)
 // holds only the sound waiting in it, and the chunks it gives back are taken
-// again by the next writes (its own or another clip's), with no call to the
-// system on the way.
+// again by the next writes (its own or another clip's) with no call to the
+// system on the way: up to a mebibyte of given-back chunks is kept per
+// thread for that, the rest goes back to the heap.
 //
 // Clips are shared: the software mixer reads the samples a source plays in
 // the frame's render step, so a SetData during Update is heard that frame.
@@ -67,7 +68,7 @@ public:
     // on, wrapping at the end. False (logged) when refused.
     bool SetData(std::span<const float> data, int offsetSamples);
     // What Silence does with the chunks of a clip made empty.
-    enum class SilencedPages {
+    enum class SilencedChunks {
         GiveBack,  // the chunks left silent are given back
         Keep,      // the samples are written zero and the chunks stay
     };
@@ -77,7 +78,7 @@ public:
     // waiting in it; with Keep it keeps them, for a caller that gives back a
     // longer silent stretch later. False (logged, nothing changed) when
     // refused.
-    bool Silence(int offsetSamples, int lengthSamples, SilencedPages pages = SilencedPages::GiveBack);
+    bool Silence(int offsetSamples, int lengthSamples, SilencedChunks pages = SilencedChunks::GiveBack);
     // Reads data.size() floats from offsetSamples on, wrapping at the end.
     // False (logged, data untouched) when refused.
     bool GetData(std::span<float> data, int offsetSamples) const;
@@ -90,7 +91,6 @@ public:
     // length). A clip of given samples is one run; a clip made empty runs a
     // chunk each, and a chunk nothing sounds in reads as zeros.
     int segmentFrames() const noexcept { return m_given.empty() ? kChunkFrames : m_frames; }
-    int segmentCount() const noexcept { return (m_frames + segmentFrames() - 1) / segmentFrames(); }
     const float* Segment(int index) const noexcept;
     // One sample: channel of frame (frame < samples(), channel < channels()).
     float Sample(int frame, int channel) const noexcept {
@@ -112,7 +112,7 @@ private:
     // Chunk `chunk`, taken (silent) if it is not held.
     float* ChunkForWrite(std::size_t chunk);
     // Floats [from, from + n) of the clip (no wrap) silenced.
-    void SilenceRange(std::size_t from, std::size_t n, SilencedPages pages);
+    void SilenceRange(std::size_t from, std::size_t n, SilencedChunks pages);
 
     int m_frames;
     int m_channels;

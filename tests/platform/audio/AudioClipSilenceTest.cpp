@@ -152,7 +152,7 @@ TEST(AudioClipSilence, KeptChunksReadSilentAndGoBackWithTheStretchGivenBackLater
     const auto resident = [&] { return static_cast<long long>(ring->heldBytes()); };
     const long long written = resident();
     for (int block = 0; block < 9 * 50; ++block)
-        ASSERT_TRUE(ring->Silence(block * 960, 960, AudioClip::SilencedPages::Keep));
+        ASSERT_TRUE(ring->Silence(block * 960, 960, AudioClip::SilencedChunks::Keep));
     EXPECT_EQ(resident(), written) << "kept";
     std::vector<float> part(48000);
     for (int s = 0; s < 9; ++s) {
