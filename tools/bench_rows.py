@@ -4,6 +4,7 @@ of each anchored benchmark program in a Release build with benchmarks, then
 each row's median and range over the rounds' ratios.
 
     tools/bench_rows.py BUILD_DIR [OUT_DIR]
+    tools/bench_rows.py --read OUT_DIR      (the rows of a run kept in OUT_DIR)
 
 A quiet machine gives the figures worth keeping; each program's own header
 says what its anchor is.
@@ -28,7 +29,6 @@ PROGRAMS = [
 
 
 def run_round(build, out, r):
-    results = {}
     for name, only in PROGRAMS:
         path = os.path.join(out, f"round{r}.{name}.json")
         cmd = [os.path.join(build, "bench_" + name), "--benchmark_format=json", "--benchmark_out=" + path]
@@ -37,16 +37,21 @@ def run_round(build, out, r):
         done = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         if done.returncode != 0:
             print(f"bench_{name} failed in round {r}: {done.stderr.strip()[-400:]}", file=sys.stderr)
-            continue
-        for b in json.load(open(path))["benchmarks"]:
-            if b.get("run_type") != "aggregate":
-                results[b["name"]] = b
+
+
+def read_round(out, r):
+    """Every run of the round's programs (repetitions each a run of its own)."""
+    results = []
+    for name, _ in PROGRAMS:
+        path = os.path.join(out, f"round{r}.{name}.json")
+        if os.path.exists(path):
+            results += [b for b in json.load(open(path))["benchmarks"] if b.get("run_type") != "aggregate"]
     return results
 
 
 def rows_of(results):
     def first(prefix):
-        return next((b for n, b in results.items() if n.startswith(prefix)), None)
+        return next((b for b in results if b["name"].startswith(prefix)), None)
 
     def ratio(floor, ours):
         f, o = first(floor), first(ours)
@@ -67,9 +72,9 @@ def rows_of(results):
         "relay fleet, 8 relays / 8 x one": [counter("BM_RelayFleet/8", "ratio_to_linear")],
     }
     # Each repetition of the voice is a value of its own.
-    for n, b in results.items():
-        if n.startswith("BM_SessionVoicePeriod") and "of_floor" in b:
-            rate = "48 kHz" if "48000" in n else "16 kHz"
+    for b in results:
+        if b["name"].startswith("BM_SessionVoicePeriod") and "of_floor" in b:
+            rate = "48 kHz" if "48000" in b["name"] else "16 kHz"
             rows.setdefault(f"a session's voice work, {rate}", []).append(b["of_floor"])
     return rows
 
@@ -77,12 +82,16 @@ def rows_of(results):
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    build = sys.argv[1]
+    reading = sys.argv[1] == "--read"
+    if reading and len(sys.argv) < 3:
+        sys.exit(__doc__)
     out = sys.argv[2] if len(sys.argv) > 2 else tempfile.mkdtemp(prefix="zorvik-bench-rows-")
     os.makedirs(out, exist_ok=True)
     values = {}
     for r in (1, 2, 3):
-        for row, got in rows_of(run_round(build, out, r)).items():
+        if not reading:
+            run_round(sys.argv[1], out, r)
+        for row, got in rows_of(read_round(out, r)).items():
             values.setdefault(row, []).extend(v for v in got if v is not None)
     for row, v in values.items():
         if v:
