@@ -48,4 +48,27 @@ TEST(PrefetchFiles, EveryDeliveredListIsFetchedIntoTheCacheUntilTheComponentIsDi
     EXPECT_EQ(h.LogCount("Prefetch of b.png completed"), 0);
 }
 
+// Until the backend chooses files for a fresh account its list is empty: the
+// component is given it (no warning that it could not be had, however long
+// it runs) and fetches nothing.
+TEST(PrefetchFiles, AFreshAccountsListNamesNoFilesAndIsDeliveredAsSuch) {
+    ZorvikTest::BackendStandIn backend;
+    backend.Start();
+    ZorvikTest::RuntimeHarness h;
+    CacheTest::CacheApp app;
+    app.Start(backend.URL(), true);
+    ASSERT_TRUE(ZorvikTest::PumpUntil(
+        h, [&] { return app.Ready(); }, 3000));
+    const std::string path = "/user/" + *app.backend.account->id + "/files/prefetch";
+    h.ClearLog();
+    backend.ClearRequests();
+    Engine::GameObject::Create("Prefetch")->AddComponent<Zorvik::PrefetchFiles>();
+    ASSERT_TRUE(ZorvikTest::PumpUntil(
+        h, [&] { return backend.Count("GET", path) >= 1; }, 3000, 0.05));
+    ZorvikTest::PumpSeconds(h, 30, 0.05);
+    for (const auto& line : h.Messages()) EXPECT_EQ(line.find("Can't sync"), std::string::npos) << line;
+    for (const auto& request : backend.Requests())
+        EXPECT_FALSE(request.path.starts_with("/file/")) << request.method << " " << request.path;
+}
+
 }  // namespace
