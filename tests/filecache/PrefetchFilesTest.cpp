@@ -9,18 +9,26 @@ namespace {
 using CacheTest::RandomText;
 using Zorvik::FileCache;
 
-TEST(PrefetchFiles, EveryDeliveredListIsFetchedIntoTheCacheUntilTheComponentIsDisabled) {
+// A signed-in app on a fresh stand-in account, and the path of its list.
+class PrefetchFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        backend.Start();
+        app.Start(backend.URL(), true);
+        ASSERT_TRUE(ZorvikTest::PumpUntil(
+            h, [&] { return app.Ready(); }, 3000));
+        path = "/user/" + *app.backend.account->id + "/files/prefetch";
+    }
     ZorvikTest::BackendStandIn backend;
-    backend.Start();
     ZorvikTest::RuntimeHarness h;
     CacheTest::CacheApp app;
-    app.Start(backend.URL(), true);
-    ASSERT_TRUE(ZorvikTest::PumpUntil(
-        h, [&] { return app.Ready(); }, 3000));
+    std::string path;
+};
+
+TEST_F(PrefetchFiles, EveryDeliveredListIsFetchedIntoTheCacheUntilTheComponentIsDisabled) {
     auto& files = backend.Area<ZorvikTest::StandInFiles>();
     files.AddFile("prefetchA0001", RandomText(10, 41), "a.png");
     files.AddFile("prefetchB0001", RandomText(200000, 42), "b.png");
-    const std::string path = "/user/" + *app.backend.account->id + "/files/prefetch";
     backend.SetDocument(path, R"({"files":["prefetchA0001","prefetchB0001","prefetchC0001"],"other":1})");
     h.ClearLog();
     auto* prefetch = Engine::GameObject::Create("Prefetch")->AddComponent<Zorvik::PrefetchFiles>();
@@ -51,15 +59,7 @@ TEST(PrefetchFiles, EveryDeliveredListIsFetchedIntoTheCacheUntilTheComponentIsDi
 // Until the backend chooses files for a fresh account its list is empty: the
 // component is given it (no warning that it could not be had, however long
 // it runs) and fetches nothing.
-TEST(PrefetchFiles, AFreshAccountsListNamesNoFilesAndIsDeliveredAsSuch) {
-    ZorvikTest::BackendStandIn backend;
-    backend.Start();
-    ZorvikTest::RuntimeHarness h;
-    CacheTest::CacheApp app;
-    app.Start(backend.URL(), true);
-    ASSERT_TRUE(ZorvikTest::PumpUntil(
-        h, [&] { return app.Ready(); }, 3000));
-    const std::string path = "/user/" + *app.backend.account->id + "/files/prefetch";
+TEST_F(PrefetchFiles, AFreshAccountsListNamesNoFilesAndIsDeliveredAsSuch) {
     h.ClearLog();
     backend.ClearRequests();
     Engine::GameObject::Create("Prefetch")->AddComponent<Zorvik::PrefetchFiles>();
