@@ -199,7 +199,7 @@ bool AudioClip::SetData(std::span<const float> data, int offsetSamples) {
     return true;
 }
 
-void AudioClip::SilenceRange(std::size_t from, std::size_t n, SilencedChunks pages) {
+void AudioClip::SilenceRange(std::size_t from, std::size_t n, SilencedChunks chunks) {
     if (!m_given.empty()) {
         std::fill_n(m_given.begin() + std::ptrdiff_t(from), n, 0.0f);
         return;
@@ -216,7 +216,7 @@ void AudioClip::SilenceRange(std::size_t from, std::size_t n, SilencedChunks pag
             const bool whole = within == 0 && count >= length;
             if (!whole) std::fill_n(held.get() + within, count, 0.0f);
             // Given back when nothing sounds in it any more.
-            if (pages == SilencedChunks::GiveBack && (whole || AllZero(held.get(), length)))
+            if (chunks == SilencedChunks::GiveBack && (whole || AllZero(held.get(), length)))
                 GiveChunk(std::move(held), per);
             else if (whole)
                 std::fill_n(held.get(), length, 0.0f);
@@ -225,7 +225,7 @@ void AudioClip::SilenceRange(std::size_t from, std::size_t n, SilencedChunks pag
     }
 }
 
-bool AudioClip::Silence(int offsetSamples, int lengthSamples, SilencedChunks pages) {
+bool AudioClip::Silence(int offsetSamples, int lengthSamples, SilencedChunks chunks) {
     if (lengthSamples < 0) {
         Debug::LogError("AudioClip.Silence on '" + name() + "': " + std::to_string(lengthSamples) + " sample frames");
         return false;
@@ -235,8 +235,8 @@ bool AudioClip::Silence(int offsetSamples, int lengthSamples, SilencedChunks pag
     const std::size_t total = std::size_t(m_frames) * std::size_t(m_channels);
     const std::size_t at = std::size_t(offsetSamples) * std::size_t(m_channels);
     const std::size_t first = std::min(count, total - at);
-    SilenceRange(at, first, pages);
-    if (first < count) SilenceRange(0, count - first, pages);
+    SilenceRange(at, first, chunks);
+    if (first < count) SilenceRange(0, count - first, chunks);
     return true;
 }
 

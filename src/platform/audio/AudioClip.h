@@ -78,7 +78,7 @@ public:
     // waiting in it; with Keep it keeps them, for a caller that gives back a
     // longer silent stretch later. False (logged, nothing changed) when
     // refused.
-    bool Silence(int offsetSamples, int lengthSamples, SilencedChunks pages = SilencedChunks::GiveBack);
+    bool Silence(int offsetSamples, int lengthSamples, SilencedChunks chunks = SilencedChunks::GiveBack);
     // Reads data.size() floats from offsetSamples on, wrapping at the end.
     // False (logged, data untouched) when refused.
     bool GetData(std::span<float> data, int offsetSamples) const;
@@ -112,7 +112,7 @@ private:
     // Chunk `chunk`, taken (silent) if it is not held.
     float* ChunkForWrite(std::size_t chunk);
     // Floats [from, from + n) of the clip (no wrap) silenced.
-    void SilenceRange(std::size_t from, std::size_t n, SilencedChunks pages);
+    void SilenceRange(std::size_t from, std::size_t n, SilencedChunks chunks);
 
     int m_frames;
     int m_channels;
